@@ -1,0 +1,58 @@
+#pragma once
+
+#include <QCoro/QCoroTask>
+#include <QDateTime>
+#include <QObject>
+#include <QString>
+#include <QUrl>
+
+#include <optional>
+
+namespace sorvik::backend {
+
+struct AuthUser
+{
+    QString id;
+    QString email;
+};
+
+struct AuthSession
+{
+    QString accessToken;
+    QString refreshToken;
+    QDateTime expiresAt;
+    AuthUser user;
+    bool recovery = false; // opened from a password-reset link
+};
+
+enum class AuthEvent { InitialSession, SignedIn, SignedOut, PasswordRecovery, UserUpdated, TokenRefreshed };
+
+// E-mail and password accounts. Failures throw BackendError.
+class AuthClient : public QObject
+{
+    Q_OBJECT
+public:
+    using QObject::QObject;
+
+    virtual std::optional<AuthSession> currentSession() const = 0;
+    virtual std::optional<AuthUser> currentUser() const = 0;
+
+    virtual QCoro::Task<AuthSession> signUp(const QString &email, const QString &password) = 0;
+    virtual QCoro::Task<AuthSession> signInWithPassword(const QString &email, const QString &password) = 0;
+    virtual QCoro::Task<void> resetPasswordForEmail(const QString &email, const QString &redirectTo) = 0;
+    // Turns a password-reset link into a recovery session.
+    virtual QCoro::Task<AuthSession> recoverFromLink(const QUrl &link) = 0;
+    virtual QCoro::Task<AuthUser> updateUser(const std::optional<QString> &email,
+                                             const std::optional<QString> &password) = 0;
+    virtual QCoro::Task<void> signOut() = 0;
+    virtual QCoro::Task<void> restoreSession() = 0;
+    virtual QCoro::Task<AuthSession> refreshSession() = 0;
+
+    // The last event, replayed to a listener that connects late.
+    virtual std::optional<AuthEvent> lastEvent() const = 0;
+
+Q_SIGNALS:
+    void authStateChanged(sorvik::backend::AuthEvent event);
+};
+
+} // namespace sorvik::backend

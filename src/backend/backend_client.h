@@ -1,0 +1,50 @@
+#pragma once
+
+#include "backend/backend_error.h"
+#include "backend/query.h"
+#include "backend/realtime.h"
+#include "backend/storage.h"
+
+#include <QCoro/QCoroTask>
+
+#include <memory>
+
+namespace sorvik::backend {
+
+class AuthClient;
+
+// A handle on one open transaction. Its queries run inside it; calls made
+// outside it wait until it ends. Destroyed without commit(), it rolls back.
+class Transaction
+{
+public:
+    virtual ~Transaction() = default;
+    virtual Query from(const QString &table) = 0;
+    virtual QCoro::Task<void> commit() = 0;
+    virtual QCoro::Task<void> rollback() = 0;
+};
+
+// The backend the whole program talks to. Nothing above src/backend/ knows
+// which implementation runs.
+class BackendClient
+{
+public:
+    virtual ~BackendClient() = default;
+
+    virtual Query from(const QString &table) = 0;
+    virtual AuthClient &auth() = 0;
+    virtual StorageClient &storage() = 0;
+
+    // A new channel; call subscribe() after adding callbacks.
+    virtual std::shared_ptr<Channel> channel(const QString &name) = 0;
+    virtual void removeChannel(const std::shared_ptr<Channel> &channel) = 0;
+
+    virtual QCoro::Task<std::unique_ptr<Transaction>> begin() = 0;
+};
+
+// The process-wide client, created at start-up (tests install their own).
+BackendClient &backend();
+void setBackend(std::shared_ptr<BackendClient> client);
+bool hasBackend();
+
+} // namespace sorvik::backend

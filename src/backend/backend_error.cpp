@@ -1,0 +1,26 @@
+#include "backend/backend_error.h"
+
+namespace sorvik::backend {
+
+BackendError::BackendError(QString message, QString code, QString details, QString hint)
+    : m_message(std::move(message))
+    , m_code(std::move(code))
+    , m_details(std::move(details))
+    , m_hint(std::move(hint))
+    , m_what(toString().toStdString())
+{
+}
+
+QString BackendError::toString() const
+{
+    // The rejected column's name stays inside the message, where the
+    // column-tolerant writers look for it.
+    QString text = m_message;
+    if (!m_code.isEmpty())
+        text += QStringLiteral(" (code: %1)").arg(m_code);
+    if (!m_details.isEmpty())
+        text += QStringLiteral(" ") + m_details;
+    return text;
+}
+
+} // namespace sorvik::backend

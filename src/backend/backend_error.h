@@ -1,0 +1,34 @@
+#pragma once
+
+#include <QString>
+
+#include <exception>
+#include <string>
+
+namespace sorvik::backend {
+
+// A failed backend call, shaped like the hosted service's errors. Thrown out of
+// every backend task; screens catch it at each step.
+class BackendError : public std::exception
+{
+public:
+    BackendError(QString message, QString code = {}, QString details = {}, QString hint = {});
+
+    const QString &message() const { return m_message; }
+    const QString &code() const { return m_code; }
+    const QString &details() const { return m_details; }
+    const QString &hint() const { return m_hint; }
+
+    // The text a screen shows after "Error: " and the debug log prints.
+    QString toString() const;
+    const char *what() const noexcept override { return m_what.c_str(); }
+
+private:
+    QString m_message;
+    QString m_code;
+    QString m_details;
+    QString m_hint;
+    std::string m_what;
+};
+
+} // namespace sorvik::backend

@@ -1,0 +1,118 @@
+#pragma once
+
+#include <QJsonArray>
+#include <QJsonObject>
+#include <QJsonValue>
+#include <QList>
+#include <QString>
+
+#include <QCoro/QCoroTask>
+
+#include <memory>
+#include <optional>
+
+namespace sorvik::backend {
+
+// One row of a backend table, keyed by column name, exactly as the hosted REST
+// interface returns it.
+using Record = QJsonObject;
+using Records = QList<Record>;
+
+enum class FilterOp { Eq, Neq, Gt, Gte, Lt, Lte, Like, ILike, In, Is };
+
+struct Filter
+{
+    QString column;
+    FilterOp op = FilterOp::Eq;
+    QJsonValue value;    // an array for In; null, true or false for Is
+    bool negated = false; // not(column, op, value)
+};
+
+struct Order
+{
+    QString column;
+    bool ascending = true;
+    std::optional<bool> nullsFirst; // unset: Postgres' default (nulls last ascending, first descending)
+};
+
+enum class Operation { Select, Insert, Update, Upsert, Delete };
+
+// Everything one call says: plain data, copied into the task that runs it.
+struct QuerySpec
+{
+    QString table;
+    Operation operation = Operation::Select;
+    QString columns = QStringLiteral("*"); // select list, or the returning list after a write
+    bool returning = false;                 // a write followed by select()
+    Records rows;                           // insert and upsert rows; the one update row
+    QString onConflict;                     // upsert's conflict column(s), comma separated
+    QList<Filter> filters;
+    QList<Order> orders;
+    std::optional<int> limit;
+};
+
+// Runs a finished query. The embedded backend and the hosted one each provide
+// one; a transaction provides its own.
+class QueryExecutor
+{
+public:
+    virtual ~QueryExecutor() = default;
+    virtual QCoro::Task<Records> execute(QuerySpec spec) = 0;
+};
+
+// A query being built, as in the hosted client:
+//   co_await backend.from("sale_bills").select("*, parties(party_name)")
+//       .eq("company_id", id).order("bill_date", false).execute();
+//   co_await backend.from("parties").insert(row).select("id").single();
+// The terminal calls copy the query into the task, so a builder may go away
+// before its task is awaited. Failures throw BackendError.
+class Query
+{
+public:
+    Query(std::shared_ptr<QueryExecutor> executor, QString table);
+
+    // Select, or after a write: return the written rows with these columns.
+    Query &select(const QString &columns = QStringLiteral("*"));
+    Query &insert(const Record &row);
+    Query &insert(const Records &rows);
+    Query &update(const Record &changes);
+    Query &upsert(const Record &row, const QString &onConflict = QStringLiteral("id"));
+    Query &upsert(const Records &rows, const QString &onConflict = QStringLiteral("id"));
+    Query &remove(); // delete
+
+    Query &eq(const QString &column, const QJsonValue &value);
+    Query &neq(const QString &column, const QJsonValue &value);
+    Query &gt(const QString &column, const QJsonValue &value);
+    Query &gte(const QString &column, const QJsonValue &value);
+    Query &lt(const QString &column, const QJsonValue &value);
+    Query &lte(const QString &column, const QJsonValue &value);
+    Query &like(const QString &column, const QString &pattern);
+    Query &ilike(const QString &column, const QString &pattern);
+    Query &in(const QString &column, const QJsonArray &values);
+    Query &is(const QString &column, const QJsonValue &nullOrBool);
+    // not(column, operator, value), e.g. notFilter("role", FilterOp::Eq, "Owner").
+    Query &notFilter(const QString &column, FilterOp op, const QJsonValue &value);
+
+    Query &order(const QString &column, bool ascending = true, std::optional<bool> nullsFirst = {});
+    Query &limit(int count);
+
+    // All matching (or written) rows; a write without select() gives none.
+    QCoro::Task<Records> execute() const;
+    // Exactly one row, else a BackendError (code "PGRST116").
+    QCoro::Task<Record> single() const;
+    // One row or none; more than one is a BackendError (code "PGRST116").
+    QCoro::Task<std::optional<Record>> maybeSingle() const;
+
+    const QuerySpec &spec() const { return m_spec; }
+
+private:
+    Query &addFilter(const QString &column, FilterOp op, const QJsonValue &value, bool negated = false);
+
+    std::shared_ptr<QueryExecutor> m_executor;
+    QuerySpec m_spec;
+};
+
+// The ilike pattern that finds `text` anywhere, with "\\", "%" and "_" escaped.
+QString containsPattern(const QString &text);
+
+} // namespace sorvik::backend

@@ -1,0 +1,83 @@
+#pragma once
+
+#include <QJsonValue>
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+#include <optional>
+#include <variant>
+
+namespace sorvik::backend {
+
+// How a column's values are stored, returned and compared.
+enum class ColumnKind {
+    Text,
+    Number,    // double precision
+    Integer,   // whole number
+    Boolean,   // returned as a JSON boolean
+    Json,      // returned as a JSON object or array
+    Date,      // ISO calendar date; compares by date
+    Timestamp, // ISO date-time; a date-only bound compares as its midnight
+};
+
+// Values the server makes when an insert leaves the column out.
+enum class ServerDefault {
+    None,
+    Uuid, // random text id
+    Now,  // current UTC time, ISO with milliseconds and "Z"
+};
+
+enum class OnDelete { Restrict, Cascade, SetNull };
+
+struct ForeignKey
+{
+    QString table;
+    QString column = QStringLiteral("id");
+    OnDelete onDelete = OnDelete::Restrict;
+};
+
+struct ColumnDef
+{
+    QString name;
+    ColumnKind kind = ColumnKind::Text;
+    ServerDefault serverDefault = ServerDefault::None;
+    QJsonValue defaultValue = QJsonValue::Undefined; // plain default when the insert omits it
+    bool notNull = false;
+    std::optional<ForeignKey> references;
+};
+
+struct TableDef
+{
+    QString name;
+    QString primaryKey = QStringLiteral("id");
+    QList<ColumnDef> columns;
+    QList<QStringList> uniqueKeys; // besides the primary key; upserts use these
+    QList<QStringList> indexes;
+};
+
+// One numbered change to the schema. Steps are applied in order, once each;
+// the database remembers the number of the last step applied. Later work adds
+// steps at the end and never edits an applied one.
+struct AddColumn
+{
+    QString table;
+    ColumnDef column;
+};
+struct AddIndex
+{
+    QString table;
+    QStringList columns;
+};
+using SchemaChange = std::variant<TableDef, AddColumn, AddIndex>;
+
+struct SchemaStep
+{
+    int version;
+    QList<SchemaChange> changes;
+};
+
+// Every step of the program's schema, oldest first.
+const QList<SchemaStep> &schemaSteps();
+
+} // namespace sorvik::backend
