@@ -379,7 +379,8 @@ private Q_SLOTS:
     }
 
     // Every column the program's writers send, so that no write is refused
-    // for an unknown column and no fallback drops a value.
+    // for an unknown column and no fallback drops a value, and the older
+    // columns readers fall back on.
     void writtenColumnsExist_data()
     {
         QTest::addColumn<QString>("table");
@@ -426,6 +427,8 @@ private Q_SLOTS:
         row("fund entries", "company_fund_entries",
             "company_id source_type source_id type account amount source note payment_mode payment_status category "
             "created_at");
+        row("older description", "companies", "about");
+        row("older receipt number", "party_payments", "receipt_no");
         row("legacy payments", "payments", "company_id");
         row("legacy funds ledger", "funds_ledger", "company_id");
         row("bill settings", "bill_settings",

@@ -5,9 +5,11 @@ namespace sorvik::backend::schema {
 
 QList<TableDef> companyTables()
 {
-    // The profile keeps the older column of each pair (name, category,
-    // address, gst_number, dl_no) filled with the same text, so rows read
-    // by older readers stay right. `about` is not kept: nothing writes it.
+    // The profile writes both columns of each pair (company_name and name,
+    // business_category and category, billing_address and address, gstin
+    // and gst_number, drug_license_no and dl_no) with the same text; readers
+    // take the first and fall back on the second. `about` is the older
+    // description, only read as its fallback.
     TableDef companies = table("companies",
         {
             idColumn(),
@@ -17,6 +19,7 @@ QList<TableDef> companyTables()
             text("business_category"),
             text("category"),
             text("description"),
+            text("about"),
             text("logo"),
             text("billing_address"),
             text("address"),

@@ -7,9 +7,10 @@ QList<TableDef> paymentTables()
 {
     // The payment form writes its mode and its status each to three columns
     // and readers take the first that holds a value; all six exist, so every
-    // write keeps every copy. The older receipt_no is not kept: nothing
-    // writes it. A payment keeps its party: deleting a party must leave its
-    // history whole, so a party with payments is refused like one with bills.
+    // write keeps every copy. receipt_no is the older receipt column, only
+    // read as the fallback of receipt_number. A payment keeps its party: a
+    // party's history stays whole, so deleting a party with payments is
+    // refused like deleting one with bills.
     TableDef partyPayments = table("party_payments",
         {
             idColumn(),
@@ -27,6 +28,7 @@ QList<TableDef> paymentTables()
             text("transfer_status"),
             text("status"),
             text("receipt_number"),
+            text("receipt_no"),
             createdAtColumn(),
         },
         {{"company_id", "payment_date"}, {"company_id", "created_at"}, {"party_id", "payment_date"}});
