@@ -23,6 +23,12 @@ class LoaderCard : public QWidget {
 public:
     using QWidget::QWidget;
 
+    // As wide as allowed, up to the maximum.
+    QSize sizeHint() const override
+    {
+        return {kCardMaxWidth, QWidget::sizeHint().height()};
+    }
+
 protected:
     void paintEvent(QPaintEvent *) override
     {
@@ -74,6 +80,8 @@ AnimatedLoader::AnimatedLoader(const QString &title, const QString &subtitle, QW
     card->setMaximumWidth(kCardMaxWidth);
     card->setMinimumWidth(240);
     card->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Maximum);
+    // A style sheet set on an ancestor must not paint boxes behind the texts.
+    card->setStyleSheet(QStringLiteral("QLabel { background: transparent; }"));
     auto *shadow = new QGraphicsDropShadowEffect(card);
     shadow->setBlurRadius(28);
     shadow->setOffset(0, 8);
@@ -94,7 +102,7 @@ AnimatedLoader::AnimatedLoader(const QString &title, const QString &subtitle, QW
     titleFont.setBold(true);
     titleFont.setPointSizeF(titleFont.pointSizeF() * 1.25);
     m_title->setFont(titleFont);
-    m_title->setStyleSheet(QStringLiteral("color: #1B1B1B;"));
+    m_title->setStyleSheet(QStringLiteral("color: #1B1B1B; background: transparent;"));
     column->addWidget(m_title);
 
     m_subtitle = new QLabel(subtitle, card);
@@ -104,7 +112,7 @@ AnimatedLoader::AnimatedLoader(const QString &title, const QString &subtitle, QW
     QFont subtitleFont = m_subtitle->font();
     subtitleFont.setPointSizeF(subtitleFont.pointSizeF() * 0.92);
     m_subtitle->setFont(subtitleFont);
-    m_subtitle->setStyleSheet(QStringLiteral("color: #6B7280;"));
+    m_subtitle->setStyleSheet(QStringLiteral("color: #6B7280; background: transparent;"));
     column->addWidget(m_subtitle);
 
     column->addSpacing(4);

@@ -84,6 +84,7 @@ public:
         row->addWidget(label);
         bar->installEventFilter(this);
         m_layout->addWidget(bar);
+        bar->show();
 
         QPointer<QFrame> guard(bar);
         QTimer::singleShot(std::max(ms, 0), this, [this, guard]() {
@@ -133,9 +134,15 @@ private:
     {
         const QRect area = parentWidget()->rect();
         const int width = std::min(area.width() - 2 * kMargin, kMaxWidth);
-        m_layout->activate();
-        const int height = m_layout->hasHeightForWidth() ? m_layout->heightForWidth(width)
-                                                         : m_layout->sizeHint().height();
+        // Word-wrapped texts: ask each bar how tall it is at this width.
+        int height = 0;
+        for (int i = 0; i < m_layout->count(); ++i) {
+            QWidget *bar = m_layout->itemAt(i)->widget();
+            bar->ensurePolished();
+            const QLayout *row = bar->layout();
+            height += (i > 0 ? m_layout->spacing() : 0)
+                + std::max(row->totalHeightForWidth(width), row->totalMinimumSize().height());
+        }
         setGeometry((area.width() - width) / 2, area.height() - kMargin - height, width, height);
         raise();
     }

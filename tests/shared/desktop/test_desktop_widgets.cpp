@@ -82,6 +82,16 @@ void TestDesktopWidgets::snackBarsStackAndLeave()
     QVERIFY(host && host->isVisible());
     QVERIFY(host->geometry().bottom() < window.height());
     QVERIFY(host->geometry().bottom() > window.height() - 40);
+    int visible = 0;
+    for (QFrame *bar : window.findChildren<QFrame *>("snackBar")) {
+        if (!bar->isVisible())
+            continue; // the dropped oldest one, awaiting deletion
+        ++visible;
+        auto *label = bar->findChild<QLabel *>("snackBarText");
+        QVERIFY(label->isVisible());
+        QVERIFY(label->height() >= label->fontMetrics().height());
+    }
+    QCOMPARE(visible, 3);
 
     // A click dismisses one; an expired one leaves by itself.
     QList<QFrame *> bars = window.findChildren<QFrame *>("snackBar");
@@ -136,13 +146,16 @@ void TestDesktopWidgets::animatedLoader()
     QVERIFY(loader.findChild<QLabel *>("loaderTitle")->font().bold());
     auto *card = loader.findChild<QWidget *>("animatedLoaderCard");
     QVERIFY(card);
-    QVERIFY(card->width() <= 360);
+    QCOMPARE(card->width(), 360); // as wide as allowed
     QVERIFY(qAbs(card->geometry().center().x() - loader.rect().center().x()) <= 1);
     const QImage image = card->grab().toImage();
     const QColor top = image.pixelColor(card->width() / 2, 2);
     const QColor bottom = image.pixelColor(card->width() - 30, card->height() - 4);
     QVERIFY2(top.red() > 240 && top.green() > 240, qPrintable(top.name()));          // white
     QVERIFY2(bottom.green() > bottom.red() && bottom.green() > 220, qPrintable(bottom.name())); // pale green
+
+    loader.resize(320, 600); // narrower than the card: it shrinks
+    QTRY_VERIFY(card->width() <= 320 - 48);
 }
 
 void TestDesktopWidgets::deleteLoader()
