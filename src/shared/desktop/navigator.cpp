@@ -292,7 +292,7 @@ void Navigator::finish(Entry entry, const QVariant &result)
         scrim->hide();
         scrim->deleteLater();
     }
-    if (entry.kind == Kind::Screen && !m_screens.empty())
+    if (entry.kind == Kind::Screen && !m_screens.empty() && m_screens.back().widget)
         m_stack->setCurrentWidget(m_screens.back().widget);
     entry.result->complete(result);
     if (entry.kind == Kind::Screen)

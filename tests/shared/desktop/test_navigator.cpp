@@ -104,7 +104,7 @@ void TestNavigator::escapeClosesTopmostThenNothing()
 
     pressEscape(dialog);
     QCOMPARE(QCoro::waitFor(dialogTask), QVariant());
-    QVERIFY(!stillShown(QPointer<QWidget>(dialogGuard.data())));
+    QVERIFY(!stillShown(dialogGuard));
     QCOMPARE(m_nav->topScreen(), list); // the screen stays
 
     pressEscape(list->findChild<QLineEdit *>());
