@@ -8,6 +8,7 @@
 #include <QKeyEvent>
 #include <QMainWindow>
 #include <QMouseEvent>
+#include <QPainter>
 #include <QStackedWidget>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -41,6 +42,25 @@ namespace {
 Navigator *g_current = nullptr;
 
 constexpr int kSheetMaxWidth = 640;
+constexpr int kSheetTopPadding = 12;
+constexpr int kSheetRadius = 20;
+
+// White card with rounded upper corners holding a sheet's content.
+class SheetFrame : public QWidget {
+public:
+    using QWidget::QWidget;
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(Qt::white);
+        // Extend below the bottom edge so only the upper corners are round.
+        painter.drawRoundedRect(QRectF(rect()).adjusted(0, 0, 0, kSheetRadius), kSheetRadius, kSheetRadius);
+    }
+};
 
 struct RouteAwaiter {
     std::shared_ptr<NavigatorRouteResult> result;
@@ -242,9 +262,11 @@ QCoro::Task<QVariant> Navigator::showBottomSheet(QWidget *sheet, bool dismissibl
     scrim->setObjectName(QStringLiteral("bottomSheetScrim"));
     scrim->setAttribute(Qt::WA_StyledBackground);
     scrim->setStyleSheet(QStringLiteral("#bottomSheetScrim { background-color: rgba(0, 0, 0, 100); }"));
-    sheet->setParent(scrim);
-    if (!sheet->testAttribute(Qt::WA_StyledBackground))
-        sheet->setAutoFillBackground(true);
+    auto *frame = new SheetFrame(scrim);
+    frame->setObjectName(QStringLiteral("bottomSheet"));
+    auto *frameLayout = new QVBoxLayout(frame);
+    frameLayout->setContentsMargins(0, kSheetTopPadding, 0, 0);
+    frameLayout->addWidget(sheet);
     scrim->installEventFilter(this);
     Entry entry{Kind::Sheet, sheet, scrim, dismissible, std::make_shared<NavigatorRouteResult>()};
     connect(sheet, &QObject::destroyed, this, [this, sheet]() { forget(sheet); });
@@ -252,6 +274,10 @@ QCoro::Task<QVariant> Navigator::showBottomSheet(QWidget *sheet, bool dismissibl
     placeSheet(entry);
     scrim->show();
     scrim->raise();
+    // Messages already showing stay readable above the scrim.
+    if (QWidget *snackBars = m_window->findChild<QWidget *>(QStringLiteral("snackBarHost"), Qt::FindDirectChildrenOnly))
+        snackBars->raise();
+    frame->show();
     sheet->show();
     sheet->setFocus();
     return awaitResult(entry.result);
@@ -329,12 +355,17 @@ void Navigator::placeSheet(const Entry &entry) const
 {
     if (!entry.scrim || !entry.widget || !m_window)
         return;
+    QWidget *frame = entry.widget->parentWidget();
     const QRect area = m_window->rect();
     entry.scrim->setGeometry(area);
     const int width = std::min(area.width(), kSheetMaxWidth);
-    const int wanted = std::max(entry.widget->sizeHint().height(), entry.widget->minimumHeight());
+    // As high as its content, at most nine tenths of the window.
+    QLayout *layout = frame->layout();
+    const int wanted = std::max(layout->hasHeightForWidth() ? layout->totalHeightForWidth(width)
+                                                            : layout->totalSizeHint().height(),
+                                layout->totalMinimumSize().height());
     const int height = std::min(wanted, area.height() * 9 / 10);
-    entry.widget->setGeometry((area.width() - width) / 2, area.height() - height, width, height);
+    frame->setGeometry((area.width() - width) / 2, area.height() - height, width, height);
 }
 
 bool Navigator::eventFilter(QObject *watched, QEvent *event)
@@ -359,7 +390,7 @@ bool Navigator::eventFilter(QObject *watched, QEvent *event)
                 continue;
             const auto *mouse = static_cast<QMouseEvent *>(event);
             if (entry.dismissible && entry.widget
-                && !entry.widget->geometry().contains(mouse->position().toPoint())) {
+                && !entry.widget->parentWidget()->geometry().contains(mouse->position().toPoint())) {
                 pop(entry.widget, {});
             }
             return true; // the scrim takes every click

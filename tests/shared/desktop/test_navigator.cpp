@@ -208,13 +208,16 @@ void TestNavigator::bottomSheet()
     sheet->setMinimumHeight(200);
     auto task = m_nav->showBottomSheet(sheet);
     QVERIFY(sheet->isVisible());
-    QCOMPARE(sheet->geometry().bottom(), m_window->rect().bottom());
-    QVERIFY(sheet->width() <= 640);
+    QWidget *frame = m_window->findChild<QWidget *>("bottomSheet");
+    QVERIFY(frame && frame->isAncestorOf(sheet));
+    QCOMPARE(frame->geometry().bottom(), m_window->rect().bottom()); // anchored at the bottom
+    QVERIFY(frame->width() <= 640);
+    QVERIFY(frame->height() >= 200 && frame->height() < m_window->height() / 2); // as high as its content
 
     // A click on the sheet itself keeps it open; one on the dimmed area closes it.
     QTest::mouseClick(sheet, Qt::LeftButton);
     QVERIFY(m_nav->openOverlays().contains(sheet));
-    QWidget *scrim = sheet->parentWidget();
+    QWidget *scrim = frame->parentWidget();
     QTest::mouseClick(scrim, Qt::LeftButton, {}, QPoint(5, 5));
     QCOMPARE(QCoro::waitFor(task), QVariant());
 
