@@ -120,16 +120,26 @@ QStackedWidget *Navigator::stack() const { return m_stack; }
 
 QWidget *Navigator::topScreen() const
 {
-    return m_screens.empty() ? nullptr : m_screens.back().widget.data();
+    for (auto it = m_routes.rbegin(); it != m_routes.rend(); ++it) {
+        if (it->kind == Kind::Screen)
+            return it->widget.data();
+    }
+    return nullptr;
 }
 
-int Navigator::screenCount() const { return static_cast<int>(m_screens.size()); }
+int Navigator::screenCount() const
+{
+    return static_cast<int>(std::count_if(m_routes.begin(), m_routes.end(),
+                                          [](const Entry &e) { return e.kind == Kind::Screen; }));
+}
 
 QList<QWidget *> Navigator::openOverlays() const
 {
     QList<QWidget *> result;
-    for (const Entry &entry : m_overlays)
-        result << entry.widget.data();
+    for (const Entry &entry : m_routes) {
+        if (entry.kind != Kind::Screen)
+            result << entry.widget.data();
+    }
     return result;
 }
 
@@ -138,58 +148,68 @@ QCoro::Task<QVariant> Navigator::awaitResult(std::shared_ptr<NavigatorRouteResul
     co_return co_await RouteAwaiter{std::move(result)};
 }
 
+namespace {
+QCoro::Task<QVariant> closedAtOnce()
+{
+    co_return QVariant();
+}
+} // namespace
+
 std::shared_ptr<NavigatorRouteResult> Navigator::addScreen(QWidget *screen)
 {
     m_stack->addWidget(screen);
-    m_stack->setCurrentWidget(screen);
     Entry entry{Kind::Screen, screen, {}, true, std::make_shared<NavigatorRouteResult>()};
-    connect(screen, &QObject::destroyed, this, [this, screen]() { forget(screen); });
-    m_screens.push_back(entry);
+    connect(screen, &QObject::destroyed, this, &Navigator::forget);
+    m_routes.push_back(entry);
+    refresh();
     emit screensChanged();
     return entry.result;
 }
 
 QCoro::Task<QVariant> Navigator::push(QWidget *screen)
 {
-    if (!screen || indexOf(screen, Kind::Screen) >= 0) {
-        auto closed = std::make_shared<NavigatorRouteResult>();
-        closed->done = true;
-        return awaitResult(closed);
-    }
+    if (!screen || indexOf(screen) >= 0)
+        return closedAtOnce();
     return awaitResult(addScreen(screen));
 }
 
 void Navigator::replace(QWidget *screen)
 {
-    if (!screen || indexOf(screen, Kind::Screen) >= 0)
+    if (!screen || indexOf(screen) >= 0)
         return;
-    if (m_screens.empty()) {
+    int old = -1;
+    for (int i = static_cast<int>(m_routes.size()) - 1; i >= 0 && old < 0; --i) {
+        if (m_routes[static_cast<size_t>(i)].kind == Kind::Screen)
+            old = i;
+    }
+    if (old < 0) {
         addScreen(screen);
         return;
     }
-    Entry old = m_screens.back();
-    m_screens.pop_back();
-    addScreen(screen);
-    finish(old, {});
+    // The new screen takes the old one's place in the order.
+    Entry replaced = m_routes[static_cast<size_t>(old)];
+    m_stack->addWidget(screen);
+    connect(screen, &QObject::destroyed, this, &Navigator::forget);
+    m_routes[static_cast<size_t>(old)] = Entry{Kind::Screen, screen, {}, true, std::make_shared<NavigatorRouteResult>()};
+    finish(replaced, {});
+    refresh();
+    emit screensChanged();
 }
 
 void Navigator::pushAndRemoveAll(QWidget *screen)
 {
     if (!screen)
         return;
-    while (!m_overlays.empty()) {
-        Entry entry = m_overlays.back();
-        m_overlays.pop_back();
-        finish(entry, {});
-    }
     std::vector<Entry> old;
-    for (Entry &entry : m_screens) {
+    for (const Entry &entry : m_routes) {
         if (entry.widget != screen)
             old.push_back(entry);
     }
-    m_screens.clear();
-    if (screen->parentWidget() == m_stack)
+    if (indexOf(screen) >= 0) {
+        disconnect(screen, nullptr, this, nullptr);
         m_stack->removeWidget(screen);
+    }
+    m_routes.clear();
     addScreen(screen);
     for (auto it = old.rbegin(); it != old.rend(); ++it)
         finish(*it, {});
@@ -197,37 +217,30 @@ void Navigator::pushAndRemoveAll(QWidget *screen)
 
 void Navigator::pop(QWidget *screen, QVariant result)
 {
-    if (const int i = indexOf(screen, Kind::Dialog); i >= 0) {
-        Entry entry = m_overlays[static_cast<size_t>(i)];
-        m_overlays.erase(m_overlays.begin() + i);
-        finish(entry, result);
-        return;
-    }
-    if (const int i = indexOf(screen, Kind::Sheet); i >= 0) {
-        Entry entry = m_overlays[static_cast<size_t>(i)];
-        m_overlays.erase(m_overlays.begin() + i);
-        finish(entry, result);
-        return;
-    }
-    const int i = indexOf(screen, Kind::Screen);
+    const int i = indexOf(screen);
     if (i < 0)
         return;
-    if (m_screens.size() == 1) {
+    if (m_routes[static_cast<size_t>(i)].kind == Kind::Screen && screenCount() == 1) {
         logError(QStringLiteral("Navigator: "), QStringLiteral("the root screen cannot be popped; replace it instead"));
         return;
     }
-    Entry entry = m_screens[static_cast<size_t>(i)];
-    m_screens.erase(m_screens.begin() + i);
+    close(i, result);
+}
+
+void Navigator::close(int index, const QVariant &result)
+{
+    Entry entry = m_routes[static_cast<size_t>(index)];
+    m_routes.erase(m_routes.begin() + index);
     finish(entry, result);
+    refresh();
+    if (entry.kind == Kind::Screen)
+        emit screensChanged();
 }
 
 QCoro::Task<QVariant> Navigator::showDialog(QDialog *dialog, bool dismissible)
 {
-    if (!dialog || indexOf(dialog, Kind::Dialog) >= 0) {
-        auto closed = std::make_shared<NavigatorRouteResult>();
-        closed->done = true;
-        return awaitResult(closed);
-    }
+    if (!dialog || indexOf(dialog) >= 0)
+        return closedAtOnce();
     dialog->setParent(m_window, dialog->windowFlags() | Qt::Dialog);
     if (!dismissible) {
         dialog->setWindowFlag(Qt::WindowCloseButtonHint, false);
@@ -235,29 +248,23 @@ QCoro::Task<QVariant> Navigator::showDialog(QDialog *dialog, bool dismissible)
     }
     Entry entry{Kind::Dialog, dialog, {}, dismissible, std::make_shared<NavigatorRouteResult>()};
     connect(dialog, &QDialog::finished, this, [this, dialog](int code) {
-        const int i = indexOf(dialog, Kind::Dialog);
+        const int i = indexOf(dialog);
         if (i < 0)
             return;
-        Entry finished = m_overlays[static_cast<size_t>(i)];
-        m_overlays.erase(m_overlays.begin() + i);
-        const QVariant result = code == QDialog::Accepted ? QVariant(true)
-            : code == QDialog::Rejected                   ? QVariant()
-                                                          : QVariant(code);
-        finish(finished, result);
+        close(i, code == QDialog::Accepted ? QVariant(true)
+                 : code == QDialog::Rejected ? QVariant()
+                                             : QVariant(code));
     });
-    connect(dialog, &QObject::destroyed, this, [this, dialog]() { forget(dialog); });
-    m_overlays.push_back(entry);
+    connect(dialog, &QObject::destroyed, this, &Navigator::forget);
+    m_routes.push_back(entry);
     dialog->open();
     return awaitResult(entry.result);
 }
 
 QCoro::Task<QVariant> Navigator::showBottomSheet(QWidget *sheet, bool dismissible)
 {
-    if (!sheet || indexOf(sheet, Kind::Sheet) >= 0) {
-        auto closed = std::make_shared<NavigatorRouteResult>();
-        closed->done = true;
-        return awaitResult(closed);
-    }
+    if (!sheet || indexOf(sheet) >= 0)
+        return closedAtOnce();
     auto *scrim = new QWidget(m_window);
     scrim->setObjectName(QStringLiteral("bottomSheetScrim"));
     scrim->setAttribute(Qt::WA_StyledBackground);
@@ -269,8 +276,8 @@ QCoro::Task<QVariant> Navigator::showBottomSheet(QWidget *sheet, bool dismissibl
     frameLayout->addWidget(sheet);
     scrim->installEventFilter(this);
     Entry entry{Kind::Sheet, sheet, scrim, dismissible, std::make_shared<NavigatorRouteResult>()};
-    connect(sheet, &QObject::destroyed, this, [this, sheet]() { forget(sheet); });
-    m_overlays.push_back(entry);
+    connect(sheet, &QObject::destroyed, this, &Navigator::forget);
+    m_routes.push_back(entry);
     placeSheet(entry);
     scrim->show();
     scrim->raise();
@@ -285,21 +292,15 @@ QCoro::Task<QVariant> Navigator::showBottomSheet(QWidget *sheet, bool dismissibl
 
 bool Navigator::closeTopmost()
 {
-    if (!m_overlays.empty()) {
-        if (!m_overlays.back().dismissible)
-            return false;
-        Entry entry = m_overlays.back();
-        m_overlays.pop_back();
-        finish(entry, {});
-        return true;
-    }
-    if (m_screens.size() > 1) {
-        Entry entry = m_screens.back();
-        m_screens.pop_back();
-        finish(entry, {});
-        return true;
-    }
-    return false;
+    if (m_routes.empty())
+        return false;
+    const Entry &top = m_routes.back();
+    if (top.kind != Kind::Screen && !top.dismissible)
+        return false;
+    if (top.kind == Kind::Screen && screenCount() == 1)
+        return false;
+    close(static_cast<int>(m_routes.size()) - 1, {});
+    return true;
 }
 
 void Navigator::finish(Entry entry, const QVariant &result)
@@ -318,34 +319,52 @@ void Navigator::finish(Entry entry, const QVariant &result)
         scrim->hide();
         scrim->deleteLater();
     }
-    if (entry.kind == Kind::Screen && !m_screens.empty() && m_screens.back().widget)
-        m_stack->setCurrentWidget(m_screens.back().widget);
     entry.result->complete(result);
-    if (entry.kind == Kind::Screen)
-        emit screensChanged();
+}
+
+// Shows the last screen, and only the dialogs and sheets opened after it.
+void Navigator::refresh()
+{
+    size_t lastScreen = 0;
+    for (size_t i = 0; i < m_routes.size(); ++i) {
+        if (m_routes[i].kind == Kind::Screen)
+            lastScreen = i;
+    }
+    for (size_t i = 0; i < m_routes.size(); ++i) {
+        const Entry &entry = m_routes[i];
+        if (!entry.widget)
+            continue;
+        const bool above = i > lastScreen;
+        if (entry.kind == Kind::Screen && i == lastScreen)
+            m_stack->setCurrentWidget(entry.widget);
+        else if (entry.kind == Kind::Sheet && entry.scrim && entry.scrim->isVisible() != above)
+            entry.scrim->setVisible(above);
+        else if (entry.kind == Kind::Dialog && entry.widget->isVisible() != above)
+            entry.widget->setVisible(above);
+    }
 }
 
 // A widget deleted by someone else closes without a result.
-void Navigator::forget(QWidget *widget)
+void Navigator::forget(QObject *widget)
 {
-    for (auto *list : {&m_screens, &m_overlays}) {
-        for (auto it = list->begin(); it != list->end(); ++it) {
-            if (it->widget.data() == widget || it->widget.isNull()) {
-                Entry entry = *it;
-                list->erase(it);
-                entry.widget.clear();
-                finish(entry, {});
-                return;
-            }
+    for (size_t i = 0; i < m_routes.size(); ++i) {
+        if (m_routes[i].widget.data() == widget || m_routes[i].widget.isNull()) {
+            Entry entry = m_routes[i];
+            m_routes.erase(m_routes.begin() + static_cast<std::ptrdiff_t>(i));
+            entry.widget.clear();
+            finish(entry, {});
+            refresh();
+            if (entry.kind == Kind::Screen)
+                emit screensChanged();
+            return;
         }
     }
 }
 
-int Navigator::indexOf(const QWidget *widget, Kind kind) const
+int Navigator::indexOf(const QObject *widget) const
 {
-    const auto &list = kind == Kind::Screen ? m_screens : m_overlays;
-    for (size_t i = 0; i < list.size(); ++i) {
-        if (list[i].kind == kind && list[i].widget.data() == widget)
+    for (size_t i = 0; i < m_routes.size(); ++i) {
+        if (widget && m_routes[i].widget.data() == widget)
             return static_cast<int>(i);
     }
     return -1;
@@ -371,12 +390,12 @@ void Navigator::placeSheet(const Entry &entry) const
 bool Navigator::eventFilter(QObject *watched, QEvent *event)
 {
     if (watched == m_window && event->type() == QEvent::Resize) {
-        for (const Entry &entry : m_overlays)
+        for (const Entry &entry : m_routes)
             placeSheet(entry);
         return false;
     }
     if (event->type() == QEvent::Close) {
-        for (const Entry &entry : m_overlays) {
+        for (const Entry &entry : m_routes) {
             if (entry.kind == Kind::Dialog && entry.widget == watched && !entry.dismissible) {
                 event->ignore();
                 return true;
@@ -385,8 +404,8 @@ bool Navigator::eventFilter(QObject *watched, QEvent *event)
         return false;
     }
     if (event->type() == QEvent::MouseButtonPress) {
-        for (const Entry &entry : m_overlays) {
-            if (entry.scrim != watched)
+        for (const Entry &entry : m_routes) {
+            if (!entry.scrim || entry.scrim != watched)
                 continue;
             const auto *mouse = static_cast<QMouseEvent *>(event);
             if (entry.dismissible && entry.widget
@@ -403,11 +422,11 @@ bool Navigator::eventFilter(QObject *watched, QEvent *event)
             return false;
         const QWidget *targetWindow = target->window();
         const bool ours = targetWindow == m_window->window()
-            || std::any_of(m_overlays.begin(), m_overlays.end(),
+            || std::any_of(m_routes.begin(), m_routes.end(),
                            [targetWindow](const Entry &e) { return e.widget == targetWindow; });
         if (!ours)
             return false;
-        if (!m_overlays.empty() && !m_overlays.back().dismissible)
+        if (!m_routes.empty() && m_routes.back().kind != Kind::Screen && !m_routes.back().dismissible)
             return true; // a waiting indicator stays until its work ends
         return closeTopmost();
     }

@@ -39,7 +39,7 @@ public:
     QStackedWidget *stack() const;
     QWidget *topScreen() const;
     int screenCount() const;
-    // Dialogs and sheets open above the screens, oldest first.
+    // Open dialogs and sheets, oldest first (including any a later screen covers).
     QList<QWidget *> openOverlays() const;
 
     QCoro::Task<QVariant> push(QWidget *screen);
@@ -81,16 +81,20 @@ private:
     };
 
     std::shared_ptr<NavigatorRouteResult> addScreen(QWidget *screen);
+    void close(int index, const QVariant &result);
     void finish(Entry entry, const QVariant &result);
-    void forget(QWidget *widget);
-    int indexOf(const QWidget *widget, Kind kind) const;
+    void forget(QObject *widget);
+    int indexOf(const QObject *widget) const;
+    void refresh();
     void placeSheet(const Entry &entry) const;
     static QCoro::Task<QVariant> awaitResult(std::shared_ptr<NavigatorRouteResult> result);
 
     QPointer<QWidget> m_window;
     QStackedWidget *m_stack = nullptr;
-    std::vector<Entry> m_screens;
-    std::vector<Entry> m_overlays;
+    // Screens, dialogs and sheets in the order they were opened; what follows
+    // the last screen is shown above it, what precedes it is hidden until it
+    // closes (a sheet can open a screen and get its result).
+    std::vector<Entry> m_routes;
 };
 
 } // namespace sorvik

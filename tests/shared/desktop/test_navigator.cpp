@@ -45,6 +45,7 @@ private slots:
     void dialogResults();
     void loaderDialogIgnoresEscape();
     void bottomSheet();
+    void sheetOpensScreen();
 
 private:
     std::unique_ptr<QWidget> m_window;
@@ -225,6 +226,33 @@ void TestNavigator::bottomSheet()
     auto secondTask = m_nav->showBottomSheet(second);
     m_nav->pop(second, "saved");
     QCOMPARE(QCoro::waitFor(secondTask), QVariant("saved"));
+}
+
+void TestNavigator::sheetOpensScreen()
+{
+    // The item picker sheet opens a product form and takes its result.
+    auto *sheet = new QLabel("Add Product");
+    auto sheetTask = m_nav->showBottomSheet(sheet);
+    QWidget *scrim = m_window->findChild<QWidget *>("bottomSheetScrim");
+    QWidget *form = screen("AddItemScreen");
+    auto formTask = m_nav->push(form);
+    QCOMPARE(m_nav->stack()->currentWidget(), form);
+    QVERIFY(!scrim->isVisible()); // the new screen covers the sheet
+
+    pressEscape(form->findChild<QLineEdit *>()); // Esc closes the form, not the sheet
+    QCOMPARE(QCoro::waitFor(formTask), QVariant());
+    QVERIFY(scrim->isVisible());
+    QCOMPARE(m_nav->stack()->currentWidget(), m_root);
+
+    QWidget *again = screen("AddItemScreen");
+    auto againTask = m_nav->push(again);
+    m_nav->pop(again, true);
+    QCOMPARE(QCoro::waitFor(againTask), QVariant(true));
+    QVERIFY(m_nav->openOverlays().contains(sheet));
+
+    pressEscape(sheet);
+    QCOMPARE(QCoro::waitFor(sheetTask), QVariant());
+    QVERIFY(m_nav->openOverlays().isEmpty());
 }
 
 QTEST_MAIN(TestNavigator)
