@@ -13,7 +13,9 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <coroutine>
+#include <utility>
 
 namespace sorvik {
 
