@@ -195,6 +195,19 @@ private Q_SLOTS:
         QVERIFY(!third->currentSession());
     }
 
+    void accessTokenIsRenewedBeforeItExpires()
+    {
+        AuthTestEnv env;
+        const auto first = test::await(env.makeAuth()->signUp(kEmail, kPassword));
+        env.clock = env.clock.addSecs(3600 - 30); // half a minute left
+        auto again = env.makeAuth();
+        test::await(again->restoreSession());
+        QCOMPARE(again->currentSession()->accessToken, first->accessToken);
+        QTRY_COMPARE(again->lastEvent(), AuthEvent::TokenRefreshed);
+        QVERIFY(again->currentSession()->accessToken != first->accessToken);
+        QVERIFY(again->currentSession()->expiresAt > env.clock.addSecs(3000));
+    }
+
     void unrestorableSessionsLeaveNoSession_data()
     {
         QTest::addColumn<QString>("stored");

@@ -15,6 +15,7 @@
 #include <QUuid>
 #include <QtConcurrent/QtConcurrentRun>
 
+#include <algorithm>
 #include <chrono>
 
 namespace sorvik::backend {
@@ -99,6 +100,30 @@ EmbeddedAuth::EmbeddedAuth(EmbeddedAuthOptions options, std::shared_ptr<SessionS
     auth_crypto::ensureSodium();
     QDir().mkpath(m_options.dataDir);
     m_store = std::make_unique<AuthStore>(QDir(m_options.dataDir).filePath(QStringLiteral("sorvik.db")));
+    m_refreshTimer.setSingleShot(true);
+    connect(&m_refreshTimer, &QTimer::timeout, this, [this] { refreshQuietly(); });
+}
+
+void EmbeddedAuth::scheduleRefresh()
+{
+    if (!m_session) {
+        m_refreshTimer.stop();
+        return;
+    }
+    constexpr qint64 kMarginSecs = 60;
+    const qint64 secs = std::max<qint64>(0, now().secsTo(m_session->expiresAt) - kMarginSecs);
+    // QTimer takes an int of milliseconds; a day is far enough ahead.
+    m_refreshTimer.start(static_cast<int>(std::min<qint64>(secs, 24 * 3600) * 1000));
+}
+
+QCoro::Task<> EmbeddedAuth::refreshQuietly()
+{
+    try {
+        auto task = refreshSession();
+        co_await task;
+    } catch (const BackendError &e) {
+        qWarning().noquote() << QStringLiteral("Error refreshing the session: ") + e.toString();
+    }
 }
 
 EmbeddedAuth::~EmbeddedAuth() = default;
@@ -143,6 +168,7 @@ void EmbeddedAuth::setSession(std::optional<AuthSession> session)
         m_sessionStore->set(m_options.sessionKey, sessionToJson(*m_session));
     else
         m_sessionStore->remove(m_options.sessionKey);
+    scheduleRefresh();
 }
 
 void EmbeddedAuth::endCurrentSessionRow()
@@ -442,7 +468,7 @@ QCoro::Task<void> EmbeddedAuth::restoreSession()
             setSession(std::nullopt);
         }
     } else {
-        m_session.reset();
+        setSession(std::nullopt);
     }
     emitEvent(AuthEvent::InitialSession);
 }

@@ -5,6 +5,7 @@
 
 #include <QDateTime>
 #include <QString>
+#include <QTimer>
 
 #include <functional>
 #include <memory>
@@ -63,6 +64,8 @@ private:
     void endCurrentSessionRow();
     void emitEvent(AuthEvent event);
     QString writeResetMail(const QString &email, const QUrl &link);
+    void scheduleRefresh();
+    QCoro::Task<> refreshQuietly();
 
     EmbeddedAuthOptions m_options;
     std::shared_ptr<SessionStore> m_sessionStore;
@@ -70,6 +73,7 @@ private:
     std::optional<AuthSession> m_session;
     std::optional<AuthEvent> m_lastEvent;
     QByteArray m_dummyHash; // verified against for unknown addresses
+    QTimer m_refreshTimer;  // renews the access token a minute before it expires
 };
 
 } // namespace sorvik::backend
