@@ -13,7 +13,7 @@ class EmbeddedStorage;
 struct EmbeddedCore;
 
 // The backend of a single installation: one SQLite file in the data folder,
-// answering like the hosted service (see docs/ARCHITECTURE.md). Every call
+// answering like the hosted service where screens depend on it. Every call
 // completes from the event loop, on the thread that made it.
 class EmbeddedBackend : public BackendClient
 {

@@ -315,12 +315,30 @@ QString allColumns(const TableInfo &table)
     return names.join(QStringLiteral(", "));
 }
 
-Record readColumns(const QList<const ColumnDef *> &columns, const SqlRow &row, int offset)
+// Rows are filled into a copy of a record that already holds every key:
+// replacing values is much cheaper than inserting keys row after row.
+Record emptyRecord(const QList<const ColumnDef *> &columns)
 {
     Record record;
-    for (int i = 0; i < columns.size(); ++i)
-        record.insert(columns.at(i)->name, toJsonValue(columns.at(i)->kind, row, offset + i));
+    for (const ColumnDef *column : columns)
+        record.insert(column->name, QJsonValue::Null);
     return record;
+}
+
+Record readColumns(const QList<const ColumnDef *> &columns, const SqlRow &row, int offset,
+                   const Record &empty)
+{
+    Record record = empty;
+    for (int i = 0; i < columns.size(); ++i) {
+        if (!row.isNull(offset + i))
+            record[columns.at(i)->name] = toJsonValue(columns.at(i)->kind, row, offset + i);
+    }
+    return record;
+}
+
+Record readColumns(const QList<const ColumnDef *> &columns, const SqlRow &row, int offset)
+{
+    return readColumns(columns, row, offset, emptyRecord(columns));
 }
 
 Record readFullRow(const TableInfo &table, const SqlRow &row, int offset)
@@ -374,8 +392,12 @@ public:
 
         QList<SelectedRow> rows;
         QList<QList<SqlValue>> parentKeys(m_select.embeds.size());
+        const Record emptyRow = emptyRecord(m_select.columns);
+        QList<Record> emptyEmbeds;
+        for (const ResolvedEmbed &embed : m_select.embeds)
+            emptyEmbeds << emptyRecord(embed.columns);
         m_db.run(sql, values, [&](const SqlRow &row) {
-            SelectedRow selected{row.integer(0), readColumns(m_select.columns, row, 1)};
+            SelectedRow selected{row.integer(0), readColumns(m_select.columns, row, 1, emptyRow)};
             int offset = 1 + int(m_select.columns.size());
             for (int e = 0; e < m_select.embeds.size(); ++e) {
                 const ResolvedEmbed &embed = m_select.embeds.at(e);
@@ -386,7 +408,7 @@ public:
                 }
                 selected.record.insert(embed.table->def.name,
                                        row.isNull(offset) ? QJsonValue(QJsonValue::Null)
-                                                          : QJsonValue(readColumns(embed.columns, row, offset + 1)));
+                                                          : QJsonValue(readColumns(embed.columns, row, offset + 1, emptyEmbeds.at(e))));
                 offset += 1 + int(embed.columns.size());
             }
             rows << selected;
