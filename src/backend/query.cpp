@@ -20,9 +20,19 @@ BackendError notSingle(qsizetype rows)
                         QStringLiteral("The result contains %1 rows").arg(rows));
 }
 
+// single() and maybeSingle() want a row back, from a write as well.
+void expectRows(QuerySpec &spec, ResultShape shape)
+{
+    spec.shape = shape;
+    if (spec.operation != Operation::Select && !spec.returning) {
+        spec.returning = true;
+        spec.columns = QStringLiteral("*");
+    }
+}
+
 QCoro::Task<Record> runSingle(std::shared_ptr<QueryExecutor> executor, QuerySpec spec)
 {
-    spec.shape = ResultShape::Single;
+    expectRows(spec, ResultShape::Single);
     const Records rows = co_await executor->execute(std::move(spec));
     if (rows.size() != 1)
         throw notSingle(rows.size());
@@ -31,7 +41,7 @@ QCoro::Task<Record> runSingle(std::shared_ptr<QueryExecutor> executor, QuerySpec
 
 QCoro::Task<std::optional<Record>> runMaybeSingle(std::shared_ptr<QueryExecutor> executor, QuerySpec spec)
 {
-    spec.shape = ResultShape::MaybeSingle;
+    expectRows(spec, ResultShape::MaybeSingle);
     const Records rows = co_await executor->execute(std::move(spec));
     if (rows.size() > 1)
         throw notSingle(rows.size());

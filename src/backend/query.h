@@ -103,7 +103,9 @@ public:
 
     // All matching (or written) rows; a write without select() gives none.
     QCoro::Task<Records> execute() const;
-    // Exactly one row, else a BackendError (code "PGRST116").
+    // Exactly one row, else a BackendError (code "PGRST116"); a write that
+    // would return another count is undone. On a write without select(),
+    // these return the whole written row.
     QCoro::Task<Record> single() const;
     // One row or none; more than one is a BackendError (code "PGRST116").
     QCoro::Task<std::optional<Record>> maybeSingle() const;

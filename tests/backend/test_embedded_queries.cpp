@@ -506,6 +506,48 @@ private Q_SLOTS:
         QVERIFY(f->rows(f->backend->from("items").select("id")).isEmpty());
     }
 
+    void containsPatternFindsTheTextLiterally_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("pattern");
+        QTest::newRow("percent") << "100%" << "%100\\%%";
+        QTest::newRow("underscore") << "a_b" << "%a\\_b%";
+        QTest::newRow("backslash") << "c\\d" << "%c\\\\d%";
+        QTest::newRow("plain, other case") << "0 PURE" << "%0 PURE%";
+    }
+
+    void containsPatternFindsTheTextLiterally()
+    {
+        QFETCH(QString, text);
+        QFETCH(QString, pattern);
+        QCOMPARE(containsPattern(text), pattern);
+        for (const QString name : {"100% Pure", "1000 Pure", "a_b", "axb", "c\\d", "cd"})
+            f->insert("parties", {{"company_id", companyB}, {"party_name", name}});
+        const Records found = f->rows(f->backend->from("parties").select("party_name").eq("company_id", companyB)
+                                          .ilike("party_name", containsPattern(text.toLower())));
+        QCOMPARE(found.size(), 1);
+        QVERIFY(found.first().value("party_name").toString().contains(text, Qt::CaseInsensitive));
+    }
+
+    void singleOnAWriteReturnsTheRow()
+    {
+        const Record made = f->one(f->backend->from("items").insert(Record{{"company_id", companyB}, {"name", "Oil"}}));
+        QCOMPARE(made.value("name").toString(), QString("Oil"));
+        QVERIFY(!made.value("id").toString().isEmpty());
+    }
+
+    void opensWithTheProgramSchema()
+    {
+        QTemporaryDir dir;
+        sorvik::backend::embedded::EmbeddedBackend program(dir.path());
+        for (const SchemaStep &step : schemaSteps()) {
+            for (const SchemaChange &change : step.changes) {
+                if (const auto *table = std::get_if<TableDef>(&change))
+                    QVERIFY2(f->rows(program.from(table->name).select("*")).isEmpty(), qPrintable(table->name));
+            }
+        }
+    }
+
     void reopeningKeepsDataAndSchema()
     {
         const QString path = f->dir.path();

@@ -189,6 +189,12 @@ private Q_SLOTS:
         f->insert("sale_bills", {{"company_id", companyA}, {"bill_number", "2"}});
         drain();
         QCOMPARE(forA.events.size(), 3);
+
+        // A channel its owner dropped stops as well.
+        channelB.reset();
+        f->insert("sale_bills", {{"company_id", companyB}, {"bill_number", "3"}});
+        drain();
+        QVERIFY(forB.events.isEmpty());
     }
 
     void authMustBeGiven()

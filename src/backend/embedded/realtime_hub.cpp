@@ -69,6 +69,7 @@ private:
 
 std::shared_ptr<Channel> RealtimeHub::channel(const QString &name)
 {
+    m_channels.removeIf([](const std::weak_ptr<EmbeddedChannel> &channel) { return channel.expired(); });
     auto channel = std::make_shared<EmbeddedChannel>(name);
     m_channels.append(channel);
     return channel;
@@ -76,32 +77,35 @@ std::shared_ptr<Channel> RealtimeHub::channel(const QString &name)
 
 void RealtimeHub::remove(const std::shared_ptr<Channel> &channel)
 {
-    for (qsizetype i = 0; i < m_channels.size(); ++i) {
-        if (m_channels.at(i) == channel) {
-            m_channels.at(i)->markRemoved();
-            m_channels.removeAt(i);
-            return;
-        }
-    }
+    m_channels.removeIf([&](const std::weak_ptr<EmbeddedChannel> &held) {
+        const auto live = held.lock();
+        if (live && live == channel)
+            live->markRemoved();
+        return !live || live == channel;
+    });
 }
 
 bool RealtimeHub::wantsEvents(const QString &table) const
 {
-    return std::any_of(m_channels.cbegin(), m_channels.cend(),
-                       [&](const auto &channel) { return channel->listensTo(table); });
+    return std::any_of(m_channels.cbegin(), m_channels.cend(), [&](const auto &held) {
+        const auto channel = held.lock();
+        return channel && channel->listensTo(table);
+    });
 }
 
 void RealtimeHub::publish(const QList<ChangeEvent> &events)
 {
     if (events.isEmpty() || m_channels.isEmpty())
         return;
-    // The channels as they are now; one removed before delivery stays silent.
+    // The channels as they are now; one removed or dropped before delivery stays silent.
     QMetaObject::invokeMethod(
         m_context,
         [channels = m_channels, events] {
             for (const ChangeEvent &event : events) {
-                for (const auto &channel : channels)
-                    channel->deliver(event);
+                for (const auto &held : channels) {
+                    if (const auto channel = held.lock())
+                        channel->deliver(event);
+                }
             }
         },
         Qt::QueuedConnection);

@@ -27,7 +27,9 @@ public:
 
 private:
     QObject *m_context;
-    QList<std::shared_ptr<EmbeddedChannel>> m_channels;
+    // Weak: a channel its owner dropped stops, so no callback reaches a
+    // destroyed screen.
+    QList<std::weak_ptr<EmbeddedChannel>> m_channels;
 };
 
 } // namespace sorvik::backend::embedded
