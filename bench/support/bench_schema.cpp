@@ -34,11 +34,14 @@ ColumnDef createdAt()
 ColumnDef ref(const QString &name, const QString &table, OnDelete onDelete)
 {
     ColumnDef def = column(name);
-    def.references = ForeignKey{table, QStringLiteral("id"), onDelete};
+    def.references = ForeignKey { table, QStringLiteral("id"), onDelete };
     return def;
 }
 
-ColumnDef number(const QString &name) { return column(name, ColumnKind::Number); }
+ColumnDef number(const QString &name)
+{
+    return column(name, ColumnKind::Number);
+}
 
 TableDef table(const QString &name, const QList<ColumnDef> &columns, const QList<QStringList> &indexes = {})
 {
@@ -51,46 +54,51 @@ TableDef table(const QString &name, const QList<ColumnDef> &columns, const QList
 
 QList<SchemaStep> ownSteps()
 {
-    const ColumnDef company = ref(QStringLiteral("company_id"), QStringLiteral("companies"), OnDelete::Cascade);
+    const ColumnDef company
+        = ref(QStringLiteral("company_id"), QStringLiteral("companies"), OnDelete::Cascade);
     const QList<TableDef> tables = {
-        table(QStringLiteral("companies"), {id(), column(QStringLiteral("user_id")), column(QStringLiteral("company_name")),
-                                            column(QStringLiteral("name")), createdAt()}),
+        table(QStringLiteral("companies"),
+            { id(), column(QStringLiteral("user_id")), column(QStringLiteral("company_name")),
+                column(QStringLiteral("name")), createdAt() }),
         table(QStringLiteral("parties"),
-              {id(), company, column(QStringLiteral("user_id")), column(QStringLiteral("party_name")),
-               column(QStringLiteral("party_type")), column(QStringLiteral("phone_number")),
-               column(QStringLiteral("address")), column(QStringLiteral("gstin")), number(QStringLiteral("balance")),
-               createdAt()},
-              {{QStringLiteral("company_id"), QStringLiteral("party_name")}}),
+            { id(), company, column(QStringLiteral("user_id")), column(QStringLiteral("party_name")),
+                column(QStringLiteral("party_type")), column(QStringLiteral("phone_number")),
+                column(QStringLiteral("address")), column(QStringLiteral("gstin")),
+                number(QStringLiteral("balance")), createdAt() },
+            { { QStringLiteral("company_id"), QStringLiteral("party_name") } }),
         table(QStringLiteral("items"),
-              {id(), company, column(QStringLiteral("name")), number(QStringLiteral("sale_price")),
-               number(QStringLiteral("purchase_price")), number(QStringLiteral("current_stock")), createdAt()},
-              {{QStringLiteral("company_id"), QStringLiteral("name")}}),
+            { id(), company, column(QStringLiteral("name")), number(QStringLiteral("sale_price")),
+                number(QStringLiteral("purchase_price")), number(QStringLiteral("current_stock")),
+                createdAt() },
+            { { QStringLiteral("company_id"), QStringLiteral("name") } }),
         table(QStringLiteral("batches"),
-              {id(), company, ref(QStringLiteral("item_id"), QStringLiteral("items"), OnDelete::Cascade),
-               column(QStringLiteral("batch_no")), number(QStringLiteral("mrp")), number(QStringLiteral("sale_price")),
-               number(QStringLiteral("purchase_price")), number(QStringLiteral("batch_stock")),
-               column(QStringLiteral("expiry_date"), ColumnKind::Timestamp), createdAt()},
-              {{QStringLiteral("item_id"), QStringLiteral("created_at")}}),
+            { id(), company, ref(QStringLiteral("item_id"), QStringLiteral("items"), OnDelete::Cascade),
+                column(QStringLiteral("batch_no")), number(QStringLiteral("mrp")),
+                number(QStringLiteral("sale_price")), number(QStringLiteral("purchase_price")),
+                number(QStringLiteral("batch_stock")),
+                column(QStringLiteral("expiry_date"), ColumnKind::Timestamp), createdAt() },
+            { { QStringLiteral("item_id"), QStringLiteral("created_at") } }),
         table(QStringLiteral("sale_bills"),
-              {id(), company, column(QStringLiteral("user_id")),
-               ref(QStringLiteral("party_id"), QStringLiteral("parties"), OnDelete::Restrict),
-               column(QStringLiteral("bill_number")), column(QStringLiteral("bill_date"), ColumnKind::Timestamp),
-               number(QStringLiteral("total_amount")), number(QStringLiteral("tax_amount")),
-               number(QStringLiteral("tax_percentage")), number(QStringLiteral("discount_amount")),
-               column(QStringLiteral("notes")), createdAt()},
-              {{QStringLiteral("company_id"), QStringLiteral("bill_date")},
-               {QStringLiteral("company_id"), QStringLiteral("created_at")}}),
+            { id(), company, column(QStringLiteral("user_id")),
+                ref(QStringLiteral("party_id"), QStringLiteral("parties"), OnDelete::Restrict),
+                column(QStringLiteral("bill_number")),
+                column(QStringLiteral("bill_date"), ColumnKind::Timestamp),
+                number(QStringLiteral("total_amount")), number(QStringLiteral("tax_amount")),
+                number(QStringLiteral("tax_percentage")), number(QStringLiteral("discount_amount")),
+                column(QStringLiteral("notes")), createdAt() },
+            { { QStringLiteral("company_id"), QStringLiteral("bill_date") },
+                { QStringLiteral("company_id"), QStringLiteral("created_at") } }),
         table(QStringLiteral("sale_bill_items"),
-              {id(), ref(QStringLiteral("sale_bill_id"), QStringLiteral("sale_bills"), OnDelete::Cascade),
-               ref(QStringLiteral("item_id"), QStringLiteral("items"), OnDelete::Restrict),
-               ref(QStringLiteral("batch_id"), QStringLiteral("batches"), OnDelete::Restrict),
-               number(QStringLiteral("quantity")), number(QStringLiteral("sale_price")),
-               number(QStringLiteral("tax_rate")), number(QStringLiteral("total_price")), createdAt()}),
+            { id(), ref(QStringLiteral("sale_bill_id"), QStringLiteral("sale_bills"), OnDelete::Cascade),
+                ref(QStringLiteral("item_id"), QStringLiteral("items"), OnDelete::Restrict),
+                ref(QStringLiteral("batch_id"), QStringLiteral("batches"), OnDelete::Restrict),
+                number(QStringLiteral("quantity")), number(QStringLiteral("sale_price")),
+                number(QStringLiteral("tax_rate")), number(QStringLiteral("total_price")), createdAt() }),
     };
-    SchemaStep step{1, {}};
+    SchemaStep step { 1, {} };
     for (const TableDef &def : tables)
         step.changes.append(def);
-    return {step};
+    return { step };
 }
 
 bool hasSalesTables(const QList<SchemaStep> &steps)
@@ -114,7 +122,8 @@ const QList<SchemaStep> &benchSchemaSteps()
 QString benchSchemaTag()
 {
     const bool own = !hasSalesTables(schemaSteps());
-    return QStringLiteral("%1%2").arg(own ? QStringLiteral("own") : QStringLiteral("app"))
+    return QStringLiteral("%1%2")
+        .arg(own ? QStringLiteral("own") : QStringLiteral("app"))
         .arg(benchSchemaSteps().isEmpty() ? 0 : benchSchemaSteps().last().version);
 }
 

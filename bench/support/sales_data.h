@@ -21,7 +21,7 @@ struct SalesDataShape
 
 struct SalesData
 {
-    QString folder;  // the data folder holding sorvik.db
+    QString folder; // the data folder holding sorvik.db
     QString company; // id of the first company
 };
 

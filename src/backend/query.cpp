@@ -16,8 +16,7 @@ QCoro::Task<Records> run(std::shared_ptr<QueryExecutor> executor, QuerySpec spec
 BackendError notSingle(qsizetype rows)
 {
     return BackendError(QStringLiteral("JSON object requested, multiple (or no) rows returned"),
-                        QStringLiteral("PGRST116"),
-                        QStringLiteral("The result contains %1 rows").arg(rows));
+        QStringLiteral("PGRST116"), QStringLiteral("The result contains %1 rows").arg(rows));
 }
 
 // single() and maybeSingle() want a row back, from a write as well.
@@ -68,7 +67,7 @@ Query &Query::select(const QString &columns)
 
 Query &Query::insert(const Record &row)
 {
-    return insert(Records{row});
+    return insert(Records { row });
 }
 
 Query &Query::insert(const Records &rows)
@@ -81,13 +80,13 @@ Query &Query::insert(const Records &rows)
 Query &Query::update(const Record &changes)
 {
     m_spec.operation = Operation::Update;
-    m_spec.rows = Records{changes};
+    m_spec.rows = Records { changes };
     return *this;
 }
 
 Query &Query::upsert(const Record &row, const QString &onConflict)
 {
-    return upsert(Records{row}, onConflict);
+    return upsert(Records { row }, onConflict);
 }
 
 Query &Query::upsert(const Records &rows, const QString &onConflict)
@@ -106,16 +105,34 @@ Query &Query::remove()
 
 Query &Query::addFilter(const QString &column, FilterOp op, const QJsonValue &value, bool negated)
 {
-    m_spec.filters.append(Filter{column, op, value, negated});
+    m_spec.filters.append(Filter { column, op, value, negated });
     return *this;
 }
 
-Query &Query::eq(const QString &column, const QJsonValue &value) { return addFilter(column, FilterOp::Eq, value); }
-Query &Query::neq(const QString &column, const QJsonValue &value) { return addFilter(column, FilterOp::Neq, value); }
-Query &Query::gt(const QString &column, const QJsonValue &value) { return addFilter(column, FilterOp::Gt, value); }
-Query &Query::gte(const QString &column, const QJsonValue &value) { return addFilter(column, FilterOp::Gte, value); }
-Query &Query::lt(const QString &column, const QJsonValue &value) { return addFilter(column, FilterOp::Lt, value); }
-Query &Query::lte(const QString &column, const QJsonValue &value) { return addFilter(column, FilterOp::Lte, value); }
+Query &Query::eq(const QString &column, const QJsonValue &value)
+{
+    return addFilter(column, FilterOp::Eq, value);
+}
+Query &Query::neq(const QString &column, const QJsonValue &value)
+{
+    return addFilter(column, FilterOp::Neq, value);
+}
+Query &Query::gt(const QString &column, const QJsonValue &value)
+{
+    return addFilter(column, FilterOp::Gt, value);
+}
+Query &Query::gte(const QString &column, const QJsonValue &value)
+{
+    return addFilter(column, FilterOp::Gte, value);
+}
+Query &Query::lt(const QString &column, const QJsonValue &value)
+{
+    return addFilter(column, FilterOp::Lt, value);
+}
+Query &Query::lte(const QString &column, const QJsonValue &value)
+{
+    return addFilter(column, FilterOp::Lte, value);
+}
 
 Query &Query::like(const QString &column, const QString &pattern)
 {
@@ -144,7 +161,7 @@ Query &Query::notFilter(const QString &column, FilterOp op, const QJsonValue &va
 
 Query &Query::order(const QString &column, bool ascending, std::optional<bool> nullsFirst)
 {
-    m_spec.orders.append(Order{column, ascending, nullsFirst});
+    m_spec.orders.append(Order { column, ascending, nullsFirst });
     return *this;
 }
 

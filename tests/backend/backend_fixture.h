@@ -14,15 +14,13 @@ namespace sorvik::test {
 
 // A task's value or the BackendError it threw. (QCoro::waitFor never returns
 // when the task throws, so tests await through this.)
-template<typename T>
-struct Outcome
+template <typename T> struct Outcome
 {
     std::optional<T> value;
     std::optional<backend::BackendError> error;
 };
 
-template<typename T>
-QCoro::Task<Outcome<T>> capture(QCoro::Task<T> task)
+template <typename T> QCoro::Task<Outcome<T>> capture(QCoro::Task<T> task)
 {
     Outcome<T> outcome;
     try {
@@ -43,8 +41,7 @@ inline QCoro::Task<std::optional<backend::BackendError>> captureVoid(QCoro::Task
     co_return std::nullopt;
 }
 
-template<typename T>
-Outcome<T> await(QCoro::Task<T> task)
+template <typename T> Outcome<T> await(QCoro::Task<T> task)
 {
     return QCoro::waitFor(capture(std::move(task)));
 }
@@ -58,8 +55,8 @@ inline std::optional<backend::BackendError> awaitVoid(QCoro::Task<void> task)
 struct BackendFixture
 {
     QTemporaryDir dir;
-    std::shared_ptr<backend::embedded::EmbeddedBackend> backend =
-        std::make_shared<backend::embedded::EmbeddedBackend>(dir.path(), fixtureSchemaSteps());
+    std::shared_ptr<backend::embedded::EmbeddedBackend> backend
+        = std::make_shared<backend::embedded::EmbeddedBackend>(dir.path(), fixtureSchemaSteps());
 
     backend::Records rows(const backend::Query &query)
     {
@@ -87,7 +84,9 @@ struct BackendFixture
 
     QString insert(const QString &table, backend::Record row)
     {
-        return one(backend->from(table).insert(row).select(QStringLiteral("id"))).value(QStringLiteral("id")).toString();
+        return one(backend->from(table).insert(row).select(QStringLiteral("id")))
+            .value(QStringLiteral("id"))
+            .toString();
     }
 };
 

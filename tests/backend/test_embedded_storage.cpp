@@ -29,7 +29,8 @@ private Q_SLOTS:
         QCOMPARE(*await(storage.download("logos", "company-1/logo.png")).value, QByteArray("first"));
         QCOMPARE(*await(storage.contentType("logos", "company-1/logo.png")).value, QString("image/png"));
 
-        const auto refused = awaitVoid(storage.upload("logos", "company-1/logo.png", "second", "image/png", false));
+        const auto refused
+            = awaitVoid(storage.upload("logos", "company-1/logo.png", "second", "image/png", false));
         QVERIFY(refused);
         QCOMPARE(refused->code(), QString("409"));
         QCOMPARE(*await(storage.download("logos", "company-1/logo.png")).value, QByteArray("first"));
@@ -52,17 +53,28 @@ private Q_SLOTS:
     {
         QTest::addColumn<QString>("bucket");
         QTest::addColumn<QString>("path");
-        QTest::newRow("parent") << "logos" << "../escape.txt";
-        QTest::newRow("parent inside") << "logos" << "a/../../escape.txt";
-        QTest::newRow("absolute") << "logos" << QDir(f ? f->dir.path() : QDir::tempPath()).filePath("abs.txt");
-        QTest::newRow("backslash") << "logos" << "a\\..\\..\\escape.txt";
-        QTest::newRow("empty") << "logos" << "";
-        QTest::newRow("empty part") << "logos" << "a//b.txt";
-        QTest::newRow("dot part") << "logos" << "./b.txt";
-        QTest::newRow("drive") << "logos" << "C:escape.txt";
-        QTest::newRow("bucket parent") << ".." << "escape.txt";
-        QTest::newRow("bucket with slash") << "logos/.." << "escape.txt";
-        QTest::newRow("bucket of sidecars") << ".types" << "escape.txt";
+        QTest::newRow("parent") << "logos"
+                                << "../escape.txt";
+        QTest::newRow("parent inside") << "logos"
+                                       << "a/../../escape.txt";
+        QTest::newRow("absolute") << "logos"
+                                  << QDir(f ? f->dir.path() : QDir::tempPath()).filePath("abs.txt");
+        QTest::newRow("backslash") << "logos"
+                                   << "a\\..\\..\\escape.txt";
+        QTest::newRow("empty") << "logos"
+                               << "";
+        QTest::newRow("empty part") << "logos"
+                                    << "a//b.txt";
+        QTest::newRow("dot part") << "logos"
+                                  << "./b.txt";
+        QTest::newRow("drive") << "logos"
+                               << "C:escape.txt";
+        QTest::newRow("bucket parent") << ".."
+                                       << "escape.txt";
+        QTest::newRow("bucket with slash") << "logos/.."
+                                           << "escape.txt";
+        QTest::newRow("bucket of sidecars") << ".types"
+                                            << "escape.txt";
     }
 
     void pathsThatLeaveTheBucketAreRefused()

@@ -24,13 +24,21 @@ QCoro::Task<bool> saveWithLines(BackendClient &backend, QString company, QString
     // inside a co_await expression ("array used as initializer").
     auto transaction = co_await backend.begin();
     try {
-        const Record newParty{{QStringLiteral("company_id"), company}, {QStringLiteral("party_name"), QStringLiteral("Walk-in")}};
-        const Record party = co_await transaction->from(QStringLiteral("parties")).insert(newParty).select(QStringLiteral("id")).single();
-        const Record newBill{{QStringLiteral("company_id"), company},
-                             {QStringLiteral("party_id"), party.value(QStringLiteral("id"))},
-                             {QStringLiteral("bill_number"), QStringLiteral("T-1")}};
-        const Record bill = co_await transaction->from(QStringLiteral("sale_bills")).insert(newBill).select(QStringLiteral("id")).single();
-        const Record line{{QStringLiteral("bill_id"), bill.value(QStringLiteral("id"))}, {QStringLiteral("item_id"), badItem}};
+        const Record newParty { { QStringLiteral("company_id"), company },
+            { QStringLiteral("party_name"), QStringLiteral("Walk-in") } };
+        const Record party = co_await transaction->from(QStringLiteral("parties"))
+                                 .insert(newParty)
+                                 .select(QStringLiteral("id"))
+                                 .single();
+        const Record newBill { { QStringLiteral("company_id"), company },
+            { QStringLiteral("party_id"), party.value(QStringLiteral("id")) },
+            { QStringLiteral("bill_number"), QStringLiteral("T-1") } };
+        const Record bill = co_await transaction->from(QStringLiteral("sale_bills"))
+                                .insert(newBill)
+                                .select(QStringLiteral("id"))
+                                .single();
+        const Record line { { QStringLiteral("bill_id"), bill.value(QStringLiteral("id")) },
+            { QStringLiteral("item_id"), badItem } };
         co_await transaction->from(QStringLiteral("sale_bill_items")).insert(line).execute();
         co_await transaction->commit();
         co_return true;
@@ -58,8 +66,8 @@ private Q_SLOTS:
     void init()
     {
         f = std::make_unique<BackendFixture>();
-        companyA = f->insert("companies", {{"name", "A"}});
-        companyB = f->insert("companies", {{"name", "B"}});
+        companyA = f->insert("companies", { { "name", "A" } });
+        companyB = f->insert("companies", { { "name", "B" } });
     }
     void cleanup() { f.reset(); }
 
@@ -67,7 +75,7 @@ private Q_SLOTS:
     {
         auto select = f->backend->from("companies").select().execute();
         QVERIFY(!select.isReady());
-        auto write = f->backend->from("companies").insert(Record{{"name", "C"}}).execute();
+        auto write = f->backend->from("companies").insert(Record { { "name", "C" } }).execute();
         QVERIFY(!write.isReady());
         auto begin = f->backend->begin();
         QVERIFY(!begin.isReady());
@@ -91,7 +99,7 @@ private Q_SLOTS:
         QCOMPARE(count("sale_bills"), 0);
         QVERIFY(received.events.isEmpty());
 
-        const QString item = f->insert("items", {{"company_id", companyA}, {"name", "Soap"}});
+        const QString item = f->insert("items", { { "company_id", companyA }, { "name", "Soap" } });
         QCOMPARE(QCoro::waitFor(saveWithLines(*f->backend, companyA, item)), true);
         QVERIFY(received.events.isEmpty()); // not before the commit's own turn is over
         drain();
@@ -104,23 +112,30 @@ private Q_SLOTS:
     void callsOutsideWaitForTheTransaction()
     {
         auto transaction = std::move(*await(f->backend->begin()).value);
-        auto outside = f->backend->from("parties").insert(Record{{"company_id", companyA}, {"party_name", "Outside"}}).execute();
+        auto outside = f->backend->from("parties")
+                           .insert(Record { { "company_id", companyA }, { "party_name", "Outside" } })
+                           .execute();
         auto read = f->backend->from("parties").select("party_name").execute();
-        QVERIFY(await(transaction->from("parties").insert(Record{{"company_id", companyA}, {"party_name", "Inside"}}).execute()).value);
+        QVERIFY(await(transaction->from("parties")
+                          .insert(Record { { "company_id", companyA }, { "party_name", "Inside" } })
+                          .execute())
+                    .value);
         QVERIFY(!outside.isReady());
         QVERIFY(!read.isReady());
         QVERIFY(!awaitVoid(transaction->rollback()));
         QVERIFY(await(std::move(outside)).value);
         // The outside write ran after the rollback, outside the transaction.
         const Records names = *await(std::move(read)).value;
-        QCOMPARE(names, (Records{{{"party_name", "Outside"}}}));
+        QCOMPARE(names, (Records { { { "party_name", "Outside" } } }));
     }
 
     void secondTransactionWaitsForTheFirst()
     {
         auto first = std::move(*await(f->backend->begin()).value);
         auto secondTask = f->backend->begin();
-        QVERIFY(await(first->from("items").insert(Record{{"company_id", companyA}, {"name", "x"}}).execute()).value);
+        QVERIFY(await(
+            first->from("items").insert(Record { { "company_id", companyA }, { "name", "x" } }).execute())
+                    .value);
         QVERIFY(!secondTask.isReady());
         QVERIFY(!awaitVoid(first->commit()));
         auto second = std::move(*await(std::move(secondTask)).value);
@@ -132,10 +147,13 @@ private Q_SLOTS:
     {
         {
             auto transaction = std::move(*await(f->backend->begin()).value);
-            QVERIFY(await(transaction->from("items").insert(Record{{"company_id", companyA}, {"name", "x"}}).execute()).value);
+            QVERIFY(await(transaction->from("items")
+                              .insert(Record { { "company_id", companyA }, { "name", "x" } })
+                              .execute())
+                        .value);
         }
         QCOMPARE(count("items"), 0);
-        f->insert("items", {{"company_id", companyA}, {"name", "after"}}); // the lock is free again
+        f->insert("items", { { "company_id", companyA }, { "name", "after" } }); // the lock is free again
         QCOMPARE(count("items"), 1);
     }
 
@@ -161,7 +179,7 @@ private Q_SLOTS:
 
         // The writer sees its reply before the event.
         bool sawReplyFirst = false;
-        const Record newBill{{"company_id", companyA}, {"bill_number", "1"}, {"total_amount", 5}};
+        const Record newBill { { "company_id", companyA }, { "bill_number", "1" }, { "total_amount", 5 } };
         const Query insert = f->backend->from("sale_bills").insert(newBill).select("id");
         auto writer = [&]() -> QCoro::Task<QString> {
             const Record row = co_await insert.single();
@@ -173,7 +191,7 @@ private Q_SLOTS:
         drain();
         QCOMPARE(forA.events.size(), 1);
 
-        f->rows(f->backend->from("sale_bills").update({{"total_amount", 7}}).eq("id", id));
+        f->rows(f->backend->from("sale_bills").update({ { "total_amount", 7 } }).eq("id", id));
         f->rows(f->backend->from("sale_bills").remove().eq("id", id));
         drain();
         QCOMPARE(forA.events.size(), 3);
@@ -186,13 +204,13 @@ private Q_SLOTS:
         QVERIFY(forB.events.isEmpty());
 
         f->backend->removeChannel(channelA);
-        f->insert("sale_bills", {{"company_id", companyA}, {"bill_number", "2"}});
+        f->insert("sale_bills", { { "company_id", companyA }, { "bill_number", "2" } });
         drain();
         QCOMPARE(forA.events.size(), 3);
 
         // A channel its owner dropped stops as well.
         channelB.reset();
-        f->insert("sale_bills", {{"company_id", companyB}, {"bill_number", "3"}});
+        f->insert("sale_bills", { { "company_id", companyB }, { "bill_number", "3" } });
         drain();
         QVERIFY(forB.events.isEmpty());
     }

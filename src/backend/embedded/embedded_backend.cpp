@@ -29,8 +29,8 @@ struct EmbeddedCore
     {
     }
 
-    static std::unique_ptr<SqliteDatabase> openDatabase(const QString &dataDir, const QString &path,
-                                                        const QList<SchemaStep> &steps)
+    static std::unique_ptr<SqliteDatabase> openDatabase(
+        const QString &dataDir, const QString &path, const QList<SchemaStep> &steps)
     {
         if (!QDir().mkpath(dataDir))
             throw BackendError(QStringLiteral("Could not create the data folder %1").arg(dataDir));
@@ -39,7 +39,8 @@ struct EmbeddedCore
             applySchemaSteps(*db, steps);
             return db;
         } catch (const SqliteFailure &failure) {
-            throw BackendError(QStringLiteral("Could not open the database %1: %2").arg(path, failure.message()));
+            throw BackendError(
+                QStringLiteral("Could not open the database %1: %2").arg(path, failure.message()));
         }
     }
 
@@ -85,10 +86,10 @@ public:
     }
 
 private:
-    static QCoro::Task<Records> run(std::shared_ptr<EmbeddedCore> core,
-                                    std::shared_ptr<TransactionState> transaction, QuerySpec spec)
+    static QCoro::Task<Records> run(
+        std::shared_ptr<EmbeddedCore> core, std::shared_ptr<TransactionState> transaction, QuerySpec spec)
     {
-        co_await NextTurn{&core->context};
+        co_await NextTurn { &core->context };
         if (transaction) {
             if (!transaction->open)
                 throw transactionEnded();
@@ -153,10 +154,10 @@ public:
     QCoro::Task<void> rollback() override { return finish(m_core, m_state, false); }
 
 private:
-    static QCoro::Task<void> finish(std::shared_ptr<EmbeddedCore> core, std::shared_ptr<TransactionState> state,
-                                    bool commit)
+    static QCoro::Task<void> finish(
+        std::shared_ptr<EmbeddedCore> core, std::shared_ptr<TransactionState> state, bool commit)
     {
-        co_await NextTurn{&core->context};
+        co_await NextTurn { &core->context };
         if (!state->open) {
             if (commit)
                 throw transactionEnded();
@@ -172,7 +173,7 @@ private:
 
 QCoro::Task<std::unique_ptr<Transaction>> beginOn(std::shared_ptr<EmbeddedCore> core)
 {
-    co_await NextTurn{&core->context};
+    co_await NextTurn { &core->context };
     while (core->lock.isHeld())
         co_await core->lock.released();
     try {
@@ -204,7 +205,7 @@ AuthClient &EmbeddedBackend::auth()
 {
     if (!m_auth)
         throw BackendError(QStringLiteral("No account service was given to the embedded backend (setAuth)"),
-                           QStringLiteral("no_auth_client"));
+            QStringLiteral("no_auth_client"));
     return *m_auth;
 }
 

@@ -38,10 +38,12 @@ BackendError invalidKey(const QString &bucket, const QString &path)
 void writeFile(const QString &file, const QByteArray &bytes)
 {
     if (!QDir().mkpath(QFileInfo(file).absolutePath()))
-        throw BackendError(QStringLiteral("Could not create the folder for %1").arg(file), QStringLiteral("500"));
+        throw BackendError(
+            QStringLiteral("Could not create the folder for %1").arg(file), QStringLiteral("500"));
     QSaveFile out(file);
     if (!out.open(QIODevice::WriteOnly) || out.write(bytes) != bytes.size() || !out.commit())
-        throw BackendError(QStringLiteral("Could not write %1: %2").arg(file, out.errorString()), QStringLiteral("500"));
+        throw BackendError(
+            QStringLiteral("Could not write %1: %2").arg(file, out.errorString()), QStringLiteral("500"));
 }
 
 } // namespace
@@ -71,14 +73,14 @@ std::optional<QString> EmbeddedStorage::typeFile(const QString &bucket, const QS
 }
 
 QCoro::Task<void> EmbeddedStorage::upload(const QString &bucket, const QString &path, const QByteArray &bytes,
-                                          const QString &contentType, bool upsert)
+    const QString &contentType, bool upsert)
 {
     // Copies first: the caller's references may not outlive the first turn.
     const auto file = objectFile(bucket, path);
     const auto types = typeFile(bucket, path);
     const QString bucketCopy = bucket, pathCopy = path, typeCopy = contentType;
     const QByteArray data = bytes;
-    co_await NextTurn{m_context};
+    co_await NextTurn { m_context };
     if (!file || !types)
         throw invalidKey(bucketCopy, pathCopy);
     if (!upsert && QFileInfo::exists(*file))
@@ -91,7 +93,7 @@ QCoro::Task<QByteArray> EmbeddedStorage::download(const QString &bucket, const Q
 {
     const auto file = objectFile(bucket, path);
     const QString bucketCopy = bucket, pathCopy = path;
-    co_await NextTurn{m_context};
+    co_await NextTurn { m_context };
     if (!file)
         throw invalidKey(bucketCopy, pathCopy);
     QFile in(*file);
@@ -104,7 +106,7 @@ QCoro::Task<QString> EmbeddedStorage::contentType(const QString &bucket, const Q
 {
     const auto types = typeFile(bucket, path);
     const QString bucketCopy = bucket, pathCopy = path;
-    co_await NextTurn{m_context};
+    co_await NextTurn { m_context };
     if (!types)
         throw invalidKey(bucketCopy, pathCopy);
     QFile in(*types);

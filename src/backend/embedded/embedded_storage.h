@@ -18,7 +18,7 @@ public:
     EmbeddedStorage(QString root, QObject *context);
 
     QCoro::Task<void> upload(const QString &bucket, const QString &path, const QByteArray &bytes,
-                             const QString &contentType, bool upsert) override;
+        const QString &contentType, bool upsert) override;
     QCoro::Task<QByteArray> download(const QString &bucket, const QString &path) override;
     QUrl publicUrl(const QString &bucket, const QString &path) const override;
 

@@ -18,16 +18,20 @@ struct NextTurn
     bool await_ready() const noexcept { return false; }
     void await_suspend(std::coroutine_handle<> handle) const
     {
-        QMetaObject::invokeMethod(context, [handle] { handle.resume(); }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            context, [handle] { handle.resume(); }, Qt::QueuedConnection);
     }
-    void await_resume() const noexcept {}
+    void await_resume() const noexcept { }
 };
 
 // The one open transaction. Calls from outside it wait on released().
 class TransactionLock
 {
 public:
-    explicit TransactionLock(QObject *context) : m_context(context) {}
+    explicit TransactionLock(QObject *context)
+        : m_context(context)
+    {
+    }
 
     bool isHeld() const { return m_holder != 0; }
     quint64 holder() const { return m_holder; }
@@ -39,7 +43,8 @@ public:
         m_holder = 0;
         const QList<std::coroutine_handle<>> waiters = std::exchange(m_waiters, {});
         for (std::coroutine_handle<> handle : waiters)
-            QMetaObject::invokeMethod(m_context, [handle] { handle.resume(); }, Qt::QueuedConnection);
+            QMetaObject::invokeMethod(
+                m_context, [handle] { handle.resume(); }, Qt::QueuedConnection);
     }
 
     struct Released
@@ -47,9 +52,9 @@ public:
         TransactionLock *lock;
         bool await_ready() const noexcept { return !lock->isHeld(); }
         void await_suspend(std::coroutine_handle<> handle) const { lock->m_waiters.append(handle); }
-        void await_resume() const noexcept {}
+        void await_resume() const noexcept { }
     };
-    Released released() { return Released{this}; }
+    Released released() { return Released { this }; }
 
 private:
     QObject *m_context;

@@ -14,8 +14,8 @@ class SqliteDatabase;
 
 struct EngineResult
 {
-    Records rows;               // the selected or returned rows
-    QList<ChangeEvent> events;  // the changes the call made, for realtime
+    Records rows; // the selected or returned rows
+    QList<ChangeEvent> events; // the changes the call made, for realtime
 };
 
 // Runs one QuerySpec against SQLite, synchronously and atomically: every
@@ -28,7 +28,7 @@ public:
     // wantsEvents(table): whether realtime listens to the table, so that the
     // engine reads the old rows an update replaces.
     QueryEngine(SqliteDatabase &db, const SchemaRegistry &registry,
-                std::function<bool(const QString &table)> wantsEvents);
+        std::function<bool(const QString &table)> wantsEvents);
 
     EngineResult run(const QuerySpec &spec);
 

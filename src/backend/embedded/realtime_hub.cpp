@@ -8,14 +8,17 @@ namespace sorvik::backend::embedded {
 class EmbeddedChannel : public Channel
 {
 public:
-    explicit EmbeddedChannel(QString name) : m_name(std::move(name)) {}
+    explicit EmbeddedChannel(QString name)
+        : m_name(std::move(name))
+    {
+    }
 
     QString name() const override { return m_name; }
 
     Channel &on(const QString &table, const QString &filterColumn, const QString &filterValue,
-                std::function<void(const ChangeEvent &)> callback) override
+        std::function<void(const ChangeEvent &)> callback) override
     {
-        m_bindings.append(Binding{table, filterColumn, filterValue, std::move(callback)});
+        m_bindings.append(Binding { table, filterColumn, filterValue, std::move(callback) });
         return *this;
     }
 
@@ -24,7 +27,7 @@ public:
     bool listensTo(const QString &table) const
     {
         return std::any_of(m_bindings.cbegin(), m_bindings.cend(),
-                           [&](const Binding &binding) { return binding.table == table; });
+            [&](const Binding &binding) { return binding.table == table; });
     }
 
     void deliver(const ChangeEvent &event) const
@@ -35,7 +38,8 @@ public:
         for (const Binding &binding : m_bindings) {
             if (binding.table != event.table)
                 continue;
-            if (!binding.filterColumn.isEmpty() && textOf(row.value(binding.filterColumn)) != binding.filterValue)
+            if (!binding.filterColumn.isEmpty()
+                && textOf(row.value(binding.filterColumn)) != binding.filterValue)
                 continue;
             binding.callback(event);
         }

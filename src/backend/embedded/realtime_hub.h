@@ -17,7 +17,10 @@ class EmbeddedChannel;
 class RealtimeHub
 {
 public:
-    explicit RealtimeHub(QObject *context) : m_context(context) {}
+    explicit RealtimeHub(QObject *context)
+        : m_context(context)
+    {
+    }
 
     std::shared_ptr<Channel> channel(const QString &name);
     void remove(const std::shared_ptr<Channel> &channel);

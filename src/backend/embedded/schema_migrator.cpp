@@ -53,7 +53,7 @@ QString columnSql(const ColumnDef &column)
     if (column.references) {
         sql += QStringLiteral(" REFERENCES %1(%2) %3")
                    .arg(quoted(column.references->table), quoted(column.references->column),
-                        onDeleteClause(column.references->onDelete));
+                       onDeleteClause(column.references->onDelete));
     }
     return sql;
 }
@@ -75,8 +75,8 @@ void createIndex(SqliteDatabase &db, const QString &table, const QStringList &co
 {
     db.exec(QStringLiteral("CREATE %1INDEX IF NOT EXISTS %2 ON %3(%4)")
                 .arg(unique ? QStringLiteral("UNIQUE ") : QString(),
-                     indexName(unique ? QStringLiteral("uq") : QStringLiteral("ix"), table, columns),
-                     quoted(table), columnList(columns)));
+                    indexName(unique ? QStringLiteral("uq") : QStringLiteral("ix"), table, columns),
+                    quoted(table), columnList(columns)));
 }
 
 void requirePlain(const QString &name)
@@ -114,7 +114,7 @@ void createTable(SqliteDatabase &db, const TableDef &def)
     // Referring columns are indexed so that deletes of parents stay quick.
     for (const ColumnDef &column : def.columns) {
         if (column.references)
-            createIndex(db, def.name, {column.name}, false);
+            createIndex(db, def.name, { column.name }, false);
     }
 }
 
@@ -126,10 +126,10 @@ void addColumn(SqliteDatabase &db, const AddColumn &add)
     if (!add.column.defaultValue.isUndefined() && !add.column.defaultValue.isNull()) {
         // Existing rows take the default, as Postgres fills them.
         db.run(QStringLiteral("UPDATE %1 SET %2 = ?").arg(quoted(add.table), quoted(add.column.name)),
-               {toStoredValue(add.column, add.column.defaultValue)});
+            { toStoredValue(add.column, add.column.defaultValue) });
     }
     if (add.column.references)
-        createIndex(db, add.table, {add.column.name}, false);
+        createIndex(db, add.table, { add.column.name }, false);
 }
 
 } // namespace

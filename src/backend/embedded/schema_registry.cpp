@@ -13,7 +13,7 @@ const ColumnDef *TableInfo::column(const QString &name) const
 
 QList<QStringList> TableInfo::uniqueSets() const
 {
-    QList<QStringList> sets{QStringList{def.primaryKey}};
+    QList<QStringList> sets { QStringList { def.primaryKey } };
     sets += def.uniqueKeys;
     return sets;
 }
@@ -69,8 +69,8 @@ SchemaRegistry::SchemaRegistry(const QList<SchemaStep> &steps)
     for (const TableInfo &info : std::as_const(m_tables)) {
         for (const ColumnDef &column : info.def.columns) {
             if (column.references && !m_tables.contains(column.references->table))
-                qFatal("%s.%s references unknown table %s", qPrintable(info.def.name), qPrintable(column.name),
-                       qPrintable(column.references->table));
+                qFatal("%s.%s references unknown table %s", qPrintable(info.def.name),
+                    qPrintable(column.name), qPrintable(column.references->table));
         }
     }
 }
@@ -87,7 +87,7 @@ QList<Reference> SchemaRegistry::referencesTo(const QString &parent) const
     for (const TableInfo &info : m_tables) {
         for (const ColumnDef &column : info.def.columns) {
             if (column.references && column.references->table == parent)
-                references.append(Reference{info.def.name, column.name, *column.references});
+                references.append(Reference { info.def.name, column.name, *column.references });
         }
     }
     return references;

@@ -8,7 +8,8 @@ namespace {
 
 [[noreturn]] void malformed(const QString &text)
 {
-    throw BackendError(QStringLiteral("failed to parse select parameter (%1)").arg(text), QStringLiteral("PGRST100"));
+    throw BackendError(
+        QStringLiteral("failed to parse select parameter (%1)").arg(text), QStringLiteral("PGRST100"));
 }
 
 // Splits at top-level commas.

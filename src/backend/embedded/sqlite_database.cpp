@@ -16,8 +16,7 @@ void casefold(sqlite3_context *context, int, sqlite3_value **args)
         return;
     }
     const auto *text = reinterpret_cast<const char *>(sqlite3_value_text(args[0]));
-    const QByteArray folded =
-        QString::fromUtf8(text, sqlite3_value_bytes(args[0])).toCaseFolded().toUtf8();
+    const QByteArray folded = QString::fromUtf8(text, sqlite3_value_bytes(args[0])).toCaseFolded().toUtf8();
     sqlite3_result_text(context, folded.constData(), int(folded.size()), SQLITE_TRANSIENT);
 }
 
@@ -30,10 +29,22 @@ SqliteFailure::SqliteFailure(int extendedCode, QString message)
 {
 }
 
-int SqlRow::columnCount() const { return sqlite3_column_count(m_statement); }
-bool SqlRow::isNull(int column) const { return sqlite3_column_type(m_statement, column) == SQLITE_NULL; }
-qint64 SqlRow::integer(int column) const { return sqlite3_column_int64(m_statement, column); }
-double SqlRow::real(int column) const { return sqlite3_column_double(m_statement, column); }
+int SqlRow::columnCount() const
+{
+    return sqlite3_column_count(m_statement);
+}
+bool SqlRow::isNull(int column) const
+{
+    return sqlite3_column_type(m_statement, column) == SQLITE_NULL;
+}
+qint64 SqlRow::integer(int column) const
+{
+    return sqlite3_column_int64(m_statement, column);
+}
+double SqlRow::real(int column) const
+{
+    return sqlite3_column_double(m_statement, column);
+}
 
 QString SqlRow::text(int column) const
 {
@@ -45,7 +56,7 @@ SqlValue SqlRow::value(int column) const
 {
     switch (sqlite3_column_type(m_statement, column)) {
     case SQLITE_NULL:
-        return std::monostate{};
+        return std::monostate {};
     case SQLITE_INTEGER:
         return integer(column);
     case SQLITE_FLOAT:
@@ -58,9 +69,10 @@ SqlValue SqlRow::value(int column) const
 SqliteDatabase::SqliteDatabase(const QString &path)
 {
     const int rc = sqlite3_open_v2(path.toUtf8().constData(), &m_db,
-                                   SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr);
+        SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr);
     if (rc != SQLITE_OK) {
-        const QString message = m_db ? QString::fromUtf8(sqlite3_errmsg(m_db)) : QStringLiteral("out of memory");
+        const QString message
+            = m_db ? QString::fromUtf8(sqlite3_errmsg(m_db)) : QStringLiteral("out of memory");
         sqlite3_close(m_db);
         m_db = nullptr;
         throw SqliteFailure(rc, message);
@@ -68,7 +80,7 @@ SqliteDatabase::SqliteDatabase(const QString &path)
     sqlite3_extended_result_codes(m_db, 1);
     sqlite3_busy_timeout(m_db, 5000);
     sqlite3_create_function_v2(m_db, "sorvik_casefold", 1, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr,
-                               casefold, nullptr, nullptr, nullptr);
+        casefold, nullptr, nullptr, nullptr);
     exec(QStringLiteral("PRAGMA journal_mode=WAL"));
     exec(QStringLiteral("PRAGMA synchronous=FULL"));
     exec(QStringLiteral("PRAGMA foreign_keys=ON"));
@@ -86,7 +98,7 @@ SqliteDatabase::~SqliteDatabase()
 void SqliteDatabase::fail(int code)
 {
     throw SqliteFailure(sqlite3_extended_errcode(m_db) ? sqlite3_extended_errcode(m_db) : code,
-                        QString::fromUtf8(sqlite3_errmsg(m_db)));
+        QString::fromUtf8(sqlite3_errmsg(m_db)));
 }
 
 void SqliteDatabase::exec(const QString &sql)
@@ -111,16 +123,16 @@ sqlite3_stmt *SqliteDatabase::prepared(const QString &sql)
     }
     sqlite3_stmt *statement = nullptr;
     const QByteArray utf8 = sql.toUtf8();
-    const int rc = sqlite3_prepare_v3(m_db, utf8.constData(), int(utf8.size()), SQLITE_PREPARE_PERSISTENT,
-                                      &statement, nullptr);
+    const int rc = sqlite3_prepare_v3(
+        m_db, utf8.constData(), int(utf8.size()), SQLITE_PREPARE_PERSISTENT, &statement, nullptr);
     if (rc != SQLITE_OK)
         fail(rc);
     m_statements.insert(sql, statement);
     return statement;
 }
 
-void SqliteDatabase::run(const QString &sql, const QList<SqlValue> &values,
-                         const std::function<void(const SqlRow &)> &onRow)
+void SqliteDatabase::run(
+    const QString &sql, const QList<SqlValue> &values, const std::function<void(const SqlRow &)> &onRow)
 {
     sqlite3_stmt *statement = prepared(sql);
     // Leaves the cached statement reusable whatever happens below.
@@ -132,7 +144,7 @@ void SqliteDatabase::run(const QString &sql, const QList<SqlValue> &values,
             sqlite3_reset(statement);
             sqlite3_clear_bindings(statement);
         }
-    } reset{statement};
+    } reset { statement };
 
     for (int i = 0; i < values.size(); ++i) {
         const SqlValue &value = values.at(i);
@@ -162,8 +174,17 @@ void SqliteDatabase::run(const QString &sql, const QList<SqlValue> &values,
     }
 }
 
-qint64 SqliteDatabase::lastInsertRowid() const { return sqlite3_last_insert_rowid(m_db); }
-int SqliteDatabase::changes() const { return sqlite3_changes(m_db); }
-bool SqliteDatabase::inTransaction() const { return !sqlite3_get_autocommit(m_db); }
+qint64 SqliteDatabase::lastInsertRowid() const
+{
+    return sqlite3_last_insert_rowid(m_db);
+}
+int SqliteDatabase::changes() const
+{
+    return sqlite3_changes(m_db);
+}
+bool SqliteDatabase::inTransaction() const
+{
+    return !sqlite3_get_autocommit(m_db);
+}
 
 } // namespace sorvik::backend::embedded

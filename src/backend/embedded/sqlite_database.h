@@ -38,7 +38,10 @@ private:
 class SqlRow
 {
 public:
-    explicit SqlRow(sqlite3_stmt *statement) : m_statement(statement) {}
+    explicit SqlRow(sqlite3_stmt *statement)
+        : m_statement(statement)
+    {
+    }
     int columnCount() const;
     bool isNull(int column) const;
     qint64 integer(int column) const;
@@ -65,7 +68,7 @@ public:
     void exec(const QString &sql);
     // A statement with bound values; onRow sees each result row.
     void run(const QString &sql, const QList<SqlValue> &values,
-             const std::function<void(const SqlRow &)> &onRow = {});
+        const std::function<void(const SqlRow &)> &onRow = {});
     qint64 lastInsertRowid() const;
     int changes() const;
     bool inTransaction() const;

@@ -6,10 +6,10 @@
 #include <QDateTime>
 #include <QJsonArray>
 #include <QJsonDocument>
+#include <QJsonObject>
 #include <QLocale>
 #include <QRegularExpression>
 #include <QTime>
-#include <QJsonObject>
 
 #include <cmath>
 
@@ -36,13 +36,14 @@ QString inputText(const QJsonValue &value)
 
 [[noreturn]] void invalid(const QString &code, const QString &type, const QJsonValue &value)
 {
-    throw BackendError(QStringLiteral("invalid input syntax for type %1: \"%2\"").arg(type, inputText(value)), code);
+    throw BackendError(
+        QStringLiteral("invalid input syntax for type %1: \"%2\"").arg(type, inputText(value)), code);
 }
 
 QString jsonText(const QJsonValue &value)
 {
     // Wrapping in an array lets scalars through QJsonDocument too.
-    const QByteArray doc = QJsonDocument(QJsonArray{value}).toJson(QJsonDocument::Compact);
+    const QByteArray doc = QJsonDocument(QJsonArray { value }).toJson(QJsonDocument::Compact);
     return QString::fromUtf8(doc.mid(1, doc.size() - 2));
 }
 
@@ -98,7 +99,7 @@ QString nowTimestamp()
 SqlValue toStoredValue(const ColumnDef &column, const QJsonValue &value)
 {
     if (value.isNull() || value.isUndefined())
-        return std::monostate{};
+        return std::monostate {};
     switch (column.kind) {
     case ColumnKind::Text:
         return inputText(value);
@@ -130,10 +131,10 @@ SqlValue toStoredValue(const ColumnDef &column, const QJsonValue &value)
         if (value.isBool())
             return qint64(value.toBool() ? 1 : 0);
         const QString text = value.isString() ? value.toString().trimmed().toLower() : QString();
-        static const QStringList yes{QStringLiteral("true"), QStringLiteral("t"), QStringLiteral("yes"),
-                                     QStringLiteral("y"), QStringLiteral("on"), QStringLiteral("1")};
-        static const QStringList no{QStringLiteral("false"), QStringLiteral("f"), QStringLiteral("no"),
-                                    QStringLiteral("n"), QStringLiteral("off"), QStringLiteral("0")};
+        static const QStringList yes { QStringLiteral("true"), QStringLiteral("t"), QStringLiteral("yes"),
+            QStringLiteral("y"), QStringLiteral("on"), QStringLiteral("1") };
+        static const QStringList no { QStringLiteral("false"), QStringLiteral("f"), QStringLiteral("no"),
+            QStringLiteral("n"), QStringLiteral("off"), QStringLiteral("0") };
         if (yes.contains(text))
             return qint64(1);
         if (no.contains(text))
@@ -153,7 +154,7 @@ SqlValue toStoredValue(const ColumnDef &column, const QJsonValue &value)
         return *timestamp;
     }
     }
-    return std::monostate{};
+    return std::monostate {};
 }
 
 QJsonValue toJsonValue(ColumnKind kind, const SqlRow &row, int index)
