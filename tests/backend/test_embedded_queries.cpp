@@ -2,10 +2,13 @@
 // filters, ordering, embeds, single rows, writes, value kinds and error shapes.
 #include "backend_fixture.h"
 
+#include <QDir>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QRegularExpression>
 #include <QtTest>
+
+#include <sqlite3.h>
 
 using namespace sorvik::backend;
 using sorvik::test::BackendFixture;
@@ -718,6 +721,22 @@ private Q_SLOTS:
         f->backend.reset();
         sorvik::backend::embedded::EmbeddedBackend again(path, sorvik::test::fixtureSchemaSteps());
         QCOMPARE(f->rows(again.from("parties").select("id, phone")).size(), 3);
+
+        // The file itself: write-ahead log, and every step recorded.
+        sqlite3 *db = nullptr;
+        QCOMPARE(sqlite3_open_v2(QDir(path).filePath("sorvik.db").toUtf8().constData(), &db, SQLITE_OPEN_READONLY, nullptr),
+                 SQLITE_OK);
+        auto pragma = [&](const char *sql) {
+            sqlite3_stmt *statement = nullptr;
+            sqlite3_prepare_v2(db, sql, -1, &statement, nullptr);
+            sqlite3_step(statement);
+            const QString value = QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(statement, 0)));
+            sqlite3_finalize(statement);
+            return value;
+        };
+        QCOMPARE(pragma("PRAGMA journal_mode"), QString("wal"));
+        QCOMPARE(pragma("PRAGMA user_version"), QString("2"));
+        sqlite3_close(db);
     }
 };
 
