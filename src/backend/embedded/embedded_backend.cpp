@@ -71,44 +71,6 @@ BackendError transactionEnded()
     return BackendError(QStringLiteral("The transaction has already ended"), QStringLiteral("25P01"));
 }
 
-class CoreExecutor : public QueryExecutor
-{
-public:
-    CoreExecutor(std::shared_ptr<EmbeddedCore> core, std::shared_ptr<TransactionState> transaction)
-        : m_core(std::move(core))
-        , m_transaction(std::move(transaction))
-    {
-    }
-
-    QCoro::Task<Records> execute(QuerySpec spec) override
-    {
-        return run(m_core, m_transaction, std::move(spec));
-    }
-
-private:
-    static QCoro::Task<Records> run(
-        std::shared_ptr<EmbeddedCore> core, std::shared_ptr<TransactionState> transaction, QuerySpec spec)
-    {
-        co_await NextTurn { &core->context };
-        if (transaction) {
-            if (!transaction->open)
-                throw transactionEnded();
-        } else {
-            while (core->lock.isHeld())
-                co_await core->lock.released();
-        }
-        EngineResult result = core->engine.run(spec);
-        if (transaction)
-            transaction->events += result.events;
-        else
-            core->hub.publish(result.events);
-        co_return std::move(result.rows);
-    }
-
-    std::shared_ptr<EmbeddedCore> m_core;
-    std::shared_ptr<TransactionState> m_transaction;
-};
-
 void endTransaction(EmbeddedCore &core, TransactionState &state, bool commit)
 {
     state.open = false;
@@ -131,6 +93,51 @@ void endTransaction(EmbeddedCore &core, TransactionState &state, bool commit)
         core.hub.publish(state.events);
     state.events.clear();
 }
+
+class CoreExecutor : public QueryExecutor
+{
+public:
+    CoreExecutor(std::shared_ptr<EmbeddedCore> core, std::shared_ptr<TransactionState> transaction)
+        : m_core(std::move(core))
+        , m_transaction(std::move(transaction))
+    {
+    }
+
+    QCoro::Task<Records> execute(QuerySpec spec) override
+    {
+        return run(m_core, m_transaction, std::move(spec));
+    }
+
+private:
+    static QCoro::Task<Records> run(
+        std::shared_ptr<EmbeddedCore> core, std::shared_ptr<TransactionState> transaction, QuerySpec spec)
+    {
+        co_await NextTurn { &core->context };
+        if (transaction) {
+            if (!transaction->open)
+                throw transactionEnded();
+            // SQLite ends a transaction by itself after some failures (a
+            // full disk); later steps must not run on their own.
+            if (!core->db->inTransaction()) {
+                endTransaction(*core, *transaction, false);
+                throw BackendError(QStringLiteral("The transaction was rolled back by the database"),
+                                   QStringLiteral("40000"));
+            }
+        } else {
+            while (core->lock.isHeld())
+                co_await core->lock.released();
+        }
+        EngineResult result = core->engine.run(spec);
+        if (transaction)
+            transaction->events += result.events;
+        else
+            core->hub.publish(result.events);
+        co_return std::move(result.rows);
+    }
+
+    std::shared_ptr<EmbeddedCore> m_core;
+    std::shared_ptr<TransactionState> m_transaction;
+};
 
 class EmbeddedTransaction : public Transaction
 {
