@@ -1,12 +1,12 @@
 #include "app/app_paths.h"
 #include "app/app_theme.h"
-#include "app/auth_only_backend.h"
 #include "app/deep_link_relay.h"
 #include "app/my_app.h"
 #include "app/my_http_overrides.h"
 #include "app/startup_session.h"
 #include "backend/backend_client.h"
 #include "backend/backend_error.h"
+#include "backend/embedded/embedded_backend.h"
 #include "backend/embedded_auth/embedded_auth.h"
 #include "backend/embedded_auth/preferences_session_store.h"
 #include "core/app_fonts.h"
@@ -47,7 +47,9 @@ int main(int argc, char *argv[])
         options.dataDir = dataDir;
         auto auth = std::make_unique<backend::EmbeddedAuth>(
             options, std::make_shared<backend::PreferencesSessionStore>(Preferences::instance()));
-        backend::setBackend(std::make_shared<AuthOnlyBackend>(std::move(auth)));
+        auto client = backend::embedded::openEmbeddedBackend(dataDir);
+        client->setAuth(std::move(auth));
+        backend::setBackend(client);
     } catch (const backend::BackendError &e) {
         logError(QStringLiteral("Error opening the database: "), e.toString());
         return 1;

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/auth_only_backend.h"
+#include "backend/embedded/embedded_backend.h"
 #include "app/my_app.h"
 #include "app/startup_gate.h"
 #include "backend/backend_client.h"
@@ -52,7 +52,9 @@ struct AppTestEnv
         auto client = std::make_unique<backend::EmbeddedAuth>(
             options, std::make_shared<backend::PreferencesSessionStore>(*preferences));
         auth = client.get();
-        backend::setBackend(std::make_shared<AuthOnlyBackend>(std::move(client)));
+        auto embedded = backend::embedded::openEmbeddedBackend(dir.path());
+        embedded->setAuth(std::move(client));
+        backend::setBackend(embedded);
     }
 
     void start(int gateMs = 0)
