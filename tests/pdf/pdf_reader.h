@@ -1,0 +1,18 @@
+#pragma once
+
+#include <QByteArray>
+#include <QSizeF>
+#include <QString>
+
+// Reads finished PDFs back with poppler's command-line tools.
+namespace pdfreader {
+
+// `pdftotext -layout` of the whole document, or of one page (1-based).
+QString text(const QByteArray &pdf, int page = 0);
+int pageCount(const QByteArray &pdf);
+// The first page's size in points, as pdfinfo reports it.
+QSizeF pageSize(const QByteArray &pdf);
+// Texts that pdftotext -layout spaced out on one line, joined by single spaces.
+QString squeezed(const QString &text);
+
+} // namespace pdfreader
