@@ -1,8 +1,12 @@
 #include "shared/pdf/pdf_feedback.h"
 
+#if __has_include("shared/desktop/animated_loader.h")
 #include "shared/desktop/animated_loader.h"
+#define SORVIK_HAS_ANIMATED_LOADER 1
+#endif
 
 #include <QDialog>
+#include <QLabel>
 #include <QKeyEvent>
 #include <QMessageBox>
 #include <QPushButton>
@@ -21,7 +25,13 @@ public:
         setObjectName(QStringLiteral("pdfWaitingDialog"));
         setModal(true);
         auto *layout = new QVBoxLayout(this);
+#ifdef SORVIK_HAS_ANIMATED_LOADER
         layout->addWidget(new AnimatedLoader(QStringLiteral("Generating PDF"), QStringLiteral("Please wait..."), this));
+#else
+        // Until the shared loader card is in this tree.
+        layout->addWidget(new QLabel(QStringLiteral("Generating PDF"), this));
+        layout->addWidget(new QLabel(QStringLiteral("Please wait..."), this));
+#endif
     }
     void reject() override {}
 };
