@@ -10,6 +10,7 @@
 #include <QImage>
 #include <QJsonObject>
 #include <QPainter>
+#include <QPrinter>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
@@ -418,6 +419,30 @@ private Q_SLOTS:
         const QString second = pdfreader::squeezed(pdfreader::text(render(invoiceDocument(invoiceRequest(), s))));
         QVERIFY(second.contains("For, --"));
         QVERIFY(second.contains("Account Holder : --"));
+    }
+
+    // The share service prints the document itself on the chosen printer,
+    // whose resolution is not the PDF writer's.
+    void printsThroughAPrinter()
+    {
+        QTemporaryDir dir;
+        const QString path = dir.filePath("printed.pdf");
+        const FlowDocument flow = layoutInvoice(invoiceDocument(invoiceRequest(), sources({{"paper_size", "A5"}}, 250)));
+        {
+            QPrinter printer(QPrinter::HighResolution);
+            printer.setOutputFormat(QPrinter::PdfFormat);
+            printer.setOutputFileName(path);
+            printer.setResolution(600);
+            printer.setFullPage(true);
+            paintDocument(flow, printer);
+        }
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        const QByteArray printed = file.readAll();
+        const QByteArray written = renderPdf(flow);
+        QCOMPARE(pdfreader::pageCount(printed), pdfreader::pageCount(written));
+        QCOMPARE(pdfreader::pageSize(printed).toSize(), QSize(420, 595));
+        QCOMPARE(pdfreader::text(printed), pdfreader::text(written));
     }
 
     void logoIsDrawnWithoutBreakingText()
