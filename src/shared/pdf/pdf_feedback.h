@@ -2,6 +2,7 @@
 
 #include <QPointer>
 #include <QString>
+#include <QDialog>
 #include <QWidget>
 
 namespace sorvik::pdf {
@@ -20,7 +21,7 @@ public:
     void close();
 
 private:
-    QPointer<QWidget> m_dialog;
+    QPointer<QDialog> m_dialog;
 };
 
 // The "Error" alert with the message and one "OK" button; nothing without a
