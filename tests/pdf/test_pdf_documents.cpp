@@ -2,6 +2,7 @@
 
 #include "core/app_fonts.h"
 #include "shared/pdf/invoice_layouts.h"
+#include "shared/pdf/pdf_common_blocks.h"
 #include "shared/pdf/pdf_requests.h"
 #include "shared/pdf/qr_symbol.h"
 #include "shared/pdf/upi_payload.h"
@@ -12,6 +13,7 @@
 #include <QPainter>
 #include <QPrinter>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -275,6 +277,40 @@ private Q_SLOTS:
         const QString second = pdfreader::squeezed(pdfreader::text(pdf, 2));
         QVERIFY(second.contains("Item Batch Stock"));
         QVERIFY(pdfreader::text(pdf).contains("Item 40"));
+    }
+
+    // A block taller than a page runs on between its lines and side by side
+    // columns split at the same height; nothing is lost below the page.
+    void tallBlocksRunOntoNextPages()
+    {
+        QList<BlockPtr> left;
+        QList<BlockPtr> right;
+        for (int i = 1; i <= 90; ++i) {
+            left << text(QStringLiteral("left %1").arg(i, 2, 10, QLatin1Char('0')));
+            right << text(QStringLiteral("right %1").arg(i, 2, 10, QLatin1Char('0')));
+        }
+        FlowDocument flow;
+        flow.format = pageFormatFor("A5");
+        flow.header = text("Page header");
+        flow.footer = documentFooter(PrintSettings{});
+        flow.body = {text("intro"), row({{column(left), 1}, {column(right), 1}}, 10)};
+        const QByteArray pdf = renderPdf(flow);
+        const int pages = pdfreader::pageCount(pdf);
+        QVERIFY(pages >= 3);
+        int expected = 1;
+        for (int page = 1; page <= pages; ++page) {
+            const QString flat = pdfreader::squeezed(pdfreader::text(pdf, page));
+            QVERIFY(flat.startsWith("Page header"));
+            QVERIFY(flat.trimmed().endsWith("Created with Sorvik ERP"));
+            const QRegularExpression line("left (\\d+) right (\\d+)");
+            for (auto it = line.globalMatch(flat); it.hasNext();) {
+                const auto m = it.next();
+                QCOMPARE(m.captured(1).toInt(), expected);
+                QCOMPARE(m.captured(2).toInt(), expected);
+                ++expected;
+            }
+        }
+        QCOMPARE(expected, 91);
     }
 
     void tableDocumentWithoutHeaderOrRows()

@@ -53,7 +53,9 @@ QList<TextLine> breakLines(const QString &content, const TextStyle &style, qreal
     QList<TextLine> lines;
     const QFont font = measureFont(style);
     QTextOption option;
-    option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+    // Words are never cut: an amount too wide for its place runs over
+    // rather than printing as two halves.
+    option.setWrapMode(QTextOption::WordWrap);
     for (const QString &paragraph : content.split(QLatin1Char('\n'))) {
         if (paragraph.isEmpty()) {
             lines.append(TextLine{});
@@ -163,7 +165,31 @@ public:
             y += h;
         }
     }
-    bool fixedWidth() const override { return false; }
+    std::optional<BlockSplit> split(qreal width, qreal maxHeight) const override
+    {
+        qreal used = 0;
+        for (int i = 0; i < m_children.size(); ++i) {
+            const BlockPtr &child = m_children[i];
+            const qreal h = child->heightFor(childWidth(*child, width));
+            if (used + h <= maxHeight) {
+                used += h;
+                continue;
+            }
+            QList<BlockPtr> first = m_children.mid(0, i);
+            QList<BlockPtr> rest = m_children.mid(i + 1);
+            if (auto parts = child->split(childWidth(*child, width), maxHeight - used)) {
+                first.append(parts->first);
+                rest.prepend(parts->second);
+            } else {
+                rest.prepend(child);
+            }
+            if (first.isEmpty())
+                return std::nullopt;
+            return BlockSplit{std::make_shared<ColumnBlock>(first, m_align),
+                              std::make_shared<ColumnBlock>(rest, m_align)};
+        }
+        return std::nullopt; // it all fits
+    }
 
 private:
     static qreal childWidth(const Block &child, qreal width)
@@ -212,25 +238,65 @@ public:
         }
     }
 
+    // Each item split at the same height; an item that cannot be split moves
+    // whole to the rest. The parts keep this width's column positions.
+    std::optional<BlockSplit> split(qreal width, qreal maxHeight) const override
+    {
+        const QList<qreal> widths = layout(width);
+        QList<RowItem> first;
+        QList<RowItem> rest;
+        bool anythingFirst = false;
+        for (int i = 0; i < m_items.size(); ++i) {
+            const RowItem &item = m_items[i];
+            BlockPtr top = space(0);
+            BlockPtr bottom = space(0);
+            if (item.block->heightFor(widths[i]) <= maxHeight) {
+                top = item.block;
+            } else if (auto parts = item.block->split(widths[i], maxHeight)) {
+                top = parts->first;
+                bottom = parts->second;
+            } else {
+                bottom = item.block;
+            }
+            if (top->heightFor(widths[i]) > 0)
+                anythingFirst = true;
+            first.append({sized(top, widths[i]), 0, item.valign});
+            rest.append({sized(bottom, widths[i]), 0, item.valign});
+        }
+        if (!anythingFirst)
+            return std::nullopt;
+        return BlockSplit{std::make_shared<RowBlock>(first, m_spacing), std::make_shared<RowBlock>(rest, m_spacing)};
+    }
+
 private:
+    // Items without flex get their natural width and the flexible ones share
+    // what is left; when the natural widths alone do not fit, every item
+    // without flex gives up width in proportion to it (so texts wrap at
+    // words rather than one item losing all its room).
     QList<qreal> layout(qreal width) const
     {
         QList<qreal> widths(m_items.size(), 0);
-        qreal left = width - (m_items.isEmpty() ? 0 : m_spacing * (m_items.size() - 1));
+        const qreal available =
+            std::max<qreal>(width - (m_items.isEmpty() ? 0 : m_spacing * (m_items.size() - 1)), 0);
+        qreal naturalTotal = 0;
         qreal flexTotal = 0;
         for (int i = 0; i < m_items.size(); ++i) {
             if (m_items[i].flex > 0) {
                 flexTotal += m_items[i].flex;
             } else {
-                widths[i] = std::min(m_items[i].block->naturalWidth(), std::max<qreal>(left, 0));
-                left -= widths[i];
+                widths[i] = m_items[i].block->naturalWidth();
+                naturalTotal += widths[i];
             }
         }
-        if (flexTotal > 0) {
-            for (int i = 0; i < m_items.size(); ++i) {
-                if (m_items[i].flex > 0)
-                    widths[i] = std::max<qreal>(left, 0) * m_items[i].flex / flexTotal;
-            }
+        if (naturalTotal > available && naturalTotal > 0) {
+            for (int i = 0; i < m_items.size(); ++i)
+                widths[i] = m_items[i].flex > 0 ? 0 : widths[i] * available / naturalTotal;
+            return widths;
+        }
+        const qreal left = available - naturalTotal;
+        for (int i = 0; i < m_items.size(); ++i) {
+            if (m_items[i].flex > 0)
+                widths[i] = left * m_items[i].flex / flexTotal;
         }
         return widths;
     }
@@ -312,6 +378,14 @@ public:
         m_child->paint(painter, QRectF(rect.topLeft(), QSizeF(m_width, m_child->heightFor(m_width))));
     }
     bool fixedWidth() const override { return true; }
+    std::optional<BlockSplit> split(qreal, qreal maxHeight) const override
+    {
+        auto parts = m_child->split(m_width, maxHeight);
+        if (!parts)
+            return std::nullopt;
+        return BlockSplit{std::make_shared<SizedBlock>(parts->first, m_width),
+                          std::make_shared<SizedBlock>(parts->second, m_width)};
+    }
 
 private:
     BlockPtr m_child;

@@ -10,6 +10,8 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
+#include <utility>
 
 class QPainter;
 
@@ -46,8 +48,18 @@ public:
     virtual void paint(QPainter &painter, const QRectF &rect) const = 0;
     // Fixed blocks keep their natural width inside a column (pictures, badges).
     virtual bool fixedWidth() const { return false; }
+    // The part that fits `maxHeight` at `width` and the rest, for blocks that
+    // can run onto the next page; none when the block cannot be split there.
+    virtual std::optional<std::pair<std::shared_ptr<const Block>, std::shared_ptr<const Block>>>
+    split(qreal width, qreal maxHeight) const
+    {
+        Q_UNUSED(width);
+        Q_UNUSED(maxHeight);
+        return std::nullopt;
+    }
 };
 using BlockPtr = std::shared_ptr<const Block>;
+using BlockSplit = std::pair<BlockPtr, BlockPtr>;
 
 // Text that wraps at word boundaries and keeps "\n" line breaks.
 BlockPtr text(const QString &content, const TextStyle &style = {});

@@ -24,7 +24,10 @@ BlockPtr labelValueRow(const QString &label, const TextStyle &labelStyle, const 
 {
     TextStyle right = valueStyle;
     right.align = Qt::AlignRight;
-    return row({{text(label, labelStyle), 1, Qt::AlignVCenter}, {text(value, right), 0, Qt::AlignVCenter}}, 8);
+    return row({{text(label, labelStyle), 0, Qt::AlignVCenter},
+                {space(0), 1},
+                {text(value, right), 0, Qt::AlignVCenter}},
+               4);
 }
 
 BlockPtr fixedLabelLine(const QString &label, qreal labelWidth, const QString &value, const TextStyle &style)

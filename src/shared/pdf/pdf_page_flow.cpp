@@ -34,7 +34,7 @@ public:
             if (auto tableBlock = std::dynamic_pointer_cast<const TableBlock>(block))
                 placeTable(*tableBlock);
             else
-                placeBlock(*block);
+                placeBlock(block);
         }
         return m_pages;
     }
@@ -56,13 +56,42 @@ private:
         m_y = bodyTop();
     }
 
-    void placeBlock(const Block &block)
+    // A block that does not fit the rest of the page starts the next one; one
+    // taller than a whole page is split where it can be, else printed as is.
+    void placeBlock(BlockPtr block)
     {
         const qreal width = m_content.width();
-        const qreal height = block.heightFor(width);
-        if (m_y + height > bodyBottom() && !pageIsEmpty())
+        const qreal fullPage = bodyBottom() - bodyTop();
+        for (;;) {
+            const qreal height = block->heightFor(width);
+            if (m_y + height <= bodyBottom()) {
+                paintAndAdvance(*block, height);
+                return;
+            }
+            if (height <= fullPage && !pageIsEmpty()) {
+                startPage();
+                continue;
+            }
+            auto parts = block->split(width, bodyBottom() - m_y);
+            if (!parts) {
+                if (!pageIsEmpty()) {
+                    startPage();
+                    parts = block->split(width, bodyBottom() - m_y);
+                }
+                if (!parts) {
+                    paintAndAdvance(*block, height);
+                    return;
+                }
+            }
+            paintAndAdvance(*parts->first, parts->first->heightFor(width));
             startPage();
-        block.paint(m_painter, QRectF(m_content.left(), m_y, width, height));
+            block = parts->second;
+        }
+    }
+
+    void paintAndAdvance(const Block &block, qreal height)
+    {
+        block.paint(m_painter, QRectF(m_content.left(), m_y, m_content.width(), height));
         m_y += height;
     }
 
