@@ -28,15 +28,13 @@ const QPaintDevice &measureDevice()
     return device;
 }
 
-QFont baseFont(const TextStyle &style, qreal pixelsPerPoint = 1)
+QFont baseFont(const TextStyle &style)
 {
     QFont font(loadBundledFonts());
     font.setBold(style.bold);
     font.setHintingPreference(QFont::PreferNoHinting);
     // No ligatures: a copied or searched "Office" must stay six letters.
     font.setStyleStrategy(QFont::PreferNoShaping);
-    if (style.letterSpacing != 0)
-        font.setLetterSpacing(QFont::AbsoluteSpacing, style.letterSpacing / pixelsPerPoint);
     return font;
 }
 
@@ -52,6 +50,18 @@ QList<TextLine> breakLines(const QString &content, const TextStyle &style, qreal
 {
     QList<TextLine> lines;
     const QFont font = measureFont(style);
+    if (style.letterSpacing != 0) {
+        // Spaced letters are placed one by one (see TextBlock::paint) and
+        // never wrap: they are short headings.
+        const QFontMetricsF metrics(font, &measureDevice());
+        for (const QString &paragraph : content.split(QLatin1Char('\n'))) {
+            qreal w = 0;
+            for (QChar c : paragraph)
+                w += metrics.horizontalAdvance(c) + style.letterSpacing;
+            lines.append(TextLine{paragraph, std::max<qreal>(w - style.letterSpacing, 0)});
+        }
+        return lines;
+    }
     QTextOption option;
     // Words are never cut: an amount too wide for its place runs over
     // rather than printing as two halves.
@@ -108,7 +118,15 @@ public:
                 x = rect.right() - line.width;
             else if (m_style.align & Qt::AlignHCenter)
                 x = rect.left() + (rect.width() - line.width) / 2;
-            painter.drawText(QPointF(x, baseline), shown);
+            if (m_style.letterSpacing == 0) {
+                painter.drawText(QPointF(x, baseline), shown);
+            } else {
+                // Letter by letter, so the spacing is exact on every device.
+                for (QChar c : shown) {
+                    painter.drawText(QPointF(x, baseline), QString(c));
+                    x += metrics.horizontalAdvance(c) + m_style.letterSpacing;
+                }
+            }
             baseline += metrics.lineSpacing();
         }
         painter.restore();
@@ -432,7 +450,7 @@ QFont paintFont(const TextStyle &style, const QPainter &painter)
     // font must come out at `size` pixels before that transform.
     const int deviceDpi = painter.device() ? painter.device()->logicalDpiY() : 72;
     const qreal dpi = deviceDpi > 0 ? deviceDpi : 72;
-    QFont font = baseFont(style, dpi / 72.0);
+    QFont font = baseFont(style);
     font.setPointSizeF(style.size * 72.0 / dpi);
     return font;
 }
