@@ -1,6 +1,8 @@
 #pragma once
 
 #include <QByteArray>
+#include <QList>
+#include <QRectF>
 #include <QSizeF>
 #include <QString>
 
@@ -12,6 +14,9 @@ QString text(const QByteArray &pdf, int page = 0);
 int pageCount(const QByteArray &pdf);
 // The first page's size in points, as pdfinfo reports it.
 QSizeF pageSize(const QByteArray &pdf);
+// The box of every word on every page, in points from the page's top left.
+QList<QRectF> wordBoxes(const QByteArray &pdf);
+
 // Texts that pdftotext -layout spaced out on one line, joined by single spaces.
 QString squeezed(const QString &text);
 

@@ -361,6 +361,52 @@ private Q_SLOTS:
                  qPrintable(QStringLiteral("%1 x %2").arg(got.width()).arg(got.height())));
     }
 
+    // No text is printed outside the margins, whatever the theme and paper.
+    void textStaysInsideTheMargins_data()
+    {
+        QTest::addColumn<QString>("theme");
+        QTest::addColumn<QString>("paper");
+        QTest::addColumn<bool>("receipt");
+        for (const char *theme : {"Theme 1", "Theme 2"}) {
+            for (const char *paper : {"A4", "A5", "Letter"}) {
+                QTest::addRow("%s %s invoice", theme, paper) << theme << paper << false;
+                QTest::addRow("%s %s receipt", theme, paper) << theme << paper << true;
+            }
+        }
+    }
+    void textStaysInsideTheMargins()
+    {
+        QFETCH(QString, theme);
+        QFETCH(QString, paper);
+        QFETCH(bool, receipt);
+        const DocumentSources s = sources({{"invoice_theme", theme}, {"paper_size", paper}}, -1234.5);
+        InvoiceDocument document;
+        if (receipt) {
+            ReceiptPdfRequest request;
+            request.partyName = "City Stores";
+            request.amount = 123456.78;
+            request.description = "Payment In";
+            request.paymentMode = "Bank Transfer";
+            request.receiptNo = "RCP-1234";
+            document = receiptDocument(request, s);
+        } else {
+            InvoicePdfRequest request = invoiceRequest(25);
+            request.previousPartyBalance = 99999.99;
+            document = invoiceDocument(request, s);
+        }
+        const QByteArray pdf = render(document);
+        const PageFormat format = pageFormatFor(paper);
+        const QSizeF page = format.size.size(QPageSize::Point);
+        const QRectF inside = QRectF(QPointF(0, 0), page).adjusted(format.margin - 0.5, format.margin - 0.5,
+                                                                  -format.margin + 0.5, -format.margin + 0.5);
+        const QList<QRectF> boxes = pdfreader::wordBoxes(pdf);
+        QVERIFY(!boxes.isEmpty());
+        for (const QRectF &box : boxes) {
+            QVERIFY2(inside.contains(box), qPrintable(QStringLiteral("%1,%2 - %3,%4")
+                                                          .arg(box.left()).arg(box.top()).arg(box.right()).arg(box.bottom())));
+        }
+    }
+
     void malformedSettingsFailTheBuild_data()
     {
         QTest::addColumn<QJsonObject>("settings");

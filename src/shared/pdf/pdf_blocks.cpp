@@ -51,14 +51,27 @@ QList<TextLine> breakLines(const QString &content, const TextStyle &style, qreal
     QList<TextLine> lines;
     const QFont font = measureFont(style);
     if (style.letterSpacing != 0) {
-        // Spaced letters are placed one by one (see TextBlock::paint) and
-        // never wrap: they are short headings.
+        // Spaced letters are placed one by one (see TextBlock::paint); lines
+        // break between words only.
         const QFontMetricsF metrics(font, &measureDevice());
-        for (const QString &paragraph : content.split(QLatin1Char('\n'))) {
+        const auto spacedWidth = [&](const QString &text) {
             qreal w = 0;
-            for (QChar c : paragraph)
+            for (QChar c : text)
                 w += metrics.horizontalAdvance(c) + style.letterSpacing;
-            lines.append(TextLine{paragraph, std::max<qreal>(w - style.letterSpacing, 0)});
+            return std::max<qreal>(w - style.letterSpacing, 0);
+        };
+        for (const QString &paragraph : content.split(QLatin1Char('\n'))) {
+            QString current;
+            for (const QString &word : paragraph.split(QLatin1Char(' '))) {
+                const QString candidate = current.isEmpty() ? word : current + QLatin1Char(' ') + word;
+                if (!current.isEmpty() && spacedWidth(candidate) > width) {
+                    lines.append(TextLine{current, spacedWidth(current)});
+                    current = word;
+                } else {
+                    current = candidate;
+                }
+            }
+            lines.append(TextLine{current, spacedWidth(current)});
         }
         return lines;
     }
@@ -287,33 +300,46 @@ public:
     }
 
 private:
-    // Items without flex get their natural width and the flexible ones share
-    // what is left; when the natural widths alone do not fit, every item
-    // without flex gives up width in proportion to it (so texts wrap at
-    // words rather than one item losing all its room).
+    // Fixed blocks (pictures, badges) always get their natural width. Other
+    // items without flex get theirs too and the flexible ones share what is
+    // left; when that does not fit, the items that can give way share the
+    // room in proportion to their natural widths, so texts wrap at words
+    // rather than one item losing all its room.
     QList<qreal> layout(qreal width) const
     {
         QList<qreal> widths(m_items.size(), 0);
-        const qreal available =
+        qreal available =
             std::max<qreal>(width - (m_items.isEmpty() ? 0 : m_spacing * (m_items.size() - 1)), 0);
         qreal naturalTotal = 0;
+        qreal sharedNatural = 0;
         qreal flexTotal = 0;
         for (int i = 0; i < m_items.size(); ++i) {
-            if (m_items[i].flex > 0) {
-                flexTotal += m_items[i].flex;
+            const RowItem &item = m_items[i];
+            const qreal natural = item.block->naturalWidth();
+            if (item.block->fixedWidth()) {
+                widths[i] = natural;
+                available -= natural;
+                continue;
+            }
+            sharedNatural += natural;
+            if (item.flex > 0) {
+                flexTotal += item.flex;
             } else {
-                widths[i] = m_items[i].block->naturalWidth();
-                naturalTotal += widths[i];
+                widths[i] = natural;
+                naturalTotal += natural;
             }
         }
-        if (naturalTotal > available && naturalTotal > 0) {
-            for (int i = 0; i < m_items.size(); ++i)
-                widths[i] = m_items[i].flex > 0 ? 0 : widths[i] * available / naturalTotal;
+        available = std::max<qreal>(available, 0);
+        if (naturalTotal > available) {
+            for (int i = 0; i < m_items.size(); ++i) {
+                if (!m_items[i].block->fixedWidth())
+                    widths[i] = sharedNatural > 0 ? m_items[i].block->naturalWidth() * available / sharedNatural : 0;
+            }
             return widths;
         }
         const qreal left = available - naturalTotal;
         for (int i = 0; i < m_items.size(); ++i) {
-            if (m_items[i].flex > 0)
+            if (m_items[i].flex > 0 && !m_items[i].block->fixedWidth())
                 widths[i] = left * m_items[i].flex / flexTotal;
         }
         return widths;
