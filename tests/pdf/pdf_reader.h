@@ -1,6 +1,8 @@
 #pragma once
 
 #include <QByteArray>
+#include <QColor>
+#include <QImage>
 #include <QList>
 #include <QRectF>
 #include <QSizeF>
@@ -16,6 +18,11 @@ int pageCount(const QByteArray &pdf);
 QSizeF pageSize(const QByteArray &pdf);
 // The box of every word on every page, in points from the page's top left.
 QList<QRectF> wordBoxes(const QByteArray &pdf);
+
+// One page rendered by pdftoppm at `dpi`.
+QImage pageImage(const QByteArray &pdf, int page, int dpi = 50);
+// How many pixels of the image have exactly this colour.
+int pixelsOf(const QImage &image, QColor color);
 
 // Texts that pdftotext -layout spaced out on one line, joined by single spaces.
 QString squeezed(const QString &text);

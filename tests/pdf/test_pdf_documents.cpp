@@ -108,6 +108,16 @@ private Q_SLOTS:
         QVERIFY(!flat.contains("Scan to Pay via UPI")); // QR is off by default
     }
 
+    void brandColourTintsTheFirstTheme()
+    {
+        const QColor brand(0x0A, 0x7F, 0x3F);
+        const QByteArray custom = render(invoiceDocument(invoiceRequest(), sources({{"brand_color", "0A7F3F"}})));
+        const QByteArray standard = render(invoiceDocument(invoiceRequest(), sources()));
+        QVERIFY(pdfreader::pixelsOf(pdfreader::pageImage(custom, 1), brand) > 1000);
+        QCOMPARE(pdfreader::pixelsOf(pdfreader::pageImage(standard, 1), brand), 0);
+        QVERIFY(pdfreader::pixelsOf(pdfreader::pageImage(standard, 1), QColor(0x5A, 0x53, 0x99)) > 1000);
+    }
+
     void firstThemeCreditBalanceAndNoParty()
     {
         InvoicePdfRequest request = invoiceRequest();
@@ -276,6 +286,9 @@ private Q_SLOTS:
             QVERIFY2(first.contains(expected), expected);
         const QString second = pdfreader::squeezed(pdfreader::text(pdf, 2));
         QVERIFY(second.contains("Item Batch Stock"));
+        // The header row's dark blue-grey band on both pages.
+        QVERIFY(pdfreader::pixelsOf(pdfreader::pageImage(pdf, 1), QColor(0x37, 0x47, 0x4F)) > 500);
+        QVERIFY(pdfreader::pixelsOf(pdfreader::pageImage(pdf, 2), QColor(0x37, 0x47, 0x4F)) > 500);
         QVERIFY(pdfreader::text(pdf).contains("Item 40"));
     }
 
