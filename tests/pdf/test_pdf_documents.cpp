@@ -236,6 +236,21 @@ private Q_SLOTS:
         QVERIFY(!flat.contains("Balance:"));
     }
 
+    void secondThemeWithoutHeaderKeepsItsForm()
+    {
+        const QJsonObject settings{{"invoice_theme", "Theme 2"}, {"print_header", false}};
+        const QByteArray pdf = render(invoiceDocument(invoiceRequest(60), sources(settings)));
+        QVERIFY(pdfreader::pageCount(pdf) >= 2);
+        for (int page : {1, 2}) {
+            const QString flat = pdfreader::squeezed(pdfreader::text(pdf, page));
+            QVERIFY(!flat.contains("Original for Recipient"));
+            QVERIFY(!flat.contains("12 Market Road"));
+            QVERIFY(flat.contains("TAX INVOICE"));
+            QVERIFY(flat.contains("Reverse Charge : No"));
+            QVERIFY(flat.contains("Details of Receiver | Billed to:"));
+        }
+    }
+
     void headerOffMovesTitleBesideParty()
     {
         const QJsonObject settings{{"print_header", false}, {"print_footer", false}};
