@@ -1,0 +1,110 @@
+#include "features/sales/sales_list_sale_deleter.h"
+
+#include "backend/backend_client.h"
+#include "backend/backend_error.h"
+#include "core/debug_log.h"
+#include "features/sales/sales_list_stock_steps.h"
+#include "features/sales/sales_list_values.h"
+
+#include <QStringList>
+
+namespace sorvik::sales {
+
+namespace {
+
+struct LogTexts
+{
+    QString batch;
+    QString item;
+    QString balance;
+};
+
+LogTexts logTextsFor(SaleDeleteSource source)
+{
+    if (source == SaleDeleteSource::List)
+        return {QStringLiteral("Batch stock restore error (sale delete): "),
+                QStringLiteral("Item stock recompute error (sale delete): "),
+                QStringLiteral("Balance adjust error (sale delete list): ")};
+    return {QStringLiteral("Restore batch stock error: "), QStringLiteral("Restore item stock error: "),
+            QStringLiteral("Balance adjust error (sale delete): ")};
+}
+
+QString errorText(const std::exception &error)
+{
+    if (const auto *backendError = dynamic_cast<const backend::BackendError *>(&error))
+        return backendError->toString();
+    return QString::fromUtf8(error.what());
+}
+
+} // namespace
+
+QCoro::Task<void> SaleDeleter::deleteSale(backend::Record sale, QString companyId, SaleDeleteSource source)
+{
+    const QString saleId = textOf(sale.value(QStringLiteral("id")));
+    const LogTexts logs = logTextsFor(source);
+
+    auto tx = co_await backend::backend().begin();
+
+    backend::Query readLines = tx->from(QStringLiteral("sale_bill_items"));
+    readLines.select(QStringLiteral("item_id, batch_id, quantity, free_quantity"))
+        .eq(QStringLiteral("sale_bill_id"), saleId);
+    const backend::Records lines = co_await readLines.execute();
+
+    backend::Query removeLines = tx->from(QStringLiteral("sale_bill_items"));
+    removeLines.remove().eq(QStringLiteral("sale_bill_id"), saleId);
+    co_await removeLines.execute();
+
+    backend::Query removeBill = tx->from(QStringLiteral("sale_bills"));
+    removeBill.remove().eq(QStringLiteral("id"), saleId).select();
+    const backend::Records deleted = co_await removeBill.execute();
+    if (deleted.isEmpty())
+        throw backend::BackendError(kSaleDeleteRefused); // the transaction rolls back
+    const backend::Record stored = deleted.first();
+
+    QStringList items;
+    for (const backend::Record &line : lines) {
+        const QString itemId = textOf(line.value(QStringLiteral("item_id")));
+        const QString batchId = textOf(line.value(QStringLiteral("batch_id")));
+        const double back = numberOf(line.value(QStringLiteral("quantity")))
+            + numberOf(line.value(QStringLiteral("free_quantity")));
+        // The list recomputes every item it met; the detail only those that
+        // got stock back.
+        const bool givesBack = back > 0 && (source == SaleDeleteSource::List || !itemId.isEmpty());
+        if (!itemId.isEmpty() && !items.contains(itemId) && (source == SaleDeleteSource::List || givesBack))
+            items.append(itemId);
+        if (!givesBack || batchId.isEmpty())
+            continue;
+        try {
+            co_await addToBatchStock(tx.get(), batchId, back, StockBound::None);
+        } catch (const std::exception &error) {
+            logError(logs.batch, errorText(error));
+        }
+    }
+
+    for (const QString &itemId : items) {
+        try {
+            co_await recomputeItemStock(tx.get(), itemId, companyId);
+        } catch (const std::exception &error) {
+            logError(logs.item, errorText(error));
+        }
+    }
+
+    // The stored row is what the customer's balance took; the screen's copy
+    // may predate an edit.
+    const QJsonValue storedParty = stored.value(QStringLiteral("party_id"));
+    const QString partyId = storedParty.isUndefined() ? textOf(sale.value(QStringLiteral("party_id")))
+                                                      : textOf(storedParty);
+    const QJsonValue storedTotal = stored.value(QStringLiteral("total_amount"));
+    const double total = numberOf(storedTotal.isUndefined() ? sale.value(QStringLiteral("total_amount")) : storedTotal);
+    if (!partyId.isEmpty() && total != 0) {
+        try {
+            co_await addToPartyBalance(tx.get(), partyId, -total);
+        } catch (const std::exception &error) {
+            logError(logs.balance, errorText(error));
+        }
+    }
+
+    co_await tx->commit();
+}
+
+} // namespace sorvik::sales

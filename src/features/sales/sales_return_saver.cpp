@@ -1,0 +1,155 @@
+#include "features/sales/sales_return_saver.h"
+
+#include "backend/backend_client.h"
+#include "backend/backend_error.h"
+#include "core/debug_log.h"
+#include "core/number_format.h"
+#include "features/sales/sales_list_stock_steps.h"
+#include "features/sales/sales_list_values.h"
+
+namespace sorvik::sales {
+
+namespace {
+
+QString errorText(const std::exception &error)
+{
+    if (const auto *backendError = dynamic_cast<const backend::BackendError *>(&error))
+        return backendError->toString();
+    return QString::fromUtf8(error.what());
+}
+
+backend::Record noteColumns(const SalesReturnDraft &draft, const QString &customerId)
+{
+    const SalesReturnTotals totals = draft.totals();
+    return {
+        {QStringLiteral("return_number"), draft.returnNumber.trimmed()},
+        {QStringLiteral("party_id"), customerId},
+        {QStringLiteral("return_date"), fmt::localIsoMs(draft.returnDate)},
+        {QStringLiteral("total_amount"), totals.grandTotal},
+        {QStringLiteral("sub_total"), totals.subtotal},
+        {QStringLiteral("tax_amount"), totals.totalCalculatedTax},
+        {QStringLiteral("tax_percentage"), draft.billGstPercent},
+        {QStringLiteral("discount_amount"), draft.discount},
+        {QStringLiteral("notes"), draft.notes.trimmed()},
+    };
+}
+
+backend::Records lineRows(const QList<SalesReturnLine> &lines, const QString &noteId)
+{
+    backend::Records rows;
+    for (const SalesReturnLine &line : lines) {
+        rows.append({
+            {QStringLiteral("return_id"), noteId},
+            {QStringLiteral("item_id"), line.itemId},
+            {QStringLiteral("batch_id"), line.batchId ? QJsonValue(*line.batchId) : QJsonValue()},
+            {QStringLiteral("quantity"), line.quantity},
+            {QStringLiteral("sale_price"), line.salePrice},
+            {QStringLiteral("tax_rate"), line.gstRate},
+            {QStringLiteral("tax_amount"), line.totalPrice * line.gstRate / 100},
+            {QStringLiteral("total_amount"), line.totalPrice},
+        });
+    }
+    return rows;
+}
+
+// Takes the stored note's effects back out: its quantities leave their
+// batches (never below 0) and its total goes back onto its customer.
+QCoro::Task<void> undoStoredNote(backend::Transaction *tx, QString noteId, QString companyId)
+{
+    backend::Query readNote = tx->from(QStringLiteral("sales_returns"));
+    readNote.select(QStringLiteral("party_id, total_amount")).eq(QStringLiteral("id"), noteId);
+    const std::optional<backend::Record> stored = co_await readNote.maybeSingle();
+
+    backend::Query readLines = tx->from(QStringLiteral("sales_return_items"));
+    readLines.select(QStringLiteral("item_id, batch_id, quantity")).eq(QStringLiteral("return_id"), noteId);
+    const backend::Records lines = co_await readLines.execute();
+
+    for (const backend::Record &line : lines) {
+        try {
+            const QString batchId = textOf(line.value(QStringLiteral("batch_id")));
+            const QString itemId = textOf(line.value(QStringLiteral("item_id")));
+            if (!batchId.isEmpty())
+                co_await addToBatchStock(tx, batchId, -numberOf(line.value(QStringLiteral("quantity"))),
+                                         StockBound::Clamp);
+            if (!itemId.isEmpty())
+                co_await recomputeItemStock(tx, itemId, companyId);
+        } catch (const std::exception &) {
+            // The undo goes on without this line, as before.
+        }
+    }
+
+    if (stored) {
+        const QString partyId = textOf(stored->value(QStringLiteral("party_id")));
+        if (!partyId.isEmpty()) {
+            try {
+                co_await addToPartyBalance(tx, partyId, numberOf(stored->value(QStringLiteral("total_amount"))));
+            } catch (const std::exception &) {
+            }
+        }
+    }
+}
+
+} // namespace
+
+QCoro::Task<QString> SalesReturnSaver::save(SalesReturnDraft draft, QString companyId)
+{
+    const QString customerId = textOf(draft.customer.value_or(QJsonObject()).value(QStringLiteral("id")));
+    const SalesReturnTotals totals = draft.totals();
+    backend::Record columns = noteColumns(draft, customerId);
+
+    auto tx = co_await backend::backend().begin();
+    QString noteId;
+    if (!draft.returnId) {
+        columns.insert(QStringLiteral("company_id"), companyId);
+        backend::Query insert = tx->from(QStringLiteral("sales_returns"));
+        insert.insert(columns).select();
+        const backend::Record inserted = co_await insert.single();
+        noteId = textOf(inserted.value(QStringLiteral("id")));
+    } else {
+        noteId = *draft.returnId;
+        co_await undoStoredNote(tx.get(), noteId, companyId);
+
+        backend::Query removeLines = tx->from(QStringLiteral("sales_return_items"));
+        removeLines.remove().eq(QStringLiteral("return_id"), noteId);
+        co_await removeLines.execute();
+
+        backend::Query update = tx->from(QStringLiteral("sales_returns"));
+        update.update(columns).eq(QStringLiteral("id"), noteId).select(QStringLiteral("id"));
+        const backend::Records updated = co_await update.execute();
+        if (updated.isEmpty())
+            throw backend::BackendError(QStringLiteral("Could not update credit note. It may have been deleted."));
+    }
+
+    const backend::Records rows = lineRows(draft.lines, noteId);
+    backend::Query insertLines = tx->from(QStringLiteral("sales_return_items"));
+    insertLines.insert(rows).select(QStringLiteral("id"));
+    const backend::Records insertedLines = co_await insertLines.execute();
+    if (insertedLines.size() != rows.size())
+        throw backend::BackendError(QStringLiteral("Could not save the credit note's items."));
+
+    for (const SalesReturnLine &line : draft.lines) {
+        if (line.batchId && !line.batchId->isEmpty()) {
+            try {
+                co_await addToBatchStock(tx.get(), *line.batchId, line.quantity, StockBound::None);
+            } catch (const std::exception &error) {
+                logError(QStringLiteral("Batch stock error: "), errorText(error));
+            }
+        }
+        try {
+            co_await recomputeItemStock(tx.get(), line.itemId, companyId);
+        } catch (const std::exception &error) {
+            logError(QStringLiteral("Item stock error: "), errorText(error));
+        }
+    }
+
+    try {
+        co_await addToPartyBalance(tx.get(), customerId, -totals.grandTotal);
+    } catch (const std::exception &error) {
+        logError(QStringLiteral("Party balance error: "), errorText(error));
+    }
+
+    co_await tx->commit();
+    co_return noteId;
+}
+
+} // namespace sorvik::sales

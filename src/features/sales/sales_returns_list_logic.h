@@ -1,0 +1,26 @@
+#pragma once
+
+#include "backend/query.h"
+
+#include <QString>
+
+#include <optional>
+
+#include <QCoro/QCoroTask>
+
+// The credit notes list without a window: its read, filters and total.
+namespace sorvik::sales {
+
+// The company's notes, newest return date first, customer name embedded.
+QCoro::Task<backend::Records> fetchSalesReturns(QString companyId);
+
+// Notes whose number or customer name contains the text (ignoring case) and,
+// with a month (1..12), whose return date falls in that month of any year.
+backend::Records filterSalesReturns(const backend::Records &notes, const QString &search, std::optional<int> month);
+
+double salesReturnsTotal(const backend::Records &notes);
+
+// "All", then "Jan" .. "Dec".
+QStringList salesReturnMonthLabels();
+
+} // namespace sorvik::sales

@@ -1,0 +1,162 @@
+#pragma once
+
+#include "backend/backend_client.h"
+#include "backend/backend_error.h"
+#include "backend/embedded/embedded_backend.h"
+#include "core/app_globals.h"
+
+#include <QCoro/QCoroTask>
+#include <QJsonObject>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <memory>
+#include <optional>
+
+namespace sorvik::test {
+
+// A task's value or the BackendError it threw (QCoro::waitFor never returns
+// when a task throws, so tests wait through this).
+template <typename T> struct Result
+{
+    std::optional<T> value;
+    std::optional<backend::BackendError> error;
+};
+
+template <typename T> QCoro::Task<Result<T>> catching(QCoro::Task<T> task)
+{
+    Result<T> result;
+    try {
+        result.value = co_await std::move(task);
+    } catch (const backend::BackendError &error) {
+        result.error = error;
+    }
+    co_return result;
+}
+
+inline QCoro::Task<std::optional<backend::BackendError>> catchingVoid(QCoro::Task<void> task)
+{
+    try {
+        co_await std::move(task);
+    } catch (const backend::BackendError &error) {
+        co_return error;
+    }
+    co_return std::nullopt;
+}
+
+template <typename T> Result<T> await(QCoro::Task<T> task)
+{
+    return QCoro::waitFor(catching(std::move(task)));
+}
+
+inline std::optional<backend::BackendError> awaitVoid(QCoro::Task<void> task)
+{
+    return QCoro::waitFor(catchingVoid(std::move(task)));
+}
+
+// The real schema on a temporary folder, installed as the process's backend,
+// with one company chosen (owner mode).
+struct SalesTestEnv
+{
+    QTemporaryDir dir;
+    std::shared_ptr<backend::embedded::EmbeddedBackend> embedded;
+    QString companyId;
+
+    SalesTestEnv()
+    {
+        embedded = std::make_shared<backend::embedded::EmbeddedBackend>(dir.path());
+        backend::setBackend(embedded);
+        companyId = insert(QStringLiteral("companies"), {{QStringLiteral("name"), QStringLiteral("Asha Medicals")}});
+        AppGlobals::currentCompanyId = companyId;
+        AppGlobals::clearStaff();
+    }
+    ~SalesTestEnv()
+    {
+        AppGlobals::currentCompanyId.reset();
+        backend::setBackend(nullptr);
+    }
+
+    backend::Records rows(const backend::Query &query)
+    {
+        auto result = await(query.execute());
+        if (result.error)
+            qFatal("unexpected backend error: %s", result.error->what());
+        return *result.value;
+    }
+
+    backend::Record row(const QString &table, const QString &id)
+    {
+        auto result = await(backend::backend().from(table).select().eq(QStringLiteral("id"), id).single());
+        if (result.error)
+            qFatal("unexpected backend error: %s", result.error->what());
+        return *result.value;
+    }
+
+    double number(const QString &table, const QString &id, const QString &column)
+    {
+        return row(table, id).value(column).toDouble();
+    }
+
+    QString insert(const QString &table, backend::Record values)
+    {
+        auto result = await(backend::backend().from(table).insert(values).select(QStringLiteral("id")).single());
+        if (result.error)
+            qFatal("unexpected backend error: %s", result.error->what());
+        return result.value->value(QStringLiteral("id")).toString();
+    }
+
+    QString customer(const QString &name, double balance)
+    {
+        return insert(QStringLiteral("parties"), {{QStringLiteral("company_id"), companyId},
+                                                  {QStringLiteral("party_name"), name},
+                                                  {QStringLiteral("party_type"), QStringLiteral("Customer")},
+                                                  {QStringLiteral("balance"), balance}});
+    }
+
+    QString item(const QString &name, double stock = 0)
+    {
+        return insert(QStringLiteral("items"), {{QStringLiteral("company_id"), companyId},
+                                                {QStringLiteral("name"), name},
+                                                {QStringLiteral("hsn_code"), QStringLiteral("3004")},
+                                                {QStringLiteral("current_stock"), stock}});
+    }
+
+    QString batch(const QString &itemId, const QString &batchNo, double stock, double salePrice = 50)
+    {
+        return insert(QStringLiteral("batches"), {{QStringLiteral("company_id"), companyId},
+                                                  {QStringLiteral("item_id"), itemId},
+                                                  {QStringLiteral("batch_no"), batchNo},
+                                                  {QStringLiteral("batch_stock"), stock},
+                                                  {QStringLiteral("mrp"), 60.0},
+                                                  {QStringLiteral("sale_price"), salePrice},
+                                                  {QStringLiteral("expiry_date"), QStringLiteral("2027-08-01T00:00:00.000")}});
+    }
+
+    QString sale(const QString &number, const QString &billDate, double total, const QString &partyId = {})
+    {
+        backend::Record values{{QStringLiteral("company_id"), companyId},
+                               {QStringLiteral("bill_number"), number},
+                               {QStringLiteral("bill_date"), billDate},
+                               {QStringLiteral("total_amount"), total},
+                               {QStringLiteral("tax_amount"), 0.0},
+                               {QStringLiteral("discount_amount"), 0.0}};
+        if (!partyId.isEmpty())
+            values.insert(QStringLiteral("party_id"), partyId);
+        return insert(QStringLiteral("sale_bills"), values);
+    }
+
+    QString saleLine(const QString &saleId, const QString &itemId, const QString &batchId, double quantity,
+                     double free, double price)
+    {
+        return insert(QStringLiteral("sale_bill_items"), {{QStringLiteral("sale_bill_id"), saleId},
+                                                          {QStringLiteral("item_id"), itemId},
+                                                          {QStringLiteral("batch_id"), batchId},
+                                                          {QStringLiteral("quantity"), quantity},
+                                                          {QStringLiteral("free_quantity"), free},
+                                                          {QStringLiteral("sale_price"), price},
+                                                          {QStringLiteral("tax_rate"), 12.0},
+                                                          {QStringLiteral("total_price"), quantity * price}});
+    }
+};
+
+} // namespace sorvik::test
