@@ -1,0 +1,273 @@
+#include "screen_test_env.h"
+
+#include "../pdf/pdf_reader.h"
+#include "core/app_fonts.h"
+#include "core/staff_permissions.h"
+#include "features/sales/sale_detail_screen.h"
+#include "features/sales/sales_list_screen.h"
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QListView>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QTest>
+
+using namespace sorvik;
+using namespace sorvik::sales;
+using sorvik::test::ScreenTestEnv;
+
+namespace {
+
+QString labelText(QWidget *screen, const QString &name)
+{
+    auto *label = screen->findChild<QLabel *>(name);
+    return label ? label->text() : QStringLiteral("<missing %1>").arg(name);
+}
+
+QString thisMonthDay(int day)
+{
+    const QDate today = QDate::currentDate();
+    return QDate(today.year(), today.month(), day).toString(Qt::ISODate);
+}
+
+SalesListScreen *openList(ScreenTestEnv &env)
+{
+    auto *list = new SalesListScreen;
+    QSignalSpy fetched(list, &SalesListScreen::salesFetched);
+    env.navigator->push(list);
+    if (!fetched.wait(5000))
+        qFatal("the sales list did not load");
+    return list;
+}
+
+} // namespace
+
+class TestSalesListScreens : public QObject
+{
+    Q_OBJECT
+private slots:
+    void initTestCase() { installApplicationFont(); }
+    void cleanup() { AppGlobals::clearStaff(); }
+    void listShowsThisMonthWithCountAndCashSale();
+    void periodChangeEmptiesSearch();
+    void insertElsewhereReloadsOpenList();
+    void deleteFromOptionsGivesStockBack();
+    void deletingAnAlreadyDeletedInvoiceIsRefused();
+    void closingAnOpenedScreenReloads();
+    void staffRightsHideActions();
+    void detailShowsWalkInCustomerAndPrints();
+    void detailDeleteClosesWithTrue();
+};
+
+void TestSalesListScreens::listShowsThisMonthWithCountAndCashSale()
+{
+    ScreenTestEnv env;
+    const QDate today = QDate::currentDate();
+    const QDate last = QDate(today.year(), today.month(), 1).addMonths(1).addDays(-1);
+    env.sale("INV-1", last.toString(Qt::ISODate) + "T23:59:59.000", 1234567.5);
+    env.sale("INV-2", last.addDays(1).toString(Qt::ISODate) + "T00:00:00.000", 99);
+
+    SalesListScreen *list = openList(env);
+    QCOMPARE(list->shownRows().size(), 1);
+    QCOMPARE(labelText(list, "salesCountLabel"), QStringLiteral("1 invoices"));
+    QCOMPARE(labelText(list, "salesTotalLabel"), QStringLiteral("₹1234567.50"));
+    QCOMPARE(labelText(list, "periodBadge"), QStringLiteral("This Month"));
+    auto *view = list->findChild<QListView *>("salesList");
+    const QModelIndex first = view->model()->index(0, 0);
+    QCOMPARE(first.data().toString(), QStringLiteral("Cash Sale"));
+    QCOMPARE(first.data(Qt::UserRole + 2).toString(), QStringLiteral("₹1,234,567.50"));
+    QVERIFY(first.data(Qt::UserRole + 1).toString().startsWith("Bill: INV-1"));
+    QVERIFY(list->hasRealtimeChannel());
+
+    QSignalSpy fetched(list, &SalesListScreen::salesFetched);
+    list->_choosePeriod("All Time");
+    QVERIFY(fetched.wait(5000));
+    QCOMPARE(labelText(list, "salesCountLabel"), QStringLiteral("2 invoices"));
+    QVERIFY(list->findChild<QLabel *>("periodBadge")->isHidden());
+}
+
+void TestSalesListScreens::periodChangeEmptiesSearch()
+{
+    ScreenTestEnv env;
+    const QString ravi = env.customer("Ravi Kumar", 0);
+    env.sale("INV-1", thisMonthDay(1) + "T10:00:00.000", 10, ravi);
+    env.sale("INV-2", thisMonthDay(1) + "T11:00:00.000", 20);
+    SalesListScreen *list = openList(env);
+    auto *search = list->findChild<QLineEdit *>("salesSearchField");
+    search->setText("ravi");
+    QCOMPARE(list->shownRows().size(), 1);
+    QCOMPARE(labelText(list, "salesTotalLabel"), QStringLiteral("₹10.00"));
+    QSignalSpy fetched(list, &SalesListScreen::salesFetched);
+    list->_choosePeriod("This Year");
+    QVERIFY(search->text().isEmpty());
+    QVERIFY(fetched.wait(5000));
+    QCOMPARE(list->shownRows().size(), 2);
+}
+
+void TestSalesListScreens::insertElsewhereReloadsOpenList()
+{
+    ScreenTestEnv env;
+    SalesListScreen *list = openList(env);
+    QCOMPARE(list->shownRows().size(), 0);
+    QCOMPARE(labelText(list, "emptyText"), QStringLiteral("No invoices found."));
+    QCOMPARE(labelText(list, "salesTotalLabel"), QStringLiteral("₹0.00"));
+
+    QSignalSpy fetched(list, &SalesListScreen::salesFetched);
+    env.sale("INV-9", thisMonthDay(1) + "T09:00:00.000", 75);
+    QVERIFY(fetched.wait(5000));
+    QCOMPARE(list->shownRows().size(), 1);
+    QCOMPARE(labelText(list, "salesCountLabel"), QStringLiteral("1 invoices"));
+
+    // Another company's invoice is not this list's business.
+    const QString other = env.insert("companies", {{"name", "Other"}});
+    env.insert("sale_bills", {{"company_id", other}, {"bill_number", "X-1"}, {"bill_date", thisMonthDay(1) + "T09:00:00.000"}});
+    QVERIFY(!fetched.wait(300));
+}
+
+void TestSalesListScreens::deleteFromOptionsGivesStockBack()
+{
+    ScreenTestEnv env;
+    const QString customer = env.customer("Ravi", 500);
+    const QString item = env.item("Paracetamol");
+    const QString batch = env.batch(item, "B1", 10);
+    env.batch(item, "B2", 4);
+    const QString sale = env.sale("INV-7", thisMonthDay(1) + "T10:00:00.000", 300, customer);
+    env.saleLine(sale, item, batch, 5, 1, 50);
+    SalesListScreen *list = openList(env);
+
+    auto *view = list->findChild<QListView *>("salesList");
+    view->clicked(view->model()->index(0, 0));
+    QTRY_VERIFY(env.topOverlay() && env.topOverlay()->objectName() == "saleOptionsSheet");
+    QVERIFY(env.clickInOverlay("deleteBillButton"));
+    QTRY_VERIFY(env.topOverlay() && env.topOverlay()->objectName() == "confirmDeleteDialog");
+    QCOMPARE(labelText(env.topOverlay(), "confirmText"),
+             QStringLiteral("Are you sure you want to delete this invoice? This action cannot be undone."));
+    QSignalSpy fetched(list, &SalesListScreen::salesFetched);
+    QVERIFY(env.clickInOverlay("confirmDeleteButton"));
+    QTRY_VERIFY(env.snacks().contains("Invoice deleted"));
+    QTRY_VERIFY(fetched.count() > 0);
+    QTRY_VERIFY(env.navigator->openOverlays().isEmpty()); // the wait dialog closed
+    QTRY_COMPARE(list->shownRows().size(), 0);
+    QCOMPARE(env.number("batches", batch, "batch_stock"), 16.0);
+    QCOMPARE(env.number("items", item, "current_stock"), 20.0);
+    QCOMPARE(env.number("parties", customer, "balance"), 200.0);
+}
+
+void TestSalesListScreens::deletingAnAlreadyDeletedInvoiceIsRefused()
+{
+    ScreenTestEnv env;
+    const QString customer = env.customer("Ravi", 500);
+    const QString sale = env.sale("INV-7", thisMonthDay(1) + "T10:00:00.000", 300, customer);
+    SalesListScreen *list = openList(env);
+    const backend::Record row = list->shownRows().first();
+    QSignalSpy fetched(list, &SalesListScreen::salesFetched);
+    QVERIFY(!test::await(backend::backend().from("sale_bills").remove().eq("id", sale).execute()).error);
+    QVERIFY(fetched.wait(5000)); // the realtime delete
+    fetched.clear();
+
+    QCoro::waitFor(list->_deleteSale(row));
+    QCOMPARE(env.snacks().last(),
+             QStringLiteral("Error deleting sale: Exception: Could not delete sale. It may be protected or already deleted."));
+    QCOMPARE(env.number("parties", customer, "balance"), 500.0);
+    QVERIFY(!fetched.wait(200)); // a failed delete does not read the list again
+}
+
+void TestSalesListScreens::closingAnOpenedScreenReloads()
+{
+    ScreenTestEnv env;
+    SalesListScreen *list = openList(env);
+    QSignalSpy fetched(list, &SalesListScreen::salesFetched);
+    list->findChild<QPushButton *>("newInvoiceButton")->click();
+    QTRY_COMPARE(env.navigator->topScreen()->objectName(), QStringLiteral("AddSaleScreen"));
+    env.navigator->pop(env.navigator->topScreen()); // back, no result
+    QVERIFY(fetched.wait(5000));
+
+    env.sale("INV-1", thisMonthDay(1) + "T10:00:00.000", 10);
+    QTRY_COMPARE(list->shownRows().size(), 1);
+    QTRY_VERIFY(!list->loading());
+    fetched.clear();
+    auto *view = list->findChild<QListView *>("salesList");
+    view->clicked(view->model()->index(0, 0));
+    QTRY_VERIFY(env.topOverlay());
+    QVERIFY(env.clickInOverlay("viewDetailsButton"));
+    QTRY_COMPARE(env.navigator->topScreen()->objectName(), QStringLiteral("SaleDetailScreen"));
+    env.navigator->pop(env.navigator->topScreen());
+    QVERIFY(fetched.wait(5000));
+}
+
+void TestSalesListScreens::staffRightsHideActions()
+{
+    ScreenTestEnv env;
+    env.sale("INV-1", thisMonthDay(1) + "T10:00:00.000", 10);
+    AppGlobals::activeStaffId = QStringLiteral("staff-1");
+    AppGlobals::activeStaffPermissions = QJsonObject{{"sales", QJsonObject{{"view", true}, {"edit", true}}}};
+    SalesListScreen *list = openList(env);
+    QVERIFY(!list->findChild<QPushButton *>("newInvoiceButton"));
+    QVERIFY(!list->findChild<QPushButton *>("floatingNewInvoiceButton"));
+    QCoro::Task<void> options = list->_showSaleOptions(list->shownRows().first());
+    QTRY_VERIFY(env.topOverlay());
+    QVERIFY(env.topOverlay()->findChild<QPushButton *>("viewDetailsButton"));
+    QVERIFY(!env.topOverlay()->findChild<QPushButton *>("deleteBillButton"));
+    env.navigator->closeTopmost();
+    QCoro::waitFor(options);
+}
+
+void TestSalesListScreens::detailShowsWalkInCustomerAndPrints()
+{
+    ScreenTestEnv env;
+    const QString item = env.item("Paracetamol");
+    const QString batch = env.batch(item, "B1", 10);
+    const QString sale = env.sale("INV-42", "2025-03-07T10:00:00.000", 112);
+    env.saleLine(sale, item, batch, 2, 1, 50);
+    backend::Record row = env.row("sale_bills", sale);
+    row.insert("parties", QJsonValue());
+
+    auto *detail = new SaleDetailScreen(row);
+    QSignalSpy fetched(detail, &SaleDetailScreen::itemsFetched);
+    env.navigator->push(detail);
+    QVERIFY(fetched.wait(5000));
+    QCOMPARE(labelText(detail, "detailCustomer"), QStringLiteral("Walk-in Customer"));
+    QCOMPARE(labelText(detail, "detailTotal"), QStringLiteral("₹112.00"));
+    QCOMPARE(labelText(detail, "detailDate"), QStringLiteral("Date: 2025-03-07"));
+    QCOMPARE(detail->lines().size(), 1);
+    QCOMPARE(labelText(detail, "lineDetails"), QStringLiteral("Batch: B1 | Qty: 2 + 1 free"));
+    QCOMPARE(labelText(detail, "lineExpiry"), QStringLiteral("Exp: 08/27"));
+
+    QCoro::waitFor(detail->_generatePdf());
+    QTRY_COMPARE(env.share->documents().size(), 1);
+    const auto &document = env.share->documents().first();
+    QVERIFY(document.fileName.startsWith("INVOICE__INV_42_"));
+    const QString text = pdfreader::squeezed(pdfreader::text(document.bytes));
+    for (const char *header : {"Item", "HSN/SAC", "Batch", "Expiry", "MRP", "Paid Qty", "Free", "Price", "Tax %", "Total"})
+        QVERIFY2(text.contains(QLatin1String(header)), header);
+    QVERIFY(text.contains("Walk-in Customer"));
+    QVERIFY(text.contains("Paracetamol"));
+}
+
+void TestSalesListScreens::detailDeleteClosesWithTrue()
+{
+    ScreenTestEnv env;
+    const QString customer = env.customer("Ravi", 500);
+    const QString item = env.item("Paracetamol");
+    const QString batch = env.batch(item, "B1", 10);
+    const QString sale = env.sale("INV-42", "2025-03-07T10:00:00.000", 100, customer);
+    env.saleLine(sale, item, batch, 2, 0, 50);
+    auto *detail = new SaleDetailScreen(env.row("sale_bills", sale));
+    QSignalSpy fetched(detail, &SaleDetailScreen::itemsFetched);
+    QCoro::Task<QVariant> closed = env.navigator->push(detail);
+    QVERIFY(fetched.wait(5000));
+
+    QCoro::Task<void> removing = detail->_deleteSale();
+    QTRY_VERIFY(env.topOverlay());
+    QCOMPARE(labelText(env.topOverlay(), "confirmText"), QStringLiteral("Delete invoice #INV-42? This cannot be undone."));
+    QVERIFY(env.clickInOverlay("confirmDeleteButton"));
+    QCOMPARE(QCoro::waitFor(closed), QVariant(true));
+    QVERIFY(env.snacks().contains("Invoice deleted, stock and balance restored"));
+    QCOMPARE(env.number("batches", batch, "batch_stock"), 12.0);
+    QCOMPARE(env.number("parties", customer, "balance"), 400.0);
+    QCoro::waitFor(removing);
+}
+
+QTEST_MAIN(TestSalesListScreens)
+#include "test_sales_list_screens.moc"
