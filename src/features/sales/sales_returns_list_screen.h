@@ -1,0 +1,67 @@
+#pragma once
+
+#include "backend/query.h"
+
+#include <QWidget>
+
+#include <QCoro/QCoroTask>
+
+#include <optional>
+
+class QButtonGroup;
+class QLabel;
+class QLineEdit;
+class QListWidget;
+class QStackedWidget;
+
+namespace sorvik::sales {
+
+// The current company's credit notes, newest first, with a search, month
+// chips and their total. Starts, edits, reprints and deletes notes. Keeps no
+// realtime channel: it reads again when asked and after the editor closes.
+class SalesReturnsListScreen : public QWidget
+{
+    Q_OBJECT
+public:
+    explicit SalesReturnsListScreen(QWidget *parent = nullptr);
+
+    const backend::Records &allNotes() const { return m_all; }
+    const backend::Records &shownNotes() const { return m_shown; }
+    std::optional<int> chosenMonth() const { return m_month; }
+    bool loading() const { return m_loading; }
+
+    // The screen's actions, public for tests that drive it.
+    QCoro::Task<void> _fetch();
+    void _applyFilters();
+    void _chooseMonth(std::optional<int> month);
+    double _total() const;
+    QCoro::Task<void> _delete(backend::Record note);
+    QCoro::Task<void> _printReturn(backend::Record note);
+    QCoro::Task<void> _openEditor(std::optional<QString> returnId);
+
+Q_SIGNALS:
+    void notesFetched();
+
+protected:
+    void resizeEvent(QResizeEvent *event) override;
+
+private:
+    void _showNotes();
+    void _setLoading(bool loading);
+
+    backend::Records m_all;
+    backend::Records m_shown;
+    bool m_loading = true;
+    QString m_search;
+    std::optional<int> m_month;
+
+    QLineEdit *m_searchField = nullptr;
+    QButtonGroup *m_chips = nullptr;
+    QLabel *m_total = nullptr;
+    QLabel *m_count = nullptr;
+    QStackedWidget *m_body = nullptr;
+    QListWidget *m_list = nullptr;
+    QWidget *m_floatingNew = nullptr;
+};
+
+} // namespace sorvik::sales

@@ -1,0 +1,288 @@
+#include "screen_test_env.h"
+
+#include "../pdf/pdf_reader.h"
+#include "core/app_fonts.h"
+#include "features/sales/sales_return_editor_screen.h"
+#include "features/sales/sales_return_sheets.h"
+#include "features/sales/sales_returns_list_screen.h"
+
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QRegularExpression>
+#include <QSignalSpy>
+#include <QTest>
+#include <QToolButton>
+
+using namespace sorvik;
+using namespace sorvik::sales;
+using sorvik::test::ScreenTestEnv;
+
+namespace {
+
+QString labelText(QWidget *screen, const QString &name)
+{
+    auto *label = screen->findChild<QLabel *>(name);
+    return label ? label->text() : QStringLiteral("<missing %1>").arg(name);
+}
+
+// The editor pushed and loaded; `closed` (when given) receives what it closes with.
+AddSalesReturnScreen *openEditor(ScreenTestEnv &env, std::optional<QString> id = std::nullopt,
+                                 std::optional<QCoro::Task<QVariant>> *closed = nullptr)
+{
+    auto *editor = new AddSalesReturnScreen(id);
+    QSignalSpy loaded(editor, &AddSalesReturnScreen::loaded);
+    QCoro::Task<QVariant> task = env.navigator->push(editor);
+    if (closed)
+        closed->emplace(std::move(task));
+    if (!loaded.wait(5000))
+        qFatal("the credit note editor did not load");
+    return editor;
+}
+
+SalesReturnsListScreen *openList(ScreenTestEnv &env)
+{
+    auto *list = new SalesReturnsListScreen;
+    QSignalSpy fetched(list, &SalesReturnsListScreen::notesFetched);
+    env.navigator->push(list);
+    if (!fetched.wait(5000))
+        qFatal("the credit notes list did not load");
+    return list;
+}
+
+QStringList shownNumbers(SalesReturnsListScreen *list)
+{
+    QStringList numbers;
+    for (const backend::Record &note : list->shownNotes())
+        numbers << note.value("return_number").toString();
+    return numbers;
+}
+
+QString note(ScreenTestEnv &env, const QString &number, const QString &date, double total, const QString &party)
+{
+    return env.insert("sales_returns", {{"company_id", env.companyId}, {"return_number", number}, {"return_date", date},
+                                        {"total_amount", total}, {"sub_total", total}, {"party_id", party}});
+}
+
+} // namespace
+
+class TestSalesReturnScreens : public QObject
+{
+    Q_OBJECT
+private slots:
+    void initTestCase() { installApplicationFont(); }
+    void cleanup() { AppGlobals::clearStaff(); }
+    void newNoteThroughTheItemSheet();
+    void saveRefusesIncompleteNotes();
+    void saveAndPrintSharesTheNote();
+    void editLoadsTheStoredNote();
+    void staffWithoutRightSeesAccessDenied();
+    void monthChipsSearchAndTotal();
+    void reprintIsNamedAfterTheNote();
+    void deleteFromTheListReversesTheNote();
+    void closingTheEditorReloadsTheList();
+    void lastPickableDayKeepsTodayInReach();
+};
+
+void TestSalesReturnScreens::newNoteThroughTheItemSheet()
+{
+    ScreenTestEnv env;
+    const QString customer = env.customer("Ravi", 500);
+    env.customer("Anil", 0);
+    const QString item = env.item("Paracetamol");
+    const QString batch = env.batch(item, "B1", 3, 50);
+    std::optional<QCoro::Task<QVariant>> closed;
+    AddSalesReturnScreen *editor = openEditor(env, std::nullopt, &closed);
+    QVERIFY(QRegularExpression("^CR-\\d{6}$").match(editor->findChild<QLineEdit *>("returnNumberField")->text()).hasMatch());
+    QCOMPARE(editor->customers().size(), 2);
+    QCOMPARE(editor->customers().first().value("party_name").toString(), QStringLiteral("Ravi")); // name descending
+    auto *customers = editor->findChild<QComboBox *>("customerDropdown");
+    customers->activated(0);
+    QCOMPARE(editor->draft().customer->value("id").toString(), customer);
+
+    QCoro::Task<void> picking = editor->_showItemSelectorModal();
+    QTRY_VERIFY(env.topOverlay() && env.topOverlay()->objectName() == "salesReturnItemSheet");
+    auto *sheet = qobject_cast<SalesReturnItemSheet *>(env.topOverlay());
+    auto *results = sheet->findChild<QListWidget *>("productResults");
+    QCOMPARE(results->count(), 1);
+    QSignalSpy batchesLoaded(sheet, &SalesReturnItemSheet::batchesLoaded);
+    results->itemClicked(results->item(0));
+    QVERIFY(batchesLoaded.wait(5000));
+    QCOMPARE(sheet->findChild<QLineEdit *>("unitPriceField")->text(), QStringLiteral("50"));
+    QCOMPARE(sheet->findChild<QComboBox *>("batchDropdown")->currentText(), QStringLiteral("B1 (Stock: 3)"));
+    sheet->findChild<QLineEdit *>("returnQtyField")->setText("2");
+    sheet->findChild<QPushButton *>("addToReturnButton")->click();
+    QCoro::waitFor(picking);
+    QCOMPARE(editor->draft().lines.size(), 1);
+    QCOMPARE(editor->draft().lines.first().batchId.value_or(QString()), batch);
+    QCOMPARE(labelText(editor, "lineDetails"), QStringLiteral("Batch: B1 · Qty: 2.0 · ₹50.0"));
+    QCOMPARE(labelText(editor, "grandTotalValue"), QStringLiteral("₹100.00"));
+
+    QCoro::waitFor(editor->_saveReturn(false));
+    QVERIFY(env.snacks().contains("Credit Note saved successfully!"));
+    QCOMPARE(QCoro::waitFor(std::move(*closed)), QVariant(true));
+    QCOMPARE(env.number("batches", batch, "batch_stock"), 5.0);
+    QCOMPARE(env.number("parties", customer, "balance"), 400.0);
+    QCOMPARE(env.number("items", item, "current_stock"), 5.0);
+}
+
+void TestSalesReturnScreens::saveRefusesIncompleteNotes()
+{
+    ScreenTestEnv env;
+    const QString customer = env.customer("Ravi", 500);
+    const QString item = env.item("Paracetamol");
+    AddSalesReturnScreen *editor = openEditor(env);
+    editor->selectCustomer(QJsonObject{{"id", customer}});
+    QCoro::waitFor(editor->_saveReturn(false));
+    QCOMPARE(env.snacks().last(), QStringLiteral("Add at least one item"));
+    editor->selectCustomer(QJsonObject());
+    editor->appendLine(SalesReturnLine::make(item, "Paracetamol", std::nullopt, "-", 1, 10, 0));
+    QCoro::waitFor(editor->_saveReturn(false));
+    QCOMPARE(env.snacks().last(), QStringLiteral("Select a customer"));
+    QVERIFY(env.rows(backend::backend().from("sales_returns").select()).isEmpty());
+    QCOMPARE(env.navigator->topScreen(), editor);
+}
+
+void TestSalesReturnScreens::saveAndPrintSharesTheNote()
+{
+    ScreenTestEnv env;
+    const QString customer = env.customer("Ravi", 500);
+    const QString item = env.item("Paracetamol");
+    const QString batch = env.batch(item, "B1", 3, 50);
+    std::optional<QCoro::Task<QVariant>> closed;
+    AddSalesReturnScreen *editor = openEditor(env, std::nullopt, &closed);
+    editor->selectCustomer(QJsonObject{{"id", customer}, {"party_name", "Ravi"}});
+    editor->appendLine(SalesReturnLine::make(item, "Paracetamol", batch, "B1", 2, 50, 12));
+    QCoro::waitFor(editor->_saveReturn(true));
+    QTRY_COMPARE(env.share->documents().size(), 1);
+    const QString text = pdfreader::squeezed(pdfreader::text(env.share->documents().first().bytes));
+    QVERIFY(text.contains("CREDIT NOTE"));
+    QVERIFY(text.contains("Paracetamol"));
+    QVERIFY(text.contains("₹112.00"));
+    QCOMPARE(QCoro::waitFor(std::move(*closed)), QVariant(true));
+}
+
+void TestSalesReturnScreens::editLoadsTheStoredNote()
+{
+    ScreenTestEnv env;
+    const QString customer = env.customer("Ravi", 500);
+    const QString item = env.item("Paracetamol");
+    const QString batch = env.batch(item, "B1", 3, 50);
+    const QString id = note(env, "CR-111111", "2025-03-07T00:00:00.000", 100, customer);
+    env.insert("sales_return_items", {{"return_id", id}, {"item_id", item}, {"batch_id", batch}, {"quantity", 2.0},
+                                      {"sale_price", 50.0}, {"tax_rate", 0.0}, {"total_amount", 100.0}});
+    AddSalesReturnScreen *editor = openEditor(env, id);
+    QCOMPARE(editor->findChild<QLineEdit *>("returnNumberField")->text(), QStringLiteral("CR-111111"));
+    QCOMPARE(editor->findChild<QPushButton *>("returnDateButton")->text(), QStringLiteral("07/03/2025"));
+    QCOMPARE(editor->findChild<QComboBox *>("customerDropdown")->currentText(), QStringLiteral("Ravi"));
+    QCOMPARE(editor->draft().lines.size(), 1);
+    QCOMPARE(editor->findChild<QPushButton *>("saveButton")->text(), QStringLiteral("UPDATE"));
+    QCoro::waitFor(editor->_saveReturn(false));
+    QVERIFY(env.snacks().contains("Credit Note updated successfully!"));
+}
+
+void TestSalesReturnScreens::staffWithoutRightSeesAccessDenied()
+{
+    ScreenTestEnv env;
+    AppGlobals::activeStaffId = QStringLiteral("staff-1");
+    AppGlobals::activeStaffPermissions = QJsonObject{{"sales", QJsonObject{{"view", true}, {"edit", true}}}};
+    auto *editor = new AddSalesReturnScreen;
+    env.navigator->push(editor);
+    QVERIFY(editor->accessDenied());
+    QCOMPARE(labelText(editor, "accessDeniedText"), QStringLiteral("You don't have permission to create sales."));
+    QVERIFY(!editor->findChild<QPushButton *>("saveButton"));
+
+    SalesReturnsListScreen *list = openList(env);
+    QVERIFY(!list->findChild<QPushButton *>("newCreditNoteButton"));
+}
+
+void TestSalesReturnScreens::monthChipsSearchAndTotal()
+{
+    ScreenTestEnv env;
+    const QString anil = env.customer("Anil", 0);
+    const QString bina = env.customer("Bina", 0);
+    note(env, "CR-000001", "2025-03-31T23:00:00.000", 10, anil);
+    note(env, "CR-000002", "2025-04-01T00:00:00.000", 20, bina);
+    note(env, "CR-000003", "2023-03-01T00:00:00.000", 30, bina);
+    SalesReturnsListScreen *list = openList(env);
+    QCOMPARE(shownNumbers(list), QStringList({"CR-000002", "CR-000001", "CR-000003"}));
+    QCOMPARE(labelText(list, "returnsCountLabel"), QStringLiteral("3 credit note(s)"));
+
+    list->findChild<QPushButton *>("monthChip_Mar")->click();
+    QCOMPARE(shownNumbers(list), QStringList({"CR-000001", "CR-000003"}));
+    QCOMPARE(labelText(list, "returnsTotalLabel"), QStringLiteral("₹40.00"));
+    list->findChild<QLineEdit *>("returnsSearchField")->setText("BINA");
+    QCOMPARE(shownNumbers(list), QStringList({"CR-000003"}));
+    list->findChild<QPushButton *>("monthChip_All")->click();
+    QCOMPARE(shownNumbers(list), QStringList({"CR-000002", "CR-000003"}));
+    list->findChild<QLineEdit *>("returnsSearchField")->setText("zzz");
+    QCOMPARE(labelText(list, "emptyText"), QStringLiteral("No credit notes found."));
+    QCOMPARE(labelText(list, "returnsCountLabel"), QStringLiteral("0 credit note(s)"));
+}
+
+void TestSalesReturnScreens::reprintIsNamedAfterTheNote()
+{
+    ScreenTestEnv env;
+    const QString anil = env.customer("Anil", 0);
+    const QString item = env.item("Paracetamol");
+    const QString id = note(env, "CR-123456", "2025-03-07T00:00:00.000", 100, anil);
+    env.insert("sales_return_items", {{"return_id", id}, {"item_id", item}, {"quantity", 2.0}, {"sale_price", 50.0},
+                                      {"total_amount", 100.0}});
+    SalesReturnsListScreen *list = openList(env);
+    list->findChild<QToolButton *>("printReturnButton")->click();
+    QTRY_COMPARE(env.share->documents().size(), 1);
+    const auto &document = env.share->documents().first();
+    QVERIFY2(QRegularExpression("^CREDIT_NOTE__CR_\\d+_\\d+\\.pdf$").match(document.fileName).hasMatch(),
+             qPrintable(document.fileName));
+    QVERIFY(document.fileName.startsWith("CREDIT_NOTE__CR_123456_"));
+    const QString text = pdfreader::squeezed(pdfreader::text(document.bytes));
+    QVERIFY(text.contains("CREDIT NOTE"));
+    QVERIFY(text.contains("Anil"));
+    QVERIFY(text.contains("07/03/2025"));
+}
+
+void TestSalesReturnScreens::deleteFromTheListReversesTheNote()
+{
+    ScreenTestEnv env;
+    const QString anil = env.customer("Anil", 400);
+    const QString item = env.item("Paracetamol", 5);
+    const QString batch = env.batch(item, "B1", 1);
+    const QString id = note(env, "CR-000001", "2025-03-07T00:00:00.000", 100, anil);
+    env.insert("sales_return_items", {{"return_id", id}, {"item_id", item}, {"batch_id", batch}, {"quantity", 2.0},
+                                      {"sale_price", 50.0}, {"total_amount", 100.0}});
+    SalesReturnsListScreen *list = openList(env);
+    QSignalSpy fetched(list, &SalesReturnsListScreen::notesFetched);
+    list->findChild<QToolButton *>("deleteReturnButton")->click();
+    QTRY_VERIFY(env.topOverlay());
+    QCOMPARE(labelText(env.topOverlay(), "confirmText"), QStringLiteral("Delete CR-000001? Stock and balance will be reversed."));
+    QVERIFY(env.clickInOverlay("confirmDeleteButton"));
+    QVERIFY(fetched.wait(5000));
+    QVERIFY(env.snacks().contains("Credit note deleted"));
+    QCOMPARE(list->allNotes().size(), 0);
+    QCOMPARE(env.number("batches", batch, "batch_stock"), 0.0); // never below 0
+    QCOMPARE(env.number("items", item, "current_stock"), 0.0);
+    QCOMPARE(env.number("parties", anil, "balance"), 500.0);
+}
+
+void TestSalesReturnScreens::closingTheEditorReloadsTheList()
+{
+    ScreenTestEnv env;
+    SalesReturnsListScreen *list = openList(env);
+    QSignalSpy fetched(list, &SalesReturnsListScreen::notesFetched);
+    list->findChild<QPushButton *>("newCreditNoteButton")->click();
+    QTRY_COMPARE(env.navigator->topScreen()->objectName(), QStringLiteral("AddSalesReturnScreen"));
+    env.navigator->topScreen()->findChild<QToolButton *>("backButton")->click();
+    QVERIFY(fetched.wait(5000));
+    QCOMPARE(env.navigator->topScreen(), list);
+}
+
+void TestSalesReturnScreens::lastPickableDayKeepsTodayInReach()
+{
+    QCOMPARE(salesReturnLastPickableDay(QDate(2024, 6, 1)), QDate(2030, 1, 1));
+    QCOMPARE(salesReturnLastPickableDay(QDate(2031, 6, 1)), QDate(2036, 6, 1));
+}
+
+QTEST_MAIN(TestSalesReturnScreens)
+#include "test_sales_return_screens.moc"
