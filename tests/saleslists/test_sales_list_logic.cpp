@@ -51,6 +51,7 @@ private slots:
     void deleteGivesStockAndBalanceBack_data();
     void deleteGivesStockAndBalanceBack();
     void deletingTwiceIsRefusedAndChangesNothing();
+    void deleteReversesTheStoredTotalNotAStaleCopy();
     void detailLinesComeInOneReadWithTheirNames();
     void detailDocumentArguments();
     void returnTotals_data();
@@ -209,6 +210,18 @@ void TestSalesListLogic::deletingTwiceIsRefusedAndChangesNothing()
     QCOMPARE(error->message(), kSaleDeleteRefused);
     QCOMPARE(env.number("batches", batch, "batch_stock"), 16.0);
     QCOMPARE(env.number("parties", customer, "balance"), 250.0);
+}
+
+void TestSalesListLogic::deleteReversesTheStoredTotalNotAStaleCopy()
+{
+    SalesTestEnv env;
+    const QString customer = env.customer("Ravi", 500);
+    const QString sale = env.sale("INV-7", "2025-03-01T10:00:00.000", 100, customer);
+    const backend::Record opened = saleRow(env, sale);
+    // Edited after the screen read it: the balance then carried 150.
+    QVERIFY(!await(backend::backend().from("sale_bills").update({{"total_amount", 150.0}}).eq("id", sale).execute()).error);
+    QVERIFY(!awaitVoid(SaleDeleter::deleteSale(opened, env.companyId, SaleDeleteSource::Detail)));
+    QCOMPARE(env.number("parties", customer, "balance"), 350.0);
 }
 
 void TestSalesListLogic::detailLinesComeInOneReadWithTheirNames()

@@ -12,6 +12,7 @@
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTest>
+#include <QToolButton>
 
 using namespace sorvik;
 using namespace sorvik::sales;
@@ -56,6 +57,8 @@ private slots:
     void deletingAnAlreadyDeletedInvoiceIsRefused();
     void closingAnOpenedScreenReloads();
     void staffRightsHideActions();
+    void noCompanyReadsNothing();
+    void refreshReadsAgain();
     void detailShowsWalkInCustomerAndPrints();
     void detailDeleteClosesWithTrue();
 };
@@ -211,6 +214,28 @@ void TestSalesListScreens::staffRightsHideActions()
     QVERIFY(!env.topOverlay()->findChild<QPushButton *>("deleteBillButton"));
     env.navigator->closeTopmost();
     QCoro::waitFor(options);
+}
+
+void TestSalesListScreens::noCompanyReadsNothing()
+{
+    ScreenTestEnv env;
+    env.sale("INV-1", thisMonthDay(1) + "T10:00:00.000", 10);
+    AppGlobals::currentCompanyId.reset();
+    auto *list = new SalesListScreen;
+    QSignalSpy fetched(list, &SalesListScreen::salesFetched);
+    env.navigator->push(list);
+    QVERIFY(!list->hasRealtimeChannel());
+    QVERIFY(!fetched.wait(200));
+    QVERIFY(list->fetchedRows().isEmpty());
+}
+
+void TestSalesListScreens::refreshReadsAgain()
+{
+    ScreenTestEnv env;
+    SalesListScreen *list = openList(env);
+    QSignalSpy fetched(list, &SalesListScreen::salesFetched);
+    list->findChild<QToolButton *>("refreshButton")->click();
+    QVERIFY(fetched.wait(5000));
 }
 
 void TestSalesListScreens::detailShowsWalkInCustomerAndPrints()

@@ -121,8 +121,10 @@ SalesListScreen::SalesListScreen(QWidget *parent)
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
     QToolButton *back = nullptr;
-    layout->addWidget(makeSalesTitleBar(QStringLiteral("Sales History"), {}, &back));
+    QWidget *bar = makeSalesTitleBar(QStringLiteral("Sales History"), {}, &back);
     connect(back, &QToolButton::clicked, this, [this] { Navigator::instance().pop(this); });
+    connect(addRefreshAction(bar), &QToolButton::clicked, this, [this] { _fetchSales(); });
+    layout->addWidget(bar);
 
     auto *content = new QVBoxLayout;
     content->setContentsMargins(16, 12, 16, 0);

@@ -6,6 +6,7 @@
 #include <QDialog>
 #include <QHBoxLayout>
 #include <QIcon>
+#include <QKeySequence>
 #include <QLabel>
 #include <QPushButton>
 #include <QToolButton>
@@ -49,6 +50,18 @@ QWidget *makeSalesTitleBar(const QString &title, const QString &subtitle, QToolB
     if (titleLabel)
         *titleLabel = label;
     return bar;
+}
+
+QToolButton *addRefreshAction(QWidget *titleBar)
+{
+    auto *refresh = new QToolButton;
+    refresh->setObjectName(QStringLiteral("refreshButton"));
+    refresh->setText(QStringLiteral("⟳"));
+    refresh->setToolTip(QStringLiteral("Refresh"));
+    refresh->setAutoRaise(true);
+    refresh->setShortcut(QKeySequence::Refresh);
+    titleBar->layout()->addWidget(refresh);
+    return refresh;
 }
 
 QWidget *makeSalesCard(QWidget *parent)

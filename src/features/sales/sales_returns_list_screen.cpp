@@ -65,8 +65,10 @@ SalesReturnsListScreen::SalesReturnsListScreen(QWidget *parent)
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
     QToolButton *back = nullptr;
-    layout->addWidget(makeSalesTitleBar(QStringLiteral("Sales Returns"), QStringLiteral("Credit Notes"), &back));
+    QWidget *bar = makeSalesTitleBar(QStringLiteral("Sales Returns"), QStringLiteral("Credit Notes"), &back);
     connect(back, &QToolButton::clicked, this, [this] { Navigator::instance().pop(this); });
+    connect(addRefreshAction(bar), &QToolButton::clicked, this, [this] { _fetch(); });
+    layout->addWidget(bar);
 
     auto *content = new QVBoxLayout;
     content->setContentsMargins(16, 12, 16, 0);
