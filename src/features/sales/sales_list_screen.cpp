@@ -24,6 +24,7 @@
 #include <QComboBox>
 #include <QDate>
 #include <QHBoxLayout>
+#include <QIcon>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListView>
@@ -47,8 +48,8 @@ QWidget *makeEmptyPage()
     auto *page = new QWidget;
     auto *layout = new QVBoxLayout(page);
     layout->addStretch(1);
-    auto *icon = new QLabel(QStringLiteral("🧾"));
-    icon->setStyleSheet(QStringLiteral("font-size: 40px; color: #BDBDBD;"));
+    auto *icon = new QLabel;
+    icon->setPixmap(QIcon(QStringLiteral(":/images/sales_icon_receipt.svg")).pixmap(56, 56));
     layout->addWidget(icon, 0, Qt::AlignHCenter);
     auto *text = new QLabel(QStringLiteral("No invoices found."));
     text->setObjectName(QStringLiteral("emptyText"));
@@ -89,7 +90,7 @@ QWidget *makeOptionsSheet(const backend::Record &row)
     layout->addWidget(card);
     layout->addWidget(makeSectionLabel(QStringLiteral("OPTIONS")));
 
-    auto *view = new QPushButton(QStringLiteral("View Details & Print"));
+    auto *view = new QPushButton(QStringLiteral("View Details && Print"));
     view->setObjectName(QStringLiteral("viewDetailsButton"));
     view->setMinimumHeight(44);
     layout->addWidget(view);
@@ -189,6 +190,7 @@ SalesListScreen::SalesListScreen(QWidget *parent)
     m_list->setMouseTracking(true);
     m_list->setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
     m_list->setUniformItemSizes(true);
+    m_list->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     m_list->setItemDelegate(new SalesListRowDelegate(m_list));
     m_model = new QStandardItemModel(m_list);
     m_list->setModel(m_model);

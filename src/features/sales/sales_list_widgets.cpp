@@ -56,7 +56,8 @@ QToolButton *addRefreshAction(QWidget *titleBar)
 {
     auto *refresh = new QToolButton;
     refresh->setObjectName(QStringLiteral("refreshButton"));
-    refresh->setText(QStringLiteral("⟳"));
+    refresh->setIcon(QIcon(QStringLiteral(":/images/sales_icon_refresh.svg")));
+    refresh->setIconSize(QSize(22, 22));
     refresh->setToolTip(QStringLiteral("Refresh"));
     refresh->setAutoRaise(true);
     refresh->setShortcut(QKeySequence::Refresh);

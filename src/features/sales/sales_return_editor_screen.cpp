@@ -20,6 +20,7 @@
 #include <QComboBox>
 #include <QDateTime>
 #include <QHBoxLayout>
+#include <QIcon>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -88,7 +89,7 @@ QPushButton *makeLineTile(const SalesReturnLine &line, QToolButton **remove)
     row->addWidget(amount);
     *remove = new QToolButton;
     (*remove)->setObjectName(QStringLiteral("removeLineButton"));
-    (*remove)->setText(QStringLiteral("🗑"));
+    (*remove)->setIcon(QIcon(QStringLiteral(":/images/sales_icon_delete.svg")));
     (*remove)->setToolTip(QStringLiteral("Remove"));
     (*remove)->setAutoRaise(true);
     row->addWidget(*remove);
@@ -130,8 +131,8 @@ void AddSalesReturnScreen::buildDenied()
                                         QStringLiteral("Credit Note"), &back));
     connect(back, &QToolButton::clicked, this, [this] { Navigator::instance().pop(this); });
     layout->addStretch(1);
-    auto *lock = new QLabel(QStringLiteral("🔒"));
-    lock->setStyleSheet(QStringLiteral("font-size: 48px;"));
+    auto *lock = new QLabel;
+    lock->setPixmap(QIcon(QStringLiteral(":/images/icon_lock.svg")).pixmap(56, 56));
     layout->addWidget(lock, 0, Qt::AlignHCenter);
     auto *title = new QLabel(QStringLiteral("Access Denied"));
     title->setObjectName(QStringLiteral("accessDeniedTitle"));
@@ -162,7 +163,8 @@ void AddSalesReturnScreen::buildEditor()
     m_busyControls << barSpinner;
     auto *printButton = new QToolButton;
     printButton->setObjectName(QStringLiteral("barPrintButton"));
-    printButton->setText(QStringLiteral("🖨"));
+    printButton->setIcon(QIcon(QStringLiteral(":/images/sales_icon_print.svg")));
+    printButton->setIconSize(QSize(22, 22));
     printButton->setToolTip(QStringLiteral("Save & Print"));
     printButton->setAutoRaise(true);
     bar->layout()->addWidget(printButton);
@@ -243,7 +245,7 @@ void AddSalesReturnScreen::buildEditor()
     save->setMinimumHeight(44);
     save->setStyleSheet(QStringLiteral("QPushButton { color: %1; border: 1.5px solid %1; border-radius: 8px; font-weight: 700; }")
                             .arg(kAccent));
-    QPushButton *savePrint = makeFilledButton(QStringLiteral("SAVE & PRINT"), kAccent, QStringLiteral("savePrintButton"));
+    QPushButton *savePrint = makeFilledButton(QStringLiteral("SAVE && PRINT"), kAccent, QStringLiteral("savePrintButton"));
     savePrint->setMinimumHeight(44);
     bottom->addWidget(save, 1);
     bottom->addWidget(savePrint, 1);

@@ -18,6 +18,7 @@
 
 #include <QButtonGroup>
 #include <QHBoxLayout>
+#include <QIcon>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -43,11 +44,12 @@ QString errorText(const std::exception &error)
     return QString::fromUtf8(error.what());
 }
 
-QToolButton *rowButton(const QString &text, const QString &tip, const QString &objectName)
+QToolButton *rowButton(const QString &icon, const QString &tip, const QString &objectName)
 {
     auto *button = new QToolButton;
     button->setObjectName(objectName);
-    button->setText(text);
+    button->setIcon(QIcon(icon));
+    button->setIconSize(QSize(20, 20));
     button->setToolTip(tip);
     button->setAutoRaise(true);
     return button;
@@ -216,16 +218,16 @@ void SalesReturnsListScreen::_showNotes()
         amount->setStyleSheet(QStringLiteral("font-weight: 700; color: %1;").arg(kAccent));
         layout->addWidget(amount);
         if (canEdit) {
-            QToolButton *edit = rowButton(QStringLiteral("✎"), QStringLiteral("Edit"), QStringLiteral("editReturnButton"));
+            QToolButton *edit = rowButton(QStringLiteral(":/images/sales_icon_edit.svg"), QStringLiteral("Edit"), QStringLiteral("editReturnButton"));
             layout->addWidget(edit);
             const QString id = textOf(note.value(QStringLiteral("id")));
             connect(edit, &QToolButton::clicked, this, [this, id] { _openEditor(id); });
         }
-        QToolButton *print = rowButton(QStringLiteral("🖨"), QStringLiteral("Print"), QStringLiteral("printReturnButton"));
+        QToolButton *print = rowButton(QStringLiteral(":/images/sales_icon_print.svg"), QStringLiteral("Print"), QStringLiteral("printReturnButton"));
         layout->addWidget(print);
         connect(print, &QToolButton::clicked, this, [this, note] { _printReturn(note); });
         if (canDelete) {
-            QToolButton *remove = rowButton(QStringLiteral("🗑"), QStringLiteral("Delete"), QStringLiteral("deleteReturnButton"));
+            QToolButton *remove = rowButton(QStringLiteral(":/images/sales_icon_delete.svg"), QStringLiteral("Delete"), QStringLiteral("deleteReturnButton"));
             layout->addWidget(remove);
             connect(remove, &QToolButton::clicked, this, [this, note] { _delete(note); });
         }
