@@ -60,6 +60,7 @@ private slots:
     void creditNoteSaveGivesStockBackAndLowersBalance();
     void creditNoteEditMovesToAnotherCustomer();
     void creditNoteSaveThatFailsWritesNothing();
+    void creditNoteEditUndoStopsAtZero();
     void creditNoteDeleteReversesIt_data();
     void creditNoteDeleteReversesIt();
     void creditNoteFilters_data();
@@ -181,13 +182,15 @@ void TestSalesListLogic::deleteGivesStockAndBalanceBack()
     const QString customer = env.customer("Ravi", 500);
     const QString item = env.item("Paracetamol", 14);
     const QString batch = env.batch(item, "B1", 10);
-    env.batch(item, "B2", 4);
+    const QString untouched = env.batch(item, "B2", 4);
     const QString sale = env.sale("INV-7", "2025-03-01T10:00:00.000", total, withCustomer ? customer : QString());
     env.saleLine(sale, item, batch, 5, 1, 50);
+    env.saleLine(sale, item, untouched, 0, 0, 50); // nothing to give back
 
     const auto error = awaitVoid(SaleDeleter::deleteSale(saleRow(env, sale), env.companyId, SaleDeleteSource(source)));
     QVERIFY2(!error, error ? error->what() : "");
     QCOMPARE(env.number("batches", batch, "batch_stock"), 16.0);
+    QCOMPARE(env.number("batches", untouched, "batch_stock"), 4.0);
     QCOMPARE(env.number("items", item, "current_stock"), 20.0);
     QCOMPARE(env.number("parties", customer, "balance"), balanceAfter);
     QVERIFY(env.rows(backend::backend().from("sale_bill_items").select().eq("sale_bill_id", sale)).isEmpty());
@@ -402,6 +405,29 @@ void TestSalesListLogic::creditNoteSaveThatFailsWritesNothing()
     QVERIFY(env.rows(backend::backend().from("sales_returns").select()).isEmpty());
     QCOMPARE(env.number("batches", batch, "batch_stock"), 3.0);
     QCOMPARE(env.number("parties", customer, "balance"), 500.0);
+}
+
+void TestSalesListLogic::creditNoteEditUndoStopsAtZero()
+{
+    SalesTestEnv env;
+    const QString customer = env.customer("Ravi", 500);
+    const QString item = env.item("Paracetamol");
+    const QString batch = env.batch(item, "B1", 3);
+    SalesReturnDraft draft;
+    draft.returnNumber = "CR-1";
+    draft.customer = QJsonObject{{"id", customer}};
+    draft.lines = {SalesReturnLine::make(item, "Paracetamol", batch, "B1", 2, 50, 0)};
+    auto saved = await(SalesReturnSaver::save(draft, env.companyId));
+    QVERIFY(saved.value);
+    // Sold elsewhere meanwhile: the batch now holds less than the note returned.
+    QVERIFY(!await(backend::backend().from("batches").update({{"batch_stock", 1.0}}).eq("id", batch).execute()).error);
+
+    draft.returnId = *saved.value;
+    auto updated = await(SalesReturnSaver::save(draft, env.companyId));
+    QVERIFY(updated.value);
+    QCOMPARE(env.number("batches", batch, "batch_stock"), 2.0);
+    QCOMPARE(env.number("items", item, "current_stock"), 2.0);
+    QCOMPARE(env.number("parties", customer, "balance"), 400.0); // an unchanged edit keeps the balance
 }
 
 void TestSalesListLogic::creditNoteDeleteReversesIt_data()
