@@ -32,6 +32,13 @@ QLabel *caption(const QString &text)
     return label;
 }
 
+QLabel *fieldTitle(const QString &text)
+{
+    auto *label = new QLabel(text);
+    label->setStyleSheet(QStringLiteral("QLabel { color: #444; font-size: 12px; }"));
+    return label;
+}
+
 QPushButton *choiceButton(const QString &text, const QString &objectName)
 {
     auto *button = new QPushButton(text);
@@ -93,6 +100,7 @@ PartyFormSheet::PartyFormSheet(parties::PartyFormState state, QWidget *parent)
     auto *scroll = new QScrollArea;
     scroll->setWidgetResizable(true);
     scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setStyleSheet(QStringLiteral("QScrollArea, QScrollArea > QWidget > QWidget { background: transparent; }"));
     auto *body = new QWidget;
     auto *form = new QVBoxLayout(body);
     form->setContentsMargins(20, 8, 20, 20);
@@ -129,9 +137,12 @@ PartyFormSheet::PartyFormSheet(parties::PartyFormState state, QWidget *parent)
     form->addWidget(caption(QStringLiteral("GST & BILLING")));
     auto *gstRow = new QHBoxLayout;
     auto *gstTypeColumn = new QVBoxLayout;
-    gstTypeColumn->addWidget(caption(QStringLiteral("GST TYPE *")));
+    auto *gstTypeTitle = fieldTitle(QStringLiteral("GST TYPE *"));
     m_gstType = new QComboBox;
     m_gstType->setObjectName(QStringLiteral("gstTypeCombo"));
+    m_gstType->setMinimumHeight(34);
+    gstTypeTitle->setBuddy(m_gstType);
+    gstTypeColumn->addWidget(gstTypeTitle);
     m_gstType->addItems(parties::gstTypes());
     m_gstType->setCurrentText(m_opened.gstType);
     connect(m_gstType, &QComboBox::activated, this, [this] {
@@ -203,8 +214,7 @@ PartyFormSheet::PartyFormSheet(parties::PartyFormState state, QWidget *parent)
 QLineEdit *PartyFormSheet::_buildCleanTextField(QVBoxLayout *into, const QString &objectName, const QString &hint,
                                                 const QString &label, bool isAutoCaps, bool isNumber)
 {
-    auto *title = new QLabel(label);
-    title->setStyleSheet(QStringLiteral("QLabel { color: #444; font-size: 12px; }"));
+    QLabel *title = fieldTitle(label);
     auto *field = new QLineEdit;
     field->setObjectName(objectName);
     field->setPlaceholderText(hint);

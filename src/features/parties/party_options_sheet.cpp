@@ -1,5 +1,6 @@
 #include "features/parties/party_options_sheet.h"
 
+#include "features/parties/elided_label.h"
 #include "features/parties/party_avatar.h"
 #include "features/parties/party_balance.h"
 #include "features/parties/party_colors.h"
@@ -61,7 +62,7 @@ PartyOptionsSheet::PartyOptionsSheet(const backend::Record &party, bool canEdit,
     auto *cardRow = new QHBoxLayout(card);
     cardRow->addWidget(new PartyAvatar(name, accent, 44));
     auto *nameColumn = new QVBoxLayout;
-    auto *nameLabel = new QLabel(name);
+    auto *nameLabel = new ElidedLabel(name);
     nameLabel->setObjectName(QStringLiteral("partyOptionsName"));
     QFont bold = nameLabel->font();
     bold.setBold(true);
