@@ -20,6 +20,7 @@
 #include <QPushButton>
 #include <QScrollArea>
 #include <QVBoxLayout>
+#include <QVariantAnimation>
 
 namespace sorvik {
 
@@ -61,13 +62,42 @@ std::optional<QString> signedInUserId()
     return std::nullopt;
 }
 
-void styleChoice(QPushButton *button, const QColor &colour)
+QColor blend(const QColor &from, const QColor &to, double t)
 {
-    if (button->isChecked())
-        button->setStyleSheet(QStringLiteral("QPushButton { background: %1; color: white; border: 1px solid %1; border-radius: 8px; font-weight: bold; }")
-                                  .arg(colour.name()));
-    else
-        button->setStyleSheet(QStringLiteral("QPushButton { background: transparent; color: #555; border: 1px solid #ccc; border-radius: 8px; }"));
+    return QColor::fromRgbF(from.redF() + (to.redF() - from.redF()) * t, from.greenF() + (to.greenF() - from.greenF()) * t,
+                            from.blueF() + (to.blueF() - from.blueF()) * t);
+}
+
+// fill 0: an outlined, unchosen button; 1: filled with the colour.
+void paintChoice(QPushButton *button, const QColor &colour, double fill)
+{
+    button->setProperty("choiceFill", fill);
+    const QColor background = blend(QColor(Qt::white), colour, fill);
+    const QColor text = blend(QColor(0x55, 0x55, 0x55), QColor(Qt::white), fill);
+    const QColor border = blend(QColor(0xcc, 0xcc, 0xcc), colour, fill);
+    button->setStyleSheet(QStringLiteral("QPushButton { background: %1; color: %2; border: 1px solid %3; border-radius: 8px; font-weight: %4; }")
+                              .arg(background.name(), text.name(), border.name(),
+                                   fill > 0.5 ? QStringLiteral("bold") : QStringLiteral("normal")));
+}
+
+// Shows the button's chosen state, fading over `ms` when it is not 0.
+void styleChoice(QPushButton *button, const QColor &colour, int ms = 0)
+{
+    const double target = button->isChecked() ? 1.0 : 0.0;
+    const QVariant current = button->property("choiceFill");
+    const double from = current.isValid() ? current.toDouble() : target;
+    delete button->findChild<QVariantAnimation *>(QString(), Qt::FindDirectChildrenOnly);
+    if (ms == 0 || from == target) {
+        paintChoice(button, colour, target);
+        return;
+    }
+    auto *fade = new QVariantAnimation(button);
+    fade->setDuration(ms);
+    fade->setStartValue(from);
+    fade->setEndValue(target);
+    QObject::connect(fade, &QVariantAnimation::valueChanged, button,
+                     [button, colour](const QVariant &value) { paintChoice(button, colour, value.toDouble()); });
+    fade->start(QAbstractAnimation::DeleteWhenStopped);
 }
 
 } // namespace
@@ -298,8 +328,8 @@ void PartyFormSheet::restyleChoices()
 {
     styleChoice(m_customerButton, parties::receiveGreen());
     styleChoice(m_supplierButton, parties::supplierOrange());
-    styleChoice(m_receiveButton, parties::receiveGreen());
-    styleChoice(m_payButton, parties::payRed());
+    styleChoice(m_receiveButton, parties::receiveGreen(), 200);
+    styleChoice(m_payButton, parties::payRed(), 200);
 }
 
 void PartyFormSheet::showEvent(QShowEvent *event)
