@@ -5,6 +5,7 @@
 #include "features/parties/parties_screen.h"
 #include "features/parties/party_card.h"
 #include "features/parties/party_form_sheet.h"
+#include "features/parties/party_ledger_screen.h"
 #include "features/parties/party_writes.h"
 #include "parties_fixture.h"
 #include "shared/desktop/navigator.h"
@@ -12,6 +13,7 @@
 
 #include <QComboBox>
 #include <QCoro/QCoroTask>
+#include <QJsonObject>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -54,7 +56,54 @@ class TestPartiesScreen : public QObject
 private Q_SLOTS:
     void init()
     {
-        AppGlobals::activeStaffId.reset();
+        AppGlobals::clearStaff();
+    }
+
+    void cleanup()
+    {
+        AppGlobals::clearStaff();
+    }
+
+    // A staff member sees only the actions the permission map allows.
+    void permissionGates_data()
+    {
+        QTest::addColumn<QJsonObject>("parties");
+        QTest::addColumn<bool>("add");
+        QTest::addColumn<bool>("edit");
+        QTest::addColumn<bool>("remove");
+        QTest::newRow("view only") << QJsonObject{{"view", true}} << false << false << false;
+        QTest::newRow("create and edit") << QJsonObject{{"create", true}, {"edit", true}, {"delete", false}} << true
+                                         << true << false;
+        QTest::newRow("delete given as text") << QJsonObject{{"delete", "true"}} << false << false << false;
+        QTest::newRow("everything") << QJsonObject{{"create", true}, {"edit", true}, {"delete", true}} << true << true
+                                    << true;
+    }
+    void permissionGates()
+    {
+        QFETCH(QJsonObject, parties);
+        QFETCH(bool, add);
+        QFETCH(bool, edit);
+        QFETCH(bool, remove);
+        test::PartiesFixture fixture;
+        fixture.insertParty({{"party_name", "Anil"}, {"party_type", "Customer"}});
+        AppGlobals::activeStaffId = QStringLiteral("staff-1");
+        AppGlobals::activeStaffPermissions = QJsonObject{{"parties", parties}};
+        QWidget window;
+        auto *navigator = new Navigator(&window);
+        auto *screen = new PartiesScreen;
+        navigator->pushAndRemoveAll(screen);
+        window.show();
+        QTRY_VERIFY(!screen->isLoading());
+        QCOMPARE(screen->findChild<QPushButton *>("addPartyButton") != nullptr, add);
+
+        QCoro::Task<void> task = screen->_showPartyOptions(screen->loadedParties().first());
+        QWidget *sheet = navigator->openOverlays().value(0);
+        QVERIFY(sheet);
+        QVERIFY(sheet->findChild<QPushButton *>("viewLedgerOption"));
+        QCOMPARE(sheet->findChild<QPushButton *>("editPartyOption") != nullptr, edit);
+        QCOMPARE(sheet->findChild<QPushButton *>("deletePartyOption") != nullptr, remove);
+        navigator->closeTopmost();
+        QCoro::waitFor(std::move(task));
     }
 
     void tabsSearchAndRealtime()
@@ -164,6 +213,28 @@ private Q_SLOTS:
         dialog->findChild<QPushButton *>("confirmCancelButton")->click();
         QVERIFY(!QCoro::waitFor(std::move(task)));
         QVERIFY(!fixture.readParty(id).isEmpty());
+    }
+
+    void optionsOpenTheLedger()
+    {
+        test::PartiesFixture fixture;
+        fixture.insertParty({{"party_name", "Anil"}, {"party_type", "Customer"}, {"balance", 40.0}});
+        QWidget window;
+        auto *navigator = new Navigator(&window);
+        auto *screen = new PartiesScreen;
+        navigator->pushAndRemoveAll(screen);
+        window.show();
+        QTRY_VERIFY(!screen->isLoading());
+
+        QCoro::Task<void> task = screen->_showPartyOptions(screen->loadedParties().first());
+        navigator->openOverlays().value(0)->findChild<QPushButton *>("viewLedgerOption")->click();
+        PartyLedgerScreen *ledger = nullptr;
+        QTRY_VERIFY((ledger = qobject_cast<PartyLedgerScreen *>(navigator->topScreen())));
+        QCOMPARE(ledger->party()->value("party_name").toString(), QStringLiteral("Anil"));
+        QVERIFY(navigator->openOverlays().isEmpty());
+        navigator->pop(ledger);
+        QCoro::waitFor(std::move(task));
+        QCOMPARE(navigator->topScreen(), screen);
     }
 
     // The form refuses a registered party without GSTIN, then saves only the
