@@ -29,20 +29,40 @@ InventoryTestBackend::~InventoryTestBackend()
     backend::setBackend(nullptr);
 }
 
+namespace {
+
+// QCoro::waitFor does not come back from a task that throws, so every call
+// catches inside its own coroutine and a failure ends the test program.
+template <typename T> QCoro::Task<T> orFail(QCoro::Task<T> task, QString what)
+{
+    try {
+        co_return co_await std::move(task);
+    } catch (const backend::BackendError &error) {
+        qFatal("%s failed: %s", qPrintable(what), qPrintable(error.toString()));
+    }
+    co_return T {};
+}
+
+} // namespace
+
 backend::Record InventoryTestBackend::insert(const QString &table, backend::Record row) const
 {
-    return QCoro::waitFor(backend::backend().from(table).insert(row).select().single());
+    return QCoro::waitFor(
+        orFail(backend::backend().from(table).insert(row).select().single(), "insert into " + table));
 }
 
 backend::Records InventoryTestBackend::rows(
     const QString &table, const QString &column, const QString &value) const
 {
-    return QCoro::waitFor(backend::backend().from(table).select().eq(column, value).execute());
+    return QCoro::waitFor(
+        orFail(backend::backend().from(table).select().eq(column, value).execute(), "select from " + table));
 }
 
 std::optional<backend::Record> InventoryTestBackend::row(const QString &table, const QString &id) const
 {
-    return QCoro::waitFor(backend::backend().from(table).select().eq(QStringLiteral("id"), id).maybeSingle());
+    return QCoro::waitFor(
+        orFail(backend::backend().from(table).select().eq(QStringLiteral("id"), id).maybeSingle(),
+            "select from " + table));
 }
 
 } // namespace sorvik::test
