@@ -75,6 +75,14 @@ FundEntry withIdFrom(FundEntry entry, const Records &written)
     return entry;
 }
 
+// The process-wide client; none installed counts as a backend failure.
+backend::BackendClient &client()
+{
+    if (!backend::hasBackend())
+        throw std::runtime_error("no backend client");
+    return backend::backend();
+}
+
 // An open transaction: the caller's, or one of our own that commit() ends.
 // Dropped without commit(), our own rolls back.
 class Writer
@@ -85,7 +93,7 @@ public:
         auto writer = std::make_unique<Writer>();
         writer->m_tx = outer;
         if (!outer) {
-            writer->m_own = co_await backend::backend().begin();
+            writer->m_own = co_await client().begin();
             writer->m_tx = writer->m_own.get();
         }
         co_return writer;
@@ -110,12 +118,12 @@ QCoro::Task<FundsSnapshot> FundsService::load(QString companyId)
 {
     FundsMirror mirror(Preferences::instance(), companyId);
     try {
-        const std::optional<Record> openings = co_await backend::backend()
+        const std::optional<Record> openings = co_await client()
                                                    .from(kOpeningsTable)
                                                    .select(kOpeningCash + QStringLiteral(", ") + kOpeningBank)
                                                    .eq(kCompanyId, companyId)
                                                    .maybeSingle();
-        const Records rows = co_await backend::backend()
+        const Records rows = co_await client()
                                  .from(kEntriesTable)
                                  .select(entrySelectList())
                                  .eq(kCompanyId, companyId)
@@ -177,7 +185,7 @@ QCoro::Task<QList<FundEntry>> FundsService::_sendUp(QString companyId, FundsSnap
 QCoro::Task<void> FundsService::saveOpenings(QString companyId, double openingBank, double openingCash)
 {
     try {
-        co_await backend::backend()
+        co_await client()
             .from(kOpeningsTable)
             .upsert(openingsRow(companyId, openingBank, openingCash),
                     kCompanyId)
@@ -191,7 +199,7 @@ QCoro::Task<void> FundsService::saveOpenings(QString companyId, double openingBa
 QCoro::Task<FundEntry> FundsService::addEntry(QString companyId, FundEntry entry)
 {
     try {
-        const Records written = co_await backend::backend()
+        const Records written = co_await client()
                                     .from(kEntriesTable)
                                     .insert(entryRow(companyId, entry))
                                     .select(kId)
@@ -211,7 +219,7 @@ QCoro::Task<void> FundsService::removeEntry(QString companyId, FundEntry entry)
 {
     const bool byId = entry.value(kId).isString() && !entry.value(kId).toString().isEmpty();
     try {
-        backend::Query query = backend::backend().from(kEntriesTable).remove().eq(kCompanyId, companyId);
+        backend::Query query = client().from(kEntriesTable).remove().eq(kCompanyId, companyId);
         if (byId) {
             query.eq(kId, entry.value(kId));
         } else {
