@@ -8,6 +8,7 @@
 #include <QCoro/QCoroTask>
 #include <QJsonArray>
 #include <QJsonDocument>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -297,6 +298,7 @@ private slots:
                                FundEntry{{"account", "bank"}, {"amount", 7.0}, {"source", "new"},
                                          {"created_at", "2026-02-01T00:00:00.000"}}});
         installFailingBackend();
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression("^Error loading funds: .*Network unreachable"));
         const FundsSnapshot snapshot = QCoro::waitFor(FundsService::load(m_company));
         QCOMPARE(snapshot.openingBank, 300.0);
         QCOMPARE(snapshot.entries.size(), 2);
@@ -304,6 +306,7 @@ private slots:
         QCOMPARE(snapshot.bankBalance(), 312.0);
 
         // Writers still keep the mirror while the backend is out of reach.
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression("^Error saving fund entry: .*Network unreachable"));
         QCoro::waitFor(FundsService::upsertExpenseEntry("Rent", m_company, kDate, "exp-1", "", "Bank", 12));
         QCOMPARE(mirror().read().bankBalance(), 300.0);
     }
@@ -311,21 +314,29 @@ private slots:
     void damagedMirrorReadsAsEmpty_data()
     {
         QTest::addColumn<QString>("text");
-        QTest::newRow("not json") << "[{\"amount\": 5";
-        QTest::newRow("an object") << "{\"amount\": 5}";
-        QTest::newRow("a number") << "42";
+        QTest::addColumn<bool>("unreadable"); // logged as damaged
+        QTest::newRow("not json") << "[{\"amount\": 5" << true;
+        QTest::newRow("a bare number") << "42" << true;
+        QTest::newRow("an object") << "{\"amount\": 5}" << false;
     }
 
     void damagedMirrorReadsAsEmpty()
     {
         QFETCH(QString, text);
+        QFETCH(bool, unreadable);
         Preferences::instance().setString(FundsMirror::entriesKey(m_company), text);
         Preferences::instance().setDouble(FundsMirror::openingCashKey(m_company), 40);
         installFailingBackend();
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression("^Error loading funds: "));
+        if (unreadable)
+            QTest::ignoreMessage(QtWarningMsg, QRegularExpression("^Fund entries mirror is damaged"));
         const FundsSnapshot snapshot = QCoro::waitFor(FundsService::load(m_company));
         QVERIFY(snapshot.entries.isEmpty());
         QCOMPARE(snapshot.openingCash, 40.0);
         // A writer starts the list afresh.
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression("^Error removing fund entry: "));
+        if (unreadable)
+            QTest::ignoreMessage(QtWarningMsg, QRegularExpression("^Fund entries mirror is damaged"));
         QCoro::waitFor(FundsService::removeSourceEntry(m_company, "x", "expense"));
         QVERIFY(mirror().readEntries().isEmpty());
     }

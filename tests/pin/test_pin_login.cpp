@@ -3,6 +3,7 @@
 #include "core/app_globals.h"
 #include "core/pin/pin_hasher.h"
 #include "core/preferences.h"
+#include "core/staff_permissions.h"
 #include "features/staff/pin_login_controller.h"
 #include "pin_test_backend.h"
 #include "support/test_support.h"
@@ -16,6 +17,26 @@ using namespace sorvik;
 using backend::Record;
 
 namespace {
+
+// Every message printed while alive, to check that no PIN or hash is logged.
+QStringList g_messages;
+QtMessageHandler g_previousHandler = nullptr;
+
+void captureMessage(QtMsgType type, const QMessageLogContext &context, const QString &text)
+{
+    g_messages << text;
+    g_previousHandler(type, context, text);
+}
+
+struct MessageCapture
+{
+    MessageCapture()
+    {
+        g_messages.clear();
+        g_previousHandler = qInstallMessageHandler(captureMessage);
+    }
+    ~MessageCapture() { qInstallMessageHandler(g_previousHandler); }
+};
 
 const QJsonObject kCashierPermissions{{"sales", QJsonObject{{"view", true}, {"create", true}}},
                                       {"inventory", QJsonObject{{"view", false}}}};
@@ -150,6 +171,7 @@ private slots:
     void legacyPinSignsInOnTheFourthDigitAndIsHashed()
     {
         const QString id = addStaff("Asha", "1234", kCashierPermissions);
+        MessageCapture messages;
         auto controller = open();
         controller->selectStaff(indexOf(*controller, id));
         QVERIFY(controller->showsPinPad());
@@ -178,6 +200,11 @@ private slots:
         QSignalSpy signedInAgain(again.get(), &PinLoginController::signedIn);
         type(*again, "1234");
         QVERIFY(signedInAgain.wait());
+
+        for (const QString &message : std::as_const(g_messages)) {
+            QVERIFY2(!message.contains("1234") && !message.contains("pbkdf2") && !message.contains(stored),
+                     qPrintable(message));
+        }
     }
 
     void wrongPinClearsTheDots()
@@ -251,6 +278,10 @@ private slots:
         QVERIFY(waitedWithCard);
         QCOMPARE(AppGlobals::activeStaffId, std::optional<QString>(id));
         QCOMPARE(AppGlobals::activeStaffPermissions, kCashierPermissions);
+        // What the sidebar asks.
+        QVERIFY(StaffPermissions::hasAccess("sales", "create"));
+        QVERIFY(!StaffPermissions::hasAccess("inventory", "view"));
+        QVERIFY(!StaffPermissions::hasAccess("reports", "view"));
     }
 
     void signInWithoutTickForgetsTheMember()
