@@ -67,15 +67,21 @@ PinLoginScreen::PinLoginScreen(bool isSwitchingUser, QWidget *parent)
     scroll->setWidgetResizable(true);
     scroll->setFrameShape(QFrame::NoFrame);
     auto *centre = new QWidget;
-    auto *centreLayout = new QHBoxLayout(centre);
+    auto *centreLayout = new QVBoxLayout(centre);
+    auto *row = new QHBoxLayout;
     auto *card = new QFrame;
     card->setObjectName(u"pinLoginCard"_s);
     card->setMaximumWidth(kCardMaxWidth);
+    card->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Maximum);
     card->setStyleSheet(u"#pinLoginCard { background:white; border-radius:16px; }"_s);
     m_cardLayout = new QVBoxLayout(card);
     m_cardLayout->setContentsMargins(24, 24, 24, 24);
+    row->addStretch();
+    row->addWidget(card, 1);
+    row->addStretch();
+    // Centred both ways; the card keeps its natural height.
     centreLayout->addStretch();
-    centreLayout->addWidget(card, 1);
+    centreLayout->addLayout(row);
     centreLayout->addStretch();
     scroll->setWidget(centre);
     m_contentPage = scroll;
