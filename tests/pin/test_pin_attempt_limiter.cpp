@@ -63,6 +63,36 @@ private slots:
         limiter.recordFailure();
         QCOMPARE(limiter.secondsLocked().value_or(0), 30); // and the doubling too
     }
+
+    void stateCarriesOverAsJson()
+    {
+        PinAttemptLimiter first = makeLimiter();
+        fail(first, 5);
+        m_now += 30000;
+        fail(first, 3);
+        const AttemptState state = AttemptState::fromJson(first.state().toJson());
+        PinAttemptLimiter second([this] { return m_now; }, state);
+        QVERIFY(!second.secondsLocked());
+        fail(second, 2);
+        QCOMPARE(second.secondsLocked().value_or(0), 60); // the doubling carried over too
+    }
+
+    void clockSetBackCannotStretchTheLock()
+    {
+        PinAttemptLimiter limiter = makeLimiter();
+        fail(limiter, 5);
+        m_now -= 86400000;
+        QCOMPARE(limiter.secondsLocked().value_or(0), 30);
+    }
+
+    void damagedStateReadsAsFresh()
+    {
+        const AttemptState state = AttemptState::fromJson(QJsonObject{{"lock_count", "x"}, {"failures_in_row", -4}});
+        PinAttemptLimiter limiter([this] { return m_now; }, state);
+        QVERIFY(!limiter.secondsLocked());
+        fail(limiter, 4);
+        QVERIFY(!limiter.secondsLocked());
+    }
 };
 
 QTEST_GUILESS_MAIN(TestPinAttemptLimiter)

@@ -247,6 +247,15 @@ private slots:
         QVERIFY(signedIn.isEmpty());
         QCOMPARE(storedPin(id), QStringLiteral("4821"));
 
+        // Restarting the program does not lift the lock.
+        auto restarted = open(true);
+        restarted->selectStaff(indexOf(*restarted, id));
+        QSignalSpy restartedErrors(restarted.get(), &PinLoginController::errorMessage);
+        type(*restarted, "4821");
+        QCOMPARE(restartedErrors.size(), 1);
+        QCOMPARE(restartedErrors.first().first().toString(),
+                 QStringLiteral("Too many attempts. Try again in 18 s."));
+
         m_now += 18000;
         type(*controller, "4821");
         QVERIFY(signedIn.wait());

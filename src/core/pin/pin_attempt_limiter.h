@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QJsonObject>
 #include <QString>
 #include <QtGlobal>
 
@@ -8,9 +9,23 @@
 
 namespace sorvik::pin {
 
-// Milliseconds on a monotonic or wall clock; tests pass a fake one.
+// Milliseconds since the epoch; tests pass a fake clock. A wall clock lets a
+// lock-out outlive a restart of the program.
 using Clock = std::function<qint64()>;
 Clock systemClock();
+
+// What the limiter remembers; kept between runs as JSON.
+struct AttemptState
+{
+    int failuresInRow = 0;
+    int lockCount = 0;
+    qint64 lockedUntilMs = 0;
+    qint64 lockLengthMs = 0;
+
+    QJsonObject toJson() const;
+    // Missing or damaged fields read as 0.
+    static AttemptState fromJson(const QJsonObject &json);
+};
 
 // Five wrong PINs in a row lock PIN entry for 30 s; every further lock-out
 // doubles the delay. A correct PIN starts over.
@@ -20,7 +35,7 @@ public:
     static constexpr int kAttemptsBeforeLock = 5;
     static constexpr qint64 kFirstLockMs = 30000;
 
-    explicit PinAttemptLimiter(Clock clock = systemClock());
+    explicit PinAttemptLimiter(Clock clock = systemClock(), AttemptState state = {});
 
     // Whole seconds left (rounded up) while locked, none otherwise.
     std::optional<int> secondsLocked() const;
@@ -30,11 +45,11 @@ public:
     void recordFailure();
     void recordSuccess();
 
+    const AttemptState &state() const { return m_state; }
+
 private:
     Clock m_clock;
-    int m_failuresInRow = 0;
-    int m_lockCount = 0;
-    qint64 m_lockedUntilMs = 0;
+    AttemptState m_state;
 };
 
 } // namespace sorvik::pin

@@ -9,6 +9,7 @@
 
 #include <QCoro/QCoroFuture>
 #include <QCoro/QCoroTimer>
+#include <QJsonDocument>
 #include <QPointer>
 #include <QtConcurrent/QtConcurrentRun>
 
@@ -88,11 +89,30 @@ QString PinLoginController::roleLine(const QJsonObject &staff)
     return isBlank(role) ? kStaffFallbackName : role.toString();
 }
 
+QString PinLoginController::attemptsKey(const QString &companyId)
+{
+    return u"pin_attempts_"_s + companyId;
+}
+
 PinLoginController::PinLoginController(bool isSwitchingUser, pin::Clock clock, QObject *parent)
     : QObject(parent)
     , m_isSwitchingUser(isSwitchingUser)
-    , m_limiter(std::move(clock))
+    , m_limiter(std::move(clock), storedAttempts())
 {
+}
+
+// Wrong PINs are counted per company on this machine, across restarts.
+pin::AttemptState PinLoginController::storedAttempts()
+{
+    const QString company = AppGlobals::currentCompanyId.value_or(QString());
+    const QString text = Preferences::instance().getString(attemptsKey(company)).value_or(QString());
+    return pin::AttemptState::fromJson(QJsonDocument::fromJson(text.toUtf8()).object());
+}
+
+void PinLoginController::saveAttempts()
+{
+    const QByteArray json = QJsonDocument(m_limiter.state().toJson()).toJson(QJsonDocument::Compact);
+    Preferences::instance().setString(attemptsKey(companyId()), QString::fromUtf8(json));
 }
 
 QString PinLoginController::companyId() const
@@ -306,6 +326,7 @@ QCoro::Task<void> PinLoginController::verifyPin()
             co_return;
         if (!check.matches) {
             m_limiter.recordFailure();
+            saveAttempts();
             m_enteredPin.clear();
             setLoading(false);
             Q_EMIT errorMessage(m_limiter.lockMessage().value_or(u"Invalid PIN. Try again."_s));
@@ -313,6 +334,7 @@ QCoro::Task<void> PinLoginController::verifyPin()
         }
 
         m_limiter.recordSuccess();
+        saveAttempts();
         loadStaffToGlobals(staff);
         if (check.needsRehash) {
             try {

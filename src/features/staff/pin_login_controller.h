@@ -25,6 +25,8 @@ public:
 
     static QString rememberedStaffKey(const QString &companyId);
     static QString rememberedOwnerKey(const QString &companyId);
+    // Wrong-PIN count and lock-out of the company on this machine.
+    static QString attemptsKey(const QString &companyId);
 
     // Names shown for a staff row: on the list, on the PIN pad, and its role line.
     static QString listName(const QJsonObject &staff);
@@ -77,6 +79,8 @@ private:
     QCoro::Task<std::optional<QJsonObject>> rememberedStaffRow(QString staffId);
     QCoro::Task<void> signInAfterDelay();
     void setLoading(bool loading);
+    static pin::AttemptState storedAttempts();
+    void saveAttempts();
 
     bool m_isSwitchingUser = false;
     bool m_isLoading = true;
