@@ -28,7 +28,50 @@ QCoro::Task<QString> signIn(QString email)
     co_return session.user.id;
 }
 
+class FailingExecutor : public QueryExecutor
+{
+public:
+    QCoro::Task<Records> execute(QuerySpec) override
+    {
+        throw BackendError(QStringLiteral("Network unreachable"));
+        co_return Records();
+    }
+};
+
+// The installed backend's accounts, with queries that fail.
+class FailingQueries : public BackendClient
+{
+public:
+    explicit FailingQueries(std::shared_ptr<BackendClient> inner) : m_inner(std::move(inner)) {}
+    Query from(const QString &table) override { return Query(std::make_shared<FailingExecutor>(), table); }
+    AuthClient &auth() override { return m_inner->auth(); }
+    StorageClient &storage() override { return m_inner->storage(); }
+    std::shared_ptr<Channel> channel(const QString &name) override { return m_inner->channel(name); }
+    void removeChannel(const std::shared_ptr<Channel> &channel) override { m_inner->removeChannel(channel); }
+    QCoro::Task<std::unique_ptr<Transaction>> begin() override
+    {
+        throw BackendError(QStringLiteral("Network unreachable"));
+        co_return std::unique_ptr<Transaction>();
+    }
+
+private:
+    std::shared_ptr<BackendClient> m_inner;
+};
+
+std::shared_ptr<BackendClient> g_installed;
+
 } // namespace
+
+void uninstallTestBackend()
+{
+    setBackend(nullptr);
+    g_installed.reset();
+}
+
+void makeQueriesFail()
+{
+    setBackend(std::make_shared<FailingQueries>(g_installed));
+}
 
 void installTestBackend(const QString &dir)
 {
@@ -37,6 +80,7 @@ void installTestBackend(const QString &dir)
     options.dataDir = dir;
     options.hashCost = auth_crypto::PasswordHashCost::minimum();
     client->setAuth(std::make_unique<EmbeddedAuth>(options, std::make_shared<MemorySessionStore>()));
+    g_installed = client;
     setBackend(client);
 }
 

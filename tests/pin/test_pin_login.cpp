@@ -9,6 +9,7 @@
 #include "support/test_support.h"
 
 #include <QCoro/QCoroTask>
+#include <QRegularExpression>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
@@ -121,7 +122,7 @@ private slots:
 
     void cleanup()
     {
-        backend::setBackend(nullptr);
+        uninstallTestBackend();
         AppGlobals::clearCompany();
         AppGlobals::clearStaff();
         m_dir.reset();
@@ -364,6 +365,24 @@ private slots:
         QCoro::waitFor(controller->checkRememberedUser());
         QCOMPARE(signedIn.size(), 1);
         QVERIFY(!AppGlobals::activeStaffId);
+    }
+
+    void unreadableStaffListLeavesTheOwnerEntry()
+    {
+        addStaff("Asha", "4821");
+        makeQueriesFail();
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression("^Error in PIN login init: .*Network unreachable"));
+        auto controller = std::make_unique<PinLoginController>(false);
+        QSignalSpy signedIn(controller.get(), &PinLoginController::signedIn);
+        QCoro::waitFor(controller->checkRememberedUser());
+        QVERIFY(controller->staff().isEmpty());
+        QVERIFY(!controller->isLoading());
+        QVERIFY(signedIn.isEmpty());
+
+        QSignalSpy errors(controller.get(), &PinLoginController::errorMessage);
+        QCoro::waitFor(controller->signInAsOwner());
+        QCOMPARE(errors.size(), 1);
+        QVERIFY(errors.first().first().toString().startsWith(QStringLiteral("Verification Error: ")));
     }
 
     void ownerBypass()

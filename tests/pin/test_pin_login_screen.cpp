@@ -81,7 +81,7 @@ private slots:
     void cleanup()
     {
         m_window.reset();
-        backend::setBackend(nullptr);
+        uninstallTestBackend();
         AppGlobals::clearCompany();
         AppGlobals::clearStaff();
         m_dir.reset();
