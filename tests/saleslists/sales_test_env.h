@@ -66,7 +66,8 @@ struct SalesTestEnv
     {
         embedded = std::make_shared<backend::embedded::EmbeddedBackend>(dir.path());
         backend::setBackend(embedded);
-        companyId = insert(QStringLiteral("companies"), {{QStringLiteral("name"), QStringLiteral("Asha Medicals")}});
+        companyId = insert(
+            QStringLiteral("companies"), { { QStringLiteral("name"), QStringLiteral("Asha Medicals") } });
         AppGlobals::currentCompanyId = companyId;
         AppGlobals::clearStaff();
     }
@@ -99,7 +100,8 @@ struct SalesTestEnv
 
     QString insert(const QString &table, backend::Record values)
     {
-        auto result = await(backend::backend().from(table).insert(values).select(QStringLiteral("id")).single());
+        auto result
+            = await(backend::backend().from(table).insert(values).select(QStringLiteral("id")).single());
         if (result.error)
             qFatal("unexpected backend error: %s", result.error->what());
         return result.value->value(QStringLiteral("id")).toString();
@@ -107,55 +109,48 @@ struct SalesTestEnv
 
     QString customer(const QString &name, double balance)
     {
-        return insert(QStringLiteral("parties"), {{QStringLiteral("company_id"), companyId},
-                                                  {QStringLiteral("party_name"), name},
-                                                  {QStringLiteral("party_type"), QStringLiteral("Customer")},
-                                                  {QStringLiteral("balance"), balance}});
+        return insert(QStringLiteral("parties"),
+            { { QStringLiteral("company_id"), companyId }, { QStringLiteral("party_name"), name },
+                { QStringLiteral("party_type"), QStringLiteral("Customer") },
+                { QStringLiteral("balance"), balance } });
     }
 
     QString item(const QString &name, double stock = 0)
     {
-        return insert(QStringLiteral("items"), {{QStringLiteral("company_id"), companyId},
-                                                {QStringLiteral("name"), name},
-                                                {QStringLiteral("hsn_code"), QStringLiteral("3004")},
-                                                {QStringLiteral("current_stock"), stock}});
+        return insert(QStringLiteral("items"),
+            { { QStringLiteral("company_id"), companyId }, { QStringLiteral("name"), name },
+                { QStringLiteral("hsn_code"), QStringLiteral("3004") },
+                { QStringLiteral("current_stock"), stock } });
     }
 
     QString batch(const QString &itemId, const QString &batchNo, double stock, double salePrice = 50)
     {
-        return insert(QStringLiteral("batches"), {{QStringLiteral("company_id"), companyId},
-                                                  {QStringLiteral("item_id"), itemId},
-                                                  {QStringLiteral("batch_no"), batchNo},
-                                                  {QStringLiteral("batch_stock"), stock},
-                                                  {QStringLiteral("mrp"), 60.0},
-                                                  {QStringLiteral("sale_price"), salePrice},
-                                                  {QStringLiteral("expiry_date"), QStringLiteral("2027-08-01T00:00:00.000")}});
+        return insert(QStringLiteral("batches"),
+            { { QStringLiteral("company_id"), companyId }, { QStringLiteral("item_id"), itemId },
+                { QStringLiteral("batch_no"), batchNo }, { QStringLiteral("batch_stock"), stock },
+                { QStringLiteral("mrp"), 60.0 }, { QStringLiteral("sale_price"), salePrice },
+                { QStringLiteral("expiry_date"), QStringLiteral("2027-08-01T00:00:00.000") } });
     }
 
     QString sale(const QString &number, const QString &billDate, double total, const QString &partyId = {})
     {
-        backend::Record values{{QStringLiteral("company_id"), companyId},
-                               {QStringLiteral("bill_number"), number},
-                               {QStringLiteral("bill_date"), billDate},
-                               {QStringLiteral("total_amount"), total},
-                               {QStringLiteral("tax_amount"), 0.0},
-                               {QStringLiteral("discount_amount"), 0.0}};
+        backend::Record values { { QStringLiteral("company_id"), companyId },
+            { QStringLiteral("bill_number"), number }, { QStringLiteral("bill_date"), billDate },
+            { QStringLiteral("total_amount"), total }, { QStringLiteral("tax_amount"), 0.0 },
+            { QStringLiteral("discount_amount"), 0.0 } };
         if (!partyId.isEmpty())
             values.insert(QStringLiteral("party_id"), partyId);
         return insert(QStringLiteral("sale_bills"), values);
     }
 
     QString saleLine(const QString &saleId, const QString &itemId, const QString &batchId, double quantity,
-                     double free, double price)
+        double free, double price)
     {
-        return insert(QStringLiteral("sale_bill_items"), {{QStringLiteral("sale_bill_id"), saleId},
-                                                          {QStringLiteral("item_id"), itemId},
-                                                          {QStringLiteral("batch_id"), batchId},
-                                                          {QStringLiteral("quantity"), quantity},
-                                                          {QStringLiteral("free_quantity"), free},
-                                                          {QStringLiteral("sale_price"), price},
-                                                          {QStringLiteral("tax_rate"), 12.0},
-                                                          {QStringLiteral("total_price"), quantity * price}});
+        return insert(QStringLiteral("sale_bill_items"),
+            { { QStringLiteral("sale_bill_id"), saleId }, { QStringLiteral("item_id"), itemId },
+                { QStringLiteral("batch_id"), batchId }, { QStringLiteral("quantity"), quantity },
+                { QStringLiteral("free_quantity"), free }, { QStringLiteral("sale_price"), price },
+                { QStringLiteral("tax_rate"), 12.0 }, { QStringLiteral("total_price"), quantity * price } });
     }
 };
 

@@ -20,7 +20,8 @@ struct ScreenTestEnv : SalesTestEnv
 {
     std::unique_ptr<QWidget> window = std::make_unique<QWidget>();
     Navigator *navigator = nullptr;
-    std::shared_ptr<platform::RecordingShareService> share = std::make_shared<platform::RecordingShareService>();
+    std::shared_ptr<platform::RecordingShareService> share
+        = std::make_shared<platform::RecordingShareService>();
 
     ScreenTestEnv()
     {

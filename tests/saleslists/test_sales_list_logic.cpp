@@ -81,10 +81,10 @@ void TestSalesListLogic::thisMonthCoversItsLastMillisecond()
 
     auto result = await(fetchSalesOfPeriod(env.companyId, "This Month", today));
     QVERIFY(!result.error);
-    QCOMPARE(numbersOf(*result.value, "bill_number"), QStringList({"INV-2", "INV-1"}));
+    QCOMPARE(numbersOf(*result.value, "bill_number"), QStringList({ "INV-2", "INV-1" }));
 
     auto all = await(fetchSalesOfPeriod(env.companyId, "All Time", today));
-    QCOMPARE(numbersOf(*all.value, "bill_number"), QStringList({"INV-3", "INV-2", "INV-1", "INV-4"}));
+    QCOMPARE(numbersOf(*all.value, "bill_number"), QStringList({ "INV-3", "INV-2", "INV-1", "INV-4" }));
     QCOMPARE(salesTotal(*all.value), 100.0);
 }
 
@@ -137,22 +137,22 @@ void TestSalesListLogic::searchMatchesNumberOrCustomer_data()
 {
     QTest::addColumn<QString>("search");
     QTest::addColumn<QStringList>("shown");
-    QTest::newRow("empty keeps all") << "" << QStringList({"INV-101", "INV-202", "SP-33"});
-    QTest::newRow("lower case number") << "inv-1" << QStringList({"INV-101"});
-    QTest::newRow("digits anywhere") << "0" << QStringList({"INV-101", "INV-202"});
-    QTest::newRow("customer name") << "RAVI" << QStringList({"INV-202"});
+    QTest::newRow("empty keeps all") << "" << QStringList({ "INV-101", "INV-202", "SP-33" });
+    QTest::newRow("lower case number") << "inv-1" << QStringList({ "INV-101" });
+    QTest::newRow("digits anywhere") << "0" << QStringList({ "INV-101", "INV-202" });
+    QTest::newRow("customer name") << "RAVI" << QStringList({ "INV-202" });
     QTest::newRow("cash sale only by number") << "cash" << QStringList();
-    QTest::newRow("leading blank") << " kumar" << QStringList({"INV-202"});
+    QTest::newRow("leading blank") << " kumar" << QStringList({ "INV-202" });
 }
 
 void TestSalesListLogic::searchMatchesNumberOrCustomer()
 {
     QFETCH(QString, search);
     QFETCH(QStringList, shown);
-    const backend::Records rows{
-        {{"bill_number", "INV-101"}, {"parties", QJsonValue()}},
-        {{"bill_number", "INV-202"}, {"parties", QJsonObject{{"party_name", "Ravi Kumar"}}}},
-        {{"bill_number", "SP-33"}, {"parties", QJsonObject{{"party_name", "Meena"}}}},
+    const backend::Records rows {
+        { { "bill_number", "INV-101" }, { "parties", QJsonValue() } },
+        { { "bill_number", "INV-202" }, { "parties", QJsonObject { { "party_name", "Ravi Kumar" } } } },
+        { { "bill_number", "SP-33" }, { "parties", QJsonObject { { "party_name", "Meena" } } } },
     };
     QCOMPARE(numbersOf(searchSales(rows, search), "bill_number"), shown);
     QCOMPARE(saleCustomerName(rows[0]), QStringLiteral("Cash Sale"));
@@ -183,11 +183,13 @@ void TestSalesListLogic::deleteGivesStockAndBalanceBack()
     const QString item = env.item("Paracetamol", 14);
     const QString batch = env.batch(item, "B1", 10);
     const QString untouched = env.batch(item, "B2", 4);
-    const QString sale = env.sale("INV-7", "2025-03-01T10:00:00.000", total, withCustomer ? customer : QString());
+    const QString sale
+        = env.sale("INV-7", "2025-03-01T10:00:00.000", total, withCustomer ? customer : QString());
     env.saleLine(sale, item, batch, 5, 1, 50);
     env.saleLine(sale, item, untouched, 0, 0, 50); // nothing to give back
 
-    const auto error = awaitVoid(SaleDeleter::deleteSale(saleRow(env, sale), env.companyId, SaleDeleteSource(source)));
+    const auto error
+        = awaitVoid(SaleDeleter::deleteSale(saleRow(env, sale), env.companyId, SaleDeleteSource(source)));
     QVERIFY2(!error, error ? error->what() : "");
     QCOMPARE(env.number("batches", batch, "batch_stock"), 16.0);
     QCOMPARE(env.number("batches", untouched, "batch_stock"), 4.0);
@@ -222,7 +224,9 @@ void TestSalesListLogic::deleteReversesTheStoredTotalNotAStaleCopy()
     const QString sale = env.sale("INV-7", "2025-03-01T10:00:00.000", 100, customer);
     const backend::Record opened = saleRow(env, sale);
     // Edited after the screen read it: the balance then carried 150.
-    QVERIFY(!await(backend::backend().from("sale_bills").update({{"total_amount", 150.0}}).eq("id", sale).execute()).error);
+    QVERIFY(!await(
+        backend::backend().from("sale_bills").update({ { "total_amount", 150.0 } }).eq("id", sale).execute())
+                 .error);
     QVERIFY(!awaitVoid(SaleDeleter::deleteSale(opened, env.companyId, SaleDeleteSource::Detail)));
     QCOMPARE(env.number("parties", customer, "balance"), 350.0);
 }
@@ -234,7 +238,8 @@ void TestSalesListLogic::detailLinesComeInOneReadWithTheirNames()
     const QString batch = env.batch(item, "B1", 10);
     const QString sale = env.sale("INV-7", "2025-03-01T10:00:00.000", 250);
     env.saleLine(sale, item, batch, 2, 1, 50);
-    env.insert("sale_bill_items", {{"sale_bill_id", sale}, {"item_id", item}, {"quantity", 1.0}, {"total_price", 9.0}});
+    env.insert("sale_bill_items",
+        { { "sale_bill_id", sale }, { "item_id", item }, { "quantity", 1.0 }, { "total_price", 9.0 } });
 
     auto result = await(fetchSaleDetailLines(sale));
     QVERIFY(!result.error);
@@ -252,17 +257,18 @@ void TestSalesListLogic::detailLinesComeInOneReadWithTheirNames()
 
 void TestSalesListLogic::detailDocumentArguments()
 {
-    const backend::Record sale{{"bill_number", "INV-9"}, {"bill_date", "2025-03-07T10:00:00.000"},
-                               {"total_amount", 110.0}, {"discount_amount", 5.0}, {"tax_amount", 12.5},
-                               {"parties", QJsonValue()}};
-    const backend::Records lines{saleDetailLine({{"quantity", 2.0}, {"free_quantity", 1.0}, {"sale_price", 50.0},
-                                                 {"tax_rate", 12.0}, {"total_price", 100.0}})};
+    const backend::Record sale { { "bill_number", "INV-9" }, { "bill_date", "2025-03-07T10:00:00.000" },
+        { "total_amount", 110.0 }, { "discount_amount", 5.0 }, { "tax_amount", 12.5 },
+        { "parties", QJsonValue() } };
+    const backend::Records lines { saleDetailLine({ { "quantity", 2.0 }, { "free_quantity", 1.0 },
+        { "sale_price", 50.0 }, { "tax_rate", 12.0 }, { "total_price", 100.0 } }) };
     const InvoicePdfArgs args = saleDetailPdfArgs(sale, lines, std::nullopt);
     QCOMPARE(args.partyName, QStringLiteral("Walk-in Customer"));
-    QCOMPARE(args.headers, QStringList({"Item", "HSN/SAC", "Batch", "Expiry", "MRP", "Paid Qty", "Free", "Price",
-                                        "Tax %", "Total"}));
+    QCOMPARE(args.headers,
+        QStringList(
+            { "Item", "HSN/SAC", "Batch", "Expiry", "MRP", "Paid Qty", "Free", "Price", "Tax %", "Total" }));
     QCOMPARE(args.rows.first(),
-             QStringList({"-", "-", "-", "-", "₹0.00", "2", "1", "₹50.00", "12%", "₹100.00"}));
+        QStringList({ "-", "-", "-", "-", "₹0.00", "2", "1", "₹50.00", "12%", "₹100.00" }));
     QCOMPARE(args.dateText, QStringLiteral("07/03/2025"));
     QCOMPARE(args.partyId, QString());
     QCOMPARE(args.subtotalText, QStringLiteral("₹100.00"));
@@ -296,8 +302,8 @@ void TestSalesListLogic::returnTotals()
     QFETCH(double, taxable);
     QFETCH(double, itemTax);
     QFETCH(double, grand);
-    const QList<SalesReturnLine> lines{SalesReturnLine::make("a", "A", {}, "-", 2, 50, 10),
-                                       SalesReturnLine::make("b", "B", {}, "-", 1, 100, 0)};
+    const QList<SalesReturnLine> lines { SalesReturnLine::make("a", "A", {}, "-", 2, 50, 10),
+        SalesReturnLine::make("b", "B", {}, "-", 1, 100, 0) };
     const SalesReturnTotals t = salesReturnTotals(lines, discount, billGst);
     QCOMPARE(t.subtotal, 200.0);
     QCOMPARE(t.taxableAmount, taxable);
@@ -308,13 +314,15 @@ void TestSalesListLogic::returnTotals()
 
 void TestSalesListLogic::returnNumberAndChecks()
 {
-    QVERIFY(QRegularExpression("^CR-\\d{6}$").match(proposedReturnNumber(QDateTime::currentMSecsSinceEpoch())).hasMatch());
+    QVERIFY(QRegularExpression("^CR-\\d{6}$")
+                .match(proposedReturnNumber(QDateTime::currentMSecsSinceEpoch()))
+                .hasMatch());
     QCOMPARE(proposedReturnNumber(1734567890123), QStringLiteral("CR-890123"));
     SalesReturnDraft draft;
     QCOMPARE(salesReturnProblem(draft).value_or(QString()), QStringLiteral("Add at least one item"));
     draft.lines.append(SalesReturnLine::make("a", "A", {}, "-", 1, 1, 0));
     QCOMPARE(salesReturnProblem(draft).value_or(QString()), QStringLiteral("Select a customer"));
-    draft.customer = QJsonObject{{"id", "p1"}};
+    draft.customer = QJsonObject { { "id", "p1" } };
     QVERIFY(!salesReturnProblem(draft));
 }
 
@@ -329,10 +337,10 @@ void TestSalesListLogic::creditNoteSaveGivesStockBackAndLowersBalance()
 
     SalesReturnDraft draft;
     draft.returnNumber = "  " + proposedReturnNumber(QDateTime::currentMSecsSinceEpoch()) + " ";
-    draft.customer = QJsonObject{{"id", customer}, {"party_name", "Ravi"}};
+    draft.customer = QJsonObject { { "id", customer }, { "party_name", "Ravi" } };
     draft.returnDate = QDateTime(QDate(2025, 1, 15), QTime(0, 0));
-    draft.lines = {SalesReturnLine::make(item, "Paracetamol", batch, "B1", 2, 50, 0),
-                   SalesReturnLine::make(loose, "Bandage", std::nullopt, "-", 1, 0, 0)};
+    draft.lines = { SalesReturnLine::make(item, "Paracetamol", batch, "B1", 2, 50, 0),
+        SalesReturnLine::make(loose, "Bandage", std::nullopt, "-", 1, 0, 0) };
     auto saved = await(SalesReturnSaver::save(draft, env.companyId));
     QVERIFY2(!saved.error, saved.error ? saved.error->what() : "");
 
@@ -345,7 +353,8 @@ void TestSalesListLogic::creditNoteSaveGivesStockBackAndLowersBalance()
     QCOMPARE(note.value("return_date").toString(), QStringLiteral("2025-01-15T00:00:00.000"));
     QCOMPARE(note.value("total_amount").toDouble(), 100.0);
     QCOMPARE(note.value("company_id").toString(), env.companyId);
-    const backend::Records lines = env.rows(backend::backend().from("sales_return_items").select().eq("return_id", *saved.value));
+    const backend::Records lines
+        = env.rows(backend::backend().from("sales_return_items").select().eq("return_id", *saved.value));
     QCOMPARE(lines.size(), 2);
     QVERIFY(lines[1].value("batch_id").isNull());
     QCOMPARE(SalesReturnSaver::successMessage(false), QStringLiteral("Credit Note saved successfully!"));
@@ -361,8 +370,8 @@ void TestSalesListLogic::creditNoteEditMovesToAnotherCustomer()
 
     SalesReturnDraft draft;
     draft.returnNumber = "CR-000001";
-    draft.customer = QJsonObject{{"id", a}};
-    draft.lines = {SalesReturnLine::make(item, "Paracetamol", batch, "B1", 2, 50, 0)};
+    draft.customer = QJsonObject { { "id", a } };
+    draft.lines = { SalesReturnLine::make(item, "Paracetamol", batch, "B1", 2, 50, 0) };
     auto saved = await(SalesReturnSaver::save(draft, env.companyId));
     QVERIFY(saved.value);
     QCOMPARE(env.number("parties", a, "balance"), 400.0);
@@ -374,7 +383,7 @@ void TestSalesListLogic::creditNoteEditMovesToAnotherCustomer()
     QCOMPARE(edit.customer->value("id").toString(), a);
     QCOMPARE(edit.lines.size(), 1);
     QCOMPARE(edit.lines[0].batchNo, QStringLiteral("B1"));
-    edit.customer = QJsonObject{{"id", b}};
+    edit.customer = QJsonObject { { "id", b } };
     edit.lines[0] = SalesReturnLine::make(item, "Paracetamol", batch, "B1", 1, 30, 0);
     auto updated = await(SalesReturnSaver::save(edit, env.companyId));
     QVERIFY2(!updated.error, updated.error ? updated.error->what() : "");
@@ -384,7 +393,9 @@ void TestSalesListLogic::creditNoteEditMovesToAnotherCustomer()
     QCOMPARE(env.number("parties", b, "balance"), 270.0);
     QCOMPARE(env.number("batches", batch, "batch_stock"), 4.0);
     QCOMPARE(env.number("items", item, "current_stock"), 4.0);
-    QCOMPARE(env.rows(backend::backend().from("sales_return_items").select().eq("return_id", *saved.value)).size(), 1);
+    QCOMPARE(
+        env.rows(backend::backend().from("sales_return_items").select().eq("return_id", *saved.value)).size(),
+        1);
     QCOMPARE(SalesReturnSaver::successMessage(true), QStringLiteral("Credit Note updated successfully!"));
 }
 
@@ -396,9 +407,9 @@ void TestSalesListLogic::creditNoteSaveThatFailsWritesNothing()
     const QString batch = env.batch(item, "B1", 3);
     SalesReturnDraft draft;
     draft.returnNumber = "CR-1";
-    draft.customer = QJsonObject{{"id", customer}};
-    draft.lines = {SalesReturnLine::make(item, "Paracetamol", batch, "B1", 2, 50, 0),
-                   SalesReturnLine::make("no-such-item", "Ghost", std::nullopt, "-", 1, 10, 0)};
+    draft.customer = QJsonObject { { "id", customer } };
+    draft.lines = { SalesReturnLine::make(item, "Paracetamol", batch, "B1", 2, 50, 0),
+        SalesReturnLine::make("no-such-item", "Ghost", std::nullopt, "-", 1, 10, 0) };
     auto saved = await(SalesReturnSaver::save(draft, env.companyId));
     QVERIFY(saved.error);
     QCOMPARE(saved.error->code(), QStringLiteral("23503"));
@@ -415,12 +426,14 @@ void TestSalesListLogic::creditNoteEditUndoStopsAtZero()
     const QString batch = env.batch(item, "B1", 3);
     SalesReturnDraft draft;
     draft.returnNumber = "CR-1";
-    draft.customer = QJsonObject{{"id", customer}};
-    draft.lines = {SalesReturnLine::make(item, "Paracetamol", batch, "B1", 2, 50, 0)};
+    draft.customer = QJsonObject { { "id", customer } };
+    draft.lines = { SalesReturnLine::make(item, "Paracetamol", batch, "B1", 2, 50, 0) };
     auto saved = await(SalesReturnSaver::save(draft, env.companyId));
     QVERIFY(saved.value);
     // Sold elsewhere meanwhile: the batch now holds less than the note returned.
-    QVERIFY(!await(backend::backend().from("batches").update({{"batch_stock", 1.0}}).eq("id", batch).execute()).error);
+    QVERIFY(!await(
+        backend::backend().from("batches").update({ { "batch_stock", 1.0 } }).eq("id", batch).execute())
+                 .error);
 
     draft.returnId = *saved.value;
     auto updated = await(SalesReturnSaver::save(draft, env.companyId));
@@ -453,8 +466,8 @@ void TestSalesListLogic::creditNoteDeleteReversesIt()
     const QString batch = env.batch(item, "B1", batchBefore);
     SalesReturnDraft draft;
     draft.returnNumber = "CR-1";
-    draft.customer = QJsonObject{{"id", customer}};
-    draft.lines = {SalesReturnLine::make(item, "Paracetamol", batch, "B1", 2, price, 0)};
+    draft.customer = QJsonObject { { "id", customer } };
+    draft.lines = { SalesReturnLine::make(item, "Paracetamol", batch, "B1", 2, price, 0) };
     auto saved = await(SalesReturnSaver::save(draft, env.companyId));
     QVERIFY(saved.value);
 
@@ -475,11 +488,11 @@ void TestSalesListLogic::creditNoteFilters_data()
     QTest::addColumn<QString>("search");
     QTest::addColumn<int>("month");
     QTest::addColumn<QStringList>("shown");
-    QTest::newRow("all") << "" << 0 << QStringList({"CR-1", "CR-2", "CR-3", "CR-4"});
-    QTest::newRow("Mar of every year") << "" << 3 << QStringList({"CR-1", "CR-3"});
-    QTest::newRow("search by customer") << "anil" << 0 << QStringList({"CR-1", "CR-2"});
-    QTest::newRow("search and month") << "anil" << 3 << QStringList({"CR-1"});
-    QTest::newRow("number") << "cr-4" << 0 << QStringList({"CR-4"});
+    QTest::newRow("all") << "" << 0 << QStringList({ "CR-1", "CR-2", "CR-3", "CR-4" });
+    QTest::newRow("Mar of every year") << "" << 3 << QStringList({ "CR-1", "CR-3" });
+    QTest::newRow("search by customer") << "anil" << 0 << QStringList({ "CR-1", "CR-2" });
+    QTest::newRow("search and month") << "anil" << 3 << QStringList({ "CR-1" });
+    QTest::newRow("number") << "cr-4" << 0 << QStringList({ "CR-4" });
 }
 
 void TestSalesListLogic::creditNoteFilters()
@@ -487,13 +500,14 @@ void TestSalesListLogic::creditNoteFilters()
     QFETCH(QString, search);
     QFETCH(int, month);
     QFETCH(QStringList, shown);
-    const backend::Records notes{
-        {{"return_number", "CR-1"}, {"return_date", "2025-03-31T23:00:00.000"}, {"total_amount", 10.0},
-         {"parties", QJsonObject{{"party_name", "Anil"}}}},
-        {{"return_number", "CR-2"}, {"return_date", "2025-04-01T00:00:00.000"}, {"total_amount", 20.0},
-         {"parties", QJsonObject{{"party_name", "ANIL"}}}},
-        {{"return_number", "CR-3"}, {"return_date", "2023-03-01T00:00:00.000"}, {"total_amount", 30.0}},
-        {{"return_number", "CR-4"}, {"total_amount", 40.0}},
+    const backend::Records notes {
+        { { "return_number", "CR-1" }, { "return_date", "2025-03-31T23:00:00.000" }, { "total_amount", 10.0 },
+            { "parties", QJsonObject { { "party_name", "Anil" } } } },
+        { { "return_number", "CR-2" }, { "return_date", "2025-04-01T00:00:00.000" }, { "total_amount", 20.0 },
+            { "parties", QJsonObject { { "party_name", "ANIL" } } } },
+        { { "return_number", "CR-3" }, { "return_date", "2023-03-01T00:00:00.000" },
+            { "total_amount", 30.0 } },
+        { { "return_number", "CR-4" }, { "total_amount", 40.0 } },
     };
     const std::optional<int> chosen = month ? std::optional<int>(month) : std::nullopt;
     const backend::Records filtered = filterSalesReturns(notes, search, chosen);
@@ -504,14 +518,15 @@ void TestSalesListLogic::creditNoteFilters()
 
 void TestSalesListLogic::creditNoteReprintArguments()
 {
-    const backend::Record note{{"return_number", "CR-123456"}, {"return_date", "2025-03-07T00:00:00.000"},
-                               {"total_amount", 100.0}, {"tax_amount", QJsonValue()}, {"party_id", "p1"},
-                               {"parties", QJsonObject{{"party_name", "Anil"}}}};
-    const backend::Records lines{{{"quantity", 2.0}, {"sale_price", 50.0}, {"total_amount", 100.0},
-                                  {"items", QJsonObject{{"name", "Paracetamol"}}}, {"batches", QJsonValue()}}};
+    const backend::Record note { { "return_number", "CR-123456" },
+        { "return_date", "2025-03-07T00:00:00.000" }, { "total_amount", 100.0 },
+        { "tax_amount", QJsonValue() }, { "party_id", "p1" },
+        { "parties", QJsonObject { { "party_name", "Anil" } } } };
+    const backend::Records lines { { { "quantity", 2.0 }, { "sale_price", 50.0 }, { "total_amount", 100.0 },
+        { "items", QJsonObject { { "name", "Paracetamol" } } }, { "batches", QJsonValue() } } };
     const InvoicePdfArgs args = salesReturnReprintArgs(note, lines);
     QCOMPARE(args.partyName, QStringLiteral("Anil"));
-    QCOMPARE(args.rows.first(), QStringList({"Paracetamol", "-", "2", "₹50.00", "₹100.00"}));
+    QCOMPARE(args.rows.first(), QStringList({ "Paracetamol", "-", "2", "₹50.00", "₹100.00" }));
     QCOMPARE(args.headers.size(), 5);
     QCOMPARE(args.dateText, QStringLiteral("07/03/2025"));
     QCOMPARE(args.subtotalText, QStringLiteral("₹100.00"));
@@ -522,10 +537,10 @@ void TestSalesListLogic::creditNoteReprintArguments()
     SalesReturnDraft draft;
     draft.returnNumber = " CR-9 ";
     draft.returnDate = QDateTime(QDate(2025, 1, 5), QTime(9, 0));
-    draft.lines = {SalesReturnLine::make("i", "Paracetamol", std::nullopt, "-", 2, 50, 5)};
+    draft.lines = { SalesReturnLine::make("i", "Paracetamol", std::nullopt, "-", 2, 50, 5) };
     const InvoicePdfArgs editor = salesReturnEditorPdfArgs(draft);
     QCOMPARE(editor.partyName, QStringLiteral("Customer"));
-    QCOMPARE(editor.rows.first(), QStringList({"Paracetamol", "-", "2.0", "₹50.00", "5.0%", "₹100.00"}));
+    QCOMPARE(editor.rows.first(), QStringList({ "Paracetamol", "-", "2.0", "₹50.00", "5.0%", "₹100.00" }));
     QCOMPARE(editor.dateText, QStringLiteral("05/01/2025"));
     QCOMPARE(editor.titleText, QStringLiteral("CREDIT NOTE #CR-9"));
     QCOMPARE(editor.totalDueText, QStringLiteral("₹105.00"));

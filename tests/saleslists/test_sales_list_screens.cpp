@@ -123,8 +123,10 @@ void TestSalesListScreens::insertElsewhereReloadsOpenList()
     QCOMPARE(labelText(list, "salesCountLabel"), QStringLiteral("1 invoices"));
 
     // Another company's invoice is not this list's business.
-    const QString other = env.insert("companies", {{"name", "Other"}});
-    env.insert("sale_bills", {{"company_id", other}, {"bill_number", "X-1"}, {"bill_date", thisMonthDay(1) + "T09:00:00.000"}});
+    const QString other = env.insert("companies", { { "name", "Other" } });
+    env.insert("sale_bills",
+        { { "company_id", other }, { "bill_number", "X-1" },
+            { "bill_date", thisMonthDay(1) + "T09:00:00.000" } });
     QVERIFY(!fetched.wait(300));
 }
 
@@ -145,7 +147,7 @@ void TestSalesListScreens::deleteFromOptionsGivesStockBack()
     QVERIFY(env.clickInOverlay("deleteBillButton"));
     QTRY_VERIFY(env.topOverlay() && env.topOverlay()->objectName() == "confirmDeleteDialog");
     QCOMPARE(labelText(env.topOverlay(), "confirmText"),
-             QStringLiteral("Are you sure you want to delete this invoice? This action cannot be undone."));
+        QStringLiteral("Are you sure you want to delete this invoice? This action cannot be undone."));
     QSignalSpy fetched(list, &SalesListScreen::salesFetched);
     QVERIFY(env.clickInOverlay("confirmDeleteButton"));
     QTRY_VERIFY(env.snacks().contains("Invoice deleted"));
@@ -171,7 +173,8 @@ void TestSalesListScreens::deletingAnAlreadyDeletedInvoiceIsRefused()
 
     QCoro::waitFor(list->_deleteSale(row));
     QCOMPARE(env.snacks().last(),
-             QStringLiteral("Error deleting sale: Exception: Could not delete sale. It may be protected or already deleted."));
+        QStringLiteral("Error deleting sale: Exception: Could not delete sale. It may be protected or "
+                       "already deleted."));
     QCOMPARE(env.number("parties", customer, "balance"), 500.0);
     QVERIFY(!fetched.wait(200)); // a failed delete does not read the list again
 }
@@ -204,7 +207,8 @@ void TestSalesListScreens::staffRightsHideActions()
     ScreenTestEnv env;
     env.sale("INV-1", thisMonthDay(1) + "T10:00:00.000", 10);
     AppGlobals::activeStaffId = QStringLiteral("staff-1");
-    AppGlobals::activeStaffPermissions = QJsonObject{{"sales", QJsonObject{{"view", true}, {"edit", true}}}};
+    AppGlobals::activeStaffPermissions
+        = QJsonObject { { "sales", QJsonObject { { "view", true }, { "edit", true } } } };
     SalesListScreen *list = openList(env);
     QVERIFY(!list->findChild<QPushButton *>("newInvoiceButton"));
     QVERIFY(!list->findChild<QPushButton *>("floatingNewInvoiceButton"));
@@ -264,7 +268,8 @@ void TestSalesListScreens::detailShowsWalkInCustomerAndPrints()
     const auto &document = env.share->documents().first();
     QVERIFY(document.fileName.startsWith("INVOICE__INV_42_"));
     const QString text = pdfreader::squeezed(pdfreader::text(document.bytes));
-    for (const char *header : {"Item", "HSN/SAC", "Batch", "Expiry", "MRP", "Paid Qty", "Free", "Price", "Tax %", "Total"})
+    for (const char *header :
+        { "Item", "HSN/SAC", "Batch", "Expiry", "MRP", "Paid Qty", "Free", "Price", "Tax %", "Total" })
         QVERIFY2(text.contains(QLatin1String(header)), header);
     QVERIFY(text.contains("Walk-in Customer"));
     QVERIFY(text.contains("Paracetamol"));
@@ -285,7 +290,8 @@ void TestSalesListScreens::detailDeleteClosesWithTrue()
 
     QCoro::Task<void> removing = detail->_deleteSale();
     QTRY_VERIFY(env.topOverlay());
-    QCOMPARE(labelText(env.topOverlay(), "confirmText"), QStringLiteral("Delete invoice #INV-42? This cannot be undone."));
+    QCOMPARE(labelText(env.topOverlay(), "confirmText"),
+        QStringLiteral("Delete invoice #INV-42? This cannot be undone."));
     QVERIFY(env.clickInOverlay("confirmDeleteButton"));
     QCOMPARE(QCoro::waitFor(closed), QVariant(true));
     QVERIFY(env.snacks().contains("Invoice deleted, stock and balance restored"));

@@ -30,7 +30,7 @@ QString labelText(QWidget *screen, const QString &name)
 
 // The editor pushed and loaded; `closed` (when given) receives what it closes with.
 AddSalesReturnScreen *openEditor(ScreenTestEnv &env, std::optional<QString> id = std::nullopt,
-                                 std::optional<QCoro::Task<QVariant>> *closed = nullptr)
+    std::optional<QCoro::Task<QVariant>> *closed = nullptr)
 {
     auto *editor = new AddSalesReturnScreen(id);
     QSignalSpy loaded(editor, &AddSalesReturnScreen::loaded);
@@ -60,10 +60,12 @@ QStringList shownNumbers(SalesReturnsListScreen *list)
     return numbers;
 }
 
-QString note(ScreenTestEnv &env, const QString &number, const QString &date, double total, const QString &party)
+QString note(
+    ScreenTestEnv &env, const QString &number, const QString &date, double total, const QString &party)
 {
-    return env.insert("sales_returns", {{"company_id", env.companyId}, {"return_number", number}, {"return_date", date},
-                                        {"total_amount", total}, {"sub_total", total}, {"party_id", party}});
+    return env.insert("sales_returns",
+        { { "company_id", env.companyId }, { "return_number", number }, { "return_date", date },
+            { "total_amount", total }, { "sub_total", total }, { "party_id", party } });
 }
 
 } // namespace
@@ -95,9 +97,12 @@ void TestSalesReturnScreens::newNoteThroughTheItemSheet()
     const QString batch = env.batch(item, "B1", 3, 50);
     std::optional<QCoro::Task<QVariant>> closed;
     AddSalesReturnScreen *editor = openEditor(env, std::nullopt, &closed);
-    QVERIFY(QRegularExpression("^CR-\\d{6}$").match(editor->findChild<QLineEdit *>("returnNumberField")->text()).hasMatch());
+    QVERIFY(QRegularExpression("^CR-\\d{6}$")
+                .match(editor->findChild<QLineEdit *>("returnNumberField")->text())
+                .hasMatch());
     QCOMPARE(editor->customers().size(), 2);
-    QCOMPARE(editor->customers().first().value("party_name").toString(), QStringLiteral("Ravi")); // name descending
+    QCOMPARE(editor->customers().first().value("party_name").toString(),
+        QStringLiteral("Ravi")); // name descending
     auto *customers = editor->findChild<QComboBox *>("customerDropdown");
     customers->activated(0);
     QCOMPARE(editor->draft().customer->value("id").toString(), customer);
@@ -134,7 +139,7 @@ void TestSalesReturnScreens::saveRefusesIncompleteNotes()
     const QString customer = env.customer("Ravi", 500);
     const QString item = env.item("Paracetamol");
     AddSalesReturnScreen *editor = openEditor(env);
-    editor->selectCustomer(QJsonObject{{"id", customer}});
+    editor->selectCustomer(QJsonObject { { "id", customer } });
     QCoro::waitFor(editor->_saveReturn(false));
     QCOMPARE(env.snacks().last(), QStringLiteral("Add at least one item"));
     editor->selectCustomer(QJsonObject());
@@ -153,7 +158,7 @@ void TestSalesReturnScreens::saveAndPrintSharesTheNote()
     const QString batch = env.batch(item, "B1", 3, 50);
     std::optional<QCoro::Task<QVariant>> closed;
     AddSalesReturnScreen *editor = openEditor(env, std::nullopt, &closed);
-    editor->selectCustomer(QJsonObject{{"id", customer}, {"party_name", "Ravi"}});
+    editor->selectCustomer(QJsonObject { { "id", customer }, { "party_name", "Ravi" } });
     editor->appendLine(SalesReturnLine::make(item, "Paracetamol", batch, "B1", 2, 50, 12));
     QCoro::waitFor(editor->_saveReturn(true));
     QTRY_COMPARE(env.share->documents().size(), 1);
@@ -171,8 +176,9 @@ void TestSalesReturnScreens::editLoadsTheStoredNote()
     const QString item = env.item("Paracetamol");
     const QString batch = env.batch(item, "B1", 3, 50);
     const QString id = note(env, "CR-111111", "2025-03-07T00:00:00.000", 100, customer);
-    env.insert("sales_return_items", {{"return_id", id}, {"item_id", item}, {"batch_id", batch}, {"quantity", 2.0},
-                                      {"sale_price", 50.0}, {"tax_rate", 0.0}, {"total_amount", 100.0}});
+    env.insert("sales_return_items",
+        { { "return_id", id }, { "item_id", item }, { "batch_id", batch }, { "quantity", 2.0 },
+            { "sale_price", 50.0 }, { "tax_rate", 0.0 }, { "total_amount", 100.0 } });
     AddSalesReturnScreen *editor = openEditor(env, id);
     QCOMPARE(editor->findChild<QLineEdit *>("returnNumberField")->text(), QStringLiteral("CR-111111"));
     QCOMPARE(editor->findChild<QPushButton *>("returnDateButton")->text(), QStringLiteral("07/03/2025"));
@@ -187,11 +193,13 @@ void TestSalesReturnScreens::staffWithoutRightSeesAccessDenied()
 {
     ScreenTestEnv env;
     AppGlobals::activeStaffId = QStringLiteral("staff-1");
-    AppGlobals::activeStaffPermissions = QJsonObject{{"sales", QJsonObject{{"view", true}, {"edit", true}}}};
+    AppGlobals::activeStaffPermissions
+        = QJsonObject { { "sales", QJsonObject { { "view", true }, { "edit", true } } } };
     auto *editor = new AddSalesReturnScreen;
     env.navigator->push(editor);
     QVERIFY(editor->accessDenied());
-    QCOMPARE(labelText(editor, "accessDeniedText"), QStringLiteral("You don't have permission to create sales."));
+    QCOMPARE(
+        labelText(editor, "accessDeniedText"), QStringLiteral("You don't have permission to create sales."));
     QVERIFY(!editor->findChild<QPushButton *>("saveButton"));
 
     SalesReturnsListScreen *list = openList(env);
@@ -207,16 +215,16 @@ void TestSalesReturnScreens::monthChipsSearchAndTotal()
     note(env, "CR-000002", "2025-04-01T00:00:00.000", 20, bina);
     note(env, "CR-000003", "2023-03-01T00:00:00.000", 30, bina);
     SalesReturnsListScreen *list = openList(env);
-    QCOMPARE(shownNumbers(list), QStringList({"CR-000002", "CR-000001", "CR-000003"}));
+    QCOMPARE(shownNumbers(list), QStringList({ "CR-000002", "CR-000001", "CR-000003" }));
     QCOMPARE(labelText(list, "returnsCountLabel"), QStringLiteral("3 credit note(s)"));
 
     list->findChild<QPushButton *>("monthChip_Mar")->click();
-    QCOMPARE(shownNumbers(list), QStringList({"CR-000001", "CR-000003"}));
+    QCOMPARE(shownNumbers(list), QStringList({ "CR-000001", "CR-000003" }));
     QCOMPARE(labelText(list, "returnsTotalLabel"), QStringLiteral("₹40.00"));
     list->findChild<QLineEdit *>("returnsSearchField")->setText("BINA");
-    QCOMPARE(shownNumbers(list), QStringList({"CR-000003"}));
+    QCOMPARE(shownNumbers(list), QStringList({ "CR-000003" }));
     list->findChild<QPushButton *>("monthChip_All")->click();
-    QCOMPARE(shownNumbers(list), QStringList({"CR-000002", "CR-000003"}));
+    QCOMPARE(shownNumbers(list), QStringList({ "CR-000002", "CR-000003" }));
     list->findChild<QLineEdit *>("returnsSearchField")->setText("zzz");
     QCOMPARE(labelText(list, "emptyText"), QStringLiteral("No credit notes found."));
     QCOMPARE(labelText(list, "returnsCountLabel"), QStringLiteral("0 credit note(s)"));
@@ -228,14 +236,15 @@ void TestSalesReturnScreens::reprintIsNamedAfterTheNote()
     const QString anil = env.customer("Anil", 0);
     const QString item = env.item("Paracetamol");
     const QString id = note(env, "CR-123456", "2025-03-07T00:00:00.000", 100, anil);
-    env.insert("sales_return_items", {{"return_id", id}, {"item_id", item}, {"quantity", 2.0}, {"sale_price", 50.0},
-                                      {"total_amount", 100.0}});
+    env.insert("sales_return_items",
+        { { "return_id", id }, { "item_id", item }, { "quantity", 2.0 }, { "sale_price", 50.0 },
+            { "total_amount", 100.0 } });
     SalesReturnsListScreen *list = openList(env);
     list->findChild<QToolButton *>("printReturnButton")->click();
     QTRY_COMPARE(env.share->documents().size(), 1);
     const auto &document = env.share->documents().first();
     QVERIFY2(QRegularExpression("^CREDIT_NOTE__CR_\\d+_\\d+\\.pdf$").match(document.fileName).hasMatch(),
-             qPrintable(document.fileName));
+        qPrintable(document.fileName));
     QVERIFY(document.fileName.startsWith("CREDIT_NOTE__CR_123456_"));
     const QString text = pdfreader::squeezed(pdfreader::text(document.bytes));
     QVERIFY(text.contains("CREDIT NOTE"));
@@ -250,13 +259,15 @@ void TestSalesReturnScreens::deleteFromTheListReversesTheNote()
     const QString item = env.item("Paracetamol", 5);
     const QString batch = env.batch(item, "B1", 1);
     const QString id = note(env, "CR-000001", "2025-03-07T00:00:00.000", 100, anil);
-    env.insert("sales_return_items", {{"return_id", id}, {"item_id", item}, {"batch_id", batch}, {"quantity", 2.0},
-                                      {"sale_price", 50.0}, {"total_amount", 100.0}});
+    env.insert("sales_return_items",
+        { { "return_id", id }, { "item_id", item }, { "batch_id", batch }, { "quantity", 2.0 },
+            { "sale_price", 50.0 }, { "total_amount", 100.0 } });
     SalesReturnsListScreen *list = openList(env);
     QSignalSpy fetched(list, &SalesReturnsListScreen::notesFetched);
     list->findChild<QToolButton *>("deleteReturnButton")->click();
     QTRY_VERIFY(env.topOverlay());
-    QCOMPARE(labelText(env.topOverlay(), "confirmText"), QStringLiteral("Delete CR-000001? Stock and balance will be reversed."));
+    QCOMPARE(labelText(env.topOverlay(), "confirmText"),
+        QStringLiteral("Delete CR-000001? Stock and balance will be reversed."));
     QVERIFY(env.clickInOverlay("confirmDeleteButton"));
     QVERIFY(fetched.wait(5000));
     QVERIFY(env.snacks().contains("Credit note deleted"));

@@ -39,7 +39,7 @@ backend::Record saleDetailLine(backend::Record line)
         const QJsonObject item = itemValue.toObject();
         line.insert(QStringLiteral("item_name"), orDash(textOf(item.value(QStringLiteral("name")))));
         QString hsn;
-        for (const char *column : {"hsn_sac", "hsn", "hsn_code"}) {
+        for (const char *column : { "hsn_sac", "hsn", "hsn_code" }) {
             const QJsonValue value = item.value(QLatin1String(column));
             if (!value.isNull() && !value.isUndefined()) {
                 hsn = textOf(value);
@@ -56,7 +56,7 @@ backend::Record saleDetailLine(backend::Record line)
         line.insert(QStringLiteral("batch_no"), orDash(textOf(batch.value(QStringLiteral("batch_no")))));
         const QString expiry = textOf(batch.value(QStringLiteral("expiry_date")));
         line.insert(QStringLiteral("expiry_date"),
-                    expiry.trimmed().isEmpty() ? QJsonValue() : QJsonValue(AppGlobals::batchExpiryMmYy(expiry)));
+            expiry.trimmed().isEmpty() ? QJsonValue() : QJsonValue(AppGlobals::batchExpiryMmYy(expiry)));
         line.insert(QStringLiteral("mrp"), numberOf(batch.value(QStringLiteral("mrp"))));
     } else {
         line.insert(QStringLiteral("batch_no"), QStringLiteral("-"));
@@ -71,7 +71,8 @@ QCoro::Task<backend::Records> fetchSaleDetailLines(QString saleId)
     backend::Query query = backend::backend().from(QStringLiteral("sale_bill_items"));
     query.select(QStringLiteral("*, items(*), batches(batch_no, expiry_date, mrp, sale_price)"))
         .eq(QStringLiteral("sale_bill_id"), saleId);
-    const backend::Records stored = co_await query.execute();
+    auto queryTask = query.execute();
+    const backend::Records stored = co_await queryTask;
     backend::Records lines;
     lines.reserve(stored.size());
     for (const backend::Record &row : stored)
@@ -98,13 +99,13 @@ QString saleDetailDateText(const QJsonValue &billDate)
 
 QStringList saleDetailPdfHeaders()
 {
-    return {QStringLiteral("Item"),     QStringLiteral("HSN/SAC"), QStringLiteral("Batch"), QStringLiteral("Expiry"),
-            QStringLiteral("MRP"),      QStringLiteral("Paid Qty"), QStringLiteral("Free"), QStringLiteral("Price"),
-            QStringLiteral("Tax %"),    QStringLiteral("Total")};
+    return { QStringLiteral("Item"), QStringLiteral("HSN/SAC"), QStringLiteral("Batch"),
+        QStringLiteral("Expiry"), QStringLiteral("MRP"), QStringLiteral("Paid Qty"), QStringLiteral("Free"),
+        QStringLiteral("Price"), QStringLiteral("Tax %"), QStringLiteral("Total") };
 }
 
-InvoicePdfArgs saleDetailPdfArgs(const backend::Record &sale, const backend::Records &lines,
-                                 std::optional<double> previousBalance)
+InvoicePdfArgs saleDetailPdfArgs(
+    const backend::Record &sale, const backend::Records &lines, std::optional<double> previousBalance)
 {
     InvoicePdfArgs args;
     args.partyName = saleDetailPartyName(sale);
@@ -147,7 +148,8 @@ QCoro::Task<std::optional<double>> saleDetailPreviousBalance(backend::Record sal
     try {
         backend::Query query = backend::backend().from(QStringLiteral("parties"));
         query.select(QStringLiteral("balance")).eq(QStringLiteral("id"), partyId);
-        const std::optional<backend::Record> party = co_await query.maybeSingle();
+        auto queryTask = query.maybeSingle();
+        const std::optional<backend::Record> party = co_await queryTask;
         if (party)
             previous = numberOf(party->value(QStringLiteral("balance")))
                 - numberOf(sale.value(QStringLiteral("total_amount")));

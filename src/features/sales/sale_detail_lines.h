@@ -30,8 +30,8 @@ QStringList saleDetailPdfHeaders();
 
 // The document's arguments; `previousBalance` is the customer's stored
 // balance less this invoice's total, when there is a customer.
-InvoicePdfArgs saleDetailPdfArgs(const backend::Record &sale, const backend::Records &lines,
-                                 std::optional<double> previousBalance);
+InvoicePdfArgs saleDetailPdfArgs(
+    const backend::Record &sale, const backend::Records &lines, std::optional<double> previousBalance);
 
 // Reads the customer's balance for the document: none without a customer or
 // a stored row; failures are logged and give none.

@@ -51,9 +51,8 @@ QWidget *makeLineCard(const backend::Record &line)
     name->setStyleSheet(QStringLiteral("font-weight: 700;"));
     texts->addWidget(name);
     auto *details = new QLabel(QStringLiteral("Batch: ") + textOf(line.value(QStringLiteral("batch_no")))
-                               + QStringLiteral(" | Qty: ") + textOf(line.value(QStringLiteral("quantity")))
-                               + QStringLiteral(" + ") + textOf(line.value(QStringLiteral("free_quantity")))
-                               + QStringLiteral(" free"));
+        + QStringLiteral(" | Qty: ") + textOf(line.value(QStringLiteral("quantity"))) + QStringLiteral(" + ")
+        + textOf(line.value(QStringLiteral("free_quantity"))) + QStringLiteral(" free"));
     details->setObjectName(QStringLiteral("lineDetails"));
     details->setStyleSheet(QStringLiteral("color: #616161;"));
     texts->addWidget(details);
@@ -86,8 +85,8 @@ SaleDetailScreen::SaleDetailScreen(backend::Record sale, QWidget *parent)
     layout->setSpacing(0);
 
     QToolButton *back = nullptr;
-    QWidget *bar = makeSalesTitleBar(QStringLiteral("Invoice #") + textOf(m_sale.value(QStringLiteral("bill_number"))),
-                                     {}, &back);
+    QWidget *bar = makeSalesTitleBar(
+        QStringLiteral("Invoice #") + textOf(m_sale.value(QStringLiteral("bill_number"))), {}, &back);
     connect(back, &QToolButton::clicked, this, [this] { Navigator::instance().pop(this); });
     auto *pdf = new QToolButton;
     pdf->setObjectName(QStringLiteral("exportPdfButton"));
@@ -145,7 +144,8 @@ SaleDetailScreen::SaleDetailScreen(backend::Record sale, QWidget *parent)
         buttons->addWidget(edit);
         connect(edit, &QPushButton::clicked, this, [this] { _editInvoice(); });
     }
-    QPushButton *pdfButton = makeFilledButton(QStringLiteral("PDF"), QStringLiteral("#1E88E5"), QStringLiteral("pdfButton"));
+    QPushButton *pdfButton
+        = makeFilledButton(QStringLiteral("PDF"), QStringLiteral("#1E88E5"), QStringLiteral("pdfButton"));
     buttons->addWidget(pdfButton);
     buttons->addStretch(1);
     connect(pdfButton, &QPushButton::clicked, this, [this] { _generatePdf(); });
@@ -208,14 +208,16 @@ QCoro::Task<void> SaleDetailScreen::_generatePdf()
     const std::optional<double> previous = co_await balanceTask;
     if (!stillShown(self))
         co_return;
-    co_await shareInvoicePdf(this, saleDetailPdfArgs(sale, lines, previous));
+    auto shareInvoicePdfTask = shareInvoicePdf(this, saleDetailPdfArgs(sale, lines, previous));
+    co_await shareInvoicePdfTask;
 }
 
 QCoro::Task<void> SaleDetailScreen::_editInvoice()
 {
     QPointer<SaleDetailScreen> self(this);
-    const QVariant result
-        = co_await Navigator::instance().push(makeSaleEditorScreen(textOf(m_sale.value(QStringLiteral("id")))));
+    auto pushTask
+        = Navigator::instance().push(makeSaleEditorScreen(textOf(m_sale.value(QStringLiteral("id")))));
+    const QVariant result = co_await pushTask;
     if (stillShown(self) && result.toBool())
         self->_fetchItems();
 }
@@ -224,9 +226,9 @@ QCoro::Task<void> SaleDetailScreen::_deleteSale()
 {
     QPointer<SaleDetailScreen> self(this);
     const QString number = textOf(m_sale.value(QStringLiteral("bill_number")));
-    const bool confirmed = co_await confirmDelete(
-        QStringLiteral("Delete Invoice?"),
+    auto confirmDeleteTask = confirmDelete(QStringLiteral("Delete Invoice?"),
         QStringLiteral("Delete invoice #") + number + QStringLiteral("? This cannot be undone."));
+    const bool confirmed = co_await confirmDeleteTask;
     if (!confirmed || !stillShown(self) || !AppGlobals::currentCompanyId)
         co_return;
     std::optional<QString> failure;

@@ -18,7 +18,8 @@ QWidget *makeSaleEditorScreen(std::optional<QString> saleId)
     auto *layout = new QVBoxLayout(screen);
     layout->setContentsMargins(0, 0, 0, 0);
     QToolButton *back = nullptr;
-    layout->addWidget(makeSalesTitleBar(saleId ? QStringLiteral("Edit Invoice") : QStringLiteral("New Invoice"), {}, &back));
+    layout->addWidget(makeSalesTitleBar(
+        saleId ? QStringLiteral("Edit Invoice") : QStringLiteral("New Invoice"), {}, &back));
     layout->addStretch(1);
     QObject::connect(back, &QToolButton::clicked, screen, [screen] { Navigator::instance().pop(screen); });
     return screen;

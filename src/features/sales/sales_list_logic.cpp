@@ -12,7 +12,7 @@ PeriodBounds salesPeriodBounds(const QString &period, QDate today)
     const auto range = periodRange(period, today);
     if (!range)
         return {};
-    return {rangeStartIso(range->start), rangeEndIso(range->end)};
+    return { rangeStartIso(range->start), rangeEndIso(range->end) };
 }
 
 QCoro::Task<backend::Records> fetchSalesOfPeriod(QString companyId, QString period, QDate today)
@@ -25,7 +25,8 @@ QCoro::Task<backend::Records> fetchSalesOfPeriod(QString companyId, QString peri
     if (bounds.end)
         query.lte(QStringLiteral("bill_date"), *bounds.end);
     query.order(QStringLiteral("bill_date"), false);
-    co_return co_await query.execute();
+    auto queryTask = query.execute();
+    co_return co_await queryTask;
 }
 
 backend::Records searchSales(const backend::Records &rows, const QString &text)
@@ -36,7 +37,8 @@ backend::Records searchSales(const backend::Records &rows, const QString &text)
     backend::Records shown;
     for (const backend::Record &row : rows) {
         const QString number = textOf(row.value(QStringLiteral("bill_number"))).toLower();
-        const QString customer = embeddedText(row, QStringLiteral("parties"), QStringLiteral("party_name")).toLower();
+        const QString customer
+            = embeddedText(row, QStringLiteral("parties"), QStringLiteral("party_name")).toLower();
         if (number.contains(needle) || customer.contains(needle))
             shown.append(row);
     }

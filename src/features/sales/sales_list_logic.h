@@ -16,7 +16,7 @@ namespace sorvik::sales {
 struct PeriodBounds
 {
     std::optional<QString> start; // local ISO text, "YYYY-MM-DDT00:00:00.000"
-    std::optional<QString> end;   // the last millisecond of the period's last day
+    std::optional<QString> end; // the last millisecond of the period's last day
 };
 
 // No bounds for "All Time"; the end covers the whole last day.

@@ -6,10 +6,11 @@ namespace sorvik::sales {
 
 QCoro::Task<void> shareInvoicePdf(QWidget *context, InvoicePdfArgs args)
 {
-    co_await pdf::PdfGenerator::generateAndShareInvoicePdf(
-        context, args.partyName, args.rows, args.totalDueText, args.headers, args.dateText, args.partyId,
-        args.subtotalText, args.titleText, args.discountText, args.taxText, args.documentTitleOverride,
-        args.previousPartyBalance);
+    auto generateAndShareInvoicePdfTask
+        = pdf::PdfGenerator::generateAndShareInvoicePdf(context, args.partyName, args.rows, args.totalDueText,
+            args.headers, args.dateText, args.partyId, args.subtotalText, args.titleText, args.discountText,
+            args.taxText, args.documentTitleOverride, args.previousPartyBalance);
+    co_await generateAndShareInvoicePdfTask;
 }
 
 } // namespace sorvik::sales

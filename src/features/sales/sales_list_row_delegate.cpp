@@ -5,7 +5,8 @@
 
 namespace sorvik::sales {
 
-void SalesListRowDelegate::paint(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const
+void SalesListRowDelegate::paint(
+    QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const
 {
     painter->save();
     painter->setRenderHint(QPainter::Antialiasing);
@@ -29,29 +30,30 @@ void SalesListRowDelegate::paint(QPainter *painter, const QStyleOptionViewItem &
     painter->setFont(nameFont);
     painter->setPen(QColor(QStringLiteral("#212121")));
     const QRect nameRect(inner.left(), inner.top(), inner.width() - amountWidth, inner.height() / 2);
-    const QString name = QFontMetrics(nameFont).elidedText(index.data(Qt::DisplayRole).toString(), Qt::ElideRight,
-                                                           nameRect.width());
+    const QString name = QFontMetrics(nameFont).elidedText(
+        index.data(Qt::DisplayRole).toString(), Qt::ElideRight, nameRect.width());
     painter->drawText(nameRect, Qt::AlignLeft | Qt::AlignVCenter, name);
 
     painter->setFont(option.font);
     painter->setPen(QColor(QStringLiteral("#757575")));
     const QRect subRect(inner.left(), inner.center().y(), inner.width() - amountWidth, inner.height() / 2);
     painter->drawText(subRect, Qt::AlignLeft | Qt::AlignVCenter,
-                      QFontMetrics(option.font).elidedText(index.data(SubtitleRole).toString(), Qt::ElideRight,
-                                                           subRect.width()));
+        QFontMetrics(option.font)
+            .elidedText(index.data(SubtitleRole).toString(), Qt::ElideRight, subRect.width()));
 
     painter->setFont(amountFont);
     painter->setPen(QColor(QStringLiteral("#2E7D32")));
     const QRect amountRect(inner.right() - amountWidth, inner.top(), amountWidth - 20, inner.height());
     painter->drawText(amountRect, Qt::AlignRight | Qt::AlignVCenter, amount);
     painter->setPen(QColor(QStringLiteral("#9E9E9E")));
-    painter->drawText(QRect(inner.right() - 14, inner.top(), 14, inner.height()), Qt::AlignCenter, QStringLiteral("⋮"));
+    painter->drawText(
+        QRect(inner.right() - 14, inner.top(), 14, inner.height()), Qt::AlignCenter, QStringLiteral("⋮"));
     painter->restore();
 }
 
 QSize SalesListRowDelegate::sizeHint(const QStyleOptionViewItem &option, const QModelIndex &) const
 {
-    return {option.rect.width(), 72};
+    return { option.rect.width(), 72 };
 }
 
 } // namespace sorvik::sales

@@ -22,11 +22,11 @@ struct LogTexts
 LogTexts logTextsFor(SaleDeleteSource source)
 {
     if (source == SaleDeleteSource::List)
-        return {QStringLiteral("Batch stock restore error (sale delete): "),
-                QStringLiteral("Item stock recompute error (sale delete): "),
-                QStringLiteral("Balance adjust error (sale delete list): ")};
-    return {QStringLiteral("Restore batch stock error: "), QStringLiteral("Restore item stock error: "),
-            QStringLiteral("Balance adjust error (sale delete): ")};
+        return { QStringLiteral("Batch stock restore error (sale delete): "),
+            QStringLiteral("Item stock recompute error (sale delete): "),
+            QStringLiteral("Balance adjust error (sale delete list): ") };
+    return { QStringLiteral("Restore batch stock error: "), QStringLiteral("Restore item stock error: "),
+        QStringLiteral("Balance adjust error (sale delete): ") };
 }
 
 QString errorText(const std::exception &error)
@@ -43,20 +43,24 @@ QCoro::Task<void> SaleDeleter::deleteSale(backend::Record sale, QString companyI
     const QString saleId = textOf(sale.value(QStringLiteral("id")));
     const LogTexts logs = logTextsFor(source);
 
-    auto tx = co_await backend::backend().begin();
+    auto beginTask = backend::backend().begin();
+    auto tx = co_await beginTask;
 
     backend::Query readLines = tx->from(QStringLiteral("sale_bill_items"));
     readLines.select(QStringLiteral("item_id, batch_id, quantity, free_quantity"))
         .eq(QStringLiteral("sale_bill_id"), saleId);
-    const backend::Records lines = co_await readLines.execute();
+    auto readLinesTask = readLines.execute();
+    const backend::Records lines = co_await readLinesTask;
 
     backend::Query removeLines = tx->from(QStringLiteral("sale_bill_items"));
     removeLines.remove().eq(QStringLiteral("sale_bill_id"), saleId);
-    co_await removeLines.execute();
+    auto removeLinesTask = removeLines.execute();
+    co_await removeLinesTask;
 
     backend::Query removeBill = tx->from(QStringLiteral("sale_bills"));
     removeBill.remove().eq(QStringLiteral("id"), saleId).select();
-    const backend::Records deleted = co_await removeBill.execute();
+    auto removeBillTask = removeBill.execute();
+    const backend::Records deleted = co_await removeBillTask;
     if (deleted.isEmpty())
         throw backend::BackendError(kSaleDeleteRefused); // the transaction rolls back
     const backend::Record stored = deleted.first();
@@ -75,7 +79,8 @@ QCoro::Task<void> SaleDeleter::deleteSale(backend::Record sale, QString companyI
         if (!givesBack || batchId.isEmpty())
             continue;
         try {
-            co_await addToBatchStock(tx.get(), batchId, back, StockBound::None);
+            auto addToBatchStockTask = addToBatchStock(tx.get(), batchId, back, StockBound::None);
+            co_await addToBatchStockTask;
         } catch (const std::exception &error) {
             logError(logs.batch, errorText(error));
         }
@@ -83,7 +88,8 @@ QCoro::Task<void> SaleDeleter::deleteSale(backend::Record sale, QString companyI
 
     for (const QString &itemId : items) {
         try {
-            co_await recomputeItemStock(tx.get(), itemId, companyId);
+            auto recomputeItemStockTask = recomputeItemStock(tx.get(), itemId, companyId);
+            co_await recomputeItemStockTask;
         } catch (const std::exception &error) {
             logError(logs.item, errorText(error));
         }
@@ -92,19 +98,22 @@ QCoro::Task<void> SaleDeleter::deleteSale(backend::Record sale, QString companyI
     // The stored row is what the customer's balance took; the screen's copy
     // may predate an edit.
     const QJsonValue storedParty = stored.value(QStringLiteral("party_id"));
-    const QString partyId = storedParty.isUndefined() ? textOf(sale.value(QStringLiteral("party_id")))
-                                                      : textOf(storedParty);
+    const QString partyId
+        = storedParty.isUndefined() ? textOf(sale.value(QStringLiteral("party_id"))) : textOf(storedParty);
     const QJsonValue storedTotal = stored.value(QStringLiteral("total_amount"));
-    const double total = numberOf(storedTotal.isUndefined() ? sale.value(QStringLiteral("total_amount")) : storedTotal);
+    const double total
+        = numberOf(storedTotal.isUndefined() ? sale.value(QStringLiteral("total_amount")) : storedTotal);
     if (!partyId.isEmpty() && total != 0) {
         try {
-            co_await addToPartyBalance(tx.get(), partyId, -total);
+            auto addToPartyBalanceTask = addToPartyBalance(tx.get(), partyId, -total);
+            co_await addToPartyBalanceTask;
         } catch (const std::exception &error) {
             logError(logs.balance, errorText(error));
         }
     }
 
-    co_await tx->commit();
+    auto txCommitTask = tx->commit();
+    co_await txCommitTask;
 }
 
 } // namespace sorvik::sales

@@ -82,7 +82,8 @@ QWidget *makeOptionsSheet(const backend::Record &row)
     texts->addWidget(new QLabel(QStringLiteral("Bill: ") + textOf(row.value(QStringLiteral("bill_number")))));
     cardLayout->addLayout(texts, 1);
     auto *amounts = new QVBoxLayout;
-    auto *amount = new QLabel(QStringLiteral("₹") + SalesListScreen::_formatMoney(row.value(QStringLiteral("total_amount"))));
+    auto *amount = new QLabel(
+        QStringLiteral("₹") + SalesListScreen::_formatMoney(row.value(QStringLiteral("total_amount"))));
     amount->setStyleSheet(QStringLiteral("font-weight: 700; color: #2E7D32; font-size: 16px;"));
     amounts->addWidget(amount, 0, Qt::AlignRight);
     amounts->addWidget(new QLabel(datePart(row.value(QStringLiteral("bill_date")))), 0, Qt::AlignRight);
@@ -95,7 +96,7 @@ QWidget *makeOptionsSheet(const backend::Record &row)
     view->setMinimumHeight(44);
     layout->addWidget(view);
     QObject::connect(view, &QPushButton::clicked, sheet,
-                     [sheet] { Navigator::instance().pop(sheet, QStringLiteral("view")); });
+        [sheet] { Navigator::instance().pop(sheet, QStringLiteral("view")); });
     if (StaffPermissions::hasAccess(QStringLiteral("sales"), QStringLiteral("delete"))) {
         auto *remove = new QPushButton(QStringLiteral("Delete Bill"));
         remove->setObjectName(QStringLiteral("deleteBillButton"));
@@ -103,7 +104,7 @@ QWidget *makeOptionsSheet(const backend::Record &row)
         remove->setStyleSheet(QStringLiteral("QPushButton { color: #E53935; font-weight: 600; }"));
         layout->addWidget(remove);
         QObject::connect(remove, &QPushButton::clicked, sheet,
-                         [sheet] { Navigator::instance().pop(sheet, QStringLiteral("delete")); });
+            [sheet] { Navigator::instance().pop(sheet, QStringLiteral("delete")); });
     }
     return sheet;
 }
@@ -165,8 +166,9 @@ SalesListScreen::SalesListScreen(QWidget *parent)
     summaryLayout->addLayout(summaryTexts, 1);
     m_badge = new QLabel;
     m_badge->setObjectName(QStringLiteral("periodBadge"));
-    m_badge->setStyleSheet(QStringLiteral("background: #EDE7F6; color: #673AB7; border-radius: 10px; padding: 4px 10px;"
-                                          " font-weight: 600;"));
+    m_badge->setStyleSheet(
+        QStringLiteral("background: #EDE7F6; color: #673AB7; border-radius: 10px; padding: 4px 10px;"
+                       " font-weight: 600;"));
     summaryLayout->addWidget(m_badge, 0, Qt::AlignTop);
     content->addWidget(summary);
 
@@ -174,7 +176,8 @@ SalesListScreen::SalesListScreen(QWidget *parent)
     invoicesRow->addWidget(makeSectionLabel(QStringLiteral("INVOICES")));
     invoicesRow->addStretch(1);
     if (canCreate) {
-        QPushButton *newInvoice = makeFilledButton(QStringLiteral("New Invoice"), kAccent, QStringLiteral("newInvoiceButton"));
+        QPushButton *newInvoice
+            = makeFilledButton(QStringLiteral("New Invoice"), kAccent, QStringLiteral("newInvoiceButton"));
         invoicesRow->addWidget(newInvoice);
         connect(newInvoice, &QPushButton::clicked, this, [this] { _openNewInvoice(); });
     }
@@ -203,7 +206,8 @@ SalesListScreen::SalesListScreen(QWidget *parent)
     });
 
     if (canCreate) {
-        m_floatingNew = makeFilledButton(QStringLiteral("+ New Invoice"), kAccent, QStringLiteral("floatingNewInvoiceButton"));
+        m_floatingNew = makeFilledButton(
+            QStringLiteral("+ New Invoice"), kAccent, QStringLiteral("floatingNewInvoiceButton"));
         m_floatingNew->setParent(this);
         m_floatingNew->setMinimumHeight(48);
         m_floatingNew->raise();
@@ -260,7 +264,7 @@ void SalesListScreen::_showRows()
         item->setEditable(false);
         item->setData(billLine(row), SalesListRowDelegate::SubtitleRole);
         item->setData(QStringLiteral("₹") + _formatMoney(row.value(QStringLiteral("total_amount"))),
-                      SalesListRowDelegate::AmountRole);
+            SalesListRowDelegate::AmountRole);
         item->setData(i, SalesListRowDelegate::RecordIndexRole);
         m_model->appendRow(item);
     }
@@ -301,7 +305,7 @@ QCoro::Task<void> SalesListScreen::_fetchSales()
     } catch (const std::exception &error) {
         const auto *backendError = dynamic_cast<const backend::BackendError *>(&error);
         logError(QStringLiteral("Error fetching sales: "),
-                 backendError ? backendError->toString() : QString::fromUtf8(error.what()));
+            backendError ? backendError->toString() : QString::fromUtf8(error.what()));
     }
     if (!stillShown(self))
         co_return;
@@ -323,34 +327,39 @@ void SalesListScreen::_subscribeRealtime()
     m_channel = backend::backend().channel(QStringLiteral("sales_list_live_") + companyId);
     QPointer<SalesListScreen> self(this);
     m_channel->on(QStringLiteral("sale_bills"), QStringLiteral("company_id"), companyId,
-                  [self](const backend::ChangeEvent &) {
-                      if (stillShown(self))
-                          self->_fetchSales();
-                  });
+        [self](const backend::ChangeEvent &) {
+            if (stillShown(self))
+                self->_fetchSales();
+        });
     m_channel->subscribe();
 }
 
 QCoro::Task<void> SalesListScreen::_showSaleOptions(backend::Record row)
 {
     QPointer<SalesListScreen> self(this);
-    const QVariant choice = co_await Navigator::instance().showBottomSheet(makeOptionsSheet(row));
+    auto showBottomSheetTask = Navigator::instance().showBottomSheet(makeOptionsSheet(row));
+    const QVariant choice = co_await showBottomSheetTask;
     if (!stillShown(self))
         co_return;
     if (choice.toString() == QLatin1String("view")) {
-        co_await _openDetail(row);
+        auto openDetailTask = _openDetail(row);
+        co_await openDetailTask;
     } else if (choice.toString() == QLatin1String("delete")) {
-        const bool confirmed = co_await confirmDelete(
-            QStringLiteral("Delete Invoice?"),
+        auto confirmDeleteTask = confirmDelete(QStringLiteral("Delete Invoice?"),
             QStringLiteral("Are you sure you want to delete this invoice? This action cannot be undone."));
-        if (confirmed && stillShown(self))
-            co_await _deleteSale(row);
+        const bool confirmed = co_await confirmDeleteTask;
+        if (confirmed && stillShown(self)) {
+            auto deleteSaleTask = _deleteSale(row);
+            co_await deleteSaleTask;
+        }
     }
 }
 
 QCoro::Task<void> SalesListScreen::_openDetail(backend::Record row)
 {
     QPointer<SalesListScreen> self(this);
-    co_await Navigator::instance().push(new SaleDetailScreen(row));
+    auto pushTask = Navigator::instance().push(new SaleDetailScreen(row));
+    co_await pushTask;
     if (stillShown(self))
         _fetchSales();
 }
@@ -358,7 +367,8 @@ QCoro::Task<void> SalesListScreen::_openDetail(backend::Record row)
 QCoro::Task<void> SalesListScreen::_openNewInvoice()
 {
     QPointer<SalesListScreen> self(this);
-    co_await Navigator::instance().push(makeSaleEditorScreen(std::nullopt));
+    auto pushTask = Navigator::instance().push(makeSaleEditorScreen(std::nullopt));
+    co_await pushTask;
     if (stillShown(self))
         _fetchSales();
 }
@@ -368,14 +378,15 @@ QCoro::Task<void> SalesListScreen::_deleteSale(backend::Record row)
     if (!AppGlobals::currentCompanyId)
         co_return;
     QPointer<SalesListScreen> self(this);
-    const QPointer<QDialog> loader = showLoaderDialog(new DeleteLoader(QStringLiteral("Deleting invoice...")));
+    const QPointer<QDialog> loader
+        = showLoaderDialog(new DeleteLoader(QStringLiteral("Deleting invoice...")));
     std::optional<QString> failure;
     try {
         auto task = SaleDeleter::deleteSale(row, *AppGlobals::currentCompanyId, SaleDeleteSource::List);
         co_await task;
     } catch (const backend::BackendError &error) {
         failure = error.message() == kSaleDeleteRefused ? QStringLiteral("Exception: ") + error.message()
-                                                         : error.toString();
+                                                        : error.toString();
     } catch (const std::exception &error) {
         failure = QString::fromUtf8(error.what());
     }

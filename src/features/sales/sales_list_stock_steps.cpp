@@ -14,16 +14,18 @@ QCoro::Task<void> addToBatchStock(backend::Transaction *tx, QString batchId, dou
 {
     backend::Query read = tx->from(QStringLiteral("batches"));
     read.select(QStringLiteral("batch_stock")).eq(QStringLiteral("id"), batchId);
-    const std::optional<backend::Record> batch = co_await read.maybeSingle();
+    auto readTask = read.maybeSingle();
+    const std::optional<backend::Record> batch = co_await readTask;
     if (!batch)
         co_return;
     double stock = numberOf(batch->value(QStringLiteral("batch_stock"))) + delta;
     if (bound == StockBound::Clamp)
         stock = std::clamp(stock, 0.0, kStockCeiling);
-    const backend::Record changes{{QStringLiteral("batch_stock"), stock}};
+    const backend::Record changes { { QStringLiteral("batch_stock"), stock } };
     backend::Query write = tx->from(QStringLiteral("batches"));
     write.update(changes).eq(QStringLiteral("id"), batchId);
-    co_await write.execute();
+    auto writeTask = write.execute();
+    co_await writeTask;
 }
 
 QCoro::Task<void> recomputeItemStock(backend::Transaction *tx, QString itemId, QString companyId)
@@ -32,26 +34,30 @@ QCoro::Task<void> recomputeItemStock(backend::Transaction *tx, QString itemId, Q
     read.select(QStringLiteral("batch_stock"))
         .eq(QStringLiteral("item_id"), itemId)
         .eq(QStringLiteral("company_id"), companyId);
-    const backend::Records batches = co_await read.execute();
+    auto readTask = read.execute();
+    const backend::Records batches = co_await readTask;
     double sum = 0;
     for (const backend::Record &batch : batches)
         sum += numberOf(batch.value(QStringLiteral("batch_stock")));
-    const backend::Record changes{{QStringLiteral("current_stock"), sum}};
+    const backend::Record changes { { QStringLiteral("current_stock"), sum } };
     backend::Query write = tx->from(QStringLiteral("items"));
     write.update(changes).eq(QStringLiteral("id"), itemId);
-    co_await write.execute();
+    auto writeTask = write.execute();
+    co_await writeTask;
 }
 
 QCoro::Task<void> addToPartyBalance(backend::Transaction *tx, QString partyId, double delta)
 {
     backend::Query read = tx->from(QStringLiteral("parties"));
     read.select(QStringLiteral("balance")).eq(QStringLiteral("id"), partyId);
-    const std::optional<backend::Record> party = co_await read.maybeSingle();
+    auto readTask = read.maybeSingle();
+    const std::optional<backend::Record> party = co_await readTask;
     const double balance = party ? numberOf(party->value(QStringLiteral("balance"))) : 0;
-    const backend::Record changes{{QStringLiteral("balance"), balance + delta}};
+    const backend::Record changes { { QStringLiteral("balance"), balance + delta } };
     backend::Query write = tx->from(QStringLiteral("parties"));
     write.update(changes).eq(QStringLiteral("id"), partyId);
-    co_await write.execute();
+    auto writeTask = write.execute();
+    co_await writeTask;
 }
 
 } // namespace sorvik::sales

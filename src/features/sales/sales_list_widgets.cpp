@@ -14,12 +14,14 @@
 
 namespace sorvik::sales {
 
-QWidget *makeSalesTitleBar(const QString &title, const QString &subtitle, QToolButton **back, QLabel **titleLabel)
+QWidget *makeSalesTitleBar(
+    const QString &title, const QString &subtitle, QToolButton **back, QLabel **titleLabel)
 {
     auto *bar = new QWidget;
     bar->setObjectName(QStringLiteral("salesTitleBar"));
     bar->setAttribute(Qt::WA_StyledBackground);
-    bar->setStyleSheet(QStringLiteral("#salesTitleBar { background: #FFFFFF; border-bottom: 1px solid #EEEEEE; }"));
+    bar->setStyleSheet(
+        QStringLiteral("#salesTitleBar { background: #FFFFFF; border-bottom: 1px solid #EEEEEE; }"));
     bar->setMinimumHeight(56);
     auto *row = new QHBoxLayout(bar);
     row->setContentsMargins(8, 4, 12, 4);
@@ -70,14 +72,16 @@ QWidget *makeSalesCard(QWidget *parent)
     auto *card = new QWidget(parent);
     card->setObjectName(QStringLiteral("salesCard"));
     card->setAttribute(Qt::WA_StyledBackground);
-    card->setStyleSheet(QStringLiteral("#salesCard { background: #FFFFFF; border: 1px solid #E0E0E0; border-radius: 12px; }"));
+    card->setStyleSheet(QStringLiteral(
+        "#salesCard { background: #FFFFFF; border: 1px solid #E0E0E0; border-radius: 12px; }"));
     return card;
 }
 
 QLabel *makeSectionLabel(const QString &text)
 {
     auto *label = new QLabel(text);
-    label->setStyleSheet(QStringLiteral("color: #757575; font-size: 12px; font-weight: 700; letter-spacing: 1px;"));
+    label->setStyleSheet(
+        QStringLiteral("color: #757575; font-size: 12px; font-weight: 700; letter-spacing: 1px;"));
     return label;
 }
 
@@ -87,9 +91,10 @@ QPushButton *makeFilledButton(const QString &text, const QString &color, const Q
     button->setObjectName(objectName);
     button->setCursor(Qt::PointingHandCursor);
     button->setMinimumHeight(36);
-    button->setStyleSheet(QStringLiteral("QPushButton { background: %1; color: white; border: none; border-radius: 8px;"
-                                         " padding: 6px 14px; font-weight: 600; }")
-                              .arg(color));
+    button->setStyleSheet(
+        QStringLiteral("QPushButton { background: %1; color: white; border: none; border-radius: 8px;"
+                       " padding: 6px 14px; font-weight: 600; }")
+            .arg(color));
     return button;
 }
 
@@ -121,13 +126,15 @@ QCoro::Task<bool> confirmDelete(QString title, QString text)
     buttons->addStretch(1);
     auto *cancel = new QPushButton(QStringLiteral("Cancel"));
     cancel->setObjectName(QStringLiteral("cancelButton"));
-    auto *remove = makeFilledButton(QStringLiteral("Delete"), QStringLiteral("#E53935"), QStringLiteral("confirmDeleteButton"));
+    auto *remove = makeFilledButton(
+        QStringLiteral("Delete"), QStringLiteral("#E53935"), QStringLiteral("confirmDeleteButton"));
     buttons->addWidget(cancel);
     buttons->addWidget(remove);
     layout->addLayout(buttons);
     QObject::connect(cancel, &QPushButton::clicked, dialog, &QDialog::reject);
     QObject::connect(remove, &QPushButton::clicked, dialog, &QDialog::accept);
-    const QVariant result = co_await Navigator::instance().showDialog(dialog);
+    auto showDialogTask = Navigator::instance().showDialog(dialog);
+    const QVariant result = co_await showDialogTask;
     co_return result.toBool();
 }
 

@@ -14,7 +14,8 @@ class QWidget;
 namespace sorvik::sales {
 
 // A white bar: optional back button, a title with an optional subtitle.
-QWidget *makeSalesTitleBar(const QString &title, const QString &subtitle, QToolButton **back, QLabel **titleLabel = nullptr);
+QWidget *makeSalesTitleBar(
+    const QString &title, const QString &subtitle, QToolButton **back, QLabel **titleLabel = nullptr);
 // The desktop stand-in for pulling a list down: a refresh button at the
 // right of the title bar, also run by F5.
 QToolButton *addRefreshAction(QWidget *titleBar);

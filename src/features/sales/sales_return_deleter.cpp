@@ -10,19 +10,23 @@ namespace sorvik::sales {
 QCoro::Task<void> SalesReturnDeleter::deleteReturn(backend::Record note, QString companyId)
 {
     const QString noteId = textOf(note.value(QStringLiteral("id")));
-    auto tx = co_await backend::backend().begin();
+    auto beginTask = backend::backend().begin();
+    auto tx = co_await beginTask;
 
     backend::Query readLines = tx->from(QStringLiteral("sales_return_items"));
     readLines.select(QStringLiteral("item_id, batch_id, quantity")).eq(QStringLiteral("return_id"), noteId);
-    const backend::Records lines = co_await readLines.execute();
+    auto readLinesTask = readLines.execute();
+    const backend::Records lines = co_await readLinesTask;
 
     backend::Query removeLines = tx->from(QStringLiteral("sales_return_items"));
     removeLines.remove().eq(QStringLiteral("return_id"), noteId);
-    co_await removeLines.execute();
+    auto removeLinesTask = removeLines.execute();
+    co_await removeLinesTask;
 
     backend::Query removeNote = tx->from(QStringLiteral("sales_returns"));
     removeNote.remove().eq(QStringLiteral("id"), noteId).select();
-    const backend::Records deleted = co_await removeNote.execute();
+    auto removeNoteTask = removeNote.execute();
+    const backend::Records deleted = co_await removeNoteTask;
     if (deleted.isEmpty())
         throw backend::BackendError(kSalesReturnDeleteRefused);
     const backend::Record stored = deleted.first();
@@ -31,15 +35,19 @@ QCoro::Task<void> SalesReturnDeleter::deleteReturn(backend::Record note, QString
         const QString batchId = textOf(line.value(QStringLiteral("batch_id")));
         const QString itemId = textOf(line.value(QStringLiteral("item_id")));
         try {
-            if (!batchId.isEmpty())
-                co_await addToBatchStock(tx.get(), batchId, -numberOf(line.value(QStringLiteral("quantity"))),
-                                         StockBound::Clamp);
+            if (!batchId.isEmpty()) {
+                auto addToBatchStockTask = addToBatchStock(
+                    tx.get(), batchId, -numberOf(line.value(QStringLiteral("quantity"))), StockBound::Clamp);
+                co_await addToBatchStockTask;
+            }
         } catch (const std::exception &) {
             // A stock step that fails leaves that batch; the delete goes on.
         }
         try {
-            if (!itemId.isEmpty())
-                co_await recomputeItemStock(tx.get(), itemId, companyId);
+            if (!itemId.isEmpty()) {
+                auto recomputeItemStockTask = recomputeItemStock(tx.get(), itemId, companyId);
+                co_await recomputeItemStockTask;
+            }
         } catch (const std::exception &) {
         }
     }
@@ -48,12 +56,14 @@ QCoro::Task<void> SalesReturnDeleter::deleteReturn(backend::Record note, QString
     const double total = numberOf(stored.value(QStringLiteral("total_amount")));
     if (!partyId.isEmpty() && total != 0) {
         try {
-            co_await addToPartyBalance(tx.get(), partyId, total);
+            auto addToPartyBalanceTask = addToPartyBalance(tx.get(), partyId, total);
+            co_await addToPartyBalanceTask;
         } catch (const std::exception &) {
         }
     }
 
-    co_await tx->commit();
+    auto txCommitTask = tx->commit();
+    co_await txCommitTask;
 }
 
 } // namespace sorvik::sales

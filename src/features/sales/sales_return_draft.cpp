@@ -3,7 +3,7 @@
 namespace sorvik::sales {
 
 SalesReturnLine SalesReturnLine::make(QString itemId, QString itemName, std::optional<QString> batchId,
-                                      QString batchNo, double quantity, double salePrice, double gstRate)
+    QString batchNo, double quantity, double salePrice, double gstRate)
 {
     SalesReturnLine line;
     line.itemId = std::move(itemId);
@@ -17,7 +17,8 @@ SalesReturnLine SalesReturnLine::make(QString itemId, QString itemName, std::opt
     return line;
 }
 
-SalesReturnTotals salesReturnTotals(const QList<SalesReturnLine> &lines, double discount, double billGstPercent)
+SalesReturnTotals salesReturnTotals(
+    const QList<SalesReturnLine> &lines, double discount, double billGstPercent)
 {
     SalesReturnTotals t;
     for (const SalesReturnLine &line : lines)
@@ -50,7 +51,7 @@ std::optional<QString> salesReturnProblem(const SalesReturnDraft &draft)
 
 QList<double> salesReturnGstRates()
 {
-    return {0, 5, 12, 18, 28};
+    return { 0, 5, 12, 18, 28 };
 }
 
 } // namespace sorvik::sales

@@ -21,8 +21,8 @@ struct SalesReturnLine
     double gstRate = 0;
     double totalPrice = 0; // quantity x unit price
 
-    static SalesReturnLine make(QString itemId, QString itemName, std::optional<QString> batchId, QString batchNo,
-                                double quantity, double salePrice, double gstRate);
+    static SalesReturnLine make(QString itemId, QString itemName, std::optional<QString> batchId,
+        QString batchNo, double quantity, double salePrice, double gstRate);
 };
 
 struct SalesReturnTotals
@@ -36,7 +36,8 @@ struct SalesReturnTotals
 };
 
 // The discount lowers every line's tax in proportion; no round-off.
-SalesReturnTotals salesReturnTotals(const QList<SalesReturnLine> &lines, double discount, double billGstPercent);
+SalesReturnTotals salesReturnTotals(
+    const QList<SalesReturnLine> &lines, double discount, double billGstPercent);
 
 struct SalesReturnDraft
 {

@@ -66,16 +66,17 @@ QPushButton *makeLineTile(const SalesReturnLine &line, QToolButton **remove)
     tile->setObjectName(QStringLiteral("returnLineTile"));
     tile->setCursor(Qt::PointingHandCursor);
     tile->setMinimumHeight(64);
-    tile->setStyleSheet(QStringLiteral("#returnLineTile { background: white; border: 1px solid #E0E0E0; border-radius: 10px;"
-                                       " text-align: left; }"));
+    tile->setStyleSheet(
+        QStringLiteral("#returnLineTile { background: white; border: 1px solid #E0E0E0; border-radius: 10px;"
+                       " text-align: left; }"));
     auto *row = new QHBoxLayout(tile);
     auto *texts = new QVBoxLayout;
     auto *name = new QLabel(line.itemName);
     name->setObjectName(QStringLiteral("lineName"));
     name->setStyleSheet(QStringLiteral("font-weight: 700;"));
     texts->addWidget(name);
-    QString details = QStringLiteral("Batch: ") + line.batchNo + QStringLiteral(" · Qty: ") + fmt::plainDecimal(line.quantity)
-        + QStringLiteral(" · ₹") + fmt::plainDecimal(line.salePrice);
+    QString details = QStringLiteral("Batch: ") + line.batchNo + QStringLiteral(" · Qty: ")
+        + fmt::plainDecimal(line.quantity) + QStringLiteral(" · ₹") + fmt::plainDecimal(line.salePrice);
     if (line.gstRate > 0)
         details += QStringLiteral(" · GST: ") + fmt::plainDecimal(line.gstRate) + QStringLiteral("%");
     auto *detailLabel = new QLabel(details);
@@ -127,8 +128,9 @@ void AddSalesReturnScreen::buildDenied()
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     QToolButton *back = nullptr;
-    layout->addWidget(makeSalesTitleBar(m_draft.returnId ? QStringLiteral("Edit Sales Return") : QStringLiteral("Sales Return"),
-                                        QStringLiteral("Credit Note"), &back));
+    layout->addWidget(makeSalesTitleBar(
+        m_draft.returnId ? QStringLiteral("Edit Sales Return") : QStringLiteral("Sales Return"),
+        QStringLiteral("Credit Note"), &back));
     connect(back, &QToolButton::clicked, this, [this] { Navigator::instance().pop(this); });
     layout->addStretch(1);
     auto *lock = new QLabel;
@@ -139,8 +141,7 @@ void AddSalesReturnScreen::buildDenied()
     title->setStyleSheet(QStringLiteral("font-size: 20px; font-weight: 700;"));
     layout->addWidget(title, 0, Qt::AlignHCenter);
     auto *text = new QLabel(QStringLiteral("You don't have permission to ")
-                            + (m_draft.returnId ? QStringLiteral("edit") : QStringLiteral("create"))
-                            + QStringLiteral(" sales."));
+        + (m_draft.returnId ? QStringLiteral("edit") : QStringLiteral("create")) + QStringLiteral(" sales."));
     text->setObjectName(QStringLiteral("accessDeniedText"));
     layout->addWidget(text, 0, Qt::AlignHCenter);
     layout->addStretch(2);
@@ -155,8 +156,9 @@ void AddSalesReturnScreen::buildEditor()
     layout->setSpacing(0);
 
     QToolButton *back = nullptr;
-    QWidget *bar = makeSalesTitleBar(editing ? QStringLiteral("Edit Sales Return") : QStringLiteral("Sales Return"),
-                                     QStringLiteral("Credit Note"), &back);
+    QWidget *bar
+        = makeSalesTitleBar(editing ? QStringLiteral("Edit Sales Return") : QStringLiteral("Sales Return"),
+            QStringLiteral("Credit Note"), &back);
     connect(back, &QToolButton::clicked, this, [this] { Navigator::instance().pop(this); });
     auto *barSpinner = new SpinnerWidget(QColor(kAccent), 18);
     bar->layout()->addWidget(barSpinner);
@@ -183,10 +185,11 @@ void AddSalesReturnScreen::buildEditor()
     content->setContentsMargins(16, 16, 16, 16);
     content->setSpacing(10);
 
-    auto *banner = new QLabel(
-        QStringLiteral("A credit note reverses a sale. Stock is added back and customer balance is reduced."));
+    auto *banner = new QLabel(QStringLiteral(
+        "A credit note reverses a sale. Stock is added back and customer balance is reduced."));
     banner->setWordWrap(true);
-    banner->setStyleSheet(QStringLiteral("background: #FDECEA; color: #B23A2B; border-radius: 8px; padding: 10px;"));
+    banner->setStyleSheet(
+        QStringLiteral("background: #FDECEA; color: #B23A2B; border-radius: 8px; padding: 10px;"));
     content->addWidget(banner);
 
     auto *numberRow = new QHBoxLayout;
@@ -195,7 +198,8 @@ void AddSalesReturnScreen::buildEditor()
     m_number->setPlaceholderText(QStringLiteral("Return No."));
     m_number->setMinimumHeight(40);
     numberRow->addWidget(m_number, 2);
-    connect(m_number, &QLineEdit::textChanged, this, [this](const QString &text) { m_draft.returnNumber = text; });
+    connect(m_number, &QLineEdit::textChanged, this,
+        [this](const QString &text) { m_draft.returnNumber = text; });
     m_dateButton = new QPushButton;
     m_dateButton->setObjectName(QStringLiteral("returnDateButton"));
     m_dateButton->setMinimumHeight(40);
@@ -216,7 +220,8 @@ void AddSalesReturnScreen::buildEditor()
     auto *itemsRow = new QHBoxLayout;
     itemsRow->addWidget(makeSectionLabel(QStringLiteral("RETURN ITEMS")));
     itemsRow->addStretch(1);
-    QPushButton *addItem = makeFilledButton(QStringLiteral("Add Item"), kAccent, QStringLiteral("addItemButton"));
+    QPushButton *addItem
+        = makeFilledButton(QStringLiteral("Add Item"), kAccent, QStringLiteral("addItemButton"));
     itemsRow->addWidget(addItem);
     connect(addItem, &QPushButton::clicked, this, [this] { _showItemSelectorModal(); });
     content->addLayout(itemsRow);
@@ -243,9 +248,11 @@ void AddSalesReturnScreen::buildEditor()
     auto *save = new QPushButton(saveText);
     save->setObjectName(QStringLiteral("saveButton"));
     save->setMinimumHeight(44);
-    save->setStyleSheet(QStringLiteral("QPushButton { color: %1; border: 1.5px solid %1; border-radius: 8px; font-weight: 700; }")
+    save->setStyleSheet(QStringLiteral(
+        "QPushButton { color: %1; border: 1.5px solid %1; border-radius: 8px; font-weight: 700; }")
                             .arg(kAccent));
-    QPushButton *savePrint = makeFilledButton(QStringLiteral("SAVE && PRINT"), kAccent, QStringLiteral("savePrintButton"));
+    QPushButton *savePrint
+        = makeFilledButton(QStringLiteral("SAVE && PRINT"), kAccent, QStringLiteral("savePrintButton"));
     savePrint->setMinimumHeight(44);
     bottom->addWidget(save, 1);
     bottom->addWidget(savePrint, 1);
@@ -332,7 +339,8 @@ void AddSalesReturnScreen::_refreshCustomers()
         const backend::Record &customer = m_customers.at(i);
         m_customerBox->addItem(textOf(customer.value(QStringLiteral("party_name"))));
         if (m_draft.customer
-            && textOf(customer.value(QStringLiteral("id"))) == textOf(m_draft.customer->value(QStringLiteral("id"))))
+            && textOf(customer.value(QStringLiteral("id")))
+                == textOf(m_draft.customer->value(QStringLiteral("id"))))
             chosen = i;
     }
     // The picker shows only a list entry; a chosen party outside the list
@@ -365,7 +373,8 @@ void AddSalesReturnScreen::_refreshTotals()
     m_subtotal->setText(fmt::rupees2(t.subtotal));
     m_itemTax->setText(fmt::rupees2(t.itemLevelTax));
     m_itemTaxRow->setVisible(t.itemLevelTax > 0);
-    m_globalTaxLabel->setText(QStringLiteral("Global GST (") + fmt::plainDecimal(m_draft.billGstPercent) + QStringLiteral("%)"));
+    m_globalTaxLabel->setText(
+        QStringLiteral("Global GST (") + fmt::plainDecimal(m_draft.billGstPercent) + QStringLiteral("%)"));
     m_globalTax->setText(fmt::rupees2(t.globalTaxAmount));
     m_globalTaxRow->setVisible(t.globalTaxAmount > 0);
     m_discountShown->setText(QStringLiteral("- ") + fmt::rupees2(m_draft.discount));
@@ -479,7 +488,8 @@ QCoro::Task<void> AddSalesReturnScreen::_loadReturnForEdit()
         m_discount->setText(m_draft.discount > 0 ? fmt::fixed2(m_draft.discount) : QString());
         int gstIndex = m_globalGst->findData(m_draft.billGstPercent);
         if (gstIndex < 0) {
-            m_globalGst->addItem(fmt::plainDecimal(m_draft.billGstPercent) + QStringLiteral("%"), m_draft.billGstPercent);
+            m_globalGst->addItem(
+                fmt::plainDecimal(m_draft.billGstPercent) + QStringLiteral("%"), m_draft.billGstPercent);
             gstIndex = m_globalGst->count() - 1;
         }
         m_globalGst->setCurrentIndex(gstIndex);
@@ -503,7 +513,8 @@ QCoro::Task<void> AddSalesReturnScreen::_showItemSelectorModal()
         focused->clearFocus();
     ++m_pendingLoads;
     _prefetchItems(); // fresh catalogue for the next opening
-    const QVariant result = co_await Navigator::instance().showBottomSheet(sheet);
+    auto showBottomSheetTask = Navigator::instance().showBottomSheet(sheet);
+    const QVariant result = co_await showBottomSheetTask;
     if (!stillShown(self) || !result.canConvert<SalesReturnLine>())
         co_return;
     appendLine(result.value<SalesReturnLine>());
@@ -514,7 +525,9 @@ QCoro::Task<void> AddSalesReturnScreen::_showEditItemModal(int index)
     if (index < 0 || index >= m_draft.lines.size())
         co_return;
     QPointer<AddSalesReturnScreen> self(this);
-    const QVariant result = co_await Navigator::instance().showBottomSheet(new SalesReturnLineSheet(m_draft.lines.at(index)));
+    auto showBottomSheetTask
+        = Navigator::instance().showBottomSheet(new SalesReturnLineSheet(m_draft.lines.at(index)));
+    const QVariant result = co_await showBottomSheetTask;
     if (!stillShown(self) || !result.canConvert<SalesReturnLine>())
         co_return;
     replaceLine(index, result.value<SalesReturnLine>());
@@ -523,7 +536,9 @@ QCoro::Task<void> AddSalesReturnScreen::_showEditItemModal(int index)
 QCoro::Task<void> AddSalesReturnScreen::_selectDate()
 {
     QPointer<AddSalesReturnScreen> self(this);
-    const QVariant picked = co_await Navigator::instance().showDialog(makeSalesReturnDateDialog(m_draft.returnDate.date()));
+    auto showDialogTask
+        = Navigator::instance().showDialog(makeSalesReturnDateDialog(m_draft.returnDate.date()));
+    const QVariant picked = co_await showDialogTask;
     if (!stillShown(self) || picked.typeId() != QMetaType::QDate)
         co_return;
     m_draft.returnDate = QDateTime(picked.toDate(), QTime(0, 0));
@@ -558,7 +573,8 @@ QCoro::Task<void> AddSalesReturnScreen::_saveReturn(bool andPrint)
     }
     showSnackBar(this, SalesReturnSaver::successMessage(m_draft.returnId.has_value()), SnackKind::Success);
     if (andPrint) {
-        co_await _generatePdf();
+        auto generatePdfTask = _generatePdf();
+        co_await generatePdfTask;
         if (!stillShown(self))
             co_return;
     }
@@ -568,7 +584,8 @@ QCoro::Task<void> AddSalesReturnScreen::_saveReturn(bool andPrint)
 
 QCoro::Task<void> AddSalesReturnScreen::_generatePdf()
 {
-    co_await shareInvoicePdf(this, salesReturnEditorPdfArgs(m_draft));
+    auto shareInvoicePdfTask = shareInvoicePdf(this, salesReturnEditorPdfArgs(m_draft));
+    co_await shareInvoicePdfTask;
 }
 
 } // namespace sorvik::sales

@@ -12,43 +12,54 @@ QCoro::Task<backend::Records> fetchReturnCustomers(QString companyId)
         .eq(QStringLiteral("company_id"), companyId)
         .eq(QStringLiteral("party_type"), QStringLiteral("Customer"))
         .order(QStringLiteral("party_name"), false, false);
-    co_return co_await query.execute();
+    auto queryTask = query.execute();
+    co_return co_await queryTask;
 }
 
 QCoro::Task<backend::Records> fetchReturnCatalogue(QString companyId)
 {
     backend::Query query = backend::backend().from(QStringLiteral("items"));
-    query.select(QStringLiteral("*")).eq(QStringLiteral("company_id"), companyId).order(QStringLiteral("name"));
-    co_return co_await query.execute();
+    query.select(QStringLiteral("*"))
+        .eq(QStringLiteral("company_id"), companyId)
+        .order(QStringLiteral("name"));
+    auto queryTask = query.execute();
+    co_return co_await queryTask;
 }
 
 QCoro::Task<backend::Records> fetchReturnBatches(QString itemId)
 {
     backend::Query query = backend::backend().from(QStringLiteral("batches"));
-    query.select(QStringLiteral("*")).eq(QStringLiteral("item_id"), itemId).order(QStringLiteral("created_at"), false);
-    co_return co_await query.execute();
+    query.select(QStringLiteral("*"))
+        .eq(QStringLiteral("item_id"), itemId)
+        .order(QStringLiteral("created_at"), false);
+    auto queryTask = query.execute();
+    co_return co_await queryTask;
 }
 
 QCoro::Task<SalesReturnDraft> loadSalesReturnDraft(QString returnId)
 {
     backend::Query readNote = backend::backend().from(QStringLiteral("sales_returns"));
     readNote.select(QStringLiteral("*, parties(id, party_name)")).eq(QStringLiteral("id"), returnId);
-    const backend::Record note = co_await readNote.single();
+    auto readNoteTask = readNote.single();
+    const backend::Record note = co_await readNoteTask;
 
     backend::Query readLines = backend::backend().from(QStringLiteral("sales_return_items"));
-    readLines.select(QStringLiteral("*, items(name), batches(batch_no)")).eq(QStringLiteral("return_id"), returnId);
-    const backend::Records lines = co_await readLines.execute();
+    readLines.select(QStringLiteral("*, items(name), batches(batch_no)"))
+        .eq(QStringLiteral("return_id"), returnId);
+    auto readLinesTask = readLines.execute();
+    const backend::Records lines = co_await readLinesTask;
 
     SalesReturnDraft draft;
     draft.returnId = returnId;
     const QJsonValue party = note.value(QStringLiteral("parties"));
     if (party.isObject()) {
         const QJsonObject embedded = party.toObject();
-        draft.customer = QJsonObject{{QStringLiteral("id"), embedded.value(QStringLiteral("id"))},
-                                     {QStringLiteral("party_name"), embedded.value(QStringLiteral("party_name"))}};
+        draft.customer = QJsonObject { { QStringLiteral("id"), embedded.value(QStringLiteral("id")) },
+            { QStringLiteral("party_name"), embedded.value(QStringLiteral("party_name")) } };
     }
     draft.returnNumber = textOf(note.value(QStringLiteral("return_number")));
-    const QDateTime date = QDateTime::fromString(textOf(note.value(QStringLiteral("return_date"))), Qt::ISODateWithMs);
+    const QDateTime date
+        = QDateTime::fromString(textOf(note.value(QStringLiteral("return_date"))), Qt::ISODateWithMs);
     draft.returnDate = date.isValid() ? date.toLocalTime() : QDateTime::currentDateTime();
     draft.discount = numberOf(note.value(QStringLiteral("discount_amount")));
     draft.billGstPercent = numberOf(note.value(QStringLiteral("tax_percentage")));

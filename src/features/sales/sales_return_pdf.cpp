@@ -24,13 +24,14 @@ InvoicePdfArgs salesReturnEditorPdfArgs(const SalesReturnDraft &draft)
     InvoicePdfArgs args;
     args.partyName = orText(textOf(customer.value(QStringLiteral("party_name"))), QStringLiteral("Customer"));
     for (const SalesReturnLine &line : draft.lines) {
-        args.rows.append({orText(line.itemName, QStringLiteral("-")), orText(line.batchNo, QStringLiteral("-")),
-                          fmt::plainDecimal(line.quantity), fmt::rupees2(line.salePrice),
-                          fmt::fixedN(line.gstRate, 1) + QStringLiteral("%"), fmt::rupees2(line.totalPrice)});
+        args.rows.append(
+            { orText(line.itemName, QStringLiteral("-")), orText(line.batchNo, QStringLiteral("-")),
+                fmt::plainDecimal(line.quantity), fmt::rupees2(line.salePrice),
+                fmt::fixedN(line.gstRate, 1) + QStringLiteral("%"), fmt::rupees2(line.totalPrice) });
     }
     args.totalDueText = fmt::rupees2(totals.grandTotal);
-    args.headers = {QStringLiteral("Item"),       QStringLiteral("Batch"), QStringLiteral("Qty"),
-                    QStringLiteral("Sale Price"), QStringLiteral("Tax %"), QStringLiteral("Total")};
+    args.headers = { QStringLiteral("Item"), QStringLiteral("Batch"), QStringLiteral("Qty"),
+        QStringLiteral("Sale Price"), QStringLiteral("Tax %"), QStringLiteral("Total") };
     args.dateText = draft.returnDate.date().toString(QStringLiteral("dd/MM/yyyy"));
     args.partyId = textOf(customer.value(QStringLiteral("id")));
     args.subtotalText = fmt::rupees2(totals.subtotal);
@@ -45,7 +46,8 @@ QCoro::Task<backend::Records> fetchSalesReturnPrintLines(QString noteId)
 {
     backend::Query query = backend::backend().from(QStringLiteral("sales_return_items"));
     query.select(QStringLiteral("*, items(name), batches(batch_no)")).eq(QStringLiteral("return_id"), noteId);
-    co_return co_await query.execute();
+    auto queryTask = query.execute();
+    co_return co_await queryTask;
 }
 
 QString salesReturnListDateText(const QJsonValue &returnDate)
@@ -61,23 +63,25 @@ InvoicePdfArgs salesReturnReprintArgs(const backend::Record &note, const backend
 {
     InvoicePdfArgs args;
     args.partyName = orText(embeddedText(note, QStringLiteral("parties"), QStringLiteral("party_name")),
-                            QStringLiteral("Customer"));
+        QStringLiteral("Customer"));
     for (const backend::Record &line : lines) {
-        args.rows.append({orText(embeddedText(line, QStringLiteral("items"), QStringLiteral("name")), QStringLiteral("-")),
-                          orText(embeddedText(line, QStringLiteral("batches"), QStringLiteral("batch_no")),
-                                 QStringLiteral("-")),
-                          orText(textOf(line.value(QStringLiteral("quantity"))), QStringLiteral("0")),
-                          fmt::rupees2(numberOf(line.value(QStringLiteral("sale_price")))),
-                          fmt::rupees2(numberOf(line.value(QStringLiteral("total_amount"))))});
+        args.rows.append({ orText(embeddedText(line, QStringLiteral("items"), QStringLiteral("name")),
+                               QStringLiteral("-")),
+            orText(embeddedText(line, QStringLiteral("batches"), QStringLiteral("batch_no")),
+                QStringLiteral("-")),
+            orText(textOf(line.value(QStringLiteral("quantity"))), QStringLiteral("0")),
+            fmt::rupees2(numberOf(line.value(QStringLiteral("sale_price")))),
+            fmt::rupees2(numberOf(line.value(QStringLiteral("total_amount")))) });
     }
     const double total = numberOf(note.value(QStringLiteral("total_amount")));
     args.totalDueText = fmt::rupees2(total);
-    args.headers = {QStringLiteral("Item"), QStringLiteral("Batch"), QStringLiteral("Qty"),
-                    QStringLiteral("Sale Price"), QStringLiteral("Total")};
+    args.headers = { QStringLiteral("Item"), QStringLiteral("Batch"), QStringLiteral("Qty"),
+        QStringLiteral("Sale Price"), QStringLiteral("Total") };
     args.dateText = salesReturnListDateText(note.value(QStringLiteral("return_date")));
     args.partyId = textOf(note.value(QStringLiteral("party_id")));
     const QJsonValue subTotal = note.value(QStringLiteral("sub_total"));
-    args.subtotalText = fmt::rupees2(subTotal.isNull() || subTotal.isUndefined() ? total : numberOf(subTotal));
+    args.subtotalText
+        = fmt::rupees2(subTotal.isNull() || subTotal.isUndefined() ? total : numberOf(subTotal));
     args.titleText = QStringLiteral("CREDIT NOTE #") + textOf(note.value(QStringLiteral("return_number")));
     args.discountText = fmt::rupees2(numberOf(note.value(QStringLiteral("discount_amount"))));
     args.taxText = fmt::rupees2(numberOf(note.value(QStringLiteral("tax_amount"))));

@@ -22,15 +22,15 @@ backend::Record noteColumns(const SalesReturnDraft &draft, const QString &custom
 {
     const SalesReturnTotals totals = draft.totals();
     return {
-        {QStringLiteral("return_number"), draft.returnNumber.trimmed()},
-        {QStringLiteral("party_id"), customerId},
-        {QStringLiteral("return_date"), fmt::localIsoMs(draft.returnDate)},
-        {QStringLiteral("total_amount"), totals.grandTotal},
-        {QStringLiteral("sub_total"), totals.subtotal},
-        {QStringLiteral("tax_amount"), totals.totalCalculatedTax},
-        {QStringLiteral("tax_percentage"), draft.billGstPercent},
-        {QStringLiteral("discount_amount"), draft.discount},
-        {QStringLiteral("notes"), draft.notes.trimmed()},
+        { QStringLiteral("return_number"), draft.returnNumber.trimmed() },
+        { QStringLiteral("party_id"), customerId },
+        { QStringLiteral("return_date"), fmt::localIsoMs(draft.returnDate) },
+        { QStringLiteral("total_amount"), totals.grandTotal },
+        { QStringLiteral("sub_total"), totals.subtotal },
+        { QStringLiteral("tax_amount"), totals.totalCalculatedTax },
+        { QStringLiteral("tax_percentage"), draft.billGstPercent },
+        { QStringLiteral("discount_amount"), draft.discount },
+        { QStringLiteral("notes"), draft.notes.trimmed() },
     };
 }
 
@@ -39,14 +39,14 @@ backend::Records lineRows(const QList<SalesReturnLine> &lines, const QString &no
     backend::Records rows;
     for (const SalesReturnLine &line : lines) {
         rows.append({
-            {QStringLiteral("return_id"), noteId},
-            {QStringLiteral("item_id"), line.itemId},
-            {QStringLiteral("batch_id"), line.batchId ? QJsonValue(*line.batchId) : QJsonValue()},
-            {QStringLiteral("quantity"), line.quantity},
-            {QStringLiteral("sale_price"), line.salePrice},
-            {QStringLiteral("tax_rate"), line.gstRate},
-            {QStringLiteral("tax_amount"), line.totalPrice * line.gstRate / 100},
-            {QStringLiteral("total_amount"), line.totalPrice},
+            { QStringLiteral("return_id"), noteId },
+            { QStringLiteral("item_id"), line.itemId },
+            { QStringLiteral("batch_id"), line.batchId ? QJsonValue(*line.batchId) : QJsonValue() },
+            { QStringLiteral("quantity"), line.quantity },
+            { QStringLiteral("sale_price"), line.salePrice },
+            { QStringLiteral("tax_rate"), line.gstRate },
+            { QStringLiteral("tax_amount"), line.totalPrice * line.gstRate / 100 },
+            { QStringLiteral("total_amount"), line.totalPrice },
         });
     }
     return rows;
@@ -58,21 +58,27 @@ QCoro::Task<void> undoStoredNote(backend::Transaction *tx, QString noteId, QStri
 {
     backend::Query readNote = tx->from(QStringLiteral("sales_returns"));
     readNote.select(QStringLiteral("party_id, total_amount")).eq(QStringLiteral("id"), noteId);
-    const std::optional<backend::Record> stored = co_await readNote.maybeSingle();
+    auto readNoteTask = readNote.maybeSingle();
+    const std::optional<backend::Record> stored = co_await readNoteTask;
 
     backend::Query readLines = tx->from(QStringLiteral("sales_return_items"));
     readLines.select(QStringLiteral("item_id, batch_id, quantity")).eq(QStringLiteral("return_id"), noteId);
-    const backend::Records lines = co_await readLines.execute();
+    auto readLinesTask = readLines.execute();
+    const backend::Records lines = co_await readLinesTask;
 
     for (const backend::Record &line : lines) {
         try {
             const QString batchId = textOf(line.value(QStringLiteral("batch_id")));
             const QString itemId = textOf(line.value(QStringLiteral("item_id")));
-            if (!batchId.isEmpty())
-                co_await addToBatchStock(tx, batchId, -numberOf(line.value(QStringLiteral("quantity"))),
-                                         StockBound::Clamp);
-            if (!itemId.isEmpty())
-                co_await recomputeItemStock(tx, itemId, companyId);
+            if (!batchId.isEmpty()) {
+                auto addToBatchStockTask = addToBatchStock(
+                    tx, batchId, -numberOf(line.value(QStringLiteral("quantity"))), StockBound::Clamp);
+                co_await addToBatchStockTask;
+            }
+            if (!itemId.isEmpty()) {
+                auto recomputeItemStockTask = recomputeItemStock(tx, itemId, companyId);
+                co_await recomputeItemStockTask;
+            }
         } catch (const std::exception &) {
             // The undo goes on without this line, as before.
         }
@@ -82,7 +88,9 @@ QCoro::Task<void> undoStoredNote(backend::Transaction *tx, QString noteId, QStri
         const QString partyId = textOf(stored->value(QStringLiteral("party_id")));
         if (!partyId.isEmpty()) {
             try {
-                co_await addToPartyBalance(tx, partyId, numberOf(stored->value(QStringLiteral("total_amount"))));
+                auto addToPartyBalanceTask
+                    = addToPartyBalance(tx, partyId, numberOf(stored->value(QStringLiteral("total_amount"))));
+                co_await addToPartyBalanceTask;
             } catch (const std::exception &) {
             }
         }
@@ -97,58 +105,70 @@ QCoro::Task<QString> SalesReturnSaver::save(SalesReturnDraft draft, QString comp
     const SalesReturnTotals totals = draft.totals();
     backend::Record columns = noteColumns(draft, customerId);
 
-    auto tx = co_await backend::backend().begin();
+    auto beginTask = backend::backend().begin();
+    auto tx = co_await beginTask;
     QString noteId;
     if (!draft.returnId) {
         columns.insert(QStringLiteral("company_id"), companyId);
         backend::Query insert = tx->from(QStringLiteral("sales_returns"));
         insert.insert(columns).select();
-        const backend::Record inserted = co_await insert.single();
+        auto insertTask = insert.single();
+        const backend::Record inserted = co_await insertTask;
         noteId = textOf(inserted.value(QStringLiteral("id")));
     } else {
         noteId = *draft.returnId;
-        co_await undoStoredNote(tx.get(), noteId, companyId);
+        auto undoStoredNoteTask = undoStoredNote(tx.get(), noteId, companyId);
+        co_await undoStoredNoteTask;
 
         backend::Query removeLines = tx->from(QStringLiteral("sales_return_items"));
         removeLines.remove().eq(QStringLiteral("return_id"), noteId);
-        co_await removeLines.execute();
+        auto removeLinesTask = removeLines.execute();
+        co_await removeLinesTask;
 
         backend::Query update = tx->from(QStringLiteral("sales_returns"));
         update.update(columns).eq(QStringLiteral("id"), noteId).select(QStringLiteral("id"));
-        const backend::Records updated = co_await update.execute();
+        auto updateTask = update.execute();
+        const backend::Records updated = co_await updateTask;
         if (updated.isEmpty())
-            throw backend::BackendError(QStringLiteral("Could not update credit note. It may have been deleted."));
+            throw backend::BackendError(
+                QStringLiteral("Could not update credit note. It may have been deleted."));
     }
 
     const backend::Records rows = lineRows(draft.lines, noteId);
     backend::Query insertLines = tx->from(QStringLiteral("sales_return_items"));
     insertLines.insert(rows).select(QStringLiteral("id"));
-    const backend::Records insertedLines = co_await insertLines.execute();
+    auto insertLinesTask = insertLines.execute();
+    const backend::Records insertedLines = co_await insertLinesTask;
     if (insertedLines.size() != rows.size())
         throw backend::BackendError(QStringLiteral("Could not save the credit note's items."));
 
     for (const SalesReturnLine &line : draft.lines) {
         if (line.batchId && !line.batchId->isEmpty()) {
             try {
-                co_await addToBatchStock(tx.get(), *line.batchId, line.quantity, StockBound::None);
+                auto addToBatchStockTask
+                    = addToBatchStock(tx.get(), *line.batchId, line.quantity, StockBound::None);
+                co_await addToBatchStockTask;
             } catch (const std::exception &error) {
                 logError(QStringLiteral("Batch stock error: "), errorText(error));
             }
         }
         try {
-            co_await recomputeItemStock(tx.get(), line.itemId, companyId);
+            auto recomputeItemStockTask = recomputeItemStock(tx.get(), line.itemId, companyId);
+            co_await recomputeItemStockTask;
         } catch (const std::exception &error) {
             logError(QStringLiteral("Item stock error: "), errorText(error));
         }
     }
 
     try {
-        co_await addToPartyBalance(tx.get(), customerId, -totals.grandTotal);
+        auto addToPartyBalanceTask = addToPartyBalance(tx.get(), customerId, -totals.grandTotal);
+        co_await addToPartyBalanceTask;
     } catch (const std::exception &error) {
         logError(QStringLiteral("Party balance error: "), errorText(error));
     }
 
-    co_await tx->commit();
+    auto txCommitTask = tx->commit();
+    co_await txCommitTask;
     co_return noteId;
 }
 

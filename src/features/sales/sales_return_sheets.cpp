@@ -135,7 +135,8 @@ SalesReturnItemSheet::SalesReturnItemSheet(backend::Records catalogue, QWidget *
     auto *inputs = new QHBoxLayout;
     auto *qtyColumn = new QVBoxLayout;
     qtyColumn->addWidget(fieldLabel(QStringLiteral("Return Qty")));
-    m_quantity = numberField(QStringLiteral("Return Qty"), QStringLiteral("returnQtyField"), QStringLiteral("1"));
+    m_quantity
+        = numberField(QStringLiteral("Return Qty"), QStringLiteral("returnQtyField"), QStringLiteral("1"));
     qtyColumn->addWidget(m_quantity);
     inputs->addLayout(qtyColumn);
     auto *priceColumn = new QVBoxLayout;
@@ -152,7 +153,8 @@ SalesReturnItemSheet::SalesReturnItemSheet(backend::Records catalogue, QWidget *
     m_rate->setObjectName(QStringLiteral("gstRateDropdown"));
     fillGstRateChoices(m_rate, 0);
     details->addWidget(m_rate);
-    QPushButton *add = makeFilledButton(QStringLiteral("ADD TO RETURN"), kAccent, QStringLiteral("addToReturnButton"));
+    QPushButton *add
+        = makeFilledButton(QStringLiteral("ADD TO RETURN"), kAccent, QStringLiteral("addToReturnButton"));
     details->addWidget(add);
     connect(add, &QPushButton::clicked, this, &SalesReturnItemSheet::_addToReturn);
     layout->addWidget(m_details);
@@ -178,9 +180,9 @@ void SalesReturnItemSheet::_showResults()
         if (!m_search.isEmpty() && !name.toLower().contains(m_search) && !sku.toLower().contains(m_search))
             continue;
         const QJsonValue stock = product.value(QStringLiteral("current_stock"));
-        auto *item = new QListWidgetItem(name + QStringLiteral("\nSKU: ") + (sku.isEmpty() ? QStringLiteral("-") : sku)
-                                         + QStringLiteral(" · Stock: ")
-                                         + (stock.isDouble() ? textOf(stock) : QStringLiteral("0")));
+        auto *item = new QListWidgetItem(name + QStringLiteral("\nSKU: ")
+            + (sku.isEmpty() ? QStringLiteral("-") : sku) + QStringLiteral(" · Stock: ")
+            + (stock.isDouble() ? textOf(stock) : QStringLiteral("0")));
         item->setData(Qt::UserRole, i);
         m_results->addItem(item);
     }
@@ -233,7 +235,7 @@ QCoro::Task<void> SalesReturnItemSheet::loadBatches(QString itemId)
     m_batchBox->clear();
     for (const backend::Record &batch : m_batches)
         m_batchBox->addItem(textOf(batch.value(QStringLiteral("batch_no"))) + QStringLiteral(" (Stock: ")
-                            + textOf(batch.value(QStringLiteral("batch_stock"))) + QStringLiteral(")"));
+            + textOf(batch.value(QStringLiteral("batch_stock"))) + QStringLiteral(")"));
     const bool any = !m_batches.isEmpty();
     m_batchHeading->setVisible(any);
     m_batchBox->setVisible(any);
@@ -273,9 +275,9 @@ void SalesReturnItemSheet::_addToReturn()
         batchId = textOf(m_batch->value(QStringLiteral("id")));
         batchNo = textOf(m_batch->value(QStringLiteral("batch_no")));
     }
-    const SalesReturnLine line = SalesReturnLine::make(
-        textOf(m_product->value(QStringLiteral("id"))), textOf(m_product->value(QStringLiteral("name"))), batchId,
-        batchNo, quantity, price, m_rate->currentData().toDouble());
+    const SalesReturnLine line = SalesReturnLine::make(textOf(m_product->value(QStringLiteral("id"))),
+        textOf(m_product->value(QStringLiteral("name"))), batchId, batchNo, quantity, price,
+        m_rate->currentData().toDouble());
     Navigator::instance().pop(this, QVariant::fromValue(line));
 }
 
@@ -291,12 +293,14 @@ SalesReturnLineSheet::SalesReturnLineSheet(SalesReturnLine line, QWidget *parent
     layout->addWidget(title);
     layout->addWidget(new QLabel(m_line.itemName.isEmpty() ? QStringLiteral("Item") : m_line.itemName));
     layout->addWidget(fieldLabel(QStringLiteral("Return Qty")));
-    m_quantity = numberField(QStringLiteral("Return Qty"), QStringLiteral("returnQtyField"), fmt::asStored(m_line.quantity));
+    m_quantity = numberField(
+        QStringLiteral("Return Qty"), QStringLiteral("returnQtyField"), fmt::asStored(m_line.quantity));
     layout->addWidget(m_quantity);
     layout->addWidget(fieldLabel(QStringLiteral("Unit Price")));
     auto *priceRow = new QHBoxLayout;
     priceRow->addWidget(new QLabel(QStringLiteral("₹ ")));
-    m_price = numberField(QStringLiteral("Unit Price"), QStringLiteral("unitPriceField"), fmt::asStored(m_line.salePrice));
+    m_price = numberField(
+        QStringLiteral("Unit Price"), QStringLiteral("unitPriceField"), fmt::asStored(m_line.salePrice));
     priceRow->addWidget(m_price);
     layout->addLayout(priceRow);
     layout->addWidget(heading(QStringLiteral("ITEM GST RATE")));
@@ -304,7 +308,8 @@ SalesReturnLineSheet::SalesReturnLineSheet(SalesReturnLine line, QWidget *parent
     m_rate->setObjectName(QStringLiteral("gstRateDropdown"));
     fillGstRateChoices(m_rate, m_line.gstRate);
     layout->addWidget(m_rate);
-    QPushButton *update = makeFilledButton(QStringLiteral("UPDATE ITEM"), kAccent, QStringLiteral("updateItemButton"));
+    QPushButton *update
+        = makeFilledButton(QStringLiteral("UPDATE ITEM"), kAccent, QStringLiteral("updateItemButton"));
     layout->addWidget(update);
     connect(update, &QPushButton::clicked, this, &SalesReturnLineSheet::_updateItem);
 }
@@ -344,9 +349,9 @@ QDialog *makeSalesReturnDateDialog(QDate current)
     layout->addLayout(buttons);
     QObject::connect(cancel, &QPushButton::clicked, dialog, &QDialog::reject);
     QObject::connect(ok, &QPushButton::clicked, dialog,
-                     [dialog, calendar] { Navigator::instance().pop(dialog, calendar->selectedDate()); });
+        [dialog, calendar] { Navigator::instance().pop(dialog, calendar->selectedDate()); });
     QObject::connect(calendar, &QCalendarWidget::activated, dialog,
-                     [dialog](QDate day) { Navigator::instance().pop(dialog, day); });
+        [dialog](QDate day) { Navigator::instance().pop(dialog, day); });
     return dialog;
 }
 

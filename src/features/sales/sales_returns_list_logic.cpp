@@ -29,17 +29,20 @@ QCoro::Task<backend::Records> fetchSalesReturns(QString companyId)
     query.select(QStringLiteral("*, parties(party_name)"))
         .eq(QStringLiteral("company_id"), companyId)
         .order(QStringLiteral("return_date"), false);
-    co_return co_await query.execute();
+    auto queryTask = query.execute();
+    co_return co_await queryTask;
 }
 
-backend::Records filterSalesReturns(const backend::Records &notes, const QString &search, std::optional<int> month)
+backend::Records filterSalesReturns(
+    const backend::Records &notes, const QString &search, std::optional<int> month)
 {
     const QString needle = search.toLower();
     backend::Records shown;
     for (const backend::Record &note : notes) {
         if (!needle.isEmpty()) {
             const QString number = textOf(note.value(QStringLiteral("return_number"))).toLower();
-            const QString party = embeddedText(note, QStringLiteral("parties"), QStringLiteral("party_name")).toLower();
+            const QString party
+                = embeddedText(note, QStringLiteral("parties"), QStringLiteral("party_name")).toLower();
             if (!number.contains(needle) && !party.contains(needle))
                 continue;
         }
@@ -60,10 +63,10 @@ double salesReturnsTotal(const backend::Records &notes)
 
 QStringList salesReturnMonthLabels()
 {
-    return {QStringLiteral("All"), QStringLiteral("Jan"), QStringLiteral("Feb"), QStringLiteral("Mar"),
-            QStringLiteral("Apr"), QStringLiteral("May"), QStringLiteral("Jun"), QStringLiteral("Jul"),
-            QStringLiteral("Aug"), QStringLiteral("Sep"), QStringLiteral("Oct"), QStringLiteral("Nov"),
-            QStringLiteral("Dec")};
+    return { QStringLiteral("All"), QStringLiteral("Jan"), QStringLiteral("Feb"), QStringLiteral("Mar"),
+        QStringLiteral("Apr"), QStringLiteral("May"), QStringLiteral("Jun"), QStringLiteral("Jul"),
+        QStringLiteral("Aug"), QStringLiteral("Sep"), QStringLiteral("Oct"), QStringLiteral("Nov"),
+        QStringLiteral("Dec") };
 }
 
 } // namespace sorvik::sales

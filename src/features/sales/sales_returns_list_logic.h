@@ -16,7 +16,8 @@ QCoro::Task<backend::Records> fetchSalesReturns(QString companyId);
 
 // Notes whose number or customer name contains the text (ignoring case) and,
 // with a month (1..12), whose return date falls in that month of any year.
-backend::Records filterSalesReturns(const backend::Records &notes, const QString &search, std::optional<int> month);
+backend::Records filterSalesReturns(
+    const backend::Records &notes, const QString &search, std::optional<int> month);
 
 double salesReturnsTotal(const backend::Records &notes);
 

@@ -102,11 +102,12 @@ SalesReturnsListScreen::SalesReturnsListScreen(QWidget *parent)
         chip->setObjectName(QStringLiteral("monthChip_") + labels.at(month));
         chip->setCheckable(true);
         chip->setCursor(Qt::PointingHandCursor);
-        chip->setStyleSheet(QStringLiteral("QPushButton { border: 1px solid #E0E0E0; border-radius: 14px; padding: 4px 12px;"
-                                           " background: white; }"
-                                           "QPushButton:checked { background: %1; color: white; font-weight: 700;"
-                                           " border-color: %1; }")
-                                .arg(kAccent));
+        chip->setStyleSheet(
+            QStringLiteral("QPushButton { border: 1px solid #E0E0E0; border-radius: 14px; padding: 4px 12px;"
+                           " background: white; }"
+                           "QPushButton:checked { background: %1; color: white; font-weight: 700;"
+                           " border-color: %1; }")
+                .arg(kAccent));
         m_chips->addButton(chip, month);
         chips->addWidget(chip);
     }
@@ -115,7 +116,7 @@ SalesReturnsListScreen::SalesReturnsListScreen(QWidget *parent)
     chipScroll->setWidget(chipRow);
     content->addWidget(chipScroll);
     connect(m_chips, &QButtonGroup::idClicked, this,
-            [this](int id) { _chooseMonth(id == 0 ? std::nullopt : std::optional<int>(id)); });
+        [this](int id) { _chooseMonth(id == 0 ? std::nullopt : std::optional<int>(id)); });
 
     QWidget *summary = makeSalesCard();
     auto *summaryLayout = new QVBoxLayout(summary);
@@ -145,7 +146,8 @@ SalesReturnsListScreen::SalesReturnsListScreen(QWidget *parent)
     content->addWidget(m_body, 1);
 
     if (StaffPermissions::hasAccess(QStringLiteral("sales"), QStringLiteral("create"))) {
-        QPushButton *button = makeFilledButton(QStringLiteral("+ New Credit Note"), kAccent, QStringLiteral("newCreditNoteButton"));
+        QPushButton *button = makeFilledButton(
+            QStringLiteral("+ New Credit Note"), kAccent, QStringLiteral("newCreditNoteButton"));
         button->setParent(this);
         button->setMinimumHeight(48);
         connect(button, &QPushButton::clicked, this, [this] { _openEditor(std::nullopt); });
@@ -209,7 +211,7 @@ void SalesReturnsListScreen::_showNotes()
         texts->addWidget(title);
         const QString party = embeddedText(note, QStringLiteral("parties"), QStringLiteral("party_name"));
         auto *subtitle = new QLabel((party.isEmpty() ? QStringLiteral("-") : party) + QStringLiteral(" · ")
-                                    + datePart(note.value(QStringLiteral("return_date"))));
+            + datePart(note.value(QStringLiteral("return_date"))));
         subtitle->setObjectName(QStringLiteral("returnSubtitle"));
         subtitle->setStyleSheet(QStringLiteral("color: #757575;"));
         texts->addWidget(subtitle);
@@ -218,16 +220,19 @@ void SalesReturnsListScreen::_showNotes()
         amount->setStyleSheet(QStringLiteral("font-weight: 700; color: %1;").arg(kAccent));
         layout->addWidget(amount);
         if (canEdit) {
-            QToolButton *edit = rowButton(QStringLiteral(":/images/sales_icon_edit.svg"), QStringLiteral("Edit"), QStringLiteral("editReturnButton"));
+            QToolButton *edit = rowButton(QStringLiteral(":/images/sales_icon_edit.svg"),
+                QStringLiteral("Edit"), QStringLiteral("editReturnButton"));
             layout->addWidget(edit);
             const QString id = textOf(note.value(QStringLiteral("id")));
             connect(edit, &QToolButton::clicked, this, [this, id] { _openEditor(id); });
         }
-        QToolButton *print = rowButton(QStringLiteral(":/images/sales_icon_print.svg"), QStringLiteral("Print"), QStringLiteral("printReturnButton"));
+        QToolButton *print = rowButton(QStringLiteral(":/images/sales_icon_print.svg"),
+            QStringLiteral("Print"), QStringLiteral("printReturnButton"));
         layout->addWidget(print);
         connect(print, &QToolButton::clicked, this, [this, note] { _printReturn(note); });
         if (canDelete) {
-            QToolButton *remove = rowButton(QStringLiteral(":/images/sales_icon_delete.svg"), QStringLiteral("Delete"), QStringLiteral("deleteReturnButton"));
+            QToolButton *remove = rowButton(QStringLiteral(":/images/sales_icon_delete.svg"),
+                QStringLiteral("Delete"), QStringLiteral("deleteReturnButton"));
             layout->addWidget(remove);
             connect(remove, &QToolButton::clicked, this, [this, note] { _delete(note); });
         }
@@ -266,7 +271,8 @@ QCoro::Task<void> SalesReturnsListScreen::_fetch()
 QCoro::Task<void> SalesReturnsListScreen::_openEditor(std::optional<QString> returnId)
 {
     QPointer<SalesReturnsListScreen> self(this);
-    co_await Navigator::instance().push(new AddSalesReturnScreen(returnId));
+    auto pushTask = Navigator::instance().push(new AddSalesReturnScreen(returnId));
+    co_await pushTask;
     if (stillShown(self))
         _fetch();
 }
@@ -274,10 +280,10 @@ QCoro::Task<void> SalesReturnsListScreen::_openEditor(std::optional<QString> ret
 QCoro::Task<void> SalesReturnsListScreen::_delete(backend::Record note)
 {
     QPointer<SalesReturnsListScreen> self(this);
-    const bool confirmed = co_await confirmDelete(
-        QStringLiteral("Delete Credit Note?"),
+    auto confirmDeleteTask = confirmDelete(QStringLiteral("Delete Credit Note?"),
         QStringLiteral("Delete ") + textOf(note.value(QStringLiteral("return_number")))
             + QStringLiteral("? Stock and balance will be reversed."));
+    const bool confirmed = co_await confirmDeleteTask;
     if (!confirmed || !stillShown(self) || !AppGlobals::currentCompanyId)
         co_return;
     std::optional<QString> failure;
@@ -314,7 +320,8 @@ QCoro::Task<void> SalesReturnsListScreen::_printReturn(backend::Record note)
         showSnackBar(this, QStringLiteral("PDF error: ") + failure, SnackKind::Error);
         co_return;
     }
-    co_await shareInvoicePdf(this, salesReturnReprintArgs(note, *lines));
+    auto shareInvoicePdfTask = shareInvoicePdf(this, salesReturnReprintArgs(note, *lines));
+    co_await shareInvoicePdfTask;
 }
 
 } // namespace sorvik::sales
