@@ -62,7 +62,7 @@ QWidget *buildNearExpirySection(const QList<QJsonObject> &batches, int nearExpir
     layout->setContentsMargins(14, 12, 14, 12);
     layout->setSpacing(8);
     auto *head = new QHBoxLayout;
-    head->addWidget(dashboardIcon(QStringLiteral("⌛"), payScheme(), 28));
+    head->addWidget(dashboardIcon(QStringLiteral("◴"), payScheme(), 28));
     auto *heading = new QLabel(dashboard_texts::nearExpiryHeading(nearExpiryDays));
     heading->setObjectName(QStringLiteral("nearExpiryHeading"));
     heading->setStyleSheet(QStringLiteral("font-weight: bold; color: #0F172A;"));

@@ -89,7 +89,7 @@ DashboardSalesChart::DashboardSalesChart(const QList<SalesDay> &days, double tot
     auto *chart = new QChart;
     chart->legend()->hide();
     chart->setBackgroundVisible(false);
-    chart->setMargins(QMargins(0, 4, 4, 0));
+    chart->setMargins(QMargins(0, 4, 18, 0)); // room for the last day label
     chart->setAnimationOptions(QChart::SeriesAnimations);
     chart->setAnimationDuration(600);
     chart->addSeries(area);
