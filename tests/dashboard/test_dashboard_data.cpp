@@ -3,6 +3,7 @@
 #include "auth/log_capture.h"
 #include "features/dashboard/dashboard_data_loader.h"
 
+#include <QCoro/QCoroSignal>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -27,6 +28,24 @@ QCoro::Task<FundsBalances> failingFunds(QString)
     co_return FundsBalances{};
 }
 
+// Holds the first funds read until the test opens it, so that an older load
+// can be made to finish after a newer one.
+class FundsGate : public QObject {
+    Q_OBJECT
+public:
+    int calls = 0;
+signals:
+    void opened();
+};
+FundsGate *gate = nullptr;
+
+QCoro::Task<FundsBalances> gatedFunds(QString)
+{
+    if (++gate->calls == 1)
+        co_await qCoro(gate, &FundsGate::opened);
+    co_return FundsBalances{};
+}
+
 } // namespace
 
 class TestDashboardData : public QObject {
@@ -44,6 +63,7 @@ private slots:
     void defaultPeriodOutsidePresetsIgnored();
     void failedReadKeepsLastFigures();
     void noCompanyReadsNothing();
+    void lateOlderLoadDoesNotWin();
 };
 
 void TestDashboardData::periodRanges_data()
@@ -294,6 +314,30 @@ void TestDashboardData::noCompanyReadsNothing()
     QCoro::waitFor(loader._fetchDashboardData());
     QCOMPARE(loading.count(), 0);
     QVERIFY(!loader.settingsCompany());
+}
+
+void TestDashboardData::lateOlderLoadDoesNotWin()
+{
+    DashboardEnv env;
+    const QString party = env.insert("parties", {{"party_name", "City"}, {"party_type", "Customer"}});
+    env.insert("sale_bills", {{"party_id", party}, {"bill_date", "2026-11-02T10:00:00.000"}, {"total_amount", 120}});
+    env.insert("sale_bills", {{"party_id", party}, {"bill_date", "2025-01-02T10:00:00.000"}, {"total_amount", 1000}});
+    FundsGate funds;
+    gate = &funds;
+    DashboardDataLoader loader;
+    loader.setClock([] { return at(2026, 11, 15); });
+    loader.setFundsReader(gatedFunds);
+
+    auto first = loader._fetchDashboardData();                           // "This Month", held at the funds step
+    QTRY_COMPARE(funds.calls, 1);
+    QCoro::waitFor(loader.choosePeriod(QStringLiteral("All Time")));     // finishes first
+    QCOMPARE(loader.figures().totalSales, 1120.0);
+    QVERIFY(loader.isLoading()); // the first load still runs
+    emit funds.opened();
+    QCoro::waitFor(std::move(first));
+    QCOMPARE(loader.figures().totalSales, 1120.0); // the period chosen last stays
+    QVERIFY(!loader.isLoading());
+    gate = nullptr;
 }
 
 QTEST_MAIN(TestDashboardData)
