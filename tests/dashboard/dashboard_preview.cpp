@@ -4,6 +4,7 @@
 
 #include "app/app_theme.h"
 #include "core/app_fonts.h"
+#include "features/dashboard/dashboard_skeleton.h"
 #include "features/dashboard/dashboard_view.h"
 
 #include <QApplication>
@@ -61,6 +62,12 @@ int main(int argc, char *argv[])
     QScrollArea window;
     window.setWindowTitle(QStringLiteral("Dashboard preview"));
     window.setWidgetResizable(true);
+    if (qEnvironmentVariableIsSet("PREVIEW_SKELETON")) {
+        window.setWidget(new DashboardSkeleton);
+        window.resize(1000, 1000);
+        window.show();
+        return app.exec();
+    }
     auto *view = new DashboardView;
     view->setMaximumWidth(1360);
     view->data().setFundsReader(sampleFunds);

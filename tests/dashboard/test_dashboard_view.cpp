@@ -219,6 +219,7 @@ void TestDashboardView::figuresOnTheCards()
     QCOMPARE(table->item(0, 1)->text(), QStringLiteral("5"));
     QCOMPARE(table->item(0, 2)->text(), QStringLiteral("Low"));
     QCOMPARE(t.text("goalPercent"), QStringLiteral("75% Complete"));
+    QVERIFY(!t.find<QWidget>("nearExpirySection")); // no batch near expiry
 
     // Without payments pending, and the stock value switched off.
     env.insert("dashboard_settings", {{"show_stock_value", false}, {"show_low_stock_warnings", false}});

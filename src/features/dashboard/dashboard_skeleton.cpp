@@ -93,7 +93,8 @@ void DashboardSkeleton::paintEvent(QPaintEvent *)
 {
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
-    const double w = width();
+    painter.translate(1, 1); // keep card outlines inside the widget
+    const double w = width() - 2;
     double y = 0;
 
     const double cardW = (w - 3 * kGap) / 4;
