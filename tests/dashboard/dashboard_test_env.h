@@ -4,8 +4,10 @@
 #include "backend/backend_error.h"
 #include "backend/embedded/embedded_backend.h"
 #include "core/app_globals.h"
+#include "core/preferences.h"
 
 #include <QCoro/QCoroTask>
+#include <QDir>
 #include <QJsonObject>
 #include <QTemporaryDir>
 #include <QTest>
@@ -24,6 +26,8 @@ struct DashboardEnv
 
     DashboardEnv()
     {
+        // The funds service keeps its mirror in the preferences.
+        Preferences::setInstance(std::make_shared<Preferences>(QDir(dir.path()).filePath(QStringLiteral("preferences.json"))));
         client = backend::embedded::openEmbeddedBackend(dir.path());
         backend::setBackend(client);
         companyId = insert(QStringLiteral("companies"), {{"company_name", "Asha Medicals"}, {"name", "Asha Medicals"}});
@@ -38,6 +42,7 @@ struct DashboardEnv
         AppGlobals::currentCompanyName.reset();
         AppGlobals::clearStaff();
         backend::setBackend(nullptr);
+        Preferences::setInstance(nullptr);
     }
 
     static QCoro::Task<std::optional<QString>> tryInsert(QString table, backend::Record row, QString *error)

@@ -58,6 +58,7 @@ private slots:
     void nearExpiryNewestFirstWithNames();
     void pendingTransfersOfAllDates();
     void partyBalancesAndFunds();
+    void fundsFromTheFundsService();
     void fundsFailureLeavesZeros();
     void defaultPeriodAppliedOnce();
     void defaultPeriodOutsidePresetsIgnored();
@@ -233,6 +234,18 @@ void TestDashboardData::partyBalancesAndFunds()
     QCOMPARE(loader.figures().supplierBalanceSum, -250.0);
     QCOMPARE(loader.figures().cashBalance, 1200.5);
     QCOMPARE(loader.figures().bankBalance, 300.25);
+}
+
+void TestDashboardData::fundsFromTheFundsService()
+{
+    DashboardEnv env;
+    env.insert("company_fund_openings", {{"opening_cash", 1000}, {"opening_bank", 500}});
+    env.insert("company_fund_entries", {{"type", "in"}, {"account", "cash"}, {"amount", 200}});
+    env.insert("company_fund_entries", {{"type", "out"}, {"account", "bank"}, {"amount", 100.5}});
+    DashboardDataLoader loader; // the program's own funds reader
+    QCoro::waitFor(loader._fetchDashboardData());
+    QCOMPARE(loader.figures().cashBalance, 1200.0);
+    QCOMPARE(loader.figures().bankBalance, 399.5);
 }
 
 void TestDashboardData::fundsFailureLeavesZeros()

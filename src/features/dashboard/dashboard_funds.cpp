@@ -1,12 +1,13 @@
 #include "features/dashboard/dashboard_funds.h"
 
+#include "core/funds/funds_service.h"
+
 namespace sorvik {
 
 QCoro::Task<FundsBalances> readFundsBalances(QString companyId)
 {
-    // Wired to FundsService::load() once the funds service is in place.
-    Q_UNUSED(companyId);
-    co_return FundsBalances{};
+    const FundsSnapshot snapshot = co_await FundsService::load(companyId);
+    co_return FundsBalances{snapshot.cashBalance(), snapshot.bankBalance()};
 }
 
 } // namespace sorvik
