@@ -47,6 +47,15 @@ QString errorName(QNetworkReply::NetworkError error)
     return key ? QString::fromLatin1(key) : QStringLiteral("network error %1").arg(int(error));
 }
 
+struct LaterDeleter
+{
+    void operator()(QObject *object) const
+    {
+        if (object)
+            object->deleteLater();
+    }
+};
+
 } // namespace
 
 FeedReading readUpdateFeed(int httpStatus, const QByteArray &body, const QUrl &site,
@@ -97,8 +106,10 @@ QCoro::Task<std::optional<UpdateOffer>> fetchUpdateOffer(UpdateFetchOptions opti
     QNetworkRequest request(feedUrl);
     request.setTransferTimeout(int(options.timeout.count()));
 
-    auto manager = std::make_unique<QNetworkAccessManager>();
-    std::unique_ptr<QNetworkReply> reply(manager->get(request));
+    // Deleted from the event loop: the reply may still have events queued
+    // (a timeout's abort, a finished signal) when this coroutine ends.
+    std::unique_ptr<QNetworkAccessManager, LaterDeleter> manager(new QNetworkAccessManager);
+    std::unique_ptr<QNetworkReply, LaterDeleter> reply(manager->get(request));
     QNetworkReply *raw = reply.get();
     auto oversized = std::make_shared<bool>(false);
     QObject::connect(raw, &QNetworkReply::downloadProgress, raw, [raw, oversized](qint64 received, qint64) {
