@@ -1,6 +1,7 @@
 #include "core/update_check/update_feed.h"
 
 #include "core/debug_log.h"
+#include "core/later_deleter.h"
 #include "core/update_check/update_version.h"
 
 #include <QCoro/QCoroNetworkReply>
@@ -46,15 +47,6 @@ QString errorName(QNetworkReply::NetworkError error)
     const char *key = QMetaEnum::fromType<QNetworkReply::NetworkError>().valueToKey(error);
     return key ? QString::fromLatin1(key) : QStringLiteral("network error %1").arg(int(error));
 }
-
-struct LaterDeleter
-{
-    void operator()(QObject *object) const
-    {
-        if (object)
-            object->deleteLater();
-    }
-};
 
 } // namespace
 
@@ -106,10 +98,8 @@ QCoro::Task<std::optional<UpdateOffer>> fetchUpdateOffer(UpdateFetchOptions opti
     QNetworkRequest request(feedUrl);
     request.setTransferTimeout(int(options.timeout.count()));
 
-    // Deleted from the event loop: the reply may still have events queued
-    // (a timeout's abort, a finished signal) when this coroutine ends.
-    std::unique_ptr<QNetworkAccessManager, LaterDeleter> manager(new QNetworkAccessManager);
-    std::unique_ptr<QNetworkReply, LaterDeleter> reply(manager->get(request));
+    LaterPtr<QNetworkAccessManager> manager(new QNetworkAccessManager);
+    LaterPtr<QNetworkReply> reply(manager->get(request));
     QNetworkReply *raw = reply.get();
     auto oversized = std::make_shared<bool>(false);
     QObject::connect(raw, &QNetworkReply::downloadProgress, raw, [raw, oversized](qint64 received, qint64) {
