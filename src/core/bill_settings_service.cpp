@@ -3,8 +3,8 @@
 #include "backend/backend_client.h"
 #include "core/app_globals.h"
 #include "core/debug_log.h"
+#include "core/document_number.h"
 
-#include <QRegularExpression>
 
 namespace sorvik {
 
@@ -39,14 +39,6 @@ bool flag(const QJsonObject &row, const QString &key, bool fallback)
 {
     const QJsonValue v = row.value(key);
     return v.isBool() ? v.toBool() : fallback;
-}
-
-// A run longer than a 64-bit integer holds counts as 0.
-qint64 parseRun(const QString &digits)
-{
-    bool ok = false;
-    const qint64 n = digits.toLongLong(&ok);
-    return ok ? n : 0;
 }
 
 } // namespace
@@ -118,37 +110,6 @@ QCoro::Task<QJsonObject> BillSettingsService::loadSettings()
     co_return _getDefaultSettings();
 }
 
-QString BillSettingsService::nextBillNumber(const QString &prefix, qint64 startNo, const std::optional<QString> &newest)
-{
-    qint64 n = startNo;
-    if (newest) {
-        const QString text = *newest;
-        const QString ownStart = prefix + QLatin1Char('-');
-        std::optional<qint64> current;
-
-        // Our own form: the digits right after "<prefix>-", so digits inside
-        // the prefix (GST24) never count.
-        if (text.startsWith(ownStart)) {
-            static const QRegularExpression leadingDigits(QStringLiteral("^\\d+"));
-            const auto m = leadingDigits.match(text.mid(ownStart.size()));
-            if (m.hasMatch())
-                current = parseRun(m.captured(0));
-        }
-        // Anything else: the last run of digits.
-        if (!current) {
-            static const QRegularExpression digits(QStringLiteral("\\d+"));
-            QString last;
-            for (auto it = digits.globalMatch(text); it.hasNext();)
-                last = it.next().captured(0);
-            if (!last.isEmpty())
-                current = parseRun(last);
-        }
-        if (current && *current >= startNo)
-            n = *current + 1;
-    }
-    return prefix + QLatin1Char('-') + QString::number(n);
-}
-
 QCoro::Task<QString> BillSettingsService::generateBillNumber()
 {
     const QJsonObject settings = co_await loadSettings();
@@ -173,7 +134,7 @@ QCoro::Task<QString> BillSettingsService::generateBillNumber()
         std::optional<QString> number;
         if (newest && newest->value(QStringLiteral("bill_number")).isString())
             number = newest->value(QStringLiteral("bill_number")).toString();
-        co_return nextBillNumber(prefix, startNo, number);
+        co_return nextDocumentNumber(prefix, startNo, number);
     } catch (const backend::BackendError &e) {
         logError(QStringLiteral("Error generating bill number: "), e.toString());
     }

@@ -35,10 +35,6 @@ public:
 
     static QJsonObject _getDefaultSettings();
 
-    // The number after `newest`: the digits after "<prefix>-" when it starts
-    // so, otherwise its last run of digits; never below startNo.
-    static QString nextBillNumber(const QString &prefix, qint64 startNo, const std::optional<QString> &newest);
-
     // Tests move time; the program uses the wall clock.
     static void setClock(std::function<QDateTime()> now);
 

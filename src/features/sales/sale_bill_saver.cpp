@@ -109,8 +109,9 @@ QCoro::Task<std::optional<double>> readBatchStock(Transaction &tx, QString batch
 
 QCoro::Task<void> writeBatchStock(Transaction &tx, QString batchId, double stock)
 {
+    const Record change{{QStringLiteral("batch_stock"), stock}}; // outside co_await: g++ 12
     co_await tx.from(QStringLiteral("batches"))
-        .update(Record{{QStringLiteral("batch_stock"), stock}})
+        .update(change)
         .eq(kId, batchId)
         .execute();
 }
@@ -145,8 +146,9 @@ QCoro::Task<void> _applyPartyDeltaIfDbDidNot(Transaction &tx, QString partyId, d
     const double now = co_await _fetchPartyBalance(tx, partyId);
     if (!fmt::sameAmount(now, before))
         co_return; // the database already moved it: never count the change twice
+    const Record change{{QStringLiteral("balance"), before + delta}};
     const backend::Records written = co_await tx.from(QStringLiteral("parties"))
-                                         .update(Record{{QStringLiteral("balance"), before + delta}})
+                                         .update(change)
                                          .eq(kId, partyId)
                                          .select(kId)
                                          .execute();
@@ -272,8 +274,9 @@ QCoro::Task<SaleSaveOutcome> SaleBillSaver::saveIn(Transaction &tx, const SaleBi
     }
     for (const QString &itemId : products) {
         const double stock = clampStock(currentStock.value(itemId) + givenBack.value(itemId) - sold.value(itemId));
+        const Record change{{QStringLiteral("current_stock"), stock}};
         co_await tx.from(QStringLiteral("items"))
-            .update(Record{{QStringLiteral("current_stock"), stock}})
+            .update(change)
             .eq(kId, itemId)
             .execute();
 

@@ -13,15 +13,6 @@ QString textOr(const QJsonValue &value, const QString &fallback)
 
 } // namespace
 
-std::optional<QString> itemHsn(const QJsonObject &item)
-{
-    for (const char *key : {"hsn_sac", "hsn", "hsn_code"}) {
-        if (const auto text = optionalText(item.value(QLatin1String(key))))
-            return text;
-    }
-    return std::nullopt;
-}
-
 QCoro::Task<QList<QJsonObject>> SaleEditorLoader::fetchCustomers(std::optional<QString> companyId)
 {
     if (!companyId)

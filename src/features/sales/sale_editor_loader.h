@@ -38,7 +38,4 @@ public:
     static SaleItemRow rowFromStoredLine(const QJsonObject &line);
 };
 
-// The first non-null of an item's hsn_sac, hsn and hsn_code.
-std::optional<QString> itemHsn(const QJsonObject &item);
-
 } // namespace sorvik::sales

@@ -41,4 +41,13 @@ std::optional<QString> optionalText(const QJsonValue &value)
     return std::nullopt;
 }
 
+std::optional<QString> itemHsn(const QJsonObject &item)
+{
+    for (const char *key : {"hsn_sac", "hsn", "hsn_code"}) {
+        if (const auto text = optionalText(item.value(QLatin1String(key))))
+            return text;
+    }
+    return std::nullopt;
+}
+
 } // namespace sorvik::sales

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QJsonObject>
 #include <QJsonValue>
 #include <QList>
 #include <QString>
@@ -45,5 +46,8 @@ QString fmtMoney(const QJsonValue &value);
 
 // A value's text, or nothing for null/undefined.
 std::optional<QString> optionalText(const QJsonValue &value);
+
+// The first non-null of an item's hsn_sac, hsn and hsn_code.
+std::optional<QString> itemHsn(const QJsonObject &item);
 
 } // namespace sorvik::sales
