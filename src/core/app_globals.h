@@ -34,3 +34,7 @@ public:
     // gives `ifNull`.
     static QString batchExpiryMmYy(const QVariant &value, const QString &ifNull = QStringLiteral("-"));
 };
+
+namespace sorvik {
+using ::AppGlobals;
+}

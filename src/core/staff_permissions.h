@@ -13,3 +13,7 @@ public:
     // the number 1 do not count).
     static bool hasAccess(const QString &area, const QString &action);
 };
+
+namespace sorvik {
+using ::StaffPermissions;
+}

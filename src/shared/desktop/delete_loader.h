@@ -1,0 +1,24 @@
+#pragma once
+
+#include <QString>
+#include <QWidget>
+
+class QLabel;
+
+namespace sorvik {
+
+// The small waiting pill shown while a delete runs: dark (#1A1A1A), fully
+// rounded, a 16-pixel red spinner and the text in white.
+class DeleteLoader : public QWidget {
+public:
+    explicit DeleteLoader(const QString &text, QWidget *parent = nullptr);
+
+    QString text() const;
+
+private:
+    QLabel *m_text;
+};
+
+} // namespace sorvik
+
+using sorvik::DeleteLoader;

@@ -1,0 +1,438 @@
+#include "shared/desktop/navigator.h"
+
+#include "core/debug_log.h"
+#include "shared/desktop/screen_guard.h"
+
+#include <QApplication>
+#include <QDialog>
+#include <QKeyEvent>
+#include <QMainWindow>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QStackedWidget>
+#include <QTimer>
+#include <QVBoxLayout>
+
+#include <algorithm>
+#include <coroutine>
+#include <utility>
+
+namespace sorvik {
+
+// The outcome of one screen, dialog or sheet, shared with whoever awaits it.
+struct NavigatorRouteResult {
+    bool done = false;
+    QVariant value;
+    std::coroutine_handle<> waiter;
+
+    void complete(const QVariant &result)
+    {
+        if (done)
+            return;
+        done = true;
+        value = result;
+        if (waiter) {
+            // Resume from the event loop, so the awaiting code never runs in
+            // the middle of the navigator's own bookkeeping.
+            QTimer::singleShot(0, [handle = std::exchange(waiter, {})]() { handle.resume(); });
+        }
+    }
+};
+
+namespace {
+
+Navigator *g_current = nullptr;
+
+constexpr int kSheetMaxWidth = 640;
+constexpr int kSheetTopPadding = 12;
+constexpr int kSheetRadius = 20;
+
+// White card with rounded upper corners holding a sheet's content.
+class SheetFrame : public QWidget {
+public:
+    using QWidget::QWidget;
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(Qt::white);
+        // Extend below the bottom edge so only the upper corners are round.
+        painter.drawRoundedRect(QRectF(rect()).adjusted(0, 0, 0, kSheetRadius), kSheetRadius, kSheetRadius);
+    }
+};
+
+struct RouteAwaiter {
+    std::shared_ptr<NavigatorRouteResult> result;
+    bool await_ready() const noexcept { return result->done; }
+    void await_suspend(std::coroutine_handle<> handle) noexcept { result->waiter = handle; }
+    QVariant await_resume() const { return result->value; }
+};
+
+bool isEscape(const QEvent *event)
+{
+    if (event->type() != QEvent::KeyPress)
+        return false;
+    const auto *key = static_cast<const QKeyEvent *>(event);
+    return key->key() == Qt::Key_Escape
+        && (key->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier;
+}
+
+} // namespace
+
+Navigator::Navigator(QWidget *window)
+    : QObject(window)
+    , m_window(window)
+{
+    m_stack = new QStackedWidget(window);
+    m_stack->setObjectName(QStringLiteral("navigatorStack"));
+    if (auto *mainWindow = qobject_cast<QMainWindow *>(window)) {
+        mainWindow->setCentralWidget(m_stack);
+    } else {
+        QLayout *layout = window->layout();
+        if (!layout) {
+            layout = new QVBoxLayout(window);
+            layout->setContentsMargins(0, 0, 0, 0);
+        }
+        layout->addWidget(m_stack);
+    }
+    window->installEventFilter(this);
+    qApp->installEventFilter(this);
+    g_current = this;
+}
+
+Navigator::~Navigator()
+{
+    if (g_current == this)
+        g_current = nullptr;
+}
+
+Navigator &Navigator::instance()
+{
+    if (!g_current)
+        qFatal("Navigator::instance() called before the main window created its navigator");
+    return *g_current;
+}
+
+Navigator *Navigator::current() { return g_current; }
+QWidget *Navigator::window() const { return m_window; }
+QStackedWidget *Navigator::stack() const { return m_stack; }
+
+QWidget *Navigator::topScreen() const
+{
+    for (auto it = m_routes.rbegin(); it != m_routes.rend(); ++it) {
+        if (it->kind == Kind::Screen)
+            return it->widget.data();
+    }
+    return nullptr;
+}
+
+int Navigator::screenCount() const
+{
+    return static_cast<int>(std::count_if(m_routes.begin(), m_routes.end(),
+                                          [](const Entry &e) { return e.kind == Kind::Screen; }));
+}
+
+QList<QWidget *> Navigator::openOverlays() const
+{
+    QList<QWidget *> result;
+    for (const Entry &entry : m_routes) {
+        if (entry.kind != Kind::Screen)
+            result << entry.widget.data();
+    }
+    return result;
+}
+
+QCoro::Task<QVariant> Navigator::awaitResult(std::shared_ptr<NavigatorRouteResult> result)
+{
+    co_return co_await RouteAwaiter{std::move(result)};
+}
+
+namespace {
+QCoro::Task<QVariant> closedAtOnce()
+{
+    co_return QVariant();
+}
+} // namespace
+
+std::shared_ptr<NavigatorRouteResult> Navigator::addScreen(QWidget *screen)
+{
+    m_stack->addWidget(screen);
+    Entry entry{Kind::Screen, screen, {}, true, std::make_shared<NavigatorRouteResult>()};
+    connect(screen, &QObject::destroyed, this, &Navigator::forget);
+    m_routes.push_back(entry);
+    refresh();
+    emit screensChanged();
+    return entry.result;
+}
+
+QCoro::Task<QVariant> Navigator::push(QWidget *screen)
+{
+    if (!screen || indexOf(screen) >= 0)
+        return closedAtOnce();
+    return awaitResult(addScreen(screen));
+}
+
+void Navigator::replace(QWidget *screen)
+{
+    if (!screen || indexOf(screen) >= 0)
+        return;
+    int old = -1;
+    for (int i = static_cast<int>(m_routes.size()) - 1; i >= 0 && old < 0; --i) {
+        if (m_routes[static_cast<size_t>(i)].kind == Kind::Screen)
+            old = i;
+    }
+    if (old < 0) {
+        addScreen(screen);
+        return;
+    }
+    // The new screen takes the old one's place in the order.
+    Entry replaced = m_routes[static_cast<size_t>(old)];
+    m_stack->addWidget(screen);
+    connect(screen, &QObject::destroyed, this, &Navigator::forget);
+    m_routes[static_cast<size_t>(old)] = Entry{Kind::Screen, screen, {}, true, std::make_shared<NavigatorRouteResult>()};
+    finish(replaced, {});
+    refresh();
+    emit screensChanged();
+}
+
+void Navigator::pushAndRemoveAll(QWidget *screen)
+{
+    if (!screen)
+        return;
+    std::vector<Entry> old;
+    for (const Entry &entry : m_routes) {
+        if (entry.widget != screen)
+            old.push_back(entry);
+    }
+    if (indexOf(screen) >= 0) {
+        disconnect(screen, nullptr, this, nullptr);
+        m_stack->removeWidget(screen);
+    }
+    m_routes.clear();
+    addScreen(screen);
+    for (auto it = old.rbegin(); it != old.rend(); ++it)
+        finish(*it, {});
+}
+
+void Navigator::pop(QWidget *screen, QVariant result)
+{
+    const int i = indexOf(screen);
+    if (i < 0)
+        return;
+    if (m_routes[static_cast<size_t>(i)].kind == Kind::Screen && screenCount() == 1) {
+        logError(QStringLiteral("Navigator: "), QStringLiteral("the root screen cannot be popped; replace it instead"));
+        return;
+    }
+    close(i, result);
+}
+
+void Navigator::close(int index, const QVariant &result)
+{
+    Entry entry = m_routes[static_cast<size_t>(index)];
+    m_routes.erase(m_routes.begin() + index);
+    finish(entry, result);
+    refresh();
+    if (entry.kind == Kind::Screen)
+        emit screensChanged();
+}
+
+QCoro::Task<QVariant> Navigator::showDialog(QDialog *dialog, bool dismissible)
+{
+    if (!dialog || indexOf(dialog) >= 0)
+        return closedAtOnce();
+    dialog->setParent(m_window, dialog->windowFlags() | Qt::Dialog);
+    if (!dismissible) {
+        dialog->setWindowFlag(Qt::WindowCloseButtonHint, false);
+        dialog->installEventFilter(this); // refuses Close events
+    }
+    Entry entry{Kind::Dialog, dialog, {}, dismissible, std::make_shared<NavigatorRouteResult>()};
+    connect(dialog, &QDialog::finished, this, [this, dialog](int code) {
+        const int i = indexOf(dialog);
+        if (i < 0)
+            return;
+        close(i, code == QDialog::Accepted ? QVariant(true)
+                 : code == QDialog::Rejected ? QVariant()
+                                             : QVariant(code));
+    });
+    connect(dialog, &QObject::destroyed, this, &Navigator::forget);
+    m_routes.push_back(entry);
+    dialog->open();
+    return awaitResult(entry.result);
+}
+
+QCoro::Task<QVariant> Navigator::showBottomSheet(QWidget *sheet, bool dismissible)
+{
+    if (!sheet || indexOf(sheet) >= 0)
+        return closedAtOnce();
+    auto *scrim = new QWidget(m_window);
+    scrim->setObjectName(QStringLiteral("bottomSheetScrim"));
+    scrim->setAttribute(Qt::WA_StyledBackground);
+    scrim->setStyleSheet(QStringLiteral("#bottomSheetScrim { background-color: rgba(0, 0, 0, 100); }"));
+    auto *frame = new SheetFrame(scrim);
+    frame->setObjectName(QStringLiteral("bottomSheet"));
+    auto *frameLayout = new QVBoxLayout(frame);
+    frameLayout->setContentsMargins(0, kSheetTopPadding, 0, 0);
+    frameLayout->addWidget(sheet);
+    scrim->installEventFilter(this);
+    Entry entry{Kind::Sheet, sheet, scrim, dismissible, std::make_shared<NavigatorRouteResult>()};
+    connect(sheet, &QObject::destroyed, this, &Navigator::forget);
+    m_routes.push_back(entry);
+    placeSheet(entry);
+    scrim->show();
+    scrim->raise();
+    // Messages already showing stay readable above the scrim.
+    if (QWidget *snackBars = m_window->findChild<QWidget *>(QStringLiteral("snackBarHost"), Qt::FindDirectChildrenOnly))
+        snackBars->raise();
+    frame->show();
+    sheet->show();
+    sheet->setFocus();
+    return awaitResult(entry.result);
+}
+
+bool Navigator::closeTopmost()
+{
+    if (m_routes.empty())
+        return false;
+    const Entry &top = m_routes.back();
+    if (top.kind != Kind::Screen && !top.dismissible)
+        return false;
+    if (top.kind == Kind::Screen && screenCount() == 1)
+        return false;
+    close(static_cast<int>(m_routes.size()) - 1, {});
+    return true;
+}
+
+void Navigator::finish(Entry entry, const QVariant &result)
+{
+    if (QWidget *widget = entry.widget.data()) {
+        disconnect(widget, nullptr, this, nullptr);
+        widget->removeEventFilter(this);
+        markClosed(widget);
+        if (entry.kind == Kind::Screen)
+            m_stack->removeWidget(widget);
+        widget->hide();
+        widget->deleteLater();
+    }
+    if (QWidget *scrim = entry.scrim.data()) {
+        markClosed(scrim);
+        scrim->hide();
+        scrim->deleteLater();
+    }
+    entry.result->complete(result);
+}
+
+// Shows the last screen, and only the dialogs and sheets opened after it.
+void Navigator::refresh()
+{
+    size_t lastScreen = 0;
+    for (size_t i = 0; i < m_routes.size(); ++i) {
+        if (m_routes[i].kind == Kind::Screen)
+            lastScreen = i;
+    }
+    for (size_t i = 0; i < m_routes.size(); ++i) {
+        const Entry &entry = m_routes[i];
+        if (!entry.widget)
+            continue;
+        const bool above = i > lastScreen;
+        if (entry.kind == Kind::Screen && i == lastScreen)
+            m_stack->setCurrentWidget(entry.widget);
+        else if (entry.kind == Kind::Sheet && entry.scrim && entry.scrim->isVisible() != above)
+            entry.scrim->setVisible(above);
+        else if (entry.kind == Kind::Dialog && entry.widget->isVisible() != above)
+            entry.widget->setVisible(above);
+    }
+}
+
+// A widget deleted by someone else closes without a result.
+void Navigator::forget(QObject *widget)
+{
+    for (size_t i = 0; i < m_routes.size(); ++i) {
+        if (m_routes[i].widget.data() == widget || m_routes[i].widget.isNull()) {
+            Entry entry = m_routes[i];
+            m_routes.erase(m_routes.begin() + static_cast<std::ptrdiff_t>(i));
+            entry.widget.clear();
+            finish(entry, {});
+            refresh();
+            if (entry.kind == Kind::Screen)
+                emit screensChanged();
+            return;
+        }
+    }
+}
+
+int Navigator::indexOf(const QObject *widget) const
+{
+    for (size_t i = 0; i < m_routes.size(); ++i) {
+        if (widget && m_routes[i].widget.data() == widget)
+            return static_cast<int>(i);
+    }
+    return -1;
+}
+
+void Navigator::placeSheet(const Entry &entry) const
+{
+    if (!entry.scrim || !entry.widget || !m_window)
+        return;
+    QWidget *frame = entry.widget->parentWidget();
+    const QRect area = m_window->rect();
+    entry.scrim->setGeometry(area);
+    const int width = std::min(area.width(), kSheetMaxWidth);
+    // As high as its content, at most nine tenths of the window.
+    QLayout *layout = frame->layout();
+    const int wanted = std::max(layout->hasHeightForWidth() ? layout->totalHeightForWidth(width)
+                                                            : layout->totalSizeHint().height(),
+                                layout->totalMinimumSize().height());
+    const int height = std::min(wanted, area.height() * 9 / 10);
+    frame->setGeometry((area.width() - width) / 2, area.height() - height, width, height);
+}
+
+bool Navigator::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == m_window && event->type() == QEvent::Resize) {
+        for (const Entry &entry : m_routes)
+            placeSheet(entry);
+        return false;
+    }
+    if (event->type() == QEvent::Close) {
+        for (const Entry &entry : m_routes) {
+            if (entry.kind == Kind::Dialog && entry.widget == watched && !entry.dismissible) {
+                event->ignore();
+                return true;
+            }
+        }
+        return false;
+    }
+    if (event->type() == QEvent::MouseButtonPress) {
+        for (const Entry &entry : m_routes) {
+            if (!entry.scrim || entry.scrim != watched)
+                continue;
+            const auto *mouse = static_cast<QMouseEvent *>(event);
+            if (entry.dismissible && entry.widget
+                && !entry.widget->parentWidget()->geometry().contains(mouse->position().toPoint())) {
+                pop(entry.widget, {});
+            }
+            return true; // the scrim takes every click
+        }
+        return false;
+    }
+    if (isEscape(event) && !QApplication::activePopupWidget()) {
+        const auto *target = qobject_cast<QWidget *>(watched);
+        if (!target || !m_window)
+            return false;
+        const QWidget *targetWindow = target->window();
+        const bool ours = targetWindow == m_window->window()
+            || std::any_of(m_routes.begin(), m_routes.end(),
+                           [targetWindow](const Entry &e) { return e.widget == targetWindow; });
+        if (!ours)
+            return false;
+        if (!m_routes.empty() && m_routes.back().kind != Kind::Screen && !m_routes.back().dismissible)
+            return true; // a waiting indicator stays until its work ends
+        return closeTopmost();
+    }
+    return false;
+}
+
+} // namespace sorvik

@@ -1,0 +1,178 @@
+#include "shared/desktop/snack_bar.h"
+
+#include "core/debug_log.h"
+#include "shared/desktop/navigator.h"
+
+#include <QEvent>
+#include <QFrame>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPointer>
+#include <QTimer>
+#include <QVBoxLayout>
+#include <QWidget>
+
+namespace sorvik {
+
+namespace {
+
+constexpr int kMaxShown = 3;
+constexpr int kMaxWidth = 600;
+constexpr int kMargin = 12;
+const QString kHostName = QStringLiteral("snackBarHost");
+
+QString background(SnackKind kind)
+{
+    switch (kind) {
+    case SnackKind::Success: return QStringLiteral("#2E7D32");
+    case SnackKind::Warning: return QStringLiteral("#EF6C00");
+    case SnackKind::Error: return QStringLiteral("#C62828");
+    case SnackKind::Info: break;
+    }
+    return QStringLiteral("#323232");
+}
+
+QWidget *outermostWindow(const QWidget *w)
+{
+    QWidget *top = w->window();
+    while (top->parentWidget())
+        top = top->parentWidget()->window();
+    return top;
+}
+
+// The window the widget lives in (a dialog's parent window), else the
+// navigator's main window.
+QWidget *hostWindow(const QWidget *anyWidget)
+{
+    if (anyWidget)
+        return outermostWindow(anyWidget);
+    Navigator *navigator = Navigator::current();
+    return navigator ? navigator->window() : nullptr;
+}
+
+// Column of snack bars kept at the bottom centre of its window.
+class SnackBarHost : public QWidget {
+public:
+    explicit SnackBarHost(QWidget *window)
+        : QWidget(window)
+    {
+        setObjectName(kHostName);
+        m_layout = new QVBoxLayout(this);
+        m_layout->setContentsMargins(0, 0, 0, 0);
+        m_layout->setSpacing(8);
+        window->installEventFilter(this);
+    }
+
+    void add(const QString &text, SnackKind kind, int ms)
+    {
+        while (m_layout->count() >= kMaxShown)
+            remove(m_layout->itemAt(0)->widget());
+
+        auto *bar = new QFrame(this);
+        bar->setObjectName(QStringLiteral("snackBar"));
+        bar->setProperty("kind", static_cast<int>(kind));
+        bar->setStyleSheet(QStringLiteral("#snackBar { background-color: %1; border-radius: 6px; }"
+                                          "#snackBarText { color: white; }")
+                               .arg(background(kind)));
+        bar->setCursor(Qt::PointingHandCursor);
+        auto *row = new QHBoxLayout(bar);
+        row->setContentsMargins(16, 12, 16, 12);
+        auto *label = new QLabel(text, bar);
+        label->setObjectName(QStringLiteral("snackBarText"));
+        label->setWordWrap(true);
+        label->setTextFormat(Qt::PlainText);
+        row->addWidget(label);
+        bar->installEventFilter(this);
+        m_layout->addWidget(bar);
+        bar->show();
+
+        QPointer<QFrame> guard(bar);
+        QTimer::singleShot(std::max(ms, 0), this, [this, guard]() {
+            if (guard)
+                remove(guard);
+        });
+        place();
+        show();
+        raise();
+    }
+
+    QStringList texts() const
+    {
+        QStringList result;
+        for (int i = 0; i < m_layout->count(); ++i) {
+            if (auto *label = m_layout->itemAt(i)->widget()->findChild<QLabel *>(QStringLiteral("snackBarText")))
+                result << label->text();
+        }
+        return result;
+    }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (watched == parentWidget() && event->type() == QEvent::Resize)
+            place();
+        else if (event->type() == QEvent::MouseButtonRelease && watched != parentWidget())
+            remove(qobject_cast<QWidget *>(watched));
+        return false;
+    }
+
+private:
+    void remove(QWidget *bar)
+    {
+        if (!bar || m_layout->indexOf(bar) < 0)
+            return;
+        m_layout->removeWidget(bar);
+        bar->hide();
+        bar->deleteLater();
+        if (m_layout->count() == 0)
+            hide();
+        else
+            place();
+    }
+
+    void place()
+    {
+        const QRect area = parentWidget()->rect();
+        const int width = std::min(area.width() - 2 * kMargin, kMaxWidth);
+        // Word-wrapped texts: ask each bar how tall it is at this width.
+        int height = 0;
+        for (int i = 0; i < m_layout->count(); ++i) {
+            QWidget *bar = m_layout->itemAt(i)->widget();
+            bar->ensurePolished();
+            const QLayout *row = bar->layout();
+            height += (i > 0 ? m_layout->spacing() : 0)
+                + std::max(row->totalHeightForWidth(width), row->totalMinimumSize().height());
+        }
+        setGeometry((area.width() - width) / 2, area.height() - kMargin - height, width, height);
+        raise();
+    }
+
+    QVBoxLayout *m_layout = nullptr;
+};
+
+} // namespace
+
+void showSnackBar(QWidget *anyWidget, const QString &text, SnackKind kind, int ms)
+{
+    QWidget *window = hostWindow(anyWidget);
+    if (!window) {
+        logInfo(QStringLiteral("Snack bar without a window: ") + text);
+        return;
+    }
+    auto *host = dynamic_cast<SnackBarHost *>(window->findChild<QWidget *>(kHostName, Qt::FindDirectChildrenOnly));
+    if (!host)
+        host = new SnackBarHost(window);
+    host->add(text, kind, ms);
+}
+
+QStringList shownSnackBarTexts(const QWidget *anyWidget)
+{
+    const QWidget *window = hostWindow(anyWidget);
+    if (!window)
+        return {};
+    const auto *host = dynamic_cast<const SnackBarHost *>(
+        window->findChild<QWidget *>(kHostName, Qt::FindDirectChildrenOnly));
+    return host ? host->texts() : QStringList();
+}
+
+} // namespace sorvik

@@ -1,0 +1,29 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+class QWidget;
+
+namespace sorvik {
+
+// Info: neutral dark; Success: green; Warning: orange (validation
+// problems); Error: red (failures, "Error: " + the error's text).
+enum class SnackKind { Info, Success, Warning, Error };
+
+inline constexpr int kSnackBarDefaultMs = 4000;
+
+// Shows a message at the bottom of the application window holding
+// `anyWidget` (the main window when a navigator exists). Up to three stay
+// stacked, newest at the bottom; each leaves after `ms` milliseconds or when
+// clicked.
+void showSnackBar(QWidget *anyWidget, const QString &text, SnackKind kind = SnackKind::Info,
+                  int ms = kSnackBarDefaultMs);
+
+// The texts of the snack bars shown on that window, oldest first (for tests).
+QStringList shownSnackBarTexts(const QWidget *anyWidget);
+
+} // namespace sorvik
+
+using sorvik::showSnackBar;
+using sorvik::SnackKind;

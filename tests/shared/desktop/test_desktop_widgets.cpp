@@ -1,0 +1,204 @@
+#include "core/app_fonts.h"
+#include "shared/desktop/animated_loader.h"
+#include "shared/desktop/delete_loader.h"
+#include "shared/desktop/focus_release.h"
+#include "shared/desktop/responsive.h"
+#include "shared/desktop/snack_bar.h"
+
+#include <QApplication>
+#include <QDialog>
+#include <QFrame>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+#include <QVBoxLayout>
+
+using namespace sorvik;
+
+class TestDesktopWidgets : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase() { installApplicationFont(); }
+    void breakpoint_data();
+    void breakpoint();
+    void dialogMeasuresItsWindow();
+    void snackBarsStackAndLeave();
+    void snackBarColours_data();
+    void snackBarColours();
+    void animatedLoader();
+    void deleteLoader();
+    void focusRelease();
+};
+
+void TestDesktopWidgets::breakpoint_data()
+{
+    QTest::addColumn<int>("width");
+    QTest::addColumn<bool>("desktop");
+    QTest::newRow("1099") << 1099 << false;
+    QTest::newRow("1100") << 1100 << true;
+    QTest::newRow("1280") << 1280 << true;
+    QTest::newRow("narrow") << 600 << false;
+}
+
+void TestDesktopWidgets::breakpoint()
+{
+    QFETCH(int, width);
+    QFETCH(bool, desktop);
+    QCOMPARE(Responsive::isDesktopWidth(width), desktop);
+    QWidget window;
+    auto *child = new QWidget(&window);
+    window.resize(width, 700);
+    QCOMPARE(Responsive::isDesktop(child), desktop);
+}
+
+void TestDesktopWidgets::dialogMeasuresItsWindow()
+{
+    QWidget window;
+    window.resize(1200, 700);
+    auto *dialog = new QDialog(&window);
+    dialog->resize(400, 300);
+    auto *field = new QLineEdit(dialog);
+    QVERIFY(Responsive::isDesktop(field));
+    QVERIFY(!Responsive::isDesktop(nullptr));
+}
+
+void TestDesktopWidgets::snackBarsStackAndLeave()
+{
+    QWidget window;
+    window.resize(900, 600);
+    auto *inner = new QLabel("content", &window);
+    window.show();
+
+    showSnackBar(inner, "one", SnackKind::Info, 60000);
+    showSnackBar(inner, "two", SnackKind::Success, 60000);
+    QCOMPARE(shownSnackBarTexts(inner), (QStringList{"one", "two"}));
+    showSnackBar(inner, "three", SnackKind::Warning, 60000);
+    showSnackBar(inner, "four", SnackKind::Error, 60000);
+    QCOMPARE(shownSnackBarTexts(inner), (QStringList{"two", "three", "four"}));
+
+    // Bars sit at the bottom of the window, inside it.
+    auto *host = window.findChild<QWidget *>("snackBarHost");
+    QVERIFY(host && host->isVisible());
+    QVERIFY(host->geometry().bottom() < window.height());
+    QVERIFY(host->geometry().bottom() > window.height() - 40);
+    int visible = 0;
+    for (QFrame *bar : window.findChildren<QFrame *>("snackBar")) {
+        if (!bar->isVisible())
+            continue; // the dropped oldest one, awaiting deletion
+        ++visible;
+        auto *label = bar->findChild<QLabel *>("snackBarText");
+        QVERIFY(label->isVisible());
+        QVERIFY(label->height() >= label->fontMetrics().height());
+    }
+    QCOMPARE(visible, 3);
+
+    // A click dismisses one; an expired one leaves by itself.
+    QList<QFrame *> bars = window.findChildren<QFrame *>("snackBar");
+    QFrame *two = nullptr;
+    for (QFrame *bar : bars) {
+        if (bar->findChild<QLabel *>("snackBarText")->text() == "two")
+            two = bar;
+    }
+    QVERIFY(two);
+    QTest::mouseClick(two, Qt::LeftButton);
+    QCOMPARE(shownSnackBarTexts(inner), (QStringList{"three", "four"}));
+    showSnackBar(inner, "brief", SnackKind::Info, 1);
+    QTRY_COMPARE(shownSnackBarTexts(inner), (QStringList{"three", "four"}));
+}
+
+void TestDesktopWidgets::snackBarColours_data()
+{
+    QTest::addColumn<SnackKind>("kind");
+    QTest::addColumn<QString>("hue"); // which channel dominates
+    QTest::newRow("success green") << SnackKind::Success << "green";
+    QTest::newRow("validation orange") << SnackKind::Warning << "orange";
+    QTest::newRow("failure red") << SnackKind::Error << "red";
+}
+
+void TestDesktopWidgets::snackBarColours()
+{
+    QFETCH(SnackKind, kind);
+    QFETCH(QString, hue);
+    QWidget window;
+    window.resize(800, 500);
+    window.show();
+    showSnackBar(&window, "message", kind, 60000);
+    auto *bar = window.findChild<QFrame *>("snackBar");
+    QVERIFY(bar);
+    const QColor c = bar->grab().toImage().pixelColor(bar->width() - 4, bar->height() / 2);
+    if (hue == "green")
+        QVERIFY2(c.green() > c.red() && c.green() > c.blue(), qPrintable(c.name()));
+    else if (hue == "orange")
+        QVERIFY2(c.red() > 200 && c.green() > 80 && c.green() < 160 && c.blue() < 60, qPrintable(c.name()));
+    else
+        QVERIFY2(c.red() > 150 && c.green() < 80 && c.blue() < 80, qPrintable(c.name()));
+}
+
+void TestDesktopWidgets::animatedLoader()
+{
+    AnimatedLoader loader("Loading Workspace...", "Setting things up for you");
+    loader.resize(1000, 700);
+    loader.show();
+    QCOMPARE(loader.title(), QStringLiteral("Loading Workspace..."));
+    QCOMPARE(loader.subtitle(), QStringLiteral("Setting things up for you"));
+    QCOMPARE(loader.findChild<QLabel *>("loaderTitle")->text(), loader.title());
+    QVERIFY(loader.findChild<QLabel *>("loaderTitle")->font().bold());
+    auto *card = loader.findChild<QWidget *>("animatedLoaderCard");
+    QVERIFY(card);
+    QCOMPARE(card->width(), 360); // as wide as allowed
+    QVERIFY(qAbs(card->geometry().center().x() - loader.rect().center().x()) <= 1);
+    const QImage image = card->grab().toImage();
+    const QColor top = image.pixelColor(card->width() / 2, 2);
+    const QColor bottom = image.pixelColor(card->width() - 30, card->height() - 4);
+    QVERIFY2(top.red() > 240 && top.green() > 240, qPrintable(top.name()));          // white
+    QVERIFY2(bottom.green() > bottom.red() && bottom.green() > 220, qPrintable(bottom.name())); // pale green
+
+    loader.resize(320, 600); // narrower than the card: it shrinks
+    QTRY_VERIFY(card->width() <= 320 - 48);
+}
+
+void TestDesktopWidgets::deleteLoader()
+{
+    DeleteLoader loader("Deleting invoice...");
+    loader.show();
+    QCOMPARE(loader.text(), QStringLiteral("Deleting invoice..."));
+    auto *pill = loader.findChild<QWidget *>("deleteLoaderPill");
+    const QColor inside = pill->grab().toImage().pixelColor(pill->width() / 2, 3);
+    QCOMPARE(inside, QColor(0x1A, 0x1A, 0x1A));
+}
+
+void TestDesktopWidgets::focusRelease()
+{
+    QWidget screen;
+    auto *layout = new QVBoxLayout(&screen);
+    auto *name = new QLineEdit(&screen);
+    auto *phone = new QLineEdit(&screen);
+    auto *caption = new QLabel("Customer details", &screen);
+    auto *save = new QPushButton("Save", &screen);
+    layout->addWidget(name);
+    layout->addWidget(caption);
+    layout->addWidget(phone);
+    layout->addWidget(save);
+    installFocusRelease(&screen);
+    installFocusRelease(&screen); // twice is harmless
+    screen.show();
+    QApplication::setActiveWindow(&screen);
+    QVERIFY(QTest::qWaitForWindowActive(&screen));
+
+    name->setFocus();
+    QTRY_VERIFY(name->hasFocus());
+    QTest::mouseClick(caption, Qt::LeftButton);
+    QVERIFY(!name->hasFocus());
+    QCOMPARE(QApplication::focusWidget(), nullptr);
+
+    QTest::mouseClick(phone, Qt::LeftButton);
+    QVERIFY(phone->hasFocus()); // fields take the click as usual
+    bool clicked = false;
+    connect(save, &QPushButton::clicked, this, [&clicked] { clicked = true; });
+    QTest::mouseClick(save, Qt::LeftButton);
+    QVERIFY(clicked);
+}
+
+QTEST_MAIN(TestDesktopWidgets)
+#include "test_desktop_widgets.moc"

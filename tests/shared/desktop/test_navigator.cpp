@@ -1,0 +1,259 @@
+#include "shared/desktop/loader_dialog.h"
+#include "shared/desktop/delete_loader.h"
+#include "shared/desktop/navigator.h"
+#include "shared/desktop/screen_guard.h"
+
+#include <QDialog>
+#include <QLabel>
+#include <QLineEdit>
+#include <QStackedWidget>
+#include <QTest>
+
+#include <memory>
+
+using namespace sorvik;
+
+namespace {
+
+QWidget *screen(const QString &name)
+{
+    auto *w = new QWidget;
+    w->setObjectName(name);
+    new QLineEdit(w); // something to receive keys
+    return w;
+}
+
+void pressEscape(QWidget *target)
+{
+    QTest::keyClick(target, Qt::Key_Escape);
+}
+
+} // namespace
+
+class TestNavigator : public QObject {
+    Q_OBJECT
+private slots:
+    void init();
+    void cleanup();
+    void popGivesResult_data();
+    void popGivesResult();
+    void escapeClosesTopmostThenNothing();
+    void replaceAndRemoveAllCloseWithoutResult();
+    void rootCannotBePopped();
+    void deletedScreenClosesWithoutResult();
+    void dialogResults_data();
+    void dialogResults();
+    void loaderDialogIgnoresEscape();
+    void bottomSheet();
+    void sheetOpensScreen();
+
+private:
+    std::unique_ptr<QWidget> m_window;
+    Navigator *m_nav = nullptr;
+    QWidget *m_root = nullptr;
+};
+
+void TestNavigator::init()
+{
+    m_window = std::make_unique<QWidget>();
+    m_window->resize(1280, 720);
+    m_nav = new Navigator(m_window.get());
+    m_root = screen("root");
+    m_nav->pushAndRemoveAll(m_root);
+    m_window->show();
+}
+
+void TestNavigator::cleanup()
+{
+    m_window.reset();
+    QCOMPARE(Navigator::current(), nullptr);
+}
+
+void TestNavigator::popGivesResult_data()
+{
+    QTest::addColumn<QVariant>("result");
+    QTest::newRow("true") << QVariant(true);
+    QTest::newRow("record id") << QVariant("bill-7");
+    QTest::newRow("no result") << QVariant();
+}
+
+void TestNavigator::popGivesResult()
+{
+    QFETCH(QVariant, result);
+    QWidget *editor = screen("editor");
+    auto task = m_nav->push(editor);
+    QCOMPARE(m_nav->topScreen(), editor);
+    QCOMPARE(m_nav->stack()->currentWidget(), editor);
+    QPointer<QWidget> guard(editor);
+    QVERIFY(stillShown(guard));
+    QVERIFY(stillShown(QPointer<QWidget>(m_root))); // covered, still open
+    m_nav->pop(editor, result);
+    QVERIFY(!stillShown(guard)); // closed even before its deletion runs
+    QCOMPARE(QCoro::waitFor(task), result);
+    QCOMPARE(m_nav->topScreen(), m_root);
+    QCOMPARE(m_nav->stack()->currentWidget(), m_root);
+    QTRY_VERIFY(guard.isNull());
+}
+
+void TestNavigator::escapeClosesTopmostThenNothing()
+{
+    QWidget *list = screen("list");
+    auto listTask = m_nav->push(list);
+    auto *dialog = new QDialog;
+    auto dialogTask = m_nav->showDialog(dialog);
+    QPointer<QDialog> dialogGuard(dialog);
+
+    pressEscape(dialog);
+    QCOMPARE(QCoro::waitFor(dialogTask), QVariant());
+    QVERIFY(!stillShown(dialogGuard));
+    QCOMPARE(m_nav->topScreen(), list); // the screen stays
+
+    pressEscape(list->findChild<QLineEdit *>());
+    QCOMPARE(QCoro::waitFor(listTask), QVariant());
+    QCOMPARE(m_nav->screenCount(), 1);
+
+    QVERIFY(!m_nav->closeTopmost());
+    pressEscape(m_root);
+    QCOMPARE(m_nav->screenCount(), 1);
+    QCOMPARE(m_nav->topScreen(), m_root);
+    QVERIFY(stillShown(QPointer<QWidget>(m_root)));
+}
+
+void TestNavigator::replaceAndRemoveAllCloseWithoutResult()
+{
+    auto first = m_nav->push(screen("first"));
+    auto second = m_nav->push(screen("second"));
+    QWidget *third = screen("third");
+    m_nav->replace(third);
+    QCOMPARE(QCoro::waitFor(second), QVariant());
+    QCOMPARE(m_nav->screenCount(), 3);
+    QCOMPARE(m_nav->topScreen(), third);
+
+    auto dialogTask = m_nav->showDialog(new QDialog);
+    QWidget *home = screen("home");
+    m_nav->pushAndRemoveAll(home);
+    QCOMPARE(QCoro::waitFor(first), QVariant());
+    QCOMPARE(QCoro::waitFor(dialogTask), QVariant());
+    QCOMPARE(m_nav->screenCount(), 1);
+    QCOMPARE(m_nav->topScreen(), home);
+    QVERIFY(m_nav->openOverlays().isEmpty());
+    QCOMPARE(m_nav->stack()->count(), 1);
+}
+
+void TestNavigator::rootCannotBePopped()
+{
+    QTest::ignoreMessage(QtWarningMsg, QRegularExpression("root screen cannot be popped"));
+    m_nav->pop(m_root, true);
+    QCOMPARE(m_nav->topScreen(), m_root);
+    QVERIFY(stillShown(QPointer<QWidget>(m_root)));
+}
+
+void TestNavigator::deletedScreenClosesWithoutResult()
+{
+    QWidget *doomed = screen("doomed");
+    auto task = m_nav->push(doomed);
+    delete doomed;
+    QCOMPARE(QCoro::waitFor(task), QVariant());
+    QCOMPARE(m_nav->topScreen(), m_root);
+}
+
+void TestNavigator::dialogResults_data()
+{
+    QTest::addColumn<QString>("how");
+    QTest::addColumn<QVariant>("expected");
+    QTest::newRow("accept") << "accept" << QVariant(true);
+    QTest::newRow("reject") << "reject" << QVariant();
+    QTest::newRow("pop with value") << "pop" << QVariant(42);
+    QTest::newRow("close button") << "close" << QVariant();
+}
+
+void TestNavigator::dialogResults()
+{
+    QFETCH(QString, how);
+    QFETCH(QVariant, expected);
+    auto *dialog = new QDialog;
+    auto task = m_nav->showDialog(dialog);
+    QVERIFY(dialog->isVisible());
+    QCOMPARE(dialog->parentWidget(), m_window.get());
+    if (how == "accept")
+        dialog->accept();
+    else if (how == "reject")
+        dialog->reject();
+    else if (how == "pop")
+        m_nav->pop(dialog, 42);
+    else
+        dialog->close();
+    QCOMPARE(QCoro::waitFor(task), expected);
+    QVERIFY(m_nav->openOverlays().isEmpty());
+}
+
+void TestNavigator::loaderDialogIgnoresEscape()
+{
+    const QPointer<QDialog> loader = showLoaderDialog(new DeleteLoader("Deleting invoice..."));
+    QVERIFY(loader);
+    QCOMPARE(m_nav->openOverlays(), QList<QWidget *>{loader.data()});
+    pressEscape(loader);
+    QVERIFY(!loader->close());
+    QCoreApplication::processEvents();
+    QVERIFY(loader && loader->isVisible());
+    QVERIFY(!m_nav->closeTopmost());
+
+    closeLoaderDialog(loader);
+    QVERIFY(m_nav->openOverlays().isEmpty());
+    QTRY_VERIFY(loader.isNull());
+}
+
+void TestNavigator::bottomSheet()
+{
+    auto *sheet = new QLabel("Add party");
+    sheet->setMinimumHeight(200);
+    auto task = m_nav->showBottomSheet(sheet);
+    QVERIFY(sheet->isVisible());
+    QWidget *frame = m_window->findChild<QWidget *>("bottomSheet");
+    QVERIFY(frame && frame->isAncestorOf(sheet));
+    QCOMPARE(frame->geometry().bottom(), m_window->rect().bottom()); // anchored at the bottom
+    QVERIFY(frame->width() <= 640);
+    QVERIFY(frame->height() >= 200 && frame->height() < m_window->height() / 2); // as high as its content
+
+    // A click on the sheet itself keeps it open; one on the dimmed area closes it.
+    QTest::mouseClick(sheet, Qt::LeftButton);
+    QVERIFY(m_nav->openOverlays().contains(sheet));
+    QWidget *scrim = frame->parentWidget();
+    QTest::mouseClick(scrim, Qt::LeftButton, {}, QPoint(5, 5));
+    QCOMPARE(QCoro::waitFor(task), QVariant());
+
+    auto *second = new QLabel("Payment");
+    auto secondTask = m_nav->showBottomSheet(second);
+    m_nav->pop(second, "saved");
+    QCOMPARE(QCoro::waitFor(secondTask), QVariant("saved"));
+}
+
+void TestNavigator::sheetOpensScreen()
+{
+    // The item picker sheet opens a product form and takes its result.
+    auto *sheet = new QLabel("Add Product");
+    auto sheetTask = m_nav->showBottomSheet(sheet);
+    QWidget *scrim = m_window->findChild<QWidget *>("bottomSheetScrim");
+    QWidget *form = screen("AddItemScreen");
+    auto formTask = m_nav->push(form);
+    QCOMPARE(m_nav->stack()->currentWidget(), form);
+    QVERIFY(!scrim->isVisible()); // the new screen covers the sheet
+
+    pressEscape(form->findChild<QLineEdit *>()); // Esc closes the form, not the sheet
+    QCOMPARE(QCoro::waitFor(formTask), QVariant());
+    QVERIFY(scrim->isVisible());
+    QCOMPARE(m_nav->stack()->currentWidget(), m_root);
+
+    QWidget *again = screen("AddItemScreen");
+    auto againTask = m_nav->push(again);
+    m_nav->pop(again, true);
+    QCOMPARE(QCoro::waitFor(againTask), QVariant(true));
+    QVERIFY(m_nav->openOverlays().contains(sheet));
+
+    pressEscape(sheet);
+    QCOMPARE(QCoro::waitFor(sheetTask), QVariant());
+    QVERIFY(m_nav->openOverlays().isEmpty());
+}
+
+QTEST_MAIN(TestNavigator)
+#include "test_navigator.moc"
