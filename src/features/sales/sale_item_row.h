@@ -3,6 +3,7 @@
 #include <QJsonObject>
 #include <QJsonValue>
 #include <QList>
+#include <QMetaType>
 #include <QString>
 
 #include <optional>
@@ -51,3 +52,5 @@ std::optional<QString> optionalText(const QJsonValue &value);
 std::optional<QString> itemHsn(const QJsonObject &item);
 
 } // namespace sorvik::sales
+
+Q_DECLARE_METATYPE(sorvik::sales::SaleItemRow)

@@ -1,0 +1,210 @@
+// The invoice editor as a user meets it: permission gate, loading, the save
+// messages and the customer quick-add, on the embedded backend.
+#include "core/app_globals.h"
+#include "core/bill_settings_service.h"
+#include "features/sales/add_sale_screen.h"
+#include "features/sales/sale_bill_saver.h"
+#include "sales_fixture.h"
+#include "shared/desktop/snack_bar.h"
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QtTest>
+
+using namespace sorvik;
+using namespace sorvik::sales;
+using namespace sorvik::test;
+using backend::Record;
+
+class TestAddSaleScreen : public QObject {
+    Q_OBJECT
+
+    std::unique_ptr<SalesFixture> f;
+
+    void waitLoaded(AddSaleScreen &screen) { QVERIFY(!awaitVoid(screen.whenLoaded())); }
+
+    QString storedInvoice(const QString &customer, double discount)
+    {
+        const QString soap = f->addItem("Soap", 10);
+        f->update("items", soap, Record{{"hsn_code", "3401"}});
+        const QString batch = f->addBatch(soap, "B1", 10, 45);
+        SaleItemRow line;
+        line.itemId = soap;
+        line.batchId = batch;
+        line.quantity = 2;
+        line.salePrice = 50;
+        line.totalPrice = 100;
+        line.gstRate = 12;
+        SaleBillDraft d;
+        d.companyId = f->company;
+        d.customer = QJsonObject{{"id", customer}, {"party_name", "Rahul"}};
+        d.billNumber = "INV-5";
+        d.billDate = QDateTime(QDate(2025, 3, 5), QTime(0, 0));
+        d.discount = discount;
+        d.notes = "Paid in cash";
+        d.lines = {line};
+        return await(SaleBillSaver::save(d)).value->saleId;
+    }
+
+private slots:
+    void init() { f = std::make_unique<SalesFixture>(); }
+    void cleanup() { f.reset(); }
+
+    void permissionGate();
+    void newInvoiceLoads();
+    void numberingOffReadsNoInvoice();
+    void storedInvoiceLoads();
+    void saveMessagesInOrder();
+    void saveThroughScreen();
+    void quickAddSupplier();
+};
+
+void TestAddSaleScreen::permissionGate()
+{
+    AppGlobals::activeStaffId = "staff-1";
+    AppGlobals::activeStaffPermissions = QJsonObject{{"sales", QJsonObject{{"view", true}, {"create", true}}}};
+
+    AddSaleScreen edit(QString("some-invoice"));
+    QVERIFY(edit.accessDenied());
+    auto *message = edit.findChild<QLabel *>("accessDeniedMessage");
+    QVERIFY(message);
+    QCOMPARE(message->text(), QString("You don't have permission to edit sales."));
+    QCOMPARE(edit.findChild<QLabel *>("screenTitle")->text(), QString("Edit Invoice"));
+    QVERIFY(!edit.findChild<QLineEdit *>("invoiceNumberField"));
+
+    AddSaleScreen create;
+    QVERIFY(!create.accessDenied());
+    QVERIFY(create.findChild<QLineEdit *>("invoiceNumberField"));
+    waitLoaded(create);
+
+    AppGlobals::activeStaffPermissions = QJsonObject{{"sales", QJsonObject{{"create", "true"}}}};
+    AddSaleScreen refused;
+    QCOMPARE(refused.findChild<QLabel *>("accessDeniedMessage")->text(), QString("You don't have permission to create sales."));
+}
+
+void TestAddSaleScreen::newInvoiceLoads()
+{
+    f->addCustomer("Anil", 0);
+    f->addCustomer("Zoya", 0);
+    f->addCustomer("Mira", 0);
+    f->addCustomer("Acme Supplies", 0, "Supplier");
+    f->addItem("Soap", 1);
+
+    AddSaleScreen screen;
+    waitLoaded(screen);
+    QCOMPARE(screen.findChild<QLineEdit *>("invoiceNumberField")->text(), QString("INV-1"));
+    QStringList names;
+    for (const QJsonObject &c : screen.state().customers)
+        names << c.value("party_name").toString();
+    QCOMPARE(names, QStringList({"Zoya", "Mira", "Anil"})); // Z before A, customers only
+    QCOMPARE(screen.state().items.size(), 1);
+    QCOMPARE(screen.findChild<QPlainTextEdit *>("notesField")->toPlainText(), QString("Thank you for your business!"));
+    QCOMPARE(screen.findChild<QLabel *>("grandTotalAmount")->text(), QString("₹0.00"));
+    QCOMPARE(screen.findChild<QLabel *>("calc:Discount")->text(), QString("-₹0.00"));
+}
+
+void TestAddSaleScreen::numberingOffReadsNoInvoice()
+{
+    f->insert("bill_settings", Record{{"company_id", f->company}, {"auto_generate_bill_no", false},
+                                      {"default_notes", "Visit again"}});
+    AddSaleScreen screen;
+    waitLoaded(screen);
+    QCOMPARE(screen.findChild<QLineEdit *>("invoiceNumberField")->text(), QString());
+    QCOMPARE(f->spy->reads("sale_bills"), 0);
+    QCOMPARE(screen.findChild<QPlainTextEdit *>("notesField")->toPlainText(), QString("Visit again"));
+}
+
+void TestAddSaleScreen::storedInvoiceLoads()
+{
+    const QString customer = f->addCustomer("Rahul", 0);
+    const QString id = storedInvoice(customer, 12.5);
+
+    AddSaleScreen screen(id);
+    waitLoaded(screen);
+    QCOMPARE(screen.findChild<QLineEdit *>("invoiceNumberField")->text(), QString("INV-5"));
+    QCOMPARE(screen.findChild<QLineEdit *>("discountField")->text(), QString("12.50"));
+    QCOMPARE(screen.findChild<QLineEdit *>("customerSearchField")->text(), QString("Rahul"));
+    QCOMPARE(screen.findChild<QPlainTextEdit *>("notesField")->toPlainText(), QString("Paid in cash"));
+    QCOMPARE(screen.state().billDate.date(), QDate(2025, 3, 5));
+    QCOMPARE(screen.state().lines.size(), 1);
+    const SaleItemRow line = screen.state().lines.first();
+    QCOMPARE(line.itemName, QString("Soap"));
+    QCOMPARE(line.hsn, QString("3401"));
+    QCOMPARE(line.batchNo, std::optional<QString>("B1"));
+    QCOMPARE(line.totalPrice, 100.0);
+    QCOMPARE(line.gstRate, 12.0);
+    QCOMPARE(screen.state().selectedCustomer->value("id").toString(), customer);
+
+    // No discount stored: the field stays empty.
+    const QString plain = storedInvoice(customer, 0);
+    AddSaleScreen second(plain);
+    waitLoaded(second);
+    QCOMPARE(second.findChild<QLineEdit *>("discountField")->text(), QString());
+}
+
+void TestAddSaleScreen::saveMessagesInOrder()
+{
+    AddSaleScreen screen;
+    waitLoaded(screen);
+    QVERIFY(!awaitVoid(screen._saveSaleBill(false)));
+    QCOMPARE(shownSnackBarTexts(&screen).value(0), QString("Invoice is empty! Add items first."));
+
+    SaleItemRow line;
+    line.itemId = f->addItem("Soap", 5);
+    line.quantity = 1;
+    line.salePrice = 10;
+    line.totalPrice = 10;
+    screen.appendLine(line);
+    QVERIFY(!awaitVoid(screen._saveSaleBill(false)));
+    QVERIFY(shownSnackBarTexts(&screen).contains("Please select a Customer."));
+    QCOMPARE(f->spy->writes("sale_bills", backend::Operation::Insert), 0);
+}
+
+void TestAddSaleScreen::saveThroughScreen()
+{
+    const QString customer = f->addCustomer("Rahul", 500);
+    const QString soap = f->addItem("Soap", 3);
+    const QString batch = f->addBatch(soap, "B1", 10);
+    AddSaleScreen screen;
+    waitLoaded(screen);
+    screen.selectCustomer(QJsonObject{{"id", customer}, {"party_name", "Rahul"}});
+    SaleItemRow line;
+    line.itemId = soap;
+    line.batchId = batch;
+    line.quantity = 2;
+    line.freeQuantity = 1;
+    line.salePrice = 50;
+    line.totalPrice = 100;
+    screen.appendLine(line);
+    QCOMPARE(screen.findChild<QLabel *>("bottomGrandTotal")->text(), QString("₹100.00"));
+
+    QVERIFY(!awaitVoid(screen._saveSaleBill(false)));
+    QVERIFY(shownSnackBarTexts(&screen).contains("Invoice Generated Successfully!"));
+    QCOMPARE(f->number("items", soap, "current_stock"), 0.0);
+    QCOMPARE(f->number("batches", batch, "batch_stock"), 7.0);
+    QCOMPARE(f->number("parties", customer, "balance"), 600.0);
+    const auto bills = f->rows("sale_bills", "company_id", f->company);
+    QCOMPARE(bills.size(), 1);
+    QCOMPARE(bills.first().value("bill_number").toString(), QString("INV-1"));
+}
+
+void TestAddSaleScreen::quickAddSupplier()
+{
+    AddSaleScreen screen;
+    waitLoaded(screen);
+    QVERIFY(!awaitVoid(screen.finishQuickAdd("  Acme ", "Supplier", "500")));
+    QVERIFY(shownSnackBarTexts(&screen).contains("Supplier \"Acme\" added & selected!"));
+
+    const auto parties = f->rows("parties", "company_id", f->company);
+    QCOMPARE(parties.size(), 1);
+    QCOMPARE(parties.first().value("party_name").toString(), QString("Acme"));
+    QCOMPARE(parties.first().value("party_type").toString(), QString("Supplier"));
+    QCOMPARE(parties.first().value("balance").toDouble(), -500.0);
+    // Selected, though a supplier is not among the customer options.
+    QCOMPARE(screen.state().selectedCustomer->value("party_name").toString(), QString("Acme"));
+    QVERIFY(screen.state().customers.isEmpty());
+}
+
+QTEST_MAIN(TestAddSaleScreen)
+#include "test_add_sale_screen.moc"
