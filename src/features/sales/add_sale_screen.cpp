@@ -16,6 +16,7 @@
 #include "features/sales/sale_bill_saver.h"
 #include "features/sales/sale_editor_loader.h"
 #include "features/sales/sale_invoice_printer.h"
+#include "features/sales/sales_icons.h"
 #include "features/sales/sales_widgets.h"
 #include "shared/desktop/focus_release.h"
 #include "shared/desktop/navigator.h"
@@ -57,8 +58,11 @@ bool flag(const QJsonObject &settings, const char *key)
 void clearLayout(QLayout *layout)
 {
     while (QLayoutItem *item = layout->takeAt(0)) {
-        if (QWidget *w = item->widget())
+        if (QWidget *w = item->widget()) {
+            // Later: the clicked button may be among them.
+            w->hide();
             w->deleteLater();
+        }
         if (QLayout *inner = item->layout())
             clearLayout(inner);
         delete item;
@@ -115,7 +119,8 @@ QWidget *AddSaleScreen::buildBar(bool withPdfAction)
     if (withPdfAction) {
         auto *pdf = new QToolButton(bar);
         pdf->setObjectName(QStringLiteral("exportPdfButton"));
-        pdf->setText(QStringLiteral("PDF"));
+        pdf->setIcon(salesIcon(SalesIcon::Pdf, ui::kRed));
+        pdf->setIconSize(QSize(22, 22));
         pdf->setToolTip(QStringLiteral("Export as PDF"));
         connect(pdf, &QToolButton::clicked, this, [this] { _generatePdf(std::nullopt); });
         layout->addWidget(pdf);
@@ -129,10 +134,7 @@ void AddSaleScreen::buildDenied()
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(buildBar(false));
     layout->addStretch();
-    auto *lock = new QLabel(QStringLiteral("🔒"), this);
-    lock->setAlignment(Qt::AlignCenter);
-    lock->setStyleSheet(QStringLiteral("font-size: 48px;"));
-    layout->addWidget(lock);
+    layout->addWidget(iconLabel(SalesIcon::Lock, 64, ui::kGrey, this), 0, Qt::AlignHCenter);
     auto *heading = new QLabel(QStringLiteral("Access Denied"), this);
     heading->setObjectName(QStringLiteral("accessDeniedTitle"));
     heading->setAlignment(Qt::AlignCenter);
@@ -158,7 +160,8 @@ void AddSaleScreen::buildEditor()
     scroll->setWidgetResizable(true);
     scroll->setFrameShape(QFrame::NoFrame);
     auto *content = new QWidget(scroll);
-    content->setStyleSheet(QStringLiteral("background: #F5F6F8;"));
+    content->setObjectName(QStringLiteral("salesContent"));
+    content->setStyleSheet(QStringLiteral("QWidget#salesContent { background: #F5F6F8; }"));
     auto *cards = new QVBoxLayout(content);
     cards->setContentsMargins(16, 16, 16, 16);
     cards->setSpacing(14);
@@ -192,6 +195,8 @@ QWidget *AddSaleScreen::buildCustomerCard()
     row->addWidget(ui::labeled(QStringLiteral("INVOICE NO."), m_billNumber, card), 1);
     m_dateButton = new QPushButton(card);
     m_dateButton->setObjectName(QStringLiteral("billDateButton"));
+    m_dateButton->setIcon(salesIcon(SalesIcon::Calendar));
+    m_dateButton->setLayoutDirection(Qt::RightToLeft); // the icon after the date
     connect(m_dateButton, &QPushButton::clicked, this, [this] { _selectDate(); });
     row->addWidget(ui::labeled(QStringLiteral("DATE"), m_dateButton, card), 1);
     layout->addLayout(row);
@@ -282,7 +287,7 @@ QWidget *AddSaleScreen::buildBottomBar()
 
     m_save = new QPushButton(QStringLiteral("Save"), bar);
     m_save->setObjectName(QStringLiteral("saveButton"));
-    m_savePrint = new QPushButton(QStringLiteral("Save & Print"), bar);
+    m_savePrint = new QPushButton(QStringLiteral("Save && Print"), bar); // "&&": a literal ampersand
     m_savePrint->setObjectName(QStringLiteral("savePrintButton"));
     m_savePrint->setStyleSheet(QStringLiteral("background: %1; color: white; font-weight: bold; padding: 8px 16px;").arg(QLatin1String(ui::kGreen)));
     m_save->setStyleSheet(QStringLiteral("padding: 8px 16px; font-weight: bold;"));
@@ -352,7 +357,7 @@ QWidget *AddSaleScreen::lineBlock(int index, const SaleItemRow &line)
     connect(edit, &QToolButton::clicked, this, [this, index] { _editItemRow(index); });
     layout->addWidget(edit);
     auto *remove = new QToolButton(block);
-    remove->setText(QStringLiteral("🗑"));
+    remove->setIcon(salesIcon(SalesIcon::Trash, ui::kRed));
     remove->setToolTip(QStringLiteral("Delete"));
     connect(remove, &QToolButton::clicked, this, [this, index] { _deleteItemRow(index); });
     layout->addWidget(remove);
@@ -369,7 +374,8 @@ void AddSaleScreen::refreshLines()
     if (m_state.lines.isEmpty()) {
         auto *empty = new QWidget(m_linesBox);
         auto *layout = new QVBoxLayout(empty);
-        for (const QString &text : {QStringLiteral("🛒"), QStringLiteral("No items yet"), QStringLiteral("Add products to create the invoice")}) {
+        layout->addWidget(iconLabel(SalesIcon::Cart, 48, "#BDBDBD", empty), 0, Qt::AlignHCenter);
+        for (const QString &text : {QStringLiteral("No items yet"), QStringLiteral("Add products to create the invoice")}) {
             auto *label = ui::coloured(text, ui::kGrey, text == QLatin1String("No items yet"), empty);
             label->setAlignment(Qt::AlignCenter);
             layout->addWidget(label);
@@ -423,7 +429,7 @@ void AddSaleScreen::refreshBusy()
 
 void AddSaleScreen::refreshDate()
 {
-    m_dateButton->setText(m_state.billDate.toString(QStringLiteral("dd/MM/yyyy")) + QStringLiteral("  📅"));
+    m_dateButton->setText(m_state.billDate.toString(QStringLiteral("dd/MM/yyyy")));
 }
 
 // ---------------------------------------------------------------- state

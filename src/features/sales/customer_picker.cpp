@@ -2,6 +2,7 @@
 
 #include "features/sales/customer_picker_logic.h"
 #include "features/sales/sale_item_row.h"
+#include "features/sales/sales_icons.h"
 #include "features/sales/sales_widgets.h"
 
 #include <QEvent>
@@ -26,8 +27,7 @@ CustomerPicker::CustomerPicker(QWidget *parent)
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(4);
 
-    auto *icon = new QLabel(QStringLiteral("👤"), this);
-    layout->addWidget(icon);
+    layout->addWidget(iconLabel(SalesIcon::PersonSearch, 22, ui::kGrey, this));
 
     m_field = new QLineEdit(this);
     m_field->setObjectName(QStringLiteral("customerSearchField"));
@@ -98,7 +98,8 @@ QWidget *CustomerPicker::optionRow(const QJsonObject &customer)
                                                                 : ui::kGrey;
     auto *tag = ui::chip(balance.text, colour, row);
     tag->setObjectName(QStringLiteral("balanceChip"));
-    layout->addWidget(tag);
+    tag->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+    layout->addWidget(tag, 0, Qt::AlignVCenter);
     return row;
 }
 

@@ -2,6 +2,7 @@
 
 #include "core/number_format.h"
 #include "features/sales/date_picker_dialog.h"
+#include "features/sales/sales_icons.h"
 #include "features/sales/sales_widgets.h"
 #include "shared/desktop/navigator.h"
 
@@ -90,6 +91,7 @@ LineEditorSheet::LineEditorSheet(const SaleItemRow &line, const QString &busines
 
     m_expiry = new QPushButton(this);
     m_expiry->setObjectName(QStringLiteral("lineExpiry"));
+    m_expiry->setIcon(salesIcon(SalesIcon::Calendar));
     connect(m_expiry, &QPushButton::clicked, this, &LineEditorSheet::pickExpiry);
     layout->addWidget(ui::labeled(QStringLiteral("Expiry Date"), m_expiry, this));
     showExpiry();
@@ -103,7 +105,7 @@ LineEditorSheet::LineEditorSheet(const SaleItemRow &line, const QString &busines
 
 void LineEditorSheet::showExpiry()
 {
-    m_expiry->setText(QStringLiteral("📅  ") + expiryFieldText(m_fields.expiry));
+    m_expiry->setText(expiryFieldText(m_fields.expiry));
 }
 
 void LineEditorSheet::pickExpiry()
