@@ -10,6 +10,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QPushButton>
 #include <QtTest>
 
 using namespace sorvik;
@@ -58,6 +59,7 @@ private slots:
     void saveMessagesInOrder();
     void saveThroughScreen();
     void quickAddSupplier();
+    void failuresAreShown();
 };
 
 void TestAddSaleScreen::permissionGate()
@@ -204,6 +206,37 @@ void TestAddSaleScreen::quickAddSupplier()
     // Selected, though a supplier is not among the customer options.
     QCOMPARE(screen.state().selectedCustomer->value("party_name").toString(), QString("Acme"));
     QVERIFY(screen.state().customers.isEmpty());
+}
+
+void TestAddSaleScreen::failuresAreShown()
+{
+    AddSaleScreen missing(QString("no-such-invoice"));
+    waitLoaded(missing);
+    QVERIFY(shownSnackBarTexts(&missing).value(0).startsWith("Error loading invoice: "));
+    QVERIFY(missing.state().lines.isEmpty());
+    QVERIFY(!missing.state().busy);
+
+    const QString customer = f->addCustomer("Rahul", 0);
+    AddSaleScreen screen;
+    waitLoaded(screen);
+    screen.selectCustomer(QJsonObject{{"id", customer}, {"party_name", "Rahul"}});
+    SaleItemRow line;
+    line.itemId = f->addItem("Soap", 5);
+    line.quantity = 1;
+    line.salePrice = 10;
+    line.totalPrice = 10;
+    screen.appendLine(line);
+    f->spy->state().before = [](const backend::QuerySpec &spec) {
+        if (spec.table == "sale_bill_items")
+            throw backend::BackendError("disk full");
+    };
+    QVERIFY(!awaitVoid(screen._saveSaleBill(false)));
+    QVERIFY(shownSnackBarTexts(&screen).contains("Error: disk full"));
+    auto *save = screen.findChild<QPushButton *>("saveButton");
+    QVERIFY(save->isEnabled());
+    QCOMPARE(save->text(), QString("Save"));
+    QCOMPARE(screen.state().lines.size(), 1); // the editor keeps its state
+    QCOMPARE(f->rows("sale_bills", "company_id", f->company).size(), 0);
 }
 
 QTEST_MAIN(TestAddSaleScreen)
