@@ -1,10 +1,13 @@
 // The invoice editor as a user meets it: permission gate, loading, the save
 // messages and the customer quick-add, on the embedded backend.
+#include "core/app_fonts.h"
 #include "core/app_globals.h"
 #include "core/bill_settings_service.h"
 #include "features/sales/add_sale_screen.h"
 #include "features/sales/sale_bill_saver.h"
+#include "pdf/pdf_reader.h"
 #include "sales_fixture.h"
+#include "shared/platform/recording_share_service.h"
 #include "shared/desktop/snack_bar.h"
 
 #include <QLabel>
@@ -60,6 +63,7 @@ private slots:
     void saveThroughScreen();
     void quickAddSupplier();
     void failuresAreShown();
+    void saveAndPrint();
 };
 
 void TestAddSaleScreen::permissionGate()
@@ -237,6 +241,37 @@ void TestAddSaleScreen::failuresAreShown()
     QCOMPARE(save->text(), QString("Save"));
     QCOMPARE(screen.state().lines.size(), 1); // the editor keeps its state
     QCOMPARE(f->rows("sale_bills", "company_id", f->company).size(), 0);
+}
+
+void TestAddSaleScreen::saveAndPrint()
+{
+    installApplicationFont();
+    auto share = std::make_shared<platform::RecordingShareService>();
+    platform::ShareService::setInstance(share);
+    const QString customer = f->addCustomer("Rahul Verma", 500);
+    const QString soap = f->addItem("Soap", 5);
+    AddSaleScreen screen;
+    waitLoaded(screen);
+    screen.selectCustomer(QJsonObject{{"id", customer}, {"party_name", "Rahul Verma"}});
+    SaleItemRow line;
+    line.itemId = soap;
+    line.itemName = "Soap";
+    line.quantity = 2;
+    line.salePrice = 61.25;
+    line.totalPrice = 122.5;
+    screen.appendLine(line);
+
+    QVERIFY(!awaitVoid(screen._saveSaleBill(true)));
+    QVERIFY(shownSnackBarTexts(&screen).contains("Invoice Generated Successfully!"));
+    QCOMPARE(share->documents().size(), 1);
+    const auto &doc = share->documents().first();
+    QVERIFY2(QRegularExpression("^INVOICE__INV_1_\\d{13}\\.pdf$").match(doc.fileName).hasMatch(), qPrintable(doc.fileName));
+    const QString text = pdfreader::squeezed(pdfreader::text(doc.bytes));
+    QVERIFY2(text.contains("Rahul Verma"), qPrintable(text));
+    QVERIFY2(text.contains("122.50"), qPrintable(text));
+    QVERIFY2(text.contains("Soap"), qPrintable(text));
+    QCOMPARE(f->number("parties", customer, "balance"), 622.5);
+    platform::ShareService::setInstance(nullptr);
 }
 
 QTEST_MAIN(TestAddSaleScreen)

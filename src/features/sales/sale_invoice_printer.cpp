@@ -1,15 +1,14 @@
 #include "features/sales/sale_invoice_printer.h"
 
-#include <QWidget>
+#include "shared/pdf/pdf_generator.h"
 
 namespace sorvik::sales {
 
-// The document builder is not part of the program yet: printing does nothing.
 QCoro::Task<void> printSaleInvoice(QWidget *context, SaleInvoicePdfData data)
 {
-    Q_UNUSED(context);
-    Q_UNUSED(data);
-    co_return;
+    co_await pdf::PdfGenerator::generateAndShareInvoicePdf(context, data.partyName, data.rows, data.totalDue, data.headers,
+                                                          data.dateText, data.partyId, data.subtotal, data.title,
+                                                          data.discount, data.tax, std::nullopt, data.previousBalance);
 }
 
 } // namespace sorvik::sales
