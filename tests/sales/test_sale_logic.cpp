@@ -6,6 +6,7 @@
 #include "features/sales/item_selector_logic.h"
 #include "features/sales/line_edit_logic.h"
 #include "features/sales/party_quick_add.h"
+#include "features/sales/sale_editor_loader.h"
 #include "features/sales/sale_date_bounds.h"
 #include "features/sales/sale_invoice_pdf_data.h"
 #include "features/sales/sale_totals.h"
@@ -62,6 +63,7 @@ private slots:
     void quickAddBalance();
     void datePickerBounds();
     void printedRows();
+    void storedLine();
 };
 
 void TestSaleLogic::billNumber_data()
@@ -398,6 +400,39 @@ void TestSaleLogic::printedRows()
     QVERIFY(!cloth.headers.contains("Batch"));
     const SaleInvoicePdfData noHsn = buildSaleInvoicePdfData(draft, "General", false, std::nullopt);
     QVERIFY(!noHsn.headers.contains("HSN/SAC"));
+}
+
+void TestSaleLogic::storedLine()
+{
+    // No own price: the batch's; the stored total stays as stored.
+    const QJsonObject stored{{"item_id", "i1"}, {"batch_id", "b1"}, {"quantity", 3}, {"tax_rate", 18},
+                             {"total_price", 99}, {"items", QJsonObject{{"name", "Soap"}}},
+                             {"batches", QJsonObject{{"batch_no", "B1"}, {"sale_price", 40}, {"mrp", 45}}}};
+    const SaleItemRow row = SaleEditorLoader::rowFromStoredLine(stored);
+    QCOMPARE(row.salePrice, 40.0);
+    QCOMPARE(row.totalPrice, 99.0);
+    QCOMPARE(row.hsn, QString("-"));
+    QCOMPARE(row.sku, std::optional<QString>("-"));
+    QCOMPARE(row.freeQuantity, 0.0);
+    QCOMPARE(row.gstRate, 18.0);
+    QCOMPARE(row.batchId, std::optional<QString>("b1"));
+    QVERIFY(!row.expiryDate);
+
+    // A line without its product or batch still opens.
+    const SaleItemRow bare = SaleEditorLoader::rowFromStoredLine(QJsonObject{{"sale_price", 5}});
+    QCOMPARE(bare.itemName, QString("-"));
+    QCOMPARE(bare.batchNo, std::optional<QString>("-"));
+    QVERIFY(!bare.batchId);
+    QCOMPARE(bare.salePrice, 5.0);
+
+    // The bill: an unreadable date falls back on now; a missing party gives none.
+    const QDateTime now(QDate(2026, 12, 14), QTime(11, 0));
+    const StoredSaleBill bill = SaleEditorLoader::billFromRows(QJsonObject{{"bill_date", "yesterday"}, {"discount_amount", "12.5"}}, {}, now);
+    QCOMPARE(bill.billDate, now);
+    QCOMPARE(bill.discount, 12.5);
+    QVERIFY(!bill.customer);
+    QCOMPARE(SaleEditorLoader::billFromRows(QJsonObject{{"bill_date", "2025-03-05T00:00:00.000"}}, {}, now).billDate,
+             QDateTime(QDate(2025, 3, 5), QTime(0, 0)));
 }
 
 QTEST_GUILESS_MAIN(TestSaleLogic)
