@@ -1,5 +1,7 @@
 // The invoice editor as a user meets it: permission gate, loading, the save
 // messages and the customer quick-add, on the embedded backend.
+#include "backend/embedded_auth/embedded_auth.h"
+#include "backend/embedded_auth/memory_session_store.h"
 #include "core/app_fonts.h"
 #include "core/app_globals.h"
 #include "core/bill_settings_service.h"
@@ -169,6 +171,14 @@ void TestAddSaleScreen::saveMessagesInOrder()
 
 void TestAddSaleScreen::saveThroughScreen()
 {
+    // A signed-in owner: the invoice records who made it.
+    backend::EmbeddedAuthOptions options;
+    options.dataDir = f->dir.path();
+    options.hashCost = backend::auth_crypto::PasswordHashCost::minimum();
+    f->real->setAuth(std::make_unique<backend::EmbeddedAuth>(options, std::make_shared<backend::MemorySessionStore>()));
+    const auto session = await(f->real->auth().signUp("owner@example.com", "long enough secret"));
+    QVERIFY(session.value && *session.value);
+
     const QString customer = f->addCustomer("Rahul", 500);
     const QString soap = f->addItem("Soap", 3);
     const QString batch = f->addBatch(soap, "B1", 10);
@@ -193,6 +203,7 @@ void TestAddSaleScreen::saveThroughScreen()
     const auto bills = f->rows("sale_bills", "company_id", f->company);
     QCOMPARE(bills.size(), 1);
     QCOMPARE(bills.first().value("bill_number").toString(), QString("INV-1"));
+    QCOMPARE(bills.first().value("user_id").toString(), session.value->value().user.id);
 }
 
 void TestAddSaleScreen::quickAddSupplier()
