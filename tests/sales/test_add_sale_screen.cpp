@@ -6,6 +6,9 @@
 #include "core/app_globals.h"
 #include "core/bill_settings_service.h"
 #include "features/sales/add_sale_screen.h"
+#include "features/sales/item_selector_sheet.h"
+#include "features/sales/line_editor_sheet.h"
+#include "shared/desktop/navigator.h"
 #include "features/sales/sale_bill_saver.h"
 #include "pdf/pdf_reader.h"
 #include "sales_fixture.h"
@@ -13,6 +16,8 @@
 #include "shared/desktop/snack_bar.h"
 
 #include <QLabel>
+#include <QMainWindow>
+#include <QToolButton>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -66,6 +71,7 @@ private slots:
     void quickAddSupplier();
     void failuresAreShown();
     void saveAndPrint();
+    void sheetsThroughNavigator();
 };
 
 void TestAddSaleScreen::permissionGate()
@@ -283,6 +289,54 @@ void TestAddSaleScreen::saveAndPrint()
     QVERIFY2(text.contains("Soap"), qPrintable(text));
     QCOMPARE(f->number("parties", customer, "balance"), 622.5);
     platform::ShareService::setInstance(nullptr);
+}
+
+void TestAddSaleScreen::sheetsThroughNavigator()
+{
+    const QString soap = f->addItem("Soap", 5);
+    f->addBatch(soap, "S1", 9, 20);
+    QMainWindow window;
+    Navigator nav(&window);
+    auto *screen = new AddSaleScreen;
+    nav.pushAndRemoveAll(screen);
+    waitLoaded(*screen);
+
+    // "Add Product" opens the selector; "ADD TO INVOICE" appends a line and closes it.
+    QTest::mouseClick(screen->findChild<QPushButton *>("addProductButton"), Qt::LeftButton);
+    QTRY_COMPARE(nav.openOverlays().size(), 1);
+    auto *sheet = qobject_cast<ItemSelectorSheet *>(nav.openOverlays().first());
+    QVERIFY(sheet);
+    sheet->searchField()->setText("soap");
+    emit sheet->searchField()->textEdited("soap");
+    QCOMPARE(sheet->options().size(), 1);
+    QVERIFY(!awaitVoid(sheet->chooseOption(0)));
+    sheet->chooseBatch(0);
+    sheet->paidField()->setText("3");
+    QTest::mouseClick(sheet->findChild<QPushButton *>("addToInvoiceButton"), Qt::LeftButton);
+    QCOMPARE(screen->state().lines.size(), 1);
+    QCOMPARE(screen->state().lines.first().totalPrice, 60.0);
+    QTRY_VERIFY(nav.openOverlays().isEmpty());
+    QCOMPARE(screen->findChild<QLabel *>("bottomGrandTotal")->text(), QString("₹60.00"));
+
+    // The line editor replaces the line in place.
+    QToolButton *edit = nullptr;
+    for (QToolButton *b : screen->findChildren<QToolButton *>())
+        if (b->toolTip() == "Edit" && !b->isHidden() && !b->parentWidget()->isHidden())
+            edit = b;
+    QVERIFY(edit);
+    QTest::mouseClick(edit, Qt::LeftButton);
+    QTRY_COMPARE(nav.openOverlays().size(), 1);
+    auto *editor = qobject_cast<LineEditorSheet *>(nav.openOverlays().first());
+    QVERIFY(editor);
+    editor->findChild<QLineEdit *>("lineUnitPrice")->setText("25");
+    QTest::mouseClick(editor->findChild<QPushButton *>("updateItemButton"), Qt::LeftButton);
+    QTRY_VERIFY(nav.openOverlays().isEmpty());
+    QCOMPARE(screen->state().lines.size(), 1);
+    QCOMPARE(screen->state().lines.first().totalPrice, 75.0);
+
+    screen->_deleteItemRow(0);
+    QVERIFY(screen->state().lines.isEmpty());
+    QCOMPARE(screen->findChild<QLabel *>("bottomGrandTotal")->text(), QString("₹0.00"));
 }
 
 QTEST_MAIN(TestAddSaleScreen)
