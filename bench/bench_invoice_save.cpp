@@ -22,7 +22,8 @@ template<typename T>
 QCoro::Task<std::optional<T>> orNothing(QCoro::Task<T> task, QString *error)
 {
     try {
-        co_return co_await std::move(task);
+        T value = co_await std::move(task);
+        co_return value;
     } catch (const backend::BackendError &e) {
         *error = e.toString();
     }

@@ -63,7 +63,8 @@ QCoro::Task<Records> runShaped(Query q, ResultShape shape)
         const std::optional<Record> row = co_await q.maybeSingle();
         co_return row ? Records{*row} : Records{};
     }
-    co_return co_await q.execute();
+    Records rows = co_await q.execute();
+    co_return rows;
 }
 
 class SpyExecutor : public QueryExecutor

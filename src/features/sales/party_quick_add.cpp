@@ -29,11 +29,9 @@ QCoro::Task<QJsonObject> PartyQuickAdd::insert(std::optional<QString> companyId,
         {QStringLiteral("party_type"), partyType},
         {QStringLiteral("balance"), balance},
     };
-    co_return co_await backend::backend()
-        .from(QStringLiteral("parties"))
-        .insert(row)
-        .select(QStringLiteral("id, party_name"))
-        .single();
+    const backend::Query query = backend::backend().from(QStringLiteral("parties")).insert(row).select(QStringLiteral("id, party_name"));
+    const QJsonObject added = co_await query.single();
+    co_return added;
 }
 
 } // namespace sorvik::sales

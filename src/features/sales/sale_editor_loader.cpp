@@ -17,23 +17,26 @@ QCoro::Task<QList<QJsonObject>> SaleEditorLoader::fetchCustomers(std::optional<Q
 {
     if (!companyId)
         throw backend::BackendError(QStringLiteral("No company selected"));
-    co_return co_await backend::backend()
-        .from(QStringLiteral("parties"))
-        .select(QStringLiteral("id, party_name, balance"))
-        .eq(QStringLiteral("company_id"), *companyId)
-        .eq(QStringLiteral("party_type"), QStringLiteral("Customer"))
-        .order(QStringLiteral("party_name"), false)
-        .execute();
+    // Named locals, not `co_return co_await <temporary>`: g++ 12 may destroy it twice.
+    const backend::Query query = backend::backend()
+                                     .from(QStringLiteral("parties"))
+                                     .select(QStringLiteral("id, party_name, balance"))
+                                     .eq(QStringLiteral("company_id"), *companyId)
+                                     .eq(QStringLiteral("party_type"), QStringLiteral("Customer"))
+                                     .order(QStringLiteral("party_name"), false);
+    const QList<QJsonObject> rows = co_await query.execute();
+    co_return rows;
 }
 
 QCoro::Task<QList<QJsonObject>> SaleEditorLoader::fetchItems(QString companyId)
 {
-    co_return co_await backend::backend()
-        .from(QStringLiteral("items"))
-        .select(QStringLiteral("*"))
-        .eq(QStringLiteral("company_id"), companyId)
-        .order(QStringLiteral("name"), true)
-        .execute();
+    const backend::Query query = backend::backend()
+                                     .from(QStringLiteral("items"))
+                                     .select(QStringLiteral("*"))
+                                     .eq(QStringLiteral("company_id"), companyId)
+                                     .order(QStringLiteral("name"), true);
+    const QList<QJsonObject> rows = co_await query.execute();
+    co_return rows;
 }
 
 QCoro::Task<StoredSaleBill> SaleEditorLoader::loadBill(QString saleId)
