@@ -1,6 +1,7 @@
 #include "core/update_check/update_feed.h"
 
 #include "core/debug_log.h"
+#include "core/later_deleter.h"
 #include "core/update_check/update_version.h"
 
 #include <QCoro/QCoroNetworkReply>
@@ -97,8 +98,8 @@ QCoro::Task<std::optional<UpdateOffer>> fetchUpdateOffer(UpdateFetchOptions opti
     QNetworkRequest request(feedUrl);
     request.setTransferTimeout(int(options.timeout.count()));
 
-    auto manager = std::make_unique<QNetworkAccessManager>();
-    std::unique_ptr<QNetworkReply> reply(manager->get(request));
+    LaterPtr<QNetworkAccessManager> manager(new QNetworkAccessManager);
+    LaterPtr<QNetworkReply> reply(manager->get(request));
     QNetworkReply *raw = reply.get();
     auto oversized = std::make_shared<bool>(false);
     QObject::connect(raw, &QNetworkReply::downloadProgress, raw, [raw, oversized](qint64 received, qint64) {
