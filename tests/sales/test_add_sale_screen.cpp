@@ -5,6 +5,7 @@
 #include "core/app_fonts.h"
 #include "core/app_globals.h"
 #include "core/bill_settings_service.h"
+#include "features/inventory/add_item_screen.h"
 #include "features/sales/add_sale_screen.h"
 #include "features/sales/item_selector_sheet.h"
 #include "features/sales/line_editor_sheet.h"
@@ -72,6 +73,7 @@ private slots:
     void failuresAreShown();
     void saveAndPrint();
     void sheetsThroughNavigator();
+    void newProductFromSelector();
 };
 
 void TestAddSaleScreen::permissionGate()
@@ -337,6 +339,43 @@ void TestAddSaleScreen::sheetsThroughNavigator()
     screen->_deleteItemRow(0);
     QVERIFY(screen->state().lines.isEmpty());
     QCOMPARE(screen->findChild<QLabel *>("bottomGrandTotal")->text(), QString("₹0.00"));
+}
+
+void TestAddSaleScreen::newProductFromSelector()
+{
+    QMainWindow window;
+    Navigator nav(&window);
+    auto *screen = new AddSaleScreen;
+    nav.pushAndRemoveAll(screen);
+    waitLoaded(*screen);
+    QTest::mouseClick(screen->findChild<QPushButton *>("addProductButton"), Qt::LeftButton);
+    QTRY_COMPARE(nav.openOverlays().size(), 1);
+    auto *sheet = qobject_cast<ItemSelectorSheet *>(nav.openOverlays().first());
+    QVERIFY(sheet);
+    sheet->searchField()->setText(" ghee ");
+    emit sheet->searchField()->textEdited(" ghee ");
+    QCOMPARE(sheet->options().size(), 1);
+    QVERIFY(sheet->options().first().isNew);
+
+    // The product form opens over the editor; its save closes it with true.
+    QCoro::Task<void> choosing = sheet->chooseOption(0);
+    auto *form = qobject_cast<AddItemScreen *>(nav.topScreen());
+    QVERIFY(form);
+    form->findChild<QLineEdit *>("nameInput")->setText("Ghee");
+    form->findChild<QLineEdit *>("salePriceInput")->setText("550");
+    form->findChild<QLineEdit *>("batchNumberInput")->setText("G1");
+    form->findChild<QLineEdit *>("openingStockInput")->setText("8");
+    QVERIFY(!awaitVoid(form->_saveProductAndBatch()));
+    QVERIFY(!awaitVoid(std::move(choosing)));
+
+    QVERIFY(shownSnackBarTexts(screen).contains("Item \"Ghee\" added & selected!"));
+    QCOMPARE(sheet->searchField()->text(), QString("Ghee"));
+    QCOMPARE(sheet->priceField()->text(), QString()); // a batch is still to be chosen
+    sheet->chooseBatch(0);
+    QCOMPARE(sheet->priceField()->text(), QString("550"));
+    sheet->addToInvoice();
+    QCOMPARE(screen->state().lines.size(), 1);
+    QCOMPARE(screen->state().lines.first().itemName, QString("Ghee"));
 }
 
 QTEST_MAIN(TestAddSaleScreen)
