@@ -3,6 +3,7 @@
 #include "../pdf/pdf_reader.h"
 #include "core/app_fonts.h"
 #include "core/staff_permissions.h"
+#include "features/sales/add_sale_screen.h"
 #include "features/sales/sale_detail_screen.h"
 #include "features/sales/sales_list_screen.h"
 
@@ -61,6 +62,7 @@ private slots:
     void refreshReadsAgain();
     void detailShowsWalkInCustomerAndPrints();
     void detailDeleteClosesWithTrue();
+    void detailEditRenewsLinesButKeepsItsHeader();
 };
 
 void TestSalesListScreens::listShowsThisMonthWithCountAndCashSale()
@@ -185,7 +187,7 @@ void TestSalesListScreens::closingAnOpenedScreenReloads()
     SalesListScreen *list = openList(env);
     QSignalSpy fetched(list, &SalesListScreen::salesFetched);
     list->findChild<QPushButton *>("newInvoiceButton")->click();
-    QTRY_COMPARE(env.navigator->topScreen()->objectName(), QStringLiteral("AddSaleScreen"));
+    QTRY_COMPARE(env.navigator->topScreen()->objectName(), QStringLiteral("addSaleScreen"));
     env.navigator->pop(env.navigator->topScreen()); // back, no result
     QVERIFY(fetched.wait(5000));
 
@@ -298,6 +300,38 @@ void TestSalesListScreens::detailDeleteClosesWithTrue()
     QCOMPARE(env.number("batches", batch, "batch_stock"), 12.0);
     QCOMPARE(env.number("parties", customer, "balance"), 400.0);
     QCoro::waitFor(removing);
+}
+
+void TestSalesListScreens::detailEditRenewsLinesButKeepsItsHeader()
+{
+    ScreenTestEnv env;
+    const QString customer = env.customer("Ravi", 500);
+    const QString item = env.item("Paracetamol", 10);
+    const QString batch = env.batch(item, "B1", 10);
+    const QString sale = env.sale("INV-42", "2025-03-07T10:00:00.000", 100, customer);
+    env.saleLine(sale, item, batch, 2, 0, 50);
+    backend::Record row = env.row("sale_bills", sale);
+    row.insert("parties", QJsonObject { { "party_name", "Ravi" } });
+    auto *detail = new SaleDetailScreen(row);
+    QSignalSpy fetched(detail, &SaleDetailScreen::itemsFetched);
+    env.navigator->push(detail);
+    QVERIFY(fetched.wait(5000));
+
+    detail->findChild<QPushButton *>("editButton")->click();
+    QTRY_COMPARE(env.navigator->topScreen()->objectName(), QStringLiteral("addSaleScreen"));
+    auto *editor = qobject_cast<AddSaleScreen *>(env.navigator->topScreen());
+    QVERIFY(!test::awaitVoid(editor->whenLoaded()));
+    QCOMPARE(editor->state().lines.size(), 1);
+    SaleItemRow line = editor->state().lines.first();
+    line.quantity = 3;
+    line.totalPrice = 150;
+    editor->replaceLine(0, line);
+    fetched.clear();
+    QVERIFY(!test::awaitVoid(editor->_saveSaleBill(false)));
+    QVERIFY(fetched.wait(5000));
+    QCOMPARE(env.navigator->topScreen(), detail);
+    QCOMPARE(labelText(detail, "lineDetails"), QStringLiteral("Batch: B1 | Qty: 3 + 0 free"));
+    QCOMPARE(labelText(detail, "detailTotal"), QStringLiteral("₹100.00"));
 }
 
 QTEST_MAIN(TestSalesListScreens)
