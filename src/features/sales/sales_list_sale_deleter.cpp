@@ -3,6 +3,7 @@
 #include "backend/backend_client.h"
 #include "backend/backend_error.h"
 #include "core/debug_log.h"
+#include "features/sales/sales_list_errors.h"
 #include "features/sales/sales_list_stock_steps.h"
 #include "features/sales/sales_list_values.h"
 
@@ -27,13 +28,6 @@ LogTexts logTextsFor(SaleDeleteSource source)
             QStringLiteral("Balance adjust error (sale delete list): ") };
     return { QStringLiteral("Restore batch stock error: "), QStringLiteral("Restore item stock error: "),
         QStringLiteral("Balance adjust error (sale delete): ") };
-}
-
-QString errorText(const std::exception &error)
-{
-    if (const auto *backendError = dynamic_cast<const backend::BackendError *>(&error))
-        return backendError->toString();
-    return QString::fromUtf8(error.what());
 }
 
 } // namespace
@@ -82,7 +76,7 @@ QCoro::Task<void> SaleDeleter::deleteSale(backend::Record sale, QString companyI
             auto addToBatchStockTask = addToBatchStock(tx.get(), batchId, back, StockBound::None);
             co_await addToBatchStockTask;
         } catch (const std::exception &error) {
-            logError(logs.batch, errorText(error));
+            logError(logs.batch, errorTextOf(error));
         }
     }
 
@@ -91,7 +85,7 @@ QCoro::Task<void> SaleDeleter::deleteSale(backend::Record sale, QString companyI
             auto recomputeItemStockTask = recomputeItemStock(tx.get(), itemId, companyId);
             co_await recomputeItemStockTask;
         } catch (const std::exception &error) {
-            logError(logs.item, errorText(error));
+            logError(logs.item, errorTextOf(error));
         }
     }
 
@@ -108,7 +102,7 @@ QCoro::Task<void> SaleDeleter::deleteSale(backend::Record sale, QString companyI
             auto addToPartyBalanceTask = addToPartyBalance(tx.get(), partyId, -total);
             co_await addToPartyBalanceTask;
         } catch (const std::exception &error) {
-            logError(logs.balance, errorText(error));
+            logError(logs.balance, errorTextOf(error));
         }
     }
 

@@ -6,6 +6,7 @@
 #include "core/number_format.h"
 #include "core/staff_permissions.h"
 #include "features/auth/spinner_widget.h"
+#include "features/sales/sales_list_errors.h"
 #include "features/sales/sales_list_values.h"
 #include "features/sales/sales_list_widgets.h"
 #include "features/sales/sales_return_loader.h"
@@ -35,13 +36,6 @@ namespace sorvik::sales {
 namespace {
 
 const QString kAccent = QStringLiteral("#E5533D"); // credit notes' coral red
-
-QString errorText(const std::exception &error)
-{
-    if (const auto *backendError = dynamic_cast<const backend::BackendError *>(&error))
-        return backendError->toString();
-    return QString::fromUtf8(error.what());
-}
 
 QWidget *totalsRow(const QString &label, QLabel **value, QLabel **labelOut = nullptr)
 {
@@ -435,7 +429,7 @@ QCoro::Task<void> AddSalesReturnScreen::_fetchCustomers()
         auto task = fetchReturnCustomers(*AppGlobals::currentCompanyId);
         rows = co_await task;
     } catch (const std::exception &error) {
-        logError(QStringLiteral("Error fetching customers: "), errorText(error));
+        logError(QStringLiteral("Error fetching customers: "), errorTextOf(error));
     }
     if (!self)
         co_return;
@@ -458,7 +452,7 @@ QCoro::Task<void> AddSalesReturnScreen::_prefetchItems()
         auto task = fetchReturnCatalogue(*AppGlobals::currentCompanyId);
         rows = co_await task;
     } catch (const std::exception &error) {
-        logError(QStringLiteral("Items prefetch error: "), errorText(error));
+        logError(QStringLiteral("Items prefetch error: "), errorTextOf(error));
     }
     if (!self)
         co_return;
@@ -477,7 +471,7 @@ QCoro::Task<void> AddSalesReturnScreen::_loadReturnForEdit()
         auto task = loadSalesReturnDraft(*m_draft.returnId);
         stored = co_await task;
     } catch (const std::exception &error) {
-        failure = errorText(error);
+        failure = errorTextOf(error);
         logError(QStringLiteral("Error loading return for edit: "), failure);
     }
     if (!stillShown(self))
@@ -562,7 +556,7 @@ QCoro::Task<void> AddSalesReturnScreen::_saveReturn(bool andPrint)
         auto task = SalesReturnSaver::save(m_draft, *AppGlobals::currentCompanyId);
         co_await task;
     } catch (const std::exception &error) {
-        failure = errorText(error);
+        failure = errorTextOf(error);
     }
     if (!stillShown(self))
         co_return;

@@ -4,19 +4,13 @@
 #include "backend/backend_error.h"
 #include "core/debug_log.h"
 #include "core/number_format.h"
+#include "features/sales/sales_list_errors.h"
 #include "features/sales/sales_list_stock_steps.h"
 #include "features/sales/sales_list_values.h"
 
 namespace sorvik::sales {
 
 namespace {
-
-QString errorText(const std::exception &error)
-{
-    if (const auto *backendError = dynamic_cast<const backend::BackendError *>(&error))
-        return backendError->toString();
-    return QString::fromUtf8(error.what());
-}
 
 backend::Record noteColumns(const SalesReturnDraft &draft, const QString &customerId)
 {
@@ -149,14 +143,14 @@ QCoro::Task<QString> SalesReturnSaver::save(SalesReturnDraft draft, QString comp
                     = addToBatchStock(tx.get(), *line.batchId, line.quantity, StockBound::None);
                 co_await addToBatchStockTask;
             } catch (const std::exception &error) {
-                logError(QStringLiteral("Batch stock error: "), errorText(error));
+                logError(QStringLiteral("Batch stock error: "), errorTextOf(error));
             }
         }
         try {
             auto recomputeItemStockTask = recomputeItemStock(tx.get(), line.itemId, companyId);
             co_await recomputeItemStockTask;
         } catch (const std::exception &error) {
-            logError(QStringLiteral("Item stock error: "), errorText(error));
+            logError(QStringLiteral("Item stock error: "), errorTextOf(error));
         }
     }
 
@@ -164,7 +158,7 @@ QCoro::Task<QString> SalesReturnSaver::save(SalesReturnDraft draft, QString comp
         auto addToPartyBalanceTask = addToPartyBalance(tx.get(), customerId, -totals.grandTotal);
         co_await addToPartyBalanceTask;
     } catch (const std::exception &error) {
-        logError(QStringLiteral("Party balance error: "), errorText(error));
+        logError(QStringLiteral("Party balance error: "), errorTextOf(error));
     }
 
     auto txCommitTask = tx->commit();

@@ -5,6 +5,7 @@
 #include "core/debug_log.h"
 #include "core/number_format.h"
 #include "core/staff_permissions.h"
+#include "features/sales/sales_list_errors.h"
 #include "features/sales/sales_list_values.h"
 #include "features/sales/sales_list_widgets.h"
 #include "features/sales/sales_return_deleter.h"
@@ -36,13 +37,6 @@ namespace {
 enum BodyPage { LoadingPage, EmptyPage, ListPage };
 
 const QString kAccent = QStringLiteral("#E5533D");
-
-QString errorText(const std::exception &error)
-{
-    if (const auto *backendError = dynamic_cast<const backend::BackendError *>(&error))
-        return backendError->toString();
-    return QString::fromUtf8(error.what());
-}
 
 QToolButton *rowButton(const QString &icon, const QString &tip, const QString &objectName)
 {
@@ -257,7 +251,7 @@ QCoro::Task<void> SalesReturnsListScreen::_fetch()
         auto task = fetchSalesReturns(*AppGlobals::currentCompanyId);
         rows = co_await task;
     } catch (const std::exception &error) {
-        logError(QStringLiteral("Error fetching sales returns: "), errorText(error));
+        logError(QStringLiteral("Error fetching sales returns: "), errorTextOf(error));
     }
     if (!stillShown(self))
         co_return;
@@ -291,7 +285,7 @@ QCoro::Task<void> SalesReturnsListScreen::_delete(backend::Record note)
         auto task = SalesReturnDeleter::deleteReturn(note, *AppGlobals::currentCompanyId);
         co_await task;
     } catch (const std::exception &error) {
-        failure = errorText(error);
+        failure = errorTextOf(error);
     }
     if (!stillShown(self))
         co_return;
@@ -312,7 +306,7 @@ QCoro::Task<void> SalesReturnsListScreen::_printReturn(backend::Record note)
         auto task = fetchSalesReturnPrintLines(textOf(note.value(QStringLiteral("id"))));
         lines = co_await task;
     } catch (const std::exception &error) {
-        failure = errorText(error);
+        failure = errorTextOf(error);
     }
     if (!stillShown(self))
         co_return;
