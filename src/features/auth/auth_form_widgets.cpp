@@ -1,6 +1,6 @@
 #include "features/auth/auth_form_widgets.h"
 
-#include "features/auth/spinner_widget.h"
+#include "shared/desktop/loader_parts.h"
 
 #include <QAction>
 #include <QHBoxLayout>
@@ -63,8 +63,9 @@ QLineEdit *addPasswordField(QVBoxLayout *form, const QString &label, const QStri
 BusyButton::BusyButton(const QString &text, QWidget *parent)
     : QPushButton(text, parent)
     , m_text(text)
-    , m_spinner(new SpinnerWidget(Qt::white, 18, this))
+    , m_spinner(new ArcSpinner(18, Qt::white, 900, this))
 {
+    m_spinner->setAttribute(Qt::WA_TransparentForMouseEvents);
     m_spinner->hide();
     setMinimumHeight(46);
     setCursor(Qt::PointingHandCursor);

@@ -9,7 +9,7 @@ class QVBoxLayout;
 
 namespace sorvik {
 
-class SpinnerWidget;
+class ArcSpinner;
 
 // A text field with an icon at its start, under its label.
 QLineEdit *addAuthField(QVBoxLayout *form, const QString &label, const QString &iconPath, const QString &objectName);
@@ -34,7 +34,7 @@ protected:
 private:
     QString m_text;
     bool m_busy = false;
-    SpinnerWidget *m_spinner;
+    ArcSpinner *m_spinner;
 };
 
 // A thin line with words in its middle ("New to Sorvik ERP?").
