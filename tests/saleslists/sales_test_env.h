@@ -1,96 +1,38 @@
 #pragma once
 
 #include "backend/backend_client.h"
-#include "backend/backend_error.h"
-#include "backend/embedded/embedded_backend.h"
 #include "core/app_globals.h"
+#include "support/await.h"
+#include "support/test_backend.h"
 
-#include <QCoro/QCoroTask>
 #include <QJsonObject>
-#include <QTemporaryDir>
 #include <QTest>
 
-#include <memory>
-#include <optional>
-
 namespace sorvik::test {
-
-// A task's value or the BackendError it threw (QCoro::waitFor never returns
-// when a task throws, so tests wait through this).
-template <typename T> struct Result
-{
-    std::optional<T> value;
-    std::optional<backend::BackendError> error;
-};
-
-template <typename T> QCoro::Task<Result<T>> catching(QCoro::Task<T> task)
-{
-    Result<T> result;
-    try {
-        result.value = co_await std::move(task);
-    } catch (const backend::BackendError &error) {
-        result.error = error;
-    }
-    co_return result;
-}
-
-inline QCoro::Task<std::optional<backend::BackendError>> catchingVoid(QCoro::Task<void> task)
-{
-    try {
-        co_await std::move(task);
-    } catch (const backend::BackendError &error) {
-        co_return error;
-    }
-    co_return std::nullopt;
-}
-
-template <typename T> Result<T> await(QCoro::Task<T> task)
-{
-    return QCoro::waitFor(catching(std::move(task)));
-}
-
-inline std::optional<backend::BackendError> awaitVoid(QCoro::Task<void> task)
-{
-    return QCoro::waitFor(catchingVoid(std::move(task)));
-}
 
 // The real schema on a temporary folder, installed as the process's backend,
 // with one company chosen (owner mode).
 struct SalesTestEnv
 {
-    QTemporaryDir dir;
-    std::shared_ptr<backend::embedded::EmbeddedBackend> embedded;
-    QString companyId;
+    TestBackend backendOnDisk;
+    QString companyId = createTestCompany(QStringLiteral("Asha Medicals"));
 
     SalesTestEnv()
     {
-        embedded = std::make_shared<backend::embedded::EmbeddedBackend>(dir.path());
-        backend::setBackend(embedded);
-        companyId = insert(
-            QStringLiteral("companies"), { { QStringLiteral("name"), QStringLiteral("Asha Medicals") } });
         AppGlobals::currentCompanyId = companyId;
         AppGlobals::clearStaff();
     }
-    ~SalesTestEnv()
-    {
-        AppGlobals::currentCompanyId.reset();
-        backend::setBackend(nullptr);
-    }
+    ~SalesTestEnv() { AppGlobals::currentCompanyId.reset(); }
 
     backend::Records rows(const backend::Query &query)
     {
-        auto result = await(query.execute());
-        if (result.error)
-            qFatal("unexpected backend error: %s", result.error->what());
-        return *result.value;
+        return awaitOrFail(query.execute(), QStringLiteral("read"));
     }
 
     backend::Record row(const QString &table, const QString &id)
     {
-        auto result = await(backend::backend().from(table).select().eq(QStringLiteral("id"), id).single());
-        if (result.error)
-            qFatal("unexpected backend error: %s", result.error->what());
-        return *result.value;
+        return awaitOrFail(
+            backend::backend().from(table).select().eq(QStringLiteral("id"), id).single(), table);
     }
 
     double number(const QString &table, const QString &id, const QString &column)
@@ -100,11 +42,9 @@ struct SalesTestEnv
 
     QString insert(const QString &table, backend::Record values)
     {
-        auto result
-            = await(backend::backend().from(table).insert(values).select(QStringLiteral("id")).single());
-        if (result.error)
-            qFatal("unexpected backend error: %s", result.error->what());
-        return result.value->value(QStringLiteral("id")).toString();
+        const backend::Record written = awaitOrFail(
+            backend::backend().from(table).insert(values).select(QStringLiteral("id")).single(), table);
+        return written.value(QStringLiteral("id")).toString();
     }
 
     QString customer(const QString &name, double balance)

@@ -16,8 +16,8 @@
 
 using namespace sorvik;
 using namespace sorvik::sales;
-using sorvik::test::await;
-using sorvik::test::awaitVoid;
+using sorvik::test::awaitOrFail;
+using sorvik::test::failureOf;
 using sorvik::test::SalesTestEnv;
 
 namespace {
@@ -79,13 +79,13 @@ void TestSalesListLogic::thisMonthCoversItsLastMillisecond()
     env.sale("INV-3", first.addMonths(1).toString(Qt::ISODate) + "T00:00:00.000", 30);
     env.sale("INV-4", first.addDays(-1).toString(Qt::ISODate) + "T23:59:59.999", 40);
 
-    auto result = await(fetchSalesOfPeriod(env.companyId, "This Month", today));
-    QVERIFY(!result.error);
-    QCOMPARE(numbersOf(*result.value, "bill_number"), QStringList({ "INV-2", "INV-1" }));
+    const backend::Records month
+        = awaitOrFail(fetchSalesOfPeriod(env.companyId, "This Month", today), "read");
+    QCOMPARE(numbersOf(month, "bill_number"), QStringList({ "INV-2", "INV-1" }));
 
-    auto all = await(fetchSalesOfPeriod(env.companyId, "All Time", today));
-    QCOMPARE(numbersOf(*all.value, "bill_number"), QStringList({ "INV-3", "INV-2", "INV-1", "INV-4" }));
-    QCOMPARE(salesTotal(*all.value), 100.0);
+    const backend::Records all = awaitOrFail(fetchSalesOfPeriod(env.companyId, "All Time", today), "read");
+    QCOMPARE(numbersOf(all, "bill_number"), QStringList({ "INV-3", "INV-2", "INV-1", "INV-4" }));
+    QCOMPARE(salesTotal(all), 100.0);
 }
 
 void TestSalesListLogic::periodBounds_data()
@@ -189,7 +189,7 @@ void TestSalesListLogic::deleteGivesStockAndBalanceBack()
     env.saleLine(sale, item, untouched, 0, 0, 50); // nothing to give back
 
     const auto error
-        = awaitVoid(SaleDeleter::deleteSale(saleRow(env, sale), env.companyId, SaleDeleteSource(source)));
+        = failureOf(SaleDeleter::deleteSale(saleRow(env, sale), env.companyId, SaleDeleteSource(source)));
     QVERIFY2(!error, error ? error->what() : "");
     QCOMPARE(env.number("batches", batch, "batch_stock"), 16.0);
     QCOMPARE(env.number("batches", untouched, "batch_stock"), 4.0);
@@ -208,9 +208,9 @@ void TestSalesListLogic::deletingTwiceIsRefusedAndChangesNothing()
     const QString sale = env.sale("INV-7", "2025-03-01T10:00:00.000", 250, customer);
     env.saleLine(sale, item, batch, 5, 1, 50);
     const backend::Record row = saleRow(env, sale);
-    QVERIFY(!awaitVoid(SaleDeleter::deleteSale(row, env.companyId, SaleDeleteSource::List)));
+    QVERIFY(!failureOf(SaleDeleter::deleteSale(row, env.companyId, SaleDeleteSource::List)));
 
-    const auto error = awaitVoid(SaleDeleter::deleteSale(row, env.companyId, SaleDeleteSource::List));
+    const auto error = failureOf(SaleDeleter::deleteSale(row, env.companyId, SaleDeleteSource::List));
     QVERIFY(error);
     QCOMPARE(error->message(), kSaleDeleteRefused);
     QCOMPARE(env.number("batches", batch, "batch_stock"), 16.0);
@@ -224,10 +224,12 @@ void TestSalesListLogic::deleteReversesTheStoredTotalNotAStaleCopy()
     const QString sale = env.sale("INV-7", "2025-03-01T10:00:00.000", 100, customer);
     const backend::Record opened = saleRow(env, sale);
     // Edited after the screen read it: the balance then carried 150.
-    QVERIFY(!await(
-        backend::backend().from("sale_bills").update({ { "total_amount", 150.0 } }).eq("id", sale).execute())
-                 .error);
-    QVERIFY(!awaitVoid(SaleDeleter::deleteSale(opened, env.companyId, SaleDeleteSource::Detail)));
+    QVERIFY(!failureOf(backend::backend()
+                           .from("sale_bills")
+                           .update({ { "total_amount", 150.0 } })
+                           .eq("id", sale)
+                           .execute()));
+    QVERIFY(!failureOf(SaleDeleter::deleteSale(opened, env.companyId, SaleDeleteSource::Detail)));
     QCOMPARE(env.number("parties", customer, "balance"), 350.0);
 }
 
@@ -241,9 +243,7 @@ void TestSalesListLogic::detailLinesComeInOneReadWithTheirNames()
     env.insert("sale_bill_items",
         { { "sale_bill_id", sale }, { "item_id", item }, { "quantity", 1.0 }, { "total_price", 9.0 } });
 
-    auto result = await(fetchSaleDetailLines(sale));
-    QVERIFY(!result.error);
-    const backend::Records lines = *result.value;
+    const backend::Records lines = awaitOrFail(fetchSaleDetailLines(sale), "read lines");
     QCOMPARE(lines.size(), 2);
     QCOMPARE(lines[0].value("item_name").toString(), QStringLiteral("Paracetamol"));
     QCOMPARE(lines[0].value("hsn").toString(), QStringLiteral("3004"));
@@ -341,20 +341,19 @@ void TestSalesListLogic::creditNoteSaveGivesStockBackAndLowersBalance()
     draft.returnDate = QDateTime(QDate(2025, 1, 15), QTime(0, 0));
     draft.lines = { SalesReturnLine::make(item, "Paracetamol", batch, "B1", 2, 50, 0),
         SalesReturnLine::make(loose, "Bandage", std::nullopt, "-", 1, 0, 0) };
-    auto saved = await(SalesReturnSaver::save(draft, env.companyId));
-    QVERIFY2(!saved.error, saved.error ? saved.error->what() : "");
+    const QString saved = awaitOrFail(SalesReturnSaver::save(draft, env.companyId), "save");
 
     QCOMPARE(env.number("batches", batch, "batch_stock"), 5.0);
     QCOMPARE(env.number("items", item, "current_stock"), 12.0);
     QCOMPARE(env.number("items", loose, "current_stock"), 0.0);
     QCOMPARE(env.number("parties", customer, "balance"), 400.0);
-    const backend::Record note = env.row("sales_returns", *saved.value);
+    const backend::Record note = env.row("sales_returns", saved);
     QVERIFY(QRegularExpression("^CR-\\d{6}$").match(note.value("return_number").toString()).hasMatch());
     QCOMPARE(note.value("return_date").toString(), QStringLiteral("2025-01-15T00:00:00.000"));
     QCOMPARE(note.value("total_amount").toDouble(), 100.0);
     QCOMPARE(note.value("company_id").toString(), env.companyId);
     const backend::Records lines
-        = env.rows(backend::backend().from("sales_return_items").select().eq("return_id", *saved.value));
+        = env.rows(backend::backend().from("sales_return_items").select().eq("return_id", saved));
     QCOMPARE(lines.size(), 2);
     QVERIFY(lines[1].value("batch_id").isNull());
     QCOMPARE(SalesReturnSaver::successMessage(false), QStringLiteral("Credit Note saved successfully!"));
@@ -372,30 +371,24 @@ void TestSalesListLogic::creditNoteEditMovesToAnotherCustomer()
     draft.returnNumber = "CR-000001";
     draft.customer = QJsonObject { { "id", a } };
     draft.lines = { SalesReturnLine::make(item, "Paracetamol", batch, "B1", 2, 50, 0) };
-    auto saved = await(SalesReturnSaver::save(draft, env.companyId));
-    QVERIFY(saved.value);
+    const QString saved = awaitOrFail(SalesReturnSaver::save(draft, env.companyId), "save");
     QCOMPARE(env.number("parties", a, "balance"), 400.0);
     QCOMPARE(env.number("batches", batch, "batch_stock"), 5.0);
 
-    auto loaded = await(loadSalesReturnDraft(*saved.value));
-    QVERIFY(loaded.value);
-    SalesReturnDraft edit = *loaded.value;
+    SalesReturnDraft edit = awaitOrFail(loadSalesReturnDraft(saved), "load");
     QCOMPARE(edit.customer->value("id").toString(), a);
     QCOMPARE(edit.lines.size(), 1);
     QCOMPARE(edit.lines[0].batchNo, QStringLiteral("B1"));
     edit.customer = QJsonObject { { "id", b } };
     edit.lines[0] = SalesReturnLine::make(item, "Paracetamol", batch, "B1", 1, 30, 0);
-    auto updated = await(SalesReturnSaver::save(edit, env.companyId));
-    QVERIFY2(!updated.error, updated.error ? updated.error->what() : "");
-    QCOMPARE(*updated.value, *saved.value);
+    QCOMPARE(awaitOrFail(SalesReturnSaver::save(edit, env.companyId), "update"), saved);
 
     QCOMPARE(env.number("parties", a, "balance"), 500.0);
     QCOMPARE(env.number("parties", b, "balance"), 270.0);
     QCOMPARE(env.number("batches", batch, "batch_stock"), 4.0);
     QCOMPARE(env.number("items", item, "current_stock"), 4.0);
     QCOMPARE(
-        env.rows(backend::backend().from("sales_return_items").select().eq("return_id", *saved.value)).size(),
-        1);
+        env.rows(backend::backend().from("sales_return_items").select().eq("return_id", saved)).size(), 1);
     QCOMPARE(SalesReturnSaver::successMessage(true), QStringLiteral("Credit Note updated successfully!"));
 }
 
@@ -410,9 +403,9 @@ void TestSalesListLogic::creditNoteSaveThatFailsWritesNothing()
     draft.customer = QJsonObject { { "id", customer } };
     draft.lines = { SalesReturnLine::make(item, "Paracetamol", batch, "B1", 2, 50, 0),
         SalesReturnLine::make("no-such-item", "Ghost", std::nullopt, "-", 1, 10, 0) };
-    auto saved = await(SalesReturnSaver::save(draft, env.companyId));
-    QVERIFY(saved.error);
-    QCOMPARE(saved.error->code(), QStringLiteral("23503"));
+    const auto failure = failureOf(SalesReturnSaver::save(draft, env.companyId));
+    QVERIFY(failure);
+    QCOMPARE(failure->code(), QStringLiteral("23503"));
     QVERIFY(env.rows(backend::backend().from("sales_returns").select()).isEmpty());
     QCOMPARE(env.number("batches", batch, "batch_stock"), 3.0);
     QCOMPARE(env.number("parties", customer, "balance"), 500.0);
@@ -428,16 +421,13 @@ void TestSalesListLogic::creditNoteEditUndoStopsAtZero()
     draft.returnNumber = "CR-1";
     draft.customer = QJsonObject { { "id", customer } };
     draft.lines = { SalesReturnLine::make(item, "Paracetamol", batch, "B1", 2, 50, 0) };
-    auto saved = await(SalesReturnSaver::save(draft, env.companyId));
-    QVERIFY(saved.value);
+    const QString saved = awaitOrFail(SalesReturnSaver::save(draft, env.companyId), "save");
     // Sold elsewhere meanwhile: the batch now holds less than the note returned.
-    QVERIFY(!await(
-        backend::backend().from("batches").update({ { "batch_stock", 1.0 } }).eq("id", batch).execute())
-                 .error);
+    QVERIFY(!failureOf(
+        backend::backend().from("batches").update({ { "batch_stock", 1.0 } }).eq("id", batch).execute()));
 
-    draft.returnId = *saved.value;
-    auto updated = await(SalesReturnSaver::save(draft, env.companyId));
-    QVERIFY(updated.value);
+    draft.returnId = saved;
+    awaitOrFail(SalesReturnSaver::save(draft, env.companyId), "update");
     QCOMPARE(env.number("batches", batch, "batch_stock"), 2.0);
     QCOMPARE(env.number("items", item, "current_stock"), 2.0);
     QCOMPARE(env.number("parties", customer, "balance"), 400.0); // an unchanged edit keeps the balance
@@ -468,16 +458,15 @@ void TestSalesListLogic::creditNoteDeleteReversesIt()
     draft.returnNumber = "CR-1";
     draft.customer = QJsonObject { { "id", customer } };
     draft.lines = { SalesReturnLine::make(item, "Paracetamol", batch, "B1", 2, price, 0) };
-    auto saved = await(SalesReturnSaver::save(draft, env.companyId));
-    QVERIFY(saved.value);
+    const QString saved = awaitOrFail(SalesReturnSaver::save(draft, env.companyId), "save");
 
-    const backend::Record note = env.row("sales_returns", *saved.value);
-    QVERIFY(!awaitVoid(SalesReturnDeleter::deleteReturn(note, env.companyId)));
+    const backend::Record note = env.row("sales_returns", saved);
+    QVERIFY(!failureOf(SalesReturnDeleter::deleteReturn(note, env.companyId)));
     QCOMPARE(env.number("batches", batch, "batch_stock"), batchAfter);
     QCOMPARE(env.number("items", item, "current_stock"), batchAfter);
     QCOMPARE(env.number("parties", customer, "balance"), balanceAfter);
 
-    const auto again = awaitVoid(SalesReturnDeleter::deleteReturn(note, env.companyId));
+    const auto again = failureOf(SalesReturnDeleter::deleteReturn(note, env.companyId));
     QVERIFY(again);
     QCOMPARE(again->message(), kSalesReturnDeleteRefused);
     QCOMPARE(env.number("parties", customer, "balance"), balanceAfter);

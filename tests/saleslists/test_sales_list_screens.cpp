@@ -147,11 +147,11 @@ void TestSalesListScreens::deleteFromOptionsGivesStockBack()
     view->clicked(view->model()->index(0, 0));
     QTRY_VERIFY(env.topOverlay() && env.topOverlay()->objectName() == "saleOptionsSheet");
     QVERIFY(env.clickInOverlay("deleteBillButton"));
-    QTRY_VERIFY(env.topOverlay() && env.topOverlay()->objectName() == "confirmDeleteDialog");
+    QTRY_VERIFY(env.topOverlay() && env.topOverlay()->objectName() == "confirmDialog");
     QCOMPARE(labelText(env.topOverlay(), "confirmText"),
         QStringLiteral("Are you sure you want to delete this invoice? This action cannot be undone."));
     QSignalSpy fetched(list, &SalesListScreen::salesFetched);
-    QVERIFY(env.clickInOverlay("confirmDeleteButton"));
+    QVERIFY(env.clickInOverlay("confirmActionButton"));
     QTRY_VERIFY(env.snacks().contains("Invoice deleted"));
     QTRY_VERIFY(fetched.count() > 0);
     QTRY_VERIFY(env.navigator->openOverlays().isEmpty()); // the wait dialog closed
@@ -169,7 +169,7 @@ void TestSalesListScreens::deletingAnAlreadyDeletedInvoiceIsRefused()
     SalesListScreen *list = openList(env);
     const backend::Record row = list->shownRows().first();
     QSignalSpy fetched(list, &SalesListScreen::salesFetched);
-    QVERIFY(!test::await(backend::backend().from("sale_bills").remove().eq("id", sale).execute()).error);
+    QVERIFY(!test::failureOf(backend::backend().from("sale_bills").remove().eq("id", sale).execute()));
     QVERIFY(fetched.wait(5000)); // the realtime delete
     fetched.clear();
 
@@ -294,7 +294,7 @@ void TestSalesListScreens::detailDeleteClosesWithTrue()
     QTRY_VERIFY(env.topOverlay());
     QCOMPARE(labelText(env.topOverlay(), "confirmText"),
         QStringLiteral("Delete invoice #INV-42? This cannot be undone."));
-    QVERIFY(env.clickInOverlay("confirmDeleteButton"));
+    QVERIFY(env.clickInOverlay("confirmActionButton"));
     QCOMPARE(QCoro::waitFor(closed), QVariant(true));
     QVERIFY(env.snacks().contains("Invoice deleted, stock and balance restored"));
     QCOMPARE(env.number("batches", batch, "batch_stock"), 12.0);
@@ -320,14 +320,14 @@ void TestSalesListScreens::detailEditRenewsLinesButKeepsItsHeader()
     detail->findChild<QPushButton *>("editButton")->click();
     QTRY_COMPARE(env.navigator->topScreen()->objectName(), QStringLiteral("addSaleScreen"));
     auto *editor = qobject_cast<AddSaleScreen *>(env.navigator->topScreen());
-    QVERIFY(!test::awaitVoid(editor->whenLoaded()));
+    QVERIFY(!test::failureOf(editor->whenLoaded()));
     QCOMPARE(editor->state().lines.size(), 1);
     SaleItemRow line = editor->state().lines.first();
     line.quantity = 3;
     line.totalPrice = 150;
     editor->replaceLine(0, line);
     fetched.clear();
-    QVERIFY(!test::awaitVoid(editor->_saveSaleBill(false)));
+    QVERIFY(!test::failureOf(editor->_saveSaleBill(false)));
     QVERIFY(fetched.wait(5000));
     QCOMPARE(env.navigator->topScreen(), detail);
     QCOMPARE(labelText(detail, "lineDetails"), QStringLiteral("Batch: B1 | Qty: 3 + 0 free"));

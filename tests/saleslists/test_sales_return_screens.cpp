@@ -268,7 +268,7 @@ void TestSalesReturnScreens::deleteFromTheListReversesTheNote()
     QTRY_VERIFY(env.topOverlay());
     QCOMPARE(labelText(env.topOverlay(), "confirmText"),
         QStringLiteral("Delete CR-000001? Stock and balance will be reversed."));
-    QVERIFY(env.clickInOverlay("confirmDeleteButton"));
+    QVERIFY(env.clickInOverlay("confirmActionButton"));
     QVERIFY(fetched.wait(5000));
     QVERIFY(env.snacks().contains("Credit note deleted"));
     QCOMPARE(list->allNotes().size(), 0);

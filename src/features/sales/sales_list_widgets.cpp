@@ -1,6 +1,7 @@
 #include "features/sales/sales_list_widgets.h"
 
-#include "features/auth/spinner_widget.h"
+#include "shared/desktop/confirm_dialog.h"
+#include "shared/desktop/loader_parts.h"
 #include "shared/desktop/navigator.h"
 
 #include <QDialog>
@@ -104,38 +105,16 @@ QWidget *makeLoadingSpinner(const QString &objectName)
     box->setObjectName(objectName);
     auto *layout = new QVBoxLayout(box);
     layout->addStretch(1);
-    layout->addWidget(new SpinnerWidget(QColor(QStringLiteral("#673AB7")), 32), 0, Qt::AlignHCenter);
+    layout->addWidget(new ArcSpinner(32, QColor(QStringLiteral("#673AB7")), 1000), 0, Qt::AlignHCenter);
     layout->addStretch(1);
     return box;
 }
 
 QCoro::Task<bool> confirmDelete(QString title, QString text)
 {
-    auto *dialog = new QDialog;
-    dialog->setObjectName(QStringLiteral("confirmDeleteDialog"));
-    dialog->setWindowTitle(title);
-    auto *layout = new QVBoxLayout(dialog);
-    auto *heading = new QLabel(title);
-    heading->setStyleSheet(QStringLiteral("font-size: 18px; font-weight: 700;"));
-    auto *body = new QLabel(text);
-    body->setObjectName(QStringLiteral("confirmText"));
-    body->setWordWrap(true);
-    layout->addWidget(heading);
-    layout->addWidget(body);
-    auto *buttons = new QHBoxLayout;
-    buttons->addStretch(1);
-    auto *cancel = new QPushButton(QStringLiteral("Cancel"));
-    cancel->setObjectName(QStringLiteral("cancelButton"));
-    auto *remove = makeFilledButton(
-        QStringLiteral("Delete"), QStringLiteral("#E53935"), QStringLiteral("confirmDeleteButton"));
-    buttons->addWidget(cancel);
-    buttons->addWidget(remove);
-    layout->addLayout(buttons);
-    QObject::connect(cancel, &QPushButton::clicked, dialog, &QDialog::reject);
-    QObject::connect(remove, &QPushButton::clicked, dialog, &QDialog::accept);
-    auto showDialogTask = Navigator::instance().showDialog(dialog);
-    const QVariant result = co_await showDialogTask;
-    co_return result.toBool();
+    auto confirmation
+        = askConfirmation(title, text, QStringLiteral("Delete"), QColor(QStringLiteral("#E53935")));
+    co_return co_await confirmation;
 }
 
 } // namespace sorvik::sales

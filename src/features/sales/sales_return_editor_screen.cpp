@@ -5,7 +5,6 @@
 #include "core/debug_log.h"
 #include "core/number_format.h"
 #include "core/staff_permissions.h"
-#include "features/auth/spinner_widget.h"
 #include "features/sales/sales_list_errors.h"
 #include "features/sales/sales_list_values.h"
 #include "features/sales/sales_list_widgets.h"
@@ -14,6 +13,7 @@
 #include "features/sales/sales_return_saver.h"
 #include "features/sales/sales_return_sheets.h"
 #include "shared/desktop/focus_release.h"
+#include "shared/desktop/loader_parts.h"
 #include "shared/desktop/navigator.h"
 #include "shared/desktop/screen_guard.h"
 #include "shared/desktop/snack_bar.h"
@@ -154,7 +154,7 @@ void AddSalesReturnScreen::buildEditor()
         = makeSalesTitleBar(editing ? QStringLiteral("Edit Sales Return") : QStringLiteral("Sales Return"),
             QStringLiteral("Credit Note"), &back);
     connect(back, &QToolButton::clicked, this, [this] { Navigator::instance().pop(this); });
-    auto *barSpinner = new SpinnerWidget(QColor(kAccent), 18);
+    auto *barSpinner = new ArcSpinner(18, QColor(kAccent), 1000);
     bar->layout()->addWidget(barSpinner);
     m_busyControls << barSpinner;
     auto *printButton = new QToolButton;
@@ -236,7 +236,7 @@ void AddSalesReturnScreen::buildEditor()
     connect(m_notes, &QPlainTextEdit::textChanged, this, [this] { m_draft.notes = m_notes->toPlainText(); });
 
     auto *bottom = new QHBoxLayout;
-    auto *bottomSpinner = new SpinnerWidget(QColor(kAccent), 28);
+    auto *bottomSpinner = new ArcSpinner(28, QColor(kAccent), 1000);
     bottom->addWidget(bottomSpinner, 1, Qt::AlignHCenter);
     m_busyControls << bottomSpinner;
     auto *save = new QPushButton(saveText);
