@@ -5,6 +5,7 @@
 #include "core/app_globals.h"
 #include "core/debug_log.h"
 #include "core/number_format.h"
+#include "features/sales/sale_item_row.h"
 #include "features/sales/sales_list_values.h"
 
 #include <QDateTime>
@@ -38,14 +39,7 @@ backend::Record saleDetailLine(backend::Record line)
     if (itemValue.isObject()) {
         const QJsonObject item = itemValue.toObject();
         line.insert(QStringLiteral("item_name"), orDash(textOf(item.value(QStringLiteral("name")))));
-        QString hsn;
-        for (const char *column : { "hsn_sac", "hsn", "hsn_code" }) {
-            const QJsonValue value = item.value(QLatin1String(column));
-            if (!value.isNull() && !value.isUndefined()) {
-                hsn = textOf(value);
-                break;
-            }
-        }
+        const QString hsn = itemHsn(item).value_or(QString());
         line.insert(QStringLiteral("hsn"), orDash(hsn));
     } else {
         line.insert(QStringLiteral("item_name"), QStringLiteral("-"));

@@ -1,27 +1,17 @@
 #include "features/sales/sales_list_values.h"
 
-#include "core/number_format.h"
+#include "features/sales/sale_item_row.h"
 
 namespace sorvik::sales {
 
 double numberOf(const QJsonValue &value)
 {
-    if (value.isDouble())
-        return value.toDouble();
-    if (value.isString())
-        return fmt::parseNumber(value.toString(), 0);
-    return 0;
+    return toDouble(value);
 }
 
 QString textOf(const QJsonValue &value)
 {
-    if (value.isString())
-        return value.toString();
-    if (value.isDouble())
-        return fmt::asStored(value.toDouble());
-    if (value.isBool())
-        return value.toBool() ? QStringLiteral("true") : QStringLiteral("false");
-    return {};
+    return optionalText(value).value_or(QString());
 }
 
 QString datePart(const QJsonValue &value)
