@@ -1,0 +1,436 @@
+#include "features/dashboard/home_screen.h"
+
+#include "core/app_globals.h"
+#include "core/period_presets.h"
+#include "core/staff_permissions.h"
+#include "features/auth/company_selection_screen.h"
+#include "features/dashboard/animated_sidebar.h"
+#include "features/dashboard/home_dialogs.h"
+#include "features/dashboard/home_session_actions.h"
+#include "features/placeholders/cash_in_hand_screen.h"
+#include "features/placeholders/expenses_list_screen.h"
+#include "features/placeholders/payments_list_screen.h"
+#include "features/placeholders/pending_screens.h"
+#include "features/placeholders/purchase_list_screen.h"
+#include "features/placeholders/purchase_returns_list_screen.h"
+#include "features/placeholders/reports_screen.h"
+#include "features/placeholders/sales_list_screen.h"
+#include "features/placeholders/sales_returns_list_screen.h"
+#include "features/placeholders/settings_screen.h"
+#include "features/placeholders/staff_list_screen.h"
+#include "shared/desktop/navigator.h"
+#include "shared/desktop/responsive.h"
+#include "shared/desktop/screen_guard.h"
+
+#include <QComboBox>
+#include <QFrame>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QMouseEvent>
+#include <QScrollArea>
+#include <QTimer>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+namespace sorvik {
+
+namespace {
+
+constexpr int kSidebarWidth = 300;
+constexpr int kTopBarHeight = 72;
+constexpr int kContentMaxWidth = 1360;
+
+// The dimmed area behind the drawer; a click outside the drawer closes it.
+class DrawerScrim : public QWidget
+{
+public:
+    DrawerScrim(QWidget *parent, std::function<void()> onOutsideClick)
+        : QWidget(parent)
+        , m_onOutsideClick(std::move(onOutsideClick))
+    {
+        setObjectName(QStringLiteral("drawerScrim"));
+        setAttribute(Qt::WA_StyledBackground);
+        setStyleSheet(QStringLiteral("QWidget#drawerScrim { background: rgba(15, 23, 42, 110); }"));
+    }
+
+protected:
+    void mousePressEvent(QMouseEvent *event) override
+    {
+        if (event->position().x() > kSidebarWidth)
+            QTimer::singleShot(0, this, m_onOutsideClick);
+    }
+
+private:
+    std::function<void()> m_onOutsideClick;
+};
+
+QToolButton *iconButton(const QString &glyph, const QString &tooltip, const QString &objectName, QWidget *parent)
+{
+    auto *button = new QToolButton(parent);
+    button->setObjectName(objectName);
+    button->setText(glyph);
+    button->setToolTip(tooltip);
+    button->setAutoRaise(true);
+    button->setMinimumSize(36, 36);
+    return button;
+}
+
+// Centres its one child and caps its width.
+QWidget *centredAndCapped(QWidget *child, int maxWidth)
+{
+    auto *holder = new QWidget;
+    child->setParent(holder);
+    child->setMaximumWidth(maxWidth);
+    auto *layout = new QHBoxLayout(holder);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(child);
+    return holder;
+}
+
+} // namespace
+
+HomeScreen::HomeScreen(QWidget *parent)
+    : QWidget(parent)
+    , m_title(AppGlobals::currentCompanyName.value_or(QStringLiteral("Sorvik ERP")))
+    , m_period(QStringLiteral("This Month"))
+{
+    setObjectName(QStringLiteral("HomeScreen"));
+    setAttribute(Qt::WA_StyledBackground);
+    setStyleSheet(QStringLiteral("QWidget#HomeScreen { background: #F1F5F9; }"));
+    setFocusPolicy(Qt::StrongFocus);
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+}
+
+AnimatedSidebar *HomeScreen::sidebar() const
+{
+    return m_fixedSidebar ? m_fixedSidebar : m_drawerSidebar;
+}
+
+void HomeScreen::showEvent(QShowEvent *event)
+{
+    QWidget::showEvent(event);
+    build();
+    if (m_opened)
+        return;
+    m_opened = true;
+    setFocus();
+    if (!AppGlobals::currentCompanyId) {
+        // Nothing to show without a company: back to the chooser.
+        QPointer<HomeScreen> self(this);
+        QTimer::singleShot(0, this, [self] {
+            if (stillShown(self)) {
+                if (Navigator *navigator = Navigator::current())
+                    navigator->replace(new CompanySelectionScreen(false));
+            }
+        });
+        return;
+    }
+    fetchDashboardData();
+}
+
+void HomeScreen::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    if (isVisible())
+        build();
+    placeDrawer();
+}
+
+void HomeScreen::build()
+{
+    const bool wide = Responsive::isDesktop(this);
+    if (m_wide == wide)
+        return;
+    m_wide = wide;
+    closeSidebarIfNeeded();
+    if (m_frame) {
+        layout()->removeWidget(m_frame);
+        m_frame->hide();
+        m_frame->deleteLater();
+    }
+    m_fixedSidebar = nullptr;
+    m_frame = wide ? buildWideLayout() : buildNarrowLayout();
+    layout()->addWidget(m_frame);
+}
+
+QWidget *HomeScreen::buildWideLayout()
+{
+    auto *frame = new QWidget(this);
+    frame->setObjectName(QStringLiteral("wideLayout"));
+    m_fixedSidebar = buildSidebar();
+    m_fixedSidebar->setParent(frame);
+    m_fixedSidebar->setFixedWidth(kSidebarWidth);
+
+    auto *scroll = new QScrollArea(frame);
+    scroll->setObjectName(QStringLiteral("contentScroll"));
+    scroll->setWidgetResizable(true);
+    scroll->setFrameShape(QFrame::NoFrame);
+    m_content = buildContent();
+    scroll->setWidget(centredAndCapped(m_content, kContentMaxWidth));
+
+    auto *column = new QVBoxLayout;
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+    column->addWidget(buildTopBar());
+    column->addWidget(scroll, 1);
+
+    auto *row = new QHBoxLayout(frame);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(0);
+    row->addWidget(m_fixedSidebar);
+    row->addLayout(column, 1);
+    return frame;
+}
+
+QWidget *HomeScreen::buildNarrowLayout()
+{
+    auto *frame = new QWidget(this);
+    frame->setObjectName(QStringLiteral("narrowLayout"));
+    auto *scroll = new QScrollArea(frame);
+    scroll->setObjectName(QStringLiteral("contentScroll"));
+    scroll->setWidgetResizable(true);
+    scroll->setFrameShape(QFrame::NoFrame);
+    auto *inner = new QWidget;
+    auto *innerLayout = new QVBoxLayout(inner);
+    innerLayout->setContentsMargins(0, 0, 0, 0);
+    innerLayout->setSpacing(0);
+    innerLayout->addWidget(buildDashboardHeader());
+    m_content = buildContent();
+    innerLayout->addWidget(m_content, 1);
+    scroll->setWidget(inner);
+    auto *layout = new QVBoxLayout(frame);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(scroll);
+    return frame;
+}
+
+QWidget *HomeScreen::buildTopBar()
+{
+    auto *bar = new QFrame;
+    bar->setObjectName(QStringLiteral("topBar"));
+    bar->setFixedHeight(kTopBarHeight);
+    bar->setStyleSheet(QStringLiteral("QFrame#topBar { background: white; border-bottom: 1px solid #E2E8F0; }"));
+    auto *title = new QLabel(AppGlobals::currentCompanyName.value_or(QStringLiteral("Sorvik ERP")), bar);
+    title->setObjectName(QStringLiteral("topBarTitle"));
+    title->setStyleSheet(QStringLiteral("font-size: 20px; font-weight: bold; color: #0F172A;"));
+    auto *updates = iconButton(QStringLiteral("⭳"), QStringLiteral("Check Updates"), QStringLiteral("checkUpdatesButton"), bar);
+    connect(updates, &QToolButton::clicked, this, &HomeScreen::checkForWindowsUpdate);
+    auto *refresh = iconButton(QStringLiteral("⟳"), QStringLiteral("Refresh"), QStringLiteral("refreshButton"), bar);
+    connect(refresh, &QToolButton::clicked, this, &HomeScreen::fetchDashboardData);
+    auto *period = new QComboBox(bar);
+    period->setObjectName(QStringLiteral("periodBox"));
+    period->addItems(periodPresetNames());
+    period->setCurrentText(m_period);
+    connect(period, &QComboBox::currentTextChanged, this, [this](const QString &chosen) {
+        m_period = chosen;
+        fetchDashboardData();
+    });
+    auto *layout = new QHBoxLayout(bar);
+    layout->setContentsMargins(24, 0, 24, 0);
+    layout->addWidget(title, 1);
+    layout->addWidget(updates);
+    layout->addWidget(refresh);
+    layout->addWidget(period);
+    return bar;
+}
+
+QWidget *HomeScreen::buildDashboardHeader()
+{
+    // Its greeting and period chips come with the dashboard view.
+    auto *header = new QFrame;
+    header->setObjectName(QStringLiteral("dashboardHeader"));
+    header->setStyleSheet(QStringLiteral("QFrame#dashboardHeader { background: #0F172A; }"
+                                         "QToolButton { color: white; font-size: 18px; }"));
+    auto *menu = iconButton(QStringLiteral("☰"), QStringLiteral("Menu"), QStringLiteral("menuButton"), header);
+    connect(menu, &QToolButton::clicked, this, &HomeScreen::openDrawer);
+    auto *title = new QLabel(AppGlobals::currentCompanyName.value_or(QStringLiteral("Sorvik ERP")), header);
+    title->setObjectName(QStringLiteral("headerTitle"));
+    title->setStyleSheet(QStringLiteral("color: white; font-size: 18px; font-weight: bold;"));
+    title->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    auto *refresh = iconButton(QStringLiteral("⟳"), QStringLiteral("Refresh"), QStringLiteral("refreshButton"), header);
+    connect(refresh, &QToolButton::clicked, this, &HomeScreen::fetchDashboardData);
+    auto *layout = new QHBoxLayout(header);
+    layout->setContentsMargins(12, 12, 12, 12);
+    layout->addWidget(menu);
+    layout->addWidget(title, 1);
+    layout->addWidget(refresh);
+    return header;
+}
+
+QWidget *HomeScreen::buildContent()
+{
+    if (m_loading) {
+        auto *skeleton = new QWidget;
+        skeleton->setObjectName(QStringLiteral("dashboardSkeleton"));
+        return skeleton;
+    }
+    if (StaffPermissions::hasAccess(QStringLiteral("dashboard"), QStringLiteral("view"))) {
+        auto *body = new QWidget;
+        body->setObjectName(QStringLiteral("dashboardBody"));
+        body->setMinimumHeight(200);
+        return body;
+    }
+    auto *welcome = new QLabel(QStringLiteral("Welcome to Sorvik ERP. Select an option from the sidebar to continue."));
+    welcome->setObjectName(QStringLiteral("welcomeText"));
+    welcome->setAlignment(Qt::AlignCenter);
+    welcome->setWordWrap(true);
+    welcome->setMinimumHeight(200);
+    welcome->setStyleSheet(QStringLiteral("color: #94A3B8; font-size: 15px;"));
+    return welcome;
+}
+
+AnimatedSidebar *HomeScreen::buildSidebar()
+{
+    auto *sidebar = new AnimatedSidebar(m_logo, m_title);
+    connect(sidebar, &AnimatedSidebar::entryActivated, this, &HomeScreen::openEntry);
+    connect(sidebar, &AnimatedSidebar::switchCompanyRequested, this, &HomeScreen::switchCompany);
+    connect(sidebar, &AnimatedSidebar::switchUserRequested, this, [this] { switchUser(); });
+    connect(sidebar, &AnimatedSidebar::logoutRequested, this, [this] { signOut(); });
+    return sidebar;
+}
+
+void HomeScreen::openDrawer()
+{
+    if (isWideLayout() || m_drawer)
+        return;
+    QPointer<HomeScreen> self(this);
+    m_drawer = new DrawerScrim(this, [self] {
+        if (self)
+            self->closeSidebarIfNeeded();
+    });
+    m_drawerSidebar = buildSidebar();
+    m_drawerSidebar->setParent(m_drawer);
+    placeDrawer();
+    m_drawer->show();
+    m_drawer->raise();
+    m_drawerSidebar->show();
+}
+
+void HomeScreen::placeDrawer()
+{
+    if (!m_drawer)
+        return;
+    m_drawer->setGeometry(rect());
+    m_drawerSidebar->setGeometry(0, 0, qMin(kSidebarWidth, width()), height());
+}
+
+void HomeScreen::closeSidebarIfNeeded()
+{
+    if (!m_drawer)
+        return;
+    m_drawer->hide();
+    m_drawer->deleteLater();
+    m_drawer = nullptr;
+    m_drawerSidebar = nullptr;
+}
+
+void HomeScreen::openEntry(SidebarTarget target)
+{
+    closeSidebarIfNeeded();
+    QWidget *screen = nullptr;
+    switch (target) {
+    case SidebarTarget::None:
+    case SidebarTarget::Dashboard:
+        return;
+    case SidebarTarget::SalesList: screen = new SalesListScreen; break;
+    case SidebarTarget::PurchaseList: screen = new PurchaseListScreen; break;
+    case SidebarTarget::ProductsList: screen = new ProductsListScreen; break;
+    case SidebarTarget::Parties: screen = new PartiesScreen; break;
+    case SidebarTarget::PaymentLogs: screen = new PaymentsListScreen(false); break;
+    case SidebarTarget::Expenses: screen = new ExpensesListScreen; break;
+    case SidebarTarget::CashInHand: screen = new CashInHandScreen; break;
+    case SidebarTarget::SalesReturns: screen = new SalesReturnsListScreen; break;
+    case SidebarTarget::PurchaseReturns: screen = new PurchaseReturnsListScreen; break;
+    case SidebarTarget::Reports: screen = new ReportsScreen; break;
+    case SidebarTarget::StaffAccounts: screen = new StaffListScreen; break;
+    case SidebarTarget::AppSettings: screen = new SettingsScreen; break;
+    }
+    // The main window stays underneath and reads nothing again on return.
+    if (Navigator *navigator = Navigator::current())
+        navigator->push(screen);
+    else
+        delete screen;
+}
+
+void HomeScreen::switchCompany()
+{
+    closeSidebarIfNeeded();
+    HomeSessionActions::switchCompany();
+    if (Navigator *navigator = Navigator::current())
+        navigator->replace(new CompanySelectionScreen(true));
+}
+
+QCoro::Task<void> HomeScreen::switchUser()
+{
+    QPointer<HomeScreen> self(this);
+    const SwitchUserOutcome outcome = co_await HomeSessionActions::switchUser();
+    if (!stillShown(self) || outcome == SwitchUserOutcome::Failed)
+        co_return;
+    closeSidebarIfNeeded();
+    Navigator *navigator = Navigator::current();
+    if (!navigator)
+        co_return;
+    if (outcome == SwitchUserOutcome::NoOtherUsers) {
+        co_await navigator->showDialog(new NoOtherUsersDialog);
+        co_return;
+    }
+    HomeSessionActions::leaveStaffForSwitch();
+    navigator->replace(new PinLoginScreen(true));
+}
+
+QCoro::Task<void> HomeScreen::signOut()
+{
+    QPointer<HomeScreen> self(this);
+    const bool signedOut = co_await HomeSessionActions::signOut();
+    if (signedOut && stillShown(self)) {
+        if (Navigator *navigator = Navigator::current())
+            navigator->replace(new LoginScreen);
+    }
+}
+
+QCoro::Task<std::optional<bool>> HomeScreen::showExitConfirmationDialog()
+{
+    Navigator *navigator = Navigator::current();
+    if (!navigator)
+        co_return std::nullopt;
+    const QVariant answer = co_await navigator->showDialog(new ExitAppDialog);
+    if (answer.typeId() == QMetaType::Bool)
+        co_return answer.toBool();
+    co_return std::nullopt;
+}
+
+QCoro::Task<void> HomeScreen::onBackRequest()
+{
+    QPointer<HomeScreen> self(this);
+    const std::optional<bool> exit = co_await showExitConfirmationDialog();
+    if (exit == true && stillShown(self))
+        window()->close();
+}
+
+void HomeScreen::keyPressEvent(QKeyEvent *event)
+{
+    // Esc is the back request of a desktop window. The wide layout has no
+    // guard; the narrow one closes its drawer first, then asks before exiting.
+    if (event->key() == Qt::Key_Escape && !isWideLayout()) {
+        event->accept();
+        if (m_drawer)
+            closeSidebarIfNeeded();
+        else
+            onBackRequest();
+        return;
+    }
+    QWidget::keyPressEvent(event);
+}
+
+void HomeScreen::fetchDashboardData()
+{
+}
+
+void HomeScreen::checkForWindowsUpdate()
+{
+}
+
+} // namespace sorvik
