@@ -1,29 +1,72 @@
 #include "app/app_paths.h"
+#include "app/app_theme.h"
+#include "app/deep_link_relay.h"
+#include "app/my_app.h"
+#include "app/my_http_overrides.h"
+#include "app/startup_session.h"
+#include "backend/backend_client.h"
+#include "backend/backend_error.h"
+#include "backend/embedded/embedded_backend.h"
+#include "backend/embedded_auth/embedded_auth.h"
+#include "backend/embedded_auth/preferences_session_store.h"
 #include "core/app_fonts.h"
+#include "core/debug_log.h"
+#include "core/preferences.h"
 
 #include <QApplication>
+#include <QCoro/QCoroTask>
 #include <QDir>
-#include <QLabel>
-#include <QMainWindow>
 
 int main(int argc, char *argv[])
 {
+    using namespace sorvik;
+
+    // 1. The UI binding.
     QApplication app(argc, argv);
     QApplication::setOrganizationName(QStringLiteral("Sorvik"));
     QApplication::setApplicationName(QStringLiteral("Sorvik ERP"));
     QApplication::setApplicationVersion(QStringLiteral(SORVIK_VERSION_FULL));
-    sorvik::installApplicationFont();
+    installApplicationFont();
+    applyAppTheme(app);
 
-    const QString dataDir = sorvik::resolveDataDir(QApplication::arguments());
+    // A second start hands its reset link to the running program and ends.
+    const std::optional<QUrl> link = deepLinkFromArguments(QApplication::arguments());
+    DeepLinkRelay relay(DeepLinkRelay::defaultServerName());
+    if (!relay.listen() && link && relay.sendToRunning(*link))
+        return 0;
+
+    // 2. Every HTTP client verifies certificates.
+    MyHttpOverrides::install();
+
+    // 3. The backend client with the session saved by an earlier run.
+    const QString dataDir = resolveDataDir(QApplication::arguments());
     QDir().mkpath(dataDir);
+    Preferences::setInstance(std::make_shared<Preferences>(QDir(dataDir).filePath(QStringLiteral("preferences.json"))));
+    try {
+        backend::EmbeddedAuthOptions options;
+        options.dataDir = dataDir;
+        auto auth = std::make_unique<backend::EmbeddedAuth>(
+            options, std::make_shared<backend::PreferencesSessionStore>(Preferences::instance()));
+        auto client = backend::embedded::openEmbeddedBackend(dataDir);
+        client->setAuth(std::move(auth));
+        backend::setBackend(client);
+    } catch (const backend::BackendError &e) {
+        logError(QStringLiteral("Error opening the database: "), e.toString());
+        return 1;
+    }
+    backend::AuthClient &auth = backend::backend().auth();
+    QCoro::waitFor(prepareSession(auth, link));
 
-    QMainWindow window;
-    window.setWindowTitle(QStringLiteral("Sorvik ERP"));
+    // 4. The root application.
+    MyApp window;
     window.resize(1280, 720);
     window.move(10, 10);
-    auto *label = new QLabel(QStringLiteral("Sorvik ERP\n%1").arg(dataDir));
-    label->setAlignment(Qt::AlignCenter);
-    window.setCentralWidget(label);
+    QObject::connect(&relay, &DeepLinkRelay::linkReceived, &window, [&window, &auth](const QUrl &received) {
+        window.showNormal();
+        window.raise();
+        window.activateWindow();
+        openRecoveryLink(auth, received);
+    });
     window.show();
     return app.exec();
 }

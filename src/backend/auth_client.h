@@ -37,7 +37,8 @@ public:
     virtual std::optional<AuthSession> currentSession() const = 0;
     virtual std::optional<AuthUser> currentUser() const = 0;
 
-    virtual QCoro::Task<AuthSession> signUp(const QString &email, const QString &password) = 0;
+    // No session when the service asks the user to confirm the address first.
+    virtual QCoro::Task<std::optional<AuthSession>> signUp(const QString &email, const QString &password) = 0;
     virtual QCoro::Task<AuthSession> signInWithPassword(const QString &email, const QString &password) = 0;
     virtual QCoro::Task<void> resetPasswordForEmail(const QString &email, const QString &redirectTo) = 0;
     // Turns a password-reset link into a recovery session.
@@ -50,6 +51,18 @@ public:
 
     // The last event, replayed to a listener that connects late.
     virtual std::optional<AuthEvent> lastEvent() const = 0;
+
+    // Connects `onEvent` to authStateChanged for as long as `context` lives and
+    // hands it the last event at once, so a late listener still sees a
+    // recovery that happened during start-up.
+    template<typename Callback>
+    QMetaObject::Connection listen(QObject *context, Callback onEvent)
+    {
+        auto connection = connect(this, &AuthClient::authStateChanged, context, onEvent);
+        if (const auto last = lastEvent())
+            onEvent(*last);
+        return connection;
+    }
 
 Q_SIGNALS:
     void authStateChanged(sorvik::backend::AuthEvent event);

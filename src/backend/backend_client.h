@@ -35,10 +35,15 @@ public:
     virtual AuthClient &auth() = 0;
     virtual StorageClient &storage() = 0;
 
-    // A new channel; call subscribe() after adding callbacks.
+    // A new channel; call subscribe() after adding callbacks. The channel
+    // lives while the caller holds it: keep the pointer, and call
+    // removeChannel() (or drop it) when the screen goes.
     virtual std::shared_ptr<Channel> channel(const QString &name) = 0;
     virtual void removeChannel(const std::shared_ptr<Channel> &channel) = 0;
 
+    // Waits for any open transaction to end first. A coroutine holding a
+    // transaction must make all its calls through it: a call through the
+    // client would wait for the transaction that the coroutine holds.
     virtual QCoro::Task<std::unique_ptr<Transaction>> begin() = 0;
 };
 

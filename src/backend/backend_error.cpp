@@ -24,3 +24,25 @@ QString BackendError::toString() const
 }
 
 } // namespace sorvik::backend
+
+#include <QRegularExpression>
+
+namespace sorvik::backend {
+
+std::optional<QString> rejectedColumnName(const BackendError &error)
+{
+    static const QRegularExpression patterns[] = {
+        QRegularExpression(QStringLiteral("'([^']+)' column")),
+        QRegularExpression(QStringLiteral("column '([^']+)'")),
+        QRegularExpression(QStringLiteral("column \"([^\"]+)\"")),
+        QRegularExpression(QStringLiteral("column (?:[A-Za-z_][A-Za-z0-9_]*\\.)+([A-Za-z_][A-Za-z0-9_]*)")),
+    };
+    for (const auto &pattern : patterns) {
+        const auto match = pattern.match(error.message());
+        if (match.hasMatch())
+            return match.captured(1);
+    }
+    return std::nullopt;
+}
+
+} // namespace sorvik::backend

@@ -3,6 +3,7 @@
 #include <QString>
 
 #include <exception>
+#include <optional>
 #include <string>
 
 namespace sorvik::backend {
@@ -30,5 +31,10 @@ private:
     QString m_hint;
     std::string m_what;
 };
+
+// The column a write was refused for, found in the message as "column 'X'",
+// "'X' column", "column \"X\"" or "column T.X". Writers that drop an unknown
+// column and retry use it.
+std::optional<QString> rejectedColumnName(const BackendError &error);
 
 } // namespace sorvik::backend

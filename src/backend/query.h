@@ -37,6 +37,10 @@ struct Order
 
 enum class Operation { Select, Insert, Update, Upsert, Delete };
 
+// What the caller expects back. A backend refuses (and undoes a write) when
+// single() meets other than one row, or maybeSingle() more than one.
+enum class ResultShape { Many, Single, MaybeSingle };
+
 // Everything one call says: plain data, copied into the task that runs it.
 struct QuerySpec
 {
@@ -49,6 +53,7 @@ struct QuerySpec
     QList<Filter> filters;
     QList<Order> orders;
     std::optional<int> limit;
+    ResultShape shape = ResultShape::Many;
 };
 
 // Runs a finished query. The embedded backend and the hosted one each provide
@@ -98,7 +103,9 @@ public:
 
     // All matching (or written) rows; a write without select() gives none.
     QCoro::Task<Records> execute() const;
-    // Exactly one row, else a BackendError (code "PGRST116").
+    // Exactly one row, else a BackendError (code "PGRST116"); a write that
+    // would return another count is undone. On a write without select(),
+    // these return the whole written row.
     QCoro::Task<Record> single() const;
     // One row or none; more than one is a BackendError (code "PGRST116").
     QCoro::Task<std::optional<Record>> maybeSingle() const;

@@ -1,0 +1,26 @@
+#include "app/app_routes.h"
+
+#include "app/startup_gate.h"
+#include "features/auth/company_selection_placeholder.h"
+#include "features/auth/reset_password_screen.h"
+#include "features/auth/sign_up_screen.h"
+
+namespace sorvik::routes {
+
+QWidget *build(const QString &name)
+{
+    if (name == kStartupGate)
+        return new StartupGate;
+    if (name == kLogin)
+        return new SignUpScreen;
+    if (name == kResetPassword)
+        return new ResetPasswordScreen;
+    return nullptr;
+}
+
+QWidget *companySelection(bool manualSelection)
+{
+    return new CompanySelectionPlaceholder(manualSelection);
+}
+
+} // namespace sorvik::routes

@@ -1,0 +1,79 @@
+#include "app/splash_view.h"
+
+#include "app/startup_gate_logic.h"
+
+#include <QPainter>
+#include <QPainterPath>
+#include <QSvgRenderer>
+#include <QVariantAnimation>
+
+namespace sorvik {
+
+SplashView::SplashView(int entranceMs, QWidget *parent)
+    : QWidget(parent)
+    , m_logo(new QSvgRenderer(QStringLiteral(":/images/logo.svg"), this))
+{
+    setObjectName(QStringLiteral("startupSplash"));
+    auto *entrance = new QVariantAnimation(this);
+    entrance->setStartValue(0.0);
+    entrance->setEndValue(1.0);
+    entrance->setDuration(entranceMs);
+    connect(entrance, &QVariantAnimation::valueChanged, this, [this](const QVariant &v) {
+        m_progress = v.toDouble();
+        update();
+    });
+    entrance->start();
+
+    auto *spinner = new QVariantAnimation(this);
+    spinner->setStartValue(0);
+    spinner->setEndValue(360);
+    spinner->setDuration(900);
+    spinner->setLoopCount(-1);
+    connect(spinner, &QVariantAnimation::valueChanged, this, [this](const QVariant &v) {
+        m_spin = v.toInt();
+        update();
+    });
+    spinner->start();
+}
+
+void SplashView::paintEvent(QPaintEvent *)
+{
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.fillRect(rect(), QColor(0xF5, 0xF8, 0xF6));
+
+    p.setOpacity(StartupGateLogic::fade(m_progress));
+    const double scale = StartupGateLogic::scale(m_progress);
+    p.translate(width() / 2.0, height() / 2.0);
+    p.scale(scale, scale);
+
+    // Column of tile, title, line and spinner, centred on the origin.
+    const QRectF tile(-48, -120, 96, 96);
+    for (int i = 6; i > 0; --i) { // soft shadow
+        p.setPen(Qt::NoPen);
+        p.setBrush(QColor(0, 0, 0, 5));
+        p.drawRoundedRect(tile.adjusted(-i, -i + 4, i, i + 4), 22 + i, 22 + i);
+    }
+    p.setBrush(Qt::white);
+    p.drawRoundedRect(tile, 22, 22);
+    m_logo->render(&p, tile.adjusted(16, 16, -16, -16));
+
+    QFont title = font();
+    title.setPixelSize(30);
+    title.setWeight(QFont::Black);
+    p.setFont(title);
+    p.setPen(QColor(0x21, 0x21, 0x21));
+    p.drawText(QRectF(-300, -8, 600, 44), Qt::AlignCenter, QStringLiteral("Sorvik ERP"));
+
+    QFont line = font();
+    line.setPixelSize(15);
+    p.setFont(line);
+    p.setPen(QColor(0x75, 0x75, 0x75));
+    p.drawText(QRectF(-300, 38, 600, 24), Qt::AlignCenter, QStringLiteral("Preparing your workspace..."));
+
+    p.setPen(QPen(QColor(0x43, 0xA0, 0x47), 3, Qt::SolidLine, Qt::RoundCap));
+    p.setBrush(Qt::NoBrush);
+    p.drawArc(QRectF(-12, 80, 24, 24), -m_spin * 16, 270 * 16);
+}
+
+} // namespace sorvik

@@ -1,0 +1,264 @@
+#include "backend/embedded/embedded_backend.h"
+
+#include "backend/auth_client.h"
+#include "backend/embedded/embedded_storage.h"
+#include "backend/embedded/event_loop_turn.h"
+#include "backend/embedded/query_engine.h"
+#include "backend/embedded/realtime_hub.h"
+#include "backend/embedded/schema_migrator.h"
+#include "backend/embedded/schema_registry.h"
+#include "backend/embedded/sqlite_database.h"
+
+#include <QDir>
+
+namespace sorvik::backend::embedded {
+
+// Everything the running calls share. Tasks hold it by shared_ptr, so it
+// outlives a backend destroyed while a call is pending.
+struct EmbeddedCore
+{
+    EmbeddedCore(const QString &dataDir, const QList<SchemaStep> &steps)
+        : dataDir(dataDir)
+        , databasePath(QDir(dataDir).filePath(QStringLiteral("sorvik.db")))
+        , db(openDatabase(dataDir, databasePath, steps))
+        , registry(steps)
+        , hub(&context)
+        , engine(*db, registry, [this](const QString &table) { return hub.wantsEvents(table); })
+        , lock(&context)
+        , storage(QDir(dataDir).filePath(QStringLiteral("storage")), &context)
+    {
+    }
+
+    static std::unique_ptr<SqliteDatabase> openDatabase(
+        const QString &dataDir, const QString &path, const QList<SchemaStep> &steps)
+    {
+        if (!QDir().mkpath(dataDir))
+            throw BackendError(QStringLiteral("Could not create the data folder %1").arg(dataDir));
+        try {
+            auto db = std::make_unique<SqliteDatabase>(path);
+            applySchemaSteps(*db, steps);
+            return db;
+        } catch (const SqliteFailure &failure) {
+            throw BackendError(
+                QStringLiteral("Could not open the database %1: %2").arg(path, failure.message()));
+        }
+    }
+
+    QString dataDir;
+    QString databasePath;
+    QObject context; // queued resumptions and deliveries die with it
+    std::unique_ptr<SqliteDatabase> db;
+    SchemaRegistry registry;
+    RealtimeHub hub;
+    QueryEngine engine;
+    TransactionLock lock;
+    EmbeddedStorage storage;
+    quint64 lastToken = 0;
+};
+
+namespace {
+
+// One open transaction's state, shared by its handle and its queries.
+struct TransactionState
+{
+    quint64 token = 0;
+    bool open = true;
+    QList<ChangeEvent> events; // delivered after commit, dropped on rollback
+};
+
+BackendError transactionEnded()
+{
+    return BackendError(QStringLiteral("The transaction has already ended"), QStringLiteral("25P01"));
+}
+
+void endTransaction(EmbeddedCore &core, TransactionState &state, bool commit)
+{
+    state.open = false;
+    try {
+        core.db->exec(commit ? QStringLiteral("COMMIT") : QStringLiteral("ROLLBACK"));
+    } catch (const SqliteFailure &failure) {
+        if (core.db->inTransaction()) {
+            try {
+                core.db->exec(QStringLiteral("ROLLBACK"));
+            } catch (const SqliteFailure &) {
+            }
+        }
+        core.lock.release();
+        if (commit)
+            throw BackendError(failure.message(), QStringLiteral("XX000"));
+        return;
+    }
+    core.lock.release();
+    if (commit)
+        core.hub.publish(state.events);
+    state.events.clear();
+}
+
+class CoreExecutor : public QueryExecutor
+{
+public:
+    CoreExecutor(std::shared_ptr<EmbeddedCore> core, std::shared_ptr<TransactionState> transaction)
+        : m_core(std::move(core))
+        , m_transaction(std::move(transaction))
+    {
+    }
+
+    QCoro::Task<Records> execute(QuerySpec spec) override
+    {
+        return run(m_core, m_transaction, std::move(spec));
+    }
+
+private:
+    static QCoro::Task<Records> run(
+        std::shared_ptr<EmbeddedCore> core, std::shared_ptr<TransactionState> transaction, QuerySpec spec)
+    {
+        co_await NextTurn { &core->context };
+        if (transaction) {
+            if (!transaction->open)
+                throw transactionEnded();
+            // SQLite ends a transaction by itself after some failures (a
+            // full disk); later steps must not run on their own.
+            if (!core->db->inTransaction()) {
+                endTransaction(*core, *transaction, false);
+                throw BackendError(QStringLiteral("The transaction was rolled back by the database"),
+                                   QStringLiteral("40000"));
+            }
+        } else {
+            while (core->lock.isHeld())
+                co_await core->lock.released();
+        }
+        EngineResult result = core->engine.run(spec);
+        if (transaction)
+            transaction->events += result.events;
+        else
+            core->hub.publish(result.events);
+        co_return std::move(result.rows);
+    }
+
+    std::shared_ptr<EmbeddedCore> m_core;
+    std::shared_ptr<TransactionState> m_transaction;
+};
+
+class EmbeddedTransaction : public Transaction
+{
+public:
+    EmbeddedTransaction(std::shared_ptr<EmbeddedCore> core, std::shared_ptr<TransactionState> state)
+        : m_core(std::move(core))
+        , m_state(std::move(state))
+        , m_executor(std::make_shared<CoreExecutor>(m_core, m_state))
+    {
+    }
+
+    ~EmbeddedTransaction() override
+    {
+        if (m_state->open)
+            endTransaction(*m_core, *m_state, false);
+    }
+
+    Query from(const QString &table) override { return Query(m_executor, table); }
+
+    QCoro::Task<void> commit() override { return finish(m_core, m_state, true); }
+    QCoro::Task<void> rollback() override { return finish(m_core, m_state, false); }
+
+private:
+    static QCoro::Task<void> finish(
+        std::shared_ptr<EmbeddedCore> core, std::shared_ptr<TransactionState> state, bool commit)
+    {
+        co_await NextTurn { &core->context };
+        if (!state->open) {
+            if (commit)
+                throw transactionEnded();
+            co_return;
+        }
+        endTransaction(*core, *state, commit);
+    }
+
+    std::shared_ptr<EmbeddedCore> m_core;
+    std::shared_ptr<TransactionState> m_state;
+    std::shared_ptr<CoreExecutor> m_executor;
+};
+
+QCoro::Task<std::unique_ptr<Transaction>> beginOn(std::shared_ptr<EmbeddedCore> core)
+{
+    co_await NextTurn { &core->context };
+    while (core->lock.isHeld())
+        co_await core->lock.released();
+    try {
+        core->db->exec(QStringLiteral("BEGIN IMMEDIATE"));
+    } catch (const SqliteFailure &failure) {
+        throw BackendError(failure.message(), QStringLiteral("XX000"));
+    }
+    auto state = std::make_shared<TransactionState>();
+    state->token = ++core->lastToken;
+    core->lock.acquire(state->token);
+    co_return std::make_unique<EmbeddedTransaction>(core, state);
+}
+
+} // namespace
+
+EmbeddedBackend::EmbeddedBackend(const QString &dataDir, const QList<SchemaStep> &steps)
+    : m_core(std::make_shared<EmbeddedCore>(dataDir, steps))
+{
+}
+
+EmbeddedBackend::~EmbeddedBackend() = default;
+
+Query EmbeddedBackend::from(const QString &table)
+{
+    return Query(std::make_shared<CoreExecutor>(m_core, nullptr), table);
+}
+
+AuthClient &EmbeddedBackend::auth()
+{
+    if (!m_auth)
+        throw BackendError(QStringLiteral("No account service was given to the embedded backend (setAuth)"),
+            QStringLiteral("no_auth_client"));
+    return *m_auth;
+}
+
+void EmbeddedBackend::setAuth(std::unique_ptr<AuthClient> auth)
+{
+    m_auth = std::move(auth);
+}
+
+StorageClient &EmbeddedBackend::storage()
+{
+    return m_core->storage;
+}
+
+EmbeddedStorage &EmbeddedBackend::embeddedStorage()
+{
+    return m_core->storage;
+}
+
+std::shared_ptr<Channel> EmbeddedBackend::channel(const QString &name)
+{
+    return m_core->hub.channel(name);
+}
+
+void EmbeddedBackend::removeChannel(const std::shared_ptr<Channel> &channel)
+{
+    m_core->hub.remove(channel);
+}
+
+QCoro::Task<std::unique_ptr<Transaction>> EmbeddedBackend::begin()
+{
+    return beginOn(m_core);
+}
+
+QString EmbeddedBackend::dataDir() const
+{
+    return m_core->dataDir;
+}
+
+QString EmbeddedBackend::databasePath() const
+{
+    return m_core->databasePath;
+}
+
+std::shared_ptr<EmbeddedBackend> openEmbeddedBackend(const QString &dataDir)
+{
+    return std::make_shared<EmbeddedBackend>(dataDir);
+}
+
+} // namespace sorvik::backend::embedded

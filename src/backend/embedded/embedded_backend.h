@@ -1,0 +1,49 @@
+#pragma once
+
+#include "backend/backend_client.h"
+#include "backend/schema.h"
+
+#include <QString>
+
+#include <memory>
+
+namespace sorvik::backend::embedded {
+
+class EmbeddedStorage;
+struct EmbeddedCore;
+
+// The backend of a single installation: one SQLite file in the data folder,
+// answering like the hosted service where screens depend on it. Every call
+// completes from the event loop, on the thread that made it.
+class EmbeddedBackend : public BackendClient
+{
+public:
+    // Opens (or creates) <dataDir>/sorvik.db and applies the schema steps it
+    // has not seen. Throws BackendError when the database cannot be opened.
+    explicit EmbeddedBackend(const QString &dataDir, const QList<SchemaStep> &steps = schemaSteps());
+    ~EmbeddedBackend() override;
+
+    Query from(const QString &table) override;
+    // The account service handed over with setAuth(); throws BackendError when none was.
+    AuthClient &auth() override;
+    void setAuth(std::unique_ptr<AuthClient> auth);
+    StorageClient &storage() override;
+    EmbeddedStorage &embeddedStorage();
+
+    std::shared_ptr<Channel> channel(const QString &name) override;
+    void removeChannel(const std::shared_ptr<Channel> &channel) override;
+
+    QCoro::Task<std::unique_ptr<Transaction>> begin() override;
+
+    QString dataDir() const;
+    QString databasePath() const;
+
+private:
+    std::shared_ptr<EmbeddedCore> m_core;
+    std::unique_ptr<AuthClient> m_auth;
+};
+
+// What start-up calls.
+std::shared_ptr<EmbeddedBackend> openEmbeddedBackend(const QString &dataDir);
+
+} // namespace sorvik::backend::embedded

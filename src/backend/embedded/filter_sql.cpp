@@ -1,0 +1,171 @@
+#include "backend/embedded/filter_sql.h"
+
+#include "backend/backend_error.h"
+#include "backend/embedded/schema_registry.h"
+#include "backend/embedded/sql_text.h"
+#include "backend/embedded/value_codec.h"
+
+#include <QJsonArray>
+#include <QStringList>
+
+namespace sorvik::backend::embedded {
+
+namespace {
+
+// A filter bound in the column's stored form. Timestamps lose their "Z" so
+// that both stored forms can be matched (see value_codec.h).
+SqlValue boundValue(const ColumnDef &column, const QJsonValue &value)
+{
+    SqlValue bound = toStoredValue(column, value);
+    if (column.kind == ColumnKind::Timestamp) {
+        if (auto *text = std::get_if<QString>(&bound); text && text->endsWith(QLatin1Char('Z')))
+            text->chop(1);
+    }
+    return bound;
+}
+
+SqlValue withZone(const SqlValue &bound)
+{
+    if (const auto *text = std::get_if<QString>(&bound))
+        return *text + QLatin1Char('Z');
+    return bound;
+}
+
+void appendComparison(
+    Where &where, const QString &target, const ColumnDef &column, FilterOp op, const QJsonValue &value)
+{
+    const bool timestamp = column.kind == ColumnKind::Timestamp && !value.isNull();
+    const SqlValue bound = (op == FilterOp::Like || op == FilterOp::ILike) ? SqlValue(valueText(value))
+                                                                           : boundValue(column, value);
+    switch (op) {
+    case FilterOp::Eq:
+    case FilterOp::Neq:
+        if (timestamp) {
+            where.sql += target
+                + (op == FilterOp::Eq ? QStringLiteral(" IN (?, ?)") : QStringLiteral(" NOT IN (?, ?)"));
+            where.values << bound << withZone(bound);
+        } else {
+            where.sql += target + (op == FilterOp::Eq ? QStringLiteral(" = ?") : QStringLiteral(" <> ?"));
+            where.values << bound;
+        }
+        return;
+    case FilterOp::Gt:
+        where.sql += target + QStringLiteral(" > ?");
+        where.values << (timestamp ? withZone(bound) : bound);
+        return;
+    case FilterOp::Gte:
+        where.sql += target + QStringLiteral(" >= ?");
+        where.values << bound;
+        return;
+    case FilterOp::Lt:
+        where.sql += target + QStringLiteral(" < ?");
+        where.values << bound;
+        return;
+    case FilterOp::Lte:
+        where.sql += target + QStringLiteral(" <= ?");
+        where.values << (timestamp ? withZone(bound) : bound);
+        return;
+    case FilterOp::Like:
+        where.sql += target + QStringLiteral(" LIKE ? ESCAPE '\\'");
+        where.values << bound;
+        return;
+    case FilterOp::ILike:
+        where.sql += QStringLiteral("sorvik_casefold(%1) LIKE sorvik_casefold(?) ESCAPE '\\'").arg(target);
+        where.values << bound;
+        return;
+    default:
+        return;
+    }
+}
+
+void appendFilter(Where &where, const QString &prefix, const TableInfo &table, const Filter &filter)
+{
+    const ColumnDef &column = *table.column(filter.column);
+    const QString target = prefix + q(column.name);
+    where.sql += where.sql.isEmpty() ? QStringLiteral(" WHERE ") : QStringLiteral(" AND ");
+    if (filter.negated)
+        where.sql += QStringLiteral("NOT (");
+
+    if (filter.op == FilterOp::In) {
+        QList<SqlValue> values;
+        const QJsonArray items = filter.value.toArray();
+        for (const QJsonValue &item : items) {
+            const SqlValue bound = boundValue(column, item);
+            values << bound;
+            if (column.kind == ColumnKind::Timestamp && !item.isNull())
+                values << withZone(bound);
+        }
+        if (values.isEmpty()) {
+            where.sql += QStringLiteral("0");
+        } else {
+            where.sql += target + QStringLiteral(" IN (") + placeholders(values.size()) + QLatin1Char(')');
+            where.values += values;
+        }
+    } else if (filter.op == FilterOp::Is) {
+        const QJsonValue &value = filter.value;
+        const QString text = value.isString() ? value.toString().toLower() : QString();
+        if (value.isNull() || text == QLatin1String("null")) {
+            where.sql += target + QStringLiteral(" IS NULL");
+        } else if (value.isBool() || text == QLatin1String("true") || text == QLatin1String("false")) {
+            const bool truth = value.isBool() ? value.toBool() : text == QLatin1String("true");
+            where.sql += target + QStringLiteral(" IS ?");
+            where.values << SqlValue(qint64(truth ? 1 : 0));
+        } else {
+            throw BackendError(QStringLiteral("failed to parse filter (is.%1)").arg(valueText(value)),
+                QStringLiteral("PGRST100"));
+        }
+    } else {
+        appendComparison(where, target, column, filter.op, filter.value);
+    }
+    if (filter.negated)
+        where.sql += QLatin1Char(')');
+}
+
+// Whether the filters already keep nulls of `column` out, so that the
+// ordering may skip its NULLS clause (and use an index).
+bool filtersExcludeNulls(const QList<Filter> &filters, const QString &column)
+{
+    for (const Filter &filter : filters) {
+        if (filter.column != column || filter.negated || filter.value.isNull())
+            continue;
+        if (filter.op != FilterOp::Is && filter.op != FilterOp::In && filter.op != FilterOp::Neq)
+            return true;
+    }
+    return false;
+}
+
+} // namespace
+
+Where buildWhere(const TableInfo &table, const QList<Filter> &filters, const QString &prefix)
+{
+    Where where;
+    for (const Filter &filter : filters)
+        appendFilter(where, prefix, table, filter);
+    return where;
+}
+
+QString buildOrder(const TableInfo &table, const QuerySpec &spec, const QString &prefix)
+{
+    QStringList terms;
+    bool ascending = true;
+    for (const Order &order : spec.orders) {
+        const ColumnDef &column = *table.column(order.column);
+        QString term
+            = prefix + q(column.name) + (order.ascending ? QStringLiteral(" ASC") : QStringLiteral(" DESC"));
+        // Postgres: nulls are larger than any value unless told otherwise.
+        const bool nullsFirst = order.nullsFirst.value_or(!order.ascending);
+        const bool noNulls = column.notNull || column.name == table.def.primaryKey
+            || filtersExcludeNulls(spec.filters, column.name);
+        // SQLite's own default puts nulls first ascending, last descending.
+        if (!noNulls && nullsFirst != order.ascending)
+            term += nullsFirst ? QStringLiteral(" NULLS FIRST") : QStringLiteral(" NULLS LAST");
+        terms << term;
+        ascending = order.ascending;
+    }
+    // Equal keys keep the order rows were written in, read in the same
+    // direction: newest first when sorting newest first.
+    terms << prefix + (ascending ? QStringLiteral("rowid ASC") : QStringLiteral("rowid DESC"));
+    return QStringLiteral(" ORDER BY ") + terms.join(QStringLiteral(", "));
+}
+
+} // namespace sorvik::backend::embedded

@@ -1,0 +1,26 @@
+#pragma once
+
+#include "backend/backend_error.h"
+
+#include <QString>
+#include <QStringList>
+
+namespace sorvik::backend::embedded {
+
+// The hosted service's error shapes, made in one place.
+BackendError unknownTable(const QString &table);
+BackendError unknownWriteColumn(const QString &table, const QString &column);
+BackendError unknownReadColumn(const QString &table, const QString &column);
+BackendError noRelationship(const QString &table, const QString &embedded);
+BackendError ambiguousRelationship(const QString &table, const QString &embedded);
+BackendError noMatchingConflictKey();
+BackendError notNullViolation(const QString &table, const QString &column);
+BackendError uniqueViolation(
+    const QString &table, const QStringList &columns, const QStringList &values, bool primaryKey);
+BackendError referenceMissing(
+    const QString &table, const QString &column, const QString &value, const QString &parent);
+BackendError stillReferenced(const QString &table, const QString &keyColumn, const QString &key,
+    const QString &child, const QString &childColumn);
+BackendError notSingleRow(qsizetype rows);
+
+} // namespace sorvik::backend::embedded

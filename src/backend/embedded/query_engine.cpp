@@ -1,0 +1,446 @@
+#include "backend/embedded/query_engine.h"
+
+#include "backend/embedded/filter_sql.h"
+#include "backend/embedded/postgres_errors.h"
+#include "backend/embedded/row_reader.h"
+#include "backend/embedded/schema_registry.h"
+#include "backend/embedded/sql_text.h"
+#include "backend/embedded/sqlite_database.h"
+#include "backend/embedded/value_codec.h"
+
+#include <QHash>
+#include <QJsonArray>
+#include <QLocale>
+#include <QRegularExpression>
+#include <QSet>
+#include <QUuid>
+
+#include <sqlite3.h>
+
+namespace sorvik::backend::embedded {
+
+namespace {
+
+QStringList uniqueColumnsFromMessage(const QString &message)
+{
+    // "UNIQUE constraint failed: t.a, t.b"
+    QStringList columns;
+    const qsizetype colon = message.indexOf(QLatin1Char(':'));
+    for (const QString &part : message.mid(colon + 1).split(QLatin1Char(','), Qt::SkipEmptyParts))
+        columns << part.trimmed().section(QLatin1Char('.'), -1);
+    return columns;
+}
+
+} // namespace
+
+struct QueryEngine::Call
+{
+    SqliteDatabase &db;
+    const SchemaRegistry &registry;
+    const TableInfo &table;
+    const QuerySpec &spec;
+    bool events;
+    std::optional<ResolvedSelect> select; // the select list, or the returning list after a write
+    EngineResult result;
+
+    // Rows written, in write order, read back with the returning list.
+    Records readBack(const QList<qint64> &rowids)
+    {
+        Reader reader(db, table, *select);
+        QHash<qint64, Record> byRowid;
+        for (qsizetype start = 0; start < rowids.size(); start += kMaxBoundList) {
+            const QList<qint64> chunk = rowids.mid(start, kMaxBoundList);
+            Where where;
+            where.sql
+                = QStringLiteral(" WHERE t0.rowid IN (") + placeholders(chunk.size()) + QLatin1Char(')');
+            for (qint64 rowid : chunk)
+                where.values << SqlValue(rowid);
+            for (const SelectedRow &row : reader.read(where, QString(), std::nullopt))
+                byRowid.insert(row.rowid, row.record);
+        }
+        Records records;
+        for (qint64 rowid : rowids) {
+            if (byRowid.contains(rowid))
+                records << byRowid.value(rowid);
+        }
+        return records;
+    }
+
+    QString returningClause() const
+    {
+        return events ? QStringLiteral(" RETURNING rowid, ") + allColumns(table)
+                      : QStringLiteral(" RETURNING rowid");
+    }
+
+    BackendError diagnose(const SqliteFailure &failure, const Record &values)
+    {
+        const int code = failure.extendedCode();
+        if (code == SQLITE_CONSTRAINT_UNIQUE || code == SQLITE_CONSTRAINT_PRIMARYKEY) {
+            const QStringList columns = uniqueColumnsFromMessage(failure.message());
+            QStringList shown;
+            for (const QString &column : columns) {
+                if (values.contains(column))
+                    shown << valueText(values.value(column));
+            }
+            if (shown.size() != columns.size())
+                shown.clear();
+            return uniqueViolation(
+                table.def.name, columns, shown, columns == QStringList { table.def.primaryKey });
+        }
+        if (code == SQLITE_CONSTRAINT_NOTNULL) {
+            const QString column = failure.message().section(QLatin1Char('.'), -1);
+            return notNullViolation(table.def.name, column);
+        }
+        if (code == SQLITE_CONSTRAINT_FOREIGNKEY) {
+            for (auto it = values.begin(); it != values.end(); ++it) {
+                const ColumnDef *column = table.column(it.key());
+                if (!column || !column->references || it.value().isNull())
+                    continue;
+                const TableInfo &parent = *registry.table(column->references->table);
+                bool present = false;
+                db.run(QStringLiteral("SELECT 1 FROM %1 WHERE %2 = ? LIMIT 1")
+                           .arg(q(parent.def.name), q(column->references->column)),
+                    { toStoredValue(*parent.column(column->references->column), it.value()) },
+                    [&](const SqlRow &) { present = true; });
+                if (!present)
+                    return referenceMissing(
+                        table.def.name, column->name, valueText(it.value()), parent.def.name);
+            }
+            return BackendError(
+                QStringLiteral("update or delete on table \"%1\" violates foreign key constraint")
+                    .arg(table.def.name),
+                QStringLiteral("23503"), failure.message());
+        }
+        return BackendError(failure.message(), QStringLiteral("XX000"));
+    }
+
+    // Applies defaults and server-made values to a row to insert.
+    Record withDefaults(Record row) const
+    {
+        for (const ColumnDef &column : table.def.columns) {
+            if (row.contains(column.name))
+                continue;
+            if (column.serverDefault == ServerDefault::Uuid)
+                row.insert(column.name, QUuid::createUuid().toString(QUuid::WithoutBraces));
+            else if (column.serverDefault == ServerDefault::Now)
+                row.insert(column.name, nowTimestamp());
+            else if (!column.defaultValue.isUndefined())
+                row.insert(column.name, column.defaultValue);
+        }
+        return row;
+    }
+
+    void requireNotNull(const Record &row, bool wholeRow) const
+    {
+        for (const ColumnDef &column : table.def.columns) {
+            const bool required = column.notNull || column.name == table.def.primaryKey;
+            if (!required)
+                continue;
+            if (wholeRow ? row.value(column.name).isNull() || row.value(column.name).isUndefined()
+                         : row.contains(column.name) && row.value(column.name).isNull())
+                throw notNullViolation(table.def.name, column.name);
+        }
+    }
+
+    QList<SqlValue> storedValues(const Record &row, QStringList &names) const
+    {
+        QList<SqlValue> values;
+        for (auto it = row.begin(); it != row.end(); ++it) {
+            names << it.key();
+            values << toStoredValue(*table.column(it.key()), it.value());
+        }
+        return values;
+    }
+
+    void runSelect()
+    {
+        const Where where = buildWhere(table, spec.filters, QStringLiteral("t0."));
+        const QString order = buildOrder(table, spec, QStringLiteral("t0."));
+        Reader reader(db, table, *select);
+        for (SelectedRow &row : reader.read(where, order, spec.limit))
+            result.rows << std::move(row.record);
+    }
+
+    void runInsert(bool upsert)
+    {
+        QStringList conflict;
+        if (upsert) {
+            for (const QString &name : spec.onConflict.split(QLatin1Char(','), Qt::SkipEmptyParts))
+                conflict << name.trimmed();
+        }
+        // Converted up front, so that a bad value refuses the call before any SQL runs.
+        struct Prepared
+        {
+            Record row;
+            QStringList names;
+            QList<SqlValue> values;
+            QStringList payload; // the columns the caller sent
+        };
+        QList<Prepared> prepared;
+        for (const Record &sent : spec.rows) {
+            Prepared item;
+            item.row = withDefaults(sent);
+            requireNotNull(item.row, true);
+            item.values = storedValues(item.row, item.names);
+            item.payload = sent.keys();
+            prepared << item;
+        }
+
+        QList<qint64> rowids;
+        for (const Prepared &item : prepared) {
+            QString sql = QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
+                              .arg(
+                                  q(table.def.name),
+                                  [&] {
+                                      QStringList quoted;
+                                      for (const QString &name : item.names)
+                                          quoted << q(name);
+                                      return quoted.join(QStringLiteral(", "));
+                                  }(),
+                                  placeholders(item.names.size()));
+            std::optional<Record> old;
+            if (upsert) {
+                // An upsert updates only what the caller sent, never the
+                // server-made values of the row it meets.
+                QStringList sets;
+                for (const QString &name : item.payload) {
+                    if (!conflict.contains(name))
+                        sets << QStringLiteral("%1 = excluded.%1").arg(q(name));
+                }
+                if (sets.isEmpty())
+                    sets << QStringLiteral("%1 = excluded.%1").arg(q(conflict.first()));
+                QStringList target;
+                for (const QString &name : conflict)
+                    target << q(name);
+                sql += QStringLiteral(" ON CONFLICT (%1) DO UPDATE SET %2")
+                           .arg(target.join(QStringLiteral(", ")), sets.join(QStringLiteral(", ")));
+                old = existingRow(conflict, item.row);
+            }
+            sql += returningClause();
+            try {
+                db.run(sql, item.values, [&](const SqlRow &row) {
+                    rowids << row.integer(0);
+                    if (events) {
+                        ChangeEvent event { table.def.name, old ? ChangeKind::Update : ChangeKind::Insert,
+                            readFullRow(table, row, 1), old.value_or(Record()) };
+                        result.events << event;
+                    }
+                });
+            } catch (const SqliteFailure &failure) {
+                throw diagnose(failure, item.row);
+            }
+        }
+        if (select)
+            result.rows = readBack(rowids);
+    }
+
+    std::optional<Record> existingRow(const QStringList &conflict, const Record &row)
+    {
+        if (!events)
+            return std::nullopt;
+        QStringList terms;
+        QList<SqlValue> values;
+        for (const QString &name : conflict) {
+            if (!row.contains(name) || row.value(name).isNull())
+                return std::nullopt;
+            terms << q(name) + QStringLiteral(" = ?");
+            values << toStoredValue(*table.column(name), row.value(name));
+        }
+        std::optional<Record> found;
+        db.run(QStringLiteral("SELECT %1 FROM %2 WHERE %3")
+                   .arg(allColumns(table), q(table.def.name), terms.join(QStringLiteral(" AND "))),
+            values, [&](const SqlRow &sqlRow) { found = readFullRow(table, sqlRow, 0); });
+        return found;
+    }
+
+    void runUpdate()
+    {
+        const Record changes = spec.rows.value(0);
+        requireNotNull(changes, false);
+        QStringList names;
+        const QList<SqlValue> values = storedValues(changes, names);
+        const Where where = buildWhere(table, spec.filters, QString());
+
+        QHash<qint64, Record> oldRows;
+        if (events) {
+            db.run(QStringLiteral("SELECT rowid, %1 FROM %2").arg(allColumns(table), q(table.def.name))
+                    + where.sql,
+                where.values,
+                [&](const SqlRow &row) { oldRows.insert(row.integer(0), readFullRow(table, row, 1)); });
+        }
+
+        QList<qint64> rowids;
+        if (names.isEmpty()) {
+            db.run(QStringLiteral("SELECT rowid FROM %1").arg(q(table.def.name)) + where.sql, where.values,
+                [&](const SqlRow &row) { rowids << row.integer(0); });
+        } else {
+            QStringList sets;
+            for (const QString &name : names)
+                sets << q(name) + QStringLiteral(" = ?");
+            const QString sql
+                = QStringLiteral("UPDATE %1 SET %2").arg(q(table.def.name), sets.join(QStringLiteral(", ")))
+                + where.sql + returningClause();
+            try {
+                db.run(sql, values + where.values, [&](const SqlRow &row) {
+                    const qint64 rowid = row.integer(0);
+                    rowids << rowid;
+                    if (events)
+                        result.events << ChangeEvent { table.def.name, ChangeKind::Update,
+                            readFullRow(table, row, 1), oldRows.value(rowid) };
+                });
+            } catch (const SqliteFailure &failure) {
+                throw diagnose(failure, changes);
+            }
+        }
+        if (select)
+            result.rows = readBack(rowids);
+    }
+
+    void runDelete()
+    {
+        const Where where = buildWhere(table, spec.filters, QString());
+        if (select) {
+            Reader reader(db, table, *select);
+            for (SelectedRow &row : reader.read(buildWhere(table, spec.filters, QStringLiteral("t0.")),
+                     QStringLiteral(" ORDER BY t0.rowid"), std::nullopt))
+                result.rows << std::move(row.record);
+        }
+        const QString sql = QStringLiteral("DELETE FROM %1").arg(q(table.def.name)) + where.sql
+            + (events ? QStringLiteral(" RETURNING ") + allColumns(table) : QString());
+        try {
+            db.run(sql, where.values, [&](const SqlRow &row) {
+                result.events << ChangeEvent { table.def.name, ChangeKind::Delete, Record(),
+                    readFullRow(table, row, 0) };
+            });
+        } catch (const SqliteFailure &failure) {
+            if (failure.extendedCode() != SQLITE_CONSTRAINT_FOREIGNKEY)
+                throw diagnose(failure, Record());
+            throw referencedOnDelete(failure);
+        }
+    }
+
+    // Names the table still pointing at a row the delete would remove.
+    BackendError referencedOnDelete(const SqliteFailure &failure)
+    {
+        const Where where = buildWhere(table, spec.filters, QStringLiteral("t0."));
+        for (const Reference &reference : registry.referencesTo(table.def.name)) {
+            if (reference.key.onDelete != OnDelete::Restrict)
+                continue;
+            const QString key = reference.key.column;
+            std::optional<QString> blocked;
+            const QString sql = QStringLiteral("SELECT t0.%1 FROM %2 t0").arg(q(key), q(table.def.name))
+                + where.sql + (where.sql.isEmpty() ? QStringLiteral(" WHERE ") : QStringLiteral(" AND "))
+                + QStringLiteral("EXISTS (SELECT 1 FROM %1 c WHERE c.%2 = t0.%3) LIMIT 1")
+                      .arg(q(reference.childTable), q(reference.childColumn), q(key));
+            db.run(sql, where.values, [&](const SqlRow &row) { blocked = keyText(row.value(0)); });
+            if (blocked)
+                return stillReferenced(
+                    table.def.name, key, *blocked, reference.childTable, reference.childColumn);
+        }
+        return BackendError(QStringLiteral("update or delete on table \"%1\" violates foreign key constraint")
+                                .arg(table.def.name),
+            QStringLiteral("23503"), failure.message());
+    }
+};
+
+QueryEngine::QueryEngine(
+    SqliteDatabase &db, const SchemaRegistry &registry, std::function<bool(const QString &)> wantsEvents)
+    : m_db(db)
+    , m_registry(registry)
+    , m_wantsEvents(std::move(wantsEvents))
+{
+}
+
+EngineResult QueryEngine::run(const QuerySpec &spec)
+{
+    // Names first: nothing reaches SQL until every name is known.
+    const TableInfo *table = m_registry.table(spec.table);
+    if (!table)
+        throw unknownTable(spec.table);
+    const bool write = spec.operation != Operation::Select;
+    for (const Record &row : spec.rows) {
+        for (auto it = row.begin(); it != row.end(); ++it) {
+            if (!table->hasColumn(it.key()))
+                throw unknownWriteColumn(spec.table, it.key());
+        }
+    }
+    std::optional<ResolvedSelect> select;
+    if (!write || spec.returning)
+        select = resolveSelect(m_registry, *table, spec.columns);
+    for (const Filter &filter : spec.filters) {
+        if (!table->hasColumn(filter.column))
+            throw unknownReadColumn(spec.table, filter.column);
+    }
+    for (const Order &order : spec.orders) {
+        if (!table->hasColumn(order.column))
+            throw unknownReadColumn(spec.table, order.column);
+    }
+    if (spec.operation == Operation::Upsert) {
+        QStringList conflict;
+        for (const QString &name : spec.onConflict.split(QLatin1Char(','), Qt::SkipEmptyParts)) {
+            conflict << name.trimmed();
+            if (!table->hasColumn(conflict.last()))
+                throw unknownReadColumn(spec.table, conflict.last());
+        }
+        const QSet<QString> wanted(conflict.begin(), conflict.end());
+        bool matches = false;
+        for (const QStringList &key : table->uniqueSets())
+            matches = matches || QSet<QString>(key.begin(), key.end()) == wanted;
+        if (!matches)
+            throw noMatchingConflictKey();
+    }
+
+    const bool nested = m_db.inTransaction();
+    m_db.exec(nested ? QStringLiteral("SAVEPOINT sorvik_call")
+            : write  ? QStringLiteral("BEGIN IMMEDIATE")
+                     : QStringLiteral("BEGIN"));
+    try {
+        Call call { m_db, m_registry, *table, spec, write && m_wantsEvents(spec.table), select, {} };
+        switch (spec.operation) {
+        case Operation::Select:
+            call.runSelect();
+            break;
+        case Operation::Insert:
+            call.runInsert(false);
+            break;
+        case Operation::Upsert:
+            call.runInsert(true);
+            break;
+        case Operation::Update:
+            call.runUpdate();
+            break;
+        case Operation::Delete:
+            call.runDelete();
+            break;
+        }
+        const qsizetype count = call.result.rows.size();
+        if (select
+            && ((spec.shape == ResultShape::Single && count != 1)
+                || (spec.shape == ResultShape::MaybeSingle && count > 1)))
+            throw notSingleRow(count); // undoes the write as well
+        m_db.exec(nested ? QStringLiteral("RELEASE sorvik_call") : QStringLiteral("COMMIT"));
+        return std::move(call.result);
+    } catch (const SqliteFailure &failure) {
+        undoCall(nested);
+        throw BackendError(failure.message(), QStringLiteral("XX000"));
+    } catch (...) {
+        undoCall(nested);
+        throw;
+    }
+}
+
+void QueryEngine::undoCall(bool nested)
+{
+    try {
+        if (nested) {
+            m_db.exec(QStringLiteral("ROLLBACK TO sorvik_call"));
+            m_db.exec(QStringLiteral("RELEASE sorvik_call"));
+        } else if (m_db.inTransaction()) {
+            m_db.exec(QStringLiteral("ROLLBACK"));
+        }
+    } catch (const SqliteFailure &) {
+        // SQLite already rolled back on its own; nothing is left to undo.
+    }
+}
+
+} // namespace sorvik::backend::embedded

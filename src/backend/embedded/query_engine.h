@@ -1,0 +1,44 @@
+#pragma once
+
+#include "backend/query.h"
+#include "backend/realtime.h"
+
+#include <QList>
+
+#include <functional>
+
+namespace sorvik::backend::embedded {
+
+class SchemaRegistry;
+class SqliteDatabase;
+
+struct EngineResult
+{
+    Records rows; // the selected or returned rows
+    QList<ChangeEvent> events; // the changes the call made, for realtime
+};
+
+// Runs one QuerySpec against SQLite, synchronously and atomically: every
+// table and column name is checked against the schema before SQL is built,
+// every value is bound. A failed call leaves nothing behind (its own
+// transaction, or a savepoint inside an open one).
+class QueryEngine
+{
+public:
+    // wantsEvents(table): whether realtime listens to the table, so that the
+    // engine reads the old rows an update replaces.
+    QueryEngine(SqliteDatabase &db, const SchemaRegistry &registry,
+        std::function<bool(const QString &table)> wantsEvents);
+
+    EngineResult run(const QuerySpec &spec);
+
+private:
+    struct Call;
+    void undoCall(bool nested);
+
+    SqliteDatabase &m_db;
+    const SchemaRegistry &m_registry;
+    std::function<bool(const QString &)> m_wantsEvents;
+};
+
+} // namespace sorvik::backend::embedded

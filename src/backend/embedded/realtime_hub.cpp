@@ -1,0 +1,118 @@
+#include "backend/embedded/realtime_hub.h"
+
+#include <QLocale>
+#include <QMetaObject>
+
+namespace sorvik::backend::embedded {
+
+class EmbeddedChannel : public Channel
+{
+public:
+    explicit EmbeddedChannel(QString name)
+        : m_name(std::move(name))
+    {
+    }
+
+    QString name() const override { return m_name; }
+
+    Channel &on(const QString &table, const QString &filterColumn, const QString &filterValue,
+        std::function<void(const ChangeEvent &)> callback) override
+    {
+        m_bindings.append(Binding { table, filterColumn, filterValue, std::move(callback) });
+        return *this;
+    }
+
+    void subscribe() override { m_subscribed = true; }
+
+    bool listensTo(const QString &table) const
+    {
+        return std::any_of(m_bindings.cbegin(), m_bindings.cend(),
+            [&](const Binding &binding) { return binding.table == table; });
+    }
+
+    void deliver(const ChangeEvent &event) const
+    {
+        if (!m_subscribed || m_removed)
+            return;
+        const Record &row = event.kind == ChangeKind::Delete ? event.oldRow : event.newRow;
+        for (const Binding &binding : m_bindings) {
+            if (binding.table != event.table)
+                continue;
+            if (!binding.filterColumn.isEmpty()
+                && textOf(row.value(binding.filterColumn)) != binding.filterValue)
+                continue;
+            binding.callback(event);
+        }
+    }
+
+    void markRemoved() { m_removed = true; }
+
+private:
+    struct Binding
+    {
+        QString table;
+        QString filterColumn;
+        QString filterValue;
+        std::function<void(const ChangeEvent &)> callback;
+    };
+
+    static QString textOf(const QJsonValue &value)
+    {
+        if (value.isDouble())
+            return QString::number(value.toDouble(), 'g', QLocale::FloatingPointShortest);
+        if (value.isBool())
+            return value.toBool() ? QStringLiteral("true") : QStringLiteral("false");
+        return value.toString();
+    }
+
+    QString m_name;
+    QList<Binding> m_bindings;
+    bool m_subscribed = false;
+    bool m_removed = false;
+};
+
+std::shared_ptr<Channel> RealtimeHub::channel(const QString &name)
+{
+    m_channels.removeIf([](const std::weak_ptr<EmbeddedChannel> &channel) { return channel.expired(); });
+    auto channel = std::make_shared<EmbeddedChannel>(name);
+    m_channels.append(channel);
+    return channel;
+}
+
+void RealtimeHub::remove(const std::shared_ptr<Channel> &channel)
+{
+    m_channels.removeIf([&](const std::weak_ptr<EmbeddedChannel> &held) {
+        const auto live = held.lock();
+        if (live && live == channel)
+            live->markRemoved();
+        return !live || live == channel;
+    });
+}
+
+bool RealtimeHub::wantsEvents(const QString &table) const
+{
+    return std::any_of(m_channels.cbegin(), m_channels.cend(), [&](const auto &held) {
+        const auto channel = held.lock();
+        return channel && channel->listensTo(table);
+    });
+}
+
+void RealtimeHub::publish(const QList<ChangeEvent> &events)
+{
+    if (events.isEmpty() || m_channels.isEmpty())
+        return;
+    // The channels as they are now; one removed or dropped before delivery stays silent.
+    QMetaObject::invokeMethod(
+        m_context,
+        [channels = m_channels, events] {
+            for (const ChangeEvent &event : events) {
+                for (const auto &held : channels) {
+                    if (const auto channel = held.lock())
+                        channel->deliver(event);
+                }
+            }
+        },
+        Qt::QueuedConnection);
+}
+
+} // namespace sorvik::backend::embedded

@@ -1,0 +1,230 @@
+#include "backend/embedded/row_reader.h"
+
+#include "backend/backend_error.h"
+#include "backend/embedded/postgres_errors.h"
+#include "backend/embedded/schema_registry.h"
+#include "backend/embedded/select_list.h"
+#include "backend/embedded/sql_text.h"
+#include "backend/embedded/sqlite_database.h"
+#include "backend/embedded/value_codec.h"
+
+#include <QHash>
+#include <QJsonArray>
+#include <QSet>
+
+namespace sorvik::backend::embedded {
+
+namespace {
+
+QList<const ColumnDef *> resolveColumns(const TableInfo &table, const SelectList &list)
+{
+    QList<const ColumnDef *> columns;
+    QSet<QString> seen;
+    if (list.star) {
+        for (const ColumnDef &column : table.def.columns) {
+            columns.append(&column);
+            seen.insert(column.name);
+        }
+    }
+    for (const QString &name : list.columns) {
+        const ColumnDef *column = table.column(name);
+        if (!column)
+            throw unknownReadColumn(table.def.name, name);
+        if (!seen.contains(name)) {
+            columns.append(column);
+            seen.insert(name);
+        }
+    }
+    return columns;
+}
+
+// Rows are filled into a copy of a record that already holds every key:
+// replacing values is much cheaper than inserting keys row after row.
+Record emptyRecord(const QList<const ColumnDef *> &columns)
+{
+    Record record;
+    for (const ColumnDef *column : columns)
+        record.insert(column->name, QJsonValue::Null);
+    return record;
+}
+
+Record readColumns(
+    const QList<const ColumnDef *> &columns, const SqlRow &row, int offset, const Record &empty)
+{
+    Record record = empty;
+    for (int i = 0; i < columns.size(); ++i) {
+        if (!row.isNull(offset + i))
+            record[columns.at(i)->name] = toJsonValue(columns.at(i)->kind, row, offset + i);
+    }
+    return record;
+}
+
+Record readColumns(const QList<const ColumnDef *> &columns, const SqlRow &row, int offset)
+{
+    return readColumns(columns, row, offset, emptyRecord(columns));
+}
+
+} // namespace
+
+ResolvedSelect resolveSelect(const SchemaRegistry &registry, const TableInfo &table, const QString &text)
+{
+    const SelectList list = parseSelectList(text);
+    ResolvedSelect resolved;
+    resolved.columns = resolveColumns(table, list);
+    int aliasNumber = 0;
+    for (const Embed &embed : list.embeds) {
+        const TableInfo *target = registry.table(embed.table);
+        if (!target)
+            throw noRelationship(table.def.name, embed.table);
+        const SelectList &inner = embed.inner.first();
+        if (!inner.embeds.isEmpty()) {
+            throw BackendError(
+                QStringLiteral("embedding inside an embedded table is not supported (%1)").arg(text),
+                QStringLiteral("PGRST100"));
+        }
+        ResolvedEmbed resolvedEmbed;
+        resolvedEmbed.table = target;
+        resolvedEmbed.columns = resolveColumns(*target, inner);
+        resolvedEmbed.alias = QStringLiteral("e%1").arg(++aliasNumber);
+
+        QList<const ColumnDef *> toOne;
+        for (const ColumnDef &column : table.def.columns) {
+            if (column.references && column.references->table == target->def.name)
+                toOne.append(&column);
+        }
+        QList<const ColumnDef *> toMany;
+        for (const ColumnDef &column : target->def.columns) {
+            if (column.references && column.references->table == table.def.name)
+                toMany.append(&column);
+        }
+        if (toOne.size() > 1 || (toOne.isEmpty() && toMany.size() > 1))
+            throw ambiguousRelationship(table.def.name, target->def.name);
+        if (toOne.size() == 1) {
+            resolvedEmbed.localColumn = toOne.first()->name;
+            resolvedEmbed.remoteColumn = toOne.first()->references->column;
+        } else if (toMany.size() == 1) {
+            resolvedEmbed.toMany = true;
+            resolvedEmbed.localColumn = toMany.first()->references->column;
+            resolvedEmbed.remoteColumn = toMany.first()->name;
+        } else {
+            throw noRelationship(table.def.name, target->def.name);
+        }
+        resolved.embeds.append(resolvedEmbed);
+    }
+    return resolved;
+}
+
+QString allColumns(const TableInfo &table)
+{
+    QStringList names;
+    for (const ColumnDef &column : table.def.columns)
+        names << q(column.name);
+    return names.join(QStringLiteral(", "));
+}
+
+Record readFullRow(const TableInfo &table, const SqlRow &row, int offset)
+{
+    Record record;
+    for (int i = 0; i < table.def.columns.size(); ++i)
+        record.insert(
+            table.def.columns.at(i).name, toJsonValue(table.def.columns.at(i).kind, row, offset + i));
+    return record;
+}
+
+Reader::Reader(SqliteDatabase &db, const TableInfo &table, const ResolvedSelect &select)
+    : m_db(db)
+    , m_table(table)
+    , m_select(select)
+{
+}
+
+QList<SelectedRow> Reader::read(const Where &where, const QString &order, std::optional<int> limit)
+{
+    QStringList fields { QStringLiteral("t0.rowid") };
+    for (const ColumnDef *column : m_select.columns)
+        fields << QStringLiteral("t0.") + q(column->name);
+    QString from = QStringLiteral(" FROM ") + q(m_table.def.name) + QStringLiteral(" t0");
+    QList<int> toManyKeyIndex;
+    for (const ResolvedEmbed &embed : m_select.embeds) {
+        if (embed.toMany) {
+            toManyKeyIndex << int(fields.size());
+            fields << QStringLiteral("t0.") + q(embed.localColumn);
+            continue;
+        }
+        toManyKeyIndex << -1;
+        fields << embed.alias + QStringLiteral(".rowid");
+        for (const ColumnDef *column : embed.columns)
+            fields << embed.alias + QLatin1Char('.') + q(column->name);
+        from += QStringLiteral(" LEFT JOIN %1 %2 ON %2.%3 = t0.%4")
+                    .arg(q(embed.table->def.name), embed.alias, q(embed.remoteColumn), q(embed.localColumn));
+    }
+    QString sql = QStringLiteral("SELECT ") + fields.join(QStringLiteral(", ")) + from + where.sql + order;
+    QList<SqlValue> values = where.values;
+    if (limit) {
+        sql += QStringLiteral(" LIMIT ?");
+        values << SqlValue(qint64(*limit));
+    }
+
+    QList<SelectedRow> rows;
+    QList<QList<SqlValue>> parentKeys(m_select.embeds.size());
+    const Record emptyRow = emptyRecord(m_select.columns);
+    QList<Record> emptyEmbeds;
+    for (const ResolvedEmbed &embed : m_select.embeds)
+        emptyEmbeds << emptyRecord(embed.columns);
+    m_db.run(sql, values, [&](const SqlRow &row) {
+        SelectedRow selected { row.integer(0), readColumns(m_select.columns, row, 1, emptyRow) };
+        int offset = 1 + int(m_select.columns.size());
+        for (int e = 0; e < m_select.embeds.size(); ++e) {
+            const ResolvedEmbed &embed = m_select.embeds.at(e);
+            if (embed.toMany) {
+                parentKeys[e] << row.value(offset);
+                offset += 1;
+                continue;
+            }
+            selected.record.insert(embed.table->def.name,
+                row.isNull(offset)
+                    ? QJsonValue(QJsonValue::Null)
+                    : QJsonValue(readColumns(embed.columns, row, offset + 1, emptyEmbeds.at(e))));
+            offset += 1 + int(embed.columns.size());
+        }
+        rows << selected;
+    });
+
+    for (int e = 0; e < m_select.embeds.size(); ++e) {
+        if (m_select.embeds.at(e).toMany)
+            attachChildren(m_select.embeds.at(e), parentKeys.at(e), rows);
+    }
+    return rows;
+}
+
+// One-to-many embeds: the child rows pointing at each row, as an array.
+void Reader::attachChildren(const ResolvedEmbed &embed, const QList<SqlValue> &keys, QList<SelectedRow> &rows)
+{
+    QHash<QString, QJsonArray> children;
+    QList<SqlValue> distinct;
+    QSet<QString> seen;
+    for (const SqlValue &key : keys) {
+        if (std::holds_alternative<std::monostate>(key) || seen.contains(keyText(key)))
+            continue;
+        seen.insert(keyText(key));
+        distinct << key;
+    }
+    QStringList fields;
+    for (const ColumnDef *column : embed.columns)
+        fields << q(column->name);
+    fields << q(embed.remoteColumn);
+    for (qsizetype start = 0; start < distinct.size(); start += kMaxBoundList) {
+        const QList<SqlValue> chunk = distinct.mid(start, kMaxBoundList);
+        const QString sql = QStringLiteral("SELECT %1 FROM %2 WHERE %3 IN (%4) ORDER BY rowid")
+                                .arg(fields.join(QStringLiteral(", ")), q(embed.table->def.name),
+                                    q(embed.remoteColumn), placeholders(chunk.size()));
+        m_db.run(sql, chunk, [&](const SqlRow &row) {
+            children[keyText(row.value(int(embed.columns.size())))].append(
+                readColumns(embed.columns, row, 0));
+        });
+    }
+    for (int i = 0; i < rows.size(); ++i)
+        rows[i].record.insert(embed.table->def.name, children.value(keyText(keys.at(i))));
+}
+
+} // namespace sorvik::backend::embedded

@@ -1,0 +1,178 @@
+#include "backend/embedded/value_codec.h"
+
+#include "backend/backend_error.h"
+
+#include <QDate>
+#include <QDateTime>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QLocale>
+#include <QRegularExpression>
+#include <QTime>
+
+#include <cmath>
+
+namespace sorvik::backend::embedded {
+
+namespace {
+
+const QString kStoredFormat = QStringLiteral("yyyy-MM-ddTHH:mm:ss.zzz");
+
+QString inputText(const QJsonValue &value)
+{
+    if (value.isString())
+        return value.toString();
+    if (value.isBool())
+        return value.toBool() ? QStringLiteral("true") : QStringLiteral("false");
+    if (value.isDouble())
+        return QString::number(value.toDouble(), 'g', QLocale::FloatingPointShortest);
+    if (value.isArray())
+        return QString::fromUtf8(QJsonDocument(value.toArray()).toJson(QJsonDocument::Compact));
+    if (value.isObject())
+        return QString::fromUtf8(QJsonDocument(value.toObject()).toJson(QJsonDocument::Compact));
+    return {};
+}
+
+[[noreturn]] void invalid(const QString &code, const QString &type, const QJsonValue &value)
+{
+    throw BackendError(
+        QStringLiteral("invalid input syntax for type %1: \"%2\"").arg(type, inputText(value)), code);
+}
+
+QString jsonText(const QJsonValue &value)
+{
+    // Wrapping in an array lets scalars through QJsonDocument too.
+    const QByteArray doc = QJsonDocument(QJsonArray { value }).toJson(QJsonDocument::Compact);
+    return QString::fromUtf8(doc.mid(1, doc.size() - 2));
+}
+
+QJsonValue parseJson(const QString &text)
+{
+    const QJsonDocument doc = QJsonDocument::fromJson(QByteArray("[") + text.toUtf8() + QByteArray("]"));
+    return doc.isArray() && !doc.array().isEmpty() ? doc.array().first() : QJsonValue(text);
+}
+
+} // namespace
+
+std::optional<QString> normaliseTimestamp(const QString &text)
+{
+    static const QRegularExpression pattern(QStringLiteral(
+        R"(^\s*(\d{4})-(\d{2})-(\d{2})(?:[T ](\d{2}):(\d{2})(?::(\d{2})(?:[.,](\d+))?)?)?\s*(Z|z|[+-]\d{2}(?::?\d{2})?)?\s*$)"));
+    const auto m = pattern.match(text);
+    if (!m.hasMatch())
+        return std::nullopt;
+    const QDate date(m.captured(1).toInt(), m.captured(2).toInt(), m.captured(3).toInt());
+    const QString fraction = (m.captured(7) + QStringLiteral("000")).left(3);
+    const QTime time(m.captured(4).toInt(), m.captured(5).toInt(), m.captured(6).toInt(), fraction.toInt());
+    if (!date.isValid() || !time.isValid())
+        return std::nullopt;
+    const QString zone = m.captured(8);
+    if (zone.isEmpty())
+        return QDateTime(date, time, Qt::UTC).toString(kStoredFormat);
+    int offsetSeconds = 0;
+    if (zone.compare(QStringLiteral("z"), Qt::CaseInsensitive) != 0) {
+        const QString digits = QString(zone).remove(QLatin1Char(':'));
+        const int hours = digits.mid(1, 2).toInt();
+        const int minutes = digits.size() > 3 ? digits.mid(3, 2).toInt() : 0;
+        offsetSeconds = (hours * 3600 + minutes * 60) * (digits.startsWith(QLatin1Char('-')) ? -1 : 1);
+    }
+    const QDateTime utc = QDateTime(date, time, Qt::UTC).addSecs(-offsetSeconds);
+    return utc.toString(kStoredFormat) + QLatin1Char('Z');
+}
+
+std::optional<QString> normaliseDate(const QString &text)
+{
+    const auto timestamp = normaliseTimestamp(text);
+    if (!timestamp)
+        return std::nullopt;
+    // The date as written, before any zone shift: Postgres ignores the zone
+    // when it casts to a date.
+    return text.trimmed().left(10);
+}
+
+QString nowTimestamp()
+{
+    return QDateTime::currentDateTimeUtc().toString(kStoredFormat) + QLatin1Char('Z');
+}
+
+SqlValue toStoredValue(const ColumnDef &column, const QJsonValue &value)
+{
+    if (value.isNull() || value.isUndefined())
+        return std::monostate {};
+    switch (column.kind) {
+    case ColumnKind::Text:
+        return inputText(value);
+    case ColumnKind::Json:
+        return jsonText(value);
+    case ColumnKind::Number: {
+        if (value.isDouble())
+            return value.toDouble();
+        bool ok = false;
+        const double number = value.isString() ? value.toString().trimmed().toDouble(&ok) : 0.0;
+        if (!ok || !std::isfinite(number))
+            invalid(QStringLiteral("22P02"), QStringLiteral("double precision"), value);
+        return number;
+    }
+    case ColumnKind::Integer: {
+        if (value.isDouble()) {
+            const double number = value.toDouble();
+            if (std::trunc(number) == number && std::abs(number) < 9.0e15)
+                return qint64(number);
+        } else if (value.isString()) {
+            bool ok = false;
+            const qint64 number = value.toString().trimmed().toLongLong(&ok);
+            if (ok)
+                return number;
+        }
+        invalid(QStringLiteral("22P02"), QStringLiteral("integer"), value);
+    }
+    case ColumnKind::Boolean: {
+        if (value.isBool())
+            return qint64(value.toBool() ? 1 : 0);
+        const QString text = value.isString() ? value.toString().trimmed().toLower() : QString();
+        static const QStringList yes { QStringLiteral("true"), QStringLiteral("t"), QStringLiteral("yes"),
+            QStringLiteral("y"), QStringLiteral("on"), QStringLiteral("1") };
+        static const QStringList no { QStringLiteral("false"), QStringLiteral("f"), QStringLiteral("no"),
+            QStringLiteral("n"), QStringLiteral("off"), QStringLiteral("0") };
+        if (yes.contains(text))
+            return qint64(1);
+        if (no.contains(text))
+            return qint64(0);
+        invalid(QStringLiteral("22P02"), QStringLiteral("boolean"), value);
+    }
+    case ColumnKind::Date: {
+        const auto date = value.isString() ? normaliseDate(value.toString()) : std::nullopt;
+        if (!date)
+            invalid(QStringLiteral("22007"), QStringLiteral("date"), value);
+        return *date;
+    }
+    case ColumnKind::Timestamp: {
+        const auto timestamp = value.isString() ? normaliseTimestamp(value.toString()) : std::nullopt;
+        if (!timestamp)
+            invalid(QStringLiteral("22007"), QStringLiteral("timestamp with time zone"), value);
+        return *timestamp;
+    }
+    }
+    return std::monostate {};
+}
+
+QJsonValue toJsonValue(ColumnKind kind, const SqlRow &row, int index)
+{
+    if (row.isNull(index))
+        return QJsonValue::Null;
+    switch (kind) {
+    case ColumnKind::Number:
+        return row.real(index);
+    case ColumnKind::Integer:
+        return row.integer(index);
+    case ColumnKind::Boolean:
+        return row.integer(index) != 0;
+    case ColumnKind::Json:
+        return parseJson(row.text(index));
+    default:
+        return row.text(index);
+    }
+}
+
+} // namespace sorvik::backend::embedded

@@ -1,0 +1,493 @@
+#include "backend/embedded_auth/embedded_auth.h"
+
+#include "backend/backend_error.h"
+#include "backend/embedded_auth/auth_store.h"
+#include "backend/embedded_auth/reset_link.h"
+#include "backend/embedded_auth/session_json.h"
+#include "backend/embedded_auth/session_store.h"
+
+#include <QCoro/QCoroFuture>
+#include <QCoro/QCoroTimer>
+#include <QDir>
+#include <QFileDevice>
+#include <QRegularExpression>
+#include <QSaveFile>
+#include <QUuid>
+#include <QtConcurrent/QtConcurrentRun>
+
+#include <algorithm>
+#include <chrono>
+
+namespace sorvik::backend {
+
+namespace {
+
+constexpr qint64 kAccessTokenSeconds = 3600;
+constexpr qint64 kResetLinkSeconds = 3600;
+constexpr int kMinPasswordLength = 6;
+
+// Replies arrive on a later turn of the event loop, as they would over a network.
+QCoro::Task<> nextTurn()
+{
+    co_await QCoro::sleepFor(std::chrono::milliseconds(0));
+}
+
+// Argon2id takes a noticeable moment at the interactive level: keep it off the
+// UI thread. Failures come back as an empty result (exceptions do not cross
+// QtConcurrent unchanged).
+QCoro::Task<QByteArray> hashInBackground(QString password, auth_crypto::PasswordHashCost cost)
+{
+    QFuture<QByteArray> future = QtConcurrent::run([password, cost]() -> QByteArray {
+        try {
+            return auth_crypto::hashPassword(password, cost);
+        } catch (...) {
+            return {};
+        }
+    });
+    const QByteArray hash = co_await future;
+    co_return hash;
+}
+
+QCoro::Task<bool> verifyInBackground(QByteArray hash, QString password)
+{
+    QFuture<bool> future = QtConcurrent::run([hash, password] { return auth_crypto::verifyPassword(hash, password); });
+    const bool ok = co_await future;
+    co_return ok;
+}
+
+BackendError invalidCredentials()
+{
+    return BackendError(QStringLiteral("Invalid login credentials"), QStringLiteral("invalid_credentials"));
+}
+
+BackendError sessionMissing()
+{
+    return BackendError(QStringLiteral("Auth session missing!"), QStringLiteral("session_not_found"));
+}
+
+BackendError invalidLink()
+{
+    return BackendError(QStringLiteral("Email link is invalid or has expired"), QStringLiteral("otp_expired"));
+}
+
+BackendError weakPassword()
+{
+    return BackendError(QStringLiteral("Password should be at least %1 characters.").arg(kMinPasswordLength),
+                        QStringLiteral("weak_password"));
+}
+
+void requireValidEmail(const QString &trimmedEmail)
+{
+    static const QRegularExpression shape(QStringLiteral("^[^@\\s]+@[^@\\s]+\\.[^@\\s]+$"));
+    if (!shape.match(trimmedEmail).hasMatch())
+        throw BackendError(QStringLiteral("Unable to validate email address: invalid format"),
+                           QStringLiteral("validation_failed"));
+}
+
+[[noreturn]] void rejectLink(const QString &why)
+{
+    qWarning().noquote() << QStringLiteral("Password reset link rejected: %1").arg(why);
+    throw invalidLink();
+}
+
+} // namespace
+
+EmbeddedAuth::EmbeddedAuth(EmbeddedAuthOptions options, std::shared_ptr<SessionStore> sessionStore, QObject *parent)
+    : AuthClient(parent)
+    , m_options(std::move(options))
+    , m_sessionStore(std::move(sessionStore))
+{
+    auth_crypto::ensureSodium();
+    QDir().mkpath(m_options.dataDir);
+    m_store = std::make_unique<AuthStore>(QDir(m_options.dataDir).filePath(QStringLiteral("sorvik.db")));
+    m_refreshTimer.setSingleShot(true);
+    connect(&m_refreshTimer, &QTimer::timeout, this, [this] { refreshQuietly(); });
+}
+
+void EmbeddedAuth::scheduleRefresh()
+{
+    if (!m_session) {
+        m_refreshTimer.stop();
+        return;
+    }
+    constexpr qint64 kMarginSecs = 60;
+    const qint64 secs = std::max<qint64>(0, now().secsTo(m_session->expiresAt) - kMarginSecs);
+    // QTimer takes an int of milliseconds; a day is far enough ahead.
+    m_refreshTimer.start(static_cast<int>(std::min<qint64>(secs, 24 * 3600) * 1000));
+}
+
+QCoro::Task<> EmbeddedAuth::refreshQuietly()
+{
+    try {
+        auto task = refreshSession();
+        co_await task;
+    } catch (const BackendError &e) {
+        qWarning().noquote() << QStringLiteral("Error refreshing the session: ") + e.toString();
+    }
+}
+
+EmbeddedAuth::~EmbeddedAuth() = default;
+
+QDateTime EmbeddedAuth::now() const
+{
+    return m_options.clock ? m_options.clock().toUTC() : QDateTime::currentDateTimeUtc();
+}
+
+QString EmbeddedAuth::outboxDir() const
+{
+    return QDir(m_options.dataDir).filePath(QStringLiteral("outbox"));
+}
+
+std::optional<AuthSession> EmbeddedAuth::currentSession() const
+{
+    return m_session;
+}
+
+std::optional<AuthUser> EmbeddedAuth::currentUser() const
+{
+    if (!m_session)
+        return std::nullopt;
+    return m_session->user;
+}
+
+std::optional<AuthEvent> EmbeddedAuth::lastEvent() const
+{
+    return m_lastEvent;
+}
+
+void EmbeddedAuth::emitEvent(AuthEvent event)
+{
+    m_lastEvent = event;
+    Q_EMIT authStateChanged(event);
+}
+
+void EmbeddedAuth::setSession(std::optional<AuthSession> session)
+{
+    m_session = std::move(session);
+    if (m_session)
+        m_sessionStore->set(m_options.sessionKey, sessionToJson(*m_session));
+    else
+        m_sessionStore->remove(m_options.sessionKey);
+    scheduleRefresh();
+}
+
+void EmbeddedAuth::endCurrentSessionRow()
+{
+    if (!m_session)
+        return;
+    if (const auto row = m_store->sessionByRefreshHash(auth_crypto::tokenDigest(m_session->refreshToken)))
+        m_store->deleteSession(row->id);
+}
+
+AuthSession EmbeddedAuth::startSession(const AuthUser &user, bool recovery)
+{
+    AuthSession session;
+    session.accessToken = auth_crypto::randomToken();
+    session.refreshToken = auth_crypto::randomToken();
+    session.expiresAt = now().addSecs(kAccessTokenSeconds);
+    session.user = user;
+    session.recovery = recovery;
+
+    StoredSession row;
+    row.id = QUuid::createUuid().toString(QUuid::WithoutBraces);
+    row.userId = user.id;
+    row.accessTokenHash = auth_crypto::tokenDigest(session.accessToken);
+    row.accessExpiresAt = session.expiresAt;
+    row.refreshTokenHash = auth_crypto::tokenDigest(session.refreshToken);
+    m_store->insertSession(row, now());
+    return session;
+}
+
+AuthSession EmbeddedAuth::rotate(const QString &refreshToken, bool recovery)
+{
+    auto row = m_store->sessionByRefreshHash(auth_crypto::tokenDigest(refreshToken));
+    if (!row)
+        throw BackendError(QStringLiteral("Invalid Refresh Token: Refresh Token Not Found"),
+                           QStringLiteral("refresh_token_not_found"));
+    const auto user = m_store->userById(row->userId);
+    if (!user)
+        throw BackendError(QStringLiteral("User not found"), QStringLiteral("user_not_found"));
+
+    AuthSession session;
+    session.accessToken = auth_crypto::randomToken();
+    session.refreshToken = auth_crypto::randomToken();
+    session.expiresAt = now().addSecs(kAccessTokenSeconds);
+    session.user = AuthUser{user->id, user->email};
+    session.recovery = recovery;
+
+    row->accessTokenHash = auth_crypto::tokenDigest(session.accessToken);
+    row->accessExpiresAt = session.expiresAt;
+    row->refreshTokenHash = auth_crypto::tokenDigest(session.refreshToken);
+    m_store->rotateSession(*row);
+    return session;
+}
+
+QCoro::Task<std::optional<AuthSession>> EmbeddedAuth::signUp(const QString &email, const QString &password)
+{
+    const QString address = email.trimmed();
+    const QString secret = password;
+    co_await nextTurn();
+
+    requireValidEmail(address);
+    if (secret.isEmpty())
+        throw BackendError(QStringLiteral("Signup requires a valid password"), QStringLiteral("validation_failed"));
+    if (secret.size() < kMinPasswordLength)
+        throw weakPassword();
+    const auto alreadyRegistered = [] {
+        return BackendError(QStringLiteral("User already registered"), QStringLiteral("user_already_exists"));
+    };
+    if (m_store->userByEmail(address))
+        throw alreadyRegistered();
+
+    const QByteArray hash = co_await hashInBackground(secret, m_options.hashCost);
+    if (hash.isEmpty())
+        throw BackendError(QStringLiteral("Could not hash the password"), QStringLiteral("unexpected_failure"));
+
+    const StoredUser user{QUuid::createUuid().toString(QUuid::WithoutBraces), address, hash};
+    if (!m_store->insertUser(user, now()))
+        throw alreadyRegistered();
+
+    endCurrentSessionRow();
+    const AuthSession session = startSession(AuthUser{user.id, user.email}, false);
+    setSession(session);
+    emitEvent(AuthEvent::SignedIn);
+    co_return session;
+}
+
+QCoro::Task<AuthSession> EmbeddedAuth::signInWithPassword(const QString &email, const QString &password)
+{
+    const QString address = email.trimmed();
+    const QString secret = password;
+    co_await nextTurn();
+
+    // Plain locals around each co_await: g++ 12 mishandles temporaries in
+    // more complex co_await expressions.
+    const auto user = m_store->userByEmail(address);
+    QByteArray storedHash;
+    if (user) {
+        storedHash = user->passwordHash;
+    } else {
+        // An unknown address costs as much as a wrong password, so the time
+        // taken does not tell whether an account exists.
+        if (m_dummyHash.isEmpty()) {
+            const QString filler = auth_crypto::randomToken();
+            const QByteArray dummy = co_await hashInBackground(filler, m_options.hashCost);
+            m_dummyHash = dummy;
+        }
+        storedHash = m_dummyHash;
+    }
+    const bool ok = co_await verifyInBackground(storedHash, secret);
+    if (!user || !ok)
+        throw invalidCredentials();
+
+    if (auth_crypto::needsRehash(user->passwordHash, m_options.hashCost)) {
+        const QByteArray rehashed = co_await hashInBackground(secret, m_options.hashCost);
+        if (!rehashed.isEmpty())
+            m_store->updatePasswordHash(user->id, rehashed, now());
+    }
+
+    endCurrentSessionRow();
+    const AuthSession session = startSession(AuthUser{user->id, user->email}, false);
+    setSession(session);
+    emitEvent(AuthEvent::SignedIn);
+    co_return session;
+}
+
+QCoro::Task<void> EmbeddedAuth::resetPasswordForEmail(const QString &email, const QString &redirectTo)
+{
+    const QString address = email.trimmed();
+    QString redirect = redirectTo.trimmed();
+    co_await nextTurn();
+
+    requireValidEmail(address);
+    // Like the hosted service's allow-list: any other redirect falls back to
+    // the program's own.
+    if (redirect.compare(QLatin1String(kResetPasswordRedirect), Qt::CaseInsensitive) != 0)
+        redirect = QString::fromLatin1(kResetPasswordRedirect);
+
+    // An unknown address is not an error and leaves no trace, so the answer
+    // does not reveal which addresses have accounts.
+    const auto user = m_store->userByEmail(address);
+    if (!user)
+        co_return;
+
+    const QString token = auth_crypto::randomToken();
+    m_store->insertResetToken(auth_crypto::tokenDigest(token), user->id, now().addSecs(kResetLinkSeconds), now());
+    const QString path = writeResetMail(user->email, buildResetLink(redirect, ResetLink{token, user->email}));
+    qInfo().noquote() << QStringLiteral("Password reset e-mail written to %1").arg(QDir::toNativeSeparators(path));
+}
+
+QString EmbeddedAuth::writeResetMail(const QString &email, const QUrl &link)
+{
+    QDir outbox(outboxDir());
+    if (!outbox.exists()) {
+        QDir().mkpath(outbox.path());
+        QFile::setPermissions(outbox.path(), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    }
+    const QString name = QStringLiteral("reset-password-%1-%2.txt")
+                             .arg(now().toString(QStringLiteral("yyyyMMdd-HHmmss-zzz")),
+                                  QUuid::createUuid().toString(QUuid::Id128).left(8));
+    const QString path = outbox.filePath(name);
+
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Text))
+        throw BackendError(QStringLiteral("Error sending recovery email"), QStringLiteral("unexpected_failure"),
+                           file.errorString());
+    // The link is a key to the account until it is used or expires.
+    file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    const QString body = QStringLiteral("To: %1\nSubject: Reset Your Password\n\n"
+                                        "Follow this link to reset the password for your user:\n%2\n\n"
+                                        "The link works once and expires in one hour.\n")
+                             .arg(email, link.toString(QUrl::FullyEncoded));
+    file.write(body.toUtf8());
+    if (!file.commit())
+        throw BackendError(QStringLiteral("Error sending recovery email"), QStringLiteral("unexpected_failure"),
+                           file.errorString());
+    return path;
+}
+
+QCoro::Task<AuthSession> EmbeddedAuth::recoverFromLink(const QUrl &link)
+{
+    const QUrl url = link;
+    co_await nextTurn();
+
+    const auto parsed = parseResetLink(url);
+    if (!parsed)
+        rejectLink(QStringLiteral("it is not a complete reset link"));
+    const QString digest = auth_crypto::tokenDigest(parsed->token);
+    const auto token = m_store->resetToken(digest);
+    if (!token)
+        rejectLink(QStringLiteral("it is unknown"));
+    if (token->used)
+        rejectLink(QStringLiteral("it has already been used"));
+    if (token->expiresAt <= now())
+        rejectLink(QStringLiteral("it has expired"));
+    const auto user = m_store->userById(token->userId);
+    if (!user || AuthStore::emailKey(user->email) != AuthStore::emailKey(parsed->email))
+        rejectLink(QStringLiteral("it does not belong to the account it names"));
+    if (!m_store->consumeResetToken(digest, now()))
+        rejectLink(QStringLiteral("it has already been used"));
+
+    endCurrentSessionRow();
+    const AuthSession session = startSession(AuthUser{user->id, user->email}, true);
+    setSession(session);
+    qInfo().noquote() << QStringLiteral("Password recovery session started");
+    emitEvent(AuthEvent::PasswordRecovery);
+    co_return session;
+}
+
+QCoro::Task<AuthUser> EmbeddedAuth::updateUser(const std::optional<QString> &email,
+                                               const std::optional<QString> &password)
+{
+    const std::optional<QString> newEmail = email ? std::optional<QString>(email->trimmed()) : std::nullopt;
+    const std::optional<QString> newPassword = password;
+    co_await nextTurn();
+
+    if (!m_session || !m_store->sessionByRefreshHash(auth_crypto::tokenDigest(m_session->refreshToken)))
+        throw sessionMissing();
+    const auto user = m_store->userById(m_session->user.id);
+    if (!user)
+        throw BackendError(QStringLiteral("User not found"), QStringLiteral("user_not_found"));
+
+    if (newEmail)
+        requireValidEmail(*newEmail);
+    QByteArray newHash;
+    if (newPassword) {
+        if (newPassword->size() < kMinPasswordLength)
+            throw weakPassword();
+        const QByteArray currentHash = user->passwordHash;
+        const QString candidate = *newPassword;
+        const bool unchanged = co_await verifyInBackground(currentHash, candidate);
+        if (unchanged)
+            throw BackendError(QStringLiteral("New password should be different from the old password."),
+                               QStringLiteral("same_password"));
+        const QByteArray hashed = co_await hashInBackground(candidate, m_options.hashCost);
+        newHash = hashed;
+        if (newHash.isEmpty())
+            throw BackendError(QStringLiteral("Could not hash the password"), QStringLiteral("unexpected_failure"));
+    }
+
+    if (newEmail && !m_store->updateEmail(user->id, *newEmail, now()))
+        throw BackendError(QStringLiteral("A user with this email address has already been registered"),
+                           QStringLiteral("email_exists"));
+    if (newPassword) {
+        m_store->updatePasswordHash(user->id, newHash, now());
+        m_store->invalidateResetTokensOf(user->id, now());
+    }
+
+    const auto updated = m_store->userById(user->id);
+    const AuthUser result{updated->id, updated->email};
+    if (m_session && m_session->user.id == result.id) {
+        AuthSession session = *m_session;
+        session.user = result;
+        setSession(session);
+    }
+    emitEvent(AuthEvent::UserUpdated);
+    co_return result;
+}
+
+QCoro::Task<void> EmbeddedAuth::signOut()
+{
+    co_await nextTurn();
+    try {
+        endCurrentSessionRow();
+    } catch (const BackendError &e) {
+        // Forgetting the session locally matters more than the server row.
+        qWarning().noquote() << QStringLiteral("Error ending the session: ") + e.toString();
+    }
+    setSession(std::nullopt);
+    emitEvent(AuthEvent::SignedOut);
+}
+
+QCoro::Task<void> EmbeddedAuth::restoreSession()
+{
+    co_await nextTurn();
+    const auto stored = m_sessionStore->get(m_options.sessionKey);
+    if (stored) {
+        const auto saved = sessionFromJson(*stored);
+        try {
+            if (!saved)
+                throw BackendError(QStringLiteral("the stored session is damaged"));
+            const auto row = m_store->sessionByRefreshHash(auth_crypto::tokenDigest(saved->refreshToken));
+            if (!row)
+                throw BackendError(QStringLiteral("the stored session has ended"));
+            const auto user = m_store->userById(row->userId);
+            if (!user)
+                throw BackendError(QStringLiteral("the account no longer exists"));
+            const bool accessStillValid = row->accessTokenHash == auth_crypto::tokenDigest(saved->accessToken)
+                                          && row->accessExpiresAt > now();
+            if (accessStillValid) {
+                AuthSession session = *saved;
+                session.user = AuthUser{user->id, user->email};
+                setSession(session);
+            } else {
+                setSession(rotate(saved->refreshToken, false));
+            }
+        } catch (const BackendError &e) {
+            qWarning().noquote() << QStringLiteral("Could not restore the saved session: ") + e.message();
+            setSession(std::nullopt);
+        }
+    } else {
+        setSession(std::nullopt);
+    }
+    emitEvent(AuthEvent::InitialSession);
+}
+
+QCoro::Task<AuthSession> EmbeddedAuth::refreshSession()
+{
+    co_await nextTurn();
+    if (!m_session)
+        throw sessionMissing();
+    try {
+        const AuthSession session = rotate(m_session->refreshToken, m_session->recovery);
+        setSession(session);
+        emitEvent(AuthEvent::TokenRefreshed);
+        co_return session;
+    } catch (const BackendError &) {
+        setSession(std::nullopt);
+        emitEvent(AuthEvent::SignedOut);
+        throw;
+    }
+}
+
+} // namespace sorvik::backend

@@ -1,0 +1,79 @@
+#pragma once
+
+#include "backend/auth_client.h"
+#include "backend/embedded_auth/auth_crypto.h"
+
+#include <QDateTime>
+#include <QString>
+#include <QTimer>
+
+#include <functional>
+#include <memory>
+
+namespace sorvik::backend {
+
+class AuthStore;
+class SessionStore;
+
+struct EmbeddedAuthOptions
+{
+    // Holds sorvik.db and the outbox/ folder of reset mails.
+    QString dataDir;
+    auth_crypto::PasswordHashCost hashCost = auth_crypto::PasswordHashCost::interactive();
+    // The current time in UTC; tests move it to expire tokens.
+    std::function<QDateTime()> clock;
+    // The preferences key the signed-in session is kept under.
+    QString sessionKey = QStringLiteral("sb-local-auth-token");
+};
+
+// Local e-mail and password accounts in the installation's database: Argon2id
+// password hashes, random session tokens (only their digests stored), and
+// password-reset mails written to an outbox folder. Every call completes
+// through the event loop, as a network client would.
+class EmbeddedAuth : public AuthClient
+{
+    Q_OBJECT
+public:
+    // Throws BackendError when the database cannot be opened.
+    EmbeddedAuth(EmbeddedAuthOptions options, std::shared_ptr<SessionStore> sessionStore, QObject *parent = nullptr);
+    ~EmbeddedAuth() override;
+
+    std::optional<AuthSession> currentSession() const override;
+    std::optional<AuthUser> currentUser() const override;
+
+    QCoro::Task<std::optional<AuthSession>> signUp(const QString &email, const QString &password) override;
+    QCoro::Task<AuthSession> signInWithPassword(const QString &email, const QString &password) override;
+    QCoro::Task<void> resetPasswordForEmail(const QString &email, const QString &redirectTo) override;
+    QCoro::Task<AuthSession> recoverFromLink(const QUrl &link) override;
+    QCoro::Task<AuthUser> updateUser(const std::optional<QString> &email,
+                                     const std::optional<QString> &password) override;
+    QCoro::Task<void> signOut() override;
+    QCoro::Task<void> restoreSession() override;
+    QCoro::Task<AuthSession> refreshSession() override;
+
+    std::optional<AuthEvent> lastEvent() const override;
+
+    QString outboxDir() const;
+
+private:
+    QDateTime now() const;
+    AuthSession startSession(const AuthUser &user, bool recovery);
+    AuthSession rotate(const QString &refreshToken, bool recovery);
+    void setSession(std::optional<AuthSession> session);
+    // Ends the stored row of the session being replaced or signed out.
+    void endCurrentSessionRow();
+    void emitEvent(AuthEvent event);
+    QString writeResetMail(const QString &email, const QUrl &link);
+    void scheduleRefresh();
+    QCoro::Task<> refreshQuietly();
+
+    EmbeddedAuthOptions m_options;
+    std::shared_ptr<SessionStore> m_sessionStore;
+    std::unique_ptr<AuthStore> m_store;
+    std::optional<AuthSession> m_session;
+    std::optional<AuthEvent> m_lastEvent;
+    QByteArray m_dummyHash; // verified against for unknown addresses
+    QTimer m_refreshTimer;  // renews the access token a minute before it expires
+};
+
+} // namespace sorvik::backend

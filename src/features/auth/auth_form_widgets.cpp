@@ -1,0 +1,144 @@
+#include "features/auth/auth_form_widgets.h"
+
+#include "features/auth/spinner_widget.h"
+
+#include <QAction>
+#include <QHBoxLayout>
+#include <QIcon>
+#include <QLabel>
+#include <QScrollArea>
+#include <QSvgRenderer>
+#include <QSvgWidget>
+#include <QVBoxLayout>
+
+namespace sorvik {
+
+namespace {
+
+const QString kFieldStyle = QStringLiteral(
+    "QLineEdit { background: #FFFFFF; border: 1px solid #D0D0D0; border-radius: 10px; padding: 10px 8px;"
+    " font-size: 14px; }"
+    "QLineEdit:focus { border: 2px solid #673AB7; }");
+
+QLineEdit *addField(QVBoxLayout *form, const QString &label, const QString &iconPath, const QString &objectName)
+{
+    auto *caption = new QLabel(label);
+    caption->setStyleSheet(QStringLiteral("color: #424242; font-weight: 600;"));
+    auto *field = new QLineEdit;
+    field->setObjectName(objectName);
+    field->setPlaceholderText(label);
+    field->setStyleSheet(kFieldStyle);
+    field->addAction(QIcon(iconPath), QLineEdit::LeadingPosition);
+    caption->setBuddy(field);
+    form->addWidget(caption);
+    form->addWidget(field);
+    return field;
+}
+
+} // namespace
+
+QLineEdit *addAuthField(QVBoxLayout *form, const QString &label, const QString &iconPath, const QString &objectName)
+{
+    return addField(form, label, iconPath, objectName);
+}
+
+QLineEdit *addPasswordField(QVBoxLayout *form, const QString &label, const QString &objectName)
+{
+    QLineEdit *field = addField(form, label, QStringLiteral(":/images/icon_lock.svg"), objectName);
+    field->setEchoMode(QLineEdit::Password);
+    // "•" on every style, not the style's own mask character.
+    field->setStyleSheet(field->styleSheet() + QStringLiteral("QLineEdit { lineedit-password-character: 8226; }"));
+    QAction *eye = field->addAction(QIcon(QStringLiteral(":/images/icon_eye_off.svg")), QLineEdit::TrailingPosition);
+    eye->setObjectName(objectName + QStringLiteral("Toggle"));
+    eye->setToolTip(QStringLiteral("Show password"));
+    QObject::connect(eye, &QAction::triggered, field, [field, eye] {
+        const bool hidden = field->echoMode() == QLineEdit::Password;
+        field->setEchoMode(hidden ? QLineEdit::Normal : QLineEdit::Password);
+        eye->setIcon(QIcon(hidden ? QStringLiteral(":/images/icon_eye.svg") : QStringLiteral(":/images/icon_eye_off.svg")));
+        eye->setToolTip(hidden ? QStringLiteral("Hide password") : QStringLiteral("Show password"));
+    });
+    return field;
+}
+
+BusyButton::BusyButton(const QString &text, QWidget *parent)
+    : QPushButton(text, parent)
+    , m_text(text)
+    , m_spinner(new SpinnerWidget(Qt::white, 18, this))
+{
+    m_spinner->hide();
+    setMinimumHeight(46);
+    setCursor(Qt::PointingHandCursor);
+    setStyleSheet(QStringLiteral(
+        "QPushButton { background: #673AB7; color: white; border: none; border-radius: 10px; font-size: 15px;"
+        " font-weight: 600; }"
+        "QPushButton:disabled { background: #9575CD; }"));
+}
+
+void BusyButton::setBusy(bool busy)
+{
+    m_busy = busy;
+    setEnabled(!busy);
+    setText(busy ? QString() : m_text);
+    m_spinner->setVisible(busy);
+}
+
+void BusyButton::resizeEvent(QResizeEvent *event)
+{
+    QPushButton::resizeEvent(event);
+    m_spinner->move((width() - m_spinner->width()) / 2, (height() - m_spinner->height()) / 2);
+}
+
+QWidget *makeWordsDivider(const QString &words)
+{
+    auto *row = new QWidget;
+    auto *layout = new QHBoxLayout(row);
+    layout->setContentsMargins(0, 8, 0, 8);
+    const auto line = [] {
+        auto *l = new QFrame;
+        l->setFrameShape(QFrame::HLine);
+        l->setStyleSheet(QStringLiteral("color: #D0D0D0;"));
+        return l;
+    };
+    auto *label = new QLabel(words);
+    label->setStyleSheet(QStringLiteral("color: #757575;"));
+    layout->addWidget(line(), 1);
+    layout->addWidget(label);
+    layout->addWidget(line(), 1);
+    return row;
+}
+
+QWidget *makeAuthPicture()
+{
+    auto *picture = new QSvgWidget(QStringLiteral(":/images/login_signup.svg"));
+    picture->setObjectName(QStringLiteral("authPicture"));
+    const QSize natural = picture->renderer()->defaultSize();
+    const int height = 180;
+    picture->setFixedSize(natural.isValid() && natural.height() > 0 ? natural.width() * height / natural.height() : height,
+                          height);
+    return picture;
+}
+
+QVBoxLayout *makeAuthPage(QWidget *screen, QWidget **column)
+{
+    auto *outer = new QVBoxLayout(screen);
+    outer->setContentsMargins(0, 0, 0, 0);
+    auto *scroll = new QScrollArea;
+    scroll->setWidgetResizable(true);
+    scroll->setFrameShape(QFrame::NoFrame);
+    outer->addWidget(scroll);
+
+    auto *page = new QWidget;
+    page->setObjectName(QStringLiteral("authPage"));
+    scroll->setWidget(page);
+    auto *centre = new QHBoxLayout(page);
+    centre->setContentsMargins(24, 32, 24, 32);
+    auto *col = new QWidget;
+    col->setMaximumWidth(440);
+    centre->addWidget(col);
+    auto *form = new QVBoxLayout(col);
+    form->setSpacing(10);
+    *column = col;
+    return form;
+}
+
+} // namespace sorvik

@@ -1,0 +1,156 @@
+#include "features/auth/login_screen.h"
+
+#include "app/app_routes.h"
+#include "backend/auth_client.h"
+#include "backend/backend_client.h"
+#include "core/debug_log.h"
+#include "features/auth/auth_form_checks.h"
+#include "features/auth/auth_form_widgets.h"
+#include "features/auth/auth_texts.h"
+#include "features/auth/entrance_animation.h"
+#include "features/auth/sign_up_screen.h"
+#include "shared/desktop/focus_release.h"
+#include "shared/desktop/navigator.h"
+#include "shared/desktop/screen_guard.h"
+#include "shared/desktop/snack_bar.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPointer>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace sorvik {
+
+namespace {
+const QString kResetRedirect = QStringLiteral("mavrelbilling://reset-password");
+}
+
+LoginScreen::LoginScreen(QWidget *parent)
+    : QWidget(parent)
+{
+    setObjectName(QStringLiteral("LoginScreen"));
+    QWidget *column = nullptr;
+    QVBoxLayout *form = makeAuthPage(this, &column);
+
+    form->addWidget(makeAuthPicture(), 0, Qt::AlignHCenter);
+    auto *heading = new QLabel(QStringLiteral("Welcome back"));
+    heading->setStyleSheet(QStringLiteral("font-size: 26px; font-weight: 700; color: #212121;"));
+    auto *line = new QLabel(QStringLiteral("Sign in to continue to Sorvik ERP"));
+    line->setStyleSheet(QStringLiteral("color: #757575; font-size: 14px;"));
+    form->addWidget(heading, 0, Qt::AlignHCenter);
+    form->addWidget(line, 0, Qt::AlignHCenter);
+    form->addSpacing(12);
+
+    m_email = addAuthField(form, QStringLiteral("Email Address"), QStringLiteral(":/images/icon_email.svg"),
+                           QStringLiteral("emailField"));
+    m_email->setInputMethodHints(Qt::ImhEmailCharactersOnly);
+    m_password = addPasswordField(form, QStringLiteral("Password"), QStringLiteral("passwordField"));
+
+    m_forgot = new QPushButton(QStringLiteral("Forgot Password?"));
+    m_forgot->setObjectName(QStringLiteral("forgotPasswordButton"));
+    m_forgot->setFlat(true);
+    m_forgot->setCursor(Qt::PointingHandCursor);
+    m_forgot->setStyleSheet(QStringLiteral("QPushButton { color: #673AB7; border: none; font-weight: 600; }"
+                                           "QPushButton:disabled { color: #BDBDBD; }"));
+    form->addWidget(m_forgot, 0, Qt::AlignRight);
+
+    m_signIn = new BusyButton(QStringLiteral("Sign In"));
+    m_signIn->setObjectName(QStringLiteral("signInButton"));
+    form->addWidget(m_signIn);
+    form->addWidget(makeWordsDivider(QStringLiteral("New to Sorvik ERP?")));
+
+    auto *createAccount = new QPushButton(QStringLiteral("Create Account"));
+    createAccount->setObjectName(QStringLiteral("createAccountButton"));
+    createAccount->setMinimumHeight(46);
+    createAccount->setStyleSheet(QStringLiteral("QPushButton { background: transparent; color: #673AB7;"
+                                                " border: 1.5px solid #673AB7; border-radius: 10px; font-weight: 600; }"));
+    form->addWidget(createAccount);
+    form->addStretch(1);
+
+    // Enter submits nothing: only the buttons act.
+    connect(m_signIn, &QPushButton::clicked, this, [this] { _signIn(); });
+    connect(m_forgot, &QPushButton::clicked, this, [this] { _forgotPassword(); });
+    connect(createAccount, &QPushButton::clicked, this, [] { Navigator::instance().replace(new SignUpScreen); });
+
+    installFocusRelease(this);
+    playEntrance(column);
+}
+
+void LoginScreen::_setBusy(bool busy)
+{
+    m_busy = busy;
+    m_signIn->setBusy(busy);
+    m_forgot->setEnabled(!busy);
+}
+
+void LoginScreen::_showError(const QString &message)
+{
+    showSnackBar(this, message, SnackKind::Error);
+}
+
+void LoginScreen::_showSuccess(const QString &message)
+{
+    showSnackBar(this, message, SnackKind::Success);
+}
+
+QCoro::Task<> LoginScreen::_signIn()
+{
+    if (m_busy)
+        co_return;
+    const QString email = m_email->text().trimmed();
+    const QString password = m_password->text().trimmed();
+    if (const auto problem = auth_checks::signInProblem(email, password)) {
+        _showError(*problem);
+        co_return;
+    }
+    _setBusy(true);
+    QPointer<LoginScreen> self(this);
+    bool signedIn = false;
+    try {
+        auto task = backend::backend().auth().signInWithPassword(email, password);
+        co_await task;
+        signedIn = true;
+    } catch (const std::exception &e) {
+        logError(QStringLiteral("Error signing in: "), QString::fromUtf8(e.what()));
+    }
+    if (!stillShown(self))
+        co_return;
+    if (signedIn) {
+        Navigator::instance().replace(routes::companySelection(false));
+        co_return;
+    }
+    _showError(auth_texts::kSignInFailed);
+    _setBusy(false);
+}
+
+QCoro::Task<> LoginScreen::_forgotPassword()
+{
+    if (m_busy)
+        co_return;
+    const QString email = m_email->text().trimmed();
+    if (const auto problem = auth_checks::forgotPasswordProblem(email)) {
+        _showError(*problem);
+        co_return;
+    }
+    _setBusy(true);
+    QPointer<LoginScreen> self(this);
+    bool sent = false;
+    try {
+        auto task = backend::backend().auth().resetPasswordForEmail(email, kResetRedirect);
+        co_await task;
+        sent = true;
+    } catch (const std::exception &e) {
+        logError(QStringLiteral("Error sending the password reset email: "), QString::fromUtf8(e.what()));
+    }
+    if (!stillShown(self))
+        co_return;
+    if (sent)
+        _showSuccess(auth_texts::kResetLinkSent);
+    else
+        _showError(auth_texts::kResetMailFailed);
+    _setBusy(false);
+}
+
+} // namespace sorvik

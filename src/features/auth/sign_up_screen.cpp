@@ -1,0 +1,119 @@
+#include "features/auth/sign_up_screen.h"
+
+#include "app/app_routes.h"
+#include "backend/auth_client.h"
+#include "backend/backend_client.h"
+#include "core/debug_log.h"
+#include "features/auth/auth_form_checks.h"
+#include "features/auth/auth_form_widgets.h"
+#include "features/auth/auth_texts.h"
+#include "features/auth/entrance_animation.h"
+#include "features/auth/login_screen.h"
+#include "shared/desktop/focus_release.h"
+#include "shared/desktop/navigator.h"
+#include "shared/desktop/screen_guard.h"
+#include "shared/desktop/snack_bar.h"
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QPointer>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace sorvik {
+
+SignUpScreen::SignUpScreen(QWidget *parent)
+    : QWidget(parent)
+{
+    setObjectName(QStringLiteral("SignUpScreen"));
+    QWidget *column = nullptr;
+    QVBoxLayout *form = makeAuthPage(this, &column);
+
+    form->addWidget(makeAuthPicture(), 0, Qt::AlignHCenter);
+    auto *heading = new QLabel(QStringLiteral("Get started free"));
+    heading->setStyleSheet(QStringLiteral("font-size: 26px; font-weight: 700; color: #212121;"));
+    auto *line = new QLabel(QStringLiteral("Create your Sorvik ERP account in seconds"));
+    line->setStyleSheet(QStringLiteral("color: #757575; font-size: 14px;"));
+    form->addWidget(heading, 0, Qt::AlignHCenter);
+    form->addWidget(line, 0, Qt::AlignHCenter);
+    form->addSpacing(12);
+
+    m_email = addAuthField(form, QStringLiteral("Email Address"), QStringLiteral(":/images/icon_email.svg"),
+                           QStringLiteral("emailField"));
+    m_email->setInputMethodHints(Qt::ImhEmailCharactersOnly);
+    m_password = addPasswordField(form, QStringLiteral("Password (min. 6 chars)"), QStringLiteral("passwordField"));
+    form->addSpacing(8);
+
+    m_createAccount = new BusyButton(QStringLiteral("Create Account"));
+    m_createAccount->setObjectName(QStringLiteral("createAccountButton"));
+    form->addWidget(m_createAccount);
+    form->addWidget(makeWordsDivider(QStringLiteral("Already have an account?")));
+
+    auto *signIn = new QPushButton(QStringLiteral("Sign In Instead"));
+    signIn->setObjectName(QStringLiteral("signInInsteadButton"));
+    signIn->setMinimumHeight(46);
+    signIn->setStyleSheet(QStringLiteral("QPushButton { background: transparent; color: #673AB7;"
+                                         " border: 1.5px solid #673AB7; border-radius: 10px; font-weight: 600; }"));
+    form->addWidget(signIn);
+
+    auto *note = new QLabel(QStringLiteral("By creating an account, you agree to our\nTerms of Service and Privacy Policy."));
+    note->setAlignment(Qt::AlignCenter);
+    note->setStyleSheet(QStringLiteral("color: #9E9E9E; font-size: 11px;"));
+    form->addSpacing(8);
+    form->addWidget(note);
+    form->addStretch(1);
+
+    connect(m_createAccount, &QPushButton::clicked, this, [this] { _handleSignUp(); });
+    connect(signIn, &QPushButton::clicked, this, [] { Navigator::instance().replace(new LoginScreen); });
+
+    installFocusRelease(this);
+    playEntrance(column);
+}
+
+void SignUpScreen::_setBusy(bool busy)
+{
+    m_busy = busy;
+    m_createAccount->setBusy(busy);
+}
+
+void SignUpScreen::_showError(const QString &message)
+{
+    showSnackBar(this, message, SnackKind::Error);
+}
+
+QCoro::Task<> SignUpScreen::_handleSignUp()
+{
+    if (m_busy)
+        co_return;
+    const QString email = m_email->text().trimmed();
+    const QString password = m_password->text().trimmed();
+    if (const auto problem = auth_checks::signUpProblem(m_email->text(), m_password->text())) {
+        _showError(*problem);
+        co_return;
+    }
+    _setBusy(true);
+    QPointer<SignUpScreen> self(this);
+    bool failed = false;
+    bool hasSession = false;
+    try {
+        auto task = backend::backend().auth().signUp(email, password);
+        const auto session = co_await task;
+        hasSession = session.has_value();
+    } catch (const std::exception &e) {
+        failed = true;
+        logError(QStringLiteral("Error signing up: "), QString::fromUtf8(e.what()));
+    }
+    if (!stillShown(self))
+        co_return;
+    if (failed) {
+        _showError(auth_texts::kSignUpFailed);
+    } else if (hasSession) {
+        Navigator::instance().pushAndRemoveAll(routes::companySelection(false));
+        co_return;
+    } else {
+        showSnackBar(this, auth_texts::kConfirmEmail, SnackKind::Success);
+    }
+    _setBusy(false);
+}
+
+} // namespace sorvik

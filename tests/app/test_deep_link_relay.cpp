@@ -1,0 +1,93 @@
+#include "app/deep_link_relay.h"
+#include "support/test_support.h"
+
+#include <QDir>
+#include <QLocalSocket>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+
+using namespace sorvik;
+
+class TestDeepLinkRelay : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void initTestCase() { test::requireIsolatedHome(); }
+
+    void linkFromArguments_data()
+    {
+        QTest::addColumn<QStringList>("arguments");
+        QTest::addColumn<QString>("expected");
+        const QString link = QStringLiteral("mavrelbilling://reset-password?token=abc&email=a%40b.example");
+        QTest::newRow("none") << QStringList{QStringLiteral("sorvik-erp")} << QString();
+        QTest::newRow("after options") << QStringList{QStringLiteral("sorvik-erp"), QStringLiteral("--data-dir"), QStringLiteral("/tmp/x"), link} << link;
+        QTest::newRow("scheme in capitals") << QStringList{QStringLiteral("MAVRELBILLING://reset-password?token=abc")} << QStringLiteral("mavrelbilling://reset-password?token=abc");
+        QTest::newRow("other scheme") << QStringList{QStringLiteral("https://example.com/reset-password")} << QString();
+    }
+    void linkFromArguments()
+    {
+        QFETCH(QStringList, arguments);
+        QFETCH(QString, expected);
+        const auto link = deepLinkFromArguments(arguments);
+        QCOMPARE(link ? link->toString() : QString(), expected);
+    }
+
+    void secondStartHandsItsLinkOver()
+    {
+        QTemporaryDir dir;
+        const QString name = QDir(dir.path()).filePath(QStringLiteral("links"));
+        DeepLinkRelay running(name);
+        QVERIFY(running.listen());
+        QSignalSpy received(&running, &DeepLinkRelay::linkReceived);
+
+        DeepLinkRelay second(name);
+        QVERIFY(!second.listen()); // someone already receives links
+        const QUrl link(QStringLiteral("mavrelbilling://reset-password?token=t0k3n&email=owner%2Bshop%40mail.example"));
+        QVERIFY(second.sendToRunning(link));
+        QVERIFY(received.wait(5000));
+        QCOMPARE(received.at(0).at(0).toUrl(), link);
+    }
+
+    void foreignMessagesAreIgnored()
+    {
+        QTemporaryDir dir;
+        const QString name = QDir(dir.path()).filePath(QStringLiteral("links"));
+        DeepLinkRelay running(name);
+        QVERIFY(running.listen());
+        QSignalSpy received(&running, &DeepLinkRelay::linkReceived);
+
+        for (const QByteArray &message : {QByteArray("file:///etc/passwd\n"), QByteArray(10000, 'm')}) {
+            QLocalSocket socket;
+            socket.connectToServer(name);
+            QVERIFY(socket.waitForConnected(2000));
+            socket.write(message);
+            QVERIFY(socket.waitForBytesWritten(2000));
+            QTest::qWait(50);
+        }
+        QVERIFY(!received.wait(200));
+    }
+
+    void noRunningInstance()
+    {
+        QTemporaryDir dir;
+        DeepLinkRelay alone(QDir(dir.path()).filePath(QStringLiteral("links")));
+        QVERIFY(!alone.sendToRunning(QUrl(QStringLiteral("mavrelbilling://reset-password?token=x")), 200));
+    }
+
+    void staleSocketFileIsReplaced()
+    {
+        QTemporaryDir dir;
+        const QString name = QDir(dir.path()).filePath(QStringLiteral("links"));
+        {
+            QFile stale(name);
+            QVERIFY(stale.open(QIODevice::WriteOnly));
+        }
+        DeepLinkRelay relay(name);
+        QVERIFY(relay.listen());
+    }
+};
+
+QTEST_GUILESS_MAIN(TestDeepLinkRelay)
+#include "test_deep_link_relay.moc"

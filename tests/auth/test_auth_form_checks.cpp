@@ -1,0 +1,79 @@
+#include "features/auth/auth_form_checks.h"
+#include "features/auth/auth_texts.h"
+
+#include <QTest>
+
+using namespace sorvik;
+
+class TestAuthFormChecks : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void signIn_data()
+    {
+        QTest::addColumn<QString>("email");
+        QTest::addColumn<QString>("password");
+        QTest::addColumn<QString>("problem");
+        QTest::newRow("both filled") << " a@b.example " << "secret " << QString();
+        QTest::newRow("no password") << "a@b.example" << "" << auth_texts::kFillAllFields;
+        QTest::newRow("spaces only as password") << "a@b.example" << "   " << auth_texts::kFillAllFields;
+        QTest::newRow("no e-mail") << "  " << "secret" << auth_texts::kFillAllFields;
+    }
+    void signIn()
+    {
+        QFETCH(QString, email);
+        QFETCH(QString, password);
+        QFETCH(QString, problem);
+        QCOMPARE(auth_checks::signInProblem(email, password).value_or(QString()), problem);
+    }
+
+    void forgotPassword()
+    {
+        QCOMPARE(auth_checks::forgotPasswordProblem(QStringLiteral("  ")), auth_texts::kEnterEmailFirst);
+        QVERIFY(!auth_checks::forgotPasswordProblem(QStringLiteral("a@b.example")));
+    }
+
+    void signUp_data()
+    {
+        QTest::addColumn<QString>("email");
+        QTest::addColumn<QString>("password");
+        QTest::addColumn<QString>("problem");
+        QTest::newRow("fine") << "a@b.example" << "abcdef" << QString();
+        QTest::newRow("no e-mail") << " " << "abcdef" << auth_texts::kAllFieldsRequired;
+        QTest::newRow("spaces only as password") << "a@b.example" << "      " << auth_texts::kAllFieldsRequired;
+        QTest::newRow("five characters") << "a@b.example" << "abcde" << auth_texts::kSignUpTooShort;
+        // The trimmed password is the one sent, so its length is the one judged.
+        QTest::newRow("three letters and three spaces") << "a@b.example" << "abc   " << auth_texts::kSignUpTooShort;
+        QTest::newRow("six with spaces around") << "a@b.example" << " abcdef " << QString();
+    }
+    void signUp()
+    {
+        QFETCH(QString, email);
+        QFETCH(QString, password);
+        QFETCH(QString, problem);
+        QCOMPARE(auth_checks::signUpProblem(email, password).value_or(QString()), problem);
+    }
+
+    void resetPassword_data()
+    {
+        QTest::addColumn<QString>("password");
+        QTest::addColumn<QString>("confirmation");
+        QTest::addColumn<QString>("problem");
+        QTest::newRow("fine") << "newpass1" << "newpass1" << QString();
+        QTest::newRow("spaces around are dropped") << " newpass1 " << "newpass1" << QString();
+        QTest::newRow("confirmation empty") << "newpass1" << "  " << auth_texts::kFillAllFields;
+        QTest::newRow("different, one short") << "abc" << "abcdefg" << auth_texts::kPasswordsDiffer;
+        QTest::newRow("same and short: match first, then length") << "abc" << "abc" << auth_texts::kResetTooShort;
+    }
+    void resetPassword()
+    {
+        QFETCH(QString, password);
+        QFETCH(QString, confirmation);
+        QFETCH(QString, problem);
+        QCOMPARE(auth_checks::resetPasswordProblem(password, confirmation).value_or(QString()), problem);
+    }
+};
+
+QTEST_GUILESS_MAIN(TestAuthFormChecks)
+#include "test_auth_form_checks.moc"

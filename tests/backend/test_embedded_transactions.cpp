@@ -1,0 +1,233 @@
+// The embedded backend's timing: calls complete from the event loop,
+// transactions hold other calls back, realtime follows the reply or commit.
+#include "backend_fixture.h"
+
+#include <QtTest>
+
+using namespace sorvik::backend;
+using sorvik::test::await;
+using sorvik::test::awaitVoid;
+using sorvik::test::BackendFixture;
+
+namespace {
+
+struct Received
+{
+    QList<ChangeEvent> events;
+    void operator()(const ChangeEvent &event) { events << event; }
+};
+
+// A screen-style save: every step awaited, the whole rolled back on failure.
+QCoro::Task<bool> saveWithLines(BackendClient &backend, QString company, QString badItem)
+{
+    // Rows are built before each co_await: g++ 12 refuses string literals
+    // inside a co_await expression ("array used as initializer").
+    auto transaction = co_await backend.begin();
+    try {
+        const Record newParty { { QStringLiteral("company_id"), company },
+            { QStringLiteral("party_name"), QStringLiteral("Walk-in") } };
+        const Record party = co_await transaction->from(QStringLiteral("parties"))
+                                 .insert(newParty)
+                                 .select(QStringLiteral("id"))
+                                 .single();
+        const Record newBill { { QStringLiteral("company_id"), company },
+            { QStringLiteral("party_id"), party.value(QStringLiteral("id")) },
+            { QStringLiteral("bill_number"), QStringLiteral("T-1") } };
+        const Record bill = co_await transaction->from(QStringLiteral("sale_bills"))
+                                .insert(newBill)
+                                .select(QStringLiteral("id"))
+                                .single();
+        const Record line { { QStringLiteral("bill_id"), bill.value(QStringLiteral("id")) },
+            { QStringLiteral("item_id"), badItem } };
+        co_await transaction->from(QStringLiteral("sale_bill_items")).insert(line).execute();
+        co_await transaction->commit();
+        co_return true;
+    } catch (const BackendError &) {
+    }
+    co_await transaction->rollback();
+    co_return false;
+}
+
+} // namespace
+
+class TestEmbeddedTransactions : public QObject
+{
+    Q_OBJECT
+
+    std::unique_ptr<BackendFixture> f;
+    QString companyA, companyB;
+
+    // Runs a call to its end; anything queued before it has run by then.
+    void drain() { f->rows(f->backend->from("companies").select("id")); }
+
+    int count(const QString &table) { return int(f->rows(f->backend->from(table).select("id")).size()); }
+
+private Q_SLOTS:
+    void init()
+    {
+        f = std::make_unique<BackendFixture>();
+        companyA = f->insert("companies", { { "name", "A" } });
+        companyB = f->insert("companies", { { "name", "B" } });
+    }
+    void cleanup() { f.reset(); }
+
+    void callsCompleteThroughTheEventLoop()
+    {
+        auto select = f->backend->from("companies").select().execute();
+        QVERIFY(!select.isReady());
+        auto write = f->backend->from("companies").insert(Record { { "name", "C" } }).execute();
+        QVERIFY(!write.isReady());
+        auto begin = f->backend->begin();
+        QVERIFY(!begin.isReady());
+        QCOMPARE(await(std::move(select)).value->size(), 2);
+        QVERIFY(await(std::move(write)).value);
+        auto transaction = std::move(*await(std::move(begin)).value);
+        QVERIFY(!awaitVoid(transaction->commit()));
+    }
+
+    void failingStepRollsBackEverythingSilently()
+    {
+        Received received;
+        auto channel = f->backend->channel("live");
+        channel->on("parties", "company_id", companyA, std::ref(received))
+            .on("sale_bills", "company_id", companyA, std::ref(received));
+        channel->subscribe();
+
+        QCOMPARE(QCoro::waitFor(saveWithLines(*f->backend, companyA, "no-such-item")), false);
+        drain();
+        QCOMPARE(count("parties"), 0);
+        QCOMPARE(count("sale_bills"), 0);
+        QVERIFY(received.events.isEmpty());
+
+        const QString item = f->insert("items", { { "company_id", companyA }, { "name", "Soap" } });
+        QCOMPARE(QCoro::waitFor(saveWithLines(*f->backend, companyA, item)), true);
+        QVERIFY(received.events.isEmpty()); // not before the commit's own turn is over
+        drain();
+        QCOMPARE(received.events.size(), 2);
+        QCOMPARE(received.events.at(0).table, QString("parties"));
+        QCOMPARE(received.events.at(1).kind, ChangeKind::Insert);
+        QCOMPARE(count("sale_bill_items"), 1);
+    }
+
+    void callsOutsideWaitForTheTransaction()
+    {
+        auto transaction = std::move(*await(f->backend->begin()).value);
+        auto outside = f->backend->from("parties")
+                           .insert(Record { { "company_id", companyA }, { "party_name", "Outside" } })
+                           .execute();
+        auto read = f->backend->from("parties").select("party_name").execute();
+        QVERIFY(await(transaction->from("parties")
+                          .insert(Record { { "company_id", companyA }, { "party_name", "Inside" } })
+                          .execute())
+                    .value);
+        QVERIFY(!outside.isReady());
+        QVERIFY(!read.isReady());
+        QVERIFY(!awaitVoid(transaction->rollback()));
+        QVERIFY(await(std::move(outside)).value);
+        // The outside write ran after the rollback, outside the transaction.
+        const Records names = *await(std::move(read)).value;
+        QCOMPARE(names, (Records { { { "party_name", "Outside" } } }));
+    }
+
+    void secondTransactionWaitsForTheFirst()
+    {
+        auto first = std::move(*await(f->backend->begin()).value);
+        auto secondTask = f->backend->begin();
+        QVERIFY(await(
+            first->from("items").insert(Record { { "company_id", companyA }, { "name", "x" } }).execute())
+                    .value);
+        QVERIFY(!secondTask.isReady());
+        QVERIFY(!awaitVoid(first->commit()));
+        auto second = std::move(*await(std::move(secondTask)).value);
+        QVERIFY(!awaitVoid(second->commit()));
+        QCOMPARE(count("items"), 1);
+    }
+
+    void droppedHandleRollsBack()
+    {
+        {
+            auto transaction = std::move(*await(f->backend->begin()).value);
+            QVERIFY(await(transaction->from("items")
+                              .insert(Record { { "company_id", companyA }, { "name", "x" } })
+                              .execute())
+                        .value);
+        }
+        QCOMPARE(count("items"), 0);
+        f->insert("items", { { "company_id", companyA }, { "name", "after" } }); // the lock is free again
+        QCOMPARE(count("items"), 1);
+    }
+
+    void endedTransactionRefusesCalls()
+    {
+        auto transaction = std::move(*await(f->backend->begin()).value);
+        QVERIFY(!awaitVoid(transaction->commit()));
+        const auto late = await(transaction->from("items").select().execute());
+        QVERIFY(late.error);
+        QCOMPARE(late.error->code(), QString("25P01"));
+        QVERIFY(awaitVoid(transaction->commit()));
+    }
+
+    void realtimeReachesTheRightCompanyAfterTheReply()
+    {
+        Received forA, forB;
+        auto channelA = f->backend->channel("sales_list_live_A");
+        channelA->on("sale_bills", "company_id", companyA, std::ref(forA));
+        channelA->subscribe();
+        auto channelB = f->backend->channel("sales_list_live_B");
+        channelB->on("sale_bills", "company_id", companyB, std::ref(forB));
+        channelB->subscribe();
+
+        // The writer sees its reply before the event.
+        bool sawReplyFirst = false;
+        const Record newBill { { "company_id", companyA }, { "bill_number", "1" }, { "total_amount", 5 } };
+        const Query insert = f->backend->from("sale_bills").insert(newBill).select("id");
+        auto writer = [&]() -> QCoro::Task<QString> {
+            const Record row = co_await insert.single();
+            sawReplyFirst = forA.events.isEmpty();
+            co_return row.value(QStringLiteral("id")).toString();
+        };
+        const QString id = QCoro::waitFor(writer());
+        QVERIFY(sawReplyFirst);
+        drain();
+        QCOMPARE(forA.events.size(), 1);
+
+        f->rows(f->backend->from("sale_bills").update({ { "total_amount", 7 } }).eq("id", id));
+        f->rows(f->backend->from("sale_bills").remove().eq("id", id));
+        drain();
+        QCOMPARE(forA.events.size(), 3);
+        QCOMPARE(forA.events.at(0).newRow.value("total_amount"), QJsonValue(5));
+        QCOMPARE(forA.events.at(1).kind, ChangeKind::Update);
+        QCOMPARE(forA.events.at(1).oldRow.value("total_amount"), QJsonValue(5));
+        QCOMPARE(forA.events.at(1).newRow.value("total_amount"), QJsonValue(7));
+        QCOMPARE(forA.events.at(2).kind, ChangeKind::Delete);
+        QCOMPARE(forA.events.at(2).oldRow.value("id").toString(), id);
+        QVERIFY(forB.events.isEmpty());
+
+        f->backend->removeChannel(channelA);
+        f->insert("sale_bills", { { "company_id", companyA }, { "bill_number", "2" } });
+        drain();
+        QCOMPARE(forA.events.size(), 3);
+
+        // A channel its owner dropped stops as well.
+        channelB.reset();
+        f->insert("sale_bills", { { "company_id", companyB }, { "bill_number", "3" } });
+        drain();
+        QVERIFY(forB.events.isEmpty());
+    }
+
+    void authMustBeGiven()
+    {
+        const auto outcome = [&]() -> std::optional<BackendError> {
+            try {
+                f->backend->auth();
+            } catch (const BackendError &error) {
+                return error;
+            }
+            return std::nullopt;
+        }();
+        QVERIFY(outcome);
+    }
+};
+
+QTEST_GUILESS_MAIN(TestEmbeddedTransactions)
+#include "test_embedded_transactions.moc"
