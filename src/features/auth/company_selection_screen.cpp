@@ -8,6 +8,7 @@
 #include "features/auth/company_management_service.h"
 #include "features/auth/company_management_sheet.h"
 #include "features/auth/company_selection_card.h"
+#include "features/auth/login_screen.h"
 #include "features/dashboard/home_screen.h"
 #include "features/placeholders/pending_screens.h"
 #include "shared/desktop/animated_loader.h"

@@ -4,6 +4,7 @@
 #include "core/period_presets.h"
 #include "core/staff_permissions.h"
 #include "features/auth/company_selection_screen.h"
+#include "features/auth/login_screen.h"
 #include "features/dashboard/animated_sidebar.h"
 #include "features/dashboard/home_dialogs.h"
 #include "features/dashboard/home_session_actions.h"

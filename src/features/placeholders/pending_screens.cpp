@@ -2,12 +2,6 @@
 
 namespace sorvik {
 
-LoginScreen::LoginScreen(QWidget *parent)
-    : PlaceholderScreen(QStringLiteral("LoginScreen"), QStringLiteral("Welcome back"),
-                        QStringLiteral("Sign in to continue to Sorvik ERP"), parent)
-{
-}
-
 PinLoginScreen::PinLoginScreen(bool isSwitchingUser, QWidget *parent)
     : PlaceholderScreen(QStringLiteral("PinLoginScreen"), QStringLiteral("Who is logging in today?"), QString(),
                         parent)

@@ -9,13 +9,6 @@
 
 namespace sorvik {
 
-// The e-mail sign-in screen.
-class LoginScreen : public PlaceholderScreen
-{
-public:
-    explicit LoginScreen(QWidget *parent = nullptr);
-};
-
 // The staff PIN sign-in.
 class PinLoginScreen : public PlaceholderScreen
 {
@@ -56,7 +49,6 @@ public:
 
 using sorvik::AddItemScreen;
 using sorvik::AddSaleScreen;
-using sorvik::LoginScreen;
 using sorvik::PartiesScreen;
 using sorvik::PinLoginScreen;
 using sorvik::ProductsListScreen;

@@ -1,0 +1,143 @@
+#pragma once
+
+#include "backend/backend_client.h"
+#include "backend/backend_error.h"
+#include "backend/embedded/embedded_backend.h"
+#include "core/app_globals.h"
+#include "core/preferences.h"
+#include "fake_auth_client.h"
+#include "shared/desktop/navigator.h"
+#include "shared/desktop/snack_bar.h"
+
+#include <QAbstractButton>
+#include <QCoro/QCoroTask>
+#include <QEventLoop>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QWidget>
+
+#include <exception>
+#include <memory>
+#include <optional>
+
+namespace sorvik::test {
+
+// Runs a task to its end and returns its value; a BackendError fails loudly.
+template<typename T>
+T awaitTask(QCoro::Task<T> task)
+{
+    QEventLoop loop;
+    bool done = false;
+    std::optional<T> result;
+    QString failure;
+    auto runner = [&]() -> QCoro::Task<> {
+        try {
+            result.emplace(co_await task);
+        } catch (const backend::BackendError &error) {
+            failure = error.toString();
+        }
+        done = true;
+        loop.quit();
+    };
+    auto running = runner();
+    if (!done)
+        loop.exec();
+    if (!result)
+        qFatal("unexpected backend error: %s", qPrintable(failure));
+    return std::move(*result);
+}
+
+// A fresh installation for one test: the embedded backend on a temporary
+// folder with the real schema, a test account service, preferences in the
+// same folder, clean session values, and a main window with its navigator.
+struct WorkspaceEnv
+{
+    QTemporaryDir dir;
+    std::shared_ptr<backend::embedded::EmbeddedBackend> backend;
+    FakeAuthClient *auth = nullptr; // owned by the backend
+    std::unique_ptr<QWidget> window;
+    Navigator *navigator = nullptr;
+
+    explicit WorkspaceEnv(int width = 1280)
+    {
+        backend = std::make_shared<backend::embedded::EmbeddedBackend>(dir.path());
+        auto fake = std::make_unique<FakeAuthClient>();
+        auth = fake.get();
+        backend->setAuth(std::move(fake));
+        backend::setBackend(backend);
+        Preferences::setInstance(std::make_shared<Preferences>(dir.filePath(QStringLiteral("preferences.json"))));
+        resetGlobals();
+        window = std::make_unique<QWidget>();
+        window->resize(width, 720);
+        navigator = new Navigator(window.get());
+        window->show();
+    }
+
+    ~WorkspaceEnv()
+    {
+        window.reset();
+        backend::setBackend(nullptr);
+        resetGlobals();
+    }
+
+    static void resetGlobals()
+    {
+        AppGlobals::clearCompany();
+        AppGlobals::clearStaff();
+        AppGlobals::currentUserRole.reset();
+        AppGlobals::currentBusinessCategory = QStringLiteral("General");
+    }
+
+    QString insert(const QString &table, backend::Record row)
+    {
+        const backend::Record written =
+            awaitTask(backend->from(table).insert(row).select(QStringLiteral("id")).single());
+        return written.value(QStringLiteral("id")).toString();
+    }
+
+    backend::Records rows(const QString &table, const QString &column, const QString &value)
+    {
+        return awaitTask(backend->from(table).select().eq(column, value).execute());
+    }
+
+    QString addCompany(const QString &ownerId, const QString &name, const QString &category = QStringLiteral("General"))
+    {
+        return insert(QStringLiteral("companies"), {{QStringLiteral("user_id"), ownerId},
+                                                    {QStringLiteral("company_name"), name},
+                                                    {QStringLiteral("business_category"), category}});
+    }
+
+    QString addStaff(const QString &companyId, const QString &role, const QString &email = QString())
+    {
+        backend::Record row{{QStringLiteral("company_id"), companyId}, {QStringLiteral("role"), role},
+                            {QStringLiteral("name"), role + QStringLiteral(" person")}};
+        if (!email.isEmpty())
+            row.insert(QStringLiteral("user_email"), email);
+        return insert(QStringLiteral("company_users"), row);
+    }
+
+    QWidget *top() const { return navigator->topScreen(); }
+
+    template<typename T>
+    T *openOverlay() const
+    {
+        const QList<QWidget *> overlays = navigator->openOverlays();
+        for (QWidget *overlay : overlays) {
+            if (auto *typed = qobject_cast<T *>(overlay))
+                return typed;
+            if (auto *inner = overlay->findChild<T *>())
+                return inner;
+        }
+        return nullptr;
+    }
+
+    QStringList snackTexts() const { return shownSnackBarTexts(window.get()); }
+};
+
+// The button with this objectName under `parent`.
+inline QAbstractButton *button(QWidget *parent, const QString &objectName)
+{
+    return parent ? parent->findChild<QAbstractButton *>(objectName) : nullptr;
+}
+
+} // namespace sorvik::test
