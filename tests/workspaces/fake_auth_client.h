@@ -14,6 +14,7 @@ class FakeAuthClient : public backend::AuthClient
 {
 public:
     void signIn(const QString &userId, const QString &email) { m_user = backend::AuthUser{userId, email}; }
+    void forgetUser() { m_user.reset(); }
     void setSignOutFails(bool fails) { m_signOutFails = fails; }
     int signOutCalls() const { return m_signOutCalls; }
 
