@@ -102,6 +102,7 @@ CompanySelectionScreen::CompanySelectionScreen(bool manualSelection, QWidget *pa
     titleBar->setObjectName(QStringLiteral("titleBar"));
     titleBar->setStyleSheet(QStringLiteral("QFrame#titleBar { background: white; }"));
     auto *title = new QLabel(QStringLiteral("Manage Workspaces"), titleBar);
+    title->setObjectName(QStringLiteral("titleText"));
     title->setStyleSheet(QStringLiteral("font-size: 20px; font-weight: bold; color: #0F172A;"));
     auto *refresh = new QToolButton(titleBar);
     refresh->setObjectName(QStringLiteral("refreshButton"));
