@@ -133,6 +133,8 @@ AnimatedSidebar::AnimatedSidebar(const QString &logoAddress, const QString &titl
 
     auto *list = new QWidget;
     list->setObjectName(QStringLiteral("sidebarList"));
+    list->setAttribute(Qt::WA_StyledBackground);
+    list->setStyleSheet(QStringLiteral("QWidget#sidebarList { background: white; }"));
     auto *listLayout = new QVBoxLayout(list);
     listLayout->setContentsMargins(12, 8, 12, 8);
     listLayout->setSpacing(2);
@@ -152,6 +154,8 @@ AnimatedSidebar::AnimatedSidebar(const QString &logoAddress, const QString &titl
     scroll->setWidgetResizable(true);
     scroll->setFrameShape(QFrame::NoFrame);
     scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    scroll->viewport()->setAutoFillBackground(false);
+    scroll->setStyleSheet(QStringLiteral("QScrollArea { background: white; }"));
     scroll->setWidget(list);
 
     auto *footerCard = new QFrame;
@@ -263,8 +267,10 @@ QWidget *AnimatedSidebar::buildHeader(const QString &logoAddress, const QString 
 
 QWidget *AnimatedSidebar::item(const SidebarSlot &slot, bool isActive)
 {
-    auto *button = new QPushButton(slot.label);
+    // "&" would mark a shortcut letter; the label is kept as written.
+    auto *button = new QPushButton(QString(slot.label).replace(QLatin1Char('&'), QStringLiteral("&&")));
     button->setObjectName(QStringLiteral("sidebarEntry"));
+    button->setProperty("label", slot.label);
     button->setCursor(Qt::PointingHandCursor);
     button->setMinimumHeight(40);
     const QString colour = isActive ? accent().name() : kSlate.name();
@@ -315,7 +321,7 @@ QPushButton *AnimatedSidebar::footerTile(const QString &label, const QColor &col
 QPushButton *AnimatedSidebar::entryButton(const QString &label) const
 {
     for (QPushButton *button : m_entries) {
-        if (button->text() == label)
+        if (button->property("label").toString() == label)
             return button;
     }
     return nullptr;
@@ -325,7 +331,7 @@ QStringList AnimatedSidebar::entryLabels() const
 {
     QStringList labels;
     for (QPushButton *button : m_entries)
-        labels.append(button->text());
+        labels.append(button->property("label").toString());
     return labels;
 }
 

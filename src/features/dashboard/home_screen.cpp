@@ -217,7 +217,7 @@ QWidget *HomeScreen::buildTopBar()
     auto *title = new QLabel(AppGlobals::currentCompanyName.value_or(QStringLiteral("Sorvik ERP")), bar);
     title->setObjectName(QStringLiteral("topBarTitle"));
     title->setStyleSheet(QStringLiteral("font-size: 20px; font-weight: bold; color: #0F172A;"));
-    auto *updates = iconButton(QStringLiteral("⭳"), QStringLiteral("Check Updates"), QStringLiteral("checkUpdatesButton"), bar);
+    auto *updates = iconButton(QStringLiteral("⇩"), QStringLiteral("Check Updates"), QStringLiteral("checkUpdatesButton"), bar);
     connect(updates, &QToolButton::clicked, this, &HomeScreen::checkForWindowsUpdate);
     auto *refresh = iconButton(QStringLiteral("⟳"), QStringLiteral("Refresh"), QStringLiteral("refreshButton"), bar);
     connect(refresh, &QToolButton::clicked, this, &HomeScreen::fetchDashboardData);
