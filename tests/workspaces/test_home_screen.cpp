@@ -8,6 +8,7 @@
 #include "features/placeholders/placeholder_screen.h"
 #include "workspace_test_env.h"
 
+#include <QApplication>
 #include <QJsonDocument>
 #include <QLabel>
 #include <QPushButton>
@@ -67,6 +68,7 @@ private slots:
     void signOutFailureKeepsSession();
     void exitDialogInNarrowLayout();
     void noExitDialogInWideLayout();
+    void backOnTopTakesKeyboard();
     void noCompanyGoesToChooser();
 
 private:
@@ -443,6 +445,30 @@ void TestHomeScreen::noExitDialogInWideLayout()
     QTest::qWait(20);
     QVERIFY(m_env->navigator->openOverlays().isEmpty());
     QVERIFY(m_env->window->isVisible());
+}
+
+void TestHomeScreen::backOnTopTakesKeyboard()
+{
+    HomeScreen *home = open(900);
+    QApplication::setActiveWindow(m_env->window.get());
+    QVERIFY(QTest::qWaitForWindowActive(m_env->window.get()));
+    home->openDrawer();
+    home->sidebar()->entryButton("Reports Center")->setFocus();
+    QTest::mouseClick(home->sidebar()->entryButton("Reports Center"), Qt::LeftButton);
+    QWidget *reports = m_env->top();
+    QCOMPARE(reports->objectName(), QString("ReportsScreen"));
+    m_env->navigator->pop(reports);
+    QTRY_COMPARE(QApplication::focusWidget(), home);
+
+    // The drawer closing under the focused entry hands the keyboard back too.
+    home->openDrawer();
+    home->sidebar()->entryButton("Dashboard")->setFocus();
+    QTest::mouseClick(home->sidebar()->entryButton("Dashboard"), Qt::LeftButton);
+    QVERIFY(!home->isDrawerOpen());
+    QTRY_COMPARE(QApplication::focusWidget(), home);
+    // Esc reaches the main window through the focus, as a user's key would.
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+    QTRY_VERIFY(m_env->openOverlay<ExitAppDialog>());
 }
 
 void TestHomeScreen::noCompanyGoesToChooser()

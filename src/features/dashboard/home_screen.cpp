@@ -23,6 +23,7 @@
 #include "shared/desktop/responsive.h"
 #include "shared/desktop/screen_guard.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QFrame>
 #include <QHBoxLayout>
@@ -118,6 +119,14 @@ void HomeScreen::showEvent(QShowEvent *event)
         return;
     m_opened = true;
     setFocus();
+    if (Navigator *navigator = Navigator::current()) {
+        // Back on top after a screen above it closed: take the keyboard
+        // again when nothing holds it, so Esc reaches this screen.
+        connect(navigator, &Navigator::screensChanged, this, [this, navigator] {
+            if (navigator->topScreen() == this && !isAncestorOf(QApplication::focusWidget()))
+                setFocus();
+        });
+    }
     if (!AppGlobals::currentCompanyId) {
         // Nothing to show without a company: back to the chooser.
         QPointer<HomeScreen> self(this);
@@ -322,7 +331,10 @@ void HomeScreen::closeSidebarIfNeeded()
 {
     if (!m_drawer)
         return;
+    const bool hadFocus = m_drawer->isAncestorOf(QApplication::focusWidget());
     m_drawer->hide();
+    if (hadFocus)
+        setFocus();
     m_drawer->deleteLater();
     m_drawer = nullptr;
     m_drawerSidebar = nullptr;
