@@ -1,0 +1,21 @@
+#pragma once
+
+#include <QImage>
+#include <QString>
+
+#include <QCoro/QCoroTask>
+
+namespace sorvik::pdf {
+
+// Largest logo file read, local or downloaded.
+constexpr qint64 kMaxLogoBytes = 8 * 1024 * 1024;
+// A logo download gives up after this long.
+constexpr int kLogoTimeoutMs = 15000;
+
+// The image at a logo address: a file:// address (the embedded storage) or
+// an http(s) one (certificates checked, redirects never to plain http).
+// A blank address gives a null image; a failed fetch logs "Error fetching
+// logo for PDF: " with the error and gives a null image.
+QCoro::Task<QImage> fetchLogo(QString address);
+
+} // namespace sorvik::pdf

@@ -1,0 +1,106 @@
+#pragma once
+
+#include <QColor>
+#include <QDate>
+#include <QImage>
+#include <QJsonObject>
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+#include <optional>
+#include <stdexcept>
+
+namespace sorvik::pdf {
+
+// A failure that ends a build (a malformed setting, a painting failure).
+class PdfBuildError : public std::runtime_error
+{
+public:
+    using std::runtime_error::runtime_error;
+    explicit PdfBuildError(const QString &message) : std::runtime_error(message.toStdString()) {}
+};
+
+// The company columns the documents print. A column is unset when the row
+// lacks it or holds null; `present` is false when there is no row at all.
+struct CompanyDetails
+{
+    bool present = false;
+    std::optional<QString> name, billingAddress, address, city, state, pincode, phone, email, gstin,
+        drugLicenseNo, dlNo, logo, upi, bankName, accountNumber, ifsc, branch;
+
+    static CompanyDetails fromRecord(const std::optional<QJsonObject> &row);
+
+    // billing_address, else address ("" when neither has text).
+    QString addressText() const;
+    // "<city>, <state> <pincode>" when city or state has text, else "".
+    QString cityStateLine() const;
+    // drug_license_no, else dl_no, trimmed.
+    QString drugLicenceNo() const;
+};
+
+// The header name: the company's name, else the session's company name, else
+// "Business Name.".
+QString resolveHeaderName(const CompanyDetails &company, const std::optional<QString> &sessionCompanyName);
+
+// The print settings with their defaults. A value of the wrong kind throws
+// PdfBuildError; a missing or null column keeps the default.
+struct PrintSettings
+{
+    QString invoiceTheme = QStringLiteral("Theme 1");
+    QString brandColor = QStringLiteral("#5A5399");
+    QString paperSize = QStringLiteral("A4");
+    bool printHeader = true;
+    bool printFooter = true;
+    bool printLogo = true;
+    bool printQrCode = false;
+
+    static PrintSettings fromRecord(const std::optional<QJsonObject> &row);
+    bool secondTheme() const { return invoiceTheme == QLatin1String("Theme 2"); }
+};
+
+// "#" (optional) and 3, 6 or 8 hex digits (RGB, RRGGBB, RRGGBBAA). Anything
+// else throws PdfBuildError.
+QColor parseBrandColor(const QString &text);
+
+struct PartyDetails
+{
+    QString address;
+    QString gstin;
+    QString phone;
+    QString dlNo;
+
+    static PartyDetails fromRecord(const std::optional<QJsonObject> &row);
+};
+
+// Everything an invoice-style document prints, already read and resolved.
+struct InvoiceDocument
+{
+    CompanyDetails company;
+    QString headerName;
+    QString partyName;
+    PartyDetails party;
+    QStringList headers;
+    QList<QStringList> rows;
+    QString totalDue, subtotal, discount, tax, date, title;
+    std::optional<QString> documentTitleOverride;
+    bool isPurchaseBill = false;
+    double partyBalance = 0;
+    std::optional<double> previousPartyBalance;
+    PrintSettings print;
+    QImage logo; // null: no logo
+};
+
+// A landscape table under a title.
+struct TableDocument
+{
+    QString title;
+    QStringList headers;
+    QList<QStringList> rows;
+    QString companyName;   // "" prints no name line
+    QString drugLicenceNo; // "" prints no licence line
+    QDate generatedOn;
+    PrintSettings print;
+};
+
+} // namespace sorvik::pdf

@@ -1,0 +1,246 @@
+#include "shared/pdf/pdf_generator.h"
+
+#include "backend/backend_client.h"
+#include "core/app_globals.h"
+#include "core/debug_log.h"
+#include "shared/pdf/invoice_layouts.h"
+#include "shared/pdf/logo_fetcher.h"
+#include "shared/pdf/pdf_feedback.h"
+#include "shared/pdf/pdf_requests.h"
+#include "shared/pdf/pdf_text_rules.h"
+#include "shared/platform/share_service.h"
+
+#include <QDateTime>
+#include <QPointer>
+#include <QWidget>
+
+namespace sorvik::pdf {
+
+namespace {
+
+QString errorText(const std::exception &error)
+{
+    if (const auto *backendError = dynamic_cast<const backend::BackendError *>(&error))
+        return backendError->toString();
+    return QString::fromUtf8(error.what());
+}
+
+qint64 nowMs()
+{
+    return QDateTime::currentMSecsSinceEpoch();
+}
+
+// The company, its settings, the header name and the logo; the party parts
+// are filled by each operation.
+QCoro::Task<DocumentSources> readCommonSources()
+{
+    DocumentSources sources;
+    const std::optional<backend::Record> company = co_await PdfGenerator::_getCompanyInfo();
+    const std::optional<backend::Record> settings = co_await PdfGenerator::_getPrintSettings();
+    sources.company = CompanyDetails::fromRecord(company);
+    sources.print = PrintSettings::fromRecord(settings); // a value of the wrong kind ends the build
+    sources.headerName = resolveHeaderName(sources.company, AppGlobals::currentCompanyName);
+    co_return sources;
+}
+
+// Fonts are bundled, so only the logo is fetched before the pages are built.
+QCoro::Task<void> addLogo(DocumentSources &sources)
+{
+    if (sources.print.printLogo)
+        sources.logo = co_await PdfGenerator::_fetchLogoProvider(sources.company);
+}
+
+void shareInvoice(const InvoiceDocument &document, const QString &fileName, PdfWaitingIndicator &waiting)
+{
+    const FlowDocument flow = layoutInvoice(document);
+    const QByteArray bytes = renderPdf(flow);
+    waiting.close();
+    platform::ShareService::instance().share(bytes, fileName,
+                                             [flow](QPagedPaintDevice &printer) { paintDocument(flow, printer); });
+}
+
+} // namespace
+
+QCoro::Task<std::optional<backend::Record>> PdfGenerator::_getCompanyInfo()
+{
+    if (!AppGlobals::currentCompanyId)
+        co_return std::nullopt;
+    try {
+        co_return co_await backend::backend()
+            .from(QStringLiteral("companies"))
+            .select()
+            .eq(QStringLiteral("id"), *AppGlobals::currentCompanyId)
+            .maybeSingle();
+    } catch (const std::exception &e) {
+        logError(QStringLiteral("Error fetching company info: "), errorText(e));
+    }
+    co_return std::nullopt;
+}
+
+QCoro::Task<std::optional<backend::Record>> PdfGenerator::_getPrintSettings()
+{
+    if (!AppGlobals::currentCompanyId)
+        co_return std::nullopt;
+    try {
+        co_return co_await backend::backend()
+            .from(QStringLiteral("print_settings"))
+            .select()
+            .eq(QStringLiteral("company_id"), *AppGlobals::currentCompanyId)
+            .maybeSingle();
+    } catch (const std::exception &e) {
+        logError(QStringLiteral("Error fetching print settings: "), errorText(e));
+    }
+    co_return std::nullopt;
+}
+
+QCoro::Task<double> PdfGenerator::_getPartyBalance(QString partyId)
+{
+    try {
+        const std::optional<backend::Record> row = co_await backend::backend()
+                                                       .from(QStringLiteral("parties"))
+                                                       .select(QStringLiteral("balance"))
+                                                       .eq(QStringLiteral("id"), partyId)
+                                                       .maybeSingle();
+        if (!row)
+            co_return 0.0;
+        const QJsonValue balance = row->value(QStringLiteral("balance"));
+        if (balance.isDouble())
+            co_return balance.toDouble();
+        if (balance.isString())
+            co_return balance.toString().toDouble(); // numeric columns may come back as text
+        co_return 0.0;
+    } catch (const std::exception &e) {
+        logError(QStringLiteral("Error fetching party balance: "), errorText(e));
+    }
+    co_return 0.0;
+}
+
+QCoro::Task<PartyDetails> PdfGenerator::_getPartyAddressAndPhone(QString partyId)
+{
+    try {
+        const std::optional<backend::Record> row = co_await backend::backend()
+                                                       .from(QStringLiteral("parties"))
+                                                       .select(QStringLiteral("address, phone_number, gstin, dl_number"))
+                                                       .eq(QStringLiteral("id"), partyId)
+                                                       .maybeSingle();
+        co_return PartyDetails::fromRecord(row);
+    } catch (const std::exception &e) {
+        logError(QStringLiteral("Error fetching party address: "), errorText(e));
+    }
+    co_return PartyDetails{};
+}
+
+QCoro::Task<QImage> PdfGenerator::_fetchLogoProvider(CompanyDetails company)
+{
+    co_return co_await fetchLogo(company.logo.value_or(QString()));
+}
+
+QCoro::Task<void> PdfGenerator::generateAndShareInvoicePdf(QWidget *context, QString partyName,
+                                                           QList<QStringList> rows, QString totalDueText,
+                                                           QStringList headers, QString dateText, QString partyId,
+                                                           QString subtotalText, QString titleText,
+                                                           QString discountText, QString taxText,
+                                                           std::optional<QString> documentTitleOverride,
+                                                           std::optional<double> previousPartyBalance)
+{
+    const QPointer<QWidget> screen(context);
+    PdfWaitingIndicator waiting(context);
+    try {
+        DocumentSources sources = co_await readCommonSources();
+        if (!partyId.isEmpty()) {
+            sources.partyBalance = co_await _getPartyBalance(partyId);
+            sources.party = co_await _getPartyAddressAndPhone(partyId);
+        }
+        co_await addLogo(sources);
+        const InvoicePdfRequest request{partyName,    rows,         totalDueText, headers,
+                                        dateText,     partyId,      subtotalText, titleText,
+                                        discountText, taxText,      documentTitleOverride, previousPartyBalance};
+        shareInvoice(invoiceDocument(request, sources), pdfFileName(titleText, nowMs()), waiting);
+        co_return;
+    } catch (const std::exception &e) {
+        waiting.close();
+        logError(QStringLiteral("Error generating Invoice PDF: "), errorText(e));
+        showPdfFailureAlert(screen, QStringLiteral("Could not generate PDF: ") + errorText(e));
+    }
+}
+
+QCoro::Task<void> PdfGenerator::generatePaymentReceiptPdf(QWidget *context, std::optional<QString> note,
+                                                          std::optional<QString> partyId, QString partyName,
+                                                          QString dateText, double amount, double partyBalance,
+                                                          QString paymentMode, QString description,
+                                                          std::optional<QString> receiptNo)
+{
+    const QPointer<QWidget> screen(context);
+    PdfWaitingIndicator waiting(context);
+    try {
+        DocumentSources sources = co_await readCommonSources();
+        if (partyId && !partyId->isEmpty())
+            sources.party = co_await _getPartyAddressAndPhone(*partyId);
+        co_await addLogo(sources);
+        const ReceiptPdfRequest request{note,         partyId,       partyName,   dateText, amount,
+                                        partyBalance, paymentMode,   description, receiptNo};
+        shareInvoice(receiptDocument(request, sources),
+                     receiptFileName(receiptNo.value_or(QString()), partyName, nowMs()), waiting);
+        co_return;
+    } catch (const std::exception &e) {
+        waiting.close();
+        logError(QStringLiteral("Error generating Payment Receipt PDF: "), errorText(e));
+        showPdfFailureAlert(screen, QStringLiteral("Could not generate receipt PDF."));
+    }
+}
+
+QCoro::Task<void> PdfGenerator::generateAndSharePurchaseBillPdf(QString dateText, QWidget *context,
+                                                                QList<QStringList> rows, QString totalDueText,
+                                                                QStringList headers, QString partyId,
+                                                                QString subtotalText, QString supplierName,
+                                                                QString titleText, QString discountText,
+                                                                QString taxText)
+{
+    const QPointer<QWidget> screen(context);
+    PdfWaitingIndicator waiting(context);
+    try {
+        DocumentSources sources = co_await readCommonSources();
+        if (!partyId.isEmpty())
+            sources.party = co_await _getPartyAddressAndPhone(partyId);
+        co_await addLogo(sources);
+        const PurchaseBillPdfRequest request{dateText,     rows,         totalDueText, headers,      partyId,
+                                             subtotalText, supplierName, titleText,    discountText, taxText};
+        shareInvoice(purchaseBillDocument(request, sources), pdfFileName(titleText, nowMs()), waiting);
+        co_return;
+    } catch (const std::exception &e) {
+        waiting.close();
+        logError(QStringLiteral("Error: "), errorText(e));
+        showPdfFailureAlert(screen, QStringLiteral("Could not generate PDF."));
+    }
+}
+
+QCoro::Task<void> PdfGenerator::generateAndSharePdf(QWidget *context, QList<QStringList> rows, QStringList headers,
+                                                    QString title)
+{
+    const QPointer<QWidget> screen(context);
+    PdfWaitingIndicator waiting(context);
+    try {
+        const std::optional<backend::Record> settings = co_await _getPrintSettings();
+        const CompanyDetails company = CompanyDetails::fromRecord(co_await _getCompanyInfo());
+        TableDocument document;
+        document.title = title;
+        document.headers = headers;
+        document.rows = rows;
+        document.companyName = company.name.value_or(QString());
+        document.drugLicenceNo = company.drugLicenceNo();
+        document.generatedOn = QDate::currentDate();
+        document.print = PrintSettings::fromRecord(settings);
+        const FlowDocument flow = layoutTableDocument(document);
+        const QByteArray bytes = renderPdf(flow);
+        waiting.close();
+        platform::ShareService::instance().share(bytes, pdfFileName(title, nowMs()),
+                                                 [flow](QPagedPaintDevice &printer) { paintDocument(flow, printer); });
+        co_return;
+    } catch (const std::exception &e) {
+        waiting.close();
+        logError(QStringLiteral("Error generating PDF: "), errorText(e));
+        showPdfFailureAlert(screen, QStringLiteral("Could not generate PDF. Please try again."));
+    }
+}
+
+} // namespace sorvik::pdf

@@ -1,0 +1,57 @@
+#pragma once
+
+#include "backend/query.h"
+#include "shared/pdf/pdf_document_model.h"
+
+#include <QCoro/QCoroTask>
+
+#include <optional>
+
+class QWidget;
+
+namespace sorvik::pdf {
+
+// Builds the program's printed documents and hands them to the share
+// service. Every call reads the company, its print settings and the party
+// again through the process-wide backend; nothing is written. The public
+// operations never fail towards the caller: a failure closes the waiting
+// card, is logged and shown in an "Error" alert on `context`.
+class PdfGenerator
+{
+public:
+    PdfGenerator() = delete;
+
+    // Sales invoices, credit notes and debit notes.
+    static QCoro::Task<void> generateAndShareInvoicePdf(QWidget *context, QString partyName, QList<QStringList> rows,
+                                                        QString totalDueText, QStringList headers, QString dateText,
+                                                        QString partyId, QString subtotalText, QString titleText,
+                                                        QString discountText, QString taxText,
+                                                        std::optional<QString> documentTitleOverride = std::nullopt,
+                                                        std::optional<double> previousPartyBalance = std::nullopt);
+
+    static QCoro::Task<void> generatePaymentReceiptPdf(QWidget *context, std::optional<QString> note,
+                                                       std::optional<QString> partyId, QString partyName,
+                                                       QString dateText, double amount, double partyBalance,
+                                                       QString paymentMode, QString description,
+                                                       std::optional<QString> receiptNo);
+
+    static QCoro::Task<void> generateAndSharePurchaseBillPdf(QString dateText, QWidget *context,
+                                                             QList<QStringList> rows, QString totalDueText,
+                                                             QStringList headers, QString partyId,
+                                                             QString subtotalText, QString supplierName,
+                                                             QString titleText, QString discountText, QString taxText);
+
+    // A landscape table under a title (stock lists, reports).
+    static QCoro::Task<void> generateAndSharePdf(QWidget *context, QList<QStringList> rows, QStringList headers,
+                                                 QString title);
+
+    // Reading steps. Each falls back instead of failing: a backend error is
+    // logged and gives none, 0 or empty details.
+    static QCoro::Task<std::optional<backend::Record>> _getCompanyInfo();
+    static QCoro::Task<std::optional<backend::Record>> _getPrintSettings();
+    static QCoro::Task<double> _getPartyBalance(QString partyId);
+    static QCoro::Task<PartyDetails> _getPartyAddressAndPhone(QString partyId);
+    static QCoro::Task<QImage> _fetchLogoProvider(CompanyDetails company);
+};
+
+} // namespace sorvik::pdf

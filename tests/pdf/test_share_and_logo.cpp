@@ -1,0 +1,97 @@
+#include "shared/pdf/logo_fetcher.h"
+#include "shared/platform/recording_share_service.h"
+
+#include <QBuffer>
+#include <QHttpServer>
+#include <QHttpServerResponse>
+#include <QImage>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QUrl>
+
+#include <QCoro/QCoroTask>
+
+using namespace sorvik;
+using namespace sorvik::pdf;
+
+namespace {
+
+QByteArray pngBytes()
+{
+    QImage image(32, 16, QImage::Format_ARGB32);
+    image.fill(Qt::blue);
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "PNG");
+    return bytes;
+}
+
+} // namespace
+
+class TestShareAndLogo : public QObject
+{
+    Q_OBJECT
+private Q_SLOTS:
+    void recordingServiceKeepsWhatItIsGiven()
+    {
+        auto recording = std::make_shared<platform::RecordingShareService>();
+        platform::ShareService::setInstance(recording);
+        platform::ShareService::instance().share("%PDF-1.4 x", "A_1.pdf");
+        platform::ShareService::instance().share("%PDF-1.4 y", "B_2.pdf", [](QPagedPaintDevice &) {});
+        QCOMPARE(recording->documents().size(), 2);
+        QCOMPARE(recording->documents()[0].bytes, QByteArray("%PDF-1.4 x"));
+        QCOMPARE(recording->documents()[0].fileName, QStringLiteral("A_1.pdf"));
+        QVERIFY(!recording->documents()[0].printable);
+        QVERIFY(recording->documents()[1].printable);
+        platform::ShareService::setInstance(nullptr);
+    }
+
+    void logoFromLocalFileAndServer()
+    {
+        QTemporaryDir dir;
+        const QString path = dir.filePath("logo.png");
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(pngBytes());
+        file.close();
+        QCOMPARE(QCoro::waitFor(fetchLogo(QUrl::fromLocalFile(path).toString() + "  ")).size(), QSize(32, 16));
+
+        QHttpServer server;
+        server.route("/logo.png", [] { return QHttpServerResponse("image/png", pngBytes()); });
+        server.route("/text", [] { return QHttpServerResponse("text/plain", QByteArray("not an image")); });
+        const quint16 port = server.listen(QHostAddress::LocalHost);
+        QVERIFY(port != 0);
+        const QString base = QStringLiteral("http://127.0.0.1:%1").arg(port);
+        QCOMPARE(QCoro::waitFor(fetchLogo(base + "/logo.png?t=1700000000000")).size(), QSize(32, 16));
+
+        // Failures give no logo, never an error.
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression("Error fetching logo for PDF: .*"));
+        QVERIFY(QCoro::waitFor(fetchLogo(base + "/missing.png")).isNull());
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression("Error fetching logo for PDF: .*"));
+        QVERIFY(QCoro::waitFor(fetchLogo(base + "/text")).isNull());
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression("Error fetching logo for PDF: .*"));
+        QVERIFY(QCoro::waitFor(fetchLogo("ftp://127.0.0.1/logo.png")).isNull());
+        QVERIFY(QCoro::waitFor(fetchLogo("   ")).isNull());
+    }
+
+    void safeFileNames_data()
+    {
+        QTest::addColumn<QString>("proposed");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("plain") << "INVOICE__INV_12_1.pdf" << "INVOICE__INV_12_1.pdf";
+        QTest::newRow("folders dropped") << "../../etc/x.pdf" << "x.pdf";
+        QTest::newRow("windows folders") << "..\\..\\x" << "x.pdf";
+        QTest::newRow("empty") << "" << "document.pdf";
+    }
+    void safeFileNames()
+    {
+        QFETCH(QString, proposed);
+        QFETCH(QString, expected);
+        QCOMPARE(platform::safePdfFileName(proposed), expected);
+    }
+};
+
+QTEST_MAIN(TestShareAndLogo)
+#include "test_share_and_logo.moc"
