@@ -239,9 +239,11 @@ void TestCompanySelection::rememberedCompanyWaitsBeforeOpening()
     m_env->addCompany(kUser, "Bolt");
     Preferences::instance().setString(kLastCompanyKey, acme);
     auto *screen = new CompanySelectionScreen(false); // the real 400 ms
+    const QPointer<CompanySelectionScreen> guard(screen);
     m_env->navigator->pushAndRemoveAll(screen);
     // Lists loaded, the waiting card stays while the selection waits.
-    QTRY_COMPARE(screen->lists().own.size(), 2);
+    QTRY_VERIFY(!guard || guard->lists().own.size() == 2);
+    QVERIFY(guard);
     QVERIFY(screen->isBusy());
     QCOMPARE(m_env->top(), screen);
     QVERIFY(!AppGlobals::currentCompanyId);
