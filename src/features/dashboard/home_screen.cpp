@@ -223,7 +223,7 @@ QWidget *HomeScreen::buildTopBar()
     bar->setObjectName(QStringLiteral("topBar"));
     bar->setFixedHeight(kTopBarHeight);
     bar->setStyleSheet(QStringLiteral("QFrame#topBar { background: white; border-bottom: 1px solid #E2E8F0; }"));
-    auto *title = new QLabel(AppGlobals::currentCompanyName.value_or(QStringLiteral("Sorvik ERP")), bar);
+    auto *title = new QLabel(m_title, bar);
     title->setObjectName(QStringLiteral("topBarTitle"));
     title->setStyleSheet(QStringLiteral("font-size: 20px; font-weight: bold; color: #0F172A;"));
     auto *updates = iconButton(QStringLiteral("⇩"), QStringLiteral("Check Updates"), QStringLiteral("checkUpdatesButton"), bar);
@@ -256,7 +256,7 @@ QWidget *HomeScreen::buildDashboardHeader()
                                          "QToolButton { color: white; font-size: 18px; }"));
     auto *menu = iconButton(QStringLiteral("☰"), QStringLiteral("Menu"), QStringLiteral("menuButton"), header);
     connect(menu, &QToolButton::clicked, this, &HomeScreen::openDrawer);
-    auto *title = new QLabel(AppGlobals::currentCompanyName.value_or(QStringLiteral("Sorvik ERP")), header);
+    auto *title = new QLabel(m_title, header);
     title->setObjectName(QStringLiteral("headerTitle"));
     title->setStyleSheet(QStringLiteral("color: white; font-size: 18px; font-weight: bold;"));
     title->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
