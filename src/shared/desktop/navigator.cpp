@@ -147,7 +147,9 @@ QList<QWidget *> Navigator::openOverlays() const
 
 QCoro::Task<QVariant> Navigator::awaitResult(std::shared_ptr<NavigatorRouteResult> result)
 {
-    co_return co_await RouteAwaiter{std::move(result)};
+    // A named awaiter: g++ 12 destroys a temporary one twice (found with ASan).
+    RouteAwaiter awaiter{std::move(result)};
+    co_return co_await awaiter;
 }
 
 namespace {

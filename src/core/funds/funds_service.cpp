@@ -1,0 +1,307 @@
+#include "core/funds/funds_service.h"
+
+#include "backend/backend_client.h"
+#include "core/debug_log.h"
+#include "core/funds/funds_mirror.h"
+#include "core/preferences.h"
+
+#include <QJsonValue>
+
+#include <stdexcept>
+
+namespace sorvik {
+
+using backend::BackendError;
+using backend::Record;
+using backend::Records;
+using backend::Transaction;
+using namespace fund_keys;
+
+namespace {
+
+const QString kOpeningsTable = QStringLiteral("company_fund_openings");
+const QString kEntriesTable = QStringLiteral("company_fund_entries");
+const QString kCompanyId = QStringLiteral("company_id");
+
+QString entrySelectList()
+{
+    return (QStringList{kId} + fundEntryColumns()).join(QStringLiteral(", "));
+}
+
+QString describe(const std::exception &error)
+{
+    if (const auto *backendError = dynamic_cast<const BackendError *>(&error))
+        return backendError->toString();
+    return QString::fromUtf8(error.what());
+}
+
+// A stored opening: a number, or none (0). Anything else is a damaged row.
+double openingValue(const std::optional<Record> &row, const QString &column)
+{
+    const QJsonValue value = row ? row->value(column) : QJsonValue();
+    if (value.isNull() || value.isUndefined())
+        return 0;
+    if (value.isDouble())
+        return value.toDouble();
+    bool ok = false;
+    const double number = value.toString().trimmed().toDouble(&ok);
+    if (!value.isString() || !ok)
+        throw std::runtime_error(QStringLiteral("%1 is not a number").arg(column).toStdString());
+    return number;
+}
+
+const QString kOpeningCash = QStringLiteral("opening_cash");
+const QString kOpeningBank = QStringLiteral("opening_bank");
+
+Record openingsRow(const QString &companyId, double openingBank, double openingCash)
+{
+    return Record{{kCompanyId, companyId},
+                  {kOpeningCash, openingCash},
+                  {kOpeningBank, openingBank},
+                  {QStringLiteral("updated_at"), QDateTime::currentDateTimeUtc().toString(Qt::ISODateWithMs)}};
+}
+
+Record entryRow(const QString &companyId, FundEntry entry)
+{
+    entry.remove(kId); // the server makes the identity
+    entry.insert(kCompanyId, companyId);
+    return entry;
+}
+
+FundEntry withIdFrom(FundEntry entry, const Records &written)
+{
+    if (!written.isEmpty() && written.first().contains(kId))
+        entry.insert(kId, written.first().value(kId));
+    return entry;
+}
+
+// The process-wide client; none installed counts as a backend failure.
+backend::BackendClient &client()
+{
+    if (!backend::hasBackend())
+        throw std::runtime_error("no backend client");
+    return backend::backend();
+}
+
+// An open transaction: the caller's, or one of our own that commit() ends.
+// Dropped without commit(), our own rolls back.
+class Writer
+{
+public:
+    static QCoro::Task<std::unique_ptr<Writer>> open(Transaction *outer)
+    {
+        auto writer = std::make_unique<Writer>();
+        writer->m_tx = outer;
+        if (!outer) {
+            writer->m_own = co_await client().begin();
+            writer->m_tx = writer->m_own.get();
+        }
+        co_return writer;
+    }
+
+    backend::Query from(const QString &table) { return m_tx->from(table); }
+
+    QCoro::Task<void> commit()
+    {
+        if (m_own)
+            co_await m_own->commit();
+    }
+
+private:
+    Transaction *m_tx = nullptr;
+    std::unique_ptr<Transaction> m_own;
+};
+
+} // namespace
+
+QCoro::Task<FundsSnapshot> FundsService::load(QString companyId)
+{
+    FundsMirror mirror(Preferences::instance(), companyId);
+    try {
+        const std::optional<Record> openings = co_await client()
+                                                   .from(kOpeningsTable)
+                                                   .select(kOpeningCash + QStringLiteral(", ") + kOpeningBank)
+                                                   .eq(kCompanyId, companyId)
+                                                   .maybeSingle();
+        const Records rows = co_await client()
+                                 .from(kEntriesTable)
+                                 .select(entrySelectList())
+                                 .eq(kCompanyId, companyId)
+                                 .order(kCreatedAt, false, false)
+                                 .execute();
+
+        if (!openings && rows.isEmpty()) {
+            // Funds recorded on this machine before the backend held any go up once.
+            FundsSnapshot local = mirror.read();
+            if (local.openingCash != 0 || local.openingBank != 0 || !local.entries.isEmpty()) {
+                local.entries = co_await _sendUp(companyId, local);
+                co_return local;
+            }
+        }
+
+        FundsSnapshot snapshot;
+        snapshot.openingCash = openingValue(openings, kOpeningCash);
+        snapshot.openingBank = openingValue(openings, kOpeningBank);
+        snapshot.entries = rows;
+        mirror.write(snapshot);
+        co_return snapshot;
+    } catch (const std::exception &error) {
+        logError(QStringLiteral("Error loading funds: "), describe(error));
+    }
+    co_return mirror.read();
+}
+
+// Sends the mirror up in one transaction and returns its entries with the
+// backend's ids (unchanged when the send fails).
+QCoro::Task<QList<FundEntry>> FundsService::_sendUp(QString companyId, FundsSnapshot local)
+{
+    FundsMirror mirror(Preferences::instance(), companyId);
+    try {
+        auto writer = co_await Writer::open(nullptr);
+        co_await writer->from(kOpeningsTable)
+            .upsert(openingsRow(companyId, local.openingBank, local.openingCash),
+                    kCompanyId)
+            .execute();
+        QList<FundEntry> sent = local.entries;
+        if (!sent.isEmpty()) {
+            Records rows;
+            for (const FundEntry &entry : std::as_const(sent))
+                rows.append(entryRow(companyId, entry));
+            const Records written = co_await writer->from(kEntriesTable).insert(rows).select(kId).execute();
+            if (written.size() == sent.size()) {
+                for (qsizetype i = 0; i < sent.size(); ++i)
+                    sent[i] = withIdFrom(sent[i], Records{written[i]});
+            }
+        }
+        co_await writer->commit();
+        mirror.writeEntries(sent);
+        co_return sent;
+    } catch (const std::exception &error) {
+        logError(QStringLiteral("Error sending local funds to the backend: "), describe(error));
+    }
+    co_return local.entries;
+}
+
+QCoro::Task<void> FundsService::saveOpenings(QString companyId, double openingBank, double openingCash)
+{
+    try {
+        co_await client()
+            .from(kOpeningsTable)
+            .upsert(openingsRow(companyId, openingBank, openingCash),
+                    kCompanyId)
+            .execute();
+    } catch (const std::exception &error) {
+        logError(QStringLiteral("Error saving opening balances: "), describe(error));
+    }
+    FundsMirror(Preferences::instance(), companyId).writeOpenings(openingBank, openingCash);
+}
+
+QCoro::Task<FundEntry> FundsService::addEntry(QString companyId, FundEntry entry)
+{
+    try {
+        const Records written = co_await client()
+                                    .from(kEntriesTable)
+                                    .insert(entryRow(companyId, entry))
+                                    .select(kId)
+                                    .execute();
+        entry = withIdFrom(entry, written);
+    } catch (const std::exception &error) {
+        logError(QStringLiteral("Error saving fund entry: "), describe(error));
+    }
+    FundsMirror mirror(Preferences::instance(), companyId);
+    QList<FundEntry> entries = mirror.readEntries();
+    entries.prepend(entry);
+    mirror.writeEntries(entries);
+    co_return entry;
+}
+
+QCoro::Task<void> FundsService::removeEntry(QString companyId, FundEntry entry)
+{
+    const bool byId = entry.value(kId).isString() && !entry.value(kId).toString().isEmpty();
+    try {
+        backend::Query query = client().from(kEntriesTable).remove().eq(kCompanyId, companyId);
+        if (byId) {
+            query.eq(kId, entry.value(kId));
+        } else {
+            // Never written up (or written while offline): match every column.
+            for (const QString &column : fundEntryColumns()) {
+                const QJsonValue value = entry.value(column);
+                if (value.isNull() || value.isUndefined())
+                    query.is(column, QJsonValue::Null);
+                else
+                    query.eq(column, value);
+            }
+        }
+        co_await query.execute();
+    } catch (const std::exception &error) {
+        logError(QStringLiteral("Error deleting fund entry: "), describe(error));
+    }
+
+    FundsMirror mirror(Preferences::instance(), companyId);
+    QList<FundEntry> entries = mirror.readEntries();
+    if (byId) {
+        entries.removeIf([&](const FundEntry &kept) { return kept.value(kId) == entry.value(kId); });
+    } else {
+        const qsizetype index = entries.indexOf(entry);
+        if (index >= 0)
+            entries.removeAt(index);
+    }
+    mirror.writeEntries(entries);
+}
+
+QCoro::Task<void> FundsService::removeSourceEntry(QString companyId, QString sourceId, QString sourceType,
+                                                  Transaction *transaction)
+{
+    co_await _replaceSourceEntry(companyId, sourceId, sourceType, std::nullopt, transaction);
+}
+
+QCoro::Task<void> FundsService::upsertPartyPaymentEntry(QString companyId, QString note,
+                                                        std::optional<QString> partyName,
+                                                        QDateTime paymentDate, QString paymentId,
+                                                        QString paymentMode, double amount,
+                                                        QString paymentStatus, QString paymentType,
+                                                        Transaction *transaction)
+{
+    co_await _replaceSourceEntry(companyId, paymentId, kPartyPaymentSource,
+                                 partyPaymentEntry(note, partyName, paymentDate, paymentId, paymentMode,
+                                                   amount, paymentStatus, paymentType),
+                                 transaction);
+}
+
+QCoro::Task<void> FundsService::upsertExpenseEntry(QString category, QString companyId, QDateTime expenseDate,
+                                                   QString expenseId, QString note, QString paymentMode,
+                                                   double amount, Transaction *transaction)
+{
+    co_await _replaceSourceEntry(companyId, expenseId, kExpenseSource,
+                                 expenseEntry(category, expenseDate, expenseId, note, paymentMode, amount),
+                                 transaction);
+}
+
+// Deletes the source's rows and inserts its new entry, if any, as one step:
+// a failed insert rolls the delete back (inside the caller's transaction, the
+// caller decides).
+QCoro::Task<void> FundsService::_replaceSourceEntry(QString companyId, QString sourceId, QString sourceType,
+                                                    std::optional<FundEntry> entry, Transaction *transaction)
+{
+    try {
+        auto writer = co_await Writer::open(transaction);
+        co_await writer->from(kEntriesTable)
+            .remove()
+            .eq(kCompanyId, companyId)
+            .eq(kSourceType, sourceType)
+            .eq(kSourceId, sourceId)
+            .execute();
+        if (entry) {
+            const Records written =
+                co_await writer->from(kEntriesTable).insert(entryRow(companyId, *entry)).select(kId).execute();
+            entry = withIdFrom(*entry, written);
+        }
+        co_await writer->commit();
+    } catch (const std::exception &error) {
+        logError(entry ? QStringLiteral("Error saving fund entry: ") : QStringLiteral("Error removing fund entry: "),
+                 describe(error));
+    }
+    FundsMirror(Preferences::instance(), companyId).replaceSourceEntries(sourceId, sourceType, entry);
+}
+
+} // namespace sorvik

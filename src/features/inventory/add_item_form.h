@@ -1,0 +1,75 @@
+#pragma once
+
+#include "backend/query.h"
+
+#include <QDate>
+#include <QList>
+#include <QString>
+
+#include <optional>
+
+// The add-item form as plain data: what the user typed, how it is read, and
+// the rows it becomes. The screen only mirrors its inputs into this.
+namespace sorvik::inventory {
+
+// One size of a clothing item; stored as one batch.
+struct SizeVariation
+{
+    QString size;
+    QString color;
+    int stock = 0;
+};
+
+// "M-Red", "L", "Free Size", "Free Size-Blue".
+QString variationSize(const SizeVariation &variation);
+QString variationBatchNo(const SizeVariation &variation);
+
+// A typed stock: a whole number, else 0 ("2.5", "abc" and "" give 0).
+int readWholeNumber(const QString &text);
+// A typed amount: a decimal number, else 0.
+double readDecimal(const QString &text);
+
+// The sale price field after a change of MRP or discount: MRP less the
+// discount percent, with exactly two decimals ("" MRP gives "0.00").
+QString salePriceFromMrp(const QString &mrpText, const QString &discountText);
+
+struct AddItemForm
+{
+    QString name;
+    QString category;
+    QString hsnCode;
+    QString masterSku;
+    QString weight;
+    QString unit = QStringLiteral("kg");
+    QString costPrice;
+    QString mrp;
+    QString discount;
+    QString salePrice;
+    double gstRate = 18;
+    bool taxIncluded = false; // "Inclusive"; false is "Extra"
+    bool trackInventory = true;
+    QString openingStock = QStringLiteral("0");
+    QString lowStockAlert = QStringLiteral("10");
+    QString batchNumber;
+    std::optional<QDate> expiryMonth; // first day of the month
+    QList<SizeVariation> variations;
+};
+
+// The message that stops a save, or none when the form may be saved.
+std::optional<QString> validateAddItemForm(const AddItemForm &form, const QString &businessCategory);
+
+// The `items` row of a new item (without id, stock or prices that only
+// purchases write).
+backend::Record newItemRow(const AddItemForm &form, const QString &businessCategory, const QString &companyId,
+    const std::optional<QString> &userId);
+
+// The item's opening batch, or one batch per size variation; none when
+// stock tracking is off.
+backend::Records newBatchRows(const AddItemForm &form, const QString &businessCategory,
+    const QString &companyId, const QString &itemId);
+
+// The expiry month as stored: local midnight of its first day,
+// "2026-03-01T00:00:00.000".
+QString expiryMonthIso(const QDate &month);
+
+} // namespace sorvik::inventory

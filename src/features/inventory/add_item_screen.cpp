@@ -1,0 +1,511 @@
+#include "features/inventory/add_item_screen.h"
+
+#include "backend/auth_client.h"
+#include "backend/backend_client.h"
+#include "core/app_globals.h"
+#include "core/debug_log.h"
+#include "core/number_format.h"
+#include "core/staff_permissions.h"
+#include "features/inventory/add_item_save.h"
+#include "features/inventory/business_category.h"
+#include "features/inventory/expiry_month_picker.h"
+#include "shared/desktop/focus_release.h"
+#include "shared/desktop/navigator.h"
+#include "shared/desktop/screen_guard.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPointer>
+#include <QProgressBar>
+#include <QStyle>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+namespace sorvik {
+
+namespace {
+
+QLabel *caption(const QString &text, QWidget *parent)
+{
+    auto *label = new QLabel(text, parent);
+    label->setStyleSheet(
+        QStringLiteral("color: #6A1B9A; font-weight: bold; font-size: 12px; margin-top: 10px;"));
+    return label;
+}
+
+QHBoxLayout *sideBySide(std::initializer_list<QWidget *> widgets)
+{
+    auto *row = new QHBoxLayout;
+    for (QWidget *widget : widgets)
+        row->addWidget(widget, 1);
+    return row;
+}
+
+const QString kSegmentOn
+    = QStringLiteral("background: #E8F5E9; color: #2E7D32; border: 1px solid #2E7D32; padding: 6px;");
+const QString kSegmentOff
+    = QStringLiteral("background: #F5F5F5; color: #757575; border: 1px solid #E0E0E0; padding: 6px;");
+
+} // namespace
+
+AddItemScreen::AddItemScreen(QWidget *parent)
+    : QWidget(parent)
+    , m_category(AppGlobals::currentBusinessCategory)
+{
+    setObjectName(QStringLiteral("AddItemScreen"));
+    if (!StaffPermissions::hasAccess(QStringLiteral("inventory"), QStringLiteral("create")))
+        _buildAccessDenied();
+    else
+        _buildForm();
+    installFocusRelease(this);
+}
+
+void AddItemScreen::_buildAccessDenied()
+{
+    auto *root = new QVBoxLayout(this);
+    auto *bar = new QHBoxLayout;
+    auto *back = new QToolButton(this);
+    back->setObjectName(QStringLiteral("backButton"));
+    back->setText(QStringLiteral("\u2190"));
+    connect(back, &QToolButton::clicked, this, [this] { Navigator::instance().pop(this); });
+    auto *title = new QLabel(QStringLiteral("Access Denied"), this);
+    title->setObjectName(QStringLiteral("screenTitle"));
+    title->setStyleSheet(QStringLiteral("font-size: 18px; font-weight: bold;"));
+    bar->addWidget(back);
+    bar->addWidget(title, 1);
+    root->addLayout(bar);
+    root->addStretch();
+    auto *lock = new QLabel(this);
+    lock->setPixmap(style()->standardIcon(QStyle::SP_MessageBoxCritical).pixmap(64, 64));
+    lock->setAlignment(Qt::AlignCenter);
+    lock->setStyleSheet(QStringLiteral("font-size: 64px; color: #9E9E9E;"));
+    auto *denied = new QLabel(QStringLiteral("Access Denied"), this);
+    denied->setAlignment(Qt::AlignCenter);
+    denied->setStyleSheet(QStringLiteral("font-size: 20px; font-weight: bold;"));
+    auto *line = new QLabel(QStringLiteral("You don't have permission to add items."), this);
+    line->setObjectName(QStringLiteral("accessDeniedText"));
+    line->setAlignment(Qt::AlignCenter);
+    root->addWidget(lock);
+    root->addWidget(denied);
+    root->addWidget(line);
+    root->addStretch();
+}
+
+QWidget *AddItemScreen::_buildCleanTextField(QLineEdit *&field, const QString &hint, const QString &label,
+    bool isNumber, const QString &suffixText, const QString &name)
+{
+    auto *box = new QWidget(this);
+    auto *layout = new QVBoxLayout(box);
+    layout->setContentsMargins(0, 0, 0, 0);
+    auto *title = new QLabel(label.toUpper(), box);
+    title->setStyleSheet(QStringLiteral("color: #757575; font-size: 11px;"));
+    field = new QLineEdit(box);
+    field->setObjectName(name);
+    field->setPlaceholderText(hint);
+    if (isNumber)
+        field->setInputMethodHints(Qt::ImhFormattedNumbersOnly);
+    auto *row = new QHBoxLayout;
+    row->addWidget(field, 1);
+    if (!suffixText.isEmpty())
+        row->addWidget(new QLabel(suffixText, box));
+    layout->addWidget(title);
+    layout->addLayout(row);
+    return box;
+}
+
+void AddItemScreen::_buildForm()
+{
+    const inventory::CategoryTraits traits = inventory::categoryTraits(m_category);
+    auto *root = new QVBoxLayout(this);
+
+    // App bar.
+    auto *bar = new QHBoxLayout;
+    auto *back = new QToolButton(this);
+    back->setObjectName(QStringLiteral("backButton"));
+    back->setText(QStringLiteral("\u2190"));
+    connect(back, &QToolButton::clicked, this, [this] { Navigator::instance().pop(this); });
+    auto *title = new QLabel(QStringLiteral("Add Product"), this);
+    title->setObjectName(QStringLiteral("screenTitle"));
+    title->setStyleSheet(QStringLiteral("font-size: 18px; font-weight: bold;"));
+    m_saveAction = new QPushButton(QStringLiteral("\u2713 Save"), this);
+    m_saveAction->setObjectName(QStringLiteral("saveAction"));
+    m_saveAction->setFlat(true);
+    connect(m_saveAction, &QPushButton::clicked, this, [this] { _saveProductAndBatch(); });
+    m_saveSpinner = new QProgressBar(this);
+    m_saveSpinner->setObjectName(QStringLiteral("saveSpinner"));
+    m_saveSpinner->setRange(0, 0);
+    m_saveSpinner->setTextVisible(false);
+    m_saveSpinner->setFixedSize(40, 8);
+    m_saveSpinner->hide();
+    bar->addWidget(back);
+    bar->addWidget(title, 1);
+    bar->addWidget(m_saveSpinner);
+    bar->addWidget(m_saveAction);
+    root->addLayout(bar);
+
+    auto *scroll = new QScrollArea(this);
+    scroll->setWidgetResizable(true);
+    scroll->setFrameShape(QFrame::NoFrame);
+    auto *body = new QWidget(scroll);
+    auto *form = new QVBoxLayout(body);
+    scroll->setWidget(body);
+    root->addWidget(scroll, 1);
+
+    form->addWidget(caption(QStringLiteral("BASIC DETAILS"), body));
+    form->addWidget(_buildCleanTextField(m_name, QStringLiteral("e.g. Premium T-Shirt"),
+        QStringLiteral("Product Name *"), false, {}, QStringLiteral("nameInput")));
+    form->addLayout(sideBySide({ _buildCleanTextField(m_itemCategory, QStringLiteral("e.g. Clothing"),
+                                     QStringLiteral("Category"), false, {}, QStringLiteral("categoryInput")),
+        _buildCleanTextField(m_hsn, QStringLiteral("Optional"), QStringLiteral("HSN/SAC Code"), false, {},
+            QStringLiteral("hsnInput")) }));
+    if (traits.sizeVariations)
+        form->addWidget(_buildCleanTextField(m_sku, QStringLiteral("e.g. TSHIRT-RED"),
+            QStringLiteral("Master SKU (Optional)"), false, {}, QStringLiteral("skuInput")));
+    if (traits.weightAndUnit) {
+        QWidget *weight = _buildCleanTextField(m_weight, QStringLiteral("e.g. 1.5"), QStringLiteral("Weight"),
+            true, {}, QStringLiteral("weightInput"));
+        auto *unitBox = new QWidget(body);
+        auto *unitLayout = new QVBoxLayout(unitBox);
+        unitLayout->setContentsMargins(0, 0, 0, 0);
+        auto *unitLabel = new QLabel(QStringLiteral("UNIT"), unitBox);
+        unitLabel->setStyleSheet(QStringLiteral("color: #757575; font-size: 11px;"));
+        m_unit = new QComboBox(unitBox);
+        m_unit->setObjectName(QStringLiteral("unitCombo"));
+        m_unit->addItems(inventory::weightUnits());
+        unitLayout->addWidget(unitLabel);
+        unitLayout->addWidget(m_unit);
+        form->addLayout(sideBySide({ weight, unitBox }));
+    }
+
+    form->addWidget(caption(QStringLiteral("PRICING & TAX"), body));
+    form->addLayout(
+        sideBySide({ _buildCleanTextField(m_cost, QStringLiteral("0.00"), QStringLiteral("Cost Price (₹)"),
+                         true, {}, QStringLiteral("costPriceInput")),
+            _buildCleanTextField(m_mrp, QStringLiteral("0.00"), QStringLiteral("MRP (₹)"), true, {},
+                QStringLiteral("mrpInput")),
+            _buildCleanTextField(m_discount, QStringLiteral("0.00"), QStringLiteral("Discount %"), true,
+                QStringLiteral("%"), QStringLiteral("discountInput")) }));
+    form->addWidget(_buildCleanTextField(m_salePrice, QStringLiteral("0.00"),
+        QStringLiteral("Default Selling Price (₹) *"), true, {}, QStringLiteral("salePriceInput")));
+    connect(m_mrp, &QLineEdit::textChanged, this, &AddItemScreen::_updateSalePrice);
+    connect(m_discount, &QLineEdit::textChanged, this, &AddItemScreen::_updateSalePrice);
+
+    auto *gstBox = new QWidget(body);
+    auto *gstLayout = new QVBoxLayout(gstBox);
+    gstLayout->setContentsMargins(0, 0, 0, 0);
+    auto *gstLabel = new QLabel(QStringLiteral("GST SLAB (%)"), gstBox);
+    gstLabel->setStyleSheet(QStringLiteral("color: #757575; font-size: 11px;"));
+    m_gst = new QComboBox(gstBox);
+    m_gst->setObjectName(QStringLiteral("gstCombo"));
+    for (double slab : inventory::gstSlabs())
+        m_gst->addItem(QString::number(slab, 'f', 1) + QLatin1Char('%'), slab);
+    m_gst->setCurrentIndex(inventory::gstSlabs().indexOf(inventory::kDefaultGstSlab));
+    gstLayout->addWidget(gstLabel);
+    gstLayout->addWidget(m_gst);
+
+    auto *taxBox = new QWidget(body);
+    auto *taxLayout = new QVBoxLayout(taxBox);
+    taxLayout->setContentsMargins(0, 0, 0, 0);
+    auto *taxLabel = new QLabel(QStringLiteral("TAX TYPE"), taxBox);
+    taxLabel->setStyleSheet(QStringLiteral("color: #757575; font-size: 11px;"));
+    m_taxExtra = new QPushButton(QStringLiteral("Extra"), taxBox);
+    m_taxExtra->setObjectName(QStringLiteral("taxExtraButton"));
+    m_taxInclusive = new QPushButton(QStringLiteral("Inclusive"), taxBox);
+    m_taxInclusive->setObjectName(QStringLiteral("taxInclusiveButton"));
+    connect(m_taxExtra, &QPushButton::clicked, this, [this] { _setTaxIncluded(false); });
+    connect(m_taxInclusive, &QPushButton::clicked, this, [this] { _setTaxIncluded(true); });
+    auto *segments = new QHBoxLayout;
+    segments->setSpacing(0);
+    segments->addWidget(m_taxExtra);
+    segments->addWidget(m_taxInclusive);
+    taxLayout->addWidget(taxLabel);
+    taxLayout->addLayout(segments);
+    form->addLayout(sideBySide({ gstBox, taxBox }));
+    _setTaxIncluded(false);
+
+    // Stock tracking box.
+    auto *trackBox = new QFrame(body);
+    trackBox->setObjectName(QStringLiteral("trackingBox"));
+    trackBox->setStyleSheet(
+        QStringLiteral("#trackingBox { border: 1px solid #E0E0E0; border-radius: 10px; }"));
+    auto *trackLayout = new QVBoxLayout(trackBox);
+    m_track = new QCheckBox(QStringLiteral("Track Inventory Batches"), trackBox);
+    m_track->setObjectName(QStringLiteral("trackSwitch"));
+    m_track->setChecked(true);
+    auto *trackLine = new QLabel(QStringLiteral("Manage stock levels and expiries"), trackBox);
+    trackLine->setStyleSheet(QStringLiteral("color: #757575; font-size: 11px;"));
+    connect(m_track, &QCheckBox::toggled, this, [this] {
+        if (QWidget *focused = focusWidget())
+            focused->clearFocus();
+        _updateTracking();
+    });
+    trackLayout->addWidget(m_track);
+    trackLayout->addWidget(trackLine);
+
+    if (traits.sizeVariations) {
+        m_variationSection = _buildClothingVariationsSection();
+        trackLayout->addWidget(m_variationSection);
+    } else {
+        m_stockSection = new QWidget(trackBox);
+        auto *stockLayout = new QVBoxLayout(m_stockSection);
+        stockLayout->setContentsMargins(0, 0, 0, 0);
+        stockLayout->addLayout(
+            sideBySide({ _buildCleanTextField(m_openingStock, QStringLiteral("0"),
+                             QStringLiteral("Opening Stock"), true, {}, QStringLiteral("openingStockInput")),
+                _buildCleanTextField(m_lowStockAlert, QStringLiteral("10"), QStringLiteral("Low Stock Alert"),
+                    true, {}, QStringLiteral("lowStockAlertInput")) }));
+        m_openingStock->setText(QStringLiteral("0"));
+        m_lowStockAlert->setText(QStringLiteral("10"));
+        stockLayout->addWidget(_buildCleanTextField(m_batchNumber, QStringLiteral("e.g. BATCH-A01"),
+            QStringLiteral("Initial Batch Number *"), false, {}, QStringLiteral("batchNumberInput")));
+        auto *expiryLabel = new QLabel(QStringLiteral("EXPIRY DATE (OPTIONAL)"), m_stockSection);
+        expiryLabel->setStyleSheet(QStringLiteral("color: #757575; font-size: 11px;"));
+        m_expiryRow = new QPushButton(m_stockSection);
+        m_expiryRow->setObjectName(QStringLiteral("expiryRow"));
+        connect(m_expiryRow, &QPushButton::clicked, this, [this] { _pickExpiryDate(); });
+        stockLayout->addWidget(expiryLabel);
+        stockLayout->addWidget(m_expiryRow);
+        trackLayout->addWidget(m_stockSection);
+        _updateExpiryRow();
+    }
+    form->addWidget(trackBox);
+
+    m_saveButton = new QPushButton(QStringLiteral("Save && Publish Product"), body);
+    m_saveButton->setObjectName(QStringLiteral("savePublishButton"));
+    m_saveButton->setStyleSheet(QStringLiteral(
+        "background: #6A1B9A; color: white; padding: 10px; border-radius: 8px; font-weight: bold;"));
+    connect(m_saveButton, &QPushButton::clicked, this, [this] { _saveProductAndBatch(); });
+    form->addWidget(m_saveButton);
+    form->addStretch();
+}
+
+QWidget *AddItemScreen::_buildClothingVariationsSection()
+{
+    auto *section = new QWidget(this);
+    auto *layout = new QVBoxLayout(section);
+    layout->setContentsMargins(0, 0, 0, 0);
+    auto *header = new QHBoxLayout;
+    header->addWidget(caption(QStringLiteral("SIZE VARIATIONS"), section), 1);
+    auto *add = new QPushButton(QStringLiteral("+ Add Variation"), section);
+    add->setObjectName(QStringLiteral("addVariationButton"));
+    add->setStyleSheet(QStringLiteral("color: #2E7D32; font-weight: bold;"));
+    connect(add, &QPushButton::clicked, this, [this] {
+        m_variations.append(inventory::SizeVariation {});
+        _rebuildVariations();
+    });
+    header->addWidget(add);
+    layout->addLayout(header);
+    m_variationList = new QVBoxLayout;
+    layout->addLayout(m_variationList);
+    _rebuildVariations();
+    return section;
+}
+
+void AddItemScreen::_rebuildVariations()
+{
+    while (QLayoutItem *item = m_variationList->takeAt(0)) {
+        if (QWidget *widget = item->widget()) {
+            // Out of the tree at once (lookups by name see only the new
+            // widgets); deleted later as it may be sending the signal that
+            // caused this rebuild.
+            widget->hide();
+            widget->setParent(nullptr);
+            widget->deleteLater();
+        }
+        delete item;
+    }
+    QWidget *section = m_variationList->parentWidget();
+    if (m_variations.isEmpty()) {
+        auto *empty = new QLabel(
+            QStringLiteral("No variations added yet. Click \"Add Variation\" to add sizes."), section);
+        empty->setObjectName(QStringLiteral("noVariationsLabel"));
+        empty->setStyleSheet(QStringLiteral("color: #9E9E9E;"));
+        m_variationList->addWidget(empty);
+        return;
+    }
+    for (int i = 0; i < m_variations.size(); ++i) {
+        auto *card = new QFrame(section);
+        card->setObjectName(QStringLiteral("variationCard%1").arg(i + 1));
+        card->setFrameShape(QFrame::StyledPanel);
+        auto *cardLayout = new QVBoxLayout(card);
+        auto *head = new QHBoxLayout;
+        head->addWidget(new QLabel(QStringLiteral("Variation %1").arg(i + 1), card), 1);
+        auto *remove = new QToolButton(card);
+        remove->setObjectName(QStringLiteral("removeVariationButton"));
+        remove->setText(QStringLiteral("\u2715"));
+        remove->setStyleSheet(QStringLiteral("color: #D32F2F;"));
+        connect(remove, &QToolButton::clicked, this, [this, i] {
+            if (i < m_variations.size())
+                m_variations.removeAt(i);
+            _rebuildVariations();
+        });
+        head->addWidget(remove);
+        cardLayout->addLayout(head);
+
+        auto makeInput = [&](const QString &hint, const QString &name, const QString &text) {
+            auto *input = new QLineEdit(text, card);
+            input->setPlaceholderText(hint);
+            input->setObjectName(name);
+            return input;
+        };
+        QLineEdit *size = makeInput(
+            QStringLiteral("Size (e.g. M)"), QStringLiteral("variationSize"), m_variations[i].size);
+        QLineEdit *color
+            = makeInput(QStringLiteral("Color"), QStringLiteral("variationColor"), m_variations[i].color);
+        QLineEdit *stock = makeInput(QStringLiteral("Stock"), QStringLiteral("variationStock"),
+            QString::number(m_variations[i].stock));
+        connect(size, &QLineEdit::textChanged, this, [this, i](const QString &text) {
+            if (i < m_variations.size())
+                m_variations[i].size = text;
+        });
+        connect(color, &QLineEdit::textChanged, this, [this, i](const QString &text) {
+            if (i < m_variations.size())
+                m_variations[i].color = text;
+        });
+        connect(stock, &QLineEdit::textChanged, this, [this, i](const QString &text) {
+            if (i < m_variations.size())
+                m_variations[i].stock = inventory::readWholeNumber(text);
+        });
+        cardLayout->addLayout(sideBySide({ size, color, stock }));
+        m_variationList->addWidget(card);
+    }
+}
+
+void AddItemScreen::_updateSalePrice()
+{
+    m_salePrice->setText(inventory::salePriceFromMrp(m_mrp->text(), m_discount->text()));
+}
+
+void AddItemScreen::_setTaxIncluded(bool included)
+{
+    if (QWidget *focused = focusWidget())
+        focused->clearFocus();
+    m_taxIncluded = included;
+    m_taxInclusive->setStyleSheet(included ? kSegmentOn : kSegmentOff);
+    m_taxExtra->setStyleSheet(included ? kSegmentOff : kSegmentOn);
+}
+
+void AddItemScreen::_updateTracking()
+{
+    const bool on = m_track->isChecked();
+    if (m_stockSection)
+        m_stockSection->setVisible(on);
+    if (m_variationSection)
+        m_variationSection->setVisible(on);
+}
+
+void AddItemScreen::_updateExpiryRow()
+{
+    if (!m_expiryRow)
+        return;
+    if (m_expiryMonth) {
+        m_expiryRow->setText(
+            AppGlobals::batchExpiryMmYy(QVariant(*m_expiryMonth)) + QStringLiteral("  \u25A6"));
+        m_expiryRow->setStyleSheet(QStringLiteral("text-align: left; color: #212121; padding: 8px;"));
+    } else {
+        m_expiryRow->setText(QStringLiteral("Select Date  \u25A6"));
+        m_expiryRow->setStyleSheet(QStringLiteral("text-align: left; color: #9E9E9E; padding: 8px;"));
+    }
+}
+
+QCoro::Task<void> AddItemScreen::_pickExpiryDate()
+{
+    QPointer<QWidget> self(this);
+    const inventory::ExpiryPick pick = co_await pickExpiryMonth(this, m_expiryMonth, false);
+    if (!stillShown(self) || pick.outcome != inventory::ExpiryPickOutcome::Picked)
+        co_return;
+    m_expiryMonth = pick.month;
+    _updateExpiryRow();
+}
+
+inventory::AddItemForm AddItemScreen::form() const
+{
+    inventory::AddItemForm form;
+    if (!m_name)
+        return form;
+    form.name = m_name->text();
+    form.category = m_itemCategory->text();
+    form.hsnCode = m_hsn->text();
+    if (m_sku)
+        form.masterSku = m_sku->text();
+    if (m_weight)
+        form.weight = m_weight->text();
+    if (m_unit)
+        form.unit = m_unit->currentText();
+    form.costPrice = m_cost->text();
+    form.mrp = m_mrp->text();
+    form.discount = m_discount->text();
+    form.salePrice = m_salePrice->text();
+    form.gstRate = m_gst->currentData().toDouble();
+    form.taxIncluded = m_taxIncluded;
+    form.trackInventory = m_track->isChecked();
+    if (m_openingStock) {
+        form.openingStock = m_openingStock->text();
+        form.lowStockAlert = m_lowStockAlert->text();
+        form.batchNumber = m_batchNumber->text();
+    }
+    form.expiryMonth = m_expiryMonth;
+    form.variations = m_variations;
+    return form;
+}
+
+void AddItemScreen::_setSaving(bool saving)
+{
+    m_saving = saving;
+    if (m_saveAction) {
+        m_saveAction->setVisible(!saving);
+        m_saveSpinner->setVisible(saving);
+        m_saveButton->setText(saving ? QStringLiteral("Saving\u2026") : QStringLiteral("Save && Publish Product"));
+    }
+}
+
+QCoro::Task<void> AddItemScreen::_saveProductAndBatch()
+{
+    if (m_saving || !m_name)
+        co_return;
+    const inventory::AddItemForm input = form();
+    if (const std::optional<QString> problem = inventory::validateAddItemForm(input, m_category)) {
+        _notify(*problem, SnackKind::Warning);
+        co_return;
+    }
+
+    QPointer<QWidget> self(this);
+    _setSaving(true);
+    std::optional<QString> userId;
+    try {
+        if (const std::optional<backend::AuthUser> user = backend::backend().auth().currentUser())
+            userId = user->id;
+    } catch (const backend::BackendError &) {
+        // No account service: nobody is signed in, the item has no user.
+    }
+    try {
+        const QString itemId
+            = co_await inventory::saveNewItem(input, m_category, AppGlobals::currentCompanyId, userId);
+        if (!stillShown(self))
+            co_return;
+        _notify(QStringLiteral("Product Created!"), SnackKind::Success);
+        _setSaving(false);
+        Q_EMIT saved(itemId);
+        Navigator::instance().pop(this, true);
+        co_return;
+    } catch (const backend::BackendError &error) {
+        logError(QStringLiteral("Error saving product: "), error.toString());
+        if (stillShown(self))
+            _notify(QStringLiteral("Error: ") + error.toString(), SnackKind::Error);
+    }
+    if (stillShown(self))
+        _setSaving(false);
+}
+
+void AddItemScreen::_notify(const QString &text, SnackKind kind)
+{
+    showSnackBar(this, text, kind);
+    Q_EMIT notified(text);
+}
+
+} // namespace sorvik

@@ -1,0 +1,33 @@
+#pragma once
+
+#include "backend/backend_client.h"
+
+#include <QJsonValue>
+#include <QString>
+
+#include <functional>
+
+// What this program relies on in the `items` and `batches` tables.
+namespace sorvik::inventory {
+
+inline const QString kItemsTable = QStringLiteral("items");
+inline const QString kBatchesTable = QStringLiteral("batches");
+
+// The code the backend answers when a delete would leave a document line
+// pointing at nothing (a foreign-key refusal); the row stays.
+inline const QString kStillReferencedCode = QStringLiteral("23503");
+
+bool isStillReferenced(const backend::BackendError &error);
+
+// Where a step's queries go: the shared client, or one open transaction.
+using TableSource = std::function<backend::Query(const QString &table)>;
+TableSource tablesOf(backend::BackendClient *client);
+TableSource tablesOf(backend::Transaction *transaction);
+
+// A cell as text: absent and null give "", numbers their stored form.
+QString textOf(const QJsonValue &value);
+// A cell as a number: absent, null or unreadable give `fallback`.
+double numberOf(const QJsonValue &value, double fallback = 0);
+bool isEmptyValue(const QJsonValue &value);
+
+} // namespace sorvik::inventory

@@ -1,0 +1,49 @@
+#include "features/inventory/product_options_sheet.h"
+
+#include "features/inventory/product_row_card.h"
+#include "shared/desktop/navigator.h"
+
+#include <QLabel>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace sorvik::inventory {
+
+QCoro::Task<ProductOption> showProductOptions(
+    backend::Record item, QString businessCategory, bool canEdit, bool canDelete)
+{
+    auto *sheet = new QWidget;
+    sheet->setObjectName(QStringLiteral("productOptionsSheet"));
+    sheet->setMinimumWidth(360);
+
+    auto *layout = new QVBoxLayout(sheet);
+    layout->addWidget(buildProductSummary(productRowView(item, businessCategory), sheet));
+    auto *caption = new QLabel(QStringLiteral("OPTIONS"), sheet);
+    caption->setStyleSheet(
+        QStringLiteral("color: #888; font-size: 11px; font-weight: bold; margin-top: 8px;"));
+    layout->addWidget(caption);
+
+    auto addAction
+        = [&](const QString &text, const QString &name, ProductOption option, const QString &style) {
+              auto *button = new QPushButton(text, sheet);
+              button->setObjectName(name);
+              button->setStyleSheet(style);
+              QObject::connect(button, &QPushButton::clicked, sheet,
+                  [sheet, option] { Navigator::instance().pop(sheet, int(option)); });
+              layout->addWidget(button);
+          };
+    if (canEdit)
+        addAction(QStringLiteral("Edit Item"), QStringLiteral("editItemAction"), ProductOption::Edit,
+            QStringLiteral("text-align: left; padding: 8px;"));
+    if (canDelete)
+        addAction(QStringLiteral("Delete Item"), QStringLiteral("deleteItemAction"), ProductOption::Delete,
+            QStringLiteral("text-align: left; padding: 8px; color: #D32F2F;"));
+    layout->addStretch();
+
+    const QVariant result = co_await Navigator::instance().showBottomSheet(sheet);
+    if (result.isValid())
+        co_return ProductOption(result.toInt());
+    co_return ProductOption::None;
+}
+
+} // namespace sorvik::inventory

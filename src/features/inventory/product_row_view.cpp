@@ -1,0 +1,49 @@
+#include "features/inventory/product_row_view.h"
+
+#include "core/number_format.h"
+#include "features/inventory/business_category.h"
+#include "features/inventory/items_contract.h"
+#include "features/inventory/stock_rules.h"
+
+namespace sorvik::inventory {
+
+namespace {
+
+QString detailLine(const backend::Record &item, const QString &businessCategory)
+{
+    if (categoryTraits(businessCategory).weightAndUnit) {
+        const QJsonValue weight = item.value(QStringLiteral("weight"));
+        const QString weightText = isEmptyValue(weight) ? QStringLiteral("-") : textOf(weight);
+        return weightText + QLatin1Char(' ') + textOf(item.value(QStringLiteral("unit")));
+    }
+    if (businessCategory == QLatin1String("Clothing")) {
+        const QString sku = textOf(item.value(QStringLiteral("sku")));
+        if (!sku.isEmpty())
+            return QStringLiteral("SKU: ") + sku;
+    }
+    const QJsonValue hsn = item.value(QStringLiteral("hsn_code"));
+    return QStringLiteral("HSN: ") + (isEmptyValue(hsn) ? QStringLiteral("N/A") : textOf(hsn));
+}
+
+} // namespace
+
+ProductRowView productRowView(const backend::Record &item, const QString &businessCategory)
+{
+    ProductRowView view;
+    const QJsonValue name = item.value(QStringLiteral("name"));
+    view.name = isEmptyValue(name) ? QStringLiteral("Unknown") : textOf(name);
+    view.detailLine = detailLine(item, businessCategory);
+    view.priceText = fmt::rupees2(numberOf(item.value(QStringLiteral("sale_price")), 0));
+    view.stockText = stockLabel(item);
+    view.lowStock = isLowStock(item);
+    view.stockColor = view.lowStock ? rowColors::lowStock : rowColors::inStock;
+    view.stockBackground = view.lowStock ? rowColors::lowStockBackground : rowColors::inStockBackground;
+    return view;
+}
+
+bool isCustomerCategory(const backend::Record &item)
+{
+    return !textOf(item.value(QStringLiteral("category"))).isEmpty();
+}
+
+} // namespace sorvik::inventory

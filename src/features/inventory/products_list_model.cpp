@@ -1,0 +1,110 @@
+#include "features/inventory/products_list_model.h"
+
+#include "core/number_format.h"
+#include "features/inventory/items_contract.h"
+#include "features/inventory/stock_rules.h"
+
+#include <algorithm>
+
+namespace sorvik::inventory {
+
+namespace {
+
+QString lowerName(const backend::Record &row)
+{
+    return textOf(row.value(QStringLiteral("name"))).toLower();
+}
+
+QString idOf(const backend::Record &row)
+{
+    return textOf(row.value(QStringLiteral("id")));
+}
+
+} // namespace
+
+void ProductsListModel::setLoaded(backend::Records rows)
+{
+    std::stable_sort(rows.begin(), rows.end(),
+        [](const backend::Record &a, const backend::Record &b) { return lowerName(a) < lowerName(b); });
+    m_loaded = rows;
+    m_shown = rows;
+}
+
+void ProductsListModel::runSearch(const QString &text)
+{
+    if (text.isEmpty()) {
+        m_shown = m_loaded;
+        return;
+    }
+    const QString query = text.toLower();
+    m_shown.clear();
+    if (query == QLatin1String("low") || query == QLatin1String("low stock")) {
+        std::copy_if(m_loaded.cbegin(), m_loaded.cend(), std::back_inserter(m_shown), isLowStock);
+        return;
+    }
+    std::copy_if(m_loaded.cbegin(), m_loaded.cend(), std::back_inserter(m_shown),
+        [&](const backend::Record &row) { return lowerName(row).contains(query); });
+}
+
+InventorySummary ProductsListModel::summary() const
+{
+    InventorySummary result;
+    result.totalProducts = int(m_loaded.size());
+    for (const backend::Record &row : m_loaded) {
+        if (isLowStock(row))
+            ++result.lowStock;
+        result.inventoryValue
+            += double(wholeStock(row)) * numberOf(row.value(QStringLiteral("sale_price")), 0);
+    }
+    return result;
+}
+
+QStringList ProductsListModel::summaryTexts() const
+{
+    const InventorySummary s = summary();
+    return { QString::number(s.totalProducts), QString::number(s.lowStock), fmt::rupees2(s.inventoryValue) };
+}
+
+void ProductsListModel::setSelectionMode(bool on)
+{
+    m_selectionMode = on;
+    m_selection.clear();
+}
+
+void ProductsListModel::startSelectionWith(const QString &id)
+{
+    setSelectionMode(true);
+    m_selection.append(id);
+}
+
+void ProductsListModel::toggleSelection(const QString &id)
+{
+    if (!m_selection.removeOne(id))
+        m_selection.append(id);
+}
+
+QString ProductsListModel::selectionTitle() const
+{
+    return QString::number(m_selection.size()) + QStringLiteral(" selected");
+}
+
+QString ProductsListModel::selectAllLabel() const
+{
+    if (m_selection.isEmpty())
+        return {};
+    return m_selection.size() == m_shown.size() ? QStringLiteral("Deselect All")
+                                                : QStringLiteral("Select All");
+}
+
+void ProductsListModel::selectAllOrNone()
+{
+    if (m_selection.size() == m_shown.size()) {
+        m_selection.clear();
+        return;
+    }
+    m_selection.clear();
+    for (const backend::Record &row : m_shown)
+        m_selection.append(idOf(row));
+}
+
+} // namespace sorvik::inventory

@@ -1,0 +1,27 @@
+#pragma once
+
+#include "backend/query.h"
+
+#include <QString>
+
+// The stock figures of an item and the low-stock rule of the product list.
+namespace sorvik::inventory {
+
+// An item is low on stock at this many units or fewer.
+inline constexpr int kLowStockLimit = 5;
+// Values that take stock away are written within 0..kMaxStock.
+inline constexpr double kMaxStock = 999999;
+
+// `current_stock` with its fraction dropped; a missing value counts as 0.
+long long wholeStock(const backend::Record &item);
+// The product list's rule: whole stock of kLowStockLimit or less (5.9 is low).
+bool isLowStock(const backend::Record &item);
+// The stored value compared as it is (5.5 is not low); used by the export.
+bool isLowStockStored(const backend::Record &item);
+
+double clampStock(double value);
+
+// "12 in stock".
+QString stockLabel(const backend::Record &item);
+
+} // namespace sorvik::inventory

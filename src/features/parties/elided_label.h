@@ -1,0 +1,26 @@
+#pragma once
+
+#include <QLabel>
+
+namespace sorvik {
+
+// A one-line label that cuts its text with an ellipsis to fit its width.
+class ElidedLabel : public QLabel
+{
+    Q_OBJECT
+public:
+    explicit ElidedLabel(const QString &text, QWidget *parent = nullptr);
+
+    QString fullText() const { return m_fullText; }
+    QSize minimumSizeHint() const override;
+
+protected:
+    void resizeEvent(QResizeEvent *event) override;
+
+private:
+    void updateElided();
+
+    QString m_fullText;
+};
+
+} // namespace sorvik

@@ -1,0 +1,383 @@
+#include "features/parties/parties_screen.h"
+
+#include "backend/backend_client.h"
+#include "core/app_globals.h"
+#include "core/debug_log.h"
+#include "core/staff_permissions.h"
+#include "features/parties/confirm_dialog.h"
+#include "features/parties/party_card.h"
+#include "features/parties/party_colors.h"
+#include "features/parties/party_form_sheet.h"
+#include "features/parties/party_ledger_screen.h"
+#include "features/parties/party_list_filter.h"
+#include "features/parties/party_options_sheet.h"
+#include "features/parties/party_types.h"
+#include "features/parties/party_writes.h"
+#include "shared/desktop/focus_release.h"
+#include "shared/desktop/navigator.h"
+#include "shared/desktop/responsive.h"
+#include "shared/desktop/screen_guard.h"
+#include "shared/desktop/snack_bar.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPointer>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QStackedWidget>
+#include <QTabWidget>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+namespace sorvik {
+
+namespace {
+
+const QString kArea = QStringLiteral("parties");
+constexpr int kMaxContentWidth = 1320;
+enum TabPage { SpinnerPage, EmptyPage, ListPage };
+
+QString errorText(const std::exception &e)
+{
+    if (const auto *backendError = dynamic_cast<const backend::BackendError *>(&e))
+        return backendError->toString();
+    return QString::fromUtf8(e.what());
+}
+
+} // namespace
+
+PartiesScreen::PartiesScreen(QWidget *parent)
+    : QWidget(parent)
+{
+    setObjectName(QStringLiteral("partiesScreen"));
+    auto *outer = new QVBoxLayout(this);
+    outer->setContentsMargins(0, 0, 0, 0);
+    outer->setSpacing(0);
+
+    // Title bar.
+    auto *bar = new QWidget;
+    bar->setObjectName(QStringLiteral("partiesTitleBar"));
+    auto *barLayout = new QHBoxLayout(bar);
+    auto *back = new QToolButton;
+    back->setObjectName(QStringLiteral("backButton"));
+    back->setText(QStringLiteral("←"));
+    back->setToolTip(QStringLiteral("Back"));
+    back->setAutoRaise(true);
+    connect(back, &QToolButton::clicked, this, [this] { Navigator::instance().pop(this); });
+    barLayout->addWidget(back);
+    auto *title = new QLabel(QStringLiteral("Parties Management"));
+    title->setObjectName(QStringLiteral("partiesTitle"));
+    QFont titleFont = title->font();
+    titleFont.setBold(true);
+    titleFont.setPointSizeF(titleFont.pointSizeF() * 1.25);
+    title->setFont(titleFont);
+    barLayout->addWidget(title, 1);
+    outer->addWidget(bar);
+
+    // The content, capped in width and centred on a wide window.
+    auto *centring = new QHBoxLayout;
+    m_content = new QWidget;
+    auto *content = new QVBoxLayout(m_content);
+    content->setContentsMargins(16, 8, 16, 8);
+
+    auto *searchRow = new QHBoxLayout;
+    m_searchField = new QLineEdit;
+    m_searchField->setObjectName(QStringLiteral("partiesSearchField"));
+    m_searchField->setPlaceholderText(QStringLiteral("Search by name, phone..."));
+    m_searchField->setClearButtonEnabled(true);
+    m_searchField->setMinimumHeight(36);
+    connect(m_searchField, &QLineEdit::textChanged, this, &PartiesScreen::_runSearch);
+    searchRow->addWidget(m_searchField, 1);
+    m_undoButton = new QToolButton;
+    m_undoButton->setObjectName(QStringLiteral("undoDeleteButton"));
+    m_undoButton->setText(QStringLiteral("↶"));
+    m_undoButton->setToolTip(QStringLiteral("Undo Delete"));
+    m_undoButton->setVisible(false);
+    connect(m_undoButton, &QToolButton::clicked, this, [this] { _undoDelete(); });
+    searchRow->addWidget(m_undoButton);
+    content->addLayout(searchRow);
+
+    m_tabs = new QTabWidget;
+    m_tabs->setObjectName(QStringLiteral("partiesTabs"));
+    m_customers = buildTab(QStringLiteral("customersTab"));
+    m_suppliers = buildTab(QStringLiteral("suppliersTab"));
+    m_tabs->addTab(m_customers.pages, QStringLiteral("Customers"));
+    m_tabs->addTab(m_suppliers.pages, QStringLiteral("Suppliers"));
+    content->addWidget(m_tabs, 1);
+
+    centring->addWidget(m_content);
+    outer->addLayout(centring, 1);
+
+    if (StaffPermissions::hasAccess(kArea, QStringLiteral("create"))) {
+        m_addButton = new QPushButton(QStringLiteral("+  Add Party"), this);
+        m_addButton->setObjectName(QStringLiteral("addPartyButton"));
+        m_addButton->setCursor(Qt::PointingHandCursor);
+        m_addButton->setMinimumHeight(44);
+        m_addButton->setStyleSheet(QStringLiteral("QPushButton { background: #1e3a8a; color: white; border-radius: 22px; padding: 0 18px; font-weight: bold; }"));
+        m_addButton->adjustSize();
+        connect(m_addButton, &QPushButton::clicked, this, [this] { _showPartySheet(); });
+    }
+
+    connect(&m_undo, &parties::PartyUndoWindow::changed, this,
+            [this] { m_undoButton->setVisible(m_undo.remembered().has_value()); });
+
+    installFocusRelease(this);
+    _buildPartyListView(true);
+    _buildPartyListView(false);
+    _fetchParties();
+    _subscribeRealtime();
+}
+
+PartiesScreen::~PartiesScreen()
+{
+    if (m_channel && backend::hasBackend())
+        backend::backend().removeChannel(m_channel);
+}
+
+void PartiesScreen::setUndoWindow(std::chrono::milliseconds window)
+{
+    m_undo.setWindow(window);
+}
+
+PartiesScreen::TabView PartiesScreen::buildTab(const QString &objectName)
+{
+    TabView tab;
+    tab.pages = new QStackedWidget;
+    tab.pages->setObjectName(objectName);
+
+    auto *spinnerPage = new QWidget;
+    auto *spinnerLayout = new QVBoxLayout(spinnerPage);
+    auto *spinner = new QProgressBar;
+    spinner->setObjectName(QStringLiteral("partiesSpinner"));
+    spinner->setRange(0, 0);
+    spinner->setTextVisible(false);
+    spinner->setFixedWidth(160);
+    spinnerLayout->addWidget(spinner, 0, Qt::AlignCenter);
+
+    auto *emptyPage = new QWidget;
+    auto *emptyLayout = new QVBoxLayout(emptyPage);
+    emptyLayout->addStretch(1);
+    auto *people = new QLabel(QStringLiteral("👥"));
+    people->setAlignment(Qt::AlignCenter);
+    people->setStyleSheet(QStringLiteral("QLabel { color: #bbb; font-size: 36px; }"));
+    emptyLayout->addWidget(people);
+    tab.emptyText = new QLabel;
+    tab.emptyText->setObjectName(QStringLiteral("emptyPartiesText"));
+    tab.emptyText->setAlignment(Qt::AlignCenter);
+    tab.emptyText->setStyleSheet(QStringLiteral("QLabel { color: #888; }"));
+    emptyLayout->addWidget(tab.emptyText);
+    emptyLayout->addStretch(1);
+
+    tab.list = new QScrollArea;
+    tab.list->setWidgetResizable(true);
+    tab.list->setFrameShape(QFrame::NoFrame);
+
+    tab.pages->insertWidget(SpinnerPage, spinnerPage);
+    tab.pages->insertWidget(EmptyPage, emptyPage);
+    tab.pages->insertWidget(ListPage, tab.list);
+    return tab;
+}
+
+QCoro::Task<void> PartiesScreen::_fetchParties()
+{
+    // Without a company the spinners stay: there is nothing to show.
+    const std::optional<QString> companyId = AppGlobals::currentCompanyId;
+    if (!companyId)
+        co_return;
+    QPointer<PartiesScreen> self(this);
+    setLoading(true);
+    try {
+        const backend::Records rows = co_await backend::backend()
+                                          .from(QStringLiteral("parties"))
+                                          .select(QStringLiteral("*"))
+                                          .eq(QStringLiteral("company_id"), *companyId)
+                                          .order(QStringLiteral("party_name"), false, false)
+                                          .execute();
+        if (!stillShown(self))
+            co_return;
+        m_loaded = parties::sortedByName(rows);
+        _runSearch(m_searchText);
+    } catch (const std::exception &e) {
+        logError(QStringLiteral("Error fetching parties: "), errorText(e));
+    }
+    if (stillShown(self))
+        setLoading(false);
+}
+
+void PartiesScreen::_subscribeRealtime()
+{
+    const std::optional<QString> companyId = AppGlobals::currentCompanyId;
+    if (!companyId)
+        return;
+    QPointer<PartiesScreen> self(this);
+    m_channel = backend::backend().channel(QStringLiteral("parties_list_live_") + *companyId);
+    m_channel->on(QStringLiteral("parties"), QStringLiteral("company_id"), *companyId,
+                  [self](const backend::ChangeEvent &) {
+                      if (stillShown(self))
+                          self->_fetchParties();
+                  });
+    m_channel->subscribe();
+}
+
+void PartiesScreen::_runSearch(const QString &query)
+{
+    m_searchText = query;
+    m_shown = parties::searchParties(m_loaded, query);
+    _buildPartyListView(true);
+    _buildPartyListView(false);
+}
+
+void PartiesScreen::_buildPartyListView(bool isCustomer)
+{
+    TabView &tab = isCustomer ? m_customers : m_suppliers;
+    const QString type = isCustomer ? parties::kCustomer : parties::kSupplier;
+    if (m_loading) {
+        tab.pages->setCurrentIndex(SpinnerPage);
+        return;
+    }
+    const backend::Records rows = parties::partiesOfType(m_shown, type);
+    if (rows.isEmpty()) {
+        tab.emptyText->setText(parties::emptyTabText(type, m_searchText));
+        tab.pages->setCurrentIndex(EmptyPage);
+        delete tab.list->takeWidget();
+        return;
+    }
+
+    auto *cards = new QWidget;
+    auto *layout = new QVBoxLayout(cards);
+    layout->setContentsMargins(0, 8, 0, 72); // room under the last card for the floating button
+    layout->setSpacing(8);
+    for (const backend::Record &row : rows) {
+        auto *card = new PartyCard(row);
+        connect(card, &PartyCard::clicked, this, [this, row] { _showPartyOptions(row); });
+        layout->addWidget(card);
+    }
+    layout->addStretch(1);
+    delete tab.list->takeWidget();
+    tab.list->setWidget(cards);
+    tab.pages->setCurrentIndex(ListPage);
+}
+
+QCoro::Task<void> PartiesScreen::_showPartyOptions(backend::Record party)
+{
+    QPointer<PartiesScreen> self(this);
+    auto *sheet = new PartyOptionsSheet(party, StaffPermissions::hasAccess(kArea, QStringLiteral("edit")),
+                                        StaffPermissions::hasAccess(kArea, QStringLiteral("delete")));
+    connect(sheet, &PartyOptionsSheet::chosen, sheet,
+            [sheet](PartyOptionsSheet::Choice choice) { Navigator::instance().pop(sheet, static_cast<int>(choice)); });
+    const QVariant choice = co_await Navigator::instance().showBottomSheet(sheet);
+    if (!stillShown(self) || !choice.isValid())
+        co_return;
+
+    switch (choice.toInt()) {
+    case PartyOptionsSheet::ViewLedger: {
+        co_await Navigator::instance().push(new PartyLedgerScreen(std::make_shared<backend::Record>(party)));
+        if (stillShown(self))
+            _fetchParties();
+        break;
+    }
+    case PartyOptionsSheet::EditParty:
+        co_await _showPartySheet(party);
+        break;
+    case PartyOptionsSheet::DeleteParty:
+        co_await _deleteParty(party);
+        break;
+    default:
+        break;
+    }
+}
+
+QCoro::Task<bool> PartiesScreen::_deleteParty(backend::Record party)
+{
+    QPointer<PartiesScreen> self(this);
+    auto *dialog = new ConfirmDialog(
+        QStringLiteral("Delete Party?"),
+        QStringLiteral("Are you sure you want to delete '%1'? Their transaction history will remain but the contact will be removed.")
+            .arg(parties::columnText(party, QStringLiteral("party_name"))),
+        QStringLiteral("Delete"), parties::payRed());
+    connect(dialog, &ConfirmDialog::answered, dialog,
+            [dialog](bool confirmed) { Navigator::instance().pop(dialog, confirmed); });
+    const QVariant answer = co_await Navigator::instance().showDialog(dialog);
+    if (!stillShown(self) || !answer.toBool())
+        co_return false;
+
+    try {
+        co_await parties::deleteParty(parties::columnText(party, QStringLiteral("id")));
+    } catch (const std::exception &e) {
+        logError(QStringLiteral("Error deleting party: "), errorText(e));
+        if (stillShown(self))
+            showSnackBar(this, parties::kDeleteRefusedMessage, SnackKind::Error);
+        co_return false;
+    }
+    if (!stillShown(self))
+        co_return true;
+    m_undo.remember(party);
+    showSnackBar(this, parties::kPartyDeletedMessage, SnackKind::Success);
+    _fetchParties();
+    co_return true;
+}
+
+QCoro::Task<void> PartiesScreen::_undoDelete()
+{
+    if (!m_undo.remembered() || m_undoRunning)
+        co_return;
+    QPointer<PartiesScreen> self(this);
+    const backend::Record party = *m_undo.remembered();
+    m_undoRunning = true;
+    setLoading(true);
+    try {
+        co_await parties::restoreParty(party);
+        if (stillShown(self)) {
+            // Another delete may have been remembered meanwhile: keep that one.
+            if (m_undo.remembered() && m_undo.remembered()->value(QStringLiteral("id")) == party.value(QStringLiteral("id")))
+                m_undo.forget();
+            m_undoRunning = false;
+            _fetchParties();
+            showSnackBar(this, parties::kPartyRestoredMessage, SnackKind::Success);
+        }
+    } catch (const std::exception &e) {
+        logError(QStringLiteral("Undo failed: "), errorText(e));
+    }
+    if (stillShown(self)) {
+        setLoading(false);
+        m_undoRunning = false;
+    }
+}
+
+QCoro::Task<void> PartiesScreen::_showPartySheet(std::optional<backend::Record> existingParty)
+{
+    QPointer<PartiesScreen> self(this);
+    const parties::PartyFormState state =
+        existingParty ? parties::PartyFormState::forEdit(*existingParty) : parties::PartyFormState::forNew();
+    auto *sheet = new PartyFormSheet(state);
+    connect(sheet, &PartyFormSheet::finished, sheet, [sheet](bool saved) { Navigator::instance().pop(sheet, saved); });
+    const QVariant saved = co_await Navigator::instance().showBottomSheet(sheet);
+    if (!stillShown(self) || !saved.toBool())
+        co_return;
+    _fetchParties();
+    showSnackBar(this, parties::partySavedMessage(state.editMode), SnackKind::Success);
+}
+
+void PartiesScreen::setLoading(bool loading)
+{
+    if (m_loading == loading)
+        return;
+    m_loading = loading;
+    _buildPartyListView(true);
+    _buildPartyListView(false);
+}
+
+void PartiesScreen::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    m_content->setMaximumWidth(Responsive::isDesktop(this) ? kMaxContentWidth : QWIDGETSIZE_MAX);
+    if (m_addButton) {
+        m_addButton->adjustSize();
+        m_addButton->move(width() - m_addButton->width() - 24, height() - m_addButton->height() - 24);
+        m_addButton->raise();
+    }
+}
+
+} // namespace sorvik

@@ -1,0 +1,343 @@
+#include "features/parties/party_form_sheet.h"
+
+#include "backend/auth_client.h"
+#include "backend/backend_client.h"
+#include "core/app_globals.h"
+#include "core/debug_log.h"
+#include "features/parties/party_colors.h"
+#include "features/parties/party_writes.h"
+#include "shared/desktop/focus_release.h"
+#include "shared/desktop/screen_guard.h"
+#include "shared/desktop/snack_bar.h"
+
+#include <QButtonGroup>
+#include <QComboBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPointer>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QVBoxLayout>
+#include <QVariantAnimation>
+
+namespace sorvik {
+
+namespace {
+
+QLabel *caption(const QString &text)
+{
+    auto *label = new QLabel(text);
+    label->setStyleSheet(QStringLiteral("QLabel { color: #888; font-size: 11px; font-weight: bold; letter-spacing: 1px; }"));
+    return label;
+}
+
+QLabel *fieldTitle(const QString &text)
+{
+    auto *label = new QLabel(text);
+    label->setStyleSheet(QStringLiteral("QLabel { color: #444; font-size: 12px; }"));
+    return label;
+}
+
+QPushButton *choiceButton(const QString &text, const QString &objectName)
+{
+    auto *button = new QPushButton(text);
+    button->setObjectName(objectName);
+    button->setCheckable(true);
+    button->setCursor(Qt::PointingHandCursor);
+    button->setMinimumHeight(36);
+    return button;
+}
+
+// The account that saves the party; none without a session.
+std::optional<QString> signedInUserId()
+{
+    try {
+        if (const auto user = backend::backend().auth().currentUser())
+            return user->id;
+    } catch (const backend::BackendError &) {
+        // A backend without accounts: the row is saved without one.
+    }
+    return std::nullopt;
+}
+
+QColor blend(const QColor &from, const QColor &to, double t)
+{
+    return QColor::fromRgbF(from.redF() + (to.redF() - from.redF()) * t, from.greenF() + (to.greenF() - from.greenF()) * t,
+                            from.blueF() + (to.blueF() - from.blueF()) * t);
+}
+
+// fill 0: an outlined, unchosen button; 1: filled with the colour.
+void paintChoice(QPushButton *button, const QColor &colour, double fill)
+{
+    button->setProperty("choiceFill", fill);
+    const QColor background = blend(QColor(Qt::white), colour, fill);
+    const QColor text = blend(QColor(0x55, 0x55, 0x55), QColor(Qt::white), fill);
+    const QColor border = blend(QColor(0xcc, 0xcc, 0xcc), colour, fill);
+    button->setStyleSheet(QStringLiteral("QPushButton { background: %1; color: %2; border: 1px solid %3; border-radius: 8px; font-weight: %4; }")
+                              .arg(background.name(), text.name(), border.name(),
+                                   fill > 0.5 ? QStringLiteral("bold") : QStringLiteral("normal")));
+}
+
+// Shows the button's chosen state, fading over `ms` when it is not 0.
+void styleChoice(QPushButton *button, const QColor &colour, int ms = 0)
+{
+    const double target = button->isChecked() ? 1.0 : 0.0;
+    const QVariant current = button->property("choiceFill");
+    const double from = current.isValid() ? current.toDouble() : target;
+    delete button->findChild<QVariantAnimation *>(QString(), Qt::FindDirectChildrenOnly);
+    if (ms == 0 || from == target) {
+        paintChoice(button, colour, target);
+        return;
+    }
+    auto *fade = new QVariantAnimation(button);
+    fade->setDuration(ms);
+    fade->setStartValue(from);
+    fade->setEndValue(target);
+    QObject::connect(fade, &QVariantAnimation::valueChanged, button,
+                     [button, colour](const QVariant &value) { paintChoice(button, colour, value.toDouble()); });
+    fade->start(QAbstractAnimation::DeleteWhenStopped);
+}
+
+} // namespace
+
+PartyFormSheet::PartyFormSheet(parties::PartyFormState state, QWidget *parent)
+    : QWidget(parent)
+    , m_opened(std::move(state))
+{
+    setObjectName(QStringLiteral("partyFormSheet"));
+    auto *outer = new QVBoxLayout(this);
+    outer->setContentsMargins(0, 0, 0, 0);
+
+    auto *header = new QHBoxLayout;
+    header->setContentsMargins(20, 14, 12, 4);
+    auto *title = new QLabel(m_opened.editMode ? QStringLiteral("Edit Profile") : QStringLiteral("Add New Party"));
+    title->setObjectName(QStringLiteral("partyFormTitle"));
+    QFont titleFont = title->font();
+    titleFont.setBold(true);
+    titleFont.setPointSizeF(titleFont.pointSizeF() * 1.3);
+    title->setFont(titleFont);
+    header->addWidget(title, 1);
+    auto *close = new QPushButton(QStringLiteral("✕"));
+    close->setObjectName(QStringLiteral("closePartyFormButton"));
+    close->setToolTip(QStringLiteral("Close"));
+    close->setFlat(true);
+    connect(close, &QPushButton::clicked, this, [this] { Q_EMIT finished(false); });
+    header->addWidget(close);
+    outer->addLayout(header);
+
+    auto *scroll = new QScrollArea;
+    scroll->setWidgetResizable(true);
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setStyleSheet(QStringLiteral("QScrollArea, QScrollArea > QWidget > QWidget { background: transparent; }"));
+    auto *body = new QWidget;
+    auto *form = new QVBoxLayout(body);
+    form->setContentsMargins(20, 8, 20, 20);
+    form->setSpacing(10);
+    scroll->setWidget(body);
+    outer->addWidget(scroll, 1);
+
+    // Customer or supplier.
+    auto *typeRow = new QHBoxLayout;
+    m_customerButton = choiceButton(parties::kCustomer, QStringLiteral("customerTypeButton"));
+    m_supplierButton = choiceButton(parties::kSupplier, QStringLiteral("supplierTypeButton"));
+    m_typeGroup = new QButtonGroup(this);
+    m_typeGroup->addButton(m_customerButton);
+    m_typeGroup->addButton(m_supplierButton);
+    (m_opened.partyType == parties::kSupplier ? m_supplierButton : m_customerButton)->setChecked(true);
+    typeRow->addWidget(m_customerButton);
+    typeRow->addWidget(m_supplierButton);
+    form->addLayout(typeRow);
+
+    form->addWidget(caption(QStringLiteral("BASIC DETAILS")));
+    m_name = _buildCleanTextField(form, QStringLiteral("partyNameField"), QStringLiteral("e.g. Ramesh Kumar"),
+                                  QStringLiteral("Party Name *"));
+    auto *contactRow = new QHBoxLayout;
+    auto *phoneColumn = new QVBoxLayout;
+    auto *emailColumn = new QVBoxLayout;
+    m_phone = _buildCleanTextField(phoneColumn, QStringLiteral("phoneNumberField"), QStringLiteral("e.g. 9876543210"),
+                                   QStringLiteral("Phone Number"), false, true);
+    m_email = _buildCleanTextField(emailColumn, QStringLiteral("emailField"), QStringLiteral("e.g. name@example.com"),
+                                   QStringLiteral("Email (Optional)"));
+    contactRow->addLayout(phoneColumn);
+    contactRow->addLayout(emailColumn);
+    form->addLayout(contactRow);
+
+    form->addWidget(caption(QStringLiteral("GST & BILLING")));
+    auto *gstRow = new QHBoxLayout;
+    auto *gstTypeColumn = new QVBoxLayout;
+    auto *gstTypeTitle = fieldTitle(QStringLiteral("GST TYPE *"));
+    m_gstType = new QComboBox;
+    m_gstType->setObjectName(QStringLiteral("gstTypeCombo"));
+    m_gstType->setMinimumHeight(34);
+    gstTypeTitle->setBuddy(m_gstType);
+    gstTypeColumn->addWidget(gstTypeTitle);
+    m_gstType->addItems(parties::gstTypes());
+    m_gstType->setCurrentText(m_opened.gstType);
+    connect(m_gstType, &QComboBox::activated, this, [this] {
+        if (QWidget *focused = focusWidget())
+            focused->clearFocus();
+    });
+    gstTypeColumn->addWidget(m_gstType);
+    auto *gstinColumn = new QVBoxLayout;
+    m_gstin = _buildCleanTextField(gstinColumn, QStringLiteral("gstinField"), QStringLiteral("e.g. 22AAAAA0000A1Z5"),
+                                   QStringLiteral("GSTIN"), true);
+    gstRow->addLayout(gstTypeColumn);
+    gstRow->addLayout(gstinColumn);
+    form->addLayout(gstRow);
+    m_address = _buildCleanTextField(form, QStringLiteral("billingAddressField"),
+                                     QStringLiteral("123 Business Rd, City, State"), QStringLiteral("Billing Address"));
+    m_dlNumber = _buildCleanTextField(form, QStringLiteral("dlNumberField"), QStringLiteral("e.g. MH-MZ1-123456"),
+                                      QStringLiteral("DL No. (For Pharmacy)"));
+
+    form->addWidget(caption(QStringLiteral("ACCOUNT SETTINGS")));
+    auto *panel = new QFrame;
+    panel->setObjectName(QStringLiteral("balancePanel"));
+    panel->setStyleSheet(QStringLiteral("#balancePanel { border: 1px solid #ddd; border-radius: 10px; }"));
+    auto *panelLayout = new QVBoxLayout(panel);
+    panelLayout->addWidget(caption(QStringLiteral("BALANCE TYPE")));
+    auto *balanceRow = new QHBoxLayout;
+    m_receiveButton = choiceButton(QStringLiteral("TO RECEIVE"), QStringLiteral("toReceiveButton"));
+    m_payButton = choiceButton(QStringLiteral("TO PAY"), QStringLiteral("toPayButton"));
+    auto *balanceGroup = new QButtonGroup(this);
+    balanceGroup->addButton(m_receiveButton);
+    balanceGroup->addButton(m_payButton);
+    (m_opened.balanceType == parties::BalanceType::Pay ? m_payButton : m_receiveButton)->setChecked(true);
+    balanceRow->addWidget(m_receiveButton);
+    balanceRow->addWidget(m_payButton);
+    panelLayout->addLayout(balanceRow);
+    m_amount = _buildCleanTextField(panelLayout, QStringLiteral("openingBalanceField"), QStringLiteral("0.00"),
+                                    QStringLiteral("Opening Balance (₹)"), false, true);
+    form->addWidget(panel);
+
+    m_name->setText(m_opened.name);
+    m_phone->setText(m_opened.phone);
+    m_email->setText(m_opened.email);
+    m_gstin->setText(m_opened.gstin);
+    m_address->setText(m_opened.address);
+    m_dlNumber->setText(m_opened.dlNumber);
+    m_amount->setText(m_opened.amount);
+
+    m_saveButton = new QPushButton(m_opened.editMode ? QStringLiteral("SAVE CHANGES") : QStringLiteral("SAVE PARTY"));
+    m_saveButton->setObjectName(QStringLiteral("savePartyButton"));
+    m_saveButton->setMinimumHeight(44);
+    m_saveButton->setCursor(Qt::PointingHandCursor);
+    m_saveButton->setStyleSheet(QStringLiteral("QPushButton { background: #1e3a8a; color: white; border-radius: 10px; font-weight: bold; }"
+                                               "QPushButton:disabled { background: #9aa5c4; }"));
+    auto *spinnerLayout = new QHBoxLayout(m_saveButton);
+    m_saveSpinner = new QProgressBar;
+    m_saveSpinner->setRange(0, 0);
+    m_saveSpinner->setTextVisible(false);
+    m_saveSpinner->setFixedSize(80, 6);
+    m_saveSpinner->hide();
+    spinnerLayout->addWidget(m_saveSpinner, 0, Qt::AlignCenter);
+    connect(m_saveButton, &QPushButton::clicked, this, [this] { save(); });
+    form->addWidget(m_saveButton);
+
+    for (QPushButton *button : {m_customerButton, m_supplierButton, m_receiveButton, m_payButton})
+        connect(button, &QPushButton::toggled, this, &PartyFormSheet::restyleChoices);
+    restyleChoices();
+    installFocusRelease(this);
+}
+
+QLineEdit *PartyFormSheet::_buildCleanTextField(QVBoxLayout *into, const QString &objectName, const QString &hint,
+                                                const QString &label, bool isAutoCaps, bool isNumber)
+{
+    QLabel *title = fieldTitle(label);
+    auto *field = new QLineEdit;
+    field->setObjectName(objectName);
+    field->setPlaceholderText(hint);
+    field->setMinimumHeight(34);
+    // Hints for an on-screen keyboard only; the text itself is kept as typed.
+    if (isAutoCaps)
+        field->setInputMethodHints(Qt::ImhUppercaseOnly);
+    if (isNumber)
+        field->setInputMethodHints(Qt::ImhFormattedNumbersOnly);
+    title->setBuddy(field);
+    into->addWidget(title);
+    into->addWidget(field);
+    return field;
+}
+
+parties::PartyFormState PartyFormSheet::state() const
+{
+    parties::PartyFormState state = m_opened;
+    state.partyType = m_supplierButton->isChecked() ? parties::kSupplier : parties::kCustomer;
+    state.name = m_name->text();
+    state.phone = m_phone->text();
+    state.email = m_email->text();
+    state.address = m_address->text();
+    state.gstin = m_gstin->text();
+    state.dlNumber = m_dlNumber->text();
+    state.gstType = m_gstType->currentText();
+    state.balanceType = m_payButton->isChecked() ? parties::BalanceType::Pay : parties::BalanceType::Receive;
+    state.amount = m_amount->text();
+    return state;
+}
+
+QCoro::Task<bool> PartyFormSheet::save()
+{
+    if (m_saving)
+        co_return false;
+    const parties::PartyFormState current = state();
+    if (const auto message = current.validationMessage()) {
+        showSnackBar(this, *message, SnackKind::Warning);
+        co_return false;
+    }
+    const std::optional<QString> companyId = AppGlobals::currentCompanyId;
+    if (!companyId)
+        co_return false;
+
+    QPointer<PartyFormSheet> self(this);
+    setSaving(true);
+    const std::optional<QString> userId = signedInUserId();
+
+    bool saved = false;
+    QString error;
+    try {
+        co_await parties::savePartyForm(current, *companyId, userId);
+        saved = true;
+    } catch (const backend::BackendError &e) {
+        error = e.toString();
+    } catch (const std::exception &e) {
+        error = QString::fromUtf8(e.what());
+    }
+    if (!saved)
+        logError(QStringLiteral("Error saving party: "), error);
+    if (!stillShown(self))
+        co_return saved;
+    setSaving(false);
+    if (saved)
+        Q_EMIT finished(true);
+    else
+        showSnackBar(this, QStringLiteral("Error: ") + error, SnackKind::Error);
+    co_return saved;
+}
+
+void PartyFormSheet::setSaving(bool saving)
+{
+    m_saving = saving;
+    m_saveButton->setEnabled(!saving);
+    m_saveButton->setText(saving ? QString()
+                                 : (m_opened.editMode ? QStringLiteral("SAVE CHANGES") : QStringLiteral("SAVE PARTY")));
+    m_saveSpinner->setVisible(saving);
+}
+
+void PartyFormSheet::restyleChoices()
+{
+    styleChoice(m_customerButton, parties::receiveGreen());
+    styleChoice(m_supplierButton, parties::supplierOrange());
+    styleChoice(m_receiveButton, parties::receiveGreen(), 200);
+    styleChoice(m_payButton, parties::payRed(), 200);
+}
+
+void PartyFormSheet::showEvent(QShowEvent *event)
+{
+    QWidget::showEvent(event);
+    // As tall as its content, at most 90% of the window.
+    if (QWidget *top = window(); top && top != this)
+        setMaximumHeight(top->height() * 9 / 10);
+}
+
+} // namespace sorvik

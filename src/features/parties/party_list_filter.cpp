@@ -1,0 +1,67 @@
+#include "features/parties/party_list_filter.h"
+
+#include "core/number_format.h"
+
+#include <algorithm>
+
+namespace sorvik::parties {
+
+QString columnText(const backend::Record &row, const QString &column)
+{
+    const QJsonValue value = row.value(column);
+    switch (value.type()) {
+    case QJsonValue::String:
+        return value.toString();
+    case QJsonValue::Double:
+        return fmt::asStored(value.toDouble());
+    case QJsonValue::Bool:
+        return value.toBool() ? QStringLiteral("true") : QStringLiteral("false");
+    default:
+        return {};
+    }
+}
+
+backend::Records sortedByName(backend::Records rows)
+{
+    const QString name = QStringLiteral("party_name");
+    std::stable_sort(rows.begin(), rows.end(), [&](const backend::Record &a, const backend::Record &b) {
+        return columnText(a, name).toLower().compare(columnText(b, name).toLower(), Qt::CaseSensitive) < 0;
+    });
+    return rows;
+}
+
+backend::Records searchParties(const backend::Records &rows, const QString &query)
+{
+    if (query.isEmpty())
+        return rows;
+    const QString needle = query.toLower();
+    backend::Records shown;
+    for (const backend::Record &row : rows) {
+        for (const char *column : {"party_name", "phone_number", "party_type"}) {
+            if (columnText(row, QLatin1String(column)).toLower().contains(needle)) {
+                shown.append(row);
+                break;
+            }
+        }
+    }
+    return shown;
+}
+
+backend::Records partiesOfType(const backend::Records &rows, const QString &partyType)
+{
+    backend::Records matching;
+    for (const backend::Record &row : rows) {
+        const QJsonValue type = row.value(QStringLiteral("party_type"));
+        if (type.isString() && type.toString() == partyType)
+            matching.append(row);
+    }
+    return matching;
+}
+
+QString emptyTabText(const QString &partyType, const QString &searchText)
+{
+    return searchText.isEmpty() ? QStringLiteral("No %1 added yet.").arg(partyType)
+                                : QStringLiteral("No %1 match your search.").arg(partyType);
+}
+
+} // namespace sorvik::parties

@@ -1,0 +1,103 @@
+#include "features/parties/party_options_sheet.h"
+
+#include "features/parties/elided_label.h"
+#include "features/parties/party_avatar.h"
+#include "features/parties/party_balance.h"
+#include "features/parties/party_colors.h"
+#include "features/parties/party_list_filter.h"
+
+#include <QFrame>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace sorvik {
+
+namespace {
+
+QString toneName(parties::BalanceTone tone)
+{
+    switch (tone) {
+    case parties::BalanceTone::Receive:
+        return QStringLiteral("receive");
+    case parties::BalanceTone::Pay:
+        return QStringLiteral("pay");
+    case parties::BalanceTone::Settled:
+        break;
+    }
+    return QStringLiteral("settled");
+}
+
+QPushButton *optionButton(const QString &text, const QString &objectName, const QColor &colour)
+{
+    auto *button = new QPushButton(text);
+    button->setObjectName(objectName);
+    button->setCursor(Qt::PointingHandCursor);
+    button->setMinimumHeight(40);
+    button->setStyleSheet(QStringLiteral("QPushButton { text-align: left; padding: 8px 12px; color: %1; }")
+                              .arg(colour.name()));
+    return button;
+}
+
+} // namespace
+
+PartyOptionsSheet::PartyOptionsSheet(const backend::Record &party, bool canEdit, bool canDelete, QWidget *parent)
+    : QWidget(parent)
+{
+    setObjectName(QStringLiteral("partyOptionsSheet"));
+    const QString type = parties::columnText(party, QStringLiteral("party_type"));
+    const QString name = parties::columnText(party, QStringLiteral("party_name"));
+    const QColor accent = parties::partyAccent(type);
+
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(20, 16, 20, 20);
+
+    auto *card = new QFrame;
+    card->setObjectName(QStringLiteral("partyOptionsCard"));
+    QColor shade = accent;
+    shade.setAlpha(20);
+    card->setStyleSheet(QStringLiteral("#partyOptionsCard { background: %1; border-radius: 12px; }")
+                            .arg(shade.name(QColor::HexArgb)));
+    auto *cardRow = new QHBoxLayout(card);
+    cardRow->addWidget(new PartyAvatar(name, accent, 44));
+    auto *nameColumn = new QVBoxLayout;
+    auto *nameLabel = new ElidedLabel(name);
+    nameLabel->setObjectName(QStringLiteral("partyOptionsName"));
+    QFont bold = nameLabel->font();
+    bold.setBold(true);
+    nameLabel->setFont(bold);
+    nameColumn->addWidget(nameLabel);
+    auto *typeLabel = new QLabel(type);
+    typeLabel->setStyleSheet(QStringLiteral("QLabel { color: %1; }").arg(accent.name()));
+    nameColumn->addWidget(typeLabel);
+    cardRow->addLayout(nameColumn, 1);
+
+    const double balance = parties::partyBalance(party);
+    const parties::BalanceTone tone = parties::balanceTone(balance);
+    m_balanceLabel = new QLabel(parties::balanceAmountText(balance));
+    m_balanceLabel->setObjectName(QStringLiteral("partyOptionsBalance"));
+    m_balanceLabel->setProperty("balanceTone", toneName(tone));
+    m_balanceLabel->setFont(bold);
+    m_balanceLabel->setStyleSheet(QStringLiteral("QLabel { color: %1; }").arg(parties::toneColor(tone).name()));
+    cardRow->addWidget(m_balanceLabel);
+    layout->addWidget(card);
+
+    auto *caption = new QLabel(QStringLiteral("OPTIONS"));
+    caption->setStyleSheet(QStringLiteral("QLabel { color: #888; font-size: 11px; letter-spacing: 1px; }"));
+    layout->addSpacing(8);
+    layout->addWidget(caption);
+
+    auto addOption = [&](const QString &text, const QString &objectName, const QColor &colour, Choice choice) {
+        QPushButton *button = optionButton(text, objectName, colour);
+        connect(button, &QPushButton::clicked, this, [this, choice] { Q_EMIT chosen(choice); });
+        layout->addWidget(button);
+    };
+    addOption(QStringLiteral("View Ledger"), QStringLiteral("viewLedgerOption"), QColor(0x21, 0x21, 0x21), ViewLedger);
+    if (canEdit)
+        addOption(QStringLiteral("Edit Party"), QStringLiteral("editPartyOption"), QColor(0x21, 0x21, 0x21), EditParty);
+    if (canDelete)
+        addOption(QStringLiteral("Delete Party"), QStringLiteral("deletePartyOption"), parties::payRed(), DeleteParty);
+}
+
+} // namespace sorvik

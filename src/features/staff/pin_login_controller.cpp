@@ -1,0 +1,406 @@
+#include "features/staff/pin_login_controller.h"
+
+#include "backend/auth_client.h"
+#include "backend/backend_client.h"
+#include "core/app_globals.h"
+#include "core/debug_log.h"
+#include "core/pin/pin_hasher.h"
+#include "core/preferences.h"
+
+#include <QCoro/QCoroFuture>
+#include <QCoro/QCoroTimer>
+#include <QJsonDocument>
+#include <QPointer>
+#include <QtConcurrent/QtConcurrentRun>
+
+#include <chrono>
+#include <stdexcept>
+
+namespace sorvik {
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+const QString kUsersTable = u"company_users"_s;
+const QString kStaffFallbackName = u"Staff"_s;
+
+QString errorText(const std::exception &error)
+{
+    if (const auto *backendError = dynamic_cast<const backend::BackendError *>(&error))
+        return backendError->toString();
+    return QString::fromUtf8(error.what());
+}
+
+QString idText(const QJsonObject &row)
+{
+    const QJsonValue id = row.value(u"id"_s);
+    if (id.isNull() || id.isUndefined())
+        return {};
+    return id.isString() ? id.toString() : id.toVariant().toString();
+}
+
+QString freshPinHash(const QString &pin)
+{
+    return pin::hashPin(pin);
+}
+
+bool isBlank(const QJsonValue &value)
+{
+    return !value.isString() || value.toString().isEmpty();
+}
+
+} // namespace
+
+QString PinLoginController::rememberedStaffKey(const QString &companyId)
+{
+    return u"remembered_staff_id_"_s + companyId;
+}
+
+QString PinLoginController::rememberedOwnerKey(const QString &companyId)
+{
+    return u"remembered_owner_"_s + companyId;
+}
+
+QString PinLoginController::listName(const QJsonObject &staff)
+{
+    if (!isBlank(staff.value(u"name"_s)))
+        return staff.value(u"name"_s).toString();
+    if (!isBlank(staff.value(u"role"_s)))
+        return staff.value(u"role"_s).toString();
+    return kStaffFallbackName;
+}
+
+QString PinLoginController::padName(const QJsonObject &staff)
+{
+    // An empty name is shown as it is here; only a missing one falls back.
+    const QJsonValue name = staff.value(u"name"_s);
+    if (name.isString())
+        return name.toString();
+    const QJsonValue role = staff.value(u"role"_s);
+    if (role.isString())
+        return role.toString();
+    return kStaffFallbackName;
+}
+
+QString PinLoginController::roleLine(const QJsonObject &staff)
+{
+    const QJsonValue role = staff.value(u"role"_s);
+    return isBlank(role) ? kStaffFallbackName : role.toString();
+}
+
+QString PinLoginController::attemptsKey(const QString &companyId)
+{
+    return u"pin_attempts_"_s + companyId;
+}
+
+PinLoginController::PinLoginController(bool isSwitchingUser, pin::Clock clock, QObject *parent)
+    : QObject(parent)
+    , m_isSwitchingUser(isSwitchingUser)
+    , m_limiter(std::move(clock), storedAttempts())
+{
+}
+
+// Wrong PINs are counted per company on this machine, across restarts.
+pin::AttemptState PinLoginController::storedAttempts()
+{
+    const QString company = AppGlobals::currentCompanyId.value_or(QString());
+    const QString text = Preferences::instance().getString(attemptsKey(company)).value_or(QString());
+    return pin::AttemptState::fromJson(QJsonDocument::fromJson(text.toUtf8()).object());
+}
+
+void PinLoginController::saveAttempts()
+{
+    const QByteArray json = QJsonDocument(m_limiter.state().toJson()).toJson(QJsonDocument::Compact);
+    Preferences::instance().setString(attemptsKey(companyId()), QString::fromUtf8(json));
+}
+
+QString PinLoginController::companyId() const
+{
+    return AppGlobals::currentCompanyId.value_or(QString());
+}
+
+void PinLoginController::setLoading(bool loading)
+{
+    m_isLoading = loading;
+    Q_EMIT changed();
+}
+
+void PinLoginController::enterOwnerMode()
+{
+    AppGlobals::activeStaffId.reset();
+    AppGlobals::activeStaffPermissions = QJsonObject();
+}
+
+void PinLoginController::loadStaffToGlobals(const QJsonObject &staff)
+{
+    const QString id = idText(staff);
+    AppGlobals::activeStaffId = id.isEmpty() ? std::nullopt : std::optional<QString>(id);
+    AppGlobals::activeStaffPermissions = staff.value(u"permissions"_s).toObject();
+}
+
+QCoro::Task<QString> PinLoginController::companyOwnerId()
+{
+    const auto user = backend::backend().auth().currentUser();
+    if (!user)
+        throw std::runtime_error("Not logged in");
+    const backend::Record row = co_await backend::backend()
+                                    .from(u"companies"_s)
+                                    .select(u"user_id"_s)
+                                    .eq(u"id"_s, AppGlobals::currentCompanyId.value_or(QString()))
+                                    .single();
+    co_return row.value(u"user_id"_s).toString();
+}
+
+QCoro::Task<bool> PinLoginController::signedInUserOwnsCompany()
+{
+    const auto user = backend::backend().auth().currentUser();
+    if (!user)
+        co_return false;
+    try {
+        const QString ownerId = co_await companyOwnerId();
+        co_return !ownerId.isEmpty() && ownerId == user->id;
+    } catch (const std::exception &) {
+        // A failed read is simply "not the owner" here.
+    }
+    co_return false;
+}
+
+QCoro::Task<std::optional<QJsonObject>> PinLoginController::rememberedStaffRow(QString staffId)
+{
+    for (const QJsonObject &row : std::as_const(m_staff)) {
+        if (idText(row) == staffId)
+            co_return row;
+    }
+    try {
+        co_return co_await backend::backend()
+            .from(kUsersTable)
+            .select()
+            .eq(u"id"_s, staffId)
+            .eq(u"company_id"_s, companyId())
+            .maybeSingle();
+    } catch (const std::exception &) {
+        // Counts as gone.
+    }
+    co_return std::nullopt;
+}
+
+QCoro::Task<void> PinLoginController::signInAfterDelay()
+{
+    QPointer<PinLoginController> self(this);
+    m_isAutoLoggingIn = true;
+    Q_EMIT changed();
+    co_await QCoro::sleepFor(std::chrono::milliseconds(kAutoSignInDelayMs));
+    if (self)
+        Q_EMIT signedIn();
+}
+
+QCoro::Task<void> PinLoginController::checkRememberedUser()
+{
+    QPointer<PinLoginController> self(this);
+    setLoading(true);
+    const QString company = companyId();
+    try {
+        m_staff = co_await backend::backend()
+                      .from(kUsersTable)
+                      .select()
+                      .eq(u"company_id"_s, company)
+                      .order(u"name"_s, false, false)
+                      .execute();
+        if (!self)
+            co_return;
+
+        if (m_staff.isEmpty() && !m_isSwitchingUser) {
+            const bool owner = co_await signedInUserOwnsCompany();
+            if (!self)
+                co_return;
+            if (owner) {
+                logInfo(u"PinLoginScreen: Solo workspace detected. Auto-logging in as Owner."_s);
+                enterOwnerMode();
+                Q_EMIT signedIn();
+                co_return;
+            }
+        }
+
+        if (!m_isSwitchingUser) {
+            Preferences &preferences = Preferences::instance();
+            bool ownerSignedIn = false;
+            if (preferences.getBool(rememberedOwnerKey(company)).value_or(false)) {
+                ownerSignedIn = co_await signedInUserOwnsCompany();
+                if (!self)
+                    co_return;
+            }
+            if (ownerSignedIn) {
+                logInfo(u"Auto-logging in as Remembered Owner"_s);
+                enterOwnerMode();
+                co_await signInAfterDelay();
+            } else if (const auto staffId = preferences.getString(rememberedStaffKey(company))) {
+                const std::optional<QJsonObject> row = co_await rememberedStaffRow(*staffId);
+                if (!self)
+                    co_return;
+                if (row) {
+                    loadStaffToGlobals(*row);
+                    co_await signInAfterDelay();
+                } else {
+                    logInfo(u"Remembered staff %1 no longer exists. Clearing."_s.arg(*staffId));
+                    preferences.remove(rememberedStaffKey(company));
+                }
+            }
+        }
+    } catch (const std::exception &error) {
+        logError(u"Error in PIN login init: "_s, errorText(error));
+    }
+    if (self)
+        setLoading(false);
+}
+
+void PinLoginController::selectStaff(int index)
+{
+    if (index < 0 || index >= m_staff.size())
+        return;
+    m_selected = m_staff.at(index);
+    m_enteredPin.clear();
+    m_showPinPad = true;
+    Q_EMIT changed();
+}
+
+void PinLoginController::backToStaffList()
+{
+    m_showPinPad = false;
+    m_enteredPin.clear();
+    Q_EMIT changed();
+}
+
+void PinLoginController::setKeepLoggedIn(bool keep)
+{
+    m_keepLoggedIn = keep;
+    Q_EMIT changed();
+}
+
+void PinLoginController::onKey(int digit)
+{
+    if (digit < 0 || digit > 9 || m_enteredPin.size() >= 4)
+        return;
+    m_enteredPin.append(QChar(u'0' + digit));
+    Q_EMIT changed();
+    if (m_enteredPin.size() == 4)
+        verifyPin(); // runs on by itself; its outcome arrives through the signals
+}
+
+void PinLoginController::onDelete()
+{
+    if (m_enteredPin.isEmpty())
+        return;
+    m_enteredPin.chop(1);
+    Q_EMIT changed();
+}
+
+void PinLoginController::onConfirm()
+{
+    verifyPin();
+}
+
+QCoro::Task<void> PinLoginController::verifyPin()
+{
+    if (m_enteredPin.size() != 4 || m_isLoading || !m_selected)
+        co_return;
+    if (const auto locked = m_limiter.lockMessage()) {
+        m_enteredPin.clear();
+        Q_EMIT changed();
+        Q_EMIT errorMessage(*locked);
+        co_return;
+    }
+
+    QPointer<PinLoginController> self(this);
+    setLoading(true);
+    const QString entered = m_enteredPin;
+    const QJsonObject staff = *m_selected;
+    const QString stored = staff.value(u"pin"_s).toString();
+    const QString company = companyId();
+    try {
+        // Hashing takes a few hundred milliseconds: keep it off the UI thread.
+        // (g++ 12 destroys temporaries of a co_await expression twice: keep them out.)
+        QFuture<pin::PinCheck> checking = QtConcurrent::run(&pin::verifyPin, entered, stored);
+        const pin::PinCheck check = co_await checking;
+        if (!self)
+            co_return;
+        if (!check.matches) {
+            m_limiter.recordFailure();
+            saveAttempts();
+            m_enteredPin.clear();
+            setLoading(false);
+            Q_EMIT errorMessage(m_limiter.lockMessage().value_or(u"Invalid PIN. Try again."_s));
+            co_return;
+        }
+
+        m_limiter.recordSuccess();
+        saveAttempts();
+        loadStaffToGlobals(staff);
+        if (check.needsRehash) {
+            try {
+                QFuture<QString> hashing = QtConcurrent::run(&freshPinHash, entered);
+                const QString hashed = co_await hashing;
+                backend::Record changes;
+                changes.insert(u"pin"_s, hashed);
+                co_await backend::backend()
+                    .from(kUsersTable)
+                    .update(changes)
+                    .eq(u"id"_s, staff.value(u"id"_s))
+                    .execute();
+            } catch (const std::exception &error) {
+                logError(u"Error storing the staff PIN hashed: "_s, errorText(error));
+            }
+            if (!self)
+                co_return;
+        }
+
+        Preferences &preferences = Preferences::instance();
+        if (m_keepLoggedIn) {
+            preferences.setString(rememberedStaffKey(company), idText(staff));
+            preferences.remove(rememberedOwnerKey(company));
+        } else {
+            preferences.remove(rememberedStaffKey(company));
+        }
+        Q_EMIT signedIn();
+        co_return;
+    } catch (const std::exception &error) {
+        if (self) {
+            m_enteredPin.clear();
+            setLoading(false);
+            Q_EMIT errorMessage(u"Error: "_s + errorText(error));
+        }
+    }
+}
+
+QCoro::Task<void> PinLoginController::signInAsOwner()
+{
+    if (m_isLoading)
+        co_return;
+    QPointer<PinLoginController> self(this);
+    setLoading(true);
+    const QString company = companyId();
+    try {
+        const auto user = backend::backend().auth().currentUser();
+        const QString ownerId = co_await companyOwnerId();
+        if (!self)
+            co_return;
+        if (!user || ownerId != user->id) {
+            Q_EMIT errorMessage(u"Only the Business Owner can use this bypass."_s);
+        } else {
+            enterOwnerMode();
+            Preferences &preferences = Preferences::instance();
+            preferences.setBool(rememberedOwnerKey(company), true);
+            preferences.remove(rememberedStaffKey(company));
+            Q_EMIT signedIn();
+            co_return;
+        }
+    } catch (const std::exception &error) {
+        if (!self)
+            co_return;
+        Q_EMIT errorMessage(u"Verification Error: "_s + errorText(error));
+    }
+    if (self)
+        setLoading(false);
+}
+
+} // namespace sorvik

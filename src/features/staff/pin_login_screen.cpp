@@ -1,0 +1,352 @@
+#include "features/staff/pin_login_screen.h"
+
+#include "core/app_globals.h"
+#include "features/staff/pin_login_controller.h"
+#include "shared/desktop/animated_loader.h"
+#include "shared/desktop/navigator.h"
+#include "shared/desktop/screen_guard.h"
+#include "shared/desktop/snack_bar.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QDialog>
+#include <QFrame>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QMouseEvent>
+#include <QPointer>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QShortcut>
+#include <QStackedLayout>
+#include <QSvgWidget>
+#include <QVBoxLayout>
+
+namespace sorvik {
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+constexpr int kCardMaxWidth = 800;
+constexpr int kWideBreakpoint = 600;
+const QString kGreen = u"#00C853"_s;
+
+QLabel *label(const QString &text, const QString &style, Qt::Alignment align = Qt::AlignCenter)
+{
+    auto *result = new QLabel(text);
+    result->setStyleSheet(style);
+    result->setAlignment(align);
+    result->setWordWrap(true);
+    return result;
+}
+
+QLabel *badge(const QString &glyph)
+{
+    auto *result = new QLabel(glyph);
+    result->setFixedSize(72, 72);
+    result->setAlignment(Qt::AlignCenter);
+    result->setStyleSheet(u"background:#E8F5E9; border-radius:36px; font-size:32px;"_s);
+    return result;
+}
+
+} // namespace
+
+PinLoginScreen::PinLoginScreen(bool isSwitchingUser, QWidget *parent)
+    : QWidget(parent)
+    , m_controller(new PinLoginController(isSwitchingUser, pin::systemClock(), this))
+{
+    setObjectName(u"pinLoginScreen"_s);
+    m_pages = new QStackedLayout(this);
+
+    m_loaderPage = new AnimatedLoader(u"Signing in..."_s, u"Preparing your workspace"_s);
+    m_pages->addWidget(m_loaderPage);
+
+    auto *scroll = new QScrollArea;
+    scroll->setWidgetResizable(true);
+    scroll->setFrameShape(QFrame::NoFrame);
+    auto *centre = new QWidget;
+    auto *centreLayout = new QVBoxLayout(centre);
+    auto *row = new QHBoxLayout;
+    auto *card = new QFrame;
+    card->setObjectName(u"pinLoginCard"_s);
+    card->setMaximumWidth(kCardMaxWidth);
+    card->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Maximum);
+    card->setStyleSheet(u"#pinLoginCard { background:white; border-radius:16px; }"_s);
+    m_cardLayout = new QVBoxLayout(card);
+    m_cardLayout->setContentsMargins(24, 24, 24, 24);
+    row->addStretch();
+    row->addWidget(card, 1);
+    row->addStretch();
+    // Centred both ways; the card keeps its natural height.
+    centreLayout->addStretch();
+    centreLayout->addLayout(row);
+    centreLayout->addStretch();
+    scroll->setWidget(centre);
+    m_contentPage = scroll;
+    m_pages->addWidget(m_contentPage);
+
+    connect(m_controller, &PinLoginController::changed, this, &PinLoginScreen::_rebuild);
+    connect(m_controller, &PinLoginController::errorMessage, this,
+            [this](const QString &text) { showSnackBar(this, text, SnackKind::Error); });
+    connect(m_controller, &PinLoginController::signedIn, this, &PinLoginScreen::_openMainWindow);
+
+    // The screen is never left by going back; a back request asks to exit instead.
+    for (const QKeySequence &keys : {QKeySequence(QKeySequence::Back), QKeySequence(Qt::Key_Back)}) {
+        auto *shortcut = new QShortcut(keys, this);
+        connect(shortcut, &QShortcut::activated, this, [this] { _onWillPop(); });
+    }
+
+    _rebuild();
+    _checkRememberedUser();
+}
+
+QCoro::Task<void> PinLoginScreen::_checkRememberedUser()
+{
+    co_await m_controller->checkRememberedUser();
+}
+
+void PinLoginScreen::_onKey(int digit)
+{
+    m_controller->onKey(digit);
+}
+
+void PinLoginScreen::_onDelete()
+{
+    m_controller->onDelete();
+}
+
+QCoro::Task<void> PinLoginScreen::_verifyPin()
+{
+    co_await m_controller->verifyPin();
+}
+
+QCoro::Task<void> PinLoginScreen::_onWillPop()
+{
+    auto *dialog = new QDialog(this);
+    dialog->setObjectName(u"exitAppDialog"_s);
+    dialog->setWindowTitle(u"Exit App?"_s);
+    auto *layout = new QVBoxLayout(dialog);
+    layout->addWidget(label(u"Exit App?"_s, u"font-size:18px; font-weight:bold;"_s, Qt::AlignLeft));
+    layout->addWidget(label(u"Are you sure you want to exit the application?"_s, QString(), Qt::AlignLeft));
+    auto *buttons = new QHBoxLayout;
+    buttons->addStretch();
+    auto *cancel = new QPushButton(u"CANCEL"_s);
+    cancel->setObjectName(u"exitCancelButton"_s);
+    auto *exit = new QPushButton(u"EXIT"_s);
+    exit->setObjectName(u"exitConfirmButton"_s);
+    exit->setStyleSheet(u"color:white; background:#EF4444; padding:6px 14px;"_s);
+    buttons->addWidget(cancel);
+    buttons->addWidget(exit);
+    layout->addLayout(buttons);
+    connect(cancel, &QPushButton::clicked, dialog, [dialog] { Navigator::instance().pop(dialog, false); });
+    connect(exit, &QPushButton::clicked, dialog, [dialog] { Navigator::instance().pop(dialog, true); });
+
+    const QVariant result = co_await Navigator::instance().showDialog(dialog);
+    if (result.toBool())
+        QApplication::quit();
+}
+
+void PinLoginScreen::mousePressEvent(QMouseEvent *event)
+{
+    if (event->button() == Qt::BackButton) {
+        _onWillPop();
+        return;
+    }
+    QWidget::mousePressEvent(event);
+}
+
+void PinLoginScreen::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    const bool wide = width() > kWideBreakpoint;
+    if (wide != m_wideLayout) {
+        m_wideLayout = wide;
+        _rebuild();
+    }
+}
+
+void PinLoginScreen::_openMainWindow()
+{
+    // A sign-in that finishes after the screen was closed opens nothing.
+    if (!stillShown(QPointer<QWidget>(this)))
+        return;
+    Navigator::instance().replace(new MainWindowPlaceholder);
+}
+
+void PinLoginScreen::_rebuild()
+{
+    const bool waiting = m_controller->isLoading() || m_controller->isAutoLoggingIn();
+    m_pages->setCurrentWidget(waiting ? m_loaderPage : m_contentPage);
+    if (m_cardBody) {
+        m_cardLayout->removeWidget(m_cardBody);
+        m_cardBody->deleteLater();
+    }
+    m_cardBody = m_controller->showsPinPad() && m_controller->selectedStaff() ? _buildPinPad()
+                                                                              : _buildStaffSelection();
+    m_cardLayout->addWidget(m_cardBody);
+}
+
+QWidget *PinLoginScreen::_buildStaffSelection()
+{
+    auto *body = new QWidget;
+    body->setObjectName(u"staffSelection"_s);
+    auto *layout = new QVBoxLayout(body);
+    layout->setSpacing(12);
+    const auto &staff = m_controller->staff();
+
+    if (staff.isEmpty()) {
+        layout->addWidget(badge(u"☀"_s), 0, Qt::AlignHCenter);
+        layout->addWidget(label(u"Welcome to your Workspace"_s, u"font-size:22px; font-weight:bold;"_s));
+        layout->addWidget(label(u"Manage your solo business with ease."_s, u"color:#64748B;"_s));
+    } else {
+        layout->addWidget(badge(u"☺"_s), 0, Qt::AlignHCenter);
+        const QString title = AppGlobals::currentCompanyName.value_or(QString());
+        layout->addWidget(label(title.isEmpty() ? u"Workspace"_s : title, u"font-size:22px; font-weight:bold;"_s));
+        layout->addWidget(label(u"Who is logging in today?"_s, u"color:#64748B;"_s));
+        for (int i = 0; i < staff.size(); ++i)
+            layout->addWidget(_staffEntry(staff.at(i), i));
+    }
+    layout->addWidget(_buildOwnerBypassButton());
+    return body;
+}
+
+QWidget *PinLoginScreen::_staffEntry(const QJsonObject &staff, int index)
+{
+    const QString name = PinLoginController::listName(staff);
+    auto *entry = new QPushButton;
+    entry->setObjectName(u"staffEntry_%1"_s.arg(index));
+    entry->setAccessibleName(name);
+    entry->setCursor(Qt::PointingHandCursor);
+    entry->setMinimumHeight(64);
+    entry->setStyleSheet(u"QPushButton { text-align:left; background:#F8FAFC; border:1px solid #E2E8F0;"
+                         " border-radius:12px; }"_s);
+    auto *row = new QHBoxLayout(entry);
+    auto *avatar = new QLabel(name.left(1).toUpper());
+    avatar->setFixedSize(40, 40);
+    avatar->setAlignment(Qt::AlignCenter);
+    avatar->setStyleSheet(u"background:#E8F5E9; color:#00C853; border-radius:20px; font-weight:bold;"_s);
+    auto *texts = new QVBoxLayout;
+    texts->addWidget(label(name, u"font-weight:bold;"_s, Qt::AlignLeft));
+    texts->addWidget(label(PinLoginController::roleLine(staff), u"color:#64748B;"_s, Qt::AlignLeft));
+    row->addWidget(avatar);
+    row->addLayout(texts, 1);
+    row->addWidget(new QLabel(u"›"_s));
+    connect(entry, &QPushButton::clicked, this, [this, index] { m_controller->selectStaff(index); });
+    return entry;
+}
+
+QPushButton *PinLoginScreen::_buildOwnerBypassButton()
+{
+    auto *button = new QPushButton(u"♛  LOGIN AS BUSINESS OWNER"_s);
+    button->setObjectName(u"ownerBypassButton"_s);
+    button->setMinimumHeight(48);
+    button->setEnabled(!m_controller->isLoading());
+    connect(button, &QPushButton::clicked, this, [this] { m_controller->signInAsOwner(); });
+    return button;
+}
+
+QPushButton *PinLoginScreen::_keyBtn(const QString &text, const QString &objectName)
+{
+    auto *key = new QPushButton(text);
+    key->setObjectName(objectName);
+    key->setFixedSize(64, 64);
+    key->setStyleSheet(u"QPushButton { border-radius:32px; font-size:22px; background:#F1F5F9; }"_s);
+    return key;
+}
+
+QWidget *PinLoginScreen::_buildPinPad()
+{
+    const QJsonObject staff = *m_controller->selectedStaff();
+    auto *body = new QWidget;
+    body->setObjectName(u"pinPad"_s);
+    auto *outer = new QVBoxLayout(body);
+
+    auto *back = new QPushButton(u"←"_s);
+    back->setObjectName(u"pinPadBackButton"_s);
+    back->setFixedSize(40, 40);
+    connect(back, &QPushButton::clicked, this, [this] { m_controller->backToStaffList(); });
+    outer->addWidget(back, 0, Qt::AlignLeft);
+
+    // Picture, name, dots and the tick box.
+    auto *info = new QVBoxLayout;
+    auto *picture = new QSvgWidget(u":/images/staff_pin.svg"_s);
+    const int pictureHeight = m_wideLayout ? 140 : 120;
+    picture->setFixedSize(pictureHeight, pictureHeight);
+    info->addWidget(picture, 0, Qt::AlignHCenter);
+    auto *name = label(PinLoginController::padName(staff), u"font-size:20px; font-weight:bold;"_s);
+    name->setObjectName(u"pinPadName"_s);
+    info->addWidget(name);
+    info->addWidget(label(u"Enter 4-digit PIN"_s, u"color:#64748B;"_s));
+    auto *dots = new QHBoxLayout;
+    dots->addStretch();
+    for (int i = 0; i < 4; ++i) {
+        auto *dot = new QLabel;
+        dot->setObjectName(u"pinDot_%1"_s.arg(i));
+        dot->setFixedSize(16, 16);
+        const bool filled = i < m_controller->enteredDigits();
+        dot->setProperty("filled", filled);
+        dot->setStyleSheet(filled ? u"background:%1; border-radius:8px;"_s.arg(kGreen)
+                                  : u"border:2px solid #CBD5E1; border-radius:8px;"_s);
+        dots->addWidget(dot);
+    }
+    dots->addStretch();
+    info->addLayout(dots);
+    auto *keep = new QCheckBox(u"Keep me logged in"_s);
+    keep->setObjectName(u"keepLoggedInCheckBox"_s);
+    keep->setChecked(m_controller->keepLoggedIn());
+    connect(keep, &QCheckBox::toggled, this, [this](bool on) { m_controller->setKeepLoggedIn(on); });
+    info->addWidget(keep, 0, Qt::AlignHCenter);
+
+    // The keypad: 1-9, then backspace, 0 and confirm.
+    auto *keypadWidget = new QWidget;
+    keypadWidget->setMaximumWidth(320);
+    auto *keypad = new QGridLayout(keypadWidget);
+    for (int digit = 1; digit <= 9; ++digit) {
+        QPushButton *key = _keyBtn(QString::number(digit), u"key_%1"_s.arg(digit));
+        connect(key, &QPushButton::clicked, this, [this, digit] { _onKey(digit); });
+        keypad->addWidget(key, (digit - 1) / 3, (digit - 1) % 3, Qt::AlignCenter);
+    }
+    QPushButton *backspace = _keyBtn(u"⌫"_s, u"key_backspace"_s);
+    connect(backspace, &QPushButton::clicked, this, [this] { _onDelete(); });
+    QPushButton *zero = _keyBtn(u"0"_s, u"key_0"_s);
+    connect(zero, &QPushButton::clicked, this, [this] { _onKey(0); });
+    QPushButton *confirm = _keyBtn(u"✓"_s, u"key_confirm"_s);
+    confirm->setStyleSheet(u"QPushButton { border-radius:32px; font-size:22px; color:white; background:%1; }"_s.arg(kGreen));
+    connect(confirm, &QPushButton::clicked, this, [this] { _verifyPin(); });
+    keypad->addWidget(backspace, 3, 0, Qt::AlignCenter);
+    keypad->addWidget(zero, 3, 1, Qt::AlignCenter);
+    keypad->addWidget(confirm, 3, 2, Qt::AlignCenter);
+
+    QBoxLayout *content = m_wideLayout ? static_cast<QBoxLayout *>(new QHBoxLayout)
+                                       : static_cast<QBoxLayout *>(new QVBoxLayout);
+    content->addLayout(info, 1);
+    if (m_wideLayout) {
+        auto *divider = new QFrame;
+        divider->setFrameShape(QFrame::VLine);
+        divider->setFixedHeight(300);
+        divider->setStyleSheet(u"color:#E2E8F0;"_s);
+        content->addWidget(divider);
+    }
+    content->addWidget(keypadWidget, 1, Qt::AlignCenter);
+    outer->addLayout(content);
+    return body;
+}
+
+MainWindowPlaceholder::MainWindowPlaceholder(QWidget *parent)
+    : QWidget(parent)
+{
+    const QString name = AppGlobals::currentCompanyName.value_or(QString());
+    const QString title = name.isEmpty() ? u"Sorvik ERP"_s : name;
+    setObjectName(u"mainWindowPlaceholder"_s);
+    setWindowTitle(title);
+    auto *layout = new QVBoxLayout(this);
+    auto *heading = label(title, u"font-size:24px; font-weight:bold;"_s);
+    heading->setObjectName(u"mainWindowTitle"_s);
+    layout->addStretch();
+    layout->addWidget(heading);
+    layout->addStretch();
+}
+
+} // namespace sorvik

@@ -1,0 +1,64 @@
+#pragma once
+
+#include <QCoro/QCoroTask>
+#include <QJsonObject>
+#include <QWidget>
+
+class QBoxLayout;
+class QStackedLayout;
+class QVBoxLayout;
+class QPushButton;
+
+namespace sorvik {
+
+class PinLoginController;
+
+// Who works in the chosen company on this machine: a staff member by PIN, or
+// the owner. Replaced by the main window once someone is signed in.
+class PinLoginScreen : public QWidget
+{
+    Q_OBJECT
+
+public:
+    explicit PinLoginScreen(bool isSwitchingUser, QWidget *parent = nullptr);
+
+    PinLoginController &controller() { return *m_controller; }
+
+protected:
+    void mousePressEvent(QMouseEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
+
+private:
+    QCoro::Task<void> _checkRememberedUser();
+    void _onKey(int digit);
+    void _onDelete();
+    QCoro::Task<void> _verifyPin();
+    QCoro::Task<void> _onWillPop();
+
+    void _rebuild();
+    QWidget *_buildStaffSelection();
+    QWidget *_buildPinPad();
+    QPushButton *_buildOwnerBypassButton();
+    QPushButton *_keyBtn(const QString &text, const QString &objectName);
+    QWidget *_staffEntry(const QJsonObject &staff, int index);
+    void _openMainWindow();
+
+    PinLoginController *m_controller = nullptr;
+    QStackedLayout *m_pages = nullptr;
+    QWidget *m_loaderPage = nullptr;
+    QWidget *m_contentPage = nullptr;
+    QVBoxLayout *m_cardLayout = nullptr;
+    QWidget *m_cardBody = nullptr;
+    bool m_wideLayout = true;
+};
+
+// Stands in for the main window until it exists: titled as the main window is.
+class MainWindowPlaceholder : public QWidget
+{
+    Q_OBJECT
+
+public:
+    explicit MainWindowPlaceholder(QWidget *parent = nullptr);
+};
+
+} // namespace sorvik

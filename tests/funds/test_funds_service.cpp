@@ -1,0 +1,364 @@
+#include "backend/backend_client.h"
+#include "core/funds/funds_mirror.h"
+#include "core/funds/funds_service.h"
+#include "core/preferences.h"
+#include "funds_test_backend.h"
+#include "support/test_support.h"
+
+#include <QCoro/QCoroTask>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+#include <QTest>
+
+using namespace sorvik;
+using namespace sorvik::fund_keys;
+using backend::Record;
+using backend::Records;
+
+namespace {
+
+const QDateTime kDate(QDate(2026, 12, 14), QTime(10, 5));
+
+Records backendEntries(const QString &companyId)
+{
+    return QCoro::waitFor(backend::backend()
+                              .from("company_fund_entries")
+                              .select("*")
+                              .eq("company_id", companyId)
+                              .order("created_at", false)
+                              .execute());
+}
+
+QStringList sources(const QList<FundEntry> &entries)
+{
+    QStringList result;
+    for (const FundEntry &entry : entries)
+        result << entry.value(kSource).toString();
+    result.sort();
+    return result;
+}
+
+} // namespace
+
+class TestFundsService : public QObject
+{
+    Q_OBJECT
+
+private:
+    std::unique_ptr<QTemporaryDir> m_dir;
+    QString m_company;
+
+    FundsMirror mirror() const { return FundsMirror(Preferences::instance(), m_company); }
+
+    // An entry written by another screen or machine straight into the backend.
+    void insertForeignEntry(const QString &source)
+    {
+        QCoro::waitFor(backend::backend()
+                           .from("company_fund_entries")
+                           .insert(Record{{"company_id", m_company},
+                                          {"type", "in"},
+                                          {"account", "bank"},
+                                          {"amount", 75.0},
+                                          {"source", source},
+                                          {"created_at", "2026-11-01T09:00:00.000"}})
+                           .execute());
+    }
+
+private slots:
+    void initTestCase() { test::requireIsolatedHome(); }
+
+    void init()
+    {
+        m_dir = std::make_unique<QTemporaryDir>();
+        QVERIFY(m_dir->isValid());
+        Preferences::setInstance(std::make_shared<Preferences>(m_dir->filePath("preferences.json")));
+        installTestBackend(m_dir->path());
+        m_company = createTestCompany("Ravi Stores");
+    }
+
+    void cleanup()
+    {
+        backend::setBackend(nullptr);
+        m_dir.reset();
+    }
+
+    void automaticEntries_data()
+    {
+        QTest::addColumn<QString>("kind"); // "payment" or "expense"
+        QTest::addColumn<QString>("mode");
+        QTest::addColumn<QString>("status");
+        QTest::addColumn<QString>("paymentType");
+        QTest::addColumn<QString>("label"); // party name or category
+        QTest::addColumn<bool>("hasEntry");
+        QTest::addColumn<QString>("account");
+        QTest::addColumn<QString>("direction");
+        QTest::addColumn<QString>("source");
+
+        QTest::newRow("payment in, cash") << "payment" << "Cash" << "Completed" << "Payment In" << "Asha" << true
+                                          << "cash" << "in" << "Party: Asha";
+        QTest::newRow("payment in, upi") << "payment" << "UPI" << "completed" << "Payment In" << "Asha" << true
+                                         << "bank" << "in" << "Party: Asha";
+        QTest::newRow("payment out, cash capitals") << "payment" << "CASH" << "Completed" << "Payment Out" << ""
+                                                    << true << "cash" << "out" << "Party Payment";
+        QTest::newRow("payment out, cheque") << "payment" << "Cheque" << "Completed" << "Payment Out" << "Asha"
+                                             << true << "bank" << "out" << "Party: Asha";
+        QTest::newRow("payment pending") << "payment" << "Cash" << "Pending" << "Payment In" << "Asha" << false
+                                         << "" << "" << "";
+        QTest::newRow("expense, cash") << "expense" << "Cash" << "" << "" << "Rent" << true << "cash" << "out"
+                                       << "Expense: Rent";
+        QTest::newRow("expense, bank capitals") << "expense" << "BANK" << "" << "" << "Rent" << true << "bank"
+                                                << "out" << "Expense: Rent";
+        QTest::newRow("expense, upi is cash") << "expense" << "UPI" << "" << "" << "" << true << "cash" << "out"
+                                              << "Expense";
+    }
+
+    void automaticEntries()
+    {
+        QFETCH(QString, kind);
+        QFETCH(QString, mode);
+        QFETCH(QString, status);
+        QFETCH(QString, paymentType);
+        QFETCH(QString, label);
+        QFETCH(bool, hasEntry);
+        QFETCH(QString, account);
+        QFETCH(QString, direction);
+        QFETCH(QString, source);
+
+        if (kind == "payment")
+            QCoro::waitFor(FundsService::upsertPartyPaymentEntry(m_company, "note", label, kDate, "src-1", mode,
+                                                                 250.5, status, paymentType));
+        else
+            QCoro::waitFor(FundsService::upsertExpenseEntry(label, m_company, kDate, "src-1", "note", mode, 250.5));
+
+        const Records rows = backendEntries(m_company);
+        const QList<FundEntry> mirrored = mirror().readEntries();
+        QCOMPARE(rows.size(), hasEntry ? 1 : 0);
+        QCOMPARE(mirrored.size(), hasEntry ? 1 : 0);
+        if (!hasEntry)
+            return;
+        for (const FundEntry &entry : {FundEntry(rows.first()), mirrored.first()}) {
+            QCOMPARE(entry.value(kAccount).toString(), account);
+            QCOMPARE(entry.value(kType).toString(), direction);
+            QCOMPARE(entry.value(kSource).toString(), source);
+            QCOMPARE(entry.value(kSourceId).toString(), QStringLiteral("src-1"));
+            QCOMPARE(entry.value(kSourceType).toString(), kind == "payment" ? "party_payment" : "expense");
+            QCOMPARE(entry.value(kAmount).toDouble(), 250.5);
+        }
+        // The mirror knows the backend row, so one entry can be removed alone later.
+        QCOMPARE(mirrored.first().value(kId), rows.first().value(kId));
+    }
+
+    void resavedPaymentReplacesItsEntry()
+    {
+        QCoro::waitFor(FundsService::upsertPartyPaymentEntry(m_company, "", "Asha", kDate, "pay-1", "Cash", 100,
+                                                             "Completed", "Payment In"));
+        QCoro::waitFor(FundsService::upsertPartyPaymentEntry(m_company, "", "Asha", kDate, "pay-1", "UPI", 120,
+                                                             "Completed", "Payment In"));
+        const Records rows = backendEntries(m_company);
+        QCOMPARE(rows.size(), 1);
+        QCOMPARE(rows.first().value(kAmount).toDouble(), 120.0);
+        QCOMPARE(rows.first().value(kAccount).toString(), QStringLiteral("bank"));
+        QCOMPARE(mirror().readEntries().size(), 1);
+    }
+
+    void paymentBackToPendingLosesItsEntry()
+    {
+        QCoro::waitFor(FundsService::upsertPartyPaymentEntry(m_company, "", "Asha", kDate, "pay-1", "Cash", 100,
+                                                             "Completed", "Payment In"));
+        QCOMPARE(backendEntries(m_company).size(), 1);
+        QCoro::waitFor(FundsService::upsertPartyPaymentEntry(m_company, "", "Asha", kDate, "pay-1", "Cash", 100,
+                                                             "Pending", "Payment In"));
+        QVERIFY(backendEntries(m_company).isEmpty());
+        QVERIFY(mirror().readEntries().isEmpty());
+    }
+
+    void removeSourceEntryTouchesOnlyThatSource()
+    {
+        QCoro::waitFor(FundsService::upsertPartyPaymentEntry(m_company, "", "Asha", kDate, "pay-1", "Cash", 100,
+                                                             "Completed", "Payment In"));
+        QCoro::waitFor(FundsService::upsertExpenseEntry("Rent", m_company, kDate, "pay-1", "", "Cash", 40));
+        QCoro::waitFor(FundsService::removeSourceEntry(m_company, "pay-1", "party_payment"));
+        const Records rows = backendEntries(m_company);
+        QCOMPARE(rows.size(), 1);
+        QCOMPARE(rows.first().value(kSourceType).toString(), QStringLiteral("expense"));
+        QCOMPARE(sources(mirror().readEntries()), QStringList({"Expense: Rent"}));
+    }
+
+    void entryOfAnotherScreenSurvives()
+    {
+        insertForeignEntry("Written elsewhere");
+
+        // A manual entry added here, then removed again.
+        const FundEntry manual{{"type", "out"}, {"account", "cash"}, {"amount", 30.0}, {"source", "Tea"},
+                               {"note", ""}, {"created_at", "2026-12-14T11:00:00.000"}};
+        const FundEntry added = QCoro::waitFor(FundsService::addEntry(m_company, manual));
+        QVERIFY(added.value(kId).isString());
+        QCOMPARE(backendEntries(m_company).size(), 2);
+
+        QCoro::waitFor(FundsService::upsertPartyPaymentEntry(m_company, "", "Asha", kDate, "pay-1", "Cash", 100,
+                                                             "Completed", "Payment In"));
+        QCoro::waitFor(FundsService::removeEntry(m_company, added));
+        QCoro::waitFor(FundsService::removeSourceEntry(m_company, "pay-1", "party_payment"));
+
+        const Records rows = backendEntries(m_company);
+        QCOMPARE(rows.size(), 1);
+        QCOMPARE(rows.first().value(kSource).toString(), QStringLiteral("Written elsewhere"));
+        QVERIFY(mirror().readEntries().isEmpty()); // this machine never loaded it
+    }
+
+    void removeEntryWithoutIdMatchesItsValues()
+    {
+        insertForeignEntry("Keep me");
+        // Recorded while the backend was out of reach: the mirror holds it without an id.
+        const FundEntry offline{{"type", "in"}, {"account", "cash"}, {"amount", 10.0}, {"source", "Till"},
+                                {"note", "n"}, {"created_at", "2026-12-14T12:00:00.000"}};
+        Record row = offline;
+        row.insert("company_id", m_company);
+        QCoro::waitFor(backend::backend().from("company_fund_entries").insert(row).execute());
+        mirror().writeEntries({offline});
+
+        QCoro::waitFor(FundsService::removeEntry(m_company, offline));
+        const Records rows = backendEntries(m_company);
+        QCOMPARE(rows.size(), 1);
+        QCOMPARE(rows.first().value(kSource).toString(), QStringLiteral("Keep me"));
+        QVERIFY(mirror().readEntries().isEmpty());
+    }
+
+    void saveOpeningsTakesBankFirst()
+    {
+        QCoro::waitFor(FundsService::saveOpenings(m_company, 200, 100));
+        QCoro::waitFor(FundsService::saveOpenings(m_company, 250, 150)); // replaces the company's row
+        const Records rows = QCoro::waitFor(
+            backend::backend().from("company_fund_openings").select("*").eq("company_id", m_company).execute());
+        QCOMPARE(rows.size(), 1);
+        QCOMPARE(rows.first().value("opening_cash").toDouble(), 150.0);
+        QCOMPARE(rows.first().value("opening_bank").toDouble(), 250.0);
+        QVERIFY(rows.first().value("updated_at").toString().endsWith('Z'));
+        const FundsSnapshot local = mirror().read();
+        QCOMPARE(local.openingCash, 150.0);
+        QCOMPARE(local.openingBank, 250.0);
+    }
+
+    void loadSendsUpTheMirrorWhenTheBackendIsEmpty()
+    {
+        Preferences::instance().setDouble(FundsMirror::openingCashKey(m_company), 1000);
+        const QList<FundEntry> local = {
+            FundEntry{{"amount", 50.0}, {"source", "No account, no type"}, {"created_at", "2026-12-01T10:00:00.000"}},
+            FundEntry{{"type", "out"}, {"account", "bank"}, {"amount", 20.0}, {"source", "Bank fee"},
+                      {"created_at", "2026-12-02T10:00:00.000"}},
+        };
+        mirror().writeEntries(local);
+
+        const FundsSnapshot snapshot = QCoro::waitFor(FundsService::load(m_company));
+        QCOMPARE(snapshot.openingCash, 1000.0);
+        QCOMPARE(snapshot.entries.size(), 2);
+        QCOMPARE(snapshot.entries.first().value(kSource).toString(), QStringLiteral("Bank fee")); // newest first
+        QCOMPARE(snapshot.cashBalance(), 1050.0);
+        QCOMPARE(snapshot.bankBalance(), -20.0);
+
+        const Records openings = QCoro::waitFor(
+            backend::backend().from("company_fund_openings").select("*").eq("company_id", m_company).execute());
+        QCOMPARE(openings.size(), 1);
+        QCOMPARE(openings.first().value("opening_cash").toDouble(), 1000.0);
+        QCOMPARE(sources(backendEntries(m_company)), QStringList({"Bank fee", "No account, no type"}));
+
+        // Read back from the backend now: the same figures.
+        const FundsSnapshot again = QCoro::waitFor(FundsService::load(m_company));
+        QCOMPARE(again.cashBalance(), 1050.0);
+        QCOMPARE(again.bankBalance(), -20.0);
+        QCOMPARE(again.entries.size(), 2);
+    }
+
+    void loadOverwritesTheMirrorWhenTheBackendHasData()
+    {
+        QCoro::waitFor(backend::backend()
+                           .from("company_fund_openings")
+                           .insert(Record{{"company_id", m_company}, {"opening_cash", 10.0}, {"opening_bank", 20.0}})
+                           .execute());
+        Preferences::instance().setDouble(FundsMirror::openingCashKey(m_company), 999);
+        mirror().writeEntries({FundEntry{{"amount", 5.0}, {"source", "Only here"}}});
+
+        const FundsSnapshot snapshot = QCoro::waitFor(FundsService::load(m_company));
+        QCOMPARE(snapshot.openingCash, 10.0);
+        QCOMPARE(snapshot.openingBank, 20.0);
+        QVERIFY(snapshot.entries.isEmpty());
+        const FundsSnapshot local = mirror().read();
+        QCOMPARE(local.openingCash, 10.0);
+        QVERIFY(local.entries.isEmpty());
+        QVERIFY(backendEntries(m_company).isEmpty()); // nothing was sent up
+    }
+
+    void loadFallsBackOnTheMirror()
+    {
+        Preferences::instance().setDouble(FundsMirror::openingBankKey(m_company), 300);
+        mirror().writeEntries({FundEntry{{"account", "bank"}, {"amount", 5.0}, {"source", "old"},
+                                         {"created_at", "2026-01-01T00:00:00.000"}},
+                               FundEntry{{"account", "bank"}, {"amount", 7.0}, {"source", "new"},
+                                         {"created_at", "2026-02-01T00:00:00.000"}}});
+        installFailingBackend();
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression("^Error loading funds: .*Network unreachable"));
+        const FundsSnapshot snapshot = QCoro::waitFor(FundsService::load(m_company));
+        QCOMPARE(snapshot.openingBank, 300.0);
+        QCOMPARE(snapshot.entries.size(), 2);
+        QCOMPARE(snapshot.entries.first().value(kSource).toString(), QStringLiteral("new"));
+        QCOMPARE(snapshot.bankBalance(), 312.0);
+
+        // Writers still keep the mirror while the backend is out of reach.
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression("^Error saving fund entry: .*Network unreachable"));
+        QCoro::waitFor(FundsService::upsertExpenseEntry("Rent", m_company, kDate, "exp-1", "", "Bank", 12));
+        QCOMPARE(mirror().read().bankBalance(), 300.0);
+    }
+
+    void damagedMirrorReadsAsEmpty_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<bool>("unreadable"); // logged as damaged
+        QTest::newRow("not json") << "[{\"amount\": 5" << true;
+        QTest::newRow("a bare number") << "42" << true;
+        QTest::newRow("an object") << "{\"amount\": 5}" << false;
+    }
+
+    void damagedMirrorReadsAsEmpty()
+    {
+        QFETCH(QString, text);
+        QFETCH(bool, unreadable);
+        Preferences::instance().setString(FundsMirror::entriesKey(m_company), text);
+        Preferences::instance().setDouble(FundsMirror::openingCashKey(m_company), 40);
+        installFailingBackend();
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression("^Error loading funds: "));
+        if (unreadable)
+            QTest::ignoreMessage(QtWarningMsg, QRegularExpression("^Fund entries mirror is damaged"));
+        const FundsSnapshot snapshot = QCoro::waitFor(FundsService::load(m_company));
+        QVERIFY(snapshot.entries.isEmpty());
+        QCOMPARE(snapshot.openingCash, 40.0);
+        // A writer starts the list afresh.
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression("^Error removing fund entry: "));
+        if (unreadable)
+            QTest::ignoreMessage(QtWarningMsg, QRegularExpression("^Fund entries mirror is damaged"));
+        QCoro::waitFor(FundsService::removeSourceEntry(m_company, "x", "expense"));
+        QVERIFY(mirror().readEntries().isEmpty());
+    }
+
+    void callerTransactionDecides()
+    {
+        {
+            auto tx = QCoro::waitFor(backend::backend().begin());
+            QCoro::waitFor(FundsService::upsertPartyPaymentEntry(m_company, "", "Asha", kDate, "pay-1", "Cash",
+                                                                 100, "Completed", "Payment In", tx.get()));
+            QCoro::waitFor(tx->rollback());
+        }
+        QVERIFY(backendEntries(m_company).isEmpty());
+        {
+            auto tx = QCoro::waitFor(backend::backend().begin());
+            QCoro::waitFor(FundsService::upsertExpenseEntry("Rent", m_company, kDate, "exp-1", "", "Cash", 40,
+                                                            tx.get()));
+            QCoro::waitFor(tx->commit());
+        }
+        QCOMPARE(backendEntries(m_company).size(), 1);
+    }
+};
+
+QTEST_GUILESS_MAIN(TestFundsService)
+#include "test_funds_service.moc"

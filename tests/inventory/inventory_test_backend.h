@@ -1,0 +1,30 @@
+#pragma once
+
+#include "backend/backend_client.h"
+
+#include <QTemporaryDir>
+
+#include <memory>
+
+namespace sorvik::test {
+
+// An embedded backend on a fresh database in a temporary folder, installed as
+// the process-wide client, with one company chosen in owner mode.
+class InventoryTestBackend
+{
+public:
+    explicit InventoryTestBackend(const QString &businessCategory = QStringLiteral("General"));
+    ~InventoryTestBackend();
+
+    QString companyId() const { return m_companyId; }
+
+    backend::Record insert(const QString &table, backend::Record row) const;
+    backend::Records rows(const QString &table, const QString &column, const QString &value) const;
+    std::optional<backend::Record> row(const QString &table, const QString &id) const;
+
+private:
+    QTemporaryDir m_dir;
+    QString m_companyId;
+};
+
+} // namespace sorvik::test

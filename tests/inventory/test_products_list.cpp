@@ -1,0 +1,330 @@
+#include "inventory_test_backend.h"
+#include "test_window.h"
+
+#include "core/app_globals.h"
+#include "features/inventory/add_item_screen.h"
+#include "features/inventory/items_contract.h"
+#include "features/inventory/products_list_screen.h"
+
+#include <QCoro/QCoroTask>
+#include <QDialog>
+#include <QJsonArray>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QTest>
+#include <QTimer>
+#include <QToolButton>
+
+using namespace sorvik;
+using backend::Record;
+using backend::Records;
+
+namespace {
+
+// Opens a list and waits for its first load.
+std::unique_ptr<ProductsListScreen> openList()
+{
+    auto screen = std::make_unique<ProductsListScreen>();
+    QSignalSpy loaded(screen.get(), &ProductsListScreen::productsLoaded);
+    if (!loaded.wait(5000))
+        qWarning("the product list did not load");
+    return screen;
+}
+
+QString labelText(QWidget *root, const QString &name)
+{
+    auto *label = root->findChild<QLabel *>(name);
+    return label ? label->text() : QStringLiteral("<missing %1>").arg(name);
+}
+
+QList<QWidget *> rowCards(QWidget *root)
+{
+    return root->findChildren<QWidget *>(QStringLiteral("productRow"));
+}
+
+// Answers the delete dialog as soon as it opens.
+void answerNextDialog(test::TestWindow &window, bool confirm)
+{
+    QTimer::singleShot(0, &window.navigator(), [&window, confirm] {
+        auto *dialog = window.overlay<QDialog>();
+        QVERIFY(dialog);
+        QCOMPARE(dialog->objectName(), QStringLiteral("confirmDialog"));
+        QCOMPARE(dialog->findChild<QLabel *>("confirmText")->text(),
+            QStringLiteral("Are you sure you want to delete 'Tea'?"));
+        dialog->findChild<QPushButton *>(confirm ? "confirmActionButton" : "confirmCancelButton")->click();
+    });
+}
+
+// The error code of deleting one batch; empty when the delete went through.
+QCoro::Task<QString> deleteBatch(QString batchId)
+{
+    try {
+        co_await backend::backend().from("batches").remove().eq("id", batchId).execute();
+    } catch (const backend::BackendError &error) {
+        co_return error.code();
+    }
+    co_return QString();
+}
+
+Record fullItem(const QString &companyId)
+{
+    return Record { { "company_id", companyId }, { "name", "Tea" }, { "category", "Beverages" },
+        { "hsn_code", "0902" }, { "gst_rate", 5 }, { "tax_included", true }, { "default_mrp", 120 },
+        { "sale_price", 110.5 }, { "purchase_price", 80 }, { "track_inventory", true }, { "sku", "T-1" },
+        { "size", "L" }, { "weight", 0.25 }, { "unit", "kg" }, { "current_stock", 7 },
+        { "minimum_stock_quantity", 3 } };
+}
+
+} // namespace
+
+class TestProductsList : public QObject
+{
+    Q_OBJECT
+private Q_SLOTS:
+    void init()
+    {
+        AppGlobals::clearStaff();
+        AppGlobals::currentBusinessCategory = QStringLiteral("General");
+    }
+
+    void emptyCompanyShowsZeroCards()
+    {
+        test::InventoryTestBackend db;
+        test::TestWindow window;
+        auto screen = openList();
+        QCOMPARE(labelText(screen.get(), "totalProductsCardValue"), QStringLiteral("0"));
+        QCOMPARE(labelText(screen.get(), "lowStockCardValue"), QStringLiteral("0"));
+        QCOMPARE(labelText(screen.get(), "inventoryValueCardValue"), QStringLiteral("₹0.00"));
+        QVERIFY(!screen->findChild<QLabel *>("emptyLabel")->isHidden());
+        QCOMPARE(labelText(screen.get(), "emptyLabel"), QStringLiteral("No products match your search."));
+    }
+
+    void rowsShowStockAndTheLowFlag()
+    {
+        test::InventoryTestBackend db;
+        test::TestWindow window;
+        db.insert("items",
+            { { "company_id", db.companyId() }, { "name", "Five" }, { "current_stock", 5 },
+                { "sale_price", 2 } });
+        db.insert("items",
+            { { "company_id", db.companyId() }, { "name", "Six" }, { "current_stock", 6 },
+                { "sale_price", 1 } });
+        db.insert("items",
+            { { "company_id", db.companyId() }, { "name", "Fractional" }, { "current_stock", 5.9 } });
+        db.insert("items", { { "company_id", db.companyId() }, { "name", "Missing" } });
+        auto screen = openList();
+
+        QMap<QString, QPair<QString, bool>> shown;
+        for (QWidget *row : rowCards(screen.get())) {
+            auto *stock = row->findChild<QLabel *>("productStock");
+            shown.insert(row->property("productName").toString(),
+                { stock->text(), stock->property("lowStock").toBool() });
+        }
+        QCOMPARE(shown.value("Five"), qMakePair(QStringLiteral("5 in stock"), true));
+        QCOMPARE(shown.value("Six"), qMakePair(QStringLiteral("6 in stock"), false));
+        QCOMPARE(shown.value("Fractional"), qMakePair(QStringLiteral("5 in stock"), true));
+        QCOMPARE(shown.value("Missing"), qMakePair(QStringLiteral("0 in stock"), true));
+        QCOMPARE(labelText(screen.get(), "totalProductsCardValue"), QStringLiteral("4"));
+        QCOMPARE(labelText(screen.get(), "lowStockCardValue"), QStringLiteral("3"));
+        QCOMPARE(labelText(screen.get(), "inventoryValueCardValue"), QStringLiteral("₹16.00"));
+
+        screen->findChild<QLineEdit *>("searchField")->setText("LOW");
+        QCOMPARE(rowCards(screen.get()).size(), 3);
+        screen->findChild<QLineEdit *>("searchField")->setText("six");
+        QCOMPARE(rowCards(screen.get()).size(), 1);
+    }
+
+    void deleteThenUndoRestoresTheItemAndItsBatches()
+    {
+        test::InventoryTestBackend db;
+        test::TestWindow window;
+        const Record stored = db.insert("items", fullItem(db.companyId()));
+        const QString id = stored.value("id").toString();
+        const Record b1 = db.insert("batches",
+            { { "company_id", db.companyId() }, { "item_id", id }, { "batch_no", "B1" }, { "batch_stock", 4 },
+                { "mrp", 120 }, { "expiry_date", "2027-03-01T00:00:00.000" } });
+        const Record b2 = db.insert("batches",
+            { { "company_id", db.companyId() }, { "item_id", id }, { "batch_no", "B2" }, { "batch_stock", 3 },
+                { "sale_price", 100 } });
+        const Records batchesBefore = db.rows("batches", "item_id", id);
+        QCOMPARE(batchesBefore.size(), 2);
+
+        auto screen = openList();
+        QVERIFY(screen->findChild<QToolButton *>("undoDeleteButton")->isHidden());
+        QSignalSpy notes(screen.get(), &ProductsListScreen::notified);
+
+        answerNextDialog(window, true);
+        QVERIFY(QCoro::waitFor(screen->_deleteProduct(screen->model().loaded().first())));
+        QVERIFY(!db.row("items", id));
+        QVERIFY(db.rows("batches", "item_id", id).isEmpty());
+        QVERIFY(screen->canUndo());
+        QVERIFY(!screen->findChild<QToolButton *>("undoDeleteButton")->isHidden());
+        QCOMPARE(notes.first().first().toString(), QStringLiteral("Product deleted."));
+
+        QSignalSpy reloaded(screen.get(), &ProductsListScreen::productsLoaded);
+        QCoro::waitFor(screen->_undoDelete());
+        QVERIFY(reloaded.wait(5000) || reloaded.count() > 0);
+        QCOMPARE(notes.last().first().toString(), QStringLiteral("Product restored!"));
+        QVERIFY(!screen->canUndo());
+
+        // Same id, every column as it was, and the same batches.
+        QCOMPARE(db.row("items", id).value_or(Record()), stored);
+        Records batchesAfter = db.rows("batches", "item_id", id);
+        auto byNo = [](const Record &a, const Record &b) {
+            return a.value("batch_no").toString() < b.value("batch_no").toString();
+        };
+        Records before = batchesBefore;
+        std::sort(before.begin(), before.end(), byNo);
+        std::sort(batchesAfter.begin(), batchesAfter.end(), byNo);
+        QCOMPARE(batchesAfter, before);
+        Q_UNUSED(b1);
+        Q_UNUSED(b2);
+        QCOMPARE(screen->model().loaded().size(), 1);
+    }
+
+    void cancelledDeleteChangesNothing()
+    {
+        test::InventoryTestBackend db;
+        test::TestWindow window;
+        const QString id = db.insert("items", fullItem(db.companyId())).value("id").toString();
+        auto screen = openList();
+        answerNextDialog(window, false);
+        QVERIFY(!QCoro::waitFor(screen->_deleteProduct(screen->model().loaded().first())));
+        QVERIFY(db.row("items", id));
+        QVERIFY(!screen->canUndo());
+    }
+
+    void anItemOnABillCannotBeDeleted()
+    {
+        test::InventoryTestBackend db;
+        test::TestWindow window;
+        const QString id = db.insert("items", fullItem(db.companyId())).value("id").toString();
+        const QString batchId = db.insert("batches",
+                                      { { "company_id", db.companyId() }, { "item_id", id },
+                                          { "batch_no", "B1" }, { "batch_stock", 4 } })
+                                    .value("id")
+                                    .toString();
+        const QString billId
+            = db.insert("sale_bills",
+                    { { "company_id", db.companyId() }, { "bill_number", "INV-1" }, { "total_amount", 10 } })
+                  .value("id")
+                  .toString();
+        db.insert("sale_bill_items",
+            { { "sale_bill_id", billId }, { "item_id", id }, { "batch_id", batchId }, { "quantity", 1 } });
+
+        auto screen = openList();
+        QSignalSpy notes(screen.get(), &ProductsListScreen::notified);
+        answerNextDialog(window, true);
+        QVERIFY(!QCoro::waitFor(screen->_deleteProduct(screen->model().loaded().first())));
+        QCOMPARE(notes.size(), 1);
+        QCOMPARE(notes.first().first().toString(),
+            QStringLiteral("Cannot delete: Product is used in existing bills."));
+        QVERIFY(!screen->canUndo());
+        QVERIFY(screen->findChild<QToolButton *>("undoDeleteButton")->isHidden());
+        // Nothing half-deleted: the item and its batch are still there.
+        QVERIFY(db.row("items", id));
+        QCOMPARE(db.rows("batches", "item_id", id).size(), 1);
+
+        // The batch alone is refused the same way, with the code editors recognise.
+        QCOMPARE(QCoro::waitFor(deleteBatch(batchId)), inventory::kStillReferencedCode);
+        QVERIFY(db.row("batches", batchId));
+    }
+
+    void theUndoWindowCloses()
+    {
+        test::InventoryTestBackend db;
+        test::TestWindow window;
+        db.insert("items", fullItem(db.companyId()));
+        auto screen = openList();
+        screen->setUndoWindow(50);
+        answerNextDialog(window, true);
+        QVERIFY(QCoro::waitFor(screen->_deleteProduct(screen->model().loaded().first())));
+        QVERIFY(screen->canUndo());
+        QTRY_VERIFY(!screen->canUndo());
+        QVERIFY(screen->findChild<QToolButton *>("undoDeleteButton")->isHidden());
+    }
+
+    void permissionGates_data()
+    {
+        QTest::addColumn<QJsonObject>("inventory");
+        QTest::addColumn<bool>("add");
+        QTest::addColumn<bool>("bulkEdit");
+        QTest::newRow("view only") << QJsonObject { { "view", true } } << false << false;
+        QTest::newRow("edit, no create")
+            << QJsonObject { { "view", true }, { "edit", true } } << false << true;
+        QTest::newRow("create only") << QJsonObject { { "create", true } } << true << false;
+    }
+    void permissionGates()
+    {
+        QFETCH(QJsonObject, inventory);
+        QFETCH(bool, add);
+        QFETCH(bool, bulkEdit);
+        test::InventoryTestBackend db;
+        test::TestWindow window;
+        AppGlobals::activeStaffId = QStringLiteral("staff-1");
+        AppGlobals::activeStaffPermissions = QJsonObject { { "inventory", inventory } };
+        db.insert("items", fullItem(db.companyId()));
+        auto screen = openList();
+        QCOMPARE(!screen->findChild<QPushButton *>("addProductButton")->isHidden(), add);
+        QCOMPARE(!screen->findChild<QToolButton *>("importButton")->isHidden(), add);
+        QCOMPARE(!screen->findChild<QToolButton *>("bulkEditButton")->isHidden(), bulkEdit);
+        QVERIFY(!screen->findChild<QToolButton *>("exportButton")->isHidden());
+
+        AddItemScreen addItem;
+        QCOMPARE(addItem.findChild<QLabel *>("screenTitle")->text(),
+            add ? QStringLiteral("Add Product") : QStringLiteral("Access Denied"));
+
+        // A tap on a row opens its options with the allowed actions only.
+        QWidget *row = rowCards(screen.get()).value(0);
+        QVERIFY(row);
+        QTest::mouseClick(row, Qt::LeftButton);
+        QWidget *sheet = window.overlay<QWidget>();
+        QVERIFY(sheet);
+        QCOMPARE(sheet->objectName(), QStringLiteral("productOptionsSheet"));
+        QCOMPARE(sheet->findChild<QLabel *>("productName")->text(), QStringLiteral("Tea"));
+        QCOMPARE(sheet->findChild<QPushButton *>("editItemAction") != nullptr, bulkEdit);
+        QVERIFY(!sheet->findChild<QPushButton *>("deleteItemAction"));
+        window.navigator().closeTopmost();
+        AppGlobals::clearStaff();
+    }
+
+    void addProductOpensTheFormAndReloadsWhenItCloses()
+    {
+        test::InventoryTestBackend db;
+        test::TestWindow window;
+        auto screen = openList();
+        QSignalSpy reloaded(screen.get(), &ProductsListScreen::productsLoaded);
+        screen->findChild<QPushButton *>("addProductButton")->click();
+        QVERIFY(qobject_cast<AddItemScreen *>(window.navigator().topScreen()));
+        QVERIFY(window.navigator().closeTopmost()); // back without a result
+        QVERIFY(reloaded.wait(5000));
+    }
+
+    void anInsertElsewhereReachesTheOpenList()
+    {
+        test::InventoryTestBackend db;
+        test::TestWindow window;
+        auto screen = openList();
+        QVERIFY(screen->model().loaded().isEmpty());
+        screen->findChild<QLineEdit *>("searchField")->setText("tea");
+
+        QSignalSpy reloaded(screen.get(), &ProductsListScreen::productsLoaded);
+        db.insert("items", { { "company_id", db.companyId() }, { "name", "Rice" }, { "current_stock", 40 } });
+        QTRY_COMPARE(screen->model().loaded().size(), 1);
+        // The reload shows every row while the field keeps its text.
+        QCOMPARE(screen->model().shown().size(), 1);
+        QCOMPARE(screen->findChild<QLineEdit *>("searchField")->text(), QStringLiteral("tea"));
+
+        // Another company's items do not reach this list.
+        const QString other = db.insert("companies", { { "name", "Other" } }).value("id").toString();
+        db.insert("items", { { "company_id", other }, { "name", "Other" } });
+        db.insert("items", { { "company_id", db.companyId() }, { "name", "Tea" } });
+        QTRY_COMPARE(screen->model().loaded().size(), 2);
+        QCOMPARE(screen->model().shown().size(), 2);
+    }
+};
+
+QTEST_MAIN(TestProductsList)
+#include "test_products_list.moc"

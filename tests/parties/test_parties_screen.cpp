@@ -1,0 +1,288 @@
+// The parties screen on the embedded backend: its tabs, search, realtime
+// reloads, and the delete with its undo.
+#include "core/app_globals.h"
+#include "features/parties/confirm_dialog.h"
+#include "features/parties/parties_screen.h"
+#include "features/parties/party_card.h"
+#include "features/parties/party_form_sheet.h"
+#include "features/parties/party_ledger_screen.h"
+#include "features/parties/party_writes.h"
+#include "parties_fixture.h"
+#include "shared/desktop/navigator.h"
+#include "shared/desktop/snack_bar.h"
+
+#include <QComboBox>
+#include <QCoro/QCoroTask>
+#include <QJsonObject>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QStackedWidget>
+#include <QTest>
+#include <QToolButton>
+
+namespace sorvik {
+
+namespace {
+
+QStringList cardNames(PartiesScreen &screen, const char *tab)
+{
+    QStringList names;
+    auto *pages = screen.findChild<QStackedWidget *>(tab);
+    for (PartyCard *card : pages->findChildren<PartyCard *>())
+        names << card->party().value("party_name").toString();
+    return names;
+}
+
+QString emptyText(PartiesScreen &screen, const char *tab)
+{
+    return screen.findChild<QStackedWidget *>(tab)->findChild<QLabel *>("emptyPartiesText")->text();
+}
+
+backend::Record loadedRow(const PartiesScreen &screen, const QString &id)
+{
+    for (const backend::Record &row : screen.loadedParties()) {
+        if (row.value("id").toString() == id)
+            return row;
+    }
+    return {};
+}
+
+} // namespace
+
+class TestPartiesScreen : public QObject
+{
+    Q_OBJECT
+private Q_SLOTS:
+    void init()
+    {
+        AppGlobals::clearStaff();
+    }
+
+    void cleanup()
+    {
+        AppGlobals::clearStaff();
+    }
+
+    // A staff member sees only the actions the permission map allows.
+    void permissionGates_data()
+    {
+        QTest::addColumn<QJsonObject>("parties");
+        QTest::addColumn<bool>("add");
+        QTest::addColumn<bool>("edit");
+        QTest::addColumn<bool>("remove");
+        QTest::newRow("view only") << QJsonObject{{"view", true}} << false << false << false;
+        QTest::newRow("create and edit") << QJsonObject{{"create", true}, {"edit", true}, {"delete", false}} << true
+                                         << true << false;
+        QTest::newRow("delete given as text") << QJsonObject{{"delete", "true"}} << false << false << false;
+        QTest::newRow("everything") << QJsonObject{{"create", true}, {"edit", true}, {"delete", true}} << true << true
+                                    << true;
+    }
+    void permissionGates()
+    {
+        QFETCH(QJsonObject, parties);
+        QFETCH(bool, add);
+        QFETCH(bool, edit);
+        QFETCH(bool, remove);
+        test::PartiesFixture fixture;
+        fixture.insertParty({{"party_name", "Anil"}, {"party_type", "Customer"}});
+        AppGlobals::activeStaffId = QStringLiteral("staff-1");
+        AppGlobals::activeStaffPermissions = QJsonObject{{"parties", parties}};
+        QWidget window;
+        auto *navigator = new Navigator(&window);
+        auto *screen = new PartiesScreen;
+        navigator->pushAndRemoveAll(screen);
+        window.show();
+        QTRY_VERIFY(!screen->isLoading());
+        QCOMPARE(screen->findChild<QPushButton *>("addPartyButton") != nullptr, add);
+
+        QCoro::Task<void> task = screen->_showPartyOptions(screen->loadedParties().first());
+        QWidget *sheet = navigator->openOverlays().value(0);
+        QVERIFY(sheet);
+        QVERIFY(sheet->findChild<QPushButton *>("viewLedgerOption"));
+        QCOMPARE(sheet->findChild<QPushButton *>("editPartyOption") != nullptr, edit);
+        QCOMPARE(sheet->findChild<QPushButton *>("deletePartyOption") != nullptr, remove);
+        navigator->closeTopmost();
+        QCoro::waitFor(std::move(task));
+    }
+
+    void tabsSearchAndRealtime()
+    {
+        test::PartiesFixture fixture;
+        fixture.insertParty({{"party_name", "ravi"}, {"party_type", "Supplier"}, {"phone_number", "98450"}});
+        fixture.insertParty({{"party_name", "Anil"}, {"party_type", "Customer"}});
+        fixture.insertParty({{"party_name", "Lower"}, {"party_type", "customer"}});
+        PartiesScreen screen;
+        QTRY_VERIFY(!screen.isLoading());
+        QCOMPARE(cardNames(screen, "customersTab"), QStringList{"Anil"});
+        QCOMPARE(cardNames(screen, "suppliersTab"), QStringList{"ravi"});
+        QCOMPARE(screen.loadedParties().size(), 3);
+
+        // Another window adds a customer: the channel reloads the list.
+        fixture.insertParty({{"party_name", "Bala"}, {"party_type", "Customer"}});
+        QTRY_COMPARE(cardNames(screen, "customersTab"), (QStringList{"Anil", "Bala"}));
+
+        screen.findChild<QLineEdit *>("partiesSearchField")->setText("98");
+        QCOMPARE(cardNames(screen, "customersTab"), QStringList{});
+        QCOMPARE(emptyText(screen, "customersTab"), QStringLiteral("No Customer match your search."));
+        QCOMPARE(cardNames(screen, "suppliersTab"), QStringList{"ravi"});
+
+        // The search stays applied across a reload.
+        fixture.insertParty({{"party_name", "Zed 98"}, {"party_type", "Customer"}});
+        QTRY_COMPARE(cardNames(screen, "customersTab"), QStringList{"Zed 98"});
+    }
+
+    void withoutCompanyNothingLoads()
+    {
+        test::PartiesFixture fixture;
+        AppGlobals::currentCompanyId.reset();
+        PartiesScreen screen;
+        QTest::qWait(50);
+        QVERIFY(screen.isLoading());
+        QCOMPARE(screen.findChild<QStackedWidget *>("customersTab")->currentIndex(), 0);
+    }
+
+    // Delete through the confirmation: refused while an invoice names the
+    // party, allowed otherwise with an undo that brings back every column.
+    void deleteRefusalUndoAndItsWindow()
+    {
+        test::PartiesFixture fixture;
+        const QString billed = fixture.insertParty({{"party_name", "Billed"}, {"party_type", "Customer"}});
+        fixture.insertSaleFor(billed);
+        const QString chemist = fixture.insertParty({{"party_name", "Chemist"},
+                                                     {"party_type", "Supplier"},
+                                                     {"dl_number", "MH-MZ1-123456"},
+                                                     {"balance", -120.25}});
+        QWidget window;
+        window.resize(1280, 720);
+        auto *navigator = new Navigator(&window);
+        auto *screen = new PartiesScreen;
+        navigator->pushAndRemoveAll(screen);
+        window.show();
+        QTRY_VERIFY(!screen->isLoading());
+        auto *undoButton = screen->findChild<QToolButton *>("undoDeleteButton");
+
+        auto confirmDelete = [&](const QString &id) {
+            QCoro::Task<bool> task = screen->_deleteParty(loadedRow(*screen, id));
+            auto *dialog = qobject_cast<ConfirmDialog *>(navigator->openOverlays().value(0));
+            if (!dialog)
+                qFatal("no confirmation dialog");
+            dialog->findChild<QPushButton *>("confirmActionButton")->click();
+            return QCoro::waitFor(std::move(task));
+        };
+
+        QVERIFY(!confirmDelete(billed));
+        QVERIFY(shownSnackBarTexts(screen).contains(parties::kDeleteRefusedMessage));
+        QVERIFY(!screen->rememberedParty());
+        QVERIFY(undoButton->isHidden());
+        QCOMPARE(fixture.readParty(billed).value("party_name").toString(), QStringLiteral("Billed"));
+
+        const backend::Record before = fixture.readParty(chemist);
+        QVERIFY(confirmDelete(chemist));
+        QVERIFY(shownSnackBarTexts(screen).contains(parties::kPartyDeletedMessage));
+        QVERIFY(!undoButton->isHidden());
+        QTRY_COMPARE(cardNames(*screen, "suppliersTab"), QStringList{});
+
+        QCoro::waitFor(screen->_undoDelete());
+        QCOMPARE(fixture.readParty(chemist), before);
+        QVERIFY(shownSnackBarTexts(screen).contains(parties::kPartyRestoredMessage));
+        QVERIFY(undoButton->isHidden());
+        QTRY_COMPARE(cardNames(*screen, "suppliersTab"), QStringList{"Chemist"});
+
+        // The undo is offered only for its window.
+        screen->setUndoWindow(std::chrono::milliseconds(30));
+        QVERIFY(confirmDelete(chemist));
+        QVERIFY(screen->rememberedParty());
+        QTRY_VERIFY(!screen->rememberedParty());
+        QVERIFY(undoButton->isHidden());
+    }
+
+    void cancelledDeleteChangesNothing()
+    {
+        test::PartiesFixture fixture;
+        const QString id = fixture.insertParty({{"party_name", "Kept"}, {"party_type", "Customer"}});
+        QWidget window;
+        auto *navigator = new Navigator(&window);
+        auto *screen = new PartiesScreen;
+        navigator->pushAndRemoveAll(screen);
+        window.show();
+        QTRY_VERIFY(!screen->isLoading());
+        QCoro::Task<bool> task = screen->_deleteParty(loadedRow(*screen, id));
+        auto *dialog = qobject_cast<ConfirmDialog *>(navigator->openOverlays().value(0));
+        QVERIFY(dialog);
+        dialog->findChild<QPushButton *>("confirmCancelButton")->click();
+        QVERIFY(!QCoro::waitFor(std::move(task)));
+        QVERIFY(!fixture.readParty(id).isEmpty());
+    }
+
+    void optionsOpenTheLedger()
+    {
+        test::PartiesFixture fixture;
+        fixture.insertParty({{"party_name", "Anil"}, {"party_type", "Customer"}, {"balance", 40.0}});
+        QWidget window;
+        auto *navigator = new Navigator(&window);
+        auto *screen = new PartiesScreen;
+        navigator->pushAndRemoveAll(screen);
+        window.show();
+        QTRY_VERIFY(!screen->isLoading());
+
+        QCoro::Task<void> task = screen->_showPartyOptions(screen->loadedParties().first());
+        navigator->openOverlays().value(0)->findChild<QPushButton *>("viewLedgerOption")->click();
+        PartyLedgerScreen *ledger = nullptr;
+        QTRY_VERIFY((ledger = qobject_cast<PartyLedgerScreen *>(navigator->topScreen())));
+        QCOMPARE(ledger->party()->value("party_name").toString(), QStringLiteral("Anil"));
+        QVERIFY(navigator->openOverlays().isEmpty());
+        navigator->pop(ledger);
+        QCoro::waitFor(std::move(task));
+        QCOMPARE(navigator->topScreen(), screen);
+    }
+
+    // The form refuses a registered party without GSTIN, then saves only the
+    // phone: a sale that moved the balance meanwhile keeps its move.
+    void editSheetRefusesThenSaves()
+    {
+        test::PartiesFixture fixture;
+        const QString id = fixture.insertParty(
+            {{"party_name", "Kiran"}, {"party_type", "Customer"}, {"balance", 100.0}, {"dl_number", "DL-9"}});
+        QWidget window;
+        window.resize(1280, 720);
+        auto *navigator = new Navigator(&window);
+        auto *screen = new PartiesScreen;
+        navigator->pushAndRemoveAll(screen);
+        window.show();
+        QTRY_VERIFY(!screen->isLoading());
+
+        QCoro::Task<void> task = screen->_showPartySheet(loadedRow(*screen, id));
+        auto *sheet = qobject_cast<PartyFormSheet *>(navigator->openOverlays().value(0));
+        QVERIFY(sheet);
+        QCoro::waitFor(backend::backend().from("parties").update({{"balance", 600.0}}).eq("id", id).execute());
+
+        sheet->findChild<QComboBox *>("gstTypeCombo")->setCurrentText("Registered - Regular");
+        QVERIFY(!QCoro::waitFor(sheet->save()));
+        QVERIFY(shownSnackBarTexts(sheet).contains("GSTIN is required for Registered parties"));
+
+        sheet->findChild<QComboBox *>("gstTypeCombo")->setCurrentText("Unregistered / Consumer");
+        sheet->findChild<QLineEdit *>("phoneNumberField")->setText(" 98450 ");
+        sheet->findChild<QPushButton *>("savePartyButton")->click();
+        QCoro::waitFor(std::move(task));
+        QVERIFY(shownSnackBarTexts(screen).contains("Party Updated!"));
+        QVERIFY(navigator->openOverlays().isEmpty());
+        const backend::Record row = fixture.readParty(id);
+        QCOMPARE(row.value("phone_number").toString(), QStringLiteral("98450"));
+        QCOMPARE(row.value("balance").toDouble(), 600.0);
+        QCOMPARE(row.value("dl_number").toString(), QStringLiteral("DL-9"));
+    }
+
+    void emptyCompanySaysNoneAdded()
+    {
+        test::PartiesFixture fixture;
+        PartiesScreen screen;
+        QTRY_VERIFY(!screen.isLoading());
+        QCOMPARE(emptyText(screen, "suppliersTab"), QStringLiteral("No Supplier added yet."));
+    }
+};
+
+} // namespace sorvik
+
+QTEST_MAIN(sorvik::TestPartiesScreen)
+#include "test_parties_screen.moc"

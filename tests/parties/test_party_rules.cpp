@@ -1,0 +1,239 @@
+// Balance sign, form rules, search and tabs of the parties screens, without a
+// backend.
+#include "features/parties/party_balance.h"
+#include "features/parties/party_form_state.h"
+#include "features/parties/party_list_filter.h"
+#include "features/parties/party_types.h"
+
+#include <QTest>
+
+#include <cmath>
+
+using namespace sorvik::parties;
+using sorvik::backend::Record;
+using sorvik::backend::Records;
+
+Q_DECLARE_METATYPE(sorvik::parties::BalanceType)
+Q_DECLARE_METATYPE(sorvik::parties::BalanceTone)
+
+namespace {
+
+Record party(const QString &name, const QJsonValue &type, const QJsonValue &phone = QJsonValue::Null)
+{
+    return Record{{"id", name}, {"party_name", name}, {"party_type", type}, {"phone_number", phone}};
+}
+
+QStringList names(const Records &rows)
+{
+    QStringList out;
+    for (const Record &row : rows)
+        out << row.value("party_name").toString();
+    return out;
+}
+
+} // namespace
+
+class TestPartyRules : public QObject
+{
+    Q_OBJECT
+private Q_SLOTS:
+    void amountBecomesSignedBalance_data()
+    {
+        QTest::addColumn<QString>("amount");
+        QTest::addColumn<BalanceType>("type");
+        QTest::addColumn<double>("balance");
+        QTest::newRow("minus typed, to receive") << "-200" << BalanceType::Receive << 200.0;
+        QTest::newRow("to pay") << "200" << BalanceType::Pay << -200.0;
+        QTest::newRow("minus typed, to pay") << "-200" << BalanceType::Pay << -200.0;
+        QTest::newRow("thousands separator") << "1,500" << BalanceType::Receive << 0.0;
+        QTest::newRow("empty to pay") << "" << BalanceType::Pay << 0.0;
+        QTest::newRow("not a number") << "abc" << BalanceType::Pay << 0.0;
+        QTest::newRow("blanks around") << " 99.5 " << BalanceType::Receive << 99.5;
+        QTest::newRow("infinity is no amount") << "inf" << BalanceType::Receive << 0.0;
+        QTest::newRow("fraction kept whole") << "100.456" << BalanceType::Pay << -100.456;
+    }
+    void amountBecomesSignedBalance()
+    {
+        QFETCH(QString, amount);
+        QFETCH(BalanceType, type);
+        QFETCH(double, balance);
+        const double stored = balanceFromAmount(amount, type);
+        QCOMPARE(stored, balance);
+        QVERIFY2(!(stored == 0 && std::signbit(stored)), "a zero balance is stored without a sign");
+    }
+
+    void storedBalanceReopensForm_data()
+    {
+        QTest::addColumn<QJsonValue>("balance");
+        QTest::addColumn<BalanceType>("type");
+        QTest::addColumn<QString>("amount");
+        QTest::newRow("owed to supplier") << QJsonValue(-1500) << BalanceType::Pay << "1500";
+        QTest::newRow("fraction") << QJsonValue(250.5) << BalanceType::Receive << "250.50";
+        QTest::newRow("zero") << QJsonValue(0) << BalanceType::Receive << "0";
+        QTest::newRow("missing") << QJsonValue(QJsonValue::Null) << BalanceType::Receive << "0";
+        QTest::newRow("three decimals") << QJsonValue(100.456) << BalanceType::Receive << "100.46";
+        QTest::newRow("below a paisa owed") << QJsonValue(-0.004) << BalanceType::Pay << "0.00";
+    }
+    void storedBalanceReopensForm()
+    {
+        QFETCH(QJsonValue, balance);
+        QFETCH(BalanceType, type);
+        QFETCH(QString, amount);
+        Record row = party("Asha", kSupplier);
+        row.insert("balance", balance);
+        const PartyFormState state = PartyFormState::forEdit(row);
+        QCOMPARE(state.balanceType, type);
+        QCOMPARE(state.amount, amount);
+        QVERIFY(!state.balanceChanged());
+    }
+
+    void saveIsRefusedWithMessage_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("gstType");
+        QTest::addColumn<QString>("gstin");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("regular without GSTIN") << "Acme" << kGstRegular << "" << kGstinRequiredMessage;
+        QTest::newRow("composite with blank GSTIN") << "Acme" << kGstComposite << "   " << kGstinRequiredMessage;
+        QTest::newRow("blank name") << "   " << kGstUnregistered << "" << kNameRequiredMessage;
+        QTest::newRow("name checked first") << "" << kGstRegular << "" << kNameRequiredMessage;
+        QTest::newRow("unregistered needs none") << "Acme" << kGstUnregistered << "" << QString();
+        QTest::newRow("composite with GSTIN") << "Acme" << kGstComposite << "22AAAAA0000A1Z5" << QString();
+    }
+    void saveIsRefusedWithMessage()
+    {
+        QFETCH(QString, name);
+        QFETCH(QString, gstType);
+        QFETCH(QString, gstin);
+        QFETCH(QString, message);
+        PartyFormState state = PartyFormState::forNew();
+        state.name = name;
+        state.gstType = gstType;
+        state.gstin = gstin;
+        QCOMPARE(state.validationMessage().value_or(QString()), message);
+    }
+
+    void storedGstinReopensAsRegular()
+    {
+        Record row = party("Acme", kCustomer);
+        row.insert("gstin", "22AAAAA0000A1Z5");
+        QCOMPARE(PartyFormState::forEdit(row).gstType, kGstRegular);
+        row.insert("gstin", QJsonValue::Null);
+        QCOMPARE(PartyFormState::forEdit(row).gstType, kGstUnregistered);
+    }
+
+    void rowWritesBalanceOnlyWhenTouched_data()
+    {
+        QTest::addColumn<bool>("editMode");
+        QTest::addColumn<QString>("amount");
+        QTest::addColumn<BalanceType>("type");
+        QTest::addColumn<bool>("writesBalance");
+        QTest::newRow("add always writes") << false << "" << BalanceType::Receive << true;
+        QTest::newRow("edit untouched") << true << "100.46" << BalanceType::Receive << false;
+        QTest::newRow("edit same value retyped") << true << "100.460" << BalanceType::Receive << false;
+        QTest::newRow("edit new amount") << true << "150" << BalanceType::Receive << true;
+        QTest::newRow("edit type flipped") << true << "100.46" << BalanceType::Pay << true;
+    }
+    void rowWritesBalanceOnlyWhenTouched()
+    {
+        QFETCH(bool, editMode);
+        QFETCH(QString, amount);
+        QFETCH(BalanceType, type);
+        QFETCH(bool, writesBalance);
+        Record stored = party("  Asha Traders ", kSupplier, "98");
+        stored.insert("balance", 100.456);
+        PartyFormState state = editMode ? PartyFormState::forEdit(stored) : PartyFormState::forNew();
+        state.name = "  Asha Traders ";
+        state.amount = amount;
+        state.balanceType = type;
+        const Record row = state.row("company-1", std::nullopt);
+        QCOMPARE(row.contains("balance"), writesBalance);
+        QCOMPARE(row.value("party_name").toString(), QStringLiteral("Asha Traders"));
+        QVERIFY(row.value("user_id").isNull());
+        QVERIFY(!row.contains("email"));
+    }
+
+    void tabsHoldExactTypesOnly()
+    {
+        const Records rows{party("A", "Customer"), party("B", "customer"), party("C", "Supplier"),
+                           party("D", QJsonValue::Null), party("E", "SUPPLIER")};
+        QCOMPARE(names(partiesOfType(rows, kCustomer)), QStringList{"A"});
+        QCOMPARE(names(partiesOfType(rows, kSupplier)), QStringList{"C"});
+    }
+
+    void searchMatchesNamePhoneAndType_data()
+    {
+        QTest::addColumn<QString>("query");
+        QTest::addColumn<QStringList>("customers");
+        QTest::addColumn<QStringList>("suppliers");
+        QTest::newRow("phone or name") << "98" << QStringList{"Kiran 98"} << QStringList{"Ravi"};
+        QTest::newRow("type text") << "sup" << QStringList{} << QStringList{"Meena", "Ravi"};
+        QTest::newRow("ignores case") << "KIRAN" << QStringList{"Kiran 98"} << QStringList{};
+        QTest::newRow("a blank is a search") << " " << QStringList{"Kiran 98"} << QStringList{};
+        QTest::newRow("empty shows all") << "" << QStringList{"Anil", "Kiran 98"} << QStringList{"Meena", "Ravi"};
+    }
+    void searchMatchesNamePhoneAndType()
+    {
+        QFETCH(QString, query);
+        QFETCH(QStringList, customers);
+        QFETCH(QStringList, suppliers);
+        const Records loaded = sortedByName({party("Ravi", "Supplier", "98450"), party("Kiran 98", "Customer"),
+                                             party("Anil", "Customer", 12345), party("Meena", "Supplier")});
+        const Records shown = searchParties(loaded, query);
+        QCOMPARE(names(partiesOfType(shown, kCustomer)), customers);
+        QCOMPARE(names(partiesOfType(shown, kSupplier)), suppliers);
+    }
+
+    void namesSortIgnoringCase()
+    {
+        const Records rows{party("beta", kCustomer), party("Zed", kCustomer), party("ant", kCustomer),
+                           party("Alpha", kCustomer)};
+        QCOMPARE(names(sortedByName(rows)), (QStringList{"Alpha", "ant", "beta", "Zed"}));
+    }
+
+    void emptyTabTexts()
+    {
+        QCOMPARE(emptyTabText(kCustomer, ""), QStringLiteral("No Customer added yet."));
+        QCOMPARE(emptyTabText(kSupplier, "x"), QStringLiteral("No Supplier match your search."));
+    }
+
+    void signIsReadPerScreen_data()
+    {
+        QTest::addColumn<double>("balance");
+        QTest::addColumn<BalanceTone>("tone");
+        QTest::addColumn<QString>("amount");
+        QTest::addColumn<QString>("ledger");
+        QTest::addColumn<bool>("toPay");
+        QTest::addColumn<QString>("picker");
+        QTest::newRow("below a paisa owed") << -0.004 << BalanceTone::Settled << "₹0.00" << "SETTLED" << true << "Adv";
+        QTest::newRow("one paisa owed") << -0.01 << BalanceTone::Pay << "₹0.01" << "TO PAY" << true << "Adv";
+        QTest::newRow("one paisa due") << 0.01 << BalanceTone::Receive << "₹0.01" << "TO RECEIVE" << false << "Due";
+        QTest::newRow("half a paisa due") << 0.005 << BalanceTone::Settled << "₹0.01" << "SETTLED" << false << "Due";
+        QTest::newRow("zero") << 0.0 << BalanceTone::Settled << "₹0.00" << "SETTLED" << false << "No Balance";
+        QTest::newRow("owed") << -1500.0 << BalanceTone::Pay << "₹1500.00" << "TO PAY" << true << "Adv";
+    }
+    void signIsReadPerScreen()
+    {
+        QFETCH(double, balance);
+        QFETCH(BalanceTone, tone);
+        QFETCH(QString, amount);
+        QFETCH(QString, ledger);
+        QFETCH(bool, toPay);
+        QFETCH(QString, picker);
+        QCOMPARE(balanceTone(balance), tone);
+        QCOMPARE(balanceAmountText(balance), amount);
+        QCOMPARE(ledgerBalanceLabel(balance), ledger);
+        QCOMPARE(isToPay(balance), toPay);
+        QCOMPARE(supplierPickerWord(balance), picker);
+    }
+
+    void unreadableBalanceCountsAsZero()
+    {
+        QCOMPARE(partyBalance(Record{}), 0.0);
+        QCOMPARE(partyBalance(Record{{"balance", "abc"}}), 0.0);
+        QCOMPARE(partyBalance(Record{{"balance", "-12.5"}}), -12.5);
+    }
+};
+
+QTEST_GUILESS_MAIN(TestPartyRules)
+#include "test_party_rules.moc"

@@ -1,0 +1,138 @@
+#include "backend/backend_client.h"
+#include "core/app_globals.h"
+#include "core/preferences.h"
+#include "features/staff/pin_login_controller.h"
+#include "features/staff/pin_login_screen.h"
+#include "pin_test_backend.h"
+#include "shared/desktop/navigator.h"
+#include "shared/desktop/snack_bar.h"
+#include "support/test_support.h"
+
+#include <QCoro/QCoroTask>
+#include <QDialog>
+#include <QLabel>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTest>
+
+using namespace sorvik;
+using backend::Record;
+
+// The screen as the user meets it: keypad buttons, dots and snack bars.
+class TestPinLoginScreen : public QObject
+{
+    Q_OBJECT
+
+private:
+    std::unique_ptr<QTemporaryDir> m_dir;
+    std::unique_ptr<QWidget> m_window;
+    Navigator *m_nav = nullptr;
+
+    PinLoginScreen *openScreen()
+    {
+        auto *screen = new PinLoginScreen(false);
+        m_nav->pushAndRemoveAll(screen);
+        if (!QTest::qWaitFor([screen] { return !screen->controller().isLoading(); }, 10000))
+            qWarning("the PIN screen kept loading");
+        return screen;
+    }
+
+    static void click(QWidget *screen, const QString &name)
+    {
+        auto *button = screen->findChild<QPushButton *>(name);
+        QVERIFY2(button, qPrintable(name));
+        QTest::mouseClick(button, Qt::LeftButton);
+    }
+
+    static int filledDots(QWidget *screen)
+    {
+        int filled = 0;
+        for (int i = 0; i < 4; ++i) {
+            auto *dot = screen->findChild<QLabel *>(QStringLiteral("pinDot_%1").arg(i));
+            if (dot && dot->isVisible() && dot->property("filled").toBool())
+                ++filled;
+        }
+        return filled;
+    }
+
+private slots:
+    void initTestCase() { test::requireIsolatedHome(); }
+
+    void init()
+    {
+        m_dir = std::make_unique<QTemporaryDir>();
+        Preferences::setInstance(std::make_shared<Preferences>(m_dir->filePath("preferences.json")));
+        installTestBackend(m_dir->path());
+        const QString company = createTestCompany("Ravi Stores", signInAccount("owner@example.com"));
+        AppGlobals::currentCompanyId = company;
+        AppGlobals::currentCompanyName = QStringLiteral("Ravi Stores");
+        AppGlobals::clearStaff();
+        QCoro::waitFor(backend::backend()
+                           .from("company_users")
+                           .insert(Record{{"company_id", company}, {"name", "Asha"}, {"role", "Cashier"},
+                                          {"pin", "1234"}})
+                           .execute());
+        m_window = std::make_unique<QWidget>();
+        m_window->resize(1280, 720);
+        m_nav = new Navigator(m_window.get());
+        m_window->show();
+    }
+
+    void cleanup()
+    {
+        m_window.reset();
+        uninstallTestBackend();
+        AppGlobals::clearCompany();
+        AppGlobals::clearStaff();
+        m_dir.reset();
+    }
+
+    void wrongThenRightPin()
+    {
+        PinLoginScreen *screen = openScreen();
+        click(screen, "staffEntry_0");
+        QTRY_VERIFY(screen->findChild<QWidget *>("pinPad"));
+
+        for (const char *key : {"key_1", "key_2", "key_4"})
+            click(screen, key);
+        QTRY_COMPARE(filledDots(screen), 3);
+        click(screen, "key_3"); // the fourth digit checks by itself
+        QTRY_VERIFY(shownSnackBarTexts(screen).contains(QStringLiteral("Invalid PIN. Try again.")));
+        QTRY_COMPARE(filledDots(screen), 0);
+        QVERIFY(screen->findChild<QWidget *>("pinPad"));
+
+        for (const char *key : {"key_1", "key_2", "key_3", "key_4"})
+            click(screen, key);
+        QTRY_VERIFY_WITH_TIMEOUT(m_nav->topScreen() && m_nav->topScreen()->objectName() == "mainWindowPlaceholder",
+                                 10000);
+        auto *title = m_nav->topScreen()->findChild<QLabel *>("mainWindowTitle");
+        QVERIFY(title);
+        QCOMPARE(title->text(), QStringLiteral("Ravi Stores"));
+    }
+
+    void ownerEntryOpensTheMainWindow()
+    {
+        PinLoginScreen *screen = openScreen();
+        click(screen, "ownerBypassButton");
+        QTRY_VERIFY(m_nav->topScreen() && m_nav->topScreen()->objectName() == "mainWindowPlaceholder");
+        QVERIFY(!AppGlobals::activeStaffId);
+    }
+
+    void backRequestAsksBeforeExiting()
+    {
+        PinLoginScreen *screen = openScreen();
+        QVERIFY(QTest::qWaitForWindowActive(m_window.get()));
+        QTest::keyClick(screen, Qt::Key_Back);
+        QTRY_COMPARE(m_nav->openOverlays().size(), 1);
+        auto *dialog = qobject_cast<QDialog *>(m_nav->openOverlays().first());
+        QVERIFY(dialog);
+        QCOMPARE(dialog->objectName(), QStringLiteral("exitAppDialog"));
+        click(dialog, "exitCancelButton");
+        QTRY_VERIFY(m_nav->openOverlays().isEmpty());
+        QCoreApplication::processEvents(); // lets the dialog's waiter finish
+        QCOMPARE(m_nav->topScreen(), screen); // the screen stays
+    }
+};
+
+QTEST_MAIN(TestPinLoginScreen)
+#include "test_pin_login_screen.moc"
