@@ -4,7 +4,8 @@
 #include "features/auth/company_selection_screen.h"
 #include "features/auth/login_screen.h"
 #include "features/dashboard/home_screen.h"
-#include "features/placeholders/pending_screens.h"
+#include "features/staff/pin_login_controller.h"
+#include "features/staff/pin_login_screen.h"
 #include "workspace_test_env.h"
 
 #include <QAction>
@@ -286,7 +287,7 @@ void TestCompanySelection::staffTestDecidesOwnerModeOrPin()
         QVERIFY(AppGlobals::activeStaffPermissions.isEmpty());
     } else {
         QTRY_VERIFY(dynamic_cast<PinLoginScreen *>(m_env->top()));
-        QVERIFY(!dynamic_cast<PinLoginScreen *>(m_env->top())->isSwitchingUser());
+        QVERIFY(!dynamic_cast<PinLoginScreen *>(m_env->top())->controller().isSwitchingUser());
         // The PIN step sets the staff member itself.
         QCOMPARE(AppGlobals::activeStaffId, std::optional<QString>("old-staff"));
     }

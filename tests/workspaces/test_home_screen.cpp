@@ -4,7 +4,10 @@
 #include "features/dashboard/home_dialogs.h"
 #include "features/dashboard/home_screen.h"
 #include "features/placeholders/payments_list_screen.h"
-#include "features/placeholders/pending_screens.h"
+#include "features/inventory/products_list_screen.h"
+#include "features/parties/parties_screen.h"
+#include "features/staff/pin_login_controller.h"
+#include "features/staff/pin_login_screen.h"
 #include "features/placeholders/placeholder_screen.h"
 #include "workspace_test_env.h"
 
@@ -227,7 +230,10 @@ void TestHomeScreen::entriesOpenTheirScreens()
     HomeScreen *home = open();
     QTest::mouseClick(home->sidebar()->entryButton(entry), Qt::LeftButton);
     QWidget *top = m_env->top();
-    QCOMPARE(top->objectName(), screenClass);
+    const QString className = QString::fromLatin1(top->metaObject()->className());
+    QVERIFY2(top->objectName().compare(screenClass, Qt::CaseInsensitive) == 0
+                 || className.endsWith("::" + screenClass),
+             qPrintable(top->objectName() + " / " + className));
     if (auto *placeholder = dynamic_cast<PlaceholderScreen *>(top))
         QCOMPARE(placeholder->title(), title);
     QCOMPARE(m_env->navigator->screenCount(), 2); // above the main window
@@ -246,7 +252,7 @@ void TestHomeScreen::drawerEntryClosesDrawer()
     home->openDrawer();
     QTest::mouseClick(home->sidebar()->entryButton("Stock Inventory"), Qt::LeftButton);
     QVERIFY(!home->isDrawerOpen());
-    QCOMPARE(m_env->top()->objectName(), QString("ProductsListScreen"));
+    QVERIFY(dynamic_cast<ProductsListScreen *>(m_env->top()));
 
     // "Dashboard" in the wide layout does nothing.
     HomeScreen *wide = open(1280);
@@ -361,7 +367,7 @@ void TestHomeScreen::switchUser()
         return;
     }
     QTRY_VERIFY(dynamic_cast<PinLoginScreen *>(m_env->top()));
-    QVERIFY(dynamic_cast<PinLoginScreen *>(m_env->top())->isSwitchingUser());
+    QVERIFY(dynamic_cast<PinLoginScreen *>(m_env->top())->controller().isSwitchingUser());
     QVERIFY(!AppGlobals::activeStaffId);
     QVERIFY(AppGlobals::activeStaffPermissions.isEmpty());
     QVERIFY(!Preferences::instance().contains(rememberedStaff));

@@ -10,7 +10,7 @@
 #include "features/auth/company_selection_card.h"
 #include "features/auth/login_screen.h"
 #include "features/dashboard/home_screen.h"
-#include "features/placeholders/pending_screens.h"
+#include "features/staff/pin_login_screen.h"
 #include "shared/desktop/animated_loader.h"
 #include "shared/desktop/navigator.h"
 #include "shared/desktop/screen_guard.h"

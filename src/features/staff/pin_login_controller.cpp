@@ -201,14 +201,16 @@ QCoro::Task<void> PinLoginController::checkRememberedUser()
     setLoading(true);
     const QString company = companyId();
     try {
-        m_staff = co_await backend::backend()
-                      .from(kUsersTable)
-                      .select()
-                      .eq(u"company_id"_s, company)
-                      .order(u"name"_s, false, false)
-                      .execute();
+        // Into a local first: the controller may be gone when the reply comes.
+        backend::Records staff = co_await backend::backend()
+                                     .from(kUsersTable)
+                                     .select()
+                                     .eq(u"company_id"_s, company)
+                                     .order(u"name"_s, false, false)
+                                     .execute();
         if (!self)
             co_return;
+        m_staff = std::move(staff);
 
         if (m_staff.isEmpty() && !m_isSwitchingUser) {
             const bool owner = co_await signedInUserOwnsCompany();
