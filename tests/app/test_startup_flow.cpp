@@ -146,6 +146,8 @@ private Q_SLOTS:
         QCOMPARE(env.shownName(), QStringLiteral("ResetPasswordScreen"));
         QTest::keyClick(env.find<QLineEdit>(QStringLiteral("newPasswordField")), Qt::Key_Escape);
         QTRY_COMPARE(env.shownName(), QStringLiteral("SignUpScreen"));
+        // The opener hears of the close (and its waiting task ends).
+        QTRY_VERIFY(pushed.isReady());
     }
 
     void routeTable_data()

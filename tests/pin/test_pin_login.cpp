@@ -367,6 +367,15 @@ private slots:
         QVERIFY(!AppGlobals::activeStaffId);
     }
 
+    void controllerClosedWhileLoadingIsLeftAlone()
+    {
+        addStaff("Asha", "4821");
+        auto controller = std::make_unique<PinLoginController>(false);
+        auto task = controller->checkRememberedUser();
+        controller.reset(); // the screen closed before the staff list arrived
+        QTRY_VERIFY(task.isReady());
+    }
+
     void unreadableStaffListLeavesTheOwnerEntry()
     {
         addStaff("Asha", "4821");

@@ -158,10 +158,8 @@ QCoro::Task<QList<FundEntry>> FundsService::_sendUp(QString companyId, FundsSnap
     FundsMirror mirror(Preferences::instance(), companyId);
     try {
         auto writer = co_await Writer::open(nullptr);
-        co_await writer->from(kOpeningsTable)
-            .upsert(openingsRow(companyId, local.openingBank, local.openingCash),
-                    kCompanyId)
-            .execute();
+        const Record openings = openingsRow(companyId, local.openingBank, local.openingCash);
+        co_await writer->from(kOpeningsTable).upsert(openings, kCompanyId).execute();
         QList<FundEntry> sent = local.entries;
         if (!sent.isEmpty()) {
             Records rows;
@@ -185,11 +183,10 @@ QCoro::Task<QList<FundEntry>> FundsService::_sendUp(QString companyId, FundsSnap
 QCoro::Task<void> FundsService::saveOpenings(QString companyId, double openingBank, double openingCash)
 {
     try {
-        co_await client()
-            .from(kOpeningsTable)
-            .upsert(openingsRow(companyId, openingBank, openingCash),
-                    kCompanyId)
-            .execute();
+        // Rows are built before the co_await: g++ 12 may destroy a temporary
+        // of a co_await expression twice.
+        const Record openings = openingsRow(companyId, openingBank, openingCash);
+        co_await client().from(kOpeningsTable).upsert(openings, kCompanyId).execute();
     } catch (const std::exception &error) {
         logError(QStringLiteral("Error saving opening balances: "), describe(error));
     }
@@ -199,11 +196,8 @@ QCoro::Task<void> FundsService::saveOpenings(QString companyId, double openingBa
 QCoro::Task<FundEntry> FundsService::addEntry(QString companyId, FundEntry entry)
 {
     try {
-        const Records written = co_await client()
-                                    .from(kEntriesTable)
-                                    .insert(entryRow(companyId, entry))
-                                    .select(kId)
-                                    .execute();
+        const Record row = entryRow(companyId, entry);
+        const Records written = co_await client().from(kEntriesTable).insert(row).select(kId).execute();
         entry = withIdFrom(entry, written);
     } catch (const std::exception &error) {
         logError(QStringLiteral("Error saving fund entry: "), describe(error));
@@ -262,19 +256,17 @@ QCoro::Task<void> FundsService::upsertPartyPaymentEntry(QString companyId, QStri
                                                         QString paymentStatus, QString paymentType,
                                                         Transaction *transaction)
 {
-    co_await _replaceSourceEntry(companyId, paymentId, kPartyPaymentSource,
-                                 partyPaymentEntry(note, partyName, paymentDate, paymentId, paymentMode,
-                                                   amount, paymentStatus, paymentType),
-                                 transaction);
+    std::optional<FundEntry> entry = partyPaymentEntry(note, partyName, paymentDate, paymentId, paymentMode,
+                                                       amount, paymentStatus, paymentType);
+    co_await _replaceSourceEntry(companyId, paymentId, kPartyPaymentSource, std::move(entry), transaction);
 }
 
 QCoro::Task<void> FundsService::upsertExpenseEntry(QString category, QString companyId, QDateTime expenseDate,
                                                    QString expenseId, QString note, QString paymentMode,
                                                    double amount, Transaction *transaction)
 {
-    co_await _replaceSourceEntry(companyId, expenseId, kExpenseSource,
-                                 expenseEntry(category, expenseDate, expenseId, note, paymentMode, amount),
-                                 transaction);
+    std::optional<FundEntry> entry = expenseEntry(category, expenseDate, expenseId, note, paymentMode, amount);
+    co_await _replaceSourceEntry(companyId, expenseId, kExpenseSource, std::move(entry), transaction);
 }
 
 // Deletes the source's rows and inserts its new entry, if any, as one step:
@@ -292,8 +284,8 @@ QCoro::Task<void> FundsService::_replaceSourceEntry(QString companyId, QString s
             .eq(kSourceId, sourceId)
             .execute();
         if (entry) {
-            const Records written =
-                co_await writer->from(kEntriesTable).insert(entryRow(companyId, *entry)).select(kId).execute();
+            const Record row = entryRow(companyId, *entry);
+            const Records written = co_await writer->from(kEntriesTable).insert(row).select(kId).execute();
             entry = withIdFrom(*entry, written);
         }
         co_await writer->commit();

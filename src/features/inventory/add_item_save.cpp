@@ -14,16 +14,17 @@ QCoro::Task<QString> saveNewItem(AddItemForm form, QString businessCategory, std
     std::unique_ptr<backend::Transaction> transaction = co_await backend::backend().begin();
     const TableSource tables = tablesOf(transaction.get());
 
-    const backend::Record item = co_await tables(kItemsTable)
-                                     .insert(newItemRow(form, businessCategory, *companyId, userId))
-                                     .select(QStringLiteral("id"))
-                                     .single();
+    // Rows are built before the co_await: g++ 12 may destroy a temporary of a
+    // co_await expression twice.
+    const backend::Record itemRow = newItemRow(form, businessCategory, *companyId, userId);
+    const backend::Record item = co_await tables(kItemsTable).insert(itemRow).select(QStringLiteral("id")).single();
     const QString itemId = item.value(QStringLiteral("id")).toString();
     if (itemId.isEmpty())
         throw backend::BackendError(QStringLiteral("The new item came back without an id"));
 
     // One batch after the other, in the order the user listed them.
-    for (const backend::Record &batch : newBatchRows(form, businessCategory, *companyId, itemId))
+    const backend::Records batches = newBatchRows(form, businessCategory, *companyId, itemId);
+    for (const backend::Record &batch : batches)
         co_await tables(kBatchesTable).insert(batch).select(QStringLiteral("id")).single();
 
     co_await setItemStockToBatchSum(tables, itemId, *companyId);

@@ -345,10 +345,11 @@ void ProductsListScreen::_toggleSelection(const QString &id)
 QCoro::Task<void> ProductsListScreen::_showItemOptions(backend::Record item)
 {
     QPointer<QWidget> self(this);
+    // Plain locals, not temporaries inside the co_await expression (g++ 12).
+    const bool canEdit = StaffPermissions::hasAccess(QStringLiteral("inventory"), QStringLiteral("edit"));
+    const bool canDelete = StaffPermissions::hasAccess(QStringLiteral("inventory"), QStringLiteral("delete"));
     const inventory::ProductOption option
-        = co_await inventory::showProductOptions(item, AppGlobals::currentBusinessCategory,
-            StaffPermissions::hasAccess(QStringLiteral("inventory"), QStringLiteral("edit")),
-            StaffPermissions::hasAccess(QStringLiteral("inventory"), QStringLiteral("delete")));
+        = co_await inventory::showProductOptions(item, AppGlobals::currentBusinessCategory, canEdit, canDelete);
     if (!stillShown(self))
         co_return;
     if (option == inventory::ProductOption::Edit)
@@ -361,8 +362,9 @@ QCoro::Task<bool> ProductsListScreen::_deleteProduct(backend::Record item)
 {
     QPointer<QWidget> self(this);
     const QString name = inventory::textOf(item.value(QStringLiteral("name")));
-    const bool confirmed = co_await inventory::askConfirmation(QStringLiteral("Delete Product?"),
-        QStringLiteral("Are you sure you want to delete '") + name + "'?", QStringLiteral("Delete"), true);
+    const QString question = QStringLiteral("Are you sure you want to delete '") + name + "'?";
+    const bool confirmed = co_await inventory::askConfirmation(QStringLiteral("Delete Product?"), question,
+        QStringLiteral("Delete"), true);
     if (!confirmed || !stillShown(self))
         co_return false;
 

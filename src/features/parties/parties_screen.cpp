@@ -273,7 +273,10 @@ QCoro::Task<void> PartiesScreen::_showPartyOptions(backend::Record party)
 
     switch (choice.toInt()) {
     case PartyOptionsSheet::ViewLedger: {
-        co_await Navigator::instance().push(new PartyLedgerScreen(std::make_shared<backend::Record>(party)));
+        // Built before the co_await: g++ 12 may destroy a temporary of a
+        // co_await expression twice.
+        auto *ledger = new PartyLedgerScreen(std::make_shared<backend::Record>(party));
+        co_await Navigator::instance().push(ledger);
         if (stillShown(self))
             _fetchParties();
         break;
@@ -304,7 +307,8 @@ QCoro::Task<bool> PartiesScreen::_deleteParty(backend::Record party)
         co_return false;
 
     try {
-        co_await parties::deleteParty(parties::columnText(party, QStringLiteral("id")));
+        const QString partyId = parties::columnText(party, QStringLiteral("id"));
+        co_await parties::deleteParty(partyId);
     } catch (const std::exception &e) {
         logError(QStringLiteral("Error deleting party: "), errorText(e));
         if (stillShown(self))

@@ -144,10 +144,11 @@ QCoro::Task<QString> PinLoginController::companyOwnerId()
     const auto user = backend::backend().auth().currentUser();
     if (!user)
         throw std::runtime_error("Not logged in");
+    const QString company = AppGlobals::currentCompanyId.value_or(QString());
     const backend::Record row = co_await backend::backend()
                                     .from(u"companies"_s)
                                     .select(u"user_id"_s)
-                                    .eq(u"id"_s, AppGlobals::currentCompanyId.value_or(QString()))
+                                    .eq(u"id"_s, company)
                                     .single();
     co_return row.value(u"user_id"_s).toString();
 }
@@ -172,12 +173,13 @@ QCoro::Task<std::optional<QJsonObject>> PinLoginController::rememberedStaffRow(Q
         if (idText(row) == staffId)
             co_return row;
     }
+    const QString company = companyId();
     try {
         co_return co_await backend::backend()
             .from(kUsersTable)
             .select()
             .eq(u"id"_s, staffId)
-            .eq(u"company_id"_s, companyId())
+            .eq(u"company_id"_s, company)
             .maybeSingle();
     } catch (const std::exception &) {
         // Counts as gone.
@@ -201,16 +203,16 @@ QCoro::Task<void> PinLoginController::checkRememberedUser()
     setLoading(true);
     const QString company = companyId();
     try {
-        // Into a local first: the controller may be gone when the reply comes.
-        backend::Records staff = co_await backend::backend()
-                                     .from(kUsersTable)
-                                     .select()
-                                     .eq(u"company_id"_s, company)
-                                     .order(u"name"_s, false, false)
-                                     .execute();
+        // Into a local first: the controller may be gone when the rows arrive.
+        const QList<QJsonObject> staff = co_await backend::backend()
+                                             .from(kUsersTable)
+                                             .select()
+                                             .eq(u"company_id"_s, company)
+                                             .order(u"name"_s, false, false)
+                                             .execute();
         if (!self)
             co_return;
-        m_staff = std::move(staff);
+        m_staff = staff;
 
         if (m_staff.isEmpty() && !m_isSwitchingUser) {
             const bool owner = co_await signedInUserOwnsCompany();
@@ -344,11 +346,8 @@ QCoro::Task<void> PinLoginController::verifyPin()
                 const QString hashed = co_await hashing;
                 backend::Record changes;
                 changes.insert(u"pin"_s, hashed);
-                co_await backend::backend()
-                    .from(kUsersTable)
-                    .update(changes)
-                    .eq(u"id"_s, staff.value(u"id"_s))
-                    .execute();
+                const QJsonValue staffId = staff.value(u"id"_s);
+                co_await backend::backend().from(kUsersTable).update(changes).eq(u"id"_s, staffId).execute();
             } catch (const std::exception &error) {
                 logError(u"Error storing the staff PIN hashed: "_s, errorText(error));
             }

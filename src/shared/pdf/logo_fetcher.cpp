@@ -1,6 +1,7 @@
 #include "shared/pdf/logo_fetcher.h"
 
 #include "core/debug_log.h"
+#include "core/later_deleter.h"
 
 #include <QFile>
 #include <QNetworkAccessManager>
@@ -29,11 +30,11 @@ QByteArray readLocalFile(const QString &path)
 
 QCoro::Task<QByteArray> download(QUrl url)
 {
-    QNetworkAccessManager manager;
+    LaterPtr<QNetworkAccessManager> manager(new QNetworkAccessManager);
     QNetworkRequest request(url);
     request.setTransferTimeout(kLogoTimeoutMs);
     request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::NoLessSafeRedirectPolicy);
-    std::unique_ptr<QNetworkReply> reply(manager.get(request));
+    LaterPtr<QNetworkReply> reply(manager->get(request));
     QNetworkReply *raw = reply.get();
     QObject::connect(raw, &QNetworkReply::downloadProgress, raw, [raw](qint64 received, qint64 total) {
         if (received > kMaxLogoBytes || total > kMaxLogoBytes)

@@ -221,7 +221,8 @@ QCoro::Task<void> PdfGenerator::generateAndSharePdf(QWidget *context, QList<QStr
     PdfWaitingIndicator waiting(context);
     try {
         const std::optional<backend::Record> settings = co_await _getPrintSettings();
-        const CompanyDetails company = CompanyDetails::fromRecord(co_await _getCompanyInfo());
+        const std::optional<backend::Record> companyRow = co_await _getCompanyInfo();
+        const CompanyDetails company = CompanyDetails::fromRecord(companyRow);
         TableDocument document;
         document.title = title;
         document.headers = headers;

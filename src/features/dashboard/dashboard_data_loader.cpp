@@ -1,0 +1,442 @@
+#include "features/dashboard/dashboard_data_loader.h"
+
+#include "backend/backend_client.h"
+#include "core/app_globals.h"
+#include "core/debug_log.h"
+#include "core/number_format.h"
+#include "core/period_presets.h"
+
+#include <QJsonArray>
+#include <QMap>
+#include <QPointer>
+#include <QSet>
+
+namespace sorvik {
+
+using backend::BackendError;
+using backend::Record;
+using backend::Records;
+
+namespace {
+
+// A number as the backend may hold it: a JSON number, or text holding one.
+double numberOf(const QJsonValue &value)
+{
+    if (value.isDouble())
+        return value.toDouble();
+    if (value.isString())
+        return fmt::parseNumber(value.toString(), 0);
+    return 0;
+}
+
+QString textOf(const QJsonValue &value)
+{
+    if (value.isString())
+        return value.toString();
+    if (value.isNull() || value.isUndefined())
+        return {};
+    return value.toVariant().toString();
+}
+
+// The first of the columns that holds a value, as text ("" when none does).
+QString firstPresent(const Record &row, std::initializer_list<const char *> columns)
+{
+    for (const char *column : columns) {
+        const QJsonValue value = row.value(QLatin1String(column));
+        if (!value.isNull() && !value.isUndefined())
+            return textOf(value);
+    }
+    return {};
+}
+
+QString errorText(const std::exception &error)
+{
+    if (const auto *backendError = dynamic_cast<const BackendError *>(&error))
+        return backendError->toString();
+    return QString::fromUtf8(error.what());
+}
+
+// A settings switch: true when null or missing.
+bool readSwitch(const Record &row, const char *column, bool &target, QString &failure)
+{
+    const QJsonValue value = row.value(QLatin1String(column));
+    if (value.isNull() || value.isUndefined())
+        target = true;
+    else if (value.isBool())
+        target = value.toBool();
+    else {
+        failure = QStringLiteral("%1 is not a boolean").arg(QLatin1String(column));
+        return false;
+    }
+    return true;
+}
+
+bool readWhole(const Record &row, const char *column, int fallback, int &target, QString &failure)
+{
+    const QJsonValue value = row.value(QLatin1String(column));
+    if (value.isNull() || value.isUndefined())
+        target = fallback;
+    else if (value.isDouble() && value.toDouble() == double(qint64(value.toDouble()))
+             && std::abs(value.toDouble()) < 1e9)
+        target = int(value.toDouble());
+    else {
+        failure = QStringLiteral("%1 is not a whole number").arg(QLatin1String(column));
+        return false;
+    }
+    return true;
+}
+
+const QString kPendingColumns = QStringLiteral(
+    "amount, payment_mode, payment_method, mode, payment_status, transfer_status");
+
+} // namespace
+
+DashboardDataLoader::DashboardDataLoader(QObject *parent)
+    : QObject(parent)
+    , m_now([] { return QDateTime::currentDateTime(); })
+    , m_fundsReader(readFundsBalances)
+{
+}
+
+void DashboardDataLoader::setClock(std::function<QDateTime()> now)
+{
+    m_now = std::move(now);
+}
+
+void DashboardDataLoader::setFundsReader(FundsBalancesReader reader)
+{
+    m_fundsReader = std::move(reader);
+}
+
+QDateTime DashboardDataLoader::now() const
+{
+    return m_now();
+}
+
+QStringList DashboardDataLoader::periodPresets() const
+{
+    return periodPresetNames();
+}
+
+void DashboardDataLoader::setRunningLoads(int count)
+{
+    const bool was = isLoading();
+    m_runningLoads = count;
+    if (was != isLoading())
+        emit loadingChanged(isLoading());
+}
+
+PeriodBounds DashboardDataLoader::_getDateRange() const
+{
+    const std::optional<DateRange> range = periodRange(m_chosenPeriod, now().date());
+    if (!range)
+        return {};
+    return {QDateTime(range->start, QTime(0, 0)), QDateTime(range->end, QTime(23, 59, 59))};
+}
+
+QCoro::Task<void> DashboardDataLoader::choosePeriod(QString period)
+{
+    if (period.isEmpty())
+        co_return;
+    // The user's choice outlives the stored default period from now on.
+    if (AppGlobals::currentCompanyId) {
+        m_settingsCompany = AppGlobals::currentCompanyId;
+        m_defaultPeriodConsidered = true;
+    }
+    if (period != m_chosenPeriod) {
+        m_chosenPeriod = period;
+        emit periodChanged(m_chosenPeriod);
+    }
+    co_await _fetchDashboardData();
+}
+
+QCoro::Task<void> DashboardDataLoader::_loadDashboardSettings()
+{
+    if (!AppGlobals::currentCompanyId)
+        co_return;
+    const QString company = *AppGlobals::currentCompanyId;
+    if (m_settingsCompany != company) {
+        m_settingsCompany = company;
+        m_defaultPeriodConsidered = false;
+    }
+
+    QPointer<DashboardDataLoader> self(this);
+    std::optional<Record> row;
+    QString failure;
+    try {
+        row = co_await backend::backend()
+                  .from(QStringLiteral("dashboard_settings"))
+                  .select(QStringLiteral("*"))
+                  .eq(QStringLiteral("company_id"), company)
+                  .maybeSingle();
+    } catch (const std::exception &error) {
+        failure = errorText(error);
+    }
+    if (!self)
+        co_return;
+    if (failure.isEmpty() && row) {
+        // Applied in order; a value of the wrong kind stops here and keeps
+        // what was applied before it.
+        DashboardSettings &s = m_settings;
+        const bool applied = readSwitch(*row, "show_sales_chart", s.showSalesChart, failure)
+            && readSwitch(*row, "show_stock_value", s.showStockValue, failure)
+            && readSwitch(*row, "show_low_stock_warnings", s.showLowStockWarnings, failure)
+            && readSwitch(*row, "show_near_expiry", s.showNearExpiry, failure)
+            && readWhole(*row, "low_stock_threshold", 5, s.lowStockThreshold, failure)
+            && readWhole(*row, "near_expiry_days", 90, s.nearExpiryDays, failure);
+        if (applied && !m_defaultPeriodConsidered) {
+            const QJsonValue stored = row->value(QLatin1String("default_period"));
+            if (stored.isNull() || stored.isUndefined() || stored.isString()) {
+                const QString period = stored.isString() ? stored.toString() : QStringLiteral("This Month");
+                if (periodPresetNames().contains(period) && period != m_chosenPeriod) {
+                    m_chosenPeriod = period;
+                    emit periodChanged(m_chosenPeriod);
+                }
+                m_defaultPeriodConsidered = true;
+            } else {
+                failure = QStringLiteral("default_period is not a text");
+            }
+        }
+    }
+    if (!failure.isEmpty())
+        logError(QStringLiteral("Dashboard settings load failed: "), failure);
+}
+
+QCoro::Task<void> DashboardDataLoader::_fetchDashboardData()
+{
+    if (!AppGlobals::currentCompanyId)
+        co_return;
+    const QString company = *AppGlobals::currentCompanyId;
+    QPointer<DashboardDataLoader> self(this);
+    const quint64 generation = ++m_loadGeneration;
+    setRunningLoads(m_runningLoads + 1);
+
+    co_await _loadDashboardSettings();
+    if (!self)
+        co_return;
+
+    const PeriodBounds range = _getDateRange();
+    const DashboardSettings settings = m_settings;
+    const QDateTime nowTime = now();
+    const FundsBalancesReader fundsReader = m_fundsReader;
+    // A period's last day counts whole: the end bound is its last millisecond.
+    const std::optional<QString> startBound
+        = range.start ? std::optional<QString>(rangeStartIso(range.start->date())) : std::nullopt;
+    const std::optional<QString> endBound
+        = range.end ? std::optional<QString>(rangeEndIso(range.end->date())) : std::nullopt;
+    auto inPeriod = [&](backend::Query query, const QString &column) {
+        if (startBound)
+            query.gte(column, *startBound);
+        if (endBound)
+            query.lte(column, *endBound);
+        return query;
+    };
+    backend::BackendClient &client = backend::backend();
+
+    DashboardFigures f;
+    bool complete = false;
+    try {
+        const Records items = co_await client.from(QStringLiteral("items"))
+                                  .select(QStringLiteral("*"))
+                                  .eq(QStringLiteral("company_id"), company)
+                                  .order(QStringLiteral("created_at"), false)
+                                  .execute();
+
+        // The newest batch's purchase price of each item.
+        QHash<QString, double> batchPrice;
+        try {
+            const Records batches = co_await client.from(QStringLiteral("batches"))
+                                        .select(QStringLiteral("item_id, purchase_price"))
+                                        .eq(QStringLiteral("company_id"), company)
+                                        .order(QStringLiteral("created_at"), false)
+                                        .execute();
+            for (const Record &batch : batches) {
+                const QString itemId = textOf(batch.value(QLatin1String("item_id")));
+                if (!itemId.isEmpty() && !batchPrice.contains(itemId))
+                    batchPrice.insert(itemId, numberOf(batch.value(QLatin1String("purchase_price"))));
+            }
+        } catch (const std::exception &) {
+            batchPrice.clear(); // valued without batch prices
+        }
+
+        for (const Record &item : items) {
+            const double stock = numberOf(item.value(QLatin1String("current_stock")));
+            const QJsonValue ownPrice = item.value(QLatin1String("purchase_price"));
+            double price = numberOf(ownPrice);
+            if (ownPrice.isNull() || ownPrice.isUndefined() || price == 0)
+                price = batchPrice.value(textOf(item.value(QLatin1String("id"))), 0);
+            f.stockValue += price * stock;
+            if (stock <= settings.lowStockThreshold)
+                f.lowStockItems.append(item);
+        }
+
+        const Records sales = co_await inPeriod(client.from(QStringLiteral("sale_bills"))
+                                                    .select(QStringLiteral("bill_date, total_amount"))
+                                                    .eq(QStringLiteral("company_id"), company),
+                                                QStringLiteral("bill_date"))
+                                  .order(QStringLiteral("bill_date"), true)
+                                  .execute();
+        QMap<QString, double> byDay;
+        for (const Record &bill : sales) {
+            const double amount = numberOf(bill.value(QLatin1String("total_amount")));
+            f.totalSales += amount;
+            const QString day = textOf(bill.value(QLatin1String("bill_date"))).section(QLatin1Char('T'), 0, 0);
+            byDay[day] += amount;
+        }
+        for (auto it = byDay.cbegin(); it != byDay.cend(); ++it)
+            f.salesByDay.append({it.key(), it.value()});
+
+        const Records expenses = co_await inPeriod(client.from(QStringLiteral("expenses"))
+                                                       .select(QStringLiteral("amount"))
+                                                       .eq(QStringLiteral("company_id"), company),
+                                                   QStringLiteral("expense_date"))
+                                     .execute();
+        for (const Record &expense : expenses)
+            f.totalExpenses += numberOf(expense.value(QLatin1String("amount")));
+
+        const Records purchases = co_await inPeriod(client.from(QStringLiteral("purchase_bills"))
+                                                        .select(QStringLiteral("total_amount"))
+                                                        .eq(QStringLiteral("company_id"), company),
+                                                    QStringLiteral("bill_date"))
+                                      .execute();
+        for (const Record &bill : purchases)
+            f.totalPurchases += numberOf(bill.value(QLatin1String("total_amount")));
+        complete = true;
+    } catch (const std::exception &error) {
+        logError(QStringLiteral("Error: "), errorText(error));
+    }
+
+    std::optional<std::optional<QString>> logo; // set when the company row was read
+    if (complete) {
+        try {
+            const Records parties = co_await client.from(QStringLiteral("parties"))
+                                        .select(QStringLiteral("balance, party_type"))
+                                        .eq(QStringLiteral("company_id"), company)
+                                        .execute();
+            for (const Record &party : parties) {
+                const QString type = textOf(party.value(QLatin1String("party_type")));
+                const double balance = numberOf(party.value(QLatin1String("balance")));
+                if (type == QLatin1String("Customer"))
+                    f.customerBalanceSum += balance;
+                else if (type == QLatin1String("Supplier"))
+                    f.supplierBalanceSum += balance;
+            }
+        } catch (const std::exception &error) {
+            logError(QStringLiteral("Parties balance: "), errorText(error));
+        }
+
+        try {
+            const QString limit = fmt::localIsoMs(nowTime.addSecs(qint64(settings.nearExpiryDays) * 86400));
+            const Records batches = co_await client.from(QStringLiteral("batches"))
+                                        .select(QStringLiteral("batch_no, batch_stock, expiry_date, item_id"))
+                                        .eq(QStringLiteral("company_id"), company)
+                                        .notFilter(QStringLiteral("expiry_date"), backend::FilterOp::Is, QJsonValue())
+                                        .lte(QStringLiteral("expiry_date"), limit)
+                                        .order(QStringLiteral("expiry_date"), false)
+                                        .execute();
+            QJsonArray itemIds;
+            QSet<QString> seen;
+            for (const Record &batch : batches) {
+                const QJsonValue id = batch.value(QLatin1String("item_id"));
+                if (id.isString() && !seen.contains(id.toString())) {
+                    seen.insert(id.toString());
+                    itemIds.append(id);
+                }
+            }
+            QHash<QString, QString> names;
+            if (!itemIds.isEmpty()) {
+                const Records items = co_await client.from(QStringLiteral("items"))
+                                          .select(QStringLiteral("id, name"))
+                                          .in(QStringLiteral("id"), itemIds)
+                                          .execute();
+                for (const Record &item : items) {
+                    const QJsonValue name = item.value(QLatin1String("name"));
+                    names.insert(textOf(item.value(QLatin1String("id"))),
+                                 name.isNull() || name.isUndefined() ? QStringLiteral("-") : textOf(name));
+                }
+            }
+            for (Record batch : batches) {
+                const QString id = textOf(batch.value(QLatin1String("item_id")));
+                batch.insert(QStringLiteral("item_name"), names.value(id, QStringLiteral("Unknown")));
+                f.nearExpiryBatches.append(batch);
+            }
+        } catch (const std::exception &error) {
+            logError(QStringLiteral("Near expiry: "), errorText(error));
+        }
+
+        try {
+            const FundsBalances funds = co_await fundsReader(company);
+            f.cashBalance = funds.cash;
+            f.bankBalance = funds.bank;
+        } catch (const std::exception &error) {
+            f.cashBalance = 0;
+            f.bankBalance = 0;
+            logError(QStringLiteral("Funds load: "), errorText(error));
+        }
+
+        // Pending transfers of every date. An older database has no status
+        // column: asked once more without it.
+        QString pendingFailure;
+        bool withoutStatus = false;
+        for (int attempt = 0; attempt < 2; ++attempt) {
+            pendingFailure.clear();
+            try {
+                const QString columns = withoutStatus ? kPendingColumns : kPendingColumns + QStringLiteral(", status");
+                const Records payments = co_await client.from(QStringLiteral("party_payments"))
+                                             .select(columns)
+                                             .eq(QStringLiteral("company_id"), company)
+                                             .execute();
+                for (const Record &payment : payments) {
+                    const QString mode = firstPresent(payment, {"payment_mode", "payment_method", "mode"})
+                                             .toLower()
+                                             .trimmed();
+                    const QString status
+                        = firstPresent(payment, {"payment_status", "transfer_status", "status"}).toLower();
+                    const bool transfer = mode.contains(QLatin1String("bank")) || mode.contains(QLatin1String("cheque"));
+                    if (transfer && status.contains(QLatin1String("pending"))) {
+                        f.pendingCount += 1;
+                        f.pendingAmount += numberOf(payment.value(QLatin1String("amount")));
+                    }
+                }
+                break;
+            } catch (const std::exception &error) {
+                pendingFailure = errorText(error);
+            }
+            if (withoutStatus
+                || !pendingFailure.contains(QLatin1String("column party_payments.status does not exist")))
+                break;
+            withoutStatus = true;
+        }
+        if (!pendingFailure.isEmpty())
+            logError(QStringLiteral("Pending payments: "), pendingFailure);
+
+        try {
+            const std::optional<Record> row = co_await client.from(QStringLiteral("companies"))
+                                                  .select(QStringLiteral("logo"))
+                                                  .eq(QStringLiteral("id"), company)
+                                                  .maybeSingle();
+            if (row) {
+                const QJsonValue value = row->value(QLatin1String("logo"));
+                logo = value.isNull() || value.isUndefined() ? std::optional<QString>() : textOf(value);
+            }
+        } catch (const std::exception &error) {
+            logError(QStringLiteral("Logo fetch: "), errorText(error));
+        }
+    }
+
+    if (!self)
+        co_return;
+    // Only the newest load's figures are shown: an older one finishing late
+    // would show another period.
+    if (complete && generation == m_loadGeneration) {
+        m_figures = std::move(f);
+        emit figuresChanged();
+        if (logo && *logo != m_companyLogo) {
+            m_companyLogo = *logo;
+            emit companyLogoChanged();
+        }
+    }
+    setRunningLoads(m_runningLoads - 1);
+}
+
+} // namespace sorvik

@@ -1,0 +1,56 @@
+#pragma once
+
+#include <QDateTime>
+#include <QJsonObject>
+#include <QList>
+#include <QString>
+
+#include <optional>
+
+namespace sorvik {
+
+// The company's dashboard settings as the dashboard applies them.
+struct DashboardSettings
+{
+    bool showSalesChart = true;
+    bool showStockValue = true;
+    bool showLowStockWarnings = true;
+    bool showNearExpiry = true;
+    int lowStockThreshold = 5; // an item at this stock or less is low
+    int nearExpiryDays = 90;
+};
+
+// One calendar day of the period that has sales.
+struct SalesDay
+{
+    QString day; // "YYYY-MM-DD"
+    double amount = 0;
+};
+
+// Everything one load reads. Period figures: total sales, purchases,
+// expenses and the sales by day; the rest is the company's present state.
+struct DashboardFigures
+{
+    double stockValue = 0;
+    double totalSales = 0;
+    double totalPurchases = 0;
+    double totalExpenses = 0;
+    QList<SalesDay> salesByDay; // ascending by day
+    QList<QJsonObject> lowStockItems; // whole items rows
+    QList<QJsonObject> nearExpiryBatches; // batch_no, batch_stock, expiry_date, item_id, item_name
+    double customerBalanceSum = 0; // signed
+    double supplierBalanceSum = 0; // signed
+    double cashBalance = 0;
+    double bankBalance = 0;
+    int pendingCount = 0;
+    double pendingAmount = 0;
+};
+
+// A period's bounds in local time; none for "All Time".
+struct PeriodBounds
+{
+    std::optional<QDateTime> start;
+    std::optional<QDateTime> end;
+};
+
+} // namespace sorvik

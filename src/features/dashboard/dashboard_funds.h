@@ -1,0 +1,22 @@
+#pragma once
+
+#include <QCoro/QCoroTask>
+#include <QString>
+
+#include <functional>
+
+namespace sorvik {
+
+struct FundsBalances
+{
+    double cash = 0;
+    double bank = 0;
+};
+
+// Where the dashboard gets the company's cash and bank balances.
+using FundsBalancesReader = std::function<QCoro::Task<FundsBalances>(QString companyId)>;
+
+// The funds service's balances for the company.
+QCoro::Task<FundsBalances> readFundsBalances(QString companyId);
+
+} // namespace sorvik

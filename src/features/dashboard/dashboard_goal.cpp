@@ -1,0 +1,133 @@
+#include "features/dashboard/dashboard_goal.h"
+
+#include "core/number_format.h"
+#include "features/dashboard/dashboard_cards.h"
+#include "features/dashboard/dashboard_texts.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+namespace sorvik {
+
+DashboardGoalCard::DashboardGoalCard(double totalSales, double goal, QWidget *parent)
+    : QFrame(parent)
+{
+    setObjectName(QStringLiteral("goalCard"));
+    setAttribute(Qt::WA_StyledBackground);
+    setStyleSheet(QStringLiteral("QFrame#goalCard { background: white; border: 1px solid #E5E7EB; border-radius: 14px; }"));
+    const dashboard_texts::GoalTexts texts = dashboard_texts::goalTexts(totalSales, goal);
+
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(16, 12, 16, 14);
+    auto *top = new QHBoxLayout;
+    auto *title = new QLabel(QStringLiteral("Monthly Goal"));
+    title->setStyleSheet(QStringLiteral("font-weight: bold; color: #0F172A;"));
+    auto *edit = new QToolButton;
+    edit->setObjectName(QStringLiteral("editGoalButton"));
+    edit->setText(QStringLiteral("✎"));
+    edit->setToolTip(QStringLiteral("Edit Monthly Goal"));
+    edit->setAutoRaise(true);
+    connect(edit, &QToolButton::clicked, this, &DashboardGoalCard::editRequested);
+    auto *target = new QLabel(QStringLiteral("◎"));
+    target->setStyleSheet(QStringLiteral("color: %1; font-size: 20px;").arg(kDashboardAccent.name()));
+    top->addWidget(title);
+    top->addWidget(edit);
+    top->addStretch();
+    top->addWidget(target);
+    layout->addLayout(top);
+
+    auto *amounts = new QHBoxLayout;
+    auto *sales = new QLabel(texts.amounts);
+    sales->setObjectName(QStringLiteral("goalSales"));
+    sales->setStyleSheet(QStringLiteral("font-size: 20px; font-weight: bold; color: #0F172A;"));
+    auto *goalLabel = new QLabel(texts.target);
+    goalLabel->setObjectName(QStringLiteral("goalTarget"));
+    goalLabel->setStyleSheet(QStringLiteral("color: #64748B;"));
+    amounts->addWidget(sales);
+    amounts->addWidget(goalLabel);
+    amounts->addStretch();
+    layout->addLayout(amounts);
+
+    auto *bar = new QProgressBar;
+    bar->setObjectName(QStringLiteral("goalProgress"));
+    bar->setRange(0, 1000);
+    bar->setValue(int(texts.progress * 1000));
+    bar->setTextVisible(false);
+    bar->setFixedHeight(8);
+    bar->setStyleSheet(QStringLiteral("QProgressBar { background: #E5E7EB; border: none; border-radius: 4px; }"
+                                      "QProgressBar::chunk { background: %1; border-radius: 4px; }")
+                           .arg(kDashboardAccent.name()));
+    layout->addWidget(bar);
+
+    auto *under = new QHBoxLayout;
+    auto *percent = new QLabel(texts.percent);
+    percent->setObjectName(QStringLiteral("goalPercent"));
+    percent->setStyleSheet(QStringLiteral("color: #334155; font-size: 12px;"));
+    auto *left = new QLabel(texts.left);
+    left->setObjectName(QStringLiteral("goalLeft"));
+    left->setStyleSheet(QStringLiteral("color: #64748B; font-size: 12px;"));
+    under->addWidget(percent);
+    under->addStretch();
+    under->addWidget(left);
+    layout->addLayout(under);
+}
+
+DashboardGoalDialog::DashboardGoalDialog(double goal, QWidget *parent)
+    : QDialog(parent)
+{
+    setObjectName(QStringLiteral("editGoalDialog"));
+    setWindowTitle(QStringLiteral("Edit Monthly Goal"));
+    setMinimumWidth(360);
+    auto *layout = new QVBoxLayout(this);
+
+    auto *titleRow = new QHBoxLayout;
+    auto *title = new QLabel(QStringLiteral("Edit Monthly Goal"));
+    title->setStyleSheet(QStringLiteral("font-weight: bold; font-size: 16px;"));
+    auto *close = new QToolButton;
+    close->setObjectName(QStringLiteral("closeGoalButton"));
+    close->setText(QStringLiteral("✕"));
+    close->setAutoRaise(true);
+    connect(close, &QToolButton::clicked, this, &QDialog::reject);
+    titleRow->addWidget(title, 1);
+    titleRow->addWidget(close);
+    layout->addLayout(titleRow);
+    layout->addWidget(new QLabel(QStringLiteral("Set a new revenue target.")));
+
+    auto *fieldLabel = new QLabel(QStringLiteral("Target Revenue"));
+    fieldLabel->setStyleSheet(QStringLiteral("color: #64748B; font-size: 12px;"));
+    layout->addWidget(fieldLabel);
+    auto *fieldRow = new QHBoxLayout;
+    fieldRow->addWidget(new QLabel(QStringLiteral("₹ ")));
+    m_field = new QLineEdit(fmt::fixed2(goal));
+    m_field->setObjectName(QStringLiteral("goalField"));
+    m_field->setInputMethodHints(Qt::ImhFormattedNumbersOnly);
+    fieldLabel->setBuddy(m_field);
+    fieldRow->addWidget(m_field, 1);
+    layout->addLayout(fieldRow);
+
+    auto *buttons = new QHBoxLayout;
+    buttons->addStretch();
+    auto *cancel = new QPushButton(QStringLiteral("Cancel"));
+    cancel->setObjectName(QStringLiteral("cancelGoalButton"));
+    cancel->setAutoDefault(false);
+    connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
+    auto *save = new QPushButton(QStringLiteral("Save Goal"));
+    save->setObjectName(QStringLiteral("saveGoalButton"));
+    save->setDefault(true);
+    connect(save, &QPushButton::clicked, this, [this] {
+        m_saved = dashboard_texts::goalFromText(m_field->text());
+        accept();
+    });
+    buttons->addWidget(cancel);
+    buttons->addWidget(save);
+    layout->addLayout(buttons);
+    m_field->setFocus();
+    m_field->selectAll();
+}
+
+} // namespace sorvik

@@ -1,0 +1,38 @@
+#pragma once
+
+#include <QDialog>
+#include <QFrame>
+
+#include <optional>
+
+class QLineEdit;
+
+namespace sorvik {
+
+// "Monthly Goal": the period's total sales against the goal.
+class DashboardGoalCard : public QFrame {
+    Q_OBJECT
+public:
+    DashboardGoalCard(double totalSales, double goal, QWidget *parent = nullptr);
+
+signals:
+    void editRequested();
+};
+
+// "Edit Monthly Goal": the field starts at the goal with two decimals;
+// "Save Goal" takes what it reads as a number, 100000 when it reads as none.
+class DashboardGoalDialog : public QDialog {
+    Q_OBJECT
+public:
+    explicit DashboardGoalDialog(double goal, QWidget *parent = nullptr);
+
+    // The new goal once "Save Goal" was pressed.
+    std::optional<double> savedGoal() const { return m_saved; }
+    QLineEdit *field() const { return m_field; }
+
+private:
+    QLineEdit *m_field = nullptr;
+    std::optional<double> m_saved;
+};
+
+} // namespace sorvik

@@ -1,0 +1,155 @@
+#include "features/dashboard/dashboard_lists.h"
+
+#include "core/app_globals.h"
+#include "core/number_format.h"
+#include "features/dashboard/dashboard_cards.h"
+#include "features/dashboard/dashboard_texts.h"
+
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QScrollBar>
+#include <QTableWidget>
+#include <QVBoxLayout>
+
+namespace sorvik {
+
+namespace {
+
+QString textOr(const QJsonValue &value, const QString &fallback)
+{
+    if (value.isNull() || value.isUndefined())
+        return fallback;
+    if (value.isString())
+        return value.toString();
+    if (value.isDouble())
+        return fmt::asStored(value.toDouble());
+    return value.toVariant().toString();
+}
+
+QFrame *sectionCard(const QString &name)
+{
+    auto *card = new QFrame;
+    card->setObjectName(name);
+    card->setAttribute(Qt::WA_StyledBackground);
+    card->setStyleSheet(QStringLiteral("QFrame#%1 { background: white; border: 1px solid #E5E7EB; border-radius: 14px; }")
+                            .arg(name));
+    return card;
+}
+
+QLabel *tag(const QString &text, const QString &name, const QString &colour, const QString &background)
+{
+    auto *label = new QLabel(text);
+    label->setObjectName(name);
+    label->setStyleSheet(QStringLiteral("background: %1; color: %2; border-radius: 8px; padding: 2px 8px;"
+                                        " font-size: 11px; font-weight: bold;")
+                             .arg(background, colour));
+    return label;
+}
+
+} // namespace
+
+QWidget *buildNearExpirySection(const QList<QJsonObject> &batches, int nearExpiryDays)
+{
+    auto *section = new QWidget;
+    section->setObjectName(QStringLiteral("nearExpirySection"));
+    auto *outer = new QVBoxLayout(section);
+    outer->setContentsMargins(0, 0, 0, 0);
+    outer->addWidget(buildSectionLabel(QStringLiteral("NEAR EXPIRY")));
+
+    QFrame *card = sectionCard(QStringLiteral("nearExpiryCard"));
+    auto *layout = new QVBoxLayout(card);
+    layout->setContentsMargins(14, 12, 14, 12);
+    layout->setSpacing(8);
+    auto *head = new QHBoxLayout;
+    head->addWidget(dashboardIcon(QStringLiteral("◴"), payScheme(), 28));
+    auto *heading = new QLabel(dashboard_texts::nearExpiryHeading(nearExpiryDays));
+    heading->setObjectName(QStringLiteral("nearExpiryHeading"));
+    heading->setStyleSheet(QStringLiteral("font-weight: bold; color: #0F172A;"));
+    head->addWidget(heading, 1);
+    layout->addLayout(head);
+
+    for (qsizetype i = 0; i < batches.size() && i < kNearExpiryRowsShown; ++i) {
+        const QJsonObject &batch = batches[i];
+        auto *row = new QFrame;
+        row->setObjectName(QStringLiteral("nearExpiryRow"));
+        auto *rowLayout = new QHBoxLayout(row);
+        rowLayout->setContentsMargins(0, 0, 0, 0);
+        auto *texts = new QVBoxLayout;
+        auto *name = new QLabel(textOr(batch.value(QLatin1String("item_name")), QStringLiteral("-")));
+        name->setObjectName(QStringLiteral("nearExpiryName"));
+        name->setStyleSheet(QStringLiteral("font-weight: bold; color: #1E293B;"));
+        auto *number = new QLabel(QStringLiteral("Batch: ")
+                                  + textOr(batch.value(QLatin1String("batch_no")), QStringLiteral("-")));
+        number->setStyleSheet(QStringLiteral("color: #64748B; font-size: 12px;"));
+        texts->addWidget(name);
+        texts->addWidget(number);
+        rowLayout->addLayout(texts, 1);
+        const QString expiry
+            = AppGlobals::batchExpiryMmYy(batch.value(QLatin1String("expiry_date")).toVariant(), QStringLiteral("-"));
+        rowLayout->addWidget(tag(QStringLiteral("Exp: ") + expiry, QStringLiteral("nearExpiryTag"),
+                                 QStringLiteral("#C2410C"), QStringLiteral("#FFEDD5")));
+        layout->addWidget(row);
+    }
+    outer->addWidget(card);
+    return section;
+}
+
+QWidget *buildLowStockSection(const QList<QJsonObject> &items)
+{
+    auto *section = new QWidget;
+    section->setObjectName(QStringLiteral("lowStockSection"));
+    auto *outer = new QVBoxLayout(section);
+    outer->setContentsMargins(0, 0, 0, 0);
+    outer->addWidget(buildSectionLabel(QStringLiteral("LOW STOCK")));
+
+    QFrame *card = sectionCard(QStringLiteral("lowStockCard"));
+    auto *layout = new QVBoxLayout(card);
+    layout->setContentsMargins(14, 12, 14, 12);
+    auto *head = new QHBoxLayout;
+    head->addWidget(dashboardIcon(QStringLiteral("⚠"), expensesScheme(), 28));
+    auto *titles = new QVBoxLayout;
+    auto *title = new QLabel(QStringLiteral("Low Stock Warnings"));
+    title->setStyleSheet(QStringLiteral("font-weight: bold; color: #0F172A;"));
+    auto *sub = new QLabel(QStringLiteral("Items needing restock"));
+    sub->setStyleSheet(QStringLiteral("color: #64748B; font-size: 12px;"));
+    titles->addWidget(title);
+    titles->addWidget(sub);
+    head->addLayout(titles, 1);
+    layout->addLayout(head);
+
+    auto *table = new QTableWidget(int(items.size()), 3);
+    table->setObjectName(QStringLiteral("lowStockTable"));
+    table->setHorizontalHeaderLabels({QStringLiteral("Product"), QStringLiteral("Stock"), QStringLiteral("Status")});
+    table->verticalHeader()->hide();
+    table->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    table->setSelectionMode(QAbstractItemView::NoSelection);
+    table->setFocusPolicy(Qt::NoFocus);
+    table->setShowGrid(false);
+    table->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    table->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    table->horizontalHeader()->setSectionResizeMode(0, QHeaderView::Stretch);
+    table->horizontalHeader()->setMinimumSectionSize(90);
+    table->setStyleSheet(QStringLiteral("QTableWidget { border: none; }"));
+    for (int row = 0; row < items.size(); ++row) {
+        const QJsonObject &item = items[row];
+        table->setItem(row, 0, new QTableWidgetItem(textOr(item.value(QLatin1String("name")), QStringLiteral("Unknown"))));
+        table->setItem(row, 1, new QTableWidgetItem(textOr(item.value(QLatin1String("current_stock")), QStringLiteral("0"))));
+        auto *status = new QTableWidgetItem(QStringLiteral("Low"));
+        status->setForeground(QColor(0xDC, 0x26, 0x26));
+        QFont bold = status->font();
+        bold.setBold(true);
+        status->setFont(bold);
+        table->setItem(row, 2, status);
+    }
+    table->resizeRowsToContents();
+    int height = table->horizontalHeader()->height() + 4;
+    for (int row = 0; row < table->rowCount(); ++row)
+        height += table->rowHeight(row);
+    table->setFixedHeight(height + table->horizontalScrollBar()->sizeHint().height());
+    layout->addWidget(table);
+    outer->addWidget(card);
+    return section;
+}
+
+} // namespace sorvik

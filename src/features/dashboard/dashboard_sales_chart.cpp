@@ -1,0 +1,142 @@
+#include "features/dashboard/dashboard_sales_chart.h"
+
+#include "core/number_format.h"
+#include "features/dashboard/dashboard_cards.h"
+#include "features/dashboard/dashboard_texts.h"
+
+#include <QAreaSeries>
+#include <QCategoryAxis>
+#include <QChart>
+#include <QChartView>
+#include <QCursor>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineSeries>
+#include <QToolTip>
+#include <QVBoxLayout>
+
+namespace sorvik {
+
+namespace {
+
+// QCategoryAxis refuses a label it already has; equal texts ("₹0k" on a
+// small scale) get invisible zero-width spaces to stay apart.
+QString distinct(const QString &label, int index)
+{
+    return label + QString(index, QChar(0x200B));
+}
+
+} // namespace
+
+QString DashboardSalesChart::tooltipText(double amount)
+{
+    return fmt::rupees2(amount);
+}
+
+DashboardSalesChart::DashboardSalesChart(const QList<SalesDay> &days, double totalSales, QWidget *parent)
+    : QFrame(parent)
+{
+    setObjectName(QStringLiteral("salesChart"));
+    setAttribute(Qt::WA_StyledBackground);
+    setStyleSheet(QStringLiteral("QFrame#salesChart { background: #0F172A; border-radius: 16px; }"));
+    setFixedHeight(210);
+
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(14, 10, 14, 6);
+    auto *titleRow = new QHBoxLayout;
+    auto *title = new QLabel(QStringLiteral("SALES OVERVIEW (₹)"));
+    title->setStyleSheet(QStringLiteral("color: #CBD5E1; font-weight: bold; font-size: 11px;"));
+    auto *total = new QLabel(fmt::rupees2(totalSales));
+    total->setObjectName(QStringLiteral("salesChartTotal"));
+    total->setStyleSheet(QStringLiteral("color: white; font-weight: bold; font-size: 15px;"));
+    titleRow->addWidget(title, 1);
+    titleRow->addWidget(total);
+    layout->addLayout(titleRow);
+
+    for (int i = 0; i < days.size(); ++i)
+        m_points.append(QPointF(i, days[i].amount));
+    if (m_points.isEmpty())
+        m_points = {QPointF(0, 0), QPointF(1, 0)}; // a flat line at zero
+
+    auto *line = new QLineSeries;
+    line->append(m_points);
+    line->setPointsVisible(true);
+    QPen pen(kDashboardAccent);
+    pen.setWidth(3);
+    line->setPen(pen);
+    connect(line, &QLineSeries::hovered, this, [](const QPointF &point, bool state) {
+        if (state)
+            QToolTip::showText(QCursor::pos(), tooltipText(point.y()));
+        else
+            QToolTip::hideText();
+    });
+
+    auto *base = new QLineSeries;
+    for (const QPointF &p : std::as_const(m_points))
+        base->append(p.x(), 0);
+    auto *area = new QAreaSeries(line, base);
+    QLinearGradient fill(0, 0, 0, 1);
+    fill.setCoordinateMode(QGradient::ObjectBoundingMode);
+    QColor top = kDashboardAccent;
+    top.setAlpha(110);
+    QColor bottom = kDashboardAccent;
+    bottom.setAlpha(0);
+    fill.setColorAt(0, top);
+    fill.setColorAt(1, bottom);
+    area->setBrush(fill);
+    area->setPen(Qt::NoPen);
+
+    auto *chart = new QChart;
+    chart->legend()->hide();
+    chart->setBackgroundVisible(false);
+    chart->setMargins(QMargins(0, 4, 18, 0)); // room for the last day label
+    chart->setAnimationOptions(QChart::SeriesAnimations);
+    chart->setAnimationDuration(600);
+    chart->addSeries(area);
+    chart->addSeries(line);
+
+    const double topAmount = dashboard_texts::chartTop(days);
+    auto *left = new QCategoryAxis;
+    left->setRange(0, topAmount);
+    left->setLabelsPosition(QCategoryAxis::AxisLabelsPositionOnValue);
+    for (int i = 0; i <= 4; ++i) {
+        const QString label = dashboard_texts::chartAxisLabel(topAmount / 4 * i);
+        m_leftLabels.append(label);
+        left->append(distinct(label, i), topAmount / 4 * i);
+    }
+    left->setStartValue(0);
+    left->setLabelsColor(QColor(0x94, 0xA3, 0xB8));
+    left->setGridLineColor(QColor(0x33, 0x41, 0x55));
+    left->setLineVisible(false);
+    left->setTruncateLabels(false);
+
+    auto *bottomAxis = new QCategoryAxis;
+    bottomAxis->setLabelsPosition(QCategoryAxis::AxisLabelsPositionOnValue);
+    bottomAxis->setRange(0, std::max<qreal>(1, m_points.size() - 1));
+    for (int i = 0; i < days.size(); ++i) {
+        const QString label = dashboard_texts::chartDayLabel(days[i].day);
+        m_bottomLabels.append(label);
+        bottomAxis->append(distinct(label, i), i);
+    }
+    bottomAxis->setStartValue(0);
+    bottomAxis->setLabelsColor(QColor(0x94, 0xA3, 0xB8));
+    bottomAxis->setGridLineVisible(false);
+    bottomAxis->setLineVisible(false);
+    bottomAxis->setTruncateLabels(false);
+
+    chart->addAxis(left, Qt::AlignLeft);
+    chart->addAxis(bottomAxis, Qt::AlignBottom);
+    for (auto *series : {static_cast<QAbstractSeries *>(area), static_cast<QAbstractSeries *>(line)}) {
+        series->attachAxis(left);
+        series->attachAxis(bottomAxis);
+    }
+
+    auto *view = new QChartView(chart);
+    view->setObjectName(QStringLiteral("salesChartView"));
+    view->setRenderHint(QPainter::Antialiasing);
+    view->setStyleSheet(QStringLiteral("background: transparent;"));
+    view->setBackgroundBrush(Qt::NoBrush);
+    layout->addWidget(view, 1);
+}
+
+} // namespace sorvik

@@ -1,0 +1,34 @@
+#include "features/dashboard/dashboard_targets.h"
+
+#include "core/staff_permissions.h"
+
+namespace sorvik {
+
+DashboardPermission permissionFor(DashboardTarget target)
+{
+    const QString view = QStringLiteral("view");
+    const QString create = QStringLiteral("create");
+    switch (target) {
+    case DashboardTarget::ProductsList: return {QStringLiteral("inventory"), view};
+    case DashboardTarget::SalesList: return {QStringLiteral("sales"), view};
+    case DashboardTarget::PurchaseList: return {QStringLiteral("purchases"), view};
+    case DashboardTarget::ExpensesList: return {QStringLiteral("expenses"), view};
+    case DashboardTarget::NewInvoice: return {QStringLiteral("sales"), create};
+    case DashboardTarget::RecordPayment: return {QStringLiteral("parties"), QStringLiteral("edit")};
+    case DashboardTarget::AddProduct: return {QStringLiteral("inventory"), create};
+    case DashboardTarget::AddExpense: return {QStringLiteral("expenses"), create};
+    case DashboardTarget::Parties: return {QStringLiteral("parties"), view};
+    case DashboardTarget::ToPayParties: return {QStringLiteral("parties"), view};
+    case DashboardTarget::CashInHand: return {QStringLiteral("cash_in_hand"), view};
+    case DashboardTarget::PendingPayments: return {QStringLiteral("payment_logs"), view};
+    }
+    return {};
+}
+
+bool dashboardTargetAllowed(DashboardTarget target)
+{
+    const DashboardPermission permission = permissionFor(target);
+    return StaffPermissions::hasAccess(permission.area, permission.action);
+}
+
+} // namespace sorvik

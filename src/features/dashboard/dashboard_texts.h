@@ -1,0 +1,47 @@
+#pragma once
+
+#include "features/dashboard/dashboard_figures.h"
+
+#include <QList>
+#include <QString>
+
+// The texts the dashboard shows, apart from its widgets.
+namespace sorvik::dashboard_texts {
+
+inline constexpr double kDefaultGoal = 100000;
+
+// "Good Morning" (0-11), "Good Afternoon" (12-16), "Good Evening" (17-23).
+QString greetingForHour(int hour);
+// The company name, or "Sorvik ERP" when none is chosen.
+QString companyTitle();
+
+QString stockValueText(double stockValue, bool shown); // "Hidden" when not shown
+QString toReceiveText(double customerBalanceSum);       // keeps its sign
+QString toPayText(double supplierBalanceSum);           // absolute value
+QString cashBankValueText(double cash, double bank);
+QString cashBankLineText(double cash, double bank);
+QString pendingValueText(int count, double amount); // "None pending" at 0
+QString pendingLineText(int count);                 // "3 transfers (Bank/Cheque)"
+QString nearExpiryHeading(int days);                // "Expiring within 90 days"
+
+// The goal card against the period's total sales.
+struct GoalTexts
+{
+    QString amounts;  // "₹75.0k" and "/ ₹50.0k"
+    QString target;
+    double progress = 0; // 0..1
+    QString percent;  // "150% Complete", not capped
+    QString left;     // "₹0.0k Left"
+};
+GoalTexts goalTexts(double totalSales, double goal);
+// The goal dialog's field: a decimal number, else the default goal.
+double goalFromText(const QString &text);
+
+// The sales chart's scale: the top T (at least 1) and the left labels every
+// T/4 ("₹12k").
+double chartTop(const QList<SalesDay> &days);
+QString chartAxisLabel(double value);
+// "2025-03-07" -> "07/03".
+QString chartDayLabel(const QString &day);
+
+} // namespace sorvik::dashboard_texts

@@ -1,0 +1,357 @@
+#include "dashboard_test_env.h"
+
+#include "auth/log_capture.h"
+#include "features/dashboard/dashboard_data_loader.h"
+
+#include <QCoro/QCoroSignal>
+#include <QSignalSpy>
+#include <QTest>
+
+using namespace sorvik;
+using sorvik::test::DashboardEnv;
+
+namespace {
+
+QDateTime at(int y, int m, int d, int h = 10)
+{
+    return QDateTime(QDate(y, m, d), QTime(h, 0));
+}
+
+QCoro::Task<FundsBalances> fixedFunds(QString)
+{
+    co_return FundsBalances{1200.5, 300.25};
+}
+
+QCoro::Task<FundsBalances> failingFunds(QString)
+{
+    throw backend::BackendError(QStringLiteral("funds table unreachable"));
+    co_return FundsBalances{};
+}
+
+// Holds the first funds read until the test opens it, so that an older load
+// can be made to finish after a newer one.
+class FundsGate : public QObject {
+    Q_OBJECT
+public:
+    int calls = 0;
+signals:
+    void opened();
+};
+FundsGate *gate = nullptr;
+
+QCoro::Task<FundsBalances> gatedFunds(QString)
+{
+    if (++gate->calls == 1)
+        co_await qCoro(gate, &FundsGate::opened);
+    co_return FundsBalances{};
+}
+
+} // namespace
+
+class TestDashboardData : public QObject {
+    Q_OBJECT
+private slots:
+    void periodRanges_data();
+    void periodRanges();
+    void salesOnLastDayCountWhole();
+    void lowStockAndStockValue();
+    void nearExpiryNewestFirstWithNames();
+    void pendingTransfersOfAllDates();
+    void partyBalancesAndFunds();
+    void fundsFromTheFundsService();
+    void fundsFailureLeavesZeros();
+    void defaultPeriodAppliedOnce();
+    void defaultPeriodOutsidePresetsIgnored();
+    void failedReadKeepsLastFigures();
+    void noCompanyReadsNothing();
+    void lateOlderLoadDoesNotWin();
+};
+
+void TestDashboardData::periodRanges_data()
+{
+    QTest::addColumn<QDateTime>("now");
+    QTest::addColumn<QString>("period");
+    QTest::addColumn<QDate>("start");
+    QTest::addColumn<QDate>("end");
+
+    QTest::newRow("last month in January") << at(2026, 1, 15) << "Last Month" << QDate(2025, 12, 1) << QDate(2025, 12, 31);
+    QTest::newRow("quarter in November") << at(2026, 11, 20) << "This Quarter" << QDate(2026, 10, 1) << QDate(2026, 12, 31);
+    QTest::newRow("quarter in March") << at(2026, 3, 31) << "This Quarter" << QDate(2026, 1, 1) << QDate(2026, 3, 31);
+    QTest::newRow("leap February") << at(2028, 2, 10) << "This Month" << QDate(2028, 2, 1) << QDate(2028, 2, 29);
+    QTest::newRow("last month is leap February") << at(2024, 3, 5) << "Last Month" << QDate(2024, 2, 1) << QDate(2024, 2, 29);
+    QTest::newRow("plain February") << at(2027, 2, 28) << "This Month" << QDate(2027, 2, 1) << QDate(2027, 2, 28);
+    QTest::newRow("this year") << at(2026, 7, 4) << "This Year" << QDate(2026, 1, 1) << QDate(2026, 12, 31);
+    QTest::newRow("all time") << at(2026, 7, 4) << "All Time" << QDate() << QDate();
+}
+
+void TestDashboardData::periodRanges()
+{
+    QFETCH(QDateTime, now);
+    QFETCH(QString, period);
+    QFETCH(QDate, start);
+    QFETCH(QDate, end);
+
+    AppGlobals::currentCompanyId.reset(); // choosing a period then reads nothing
+    DashboardDataLoader loader;
+    loader.setClock([now] { return now; });
+    QCoro::waitFor(loader.choosePeriod(period));
+    QCOMPARE(loader.chosenPeriod(), period);
+    const PeriodBounds bounds = loader._getDateRange();
+    if (!start.isValid()) {
+        QVERIFY(!bounds.start && !bounds.end);
+        return;
+    }
+    QCOMPARE(bounds.start, QDateTime(start, QTime(0, 0)));
+    QCOMPARE(bounds.end, QDateTime(end, QTime(23, 59, 59)));
+}
+
+void TestDashboardData::salesOnLastDayCountWhole()
+{
+    DashboardEnv env;
+    const QString party = env.insert("parties", {{"party_name", "City Stores"}, {"party_type", "Customer"}});
+    auto sale = [&](const char *when, double amount) {
+        env.insert("sale_bills", {{"party_id", party}, {"bill_date", when}, {"total_amount", amount}});
+    };
+    sale("2026-11-30T18:00:00.000", 500);   // last day, evening
+    sale("2026-11-30T09:15:00.000", 250);   // same day: one point
+    sale("2026-11-01T00:00:00.000", 100);   // first moment of the period
+    sale("2026-10-31T23:59:59.000", 7000);  // the month before
+    sale("2026-12-01T00:00:00.000", 9000);  // the month after
+    env.insert("expenses", {{"amount", 40}, {"expense_date", "2026-11-30T20:00:00.000"}});
+    env.insert("expenses", {{"amount", 999}, {"expense_date", "2026-12-01T08:00:00.000"}});
+    env.insert("purchase_bills", {{"total_amount", 300}, {"bill_date", "2026-11-30"}});
+    env.insert("purchase_bills", {{"total_amount", 888}, {"bill_date", "2026-10-31"}});
+
+    DashboardDataLoader loader;
+    loader.setClock([] { return at(2026, 11, 15); });
+    QCoro::waitFor(loader._fetchDashboardData());
+
+    const DashboardFigures &f = loader.figures();
+    QCOMPARE(f.totalSales, 850.0);
+    QCOMPARE(f.totalExpenses, 40.0);
+    QCOMPARE(f.totalPurchases, 300.0);
+    QCOMPARE(f.salesByDay.size(), 2);
+    QCOMPARE(f.salesByDay[0].day, QStringLiteral("2026-11-01"));
+    QCOMPARE(f.salesByDay[0].amount, 100.0);
+    QCOMPARE(f.salesByDay[1].day, QStringLiteral("2026-11-30"));
+    QCOMPARE(f.salesByDay[1].amount, 750.0);
+    QVERIFY(!loader.isLoading());
+
+    // "All Time" sends no bounds.
+    QCoro::waitFor(loader.choosePeriod(QStringLiteral("All Time")));
+    QCOMPARE(loader.figures().totalSales, 16850.0);
+    QCOMPARE(loader.figures().totalPurchases, 1188.0);
+}
+
+void TestDashboardData::lowStockAndStockValue()
+{
+    DashboardEnv env;
+    env.item("At threshold", 5, 10);             // 5 × 10
+    const QString newestBatch = env.item("Batch priced", 6, 0); // above the threshold
+    env.item("No price", 2);                      // valued at 0
+    env.item("Negative", -1, 4);                  // low, and lowers the value
+    env.insert("batches", {{"item_id", newestBatch}, {"batch_no", "B-old"}, {"purchase_price", 3},
+                           {"created_at", "2026-01-01T00:00:00.000Z"}});
+    env.insert("batches", {{"item_id", newestBatch}, {"batch_no", "B-new"}, {"purchase_price", 4},
+                           {"created_at", "2026-06-01T00:00:00.000Z"}});
+
+    DashboardDataLoader loader;
+    loader.setClock([] { return at(2026, 11, 15); });
+    QCoro::waitFor(loader._fetchDashboardData());
+
+    const DashboardFigures &f = loader.figures();
+    QCOMPARE(f.stockValue, 5 * 10.0 + 6 * 4.0 + 0 - 4.0);
+    QStringList low;
+    for (const QJsonObject &item : f.lowStockItems)
+        low << item.value("name").toString();
+    low.sort();
+    QCOMPARE(low, (QStringList{"At threshold", "Negative", "No price"}));
+    QVERIFY(f.lowStockItems.first().contains("company_id")); // whole rows
+    QCOMPARE(loader.settings().lowStockThreshold, 5);
+    QCOMPARE(loader.settings().nearExpiryDays, 90);
+}
+
+void TestDashboardData::nearExpiryNewestFirstWithNames()
+{
+    DashboardEnv env;
+    const QString syrup = env.item("Cough Syrup", 10, 20);
+    const QString tabs = env.item("Paracetamol", 10, 2);
+    auto batch = [&](const QString &item, const char *no, const char *expiry, double stock) {
+        env.insert("batches", {{"item_id", item}, {"batch_no", no}, {"expiry_date", expiry}, {"batch_stock", stock}});
+    };
+    batch(syrup, "S1", "2025-03-01T00:00:00.000", 0);  // expired last year, no stock: still listed
+    batch(tabs, "P1", "2027-01-01T00:00:00.000", 5);   // within 90 days
+    batch(tabs, "P2", "2027-06-01T00:00:00.000", 5);   // beyond
+    env.insert("batches", {{"item_id", tabs}, {"batch_no", "P3"}}); // no expiry
+
+    DashboardDataLoader loader;
+    loader.setClock([] { return at(2026, 11, 15); });
+    QCoro::waitFor(loader._fetchDashboardData());
+
+    const QList<QJsonObject> &batches = loader.figures().nearExpiryBatches;
+    QCOMPARE(batches.size(), 2);
+    QCOMPARE(batches[0].value("batch_no").toString(), QStringLiteral("P1"));
+    QCOMPARE(batches[0].value("item_name").toString(), QStringLiteral("Paracetamol"));
+    QCOMPARE(batches[1].value("batch_no").toString(), QStringLiteral("S1"));
+    QCOMPARE(batches[1].value("item_name").toString(), QStringLiteral("Cough Syrup"));
+}
+
+void TestDashboardData::pendingTransfersOfAllDates()
+{
+    DashboardEnv env;
+    const QString party = env.insert("parties", {{"party_name", "Kiran Traders"}, {"party_type", "Supplier"}});
+    auto payment = [&](backend::Record row) {
+        row.insert("party_id", party);
+        env.insert("party_payments", row);
+    };
+    payment({{"amount", 100}, {"payment_mode", "Bank Transfer"}, {"payment_status", "Pending"},
+             {"payment_date", "2019-04-01T10:00:00.000"}});
+    payment({{"amount", 50}, {"payment_mode", "Cash"}, {"payment_status", "Pending"}});
+    payment({{"amount", 70}, {"payment_mode", "Cheque"}, {"payment_status", "Completed"}});
+    payment({{"amount", 25}, {"payment_method", " CHEQUE "}, {"transfer_status", "pending clearance"}});
+    payment({{"amount", 10}, {"mode", "UPI"}, {"status", "Pending"}});
+
+    DashboardDataLoader loader;
+    loader.setClock([] { return at(2026, 11, 15); });
+    QCoro::waitFor(loader._fetchDashboardData());
+    QCOMPARE(loader.figures().pendingCount, 2);
+    QCOMPARE(loader.figures().pendingAmount, 125.0);
+}
+
+void TestDashboardData::partyBalancesAndFunds()
+{
+    DashboardEnv env;
+    env.insert("parties", {{"party_name", "A"}, {"party_type", "Customer"}, {"balance", 500}});
+    env.insert("parties", {{"party_name", "B"}, {"party_type", "Customer"}, {"balance", -700}});
+    env.insert("parties", {{"party_name", "C"}, {"party_type", "Supplier"}, {"balance", -300}});
+    env.insert("parties", {{"party_name", "D"}, {"party_type", "Supplier"}, {"balance", 50}});
+    env.insert("parties", {{"party_name", "E"}, {"party_type", "Other"}, {"balance", 9999}});
+
+    DashboardDataLoader loader;
+    loader.setFundsReader(fixedFunds);
+    QCoro::waitFor(loader._fetchDashboardData());
+    QCOMPARE(loader.figures().customerBalanceSum, -200.0);
+    QCOMPARE(loader.figures().supplierBalanceSum, -250.0);
+    QCOMPARE(loader.figures().cashBalance, 1200.5);
+    QCOMPARE(loader.figures().bankBalance, 300.25);
+}
+
+void TestDashboardData::fundsFromTheFundsService()
+{
+    DashboardEnv env;
+    env.insert("company_fund_openings", {{"opening_cash", 1000}, {"opening_bank", 500}});
+    env.insert("company_fund_entries", {{"type", "in"}, {"account", "cash"}, {"amount", 200}});
+    env.insert("company_fund_entries", {{"type", "out"}, {"account", "bank"}, {"amount", 100.5}});
+    DashboardDataLoader loader; // the program's own funds reader
+    QCoro::waitFor(loader._fetchDashboardData());
+    QCOMPARE(loader.figures().cashBalance, 1200.0);
+    QCOMPARE(loader.figures().bankBalance, 399.5);
+}
+
+void TestDashboardData::fundsFailureLeavesZeros()
+{
+    DashboardEnv env;
+    env.insert("parties", {{"party_name", "A"}, {"party_type", "Customer"}, {"balance", 500}});
+    DashboardDataLoader loader;
+    loader.setFundsReader(failingFunds);
+    test::LogCapture log;
+    QCoro::waitFor(loader._fetchDashboardData());
+    QVERIFY(log.contains(QStringLiteral("Funds load: ")));
+    QCOMPARE(loader.figures().cashBalance, 0.0);
+    QCOMPARE(loader.figures().customerBalanceSum, 500.0); // the rest of the load stands
+}
+
+void TestDashboardData::defaultPeriodAppliedOnce()
+{
+    DashboardEnv env;
+    env.insert("dashboard_settings", {{"default_period", "Last Month"}, {"low_stock_threshold", 3},
+                                      {"near_expiry_days", 30}, {"show_sales_chart", false}});
+    DashboardDataLoader loader;
+    loader.setClock([] { return at(2026, 1, 10); });
+    QSignalSpy periods(&loader, &DashboardDataLoader::periodChanged);
+    QCoro::waitFor(loader._fetchDashboardData());
+    QCOMPARE(loader.chosenPeriod(), QStringLiteral("Last Month"));
+    QCOMPARE(loader.settings().lowStockThreshold, 3);
+    QCOMPARE(loader.settings().nearExpiryDays, 30);
+    QVERIFY(!loader.settings().showSalesChart);
+    QVERIFY(loader.settings().showNearExpiry);
+
+    QCoro::waitFor(loader.choosePeriod(QStringLiteral("This Year")));
+    QCoro::waitFor(loader._fetchDashboardData()); // "Refresh"
+    QCOMPARE(loader.chosenPeriod(), QStringLiteral("This Year"));
+    QCOMPARE(periods.count(), 2);
+
+    // Another main window starts again from the stored default.
+    DashboardDataLoader next;
+    QCoro::waitFor(next._fetchDashboardData());
+    QCOMPARE(next.chosenPeriod(), QStringLiteral("Last Month"));
+}
+
+void TestDashboardData::defaultPeriodOutsidePresetsIgnored()
+{
+    DashboardEnv env;
+    env.insert("dashboard_settings", {{"default_period", "Today"}});
+    DashboardDataLoader loader;
+    QCoro::waitFor(loader._fetchDashboardData());
+    QCOMPARE(loader.chosenPeriod(), QStringLiteral("This Month"));
+    QVERIFY(loader.defaultPeriodConsidered());
+}
+
+void TestDashboardData::failedReadKeepsLastFigures()
+{
+    auto env = std::make_unique<DashboardEnv>();
+    const QString party = env->insert("parties", {{"party_name", "City"}, {"party_type", "Customer"}});
+    env->insert("sale_bills", {{"party_id", party}, {"bill_date", "2026-11-02T10:00:00.000"}, {"total_amount", 120}});
+    DashboardDataLoader loader;
+    loader.setClock([] { return at(2026, 11, 15); });
+    QCoro::waitFor(loader._fetchDashboardData());
+    QCOMPARE(loader.figures().totalSales, 120.0);
+
+    // A backend with none of the tables: every read fails.
+    QTemporaryDir empty;
+    auto bare = std::make_shared<backend::embedded::EmbeddedBackend>(empty.path(), QList<backend::SchemaStep>{});
+    backend::setBackend(bare);
+    test::LogCapture log;
+    QCoro::waitFor(loader._fetchDashboardData());
+    QVERIFY(log.contains(QStringLiteral("Dashboard settings load failed: ")));
+    QVERIFY(log.contains(QStringLiteral("Error: ")));
+    QCOMPARE(loader.figures().totalSales, 120.0);
+    QVERIFY(!loader.isLoading());
+}
+
+void TestDashboardData::noCompanyReadsNothing()
+{
+    AppGlobals::currentCompanyId.reset();
+    DashboardDataLoader loader;
+    QSignalSpy loading(&loader, &DashboardDataLoader::loadingChanged);
+    QCoro::waitFor(loader._fetchDashboardData());
+    QCOMPARE(loading.count(), 0);
+    QVERIFY(!loader.settingsCompany());
+}
+
+void TestDashboardData::lateOlderLoadDoesNotWin()
+{
+    DashboardEnv env;
+    const QString party = env.insert("parties", {{"party_name", "City"}, {"party_type", "Customer"}});
+    env.insert("sale_bills", {{"party_id", party}, {"bill_date", "2026-11-02T10:00:00.000"}, {"total_amount", 120}});
+    env.insert("sale_bills", {{"party_id", party}, {"bill_date", "2025-01-02T10:00:00.000"}, {"total_amount", 1000}});
+    FundsGate funds;
+    gate = &funds;
+    DashboardDataLoader loader;
+    loader.setClock([] { return at(2026, 11, 15); });
+    loader.setFundsReader(gatedFunds);
+
+    auto first = loader._fetchDashboardData();                           // "This Month", held at the funds step
+    QTRY_COMPARE(funds.calls, 1);
+    QCoro::waitFor(loader.choosePeriod(QStringLiteral("All Time")));     // finishes first
+    QCOMPARE(loader.figures().totalSales, 1120.0);
+    QVERIFY(loader.isLoading()); // the first load still runs
+    emit funds.opened();
+    QCoro::waitFor(std::move(first));
+    QCOMPARE(loader.figures().totalSales, 1120.0); // the period chosen last stays
+    QVERIFY(!loader.isLoading());
+    gate = nullptr;
+}
+
+QTEST_MAIN(TestDashboardData)
+#include "test_dashboard_data.moc"

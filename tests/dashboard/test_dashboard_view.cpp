@@ -1,0 +1,410 @@
+#include "dashboard_test_env.h"
+
+#include "core/app_fonts.h"
+#include "features/dashboard/dashboard_cards.h"
+#include "features/dashboard/dashboard_goal.h"
+#include "features/dashboard/dashboard_header.h"
+#include "features/dashboard/dashboard_sales_chart.h"
+#include "features/dashboard/dashboard_skeleton.h"
+#include "features/dashboard/dashboard_texts.h"
+#include "features/dashboard/dashboard_view.h"
+
+#include <QApplication>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTableWidget>
+#include <QTest>
+
+using namespace sorvik;
+using namespace sorvik::dashboard_texts;
+using sorvik::test::DashboardEnv;
+
+namespace {
+
+QDateTime fixedNow()
+{
+    return QDateTime(QDate(2026, 11, 15), QTime(10, 0));
+}
+
+// A view as the main window holds it, with the test's clock, loaded once.
+struct ViewUnderTest
+{
+    QWidget window;
+    DashboardView *view = nullptr;
+    QList<DashboardTarget> opened;
+
+    ViewUnderTest()
+    {
+        window.resize(900, 1400);
+        view = new DashboardView(&window);
+        view->resize(900, 1400);
+        view->data().setClock(fixedNow);
+        QObject::connect(view, &DashboardView::openRequested, view,
+                         [this](DashboardTarget target) { opened.append(target); });
+        window.show();
+    }
+    void load() { QCoro::waitFor(view->data()._fetchDashboardData()); }
+
+    template <typename T = QWidget> T *find(const QString &name) const
+    {
+        return view->body() ? view->body()->findChild<T *>(name) : nullptr;
+    }
+    QString value(const QString &card) const
+    {
+        auto *c = find<DashboardCard>(card);
+        return c && c->valueLabel() ? c->valueLabel()->text() : QString();
+    }
+    QString line(const QString &card) const
+    {
+        auto *c = find<DashboardCard>(card);
+        return c && c->lineLabel() ? c->lineLabel()->text() : QString();
+    }
+    QString text(const QString &label) const
+    {
+        auto *l = find<QLabel>(label);
+        return l ? l->text() : QString();
+    }
+    void tap(const QString &card) const
+    {
+        auto *c = find<QWidget>(card);
+        QVERIFY2(c, qPrintable(card));
+        QTest::mouseClick(c, Qt::LeftButton, {}, QPoint(10, 10));
+    }
+};
+
+} // namespace
+
+class TestDashboardView : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase() { installApplicationFont(); }
+    void pendingTexts_data();
+    void pendingTexts();
+    void balanceTexts();
+    void goalTexts_data();
+    void goalTexts();
+    void goalFieldReading_data();
+    void goalFieldReading();
+    void greetingAndChartLabels();
+    void figuresOnTheCards();
+    void goalDialogSetsGoal();
+    void nearExpiryShowsEightAndNoneForClothing();
+    void chartAxes();
+    void cardsOpenTheirScreens();
+    void entriesHiddenWithoutPermission();
+    void welcomeWithoutDashboardView();
+    void skeletonWhileLoading();
+    void headerChipsChoosePeriod();
+};
+
+void TestDashboardView::pendingTexts_data()
+{
+    QTest::addColumn<int>("count");
+    QTest::addColumn<double>("amount");
+    QTest::addColumn<QString>("value");
+    QTest::addColumn<QString>("line");
+    QTest::newRow("none") << 0 << 0.0 << "None pending" << "No pending bank or cheque transfers";
+    QTest::newRow("one") << 1 << 1500.5 << "₹1500.50" << "1 transfer (Bank/Cheque)";
+    QTest::newRow("three") << 3 << 90.0 << "₹90.00" << "3 transfers (Bank/Cheque)";
+}
+
+void TestDashboardView::pendingTexts()
+{
+    QFETCH(int, count);
+    QFETCH(double, amount);
+    QFETCH(QString, value);
+    QFETCH(QString, line);
+    QCOMPARE(pendingValueText(count, amount), value);
+    QCOMPARE(pendingLineText(count), line);
+}
+
+void TestDashboardView::balanceTexts()
+{
+    QCOMPARE(toPayText(300), QStringLiteral("₹300"));
+    QCOMPARE(toPayText(-300), QStringLiteral("₹300"));
+    QCOMPARE(toReceiveText(-200), QStringLiteral("₹-200"));
+    QCOMPARE(toReceiveText(1234.5), QStringLiteral("₹1235"));
+    QCOMPARE(stockValueText(99.4, true), QStringLiteral("₹99"));
+    QCOMPARE(stockValueText(99.4, false), QStringLiteral("Hidden"));
+    QCOMPARE(cashBankValueText(1200.5, 300.25), QStringLiteral("₹1500.75"));
+    QCOMPARE(cashBankLineText(1200.5, 300.25), QStringLiteral("Cash ₹1200.50  •  Bank ₹300.25"));
+}
+
+void TestDashboardView::goalTexts_data()
+{
+    QTest::addColumn<double>("sales");
+    QTest::addColumn<double>("goal");
+    QTest::addColumn<QString>("amounts");
+    QTest::addColumn<QString>("target");
+    QTest::addColumn<double>("progress");
+    QTest::addColumn<QString>("percent");
+    QTest::addColumn<QString>("left");
+    QTest::newRow("above goal") << 75000.0 << 50000.0 << "₹75.0k" << "/ ₹50.0k" << 1.0 << "150% Complete" << "₹0.0k Left";
+    QTest::newRow("part way") << 25000.0 << 100000.0 << "₹25.0k" << "/ ₹100.0k" << 0.25 << "25% Complete" << "₹75.0k Left";
+    QTest::newRow("zero goal") << 500.0 << 0.0 << "₹0.5k" << "/ ₹0.0k" << 1.0 << "50000% Complete" << "₹0.0k Left";
+    QTest::newRow("negative sales") << -100.0 << 1000.0 << "₹-0.1k" << "/ ₹1.0k" << 0.0 << "-10% Complete" << "₹1.1k Left";
+}
+
+void TestDashboardView::goalTexts()
+{
+    QFETCH(double, sales);
+    QFETCH(double, goal);
+    const GoalTexts texts = dashboard_texts::goalTexts(sales, goal);
+    QTEST(texts.amounts, "amounts");
+    QTEST(texts.target, "target");
+    QTEST(texts.progress, "progress");
+    QTEST(texts.percent, "percent");
+    QTEST(texts.left, "left");
+}
+
+void TestDashboardView::goalFieldReading_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<double>("goal");
+    QTest::newRow("number") << " 50000 " << 50000.0;
+    QTest::newRow("decimals") << "1234.56" << 1234.56;
+    QTest::newRow("letters") << "abc" << 100000.0;
+    QTest::newRow("empty") << "" << 100000.0;
+    QTest::newRow("negative taken") << "-5" << -5.0;
+    QTest::newRow("zero taken") << "0" << 0.0;
+}
+
+void TestDashboardView::goalFieldReading()
+{
+    QFETCH(QString, text);
+    QFETCH(double, goal);
+    QCOMPARE(goalFromText(text), goal);
+}
+
+void TestDashboardView::greetingAndChartLabels()
+{
+    QCOMPARE(greetingForHour(0), QStringLiteral("Good Morning"));
+    QCOMPARE(greetingForHour(11), QStringLiteral("Good Morning"));
+    QCOMPARE(greetingForHour(12), QStringLiteral("Good Afternoon"));
+    QCOMPARE(greetingForHour(16), QStringLiteral("Good Afternoon"));
+    QCOMPARE(greetingForHour(17), QStringLiteral("Good Evening"));
+    QCOMPARE(chartDayLabel(QStringLiteral("2025-03-07")), QStringLiteral("07/03"));
+    QCOMPARE(chartAxisLabel(12000), QStringLiteral("₹12k"));
+    QCOMPARE(chartTop({}), 1.0);
+    QCOMPARE(chartTop({{"2025-01-01", 0.4}}), 1.0);
+    QCOMPARE(chartTop({{"2025-01-01", 40}, {"2025-01-02", 480}}), 480.0);
+}
+
+void TestDashboardView::figuresOnTheCards()
+{
+    DashboardEnv env;
+    const QString customer = env.insert("parties", {{"party_name", "City"}, {"party_type", "Customer"}, {"balance", -200}});
+    const QString supplier = env.insert("parties", {{"party_name", "Kiran"}, {"party_type", "Supplier"}, {"balance", -300}});
+    env.insert("sale_bills", {{"party_id", customer}, {"bill_date", "2026-11-30T18:00:00.000"}, {"total_amount", 75000}});
+    env.insert("party_payments", {{"party_id", supplier}, {"amount", 1500.5}, {"payment_mode", "Bank Transfer"},
+                                  {"payment_status", "Pending"}});
+    env.item("Soap", 5, 10);
+    env.item("Rice", 6, 20);
+
+    ViewUnderTest t;
+    t.load();
+    QCOMPARE(t.value("totalSalesCard"), QStringLiteral("₹75000"));
+    QCOMPARE(t.value("stockValueCard"), QStringLiteral("₹170"));
+    QCOMPARE(t.value("toPayCard"), QStringLiteral("₹300"));
+    QCOMPARE(t.value("toReceiveCard"), QStringLiteral("₹-200"));
+    QCOMPARE(t.value("pendingPaymentsCard"), QStringLiteral("₹1500.50"));
+    QCOMPARE(t.line("pendingPaymentsCard"), QStringLiteral("1 transfer (Bank/Cheque)"));
+    QCOMPARE(t.value("cashBankCard"), QStringLiteral("₹0.00"));
+
+    auto *table = t.find<QTableWidget>("lowStockTable");
+    QVERIFY(table);
+    QCOMPARE(table->rowCount(), 1);
+    QCOMPARE(table->item(0, 0)->text(), QStringLiteral("Soap"));
+    QCOMPARE(table->item(0, 1)->text(), QStringLiteral("5"));
+    QCOMPARE(table->item(0, 2)->text(), QStringLiteral("Low"));
+    QCOMPARE(t.text("goalPercent"), QStringLiteral("75% Complete"));
+    QVERIFY(!t.find<QWidget>("nearExpirySection")); // no batch near expiry
+
+    // Without payments pending, and the stock value switched off.
+    env.insert("dashboard_settings", {{"show_stock_value", false}, {"show_low_stock_warnings", false}});
+    QCoro::waitFor(backend::backend().from("party_payments").update({{"payment_status", "Completed"}})
+                       .eq("company_id", env.companyId).execute());
+    t.load();
+    QCOMPARE(t.value("pendingPaymentsCard"), QStringLiteral("None pending"));
+    QCOMPARE(t.line("pendingPaymentsCard"), QStringLiteral("No pending bank or cheque transfers"));
+    QCOMPARE(t.value("stockValueCard"), QStringLiteral("Hidden"));
+    QVERIFY(!t.find<QWidget>("lowStockSection"));
+    t.tap("stockValueCard");
+    QCOMPARE(t.opened, QList<DashboardTarget>{DashboardTarget::ProductsList});
+}
+
+void TestDashboardView::goalDialogSetsGoal()
+{
+    DashboardEnv env;
+    const QString customer = env.insert("parties", {{"party_name", "City"}, {"party_type", "Customer"}});
+    env.insert("sale_bills", {{"party_id", customer}, {"bill_date", "2026-11-03T11:00:00.000"}, {"total_amount", 75000}});
+    ViewUnderTest t;
+    t.load();
+    QCOMPARE(t.view->goal(), 100000.0);
+
+    auto setGoal = [&](const QString &typed, const char *button) {
+        auto task = t.view->_showEditGoalModal();
+        auto *dialog = t.window.findChild<DashboardGoalDialog *>();
+        QVERIFY(dialog && dialog->isVisible());
+        dialog->field()->setText(typed);
+        QTest::mouseClick(dialog->findChild<QPushButton *>(button), Qt::LeftButton);
+        QCoro::waitFor(std::move(task));
+        QTest::qWait(0);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    };
+
+    setGoal(QStringLiteral("50000"), "saveGoalButton");
+    QCOMPARE(t.view->goal(), 50000.0);
+    QCOMPARE(t.text("goalPercent"), QStringLiteral("150% Complete"));
+    QCOMPARE(t.text("goalLeft"), QStringLiteral("₹0.0k Left"));
+    QCOMPARE(t.text("goalTarget"), QStringLiteral("/ ₹50.0k"));
+
+    setGoal(QStringLiteral("80000"), "cancelGoalButton");
+    QCOMPARE(t.view->goal(), 50000.0);
+
+    setGoal(QStringLiteral("lots"), "saveGoalButton");
+    QCOMPARE(t.view->goal(), 100000.0);
+    QCOMPARE(t.text("goalPercent"), QStringLiteral("75% Complete"));
+}
+
+void TestDashboardView::nearExpiryShowsEightAndNoneForClothing()
+{
+    DashboardEnv env;
+    const QString item = env.item("Syrup", 50, 10);
+    for (int i = 1; i <= 12; ++i)
+        env.insert("batches", {{"item_id", item}, {"batch_no", QStringLiteral("B%1").arg(i)},
+                               {"expiry_date", QStringLiteral("2026-%1-01T00:00:00.000").arg(i, 2, 10, QLatin1Char('0'))},
+                               {"batch_stock", 4}});
+    ViewUnderTest t;
+    t.load();
+    QCOMPARE(t.view->data().figures().nearExpiryBatches.size(), 12);
+    auto *section = t.find<QWidget>("nearExpirySection");
+    QVERIFY(section);
+    const QList<QLabel *> names = section->findChildren<QLabel *>("nearExpiryName");
+    QCOMPARE(names.size(), 8);
+    QCOMPARE(names.first()->text(), QStringLiteral("Syrup"));
+    const QList<QLabel *> tags = section->findChildren<QLabel *>("nearExpiryTag");
+    QCOMPARE(tags.first()->text(), QStringLiteral("Exp: 12/26")); // the latest expiry first
+    QCOMPARE(tags.last()->text(), QStringLiteral("Exp: 05/26"));
+    QCOMPARE(section->findChild<QLabel *>("nearExpiryHeading")->text(), QStringLiteral("Expiring within 90 days"));
+
+    AppGlobals::currentBusinessCategory = QStringLiteral("Clothing");
+    t.load();
+    QVERIFY(!t.find<QWidget>("nearExpirySection"));
+    AppGlobals::currentBusinessCategory = QStringLiteral("General");
+}
+
+void TestDashboardView::chartAxes()
+{
+    const QList<SalesDay> days{{"2026-11-01", 100}, {"2026-11-07", 12000}};
+    DashboardSalesChart chart(days, 12100);
+    QCOMPARE(chart.points(), (QList<QPointF>{{0, 100}, {1, 12000}}));
+    QCOMPARE(chart.leftLabels(), (QStringList{"₹0k", "₹3k", "₹6k", "₹9k", "₹12k"}));
+    QCOMPARE(chart.bottomLabels(), (QStringList{"01/11", "07/11"}));
+    QCOMPARE(chart.findChild<QLabel *>("salesChartTotal")->text(), QStringLiteral("₹12100.00"));
+    QCOMPARE(DashboardSalesChart::tooltipText(1234.5), QStringLiteral("₹1234.50"));
+
+    DashboardSalesChart empty({}, 0);
+    QCOMPARE(empty.points(), (QList<QPointF>{{0, 0}, {1, 0}}));
+    QVERIFY(empty.bottomLabels().isEmpty());
+    QCOMPARE(empty.leftLabels().size(), 5); // T = 1: every label reads ₹0k
+    QCOMPARE(empty.findChild<QLabel *>("salesChartTotal")->text(), QStringLiteral("₹0.00"));
+}
+
+void TestDashboardView::cardsOpenTheirScreens()
+{
+    DashboardEnv env;
+    ViewUnderTest t;
+    t.load();
+    const QList<QPair<QString, DashboardTarget>> taps{
+        {"stockValueCard", DashboardTarget::ProductsList},   {"totalSalesCard", DashboardTarget::SalesList},
+        {"purchasesCard", DashboardTarget::PurchaseList},    {"expensesCard", DashboardTarget::ExpensesList},
+        {"newInvoiceChip", DashboardTarget::NewInvoice},     {"recordPaymentChip", DashboardTarget::RecordPayment},
+        {"addProductChip", DashboardTarget::AddProduct},     {"addExpenseChip", DashboardTarget::AddExpense},
+        {"toReceiveCard", DashboardTarget::Parties},         {"toPayCard", DashboardTarget::ToPayParties},
+        {"cashBankCard", DashboardTarget::CashInHand},       {"pendingPaymentsCard", DashboardTarget::PendingPayments},
+        {"saleInvoicesShortcut", DashboardTarget::SalesList}, {"purchaseBillsShortcut", DashboardTarget::PurchaseList},
+    };
+    for (const auto &[name, target] : taps) {
+        t.opened.clear();
+        t.tap(name);
+        QCOMPARE(t.opened, QList<DashboardTarget>{target});
+    }
+    QVERIFY(t.find<QWidget>("salesChart"));
+    QVERIFY(t.find<QWidget>("goalCard"));
+}
+
+void TestDashboardView::entriesHiddenWithoutPermission()
+{
+    DashboardEnv env;
+    AppGlobals::activeStaffId = QStringLiteral("staff-1");
+    AppGlobals::activeStaffPermissions = QJsonObject{
+        {"dashboard", QJsonObject{{"view", true}}},
+        {"sales", QJsonObject{{"view", false}, {"create", false}}},
+        {"inventory", QJsonObject{{"view", true}, {"create", true}}},
+        {"parties", QJsonObject{{"view", true}, {"edit", "true"}}}, // text is not permission
+        {"purchases", QJsonObject{{"view", true}}},
+    };
+    ViewUnderTest t;
+    t.load();
+    QVERIFY(!t.find<QWidget>("newInvoiceChip"));
+    QVERIFY(!t.find<QWidget>("recordPaymentChip"));
+    QVERIFY(!t.find<QWidget>("addExpenseChip"));
+    QVERIFY(t.find<QWidget>("addProductChip"));
+    QVERIFY(!t.find<QWidget>("saleInvoicesShortcut"));
+    QVERIFY(t.find<QWidget>("purchaseBillsShortcut"));
+
+    // Refused cards still show their figure but do not open anything.
+    QCOMPARE(t.value("totalSalesCard"), QStringLiteral("₹0"));
+    QVERIFY(!t.find<DashboardCard>("totalSalesCard")->isTappable());
+    for (const char *refused : {"totalSalesCard", "expensesCard", "cashBankCard", "pendingPaymentsCard"})
+        t.tap(QLatin1String(refused));
+    QVERIFY(t.opened.isEmpty());
+    t.tap("toPayCard");
+    QCOMPARE(t.opened, QList<DashboardTarget>{DashboardTarget::ToPayParties});
+}
+
+void TestDashboardView::welcomeWithoutDashboardView()
+{
+    DashboardEnv env;
+    AppGlobals::activeStaffId = QStringLiteral("staff-2");
+    AppGlobals::activeStaffPermissions = QJsonObject{{"sales", QJsonObject{{"view", true}}}};
+    ViewUnderTest t;
+    t.load();
+    auto *welcome = qobject_cast<QLabel *>(t.view->body());
+    QVERIFY(welcome);
+    QCOMPARE(welcome->text(), QStringLiteral("Welcome to Sorvik ERP. Select an option from the sidebar to continue."));
+}
+
+void TestDashboardView::skeletonWhileLoading()
+{
+    DashboardEnv env;
+    ViewUnderTest t;
+    auto task = t.view->data()._fetchDashboardData();
+    QVERIFY(t.view->data().isLoading());
+    QVERIFY(t.view->skeleton()->isVisible());
+    QVERIFY(!t.view->body());
+    QCoro::waitFor(std::move(task));
+    QVERIFY(!t.view->skeleton()->isVisible());
+    QVERIFY(t.view->body());
+    QCOMPARE(t.view->body()->objectName(), QStringLiteral("dashboardBody"));
+}
+
+void TestDashboardView::headerChipsChoosePeriod()
+{
+    DashboardEnv env;
+    ViewUnderTest t;
+    t.load();
+    QCOMPARE(t.view->header()->findChild<QLabel *>("dashboardCompanyName")->text(), QStringLiteral("Asha Medicals"));
+    QPushButton *year = t.view->header()->chip(QStringLiteral("This Year"));
+    QVERIFY(year && !year->isChecked());
+    QTest::mouseClick(year, Qt::LeftButton);
+    QCOMPARE(t.view->data().chosenPeriod(), QStringLiteral("This Year"));
+    QVERIFY(year->isChecked());
+    QVERIFY(!t.view->header()->chip(QStringLiteral("This Month"))->isChecked());
+    QTRY_VERIFY(!t.view->data().isLoading());
+}
+
+QTEST_MAIN(TestDashboardView)
+#include "test_dashboard_view.moc"
