@@ -1,6 +1,8 @@
 #include "features/auth/company_selection_screen.h"
 #include "features/auth/login_screen.h"
 #include "features/dashboard/animated_sidebar.h"
+#include "features/dashboard/dashboard_data_loader.h"
+#include "features/dashboard/dashboard_view.h"
 #include "features/dashboard/home_dialogs.h"
 #include "features/dashboard/home_screen.h"
 #include "features/placeholders/payments_list_screen.h"
@@ -12,6 +14,9 @@
 #include "workspace_test_env.h"
 
 #include <QApplication>
+#include <QComboBox>
+#include <QPixmap>
+#include <QUrl>
 #include <QJsonDocument>
 #include <QLabel>
 #include <QPushButton>
@@ -73,6 +78,10 @@ private slots:
     void noExitDialogInWideLayout();
     void backOnTopTakesKeyboard();
     void noCompanyGoesToChooser();
+    void dashboardOpensItsScreens_data();
+    void dashboardOpensItsScreens();
+    void companyLogoInSidebar();
+    void periodBoxFollowsDashboard();
 
 private:
     HomeScreen *open(int width = 1280);
@@ -111,7 +120,8 @@ void TestHomeScreen::ownerModeShowsAllEntries()
     QVERIFY(home->sidebar());
     QCOMPARE(home->sidebar()->entryLabels(), kAllEntries);
     QCOMPARE(headings(home->sidebar()), QStringList({"MAIN", "RETURNS", "TOOLS"}));
-    QVERIFY(home->content()->objectName() == "dashboardBody");
+    QTRY_VERIFY(home->dashboard()->body());
+    QCOMPARE(home->dashboard()->body()->objectName(), QString("dashboardBody"));
     QCOMPARE(home->sidebar()->findChild<QLabel *>("sidebarRole")->text(), QString("Owner"));
 }
 
@@ -148,10 +158,11 @@ void TestHomeScreen::permissionMapHidesEntries()
     QVERIFY(home->sidebar()->footerButton("Switch Company"));
     QVERIFY(home->sidebar()->footerButton("Switch User"));
     QVERIFY(home->sidebar()->footerButton("Logout"));
+    QTRY_VERIFY(home->dashboard()->body());
     if (dashboard) {
-        QCOMPARE(home->content()->objectName(), QString("dashboardBody"));
+        QCOMPARE(home->dashboard()->body()->objectName(), QString("dashboardBody"));
     } else {
-        auto *welcome = qobject_cast<QLabel *>(home->content());
+        auto *welcome = qobject_cast<QLabel *>(home->dashboard()->body());
         QVERIFY(welcome);
         QCOMPARE(welcome->text(), QString("Welcome to Sorvik ERP. Select an option from the sidebar to continue."));
     }
@@ -173,6 +184,8 @@ void TestHomeScreen::breakpoint()
     QCOMPARE(home->isWideLayout(), wide);
     QCOMPARE(home->findChild<QWidget *>("checkUpdatesButton") != nullptr, wide);
     QCOMPARE(home->findChild<QWidget *>("topBar") != nullptr, wide);
+    // Narrow windows show the dashboard's own header, with the menu button.
+    QCOMPARE(home->findChild<QWidget *>("dashboardHeader")->isVisible(), !wide);
     if (wide) {
         QVERIFY(home->sidebar());
         QVERIFY(home->sidebar()->isVisible());
@@ -182,7 +195,7 @@ void TestHomeScreen::breakpoint()
     }
     QVERIFY(!home->sidebar());
     QVERIFY(!home->isDrawerOpen());
-    QTest::mouseClick(button(home, "menuButton"), Qt::LeftButton);
+    QTest::mouseClick(button(home, "dashboardMenuButton"), Qt::LeftButton);
     QVERIFY(home->isDrawerOpen());
     QVERIFY(home->sidebar() && home->sidebar()->isVisible());
     QCOMPARE(home->sidebar()->entryLabels(), kAllEntries);
@@ -456,24 +469,22 @@ void TestHomeScreen::noExitDialogInWideLayout()
 void TestHomeScreen::backOnTopTakesKeyboard()
 {
     HomeScreen *home = open(900);
-    QApplication::setActiveWindow(m_env->window.get());
-    QVERIFY(QTest::qWaitForWindowActive(m_env->window.get()));
     home->openDrawer();
     home->sidebar()->entryButton("Reports Center")->setFocus();
     QTest::mouseClick(home->sidebar()->entryButton("Reports Center"), Qt::LeftButton);
     QWidget *reports = m_env->top();
     QCOMPARE(reports->objectName(), QString("ReportsScreen"));
     m_env->navigator->pop(reports);
-    QTRY_COMPARE(QApplication::focusWidget(), home);
+    QTRY_COMPARE(m_env->window->focusWidget(), home);
 
     // The drawer closing under the focused entry hands the keyboard back too.
     home->openDrawer();
     home->sidebar()->entryButton("Dashboard")->setFocus();
     QTest::mouseClick(home->sidebar()->entryButton("Dashboard"), Qt::LeftButton);
     QVERIFY(!home->isDrawerOpen());
-    QTRY_COMPARE(QApplication::focusWidget(), home);
+    QTRY_COMPARE(m_env->window->focusWidget(), home);
     // Esc reaches the main window through the focus, as a user's key would.
-    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+    QTest::keyClick(m_env->window->focusWidget(), Qt::Key_Escape);
     QTRY_VERIFY(m_env->openOverlay<ExitAppDialog>());
 }
 
@@ -483,6 +494,55 @@ void TestHomeScreen::noCompanyGoesToChooser()
     open();
     QTRY_VERIFY(dynamic_cast<CompanySelectionScreen *>(m_env->top()));
     QVERIFY(!dynamic_cast<CompanySelectionScreen *>(m_env->top())->manualSelection());
+}
+
+void TestHomeScreen::dashboardOpensItsScreens_data()
+{
+    QTest::addColumn<int>("target");
+    QTest::addColumn<QString>("title");
+    QTest::newRow("pending payments") << int(DashboardTarget::PendingPayments) << "Pending Payments";
+    QTest::newRow("to pay") << int(DashboardTarget::ToPayParties) << "To Pay";
+    QTest::newRow("record payment") << int(DashboardTarget::RecordPayment) << "Record Payment";
+    QTest::newRow("add expense") << int(DashboardTarget::AddExpense) << "Record Expense";
+    QTest::newRow("new invoice") << int(DashboardTarget::NewInvoice) << "New Sale Invoice";
+}
+
+void TestHomeScreen::dashboardOpensItsScreens()
+{
+    QFETCH(int, target);
+    QFETCH(QString, title);
+    HomeScreen *home = open();
+    emit home->dashboard()->openRequested(static_cast<DashboardTarget>(target));
+    auto *screen = dynamic_cast<PlaceholderScreen *>(m_env->top());
+    QVERIFY(screen);
+    QCOMPARE(screen->title(), title);
+    QCOMPARE(m_env->navigator->screenCount(), 2);
+}
+
+void TestHomeScreen::companyLogoInSidebar()
+{
+    QPixmap logo(64, 64);
+    logo.fill(Qt::red);
+    const QString path = m_env->dir.filePath("logo.png");
+    QVERIFY(logo.save(path));
+    backend::Record change{{"logo", QUrl::fromLocalFile(path).toString() + "?t=1"}};
+    awaitTask(m_env->backend->from("companies").update(change).eq("id", m_company).select("id").execute());
+
+    HomeScreen *home = open();
+    QVERIFY(home->sidebar()->showsInitial()); // until the figures are read
+    QTRY_VERIFY(!home->sidebar()->showsInitial());
+    QVERIFY(home->sidebar()->findChild<QWidget *>("logoAvatar"));
+}
+
+void TestHomeScreen::periodBoxFollowsDashboard()
+{
+    HomeScreen *home = open();
+    auto *box = home->findChild<QComboBox *>("periodBox");
+    QVERIFY(box);
+    QCOMPARE(box->currentText(), QString("This Month"));
+    QTRY_VERIFY(!home->dashboard()->data().isLoading());
+    box->setCurrentText("This Year");
+    QTRY_COMPARE(home->chosenPeriod(), QString("This Year"));
 }
 
 QTEST_MAIN(TestHomeScreen)

@@ -76,6 +76,11 @@ struct WorkspaceEnv
     ~WorkspaceEnv()
     {
         window.reset();
+        // Loads started by the closed screens (the dashboard's figures) finish
+        // against this backend before it goes.
+        for (int turn = 0; turn < 100; ++turn)
+            QCoreApplication::processEvents();
+        QTest::qWait(10);
         backend::setBackend(nullptr);
         resetGlobals();
     }

@@ -207,23 +207,8 @@ QWidget *AnimatedSidebar::buildHeader(const QString &logoAddress, const QString 
     auto *header = new QWidget(this);
     header->setObjectName(QStringLiteral("sidebarHeader"));
 
-    QWidget *avatar = nullptr;
-    const QPixmap logo = loadLocalLogo(logoAddress);
-    if (!logo.isNull()) {
-        avatar = new LogoAvatar(logo, header);
-        avatar->setObjectName(QStringLiteral("logoAvatar"));
-        m_avatarImage = avatar;
-    } else {
-        m_initial = title.isEmpty() ? QStringLiteral("A") : title.left(1).toUpper();
-        auto *letter = new QLabel(m_initial, header);
-        letter->setObjectName(QStringLiteral("initialAvatar"));
-        letter->setAlignment(Qt::AlignCenter);
-        letter->setFixedSize(kAvatar, kAvatar);
-        letter->setStyleSheet(QStringLiteral("QLabel { color: white; font-size: 20px; font-weight: bold;"
-                                             "border-radius: 12px; background: qlineargradient(x1:0, y1:0, x2:1, y2:1,"
-                                             "stop:0 #00C853, stop:1 #009624); }"));
-        avatar = letter;
-    }
+    m_title = title;
+    m_avatar = makeAvatar(logoAddress, header);
 
     auto *name = new QLabel(header);
     name->setObjectName(QStringLiteral("sidebarTitle"));
@@ -257,12 +242,42 @@ QWidget *AnimatedSidebar::buildHeader(const QString &logoAddress, const QString 
     });
 
     auto *layout = new QHBoxLayout(header);
+    m_headerLayout = layout;
     layout->setContentsMargins(16, 18, 12, 6);
     layout->setSpacing(10);
-    layout->addWidget(avatar);
+    layout->addWidget(m_avatar);
     layout->addLayout(texts, 1);
     layout->addWidget(m_settings, 0, Qt::AlignTop);
     return header;
+}
+
+QWidget *AnimatedSidebar::makeAvatar(const QString &logoAddress, QWidget *parent)
+{
+    const QPixmap logo = loadLocalLogo(logoAddress);
+    if (!logo.isNull()) {
+        auto *image = new LogoAvatar(logo, parent);
+        image->setObjectName(QStringLiteral("logoAvatar"));
+        m_avatarImage = image;
+        return image;
+    }
+    m_avatarImage = nullptr;
+    m_initial = m_title.isEmpty() ? QStringLiteral("A") : m_title.left(1).toUpper();
+    auto *letter = new QLabel(m_initial, parent);
+    letter->setObjectName(QStringLiteral("initialAvatar"));
+    letter->setAlignment(Qt::AlignCenter);
+    letter->setFixedSize(kAvatar, kAvatar);
+    letter->setStyleSheet(QStringLiteral("QLabel { color: white; font-size: 20px; font-weight: bold;"
+                                         "border-radius: 12px; background: qlineargradient(x1:0, y1:0, x2:1, y2:1,"
+                                         "stop:0 #00C853, stop:1 #009624); }"));
+    return letter;
+}
+
+void AnimatedSidebar::setLogoAddress(const QString &logoAddress)
+{
+    QWidget *old = m_avatar;
+    m_avatar = makeAvatar(logoAddress, old->parentWidget());
+    m_headerLayout->replaceWidget(old, m_avatar);
+    old->deleteLater();
 }
 
 QWidget *AnimatedSidebar::item(const SidebarSlot &slot, bool isActive)

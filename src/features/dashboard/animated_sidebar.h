@@ -6,6 +6,7 @@
 #include <QWidget>
 
 class QGraphicsOpacityEffect;
+class QHBoxLayout;
 class QPushButton;
 class QVariantAnimation;
 
@@ -58,6 +59,9 @@ public:
     QStringList entryLabels() const;
     QPushButton *footerButton(const QString &label) const;
     QPushButton *settingsButton() const { return m_settings; }
+    // The company logo read with the dashboard figures; an empty or
+    // unreadable address shows the title's first letter.
+    void setLogoAddress(const QString &logoAddress);
     // True while the header shows the letter avatar (no logo).
     bool showsInitial() const;
     QString initial() const { return m_initial; }
@@ -71,6 +75,7 @@ signals:
 
 private:
     QWidget *buildHeader(const QString &logoAddress, const QString &title);
+    QWidget *makeAvatar(const QString &logoAddress, QWidget *parent);
     QWidget *item(const SidebarSlot &slot, bool isActive);
     QWidget *sectionLabel(const QString &label);
     QPushButton *footerTile(const QString &label, const QColor &colour);
@@ -80,6 +85,9 @@ private:
     QList<QPushButton *> m_footer;
     QPushButton *m_settings = nullptr;
     QWidget *m_avatarImage = nullptr;
+    QWidget *m_avatar = nullptr;
+    QHBoxLayout *m_headerLayout = nullptr;
+    QString m_title;
     QString m_initial;
     QVariantAnimation *m_ctrl = nullptr;
 };

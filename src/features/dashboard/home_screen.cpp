@@ -1,13 +1,16 @@
 #include "features/dashboard/home_screen.h"
 
 #include "core/app_globals.h"
-#include "core/period_presets.h"
 #include "core/staff_permissions.h"
 #include "features/auth/company_selection_screen.h"
 #include "features/auth/login_screen.h"
 #include "features/dashboard/animated_sidebar.h"
+#include "features/dashboard/dashboard_view.h"
 #include "features/dashboard/home_dialogs.h"
 #include "features/dashboard/home_session_actions.h"
+#include "features/dashboard/update_prompt.h"
+#include "features/inventory/add_item_screen.h"
+#include "features/placeholders/add_expense_screen.h"
 #include "features/placeholders/cash_in_hand_screen.h"
 #include "features/placeholders/expenses_list_screen.h"
 #include "features/placeholders/payments_list_screen.h"
@@ -15,18 +18,21 @@
 #include "features/parties/parties_screen.h"
 #include "features/staff/pin_login_screen.h"
 #include "features/placeholders/purchase_list_screen.h"
+#include "features/placeholders/pending_screens.h"
 #include "features/placeholders/purchase_returns_list_screen.h"
+#include "features/placeholders/record_payment_screen.h"
 #include "features/placeholders/reports_screen.h"
 #include "features/placeholders/sales_list_screen.h"
 #include "features/placeholders/sales_returns_list_screen.h"
 #include "features/placeholders/settings_screen.h"
 #include "features/placeholders/staff_list_screen.h"
+#include "features/placeholders/to_pay_parties_screen.h"
 #include "shared/desktop/navigator.h"
 #include "shared/desktop/responsive.h"
 #include "shared/desktop/screen_guard.h"
 
-#include <QApplication>
 #include <QComboBox>
+#include <QSignalBlocker>
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -97,7 +103,6 @@ QWidget *centredAndCapped(QWidget *child, int maxWidth)
 HomeScreen::HomeScreen(QWidget *parent)
     : QWidget(parent)
     , m_title(AppGlobals::currentCompanyName.value_or(QStringLiteral("Sorvik ERP")))
-    , m_period(QStringLiteral("This Month"))
 {
     setObjectName(QStringLiteral("HomeScreen"));
     setAttribute(Qt::WA_StyledBackground);
@@ -106,6 +111,25 @@ HomeScreen::HomeScreen(QWidget *parent)
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
+
+    // One dashboard for the life of the main window; each layout borrows it.
+    m_dashboard = new DashboardView(this);
+    m_dashboard->hide();
+    connect(m_dashboard, &DashboardView::openRequested, this, &HomeScreen::openDashboardTarget);
+    connect(m_dashboard, &DashboardView::menuRequested, this, &HomeScreen::openDrawer);
+    connect(&m_dashboard->data(), &DashboardDataLoader::companyLogoChanged, this, &HomeScreen::showCompanyLogo);
+    connect(&m_dashboard->data(), &DashboardDataLoader::periodChanged, this, [this](const QString &period) {
+        if (m_periodBox) {
+            const QSignalBlocker blocker(m_periodBox);
+            m_periodBox->setCurrentText(period);
+        }
+    });
+    m_updates = new UpdatePrompt(this);
+}
+
+QString HomeScreen::chosenPeriod() const
+{
+    return m_dashboard->data().chosenPeriod();
 }
 
 AnimatedSidebar *HomeScreen::sidebar() const
@@ -125,7 +149,7 @@ void HomeScreen::showEvent(QShowEvent *event)
         // Back on top after a screen above it closed: take the keyboard
         // again when nothing holds it, so Esc reaches this screen.
         connect(navigator, &Navigator::screensChanged, this, [this, navigator] {
-            if (navigator->topScreen() == this && !isAncestorOf(QApplication::focusWidget()))
+            if (navigator->topScreen() == this && !isAncestorOf(window()->focusWidget()))
                 setFocus();
         });
     }
@@ -141,6 +165,7 @@ void HomeScreen::showEvent(QShowEvent *event)
         return;
     }
     fetchDashboardData();
+    m_updates->_checkForUpdates();
 }
 
 void HomeScreen::resizeEvent(QResizeEvent *event)
@@ -158,6 +183,9 @@ void HomeScreen::build()
         return;
     m_wide = wide;
     closeSidebarIfNeeded();
+    m_dashboard->hide();
+    m_dashboard->setParent(this);
+    m_periodBox = nullptr;
     if (m_frame) {
         layout()->removeWidget(m_frame);
         m_frame->hide();
@@ -180,8 +208,9 @@ QWidget *HomeScreen::buildWideLayout()
     scroll->setObjectName(QStringLiteral("contentScroll"));
     scroll->setWidgetResizable(true);
     scroll->setFrameShape(QFrame::NoFrame);
-    m_content = buildContent();
-    scroll->setWidget(centredAndCapped(m_content, kContentMaxWidth));
+    m_dashboard->setHeaderVisible(false);
+    scroll->setWidget(centredAndCapped(m_dashboard, kContentMaxWidth));
+    m_dashboard->show();
 
     auto *column = new QVBoxLayout;
     column->setContentsMargins(0, 0, 0, 0);
@@ -209,9 +238,10 @@ QWidget *HomeScreen::buildNarrowLayout()
     auto *innerLayout = new QVBoxLayout(inner);
     innerLayout->setContentsMargins(0, 0, 0, 0);
     innerLayout->setSpacing(0);
-    innerLayout->addWidget(buildDashboardHeader());
-    m_content = buildContent();
-    innerLayout->addWidget(m_content, 1);
+    m_dashboard->setHeaderVisible(true);
+    innerLayout->addWidget(m_dashboard);
+    innerLayout->addStretch(1);
+    m_dashboard->show();
     scroll->setWidget(inner);
     auto *layout = new QVBoxLayout(frame);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -234,12 +264,10 @@ QWidget *HomeScreen::buildTopBar()
     connect(refresh, &QToolButton::clicked, this, &HomeScreen::fetchDashboardData);
     auto *period = new QComboBox(bar);
     period->setObjectName(QStringLiteral("periodBox"));
-    period->addItems(periodPresetNames());
-    period->setCurrentText(m_period);
-    connect(period, &QComboBox::currentTextChanged, this, [this](const QString &chosen) {
-        m_period = chosen;
-        fetchDashboardData();
-    });
+    period->addItems(m_dashboard->data().periodPresets());
+    period->setCurrentText(chosenPeriod());
+    connect(period, &QComboBox::currentTextChanged, m_dashboard, &DashboardView::choosePeriod);
+    m_periodBox = period;
     auto *layout = new QHBoxLayout(bar);
     layout->setContentsMargins(24, 0, 24, 0);
     layout->addWidget(title, 1);
@@ -247,51 +275,6 @@ QWidget *HomeScreen::buildTopBar()
     layout->addWidget(refresh);
     layout->addWidget(period);
     return bar;
-}
-
-QWidget *HomeScreen::buildDashboardHeader()
-{
-    // Its greeting and period chips come with the dashboard view.
-    auto *header = new QFrame;
-    header->setObjectName(QStringLiteral("dashboardHeader"));
-    header->setStyleSheet(QStringLiteral("QFrame#dashboardHeader { background: #0F172A; }"
-                                         "QToolButton { color: white; font-size: 18px; }"));
-    auto *menu = iconButton(QStringLiteral("☰"), QStringLiteral("Menu"), QStringLiteral("menuButton"), header);
-    connect(menu, &QToolButton::clicked, this, &HomeScreen::openDrawer);
-    auto *title = new QLabel(m_title, header);
-    title->setObjectName(QStringLiteral("headerTitle"));
-    title->setStyleSheet(QStringLiteral("color: white; font-size: 18px; font-weight: bold;"));
-    title->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
-    auto *refresh = iconButton(QStringLiteral("⟳"), QStringLiteral("Refresh"), QStringLiteral("refreshButton"), header);
-    connect(refresh, &QToolButton::clicked, this, &HomeScreen::fetchDashboardData);
-    auto *layout = new QHBoxLayout(header);
-    layout->setContentsMargins(12, 12, 12, 12);
-    layout->addWidget(menu);
-    layout->addWidget(title, 1);
-    layout->addWidget(refresh);
-    return header;
-}
-
-QWidget *HomeScreen::buildContent()
-{
-    if (m_loading) {
-        auto *skeleton = new QWidget;
-        skeleton->setObjectName(QStringLiteral("dashboardSkeleton"));
-        return skeleton;
-    }
-    if (StaffPermissions::hasAccess(QStringLiteral("dashboard"), QStringLiteral("view"))) {
-        auto *body = new QWidget;
-        body->setObjectName(QStringLiteral("dashboardBody"));
-        body->setMinimumHeight(200);
-        return body;
-    }
-    auto *welcome = new QLabel(QStringLiteral("Welcome to Sorvik ERP. Select an option from the sidebar to continue."));
-    welcome->setObjectName(QStringLiteral("welcomeText"));
-    welcome->setAlignment(Qt::AlignCenter);
-    welcome->setWordWrap(true);
-    welcome->setMinimumHeight(200);
-    welcome->setStyleSheet(QStringLiteral("color: #94A3B8; font-size: 15px;"));
-    return welcome;
 }
 
 AnimatedSidebar *HomeScreen::buildSidebar()
@@ -333,7 +316,7 @@ void HomeScreen::closeSidebarIfNeeded()
 {
     if (!m_drawer)
         return;
-    const bool hadFocus = m_drawer->isAncestorOf(QApplication::focusWidget());
+    const bool hadFocus = m_drawer->isAncestorOf(window()->focusWidget());
     m_drawer->hide();
     if (hadFocus)
         setFocus();
@@ -363,6 +346,31 @@ void HomeScreen::openEntry(SidebarTarget target)
     case SidebarTarget::StaffAccounts: screen = new StaffListScreen; break;
     case SidebarTarget::AppSettings: screen = new SettingsScreen; break;
     }
+    openScreen(screen);
+}
+
+void HomeScreen::openDashboardTarget(DashboardTarget target)
+{
+    QWidget *screen = nullptr;
+    switch (target) {
+    case DashboardTarget::ProductsList: screen = new ProductsListScreen; break;
+    case DashboardTarget::SalesList: screen = new SalesListScreen; break;
+    case DashboardTarget::PurchaseList: screen = new PurchaseListScreen; break;
+    case DashboardTarget::ExpensesList: screen = new ExpensesListScreen; break;
+    case DashboardTarget::NewInvoice: screen = new AddSaleScreen; break;
+    case DashboardTarget::RecordPayment: screen = new RecordPaymentScreen; break;
+    case DashboardTarget::AddProduct: screen = new AddItemScreen; break;
+    case DashboardTarget::AddExpense: screen = new AddExpenseScreen; break;
+    case DashboardTarget::Parties: screen = new PartiesScreen; break;
+    case DashboardTarget::ToPayParties: screen = new ToPayPartiesScreen; break;
+    case DashboardTarget::CashInHand: screen = new CashInHandScreen; break;
+    case DashboardTarget::PendingPayments: screen = new PaymentsListScreen(true); break;
+    }
+    openScreen(screen);
+}
+
+void HomeScreen::openScreen(QWidget *screen)
+{
     // The main window stays underneath and reads nothing again on return.
     if (Navigator *navigator = Navigator::current())
         navigator->push(screen);
@@ -442,10 +450,21 @@ void HomeScreen::keyPressEvent(QKeyEvent *event)
 
 void HomeScreen::fetchDashboardData()
 {
+    m_dashboard->refresh();
 }
 
 void HomeScreen::checkForWindowsUpdate()
 {
+    m_updates->_checkForWindowsUpdate();
+}
+
+void HomeScreen::showCompanyLogo()
+{
+    m_logo = m_dashboard->data().companyLogo().value_or(QString());
+    if (m_fixedSidebar)
+        m_fixedSidebar->setLogoAddress(m_logo);
+    if (m_drawerSidebar)
+        m_drawerSidebar->setLogoAddress(m_logo);
 }
 
 } // namespace sorvik

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "features/dashboard/dashboard_targets.h"
 #include "features/dashboard/sidebar_entries.h"
 
 #include <QCoro/QCoroTask>
@@ -14,11 +15,13 @@ class QScrollArea;
 namespace sorvik {
 
 class AnimatedSidebar;
+class DashboardView;
+class UpdatePrompt;
 
 // The main window's screen once a company is chosen: the sidebar beside the
 // content at desktop widths (1100 logical pixels and wider), a drawer below;
-// the content is the dashboard, or a welcome text when the permission map
-// does not allow it. The sidebar opens the other screens on top and switches
+// the content is the dashboard (its figures, or a welcome text when the
+// permission map does not allow it). The sidebar opens the other screens on top and switches
 // the company, switches the user or signs out.
 class HomeScreen : public QWidget
 {
@@ -28,16 +31,17 @@ public:
 
     // Company name fixed when the screen was made, or "Sorvik ERP".
     QString title() const { return m_title; }
-    QString chosenPeriod() const { return m_period; }
+    QString chosenPeriod() const;
     bool isWideLayout() const { return m_wide.value_or(false); }
     // The fixed sidebar (wide layout) or the open drawer's; null otherwise.
     AnimatedSidebar *sidebar() const;
     bool isDrawerOpen() const { return m_drawer != nullptr; }
     // The narrow layout's menu button does this.
     void openDrawer();
-    // The element under the top bar or header: the dashboard body, its
-    // loading placeholder or the welcome text.
-    QWidget *content() const { return m_content; }
+    // The content beside or under the sidebar: the dashboard, which shows its
+    // own header in narrow windows, its skeleton while loading, then its body
+    // or the welcome text.
+    DashboardView *dashboard() const { return m_dashboard; }
 
 protected:
     void showEvent(QShowEvent *event) override;
@@ -48,30 +52,30 @@ private:
     void build();
     QWidget *buildWideLayout();
     QWidget *buildNarrowLayout();
-    QWidget *buildContent();
     QWidget *buildTopBar();
-    QWidget *buildDashboardHeader();
     AnimatedSidebar *buildSidebar();
     void closeSidebarIfNeeded();
     void openEntry(SidebarTarget target);
+    void openDashboardTarget(DashboardTarget target);
+    void openScreen(QWidget *screen);
     void switchCompany();
     QCoro::Task<void> switchUser();
     QCoro::Task<void> signOut();
     QCoro::Task<std::optional<bool>> showExitConfirmationDialog();
     QCoro::Task<void> onBackRequest();
-    // Dashboard figures and the update check arrive with the dashboard.
     void fetchDashboardData();
     void checkForWindowsUpdate();
+    void showCompanyLogo();
     void placeDrawer();
 
     QString m_title;
-    QString m_period;
     QString m_logo;
-    bool m_loading = false;
     bool m_opened = false;
+    DashboardView *m_dashboard = nullptr;
+    UpdatePrompt *m_updates = nullptr;
+    QComboBox *m_periodBox = nullptr;
     std::optional<bool> m_wide;
     QWidget *m_frame = nullptr;
-    QWidget *m_content = nullptr;
     AnimatedSidebar *m_fixedSidebar = nullptr;
     QWidget *m_drawer = nullptr; // the scrim holding the drawer's sidebar
     AnimatedSidebar *m_drawerSidebar = nullptr;
