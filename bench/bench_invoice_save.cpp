@@ -1,0 +1,97 @@
+// A ten-line sales invoice saved end to end through the save class: header,
+// lines, stock of ten products and batches, the customer's balance, all in
+// one transaction on the embedded backend.
+#include "backend/backend_client.h"
+#include "backend/embedded/embedded_backend.h"
+#include "core/app_globals.h"
+#include "features/sales/sale_bill_saver.h"
+
+#include <QCoreApplication>
+#include <QTemporaryDir>
+
+#include <benchmark/benchmark.h>
+
+using namespace sorvik;
+using namespace sorvik::sales;
+using backend::Record;
+
+namespace {
+
+// QCoro::waitFor never returns from a task that throws: report instead.
+template<typename T>
+QCoro::Task<std::optional<T>> orNothing(QCoro::Task<T> task, QString *error)
+{
+    try {
+        T value = co_await std::move(task);
+        co_return value;
+    } catch (const backend::BackendError &e) {
+        *error = e.toString();
+    }
+    co_return std::nullopt;
+}
+
+QString insert(backend::BackendClient &b, const QString &table, const Record &row)
+{
+    QString error;
+    const auto made = QCoro::waitFor(orNothing(b.from(table).insert(row).select(QStringLiteral("id")).single(), &error));
+    if (!made)
+        qFatal("seed insert into %s failed: %s", qPrintable(table), qPrintable(error));
+    return made->value(QStringLiteral("id")).toString();
+}
+
+void tenLineInvoiceSave(benchmark::State &state)
+{
+    QTemporaryDir dir;
+    auto client = std::make_shared<backend::embedded::EmbeddedBackend>(dir.path());
+    backend::setBackend(client);
+
+    const QString company = insert(*client, "companies", Record{{"company_name", "Bench Traders"}});
+    AppGlobals::currentCompanyId = company;
+    const QString customer = insert(*client, "parties", Record{{"company_id", company}, {"party_name", "Walk-in"},
+                                                               {"party_type", "Customer"}, {"balance", 0}});
+    SaleBillDraft draft;
+    draft.companyId = company;
+    draft.customer = QJsonObject{{"id", customer}, {"party_name", "Walk-in"}};
+    draft.billDate = QDateTime::currentDateTime();
+    draft.discount = 10;
+    draft.billTaxPercent = 0;
+    for (int i = 0; i < 10; ++i) {
+        const QString item = insert(*client, "items", Record{{"company_id", company}, {"name", QString("Item %1").arg(i)},
+                                                             {"current_stock", 1e6}});
+        const QString batch = insert(*client, "batches", Record{{"company_id", company}, {"item_id", item},
+                                                                {"batch_no", QString("B%1").arg(i)}, {"batch_stock", 1e6}});
+        SaleItemRow line;
+        line.itemId = item;
+        line.batchId = batch;
+        line.quantity = 2;
+        line.freeQuantity = 1;
+        line.salePrice = 10.5 + i;
+        line.totalPrice = line.quantity * line.salePrice;
+        line.gstRate = (i % 2) ? 18 : 5;
+        draft.lines.append(line);
+    }
+
+    int number = 0;
+    for (auto _ : state) {
+        draft.billNumber = QString("INV-%1").arg(++number);
+        QString error;
+        if (!QCoro::waitFor(orNothing(SaleBillSaver::save(draft), &error))) {
+            state.SkipWithError(qPrintable(error));
+            break;
+        }
+    }
+    backend::setBackend(nullptr);
+}
+
+} // namespace
+
+BENCHMARK(tenLineInvoiceSave)->Unit(benchmark::kMillisecond);
+
+int main(int argc, char **argv)
+{
+    QCoreApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

@@ -1,0 +1,145 @@
+#include "core/bill_settings_service.h"
+
+#include "backend/backend_client.h"
+#include "core/app_globals.h"
+#include "core/debug_log.h"
+#include "core/document_number.h"
+
+
+namespace sorvik {
+
+std::optional<QJsonObject> BillSettingsService::cachedSettings;
+std::optional<QDateTime> BillSettingsService::cachedAt;
+std::optional<QString> BillSettingsService::cachedCompanyId;
+
+namespace {
+
+constexpr qint64 kCacheMinutes = 5;
+
+std::function<QDateTime()> &clockFunction()
+{
+    static std::function<QDateTime()> clock = [] { return QDateTime::currentDateTime(); };
+    return clock;
+}
+
+// Missing or null reads as the fallback; a stored text "500" still counts.
+qint64 wholeNumber(const QJsonValue &value, qint64 fallback)
+{
+    if (value.isDouble())
+        return static_cast<qint64>(value.toDouble());
+    if (value.isString()) {
+        bool ok = false;
+        const qint64 n = value.toString().trimmed().toLongLong(&ok);
+        return ok ? n : fallback;
+    }
+    return fallback;
+}
+
+bool flag(const QJsonObject &row, const QString &key, bool fallback)
+{
+    const QJsonValue v = row.value(key);
+    return v.isBool() ? v.toBool() : fallback;
+}
+
+} // namespace
+
+void BillSettingsService::clearCache()
+{
+    cachedSettings.reset();
+    cachedAt.reset();
+    cachedCompanyId.reset();
+}
+
+void BillSettingsService::setClock(std::function<QDateTime()> now)
+{
+    clockFunction() = now ? std::move(now) : [] { return QDateTime::currentDateTime(); };
+}
+
+QDateTime BillSettingsService::now()
+{
+    return clockFunction()();
+}
+
+QJsonObject BillSettingsService::_getDefaultSettings()
+{
+    return QJsonObject{
+        {QStringLiteral("auto_generate_bill_no"), true},
+        {QStringLiteral("bill_prefix"), QStringLiteral("INV")},
+        {QStringLiteral("bill_start_no"), 1},
+        {QStringLiteral("include_hsn_sac"), true},
+        {QStringLiteral("show_item_images"), false},
+        {QStringLiteral("show_stock_in_bill"), false},
+        {QStringLiteral("enable_discount"), true},
+        {QStringLiteral("enable_tax"), true},
+        {QStringLiteral("enable_eway_bill"), false},
+        {QStringLiteral("eway_bill_threshold"), 50000},
+        {QStringLiteral("default_terms"), QStringLiteral("Payment due within 30 days")},
+        {QStringLiteral("default_notes"), QStringLiteral("Thank you for your business!")},
+    };
+}
+
+QCoro::Task<QJsonObject> BillSettingsService::loadSettings()
+{
+    const std::optional<QString> company = AppGlobals::currentCompanyId;
+    const QDateTime current = now();
+
+    if (cachedSettings && cachedAt && cachedCompanyId == company) {
+        // Truncated whole minutes; a clock set back keeps the copy.
+        const qint64 minutes = cachedAt->msecsTo(current) / 60000;
+        if (minutes < kCacheMinutes)
+            co_return *cachedSettings;
+    }
+
+    try {
+        if (!company)
+            throw backend::BackendError(QStringLiteral("No company selected"));
+        const std::optional<QJsonObject> row = co_await backend::backend()
+                                                   .from(QStringLiteral("bill_settings"))
+                                                   .select(QStringLiteral("*"))
+                                                   .eq(QStringLiteral("company_id"), *company)
+                                                   .maybeSingle();
+        if (row) {
+            cachedSettings = *row;
+            cachedAt = now();
+            cachedCompanyId = company;
+            co_return *row;
+        }
+    } catch (const backend::BackendError &e) {
+        logError(QStringLiteral("Error loading bill settings: "), e.toString());
+    }
+    co_return _getDefaultSettings();
+}
+
+QCoro::Task<QString> BillSettingsService::generateBillNumber()
+{
+    const QJsonObject settings = co_await loadSettings();
+    if (!flag(settings, QStringLiteral("auto_generate_bill_no"), true))
+        co_return QString();
+
+    const QJsonValue prefixValue = settings.value(QStringLiteral("bill_prefix"));
+    const QString prefix = prefixValue.isString() ? prefixValue.toString() : QStringLiteral("INV");
+    const qint64 startNo = wholeNumber(settings.value(QStringLiteral("bill_start_no")), 1);
+
+    try {
+        const std::optional<QString> company = AppGlobals::currentCompanyId;
+        if (!company)
+            throw backend::BackendError(QStringLiteral("No company selected"));
+        const std::optional<QJsonObject> newest = co_await backend::backend()
+                                                      .from(QStringLiteral("sale_bills"))
+                                                      .select(QStringLiteral("bill_number"))
+                                                      .eq(QStringLiteral("company_id"), *company)
+                                                      .order(QStringLiteral("created_at"), false)
+                                                      .limit(1)
+                                                      .maybeSingle();
+        std::optional<QString> number;
+        if (newest && newest->value(QStringLiteral("bill_number")).isString())
+            number = newest->value(QStringLiteral("bill_number")).toString();
+        co_return nextDocumentNumber(prefix, startNo, number);
+    } catch (const backend::BackendError &e) {
+        logError(QStringLiteral("Error generating bill number: "), e.toString());
+    }
+    const QString ms = QString::number(QDateTime::currentMSecsSinceEpoch());
+    co_return prefix + QLatin1Char('-') + ms.mid(7);
+}
+
+} // namespace sorvik

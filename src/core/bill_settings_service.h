@@ -1,0 +1,45 @@
+#pragma once
+
+#include <QDateTime>
+#include <QJsonObject>
+#include <QString>
+
+#include <QCoro/QCoroTask>
+
+#include <functional>
+#include <optional>
+
+namespace sorvik {
+
+// The current company's bill settings and the proposed number of its next
+// sales invoice. Keeps one copy of the settings row for five minutes, valid
+// only for the company it was read for; the settings screen empties it after
+// a successful save (clearCache()).
+class BillSettingsService
+{
+public:
+    BillSettingsService() = delete;
+
+    // The copy: all three set together and emptied together.
+    static std::optional<QJsonObject> cachedSettings;
+    static std::optional<QDateTime> cachedAt;
+    static std::optional<QString> cachedCompanyId;
+
+    static void clearCache();
+
+    // The copy while valid, else the company's row, else the defaults. Never fails.
+    static QCoro::Task<QJsonObject> loadSettings();
+
+    // "<prefix>-<n>", or "" when automatic numbering is off. Never fails.
+    static QCoro::Task<QString> generateBillNumber();
+
+    static QJsonObject _getDefaultSettings();
+
+    // Tests move time; the program uses the wall clock.
+    static void setClock(std::function<QDateTime()> now);
+
+private:
+    static QDateTime now();
+};
+
+} // namespace sorvik

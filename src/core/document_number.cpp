@@ -1,0 +1,49 @@
+#include "core/document_number.h"
+
+#include <QRegularExpression>
+
+namespace sorvik {
+
+namespace {
+
+qint64 parseRun(const QString &digits)
+{
+    bool ok = false;
+    const qint64 n = digits.toLongLong(&ok);
+    return ok ? n : 0;
+}
+
+} // namespace
+
+QString nextDocumentNumber(const QString &prefix, qint64 startNo, const std::optional<QString> &newest)
+{
+    qint64 n = startNo;
+    if (newest) {
+        const QString text = *newest;
+        const QString ownStart = prefix + QLatin1Char('-');
+        std::optional<qint64> current;
+
+        // Our own form: the digits right after "<prefix>-", so digits inside
+        // the prefix (GST24) never count.
+        if (text.startsWith(ownStart)) {
+            static const QRegularExpression leadingDigits(QStringLiteral("^\\d+"));
+            const auto m = leadingDigits.match(text.mid(ownStart.size()));
+            if (m.hasMatch())
+                current = parseRun(m.captured(0));
+        }
+        // Anything else: the last run of digits.
+        if (!current) {
+            static const QRegularExpression digits(QStringLiteral("\\d+"));
+            QString last;
+            for (auto it = digits.globalMatch(text); it.hasNext();)
+                last = it.next().captured(0);
+            if (!last.isEmpty())
+                current = parseRun(last);
+        }
+        if (current && *current >= startNo)
+            n = *current + 1;
+    }
+    return prefix + QLatin1Char('-') + QString::number(n);
+}
+
+} // namespace sorvik

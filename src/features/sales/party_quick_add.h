@@ -1,0 +1,28 @@
+#pragma once
+
+#include <QJsonObject>
+#include <QString>
+
+#include <QCoro/QCoroTask>
+
+#include <optional>
+
+namespace sorvik::sales {
+
+// The quick-add of a party from the invoice editor's customer picker.
+class PartyQuickAdd
+{
+public:
+    // The opening balance as stored: a supplier is always owed (below zero),
+    // a customer keeps the sign typed; empty or no number gives 0.
+    static double openingBalance(const QString &partyType, const QString &balanceText);
+
+    // `Supplier "Acme" added & selected!`
+    static QString successText(const QString &partyType, const QString &name);
+
+    // Inserts the party and returns its id and party_name. Throws BackendError.
+    static QCoro::Task<QJsonObject> insert(std::optional<QString> companyId, QString name, QString partyType,
+                                           double balance);
+};
+
+} // namespace sorvik::sales

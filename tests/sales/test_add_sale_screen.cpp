@@ -1,0 +1,382 @@
+// The invoice editor as a user meets it: permission gate, loading, the save
+// messages and the customer quick-add, on the embedded backend.
+#include "backend/embedded_auth/embedded_auth.h"
+#include "backend/embedded_auth/memory_session_store.h"
+#include "core/app_fonts.h"
+#include "core/app_globals.h"
+#include "core/bill_settings_service.h"
+#include "features/inventory/add_item_screen.h"
+#include "features/sales/add_sale_screen.h"
+#include "features/sales/item_selector_sheet.h"
+#include "features/sales/line_editor_sheet.h"
+#include "shared/desktop/navigator.h"
+#include "features/sales/sale_bill_saver.h"
+#include "pdf/pdf_reader.h"
+#include "sales_fixture.h"
+#include "shared/platform/recording_share_service.h"
+#include "shared/desktop/snack_bar.h"
+
+#include <QLabel>
+#include <QMainWindow>
+#include <QToolButton>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QtTest>
+
+using namespace sorvik;
+using namespace sorvik::sales;
+using namespace sorvik::test;
+using backend::Record;
+
+class TestAddSaleScreen : public QObject {
+    Q_OBJECT
+
+    std::unique_ptr<SalesFixture> f;
+
+    void waitLoaded(AddSaleScreen &screen) { QVERIFY(!awaitVoid(screen.whenLoaded())); }
+
+    QString storedInvoice(const QString &customer, double discount)
+    {
+        const QString soap = f->addItem("Soap", 10);
+        f->update("items", soap, Record{{"hsn_code", "3401"}});
+        const QString batch = f->addBatch(soap, "B1", 10, 45);
+        SaleItemRow line;
+        line.itemId = soap;
+        line.batchId = batch;
+        line.quantity = 2;
+        line.salePrice = 50;
+        line.totalPrice = 100;
+        line.gstRate = 12;
+        SaleBillDraft d;
+        d.companyId = f->company;
+        d.customer = QJsonObject{{"id", customer}, {"party_name", "Rahul"}};
+        d.billNumber = "INV-5";
+        d.billDate = QDateTime(QDate(2025, 3, 5), QTime(0, 0));
+        d.discount = discount;
+        d.notes = "Paid in cash";
+        d.lines = {line};
+        return await(SaleBillSaver::save(d)).value->saleId;
+    }
+
+private slots:
+    void init() { f = std::make_unique<SalesFixture>(); }
+    void cleanup() { f.reset(); }
+
+    void permissionGate();
+    void newInvoiceLoads();
+    void numberingOffReadsNoInvoice();
+    void storedInvoiceLoads();
+    void saveMessagesInOrder();
+    void saveThroughScreen();
+    void quickAddSupplier();
+    void failuresAreShown();
+    void saveAndPrint();
+    void sheetsThroughNavigator();
+    void newProductFromSelector();
+};
+
+void TestAddSaleScreen::permissionGate()
+{
+    AppGlobals::activeStaffId = "staff-1";
+    AppGlobals::activeStaffPermissions = QJsonObject{{"sales", QJsonObject{{"view", true}, {"create", true}}}};
+
+    AddSaleScreen edit(QString("some-invoice"));
+    QVERIFY(edit.accessDenied());
+    auto *message = edit.findChild<QLabel *>("accessDeniedMessage");
+    QVERIFY(message);
+    QCOMPARE(message->text(), QString("You don't have permission to edit sales."));
+    QCOMPARE(edit.findChild<QLabel *>("screenTitle")->text(), QString("Edit Invoice"));
+    QVERIFY(!edit.findChild<QLineEdit *>("invoiceNumberField"));
+
+    AddSaleScreen create;
+    QVERIFY(!create.accessDenied());
+    QVERIFY(create.findChild<QLineEdit *>("invoiceNumberField"));
+    waitLoaded(create);
+
+    AppGlobals::activeStaffPermissions = QJsonObject{{"sales", QJsonObject{{"create", "true"}}}};
+    AddSaleScreen refused;
+    QCOMPARE(refused.findChild<QLabel *>("accessDeniedMessage")->text(), QString("You don't have permission to create sales."));
+}
+
+void TestAddSaleScreen::newInvoiceLoads()
+{
+    f->addCustomer("Anil", 0);
+    f->addCustomer("Zoya", 0);
+    f->addCustomer("Mira", 0);
+    f->addCustomer("Acme Supplies", 0, "Supplier");
+    f->addItem("Soap", 1);
+
+    AddSaleScreen screen;
+    waitLoaded(screen);
+    QCOMPARE(screen.findChild<QLineEdit *>("invoiceNumberField")->text(), QString("INV-1"));
+    QStringList names;
+    for (const QJsonObject &c : screen.state().customers)
+        names << c.value("party_name").toString();
+    QCOMPARE(names, QStringList({"Zoya", "Mira", "Anil"})); // Z before A, customers only
+    QCOMPARE(screen.state().items.size(), 1);
+    QCOMPARE(screen.findChild<QPlainTextEdit *>("notesField")->toPlainText(), QString("Thank you for your business!"));
+    QCOMPARE(screen.findChild<QLabel *>("grandTotalAmount")->text(), QString("₹0.00"));
+    QCOMPARE(screen.findChild<QLabel *>("calc:Discount")->text(), QString("-₹0.00"));
+}
+
+void TestAddSaleScreen::numberingOffReadsNoInvoice()
+{
+    f->insert("bill_settings", Record{{"company_id", f->company}, {"auto_generate_bill_no", false},
+                                      {"default_notes", "Visit again"}});
+    AddSaleScreen screen;
+    waitLoaded(screen);
+    QCOMPARE(screen.findChild<QLineEdit *>("invoiceNumberField")->text(), QString());
+    QCOMPARE(f->spy->reads("sale_bills"), 0);
+    QCOMPARE(screen.findChild<QPlainTextEdit *>("notesField")->toPlainText(), QString("Visit again"));
+}
+
+void TestAddSaleScreen::storedInvoiceLoads()
+{
+    const QString customer = f->addCustomer("Rahul", 0);
+    const QString id = storedInvoice(customer, 12.5);
+
+    AddSaleScreen screen(id);
+    waitLoaded(screen);
+    QCOMPARE(screen.findChild<QLineEdit *>("invoiceNumberField")->text(), QString("INV-5"));
+    QCOMPARE(screen.findChild<QLineEdit *>("discountField")->text(), QString("12.50"));
+    QCOMPARE(screen.findChild<QLineEdit *>("customerSearchField")->text(), QString("Rahul"));
+    QCOMPARE(screen.findChild<QPlainTextEdit *>("notesField")->toPlainText(), QString("Paid in cash"));
+    QCOMPARE(screen.state().billDate.date(), QDate(2025, 3, 5));
+    QCOMPARE(screen.state().lines.size(), 1);
+    const SaleItemRow line = screen.state().lines.first();
+    QCOMPARE(line.itemName, QString("Soap"));
+    QCOMPARE(line.hsn, QString("3401"));
+    QCOMPARE(line.batchNo, std::optional<QString>("B1"));
+    QCOMPARE(line.totalPrice, 100.0);
+    QCOMPARE(line.gstRate, 12.0);
+    QCOMPARE(screen.state().selectedCustomer->value("id").toString(), customer);
+
+    // No discount stored: the field stays empty.
+    const QString plain = storedInvoice(customer, 0);
+    AddSaleScreen second(plain);
+    waitLoaded(second);
+    QCOMPARE(second.findChild<QLineEdit *>("discountField")->text(), QString());
+}
+
+void TestAddSaleScreen::saveMessagesInOrder()
+{
+    AddSaleScreen screen;
+    waitLoaded(screen);
+    QVERIFY(!awaitVoid(screen._saveSaleBill(false)));
+    QCOMPARE(shownSnackBarTexts(&screen).value(0), QString("Invoice is empty! Add items first."));
+
+    SaleItemRow line;
+    line.itemId = f->addItem("Soap", 5);
+    line.quantity = 1;
+    line.salePrice = 10;
+    line.totalPrice = 10;
+    screen.appendLine(line);
+    QVERIFY(!awaitVoid(screen._saveSaleBill(false)));
+    QVERIFY(shownSnackBarTexts(&screen).contains("Please select a Customer."));
+    QCOMPARE(f->spy->writes("sale_bills", backend::Operation::Insert), 0);
+}
+
+void TestAddSaleScreen::saveThroughScreen()
+{
+    // A signed-in owner: the invoice records who made it.
+    backend::EmbeddedAuthOptions options;
+    options.dataDir = f->dir.path();
+    options.hashCost = backend::auth_crypto::PasswordHashCost::minimum();
+    f->real->setAuth(std::make_unique<backend::EmbeddedAuth>(options, std::make_shared<backend::MemorySessionStore>()));
+    const auto session = await(f->real->auth().signUp("owner@example.com", "long enough secret"));
+    QVERIFY(session.value && *session.value);
+
+    const QString customer = f->addCustomer("Rahul", 500);
+    const QString soap = f->addItem("Soap", 3);
+    const QString batch = f->addBatch(soap, "B1", 10);
+    AddSaleScreen screen;
+    waitLoaded(screen);
+    screen.selectCustomer(QJsonObject{{"id", customer}, {"party_name", "Rahul"}});
+    SaleItemRow line;
+    line.itemId = soap;
+    line.batchId = batch;
+    line.quantity = 2;
+    line.freeQuantity = 1;
+    line.salePrice = 50;
+    line.totalPrice = 100;
+    screen.appendLine(line);
+    QCOMPARE(screen.findChild<QLabel *>("bottomGrandTotal")->text(), QString("₹100.00"));
+
+    QVERIFY(!awaitVoid(screen._saveSaleBill(false)));
+    QVERIFY(shownSnackBarTexts(&screen).contains("Invoice Generated Successfully!"));
+    QCOMPARE(f->number("items", soap, "current_stock"), 0.0);
+    QCOMPARE(f->number("batches", batch, "batch_stock"), 7.0);
+    QCOMPARE(f->number("parties", customer, "balance"), 600.0);
+    const auto bills = f->rows("sale_bills", "company_id", f->company);
+    QCOMPARE(bills.size(), 1);
+    QCOMPARE(bills.first().value("bill_number").toString(), QString("INV-1"));
+    QCOMPARE(bills.first().value("user_id").toString(), session.value->value().user.id);
+}
+
+void TestAddSaleScreen::quickAddSupplier()
+{
+    AddSaleScreen screen;
+    waitLoaded(screen);
+    QVERIFY(!awaitVoid(screen.finishQuickAdd("  Acme ", "Supplier", "500")));
+    QVERIFY(shownSnackBarTexts(&screen).contains("Supplier \"Acme\" added & selected!"));
+
+    const auto parties = f->rows("parties", "company_id", f->company);
+    QCOMPARE(parties.size(), 1);
+    QCOMPARE(parties.first().value("party_name").toString(), QString("Acme"));
+    QCOMPARE(parties.first().value("party_type").toString(), QString("Supplier"));
+    QCOMPARE(parties.first().value("balance").toDouble(), -500.0);
+    // Selected, though a supplier is not among the customer options.
+    QCOMPARE(screen.state().selectedCustomer->value("party_name").toString(), QString("Acme"));
+    QVERIFY(screen.state().customers.isEmpty());
+}
+
+void TestAddSaleScreen::failuresAreShown()
+{
+    AddSaleScreen missing(QString("no-such-invoice"));
+    waitLoaded(missing);
+    QVERIFY(shownSnackBarTexts(&missing).value(0).startsWith("Error loading invoice: "));
+    QVERIFY(missing.state().lines.isEmpty());
+    QVERIFY(!missing.state().busy);
+
+    const QString customer = f->addCustomer("Rahul", 0);
+    AddSaleScreen screen;
+    waitLoaded(screen);
+    screen.selectCustomer(QJsonObject{{"id", customer}, {"party_name", "Rahul"}});
+    SaleItemRow line;
+    line.itemId = f->addItem("Soap", 5);
+    line.quantity = 1;
+    line.salePrice = 10;
+    line.totalPrice = 10;
+    screen.appendLine(line);
+    f->spy->state().before = [](const backend::QuerySpec &spec) {
+        if (spec.table == "sale_bill_items")
+            throw backend::BackendError("disk full");
+    };
+    QVERIFY(!awaitVoid(screen._saveSaleBill(false)));
+    QVERIFY(shownSnackBarTexts(&screen).contains("Error: disk full"));
+    auto *save = screen.findChild<QPushButton *>("saveButton");
+    QVERIFY(save->isEnabled());
+    QCOMPARE(save->text(), QString("Save"));
+    QCOMPARE(screen.state().lines.size(), 1); // the editor keeps its state
+    QCOMPARE(f->rows("sale_bills", "company_id", f->company).size(), 0);
+}
+
+void TestAddSaleScreen::saveAndPrint()
+{
+    installApplicationFont();
+    auto share = std::make_shared<platform::RecordingShareService>();
+    platform::ShareService::setInstance(share);
+    const QString customer = f->addCustomer("Rahul Verma", 500);
+    const QString soap = f->addItem("Soap", 5);
+    AddSaleScreen screen;
+    waitLoaded(screen);
+    screen.selectCustomer(QJsonObject{{"id", customer}, {"party_name", "Rahul Verma"}});
+    SaleItemRow line;
+    line.itemId = soap;
+    line.itemName = "Soap";
+    line.quantity = 2;
+    line.salePrice = 61.25;
+    line.totalPrice = 122.5;
+    screen.appendLine(line);
+
+    QVERIFY(!awaitVoid(screen._saveSaleBill(true)));
+    QVERIFY(shownSnackBarTexts(&screen).contains("Invoice Generated Successfully!"));
+    QCOMPARE(share->documents().size(), 1);
+    const auto &doc = share->documents().first();
+    QVERIFY2(QRegularExpression("^INVOICE__INV_1_\\d{13}\\.pdf$").match(doc.fileName).hasMatch(), qPrintable(doc.fileName));
+    const QString text = pdfreader::squeezed(pdfreader::text(doc.bytes));
+    QVERIFY2(text.contains("Rahul Verma"), qPrintable(text));
+    QVERIFY2(text.contains("122.50"), qPrintable(text));
+    QVERIFY2(text.contains("Soap"), qPrintable(text));
+    QCOMPARE(f->number("parties", customer, "balance"), 622.5);
+    platform::ShareService::setInstance(nullptr);
+}
+
+void TestAddSaleScreen::sheetsThroughNavigator()
+{
+    const QString soap = f->addItem("Soap", 5);
+    f->addBatch(soap, "S1", 9, 20);
+    QMainWindow window;
+    Navigator nav(&window);
+    auto *screen = new AddSaleScreen;
+    nav.pushAndRemoveAll(screen);
+    waitLoaded(*screen);
+
+    // "Add Product" opens the selector; "ADD TO INVOICE" appends a line and closes it.
+    QTest::mouseClick(screen->findChild<QPushButton *>("addProductButton"), Qt::LeftButton);
+    QTRY_COMPARE(nav.openOverlays().size(), 1);
+    auto *sheet = qobject_cast<ItemSelectorSheet *>(nav.openOverlays().first());
+    QVERIFY(sheet);
+    sheet->searchField()->setText("soap");
+    emit sheet->searchField()->textEdited("soap");
+    QCOMPARE(sheet->options().size(), 1);
+    QVERIFY(!awaitVoid(sheet->chooseOption(0)));
+    sheet->chooseBatch(0);
+    sheet->paidField()->setText("3");
+    QTest::mouseClick(sheet->findChild<QPushButton *>("addToInvoiceButton"), Qt::LeftButton);
+    QCOMPARE(screen->state().lines.size(), 1);
+    QCOMPARE(screen->state().lines.first().totalPrice, 60.0);
+    QTRY_VERIFY(nav.openOverlays().isEmpty());
+    QCOMPARE(screen->findChild<QLabel *>("bottomGrandTotal")->text(), QString("₹60.00"));
+
+    // The line editor replaces the line in place.
+    QToolButton *edit = nullptr;
+    for (QToolButton *b : screen->findChildren<QToolButton *>())
+        if (b->toolTip() == "Edit" && !b->isHidden() && !b->parentWidget()->isHidden())
+            edit = b;
+    QVERIFY(edit);
+    QTest::mouseClick(edit, Qt::LeftButton);
+    QTRY_COMPARE(nav.openOverlays().size(), 1);
+    auto *editor = qobject_cast<LineEditorSheet *>(nav.openOverlays().first());
+    QVERIFY(editor);
+    editor->findChild<QLineEdit *>("lineUnitPrice")->setText("25");
+    QTest::mouseClick(editor->findChild<QPushButton *>("updateItemButton"), Qt::LeftButton);
+    QTRY_VERIFY(nav.openOverlays().isEmpty());
+    QCOMPARE(screen->state().lines.size(), 1);
+    QCOMPARE(screen->state().lines.first().totalPrice, 75.0);
+
+    screen->_deleteItemRow(0);
+    QVERIFY(screen->state().lines.isEmpty());
+    QCOMPARE(screen->findChild<QLabel *>("bottomGrandTotal")->text(), QString("₹0.00"));
+}
+
+void TestAddSaleScreen::newProductFromSelector()
+{
+    QMainWindow window;
+    Navigator nav(&window);
+    auto *screen = new AddSaleScreen;
+    nav.pushAndRemoveAll(screen);
+    waitLoaded(*screen);
+    QTest::mouseClick(screen->findChild<QPushButton *>("addProductButton"), Qt::LeftButton);
+    QTRY_COMPARE(nav.openOverlays().size(), 1);
+    auto *sheet = qobject_cast<ItemSelectorSheet *>(nav.openOverlays().first());
+    QVERIFY(sheet);
+    sheet->searchField()->setText(" ghee ");
+    emit sheet->searchField()->textEdited(" ghee ");
+    QCOMPARE(sheet->options().size(), 1);
+    QVERIFY(sheet->options().first().isNew);
+
+    // The product form opens over the editor; its save closes it with true.
+    QCoro::Task<void> choosing = sheet->chooseOption(0);
+    auto *form = qobject_cast<AddItemScreen *>(nav.topScreen());
+    QVERIFY(form);
+    form->findChild<QLineEdit *>("nameInput")->setText("Ghee");
+    form->findChild<QLineEdit *>("salePriceInput")->setText("550");
+    form->findChild<QLineEdit *>("batchNumberInput")->setText("G1");
+    form->findChild<QLineEdit *>("openingStockInput")->setText("8");
+    QVERIFY(!awaitVoid(form->_saveProductAndBatch()));
+    QVERIFY(!awaitVoid(std::move(choosing)));
+
+    QVERIFY(shownSnackBarTexts(screen).contains("Item \"Ghee\" added & selected!"));
+    QCOMPARE(sheet->searchField()->text(), QString("Ghee"));
+    QCOMPARE(sheet->priceField()->text(), QString()); // a batch is still to be chosen
+    sheet->chooseBatch(0);
+    QCOMPARE(sheet->priceField()->text(), QString("550"));
+    sheet->addToInvoice();
+    QCOMPARE(screen->state().lines.size(), 1);
+    QCOMPARE(screen->state().lines.first().itemName, QString("Ghee"));
+}
+
+QTEST_MAIN(TestAddSaleScreen)
+#include "test_add_sale_screen.moc"

@@ -1,0 +1,151 @@
+// The "Add Product" sheet and the line editor sheet with real batches.
+#include "core/app_globals.h"
+#include "features/sales/item_selector_sheet.h"
+#include "features/sales/line_editor_sheet.h"
+#include "sales_fixture.h"
+#include "shared/desktop/snack_bar.h"
+
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QtTest>
+
+using namespace sorvik;
+using namespace sorvik::sales;
+using namespace sorvik::test;
+using backend::Record;
+
+class TestItemSelectorSheet : public QObject {
+    Q_OBJECT
+
+    std::unique_ptr<SalesFixture> f;
+    QString mutton, soap, bare;
+
+    QList<QJsonObject> items() { return f->rows("items", "company_id", f->company); }
+
+    int optionIndex(const ItemSelectorSheet &sheet, const QString &name)
+    {
+        for (int i = 0; i < sheet.options().size(); ++i) {
+            if (sheet.options()[i].name == name && !sheet.options()[i].isNew)
+                return i;
+        }
+        return -1;
+    }
+
+    void choose(ItemSelectorSheet &sheet, const QString &name)
+    {
+        sheet.searchField()->setText(name);
+        emit sheet.searchField()->textEdited(name); // as typing does
+        const int index = optionIndex(sheet, name);
+        QVERIFY2(index >= 0, qPrintable(name));
+        QVERIFY(!awaitVoid(sheet.chooseOption(index)));
+    }
+
+private slots:
+    void init()
+    {
+        f = std::make_unique<SalesFixture>();
+        mutton = f->addItem("Mutton", 10);
+        f->insert("batches", Record{{"company_id", f->company}, {"item_id", mutton}, {"batch_no", "OLD"},
+                                    {"batch_stock", 4}, {"sale_price", 600}, {"created_at", "2026-12-01T08:00:00.000Z"}});
+        f->insert("batches", Record{{"company_id", f->company}, {"item_id", mutton}, {"batch_no", "NEW"},
+                                    {"batch_stock", 6}, {"sale_price", 650}, {"created_at", "2026-12-10T08:00:00.000Z"}});
+        soap = f->addItem("Soap", 10);
+        f->addBatch(soap, "S1", 2, 25);
+        bare = f->addItem("Bare", 0);
+    }
+    void cleanup() { f.reset(); }
+
+    void meatShopTakesNewestBatch();
+    void otherShopsChooseABatch();
+    void overStockWarns();
+    void lineEditorUpdates();
+};
+
+void TestItemSelectorSheet::meatShopTakesNewestBatch()
+{
+    ItemSelectorSheet sheet(items(), "Meat Shop");
+    QSignalSpy added(&sheet, &ItemSelectorSheet::lineAdded);
+    choose(sheet, "Mutton");
+    QCOMPARE(sheet.priceField()->text(), QString("650"));
+    QCOMPARE(sheet.findChild<QLabel *>("meatShopTotalStock")->text(), QString("Total Stock: 10.0"));
+    sheet.addToInvoice();
+    QCOMPARE(added.size(), 1);
+    const auto line = added.first().first().value<SaleItemRow>();
+    QCOMPARE(line.batchNo, std::optional<QString>("NEW"));
+    QCOMPARE(line.salePrice, 650.0);
+    QCOMPARE(line.totalPrice, 650.0);
+
+    // A product without batches is added without one.
+    choose(sheet, "Bare");
+    sheet.addToInvoice();
+    QCOMPARE(added.size(), 2);
+    QVERIFY(!added.last().first().value<SaleItemRow>().batchId);
+}
+
+void TestItemSelectorSheet::otherShopsChooseABatch()
+{
+    ItemSelectorSheet sheet(items(), "General");
+    QSignalSpy added(&sheet, &ItemSelectorSheet::lineAdded);
+    sheet.addToInvoice();
+    QCOMPARE(shownSnackBarTexts(&sheet).value(0), QString("Please search and select a product first."));
+
+    choose(sheet, "Bare");
+    QVERIFY(!sheet.findChild<QLabel *>("noBatchesText")->isHidden());
+    sheet.addToInvoice();
+    QVERIFY(shownSnackBarTexts(&sheet).contains("Please select a batch for this product."));
+
+    choose(sheet, "Soap");
+    QVERIFY(sheet.findChild<QLabel *>("noBatchesText")->isHidden());
+    QCOMPARE(sheet.priceField()->text(), QString()); // no batch chosen yet
+    sheet.addToInvoice();
+    QCOMPARE(added.size(), 0);
+    auto *batches = sheet.findChild<QComboBox *>("batchChoice");
+    QCOMPARE(batches->count(), 1);
+    QCOMPARE(batches->itemText(0), QString("S1 (Stock: 2)"));
+    sheet.chooseBatch(0);
+    QCOMPARE(sheet.priceField()->text(), QString("25"));
+    sheet.addToInvoice();
+    QCOMPARE(added.size(), 1);
+    QCOMPARE(added.first().first().value<SaleItemRow>().itemId, soap);
+}
+
+void TestItemSelectorSheet::overStockWarns()
+{
+    ItemSelectorSheet sheet(items(), "General");
+    QSignalSpy added(&sheet, &ItemSelectorSheet::lineAdded);
+    choose(sheet, "Soap");
+    sheet.chooseBatch(0);
+    sheet.paidField()->setText("2");
+    sheet.freeField()->setText("1");
+    sheet.addToInvoice();
+    QVERIFY(shownSnackBarTexts(&sheet).contains("Warning: Selling more than available stock."));
+    QCOMPARE(added.size(), 1); // added all the same
+    QCOMPARE(added.first().first().value<SaleItemRow>().freeQuantity, 1.0);
+}
+
+void TestItemSelectorSheet::lineEditorUpdates()
+{
+    SaleItemRow line;
+    line.itemId = soap;
+    line.itemName = "Soap";
+    line.batchId = "b1";
+    line.quantity = 2;
+    line.salePrice = 10;
+    line.totalPrice = 20;
+    LineEditorSheet sheet(line, "General");
+    QSignalSpy updated(&sheet, &LineEditorSheet::lineUpdated);
+    sheet.findChild<QLineEdit *>("linePaidQty")->setText("");
+    sheet.findChild<QLineEdit *>("lineUnitPrice")->setText("12.5");
+    sheet.submit();
+    QCOMPARE(updated.size(), 1);
+    const auto changed = updated.first().first().value<SaleItemRow>();
+    QCOMPARE(changed.quantity, 1.0);
+    QCOMPARE(changed.totalPrice, 12.5);
+    QCOMPARE(changed.batchId, std::optional<QString>("b1"));
+}
+
+QTEST_MAIN(TestItemSelectorSheet)
+#include "test_item_selector_sheet.moc"

@@ -1,0 +1,439 @@
+// Arithmetic and rules of the invoice editor that need no backend.
+#include "core/app_globals.h"
+#include "core/document_number.h"
+#include "core/number_format.h"
+#include "features/sales/customer_picker_logic.h"
+#include "features/sales/item_selector_logic.h"
+#include "features/sales/line_edit_logic.h"
+#include "features/sales/party_quick_add.h"
+#include "features/sales/sale_editor_loader.h"
+#include "features/sales/sale_date_bounds.h"
+#include "features/sales/sale_invoice_pdf_data.h"
+#include "features/sales/sale_totals.h"
+
+#include <QJsonArray>
+#include <QTest>
+
+using namespace sorvik;
+using namespace sorvik::sales;
+
+namespace {
+
+SaleItemRow line(double qty, double price, double gst)
+{
+    SaleItemRow row;
+    row.itemId = QStringLiteral("item");
+    row.quantity = qty;
+    row.salePrice = price;
+    row.totalPrice = qty * price;
+    row.gstRate = gst;
+    return row;
+}
+
+QJsonObject item(const QString &name, const QJsonValue &stock = QJsonValue(QJsonValue::Undefined))
+{
+    QJsonObject o{{"id", name + "-id"}, {"name", name}};
+    if (!stock.isUndefined())
+        o.insert("current_stock", stock);
+    return o;
+}
+
+} // namespace
+
+class TestSaleLogic : public QObject {
+    Q_OBJECT
+private slots:
+    void billNumber_data();
+    void billNumber();
+    void totals_data();
+    void totals();
+    void toDoubleAndMoney_data();
+    void toDoubleAndMoney();
+    void productSearch();
+    void stockTag();
+    void batchLabels();
+    void addToInvoice();
+    void meatShopTakesNewestBatch();
+    void lineEditorRoundTrip();
+    void lineEditorDefaults();
+    void customerFilter();
+    void balanceChips_data();
+    void balanceChips();
+    void quickAddBalance_data();
+    void quickAddBalance();
+    void datePickerBounds();
+    void printedRows();
+    void storedLine();
+};
+
+void TestSaleLogic::billNumber_data()
+{
+    QTest::addColumn<QString>("prefix");
+    QTest::addColumn<qint64>("start");
+    QTest::addColumn<QVariant>("newest");
+    QTest::addColumn<QString>("expected");
+    QTest::newRow("first invoice") << "INV" << qint64(1) << QVariant() << "INV-1";
+    QTest::newRow("next") << "INV" << qint64(1) << QVariant("INV-41") << "INV-42";
+    QTest::newRow("leading zeros") << "INV" << qint64(1) << QVariant("INV-0099") << "INV-100";
+    QTest::newRow("no digits") << "INV" << qint64(1) << QVariant("CASH") << "INV-1";
+    QTest::newRow("start above") << "INV" << qint64(500) << QVariant("INV-42") << "INV-500";
+    QTest::newRow("prefix with digits") << "GST24" << qint64(1) << QVariant("GST24-7") << "GST24-8";
+    QTest::newRow("foreign form: last digits") << "INV" << qint64(1) << QVariant("2024/INV-7") << "INV-8";
+    QTest::newRow("other prefix") << "GST24" << qint64(1) << QVariant("INV-9") << "GST24-10";
+    QTest::newRow("empty prefix") << "" << qint64(1) << QVariant("-5") << "-6";
+    QTest::newRow("too long counts 0") << "INV" << qint64(3) << QVariant("INV-99999999999999999999") << "INV-3";
+}
+
+void TestSaleLogic::billNumber()
+{
+    QFETCH(QString, prefix);
+    QFETCH(qint64, start);
+    QFETCH(QVariant, newest);
+    QFETCH(QString, expected);
+    const std::optional<QString> stored = newest.isValid() ? std::optional<QString>(newest.toString()) : std::nullopt;
+    QCOMPARE(nextDocumentNumber(prefix, start, stored), expected);
+}
+
+void TestSaleLogic::totals_data()
+{
+    QTest::addColumn<double>("discount");
+    QTest::addColumn<double>("billTax");
+    QTest::addColumn<QString>("itemTax");
+    QTest::addColumn<QString>("grand");
+    QTest::newRow("discount 40") << 40.0 << 0.0 << "53.10" << "413.10";
+    QTest::newRow("with 12% bill tax") << 40.0 << 12.0 << "53.10" << "456.30";
+    QTest::newRow("discount above subtotal") << 500.0 << 12.0 << "0.00" << "0.00";
+    QTest::newRow("no discount") << 0.0 << 0.0 << "59.00" << "459.00";
+}
+
+void TestSaleLogic::totals()
+{
+    QFETCH(double, discount);
+    QFETCH(double, billTax);
+    QFETCH(QString, itemTax);
+    QFETCH(QString, grand);
+    const SaleTotals t = computeSaleTotals({line(1, 100, 5), line(3, 100, 18)}, discount, billTax);
+    QCOMPARE(t.subtotal, 400.0);
+    QCOMPARE(fmt::fixed2(t.itemLevelTax), itemTax);
+    QCOMPARE(fmt::fixed2(t.grandTotal), grand);
+    QVERIFY(t.taxableAmount >= 0);
+    QCOMPARE(fmt::fixed2(t.totalCalculatedTax), fmt::fixed2(t.itemLevelTax + t.globalTaxAmount));
+
+    // All prices 0: no division by zero.
+    const SaleTotals zero = computeSaleTotals({line(2, 0, 18)}, 0, 0);
+    QCOMPARE(zero.itemLevelTax, 0.0);
+    QCOMPARE(zero.grandTotal, 0.0);
+}
+
+void TestSaleLogic::toDoubleAndMoney_data()
+{
+    QTest::addColumn<QJsonValue>("value");
+    QTest::addColumn<double>("number");
+    QTest::addColumn<QString>("money");
+    QTest::newRow("number") << QJsonValue(5) << 5.0 << "5.00";
+    QTest::newRow("text") << QJsonValue("7.25") << 7.25 << "7.25";
+    QTest::newRow("no number") << QJsonValue("abc") << 0.0 << "0.00";
+    QTest::newRow("none") << QJsonValue(QJsonValue::Null) << 0.0 << "0.00";
+    QTest::newRow("half") << QJsonValue(12.5) << 12.5 << "12.50";
+}
+
+void TestSaleLogic::toDoubleAndMoney()
+{
+    QFETCH(QJsonValue, value);
+    QFETCH(double, number);
+    QFETCH(QString, money);
+    QCOMPARE(toDouble(value), number);
+    QCOMPARE(fmtMoney(value), money);
+}
+
+void TestSaleLogic::productSearch()
+{
+    const QList<QJsonObject> items{item("Paracetamol"), item("Para Gel"), item("Soap")};
+
+    QVERIFY(searchProductOptions(items, "   ").isEmpty());
+
+    // An exact name (any case) offers no new product.
+    auto options = searchProductOptions(items, "  paracetamol ");
+    QCOMPARE(options.size(), 1);
+    QCOMPARE(options[0].name, QString("Paracetamol"));
+    QVERIFY(!options[0].isNew);
+
+    // Partial text: every match in list order, then the new-product option.
+    options = searchProductOptions(items, "PARA");
+    QCOMPARE(options.size(), 3);
+    QCOMPARE(options[0].name, QString("Paracetamol"));
+    QCOMPARE(options[1].name, QString("Para Gel"));
+    QVERIFY(options[2].isNew);
+    QCOMPARE(options[2].name, QString("PARA"));
+    QVERIFY(!options[2].item);
+}
+
+void TestSaleLogic::stockTag()
+{
+    QCOMPARE(productStockTag(item("a", 12.4)).text, QString("Qty: 12"));
+    QVERIFY(!productStockTag(item("a", 12.4)).empty);
+    QVERIFY(productStockTag(item("a", 0)).empty);
+    QVERIFY(productStockTag(item("a", -3)).empty);
+    QCOMPARE(productStockTag(item("a")).text, QString("Qty: 0"));
+}
+
+void TestSaleLogic::batchLabels()
+{
+    const QJsonObject batch{{"batch_no", "B1"}, {"batch_stock", 10}, {"expiry_date", "2027-03-01T00:00:00.000"}};
+    QCOMPARE(batchLabel(batch, "General"), QString("B1 (Stock: 10) | Exp: 03/27"));
+    QJsonObject noExpiry = batch;
+    noExpiry.insert("expiry_date", QJsonValue::Null);
+    QCOMPARE(batchLabel(noExpiry, "Pharmacy"), QString("B1 (Stock: 10)"));
+
+    QJsonObject cloth{{"batch_no", "C1"}, {"batch_stock", 4}, {"size", "M"}, {"color", "Red"}};
+    QCOMPARE(batchLabel(cloth, "Clothing"), QString("C1 (Stock: 4) | M, Red"));
+    cloth.remove("size");
+    cloth.insert("color", "");
+    QCOMPARE(batchLabel(cloth, "Clothing"), QString("C1 (Stock: 4) | Free Size"));
+
+    QCOMPARE(meatShopTotalStock({QJsonObject{{"batch_stock", 5}}, QJsonObject{{"batch_stock", 7}}, QJsonObject{}}),
+             QString("Total Stock: 12.0"));
+    QCOMPARE(meatShopTotalStock({}), QString());
+}
+
+void TestSaleLogic::addToInvoice()
+{
+    ItemSelection s;
+    s.businessCategory = "General";
+    QCOMPARE(buildSelectedLine(s).problem, QString("Please search and select a product first."));
+
+    s.product = QJsonObject{{"id", "p1"}, {"name", "Soap"}, {"hsn_code", "3401"}, {"gst_rate", 18}};
+    QCOMPARE(buildSelectedLine(s).problem, QString("Please select a batch for this product."));
+
+    s.selectedBatch = QJsonObject{{"id", "b1"}, {"batch_no", "B1"}, {"batch_stock", 2}, {"mrp", 30}, {"sale_price", 25}};
+    s.paidText = "";   // empty paid quantity means 1
+    s.freeText = "2";
+    s.priceText = " 25 ";
+    ItemSelectionResult r = buildSelectedLine(s);
+    QVERIFY(r.line);
+    QCOMPARE(r.line->quantity, 1.0);
+    QCOMPARE(r.line->freeQuantity, 2.0);
+    QCOMPARE(r.line->totalPrice, 25.0); // free units are not charged
+    QCOMPARE(r.line->gstRate, 0.0);     // never the product's own rate
+    QCOMPARE(r.line->hsn, QString("3401"));
+    QCOMPARE(r.line->batchId, std::optional<QString>("b1"));
+    QCOMPARE(r.line->mrp, 30.0);
+    QVERIFY(r.overStock); // 1 + 2 above a stock of 2: warned, still added
+
+    s.freeText = "abc";
+    s.hsnText = " 9999 ";
+    r = buildSelectedLine(s);
+    QCOMPARE(r.line->freeQuantity, 0.0);
+    QCOMPARE(r.line->hsn, QString("9999"));
+    QVERIFY(!r.overStock);
+
+    // A batch without a stored stock never warns.
+    s.freeText = "50";
+    s.selectedBatch->remove("batch_stock");
+    QVERIFY(!buildSelectedLine(s).overStock);
+}
+
+void TestSaleLogic::meatShopTakesNewestBatch()
+{
+    ItemSelection s;
+    s.businessCategory = "Meat Shop";
+    s.product = QJsonObject{{"id", "m1"}, {"name", "Mutton"}};
+    ItemSelectionResult r = buildSelectedLine(s);
+    QVERIFY(r.line); // no batches: added without one
+    QVERIFY(!r.line->batchId);
+    QCOMPARE(r.line->mrp, 0.0);
+    QCOMPARE(r.line->salePrice, 0.0);
+    QCOMPARE(r.line->hsn, QString("-"));
+
+    s.batches = {QJsonObject{{"id", "new"}, {"mrp", 700}}, QJsonObject{{"id", "old"}, {"mrp", 600}}};
+    r = buildSelectedLine(s);
+    QCOMPARE(r.line->batchId, std::optional<QString>("new"));
+    QCOMPARE(r.line->mrp, 700.0);
+    QVERIFY(takesNewestBatch("Meat Shop"));
+    QVERIFY(!takesNewestBatch("General"));
+}
+
+void TestSaleLogic::lineEditorRoundTrip()
+{
+    SaleItemRow row = line(2, 50, 12);
+    row.batchNo = QStringLiteral(" B7 ");
+    row.hsn = QStringLiteral(" 3004 ");
+    row.batchId = QStringLiteral("b7");
+    row.expiryDate = QStringLiteral("2027-03-01T00:00:00.000");
+    row.totalPrice = 999; // a stored total that differs
+
+    const LineEditFields f = lineEditFieldsFrom(row);
+    QCOMPARE(f.paid, QString("2.0"));
+    QCOMPARE(expiryFieldText(f.expiry), QString("03/27"));
+    const SaleItemRow updated = applyLineEdit(row, f);
+    QCOMPARE(updated.batchNo, std::optional<QString>("B7"));
+    QCOMPARE(updated.hsn, QString("3004"));
+    QCOMPARE(updated.totalPrice, 100.0);
+    QCOMPARE(updated.batchId, row.batchId); // the batch sold from never changes here
+    QCOMPARE(updated.expiryDate, row.expiryDate);
+    QCOMPARE(updated.gstRate, 12.0);
+}
+
+void TestSaleLogic::lineEditorDefaults()
+{
+    SaleItemRow row = line(5, 10, 0);
+    row.expiryDate = QStringLiteral("Batch A"); // not a date
+    LineEditFields f = lineEditFieldsFrom(row);
+    QCOMPARE(expiryFieldText(f.expiry), QString("None"));
+    f.paid = "";
+    f.free = "";
+    f.price = "x";
+    f.mrp = "";
+    const SaleItemRow updated = applyLineEdit(row, f);
+    QCOMPARE(updated.quantity, 1.0);
+    QCOMPARE(updated.freeQuantity, 0.0);
+    QCOMPARE(updated.salePrice, 0.0);
+    QCOMPARE(updated.mrp, 0.0);
+    QVERIFY(!updated.expiryDate);
+    QCOMPARE(updated.batchNo, std::optional<QString>(""));
+
+    f.expiry = QDateTime(QDate(2028, 11, 20), QTime(0, 0));
+    QCOMPARE(applyLineEdit(row, f).expiryDate, std::optional<QString>("2028-11-20T00:00:00.000"));
+}
+
+void TestSaleLogic::customerFilter()
+{
+    const QList<QJsonObject> customers{QJsonObject{{"party_name", "Rahul"}}, QJsonObject{{"party_name", "Mira"}},
+                                       QJsonObject{{"party_name", "Anil"}}};
+    QVERIFY(filterCustomers(customers, "").isEmpty());
+    const auto found = filterCustomers(customers, "rA");
+    QCOMPARE(found.size(), 2);
+    QCOMPARE(found[0].value("party_name").toString(), QString("Rahul"));
+    QCOMPARE(found[1].value("party_name").toString(), QString("Mira"));
+}
+
+void TestSaleLogic::balanceChips_data()
+{
+    QTest::addColumn<QJsonValue>("balance");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<int>("tone");
+    QTest::newRow("advance") << QJsonValue(-250) << "₹250.00 Adv" << int(BalanceTone::Advance);
+    QTest::newRow("due") << QJsonValue(950.5) << "₹950.50 Due" << int(BalanceTone::Due);
+    QTest::newRow("zero") << QJsonValue(0) << "No Balance" << int(BalanceTone::None);
+    QTest::newRow("missing") << QJsonValue(QJsonValue::Null) << "No Balance" << int(BalanceTone::None);
+}
+
+void TestSaleLogic::balanceChips()
+{
+    QFETCH(QJsonValue, balance);
+    QFETCH(QString, text);
+    QFETCH(int, tone);
+    const BalanceChip chip = customerBalanceChip(QJsonObject{{"balance", balance}});
+    QCOMPARE(chip.text, text);
+    QCOMPARE(int(chip.tone), tone);
+}
+
+void TestSaleLogic::quickAddBalance_data()
+{
+    QTest::addColumn<QString>("type");
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<double>("stored");
+    QTest::newRow("supplier owed") << "Supplier" << "500" << -500.0;
+    QTest::newRow("supplier negative typed") << "Supplier" << "-500" << -500.0;
+    QTest::newRow("customer advance") << "Customer" << "-500" << -500.0;
+    QTest::newRow("customer due") << " Customer" << " 120.5 " << 120.5;
+    QTest::newRow("empty") << "Customer" << "" << 0.0;
+    QTest::newRow("no number") << "Supplier" << "abc" << 0.0;
+}
+
+void TestSaleLogic::quickAddBalance()
+{
+    QFETCH(QString, type);
+    QFETCH(QString, typed);
+    QFETCH(double, stored);
+    QCOMPARE(PartyQuickAdd::openingBalance(type, typed) + 0.0, stored);
+    QCOMPARE(PartyQuickAdd::successText("Supplier", "Acme"), QString("Supplier \"Acme\" added & selected!"));
+}
+
+void TestSaleLogic::datePickerBounds()
+{
+    const DateBounds now = billDateBounds(QDate(2026, 12, 14));
+    QCOMPARE(now.first, QDate(2020, 1, 1));
+    QCOMPARE(now.last, QDate(2035, 1, 1));
+    // A machine far past the fixed end still reaches five years ahead.
+    const DateBounds later = billDateBounds(QDate(2034, 6, 1));
+    QCOMPARE(later.last, QDate(2039, 6, 1));
+    QCOMPARE(expiryDateBounds(QDate(2026, 1, 1)).last, QDate(2050, 1, 1));
+    QCOMPARE(clampToBounds(QDate(2019, 5, 1), now), QDate(2020, 1, 1));
+    QCOMPARE(clampToBounds(QDate(2060, 5, 1), now), QDate(2035, 1, 1));
+}
+
+void TestSaleLogic::printedRows()
+{
+    SaleBillDraft draft;
+    draft.customer = QJsonObject{{"id", "c1"}, {"party_name", "Rahul"}};
+    draft.billNumber = " INV-7 ";
+    draft.billDate = QDateTime(QDate(2025, 3, 5), QTime(0, 0));
+    draft.discount = 40;
+    SaleItemRow a = line(1, 100, 5);
+    a.itemName = "Soap";
+    a.hsn = "3401";
+    a.batchNo = "B1";
+    a.expiryDate = "2027-03-01T00:00:00.000";
+    a.mrp = 120;
+    SaleItemRow b = line(3, 100, 18);
+    b.itemName = "Gel";
+    draft.lines = {a, b};
+
+    AppGlobals::currentBusinessCategory = "General";
+    const SaleInvoicePdfData pdf = buildSaleInvoicePdfData(draft, "General", true, 500.0);
+    QCOMPARE(pdf.headers, QStringList({"Item", "HSN/SAC", "Batch", "Expiry", "MRP", "Paid Qty", "Free", "Price", "Tax %",
+                                       "Total"}));
+    QCOMPARE(pdf.rows[0], QStringList({"Soap", "3401", "B1", "03/27", "₹120.00", "1.0", "0.0", "₹100.00", "5.0%",
+                                       "₹100.00"}));
+    QCOMPARE(pdf.rows[1][2], QString("-"));
+    QCOMPARE(pdf.title, QString("INVOICE #INV-7"));
+    QCOMPARE(pdf.dateText, QString("05/03/2025"));
+    QCOMPARE(pdf.totalDue, QString("₹413.10"));
+    QCOMPARE(pdf.subtotal, QString("₹400.00"));
+    QCOMPARE(pdf.discount, QString("₹40.00"));
+    QCOMPARE(pdf.tax, QString("₹53.10"));
+    QCOMPARE(pdf.previousBalance, std::optional<double>(500.0));
+
+    const SaleInvoicePdfData cloth = buildSaleInvoicePdfData(draft, "Clothing", true, std::nullopt);
+    QCOMPARE(cloth.headers.mid(0, 3), QStringList({"Item", "SKU", "Size"}));
+    QVERIFY(!cloth.headers.contains("Batch"));
+    const SaleInvoicePdfData noHsn = buildSaleInvoicePdfData(draft, "General", false, std::nullopt);
+    QVERIFY(!noHsn.headers.contains("HSN/SAC"));
+}
+
+void TestSaleLogic::storedLine()
+{
+    // No own price: the batch's; the stored total stays as stored.
+    const QJsonObject stored{{"item_id", "i1"}, {"batch_id", "b1"}, {"quantity", 3}, {"tax_rate", 18},
+                             {"total_price", 99}, {"items", QJsonObject{{"name", "Soap"}}},
+                             {"batches", QJsonObject{{"batch_no", "B1"}, {"sale_price", 40}, {"mrp", 45}}}};
+    const SaleItemRow row = SaleEditorLoader::rowFromStoredLine(stored);
+    QCOMPARE(row.salePrice, 40.0);
+    QCOMPARE(row.totalPrice, 99.0);
+    QCOMPARE(row.hsn, QString("-"));
+    QCOMPARE(row.sku, std::optional<QString>("-"));
+    QCOMPARE(row.freeQuantity, 0.0);
+    QCOMPARE(row.gstRate, 18.0);
+    QCOMPARE(row.batchId, std::optional<QString>("b1"));
+    QVERIFY(!row.expiryDate);
+
+    // A line without its product or batch still opens.
+    const SaleItemRow bare = SaleEditorLoader::rowFromStoredLine(QJsonObject{{"sale_price", 5}});
+    QCOMPARE(bare.itemName, QString("-"));
+    QCOMPARE(bare.batchNo, std::optional<QString>("-"));
+    QVERIFY(!bare.batchId);
+    QCOMPARE(bare.salePrice, 5.0);
+
+    // The bill: an unreadable date falls back on now; a missing party gives none.
+    const QDateTime now(QDate(2026, 12, 14), QTime(11, 0));
+    const StoredSaleBill bill = SaleEditorLoader::billFromRows(QJsonObject{{"bill_date", "yesterday"}, {"discount_amount", "12.5"}}, {}, now);
+    QCOMPARE(bill.billDate, now);
+    QCOMPARE(bill.discount, 12.5);
+    QVERIFY(!bill.customer);
+    QCOMPARE(SaleEditorLoader::billFromRows(QJsonObject{{"bill_date", "2025-03-05T00:00:00.000"}}, {}, now).billDate,
+             QDateTime(QDate(2025, 3, 5), QTime(0, 0)));
+}
+
+QTEST_GUILESS_MAIN(TestSaleLogic)
+#include "test_sale_logic.moc"
