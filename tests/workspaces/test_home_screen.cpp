@@ -499,23 +499,34 @@ void TestHomeScreen::noCompanyGoesToChooser()
 void TestHomeScreen::dashboardOpensItsScreens_data()
 {
     QTest::addColumn<int>("target");
-    QTest::addColumn<QString>("title");
-    QTest::newRow("pending payments") << int(DashboardTarget::PendingPayments) << "Pending Payments";
-    QTest::newRow("to pay") << int(DashboardTarget::ToPayParties) << "To Pay";
-    QTest::newRow("record payment") << int(DashboardTarget::RecordPayment) << "Record Payment";
-    QTest::newRow("add expense") << int(DashboardTarget::AddExpense) << "Record Expense";
-    QTest::newRow("new invoice") << int(DashboardTarget::NewInvoice) << "New Sale Invoice";
+    QTest::addColumn<QString>("screenClass");
+    QTest::addColumn<QString>("title"); // a stand-in's title; empty for a real screen
+    QTest::newRow("pending payments") << int(DashboardTarget::PendingPayments) << "PaymentsListScreen"
+                                      << "Pending Payments";
+    QTest::newRow("to pay") << int(DashboardTarget::ToPayParties) << "ToPayPartiesScreen" << "To Pay";
+    QTest::newRow("record payment") << int(DashboardTarget::RecordPayment) << "RecordPaymentScreen" << "Record Payment";
+    QTest::newRow("add expense") << int(DashboardTarget::AddExpense) << "AddExpenseScreen" << "Record Expense";
+    QTest::newRow("new invoice") << int(DashboardTarget::NewInvoice) << "AddSaleScreen" << "";
+    QTest::newRow("add product") << int(DashboardTarget::AddProduct) << "AddItemScreen" << "";
 }
 
 void TestHomeScreen::dashboardOpensItsScreens()
 {
     QFETCH(int, target);
+    QFETCH(QString, screenClass);
     QFETCH(QString, title);
     HomeScreen *home = open();
     emit home->dashboard()->openRequested(static_cast<DashboardTarget>(target));
-    auto *screen = dynamic_cast<PlaceholderScreen *>(m_env->top());
-    QVERIFY(screen);
-    QCOMPARE(screen->title(), title);
+    QWidget *top = m_env->top();
+    const QString className = QString::fromLatin1(top->metaObject()->className());
+    QVERIFY2(top->objectName().compare(screenClass, Qt::CaseInsensitive) == 0
+                 || className.endsWith("::" + screenClass),
+             qPrintable(top->objectName() + " / " + className));
+    if (!title.isEmpty()) {
+        auto *placeholder = dynamic_cast<PlaceholderScreen *>(top);
+        QVERIFY(placeholder);
+        QCOMPARE(placeholder->title(), title);
+    }
     QCOMPARE(m_env->navigator->screenCount(), 2);
 }
 

@@ -18,7 +18,7 @@
 #include "features/parties/parties_screen.h"
 #include "features/staff/pin_login_screen.h"
 #include "features/placeholders/purchase_list_screen.h"
-#include "features/placeholders/pending_screens.h"
+#include "features/sales/add_sale_screen.h"
 #include "features/placeholders/purchase_returns_list_screen.h"
 #include "features/placeholders/record_payment_screen.h"
 #include "features/placeholders/reports_screen.h"
@@ -357,7 +357,7 @@ void HomeScreen::openDashboardTarget(DashboardTarget target)
     case DashboardTarget::SalesList: screen = new SalesListScreen; break;
     case DashboardTarget::PurchaseList: screen = new PurchaseListScreen; break;
     case DashboardTarget::ExpensesList: screen = new ExpensesListScreen; break;
-    case DashboardTarget::NewInvoice: screen = new AddSaleScreen; break;
+    case DashboardTarget::NewInvoice: screen = new sales::AddSaleScreen; break;
     case DashboardTarget::RecordPayment: screen = new RecordPaymentScreen; break;
     case DashboardTarget::AddProduct: screen = new AddItemScreen; break;
     case DashboardTarget::AddExpense: screen = new AddExpenseScreen; break;
