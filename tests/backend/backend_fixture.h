@@ -3,6 +3,7 @@
 #include "backend/backend_error.h"
 #include "backend/embedded/embedded_backend.h"
 #include "fixture_schema.h"
+#include "support/await.h"
 
 #include <QCoro/QCoroTask>
 #include <QTemporaryDir>
@@ -12,43 +13,22 @@
 
 namespace sorvik::test {
 
-// A task's value or the BackendError it threw. (QCoro::waitFor never returns
-// when the task throws, so tests await through this.)
+// A task's value or the BackendError it threw.
 template <typename T> struct Outcome
 {
     std::optional<T> value;
     std::optional<backend::BackendError> error;
 };
 
-template <typename T> QCoro::Task<Outcome<T>> capture(QCoro::Task<T> task)
+template <typename T> Outcome<T> outcomeOf(QCoro::Task<T> task)
 {
     Outcome<T> outcome;
     try {
-        outcome.value = co_await std::move(task);
+        outcome.value = await(std::move(task));
     } catch (const backend::BackendError &error) {
         outcome.error = error;
     }
-    co_return outcome;
-}
-
-inline QCoro::Task<std::optional<backend::BackendError>> captureVoid(QCoro::Task<void> task)
-{
-    try {
-        co_await std::move(task);
-    } catch (const backend::BackendError &error) {
-        co_return error;
-    }
-    co_return std::nullopt;
-}
-
-template <typename T> Outcome<T> await(QCoro::Task<T> task)
-{
-    return QCoro::waitFor(capture(std::move(task)));
-}
-
-inline std::optional<backend::BackendError> awaitVoid(QCoro::Task<void> task)
-{
-    return QCoro::waitFor(captureVoid(std::move(task)));
+    return outcome;
 }
 
 // An embedded backend on a fresh temporary folder with the fixture schema.
@@ -60,7 +40,7 @@ struct BackendFixture
 
     backend::Records rows(const backend::Query &query)
     {
-        auto outcome = await(query.execute());
+        auto outcome = outcomeOf(query.execute());
         if (outcome.error)
             qFatal("unexpected backend error: %s", outcome.error->what());
         return *outcome.value;
@@ -68,7 +48,7 @@ struct BackendFixture
 
     backend::Record one(const backend::Query &query)
     {
-        auto outcome = await(query.single());
+        auto outcome = outcomeOf(query.single());
         if (outcome.error)
             qFatal("unexpected backend error: %s", outcome.error->what());
         return *outcome.value;
@@ -76,7 +56,7 @@ struct BackendFixture
 
     backend::BackendError failure(const backend::Query &query)
     {
-        auto outcome = await(query.execute());
+        auto outcome = outcomeOf(query.execute());
         if (!outcome.error)
             qFatal("the query succeeded where it should fail");
         return *outcome.error;

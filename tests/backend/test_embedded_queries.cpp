@@ -372,11 +372,11 @@ private Q_SLOTS:
         QFETCH(bool, maybeOk);
         QFETCH(bool, maybeHasRow);
         const Query query = f->backend->from("sale_bills").select("bill_number").in("bill_number", numbers);
-        const auto single = sorvik::test::await(query.single());
+        const auto single = sorvik::test::outcomeOf(query.single());
         QCOMPARE(bool(single.value), singleOk);
         if (!singleOk)
             QCOMPARE(single.error->code(), QString("PGRST116"));
-        const auto maybe = sorvik::test::await(query.maybeSingle());
+        const auto maybe = sorvik::test::outcomeOf(query.maybeSingle());
         QCOMPARE(bool(maybe.value), maybeOk);
         if (maybeOk)
             QCOMPARE(maybe.value->has_value(), maybeHasRow);
@@ -429,7 +429,7 @@ private Q_SLOTS:
 
     void singleOnAWriteOfManyRowsUndoesIt()
     {
-        const auto outcome = sorvik::test::await(f->backend->from("sale_bills")
+        const auto outcome = sorvik::test::outcomeOf(f->backend->from("sale_bills")
                                                      .update({ { "total_amount", 1 } })
                                                      .eq("party_id", ravi)
                                                      .select("id")

@@ -8,8 +8,8 @@
 #include <QtTest>
 
 using namespace sorvik::backend;
-using sorvik::test::await;
-using sorvik::test::awaitVoid;
+using sorvik::test::outcomeOf;
+using sorvik::test::failureOf;
 using sorvik::test::BackendFixture;
 
 class TestEmbeddedStorage : public QObject
@@ -25,19 +25,19 @@ private Q_SLOTS:
     void uploadAndOverwrite()
     {
         auto &storage = f->backend->embeddedStorage();
-        QVERIFY(!awaitVoid(storage.upload("logos", "company-1/logo.png", "first", "image/png", false)));
-        QCOMPARE(*await(storage.download("logos", "company-1/logo.png")).value, QByteArray("first"));
-        QCOMPARE(*await(storage.contentType("logos", "company-1/logo.png")).value, QString("image/png"));
+        QVERIFY(!failureOf(storage.upload("logos", "company-1/logo.png", "first", "image/png", false)));
+        QCOMPARE(*outcomeOf(storage.download("logos", "company-1/logo.png")).value, QByteArray("first"));
+        QCOMPARE(*outcomeOf(storage.contentType("logos", "company-1/logo.png")).value, QString("image/png"));
 
         const auto refused
-            = awaitVoid(storage.upload("logos", "company-1/logo.png", "second", "image/png", false));
+            = failureOf(storage.upload("logos", "company-1/logo.png", "second", "image/png", false));
         QVERIFY(refused);
         QCOMPARE(refused->code(), QString("409"));
-        QCOMPARE(*await(storage.download("logos", "company-1/logo.png")).value, QByteArray("first"));
+        QCOMPARE(*outcomeOf(storage.download("logos", "company-1/logo.png")).value, QByteArray("first"));
 
-        QVERIFY(!awaitVoid(storage.upload("logos", "company-1/logo.png", "second", "image/jpeg", true)));
-        QCOMPARE(*await(storage.download("logos", "company-1/logo.png")).value, QByteArray("second"));
-        QCOMPARE(*await(storage.contentType("logos", "company-1/logo.png")).value, QString("image/jpeg"));
+        QVERIFY(!failureOf(storage.upload("logos", "company-1/logo.png", "second", "image/jpeg", true)));
+        QCOMPARE(*outcomeOf(storage.download("logos", "company-1/logo.png")).value, QByteArray("second"));
+        QCOMPARE(*outcomeOf(storage.contentType("logos", "company-1/logo.png")).value, QString("image/jpeg"));
 
         const QUrl url = storage.publicUrl("logos", "company-1/logo.png");
         QCOMPARE(url.scheme(), QString("file"));
@@ -46,7 +46,7 @@ private Q_SLOTS:
         QCOMPARE(file.readAll(), QByteArray("second"));
         QVERIFY(url.toLocalFile().startsWith(QDir(f->dir.path()).filePath("storage/logos/")));
 
-        QCOMPARE(await(storage.download("logos", "missing.png")).error->code(), QString("404"));
+        QCOMPARE(outcomeOf(storage.download("logos", "missing.png")).error->code(), QString("404"));
     }
 
     void pathsThatLeaveTheBucketAreRefused_data()
@@ -82,7 +82,7 @@ private Q_SLOTS:
         QFETCH(QString, bucket);
         QFETCH(QString, path);
         auto &storage = f->backend->embeddedStorage();
-        const auto refused = awaitVoid(storage.upload(bucket, path, "x", "text/plain", true));
+        const auto refused = failureOf(storage.upload(bucket, path, "x", "text/plain", true));
         QVERIFY(refused);
         QCOMPARE(refused->code(), QString("400"));
         QVERIFY(storage.publicUrl(bucket, path).isEmpty());

@@ -5,8 +5,8 @@
 #include <QtTest>
 
 using namespace sorvik::backend;
-using sorvik::test::await;
-using sorvik::test::awaitVoid;
+using sorvik::test::outcomeOf;
+using sorvik::test::failureOf;
 using sorvik::test::BackendFixture;
 
 namespace {
@@ -79,10 +79,10 @@ private Q_SLOTS:
         QVERIFY(!write.isReady());
         auto begin = f->backend->begin();
         QVERIFY(!begin.isReady());
-        QCOMPARE(await(std::move(select)).value->size(), 2);
-        QVERIFY(await(std::move(write)).value);
-        auto transaction = std::move(*await(std::move(begin)).value);
-        QVERIFY(!awaitVoid(transaction->commit()));
+        QCOMPARE(outcomeOf(std::move(select)).value->size(), 2);
+        QVERIFY(outcomeOf(std::move(write)).value);
+        auto transaction = std::move(*outcomeOf(std::move(begin)).value);
+        QVERIFY(!failureOf(transaction->commit()));
     }
 
     void failingStepRollsBackEverythingSilently()
@@ -111,43 +111,43 @@ private Q_SLOTS:
 
     void callsOutsideWaitForTheTransaction()
     {
-        auto transaction = std::move(*await(f->backend->begin()).value);
+        auto transaction = std::move(*outcomeOf(f->backend->begin()).value);
         auto outside = f->backend->from("parties")
                            .insert(Record { { "company_id", companyA }, { "party_name", "Outside" } })
                            .execute();
         auto read = f->backend->from("parties").select("party_name").execute();
-        QVERIFY(await(transaction->from("parties")
+        QVERIFY(outcomeOf(transaction->from("parties")
                           .insert(Record { { "company_id", companyA }, { "party_name", "Inside" } })
                           .execute())
                     .value);
         QVERIFY(!outside.isReady());
         QVERIFY(!read.isReady());
-        QVERIFY(!awaitVoid(transaction->rollback()));
-        QVERIFY(await(std::move(outside)).value);
+        QVERIFY(!failureOf(transaction->rollback()));
+        QVERIFY(outcomeOf(std::move(outside)).value);
         // The outside write ran after the rollback, outside the transaction.
-        const Records names = *await(std::move(read)).value;
+        const Records names = *outcomeOf(std::move(read)).value;
         QCOMPARE(names, (Records { { { "party_name", "Outside" } } }));
     }
 
     void secondTransactionWaitsForTheFirst()
     {
-        auto first = std::move(*await(f->backend->begin()).value);
+        auto first = std::move(*outcomeOf(f->backend->begin()).value);
         auto secondTask = f->backend->begin();
-        QVERIFY(await(
+        QVERIFY(outcomeOf(
             first->from("items").insert(Record { { "company_id", companyA }, { "name", "x" } }).execute())
                     .value);
         QVERIFY(!secondTask.isReady());
-        QVERIFY(!awaitVoid(first->commit()));
-        auto second = std::move(*await(std::move(secondTask)).value);
-        QVERIFY(!awaitVoid(second->commit()));
+        QVERIFY(!failureOf(first->commit()));
+        auto second = std::move(*outcomeOf(std::move(secondTask)).value);
+        QVERIFY(!failureOf(second->commit()));
         QCOMPARE(count("items"), 1);
     }
 
     void droppedHandleRollsBack()
     {
         {
-            auto transaction = std::move(*await(f->backend->begin()).value);
-            QVERIFY(await(transaction->from("items")
+            auto transaction = std::move(*outcomeOf(f->backend->begin()).value);
+            QVERIFY(outcomeOf(transaction->from("items")
                               .insert(Record { { "company_id", companyA }, { "name", "x" } })
                               .execute())
                         .value);
@@ -159,12 +159,12 @@ private Q_SLOTS:
 
     void endedTransactionRefusesCalls()
     {
-        auto transaction = std::move(*await(f->backend->begin()).value);
-        QVERIFY(!awaitVoid(transaction->commit()));
-        const auto late = await(transaction->from("items").select().execute());
+        auto transaction = std::move(*outcomeOf(f->backend->begin()).value);
+        QVERIFY(!failureOf(transaction->commit()));
+        const auto late = outcomeOf(transaction->from("items").select().execute());
         QVERIFY(late.error);
         QCOMPARE(late.error->code(), QString("25P01"));
-        QVERIFY(awaitVoid(transaction->commit()));
+        QVERIFY(failureOf(transaction->commit()));
     }
 
     void realtimeReachesTheRightCompanyAfterTheReply()

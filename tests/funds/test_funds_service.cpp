@@ -2,14 +2,14 @@
 #include "core/funds/funds_mirror.h"
 #include "core/funds/funds_service.h"
 #include "core/preferences.h"
-#include "funds_test_backend.h"
+#include "support/failing_backend.h"
+#include "support/test_backend.h"
 #include "support/test_support.h"
 
 #include <QCoro/QCoroTask>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QRegularExpression>
-#include <QTemporaryDir>
 #include <QTest>
 
 using namespace sorvik;
@@ -47,7 +47,7 @@ class TestFundsService : public QObject
     Q_OBJECT
 
 private:
-    std::unique_ptr<QTemporaryDir> m_dir;
+    std::unique_ptr<test::TestBackend> m_backend;
     QString m_company;
 
     FundsMirror mirror() const { return FundsMirror(Preferences::instance(), m_company); }
@@ -71,17 +71,13 @@ private slots:
 
     void init()
     {
-        m_dir = std::make_unique<QTemporaryDir>();
-        QVERIFY(m_dir->isValid());
-        Preferences::setInstance(std::make_shared<Preferences>(m_dir->filePath("preferences.json")));
-        installTestBackend(m_dir->path());
-        m_company = createTestCompany("Ravi Stores");
+        m_backend = std::make_unique<test::TestBackend>(test::TestBackend::Prefs::InFolder);
+        m_company = test::createTestCompany("Ravi Stores");
     }
 
     void cleanup()
     {
-        backend::setBackend(nullptr);
-        m_dir.reset();
+        m_backend.reset();
     }
 
     void automaticEntries_data()
@@ -297,7 +293,7 @@ private slots:
                                          {"created_at", "2026-01-01T00:00:00.000"}},
                                FundEntry{{"account", "bank"}, {"amount", 7.0}, {"source", "new"},
                                          {"created_at", "2026-02-01T00:00:00.000"}}});
-        installFailingBackend();
+        backend::setBackend(std::make_shared<test::FailingQueries>());
         QTest::ignoreMessage(QtWarningMsg, QRegularExpression("^Error loading funds: .*Network unreachable"));
         const FundsSnapshot snapshot = QCoro::waitFor(FundsService::load(m_company));
         QCOMPARE(snapshot.openingBank, 300.0);
@@ -326,7 +322,7 @@ private slots:
         QFETCH(bool, unreadable);
         Preferences::instance().setString(FundsMirror::entriesKey(m_company), text);
         Preferences::instance().setDouble(FundsMirror::openingCashKey(m_company), 40);
-        installFailingBackend();
+        backend::setBackend(std::make_shared<test::FailingQueries>());
         QTest::ignoreMessage(QtWarningMsg, QRegularExpression("^Error loading funds: "));
         if (unreadable)
             QTest::ignoreMessage(QtWarningMsg, QRegularExpression("^Fund entries mirror is damaged"));

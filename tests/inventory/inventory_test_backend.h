@@ -1,10 +1,9 @@
 #pragma once
 
 #include "backend/backend_client.h"
+#include "support/test_backend.h"
 
-#include <QTemporaryDir>
-
-#include <memory>
+#include <optional>
 
 namespace sorvik::test {
 
@@ -23,7 +22,7 @@ public:
     std::optional<backend::Record> row(const QString &table, const QString &id) const;
 
 private:
-    QTemporaryDir m_dir;
+    TestBackend m_backend;
     QString m_companyId;
 };
 

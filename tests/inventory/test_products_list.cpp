@@ -5,6 +5,7 @@
 #include "features/inventory/add_item_screen.h"
 #include "features/inventory/items_contract.h"
 #include "features/inventory/products_list_screen.h"
+#include "support/await.h"
 
 #include <QCoro/QCoroTask>
 #include <QDialog>
@@ -55,17 +56,6 @@ void answerNextDialog(test::TestWindow &window, bool confirm)
             QStringLiteral("Are you sure you want to delete 'Tea'?"));
         dialog->findChild<QPushButton *>(confirm ? "confirmActionButton" : "confirmCancelButton")->click();
     });
-}
-
-// The error code of deleting one batch; empty when the delete went through.
-QCoro::Task<QString> deleteBatch(QString batchId)
-{
-    try {
-        co_await backend::backend().from("batches").remove().eq("id", batchId).execute();
-    } catch (const backend::BackendError &error) {
-        co_return error.code();
-    }
-    co_return QString();
 }
 
 Record fullItem(const QString &companyId)
@@ -228,7 +218,8 @@ private Q_SLOTS:
         QCOMPARE(db.rows("batches", "item_id", id).size(), 1);
 
         // The batch alone is refused the same way, with the code editors recognise.
-        QCOMPARE(QCoro::waitFor(deleteBatch(batchId)), inventory::kStillReferencedCode);
+        QCOMPARE(test::failureCode(backend::backend().from("batches").remove().eq("id", batchId).execute()),
+                 inventory::kStillReferencedCode);
         QVERIFY(db.row("batches", batchId));
     }
 

@@ -1,18 +1,10 @@
 #pragma once
 
 #include "backend/backend_client.h"
-
-#include <QCoro/QCoroTask>
-#include <QTemporaryDir>
-
-#include <memory>
-#include <optional>
+#include "support/await.h"
+#include "support/test_backend.h"
 
 namespace sorvik::test {
-
-// Runs a task to its end: the BackendError it threw, or none. (QCoro::waitFor
-// never returns when the task throws.)
-std::optional<backend::BackendError> failureOf(QCoro::Task<void> task);
 
 // A fresh embedded backend on a temporary folder, installed as the process's
 // backend, with one company chosen as the current one.
@@ -32,7 +24,7 @@ public:
     void insertSaleFor(const QString &partyId);
 
 private:
-    QTemporaryDir m_dir;
+    TestBackend m_backend;
     QString m_companyId;
 };
 

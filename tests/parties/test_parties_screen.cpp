@@ -1,13 +1,13 @@
 // The parties screen on the embedded backend: its tabs, search, realtime
 // reloads, and the delete with its undo.
 #include "core/app_globals.h"
-#include "features/parties/confirm_dialog.h"
 #include "features/parties/parties_screen.h"
 #include "features/parties/party_card.h"
 #include "features/parties/party_form_sheet.h"
 #include "features/parties/party_ledger_screen.h"
 #include "features/parties/party_writes.h"
 #include "parties_fixture.h"
+#include "shared/desktop/confirm_dialog.h"
 #include "shared/desktop/navigator.h"
 #include "shared/desktop/snack_bar.h"
 

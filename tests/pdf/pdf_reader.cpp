@@ -9,14 +9,20 @@ namespace pdfreader {
 
 namespace {
 
-QString run(const QString &program, QStringList arguments, const QByteArray &pdf)
+// Writes the document into `dir` for the command-line tools; returns its path.
+QString writePdf(const QTemporaryDir &dir, const QByteArray &pdf)
 {
-    QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("doc.pdf"));
     QFile file(path);
     if (!file.open(QIODevice::WriteOnly) || file.write(pdf) != pdf.size())
         qFatal("could not write the PDF");
-    file.close();
+    return path;
+}
+
+QString run(const QString &program, QStringList arguments, const QByteArray &pdf)
+{
+    QTemporaryDir dir;
+    const QString path = writePdf(dir, pdf);
     arguments << path;
     if (program == QLatin1String("pdftotext"))
         arguments << QStringLiteral("-");
@@ -69,11 +75,7 @@ QList<QRectF> wordBoxes(const QByteArray &pdf)
 QImage pageImage(const QByteArray &pdf, int page, int dpi)
 {
     QTemporaryDir dir;
-    const QString path = dir.filePath(QStringLiteral("doc.pdf"));
-    QFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(pdf) != pdf.size())
-        qFatal("could not write the PDF");
-    file.close();
+    const QString path = writePdf(dir, pdf);
     const QString prefix = dir.filePath(QStringLiteral("page"));
     QProcess process;
     process.start(QStringLiteral("pdftoppm"),

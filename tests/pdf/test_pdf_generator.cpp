@@ -1,4 +1,5 @@
 #include "pdf_reader.h"
+#include "sample_png.h"
 
 #include "core/app_fonts.h"
 #include "backend/backend_client.h"
@@ -10,7 +11,6 @@
 #include "shared/platform/recording_share_service.h"
 
 #include <QApplication>
-#include <QBuffer>
 #include <QDialog>
 #include <QMessageBox>
 #include <QPushButton>
@@ -31,21 +31,6 @@ template<typename T>
 T run(QCoro::Task<T> task)
 {
     return QCoro::waitFor(std::move(task));
-}
-
-} // namespace
-
-namespace {
-
-QByteArray pngBytes()
-{
-    QImage image(32, 16, QImage::Format_ARGB32);
-    image.fill(Qt::blue);
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, "PNG");
-    return bytes;
 }
 
 } // namespace
@@ -90,7 +75,7 @@ private Q_SLOTS:
         m_companyId = company.value("id").toString();
         // The logo lives in the embedded storage; its address is a file:// one.
         backend::StorageClient &storage = backend::backend().storage();
-        run(storage.upload("company-logos", m_companyId + "/logo.png", pngBytes(), "image/png", true));
+        run(storage.upload("company-logos", m_companyId + "/logo.png", test::samplePngBytes(), "image/png", true));
         const QString logo = storage.publicUrl("company-logos", m_companyId + "/logo.png").toString() + "?t=1";
         run(backend::backend().from("companies").update(QJsonObject{{"logo", logo}}).eq("id", m_companyId).execute());
         run(backend::backend()

@@ -1,7 +1,8 @@
+#include "sample_png.h"
+
 #include "shared/pdf/logo_fetcher.h"
 #include "shared/platform/recording_share_service.h"
 
-#include <QBuffer>
 #include <QHttpServer>
 #include <QHttpServerResponse>
 #include <QImage>
@@ -14,21 +15,6 @@
 
 using namespace sorvik;
 using namespace sorvik::pdf;
-
-namespace {
-
-QByteArray pngBytes()
-{
-    QImage image(32, 16, QImage::Format_ARGB32);
-    image.fill(Qt::blue);
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, "PNG");
-    return bytes;
-}
-
-} // namespace
 
 class TestShareAndLogo : public QObject
 {
@@ -54,12 +40,12 @@ private Q_SLOTS:
         const QString path = dir.filePath("logo.png");
         QFile file(path);
         QVERIFY(file.open(QIODevice::WriteOnly));
-        file.write(pngBytes());
+        file.write(test::samplePngBytes());
         file.close();
         QCOMPARE(QCoro::waitFor(fetchLogo(QUrl::fromLocalFile(path).toString() + "  ")).size(), QSize(32, 16));
 
         QHttpServer server;
-        server.route("/logo.png", [] { return QHttpServerResponse("image/png", pngBytes()); });
+        server.route("/logo.png", [] { return QHttpServerResponse("image/png", test::samplePngBytes()); });
         server.route("/text", [] { return QHttpServerResponse("text/plain", QByteArray("not an image")); });
         const quint16 port = server.listen(QHostAddress::LocalHost);
         QVERIFY(port != 0);

@@ -6,12 +6,12 @@
 #include "core/staff_permissions.h"
 #include "features/staff/pin_login_controller.h"
 #include "pin_test_backend.h"
+#include "support/test_backend.h"
 #include "support/test_support.h"
 
 #include <QCoro/QCoroTask>
 #include <QRegularExpression>
 #include <QSignalSpy>
-#include <QTemporaryDir>
 #include <QTest>
 
 using namespace sorvik;
@@ -49,7 +49,7 @@ class TestPinLogin : public QObject
     Q_OBJECT
 
 private:
-    std::unique_ptr<QTemporaryDir> m_dir;
+    std::unique_ptr<test::TestBackend> m_backend;
     QString m_company;
     QString m_ownerId;
     qint64 m_now = 0;
@@ -108,12 +108,10 @@ private slots:
 
     void init()
     {
-        m_dir = std::make_unique<QTemporaryDir>();
-        QVERIFY(m_dir->isValid());
-        Preferences::setInstance(std::make_shared<Preferences>(m_dir->filePath("preferences.json")));
-        installTestBackend(m_dir->path());
+        m_backend = std::make_unique<test::TestBackend>(test::TestBackend::Prefs::InFolder);
+        addTestAccounts(*m_backend->client(), m_backend->path());
         m_ownerId = signInAccount("owner@example.com");
-        m_company = createTestCompany("Ravi Stores", m_ownerId);
+        m_company = test::createTestCompany("Ravi Stores", m_ownerId);
         AppGlobals::currentCompanyId = m_company;
         AppGlobals::currentCompanyName = QStringLiteral("Ravi Stores");
         AppGlobals::clearStaff();
@@ -122,10 +120,9 @@ private slots:
 
     void cleanup()
     {
-        uninstallTestBackend();
         AppGlobals::clearCompany();
         AppGlobals::clearStaff();
-        m_dir.reset();
+        m_backend.reset();
     }
 
     void shownNames_data()
@@ -379,7 +376,7 @@ private slots:
     void unreadableStaffListLeavesTheOwnerEntry()
     {
         addStaff("Asha", "4821");
-        makeQueriesFail();
+        makeQueriesFail(m_backend->client());
         QTest::ignoreMessage(QtWarningMsg, QRegularExpression("^Error in PIN login init: .*Network unreachable"));
         auto controller = std::make_unique<PinLoginController>(false);
         QSignalSpy signedIn(controller.get(), &PinLoginController::signedIn);

@@ -7,13 +7,13 @@
 #include "pin_test_backend.h"
 #include "shared/desktop/navigator.h"
 #include "shared/desktop/snack_bar.h"
+#include "support/test_backend.h"
 #include "support/test_support.h"
 
 #include <QCoro/QCoroTask>
 #include <QDialog>
 #include <QLabel>
 #include <QPushButton>
-#include <QTemporaryDir>
 #include <QTest>
 
 using namespace sorvik;
@@ -25,7 +25,7 @@ class TestPinLoginScreen : public QObject
     Q_OBJECT
 
 private:
-    std::unique_ptr<QTemporaryDir> m_dir;
+    std::unique_ptr<test::TestBackend> m_backend;
     std::unique_ptr<QWidget> m_window;
     Navigator *m_nav = nullptr;
 
@@ -61,10 +61,9 @@ private slots:
 
     void init()
     {
-        m_dir = std::make_unique<QTemporaryDir>();
-        Preferences::setInstance(std::make_shared<Preferences>(m_dir->filePath("preferences.json")));
-        installTestBackend(m_dir->path());
-        const QString company = createTestCompany("Ravi Stores", signInAccount("owner@example.com"));
+        m_backend = std::make_unique<test::TestBackend>(test::TestBackend::Prefs::InFolder);
+        addTestAccounts(*m_backend->client(), m_backend->path());
+        const QString company = test::createTestCompany("Ravi Stores", signInAccount("owner@example.com"));
         AppGlobals::currentCompanyId = company;
         AppGlobals::currentCompanyName = QStringLiteral("Ravi Stores");
         AppGlobals::clearStaff();
@@ -82,10 +81,9 @@ private slots:
     void cleanup()
     {
         m_window.reset();
-        uninstallTestBackend();
         AppGlobals::clearCompany();
         AppGlobals::clearStaff();
-        m_dir.reset();
+        m_backend.reset();
     }
 
     void wrongThenRightPin()

@@ -1,6 +1,6 @@
 #include "features/auth/auth_form_widgets.h"
 
-#include "features/auth/spinner_widget.h"
+#include "shared/desktop/loader_parts.h"
 
 #include <QAction>
 #include <QHBoxLayout>
@@ -42,6 +42,14 @@ QLineEdit *addAuthField(QVBoxLayout *form, const QString &label, const QString &
     return addField(form, label, iconPath, objectName);
 }
 
+QLineEdit *addEmailField(QVBoxLayout *form)
+{
+    QLineEdit *field = addField(form, QStringLiteral("Email Address"), QStringLiteral(":/images/icon_email.svg"),
+                                QStringLiteral("emailField"));
+    field->setInputMethodHints(Qt::ImhEmailCharactersOnly);
+    return field;
+}
+
 QLineEdit *addPasswordField(QVBoxLayout *form, const QString &label, const QString &objectName)
 {
     QLineEdit *field = addField(form, label, QStringLiteral(":/images/icon_lock.svg"), objectName);
@@ -63,8 +71,9 @@ QLineEdit *addPasswordField(QVBoxLayout *form, const QString &label, const QStri
 BusyButton::BusyButton(const QString &text, QWidget *parent)
     : QPushButton(text, parent)
     , m_text(text)
-    , m_spinner(new SpinnerWidget(Qt::white, 18, this))
+    , m_spinner(new ArcSpinner(18, Qt::white, 900, this))
 {
+    m_spinner->setAttribute(Qt::WA_TransparentForMouseEvents);
     m_spinner->hide();
     setMinimumHeight(46);
     setCursor(Qt::PointingHandCursor);
@@ -116,6 +125,28 @@ QWidget *makeAuthPicture()
     picture->setFixedSize(natural.isValid() && natural.height() > 0 ? natural.width() * height / natural.height() : height,
                           height);
     return picture;
+}
+
+void addAuthHeader(QVBoxLayout *form, const QString &heading, const QString &line)
+{
+    form->addWidget(makeAuthPicture(), 0, Qt::AlignHCenter);
+    auto *title = new QLabel(heading);
+    title->setStyleSheet(QStringLiteral("font-size: 26px; font-weight: 700; color: #212121;"));
+    auto *under = new QLabel(line);
+    under->setStyleSheet(QStringLiteral("color: #757575; font-size: 14px;"));
+    form->addWidget(title, 0, Qt::AlignHCenter);
+    form->addWidget(under, 0, Qt::AlignHCenter);
+    form->addSpacing(12);
+}
+
+QPushButton *makeOutlinedButton(const QString &text, const QString &objectName)
+{
+    auto *button = new QPushButton(text);
+    button->setObjectName(objectName);
+    button->setMinimumHeight(46);
+    button->setStyleSheet(QStringLiteral("QPushButton { background: transparent; color: #673AB7;"
+                                         " border: 1.5px solid #673AB7; border-radius: 10px; font-weight: 600; }"));
+    return button;
 }
 
 QVBoxLayout *makeAuthPage(QWidget *screen, QWidget **column)

@@ -9,10 +9,13 @@ class QVBoxLayout;
 
 namespace sorvik {
 
-class SpinnerWidget;
+class ArcSpinner;
 
 // A text field with an icon at its start, under its label.
 QLineEdit *addAuthField(QVBoxLayout *form, const QString &label, const QString &iconPath, const QString &objectName);
+
+// The "Email Address" field of the sign-in and sign-up forms.
+QLineEdit *addEmailField(QVBoxLayout *form);
 
 // A hidden-text password field: "•" for each character and an eye button at
 // its end that shows or hides the text (the icon shows the state).
@@ -34,7 +37,7 @@ protected:
 private:
     QString m_text;
     bool m_busy = false;
-    SpinnerWidget *m_spinner;
+    ArcSpinner *m_spinner;
 };
 
 // A thin line with words in its middle ("New to Sorvik ERP?").
@@ -42,6 +45,13 @@ QWidget *makeWordsDivider(const QString &words);
 
 // The picture above the sign-in and sign-up forms, 180 pixels high.
 QWidget *makeAuthPicture();
+
+// The top of the sign-in and sign-up forms: picture, heading and one line
+// under it, centred.
+void addAuthHeader(QVBoxLayout *form, const QString &heading, const QString &line);
+
+// A full-width outlined button, the second choice under a form's main button.
+QPushButton *makeOutlinedButton(const QString &text, const QString &objectName);
 
 // The screen frame shared by the auth screens: a scrollable page with a
 // centred column at most 440 pixels wide; returns the column's layout.

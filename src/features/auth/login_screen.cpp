@@ -34,18 +34,8 @@ LoginScreen::LoginScreen(QWidget *parent)
     QWidget *column = nullptr;
     QVBoxLayout *form = makeAuthPage(this, &column);
 
-    form->addWidget(makeAuthPicture(), 0, Qt::AlignHCenter);
-    auto *heading = new QLabel(QStringLiteral("Welcome back"));
-    heading->setStyleSheet(QStringLiteral("font-size: 26px; font-weight: 700; color: #212121;"));
-    auto *line = new QLabel(QStringLiteral("Sign in to continue to Sorvik ERP"));
-    line->setStyleSheet(QStringLiteral("color: #757575; font-size: 14px;"));
-    form->addWidget(heading, 0, Qt::AlignHCenter);
-    form->addWidget(line, 0, Qt::AlignHCenter);
-    form->addSpacing(12);
-
-    m_email = addAuthField(form, QStringLiteral("Email Address"), QStringLiteral(":/images/icon_email.svg"),
-                           QStringLiteral("emailField"));
-    m_email->setInputMethodHints(Qt::ImhEmailCharactersOnly);
+    addAuthHeader(form, QStringLiteral("Welcome back"), QStringLiteral("Sign in to continue to Sorvik ERP"));
+    m_email = addEmailField(form);
     m_password = addPasswordField(form, QStringLiteral("Password"), QStringLiteral("passwordField"));
 
     m_forgot = new QPushButton(QStringLiteral("Forgot Password?"));
@@ -61,11 +51,7 @@ LoginScreen::LoginScreen(QWidget *parent)
     form->addWidget(m_signIn);
     form->addWidget(makeWordsDivider(QStringLiteral("New to Sorvik ERP?")));
 
-    auto *createAccount = new QPushButton(QStringLiteral("Create Account"));
-    createAccount->setObjectName(QStringLiteral("createAccountButton"));
-    createAccount->setMinimumHeight(46);
-    createAccount->setStyleSheet(QStringLiteral("QPushButton { background: transparent; color: #673AB7;"
-                                                " border: 1.5px solid #673AB7; border-radius: 10px; font-weight: 600; }"));
+    auto *createAccount = makeOutlinedButton(QStringLiteral("Create Account"), QStringLiteral("createAccountButton"));
     form->addWidget(createAccount);
     form->addStretch(1);
 

@@ -29,18 +29,8 @@ SignUpScreen::SignUpScreen(QWidget *parent)
     QWidget *column = nullptr;
     QVBoxLayout *form = makeAuthPage(this, &column);
 
-    form->addWidget(makeAuthPicture(), 0, Qt::AlignHCenter);
-    auto *heading = new QLabel(QStringLiteral("Get started free"));
-    heading->setStyleSheet(QStringLiteral("font-size: 26px; font-weight: 700; color: #212121;"));
-    auto *line = new QLabel(QStringLiteral("Create your Sorvik ERP account in seconds"));
-    line->setStyleSheet(QStringLiteral("color: #757575; font-size: 14px;"));
-    form->addWidget(heading, 0, Qt::AlignHCenter);
-    form->addWidget(line, 0, Qt::AlignHCenter);
-    form->addSpacing(12);
-
-    m_email = addAuthField(form, QStringLiteral("Email Address"), QStringLiteral(":/images/icon_email.svg"),
-                           QStringLiteral("emailField"));
-    m_email->setInputMethodHints(Qt::ImhEmailCharactersOnly);
+    addAuthHeader(form, QStringLiteral("Get started free"), QStringLiteral("Create your Sorvik ERP account in seconds"));
+    m_email = addEmailField(form);
     m_password = addPasswordField(form, QStringLiteral("Password (min. 6 chars)"), QStringLiteral("passwordField"));
     form->addSpacing(8);
 
@@ -49,11 +39,7 @@ SignUpScreen::SignUpScreen(QWidget *parent)
     form->addWidget(m_createAccount);
     form->addWidget(makeWordsDivider(QStringLiteral("Already have an account?")));
 
-    auto *signIn = new QPushButton(QStringLiteral("Sign In Instead"));
-    signIn->setObjectName(QStringLiteral("signInInsteadButton"));
-    signIn->setMinimumHeight(46);
-    signIn->setStyleSheet(QStringLiteral("QPushButton { background: transparent; color: #673AB7;"
-                                         " border: 1.5px solid #673AB7; border-radius: 10px; font-weight: 600; }"));
+    auto *signIn = makeOutlinedButton(QStringLiteral("Sign In Instead"), QStringLiteral("signInInsteadButton"));
     form->addWidget(signIn);
 
     auto *note = new QLabel(QStringLiteral("By creating an account, you agree to our\nTerms of Service and Privacy Policy."));

@@ -65,19 +65,25 @@ AddItemScreen::AddItemScreen(QWidget *parent)
     installFocusRelease(this);
 }
 
-void AddItemScreen::_buildAccessDenied()
+QHBoxLayout *AddItemScreen::_buildAppBar(const QString &titleText)
 {
-    auto *root = new QVBoxLayout(this);
     auto *bar = new QHBoxLayout;
     auto *back = new QToolButton(this);
     back->setObjectName(QStringLiteral("backButton"));
     back->setText(QStringLiteral("\u2190"));
     connect(back, &QToolButton::clicked, this, [this] { Navigator::instance().pop(this); });
-    auto *title = new QLabel(QStringLiteral("Access Denied"), this);
+    auto *title = new QLabel(titleText, this);
     title->setObjectName(QStringLiteral("screenTitle"));
     title->setStyleSheet(QStringLiteral("font-size: 18px; font-weight: bold;"));
     bar->addWidget(back);
     bar->addWidget(title, 1);
+    return bar;
+}
+
+void AddItemScreen::_buildAccessDenied()
+{
+    auto *root = new QVBoxLayout(this);
+    QHBoxLayout *bar = _buildAppBar(QStringLiteral("Access Denied"));
     root->addLayout(bar);
     root->addStretch();
     auto *lock = new QLabel(this);
@@ -124,14 +130,7 @@ void AddItemScreen::_buildForm()
     auto *root = new QVBoxLayout(this);
 
     // App bar.
-    auto *bar = new QHBoxLayout;
-    auto *back = new QToolButton(this);
-    back->setObjectName(QStringLiteral("backButton"));
-    back->setText(QStringLiteral("\u2190"));
-    connect(back, &QToolButton::clicked, this, [this] { Navigator::instance().pop(this); });
-    auto *title = new QLabel(QStringLiteral("Add Product"), this);
-    title->setObjectName(QStringLiteral("screenTitle"));
-    title->setStyleSheet(QStringLiteral("font-size: 18px; font-weight: bold;"));
+    QHBoxLayout *bar = _buildAppBar(QStringLiteral("Add Product"));
     m_saveAction = new QPushButton(QStringLiteral("\u2713 Save"), this);
     m_saveAction->setObjectName(QStringLiteral("saveAction"));
     m_saveAction->setFlat(true);
@@ -142,8 +141,6 @@ void AddItemScreen::_buildForm()
     m_saveSpinner->setTextVisible(false);
     m_saveSpinner->setFixedSize(40, 8);
     m_saveSpinner->hide();
-    bar->addWidget(back);
-    bar->addWidget(title, 1);
     bar->addWidget(m_saveSpinner);
     bar->addWidget(m_saveAction);
     root->addLayout(bar);

@@ -8,6 +8,7 @@
 
 class QCheckBox;
 class QComboBox;
+class QHBoxLayout;
 class QLabel;
 class QLineEdit;
 class QProgressBar;
@@ -38,6 +39,8 @@ Q_SIGNALS:
     void notified(const QString &text);
 
 private:
+    // The back arrow and the screen's title, in a row.
+    QHBoxLayout *_buildAppBar(const QString &titleText);
     void _buildAccessDenied();
     void _buildForm();
     QWidget *_buildCleanTextField(QLineEdit *&field, const QString &hint, const QString &label, bool isNumber,

@@ -5,12 +5,12 @@
 #include "core/debug_log.h"
 #include "core/staff_permissions.h"
 #include "features/inventory/add_item_screen.h"
-#include "features/inventory/confirm_dialog.h"
 #include "features/inventory/items_contract.h"
 #include "features/inventory/product_options_sheet.h"
 #include "features/inventory/product_row_card.h"
 #include "features/inventory/product_row_view.h"
 #include "shared/desktop/focus_release.h"
+#include "shared/desktop/confirm_dialog.h"
 #include "shared/desktop/navigator.h"
 #include "shared/desktop/screen_guard.h"
 
@@ -363,8 +363,9 @@ QCoro::Task<bool> ProductsListScreen::_deleteProduct(backend::Record item)
     QPointer<QWidget> self(this);
     const QString name = inventory::textOf(item.value(QStringLiteral("name")));
     const QString question = QStringLiteral("Are you sure you want to delete '") + name + "'?";
-    const bool confirmed = co_await inventory::askConfirmation(QStringLiteral("Delete Product?"), question,
-        QStringLiteral("Delete"), true);
+    auto asking = askConfirmation(QStringLiteral("Delete Product?"), question, QStringLiteral("Delete"),
+        QColor(0xD3, 0x2F, 0x2F));
+    const bool confirmed = co_await asking;
     if (!confirmed || !stillShown(self))
         co_return false;
 

@@ -4,7 +4,6 @@
 #include "core/app_globals.h"
 #include "core/debug_log.h"
 #include "core/staff_permissions.h"
-#include "features/parties/confirm_dialog.h"
 #include "features/parties/party_card.h"
 #include "features/parties/party_colors.h"
 #include "features/parties/party_form_sheet.h"
@@ -14,6 +13,7 @@
 #include "features/parties/party_types.h"
 #include "features/parties/party_writes.h"
 #include "shared/desktop/focus_release.h"
+#include "shared/desktop/confirm_dialog.h"
 #include "shared/desktop/navigator.h"
 #include "shared/desktop/responsive.h"
 #include "shared/desktop/screen_guard.h"
@@ -295,15 +295,12 @@ QCoro::Task<void> PartiesScreen::_showPartyOptions(backend::Record party)
 QCoro::Task<bool> PartiesScreen::_deleteParty(backend::Record party)
 {
     QPointer<PartiesScreen> self(this);
-    auto *dialog = new ConfirmDialog(
-        QStringLiteral("Delete Party?"),
-        QStringLiteral("Are you sure you want to delete '%1'? Their transaction history will remain but the contact will be removed.")
-            .arg(parties::columnText(party, QStringLiteral("party_name"))),
-        QStringLiteral("Delete"), parties::payRed());
-    connect(dialog, &ConfirmDialog::answered, dialog,
-            [dialog](bool confirmed) { Navigator::instance().pop(dialog, confirmed); });
-    const QVariant answer = co_await Navigator::instance().showDialog(dialog);
-    if (!stillShown(self) || !answer.toBool())
+    const QString question
+        = QStringLiteral("Are you sure you want to delete '%1'? Their transaction history will remain but the contact will be removed.")
+              .arg(parties::columnText(party, QStringLiteral("party_name")));
+    auto asking = askConfirmation(QStringLiteral("Delete Party?"), question, QStringLiteral("Delete"), parties::payRed());
+    const bool confirmed = co_await asking;
+    if (!stillShown(self) || !confirmed)
         co_return false;
 
     try {

@@ -1,0 +1,53 @@
+#include "shared/desktop/confirm_dialog.h"
+
+#include "shared/desktop/navigator.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace sorvik {
+
+ConfirmDialog::ConfirmDialog(const QString &title, const QString &text, const QString &actionText,
+                             const QColor &actionColour, QWidget *parent)
+    : QDialog(parent)
+{
+    setObjectName(QStringLiteral("confirmDialog"));
+    setWindowTitle(title);
+    setModal(true);
+
+    auto *heading = new QLabel(title, this);
+    heading->setStyleSheet(QStringLiteral("font-weight: bold; font-size: 16px;"));
+    auto *body = new QLabel(text, this);
+    body->setObjectName(QStringLiteral("confirmText"));
+    body->setWordWrap(true);
+
+    auto *cancel = new QPushButton(QStringLiteral("Cancel"), this);
+    cancel->setObjectName(QStringLiteral("confirmCancelButton"));
+    connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
+    auto *action = new QPushButton(actionText, this);
+    action->setObjectName(QStringLiteral("confirmActionButton"));
+    action->setStyleSheet(QStringLiteral("QPushButton { background: %1; color: white; font-weight: bold; padding: 4px 14px; }")
+                              .arg(actionColour.name()));
+    connect(action, &QPushButton::clicked, this, &QDialog::accept);
+
+    auto *buttons = new QHBoxLayout;
+    buttons->addStretch(1);
+    buttons->addWidget(cancel);
+    buttons->addWidget(action);
+    auto *layout = new QVBoxLayout(this);
+    layout->addWidget(heading);
+    layout->addWidget(body);
+    layout->addLayout(buttons);
+}
+
+QCoro::Task<bool> askConfirmation(QString title, QString text, QString actionText, QColor actionColour)
+{
+    auto *dialog = new ConfirmDialog(title, text, actionText, actionColour);
+    auto showing = Navigator::instance().showDialog(dialog);
+    const QVariant result = co_await showing;
+    co_return result.typeId() == QMetaType::Bool && result.toBool();
+}
+
+} // namespace sorvik
