@@ -2,6 +2,7 @@
 #include "features/auth/company_management_sheet.h"
 #include "features/auth/company_selection_card.h"
 #include "features/auth/company_selection_screen.h"
+#include "shared/desktop/confirm_dialog.h"
 #include "features/auth/login_screen.h"
 #include "features/dashboard/home_screen.h"
 #include "features/staff/pin_login_controller.h"
@@ -378,7 +379,7 @@ void TestCompanySelection::renameOfVanishedCompanyFails()
     CompanySelectionScreen *screen = open(true);
     QTRY_VERIFY(!screen->isBusy());
     // Deleted elsewhere while the chooser shows it.
-    awaitTask(m_env->backend->from("companies").remove().eq("id", id).execute());
+    awaitOrFail(m_env->backend->from("companies").remove().eq("id", id).execute(), "test setup");
     card(screen, "Acme")->renameAction()->trigger();
     auto *dialog = m_env->openOverlay<RenameWorkspaceDialog>();
     dialog->nameField()->setText("Acme Two");
@@ -405,12 +406,14 @@ void TestCompanySelection::deleteCompanyTakesItsRows()
     QTRY_VERIFY(!screen->isBusy());
     QVERIFY(card(screen, "Acme")->isHighlighted());
     card(screen, "Acme")->deleteAction()->trigger();
-    auto *dialog = m_env->openOverlay<DeleteWorkspaceDialog>();
+    auto *dialog = m_env->openOverlay<ConfirmDialog>();
     QVERIFY(dialog);
-    QCOMPARE(dialog->findChild<QLabel *>("deleteQuestion")->text(),
+    QCOMPARE(dialog->windowTitle(), QString("Delete Workspace?"));
+    QCOMPARE(button(dialog, "confirmActionButton")->text(), QString("DELETE"));
+    QCOMPARE(dialog->findChild<QLabel *>("confirmText")->text(),
              QString("Are you sure you want to delete 'Acme'? This will permanently delete all data associated with "
                      "this workspace. This action CANNOT be undone."));
-    QTest::mouseClick(button(dialog, "deleteButton"), Qt::LeftButton);
+    QTest::mouseClick(button(dialog, "confirmActionButton"), Qt::LeftButton);
 
     QTRY_VERIFY(m_env->snackTexts().contains("Workspace deleted successfully"));
     QTRY_COMPARE(cards(screen, false).size(), 1);
@@ -432,8 +435,8 @@ void TestCompanySelection::deleteCancelledKeepsCompany()
     CompanySelectionScreen *screen = open(true);
     QTRY_VERIFY(!screen->isBusy());
     card(screen, "Acme")->deleteAction()->trigger();
-    auto *dialog = m_env->openOverlay<DeleteWorkspaceDialog>();
-    QTest::mouseClick(button(dialog, "cancelButton"), Qt::LeftButton);
+    auto *dialog = m_env->openOverlay<ConfirmDialog>();
+    QTest::mouseClick(button(dialog, "confirmCancelButton"), Qt::LeftButton);
     QTRY_VERIFY(m_env->navigator->openOverlays().isEmpty());
     QTest::qWait(50);
     QCOMPARE(m_env->rows("companies", "id", acme).size(), 1);

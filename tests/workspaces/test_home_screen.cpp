@@ -5,6 +5,7 @@
 #include "features/dashboard/dashboard_view.h"
 #include "features/dashboard/home_dialogs.h"
 #include "features/dashboard/home_screen.h"
+#include "shared/desktop/confirm_dialog.h"
 #include "features/placeholders/payments_list_screen.h"
 #include "features/inventory/products_list_screen.h"
 #include "features/parties/parties_screen.h"
@@ -15,6 +16,7 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QDir>
 #include <QPixmap>
 #include <QUrl>
 #include <QJsonDocument>
@@ -442,18 +444,20 @@ void TestHomeScreen::exitDialogInNarrowLayout()
     QVERIFY(m_env->navigator->openOverlays().isEmpty());
 
     QTest::keyClick(home, Qt::Key_Escape);
-    QTRY_VERIFY(m_env->openOverlay<ExitAppDialog>());
-    auto *dialog = m_env->openOverlay<ExitAppDialog>();
-    QCOMPARE(dialog->findChild<QLabel *>("dialogText")->text(), QString("Are you sure you want to exit Sorvik ERP?"));
-    QTest::mouseClick(button(dialog, "cancelButton"), Qt::LeftButton);
+    QTRY_VERIFY(m_env->openOverlay<ConfirmDialog>());
+    auto *dialog = m_env->openOverlay<ConfirmDialog>();
+    QCOMPARE(dialog->windowTitle(), QString("Exit App"));
+    QCOMPARE(dialog->findChild<QLabel *>("confirmText")->text(), QString("Are you sure you want to exit Sorvik ERP?"));
+    QCOMPARE(button(dialog, "confirmActionButton")->text(), QString("Exit"));
+    QTest::mouseClick(button(dialog, "confirmCancelButton"), Qt::LeftButton);
     QTRY_VERIFY(m_env->navigator->openOverlays().isEmpty());
     QTest::qWait(20);
     QVERIFY(m_env->window->isVisible());
     QCOMPARE(m_env->top(), home);
 
     QTest::keyClick(home, Qt::Key_Escape);
-    QTRY_VERIFY(m_env->openOverlay<ExitAppDialog>());
-    QTest::mouseClick(button(m_env->openOverlay<ExitAppDialog>(), "exitButton"), Qt::LeftButton);
+    QTRY_VERIFY(m_env->openOverlay<ConfirmDialog>());
+    QTest::mouseClick(button(m_env->openOverlay<ConfirmDialog>(), "confirmActionButton"), Qt::LeftButton);
     QTRY_VERIFY(!m_env->window->isVisible());
 }
 
@@ -485,7 +489,7 @@ void TestHomeScreen::backOnTopTakesKeyboard()
     QTRY_COMPARE(m_env->window->focusWidget(), home);
     // Esc reaches the main window through the focus, as a user's key would.
     QTest::keyClick(m_env->window->focusWidget(), Qt::Key_Escape);
-    QTRY_VERIFY(m_env->openOverlay<ExitAppDialog>());
+    QTRY_VERIFY(m_env->openOverlay<ConfirmDialog>());
 }
 
 void TestHomeScreen::noCompanyGoesToChooser()
@@ -534,10 +538,10 @@ void TestHomeScreen::companyLogoInSidebar()
 {
     QPixmap logo(64, 64);
     logo.fill(Qt::red);
-    const QString path = m_env->dir.filePath("logo.png");
+    const QString path = QDir(m_env->installed.path()).filePath("logo.png");
     QVERIFY(logo.save(path));
     backend::Record change{{"logo", QUrl::fromLocalFile(path).toString() + "?t=1"}};
-    awaitTask(m_env->backend->from("companies").update(change).eq("id", m_company).select("id").execute());
+    awaitOrFail(m_env->backend->from("companies").update(change).eq("id", m_company).select("id").execute(), "test setup");
 
     HomeScreen *home = open();
     QVERIFY(home->sidebar()->showsInitial()); // until the figures are read

@@ -2,70 +2,39 @@
 
 #include "backend/backend_client.h"
 #include "backend/backend_error.h"
-#include "backend/embedded/embedded_backend.h"
 #include "core/app_globals.h"
 #include "core/preferences.h"
 #include "fake_auth_client.h"
 #include "shared/desktop/navigator.h"
 #include "shared/desktop/snack_bar.h"
+#include "support/await.h"
+#include "support/test_backend.h"
 
 #include <QAbstractButton>
 #include <QCoro/QCoroTask>
-#include <QEventLoop>
-#include <QTemporaryDir>
 #include <QTest>
 #include <QWidget>
 
-#include <exception>
 #include <memory>
-#include <optional>
 
 namespace sorvik::test {
 
-// Runs a task to its end and returns its value; a BackendError fails loudly.
-template<typename T>
-T awaitTask(QCoro::Task<T> task)
-{
-    QEventLoop loop;
-    bool done = false;
-    std::optional<T> result;
-    QString failure;
-    auto runner = [&]() -> QCoro::Task<> {
-        try {
-            result.emplace(co_await task);
-        } catch (const backend::BackendError &error) {
-            failure = error.toString();
-        }
-        done = true;
-        loop.quit();
-    };
-    auto running = runner();
-    if (!done)
-        loop.exec();
-    if (!result)
-        qFatal("unexpected backend error: %s", qPrintable(failure));
-    return std::move(*result);
-}
-
 // A fresh installation for one test: the embedded backend on a temporary
-// folder with the real schema, a test account service, preferences in the
+// folder with the real schema and a test account service, preferences in the
 // same folder, clean session values, and a main window with its navigator.
 struct WorkspaceEnv
 {
-    QTemporaryDir dir;
-    std::shared_ptr<backend::embedded::EmbeddedBackend> backend;
+    TestBackend installed{TestBackend::Prefs::InFolder};
+    backend::BackendClient *backend = installed.client().get();
     FakeAuthClient *auth = nullptr; // owned by the backend
     std::unique_ptr<QWidget> window;
     Navigator *navigator = nullptr;
 
     explicit WorkspaceEnv(int width = 1280)
     {
-        backend = std::make_shared<backend::embedded::EmbeddedBackend>(dir.path());
         auto fake = std::make_unique<FakeAuthClient>();
         auth = fake.get();
-        backend->setAuth(std::move(fake));
-        backend::setBackend(backend);
-        Preferences::setInstance(std::make_shared<Preferences>(dir.filePath(QStringLiteral("preferences.json"))));
+        installed.client()->setAuth(std::move(fake));
         resetGlobals();
         window = std::make_unique<QWidget>();
         window->resize(width, 720);
@@ -81,7 +50,6 @@ struct WorkspaceEnv
         for (int turn = 0; turn < 100; ++turn)
             QCoreApplication::processEvents();
         QTest::qWait(10);
-        backend::setBackend(nullptr);
         resetGlobals();
     }
 
@@ -96,13 +64,13 @@ struct WorkspaceEnv
     QString insert(const QString &table, backend::Record row)
     {
         const backend::Record written =
-            awaitTask(backend->from(table).insert(row).select(QStringLiteral("id")).single());
+            awaitOrFail(backend->from(table).insert(row).select(QStringLiteral("id")).single(), "insert into " + table);
         return written.value(QStringLiteral("id")).toString();
     }
 
     backend::Records rows(const QString &table, const QString &column, const QString &value)
     {
-        return awaitTask(backend->from(table).select().eq(column, value).execute());
+        return awaitOrFail(backend->from(table).select().eq(column, value).execute(), "read " + table);
     }
 
     QString addCompany(const QString &ownerId, const QString &name, const QString &category = QStringLiteral("General"))

@@ -80,38 +80,4 @@ void RenameWorkspaceDialog::save()
         accept();
 }
 
-DeleteWorkspaceDialog::DeleteWorkspaceDialog(const QString &displayName, QWidget *parent)
-    : QDialog(parent)
-{
-    setObjectName(QStringLiteral("deleteWorkspaceDialog"));
-    setWindowTitle(QStringLiteral("Delete Workspace?"));
-    auto *title = new QLabel(QStringLiteral("Delete Workspace?"), this);
-    title->setStyleSheet(QStringLiteral("font-size: 18px; font-weight: bold;"));
-    auto *text = new QLabel(CompanyManagementService::deleteQuestion(displayName), this);
-    text->setObjectName(QStringLiteral("deleteQuestion"));
-    text->setWordWrap(true);
-
-    auto *cancel = dialogButton(QStringLiteral("Cancel"), QStringLiteral("cancelButton"), kTextButton, this);
-    auto *remove = dialogButton(QStringLiteral("DELETE"), QStringLiteral("deleteButton"),
-                                QStringLiteral("QPushButton { background: #EF4444; color: white; border-radius: 8px;"
-                                               "padding: 8px 18px; font-weight: bold; }"),
-                                this);
-    connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
-    connect(remove, &QPushButton::clicked, this, &QDialog::accept);
-
-    auto *buttons = new QHBoxLayout;
-    buttons->addStretch(1);
-    buttons->addWidget(cancel);
-    buttons->addWidget(remove);
-    auto *layout = new QVBoxLayout(this);
-    layout->setContentsMargins(24, 20, 24, 16);
-    layout->addWidget(title);
-    layout->addSpacing(8);
-    layout->addWidget(text);
-    layout->addSpacing(8);
-    layout->addLayout(buttons);
-    setMinimumWidth(400);
-    setMaximumWidth(520);
-}
-
 } // namespace sorvik

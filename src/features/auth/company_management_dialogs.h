@@ -22,12 +22,4 @@ private:
     QLineEdit *m_name = nullptr;
 };
 
-// "Delete Workspace?": accepted on "DELETE", rejected on "Cancel".
-class DeleteWorkspaceDialog : public QDialog
-{
-    Q_OBJECT
-public:
-    explicit DeleteWorkspaceDialog(const QString &displayName, QWidget *parent = nullptr);
-};
-
 } // namespace sorvik

@@ -25,8 +25,12 @@ QCoro::Task<bool> CompanyManagementService::createCompany(std::optional<QString>
     row.insert(QStringLiteral("user_id"), userId ? QJsonValue(*userId) : QJsonValue(QJsonValue::Null));
     row.insert(QStringLiteral("company_name"), trimmed);
     row.insert(QStringLiteral("business_category"), category);
-    const backend::Records written =
-        co_await backend::backend().from(QStringLiteral("companies")).insert(row).select(QStringLiteral("id")).execute();
+    auto inserting = backend::backend()
+                         .from(QStringLiteral("companies"))
+                         .insert(row)
+                         .select(QStringLiteral("id"))
+                         .execute();
+    const backend::Records written = co_await inserting;
     if (written.isEmpty())
         throw backend::BackendError(QStringLiteral("The workspace was not created."));
     co_return true;
@@ -36,19 +40,25 @@ QCoro::Task<void> CompanyManagementService::renameCompany(QString companyId, QSt
 {
     backend::Record changes;
     changes.insert(QStringLiteral("company_name"), newName);
-    const backend::Records written = co_await backend::backend()
-                                         .from(QStringLiteral("companies"))
-                                         .update(changes)
-                                         .eq(QStringLiteral("id"), companyId)
-                                         .select(QStringLiteral("id"))
-                                         .execute();
+    auto updating = backend::backend()
+                        .from(QStringLiteral("companies"))
+                        .update(changes)
+                        .eq(QStringLiteral("id"), companyId)
+                        .select(QStringLiteral("id"))
+                        .execute();
+    const backend::Records written = co_await updating;
     if (written.isEmpty())
         throw backend::BackendError(QStringLiteral("The workspace no longer exists."));
 }
 
 QCoro::Task<void> CompanyManagementService::deleteCompany(QString companyId)
 {
-    co_await backend::backend().from(QStringLiteral("companies")).remove().eq(QStringLiteral("id"), companyId).execute();
+    auto deleting = backend::backend()
+                        .from(QStringLiteral("companies"))
+                        .remove()
+                        .eq(QStringLiteral("id"), companyId)
+                        .execute();
+    co_await deleting;
 }
 
 std::optional<QString> CompanyManagementService::renameAnswer(const QString &fieldText)

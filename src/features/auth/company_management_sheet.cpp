@@ -103,7 +103,8 @@ void AddWorkspaceSheet::create()
     [](QPointer<AddWorkspaceSheet> self, std::optional<QString> userId, QString name,
        QString category) -> QCoro::Task<void> {
         try {
-            co_await CompanyManagementService::createCompany(userId, name, category);
+            auto creating = CompanyManagementService::createCompany(userId, name, category);
+            co_await creating;
             if (stillShown(self) && stillShown(self->m_chooser)) {
                 if (Navigator *navigator = Navigator::current())
                     navigator->pop(self.data(), true);

@@ -131,32 +131,35 @@ QCoro::Task<CompanyLists> CompanySelectionLogic::loadLists(CompanyLists previous
         co_return lists;
 
     try {
-        lists.own = co_await backend::backend()
-                        .from(QStringLiteral("companies"))
-                        .select(kCompanyColumns)
-                        .eq(QStringLiteral("user_id"), user->id)
-                        .order(QStringLiteral("created_at"), false, false)
-                        .execute();
+        auto ownQuery = backend::backend()
+                            .from(QStringLiteral("companies"))
+                            .select(kCompanyColumns)
+                            .eq(QStringLiteral("user_id"), user->id)
+                            .order(QStringLiteral("created_at"), false, false)
+                            .execute();
+        lists.own = co_await ownQuery;
     } catch (const backend::BackendError &error) {
         logError(QStringLiteral("Error fetching owned companies: "), error.toString());
     }
 
     try {
-        const backend::Records staffRows = co_await backend::backend()
-                                               .from(QStringLiteral("company_users"))
-                                               .select(QStringLiteral("company_id, role"))
-                                               .eq(QStringLiteral("user_email"), user->email)
-                                               .execute();
+        auto staffQuery = backend::backend()
+                              .from(QStringLiteral("company_users"))
+                              .select(QStringLiteral("company_id, role"))
+                              .eq(QStringLiteral("user_email"), user->email)
+                              .execute();
+        const backend::Records staffRows = co_await staffQuery;
         backend::Records shared;
         if (!staffRows.isEmpty()) {
             QJsonArray ids;
             for (const backend::Record &row : staffRows)
                 ids.append(row.value(QStringLiteral("company_id")));
-            const backend::Records companies = co_await backend::backend()
-                                                   .from(QStringLiteral("companies"))
-                                                   .select(kCompanyColumns)
-                                                   .in(QStringLiteral("id"), ids)
-                                                   .execute();
+            auto companiesQuery = backend::backend()
+                                      .from(QStringLiteral("companies"))
+                                      .select(kCompanyColumns)
+                                      .in(QStringLiteral("id"), ids)
+                                      .execute();
+            const backend::Records companies = co_await companiesQuery;
             for (backend::Record company : companies) {
                 const QString id = idText(company);
                 QJsonValue role = QStringLiteral("Staff");
@@ -179,13 +182,14 @@ QCoro::Task<CompanyLists> CompanySelectionLogic::loadLists(CompanyLists previous
 
 QCoro::Task<bool> CompanySelectionLogic::hasOtherStaff(QString companyId)
 {
-    const backend::Records rows = co_await backend::backend()
-                                      .from(QStringLiteral("company_users"))
-                                      .select(QStringLiteral("id"))
-                                      .eq(QStringLiteral("company_id"), companyId)
-                                      .neq(QStringLiteral("role"), kOwner)
-                                      .limit(1)
-                                      .execute();
+    auto staffQuery = backend::backend()
+                          .from(QStringLiteral("company_users"))
+                          .select(QStringLiteral("id"))
+                          .eq(QStringLiteral("company_id"), companyId)
+                          .neq(QStringLiteral("role"), kOwner)
+                          .limit(1)
+                          .execute();
+    const backend::Records rows = co_await staffQuery;
     co_return !rows.isEmpty();
 }
 
@@ -195,7 +199,8 @@ QCoro::Task<SelectionRoute> CompanySelectionLogic::decideRoute(CompanyChoice cho
     if (!needsStaffTest(choice, signedIn, own))
         co_return SelectionRoute::PinLogin;
     try {
-        const bool otherStaff = co_await hasOtherStaff(choice.id);
+        auto lookup = hasOtherStaff(choice.id);
+        const bool otherStaff = co_await lookup;
         co_return otherStaff ? SelectionRoute::PinLogin : SelectionRoute::HomeInOwnerMode;
     } catch (const backend::BackendError &error) {
         logError(QStringLiteral("Error checking staff count: "), error.toString());

@@ -12,6 +12,7 @@
 #include "features/dashboard/home_screen.h"
 #include "features/staff/pin_login_screen.h"
 #include "shared/desktop/animated_loader.h"
+#include "shared/desktop/confirm_dialog.h"
 #include "shared/desktop/navigator.h"
 #include "shared/desktop/screen_guard.h"
 #include "shared/desktop/snack_bar.h"
@@ -247,7 +248,8 @@ QCoro::Task<void> CompanySelectionScreen::fetchCompanies(bool autoSelect)
         co_return;
     }
 
-    CompanyLists lists = co_await CompanySelectionLogic::loadLists(m_lists, user);
+    auto loading = CompanySelectionLogic::loadLists(m_lists, user);
+    CompanyLists lists = co_await loading;
     if (!stillShown(self))
         co_return;
     m_lists = std::move(lists);
@@ -272,10 +274,12 @@ QCoro::Task<void> CompanySelectionScreen::fetchCompanies(bool autoSelect)
 
     // The waiting card stays through the pause and the selection.
     setAutoSelecting(true);
-    co_await QCoro::sleepFor(m_autoSelectDelay);
+    auto pause = QCoro::sleepFor(m_autoSelectDelay);
+    co_await pause;
     if (!stillShown(self))
         co_return;
-    co_await selectCompany(*choice);
+    auto selecting = selectCompany(*choice);
+    co_await selecting;
 }
 
 QCoro::Task<void> CompanySelectionScreen::selectCompany(CompanyChoice choice)
@@ -286,7 +290,8 @@ QCoro::Task<void> CompanySelectionScreen::selectCompany(CompanyChoice choice)
     setLoading(true);
     CompanySelectionLogic::applyChoice(choice);
 
-    const SelectionRoute route = co_await CompanySelectionLogic::decideRoute(choice, user.has_value(), m_lists.own);
+    auto deciding = CompanySelectionLogic::decideRoute(choice, user.has_value(), m_lists.own);
+    const SelectionRoute route = co_await deciding;
     if (!stillShown(self))
         co_return;
     Navigator *navigator = Navigator::current();
@@ -311,9 +316,12 @@ QCoro::Task<void> CompanySelectionScreen::showAddCompanyModal()
         co_return;
     const std::optional<backend::AuthUser> user = CompanySelectionLogic::signedInUser();
     auto *sheet = new AddWorkspaceSheet(user ? std::optional<QString>(user->id) : std::nullopt, this);
-    const QVariant created = co_await navigator->showBottomSheet(sheet);
-    if (created.toBool() && stillShown(self))
-        co_await fetchCompanies(false);
+    auto showing = navigator->showBottomSheet(sheet);
+    const QVariant created = co_await showing;
+    if (created.toBool() && stillShown(self)) {
+        auto reloading = fetchCompanies(false);
+        co_await reloading;
+    }
 }
 
 QCoro::Task<void> CompanySelectionScreen::renameCompany(QString companyId, QString displayName)
@@ -322,7 +330,8 @@ QCoro::Task<void> CompanySelectionScreen::renameCompany(QString companyId, QStri
     Navigator *navigator = Navigator::current();
     if (!navigator)
         co_return;
-    const QVariant result = co_await navigator->showDialog(new RenameWorkspaceDialog(displayName));
+    auto asking = navigator->showDialog(new RenameWorkspaceDialog(displayName));
+    const QVariant result = co_await asking;
     if (!stillShown(self))
         co_return;
     const std::optional<QString> answer =
@@ -332,7 +341,8 @@ QCoro::Task<void> CompanySelectionScreen::renameCompany(QString companyId, QStri
 
     setLoading(true);
     try {
-        co_await CompanyManagementService::renameCompany(companyId, *answer);
+        auto renaming = CompanyManagementService::renameCompany(companyId, *answer);
+        co_await renaming;
     } catch (const backend::BackendError &error) {
         logError(QStringLiteral("Error renaming company: "), error.toString());
         if (stillShown(self)) {
@@ -344,7 +354,8 @@ QCoro::Task<void> CompanySelectionScreen::renameCompany(QString companyId, QStri
     if (!stillShown(self))
         co_return;
     showSnackBar(this, QStringLiteral("Workspace renamed successfully"), SnackKind::Success);
-    co_await fetchCompanies(false);
+    auto reloading = fetchCompanies(false);
+    co_await reloading;
 }
 
 QCoro::Task<void> CompanySelectionScreen::deleteCompany(QString companyId, QString displayName)
@@ -353,13 +364,17 @@ QCoro::Task<void> CompanySelectionScreen::deleteCompany(QString companyId, QStri
     Navigator *navigator = Navigator::current();
     if (!navigator)
         co_return;
-    const QVariant confirmed = co_await navigator->showDialog(new DeleteWorkspaceDialog(displayName));
-    if (!stillShown(self) || confirmed != QVariant(true))
+    auto asking = askConfirmation(QStringLiteral("Delete Workspace?"),
+                                  CompanyManagementService::deleteQuestion(displayName), QStringLiteral("DELETE"),
+                                  QColor(0xEF, 0x44, 0x44));
+    const bool confirmed = co_await asking;
+    if (!stillShown(self) || !confirmed)
         co_return;
 
     setLoading(true);
     try {
-        co_await CompanyManagementService::deleteCompany(companyId);
+        auto deleting = CompanyManagementService::deleteCompany(companyId);
+        co_await deleting;
     } catch (const backend::BackendError &error) {
         logError(QStringLiteral("Error deleting company: "), error.toString());
         if (stillShown(self)) {
@@ -374,7 +389,8 @@ QCoro::Task<void> CompanySelectionScreen::deleteCompany(QString companyId, QStri
     if (!stillShown(self))
         co_return;
     showSnackBar(this, QStringLiteral("Workspace deleted successfully"), SnackKind::Success);
-    co_await fetchCompanies(false);
+    auto reloading = fetchCompanies(false);
+    co_await reloading;
 }
 
 QCoro::Task<void> CompanySelectionScreen::signOut()
@@ -383,7 +399,8 @@ QCoro::Task<void> CompanySelectionScreen::signOut()
     if (!backend::hasBackend())
         co_return;
     try {
-        co_await backend::backend().auth().signOut();
+        auto signingOut = backend::backend().auth().signOut();
+        co_await signingOut;
     } catch (const backend::BackendError &error) {
         logError(QStringLiteral("Error signing out: "), error.toString());
         co_return;

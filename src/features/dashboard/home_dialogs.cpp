@@ -1,7 +1,5 @@
 #include "features/dashboard/home_dialogs.h"
 
-#include "shared/desktop/navigator.h"
-
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
@@ -43,29 +41,7 @@ void layOut(QDialog *dialog, const QString &title, const QString &text, const QL
     dialog->setMinimumWidth(340);
 }
 
-const QString kPlain = QStringLiteral("QPushButton { border: none; padding: 8px 14px; color: #475569; }");
-
 } // namespace
-
-ExitAppDialog::ExitAppDialog(QWidget *parent)
-    : QDialog(parent)
-{
-    setObjectName(QStringLiteral("exitAppDialog"));
-    auto *cancel = button(QStringLiteral("Cancel"), QStringLiteral("cancelButton"), kPlain, this);
-    auto *exit = button(QStringLiteral("Exit"), QStringLiteral("exitButton"),
-                        QStringLiteral("QPushButton { border: none; padding: 8px 14px; color: #EF4444;"
-                                       "font-weight: bold; }"),
-                        this);
-    connect(cancel, &QPushButton::clicked, this, [this] {
-        if (Navigator *navigator = Navigator::current(); navigator && navigator->openOverlays().contains(this))
-            navigator->pop(this, false);
-        else
-            reject();
-    });
-    connect(exit, &QPushButton::clicked, this, &QDialog::accept);
-    layOut(this, QStringLiteral("Exit App"), QStringLiteral("Are you sure you want to exit Sorvik ERP?"),
-           {cancel, exit});
-}
 
 NoOtherUsersDialog::NoOtherUsersDialog(QWidget *parent)
     : QDialog(parent)

@@ -27,6 +27,7 @@
 #include "features/placeholders/to_pay_parties_screen.h"
 #include "features/sales/add_sale_screen.h"
 #include "features/staff/pin_login_screen.h"
+#include "shared/desktop/confirm_dialog.h"
 #include "shared/desktop/navigator.h"
 #include "shared/desktop/responsive.h"
 #include "shared/desktop/screen_guard.h"
@@ -389,7 +390,8 @@ void HomeScreen::switchCompany()
 QCoro::Task<void> HomeScreen::switchUser()
 {
     QPointer<HomeScreen> self(this);
-    const SwitchUserOutcome outcome = co_await HomeSessionActions::switchUser();
+    auto lookup = HomeSessionActions::switchUser();
+    const SwitchUserOutcome outcome = co_await lookup;
     if (!stillShown(self) || outcome == SwitchUserOutcome::Failed)
         co_return;
     closeSidebarIfNeeded();
@@ -397,7 +399,8 @@ QCoro::Task<void> HomeScreen::switchUser()
     if (!navigator)
         co_return;
     if (outcome == SwitchUserOutcome::NoOtherUsers) {
-        co_await navigator->showDialog(new NoOtherUsersDialog);
+        auto telling = navigator->showDialog(new NoOtherUsersDialog);
+        co_await telling;
         co_return;
     }
     HomeSessionActions::leaveStaffForSwitch();
@@ -407,29 +410,30 @@ QCoro::Task<void> HomeScreen::switchUser()
 QCoro::Task<void> HomeScreen::signOut()
 {
     QPointer<HomeScreen> self(this);
-    const bool signedOut = co_await HomeSessionActions::signOut();
+    auto signingOut = HomeSessionActions::signOut();
+    const bool signedOut = co_await signingOut;
     if (signedOut && stillShown(self)) {
         if (Navigator *navigator = Navigator::current())
             navigator->replace(new LoginScreen);
     }
 }
 
-QCoro::Task<std::optional<bool>> HomeScreen::showExitConfirmationDialog()
+QCoro::Task<bool> HomeScreen::showExitConfirmationDialog()
 {
-    Navigator *navigator = Navigator::current();
-    if (!navigator)
-        co_return std::nullopt;
-    const QVariant answer = co_await navigator->showDialog(new ExitAppDialog);
-    if (answer.typeId() == QMetaType::Bool)
-        co_return answer.toBool();
-    co_return std::nullopt;
+    if (!Navigator::current())
+        co_return false;
+    auto asking = askConfirmation(QStringLiteral("Exit App"), QStringLiteral("Are you sure you want to exit Sorvik ERP?"),
+                                  QStringLiteral("Exit"), QColor(0xEF, 0x44, 0x44));
+    const bool exit = co_await asking;
+    co_return exit;
 }
 
 QCoro::Task<void> HomeScreen::onBackRequest()
 {
     QPointer<HomeScreen> self(this);
-    const std::optional<bool> exit = co_await showExitConfirmationDialog();
-    if (exit == true && stillShown(self))
+    auto asking = showExitConfirmationDialog();
+    const bool exit = co_await asking;
+    if (exit && stillShown(self))
         window()->close();
 }
 

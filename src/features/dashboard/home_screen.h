@@ -61,7 +61,7 @@ private:
     void switchCompany();
     QCoro::Task<void> switchUser();
     QCoro::Task<void> signOut();
-    QCoro::Task<std::optional<bool>> showExitConfirmationDialog();
+    QCoro::Task<bool> showExitConfirmationDialog();
     QCoro::Task<void> onBackRequest();
     void fetchDashboardData();
     void checkForWindowsUpdate();

@@ -23,7 +23,8 @@ QCoro::Task<bool> HomeSessionActions::signOut()
 {
     forgetRememberedStaff(AppGlobals::currentCompanyId);
     try {
-        co_await backend::backend().auth().signOut();
+        auto signingOut = backend::backend().auth().signOut();
+        co_await signingOut;
     } catch (const backend::BackendError &error) {
         logError(QStringLiteral("Error signing out: "), error.toString());
         co_return false;
@@ -43,7 +44,8 @@ QCoro::Task<SwitchUserOutcome> HomeSessionActions::switchUser()
     const QString companyId = AppGlobals::currentCompanyId.value_or(QString());
     bool otherStaff = false;
     try {
-        otherStaff = co_await CompanySelectionLogic::hasOtherStaff(companyId);
+        auto lookup = CompanySelectionLogic::hasOtherStaff(companyId);
+        otherStaff = co_await lookup;
     } catch (const backend::BackendError &error) {
         logError(QStringLiteral("Error checking staff count: "), error.toString());
         co_return SwitchUserOutcome::Failed;
