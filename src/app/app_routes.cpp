@@ -1,7 +1,7 @@
 #include "app/app_routes.h"
 
 #include "app/startup_gate.h"
-#include "features/auth/company_selection_placeholder.h"
+#include "features/auth/company_selection_screen.h"
 #include "features/auth/reset_password_screen.h"
 #include "features/auth/sign_up_screen.h"
 
@@ -20,7 +20,7 @@ QWidget *build(const QString &name)
 
 QWidget *companySelection(bool manualSelection)
 {
-    return new CompanySelectionPlaceholder(manualSelection);
+    return new CompanySelectionScreen(manualSelection);
 }
 
 } // namespace sorvik::routes

@@ -1,6 +1,7 @@
 #include "backend/backend_client.h"
 #include "core/app_globals.h"
 #include "core/preferences.h"
+#include "features/dashboard/home_screen.h"
 #include "features/staff/pin_login_controller.h"
 #include "features/staff/pin_login_screen.h"
 #include "pin_test_backend.h"
@@ -101,18 +102,17 @@ private slots:
 
         for (const char *key : {"key_1", "key_2", "key_3", "key_4"})
             click(screen, key);
-        QTRY_VERIFY_WITH_TIMEOUT(m_nav->topScreen() && m_nav->topScreen()->objectName() == "mainWindowPlaceholder",
-                                 10000);
-        auto *title = m_nav->topScreen()->findChild<QLabel *>("mainWindowTitle");
-        QVERIFY(title);
-        QCOMPARE(title->text(), QStringLiteral("Ravi Stores"));
+        QTRY_VERIFY_WITH_TIMEOUT(m_nav->topScreen() && m_nav->topScreen()->objectName() == "HomeScreen", 10000);
+        auto *home = qobject_cast<HomeScreen *>(m_nav->topScreen());
+        QVERIFY(home);
+        QCOMPARE(home->title(), QStringLiteral("Ravi Stores"));
     }
 
     void ownerEntryOpensTheMainWindow()
     {
         PinLoginScreen *screen = openScreen();
         click(screen, "ownerBypassButton");
-        QTRY_VERIFY(m_nav->topScreen() && m_nav->topScreen()->objectName() == "mainWindowPlaceholder");
+        QTRY_VERIFY(m_nav->topScreen() && m_nav->topScreen()->objectName() == "HomeScreen");
         QVERIFY(!AppGlobals::activeStaffId);
     }
 

@@ -241,6 +241,8 @@ QCoro::Task<void> DashboardDataLoader::_fetchDashboardData()
                                   .eq(QStringLiteral("company_id"), company)
                                   .order(QStringLiteral("created_at"), false)
                                   .execute();
+        if (!self)
+            co_return; // the main window closed meanwhile
 
         // The newest batch's purchase price of each item.
         QHash<QString, double> batchPrice;
@@ -250,6 +252,8 @@ QCoro::Task<void> DashboardDataLoader::_fetchDashboardData()
                                         .eq(QStringLiteral("company_id"), company)
                                         .order(QStringLiteral("created_at"), false)
                                         .execute();
+            if (!self)
+                co_return; // the main window closed meanwhile
             for (const Record &batch : batches) {
                 const QString itemId = textOf(batch.value(QLatin1String("item_id")));
                 if (!itemId.isEmpty() && !batchPrice.contains(itemId))
@@ -276,6 +280,8 @@ QCoro::Task<void> DashboardDataLoader::_fetchDashboardData()
                                                 QStringLiteral("bill_date"))
                                   .order(QStringLiteral("bill_date"), true)
                                   .execute();
+        if (!self)
+            co_return; // the main window closed meanwhile
         QMap<QString, double> byDay;
         for (const Record &bill : sales) {
             const double amount = numberOf(bill.value(QLatin1String("total_amount")));
@@ -291,6 +297,8 @@ QCoro::Task<void> DashboardDataLoader::_fetchDashboardData()
                                                        .eq(QStringLiteral("company_id"), company),
                                                    QStringLiteral("expense_date"))
                                      .execute();
+        if (!self)
+            co_return; // the main window closed meanwhile
         for (const Record &expense : expenses)
             f.totalExpenses += numberOf(expense.value(QLatin1String("amount")));
 
@@ -299,6 +307,8 @@ QCoro::Task<void> DashboardDataLoader::_fetchDashboardData()
                                                         .eq(QStringLiteral("company_id"), company),
                                                     QStringLiteral("bill_date"))
                                       .execute();
+        if (!self)
+            co_return; // the main window closed meanwhile
         for (const Record &bill : purchases)
             f.totalPurchases += numberOf(bill.value(QLatin1String("total_amount")));
         complete = true;
@@ -313,6 +323,8 @@ QCoro::Task<void> DashboardDataLoader::_fetchDashboardData()
                                         .select(QStringLiteral("balance, party_type"))
                                         .eq(QStringLiteral("company_id"), company)
                                         .execute();
+            if (!self)
+                co_return; // the main window closed meanwhile
             for (const Record &party : parties) {
                 const QString type = textOf(party.value(QLatin1String("party_type")));
                 const double balance = numberOf(party.value(QLatin1String("balance")));
@@ -334,6 +346,8 @@ QCoro::Task<void> DashboardDataLoader::_fetchDashboardData()
                                         .lte(QStringLiteral("expiry_date"), limit)
                                         .order(QStringLiteral("expiry_date"), false)
                                         .execute();
+            if (!self)
+                co_return; // the main window closed meanwhile
             QJsonArray itemIds;
             QSet<QString> seen;
             for (const Record &batch : batches) {
@@ -349,6 +363,8 @@ QCoro::Task<void> DashboardDataLoader::_fetchDashboardData()
                                           .select(QStringLiteral("id, name"))
                                           .in(QStringLiteral("id"), itemIds)
                                           .execute();
+                if (!self)
+                    co_return; // the main window closed meanwhile
                 for (const Record &item : items) {
                     const QJsonValue name = item.value(QLatin1String("name"));
                     names.insert(textOf(item.value(QLatin1String("id"))),
@@ -366,6 +382,8 @@ QCoro::Task<void> DashboardDataLoader::_fetchDashboardData()
 
         try {
             const FundsBalances funds = co_await fundsReader(company);
+            if (!self)
+                co_return; // the main window closed meanwhile
             f.cashBalance = funds.cash;
             f.bankBalance = funds.bank;
         } catch (const std::exception &error) {
@@ -386,6 +404,8 @@ QCoro::Task<void> DashboardDataLoader::_fetchDashboardData()
                                              .select(columns)
                                              .eq(QStringLiteral("company_id"), company)
                                              .execute();
+                if (!self)
+                    co_return; // the main window closed meanwhile
                 for (const Record &payment : payments) {
                     const QString mode = firstPresent(payment, {"payment_mode", "payment_method", "mode"})
                                              .toLower()
@@ -415,6 +435,8 @@ QCoro::Task<void> DashboardDataLoader::_fetchDashboardData()
                                                   .select(QStringLiteral("logo"))
                                                   .eq(QStringLiteral("id"), company)
                                                   .maybeSingle();
+            if (!self)
+                co_return; // the main window closed meanwhile
             if (row) {
                 const QJsonValue value = row->value(QLatin1String("logo"));
                 logo = value.isNull() || value.isUndefined() ? std::optional<QString>() : textOf(value);

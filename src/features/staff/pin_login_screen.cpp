@@ -1,6 +1,7 @@
 #include "features/staff/pin_login_screen.h"
 
 #include "core/app_globals.h"
+#include "features/dashboard/home_screen.h"
 #include "features/staff/pin_login_controller.h"
 #include "shared/desktop/animated_loader.h"
 #include "shared/desktop/navigator.h"
@@ -172,7 +173,7 @@ void PinLoginScreen::_openMainWindow()
     // A sign-in that finishes after the screen was closed opens nothing.
     if (!stillShown(QPointer<QWidget>(this)))
         return;
-    Navigator::instance().replace(new MainWindowPlaceholder);
+    Navigator::instance().replace(new HomeScreen);
 }
 
 void PinLoginScreen::_rebuild()
@@ -332,21 +333,6 @@ QWidget *PinLoginScreen::_buildPinPad()
     content->addWidget(keypadWidget, 1, Qt::AlignCenter);
     outer->addLayout(content);
     return body;
-}
-
-MainWindowPlaceholder::MainWindowPlaceholder(QWidget *parent)
-    : QWidget(parent)
-{
-    const QString name = AppGlobals::currentCompanyName.value_or(QString());
-    const QString title = name.isEmpty() ? u"Sorvik ERP"_s : name;
-    setObjectName(u"mainWindowPlaceholder"_s);
-    setWindowTitle(title);
-    auto *layout = new QVBoxLayout(this);
-    auto *heading = label(title, u"font-size:24px; font-weight:bold;"_s);
-    heading->setObjectName(u"mainWindowTitle"_s);
-    layout->addStretch();
-    layout->addWidget(heading);
-    layout->addStretch();
 }
 
 } // namespace sorvik

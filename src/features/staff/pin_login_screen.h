@@ -52,13 +52,4 @@ private:
     bool m_wideLayout = true;
 };
 
-// Stands in for the main window until it exists: titled as the main window is.
-class MainWindowPlaceholder : public QWidget
-{
-    Q_OBJECT
-
-public:
-    explicit MainWindowPlaceholder(QWidget *parent = nullptr);
-};
-
 } // namespace sorvik

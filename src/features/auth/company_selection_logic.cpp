@@ -1,0 +1,219 @@
+#include "features/auth/company_selection_logic.h"
+
+#include "backend/backend_client.h"
+#include "backend/backend_error.h"
+#include "core/app_globals.h"
+#include "core/debug_log.h"
+#include "core/preferences.h"
+
+#include <QJsonArray>
+
+namespace sorvik {
+
+namespace {
+
+const QString kCompanyColumns = QStringLiteral("id, company_name, name, business_category");
+const QString kOwner = QStringLiteral("Owner");
+
+QString valueText(const QJsonValue &value)
+{
+    if (value.isString())
+        return value.toString();
+    if (value.isDouble())
+        return QString::number(value.toDouble(), 'g', 17);
+    return QString();
+}
+
+} // namespace
+
+std::optional<backend::AuthUser> CompanySelectionLogic::signedInUser()
+{
+    if (!backend::hasBackend())
+        return std::nullopt;
+    try {
+        return backend::backend().auth().currentUser();
+    } catch (const backend::BackendError &) {
+        return std::nullopt;
+    }
+}
+
+QString CompanySelectionLogic::lastCompanyKey(const QString &userId)
+{
+    return kLastCompanyPrefix + userId;
+}
+
+std::optional<QString> CompanySelectionLogic::rememberedCompanyId(const std::optional<backend::AuthUser> &user)
+{
+    if (!user)
+        return std::nullopt;
+    return Preferences::instance().getString(lastCompanyKey(user->id));
+}
+
+void CompanySelectionLogic::rememberCompany(const std::optional<backend::AuthUser> &user, const QString &companyId)
+{
+    // A store that cannot be written is logged by the store; the selection goes on.
+    if (user)
+        Preferences::instance().setString(lastCompanyKey(user->id), companyId);
+}
+
+QString CompanySelectionLogic::idText(const backend::Record &company)
+{
+    return valueText(company.value(QStringLiteral("id")));
+}
+
+QString CompanySelectionLogic::displayName(const backend::Record &company, const QString &fallback)
+{
+    // Like the hosted client's `a ?? b`: an empty text still counts as a name.
+    const QJsonValue companyName = company.value(QStringLiteral("company_name"));
+    if (companyName.isString())
+        return companyName.toString();
+    const QJsonValue name = company.value(QStringLiteral("name"));
+    if (name.isString())
+        return name.toString();
+    return fallback;
+}
+
+QString CompanySelectionLogic::sharedRole(const backend::Record &company)
+{
+    const QJsonValue role = company.value(QStringLiteral("my_role"));
+    return role.isString() ? role.toString() : QStringLiteral("Staff");
+}
+
+QString CompanySelectionLogic::businessCategory(const backend::Record &company)
+{
+    const QJsonValue category = company.value(QStringLiteral("business_category"));
+    return category.isString() ? category.toString() : QStringLiteral("General");
+}
+
+CompanyChoice CompanySelectionLogic::choiceForCard(const backend::Record &company, bool shared)
+{
+    return {idText(company), displayName(company), shared ? sharedRole(company) : kOwner, businessCategory(company)};
+}
+
+std::optional<CompanyChoice> CompanySelectionLogic::automaticChoice(const CompanyLists &lists,
+                                                                    const std::optional<QString> &rememberedId)
+{
+    const qsizetype total = lists.own.size() + lists.shared.size();
+    if (total == 0 || !rememberedId)
+        return std::nullopt;
+    QString target = *rememberedId;
+    if (total == 1)
+        target = idText(lists.own.isEmpty() ? lists.shared.first() : lists.own.first());
+
+    // The own list comes first, so a company in both lists opens as "Owner".
+    for (const backend::Record &company : lists.own) {
+        if (idText(company) == target)
+            return CompanyChoice{target, displayName(company, QStringLiteral("Workspace")), kOwner,
+                                 businessCategory(company)};
+    }
+    for (const backend::Record &company : lists.shared) {
+        if (idText(company) == target)
+            return CompanyChoice{target, displayName(company, QStringLiteral("Workspace")), sharedRole(company),
+                                 businessCategory(company)};
+    }
+    return std::nullopt;
+}
+
+bool CompanySelectionLogic::needsStaffTest(const CompanyChoice &choice, bool signedIn, const backend::Records &own)
+{
+    if (choice.role == kOwner)
+        return true;
+    if (!signedIn)
+        return false;
+    return std::any_of(own.begin(), own.end(),
+                       [&choice](const backend::Record &company) { return idText(company) == choice.id; });
+}
+
+QCoro::Task<CompanyLists> CompanySelectionLogic::loadLists(CompanyLists previous, std::optional<backend::AuthUser> user)
+{
+    CompanyLists lists = std::move(previous);
+    if (!user)
+        co_return lists;
+
+    try {
+        auto ownQuery = backend::backend()
+                            .from(QStringLiteral("companies"))
+                            .select(kCompanyColumns)
+                            .eq(QStringLiteral("user_id"), user->id)
+                            .order(QStringLiteral("created_at"), false, false)
+                            .execute();
+        lists.own = co_await ownQuery;
+    } catch (const backend::BackendError &error) {
+        logError(QStringLiteral("Error fetching owned companies: "), error.toString());
+    }
+
+    try {
+        auto staffQuery = backend::backend()
+                              .from(QStringLiteral("company_users"))
+                              .select(QStringLiteral("company_id, role"))
+                              .eq(QStringLiteral("user_email"), user->email)
+                              .execute();
+        const backend::Records staffRows = co_await staffQuery;
+        backend::Records shared;
+        if (!staffRows.isEmpty()) {
+            QJsonArray ids;
+            for (const backend::Record &row : staffRows)
+                ids.append(row.value(QStringLiteral("company_id")));
+            auto companiesQuery = backend::backend()
+                                      .from(QStringLiteral("companies"))
+                                      .select(kCompanyColumns)
+                                      .in(QStringLiteral("id"), ids)
+                                      .execute();
+            const backend::Records companies = co_await companiesQuery;
+            for (backend::Record company : companies) {
+                const QString id = idText(company);
+                QJsonValue role = QStringLiteral("Staff");
+                for (const backend::Record &row : staffRows) {
+                    if (valueText(row.value(QStringLiteral("company_id"))) == id) {
+                        role = row.value(QStringLiteral("role"));
+                        break;
+                    }
+                }
+                company.insert(QStringLiteral("my_role"), role);
+                shared.append(company);
+            }
+        }
+        lists.shared = shared;
+    } catch (const backend::BackendError &error) {
+        logError(QStringLiteral("Error fetching shared companies: "), error.toString());
+    }
+    co_return lists;
+}
+
+QCoro::Task<bool> CompanySelectionLogic::hasOtherStaff(QString companyId)
+{
+    auto staffQuery = backend::backend()
+                          .from(QStringLiteral("company_users"))
+                          .select(QStringLiteral("id"))
+                          .eq(QStringLiteral("company_id"), companyId)
+                          .neq(QStringLiteral("role"), kOwner)
+                          .limit(1)
+                          .execute();
+    const backend::Records rows = co_await staffQuery;
+    co_return !rows.isEmpty();
+}
+
+QCoro::Task<SelectionRoute> CompanySelectionLogic::decideRoute(CompanyChoice choice, bool signedIn,
+                                                               backend::Records own)
+{
+    if (!needsStaffTest(choice, signedIn, own))
+        co_return SelectionRoute::PinLogin;
+    try {
+        auto lookup = hasOtherStaff(choice.id);
+        const bool otherStaff = co_await lookup;
+        co_return otherStaff ? SelectionRoute::PinLogin : SelectionRoute::HomeInOwnerMode;
+    } catch (const backend::BackendError &error) {
+        logError(QStringLiteral("Error checking staff count: "), error.toString());
+    }
+    co_return SelectionRoute::PinLogin;
+}
+
+void CompanySelectionLogic::applyChoice(const CompanyChoice &choice)
+{
+    AppGlobals::currentCompanyId = choice.id;
+    AppGlobals::currentCompanyName = choice.name;
+    AppGlobals::currentBusinessCategory = choice.businessCategory;
+    AppGlobals::currentUserRole = choice.role;
+}
+
+} // namespace sorvik

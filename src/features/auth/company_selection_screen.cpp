@@ -1,0 +1,415 @@
+#include "features/auth/company_selection_screen.h"
+
+#include "backend/backend_client.h"
+#include "backend/backend_error.h"
+#include "core/app_globals.h"
+#include "core/debug_log.h"
+#include "features/auth/company_management_dialogs.h"
+#include "features/auth/company_management_service.h"
+#include "features/auth/company_management_sheet.h"
+#include "features/auth/company_selection_card.h"
+#include "features/auth/login_screen.h"
+#include "features/dashboard/home_screen.h"
+#include "features/staff/pin_login_screen.h"
+#include "shared/desktop/animated_loader.h"
+#include "shared/desktop/confirm_dialog.h"
+#include "shared/desktop/navigator.h"
+#include "shared/desktop/screen_guard.h"
+#include "shared/desktop/snack_bar.h"
+
+#include <QCoro/QCoroTimer>
+#include <QFrame>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPointer>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QStackedLayout>
+#include <QSvgRenderer>
+#include <QSvgWidget>
+#include <QTabWidget>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+#include <exception>
+
+namespace sorvik {
+
+namespace {
+
+const QString kEmptyPicture = QStringLiteral(":/images/workspaces_office.svg");
+
+QWidget *emptyState(const QString &text, QWidget *parent)
+{
+    auto *box = new QWidget(parent);
+    box->setObjectName(QStringLiteral("emptyState"));
+    auto *layout = new QVBoxLayout(box);
+    layout->setAlignment(Qt::AlignCenter);
+    auto *picture = new QSvgWidget(kEmptyPicture, box);
+    picture->setObjectName(QStringLiteral("emptyPicture"));
+    const QSize natural = picture->renderer()->defaultSize();
+    const int height = natural.width() > 0 ? 200 * natural.height() / natural.width() : 150;
+    picture->setFixedSize(200, height);
+    auto *label = new QLabel(text, box);
+    label->setObjectName(QStringLiteral("emptyText"));
+    label->setAlignment(Qt::AlignCenter);
+    label->setStyleSheet(QStringLiteral("color: #64748B; font-size: 15px;"));
+    layout->addWidget(picture, 0, Qt::AlignHCenter);
+    layout->addSpacing(12);
+    layout->addWidget(label);
+    return box;
+}
+
+QVBoxLayout *scrollPage(QTabWidget *tabs, const QString &title, const QString &objectName)
+{
+    auto *scroll = new QScrollArea(tabs);
+    scroll->setObjectName(objectName);
+    scroll->setWidgetResizable(true);
+    scroll->setFrameShape(QFrame::NoFrame);
+    auto *inner = new QWidget(scroll);
+    auto *layout = new QVBoxLayout(inner);
+    layout->setContentsMargins(20, 16, 20, 16);
+    layout->setSpacing(12);
+    scroll->setWidget(inner);
+    tabs->addTab(scroll, title);
+    return layout;
+}
+
+void clearLayout(QVBoxLayout *layout)
+{
+    while (QLayoutItem *item = layout->takeAt(0)) {
+        if (QWidget *widget = item->widget())
+            widget->deleteLater();
+        delete item;
+    }
+}
+
+} // namespace
+
+CompanySelectionScreen::CompanySelectionScreen(bool manualSelection, QWidget *parent)
+    : QWidget(parent)
+    , m_manualSelection(manualSelection)
+{
+    setObjectName(QStringLiteral("CompanySelectionScreen"));
+    setAttribute(Qt::WA_StyledBackground);
+    setStyleSheet(QStringLiteral("QWidget#CompanySelectionScreen { background: #F8FAFC; }"));
+
+    m_loader = new AnimatedLoader(QStringLiteral("Loading Workspace..."), QStringLiteral("Setting things up for you"),
+                                  this);
+    m_loader->setObjectName(QStringLiteral("workspaceLoader"));
+
+    m_content = new QWidget(this);
+    auto *titleBar = new QFrame(m_content);
+    titleBar->setObjectName(QStringLiteral("titleBar"));
+    titleBar->setStyleSheet(QStringLiteral("QFrame#titleBar { background: white; }"));
+    auto *title = new QLabel(QStringLiteral("Manage Workspaces"), titleBar);
+    title->setObjectName(QStringLiteral("titleText"));
+    title->setStyleSheet(QStringLiteral("font-size: 20px; font-weight: bold; color: #0F172A;"));
+    auto *refresh = new QToolButton(titleBar);
+    refresh->setObjectName(QStringLiteral("refreshButton"));
+    refresh->setText(QStringLiteral("⟳"));
+    refresh->setToolTip(QStringLiteral("Refresh"));
+    refresh->setAutoRaise(true);
+    connect(refresh, &QToolButton::clicked, this, [this] { fetchCompanies(false); });
+    auto *titleLayout = new QHBoxLayout(titleBar);
+    titleLayout->setContentsMargins(20, 12, 12, 12);
+    titleLayout->addWidget(title, 1);
+    titleLayout->addWidget(refresh);
+
+    auto *header = new QFrame(m_content);
+    header->setObjectName(QStringLiteral("accountStrip"));
+    header->setStyleSheet(QStringLiteral("QFrame#accountStrip { background: #ECFDF5; }"));
+    auto *signedInAs = new QLabel(QStringLiteral("Signed in as:"), header);
+    signedInAs->setStyleSheet(QStringLiteral("color: #64748B; font-size: 12px;"));
+    m_email = new QLabel(header);
+    m_email->setObjectName(QStringLiteral("signedInEmail"));
+    m_email->setStyleSheet(QStringLiteral("font-weight: bold; color: #0F172A;"));
+    m_email->setTextFormat(Qt::PlainText);
+    m_email->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred); // one line, cut
+    auto *logout = new QPushButton(QStringLiteral("Logout"), header);
+    logout->setObjectName(QStringLiteral("logoutButton"));
+    logout->setStyleSheet(QStringLiteral("QPushButton { color: #EF4444; border: 1px solid #FCA5A5; border-radius: 8px;"
+                                         "padding: 6px 14px; background: white; }"));
+    connect(logout, &QPushButton::clicked, this, [this] { signOut(); });
+    auto *who = new QVBoxLayout;
+    who->setSpacing(2);
+    who->addWidget(signedInAs);
+    who->addWidget(m_email);
+    auto *headerLayout = new QHBoxLayout(header);
+    headerLayout->setContentsMargins(20, 10, 20, 10);
+    headerLayout->addLayout(who, 1);
+    headerLayout->addWidget(logout);
+
+    m_tabs = new QTabWidget(m_content);
+    m_tabs->setObjectName(QStringLiteral("workspaceTabs"));
+    m_ownPage = scrollPage(m_tabs, QStringLiteral("My Workspaces"), QStringLiteral("myWorkspacesPage"));
+    m_sharedPage = scrollPage(m_tabs, QStringLiteral("Shared With Me"), QStringLiteral("sharedWorkspacesPage"));
+
+    auto *bottom = new QFrame(m_content);
+    bottom->setObjectName(QStringLiteral("bottomBar"));
+    bottom->setStyleSheet(QStringLiteral("QFrame#bottomBar { background: white; border-top: 1px solid #E2E8F0; }"));
+    auto *add = new QPushButton(QStringLiteral("+  Add Workspace"), bottom);
+    add->setObjectName(QStringLiteral("addWorkspaceButton"));
+    add->setMinimumHeight(48);
+    add->setStyleSheet(QStringLiteral("QPushButton { background: #00C853; color: white; border-radius: 10px;"
+                                      "font-weight: bold; font-size: 15px; }"));
+    connect(add, &QPushButton::clicked, this, [this] { showAddCompanyModal(); });
+    auto *bottomLayout = new QHBoxLayout(bottom);
+    bottomLayout->setContentsMargins(20, 12, 20, 12);
+    bottomLayout->addWidget(add);
+
+    auto *contentLayout = new QVBoxLayout(m_content);
+    contentLayout->setContentsMargins(0, 0, 0, 0);
+    contentLayout->setSpacing(0);
+    contentLayout->addWidget(titleBar);
+    contentLayout->addWidget(header);
+    contentLayout->addWidget(m_tabs, 1);
+    contentLayout->addWidget(bottom);
+
+    m_stack = new QStackedLayout(this);
+    m_stack->addWidget(m_loader);
+    m_stack->addWidget(m_content);
+
+    rebuildLists();
+    updateBusyView();
+    initialize();
+}
+
+QList<CompanySelectionCard *> CompanySelectionScreen::cards() const
+{
+    return m_content->findChildren<CompanySelectionCard *>();
+}
+
+void CompanySelectionScreen::initialize()
+{
+    fetchCompanies(!m_manualSelection);
+}
+
+void CompanySelectionScreen::setLoading(bool loading)
+{
+    m_loading = loading;
+    updateBusyView();
+}
+
+void CompanySelectionScreen::setAutoSelecting(bool autoSelecting)
+{
+    m_autoSelecting = autoSelecting;
+    updateBusyView();
+}
+
+void CompanySelectionScreen::updateBusyView()
+{
+    m_stack->setCurrentWidget(isBusy() ? m_loader : m_content);
+}
+
+void CompanySelectionScreen::rebuildLists()
+{
+    const std::optional<backend::AuthUser> user = CompanySelectionLogic::signedInUser();
+    m_email->setText(user && !user->email.isEmpty() ? user->email : QStringLiteral("Unknown User"));
+    fillPage(m_ownPage, m_lists.own, false, QStringLiteral("No workspaces found. Create one!"));
+    fillPage(m_sharedPage, m_lists.shared, true, QStringLiteral("No shared workspaces."));
+}
+
+void CompanySelectionScreen::fillPage(QVBoxLayout *page, const backend::Records &companies, bool shared,
+                                      const QString &emptyText)
+{
+    clearLayout(page);
+    if (companies.isEmpty()) {
+        page->addWidget(emptyState(emptyText, page->parentWidget()), 1);
+        return;
+    }
+    for (const backend::Record &company : companies)
+        page->addWidget(buildCompanyCard(company, shared));
+    page->addStretch(1);
+}
+
+QWidget *CompanySelectionScreen::buildCompanyCard(const backend::Record &company, bool shared)
+{
+    const QString id = CompanySelectionLogic::idText(company);
+    auto *card = new CompanySelectionCard(company, shared, m_highlightedId && *m_highlightedId == id);
+    const CompanyChoice choice = CompanySelectionLogic::choiceForCard(company, shared);
+    connect(card, &CompanySelectionCard::openRequested, this, [this, choice] { selectCompany(choice); });
+    connect(card, &CompanySelectionCard::renameRequested, this,
+            [this, id, name = card->displayName()] { renameCompany(id, name); });
+    connect(card, &CompanySelectionCard::deleteRequested, this,
+            [this, id, name = card->displayName()] { deleteCompany(id, name); });
+    return card;
+}
+
+QCoro::Task<void> CompanySelectionScreen::fetchCompanies(bool autoSelect)
+{
+    QPointer<CompanySelectionScreen> self(this);
+    setLoading(true);
+    const std::optional<backend::AuthUser> user = CompanySelectionLogic::signedInUser();
+    if (!user) {
+        rebuildLists();
+        setLoading(false);
+        emit listsShown();
+        co_return;
+    }
+
+    auto loading = CompanySelectionLogic::loadLists(m_lists, user);
+    CompanyLists lists = co_await loading;
+    if (!stillShown(self))
+        co_return;
+    m_lists = std::move(lists);
+
+    std::optional<CompanyChoice> choice;
+    try {
+        const std::optional<QString> remembered = CompanySelectionLogic::rememberedCompanyId(user);
+        m_highlightedId = AppGlobals::currentCompanyId ? AppGlobals::currentCompanyId : remembered;
+        if (autoSelect)
+            choice = CompanySelectionLogic::automaticChoice(m_lists, remembered);
+    } catch (const std::exception &error) {
+        logError(QStringLiteral("Auto-select error: "), QString::fromUtf8(error.what()));
+        choice.reset();
+    }
+    rebuildLists();
+
+    if (!choice) {
+        setLoading(false);
+        emit listsShown();
+        co_return;
+    }
+
+    // The waiting card stays through the pause and the selection.
+    setAutoSelecting(true);
+    auto pause = QCoro::sleepFor(m_autoSelectDelay);
+    co_await pause;
+    if (!stillShown(self))
+        co_return;
+    auto selecting = selectCompany(*choice);
+    co_await selecting;
+}
+
+QCoro::Task<void> CompanySelectionScreen::selectCompany(CompanyChoice choice)
+{
+    QPointer<CompanySelectionScreen> self(this);
+    const std::optional<backend::AuthUser> user = CompanySelectionLogic::signedInUser();
+    CompanySelectionLogic::rememberCompany(user, choice.id);
+    setLoading(true);
+    CompanySelectionLogic::applyChoice(choice);
+
+    auto deciding = CompanySelectionLogic::decideRoute(choice, user.has_value(), m_lists.own);
+    const SelectionRoute route = co_await deciding;
+    if (!stillShown(self))
+        co_return;
+    Navigator *navigator = Navigator::current();
+    if (route == SelectionRoute::HomeInOwnerMode) {
+        AppGlobals::clearStaff();
+        if (navigator)
+            navigator->replace(new HomeScreen);
+    } else if (navigator) {
+        navigator->replace(new PinLoginScreen(false));
+    }
+    if (stillShown(self)) {
+        m_autoSelecting = false;
+        setLoading(false);
+    }
+}
+
+QCoro::Task<void> CompanySelectionScreen::showAddCompanyModal()
+{
+    QPointer<CompanySelectionScreen> self(this);
+    Navigator *navigator = Navigator::current();
+    if (!navigator)
+        co_return;
+    const std::optional<backend::AuthUser> user = CompanySelectionLogic::signedInUser();
+    auto *sheet = new AddWorkspaceSheet(user ? std::optional<QString>(user->id) : std::nullopt, this);
+    auto showing = navigator->showBottomSheet(sheet);
+    const QVariant created = co_await showing;
+    if (created.toBool() && stillShown(self)) {
+        auto reloading = fetchCompanies(false);
+        co_await reloading;
+    }
+}
+
+QCoro::Task<void> CompanySelectionScreen::renameCompany(QString companyId, QString displayName)
+{
+    QPointer<CompanySelectionScreen> self(this);
+    Navigator *navigator = Navigator::current();
+    if (!navigator)
+        co_return;
+    auto asking = navigator->showDialog(new RenameWorkspaceDialog(displayName));
+    const QVariant result = co_await asking;
+    if (!stillShown(self))
+        co_return;
+    const std::optional<QString> answer =
+        result.typeId() == QMetaType::QString ? std::optional<QString>(result.toString()) : std::nullopt;
+    if (!CompanyManagementService::renameChangesName(answer, displayName))
+        co_return;
+
+    setLoading(true);
+    try {
+        auto renaming = CompanyManagementService::renameCompany(companyId, *answer);
+        co_await renaming;
+    } catch (const backend::BackendError &error) {
+        logError(QStringLiteral("Error renaming company: "), error.toString());
+        if (stillShown(self)) {
+            showSnackBar(this, QStringLiteral("Error: Could not rename workspace."), SnackKind::Error);
+            setLoading(false);
+        }
+        co_return;
+    }
+    if (!stillShown(self))
+        co_return;
+    showSnackBar(this, QStringLiteral("Workspace renamed successfully"), SnackKind::Success);
+    auto reloading = fetchCompanies(false);
+    co_await reloading;
+}
+
+QCoro::Task<void> CompanySelectionScreen::deleteCompany(QString companyId, QString displayName)
+{
+    QPointer<CompanySelectionScreen> self(this);
+    Navigator *navigator = Navigator::current();
+    if (!navigator)
+        co_return;
+    auto asking = askConfirmation(QStringLiteral("Delete Workspace?"),
+                                  CompanyManagementService::deleteQuestion(displayName), QStringLiteral("DELETE"),
+                                  QColor(0xEF, 0x44, 0x44));
+    const bool confirmed = co_await asking;
+    if (!stillShown(self) || !confirmed)
+        co_return;
+
+    setLoading(true);
+    try {
+        auto deleting = CompanyManagementService::deleteCompany(companyId);
+        co_await deleting;
+    } catch (const backend::BackendError &error) {
+        logError(QStringLiteral("Error deleting company: "), error.toString());
+        if (stillShown(self)) {
+            showSnackBar(this,
+                         QStringLiteral("Error: Could not delete workspace. Make sure you don't have existing "
+                                        "dependencies or wait and try again."),
+                         SnackKind::Error);
+            setLoading(false);
+        }
+        co_return;
+    }
+    if (!stillShown(self))
+        co_return;
+    showSnackBar(this, QStringLiteral("Workspace deleted successfully"), SnackKind::Success);
+    auto reloading = fetchCompanies(false);
+    co_await reloading;
+}
+
+QCoro::Task<void> CompanySelectionScreen::signOut()
+{
+    QPointer<CompanySelectionScreen> self(this);
+    if (!backend::hasBackend())
+        co_return;
+    try {
+        auto signingOut = backend::backend().auth().signOut();
+        co_await signingOut;
+    } catch (const backend::BackendError &error) {
+        logError(QStringLiteral("Error signing out: "), error.toString());
+        co_return;
+    }
+    AppGlobals::currentCompanyId.reset();
+    if (stillShown(self)) {
+        if (Navigator *navigator = Navigator::current())
+            navigator->replace(new LoginScreen);
+    }
+}
+
+} // namespace sorvik

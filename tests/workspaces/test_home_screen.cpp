@@ -1,0 +1,564 @@
+#include "features/auth/company_selection_screen.h"
+#include "features/auth/login_screen.h"
+#include "features/dashboard/animated_sidebar.h"
+#include "features/dashboard/dashboard_data_loader.h"
+#include "features/dashboard/dashboard_view.h"
+#include "features/dashboard/home_dialogs.h"
+#include "features/dashboard/home_screen.h"
+#include "shared/desktop/confirm_dialog.h"
+#include "features/placeholders/payments_list_screen.h"
+#include "features/inventory/products_list_screen.h"
+#include "features/parties/parties_screen.h"
+#include "features/staff/pin_login_controller.h"
+#include "features/staff/pin_login_screen.h"
+#include "features/placeholders/placeholder_screen.h"
+#include "workspace_test_env.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QDir>
+#include <QPixmap>
+#include <QUrl>
+#include <QJsonDocument>
+#include <QLabel>
+#include <QPushButton>
+#include <QTest>
+
+using namespace sorvik;
+using namespace sorvik::test;
+
+namespace {
+
+const QString kUser = QStringLiteral("user-1");
+
+const QStringList kAllEntries{"Dashboard",          "Sale Invoices",         "Purchase Bills", "Stock Inventory",
+                              "Parties & Clients",  "Payment Logs",          "Business Expenses", "Cash In Hand",
+                              "Sales Returns (CN)", "Purchase Returns (DN)", "Reports Center", "Staff Accounts",
+                              "App Settings"};
+
+void signInAsStaff(const QString &permissionJson)
+{
+    AppGlobals::activeStaffId = QStringLiteral("staff-1");
+    AppGlobals::activeStaffPermissions = QJsonDocument::fromJson(permissionJson.toUtf8()).object();
+}
+
+QStringList headings(AnimatedSidebar *sidebar)
+{
+    QStringList texts;
+    for (QLabel *label : sidebar->findChildren<QLabel *>("sidebarHeading"))
+        texts << label->text();
+    return texts;
+}
+
+} // namespace
+
+class TestHomeScreen : public QObject
+{
+    Q_OBJECT
+private slots:
+    void init();
+    void cleanup();
+    void ownerModeShowsAllEntries();
+    void permissionMapHidesEntries_data();
+    void permissionMapHidesEntries();
+    void breakpoint_data();
+    void breakpoint();
+    void resizeSwitchesLayout();
+    void entriesOpenTheirScreens_data();
+    void entriesOpenTheirScreens();
+    void drawerEntryClosesDrawer();
+    void settingsButtonNeedsSettingsView();
+    void avatarInitial_data();
+    void avatarInitial();
+    void sidebarAnimationRunsOnce();
+    void switchCompany();
+    void switchUser_data();
+    void switchUser();
+    void signOutClearsInOrder();
+    void signOutFailureKeepsSession();
+    void exitDialogInNarrowLayout();
+    void noExitDialogInWideLayout();
+    void backOnTopTakesKeyboard();
+    void noCompanyGoesToChooser();
+    void dashboardOpensItsScreens_data();
+    void dashboardOpensItsScreens();
+    void companyLogoInSidebar();
+    void periodBoxFollowsDashboard();
+
+private:
+    HomeScreen *open(int width = 1280);
+    std::unique_ptr<WorkspaceEnv> m_env;
+    QString m_company;
+};
+
+void TestHomeScreen::init()
+{
+    m_env = std::make_unique<WorkspaceEnv>();
+    m_env->auth->signIn(kUser, "owner@shop.test");
+    m_company = m_env->addCompany(kUser, "Acme");
+    AppGlobals::currentCompanyId = m_company;
+    AppGlobals::currentCompanyName = QStringLiteral("Acme");
+    AppGlobals::currentUserRole = QStringLiteral("Owner");
+    AppGlobals::currentBusinessCategory = QStringLiteral("Pharmacy");
+}
+
+void TestHomeScreen::cleanup()
+{
+    m_env.reset();
+}
+
+HomeScreen *TestHomeScreen::open(int width)
+{
+    m_env->window->resize(width, 720);
+    auto *home = new HomeScreen;
+    m_env->navigator->pushAndRemoveAll(home);
+    QCoreApplication::processEvents();
+    return home;
+}
+
+void TestHomeScreen::ownerModeShowsAllEntries()
+{
+    HomeScreen *home = open();
+    QVERIFY(home->sidebar());
+    QCOMPARE(home->sidebar()->entryLabels(), kAllEntries);
+    QCOMPARE(headings(home->sidebar()), QStringList({"MAIN", "RETURNS", "TOOLS"}));
+    QTRY_VERIFY(home->dashboard()->body());
+    QCOMPARE(home->dashboard()->body()->objectName(), QString("dashboardBody"));
+    QCOMPARE(home->sidebar()->findChild<QLabel *>("sidebarRole")->text(), QString("Owner"));
+}
+
+void TestHomeScreen::permissionMapHidesEntries_data()
+{
+    QTest::addColumn<QString>("role");
+    QTest::addColumn<QString>("permissionMap");
+    QTest::addColumn<QStringList>("expected");
+    QTest::addColumn<bool>("dashboard");
+    QTest::newRow("nothing allowed") << "Cashier" << "{}" << QStringList{"Dashboard"} << false;
+    QTest::newRow("nothing allowed, admin") << "Admin" << "{}" << QStringList{"Dashboard", "Staff Accounts"} << false;
+    QTest::newRow("purchases, not expenses")
+        << "Manager" << R"({"purchases": {"view": true}, "expenses": {"view": false}, "dashboard": {"view": true}})"
+        << QStringList{"Dashboard", "Purchase Bills", "Purchase Returns (DN)"} << true;
+    QTest::newRow("expenses, not purchases") << "Manager" << R"({"expenses": {"view": true}})"
+                                             << QStringList{"Dashboard", "Business Expenses"} << false;
+    QTest::newRow("sales and settings") << "Cashier" << R"({"sales": {"view": true}, "settings": {"view": true}})"
+                                        << QStringList{"Dashboard", "Sale Invoices", "Sales Returns (CN)",
+                                                       "App Settings"}
+                                        << false;
+}
+
+void TestHomeScreen::permissionMapHidesEntries()
+{
+    QFETCH(QString, role);
+    QFETCH(QString, permissionMap);
+    QFETCH(QStringList, expected);
+    QFETCH(bool, dashboard);
+    AppGlobals::currentUserRole = role;
+    signInAsStaff(permissionMap);
+    HomeScreen *home = open();
+    QCOMPARE(home->sidebar()->entryLabels(), expected);
+    QCOMPARE(headings(home->sidebar()), QStringList({"MAIN", "RETURNS", "TOOLS"}));
+    QVERIFY(home->sidebar()->footerButton("Switch Company"));
+    QVERIFY(home->sidebar()->footerButton("Switch User"));
+    QVERIFY(home->sidebar()->footerButton("Logout"));
+    QTRY_VERIFY(home->dashboard()->body());
+    if (dashboard) {
+        QCOMPARE(home->dashboard()->body()->objectName(), QString("dashboardBody"));
+    } else {
+        auto *welcome = qobject_cast<QLabel *>(home->dashboard()->body());
+        QVERIFY(welcome);
+        QCOMPARE(welcome->text(), QString("Welcome to Sorvik ERP. Select an option from the sidebar to continue."));
+    }
+}
+
+void TestHomeScreen::breakpoint_data()
+{
+    QTest::addColumn<int>("width");
+    QTest::addColumn<bool>("wide");
+    QTest::newRow("1099: drawer") << 1099 << false;
+    QTest::newRow("1100: fixed sidebar") << 1100 << true;
+}
+
+void TestHomeScreen::breakpoint()
+{
+    QFETCH(int, width);
+    QFETCH(bool, wide);
+    HomeScreen *home = open(width);
+    QCOMPARE(home->isWideLayout(), wide);
+    QCOMPARE(home->findChild<QWidget *>("checkUpdatesButton") != nullptr, wide);
+    QCOMPARE(home->findChild<QWidget *>("topBar") != nullptr, wide);
+    // Narrow windows show the dashboard's own header, with the menu button.
+    QCOMPARE(home->findChild<QWidget *>("dashboardHeader")->isVisible(), !wide);
+    if (wide) {
+        QVERIFY(home->sidebar());
+        QVERIFY(home->sidebar()->isVisible());
+        QCOMPARE(home->sidebar()->width(), 300);
+        QCOMPARE(home->findChild<QLabel *>("topBarTitle")->text(), QString("Acme"));
+        return;
+    }
+    QVERIFY(!home->sidebar());
+    QVERIFY(!home->isDrawerOpen());
+    QTest::mouseClick(button(home, "dashboardMenuButton"), Qt::LeftButton);
+    QVERIFY(home->isDrawerOpen());
+    QVERIFY(home->sidebar() && home->sidebar()->isVisible());
+    QCOMPARE(home->sidebar()->entryLabels(), kAllEntries);
+    // A click beside the drawer closes it.
+    QTest::mouseClick(home->findChild<QWidget *>("drawerScrim"), Qt::LeftButton, {}, QPoint(width - 20, 300));
+    QTRY_VERIFY(!home->isDrawerOpen());
+}
+
+void TestHomeScreen::resizeSwitchesLayout()
+{
+    HomeScreen *home = open(1100);
+    QVERIFY(home->isWideLayout());
+    m_env->window->resize(1099, 720);
+    QTRY_VERIFY(!home->isWideLayout());
+    QVERIFY(!home->sidebar());
+    m_env->window->resize(1400, 720);
+    QTRY_VERIFY(home->isWideLayout());
+    QVERIFY(home->sidebar());
+}
+
+void TestHomeScreen::entriesOpenTheirScreens_data()
+{
+    QTest::addColumn<QString>("entry");
+    QTest::addColumn<QString>("screenClass");
+    QTest::addColumn<QString>("title");
+    QTest::newRow("sales") << "Sale Invoices" << "SalesListScreen" << "Sales History";
+    QTest::newRow("purchases") << "Purchase Bills" << "PurchaseListScreen" << "Purchase Bills";
+    QTest::newRow("inventory") << "Stock Inventory" << "ProductsListScreen" << "Inventory";
+    QTest::newRow("parties") << "Parties & Clients" << "PartiesScreen" << "Parties Management";
+    QTest::newRow("payments") << "Payment Logs" << "PaymentsListScreen" << "Payment History";
+    QTest::newRow("expenses") << "Business Expenses" << "ExpensesListScreen" << "Expenses";
+    QTest::newRow("cash") << "Cash In Hand" << "CashInHandScreen" << "Business Funds";
+    QTest::newRow("credit notes") << "Sales Returns (CN)" << "SalesReturnsListScreen" << "Sales Returns";
+    QTest::newRow("debit notes") << "Purchase Returns (DN)" << "PurchaseReturnsListScreen" << "Purchase Returns";
+    QTest::newRow("reports") << "Reports Center" << "ReportsScreen" << "Reports";
+    QTest::newRow("staff") << "Staff Accounts" << "StaffListScreen" << "Staff Management";
+    QTest::newRow("settings") << "App Settings" << "SettingsScreen" << "Settings";
+}
+
+void TestHomeScreen::entriesOpenTheirScreens()
+{
+    QFETCH(QString, entry);
+    QFETCH(QString, screenClass);
+    QFETCH(QString, title);
+    HomeScreen *home = open();
+    QTest::mouseClick(home->sidebar()->entryButton(entry), Qt::LeftButton);
+    QWidget *top = m_env->top();
+    const QString className = QString::fromLatin1(top->metaObject()->className());
+    QVERIFY2(top->objectName().compare(screenClass, Qt::CaseInsensitive) == 0
+                 || className.endsWith("::" + screenClass),
+             qPrintable(top->objectName() + " / " + className));
+    if (auto *placeholder = dynamic_cast<PlaceholderScreen *>(top))
+        QCOMPARE(placeholder->title(), title);
+    QCOMPARE(m_env->navigator->screenCount(), 2); // above the main window
+    m_env->navigator->pop(top);
+    QCOMPARE(m_env->top(), home);
+}
+
+void TestHomeScreen::drawerEntryClosesDrawer()
+{
+    HomeScreen *home = open(900);
+    home->openDrawer();
+    QTest::mouseClick(home->sidebar()->entryButton("Dashboard"), Qt::LeftButton);
+    QTRY_VERIFY(!home->isDrawerOpen());
+    QCOMPARE(m_env->top(), home);
+
+    home->openDrawer();
+    QTest::mouseClick(home->sidebar()->entryButton("Stock Inventory"), Qt::LeftButton);
+    QVERIFY(!home->isDrawerOpen());
+    QVERIFY(dynamic_cast<ProductsListScreen *>(m_env->top()));
+
+    // "Dashboard" in the wide layout does nothing.
+    HomeScreen *wide = open(1280);
+    QTest::mouseClick(wide->sidebar()->entryButton("Dashboard"), Qt::LeftButton);
+    QCOMPARE(m_env->top(), wide);
+    QCOMPARE(m_env->navigator->screenCount(), 1);
+}
+
+void TestHomeScreen::settingsButtonNeedsSettingsView()
+{
+    signInAsStaff(R"({"sales": {"view": true}})");
+    HomeScreen *home = open();
+    QTest::mouseClick(home->sidebar()->settingsButton(), Qt::LeftButton);
+    QCOMPARE(m_env->top(), home);
+
+    HomeScreen *allowed = nullptr;
+    signInAsStaff(R"({"settings": {"view": true}})");
+    allowed = open();
+    QTest::mouseClick(allowed->sidebar()->settingsButton(), Qt::LeftButton);
+    QCOMPARE(m_env->top()->objectName(), QString("SettingsScreen"));
+}
+
+void TestHomeScreen::avatarInitial_data()
+{
+    QTest::addColumn<QString>("companyName");
+    QTest::addColumn<bool>("nameSet");
+    QTest::addColumn<QString>("initial");
+    QTest::newRow("lower case") << "acme" << true << "A";
+    QTest::newRow("empty title") << "" << true << "A";
+    QTest::newRow("no company name") << "" << false << "S"; // "Sorvik ERP"
+    QTest::newRow("other letter") << "zen mart" << true << "Z";
+}
+
+void TestHomeScreen::avatarInitial()
+{
+    QFETCH(QString, companyName);
+    QFETCH(bool, nameSet);
+    QFETCH(QString, initial);
+    if (nameSet)
+        AppGlobals::currentCompanyName = companyName;
+    else
+        AppGlobals::currentCompanyName.reset();
+    HomeScreen *home = open();
+    QVERIFY(home->sidebar()->showsInitial());
+    QCOMPARE(home->sidebar()->initial(), initial);
+}
+
+void TestHomeScreen::sidebarAnimationRunsOnce()
+{
+    HomeScreen *home = open();
+    AnimatedSidebar *sidebar = home->sidebar();
+    QVERIFY(sidebar->isAnimating());
+    QTRY_VERIFY(!sidebar->isAnimating());
+    QVERIFY(sidebar->entryButton("Dashboard")->isVisible());
+    // A rebuild of the same layout keeps the sidebar (and does not replay it).
+    m_env->window->resize(1300, 720);
+    QCoreApplication::processEvents();
+    QCOMPARE(home->sidebar(), sidebar);
+    QVERIFY(!sidebar->isAnimating());
+}
+
+void TestHomeScreen::switchCompany()
+{
+    signInAsStaff(R"({"sales": {"view": true}})");
+    HomeScreen *home = open();
+    QTest::mouseClick(home->sidebar()->footerButton("Switch Company"), Qt::LeftButton);
+    auto *chooser = dynamic_cast<CompanySelectionScreen *>(m_env->top());
+    QVERIFY(chooser);
+    QVERIFY(chooser->manualSelection());
+    QVERIFY(!AppGlobals::currentCompanyId);
+    QVERIFY(!AppGlobals::currentCompanyName);
+    QCOMPARE(AppGlobals::activeStaffId, std::optional<QString>("staff-1"));
+    QCOMPARE(AppGlobals::currentUserRole, std::optional<QString>("Owner"));
+}
+
+void TestHomeScreen::switchUser_data()
+{
+    QTest::addColumn<QStringList>("staffRoles");
+    QTest::addColumn<bool>("toPin");
+    QTest::newRow("only owners") << QStringList{"Owner"} << false;
+    QTest::newRow("a cashier") << QStringList{"Owner", "Cashier"} << true;
+}
+
+void TestHomeScreen::switchUser()
+{
+    QFETCH(QStringList, staffRoles);
+    QFETCH(bool, toPin);
+    for (const QString &role : staffRoles)
+        m_env->addStaff(m_company, role);
+    signInAsStaff(R"({"sales": {"view": true}})");
+    const QString rememberedStaff = "remembered_staff_id_" + m_company;
+    const QString rememberedOwner = "remembered_owner_" + m_company;
+    Preferences::instance().setString(rememberedStaff, "staff-1");
+    Preferences::instance().setBool(rememberedOwner, true);
+
+    HomeScreen *home = open(900);
+    home->openDrawer();
+    QTest::mouseClick(home->sidebar()->footerButton("Switch User"), Qt::LeftButton);
+    if (!toPin) {
+        QTRY_VERIFY(m_env->openOverlay<NoOtherUsersDialog>());
+        auto *dialog = m_env->openOverlay<NoOtherUsersDialog>();
+        QCOMPARE(dialog->findChild<QLabel *>("dialogTitle")->text(), QString("No Other Users"));
+        QCOMPARE(dialog->findChild<QLabel *>("dialogText")->text(),
+                 QString("No other staff members in this workspace."));
+        QVERIFY(!home->isDrawerOpen());
+        QTest::mouseClick(button(dialog, "okayButton"), Qt::LeftButton);
+        QTRY_VERIFY(m_env->navigator->openOverlays().isEmpty());
+        QCOMPARE(m_env->top(), home);
+        QCOMPARE(AppGlobals::activeStaffId, std::optional<QString>("staff-1"));
+        QVERIFY(!AppGlobals::activeStaffPermissions.isEmpty());
+        QCOMPARE(Preferences::instance().getString(rememberedStaff), std::optional<QString>("staff-1"));
+        return;
+    }
+    QTRY_VERIFY(dynamic_cast<PinLoginScreen *>(m_env->top()));
+    QVERIFY(dynamic_cast<PinLoginScreen *>(m_env->top())->controller().isSwitchingUser());
+    QVERIFY(!AppGlobals::activeStaffId);
+    QVERIFY(AppGlobals::activeStaffPermissions.isEmpty());
+    QVERIFY(!Preferences::instance().contains(rememberedStaff));
+    QCOMPARE(Preferences::instance().getBool(rememberedOwner), std::optional<bool>(true));
+    QCOMPARE(AppGlobals::currentCompanyId, std::optional<QString>(m_company));
+    QCOMPARE(AppGlobals::currentCompanyName, std::optional<QString>("Acme"));
+    QCOMPARE(AppGlobals::currentUserRole, std::optional<QString>("Owner"));
+}
+
+void TestHomeScreen::signOutClearsInOrder()
+{
+    signInAsStaff(R"({"sales": {"view": true}})");
+    const QString lastCompany = "last_company_id_" + kUser;
+    Preferences::instance().setString(lastCompany, m_company);
+    Preferences::instance().setString("remembered_staff_id_" + m_company, "staff-1");
+    Preferences::instance().setBool("remembered_owner_" + m_company, true);
+
+    HomeScreen *home = open();
+    QTest::mouseClick(home->sidebar()->footerButton("Logout"), Qt::LeftButton);
+    QTRY_VERIFY(dynamic_cast<LoginScreen *>(m_env->top()));
+    QVERIFY(!m_env->auth->currentUser());
+    QVERIFY(!AppGlobals::currentCompanyId);
+    QVERIFY(!AppGlobals::currentCompanyName);
+    QVERIFY(!AppGlobals::activeStaffId);
+    QVERIFY(AppGlobals::activeStaffPermissions.isEmpty()); // an empty map, not absent
+    QCOMPARE(AppGlobals::currentUserRole, std::optional<QString>("Owner"));
+    QCOMPARE(AppGlobals::currentBusinessCategory, QString("Pharmacy"));
+    QCOMPARE(Preferences::instance().getString(lastCompany), std::optional<QString>(m_company));
+    QCOMPARE(Preferences::instance().getBool("remembered_owner_" + m_company), std::optional<bool>(true));
+    QVERIFY(!Preferences::instance().contains("remembered_staff_id_" + m_company));
+}
+
+void TestHomeScreen::signOutFailureKeepsSession()
+{
+    // The remembered staff member goes first; a failed sign-out then stops
+    // before the session values are touched.
+    signInAsStaff(R"({"sales": {"view": true}})");
+    Preferences::instance().setString("remembered_staff_id_" + m_company, "staff-1");
+    m_env->auth->setSignOutFails(true);
+    HomeScreen *home = open();
+    QTest::ignoreMessage(QtWarningMsg, QRegularExpression("Error signing out: "));
+    QTest::mouseClick(home->sidebar()->footerButton("Logout"), Qt::LeftButton);
+    QTRY_COMPARE(m_env->auth->signOutCalls(), 1);
+    QTest::qWait(50);
+    QVERIFY(!Preferences::instance().contains("remembered_staff_id_" + m_company));
+    QCOMPARE(m_env->top(), home);
+    QCOMPARE(AppGlobals::currentCompanyId, std::optional<QString>(m_company));
+    QCOMPARE(AppGlobals::activeStaffId, std::optional<QString>("staff-1"));
+    QVERIFY(m_env->snackTexts().isEmpty());
+}
+
+void TestHomeScreen::exitDialogInNarrowLayout()
+{
+    HomeScreen *home = open(900);
+    // Esc with the drawer open closes the drawer only.
+    home->openDrawer();
+    QTest::keyClick(home, Qt::Key_Escape);
+    QVERIFY(!home->isDrawerOpen());
+    QVERIFY(m_env->navigator->openOverlays().isEmpty());
+
+    QTest::keyClick(home, Qt::Key_Escape);
+    QTRY_VERIFY(m_env->openOverlay<ConfirmDialog>());
+    auto *dialog = m_env->openOverlay<ConfirmDialog>();
+    QCOMPARE(dialog->windowTitle(), QString("Exit App"));
+    QCOMPARE(dialog->findChild<QLabel *>("confirmText")->text(), QString("Are you sure you want to exit Sorvik ERP?"));
+    QCOMPARE(button(dialog, "confirmActionButton")->text(), QString("Exit"));
+    QTest::mouseClick(button(dialog, "confirmCancelButton"), Qt::LeftButton);
+    QTRY_VERIFY(m_env->navigator->openOverlays().isEmpty());
+    QTest::qWait(20);
+    QVERIFY(m_env->window->isVisible());
+    QCOMPARE(m_env->top(), home);
+
+    QTest::keyClick(home, Qt::Key_Escape);
+    QTRY_VERIFY(m_env->openOverlay<ConfirmDialog>());
+    QTest::mouseClick(button(m_env->openOverlay<ConfirmDialog>(), "confirmActionButton"), Qt::LeftButton);
+    QTRY_VERIFY(!m_env->window->isVisible());
+}
+
+void TestHomeScreen::noExitDialogInWideLayout()
+{
+    HomeScreen *home = open(1280);
+    QTest::keyClick(home, Qt::Key_Escape);
+    QTest::qWait(20);
+    QVERIFY(m_env->navigator->openOverlays().isEmpty());
+    QVERIFY(m_env->window->isVisible());
+}
+
+void TestHomeScreen::backOnTopTakesKeyboard()
+{
+    HomeScreen *home = open(900);
+    home->openDrawer();
+    home->sidebar()->entryButton("Reports Center")->setFocus();
+    QTest::mouseClick(home->sidebar()->entryButton("Reports Center"), Qt::LeftButton);
+    QWidget *reports = m_env->top();
+    QCOMPARE(reports->objectName(), QString("ReportsScreen"));
+    m_env->navigator->pop(reports);
+    QTRY_COMPARE(m_env->window->focusWidget(), home);
+
+    // The drawer closing under the focused entry hands the keyboard back too.
+    home->openDrawer();
+    home->sidebar()->entryButton("Dashboard")->setFocus();
+    QTest::mouseClick(home->sidebar()->entryButton("Dashboard"), Qt::LeftButton);
+    QVERIFY(!home->isDrawerOpen());
+    QTRY_COMPARE(m_env->window->focusWidget(), home);
+    // Esc reaches the main window through the focus, as a user's key would.
+    QTest::keyClick(m_env->window->focusWidget(), Qt::Key_Escape);
+    QTRY_VERIFY(m_env->openOverlay<ConfirmDialog>());
+}
+
+void TestHomeScreen::noCompanyGoesToChooser()
+{
+    AppGlobals::clearCompany();
+    open();
+    QTRY_VERIFY(dynamic_cast<CompanySelectionScreen *>(m_env->top()));
+    QVERIFY(!dynamic_cast<CompanySelectionScreen *>(m_env->top())->manualSelection());
+}
+
+void TestHomeScreen::dashboardOpensItsScreens_data()
+{
+    QTest::addColumn<int>("target");
+    QTest::addColumn<QString>("screenClass");
+    QTest::addColumn<QString>("title"); // a stand-in's title; empty for a real screen
+    QTest::newRow("pending payments") << int(DashboardTarget::PendingPayments) << "PaymentsListScreen"
+                                      << "Pending Payments";
+    QTest::newRow("to pay") << int(DashboardTarget::ToPayParties) << "ToPayPartiesScreen" << "To Pay";
+    QTest::newRow("record payment") << int(DashboardTarget::RecordPayment) << "RecordPaymentScreen" << "Record Payment";
+    QTest::newRow("add expense") << int(DashboardTarget::AddExpense) << "AddExpenseScreen" << "Record Expense";
+    QTest::newRow("new invoice") << int(DashboardTarget::NewInvoice) << "AddSaleScreen" << "";
+    QTest::newRow("add product") << int(DashboardTarget::AddProduct) << "AddItemScreen" << "";
+}
+
+void TestHomeScreen::dashboardOpensItsScreens()
+{
+    QFETCH(int, target);
+    QFETCH(QString, screenClass);
+    QFETCH(QString, title);
+    HomeScreen *home = open();
+    emit home->dashboard()->openRequested(static_cast<DashboardTarget>(target));
+    QWidget *top = m_env->top();
+    const QString className = QString::fromLatin1(top->metaObject()->className());
+    QVERIFY2(top->objectName().compare(screenClass, Qt::CaseInsensitive) == 0
+                 || className.endsWith("::" + screenClass),
+             qPrintable(top->objectName() + " / " + className));
+    if (!title.isEmpty()) {
+        auto *placeholder = dynamic_cast<PlaceholderScreen *>(top);
+        QVERIFY(placeholder);
+        QCOMPARE(placeholder->title(), title);
+    }
+    QCOMPARE(m_env->navigator->screenCount(), 2);
+}
+
+void TestHomeScreen::companyLogoInSidebar()
+{
+    QPixmap logo(64, 64);
+    logo.fill(Qt::red);
+    const QString path = QDir(m_env->installed.path()).filePath("logo.png");
+    QVERIFY(logo.save(path));
+    backend::Record change{{"logo", QUrl::fromLocalFile(path).toString() + "?t=1"}};
+    awaitOrFail(m_env->backend->from("companies").update(change).eq("id", m_company).select("id").execute(), "test setup");
+
+    HomeScreen *home = open();
+    QVERIFY(home->sidebar()->showsInitial()); // until the figures are read
+    QTRY_VERIFY(!home->sidebar()->showsInitial());
+    QVERIFY(home->sidebar()->findChild<QWidget *>("logoAvatar"));
+}
+
+void TestHomeScreen::periodBoxFollowsDashboard()
+{
+    HomeScreen *home = open();
+    auto *box = home->findChild<QComboBox *>("periodBox");
+    QVERIFY(box);
+    QCOMPARE(box->currentText(), QString("This Month"));
+    QTRY_VERIFY(!home->dashboard()->data().isLoading());
+    box->setCurrentText("This Year");
+    QTRY_COMPARE(home->chosenPeriod(), QString("This Year"));
+}
+
+QTEST_MAIN(TestHomeScreen)
+#include "test_home_screen.moc"
