@@ -78,6 +78,7 @@ private slots:
     void cleanup() { AppGlobals::clearStaff(); }
     void newNoteThroughTheItemSheet();
     void saveRefusesIncompleteNotes();
+    void productWithoutBatchesGivesALineWithoutBatch();
     void saveAndPrintSharesTheNote();
     void editLoadsTheStoredNote();
     void staffWithoutRightSeesAccessDenied();
@@ -131,6 +132,38 @@ void TestSalesReturnScreens::newNoteThroughTheItemSheet()
     QCOMPARE(env.number("batches", batch, "batch_stock"), 5.0);
     QCOMPARE(env.number("parties", customer, "balance"), 400.0);
     QCOMPARE(env.number("items", item, "current_stock"), 5.0);
+}
+
+void TestSalesReturnScreens::productWithoutBatchesGivesALineWithoutBatch()
+{
+    ScreenTestEnv env;
+    env.insert("items",
+        { { "company_id", env.companyId }, { "name", "Bandage" }, { "sku", "BD-1" }, { "gst_rate", 7.0 } });
+    env.item("Paracetamol");
+    AddSalesReturnScreen *editor = openEditor(env);
+    QCoro::Task<void> picking = editor->_showItemSelectorModal();
+    QTRY_VERIFY(env.topOverlay());
+    auto *sheet = qobject_cast<SalesReturnItemSheet *>(env.topOverlay());
+    auto *search = sheet->findChild<QLineEdit *>("productSearchField");
+    search->textEdited("bd-");
+    auto *results = sheet->findChild<QListWidget *>("productResults");
+    QCOMPARE(results->count(), 1);
+    QVERIFY(results->item(0)->text().startsWith("Bandage\nSKU: BD-1"));
+    QSignalSpy batchesLoaded(sheet, &SalesReturnItemSheet::batchesLoaded);
+    results->itemClicked(results->item(0));
+    QVERIFY(batchesLoaded.wait(5000));
+    QVERIFY(sheet->findChild<QLabel *>("noBatchesText")->isVisibleTo(sheet));
+    QCOMPARE(sheet->findChild<QComboBox *>("gstRateDropdown")->currentText(), QStringLiteral("7.0%"));
+    sheet->findChild<QLineEdit *>("returnQtyField")->setText("");
+    sheet->findChild<QPushButton *>("addToReturnButton")->click();
+    QCoro::waitFor(picking);
+    QCOMPARE(editor->draft().lines.size(), 1);
+    const SalesReturnLine line = editor->draft().lines.first();
+    QVERIFY(!line.batchId);
+    QCOMPARE(line.batchNo, QStringLiteral("-"));
+    QCOMPARE(line.quantity, 1.0); // blank reads 1
+    QCOMPARE(line.salePrice, 0.0);
+    QCOMPARE(line.gstRate, 7.0);
 }
 
 void TestSalesReturnScreens::saveRefusesIncompleteNotes()
