@@ -2,6 +2,7 @@
 
 #include "backend/backend_client.h"
 #include "backend/backend_error.h"
+#include "backend/signed_in_user.h"
 #include "core/app_globals.h"
 #include "core/debug_log.h"
 #include "core/preferences.h"
@@ -28,13 +29,7 @@ QString valueText(const QJsonValue &value)
 
 std::optional<backend::AuthUser> CompanySelectionLogic::signedInUser()
 {
-    if (!backend::hasBackend())
-        return std::nullopt;
-    try {
-        return backend::backend().auth().currentUser();
-    } catch (const backend::BackendError &) {
-        return std::nullopt;
-    }
+    return backend::signedInUser();
 }
 
 QString CompanySelectionLogic::lastCompanyKey(const QString &userId)

@@ -2,6 +2,7 @@
 
 #include "backend/auth_client.h"
 #include "backend/backend_client.h"
+#include "backend/signed_in_user.h"
 #include "core/app_globals.h"
 #include "core/debug_log.h"
 #include "core/number_format.h"
@@ -473,13 +474,7 @@ QCoro::Task<void> AddItemScreen::_saveProductAndBatch()
 
     QPointer<QWidget> self(this);
     _setSaving(true);
-    std::optional<QString> userId;
-    try {
-        if (const std::optional<backend::AuthUser> user = backend::backend().auth().currentUser())
-            userId = user->id;
-    } catch (const backend::BackendError &) {
-        // No account service: nobody is signed in, the item has no user.
-    }
+    const std::optional<QString> userId = backend::signedInUserId();
     try {
         const QString itemId
             = co_await inventory::saveNewItem(input, m_category, AppGlobals::currentCompanyId, userId);

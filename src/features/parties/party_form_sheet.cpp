@@ -2,6 +2,7 @@
 
 #include "backend/auth_client.h"
 #include "backend/backend_client.h"
+#include "backend/signed_in_user.h"
 #include "core/app_globals.h"
 #include "core/debug_log.h"
 #include "features/parties/party_colors.h"
@@ -48,18 +49,6 @@ QPushButton *choiceButton(const QString &text, const QString &objectName)
     button->setCursor(Qt::PointingHandCursor);
     button->setMinimumHeight(36);
     return button;
-}
-
-// The account that saves the party; none without a session.
-std::optional<QString> signedInUserId()
-{
-    try {
-        if (const auto user = backend::backend().auth().currentUser())
-            return user->id;
-    } catch (const backend::BackendError &) {
-        // A backend without accounts: the row is saved without one.
-    }
-    return std::nullopt;
 }
 
 QColor blend(const QColor &from, const QColor &to, double t)
@@ -291,7 +280,7 @@ QCoro::Task<bool> PartyFormSheet::save()
 
     QPointer<PartyFormSheet> self(this);
     setSaving(true);
-    const std::optional<QString> userId = signedInUserId();
+    const std::optional<QString> userId = backend::signedInUserId();
 
     bool saved = false;
     QString error;

@@ -2,6 +2,7 @@
 
 #include "backend/auth_client.h"
 #include "backend/backend_client.h"
+#include "backend/signed_in_user.h"
 #include "core/app_globals.h"
 #include "core/bill_settings_service.h"
 #include "core/debug_log.h"
@@ -69,16 +70,6 @@ void clearLayout(QLayout *layout)
     }
 }
 
-std::optional<QString> signedInUserId()
-{
-    try {
-        if (const auto user = backend::backend().auth().currentUser())
-            return user->id;
-    } catch (const backend::BackendError &) {
-        // No account service: nobody is signed in, the invoice has no user.
-    }
-    return std::nullopt;
-}
 
 } // namespace
 
@@ -627,7 +618,7 @@ QCoro::Task<void> AddSaleScreen::_saveSaleBill(bool print)
         showSnackBar(this, *problem, SnackKind::Warning);
         co_return;
     }
-    d.userId = signedInUserId();
+    d.userId = backend::signedInUserId();
 
     QPointer<AddSaleScreen> self(this);
     m_state.busy = true;
