@@ -20,12 +20,12 @@
 #include "features/placeholders/purchase_returns_list_screen.h"
 #include "features/placeholders/record_payment_screen.h"
 #include "features/placeholders/reports_screen.h"
-#include "features/placeholders/sales_list_screen.h"
-#include "features/placeholders/sales_returns_list_screen.h"
 #include "features/placeholders/settings_screen.h"
 #include "features/placeholders/staff_list_screen.h"
 #include "features/placeholders/to_pay_parties_screen.h"
 #include "features/sales/add_sale_screen.h"
+#include "features/sales/sales_list_screen.h"
+#include "features/sales/sales_returns_list_screen.h"
 #include "features/staff/pin_login_screen.h"
 #include "shared/desktop/confirm_dialog.h"
 #include "shared/desktop/navigator.h"
@@ -334,14 +334,14 @@ void HomeScreen::openEntry(SidebarTarget target)
     case SidebarTarget::None:
     case SidebarTarget::Dashboard:
         return;
-    case SidebarTarget::SalesList: screen = new SalesListScreen; break;
+    case SidebarTarget::SalesList: screen = new sales::SalesListScreen; break;
     case SidebarTarget::PurchaseList: screen = new PurchaseListScreen; break;
     case SidebarTarget::ProductsList: screen = new ProductsListScreen; break;
     case SidebarTarget::Parties: screen = new PartiesScreen; break;
     case SidebarTarget::PaymentLogs: screen = new PaymentsListScreen(false); break;
     case SidebarTarget::Expenses: screen = new ExpensesListScreen; break;
     case SidebarTarget::CashInHand: screen = new CashInHandScreen; break;
-    case SidebarTarget::SalesReturns: screen = new SalesReturnsListScreen; break;
+    case SidebarTarget::SalesReturns: screen = new sales::SalesReturnsListScreen; break;
     case SidebarTarget::PurchaseReturns: screen = new PurchaseReturnsListScreen; break;
     case SidebarTarget::Reports: screen = new ReportsScreen; break;
     case SidebarTarget::StaffAccounts: screen = new StaffListScreen; break;
@@ -355,7 +355,7 @@ void HomeScreen::openDashboardTarget(DashboardTarget target)
     QWidget *screen = nullptr;
     switch (target) {
     case DashboardTarget::ProductsList: screen = new ProductsListScreen; break;
-    case DashboardTarget::SalesList: screen = new SalesListScreen; break;
+    case DashboardTarget::SalesList: screen = new sales::SalesListScreen; break;
     case DashboardTarget::PurchaseList: screen = new PurchaseListScreen; break;
     case DashboardTarget::ExpensesList: screen = new ExpensesListScreen; break;
     case DashboardTarget::NewInvoice: screen = new sales::AddSaleScreen; break;
