@@ -1,10 +1,6 @@
 #pragma once
 
-#include <QList>
-#include <QString>
-#include <QStringList>
-
-#include <optional>
+#include "shared/pdf/pdf_requests.h"
 
 #include <QCoro/QCoroTask>
 
@@ -14,21 +10,7 @@ namespace sorvik::sales {
 
 // Everything an invoice or credit-note document is built from, gathered by a
 // plain function so that tests can check it without building the PDF.
-struct InvoicePdfArgs
-{
-    QString partyName;
-    QList<QStringList> rows;
-    QString totalDueText;
-    QStringList headers;
-    QString dateText;
-    QString partyId;
-    QString subtotalText;
-    QString titleText;
-    QString discountText;
-    QString taxText;
-    std::optional<QString> documentTitleOverride;
-    std::optional<double> previousPartyBalance;
-};
+using InvoicePdfArgs = pdf::InvoicePdfRequest;
 
 // Hands the arguments to the document builder, which shows its own
 // progress and failures on `context`.
