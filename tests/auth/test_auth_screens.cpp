@@ -3,6 +3,7 @@
 #include "auth/auth_test_env.h"
 #include "auth/log_capture.h"
 #include "backend/embedded_auth/reset_link.h"
+#include "features/auth/auth_form_widgets.h"
 #include "features/auth/auth_texts.h"
 #include "features/auth/login_screen.h"
 #include "features/auth/reset_password_screen.h"
@@ -10,6 +11,7 @@
 #include "support/test_support.h"
 
 #include <QFile>
+#include <QFrame>
 #include <QToolButton>
 #include <QTest>
 #include <QUrlQuery>
@@ -97,6 +99,10 @@ private Q_SLOTS:
         button->click();
         QTRY_VERIFY(button->isEnabled());
         QCOMPARE(env.snacks(), QStringList{auth_texts::kSignInFailed});
+        // The sign-in screens' own red, not the shared failure red.
+        auto *bar = env.app->findChild<QFrame *>(QStringLiteral("snackBar"));
+        QVERIFY(bar);
+        QCOMPARE(bar->grab().toImage().pixelColor(bar->width() - 4, bar->height() / 2), authErrorRed());
     }
 
     void forgotPassword_data()

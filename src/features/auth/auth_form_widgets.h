@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QColor>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QString>
@@ -10,6 +11,11 @@ class QVBoxLayout;
 namespace sorvik {
 
 class ArcSpinner;
+
+// The sign-in, sign-up and reset screens' own snack-bar colours.
+inline QColor authErrorRed() { return QColor(0xD5, 0x00, 0x00); }
+inline QColor authSuccessGreen() { return QColor(0x38, 0x8E, 0x3C); }
+inline QColor authAccountCreatedGreen() { return QColor(0x00, 0xC8, 0x53); }
 
 // A text field with an icon at its start, under its label.
 QLineEdit *addAuthField(QVBoxLayout *form, const QString &label, const QString &iconPath, const QString &objectName);

@@ -73,12 +73,12 @@ void LoginScreen::_setBusy(bool busy)
 
 void LoginScreen::_showError(const QString &message)
 {
-    showSnackBar(this, message, SnackKind::Error);
+    showSnackBar(this, message, SnackKind::Error, authErrorRed());
 }
 
 void LoginScreen::_showSuccess(const QString &message)
 {
-    showSnackBar(this, message, SnackKind::Success);
+    showSnackBar(this, message, SnackKind::Success, authSuccessGreen());
 }
 
 QCoro::Task<> LoginScreen::_signIn()

@@ -81,12 +81,12 @@ void ResetPasswordScreen::_setBusy(bool busy)
 
 void ResetPasswordScreen::_showError(const QString &message)
 {
-    showSnackBar(this, message, SnackKind::Error);
+    showSnackBar(this, message, SnackKind::Error, authErrorRed());
 }
 
 void ResetPasswordScreen::_showSuccess(const QString &message)
 {
-    showSnackBar(this, message, SnackKind::Success);
+    showSnackBar(this, message, SnackKind::Success, authSuccessGreen());
 }
 
 QCoro::Task<> ResetPasswordScreen::_updatePassword()

@@ -64,7 +64,7 @@ void SignUpScreen::_setBusy(bool busy)
 
 void SignUpScreen::_showError(const QString &message)
 {
-    showSnackBar(this, message, SnackKind::Error);
+    showSnackBar(this, message, SnackKind::Error, authErrorRed());
 }
 
 QCoro::Task<> SignUpScreen::_handleSignUp()
@@ -97,7 +97,7 @@ QCoro::Task<> SignUpScreen::_handleSignUp()
         Navigator::instance().pushAndRemoveAll(routes::companySelection(false));
         co_return;
     } else {
-        showSnackBar(this, auth_texts::kConfirmEmail, SnackKind::Success);
+        showSnackBar(this, auth_texts::kConfirmEmail, SnackKind::Success, authAccountCreatedGreen());
     }
     _setBusy(false);
 }

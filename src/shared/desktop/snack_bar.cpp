@@ -3,6 +3,7 @@
 #include "core/debug_log.h"
 #include "shared/desktop/navigator.h"
 
+#include <QColor>
 #include <QEvent>
 #include <QFrame>
 #include <QHBoxLayout>
@@ -21,15 +22,15 @@ constexpr int kMaxWidth = 600;
 constexpr int kMargin = 12;
 const QString kHostName = QStringLiteral("snackBarHost");
 
-QString background(SnackKind kind)
+QColor background(SnackKind kind)
 {
     switch (kind) {
-    case SnackKind::Success: return QStringLiteral("#2E7D32");
-    case SnackKind::Warning: return QStringLiteral("#EF6C00");
-    case SnackKind::Error: return QStringLiteral("#C62828");
+    case SnackKind::Success: return QColor(0x2E, 0x7D, 0x32);
+    case SnackKind::Warning: return QColor(0xEF, 0x6C, 0x00);
+    case SnackKind::Error: return QColor(0xC6, 0x28, 0x28);
     case SnackKind::Info: break;
     }
-    return QStringLiteral("#323232");
+    return QColor(0x32, 0x32, 0x32);
 }
 
 QWidget *outermostWindow(const QWidget *w)
@@ -63,7 +64,7 @@ public:
         window->installEventFilter(this);
     }
 
-    void add(const QString &text, SnackKind kind, int ms)
+    void add(const QString &text, SnackKind kind, const QColor &colour, int ms)
     {
         while (m_layout->count() >= kMaxShown)
             remove(m_layout->itemAt(0)->widget());
@@ -73,7 +74,7 @@ public:
         bar->setProperty("kind", static_cast<int>(kind));
         bar->setStyleSheet(QStringLiteral("#snackBar { background-color: %1; border-radius: 6px; }"
                                           "#snackBarText { color: white; }")
-                               .arg(background(kind)));
+                               .arg(colour.name()));
         bar->setCursor(Qt::PointingHandCursor);
         auto *row = new QHBoxLayout(bar);
         row->setContentsMargins(16, 12, 16, 12);
@@ -154,6 +155,11 @@ private:
 
 void showSnackBar(QWidget *anyWidget, const QString &text, SnackKind kind, int ms)
 {
+    showSnackBar(anyWidget, text, kind, background(kind), ms);
+}
+
+void showSnackBar(QWidget *anyWidget, const QString &text, SnackKind kind, const QColor &colour, int ms)
+{
     QWidget *window = hostWindow(anyWidget);
     if (!window) {
         logInfo(QStringLiteral("Snack bar without a window: ") + text);
@@ -162,7 +168,7 @@ void showSnackBar(QWidget *anyWidget, const QString &text, SnackKind kind, int m
     auto *host = dynamic_cast<SnackBarHost *>(window->findChild<QWidget *>(kHostName, Qt::FindDirectChildrenOnly));
     if (!host)
         host = new SnackBarHost(window);
-    host->add(text, kind, ms);
+    host->add(text, kind, colour, ms);
 }
 
 QStringList shownSnackBarTexts(const QWidget *anyWidget)

@@ -3,6 +3,7 @@
 #include <QString>
 #include <QStringList>
 
+class QColor;
 class QWidget;
 
 namespace sorvik {
@@ -18,6 +19,11 @@ inline constexpr int kSnackBarDefaultMs = 4000;
 // stacked, newest at the bottom; each leaves after `ms` milliseconds or when
 // clicked.
 void showSnackBar(QWidget *anyWidget, const QString &text, SnackKind kind = SnackKind::Info,
+                  int ms = kSnackBarDefaultMs);
+
+// The same with a colour of the screen's own (the sign-in screens use their
+// own red and greens).
+void showSnackBar(QWidget *anyWidget, const QString &text, SnackKind kind, const QColor &colour,
                   int ms = kSnackBarDefaultMs);
 
 // The texts of the snack bars shown on that window, oldest first (for tests).
