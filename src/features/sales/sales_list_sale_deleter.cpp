@@ -40,24 +40,12 @@ QCoro::Task<void> SaleDeleter::deleteSale(backend::Record sale, QString companyI
     auto beginTask = backend::backend().begin();
     auto tx = co_await beginTask;
 
-    backend::Query readLines = tx->from(QStringLiteral("sale_bill_items"));
-    readLines.select(QStringLiteral("item_id, batch_id, quantity, free_quantity"))
-        .eq(QStringLiteral("sale_bill_id"), saleId);
-    auto readLinesTask = readLines.execute();
-    const backend::Records lines = co_await readLinesTask;
-
-    backend::Query removeLines = tx->from(QStringLiteral("sale_bill_items"));
-    removeLines.remove().eq(QStringLiteral("sale_bill_id"), saleId);
-    auto removeLinesTask = removeLines.execute();
-    co_await removeLinesTask;
-
-    backend::Query removeBill = tx->from(QStringLiteral("sale_bills"));
-    removeBill.remove().eq(QStringLiteral("id"), saleId).select();
-    auto removeBillTask = removeBill.execute();
-    const backend::Records deleted = co_await removeBillTask;
-    if (deleted.isEmpty())
-        throw backend::BackendError(kSaleDeleteRefused); // the transaction rolls back
-    const backend::Record stored = deleted.first();
+    auto removeTask = removeDocumentWithLines(tx.get(), QStringLiteral("sale_bills"),
+        QStringLiteral("sale_bill_items"), QStringLiteral("sale_bill_id"),
+        QStringLiteral("item_id, batch_id, quantity, free_quantity"), saleId, kSaleDeleteRefused);
+    const RemovedDocument removed = co_await removeTask; // a refusal rolls the transaction back
+    const backend::Records &lines = removed.lines;
+    const backend::Record &stored = removed.stored;
 
     QStringList items;
     for (const backend::Record &line : lines) {

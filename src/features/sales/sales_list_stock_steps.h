@@ -13,6 +13,20 @@ namespace sorvik::sales {
 
 enum class StockBound { None, Clamp };
 
+// What a document delete removed: its lines as they were, and the stored
+// header row (what stock and balances actually took).
+struct RemovedDocument
+{
+    backend::Records lines;
+    backend::Record stored;
+};
+
+// Reads the document's lines (`lineColumns`), deletes them and then the
+// document itself. A document that is already gone throws BackendError with
+// `refusal`, so the caller's transaction rolls back.
+QCoro::Task<RemovedDocument> removeDocumentWithLines(backend::Transaction *tx, QString documentTable,
+    QString lineTable, QString parentColumn, QString lineColumns, QString documentId, QString refusal);
+
 // Adds `delta` to the batch's stock (read, compute, write). A batch that no
 // longer exists is left alone. With Clamp the result stays in 0..999999.
 QCoro::Task<void> addToBatchStock(backend::Transaction *tx, QString batchId, double delta, StockBound bound);

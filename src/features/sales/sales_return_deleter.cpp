@@ -13,23 +13,12 @@ QCoro::Task<void> SalesReturnDeleter::deleteReturn(backend::Record note, QString
     auto beginTask = backend::backend().begin();
     auto tx = co_await beginTask;
 
-    backend::Query readLines = tx->from(QStringLiteral("sales_return_items"));
-    readLines.select(QStringLiteral("item_id, batch_id, quantity")).eq(QStringLiteral("return_id"), noteId);
-    auto readLinesTask = readLines.execute();
-    const backend::Records lines = co_await readLinesTask;
-
-    backend::Query removeLines = tx->from(QStringLiteral("sales_return_items"));
-    removeLines.remove().eq(QStringLiteral("return_id"), noteId);
-    auto removeLinesTask = removeLines.execute();
-    co_await removeLinesTask;
-
-    backend::Query removeNote = tx->from(QStringLiteral("sales_returns"));
-    removeNote.remove().eq(QStringLiteral("id"), noteId).select();
-    auto removeNoteTask = removeNote.execute();
-    const backend::Records deleted = co_await removeNoteTask;
-    if (deleted.isEmpty())
-        throw backend::BackendError(kSalesReturnDeleteRefused);
-    const backend::Record stored = deleted.first();
+    auto removeTask = removeDocumentWithLines(tx.get(), QStringLiteral("sales_returns"),
+        QStringLiteral("sales_return_items"), QStringLiteral("return_id"),
+        QStringLiteral("item_id, batch_id, quantity"), noteId, kSalesReturnDeleteRefused);
+    const RemovedDocument removed = co_await removeTask;
+    const backend::Records &lines = removed.lines;
+    const backend::Record &stored = removed.stored;
 
     for (const backend::Record &line : lines) {
         const QString batchId = textOf(line.value(QStringLiteral("batch_id")));
