@@ -1,6 +1,7 @@
 #include "features/sales/sales_list_stock_steps.h"
 
 #include "backend/backend_error.h"
+#include "features/inventory/item_stock_sync.h"
 #include "features/sales/sales_list_values.h"
 
 #include <algorithm>
@@ -55,20 +56,8 @@ QCoro::Task<void> addToBatchStock(backend::Transaction *tx, QString batchId, dou
 
 QCoro::Task<void> recomputeItemStock(backend::Transaction *tx, QString itemId, QString companyId)
 {
-    backend::Query read = tx->from(QStringLiteral("batches"));
-    read.select(QStringLiteral("batch_stock"))
-        .eq(QStringLiteral("item_id"), itemId)
-        .eq(QStringLiteral("company_id"), companyId);
-    auto readTask = read.execute();
-    const backend::Records batches = co_await readTask;
-    double sum = 0;
-    for (const backend::Record &batch : batches)
-        sum += numberOf(batch.value(QStringLiteral("batch_stock")));
-    const backend::Record changes { { QStringLiteral("current_stock"), sum } };
-    backend::Query write = tx->from(QStringLiteral("items"));
-    write.update(changes).eq(QStringLiteral("id"), itemId);
-    auto writeTask = write.execute();
-    co_await writeTask;
+    auto syncTask = inventory::setItemStockToBatchSum(inventory::tablesOf(tx), itemId, companyId);
+    co_await syncTask;
 }
 
 QCoro::Task<void> addToPartyBalance(backend::Transaction *tx, QString partyId, double delta)

@@ -32,7 +32,7 @@ QCoro::Task<RemovedDocument> removeDocumentWithLines(backend::Transaction *tx, Q
 QCoro::Task<void> addToBatchStock(backend::Transaction *tx, QString batchId, double delta, StockBound bound);
 
 // Sets the item's stock to the sum of its batches' stock in the company
-// (0 for an item without batches).
+// (0 for an item without batches), through the inventory's own rule.
 QCoro::Task<void> recomputeItemStock(backend::Transaction *tx, QString itemId, QString companyId);
 
 // Adds `delta` to the party's balance; a missing party or value counts 0.
