@@ -305,12 +305,15 @@ QCoro::Task<void> AddEditStaffScreen::_saveStaff()
         co_return;
     }
 
+    // Without an open company there is nothing to write to.
+    if (!AppGlobals::currentCompanyId)
+        co_return;
     QPointer<AddEditStaffScreen> self(this);
     setBusy(true);
     std::optional<QString> staffId;
     if (m_staffMember)
         staffId = m_staffMember->value(u"id"_s).toString();
-    const QString companyId = AppGlobals::currentCompanyId.value_or(QString());
+    const QString companyId = *AppGlobals::currentCompanyId;
     try {
         auto saving = staff::saveStaff(form, staffId, companyId);
         co_await saving;
@@ -330,7 +333,7 @@ QCoro::Task<void> AddEditStaffScreen::_saveStaff()
 
 QCoro::Task<void> AddEditStaffScreen::_deleteStaff()
 {
-    if (m_denied || !m_staffMember)
+    if (m_denied || !m_staffMember || !AppGlobals::currentCompanyId)
         co_return;
     QPointer<AddEditStaffScreen> self(this);
     auto asking = staff::confirmStaffRemoval(m_nameField->text());
