@@ -1,6 +1,8 @@
 // The settings screen in a window: load, Save All, the covered tabs, the
 // permission gates, the logo picker and the reset dialog.
 #include "../pdf/sample_png.h"
+#include "backend/embedded_auth/embedded_auth.h"
+#include "backend/embedded_auth/memory_session_store.h"
 #include "features/settings/coming_soon_cover.h"
 #include "features/settings/reset_workspace_dialog.h"
 #include "features/settings/settings_screen.h"
@@ -225,6 +227,35 @@ private slots:
         field<QAbstractButton>(screen, "chooseLogoButton")->click();
         QTRY_VERIFY(snacks().contains("Logo upload failed: Only BMP, GIF, JPEG, JPG, PNG images can be used as a logo"));
         QCOMPARE(m_env->rows("companies").first().value("logo"), QJsonValue(QJsonValue::Null));
+    }
+
+    void loginEmailChangesThroughTheDialog()
+    {
+        backend::EmbeddedAuthOptions options;
+        options.dataDir = m_env->backend->path();
+        options.hashCost = backend::auth_crypto::PasswordHashCost::minimum();
+        m_env->backend->client()->setAuth(std::make_unique<backend::EmbeddedAuth>(
+            options, std::make_shared<backend::MemorySessionStore>()));
+        await(backend::backend().auth().signUp("owner@shop.test", "secret-123"));
+
+        SettingsScreen *screen = open();
+        QCOMPARE(field<QLabel>(screen, "loginEmailText")->text(), QString("owner@shop.test"));
+        const auto changeWith = [&](const QString &email, const QString &password) {
+            field<QAbstractButton>(screen, "changeEmailButton")->click();
+            QTRY_VERIFY(topOverlay());
+            topOverlay()->findChild<QLineEdit *>("newEmailField")->setText(email);
+            topOverlay()->findChild<QLineEdit *>("currentPasswordField")->setText(password);
+            topOverlay()->findChild<QAbstractButton *>("saveEmailButton")->click();
+            QTRY_VERIFY(!topOverlay());
+            QTRY_VERIFY(!screen->isLoading());
+        };
+        changeWith("new@shop.test", "wrong-one");
+        QTRY_VERIFY(snacks().contains("Error changing email: Current password is incorrect"));
+        QCOMPARE(field<QLabel>(screen, "loginEmailText")->text(), QString("owner@shop.test"));
+
+        changeWith(" new@shop.test ", "secret-123");
+        QTRY_VERIFY(snacks().contains("Email updated successfully!"));
+        QCOMPARE(field<QLabel>(screen, "loginEmailText")->text(), QString("new@shop.test"));
     }
 
     void staffWithoutEditCannotChangeAnything()

@@ -205,6 +205,21 @@ private slots:
         QCOMPARE(row.value("country").toString(), QString("India"));
     }
 
+    // A save started while a logo uploads must not put the older address back.
+    void saveDuringAnUploadKeepsTheNewLogo()
+    {
+        SettingsTestEnv env;
+        const Record upload{{"logo", "file:///new.png?t=2"}};
+        awaitOrFail(backend::backend().from("companies").update(upload).eq("id", env.company).execute(),
+                    QStringLiteral("upload"));
+        SettingsState state = SettingsState::defaults();
+        state.profile.logo = "file:///old.png?t=1";
+        await(SettingsStore::saveAll(state, env.company, QDateTime::currentDateTime(), false));
+        QCOMPARE(env.rows("companies").first().value("logo").toString(), QString("file:///new.png?t=2"));
+        await(SettingsStore::saveAll(state, env.company, QDateTime::currentDateTime()));
+        QCOMPARE(env.rows("companies").first().value("logo").toString(), QString("file:///old.png?t=1"));
+    }
+
     void drugLicenceFollowsTheCategory_data()
     {
         QTest::addColumn<QString>("category");

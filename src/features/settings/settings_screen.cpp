@@ -199,6 +199,10 @@ void SettingsScreen::rebuildPages()
     while (m_pages->count() > 0) {
         QWidget *old = m_pages->widget(0);
         m_pages->removeWidget(old);
+        // Out of the tree at once (nothing finds the old editors), deleted
+        // later (a click handler of the old page may still be running).
+        old->hide();
+        old->setParent(nullptr);
         old->deleteLater();
     }
     m_logoSquare = nullptr;
@@ -247,7 +251,7 @@ QCoro::Task<void> SettingsScreen::_saveAllSettings()
     std::exception_ptr failure;
     try {
         QCoro::Task<void> saving = SettingsStore::saveAll(*m_state, AppGlobals::currentCompanyId,
-                                                          QDateTime::currentDateTime());
+                                                          QDateTime::currentDateTime(), !m_isUploadingLogo);
         co_await saving;
     } catch (...) {
         failure = std::current_exception();

@@ -93,7 +93,8 @@ QString SettingsStore::updatedAtText(const QDateTime &now)
     return text;
 }
 
-QCoro::Task<void> SettingsStore::saveAll(SettingsState state, std::optional<QString> companyId, QDateTime now)
+QCoro::Task<void> SettingsStore::saveAll(SettingsState state, std::optional<QString> companyId, QDateTime now,
+                                         bool writeLogo)
 {
     if (!companyId)
         throw SettingsFailure(QStringLiteral("No company selected"));
@@ -101,8 +102,11 @@ QCoro::Task<void> SettingsStore::saveAll(SettingsState state, std::optional<QStr
     const QString updatedAt = updatedAtText(now);
 
     const WriteAttempt updateCompany = [company](Record values) { return runCompanyUpdate(values, company); };
-    QCoro::Task<void> companyWrite = writeWithColumnFallback(state.profile.record(updatedAt), kCompanyFallbackLimit,
-                                                             updateCompany, QStringLiteral("companies"));
+    Record profile = state.profile.record(updatedAt);
+    if (!writeLogo)
+        profile.remove(QStringLiteral("logo"));
+    QCoro::Task<void> companyWrite =
+        writeWithColumnFallback(profile, kCompanyFallbackLimit, updateCompany, QStringLiteral("companies"));
     co_await companyWrite;
 
     for (const SettingsTable &table : settingsTables()) {

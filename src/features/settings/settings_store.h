@@ -31,7 +31,10 @@ public:
     // next invoice reads the new row. Throws at the first failure (the rows
     // written before it stay written): BackendError for a refusal,
     // SettingsFailure for no company or a row the fallback could not write.
-    static QCoro::Task<void> saveAll(SettingsState state, std::optional<QString> companyId, QDateTime now);
+    // Without `writeLogo` the company row keeps its logo: an upload running
+    // meanwhile writes its own address, which an older one must not replace.
+    static QCoro::Task<void> saveAll(SettingsState state, std::optional<QString> companyId, QDateTime now,
+                                     bool writeLogo = true);
 
     // Local time as ISO text without a zone; fraction digits only when not zero.
     static QString updatedAtText(const QDateTime &now);
