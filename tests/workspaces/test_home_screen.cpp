@@ -72,6 +72,7 @@ private slots:
     void avatarInitial_data();
     void avatarInitial();
     void sidebarAnimationRunsOnce();
+    void longCompanyNameEndsInEllipsis();
     void switchCompany();
     void switchUser_data();
     void switchUser();
@@ -329,6 +330,22 @@ void TestHomeScreen::sidebarAnimationRunsOnce()
     QCoreApplication::processEvents();
     QCOMPARE(home->sidebar(), sidebar);
     QVERIFY(!sidebar->isAnimating());
+}
+
+void TestHomeScreen::longCompanyNameEndsInEllipsis()
+{
+    const QString name = QStringLiteral("Shree Balaji Medical and General Stores Wholesale and Retail ")
+                             .repeated(2).trimmed();
+    AppGlobals::currentCompanyName = name;
+    HomeScreen *home = open();
+    QTRY_VERIFY(!home->sidebar()->isAnimating());
+    auto *title = home->sidebar()->findChild<QLabel *>("sidebarTitle");
+    QVERIFY(title && title->isVisible());
+    QVERIFY2(title->text().endsWith(QStringLiteral("…")), qPrintable(title->text()));
+    QVERIFY(title->fontMetrics().horizontalAdvance(title->text()) <= title->width());
+    QCOMPARE(title->toolTip(), name);
+    // The name does not widen the sidebar.
+    QVERIFY(home->sidebar()->width() < m_env->window->width() / 3);
 }
 
 void TestHomeScreen::switchCompany()
