@@ -1,0 +1,28 @@
+#pragma once
+
+
+
+#include <QJsonObject>
+#include <QString>
+
+#include <optional>
+
+namespace sorvik::records {
+
+// A row of `parties`. Above zero the balance is owed to the business.
+struct Party
+{
+    QString id;
+    QString companyId;
+    QString partyName;
+    QString partyType; // "Customer" or "Supplier"
+    std::optional<QString> phoneNumber;
+    std::optional<QString> address;
+    std::optional<QString> gstin;
+    double balance = 0; // missing counts 0
+
+    static Party fromRecord(const QJsonObject &row);
+    QJsonObject toRecord() const;
+};
+
+} // namespace sorvik::records
