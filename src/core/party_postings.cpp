@@ -2,7 +2,6 @@
 
 #include "backend/backend_client.h"
 #include "core/records/party.h"
-#include "core/stock_quantity.h"
 
 namespace sorvik::postings {
 
@@ -15,9 +14,9 @@ namespace {
 const QString kId = QStringLiteral("id");
 const QString kParties = QStringLiteral("parties");
 
-QCoro::Task<void> writeBalance(Transaction &tx, QString partyId, double balance)
+QCoro::Task<void> writeBalance(Transaction &tx, QString partyId, Money balance)
 {
-    const Record change{{QStringLiteral("balance"), balance}}; // outside co_await: g++ 12
+    const Record change{{QStringLiteral("balance"), balance.toStored()}}; // outside co_await: g++ 12
     const backend::Records written = co_await tx.from(kParties).update(change).eq(kId, partyId).select(kId).execute();
     if (written.isEmpty())
         throw BackendError(QStringLiteral("The party no longer exists."));
@@ -25,7 +24,7 @@ QCoro::Task<void> writeBalance(Transaction &tx, QString partyId, double balance)
 
 } // namespace
 
-QCoro::Task<std::optional<double>> readPartyBalance(Transaction &tx, QString partyId)
+QCoro::Task<std::optional<Money>> readPartyBalance(Transaction &tx, QString partyId)
 {
     const std::optional<Record> row
         = co_await tx.from(kParties).select(QStringLiteral("id, balance")).eq(kId, partyId).maybeSingle();
@@ -34,22 +33,22 @@ QCoro::Task<std::optional<double>> readPartyBalance(Transaction &tx, QString par
     co_return records::Party::fromRecord(*row).balance;
 }
 
-QCoro::Task<void> postToParty(Transaction &tx, QString partyId, double amount)
+QCoro::Task<void> postToParty(Transaction &tx, QString partyId, Money amount)
 {
-    const std::optional<double> balance = co_await readPartyBalance(tx, partyId);
+    const std::optional<Money> balance = co_await readPartyBalance(tx, partyId);
     if (!balance)
         throw BackendError(QStringLiteral("The party no longer exists."));
-    co_await writeBalance(tx, partyId, stock::addQuantities(*balance, amount));
+    co_await writeBalance(tx, partyId, *balance + amount);
 }
 
-QCoro::Task<void> postToPartyUnlessMoved(Transaction &tx, QString partyId, double before, double amount)
+QCoro::Task<void> postToPartyUnlessMoved(Transaction &tx, QString partyId, Money before, Money amount)
 {
-    const std::optional<double> now = co_await readPartyBalance(tx, partyId);
+    const std::optional<Money> now = co_await readPartyBalance(tx, partyId);
     if (!now)
         throw BackendError(QStringLiteral("The party no longer exists."));
     if (*now != before)
         co_return;
-    co_await writeBalance(tx, partyId, stock::addQuantities(before, amount));
+    co_await writeBalance(tx, partyId, before + amount);
 }
 
 } // namespace sorvik::postings

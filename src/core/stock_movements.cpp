@@ -2,7 +2,6 @@
 
 #include "backend/backend_client.h"
 #include "core/records/batch.h"
-#include "core/stock_quantity.h"
 #include "core/records/item.h"
 
 #include <QHash>
@@ -22,18 +21,18 @@ const QString kId = QStringLiteral("id");
 class OrderedSums
 {
 public:
-    void add(const QString &key, double amount)
+    void add(const QString &key, Decimal amount)
     {
         if (!m_sums.contains(key))
             m_order.append(key);
-        m_sums[key] = addQuantities(m_sums.value(key, 0), amount);
+        m_sums[key] = m_sums.value(key) + amount;
     }
-    double value(const QString &key) const { return m_sums.value(key, 0); }
+    Decimal value(const QString &key) const { return m_sums.value(key); }
     const QStringList &keys() const { return m_order; }
 
 private:
     QStringList m_order;
-    QHash<QString, double> m_sums;
+    QHash<QString, Decimal> m_sums;
 };
 
 QCoro::Task<std::optional<records::Item>> readItem(Transaction &tx, QString itemId)
@@ -61,9 +60,9 @@ QCoro::Task<QList<records::Batch>> readItemBatches(Transaction &tx, records::Ite
     co_return batches;
 }
 
-QCoro::Task<void> writeItemStock(Transaction &tx, QString itemId, double stock)
+QCoro::Task<void> writeItemStock(Transaction &tx, QString itemId, Decimal stock)
 {
-    const Record change{{QStringLiteral("current_stock"), stock}}; // outside co_await: g++ 12
+    const Record change{{QStringLiteral("current_stock"), stock.toStored()}}; // outside co_await: g++ 12
     const Records written = co_await tx.from(QStringLiteral("items"))
                                 .update(change)
                                 .eq(kId, itemId)
@@ -74,7 +73,7 @@ QCoro::Task<void> writeItemStock(Transaction &tx, QString itemId, double stock)
 }
 
 // Moves one batch; a batch that is gone is left alone.
-QCoro::Task<void> moveBatch(Transaction &tx, QString batchId, double quantity)
+QCoro::Task<void> moveBatch(Transaction &tx, QString batchId, Decimal quantity)
 {
     const std::optional<Record> row = co_await tx.from(QStringLiteral("batches"))
                                           .select(QStringLiteral("id, batch_stock"))
@@ -83,15 +82,15 @@ QCoro::Task<void> moveBatch(Transaction &tx, QString batchId, double quantity)
     if (!row)
         co_return;
     const records::Batch batch = records::Batch::fromRecord(*row);
-    const Record change{{QStringLiteral("batch_stock"), addQuantities(batch.batchStock, quantity)}};
+    const Record change{{QStringLiteral("batch_stock"), (batch.batchStock + quantity).toStored()}};
     co_await tx.from(QStringLiteral("batches")).update(change).eq(kId, batchId).execute();
 }
 
-double batchSum(const QList<records::Batch> &batches)
+Decimal batchSum(const QList<records::Batch> &batches)
 {
-    double sum = 0;
+    Decimal sum;
     for (const records::Batch &batch : batches)
-        sum = addQuantities(sum, batch.batchStock);
+        sum = sum + batch.batchStock;
     return sum;
 }
 
@@ -101,7 +100,7 @@ StockMoves reversed(const StockMoves &moves)
 {
     StockMoves back = moves;
     for (StockMove &move : back)
-        move.quantity = negateQuantity(move.quantity);
+        move.quantity = -move.quantity;
     return back;
 }
 
@@ -118,7 +117,7 @@ QCoro::Task<void> applyStockMoves(Transaction &tx, StockMoves moves)
     }
 
     for (const QString &batchId : perBatch.keys()) {
-        if (!isZeroQuantity(perBatch.value(batchId)))
+        if (!perBatch.value(batchId).isZero())
             co_await moveBatch(tx, batchId, perBatch.value(batchId));
     }
 
@@ -129,12 +128,12 @@ QCoro::Task<void> applyStockMoves(Transaction &tx, StockMoves moves)
         const QList<records::Batch> batches = co_await readItemBatches(tx, *item);
         if (!batches.isEmpty())
             co_await writeItemStock(tx, itemId, batchSum(batches));
-        else if (!isZeroQuantity(perItem.value(itemId)))
-            co_await writeItemStock(tx, itemId, addQuantities(item->currentStock, perItem.value(itemId)));
+        else if (!perItem.value(itemId).isZero())
+            co_await writeItemStock(tx, itemId, item->currentStock + perItem.value(itemId));
     }
 }
 
-QCoro::Task<double> settleItemStock(Transaction &tx, QString itemId)
+QCoro::Task<Decimal> settleItemStock(Transaction &tx, QString itemId)
 {
     const std::optional<records::Item> item = co_await readItem(tx, itemId);
     if (!item)
@@ -142,7 +141,7 @@ QCoro::Task<double> settleItemStock(Transaction &tx, QString itemId)
     const QList<records::Batch> batches = co_await readItemBatches(tx, *item);
     if (batches.isEmpty())
         co_return item->currentStock;
-    const double sum = batchSum(batches);
+    const Decimal sum = batchSum(batches);
     co_await writeItemStock(tx, itemId, sum);
     co_return sum;
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/money.h"
+
 #include <QList>
 #include <QString>
 
@@ -24,7 +26,7 @@ struct StockMove
 {
     QString itemId;
     QString batchId; // empty: no batch named
-    double quantity = 0;
+    Decimal quantity;
 };
 using StockMoves = QList<StockMove>;
 
@@ -38,6 +40,6 @@ QCoro::Task<void> applyStockMoves(backend::Transaction &tx, StockMoves moves);
 // Sets an item that has batches to the sum of its batches (after an item or
 // batch editor wrote them); an item without batches keeps its stock.
 // Returns the item's stock afterwards.
-QCoro::Task<double> settleItemStock(backend::Transaction &tx, QString itemId);
+QCoro::Task<Decimal> settleItemStock(backend::Transaction &tx, QString itemId);
 
 } // namespace sorvik::stock

@@ -11,10 +11,10 @@ Batch Batch::fromRecord(const QJsonObject &row)
     batch.companyId = textField(row, QStringLiteral("company_id"));
     batch.itemId = textField(row, QStringLiteral("item_id"));
     batch.batchNo = textField(row, QStringLiteral("batch_no"));
-    batch.mrp = optionalNumberField(row, QStringLiteral("mrp"));
-    batch.salePrice = optionalNumberField(row, QStringLiteral("sale_price"));
-    batch.purchasePrice = optionalNumberField(row, QStringLiteral("purchase_price"));
-    batch.batchStock = numberField(row, QStringLiteral("batch_stock"));
+    batch.mrp = optionalDecimalField(row, QStringLiteral("mrp"));
+    batch.salePrice = optionalDecimalField(row, QStringLiteral("sale_price"));
+    batch.purchasePrice = optionalDecimalField(row, QStringLiteral("purchase_price"));
+    batch.batchStock = decimalField(row, QStringLiteral("batch_stock"));
     batch.expiryDate = optionalTextField(row, QStringLiteral("expiry_date"));
     return batch;
 }
@@ -28,7 +28,7 @@ QJsonObject Batch::toRecord() const
         {QStringLiteral("mrp"), numberOrNull(mrp)},
         {QStringLiteral("sale_price"), numberOrNull(salePrice)},
         {QStringLiteral("purchase_price"), numberOrNull(purchasePrice)},
-        {QStringLiteral("batch_stock"), batchStock},
+        {QStringLiteral("batch_stock"), batchStock.toStored()},
         {QStringLiteral("expiry_date"), textOrNull(expiryDate)},
     };
     if (!id.isEmpty())

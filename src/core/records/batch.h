@@ -2,6 +2,8 @@
 
 
 
+#include "core/money.h"
+
 #include <QJsonObject>
 #include <QString>
 
@@ -16,10 +18,10 @@ struct Batch
     QString companyId;
     QString itemId;
     QString batchNo;
-    std::optional<double> mrp;
-    std::optional<double> salePrice;
-    std::optional<double> purchasePrice;
-    double batchStock = 0; // missing counts 0
+    std::optional<Decimal> mrp;
+    std::optional<Decimal> salePrice;
+    std::optional<Decimal> purchasePrice;
+    Decimal batchStock; // missing counts 0
     std::optional<QString> expiryDate;
 
     static Batch fromRecord(const QJsonObject &row);

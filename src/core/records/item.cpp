@@ -11,11 +11,11 @@ Item Item::fromRecord(const QJsonObject &row)
     item.companyId = textField(row, QStringLiteral("company_id"));
     item.name = textField(row, QStringLiteral("name"));
     item.category = optionalTextField(row, QStringLiteral("category"));
-    item.gstRate = optionalNumberField(row, QStringLiteral("gst_rate"));
-    item.salePrice = optionalNumberField(row, QStringLiteral("sale_price"));
-    item.purchasePrice = optionalNumberField(row, QStringLiteral("purchase_price"));
+    item.gstRate = optionalDecimalField(row, QStringLiteral("gst_rate"));
+    item.salePrice = optionalDecimalField(row, QStringLiteral("sale_price"));
+    item.purchasePrice = optionalDecimalField(row, QStringLiteral("purchase_price"));
     item.trackInventory = flagField(row, QStringLiteral("track_inventory"));
-    item.currentStock = numberField(row, QStringLiteral("current_stock"));
+    item.currentStock = decimalField(row, QStringLiteral("current_stock"));
     return item;
 }
 
@@ -29,7 +29,7 @@ QJsonObject Item::toRecord() const
         {QStringLiteral("sale_price"), numberOrNull(salePrice)},
         {QStringLiteral("purchase_price"), numberOrNull(purchasePrice)},
         {QStringLiteral("track_inventory"), trackInventory},
-        {QStringLiteral("current_stock"), currentStock},
+        {QStringLiteral("current_stock"), currentStock.toStored()},
     };
     if (!id.isEmpty())
         row.insert(QStringLiteral("id"), id);

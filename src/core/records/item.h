@@ -2,6 +2,8 @@
 
 
 
+#include "core/money.h"
+
 #include <QJsonObject>
 #include <QString>
 
@@ -16,11 +18,11 @@ struct Item
     QString companyId;
     QString name;
     std::optional<QString> category;
-    std::optional<double> gstRate;
-    std::optional<double> salePrice;
-    std::optional<double> purchasePrice;
+    std::optional<Decimal> gstRate;
+    std::optional<Decimal> salePrice;
+    std::optional<Decimal> purchasePrice;
     bool trackInventory = false;
-    double currentStock = 0; // missing counts 0
+    Decimal currentStock; // missing counts 0
 
     static Item fromRecord(const QJsonObject &row);
     // The columns above; `id` only when known.

@@ -14,7 +14,7 @@ Party Party::fromRecord(const QJsonObject &row)
     party.phoneNumber = optionalTextField(row, QStringLiteral("phone_number"));
     party.address = optionalTextField(row, QStringLiteral("address"));
     party.gstin = optionalTextField(row, QStringLiteral("gstin"));
-    party.balance = numberField(row, QStringLiteral("balance"));
+    party.balance = moneyField(row, QStringLiteral("balance"));
     return party;
 }
 
@@ -27,7 +27,7 @@ QJsonObject Party::toRecord() const
         {QStringLiteral("phone_number"), textOrNull(phoneNumber)},
         {QStringLiteral("address"), textOrNull(address)},
         {QStringLiteral("gstin"), textOrNull(gstin)},
-        {QStringLiteral("balance"), balance},
+        {QStringLiteral("balance"), balance.toStored()},
     };
     if (!id.isEmpty())
         row.insert(QStringLiteral("id"), id);

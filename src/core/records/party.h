@@ -2,6 +2,8 @@
 
 
 
+#include "core/money.h"
+
 #include <QJsonObject>
 #include <QString>
 
@@ -19,7 +21,7 @@ struct Party
     std::optional<QString> phoneNumber;
     std::optional<QString> address;
     std::optional<QString> gstin;
-    double balance = 0; // missing counts 0
+    Money balance; // missing counts 0
 
     static Party fromRecord(const QJsonObject &row);
     QJsonObject toRecord() const;

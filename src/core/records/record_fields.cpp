@@ -37,11 +37,6 @@ std::optional<double> optionalNumberField(const QJsonObject &row, const QString 
     return std::nullopt;
 }
 
-double numberField(const QJsonObject &row, const QString &column, double fallback)
-{
-    return optionalNumberField(row, column).value_or(fallback);
-}
-
 bool flagField(const QJsonObject &row, const QString &column, bool fallback)
 {
     const QJsonValue value = row.value(column);
@@ -53,9 +48,26 @@ QJsonValue textOrNull(const std::optional<QString> &text)
     return text ? QJsonValue(*text) : QJsonValue(QJsonValue::Null);
 }
 
-QJsonValue numberOrNull(const std::optional<double> &number)
+std::optional<Decimal> optionalDecimalField(const QJsonObject &row, const QString &column)
 {
-    return number ? QJsonValue(*number) : QJsonValue(QJsonValue::Null);
+    const std::optional<double> number = optionalNumberField(row, column);
+    return number ? Decimal::tryFromStored(*number) : std::nullopt;
+}
+
+Decimal decimalField(const QJsonObject &row, const QString &column)
+{
+    return optionalDecimalField(row, column).value_or(Decimal());
+}
+
+Money moneyField(const QJsonObject &row, const QString &column)
+{
+    const std::optional<double> number = optionalNumberField(row, column);
+    return number ? Money::fromStored(*number) : Money();
+}
+
+QJsonValue numberOrNull(const std::optional<Decimal> &number)
+{
+    return number ? QJsonValue(number->toStored()) : QJsonValue(QJsonValue::Null);
 }
 
 } // namespace sorvik::records

@@ -5,7 +5,6 @@
 #include "core/number_format.h"
 #include "core/party_postings.h"
 #include "core/stock_movements.h"
-#include "core/stock_quantity.h"
 #include "features/sales/sale_totals.h"
 
 #include <QJsonArray>
@@ -49,8 +48,8 @@ QJsonValue textOrNull(const std::optional<QString> &text)
 // A stored line given back (+1) or taken again (-1): quantity plus free units.
 stock::StockMove storedLineMove(const Record &line, int direction)
 {
-    const double amount
-        = stock::addQuantities(toDouble(line.value(QStringLiteral("quantity"))), toDouble(line.value(QStringLiteral("free_quantity"))));
+    const Decimal amount = Decimal::fromStored(toDouble(line.value(QStringLiteral("quantity"))))
+                           + Decimal::fromStored(toDouble(line.value(QStringLiteral("free_quantity"))));
     return stock::StockMove{textOf(line.value(QStringLiteral("item_id"))), textOf(line.value(QStringLiteral("batch_id"))),
         direction > 0 ? amount : -amount};
 }
@@ -113,12 +112,14 @@ QCoro::Task<SaleSaveOutcome> SaleBillSaver::saveIn(Transaction &tx, const SaleBi
 {
     SaleSaveOutcome outcome;
     const QString customerId = textOf(draft.customer->value(kId));
-    const std::optional<double> storedBalance = co_await postings::readPartyBalance(tx, customerId);
+    const std::optional<Money> storedBalance = co_await postings::readPartyBalance(tx, customerId);
     if (!storedBalance)
         throw BackendError(QStringLiteral("The party no longer exists."));
-    const double balanceBefore = *storedBalance;
+    const Money balanceBefore = *storedBalance;
     const SaleTotals totals = computeSaleTotals(draft.lines, draft.discount, draft.billTaxPercent);
-    double delta = totals.grandTotal;
+    // The balance takes the total as stored, read back the way a delete reads it.
+    const Money grandTotal = Money::fromStored(totals.grandTotal);
+    Money delta = grandTotal;
 
     stock::StockMoves moves;
     QString saleId;
@@ -141,11 +142,11 @@ QCoro::Task<SaleSaveOutcome> SaleBillSaver::saveIn(Transaction &tx, const SaleBi
             throw BackendError(QStringLiteral("This invoice no longer exists."));
 
         const QString oldCustomer = textOf(stored->value(QStringLiteral("party_id")));
-        const double oldTotal = toDouble(stored->value(QStringLiteral("total_amount")));
+        const Money oldTotal = Money::fromStored(toDouble(stored->value(QStringLiteral("total_amount"))));
         if (!oldCustomer.isEmpty() && oldCustomer != customerId)
             co_await postings::postToParty(tx, oldCustomer, -oldTotal);
         else
-            delta = stock::addQuantities(totals.grandTotal, -oldTotal);
+            delta = grandTotal - oldTotal;
 
         co_await tx.from(QStringLiteral("sale_bills")).update(billHeader(draft, totals)).eq(kId, saleId).execute();
 
@@ -163,15 +164,15 @@ QCoro::Task<SaleSaveOutcome> SaleBillSaver::saveIn(Transaction &tx, const SaleBi
     co_await tx.from(QStringLiteral("sale_bill_items")).insert(lineRows(saleId, draft.lines)).execute();
 
     for (const SaleItemRow &line : draft.lines) {
-        moves.append(stock::StockMove{line.itemId, line.batchId.value_or(QString()),
-            -stock::addQuantities(line.quantity, line.freeQuantity)});
+        const Decimal sold = Decimal::fromStored(line.quantity) + Decimal::fromStored(line.freeQuantity);
+        moves.append(stock::StockMove{line.itemId, line.batchId.value_or(QString()), -sold});
     }
     co_await stock::applyStockMoves(tx, moves);
 
     co_await postings::postToPartyUnlessMoved(tx, customerId, balanceBefore, delta);
 
     outcome.saleId = saleId;
-    outcome.balanceBefore = balanceBefore;
+    outcome.balanceBefore = balanceBefore.toStored();
     outcome.message = outcome.created ? QStringLiteral("Invoice Generated Successfully!")
                                       : QStringLiteral("Invoice Updated Successfully!");
     co_return outcome;

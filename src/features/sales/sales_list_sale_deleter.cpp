@@ -3,7 +3,6 @@
 #include "backend/backend_client.h"
 #include "core/party_postings.h"
 #include "core/stock_movements.h"
-#include "core/stock_quantity.h"
 #include "features/sales/sales_list_stock_steps.h"
 #include "features/sales/sales_list_values.h"
 
@@ -24,16 +23,16 @@ QCoro::Task<void> SaleDeleter::deleteSale(backend::Record sale)
     for (const backend::Record &line : removed.lines) {
         moves.append(stock::StockMove{textOf(line.value(QStringLiteral("item_id"))),
             textOf(line.value(QStringLiteral("batch_id"))),
-            stock::addQuantities(numberOf(line.value(QStringLiteral("quantity"))),
-                numberOf(line.value(QStringLiteral("free_quantity"))))});
+            Decimal::fromStored(numberOf(line.value(QStringLiteral("quantity"))))
+                + Decimal::fromStored(numberOf(line.value(QStringLiteral("free_quantity"))))});
     }
     co_await stock::applyStockMoves(*tx, moves);
 
     // The stored row is what the customer's balance took; the screen's copy
     // may predate an edit.
     const QString partyId = textOf(removed.stored.value(QStringLiteral("party_id")));
-    const double total = numberOf(removed.stored.value(QStringLiteral("total_amount")));
-    if (!partyId.isEmpty() && total != 0)
+    const Money total = Money::fromStored(numberOf(removed.stored.value(QStringLiteral("total_amount"))));
+    if (!partyId.isEmpty() && !total.isZero())
         co_await postings::postToParty(*tx, partyId, -total);
 
     co_await tx->commit();

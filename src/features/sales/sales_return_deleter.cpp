@@ -13,7 +13,8 @@ stock::StockMoves returnedStock(const backend::Records &storedLines)
     stock::StockMoves moves;
     for (const backend::Record &line : storedLines) {
         moves.append(stock::StockMove{textOf(line.value(QStringLiteral("item_id"))),
-            textOf(line.value(QStringLiteral("batch_id"))), numberOf(line.value(QStringLiteral("quantity")))});
+            textOf(line.value(QStringLiteral("batch_id"))),
+            Decimal::fromStored(numberOf(line.value(QStringLiteral("quantity"))))});
     }
     return moves;
 }
@@ -33,8 +34,8 @@ QCoro::Task<void> SalesReturnDeleter::deleteReturn(backend::Record note)
     co_await stock::applyStockMoves(*tx, moves);
 
     const QString partyId = textOf(removed.stored.value(QStringLiteral("party_id")));
-    const double total = numberOf(removed.stored.value(QStringLiteral("total_amount")));
-    if (!partyId.isEmpty() && total != 0)
+    const Money total = Money::fromStored(numberOf(removed.stored.value(QStringLiteral("total_amount"))));
+    if (!partyId.isEmpty() && !total.isZero())
         co_await postings::postToParty(*tx, partyId, total);
 
     co_await tx->commit();

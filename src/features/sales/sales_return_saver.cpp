@@ -64,8 +64,8 @@ QCoro::Task<void> undoStoredNote(backend::Transaction &tx, QString noteId, stock
     moves.append(stock::reversed(returnedStock(lines)));
 
     const QString partyId = textOf(stored->value(QStringLiteral("party_id")));
-    const double total = numberOf(stored->value(QStringLiteral("total_amount")));
-    if (!partyId.isEmpty() && total != 0)
+    const Money total = Money::fromStored(numberOf(stored->value(QStringLiteral("total_amount"))));
+    if (!partyId.isEmpty() && !total.isZero())
         co_await postings::postToParty(tx, partyId, total);
 }
 
@@ -108,11 +108,13 @@ QCoro::Task<QString> SalesReturnSaver::save(SalesReturnDraft draft, QString comp
         throw backend::BackendError(QStringLiteral("Could not save the credit note's items."));
 
     for (const SalesReturnLine &line : draft.lines)
-        moves.append(stock::StockMove{line.itemId, line.batchId.value_or(QString()), line.quantity});
+        moves.append(stock::StockMove{line.itemId, line.batchId.value_or(QString()), Decimal::fromStored(line.quantity)});
     co_await stock::applyStockMoves(*tx, moves);
 
-    if (!customerId.isEmpty() && totals.grandTotal != 0)
-        co_await postings::postToParty(*tx, customerId, -totals.grandTotal);
+    // The balance takes the total as stored, read back the way a delete reads it.
+    const Money total = Money::fromStored(totals.grandTotal);
+    if (!customerId.isEmpty() && !total.isZero())
+        co_await postings::postToParty(*tx, customerId, -total);
 
     co_await tx->commit();
     co_return noteId;
