@@ -5,6 +5,7 @@
 #include "core/records/item.h"
 
 #include <QHash>
+#include <QJsonArray>
 
 namespace sorvik::stock {
 
@@ -35,6 +36,14 @@ private:
     QHash<QString, Decimal> m_sums;
 };
 
+QJsonArray idArray(const QStringList &ids)
+{
+    QJsonArray array;
+    for (const QString &id : ids)
+        array.append(id);
+    return array;
+}
+
 QCoro::Task<std::optional<records::Item>> readItem(Transaction &tx, QString itemId)
 {
     const std::optional<Record> row = co_await tx.from(QStringLiteral("items"))
@@ -46,18 +55,49 @@ QCoro::Task<std::optional<records::Item>> readItem(Transaction &tx, QString item
     co_return records::Item::fromRecord(*row);
 }
 
+// The items by id, in one read; a missing one throws.
+QCoro::Task<QHash<QString, records::Item>> readItems(Transaction &tx, QStringList itemIds)
+{
+    const QJsonArray ids = idArray(itemIds);
+    const Records rows = co_await tx.from(QStringLiteral("items"))
+                             .select(QStringLiteral("id, company_id, current_stock"))
+                             .in(kId, ids)
+                             .execute();
+    QHash<QString, records::Item> items;
+    for (const Record &row : rows) {
+        const records::Item item = records::Item::fromRecord(row);
+        items.insert(item.id, item);
+    }
+    if (items.size() != itemIds.size())
+        throw BackendError(QStringLiteral("The item no longer exists."));
+    co_return items;
+}
+
+// The batches of the items, in one read, per item; only those of the item's
+// own company count.
+QCoro::Task<QHash<QString, QList<records::Batch>>> readBatchesOf(Transaction &tx,
+                                                                  QHash<QString, records::Item> items)
+{
+    const QJsonArray ids = idArray(items.keys());
+    const Records rows = co_await tx.from(QStringLiteral("batches"))
+                             .select(QStringLiteral("id, company_id, item_id, batch_stock"))
+                             .in(QStringLiteral("item_id"), ids)
+                             .execute();
+    QHash<QString, QList<records::Batch>> batches;
+    for (const Record &row : rows) {
+        const records::Batch batch = records::Batch::fromRecord(row);
+        if (batch.companyId == items.value(batch.itemId).companyId)
+            batches[batch.itemId].append(batch);
+    }
+    co_return batches;
+}
+
 QCoro::Task<QList<records::Batch>> readItemBatches(Transaction &tx, records::Item item)
 {
-    const Records rows = co_await tx.from(QStringLiteral("batches"))
-                             .select(QStringLiteral("id, item_id, batch_stock"))
-                             .eq(QStringLiteral("item_id"), item.id)
-                             .eq(QStringLiteral("company_id"), item.companyId)
-                             .execute();
-    QList<records::Batch> batches;
-    batches.reserve(rows.size());
-    for (const Record &row : rows)
-        batches.append(records::Batch::fromRecord(row));
-    co_return batches;
+    QHash<QString, records::Item> one;
+    one.insert(item.id, item);
+    const QHash<QString, QList<records::Batch>> batches = co_await readBatchesOf(tx, one);
+    co_return batches.value(item.id);
 }
 
 QCoro::Task<void> writeItemStock(Transaction &tx, QString itemId, Decimal stock)
@@ -72,18 +112,34 @@ QCoro::Task<void> writeItemStock(Transaction &tx, QString itemId, Decimal stock)
         throw BackendError(QStringLiteral("The item no longer exists."));
 }
 
-// Moves one batch; a batch that is gone is left alone.
-QCoro::Task<void> moveBatch(Transaction &tx, QString batchId, Decimal quantity)
+// Moves each batch by its sum, reading them in one go; a batch that is gone
+// is left alone.
+QCoro::Task<void> moveBatches(Transaction &tx, OrderedSums perBatch)
 {
-    const std::optional<Record> row = co_await tx.from(QStringLiteral("batches"))
-                                          .select(QStringLiteral("id, batch_stock"))
-                                          .eq(kId, batchId)
-                                          .maybeSingle();
-    if (!row)
+    QStringList moving;
+    for (const QString &batchId : perBatch.keys()) {
+        if (!perBatch.value(batchId).isZero())
+            moving.append(batchId);
+    }
+    if (moving.isEmpty())
         co_return;
-    const records::Batch batch = records::Batch::fromRecord(*row);
-    const Record change{{QStringLiteral("batch_stock"), (batch.batchStock + quantity).toStored()}};
-    co_await tx.from(QStringLiteral("batches")).update(change).eq(kId, batchId).execute();
+    const QJsonArray ids = idArray(moving);
+    const Records rows = co_await tx.from(QStringLiteral("batches"))
+                             .select(QStringLiteral("id, batch_stock"))
+                             .in(kId, ids)
+                             .execute();
+    QHash<QString, Decimal> stockOf;
+    for (const Record &row : rows) {
+        const records::Batch batch = records::Batch::fromRecord(row);
+        stockOf.insert(batch.id, batch.batchStock);
+    }
+    for (const QString &batchId : moving) {
+        if (!stockOf.contains(batchId))
+            continue;
+        const Decimal stock = stockOf.value(batchId) + perBatch.value(batchId);
+        const Record change{{QStringLiteral("batch_stock"), stock.toStored()}};
+        co_await tx.from(QStringLiteral("batches")).update(change).eq(kId, batchId).execute();
+    }
 }
 
 Decimal batchSum(const QList<records::Batch> &batches)
@@ -116,20 +172,18 @@ QCoro::Task<void> applyStockMoves(Transaction &tx, StockMoves moves)
             perBatch.add(move.batchId, move.quantity);
     }
 
-    for (const QString &batchId : perBatch.keys()) {
-        if (!perBatch.value(batchId).isZero())
-            co_await moveBatch(tx, batchId, perBatch.value(batchId));
-    }
+    co_await moveBatches(tx, perBatch);
+    if (perItem.keys().isEmpty())
+        co_return;
 
+    const QHash<QString, records::Item> items = co_await readItems(tx, perItem.keys());
+    const QHash<QString, QList<records::Batch>> batches = co_await readBatchesOf(tx, items);
     for (const QString &itemId : perItem.keys()) {
-        const std::optional<records::Item> item = co_await readItem(tx, itemId);
-        if (!item)
-            throw BackendError(QStringLiteral("The item no longer exists."));
-        const QList<records::Batch> batches = co_await readItemBatches(tx, *item);
-        if (!batches.isEmpty())
-            co_await writeItemStock(tx, itemId, batchSum(batches));
+        const QList<records::Batch> own = batches.value(itemId);
+        if (!own.isEmpty())
+            co_await writeItemStock(tx, itemId, batchSum(own));
         else if (!perItem.value(itemId).isZero())
-            co_await writeItemStock(tx, itemId, item->currentStock + perItem.value(itemId));
+            co_await writeItemStock(tx, itemId, items.value(itemId).currentStock + perItem.value(itemId));
     }
 }
 
