@@ -45,13 +45,13 @@ QJsonValue textOrNull(const std::optional<QString> &text)
     return text ? QJsonValue(*text) : QJsonValue(QJsonValue::Null);
 }
 
-// A stored line given back (+1) or taken again (-1): quantity plus free units.
-stock::StockMove storedLineMove(const Record &line, int direction)
+// What a stored line took comes back: its quantity plus its free units.
+stock::StockMove givenBack(const Record &line)
 {
     const Decimal amount = Decimal::fromStored(toDouble(line.value(QStringLiteral("quantity"))))
                            + Decimal::fromStored(toDouble(line.value(QStringLiteral("free_quantity"))));
     return stock::StockMove{textOf(line.value(QStringLiteral("item_id"))), textOf(line.value(QStringLiteral("batch_id"))),
-        direction > 0 ? amount : -amount};
+        amount};
 }
 
 backend::Records lineRows(const QString &saleId, const SaleItemRows &lines)
@@ -156,7 +156,7 @@ QCoro::Task<SaleSaveOutcome> SaleBillSaver::saveIn(Transaction &tx, const SaleBi
                                               .eq(QStringLiteral("sale_bill_id"), saleId)
                                               .execute();
         for (const Record &line : oldLines)
-            moves.append(storedLineMove(line, +1));
+            moves.append(givenBack(line));
 
         co_await tx.from(QStringLiteral("sale_bill_items")).remove().eq(QStringLiteral("sale_bill_id"), saleId).execute();
     }
