@@ -173,12 +173,13 @@ QCoro::Task<void> applyStockMoves(Transaction &tx, StockMoves moves)
     }
 
     co_await moveBatches(tx, perBatch);
-    if (perItem.keys().isEmpty())
+    const QStringList itemIds = perItem.keys();
+    if (itemIds.isEmpty())
         co_return;
 
-    const QHash<QString, records::Item> items = co_await readItems(tx, perItem.keys());
+    const QHash<QString, records::Item> items = co_await readItems(tx, itemIds);
     const QHash<QString, QList<records::Batch>> batches = co_await readBatchesOf(tx, items);
-    for (const QString &itemId : perItem.keys()) {
+    for (const QString &itemId : itemIds) {
         const QList<records::Batch> own = batches.value(itemId);
         if (!own.isEmpty())
             co_await writeItemStock(tx, itemId, batchSum(own));
