@@ -324,7 +324,7 @@ void TestSalesListScreens::detailEditRenewsLinesButKeepsItsHeader()
     QCOMPARE(editor->state().lines.size(), 1);
     SaleItemRow line = editor->state().lines.first();
     line.quantity = 3;
-    line.totalPrice = 150;
+    line.totalPrice = Money::fromStored(150);
     editor->replaceLine(0, line);
     fetched.clear();
     QVERIFY(!test::failureOf(editor->_saveSaleBill(false)));

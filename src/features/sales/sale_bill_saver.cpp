@@ -53,10 +53,10 @@ Record billHeader(const SaleBillDraft &draft, const SaleTotals &totals)
         {QStringLiteral("party_id"), draft.customer->value(kId)},
         {QStringLiteral("bill_number"), draft.billNumber.trimmed()},
         {QStringLiteral("bill_date"), fmt::localIsoMs(draft.billDate)},
-        {QStringLiteral("total_amount"), totals.grandTotal},
-        {QStringLiteral("tax_amount"), totals.totalCalculatedTax},
+        {QStringLiteral("total_amount"), totals.grandTotal.toStored()},
+        {QStringLiteral("tax_amount"), totals.totalCalculatedTax.toStored()},
         {QStringLiteral("tax_percentage"), draft.billTaxPercent},
-        {QStringLiteral("discount_amount"), draft.discount},
+        {QStringLiteral("discount_amount"), totals.discount.toStored()},
         {QStringLiteral("notes"), draft.notes.trimmed()},
     };
 }
@@ -79,7 +79,7 @@ backend::Records lineRows(const QString &saleId, const SaleItemRows &lines)
             {QStringLiteral("free_quantity"), line.freeQuantity},
             {QStringLiteral("sale_price"), line.salePrice},
             {QStringLiteral("tax_rate"), line.gstRate},
-            {QStringLiteral("total_price"), line.totalPrice},
+            {QStringLiteral("total_price"), line.totalPrice.toStored()},
         });
     }
     return rows;
@@ -129,6 +129,8 @@ std::optional<QString> SaleBillSaver::validate(const SaleBillDraft &draft)
         return QStringLiteral("Invoice is empty! Add items first.");
     if (!draft.customer)
         return QStringLiteral("Please select a Customer.");
+    if (!draft.inputProblem.isEmpty())
+        return draft.inputProblem;
     return std::nullopt;
 }
 
@@ -186,7 +188,7 @@ QCoro::Task<SaleSaveOutcome> SaleBillSaver::saveIn(Transaction &tx, const SaleBi
     const QString customerId = textOf(draft.customer->value(kId));
     const double balanceBefore = co_await _fetchPartyBalance(tx, customerId);
     const SaleTotals totals = computeSaleTotals(draft.lines, draft.discount, draft.billTaxPercent);
-    double delta = totals.grandTotal;
+    double delta = totals.grandTotal.toStored();
 
     OrderedAmounts givenBack;           // product -> quantity given back by the stored lines
     QHash<QString, double> currentStock; // product -> stock read once per save
@@ -215,7 +217,7 @@ QCoro::Task<SaleSaveOutcome> SaleBillSaver::saveIn(Transaction &tx, const SaleBi
             const double oldBalance = co_await _fetchPartyBalance(tx, oldCustomer);
             co_await _applyPartyDeltaIfDbDidNot(tx, oldCustomer, oldBalance, -oldTotal);
         } else {
-            delta = totals.grandTotal - oldTotal;
+            delta = (totals.grandTotal - Money::fromStored(oldTotal)).toStored();
         }
 
         co_await tx.from(QStringLiteral("sale_bills")).update(billHeader(draft, totals)).eq(kId, saleId).execute();
