@@ -175,6 +175,18 @@ void TestAddSaleScreen::saveMessagesInOrder()
     QVERIFY(!awaitVoid(screen._saveSaleBill(false)));
     QVERIFY(shownSnackBarTexts(&screen).contains("Please select a Customer."));
     QCOMPARE(f->spy->writes("sale_bills", backend::Operation::Insert), 0);
+
+    // A discount that is no amount is refused by name, never saved as 0.
+    const QString customer = f->addCustomer("Rahul", 0);
+    screen.selectCustomer(QJsonObject{{"id", customer}, {"party_name", "Rahul"}});
+    screen.findChild<QLineEdit *>("discountField")->setText("1O");
+    QVERIFY(!awaitVoid(screen._saveSaleBill(false)));
+    QVERIFY(shownSnackBarTexts(&screen).contains("Discount must be a number"));
+    QCOMPARE(f->spy->writes("sale_bills", backend::Operation::Insert), 0);
+
+    // Grouped figures are amounts.
+    screen.findChild<QLineEdit *>("discountField")->setText("1,000");
+    QCOMPARE(screen.state().discount, Money::fromRupees(1000));
 }
 
 void TestAddSaleScreen::saveThroughScreen()
