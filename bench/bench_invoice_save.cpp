@@ -5,6 +5,7 @@
 #include "backend/embedded/embedded_backend.h"
 #include "core/app_globals.h"
 #include "features/sales/sale_bill_saver.h"
+#include "features/sales/sale_totals.h"
 
 #include <QCoreApplication>
 #include <QTemporaryDir>
@@ -53,7 +54,7 @@ void tenLineInvoiceSave(benchmark::State &state)
     draft.companyId = company;
     draft.customer = QJsonObject{{"id", customer}, {"party_name", "Walk-in"}};
     draft.billDate = QDateTime::currentDateTime();
-    draft.discount = 10;
+    draft.discount = Money::fromStored(10);
     draft.billTaxPercent = 0;
     for (int i = 0; i < 10; ++i) {
         const QString item = insert(*client, "items", Record{{"company_id", company}, {"name", QString("Item %1").arg(i)},
@@ -66,7 +67,7 @@ void tenLineInvoiceSave(benchmark::State &state)
         line.quantity = 2;
         line.freeQuantity = 1;
         line.salePrice = 10.5 + i;
-        line.totalPrice = line.quantity * line.salePrice;
+        line.totalPrice = lineTotal(line.quantity, line.salePrice);
         line.gstRate = (i % 2) ? 18 : 5;
         draft.lines.append(line);
     }

@@ -2,15 +2,20 @@
 
 #include <QRegularExpression>
 
+#include <limits>
+
 namespace sorvik {
 
 namespace {
 
-qint64 parseRun(const QString &digits)
+// A run too long for 64 bits, or one with no 64-bit successor, is unreadable.
+std::optional<qint64> parseRun(const QString &digits)
 {
     bool ok = false;
     const qint64 n = digits.toLongLong(&ok);
-    return ok ? n : 0;
+    if (!ok || n == std::numeric_limits<qint64>::max())
+        return std::nullopt;
+    return n;
 }
 
 } // namespace

@@ -65,6 +65,8 @@ QString fixed2(double v) { return fixedN(v, 2); }
 QString fixed0(double v) { return fixedN(v, 0); }
 QString rupees2(double v) { return QStringLiteral("₹") + fixed2(v); }
 QString rupees0(double v) { return QStringLiteral("₹") + fixed0(v); }
+QString fixed2(Money m) { return m.toPlainText(); }
+QString rupees2(Money m) { return QStringLiteral("₹") + m.toPlainText(); }
 
 QString grouped(double v, int decimals)
 {

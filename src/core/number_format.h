@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/money.h"
+
 #include <QDateTime>
 #include <QString>
 
@@ -14,6 +16,10 @@ QString fixed2(double v);
 QString fixed0(double v);
 // Any number of decimals (0..20), same rounding as fixed2.
 QString fixedN(double v, int decimals);
+
+// Exact amounts: two decimals as they are, "₹" before.
+QString fixed2(Money m);
+QString rupees2(Money m);
 
 // "₹" + fixed2(v) and "₹" + fixed0(v).
 QString rupees2(double v);

@@ -10,6 +10,10 @@
 
 #include <sqlite3.h>
 
+#include <cmath>
+#include <functional>
+#include <limits>
+
 using namespace sorvik::backend;
 using sorvik::test::BackendFixture;
 
@@ -663,6 +667,37 @@ private Q_SLOTS:
             QStringList { "INV-4" });
         QVERIFY(f->rows(f->backend->from("sale_bill_items").select("id")).isEmpty());
         QVERIFY(f->rows(f->backend->from("items").select("id")).isEmpty());
+    }
+
+    void nonFiniteNumbersAreRefused_data()
+    {
+        QTest::addColumn<double>("number");
+        QTest::newRow("NaN") << std::nan("");
+        QTest::newRow("infinity") << std::numeric_limits<double>::infinity();
+        QTest::newRow("minus infinity") << -std::numeric_limits<double>::infinity();
+    }
+
+    void nonFiniteNumbersAreRefused()
+    {
+        QFETCH(double, number);
+        const Query stored = f->backend->from("sale_bills").select("bill_number, total_amount").order("bill_number");
+        const Records before = f->rows(stored);
+        const QJsonObject nested { { "a", QJsonArray { 1, number } } };
+        const QList<std::function<Query()>> writes = {
+            [&] { return f->backend->from("sale_bills").insert(Record { { "company_id", companyA }, { "bill_number", "X" }, { "total_amount", number } }); },
+            [&] { return f->backend->from("sale_bills").insert(Record { { "company_id", companyA }, { "bill_number", number } }); },
+            [&] { return f->backend->from("sale_bills").insert(Record { { "company_id", companyA }, { "meta", nested } }); },
+            [&] { return f->backend->from("sale_bills").update(Record { { "total_amount", number } }).eq("id", bills.value("INV-1")); },
+            [&] { return f->backend->from("sale_bills").upsert(Record { { "id", bills.value("INV-2") }, { "company_id", companyA }, { "total_amount", number } }); },
+            [&] { return f->backend->from("sale_bills").select("id").eq("total_amount", number); },
+            [&] { return f->backend->from("sale_bills").select("id").gt("total_amount", number); },
+        };
+        for (const auto &write : writes) {
+            const BackendError error = f->failure(write());
+            QCOMPARE(error.code(), QString("22P02"));
+            QVERIFY2(QString::fromUtf8(error.what()).contains("NaN and infinity"), error.what());
+        }
+        QCOMPARE(f->rows(stored), before);
     }
 
     void containsPatternFindsTheTextLiterally_data()

@@ -194,7 +194,7 @@ private Q_SLOTS:
         type(&screen, "nameInput", "Rice");
         type(&screen, "salePriceInput", "60");
         type(&screen, "batchNumberInput", "R1");
-        type(&screen, "openingStockInput", "2.5");
+        type(&screen, "openingStockInput", "");
         screen.findChild<QComboBox *>("unitCombo")->setCurrentText("g");
         const QString id = save(screen);
         QVERIFY(!id.isEmpty());
@@ -237,6 +237,32 @@ private Q_SLOTS:
                                       << "Shirt"
                                       << "10"
                                       << "Please add at least one Size Variation";
+        QTest::newRow("price with letters") << "General"
+                                            << "Tea"
+                                            << "abc85"
+                                            << "Sale Price must be a number";
+    }
+
+    // An MRP that is no number leaves the typed sale price and stops the save.
+    void mrpWithLettersIsRefused()
+    {
+        AppGlobals::currentBusinessCategory = QStringLiteral("General");
+        test::InventoryTestBackend db;
+        test::TestWindow window;
+        AddItemScreen screen;
+        type(&screen, "nameInput", "Tea");
+        type(&screen, "batchNumberInput", "T1");
+        type(&screen, "salePriceInput", "60");
+        type(&screen, "mrpInput", "abc85");
+        QCOMPARE(screen.findChild<QLineEdit *>("salePriceInput")->text(), QStringLiteral("60"));
+        QSignalSpy notes(&screen, &AddItemScreen::notified);
+        QVERIFY(save(screen).isEmpty());
+        QCOMPARE(notes.size(), 1);
+        QCOMPARE(notes.first().first().toString(), QStringLiteral("MRP must be a number"));
+        QVERIFY(db.rows("items", "company_id", db.companyId()).isEmpty());
+
+        type(&screen, "mrpInput", "1,000");
+        QCOMPARE(screen.findChild<QLineEdit *>("salePriceInput")->text(), QStringLiteral("1000.00"));
     }
     void validationMessagesWriteNothing()
     {

@@ -207,16 +207,25 @@ private Q_SLOTS:
         QTest::newRow("no discount") << "100"
                                      << ""
                                      << "100.00";
-        QTest::newRow("letters") << "abc"
-                                 << "5"
-                                 << "0.00";
+        QTest::newRow("letters keep the typed price") << "abc85"
+                                                      << "5"
+                                                      << "unchanged";
+        QTest::newRow("bad discount keeps the typed price") << "100"
+                                                            << "ten"
+                                                            << "unchanged";
+        QTest::newRow("grouped mrp") << "1,500"
+                                     << "10"
+                                     << "1350.00";
+        QTest::newRow("tie rounds away from zero") << "1.005"
+                                                   << ""
+                                                   << "1.01";
     }
     void salePrice()
     {
         QFETCH(QString, mrp);
         QFETCH(QString, discount);
         QFETCH(QString, price);
-        QCOMPARE(salePriceFromMrp(mrp, discount), price);
+        QCOMPARE(salePriceFromMrp(mrp, discount).value_or("unchanged"), price);
     }
 
     void wholeNumberInput_data()
@@ -322,6 +331,48 @@ private Q_SLOTS:
         for (int i = 0; i < variations; ++i)
             form.variations.append(SizeVariation {});
         QCOMPARE(validateAddItemForm(form, category).value_or(QString()), message);
+    }
+
+    // Every number field reads with the shared reader: refused text names
+    // its field, grouped figures are stored whole, nothing becomes 0.
+    void numberFieldsUseTheSharedReader_data()
+    {
+        QTest::addColumn<QString>("field");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("mrp with letters") << "mrp" << "abc85" << "MRP must be a number";
+        QTest::newRow("sale price nan") << "salePrice" << "nan" << "Sale Price must be a number";
+        QTest::newRow("sale price exponent") << "salePrice" << "1e308" << "Sale Price must be a number";
+        QTest::newRow("cost price negative") << "costPrice" << "-5" << "Cost Price cannot be negative";
+        QTest::newRow("discount above 100") << "discount" << "150" << "Discount cannot be above 100";
+        QTest::newRow("fractional stock") << "openingStock" << "2.5" << "Opening Stock must be a whole number";
+        QTest::newRow("grouped mrp") << "mrp" << "1,500" << "";
+        QTest::newRow("grouped stock") << "openingStock" << "1,000" << "";
+    }
+    void numberFieldsUseTheSharedReader()
+    {
+        QFETCH(QString, field);
+        QFETCH(QString, text);
+        QFETCH(QString, message);
+        AddItemForm form;
+        form.name = "Tea";
+        form.salePrice = "10";
+        form.batchNumber = "B1";
+        QString *target = field == "mrp" ? &form.mrp
+            : field == "salePrice"       ? &form.salePrice
+            : field == "costPrice"       ? &form.costPrice
+            : field == "discount"        ? &form.discount
+                                         : &form.openingStock;
+        *target = text;
+        QCOMPARE(validateAddItemForm(form, "General").value_or(QString()), message);
+        if (!message.isEmpty())
+            return;
+        const Records batches = newBatchRows(form, "General", "c1", "i1");
+        QCOMPARE(batches.size(), 1);
+        if (field == "mrp")
+            QCOMPARE(batches.first().value("mrp").toDouble(), 1500.0);
+        else
+            QCOMPARE(batches.first().value("batch_stock").toInt(), 1000);
     }
 
     void itemRowPerCategory()

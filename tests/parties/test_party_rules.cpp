@@ -45,12 +45,13 @@ private Q_SLOTS:
         QTest::newRow("minus typed, to receive") << "-200" << BalanceType::Receive << 200.0;
         QTest::newRow("to pay") << "200" << BalanceType::Pay << -200.0;
         QTest::newRow("minus typed, to pay") << "-200" << BalanceType::Pay << -200.0;
-        QTest::newRow("thousands separator") << "1,500" << BalanceType::Receive << 0.0;
+        QTest::newRow("thousands separator") << "1,500" << BalanceType::Receive << 1500.0;
+        QTest::newRow("indian groups") << "1,50,000" << BalanceType::Pay << -150000.0;
         QTest::newRow("empty to pay") << "" << BalanceType::Pay << 0.0;
         QTest::newRow("not a number") << "abc" << BalanceType::Pay << 0.0;
         QTest::newRow("blanks around") << " 99.5 " << BalanceType::Receive << 99.5;
         QTest::newRow("infinity is no amount") << "inf" << BalanceType::Receive << 0.0;
-        QTest::newRow("fraction kept whole") << "100.456" << BalanceType::Pay << -100.456;
+        QTest::newRow("to the paisa") << "100.455" << BalanceType::Pay << -100.46;
     }
     void amountBecomesSignedBalance()
     {
@@ -111,6 +112,29 @@ private Q_SLOTS:
         state.gstType = gstType;
         state.gstin = gstin;
         QCOMPARE(state.validationMessage().value_or(QString()), message);
+    }
+
+    // The typed amount is refused with the field's name, never stored as 0.
+    void openingAmountIsRefusedWithMessage_data()
+    {
+        QTest::addColumn<QString>("amount");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("letter O for zero") << "1,5OO" << "Opening Balance must be a number";
+        QTest::newRow("beyond paise") << "100.456" << "Opening Balance can have at most 2 decimals";
+        QTest::newRow("infinity") << "inf" << "Opening Balance must be a number";
+        QTest::newRow("grouped") << "1,500" << QString();
+        QTest::newRow("empty") << "" << QString();
+    }
+    void openingAmountIsRefusedWithMessage()
+    {
+        QFETCH(QString, amount);
+        QFETCH(QString, message);
+        PartyFormState state = PartyFormState::forNew();
+        state.name = "Acme";
+        state.amount = amount;
+        QCOMPARE(state.validationMessage().value_or(QString()), message);
+        if (message.isEmpty() && !amount.isEmpty())
+            QCOMPARE(state.row("c1", std::nullopt).value("balance").toDouble(), 1500.0);
     }
 
     void storedGstinReopensAsRegular()

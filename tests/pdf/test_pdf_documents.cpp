@@ -68,6 +68,7 @@ InvoicePdfRequest invoiceRequest(int lines = 3)
     r.dateText = "2025-01-05T10:30:00.000";
     r.partyId = "p1";
     r.titleText = "INVOICE #INV-12";
+    r.amountToPay = sorvik::Money::fromPaise(11800);
     return r;
 }
 
@@ -466,7 +467,7 @@ private Q_SLOTS:
 
     void qrSymbolDecodesToThePayload()
     {
-        const QString payload = upiPaymentPayload("asha@okbank", QStringLiteral("Asha & Sons Médicals"), "₹1,118.00");
+        const QString payload = upiPaymentPayload("asha@okbank", QStringLiteral("Asha & Sons Médicals"), sorvik::Money::fromPaise(111800));
         QCOMPARE(payload, QStringLiteral("upi://pay?pa=asha%40okbank&pn=Asha%20%26%20Sons%20M%C3%A9dicals&am=1118.00&cu=INR"));
 
         // The printed symbol, in the default accent colour, as a scanner sees it.
@@ -483,6 +484,22 @@ private Q_SLOTS:
         zbar.start("zbarimg", {"--raw", "-q", path});
         QVERIFY(zbar.waitForFinished(60000));
         QCOMPARE(QString::fromUtf8(zbar.readAllStandardOutput()).trimmed(), payload);
+    }
+
+    // Nobody pays a credit note: it carries no payment QR, whatever the settings.
+    void creditNoteHasNoPaymentQr()
+    {
+        DocumentSources s = sources({{"print_qr_code", true}});
+        s.company = CompanyDetails::fromRecord(companyRow());
+        InvoicePdfRequest note = invoiceRequest();
+        note.titleText = "CREDIT NOTE #CR-1";
+        note.documentTitleOverride = "CREDIT NOTE";
+        note.amountToPay.reset();
+        const QString noteText = pdfreader::squeezed(pdfreader::text(render(invoiceDocument(note, s))));
+        QVERIFY(noteText.contains("CREDIT NOTE"));
+        QVERIFY(!noteText.contains("Scan to Pay via UPI"));
+        const QString invoiceText = pdfreader::squeezed(pdfreader::text(render(invoiceDocument(invoiceRequest(), s))));
+        QVERIFY(invoiceText.contains("Scan to Pay via UPI"));
     }
 
     void qrPrintedOnlyWhenEnabledWithUpi_data()

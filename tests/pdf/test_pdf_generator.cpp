@@ -26,6 +26,24 @@ using namespace sorvik::pdf;
 
 namespace {
 
+// A small invoice request: one soap at ₹10.00.
+InvoicePdfRequest invoice(const QString &partyId, const QString &title)
+{
+    InvoicePdfRequest r;
+    r.partyName = "City Stores";
+    r.rows = {{"Soap", "₹10.00"}};
+    r.totalDueText = "₹10.00";
+    r.headers = {"Item", "Amount"};
+    r.dateText = "05/01/2025";
+    r.partyId = partyId;
+    r.subtotalText = "₹10.00";
+    r.titleText = title;
+    r.discountText = "₹0.00";
+    r.taxText = "₹0.00";
+    r.amountToPay = Money::fromPaise(1000);
+    return r;
+}
+
 // Runs a backend step in a test; a failure fails the test loudly.
 template<typename T>
 T run(QCoro::Task<T> task)
@@ -113,9 +131,11 @@ private Q_SLOTS:
     void invoiceWithoutCompanyIsShared()
     {
         AppGlobals::currentCompanyName = QStringLiteral("Session Shop");
-        QCoro::waitFor(PdfGenerator::generateAndShareInvoicePdf(
-            nullptr, "City Stores", {{"Soap", "1", "₹10.00"}}, "₹10.00", {"Item", "Qty", "Amount"}, "05/01/2025", "",
-            "₹10.00", "INVOICE #INV-9", "₹0.00", "₹0.00", std::nullopt, 120.0));
+        InvoicePdfRequest request = invoice("", "INVOICE #INV-9");
+        request.rows = {{"Soap", "1", "₹10.00"}};
+        request.headers = {"Item", "Qty", "Amount"};
+        request.previousPartyBalance = 120.0;
+        QCoro::waitFor(PdfGenerator::generateAndShareInvoicePdf(nullptr, request));
         QCOMPARE(m_share->documents().size(), 1);
         const auto &shared = m_share->documents().first();
         QVERIFY(QRegularExpression("^INVOICE__INV_9_\\d{13}\\.pdf$").match(shared.fileName).hasMatch());
@@ -181,9 +201,7 @@ private Q_SLOTS:
         QFETCH(QStringList, expected);
         useCompany();
         setPrintSettings({{"invoice_theme", theme}, {"paper_size", "Letter"}});
-        QCoro::waitFor(PdfGenerator::generateAndShareInvoicePdf(nullptr, "City Stores", {{"Soap", "₹10.00"}}, "₹10.00",
-                                                                {"Item", "Amount"}, "05/01/2025", m_partyId, "₹10.00",
-                                                                "INVOICE #INV-1", "₹0.00", "₹0.00"));
+        QCoro::waitFor(PdfGenerator::generateAndShareInvoicePdf(nullptr, invoice(m_partyId, "INVOICE #INV-1")));
         QCOMPARE(m_share->documents().size(), 1);
         const QByteArray pdf = m_share->documents().first().bytes;
         const QString flat = pdfreader::squeezed(pdfreader::text(pdf));
@@ -242,8 +260,12 @@ private Q_SLOTS:
         QWidget screen;
         screen.show();
         QTest::ignoreMessage(QtWarningMsg, QRegularExpression("Error generating Invoice PDF: .*not-a-colour"));
-        QCoro::waitFor(PdfGenerator::generateAndShareInvoicePdf(&screen, "City Stores", {}, "₹0.00", {"Item"}, "",
-                                                                "", "₹0.00", "INVOICE #INV-2", "₹0.00", "₹0.00"));
+        InvoicePdfRequest broken = invoice("", "INVOICE #INV-2");
+        broken.rows.clear();
+        broken.headers = {"Item"};
+        broken.dateText.clear();
+        broken.totalDueText = broken.subtotalText = "₹0.00";
+        QCoro::waitFor(PdfGenerator::generateAndShareInvoicePdf(&screen, broken));
         setPrintSettings({{"brand_color", "#5A5399"}});
         QVERIFY(m_share->documents().isEmpty());
         auto *alert = screen.findChild<QMessageBox *>("pdfErrorAlert");

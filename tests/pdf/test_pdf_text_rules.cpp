@@ -95,26 +95,26 @@ private Q_SLOTS:
     {
         QTest::addColumn<QString>("address");
         QTest::addColumn<std::optional<QString>>("name");
-        QTest::addColumn<QString>("total");
+        QTest::addColumn<qint64>("paise");
         QTest::addColumn<QString>("expected");
-        QTest::newRow("plain") << "shop@upi" << std::optional<QString>("Asha Medicals") << "₹118.00"
+        QTest::newRow("plain") << "shop@upi" << std::optional<QString>("Asha Medicals") << qint64(11800)
                                << "upi://pay?pa=shop%40upi&pn=Asha%20Medicals&am=118.00&cu=INR";
-        QTest::newRow("address needing escapes") << "a&b=c@upi" << std::optional<QString>("A/B (India)") << "1,500.50"
+        QTest::newRow("address needing escapes") << "a&b=c@upi" << std::optional<QString>("A/B (India)") << qint64(150050)
                                                  << "upi://pay?pa=a%26b%3Dc%40upi&pn=A%2FB%20(India)&am=1500.50&cu=INR";
-        QTest::newRow("no name column") << "x@y" << std::optional<QString>() << "₹5"
-                                        << "upi://pay?pa=x%40y&pn=Business&am=5&cu=INR";
-        QTest::newRow("empty name") << "x@y" << std::optional<QString>("") << "₹5"
-                                    << "upi://pay?pa=x%40y&pn=&am=5&cu=INR";
-        QTest::newRow("kept marks") << "x@y" << std::optional<QString>("a-b_c.d!e~f*g'h") << "0"
-                                    << "upi://pay?pa=x%40y&pn=a-b_c.d!e~f*g'h&am=0&cu=INR";
+        QTest::newRow("no name column") << "x@y" << std::optional<QString>() << qint64(500)
+                                        << "upi://pay?pa=x%40y&pn=Business&am=5.00&cu=INR";
+        QTest::newRow("empty name") << "x@y" << std::optional<QString>("") << qint64(5)
+                                    << "upi://pay?pa=x%40y&pn=&am=0.05&cu=INR";
+        QTest::newRow("kept marks") << "x@y" << std::optional<QString>("a-b_c.d!e~f*g'h") << qint64(0)
+                                    << "upi://pay?pa=x%40y&pn=a-b_c.d!e~f*g'h&am=0.00&cu=INR";
     }
     void upiPayload()
     {
         QFETCH(QString, address);
         QFETCH(std::optional<QString>, name);
-        QFETCH(QString, total);
+        QFETCH(qint64, paise);
         QFETCH(QString, expected);
-        QCOMPARE(upiPaymentPayload(address, name, total), expected);
+        QCOMPARE(upiPaymentPayload(address, name, sorvik::Money::fromPaise(paise)), expected);
     }
 
     void printSettingsDefaults()

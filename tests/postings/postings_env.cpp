@@ -16,7 +16,7 @@ sales::SaleItemRow invoiceLine(const QString &item, const QString &batch, double
     row.quantity = qty;
     row.freeQuantity = free;
     row.salePrice = price;
-    row.totalPrice = qty * price;
+    row.totalPrice = sales::lineTotal(qty, price);
     row.gstRate = gst;
     return row;
 }

@@ -72,7 +72,7 @@ public:
     double quantity() { return below(2) ? (1 + below(40)) / 8.0 : (1 + below(5000)) / 1000.0; }
     double price() { return below(500000) / 1000.0; }
     double rate() { return QList<double>{0, 5, 12, 18, 28}[below(5)]; }
-    double discount() { return below(3) ? 0.0 : below(5000) / 100.0; }
+    Money discount() { return Money::fromPaise(below(3) ? 0 : below(5000)); }
 
     SaleBillDraft invoice(SalesFixture &f, std::optional<QString> saleId = {})
     {
@@ -247,7 +247,7 @@ void TestSaveAndUndo::failureAtEachStepLeavesNothing()
     p.operation = Operation(operation);
     p.company = f->company;
     p.invoice = invoiceDraft(*f, anil, lines);
-    p.invoice.discount = 5;
+    p.invoice.discount = Money::fromRupees(5);
     p.invoice.billTaxPercent = 5;
     p.note = creditNoteDraft(anil, returned);
     if (p.operation == Operation::InvoiceEdit || p.operation == Operation::InvoiceDelete) {

@@ -62,7 +62,7 @@ void TestStockMovements::batchlessProductSoldAndInvoiceDeleted()
     const QString soap = f->addItem("Soap", 496);
     SaleBillDraft draft = invoiceDraft(*f, customer, {invoiceLine(soap, {}, 1, 0, 123.457, 18)});
     draft.billTaxPercent = 5;
-    draft.discount = 3.33;
+    draft.discount = Money::fromPaise(333);
     const SaleSaveOutcome saved = succeed(SaleBillSaver::save(draft), "save");
     QCOMPARE(stockOf(soap), 495.0);
     QVERIFY(balanceOf(customer).toDouble() > 500);

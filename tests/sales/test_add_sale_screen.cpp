@@ -46,14 +46,14 @@ class TestAddSaleScreen : public QObject {
         line.batchId = batch;
         line.quantity = 2;
         line.salePrice = 50;
-        line.totalPrice = 100;
+        line.totalPrice = Money::fromStored(100);
         line.gstRate = 12;
         SaleBillDraft d;
         d.companyId = f->company;
         d.customer = QJsonObject{{"id", customer}, {"party_name", "Rahul"}};
         d.billNumber = "INV-5";
         d.billDate = QDateTime(QDate(2025, 3, 5), QTime(0, 0));
-        d.discount = discount;
+        d.discount = Money::fromStored(discount);
         d.notes = "Paid in cash";
         d.lines = {line};
         return await(SaleBillSaver::save(d)).value->saleId;
@@ -148,7 +148,7 @@ void TestAddSaleScreen::storedInvoiceLoads()
     QCOMPARE(line.itemName, QString("Soap"));
     QCOMPARE(line.hsn, QString("3401"));
     QCOMPARE(line.batchNo, std::optional<QString>("B1"));
-    QCOMPARE(line.totalPrice, 100.0);
+    QCOMPARE(line.totalPrice, Money::fromStored(100.0));
     QCOMPARE(line.gstRate, 12.0);
     QCOMPARE(screen.state().selectedCustomer->value("id").toString(), customer);
 
@@ -170,11 +170,23 @@ void TestAddSaleScreen::saveMessagesInOrder()
     line.itemId = f->addItem("Soap", 5);
     line.quantity = 1;
     line.salePrice = 10;
-    line.totalPrice = 10;
+    line.totalPrice = Money::fromStored(10);
     screen.appendLine(line);
     QVERIFY(!awaitVoid(screen._saveSaleBill(false)));
     QVERIFY(shownSnackBarTexts(&screen).contains("Please select a Customer."));
     QCOMPARE(f->spy->writes("sale_bills", backend::Operation::Insert), 0);
+
+    // A discount that is no amount is refused by name, never saved as 0.
+    const QString customer = f->addCustomer("Rahul", 0);
+    screen.selectCustomer(QJsonObject{{"id", customer}, {"party_name", "Rahul"}});
+    screen.findChild<QLineEdit *>("discountField")->setText("1O");
+    QVERIFY(!awaitVoid(screen._saveSaleBill(false)));
+    QVERIFY(shownSnackBarTexts(&screen).contains("Discount must be a number"));
+    QCOMPARE(f->spy->writes("sale_bills", backend::Operation::Insert), 0);
+
+    // Grouped figures are amounts.
+    screen.findChild<QLineEdit *>("discountField")->setText("1,000");
+    QCOMPARE(screen.state().discount, Money::fromRupees(1000));
 }
 
 void TestAddSaleScreen::saveThroughScreen()
@@ -199,7 +211,7 @@ void TestAddSaleScreen::saveThroughScreen()
     line.quantity = 2;
     line.freeQuantity = 1;
     line.salePrice = 50;
-    line.totalPrice = 100;
+    line.totalPrice = Money::fromStored(100);
     screen.appendLine(line);
     QCOMPARE(screen.findChild<QLabel *>("bottomGrandTotal")->text(), QString("₹100.00"));
 
@@ -247,7 +259,7 @@ void TestAddSaleScreen::failuresAreShown()
     line.itemId = f->addItem("Soap", 5);
     line.quantity = 1;
     line.salePrice = 10;
-    line.totalPrice = 10;
+    line.totalPrice = Money::fromStored(10);
     screen.appendLine(line);
     f->spy->state().before = [](const backend::QuerySpec &spec) {
         if (spec.table == "sale_bill_items")
@@ -277,7 +289,7 @@ void TestAddSaleScreen::saveAndPrint()
     line.itemName = "Soap";
     line.quantity = 2;
     line.salePrice = 61.25;
-    line.totalPrice = 122.5;
+    line.totalPrice = Money::fromStored(122.5);
     screen.appendLine(line);
 
     QVERIFY(!awaitVoid(screen._saveSaleBill(true)));
@@ -316,7 +328,7 @@ void TestAddSaleScreen::sheetsThroughNavigator()
     sheet->paidField()->setText("3");
     QTest::mouseClick(sheet->findChild<QPushButton *>("addToInvoiceButton"), Qt::LeftButton);
     QCOMPARE(screen->state().lines.size(), 1);
-    QCOMPARE(screen->state().lines.first().totalPrice, 60.0);
+    QCOMPARE(screen->state().lines.first().totalPrice, Money::fromStored(60.0));
     QTRY_VERIFY(nav.openOverlays().isEmpty());
     QCOMPARE(screen->findChild<QLabel *>("bottomGrandTotal")->text(), QString("₹60.00"));
 
@@ -334,7 +346,7 @@ void TestAddSaleScreen::sheetsThroughNavigator()
     QTest::mouseClick(editor->findChild<QPushButton *>("updateItemButton"), Qt::LeftButton);
     QTRY_VERIFY(nav.openOverlays().isEmpty());
     QCOMPARE(screen->state().lines.size(), 1);
-    QCOMPARE(screen->state().lines.first().totalPrice, 75.0);
+    QCOMPARE(screen->state().lines.first().totalPrice, Money::fromStored(75.0));
 
     screen->_deleteItemRow(0);
     QVERIFY(screen->state().lines.isEmpty());

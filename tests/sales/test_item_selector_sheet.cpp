@@ -76,7 +76,7 @@ void TestItemSelectorSheet::meatShopTakesNewestBatch()
     const auto line = added.first().first().value<SaleItemRow>();
     QCOMPARE(line.batchNo, std::optional<QString>("NEW"));
     QCOMPARE(line.salePrice, 650.0);
-    QCOMPARE(line.totalPrice, 650.0);
+    QCOMPARE(line.totalPrice, Money::fromStored(650.0));
 
     // A product without batches is added without one.
     choose(sheet, "Bare");
@@ -134,7 +134,7 @@ void TestItemSelectorSheet::lineEditorUpdates()
     line.batchId = "b1";
     line.quantity = 2;
     line.salePrice = 10;
-    line.totalPrice = 20;
+    line.totalPrice = Money::fromStored(20);
     LineEditorSheet sheet(line, "General");
     QSignalSpy updated(&sheet, &LineEditorSheet::lineUpdated);
     sheet.findChild<QLineEdit *>("linePaidQty")->setText("");
@@ -143,7 +143,7 @@ void TestItemSelectorSheet::lineEditorUpdates()
     QCOMPARE(updated.size(), 1);
     const auto changed = updated.first().first().value<SaleItemRow>();
     QCOMPARE(changed.quantity, 1.0);
-    QCOMPARE(changed.totalPrice, 12.5);
+    QCOMPARE(changed.totalPrice, Money::fromStored(12.5));
     QCOMPARE(changed.batchId, std::optional<QString>("b1"));
 }
 

@@ -2,6 +2,7 @@
 // balances, the edit path and the rollback of a failed save.
 #include "core/number_format.h"
 #include "features/sales/sale_bill_saver.h"
+#include "features/sales/sale_totals.h"
 #include "sales_fixture.h"
 
 #include <QtTest>
@@ -23,7 +24,7 @@ SaleItemRow saleLine(const QString &item, const std::optional<QString> &batch, d
     row.quantity = qty;
     row.freeQuantity = free;
     row.salePrice = price;
-    row.totalPrice = qty * price;
+    row.totalPrice = lineTotal(qty, price);
     row.gstRate = gst;
     return row;
 }
@@ -95,7 +96,7 @@ void TestSaleBillSaver::newInvoice()
     const QString gel = f->addItem("Gel", 10);
 
     SaleBillDraft d = draft(customer, {saleLine(soap, soapBatch, 2, 1, 50, 5), saleLine(gel, {}, 3, 0, 100, 18)});
-    d.discount = 40;
+    d.discount = Money::fromStored(40);
     const SaleSaveOutcome out = save(d);
 
     QVERIFY(out.created);

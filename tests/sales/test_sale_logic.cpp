@@ -9,6 +9,7 @@
 #include "features/sales/sale_editor_loader.h"
 #include "features/sales/sale_date_bounds.h"
 #include "features/sales/sale_invoice_pdf_data.h"
+#include "features/sales/sale_line_checks.h"
 #include "features/sales/sale_totals.h"
 
 #include <QJsonArray>
@@ -25,7 +26,7 @@ SaleItemRow line(double qty, double price, double gst)
     row.itemId = QStringLiteral("item");
     row.quantity = qty;
     row.salePrice = price;
-    row.totalPrice = qty * price;
+    row.totalPrice = lineTotal(qty, price);
     row.gstRate = gst;
     return row;
 }
@@ -56,6 +57,8 @@ private slots:
     void meatShopTakesNewestBatch();
     void lineEditorRoundTrip();
     void lineEditorDefaults();
+    void lineChecks_data();
+    void lineChecks();
     void customerFilter();
     void balanceChips_data();
     void balanceChips();
@@ -81,6 +84,7 @@ void TestSaleLogic::billNumber_data()
     QTest::newRow("foreign form: last digits") << "INV" << qint64(1) << QVariant("2024/INV-7") << "INV-8";
     QTest::newRow("other prefix") << "GST24" << qint64(1) << QVariant("INV-9") << "GST24-10";
     QTest::newRow("empty prefix") << "" << qint64(1) << QVariant("-5") << "-6";
+    QTest::newRow("no 64-bit successor") << "INV" << qint64(1) << QVariant("INV-9223372036854775807") << "INV-1";
     QTest::newRow("too long counts 0") << "INV" << qint64(3) << QVariant("INV-99999999999999999999") << "INV-3";
 }
 
@@ -112,17 +116,19 @@ void TestSaleLogic::totals()
     QFETCH(double, billTax);
     QFETCH(QString, itemTax);
     QFETCH(QString, grand);
-    const SaleTotals t = computeSaleTotals({line(1, 100, 5), line(3, 100, 18)}, discount, billTax);
-    QCOMPARE(t.subtotal, 400.0);
+    const SaleTotals t = computeSaleTotals({line(1, 100, 5), line(3, 100, 18)}, Money::fromStored(discount), billTax);
+    QCOMPARE(t.subtotal, Money::fromRupees(400));
     QCOMPARE(fmt::fixed2(t.itemLevelTax), itemTax);
     QCOMPARE(fmt::fixed2(t.grandTotal), grand);
-    QVERIFY(t.taxableAmount >= 0);
+    QVERIFY(t.taxableAmount >= Money());
     QCOMPARE(fmt::fixed2(t.totalCalculatedTax), fmt::fixed2(t.itemLevelTax + t.globalTaxAmount));
+    // The printed columns add up exactly.
+    QCOMPARE(t.subtotal - t.discount + t.totalCalculatedTax, t.grandTotal);
 
     // All prices 0: no division by zero.
-    const SaleTotals zero = computeSaleTotals({line(2, 0, 18)}, 0, 0);
-    QCOMPARE(zero.itemLevelTax, 0.0);
-    QCOMPARE(zero.grandTotal, 0.0);
+    const SaleTotals zero = computeSaleTotals({line(2, 0, 18)}, Money(), 0);
+    QCOMPARE(zero.itemLevelTax, Money());
+    QCOMPARE(zero.grandTotal, Money());
 }
 
 void TestSaleLogic::toDoubleAndMoney_data()
@@ -213,14 +219,20 @@ void TestSaleLogic::addToInvoice()
     QVERIFY(r.line);
     QCOMPARE(r.line->quantity, 1.0);
     QCOMPARE(r.line->freeQuantity, 2.0);
-    QCOMPARE(r.line->totalPrice, 25.0); // free units are not charged
+    QCOMPARE(r.line->totalPrice, Money::fromRupees(25)); // free units are not charged
     QCOMPARE(r.line->gstRate, 0.0);     // never the product's own rate
     QCOMPARE(r.line->hsn, QString("3401"));
     QCOMPARE(r.line->batchId, std::optional<QString>("b1"));
     QCOMPARE(r.line->mrp, 30.0);
     QVERIFY(r.overStock); // 1 + 2 above a stock of 2: warned, still added
 
+    // Text that is no number is refused with the field's name, never read as 0.
     s.freeText = "abc";
+    r = buildSelectedLine(s);
+    QVERIFY(!r.line);
+    QCOMPARE(r.problem, QString("Free Qty must be a number"));
+
+    s.freeText = "";
     s.hsnText = " 9999 ";
     r = buildSelectedLine(s);
     QCOMPARE(r.line->freeQuantity, 0.0);
@@ -260,7 +272,7 @@ void TestSaleLogic::lineEditorRoundTrip()
     row.hsn = QStringLiteral(" 3004 ");
     row.batchId = QStringLiteral("b7");
     row.expiryDate = QStringLiteral("2027-03-01T00:00:00.000");
-    row.totalPrice = 999; // a stored total that differs
+    row.totalPrice = Money::fromStored(999); // a stored total that differs
 
     const LineEditFields f = lineEditFieldsFrom(row);
     QCOMPARE(f.paid, QString("2.0"));
@@ -268,10 +280,64 @@ void TestSaleLogic::lineEditorRoundTrip()
     const SaleItemRow updated = applyLineEdit(row, f);
     QCOMPARE(updated.batchNo, std::optional<QString>("B7"));
     QCOMPARE(updated.hsn, QString("3004"));
-    QCOMPARE(updated.totalPrice, 100.0);
+    QCOMPARE(updated.totalPrice, Money::fromStored(100.0));
     QCOMPARE(updated.batchId, row.batchId); // the batch sold from never changes here
     QCOMPARE(updated.expiryDate, row.expiryDate);
     QCOMPARE(updated.gstRate, 12.0);
+}
+
+void TestSaleLogic::lineChecks_data()
+{
+    QTest::addColumn<QString>("paid");
+    QTest::addColumn<QString>("free");
+    QTest::addColumn<QString>("price");
+    QTest::addColumn<QString>("problem");
+    QTest::addColumn<bool>("noteOk"); // the same quantity and price on a credit-note line
+    QTest::newRow("plain") << "2" << "1" << "10.5" << "" << true;
+    QTest::newRow("free only") << "0" << "3" << "10" << "" << false;
+    QTest::newRow("fractional qty, 3-decimal price") << "0.25" << "" << "1.005" << "" << true;
+    QTest::newRow("grouped price") << "1" << "" << "1,50,000" << "" << true;
+    QTest::newRow("negative paid") << "-2" << "0" << "10" << "Paid Qty cannot be negative" << false;
+    QTest::newRow("negative free") << "1" << "-1" << "10" << "Free Qty cannot be negative" << true;
+    QTest::newRow("nothing to bill") << "0" << "0" << "10" << "Paid Qty + Free Qty must be above 0" << false;
+    QTest::newRow("negative price") << "1" << "0" << "-5" << "Unit Price cannot be negative" << false;
+    QTest::newRow("huge price") << "2" << "0" << "1e308" << "Unit Price must be a number" << false;
+    QTest::newRow("price beyond range") << "2" << "0" << "100000000000000000000" << "Unit Price cannot be above 1000000000" << false;
+    QTest::newRow("nan price") << "1" << "0" << "nan" << "Unit Price must be a number" << false;
+    QTest::newRow("letters in paid") << "2x" << "0" << "10" << "Paid Qty must be a number" << false;
+}
+
+void TestSaleLogic::lineChecks()
+{
+    QFETCH(QString, paid);
+    QFETCH(QString, free);
+    QFETCH(QString, price);
+    QFETCH(QString, problem);
+    QFETCH(bool, noteOk);
+    // The product sheet and the line editor refuse the same figures.
+    ItemSelection s;
+    s.businessCategory = "Meat Shop";
+    s.product = QJsonObject{{"id", "m1"}, {"name", "Mutton"}};
+    s.paidText = paid;
+    s.freeText = free;
+    s.priceText = price;
+    const ItemSelectionResult added = buildSelectedLine(s);
+    QCOMPARE(added.problem, problem);
+    QCOMPARE(added.line.has_value(), problem.isEmpty());
+
+    LineEditFields f = lineEditFieldsFrom(line(1, 10, 0));
+    f.paid = paid;
+    f.free = free;
+    f.price = price;
+    QCOMPARE(lineEditProblem(f).value_or(QString()), problem);
+
+    // A credit-note line has one quantity: above 0, price not below 0.
+    const LineFiguresReading note = readReturnLine(paid, price);
+    QCOMPARE(note.figures.has_value(), noteOk);
+    if (paid == "0")
+        QCOMPARE(note.problem, QString("Quantity must be above 0"));
+    if (noteOk && added.line)
+        QCOMPARE(lineTotal(note.figures->paid, note.figures->price), added.line->totalPrice);
 }
 
 void TestSaleLogic::lineEditorDefaults()
@@ -284,6 +350,9 @@ void TestSaleLogic::lineEditorDefaults()
     f.free = "";
     f.price = "x";
     f.mrp = "";
+    QCOMPARE(lineEditProblem(f).value_or(QString()), QString("Unit Price must be a number"));
+    f.price = "";
+    QVERIFY(!lineEditProblem(f));
     const SaleItemRow updated = applyLineEdit(row, f);
     QCOMPARE(updated.quantity, 1.0);
     QCOMPARE(updated.freeQuantity, 0.0);
@@ -369,7 +438,7 @@ void TestSaleLogic::printedRows()
     draft.customer = QJsonObject{{"id", "c1"}, {"party_name", "Rahul"}};
     draft.billNumber = " INV-7 ";
     draft.billDate = QDateTime(QDate(2025, 3, 5), QTime(0, 0));
-    draft.discount = 40;
+    draft.discount = Money::fromStored(40);
     SaleItemRow a = line(1, 100, 5);
     a.itemName = "Soap";
     a.hsn = "3401";
@@ -410,7 +479,7 @@ void TestSaleLogic::storedLine()
                              {"batches", QJsonObject{{"batch_no", "B1"}, {"sale_price", 40}, {"mrp", 45}}}};
     const SaleItemRow row = SaleEditorLoader::rowFromStoredLine(stored);
     QCOMPARE(row.salePrice, 40.0);
-    QCOMPARE(row.totalPrice, 99.0);
+    QCOMPARE(row.totalPrice, Money::fromStored(99.0));
     QCOMPARE(row.hsn, QString("-"));
     QCOMPARE(row.sku, std::optional<QString>("-"));
     QCOMPARE(row.freeQuantity, 0.0);
@@ -429,7 +498,7 @@ void TestSaleLogic::storedLine()
     const QDateTime now(QDate(2026, 12, 14), QTime(11, 0));
     const StoredSaleBill bill = SaleEditorLoader::billFromRows(QJsonObject{{"bill_date", "yesterday"}, {"discount_amount", "12.5"}}, {}, now);
     QCOMPARE(bill.billDate, now);
-    QCOMPARE(bill.discount, 12.5);
+    QCOMPARE(bill.discount, Money::fromPaise(1250));
     QVERIFY(!bill.customer);
     QCOMPARE(SaleEditorLoader::billFromRows(QJsonObject{{"bill_date", "2025-03-05T00:00:00.000"}}, {}, now).billDate,
              QDateTime(QDate(2025, 3, 5), QTime(0, 0)));

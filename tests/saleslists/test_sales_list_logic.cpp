@@ -301,12 +301,12 @@ void TestSalesListLogic::returnTotals()
     QFETCH(double, grand);
     const QList<SalesReturnLine> lines { SalesReturnLine::make("a", "A", {}, "-", 2, 50, 10),
         SalesReturnLine::make("b", "B", {}, "-", 1, 100, 0) };
-    const SalesReturnTotals t = salesReturnTotals(lines, discount, billGst);
-    QCOMPARE(t.subtotal, 200.0);
-    QCOMPARE(t.taxableAmount, taxable);
-    QCOMPARE(t.itemLevelTax, itemTax);
-    QCOMPARE(t.grandTotal, grand);
-    QCOMPARE(salesReturnTotals({}, 10, 5).grandTotal, 0.0);
+    const SalesReturnTotals t = salesReturnTotals(lines, Money::fromStored(discount), billGst);
+    QCOMPARE(t.subtotal, Money::fromRupees(200));
+    QCOMPARE(t.taxableAmount, Money::fromStored(taxable));
+    QCOMPARE(t.itemLevelTax, Money::fromStored(itemTax));
+    QCOMPARE(t.grandTotal, Money::fromStored(grand));
+    QCOMPARE(salesReturnTotals({}, Money::fromRupees(10), 5).grandTotal, Money());
 }
 
 void TestSalesListLogic::returnNumberAndChecks()

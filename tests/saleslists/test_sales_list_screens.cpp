@@ -328,7 +328,7 @@ void TestSalesListScreens::detailEditReadsTheStoredInvoiceAgain()
     QCOMPARE(editor->state().lines.size(), 1);
     SaleItemRow line = editor->state().lines.first();
     line.quantity = 3;
-    line.totalPrice = 150;
+    line.totalPrice = Money::fromStored(150);
     editor->replaceLine(0, line);
     fetched.clear();
     QVERIFY(!test::failureOf(editor->_saveSaleBill(false)));

@@ -85,9 +85,17 @@ private slots:
 
         auto share = std::make_shared<platform::RecordingShareService>();
         platform::ShareService::setInstance(share);
-        await(pdf::PdfGenerator::generateAndShareInvoicePdf(nullptr, "City Stores", {{"Soap", "1", "₹10.00"}},
-                                                            "₹10.00", {"Item", "Qty", "Amount"}, "05/01/2025", "",
-                                                            "₹10.00", "INVOICE #INV-1", "₹0.00", "₹0.00"));
+        pdf::InvoicePdfRequest invoice;
+        invoice.partyName = QStringLiteral("City Stores");
+        invoice.rows = {{"Soap", "1", "₹10.00"}};
+        invoice.totalDueText = QStringLiteral("₹10.00");
+        invoice.headers = {"Item", "Qty", "Amount"};
+        invoice.dateText = QStringLiteral("05/01/2025");
+        invoice.subtotalText = QStringLiteral("₹10.00");
+        invoice.titleText = QStringLiteral("INVOICE #INV-1");
+        invoice.discountText = QStringLiteral("₹0.00");
+        invoice.taxText = QStringLiteral("₹0.00");
+        await(pdf::PdfGenerator::generateAndShareInvoicePdf(nullptr, invoice));
         platform::ShareService::setInstance(nullptr);
         QCOMPARE(share->documents().size(), 1);
         QVERIFY(pdfImages(share->documents().first().bytes).contains("32x16"));

@@ -11,6 +11,7 @@
 #include <QRegularExpression>
 #include <QTime>
 
+#include <algorithm>
 #include <cmath>
 
 namespace sorvik::backend::embedded {
@@ -38,6 +39,21 @@ QString inputText(const QJsonValue &value)
 {
     throw BackendError(
         QStringLiteral("invalid input syntax for type %1: \"%2\"").arg(type, inputText(value)), code);
+}
+
+bool holdsNonFinite(const QJsonValue &value)
+{
+    if (value.isDouble())
+        return !std::isfinite(value.toDouble());
+    if (value.isArray()) {
+        const QJsonArray array = value.toArray();
+        return std::any_of(array.begin(), array.end(), [](const QJsonValue &v) { return holdsNonFinite(v); });
+    }
+    if (value.isObject()) {
+        const QJsonObject object = value.toObject();
+        return std::any_of(object.begin(), object.end(), [](const QJsonValue &v) { return holdsNonFinite(v); });
+    }
+    return false;
 }
 
 QString jsonText(const QJsonValue &value)
@@ -100,6 +116,11 @@ SqlValue toStoredValue(const ColumnDef &column, const QJsonValue &value)
 {
     if (value.isNull() || value.isUndefined())
         return std::monostate {};
+    // NaN and infinities would be stored as NULL or as text: refuse them.
+    if (holdsNonFinite(value))
+        throw BackendError(QStringLiteral("invalid input for column \"%1\": NaN and infinity are not numbers")
+                               .arg(column.name),
+                           QStringLiteral("22P02"));
     switch (column.kind) {
     case ColumnKind::Text:
         return inputText(value);

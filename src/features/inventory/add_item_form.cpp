@@ -1,6 +1,7 @@
 #include "features/inventory/add_item_form.h"
 
 #include "core/number_format.h"
+#include "core/number_reader.h"
 #include "features/inventory/business_category.h"
 
 #include <QDateTime>
@@ -30,21 +31,47 @@ QString variationBatchNo(const SizeVariation &variation)
 
 int readWholeNumber(const QString &text)
 {
-    bool ok = false;
-    const int value = text.trimmed().toInt(&ok);
-    return ok ? value : 0;
+    NumberField whole;
+    whole.minimum = Decimal::fromInt(-1000000000);
+    whole.maxDecimals = 0;
+    const NumberReading r = readNumber(text, whole);
+    return r.ok() ? int(r.value->units() / Decimal::kScale) : 0;
 }
 
 double readDecimal(const QString &text)
 {
-    return fmt::parseNumber(text, 0);
+    NumberField any;
+    any.minimum = Decimal::fromInt(-1000000000);
+    any.whenEmpty = Decimal();
+    return readNumber(text, any).value.value_or(Decimal()).toStored();
 }
 
-QString salePriceFromMrp(const QString &mrpText, const QString &discountText)
+namespace {
+
+NumberField formField(const char *name, bool whole = false, int maximum = 1000000000)
 {
-    const double mrp = readDecimal(mrpText);
-    const double discount = readDecimal(discountText);
-    return fmt::fixed2(mrp - mrp * discount / 100);
+    NumberField f;
+    f.name = QString::fromUtf8(name);
+    f.maximum = Decimal::fromInt(maximum);
+    f.whenEmpty = Decimal();
+    if (whole)
+        f.maxDecimals = 0;
+    return f;
+}
+
+NumberField mrpField() { return formField("MRP"); }
+NumberField discountPercentField() { return formField("Discount", false, 100); }
+
+} // namespace
+
+std::optional<QString> salePriceFromMrp(const QString &mrpText, const QString &discountText)
+{
+    const NumberReading mrp = readNumber(mrpText, mrpField());
+    const NumberReading discount = readNumber(discountText, discountPercentField());
+    if (!mrp.ok() || !discount.ok())
+        return std::nullopt;
+    const Exact kept = (Exact::whole(100) - Exact(*discount.value)) / Exact::whole(100);
+    return fmt::fixed2(roundToPaisa(Exact(*mrp.value) * kept));
 }
 
 std::optional<QString> validateAddItemForm(const AddItemForm &form, const QString &businessCategory)
@@ -52,6 +79,20 @@ std::optional<QString> validateAddItemForm(const AddItemForm &form, const QStrin
     if (form.name.isEmpty() || form.salePrice.isEmpty())
         return QStringLiteral("Name and Sale Price are required");
     const CategoryTraits traits = categoryTraits(businessCategory);
+    QList<std::pair<const QString *, NumberField>> numbers{
+        {&form.costPrice, formField("Cost Price")},
+        {&form.mrp, mrpField()},
+        {&form.discount, discountPercentField()},
+        {&form.salePrice, formField("Sale Price")},
+    };
+    if (traits.weightAndUnit)
+        numbers.append({&form.weight, formField("Weight")});
+    if (form.trackInventory && !traits.sizeVariations)
+        numbers.append({&form.openingStock, formField("Opening Stock", true, 999999)});
+    for (const auto &[text, field] : numbers) {
+        if (const NumberReading r = readNumber(*text, field); !r.ok())
+            return r.error;
+    }
     if (form.trackInventory && !traits.sizeVariations && form.batchNumber.isEmpty())
         return QStringLiteral("Batch Number is required when tracking inventory");
     if (form.trackInventory && traits.sizeVariations && form.variations.isEmpty())

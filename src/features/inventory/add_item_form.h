@@ -24,14 +24,17 @@ struct SizeVariation
 QString variationSize(const SizeVariation &variation);
 QString variationBatchNo(const SizeVariation &variation);
 
-// A typed stock: a whole number, else 0 ("2.5", "abc" and "" give 0).
+// A typed stock: a whole number ("1,000" is 1000), else 0 ("2.5", "abc" and
+// "" give 0; validateAddItemForm() refuses them first).
 int readWholeNumber(const QString &text);
-// A typed amount: a decimal number, else 0.
+// A typed amount read with the shared reader ("1,500" is 1500); anything the
+// reader refuses gives 0, so validateAddItemForm() must pass first.
 double readDecimal(const QString &text);
 
 // The sale price field after a change of MRP or discount: MRP less the
-// discount percent, with exactly two decimals ("" MRP gives "0.00").
-QString salePriceFromMrp(const QString &mrpText, const QString &discountText);
+// discount percent, with exactly two decimals ("" MRP gives "0.00"); none
+// while either is no number, so the typed sale price stays.
+std::optional<QString> salePriceFromMrp(const QString &mrpText, const QString &discountText);
 
 struct AddItemForm
 {

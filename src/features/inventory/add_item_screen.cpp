@@ -376,7 +376,8 @@ void AddItemScreen::_rebuildVariations()
 
 void AddItemScreen::_updateSalePrice()
 {
-    m_salePrice->setText(inventory::salePriceFromMrp(m_mrp->text(), m_discount->text()));
+    if (const std::optional<QString> price = inventory::salePriceFromMrp(m_mrp->text(), m_discount->text()))
+        m_salePrice->setText(*price);
 }
 
 void AddItemScreen::_setTaxIncluded(bool included)

@@ -1,6 +1,7 @@
 #include "features/parties/party_balance.h"
 
 #include "core/number_format.h"
+#include "core/number_reader.h"
 
 #include <cmath>
 
@@ -17,12 +18,25 @@ double partyBalance(const QJsonObject &party)
     return std::isfinite(balance) ? balance : 0;
 }
 
+NumberField openingAmountField(int maxDecimals)
+{
+    NumberField f;
+    f.name = QStringLiteral("Opening Balance");
+    f.minimum = Decimal::fromInt(-1000000000); // a minus typed is dropped: the type gives the sign
+    f.whenEmpty = Decimal();
+    f.maxDecimals = maxDecimals;
+    return f;
+}
+
 double balanceFromAmount(const QString &amountText, BalanceType type)
 {
-    const double amount = std::fabs(fmt::parseNumber(amountText, 0));
-    if (!std::isfinite(amount) || amount == 0)
+    const NumberReading typed = readNumber(amountText, openingAmountField(Decimal::kPlaces));
+    if (!typed.ok())
+        return 0; // the form refuses such text before it writes
+    const Money amount = roundToPaisa(Exact(*typed.value)).abs();
+    if (amount.isZero())
         return 0; // never a stored "-0"
-    return type == BalanceType::Receive ? amount : -amount;
+    return (type == BalanceType::Receive ? amount : -amount).toStored();
 }
 
 BalanceType balanceTypeFor(double balance)

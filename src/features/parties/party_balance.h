@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/number_reader.h"
+
 #include <QJsonObject>
 #include <QString>
 
@@ -16,10 +18,14 @@ double partyBalance(const QJsonObject &party);
 // The two choices of the party form.
 enum class BalanceType { Receive, Pay };
 
-// The form's rule: the typed amount (0 when it is no number) becomes its
+// The form's rule: the typed amount (0 when it is no number; the form
+// refuses such text first) rounded to the paisa becomes its
 // absolute value to receive and the negative of it to pay, so a typed minus
 // sign changes nothing.
 double balanceFromAmount(const QString &amountText, BalanceType type);
+
+// How the form reads the typed amount ("1,500" is 1500; a minus is dropped).
+NumberField openingAmountField(int maxDecimals = 2);
 
 // The choice and the amount text the form opens with for a stored balance:
 // "receive" from zero up; the absolute value without decimals when whole,

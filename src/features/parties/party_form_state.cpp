@@ -34,6 +34,8 @@ std::optional<QString> PartyFormState::validationMessage() const
         return kNameRequiredMessage;
     if (gstinRequired(gstType) && gstin.trimmed().isEmpty())
         return kGstinRequiredMessage;
+    if (const NumberReading typed = readNumber(amount, openingAmountField()); !typed.ok())
+        return typed.error;
     return std::nullopt;
 }
 

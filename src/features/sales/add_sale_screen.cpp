@@ -23,6 +23,7 @@
 #include "shared/desktop/navigator.h"
 #include "shared/desktop/screen_guard.h"
 #include "shared/desktop/snack_bar.h"
+#include "features/sales/sale_number_fields.h"
 
 #include <QComboBox>
 #include <QFrame>
@@ -232,7 +233,9 @@ QWidget *AddSaleScreen::buildTotalsCard()
     m_discountField->setObjectName(QStringLiteral("discountField"));
     m_discountField->setInputMethodHints(Qt::ImhFormattedNumbersOnly);
     connect(m_discountField, &QLineEdit::textChanged, this, [this](const QString &text) {
-        m_state.discount = fmt::parseNumber(text.trimmed(), 0);
+        const MoneyReading typed = readMoney(text, discountField());
+        m_state.discount = typed.value.value_or(Money());
+        m_state.discountProblem = typed.error; // refused at "Save": never saved as 0
         refreshTotals();
     });
     m_discountBox = ui::labeled(QStringLiteral("Discount (₹)"), ui::prefixed(QStringLiteral("₹ "), m_discountField, card), card);
@@ -289,13 +292,13 @@ QWidget *AddSaleScreen::buildBottomBar()
     return bar;
 }
 
-QWidget *AddSaleScreen::_buildCalculationRow(const QString &label, double amount, bool isNegative)
+QWidget *AddSaleScreen::_buildCalculationRow(const QString &label, Money amount, bool isNegative)
 {
     auto *row = new QWidget(m_calcBox);
     auto *layout = new QHBoxLayout(row);
     layout->setContentsMargins(0, 2, 0, 2);
     layout->addWidget(ui::coloured(label, ui::kGrey, false, row), 1);
-    auto *value = ui::coloured((isNegative ? QStringLiteral("-") : QString()) + fmt::rupees2(std::abs(amount)),
+    auto *value = ui::coloured((isNegative ? QStringLiteral("-") : QString()) + fmt::rupees2(amount.abs()),
                                isNegative ? ui::kRed : ui::kDark, false, row);
     value->setObjectName(QStringLiteral("calc:") + label);
     layout->addWidget(value);
@@ -386,12 +389,12 @@ void AddSaleScreen::refreshTotals()
     const SaleTotals t = totals();
     clearLayout(m_calcLayout);
     m_calcLayout->addWidget(_buildCalculationRow(QStringLiteral("Subtotal"), t.subtotal));
-    if (t.itemLevelTax > 0)
+    if (t.itemLevelTax > Money())
         m_calcLayout->addWidget(_buildCalculationRow(QStringLiteral("Item-Level Tax"), t.itemLevelTax));
-    if (t.globalTaxAmount > 0)
+    if (t.globalTaxAmount > Money())
         m_calcLayout->addWidget(_buildCalculationRow(
             QStringLiteral("Global Bill Tax (") + fmt::plainDecimal(m_state.billTaxPercent) + QStringLiteral("%)"), t.globalTaxAmount));
-    m_calcLayout->addWidget(_buildCalculationRow(QStringLiteral("Discount"), m_state.discount, true));
+    m_calcLayout->addWidget(_buildCalculationRow(QStringLiteral("Discount"), t.discount, true));
     m_grandTotal->setText(fmt::rupees2(t.grandTotal));
     m_bottomTotal->setText(fmt::rupees2(t.grandTotal));
 
@@ -439,6 +442,7 @@ SaleBillDraft AddSaleScreen::draft() const
     d.billNumber = m_billNumber ? m_billNumber->text() : QString();
     d.billDate = m_state.billDate;
     d.discount = m_state.discount;
+    d.inputProblem = m_state.discountProblem;
     d.billTaxPercent = m_state.billTaxPercent;
     d.notes = m_notes ? m_notes->toPlainText() : QString();
     d.lines = m_state.lines;
@@ -560,7 +564,7 @@ QCoro::Task<void> AddSaleScreen::_loadBillForEdit()
             m_billNumber->setText(stored.billNumber);
             m_state.billDate = stored.billDate;
             m_state.discount = stored.discount;
-            m_discountField->setText(stored.discount > 0 ? fmt::fixed2(stored.discount) : QString());
+            m_discountField->setText(stored.discount > Money() ? fmt::fixed2(stored.discount) : QString());
             m_state.discount = stored.discount; // the field's echo must not round it
             m_state.billTaxPercent = stored.billTaxPercent;
             m_notes->setPlainText(stored.notes);

@@ -36,7 +36,8 @@ struct AddSaleScreenState
     QDateTime billDate = QDateTime::currentDateTime();
     SaleItemRows lines;
     QList<QJsonObject> items;
-    double discount = 0;
+    Money discount;
+    QString discountProblem; // the reader's message for a discount that is no amount
     double billTaxPercent = 0;
     bool busy = false;
 };
@@ -78,7 +79,7 @@ private:
     QWidget *buildItemsCard();
     QWidget *buildTotalsCard();
     QWidget *buildBottomBar();
-    QWidget *_buildCalculationRow(const QString &label, double amount, bool isNegative = false);
+    QWidget *_buildCalculationRow(const QString &label, Money amount, bool isNegative = false);
     QWidget *lineBlock(int index, const SaleItemRow &line);
 
     void initState();

@@ -3,6 +3,8 @@
 #include "core/app_globals.h"
 #include "core/number_format.h"
 #include "features/sales/sale_editor_loader.h"
+#include "features/sales/sale_line_checks.h"
+#include "features/sales/sale_totals.h"
 
 namespace sorvik::sales {
 
@@ -113,10 +115,15 @@ ItemSelectionResult buildSelectedLine(const ItemSelection &s)
         line.expiryDate = optionalText(batch->value(QStringLiteral("expiry_date")));
         line.mrp = toDouble(batch->value(QStringLiteral("mrp")));
     }
-    line.quantity = fmt::parseNumber(s.paidText, 1);
-    line.freeQuantity = fmt::parseNumber(s.freeText, 0);
-    line.salePrice = fmt::parseNumber(s.priceText, 0);
-    line.totalPrice = line.quantity * line.salePrice;
+    const LineFiguresReading typed = readInvoiceLine(s.paidText, s.freeText, s.priceText);
+    if (!typed.figures) {
+        result.problem = typed.problem;
+        return result;
+    }
+    line.quantity = typed.figures->paid.toStored();
+    line.freeQuantity = typed.figures->free.toStored();
+    line.salePrice = typed.figures->price.toStored();
+    line.totalPrice = lineTotal(typed.figures->paid, typed.figures->price);
 
     if (batch) {
         const QJsonValue stock = batch->value(QStringLiteral("batch_stock"));

@@ -1,6 +1,9 @@
 #include "features/sales/line_edit_logic.h"
 
 #include "core/number_format.h"
+#include "features/sales/sale_line_checks.h"
+#include "features/sales/sale_number_fields.h"
+#include "features/sales/sale_totals.h"
 
 namespace sorvik::sales {
 
@@ -32,10 +35,14 @@ SaleItemRow applyLineEdit(const SaleItemRow &line, const LineEditFields &f)
 {
     SaleItemRow edited = line;
     edited.batchNo = f.batchNo.trimmed();
-    edited.mrp = fmt::parseNumber(f.mrp, 0);
-    edited.quantity = fmt::parseNumber(f.paid, 1);
-    edited.freeQuantity = fmt::parseNumber(f.free, 0);
-    edited.salePrice = fmt::parseNumber(f.price, 0);
+    if (const NumberReading mrp = readNumber(f.mrp, mrpField()); mrp.ok())
+        edited.mrp = mrp.value->toStored();
+    const LineFiguresReading typed = readInvoiceLine(f.paid, f.free, f.price);
+    if (typed.figures) {
+        edited.quantity = typed.figures->paid.toStored();
+        edited.freeQuantity = typed.figures->free.toStored();
+        edited.salePrice = typed.figures->price.toStored();
+    }
     edited.hsn = f.hsn.trimmed();
     edited.gstRate = f.gstRate;
     if (!f.expiry) {
@@ -45,8 +52,18 @@ SaleItemRow applyLineEdit(const SaleItemRow &line, const LineEditFields &f)
     } else {
         edited.expiryDate = fmt::localIsoMs(*f.expiry);
     }
-    edited.totalPrice = edited.quantity * edited.salePrice;
+    edited.totalPrice = lineTotal(edited.quantity, edited.salePrice);
     return edited;
+}
+
+std::optional<QString> lineEditProblem(const LineEditFields &f)
+{
+    if (const NumberReading mrp = readNumber(f.mrp, mrpField()); !mrp.ok())
+        return mrp.error;
+    const LineFiguresReading typed = readInvoiceLine(f.paid, f.free, f.price);
+    if (!typed.figures)
+        return typed.problem;
+    return std::nullopt;
 }
 
 QString expiryFieldText(const std::optional<QDateTime> &expiry)

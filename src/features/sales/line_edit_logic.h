@@ -26,7 +26,11 @@ LineEditFields lineEditFieldsFrom(const SaleItemRow &line);
 
 // The line after "UPDATE ITEM": the same product and batch, the fields read
 // back, the total recomputed (free units never charged).
+// Fields that lineEditProblem() refuses leave the line's figures as they were.
 SaleItemRow applyLineEdit(const SaleItemRow &line, const LineEditFields &fields);
+
+// The message for figures that cannot be written to the line, if any.
+std::optional<QString> lineEditProblem(const LineEditFields &fields);
 
 // An expiry shown as MM/YY, "None" without one.
 QString expiryFieldText(const std::optional<QDateTime> &expiry);

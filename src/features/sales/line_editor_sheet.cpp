@@ -5,6 +5,7 @@
 #include "features/sales/sales_icons.h"
 #include "features/sales/sales_widgets.h"
 #include "shared/desktop/navigator.h"
+#include "shared/desktop/snack_bar.h"
 
 #include <QComboBox>
 #include <QGridLayout>
@@ -131,6 +132,10 @@ void LineEditorSheet::submit()
     m_fields.price = m_price->text();
     m_fields.hsn = m_hsn->text();
     m_fields.gstRate = m_gst->currentData().toDouble();
+    if (const std::optional<QString> problem = lineEditProblem(m_fields)) {
+        showSnackBar(this, *problem, SnackKind::Warning);
+        return; // nothing written: the sheet stays open with what was typed
+    }
     Q_EMIT lineUpdated(applyLineEdit(m_line, m_fields));
     Q_EMIT closeRequested();
 }

@@ -19,7 +19,8 @@ struct SaleBillDraft
     std::optional<QJsonObject> customer; // at least id and party_name
     QString billNumber;
     QDateTime billDate;
-    double discount = 0;
+    Money discount;
+    QString inputProblem; // a typed figure the number reader refused
     double billTaxPercent = 0;
     QString notes;
     SaleItemRows lines;

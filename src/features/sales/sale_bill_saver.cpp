@@ -32,10 +32,10 @@ Record billHeader(const SaleBillDraft &draft, const SaleTotals &totals)
         {QStringLiteral("party_id"), draft.customer->value(kId)},
         {QStringLiteral("bill_number"), draft.billNumber.trimmed()},
         {QStringLiteral("bill_date"), fmt::localIsoMs(draft.billDate)},
-        {QStringLiteral("total_amount"), totals.grandTotal},
-        {QStringLiteral("tax_amount"), totals.totalCalculatedTax},
+        {QStringLiteral("total_amount"), totals.grandTotal.toStored()},
+        {QStringLiteral("tax_amount"), totals.totalCalculatedTax.toStored()},
         {QStringLiteral("tax_percentage"), draft.billTaxPercent},
-        {QStringLiteral("discount_amount"), draft.discount},
+        {QStringLiteral("discount_amount"), totals.discount.toStored()},
         {QStringLiteral("notes"), draft.notes.trimmed()},
     };
 }
@@ -67,7 +67,7 @@ backend::Records lineRows(const QString &saleId, const SaleItemRows &lines)
             {QStringLiteral("free_quantity"), line.freeQuantity},
             {QStringLiteral("sale_price"), line.salePrice},
             {QStringLiteral("tax_rate"), line.gstRate},
-            {QStringLiteral("total_price"), line.totalPrice},
+            {QStringLiteral("total_price"), line.totalPrice.toStored()},
         });
     }
     return rows;
@@ -81,6 +81,8 @@ std::optional<QString> SaleBillSaver::validate(const SaleBillDraft &draft)
         return QStringLiteral("Invoice is empty! Add items first.");
     if (!draft.customer)
         return QStringLiteral("Please select a Customer.");
+    if (!draft.inputProblem.isEmpty())
+        return draft.inputProblem;
     return std::nullopt;
 }
 
@@ -117,8 +119,7 @@ QCoro::Task<SaleSaveOutcome> SaleBillSaver::saveIn(Transaction &tx, const SaleBi
         throw BackendError(QStringLiteral("The party no longer exists."));
     const Money balanceBefore = *storedBalance;
     const SaleTotals totals = computeSaleTotals(draft.lines, draft.discount, draft.billTaxPercent);
-    // The balance takes the total as stored, read back the way a delete reads it.
-    const Money grandTotal = Money::fromStored(totals.grandTotal);
+    const Money grandTotal = totals.grandTotal;
     Money delta = grandTotal;
 
     stock::StockMoves moves;

@@ -27,7 +27,7 @@ QString storedOrZero(const QJsonValue &value)
 
 QString rupeesOf(const QJsonValue &value)
 {
-    return fmt::rupees2(numberOf(value));
+    return fmt::rupees2(Money::fromStored(numberOf(value)));
 }
 
 } // namespace
@@ -113,7 +113,7 @@ InvoicePdfArgs saleDetailPdfArgs(
     args.partyName = saleDetailPartyName(sale);
     args.dateText = saleDetailDateText(sale.value(QStringLiteral("bill_date")));
     args.headers = saleDetailPdfHeaders();
-    double subtotal = 0;
+    Money subtotal;
     for (const backend::Record &line : lines) {
         const QJsonValue expiry = line.value(QStringLiteral("expiry_date"));
         const QString taxRate = textOf(line.value(QStringLiteral("tax_rate")));
@@ -129,9 +129,10 @@ InvoicePdfArgs saleDetailPdfArgs(
             (taxRate.isEmpty() ? QStringLiteral("0") : taxRate) + QStringLiteral("%"),
             rupeesOf(line.value(QStringLiteral("total_price"))),
         });
-        subtotal += numberOf(line.value(QStringLiteral("total_price")));
+        subtotal += Money::fromStored(numberOf(line.value(QStringLiteral("total_price"))));
     }
     args.totalDueText = rupeesOf(sale.value(QStringLiteral("total_amount")));
+    args.amountToPay = Money::fromStored(numberOf(sale.value(QStringLiteral("total_amount"))));
     args.partyId = textOf(sale.value(QStringLiteral("party_id")));
     args.subtotalText = fmt::rupees2(subtotal);
     args.titleText = QStringLiteral("INVOICE #") + textOf(sale.value(QStringLiteral("bill_number")));

@@ -66,7 +66,7 @@ StoredSaleBill SaleEditorLoader::billFromRows(const QJsonObject &bill, const QLi
     stored.billNumber = textOr(bill.value(QStringLiteral("bill_number")), QString());
     const QDateTime date = QDateTime::fromString(textOr(bill.value(QStringLiteral("bill_date")), QString()), Qt::ISODateWithMs);
     stored.billDate = date.isValid() ? date : now;
-    stored.discount = toDouble(bill.value(QStringLiteral("discount_amount")));
+    stored.discount = Money::fromStored(toDouble(bill.value(QStringLiteral("discount_amount"))));
     stored.billTaxPercent = toDouble(bill.value(QStringLiteral("tax_percentage")));
     stored.notes = textOr(bill.value(QStringLiteral("notes")), QString());
     for (const QJsonObject &line : lines)
@@ -96,7 +96,7 @@ SaleItemRow SaleEditorLoader::rowFromStoredLine(const QJsonObject &line)
     const QJsonValue ownPrice = line.value(QStringLiteral("sale_price"));
     row.salePrice = (ownPrice.isNull() || ownPrice.isUndefined()) ? toDouble(batch.value(QStringLiteral("sale_price")))
                                                                  : toDouble(ownPrice);
-    row.totalPrice = toDouble(line.value(QStringLiteral("total_price"))); // as stored, not recomputed
+    row.totalPrice = Money::fromStored(toDouble(line.value(QStringLiteral("total_price")))); // as stored, not recomputed
     return row;
 }
 

@@ -17,7 +17,7 @@ struct StoredSaleBill
     std::optional<QJsonObject> customer; // id and party_name of the embedded party
     QString billNumber;
     QDateTime billDate;
-    double discount = 0;
+    Money discount;
     double billTaxPercent = 0;
     QString notes;
     SaleItemRows lines;

@@ -11,7 +11,6 @@ SaleInvoicePdfData buildSaleInvoicePdfData(const SaleBillDraft &draft, const QSt
 {
     const bool clothing = businessCategory == QLatin1String("Clothing");
     const QString dash = QStringLiteral("-");
-    const QString rupee = QStringLiteral("₹");
 
     SaleInvoicePdfData pdf;
     pdf.headers << QStringLiteral("Item");
@@ -36,9 +35,9 @@ SaleInvoicePdfData buildSaleInvoicePdfData(const SaleBillDraft &draft, const QSt
             row << line.batchNo.value_or(dash)
                 << AppGlobals::batchExpiryMmYy(line.expiryDate ? QVariant(*line.expiryDate) : QVariant());
         }
-        row << rupee + fmt::fixed2(line.mrp) << fmt::plainDecimal(line.quantity) << fmt::plainDecimal(line.freeQuantity)
-            << rupee + fmt::fixed2(line.salePrice) << fmt::plainDecimal(line.gstRate) + QLatin1Char('%')
-            << rupee + fmt::fixed2(line.totalPrice);
+        row << fmt::rupees2(Money::fromStored(line.mrp)) << fmt::plainDecimal(line.quantity)
+            << fmt::plainDecimal(line.freeQuantity) << fmt::rupees2(Money::fromStored(line.salePrice))
+            << fmt::plainDecimal(line.gstRate) + QLatin1Char('%') << fmt::rupees2(line.totalPrice);
         pdf.rows.append(row);
     }
 
@@ -47,10 +46,11 @@ SaleInvoicePdfData buildSaleInvoicePdfData(const SaleBillDraft &draft, const QSt
     pdf.partyName = optionalText(customer.value(QStringLiteral("party_name"))).value_or(QStringLiteral("Unknown Customer"));
     pdf.partyId = optionalText(customer.value(QStringLiteral("id"))).value_or(QString());
     pdf.totalDue = fmt::rupees2(totals.grandTotal);
+    pdf.grandTotal = totals.grandTotal;
     pdf.dateText = draft.billDate.toString(QStringLiteral("dd/MM/yyyy"));
     pdf.subtotal = fmt::rupees2(totals.subtotal);
     pdf.title = QStringLiteral("INVOICE #") + draft.billNumber.trimmed();
-    pdf.discount = fmt::rupees2(draft.discount);
+    pdf.discount = fmt::rupees2(totals.discount);
     pdf.tax = fmt::rupees2(totals.totalCalculatedTax);
     pdf.previousBalance = previousBalance;
     return pdf;

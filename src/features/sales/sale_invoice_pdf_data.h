@@ -22,6 +22,7 @@ struct SaleInvoicePdfData
     QString discount;
     QString tax;
     std::optional<double> previousBalance;
+    Money grandTotal; // what the payment QR asks for
 };
 
 // The printed invoice of the editor's state. `includeHsn` is the settings'

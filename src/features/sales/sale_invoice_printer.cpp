@@ -6,9 +6,20 @@ namespace sorvik::sales {
 
 QCoro::Task<void> printSaleInvoice(QWidget *context, SaleInvoicePdfData data)
 {
-    co_await pdf::PdfGenerator::generateAndShareInvoicePdf(context, data.partyName, data.rows, data.totalDue, data.headers,
-                                                          data.dateText, data.partyId, data.subtotal, data.title,
-                                                          data.discount, data.tax, std::nullopt, data.previousBalance);
+    pdf::InvoicePdfRequest request;
+    request.partyName = data.partyName;
+    request.rows = data.rows;
+    request.totalDueText = data.totalDue;
+    request.headers = data.headers;
+    request.dateText = data.dateText;
+    request.partyId = data.partyId;
+    request.subtotalText = data.subtotal;
+    request.titleText = data.title;
+    request.discountText = data.discount;
+    request.taxText = data.tax;
+    request.previousPartyBalance = data.previousBalance;
+    request.amountToPay = data.grandTotal;
+    co_await pdf::PdfGenerator::generateAndShareInvoicePdf(context, request);
 }
 
 } // namespace sorvik::sales

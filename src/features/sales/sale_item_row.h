@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/money.h"
+
 #include <QJsonObject>
 #include <QJsonValue>
 #include <QList>
@@ -28,7 +30,7 @@ struct SaleItemRow
     double quantity = 0;
     double freeQuantity = 0;
     double salePrice = 0;
-    double totalPrice = 0; // quantity x salePrice when made; free units are never charged
+    Money totalPrice; // lineTotal(quantity, salePrice) when made; free units are never charged
 
     bool operator==(const SaleItemRow &) const = default;
 };

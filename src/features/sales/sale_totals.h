@@ -1,21 +1,43 @@
 #pragma once
 
+#include "core/money.h"
 #include "features/sales/sale_item_row.h"
+
+#include <QList>
 
 namespace sorvik::sales {
 
-// The invoice's figures, unrounded: the screen shows them with two decimals,
-// the save stores them as they are.
+// A document's figures in paise. Each is rounded once, in computeDocumentTotals,
+// so the screen shows, the save stores and the PDF prints the same amounts
+// and every printed column adds up: the line totals make the subtotal, and
+// subtotal - discount + tax makes the grand total.
 struct SaleTotals
 {
-    double subtotal = 0;
-    double taxableAmount = 0;      // subtotal less the discount, never below 0
-    double itemLevelTax = 0;       // each line's GST on its share of the discounted amount
-    double globalTaxAmount = 0;    // the bill tax on the taxable amount
-    double totalCalculatedTax = 0; // item-level plus bill tax
-    double grandTotal = 0;
+    Money subtotal;           // sum of the line totals
+    Money discount;           // the discount applied: never more than the subtotal
+    Money taxableAmount;      // subtotal less the discount
+    Money itemLevelTax;       // each line's GST on its share of the discounted amount
+    Money globalTaxAmount;    // the bill tax on the taxable amount
+    Money totalCalculatedTax; // item-level plus bill tax
+    Money grandTotal;         // taxable amount plus tax
 };
 
-SaleTotals computeSaleTotals(const SaleItemRows &lines, double discount, double billTaxPercent);
+// A line's charged amount and its GST rate (in percent).
+struct TaxedAmount
+{
+    Money amount;
+    double gstRate = 0;
+};
+
+// Rounding step 1: a line's total, quantity x unit price to the paisa.
+Money lineTotal(Decimal quantity, Decimal unitPrice);
+// The same for values held as stored numbers (their decimal text is read).
+Money lineTotal(double quantity, double unitPrice);
+
+// Rounding steps 2 and 3: the item-level tax on the discounted lines and the
+// bill tax, each rounded once; everything else is sums of rounded amounts.
+SaleTotals computeDocumentTotals(const QList<TaxedAmount> &lines, Money discount, double billTaxPercent);
+
+SaleTotals computeSaleTotals(const SaleItemRows &lines, Money discount, double billTaxPercent);
 
 } // namespace sorvik::sales

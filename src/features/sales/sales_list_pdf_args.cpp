@@ -6,10 +6,7 @@ namespace sorvik::sales {
 
 QCoro::Task<void> shareInvoicePdf(QWidget *context, InvoicePdfArgs args)
 {
-    auto generateAndShareInvoicePdfTask
-        = pdf::PdfGenerator::generateAndShareInvoicePdf(context, args.partyName, args.rows, args.totalDueText,
-            args.headers, args.dateText, args.partyId, args.subtotalText, args.titleText, args.discountText,
-            args.taxText, args.documentTitleOverride, args.previousPartyBalance);
+    auto generateAndShareInvoicePdfTask = pdf::PdfGenerator::generateAndShareInvoicePdf(context, args);
     co_await generateAndShareInvoicePdfTask;
 }
 

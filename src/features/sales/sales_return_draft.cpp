@@ -13,26 +13,18 @@ SalesReturnLine SalesReturnLine::make(QString itemId, QString itemName, std::opt
     line.quantity = quantity;
     line.salePrice = salePrice;
     line.gstRate = gstRate;
-    line.totalPrice = quantity * salePrice;
+    line.totalPrice = lineTotal(quantity, salePrice);
     return line;
 }
 
 SalesReturnTotals salesReturnTotals(
-    const QList<SalesReturnLine> &lines, double discount, double billGstPercent)
+    const QList<SalesReturnLine> &lines, Money discount, double billGstPercent)
 {
-    SalesReturnTotals t;
+    QList<TaxedAmount> amounts;
+    amounts.reserve(lines.size());
     for (const SalesReturnLine &line : lines)
-        t.subtotal += line.totalPrice;
-    t.taxableAmount = std::max(0.0, t.subtotal - discount);
-    if (t.subtotal > 0) {
-        const double share = t.taxableAmount / t.subtotal;
-        for (const SalesReturnLine &line : lines)
-            t.itemLevelTax += line.totalPrice * share * line.gstRate / 100;
-    }
-    t.globalTaxAmount = t.taxableAmount * billGstPercent / 100;
-    t.totalCalculatedTax = t.itemLevelTax + t.globalTaxAmount;
-    t.grandTotal = t.taxableAmount + t.totalCalculatedTax;
-    return t;
+        amounts.append(TaxedAmount{line.totalPrice, line.gstRate});
+    return computeDocumentTotals(amounts, discount, billGstPercent);
 }
 
 QString proposedReturnNumber(qint64 msSinceEpoch)
@@ -46,6 +38,8 @@ std::optional<QString> salesReturnProblem(const SalesReturnDraft &draft)
         return QStringLiteral("Add at least one item");
     if (!draft.customer || draft.customer->value(QStringLiteral("id")).toString().isEmpty())
         return QStringLiteral("Select a customer");
+    if (!draft.inputProblem.isEmpty())
+        return draft.inputProblem;
     return std::nullopt;
 }
 

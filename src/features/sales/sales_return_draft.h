@@ -1,5 +1,7 @@
 #pragma once
 
+#include "features/sales/sale_totals.h"
+
 #include <QDateTime>
 #include <QJsonObject>
 #include <QList>
@@ -19,25 +21,17 @@ struct SalesReturnLine
     double quantity = 1;
     double salePrice = 0;
     double gstRate = 0;
-    double totalPrice = 0; // quantity x unit price
+    Money totalPrice; // lineTotal(quantity, unit price)
 
     static SalesReturnLine make(QString itemId, QString itemName, std::optional<QString> batchId,
         QString batchNo, double quantity, double salePrice, double gstRate);
 };
 
-struct SalesReturnTotals
-{
-    double subtotal = 0;
-    double taxableAmount = 0;
-    double itemLevelTax = 0;
-    double globalTaxAmount = 0;
-    double totalCalculatedTax = 0;
-    double grandTotal = 0;
-};
+using SalesReturnTotals = SaleTotals;
 
-// The discount lowers every line's tax in proportion; no round-off.
+// The discount lowers every line's tax in proportion; rounded as invoices are.
 SalesReturnTotals salesReturnTotals(
-    const QList<SalesReturnLine> &lines, double discount, double billGstPercent);
+    const QList<SalesReturnLine> &lines, Money discount, double billGstPercent);
 
 struct SalesReturnDraft
 {
@@ -47,7 +41,8 @@ struct SalesReturnDraft
     QDateTime returnDate = QDateTime::currentDateTime();
     QString notes;
     QList<SalesReturnLine> lines;
-    double discount = 0;
+    Money discount;
+    QString inputProblem; // a typed figure the number reader refused
     double billGstPercent = 0;
 
     SalesReturnTotals totals() const { return salesReturnTotals(lines, discount, billGstPercent); }

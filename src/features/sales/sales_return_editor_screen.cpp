@@ -1,3 +1,4 @@
+#include "features/sales/sale_number_fields.h"
 #include "features/sales/sales_return_editor_screen.h"
 
 #include "backend/backend_error.h"
@@ -289,7 +290,9 @@ QWidget *AddSalesReturnScreen::buildTotalsSection()
     inputs->addLayout(gstColumn);
     layout->addLayout(inputs);
     connect(m_discount, &QLineEdit::textChanged, this, [this](const QString &text) {
-        m_draft.discount = fmt::parseNumber(text, 0);
+        const MoneyReading typed = readMoney(text, discountField());
+        m_draft.discount = typed.value.value_or(Money());
+        m_draft.inputProblem = typed.error; // refused at "Save": never saved as 0
         _refreshTotals();
     });
     connect(m_globalGst, &QComboBox::activated, this, [this](int index) {
@@ -366,13 +369,13 @@ void AddSalesReturnScreen::_refreshTotals()
     const SalesReturnTotals t = m_draft.totals();
     m_subtotal->setText(fmt::rupees2(t.subtotal));
     m_itemTax->setText(fmt::rupees2(t.itemLevelTax));
-    m_itemTaxRow->setVisible(t.itemLevelTax > 0);
+    m_itemTaxRow->setVisible(t.itemLevelTax > Money());
     m_globalTaxLabel->setText(
         QStringLiteral("Global GST (") + fmt::plainDecimal(m_draft.billGstPercent) + QStringLiteral("%)"));
     m_globalTax->setText(fmt::rupees2(t.globalTaxAmount));
-    m_globalTaxRow->setVisible(t.globalTaxAmount > 0);
-    m_discountShown->setText(QStringLiteral("- ") + fmt::rupees2(m_draft.discount));
-    m_discountRow->setVisible(m_draft.discount > 0);
+    m_globalTaxRow->setVisible(t.globalTaxAmount > Money());
+    m_discountShown->setText(QStringLiteral("- ") + fmt::rupees2(t.discount));
+    m_discountRow->setVisible(t.discount > Money());
     m_grandTotal->setText(fmt::rupees2(t.grandTotal));
 }
 
@@ -479,7 +482,7 @@ QCoro::Task<void> AddSalesReturnScreen::_loadReturnForEdit()
     if (stored) {
         m_draft = *stored;
         m_number->setText(m_draft.returnNumber);
-        m_discount->setText(m_draft.discount > 0 ? fmt::fixed2(m_draft.discount) : QString());
+        m_discount->setText(m_draft.discount > Money() ? fmt::fixed2(m_draft.discount) : QString());
         int gstIndex = m_globalGst->findData(m_draft.billGstPercent);
         if (gstIndex < 0) {
             m_globalGst->addItem(

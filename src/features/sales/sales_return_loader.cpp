@@ -61,7 +61,7 @@ QCoro::Task<SalesReturnDraft> loadSalesReturnDraft(QString returnId)
     const QDateTime date
         = QDateTime::fromString(textOf(note.value(QStringLiteral("return_date"))), Qt::ISODateWithMs);
     draft.returnDate = date.isValid() ? date.toLocalTime() : QDateTime::currentDateTime();
-    draft.discount = numberOf(note.value(QStringLiteral("discount_amount")));
+    draft.discount = Money::fromStored(numberOf(note.value(QStringLiteral("discount_amount"))));
     draft.billGstPercent = numberOf(note.value(QStringLiteral("tax_percentage")));
     draft.notes = textOf(note.value(QStringLiteral("notes")));
     for (const backend::Record &line : lines) {
@@ -78,7 +78,8 @@ QCoro::Task<SalesReturnDraft> loadSalesReturnDraft(QString returnId)
         l.salePrice = numberOf(line.value(QStringLiteral("sale_price")));
         l.gstRate = numberOf(line.value(QStringLiteral("tax_rate")));
         const QJsonValue total = line.value(QStringLiteral("total_amount"));
-        l.totalPrice = total.isNull() || total.isUndefined() ? l.quantity * l.salePrice : numberOf(total);
+        l.totalPrice = total.isNull() || total.isUndefined() ? lineTotal(l.quantity, l.salePrice)
+                                                             : Money::fromStored(numberOf(total));
         draft.lines.append(l);
     }
     co_return draft;

@@ -15,6 +15,11 @@ QString orText(const QString &text, const QString &fallback)
     return text.isEmpty() ? fallback : text;
 }
 
+QString storedRupees(const QJsonValue &value)
+{
+    return fmt::rupees2(Money::fromStored(numberOf(value)));
+}
+
 } // namespace
 
 InvoicePdfArgs salesReturnEditorPdfArgs(const SalesReturnDraft &draft)
@@ -26,7 +31,7 @@ InvoicePdfArgs salesReturnEditorPdfArgs(const SalesReturnDraft &draft)
     for (const SalesReturnLine &line : draft.lines) {
         args.rows.append(
             { orText(line.itemName, QStringLiteral("-")), orText(line.batchNo, QStringLiteral("-")),
-                fmt::plainDecimal(line.quantity), fmt::rupees2(line.salePrice),
+                fmt::plainDecimal(line.quantity), fmt::rupees2(Money::fromStored(line.salePrice)),
                 fmt::fixedN(line.gstRate, 1) + QStringLiteral("%"), fmt::rupees2(line.totalPrice) });
     }
     args.totalDueText = fmt::rupees2(totals.grandTotal);
@@ -36,7 +41,7 @@ InvoicePdfArgs salesReturnEditorPdfArgs(const SalesReturnDraft &draft)
     args.partyId = textOf(customer.value(QStringLiteral("id")));
     args.subtotalText = fmt::rupees2(totals.subtotal);
     args.titleText = QStringLiteral("CREDIT NOTE #") + draft.returnNumber.trimmed();
-    args.discountText = fmt::rupees2(draft.discount);
+    args.discountText = fmt::rupees2(totals.discount);
     args.taxText = fmt::rupees2(totals.totalCalculatedTax);
     args.documentTitleOverride = kCreditNote;
     return args;
@@ -70,21 +75,21 @@ InvoicePdfArgs salesReturnReprintArgs(const backend::Record &note, const backend
             orText(embeddedText(line, QStringLiteral("batches"), QStringLiteral("batch_no")),
                 QStringLiteral("-")),
             orText(textOf(line.value(QStringLiteral("quantity"))), QStringLiteral("0")),
-            fmt::rupees2(numberOf(line.value(QStringLiteral("sale_price")))),
-            fmt::rupees2(numberOf(line.value(QStringLiteral("total_amount")))) });
+            storedRupees(line.value(QStringLiteral("sale_price"))),
+            storedRupees(line.value(QStringLiteral("total_amount"))) });
     }
-    const double total = numberOf(note.value(QStringLiteral("total_amount")));
-    args.totalDueText = fmt::rupees2(total);
+    const QJsonValue total = note.value(QStringLiteral("total_amount"));
+    args.totalDueText = storedRupees(total);
     args.headers = { QStringLiteral("Item"), QStringLiteral("Batch"), QStringLiteral("Qty"),
         QStringLiteral("Sale Price"), QStringLiteral("Total") };
     args.dateText = salesReturnListDateText(note.value(QStringLiteral("return_date")));
     args.partyId = textOf(note.value(QStringLiteral("party_id")));
     const QJsonValue subTotal = note.value(QStringLiteral("sub_total"));
     args.subtotalText
-        = fmt::rupees2(subTotal.isNull() || subTotal.isUndefined() ? total : numberOf(subTotal));
+        = storedRupees(subTotal.isNull() || subTotal.isUndefined() ? total : subTotal);
     args.titleText = QStringLiteral("CREDIT NOTE #") + textOf(note.value(QStringLiteral("return_number")));
-    args.discountText = fmt::rupees2(numberOf(note.value(QStringLiteral("discount_amount"))));
-    args.taxText = fmt::rupees2(numberOf(note.value(QStringLiteral("tax_amount"))));
+    args.discountText = storedRupees(note.value(QStringLiteral("discount_amount")));
+    args.taxText = storedRupees(note.value(QStringLiteral("tax_amount")));
     args.documentTitleOverride = kCreditNote;
     return args;
 }

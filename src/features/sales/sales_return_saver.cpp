@@ -19,13 +19,19 @@ backend::Record noteColumns(const SalesReturnDraft &draft, const QString &custom
         { QStringLiteral("return_number"), draft.returnNumber.trimmed() },
         { QStringLiteral("party_id"), customerId },
         { QStringLiteral("return_date"), fmt::localIsoMs(draft.returnDate) },
-        { QStringLiteral("total_amount"), totals.grandTotal },
-        { QStringLiteral("sub_total"), totals.subtotal },
-        { QStringLiteral("tax_amount"), totals.totalCalculatedTax },
+        { QStringLiteral("total_amount"), totals.grandTotal.toStored() },
+        { QStringLiteral("sub_total"), totals.subtotal.toStored() },
+        { QStringLiteral("tax_amount"), totals.totalCalculatedTax.toStored() },
         { QStringLiteral("tax_percentage"), draft.billGstPercent },
-        { QStringLiteral("discount_amount"), draft.discount },
+        { QStringLiteral("discount_amount"), totals.discount.toStored() },
         { QStringLiteral("notes"), draft.notes.trimmed() },
     };
+}
+
+// A line's own GST before the discount, to the paisa.
+Money lineTax(const SalesReturnLine &line)
+{
+    return roundToPaisa(Exact(line.totalPrice) * Exact(Decimal::fromStored(line.gstRate)) / Exact::whole(100));
 }
 
 backend::Records lineRows(const QList<SalesReturnLine> &lines, const QString &noteId)
@@ -39,8 +45,8 @@ backend::Records lineRows(const QList<SalesReturnLine> &lines, const QString &no
             { QStringLiteral("quantity"), line.quantity },
             { QStringLiteral("sale_price"), line.salePrice },
             { QStringLiteral("tax_rate"), line.gstRate },
-            { QStringLiteral("tax_amount"), line.totalPrice * line.gstRate / 100 },
-            { QStringLiteral("total_amount"), line.totalPrice },
+            { QStringLiteral("tax_amount"), lineTax(line).toStored() },
+            { QStringLiteral("total_amount"), line.totalPrice.toStored() },
         });
     }
     return rows;
@@ -111,8 +117,7 @@ QCoro::Task<QString> SalesReturnSaver::save(SalesReturnDraft draft, QString comp
         moves.append(stock::StockMove{line.itemId, line.batchId.value_or(QString()), Decimal::fromStored(line.quantity)});
     co_await stock::applyStockMoves(*tx, moves);
 
-    // The balance takes the total as stored, read back the way a delete reads it.
-    const Money total = Money::fromStored(totals.grandTotal);
+    const Money total = totals.grandTotal;
     if (!customerId.isEmpty() && !total.isZero())
         co_await postings::postToParty(*tx, customerId, -total);
 

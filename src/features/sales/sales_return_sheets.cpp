@@ -3,6 +3,8 @@
 #include "backend/backend_error.h"
 #include "core/debug_log.h"
 #include "core/number_format.h"
+#include "features/sales/sale_line_checks.h"
+#include "features/sales/sale_totals.h"
 #include "features/sales/sales_list_values.h"
 #include "features/sales/sales_list_widgets.h"
 #include "features/sales/sales_return_loader.h"
@@ -267,8 +269,13 @@ void SalesReturnItemSheet::_addToReturn()
         showSnackBar(this, QStringLiteral("Select a batch"), SnackKind::Warning);
         return;
     }
-    const double quantity = fmt::parseNumber(m_quantity->text(), 1);
-    const double price = fmt::parseNumber(m_price->text(), 0);
+    const LineFiguresReading typed = readReturnLine(m_quantity->text(), m_price->text());
+    if (!typed.figures) {
+        showSnackBar(this, typed.problem, SnackKind::Warning);
+        return;
+    }
+    const double quantity = typed.figures->paid.toStored();
+    const double price = typed.figures->price.toStored();
     std::optional<QString> batchId;
     QString batchNo = QStringLiteral("-");
     if (m_batch) {
@@ -317,10 +324,15 @@ SalesReturnLineSheet::SalesReturnLineSheet(SalesReturnLine line, QWidget *parent
 void SalesReturnLineSheet::_updateItem()
 {
     SalesReturnLine line = m_line;
-    line.quantity = fmt::parseNumber(m_quantity->text(), 1);
-    line.salePrice = fmt::parseNumber(m_price->text(), 0);
+    const LineFiguresReading typed = readReturnLine(m_quantity->text(), m_price->text());
+    if (!typed.figures) {
+        showSnackBar(this, typed.problem, SnackKind::Warning);
+        return;
+    }
+    line.quantity = typed.figures->paid.toStored();
+    line.salePrice = typed.figures->price.toStored();
     line.gstRate = m_rate->currentData().toDouble();
-    line.totalPrice = line.quantity * line.salePrice;
+    line.totalPrice = lineTotal(typed.figures->paid, typed.figures->price);
     Navigator::instance().pop(this, QVariant::fromValue(line));
 }
 

@@ -153,7 +153,7 @@ private:
 
     bool printsQr() const
     {
-        return d.print.printQrCode && d.company.upi && !d.company.upi->trimmed().isEmpty();
+        return d.amountToPay && d.print.printQrCode && d.company.upi && !d.company.upi->trimmed().isEmpty();
     }
 
     BlockPtr noteColumn() const
@@ -162,7 +162,7 @@ private:
                               text(kNoteText, style(8, false, colors::darkGrey))};
         if (printsQr()) {
             items << space(16) << text(QStringLiteral("Scan to Pay via UPI"), style(9, true, accent)) << space(4)
-                  << qrSymbol(upiPaymentPayload(*d.company.upi, d.company.name, d.totalDue), 70, accent);
+                  << qrSymbol(upiPaymentPayload(*d.company.upi, d.company.name, *d.amountToPay), 70, accent);
         }
         return column(items);
     }

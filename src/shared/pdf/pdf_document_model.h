@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/money.h"
+
 #include <QColor>
 #include <QDate>
 #include <QImage>
@@ -83,6 +85,9 @@ struct InvoiceDocument
     QStringList headers;
     QList<QStringList> rows;
     QString totalDue, subtotal, discount, tax, date, title;
+    // What a payment QR asks for; none on documents nobody pays by scanning
+    // (credit and debit notes, purchase bills).
+    std::optional<Money> amountToPay;
     std::optional<QString> documentTitleOverride;
     bool isPurchaseBill = false;
     double partyBalance = 0;

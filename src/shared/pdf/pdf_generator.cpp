@@ -135,14 +135,9 @@ QCoro::Task<QImage> PdfGenerator::_fetchLogoProvider(CompanyDetails company)
     co_return co_await fetchLogo(company.logo.value_or(QString()));
 }
 
-QCoro::Task<void> PdfGenerator::generateAndShareInvoicePdf(QWidget *context, QString partyName,
-                                                           QList<QStringList> rows, QString totalDueText,
-                                                           QStringList headers, QString dateText, QString partyId,
-                                                           QString subtotalText, QString titleText,
-                                                           QString discountText, QString taxText,
-                                                           std::optional<QString> documentTitleOverride,
-                                                           std::optional<double> previousPartyBalance)
+QCoro::Task<void> PdfGenerator::generateAndShareInvoicePdf(QWidget *context, InvoicePdfRequest request)
 {
+    const QString partyId = request.partyId;
     const QPointer<QWidget> screen(context);
     PdfWaitingIndicator waiting(context);
     try {
@@ -152,10 +147,7 @@ QCoro::Task<void> PdfGenerator::generateAndShareInvoicePdf(QWidget *context, QSt
             sources.party = co_await _getPartyAddressAndPhone(partyId);
         }
         co_await addLogo(sources);
-        const InvoicePdfRequest request{partyName,    rows,         totalDueText, headers,
-                                        dateText,     partyId,      subtotalText, titleText,
-                                        discountText, taxText,      documentTitleOverride, previousPartyBalance};
-        shareInvoice(invoiceDocument(request, sources), pdfFileName(titleText, nowMs()), waiting);
+        shareInvoice(invoiceDocument(request, sources), pdfFileName(request.titleText, nowMs()), waiting);
         co_return;
     } catch (const std::exception &e) {
         waiting.close();

@@ -2,6 +2,7 @@
 
 #include "backend/query.h"
 #include "shared/pdf/pdf_document_model.h"
+#include "shared/pdf/pdf_requests.h"
 
 #include <QCoro/QCoroTask>
 
@@ -22,12 +23,7 @@ public:
     PdfGenerator() = delete;
 
     // Sales invoices, credit notes and debit notes.
-    static QCoro::Task<void> generateAndShareInvoicePdf(QWidget *context, QString partyName, QList<QStringList> rows,
-                                                        QString totalDueText, QStringList headers, QString dateText,
-                                                        QString partyId, QString subtotalText, QString titleText,
-                                                        QString discountText, QString taxText,
-                                                        std::optional<QString> documentTitleOverride = std::nullopt,
-                                                        std::optional<double> previousPartyBalance = std::nullopt);
+    static QCoro::Task<void> generateAndShareInvoicePdf(QWidget *context, InvoicePdfRequest request);
 
     static QCoro::Task<void> generatePaymentReceiptPdf(QWidget *context, std::optional<QString> note,
                                                        std::optional<QString> partyId, QString partyName,

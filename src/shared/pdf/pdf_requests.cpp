@@ -33,6 +33,7 @@ InvoiceDocument invoiceDocument(const InvoicePdfRequest &request, const Document
     document.title = request.titleText;
     document.documentTitleOverride = request.documentTitleOverride;
     document.previousPartyBalance = request.previousPartyBalance;
+    document.amountToPay = request.amountToPay;
     document.partyBalance = sources.partyBalance;
     return document;
 }
@@ -56,6 +57,7 @@ InvoiceDocument receiptDocument(const ReceiptPdfRequest &request, const Document
     document.date = request.dateText;
     document.title = request.receiptNo && !request.receiptNo->isEmpty() ? *request.receiptNo : QStringLiteral("-");
     document.documentTitleOverride = QStringLiteral("PAYMENT RECEIPT");
+    document.amountToPay = Money::fromStored(request.amount);
     document.partyBalance = request.partyBalance;
     return document;
 }

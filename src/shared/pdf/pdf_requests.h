@@ -19,6 +19,9 @@ struct InvoicePdfRequest
     QString taxText;
     std::optional<QString> documentTitleOverride;
     std::optional<double> previousPartyBalance;
+    // A sales invoice's total: the amount its payment QR asks for. Credit
+    // and debit notes leave it empty and print no QR.
+    std::optional<Money> amountToPay;
 };
 
 struct ReceiptPdfRequest

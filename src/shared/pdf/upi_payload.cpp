@@ -10,16 +10,10 @@ QString uriComponent(const QString &text)
     return QString::fromLatin1(QUrl::toPercentEncoding(text, QByteArrayLiteral("!*'()")));
 }
 
-QString upiPaymentPayload(const QString &payeeAddress, const std::optional<QString> &payeeName,
-                          const QString &totalDueText)
+QString upiPaymentPayload(const QString &payeeAddress, const std::optional<QString> &payeeName, Money amount)
 {
-    QString amount;
-    for (QChar c : totalDueText) {
-        if ((c >= QLatin1Char('0') && c <= QLatin1Char('9')) || c == QLatin1Char('.'))
-            amount += c;
-    }
     return QStringLiteral("upi://pay?pa=") + uriComponent(payeeAddress) + QStringLiteral("&pn=")
-           + uriComponent(payeeName.value_or(QStringLiteral("Business"))) + QStringLiteral("&am=") + amount
+           + uriComponent(payeeName.value_or(QStringLiteral("Business"))) + QStringLiteral("&am=") + amount.toPlainText()
            + QStringLiteral("&cu=INR");
 }
 
