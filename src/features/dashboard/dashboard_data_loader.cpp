@@ -274,43 +274,41 @@ QCoro::Task<void> DashboardDataLoader::_fetchDashboardData()
                 f.lowStockItems.append(item);
         }
 
-        const Records sales = co_await inPeriod(client.from(QStringLiteral("sale_bills"))
-                                                    .select(QStringLiteral("bill_date, total_amount"))
-                                                    .eq(QStringLiteral("company_id"), company),
-                                                QStringLiteral("bill_date"))
-                                  .order(QStringLiteral("bill_date"), true)
-                                  .execute();
+        // Sums by day, computed by the backend.
+        const Records salesDays = co_await inPeriod(client.from(QStringLiteral("sale_bills"))
+                                                        .select(QStringLiteral("bill_date::date, total_amount.sum()"))
+                                                        .eq(QStringLiteral("company_id"), company),
+                                                    QStringLiteral("bill_date"))
+                                      .order(QStringLiteral("bill_date"), true)
+                                      .execute();
         if (!self)
             co_return; // the main window closed meanwhile
         QMap<QString, double> byDay;
-        for (const Record &bill : sales) {
-            const double amount = numberOf(bill.value(QLatin1String("total_amount")));
+        for (const Record &day : salesDays) {
+            const double amount = numberOf(day.value(QLatin1String("sum")));
             f.totalSales += amount;
-            const QString day = textOf(bill.value(QLatin1String("bill_date"))).section(QLatin1Char('T'), 0, 0);
-            byDay[day] += amount;
+            byDay[textOf(day.value(QLatin1String("bill_date")))] += amount;
         }
         for (auto it = byDay.cbegin(); it != byDay.cend(); ++it)
             f.salesByDay.append({it.key(), it.value()});
 
-        const Records expenses = co_await inPeriod(client.from(QStringLiteral("expenses"))
-                                                       .select(QStringLiteral("amount"))
-                                                       .eq(QStringLiteral("company_id"), company),
-                                                   QStringLiteral("expense_date"))
-                                     .execute();
+        const Record expenses = co_await inPeriod(client.from(QStringLiteral("expenses"))
+                                                      .select(QStringLiteral("amount.sum()"))
+                                                      .eq(QStringLiteral("company_id"), company),
+                                                  QStringLiteral("expense_date"))
+                                    .single();
         if (!self)
             co_return; // the main window closed meanwhile
-        for (const Record &expense : expenses)
-            f.totalExpenses += numberOf(expense.value(QLatin1String("amount")));
+        f.totalExpenses = numberOf(expenses.value(QLatin1String("sum")));
 
-        const Records purchases = co_await inPeriod(client.from(QStringLiteral("purchase_bills"))
-                                                        .select(QStringLiteral("total_amount"))
-                                                        .eq(QStringLiteral("company_id"), company),
-                                                    QStringLiteral("bill_date"))
-                                      .execute();
+        const Record purchases = co_await inPeriod(client.from(QStringLiteral("purchase_bills"))
+                                                       .select(QStringLiteral("total_amount.sum()"))
+                                                       .eq(QStringLiteral("company_id"), company),
+                                                   QStringLiteral("bill_date"))
+                                     .single();
         if (!self)
             co_return; // the main window closed meanwhile
-        for (const Record &bill : purchases)
-            f.totalPurchases += numberOf(bill.value(QLatin1String("total_amount")));
+        f.totalPurchases = numberOf(purchases.value(QLatin1String("sum")));
         complete = true;
     } catch (const std::exception &error) {
         logError(QStringLiteral("Error: "), errorText(error));
@@ -320,14 +318,14 @@ QCoro::Task<void> DashboardDataLoader::_fetchDashboardData()
     if (complete) {
         try {
             const Records parties = co_await client.from(QStringLiteral("parties"))
-                                        .select(QStringLiteral("balance, party_type"))
+                                        .select(QStringLiteral("party_type, balance.sum()"))
                                         .eq(QStringLiteral("company_id"), company)
                                         .execute();
             if (!self)
                 co_return; // the main window closed meanwhile
             for (const Record &party : parties) {
                 const QString type = textOf(party.value(QLatin1String("party_type")));
-                const double balance = numberOf(party.value(QLatin1String("balance")));
+                const double balance = numberOf(party.value(QLatin1String("sum")));
                 if (type == QLatin1String("Customer"))
                     f.customerBalanceSum += balance;
                 else if (type == QLatin1String("Supplier"))
@@ -392,40 +390,48 @@ QCoro::Task<void> DashboardDataLoader::_fetchDashboardData()
             logError(QStringLiteral("Funds load: "), errorText(error));
         }
 
-        // Pending transfers of every date. An older database has no status
-        // column: asked once more without it.
+        // Pending transfers of every date. A payment's status is the first of
+        // its three status columns that holds a value: each query below
+        // reads only the pending ones of one such case, and the mode is
+        // checked here. An older database has no status column: that case is
+        // left out.
         QString pendingFailure;
-        bool withoutStatus = false;
-        for (int attempt = 0; attempt < 2; ++attempt) {
-            pendingFailure.clear();
-            try {
-                const QString columns = withoutStatus ? kPendingColumns : kPendingColumns + QStringLiteral(", status");
-                const Records payments = co_await client.from(QStringLiteral("party_payments"))
-                                             .select(columns)
-                                             .eq(QStringLiteral("company_id"), company)
-                                             .execute();
+        try {
+            const QString pending = QStringLiteral("%pending%");
+            const QString statusColumns[] = {QStringLiteral("payment_status"), QStringLiteral("transfer_status"),
+                                             QStringLiteral("status")};
+            for (int present = 0; present < 3; ++present) {
+                backend::Query query = client.from(QStringLiteral("party_payments"));
+                query.select(present == 2 ? kPendingColumns + QStringLiteral(", status") : kPendingColumns)
+                    .eq(QStringLiteral("company_id"), company);
+                for (int absent = 0; absent < present; ++absent)
+                    query.is(statusColumns[absent], QJsonValue());
+                query.ilike(statusColumns[present], pending);
+                Records payments;
+                try {
+                    payments = co_await query.execute();
+                } catch (const BackendError &error) {
+                    if (present == 2 && error.message().contains(QLatin1String("column party_payments.status does not exist")))
+                        break;
+                    throw;
+                }
                 if (!self)
                     co_return; // the main window closed meanwhile
                 for (const Record &payment : payments) {
                     const QString mode = firstPresent(payment, {"payment_mode", "payment_method", "mode"})
                                              .toLower()
                                              .trimmed();
-                    const QString status
-                        = firstPresent(payment, {"payment_status", "transfer_status", "status"}).toLower();
                     const bool transfer = mode.contains(QLatin1String("bank")) || mode.contains(QLatin1String("cheque"));
-                    if (transfer && status.contains(QLatin1String("pending"))) {
+                    if (transfer) {
                         f.pendingCount += 1;
                         f.pendingAmount += numberOf(payment.value(QLatin1String("amount")));
                     }
                 }
-                break;
-            } catch (const std::exception &error) {
-                pendingFailure = errorText(error);
             }
-            if (withoutStatus
-                || !pendingFailure.contains(QLatin1String("column party_payments.status does not exist")))
-                break;
-            withoutStatus = true;
+        } catch (const std::exception &error) {
+            pendingFailure = errorText(error);
+            f.pendingCount = 0;
+            f.pendingAmount = 0;
         }
         if (!pendingFailure.isEmpty())
             logError(QStringLiteral("Pending payments: "), pendingFailure);
