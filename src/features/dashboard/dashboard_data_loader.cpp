@@ -7,6 +7,7 @@
 #include "core/period_presets.h"
 
 #include <QJsonArray>
+#include <algorithm>
 #include <QMap>
 #include <QPointer>
 #include <QSet>
@@ -236,33 +237,45 @@ QCoro::Task<void> DashboardDataLoader::_fetchDashboardData()
     DashboardFigures f;
     bool complete = false;
     try {
+        // Three columns of every item for the stock value; whole rows only
+        // for the low ones the dashboard lists.
         const Records items = co_await client.from(QStringLiteral("items"))
-                                  .select(QStringLiteral("*"))
+                                  .select(QStringLiteral("id, purchase_price, current_stock"))
                                   .eq(QStringLiteral("company_id"), company)
                                   .order(QStringLiteral("created_at"), false)
                                   .execute();
         if (!self)
             co_return; // the main window closed meanwhile
 
-        // The newest batch's purchase price of each item.
+        QJsonArray unpriced; // items valued at their newest batch's purchase price
+        for (const Record &item : items) {
+            const QJsonValue ownPrice = item.value(QLatin1String("purchase_price"));
+            if (ownPrice.isNull() || ownPrice.isUndefined() || numberOf(ownPrice) == 0)
+                unpriced.append(item.value(QLatin1String("id")));
+        }
         QHash<QString, double> batchPrice;
-        try {
-            const Records batches = co_await client.from(QStringLiteral("batches"))
-                                        .select(QStringLiteral("item_id, purchase_price"))
-                                        .eq(QStringLiteral("company_id"), company)
-                                        .order(QStringLiteral("created_at"), false)
-                                        .execute();
-            if (!self)
-                co_return; // the main window closed meanwhile
-            for (const Record &batch : batches) {
-                const QString itemId = textOf(batch.value(QLatin1String("item_id")));
-                if (!itemId.isEmpty() && !batchPrice.contains(itemId))
-                    batchPrice.insert(itemId, numberOf(batch.value(QLatin1String("purchase_price"))));
+        if (!unpriced.isEmpty()) {
+            try {
+                const Records batches = co_await client.from(QStringLiteral("batches"))
+                                            .select(QStringLiteral("item_id, purchase_price"))
+                                            .eq(QStringLiteral("company_id"), company)
+                                            .in(QStringLiteral("item_id"), unpriced)
+                                            .order(QStringLiteral("created_at"), false)
+                                            .execute();
+                if (!self)
+                    co_return; // the main window closed meanwhile
+                for (const Record &batch : batches) {
+                    const QString itemId = textOf(batch.value(QLatin1String("item_id")));
+                    if (!itemId.isEmpty() && !batchPrice.contains(itemId))
+                        batchPrice.insert(itemId, numberOf(batch.value(QLatin1String("purchase_price"))));
+                }
+            } catch (const std::exception &) {
+                batchPrice.clear(); // valued without batch prices
             }
-        } catch (const std::exception &) {
-            batchPrice.clear(); // valued without batch prices
         }
 
+        QJsonArray lowIds;
+        QHash<QString, int> listPosition;
         for (const Record &item : items) {
             const double stock = numberOf(item.value(QLatin1String("current_stock")));
             const QJsonValue ownPrice = item.value(QLatin1String("purchase_price"));
@@ -270,8 +283,24 @@ QCoro::Task<void> DashboardDataLoader::_fetchDashboardData()
             if (ownPrice.isNull() || ownPrice.isUndefined() || price == 0)
                 price = batchPrice.value(textOf(item.value(QLatin1String("id"))), 0);
             f.stockValue += price * stock;
-            if (stock <= settings.lowStockThreshold)
-                f.lowStockItems.append(item);
+            if (stock <= settings.lowStockThreshold) {
+                listPosition.insert(textOf(item.value(QLatin1String("id"))), int(lowIds.size()));
+                lowIds.append(item.value(QLatin1String("id")));
+            }
+        }
+        if (!lowIds.isEmpty()) {
+            Records low = co_await client.from(QStringLiteral("items"))
+                              .select(QStringLiteral("*"))
+                              .eq(QStringLiteral("company_id"), company)
+                              .in(QStringLiteral("id"), lowIds)
+                              .execute();
+            if (!self)
+                co_return; // the main window closed meanwhile
+            std::sort(low.begin(), low.end(), [&](const Record &a, const Record &b) {
+                return listPosition.value(textOf(a.value(QLatin1String("id"))))
+                    < listPosition.value(textOf(b.value(QLatin1String("id"))));
+            });
+            f.lowStockItems = low;
         }
 
         // Sums by day, computed by the backend.
@@ -338,7 +367,7 @@ QCoro::Task<void> DashboardDataLoader::_fetchDashboardData()
         try {
             const QString limit = fmt::localIsoMs(nowTime.addSecs(qint64(settings.nearExpiryDays) * 86400));
             const Records batches = co_await client.from(QStringLiteral("batches"))
-                                        .select(QStringLiteral("batch_no, batch_stock, expiry_date, item_id"))
+                                        .select(QStringLiteral("batch_no, batch_stock, expiry_date, item_id, items(name)"))
                                         .eq(QStringLiteral("company_id"), company)
                                         .notFilter(QStringLiteral("expiry_date"), backend::FilterOp::Is, QJsonValue())
                                         .lte(QStringLiteral("expiry_date"), limit)
@@ -346,32 +375,14 @@ QCoro::Task<void> DashboardDataLoader::_fetchDashboardData()
                                         .execute();
             if (!self)
                 co_return; // the main window closed meanwhile
-            QJsonArray itemIds;
-            QSet<QString> seen;
-            for (const Record &batch : batches) {
-                const QJsonValue id = batch.value(QLatin1String("item_id"));
-                if (id.isString() && !seen.contains(id.toString())) {
-                    seen.insert(id.toString());
-                    itemIds.append(id);
-                }
-            }
-            QHash<QString, QString> names;
-            if (!itemIds.isEmpty()) {
-                const Records items = co_await client.from(QStringLiteral("items"))
-                                          .select(QStringLiteral("id, name"))
-                                          .in(QStringLiteral("id"), itemIds)
-                                          .execute();
-                if (!self)
-                    co_return; // the main window closed meanwhile
-                for (const Record &item : items) {
-                    const QJsonValue name = item.value(QLatin1String("name"));
-                    names.insert(textOf(item.value(QLatin1String("id"))),
-                                 name.isNull() || name.isUndefined() ? QStringLiteral("-") : textOf(name));
-                }
-            }
             for (Record batch : batches) {
-                const QString id = textOf(batch.value(QLatin1String("item_id")));
-                batch.insert(QStringLiteral("item_name"), names.value(id, QStringLiteral("Unknown")));
+                // The item's name: "Unknown" without an item, "-" for an item without a name.
+                const QJsonValue item = batch.take(QLatin1String("items"));
+                const QJsonValue name = item.toObject().value(QLatin1String("name"));
+                batch.insert(QStringLiteral("item_name"),
+                             !item.isObject() ? QStringLiteral("Unknown")
+                             : name.isNull() || name.isUndefined() ? QStringLiteral("-")
+                                                                   : textOf(name));
                 f.nearExpiryBatches.append(batch);
             }
         } catch (const std::exception &error) {
@@ -397,16 +408,34 @@ QCoro::Task<void> DashboardDataLoader::_fetchDashboardData()
         // left out.
         QString pendingFailure;
         try {
+            // The company's distinct first statuses (a handful), then the rows of the pending ones.
+            const Records statuses = co_await client.from(QStringLiteral("party_payments"))
+                                         .select(QStringLiteral("payment_status, count()"))
+                                         .eq(QStringLiteral("company_id"), company)
+                                         .execute();
+            if (!self)
+                co_return; // the main window closed meanwhile
+            QJsonArray pendingStatuses;
+            for (const Record &group : statuses) {
+                const QJsonValue status = group.value(QLatin1String("payment_status"));
+                if (status.isString() && status.toString().toLower().contains(QLatin1String("pending")))
+                    pendingStatuses.append(status);
+            }
             const QString pending = QStringLiteral("%pending%");
             const QString statusColumns[] = {QStringLiteral("payment_status"), QStringLiteral("transfer_status"),
                                              QStringLiteral("status")};
             for (int present = 0; present < 3; ++present) {
+                if (present == 0 && pendingStatuses.isEmpty())
+                    continue;
                 backend::Query query = client.from(QStringLiteral("party_payments"));
                 query.select(present == 2 ? kPendingColumns + QStringLiteral(", status") : kPendingColumns)
                     .eq(QStringLiteral("company_id"), company);
                 for (int absent = 0; absent < present; ++absent)
                     query.is(statusColumns[absent], QJsonValue());
-                query.ilike(statusColumns[present], pending);
+                if (present == 0)
+                    query.in(statusColumns[0], pendingStatuses);
+                else
+                    query.ilike(statusColumns[present], pending);
                 Records payments;
                 try {
                     payments = co_await query.execute();

@@ -179,6 +179,7 @@ void ProductsListScreen::_buildUi()
     auto *listScroll = new QScrollArea(this);
     listScroll->setObjectName(QStringLiteral("productList"));
     listScroll->setWidgetResizable(true);
+    listScroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff); // rows elide instead
     listScroll->setFrameShape(QFrame::NoFrame);
     m_listArea = new QWidget(listScroll);
     auto *listLayout = new QVBoxLayout(m_listArea);

@@ -1,4 +1,4 @@
-#include "features/parties/elided_label.h"
+#include "shared/desktop/elided_label.h"
 
 #include <QFontMetrics>
 
