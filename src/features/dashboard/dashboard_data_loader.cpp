@@ -258,8 +258,7 @@ QCoro::Task<void> DashboardDataLoader::_fetchDashboardData()
             try {
                 const Records batches = co_await client.from(QStringLiteral("batches"))
                                             .select(QStringLiteral("item_id, purchase_price"))
-                                            .eq(QStringLiteral("company_id"), company)
-                                            .in(QStringLiteral("item_id"), unpriced)
+                                            .in(QStringLiteral("item_id"), unpriced) // the company's own items
                                             .order(QStringLiteral("created_at"), false)
                                             .execute();
                 if (!self)
