@@ -49,6 +49,19 @@ QCoro::Task<std::optional<Record>> runMaybeSingle(std::shared_ptr<QueryExecutor>
     co_return rows.first();
 }
 
+QCoro::Task<qint64> runCount(std::shared_ptr<QueryExecutor> executor, QuerySpec spec)
+{
+    spec.operation = Operation::Select;
+    spec.countOnly = true;
+    spec.columns = QStringLiteral("*");
+    spec.orders.clear();
+    spec.limit.reset();
+    const Records rows = co_await executor->execute(std::move(spec));
+    if (rows.size() != 1)
+        throw notSingle(rows.size());
+    co_return rows.first().value(QLatin1String("count")).toInteger();
+}
+
 } // namespace
 
 Query::Query(std::shared_ptr<QueryExecutor> executor, QString table)
@@ -184,6 +197,11 @@ QCoro::Task<Record> Query::single() const
 QCoro::Task<std::optional<Record>> Query::maybeSingle() const
 {
     return runMaybeSingle(m_executor, m_spec);
+}
+
+QCoro::Task<qint64> Query::count() const
+{
+    return runCount(m_executor, m_spec);
 }
 
 QString containsPattern(const QString &text)

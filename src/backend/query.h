@@ -54,6 +54,7 @@ struct QuerySpec
     QList<Order> orders;
     std::optional<int> limit;
     ResultShape shape = ResultShape::Many;
+    bool countOnly = false; // a select answering one row {"count": n} instead of its rows
 };
 
 // Runs a finished query. The embedded backend and the hosted one each provide
@@ -77,6 +78,12 @@ public:
     Query(std::shared_ptr<QueryExecutor> executor, QString table);
 
     // Select, or after a write: return the written rows with these columns.
+    // A select list may hold aggregates instead of plain columns, as the
+    // hosted service's does: "amount.sum()", "total:amount.sum()",
+    // "count()", "price.min()", "price.max()", "price.avg()". Plain columns
+    // beside them group the rows ("party_type, balance.sum()"), and a
+    // timestamp cast to its day groups by day ("bill_date::date").
+    // An aggregate is named after its function unless given an alias.
     Query &select(const QString &columns = QStringLiteral("*"));
     Query &insert(const Record &row);
     Query &insert(const Records &rows);
@@ -109,6 +116,9 @@ public:
     QCoro::Task<Record> single() const;
     // One row or none; more than one is a BackendError (code "PGRST116").
     QCoro::Task<std::optional<Record>> maybeSingle() const;
+    // How many rows the filters match, without reading them (a head-only
+    // count). Limit and order do not apply.
+    QCoro::Task<qint64> count() const;
 
     const QuerySpec &spec() const { return m_spec; }
 

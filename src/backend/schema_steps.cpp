@@ -27,11 +27,23 @@ SchemaStep firstStep()
     return step;
 }
 
+// Step 2: indexes the dashboard's sums and counts read instead of rows: the
+// company's payments by status (the pending ones), and its fund entries by
+// account and direction with the amount, so their sums never touch the table.
+SchemaStep dashboardIndexesStep()
+{
+    return SchemaStep{2,
+                      {AddIndex{QStringLiteral("party_payments"), {QStringLiteral("company_id"), QStringLiteral("payment_status")}},
+                       AddIndex{QStringLiteral("company_fund_entries"),
+                                {QStringLiteral("company_id"), QStringLiteral("account"), QStringLiteral("type"),
+                                 QStringLiteral("amount")}}}};
+}
+
 } // namespace
 
 const QList<SchemaStep> &schemaSteps()
 {
-    static const QList<SchemaStep> steps = {firstStep()};
+    static const QList<SchemaStep> steps = {firstStep(), dashboardIndexesStep()};
     return steps;
 }
 

@@ -57,6 +57,7 @@ private slots:
     void lowStockAndStockValue();
     void nearExpiryNewestFirstWithNames();
     void pendingTransfersOfAllDates();
+    void pendingTakesTheFirstStatusPresent();
     void partyBalancesAndFunds();
     void fundsFromTheFundsService();
     void fundsFailureLeavesZeros();
@@ -216,6 +217,29 @@ void TestDashboardData::pendingTransfersOfAllDates()
     QCoro::waitFor(loader._fetchDashboardData());
     QCOMPARE(loader.figures().pendingCount, 2);
     QCOMPARE(loader.figures().pendingAmount, 125.0);
+}
+
+// The first status column holding a value decides, even when a later one says "pending".
+void TestDashboardData::pendingTakesTheFirstStatusPresent()
+{
+    DashboardEnv env;
+    const QString party = env.insert("parties", {{"party_name", "Kiran Traders"}, {"party_type", "Supplier"}});
+    auto payment = [&](backend::Record row) {
+        row.insert("party_id", party);
+        env.insert("party_payments", row);
+    };
+    payment({{"amount", 1}, {"payment_mode", "Bank"}, {"payment_status", "Completed"}, {"status", "Pending"}});
+    payment({{"amount", 2}, {"payment_mode", "Bank"}, {"payment_status", ""}, {"transfer_status", "Pending"}});
+    payment({{"amount", 4}, {"payment_mode", "Bank"}, {"transfer_status", "Cleared"}, {"status", "pending"}});
+    payment({{"amount", 8}, {"mode", "bank"}, {"status", "PENDING"}});
+    payment({{"amount", 16}, {"payment_mode", "Cash"}, {"payment_method", "Bank"}, {"status", "Pending"}});
+    payment({{"amount", 32}, {"payment_mode", "Cheque"}, {"transfer_status", "Pending"}});
+
+    DashboardDataLoader loader;
+    loader.setClock([] { return at(2026, 11, 15); });
+    QCoro::waitFor(loader._fetchDashboardData());
+    QCOMPARE(loader.figures().pendingCount, 2);
+    QCOMPARE(loader.figures().pendingAmount, 40.0);
 }
 
 void TestDashboardData::partyBalancesAndFunds()

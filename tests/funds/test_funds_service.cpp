@@ -2,12 +2,15 @@
 #include "core/funds/funds_mirror.h"
 #include "core/funds/funds_service.h"
 #include "core/preferences.h"
+#include "support/await.h"
 #include "support/failing_backend.h"
 #include "support/test_backend.h"
 #include "support/test_support.h"
 
 #include <QCoro/QCoroTask>
+#include <QFile>
 #include <QJsonArray>
+#include <QRandomGenerator>
 #include <QJsonDocument>
 #include <QRegularExpression>
 #include <QTest>
@@ -29,6 +32,12 @@ Records backendEntries(const QString &companyId)
                               .eq("company_id", companyId)
                               .order("created_at", false)
                               .execute());
+}
+
+QByteArray fileBytes(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
 QStringList sources(const QList<FundEntry> &entries)
@@ -267,7 +276,7 @@ private slots:
         QCOMPARE(again.entries.size(), 2);
     }
 
-    void loadOverwritesTheMirrorWhenTheBackendHasData()
+    void loadLeavesTheCopyAsItIs()
     {
         QCoro::waitFor(backend::backend()
                            .from("company_fund_openings")
@@ -275,15 +284,137 @@ private slots:
                            .execute());
         Preferences::instance().setDouble(FundsMirror::openingCashKey(m_company), 999);
         mirror().writeEntries({FundEntry{{"amount", 5.0}, {"source", "Only here"}}});
+        const QByteArray before = fileBytes(mirror().filePath());
 
         const FundsSnapshot snapshot = QCoro::waitFor(FundsService::load(m_company));
         QCOMPARE(snapshot.openingCash, 10.0);
         QCOMPARE(snapshot.openingBank, 20.0);
         QVERIFY(snapshot.entries.isEmpty());
-        const FundsSnapshot local = mirror().read();
-        QCOMPARE(local.openingCash, 10.0);
-        QVERIFY(local.entries.isEmpty());
+        const FundsBalances balances = QCoro::waitFor(FundsService::balances(m_company));
+        QCOMPARE(balances.cash, 10.0);
+        QCOMPARE(balances.bank, 20.0);
+
+        QCOMPARE(fileBytes(mirror().filePath()), before); // a load writes nothing
         QVERIFY(backendEntries(m_company).isEmpty()); // nothing was sent up
+    }
+
+    // The copy moved out of the preferences file: a write appends what
+    // changed, a load never writes, and the copy survives a restart.
+    void copyIsWrittenOnlyByChanges()
+    {
+        const QString prefsPath = Preferences::instance().filePath();
+        insertForeignEntry("Written elsewhere"); // the backend holds funds: nothing to send up
+        const FundEntry tea{{"type", "out"}, {"account", "cash"}, {"amount", 30.0}, {"source", "Tea"},
+                            {"created_at", "2026-12-14T11:00:00.000"}};
+        const FundEntry added = QCoro::waitFor(FundsService::addEntry(m_company, tea));
+        QCoro::waitFor(FundsService::upsertExpenseEntry("Rent", m_company, kDate, "exp-1", "", "Bank", 12));
+        const QByteArray afterWrites = fileBytes(mirror().filePath());
+        QVERIFY(!afterWrites.isEmpty());
+        QVERIFY(!fileBytes(prefsPath).contains("Tea"));
+
+        for (int i = 0; i < 3; ++i) {
+            QCoro::waitFor(FundsService::load(m_company));
+            QCoro::waitFor(FundsService::balances(m_company));
+        }
+        QCOMPARE(fileBytes(mirror().filePath()), afterWrites);
+
+        QCoro::waitFor(FundsService::removeEntry(m_company, added));
+        const QByteArray afterRemove = fileBytes(mirror().filePath());
+        QVERIFY(afterRemove.startsWith(afterWrites)); // appended, not rewritten
+        QVERIFY(afterRemove.size() - afterWrites.size() < 400);
+
+        // A restart: a new preferences store on the same file finds the copy.
+        Preferences::setInstance(std::make_shared<Preferences>(prefsPath));
+        QCOMPARE(sources(mirror().readEntries()), QStringList({"Expense: Rent"}));
+        QCOMPARE(mirror().read().bankBalance(), -12.0);
+    }
+
+    // A half-written last line (a crash while appending) costs that line only.
+    void halfWrittenLineIsSkipped()
+    {
+        QCoro::waitFor(FundsService::saveOpenings(m_company, 0, 100));
+        QCoro::waitFor(FundsService::upsertExpenseEntry("Rent", m_company, kDate, "exp-1", "", "Cash", 40));
+        {
+            QFile file(mirror().filePath());
+            QVERIFY(file.open(QIODevice::Append));
+            file.write("{\"op\":\"add\",\"entry\":{\"amou");
+        }
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression("^Fund entries mirror is damaged"));
+        QCOMPARE(mirror().read().cashBalance(), 60.0);
+        QCoro::waitFor(FundsService::upsertExpenseEntry("Tea", m_company, kDate, "exp-2", "", "Cash", 5));
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression("^Fund entries mirror is damaged"));
+        QCOMPARE(mirror().read().cashBalance(), 55.0);
+    }
+
+    // Balances summed by the backend equal the entries added up one by one.
+    void backendSumsMatchTheEntries()
+    {
+        QRandomGenerator random(1806);
+        const QJsonValue accounts[] = {"cash", "bank", QJsonValue(), "other"};
+        const QJsonValue types[] = {"in", "out", QJsonValue()};
+        Records rows;
+        for (int i = 0; i < 200; ++i) {
+            Record row{{"company_id", m_company}, {"amount", double(random.bounded(1, 1000000)) / 100},
+                       {"source", QStringLiteral("e%1").arg(i)}};
+            if (const QJsonValue account = accounts[random.bounded(4)]; !account.isNull())
+                row.insert("account", account);
+            if (const QJsonValue type = types[random.bounded(3)]; !type.isNull())
+                row.insert("type", type);
+            rows << row;
+        }
+        QCoro::waitFor(backend::backend().from("company_fund_entries").insert(rows).execute());
+        QCoro::waitFor(FundsService::saveOpenings(m_company, 250.25, 1000.5));
+
+        const FundsSnapshot snapshot = QCoro::waitFor(FundsService::load(m_company));
+        QCOMPARE(snapshot.entries.size(), 200);
+        const FundsBalances balances = QCoro::waitFor(FundsService::balances(m_company));
+        QVERIFY(qAbs(balances.cash - snapshot.cashBalance()) < 1e-6);
+        QVERIFY(qAbs(balances.bank - snapshot.bankBalance()) < 1e-6);
+    }
+
+    // Inside a caller's transaction the copy learns of a payment only from
+    // what committed: a rollback leaves nothing to send up later.
+    void copyFollowsTheCallersCommit()
+    {
+        {
+            auto tx = QCoro::waitFor(backend::backend().begin());
+            const FundsMirrorChange change = test::await(FundsService::upsertPartyPaymentEntry(
+                m_company, "", "Asha", kDate, "pay-1", "Cash", 500, "Completed", "Payment In", tx.get()));
+            QVERIFY(!change.isEmpty());
+            QVERIFY(mirror().readEntries().isEmpty()); // not before the commit
+            QCoro::waitFor(tx->rollback());
+        }
+        QVERIFY(mirror().readEntries().isEmpty());
+        const FundsSnapshot loaded = QCoro::waitFor(FundsService::load(m_company));
+        QVERIFY(loaded.entries.isEmpty());
+        QVERIFY(backendEntries(m_company).isEmpty()); // nothing uploaded
+
+        auto tx = QCoro::waitFor(backend::backend().begin());
+        const FundsMirrorChange change = test::await(FundsService::upsertPartyPaymentEntry(
+            m_company, "", "Asha", kDate, "pay-2", "Cash", 500, "Completed", "Payment In", tx.get()));
+        QCoro::waitFor(tx->commit());
+        change.apply();
+        const QList<FundEntry> copied = mirror().readEntries();
+        QCOMPARE(copied.size(), 1);
+        QCOMPARE(copied.first().value(kId), backendEntries(m_company).first().value(kId));
+    }
+
+    // A fund step that fails inside the caller's transaction ends the save.
+    void failingStepReachesTheCaller()
+    {
+        auto tx = QCoro::waitFor(backend::backend().begin());
+        const Record party{{"company_id", m_company}, {"party_name", "Asha"}};
+        test::await(tx->from("parties").insert(party).execute());
+        // No such company: the entry's reference is refused.
+        const auto failure = test::failureOf(FundsService::upsertExpenseEntry(
+            "Rent", "no-such-company", kDate, "exp-1", "", "Cash", 40, tx.get()));
+        QVERIFY(failure);
+        QCOMPARE(failure->code(), QStringLiteral("23503"));
+        QCoro::waitFor(tx->rollback());
+        QVERIFY(mirror().readEntries().isEmpty());
+        const Records parties = QCoro::waitFor(
+            backend::backend().from("parties").select("id").eq("company_id", m_company).execute());
+        QVERIFY(parties.isEmpty());
     }
 
     void loadFallsBackOnTheMirror()
@@ -307,19 +438,24 @@ private slots:
         QCOMPARE(mirror().read().bankBalance(), 300.0);
     }
 
-    void damagedMirrorReadsAsEmpty_data()
+    // A copy left in the preferences store by an older version moves into
+    // the journal once; a damaged one reads as empty.
+    void olderCopyMovesOutOfPreferences_data()
     {
         QTest::addColumn<QString>("text");
         QTest::addColumn<bool>("unreadable"); // logged as damaged
-        QTest::newRow("not json") << "[{\"amount\": 5" << true;
-        QTest::newRow("a bare number") << "42" << true;
-        QTest::newRow("an object") << "{\"amount\": 5}" << false;
+        QTest::addColumn<int>("entries");
+        QTest::newRow("entries") << R"([{"amount": 5, "account": "bank"}])" << false << 1;
+        QTest::newRow("not json") << "[{\"amount\": 5" << true << 0;
+        QTest::newRow("a bare number") << "42" << true << 0;
+        QTest::newRow("an object") << "{\"amount\": 5}" << false << 0;
     }
 
-    void damagedMirrorReadsAsEmpty()
+    void olderCopyMovesOutOfPreferences()
     {
         QFETCH(QString, text);
         QFETCH(bool, unreadable);
+        QFETCH(int, entries);
         Preferences::instance().setString(FundsMirror::entriesKey(m_company), text);
         Preferences::instance().setDouble(FundsMirror::openingCashKey(m_company), 40);
         backend::setBackend(std::make_shared<test::FailingQueries>());
@@ -327,14 +463,13 @@ private slots:
         if (unreadable)
             QTest::ignoreMessage(QtWarningMsg, QRegularExpression("^Fund entries mirror is damaged"));
         const FundsSnapshot snapshot = QCoro::waitFor(FundsService::load(m_company));
-        QVERIFY(snapshot.entries.isEmpty());
+        QCOMPARE(snapshot.entries.size(), entries);
         QCOMPARE(snapshot.openingCash, 40.0);
-        // A writer starts the list afresh.
-        QTest::ignoreMessage(QtWarningMsg, QRegularExpression("^Error removing fund entry: "));
-        if (unreadable)
-            QTest::ignoreMessage(QtWarningMsg, QRegularExpression("^Fund entries mirror is damaged"));
-        QCoro::waitFor(FundsService::removeSourceEntry(m_company, "x", "expense"));
-        QVERIFY(mirror().readEntries().isEmpty());
+        QVERIFY(!Preferences::instance().contains(FundsMirror::entriesKey(m_company)));
+        QVERIFY(!Preferences::instance().contains(FundsMirror::openingCashKey(m_company)));
+        // Read again from the journal alone.
+        QCOMPARE(mirror().read().openingCash, 40.0);
+        QCOMPARE(mirror().readEntries().size(), entries);
     }
 
     void callerTransactionDecides()

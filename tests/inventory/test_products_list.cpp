@@ -7,7 +7,10 @@
 #include "features/inventory/products_list_screen.h"
 #include "support/await.h"
 
+#include <QApplication>
 #include <QCoro/QCoroTask>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QDialog>
 #include <QJsonArray>
 #include <QLabel>
@@ -124,6 +127,45 @@ private Q_SLOTS:
         QCOMPARE(rowCards(screen.get()).size(), 3);
         screen->findChild<QLineEdit *>("searchField")->setText("six");
         QCOMPARE(rowCards(screen.get()).size(), 1);
+    }
+
+    // A 130-character name ends in "…" and leaves every row's price and
+    // stock whole, without a horizontal scroll bar.
+    void longNameIsElidedInItsRow()
+    {
+        test::InventoryTestBackend db;
+        test::TestWindow window;
+        const QString longName = QStringLiteral("Extra Long Premium Assam Tea ").repeated(5).left(130);
+        db.insert("items",
+            { { "company_id", db.companyId() }, { "name", longName }, { "current_stock", 12 },
+                { "sale_price", 1234.5 } });
+        db.insert("items",
+            { { "company_id", db.companyId() }, { "name", "Salt" }, { "current_stock", 40 },
+                { "sale_price", 20 } });
+        auto screen = openList();
+        screen->resize(420, 700);
+        screen->show();
+        QVERIFY(QTest::qWaitForWindowExposed(screen.get()));
+        QApplication::processEvents();
+
+        auto *list = screen->findChild<QScrollArea *>("productList");
+        QVERIFY(list);
+        QVERIFY(!list->horizontalScrollBar()->isVisible());
+        const QList<QWidget *> rows = rowCards(screen.get());
+        QCOMPARE(rows.size(), 2);
+        for (QWidget *row : rows) {
+            const bool isLong = row->property("productName").toString() == longName;
+            auto *name = row->findChild<QLabel *>("productName");
+            QCOMPARE(name->toolTip(), row->property("productName").toString());
+            QCOMPARE(name->text().endsWith(QChar(0x2026)), isLong);
+            QVERIFY(row->geometry().right() <= list->viewport()->width());
+            for (const char *figure : { "productPrice", "productStock" }) {
+                auto *label = row->findChild<QLabel *>(figure);
+                QVERIFY2(label->width() >= label->sizeHint().width(), figure);
+                const QRect inRow(label->mapTo(row, QPoint(0, 0)), label->size());
+                QVERIFY2(row->rect().contains(inRow), figure);
+            }
+        }
     }
 
     void deleteThenUndoRestoresTheItemAndItsBatches()

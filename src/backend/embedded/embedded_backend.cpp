@@ -251,6 +251,11 @@ QString EmbeddedBackend::dataDir() const
     return m_core->dataDir;
 }
 
+void EmbeddedBackend::traceStatements(std::function<void(const QString &sql)> observer)
+{
+    m_core->db->traceStatements(std::move(observer));
+}
+
 QString EmbeddedBackend::databasePath() const
 {
     return m_core->databasePath;

@@ -5,6 +5,7 @@
 
 #include <QString>
 
+#include <functional>
 #include <memory>
 
 namespace sorvik::backend::embedded {
@@ -37,6 +38,9 @@ public:
 
     QString dataDir() const;
     QString databasePath() const;
+    // Every statement run from now on, values written in; none stops it.
+    // For benchmarks comparing with bare SQLite.
+    void traceStatements(std::function<void(const QString &sql)> observer);
 
 private:
     std::shared_ptr<EmbeddedCore> m_core;

@@ -98,8 +98,9 @@ void appendFilter(Where &where, const QString &prefix, const TableInfo &table, c
         if (values.isEmpty()) {
             where.sql += QStringLiteral("0");
         } else {
-            where.sql += target + QStringLiteral(" IN (") + placeholders(values.size()) + QLatin1Char(')');
-            where.values += values;
+            // One bound JSON array, so every length shares one prepared statement.
+            where.sql += target + QStringLiteral(" IN ") + boundListSql();
+            where.values << boundList(values);
         }
     } else if (filter.op == FilterOp::Is) {
         const QJsonValue &value = filter.value;
@@ -146,6 +147,9 @@ Where buildWhere(const TableInfo &table, const QList<Filter> &filters, const QSt
 
 QString buildOrder(const TableInfo &table, const QuerySpec &spec, const QString &prefix)
 {
+    // No order asked: none imposed, so SQLite may read rows in whatever order is cheapest.
+    if (spec.orders.isEmpty())
+        return QString();
     QStringList terms;
     bool ascending = true;
     for (const Order &order : spec.orders) {

@@ -24,7 +24,7 @@ struct Where
 Where buildWhere(const TableInfo &table, const QList<Filter> &filters, const QString &prefix);
 
 // ORDER BY with Postgres' null ordering, ending with the row order of
-// writing as the tie-break.
+// writing as the tie-break; nothing when the query asks for no order.
 QString buildOrder(const TableInfo &table, const QuerySpec &spec, const QString &prefix);
 
 } // namespace sorvik::backend::embedded

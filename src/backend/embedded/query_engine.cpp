@@ -1,5 +1,6 @@
 #include "backend/embedded/query_engine.h"
 
+#include "backend/embedded/aggregate_select.h"
 #include "backend/embedded/filter_sql.h"
 #include "backend/embedded/postgres_errors.h"
 #include "backend/embedded/row_reader.h"
@@ -41,6 +42,7 @@ struct QueryEngine::Call
     const QuerySpec &spec;
     bool events;
     std::optional<ResolvedSelect> select; // the select list, or the returning list after a write
+    std::optional<AggregateSelect> aggregate; // a select of aggregates instead
     EngineResult result;
 
     // Rows written, in write order, read back with the returning list.
@@ -48,16 +50,20 @@ struct QueryEngine::Call
     {
         Reader reader(db, table, *select);
         QHash<qint64, Record> byRowid;
-        for (qsizetype start = 0; start < rowids.size(); start += kMaxBoundList) {
-            const QList<qint64> chunk = rowids.mid(start, kMaxBoundList);
-            Where where;
-            where.sql
-                = QStringLiteral(" WHERE t0.rowid IN (") + placeholders(chunk.size()) + QLatin1Char(')');
-            for (qint64 rowid : chunk)
-                where.values << SqlValue(rowid);
-            for (const SelectedRow &row : reader.read(where, QString(), std::nullopt))
-                byRowid.insert(row.rowid, row.record);
+        QList<SqlValue> keys;
+        keys.reserve(rowids.size());
+        for (qint64 rowid : rowids)
+            keys << SqlValue(rowid);
+        Where where;
+        if (keys.size() == 1) {
+            where.sql = QStringLiteral(" WHERE t0.rowid = ?");
+            where.values = keys;
+        } else {
+            where.sql = QStringLiteral(" WHERE t0.rowid IN ") + boundListSql();
+            where.values << boundList(keys);
         }
+        for (SelectedRow &row : reader.read(where, QString(), std::nullopt))
+            byRowid.insert(row.rowid, std::move(row.record));
         Records records;
         for (qint64 rowid : rowids) {
             if (byRowid.contains(rowid))
@@ -155,6 +161,14 @@ struct QueryEngine::Call
     void runSelect()
     {
         const Where where = buildWhere(table, spec.filters, QStringLiteral("t0."));
+        if (spec.countOnly) {
+            result.rows = readCount(db, table, where);
+            return;
+        }
+        if (aggregate) {
+            result.rows = readAggregates(db, table, *aggregate, where, spec);
+            return;
+        }
         const QString order = buildOrder(table, spec, QStringLiteral("t0."));
         Reader reader(db, table, *select);
         for (SelectedRow &row : reader.read(where, order, spec.limit))
@@ -364,8 +378,11 @@ EngineResult QueryEngine::run(const QuerySpec &spec)
                 throw unknownWriteColumn(spec.table, it.key());
         }
     }
+    std::optional<AggregateSelect> aggregate;
+    if (!write && !spec.countOnly)
+        aggregate = resolveAggregateSelect(*table, spec.columns);
     std::optional<ResolvedSelect> select;
-    if (!write || spec.returning)
+    if ((!write && !aggregate && !spec.countOnly) || (write && spec.returning))
         select = resolveSelect(m_registry, *table, spec.columns);
     for (const Filter &filter : spec.filters) {
         if (!table->hasColumn(filter.column))
@@ -395,7 +412,7 @@ EngineResult QueryEngine::run(const QuerySpec &spec)
             : write  ? QStringLiteral("BEGIN IMMEDIATE")
                      : QStringLiteral("BEGIN"));
     try {
-        Call call { m_db, m_registry, *table, spec, write && m_wantsEvents(spec.table), select, {} };
+        Call call { m_db, m_registry, *table, spec, write && m_wantsEvents(spec.table), select, aggregate, {} };
         switch (spec.operation) {
         case Operation::Select:
             call.runSelect();
@@ -414,7 +431,7 @@ EngineResult QueryEngine::run(const QuerySpec &spec)
             break;
         }
         const qsizetype count = call.result.rows.size();
-        if (select
+        if ((select || !write)
             && ((spec.shape == ResultShape::Single && count != 1)
                 || (spec.shape == ResultShape::MaybeSingle && count > 1)))
             throw notSingleRow(count); // undoes the write as well

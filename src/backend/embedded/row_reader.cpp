@@ -12,6 +12,8 @@
 #include <QJsonArray>
 #include <QSet>
 
+#include <algorithm>
+
 namespace sorvik::backend::embedded {
 
 namespace {
@@ -38,30 +40,25 @@ QList<const ColumnDef *> resolveColumns(const TableInfo &table, const SelectList
     return columns;
 }
 
-// Rows are filled into a copy of a record that already holds every key:
-// replacing values is much cheaper than inserting keys row after row.
-Record emptyRecord(const QList<const ColumnDef *> &columns)
+// A record keeps its keys sorted; inserting them in that order appends each
+// one at the end, so a row is built without copying or moving any other key.
+QList<int> keyOrder(const QList<const ColumnDef *> &columns)
 {
-    Record record;
-    for (const ColumnDef *column : columns)
-        record.insert(column->name, QJsonValue::Null);
-    return record;
+    QList<int> order;
+    for (int i = 0; i < columns.size(); ++i)
+        order << i;
+    std::sort(order.begin(), order.end(),
+        [&](int a, int b) { return columns.at(a)->name < columns.at(b)->name; });
+    return order;
 }
 
 Record readColumns(
-    const QList<const ColumnDef *> &columns, const SqlRow &row, int offset, const Record &empty)
+    const QList<const ColumnDef *> &columns, const SqlRow &row, int offset, const QList<int> &order)
 {
-    Record record = empty;
-    for (int i = 0; i < columns.size(); ++i) {
-        if (!row.isNull(offset + i))
-            record[columns.at(i)->name] = toJsonValue(columns.at(i)->kind, row, offset + i);
-    }
+    Record record;
+    for (int i : order)
+        record.insert(columns.at(i)->name, toJsonValue(columns.at(i)->kind, row, offset + i));
     return record;
-}
-
-Record readColumns(const QList<const ColumnDef *> &columns, const SqlRow &row, int offset)
-{
-    return readColumns(columns, row, offset, emptyRecord(columns));
 }
 
 } // namespace
@@ -167,12 +164,12 @@ QList<SelectedRow> Reader::read(const Where &where, const QString &order, std::o
 
     QList<SelectedRow> rows;
     QList<QList<SqlValue>> parentKeys(m_select.embeds.size());
-    const Record emptyRow = emptyRecord(m_select.columns);
-    QList<Record> emptyEmbeds;
+    const QList<int> rowOrder = keyOrder(m_select.columns);
+    QList<QList<int>> embedOrders;
     for (const ResolvedEmbed &embed : m_select.embeds)
-        emptyEmbeds << emptyRecord(embed.columns);
+        embedOrders << keyOrder(embed.columns);
     m_db.run(sql, values, [&](const SqlRow &row) {
-        SelectedRow selected { row.integer(0), readColumns(m_select.columns, row, 1, emptyRow) };
+        SelectedRow selected { row.integer(0), readColumns(m_select.columns, row, 1, rowOrder) };
         int offset = 1 + int(m_select.columns.size());
         for (int e = 0; e < m_select.embeds.size(); ++e) {
             const ResolvedEmbed &embed = m_select.embeds.at(e);
@@ -184,10 +181,10 @@ QList<SelectedRow> Reader::read(const Where &where, const QString &order, std::o
             selected.record.insert(embed.table->def.name,
                 row.isNull(offset)
                     ? QJsonValue(QJsonValue::Null)
-                    : QJsonValue(readColumns(embed.columns, row, offset + 1, emptyEmbeds.at(e))));
+                    : QJsonValue(readColumns(embed.columns, row, offset + 1, embedOrders.at(e))));
             offset += 1 + int(embed.columns.size());
         }
-        rows << selected;
+        rows << std::move(selected);
     });
 
     for (int e = 0; e < m_select.embeds.size(); ++e) {
@@ -213,14 +210,14 @@ void Reader::attachChildren(const ResolvedEmbed &embed, const QList<SqlValue> &k
     for (const ColumnDef *column : embed.columns)
         fields << q(column->name);
     fields << q(embed.remoteColumn);
-    for (qsizetype start = 0; start < distinct.size(); start += kMaxBoundList) {
-        const QList<SqlValue> chunk = distinct.mid(start, kMaxBoundList);
-        const QString sql = QStringLiteral("SELECT %1 FROM %2 WHERE %3 IN (%4) ORDER BY rowid")
+    if (!distinct.isEmpty()) {
+        const QList<int> order = keyOrder(embed.columns);
+        const QString sql = QStringLiteral("SELECT %1 FROM %2 WHERE %3 IN %4 ORDER BY rowid")
                                 .arg(fields.join(QStringLiteral(", ")), q(embed.table->def.name),
-                                    q(embed.remoteColumn), placeholders(chunk.size()));
-        m_db.run(sql, chunk, [&](const SqlRow &row) {
+                                    q(embed.remoteColumn), boundListSql());
+        m_db.run(sql, { boundList(distinct) }, [&](const SqlRow &row) {
             children[keyText(row.value(int(embed.columns.size())))].append(
-                readColumns(embed.columns, row, 0));
+                readColumns(embed.columns, row, 0, order));
         });
     }
     for (int i = 0; i < rows.size(); ++i)

@@ -2,13 +2,14 @@
 
 #include "backend/embedded/sqlite_database.h"
 
+#include <QJsonArray>
+#include <QJsonDocument>
 #include <QJsonValue>
 #include <QLocale>
 #include <QString>
 
 namespace sorvik::backend::embedded {
 
-inline constexpr qsizetype kMaxBoundList = 500; // values per IN (...) list
 
 // Every name passed here was found in the schema registry first.
 inline QString q(const QString &name)
@@ -23,6 +24,29 @@ inline QString placeholders(qsizetype count)
     for (qsizetype i = 0; i < count; ++i)
         text += i ? QStringLiteral(", ?") : QStringLiteral("?");
     return text;
+}
+
+// A list of values bound as one JSON array: "x IN " + boundListSql() with
+// boundList(values) as its one parameter.
+inline QString boundListSql()
+{
+    return QStringLiteral("(SELECT value FROM json_each(?))");
+}
+
+inline SqlValue boundList(const QList<SqlValue> &values)
+{
+    QJsonArray array;
+    for (const SqlValue &value : values) {
+        if (const auto *integer = std::get_if<qint64>(&value))
+            array.append(*integer);
+        else if (const auto *real = std::get_if<double>(&value))
+            array.append(*real);
+        else if (const auto *text = std::get_if<QString>(&value))
+            array.append(*text);
+        else
+            array.append(QJsonValue::Null);
+    }
+    return QString::fromUtf8(QJsonDocument(array).toJson(QJsonDocument::Compact));
 }
 
 inline QString keyText(const SqlValue &value)

@@ -182,6 +182,23 @@ int SqliteDatabase::changes() const
 {
     return sqlite3_changes(m_db);
 }
+void SqliteDatabase::traceStatements(std::function<void(const QString &sql)> observer)
+{
+    m_traceObserver = std::move(observer);
+    if (!m_traceObserver) {
+        sqlite3_trace_v2(m_db, 0, nullptr, nullptr);
+        return;
+    }
+    auto onStatement = [](unsigned, void *context, void *statement, void *) -> int {
+        char *sql = sqlite3_expanded_sql(static_cast<sqlite3_stmt *>(statement));
+        if (sql)
+            static_cast<SqliteDatabase *>(context)->m_traceObserver(QString::fromUtf8(sql));
+        sqlite3_free(sql);
+        return 0;
+    };
+    sqlite3_trace_v2(m_db, SQLITE_TRACE_STMT, onStatement, this);
+}
+
 bool SqliteDatabase::inTransaction() const
 {
     return !sqlite3_get_autocommit(m_db);

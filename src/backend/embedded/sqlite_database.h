@@ -72,6 +72,9 @@ public:
     qint64 lastInsertRowid() const;
     int changes() const;
     bool inTransaction() const;
+    // Sees each statement as it starts, with its values written in (for
+    // benchmarks that replay the same statements on bare SQLite). None stops it.
+    void traceStatements(std::function<void(const QString &sql)> observer);
 
 private:
     sqlite3_stmt *prepared(const QString &sql);
@@ -79,6 +82,7 @@ private:
 
     sqlite3 *m_db = nullptr;
     QHash<QString, sqlite3_stmt *> m_statements;
+    std::function<void(const QString &)> m_traceObserver;
 };
 
 } // namespace sorvik::backend::embedded

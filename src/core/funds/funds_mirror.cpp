@@ -3,11 +3,100 @@
 #include "core/debug_log.h"
 #include "core/preferences.h"
 
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonParseError>
+#include <QSaveFile>
+
+#include <unistd.h>
 
 namespace sorvik {
+
+namespace {
+
+constexpr QFileDevice::Permissions kOwnerOnly = QFileDevice::ReadOwner | QFileDevice::WriteOwner;
+
+const QString kOp = QStringLiteral("op");
+const QString kOpenings = QStringLiteral("openings");
+const QString kAdd = QStringLiteral("add");
+const QString kRemove = QStringLiteral("remove");
+const QString kRemoveSource = QStringLiteral("remove_source");
+const QString kEntry = QStringLiteral("entry");
+const QString kCash = QStringLiteral("cash");
+const QString kBank = QStringLiteral("bank");
+
+QJsonObject openingsLine(double openingBank, double openingCash)
+{
+    return {{kOp, kOpenings}, {kCash, openingCash}, {kBank, openingBank}};
+}
+
+QJsonObject addLine(const FundEntry &entry)
+{
+    return {{kOp, kAdd}, {kEntry, entry}};
+}
+
+bool hasId(const FundEntry &entry)
+{
+    return entry.value(fund_keys::kId).isString() && !entry.value(fund_keys::kId).toString().isEmpty();
+}
+
+void removeOne(QList<FundEntry> &entries, const FundEntry &entry)
+{
+    if (hasId(entry)) {
+        entries.removeIf([&](const FundEntry &kept) { return kept.value(fund_keys::kId) == entry.value(fund_keys::kId); });
+        return;
+    }
+    const qsizetype index = entries.indexOf(entry);
+    if (index >= 0)
+        entries.removeAt(index);
+}
+
+// Replays the journal's lines onto an empty copy.
+FundsSnapshot replay(const QString &path, const QString &companyId)
+{
+    FundsSnapshot snapshot;
+    QFile file(path);
+    if (!file.exists())
+        return snapshot;
+    if (!file.open(QIODevice::ReadOnly)) {
+        logError(QStringLiteral("Error reading the funds copy: "), file.errorString());
+        return snapshot;
+    }
+    bool damaged = false;
+    while (!file.atEnd()) {
+        const QByteArray text = file.readLine().trimmed();
+        if (text.isEmpty())
+            continue;
+        QJsonParseError error{};
+        const QJsonDocument document = QJsonDocument::fromJson(text, &error);
+        if (error.error != QJsonParseError::NoError || !document.isObject()) {
+            damaged = true;
+            continue;
+        }
+        const QJsonObject line = document.object();
+        const QString op = line.value(kOp).toString();
+        if (op == kOpenings) {
+            snapshot.openingCash = line.value(kCash).toDouble();
+            snapshot.openingBank = line.value(kBank).toDouble();
+        } else if (op == kAdd) {
+            snapshot.entries.prepend(line.value(kEntry).toObject());
+        } else if (op == kRemove) {
+            removeOne(snapshot.entries, line.value(kEntry).toObject());
+        } else if (op == kRemoveSource) {
+            const QString sourceId = line.value(fund_keys::kSourceId).toString();
+            const QString sourceType = line.value(fund_keys::kSourceType).toString();
+            snapshot.entries.removeIf([&](const FundEntry &entry) { return isFromSource(entry, sourceId, sourceType); });
+        }
+    }
+    if (damaged)
+        logError(QStringLiteral("Fund entries mirror is damaged, skipping unreadable lines: "), companyId);
+    return snapshot;
+}
+
+} // namespace
 
 QString FundsMirror::openingCashKey(const QString &companyId)
 {
@@ -25,78 +114,138 @@ QString FundsMirror::entriesKey(const QString &companyId)
 }
 
 FundsMirror::FundsMirror(Preferences &preferences, QString companyId)
-    : m_preferences(preferences)
-    , m_companyId(std::move(companyId))
+    : m_companyId(std::move(companyId))
 {
+    // The company id names the file: keep only characters a file name may hold.
+    QString safeName;
+    for (const QChar c : std::as_const(m_companyId))
+        safeName += (c.isLetterOrNumber() || c == QLatin1Char('-')) && c.unicode() < 128 ? c : QLatin1Char('_');
+    m_filePath = QFileInfo(preferences.filePath()).absoluteDir().filePath(QStringLiteral("funds/") + safeName
+                                                                           + QStringLiteral(".jsonl"));
+    importOlderCopy(preferences);
+}
+
+void FundsMirror::importOlderCopy(Preferences &preferences)
+{
+    const QString cashKey = openingCashKey(m_companyId);
+    const QString bankKey = openingBankKey(m_companyId);
+    const QString entriesKeyName = entriesKey(m_companyId);
+    if (!preferences.contains(cashKey) && !preferences.contains(bankKey) && !preferences.contains(entriesKeyName))
+        return;
+    FundsSnapshot snapshot = replay(m_filePath, m_companyId);
+    if (preferences.contains(cashKey))
+        snapshot.openingCash = preferences.getDouble(cashKey).value_or(0);
+    if (preferences.contains(bankKey))
+        snapshot.openingBank = preferences.getDouble(bankKey).value_or(0);
+    if (preferences.contains(entriesKeyName)) {
+        const QString text = preferences.getString(entriesKeyName).value_or(QString());
+        QJsonParseError error{};
+        const QJsonDocument document = QJsonDocument::fromJson(text.toUtf8(), &error);
+        if (!text.isEmpty() && error.error != QJsonParseError::NoError)
+            logError(QStringLiteral("Fund entries mirror is damaged, reading it as empty: "), error.errorString());
+        QList<FundEntry> entries;
+        for (const QJsonValue &value : document.array()) {
+            if (value.isObject())
+                entries.append(value.toObject());
+        }
+        snapshot.entries = entries;
+    }
+    rewrite(snapshot);
+    preferences.remove(cashKey);
+    preferences.remove(bankKey);
+    preferences.remove(entriesKeyName);
 }
 
 FundsSnapshot FundsMirror::read() const
 {
-    FundsSnapshot snapshot;
-    snapshot.openingCash = m_preferences.getDouble(openingCashKey(m_companyId)).value_or(0);
-    snapshot.openingBank = m_preferences.getDouble(openingBankKey(m_companyId)).value_or(0);
-    snapshot.entries = readEntries();
+    FundsSnapshot snapshot = replay(m_filePath, m_companyId);
     sortNewestFirst(snapshot.entries);
     return snapshot;
 }
 
 QList<FundEntry> FundsMirror::readEntries() const
 {
-    QList<FundEntry> entries;
-    const QString text = m_preferences.getString(entriesKey(m_companyId)).value_or(QString());
-    if (text.isEmpty())
-        return entries;
-    QJsonParseError error;
-    const QJsonDocument document = QJsonDocument::fromJson(text.toUtf8(), &error);
-    if (error.error != QJsonParseError::NoError) {
-        logError(QStringLiteral("Fund entries mirror is damaged, reading it as empty: "), error.errorString());
-        return entries;
-    }
-    if (!document.isArray())
-        return entries;
-    for (const QJsonValue &value : document.array()) {
-        if (value.isObject())
-            entries.append(value.toObject());
-    }
-    return entries;
+    return replay(m_filePath, m_companyId).entries;
 }
 
-void FundsMirror::write(const FundsSnapshot &snapshot)
+void FundsMirror::append(const QList<QJsonObject> &lines)
 {
-    writeOpenings(snapshot.openingBank, snapshot.openingCash);
-    writeEntries(snapshot.entries);
+    const QFileInfo info(m_filePath);
+    if (!QDir().mkpath(info.absolutePath())) {
+        logError(QStringLiteral("Error saving the funds copy: "), QStringLiteral("cannot create folder ") + info.absolutePath());
+        return;
+    }
+    QFile::setPermissions(info.absolutePath(), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    QFile file(m_filePath);
+    const bool created = !file.exists();
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Append)) {
+        logError(QStringLiteral("Error saving the funds copy: "), file.errorString());
+        return;
+    }
+    if (created)
+        file.setPermissions(kOwnerOnly);
+    // A line cut short by an earlier crash must not swallow these.
+    QByteArray text("\n");
+    for (const QJsonObject &line : lines)
+        text += QJsonDocument(line).toJson(QJsonDocument::Compact) + '\n';
+    if (file.write(text) != text.size() || !file.flush() || ::fsync(file.handle()) != 0)
+        logError(QStringLiteral("Error saving the funds copy: "), file.errorString());
+}
+
+void FundsMirror::rewrite(const FundsSnapshot &snapshot)
+{
+    const QFileInfo info(m_filePath);
+    QDir().mkpath(info.absolutePath());
+    QFile::setPermissions(info.absolutePath(), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    QSaveFile file(m_filePath);
+    if (!file.open(QIODevice::WriteOnly)) {
+        logError(QStringLiteral("Error saving the funds copy: "), file.errorString());
+        return;
+    }
+    file.setPermissions(kOwnerOnly);
+    QByteArray text = QJsonDocument(openingsLine(snapshot.openingBank, snapshot.openingCash)).toJson(QJsonDocument::Compact) + '\n';
+    // Replayed lines put each entry first: write the oldest first.
+    for (auto it = snapshot.entries.crbegin(); it != snapshot.entries.crend(); ++it)
+        text += QJsonDocument(addLine(*it)).toJson(QJsonDocument::Compact) + '\n';
+    file.write(text);
+    if (!file.commit())
+        logError(QStringLiteral("Error saving the funds copy: "), file.errorString());
 }
 
 void FundsMirror::writeOpenings(double openingBank, double openingCash)
 {
-    m_preferences.setDouble(openingCashKey(m_companyId), openingCash);
-    m_preferences.setDouble(openingBankKey(m_companyId), openingBank);
+    append({openingsLine(openingBank, openingCash)});
 }
 
-void FundsMirror::writeEntries(const QList<FundEntry> &entries)
+void FundsMirror::addEntry(const FundEntry &entry)
 {
-    QJsonArray array;
-    for (const FundEntry &entry : entries)
-        array.append(entry);
-    m_preferences.setString(entriesKey(m_companyId),
-                            QString::fromUtf8(QJsonDocument(array).toJson(QJsonDocument::Compact)));
+    append({addLine(entry)});
+}
+
+void FundsMirror::removeEntry(const FundEntry &entry)
+{
+    append({QJsonObject{{kOp, kRemove}, {kEntry, entry}}});
 }
 
 void FundsMirror::replaceSourceEntries(const QString &sourceId, const QString &sourceType,
                                        const std::optional<FundEntry> &replacement)
 {
-    QList<FundEntry> entries = readEntries();
-    entries.removeIf([&](const FundEntry &entry) { return isFromSource(entry, sourceId, sourceType); });
+    QList<QJsonObject> lines{{{kOp, kRemoveSource}, {fund_keys::kSourceId, sourceId}, {fund_keys::kSourceType, sourceType}}};
     if (replacement)
-        entries.prepend(*replacement);
-    writeEntries(entries);
+        lines << addLine(*replacement);
+    append(lines);
+}
+
+void FundsMirror::writeEntries(const QList<FundEntry> &entries)
+{
+    FundsSnapshot snapshot = replay(m_filePath, m_companyId);
+    snapshot.entries = entries;
+    rewrite(snapshot);
 }
 
 void FundsMirror::clear()
 {
-    m_preferences.remove(openingCashKey(m_companyId));
-    m_preferences.remove(openingBankKey(m_companyId));
-    m_preferences.remove(entriesKey(m_companyId));
+    QFile::remove(m_filePath);
 }
 
 } // namespace sorvik

@@ -2,41 +2,61 @@
 
 #include "core/funds/funds_snapshot.h"
 
+#include <QJsonObject>
+#include <QList>
 #include <QString>
+
+#include <optional>
 
 namespace sorvik {
 
 class Preferences;
 
-// This machine's copy of a company's funds in the preferences store, so the
-// figures survive without the backend and can be sent up when it has none.
+// This machine's copy of a company's funds, so the figures survive without
+// the backend and can be sent up when it has none. Each company has its own
+// journal file ("<preferences folder>/funds/<company>.jsonl"): every change
+// appends one line, so a write costs what changed, never the history, and a
+// read replays the lines. A line left half-written by a crash is skipped.
+// Older copies kept in the preferences store move into the journal the first
+// time the company's copy is opened.
 class FundsMirror
 {
 public:
+    // The keys of the older copy in the preferences store.
     static QString openingCashKey(const QString &companyId);
     static QString openingBankKey(const QString &companyId);
     static QString entriesKey(const QString &companyId);
 
     FundsMirror(Preferences &preferences, QString companyId);
 
-    // Missing openings read as 0; a damaged entries text reads as no entries.
+    // Missing openings read as 0; a damaged line reads as nothing.
     FundsSnapshot read() const;
     QList<FundEntry> readEntries() const;
 
-    void write(const FundsSnapshot &snapshot);
     void writeOpenings(double openingBank, double openingCash);
-    void writeEntries(const QList<FundEntry> &entries);
-
+    // Puts the entry first.
+    void addEntry(const FundEntry &entry);
+    // Removes that one entry: by its `id` when it has one, else the first
+    // entry holding exactly its values.
+    void removeEntry(const FundEntry &entry);
     // Drops every entry of that source record and puts `replacement` first, if any.
     void replaceSourceEntries(const QString &sourceId, const QString &sourceType,
                               const std::optional<FundEntry> &replacement);
+    // Replaces the whole copy's entries in one rewrite (rare: after a send-up).
+    void writeEntries(const QList<FundEntry> &entries);
 
     // Removes everything kept for the company.
     void clear();
 
+    QString filePath() const { return m_filePath; }
+
 private:
-    Preferences &m_preferences;
+    void importOlderCopy(Preferences &preferences);
+    void append(const QList<QJsonObject> &lines); // one write, one fsync
+    void rewrite(const FundsSnapshot &snapshot);
+
     QString m_companyId;
+    QString m_filePath;
 };
 
 } // namespace sorvik

@@ -112,11 +112,31 @@ private:
     std::unique_ptr<Transaction> m_own;
 };
 
+bool holdsAnything(const FundsSnapshot &snapshot)
+{
+    return snapshot.openingCash != 0 || snapshot.openingBank != 0 || !snapshot.entries.isEmpty();
+}
+
 } // namespace
+
+FundsMirrorChange::FundsMirrorChange(QString companyId, QString sourceId, QString sourceType,
+                                     std::optional<FundEntry> entry)
+    : m_companyId(std::move(companyId))
+    , m_sourceId(std::move(sourceId))
+    , m_sourceType(std::move(sourceType))
+    , m_entry(std::move(entry))
+{
+}
+
+void FundsMirrorChange::apply() const
+{
+    if (isEmpty())
+        return;
+    FundsMirror(Preferences::instance(), m_companyId).replaceSourceEntries(m_sourceId, m_sourceType, m_entry);
+}
 
 QCoro::Task<FundsSnapshot> FundsService::load(QString companyId)
 {
-    FundsMirror mirror(Preferences::instance(), companyId);
     try {
         const std::optional<Record> openings = co_await client()
                                                    .from(kOpeningsTable)
@@ -132,30 +152,58 @@ QCoro::Task<FundsSnapshot> FundsService::load(QString companyId)
 
         if (!openings && rows.isEmpty()) {
             // Funds recorded on this machine before the backend held any go up once.
-            FundsSnapshot local = mirror.read();
-            if (local.openingCash != 0 || local.openingBank != 0 || !local.entries.isEmpty()) {
-                local.entries = co_await _sendUp(companyId, local);
-                co_return local;
-            }
+            const FundsSnapshot local = FundsMirror(Preferences::instance(), companyId).read();
+            if (holdsAnything(local))
+                co_return co_await sendUp(companyId, local);
         }
 
         FundsSnapshot snapshot;
         snapshot.openingCash = openingValue(openings, kOpeningCash);
         snapshot.openingBank = openingValue(openings, kOpeningBank);
         snapshot.entries = rows;
-        mirror.write(snapshot);
         co_return snapshot;
     } catch (const std::exception &error) {
         logError(QStringLiteral("Error loading funds: "), describe(error));
     }
-    co_return mirror.read();
+    co_return FundsMirror(Preferences::instance(), companyId).read();
 }
 
-// Sends the mirror up in one transaction and returns its entries with the
-// backend's ids (unchanged when the send fails).
-QCoro::Task<QList<FundEntry>> FundsService::_sendUp(QString companyId, FundsSnapshot local)
+QCoro::Task<FundsBalances> FundsService::balances(QString companyId)
 {
-    FundsMirror mirror(Preferences::instance(), companyId);
+    try {
+        const std::optional<Record> openings = co_await client()
+                                                   .from(kOpeningsTable)
+                                                   .select(kOpeningCash + QStringLiteral(", ") + kOpeningBank)
+                                                   .eq(kCompanyId, companyId)
+                                                   .maybeSingle();
+        // One row per account and direction, summed by the backend.
+        const QString sums = kAccount + QStringLiteral(", ") + kType + QStringLiteral(", ") + kAmount
+            + QStringLiteral(":amount.sum()");
+        const Records groups = co_await client().from(kEntriesTable).select(sums).eq(kCompanyId, companyId).execute();
+
+        FundsSnapshot totals;
+        if (!openings && groups.isEmpty()) {
+            const FundsSnapshot local = FundsMirror(Preferences::instance(), companyId).read();
+            if (holdsAnything(local))
+                totals = co_await sendUp(companyId, local);
+        } else {
+            totals.openingCash = openingValue(openings, kOpeningCash);
+            totals.openingBank = openingValue(openings, kOpeningBank);
+            // Each group counts as one entry holding its sum.
+            totals.entries = groups;
+        }
+        co_return FundsBalances{totals.cashBalance(), totals.bankBalance()};
+    } catch (const std::exception &error) {
+        logError(QStringLiteral("Error loading funds: "), describe(error));
+    }
+    const FundsSnapshot local = FundsMirror(Preferences::instance(), companyId).read();
+    co_return FundsBalances{local.cashBalance(), local.bankBalance()};
+}
+
+// Sends the copy up in one transaction and returns it with the backend's
+// ids (unchanged when the send fails).
+QCoro::Task<FundsSnapshot> FundsService::sendUp(QString companyId, FundsSnapshot local)
+{
     try {
         auto writer = co_await Writer::open(nullptr);
         const Record openings = openingsRow(companyId, local.openingBank, local.openingCash);
@@ -172,12 +220,12 @@ QCoro::Task<QList<FundEntry>> FundsService::_sendUp(QString companyId, FundsSnap
             }
         }
         co_await writer->commit();
-        mirror.writeEntries(sent);
-        co_return sent;
+        FundsMirror(Preferences::instance(), companyId).writeEntries(sent);
+        local.entries = sent;
     } catch (const std::exception &error) {
         logError(QStringLiteral("Error sending local funds to the backend: "), describe(error));
     }
-    co_return local.entries;
+    co_return local;
 }
 
 QCoro::Task<void> FundsService::saveOpenings(QString companyId, double openingBank, double openingCash)
@@ -202,10 +250,7 @@ QCoro::Task<FundEntry> FundsService::addEntry(QString companyId, FundEntry entry
     } catch (const std::exception &error) {
         logError(QStringLiteral("Error saving fund entry: "), describe(error));
     }
-    FundsMirror mirror(Preferences::instance(), companyId);
-    QList<FundEntry> entries = mirror.readEntries();
-    entries.prepend(entry);
-    mirror.writeEntries(entries);
+    FundsMirror(Preferences::instance(), companyId).addEntry(entry);
     co_return entry;
 }
 
@@ -230,70 +275,91 @@ QCoro::Task<void> FundsService::removeEntry(QString companyId, FundEntry entry)
     } catch (const std::exception &error) {
         logError(QStringLiteral("Error deleting fund entry: "), describe(error));
     }
-
-    FundsMirror mirror(Preferences::instance(), companyId);
-    QList<FundEntry> entries = mirror.readEntries();
-    if (byId) {
-        entries.removeIf([&](const FundEntry &kept) { return kept.value(kId) == entry.value(kId); });
-    } else {
-        const qsizetype index = entries.indexOf(entry);
-        if (index >= 0)
-            entries.removeAt(index);
-    }
-    mirror.writeEntries(entries);
+    FundsMirror(Preferences::instance(), companyId).removeEntry(entry);
 }
 
-QCoro::Task<void> FundsService::removeSourceEntry(QString companyId, QString sourceId, QString sourceType,
-                                                  Transaction *transaction)
+QCoro::Task<FundsMirrorChange> FundsService::removeSourceEntry(QString companyId, QString sourceId,
+                                                               QString sourceType, Transaction *transaction)
 {
-    co_await _replaceSourceEntry(companyId, sourceId, sourceType, std::nullopt, transaction);
+    co_return co_await replaceSourceEntry(companyId, sourceId, sourceType, std::nullopt, transaction);
 }
 
-QCoro::Task<void> FundsService::upsertPartyPaymentEntry(QString companyId, QString note,
-                                                        std::optional<QString> partyName,
-                                                        QDateTime paymentDate, QString paymentId,
-                                                        QString paymentMode, double amount,
-                                                        QString paymentStatus, QString paymentType,
-                                                        Transaction *transaction)
+QCoro::Task<FundsMirrorChange> FundsService::upsertPartyPaymentEntry(QString companyId, QString note,
+                                                                     std::optional<QString> partyName,
+                                                                     QDateTime paymentDate, QString paymentId,
+                                                                     QString paymentMode, double amount,
+                                                                     QString paymentStatus, QString paymentType,
+                                                                     Transaction *transaction)
 {
     std::optional<FundEntry> entry = partyPaymentEntry(note, partyName, paymentDate, paymentId, paymentMode,
                                                        amount, paymentStatus, paymentType);
-    co_await _replaceSourceEntry(companyId, paymentId, kPartyPaymentSource, std::move(entry), transaction);
+    co_return co_await replaceSourceEntry(companyId, paymentId, kPartyPaymentSource, std::move(entry),
+                                          transaction);
 }
 
-QCoro::Task<void> FundsService::upsertExpenseEntry(QString category, QString companyId, QDateTime expenseDate,
-                                                   QString expenseId, QString note, QString paymentMode,
-                                                   double amount, Transaction *transaction)
+QCoro::Task<FundsMirrorChange> FundsService::upsertExpenseEntry(QString category, QString companyId,
+                                                                QDateTime expenseDate, QString expenseId,
+                                                                QString note, QString paymentMode, double amount,
+                                                                Transaction *transaction)
 {
     std::optional<FundEntry> entry = expenseEntry(category, expenseDate, expenseId, note, paymentMode, amount);
-    co_await _replaceSourceEntry(companyId, expenseId, kExpenseSource, std::move(entry), transaction);
+    co_return co_await replaceSourceEntry(companyId, expenseId, kExpenseSource, std::move(entry), transaction);
 }
 
-// Deletes the source's rows and inserts its new entry, if any, as one step:
-// a failed insert rolls the delete back (inside the caller's transaction, the
-// caller decides).
-QCoro::Task<void> FundsService::_replaceSourceEntry(QString companyId, QString sourceId, QString sourceType,
-                                                    std::optional<FundEntry> entry, Transaction *transaction)
+namespace {
+
+// Deletes the source's rows and inserts its new entry, if any; returns the
+// entry as written (with the backend's id).
+QCoro::Task<std::optional<FundEntry>> writeSourceEntry(backend::Query removal, std::optional<backend::Query> insertion,
+                                                       std::optional<FundEntry> entry)
 {
-    try {
-        auto writer = co_await Writer::open(transaction);
-        co_await writer->from(kEntriesTable)
-            .remove()
-            .eq(kCompanyId, companyId)
-            .eq(kSourceType, sourceType)
-            .eq(kSourceId, sourceId)
-            .execute();
+    co_await removal.execute();
+    if (insertion) {
+        const Records written = co_await insertion->execute();
+        entry = withIdFrom(*entry, written);
+    }
+    co_return entry;
+}
+
+} // namespace
+
+// Inside the caller's transaction the caller decides, and a failure reaches
+// it; alone, a failed insert rolls the delete back and is logged.
+QCoro::Task<FundsMirrorChange> FundsService::replaceSourceEntry(QString companyId, QString sourceId,
+                                                                QString sourceType, std::optional<FundEntry> entry,
+                                                                Transaction *transaction)
+{
+    if (transaction) {
+        backend::Query removal = transaction->from(kEntriesTable);
+        removal.remove().eq(kCompanyId, companyId).eq(kSourceType, sourceType).eq(kSourceId, sourceId);
+        std::optional<backend::Query> insertion;
         if (entry) {
             const Record row = entryRow(companyId, *entry);
-            const Records written = co_await writer->from(kEntriesTable).insert(row).select(kId).execute();
-            entry = withIdFrom(*entry, written);
+            insertion = transaction->from(kEntriesTable);
+            insertion->insert(row).select(kId);
         }
+        const std::optional<FundEntry> written = co_await writeSourceEntry(removal, insertion, entry);
+        co_return FundsMirrorChange(companyId, sourceId, sourceType, written);
+    }
+
+    try {
+        auto writer = co_await Writer::open(nullptr);
+        backend::Query removal = writer->from(kEntriesTable);
+        removal.remove().eq(kCompanyId, companyId).eq(kSourceType, sourceType).eq(kSourceId, sourceId);
+        std::optional<backend::Query> insertion;
+        if (entry) {
+            const Record row = entryRow(companyId, *entry);
+            insertion = writer->from(kEntriesTable);
+            insertion->insert(row).select(kId);
+        }
+        entry = co_await writeSourceEntry(removal, insertion, entry);
         co_await writer->commit();
     } catch (const std::exception &error) {
         logError(entry ? QStringLiteral("Error saving fund entry: ") : QStringLiteral("Error removing fund entry: "),
                  describe(error));
     }
-    FundsMirror(Preferences::instance(), companyId).replaceSourceEntries(sourceId, sourceType, entry);
+    FundsMirrorChange(companyId, sourceId, sourceType, entry).apply();
+    co_return FundsMirrorChange();
 }
 
 } // namespace sorvik

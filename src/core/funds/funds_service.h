@@ -15,32 +15,57 @@ class Transaction;
 
 namespace sorvik {
 
+// What a fund write made inside the caller's transaction changes in this
+// machine's funds copy. Apply it once that transaction has committed; dropped
+// (the transaction rolled back), the copy stays as it was. Applying it twice
+// changes nothing more.
+class FundsMirrorChange
+{
+public:
+    FundsMirrorChange() = default;
+    FundsMirrorChange(QString companyId, QString sourceId, QString sourceType, std::optional<FundEntry> entry);
+    void apply() const;
+    bool isEmpty() const { return m_companyId.isEmpty(); }
+
+private:
+    QString m_companyId;
+    QString m_sourceId;
+    QString m_sourceType;
+    std::optional<FundEntry> m_entry;
+};
+
 // A company's cash and bank funds, kept in `company_fund_openings` and
-// `company_fund_entries` and mirrored on this machine (FundsMirror).
+// `company_fund_entries` and copied on this machine (FundsMirror).
 //
-// No operation fails to its caller: a backend failure is logged and the
-// mirror is written all the same, so the caller shows the new figures at once.
-// Each write touches only the rows it is about; nothing ever deletes and
-// re-inserts a company's whole set of entries, so entries written meanwhile by
-// another screen or machine survive. Run calls for one company one after
-// another: the mirror is updated by read-modify-write.
+// Balances are sums the backend computes; nothing reads every entry to add
+// them up, and a load never writes the copy: only an entry added or removed
+// (or new openings) changes it, by what changed.
 //
 // The writers used by payment and expense saves take the caller's open
-// transaction, if any, so that the entry commits or rolls back with the save
-// (queries outside an open transaction would wait for it to end). Without one,
-// each operation runs in a transaction of its own.
+// transaction, if any: then a backend failure ends the caller's save (it is
+// thrown, nothing is carried on), and the returned change is applied to the
+// copy by the caller after its commit, from the rows it committed. Without
+// one, each operation runs in a transaction of its own, applies the change
+// itself, and a backend failure is logged: the copy is written all the same,
+// so the new figures show at once and can be sent up later.
+// Each write touches only the rows it is about; nothing ever deletes and
+// re-inserts a company's whole set of entries.
 class FundsService
 {
 public:
-    // The backend's funds, copied into the mirror. When the backend holds
-    // nothing for the company but the mirror does, the mirror is sent up and
-    // returned; when the backend cannot be read, the mirror is returned.
+    // The backend's funds. When the backend holds nothing for the company
+    // but the copy does, the copy is sent up and returned; when the backend
+    // cannot be read, the copy is returned.
     static QCoro::Task<FundsSnapshot> load(QString companyId);
+
+    // The cash and bank balances, as sums computed by the backend (the same
+    // fall-backs as load()).
+    static QCoro::Task<FundsBalances> balances(QString companyId);
 
     // Note the order: bank before cash.
     static QCoro::Task<void> saveOpenings(QString companyId, double openingBank, double openingCash);
 
-    // One manual entry: inserted alone and put first in the mirror. Returns
+    // One manual entry: inserted alone and put first in the copy. Returns
     // the entry with the backend's `id` when the insert succeeded.
     static QCoro::Task<FundEntry> addEntry(QString companyId, FundEntry entry);
 
@@ -49,26 +74,27 @@ public:
     static QCoro::Task<void> removeEntry(QString companyId, FundEntry entry);
 
     // Deletes the entries of one payment ("party_payment") or expense ("expense").
-    static QCoro::Task<void> removeSourceEntry(QString companyId, QString sourceId, QString sourceType,
-                                               backend::Transaction *transaction = nullptr);
+    static QCoro::Task<FundsMirrorChange> removeSourceEntry(QString companyId, QString sourceId,
+                                                            QString sourceType,
+                                                            backend::Transaction *transaction = nullptr);
 
     // Replaces the payment's entry; a payment that is not completed keeps none.
-    static QCoro::Task<void> upsertPartyPaymentEntry(QString companyId, QString note,
-                                                     std::optional<QString> partyName, QDateTime paymentDate,
-                                                     QString paymentId, QString paymentMode, double amount,
-                                                     QString paymentStatus, QString paymentType,
-                                                     backend::Transaction *transaction = nullptr);
+    static QCoro::Task<FundsMirrorChange> upsertPartyPaymentEntry(
+        QString companyId, QString note, std::optional<QString> partyName, QDateTime paymentDate,
+        QString paymentId, QString paymentMode, double amount, QString paymentStatus, QString paymentType,
+        backend::Transaction *transaction = nullptr);
 
     // Replaces the expense's entry.
-    static QCoro::Task<void> upsertExpenseEntry(QString category, QString companyId, QDateTime expenseDate,
-                                                QString expenseId, QString note, QString paymentMode,
-                                                double amount, backend::Transaction *transaction = nullptr);
+    static QCoro::Task<FundsMirrorChange> upsertExpenseEntry(QString category, QString companyId,
+                                                             QDateTime expenseDate, QString expenseId,
+                                                             QString note, QString paymentMode, double amount,
+                                                             backend::Transaction *transaction = nullptr);
 
 private:
-    static QCoro::Task<void> _replaceSourceEntry(QString companyId, QString sourceId, QString sourceType,
-                                                 std::optional<FundEntry> entry,
-                                                 backend::Transaction *transaction);
-    static QCoro::Task<QList<FundEntry>> _sendUp(QString companyId, FundsSnapshot local);
+    static QCoro::Task<FundsMirrorChange> replaceSourceEntry(QString companyId, QString sourceId,
+                                                             QString sourceType, std::optional<FundEntry> entry,
+                                                             backend::Transaction *transaction);
+    static QCoro::Task<FundsSnapshot> sendUp(QString companyId, FundsSnapshot local);
 };
 
 } // namespace sorvik

@@ -20,6 +20,13 @@ struct FundsSnapshot
     double bankBalance() const;
 };
 
+// A company's cash and bank balances: openings plus money in minus money out.
+struct FundsBalances
+{
+    double cash = 0;
+    double bank = 0;
+};
+
 // An entry's amount: a JSON number, or a text holding one; anything else is 0.
 double fundEntryAmount(const FundEntry &entry);
 

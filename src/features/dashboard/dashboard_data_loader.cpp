@@ -7,6 +7,7 @@
 #include "core/period_presets.h"
 
 #include <QJsonArray>
+#include <algorithm>
 #include <QMap>
 #include <QPointer>
 #include <QSet>
@@ -236,33 +237,44 @@ QCoro::Task<void> DashboardDataLoader::_fetchDashboardData()
     DashboardFigures f;
     bool complete = false;
     try {
+        // Three columns of every item for the stock value; whole rows only
+        // for the low ones the dashboard lists.
         const Records items = co_await client.from(QStringLiteral("items"))
-                                  .select(QStringLiteral("*"))
+                                  .select(QStringLiteral("id, purchase_price, current_stock"))
                                   .eq(QStringLiteral("company_id"), company)
                                   .order(QStringLiteral("created_at"), false)
                                   .execute();
         if (!self)
             co_return; // the main window closed meanwhile
 
-        // The newest batch's purchase price of each item.
+        QJsonArray unpriced; // items valued at their newest batch's purchase price
+        for (const Record &item : items) {
+            const QJsonValue ownPrice = item.value(QLatin1String("purchase_price"));
+            if (ownPrice.isNull() || ownPrice.isUndefined() || numberOf(ownPrice) == 0)
+                unpriced.append(item.value(QLatin1String("id")));
+        }
         QHash<QString, double> batchPrice;
-        try {
-            const Records batches = co_await client.from(QStringLiteral("batches"))
-                                        .select(QStringLiteral("item_id, purchase_price"))
-                                        .eq(QStringLiteral("company_id"), company)
-                                        .order(QStringLiteral("created_at"), false)
-                                        .execute();
-            if (!self)
-                co_return; // the main window closed meanwhile
-            for (const Record &batch : batches) {
-                const QString itemId = textOf(batch.value(QLatin1String("item_id")));
-                if (!itemId.isEmpty() && !batchPrice.contains(itemId))
-                    batchPrice.insert(itemId, numberOf(batch.value(QLatin1String("purchase_price"))));
+        if (!unpriced.isEmpty()) {
+            try {
+                const Records batches = co_await client.from(QStringLiteral("batches"))
+                                            .select(QStringLiteral("item_id, purchase_price"))
+                                            .in(QStringLiteral("item_id"), unpriced) // the company's own items
+                                            .order(QStringLiteral("created_at"), false)
+                                            .execute();
+                if (!self)
+                    co_return; // the main window closed meanwhile
+                for (const Record &batch : batches) {
+                    const QString itemId = textOf(batch.value(QLatin1String("item_id")));
+                    if (!itemId.isEmpty() && !batchPrice.contains(itemId))
+                        batchPrice.insert(itemId, numberOf(batch.value(QLatin1String("purchase_price"))));
+                }
+            } catch (const std::exception &) {
+                batchPrice.clear(); // valued without batch prices
             }
-        } catch (const std::exception &) {
-            batchPrice.clear(); // valued without batch prices
         }
 
+        QJsonArray lowIds;
+        QHash<QString, int> listPosition;
         for (const Record &item : items) {
             const double stock = numberOf(item.value(QLatin1String("current_stock")));
             const QJsonValue ownPrice = item.value(QLatin1String("purchase_price"));
@@ -270,47 +282,61 @@ QCoro::Task<void> DashboardDataLoader::_fetchDashboardData()
             if (ownPrice.isNull() || ownPrice.isUndefined() || price == 0)
                 price = batchPrice.value(textOf(item.value(QLatin1String("id"))), 0);
             f.stockValue += price * stock;
-            if (stock <= settings.lowStockThreshold)
-                f.lowStockItems.append(item);
+            if (stock <= settings.lowStockThreshold) {
+                listPosition.insert(textOf(item.value(QLatin1String("id"))), int(lowIds.size()));
+                lowIds.append(item.value(QLatin1String("id")));
+            }
+        }
+        if (!lowIds.isEmpty()) {
+            Records low = co_await client.from(QStringLiteral("items"))
+                              .select(QStringLiteral("*"))
+                              .eq(QStringLiteral("company_id"), company)
+                              .in(QStringLiteral("id"), lowIds)
+                              .execute();
+            if (!self)
+                co_return; // the main window closed meanwhile
+            std::sort(low.begin(), low.end(), [&](const Record &a, const Record &b) {
+                return listPosition.value(textOf(a.value(QLatin1String("id"))))
+                    < listPosition.value(textOf(b.value(QLatin1String("id"))));
+            });
+            f.lowStockItems = low;
         }
 
-        const Records sales = co_await inPeriod(client.from(QStringLiteral("sale_bills"))
-                                                    .select(QStringLiteral("bill_date, total_amount"))
-                                                    .eq(QStringLiteral("company_id"), company),
-                                                QStringLiteral("bill_date"))
-                                  .order(QStringLiteral("bill_date"), true)
-                                  .execute();
+        // Sums by day, computed by the backend.
+        const Records salesDays = co_await inPeriod(client.from(QStringLiteral("sale_bills"))
+                                                        .select(QStringLiteral("bill_date::date, total_amount.sum()"))
+                                                        .eq(QStringLiteral("company_id"), company),
+                                                    QStringLiteral("bill_date"))
+                                      .order(QStringLiteral("bill_date"), true)
+                                      .execute();
         if (!self)
             co_return; // the main window closed meanwhile
         QMap<QString, double> byDay;
-        for (const Record &bill : sales) {
-            const double amount = numberOf(bill.value(QLatin1String("total_amount")));
+        for (const Record &day : salesDays) {
+            const double amount = numberOf(day.value(QLatin1String("sum")));
             f.totalSales += amount;
-            const QString day = textOf(bill.value(QLatin1String("bill_date"))).section(QLatin1Char('T'), 0, 0);
-            byDay[day] += amount;
+            byDay[textOf(day.value(QLatin1String("bill_date")))] += amount;
         }
         for (auto it = byDay.cbegin(); it != byDay.cend(); ++it)
             f.salesByDay.append({it.key(), it.value()});
 
-        const Records expenses = co_await inPeriod(client.from(QStringLiteral("expenses"))
-                                                       .select(QStringLiteral("amount"))
-                                                       .eq(QStringLiteral("company_id"), company),
-                                                   QStringLiteral("expense_date"))
-                                     .execute();
+        const Record expenses = co_await inPeriod(client.from(QStringLiteral("expenses"))
+                                                      .select(QStringLiteral("amount.sum()"))
+                                                      .eq(QStringLiteral("company_id"), company),
+                                                  QStringLiteral("expense_date"))
+                                    .single();
         if (!self)
             co_return; // the main window closed meanwhile
-        for (const Record &expense : expenses)
-            f.totalExpenses += numberOf(expense.value(QLatin1String("amount")));
+        f.totalExpenses = numberOf(expenses.value(QLatin1String("sum")));
 
-        const Records purchases = co_await inPeriod(client.from(QStringLiteral("purchase_bills"))
-                                                        .select(QStringLiteral("total_amount"))
-                                                        .eq(QStringLiteral("company_id"), company),
-                                                    QStringLiteral("bill_date"))
-                                      .execute();
+        const Record purchases = co_await inPeriod(client.from(QStringLiteral("purchase_bills"))
+                                                       .select(QStringLiteral("total_amount.sum()"))
+                                                       .eq(QStringLiteral("company_id"), company),
+                                                   QStringLiteral("bill_date"))
+                                     .single();
         if (!self)
             co_return; // the main window closed meanwhile
-        for (const Record &bill : purchases)
-            f.totalPurchases += numberOf(bill.value(QLatin1String("total_amount")));
+        f.totalPurchases = numberOf(purchases.value(QLatin1String("sum")));
         complete = true;
     } catch (const std::exception &error) {
         logError(QStringLiteral("Error: "), errorText(error));
@@ -320,14 +346,14 @@ QCoro::Task<void> DashboardDataLoader::_fetchDashboardData()
     if (complete) {
         try {
             const Records parties = co_await client.from(QStringLiteral("parties"))
-                                        .select(QStringLiteral("balance, party_type"))
+                                        .select(QStringLiteral("party_type, balance.sum()"))
                                         .eq(QStringLiteral("company_id"), company)
                                         .execute();
             if (!self)
                 co_return; // the main window closed meanwhile
             for (const Record &party : parties) {
                 const QString type = textOf(party.value(QLatin1String("party_type")));
-                const double balance = numberOf(party.value(QLatin1String("balance")));
+                const double balance = numberOf(party.value(QLatin1String("sum")));
                 if (type == QLatin1String("Customer"))
                     f.customerBalanceSum += balance;
                 else if (type == QLatin1String("Supplier"))
@@ -340,7 +366,7 @@ QCoro::Task<void> DashboardDataLoader::_fetchDashboardData()
         try {
             const QString limit = fmt::localIsoMs(nowTime.addSecs(qint64(settings.nearExpiryDays) * 86400));
             const Records batches = co_await client.from(QStringLiteral("batches"))
-                                        .select(QStringLiteral("batch_no, batch_stock, expiry_date, item_id"))
+                                        .select(QStringLiteral("batch_no, batch_stock, expiry_date, item_id, items(name)"))
                                         .eq(QStringLiteral("company_id"), company)
                                         .notFilter(QStringLiteral("expiry_date"), backend::FilterOp::Is, QJsonValue())
                                         .lte(QStringLiteral("expiry_date"), limit)
@@ -348,32 +374,14 @@ QCoro::Task<void> DashboardDataLoader::_fetchDashboardData()
                                         .execute();
             if (!self)
                 co_return; // the main window closed meanwhile
-            QJsonArray itemIds;
-            QSet<QString> seen;
-            for (const Record &batch : batches) {
-                const QJsonValue id = batch.value(QLatin1String("item_id"));
-                if (id.isString() && !seen.contains(id.toString())) {
-                    seen.insert(id.toString());
-                    itemIds.append(id);
-                }
-            }
-            QHash<QString, QString> names;
-            if (!itemIds.isEmpty()) {
-                const Records items = co_await client.from(QStringLiteral("items"))
-                                          .select(QStringLiteral("id, name"))
-                                          .in(QStringLiteral("id"), itemIds)
-                                          .execute();
-                if (!self)
-                    co_return; // the main window closed meanwhile
-                for (const Record &item : items) {
-                    const QJsonValue name = item.value(QLatin1String("name"));
-                    names.insert(textOf(item.value(QLatin1String("id"))),
-                                 name.isNull() || name.isUndefined() ? QStringLiteral("-") : textOf(name));
-                }
-            }
             for (Record batch : batches) {
-                const QString id = textOf(batch.value(QLatin1String("item_id")));
-                batch.insert(QStringLiteral("item_name"), names.value(id, QStringLiteral("Unknown")));
+                // The item's name: "Unknown" without an item, "-" for an item without a name.
+                const QJsonValue item = batch.take(QLatin1String("items"));
+                const QJsonValue name = item.toObject().value(QLatin1String("name"));
+                batch.insert(QStringLiteral("item_name"),
+                             !item.isObject() ? QStringLiteral("Unknown")
+                             : name.isNull() || name.isUndefined() ? QStringLiteral("-")
+                                                                   : textOf(name));
                 f.nearExpiryBatches.append(batch);
             }
         } catch (const std::exception &error) {
@@ -392,40 +400,66 @@ QCoro::Task<void> DashboardDataLoader::_fetchDashboardData()
             logError(QStringLiteral("Funds load: "), errorText(error));
         }
 
-        // Pending transfers of every date. An older database has no status
-        // column: asked once more without it.
+        // Pending transfers of every date. A payment's status is the first of
+        // its three status columns that holds a value: each query below
+        // reads only the pending ones of one such case, and the mode is
+        // checked here. An older database has no status column: that case is
+        // left out.
         QString pendingFailure;
-        bool withoutStatus = false;
-        for (int attempt = 0; attempt < 2; ++attempt) {
-            pendingFailure.clear();
-            try {
-                const QString columns = withoutStatus ? kPendingColumns : kPendingColumns + QStringLiteral(", status");
-                const Records payments = co_await client.from(QStringLiteral("party_payments"))
-                                             .select(columns)
-                                             .eq(QStringLiteral("company_id"), company)
-                                             .execute();
+        try {
+            // The company's distinct first statuses (a handful), then the rows of the pending ones.
+            const Records statuses = co_await client.from(QStringLiteral("party_payments"))
+                                         .select(QStringLiteral("payment_status, count()"))
+                                         .eq(QStringLiteral("company_id"), company)
+                                         .execute();
+            if (!self)
+                co_return; // the main window closed meanwhile
+            QJsonArray pendingStatuses;
+            for (const Record &group : statuses) {
+                const QJsonValue status = group.value(QLatin1String("payment_status"));
+                if (status.isString() && status.toString().toLower().contains(QLatin1String("pending")))
+                    pendingStatuses.append(status);
+            }
+            const QString pending = QStringLiteral("%pending%");
+            const QString statusColumns[] = {QStringLiteral("payment_status"), QStringLiteral("transfer_status"),
+                                             QStringLiteral("status")};
+            for (int present = 0; present < 3; ++present) {
+                if (present == 0 && pendingStatuses.isEmpty())
+                    continue;
+                backend::Query query = client.from(QStringLiteral("party_payments"));
+                query.select(present == 2 ? kPendingColumns + QStringLiteral(", status") : kPendingColumns)
+                    .eq(QStringLiteral("company_id"), company);
+                for (int absent = 0; absent < present; ++absent)
+                    query.is(statusColumns[absent], QJsonValue());
+                if (present == 0)
+                    query.in(statusColumns[0], pendingStatuses);
+                else
+                    query.ilike(statusColumns[present], pending);
+                Records payments;
+                try {
+                    payments = co_await query.execute();
+                } catch (const BackendError &error) {
+                    if (present == 2 && error.message().contains(QLatin1String("column party_payments.status does not exist")))
+                        break;
+                    throw;
+                }
                 if (!self)
                     co_return; // the main window closed meanwhile
                 for (const Record &payment : payments) {
                     const QString mode = firstPresent(payment, {"payment_mode", "payment_method", "mode"})
                                              .toLower()
                                              .trimmed();
-                    const QString status
-                        = firstPresent(payment, {"payment_status", "transfer_status", "status"}).toLower();
                     const bool transfer = mode.contains(QLatin1String("bank")) || mode.contains(QLatin1String("cheque"));
-                    if (transfer && status.contains(QLatin1String("pending"))) {
+                    if (transfer) {
                         f.pendingCount += 1;
                         f.pendingAmount += numberOf(payment.value(QLatin1String("amount")));
                     }
                 }
-                break;
-            } catch (const std::exception &error) {
-                pendingFailure = errorText(error);
             }
-            if (withoutStatus
-                || !pendingFailure.contains(QLatin1String("column party_payments.status does not exist")))
-                break;
-            withoutStatus = true;
+        } catch (const std::exception &error) {
+            pendingFailure = errorText(error);
+            f.pendingCount = 0;
+            f.pendingAmount = 0;
         }
         if (!pendingFailure.isEmpty())
             logError(QStringLiteral("Pending payments: "), pendingFailure);

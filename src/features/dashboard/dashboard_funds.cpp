@@ -6,8 +6,7 @@ namespace sorvik {
 
 QCoro::Task<FundsBalances> readFundsBalances(QString companyId)
 {
-    const FundsSnapshot snapshot = co_await FundsService::load(companyId);
-    co_return FundsBalances{snapshot.cashBalance(), snapshot.bankBalance()};
+    co_return co_await FundsService::balances(companyId);
 }
 
 } // namespace sorvik

@@ -1,17 +1,13 @@
 #pragma once
 
+#include "core/funds/funds_snapshot.h"
+
 #include <QCoro/QCoroTask>
 #include <QString>
 
 #include <functional>
 
 namespace sorvik {
-
-struct FundsBalances
-{
-    double cash = 0;
-    double bank = 0;
-};
 
 // Where the dashboard gets the company's cash and bank balances.
 using FundsBalancesReader = std::function<QCoro::Task<FundsBalances>(QString companyId)>;

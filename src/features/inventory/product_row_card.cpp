@@ -1,5 +1,7 @@
 #include "features/inventory/product_row_card.h"
 
+#include "shared/desktop/elided_label.h"
+
 #include <QCheckBox>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -26,10 +28,12 @@ QWidget *buildProductSummary(const ProductRowView &view, QWidget *parent)
     auto *icon = new QLabel(QStringLiteral("\u25A6"), box);
     icon->setStyleSheet(QStringLiteral("font-size: 22px; color: #6A1B9A; padding: 4px;"));
 
-    auto *name = new QLabel(view.name, box);
+    // Long names and details end in "…" (whole in the tooltip) so that the
+    // price and stock beside them always show in full.
+    auto *name = new ElidedLabel(view.name, box);
     name->setObjectName(QStringLiteral("productName"));
     name->setStyleSheet(QStringLiteral("font-weight: bold; font-size: 14px;"));
-    auto *detail = new QLabel(view.detailLine, box);
+    auto *detail = new ElidedLabel(view.detailLine, box);
     detail->setObjectName(QStringLiteral("productDetail"));
     detail->setStyleSheet(QStringLiteral("color: #666; font-size: 12px;"));
     auto *texts = new QVBoxLayout;

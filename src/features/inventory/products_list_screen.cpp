@@ -179,13 +179,11 @@ void ProductsListScreen::_buildUi()
     auto *listScroll = new QScrollArea(this);
     listScroll->setObjectName(QStringLiteral("productList"));
     listScroll->setWidgetResizable(true);
+    listScroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff); // rows elide instead
     listScroll->setFrameShape(QFrame::NoFrame);
     m_listArea = new QWidget(listScroll);
-    auto *listLayout = new QVBoxLayout(m_listArea);
-    m_rows = new QVBoxLayout;
-    m_rows->setSpacing(12);
-    listLayout->addLayout(m_rows);
-    listLayout->addStretch();
+    m_listLayout = new QVBoxLayout(m_listArea);
+    m_listLayout->addStretch();
     listScroll->setWidget(m_listArea);
     root->addWidget(listScroll, 1);
 
@@ -262,7 +260,19 @@ void ProductsListScreen::_rebuildCards()
 
 void ProductsListScreen::_rebuildList()
 {
-    clearLayout(m_rows);
+    // The old rows leave the tree in one step (lookups by name see only the
+    // new ones) and go later, as one of them may be sending the signal that
+    // caused this rebuild.
+    if (m_rowsHost) {
+        m_rowsHost->hide();
+        m_rowsHost->setParent(nullptr);
+        m_rowsHost->deleteLater();
+    }
+    m_rowsHost = new QWidget(m_listArea);
+    auto *rows = new QVBoxLayout(m_rowsHost);
+    rows->setContentsMargins(0, 0, 0, 0);
+    rows->setSpacing(12);
+    m_listLayout->insertWidget(0, m_rowsHost);
     m_spinner->setVisible(m_loading);
     m_emptyLabel->setVisible(!m_loading && m_model.shown().isEmpty());
     if (m_loading)
@@ -273,7 +283,7 @@ void ProductsListScreen::_rebuildList()
     for (const backend::Record &item : m_model.shown()) {
         const QString id = inventory::textOf(item.value(QStringLiteral("id")));
         auto *card = new inventory::ProductRowCard(inventory::productRowView(item, category),
-            inventory::isCustomerCategory(item), selecting, m_model.isSelected(id), m_listArea);
+            inventory::isCustomerCategory(item), selecting, m_model.isSelected(id), m_rowsHost);
         card->setProperty("itemId", id);
         connect(card, &inventory::ProductRowCard::tapped, this, [this, item, id] {
             if (m_model.selectionMode())
@@ -288,7 +298,7 @@ void ProductsListScreen::_rebuildList()
             m_model.startSelectionWith(id);
             _rebuild();
         });
-        m_rows->addWidget(card);
+        rows->addWidget(card);
     }
 }
 

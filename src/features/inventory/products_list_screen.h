@@ -90,7 +90,8 @@ private:
     QProgressBar *m_spinner = nullptr;
     QLabel *m_emptyLabel = nullptr;
     QWidget *m_listArea = nullptr;
-    QVBoxLayout *m_rows = nullptr;
+    QVBoxLayout *m_listLayout = nullptr;
+    QWidget *m_rowsHost = nullptr; // this build of the rows; replaced whole by the next
     QPushButton *m_addButton = nullptr;
 };
 

@@ -1,0 +1,85 @@
+// The dashboard's figures over a busy shop's history (10k, 100k and 1M
+// invoices): the time of one load, beside its goal and beside bare SQLite's
+// time for the very statements the load ran, and the process's peak memory.
+#include "backend/embedded/embedded_backend.h"
+#include "core/app_globals.h"
+#include "core/preferences.h"
+#include "features/dashboard/dashboard_data_loader.h"
+#include "support/history_data.h"
+#include "support/sqlite_replay.h"
+
+#include <QApplication>
+#include <QCoro/QCoroTask>
+#include <QTemporaryDir>
+
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+
+using namespace sorvik;
+
+namespace {
+
+// Under 50 ms at 100k invoices, at most twice that at 1M.
+double dashboardGoalMs(int invoices)
+{
+    return invoices > 100000 ? 100.0 : 50.0;
+}
+
+void dashboardLoad(benchmark::State &state)
+{
+    const int invoices = int(state.range(0));
+    const auto data = bench::historyData(invoices);
+    QTemporaryDir preferencesDir;
+    Preferences::setInstance(std::make_shared<Preferences>(preferencesDir.filePath(QStringLiteral("preferences.json"))));
+    auto client = std::make_shared<backend::embedded::EmbeddedBackend>(data.folder);
+    backend::setBackend(client);
+    AppGlobals::currentCompanyId = data.company;
+
+    DashboardDataLoader loader;
+    loader.setClock([] { return QDateTime(QDate(2026, 11, 15), QTime(12, 0)); });
+
+    // The statements of one load, replayed on bare SQLite afterwards.
+    QStringList statements;
+    client->traceStatements([&](const QString &sql) { statements << sql; });
+    QCoro::waitFor(loader._fetchDashboardData());
+    client->traceStatements({});
+
+    for (auto _ : state)
+        QCoro::waitFor(loader._fetchDashboardData());
+
+    const DashboardFigures &figures = loader.figures();
+    if (figures.totalSales <= 0 || figures.pendingCount <= 0)
+        state.SkipWithError("the load found no figures");
+    const double sqliteMs = bench::bareSqliteMs(client->databasePath(), statements);
+    if (qEnvironmentVariableIsSet("SORVIK_BENCH_VERBOSE")) {
+        for (const QString &statement : std::as_const(statements))
+            std::fprintf(stderr, "%8.2f ms  %s\n", bench::bareSqliteMs(client->databasePath(), {statement}, 1),
+                qPrintable(statement.left(300)));
+    }
+    state.counters["goal_ms"] = dashboardGoalMs(invoices);
+    state.counters["sqlite_ms"] = sqliteMs;
+    state.counters["statements"] = double(statements.size());
+    state.counters["peak_MB"] = bench::peakMemoryMb();
+    state.counters["month_sales"] = figures.totalSales;
+    state.counters["cash"] = figures.cashBalance;
+
+    AppGlobals::currentCompanyId.reset();
+    backend::setBackend(nullptr);
+    Preferences::setInstance(nullptr);
+}
+
+} // namespace
+
+BENCHMARK(dashboardLoad)->Arg(10000)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond);
+
+int main(int argc, char **argv)
+{
+    QApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

@@ -1,0 +1,156 @@
+#include "support/history_data.h"
+
+#include "backend/embedded/embedded_backend.h"
+#include "backend/embedded/sqlite_database.h"
+#include "support/sales_data.h"
+
+#include <QDate>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+
+#include <cstdio>
+
+namespace sorvik::bench {
+
+using backend::embedded::SqliteDatabase;
+using backend::embedded::SqlValue;
+
+namespace {
+
+enum Kind { Company = 11, Party, Item, Batch, Bill, Payment, Purchase, Expense, Fund };
+
+const QDate kFirstDay(2023, 1, 1);
+const QDate kLastDay(2026, 12, 31);
+
+QString folderFor(int invoices)
+{
+    const QString root = qEnvironmentVariableIsSet("SORVIK_BENCH_DATA")
+        ? qEnvironmentVariable("SORVIK_BENCH_DATA")
+        : QDir::temp().filePath(QStringLiteral("sorvik-bench"));
+    return QDir(root).filePath(QStringLiteral("history-v2-%1").arg(invoices));
+}
+
+// The n-th of `count` moments spread over the four years, local time.
+QString momentOf(qint64 n, qint64 count)
+{
+    const qint64 days = kFirstDay.daysTo(kLastDay) + 1;
+    const QDate day = kFirstDay.addDays(n * days / count);
+    const int minutes = 9 * 60 + int((n * 7) % (12 * 60));
+    return QStringLiteral("%1T%2:%3:00.000")
+        .arg(day.toString(Qt::ISODate))
+        .arg(minutes / 60, 2, 10, QLatin1Char('0'))
+        .arg(minutes % 60, 2, 10, QLatin1Char('0'));
+}
+
+void generate(const QString &folder, int invoices)
+{
+    {
+        backend::embedded::EmbeddedBackend schema(folder); // the program's own schema
+    }
+    SqliteDatabase db(QDir(folder).filePath(QStringLiteral("sorvik.db")));
+    db.exec(QStringLiteral("PRAGMA synchronous=OFF"));
+    db.exec(QStringLiteral("BEGIN"));
+    const QString stamp = QStringLiteral("2022-12-01T10:00:00.000Z");
+    const QString company = benchId(Company, 0);
+    db.run(QStringLiteral("INSERT INTO companies (id, company_name, name, created_at) VALUES (?, ?, ?, ?)"),
+        { company, QStringLiteral("Busy Shop"), QStringLiteral("Busy Shop"), stamp });
+    db.run(QStringLiteral("INSERT INTO company_fund_openings (id, company_id, opening_cash, opening_bank, created_at) "
+                          "VALUES (?, ?, ?, ?, ?)"),
+        { benchId(Fund, 0), company, 50000.0, 200000.0, stamp });
+
+    for (int p = 0; p < kHistoryParties; ++p) {
+        db.run(QStringLiteral("INSERT INTO parties (id, company_id, party_name, party_type, phone_number, balance, "
+                              "created_at) VALUES (?, ?, ?, ?, ?, ?, ?)"),
+            { benchId(Party, p), company, QStringLiteral("Party %1 Traders").arg(p, 4, 10, QLatin1Char('0')),
+                p % 2 ? QStringLiteral("Supplier") : QStringLiteral("Customer"),
+                QStringLiteral("98%1").arg(p, 8, 10, QLatin1Char('0')), double((p * 37) % 2000) - 500.0, stamp });
+    }
+    for (int i = 0; i < kHistoryItems; ++i) {
+        db.run(QStringLiteral("INSERT INTO items (id, company_id, name, category, sale_price, purchase_price, "
+                              "current_stock, unit, created_at) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?)"),
+            { benchId(Item, i), company, QStringLiteral("Product %1").arg(i, 4, 10, QLatin1Char('0')),
+                QStringLiteral("General"), 50.0 + i % 50, i % 7 ? SqlValue(40.0 + i % 40) : SqlValue(),
+                double(i % 300), QStringLiteral("Pcs"), stamp });
+        for (int b = 0; b < 2; ++b) {
+            db.run(QStringLiteral("INSERT INTO batches (id, company_id, item_id, batch_no, mrp, sale_price, "
+                                  "purchase_price, batch_stock, expiry_date, created_at) "
+                                  "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
+                { benchId(Batch, qint64(i) * 2 + b), company, benchId(Item, i), QStringLiteral("B%1-%2").arg(i).arg(b),
+                    60.0, 50.0, 40.0, double(i % 150),
+                    QStringLiteral("20%1-%2-01T00:00:00.000").arg(27 + (i + b) % 3).arg(1 + (i * 5 + b) % 12, 2, 10, QLatin1Char('0')),
+                    stamp });
+        }
+    }
+    for (qint64 n = 0; n < invoices; ++n) {
+        const QString when = momentOf(n, invoices);
+        db.run(QStringLiteral("INSERT INTO sale_bills (id, company_id, party_id, bill_number, bill_date, total_amount, "
+                              "tax_amount, tax_percentage, discount_amount, created_at) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
+            { benchId(Bill, n), company, benchId(Party, (n * 2) % kHistoryParties), QStringLiteral("INV-%1").arg(n + 1),
+                when, 100.0 + double(n % 1000) + 0.25, 18.0, 18.0, 0.0, when + QLatin1Char('Z') });
+    }
+    const qint64 payments = invoices / 4;
+    for (qint64 n = 0; n < payments; ++n) {
+        const QString when = momentOf(n, payments);
+        const bool pending = n % 50 == 0;
+        const bool cash = n % 2 == 0 && !pending;
+        const QString mode = cash ? QStringLiteral("Cash") : QStringLiteral("Bank Transfer");
+        const QString status = pending ? QStringLiteral("Pending") : QStringLiteral("Completed");
+        const double amount = 500.0 + double(n % 300);
+        db.run(QStringLiteral("INSERT INTO party_payments (id, company_id, party_id, amount, payment_type, payment_date, "
+                              "payment_mode, payment_method, mode, payment_status, transfer_status, status, created_at) "
+                              "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
+            { benchId(Payment, n), company, benchId(Party, (n * 2) % kHistoryParties), amount,
+                QStringLiteral("Payment In"), when, mode, mode, mode, status, status, status, when + QLatin1Char('Z') });
+        if (pending)
+            continue;
+        db.run(QStringLiteral("INSERT INTO company_fund_entries (id, company_id, source_type, source_id, type, account, "
+                              "amount, source, note, payment_mode, payment_status, created_at) "
+                              "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
+            { benchId(Fund, 1 + n), company, QStringLiteral("party_payment"), benchId(Payment, n), QStringLiteral("in"),
+                cash ? QStringLiteral("cash") : QStringLiteral("bank"), amount, QStringLiteral("Party: Party Traders"),
+                QString(), mode, status, when });
+    }
+    const qint64 purchases = invoices / 10;
+    for (qint64 n = 0; n < purchases; ++n) {
+        db.run(QStringLiteral("INSERT INTO purchase_bills (id, company_id, party_id, bill_number, bill_date, "
+                              "total_amount, created_at) VALUES (?, ?, ?, ?, ?, ?, ?)"),
+            { benchId(Purchase, n), company, benchId(Party, (n * 2 + 1) % kHistoryParties),
+                QStringLiteral("P-%1").arg(n + 1), momentOf(n, purchases).left(10), 2000.0 + double(n % 500), stamp });
+    }
+    const qint64 expenses = invoices / 20;
+    for (qint64 n = 0; n < expenses; ++n) {
+        const QString when = momentOf(n, expenses);
+        db.run(QStringLiteral("INSERT INTO expenses (id, company_id, category, amount, expense_date, payment_mode, "
+                              "created_at) VALUES (?, ?, ?, ?, ?, ?, ?)"),
+            { benchId(Expense, n), company, QStringLiteral("Rent"), 300.0, when, QStringLiteral("Cash"), stamp });
+        db.run(QStringLiteral("INSERT INTO company_fund_entries (id, company_id, source_type, source_id, type, account, "
+                              "amount, source, payment_mode, category, created_at) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
+            { benchId(Fund, 10'000'000 + n), company, QStringLiteral("expense"), benchId(Expense, n), QStringLiteral("out"),
+                QStringLiteral("cash"), 300.0, QStringLiteral("Expense: Rent"), QStringLiteral("Cash"), QStringLiteral("Rent"),
+                when });
+    }
+    db.exec(QStringLiteral("COMMIT"));
+}
+
+} // namespace
+
+HistoryData historyData(int invoices)
+{
+    const QString folder = folderFor(invoices);
+    const QString marker = QDir(folder).filePath(QStringLiteral("complete"));
+    if (!QFile::exists(marker)) {
+        QDir(folder).removeRecursively();
+        QElapsedTimer timer;
+        timer.start();
+        std::fprintf(stderr, "Generating a history of %d invoices into %s ...\n", invoices, qPrintable(folder));
+        generate(folder, invoices);
+        QFile done(marker);
+        if (!done.open(QIODevice::WriteOnly))
+            qFatal("cannot write %s", qPrintable(marker));
+        std::fprintf(stderr, "... done in %.1f s\n", double(timer.elapsed()) / 1000.0);
+    }
+    return HistoryData { folder, benchId(Company, 0) };
+}
+
+} // namespace sorvik::bench

@@ -1,0 +1,25 @@
+#pragma once
+
+#include <QString>
+
+namespace sorvik::bench {
+
+// A busy shop: 5,000 items with two batches each, 2,000 parties (half
+// customers, half suppliers) and a history of `invoices` sale invoices
+// spread over 2023-2026, with one party payment per four invoices (each
+// completed one with its cash or bank fund entry), one purchase per ten
+// invoices and one expense per twenty (with its fund entry).
+struct HistoryData
+{
+    QString folder; // the data folder holding sorvik.db
+    QString company;
+};
+
+inline constexpr int kHistoryItems = 5000;
+inline constexpr int kHistoryParties = 2000;
+
+// Generated once into a cached folder (under $SORVIK_BENCH_DATA or the
+// temporary folder) with raw SQL in one transaction; later runs reuse it.
+HistoryData historyData(int invoices);
+
+} // namespace sorvik::bench
