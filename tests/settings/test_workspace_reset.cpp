@@ -8,6 +8,7 @@
 #include "settings_test_env.h"
 #include "spy_backend.h"
 
+#include <QFile>
 #include <QJsonArray>
 #include <QtTest>
 
@@ -74,7 +75,7 @@ QStringList remaining(const QString &table, const QStringList &ids)
 
 bool hasFundsCopy(const QString &company)
 {
-    return Preferences::instance().contains(FundsMirror::openingCashKey(company));
+    return QFile::exists(FundsMirror(Preferences::instance(), company).filePath());
 }
 
 QStringList sorted(QStringList ids)
