@@ -311,6 +311,8 @@ void TestUpdateCheck::navigatorDialogClosesWithEscape()
     QVERIFY(dialog->findChild<QLabel *>("updateDialogContent")->text().endsWith(QStringLiteral("\n\nFaster reports")));
     QVERIFY(navigator.closeTopmost()); // Esc
     QVERIFY(navigator.openOverlays().isEmpty());
+    // The code that awaited the dialog resumes from the event loop: let it end.
+    QCoreApplication::processEvents();
 }
 
 
