@@ -89,26 +89,44 @@ void DeepLinkRelay::acceptConnections()
             buffer->append(socket->readAll());
             if (buffer->size() > kMaxMessageBytes) {
                 socket->abort();
+                Q_EMIT linkRefused();
                 return;
             }
             const qsizetype end = buffer->indexOf('\n');
             if (end < 0)
                 return;
-            const QUrl url(QString::fromUtf8(buffer->left(end)), QUrl::StrictMode);
+            const QByteArray line = buffer->left(end);
             socket->disconnectFromServer();
+            if (line.isEmpty()) {
+                Q_EMIT showRequested();
+                return;
+            }
+            const QUrl url(QString::fromUtf8(line), QUrl::StrictMode);
             if (isOurLink(url))
                 Q_EMIT linkReceived(url);
+            else
+                Q_EMIT linkRefused();
         });
     }
 }
 
 bool DeepLinkRelay::sendToRunning(const QUrl &link, int timeoutMs) const
 {
+    return sendLine(link.toString(QUrl::FullyEncoded).toUtf8(), timeoutMs);
+}
+
+bool DeepLinkRelay::askRunningToShow(int timeoutMs) const
+{
+    return sendLine(QByteArray(), timeoutMs);
+}
+
+bool DeepLinkRelay::sendLine(const QByteArray &line, int timeoutMs) const
+{
     QLocalSocket socket;
     socket.connectToServer(m_serverName);
     if (!socket.waitForConnected(timeoutMs))
         return false;
-    socket.write(link.toString(QUrl::FullyEncoded).toUtf8() + '\n');
+    socket.write(line + '\n');
     if (!socket.waitForBytesWritten(timeoutMs))
         return false;
     socket.disconnectFromServer();

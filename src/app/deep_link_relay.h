@@ -33,14 +33,20 @@ public:
     bool listen();
     // Sends a link to the running instance; false when none took it.
     bool sendToRunning(const QUrl &link, int timeoutMs = 2000) const;
+    // Asks the running instance to bring its window forward (an empty line).
+    bool askRunningToShow(int timeoutMs = 2000) const;
 
     QString serverName() const { return m_serverName; }
 
 Q_SIGNALS:
     void linkReceived(const QUrl &link);
+    void showRequested();
+    // Something arrived that is not a link of ours (or far too long).
+    void linkRefused();
 
 private:
     void acceptConnections();
+    bool sendLine(const QByteArray &line, int timeoutMs) const;
 
     QString m_serverName;
     QLocalServer *m_server = nullptr;

@@ -1,24 +1,27 @@
 #include "app/app_paths.h"
 #include "app/app_theme.h"
+#include "app/data_folder_opening.h"
 #include "app/deep_link_relay.h"
 #include "app/host_main_window.h"
 #include "app/host_platform.h"
 #include "app/host_services.h"
+#include "app/instance_lock.h"
+#include "app/instance_handover.h"
 #include "app/my_app.h"
 #include "app/my_http_overrides.h"
 #include "app/startup_session.h"
 #include "backend/backend_client.h"
 #include "backend/backend_error.h"
 #include "backend/embedded/embedded_backend.h"
-#include "backend/embedded_auth/embedded_auth.h"
-#include "backend/embedded_auth/preferences_session_store.h"
+#include "backend/owner_only_files.h"
 #include "core/app_fonts.h"
 #include "core/debug_log.h"
 #include "core/preferences.h"
 
 #include <QApplication>
+#include <QTimer>
 #include <QCoro/QCoroTask>
-#include <QDir>
+#include <QMessageBox>
 
 int main(int argc, char *argv[])
 {
@@ -37,47 +40,45 @@ int main(int argc, char *argv[])
 
     const QStringList arguments = hostEntryArguments(QApplication::arguments());
 
-    // Deep links, printing and URL launching, in that order. A second start
-    // hands its reset link to the running program and ends.
+    // One program per data folder: a second start hands its reset link to the
+    // running one, or brings its window forward, and ends.
     const std::optional<QUrl> link = deepLinkFromArguments(arguments);
-    DeepLinkRelay relay(DeepLinkRelay::defaultServerName());
-    const HostServicesStarted services = startHostServices(relay);
-    if (!services.linksListening && link && relay.sendToRunning(*link))
-        return 0;
+    const QString dataDir = resolveDataDir(arguments);
+    backend::makeOwnerOnlyFolder(dataDir);
+    InstanceLock instanceLock(dataDir);
+    DeepLinkRelay relay(instanceServerName(dataDir));
+    if (!instanceLock.tryAcquire())
+        return handOverToRunningInstance(relay, link);
+
+    // Deep links, printing and URL launching, in that order.
+    startHostServices(relay);
 
     // 2. Every HTTP client verifies certificates.
     MyHttpOverrides::install();
 
     // 3. The backend client with the session saved by an earlier run.
-    const QString dataDir = resolveDataDir(arguments);
-    QDir().mkpath(dataDir);
-    Preferences::setInstance(std::make_shared<Preferences>(QDir(dataDir).filePath(QStringLiteral("preferences.json"))));
-    try {
-        backend::EmbeddedAuthOptions options;
-        options.dataDir = dataDir;
-        auto auth = std::make_unique<backend::EmbeddedAuth>(
-            options, std::make_shared<backend::PreferencesSessionStore>(Preferences::instance()));
-        auto client = backend::embedded::openEmbeddedBackend(dataDir);
-        client->setAuth(std::move(auth));
-        backend::setBackend(client);
-    } catch (const backend::BackendError &e) {
-        logError(QStringLiteral("Error opening the database: "), e.toString());
+    const OpenedDataFolder opened = openDataFolder(dataDir);
+    if (!opened.client) {
+        databaseErrorWindow(opened.databasePath, *opened.failure)->exec();
         return 1;
     }
+    backend::setBackend(opened.client);
     backend::AuthClient &auth = backend::backend().auth();
-    QCoro::waitFor(prepareSession(auth, link));
+    const RecoveryLinkOutcome linkOutcome = QCoro::waitFor(prepareSession(auth, link));
 
     // 4. The root application: exit code 0 after a normal close, 1 when its
     // window cannot be created.
-    return runMainWindow([&relay, &auth]() -> std::unique_ptr<QWidget> {
+    return runMainWindow([&relay, &auth, linkOutcome]() -> std::unique_ptr<QWidget> {
         auto window = std::make_unique<MyApp>();
         MyApp *shown = window.get();
         QObject::connect(&relay, &DeepLinkRelay::linkReceived, shown, [shown, &auth](const QUrl &received) {
-            shown->showNormal();
-            shown->raise();
-            shown->activateWindow();
-            openRecoveryLink(auth, received);
+            bringForward(*shown);
+            showLinkOutcome(*shown, openRecoveryLink(auth, received));
         });
+        QObject::connect(&relay, &DeepLinkRelay::showRequested, shown, [shown] { bringForward(*shown); });
+        QObject::connect(&relay, &DeepLinkRelay::linkRefused, shown, [shown] { showRefusedLink(*shown); });
+        if (linkOutcome == RecoveryLinkOutcome::Refused)
+            QTimer::singleShot(0, shown, [shown] { showRefusedLink(*shown); });
         return window;
     });
 }

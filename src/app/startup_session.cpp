@@ -7,17 +7,24 @@
 
 namespace sorvik {
 
-QCoro::Task<> openRecoveryLink(backend::AuthClient &auth, QUrl link)
+QString refusedLinkText()
+{
+    return QStringLiteral("This reset link has expired or was already used.");
+}
+
+QCoro::Task<bool> openRecoveryLink(backend::AuthClient &auth, QUrl link)
 {
     try {
         auto task = auth.recoverFromLink(link);
         co_await task;
+        co_return true;
     } catch (const std::exception &e) {
         logError(QStringLiteral("Password reset link not accepted: "), QString::fromUtf8(e.what()));
     }
+    co_return false;
 }
 
-QCoro::Task<> prepareSession(backend::AuthClient &auth, std::optional<QUrl> link)
+QCoro::Task<RecoveryLinkOutcome> prepareSession(backend::AuthClient &auth, std::optional<QUrl> link)
 {
     try {
         auto restore = auth.restoreSession();
@@ -25,10 +32,11 @@ QCoro::Task<> prepareSession(backend::AuthClient &auth, std::optional<QUrl> link
     } catch (const std::exception &e) {
         logError(QStringLiteral("Error restoring the session: "), QString::fromUtf8(e.what()));
     }
-    if (link) {
-        auto recover = openRecoveryLink(auth, *link);
-        co_await recover;
-    }
+    if (!link)
+        co_return RecoveryLinkOutcome::NoLink;
+    auto recover = openRecoveryLink(auth, *link);
+    const bool accepted = co_await recover;
+    co_return accepted ? RecoveryLinkOutcome::Accepted : RecoveryLinkOutcome::Refused;
 }
 
 } // namespace sorvik

@@ -56,12 +56,18 @@ QString Preferences::defaultFilePath()
 
 void Preferences::load()
 {
+    if (const auto stored = readFile())
+        m_values = *stored;
+}
+
+std::optional<QJsonObject> Preferences::readFile() const
+{
     QFile file(m_filePath);
     if (!file.exists())
-        return;
+        return QJsonObject();
     if (!file.open(QIODevice::ReadOnly)) {
         logError(QStringLiteral("Error reading preferences: "), file.errorString());
-        return;
+        return std::nullopt;
     }
     // Tighten a file left readable by others (e.g. copied in by hand).
     constexpr QFileDevice::Permissions kOthers = QFileDevice::ReadGroup | QFileDevice::WriteGroup
@@ -74,13 +80,26 @@ void Preferences::load()
         logError(QStringLiteral("Preferences file is damaged, starting empty: "),
                  error.error != QJsonParseError::NoError ? error.errorString()
                                                          : QStringLiteral("not a JSON object"));
-        return;
+        return std::nullopt;
     }
+    QJsonObject ours;
     const QJsonObject all = document.object();
     for (auto it = all.begin(); it != all.end(); ++it) {
         if (it.key().startsWith(kKeyPrefix))
-            m_values.insert(it.key(), it.value());
+            ours.insert(it.key(), it.value());
     }
+    return ours;
+}
+
+void Preferences::change(const std::function<bool(QJsonObject &)> &edit)
+{
+    // Another program instance may have written keys since this one read the
+    // file: start from what is on disk, so only the keys edited here change.
+    // An unreadable file keeps this run's copy as the base.
+    if (const auto stored = readFile())
+        m_values = *stored;
+    if (edit(m_values))
+        save();
 }
 
 bool Preferences::save()
@@ -108,8 +127,10 @@ bool Preferences::save()
 
 void Preferences::set(const QString &key, const QJsonValue &value)
 {
-    m_values.insert(storedKey(key), value);
-    save();
+    change([&](QJsonObject &values) {
+        values.insert(storedKey(key), value);
+        return true;
+    });
 }
 
 std::optional<QString> Preferences::getString(const QString &key) const
@@ -153,26 +174,29 @@ void Preferences::setDouble(const QString &key, double value)
 
 void Preferences::remove(const QString &key)
 {
-    if (!m_values.contains(storedKey(key)))
-        return;
-    m_values.remove(storedKey(key));
-    save();
+    change([&](QJsonObject &values) {
+        if (!values.contains(storedKey(key)))
+            return false;
+        values.remove(storedKey(key));
+        return true;
+    });
 }
 
 void Preferences::removeWithPrefix(const QString &keyPrefix)
 {
     const QString stored = storedKey(keyPrefix);
-    bool changed = false;
-    for (auto it = m_values.begin(); it != m_values.end();) {
-        if (it.key().startsWith(stored)) {
-            it = m_values.erase(it);
-            changed = true;
-        } else {
-            ++it;
+    change([&](QJsonObject &values) {
+        bool changed = false;
+        for (auto it = values.begin(); it != values.end();) {
+            if (it.key().startsWith(stored)) {
+                it = values.erase(it);
+                changed = true;
+            } else {
+                ++it;
+            }
         }
-    }
-    if (changed)
-        save();
+        return changed;
+    });
 }
 
 bool Preferences::contains(const QString &key) const

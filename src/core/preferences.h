@@ -4,6 +4,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -12,8 +13,9 @@ namespace sorvik {
 // The per-machine key-value store (last company, remembered user, session,
 // fund mirrors): one JSON file, every key kept under the "sorvik." prefix so
 // that nothing else sharing the file can collide with ours. Each change
-// rewrites the file atomically (QSaveFile) readable by its owner only. A
-// damaged file is logged and read as empty; the next write replaces it.
+// re-reads the file, applies only its own key and rewrites the file atomically
+// (QSaveFile) readable by its owner only. A damaged file is logged and read
+// as empty; the next write replaces it.
 // Used on the UI thread only.
 class Preferences {
 public:
@@ -49,6 +51,10 @@ public:
 
 private:
     void load();
+    // Our keys as stored on disk now; nullopt when the file cannot be read.
+    std::optional<QJsonObject> readFile() const;
+    // Re-reads the file, applies the edit and writes when it says it changed.
+    void change(const std::function<bool(QJsonObject &)> &edit);
     void set(const QString &key, const QJsonValue &value);
     bool save();
 

@@ -1,4 +1,5 @@
 #include "app/app_routes.h"
+#include "app/instance_handover.h"
 #include "app/startup_session.h"
 #include "auth/app_test_env.h"
 #include "auth/auth_test_env.h"
@@ -100,12 +101,27 @@ private Q_SLOTS:
         env.openBackend();
 
         test::LogCapture log;
-        test::await(prepareSession(*env.auth, link));
+        QCOMPARE(test::await(prepareSession(*env.auth, link)), RecoveryLinkOutcome::Refused);
         QVERIFY2(log.contains(logged), qPrintable(log.text()));
         QVERIFY(log.contains(QStringLiteral("Password reset link not accepted")));
         QVERIFY(!env.auth->currentSession());
         env.start();
+        // The window says what became of the link, whatever screen follows.
+        showRefusedLink(*env.app);
+        QVERIFY(env.snacks().contains(QStringLiteral("This reset link has expired or was already used.")));
         QTRY_COMPARE(env.shownName(), QStringLiteral("SignUpScreen"));
+    }
+
+    void aLinkHandedOverLaterIsRefusedInTheWindow()
+    {
+        AppTestEnv env;
+        const QUrl link = accountWithResetLink(env);
+        test::await(env.auth->recoverFromLink(link));
+        env.start();
+        QTRY_COMPARE(env.shownName(), QStringLiteral("ResetPasswordScreen"));
+        auto task = openRecoveryLink(*env.auth, link);
+        test::await(showLinkOutcome(*env.app, std::move(task)));
+        QVERIFY(env.snacks().contains(QStringLiteral("This reset link has expired or was already used.")));
     }
 
     void recoveryWhileGateShowsCompanySelection()

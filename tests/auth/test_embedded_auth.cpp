@@ -371,6 +371,73 @@ private Q_SLOTS:
         QCOMPARE(failureCode(auth->signInWithPassword(kEmail, newPassword)), QString());
     }
 
+    void passwordChangeEndsEveryOtherSession_data()
+    {
+        QTest::addColumn<bool>("throughReset");
+        QTest::newRow("in settings") << false;
+        QTest::newRow("through a reset link") << true;
+    }
+
+    void passwordChangeEndsEveryOtherSession()
+    {
+        QFETCH(bool, throughReset);
+        AuthTestEnv env;
+        auto here = env.makeAuth();
+        test::await(here->signUp(kEmail, kPassword));
+        // Another machine (its own saved session) signed in to the same account.
+        backend::EmbeddedAuthOptions options;
+        options.dataDir = env.dir.path();
+        options.hashCost = backend::auth_crypto::PasswordHashCost::minimum();
+        auto otherStore = std::make_shared<backend::MemorySessionStore>();
+        auto elsewhere = std::make_unique<backend::EmbeddedAuth>(options, otherStore);
+        test::await(elsewhere->signInWithPassword(kEmail, kPassword));
+        const auto older = test::await(elsewhere->refreshSession());
+
+        if (throughReset) {
+            test::await(here->signOut());
+            test::await(here->resetPasswordForEmail(kEmail, kRedirect));
+            test::await(here->recoverFromLink(takeResetLink(*here)));
+        }
+        test::await(here->updateUser(std::nullopt, QStringLiteral("brand-new-7")));
+
+        QCOMPARE(failureCode(elsewhere->refreshSession()), QStringLiteral("refresh_token_not_found"));
+        QVERIFY(!elsewhere->currentSession());
+        auto restarted = std::make_unique<backend::EmbeddedAuth>(options, std::make_shared<backend::MemorySessionStore>());
+        QVERIFY(!restarted->currentSession());
+        QCOMPARE(failureCode(restarted->refreshSession()), QStringLiteral("session_not_found"));
+        Q_UNUSED(older);
+
+        // The session that changed the password goes on.
+        QVERIFY(here->currentSession());
+        QCOMPARE(failureCode(here->refreshSession()), QString());
+    }
+
+    void aFailedReadKeepsTheSavedSession()
+    {
+        AuthTestEnv env;
+        {
+            auto auth = env.makeAuth();
+            test::await(auth->signUp(kEmail, kPassword));
+        }
+        const QString key = QStringLiteral("sb-local-auth-token");
+        const QString saved = *env.sessions->get(key);
+        backend::EmbeddedAuthOptions options;
+        options.dataDir = env.dir.path();
+        options.hashCost = backend::auth_crypto::PasswordHashCost::minimum();
+        options.clock = [&env] { return env.clock; };
+        auto auth = std::make_unique<backend::EmbeddedAuth>(options, env.sessions);
+        // The accounts cannot be read any more (as with a damaged page).
+        const QString dbPath = QDir(env.dir.path()).filePath(QStringLiteral("sorvik.db"));
+        sqlite3 *db = nullptr;
+        sqlite3_open(dbPath.toUtf8().constData(), &db);
+        QCOMPARE(sqlite3_exec(db, "DROP TABLE auth_sessions", nullptr, nullptr, nullptr), SQLITE_OK);
+        sqlite3_close(db);
+
+        test::await(auth->restoreSession());
+        QCOMPARE(env.sessions->get(key), std::optional<QString>(saved));
+        QVERIFY(!auth->currentSession());
+    }
+
     void updateUserNeedsASession()
     {
         AuthTestEnv env;

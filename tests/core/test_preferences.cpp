@@ -22,7 +22,31 @@ private slots:
     void removeAndPrefix();
     void unwritableFolderIsReported();
     void processInstance();
+    void writersOnOneFileKeepEachOthersKeys();
 };
+
+void TestPreferences::writersOnOneFileKeepEachOthersKeys()
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath("preferences.json");
+    Preferences first(path);
+    Preferences second(path);
+    first.setString("last_company_id_u1", "c1");
+    second.setString("sb-local-auth-token", "session");
+    first.setBool("remember", true);
+    second.remove("never_set");
+    first.removeWithPrefix("pin_attempts_");
+    second.setDouble("pin_attempts_c9", 2);
+    first.remove("remember");
+
+    const Preferences reread(path);
+    QCOMPARE(reread.getString("last_company_id_u1"), std::optional<QString>("c1"));
+    QCOMPARE(reread.getString("sb-local-auth-token"), std::optional<QString>("session"));
+    QCOMPARE(reread.getDouble("pin_attempts_c9"), std::optional<double>(2));
+    QVERIFY(!reread.contains("remember"));
+    // Each writer sees the other's keys after its own next write.
+    QCOMPARE(first.getString("sb-local-auth-token"), std::optional<QString>("session"));
+}
 
 void TestPreferences::survivesRestart()
 {

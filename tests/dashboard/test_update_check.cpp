@@ -7,8 +7,10 @@
 #include "shared/desktop/navigator.h"
 #include "shared/platform/url_launcher_recording.h"
 #include "support/test_support.h"
+#include "support/trickle_server.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QHttpServer>
 #include <QHttpServerResponse>
@@ -74,6 +76,8 @@ private slots:
     void nothingShown();
     void noSiteNoRequest();
     void silentServerGivesUp();
+    void tricklingServerMeetsTheTotalDeadline();
+    void redirectToARefusedAddressIsNotFollowed();
     void closedWindowGetsNoDialog();
     void navigatorDialogClosesWithEscape();
 
@@ -307,6 +311,52 @@ void TestUpdateCheck::navigatorDialogClosesWithEscape()
     QVERIFY(dialog->findChild<QLabel *>("updateDialogContent")->text().endsWith(QStringLiteral("\n\nFaster reports")));
     QVERIFY(navigator.closeTopmost()); // Esc
     QVERIFY(navigator.openOverlays().isEmpty());
+    // The code that awaited the dialog resumes from the event loop: let it end.
+    QCoreApplication::processEvents();
+}
+
+
+void TestUpdateCheck::tricklingServerMeetsTheTotalDeadline()
+{
+    // A byte every 400 ms: a silence timeout of 1.5 s would never fire.
+    test::TrickleServer trickle(400ms);
+    QVERIFY(trickle.isListening());
+    update::UpdateFetchOptions options;
+    options.site = trickle.address();
+    options.runningVersion = QStringLiteral("1.0.19");
+    options.timeout = 1500ms;
+    test::LogCapture log;
+    QElapsedTimer clock;
+    clock.start();
+    const auto offer = QCoro::waitFor(update::fetchUpdateOffer(options));
+    // Well before the body could end (100,000 bytes at 2.5 a second).
+    QVERIFY2(clock.elapsed() < 20000, qPrintable(QString::number(clock.elapsed())));
+    QVERIFY(!offer);
+    QVERIFY2(log.contains(QStringLiteral("Windows update check failed: no answer in time")), qPrintable(log.text()));
+}
+
+void TestUpdateCheck::redirectToARefusedAddressIsNotFollowed()
+{
+    QHttpServer server;
+    server.route(QStringLiteral("/updates/windows/latest.json"), [] {
+        QHttpServerResponse moved(QHttpServerResponder::StatusCode::Found);
+        // Plain http away from this machine: refused as an update site too.
+        moved.setHeader("Location", "http://192.0.2.10/updates/windows/latest.json");
+        return moved;
+    });
+    const quint16 port = server.listen(QHostAddress::LocalHost);
+    QVERIFY(port);
+    update::UpdateFetchOptions options;
+    options.site = QUrl(QStringLiteral("http://127.0.0.1:%1").arg(port));
+    options.runningVersion = QStringLiteral("1.0.19");
+    options.timeout = 20000ms;
+    test::LogCapture log;
+    QElapsedTimer clock;
+    clock.start();
+    QVERIFY(!QCoro::waitFor(update::fetchUpdateOffer(options)));
+    QVERIFY2(log.contains(QStringLiteral("the site redirected to an address that is not accepted")), qPrintable(log.text()));
+    QVERIFY(clock.elapsed() < 20000);
+    QVERIFY(!log.contains(QStringLiteral("192.0.2.10")));
 }
 
 QTEST_MAIN(TestUpdateCheck)

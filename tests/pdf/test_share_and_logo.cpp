@@ -2,7 +2,11 @@
 
 #include "shared/pdf/logo_fetcher.h"
 #include "shared/platform/recording_share_service.h"
+#include "support/trickle_server.h"
 
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
 #include <QHttpServer>
 #include <QHttpServerResponse>
 #include <QImage>
@@ -12,6 +16,8 @@
 #include <QUrl>
 
 #include <QCoro/QCoroTask>
+
+#include <sys/stat.h>
 
 using namespace sorvik;
 using namespace sorvik::pdf;
@@ -60,6 +66,47 @@ private Q_SLOTS:
         QTest::ignoreMessage(QtWarningMsg, QRegularExpression("Error fetching logo for PDF: .*"));
         QVERIFY(QCoro::waitFor(fetchLogo("ftp://127.0.0.1/logo.png")).isNull());
         QVERIFY(QCoro::waitFor(fetchLogo("   ")).isNull());
+    }
+
+    void localLogoThatIsNoRegularFileIsSkipped_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::newRow("fifo") << "fifo";
+        QTest::newRow("link to /dev/zero") << "zero";
+        QTest::newRow("folder") << "folder";
+        QTest::newRow("over the size cap") << "large";
+    }
+
+    void localLogoThatIsNoRegularFileIsSkipped()
+    {
+        QFETCH(QString, kind);
+        QTemporaryDir dir;
+        const QString path = dir.filePath("logo.png");
+        if (kind == "fifo")
+            QCOMPARE(::mkfifo(QFile::encodeName(path).constData(), 0600), 0);
+        else if (kind == "zero")
+            QVERIFY(QFile::link("/dev/zero", path));
+        else if (kind == "folder")
+            QVERIFY(QDir(dir.path()).mkdir("logo.png"));
+        else {
+            QFile file(path);
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            QVERIFY(file.resize(kMaxLogoBytes + 1));
+        }
+        // A FIFO nobody writes to would block a plain open for ever.
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression("Error fetching logo for PDF: .*"));
+        QVERIFY(QCoro::waitFor(fetchLogo(QUrl::fromLocalFile(path).toString())).isNull());
+    }
+
+    void tricklingLogoServerMeetsTheTotalDeadline()
+    {
+        using namespace std::chrono_literals;
+        test::TrickleServer trickle(300ms);
+        QElapsedTimer clock;
+        clock.start();
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression("Error fetching logo for PDF: the logo did not arrive in time"));
+        QVERIFY(QCoro::waitFor(fetchLogo(trickle.address().toString() + "/logo.png", 1200ms)).isNull());
+        QVERIFY2(clock.elapsed() < 20000, qPrintable(QString::number(clock.elapsed())));
     }
 
     void safeFileNames_data()

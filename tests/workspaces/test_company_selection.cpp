@@ -18,6 +18,8 @@
 #include <QScrollArea>
 #include <QTest>
 
+#include <sqlite3.h>
+
 using namespace sorvik;
 using namespace sorvik::test;
 
@@ -87,6 +89,7 @@ private slots:
     void deleteCancelledKeepsCompany();
     void signOutFromChooser();
     void signOutFailureStays();
+    void aFailedReadIsShownNotAnEmptyList();
 
 private:
     CompanySelectionScreen *open(bool manualSelection = false);
@@ -469,6 +472,27 @@ void TestCompanySelection::signOutFailureStays()
     QCOMPARE(m_env->top(), screen);
     QVERIFY(m_env->auth->currentUser());
     QCOMPARE(AppGlobals::currentCompanyId, std::optional<QString>("c-1"));
+}
+
+void TestCompanySelection::aFailedReadIsShownNotAnEmptyList()
+{
+    const QString id = m_env->addCompany(kUser, "Acme");
+    Preferences::instance().setString(kLastCompanyKey, id);
+    // The companies cannot be read (as with a damaged page of the file).
+    sqlite3 *db = nullptr;
+    QCOMPARE(sqlite3_open(m_env->installed.client()->databasePath().toUtf8().constData(), &db), SQLITE_OK);
+    QCOMPARE(sqlite3_exec(db, "ALTER TABLE companies RENAME TO companies_away", nullptr, nullptr, nullptr), SQLITE_OK);
+    sqlite3_close(db);
+
+    CompanySelectionScreen *screen = open();
+    QTRY_VERIFY(!screen->isBusy());
+    const QString shown = emptyText(screen, "myWorkspacesPage");
+    QVERIFY2(shown.startsWith("Could not load the workspaces.\nError: "), qPrintable(shown));
+    QVERIFY(shown.contains("companies"));
+    QTest::qWait(200);
+    // Nothing opened by itself, nothing forgotten.
+    QCOMPARE(m_env->top(), screen);
+    QCOMPARE(Preferences::instance().getString(kLastCompanyKey), std::optional<QString>(id));
 }
 
 QTEST_MAIN(TestCompanySelection)

@@ -1,6 +1,7 @@
 #include "backend/embedded/embedded_backend.h"
 
 #include "backend/auth_client.h"
+#include "backend/embedded/database_check.h"
 #include "backend/embedded/embedded_storage.h"
 #include "backend/embedded/event_loop_turn.h"
 #include "backend/embedded/query_engine.h"
@@ -8,6 +9,7 @@
 #include "backend/embedded/schema_migrator.h"
 #include "backend/embedded/schema_registry.h"
 #include "backend/embedded/sqlite_database.h"
+#include "backend/owner_only_files.h"
 
 #include <QDir>
 
@@ -32,15 +34,20 @@ struct EmbeddedCore
     static std::unique_ptr<SqliteDatabase> openDatabase(
         const QString &dataDir, const QString &path, const QList<SchemaStep> &steps)
     {
-        if (!QDir().mkpath(dataDir))
-            throw BackendError(QStringLiteral("Could not create the data folder %1").arg(dataDir));
+        if (!makeOwnerOnlyFolder(dataDir))
+            throw BackendError(QStringLiteral("Could not create the data folder %1").arg(dataDir),
+                QStringLiteral("database_unusable"), QStringLiteral("the data folder cannot be created"));
+        tightenDataFolder(dataDir);
+        // A file that is there but unusable is reported and left alone, never
+        // replaced by a fresh database.
+        checkExistingDatabase(path);
         try {
             auto db = std::make_unique<SqliteDatabase>(path);
             applySchemaSteps(*db, steps);
             return db;
         } catch (const SqliteFailure &failure) {
-            throw BackendError(
-                QStringLiteral("Could not open the database %1: %2").arg(path, failure.message()));
+            throw BackendError(QStringLiteral("Could not open the database %1: %2").arg(path, failure.message()),
+                QStringLiteral("database_unusable"), failure.message());
         }
     }
 

@@ -2,6 +2,7 @@
 
 #include "backend/backend_error.h"
 #include "backend/embedded/event_loop_turn.h"
+#include "backend/owner_only_files.h"
 
 #include <QDir>
 #include <QFile>
@@ -37,11 +38,12 @@ BackendError invalidKey(const QString &bucket, const QString &path)
 
 void writeFile(const QString &file, const QByteArray &bytes)
 {
-    if (!QDir().mkpath(QFileInfo(file).absolutePath()))
+    if (!makeOwnerOnlyFolder(QFileInfo(file).absolutePath()))
         throw BackendError(
             QStringLiteral("Could not create the folder for %1").arg(file), QStringLiteral("500"));
     QSaveFile out(file);
-    if (!out.open(QIODevice::WriteOnly) || out.write(bytes) != bytes.size() || !out.commit())
+    if (!out.open(QIODevice::WriteOnly) || !out.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner) || out.write(bytes) != bytes.size()
+        || !out.commit())
         throw BackendError(
             QStringLiteral("Could not write %1: %2").arg(file, out.errorString()), QStringLiteral("500"));
 }

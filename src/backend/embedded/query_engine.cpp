@@ -8,6 +8,7 @@
 #include "backend/embedded/sql_text.h"
 #include "backend/embedded/sqlite_database.h"
 #include "backend/embedded/value_codec.h"
+#include "backend/query_guard.h"
 
 #include <QHash>
 #include <QJsonArray>
@@ -367,6 +368,7 @@ QueryEngine::QueryEngine(
 
 EngineResult QueryEngine::run(const QuerySpec &spec)
 {
+    checkQuerySpec(spec);
     // Names first: nothing reaches SQL until every name is known.
     const TableInfo *table = m_registry.table(spec.table);
     if (!table)

@@ -1,5 +1,9 @@
 #include "backend/embedded/sqlite_database.h"
 
+#include "backend/owner_only_files.h"
+
+#include <QFileInfo>
+
 #include <sqlite3.h>
 
 namespace sorvik::backend::embedded {
@@ -77,6 +81,10 @@ SqliteDatabase::SqliteDatabase(const QString &path)
         m_db = nullptr;
         throw SqliteFailure(rc, message);
     }
+    // The WAL and shared-memory files take the database file's mode: make it
+    // owner-only before the first write creates them.
+    if (QFileInfo(path).isFile())
+        restrictToOwner(path);
     sqlite3_extended_result_codes(m_db, 1);
     sqlite3_busy_timeout(m_db, 5000);
     sqlite3_create_function_v2(m_db, "sorvik_casefold", 1, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr,

@@ -2,6 +2,9 @@
 
 #include "backend/backend_error.h"
 #include "backend/embedded_auth/sqlite_statement.h"
+#include "backend/owner_only_files.h"
+
+#include <QFileInfo>
 
 #include <sqlite3.h>
 
@@ -49,6 +52,9 @@ AuthStore::AuthStore(const QString &databasePath)
         throw BackendError(QStringLiteral("Could not open the accounts database: %1").arg(message),
                            QStringLiteral("sqlite_%1").arg(rc));
     }
+    // Before the first write creates the WAL files, which take its mode.
+    if (QFileInfo(databasePath).isFile())
+        restrictToOwner(databasePath);
     // The business connection works on the same file: wait for its locks
     // instead of failing at once.
     sqlite3_busy_timeout(m_db, 5000);
@@ -193,6 +199,13 @@ void AuthStore::deleteSession(const QString &sessionId)
 {
     SqliteStatement st(m_db, "DELETE FROM auth_sessions WHERE id = ?1");
     st.bind(1, sessionId);
+    st.run();
+}
+
+void AuthStore::deleteSessionsOfUserExcept(const QString &userId, const QString &keptSessionId)
+{
+    SqliteStatement st(m_db, "DELETE FROM auth_sessions WHERE user_id = ?1 AND id <> ?2");
+    st.bind(1, userId).bind(2, keptSessionId);
     st.run();
 }
 

@@ -57,6 +57,8 @@ public:
     std::optional<StoredSession> sessionByRefreshHash(const QString &refreshHash);
     void rotateSession(const StoredSession &session);
     void deleteSession(const QString &sessionId);
+    // Ends every session of the account but one (after a password change).
+    void deleteSessionsOfUserExcept(const QString &userId, const QString &keptSessionId);
 
     void insertResetToken(const QString &tokenHash, const QString &userId, const QDateTime &expiresAt,
                           const QDateTime &now);

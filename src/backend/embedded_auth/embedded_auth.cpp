@@ -5,6 +5,7 @@
 #include "backend/embedded_auth/reset_link.h"
 #include "backend/embedded_auth/session_json.h"
 #include "backend/embedded_auth/session_store.h"
+#include "backend/owner_only_files.h"
 
 #include <QCoro/QCoroFuture>
 #include <QCoro/QCoroTimer>
@@ -84,6 +85,15 @@ void requireValidEmail(const QString &trimmedEmail)
                            QStringLiteral("validation_failed"));
 }
 
+// The accounts tables could not be read or written (SQLite's own failure),
+// as opposed to an answer such as "no such session".
+bool isStoreFailure(const BackendError &e)
+{
+    return e.code().startsWith(QLatin1String("sqlite_"));
+}
+
+constexpr int kRetryAfterFailedReadMs = 60 * 1000;
+
 [[noreturn]] void rejectLink(const QString &why)
 {
     qWarning().noquote() << QStringLiteral("Password reset link rejected: %1").arg(why);
@@ -98,7 +108,7 @@ EmbeddedAuth::EmbeddedAuth(EmbeddedAuthOptions options, std::shared_ptr<SessionS
     , m_sessionStore(std::move(sessionStore))
 {
     auth_crypto::ensureSodium();
-    QDir().mkpath(m_options.dataDir);
+    makeOwnerOnlyFolder(m_options.dataDir);
     m_store = std::make_unique<AuthStore>(QDir(m_options.dataDir).filePath(QStringLiteral("sorvik.db")));
     m_refreshTimer.setSingleShot(true);
     connect(&m_refreshTimer, &QTimer::timeout, this, [this] { refreshQuietly(); });
@@ -321,8 +331,7 @@ QString EmbeddedAuth::writeResetMail(const QString &email, const QUrl &link)
 {
     QDir outbox(outboxDir());
     if (!outbox.exists()) {
-        QDir().mkpath(outbox.path());
-        QFile::setPermissions(outbox.path(), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+        makeOwnerOnlyFolder(outbox.path());
     }
     const QString name = QStringLiteral("reset-password-%1-%2.txt")
                              .arg(now().toString(QStringLiteral("yyyyMMdd-HHmmss-zzz")),
@@ -383,7 +392,9 @@ QCoro::Task<AuthUser> EmbeddedAuth::updateUser(const std::optional<QString> &ema
     const std::optional<QString> newPassword = password;
     co_await nextTurn();
 
-    if (!m_session || !m_store->sessionByRefreshHash(auth_crypto::tokenDigest(m_session->refreshToken)))
+    const auto currentRow
+        = m_session ? m_store->sessionByRefreshHash(auth_crypto::tokenDigest(m_session->refreshToken)) : std::nullopt;
+    if (!currentRow)
         throw sessionMissing();
     const auto user = m_store->userById(m_session->user.id);
     if (!user)
@@ -413,6 +424,8 @@ QCoro::Task<AuthUser> EmbeddedAuth::updateUser(const std::optional<QString> &ema
     if (newPassword) {
         m_store->updatePasswordHash(user->id, newHash, now());
         m_store->invalidateResetTokensOf(user->id, now());
+        // Whoever held the old password may hold a session too.
+        m_store->deleteSessionsOfUserExcept(user->id, currentRow->id);
     }
 
     const auto updated = m_store->userById(user->id);
@@ -464,6 +477,16 @@ QCoro::Task<void> EmbeddedAuth::restoreSession()
                 setSession(rotate(saved->refreshToken, false));
             }
         } catch (const BackendError &e) {
+            if (isStoreFailure(e)) {
+                // The accounts could not be read: that says nothing about the
+                // session, so it stays saved for the next start.
+                qWarning().noquote() << QStringLiteral("Could not read the accounts, the saved session is kept: ")
+                        + e.message();
+                m_session.reset();
+                scheduleRefresh();
+                emitEvent(AuthEvent::InitialSession);
+                co_return;
+            }
             qWarning().noquote() << QStringLiteral("Could not restore the saved session: ") + e.message();
             setSession(std::nullopt);
         }
@@ -483,9 +506,15 @@ QCoro::Task<AuthSession> EmbeddedAuth::refreshSession()
         setSession(session);
         emitEvent(AuthEvent::TokenRefreshed);
         co_return session;
-    } catch (const BackendError &) {
-        setSession(std::nullopt);
-        emitEvent(AuthEvent::SignedOut);
+    } catch (const BackendError &e) {
+        // Only a session the store no longer knows ends here; a failed read
+        // keeps it for a later attempt.
+        if (!isStoreFailure(e)) {
+            setSession(std::nullopt);
+            emitEvent(AuthEvent::SignedOut);
+        } else {
+            m_refreshTimer.start(kRetryAfterFailedReadMs);
+        }
         throw;
     }
 }

@@ -2,6 +2,8 @@
 
 #include "core/debug_log.h"
 #include "core/later_deleter.h"
+#include "core/network_guard.h"
+#include "core/update_check/update_site_setting.h"
 #include "core/update_check/update_version.h"
 
 #include <QCoro/QCoroNetworkReply>
@@ -96,11 +98,12 @@ QCoro::Task<std::optional<UpdateOffer>> fetchUpdateOffer(UpdateFetchOptions opti
     QUrl feedUrl = options.site;
     feedUrl.setPath(feedUrl.path() + QLatin1String(kUpdateFeedPath));
     QNetworkRequest request(feedUrl);
-    request.setTransferTimeout(int(options.timeout.count()));
+    requireCheckedRedirects(request);
 
     LaterPtr<QNetworkAccessManager> manager(new QNetworkAccessManager);
     LaterPtr<QNetworkReply> reply(manager->get(request));
     QNetworkReply *raw = reply.get();
+    const auto guard = guardReply(raw, options.timeout, isAcceptedUpdateAddress);
     auto oversized = std::make_shared<bool>(false);
     QObject::connect(raw, &QNetworkReply::downloadProgress, raw, [raw, oversized](qint64 received, qint64) {
         if (received > kUpdateFeedMaxBytes) {
@@ -112,6 +115,14 @@ QCoro::Task<std::optional<UpdateOffer>> fetchUpdateOffer(UpdateFetchOptions opti
 
     if (*oversized) {
         logError(kFailure, QStringLiteral("the answer is too large"));
+        co_return std::nullopt;
+    }
+    if (guard->redirectRefused) {
+        logError(kFailure, QStringLiteral("the site redirected to an address that is not accepted"));
+        co_return std::nullopt;
+    }
+    if (guard->deadlinePassed) {
+        logError(kFailure, QStringLiteral("no answer in time"));
         co_return std::nullopt;
     }
 

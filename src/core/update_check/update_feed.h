@@ -13,7 +13,8 @@ namespace sorvik::update {
 
 // The feed's path on the update site.
 inline constexpr char kUpdateFeedPath[] = "/updates/windows/latest.json";
-// A feed that has not arrived by then is given up.
+// A feed that has not fully arrived by then is given up, however the
+// server sends it.
 inline constexpr std::chrono::milliseconds kUpdateFeedTimeout{15000};
 // The feed is a few lines; anything far larger is refused.
 inline constexpr qint64 kUpdateFeedMaxBytes = 256 * 1024;
@@ -52,7 +53,8 @@ struct UpdateFetchOptions
     std::chrono::milliseconds timeout = kUpdateFeedTimeout;
 };
 
-// One GET of the feed with the program's certificate checks, then
+// One GET of the feed with the program's certificate checks, redirects only
+// to accepted addresses and the total deadline, then
 // readUpdateFeed(). Failures are logged as "Windows update check failed: "
 // and give nothing; a status other than 200 gives nothing silently.
 QCoro::Task<std::optional<UpdateOffer>> fetchUpdateOffer(UpdateFetchOptions options);

@@ -35,12 +35,17 @@ std::optional<QUrl> acceptedUpdateSite(const QString &address)
     const QUrl url(text, QUrl::StrictMode);
     if (!url.isValid() || url.host().isEmpty() || url.hasQuery() || url.hasFragment())
         return std::nullopt;
+    if (!isAcceptedUpdateAddress(url))
+        return std::nullopt;
+    return url;
+}
+
+bool isAcceptedUpdateAddress(const QUrl &url)
+{
+    if (!url.isValid() || url.host().isEmpty())
+        return false;
     const QString scheme = url.scheme().toLower();
-    if (scheme == QLatin1String("https"))
-        return url;
-    if (scheme == QLatin1String("http") && isLoopbackHost(url.host()))
-        return url;
-    return std::nullopt;
+    return scheme == QLatin1String("https") || (scheme == QLatin1String("http") && isLoopbackHost(url.host()));
 }
 
 std::optional<QUrl> updateSiteFromSettings()

@@ -21,4 +21,8 @@ QString userConfigFilePath();
 // is dropped so that the feed path can be appended.
 std::optional<QUrl> acceptedUpdateSite(const QString &address);
 
+// The same rule for an address the site redirects to: https, or plain http
+// to this machine.
+bool isAcceptedUpdateAddress(const QUrl &url);
+
 } // namespace sorvik::update

@@ -133,8 +133,10 @@ QCoro::Task<CompanyLists> CompanySelectionLogic::loadLists(CompanyLists previous
                             .order(QStringLiteral("created_at"), false, false)
                             .execute();
         lists.own = co_await ownQuery;
+        lists.ownError.clear();
     } catch (const backend::BackendError &error) {
         logError(QStringLiteral("Error fetching owned companies: "), error.toString());
+        lists.ownError = error.toString();
     }
 
     try {
@@ -169,8 +171,10 @@ QCoro::Task<CompanyLists> CompanySelectionLogic::loadLists(CompanyLists previous
             }
         }
         lists.shared = shared;
+        lists.sharedError.clear();
     } catch (const backend::BackendError &error) {
         logError(QStringLiteral("Error fetching shared companies: "), error.toString());
+        lists.sharedError = error.toString();
     }
     co_return lists;
 }

@@ -25,6 +25,12 @@ struct CompanyLists
 {
     backend::Records own;
     backend::Records shared;
+    // Why the last load of a list failed (its previous content is kept);
+    // empty when it loaded. A failed read is never shown as "no companies".
+    QString ownError;
+    QString sharedError;
+
+    bool loadFailed() const { return !ownError.isEmpty() || !sharedError.isEmpty(); }
 };
 
 // Where a selection leads.
@@ -68,8 +74,8 @@ public:
     // open the main window in owner mode.
     static bool needsStaffTest(const CompanyChoice &choice, bool signedIn, const backend::Records &own);
 
-    // Loads both lists. A failing step is logged and keeps that list's
-    // previous content.
+    // Loads both lists. A failing step is logged, keeps that list's previous
+    // content and leaves its error in the result.
     static QCoro::Task<CompanyLists> loadLists(CompanyLists previous, std::optional<backend::AuthUser> user);
 
     // True when the company has a staff row whose role is not "Owner".

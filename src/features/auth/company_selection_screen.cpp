@@ -39,6 +39,11 @@ namespace {
 
 const QString kEmptyPicture = QStringLiteral(":/images/workspaces_office.svg");
 
+QString loadFailureText(const QString &error)
+{
+    return QStringLiteral("Could not load the workspaces.\nError: %1").arg(error);
+}
+
 QWidget *emptyState(const QString &text, QWidget *parent)
 {
     auto *box = new QWidget(parent);
@@ -206,8 +211,12 @@ void CompanySelectionScreen::rebuildLists()
 {
     const std::optional<backend::AuthUser> user = CompanySelectionLogic::signedInUser();
     m_email->setText(user && !user->email.isEmpty() ? user->email : QStringLiteral("Unknown User"));
-    fillPage(m_ownPage, m_lists.own, false, QStringLiteral("No workspaces found. Create one!"));
-    fillPage(m_sharedPage, m_lists.shared, true, QStringLiteral("No shared workspaces."));
+    fillPage(m_ownPage, m_lists.own, false,
+        m_lists.ownError.isEmpty() ? QStringLiteral("No workspaces found. Create one!")
+                                   : loadFailureText(m_lists.ownError));
+    fillPage(m_sharedPage, m_lists.shared, true,
+        m_lists.sharedError.isEmpty() ? QStringLiteral("No shared workspaces.")
+                                      : loadFailureText(m_lists.sharedError));
 }
 
 void CompanySelectionScreen::fillPage(QVBoxLayout *page, const backend::Records &companies, bool shared,
@@ -258,7 +267,8 @@ QCoro::Task<void> CompanySelectionScreen::fetchCompanies(bool autoSelect)
     try {
         const std::optional<QString> remembered = CompanySelectionLogic::rememberedCompanyId(user);
         m_highlightedId = AppGlobals::currentCompanyId ? AppGlobals::currentCompanyId : remembered;
-        if (autoSelect)
+        // A list that failed to load may hide the company to open.
+        if (autoSelect && !m_lists.loadFailed())
             choice = CompanySelectionLogic::automaticChoice(m_lists, remembered);
     } catch (const std::exception &error) {
         logError(QStringLiteral("Auto-select error: "), QString::fromUtf8(error.what()));

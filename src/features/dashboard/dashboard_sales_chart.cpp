@@ -75,6 +75,8 @@ DashboardSalesChart::DashboardSalesChart(const QList<SalesDay> &days, double tot
     for (const QPointF &p : std::as_const(m_points))
         base->append(p.x(), 0);
     auto *area = new QAreaSeries(line, base);
+    // The area does not own its lower line, and only `line` joins the chart.
+    base->setParent(area);
     QLinearGradient fill(0, 0, 0, 1);
     fill.setCoordinateMode(QGradient::ObjectBoundingMode);
     QColor top = kDashboardAccent;

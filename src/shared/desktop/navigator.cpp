@@ -39,6 +39,18 @@ struct NavigatorRouteResult {
             QTimer::singleShot(0, [handle = std::exchange(waiter, {})]() { handle.resume(); });
         }
     }
+
+    // The navigator is going away: the waiting code runs now, with no result,
+    // to its end (its screen reads as closed), so no suspended frame is left.
+    void abandon()
+    {
+        if (done)
+            return;
+        done = true;
+        value = QVariant();
+        if (auto handle = std::exchange(waiter, {}))
+            handle.resume();
+    }
 };
 
 namespace {
@@ -109,6 +121,14 @@ Navigator::~Navigator()
 {
     if (g_current == this)
         g_current = nullptr;
+    qApp->removeEventFilter(this);
+    std::vector<Entry> open = std::exchange(m_routes, {});
+    for (const Entry &entry : open) {
+        markClosed(entry.widget.data());
+        markClosed(entry.scrim.data());
+    }
+    for (auto it = open.rbegin(); it != open.rend(); ++it)
+        it->result->abandon();
 }
 
 Navigator &Navigator::instance()

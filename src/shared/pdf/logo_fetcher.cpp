@@ -2,6 +2,7 @@
 
 #include "core/debug_log.h"
 #include "core/later_deleter.h"
+#include "core/network_guard.h"
 
 #include <QFile>
 #include <QNetworkAccessManager>
@@ -11,36 +12,74 @@
 
 #include <QCoro/QCoroNetworkReply>
 
+#include <cerrno>
+#include <cstring>
 #include <memory>
 #include <stdexcept>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace sorvik::pdf {
 
 namespace {
 
+// Opened without blocking and checked on the open file itself, so a FIFO, a
+// device or a link to one (/dev/zero) is refused before a byte is read.
 QByteArray readLocalFile(const QString &path)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
+    const QByteArray native = QFile::encodeName(path);
+    const int fd = ::open(native.constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0)
+        throw std::runtime_error(std::strerror(errno));
+    QFile file;
+    if (!file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
+        ::close(fd);
         throw std::runtime_error(file.errorString().toStdString());
-    if (file.size() > kMaxLogoBytes)
+    }
+    struct stat info {};
+    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode))
+        throw std::runtime_error("the logo is not a regular file");
+    if (info.st_size > kMaxLogoBytes)
         throw std::runtime_error("the logo file is too large");
-    return file.readAll();
+    const QByteArray bytes = file.read(kMaxLogoBytes + 1);
+    if (bytes.size() > kMaxLogoBytes)
+        throw std::runtime_error("the logo file is too large");
+    return bytes;
 }
 
-QCoro::Task<QByteArray> download(QUrl url)
+// The same rule as the first address: http(s), and never from https down to
+// plain http.
+bool isAcceptedLogoRedirect(const QUrl &from, const QUrl &to)
+{
+    const QString scheme = to.scheme().toLower();
+    if (to.host().isEmpty())
+        return false;
+    if (scheme == QLatin1String("https"))
+        return true;
+    return scheme == QLatin1String("http") && from.scheme().compare(QLatin1String("http"), Qt::CaseInsensitive) == 0;
+}
+
+QCoro::Task<QByteArray> download(QUrl url, std::chrono::milliseconds deadline)
 {
     LaterPtr<QNetworkAccessManager> manager(new QNetworkAccessManager);
     QNetworkRequest request(url);
-    request.setTransferTimeout(kLogoTimeoutMs);
-    request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::NoLessSafeRedirectPolicy);
+    requireCheckedRedirects(request);
     LaterPtr<QNetworkReply> reply(manager->get(request));
     QNetworkReply *raw = reply.get();
+    const auto guard = guardReply(raw, deadline, [raw](const QUrl &target) {
+        return isAcceptedLogoRedirect(raw->url(), target);
+    });
     QObject::connect(raw, &QNetworkReply::downloadProgress, raw, [raw](qint64 received, qint64 total) {
         if (received > kMaxLogoBytes || total > kMaxLogoBytes)
             raw->abort();
     });
     co_await reply.get();
+    if (guard->deadlinePassed)
+        throw std::runtime_error("the logo did not arrive in time");
+    if (guard->redirectRefused)
+        throw std::runtime_error("the logo address redirected to an address that is not accepted");
     if (reply->error() != QNetworkReply::NoError)
         throw std::runtime_error(reply->errorString().toStdString());
     const QByteArray body = reply->readAll();
@@ -51,7 +90,7 @@ QCoro::Task<QByteArray> download(QUrl url)
 
 } // namespace
 
-QCoro::Task<QImage> fetchLogo(QString address)
+QCoro::Task<QImage> fetchLogo(QString address, std::chrono::milliseconds deadline)
 {
     const QString trimmed = address.trimmed();
     if (trimmed.isEmpty())
@@ -62,7 +101,7 @@ QCoro::Task<QImage> fetchLogo(QString address)
         if (url.isLocalFile()) {
             bytes = readLocalFile(url.toLocalFile());
         } else if (url.scheme() == QLatin1String("https") || url.scheme() == QLatin1String("http")) {
-            bytes = co_await download(url);
+            bytes = co_await download(url, deadline);
         } else {
             throw std::runtime_error("unsupported logo address");
         }

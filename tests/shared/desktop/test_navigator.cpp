@@ -53,6 +53,7 @@ private slots:
     void sheetFollowsItsContent();
     void dialogGrowsWithItsContent();
     void snackBarsBelongToTheirScreen();
+    void closingTheWindowEndsEveryWaiter();
 
 private:
     std::unique_ptr<QWidget> m_window;
@@ -353,6 +354,35 @@ void TestNavigator::snackBarsBelongToTheirScreen()
     QCOMPARE(QCoro::waitFor(sheetTask), QVariant());
     QCOMPARE(QCoro::waitFor(formTask), QVariant());
     QCOMPARE(QCoro::waitFor(detailTask), QVariant(true));
+}
+
+void TestNavigator::closingTheWindowEndsEveryWaiter()
+{
+    // Code awaiting a dialog, a sheet and a screen when the window goes: each
+    // runs to its end at once, with no result, and finds its screen closed.
+    struct Seen
+    {
+        int finished = 0;
+        bool anyResult = false;
+        bool screenShown = true;
+    };
+    auto seen = std::make_shared<Seen>();
+    auto waitFor = [seen](QCoro::Task<QVariant> task, QPointer<QWidget> owner) -> QCoro::Task<> {
+        const QVariant result = co_await task;
+        seen->anyResult = seen->anyResult || result.isValid();
+        seen->screenShown = seen->screenShown && stillShown(owner);
+        ++seen->finished;
+    };
+    QWidget *second = screen("second");
+    auto pushed = waitFor(m_nav->push(second), QPointer<QWidget>(m_root));
+    auto dialog = waitFor(m_nav->showDialog(new QDialog), QPointer<QWidget>(second));
+    auto sheet = waitFor(m_nav->showBottomSheet(new QLabel("sheet")), QPointer<QWidget>(second));
+    QCOMPARE(seen->finished, 0);
+
+    m_window.reset();
+    QCOMPARE(seen->finished, 3);
+    QVERIFY(!seen->anyResult);
+    QVERIFY(!seen->screenShown);
 }
 
 QTEST_MAIN(TestNavigator)

@@ -1,0 +1,52 @@
+#include "app/data_folder_opening.h"
+
+#include "backend/embedded/embedded_backend.h"
+#include "backend/embedded_auth/embedded_auth.h"
+#include "backend/embedded_auth/preferences_session_store.h"
+#include "core/debug_log.h"
+#include "core/preferences.h"
+
+#include <QDir>
+#include <QMessageBox>
+
+namespace sorvik {
+
+OpenedDataFolder openDataFolder(const QString &dataDir)
+{
+    OpenedDataFolder opened;
+    opened.databasePath = QDir(dataDir).filePath(QStringLiteral("sorvik.db"));
+    try {
+        // The business connection first: it checks the file before anything
+        // (the account tables included) may write to it.
+        auto client = backend::embedded::openEmbeddedBackend(dataDir);
+        Preferences::setInstance(
+            std::make_shared<Preferences>(QDir(dataDir).filePath(QStringLiteral("preferences.json"))));
+        backend::EmbeddedAuthOptions options;
+        options.dataDir = dataDir;
+        client->setAuth(std::make_unique<backend::EmbeddedAuth>(
+            options, std::make_shared<backend::PreferencesSessionStore>(Preferences::instance())));
+        opened.client = std::move(client);
+    } catch (const backend::BackendError &e) {
+        logError(QStringLiteral("Error opening the database: "), e.toString());
+        opened.failure = e;
+    }
+    return opened;
+}
+
+std::unique_ptr<QMessageBox> databaseErrorWindow(const QString &databasePath, const backend::BackendError &failure)
+{
+    auto window = std::make_unique<QMessageBox>();
+    window->setObjectName(QStringLiteral("databaseErrorWindow"));
+    window->setIcon(QMessageBox::Critical);
+    window->setWindowTitle(QStringLiteral("Sorvik ERP"));
+    window->setText(QStringLiteral("Sorvik ERP cannot open its database."));
+    const QString reason = failure.details().isEmpty() ? failure.message() : failure.details();
+    window->setInformativeText(
+        QStringLiteral("File: %1\nProblem: %2\n\nNothing was changed. Close the program, then restore the data "
+                       "folder from a backup or move the file away before starting again.")
+            .arg(QDir::toNativeSeparators(databasePath), reason));
+    window->setStandardButtons(QMessageBox::Close);
+    return window;
+}
+
+} // namespace sorvik

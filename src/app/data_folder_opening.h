@@ -1,0 +1,34 @@
+#pragma once
+
+#include "backend/backend_error.h"
+
+#include <QString>
+
+#include <memory>
+#include <optional>
+
+class QMessageBox;
+
+namespace sorvik {
+
+namespace backend::embedded {
+class EmbeddedBackend;
+}
+
+// The data folder opened for this run: the preferences store installed, the
+// database checked and opened, the account service attached. On failure
+// nothing in the folder was written and `failure` says why.
+struct OpenedDataFolder
+{
+    std::shared_ptr<backend::embedded::EmbeddedBackend> client;
+    std::optional<backend::BackendError> failure;
+    QString databasePath;
+};
+
+OpenedDataFolder openDataFolder(const QString &dataDir);
+
+// The plain window shown instead of the program when the database cannot be
+// used: it names the file and says that nothing was changed.
+std::unique_ptr<QMessageBox> databaseErrorWindow(const QString &databasePath, const backend::BackendError &failure);
+
+} // namespace sorvik

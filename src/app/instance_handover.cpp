@@ -1,0 +1,58 @@
+#include "app/instance_handover.h"
+
+#include "app/deep_link_relay.h"
+#include "app/startup_session.h"
+#include "shared/desktop/snack_bar.h"
+
+#include <QDeadlineTimer>
+#include <QPointer>
+#include <QThread>
+#include <QWidget>
+
+namespace sorvik {
+
+namespace {
+
+// The running instance takes its lock before it listens: give it a moment.
+constexpr int kHandOverMs = 5000;
+constexpr int kRefusedLinkShownMs = 8000;
+
+} // namespace
+
+int handOverToRunningInstance(const DeepLinkRelay &relay, const std::optional<QUrl> &link)
+{
+    const QDeadlineTimer deadline(kHandOverMs);
+    while (true) {
+        const int left = int(std::max<qint64>(1, deadline.remainingTime()));
+        if (link ? relay.sendToRunning(*link, left) : relay.askRunningToShow(left))
+            break;
+        if (deadline.hasExpired()) {
+            qWarning().noquote() << QStringLiteral("Another Sorvik ERP uses this data folder but did not answer");
+            break;
+        }
+        QThread::msleep(100);
+    }
+    return 0;
+}
+
+void bringForward(QWidget &window)
+{
+    window.showNormal();
+    window.raise();
+    window.activateWindow();
+}
+
+void showRefusedLink(QWidget &window)
+{
+    showSnackBar(&window, refusedLinkText(), SnackKind::Error, kRefusedLinkShownMs);
+}
+
+QCoro::Task<> showLinkOutcome(QWidget &window, QCoro::Task<bool> accepted)
+{
+    QPointer<QWidget> shown(&window);
+    const bool ok = co_await accepted;
+    if (!ok && shown)
+        showRefusedLink(*shown);
+}
+
+} // namespace sorvik

@@ -1,0 +1,93 @@
+#include "backend/owner_only_files.h"
+
+#include <QDebug>
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QFileInfo>
+
+namespace sorvik::backend {
+
+namespace {
+
+constexpr QFileDevice::Permissions kOwnerFile = QFileDevice::ReadOwner | QFileDevice::WriteOwner;
+constexpr QFileDevice::Permissions kOwnerFolder = kOwnerFile | QFileDevice::ExeOwner;
+// The mode bits proper; permissions() adds the current user's flags too.
+constexpr QFileDevice::Permissions kModeBits = kOwnerFolder | QFileDevice::ReadGroup | QFileDevice::WriteGroup
+    | QFileDevice::ExeGroup | QFileDevice::ReadOther | QFileDevice::WriteOther | QFileDevice::ExeOther;
+
+bool setModeIfNeeded(const QString &path, QFileDevice::Permissions wanted)
+{
+    if ((QFile::permissions(path) & kModeBits) == wanted)
+        return true;
+    if (QFile::setPermissions(path, wanted))
+        return true;
+    qWarning().noquote() << QStringLiteral("Could not restrict %1 to its owner").arg(path);
+    return false;
+}
+
+} // namespace
+
+bool makeOwnerOnlyFolder(const QString &path)
+{
+    // Each level made here is restricted as soon as it exists; levels that
+    // were already there are left as they are, apart from the folder itself.
+    QStringList missing;
+    for (QString level = QDir::cleanPath(QFileInfo(path).absoluteFilePath()); !QFileInfo::exists(level);) {
+        missing.prepend(level);
+        const QString parent = QFileInfo(level).path();
+        if (parent == level)
+            break;
+        level = parent;
+    }
+    for (const QString &level : std::as_const(missing)) {
+        if (!QDir().mkdir(level) && !QFileInfo(level).isDir())
+            return false;
+        setModeIfNeeded(level, kOwnerFolder);
+    }
+    return QFileInfo(path).isDir() && setModeIfNeeded(path, kOwnerFolder);
+}
+
+bool restrictToOwner(const QString &filePath)
+{
+    return setModeIfNeeded(filePath, kOwnerFile);
+}
+
+void tightenOwnerOnlyTree(const QString &folder)
+{
+    const QFileInfo root(folder);
+    if (!root.isDir() || root.isSymLink())
+        return;
+    setModeIfNeeded(folder, kOwnerFolder);
+    QDirIterator it(folder, QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
+        QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        it.next();
+        const QFileInfo entry = it.fileInfo();
+        if (entry.isSymLink())
+            continue;
+        if (entry.isDir())
+            setModeIfNeeded(entry.filePath(), kOwnerFolder);
+        else if (entry.isFile())
+            setModeIfNeeded(entry.filePath(), kOwnerFile);
+    }
+}
+
+void tightenDataFolder(const QString &dataDir)
+{
+    const QFileInfo root(dataDir);
+    if (!root.isDir() || root.isSymLink())
+        return;
+    setModeIfNeeded(dataDir, kOwnerFolder);
+    const QDir folder(dataDir);
+    for (const char *name : {"sorvik.db", "sorvik.db-wal", "sorvik.db-shm", "sorvik.db-journal", "preferences.json",
+             "sorvik.lock"}) {
+        const QFileInfo entry(folder.filePath(QLatin1String(name)));
+        if (entry.isFile() && !entry.isSymLink())
+            restrictToOwner(entry.filePath());
+    }
+    for (const char *name : {"storage", "outbox"})
+        tightenOwnerOnlyTree(folder.filePath(QLatin1String(name)));
+}
+
+} // namespace sorvik::backend

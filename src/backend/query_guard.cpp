@@ -1,0 +1,60 @@
+#include "backend/query_guard.h"
+
+#include "backend/backend_error.h"
+
+#include <QJsonArray>
+
+#include <algorithm>
+
+namespace sorvik::backend {
+
+namespace {
+
+bool holdsValidText(const QJsonValue &value)
+{
+    if (value.isString())
+        return QStringView(value.toString()).isValidUtf16();
+    if (value.isArray()) {
+        const QJsonArray array = value.toArray();
+        return std::all_of(array.begin(), array.end(), [](const QJsonValue &item) { return holdsValidText(item); });
+    }
+    if (value.isObject()) {
+        const QJsonObject object = value.toObject();
+        for (auto it = object.begin(); it != object.end(); ++it) {
+            if (!QStringView(it.key()).isValidUtf16() || !holdsValidText(it.value()))
+                return false;
+        }
+    }
+    return true;
+}
+
+[[noreturn]] void refuseText(const QString &table, const QString &column)
+{
+    throw BackendError(QStringLiteral("invalid Unicode text for column \"%1\" of \"%2\"").arg(column, table),
+        QStringLiteral("22P05"), QStringLiteral("The text holds an unpaired UTF-16 surrogate."));
+}
+
+} // namespace
+
+void checkQuerySpec(const QuerySpec &spec)
+{
+    const bool filteredWrite = spec.operation == Operation::Update || spec.operation == Operation::Delete;
+    if (filteredWrite && spec.filters.isEmpty()) {
+        const QString verb = spec.operation == Operation::Update ? QStringLiteral("UPDATE") : QStringLiteral("DELETE");
+        throw BackendError(QStringLiteral("%1 requires a WHERE clause").arg(verb), QStringLiteral("21000"),
+            QStringLiteral("Refused a %1 on \"%2\" without a filter.").arg(verb.toLower(), spec.table),
+            QStringLiteral("Add a filter such as eq(\"id\", ...)."));
+    }
+    for (const Record &row : spec.rows) {
+        for (auto it = row.begin(); it != row.end(); ++it) {
+            if (!holdsValidText(it.value()))
+                refuseText(spec.table, it.key());
+        }
+    }
+    for (const Filter &filter : spec.filters) {
+        if (!holdsValidText(filter.value))
+            refuseText(spec.table, filter.column);
+    }
+}
+
+} // namespace sorvik::backend

@@ -1,0 +1,13 @@
+#pragma once
+
+#include "backend/query.h"
+
+namespace sorvik::backend {
+
+// Checks every backend runs on a finished query before it reaches storage:
+// an update or delete must carry a filter (one forgotten `.eq()` would
+// otherwise change every row of the table), and text must be valid UTF-16
+// (a lone surrogate would be stored as "?"). Throws BackendError.
+void checkQuerySpec(const QuerySpec &spec);
+
+} // namespace sorvik::backend

@@ -1,0 +1,264 @@
+// Guards of the embedded backend: owner-only files, writes that must carry a
+// filter, text that must be valid, and database files that are not used when
+// they cannot be trusted.
+#include "backend_fixture.h"
+
+#include "backend/embedded/database_check.h"
+#include "backend/embedded/embedded_storage.h"
+#include "backend/schema.h"
+
+#include <QCryptographicHash>
+#include <QDir>
+#include <QFile>
+#include <QDirIterator>
+#include <QFileInfo>
+#include <QtTest>
+
+#include <sys/stat.h>
+
+using namespace sorvik::backend;
+using sorvik::test::BackendFixture;
+using sorvik::test::outcomeOf;
+
+namespace {
+
+int modeOf(const QString &path)
+{
+    struct stat info {};
+    if (::lstat(QFile::encodeName(path).constData(), &info) != 0)
+        return -1;
+    return int(info.st_mode & 0777);
+}
+
+QByteArray digestOf(const QString &path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    return QCryptographicHash::hash(file.readAll(), QCryptographicHash::Sha256);
+}
+
+QStringList tableNames(const QList<SchemaStep> &steps)
+{
+    QStringList names;
+    for (const SchemaStep &step : steps) {
+        for (const SchemaChange &change : step.changes) {
+            if (const auto *table = std::get_if<TableDef>(&change))
+                names << table->name;
+        }
+    }
+    return names;
+}
+
+// Every file and folder under `root` whose mode lets anyone but the owner in.
+QStringList looseEntries(const QString &root)
+{
+    QStringList loose;
+    if (modeOf(root) != 0700)
+        loose << root;
+    QDirIterator it(root, QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString path = it.next();
+        const int wanted = QFileInfo(path).isDir() ? 0700 : 0600;
+        if (modeOf(path) != wanted)
+            loose << QStringLiteral("%1 (%2)").arg(path).arg(modeOf(path), 0, 8);
+    }
+    return loose;
+}
+
+} // namespace
+
+class TestBackendSafety : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void filesAreOwnerOnlyAfterAFirstStart()
+    {
+        QTemporaryDir parent;
+        const QString dataDir = QDir(parent.path()).filePath("data");
+        {
+            const mode_t old = ::umask(022);
+            auto backend = std::make_shared<embedded::EmbeddedBackend>(dataDir);
+            auto &storage = backend->embeddedStorage();
+            QVERIFY(!sorvik::test::failureOf(storage.upload("logos", "company-1/logo.png", "png", "image/png", false)));
+            // A write so that the WAL and shared-memory files exist.
+            QVERIFY(!outcomeOf(backend->from("parties").select("id").execute()).error);
+            ::umask(old);
+            QVERIFY(QFileInfo::exists(QDir(dataDir).filePath("sorvik.db-wal")));
+            QCOMPARE(looseEntries(dataDir), QStringList());
+        }
+    }
+
+    void aStartTightensWhatAnOlderRunLeftOpen()
+    {
+        QTemporaryDir dir;
+        { embedded::EmbeddedBackend first(dir.path()); }
+        QDir(dir.path()).mkpath("storage/logos");
+        QFile stray(QDir(dir.path()).filePath("storage/logos/old.png"));
+        QVERIFY(stray.open(QIODevice::WriteOnly));
+        stray.close();
+        for (const QString &name : {QString("sorvik.db"), QString("storage/logos/old.png")})
+            QVERIFY(::chmod(QFile::encodeName(QDir(dir.path()).filePath(name)).constData(), 0644) == 0);
+        for (const QString &name : {QString(), QString("storage"), QString("storage/logos")})
+            QVERIFY(::chmod(QFile::encodeName(QDir(dir.path()).filePath(name)).constData(), 0755) == 0);
+
+        // Something of the user's own in a folder they chose is not ours to change.
+        const QString notes = QDir(dir.path()).filePath("notes.sh");
+        QFile other(notes);
+        QVERIFY(other.open(QIODevice::WriteOnly));
+        other.close();
+        QVERIFY(::chmod(QFile::encodeName(notes).constData(), 0755) == 0);
+
+        embedded::EmbeddedBackend second(dir.path());
+        QVERIFY(!outcomeOf(second.from("parties").select("id").execute()).error);
+        QCOMPARE(modeOf(notes), 0755);
+        QVERIFY(QFile::remove(notes));
+        QCOMPARE(looseEntries(dir.path()), QStringList());
+    }
+
+    void unfilteredUpdatesAndDeletesAreRefusedOnEveryTable()
+    {
+        BackendFixture f;
+        f.backend = std::make_shared<embedded::EmbeddedBackend>(f.dir.filePath("with-program-schema"));
+        const QStringList tables = tableNames(schemaSteps());
+        QVERIFY(tables.size() > 10);
+        for (const QString &table : tables) {
+            const BackendError update = f.failure(f.backend->from(table).update(Record{{"id", "x"}}));
+            QCOMPARE(update.code(), QString("21000"));
+            QCOMPARE(update.message(), QString("UPDATE requires a WHERE clause"));
+            const BackendError remove = f.failure(f.backend->from(table).remove());
+            QCOMPARE(remove.code(), QString("21000"));
+            QCOMPARE(remove.message(), QString("DELETE requires a WHERE clause"));
+        }
+    }
+
+    void unfilteredWritesLeaveTheRowsAlone()
+    {
+        BackendFixture f;
+        f.backend = std::make_shared<embedded::EmbeddedBackend>(f.dir.filePath("with-program-schema"));
+        for (int i = 0; i < 3; ++i)
+            f.insert("companies", Record{{"company_name", QString("C%1").arg(i)}, {"user_id", "u1"}});
+        f.failure(f.backend->from("companies").update(Record{{"company_name", "Same"}}));
+        f.failure(f.backend->from("companies").remove().select());
+        const Records rows = f.rows(f.backend->from("companies").select("company_name").order("company_name"));
+        QCOMPARE(rows.size(), 3);
+        QCOMPARE(rows.first().value("company_name").toString(), QString("C0"));
+        // A filtered write still works.
+        QCOMPARE(f.rows(f.backend->from("companies").remove().eq("user_id", "u1").select("id")).size(), 3);
+    }
+
+    void loneSurrogatesAreRefusedNotReplaced_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::newRow("lone high") << QString(QChar(0xD800));
+        QTest::newRow("lone low inside text") << (QString("Shop ") + QChar(0xDC00) + QString(" one"));
+        QTest::newRow("pair reversed") << (QString(QChar(0xDC00)) + QChar(0xD800));
+    }
+
+    void loneSurrogatesAreRefusedNotReplaced()
+    {
+        QFETCH(QString, text);
+        BackendFixture f;
+        f.backend = std::make_shared<embedded::EmbeddedBackend>(f.dir.filePath("with-program-schema"));
+        const BackendError insert
+            = f.failure(f.backend->from("companies").insert(Record{{"company_name", text}, {"user_id", "u1"}}));
+        QCOMPARE(insert.code(), QString("22P05"));
+        QVERIFY(insert.message().contains("company_name"));
+        const BackendError filter = f.failure(f.backend->from("companies").select().eq("company_name", text));
+        QCOMPARE(filter.code(), QString("22P05"));
+        QCOMPARE(f.rows(f.backend->from("companies").select("id")).size(), 0);
+
+        // A valid pair (an emoji) is stored as sent.
+        const QString emoji = QString::fromUtf8("Shop \xF0\x9F\x98\x80");
+        f.insert("companies", Record{{"company_name", emoji}, {"user_id", "u1"}});
+        QCOMPARE(f.one(f.backend->from("companies").select("company_name")).value("company_name").toString(), emoji);
+    }
+
+    void unusableDatabasesAreReportedAndLeftUntouched_data()
+    {
+        QTest::addColumn<QString>("damage");
+        QTest::addColumn<QString>("reason");
+        QTest::newRow("empty file") << "empty" << "the file is empty";
+        QTest::newRow("garbled header") << "header" << "not a database";
+        QTest::newRow("garbled page") << "page" << "";
+        QTest::newRow("truncated") << "truncated" << "";
+        QTest::newRow("folder in its place") << "folder" << "something other than a database file";
+    }
+
+    void unusableDatabasesAreReportedAndLeftUntouched()
+    {
+        QFETCH(QString, damage);
+        QFETCH(QString, reason);
+        QTemporaryDir dir;
+        const QString path = QDir(dir.path()).filePath("sorvik.db");
+        makeDamagedDatabase(dir.path(), damage);
+        const QByteArray before = digestOf(path);
+        const QStringList filesBefore = QDir(dir.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot);
+
+        std::optional<BackendError> failure;
+        try {
+            embedded::EmbeddedBackend backend(dir.path());
+        } catch (const BackendError &e) {
+            failure = e;
+        }
+        QVERIFY(failure);
+        QCOMPARE(failure->code(), QString("database_unusable"));
+        QVERIFY2(failure->message().contains(path), qPrintable(failure->message()));
+        QVERIFY2(failure->details().contains(reason), qPrintable(failure->details()));
+        QCOMPARE(digestOf(path), before);
+        if (damage == "empty")
+            QCOMPARE(QFileInfo(path).size(), 0);
+        // No fresh database beside it, nothing renamed.
+        QCOMPARE(QDir(dir.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), filesBefore);
+    }
+
+    void aHealthyDatabasePassesItsCheck()
+    {
+        QTemporaryDir dir;
+        { embedded::EmbeddedBackend first(dir.path()); }
+        const QString path = QDir(dir.path()).filePath("sorvik.db");
+        embedded::checkExistingDatabase(path);
+        embedded::checkExistingDatabase(QDir(dir.path()).filePath("missing.db"));
+        embedded::EmbeddedBackend again(dir.path());
+    }
+
+private:
+    // A real database with some rows, closed, then damaged as named.
+    static void makeDamagedDatabase(const QString &dir, const QString &damage)
+    {
+        const QString path = QDir(dir).filePath("sorvik.db");
+        if (damage == "folder") {
+            QVERIFY(QDir(dir).mkdir("sorvik.db"));
+            return;
+        }
+        {
+            embedded::EmbeddedBackend backend(dir);
+            for (int i = 0; i < 200; ++i) {
+                const Record row{{"company_name", QString("Company %1 ").arg(i).repeated(20)}, {"user_id", "u1"}};
+                QVERIFY(!outcomeOf(backend.from("companies").insert(row).execute()).error);
+            }
+        }
+        QVERIFY(!QFileInfo::exists(path + "-wal") || QFileInfo(path + "-wal").size() == 0);
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::ReadWrite));
+        const qint64 size = file.size();
+        QVERIFY(size > 8 * 4096);
+        if (damage == "empty") {
+            QVERIFY(file.resize(0));
+        } else if (damage == "header") {
+            file.write(QByteArray(100, 'x'));
+        } else if (damage == "page") {
+            // Every page past the schema pages: b-tree pages turned to noise.
+            for (qint64 offset = 4 * 4096; offset < size; offset += 4096) {
+                file.seek(offset);
+                file.write(QByteArray(64, char(0x5A)));
+            }
+        } else if (damage == "truncated") {
+            QVERIFY(file.resize(size / 2 / 4096 * 4096 + 100));
+        }
+    }
+};
+
+QTEST_GUILESS_MAIN(TestBackendSafety)
+#include "test_backend_safety.moc"
