@@ -140,7 +140,7 @@ void PgConnection::watchIdle()
 {
     if (!m_conn)
         return;
-    if (!PQconsumeInput(m_conn)) {
+    if (!PQconsumeInput(m_conn) || PQstatus(m_conn) == CONNECTION_BAD) {
         if (!m_busy)
             closeBroken();
         return;
