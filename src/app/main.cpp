@@ -3,12 +3,14 @@
 #include "app/deep_link_relay.h"
 #include "app/my_app.h"
 #include "app/my_http_overrides.h"
+#include "app/server_setting.h"
 #include "app/startup_session.h"
 #include "backend/backend_client.h"
 #include "backend/backend_error.h"
 #include "backend/embedded/embedded_backend.h"
 #include "backend/embedded_auth/embedded_auth.h"
 #include "backend/embedded_auth/preferences_session_store.h"
+#include "backend/postgres/postgres_backend.h"
 #include "core/app_fonts.h"
 #include "core/debug_log.h"
 #include "core/preferences.h"
@@ -16,6 +18,7 @@
 #include <QApplication>
 #include <QCoro/QCoroTask>
 #include <QDir>
+#include <QMessageBox>
 
 int main(int argc, char *argv[])
 {
@@ -47,10 +50,32 @@ int main(int argc, char *argv[])
         options.dataDir = dataDir;
         auto auth = std::make_unique<backend::EmbeddedAuth>(
             options, std::make_shared<backend::PreferencesSessionStore>(Preferences::instance()));
-        auto client = backend::embedded::openEmbeddedBackend(dataDir);
-        client->setAuth(std::move(auth));
-        backend::setBackend(client);
+        if (const std::optional<QString> server = serverAddressSetting(QApplication::arguments())) {
+            // A shop's shared server. Connecting waits on the event loop and
+            // gives up after the connect timeout with the host in the message.
+            const QString problem = serverAddressProblem(*server);
+            if (!problem.isEmpty())
+                throw backend::BackendError(problem, QStringLiteral("08001"));
+            std::shared_ptr<backend::postgres::PostgresBackend> client;
+            std::optional<backend::BackendError> failure;
+            QCoro::waitFor([&]() -> QCoro::Task<void> {
+                try {
+                    client = co_await backend::postgres::PostgresBackend::connect(*server);
+                } catch (const backend::BackendError &error) {
+                    failure = error;
+                }
+            }());
+            if (failure)
+                throw *failure;
+            client->setAuth(std::move(auth));
+            backend::setBackend(client);
+        } else {
+            auto client = backend::embedded::openEmbeddedBackend(dataDir);
+            client->setAuth(std::move(auth));
+            backend::setBackend(client);
+        }
     } catch (const backend::BackendError &e) {
+        QMessageBox::critical(nullptr, QStringLiteral("Sorvik ERP"), e.message());
         logError(QStringLiteral("Error opening the database: "), e.toString());
         return 1;
     }
