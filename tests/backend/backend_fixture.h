@@ -41,13 +41,29 @@ inline bool onServer()
     return qEnvironmentVariable("SORVIK_TEST_BACKEND") == QLatin1String("postgres");
 }
 
+// One database per schema for the whole program, emptied for each
+// fixture: much quicker than a new database every time.
 inline std::shared_ptr<backend::postgres::PostgresBackend> openServerBackend(const QList<backend::SchemaStep> &steps)
 {
     QString why;
     PostgresCluster *cluster = PostgresCluster::shared(&why);
     if (!cluster)
         qFatal("no PostgreSQL test cluster: %s", qPrintable(why));
-    return await(backend::postgres::PostgresBackend::connect(cluster->uri(cluster->createDatabase()), steps));
+    static QHash<const void *, QString> databases;
+    QString &database = databases[&steps];
+    if (database.isEmpty()) {
+        database = cluster->createDatabase();
+    } else {
+        QStringList tables;
+        for (const backend::SchemaStep &step : steps) {
+            for (const backend::SchemaChange &change : step.changes) {
+                if (const auto *table = std::get_if<backend::TableDef>(&change))
+                    tables << QLatin1Char('"') + table->name + QLatin1Char('"');
+            }
+        }
+        cluster->execute(database, QStringLiteral("TRUNCATE %1 RESTART IDENTITY CASCADE").arg(tables.join(QStringLiteral(", "))));
+    }
+    return await(backend::postgres::PostgresBackend::connect(cluster->uri(database), steps));
 }
 
 // A backend of the kind under test on a fresh folder or database.

@@ -54,7 +54,7 @@ bool runServerProgram(const QString &program, const QStringList &arguments, QStr
 
 } // namespace
 
-PostgresCluster *PostgresCluster::shared(QString *why)
+PostgresCluster *PostgresCluster::shared(QString *why, bool durable)
 {
     static std::unique_ptr<PostgresCluster> cluster;
     static bool tried = false;
@@ -62,7 +62,7 @@ PostgresCluster *PostgresCluster::shared(QString *why)
     if (!tried) {
         tried = true;
         std::unique_ptr<PostgresCluster> fresh(new PostgresCluster);
-        if (fresh->start(&failure))
+        if (fresh->start(&failure, durable))
             cluster = std::move(fresh);
         // Stopped before the application object goes, while Qt still runs.
         qAddPostRoutine([] { cluster.reset(); });
@@ -72,7 +72,7 @@ PostgresCluster *PostgresCluster::shared(QString *why)
     return cluster.get();
 }
 
-bool PostgresCluster::start(QString *why)
+bool PostgresCluster::start(QString *why, bool durable)
 {
     m_bin = serverBinaries();
     if (m_bin.isEmpty()) {
@@ -96,10 +96,9 @@ bool PostgresCluster::start(QString *why)
         return false;
     }
     m_port = freePort();
-    const QString options = QStringLiteral("-k %1 -p %2 -c listen_addresses='' -c fsync=off -c synchronous_commit=off "
-                                           "-c full_page_writes=off -c max_connections=100")
-                                .arg(m_dir.path())
-                                .arg(m_port);
+    QString options = QStringLiteral("-k %1 -p %2 -c listen_addresses='' -c max_connections=100").arg(m_dir.path()).arg(m_port);
+    if (!durable)
+        options += QStringLiteral(" -c fsync=off -c synchronous_commit=off -c full_page_writes=off");
     if (!runServerProgram(m_bin + QStringLiteral("/pg_ctl"),
             { QStringLiteral("-D"), data, QStringLiteral("-l"), m_dir.filePath(QStringLiteral("server.log")), QStringLiteral("-o"), options,
                 QStringLiteral("-w"), QStringLiteral("-t"), QStringLiteral("60"), QStringLiteral("start") },

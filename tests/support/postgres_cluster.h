@@ -16,8 +16,9 @@ class PostgresCluster
 {
 public:
     // The program's cluster, started on first use; null (with `why`) when
-    // the server programs are missing or it would not start.
-    static PostgresCluster *shared(QString *why = nullptr);
+    // the server programs are missing or it would not start. Tests skip the
+    // disk flushes; `durable` (benchmarks) keeps them, as a real server does.
+    static PostgresCluster *shared(QString *why = nullptr, bool durable = false);
 
     ~PostgresCluster();
 
@@ -32,7 +33,7 @@ public:
 
 private:
     PostgresCluster() = default;
-    bool start(QString *why);
+    bool start(QString *why, bool durable);
 
     QTemporaryDir m_dir;
     QString m_bin;

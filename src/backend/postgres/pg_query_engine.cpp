@@ -241,10 +241,31 @@ QList<qint64> seqsOf(const PgResult &result)
     return seqs;
 }
 
+// What a write returns: its rows' write order, and the selected columns
+// themselves when no embed needs a second read.
+QString returningSql(const std::optional<ResolvedSelect> &select)
+{
+    QString sql = QStringLiteral(" RETURNING sorvik_seq");
+    if (select && select->embeds.isEmpty()) {
+        for (const ColumnDef *column : select->columns)
+            sql += QStringLiteral(", ") + q(column->name);
+    }
+    return sql;
+}
+
+void readReturned(const PgResult &result, const std::optional<ResolvedSelect> &select, Records &rows)
+{
+    if (!select || !select->embeds.isEmpty())
+        return;
+    for (int row = 0; row < result.rows(); ++row)
+        rows << readColumns(select->columns, result, row, 1);
+}
+
 QCoro::Task<Records> runWrite(PgConnection &connection, const TableInfo &table,
     const std::optional<ResolvedSelect> &select, const QuerySpec &spec)
 {
     QList<qint64> seqs;
+    Records returned;
     if (spec.operation == Operation::Insert || spec.operation == Operation::Upsert) {
         const QStringList conflict = conflictColumns(spec);
         // Converted up front, so that a bad value refuses the call before any SQL runs.
@@ -275,12 +296,13 @@ QCoro::Task<Records> runWrite(PgConnection &connection, const TableInfo &table,
                 sql += QStringLiteral(" ON CONFLICT (%1) DO UPDATE SET %2")
                            .arg(target.join(QStringLiteral(", ")), sets.join(QStringLiteral(", ")));
             }
-            sql += QStringLiteral(" RETURNING sorvik_seq");
+            sql += returningSql(select);
             statements.append({ sql, params });
         }
         for (const auto &[sql, params] : statements) {
             const PgResult result = co_await connection.run(sql, params);
             seqs += seqsOf(result);
+            readReturned(result, select, returned);
         }
     } else if (spec.operation == Operation::Update) {
         const Record changes = spec.rows.value(0);
@@ -293,9 +315,11 @@ QCoro::Task<Records> runWrite(PgConnection &connection, const TableInfo &table,
         const QString sql = sets.isEmpty()
             ? QStringLiteral("SELECT sorvik_seq FROM %1").arg(q(table.def.name)) + where
             : QStringLiteral("UPDATE %1 SET %2").arg(q(table.def.name), sets.join(QStringLiteral(", "))) + where
-                + QStringLiteral(" RETURNING sorvik_seq");
+                + returningSql(select);
         const PgResult result = co_await connection.run(sql, params);
         seqs = seqsOf(result);
+        if (!sets.isEmpty())
+            readReturned(result, select, returned);
     } else if (spec.operation == Operation::Delete) {
         Records removed;
         if (select) {
@@ -313,6 +337,8 @@ QCoro::Task<Records> runWrite(PgConnection &connection, const TableInfo &table,
     }
     if (!select)
         co_return Records();
+    if (select->embeds.isEmpty() && (spec.operation != Operation::Update || !spec.rows.value(0).isEmpty()))
+        co_return returned;
     co_return co_await readBack(connection, table, *select, seqs);
 }
 
@@ -335,41 +361,34 @@ QCoro::Task<Records> runQuery(
     const std::optional<ResolvedSelect> select = checkNames(registry, *table, spec);
     const bool write = spec.operation != Operation::Select;
 
-    if (!write && !inTransaction) {
-        // One statement (and its embeds): nothing to undo.
+    if (!write) {
+        // A read writes nothing, so it needs nothing to undo with. Inside a
+        // transaction its rows stay locked until the end: a second
+        // machine's save reads them after this one's write.
         PgParams params;
         QString tail = whereSql(*table, spec.filters, QStringLiteral("t0."), params) + orderSql(*table, spec, QStringLiteral("t0."));
         if (spec.limit)
             tail += QStringLiteral(" LIMIT ") + bindValue(params, QByteArray::number(*spec.limit));
+        if (inTransaction)
+            tail += QStringLiteral(" FOR NO KEY UPDATE OF t0");
         ReadRows read = co_await selectRows(connection, *table, *select, tail, params);
+        checkShape(spec, select, read.records);
         co_return std::move(read.records);
     }
 
     const QString open = inTransaction ? QStringLiteral("SAVEPOINT sorvik_call") : QStringLiteral("BEGIN");
     // References that refuse a delete are checked once the call is done
     // (see pg_schema_sql): here, or by the COMMIT.
-    const QString keep = !inTransaction ? QStringLiteral("COMMIT")
-        : write ? QStringLiteral("SET CONSTRAINTS ALL IMMEDIATE; SET CONSTRAINTS ALL DEFERRED; RELEASE SAVEPOINT sorvik_call")
-                : QStringLiteral("RELEASE SAVEPOINT sorvik_call");
+    const QString keep = inTransaction
+        ? QStringLiteral("SET CONSTRAINTS ALL IMMEDIATE; SET CONSTRAINTS ALL DEFERRED; RELEASE SAVEPOINT sorvik_call")
+        : QStringLiteral("COMMIT");
     const QString undo = inTransaction ? QStringLiteral("ROLLBACK TO SAVEPOINT sorvik_call; RELEASE SAVEPOINT sorvik_call")
                                        : QStringLiteral("ROLLBACK");
     co_await connection.exec(open);
     std::exception_ptr failure;
     Records rows;
     try {
-        if (write) {
-            rows = co_await runWrite(connection, *table, select, spec);
-        } else {
-            // Rows read inside a transaction stay locked until it ends: a
-            // second machine's save reads them after this one's write.
-            PgParams params;
-            QString tail = whereSql(*table, spec.filters, QStringLiteral("t0."), params) + orderSql(*table, spec, QStringLiteral("t0."));
-            if (spec.limit)
-                tail += QStringLiteral(" LIMIT ") + bindValue(params, QByteArray::number(*spec.limit));
-            tail += QStringLiteral(" FOR NO KEY UPDATE OF t0");
-            ReadRows read = co_await selectRows(connection, *table, *select, tail, params);
-            rows = std::move(read.records);
-        }
+        rows = co_await runWrite(connection, *table, select, spec);
         checkShape(spec, select, rows);
         co_await connection.exec(keep);
     } catch (...) {
