@@ -3,6 +3,7 @@
 // cut mid-save, reconnects, storage, and an unreachable server.
 #include "backend_fixture.h"
 
+#include "backend/conflict_retry.h"
 #include "backend/postgres/pg_connection.h"
 #include "backend/postgres/pg_storage.h"
 
@@ -36,6 +37,21 @@ QCoro::Task<void> sellOne(BackendClient &backend, QString company, QString item,
     co_await tx->from(QStringLiteral("batches")).update(batchStock).eq(QStringLiteral("id"), batch).execute();
     const Record itemStock { { QStringLiteral("stock"), itemRow.value(QStringLiteral("stock")).toDouble() - 1 } };
     co_await tx->from(QStringLiteral("items")).update(itemStock).eq(QStringLiteral("id"), item).execute();
+    co_await tx->commit();
+}
+
+// A save of two items that takes them in the given order: two such saves
+// in opposite orders on two machines can deadlock.
+QCoro::Task<void> sellPair(BackendClient &backend, QString firstItem, QString secondItem, int *attempts)
+{
+    ++*attempts;
+    auto tx = co_await backend.begin();
+    for (const QString &item : { firstItem, secondItem }) {
+        const QString column = QStringLiteral("stock");
+        const Record row = co_await tx->from(QStringLiteral("items")).select(column).eq(QStringLiteral("id"), item).single();
+        const Record stock { { QStringLiteral("stock"), row.value(QStringLiteral("stock")).toDouble() - 1 } };
+        co_await tx->from(QStringLiteral("items")).update(stock).eq(QStringLiteral("id"), item).execute();
+    }
     co_await tx->commit();
 }
 
@@ -131,6 +147,45 @@ private Q_SLOTS:
         QCOMPARE(await(second->from("batches").select("batch_stock").eq("id", batch).single()).value("batch_stock"),
             QJsonValue(1000 - 2 * rounds));
         QCOMPARE(await(first->from("sale_bill_items").select("id").execute()).size(), 2 * rounds);
+    }
+
+    void deadlockedSavesRunAgainWhole()
+    {
+        const QString x = insert(*first, "items", { { "company_id", company }, { "name", "X" }, { "stock", 500 } });
+        const QString y = insert(*first, "items", { { "company_id", company }, { "name", "Y" }, { "stock", 500 } });
+        const int rounds = 30;
+        int attempts = 0;
+        const std::function<QCoro::Task<void>()> forward = [&] { return sellPair(*first, x, y, &attempts); };
+        const std::function<QCoro::Task<void>()> backward = [&] { return sellPair(*second, y, x, &attempts); };
+        for (int round = 0; round < rounds; ++round) {
+            const auto failure = failureOf(both(retryOnConflict(forward), retryOnConflict(backward)));
+            QVERIFY2(!failure, qPrintable(failure ? failure->toString() : QString()));
+        }
+        QVERIFY2(attempts > 2 * rounds, "no save ever met a deadlock: the test shows nothing");
+        for (const QString &item : { x, y })
+            QCOMPARE(await(first->from("items").select("stock").eq("id", item).single()).value("stock"), QJsonValue(500 - 2 * rounds));
+    }
+
+    void conflictRetriesAreBounded()
+    {
+        int calls = 0;
+        const std::function<QCoro::Task<int>()> alwaysLoses = [&]() -> QCoro::Task<int> {
+            ++calls;
+            throw BackendError("deadlock detected", "40P01");
+            co_return 0;
+        };
+        const auto failure = failureOf(retryOnConflict(alwaysLoses));
+        QVERIFY(failure);
+        QCOMPARE(calls, kSaveAttempts);
+        QVERIFY(failure->message().contains("nothing was saved"));
+        calls = 0;
+        const std::function<QCoro::Task<int>()> refused = [&]() -> QCoro::Task<int> {
+            ++calls;
+            throw BackendError("duplicate key value", "23505");
+            co_return 0;
+        };
+        QCOMPARE(failureOf(retryOnConflict(refused))->code(), QString("23505"));
+        QCOMPARE(calls, 1);
     }
 
     void sessionCutMidSaveLeavesNoHalfBill()

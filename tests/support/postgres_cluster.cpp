@@ -96,7 +96,7 @@ bool PostgresCluster::start(QString *why, bool durable)
         return false;
     }
     m_port = freePort();
-    QString options = QStringLiteral("-k %1 -p %2 -c listen_addresses='' -c max_connections=100").arg(m_dir.path()).arg(m_port);
+    QString options = QStringLiteral("-k %1 -p %2 -c listen_addresses='' -c max_connections=100 -c deadlock_timeout=50ms").arg(m_dir.path()).arg(m_port);
     if (!durable)
         options += QStringLiteral(" -c fsync=off -c synchronous_commit=off -c full_page_writes=off");
     if (!runServerProgram(m_bin + QStringLiteral("/pg_ctl"),
