@@ -1,6 +1,9 @@
 #include "app/app_paths.h"
 #include "app/app_theme.h"
 #include "app/deep_link_relay.h"
+#include "app/host_main_window.h"
+#include "app/host_platform.h"
+#include "app/host_services.h"
 #include "app/my_app.h"
 #include "app/my_http_overrides.h"
 #include "app/server_setting.h"
@@ -24,6 +27,9 @@ int main(int argc, char *argv[])
 {
     using namespace sorvik;
 
+    // 0. The process: console and COM apartment where the platform has them.
+    HostProcess hostProcess;
+
     // 1. The UI binding.
     QApplication app(argc, argv);
     QApplication::setOrganizationName(QStringLiteral("Sorvik"));
@@ -32,17 +38,21 @@ int main(int argc, char *argv[])
     installApplicationFont();
     applyAppTheme(app);
 
-    // A second start hands its reset link to the running program and ends.
-    const std::optional<QUrl> link = deepLinkFromArguments(QApplication::arguments());
+    const QStringList arguments = hostEntryArguments(QApplication::arguments());
+
+    // Deep links, printing and URL launching, in that order. A second start
+    // hands its reset link to the running program and ends.
+    const std::optional<QUrl> link = deepLinkFromArguments(arguments);
     DeepLinkRelay relay(DeepLinkRelay::defaultServerName());
-    if (!relay.listen() && link && relay.sendToRunning(*link))
+    const HostServicesStarted services = startHostServices(relay);
+    if (!services.linksListening && link && relay.sendToRunning(*link))
         return 0;
 
     // 2. Every HTTP client verifies certificates.
     MyHttpOverrides::install();
 
     // 3. The backend client with the session saved by an earlier run.
-    const QString dataDir = resolveDataDir(QApplication::arguments());
+    const QString dataDir = resolveDataDir(arguments);
     QDir().mkpath(dataDir);
     Preferences::setInstance(std::make_shared<Preferences>(QDir(dataDir).filePath(QStringLiteral("preferences.json"))));
     try {
@@ -50,7 +60,7 @@ int main(int argc, char *argv[])
         options.dataDir = dataDir;
         auto auth = std::make_unique<backend::EmbeddedAuth>(
             options, std::make_shared<backend::PreferencesSessionStore>(Preferences::instance()));
-        if (const std::optional<QString> server = serverAddressSetting(QApplication::arguments())) {
+        if (const std::optional<QString> server = serverAddressSetting(arguments)) {
             // A shop's shared server. Connecting waits on the event loop and
             // gives up after the connect timeout with the host in the message.
             const QString problem = serverAddressProblem(*server);
@@ -82,16 +92,17 @@ int main(int argc, char *argv[])
     backend::AuthClient &auth = backend::backend().auth();
     QCoro::waitFor(prepareSession(auth, link));
 
-    // 4. The root application.
-    MyApp window;
-    window.resize(1280, 720);
-    window.move(10, 10);
-    QObject::connect(&relay, &DeepLinkRelay::linkReceived, &window, [&window, &auth](const QUrl &received) {
-        window.showNormal();
-        window.raise();
-        window.activateWindow();
-        openRecoveryLink(auth, received);
+    // 4. The root application: exit code 0 after a normal close, 1 when its
+    // window cannot be created.
+    return runMainWindow([&relay, &auth]() -> std::unique_ptr<QWidget> {
+        auto window = std::make_unique<MyApp>();
+        MyApp *shown = window.get();
+        QObject::connect(&relay, &DeepLinkRelay::linkReceived, shown, [shown, &auth](const QUrl &received) {
+            shown->showNormal();
+            shown->raise();
+            shown->activateWindow();
+            openRecoveryLink(auth, received);
+        });
+        return window;
     });
-    window.show();
-    return app.exec();
 }

@@ -21,7 +21,7 @@
 #include "features/placeholders/record_payment_screen.h"
 #include "features/placeholders/reports_screen.h"
 #include "features/placeholders/settings_screen.h"
-#include "features/placeholders/staff_list_screen.h"
+#include "features/staff/staff_list_screen.h"
 #include "features/placeholders/to_pay_parties_screen.h"
 #include "features/sales/add_sale_screen.h"
 #include "features/sales/sales_list_screen.h"

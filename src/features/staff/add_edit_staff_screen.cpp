@@ -1,0 +1,359 @@
+#include "features/staff/add_edit_staff_screen.h"
+
+#include "core/app_globals.h"
+#include "core/debug_log.h"
+#include "core/staff_permissions.h"
+#include "features/staff/remove_staff_dialog.h"
+#include "features/staff/staff_form.h"
+#include "features/staff/staff_permission_map.h"
+#include "features/staff/staff_writes.h"
+#include "shared/desktop/focus_release.h"
+#include "shared/desktop/navigator.h"
+#include "shared/desktop/screen_guard.h"
+#include "shared/desktop/snack_bar.h"
+
+#include <QComboBox>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPointer>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QSignalBlocker>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+namespace sorvik {
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+QString chipKey(const QString &area, const QString &action)
+{
+    return area + u'/' + action;
+}
+
+QLabel *heading(const QString &text, QWidget *parent)
+{
+    auto *label = new QLabel(text, parent);
+    label->setStyleSheet(u"QLabel { color: #6B7280; font-weight: bold; font-size: 12px; letter-spacing: 1px; }"_s);
+    return label;
+}
+
+QLineEdit *field(const QString &objectName, const QString &placeholder, QWidget *parent)
+{
+    auto *edit = new QLineEdit(parent);
+    edit->setObjectName(objectName);
+    edit->setPlaceholderText(placeholder);
+    edit->setMinimumHeight(36);
+    return edit;
+}
+
+QWidget *labelled(const QString &label, QWidget *input, QWidget *parent)
+{
+    auto *box = new QWidget(parent);
+    auto *layout = new QVBoxLayout(box);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(4);
+    layout->addWidget(new QLabel(label, box));
+    layout->addWidget(input);
+    return box;
+}
+
+} // namespace
+
+AddEditStaffScreen::AddEditStaffScreen(std::optional<backend::Record> staffMember, QWidget *parent)
+    : QWidget(parent)
+    , m_staffMember(std::move(staffMember))
+{
+    setObjectName(u"AddEditStaffScreen"_s);
+    const backend::Record row = m_staffMember.value_or(backend::Record());
+    m_role = row.value(u"role"_s).toString(staff::kDefaultRole);
+    if (m_role.isEmpty())
+        m_role = staff::kDefaultRole;
+    // No preset at opening: what is stored, else everything off.
+    m_permissions = staff::permissionsFromStored(row.value(u"permissions"_s));
+
+    m_denied = !StaffPermissions::hasAccess(u"settings"_s, u"edit"_s);
+    if (m_denied)
+        buildDenied();
+    else
+        buildEditor();
+}
+
+QWidget *AddEditStaffScreen::buildBar(const QString &title, bool withDelete)
+{
+    auto *bar = new QFrame(this);
+    bar->setObjectName(u"staffEditorBar"_s);
+    bar->setStyleSheet(u"QFrame#staffEditorBar { background: white; border-bottom: 1px solid #E0E0E0; }"_s);
+    auto *layout = new QHBoxLayout(bar);
+    auto *back = new QToolButton(bar);
+    back->setObjectName(u"backButton"_s);
+    back->setText(u"←"_s);
+    back->setToolTip(u"Back"_s);
+    back->setAutoRaise(true);
+    connect(back, &QToolButton::clicked, this, [this] { Navigator::instance().pop(this); });
+    layout->addWidget(back);
+    auto *titleLabel = new QLabel(title, bar);
+    titleLabel->setObjectName(u"screenTitle"_s);
+    titleLabel->setStyleSheet(u"font-size: 18px; font-weight: bold;"_s);
+    layout->addWidget(titleLabel, 1);
+    if (withDelete) {
+        auto *remove = new QToolButton(bar);
+        remove->setObjectName(u"deleteStaffButton"_s);
+        remove->setText(u"🗑"_s);
+        remove->setToolTip(u"Delete"_s);
+        remove->setStyleSheet(u"QToolButton { color: #DC2626; font-size: 18px; }"_s);
+        connect(remove, &QToolButton::clicked, this, [this] { _deleteStaff(); });
+        layout->addWidget(remove);
+    }
+    return bar;
+}
+
+void AddEditStaffScreen::buildDenied()
+{
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(buildBar(isEditing() ? u"Edit Staff"_s : u"New Staff"_s, false));
+    layout->addStretch();
+    auto *lock = new QLabel(u"🔒"_s, this);
+    lock->setAlignment(Qt::AlignCenter);
+    lock->setStyleSheet(u"QLabel { font-size: 48px; color: #9CA3AF; }"_s);
+    layout->addWidget(lock);
+    auto *title = new QLabel(u"Access Denied"_s, this);
+    title->setObjectName(u"accessDeniedTitle"_s);
+    title->setAlignment(Qt::AlignCenter);
+    title->setStyleSheet(u"font-size: 20px; font-weight: bold;"_s);
+    layout->addWidget(title);
+    auto *text = new QLabel(u"You don't have permission to manage staff."_s, this);
+    text->setObjectName(u"accessDeniedMessage"_s);
+    text->setAlignment(Qt::AlignCenter);
+    layout->addWidget(text);
+    layout->addStretch();
+}
+
+void AddEditStaffScreen::buildEditor()
+{
+    auto *outer = new QVBoxLayout(this);
+    outer->setContentsMargins(0, 0, 0, 0);
+    outer->setSpacing(0);
+    outer->addWidget(buildBar(isEditing() ? u"Edit Staff Role"_s : u"New Staff Member"_s, isEditing()));
+
+    auto *scroll = new QScrollArea(this);
+    scroll->setWidgetResizable(true);
+    scroll->setFrameShape(QFrame::NoFrame);
+    auto *body = new QWidget;
+    auto *layout = new QVBoxLayout(body);
+    layout->setContentsMargins(20, 16, 20, 20);
+    layout->setSpacing(10);
+
+    const backend::Record row = m_staffMember.value_or(backend::Record());
+
+    // 1. Profile.
+    layout->addWidget(heading(u"STAFF PROFILE"_s, body));
+    m_nameField = field(u"staffNameField"_s, QString(), body);
+    m_nameField->setText(row.value(u"name"_s).toString());
+    layout->addWidget(labelled(u"Full Name *"_s, m_nameField, body));
+    auto *loginRow = new QHBoxLayout;
+    m_emailField = field(u"staffEmailField"_s, u"staff@example.com"_s, body);
+    m_emailField->setInputMethodHints(Qt::ImhEmailCharactersOnly);
+    m_emailField->setText(row.value(u"user_email"_s).toString());
+    loginRow->addWidget(labelled(u"Staff Email (Required for Login)"_s, m_emailField, body), 2);
+    // Starts empty in both modes: a stored PIN is never shown.
+    m_pinField = field(u"staffPinField"_s, u"4 digits"_s, body);
+    m_pinField->setEchoMode(QLineEdit::Password);
+    m_pinField->setMaxLength(4);
+    m_pinField->setInputMethodHints(Qt::ImhDigitsOnly);
+    loginRow->addWidget(labelled(u"Login PIN *"_s, m_pinField, body), 1);
+    layout->addLayout(loginRow);
+
+    // 2. Role preset.
+    layout->addSpacing(8);
+    layout->addWidget(heading(u"ROLE PRESET"_s, body));
+    m_roleBox = new QComboBox(body);
+    m_roleBox->setObjectName(u"staffRoleBox"_s);
+    m_roleBox->addItems(staff::staffRoles());
+    if (m_roleBox->findText(m_role) < 0)
+        m_roleBox->addItem(m_role); // a stored role the list does not offer is still shown
+    m_roleBox->setCurrentText(m_role);
+    // "activated" also fires when the current role is picked again, which re-applies it.
+    connect(m_roleBox, &QComboBox::textActivated, this, &AddEditStaffScreen::_applyRolePreset);
+    layout->addWidget(m_roleBox);
+    auto *note = new QLabel(u"Selecting a role auto-fills permissions below. You can still customise each toggle."_s, body);
+    note->setWordWrap(true);
+    note->setStyleSheet(u"QLabel { color: #6B7280; font-size: 12px; }"_s);
+    layout->addWidget(note);
+
+    // 3. Permissions.
+    layout->addSpacing(8);
+    layout->addWidget(heading(u"ACCESS PERMISSIONS"_s, body));
+    for (const staff::PermissionArea &area : staff::permissionAreas())
+        layout->addWidget(_buildPermRow(area.key, area.actions));
+    showPermissions();
+
+    // 4. Save.
+    layout->addSpacing(8);
+    m_saveButton = new QPushButton(u"SAVE STAFF ROLE"_s, body);
+    m_saveButton->setObjectName(u"saveStaffButton"_s);
+    m_saveButton->setMinimumHeight(46);
+    m_saveButton->setCursor(Qt::PointingHandCursor);
+    m_saveButton->setStyleSheet(u"QPushButton { background: #16A34A; color: white; border-radius: 8px; font-weight: bold; }"
+                                "QPushButton:disabled { background: #86EFAC; }"_s);
+    auto *buttonLayout = new QHBoxLayout(m_saveButton);
+    m_saveSpinner = new QProgressBar(m_saveButton);
+    m_saveSpinner->setObjectName(u"saveSpinner"_s);
+    m_saveSpinner->setRange(0, 0);
+    m_saveSpinner->setTextVisible(false);
+    m_saveSpinner->setFixedSize(60, 6);
+    m_saveSpinner->hide();
+    buttonLayout->addWidget(m_saveSpinner, 0, Qt::AlignCenter);
+    connect(m_saveButton, &QPushButton::clicked, this, [this] { _saveStaff(); });
+    layout->addWidget(m_saveButton);
+    layout->addStretch(1);
+
+    scroll->setWidget(body);
+    outer->addWidget(scroll, 1);
+    installFocusRelease(this);
+}
+
+QWidget *AddEditStaffScreen::_buildPermRow(const QString &area, const QStringList &actions)
+{
+    auto *card = new QFrame;
+    card->setObjectName(u"permCard_"_s + area);
+    card->setStyleSheet(u"QFrame#permCard_%1 { background: white; border: 1px solid #E5E7EB; border-radius: 10px; }"_s.arg(area));
+    auto *layout = new QVBoxLayout(card);
+    auto *title = new QLabel(area.toUpper(), card);
+    title->setStyleSheet(u"QLabel { font-weight: bold; }"_s);
+    layout->addWidget(title);
+    auto *chips = new QHBoxLayout;
+    for (const QString &action : actions) {
+        auto *chip = new QPushButton(action.toUpper(), card);
+        chip->setObjectName(u"chip_%1_%2"_s.arg(area, action));
+        chip->setCheckable(true);
+        chip->setCursor(Qt::PointingHandCursor);
+        chip->setStyleSheet(u"QPushButton { border: 1px solid #D1D5DB; border-radius: 14px; padding: 4px 12px; }"
+                            "QPushButton:checked { background: #DCFCE7; border-color: #16A34A; color: #166534; }"_s);
+        connect(chip, &QPushButton::toggled, this,
+                [this, area, action](bool checked) { setAction(area, action, checked); });
+        m_chips.insert(chipKey(area, action), chip);
+        chips->addWidget(chip);
+    }
+    chips->addStretch(1);
+    layout->addLayout(chips);
+    return card;
+}
+
+void AddEditStaffScreen::setAction(const QString &area, const QString &action, bool value)
+{
+    QJsonObject actions = m_permissions.value(area).toObject();
+    actions.insert(action, value);
+    m_permissions.insert(area, actions);
+}
+
+void AddEditStaffScreen::showPermissions()
+{
+    for (auto it = m_chips.begin(); it != m_chips.end(); ++it) {
+        const QStringList parts = it.key().split(u'/');
+        const QJsonValue value = m_permissions.value(parts.at(0)).toObject().value(parts.at(1));
+        const QSignalBlocker quiet(it.value());
+        it.value()->setChecked(value.isBool() && value.toBool());
+    }
+}
+
+void AddEditStaffScreen::_applyRolePreset(const QString &role)
+{
+    m_role = role;
+    m_permissions = staff::presetPermissions(role);
+    if (m_roleBox && m_roleBox->currentText() != role) {
+        const QSignalBlocker quiet(m_roleBox);
+        m_roleBox->setCurrentText(role);
+    }
+    showPermissions();
+}
+
+void AddEditStaffScreen::_setAll(bool value)
+{
+    m_permissions = staff::uniformPermissionMap(value);
+    showPermissions();
+}
+
+void AddEditStaffScreen::setBusy(bool busy)
+{
+    m_busy = busy;
+    if (!m_saveButton)
+        return;
+    m_saveButton->setEnabled(!busy);
+    m_saveButton->setText(busy ? QString() : u"SAVE STAFF ROLE"_s);
+    m_saveSpinner->setVisible(busy);
+}
+
+QCoro::Task<void> AddEditStaffScreen::_saveStaff()
+{
+    if (m_denied || m_busy)
+        co_return;
+    staff::StaffForm form;
+    form.name = m_nameField->text();
+    form.email = m_emailField->text();
+    form.pin = m_pinField->text();
+    form.role = m_role;
+    form.permissions = m_permissions;
+    if (const auto problem = staff::staffFormProblem(form, !isEditing())) {
+        showSnackBar(this, *problem, SnackKind::Info);
+        co_return;
+    }
+
+    // Without an open company there is nothing to write to.
+    if (!AppGlobals::currentCompanyId)
+        co_return;
+    QPointer<AddEditStaffScreen> self(this);
+    setBusy(true);
+    std::optional<QString> staffId;
+    if (m_staffMember)
+        staffId = m_staffMember->value(u"id"_s).toString();
+    const QString companyId = *AppGlobals::currentCompanyId;
+    try {
+        auto saving = staff::saveStaff(form, staffId, companyId);
+        co_await saving;
+        if (!stillShown(self))
+            co_return;
+        showSnackBar(this, staff::kStaffSavedMessage, SnackKind::Success);
+        setBusy(false);
+        Navigator::instance().pop(this, true);
+        co_return;
+    } catch (const std::exception &error) {
+        if (stillShown(self))
+            showSnackBar(this, u"Error: "_s + staff::staffFailureText(error), SnackKind::Error);
+    }
+    if (stillShown(self))
+        setBusy(false);
+}
+
+QCoro::Task<void> AddEditStaffScreen::_deleteStaff()
+{
+    if (m_denied || !m_staffMember || !AppGlobals::currentCompanyId)
+        co_return;
+    QPointer<AddEditStaffScreen> self(this);
+    auto asking = staff::confirmStaffRemoval(m_nameField->text());
+    const bool confirmed = co_await asking;
+    if (!stillShown(self) || !confirmed)
+        co_return;
+    const QString staffId = m_staffMember->value(u"id"_s).toString();
+    const QString companyId = AppGlobals::currentCompanyId.value_or(QString());
+    try {
+        auto removing = staff::deleteStaff(staffId, companyId);
+        co_await removing;
+    } catch (const std::exception &error) {
+        // The row stays and so does the screen; say why.
+        logError(u"Error deleting staff: "_s, staff::staffFailureText(error));
+        if (stillShown(self))
+            showSnackBar(this, u"Error: "_s + staff::staffFailureText(error), SnackKind::Error);
+        co_return;
+    }
+    if (stillShown(self))
+        Navigator::instance().pop(this, true);
+}
+
+} // namespace sorvik

@@ -1,0 +1,51 @@
+#include "features/staff/remove_staff_dialog.h"
+
+#include "shared/desktop/navigator.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace sorvik::staff {
+
+using namespace Qt::StringLiterals;
+
+RemoveStaffDialog::RemoveStaffDialog(const QString &name, QWidget *parent)
+    : QDialog(parent)
+{
+    setObjectName(u"removeStaffDialog"_s);
+    setWindowTitle(u"Remove Staff?"_s);
+    setModal(true);
+    auto *heading = new QLabel(u"Remove Staff?"_s, this);
+    heading->setStyleSheet(u"font-weight: bold; font-size: 16px;"_s);
+    auto *body = new QLabel(u"Delete "_s + name + u"?"_s, this);
+    body->setObjectName(u"removeStaffText"_s);
+    body->setWordWrap(true);
+    auto *cancel = new QPushButton(u"CANCEL"_s, this);
+    cancel->setObjectName(u"cancelRemoveButton"_s);
+    connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
+    auto *remove = new QPushButton(u"DELETE"_s, this);
+    remove->setObjectName(u"confirmRemoveButton"_s);
+    remove->setStyleSheet(u"QPushButton { color: #DC2626; font-weight: bold; }"_s);
+    connect(remove, &QPushButton::clicked, this, &QDialog::accept);
+
+    auto *buttons = new QHBoxLayout;
+    buttons->addStretch(1);
+    buttons->addWidget(cancel);
+    buttons->addWidget(remove);
+    auto *layout = new QVBoxLayout(this);
+    layout->addWidget(heading);
+    layout->addWidget(body);
+    layout->addLayout(buttons);
+}
+
+QCoro::Task<bool> confirmStaffRemoval(QString name)
+{
+    auto *dialog = new RemoveStaffDialog(name);
+    auto showing = Navigator::instance().showDialog(dialog);
+    const QVariant answer = co_await showing;
+    co_return answer.typeId() == QMetaType::Bool && answer.toBool();
+}
+
+} // namespace sorvik::staff

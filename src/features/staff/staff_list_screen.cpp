@@ -1,0 +1,201 @@
+#include "features/staff/staff_list_screen.h"
+
+#include "backend/backend_error.h"
+#include "core/app_globals.h"
+#include "core/debug_log.h"
+#include "core/staff_permissions.h"
+#include "features/staff/add_edit_staff_screen.h"
+#include "features/staff/staff_card.h"
+#include "features/staff/staff_writes.h"
+#include "shared/desktop/navigator.h"
+#include "shared/desktop/responsive.h"
+#include "shared/desktop/screen_guard.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPointer>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QStackedWidget>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+namespace sorvik {
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+constexpr int kMaxContentWidth = 1320;
+enum Page { SpinnerPage, EmptyPage, ListPage };
+
+QString errorText(const std::exception &error)
+{
+    if (const auto *backendError = dynamic_cast<const backend::BackendError *>(&error))
+        return backendError->toString();
+    return QString::fromUtf8(error.what());
+}
+
+} // namespace
+
+StaffListScreen::StaffListScreen(QWidget *parent)
+    : QWidget(parent)
+{
+    setObjectName(u"StaffListScreen"_s);
+    auto *outer = new QVBoxLayout(this);
+    outer->setContentsMargins(0, 0, 0, 0);
+    outer->setSpacing(0);
+
+    auto *bar = new QFrame;
+    bar->setObjectName(u"staffTitleBar"_s);
+    bar->setStyleSheet(u"QFrame#staffTitleBar { background: white; border-bottom: 1px solid #E0E0E0; }"_s);
+    auto *barLayout = new QHBoxLayout(bar);
+    auto *back = new QToolButton;
+    back->setObjectName(u"backButton"_s);
+    back->setText(u"←"_s);
+    back->setToolTip(u"Back"_s);
+    back->setAutoRaise(true);
+    connect(back, &QToolButton::clicked, this, [this] { Navigator::instance().pop(this); });
+    barLayout->addWidget(back);
+    auto *title = new QLabel(u"Staff Management"_s);
+    title->setObjectName(u"screenTitle"_s);
+    title->setStyleSheet(u"font-size: 18px; font-weight: bold;"_s);
+    barLayout->addWidget(title, 1);
+    outer->addWidget(bar);
+
+    auto *centring = new QHBoxLayout;
+    m_content = new QWidget;
+    auto *content = new QVBoxLayout(m_content);
+    content->setContentsMargins(16, 8, 16, 8);
+    m_pages = new QStackedWidget;
+
+    auto *spinnerPage = new QWidget;
+    auto *spinnerLayout = new QVBoxLayout(spinnerPage);
+    auto *spinner = new QProgressBar;
+    spinner->setObjectName(u"staffSpinner"_s);
+    spinner->setRange(0, 0);
+    spinner->setTextVisible(false);
+    spinner->setFixedWidth(160);
+    spinner->setStyleSheet(u"QProgressBar::chunk { background: #16A34A; }"_s);
+    spinnerLayout->addWidget(spinner, 0, Qt::AlignCenter);
+
+    auto *emptyPage = new QWidget;
+    auto *emptyLayout = new QVBoxLayout(emptyPage);
+    emptyLayout->addStretch(1);
+    auto *badge = new QLabel(u"🪪"_s);
+    badge->setAlignment(Qt::AlignCenter);
+    badge->setStyleSheet(u"QLabel { color: #bbb; font-size: 36px; }"_s);
+    emptyLayout->addWidget(badge);
+    auto *emptyText = new QLabel(u"No staff members added yet."_s);
+    emptyText->setObjectName(u"emptyStaffText"_s);
+    emptyText->setAlignment(Qt::AlignCenter);
+    emptyText->setStyleSheet(u"QLabel { color: #888; }"_s);
+    emptyLayout->addWidget(emptyText);
+    emptyLayout->addStretch(1);
+
+    m_list = new QScrollArea;
+    m_list->setObjectName(u"staffList"_s);
+    m_list->setWidgetResizable(true);
+    m_list->setFrameShape(QFrame::NoFrame);
+
+    m_pages->insertWidget(SpinnerPage, spinnerPage);
+    m_pages->insertWidget(EmptyPage, emptyPage);
+    m_pages->insertWidget(ListPage, m_list);
+    content->addWidget(m_pages, 1);
+    centring->addWidget(m_content);
+    outer->addLayout(centring, 1);
+
+    // Offered at every width, to whoever may edit settings.
+    if (StaffPermissions::hasAccess(u"settings"_s, u"edit"_s)) {
+        m_addButton = new QPushButton(u"+  ADD STAFF"_s, this);
+        m_addButton->setObjectName(u"addStaffButton"_s);
+        m_addButton->setCursor(Qt::PointingHandCursor);
+        m_addButton->setMinimumHeight(44);
+        m_addButton->setStyleSheet(u"QPushButton { background: #16A34A; color: white; border-radius: 22px;"
+                                   " padding: 0 18px; font-weight: bold; }"_s);
+        m_addButton->adjustSize();
+        connect(m_addButton, &QPushButton::clicked, this, [this] { openEditor(std::nullopt); });
+    }
+
+    setLoading(true);
+    _fetchStaff();
+}
+
+void StaffListScreen::setLoading(bool loading)
+{
+    m_loading = loading;
+    showRows();
+}
+
+void StaffListScreen::showRows()
+{
+    if (m_loading) {
+        m_pages->setCurrentIndex(SpinnerPage);
+        return;
+    }
+    delete m_list->takeWidget();
+    if (m_staff.isEmpty()) {
+        m_pages->setCurrentIndex(EmptyPage);
+        return;
+    }
+    auto *cards = new QWidget;
+    auto *layout = new QVBoxLayout(cards);
+    layout->setContentsMargins(0, 8, 0, 72); // room under the last card for "ADD STAFF"
+    layout->setSpacing(8);
+    for (const backend::Record &row : std::as_const(m_staff)) {
+        auto *card = new staff::StaffCard(row);
+        connect(card, &staff::StaffCard::clicked, this, [this, row] { openEditor(row); });
+        layout->addWidget(card);
+    }
+    layout->addStretch(1);
+    m_list->setWidget(cards);
+    m_pages->setCurrentIndex(ListPage);
+}
+
+QCoro::Task<void> StaffListScreen::_fetchStaff()
+{
+    const std::optional<QString> companyId = AppGlobals::currentCompanyId;
+    if (!companyId) {
+        setLoading(false);
+        co_return;
+    }
+    QPointer<StaffListScreen> self(this);
+    setLoading(true);
+    try {
+        const backend::Records rows = co_await staff::fetchStaff(*companyId);
+        if (!stillShown(self))
+            co_return;
+        m_staff = rows;
+    } catch (const std::exception &error) {
+        logError(u"Error fetching staff: "_s, errorText(error));
+    }
+    if (stillShown(self)) {
+        setLoading(false);
+        Q_EMIT staffLoaded();
+    }
+}
+
+QCoro::Task<void> StaffListScreen::openEditor(std::optional<backend::Record> row)
+{
+    QPointer<StaffListScreen> self(this);
+    // Built before the co_await: g++ 12 may destroy its temporaries twice.
+    auto *editor = new AddEditStaffScreen(row);
+    auto opening = Navigator::instance().push(editor);
+    const QVariant result = co_await opening;
+    if (stillShown(self) && result.typeId() == QMetaType::Bool && result.toBool())
+        co_await _fetchStaff();
+}
+
+void StaffListScreen::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    m_content->setMaximumWidth(Responsive::isDesktop(this) ? kMaxContentWidth : QWIDGETSIZE_MAX);
+    if (m_addButton) {
+        m_addButton->adjustSize();
+        m_addButton->move(width() - m_addButton->width() - 24, height() - m_addButton->height() - 24);
+        m_addButton->raise();
+    }
+}
+
+} // namespace sorvik
