@@ -45,6 +45,11 @@ public:
     virtual QCoro::Task<AuthSession> recoverFromLink(const QUrl &link) = 0;
     virtual QCoro::Task<AuthUser> updateUser(const std::optional<QString> &email,
                                              const std::optional<QString> &password) = 0;
+    // Changes the sign-in address of the signed-in account after checking its
+    // current password; the session stays signed in. Refuses a malformed
+    // address and one another account uses. This default proves the password
+    // by signing in again; a backend that can check it in place overrides it.
+    virtual QCoro::Task<AuthUser> changeEmail(QString newEmail, QString currentPassword);
     virtual QCoro::Task<void> signOut() = 0;
     virtual QCoro::Task<void> restoreSession() = 0;
     virtual QCoro::Task<AuthSession> refreshSession() = 0;

@@ -2,6 +2,7 @@
 #include "auth/app_test_env.h"
 #include "auth/auth_test_env.h"
 #include "auth/log_capture.h"
+#include "backend/backend_client.h"
 #include "backend/embedded_auth/reset_link.h"
 #include "features/auth/auth_form_widgets.h"
 #include "features/auth/auth_texts.h"
@@ -288,6 +289,32 @@ private Q_SLOTS:
         QCOMPARE(env.shownName(), QStringLiteral("LoginScreen"));
         QTest::qWait(500);
         QCOMPARE(env.shownName(), QStringLiteral("LoginScreen"));
+    }
+
+    // A message belongs to the screen that showed it.
+    void aFailedSignInMessageLeavesWithTheSignInScreen()
+    {
+        AppTestEnv env;
+        test::await(env.auth->signUp(kEmail, kPassword));
+        const QString userId = env.auth->currentUser()->id;
+        // A workspace remembered from before: the next sign-in goes on to the dashboard.
+        backend::Record company{{QStringLiteral("user_id"), userId}, {QStringLiteral("company_name"), QStringLiteral("Acme")}};
+        const backend::Record stored
+            = test::await(backend::backend().from(QStringLiteral("companies")).insert(company).select(QStringLiteral("id")).single());
+        env.preferences->setString(QStringLiteral("last_company_id_") + userId, stored.value(QStringLiteral("id")).toString());
+        test::await(env.auth->signOut());
+        env.start(60 * 1000);
+        env.app->navigator().replace(new LoginScreen);
+
+        env.type(QStringLiteral("emailField"), kEmail);
+        env.type(QStringLiteral("passwordField"), QStringLiteral("wrong-pass-1"));
+        env.click(QStringLiteral("signInButton"));
+        QTRY_COMPARE(env.snacks(), QStringList{auth_texts::kSignInFailed});
+
+        env.type(QStringLiteral("passwordField"), kPassword);
+        env.click(QStringLiteral("signInButton"));
+        QTRY_COMPARE(env.shownName(), QStringLiteral("HomeScreen"));
+        QVERIFY2(!env.snacks().contains(auth_texts::kSignInFailed), qPrintable(env.snacks().join(" | ")));
     }
 };
 

@@ -2,6 +2,7 @@
 
 #include "../pdf/pdf_reader.h"
 #include "core/app_fonts.h"
+#include "core/number_format.h"
 #include "core/staff_permissions.h"
 #include "features/sales/add_sale_screen.h"
 #include "features/sales/sale_detail_screen.h"
@@ -11,6 +12,7 @@
 #include <QLineEdit>
 #include <QListView>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QSignalSpy>
 #include <QTest>
 #include <QToolButton>
@@ -62,7 +64,8 @@ private slots:
     void refreshReadsAgain();
     void detailShowsWalkInCustomerAndPrints();
     void detailDeleteClosesWithTrue();
-    void detailEditRenewsLinesButKeepsItsHeader();
+    void detailEditReadsTheStoredInvoiceAgain();
+    void longCustomerNamesAreCutNotTheAmounts();
 };
 
 void TestSalesListScreens::listShowsThisMonthWithCountAndCashSale()
@@ -302,7 +305,7 @@ void TestSalesListScreens::detailDeleteClosesWithTrue()
     QCoro::waitFor(removing);
 }
 
-void TestSalesListScreens::detailEditRenewsLinesButKeepsItsHeader()
+void TestSalesListScreens::detailEditReadsTheStoredInvoiceAgain()
 {
     ScreenTestEnv env;
     const QString customer = env.customer("Ravi", 500);
@@ -316,6 +319,7 @@ void TestSalesListScreens::detailEditRenewsLinesButKeepsItsHeader()
     QSignalSpy fetched(detail, &SaleDetailScreen::itemsFetched);
     env.navigator->push(detail);
     QVERIFY(fetched.wait(5000));
+    QCOMPARE(labelText(detail, "detailTotal"), QStringLiteral("₹100.00"));
 
     detail->findChild<QPushButton *>("editButton")->click();
     QTRY_COMPARE(env.navigator->topScreen()->objectName(), QStringLiteral("addSaleScreen"));
@@ -328,10 +332,59 @@ void TestSalesListScreens::detailEditRenewsLinesButKeepsItsHeader()
     editor->replaceLine(0, line);
     fetched.clear();
     QVERIFY(!test::failureOf(editor->_saveSaleBill(false)));
+    // Printing at once waits for the stored invoice rather than printing the old one.
+    QCoro::Task<void> printing = detail->_generatePdf();
     QVERIFY(fetched.wait(5000));
     QCOMPARE(env.navigator->topScreen(), detail);
+    const backend::Record stored = env.row("sale_bills", sale);
+    const QString storedTotal = fmt::rupees2(stored.value("total_amount").toDouble());
+    QVERIFY(storedTotal != QStringLiteral("₹100.00"));
     QCOMPARE(labelText(detail, "lineDetails"), QStringLiteral("Batch: B1 | Qty: 3 + 0 free"));
-    QCOMPARE(labelText(detail, "detailTotal"), QStringLiteral("₹100.00"));
+    QCOMPARE(labelText(detail, "detailTotal"), storedTotal);
+    QCOMPARE(labelText(detail, "detailCustomer"), QStringLiteral("Ravi"));
+
+    // The document: the stored lines add up to SUBTOTAL, and SUBTOTAL less
+    // DISCOUNT plus the stored tax is the stored TOTAL DUE.
+    QCoro::waitFor(printing);
+    QTRY_COMPARE(env.share->documents().size(), 1);
+    const QString text = pdfreader::squeezed(pdfreader::text(env.share->documents().first().bytes));
+    const double discount = stored.value("discount_amount").toDouble();
+    const double tax = stored.value("tax_amount").toDouble();
+    QCOMPARE(150.0 - discount + tax, stored.value("total_amount").toDouble());
+    for (const QString &figure : {QStringLiteral("SUBTOTAL : ₹150.00"), QStringLiteral("DISCOUNT : ") + fmt::rupees2(discount),
+                                  QStringLiteral(" : ") + fmt::rupees2(tax), QStringLiteral("TOTAL DUE : ") + storedTotal})
+        QVERIFY2(text.contains(figure), qPrintable(figure + QStringLiteral(" in ") + text));
+    QVERIFY2(!text.contains(QStringLiteral("₹100.00")), qPrintable(text)); // nothing of the invoice before the edit
+}
+
+void TestSalesListScreens::longCustomerNamesAreCutNotTheAmounts()
+{
+    ScreenTestEnv env;
+    const QString name = QStringLiteral("Sri Venkateswara Pharmaceutical Distributors and Surgical Suppliers ")
+                             .repeated(2).left(130);
+    const QString ravi = env.customer(name, 0);
+    env.sale("INV-7", thisMonthDay(1) + "T10:00:00.000", 875.95, ravi);
+    SalesListScreen *list = openList(env);
+    auto *view = list->findChild<QListView *>("salesList");
+    const QModelIndex first = view->model()->index(0, 0);
+    QCOMPARE(first.data().toString(), name);
+    QCOMPARE(first.data(Qt::ToolTipRole).toString(), name); // the row paints it cut
+    QVERIFY(view->horizontalScrollBar()->maximum() == 0 || !view->horizontalScrollBar()->isVisible());
+
+    view->clicked(first);
+    QTRY_VERIFY(env.topOverlay());
+    auto *customer = env.topOverlay()->findChild<QLabel *>("optionsCustomer");
+    QVERIFY(customer);
+    QTRY_VERIFY(customer->text().endsWith(QStringLiteral("…")));
+    QCOMPARE(customer->toolTip(), name);
+    for (QLabel *label : env.topOverlay()->findChildren<QLabel *>()) {
+        if (label->text() == QStringLiteral("₹875.95")) {
+            QVERIFY(label->isVisible());
+            QVERIFY(label->width() >= label->sizeHint().width()); // the amount keeps its room
+            return;
+        }
+    }
+    QFAIL("no amount on the options card");
 }
 
 QTEST_MAIN(TestSalesListScreens)

@@ -12,6 +12,7 @@
 #include "features/staff/pin_login_controller.h"
 #include "features/staff/pin_login_screen.h"
 #include "features/placeholders/placeholder_screen.h"
+#include "features/settings/settings_screen.h"
 #include "workspace_test_env.h"
 
 #include <QApplication>
@@ -71,6 +72,7 @@ private slots:
     void avatarInitial_data();
     void avatarInitial();
     void sidebarAnimationRunsOnce();
+    void longCompanyNameEndsInEllipsis();
     void switchCompany();
     void switchUser_data();
     void switchUser();
@@ -83,6 +85,7 @@ private slots:
     void dashboardOpensItsScreens_data();
     void dashboardOpensItsScreens();
     void companyLogoInSidebar();
+    void logoSavedInSettingsShowsAtOnce();
     void periodBoxFollowsDashboard();
 
 private:
@@ -329,6 +332,22 @@ void TestHomeScreen::sidebarAnimationRunsOnce()
     QVERIFY(!sidebar->isAnimating());
 }
 
+void TestHomeScreen::longCompanyNameEndsInEllipsis()
+{
+    const QString name = QStringLiteral("Shree Balaji Medical and General Stores Wholesale and Retail ")
+                             .repeated(2).trimmed();
+    AppGlobals::currentCompanyName = name;
+    HomeScreen *home = open();
+    QTRY_VERIFY(!home->sidebar()->isAnimating());
+    auto *title = home->sidebar()->findChild<QLabel *>("sidebarTitle");
+    QVERIFY(title && title->isVisible());
+    QVERIFY2(title->text().endsWith(QStringLiteral("…")), qPrintable(title->text()));
+    QVERIFY(title->fontMetrics().horizontalAdvance(title->text()) <= title->width());
+    QCOMPARE(title->toolTip(), name);
+    // The name does not widen the sidebar.
+    QVERIFY(home->sidebar()->width() < m_env->window->width() / 3);
+}
+
 void TestHomeScreen::switchCompany()
 {
     signInAsStaff(R"({"sales": {"view": true}})");
@@ -545,6 +564,28 @@ void TestHomeScreen::companyLogoInSidebar()
 
     HomeScreen *home = open();
     QVERIFY(home->sidebar()->showsInitial()); // until the figures are read
+    QTRY_VERIFY(!home->sidebar()->showsInitial());
+    QVERIFY(home->sidebar()->findChild<QWidget *>("logoAvatar"));
+}
+
+// The main window reads nothing again on return, except when the settings
+// screen says the company's data changed under it.
+void TestHomeScreen::logoSavedInSettingsShowsAtOnce()
+{
+    HomeScreen *home = open();
+    QTRY_VERIFY(!home->dashboard()->data().isLoading());
+    QVERIFY(home->sidebar()->showsInitial());
+    QTest::mouseClick(home->sidebar()->entryButton("App Settings"), Qt::LeftButton);
+    auto *settings = qobject_cast<SettingsScreen *>(m_env->top());
+    QVERIFY(settings);
+
+    QPixmap logo(64, 64);
+    logo.fill(Qt::blue);
+    const QString path = QDir(m_env->installed.path()).filePath("new-logo.png");
+    QVERIFY(logo.save(path));
+    backend::Record change{{"logo", QUrl::fromLocalFile(path).toString() + "?t=2"}};
+    awaitOrFail(m_env->backend->from("companies").update(change).eq("id", m_company).select("id").execute(), "test setup");
+    emit settings->companyDataChanged();
     QTRY_VERIFY(!home->sidebar()->showsInitial());
     QVERIFY(home->sidebar()->findChild<QWidget *>("logoAvatar"));
 }

@@ -490,4 +490,25 @@ QCoro::Task<AuthSession> EmbeddedAuth::refreshSession()
     }
 }
 
+// The password is checked against the stored hash, so the session in use
+// stays the same one; the address rules are updateUser's.
+QCoro::Task<AuthUser> EmbeddedAuth::changeEmail(QString newEmail, QString currentPassword)
+{
+    co_await nextTurn();
+    if (!m_session || !m_store->sessionByRefreshHash(auth_crypto::tokenDigest(m_session->refreshToken)))
+        throw sessionMissing();
+    const auto user = m_store->userById(m_session->user.id);
+    if (!user)
+        throw BackendError(QStringLiteral("User not found"), QStringLiteral("user_not_found"));
+    const QByteArray storedHash = user->passwordHash;
+    const bool ok = co_await verifyInBackground(storedHash, currentPassword);
+    if (!ok)
+        throw BackendError(QStringLiteral("Current password is incorrect"), QStringLiteral("invalid_credentials"));
+    const std::optional<QString> email = newEmail;
+    const std::optional<QString> noPassword;
+    QCoro::Task<AuthUser> updating = updateUser(email, noPassword);
+    const AuthUser updated = co_await updating;
+    co_return updated;
+}
+
 } // namespace sorvik::backend

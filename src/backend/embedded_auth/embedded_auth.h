@@ -47,6 +47,7 @@ public:
     QCoro::Task<AuthSession> recoverFromLink(const QUrl &link) override;
     QCoro::Task<AuthUser> updateUser(const std::optional<QString> &email,
                                      const std::optional<QString> &password) override;
+    QCoro::Task<AuthUser> changeEmail(QString newEmail, QString currentPassword) override;
     QCoro::Task<void> signOut() override;
     QCoro::Task<void> restoreSession() override;
     QCoro::Task<AuthSession> refreshSession() override;

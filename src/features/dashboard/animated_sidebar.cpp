@@ -2,6 +2,7 @@
 
 #include "core/app_globals.h"
 #include "features/dashboard/sidebar_animation.h"
+#include "shared/desktop/elided_label.h"
 
 #include <QFrame>
 #include <QGraphicsOpacityEffect>
@@ -210,12 +211,10 @@ QWidget *AnimatedSidebar::buildHeader(const QString &logoAddress, const QString 
     m_title = title;
     m_avatar = makeAvatar(logoAddress, header);
 
-    auto *name = new QLabel(header);
+    // A long company name ends in "…"; the tooltip holds all of it.
+    auto *name = new ElidedLabel(title, header);
     name->setObjectName(QStringLiteral("sidebarTitle"));
     name->setStyleSheet(QStringLiteral("font-size: 15px; font-weight: bold; color: #0F172A;"));
-    name->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
-    name->setText(title);
-    name->setToolTip(title);
     auto *dot = new QLabel(QStringLiteral("●"), header);
     dot->setStyleSheet(QStringLiteral("color: #00C853; font-size: 9px;"));
     auto *role = new QLabel(AppGlobals::currentUserRole.value_or(QString()), header);

@@ -20,12 +20,12 @@
 #include "features/placeholders/purchase_returns_list_screen.h"
 #include "features/placeholders/record_payment_screen.h"
 #include "features/placeholders/reports_screen.h"
-#include "features/placeholders/settings_screen.h"
 #include "features/staff/staff_list_screen.h"
 #include "features/placeholders/to_pay_parties_screen.h"
 #include "features/sales/add_sale_screen.h"
 #include "features/sales/sales_list_screen.h"
 #include "features/sales/sales_returns_list_screen.h"
+#include "features/settings/settings_screen.h"
 #include "features/staff/pin_login_screen.h"
 #include "shared/desktop/confirm_dialog.h"
 #include "shared/desktop/navigator.h"
@@ -345,7 +345,13 @@ void HomeScreen::openEntry(SidebarTarget target)
     case SidebarTarget::PurchaseReturns: screen = new PurchaseReturnsListScreen; break;
     case SidebarTarget::Reports: screen = new ReportsScreen; break;
     case SidebarTarget::StaffAccounts: screen = new StaffListScreen; break;
-    case SidebarTarget::AppSettings: screen = new SettingsScreen; break;
+    case SidebarTarget::AppSettings: {
+        // A new logo or a reset shows here at once, not at the next start.
+        auto *settings = new SettingsScreen;
+        connect(settings, &SettingsScreen::companyDataChanged, this, &HomeScreen::fetchDashboardData);
+        screen = settings;
+        break;
+    }
     }
     openScreen(screen);
 }

@@ -20,6 +20,7 @@
 #include "shared/desktop/snack_bar.h"
 
 #include <QHBoxLayout>
+#include <QIcon>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
@@ -159,9 +160,10 @@ PartiesScreen::TabView PartiesScreen::buildTab(const QString &objectName)
     auto *emptyPage = new QWidget;
     auto *emptyLayout = new QVBoxLayout(emptyPage);
     emptyLayout->addStretch(1);
-    auto *people = new QLabel(QStringLiteral("👥"));
+    auto *people = new QLabel;
+    people->setObjectName(QStringLiteral("emptyPartiesIcon"));
+    people->setPixmap(QIcon(QStringLiteral(":/images/parties_icon_people.svg")).pixmap(48, 48));
     people->setAlignment(Qt::AlignCenter);
-    people->setStyleSheet(QStringLiteral("QLabel { color: #bbb; font-size: 36px; }"));
     emptyLayout->addWidget(people);
     tab.emptyText = new QLabel;
     tab.emptyText->setObjectName(QStringLiteral("emptyPartiesText"));

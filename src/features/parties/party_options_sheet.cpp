@@ -1,6 +1,6 @@
 #include "features/parties/party_options_sheet.h"
 
-#include "features/parties/elided_label.h"
+#include "shared/desktop/elided_label.h"
 #include "features/parties/party_avatar.h"
 #include "features/parties/party_balance.h"
 #include "features/parties/party_colors.h"

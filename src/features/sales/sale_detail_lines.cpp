@@ -74,6 +74,14 @@ QCoro::Task<backend::Records> fetchSaleDetailLines(QString saleId)
     co_return lines;
 }
 
+QCoro::Task<std::optional<backend::Record>> fetchSaleDetailHeader(QString saleId)
+{
+    backend::Query query = backend::backend().from(QStringLiteral("sale_bills"));
+    query.select(QStringLiteral("*, parties(party_name)")).eq(QStringLiteral("id"), saleId);
+    auto queryTask = query.maybeSingle();
+    co_return co_await queryTask;
+}
+
 QString saleDetailPartyName(const backend::Record &sale)
 {
     const QString name = embeddedText(sale, QStringLiteral("parties"), QStringLiteral("party_name"));

@@ -19,6 +19,10 @@ backend::Record saleDetailLine(backend::Record stored);
 // they arrive. Throws BackendError.
 QCoro::Task<backend::Records> fetchSaleDetailLines(QString saleId);
 
+// The stored invoice header with its customer's name embedded, as the sales
+// list reads it; none when the row is gone. Throws BackendError.
+QCoro::Task<std::optional<backend::Record>> fetchSaleDetailHeader(QString saleId);
+
 // The customer's name on the detail and its document.
 QString saleDetailPartyName(const backend::Record &sale);
 

@@ -10,6 +10,7 @@
 #include "features/sales/sales_list_sale_deleter.h"
 #include "features/sales/sales_list_values.h"
 #include "features/sales/sales_list_widgets.h"
+#include "shared/desktop/elided_label.h"
 #include "shared/desktop/navigator.h"
 #include "shared/desktop/screen_guard.h"
 #include "shared/desktop/snack_bar.h"
@@ -23,6 +24,8 @@
 #include <QStackedWidget>
 #include <QToolButton>
 #include <QVBoxLayout>
+
+#include <QCoro/QCoroSignal>
 
 namespace sorvik::sales {
 
@@ -46,7 +49,7 @@ QWidget *makeLineCard(const backend::Record &line)
     card->setObjectName(QStringLiteral("salesCard"));
     auto *row = new QHBoxLayout(card);
     auto *texts = new QVBoxLayout;
-    auto *name = new QLabel(textOf(line.value(QStringLiteral("item_name"))));
+    auto *name = new ElidedLabel(textOf(line.value(QStringLiteral("item_name"))));
     name->setObjectName(QStringLiteral("lineItemName"));
     name->setStyleSheet(QStringLiteral("font-weight: 700;"));
     texts->addWidget(name);
@@ -86,7 +89,7 @@ SaleDetailScreen::SaleDetailScreen(backend::Record sale, QWidget *parent)
 
     QToolButton *back = nullptr;
     QWidget *bar = makeSalesTitleBar(
-        QStringLiteral("Invoice #") + textOf(m_sale.value(QStringLiteral("bill_number"))), {}, &back);
+        QStringLiteral("Invoice #") + textOf(m_sale.value(QStringLiteral("bill_number"))), {}, &back, &m_title);
     connect(back, &QToolButton::clicked, this, [this] { Navigator::instance().pop(this); });
     auto *pdf = new QToolButton;
     pdf->setObjectName(QStringLiteral("exportPdfButton"));
@@ -127,17 +130,18 @@ SaleDetailScreen::SaleDetailScreen(backend::Record sale, QWidget *parent)
 
     QWidget *summary = makeSalesCard();
     auto *summaryLayout = new QVBoxLayout(summary);
-    auto *customer = new QLabel(saleDetailPartyName(m_sale));
-    customer->setObjectName(QStringLiteral("detailCustomer"));
-    customer->setStyleSheet(QStringLiteral("font-size: 18px; font-weight: 700;"));
-    summaryLayout->addWidget(customer);
-    auto *total = new QLabel(fmt::rupees2(numberOf(m_sale.value(QStringLiteral("total_amount")))));
-    total->setObjectName(QStringLiteral("detailTotal"));
-    total->setStyleSheet(QStringLiteral("font-size: 24px; font-weight: 700; color: #2E7D32;"));
-    summaryLayout->addWidget(total);
-    auto *date = new QLabel(QStringLiteral("Date: ") + datePart(m_sale.value(QStringLiteral("bill_date"))));
-    date->setObjectName(QStringLiteral("detailDate"));
-    summaryLayout->addWidget(date);
+    m_customer = new ElidedLabel(QString());
+    m_customer->setObjectName(QStringLiteral("detailCustomer"));
+    m_customer->setStyleSheet(QStringLiteral("font-size: 18px; font-weight: 700;"));
+    summaryLayout->addWidget(m_customer);
+    m_total = new QLabel;
+    m_total->setObjectName(QStringLiteral("detailTotal"));
+    m_total->setStyleSheet(QStringLiteral("font-size: 24px; font-weight: 700; color: #2E7D32;"));
+    summaryLayout->addWidget(m_total);
+    m_date = new QLabel;
+    m_date->setObjectName(QStringLiteral("detailDate"));
+    summaryLayout->addWidget(m_date);
+    _showHeader();
     auto *buttons = new QHBoxLayout;
     if (canEdit()) {
         QPushButton *edit = makeFilledButton(QStringLiteral("Edit"), kAccent, QStringLiteral("editButton"));
@@ -165,6 +169,34 @@ SaleDetailScreen::SaleDetailScreen(backend::Record sale, QWidget *parent)
     layout->addWidget(scroll, 1);
 
     _fetchItems();
+}
+
+void SaleDetailScreen::_showHeader()
+{
+    if (m_title)
+        m_title->setText(QStringLiteral("Invoice #") + textOf(m_sale.value(QStringLiteral("bill_number"))));
+    m_customer->setFullText(saleDetailPartyName(m_sale));
+    m_total->setText(fmt::rupees2(numberOf(m_sale.value(QStringLiteral("total_amount")))));
+    m_date->setText(QStringLiteral("Date: ") + datePart(m_sale.value(QStringLiteral("bill_date"))));
+}
+
+// The stored header after an edit; a failed read keeps the one shown.
+QCoro::Task<void> SaleDetailScreen::_fetchHeader()
+{
+    QPointer<SaleDetailScreen> self(this);
+    m_loading = true;
+    _showLines();
+    std::optional<backend::Record> stored;
+    try {
+        auto task = fetchSaleDetailHeader(textOf(m_sale.value(QStringLiteral("id"))));
+        stored = co_await task;
+    } catch (const backend::BackendError &error) {
+        logError(QStringLiteral("Error fetching sale: "), error.toString());
+    }
+    if (!stillShown(self) || !stored)
+        co_return;
+    m_sale = *stored;
+    _showHeader();
 }
 
 void SaleDetailScreen::_showLines()
@@ -197,11 +229,20 @@ QCoro::Task<void> SaleDetailScreen::_fetchItems()
     m_loading = false;
     _showLines();
     Q_EMIT itemsFetched();
+    if (upToDate())
+        Q_EMIT cameUpToDate();
 }
 
 QCoro::Task<void> SaleDetailScreen::_generatePdf()
 {
     QPointer<SaleDetailScreen> self(this);
+    // Print only the stored invoice: wait for an edit and its reload.
+    while (!upToDate()) {
+        auto ready = qCoro(this, &SaleDetailScreen::cameUpToDate);
+        co_await ready;
+        if (!stillShown(self))
+            co_return;
+    }
     const backend::Record sale = m_sale;
     const backend::Records lines = m_lines;
     auto balanceTask = saleDetailPreviousBalance(sale);
@@ -217,9 +258,24 @@ QCoro::Task<void> SaleDetailScreen::_editInvoice()
     QPointer<SaleDetailScreen> self(this);
     auto pushTask
         = Navigator::instance().push(makeSaleEditorScreen(textOf(m_sale.value(QStringLiteral("id")))));
+    m_editorOpen = true;
     const QVariant result = co_await pushTask;
-    if (stillShown(self) && result.toBool())
-        self->_fetchItems();
+    if (!stillShown(self))
+        co_return;
+    if (!result.toBool()) {
+        m_editorOpen = false;
+        if (upToDate())
+            Q_EMIT cameUpToDate();
+        co_return;
+    }
+    m_loading = true; // the reload starts now, before anything can print
+    m_editorOpen = false;
+    auto headerTask = _fetchHeader();
+    co_await headerTask;
+    if (!stillShown(self))
+        co_return;
+    auto linesTask = _fetchItems();
+    co_await linesTask;
 }
 
 QCoro::Task<void> SaleDetailScreen::_deleteSale()

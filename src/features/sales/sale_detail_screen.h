@@ -7,14 +7,20 @@
 #include <QCoro/QCoroTask>
 
 class QLabel;
+
+namespace sorvik {
+class ElidedLabel;
+}
 class QStackedWidget;
 class QVBoxLayout;
 
 namespace sorvik::sales {
 
 // One sales invoice: its customer, total and date and its lines. From here
-// the user edits, prints or deletes it. Closes with true after a delete. The
-// header and the document always use the record it was opened with.
+// the user edits, prints or deletes it. Closes with true after a delete.
+// After an edit that saved it reads the stored header and lines again, and
+// prints only once they have arrived, so it never shows or prints figures
+// the invoice no longer has.
 class SaleDetailScreen : public QWidget
 {
     Q_OBJECT
@@ -24,6 +30,9 @@ public:
     const backend::Record &sale() const { return m_sale; }
     const backend::Records &lines() const { return m_lines; }
     bool loading() const { return m_loading; }
+    // False while the editor opened from here is open or the stored invoice
+    // is being read again; printing waits for it.
+    bool upToDate() const { return !m_loading && !m_editorOpen; }
 
     // The screen's actions, public for tests that drive it.
     QCoro::Task<void> _fetchItems();
@@ -33,14 +42,23 @@ public:
 
 Q_SIGNALS:
     void itemsFetched();
+    // upToDate() became true.
+    void cameUpToDate();
 
 private:
     void _showLines();
+    void _showHeader();
+    QCoro::Task<void> _fetchHeader();
 
     backend::Record m_sale;
     backend::Records m_lines;
     bool m_loading = true;
+    bool m_editorOpen = false;
 
+    QLabel *m_title = nullptr;
+    ElidedLabel *m_customer = nullptr;
+    QLabel *m_total = nullptr;
+    QLabel *m_date = nullptr;
     QStackedWidget *m_body = nullptr;
     QVBoxLayout *m_linesLayout = nullptr;
 };

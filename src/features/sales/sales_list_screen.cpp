@@ -15,6 +15,7 @@
 #include "features/sales/sales_list_values.h"
 #include "features/sales/sales_list_widgets.h"
 #include "shared/desktop/delete_loader.h"
+#include "shared/desktop/elided_label.h"
 #include "shared/desktop/focus_release.h"
 #include "shared/desktop/loader_dialog.h"
 #include "shared/desktop/navigator.h"
@@ -75,7 +76,7 @@ QWidget *makeOptionsSheet(const backend::Record &row)
     QWidget *card = makeSalesCard();
     auto *cardLayout = new QHBoxLayout(card);
     auto *texts = new QVBoxLayout;
-    auto *name = new QLabel(saleCustomerName(row));
+    auto *name = new ElidedLabel(saleCustomerName(row));
     name->setObjectName(QStringLiteral("optionsCustomer"));
     name->setStyleSheet(QStringLiteral("font-weight: 700; font-size: 16px;"));
     texts->addWidget(name);
@@ -262,6 +263,7 @@ void SalesListScreen::_showRows()
         const backend::Record &row = m_shown.at(i);
         auto *item = new QStandardItem(saleCustomerName(row));
         item->setEditable(false);
+        item->setToolTip(saleCustomerName(row)); // the row cuts a long name with "…"
         item->setData(billLine(row), SalesListRowDelegate::SubtitleRole);
         item->setData(QStringLiteral("₹") + _formatMoney(row.value(QStringLiteral("total_amount"))),
             SalesListRowDelegate::AmountRole);

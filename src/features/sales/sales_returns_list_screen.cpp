@@ -12,6 +12,7 @@
 #include "features/sales/sales_return_editor_screen.h"
 #include "features/sales/sales_return_pdf.h"
 #include "features/sales/sales_returns_list_logic.h"
+#include "shared/desktop/elided_label.h"
 #include "shared/desktop/focus_release.h"
 #include "shared/desktop/navigator.h"
 #include "shared/desktop/screen_guard.h"
@@ -199,12 +200,12 @@ void SalesReturnsListScreen::_showNotes()
         auto *layout = new QHBoxLayout(row);
         auto *texts = new QVBoxLayout;
         const QString number = textOf(note.value(QStringLiteral("return_number")));
-        auto *title = new QLabel(number.isEmpty() ? QStringLiteral("-") : number);
+        auto *title = new ElidedLabel(number.isEmpty() ? QStringLiteral("-") : number);
         title->setObjectName(QStringLiteral("returnNumber"));
         title->setStyleSheet(QStringLiteral("font-weight: 700;"));
         texts->addWidget(title);
         const QString party = embeddedText(note, QStringLiteral("parties"), QStringLiteral("party_name"));
-        auto *subtitle = new QLabel((party.isEmpty() ? QStringLiteral("-") : party) + QStringLiteral(" · ")
+        auto *subtitle = new ElidedLabel((party.isEmpty() ? QStringLiteral("-") : party) + QStringLiteral(" · ")
             + datePart(note.value(QStringLiteral("return_date"))));
         subtitle->setObjectName(QStringLiteral("returnSubtitle"));
         subtitle->setStyleSheet(QStringLiteral("color: #757575;"));

@@ -9,6 +9,8 @@
 #include <QMainWindow>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QScreen>
+#include <QScrollArea>
 #include <QStackedWidget>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -162,7 +164,7 @@ QCoro::Task<QVariant> closedAtOnce()
 std::shared_ptr<NavigatorRouteResult> Navigator::addScreen(QWidget *screen)
 {
     m_stack->addWidget(screen);
-    Entry entry{Kind::Screen, screen, {}, true, std::make_shared<NavigatorRouteResult>()};
+    Entry entry{Kind::Screen, screen, {}, true, std::make_shared<NavigatorRouteResult>(), {}};
     connect(screen, &QObject::destroyed, this, &Navigator::forget);
     m_routes.push_back(entry);
     refresh();
@@ -194,7 +196,7 @@ void Navigator::replace(QWidget *screen)
     Entry replaced = m_routes[static_cast<size_t>(old)];
     m_stack->addWidget(screen);
     connect(screen, &QObject::destroyed, this, &Navigator::forget);
-    m_routes[static_cast<size_t>(old)] = Entry{Kind::Screen, screen, {}, true, std::make_shared<NavigatorRouteResult>()};
+    m_routes[static_cast<size_t>(old)] = Entry{Kind::Screen, screen, {}, true, std::make_shared<NavigatorRouteResult>(), {}};
     finish(replaced, {});
     refresh();
     emit screensChanged();
@@ -235,7 +237,7 @@ void Navigator::close(int index, const QVariant &result)
 {
     Entry entry = m_routes[static_cast<size_t>(index)];
     m_routes.erase(m_routes.begin() + index);
-    finish(entry, result);
+    finish(entry, result, result.isValid() ? topScreen() : nullptr);
     refresh();
     if (entry.kind == Kind::Screen)
         emit screensChanged();
@@ -250,7 +252,7 @@ QCoro::Task<QVariant> Navigator::showDialog(QDialog *dialog, bool dismissible)
         dialog->setWindowFlag(Qt::WindowCloseButtonHint, false);
         dialog->installEventFilter(this); // refuses Close events
     }
-    Entry entry{Kind::Dialog, dialog, {}, dismissible, std::make_shared<NavigatorRouteResult>()};
+    Entry entry{Kind::Dialog, dialog, {}, dismissible, std::make_shared<NavigatorRouteResult>(), {}};
     connect(dialog, &QDialog::finished, this, [this, dialog](int code) {
         const int i = indexOf(dialog);
         if (i < 0)
@@ -261,6 +263,7 @@ QCoro::Task<QVariant> Navigator::showDialog(QDialog *dialog, bool dismissible)
     });
     connect(dialog, &QObject::destroyed, this, &Navigator::forget);
     m_routes.push_back(entry);
+    fitDialog(dialog);
     dialog->open();
     return awaitResult(entry.result);
 }
@@ -277,9 +280,19 @@ QCoro::Task<QVariant> Navigator::showBottomSheet(QWidget *sheet, bool dismissibl
     frame->setObjectName(QStringLiteral("bottomSheet"));
     auto *frameLayout = new QVBoxLayout(frame);
     frameLayout->setContentsMargins(0, kSheetTopPadding, 0, 0);
-    frameLayout->addWidget(sheet);
+    // A sheet taller than the window scrolls; its fields keep their height.
+    auto *scroll = new QScrollArea(frame);
+    scroll->setObjectName(QStringLiteral("bottomSheetScroll"));
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setWidgetResizable(true);
+    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    scroll->setStyleSheet(QStringLiteral("#bottomSheetScroll { background: transparent; }"));
+    scroll->viewport()->setAutoFillBackground(false);
+    scroll->setWidget(sheet);
+    sheet->setAutoFillBackground(false);
+    frameLayout->addWidget(scroll);
     scrim->installEventFilter(this);
-    Entry entry{Kind::Sheet, sheet, scrim, dismissible, std::make_shared<NavigatorRouteResult>()};
+    Entry entry{Kind::Sheet, sheet, scrim, dismissible, std::make_shared<NavigatorRouteResult>(), frame};
     connect(sheet, &QObject::destroyed, this, &Navigator::forget);
     m_routes.push_back(entry);
     placeSheet(entry);
@@ -307,8 +320,10 @@ bool Navigator::closeTopmost()
     return true;
 }
 
-void Navigator::finish(Entry entry, const QVariant &result)
+void Navigator::finish(Entry entry, const QVariant &result, QWidget *heir)
 {
+    if (entry.kind == Kind::Screen && entry.widget)
+        emit screenClosed(entry.widget.data(), heir);
     if (QWidget *widget = entry.widget.data()) {
         disconnect(widget, nullptr, this, nullptr);
         widget->removeEventFilter(this);
@@ -365,6 +380,18 @@ void Navigator::forget(QObject *widget)
     }
 }
 
+QWidget *Navigator::screenOf(const QWidget *widget) const
+{
+    int route = -1;
+    for (const QWidget *w = widget; w && route < 0; w = w->parentWidget())
+        route = indexOf(w);
+    for (int i = route; i >= 0; --i) {
+        if (m_routes[static_cast<size_t>(i)].kind == Kind::Screen)
+            return m_routes[static_cast<size_t>(i)].widget.data();
+    }
+    return nullptr;
+}
+
 int Navigator::indexOf(const QObject *widget) const
 {
     for (size_t i = 0; i < m_routes.size(); ++i) {
@@ -374,21 +401,51 @@ int Navigator::indexOf(const QObject *widget) const
     return -1;
 }
 
+namespace {
+
+// The height a widget's content asks for at `width`, never below its minimum.
+int contentHeight(QWidget *widget, int width)
+{
+    QLayout *layout = widget->layout();
+    if (!layout)
+        return std::max({widget->sizeHint().height(), widget->minimumSizeHint().height(), widget->minimumHeight()});
+    const int wanted = layout->hasHeightForWidth() ? layout->totalHeightForWidth(width)
+                                                   : layout->totalSizeHint().height();
+    return std::max({wanted, layout->totalMinimumSize().height(), widget->minimumHeight()});
+}
+
+} // namespace
+
 void Navigator::placeSheet(const Entry &entry) const
 {
-    if (!entry.scrim || !entry.widget || !m_window)
+    if (!entry.scrim || !entry.widget || !entry.frame || !m_window)
         return;
-    QWidget *frame = entry.widget->parentWidget();
+    QWidget *frame = entry.frame;
     const QRect area = m_window->rect();
     entry.scrim->setGeometry(area);
     const int width = std::min(area.width(), kSheetMaxWidth);
-    // As high as its content, at most nine tenths of the window.
-    QLayout *layout = frame->layout();
-    const int wanted = std::max(layout->hasHeightForWidth() ? layout->totalHeightForWidth(width)
-                                                            : layout->totalSizeHint().height(),
-                                layout->totalMinimumSize().height());
+    // As high as its content, at most nine tenths of the window; beyond that
+    // the content scrolls inside the sheet.
+    const int wanted = contentHeight(entry.widget, width) + kSheetTopPadding;
     const int height = std::min(wanted, area.height() * 9 / 10);
-    frame->setGeometry((area.width() - width) / 2, area.height() - height, width, height);
+    const QRect geometry((area.width() - width) / 2, area.height() - height, width, height);
+    if (frame->geometry() != geometry)
+        frame->setGeometry(geometry);
+}
+
+// A dialog grows to what its content asks for, within the main window's
+// screen; a size its code or the user gave it is kept when larger.
+void Navigator::fitDialog(QDialog *dialog) const
+{
+    if (!dialog)
+        return;
+    QSize wanted = dialog->sizeHint().expandedTo(dialog->minimumSizeHint());
+    if (dialog->testAttribute(Qt::WA_Resized))
+        wanted = wanted.expandedTo(dialog->size());
+    if (m_window && m_window->screen())
+        wanted = wanted.boundedTo(m_window->screen()->availableGeometry().size());
+    if (dialog->size() != wanted)
+        dialog->resize(wanted);
 }
 
 bool Navigator::eventFilter(QObject *watched, QEvent *event)
@@ -396,6 +453,19 @@ bool Navigator::eventFilter(QObject *watched, QEvent *event)
     if (watched == m_window && event->type() == QEvent::Resize) {
         for (const Entry &entry : m_routes)
             placeSheet(entry);
+        return false;
+    }
+    // Content that grows or shrinks (a search list, a batch area) re-sizes
+    // its sheet or dialog; the application-wide filter sees every request.
+    if (event->type() == QEvent::LayoutRequest) {
+        for (const Entry &entry : m_routes) {
+            if (entry.widget != watched)
+                continue;
+            if (entry.kind == Kind::Sheet)
+                placeSheet(entry);
+            else if (entry.kind == Kind::Dialog)
+                fitDialog(qobject_cast<QDialog *>(entry.widget.data()));
+        }
         return false;
     }
     if (event->type() == QEvent::Close) {
@@ -413,7 +483,7 @@ bool Navigator::eventFilter(QObject *watched, QEvent *event)
                 continue;
             const auto *mouse = static_cast<QMouseEvent *>(event);
             if (entry.dismissible && entry.widget
-                && !entry.widget->parentWidget()->geometry().contains(mouse->position().toPoint())) {
+                && !(entry.frame && entry.frame->geometry().contains(mouse->position().toPoint()))) {
                 pop(entry.widget, {});
             }
             return true; // the scrim takes every click

@@ -60,12 +60,21 @@ public:
     // click on the scrim or Esc closes it with no result when dismissible.
     QCoro::Task<QVariant> showBottomSheet(QWidget *sheet, bool dismissible = true);
 
+    // The screen `widget` belongs to: the screen holding it, or for a widget
+    // in a dialog or sheet the screen under that overlay. Null when the
+    // widget is in none of them.
+    QWidget *screenOf(const QWidget *widget) const;
+
     // What Esc does: closes the topmost dismissible dialog or sheet, else the
     // top screen when it is not the root. False when nothing was closed.
     bool closeTopmost();
 
 signals:
     void screensChanged();
+    // `screen` closed. `heir` is the screen it returned to with a result
+    // (its messages report to that one); null when it was closed without a
+    // result, replaced or removed.
+    void screenClosed(QWidget *screen, QWidget *heir);
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
@@ -78,15 +87,17 @@ private:
         QPointer<QWidget> scrim;  // sheets only
         bool dismissible = true;
         std::shared_ptr<NavigatorRouteResult> result;
+        QPointer<QWidget> frame; // sheets only: the card around the content
     };
 
     std::shared_ptr<NavigatorRouteResult> addScreen(QWidget *screen);
     void close(int index, const QVariant &result);
-    void finish(Entry entry, const QVariant &result);
+    void finish(Entry entry, const QVariant &result, QWidget *heir = nullptr);
     void forget(QObject *widget);
     int indexOf(const QObject *widget) const;
     void refresh();
     void placeSheet(const Entry &entry) const;
+    void fitDialog(QDialog *dialog) const;
     static QCoro::Task<QVariant> awaitResult(std::shared_ptr<NavigatorRouteResult> result);
 
     QPointer<QWidget> m_window;

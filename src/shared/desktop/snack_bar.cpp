@@ -6,6 +6,7 @@
 #include <QColor>
 #include <QEvent>
 #include <QFrame>
+#include <QHash>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPointer>
@@ -62,9 +63,13 @@ public:
         m_layout->setContentsMargins(0, 0, 0, 0);
         m_layout->setSpacing(8);
         window->installEventFilter(this);
+        if (Navigator *navigator = Navigator::current(); navigator && navigator->window() == window)
+            connect(navigator, &Navigator::screenClosed, this, &SnackBarHost::screenClosed);
     }
 
-    void add(const QString &text, SnackKind kind, const QColor &colour, int ms)
+    // A message belongs to the screen that showed it (for one shown from a
+    // dialog or sheet, the screen under it).
+    void add(const QString &text, SnackKind kind, const QColor &colour, int ms, QWidget *owner)
     {
         while (m_layout->count() >= kMaxShown)
             remove(m_layout->itemAt(0)->widget());
@@ -84,6 +89,7 @@ public:
         label->setTextFormat(Qt::PlainText);
         row->addWidget(label);
         bar->installEventFilter(this);
+        m_owners.insert(bar, owner);
         m_layout->addWidget(bar);
         bar->show();
 
@@ -118,10 +124,26 @@ protected:
     }
 
 private:
+    // Its messages go with a screen that is replaced or closed, or pass to
+    // the screen it returned a result to.
+    void screenClosed(QWidget *screen, QWidget *heir)
+    {
+        const QList<QWidget *> bars = m_owners.keys();
+        for (QWidget *bar : bars) {
+            if (m_owners.value(bar) != screen)
+                continue;
+            if (heir)
+                m_owners.insert(bar, heir);
+            else
+                remove(bar);
+        }
+    }
+
     void remove(QWidget *bar)
     {
         if (!bar || m_layout->indexOf(bar) < 0)
             return;
+        m_owners.remove(bar);
         m_layout->removeWidget(bar);
         bar->hide();
         bar->deleteLater();
@@ -149,7 +171,17 @@ private:
     }
 
     QVBoxLayout *m_layout = nullptr;
+    QHash<QWidget *, QPointer<QWidget>> m_owners; // bar -> the screen it belongs to
 };
+
+QWidget *ownerScreen(QWidget *anyWidget, QWidget *window)
+{
+    Navigator *navigator = Navigator::current();
+    if (!navigator || navigator->window() != window)
+        return nullptr;
+    QWidget *screen = anyWidget ? navigator->screenOf(anyWidget) : nullptr;
+    return screen ? screen : navigator->topScreen();
+}
 
 } // namespace
 
@@ -168,7 +200,7 @@ void showSnackBar(QWidget *anyWidget, const QString &text, SnackKind kind, const
     auto *host = dynamic_cast<SnackBarHost *>(window->findChild<QWidget *>(kHostName, Qt::FindDirectChildrenOnly));
     if (!host)
         host = new SnackBarHost(window);
-    host->add(text, kind, colour, ms);
+    host->add(text, kind, colour, ms, ownerScreen(anyWidget, window));
 }
 
 QStringList shownSnackBarTexts(const QWidget *anyWidget)

@@ -4,8 +4,7 @@
 
 namespace sorvik::platform {
 
-// Shows a small window for the finished document with "Save As...",
-// "Open" (the system's default PDF viewer) and "Print".
+// Shows the share dialog for the finished document over the main window.
 class DesktopShareService : public ShareService
 {
 public:

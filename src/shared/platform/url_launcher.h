@@ -6,7 +6,8 @@
 
 namespace sorvik::platform {
 
-// Opens an address in the user's default browser.
+// Opens an address in the user's default browser, or a local file in its
+// default program.
 class UrlLauncher
 {
 public:

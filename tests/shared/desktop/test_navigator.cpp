@@ -2,10 +2,14 @@
 #include "shared/desktop/delete_loader.h"
 #include "shared/desktop/navigator.h"
 #include "shared/desktop/screen_guard.h"
+#include "shared/desktop/snack_bar.h"
 
 #include <QDialog>
 #include <QLabel>
 #include <QLineEdit>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QVBoxLayout>
 #include <QStackedWidget>
 #include <QTest>
 
@@ -46,6 +50,9 @@ private slots:
     void loaderDialogIgnoresEscape();
     void bottomSheet();
     void sheetOpensScreen();
+    void sheetFollowsItsContent();
+    void dialogGrowsWithItsContent();
+    void snackBarsBelongToTheirScreen();
 
 private:
     std::unique_ptr<QWidget> m_window;
@@ -253,6 +260,99 @@ void TestNavigator::sheetOpensScreen()
     pressEscape(sheet);
     QCOMPARE(QCoro::waitFor(sheetTask), QVariant());
     QVERIFY(m_nav->openOverlays().isEmpty());
+}
+
+void TestNavigator::sheetFollowsItsContent()
+{
+    auto *sheet = new QWidget;
+    auto *layout = new QVBoxLayout(sheet);
+    auto *field = new QLineEdit(sheet);
+    layout->addWidget(field);
+    auto *extra = new QLabel("details", sheet);
+    extra->setMinimumHeight(150);
+    extra->hide();
+    layout->addWidget(extra);
+    auto task = m_nav->showBottomSheet(sheet);
+    QWidget *frame = m_window->findChild<QWidget *>("bottomSheet");
+    const int closed = frame->height();
+
+    // Content shown after opening makes the sheet taller, never the field smaller.
+    extra->show();
+    QTRY_VERIFY(frame->height() >= closed + 150);
+    QCOMPARE(frame->geometry().bottom(), m_window->rect().bottom());
+    QVERIFY(field->height() >= field->sizeHint().height());
+    extra->hide();
+    QTRY_COMPARE(frame->height(), closed);
+
+    // Taller than the window: the sheet stops at nine tenths of it and scrolls.
+    extra->setMinimumHeight(2000);
+    extra->show();
+    QTRY_COMPARE(frame->height(), m_window->height() * 9 / 10);
+    auto *scroll = frame->findChild<QScrollArea *>("bottomSheetScroll");
+    QTRY_VERIFY(scroll->verticalScrollBar()->maximum() > 0);
+    QVERIFY(field->height() >= field->sizeHint().height());
+    QVERIFY(extra->height() >= 2000);
+
+    // The window shrinking keeps it inside.
+    m_window->resize(1280, 400);
+    QTRY_COMPARE(frame->height(), 360);
+    m_nav->pop(sheet);
+    QCOMPARE(QCoro::waitFor(task), QVariant());
+}
+
+void TestNavigator::dialogGrowsWithItsContent()
+{
+    auto *dialog = new QDialog;
+    auto *layout = new QVBoxLayout(dialog);
+    layout->addWidget(new QLabel("Short", dialog));
+    auto *more = new QLabel("More", dialog);
+    more->setMinimumHeight(300);
+    more->hide();
+    layout->addWidget(more);
+    auto task = m_nav->showDialog(dialog);
+    QTRY_VERIFY(dialog->isVisible());
+    QVERIFY(dialog->height() < 300);
+    more->show();
+    QTRY_VERIFY(dialog->height() >= 300);
+    QVERIFY(more->height() >= 300);
+    m_nav->pop(dialog);
+    QCOMPARE(QCoro::waitFor(task), QVariant());
+}
+
+void TestNavigator::snackBarsBelongToTheirScreen()
+{
+    // Replaced: its message goes with it.
+    QWidget *signIn = screen("signIn");
+    m_nav->replace(signIn);
+    showSnackBar(signIn, "Invalid email or password", SnackKind::Error, 60000);
+    QWidget *home = screen("home");
+    m_nav->replace(home);
+    QVERIFY(shownSnackBarTexts(m_window.get()).isEmpty());
+
+    // Closed without a result (back, Esc): gone; closed with one: it reports
+    // to the screen it returns to.
+    QWidget *form = screen("form");
+    auto formTask = m_nav->push(form);
+    showSnackBar(form, "Please fill the name", SnackKind::Warning, 60000);
+    m_nav->pop(form);
+    QVERIFY(shownSnackBarTexts(m_window.get()).isEmpty());
+    QWidget *detail = screen("detail");
+    auto detailTask = m_nav->push(detail);
+    showSnackBar(detail, "Invoice deleted", SnackKind::Success, 60000);
+    m_nav->pop(detail, true);
+    QCOMPARE(shownSnackBarTexts(m_window.get()), QStringList{"Invoice deleted"});
+    m_nav->pushAndRemoveAll(screen("other"));
+    QVERIFY(shownSnackBarTexts(m_window.get()).isEmpty());
+
+    // A message from a sheet belongs to the screen under it and outlives the sheet.
+    auto *sheet = new QLabel("Add Product");
+    auto sheetTask = m_nav->showBottomSheet(sheet);
+    showSnackBar(sheet, "Warning: Selling more than available stock.", SnackKind::Warning, 60000);
+    m_nav->pop(sheet);
+    QCOMPARE(shownSnackBarTexts(m_window.get()), QStringList{"Warning: Selling more than available stock."});
+    QCOMPARE(QCoro::waitFor(sheetTask), QVariant());
+    QCOMPARE(QCoro::waitFor(formTask), QVariant());
+    QCOMPARE(QCoro::waitFor(detailTask), QVariant(true));
 }
 
 QTEST_MAIN(TestNavigator)

@@ -1,4 +1,4 @@
-#include "features/parties/elided_label.h"
+#include "shared/desktop/elided_label.h"
 
 #include <QFontMetrics>
 
@@ -10,6 +10,13 @@ ElidedLabel::ElidedLabel(const QString &text, QWidget *parent)
 {
     setToolTip(text);
     setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    updateElided();
+}
+
+void ElidedLabel::setFullText(const QString &text)
+{
+    m_fullText = text;
+    setToolTip(text);
     updateElided();
 }
 

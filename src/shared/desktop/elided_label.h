@@ -4,7 +4,8 @@
 
 namespace sorvik {
 
-// A one-line label that cuts its text with an ellipsis to fit its width.
+// A one-line label that cuts its text with "…" to fit its width; the full
+// text is its tooltip.
 class ElidedLabel : public QLabel
 {
     Q_OBJECT
@@ -12,6 +13,7 @@ public:
     explicit ElidedLabel(const QString &text, QWidget *parent = nullptr);
 
     QString fullText() const { return m_fullText; }
+    void setFullText(const QString &text);
     QSize minimumSizeHint() const override;
 
 protected:

@@ -1,0 +1,21 @@
+#include "backend/auth_client.h"
+
+#include "backend/backend_error.h"
+
+namespace sorvik::backend {
+
+QCoro::Task<AuthUser> AuthClient::changeEmail(QString newEmail, QString currentPassword)
+{
+    const std::optional<AuthUser> user = currentUser();
+    if (!user)
+        throw BackendError(QStringLiteral("Auth session missing!"), QStringLiteral("session_not_found"));
+    QCoro::Task<AuthSession> proving = signInWithPassword(user->email, currentPassword);
+    co_await proving;
+    const std::optional<QString> email = newEmail;
+    const std::optional<QString> noPassword;
+    QCoro::Task<AuthUser> updating = updateUser(email, noPassword);
+    const AuthUser updated = co_await updating;
+    co_return updated;
+}
+
+} // namespace sorvik::backend

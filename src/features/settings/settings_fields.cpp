@@ -1,0 +1,166 @@
+#include "features/settings/settings_fields.h"
+
+#include "core/number_format.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFrame>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QVBoxLayout>
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+namespace sorvik::settings::fields {
+
+namespace {
+
+const QString kGreen = QStringLiteral("#2E7D32");
+
+QLabel *boldLabel(const QString &text)
+{
+    auto *label = new QLabel(text);
+    label->setStyleSheet(QStringLiteral("font-weight: 600; color: #212121;"));
+    return label;
+}
+
+QWidget *labelled(const QString &label, QWidget *editor)
+{
+    auto *box = new QWidget;
+    auto *layout = new QVBoxLayout(box);
+    layout->setContentsMargins(0, 4, 0, 4);
+    layout->setSpacing(6);
+    layout->addWidget(boldLabel(label));
+    layout->addWidget(editor);
+    return box;
+}
+
+} // namespace
+
+QWidget *sectionHeader(const QString &title)
+{
+    auto *header = new QWidget;
+    auto *layout = new QHBoxLayout(header);
+    layout->setContentsMargins(0, 16, 0, 6);
+    auto *mark = new QLabel(QStringLiteral("■"));
+    mark->setStyleSheet(QStringLiteral("color: %1;").arg(kGreen));
+    layout->addWidget(mark);
+    auto *text = new QLabel(title);
+    text->setObjectName(QStringLiteral("sectionHeader"));
+    text->setStyleSheet(QStringLiteral("font-weight: 700; font-size: 16px; color: #212121;"));
+    layout->addWidget(text, 1);
+    return header;
+}
+
+QFrame *card(QVBoxLayout **rows)
+{
+    auto *frame = new QFrame;
+    frame->setObjectName(QStringLiteral("settingsCard"));
+    frame->setStyleSheet(QStringLiteral(
+        "#settingsCard { background: white; border: 1px solid #E0E0E0; border-radius: 12px; }"));
+    auto *layout = new QVBoxLayout(frame);
+    layout->setContentsMargins(16, 12, 16, 12);
+    layout->setSpacing(8);
+    *rows = layout;
+    return frame;
+}
+
+QWidget *switchRow(const QString &title, const QString &subtitle, bool value, std::function<void(bool)> onChange,
+                   const QString &objectName)
+{
+    auto *row = new QWidget;
+    auto *layout = new QHBoxLayout(row);
+    layout->setContentsMargins(0, 2, 0, 2);
+    auto *texts = new QVBoxLayout;
+    texts->setSpacing(2);
+    texts->addWidget(boldLabel(title));
+    auto *sub = new QLabel(subtitle);
+    sub->setStyleSheet(QStringLiteral("color: #757575; font-size: 12px;"));
+    texts->addWidget(sub);
+    layout->addLayout(texts, 1);
+    auto *toggle = new QCheckBox;
+    toggle->setObjectName(objectName);
+    toggle->setAccessibleName(title);
+    toggle->setChecked(value);
+    toggle->setStyleSheet(QStringLiteral(
+        "QCheckBox::indicator { width: 40px; height: 22px; border-radius: 11px; background: #BDBDBD; }"
+        "QCheckBox::indicator:checked { background: %1; }").arg(kGreen));
+    QObject::connect(toggle, &QCheckBox::toggled, toggle, [onChange](bool on) { onChange(on); });
+    layout->addWidget(toggle);
+    return row;
+}
+
+QWidget *textField(const QString &label, const QString &hint, const QString &value,
+                   std::function<void(QString)> onChange, const QString &objectName, int lines)
+{
+    if (lines > 1) {
+        auto *edit = new QPlainTextEdit;
+        edit->setObjectName(objectName);
+        edit->setPlaceholderText(hint);
+        edit->setPlainText(value);
+        edit->setTabChangesFocus(true);
+        edit->setFixedHeight(16 + lines * edit->fontMetrics().lineSpacing() + 8);
+        QObject::connect(edit, &QPlainTextEdit::textChanged, edit, [edit, onChange] { onChange(edit->toPlainText()); });
+        return labelled(label, edit);
+    }
+    auto *edit = new QLineEdit;
+    edit->setObjectName(objectName);
+    edit->setPlaceholderText(hint);
+    edit->setText(value);
+    edit->setMinimumHeight(36);
+    QObject::connect(edit, &QLineEdit::textChanged, edit, [onChange](const QString &text) { onChange(text); });
+    return labelled(label, edit);
+}
+
+std::optional<double> readNumberField(const QString &text, bool whole)
+{
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    double value = fmt::parseNumber(text, nan);
+    if (std::isnan(value))
+        return std::nullopt;
+    if (whole) {
+        value = std::trunc(value);
+        if (value > std::numeric_limits<int>::max() || value < std::numeric_limits<int>::min())
+            return std::nullopt;
+    }
+    return value;
+}
+
+QString numberFieldText(double value)
+{
+    return fmt::plainDecimal(value);
+}
+
+QWidget *numberField(const QString &label, const QString &hint, double value, bool whole,
+                     std::function<void(double)> onChange, const QString &objectName)
+{
+    auto *edit = new QLineEdit;
+    edit->setObjectName(objectName);
+    edit->setPlaceholderText(hint);
+    edit->setText(numberFieldText(value));
+    edit->setMinimumHeight(36);
+    QObject::connect(edit, &QLineEdit::textChanged, edit, [onChange, whole](const QString &text) {
+        if (const std::optional<double> read = readNumberField(text, whole))
+            onChange(*read);
+    });
+    return labelled(label, edit);
+}
+
+QWidget *dropdown(const QString &label, const QString &value, const QStringList &choices,
+                  std::function<void(QString)> onChange, const QString &objectName)
+{
+    auto *box = new QComboBox;
+    box->setObjectName(objectName);
+    box->addItems(choices);
+    box->setCurrentIndex(std::max(0, int(choices.indexOf(value))));
+    box->setMinimumHeight(36);
+    // Only a pick changes the setting: a stored value outside the choices stays.
+    QObject::connect(box, &QComboBox::activated, box, [box, onChange](int) { onChange(box->currentText()); });
+    return labelled(label, box);
+}
+
+} // namespace sorvik::settings::fields

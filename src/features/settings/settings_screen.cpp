@@ -1,0 +1,390 @@
+#include "features/settings/settings_screen.h"
+
+#include "backend/backend_client.h"
+#include "backend/signed_in_user.h"
+#include "core/app_globals.h"
+#include "core/staff_permissions.h"
+#include "features/settings/change_email_dialog.h"
+#include "features/settings/coming_soon_cover.h"
+#include "features/settings/logo_upload.h"
+#include "features/settings/reset_workspace_dialog.h"
+#include "features/settings/settings_store.h"
+#include "features/settings/workspace_reset.h"
+#include "shared/desktop/navigator.h"
+#include "shared/desktop/screen_guard.h"
+#include "shared/desktop/snack_bar.h"
+#include "shared/pdf/logo_fetcher.h"
+#include "shared/platform/file_open_dialog.h"
+
+#include <QDateTime>
+#include <QIcon>
+#include <QImage>
+#include <QPixmap>
+#include <QFileInfo>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPointer>
+#include <QStackedWidget>
+#include <QTabBar>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+#include <algorithm>
+
+namespace sorvik {
+
+using namespace sorvik::settings;
+
+namespace {
+
+constexpr int kSaveFailureMs = 5000;
+
+bool canEditSettings()
+{
+    return StaffPermissions::hasAccess(QStringLiteral("settings"), QStringLiteral("edit"));
+}
+
+QToolButton *makeBackButton(QWidget *screen)
+{
+    auto *back = new QToolButton;
+    back->setObjectName(QStringLiteral("backButton"));
+    back->setIcon(QIcon(QStringLiteral(":/images/icon_back.svg")));
+    back->setIconSize(QSize(24, 24));
+    back->setAutoRaise(true);
+    back->setToolTip(QStringLiteral("Back"));
+    QObject::connect(back, &QToolButton::clicked, screen, [screen] {
+        if (Navigator *navigator = Navigator::current())
+            navigator->pop(screen);
+    });
+    return back;
+}
+
+// The stored address may be remote: fetched with the documents' bounds.
+QCoro::Task<void> showLogoFrom(QPointer<QToolButton> square, QString address)
+{
+    QCoro::Task<QImage> fetching = pdf::fetchLogo(address);
+    const QImage image = co_await fetching;
+    if (square && !image.isNull())
+        square->setIcon(QIcon(QPixmap::fromImage(image)));
+}
+
+QString errorText(const std::exception &e)
+{
+    if (const auto *refusal = dynamic_cast<const backend::BackendError *>(&e))
+        return refusal->message();
+    return QString::fromUtf8(e.what());
+}
+
+} // namespace
+
+SettingsScreen::SettingsScreen(QWidget *parent)
+    : QWidget(parent)
+    , m_state(std::make_shared<SettingsState>(SettingsState::defaults()))
+    , m_canEdit(canEditSettings())
+{
+    setObjectName(QStringLiteral("SettingsScreen"));
+    setAttribute(Qt::WA_StyledBackground);
+    setStyleSheet(QStringLiteral("#SettingsScreen { background: #F5F7F5; }"));
+    if (!StaffPermissions::hasAccess(QStringLiteral("settings"), QStringLiteral("view"))) {
+        buildAccessDenied();
+        return;
+    }
+    buildFrame();
+    _loadAllSettings();
+}
+
+void SettingsScreen::buildAccessDenied()
+{
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    auto *bar = new QWidget;
+    auto *row = new QHBoxLayout(bar);
+    row->addWidget(makeBackButton(this));
+    auto *title = new QLabel(QStringLiteral("Access Denied"));
+    title->setObjectName(QStringLiteral("titleText"));
+    title->setStyleSheet(QStringLiteral("font-size: 19px; font-weight: 700;"));
+    row->addWidget(title, 1, Qt::AlignCenter);
+    row->addSpacing(32);
+    layout->addWidget(bar);
+    layout->addStretch(1);
+    auto *lock = new QLabel(QStringLiteral("🔒"));
+    lock->setStyleSheet(QStringLiteral("color: #9E9E9E; font-size: 48px;"));
+    layout->addWidget(lock, 0, Qt::AlignHCenter);
+    auto *text = new QLabel(QStringLiteral("You don't have permission to view settings."));
+    text->setObjectName(QStringLiteral("accessDeniedText"));
+    text->setStyleSheet(QStringLiteral("color: #757575;"));
+    layout->addWidget(text, 0, Qt::AlignHCenter);
+    layout->addStretch(2);
+}
+
+void SettingsScreen::buildFrame()
+{
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+
+    auto *bar = new QWidget;
+    bar->setObjectName(QStringLiteral("settingsAppBar"));
+    bar->setAttribute(Qt::WA_StyledBackground);
+    bar->setStyleSheet(QStringLiteral("#settingsAppBar { background: white; border-bottom: 1px solid #EEEEEE; }"));
+    auto *row = new QHBoxLayout(bar);
+    row->setContentsMargins(8, 4, 12, 4);
+    row->addWidget(makeBackButton(this));
+    auto *title = new QLabel(QStringLiteral("Settings"));
+    title->setObjectName(QStringLiteral("titleText"));
+    title->setStyleSheet(QStringLiteral("font-size: 19px; font-weight: 700; color: #212121;"));
+    row->addWidget(title, 1, Qt::AlignCenter);
+    m_busyMark = new QLabel(QStringLiteral("⟳"));
+    m_busyMark->setObjectName(QStringLiteral("busySpinner"));
+    m_busyMark->setStyleSheet(QStringLiteral("color: #2E7D32; font-size: 18px;"));
+    row->addWidget(m_busyMark);
+    m_saveButton = new QToolButton;
+    m_saveButton->setObjectName(QStringLiteral("saveAllButton"));
+    m_saveButton->setText(QStringLiteral("💾"));
+    m_saveButton->setToolTip(QStringLiteral("Save All"));
+    m_saveButton->setAutoRaise(true);
+    m_saveButton->setStyleSheet(QStringLiteral("color: #2E7D32; font-size: 18px;"));
+    connect(m_saveButton, &QToolButton::clicked, this, [this] { _saveAllSettings(); });
+    row->addWidget(m_saveButton);
+    layout->addWidget(bar);
+
+    m_tabs = new QTabBar;
+    m_tabs->setObjectName(QStringLiteral("settingsTabs"));
+    m_tabs->setExpanding(false);
+    m_tabs->setUsesScrollButtons(true);
+    for (const char *name : {"Company", "Bill", "Purchase", "Sales", "Tax", "Print", "Dashboard"})
+        m_tabs->addTab(QString::fromLatin1(name));
+    m_tabs->setStyleSheet(QStringLiteral("QTabBar::tab { color: #757575; padding: 8px 14px; }"
+                                         "QTabBar::tab:selected { color: #2E7D32; border-bottom: 2px solid #2E7D32; }"));
+    layout->addWidget(m_tabs);
+
+    auto *centre = new QHBoxLayout;
+    m_body = new QStackedWidget;
+    m_body->setObjectName(QStringLiteral("settingsBody"));
+    m_body->setMaximumWidth(1320);
+    auto *spinner = new QLabel(QStringLiteral("Loading…"));
+    spinner->setObjectName(QStringLiteral("bodySpinner"));
+    spinner->setAlignment(Qt::AlignCenter);
+    m_body->addWidget(spinner);
+    m_pages = new QStackedWidget;
+    m_pages->setObjectName(QStringLiteral("settingsPages"));
+    m_body->addWidget(m_pages);
+    centre->addWidget(m_body, 1);
+    layout->addLayout(centre, 1);
+    connect(m_tabs, &QTabBar::currentChanged, m_pages, &QStackedWidget::setCurrentIndex);
+
+    setLoading(false);
+}
+
+int SettingsScreen::currentTab() const
+{
+    return m_tabs ? m_tabs->currentIndex() : -1;
+}
+
+void SettingsScreen::setLoading(bool loading)
+{
+    m_isLoading = loading;
+    if (!m_body)
+        return;
+    m_busyMark->setVisible(loading);
+    m_saveButton->setVisible(!loading && m_canEdit);
+    if (!loading)
+        rebuildPages();
+    m_body->setCurrentIndex(loading ? 0 : 1);
+}
+
+void SettingsScreen::rebuildPages()
+{
+    const int selected = std::max(0, m_tabs->currentIndex());
+    while (m_pages->count() > 0) {
+        QWidget *old = m_pages->widget(0);
+        m_pages->removeWidget(old);
+        // Out of the tree at once (nothing finds the old editors), deleted
+        // later (a click handler of the old page may still be running).
+        old->hide();
+        old->setParent(nullptr);
+        old->deleteLater();
+    }
+    m_logoSquare = nullptr;
+    m_chooseLogo = nullptr;
+    m_pages->addWidget(_buildCompanyTab());
+    m_pages->addWidget(_buildBillTab());
+    m_pages->addWidget(_buildComingSoonOverlay(_buildPurchaseTab()));
+    m_pages->addWidget(_buildComingSoonOverlay(_buildSalesTab()));
+    m_pages->addWidget(_buildComingSoonOverlay(_buildTaxTab()));
+    m_pages->addWidget(_buildPrintTab());
+    m_pages->addWidget(_buildComingSoonOverlay(_buildDashboardTab()));
+    m_pages->setCurrentIndex(selected);
+}
+
+QWidget *SettingsScreen::_buildComingSoonOverlay(QWidget *page)
+{
+    auto *cover = new ComingSoonCover(page);
+    connect(cover, &ComingSoonCover::comingSoonClicked, this, &SettingsScreen::_showComingSoonMessage);
+    return cover;
+}
+
+void SettingsScreen::_showComingSoonMessage()
+{
+    showSnackBar(this, QStringLiteral("Coming Soon"), SnackKind::Info);
+}
+
+QCoro::Task<void> SettingsScreen::_loadAllSettings()
+{
+    QPointer<SettingsScreen> self(this);
+    setLoading(true);
+    // Loaded into a state of its own: edits cannot happen meanwhile, and a
+    // closed screen leaves it behind untouched.
+    auto loaded = std::make_shared<SettingsState>(*m_state);
+    QCoro::Task<void> loading = SettingsStore::loadAll(loaded, AppGlobals::currentCompanyId);
+    co_await loading;
+    if (!stillShown(self))
+        co_return;
+    *m_state = *loaded;
+    setLoading(false);
+}
+
+QCoro::Task<void> SettingsScreen::_saveAllSettings()
+{
+    QPointer<SettingsScreen> self(this);
+    setLoading(true);
+    std::exception_ptr failure;
+    try {
+        QCoro::Task<void> saving = SettingsStore::saveAll(*m_state, AppGlobals::currentCompanyId,
+                                                          QDateTime::currentDateTime(), !m_isUploadingLogo);
+        co_await saving;
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    if (!stillShown(self))
+        co_return;
+    if (failure)
+        showSnackBar(this, saveFailureText(failure), SnackKind::Error, kSaveFailureMs);
+    else
+        showSnackBar(this, QStringLiteral("Settings saved!"), SnackKind::Success);
+    setLoading(false);
+}
+
+QCoro::Task<void> SettingsScreen::_pickAndUploadLogo()
+{
+    QPointer<SettingsScreen> self(this);
+    if (!AppGlobals::currentCompanyId || !m_canEdit)
+        co_return;
+    const QString companyId = *AppGlobals::currentCompanyId;
+    const QString title = QStringLiteral("Choose Image");
+    const QStringList extensions = logoExtensions();
+    QCoro::Task<std::optional<QString>> picking =
+        platform::FileOpenDialog::instance().pickFile(window(), title, extensions);
+    const std::optional<QString> chosen = co_await picking;
+    if (!stillShown(self) || !chosen || chosen->isEmpty() || !QFileInfo::exists(*chosen))
+        co_return;
+
+    m_isUploadingLogo = true;
+    showLogo();
+    std::optional<QString> failure;
+    try {
+        QCoro::Task<QString> storing = storeCompanyLogo(companyId, *chosen, QDateTime::currentDateTime());
+        const QString address = co_await storing;
+        if (self) {
+            m_state->profile.logo = address;
+            m_pickedLogoFile = *chosen;
+        }
+        QCoro::Task<void> pointing = saveLogoAddress(companyId, address);
+        co_await pointing;
+        if (self)
+            emit companyDataChanged();
+    } catch (const std::exception &e) {
+        failure = errorText(e);
+    }
+    if (!stillShown(self))
+        co_return;
+    if (failure)
+        showSnackBar(this, QStringLiteral("Logo upload failed: ") + *failure, SnackKind::Error);
+    else
+        showSnackBar(this, QStringLiteral("Company logo updated!"), SnackKind::Success);
+    m_isUploadingLogo = false;
+    showLogo();
+}
+
+QCoro::Task<void> SettingsScreen::_resetWorkspace()
+{
+    QPointer<SettingsScreen> self(this);
+    if (!AppGlobals::currentCompanyId || !m_canEdit || m_isLoading)
+        co_return;
+    const QString companyId = *AppGlobals::currentCompanyId;
+    QCoro::Task<QVariant> asking = Navigator::instance().showDialog(new ResetWorkspaceDialog, false);
+    const QVariant answer = co_await asking;
+    if (!stillShown(self) || answer != QVariant(true))
+        co_return;
+
+    setLoading(true);
+    std::optional<QString> failure;
+    try {
+        QCoro::Task<void> resetting = resetWorkspace(companyId);
+        co_await resetting;
+    } catch (const std::exception &e) {
+        failure = errorText(e);
+    }
+    if (self)
+        emit companyDataChanged();
+    if (!stillShown(self))
+        co_return;
+    if (failure)
+        showSnackBar(this, QStringLiteral("Reset failed: ") + *failure, SnackKind::Error);
+    else
+        showSnackBar(this, QStringLiteral("Workspace reset complete. All data has been deleted."), SnackKind::Error);
+    setLoading(false);
+}
+
+QCoro::Task<void> SettingsScreen::_changeEmail()
+{
+    QPointer<SettingsScreen> self(this);
+    if (!m_canEdit || m_isLoading)
+        co_return;
+    const std::optional<backend::AuthUser> user = backend::signedInUser();
+    const QString current = user ? user->email : QString();
+    QCoro::Task<QVariant> asking = Navigator::instance().showDialog(new ChangeEmailDialog(current));
+    const QVariant answer = co_await asking;
+    const std::optional<EmailChangeRequest> request = ChangeEmailDialog::requestFrom(answer);
+    if (!stillShown(self) || !request || !isEmailChange(current, request->newEmail))
+        co_return;
+
+    setLoading(true);
+    std::optional<QString> failure;
+    try {
+        QCoro::Task<backend::AuthUser> changing =
+            backend::backend().auth().changeEmail(request->newEmail, request->currentPassword);
+        co_await changing;
+    } catch (const std::exception &e) {
+        failure = errorText(e);
+    }
+    if (!stillShown(self))
+        co_return;
+    if (failure)
+        showSnackBar(this, QStringLiteral("Error changing email: ") + *failure, SnackKind::Error);
+    else
+        showSnackBar(this, QStringLiteral("Email updated successfully!"), SnackKind::Success);
+    setLoading(false);
+}
+
+void SettingsScreen::showLogo()
+{
+    if (!m_logoSquare)
+        return;
+    m_logoSquare->setEnabled(!m_isUploadingLogo && m_canEdit);
+    m_chooseLogo->setEnabled(!m_isUploadingLogo && m_canEdit);
+    m_logoSquare->setText(m_isUploadingLogo ? QStringLiteral("…") : QString());
+    if (!m_pickedLogoFile.isEmpty()) {
+        m_logoSquare->setIcon(QIcon(QPixmap(m_pickedLogoFile)));
+        return;
+    }
+    const QString address = m_state->profile.logo;
+    if (address.isEmpty()) {
+        m_logoSquare->setIcon(QIcon());
+        m_logoSquare->setText(m_isUploadingLogo ? QStringLiteral("…") : QStringLiteral("🏪"));
+        return;
+    }
+    showLogoFrom(QPointer<QToolButton>(m_logoSquare), address);
+}
+
+} // namespace sorvik

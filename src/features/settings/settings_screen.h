@@ -1,0 +1,90 @@
+#pragma once
+
+#include "features/settings/settings_state.h"
+
+#include <QCoro/QCoroTask>
+#include <QString>
+#include <QWidget>
+
+#include <functional>
+#include <memory>
+
+class QLabel;
+class QStackedWidget;
+class QTabBar;
+class QToolButton;
+
+namespace sorvik {
+
+// The company's profile and its six settings rows on seven tabs, loaded when
+// the screen opens and written back by "Save All". The Company tab also
+// uploads the logo, changes the sign-in e-mail and resets the workspace.
+class SettingsScreen : public QWidget
+{
+    Q_OBJECT
+public:
+    explicit SettingsScreen(QWidget *parent = nullptr);
+
+    bool isLoading() const { return m_isLoading; }
+    bool isUploadingLogo() const { return m_isUploadingLogo; }
+    const settings::SettingsState &state() const { return *m_state; }
+    int currentTab() const;
+
+    QCoro::Task<void> _loadAllSettings();
+    QCoro::Task<void> _saveAllSettings();
+    QCoro::Task<void> _pickAndUploadLogo();
+    QCoro::Task<void> _resetWorkspace();
+    QCoro::Task<void> _changeEmail();
+    void _showComingSoonMessage();
+
+signals:
+    // The company's data changed under the main window (a new logo, a reset).
+    void companyDataChanged();
+
+private:
+    void buildAccessDenied();
+    void buildFrame();
+    void setLoading(bool loading);
+    void rebuildPages();
+    void showLogo();
+
+    QWidget *_buildCompanyTab();
+    QWidget *_buildBillTab();
+    QWidget *_buildPurchaseTab();
+    QWidget *_buildSalesTab();
+    QWidget *_buildTaxTab();
+    QWidget *_buildPrintTab();
+    QWidget *_buildDashboardTab();
+    QWidget *_buildComingSoonOverlay(QWidget *page);
+
+    // Editors bound to one setting of the state.
+    QWidget *flagField(const QString &table, const QString &column, const QString &title, const QString &subtitle,
+                       std::function<void(bool)> then = {});
+    QWidget *textSetting(const QString &table, const QString &column, const QString &label, const QString &hint,
+                         int lines = 1);
+    QWidget *numberSetting(const QString &table, const QString &column, const QString &label, const QString &hint);
+    QWidget *choiceSetting(const QString &table, const QString &column, const QString &label);
+    QWidget *profileField(QString settings::CompanyProfile::*member, const QString &label, const QString &hint,
+                          const QString &objectName, int lines = 1);
+    QWidget *accountSection();
+    QWidget *dangerZone();
+    QWidget *logoRow();
+
+    std::shared_ptr<settings::SettingsState> m_state;
+    bool m_canEdit = false;
+    bool m_isLoading = false;
+    bool m_isUploadingLogo = false;
+    QString m_pickedLogoFile; // the file of the last successful upload
+
+    QTabBar *m_tabs = nullptr;
+    QStackedWidget *m_body = nullptr;  // spinner or pages
+    QStackedWidget *m_pages = nullptr; // the seven tab pages
+    QToolButton *m_saveButton = nullptr;
+    QLabel *m_busyMark = nullptr;
+    QToolButton *m_logoSquare = nullptr;
+    QToolButton *m_chooseLogo = nullptr;
+};
+
+} // namespace sorvik
+
+using sorvik::SettingsScreen;

@@ -1,0 +1,140 @@
+#include "features/settings/settings_store.h"
+
+#include "backend/backend_client.h"
+#include "core/bill_settings_service.h"
+#include "core/debug_log.h"
+#include "features/settings/column_fallback.h"
+#include "features/settings/settings_columns.h"
+
+namespace sorvik::settings {
+
+using backend::BackendError;
+using backend::Record;
+
+namespace {
+
+QCoro::Task<void> runWrite(backend::Query query)
+{
+    co_await query.execute();
+}
+
+// An update that changes no row did not save: the company is gone.
+QCoro::Task<void> runCompanyUpdate(Record values, QString companyId)
+{
+    const backend::Records written = co_await backend::backend()
+                                         .from(QStringLiteral("companies"))
+                                         .update(values)
+                                         .eq(QStringLiteral("id"), companyId)
+                                         .select(QStringLiteral("id"))
+                                         .execute();
+    if (written.isEmpty())
+        throw SettingsFailure(QStringLiteral("The company was not found"));
+}
+
+QCoro::Task<void> safeLoad(QCoro::Task<void> loader)
+{
+    try {
+        co_await loader;
+    } catch (const BackendError &e) {
+        logError(QStringLiteral("Skipped one settings loader due to error: "), e.toString());
+    } catch (const std::exception &e) {
+        logError(QStringLiteral("Skipped one settings loader due to error: "), QString::fromUtf8(e.what()));
+    }
+}
+
+} // namespace
+
+QCoro::Task<void> SettingsStore::loadCompanyInfo(std::shared_ptr<SettingsState> state, QString companyId)
+{
+    const std::optional<Record> row = co_await backend::backend()
+                                          .from(QStringLiteral("companies"))
+                                          .select(QStringLiteral("*"))
+                                          .eq(QStringLiteral("id"), companyId)
+                                          .maybeSingle();
+    if (row)
+        state->profile = CompanyProfile::fromRow(*row);
+}
+
+QCoro::Task<void> SettingsStore::loadSettingsTable(std::shared_ptr<SettingsState> state, QString table,
+                                                   QString companyId)
+{
+    const std::optional<Record> row = co_await backend::backend()
+                                          .from(table)
+                                          .select(QStringLiteral("*"))
+                                          .eq(QStringLiteral("company_id"), companyId)
+                                          .maybeSingle();
+    if (row)
+        readSettingsRow(settingsTable(table), *row, state->tables[table]);
+}
+
+QCoro::Task<void> SettingsStore::loadAll(std::shared_ptr<SettingsState> state, std::optional<QString> companyId)
+{
+    if (!companyId)
+        co_return;
+    try {
+        QCoro::Task<void> company = safeLoad(loadCompanyInfo(state, *companyId));
+        co_await company;
+        for (const SettingsTable &table : settingsTables()) {
+            QCoro::Task<void> loading = safeLoad(loadSettingsTable(state, table.name, *companyId));
+            co_await loading;
+        }
+    } catch (const std::exception &e) {
+        logError(QStringLiteral("Error loading settings: "), QString::fromUtf8(e.what()));
+    }
+}
+
+QString SettingsStore::updatedAtText(const QDateTime &now)
+{
+    const QDateTime local = now.toLocalTime();
+    QString text = local.toString(QStringLiteral("yyyy-MM-dd'T'HH:mm:ss"));
+    const int ms = local.time().msec();
+    if (ms != 0)
+        text += QStringLiteral(".%1000").arg(ms, 3, 10, QLatin1Char('0'));
+    return text;
+}
+
+QCoro::Task<void> SettingsStore::saveAll(SettingsState state, std::optional<QString> companyId, QDateTime now,
+                                         bool writeLogo)
+{
+    if (!companyId)
+        throw SettingsFailure(QStringLiteral("No company selected"));
+    const QString company = *companyId;
+    const QString updatedAt = updatedAtText(now);
+
+    const WriteAttempt updateCompany = [company](Record values) { return runCompanyUpdate(values, company); };
+    Record profile = state.profile.record(updatedAt);
+    if (!writeLogo)
+        profile.remove(QStringLiteral("logo"));
+    QCoro::Task<void> companyWrite =
+        writeWithColumnFallback(profile, kCompanyFallbackLimit, updateCompany, QStringLiteral("companies"));
+    co_await companyWrite;
+
+    for (const SettingsTable &table : settingsTables()) {
+        const QString name = table.name;
+        const WriteAttempt upsert = [name](Record values) {
+            return runWrite(backend::backend().from(name).upsert(values, QStringLiteral("company_id")));
+        };
+        const Record record = settingsRecord(table, state.tables.value(name), updatedAt, company);
+        QCoro::Task<void> tableWrite = writeWithColumnFallback(record, kSettingsFallbackLimit, upsert, name);
+        co_await tableWrite;
+    }
+
+    BillSettingsService::clearCache();
+}
+
+QString saveFailureText(std::exception_ptr failure)
+{
+    try {
+        std::rethrow_exception(failure);
+    } catch (const BackendError &e) {
+        return QStringLiteral("Database error: ") + e.message() + QLatin1Char('\n') + e.hint();
+    } catch (const SettingsFailure &e) {
+        return QStringLiteral("Error: Exception: ") + e.message();
+    } catch (const std::exception &e) {
+        return QStringLiteral("Error: ") + QString::fromUtf8(e.what());
+    } catch (...) {
+        return QStringLiteral("Error: unknown failure");
+    }
+}
+
+} // namespace sorvik::settings

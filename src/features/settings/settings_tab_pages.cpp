@@ -1,0 +1,445 @@
+// The seven tab pages of the settings screen and the editors bound to the state.
+#include "features/settings/settings_screen.h"
+
+#include "backend/signed_in_user.h"
+#include "features/settings/settings_columns.h"
+#include "features/settings/settings_fields.h"
+
+#include <QFrame>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPointer>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+namespace sorvik {
+
+using namespace sorvik::settings;
+namespace f = sorvik::settings::fields;
+
+namespace {
+
+const QString kBill = QStringLiteral("bill_settings");
+const QString kPurchase = QStringLiteral("purchase_settings");
+const QString kSales = QStringLiteral("sales_settings");
+const QString kTax = QStringLiteral("tax_settings");
+const QString kPrint = QStringLiteral("print_settings");
+const QString kDashboard = QStringLiteral("dashboard_settings");
+
+// A page: sections in a column that scrolls vertically.
+struct Page
+{
+    QWidget *content = new QWidget;
+    QVBoxLayout *column = new QVBoxLayout(content);
+
+    Page() { column->setContentsMargins(16, 8, 16, 24); }
+
+    QVBoxLayout *section(const QString &title)
+    {
+        column->addWidget(f::sectionHeader(title));
+        QVBoxLayout *rows = nullptr;
+        column->addWidget(f::card(&rows));
+        return rows;
+    }
+
+    QWidget *finish()
+    {
+        column->addStretch(1);
+        auto *scroll = new QScrollArea;
+        scroll->setWidgetResizable(true);
+        scroll->setFrameShape(QFrame::NoFrame);
+        scroll->setWidget(content);
+        return scroll;
+    }
+};
+
+QLabel *centredNote(const QString &text, const QString &objectName)
+{
+    auto *note = new QLabel(text);
+    note->setObjectName(objectName);
+    note->setAlignment(Qt::AlignCenter);
+    note->setStyleSheet(QStringLiteral("color: #757575;"));
+    return note;
+}
+
+} // namespace
+
+QWidget *SettingsScreen::flagField(const QString &table, const QString &column, const QString &title,
+                                   const QString &subtitle, std::function<void(bool)> then)
+{
+    auto state = m_state;
+    return f::switchRow(title, subtitle, state->value(table, column).toBool(),
+        [state, table, column, then](bool on) {
+            state->setValue(table, column, on);
+            if (then)
+                then(on);
+        },
+        table + QLatin1Char('.') + column);
+}
+
+QWidget *SettingsScreen::textSetting(const QString &table, const QString &column, const QString &label,
+                                     const QString &hint, int lines)
+{
+    auto state = m_state;
+    return f::textField(label, hint, state->value(table, column).toString(),
+        [state, table, column](const QString &text) { state->setValue(table, column, text); },
+        table + QLatin1Char('.') + column, lines);
+}
+
+QWidget *SettingsScreen::numberSetting(const QString &table, const QString &column, const QString &label,
+                                       const QString &hint)
+{
+    auto state = m_state;
+    const bool whole = settingColumn(table, column).kind == SettingKind::Whole;
+    return f::numberField(label, hint, state->value(table, column).toDouble(), whole,
+        [state, table, column, whole](double value) {
+            state->setValue(table, column, whole ? QJsonValue(qint64(value)) : QJsonValue(value));
+        },
+        table + QLatin1Char('.') + column);
+}
+
+QWidget *SettingsScreen::choiceSetting(const QString &table, const QString &column, const QString &label)
+{
+    auto state = m_state;
+    return f::dropdown(label, state->value(table, column).toString(), settingColumn(table, column).choices,
+        [state, table, column](const QString &choice) { state->setValue(table, column, choice); },
+        table + QLatin1Char('.') + column);
+}
+
+QWidget *SettingsScreen::profileField(QString CompanyProfile::*member, const QString &label, const QString &hint,
+                                      const QString &objectName, int lines)
+{
+    auto state = m_state;
+    return f::textField(label, hint, state->profile.*member,
+        [state, member](const QString &text) { state->profile.*member = text; }, objectName, lines);
+}
+
+QWidget *SettingsScreen::logoRow()
+{
+    auto *row = new QWidget;
+    auto *layout = new QHBoxLayout(row);
+    layout->setContentsMargins(0, 8, 0, 8);
+    m_logoSquare = new QToolButton;
+    m_logoSquare->setObjectName(QStringLiteral("logoSquare"));
+    m_logoSquare->setFixedSize(80, 80);
+    m_logoSquare->setIconSize(QSize(76, 76));
+    m_logoSquare->setStyleSheet(QStringLiteral(
+        "QToolButton { background: #F5F5F5; border: 2px solid #2E7D32; border-radius: 12px; font-size: 28px; }"));
+    layout->addWidget(m_logoSquare);
+    auto *texts = new QVBoxLayout;
+    auto *title = new QLabel(QStringLiteral("Company Logo"));
+    title->setStyleSheet(QStringLiteral("font-weight: 700;"));
+    texts->addWidget(title);
+    auto *sub = new QLabel(QStringLiteral("Tap to upload a PNG or JPG. Shown on PDFs & invoices."));
+    sub->setStyleSheet(QStringLiteral("color: #757575;"));
+    texts->addWidget(sub);
+    m_chooseLogo = new QToolButton;
+    m_chooseLogo->setObjectName(QStringLiteral("chooseLogoButton"));
+    m_chooseLogo->setText(QStringLiteral("⇪ Choose Image"));
+    m_chooseLogo->setStyleSheet(QStringLiteral(
+        "QToolButton { color: #2E7D32; border: 1px solid #2E7D32; border-radius: 6px; padding: 4px 10px; }"));
+    texts->addWidget(m_chooseLogo, 0, Qt::AlignLeft);
+    layout->addLayout(texts, 1);
+    connect(m_logoSquare, &QToolButton::clicked, this, [this] { _pickAndUploadLogo(); });
+    connect(m_chooseLogo, &QToolButton::clicked, this, [this] { _pickAndUploadLogo(); });
+    showLogo();
+    return row;
+}
+
+QWidget *SettingsScreen::accountSection()
+{
+    auto *box = new QWidget;
+    auto *layout = new QHBoxLayout(box);
+    layout->setContentsMargins(0, 0, 0, 0);
+    auto *texts = new QVBoxLayout;
+    const std::optional<backend::AuthUser> user = backend::signedInUser();
+    const QString email = user && !user->email.isEmpty() ? user->email : QStringLiteral("Unknown Email");
+    auto *address = new QLabel(email);
+    address->setObjectName(QStringLiteral("loginEmailText"));
+    address->setStyleSheet(QStringLiteral("font-weight: 700;"));
+    texts->addWidget(address);
+    auto *sub = new QLabel(QStringLiteral("Your login email address"));
+    sub->setStyleSheet(QStringLiteral("color: #757575;"));
+    texts->addWidget(sub);
+    layout->addLayout(texts, 1);
+    auto *change = new QPushButton(QStringLiteral("Change"));
+    change->setObjectName(QStringLiteral("changeEmailButton"));
+    change->setStyleSheet(QStringLiteral(
+        "QPushButton { color: #2E7D32; border: 1px solid #2E7D32; border-radius: 6px; padding: 4px 12px; }"));
+    change->setEnabled(m_canEdit && !m_isLoading);
+    connect(change, &QPushButton::clicked, this, [this] { _changeEmail(); });
+    layout->addWidget(change);
+    return box;
+}
+
+QWidget *SettingsScreen::dangerZone()
+{
+    auto *box = new QWidget;
+    auto *layout = new QHBoxLayout(box);
+    layout->setContentsMargins(0, 0, 0, 0);
+    auto *texts = new QVBoxLayout;
+    auto *title = new QLabel(QStringLiteral("Reset Workspace"));
+    title->setStyleSheet(QStringLiteral("font-weight: 700;"));
+    texts->addWidget(title);
+    auto *sub = new QLabel(QStringLiteral("Delete all invoices, products, parties and transactions. Cannot be undone."));
+    sub->setWordWrap(true);
+    sub->setStyleSheet(QStringLiteral("color: #757575;"));
+    texts->addWidget(sub);
+    layout->addLayout(texts, 1);
+    auto *reset = new QPushButton(QStringLiteral("Reset"));
+    reset->setObjectName(QStringLiteral("resetWorkspaceButton"));
+    reset->setStyleSheet(QStringLiteral(
+        "QPushButton { background: #D32F2F; color: white; border-radius: 6px; padding: 4px 14px; }"
+        "QPushButton:disabled { background: #EF9A9A; }"));
+    reset->setEnabled(m_canEdit && !m_isLoading);
+    connect(reset, &QPushButton::clicked, this, [this] { _resetWorkspace(); });
+    layout->addWidget(reset);
+    return box;
+}
+
+QWidget *SettingsScreen::_buildCompanyTab()
+{
+    Page page;
+    page.column->addWidget(f::sectionHeader(QStringLiteral("Basic Information")));
+    page.column->addWidget(logoRow());
+    QVBoxLayout *basic = nullptr;
+    page.column->addWidget(f::card(&basic));
+    basic->addWidget(profileField(&CompanyProfile::companyName, QStringLiteral("Company Name"),
+                                  QStringLiteral("Enter company name"), QStringLiteral("company_name")));
+
+    // The drug licence row follows the category as it is typed.
+    QWidget *drugLicence = profileField(&CompanyProfile::drugLicenseNo, QStringLiteral("Drug License (D.L) No."),
+                                        QStringLiteral("Enter drug license number"), QStringLiteral("drug_license_no"));
+    drugLicence->setVisible(showsDrugLicence(m_state->profile.businessCategory));
+    auto state = m_state;
+    QPointer<QWidget> licenceRow(drugLicence);
+    QWidget *category = f::textField(QStringLiteral("Business Category"), QStringLiteral("e.g., Pharmacy, Clothing"),
+        state->profile.businessCategory,
+        [state, licenceRow](const QString &text) {
+            state->profile.businessCategory = text;
+            if (licenceRow)
+                licenceRow->setVisible(showsDrugLicence(text));
+        },
+        QStringLiteral("business_category"));
+    basic->addWidget(category);
+    basic->addWidget(profileField(&CompanyProfile::description, QStringLiteral("Description"),
+                                  QStringLiteral("Brief description"), QStringLiteral("description"), 3));
+
+    QVBoxLayout *contact = page.section(QStringLiteral("Contact Details"));
+    contact->addWidget(profileField(&CompanyProfile::phone, QStringLiteral("Phone"), QStringLiteral("Enter phone number"),
+                                    QStringLiteral("phone")));
+    contact->addWidget(profileField(&CompanyProfile::email, QStringLiteral("Email"),
+                                    QStringLiteral("Enter email address"), QStringLiteral("email")));
+    contact->addWidget(profileField(&CompanyProfile::website, QStringLiteral("Website"),
+                                    QStringLiteral("Enter website URL"), QStringLiteral("website")));
+
+    QVBoxLayout *address = page.section(QStringLiteral("Address"));
+    address->addWidget(profileField(&CompanyProfile::address, QStringLiteral("Address"), QStringLiteral("Street address"),
+                                    QStringLiteral("billing_address"), 2));
+    address->addWidget(profileField(&CompanyProfile::city, QStringLiteral("City"), QStringLiteral("City"),
+                                    QStringLiteral("city")));
+    address->addWidget(profileField(&CompanyProfile::state, QStringLiteral("State"), QStringLiteral("State"),
+                                    QStringLiteral("state")));
+    address->addWidget(profileField(&CompanyProfile::pincode, QStringLiteral("Pincode"), QStringLiteral("Pincode"),
+                                    QStringLiteral("pincode")));
+    address->addWidget(profileField(&CompanyProfile::country, QStringLiteral("Country"), QStringLiteral("Country"),
+                                    QStringLiteral("country")));
+
+    QVBoxLayout *tax = page.section(QStringLiteral("Tax & Banking"));
+    tax->addWidget(profileField(&CompanyProfile::gstin, QStringLiteral("GSTIN"), QStringLiteral("GST number"),
+                                QStringLiteral("gstin")));
+    tax->addWidget(drugLicence);
+    tax->addWidget(profileField(&CompanyProfile::pan, QStringLiteral("PAN"), QStringLiteral("PAN number"),
+                                QStringLiteral("pan")));
+    tax->addWidget(profileField(&CompanyProfile::bankName, QStringLiteral("Bank Name"), QStringLiteral("Bank name"),
+                                QStringLiteral("bank_name")));
+    tax->addWidget(profileField(&CompanyProfile::accountNumber, QStringLiteral("Account Number"),
+                                QStringLiteral("Account number"), QStringLiteral("account_number")));
+    tax->addWidget(profileField(&CompanyProfile::ifsc, QStringLiteral("IFSC"), QStringLiteral("IFSC code"),
+                                QStringLiteral("ifsc")));
+    tax->addWidget(profileField(&CompanyProfile::branch, QStringLiteral("Branch"), QStringLiteral("Branch"),
+                                QStringLiteral("branch")));
+    tax->addWidget(profileField(&CompanyProfile::upi, QStringLiteral("UPI"), QStringLiteral("UPI ID"),
+                                QStringLiteral("upi")));
+
+    page.section(QStringLiteral("Account & Security"))->addWidget(accountSection());
+    auto *danger = new QLabel(QStringLiteral("⚠ DANGER ZONE"));
+    danger->setObjectName(QStringLiteral("dangerZoneHeader"));
+    danger->setStyleSheet(QStringLiteral("color: #D32F2F; font-weight: 700; font-size: 16px; margin-top: 16px;"));
+    page.column->addWidget(danger);
+    QVBoxLayout *dangerRows = nullptr;
+    page.column->addWidget(f::card(&dangerRows));
+    dangerRows->addWidget(dangerZone());
+    return page.finish();
+}
+
+QWidget *SettingsScreen::_buildBillTab()
+{
+    Page page;
+    QVBoxLayout *numbering = page.section(QStringLiteral("Bill Numbering"));
+    numbering->addWidget(flagField(kBill, QStringLiteral("auto_generate_bill_no"),
+                                   QStringLiteral("Auto Generate Bill Numbers"),
+                                   QStringLiteral("Automatically generate sequential bill numbers")));
+    numbering->addWidget(textSetting(kBill, QStringLiteral("bill_prefix"), QStringLiteral("Bill Prefix"),
+                                     QStringLiteral("e.g., INV")));
+    numbering->addWidget(numberSetting(kBill, QStringLiteral("bill_start_no"), QStringLiteral("Starting Number"),
+                                       QStringLiteral("e.g., 1")));
+
+    QVBoxLayout *display = page.section(QStringLiteral("Display Options"));
+    display->addWidget(flagField(kBill, QStringLiteral("include_hsn_sac"), QStringLiteral("Include HSN/SAC"),
+                                 QStringLiteral("Show HSN/SAC in bills")));
+    display->addWidget(flagField(kBill, QStringLiteral("show_item_images"), QStringLiteral("Show Item Images"),
+                                 QStringLiteral("Display item images in bills")));
+    display->addWidget(flagField(kBill, QStringLiteral("show_stock_in_bill"), QStringLiteral("Show Stock in Bill"),
+                                 QStringLiteral("Display stock quantity in bill")));
+
+    QVBoxLayout *features = page.section(QStringLiteral("Features"));
+    features->addWidget(flagField(kBill, QStringLiteral("enable_discount"), QStringLiteral("Enable Discount"),
+                                  QStringLiteral("Allow line/item discount")));
+    features->addWidget(flagField(kBill, QStringLiteral("enable_tax"), QStringLiteral("Enable Tax"),
+                                  QStringLiteral("Include tax calculations")));
+    QWidget *threshold = numberSetting(kBill, QStringLiteral("eway_bill_threshold"),
+                                       QStringLiteral("E-way Bill Threshold"), QStringLiteral("e.g., 50000"));
+    QPointer<QWidget> thresholdRow(threshold);
+    features->addWidget(flagField(kBill, QStringLiteral("enable_eway_bill"), QStringLiteral("Enable E-way Bill"),
+                                  QStringLiteral("Enable e-way bill fields"),
+                                  [thresholdRow](bool on) {
+                                      if (thresholdRow)
+                                          thresholdRow->setVisible(on);
+                                  }));
+    threshold->setVisible(m_state->value(kBill, QStringLiteral("enable_eway_bill")).toBool());
+    features->addWidget(threshold);
+
+    QVBoxLayout *texts = page.section(QStringLiteral("Default Text"));
+    texts->addWidget(textSetting(kBill, QStringLiteral("default_terms"), QStringLiteral("Terms & Conditions"),
+                                 QStringLiteral("Payment terms"), 3));
+    texts->addWidget(textSetting(kBill, QStringLiteral("default_notes"), QStringLiteral("Default Notes"),
+                                 QStringLiteral("Additional notes"), 3));
+    return page.finish();
+}
+
+QWidget *SettingsScreen::_buildPurchaseTab()
+{
+    Page page;
+    QVBoxLayout *numbering = page.section(QStringLiteral("Purchase Numbering"));
+    numbering->addWidget(flagField(kPurchase, QStringLiteral("auto_generate_purchase_no"),
+                                   QStringLiteral("Auto Generate Purchase Numbers"),
+                                   QStringLiteral("Automatically generate sequential purchase numbers")));
+    numbering->addWidget(textSetting(kPurchase, QStringLiteral("purchase_prefix"), QStringLiteral("Purchase Prefix"),
+                                     QStringLiteral("e.g., PUR")));
+    numbering->addWidget(numberSetting(kPurchase, QStringLiteral("purchase_start_no"),
+                                       QStringLiteral("Starting Number"), QStringLiteral("e.g., 1")));
+    QVBoxLayout *display = page.section(QStringLiteral("Display Options"));
+    display->addWidget(flagField(kPurchase, QStringLiteral("include_supplier_details"),
+                                 QStringLiteral("Include Supplier Details"),
+                                 QStringLiteral("Show complete supplier information")));
+    display->addWidget(flagField(kPurchase, QStringLiteral("show_item_images"), QStringLiteral("Show Item Images"),
+                                 QStringLiteral("Display product images in purchase bills")));
+    QVBoxLayout *features = page.section(QStringLiteral("Features"));
+    features->addWidget(flagField(kPurchase, QStringLiteral("enable_discount"), QStringLiteral("Enable Discount"),
+                                  QStringLiteral("Allow discount on purchases")));
+    features->addWidget(flagField(kPurchase, QStringLiteral("enable_tax"), QStringLiteral("Enable Tax"),
+                                  QStringLiteral("Include tax calculations")));
+    QVBoxLayout *texts = page.section(QStringLiteral("Default Text"));
+    texts->addWidget(textSetting(kPurchase, QStringLiteral("default_terms"), QStringLiteral("Terms & Conditions"),
+                                 QStringLiteral("Payment terms for purchases"), 3));
+    return page.finish();
+}
+
+QWidget *SettingsScreen::_buildSalesTab()
+{
+    Page page;
+    QVBoxLayout *features = page.section(QStringLiteral("Sales Features"));
+    features->addWidget(flagField(kSales, QStringLiteral("enable_sales_return"), QStringLiteral("Enable Sales Return"),
+                                  QStringLiteral("Allow customers to return products")));
+    features->addWidget(flagField(kSales, QStringLiteral("enable_credit_sales"), QStringLiteral("Enable Credit Sales"),
+                                  QStringLiteral("Allow sales on credit")));
+    features->addWidget(flagField(kSales, QStringLiteral("enable_cash_discount"),
+                                  QStringLiteral("Enable Cash Discount"),
+                                  QStringLiteral("Offer discounts for cash payments")));
+    features->addWidget(flagField(kSales, QStringLiteral("enable_loyalty_points"),
+                                  QStringLiteral("Enable Loyalty Points"),
+                                  QStringLiteral("Reward customers with loyalty points")));
+    features->addWidget(flagField(kSales, QStringLiteral("enable_sales_commission"),
+                                  QStringLiteral("Enable Sales Commission"),
+                                  QStringLiteral("Track commission for sales staff")));
+    QVBoxLayout *credit = page.section(QStringLiteral("Credit Settings"));
+    if (m_state->value(kSales, QStringLiteral("enable_credit_sales")).toBool())
+        credit->addWidget(numberSetting(kSales, QStringLiteral("credit_limit"), QStringLiteral("Credit Limit"),
+                                        QStringLiteral("Maximum credit amount")));
+    else
+        credit->addWidget(centredNote(QStringLiteral("Enable Credit Sales to configure"), QStringLiteral("creditNote")));
+    return page.finish();
+}
+
+QWidget *SettingsScreen::_buildTaxTab()
+{
+    Page page;
+    QVBoxLayout *config = page.section(QStringLiteral("Tax Configuration"));
+    config->addWidget(flagField(kTax, QStringLiteral("enable_tax"), QStringLiteral("Enable Tax"),
+                                QStringLiteral("Enable tax calculations")));
+    config->addWidget(flagField(kTax, QStringLiteral("enable_gst"), QStringLiteral("Enable GST"),
+                                QStringLiteral("Apply GST calculations")));
+    config->addWidget(flagField(kTax, QStringLiteral("tax_inclusive"), QStringLiteral("Tax Inclusive"),
+                                QStringLiteral("Prices include tax")));
+    QVBoxLayout *rates = page.section(QStringLiteral("GST Rates (%)"));
+    if (m_state->value(kTax, QStringLiteral("enable_gst")).toBool()) {
+        rates->addWidget(numberSetting(kTax, QStringLiteral("cgst_rate"), QStringLiteral("CGST Rate"),
+                                       QStringLiteral("e.g., 9.0")));
+        rates->addWidget(numberSetting(kTax, QStringLiteral("sgst_rate"), QStringLiteral("SGST Rate"),
+                                       QStringLiteral("e.g., 9.0")));
+        rates->addWidget(numberSetting(kTax, QStringLiteral("igst_rate"), QStringLiteral("IGST Rate"),
+                                       QStringLiteral("e.g., 18.0")));
+    } else {
+        rates->addWidget(centredNote(QStringLiteral("Enable GST to configure rates"), QStringLiteral("gstNote")));
+    }
+    return page.finish();
+}
+
+QWidget *SettingsScreen::_buildPrintTab()
+{
+    Page page;
+    QVBoxLayout *setup = page.section(QStringLiteral("Page Setup"));
+    setup->addWidget(choiceSetting(kPrint, QStringLiteral("paper_size"), QStringLiteral("Paper Size")));
+    setup->addWidget(choiceSetting(kPrint, QStringLiteral("print_layout"), QStringLiteral("Print Layout")));
+    setup->addWidget(choiceSetting(kPrint, QStringLiteral("invoice_theme"), QStringLiteral("Invoice Theme")));
+    QVBoxLayout *header = page.section(QStringLiteral("Header & Footer"));
+    header->addWidget(flagField(kPrint, QStringLiteral("print_header"), QStringLiteral("Print Header"),
+                                QStringLiteral("Include company header in prints")));
+    header->addWidget(flagField(kPrint, QStringLiteral("print_footer"), QStringLiteral("Print Footer"),
+                                QStringLiteral("Include footer information")));
+    header->addWidget(flagField(kPrint, QStringLiteral("print_logo"), QStringLiteral("Print Logo"),
+                                QStringLiteral("Display company logo in PDFs")));
+    header->addWidget(flagField(kPrint, QStringLiteral("print_qr_code"), QStringLiteral("Print QR Code"),
+                                QStringLiteral("Include QR codes for bills")));
+    QVBoxLayout *type = page.section(QStringLiteral("Typography"));
+    type->addWidget(numberSetting(kPrint, QStringLiteral("font_size"), QStringLiteral("Font Size"),
+                                  QStringLiteral("e.g., 12")));
+    return page.finish();
+}
+
+QWidget *SettingsScreen::_buildDashboardTab()
+{
+    Page page;
+    QVBoxLayout *widgets = page.section(QStringLiteral("Widget Visibility"));
+    widgets->addWidget(flagField(kDashboard, QStringLiteral("show_sales_chart"), QStringLiteral("Show Sales Chart"),
+                                 QStringLiteral("Display sales overview chart")));
+    widgets->addWidget(flagField(kDashboard, QStringLiteral("show_stock_value"), QStringLiteral("Show Stock Value"),
+                                 QStringLiteral("Display total stock value")));
+    widgets->addWidget(flagField(kDashboard, QStringLiteral("show_low_stock_warnings"),
+                                 QStringLiteral("Show Low Stock Warnings"), QStringLiteral("Alert for low stock items")));
+    widgets->addWidget(flagField(kDashboard, QStringLiteral("show_near_expiry"), QStringLiteral("Show Near Expiry"),
+                                 QStringLiteral("Display products near expiry")));
+    QVBoxLayout *config = page.section(QStringLiteral("Configuration"));
+    config->addWidget(choiceSetting(kDashboard, QStringLiteral("default_period"), QStringLiteral("Default Period")));
+    QVBoxLayout *thresholds = page.section(QStringLiteral("Thresholds"));
+    thresholds->addWidget(numberSetting(kDashboard, QStringLiteral("low_stock_threshold"),
+                                        QStringLiteral("Low Stock Threshold"), QStringLiteral("Alert below this quantity")));
+    thresholds->addWidget(numberSetting(kDashboard, QStringLiteral("near_expiry_days"),
+                                        QStringLiteral("Near Expiry Days"), QStringLiteral("Alert within these days")));
+    return page.finish();
+}
+
+} // namespace sorvik

@@ -1,0 +1,11 @@
+#include "shared/platform/file_open_dialog_recording.h"
+
+namespace sorvik::platform {
+
+QCoro::Task<std::optional<QString>> RecordingFileOpenDialog::pickFile(QWidget *, QString, QStringList extensions)
+{
+    m_offered.append(extensions);
+    co_return m_answer;
+}
+
+} // namespace sorvik::platform

@@ -1,0 +1,28 @@
+#include "shared/platform/save_file_chooser.h"
+
+#include "shared/platform/save_file_chooser_desktop.h"
+
+namespace sorvik::platform {
+
+namespace {
+std::shared_ptr<SaveFileChooser> &installed()
+{
+    static std::shared_ptr<SaveFileChooser> chooser;
+    return chooser;
+}
+} // namespace
+
+SaveFileChooser &SaveFileChooser::instance()
+{
+    std::shared_ptr<SaveFileChooser> &chooser = installed();
+    if (!chooser)
+        chooser = std::make_shared<DesktopSaveFileChooser>();
+    return *chooser;
+}
+
+void SaveFileChooser::setInstance(std::shared_ptr<SaveFileChooser> chooser)
+{
+    installed() = std::move(chooser);
+}
+
+} // namespace sorvik::platform
