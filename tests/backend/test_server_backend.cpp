@@ -6,6 +6,10 @@
 #include "backend/conflict_retry.h"
 #include "backend/postgres/pg_connection.h"
 #include "backend/postgres/pg_storage.h"
+#include "shared/pdf/logo_fetcher.h"
+
+#include <QBuffer>
+#include <QImage>
 
 #include <QElapsedTimer>
 #include <QTcpServer>
@@ -244,6 +248,21 @@ private Q_SLOTS:
         QCOMPARE(failureOf(storage.upload("logos", "big.bin", tooLarge, "application/octet-stream", true))->code(),
             QString("413"));
         QCOMPARE(storage.publicUrl("logos", "shop/logo.png").toString(), QString("sorvik-object:logos/shop/logo.png"));
+
+        // A printed document finds a logo kept in the database by its address.
+        QImage red(4, 3, QImage::Format_RGB32);
+        red.fill(Qt::red);
+        QByteArray png;
+        QBuffer buffer(&png);
+        buffer.open(QIODevice::WriteOnly);
+        red.save(&buffer, "PNG");
+        QVERIFY(!failureOf(storage.upload("logos", "shop/logo.png", png, "image/png", true)));
+        setBackend(second);
+        QUrl address = storage.publicUrl("logos", "shop/logo.png");
+        address.setQuery("t=1");
+        const QImage fetched = await(sorvik::pdf::fetchLogo(address.toString()));
+        setBackend(nullptr);
+        QCOMPARE(fetched.size(), QSize(4, 3));
     }
 
     void unreachableServerIsNamedQuickly()

@@ -2,6 +2,7 @@
 
 #include "backend/backend_error.h"
 #include "backend/postgres/pg_connection.h"
+#include "backend/storage_address.h"
 
 #include <QDir>
 #include <QRegularExpression>
@@ -87,10 +88,7 @@ QUrl PgStorage::publicUrl(const QString &bucket, const QString &path) const
 {
     if (!isValidKey(bucket, path))
         return QUrl();
-    QUrl url;
-    url.setScheme(QStringLiteral("sorvik-object"));
-    url.setPath(bucket + QLatin1Char('/') + path);
-    return url;
+    return storedObjectAddress(bucket, path);
 }
 
 } // namespace sorvik::backend::postgres
