@@ -282,6 +282,18 @@ private Q_SLOTS:
         QVERIFY(timer.elapsed() < 10000);
     }
 
+    void refusesWhatMayNeverEnter()
+    {
+        const QString item = insert(*first, "items", { { "company_id", company }, { "name", "Tea" }, { "stock", 5 } });
+        for (const double bad : { qInf(), -qInf(), qQNaN() }) {
+            const Record change { { "stock", bad } };
+            QCOMPARE(failureOf(first->from("items").update(change).eq("id", item).execute())->code(), QString("22P02"));
+        }
+        QCOMPARE(failureOf(first->from("items").update({ { "stock", 0 } }).execute())->code(), QString("21000"));
+        QCOMPARE(failureOf(first->from("items").remove().execute())->code(), QString("21000"));
+        QCOMPARE(await(first->from("items").select("stock").eq("id", item).single()).value("stock"), QJsonValue(5));
+    }
+
     void addressIsShownWithoutItsPassword()
     {
         postgres::PgConnection connection(QStringLiteral("postgresql://clerk:s3cret@db.shop.example:6432/sorvik?sslmode=require"));

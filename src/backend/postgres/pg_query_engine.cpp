@@ -360,6 +360,11 @@ QCoro::Task<Records> runQuery(
         throw embedded::unknownTable(spec.table);
     const std::optional<ResolvedSelect> select = checkNames(registry, *table, spec);
     const bool write = spec.operation != Operation::Select;
+    // A change of every row of a table is never what a screen means.
+    if ((spec.operation == Operation::Update || spec.operation == Operation::Delete) && spec.filters.isEmpty())
+        throw BackendError(spec.operation == Operation::Update ? QStringLiteral("UPDATE requires a WHERE clause")
+                                                               : QStringLiteral("DELETE requires a WHERE clause"),
+            QStringLiteral("21000"));
 
     if (!write) {
         // A read writes nothing, so it needs nothing to undo with. Inside a

@@ -6,6 +6,8 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 
+#include <cmath>
+
 namespace sorvik::backend::postgres {
 
 namespace {
@@ -17,8 +19,14 @@ std::optional<QByteArray> asParam(ColumnKind kind, const embedded::SqlValue &sto
             return QByteArray(*integer ? "t" : "f");
         return QByteArray::number(*integer);
     }
-    if (const auto *real = std::get_if<double>(&stored))
+    if (const auto *real = std::get_if<double>(&stored)) {
+        // The server would take "inf" and "nan"; no such amount may enter.
+        if (!std::isfinite(*real))
+            throw BackendError(QStringLiteral("invalid input syntax for type double precision: \"%1\"")
+                                   .arg(QString::number(*real)),
+                QStringLiteral("22P02"));
         return QByteArray::number(*real, 'g', 17);
+    }
     if (const auto *text = std::get_if<QString>(&stored))
         return text->toUtf8();
     return std::nullopt;
