@@ -205,7 +205,7 @@ void TestAddSaleScreen::saveThroughScreen()
 
     QVERIFY(!awaitVoid(screen._saveSaleBill(false)));
     QVERIFY(shownSnackBarTexts(&screen).contains("Invoice Generated Successfully!"));
-    QCOMPARE(f->number("items", soap, "current_stock"), 0.0);
+    QCOMPARE(f->number("items", soap, "current_stock"), 7.0); // the sum of its batches
     QCOMPARE(f->number("batches", batch, "batch_stock"), 7.0);
     QCOMPARE(f->number("parties", customer, "balance"), 600.0);
     const auto bills = f->rows("sale_bills", "company_id", f->company);

@@ -66,7 +66,7 @@ private slots:
 
     void validationOrder();
     void newInvoice();
-    void stockNeverBelowZero();
+    void sellingBeyondStockGoesBelowZero();
     void editSameCustomer();
     void editMovesCustomer();
     void unchangedEditKeepsStock();
@@ -102,7 +102,7 @@ void TestSaleBillSaver::newInvoice()
     QCOMPARE(out.message, QString("Invoice Generated Successfully!"));
     QCOMPARE(out.balanceBefore, 500.0);
     QCOMPARE(batchStock(soapBatch), 7.0);
-    QCOMPARE(itemStock(soap), 0.0);
+    QCOMPARE(itemStock(soap), 7.0); // an item with batches holds their sum
     QCOMPARE(itemStock(gel), 7.0); // a line without a batch lowers only its product
     QCOMPARE(fmt::fixed2(balance(customer)), QString("913.10"));
 
@@ -124,7 +124,9 @@ void TestSaleBillSaver::newInvoice()
     QCOMPARE(free, 1.0);
 }
 
-void TestSaleBillSaver::stockNeverBelowZero()
+// The selector warned; the sale is kept whole so that its delete gives back
+// exactly what it took.
+void TestSaleBillSaver::sellingBeyondStockGoesBelowZero()
 {
     const QString customer = f->addCustomer("Rahul", 0);
     const QString soap = f->addItem("Soap", 3);
@@ -132,8 +134,8 @@ void TestSaleBillSaver::stockNeverBelowZero()
     SaleBillDraft d = draft(customer, {saleLine(soap, batch, 2, 2, 10)});
     d.billNumber = "";
     const SaleSaveOutcome out = save(d);
-    QCOMPARE(itemStock(soap), 0.0);
-    QCOMPARE(batchStock(batch), 0.0);
+    QCOMPARE(itemStock(soap), -3.0);
+    QCOMPARE(batchStock(batch), -3.0);
     QCOMPARE(f->row("sale_bills", out.saleId).value("bill_number").toString(), QString(""));
 }
 
@@ -197,11 +199,11 @@ void TestSaleBillSaver::editLowersOneLine()
     const QString b1 = f->addBatch(soap, "B1", 10);
     const QString id = save(draft(customer, {saleLine(soap, b1, 5, 0, 10)})).saleId;
     QCOMPARE(batchStock(b1), 5.0);
-    QCOMPARE(itemStock(soap), 15.0);
+    QCOMPARE(itemStock(soap), 5.0);
 
     save(draft(customer, {saleLine(soap, b1, 3, 0, 10)}, id));
     QCOMPARE(batchStock(b1), 7.0);
-    QCOMPARE(itemStock(soap), 17.0);
+    QCOMPARE(itemStock(soap), 7.0);
 }
 
 void TestSaleBillSaver::twoBatchesOfOneProduct()

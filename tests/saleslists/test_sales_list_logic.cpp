@@ -60,7 +60,7 @@ private slots:
     void creditNoteSaveGivesStockBackAndLowersBalance();
     void creditNoteEditMovesToAnotherCustomer();
     void creditNoteSaveThatFailsWritesNothing();
-    void creditNoteEditUndoStopsAtZero();
+    void creditNoteUnchangedEditKeepsTheStockItFound();
     void creditNoteDeleteReversesIt_data();
     void creditNoteDeleteReversesIt();
     void creditNoteFilters_data();
@@ -161,20 +161,17 @@ void TestSalesListLogic::searchMatchesNumberOrCustomer()
 
 void TestSalesListLogic::deleteGivesStockAndBalanceBack_data()
 {
-    QTest::addColumn<int>("source");
     QTest::addColumn<double>("total");
     QTest::addColumn<bool>("withCustomer");
     QTest::addColumn<double>("balanceAfter");
-    QTest::newRow("list") << int(SaleDeleteSource::List) << 250.0 << true << 250.0;
-    QTest::newRow("detail") << int(SaleDeleteSource::Detail) << 250.0 << true << 250.0;
-    QTest::newRow("negative total reversed by sign") << int(SaleDeleteSource::List) << -40.0 << true << 540.0;
-    QTest::newRow("zero total") << int(SaleDeleteSource::Detail) << 0.0 << true << 500.0;
-    QTest::newRow("no customer") << int(SaleDeleteSource::List) << 250.0 << false << 500.0;
+    QTest::newRow("with customer") << 250.0 << true << 250.0;
+    QTest::newRow("negative total reversed by sign") << -40.0 << true << 540.0;
+    QTest::newRow("zero total") << 0.0 << true << 500.0;
+    QTest::newRow("no customer") << 250.0 << false << 500.0;
 }
 
 void TestSalesListLogic::deleteGivesStockAndBalanceBack()
 {
-    QFETCH(int, source);
     QFETCH(double, total);
     QFETCH(bool, withCustomer);
     QFETCH(double, balanceAfter);
@@ -189,7 +186,7 @@ void TestSalesListLogic::deleteGivesStockAndBalanceBack()
     env.saleLine(sale, item, untouched, 0, 0, 50); // nothing to give back
 
     const auto error
-        = failureOf(SaleDeleter::deleteSale(saleRow(env, sale), env.companyId, SaleDeleteSource(source)));
+        = failureOf(SaleDeleter::deleteSale(saleRow(env, sale)));
     QVERIFY2(!error, error ? error->what() : "");
     QCOMPARE(env.number("batches", batch, "batch_stock"), 16.0);
     QCOMPARE(env.number("batches", untouched, "batch_stock"), 4.0);
@@ -208,9 +205,9 @@ void TestSalesListLogic::deletingTwiceIsRefusedAndChangesNothing()
     const QString sale = env.sale("INV-7", "2025-03-01T10:00:00.000", 250, customer);
     env.saleLine(sale, item, batch, 5, 1, 50);
     const backend::Record row = saleRow(env, sale);
-    QVERIFY(!failureOf(SaleDeleter::deleteSale(row, env.companyId, SaleDeleteSource::List)));
+    QVERIFY(!failureOf(SaleDeleter::deleteSale(row)));
 
-    const auto error = failureOf(SaleDeleter::deleteSale(row, env.companyId, SaleDeleteSource::List));
+    const auto error = failureOf(SaleDeleter::deleteSale(row));
     QVERIFY(error);
     QCOMPARE(error->message(), kSaleDeleteRefused);
     QCOMPARE(env.number("batches", batch, "batch_stock"), 16.0);
@@ -229,7 +226,7 @@ void TestSalesListLogic::deleteReversesTheStoredTotalNotAStaleCopy()
                            .update({ { "total_amount", 150.0 } })
                            .eq("id", sale)
                            .execute()));
-    QVERIFY(!failureOf(SaleDeleter::deleteSale(opened, env.companyId, SaleDeleteSource::Detail)));
+    QVERIFY(!failureOf(SaleDeleter::deleteSale(opened)));
     QCOMPARE(env.number("parties", customer, "balance"), 350.0);
 }
 
@@ -345,7 +342,7 @@ void TestSalesListLogic::creditNoteSaveGivesStockBackAndLowersBalance()
 
     QCOMPARE(env.number("batches", batch, "batch_stock"), 5.0);
     QCOMPARE(env.number("items", item, "current_stock"), 12.0);
-    QCOMPARE(env.number("items", loose, "current_stock"), 0.0);
+    QCOMPARE(env.number("items", loose, "current_stock"), 100.0);
     QCOMPARE(env.number("parties", customer, "balance"), 400.0);
     const backend::Record note = env.row("sales_returns", saved);
     QVERIFY(QRegularExpression("^CR-\\d{6}$").match(note.value("return_number").toString()).hasMatch());
@@ -411,7 +408,7 @@ void TestSalesListLogic::creditNoteSaveThatFailsWritesNothing()
     QCOMPARE(env.number("parties", customer, "balance"), 500.0);
 }
 
-void TestSalesListLogic::creditNoteEditUndoStopsAtZero()
+void TestSalesListLogic::creditNoteUnchangedEditKeepsTheStockItFound()
 {
     SalesTestEnv env;
     const QString customer = env.customer("Ravi", 500);
@@ -426,10 +423,12 @@ void TestSalesListLogic::creditNoteEditUndoStopsAtZero()
     QVERIFY(!failureOf(
         backend::backend().from("batches").update({ { "batch_stock", 1.0 } }).eq("id", batch).execute()));
 
+    // An unchanged edit takes the 2 out (the batch goes below zero for a
+    // moment) and puts them back: no unit is made up on the way.
     draft.returnId = saved;
     awaitOrFail(SalesReturnSaver::save(draft, env.companyId), "update");
-    QCOMPARE(env.number("batches", batch, "batch_stock"), 2.0);
-    QCOMPARE(env.number("items", item, "current_stock"), 2.0);
+    QCOMPARE(env.number("batches", batch, "batch_stock"), 1.0);
+    QCOMPARE(env.number("items", item, "current_stock"), 1.0);
     QCOMPARE(env.number("parties", customer, "balance"), 400.0); // an unchanged edit keeps the balance
 }
 
@@ -461,12 +460,12 @@ void TestSalesListLogic::creditNoteDeleteReversesIt()
     const QString saved = awaitOrFail(SalesReturnSaver::save(draft, env.companyId), "save");
 
     const backend::Record note = env.row("sales_returns", saved);
-    QVERIFY(!failureOf(SalesReturnDeleter::deleteReturn(note, env.companyId)));
+    QVERIFY(!failureOf(SalesReturnDeleter::deleteReturn(note)));
     QCOMPARE(env.number("batches", batch, "batch_stock"), batchAfter);
     QCOMPARE(env.number("items", item, "current_stock"), batchAfter);
     QCOMPARE(env.number("parties", customer, "balance"), balanceAfter);
 
-    const auto again = failureOf(SalesReturnDeleter::deleteReturn(note, env.companyId));
+    const auto again = failureOf(SalesReturnDeleter::deleteReturn(note));
     QVERIFY(again);
     QCOMPARE(again->message(), kSalesReturnDeleteRefused);
     QCOMPARE(env.number("parties", customer, "balance"), balanceAfter);

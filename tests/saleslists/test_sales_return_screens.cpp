@@ -305,8 +305,9 @@ void TestSalesReturnScreens::deleteFromTheListReversesTheNote()
     QVERIFY(fetched.wait(5000));
     QVERIFY(env.snacks().contains("Credit note deleted"));
     QCOMPARE(list->allNotes().size(), 0);
-    QCOMPARE(env.number("batches", batch, "batch_stock"), 0.0); // never below 0
-    QCOMPARE(env.number("items", item, "current_stock"), 0.0);
+    // The note's 2 units leave again, whole: the batch held only 1.
+    QCOMPARE(env.number("batches", batch, "batch_stock"), -1.0);
+    QCOMPARE(env.number("items", item, "current_stock"), -1.0);
     QCOMPARE(env.number("parties", anil, "balance"), 500.0);
 }
 

@@ -1,7 +1,8 @@
 #include "features/inventory/add_item_save.h"
 
 #include "backend/backend_client.h"
-#include "features/inventory/item_stock_sync.h"
+#include "core/stock_movements.h"
+#include "features/inventory/items_contract.h"
 
 namespace sorvik::inventory {
 
@@ -27,7 +28,7 @@ QCoro::Task<QString> saveNewItem(AddItemForm form, QString businessCategory, std
     for (const backend::Record &batch : batches)
         co_await tables(kBatchesTable).insert(batch).select(QStringLiteral("id")).single();
 
-    co_await setItemStockToBatchSum(tables, itemId, *companyId);
+    co_await stock::settleItemStock(*transaction, itemId);
     co_await transaction->commit();
     co_return itemId;
 }

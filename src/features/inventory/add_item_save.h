@@ -8,8 +8,8 @@
 
 namespace sorvik::inventory {
 
-// Writes a new item and its batches in one transaction, then sets the item's
-// stock to the sum of the new batches. Returns the new item's id; a failure
+// Writes a new item and its batches in one transaction, then lets the stock
+// owner set the item's stock to the sum of the new batches. Returns the new item's id; a failure
 // throws BackendError and leaves nothing written.
 QCoro::Task<QString> saveNewItem(AddItemForm form, QString businessCategory, std::optional<QString> companyId,
     std::optional<QString> userId);

@@ -25,13 +25,6 @@ bool isLowStockStored(const backend::Record &item)
     return numberOf(item.value(QStringLiteral("current_stock")), 0) <= kLowStockLimit;
 }
 
-double clampStock(double value)
-{
-    if (std::isnan(value))
-        return 0;
-    return std::clamp(value, 0.0, kMaxStock);
-}
-
 QString stockLabel(const backend::Record &item)
 {
     return QString::number(wholeStock(item)) + QStringLiteral(" in stock");

@@ -9,8 +9,6 @@ namespace sorvik::inventory {
 
 // An item is low on stock at this many units or fewer.
 inline constexpr int kLowStockLimit = 5;
-// Values that take stock away are written within 0..kMaxStock.
-inline constexpr double kMaxStock = 999999;
 
 // `current_stock` with its fraction dropped; a missing value counts as 0.
 long long wholeStock(const backend::Record &item);
@@ -18,8 +16,6 @@ long long wholeStock(const backend::Record &item);
 bool isLowStock(const backend::Record &item);
 // The stored value compared as it is (5.5 is not low); used by the export.
 bool isLowStockStored(const backend::Record &item);
-
-double clampStock(double value);
 
 // "12 in stock".
 QString stockLabel(const backend::Record &item);

@@ -30,18 +30,8 @@ public:
     // Throws BackendError (nothing stored) on failure; validate() first.
     static QCoro::Task<SaleSaveOutcome> save(SaleBillDraft draft);
 
-    // The stock of products and batches is clamped to this range when sold from.
-    static double clampStock(double value);
-
 private:
     static QCoro::Task<SaleSaveOutcome> saveIn(backend::Transaction &tx, const SaleBillDraft &draft);
 };
-
-// The party's stored balance, 0 without a row or value.
-QCoro::Task<double> _fetchPartyBalance(backend::Transaction &tx, QString partyId);
-
-// Adds delta to the party's balance unless the stored balance has moved from
-// `before` since it was read (a database that keeps balances itself).
-QCoro::Task<void> _applyPartyDeltaIfDbDidNot(backend::Transaction &tx, QString partyId, double before, double delta);
 
 } // namespace sorvik::sales

@@ -289,7 +289,7 @@ QCoro::Task<void> SaleDetailScreen::_deleteSale()
         co_return;
     std::optional<QString> failure;
     try {
-        auto task = SaleDeleter::deleteSale(m_sale, *AppGlobals::currentCompanyId, SaleDeleteSource::Detail);
+        auto task = SaleDeleter::deleteSale(m_sale);
         co_await task;
     } catch (const backend::BackendError &error) {
         failure = error.message() == kSaleDeleteRefused ? error.message() : error.toString();

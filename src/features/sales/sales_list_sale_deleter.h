@@ -6,15 +6,11 @@
 
 #include <QCoro/QCoroTask>
 
-// Deleting a sales invoice: its lines and row go, the sold quantities go back
-// to their batches, each item's stock becomes the sum of its batches, and
-// the customer's balance loses the invoice's total. All of it in one
-// transaction: a refused or failed delete changes nothing.
+// Deleting a sales invoice: its lines and row go, the sold quantities come
+// back through the stock owner, and the customer's balance loses the
+// invoice's total. All of it in one transaction: a refused or failed step
+// changes nothing.
 namespace sorvik::sales {
-
-// The list and the detail screen delete alike; they differ in their log
-// texts and in which items they recompute.
-enum class SaleDeleteSource { List, Detail };
 
 inline const QString kSaleDeleteRefused
     = QStringLiteral("Could not delete sale. It may be protected or already deleted.");
@@ -27,7 +23,7 @@ public:
     // `sale` is the row as the screen holds it; the stored row that the
     // delete returns decides the customer and the total. Throws
     // BackendError (message kSaleDeleteRefused when no row was deleted).
-    static QCoro::Task<void> deleteSale(backend::Record sale, QString companyId, SaleDeleteSource source);
+    static QCoro::Task<void> deleteSale(backend::Record sale);
 };
 
 } // namespace sorvik::sales

@@ -384,7 +384,7 @@ QCoro::Task<void> SalesListScreen::_deleteSale(backend::Record row)
         = showLoaderDialog(new DeleteLoader(QStringLiteral("Deleting invoice...")));
     std::optional<QString> failure;
     try {
-        auto task = SaleDeleter::deleteSale(row, *AppGlobals::currentCompanyId, SaleDeleteSource::List);
+        auto task = SaleDeleter::deleteSale(row);
         co_await task;
     } catch (const backend::BackendError &error) {
         failure = error.message() == kSaleDeleteRefused ? QStringLiteral("Exception: ") + error.message()

@@ -1,18 +1,22 @@
 #pragma once
 
 #include "backend/query.h"
+#include "core/stock_movements.h"
 
 #include <QString>
 
 #include <QCoro/QCoroTask>
 
-// Deleting a credit note: its quantities leave their batches again (never
-// below 0), each item's stock becomes the sum of its batches, and the total
-// goes back onto the customer's balance. One transaction.
+// Deleting a credit note: its quantities leave stock again through the stock
+// owner, and the total goes back onto the customer's balance. One
+// transaction: a failing step changes nothing.
 namespace sorvik::sales {
 
 inline const QString kSalesReturnDeleteRefused
     = QStringLiteral("Could not delete credit note. It may have been deleted already.");
+
+// The stock a note's stored lines brought back (quantity into item and batch).
+stock::StockMoves returnedStock(const backend::Records &storedLines);
 
 class SalesReturnDeleter
 {
@@ -20,7 +24,7 @@ public:
     SalesReturnDeleter() = delete;
 
     // Throws BackendError; nothing changes when the note is no longer stored.
-    static QCoro::Task<void> deleteReturn(backend::Record note, QString companyId);
+    static QCoro::Task<void> deleteReturn(backend::Record note);
 };
 
 } // namespace sorvik::sales

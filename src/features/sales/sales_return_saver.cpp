@@ -2,11 +2,11 @@
 
 #include "backend/backend_client.h"
 #include "backend/backend_error.h"
-#include "core/debug_log.h"
 #include "core/number_format.h"
-#include "features/sales/sales_list_errors.h"
-#include "features/sales/sales_list_stock_steps.h"
+#include "core/party_postings.h"
+#include "core/stock_movements.h"
 #include "features/sales/sales_list_values.h"
+#include "features/sales/sales_return_deleter.h"
 
 namespace sorvik::sales {
 
@@ -46,49 +46,27 @@ backend::Records lineRows(const QList<SalesReturnLine> &lines, const QString &no
     return rows;
 }
 
-// Takes the stored note's effects back out: its quantities leave their
-// batches (never below 0) and its total goes back onto its customer.
-QCoro::Task<void> undoStoredNote(backend::Transaction *tx, QString noteId, QString companyId)
+// Takes the stored note's effects back out: its quantities leave stock again
+// (added to `moves`) and its total goes back onto its customer.
+QCoro::Task<void> undoStoredNote(backend::Transaction &tx, QString noteId, stock::StockMoves &moves)
 {
-    backend::Query readNote = tx->from(QStringLiteral("sales_returns"));
-    readNote.select(QStringLiteral("party_id, total_amount")).eq(QStringLiteral("id"), noteId);
-    auto readNoteTask = readNote.maybeSingle();
-    const std::optional<backend::Record> stored = co_await readNoteTask;
+    const std::optional<backend::Record> stored = co_await tx.from(QStringLiteral("sales_returns"))
+                                                      .select(QStringLiteral("party_id, total_amount"))
+                                                      .eq(QStringLiteral("id"), noteId)
+                                                      .maybeSingle();
+    if (!stored)
+        throw backend::BackendError(QStringLiteral("Could not update credit note. It may have been deleted."));
 
-    backend::Query readLines = tx->from(QStringLiteral("sales_return_items"));
-    readLines.select(QStringLiteral("item_id, batch_id, quantity")).eq(QStringLiteral("return_id"), noteId);
-    auto readLinesTask = readLines.execute();
-    const backend::Records lines = co_await readLinesTask;
+    const backend::Records lines = co_await tx.from(QStringLiteral("sales_return_items"))
+                                       .select(QStringLiteral("item_id, batch_id, quantity"))
+                                       .eq(QStringLiteral("return_id"), noteId)
+                                       .execute();
+    moves.append(stock::reversed(returnedStock(lines)));
 
-    for (const backend::Record &line : lines) {
-        try {
-            const QString batchId = textOf(line.value(QStringLiteral("batch_id")));
-            const QString itemId = textOf(line.value(QStringLiteral("item_id")));
-            if (!batchId.isEmpty()) {
-                auto addToBatchStockTask = addToBatchStock(
-                    tx, batchId, -numberOf(line.value(QStringLiteral("quantity"))), StockBound::Clamp);
-                co_await addToBatchStockTask;
-            }
-            if (!itemId.isEmpty()) {
-                auto recomputeItemStockTask = recomputeItemStock(tx, itemId, companyId);
-                co_await recomputeItemStockTask;
-            }
-        } catch (const std::exception &) {
-            // The undo goes on without this line, as before.
-        }
-    }
-
-    if (stored) {
-        const QString partyId = textOf(stored->value(QStringLiteral("party_id")));
-        if (!partyId.isEmpty()) {
-            try {
-                auto addToPartyBalanceTask
-                    = addToPartyBalance(tx, partyId, numberOf(stored->value(QStringLiteral("total_amount"))));
-                co_await addToPartyBalanceTask;
-            } catch (const std::exception &) {
-            }
-        }
-    }
+    const QString partyId = textOf(stored->value(QStringLiteral("party_id")));
+    const Money total = Money::fromStored(numberOf(stored->value(QStringLiteral("total_amount"))));
+    if (!partyId.isEmpty() && !total.isZero())
+        co_await postings::postToParty(tx, partyId, total);
 }
 
 } // namespace
@@ -99,70 +77,46 @@ QCoro::Task<QString> SalesReturnSaver::save(SalesReturnDraft draft, QString comp
     const SalesReturnTotals totals = draft.totals();
     backend::Record columns = noteColumns(draft, customerId);
 
-    auto beginTask = backend::backend().begin();
-    auto tx = co_await beginTask;
+    std::unique_ptr<backend::Transaction> tx = co_await backend::backend().begin();
+    stock::StockMoves moves;
     QString noteId;
     if (!draft.returnId) {
         columns.insert(QStringLiteral("company_id"), companyId);
-        backend::Query insert = tx->from(QStringLiteral("sales_returns"));
-        insert.insert(columns).select();
-        auto insertTask = insert.single();
-        const backend::Record inserted = co_await insertTask;
+        const backend::Record inserted
+            = co_await tx->from(QStringLiteral("sales_returns")).insert(columns).select().single();
         noteId = textOf(inserted.value(QStringLiteral("id")));
     } else {
         noteId = *draft.returnId;
-        auto undoStoredNoteTask = undoStoredNote(tx.get(), noteId, companyId);
-        co_await undoStoredNoteTask;
+        co_await undoStoredNote(*tx, noteId, moves);
 
-        backend::Query removeLines = tx->from(QStringLiteral("sales_return_items"));
-        removeLines.remove().eq(QStringLiteral("return_id"), noteId);
-        auto removeLinesTask = removeLines.execute();
-        co_await removeLinesTask;
+        co_await tx->from(QStringLiteral("sales_return_items")).remove().eq(QStringLiteral("return_id"), noteId).execute();
 
-        backend::Query update = tx->from(QStringLiteral("sales_returns"));
-        update.update(columns).eq(QStringLiteral("id"), noteId).select(QStringLiteral("id"));
-        auto updateTask = update.execute();
-        const backend::Records updated = co_await updateTask;
+        const backend::Records updated = co_await tx->from(QStringLiteral("sales_returns"))
+                                             .update(columns)
+                                             .eq(QStringLiteral("id"), noteId)
+                                             .select(QStringLiteral("id"))
+                                             .execute();
         if (updated.isEmpty())
             throw backend::BackendError(
                 QStringLiteral("Could not update credit note. It may have been deleted."));
     }
 
     const backend::Records rows = lineRows(draft.lines, noteId);
-    backend::Query insertLines = tx->from(QStringLiteral("sales_return_items"));
-    insertLines.insert(rows).select(QStringLiteral("id"));
-    auto insertLinesTask = insertLines.execute();
-    const backend::Records insertedLines = co_await insertLinesTask;
+    const backend::Records insertedLines
+        = co_await tx->from(QStringLiteral("sales_return_items")).insert(rows).select(QStringLiteral("id")).execute();
     if (insertedLines.size() != rows.size())
         throw backend::BackendError(QStringLiteral("Could not save the credit note's items."));
 
-    for (const SalesReturnLine &line : draft.lines) {
-        if (line.batchId && !line.batchId->isEmpty()) {
-            try {
-                auto addToBatchStockTask
-                    = addToBatchStock(tx.get(), *line.batchId, line.quantity, StockBound::None);
-                co_await addToBatchStockTask;
-            } catch (const std::exception &error) {
-                logError(QStringLiteral("Batch stock error: "), errorTextOf(error));
-            }
-        }
-        try {
-            auto recomputeItemStockTask = recomputeItemStock(tx.get(), line.itemId, companyId);
-            co_await recomputeItemStockTask;
-        } catch (const std::exception &error) {
-            logError(QStringLiteral("Item stock error: "), errorTextOf(error));
-        }
-    }
+    for (const SalesReturnLine &line : draft.lines)
+        moves.append(stock::StockMove{line.itemId, line.batchId.value_or(QString()), Decimal::fromStored(line.quantity)});
+    co_await stock::applyStockMoves(*tx, moves);
 
-    try {
-        auto addToPartyBalanceTask = addToPartyBalance(tx.get(), customerId, -totals.grandTotal);
-        co_await addToPartyBalanceTask;
-    } catch (const std::exception &error) {
-        logError(QStringLiteral("Party balance error: "), errorTextOf(error));
-    }
+    // The balance takes the total as stored, read back the way a delete reads it.
+    const Money total = Money::fromStored(totals.grandTotal);
+    if (!customerId.isEmpty() && !total.isZero())
+        co_await postings::postToParty(*tx, customerId, -total);
 
-    auto txCommitTask = tx->commit();
-    co_await txCommitTask;
+    co_await tx->commit();
     co_return noteId;
 }
 

@@ -7,10 +7,9 @@
 #include <QCoro/QCoroTask>
 
 // Saving a credit note: the note and its lines, the returned quantities
-// added to their batches, each item's stock set to the sum of its batches,
-// the customer's balance lowered by the total. An edit first undoes the
-// stored note. Everything runs in one transaction, so a failing step leaves
-// the books as they were.
+// brought back through the stock owner, the customer's balance lowered by the
+// total. An edit first undoes the stored note. Everything runs in one
+// transaction, so a failing step leaves the books as they were.
 namespace sorvik::sales {
 
 class SalesReturnSaver

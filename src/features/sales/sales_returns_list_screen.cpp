@@ -283,7 +283,7 @@ QCoro::Task<void> SalesReturnsListScreen::_delete(backend::Record note)
         co_return;
     std::optional<QString> failure;
     try {
-        auto task = SalesReturnDeleter::deleteReturn(note, *AppGlobals::currentCompanyId);
+        auto task = SalesReturnDeleter::deleteReturn(note);
         co_await task;
     } catch (const std::exception &error) {
         failure = errorTextOf(error);

@@ -1,5 +1,6 @@
 #include "features/settings/coming_soon_cover.h"
 
+#include <QIcon>
 #include <QPushButton>
 #include <QVBoxLayout>
 
@@ -19,7 +20,7 @@ ComingSoonCover::ComingSoonCover(QWidget *page, QWidget *parent)
     m_layer->setAttribute(Qt::WA_StyledBackground);
     m_layer->setStyleSheet(QStringLiteral("#comingSoonLayer { background: rgba(0, 0, 0, 89); }"));
     auto *layout = new QVBoxLayout(m_layer);
-    auto *button = new QPushButton(QStringLiteral("🕒 Coming Soon"));
+    auto *button = new QPushButton(QIcon(QStringLiteral(":/images/icon_clock.svg")), QStringLiteral("Coming Soon"));
     button->setObjectName(QStringLiteral("comingSoonButton"));
     button->setStyleSheet(QStringLiteral(
         "QPushButton { background: white; color: #212121; font-weight: 700; border-radius: 18px; padding: 8px 18px; }"));

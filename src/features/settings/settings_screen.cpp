@@ -107,8 +107,8 @@ void SettingsScreen::buildAccessDenied()
     row->addSpacing(32);
     layout->addWidget(bar);
     layout->addStretch(1);
-    auto *lock = new QLabel(QStringLiteral("🔒"));
-    lock->setStyleSheet(QStringLiteral("color: #9E9E9E; font-size: 48px;"));
+    auto *lock = new QLabel;
+    lock->setPixmap(QIcon(QStringLiteral(":/images/icon_lock.svg")).pixmap(48, 48));
     layout->addWidget(lock, 0, Qt::AlignHCenter);
     auto *text = new QLabel(QStringLiteral("You don't have permission to view settings."));
     text->setObjectName(QStringLiteral("accessDeniedText"));
@@ -140,7 +140,8 @@ void SettingsScreen::buildFrame()
     row->addWidget(m_busyMark);
     m_saveButton = new QToolButton;
     m_saveButton->setObjectName(QStringLiteral("saveAllButton"));
-    m_saveButton->setText(QStringLiteral("💾"));
+    m_saveButton->setIcon(QIcon(QStringLiteral(":/images/icon_save.svg")));
+    m_saveButton->setIconSize(QSize(22, 22));
     m_saveButton->setToolTip(QStringLiteral("Save All"));
     m_saveButton->setAutoRaise(true);
     m_saveButton->setStyleSheet(QStringLiteral("color: #2E7D32; font-size: 18px;"));
@@ -380,8 +381,7 @@ void SettingsScreen::showLogo()
     }
     const QString address = m_state->profile.logo;
     if (address.isEmpty()) {
-        m_logoSquare->setIcon(QIcon());
-        m_logoSquare->setText(m_isUploadingLogo ? QStringLiteral("…") : QStringLiteral("🏪"));
+        m_logoSquare->setIcon(m_isUploadingLogo ? QIcon() : QIcon(QStringLiteral(":/images/icon_store.svg")));
         return;
     }
     showLogoFrom(QPointer<QToolButton>(m_logoSquare), address);

@@ -12,6 +12,7 @@
 #include "shared/desktop/screen_guard.h"
 #include "shared/desktop/snack_bar.h"
 
+#include <QIcon>
 #include <QComboBox>
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -104,7 +105,7 @@ QWidget *AddEditStaffScreen::buildBar(const QString &title, bool withDelete)
     if (withDelete) {
         auto *remove = new QToolButton(bar);
         remove->setObjectName(u"deleteStaffButton"_s);
-        remove->setText(u"🗑"_s);
+        remove->setIcon(QIcon(u":/images/sales_icon_delete.svg"_s));
         remove->setToolTip(u"Delete"_s);
         remove->setStyleSheet(u"QToolButton { color: #DC2626; font-size: 18px; }"_s);
         connect(remove, &QToolButton::clicked, this, [this] { _deleteStaff(); });
@@ -119,9 +120,9 @@ void AddEditStaffScreen::buildDenied()
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(buildBar(isEditing() ? u"Edit Staff"_s : u"New Staff"_s, false));
     layout->addStretch();
-    auto *lock = new QLabel(u"🔒"_s, this);
+    auto *lock = new QLabel(this);
     lock->setAlignment(Qt::AlignCenter);
-    lock->setStyleSheet(u"QLabel { font-size: 48px; color: #9CA3AF; }"_s);
+    lock->setPixmap(QIcon(u":/images/icon_lock.svg"_s).pixmap(48, 48));
     layout->addWidget(lock);
     auto *title = new QLabel(u"Access Denied"_s, this);
     title->setObjectName(u"accessDeniedTitle"_s);

@@ -2,6 +2,7 @@
 
 #include "features/staff/staff_card_texts.h"
 
+#include <QIcon>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
@@ -44,8 +45,8 @@ StaffCard::StaffCard(const backend::Record &row, QWidget *parent)
 
     auto *layout = new QHBoxLayout(this);
     layout->setContentsMargins(14, 10, 14, 10);
-    auto *person = new QLabel(u"👤"_s, this);
-    person->setStyleSheet(u"QLabel { font-size: 24px; color: #16A34A; }"_s);
+    auto *person = new QLabel(this);
+    person->setPixmap(QIcon(u":/images/icon_person.svg"_s).pixmap(24, 24));
     layout->addWidget(person);
 
     auto *texts = new QVBoxLayout;

@@ -11,6 +11,7 @@
 #include "shared/desktop/responsive.h"
 #include "shared/desktop/screen_guard.h"
 
+#include <QIcon>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPointer>
@@ -83,9 +84,9 @@ StaffListScreen::StaffListScreen(QWidget *parent)
     auto *emptyPage = new QWidget;
     auto *emptyLayout = new QVBoxLayout(emptyPage);
     emptyLayout->addStretch(1);
-    auto *badge = new QLabel(u"🪪"_s);
+    auto *badge = new QLabel;
     badge->setAlignment(Qt::AlignCenter);
-    badge->setStyleSheet(u"QLabel { color: #bbb; font-size: 36px; }"_s);
+    badge->setPixmap(QIcon(u":/images/icon_id_card.svg"_s).pixmap(36, 36));
     emptyLayout->addWidget(badge);
     auto *emptyText = new QLabel(u"No staff members added yet."_s);
     emptyText->setObjectName(u"emptyStaffText"_s);

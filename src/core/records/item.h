@@ -1,0 +1,32 @@
+#pragma once
+
+
+
+#include "core/money.h"
+
+#include <QJsonObject>
+#include <QString>
+
+#include <optional>
+
+namespace sorvik::records {
+
+// A row of `items` as the stock owner and the product screens use it.
+struct Item
+{
+    QString id;
+    QString companyId;
+    QString name;
+    std::optional<QString> category;
+    std::optional<Decimal> gstRate;
+    std::optional<Decimal> salePrice;
+    std::optional<Decimal> purchasePrice;
+    bool trackInventory = false;
+    Decimal currentStock; // missing counts 0
+
+    static Item fromRecord(const QJsonObject &row);
+    // The columns above; `id` only when known.
+    QJsonObject toRecord() const;
+};
+
+} // namespace sorvik::records

@@ -1,0 +1,204 @@
+#include "core/stock_movements.h"
+
+#include "backend/backend_client.h"
+#include "core/records/batch.h"
+#include "core/records/item.h"
+
+#include <QHash>
+#include <QJsonArray>
+
+namespace sorvik::stock {
+
+using backend::BackendError;
+using backend::Record;
+using backend::Records;
+using backend::Transaction;
+
+namespace {
+
+const QString kId = QStringLiteral("id");
+
+// Amounts per key, in the order keys were first named.
+class OrderedSums
+{
+public:
+    void add(const QString &key, Decimal amount)
+    {
+        if (!m_sums.contains(key))
+            m_order.append(key);
+        m_sums[key] = m_sums.value(key) + amount;
+    }
+    Decimal value(const QString &key) const { return m_sums.value(key); }
+    const QStringList &keys() const { return m_order; }
+
+private:
+    QStringList m_order;
+    QHash<QString, Decimal> m_sums;
+};
+
+QJsonArray idArray(const QStringList &ids)
+{
+    QJsonArray array;
+    for (const QString &id : ids)
+        array.append(id);
+    return array;
+}
+
+QCoro::Task<std::optional<records::Item>> readItem(Transaction &tx, QString itemId)
+{
+    const std::optional<Record> row = co_await tx.from(QStringLiteral("items"))
+                                          .select(QStringLiteral("id, company_id, current_stock"))
+                                          .eq(kId, itemId)
+                                          .maybeSingle();
+    if (!row)
+        co_return std::nullopt;
+    co_return records::Item::fromRecord(*row);
+}
+
+// The items by id, in one read; a missing one throws.
+QCoro::Task<QHash<QString, records::Item>> readItems(Transaction &tx, QStringList itemIds)
+{
+    const QJsonArray ids = idArray(itemIds);
+    const Records rows = co_await tx.from(QStringLiteral("items"))
+                             .select(QStringLiteral("id, company_id, current_stock"))
+                             .in(kId, ids)
+                             .execute();
+    QHash<QString, records::Item> items;
+    for (const Record &row : rows) {
+        const records::Item item = records::Item::fromRecord(row);
+        items.insert(item.id, item);
+    }
+    if (items.size() != itemIds.size())
+        throw BackendError(QStringLiteral("The item no longer exists."));
+    co_return items;
+}
+
+// The batches of the items, in one read, per item; only those of the item's
+// own company count.
+QCoro::Task<QHash<QString, QList<records::Batch>>> readBatchesOf(Transaction &tx,
+                                                                  QHash<QString, records::Item> items)
+{
+    const QJsonArray ids = idArray(items.keys());
+    const Records rows = co_await tx.from(QStringLiteral("batches"))
+                             .select(QStringLiteral("id, company_id, item_id, batch_stock"))
+                             .in(QStringLiteral("item_id"), ids)
+                             .execute();
+    QHash<QString, QList<records::Batch>> batches;
+    for (const Record &row : rows) {
+        const records::Batch batch = records::Batch::fromRecord(row);
+        if (batch.companyId == items.value(batch.itemId).companyId)
+            batches[batch.itemId].append(batch);
+    }
+    co_return batches;
+}
+
+QCoro::Task<QList<records::Batch>> readItemBatches(Transaction &tx, records::Item item)
+{
+    QHash<QString, records::Item> one;
+    one.insert(item.id, item);
+    const QHash<QString, QList<records::Batch>> batches = co_await readBatchesOf(tx, one);
+    co_return batches.value(item.id);
+}
+
+QCoro::Task<void> writeItemStock(Transaction &tx, QString itemId, Decimal stock)
+{
+    const Record change{{QStringLiteral("current_stock"), stock.toStored()}}; // outside co_await: g++ 12
+    const Records written = co_await tx.from(QStringLiteral("items"))
+                                .update(change)
+                                .eq(kId, itemId)
+                                .select(kId)
+                                .execute();
+    if (written.isEmpty())
+        throw BackendError(QStringLiteral("The item no longer exists."));
+}
+
+// Moves each batch by its sum, reading them in one go; a batch that is gone
+// is left alone.
+QCoro::Task<void> moveBatches(Transaction &tx, OrderedSums perBatch)
+{
+    QStringList moving;
+    for (const QString &batchId : perBatch.keys()) {
+        if (!perBatch.value(batchId).isZero())
+            moving.append(batchId);
+    }
+    if (moving.isEmpty())
+        co_return;
+    const QJsonArray ids = idArray(moving);
+    const Records rows = co_await tx.from(QStringLiteral("batches"))
+                             .select(QStringLiteral("id, batch_stock"))
+                             .in(kId, ids)
+                             .execute();
+    QHash<QString, Decimal> stockOf;
+    for (const Record &row : rows) {
+        const records::Batch batch = records::Batch::fromRecord(row);
+        stockOf.insert(batch.id, batch.batchStock);
+    }
+    for (const QString &batchId : moving) {
+        if (!stockOf.contains(batchId))
+            continue;
+        const Decimal stock = stockOf.value(batchId) + perBatch.value(batchId);
+        const Record change{{QStringLiteral("batch_stock"), stock.toStored()}};
+        co_await tx.from(QStringLiteral("batches")).update(change).eq(kId, batchId).execute();
+    }
+}
+
+Decimal batchSum(const QList<records::Batch> &batches)
+{
+    Decimal sum;
+    for (const records::Batch &batch : batches)
+        sum = sum + batch.batchStock;
+    return sum;
+}
+
+} // namespace
+
+StockMoves reversed(const StockMoves &moves)
+{
+    StockMoves back = moves;
+    for (StockMove &move : back)
+        move.quantity = -move.quantity;
+    return back;
+}
+
+QCoro::Task<void> applyStockMoves(Transaction &tx, StockMoves moves)
+{
+    OrderedSums perBatch;
+    OrderedSums perItem;
+    for (const StockMove &move : moves) {
+        if (move.itemId.isEmpty())
+            continue;
+        perItem.add(move.itemId, move.quantity);
+        if (!move.batchId.isEmpty())
+            perBatch.add(move.batchId, move.quantity);
+    }
+
+    co_await moveBatches(tx, perBatch);
+    const QStringList itemIds = perItem.keys();
+    if (itemIds.isEmpty())
+        co_return;
+
+    const QHash<QString, records::Item> items = co_await readItems(tx, itemIds);
+    const QHash<QString, QList<records::Batch>> batches = co_await readBatchesOf(tx, items);
+    for (const QString &itemId : itemIds) {
+        const QList<records::Batch> own = batches.value(itemId);
+        if (!own.isEmpty())
+            co_await writeItemStock(tx, itemId, batchSum(own));
+        else if (!perItem.value(itemId).isZero())
+            co_await writeItemStock(tx, itemId, items.value(itemId).currentStock + perItem.value(itemId));
+    }
+}
+
+QCoro::Task<Decimal> settleItemStock(Transaction &tx, QString itemId)
+{
+    const std::optional<records::Item> item = co_await readItem(tx, itemId);
+    if (!item)
+        throw BackendError(QStringLiteral("The item no longer exists."));
+    const QList<records::Batch> batches = co_await readItemBatches(tx, *item);
+    if (batches.isEmpty())
+        co_return item->currentStock;
+    const Decimal sum = batchSum(batches);
+    co_await writeItemStock(tx, itemId, sum);
+    co_return sum;
+}
+
+} // namespace sorvik::stock

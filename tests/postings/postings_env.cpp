@@ -1,0 +1,77 @@
+#include "postings_env.h"
+
+namespace sorvik::test {
+
+using backend::Record;
+using backend::Records;
+
+sales::SaleItemRow invoiceLine(const QString &item, const QString &batch, double qty, double free, double price,
+                               double gst)
+{
+    sales::SaleItemRow row;
+    row.itemId = item;
+    row.itemName = QStringLiteral("Item");
+    if (!batch.isEmpty())
+        row.batchId = batch;
+    row.quantity = qty;
+    row.freeQuantity = free;
+    row.salePrice = price;
+    row.totalPrice = qty * price;
+    row.gstRate = gst;
+    return row;
+}
+
+sales::SaleBillDraft invoiceDraft(const SalesFixture &f, const QString &customer, const sales::SaleItemRows &lines,
+                                  std::optional<QString> saleId)
+{
+    sales::SaleBillDraft d;
+    d.saleId = std::move(saleId);
+    d.companyId = f.company;
+    d.customer = QJsonObject{{QStringLiteral("id"), customer}, {QStringLiteral("party_name"), QStringLiteral("Customer")}};
+    d.billNumber = QStringLiteral("INV-1");
+    d.billDate = QDateTime(QDate(2026, 12, 14), QTime(9, 30));
+    d.lines = lines;
+    return d;
+}
+
+sales::SalesReturnDraft creditNoteDraft(const QString &customer, const QList<sales::SalesReturnLine> &lines,
+                                        std::optional<QString> returnId)
+{
+    sales::SalesReturnDraft d;
+    d.returnId = std::move(returnId);
+    d.returnNumber = QStringLiteral("CR-1");
+    d.customer = QJsonObject{{QStringLiteral("id"), customer}};
+    d.returnDate = QDateTime(QDate(2026, 12, 14), QTime(0, 0));
+    d.lines = lines;
+    return d;
+}
+
+StoredState storedState(SalesFixture &f)
+{
+    StoredState state;
+    for (const char *table : {"items", "batches", "parties", "sale_bills", "sale_bill_items", "sales_returns",
+                              "sales_return_items"}) {
+        const QString name = QString::fromLatin1(table);
+        auto outcome = await(f.real->from(name).select(QStringLiteral("*")).order(QStringLiteral("id")).execute());
+        if (outcome.error)
+            qFatal("read of %s failed: %s", table, outcome.error->what());
+        state.insert(name, *outcome.value);
+    }
+    return state;
+}
+
+QMap<QString, QJsonValue> figures(SalesFixture &f)
+{
+    const StoredState state = storedState(f);
+    QMap<QString, QJsonValue> result;
+    const QList<std::pair<QString, QString>> columns{{QStringLiteral("items"), QStringLiteral("current_stock")},
+                                                     {QStringLiteral("batches"), QStringLiteral("batch_stock")},
+                                                     {QStringLiteral("parties"), QStringLiteral("balance")}};
+    for (const auto &[table, column] : columns) {
+        for (const Record &row : state.value(table))
+            result.insert(table + QLatin1Char('/') + row.value(QStringLiteral("id")).toString(), row.value(column));
+    }
+    return result;
+}
+
+} // namespace sorvik::test

@@ -1,0 +1,294 @@
+// Whole documents through the real saves and deletes: a long seeded run
+// undone to the last figure, and a failure at each step of each save and
+// delete, which must leave the database as it was and may then run again.
+#include "features/inventory/add_item_save.h"
+#include "features/sales/sale_bill_saver.h"
+#include "features/sales/sales_list_sale_deleter.h"
+#include "features/sales/sales_return_deleter.h"
+#include "features/sales/sales_return_saver.h"
+#include "postings_env.h"
+
+#include <QRandomGenerator>
+#include <QtTest>
+
+using namespace sorvik;
+using namespace sorvik::sales;
+using namespace sorvik::test;
+using backend::Record;
+
+namespace {
+
+const QString kInjected = QStringLiteral("injected failure");
+
+struct Shop
+{
+    QStringList customers;
+    QStringList batchedItems;
+    QMap<QString, QStringList> batchesOf;
+    QStringList looseItems; // no batches
+    QStringList allItems() const { return batchedItems + looseItems; }
+};
+
+Shop openShop(SalesFixture &f)
+{
+    Shop shop;
+    for (double balance : {500.0, 0.0, 1234.56, -200.75})
+        shop.customers << f.addCustomer(QStringLiteral("Customer %1").arg(shop.customers.size()), balance);
+    const QList<QList<double>> batchStocks{{10, 0, 7.5}, {100.25, 3}};
+    for (const QList<double> &stocks : batchStocks) {
+        double sum = 0;
+        for (double stock : stocks)
+            sum += stock;
+        const QString item = f.addItem(QStringLiteral("Batched %1").arg(shop.batchedItems.size()), sum);
+        shop.batchedItems << item;
+        for (double stock : stocks)
+            shop.batchesOf[item] << f.addBatch(item, QStringLiteral("B%1").arg(shop.batchesOf[item].size()), stock);
+    }
+    for (double stock : {496.0, 99.0, 12.25})
+        shop.looseItems << f.addItem(QStringLiteral("Loose %1").arg(shop.looseItems.size()), stock);
+    return shop;
+}
+
+// Quantities in eighths or thousandths, prices with three decimals.
+class RandomDocuments
+{
+public:
+    RandomDocuments(const Shop &shop, quint32 seed) : m_shop(shop), m_rng(seed) {}
+
+    int below(int n) { return int(m_rng.bounded(n)); }
+    QString customer() { return m_shop.customers[below(m_shop.customers.size())]; }
+
+    // An item and one of its batches (none for a loose item, sometimes none
+    // for a batched one).
+    std::pair<QString, QString> itemAndBatch()
+    {
+        const QStringList items = m_shop.allItems();
+        const QString item = items[below(items.size())];
+        const QStringList batches = m_shop.batchesOf.value(item);
+        if (batches.isEmpty() || below(10) == 0)
+            return {item, QString()};
+        return {item, batches[below(batches.size())]};
+    }
+    double quantity() { return below(2) ? (1 + below(40)) / 8.0 : (1 + below(5000)) / 1000.0; }
+    double price() { return below(500000) / 1000.0; }
+    double rate() { return QList<double>{0, 5, 12, 18, 28}[below(5)]; }
+    double discount() { return below(3) ? 0.0 : below(5000) / 100.0; }
+
+    SaleBillDraft invoice(SalesFixture &f, std::optional<QString> saleId = {})
+    {
+        SaleItemRows lines;
+        for (int n = 1 + below(4); n > 0; --n) {
+            const auto [item, batch] = itemAndBatch();
+            lines << invoiceLine(item, batch, quantity(), below(4) ? 0.0 : quantity(), price(), rate());
+        }
+        SaleBillDraft draft = invoiceDraft(f, customer(), lines, std::move(saleId));
+        draft.discount = discount();
+        draft.billTaxPercent = QList<double>{0, 5, 18}[below(3)];
+        return draft;
+    }
+
+    SalesReturnDraft creditNote(std::optional<QString> returnId = {})
+    {
+        QList<SalesReturnLine> lines;
+        for (int n = 1 + below(3); n > 0; --n) {
+            const auto [item, batch] = itemAndBatch();
+            lines << SalesReturnLine::make(item, "Item", batch.isEmpty() ? std::nullopt : std::optional(batch),
+                                           batch.isEmpty() ? "-" : "B", quantity(), price(), rate());
+        }
+        SalesReturnDraft draft = creditNoteDraft(customer(), lines, std::move(returnId));
+        draft.discount = discount();
+        draft.billGstPercent = QList<double>{0, 5, 18}[below(3)];
+        return draft;
+    }
+
+private:
+    const Shop &m_shop;
+    QRandomGenerator m_rng;
+};
+
+enum class Operation { InvoiceSave, InvoiceEdit, InvoiceDelete, CreditNoteSave, CreditNoteEdit, CreditNoteDelete, AddItem };
+
+// What one operation needs, prepared before any failure is injected.
+struct Prepared
+{
+    Operation operation = Operation::InvoiceSave;
+    SaleBillDraft invoice;
+    SalesReturnDraft note;
+    Record stored; // the row a delete is given
+    QString company;
+    inventory::AddItemForm item;
+};
+
+QCoro::Task<void> run(Prepared p)
+{
+    switch (p.operation) {
+    case Operation::InvoiceSave:
+    case Operation::InvoiceEdit:
+        co_await SaleBillSaver::save(p.invoice);
+        break;
+    case Operation::InvoiceDelete:
+        co_await SaleDeleter::deleteSale(p.stored);
+        break;
+    case Operation::CreditNoteSave:
+    case Operation::CreditNoteEdit:
+        co_await SalesReturnSaver::save(p.note, p.company);
+        break;
+    case Operation::CreditNoteDelete:
+        co_await SalesReturnDeleter::deleteReturn(p.stored);
+        break;
+    case Operation::AddItem:
+        co_await inventory::saveNewItem(p.item, QStringLiteral("Pharmacy"), p.company, std::nullopt);
+        break;
+    }
+}
+
+} // namespace
+
+class TestSaveAndUndo : public QObject {
+    Q_OBJECT
+
+    std::unique_ptr<SalesFixture> f;
+
+    // Every batched item holds the sum of its batches.
+    void verifyBatchSums(const Shop &shop)
+    {
+        for (const QString &item : shop.batchedItems) {
+            Decimal sum;
+            for (const QString &batch : shop.batchesOf.value(item))
+                sum = sum + Decimal::fromStored(f->number("batches", batch, "batch_stock"));
+            QCOMPARE(Decimal::fromStored(f->number("items", item, "current_stock")), sum);
+        }
+    }
+
+private slots:
+    void init() { f = std::make_unique<SalesFixture>(); }
+    void cleanup() { f.reset(); }
+
+    void seededRunUndoneLeavesEveryFigure();
+    void failureAtEachStepLeavesNothing_data();
+    void failureAtEachStepLeavesNothing();
+};
+
+void TestSaveAndUndo::seededRunUndoneLeavesEveryFigure()
+{
+    const Shop shop = openShop(*f);
+    const auto start = figures(*f);
+    const quint32 seed = 20261214;
+    RandomDocuments random(shop, seed);
+    QStringList invoices, notes;
+
+    for (int step = 0; step < 300; ++step) {
+        const int pick = random.below(100);
+        if (pick < 35 || (pick < 62 && invoices.isEmpty())) {
+            invoices << succeed(SaleBillSaver::save(random.invoice(*f)), "invoice save").saleId;
+        } else if (pick < 50) {
+            const QString id = invoices[random.below(invoices.size())];
+            succeed(SaleBillSaver::save(random.invoice(*f, id)), "invoice edit"); // customer may change
+        } else if (pick < 62) {
+            const QString id = invoices.takeAt(random.below(invoices.size()));
+            succeedVoid(SaleDeleter::deleteSale(f->row("sale_bills", id)), "invoice delete");
+        } else if (pick < 80 || notes.isEmpty()) {
+            notes << succeed(SalesReturnSaver::save(random.creditNote(), f->company), "credit note save");
+        } else if (pick < 88) {
+            const QString id = notes[random.below(notes.size())];
+            succeed(SalesReturnSaver::save(random.creditNote(id), f->company), "credit note edit");
+        } else {
+            const QString id = notes.takeAt(random.below(notes.size()));
+            succeedVoid(SalesReturnDeleter::deleteReturn(f->row("sales_returns", id)), "credit note delete");
+        }
+        if (step % 25 == 0)
+            verifyBatchSums(shop);
+    }
+    QVERIFY(start != figures(*f));
+
+    for (const QString &id : invoices)
+        succeedVoid(SaleDeleter::deleteSale(f->row("sale_bills", id)), "invoice delete");
+    for (const QString &id : notes)
+        succeedVoid(SalesReturnDeleter::deleteReturn(f->row("sales_returns", id)), "credit note delete");
+
+    // Exactly: stored numbers compared as JSON values, not within a margin.
+    const auto end = figures(*f);
+    for (auto it = start.begin(); it != start.end(); ++it)
+        QVERIFY2(end.value(it.key()) == it.value(),
+                 qPrintable(QStringLiteral("%1: %2 became %3 (seed %4)")
+                                .arg(it.key())
+                                .arg(it.value().toDouble(), 0, 'g', 17)
+                                .arg(end.value(it.key()).toDouble(), 0, 'g', 17)
+                                .arg(seed)));
+    QCOMPARE(end, start);
+}
+
+void TestSaveAndUndo::failureAtEachStepLeavesNothing_data()
+{
+    QTest::addColumn<int>("operation");
+    QTest::newRow("invoice save") << int(Operation::InvoiceSave);
+    QTest::newRow("invoice edit to another customer") << int(Operation::InvoiceEdit);
+    QTest::newRow("invoice delete") << int(Operation::InvoiceDelete);
+    QTest::newRow("credit note save") << int(Operation::CreditNoteSave);
+    QTest::newRow("credit note edit") << int(Operation::CreditNoteEdit);
+    QTest::newRow("credit note delete") << int(Operation::CreditNoteDelete);
+    QTest::newRow("add item with a batch") << int(Operation::AddItem);
+}
+
+void TestSaveAndUndo::failureAtEachStepLeavesNothing()
+{
+    QFETCH(int, operation);
+    const QString anil = f->addCustomer("Anil", 500);
+    const QString bina = f->addCustomer("Bina", 0);
+    const QString syrup = f->addItem("Syrup", 15);
+    const QString b1 = f->addBatch(syrup, "B1", 10);
+    const QString b2 = f->addBatch(syrup, "B2", 5);
+    const QString soap = f->addItem("Soap", 40);
+
+    const SaleItemRows lines{invoiceLine(syrup, b1, 2.5, 1, 12.345, 12), invoiceLine(soap, {}, 3, 0, 9.99, 5)};
+    const QList<SalesReturnLine> returned{SalesReturnLine::make(syrup, "Syrup", b2, "B2", 1.25, 12.345, 12),
+                                          SalesReturnLine::make(soap, "Soap", std::nullopt, "-", 2, 9.99, 0)};
+    Prepared p;
+    p.operation = Operation(operation);
+    p.company = f->company;
+    p.invoice = invoiceDraft(*f, anil, lines);
+    p.invoice.discount = 5;
+    p.invoice.billTaxPercent = 5;
+    p.note = creditNoteDraft(anil, returned);
+    if (p.operation == Operation::InvoiceEdit || p.operation == Operation::InvoiceDelete) {
+        const QString id = succeed(SaleBillSaver::save(p.invoice), "invoice save").saleId;
+        p.invoice = invoiceDraft(*f, bina, {invoiceLine(syrup, b2, 1, 0, 30), invoiceLine(soap, {}, 7, 1, 2)}, id);
+        p.stored = f->row("sale_bills", id);
+    }
+    if (p.operation == Operation::CreditNoteEdit || p.operation == Operation::CreditNoteDelete) {
+        const QString id = succeed(SalesReturnSaver::save(p.note, f->company), "credit note save");
+        p.note = creditNoteDraft(bina, {SalesReturnLine::make(syrup, "Syrup", b1, "B1", 4, 3, 0)}, id);
+        p.stored = f->row("sales_returns", id);
+    }
+    p.item.name = "Cough drops";
+    p.item.salePrice = "20";
+    p.item.batchNumber = "CD1";
+    p.item.openingStock = "12";
+
+    const StoredState before = storedState(*f);
+    int step = 1;
+    for (;; ++step) {
+        int seen = 0;
+        f->spy->state().before = [&seen, step](const backend::QuerySpec &) {
+            if (++seen == step)
+                throw backend::BackendError(kInjected);
+        };
+        const auto error = awaitVoid(run(p));
+        f->spy->state().before = nullptr;
+        if (!error) {
+            // A failed step must never end in a reported success.
+            QVERIFY2(seen < step, qPrintable(QStringLiteral("step %1 failed, yet the operation succeeded").arg(step)));
+            break; // every step has failed once; this run went through
+        }
+        QCOMPARE(error->message(), kInjected);
+        const StoredState after = storedState(*f);
+        for (auto it = before.begin(); it != before.end(); ++it)
+            QVERIFY2(after.value(it.key()) == it.value(),
+                     qPrintable(QStringLiteral("step %1 left %2 changed").arg(step).arg(it.key())));
+    }
+    QVERIFY2(step > 4, qPrintable(QStringLiteral("only %1 steps").arg(step - 1)));
+    QVERIFY(storedState(*f) != before);
+}
+
+QTEST_GUILESS_MAIN(TestSaveAndUndo)
+#include "test_save_and_undo.moc"

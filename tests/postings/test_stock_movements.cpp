@@ -1,0 +1,232 @@
+// The stock owner and the balance postings against the embedded backend:
+// the faults once seen in saves and deletes, the move rules one by one, and
+// the typed rows they read.
+#include "backend/backend_client.h"
+#include "core/party_postings.h"
+#include "core/records/batch.h"
+#include "core/records/item.h"
+#include "core/records/party.h"
+#include "core/stock_movements.h"
+#include "features/sales/sale_bill_saver.h"
+#include "features/sales/sales_list_sale_deleter.h"
+#include "features/sales/sales_return_deleter.h"
+#include "features/sales/sales_return_saver.h"
+#include "postings_env.h"
+
+#include <QtTest>
+
+using namespace sorvik;
+using namespace sorvik::sales;
+using namespace sorvik::test;
+using backend::Record;
+
+namespace {
+
+// Runs `step` inside one transaction and commits it; a throw rolls back.
+QCoro::Task<void> inTransaction(std::function<QCoro::Task<void>(backend::Transaction &)> step)
+{
+    std::unique_ptr<backend::Transaction> tx = co_await backend::backend().begin();
+    co_await step(*tx);
+    co_await tx->commit();
+}
+
+} // namespace
+
+class TestStockMovements : public QObject {
+    Q_OBJECT
+
+    std::unique_ptr<SalesFixture> f;
+
+    double stockOf(const QString &item) { return f->number("items", item, "current_stock"); }
+    double batchOf(const QString &batch) { return f->number("batches", batch, "batch_stock"); }
+    QJsonValue balanceOf(const QString &party) { return f->row("parties", party).value("balance"); }
+
+private slots:
+    void init() { f = std::make_unique<SalesFixture>(); }
+    void cleanup() { f.reset(); }
+
+    void batchlessProductSoldAndInvoiceDeleted();
+    void creditNoteOnBatchlessProduct();
+    void saleFromAnEmptyBatchAndItsDelete();
+    void moveRules_data();
+    void moveRules();
+    void moveOfAMissingItemEndsTheTransaction();
+    void postingsAreExactPaise();
+    void postingToAMissingPartyFails();
+    void recordsKeepTheirColumns();
+};
+
+void TestStockMovements::batchlessProductSoldAndInvoiceDeleted()
+{
+    const QString customer = f->addCustomer("Rahul", 500);
+    const QString soap = f->addItem("Soap", 496);
+    SaleBillDraft draft = invoiceDraft(*f, customer, {invoiceLine(soap, {}, 1, 0, 123.457, 18)});
+    draft.billTaxPercent = 5;
+    draft.discount = 3.33;
+    const SaleSaveOutcome saved = succeed(SaleBillSaver::save(draft), "save");
+    QCOMPARE(stockOf(soap), 495.0);
+    QVERIFY(balanceOf(customer).toDouble() > 500);
+
+    succeedVoid(SaleDeleter::deleteSale(f->row("sale_bills", saved.saleId)), "delete");
+    QCOMPARE(stockOf(soap), 496.0);
+    QCOMPARE(balanceOf(customer), QJsonValue(500.0)); // exactly, not 499.99999999999994
+}
+
+void TestStockMovements::creditNoteOnBatchlessProduct()
+{
+    const QString customer = f->addCustomer("Rahul", 500);
+    const QString bandage = f->addItem("Bandage", 99);
+    const SalesReturnDraft draft
+        = creditNoteDraft(customer, {SalesReturnLine::make(bandage, "Bandage", std::nullopt, "-", 1, 10.1, 0)});
+    const QString noteId = succeed(SalesReturnSaver::save(draft, f->company), "save");
+    QCOMPARE(stockOf(bandage), 100.0);
+    QCOMPARE(balanceOf(customer), QJsonValue(489.9));
+
+    succeedVoid(SalesReturnDeleter::deleteReturn(f->row("sales_returns", noteId)), "delete");
+    QCOMPARE(stockOf(bandage), 99.0);
+    QCOMPARE(balanceOf(customer), QJsonValue(500.0));
+}
+
+void TestStockMovements::saleFromAnEmptyBatchAndItsDelete()
+{
+    const QString customer = f->addCustomer("Rahul", 0);
+    const QString syrup = f->addItem("Syrup", 10);
+    const QString full = f->addBatch(syrup, "B1", 10);
+    const QString empty = f->addBatch(syrup, "B2", 0);
+    const SaleSaveOutcome saved
+        = succeed(SaleBillSaver::save(invoiceDraft(*f, customer, {invoiceLine(syrup, empty, 5, 0, 20)})), "save");
+    QCOMPARE(batchOf(empty), -5.0); // the selector warned; the sale is kept whole
+    QCOMPARE(batchOf(full), 10.0);
+    QCOMPARE(stockOf(syrup), 5.0);
+
+    succeedVoid(SaleDeleter::deleteSale(f->row("sale_bills", saved.saleId)), "delete");
+    QCOMPARE(batchOf(empty), 0.0);
+    QCOMPARE(batchOf(full), 10.0);
+    QCOMPARE(stockOf(syrup), 10.0);
+}
+
+void TestStockMovements::moveRules_data()
+{
+    // Batches are named by index ("" for none, "x" for a batch that is gone);
+    // quantities are text so that decimals stay exact in the table.
+    QTest::addColumn<double>("itemStock");
+    QTest::addColumn<QList<double>>("batchStocks");
+    QTest::addColumn<QStringList>("moves"); // "<batch>:<quantity>"
+    QTest::addColumn<double>("itemAfter");
+    QTest::addColumn<QList<double>>("batchesAfter");
+
+    QTest::newRow("batchless item moves by the quantity") << 496.0 << QList<double>{} << QStringList{":-1"} << 495.0
+                                                          << QList<double>{};
+    QTest::newRow("batch move sets the item to the sum") << 3.0 << QList<double>{4, 6} << QStringList{"0:-1"} << 9.0
+                                                         << QList<double>{3, 6};
+    QTest::newRow("line without a batch on a batched item") << 3.0 << QList<double>{4, 6} << QStringList{":-2"}
+                                                            << 10.0 << QList<double>{4, 6};
+    QTest::newRow("vanished batch of a batchless item moves the item")
+        << 7.0 << QList<double>{} << QStringList{"x:-2"} << 5.0 << QList<double>{};
+    QTest::newRow("fractions are exact") << 1.0 << QList<double>{} << QStringList{":-0.1", ":-0.2", ":0.3"} << 1.0
+                                         << QList<double>{};
+    QTest::newRow("three decimals into a batch") << 0.0 << QList<double>{0.1, 2.675}
+                                                 << QStringList{"0:-0.125", "1:0.001", "0:0.125"} << 2.776
+                                                 << QList<double>{0.1, 2.676};
+    QTest::newRow("below zero is kept") << 2.0 << QList<double>{} << QStringList{":-5", ":3"} << 0.0
+                                        << QList<double>{};
+}
+
+void TestStockMovements::moveRules()
+{
+    QFETCH(double, itemStock);
+    QFETCH(QList<double>, batchStocks);
+    QFETCH(QStringList, moves);
+    QFETCH(double, itemAfter);
+    QFETCH(QList<double>, batchesAfter);
+
+    const QString item = f->addItem("Soap", itemStock);
+    QStringList batches;
+    for (double stock : batchStocks)
+        batches << f->addBatch(item, QString("B%1").arg(batches.size()), stock);
+
+    stock::StockMoves list;
+    for (const QString &move : moves) {
+        const QString batch = move.section(':', 0, 0);
+        const QString batchId = batch.isEmpty() ? QString() : batch == "x" ? QString("gone") : batches[batch.toInt()];
+        list.append(stock::StockMove{item, batchId, *Decimal::parse(move.section(':', 1))});
+    }
+    succeedVoid(inTransaction([list](backend::Transaction &tx) { return stock::applyStockMoves(tx, list); }),
+                "moves");
+
+    QCOMPARE(f->row("items", item).value("current_stock"), QJsonValue(itemAfter));
+    for (int i = 0; i < batches.size(); ++i)
+        QCOMPARE(f->row("batches", batches[i]).value("batch_stock"), QJsonValue(batchesAfter[i]));
+
+    // The reverse moves give every figure back (an item with batches holds
+    // their sum from the first move on).
+    const stock::StockMoves back = stock::reversed(list);
+    succeedVoid(inTransaction([back](backend::Transaction &tx) { return stock::applyStockMoves(tx, back); }),
+                "reverse");
+    for (int i = 0; i < batches.size(); ++i)
+        QCOMPARE(f->row("batches", batches[i]).value("batch_stock"), QJsonValue(batchStocks[i]));
+    if (batches.isEmpty())
+        QCOMPARE(f->row("items", item).value("current_stock"), QJsonValue(itemStock));
+}
+
+void TestStockMovements::moveOfAMissingItemEndsTheTransaction()
+{
+    const QString soap = f->addItem("Soap", 5);
+    const stock::StockMoves moves{{soap, {}, Decimal::fromInt(-1)}, {"no-such-item", {}, Decimal::fromInt(-1)}};
+    const auto error
+        = awaitVoid(inTransaction([moves](backend::Transaction &tx) { return stock::applyStockMoves(tx, moves); }));
+    QVERIFY(error);
+    QCOMPARE(stockOf(soap), 5.0);
+}
+
+void TestStockMovements::postingsAreExactPaise()
+{
+    const QString party = f->addCustomer("Rahul", 500);
+    auto post = [&](const char *amount) {
+        const Money money = Money::fromStored(QString(amount).toDouble());
+        succeedVoid(inTransaction([party, money](backend::Transaction &tx) {
+                        return postings::postToParty(tx, party, money);
+                    }),
+                    "post");
+    };
+    for (const char *amount : {"0.1", "0.2", "1234.57", "-0.3", "-1234.57"})
+        post(amount);
+    QCOMPARE(balanceOf(party), QJsonValue(500.0));
+}
+
+void TestStockMovements::postingToAMissingPartyFails()
+{
+    const auto error = awaitVoid(inTransaction([](backend::Transaction &tx) {
+        return postings::postToParty(tx, QStringLiteral("gone"), Money::fromRupees(5));
+    }));
+    QVERIFY(error);
+}
+
+void TestStockMovements::recordsKeepTheirColumns()
+{
+    const Record itemRow{{"id", "i1"}, {"company_id", "c1"}, {"name", "Soap"}, {"category", "Bath"},
+                         {"gst_rate", 18.0}, {"sale_price", 12.345}, {"purchase_price", QJsonValue()},
+                         {"track_inventory", true}, {"current_stock", 4.5}};
+    const records::Item item = records::Item::fromRecord(itemRow);
+    QCOMPARE(item.currentStock, *Decimal::parse(u"4.5"));
+    QVERIFY(!item.purchasePrice);
+    QCOMPARE(item.toRecord(), itemRow);
+
+    const Record batchRow{{"id", "b1"}, {"company_id", "c1"}, {"item_id", "i1"}, {"batch_no", "B1"},
+                          {"mrp", 20.0}, {"sale_price", 18.5}, {"purchase_price", 12.0}, {"batch_stock", -2.25},
+                          {"expiry_date", "2027-01-01T00:00:00.000"}};
+    QCOMPARE(records::Batch::fromRecord(batchRow).toRecord(), batchRow);
+
+    const Record partyRow{{"id", "p1"}, {"company_id", "c1"}, {"party_name", "Rahul"}, {"party_type", "Customer"},
+                          {"phone_number", "98"}, {"address", QJsonValue()}, {"gstin", QJsonValue()},
+                          {"balance", -1234.56}};
+    const records::Party party = records::Party::fromRecord(partyRow);
+    QCOMPARE(party.balance, Money::fromPaise(-123456));
+    QCOMPARE(party.toRecord(), partyRow);
+    // A stored text reads as its number; an empty row reads as zero.
+    QCOMPARE(records::Party::fromRecord(Record{{"balance", "12.5"}}).balance, Money::fromPaise(1250));
+    QCOMPARE(records::Item::fromRecord(Record{}).currentStock, Decimal());
+}
+
+QTEST_GUILESS_MAIN(TestStockMovements)
+#include "test_stock_movements.moc"
