@@ -1,11 +1,14 @@
 #include "app/data_folder_opening.h"
 
+#include "app/server_setting.h"
 #include "backend/embedded/embedded_backend.h"
 #include "backend/embedded_auth/embedded_auth.h"
 #include "backend/embedded_auth/preferences_session_store.h"
+#include "backend/postgres/postgres_backend.h"
 #include "core/debug_log.h"
 #include "core/preferences.h"
 
+#include <QCoro/QCoroTask>
 #include <QDir>
 #include <QMessageBox>
 
@@ -30,6 +33,51 @@ OpenedDataFolder openDataFolder(const QString &dataDir)
         logError(QStringLiteral("Error opening the database: "), e.toString());
         opened.failure = e;
     }
+    return opened;
+}
+
+namespace {
+
+QCoro::Task<void> connectToServer(QString address, std::shared_ptr<backend::postgres::PostgresBackend> *client,
+                                  std::optional<backend::BackendError> *failure)
+{
+    try {
+        *client = co_await backend::postgres::PostgresBackend::connect(address);
+    } catch (const backend::BackendError &error) {
+        *failure = error;
+    }
+}
+
+} // namespace
+
+OpenedDataFolder openServer(const QString &dataDir, const QString &serverAddress)
+{
+    OpenedDataFolder opened;
+    const QString problem = serverAddressProblem(serverAddress);
+    if (!problem.isEmpty()) {
+        opened.failure = backend::BackendError(problem, QStringLiteral("08001"));
+        return opened;
+    }
+    std::shared_ptr<backend::postgres::PostgresBackend> client;
+    std::optional<backend::BackendError> failure;
+    QCoro::waitFor(connectToServer(serverAddress, &client, &failure));
+    if (failure) {
+        logError(QStringLiteral("Error connecting to the server: "), failure->toString());
+        opened.failure = failure;
+        return opened;
+    }
+    Preferences::setInstance(std::make_shared<Preferences>(QDir(dataDir).filePath(QStringLiteral("preferences.json"))));
+    backend::EmbeddedAuthOptions options;
+    options.dataDir = dataDir;
+    try {
+        client->setAuth(std::make_unique<backend::EmbeddedAuth>(
+            options, std::make_shared<backend::PreferencesSessionStore>(Preferences::instance())));
+    } catch (const backend::BackendError &e) {
+        logError(QStringLiteral("Error opening the accounts: "), e.toString());
+        opened.failure = e;
+        return opened;
+    }
+    opened.client = std::move(client);
     return opened;
 }
 

@@ -11,8 +11,8 @@ class QMessageBox;
 
 namespace sorvik {
 
-namespace backend::embedded {
-class EmbeddedBackend;
+namespace backend {
+class BackendClient;
 }
 
 // The data folder opened for this run: the preferences store installed, the
@@ -20,12 +20,17 @@ class EmbeddedBackend;
 // nothing in the folder was written and `failure` says why.
 struct OpenedDataFolder
 {
-    std::shared_ptr<backend::embedded::EmbeddedBackend> client;
+    std::shared_ptr<backend::BackendClient> client;
     std::optional<backend::BackendError> failure;
     QString databasePath;
 };
 
 OpenedDataFolder openDataFolder(const QString &dataDir);
+
+// The same for a shop's shared server: the preferences and the sign-in
+// accounts stay in the data folder, the business data live on the server.
+// Connecting gives up after the connect timeout with the host in `failure`.
+OpenedDataFolder openServer(const QString &dataDir, const QString &serverAddress);
 
 // The plain window shown instead of the program when the database cannot be
 // used: it names the file and says that nothing was changed.

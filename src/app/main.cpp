@@ -9,6 +9,7 @@
 #include "app/instance_handover.h"
 #include "app/my_app.h"
 #include "app/my_http_overrides.h"
+#include "app/server_setting.h"
 #include "app/startup_session.h"
 #include "backend/backend_client.h"
 #include "backend/backend_error.h"
@@ -57,9 +58,13 @@ int main(int argc, char *argv[])
     MyHttpOverrides::install();
 
     // 3. The backend client with the session saved by an earlier run.
-    const OpenedDataFolder opened = openDataFolder(dataDir);
+    const std::optional<QString> server = serverAddressSetting(arguments);
+    const OpenedDataFolder opened = server ? openServer(dataDir, *server) : openDataFolder(dataDir);
     if (!opened.client) {
-        databaseErrorWindow(opened.databasePath, *opened.failure)->exec();
+        if (server)
+            QMessageBox::critical(nullptr, QStringLiteral("Sorvik ERP"), opened.failure->message());
+        else
+            databaseErrorWindow(opened.databasePath, *opened.failure)->exec();
         return 1;
     }
     backend::setBackend(opened.client);

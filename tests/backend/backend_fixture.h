@@ -2,8 +2,10 @@
 
 #include "backend/backend_error.h"
 #include "backend/embedded/embedded_backend.h"
+#include "backend/postgres/postgres_backend.h"
 #include "fixture_schema.h"
 #include "support/await.h"
+#include "support/postgres_cluster.h"
 
 #include <QCoro/QCoroTask>
 #include <QTemporaryDir>
@@ -31,12 +33,61 @@ template <typename T> Outcome<T> outcomeOf(QCoro::Task<T> task)
     return outcome;
 }
 
-// An embedded backend on a fresh temporary folder with the fixture schema.
+// The conformance tests run unchanged against both backends: the embedded
+// one, or with SORVIK_TEST_BACKEND=postgres a fresh database on the test
+// program's throwaway PostgreSQL cluster.
+inline bool onServer()
+{
+    return qEnvironmentVariable("SORVIK_TEST_BACKEND") == QLatin1String("postgres");
+}
+
+// One database per schema for the whole program, emptied for each
+// fixture: much quicker than a new database every time.
+inline std::shared_ptr<backend::postgres::PostgresBackend> openServerBackend(const QList<backend::SchemaStep> &steps)
+{
+    QString why;
+    PostgresCluster *cluster = PostgresCluster::shared(&why);
+    if (!cluster)
+        qFatal("no PostgreSQL test cluster: %s", qPrintable(why));
+    static QHash<const void *, QString> databases;
+    QString &database = databases[&steps];
+    if (database.isEmpty()) {
+        database = cluster->createDatabase();
+    } else {
+        QStringList tables;
+        for (const backend::SchemaStep &step : steps) {
+            for (const backend::SchemaChange &change : step.changes) {
+                if (const auto *table = std::get_if<backend::TableDef>(&change))
+                    tables << QLatin1Char('"') + table->name + QLatin1Char('"');
+            }
+        }
+        cluster->execute(database, QStringLiteral("TRUNCATE %1 RESTART IDENTITY CASCADE").arg(tables.join(QStringLiteral(", "))));
+    }
+    return await(backend::postgres::PostgresBackend::connect(cluster->uri(database), steps));
+}
+
+// A backend of the kind under test on a fresh folder or database.
+inline std::shared_ptr<backend::BackendClient> openTestBackend(const QString &dir, const QList<backend::SchemaStep> &steps)
+{
+    if (onServer())
+        return openServerBackend(steps);
+    return std::make_shared<backend::embedded::EmbeddedBackend>(dir, steps);
+}
+
+// A backend on a fresh temporary folder (or database) with the fixture schema.
 struct BackendFixture
 {
     QTemporaryDir dir;
-    std::shared_ptr<backend::embedded::EmbeddedBackend> backend
-        = std::make_shared<backend::embedded::EmbeddedBackend>(dir.path(), fixtureSchemaSteps());
+    std::shared_ptr<backend::BackendClient> backend = openTestBackend(dir.path(), fixtureSchemaSteps());
+
+    // The embedded backend itself, for tests of its files.
+    backend::embedded::EmbeddedBackend &embedded()
+    {
+        auto *own = dynamic_cast<backend::embedded::EmbeddedBackend *>(backend.get());
+        if (!own)
+            qFatal("this test needs the embedded backend");
+        return *own;
+    }
 
     backend::Records rows(const backend::Query &query)
     {

@@ -740,7 +740,8 @@ private Q_SLOTS:
     void opensWithTheProgramSchema()
     {
         QTemporaryDir dir;
-        sorvik::backend::embedded::EmbeddedBackend program(dir.path());
+        const auto opened = sorvik::test::openTestBackend(dir.path(), schemaSteps());
+        BackendClient &program = *opened;
         for (const SchemaStep &step : schemaSteps()) {
             for (const SchemaChange &change : step.changes) {
                 if (const auto *table = std::get_if<TableDef>(&change))
@@ -752,6 +753,8 @@ private Q_SLOTS:
 
     void reopeningKeepsDataAndSchema()
     {
+        if (sorvik::test::onServer())
+            QSKIP("reopening a file is the embedded backend's own");
         const QString path = f->dir.path();
         f->backend.reset();
         sorvik::backend::embedded::EmbeddedBackend again(path, sorvik::test::fixtureSchemaSteps());

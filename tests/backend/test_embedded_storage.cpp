@@ -24,7 +24,7 @@ private Q_SLOTS:
 
     void uploadAndOverwrite()
     {
-        auto &storage = f->backend->embeddedStorage();
+        auto &storage = f->embedded().embeddedStorage();
         QVERIFY(!failureOf(storage.upload("logos", "company-1/logo.png", "first", "image/png", false)));
         QCOMPARE(*outcomeOf(storage.download("logos", "company-1/logo.png")).value, QByteArray("first"));
         QCOMPARE(*outcomeOf(storage.contentType("logos", "company-1/logo.png")).value, QString("image/png"));
@@ -81,7 +81,7 @@ private Q_SLOTS:
     {
         QFETCH(QString, bucket);
         QFETCH(QString, path);
-        auto &storage = f->backend->embeddedStorage();
+        auto &storage = f->embedded().embeddedStorage();
         const auto refused = failureOf(storage.upload(bucket, path, "x", "text/plain", true));
         QVERIFY(refused);
         QCOMPARE(refused->code(), QString("400"));

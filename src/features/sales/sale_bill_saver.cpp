@@ -1,5 +1,7 @@
 #include "features/sales/sale_bill_saver.h"
 
+#include "backend/conflict_retry.h"
+
 #include "backend/backend_client.h"
 #include "core/debug_log.h"
 #include "core/number_format.h"
@@ -90,24 +92,31 @@ QCoro::Task<SaleSaveOutcome> SaleBillSaver::save(SaleBillDraft draft)
 {
     if (const auto problem = validate(draft))
         throw BackendError(*problem);
-
-    std::unique_ptr<Transaction> tx = co_await backend::backend().begin();
-    std::exception_ptr failure;
-    SaleSaveOutcome outcome;
-    try {
-        outcome = co_await saveIn(*tx, draft);
-        co_await tx->commit();
-        co_return outcome;
-    } catch (...) {
-        failure = std::current_exception();
-    }
-    // co_await is not allowed inside a handler: roll back here.
-    try {
-        co_await tx->rollback();
-    } catch (const BackendError &e) {
-        logError(QStringLiteral("Rollback error: "), e.toString());
-    }
-    std::rethrow_exception(failure);
+    // One whole save in its own transaction. The draft is a parameter, not
+    // a capture, so the running save owns its copy.
+    auto saveOnce = [](SaleBillDraft draft) -> QCoro::Task<SaleSaveOutcome> {
+        std::unique_ptr<Transaction> tx = co_await backend::backend().begin();
+        std::exception_ptr failure;
+        SaleSaveOutcome outcome;
+        try {
+            outcome = co_await saveIn(*tx, draft);
+            co_await tx->commit();
+            co_return outcome;
+        } catch (...) {
+            failure = std::current_exception();
+        }
+        // co_await is not allowed inside a handler: roll back here.
+        try {
+            co_await tx->rollback();
+        } catch (const BackendError &e) {
+            logError(QStringLiteral("Rollback error: "), e.toString());
+        }
+        std::rethrow_exception(failure);
+    };
+    // On a shared server another machine's save may win a conflict; this
+    // one then runs again whole.
+    const std::function<QCoro::Task<SaleSaveOutcome>()> attempt = [saveOnce, draft] { return saveOnce(draft); };
+    co_return co_await backend::retryOnConflict(attempt);
 }
 
 QCoro::Task<SaleSaveOutcome> SaleBillSaver::saveIn(Transaction &tx, const SaleBillDraft &draft)

@@ -1,5 +1,7 @@
 #include "shared/pdf/logo_fetcher.h"
 
+#include "backend/backend_client.h"
+#include "backend/storage_address.h"
 #include "core/debug_log.h"
 #include "core/later_deleter.h"
 #include "core/network_guard.h"
@@ -102,6 +104,12 @@ QCoro::Task<QImage> fetchLogo(QString address, std::chrono::milliseconds deadlin
             bytes = readLocalFile(url.toLocalFile());
         } else if (url.scheme() == QLatin1String("https") || url.scheme() == QLatin1String("http")) {
             bytes = co_await download(url, deadline);
+        } else if (const auto object = backend::storedObjectOf(url)) {
+            // Kept in the shop's database (the server backend's storage).
+            QCoro::Task<QByteArray> reading = backend::backend().storage().download(object->bucket, object->path);
+            bytes = co_await reading;
+            if (bytes.size() > kMaxLogoBytes)
+                throw std::runtime_error("the logo is too large");
         } else {
             throw std::runtime_error("unsupported logo address");
         }

@@ -1,0 +1,21 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+#include <optional>
+
+namespace sorvik {
+
+// The shop's shared database server, when this machine uses one: a libpq
+// connection URI from "--server URL" (or "--server=URL"), else the
+// SORVIK_SERVER environment variable, else the key "server" of the user's
+// configuration file. Nothing set means the embedded database.
+std::optional<QString> serverAddressSetting(const QStringList &arguments);
+
+// Why the address cannot be used, or empty when it can. A password inside
+// the address is refused: it would sit in a file or a process list in the
+// clear; libpq reads it from PGPASSWORD or ~/.pgpass instead.
+QString serverAddressProblem(const QString &address);
+
+} // namespace sorvik

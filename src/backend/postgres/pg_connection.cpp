@@ -1,0 +1,444 @@
+#include "backend/postgres/pg_connection.h"
+
+#include <QDeadlineTimer>
+#include <QSocketNotifier>
+#include <QTimer>
+
+#include <vector>
+
+namespace sorvik::backend::postgres {
+
+namespace {
+
+QString connectionMessage(PGconn *conn)
+{
+    return conn ? QString::fromUtf8(PQerrorMessage(conn)).trimmed() : QStringLiteral("out of memory");
+}
+
+// Options parsed from the address: only what the program needs to read.
+struct AddressParts
+{
+    QString host;
+    QString port;
+    QString dbname;
+    QString user;
+    int connectTimeout = PgConnection::kConnectTimeoutSeconds;
+};
+
+AddressParts parseAddress(const QString &conninfo)
+{
+    AddressParts parts;
+    char *error = nullptr;
+    PQconninfoOption *options = PQconninfoParse(conninfo.toUtf8().constData(), &error);
+    if (error)
+        PQfreemem(error);
+    if (!options)
+        return parts;
+    for (PQconninfoOption *option = options; option->keyword; ++option) {
+        if (!option->val)
+            continue;
+        const QString key = QString::fromLatin1(option->keyword);
+        const QString value = QString::fromUtf8(option->val);
+        if (key == QLatin1String("host") || (key == QLatin1String("hostaddr") && parts.host.isEmpty()))
+            parts.host = value;
+        else if (key == QLatin1String("port"))
+            parts.port = value;
+        else if (key == QLatin1String("dbname"))
+            parts.dbname = value;
+        else if (key == QLatin1String("user"))
+            parts.user = value;
+        else if (key == QLatin1String("connect_timeout") && value.toInt() > 0)
+            parts.connectTimeout = value.toInt();
+    }
+    PQconninfoFree(options);
+    return parts;
+}
+
+} // namespace
+
+BackendError serverError(const PGresult *result, const QString &fallback)
+{
+    auto field = [&](int code) { return QString::fromUtf8(PQresultErrorField(result, code)); };
+    QString message = field(PG_DIAG_MESSAGE_PRIMARY);
+    if (message.isEmpty())
+        message = fallback;
+    QString code = field(PG_DIAG_SQLSTATE);
+    if (code.isEmpty())
+        code = QStringLiteral("XX000");
+    return BackendError(message, code, field(PG_DIAG_MESSAGE_DETAIL), field(PG_DIAG_MESSAGE_HINT));
+}
+
+PgConnection::PgConnection(QString conninfo, QObject *parent)
+    : QObject(parent)
+    , m_conninfo(std::move(conninfo))
+{
+}
+
+PgConnection::~PgConnection()
+{
+    if (m_conn)
+        PQfinish(m_conn);
+}
+
+bool PgConnection::isOpen() const
+{
+    return m_conn && PQstatus(m_conn) == CONNECTION_OK;
+}
+
+int PgConnection::backendPid() const
+{
+    return m_conn ? PQbackendPID(m_conn) : 0;
+}
+
+QString PgConnection::describeServer() const
+{
+    const AddressParts parts = parseAddress(m_conninfo);
+    QString host = parts.host.isEmpty() ? QStringLiteral("localhost") : parts.host;
+    if (host.startsWith(QLatin1Char('/')))
+        host = QStringLiteral("the local socket in %1").arg(host);
+    QString text = host;
+    if (!parts.port.isEmpty())
+        text += QStringLiteral(" port %1").arg(parts.port);
+    if (!parts.dbname.isEmpty())
+        text += QStringLiteral(", database %1").arg(parts.dbname);
+    return text;
+}
+
+void PgConnection::resetNotifiers()
+{
+    if (m_read) {
+        m_read->setEnabled(false);
+        m_read->deleteLater();
+        m_read = nullptr;
+    }
+    if (m_write) {
+        m_write->setEnabled(false);
+        m_write->deleteLater();
+        m_write = nullptr;
+    }
+    if (!m_conn || PQsocket(m_conn) < 0)
+        return;
+    const int socket = PQsocket(m_conn);
+    m_read = new QSocketNotifier(socket, QSocketNotifier::Read, this);
+    m_write = new QSocketNotifier(socket, QSocketNotifier::Write, this);
+    m_write->setEnabled(false);
+    auto wake = [this] {
+        if (m_socketWaiter) {
+            if (m_write)
+                m_write->setEnabled(false);
+            std::exchange(m_socketWaiter, {}).resume();
+        } else {
+            watchIdle();
+        }
+    };
+    connect(m_read, &QSocketNotifier::activated, this, wake);
+    connect(m_write, &QSocketNotifier::activated, this, wake);
+}
+
+// Data while no statement waits: notifications, or the server going away.
+void PgConnection::watchIdle()
+{
+    if (!m_conn)
+        return;
+    if (!PQconsumeInput(m_conn) || PQstatus(m_conn) == CONNECTION_BAD) {
+        if (!m_busy)
+            closeBroken();
+        return;
+    }
+    drainNotifications();
+}
+
+void PgConnection::drainNotifications()
+{
+    while (PGnotify *notify = PQnotifies(m_conn)) {
+        const QString channel = QString::fromUtf8(notify->relname);
+        const QString payload = QString::fromUtf8(notify->extra);
+        PQfreemem(notify);
+        if (onNotification)
+            onNotification(channel, payload);
+    }
+}
+
+void PgConnection::closeBroken()
+{
+    if (m_conn) {
+        PQfinish(m_conn);
+        m_conn = nullptr;
+    }
+    resetNotifiers();
+    m_prepared.clear();
+    if (!sessionSetup.isEmpty()) {
+        // Someone listens: come back on our own so that no channel goes quiet.
+        QTimer::singleShot(2000, this, [this] {
+            if (!m_conn && !m_busy)
+                [](PgConnection *self) -> QCoro::Task<void> {
+                    try {
+                        co_await self->open();
+                    } catch (const BackendError &) {
+                        self->closeBroken(); // tries again later
+                    }
+                }(this);
+        });
+    }
+}
+
+void PgConnection::failConnection(const QString &what)
+{
+    const QString reason = connectionMessage(m_conn);
+    closeBroken();
+    throw BackendError(QStringLiteral("%1 %2: %3").arg(what, describeServer(), reason), QStringLiteral("08006"));
+}
+
+struct PgConnection::Wake
+{
+    PgConnection *connection;
+    bool forWrite;
+    int timeoutMs;
+    bool *timedOut;
+
+    bool await_ready() const noexcept { return false; }
+    void await_suspend(std::coroutine_handle<> handle) const
+    {
+        connection->m_socketWaiter = handle;
+        if (forWrite && connection->m_write)
+            connection->m_write->setEnabled(true);
+        if (timeoutMs >= 0) {
+            PgConnection *self = connection;
+            bool *flag = timedOut;
+            QTimer::singleShot(timeoutMs, self, [self, handle, flag] {
+                if (self->m_socketWaiter != handle)
+                    return; // woken by the socket already
+                self->m_socketWaiter = {};
+                if (self->m_write)
+                    self->m_write->setEnabled(false);
+                *flag = true;
+                handle.resume();
+            });
+        }
+    }
+    void await_resume() const noexcept { }
+};
+
+QCoro::Task<void> PgConnection::waitSocket(bool forWrite, int timeoutMs)
+{
+    bool timedOut = false;
+    // A new flag per wait: an older wait's timer finds another handle state.
+    co_await Wake { this, forWrite, timeoutMs, &timedOut };
+    if (timedOut)
+        throw BackendError(QStringLiteral("timeout"), QStringLiteral("57014"));
+}
+
+QCoro::Task<void> PgConnection::acquire()
+{
+    while (m_busy) {
+        struct Queued
+        {
+            PgConnection *connection;
+            bool await_ready() const noexcept { return !connection->m_busy; }
+            void await_suspend(std::coroutine_handle<> handle) const { connection->m_waiters.append(handle); }
+            void await_resume() const noexcept { }
+        };
+        co_await Queued { this };
+    }
+    m_busy = true;
+}
+
+void PgConnection::release()
+{
+    m_busy = false;
+    if (!m_waiters.isEmpty()) {
+        const std::coroutine_handle<> next = m_waiters.takeFirst();
+        QMetaObject::invokeMethod(this, [next] { next.resume(); }, Qt::QueuedConnection);
+    }
+}
+
+QCoro::Task<void> PgConnection::open()
+{
+    co_await acquire();
+    try {
+        if (!isOpen())
+            co_await connectNow();
+    } catch (...) {
+        release();
+        throw;
+    }
+    release();
+}
+
+QCoro::Task<void> PgConnection::connectNow()
+{
+    if (m_conn) {
+        PQfinish(m_conn);
+        m_conn = nullptr;
+    }
+    const AddressParts parts = parseAddress(m_conninfo);
+    const QByteArray timeout = QByteArray::number(parts.connectTimeout);
+    const QByteArray address = m_conninfo.toUtf8();
+    // Ours first: whatever the address itself says wins.
+    const char *keys[] = { "connect_timeout", "keepalives", "keepalives_idle", "keepalives_interval",
+        "keepalives_count", "application_name", "dbname", nullptr };
+    const char *values[]
+        = { timeout.constData(), "1", "30", "10", "3", "sorvik-erp", address.constData(), nullptr };
+    m_conn = PQconnectStartParams(keys, values, 1);
+    const QString unreachable = QStringLiteral("Could not reach the database server at %1: %2");
+    if (!m_conn || PQstatus(m_conn) == CONNECTION_BAD) {
+        const QString reason = connectionMessage(m_conn);
+        closeBroken();
+        throw BackendError(unreachable.arg(describeServer(), reason), QStringLiteral("08001"));
+    }
+    const QDeadlineTimer deadline(qint64(parts.connectTimeout) * 1000);
+    int socket = PQsocket(m_conn);
+    resetNotifiers();
+    PostgresPollingStatusType status = PGRES_POLLING_WRITING;
+    while (status != PGRES_POLLING_OK) {
+        if (status == PGRES_POLLING_FAILED) {
+            const QString reason = connectionMessage(m_conn);
+            closeBroken();
+            throw BackendError(unreachable.arg(describeServer(), reason), QStringLiteral("08001"));
+        }
+        if (PQsocket(m_conn) != socket) {
+            socket = PQsocket(m_conn);
+            resetNotifiers();
+        }
+        bool late = deadline.hasExpired();
+        if (!late) {
+            try {
+                co_await waitSocket(status == PGRES_POLLING_WRITING, int(deadline.remainingTime()));
+            } catch (const BackendError &) {
+                late = true;
+            }
+        }
+        if (late) {
+            closeBroken();
+            throw BackendError(unreachable.arg(describeServer(),
+                                   QStringLiteral("no answer within %1 s").arg(parts.connectTimeout)),
+                QStringLiteral("08001"));
+        }
+        status = PQconnectPoll(m_conn);
+    }
+    resetNotifiers();
+    PQsetnonblocking(m_conn, 1);
+    // Server notices ("already exists, skipping") are not for the user.
+    PQsetNoticeProcessor(m_conn, [](void *, const char *) {}, nullptr);
+    ++m_session;
+    m_prepared.clear();
+    // One line of time for every machine; numbers read back exactly.
+    QString setup = QStringLiteral("SET TIME ZONE 'UTC'; SET datestyle = 'ISO, YMD'; "
+                                   "SET extra_float_digits = 1; SET client_encoding = 'UTF8';");
+    if (!sessionSetup.isEmpty())
+        setup += sessionSetup;
+    const QByteArray setupSql = setup.toUtf8();
+    PQsendQuery(m_conn, setupSql.constData());
+    co_await collect();
+}
+
+QCoro::Task<PgResult> PgConnection::collect()
+{
+    for (;;) {
+        const int flushed = PQflush(m_conn);
+        if (flushed == 0)
+            break;
+        if (flushed < 0)
+            failConnection(QStringLiteral("Could not send to the database server at"));
+        co_await waitSocket(true);
+        if (!PQconsumeInput(m_conn))
+            failConnection(QStringLiteral("Lost the connection to the database server at"));
+    }
+    PGresult *kept = nullptr;
+    bool failed = false;
+    for (;;) {
+        if (!PQconsumeInput(m_conn)) {
+            if (kept)
+                PQclear(kept);
+            failConnection(QStringLiteral("Lost the connection to the database server at"));
+        }
+        bool done = false;
+        while (!PQisBusy(m_conn)) {
+            PGresult *result = PQgetResult(m_conn);
+            if (!result) {
+                done = true;
+                break;
+            }
+            const ExecStatusType status = PQresultStatus(result);
+            const bool error = status == PGRES_FATAL_ERROR || status == PGRES_BAD_RESPONSE;
+            // The first error wins over any later result.
+            if (failed) {
+                PQclear(result);
+                continue;
+            }
+            if (kept)
+                PQclear(kept);
+            kept = result;
+            failed = error;
+        }
+        drainNotifications();
+        if (done)
+            break;
+        co_await waitSocket(false);
+    }
+    if (failed) {
+        const BackendError error = serverError(kept, connectionMessage(m_conn));
+        PQclear(kept);
+        if (PQstatus(m_conn) == CONNECTION_BAD)
+            failConnection(QStringLiteral("Lost the connection to the database server at"));
+        throw error;
+    }
+    if (PQstatus(m_conn) == CONNECTION_BAD) {
+        if (kept)
+            PQclear(kept);
+        failConnection(QStringLiteral("Lost the connection to the database server at"));
+    }
+    co_return PgResult(kept);
+}
+
+QCoro::Task<PgResult> PgConnection::run(QString sql, PgParams params)
+{
+    co_await acquire();
+    try {
+        if (!isOpen())
+            co_await connectNow();
+        QByteArray name = m_prepared.value(sql);
+        if (name.isEmpty()) {
+            const QByteArray candidate = "sorvik_" + QByteArray::number(m_prepared.size() + 1);
+            const QByteArray text = sql.toUtf8();
+            if (!PQsendPrepare(m_conn, candidate.constData(), text.constData(), int(params.size()), nullptr))
+                failConnection(QStringLiteral("Could not send to the database server at"));
+            co_await collect();
+            m_prepared.insert(sql, candidate);
+            name = candidate;
+        }
+        std::vector<const char *> values;
+        values.reserve(size_t(params.size()));
+        for (const std::optional<QByteArray> &param : params)
+            values.push_back(param ? param->constData() : nullptr);
+        if (!PQsendQueryPrepared(
+                m_conn, name.constData(), int(values.size()), values.data(), nullptr, nullptr, 0))
+            failConnection(QStringLiteral("Could not send to the database server at"));
+        PgResult result = co_await collect();
+        release();
+        co_return result;
+    } catch (...) {
+        release();
+        throw;
+    }
+}
+
+QCoro::Task<PgResult> PgConnection::exec(QString sql)
+{
+    co_await acquire();
+    try {
+        if (!isOpen())
+            co_await connectNow();
+        const QByteArray text = sql.toUtf8();
+        if (!PQsendQuery(m_conn, text.constData()))
+            failConnection(QStringLiteral("Could not send to the database server at"));
+        PgResult result = co_await collect();
+        release();
+        co_return result;
+    } catch (...) {
+        release();
+        throw;
+    }
+}
+
+} // namespace sorvik::backend::postgres

@@ -1,0 +1,85 @@
+#pragma once
+
+#include "backend/postgres/pg_result.h"
+
+#include <QByteArray>
+#include <QHash>
+#include <QList>
+#include <QObject>
+#include <QString>
+
+#include <QCoro/QCoroTask>
+
+#include <coroutine>
+#include <functional>
+#include <optional>
+
+class QSocketNotifier;
+
+namespace sorvik::backend::postgres {
+
+// Values bound to a statement, in text form; nullopt is SQL null.
+using PgParams = QList<std::optional<QByteArray>>;
+
+// One libpq connection driven without blocking: every wait for the server
+// is a suspended coroutine woken by a QSocketNotifier, so the thread that
+// owns it (the UI thread) keeps running. Statements run one at a time in
+// the order they were asked for. Notifications (LISTEN) that arrive with a
+// reply or while idle go to onNotification.
+class PgConnection : public QObject
+{
+public:
+    // conninfo: a libpq connection URI or key=value string.
+    explicit PgConnection(QString conninfo, QObject *parent = nullptr);
+    ~PgConnection() override;
+
+    // Connects when not connected; a server that does not answer within
+    // the connect timeout gives a BackendError naming the host (08001).
+    QCoro::Task<void> open();
+    bool isOpen() const;
+    // Grows each time a new session starts: a transaction notices that
+    // the session it began on is gone.
+    quint64 session() const { return m_session; }
+
+    // One statement with bound values, prepared once per text and session.
+    QCoro::Task<PgResult> run(QString sql, PgParams params);
+    // Statements without values (BEGIN, COMMIT, DDL), several allowed.
+    QCoro::Task<PgResult> exec(QString sql);
+
+    // Every value a LISTEN brought: channel name and payload.
+    std::function<void(const QString &channel, const QString &payload)> onNotification;
+    // Statements run at the start of every session (LISTEN ...); when set,
+    // a dropped connection is opened again on its own.
+    QString sessionSetup;
+
+    int backendPid() const;
+    // The server's address without any password, for messages and logs.
+    QString describeServer() const;
+    // Connect timeout in seconds (libpq's connect_timeout unless the URI sets one).
+    static constexpr int kConnectTimeoutSeconds = 10;
+
+private:
+    struct Wake;
+    QCoro::Task<void> connectNow();
+    QCoro::Task<PgResult> collect();
+    QCoro::Task<void> waitSocket(bool forWrite, int timeoutMs = -1);
+    QCoro::Task<void> acquire();
+    void release();
+    void closeBroken();
+    void watchIdle();
+    void drainNotifications();
+    void resetNotifiers();
+    [[noreturn]] void failConnection(const QString &what);
+
+    QString m_conninfo;
+    PGconn *m_conn = nullptr;
+    QSocketNotifier *m_read = nullptr;
+    QSocketNotifier *m_write = nullptr;
+    quint64 m_session = 0;
+    QHash<QString, QByteArray> m_prepared; // sql -> statement name
+    bool m_busy = false;
+    QList<std::coroutine_handle<>> m_waiters;
+    std::coroutine_handle<> m_socketWaiter;
+};
+
+} // namespace sorvik::backend::postgres

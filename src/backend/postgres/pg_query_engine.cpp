@@ -1,0 +1,414 @@
+#include "backend/postgres/pg_query_engine.h"
+
+#include "backend/embedded/postgres_errors.h"
+#include "backend/embedded/row_reader.h"
+#include "backend/embedded/schema_registry.h"
+#include "backend/embedded/value_codec.h"
+#include "backend/postgres/pg_query_sql.h"
+#include "backend/postgres/pg_values.h"
+
+#include <QHash>
+#include <QJsonArray>
+#include <QSet>
+#include <QUuid>
+
+namespace sorvik::backend::postgres {
+
+using embedded::ResolvedEmbed;
+using embedded::ResolvedSelect;
+using embedded::SchemaRegistry;
+using embedded::TableInfo;
+
+namespace {
+
+// Names first: nothing reaches SQL until every name is known.
+std::optional<ResolvedSelect> checkNames(const SchemaRegistry &registry, const TableInfo &table, const QuerySpec &spec)
+{
+    for (const Record &row : spec.rows) {
+        for (auto it = row.begin(); it != row.end(); ++it) {
+            if (!table.hasColumn(it.key()))
+                throw embedded::unknownWriteColumn(spec.table, it.key());
+        }
+    }
+    std::optional<ResolvedSelect> select;
+    if (spec.operation == Operation::Select || spec.returning)
+        select = embedded::resolveSelect(registry, table, spec.columns);
+    for (const Filter &filter : spec.filters) {
+        if (!table.hasColumn(filter.column))
+            throw embedded::unknownReadColumn(spec.table, filter.column);
+    }
+    for (const Order &order : spec.orders) {
+        if (!table.hasColumn(order.column))
+            throw embedded::unknownReadColumn(spec.table, order.column);
+    }
+    if (spec.operation == Operation::Upsert) {
+        QStringList conflict;
+        for (const QString &name : spec.onConflict.split(QLatin1Char(','), Qt::SkipEmptyParts)) {
+            conflict << name.trimmed();
+            if (!table.hasColumn(conflict.last()))
+                throw embedded::unknownReadColumn(spec.table, conflict.last());
+        }
+        const QSet<QString> wanted(conflict.begin(), conflict.end());
+        bool matches = false;
+        for (const QStringList &key : table.uniqueSets())
+            matches = matches || QSet<QString>(key.begin(), key.end()) == wanted;
+        if (!matches)
+            throw embedded::noMatchingConflictKey();
+    }
+    return select;
+}
+
+QStringList conflictColumns(const QuerySpec &spec)
+{
+    QStringList conflict;
+    for (const QString &name : spec.onConflict.split(QLatin1Char(','), Qt::SkipEmptyParts))
+        conflict << name.trimmed();
+    return conflict;
+}
+
+Record withDefaults(const TableInfo &table, Record row)
+{
+    for (const ColumnDef &column : table.def.columns) {
+        if (row.contains(column.name))
+            continue;
+        if (column.serverDefault == ServerDefault::Uuid)
+            row.insert(column.name, QUuid::createUuid().toString(QUuid::WithoutBraces));
+        else if (column.serverDefault == ServerDefault::Now)
+            row.insert(column.name, embedded::nowTimestamp());
+        else if (!column.defaultValue.isUndefined())
+            row.insert(column.name, column.defaultValue);
+    }
+    return row;
+}
+
+void requireNotNull(const TableInfo &table, const Record &row, bool wholeRow)
+{
+    for (const ColumnDef &column : table.def.columns) {
+        if (!column.notNull && column.name != table.def.primaryKey)
+            continue;
+        if (wholeRow ? row.value(column.name).isNull() || row.value(column.name).isUndefined()
+                     : row.contains(column.name) && row.value(column.name).isNull())
+            throw embedded::notNullViolation(table.def.name, column.name);
+    }
+}
+
+// One SELECT with its many-to-one embeds joined; one-to-many embeds are
+// read by a second statement per embed.
+struct SelectPlan
+{
+    QString sql;
+    QList<int> keyColumn; // per embed: the result column of a to-many key, else -1
+};
+
+SelectPlan planSelect(const TableInfo &table, const ResolvedSelect &select, const QString &tail)
+{
+    QStringList fields { QStringLiteral("t0.sorvik_seq") };
+    for (const ColumnDef *column : select.columns)
+        fields << QStringLiteral("t0.") + q(column->name);
+    QString from = QStringLiteral(" FROM ") + q(table.def.name) + QStringLiteral(" t0");
+    SelectPlan plan;
+    for (const ResolvedEmbed &embed : select.embeds) {
+        if (embed.toMany) {
+            plan.keyColumn << int(fields.size());
+            fields << QStringLiteral("t0.") + q(embed.localColumn) + QStringLiteral("::text");
+            continue;
+        }
+        plan.keyColumn << -1;
+        fields << embed.alias + QStringLiteral(".sorvik_seq");
+        for (const ColumnDef *column : embed.columns)
+            fields << embed.alias + QLatin1Char('.') + q(column->name);
+        from += QStringLiteral(" LEFT JOIN %1 %2 ON %2.%3 = t0.%4")
+                    .arg(q(embed.table->def.name), embed.alias, q(embed.remoteColumn), q(embed.localColumn));
+    }
+    plan.sql = QStringLiteral("SELECT ") + fields.join(QStringLiteral(", ")) + from + tail;
+    return plan;
+}
+
+Record readColumns(const QList<const ColumnDef *> &columns, const PgResult &result, int row, int offset)
+{
+    Record record;
+    for (int i = 0; i < columns.size(); ++i)
+        record.insert(columns.at(i)->name, readValue(columns.at(i)->kind, result, row, offset + i));
+    return record;
+}
+
+struct ReadRows
+{
+    QList<qint64> seqs;
+    Records records;
+    QList<QStringList> keys; // per embed, per row: the to-many key (empty when null)
+};
+
+ReadRows readRows(const PgResult &result, const ResolvedSelect &select, const SelectPlan &plan)
+{
+    ReadRows read;
+    read.keys.resize(select.embeds.size());
+    for (int row = 0; row < result.rows(); ++row) {
+        read.seqs << result.bytes(row, 0).toLongLong();
+        Record record = readColumns(select.columns, result, row, 1);
+        int offset = 1 + int(select.columns.size());
+        for (int e = 0; e < select.embeds.size(); ++e) {
+            const ResolvedEmbed &embed = select.embeds.at(e);
+            if (embed.toMany) {
+                read.keys[e] << (result.isNull(row, plan.keyColumn.at(e)) ? QString() : result.text(row, offset));
+                offset += 1;
+                continue;
+            }
+            record.insert(embed.table->def.name,
+                result.isNull(row, offset) ? QJsonValue(QJsonValue::Null)
+                                           : QJsonValue(readColumns(embed.columns, result, row, offset + 1)));
+            offset += 1 + int(embed.columns.size());
+        }
+        read.records << record;
+    }
+    return read;
+}
+
+// One-to-many embeds: the child rows pointing at each row, as an array.
+QCoro::Task<void> attachChildren(PgConnection &connection, const ResolvedSelect &select, ReadRows &read)
+{
+    for (int e = 0; e < select.embeds.size(); ++e) {
+        const ResolvedEmbed &embed = select.embeds.at(e);
+        if (!embed.toMany)
+            continue;
+        QStringList distinct;
+        QSet<QString> seen;
+        for (const QString &key : read.keys.at(e)) {
+            if (!key.isNull() && !seen.contains(key)) {
+                seen.insert(key);
+                distinct << key;
+            }
+        }
+        QHash<QString, QJsonArray> children;
+        if (!distinct.isEmpty()) {
+            QStringList fields;
+            for (const ColumnDef *column : embed.columns)
+                fields << q(column->name);
+            fields << q(embed.remoteColumn) + QStringLiteral("::text");
+            const QString sql = QStringLiteral("SELECT %1 FROM %2 WHERE %3::text = ANY($1::text[]) ORDER BY sorvik_seq")
+                                    .arg(fields.join(QStringLiteral(", ")), q(embed.table->def.name), q(embed.remoteColumn));
+            PgParams params;
+            params << arrayLiteral(distinct);
+            const PgResult result = co_await connection.run(sql, params);
+            const int keyColumn = int(embed.columns.size());
+            for (int row = 0; row < result.rows(); ++row)
+                children[result.text(row, keyColumn)].append(readColumns(embed.columns, result, row, 0));
+        }
+        for (int i = 0; i < read.records.size(); ++i)
+            read.records[i].insert(embed.table->def.name, children.value(read.keys.at(e).at(i)));
+    }
+}
+
+QCoro::Task<ReadRows> selectRows(PgConnection &connection, const TableInfo &table, const ResolvedSelect &select,
+    QString tail, PgParams params)
+{
+    const SelectPlan plan = planSelect(table, select, tail);
+    const PgResult result = co_await connection.run(plan.sql, params);
+    ReadRows read = readRows(result, select, plan);
+    co_await attachChildren(connection, select, read);
+    co_return read;
+}
+
+// The written rows, in write order, read with the returning list.
+QCoro::Task<Records> readBack(
+    PgConnection &connection, const TableInfo &table, const ResolvedSelect &select, QList<qint64> seqs)
+{
+    if (seqs.isEmpty())
+        co_return Records();
+    QStringList numbers;
+    for (qint64 seq : seqs)
+        numbers << QString::number(seq);
+    PgParams params;
+    params << QByteArray("{" + numbers.join(QLatin1Char(',')).toLatin1() + "}");
+    const QString tail = QStringLiteral(" WHERE t0.sorvik_seq = ANY($1::bigint[])");
+    ReadRows read = co_await selectRows(connection, table, select, tail, params);
+    QHash<qint64, Record> bySeq;
+    for (int i = 0; i < read.seqs.size(); ++i)
+        bySeq.insert(read.seqs.at(i), read.records.at(i));
+    Records records;
+    for (qint64 seq : seqs) {
+        if (bySeq.contains(seq))
+            records << bySeq.value(seq);
+    }
+    co_return records;
+}
+
+QList<qint64> seqsOf(const PgResult &result)
+{
+    QList<qint64> seqs;
+    for (int row = 0; row < result.rows(); ++row)
+        seqs << result.bytes(row, 0).toLongLong();
+    return seqs;
+}
+
+// What a write returns: its rows' write order, and the selected columns
+// themselves when no embed needs a second read.
+QString returningSql(const std::optional<ResolvedSelect> &select)
+{
+    QString sql = QStringLiteral(" RETURNING sorvik_seq");
+    if (select && select->embeds.isEmpty()) {
+        for (const ColumnDef *column : select->columns)
+            sql += QStringLiteral(", ") + q(column->name);
+    }
+    return sql;
+}
+
+void readReturned(const PgResult &result, const std::optional<ResolvedSelect> &select, Records &rows)
+{
+    if (!select || !select->embeds.isEmpty())
+        return;
+    for (int row = 0; row < result.rows(); ++row)
+        rows << readColumns(select->columns, result, row, 1);
+}
+
+QCoro::Task<Records> runWrite(PgConnection &connection, const TableInfo &table,
+    const std::optional<ResolvedSelect> &select, const QuerySpec &spec)
+{
+    QList<qint64> seqs;
+    Records returned;
+    if (spec.operation == Operation::Insert || spec.operation == Operation::Upsert) {
+        const QStringList conflict = conflictColumns(spec);
+        // Converted up front, so that a bad value refuses the call before any SQL runs.
+        QList<QPair<QString, PgParams>> statements;
+        for (const Record &sent : spec.rows) {
+            const Record row = withDefaults(table, sent);
+            requireNotNull(table, row, true);
+            PgParams params;
+            QStringList names, placeholders;
+            for (auto it = row.begin(); it != row.end(); ++it) {
+                names << q(it.key());
+                placeholders << bindValue(params, boundParam(*table.column(it.key()), it.value()));
+            }
+            QString sql = QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
+                              .arg(q(table.def.name), names.join(QStringLiteral(", ")), placeholders.join(QStringLiteral(", ")));
+            if (spec.operation == Operation::Upsert) {
+                // Only what the caller sent is updated, never the server-made values.
+                QStringList sets;
+                for (const QString &name : sent.keys()) {
+                    if (!conflict.contains(name))
+                        sets << QStringLiteral("%1 = EXCLUDED.%1").arg(q(name));
+                }
+                if (sets.isEmpty())
+                    sets << QStringLiteral("%1 = EXCLUDED.%1").arg(q(conflict.first()));
+                QStringList target;
+                for (const QString &name : conflict)
+                    target << q(name);
+                sql += QStringLiteral(" ON CONFLICT (%1) DO UPDATE SET %2")
+                           .arg(target.join(QStringLiteral(", ")), sets.join(QStringLiteral(", ")));
+            }
+            sql += returningSql(select);
+            statements.append({ sql, params });
+        }
+        for (const auto &[sql, params] : statements) {
+            const PgResult result = co_await connection.run(sql, params);
+            seqs += seqsOf(result);
+            readReturned(result, select, returned);
+        }
+    } else if (spec.operation == Operation::Update) {
+        const Record changes = spec.rows.value(0);
+        requireNotNull(table, changes, false);
+        PgParams params;
+        QStringList sets;
+        for (auto it = changes.begin(); it != changes.end(); ++it)
+            sets << q(it.key()) + QStringLiteral(" = ") + bindValue(params, boundParam(*table.column(it.key()), it.value()));
+        const QString where = whereSql(table, spec.filters, QString(), params);
+        const QString sql = sets.isEmpty()
+            ? QStringLiteral("SELECT sorvik_seq FROM %1").arg(q(table.def.name)) + where
+            : QStringLiteral("UPDATE %1 SET %2").arg(q(table.def.name), sets.join(QStringLiteral(", "))) + where
+                + returningSql(select);
+        const PgResult result = co_await connection.run(sql, params);
+        seqs = seqsOf(result);
+        if (!sets.isEmpty())
+            readReturned(result, select, returned);
+    } else if (spec.operation == Operation::Delete) {
+        Records removed;
+        if (select) {
+            PgParams params;
+            const QString tail = whereSql(table, spec.filters, QStringLiteral("t0."), params)
+                + QStringLiteral(" ORDER BY t0.sorvik_seq");
+            ReadRows read = co_await selectRows(connection, table, *select, tail, params);
+            removed = read.records;
+        }
+        PgParams params;
+        const QString sql = QStringLiteral("DELETE FROM %1").arg(q(table.def.name))
+            + whereSql(table, spec.filters, QString(), params);
+        co_await connection.run(sql, params);
+        co_return removed;
+    }
+    if (!select)
+        co_return Records();
+    if (select->embeds.isEmpty() && (spec.operation != Operation::Update || !spec.rows.value(0).isEmpty()))
+        co_return returned;
+    co_return co_await readBack(connection, table, *select, seqs);
+}
+
+void checkShape(const QuerySpec &spec, const std::optional<ResolvedSelect> &select, const Records &rows)
+{
+    const qsizetype count = rows.size();
+    if (select
+        && ((spec.shape == ResultShape::Single && count != 1) || (spec.shape == ResultShape::MaybeSingle && count > 1)))
+        throw embedded::notSingleRow(count); // undoes the write as well
+}
+
+} // namespace
+
+QCoro::Task<Records> runQuery(
+    PgConnection &connection, const SchemaRegistry &registry, QuerySpec spec, bool inTransaction)
+{
+    const TableInfo *table = registry.table(spec.table);
+    if (!table)
+        throw embedded::unknownTable(spec.table);
+    const std::optional<ResolvedSelect> select = checkNames(registry, *table, spec);
+    const bool write = spec.operation != Operation::Select;
+    // A change of every row of a table is never what a screen means.
+    if ((spec.operation == Operation::Update || spec.operation == Operation::Delete) && spec.filters.isEmpty())
+        throw BackendError(spec.operation == Operation::Update ? QStringLiteral("UPDATE requires a WHERE clause")
+                                                               : QStringLiteral("DELETE requires a WHERE clause"),
+            QStringLiteral("21000"));
+
+    if (!write) {
+        // A read writes nothing, so it needs nothing to undo with. Inside a
+        // transaction its rows stay locked until the end: a second
+        // machine's save reads them after this one's write.
+        PgParams params;
+        QString tail = whereSql(*table, spec.filters, QStringLiteral("t0."), params) + orderSql(*table, spec, QStringLiteral("t0."));
+        if (spec.limit)
+            tail += QStringLiteral(" LIMIT ") + bindValue(params, QByteArray::number(*spec.limit));
+        if (inTransaction)
+            tail += QStringLiteral(" FOR NO KEY UPDATE OF t0");
+        ReadRows read = co_await selectRows(connection, *table, *select, tail, params);
+        checkShape(spec, select, read.records);
+        co_return std::move(read.records);
+    }
+
+    const QString open = inTransaction ? QStringLiteral("SAVEPOINT sorvik_call") : QStringLiteral("BEGIN");
+    // References that refuse a delete are checked once the call is done
+    // (see pg_schema_sql): here, or by the COMMIT.
+    const QString keep = inTransaction
+        ? QStringLiteral("SET CONSTRAINTS ALL IMMEDIATE; SET CONSTRAINTS ALL DEFERRED; RELEASE SAVEPOINT sorvik_call")
+        : QStringLiteral("COMMIT");
+    const QString undo = inTransaction ? QStringLiteral("ROLLBACK TO SAVEPOINT sorvik_call; RELEASE SAVEPOINT sorvik_call")
+                                       : QStringLiteral("ROLLBACK");
+    co_await connection.exec(open);
+    std::exception_ptr failure;
+    Records rows;
+    try {
+        rows = co_await runWrite(connection, *table, select, spec);
+        checkShape(spec, select, rows);
+        co_await connection.exec(keep);
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    if (failure) {
+        if (connection.isOpen()) {
+            try {
+                co_await connection.exec(undo);
+            } catch (const BackendError &) {
+            }
+        }
+        std::rethrow_exception(failure);
+    }
+    co_return rows;
+}
+
+} // namespace sorvik::backend::postgres

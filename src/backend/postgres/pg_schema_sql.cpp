@@ -1,0 +1,246 @@
+#include "backend/postgres/pg_schema_sql.h"
+
+#include "backend/embedded/schema_registry.h"
+#include "backend/postgres/pg_values.h"
+
+#include <QStringList>
+
+namespace sorvik::backend::postgres {
+
+namespace {
+
+using embedded::SchemaRegistry;
+
+// Names come from the schema in code; checked all the same, then quoted.
+QString quoted(const QString &name)
+{
+    if (!SchemaRegistry::isPlainIdentifier(name))
+        throw BackendError(QStringLiteral("schema name \"%1\" is not a plain identifier").arg(name),
+            QStringLiteral("42602"));
+    return QLatin1Char('"') + name + QLatin1Char('"');
+}
+
+QString columnList(const QStringList &columns)
+{
+    QStringList parts;
+    for (const QString &column : columns)
+        parts << quoted(column);
+    return parts.join(QStringLiteral(", "));
+}
+
+// Text sorts by code point, as the embedded database does. Timestamps stay
+// text in the embedded form ("...000" without a zone as sent, "...000Z" in
+// UTC): both forms compare on one line and come back as they were written.
+QString sqlType(ColumnKind kind)
+{
+    switch (kind) {
+    case ColumnKind::Number:
+        return QStringLiteral("double precision");
+    case ColumnKind::Integer:
+        return QStringLiteral("bigint");
+    case ColumnKind::Boolean:
+        return QStringLiteral("boolean");
+    case ColumnKind::Json:
+        return QStringLiteral("jsonb");
+    case ColumnKind::Date:
+        return QStringLiteral("date");
+    case ColumnKind::Text:
+    case ColumnKind::Timestamp:
+        break;
+    }
+    return QStringLiteral("text COLLATE \"C\"");
+}
+
+QString onDeleteClause(OnDelete onDelete)
+{
+    switch (onDelete) {
+    case OnDelete::Cascade:
+        return QStringLiteral("ON DELETE CASCADE");
+    case OnDelete::SetNull:
+        return QStringLiteral("ON DELETE SET NULL");
+    case OnDelete::Restrict:
+        break;
+    }
+    // Checked once the whole call has run (the client makes the check at
+    // the end of each call), so a cascade that removes the referring rows
+    // as well is not refused halfway, whatever order the cascades run in.
+    return QStringLiteral("ON DELETE NO ACTION DEFERRABLE INITIALLY DEFERRED");
+}
+
+// Defaults, NOT NULL and server-made values are applied by the client, as
+// the embedded backend does, so both answer alike.
+QString columnSql(const QString &table, const ColumnDef &column)
+{
+    QString sql = quoted(column.name) + QLatin1Char(' ') + sqlType(column.kind);
+    if (column.references) {
+        sql += QStringLiteral(" CONSTRAINT %1 REFERENCES %2(%3) %4")
+                   .arg(quoted(table + QLatin1Char('_') + column.name + QStringLiteral("_fkey")),
+                       quoted(column.references->table), quoted(column.references->column),
+                       onDeleteClause(column.references->onDelete));
+    }
+    return sql;
+}
+
+QString indexSql(const QString &table, const QStringList &columns)
+{
+    return QStringLiteral("CREATE INDEX IF NOT EXISTS %1 ON %2 (%3)")
+        .arg(quoted(QStringLiteral("ix_") + table + QLatin1Char('_') + columns.join(QLatin1Char('_'))),
+            quoted(table), columnList(columns));
+}
+
+QList<PgStatement> createTable(const TableDef &def)
+{
+    QStringList parts;
+    for (const ColumnDef &column : def.columns) {
+        QString sql = columnSql(def.name, column);
+        if (column.name == def.primaryKey)
+            sql += QStringLiteral(" CONSTRAINT %1 PRIMARY KEY").arg(quoted(def.name + QStringLiteral("_pkey")));
+        parts << sql;
+    }
+    parts << QStringLiteral("sorvik_seq bigint GENERATED ALWAYS AS IDENTITY");
+    for (const QStringList &key : def.uniqueKeys) {
+        parts << QStringLiteral("CONSTRAINT %1 UNIQUE (%2)")
+                     .arg(quoted(def.name + QLatin1Char('_') + key.join(QLatin1Char('_')) + QStringLiteral("_key")),
+                         columnList(key));
+    }
+    QList<PgStatement> statements;
+    statements << PgStatement { QStringLiteral("CREATE TABLE %1 (%2)").arg(quoted(def.name), parts.join(QStringLiteral(", "))), {} };
+    statements << PgStatement { QStringLiteral("CREATE INDEX %1 ON %2 (sorvik_seq)")
+                                    .arg(quoted(QStringLiteral("ix_") + def.name + QStringLiteral("_seq")), quoted(def.name)),
+        {} };
+    for (const QStringList &index : def.indexes)
+        statements << PgStatement { indexSql(def.name, index), {} };
+    // Referring columns are indexed so that deletes of parents stay quick.
+    for (const ColumnDef &column : def.columns) {
+        if (column.references)
+            statements << PgStatement { indexSql(def.name, { column.name }), {} };
+    }
+    statements << PgStatement { QStringLiteral("CREATE TRIGGER sorvik_changes AFTER INSERT OR UPDATE OR DELETE ON %1 "
+                                               "FOR EACH ROW EXECUTE FUNCTION sorvik_notify_change()")
+                                    .arg(quoted(def.name)),
+        {} };
+    return statements;
+}
+
+QList<PgStatement> addColumn(const AddColumn &add)
+{
+    QList<PgStatement> statements;
+    statements << PgStatement {
+        QStringLiteral("ALTER TABLE %1 ADD COLUMN %2").arg(quoted(add.table), columnSql(add.table, add.column)), {}
+    };
+    if (!add.column.defaultValue.isUndefined() && !add.column.defaultValue.isNull()) {
+        // Existing rows take the default, as the embedded database fills them.
+        statements << PgStatement { QStringLiteral("UPDATE %1 SET %2 = $1").arg(quoted(add.table), quoted(add.column.name)),
+            { boundParam(add.column, add.column.defaultValue) } };
+    }
+    if (add.column.references)
+        statements << PgStatement { indexSql(add.table, { add.column.name }), {} };
+    return statements;
+}
+
+} // namespace
+
+QString changeNotifierFunctionSql()
+{
+    // Sent at commit, in order, to every listening session. A payload too
+    // large for a notification carries the row's id and company alone. The
+    // clock keeps two equal changes of one transaction apart.
+    return QStringLiteral(R"(CREATE OR REPLACE FUNCTION sorvik_notify_change() RETURNS trigger
+LANGUAGE plpgsql AS $fn$
+DECLARE
+    new_row jsonb := CASE WHEN TG_OP <> 'DELETE' THEN to_jsonb(NEW) - 'sorvik_seq' END;
+    old_row jsonb := CASE WHEN TG_OP <> 'INSERT' THEN to_jsonb(OLD) - 'sorvik_seq' END;
+    payload text;
+BEGIN
+    payload := jsonb_build_object('table', TG_TABLE_NAME, 'event', TG_OP,
+        'company_id', coalesce(new_row, old_row) ->> 'company_id', 'new', new_row, 'old', old_row,
+        'at', clock_timestamp())::text;
+    IF octet_length(payload) > 7900 THEN
+        payload := jsonb_build_object('table', TG_TABLE_NAME, 'event', TG_OP,
+            'company_id', coalesce(new_row, old_row) ->> 'company_id',
+            'id', coalesce(new_row, old_row) ->> 'id', 'at', clock_timestamp())::text;
+    END IF;
+    PERFORM pg_notify('sorvik_changes', payload);
+    RETURN NULL;
+END
+$fn$)");
+}
+
+QList<PgStatement> renderSchemaStep(const SchemaStep &step)
+{
+    QList<PgStatement> statements;
+    for (const SchemaChange &change : step.changes) {
+        if (const auto *def = std::get_if<TableDef>(&change)) {
+            statements += createTable(*def);
+        } else if (const auto *add = std::get_if<AddColumn>(&change)) {
+            statements += addColumn(*add);
+        } else if (const auto *index = std::get_if<AddIndex>(&change)) {
+            statements << PgStatement { indexSql(index->table, index->columns), {} };
+        }
+    }
+    return statements;
+}
+
+QCoro::Task<void> applySchemaSteps(PgConnection &connection, QList<SchemaStep> steps)
+{
+    // One number for the whole program: any two machines migrating wait for each other.
+    const QString lock = QStringLiteral("SELECT pg_advisory_lock(7309261520)");
+    const QString unlock = QStringLiteral("SELECT pg_advisory_unlock(7309261520)");
+    co_await connection.exec(lock);
+    std::exception_ptr failure;
+    try {
+        const QString versionTable
+            = QStringLiteral("CREATE TABLE IF NOT EXISTS sorvik_schema_version (version integer NOT NULL)");
+        co_await connection.exec(versionTable);
+        const QString readVersion = QStringLiteral("SELECT coalesce(max(version), 0) FROM sorvik_schema_version");
+        const PgResult current = co_await connection.exec(readVersion);
+        const int applied = current.text(0, 0).toInt();
+        int last = applied;
+        QList<PgStatement> pending;
+        for (const SchemaStep &step : steps) {
+            if (step.version <= last && step.version > applied)
+                throw BackendError(QStringLiteral("schema step %1 is out of order").arg(step.version));
+            if (step.version > applied) {
+                pending += renderSchemaStep(step);
+                last = step.version;
+            }
+        }
+        if (last > applied) {
+            const QString begin = QStringLiteral("BEGIN");
+            co_await connection.exec(begin);
+            try {
+                co_await connection.exec(changeNotifierFunctionSql());
+                for (const PgStatement &statement : pending) {
+                    if (statement.params.isEmpty())
+                        co_await connection.exec(statement.sql);
+                    else
+                        co_await connection.run(statement.sql, statement.params);
+                }
+                const QString record = QStringLiteral("DELETE FROM sorvik_schema_version; "
+                                                      "INSERT INTO sorvik_schema_version VALUES (%1); COMMIT")
+                                           .arg(last); // an integer of our own
+                co_await connection.exec(record);
+            } catch (...) {
+                failure = std::current_exception();
+            }
+            if (failure) {
+                const QString rollback = QStringLiteral("ROLLBACK");
+                try {
+                    co_await connection.exec(rollback);
+                } catch (const BackendError &) {
+                }
+            }
+        }
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    try {
+        co_await connection.exec(unlock);
+    } catch (const BackendError &) {
+        // A lost session lets go of its lock by itself.
+    }
+    if (failure)
+        std::rethrow_exception(failure);
+}
+
+} // namespace sorvik::backend::postgres

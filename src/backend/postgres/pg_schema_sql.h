@@ -1,0 +1,33 @@
+#pragma once
+
+#include "backend/postgres/pg_connection.h"
+#include "backend/schema.h"
+
+#include <QList>
+#include <QString>
+
+namespace sorvik::backend::postgres {
+
+struct PgStatement
+{
+    QString sql;
+    PgParams params;
+};
+
+// The channel every table's trigger notifies on.
+inline const QString kChangeChannel = QStringLiteral("sorvik_changes");
+
+// The PostgreSQL form of one schema step: the same tables, columns, keys and
+// indexes the embedded database gets from the same step, each table with a
+// hidden write-order column (sorvik_seq) and a trigger that notifies its
+// changes after commit.
+QList<PgStatement> renderSchemaStep(const SchemaStep &step);
+
+// The trigger function the tables' triggers call; created before any step.
+QString changeNotifierFunctionSql();
+
+// Applies the steps the database has not seen, once, under an advisory
+// lock, so that several machines starting together do not race.
+QCoro::Task<void> applySchemaSteps(PgConnection &connection, QList<SchemaStep> steps);
+
+} // namespace sorvik::backend::postgres

@@ -1,0 +1,318 @@
+#include "backend/postgres/postgres_backend.h"
+
+#include "backend/auth_client.h"
+#include "backend/embedded/event_loop_turn.h"
+#include "backend/embedded/realtime_hub.h"
+#include "backend/embedded/schema_registry.h"
+#include "backend/postgres/pg_connection.h"
+#include "backend/postgres/pg_query_engine.h"
+#include "backend/postgres/pg_schema_sql.h"
+#include "backend/postgres/pg_storage.h"
+#include "backend/postgres/pg_values.h"
+
+#include <QJsonDocument>
+#include <QJsonObject>
+
+namespace sorvik::backend::postgres {
+
+using embedded::NextTurn;
+
+// Everything the running calls share. Tasks hold it by shared_ptr, so it
+// outlives a backend destroyed while a call is pending.
+struct PgCore
+{
+    PgCore(const QString &conninfo, const QList<SchemaStep> &steps)
+        : registry(steps)
+        , connection(conninfo)
+        , hub(&context)
+        , lock(&context)
+        , storage(connection)
+    {
+        connection.sessionSetup = QStringLiteral("LISTEN %1;").arg(kChangeChannel);
+        connection.onNotification = [this](const QString &channel, const QString &payload) {
+            if (channel == kChangeChannel)
+                deliver(payload);
+        };
+    }
+
+    void deliver(const QString &payload)
+    {
+        const QJsonObject message = QJsonDocument::fromJson(payload.toUtf8()).object();
+        const QString tableName = message.value(QStringLiteral("table")).toString();
+        const embedded::TableInfo *table = registry.table(tableName);
+        if (!table || !hub.wantsEvents(tableName))
+            return;
+        const QString event = message.value(QStringLiteral("event")).toString();
+        ChangeEvent change;
+        change.table = tableName;
+        change.kind = event == QLatin1String("INSERT") ? ChangeKind::Insert
+            : event == QLatin1String("DELETE")         ? ChangeKind::Delete
+                                                       : ChangeKind::Update;
+        QJsonObject newRow = message.value(QStringLiteral("new")).toObject();
+        QJsonObject oldRow = message.value(QStringLiteral("old")).toObject();
+        if (!message.contains(QStringLiteral("new")) && !message.contains(QStringLiteral("old"))) {
+            // Too large to send whole: the keys alone.
+            QJsonObject keys { { QStringLiteral("id"), message.value(QStringLiteral("id")) },
+                { QStringLiteral("company_id"), message.value(QStringLiteral("company_id")) } };
+            (change.kind == ChangeKind::Delete ? oldRow : newRow) = keys;
+        }
+        if (change.kind != ChangeKind::Delete)
+            change.newRow = eventRecord(table->def, newRow);
+        if (change.kind != ChangeKind::Insert && !oldRow.isEmpty())
+            change.oldRow = eventRecord(table->def, oldRow);
+        hub.publish({ change });
+    }
+
+    QObject context; // queued resumptions and deliveries die with it
+    embedded::SchemaRegistry registry;
+    PgConnection connection;
+    embedded::RealtimeHub hub;
+    embedded::TransactionLock lock;
+    PgStorage storage;
+    quint64 lastToken = 0;
+};
+
+namespace {
+
+struct TransactionState
+{
+    bool open = true;
+    quint64 session = 0;
+};
+
+BackendError transactionEnded()
+{
+    return BackendError(QStringLiteral("The transaction has already ended"), QStringLiteral("25P01"));
+}
+
+BackendError sessionLost(const PgCore &core)
+{
+    return BackendError(
+        QStringLiteral("The connection to the database server at %1 was lost; the save was not finished")
+            .arg(core.connection.describeServer()),
+        QStringLiteral("08006"));
+}
+
+bool isConnectionFailure(const BackendError &error)
+{
+    return error.code().startsWith(QLatin1String("08"));
+}
+
+// Ends the transaction's hold on the client; the server side is ended by
+// the caller (COMMIT, ROLLBACK, or the lost session).
+void letGo(PgCore &core, TransactionState &state)
+{
+    if (!state.open)
+        return;
+    state.open = false;
+    core.lock.release();
+}
+
+QCoro::Task<void> rollbackOn(std::shared_ptr<PgCore> core, std::shared_ptr<TransactionState> state)
+{
+    if (!state->open)
+        co_return;
+    if (core->connection.session() == state->session && core->connection.isOpen()) {
+        const QString rollback = QStringLiteral("ROLLBACK");
+        try {
+            co_await core->connection.exec(rollback);
+        } catch (const BackendError &) {
+            // A session that failed here ended the transaction with it.
+        }
+    }
+    letGo(*core, *state);
+}
+
+class PgExecutor : public QueryExecutor
+{
+public:
+    PgExecutor(std::shared_ptr<PgCore> core, std::shared_ptr<TransactionState> transaction)
+        : m_core(std::move(core))
+        , m_transaction(std::move(transaction))
+    {
+    }
+
+    QCoro::Task<Records> execute(QuerySpec spec) override { return run(m_core, m_transaction, std::move(spec)); }
+
+private:
+    static QCoro::Task<Records> run(
+        std::shared_ptr<PgCore> core, std::shared_ptr<TransactionState> transaction, QuerySpec spec)
+    {
+        co_await NextTurn { &core->context };
+        if (!transaction) {
+            while (core->lock.isHeld())
+                co_await core->lock.released();
+            co_return co_await runQuery(core->connection, core->registry, std::move(spec), false);
+        }
+        if (!transaction->open)
+            throw transactionEnded();
+        if (core->connection.session() != transaction->session) {
+            letGo(*core, *transaction);
+            throw sessionLost(*core);
+        }
+        try {
+            co_return co_await runQuery(core->connection, core->registry, std::move(spec), true);
+        } catch (const BackendError &error) {
+            // The server rolled the whole transaction back with the session.
+            if (isConnectionFailure(error) || core->connection.session() != transaction->session)
+                letGo(*core, *transaction);
+            throw;
+        }
+    }
+
+    std::shared_ptr<PgCore> m_core;
+    std::shared_ptr<TransactionState> m_transaction;
+};
+
+class PgTransaction : public Transaction
+{
+public:
+    PgTransaction(std::shared_ptr<PgCore> core, std::shared_ptr<TransactionState> state)
+        : m_core(std::move(core))
+        , m_state(std::move(state))
+        , m_executor(std::make_shared<PgExecutor>(m_core, m_state))
+    {
+    }
+
+    ~PgTransaction() override
+    {
+        if (m_state->open)
+            rollbackOn(m_core, m_state); // runs on; the lock is freed when the server answered
+    }
+
+    Query from(const QString &table) override { return Query(m_executor, table); }
+    QCoro::Task<void> commit() override { return commitOn(m_core, m_state); }
+    QCoro::Task<void> rollback() override { return finishRollback(m_core, m_state); }
+
+private:
+    static QCoro::Task<void> commitOn(std::shared_ptr<PgCore> core, std::shared_ptr<TransactionState> state)
+    {
+        co_await NextTurn { &core->context };
+        if (!state->open)
+            throw transactionEnded();
+        if (core->connection.session() != state->session) {
+            letGo(*core, *state);
+            throw sessionLost(*core);
+        }
+        const QString commit = QStringLiteral("COMMIT");
+        std::optional<BackendError> failure;
+        try {
+            const PgResult result = co_await core->connection.exec(commit);
+            if (result.commandStatus() != "COMMIT")
+                failure = BackendError(QStringLiteral("The transaction was rolled back by the database"),
+                    QStringLiteral("40000"));
+        } catch (const BackendError &error) {
+            failure = error;
+        }
+        if (failure && core->connection.isOpen() && core->connection.session() == state->session) {
+            const QString rollback = QStringLiteral("ROLLBACK");
+            try {
+                co_await core->connection.exec(rollback);
+            } catch (const BackendError &) {
+            }
+        }
+        letGo(*core, *state);
+        if (failure)
+            throw *failure;
+    }
+
+    static QCoro::Task<void> finishRollback(std::shared_ptr<PgCore> core, std::shared_ptr<TransactionState> state)
+    {
+        co_await NextTurn { &core->context };
+        co_await rollbackOn(core, state);
+    }
+
+    std::shared_ptr<PgCore> m_core;
+    std::shared_ptr<TransactionState> m_state;
+    std::shared_ptr<PgExecutor> m_executor;
+};
+
+QCoro::Task<std::unique_ptr<Transaction>> beginOn(std::shared_ptr<PgCore> core)
+{
+    co_await NextTurn { &core->context };
+    while (core->lock.isHeld())
+        co_await core->lock.released();
+    auto state = std::make_shared<TransactionState>();
+    core->lock.acquire(++core->lastToken);
+    const QString begin = QStringLiteral("BEGIN ISOLATION LEVEL READ COMMITTED");
+    std::optional<BackendError> failure;
+    try {
+        co_await core->connection.exec(begin);
+    } catch (const BackendError &error) {
+        failure = error;
+    }
+    if (failure) {
+        letGo(*core, *state);
+        throw *failure;
+    }
+    state->session = core->connection.session();
+    co_return std::make_unique<PgTransaction>(core, state);
+}
+
+} // namespace
+
+QCoro::Task<std::shared_ptr<PostgresBackend>> PostgresBackend::connect(QString conninfo, QList<SchemaStep> steps)
+{
+    auto core = std::make_shared<PgCore>(conninfo, steps);
+    co_await core->connection.open();
+    co_await applySchemaSteps(core->connection, steps);
+    co_await core->storage.prepare();
+    co_return std::shared_ptr<PostgresBackend>(new PostgresBackend(core));
+}
+
+PostgresBackend::PostgresBackend(std::shared_ptr<PgCore> core)
+    : m_core(std::move(core))
+{
+}
+
+PostgresBackend::~PostgresBackend() = default;
+
+Query PostgresBackend::from(const QString &table)
+{
+    return Query(std::make_shared<PgExecutor>(m_core, nullptr), table);
+}
+
+AuthClient &PostgresBackend::auth()
+{
+    if (!m_auth)
+        throw BackendError(QStringLiteral("No account service was given to the server backend (setAuth)"),
+            QStringLiteral("no_auth_client"));
+    return *m_auth;
+}
+
+void PostgresBackend::setAuth(std::unique_ptr<AuthClient> auth)
+{
+    m_auth = std::move(auth);
+}
+
+StorageClient &PostgresBackend::storage()
+{
+    return m_core->storage;
+}
+
+std::shared_ptr<Channel> PostgresBackend::channel(const QString &name)
+{
+    return m_core->hub.channel(name);
+}
+
+void PostgresBackend::removeChannel(const std::shared_ptr<Channel> &channel)
+{
+    m_core->hub.remove(channel);
+}
+
+QCoro::Task<std::unique_ptr<Transaction>> PostgresBackend::begin()
+{
+    return beginOn(m_core);
+}
+
+QString PostgresBackend::serverDescription() const
+{
+    return m_core->connection.describeServer();
+}
+
+int PostgresBackend::serverProcessId() const
+{
+    return m_core->connection.backendPid();
+}
+
+} // namespace sorvik::backend::postgres

@@ -1,0 +1,50 @@
+#pragma once
+
+#include "backend/backend_client.h"
+#include "backend/schema.h"
+
+#include <QString>
+
+#include <memory>
+
+namespace sorvik::backend::postgres {
+
+struct PgCore;
+
+// The backend of a shop whose machines share one PostgreSQL server, reached
+// with libpq. Answers exactly as the embedded backend does; every call
+// waits on the network without blocking the thread that made it.
+class PostgresBackend : public BackendClient
+{
+public:
+    // Connects to `conninfo` (a libpq URI; the password from libpq's own
+    // sources) and applies the schema steps the database has not seen.
+    // Throws BackendError naming the server when it cannot be reached.
+    static QCoro::Task<std::shared_ptr<PostgresBackend>> connect(
+        QString conninfo, QList<SchemaStep> steps = schemaSteps());
+    ~PostgresBackend() override;
+
+    Query from(const QString &table) override;
+    // The account service handed over with setAuth(); throws BackendError when none was.
+    AuthClient &auth() override;
+    void setAuth(std::unique_ptr<AuthClient> auth);
+    StorageClient &storage() override;
+
+    std::shared_ptr<Channel> channel(const QString &name) override;
+    void removeChannel(const std::shared_ptr<Channel> &channel) override;
+
+    QCoro::Task<std::unique_ptr<Transaction>> begin() override;
+
+    // The server's address without its password.
+    QString serverDescription() const;
+    // The server process of the connection (tests cut it to see a save fail whole).
+    int serverProcessId() const;
+
+private:
+    explicit PostgresBackend(std::shared_ptr<PgCore> core);
+
+    std::shared_ptr<PgCore> m_core;
+    std::unique_ptr<AuthClient> m_auth;
+};
+
+} // namespace sorvik::backend::postgres

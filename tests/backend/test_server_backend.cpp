@@ -1,0 +1,308 @@
+// The server backend with two clients on one database, as two machines of a
+// shop: realtime between them, concurrent saves of the same stock, a session
+// cut mid-save, reconnects, storage, and an unreachable server.
+#include "backend_fixture.h"
+
+#include "backend/conflict_retry.h"
+#include "backend/postgres/pg_connection.h"
+#include "backend/postgres/pg_storage.h"
+#include "shared/pdf/logo_fetcher.h"
+
+#include <QBuffer>
+#include <QImage>
+
+#include <QElapsedTimer>
+#include <QTcpServer>
+#include <QtTest>
+
+using namespace sorvik::backend;
+using sorvik::backend::postgres::PostgresBackend;
+using sorvik::test::await;
+using sorvik::test::failureOf;
+using sorvik::test::PostgresCluster;
+
+namespace {
+
+// A counter's save as the screens write it: read the stock, compute, write
+// it back, all inside one transaction.
+QCoro::Task<void> sellOne(BackendClient &backend, QString company, QString item, QString batch, QString number)
+{
+    auto tx = co_await backend.begin();
+    const QString stockOfItem = QStringLiteral("stock");
+    const Record itemRow = co_await tx->from(QStringLiteral("items")).select(stockOfItem).eq(QStringLiteral("id"), item).single();
+    const QString batchColumns = QStringLiteral("batch_stock");
+    const Record batchRow = co_await tx->from(QStringLiteral("batches")).select(batchColumns).eq(QStringLiteral("id"), batch).single();
+    const Record bill { { QStringLiteral("company_id"), company }, { QStringLiteral("bill_number"), number } };
+    const Record made = co_await tx->from(QStringLiteral("sale_bills")).insert(bill).select(QStringLiteral("id")).single();
+    const Record line { { QStringLiteral("bill_id"), made.value(QStringLiteral("id")) }, { QStringLiteral("item_id"), item },
+        { QStringLiteral("batch_id"), batch }, { QStringLiteral("quantity"), 1 } };
+    co_await tx->from(QStringLiteral("sale_bill_items")).insert(line).execute();
+    const Record batchStock { { QStringLiteral("batch_stock"), batchRow.value(QStringLiteral("batch_stock")).toDouble() - 1 } };
+    co_await tx->from(QStringLiteral("batches")).update(batchStock).eq(QStringLiteral("id"), batch).execute();
+    const Record itemStock { { QStringLiteral("stock"), itemRow.value(QStringLiteral("stock")).toDouble() - 1 } };
+    co_await tx->from(QStringLiteral("items")).update(itemStock).eq(QStringLiteral("id"), item).execute();
+    co_await tx->commit();
+}
+
+// A save of two items that takes them in the given order: two such saves
+// in opposite orders on two machines can deadlock.
+QCoro::Task<void> sellPair(BackendClient &backend, QString firstItem, QString secondItem, int *attempts)
+{
+    ++*attempts;
+    auto tx = co_await backend.begin();
+    for (const QString &item : { firstItem, secondItem }) {
+        const QString column = QStringLiteral("stock");
+        const Record row = co_await tx->from(QStringLiteral("items")).select(column).eq(QStringLiteral("id"), item).single();
+        const Record stock { { QStringLiteral("stock"), row.value(QStringLiteral("stock")).toDouble() - 1 } };
+        co_await tx->from(QStringLiteral("items")).update(stock).eq(QStringLiteral("id"), item).execute();
+    }
+    co_await tx->commit();
+}
+
+QCoro::Task<void> both(QCoro::Task<void> first, QCoro::Task<void> second)
+{
+    co_await first;
+    co_await second;
+}
+
+} // namespace
+
+class TestServerBackend : public QObject
+{
+    Q_OBJECT
+
+    PostgresCluster *cluster = nullptr;
+    QString database;
+    std::shared_ptr<PostgresBackend> first, second;
+    QString company;
+
+    std::shared_ptr<PostgresBackend> client()
+    {
+        return await(PostgresBackend::connect(cluster->uri(database), sorvik::test::fixtureSchemaSteps()));
+    }
+
+    QString insert(BackendClient &backend, const QString &table, const Record &row)
+    {
+        return await(backend.from(table).insert(row).select("id").single()).value("id").toString();
+    }
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        QString why;
+        cluster = PostgresCluster::shared(&why);
+        QVERIFY2(cluster, qPrintable(why));
+    }
+
+    void init()
+    {
+        database = cluster->createDatabase();
+        first = client();
+        second = client(); // the schema is applied once; the second finds it done
+        company = insert(*first, "companies", { { "name", "Shop" } });
+    }
+
+    void cleanup()
+    {
+        first.reset();
+        second.reset();
+    }
+
+    void insertByOneReachesTheOthersChannel()
+    {
+        QList<ChangeEvent> seen;
+        auto channel = first->channel("sales_list_live_shop");
+        channel->on("sale_bills", "company_id", company, [&](const ChangeEvent &event) { seen << event; });
+        channel->subscribe();
+        const QString other = insert(*second, "companies", { { "name", "Elsewhere" } });
+
+        insert(*second, "sale_bills", { { "company_id", other }, { "bill_number", "X-1" } });
+        const QString id = insert(*second, "sale_bills", { { "company_id", company }, { "bill_number", "S-1" }, { "is_paid", true } });
+        QTRY_COMPARE_WITH_TIMEOUT(seen.size(), 1, 5000);
+        QCOMPARE(seen.at(0).kind, ChangeKind::Insert);
+        QCOMPARE(seen.at(0).newRow.value("id").toString(), id);
+        QCOMPARE(seen.at(0).newRow.value("is_paid"), QJsonValue(true));
+
+        // Nothing before the commit, everything after it.
+        auto tx = await(second->begin());
+        await(tx->from("sale_bills").update({ { "total_amount", 9 } }).eq("id", id).execute());
+        QTest::qWait(300);
+        QCOMPARE(seen.size(), 1);
+        await(tx->commit());
+        QTRY_COMPARE_WITH_TIMEOUT(seen.size(), 2, 5000);
+        QCOMPARE(seen.at(1).kind, ChangeKind::Update);
+        QCOMPARE(seen.at(1).oldRow.value("total_amount"), QJsonValue::Null);
+        QCOMPARE(seen.at(1).newRow.value("total_amount"), QJsonValue(9));
+    }
+
+    void concurrentSavesOfOneItemBothCount()
+    {
+        const int rounds = 200;
+        const QString item = insert(*first, "items", { { "company_id", company }, { "name", "Soap" }, { "stock", 1000 } });
+        const QString batch = insert(*first, "batches",
+            { { "company_id", company }, { "item_id", item }, { "batch_no", "B1" }, { "batch_stock", 1000 } });
+        for (int round = 0; round < rounds; ++round) {
+            auto a = sellOne(*first, company, item, batch, QStringLiteral("A-%1").arg(round));
+            auto b = sellOne(*second, company, item, batch, QStringLiteral("B-%1").arg(round));
+            QVERIFY(!failureOf(both(std::move(a), std::move(b))));
+        }
+        QCOMPARE(await(first->from("items").select("stock").eq("id", item).single()).value("stock"),
+            QJsonValue(1000 - 2 * rounds));
+        QCOMPARE(await(second->from("batches").select("batch_stock").eq("id", batch).single()).value("batch_stock"),
+            QJsonValue(1000 - 2 * rounds));
+        QCOMPARE(await(first->from("sale_bill_items").select("id").execute()).size(), 2 * rounds);
+    }
+
+    void deadlockedSavesRunAgainWhole()
+    {
+        const QString x = insert(*first, "items", { { "company_id", company }, { "name", "X" }, { "stock", 500 } });
+        const QString y = insert(*first, "items", { { "company_id", company }, { "name", "Y" }, { "stock", 500 } });
+        const int rounds = 30;
+        int attempts = 0;
+        const std::function<QCoro::Task<void>()> forward = [&] { return sellPair(*first, x, y, &attempts); };
+        const std::function<QCoro::Task<void>()> backward = [&] { return sellPair(*second, y, x, &attempts); };
+        for (int round = 0; round < rounds; ++round) {
+            const auto failure = failureOf(both(retryOnConflict(forward), retryOnConflict(backward)));
+            QVERIFY2(!failure, qPrintable(failure ? failure->toString() : QString()));
+        }
+        QVERIFY2(attempts > 2 * rounds, "no save ever met a deadlock: the test shows nothing");
+        for (const QString &item : { x, y })
+            QCOMPARE(await(first->from("items").select("stock").eq("id", item).single()).value("stock"), QJsonValue(500 - 2 * rounds));
+    }
+
+    void conflictRetriesAreBounded()
+    {
+        int calls = 0;
+        const std::function<QCoro::Task<int>()> alwaysLoses = [&]() -> QCoro::Task<int> {
+            ++calls;
+            throw BackendError("deadlock detected", "40P01");
+            co_return 0;
+        };
+        const auto failure = failureOf(retryOnConflict(alwaysLoses));
+        QVERIFY(failure);
+        QCOMPARE(calls, kSaveAttempts);
+        QVERIFY(failure->message().contains("nothing was saved"));
+        calls = 0;
+        const std::function<QCoro::Task<int>()> refused = [&]() -> QCoro::Task<int> {
+            ++calls;
+            throw BackendError("duplicate key value", "23505");
+            co_return 0;
+        };
+        QCOMPARE(failureOf(retryOnConflict(refused))->code(), QString("23505"));
+        QCOMPARE(calls, 1);
+    }
+
+    void sessionCutMidSaveLeavesNoHalfBill()
+    {
+        const QString item = insert(*first, "items", { { "company_id", company }, { "name", "Oil" } });
+        auto tx = await(first->begin());
+        const QString bill = await(tx->from("sale_bills")
+                                       .insert(Record { { "company_id", company }, { "bill_number", "CUT-1" } })
+                                       .select("id")
+                                       .single())
+                                 .value("id")
+                                 .toString();
+        cluster->execute(database, QStringLiteral("SELECT pg_terminate_backend(%1)").arg(first->serverProcessId()));
+
+        const auto line = failureOf(tx->from("sale_bill_items").insert(Record { { "bill_id", bill }, { "item_id", item } }).execute());
+        QVERIFY(line);
+        QVERIFY2(line->code().startsWith("08"), qPrintable(line->toString()));
+        QVERIFY(line->message().contains(cluster->socketDir()));
+        QVERIFY(failureOf(tx->commit()));
+        tx.reset();
+
+        QVERIFY(await(second->from("sale_bills").select("id").eq("bill_number", "CUT-1").execute()).isEmpty());
+        // The client connects again by itself for the next call.
+        QCOMPARE(await(first->from("items").select("name").eq("id", item).single()).value("name").toString(), QString("Oil"));
+    }
+
+    void channelSurvivesADroppedConnection()
+    {
+        QList<ChangeEvent> seen;
+        auto channel = first->channel("items_live");
+        channel->on("items", "company_id", company, [&](const ChangeEvent &event) { seen << event; });
+        channel->subscribe();
+        const int before = first->serverProcessId();
+        cluster->execute(database, QStringLiteral("SELECT pg_terminate_backend(%1)").arg(before));
+        // The client notices while idle and listens again on a new session.
+        QTRY_VERIFY_WITH_TIMEOUT(first->serverProcessId() != 0 && first->serverProcessId() != before, 10000);
+        QTest::qWait(200);
+        const QString item = insert(*second, "items", { { "company_id", company }, { "name", "After" } });
+        QTRY_COMPARE_WITH_TIMEOUT(seen.size(), 1, 10000);
+        QCOMPARE(seen.at(0).newRow.value("id").toString(), item);
+    }
+
+    void storageKeepsObjectsInTheDatabase()
+    {
+        StorageClient &storage = first->storage();
+        const QByteArray logo("\x89PNG\0\1\2\xff", 8);
+        QVERIFY(!failureOf(storage.upload("logos", "shop/logo.png", logo, "image/png", false)));
+        QCOMPARE(await(second->storage().download("logos", "shop/logo.png")), logo);
+        QCOMPARE(failureOf(storage.upload("logos", "shop/logo.png", logo, "image/png", false))->code(), QString("409"));
+        QVERIFY(!failureOf(storage.upload("logos", "shop/logo.png", QByteArray("new"), "image/png", true)));
+        QCOMPARE(await(storage.download("logos", "shop/logo.png")), QByteArray("new"));
+        QCOMPARE(failureOf(storage.download("logos", "none.png"))->code(), QString("404"));
+        for (const QString path : { "../x", "/abs", "a//b", "a\\b" })
+            QCOMPARE(failureOf(storage.upload("logos", path, logo, "image/png", true))->code(), QString("400"));
+        const QByteArray tooLarge(postgres::PgStorage::kMaxObjectBytes + 1, 'x');
+        QCOMPARE(failureOf(storage.upload("logos", "big.bin", tooLarge, "application/octet-stream", true))->code(),
+            QString("413"));
+        QCOMPARE(storage.publicUrl("logos", "shop/logo.png").toString(), QString("sorvik-object:logos/shop/logo.png"));
+
+        // A printed document finds a logo kept in the database by its address.
+        QImage red(4, 3, QImage::Format_RGB32);
+        red.fill(Qt::red);
+        QByteArray png;
+        QBuffer buffer(&png);
+        buffer.open(QIODevice::WriteOnly);
+        red.save(&buffer, "PNG");
+        QVERIFY(!failureOf(storage.upload("logos", "shop/logo.png", png, "image/png", true)));
+        setBackend(second);
+        QUrl address = storage.publicUrl("logos", "shop/logo.png");
+        address.setQuery("t=1");
+        const QImage fetched = await(sorvik::pdf::fetchLogo(address.toString()));
+        setBackend(nullptr);
+        QCOMPARE(fetched.size(), QSize(4, 3));
+    }
+
+    void unreachableServerIsNamedQuickly()
+    {
+        QTcpServer probe;
+        probe.listen(QHostAddress::LocalHost, 0);
+        const quint16 closedPort = probe.serverPort();
+        probe.close();
+        QElapsedTimer timer;
+        timer.start();
+        const auto refused = failureOf(PostgresBackend::connect(
+            QStringLiteral("postgresql://someone:s3cret@127.0.0.1:%1/shop?connect_timeout=3").arg(closedPort)));
+        QVERIFY(refused);
+        QCOMPARE(refused->code(), QString("08001"));
+        QVERIFY2(refused->message().contains("127.0.0.1"), qPrintable(refused->message()));
+        QVERIFY(!refused->toString().contains("s3cret"));
+        QVERIFY(timer.elapsed() < 10000);
+    }
+
+    void refusesWhatMayNeverEnter()
+    {
+        const QString item = insert(*first, "items", { { "company_id", company }, { "name", "Tea" }, { "stock", 5 } });
+        for (const double bad : { qInf(), -qInf(), qQNaN() }) {
+            const Record change { { "stock", bad } };
+            QCOMPARE(failureOf(first->from("items").update(change).eq("id", item).execute())->code(), QString("22P02"));
+        }
+        QCOMPARE(failureOf(first->from("items").update({ { "stock", 0 } }).execute())->code(), QString("21000"));
+        QCOMPARE(failureOf(first->from("items").remove().execute())->code(), QString("21000"));
+        QCOMPARE(await(first->from("items").select("stock").eq("id", item).single()).value("stock"), QJsonValue(5));
+    }
+
+    void addressIsShownWithoutItsPassword()
+    {
+        postgres::PgConnection connection(QStringLiteral("postgresql://clerk:s3cret@db.shop.example:6432/sorvik?sslmode=require"));
+        const QString shown = connection.describeServer();
+        QVERIFY(!shown.contains("s3cret"));
+        QVERIFY(shown.contains("db.shop.example"));
+        QVERIFY(shown.contains("6432"));
+    }
+};
+
+QTEST_GUILESS_MAIN(TestServerBackend)
+#include "test_server_backend.moc"
