@@ -286,6 +286,7 @@ private slots:
         QTest::newRow("infinity refused") << "inf" << false << std::optional<double>();
         QTest::newRow("beyond a whole field's range") << "1e12" << true << std::optional<double>();
         QTest::newRow("fraction kept") << "12.5" << false << std::optional<double>(12.5);
+        QTest::newRow("grouping commas") << "1,50,000" << true << std::optional<double>(150000);
     }
     void numberFieldText()
     {

@@ -1,6 +1,7 @@
 #include "features/settings/settings_fields.h"
 
 #include "core/number_format.h"
+#include "core/number_reader.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -118,15 +119,15 @@ QWidget *textField(const QString &label, const QString &hint, const QString &val
 
 std::optional<double> readNumberField(const QString &text, bool whole)
 {
-    const double nan = std::numeric_limits<double>::quiet_NaN();
-    double value = fmt::parseNumber(text, nan);
-    if (std::isnan(value))
+    NumberField field;
+    field.name = QStringLiteral("Value");
+    field.minimum = Decimal::fromInt(-1000000000);
+    const NumberReading read = readNumber(text, field);
+    if (!read.ok())
         return std::nullopt;
-    if (whole) {
+    double value = read.value->toStored();
+    if (whole)
         value = std::trunc(value);
-        if (value > std::numeric_limits<int>::max() || value < std::numeric_limits<int>::min())
-            return std::nullopt;
-    }
     return value;
 }
 
