@@ -15,10 +15,9 @@ export UBSAN_OPTIONS="halt_on_error=1:print_stacktrace=1"
 export LSAN_OPTIONS="suppressions=$root/scripts/lsan-system-libraries.supp:print_suppressions=0"
 cd "$build"
 # Left out of this run until fixed, so that every other report fails CI:
-# - four programs still end on a leak: a coroutine still suspended at exit (a
-#   bottom sheet of the sale editor, the dashboard's load after a sign-in, a
-#   share dialog closed with Esc) and one layout item of the home screen;
+# - two programs still end on a leak: a coroutine of a sale-editor bottom
+#   sheet still suspended at exit, and one layout item of the home screen;
 # - the real program on Xvfb: the system keymap reader (libxkbcommon-x11)
 #   trips the strict string check inside Qt's X11 start-up.
 ctest --output-on-failure --parallel "$(nproc)" \
-  -E '^(test_add_sale_screen|test_home_screen|test_auth_screens|test_share_dialog|host_window_close_exits_0)$' "$@"
+  -E '^(test_add_sale_screen|test_home_screen|host_window_close_exits_0)$' "$@"

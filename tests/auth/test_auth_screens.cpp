@@ -9,6 +9,7 @@
 #include "features/auth/login_screen.h"
 #include "features/auth/reset_password_screen.h"
 #include "features/auth/sign_up_screen.h"
+#include "features/dashboard/dashboard_view.h"
 #include "support/test_support.h"
 
 #include <QFile>
@@ -315,6 +316,11 @@ private Q_SLOTS:
         env.click(QStringLiteral("signInButton"));
         QTRY_COMPARE(env.shownName(), QStringLiteral("HomeScreen"));
         QVERIFY2(!env.snacks().contains(auth_texts::kSignInFailed), qPrintable(env.snacks().join(" | ")));
+
+        // The dashboard's first load runs to its end before the window goes.
+        auto *dashboard = env.app->findChild<DashboardView *>();
+        QVERIFY(dashboard);
+        QTRY_VERIFY_WITH_TIMEOUT(!dashboard->data().isLoading(), 30000);
     }
 };
 

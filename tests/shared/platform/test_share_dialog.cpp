@@ -79,6 +79,9 @@ private Q_SLOTS:
 
     void cleanup()
     {
+        // A closed dialog hands its result to the waiting share call on the
+        // next turn of the event loop: let that turn come before the window goes.
+        QTest::qWait(10);
         window.reset();
         SaveFileChooser::setInstance(nullptr);
         UrlLauncher::setInstance(nullptr);
