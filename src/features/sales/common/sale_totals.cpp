@@ -25,6 +25,11 @@ Money lineTotal(double quantity, double unitPrice)
     return lineTotal(Decimal::fromStored(quantity), Decimal::fromStored(unitPrice));
 }
 
+Money lineTax(const TaxedAmount &line)
+{
+    return roundToPaisa(Exact(line.amount) * percent(line.gstRate));
+}
+
 SaleTotals computeDocumentTotals(const QList<TaxedAmount> &lines, Money discount, double billTaxPercent)
 {
     SaleTotals t;

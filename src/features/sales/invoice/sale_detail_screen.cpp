@@ -9,7 +9,7 @@
 #include "features/sales/list/sales_list_editor_opener.h"
 #include "features/sales/list/sales_list_sale_deleter.h"
 #include "features/sales/common/sale_record_values.h"
-#include "features/sales/common/sales_list_widgets.h"
+#include "features/sales/common/sales_widgets.h"
 #include "shared/desktop/elided_label.h"
 #include "shared/desktop/navigator.h"
 #include "shared/desktop/screen_guard.h"
@@ -45,7 +45,7 @@ bool canDelete()
 
 QWidget *makeLineCard(const backend::Record &line)
 {
-    QWidget *card = makeSalesCard();
+    QWidget *card = ui::makeSalesCard();
     card->setObjectName(QStringLiteral("salesCard"));
     auto *row = new QHBoxLayout(card);
     auto *texts = new QVBoxLayout;
@@ -88,7 +88,7 @@ SaleDetailScreen::SaleDetailScreen(backend::Record sale, QWidget *parent)
     layout->setSpacing(0);
 
     QToolButton *back = nullptr;
-    QWidget *bar = makeSalesTitleBar(
+    QWidget *bar = ui::makeSalesTitleBar(
         QStringLiteral("Invoice #") + textOf(m_sale.value(QStringLiteral("bill_number"))), {}, &back, &m_title);
     connect(back, &QToolButton::clicked, this, [this] { Navigator::instance().pop(this); });
     auto *pdf = new QToolButton;
@@ -97,7 +97,7 @@ SaleDetailScreen::SaleDetailScreen(backend::Record sale, QWidget *parent)
     pdf->setToolTip(QStringLiteral("Export PDF"));
     pdf->setAutoRaise(true);
     bar->layout()->addWidget(pdf);
-    connect(pdf, &QToolButton::clicked, this, [this] { _generatePdf(); });
+    connect(pdf, &QToolButton::clicked, this, [this] { generatePdf(); });
     auto *more = new QToolButton;
     more->setObjectName(QStringLiteral("detailMenuButton"));
     more->setText(QStringLiteral("⋮"));
@@ -107,12 +107,12 @@ SaleDetailScreen::SaleDetailScreen(backend::Record sale, QWidget *parent)
         auto *menu = new QMenu(more);
         if (canEdit()) {
             QAction *edit = menu->addAction(QStringLiteral("Edit Invoice"));
-            connect(edit, &QAction::triggered, this, [this] { _editInvoice(); });
+            connect(edit, &QAction::triggered, this, [this] { editInvoice(); });
         }
         if (canDelete()) {
             QAction *remove = menu->addAction(QStringLiteral("Delete"));
             remove->setObjectName(QStringLiteral("deleteAction"));
-            connect(remove, &QAction::triggered, this, [this] { _deleteSale(); });
+            connect(remove, &QAction::triggered, this, [this] { deleteSale(); });
         }
         more->setMenu(menu);
         more->setPopupMode(QToolButton::InstantPopup);
@@ -128,7 +128,7 @@ SaleDetailScreen::SaleDetailScreen(backend::Record sale, QWidget *parent)
     content->setContentsMargins(16, 16, 16, 16);
     content->setSpacing(10);
 
-    QWidget *summary = makeSalesCard();
+    QWidget *summary = ui::makeSalesCard();
     auto *summaryLayout = new QVBoxLayout(summary);
     m_customer = new ElidedLabel(QString());
     m_customer->setObjectName(QStringLiteral("detailCustomer"));
@@ -141,24 +141,24 @@ SaleDetailScreen::SaleDetailScreen(backend::Record sale, QWidget *parent)
     m_date = new QLabel;
     m_date->setObjectName(QStringLiteral("detailDate"));
     summaryLayout->addWidget(m_date);
-    _showHeader();
+    showHeader();
     auto *buttons = new QHBoxLayout;
     if (canEdit()) {
-        QPushButton *edit = makeFilledButton(QStringLiteral("Edit"), kAccent, QStringLiteral("editButton"));
+        QPushButton *edit = ui::makeFilledButton(QStringLiteral("Edit"), kAccent, QStringLiteral("editButton"));
         buttons->addWidget(edit);
-        connect(edit, &QPushButton::clicked, this, [this] { _editInvoice(); });
+        connect(edit, &QPushButton::clicked, this, [this] { editInvoice(); });
     }
     QPushButton *pdfButton
-        = makeFilledButton(QStringLiteral("PDF"), QStringLiteral("#1E88E5"), QStringLiteral("pdfButton"));
+        = ui::makeFilledButton(QStringLiteral("PDF"), QStringLiteral("#1E88E5"), QStringLiteral("pdfButton"));
     buttons->addWidget(pdfButton);
     buttons->addStretch(1);
-    connect(pdfButton, &QPushButton::clicked, this, [this] { _generatePdf(); });
+    connect(pdfButton, &QPushButton::clicked, this, [this] { generatePdf(); });
     summaryLayout->addLayout(buttons);
     content->addWidget(summary);
 
-    content->addWidget(makeSectionLabel(QStringLiteral("ITEMS")));
+    content->addWidget(ui::makeSectionLabel(QStringLiteral("ITEMS")));
     m_body = new QStackedWidget;
-    m_body->addWidget(makeLoadingSpinner(QStringLiteral("loadingSpinner")));
+    m_body->addWidget(ui::makeLoadingSpinner(QStringLiteral("loadingSpinner")));
     auto *linesPage = new QWidget;
     m_linesLayout = new QVBoxLayout(linesPage);
     m_linesLayout->setContentsMargins(0, 0, 0, 0);
@@ -168,10 +168,10 @@ SaleDetailScreen::SaleDetailScreen(backend::Record sale, QWidget *parent)
     scroll->setWidget(page);
     layout->addWidget(scroll, 1);
 
-    _fetchItems();
+    fetchItems();
 }
 
-void SaleDetailScreen::_showHeader()
+void SaleDetailScreen::showHeader()
 {
     if (m_title)
         m_title->setText(QStringLiteral("Invoice #") + textOf(m_sale.value(QStringLiteral("bill_number"))));
@@ -181,11 +181,11 @@ void SaleDetailScreen::_showHeader()
 }
 
 // The stored header after an edit; a failed read keeps the one shown.
-QCoro::Task<void> SaleDetailScreen::_fetchHeader()
+QCoro::Task<void> SaleDetailScreen::fetchHeader()
 {
     QPointer<SaleDetailScreen> self(this);
     m_loading = true;
-    _showLines();
+    showLines();
     std::optional<backend::Record> stored;
     try {
         auto task = fetchSaleDetailHeader(textOf(m_sale.value(QStringLiteral("id"))));
@@ -196,10 +196,10 @@ QCoro::Task<void> SaleDetailScreen::_fetchHeader()
     if (!stillShown(self) || !stored)
         co_return;
     m_sale = *stored;
-    _showHeader();
+    showHeader();
 }
 
-void SaleDetailScreen::_showLines()
+void SaleDetailScreen::showLines()
 {
     while (QLayoutItem *item = m_linesLayout->takeAt(0)) {
         delete item->widget();
@@ -210,12 +210,12 @@ void SaleDetailScreen::_showLines()
     m_body->setCurrentIndex(m_loading ? 0 : 1);
 }
 
-QCoro::Task<void> SaleDetailScreen::_fetchItems()
+QCoro::Task<void> SaleDetailScreen::fetchItems()
 {
     QPointer<SaleDetailScreen> self(this);
     m_loading = true;
     m_lines.clear();
-    _showLines();
+    showLines();
     backend::Records lines;
     try {
         auto task = fetchSaleDetailLines(textOf(m_sale.value(QStringLiteral("id"))));
@@ -227,13 +227,13 @@ QCoro::Task<void> SaleDetailScreen::_fetchItems()
         co_return;
     m_lines = lines;
     m_loading = false;
-    _showLines();
+    showLines();
     Q_EMIT itemsFetched();
     if (upToDate())
         Q_EMIT cameUpToDate();
 }
 
-QCoro::Task<void> SaleDetailScreen::_generatePdf()
+QCoro::Task<void> SaleDetailScreen::generatePdf()
 {
     QPointer<SaleDetailScreen> self(this);
     // Print only the stored invoice: wait for an edit and its reload.
@@ -253,7 +253,7 @@ QCoro::Task<void> SaleDetailScreen::_generatePdf()
     co_await shareInvoicePdfTask;
 }
 
-QCoro::Task<void> SaleDetailScreen::_editInvoice()
+QCoro::Task<void> SaleDetailScreen::editInvoice()
 {
     QPointer<SaleDetailScreen> self(this);
     auto pushTask
@@ -270,19 +270,19 @@ QCoro::Task<void> SaleDetailScreen::_editInvoice()
     }
     m_loading = true; // the reload starts now, before anything can print
     m_editorOpen = false;
-    auto headerTask = _fetchHeader();
+    auto headerTask = fetchHeader();
     co_await headerTask;
     if (!stillShown(self))
         co_return;
-    auto linesTask = _fetchItems();
+    auto linesTask = fetchItems();
     co_await linesTask;
 }
 
-QCoro::Task<void> SaleDetailScreen::_deleteSale()
+QCoro::Task<void> SaleDetailScreen::deleteSale()
 {
     QPointer<SaleDetailScreen> self(this);
     const QString number = textOf(m_sale.value(QStringLiteral("bill_number")));
-    auto confirmDeleteTask = confirmDelete(QStringLiteral("Delete Invoice?"),
+    auto confirmDeleteTask = ui::confirmDelete(QStringLiteral("Delete Invoice?"),
         QStringLiteral("Delete invoice #") + number + QStringLiteral("? This cannot be undone."));
     const bool confirmed = co_await confirmDeleteTask;
     if (!confirmed || !stillShown(self) || !AppGlobals::currentCompanyId)

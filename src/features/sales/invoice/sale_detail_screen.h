@@ -35,10 +35,10 @@ public:
     bool upToDate() const { return !m_loading && !m_editorOpen; }
 
     // The screen's actions, public for tests that drive it.
-    QCoro::Task<void> _fetchItems();
-    QCoro::Task<void> _generatePdf();
-    QCoro::Task<void> _deleteSale();
-    QCoro::Task<void> _editInvoice();
+    QCoro::Task<void> fetchItems();
+    QCoro::Task<void> generatePdf();
+    QCoro::Task<void> deleteSale();
+    QCoro::Task<void> editInvoice();
 
 Q_SIGNALS:
     void itemsFetched();
@@ -46,9 +46,9 @@ Q_SIGNALS:
     void cameUpToDate();
 
 private:
-    void _showLines();
-    void _showHeader();
-    QCoro::Task<void> _fetchHeader();
+    void showLines();
+    void showHeader();
+    QCoro::Task<void> fetchHeader();
 
     backend::Record m_sale;
     backend::Records m_lines;

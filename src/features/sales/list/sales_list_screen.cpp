@@ -13,7 +13,7 @@
 #include "features/sales/list/sales_list_row_delegate.h"
 #include "features/sales/list/sales_list_sale_deleter.h"
 #include "features/sales/common/sale_record_values.h"
-#include "features/sales/common/sales_list_widgets.h"
+#include "features/sales/common/sales_widgets.h"
 #include "shared/desktop/delete_loader.h"
 #include "shared/desktop/elided_label.h"
 #include "shared/desktop/focus_release.h"
@@ -73,7 +73,7 @@ QWidget *makeOptionsSheet(const backend::Record &row)
     sheet->setObjectName(QStringLiteral("saleOptionsSheet"));
     auto *layout = new QVBoxLayout(sheet);
     layout->setContentsMargins(20, 20, 20, 20);
-    QWidget *card = makeSalesCard();
+    QWidget *card = ui::makeSalesCard();
     auto *cardLayout = new QHBoxLayout(card);
     auto *texts = new QVBoxLayout;
     auto *name = new ElidedLabel(saleCustomerName(row));
@@ -84,13 +84,13 @@ QWidget *makeOptionsSheet(const backend::Record &row)
     cardLayout->addLayout(texts, 1);
     auto *amounts = new QVBoxLayout;
     auto *amount = new QLabel(
-        QStringLiteral("₹") + SalesListScreen::_formatMoney(row.value(QStringLiteral("total_amount"))));
+        QStringLiteral("₹") + SalesListScreen::formatMoney(row.value(QStringLiteral("total_amount"))));
     amount->setStyleSheet(QStringLiteral("font-weight: 700; color: #2E7D32; font-size: 16px;"));
     amounts->addWidget(amount, 0, Qt::AlignRight);
     amounts->addWidget(new QLabel(datePart(row.value(QStringLiteral("bill_date")))), 0, Qt::AlignRight);
     cardLayout->addLayout(amounts);
     layout->addWidget(card);
-    layout->addWidget(makeSectionLabel(QStringLiteral("OPTIONS")));
+    layout->addWidget(ui::makeSectionLabel(QStringLiteral("OPTIONS")));
 
     auto *view = new QPushButton(QStringLiteral("View Details && Print"));
     view->setObjectName(QStringLiteral("viewDetailsButton"));
@@ -124,9 +124,9 @@ SalesListScreen::SalesListScreen(QWidget *parent)
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
     QToolButton *back = nullptr;
-    QWidget *bar = makeSalesTitleBar(QStringLiteral("Sales History"), {}, &back);
+    QWidget *bar = ui::makeSalesTitleBar(QStringLiteral("Sales History"), {}, &back);
     connect(back, &QToolButton::clicked, this, [this] { Navigator::instance().pop(this); });
-    connect(addRefreshAction(bar), &QToolButton::clicked, this, [this] { _fetchSales(); });
+    connect(ui::addRefreshAction(bar), &QToolButton::clicked, this, [this] { fetchSales(); });
     layout->addWidget(bar);
 
     auto *content = new QVBoxLayout;
@@ -140,22 +140,22 @@ SalesListScreen::SalesListScreen(QWidget *parent)
     m_search->setClearButtonEnabled(true);
     m_search->setMinimumHeight(40);
     content->addWidget(m_search);
-    connect(m_search, &QLineEdit::textChanged, this, &SalesListScreen::_runSearch);
+    connect(m_search, &QLineEdit::textChanged, this, &SalesListScreen::runSearch);
 
     auto *filterRow = new QHBoxLayout;
-    filterRow->addWidget(makeSectionLabel(QStringLiteral("FILTER BY DATE")));
+    filterRow->addWidget(ui::makeSectionLabel(QStringLiteral("FILTER BY DATE")));
     filterRow->addStretch(1);
     m_periods = new QComboBox;
     m_periods->setObjectName(QStringLiteral("periodDropdown"));
     m_periods->addItems(periodPresetNames());
     filterRow->addWidget(m_periods);
     content->addLayout(filterRow);
-    connect(m_periods, &QComboBox::textActivated, this, &SalesListScreen::_choosePeriod);
+    connect(m_periods, &QComboBox::textActivated, this, &SalesListScreen::choosePeriod);
 
-    QWidget *summary = makeSalesCard();
+    QWidget *summary = ui::makeSalesCard();
     auto *summaryLayout = new QHBoxLayout(summary);
     auto *summaryTexts = new QVBoxLayout;
-    summaryTexts->addWidget(makeSectionLabel(QStringLiteral("TOTAL SALES")));
+    summaryTexts->addWidget(ui::makeSectionLabel(QStringLiteral("TOTAL SALES")));
     m_total = new QLabel;
     m_total->setObjectName(QStringLiteral("salesTotalLabel"));
     m_total->setStyleSheet(QStringLiteral("font-size: 24px; font-weight: 700; color: #212121;"));
@@ -174,18 +174,18 @@ SalesListScreen::SalesListScreen(QWidget *parent)
     content->addWidget(summary);
 
     auto *invoicesRow = new QHBoxLayout;
-    invoicesRow->addWidget(makeSectionLabel(QStringLiteral("INVOICES")));
+    invoicesRow->addWidget(ui::makeSectionLabel(QStringLiteral("INVOICES")));
     invoicesRow->addStretch(1);
     if (canCreate) {
         QPushButton *newInvoice
-            = makeFilledButton(QStringLiteral("New Invoice"), kAccent, QStringLiteral("newInvoiceButton"));
+            = ui::makeFilledButton(QStringLiteral("New Invoice"), kAccent, QStringLiteral("newInvoiceButton"));
         invoicesRow->addWidget(newInvoice);
-        connect(newInvoice, &QPushButton::clicked, this, [this] { _openNewInvoice(); });
+        connect(newInvoice, &QPushButton::clicked, this, [this] { openNewInvoice(); });
     }
     content->addLayout(invoicesRow);
 
     m_body = new QStackedWidget;
-    m_body->addWidget(makeLoadingSpinner(QStringLiteral("loadingSpinner")));
+    m_body->addWidget(ui::makeLoadingSpinner(QStringLiteral("loadingSpinner")));
     m_body->addWidget(makeEmptyPage());
     m_list = new QListView;
     m_list->setObjectName(QStringLiteral("salesList"));
@@ -203,23 +203,23 @@ SalesListScreen::SalesListScreen(QWidget *parent)
     connect(m_list, &QListView::clicked, this, [this](const QModelIndex &index) {
         const int row = index.data(SalesListRowDelegate::RecordIndexRole).toInt();
         if (row >= 0 && row < m_shown.size())
-            _showSaleOptions(m_shown.at(row));
+            showSaleOptions(m_shown.at(row));
     });
 
     if (canCreate) {
-        m_floatingNew = makeFilledButton(
+        m_floatingNew = ui::makeFilledButton(
             QStringLiteral("+ New Invoice"), kAccent, QStringLiteral("floatingNewInvoiceButton"));
         m_floatingNew->setParent(this);
         m_floatingNew->setMinimumHeight(48);
         m_floatingNew->raise();
-        connect(m_floatingNew, &QPushButton::clicked, this, [this] { _openNewInvoice(); });
+        connect(m_floatingNew, &QPushButton::clicked, this, [this] { openNewInvoice(); });
     }
 
     installFocusRelease(this);
-    _showRows();
-    _setLoading(true);
-    _fetchSales();
-    _subscribeRealtime();
+    showRows();
+    setLoading(true);
+    fetchSales();
+    subscribeRealtime();
 }
 
 SalesListScreen::~SalesListScreen()
@@ -237,17 +237,17 @@ void SalesListScreen::resizeEvent(QResizeEvent *event)
     }
 }
 
-double SalesListScreen::_filteredTotal() const
+double SalesListScreen::filteredTotal() const
 {
     return salesTotal(m_shown);
 }
 
-QString SalesListScreen::_formatMoney(const QJsonValue &value)
+QString SalesListScreen::formatMoney(const QJsonValue &value)
 {
     return formatSalesMoney(value);
 }
 
-void SalesListScreen::_setLoading(bool loading)
+void SalesListScreen::setLoading(bool loading)
 {
     m_loading = loading;
     if (loading)
@@ -256,7 +256,7 @@ void SalesListScreen::_setLoading(bool loading)
         m_body->setCurrentIndex(m_shown.isEmpty() ? EmptyPage : ListPage);
 }
 
-void SalesListScreen::_showRows()
+void SalesListScreen::showRows()
 {
     m_model->clear();
     for (int i = 0; i < m_shown.size(); ++i) {
@@ -265,39 +265,39 @@ void SalesListScreen::_showRows()
         item->setEditable(false);
         item->setToolTip(saleCustomerName(row)); // the row cuts a long name with "…"
         item->setData(billLine(row), SalesListRowDelegate::SubtitleRole);
-        item->setData(QStringLiteral("₹") + _formatMoney(row.value(QStringLiteral("total_amount"))),
+        item->setData(QStringLiteral("₹") + formatMoney(row.value(QStringLiteral("total_amount"))),
             SalesListRowDelegate::AmountRole);
         item->setData(i, SalesListRowDelegate::RecordIndexRole);
         m_model->appendRow(item);
     }
-    m_total->setText(fmt::rupees2(_filteredTotal()));
-    m_count->setText(QString::number(_filteredCount()) + QStringLiteral(" invoices"));
+    m_total->setText(fmt::rupees2(filteredTotal()));
+    m_count->setText(QString::number(filteredCount()) + QStringLiteral(" invoices"));
     m_badge->setText(m_period);
     m_badge->setVisible(m_period != QLatin1String("All Time"));
     if (!m_loading)
         m_body->setCurrentIndex(m_shown.isEmpty() ? EmptyPage : ListPage);
 }
 
-void SalesListScreen::_runSearch(const QString &text)
+void SalesListScreen::runSearch(const QString &text)
 {
     m_shown = searchSales(m_fetched, text);
-    _showRows();
+    showRows();
 }
 
-void SalesListScreen::_choosePeriod(const QString &period)
+void SalesListScreen::choosePeriod(const QString &period)
 {
     m_period = period;
     m_periods->setCurrentText(period);
     m_search->clear();
-    _fetchSales();
+    fetchSales();
 }
 
-QCoro::Task<void> SalesListScreen::_fetchSales()
+QCoro::Task<void> SalesListScreen::fetchSales()
 {
     if (!AppGlobals::currentCompanyId)
         co_return;
     QPointer<SalesListScreen> self(this);
-    _setLoading(true);
+    setLoading(true);
     const QString companyId = *AppGlobals::currentCompanyId;
     const QString period = m_period;
     std::optional<backend::Records> rows;
@@ -317,11 +317,11 @@ QCoro::Task<void> SalesListScreen::_fetchSales()
         m_shown = *rows;
     }
     m_loading = false;
-    _showRows();
+    showRows();
     Q_EMIT salesFetched();
 }
 
-void SalesListScreen::_subscribeRealtime()
+void SalesListScreen::subscribeRealtime()
 {
     if (!AppGlobals::currentCompanyId)
         return;
@@ -331,12 +331,12 @@ void SalesListScreen::_subscribeRealtime()
     m_channel->on(QStringLiteral("sale_bills"), QStringLiteral("company_id"), companyId,
         [self](const backend::ChangeEvent &) {
             if (stillShown(self))
-                self->_fetchSales();
+                self->fetchSales();
         });
     m_channel->subscribe();
 }
 
-QCoro::Task<void> SalesListScreen::_showSaleOptions(backend::Record row)
+QCoro::Task<void> SalesListScreen::showSaleOptions(backend::Record row)
 {
     QPointer<SalesListScreen> self(this);
     auto showBottomSheetTask = Navigator::instance().showBottomSheet(makeOptionsSheet(row));
@@ -344,38 +344,38 @@ QCoro::Task<void> SalesListScreen::_showSaleOptions(backend::Record row)
     if (!stillShown(self))
         co_return;
     if (choice.toString() == QLatin1String("view")) {
-        auto openDetailTask = _openDetail(row);
+        auto openDetailTask = openDetail(row);
         co_await openDetailTask;
     } else if (choice.toString() == QLatin1String("delete")) {
-        auto confirmDeleteTask = confirmDelete(QStringLiteral("Delete Invoice?"),
+        auto confirmDeleteTask = ui::confirmDelete(QStringLiteral("Delete Invoice?"),
             QStringLiteral("Are you sure you want to delete this invoice? This action cannot be undone."));
         const bool confirmed = co_await confirmDeleteTask;
         if (confirmed && stillShown(self)) {
-            auto deleteSaleTask = _deleteSale(row);
+            auto deleteSaleTask = deleteSale(row);
             co_await deleteSaleTask;
         }
     }
 }
 
-QCoro::Task<void> SalesListScreen::_openDetail(backend::Record row)
+QCoro::Task<void> SalesListScreen::openDetail(backend::Record row)
 {
     QPointer<SalesListScreen> self(this);
     auto pushTask = Navigator::instance().push(new SaleDetailScreen(row));
     co_await pushTask;
     if (stillShown(self))
-        _fetchSales();
+        fetchSales();
 }
 
-QCoro::Task<void> SalesListScreen::_openNewInvoice()
+QCoro::Task<void> SalesListScreen::openNewInvoice()
 {
     QPointer<SalesListScreen> self(this);
     auto pushTask = Navigator::instance().push(makeSaleEditorScreen(std::nullopt));
     co_await pushTask;
     if (stillShown(self))
-        _fetchSales();
+        fetchSales();
 }
 
-QCoro::Task<void> SalesListScreen::_deleteSale(backend::Record row)
+QCoro::Task<void> SalesListScreen::deleteSale(backend::Record row)
 {
     if (!AppGlobals::currentCompanyId)
         co_return;
@@ -400,7 +400,7 @@ QCoro::Task<void> SalesListScreen::_deleteSale(backend::Record row)
         showSnackBar(this, QStringLiteral("Error deleting sale: ") + *failure, SnackKind::Error);
     } else {
         showSnackBar(this, QStringLiteral("Invoice deleted"), SnackKind::Success);
-        _fetchSales();
+        fetchSales();
     }
 }
 

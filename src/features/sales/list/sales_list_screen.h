@@ -40,15 +40,15 @@ public:
     bool hasRealtimeChannel() const { return m_channel != nullptr; }
 
     // The screen's actions, public for tests that drive it.
-    QCoro::Task<void> _fetchSales();
-    void _runSearch(const QString &text);
-    int _filteredCount() const { return static_cast<int>(m_shown.size()); }
-    double _filteredTotal() const;
-    static QString _formatMoney(const QJsonValue &value);
-    QCoro::Task<void> _showSaleOptions(backend::Record row);
-    QCoro::Task<void> _deleteSale(backend::Record row);
-    QCoro::Task<void> _openNewInvoice();
-    void _choosePeriod(const QString &period);
+    QCoro::Task<void> fetchSales();
+    void runSearch(const QString &text);
+    int filteredCount() const { return static_cast<int>(m_shown.size()); }
+    double filteredTotal() const;
+    static QString formatMoney(const QJsonValue &value);
+    QCoro::Task<void> showSaleOptions(backend::Record row);
+    QCoro::Task<void> deleteSale(backend::Record row);
+    QCoro::Task<void> openNewInvoice();
+    void choosePeriod(const QString &period);
 
 Q_SIGNALS:
     // After each fetch has answered (tests wait for it).
@@ -58,10 +58,10 @@ protected:
     void resizeEvent(QResizeEvent *event) override;
 
 private:
-    void _subscribeRealtime();
-    void _setLoading(bool loading);
-    void _showRows();
-    QCoro::Task<void> _openDetail(backend::Record row);
+    void subscribeRealtime();
+    void setLoading(bool loading);
+    void showRows();
+    QCoro::Task<void> openDetail(backend::Record row);
 
     backend::Records m_fetched;
     backend::Records m_shown;

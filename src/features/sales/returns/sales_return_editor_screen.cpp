@@ -8,7 +8,7 @@
 #include "core/staff_permissions.h"
 #include "features/sales/common/sale_errors.h"
 #include "features/sales/common/sale_record_values.h"
-#include "features/sales/common/sales_list_widgets.h"
+#include "features/sales/common/sales_widgets.h"
 #include "features/sales/returns/sales_return_loader.h"
 #include "features/sales/returns/sales_return_pdf.h"
 #include "features/sales/returns/sales_return_saver.h"
@@ -113,9 +113,9 @@ AddSalesReturnScreen::AddSalesReturnScreen(std::optional<QString> returnId, QWid
     buildEditor();
     m_pendingLoads = returnId ? 3 : 2;
     if (returnId)
-        _loadReturnForEdit();
-    _fetchCustomers();
-    _prefetchItems();
+        loadReturnForEdit();
+    fetchCustomers();
+    prefetchItems();
 }
 
 void AddSalesReturnScreen::buildDenied()
@@ -123,7 +123,7 @@ void AddSalesReturnScreen::buildDenied()
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     QToolButton *back = nullptr;
-    layout->addWidget(makeSalesTitleBar(
+    layout->addWidget(ui::makeSalesTitleBar(
         m_draft.returnId ? QStringLiteral("Edit Sales Return") : QStringLiteral("Sales Return"),
         QStringLiteral("Credit Note"), &back));
     connect(back, &QToolButton::clicked, this, [this] { Navigator::instance().pop(this); });
@@ -152,7 +152,7 @@ void AddSalesReturnScreen::buildEditor()
 
     QToolButton *back = nullptr;
     QWidget *bar
-        = makeSalesTitleBar(editing ? QStringLiteral("Edit Sales Return") : QStringLiteral("Sales Return"),
+        = ui::makeSalesTitleBar(editing ? QStringLiteral("Edit Sales Return") : QStringLiteral("Sales Return"),
             QStringLiteral("Credit Note"), &back);
     connect(back, &QToolButton::clicked, this, [this] { Navigator::instance().pop(this); });
     auto *barSpinner = new ArcSpinner(18, QColor(kAccent), 1000);
@@ -165,11 +165,11 @@ void AddSalesReturnScreen::buildEditor()
     printButton->setToolTip(QStringLiteral("Save & Print"));
     printButton->setAutoRaise(true);
     bar->layout()->addWidget(printButton);
-    QPushButton *barSave = makeFilledButton(saveText, kAccent, QStringLiteral("barSaveButton"));
+    QPushButton *barSave = ui::makeFilledButton(saveText, kAccent, QStringLiteral("barSaveButton"));
     bar->layout()->addWidget(barSave);
     m_saveControls << printButton << barSave;
-    connect(printButton, &QToolButton::clicked, this, [this] { _saveReturn(true); });
-    connect(barSave, &QPushButton::clicked, this, [this] { _saveReturn(false); });
+    connect(printButton, &QToolButton::clicked, this, [this] { saveReturn(true); });
+    connect(barSave, &QPushButton::clicked, this, [this] { saveReturn(false); });
     layout->addWidget(bar);
 
     auto *scroll = new QScrollArea;
@@ -199,7 +199,7 @@ void AddSalesReturnScreen::buildEditor()
     m_dateButton->setObjectName(QStringLiteral("returnDateButton"));
     m_dateButton->setMinimumHeight(40);
     numberRow->addWidget(m_dateButton, 1);
-    connect(m_dateButton, &QPushButton::clicked, this, [this] { _selectDate(); });
+    connect(m_dateButton, &QPushButton::clicked, this, [this] { selectDate(); });
     content->addLayout(numberRow);
 
     m_customerBox = new QComboBox;
@@ -213,12 +213,12 @@ void AddSalesReturnScreen::buildEditor()
     });
 
     auto *itemsRow = new QHBoxLayout;
-    itemsRow->addWidget(makeSectionLabel(QStringLiteral("RETURN ITEMS")));
+    itemsRow->addWidget(ui::makeSectionLabel(QStringLiteral("RETURN ITEMS")));
     itemsRow->addStretch(1);
     QPushButton *addItem
-        = makeFilledButton(QStringLiteral("Add Item"), kAccent, QStringLiteral("addItemButton"));
+        = ui::makeFilledButton(QStringLiteral("Add Item"), kAccent, QStringLiteral("addItemButton"));
     itemsRow->addWidget(addItem);
-    connect(addItem, &QPushButton::clicked, this, [this] { _showItemSelectorModal(); });
+    connect(addItem, &QPushButton::clicked, this, [this] { showItemSelectorModal(); });
     content->addLayout(itemsRow);
 
     auto *linesBox = new QWidget;
@@ -247,13 +247,13 @@ void AddSalesReturnScreen::buildEditor()
         "QPushButton { color: %1; border: 1.5px solid %1; border-radius: 8px; font-weight: 700; }")
                             .arg(kAccent));
     QPushButton *savePrint
-        = makeFilledButton(QStringLiteral("SAVE && PRINT"), kAccent, QStringLiteral("savePrintButton"));
+        = ui::makeFilledButton(QStringLiteral("SAVE && PRINT"), kAccent, QStringLiteral("savePrintButton"));
     savePrint->setMinimumHeight(44);
     bottom->addWidget(save, 1);
     bottom->addWidget(savePrint, 1);
     m_saveControls << save << savePrint;
-    connect(save, &QPushButton::clicked, this, [this] { _saveReturn(false); });
-    connect(savePrint, &QPushButton::clicked, this, [this] { _saveReturn(true); });
+    connect(save, &QPushButton::clicked, this, [this] { saveReturn(false); });
+    connect(savePrint, &QPushButton::clicked, this, [this] { saveReturn(true); });
     content->addLayout(bottom);
     content->addStretch(1);
 
@@ -261,14 +261,14 @@ void AddSalesReturnScreen::buildEditor()
     layout->addWidget(scroll, 1);
     installFocusRelease(this);
 
-    _refreshDate();
-    _refreshLines();
-    _setBusy(false);
+    refreshDate();
+    refreshLines();
+    setBusy(false);
 }
 
 QWidget *AddSalesReturnScreen::buildTotalsSection()
 {
-    QWidget *card = makeSalesCard();
+    QWidget *card = ui::makeSalesCard();
     auto *layout = new QVBoxLayout(card);
     auto *inputs = new QHBoxLayout;
     auto *discountColumn = new QVBoxLayout;
@@ -293,11 +293,11 @@ QWidget *AddSalesReturnScreen::buildTotalsSection()
         const MoneyReading typed = readMoney(text, discountField());
         m_draft.discount = typed.value.value_or(Money());
         m_draft.inputProblem = typed.error; // refused at "Save": never saved as 0
-        _refreshTotals();
+        refreshTotals();
     });
     connect(m_globalGst, &QComboBox::activated, this, [this](int index) {
         m_draft.billGstPercent = m_globalGst->itemData(index).toDouble();
-        _refreshTotals();
+        refreshTotals();
     });
 
     layout->addWidget(totalsRow(QStringLiteral("Subtotal"), &m_subtotal));
@@ -323,12 +323,12 @@ QWidget *AddSalesReturnScreen::buildTotalsSection()
     return card;
 }
 
-void AddSalesReturnScreen::_refreshDate()
+void AddSalesReturnScreen::refreshDate()
 {
     m_dateButton->setText(m_draft.returnDate.date().toString(QStringLiteral("dd/MM/yyyy")));
 }
 
-void AddSalesReturnScreen::_refreshCustomers()
+void AddSalesReturnScreen::refreshCustomers()
 {
     m_customerBox->clear();
     int chosen = -1;
@@ -347,7 +347,7 @@ void AddSalesReturnScreen::_refreshCustomers()
     m_customerBox->setCurrentIndex(chosen);
 }
 
-void AddSalesReturnScreen::_refreshLines()
+void AddSalesReturnScreen::refreshLines()
 {
     while (QLayoutItem *item = m_linesLayout->takeAt(0)) {
         delete item->widget();
@@ -357,14 +357,14 @@ void AddSalesReturnScreen::_refreshLines()
         QToolButton *remove = nullptr;
         QPushButton *tile = makeLineTile(m_draft.lines.at(i), &remove);
         m_linesLayout->addWidget(tile);
-        connect(tile, &QPushButton::clicked, this, [this, i] { _showEditItemModal(i); });
+        connect(tile, &QPushButton::clicked, this, [this, i] { showEditItemModal(i); });
         connect(remove, &QToolButton::clicked, this, [this, i] { removeLine(i); });
     }
     m_totalsSection->setVisible(!m_draft.lines.isEmpty());
-    _refreshTotals();
+    refreshTotals();
 }
 
-void AddSalesReturnScreen::_refreshTotals()
+void AddSalesReturnScreen::refreshTotals()
 {
     const SalesReturnTotals t = m_draft.totals();
     m_subtotal->setText(fmt::rupees2(t.subtotal));
@@ -379,7 +379,7 @@ void AddSalesReturnScreen::_refreshTotals()
     m_grandTotal->setText(fmt::rupees2(t.grandTotal));
 }
 
-void AddSalesReturnScreen::_setBusy(bool busy)
+void AddSalesReturnScreen::setBusy(bool busy)
 {
     m_busy = busy;
     for (QWidget *control : std::as_const(m_saveControls))
@@ -388,7 +388,7 @@ void AddSalesReturnScreen::_setBusy(bool busy)
         spinner->setVisible(busy);
 }
 
-void AddSalesReturnScreen::_loadFinished()
+void AddSalesReturnScreen::loadFinished()
 {
     if (--m_pendingLoads == 0)
         Q_EMIT loaded();
@@ -397,13 +397,13 @@ void AddSalesReturnScreen::_loadFinished()
 void AddSalesReturnScreen::selectCustomer(const QJsonObject &customer)
 {
     m_draft.customer = customer;
-    _refreshCustomers();
+    refreshCustomers();
 }
 
 void AddSalesReturnScreen::appendLine(const SalesReturnLine &line)
 {
     m_draft.lines.append(line);
-    _refreshLines();
+    refreshLines();
 }
 
 void AddSalesReturnScreen::replaceLine(int index, const SalesReturnLine &line)
@@ -411,7 +411,7 @@ void AddSalesReturnScreen::replaceLine(int index, const SalesReturnLine &line)
     if (index < 0 || index >= m_draft.lines.size())
         return;
     m_draft.lines[index] = line;
-    _refreshLines();
+    refreshLines();
 }
 
 void AddSalesReturnScreen::removeLine(int index)
@@ -419,10 +419,10 @@ void AddSalesReturnScreen::removeLine(int index)
     if (index < 0 || index >= m_draft.lines.size())
         return;
     m_draft.lines.removeAt(index);
-    _refreshLines();
+    refreshLines();
 }
 
-QCoro::Task<void> AddSalesReturnScreen::_fetchCustomers()
+QCoro::Task<void> AddSalesReturnScreen::fetchCustomers()
 {
     QPointer<AddSalesReturnScreen> self(this);
     std::optional<backend::Records> rows;
@@ -438,16 +438,16 @@ QCoro::Task<void> AddSalesReturnScreen::_fetchCustomers()
         co_return;
     if (rows) {
         m_customers = *rows;
-        _refreshCustomers();
+        refreshCustomers();
     }
-    _loadFinished();
+    loadFinished();
 }
 
-QCoro::Task<void> AddSalesReturnScreen::_prefetchItems()
+QCoro::Task<void> AddSalesReturnScreen::prefetchItems()
 {
     QPointer<AddSalesReturnScreen> self(this);
     if (!AppGlobals::currentCompanyId) {
-        _loadFinished();
+        loadFinished();
         co_return;
     }
     std::optional<backend::Records> rows;
@@ -461,13 +461,13 @@ QCoro::Task<void> AddSalesReturnScreen::_prefetchItems()
         co_return;
     if (rows)
         m_catalogue = *rows;
-    _loadFinished();
+    loadFinished();
 }
 
-QCoro::Task<void> AddSalesReturnScreen::_loadReturnForEdit()
+QCoro::Task<void> AddSalesReturnScreen::loadReturnForEdit()
 {
     QPointer<AddSalesReturnScreen> self(this);
-    _setBusy(true);
+    setBusy(true);
     std::optional<SalesReturnDraft> stored;
     QString failure;
     try {
@@ -491,17 +491,17 @@ QCoro::Task<void> AddSalesReturnScreen::_loadReturnForEdit()
         }
         m_globalGst->setCurrentIndex(gstIndex);
         m_notes->setPlainText(m_draft.notes);
-        _refreshCustomers();
-        _refreshDate();
-        _refreshLines();
+        refreshCustomers();
+        refreshDate();
+        refreshLines();
     } else {
         showSnackBar(this, QStringLiteral("Error loading credit note: ") + failure, SnackKind::Error);
     }
-    _setBusy(false);
-    _loadFinished();
+    setBusy(false);
+    loadFinished();
 }
 
-QCoro::Task<void> AddSalesReturnScreen::_showItemSelectorModal()
+QCoro::Task<void> AddSalesReturnScreen::showItemSelectorModal()
 {
     QPointer<AddSalesReturnScreen> self(this);
     auto *sheet = new SalesReturnItemSheet(m_catalogue);
@@ -509,7 +509,7 @@ QCoro::Task<void> AddSalesReturnScreen::_showItemSelectorModal()
     if (QWidget *focused = focusWidget())
         focused->clearFocus();
     ++m_pendingLoads;
-    _prefetchItems(); // fresh catalogue for the next opening
+    prefetchItems(); // fresh catalogue for the next opening
     auto showBottomSheetTask = Navigator::instance().showBottomSheet(sheet);
     const QVariant result = co_await showBottomSheetTask;
     if (!stillShown(self) || !result.canConvert<SalesReturnLine>())
@@ -517,7 +517,7 @@ QCoro::Task<void> AddSalesReturnScreen::_showItemSelectorModal()
     appendLine(result.value<SalesReturnLine>());
 }
 
-QCoro::Task<void> AddSalesReturnScreen::_showEditItemModal(int index)
+QCoro::Task<void> AddSalesReturnScreen::showEditItemModal(int index)
 {
     if (index < 0 || index >= m_draft.lines.size())
         co_return;
@@ -530,7 +530,7 @@ QCoro::Task<void> AddSalesReturnScreen::_showEditItemModal(int index)
     replaceLine(index, result.value<SalesReturnLine>());
 }
 
-QCoro::Task<void> AddSalesReturnScreen::_selectDate()
+QCoro::Task<void> AddSalesReturnScreen::selectDate()
 {
     QPointer<AddSalesReturnScreen> self(this);
     auto showDialogTask
@@ -539,10 +539,10 @@ QCoro::Task<void> AddSalesReturnScreen::_selectDate()
     if (!stillShown(self) || picked.typeId() != QMetaType::QDate)
         co_return;
     m_draft.returnDate = QDateTime(picked.toDate(), QTime(0, 0));
-    _refreshDate();
+    refreshDate();
 }
 
-QCoro::Task<void> AddSalesReturnScreen::_saveReturn(bool andPrint)
+QCoro::Task<void> AddSalesReturnScreen::saveReturn(bool andPrint)
 {
     if (m_busy || m_denied)
         co_return;
@@ -551,7 +551,7 @@ QCoro::Task<void> AddSalesReturnScreen::_saveReturn(bool andPrint)
         co_return;
     }
     QPointer<AddSalesReturnScreen> self(this);
-    _setBusy(true);
+    setBusy(true);
     std::optional<QString> failure;
     try {
         if (!AppGlobals::currentCompanyId)
@@ -565,21 +565,21 @@ QCoro::Task<void> AddSalesReturnScreen::_saveReturn(bool andPrint)
         co_return;
     if (failure) {
         showSnackBar(this, QStringLiteral("Error: ") + *failure, SnackKind::Error);
-        _setBusy(false);
+        setBusy(false);
         co_return;
     }
     showSnackBar(this, SalesReturnSaver::successMessage(m_draft.returnId.has_value()), SnackKind::Success);
     if (andPrint) {
-        auto generatePdfTask = _generatePdf();
+        auto generatePdfTask = generatePdf();
         co_await generatePdfTask;
         if (!stillShown(self))
             co_return;
     }
-    _setBusy(false);
+    setBusy(false);
     Navigator::instance().pop(this, true);
 }
 
-QCoro::Task<void> AddSalesReturnScreen::_generatePdf()
+QCoro::Task<void> AddSalesReturnScreen::generatePdf()
 {
     auto shareInvoicePdfTask = shareInvoicePdf(this, salesReturnEditorPdfArgs(m_draft));
     co_await shareInvoicePdfTask;

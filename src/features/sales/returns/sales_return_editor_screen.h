@@ -42,11 +42,11 @@ public:
     void appendLine(const SalesReturnLine &line);
     void replaceLine(int index, const SalesReturnLine &line);
     void removeLine(int index);
-    QCoro::Task<void> _saveReturn(bool andPrint = false);
-    QCoro::Task<void> _generatePdf();
-    QCoro::Task<void> _showItemSelectorModal();
-    QCoro::Task<void> _showEditItemModal(int index);
-    QCoro::Task<void> _selectDate();
+    QCoro::Task<void> saveReturn(bool andPrint = false);
+    QCoro::Task<void> generatePdf();
+    QCoro::Task<void> showItemSelectorModal();
+    QCoro::Task<void> showEditItemModal(int index);
+    QCoro::Task<void> selectDate();
 
 Q_SIGNALS:
     // Once the opening loads (customers, products and a stored note) have answered.
@@ -56,15 +56,15 @@ private:
     void buildDenied();
     void buildEditor();
     QWidget *buildTotalsSection();
-    void _refreshCustomers();
-    void _refreshLines();
-    void _refreshTotals();
-    void _refreshDate();
-    void _setBusy(bool busy);
-    void _loadFinished();
-    QCoro::Task<void> _fetchCustomers();
-    QCoro::Task<void> _prefetchItems();
-    QCoro::Task<void> _loadReturnForEdit();
+    void refreshCustomers();
+    void refreshLines();
+    void refreshTotals();
+    void refreshDate();
+    void setBusy(bool busy);
+    void loadFinished();
+    QCoro::Task<void> fetchCustomers();
+    QCoro::Task<void> prefetchItems();
+    QCoro::Task<void> loadReturnForEdit();
 
     SalesReturnDraft m_draft;
     backend::Records m_customers;

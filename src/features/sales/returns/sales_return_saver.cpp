@@ -28,12 +28,6 @@ backend::Record noteColumns(const SalesReturnDraft &draft, const QString &custom
     };
 }
 
-// A line's own GST before the discount, to the paisa.
-Money lineTax(const SalesReturnLine &line)
-{
-    return roundToPaisa(Exact(line.totalPrice) * Exact(Decimal::fromStored(line.gstRate)) / Exact::whole(100));
-}
-
 backend::Records lineRows(const QList<SalesReturnLine> &lines, const QString &noteId)
 {
     backend::Records rows;
@@ -45,7 +39,7 @@ backend::Records lineRows(const QList<SalesReturnLine> &lines, const QString &no
             { QStringLiteral("quantity"), line.quantity },
             { QStringLiteral("sale_price"), line.salePrice },
             { QStringLiteral("tax_rate"), line.gstRate },
-            { QStringLiteral("tax_amount"), lineTax(line).toStored() },
+            { QStringLiteral("tax_amount"), lineTax(TaxedAmount{line.totalPrice, line.gstRate}).toStored() },
             { QStringLiteral("total_amount"), line.totalPrice.toStored() },
         });
     }

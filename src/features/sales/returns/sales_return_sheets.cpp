@@ -6,7 +6,7 @@
 #include "features/sales/common/sale_line_checks.h"
 #include "features/sales/common/sale_totals.h"
 #include "features/sales/common/sale_record_values.h"
-#include "features/sales/common/sales_list_widgets.h"
+#include "features/sales/common/sales_widgets.h"
 #include "features/sales/returns/sales_return_loader.h"
 #include "shared/desktop/navigator.h"
 #include "shared/desktop/screen_guard.h"
@@ -32,7 +32,7 @@ const QString kAccent = QStringLiteral("#E5533D"); // credit notes' coral red
 
 QLabel *heading(const QString &text)
 {
-    return makeSectionLabel(text);
+    return ui::makeSectionLabel(text);
 }
 
 QLineEdit *numberField(const QString &placeholder, const QString &objectName, const QString &text)
@@ -102,9 +102,9 @@ SalesReturnItemSheet::SalesReturnItemSheet(backend::Records catalogue, QWidget *
     connect(m_searchField, &QLineEdit::textEdited, this, [this](const QString &text) {
         m_search = text.toLower();
         m_clear->setVisible(!m_search.isEmpty());
-        _showResults();
+        showResults();
     });
-    connect(m_clear, &QToolButton::clicked, this, &SalesReturnItemSheet::_clearSearch);
+    connect(m_clear, &QToolButton::clicked, this, &SalesReturnItemSheet::clearSearch);
 
     m_results = new QListWidget;
     m_results->setObjectName(QStringLiteral("productResults"));
@@ -129,7 +129,7 @@ SalesReturnItemSheet::SalesReturnItemSheet(backend::Records catalogue, QWidget *
     m_batchBox->setObjectName(QStringLiteral("batchDropdown"));
     m_batchBox->setPlaceholderText(QStringLiteral("Choose a batch..."));
     details->addWidget(m_batchBox);
-    connect(m_batchBox, &QComboBox::activated, this, &SalesReturnItemSheet::_chooseBatch);
+    connect(m_batchBox, &QComboBox::activated, this, &SalesReturnItemSheet::chooseBatch);
     m_noBatches = new QLabel(QStringLiteral("No batches found for this product."));
     m_noBatches->setObjectName(QStringLiteral("noBatchesText"));
     m_noBatches->setStyleSheet(QStringLiteral("color: #E53935;"));
@@ -156,16 +156,16 @@ SalesReturnItemSheet::SalesReturnItemSheet(backend::Records catalogue, QWidget *
     fillGstRateChoices(m_rate, 0);
     details->addWidget(m_rate);
     QPushButton *add
-        = makeFilledButton(QStringLiteral("ADD TO RETURN"), kAccent, QStringLiteral("addToReturnButton"));
+        = ui::makeFilledButton(QStringLiteral("ADD TO RETURN"), kAccent, QStringLiteral("addToReturnButton"));
     details->addWidget(add);
-    connect(add, &QPushButton::clicked, this, &SalesReturnItemSheet::_addToReturn);
+    connect(add, &QPushButton::clicked, this, &SalesReturnItemSheet::addToReturn);
     layout->addWidget(m_details);
     m_details->hide();
 
-    _showResults();
+    showResults();
 }
 
-void SalesReturnItemSheet::_showResults()
+void SalesReturnItemSheet::showResults()
 {
     m_results->clear();
     const bool choosing = !m_product;
@@ -191,7 +191,7 @@ void SalesReturnItemSheet::_showResults()
     m_noResults->setVisible(m_results->count() == 0);
 }
 
-void SalesReturnItemSheet::_clearSearch()
+void SalesReturnItemSheet::clearSearch()
 {
     m_searchField->clear();
     m_search.clear();
@@ -200,7 +200,7 @@ void SalesReturnItemSheet::_clearSearch()
     m_batch.reset();
     m_batches.clear();
     ++m_batchRequest; // an answer still on its way belongs to the forgotten product
-    _showResults();
+    showResults();
 }
 
 void SalesReturnItemSheet::chooseProduct(const backend::Record &product)
@@ -216,7 +216,7 @@ void SalesReturnItemSheet::chooseProduct(const backend::Record &product)
     m_batchHeading->hide();
     m_batchBox->hide();
     m_noBatches->hide();
-    _showResults();
+    showResults();
     loadBatches(textOf(product.value(QStringLiteral("id"))));
 }
 
@@ -243,7 +243,7 @@ QCoro::Task<void> SalesReturnItemSheet::loadBatches(QString itemId)
     m_batchBox->setVisible(any);
     m_noBatches->setVisible(!any);
     if (any) {
-        _chooseBatch(0);
+        chooseBatch(0);
     } else {
         m_batch.reset();
         m_price->clear();
@@ -251,7 +251,7 @@ QCoro::Task<void> SalesReturnItemSheet::loadBatches(QString itemId)
     Q_EMIT batchesLoaded();
 }
 
-void SalesReturnItemSheet::_chooseBatch(int index)
+void SalesReturnItemSheet::chooseBatch(int index)
 {
     if (index < 0 || index >= m_batches.size())
         return;
@@ -261,7 +261,7 @@ void SalesReturnItemSheet::_chooseBatch(int index)
     m_price->setText(price.isDouble() || price.isString() ? textOf(price) : QStringLiteral("0"));
 }
 
-void SalesReturnItemSheet::_addToReturn()
+void SalesReturnItemSheet::addToReturn()
 {
     if (!m_product)
         return;
@@ -316,12 +316,12 @@ SalesReturnLineSheet::SalesReturnLineSheet(SalesReturnLine line, QWidget *parent
     fillGstRateChoices(m_rate, m_line.gstRate);
     layout->addWidget(m_rate);
     QPushButton *update
-        = makeFilledButton(QStringLiteral("UPDATE ITEM"), kAccent, QStringLiteral("updateItemButton"));
+        = ui::makeFilledButton(QStringLiteral("UPDATE ITEM"), kAccent, QStringLiteral("updateItemButton"));
     layout->addWidget(update);
-    connect(update, &QPushButton::clicked, this, &SalesReturnLineSheet::_updateItem);
+    connect(update, &QPushButton::clicked, this, &SalesReturnLineSheet::updateItem);
 }
 
-void SalesReturnLineSheet::_updateItem()
+void SalesReturnLineSheet::updateItem()
 {
     SalesReturnLine line = m_line;
     const LineFiguresReading typed = readReturnLine(m_quantity->text(), m_price->text());
@@ -355,7 +355,7 @@ QDialog *makeSalesReturnDateDialog(QDate current)
     auto *buttons = new QHBoxLayout;
     buttons->addStretch(1);
     auto *cancel = new QPushButton(QStringLiteral("Cancel"));
-    auto *ok = makeFilledButton(QStringLiteral("OK"), kAccent, QStringLiteral("pickDateButton"));
+    auto *ok = ui::makeFilledButton(QStringLiteral("OK"), kAccent, QStringLiteral("pickDateButton"));
     buttons->addWidget(cancel);
     buttons->addWidget(ok);
     layout->addLayout(buttons);

@@ -32,15 +32,15 @@ public:
     // What a click on a result does (public for tests).
     void chooseProduct(const backend::Record &product);
     const backend::Records &batches() const { return m_batches; }
-    void _addToReturn();
+    void addToReturn();
 
 Q_SIGNALS:
     void batchesLoaded();
 
 private:
-    void _showResults();
-    void _clearSearch();
-    void _chooseBatch(int index);
+    void showResults();
+    void clearSearch();
+    void chooseBatch(int index);
     QCoro::Task<void> loadBatches(QString itemId);
 
     backend::Records m_catalogue;
@@ -70,7 +70,7 @@ class SalesReturnLineSheet : public QWidget
     Q_OBJECT
 public:
     explicit SalesReturnLineSheet(SalesReturnLine line, QWidget *parent = nullptr);
-    void _updateItem();
+    void updateItem();
 
 private:
     SalesReturnLine m_line;

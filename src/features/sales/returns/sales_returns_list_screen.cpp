@@ -7,7 +7,7 @@
 #include "core/staff_permissions.h"
 #include "features/sales/common/sale_errors.h"
 #include "features/sales/common/sale_record_values.h"
-#include "features/sales/common/sales_list_widgets.h"
+#include "features/sales/common/sales_widgets.h"
 #include "features/sales/returns/sales_return_deleter.h"
 #include "features/sales/returns/sales_return_editor_screen.h"
 #include "features/sales/returns/sales_return_pdf.h"
@@ -62,9 +62,9 @@ SalesReturnsListScreen::SalesReturnsListScreen(QWidget *parent)
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
     QToolButton *back = nullptr;
-    QWidget *bar = makeSalesTitleBar(QStringLiteral("Sales Returns"), QStringLiteral("Credit Notes"), &back);
+    QWidget *bar = ui::makeSalesTitleBar(QStringLiteral("Sales Returns"), QStringLiteral("Credit Notes"), &back);
     connect(back, &QToolButton::clicked, this, [this] { Navigator::instance().pop(this); });
-    connect(addRefreshAction(bar), &QToolButton::clicked, this, [this] { _fetch(); });
+    connect(ui::addRefreshAction(bar), &QToolButton::clicked, this, [this] { fetch(); });
     layout->addWidget(bar);
 
     auto *content = new QVBoxLayout;
@@ -79,7 +79,7 @@ SalesReturnsListScreen::SalesReturnsListScreen(QWidget *parent)
     content->addWidget(m_searchField);
     connect(m_searchField, &QLineEdit::textChanged, this, [this](const QString &text) {
         m_search = text;
-        _applyFilters();
+        applyFilters();
     });
 
     auto *chipScroll = new QScrollArea;
@@ -111,11 +111,11 @@ SalesReturnsListScreen::SalesReturnsListScreen(QWidget *parent)
     chipScroll->setWidget(chipRow);
     content->addWidget(chipScroll);
     connect(m_chips, &QButtonGroup::idClicked, this,
-        [this](int id) { _chooseMonth(id == 0 ? std::nullopt : std::optional<int>(id)); });
+        [this](int id) { chooseMonth(id == 0 ? std::nullopt : std::optional<int>(id)); });
 
-    QWidget *summary = makeSalesCard();
+    QWidget *summary = ui::makeSalesCard();
     auto *summaryLayout = new QVBoxLayout(summary);
-    summaryLayout->addWidget(makeSectionLabel(QStringLiteral("TOTAL CREDITS")));
+    summaryLayout->addWidget(ui::makeSectionLabel(QStringLiteral("TOTAL CREDITS")));
     m_total = new QLabel;
     m_total->setObjectName(QStringLiteral("returnsTotalLabel"));
     m_total->setStyleSheet(QStringLiteral("font-size: 24px; font-weight: 700; color: %1;").arg(kAccent));
@@ -126,7 +126,7 @@ SalesReturnsListScreen::SalesReturnsListScreen(QWidget *parent)
     content->addWidget(summary);
 
     m_body = new QStackedWidget;
-    m_body->addWidget(makeLoadingSpinner(QStringLiteral("loadingSpinner")));
+    m_body->addWidget(ui::makeLoadingSpinner(QStringLiteral("loadingSpinner")));
     auto *empty = new QLabel(QStringLiteral("No credit notes found."));
     empty->setObjectName(QStringLiteral("emptyText"));
     empty->setAlignment(Qt::AlignCenter);
@@ -141,18 +141,18 @@ SalesReturnsListScreen::SalesReturnsListScreen(QWidget *parent)
     content->addWidget(m_body, 1);
 
     if (StaffPermissions::hasAccess(QStringLiteral("sales"), QStringLiteral("create"))) {
-        QPushButton *button = makeFilledButton(
+        QPushButton *button = ui::makeFilledButton(
             QStringLiteral("+ New Credit Note"), kAccent, QStringLiteral("newCreditNoteButton"));
         button->setParent(this);
         button->setMinimumHeight(48);
-        connect(button, &QPushButton::clicked, this, [this] { _openEditor(std::nullopt); });
+        connect(button, &QPushButton::clicked, this, [this] { openEditor(std::nullopt); });
         m_floatingNew = button;
     }
 
     installFocusRelease(this);
-    _showNotes();
-    _setLoading(true);
-    _fetch();
+    showNotes();
+    setLoading(true);
+    fetch();
 }
 
 void SalesReturnsListScreen::resizeEvent(QResizeEvent *event)
@@ -165,31 +165,31 @@ void SalesReturnsListScreen::resizeEvent(QResizeEvent *event)
     }
 }
 
-double SalesReturnsListScreen::_total() const
+double SalesReturnsListScreen::notesTotal() const
 {
     return salesReturnsTotal(m_shown);
 }
 
-void SalesReturnsListScreen::_setLoading(bool loading)
+void SalesReturnsListScreen::setLoading(bool loading)
 {
     m_loading = loading;
     m_body->setCurrentIndex(loading ? LoadingPage : (m_shown.isEmpty() ? EmptyPage : ListPage));
 }
 
-void SalesReturnsListScreen::_applyFilters()
+void SalesReturnsListScreen::applyFilters()
 {
     m_shown = filterSalesReturns(m_all, m_search, m_month);
-    _showNotes();
+    showNotes();
 }
 
-void SalesReturnsListScreen::_chooseMonth(std::optional<int> month)
+void SalesReturnsListScreen::chooseMonth(std::optional<int> month)
 {
     m_month = month;
     m_chips->button(month.value_or(0))->setChecked(true);
-    _applyFilters();
+    applyFilters();
 }
 
-void SalesReturnsListScreen::_showNotes()
+void SalesReturnsListScreen::showNotes()
 {
     m_list->clear();
     const bool canEdit = StaffPermissions::hasAccess(QStringLiteral("sales"), QStringLiteral("edit"));
@@ -219,34 +219,34 @@ void SalesReturnsListScreen::_showNotes()
                 QStringLiteral("Edit"), QStringLiteral("editReturnButton"));
             layout->addWidget(edit);
             const QString id = textOf(note.value(QStringLiteral("id")));
-            connect(edit, &QToolButton::clicked, this, [this, id] { _openEditor(id); });
+            connect(edit, &QToolButton::clicked, this, [this, id] { openEditor(id); });
         }
         QToolButton *print = rowButton(QStringLiteral(":/images/sales_icon_print.svg"),
             QStringLiteral("Print"), QStringLiteral("printReturnButton"));
         layout->addWidget(print);
-        connect(print, &QToolButton::clicked, this, [this, note] { _printReturn(note); });
+        connect(print, &QToolButton::clicked, this, [this, note] { printReturn(note); });
         if (canDelete) {
             QToolButton *remove = rowButton(QStringLiteral(":/images/sales_icon_delete.svg"),
                 QStringLiteral("Delete"), QStringLiteral("deleteReturnButton"));
             layout->addWidget(remove);
-            connect(remove, &QToolButton::clicked, this, [this, note] { _delete(note); });
+            connect(remove, &QToolButton::clicked, this, [this, note] { deleteNote(note); });
         }
         auto *item = new QListWidgetItem(m_list);
         item->setSizeHint(QSize(0, 64));
         m_list->setItemWidget(item, row);
     }
-    m_total->setText(fmt::rupees2(_total()));
+    m_total->setText(fmt::rupees2(notesTotal()));
     m_count->setText(QString::number(m_shown.size()) + QStringLiteral(" credit note(s)"));
     if (!m_loading)
         m_body->setCurrentIndex(m_shown.isEmpty() ? EmptyPage : ListPage);
 }
 
-QCoro::Task<void> SalesReturnsListScreen::_fetch()
+QCoro::Task<void> SalesReturnsListScreen::fetch()
 {
     if (!AppGlobals::currentCompanyId)
         co_return;
     QPointer<SalesReturnsListScreen> self(this);
-    _setLoading(true);
+    setLoading(true);
     std::optional<backend::Records> rows;
     try {
         auto task = fetchSalesReturns(*AppGlobals::currentCompanyId);
@@ -259,23 +259,23 @@ QCoro::Task<void> SalesReturnsListScreen::_fetch()
     if (rows)
         m_all = *rows;
     m_loading = false;
-    _applyFilters();
+    applyFilters();
     Q_EMIT notesFetched();
 }
 
-QCoro::Task<void> SalesReturnsListScreen::_openEditor(std::optional<QString> returnId)
+QCoro::Task<void> SalesReturnsListScreen::openEditor(std::optional<QString> returnId)
 {
     QPointer<SalesReturnsListScreen> self(this);
     auto pushTask = Navigator::instance().push(new AddSalesReturnScreen(returnId));
     co_await pushTask;
     if (stillShown(self))
-        _fetch();
+        fetch();
 }
 
-QCoro::Task<void> SalesReturnsListScreen::_delete(backend::Record note)
+QCoro::Task<void> SalesReturnsListScreen::deleteNote(backend::Record note)
 {
     QPointer<SalesReturnsListScreen> self(this);
-    auto confirmDeleteTask = confirmDelete(QStringLiteral("Delete Credit Note?"),
+    auto confirmDeleteTask = ui::confirmDelete(QStringLiteral("Delete Credit Note?"),
         QStringLiteral("Delete ") + textOf(note.value(QStringLiteral("return_number")))
             + QStringLiteral("? Stock and balance will be reversed."));
     const bool confirmed = co_await confirmDeleteTask;
@@ -295,10 +295,10 @@ QCoro::Task<void> SalesReturnsListScreen::_delete(backend::Record note)
         co_return;
     }
     showSnackBar(this, QStringLiteral("Credit note deleted"), SnackKind::Success);
-    _fetch();
+    fetch();
 }
 
-QCoro::Task<void> SalesReturnsListScreen::_printReturn(backend::Record note)
+QCoro::Task<void> SalesReturnsListScreen::printReturn(backend::Record note)
 {
     QPointer<SalesReturnsListScreen> self(this);
     std::optional<backend::Records> lines;

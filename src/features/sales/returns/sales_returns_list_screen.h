@@ -31,13 +31,13 @@ public:
     bool loading() const { return m_loading; }
 
     // The screen's actions, public for tests that drive it.
-    QCoro::Task<void> _fetch();
-    void _applyFilters();
-    void _chooseMonth(std::optional<int> month);
-    double _total() const;
-    QCoro::Task<void> _delete(backend::Record note);
-    QCoro::Task<void> _printReturn(backend::Record note);
-    QCoro::Task<void> _openEditor(std::optional<QString> returnId);
+    QCoro::Task<void> fetch();
+    void applyFilters();
+    void chooseMonth(std::optional<int> month);
+    double notesTotal() const;
+    QCoro::Task<void> deleteNote(backend::Record note);
+    QCoro::Task<void> printReturn(backend::Record note);
+    QCoro::Task<void> openEditor(std::optional<QString> returnId);
 
 Q_SIGNALS:
     void notesFetched();
@@ -46,8 +46,8 @@ protected:
     void resizeEvent(QResizeEvent *event) override;
 
 private:
-    void _showNotes();
-    void _setLoading(bool loading);
+    void showNotes();
+    void setLoading(bool loading);
 
     backend::Records m_all;
     backend::Records m_shown;

@@ -1,6 +1,6 @@
 #include "screen_test_env.h"
 
-#include "../pdf/pdf_reader.h"
+#include "pdf/pdf_reader.h"
 #include "core/app_fonts.h"
 #include "features/sales/returns/sales_return_editor_screen.h"
 #include "features/sales/returns/sales_return_sheets.h"
@@ -108,7 +108,7 @@ void TestSalesReturnScreens::newNoteThroughTheItemSheet()
     customers->activated(0);
     QCOMPARE(editor->draft().customer->value("id").toString(), customer);
 
-    QCoro::Task<void> picking = editor->_showItemSelectorModal();
+    QCoro::Task<void> picking = editor->showItemSelectorModal();
     QTRY_VERIFY(env.topOverlay() && env.topOverlay()->objectName() == "salesReturnItemSheet");
     auto *sheet = qobject_cast<SalesReturnItemSheet *>(env.topOverlay());
     auto *results = sheet->findChild<QListWidget *>("productResults");
@@ -126,7 +126,7 @@ void TestSalesReturnScreens::newNoteThroughTheItemSheet()
     QCOMPARE(labelText(editor, "lineDetails"), QStringLiteral("Batch: B1 · Qty: 2.0 · ₹50.0"));
     QCOMPARE(labelText(editor, "grandTotalValue"), QStringLiteral("₹100.00"));
 
-    QCoro::waitFor(editor->_saveReturn(false));
+    QCoro::waitFor(editor->saveReturn(false));
     QVERIFY(env.snacks().contains("Credit Note saved successfully!"));
     QCOMPARE(QCoro::waitFor(std::move(*closed)), QVariant(true));
     QCOMPARE(env.number("batches", batch, "batch_stock"), 5.0);
@@ -141,7 +141,7 @@ void TestSalesReturnScreens::productWithoutBatchesGivesALineWithoutBatch()
         { { "company_id", env.companyId }, { "name", "Bandage" }, { "sku", "BD-1" }, { "gst_rate", 7.0 } });
     env.item("Paracetamol");
     AddSalesReturnScreen *editor = openEditor(env);
-    QCoro::Task<void> picking = editor->_showItemSelectorModal();
+    QCoro::Task<void> picking = editor->showItemSelectorModal();
     QTRY_VERIFY(env.topOverlay());
     auto *sheet = qobject_cast<SalesReturnItemSheet *>(env.topOverlay());
     auto *search = sheet->findChild<QLineEdit *>("productSearchField");
@@ -173,11 +173,11 @@ void TestSalesReturnScreens::saveRefusesIncompleteNotes()
     const QString item = env.item("Paracetamol");
     AddSalesReturnScreen *editor = openEditor(env);
     editor->selectCustomer(QJsonObject { { "id", customer } });
-    QCoro::waitFor(editor->_saveReturn(false));
+    QCoro::waitFor(editor->saveReturn(false));
     QCOMPARE(env.snacks().last(), QStringLiteral("Add at least one item"));
     editor->selectCustomer(QJsonObject());
     editor->appendLine(SalesReturnLine::make(item, "Paracetamol", std::nullopt, "-", 1, 10, 0));
-    QCoro::waitFor(editor->_saveReturn(false));
+    QCoro::waitFor(editor->saveReturn(false));
     QCOMPARE(env.snacks().last(), QStringLiteral("Select a customer"));
     QVERIFY(env.rows(backend::backend().from("sales_returns").select()).isEmpty());
     QCOMPARE(env.navigator->topScreen(), editor);
@@ -193,7 +193,7 @@ void TestSalesReturnScreens::saveAndPrintSharesTheNote()
     AddSalesReturnScreen *editor = openEditor(env, std::nullopt, &closed);
     editor->selectCustomer(QJsonObject { { "id", customer }, { "party_name", "Ravi" } });
     editor->appendLine(SalesReturnLine::make(item, "Paracetamol", batch, "B1", 2, 50, 12));
-    QCoro::waitFor(editor->_saveReturn(true));
+    QCoro::waitFor(editor->saveReturn(true));
     QTRY_COMPARE(env.share->documents().size(), 1);
     const QString text = pdfreader::squeezed(pdfreader::text(env.share->documents().first().bytes));
     QVERIFY(text.contains("CREDIT NOTE"));
@@ -218,7 +218,7 @@ void TestSalesReturnScreens::editLoadsTheStoredNote()
     QCOMPARE(editor->findChild<QComboBox *>("customerDropdown")->currentText(), QStringLiteral("Ravi"));
     QCOMPARE(editor->draft().lines.size(), 1);
     QCOMPARE(editor->findChild<QPushButton *>("saveButton")->text(), QStringLiteral("UPDATE"));
-    QCoro::waitFor(editor->_saveReturn(false));
+    QCoro::waitFor(editor->saveReturn(false));
     QVERIFY(env.snacks().contains("Credit Note updated successfully!"));
 }
 

@@ -1,6 +1,6 @@
 #include "screen_test_env.h"
 
-#include "../pdf/pdf_reader.h"
+#include "pdf/pdf_reader.h"
 #include "core/app_fonts.h"
 #include "core/number_format.h"
 #include "core/staff_permissions.h"
@@ -89,7 +89,7 @@ void TestSalesListScreens::listShowsThisMonthWithCountAndCashSale()
     QVERIFY(list->hasRealtimeChannel());
 
     QSignalSpy fetched(list, &SalesListScreen::salesFetched);
-    list->_choosePeriod("All Time");
+    list->choosePeriod("All Time");
     QVERIFY(fetched.wait(5000));
     QCOMPARE(labelText(list, "salesCountLabel"), QStringLiteral("2 invoices"));
     QVERIFY(list->findChild<QLabel *>("periodBadge")->isHidden());
@@ -107,7 +107,7 @@ void TestSalesListScreens::periodChangeEmptiesSearch()
     QCOMPARE(list->shownRows().size(), 1);
     QCOMPARE(labelText(list, "salesTotalLabel"), QStringLiteral("₹10.00"));
     QSignalSpy fetched(list, &SalesListScreen::salesFetched);
-    list->_choosePeriod("This Year");
+    list->choosePeriod("This Year");
     QVERIFY(search->text().isEmpty());
     QVERIFY(fetched.wait(5000));
     QCOMPARE(list->shownRows().size(), 2);
@@ -176,7 +176,7 @@ void TestSalesListScreens::deletingAnAlreadyDeletedInvoiceIsRefused()
     QVERIFY(fetched.wait(5000)); // the realtime delete
     fetched.clear();
 
-    QCoro::waitFor(list->_deleteSale(row));
+    QCoro::waitFor(list->deleteSale(row));
     QCOMPARE(env.snacks().last(),
         QStringLiteral("Error deleting sale: Exception: Could not delete sale. It may be protected or "
                        "already deleted."));
@@ -217,7 +217,7 @@ void TestSalesListScreens::staffRightsHideActions()
     SalesListScreen *list = openList(env);
     QVERIFY(!list->findChild<QPushButton *>("newInvoiceButton"));
     QVERIFY(!list->findChild<QPushButton *>("floatingNewInvoiceButton"));
-    QCoro::Task<void> options = list->_showSaleOptions(list->shownRows().first());
+    QCoro::Task<void> options = list->showSaleOptions(list->shownRows().first());
     QTRY_VERIFY(env.topOverlay());
     QVERIFY(env.topOverlay()->findChild<QPushButton *>("viewDetailsButton"));
     QVERIFY(!env.topOverlay()->findChild<QPushButton *>("deleteBillButton"));
@@ -268,7 +268,7 @@ void TestSalesListScreens::detailShowsWalkInCustomerAndPrints()
     QCOMPARE(labelText(detail, "lineDetails"), QStringLiteral("Batch: B1 | Qty: 2 + 1 free"));
     QCOMPARE(labelText(detail, "lineExpiry"), QStringLiteral("Exp: 08/27"));
 
-    QCoro::waitFor(detail->_generatePdf());
+    QCoro::waitFor(detail->generatePdf());
     QTRY_COMPARE(env.share->documents().size(), 1);
     const auto &document = env.share->documents().first();
     QVERIFY(document.fileName.startsWith("INVOICE__INV_42_"));
@@ -293,7 +293,7 @@ void TestSalesListScreens::detailDeleteClosesWithTrue()
     QCoro::Task<QVariant> closed = env.navigator->push(detail);
     QVERIFY(fetched.wait(5000));
 
-    QCoro::Task<void> removing = detail->_deleteSale();
+    QCoro::Task<void> removing = detail->deleteSale();
     QTRY_VERIFY(env.topOverlay());
     QCOMPARE(labelText(env.topOverlay(), "confirmText"),
         QStringLiteral("Delete invoice #INV-42? This cannot be undone."));
@@ -333,7 +333,7 @@ void TestSalesListScreens::detailEditReadsTheStoredInvoiceAgain()
     fetched.clear();
     QVERIFY(!test::failureOf(editor->_saveSaleBill(false)));
     // Printing at once waits for the stored invoice rather than printing the old one.
-    QCoro::Task<void> printing = detail->_generatePdf();
+    QCoro::Task<void> printing = detail->generatePdf();
     QVERIFY(fetched.wait(5000));
     QCOMPARE(env.navigator->topScreen(), detail);
     const backend::Record stored = env.row("sale_bills", sale);
