@@ -12,7 +12,6 @@
 #include <QScreen>
 #include <QScrollArea>
 #include <QStackedWidget>
-#include <QTimer>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -27,27 +26,17 @@ struct NavigatorRouteResult {
     QVariant value;
     std::coroutine_handle<> waiter;
 
+    // Records the outcome; the navigator resumes the waiter later.
     void complete(const QVariant &result)
     {
         if (done)
             return;
         done = true;
         value = result;
-        if (waiter) {
-            // Resume from the event loop, so the awaiting code never runs in
-            // the middle of the navigator's own bookkeeping.
-            QTimer::singleShot(0, [handle = std::exchange(waiter, {})]() { handle.resume(); });
-        }
     }
 
-    // The navigator is going away: the waiting code runs now, with no result,
-    // to its end (its screen reads as closed), so no suspended frame is left.
-    void abandon()
+    void resumeWaiter()
     {
-        if (done)
-            return;
-        done = true;
-        value = QVariant();
         if (auto handle = std::exchange(waiter, {}))
             handle.resume();
     }
@@ -127,8 +116,24 @@ Navigator::~Navigator()
         markClosed(entry.widget.data());
         markClosed(entry.scrim.data());
     }
-    for (auto it = open.rbegin(); it != open.rend(); ++it)
-        it->result->abandon();
+    // The waiting code runs now, to its end (its screen reads as closed), so
+    // no suspended frame is left and nothing resumes once the navigator is
+    // gone: first the routes that closed before, then the open ones with no
+    // result.
+    resumeClosedRoutes();
+    for (auto it = open.rbegin(); it != open.rend(); ++it) {
+        it->result->complete({});
+        it->result->resumeWaiter();
+    }
+}
+
+void Navigator::resumeClosedRoutes()
+{
+    while (!m_closedRoutes.empty()) {
+        const std::shared_ptr<NavigatorRouteResult> result = m_closedRoutes.front();
+        m_closedRoutes.erase(m_closedRoutes.begin());
+        result->resumeWaiter();
+    }
 }
 
 Navigator &Navigator::instance()
@@ -359,6 +364,13 @@ void Navigator::finish(Entry entry, const QVariant &result, QWidget *heir)
         scrim->deleteLater();
     }
     entry.result->complete(result);
+    // The waiter resumes from the event loop, so the awaiting code never runs
+    // in the middle of the navigator's own bookkeeping; the navigator holds
+    // it until then, and its destructor resumes what is still queued.
+    if (entry.result->waiter) {
+        m_closedRoutes.push_back(entry.result);
+        QMetaObject::invokeMethod(this, &Navigator::resumeClosedRoutes, Qt::QueuedConnection);
+    }
 }
 
 // Shows the last screen, and only the dialogs and sheets opened after it.

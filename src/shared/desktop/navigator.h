@@ -99,6 +99,8 @@ private:
     void placeSheet(const Entry &entry) const;
     void fitDialog(QDialog *dialog) const;
     static QCoro::Task<QVariant> awaitResult(std::shared_ptr<NavigatorRouteResult> result);
+    // Resumes the code awaiting routes that have closed, oldest first.
+    void resumeClosedRoutes();
 
     QPointer<QWidget> m_window;
     QStackedWidget *m_stack = nullptr;
@@ -106,6 +108,8 @@ private:
     // the last screen is shown above it, what precedes it is hidden until it
     // closes (a sheet can open a screen and get its result).
     std::vector<Entry> m_routes;
+    // Closed routes whose awaiting code has yet to resume.
+    std::vector<std::shared_ptr<NavigatorRouteResult>> m_closedRoutes;
 };
 
 } // namespace sorvik

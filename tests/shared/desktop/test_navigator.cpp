@@ -54,6 +54,7 @@ private slots:
     void dialogGrowsWithItsContent();
     void snackBarsBelongToTheirScreen();
     void closingTheWindowEndsEveryWaiter();
+    void aRouteClosedJustBeforeTheWindowGoesEndsItsWaiter();
 
 private:
     std::unique_ptr<QWidget> m_window;
@@ -383,6 +384,38 @@ void TestNavigator::closingTheWindowEndsEveryWaiter()
     QCOMPARE(seen->finished, 3);
     QVERIFY(!seen->anyResult);
     QVERIFY(!seen->screenShown);
+}
+
+void TestNavigator::aRouteClosedJustBeforeTheWindowGoesEndsItsWaiter()
+{
+    // A sheet and a dialog close with results and the window goes before the
+    // event loop runs again: their waiters still run to their end, with the
+    // results, finding their screen closed, and nothing resumes afterwards.
+    struct Seen
+    {
+        QVariantList results;
+        bool screenShown = true;
+    };
+    auto seen = std::make_shared<Seen>();
+    auto waitFor = [seen](QCoro::Task<QVariant> task, QPointer<QWidget> owner) -> QCoro::Task<> {
+        const QVariant result = co_await task;
+        seen->results << result;
+        seen->screenShown = seen->screenShown && stillShown(owner);
+    };
+    auto *sheetContent = new QLabel("sheet");
+    auto sheet = waitFor(m_nav->showBottomSheet(sheetContent), QPointer<QWidget>(m_root));
+    auto *dialog = new QDialog;
+    auto dialogWait = waitFor(m_nav->showDialog(dialog), QPointer<QWidget>(m_root));
+    m_nav->pop(dialog, QVariant("kept"));
+    m_nav->pop(sheetContent, QVariant(7));
+    QVERIFY(m_nav->openOverlays().isEmpty());
+    QVERIFY(seen->results.isEmpty()); // resumed from the event loop, not inside pop()
+
+    m_window.reset();
+    QCOMPARE(seen->results, QVariantList({QVariant("kept"), QVariant(7)}));
+    QVERIFY(!seen->screenShown);
+    QCoreApplication::processEvents();
+    QCOMPARE(seen->results.size(), 2);
 }
 
 QTEST_MAIN(TestNavigator)
