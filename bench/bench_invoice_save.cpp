@@ -4,8 +4,8 @@
 #include "backend/backend_client.h"
 #include "backend/embedded/embedded_backend.h"
 #include "core/app_globals.h"
-#include "features/sales/sale_bill_saver.h"
-#include "features/sales/sale_totals.h"
+#include "features/sales/invoice/sale_bill_saver.h"
+#include "features/sales/common/sale_totals.h"
 
 #include <QCoreApplication>
 #include <QTemporaryDir>

@@ -5,8 +5,8 @@
 #include "backend/backend_client.h"
 #include "backend/postgres/postgres_backend.h"
 #include "core/app_globals.h"
-#include "features/sales/sale_bill_saver.h"
-#include "features/sales/sale_totals.h"
+#include "features/sales/invoice/sale_bill_saver.h"
+#include "features/sales/common/sale_totals.h"
 #include "support/bench_schema.h"
 #include "support/postgres_cluster.h"
 

@@ -3,8 +3,8 @@
 #include "pdf_reader.h"
 
 #include "core/app_fonts.h"
-#include "features/sales/sale_invoice_pdf_data.h"
-#include "features/sales/sale_totals.h"
+#include "features/sales/invoice/sale_invoice_pdf_data.h"
+#include "features/sales/common/sale_totals.h"
 #include "shared/pdf/invoice_layouts.h"
 #include "shared/pdf/pdf_page_flow.h"
 #include "shared/pdf/pdf_requests.h"

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "features/sales/sale_bill_draft.h"
-#include "features/sales/sales_return_draft.h"
+#include "features/sales/common/sale_bill_draft.h"
+#include "features/sales/returns/sales_return_draft.h"
 #include "sales_fixture.h"
 
 #include <QMap>

@@ -2,10 +2,10 @@
 // undone to the last figure, and a failure at each step of each save and
 // delete, which must leave the database as it was and may then run again.
 #include "features/inventory/add_item_save.h"
-#include "features/sales/sale_bill_saver.h"
-#include "features/sales/sales_list_sale_deleter.h"
-#include "features/sales/sales_return_deleter.h"
-#include "features/sales/sales_return_saver.h"
+#include "features/sales/invoice/sale_bill_saver.h"
+#include "features/sales/list/sales_list_sale_deleter.h"
+#include "features/sales/returns/sales_return_deleter.h"
+#include "features/sales/returns/sales_return_saver.h"
 #include "postings_env.h"
 
 #include <QRandomGenerator>

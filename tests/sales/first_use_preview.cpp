@@ -5,8 +5,8 @@
 // "share": the share dialog over the editor.
 #include "app/app_theme.h"
 #include "core/app_fonts.h"
-#include "features/sales/add_sale_screen.h"
-#include "features/sales/item_selector_sheet.h"
+#include "features/sales/invoice/add_sale_screen.h"
+#include "features/sales/invoice/item_selector_sheet.h"
 #include "sales_fixture.h"
 #include "shared/desktop/navigator.h"
 #include "shared/platform/desktop_share_service.h"

@@ -1,7 +1,7 @@
 // The "Add Product" sheet and the line editor sheet with real batches.
 #include "core/app_globals.h"
-#include "features/sales/item_selector_sheet.h"
-#include "features/sales/line_editor_sheet.h"
+#include "features/sales/invoice/item_selector_sheet.h"
+#include "features/sales/invoice/line_editor_sheet.h"
 #include "sales_fixture.h"
 #include "shared/desktop/snack_bar.h"
 

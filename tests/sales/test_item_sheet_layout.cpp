@@ -2,7 +2,7 @@
 // default window size: its fields keep their full height whatever the
 // sheet's content does after it opened.
 #include "core/app_fonts.h"
-#include "features/sales/item_selector_sheet.h"
+#include "features/sales/invoice/item_selector_sheet.h"
 #include "sales_fixture.h"
 #include "shared/desktop/navigator.h"
 

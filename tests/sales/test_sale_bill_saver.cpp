@@ -1,8 +1,8 @@
 // The invoice save against the embedded backend: header, lines, stock,
 // balances, the edit path and the rollback of a failed save.
 #include "core/number_format.h"
-#include "features/sales/sale_bill_saver.h"
-#include "features/sales/sale_totals.h"
+#include "features/sales/invoice/sale_bill_saver.h"
+#include "features/sales/common/sale_totals.h"
 #include "sales_fixture.h"
 
 #include <QtTest>

@@ -1,14 +1,14 @@
 #include "sales_test_env.h"
 
-#include "features/sales/sale_detail_lines.h"
-#include "features/sales/sales_list_logic.h"
-#include "features/sales/sales_list_sale_deleter.h"
-#include "features/sales/sales_return_deleter.h"
-#include "features/sales/sales_return_draft.h"
-#include "features/sales/sales_return_loader.h"
-#include "features/sales/sales_return_pdf.h"
-#include "features/sales/sales_return_saver.h"
-#include "features/sales/sales_returns_list_logic.h"
+#include "features/sales/invoice/sale_detail_lines.h"
+#include "features/sales/list/sales_list_logic.h"
+#include "features/sales/list/sales_list_sale_deleter.h"
+#include "features/sales/returns/sales_return_deleter.h"
+#include "features/sales/returns/sales_return_draft.h"
+#include "features/sales/returns/sales_return_loader.h"
+#include "features/sales/returns/sales_return_pdf.h"
+#include "features/sales/returns/sales_return_saver.h"
+#include "features/sales/returns/sales_returns_list_logic.h"
 
 #include <QDateTime>
 #include <QRegularExpression>

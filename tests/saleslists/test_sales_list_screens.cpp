@@ -4,9 +4,9 @@
 #include "core/app_fonts.h"
 #include "core/number_format.h"
 #include "core/staff_permissions.h"
-#include "features/sales/add_sale_screen.h"
-#include "features/sales/sale_detail_screen.h"
-#include "features/sales/sales_list_screen.h"
+#include "features/sales/invoice/add_sale_screen.h"
+#include "features/sales/invoice/sale_detail_screen.h"
+#include "features/sales/list/sales_list_screen.h"
 
 #include <QLabel>
 #include <QLineEdit>

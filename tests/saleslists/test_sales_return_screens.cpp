@@ -2,9 +2,9 @@
 
 #include "../pdf/pdf_reader.h"
 #include "core/app_fonts.h"
-#include "features/sales/sales_return_editor_screen.h"
-#include "features/sales/sales_return_sheets.h"
-#include "features/sales/sales_returns_list_screen.h"
+#include "features/sales/returns/sales_return_editor_screen.h"
+#include "features/sales/returns/sales_return_sheets.h"
+#include "features/sales/returns/sales_returns_list_screen.h"
 
 #include <QComboBox>
 #include <QLabel>

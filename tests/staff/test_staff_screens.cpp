@@ -3,7 +3,7 @@
 #include "core/app_globals.h"
 #include "core/pin/pin_hasher.h"
 #include "core/preferences.h"
-#include "features/sales/add_sale_screen.h"
+#include "features/sales/invoice/add_sale_screen.h"
 #include "features/staff/add_edit_staff_screen.h"
 #include "features/staff/pin_login_controller.h"
 #include "features/staff/staff_card.h"

@@ -1,0 +1,29 @@
+#pragma once
+
+#include "features/sales/common/sale_item_row.h"
+
+#include <QDateTime>
+#include <QJsonObject>
+
+#include <optional>
+
+namespace sorvik::sales {
+
+// What the invoice editor hands to the save: its state at the press of
+// "Save", copied so the save does not depend on the screen staying open.
+struct SaleBillDraft
+{
+    std::optional<QString> saleId; // none: a new invoice
+    std::optional<QString> companyId;
+    std::optional<QString> userId;
+    std::optional<QJsonObject> customer; // at least id and party_name
+    QString billNumber;
+    QDateTime billDate;
+    Money discount;
+    QString inputProblem; // a typed figure the number reader refused
+    double billTaxPercent = 0;
+    QString notes;
+    SaleItemRows lines;
+};
+
+} // namespace sorvik::sales

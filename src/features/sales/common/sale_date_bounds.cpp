@@ -1,0 +1,33 @@
+#include "features/sales/common/sale_date_bounds.h"
+
+#include <algorithm>
+
+namespace sorvik::sales {
+
+namespace {
+
+DateBounds boundsEndingNoSoonerThanFiveYears(const QDate &fixedLast, const QDate &today)
+{
+    return DateBounds{QDate(2020, 1, 1), std::max(fixedLast, today.addYears(5))};
+}
+
+} // namespace
+
+DateBounds billDateBounds(const QDate &today)
+{
+    return boundsEndingNoSoonerThanFiveYears(QDate(2035, 1, 1), today);
+}
+
+DateBounds expiryDateBounds(const QDate &today)
+{
+    return boundsEndingNoSoonerThanFiveYears(QDate(2050, 1, 1), today);
+}
+
+QDate clampToBounds(const QDate &date, const DateBounds &bounds)
+{
+    if (!date.isValid())
+        return bounds.first;
+    return std::clamp(date, bounds.first, bounds.last);
+}
+
+} // namespace sorvik::sales

@@ -1,0 +1,32 @@
+#include "features/sales/common/sale_number_fields.h"
+
+namespace sorvik::sales {
+
+namespace {
+
+// Above any real line, far below what exact arithmetic can hold.
+const Decimal kMaxAmount = Decimal::fromInt(1000000000); // 100 crore
+const Decimal kMaxQuantity = Decimal::fromInt(1000000);
+
+NumberField field(const char *name, Decimal maximum, Decimal whenEmpty)
+{
+    NumberField f;
+    f.name = QString::fromUtf8(name);
+    f.maximum = maximum;
+    f.whenEmpty = whenEmpty;
+    return f;
+}
+
+const Decimal kZero;
+const Decimal kOne = Decimal::fromInt(1);
+
+} // namespace
+
+NumberField discountField() { return field("Discount", kMaxAmount, kZero); }
+NumberField paidQtyField() { return field("Paid Qty", kMaxQuantity, kOne); }
+NumberField freeQtyField() { return field("Free Qty", kMaxQuantity, kZero); }
+NumberField unitPriceField() { return field("Unit Price", kMaxAmount, kZero); }
+NumberField mrpField() { return field("MRP", kMaxAmount, kZero); }
+NumberField returnQtyField() { return field("Quantity", kMaxQuantity, kOne); }
+
+} // namespace sorvik::sales

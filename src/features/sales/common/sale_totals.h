@@ -1,0 +1,43 @@
+#pragma once
+
+#include "core/money.h"
+#include "features/sales/common/sale_item_row.h"
+
+#include <QList>
+
+namespace sorvik::sales {
+
+// A document's figures in paise. Each is rounded once, in computeDocumentTotals,
+// so the screen shows, the save stores and the PDF prints the same amounts
+// and every printed column adds up: the line totals make the subtotal, and
+// subtotal - discount + tax makes the grand total.
+struct SaleTotals
+{
+    Money subtotal;           // sum of the line totals
+    Money discount;           // the discount applied: never more than the subtotal
+    Money taxableAmount;      // subtotal less the discount
+    Money itemLevelTax;       // each line's GST on its share of the discounted amount
+    Money globalTaxAmount;    // the bill tax on the taxable amount
+    Money totalCalculatedTax; // item-level plus bill tax
+    Money grandTotal;         // taxable amount plus tax
+};
+
+// A line's charged amount and its GST rate (in percent).
+struct TaxedAmount
+{
+    Money amount;
+    double gstRate = 0;
+};
+
+// Rounding step 1: a line's total, quantity x unit price to the paisa.
+Money lineTotal(Decimal quantity, Decimal unitPrice);
+// The same for values held as stored numbers (their decimal text is read).
+Money lineTotal(double quantity, double unitPrice);
+
+// Rounding steps 2 and 3: the item-level tax on the discounted lines and the
+// bill tax, each rounded once; everything else is sums of rounded amounts.
+SaleTotals computeDocumentTotals(const QList<TaxedAmount> &lines, Money discount, double billTaxPercent);
+
+SaleTotals computeSaleTotals(const SaleItemRows &lines, Money discount, double billTaxPercent);
+
+} // namespace sorvik::sales

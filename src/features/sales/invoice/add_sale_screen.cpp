@@ -1,0 +1,752 @@
+#include "features/sales/invoice/add_sale_screen.h"
+
+#include "backend/auth_client.h"
+#include "backend/backend_client.h"
+#include "backend/signed_in_user.h"
+#include "core/app_globals.h"
+#include "core/bill_settings_service.h"
+#include "core/debug_log.h"
+#include "core/number_format.h"
+#include "core/staff_permissions.h"
+#include "features/sales/invoice/customer_picker.h"
+#include "features/sales/common/date_picker_dialog.h"
+#include "features/sales/invoice/item_selector_sheet.h"
+#include "features/sales/invoice/line_editor_sheet.h"
+#include "features/sales/invoice/party_quick_add.h"
+#include "features/sales/invoice/quick_add_party_dialog.h"
+#include "features/sales/invoice/sale_bill_saver.h"
+#include "features/sales/invoice/sale_editor_loader.h"
+#include "features/sales/invoice/sale_invoice_printer.h"
+#include "features/sales/common/sales_icons.h"
+#include "features/sales/common/sales_widgets.h"
+#include "shared/desktop/focus_release.h"
+#include "shared/desktop/navigator.h"
+#include "shared/desktop/screen_guard.h"
+#include "shared/desktop/snack_bar.h"
+#include "features/sales/common/sale_number_fields.h"
+
+#include <QComboBox>
+#include <QFrame>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+#include <QCoro/QCoroSignal>
+
+#include <cmath>
+#include <memory>
+
+namespace sorvik::sales {
+
+namespace {
+
+void closeScreen(QWidget *screen, const QVariant &result = {})
+{
+    if (Navigator *nav = Navigator::current())
+        nav->pop(screen, result);
+}
+
+bool flag(const QJsonObject &settings, const char *key)
+{
+    const QJsonValue v = settings.value(QLatin1String(key));
+    return v.isBool() ? v.toBool() : true;
+}
+
+void clearLayout(QLayout *layout)
+{
+    while (QLayoutItem *item = layout->takeAt(0)) {
+        if (QWidget *w = item->widget()) {
+            // Later: the clicked button may be among them.
+            w->hide();
+            w->deleteLater();
+        }
+        if (QLayout *inner = item->layout())
+            clearLayout(inner);
+        delete item;
+    }
+}
+
+
+} // namespace
+
+AddSaleScreen::AddSaleScreen(std::optional<QString> saleId, QWidget *parent)
+    : QWidget(parent)
+    , m_saleId(std::move(saleId))
+{
+    setObjectName(QStringLiteral("addSaleScreen"));
+    const QString action = m_saleId ? QStringLiteral("edit") : QStringLiteral("create");
+    m_denied = !StaffPermissions::hasAccess(QStringLiteral("sales"), action);
+    if (m_denied) {
+        buildDenied();
+        return;
+    }
+    buildEditor();
+    installFocusRelease(this);
+    initState();
+}
+
+// ---------------------------------------------------------------- layout
+
+QWidget *AddSaleScreen::buildBar(bool withPdfAction)
+{
+    auto *bar = new QFrame(this);
+    bar->setObjectName(QStringLiteral("salesBar"));
+    bar->setStyleSheet(QStringLiteral("QFrame#salesBar { background: white; border-bottom: 1px solid #E0E0E0; }"));
+    auto *layout = new QHBoxLayout(bar);
+    auto *back = new QToolButton(bar);
+    back->setObjectName(QStringLiteral("backButton"));
+    back->setText(QStringLiteral("←"));
+    back->setToolTip(QStringLiteral("Back"));
+    connect(back, &QToolButton::clicked, this, [this] { closeScreen(this); });
+    layout->addWidget(back);
+    auto *title = new QLabel(m_saleId ? QStringLiteral("Edit Invoice") : QStringLiteral("New Sale Invoice"), bar);
+    title->setObjectName(QStringLiteral("screenTitle"));
+    title->setStyleSheet(QStringLiteral("font-size: 18px; font-weight: bold;"));
+    layout->addWidget(title, 1);
+    if (withPdfAction) {
+        auto *pdf = new QToolButton(bar);
+        pdf->setObjectName(QStringLiteral("exportPdfButton"));
+        pdf->setIcon(salesIcon(SalesIcon::Pdf, ui::kRed));
+        pdf->setIconSize(QSize(22, 22));
+        pdf->setToolTip(QStringLiteral("Export as PDF"));
+        connect(pdf, &QToolButton::clicked, this, [this] { _generatePdf(std::nullopt); });
+        layout->addWidget(pdf);
+    }
+    return bar;
+}
+
+void AddSaleScreen::buildDenied()
+{
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(buildBar(false));
+    layout->addStretch();
+    layout->addWidget(iconLabel(SalesIcon::Lock, 64, ui::kGrey, this), 0, Qt::AlignHCenter);
+    auto *heading = new QLabel(QStringLiteral("Access Denied"), this);
+    heading->setObjectName(QStringLiteral("accessDeniedTitle"));
+    heading->setAlignment(Qt::AlignCenter);
+    heading->setStyleSheet(QStringLiteral("font-size: 20px; font-weight: bold;"));
+    layout->addWidget(heading);
+    auto *text = new QLabel(QStringLiteral("You don't have permission to ") + (m_saleId ? QStringLiteral("edit") : QStringLiteral("create"))
+                                + QStringLiteral(" sales."),
+                            this);
+    text->setObjectName(QStringLiteral("accessDeniedMessage"));
+    text->setAlignment(Qt::AlignCenter);
+    layout->addWidget(text);
+    layout->addStretch();
+}
+
+void AddSaleScreen::buildEditor()
+{
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    layout->addWidget(buildBar(true));
+
+    auto *scroll = new QScrollArea(this);
+    scroll->setWidgetResizable(true);
+    scroll->setFrameShape(QFrame::NoFrame);
+    auto *content = new QWidget(scroll);
+    content->setObjectName(QStringLiteral("salesContent"));
+    content->setStyleSheet(QStringLiteral("QWidget#salesContent { background: #F5F6F8; }"));
+    auto *cards = new QVBoxLayout(content);
+    cards->setContentsMargins(16, 16, 16, 16);
+    cards->setSpacing(14);
+    cards->addWidget(buildCustomerCard());
+    cards->addWidget(buildItemsCard());
+    cards->addWidget(buildTotalsCard());
+    cards->addStretch();
+    scroll->setWidget(content);
+    layout->addWidget(scroll, 1);
+    layout->addWidget(buildBottomBar());
+
+    refreshDate();
+    refreshLines();
+    refreshBusy();
+}
+
+QWidget *AddSaleScreen::buildCustomerCard()
+{
+    QVBoxLayout *layout = nullptr;
+    QFrame *card = ui::makeCard(QStringLiteral("BILL TO (CUSTOMER)"), &layout, this);
+
+    m_customerPicker = new CustomerPicker(card);
+    connect(m_customerPicker, &CustomerPicker::customerChosen, this, &AddSaleScreen::selectCustomer);
+    connect(m_customerPicker, &CustomerPicker::quickAddRequested, this,
+            [this](const QString &typed) { _quickAddCustomer(typed); });
+    layout->addWidget(m_customerPicker);
+
+    auto *row = new QHBoxLayout;
+    m_billNumber = new QLineEdit(card);
+    m_billNumber->setObjectName(QStringLiteral("invoiceNumberField"));
+    row->addWidget(ui::labeled(QStringLiteral("INVOICE NO."), m_billNumber, card), 1);
+    m_dateButton = new QPushButton(card);
+    m_dateButton->setObjectName(QStringLiteral("billDateButton"));
+    m_dateButton->setIcon(salesIcon(SalesIcon::Calendar));
+    m_dateButton->setLayoutDirection(Qt::RightToLeft); // the icon after the date
+    connect(m_dateButton, &QPushButton::clicked, this, [this] { _selectDate(); });
+    row->addWidget(ui::labeled(QStringLiteral("DATE"), m_dateButton, card), 1);
+    layout->addLayout(row);
+    return card;
+}
+
+QWidget *AddSaleScreen::buildItemsCard()
+{
+    QVBoxLayout *layout = nullptr;
+    QFrame *card = ui::makeCard(QStringLiteral("Invoice Items"), &layout, this);
+    m_linesBox = new QWidget(card);
+    m_linesLayout = new QVBoxLayout(m_linesBox);
+    m_linesLayout->setContentsMargins(0, 0, 0, 0);
+    m_linesLayout->setSpacing(12);
+    layout->addWidget(m_linesBox);
+
+    auto *add = new QPushButton(QStringLiteral("Add Product"), card);
+    add->setObjectName(QStringLiteral("addProductButton"));
+    add->setStyleSheet(QStringLiteral("padding: 10px; font-weight: bold;"));
+    connect(add, &QPushButton::clicked, this, [this] { _showItemSelectorModal(); });
+    layout->addWidget(add);
+    return card;
+}
+
+QWidget *AddSaleScreen::buildTotalsCard()
+{
+    QVBoxLayout *layout = nullptr;
+    QFrame *card = ui::makeCard(QStringLiteral("TOTALS & NOTES"), &layout, this);
+
+    auto *inputs = new QHBoxLayout;
+    m_billTax = new QComboBox(card);
+    m_billTax->setObjectName(QStringLiteral("billTaxChoice"));
+    fillGstChoices(m_billTax, 0, true);
+    connect(m_billTax, &QComboBox::activated, this, [this] {
+        m_state.billTaxPercent = m_billTax->currentData().toDouble();
+        refreshTotals();
+    });
+    m_billTaxBox = ui::labeled(QStringLiteral("Global Bill Tax"), m_billTax, card);
+    inputs->addWidget(m_billTaxBox, 1);
+
+    m_discountField = new QLineEdit(card);
+    m_discountField->setObjectName(QStringLiteral("discountField"));
+    m_discountField->setInputMethodHints(Qt::ImhFormattedNumbersOnly);
+    connect(m_discountField, &QLineEdit::textChanged, this, [this](const QString &text) {
+        const MoneyReading typed = readMoney(text, discountField());
+        m_state.discount = typed.value.value_or(Money());
+        m_state.discountProblem = typed.error; // refused at "Save": never saved as 0
+        refreshTotals();
+    });
+    m_discountBox = ui::labeled(QStringLiteral("Discount (₹)"), ui::prefixed(QStringLiteral("₹ "), m_discountField, card), card);
+    inputs->addWidget(m_discountBox, 1);
+    layout->addLayout(inputs);
+
+    m_calcBox = new QWidget(card);
+    m_calcLayout = new QVBoxLayout(m_calcBox);
+    m_calcLayout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(m_calcBox);
+
+    auto *grand = new QHBoxLayout;
+    auto *grandLabel = new QLabel(QStringLiteral("Grand Total"), card);
+    grandLabel->setStyleSheet(QStringLiteral("font-size: 18px; font-weight: bold;"));
+    grand->addWidget(grandLabel, 1);
+    m_grandTotal = new QLabel(card);
+    m_grandTotal->setObjectName(QStringLiteral("grandTotalAmount"));
+    m_grandTotal->setStyleSheet(QStringLiteral("font-size: 22px; font-weight: bold; color: %1;").arg(QLatin1String(ui::kGreen)));
+    grand->addWidget(m_grandTotal);
+    layout->addLayout(grand);
+
+    m_notes = new QPlainTextEdit(card);
+    m_notes->setObjectName(QStringLiteral("notesField"));
+    m_notes->setPlaceholderText(m_state.defaultNotes);
+    m_notes->setFixedHeight(m_notes->fontMetrics().lineSpacing() * 2 + 16);
+    layout->addWidget(ui::labeled(QStringLiteral("Notes / Terms"), m_notes, card));
+    return card;
+}
+
+QWidget *AddSaleScreen::buildBottomBar()
+{
+    auto *bar = new QFrame(this);
+    bar->setObjectName(QStringLiteral("salesBottomBar"));
+    bar->setStyleSheet(QStringLiteral("QFrame#salesBottomBar { background: white; border-top: 1px solid #E0E0E0; }"));
+    auto *layout = new QHBoxLayout(bar);
+    auto *totals = new QVBoxLayout;
+    totals->addWidget(ui::coloured(QStringLiteral("Grand Total"), ui::kGrey, false, bar));
+    m_bottomTotal = new QLabel(bar);
+    m_bottomTotal->setObjectName(QStringLiteral("bottomGrandTotal"));
+    m_bottomTotal->setStyleSheet(QStringLiteral("font-size: 18px; font-weight: bold;"));
+    totals->addWidget(m_bottomTotal);
+    layout->addLayout(totals, 1);
+
+    m_save = new QPushButton(QStringLiteral("Save"), bar);
+    m_save->setObjectName(QStringLiteral("saveButton"));
+    m_savePrint = new QPushButton(QStringLiteral("Save && Print"), bar); // "&&": a literal ampersand
+    m_savePrint->setObjectName(QStringLiteral("savePrintButton"));
+    m_savePrint->setStyleSheet(QStringLiteral("background: %1; color: white; font-weight: bold; padding: 8px 16px;").arg(QLatin1String(ui::kGreen)));
+    m_save->setStyleSheet(QStringLiteral("padding: 8px 16px; font-weight: bold;"));
+    connect(m_save, &QPushButton::clicked, this, [this] { _saveSaleBill(false); });
+    connect(m_savePrint, &QPushButton::clicked, this, [this] { _saveSaleBill(true); });
+    layout->addWidget(m_save);
+    layout->addWidget(m_savePrint);
+    return bar;
+}
+
+QWidget *AddSaleScreen::_buildCalculationRow(const QString &label, Money amount, bool isNegative)
+{
+    auto *row = new QWidget(m_calcBox);
+    auto *layout = new QHBoxLayout(row);
+    layout->setContentsMargins(0, 2, 0, 2);
+    layout->addWidget(ui::coloured(label, ui::kGrey, false, row), 1);
+    auto *value = ui::coloured((isNegative ? QStringLiteral("-") : QString()) + fmt::rupees2(amount.abs()),
+                               isNegative ? ui::kRed : ui::kDark, false, row);
+    value->setObjectName(QStringLiteral("calc:") + label);
+    layout->addWidget(value);
+    return row;
+}
+
+QWidget *AddSaleScreen::lineBlock(int index, const SaleItemRow &line)
+{
+    auto *block = new QFrame(m_linesBox);
+    block->setObjectName(QStringLiteral("saleLine"));
+    block->setStyleSheet(QStringLiteral("QFrame#saleLine { border: 1px solid #EEEEEE; border-radius: 8px; }"));
+    auto *layout = new QHBoxLayout(block);
+    auto *info = new QVBoxLayout;
+    const QString dash = QStringLiteral("-");
+
+    auto *name = new QLabel(line.itemName, block);
+    name->setStyleSheet(QStringLiteral("font-weight: bold;"));
+    info->addWidget(name);
+    if (AppGlobals::currentBusinessCategory == QLatin1String("Clothing")) {
+        info->addWidget(ui::coloured(QStringLiteral("SKU: ") + line.sku.value_or(dash) + QStringLiteral("   Size: ") + line.size.value_or(dash),
+                                     ui::kGrey, false, block));
+    } else {
+        auto *batchRow = new QHBoxLayout;
+        batchRow->addWidget(ui::coloured(QStringLiteral("Batch: ") + line.batchNo.value_or(dash), ui::kGrey, false, block));
+        const QString expiry = line.expiryDate
+                                   ? QStringLiteral("Exp: ") + AppGlobals::batchExpiryMmYy(*line.expiryDate, QStringLiteral("No Expiry"))
+                                   : QStringLiteral("No Expiry");
+        batchRow->addWidget(ui::coloured(expiry, ui::kOrange, false, block));
+        batchRow->addStretch();
+        info->addLayout(batchRow);
+    }
+    info->addWidget(ui::coloured(QStringLiteral("MRP: ₹") + fmt::fixed2(line.mrp), ui::kGrey, false, block));
+    auto *priceRow = new QHBoxLayout;
+    priceRow->addWidget(new QLabel(QStringLiteral("₹") + fmt::fixed2(line.salePrice) + QStringLiteral(" / unit"), block));
+    if (line.gstRate > 0)
+        priceRow->addWidget(ui::chip(QStringLiteral("+ ") + fmt::plainDecimal(line.gstRate) + QStringLiteral("% GST"), ui::kGreen, block));
+    priceRow->addStretch();
+    info->addLayout(priceRow);
+    info->addWidget(ui::coloured(QStringLiteral("Qty: ") + fmt::plainDecimal(line.quantity) + QStringLiteral(" Paid + ")
+                                     + fmt::plainDecimal(line.freeQuantity) + QStringLiteral(" Free"),
+                                 ui::kGrey, false, block));
+    layout->addLayout(info, 1);
+
+    auto *total = new QLabel(QStringLiteral("₹") + fmt::fixed2(line.totalPrice), block);
+    total->setStyleSheet(QStringLiteral("font-weight: bold;"));
+    layout->addWidget(total);
+    auto *edit = new QToolButton(block);
+    edit->setText(QStringLiteral("✎"));
+    edit->setToolTip(QStringLiteral("Edit"));
+    connect(edit, &QToolButton::clicked, this, [this, index] { _editItemRow(index); });
+    layout->addWidget(edit);
+    auto *remove = new QToolButton(block);
+    remove->setIcon(salesIcon(SalesIcon::Trash, ui::kRed));
+    remove->setToolTip(QStringLiteral("Delete"));
+    connect(remove, &QToolButton::clicked, this, [this, index] { _deleteItemRow(index); });
+    layout->addWidget(remove);
+    return block;
+}
+
+// ---------------------------------------------------------------- refresh
+
+void AddSaleScreen::refreshLines()
+{
+    if (!m_linesLayout)
+        return;
+    clearLayout(m_linesLayout);
+    if (m_state.lines.isEmpty()) {
+        auto *empty = new QWidget(m_linesBox);
+        auto *layout = new QVBoxLayout(empty);
+        layout->addWidget(iconLabel(SalesIcon::Cart, 48, "#BDBDBD", empty), 0, Qt::AlignHCenter);
+        for (const QString &text : {QStringLiteral("No items yet"), QStringLiteral("Add products to create the invoice")}) {
+            auto *label = ui::coloured(text, ui::kGrey, text == QLatin1String("No items yet"), empty);
+            label->setAlignment(Qt::AlignCenter);
+            layout->addWidget(label);
+        }
+        m_linesLayout->addWidget(empty);
+    } else {
+        for (int i = 0; i < m_state.lines.size(); ++i)
+            m_linesLayout->addWidget(lineBlock(i, m_state.lines.at(i)));
+    }
+    refreshTotals();
+}
+
+void AddSaleScreen::refreshTotals()
+{
+    if (!m_calcLayout)
+        return;
+    const SaleTotals t = totals();
+    clearLayout(m_calcLayout);
+    m_calcLayout->addWidget(_buildCalculationRow(QStringLiteral("Subtotal"), t.subtotal));
+    if (t.itemLevelTax > Money())
+        m_calcLayout->addWidget(_buildCalculationRow(QStringLiteral("Item-Level Tax"), t.itemLevelTax));
+    if (t.globalTaxAmount > Money())
+        m_calcLayout->addWidget(_buildCalculationRow(
+            QStringLiteral("Global Bill Tax (") + fmt::plainDecimal(m_state.billTaxPercent) + QStringLiteral("%)"), t.globalTaxAmount));
+    m_calcLayout->addWidget(_buildCalculationRow(QStringLiteral("Discount"), t.discount, true));
+    m_grandTotal->setText(fmt::rupees2(t.grandTotal));
+    m_bottomTotal->setText(fmt::rupees2(t.grandTotal));
+
+    m_billTaxBox->setVisible(m_state.billTaxInputShown);
+    m_discountBox->setVisible(m_state.discountInputShown);
+    const int taxIndex = m_billTax->findData(m_state.billTaxPercent);
+    if (taxIndex >= 0) {
+        m_billTax->setCurrentIndex(taxIndex);
+    } else {
+        m_billTax->addItem(fmt::plainDecimal(m_state.billTaxPercent) + QLatin1Char('%'), m_state.billTaxPercent);
+        m_billTax->setCurrentIndex(m_billTax->count() - 1);
+    }
+    // A selected customer always shows in an emptied field.
+    if (m_state.selectedCustomer && m_customerPicker->text().isEmpty())
+        m_customerPicker->setText(optionalText(m_state.selectedCustomer->value(QStringLiteral("party_name"))).value_or(QString()));
+}
+
+void AddSaleScreen::refreshBusy()
+{
+    if (!m_save)
+        return;
+    m_save->setEnabled(!m_state.busy);
+    m_savePrint->setEnabled(!m_state.busy);
+    m_save->setText(m_state.busy ? QStringLiteral("Saving…") : QStringLiteral("Save"));
+}
+
+void AddSaleScreen::refreshDate()
+{
+    m_dateButton->setText(m_state.billDate.toString(QStringLiteral("dd/MM/yyyy")));
+}
+
+// ---------------------------------------------------------------- state
+
+SaleTotals AddSaleScreen::totals() const
+{
+    return computeSaleTotals(m_state.lines, m_state.discount, m_state.billTaxPercent);
+}
+
+SaleBillDraft AddSaleScreen::draft() const
+{
+    SaleBillDraft d;
+    d.saleId = m_saleId;
+    d.companyId = AppGlobals::currentCompanyId;
+    d.customer = m_state.selectedCustomer;
+    d.billNumber = m_billNumber ? m_billNumber->text() : QString();
+    d.billDate = m_state.billDate;
+    d.discount = m_state.discount;
+    d.inputProblem = m_state.discountProblem;
+    d.billTaxPercent = m_state.billTaxPercent;
+    d.notes = m_notes ? m_notes->toPlainText() : QString();
+    d.lines = m_state.lines;
+    return d;
+}
+
+void AddSaleScreen::appendLine(const SaleItemRow &line)
+{
+    m_state.lines.append(line);
+    refreshLines();
+}
+
+void AddSaleScreen::replaceLine(int index, const SaleItemRow &line)
+{
+    if (index < 0 || index >= m_state.lines.size())
+        return;
+    m_state.lines[index] = line;
+    refreshLines();
+}
+
+void AddSaleScreen::_deleteItemRow(int index)
+{
+    if (index < 0 || index >= m_state.lines.size())
+        return;
+    m_state.lines.removeAt(index);
+    refreshLines();
+}
+
+void AddSaleScreen::selectCustomer(const QJsonObject &customer)
+{
+    m_state.selectedCustomer = customer;
+    if (m_customerPicker)
+        m_customerPicker->setText(optionalText(customer.value(QStringLiteral("party_name"))).value_or(QString()));
+}
+
+// ---------------------------------------------------------------- loads
+
+void AddSaleScreen::initState()
+{
+    m_pendingLoads = 3;
+    // Each load runs on its own; the number or the stored invoice follows the settings.
+    [](QPointer<AddSaleScreen> self) -> QCoro::Task<void> {
+        co_await self->_loadBillSettings();
+        if (!self)
+            co_return;
+        if (self->m_saleId)
+            co_await self->_loadBillForEdit();
+        else
+            co_await self->_generateBillNumber();
+        if (self)
+            self->markLoadDone();
+    }(QPointer<AddSaleScreen>(this));
+    [](QPointer<AddSaleScreen> self) -> QCoro::Task<void> {
+        co_await self->_fetchCustomers();
+        if (self)
+            self->markLoadDone();
+    }(QPointer<AddSaleScreen>(this));
+    [](QPointer<AddSaleScreen> self) -> QCoro::Task<void> {
+        co_await self->_prefetchItems();
+        if (self)
+            self->markLoadDone();
+    }(QPointer<AddSaleScreen>(this));
+}
+
+void AddSaleScreen::markLoadDone()
+{
+    if (--m_pendingLoads == 0)
+        Q_EMIT loaded();
+}
+
+QCoro::Task<void> AddSaleScreen::whenLoaded()
+{
+    if (m_denied || m_pendingLoads <= 0)
+        co_return;
+    co_await qCoro(this, &AddSaleScreen::loaded);
+}
+
+QCoro::Task<void> AddSaleScreen::_loadBillSettings()
+{
+    QPointer<AddSaleScreen> self(this);
+    const QJsonObject settings = co_await BillSettingsService::loadSettings();
+    if (!self)
+        co_return;
+    m_state.billSettings = settings;
+    m_state.autoNumbering = flag(settings, "auto_generate_bill_no");
+    m_state.includeHsn = flag(settings, "include_hsn_sac");
+    m_state.discountInputShown = flag(settings, "enable_discount");
+    m_state.billTaxInputShown = flag(settings, "enable_tax");
+    m_state.defaultNotes =
+        optionalText(settings.value(QStringLiteral("default_notes"))).value_or(QStringLiteral("Thank you for your business!"));
+    m_notes->setPlainText(m_state.defaultNotes);
+    m_notes->setPlaceholderText(m_state.defaultNotes);
+    refreshTotals();
+}
+
+QCoro::Task<void> AddSaleScreen::_generateBillNumber()
+{
+    QPointer<AddSaleScreen> self(this);
+    if (!m_state.autoNumbering) {
+        m_billNumber->setText(QString());
+        co_return;
+    }
+    const QString number = co_await BillSettingsService::generateBillNumber();
+    if (self)
+        m_billNumber->setText(number);
+}
+
+QCoro::Task<void> AddSaleScreen::_loadBillForEdit()
+{
+    if (!m_saleId)
+        co_return;
+    QPointer<AddSaleScreen> self(this);
+    m_state.busy = true;
+    refreshBusy();
+    try {
+        const StoredSaleBill stored = co_await SaleEditorLoader::loadBill(*m_saleId);
+        if (self) {
+            m_state.selectedCustomer = stored.customer;
+            m_billNumber->setText(stored.billNumber);
+            m_state.billDate = stored.billDate;
+            m_state.discount = stored.discount;
+            m_discountField->setText(stored.discount > Money() ? fmt::fixed2(stored.discount) : QString());
+            m_state.discount = stored.discount; // the field's echo must not round it
+            m_state.billTaxPercent = stored.billTaxPercent;
+            m_notes->setPlainText(stored.notes);
+            m_state.lines = stored.lines;
+            m_customerPicker->setText(QString());
+            refreshDate();
+            refreshLines();
+        }
+    } catch (const backend::BackendError &e) {
+        logError(QStringLiteral("Error loading bill: "), e.toString());
+        if (stillShown(self))
+            showSnackBar(this, QStringLiteral("Error loading invoice: ") + e.toString(), SnackKind::Error);
+    }
+    if (self) {
+        m_state.busy = false;
+        refreshBusy();
+    }
+}
+
+QCoro::Task<void> AddSaleScreen::_fetchCustomers()
+{
+    QPointer<AddSaleScreen> self(this);
+    try {
+        const QList<QJsonObject> rows = co_await SaleEditorLoader::fetchCustomers(AppGlobals::currentCompanyId);
+        if (!self)
+            co_return;
+        m_state.customers = rows;
+        m_customerPicker->setCustomers(rows);
+    } catch (const backend::BackendError &e) {
+        logError(QStringLiteral("Error fetching customers: "), e.toString());
+    }
+}
+
+QCoro::Task<void> AddSaleScreen::_prefetchItems()
+{
+    const std::optional<QString> company = AppGlobals::currentCompanyId;
+    if (!company)
+        co_return;
+    QPointer<AddSaleScreen> self(this);
+    try {
+        const QList<QJsonObject> rows = co_await SaleEditorLoader::fetchItems(*company);
+        if (self)
+            m_state.items = rows;
+    } catch (const backend::BackendError &e) {
+        logError(QStringLiteral("Items prefetch error: "), e.toString());
+    }
+}
+
+// ---------------------------------------------------------------- actions
+
+QCoro::Task<void> AddSaleScreen::_saveSaleBill(bool print)
+{
+    SaleBillDraft d = draft();
+    if (const auto problem = SaleBillSaver::validate(d)) {
+        showSnackBar(this, *problem, SnackKind::Warning);
+        co_return;
+    }
+    d.userId = backend::signedInUserId();
+
+    QPointer<AddSaleScreen> self(this);
+    m_state.busy = true;
+    refreshBusy();
+    std::optional<SaleSaveOutcome> outcome;
+    QString error;
+    try {
+        outcome = co_await SaleBillSaver::save(d);
+    } catch (const backend::BackendError &e) {
+        error = e.toString();
+    }
+    if (!stillShown(self))
+        co_return;
+    if (!outcome) {
+        showSnackBar(this, QStringLiteral("Error: ") + error, SnackKind::Error);
+        m_state.busy = false;
+        refreshBusy();
+        co_return;
+    }
+    showSnackBar(this, outcome->message, SnackKind::Success);
+    if (print) {
+        co_await _generatePdf(outcome->balanceBefore);
+        if (!self)
+            co_return;
+    }
+    m_state.busy = false;
+    refreshBusy();
+    closeScreen(this, true);
+}
+
+QCoro::Task<void> AddSaleScreen::_generatePdf(std::optional<double> previousBal)
+{
+    const SaleBillDraft d = draft();
+    if (const auto problem = SaleBillSaver::validate(d)) {
+        showSnackBar(this, *problem, SnackKind::Warning);
+        co_return;
+    }
+    co_await printSaleInvoice(this, buildSaleInvoicePdfData(d, AppGlobals::currentBusinessCategory, m_state.includeHsn, previousBal));
+}
+
+QCoro::Task<void> AddSaleScreen::_selectDate()
+{
+    Navigator *nav = Navigator::current();
+    if (!nav)
+        co_return;
+    QPointer<AddSaleScreen> self(this);
+    auto *dialog = new DatePickerDialog(m_state.billDate.date(), billDateBounds(QDate::currentDate()));
+    auto chosen = std::make_shared<QDate>();
+    connect(dialog, &QDialog::accepted, dialog, [dialog, chosen] { *chosen = dialog->selectedDate(); });
+    co_await nav->showDialog(dialog);
+    if (!self || !chosen->isValid())
+        co_return;
+    m_state.billDate = QDateTime(*chosen, QTime(0, 0)); // a picked day is at midnight
+    refreshDate();
+}
+
+QCoro::Task<void> AddSaleScreen::_quickAddCustomer(QString typed)
+{
+    Navigator *nav = Navigator::current();
+    if (!nav)
+        co_return;
+    QPointer<AddSaleScreen> self(this);
+    auto *dialog = new QuickAddPartyDialog(typed.trimmed());
+    struct Answer
+    {
+        bool added = false;
+        QString name, type, balance;
+    };
+    auto answer = std::make_shared<Answer>();
+    connect(dialog, &QDialog::accepted, dialog, [dialog, answer] {
+        *answer = Answer{true, dialog->partyName(), dialog->partyType(), dialog->balanceText()};
+    });
+    co_await nav->showDialog(dialog);
+    if (!self || !answer->added || answer->name.trimmed().isEmpty())
+        co_return;
+    co_await finishQuickAdd(answer->name, answer->type, answer->balance);
+}
+
+QCoro::Task<void> AddSaleScreen::finishQuickAdd(QString name, QString partyType, QString balanceText)
+{
+    QPointer<AddSaleScreen> self(this);
+    const QString trimmed = name.trimmed();
+    try {
+        const double balance = PartyQuickAdd::openingBalance(partyType, balanceText);
+        const QJsonObject added = co_await PartyQuickAdd::insert(AppGlobals::currentCompanyId, trimmed, partyType, balance);
+        if (!self)
+            co_return;
+        co_await _fetchCustomers();
+        if (!stillShown(self))
+            co_return;
+        // Selected whatever its type: a new supplier is billed all the same.
+        selectCustomer(added);
+        showSnackBar(this, PartyQuickAdd::successText(partyType, trimmed), SnackKind::Success);
+    } catch (const backend::BackendError &e) {
+        if (stillShown(self))
+            showSnackBar(this, QStringLiteral("Error adding party: ") + e.toString(), SnackKind::Error);
+    }
+}
+
+QCoro::Task<void> AddSaleScreen::_showItemSelectorModal()
+{
+    const QList<QJsonObject> searchList = m_state.items;
+    QPointer<AddSaleScreen> self(this);
+    _prefetchItems(); // renews the list for the next opening, not this one
+    Navigator *nav = Navigator::current();
+    if (!stillShown(self) || !nav)
+        co_return;
+    if (QWidget *focused = focusWidget())
+        focused->clearFocus();
+    auto *sheet = new ItemSelectorSheet(searchList, AppGlobals::currentBusinessCategory);
+    connect(sheet, &ItemSelectorSheet::lineAdded, this, &AddSaleScreen::appendLine);
+    connect(sheet, &ItemSelectorSheet::closeRequested, sheet, [sheet] { closeScreen(sheet); });
+    co_await nav->showBottomSheet(sheet);
+}
+
+QCoro::Task<void> AddSaleScreen::_editItemRow(int index)
+{
+    Navigator *nav = Navigator::current();
+    if (!nav || index < 0 || index >= m_state.lines.size())
+        co_return;
+    auto *sheet = new LineEditorSheet(m_state.lines.at(index), AppGlobals::currentBusinessCategory);
+    connect(sheet, &LineEditorSheet::lineUpdated, this, [this, index](const SaleItemRow &line) { replaceLine(index, line); });
+    connect(sheet, &LineEditorSheet::closeRequested, sheet, [sheet] { closeScreen(sheet); });
+    co_await nav->showBottomSheet(sheet);
+}
+
+} // namespace sorvik::sales

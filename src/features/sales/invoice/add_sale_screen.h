@@ -1,0 +1,126 @@
+#pragma once
+
+#include "features/sales/common/sale_bill_draft.h"
+#include "features/sales/common/sale_totals.h"
+
+#include <QDateTime>
+#include <QJsonObject>
+#include <QWidget>
+
+#include <QCoro/QCoroTask>
+
+#include <optional>
+
+class QComboBox;
+class QLabel;
+class QLineEdit;
+class QPlainTextEdit;
+class QPushButton;
+class QVBoxLayout;
+
+namespace sorvik::sales {
+
+class CustomerPicker;
+
+// What the invoice editor holds while it is open.
+struct AddSaleScreenState
+{
+    QJsonObject billSettings;
+    bool autoNumbering = true;
+    bool includeHsn = true;
+    bool discountInputShown = true;
+    bool billTaxInputShown = true;
+    QString defaultNotes = QStringLiteral("Thank you for your business!");
+    QList<QJsonObject> customers;
+    std::optional<QJsonObject> selectedCustomer;
+    QDateTime billDate = QDateTime::currentDateTime();
+    SaleItemRows lines;
+    QList<QJsonObject> items;
+    Money discount;
+    QString discountProblem; // the reader's message for a discount that is no amount
+    double billTaxPercent = 0;
+    bool busy = false;
+};
+
+// The sales invoice editor: a new invoice (no id) or a stored one. Closes
+// with true after a successful save.
+class AddSaleScreen : public QWidget
+{
+    Q_OBJECT
+public:
+    explicit AddSaleScreen(std::optional<QString> saleId = std::nullopt, QWidget *parent = nullptr);
+
+    const std::optional<QString> &saleId() const { return m_saleId; }
+    const AddSaleScreenState &state() const { return m_state; }
+    bool accessDenied() const { return m_denied; }
+    // Resolves once the opening loads have answered (tests, and the benchmark).
+    QCoro::Task<void> whenLoaded();
+
+    // The state the save would store.
+    SaleBillDraft draft() const;
+    SaleTotals totals() const;
+
+    // The editor's actions, public for tests that drive the screen.
+    QCoro::Task<void> _saveSaleBill(bool print);
+    void _deleteItemRow(int index);
+    void appendLine(const SaleItemRow &line);
+    void replaceLine(int index, const SaleItemRow &line);
+    void selectCustomer(const QJsonObject &customer);
+    QCoro::Task<void> finishQuickAdd(QString name, QString partyType, QString balanceText);
+
+Q_SIGNALS:
+    void loaded();
+
+private:
+    void buildDenied();
+    void buildEditor();
+    QWidget *buildBar(bool withPdfAction);
+    QWidget *buildCustomerCard();
+    QWidget *buildItemsCard();
+    QWidget *buildTotalsCard();
+    QWidget *buildBottomBar();
+    QWidget *_buildCalculationRow(const QString &label, Money amount, bool isNegative = false);
+    QWidget *lineBlock(int index, const SaleItemRow &line);
+
+    void initState();
+    QCoro::Task<void> _loadBillSettings();
+    QCoro::Task<void> _generateBillNumber();
+    QCoro::Task<void> _loadBillForEdit();
+    QCoro::Task<void> _fetchCustomers();
+    QCoro::Task<void> _prefetchItems();
+    QCoro::Task<void> _generatePdf(std::optional<double> previousBal);
+    QCoro::Task<void> _selectDate();
+    QCoro::Task<void> _quickAddCustomer(QString typed);
+    QCoro::Task<void> _showItemSelectorModal();
+    QCoro::Task<void> _editItemRow(int index);
+
+    void refreshLines();
+    void refreshTotals();
+    void refreshBusy();
+    void refreshDate();
+    void markLoadDone();
+
+    std::optional<QString> m_saleId;
+    AddSaleScreenState m_state;
+    bool m_denied = false;
+    int m_pendingLoads = 0;
+
+    CustomerPicker *m_customerPicker = nullptr;
+    QLineEdit *m_billNumber = nullptr;
+    QPushButton *m_dateButton = nullptr;
+    QVBoxLayout *m_linesLayout = nullptr;
+    QWidget *m_linesBox = nullptr;
+    QComboBox *m_billTax = nullptr;
+    QWidget *m_billTaxBox = nullptr;
+    QLineEdit *m_discountField = nullptr;
+    QWidget *m_discountBox = nullptr;
+    QVBoxLayout *m_calcLayout = nullptr;
+    QWidget *m_calcBox = nullptr;
+    QLabel *m_grandTotal = nullptr;
+    QLabel *m_bottomTotal = nullptr;
+    QPlainTextEdit *m_notes = nullptr;
+    QPushButton *m_save = nullptr;
+    QPushButton *m_savePrint = nullptr;
+};
+
+} // namespace sorvik::sales

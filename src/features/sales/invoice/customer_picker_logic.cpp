@@ -1,0 +1,33 @@
+#include "features/sales/invoice/customer_picker_logic.h"
+
+#include "core/number_format.h"
+#include "features/sales/common/sale_item_row.h"
+
+#include <cmath>
+
+namespace sorvik::sales {
+
+QList<QJsonObject> filterCustomers(const QList<QJsonObject> &customers, const QString &typed)
+{
+    QList<QJsonObject> matches;
+    if (typed.isEmpty())
+        return matches;
+    const QString needle = typed.toLower();
+    for (const QJsonObject &c : customers) {
+        if (optionalText(c.value(QStringLiteral("party_name"))).value_or(QString()).toLower().contains(needle))
+            matches.append(c);
+    }
+    return matches;
+}
+
+BalanceChip customerBalanceChip(const QJsonObject &customer)
+{
+    const double balance = toDouble(customer.value(QStringLiteral("balance")));
+    if (balance > 0)
+        return {fmt::rupees2(balance) + QStringLiteral(" Due"), BalanceTone::Due};
+    if (balance < 0)
+        return {fmt::rupees2(std::abs(balance)) + QStringLiteral(" Adv"), BalanceTone::Advance};
+    return {QStringLiteral("No Balance"), BalanceTone::None};
+}
+
+} // namespace sorvik::sales

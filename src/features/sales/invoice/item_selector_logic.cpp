@@ -1,0 +1,137 @@
+#include "features/sales/invoice/item_selector_logic.h"
+
+#include "core/app_globals.h"
+#include "core/number_format.h"
+#include "features/sales/invoice/sale_editor_loader.h"
+#include "features/sales/common/sale_line_checks.h"
+#include "features/sales/common/sale_totals.h"
+
+namespace sorvik::sales {
+
+namespace {
+
+QString nameOf(const QJsonObject &item)
+{
+    return optionalText(item.value(QStringLiteral("name"))).value_or(QString());
+}
+
+} // namespace
+
+QList<ProductOption> searchProductOptions(const QList<QJsonObject> &items, const QString &text)
+{
+    QList<ProductOption> options;
+    const QString typed = text.trimmed();
+    if (typed.isEmpty())
+        return options;
+    const QString needle = typed.toLower();
+    bool exact = false;
+    for (const QJsonObject &item : items) {
+        const QString name = nameOf(item).toLower();
+        if (name.contains(needle))
+            options.append(ProductOption{item, nameOf(item), false});
+        if (name == needle)
+            exact = true;
+    }
+    if (!exact)
+        options.append(ProductOption{std::nullopt, typed, true});
+    return options;
+}
+
+StockTag productStockTag(const QJsonObject &item)
+{
+    const double stock = toDouble(item.value(QStringLiteral("current_stock")));
+    return StockTag{QStringLiteral("Qty: ") + fmt::fixed0(stock), stock <= 0};
+}
+
+bool takesNewestBatch(const QString &businessCategory)
+{
+    return businessCategory == QLatin1String("Meat Shop");
+}
+
+QString batchLabel(const QJsonObject &batch, const QString &businessCategory)
+{
+    QString label = optionalText(batch.value(QStringLiteral("batch_no"))).value_or(QStringLiteral("null"))
+                    + QStringLiteral(" (Stock: ")
+                    + optionalText(batch.value(QStringLiteral("batch_stock"))).value_or(QStringLiteral("null"))
+                    + QLatin1Char(')');
+    if (businessCategory == QLatin1String("Clothing")) {
+        const auto size = optionalText(batch.value(QStringLiteral("size")));
+        label += QStringLiteral(" | ") + size.value_or(QStringLiteral("Free Size"));
+        const auto color = optionalText(batch.value(QStringLiteral("color")));
+        if (color && !color->isEmpty())
+            label += QStringLiteral(", ") + *color;
+        return label;
+    }
+    const QJsonValue expiry = batch.value(QStringLiteral("expiry_date"));
+    if (!expiry.isNull() && !expiry.isUndefined())
+        label += QStringLiteral(" | Exp: ") + AppGlobals::batchExpiryMmYy(expiry.toVariant());
+    return label;
+}
+
+QString meatShopTotalStock(const QList<QJsonObject> &batches)
+{
+    if (batches.isEmpty())
+        return QString();
+    double total = 0;
+    for (const QJsonObject &batch : batches)
+        total += toDouble(batch.value(QStringLiteral("batch_stock")));
+    return QStringLiteral("Total Stock: ") + fmt::plainDecimal(total);
+}
+
+QString batchPriceText(const QJsonObject &batch)
+{
+    return optionalText(batch.value(QStringLiteral("sale_price"))).value_or(QStringLiteral("0"));
+}
+
+ItemSelectionResult buildSelectedLine(const ItemSelection &s)
+{
+    ItemSelectionResult result;
+    if (!s.product) {
+        result.problem = QStringLiteral("Please search and select a product first.");
+        return result;
+    }
+    const bool meatShop = takesNewestBatch(s.businessCategory);
+    if (!meatShop && !s.selectedBatch) {
+        result.problem = QStringLiteral("Please select a batch for this product.");
+        return result;
+    }
+
+    std::optional<QJsonObject> batch = s.selectedBatch;
+    if (!batch && meatShop && !s.batches.isEmpty())
+        batch = s.batches.first();
+
+    const QJsonObject &product = *s.product;
+    SaleItemRow line;
+    line.itemId = optionalText(product.value(QStringLiteral("id"))).value_or(QString());
+    line.itemName = nameOf(product);
+    line.sku = optionalText(product.value(QStringLiteral("sku")));
+    line.size = optionalText(product.value(QStringLiteral("size")));
+    const QString typedHsn = s.hsnText.trimmed();
+    line.hsn = !typedHsn.isEmpty() ? typedHsn : itemHsn(product).value_or(QStringLiteral("-"));
+    line.gstRate = s.gstRate;
+    if (batch) {
+        line.batchId = optionalText(batch->value(QStringLiteral("id")));
+        line.batchNo = optionalText(batch->value(QStringLiteral("batch_no")));
+        line.expiryDate = optionalText(batch->value(QStringLiteral("expiry_date")));
+        line.mrp = toDouble(batch->value(QStringLiteral("mrp")));
+    }
+    const LineFiguresReading typed = readInvoiceLine(s.paidText, s.freeText, s.priceText);
+    if (!typed.figures) {
+        result.problem = typed.problem;
+        return result;
+    }
+    line.quantity = typed.figures->paid.toStored();
+    line.freeQuantity = typed.figures->free.toStored();
+    line.salePrice = typed.figures->price.toStored();
+    line.totalPrice = lineTotal(typed.figures->paid, typed.figures->price);
+
+    if (batch) {
+        const QJsonValue stock = batch->value(QStringLiteral("batch_stock"));
+        if (!stock.isNull() && !stock.isUndefined())
+            result.overStock = line.quantity + line.freeQuantity > toDouble(stock);
+    }
+    result.line = line;
+    return result;
+}
+
+} // namespace sorvik::sales

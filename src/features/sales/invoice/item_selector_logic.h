@@ -1,0 +1,69 @@
+#pragma once
+
+#include "features/sales/common/sale_item_row.h"
+
+#include <QJsonObject>
+#include <QList>
+
+#include <optional>
+
+namespace sorvik::sales {
+
+// One row of the product search: a stored item, or the offer to create one
+// under the typed name.
+struct ProductOption
+{
+    std::optional<QJsonObject> item; // none for the new-product option
+    QString name;
+    bool isNew = false;
+};
+
+// Products whose name contains the trimmed text (any case), in list order,
+// then the new-product option unless a name equals the text.
+QList<ProductOption> searchProductOptions(const QList<QJsonObject> &items, const QString &text);
+
+// The stock tag of a search row: "Qty: 12", red when 0 or less.
+struct StockTag
+{
+    QString text;
+    bool empty = false;
+};
+StockTag productStockTag(const QJsonObject &item);
+
+// How batches are chosen depends on the business: a meat shop sells from the
+// newest batch without asking.
+bool takesNewestBatch(const QString &businessCategory);
+
+// The drop-down text of a batch for the business category.
+QString batchLabel(const QJsonObject &batch, const QString &businessCategory);
+
+// "Total Stock: 12.0" for a meat shop's product; empty without batches.
+QString meatShopTotalStock(const QList<QJsonObject> &batches);
+
+// A batch's sale price as the price field shows it ("0" without one).
+QString batchPriceText(const QJsonObject &batch);
+
+// What the sheet holds when "ADD TO INVOICE" is pressed.
+struct ItemSelection
+{
+    std::optional<QJsonObject> product;
+    QList<QJsonObject> batches; // of the selected product, newest first
+    std::optional<QJsonObject> selectedBatch;
+    QString paidText = QStringLiteral("1");
+    QString freeText = QStringLiteral("0");
+    QString priceText;
+    QString hsnText;
+    double gstRate = 0;
+    QString businessCategory;
+};
+
+struct ItemSelectionResult
+{
+    std::optional<SaleItemRow> line;
+    QString problem;            // validation text when no line was made
+    bool overStock = false;     // paid + free above the batch's stock
+};
+
+ItemSelectionResult buildSelectedLine(const ItemSelection &selection);
+
+} // namespace sorvik::sales

@@ -1,0 +1,294 @@
+#include "features/sales/invoice/item_selector_sheet.h"
+
+#include "backend/backend_client.h"
+#include "core/app_globals.h"
+#include "core/debug_log.h"
+#include "features/sales/invoice/line_editor_sheet.h"
+#include "features/sales/invoice/new_product_opener.h"
+#include "features/sales/invoice/sale_editor_loader.h"
+#include "features/sales/common/sales_widgets.h"
+#include "shared/desktop/screen_guard.h"
+#include "shared/desktop/snack_bar.h"
+
+#include <QComboBox>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+namespace sorvik::sales {
+
+namespace {
+
+QLineEdit *numberField(const QString &text, QWidget *parent)
+{
+    auto *field = new QLineEdit(text, parent);
+    field->setInputMethodHints(Qt::ImhFormattedNumbersOnly);
+    return field;
+}
+
+QString nameOf(const QJsonObject &item)
+{
+    return optionalText(item.value(QStringLiteral("name"))).value_or(QString());
+}
+
+} // namespace
+
+ItemSelectorSheet::ItemSelectorSheet(const QList<QJsonObject> &items, const QString &businessCategory, QWidget *parent)
+    : QWidget(parent)
+    , m_items(items)
+    , m_category(businessCategory)
+{
+    setObjectName(QStringLiteral("itemSelectorSheet"));
+    m_selection.businessCategory = businessCategory;
+    auto *layout = new QVBoxLayout(this);
+
+    auto *head = new QHBoxLayout;
+    auto *heading = new QLabel(QStringLiteral("Add Product"), this);
+    heading->setStyleSheet(QStringLiteral("font-size: 18px; font-weight: bold;"));
+    head->addWidget(heading, 1);
+    auto *close = new QToolButton(this);
+    close->setText(QStringLiteral("✕"));
+    close->setToolTip(QStringLiteral("Close"));
+    connect(close, &QToolButton::clicked, this, &ItemSelectorSheet::closeRequested);
+    head->addWidget(close);
+    layout->addLayout(head);
+
+    m_search = new QLineEdit(this);
+    m_search->setObjectName(QStringLiteral("productSearchField"));
+    m_search->setPlaceholderText(QStringLiteral("Search inventory..."));
+    connect(m_search, &QLineEdit::textEdited, this, &ItemSelectorSheet::refreshOptions);
+    layout->addWidget(m_search);
+
+    m_optionList = new QListWidget(this);
+    m_optionList->setObjectName(QStringLiteral("productOptions"));
+    m_optionList->setMaximumHeight(220);
+    m_optionList->hide();
+    connect(m_optionList, &QListWidget::itemClicked, this, [this](QListWidgetItem *item) {
+        chooseOption(m_optionList->row(item));
+    });
+    layout->addWidget(m_optionList);
+
+    m_totalStock = ui::coloured(QString(), ui::kDark, true, this);
+    m_totalStock->setObjectName(QStringLiteral("meatShopTotalStock"));
+    layout->addWidget(m_totalStock);
+
+    m_batchCombo = new QComboBox(this);
+    m_batchCombo->setObjectName(QStringLiteral("batchChoice"));
+    m_batchCombo->setPlaceholderText(QStringLiteral("Choose a batch..."));
+    connect(m_batchCombo, &QComboBox::activated, this, &ItemSelectorSheet::chooseBatch);
+    m_batchBox = ui::labeled(QStringLiteral("SELECT BATCH"), m_batchCombo, this);
+    layout->addWidget(m_batchBox);
+    m_noBatches = ui::coloured(QStringLiteral("No batches available for this product."), ui::kRed, false, this);
+    m_noBatches->setObjectName(QStringLiteral("noBatchesText"));
+    layout->addWidget(m_noBatches);
+
+    auto *grid = new QGridLayout;
+    m_paid = numberField(QStringLiteral("1"), this);
+    m_free = numberField(QStringLiteral("0"), this);
+    m_price = numberField(QString(), this);
+    m_paid->setObjectName(QStringLiteral("paidQtyField"));
+    m_free->setObjectName(QStringLiteral("freeQtyField"));
+    m_price->setObjectName(QStringLiteral("unitPriceField"));
+    m_gst = new QComboBox(this);
+    m_gst->setObjectName(QStringLiteral("lineGstChoice"));
+    fillGstChoices(m_gst, 0);
+    grid->addWidget(ui::labeled(QStringLiteral("Paid Qty"), m_paid, this), 0, 0);
+    grid->addWidget(ui::labeled(QStringLiteral("Free Qty"), m_free, this), 0, 1);
+    grid->addWidget(ui::labeled(QStringLiteral("Unit Price"), ui::prefixed(QStringLiteral("₹ "), m_price, this), this), 1, 0);
+    grid->addWidget(ui::labeled(QStringLiteral("GST"), m_gst, this), 1, 1);
+    layout->addLayout(grid);
+
+    m_hsn = new QLineEdit(this);
+    layout->addWidget(ui::labeled(QStringLiteral("HSN / SAC"), m_hsn, this));
+
+    m_add = new QPushButton(QStringLiteral("ADD TO INVOICE"), this);
+    m_add->setObjectName(QStringLiteral("addToInvoiceButton"));
+    m_add->setStyleSheet(QStringLiteral("background: %1; color: white; font-weight: bold; padding: 10px;").arg(QLatin1String(ui::kGreen)));
+    connect(m_add, &QPushButton::clicked, this, &ItemSelectorSheet::addToInvoice);
+    layout->addWidget(m_add);
+
+    showBatchArea();
+}
+
+QWidget *ItemSelectorSheet::optionRow(const ProductOption &option)
+{
+    auto *row = new QWidget;
+    auto *layout = new QVBoxLayout(row);
+    layout->setContentsMargins(8, 2, 8, 2);
+    layout->setSpacing(0);
+    if (option.isNew) {
+        layout->addWidget(ui::coloured(option.name, ui::kOrange, true, row));
+        layout->addWidget(ui::coloured(QStringLiteral("Add as new product"), ui::kGrey, false, row));
+        return row;
+    }
+    layout->addWidget(new QLabel(option.name, row));
+    auto *tags = new QHBoxLayout;
+    const StockTag stock = productStockTag(*option.item);
+    tags->addWidget(ui::chip(stock.text, stock.empty ? ui::kRed : ui::kGreen, row));
+    const auto sku = optionalText(option.item->value(QStringLiteral("sku")));
+    if (sku && !sku->isEmpty())
+        tags->addWidget(ui::coloured(QStringLiteral("· SKU: ") + *sku, ui::kGrey, false, row));
+    tags->addStretch();
+    layout->addLayout(tags);
+    return row;
+}
+
+void ItemSelectorSheet::refreshOptions()
+{
+    m_options = searchProductOptions(m_items, m_search->text());
+    m_optionList->clear();
+    for (const ProductOption &option : std::as_const(m_options)) {
+        auto *item = new QListWidgetItem(m_optionList);
+        item->setSizeHint(QSize(0, 46));
+        m_optionList->setItemWidget(item, optionRow(option));
+    }
+    m_optionList->setVisible(!m_options.isEmpty());
+}
+
+QCoro::Task<void> ItemSelectorSheet::chooseOption(int index)
+{
+    if (index < 0 || index >= m_options.size())
+        co_return;
+    const ProductOption option = m_options.at(index);
+    m_search->setText(option.name);
+    m_optionList->hide();
+    if (option.isNew) {
+        co_await createProduct(option.name);
+        co_return;
+    }
+    co_await selectProduct(*option.item);
+}
+
+QCoro::Task<void> ItemSelectorSheet::selectProduct(QJsonObject item)
+{
+    m_selection.product = item;
+    // The batches of the product chosen before must never pair with this one.
+    m_selection.batches.clear();
+    m_selection.selectedBatch.reset();
+    m_hsn->setText(itemHsn(item).value_or(QString()));
+    co_await loadBatches(optionalText(item.value(QStringLiteral("id"))).value_or(QString()));
+}
+
+QCoro::Task<void> ItemSelectorSheet::loadBatches(QString itemId)
+{
+    QPointer<ItemSelectorSheet> self(this);
+    m_batchesLoading = true;
+    showBatchArea();
+    try {
+        const backend::Records rows = co_await backend::backend()
+                                          .from(QStringLiteral("batches"))
+                                          .select(QStringLiteral("*"))
+                                          .eq(QStringLiteral("item_id"), itemId)
+                                          .order(QStringLiteral("created_at"), false, false)
+                                          .execute();
+        if (!self)
+            co_return;
+        const QString selectedId =
+            m_selection.product ? optionalText(m_selection.product->value(QStringLiteral("id"))).value_or(QString()) : QString();
+        if (selectedId != itemId)
+            co_return; // another product was chosen meanwhile
+        m_selection.batches = rows;
+        if (takesNewestBatch(m_category) && !rows.isEmpty()) {
+            m_selection.selectedBatch = rows.first();
+            m_price->setText(batchPriceText(rows.first()));
+        } else {
+            m_selection.selectedBatch.reset();
+            m_price->clear();
+        }
+    } catch (const backend::BackendError &e) {
+        logError(QStringLiteral("Error fetching batches: "), e.toString());
+    }
+    if (!self)
+        co_return;
+    m_batchesLoading = false;
+    showBatchArea();
+}
+
+void ItemSelectorSheet::showBatchArea()
+{
+    const bool chosen = m_selection.product.has_value();
+    const bool meat = takesNewestBatch(m_category);
+    const QList<QJsonObject> &batches = m_selection.batches;
+
+    m_totalStock->setVisible(meat && chosen && !batches.isEmpty());
+    m_totalStock->setText(meatShopTotalStock(batches));
+
+    m_batchBox->setVisible(!meat && chosen && (!batches.isEmpty() || m_batchesLoading));
+    m_noBatches->setVisible(!meat && chosen && batches.isEmpty() && !m_batchesLoading);
+    m_batchCombo->clear();
+    for (const QJsonObject &batch : batches)
+        m_batchCombo->addItem(batchLabel(batch, m_category));
+    m_batchCombo->setCurrentIndex(-1);
+    if (m_selection.selectedBatch) {
+        const int index = batches.indexOf(*m_selection.selectedBatch);
+        m_batchCombo->setCurrentIndex(index);
+    }
+    // Until the batches arrive, a line could only pair with stale ones.
+    m_add->setEnabled(!m_batchesLoading);
+}
+
+void ItemSelectorSheet::chooseBatch(int index)
+{
+    if (index < 0 || index >= m_selection.batches.size())
+        return;
+    m_selection.selectedBatch = m_selection.batches.at(index);
+    m_price->setText(batchPriceText(*m_selection.selectedBatch));
+    m_batchCombo->setCurrentIndex(index);
+}
+
+QCoro::Task<void> ItemSelectorSheet::createProduct(QString typedName)
+{
+    QPointer<ItemSelectorSheet> self(this);
+    setFocus();
+    const bool created = co_await openNewProductForm(this);
+    if (!self || !created)
+        co_return;
+    try {
+        const std::optional<QString> company = AppGlobals::currentCompanyId;
+        if (!company)
+            throw backend::BackendError(QStringLiteral("No company selected"));
+        const QList<QJsonObject> items = co_await SaleEditorLoader::fetchItems(*company);
+        if (!self)
+            co_return;
+        m_items = items;
+    } catch (const backend::BackendError &e) {
+        logError(QStringLiteral("Error refreshing items: "), e.toString());
+    }
+    if (!self)
+        co_return;
+    const QString wanted = typedName.trimmed().toLower();
+    for (const QJsonObject &item : std::as_const(m_items)) {
+        if (nameOf(item).trimmed().toLower() == wanted) {
+            m_search->setText(nameOf(item));
+            showSnackBar(this, QStringLiteral("Item \"") + nameOf(item) + QStringLiteral("\" added & selected!"),
+                         SnackKind::Success);
+            co_await selectProduct(item);
+            co_return;
+        }
+    }
+}
+
+void ItemSelectorSheet::addToInvoice()
+{
+    m_selection.paidText = m_paid->text();
+    m_selection.freeText = m_free->text();
+    m_selection.priceText = m_price->text();
+    m_selection.hsnText = m_hsn->text();
+    m_selection.gstRate = m_gst->currentData().toDouble();
+    const ItemSelectionResult result = buildSelectedLine(m_selection);
+    if (!result.line) {
+        showSnackBar(this, result.problem, SnackKind::Warning);
+        return;
+    }
+    if (result.overStock)
+        showSnackBar(this, QStringLiteral("Warning: Selling more than available stock."), SnackKind::Warning);
+    Q_EMIT lineAdded(*result.line);
+    Q_EMIT closeRequested();
+}
+
+} // namespace sorvik::sales

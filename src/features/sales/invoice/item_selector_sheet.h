@@ -1,0 +1,69 @@
+#pragma once
+
+#include "features/sales/invoice/item_selector_logic.h"
+
+#include <QPointer>
+#include <QWidget>
+
+#include <QCoro/QCoroTask>
+
+class QComboBox;
+class QLabel;
+class QLineEdit;
+class QListWidget;
+class QPushButton;
+
+namespace sorvik::sales {
+
+// The "Add Product" sheet of the invoice editor: search a product (or create
+// one), choose its batch, type quantities and price, and add one line.
+class ItemSelectorSheet : public QWidget
+{
+    Q_OBJECT
+public:
+    ItemSelectorSheet(const QList<QJsonObject> &items, const QString &businessCategory, QWidget *parent = nullptr);
+
+    // Public for tests: what the search offers and the choices a user makes.
+    const QList<ProductOption> &options() const { return m_options; }
+    QCoro::Task<void> chooseOption(int index);
+    void chooseBatch(int index);
+    void addToInvoice();
+
+    QLineEdit *searchField() const { return m_search; }
+    QLineEdit *paidField() const { return m_paid; }
+    QLineEdit *freeField() const { return m_free; }
+    QLineEdit *priceField() const { return m_price; }
+
+Q_SIGNALS:
+    void lineAdded(const sorvik::sales::SaleItemRow &line);
+    void closeRequested();
+
+private:
+    void refreshOptions();
+    QCoro::Task<void> selectProduct(QJsonObject item);
+    QCoro::Task<void> loadBatches(QString itemId);
+    QCoro::Task<void> createProduct(QString typedName);
+    void showBatchArea();
+    QWidget *optionRow(const ProductOption &option);
+
+    QList<QJsonObject> m_items; // the search list
+    QString m_category;
+    QList<ProductOption> m_options;
+    ItemSelection m_selection;
+    bool m_batchesLoading = false;
+
+    QLineEdit *m_search = nullptr;
+    QListWidget *m_optionList = nullptr;
+    QLabel *m_totalStock = nullptr;
+    QWidget *m_batchBox = nullptr;
+    QComboBox *m_batchCombo = nullptr;
+    QLabel *m_noBatches = nullptr;
+    QLineEdit *m_paid = nullptr;
+    QLineEdit *m_free = nullptr;
+    QLineEdit *m_price = nullptr;
+    QComboBox *m_gst = nullptr;
+    QLineEdit *m_hsn = nullptr;
+    QPushButton *m_add = nullptr;
+};
+
+} // namespace sorvik::sales

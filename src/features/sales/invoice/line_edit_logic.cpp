@@ -1,0 +1,78 @@
+#include "features/sales/invoice/line_edit_logic.h"
+
+#include "core/number_format.h"
+#include "features/sales/common/sale_line_checks.h"
+#include "features/sales/common/sale_number_fields.h"
+#include "features/sales/common/sale_totals.h"
+
+namespace sorvik::sales {
+
+std::optional<QDateTime> parseIsoDateTime(const std::optional<QString> &text)
+{
+    if (!text)
+        return std::nullopt;
+    QDateTime parsed = QDateTime::fromString(text->trimmed(), Qt::ISODateWithMs);
+    if (!parsed.isValid())
+        return std::nullopt;
+    return parsed;
+}
+
+LineEditFields lineEditFieldsFrom(const SaleItemRow &line)
+{
+    LineEditFields f;
+    f.batchNo = line.batchNo.value_or(QString());
+    f.mrp = fmt::plainDecimal(line.mrp);
+    f.paid = fmt::plainDecimal(line.quantity);
+    f.free = fmt::plainDecimal(line.freeQuantity);
+    f.price = fmt::plainDecimal(line.salePrice);
+    f.hsn = line.hsn;
+    f.gstRate = line.gstRate;
+    f.expiry = parseIsoDateTime(line.expiryDate);
+    return f;
+}
+
+SaleItemRow applyLineEdit(const SaleItemRow &line, const LineEditFields &f)
+{
+    SaleItemRow edited = line;
+    edited.batchNo = f.batchNo.trimmed();
+    if (const NumberReading mrp = readNumber(f.mrp, mrpField()); mrp.ok())
+        edited.mrp = mrp.value->toStored();
+    const LineFiguresReading typed = readInvoiceLine(f.paid, f.free, f.price);
+    if (typed.figures) {
+        edited.quantity = typed.figures->paid.toStored();
+        edited.freeQuantity = typed.figures->free.toStored();
+        edited.salePrice = typed.figures->price.toStored();
+    }
+    edited.hsn = f.hsn.trimmed();
+    edited.gstRate = f.gstRate;
+    if (!f.expiry) {
+        edited.expiryDate.reset();
+    } else if (f.expiry->timeSpec() == Qt::UTC || f.expiry->timeSpec() == Qt::OffsetFromUTC) {
+        edited.expiryDate = f.expiry->toString(Qt::ISODateWithMs); // keeps its zone
+    } else {
+        edited.expiryDate = fmt::localIsoMs(*f.expiry);
+    }
+    edited.totalPrice = lineTotal(edited.quantity, edited.salePrice);
+    return edited;
+}
+
+std::optional<QString> lineEditProblem(const LineEditFields &f)
+{
+    if (const NumberReading mrp = readNumber(f.mrp, mrpField()); !mrp.ok())
+        return mrp.error;
+    const LineFiguresReading typed = readInvoiceLine(f.paid, f.free, f.price);
+    if (!typed.figures)
+        return typed.problem;
+    return std::nullopt;
+}
+
+QString expiryFieldText(const std::optional<QDateTime> &expiry)
+{
+    if (!expiry)
+        return QStringLiteral("None");
+    const QDate d = expiry->date();
+    const int yy = ((d.year() % 100) + 100) % 100;
+    return QStringLiteral("%1/%2").arg(d.month(), 2, 10, QLatin1Char('0')).arg(yy, 2, 10, QLatin1Char('0'));
+}
+
+} // namespace sorvik::sales

@@ -1,0 +1,143 @@
+#include "features/sales/invoice/line_editor_sheet.h"
+
+#include "core/number_format.h"
+#include "features/sales/common/date_picker_dialog.h"
+#include "features/sales/common/sales_icons.h"
+#include "features/sales/common/sales_widgets.h"
+#include "shared/desktop/navigator.h"
+#include "shared/desktop/snack_bar.h"
+
+#include <QComboBox>
+#include <QGridLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPointer>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+#include <QCoro/QCoroTask>
+
+namespace sorvik::sales {
+
+void fillGstChoices(QComboBox *combo, double current, bool zeroReadsNone)
+{
+    combo->clear();
+    for (double rate : gstRateChoices()) {
+        const QString text = (zeroReadsNone && rate == 0) ? QStringLiteral("None") : fmt::plainDecimal(rate) + QLatin1Char('%');
+        combo->addItem(text, rate);
+    }
+    const int index = combo->findData(current);
+    if (index >= 0) {
+        combo->setCurrentIndex(index);
+    } else {
+        // A stored rate outside the offered ones stays as it is.
+        combo->addItem(fmt::plainDecimal(current) + QLatin1Char('%'), current);
+        combo->setCurrentIndex(combo->count() - 1);
+    }
+}
+
+namespace {
+
+QLineEdit *numberField(const QString &text, QWidget *parent)
+{
+    auto *field = new QLineEdit(text, parent);
+    field->setInputMethodHints(Qt::ImhFormattedNumbersOnly);
+    return field;
+}
+
+} // namespace
+
+LineEditorSheet::LineEditorSheet(const SaleItemRow &line, const QString &businessCategory, QWidget *parent)
+    : QWidget(parent)
+    , m_line(line)
+    , m_fields(lineEditFieldsFrom(line))
+{
+    setObjectName(QStringLiteral("lineEditorSheet"));
+    auto *layout = new QVBoxLayout(this);
+
+    auto *heading = new QLabel(QStringLiteral("Edit Product"), this);
+    heading->setStyleSheet(QStringLiteral("font-size: 18px; font-weight: bold;"));
+    layout->addWidget(heading);
+    layout->addWidget(ui::coloured(line.itemName.isEmpty() ? QStringLiteral("Item") : line.itemName, ui::kGrey, false, this));
+
+    auto *grid = new QGridLayout;
+    int row = 0;
+    m_batchNo = new QLineEdit(m_fields.batchNo, this);
+    m_mrp = numberField(m_fields.mrp, this);
+    if (businessCategory != QLatin1String("Meat Shop")) {
+        grid->addWidget(ui::labeled(QStringLiteral("Batch Number"), m_batchNo, this), row, 0);
+        grid->addWidget(ui::labeled(QStringLiteral("MRP"), ui::prefixed(QStringLiteral("₹ "), m_mrp, this), this), row, 1);
+        ++row;
+    } else {
+        // Hidden, but written back as they are.
+        m_batchNo->hide();
+        m_mrp->hide();
+    }
+    m_paid = numberField(m_fields.paid, this);
+    m_paid->setObjectName(QStringLiteral("linePaidQty"));
+    m_free = numberField(m_fields.free, this);
+    grid->addWidget(ui::labeled(QStringLiteral("Paid Qty"), m_paid, this), row, 0);
+    grid->addWidget(ui::labeled(QStringLiteral("Free Qty"), m_free, this), row, 1);
+    ++row;
+    m_price = numberField(m_fields.price, this);
+    m_price->setObjectName(QStringLiteral("lineUnitPrice"));
+    m_gst = new QComboBox(this);
+    fillGstChoices(m_gst, m_fields.gstRate);
+    grid->addWidget(ui::labeled(QStringLiteral("Unit Price"), ui::prefixed(QStringLiteral("₹ "), m_price, this), this), row, 0);
+    grid->addWidget(ui::labeled(QStringLiteral("GST"), m_gst, this), row, 1);
+    layout->addLayout(grid);
+
+    m_hsn = new QLineEdit(m_fields.hsn, this);
+    layout->addWidget(ui::labeled(QStringLiteral("HSN / SAC"), m_hsn, this));
+
+    m_expiry = new QPushButton(this);
+    m_expiry->setObjectName(QStringLiteral("lineExpiry"));
+    m_expiry->setIcon(salesIcon(SalesIcon::Calendar));
+    connect(m_expiry, &QPushButton::clicked, this, &LineEditorSheet::pickExpiry);
+    layout->addWidget(ui::labeled(QStringLiteral("Expiry Date"), m_expiry, this));
+    showExpiry();
+
+    auto *update = new QPushButton(QStringLiteral("UPDATE ITEM"), this);
+    update->setObjectName(QStringLiteral("updateItemButton"));
+    update->setStyleSheet(QStringLiteral("background: %1; color: white; font-weight: bold; padding: 10px;").arg(QLatin1String(ui::kGreen)));
+    connect(update, &QPushButton::clicked, this, &LineEditorSheet::submit);
+    layout->addWidget(update);
+}
+
+void LineEditorSheet::showExpiry()
+{
+    m_expiry->setText(expiryFieldText(m_fields.expiry));
+}
+
+void LineEditorSheet::pickExpiry()
+{
+    const QDate today = QDate::currentDate();
+    const QDate initial = m_fields.expiry ? m_fields.expiry->date() : today;
+    QPointer<LineEditorSheet> self(this);
+    auto *dialog = new DatePickerDialog(initial, expiryDateBounds(today), this);
+    connect(dialog, &QDialog::accepted, this, [this, dialog] {
+        // A day picked here is local midnight of that day.
+        m_fields.expiry = QDateTime(dialog->selectedDate(), QTime(0, 0));
+        showExpiry();
+    });
+    QCoro::connect(Navigator::instance().showDialog(dialog), this, [](const QVariant &) {});
+}
+
+void LineEditorSheet::submit()
+{
+    m_fields.batchNo = m_batchNo->text();
+    m_fields.mrp = m_mrp->text();
+    m_fields.paid = m_paid->text();
+    m_fields.free = m_free->text();
+    m_fields.price = m_price->text();
+    m_fields.hsn = m_hsn->text();
+    m_fields.gstRate = m_gst->currentData().toDouble();
+    if (const std::optional<QString> problem = lineEditProblem(m_fields)) {
+        showSnackBar(this, *problem, SnackKind::Warning);
+        return; // nothing written: the sheet stays open with what was typed
+    }
+    Q_EMIT lineUpdated(applyLineEdit(m_line, m_fields));
+    Q_EMIT closeRequested();
+}
+
+} // namespace sorvik::sales

@@ -1,0 +1,110 @@
+#include "features/sales/invoice/quick_add_party_dialog.h"
+
+#include "features/sales/common/sales_widgets.h"
+
+#include <QDoubleValidator>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace sorvik::sales {
+
+QString capitaliseWords(const QString &text)
+{
+    QString out = text;
+    bool wordStart = true;
+    for (QChar &c : out) {
+        if (c.isSpace()) {
+            wordStart = true;
+        } else {
+            if (wordStart)
+                c = c.toUpper();
+            wordStart = false;
+        }
+    }
+    return out;
+}
+
+QuickAddPartyDialog::QuickAddPartyDialog(const QString &name, QWidget *parent)
+    : QDialog(parent)
+{
+    setObjectName(QStringLiteral("quickAddPartyDialog"));
+    setWindowTitle(QStringLiteral("Quick Add Party"));
+    auto *layout = new QVBoxLayout(this);
+
+    auto *title = new QLabel(QStringLiteral("Quick Add Party"), this);
+    title->setStyleSheet(QStringLiteral("font-size: 18px; font-weight: bold;"));
+    layout->addWidget(title);
+    layout->addWidget(ui::coloured(QStringLiteral("Add a new customer or supplier quickly."), ui::kGrey, false, this));
+
+    m_name = new QLineEdit(name, this);
+    m_name->setObjectName(QStringLiteral("quickAddName"));
+    connect(m_name, &QLineEdit::textEdited, this, [this](const QString &typed) {
+        const QString capitalised = capitaliseWords(typed);
+        if (capitalised != typed) {
+            const int cursor = m_name->cursorPosition();
+            m_name->setText(capitalised);
+            m_name->setCursorPosition(cursor);
+        }
+    });
+    layout->addWidget(ui::labeled(QStringLiteral("Party Name *"), m_name, this));
+
+    m_balance = new QLineEdit(this);
+    m_balance->setObjectName(QStringLiteral("quickAddBalance"));
+    m_balance->setPlaceholderText(QStringLiteral("0"));
+    m_balance->setInputMethodHints(Qt::ImhFormattedNumbersOnly);
+    layout->addWidget(ui::labeled(QStringLiteral("Opening Balance (optional)"),
+                                  ui::prefixed(QStringLiteral("₹ "), m_balance, this), this));
+
+    auto *types = new QHBoxLayout;
+    m_customer = new QPushButton(QStringLiteral("Customer"), this);
+    m_supplier = new QPushButton(QStringLiteral("Supplier"), this);
+    for (QPushButton *b : {m_customer, m_supplier}) {
+        b->setCheckable(true);
+        types->addWidget(b);
+    }
+    connect(m_customer, &QPushButton::clicked, this, [this] { setPartyType(QStringLiteral("Customer")); });
+    connect(m_supplier, &QPushButton::clicked, this, [this] { setPartyType(QStringLiteral("Supplier")); });
+    layout->addLayout(types);
+
+    auto *buttons = new QHBoxLayout;
+    buttons->addStretch();
+    auto *cancel = new QPushButton(QStringLiteral("Cancel"), this);
+    auto *add = new QPushButton(QStringLiteral("Add Party"), this);
+    add->setObjectName(QStringLiteral("quickAddConfirm"));
+    add->setDefault(true);
+    buttons->addWidget(cancel);
+    buttons->addWidget(add);
+    layout->addLayout(buttons);
+    connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
+    connect(add, &QPushButton::clicked, this, &QDialog::accept);
+
+    setPartyType(m_type);
+    m_name->setFocus();
+}
+
+QString QuickAddPartyDialog::partyName() const
+{
+    return m_name->text();
+}
+
+QString QuickAddPartyDialog::balanceText() const
+{
+    return m_balance->text();
+}
+
+void QuickAddPartyDialog::setPartyType(const QString &type)
+{
+    m_type = type;
+    const bool customer = type == QLatin1String("Customer");
+    m_customer->setChecked(customer);
+    m_supplier->setChecked(!customer);
+    const QString on = QStringLiteral("background: %1; color: white; font-weight: bold; padding: 6px;");
+    const QString off = QStringLiteral("background: #F5F5F5; color: #424242; padding: 6px;");
+    m_customer->setStyleSheet(customer ? on.arg(QLatin1String(ui::kGreen)) : off);
+    m_supplier->setStyleSheet(!customer ? on.arg(QLatin1String(ui::kOrange)) : off);
+}
+
+} // namespace sorvik::sales

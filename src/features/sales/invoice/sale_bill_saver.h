@@ -1,0 +1,37 @@
+#pragma once
+
+#include "features/sales/common/sale_bill_draft.h"
+
+#include <QCoro/QCoroTask>
+
+namespace sorvik::backend {
+class Transaction;
+}
+
+namespace sorvik::sales {
+
+struct SaleSaveOutcome
+{
+    QString saleId;
+    bool created = false;
+    double balanceBefore = 0; // the customer's balance read before the save
+    QString message;          // the success text to show
+};
+
+// Stores an invoice: header, lines, the stock of its products and batches and
+// the customer's balance, all in one backend transaction. Any failure that
+// ends the save rolls every write back and throws BackendError.
+class SaleBillSaver
+{
+public:
+    // The validation message, or nothing when the draft can be saved.
+    static std::optional<QString> validate(const SaleBillDraft &draft);
+
+    // Throws BackendError (nothing stored) on failure; validate() first.
+    static QCoro::Task<SaleSaveOutcome> save(SaleBillDraft draft);
+
+private:
+    static QCoro::Task<SaleSaveOutcome> saveIn(backend::Transaction &tx, const SaleBillDraft &draft);
+};
+
+} // namespace sorvik::sales

@@ -1,0 +1,103 @@
+#include "features/sales/invoice/sale_editor_loader.h"
+
+#include "backend/backend_client.h"
+
+namespace sorvik::sales {
+
+namespace {
+
+QString textOr(const QJsonValue &value, const QString &fallback)
+{
+    return optionalText(value).value_or(fallback);
+}
+
+} // namespace
+
+QCoro::Task<QList<QJsonObject>> SaleEditorLoader::fetchCustomers(std::optional<QString> companyId)
+{
+    if (!companyId)
+        throw backend::BackendError(QStringLiteral("No company selected"));
+    // Named locals, not `co_return co_await <temporary>`: g++ 12 may destroy it twice.
+    const backend::Query query = backend::backend()
+                                     .from(QStringLiteral("parties"))
+                                     .select(QStringLiteral("id, party_name, balance"))
+                                     .eq(QStringLiteral("company_id"), *companyId)
+                                     .eq(QStringLiteral("party_type"), QStringLiteral("Customer"))
+                                     .order(QStringLiteral("party_name"), false);
+    const QList<QJsonObject> rows = co_await query.execute();
+    co_return rows;
+}
+
+QCoro::Task<QList<QJsonObject>> SaleEditorLoader::fetchItems(QString companyId)
+{
+    const backend::Query query = backend::backend()
+                                     .from(QStringLiteral("items"))
+                                     .select(QStringLiteral("*"))
+                                     .eq(QStringLiteral("company_id"), companyId)
+                                     .order(QStringLiteral("name"), true);
+    const QList<QJsonObject> rows = co_await query.execute();
+    co_return rows;
+}
+
+QCoro::Task<StoredSaleBill> SaleEditorLoader::loadBill(QString saleId)
+{
+    const QJsonObject bill = co_await backend::backend()
+                                 .from(QStringLiteral("sale_bills"))
+                                 .select(QStringLiteral("*, parties(id, party_name)"))
+                                 .eq(QStringLiteral("id"), saleId)
+                                 .single();
+    const QList<QJsonObject> lines = co_await backend::backend()
+                                         .from(QStringLiteral("sale_bill_items"))
+                                         .select(QStringLiteral("*, items(*), batches(batch_no, expiry_date, mrp, sale_price)"))
+                                         .eq(QStringLiteral("sale_bill_id"), saleId)
+                                         .execute();
+    co_return billFromRows(bill, lines, QDateTime::currentDateTime());
+}
+
+StoredSaleBill SaleEditorLoader::billFromRows(const QJsonObject &bill, const QList<QJsonObject> &lines, const QDateTime &now)
+{
+    StoredSaleBill stored;
+    const QJsonValue party = bill.value(QStringLiteral("parties"));
+    if (party.isObject()) {
+        const QJsonObject p = party.toObject();
+        stored.customer = QJsonObject{{QStringLiteral("id"), p.value(QStringLiteral("id"))},
+                                      {QStringLiteral("party_name"), p.value(QStringLiteral("party_name"))}};
+    }
+    stored.billNumber = textOr(bill.value(QStringLiteral("bill_number")), QString());
+    const QDateTime date = QDateTime::fromString(textOr(bill.value(QStringLiteral("bill_date")), QString()), Qt::ISODateWithMs);
+    stored.billDate = date.isValid() ? date : now;
+    stored.discount = Money::fromStored(toDouble(bill.value(QStringLiteral("discount_amount"))));
+    stored.billTaxPercent = toDouble(bill.value(QStringLiteral("tax_percentage")));
+    stored.notes = textOr(bill.value(QStringLiteral("notes")), QString());
+    for (const QJsonObject &line : lines)
+        stored.lines.append(rowFromStoredLine(line));
+    return stored;
+}
+
+SaleItemRow SaleEditorLoader::rowFromStoredLine(const QJsonObject &line)
+{
+    const QJsonObject item = line.value(QStringLiteral("items")).toObject();
+    const QJsonObject batch = line.value(QStringLiteral("batches")).toObject();
+    const QString dash = QStringLiteral("-");
+
+    SaleItemRow row;
+    row.itemId = textOr(line.value(QStringLiteral("item_id")), QString());
+    row.itemName = textOr(item.value(QStringLiteral("name")), dash);
+    row.sku = textOr(item.value(QStringLiteral("sku")), dash);
+    row.size = textOr(item.value(QStringLiteral("size")), dash);
+    row.hsn = itemHsn(item).value_or(dash);
+    row.gstRate = toDouble(line.value(QStringLiteral("tax_rate")));
+    row.batchId = optionalText(line.value(QStringLiteral("batch_id")));
+    row.batchNo = textOr(batch.value(QStringLiteral("batch_no")), dash);
+    row.expiryDate = optionalText(batch.value(QStringLiteral("expiry_date")));
+    row.mrp = toDouble(batch.value(QStringLiteral("mrp")));
+    row.quantity = toDouble(line.value(QStringLiteral("quantity")));
+    row.freeQuantity = toDouble(line.value(QStringLiteral("free_quantity")));
+    const QJsonValue ownPrice = line.value(QStringLiteral("sale_price"));
+    row.salePrice = (ownPrice.isNull() || ownPrice.isUndefined()) ? toDouble(batch.value(QStringLiteral("sale_price")))
+                                                                 : toDouble(ownPrice);
+    row.totalPrice = Money::fromStored(toDouble(line.value(QStringLiteral("total_price")))); // as stored, not recomputed
+    return row;
+}
+
+} // namespace sorvik::sales

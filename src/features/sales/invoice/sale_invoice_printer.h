@@ -1,0 +1,15 @@
+#pragma once
+
+#include "features/sales/invoice/sale_invoice_pdf_data.h"
+
+#include <QCoro/QCoroTask>
+
+class QWidget;
+
+namespace sorvik::sales {
+
+// Builds the invoice PDF and offers it through the share service; the
+// document builder reports its own failures.
+QCoro::Task<void> printSaleInvoice(QWidget *context, SaleInvoicePdfData data);
+
+} // namespace sorvik::sales

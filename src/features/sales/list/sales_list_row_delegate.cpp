@@ -1,0 +1,59 @@
+#include "features/sales/list/sales_list_row_delegate.h"
+
+#include <QPainter>
+#include <QPainterPath>
+
+namespace sorvik::sales {
+
+void SalesListRowDelegate::paint(
+    QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const
+{
+    painter->save();
+    painter->setRenderHint(QPainter::Antialiasing);
+    const QRectF card = QRectF(option.rect).adjusted(12, 4, -12, -4);
+    QPainterPath path;
+    path.addRoundedRect(card, 10, 10);
+    const bool hovered = option.state & QStyle::State_MouseOver;
+    painter->fillPath(path, hovered ? QColor(QStringLiteral("#F5F0FF")) : QColor(Qt::white));
+    painter->setPen(QColor(QStringLiteral("#E0E0E0")));
+    painter->drawPath(path);
+
+    const QRect inner = card.toRect().adjusted(14, 8, -14, -8);
+    const QString amount = index.data(AmountRole).toString();
+    QFont amountFont = option.font;
+    amountFont.setBold(true);
+    amountFont.setPointSizeF(option.font.pointSizeF() * 1.1);
+    const int amountWidth = QFontMetrics(amountFont).horizontalAdvance(amount) + 28;
+
+    QFont nameFont = option.font;
+    nameFont.setBold(true);
+    painter->setFont(nameFont);
+    painter->setPen(QColor(QStringLiteral("#212121")));
+    const QRect nameRect(inner.left(), inner.top(), inner.width() - amountWidth, inner.height() / 2);
+    const QString name = QFontMetrics(nameFont).elidedText(
+        index.data(Qt::DisplayRole).toString(), Qt::ElideRight, nameRect.width());
+    painter->drawText(nameRect, Qt::AlignLeft | Qt::AlignVCenter, name);
+
+    painter->setFont(option.font);
+    painter->setPen(QColor(QStringLiteral("#757575")));
+    const QRect subRect(inner.left(), inner.center().y(), inner.width() - amountWidth, inner.height() / 2);
+    painter->drawText(subRect, Qt::AlignLeft | Qt::AlignVCenter,
+        QFontMetrics(option.font)
+            .elidedText(index.data(SubtitleRole).toString(), Qt::ElideRight, subRect.width()));
+
+    painter->setFont(amountFont);
+    painter->setPen(QColor(QStringLiteral("#2E7D32")));
+    const QRect amountRect(inner.right() - amountWidth, inner.top(), amountWidth - 20, inner.height());
+    painter->drawText(amountRect, Qt::AlignRight | Qt::AlignVCenter, amount);
+    painter->setPen(QColor(QStringLiteral("#9E9E9E")));
+    painter->drawText(
+        QRect(inner.right() - 14, inner.top(), 14, inner.height()), Qt::AlignCenter, QStringLiteral("⋮"));
+    painter->restore();
+}
+
+QSize SalesListRowDelegate::sizeHint(const QStyleOptionViewItem &option, const QModelIndex &) const
+{
+    return { option.rect.width(), 72 };
+}
+
+} // namespace sorvik::sales

@@ -1,0 +1,407 @@
+#include "features/sales/list/sales_list_screen.h"
+
+#include "backend/backend_client.h"
+#include "backend/backend_error.h"
+#include "core/app_globals.h"
+#include "core/debug_log.h"
+#include "core/number_format.h"
+#include "core/period_presets.h"
+#include "core/staff_permissions.h"
+#include "features/sales/invoice/sale_detail_screen.h"
+#include "features/sales/list/sales_list_editor_opener.h"
+#include "features/sales/list/sales_list_logic.h"
+#include "features/sales/list/sales_list_row_delegate.h"
+#include "features/sales/list/sales_list_sale_deleter.h"
+#include "features/sales/common/sale_record_values.h"
+#include "features/sales/common/sales_list_widgets.h"
+#include "shared/desktop/delete_loader.h"
+#include "shared/desktop/elided_label.h"
+#include "shared/desktop/focus_release.h"
+#include "shared/desktop/loader_dialog.h"
+#include "shared/desktop/navigator.h"
+#include "shared/desktop/screen_guard.h"
+#include "shared/desktop/snack_bar.h"
+
+#include <QComboBox>
+#include <QDate>
+#include <QHBoxLayout>
+#include <QIcon>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListView>
+#include <QPointer>
+#include <QPushButton>
+#include <QStackedWidget>
+#include <QStandardItemModel>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+namespace sorvik::sales {
+
+namespace {
+
+enum BodyPage { LoadingPage, EmptyPage, ListPage };
+
+const QString kAccent = QStringLiteral("#673AB7");
+
+QWidget *makeEmptyPage()
+{
+    auto *page = new QWidget;
+    auto *layout = new QVBoxLayout(page);
+    layout->addStretch(1);
+    auto *icon = new QLabel;
+    icon->setPixmap(QIcon(QStringLiteral(":/images/sales_icon_receipt.svg")).pixmap(56, 56));
+    layout->addWidget(icon, 0, Qt::AlignHCenter);
+    auto *text = new QLabel(QStringLiteral("No invoices found."));
+    text->setObjectName(QStringLiteral("emptyText"));
+    text->setStyleSheet(QStringLiteral("color: #757575; font-size: 15px;"));
+    layout->addWidget(text, 0, Qt::AlignHCenter);
+    layout->addStretch(2);
+    return page;
+}
+
+QString billLine(const backend::Record &row)
+{
+    return QStringLiteral("Bill: ") + textOf(row.value(QStringLiteral("bill_number"))) + QStringLiteral(" • ")
+        + datePart(row.value(QStringLiteral("bill_date")));
+}
+
+// The options sheet of one invoice; closes with "view" or "delete".
+QWidget *makeOptionsSheet(const backend::Record &row)
+{
+    auto *sheet = new QWidget;
+    sheet->setObjectName(QStringLiteral("saleOptionsSheet"));
+    auto *layout = new QVBoxLayout(sheet);
+    layout->setContentsMargins(20, 20, 20, 20);
+    QWidget *card = makeSalesCard();
+    auto *cardLayout = new QHBoxLayout(card);
+    auto *texts = new QVBoxLayout;
+    auto *name = new ElidedLabel(saleCustomerName(row));
+    name->setObjectName(QStringLiteral("optionsCustomer"));
+    name->setStyleSheet(QStringLiteral("font-weight: 700; font-size: 16px;"));
+    texts->addWidget(name);
+    texts->addWidget(new QLabel(QStringLiteral("Bill: ") + textOf(row.value(QStringLiteral("bill_number")))));
+    cardLayout->addLayout(texts, 1);
+    auto *amounts = new QVBoxLayout;
+    auto *amount = new QLabel(
+        QStringLiteral("₹") + SalesListScreen::_formatMoney(row.value(QStringLiteral("total_amount"))));
+    amount->setStyleSheet(QStringLiteral("font-weight: 700; color: #2E7D32; font-size: 16px;"));
+    amounts->addWidget(amount, 0, Qt::AlignRight);
+    amounts->addWidget(new QLabel(datePart(row.value(QStringLiteral("bill_date")))), 0, Qt::AlignRight);
+    cardLayout->addLayout(amounts);
+    layout->addWidget(card);
+    layout->addWidget(makeSectionLabel(QStringLiteral("OPTIONS")));
+
+    auto *view = new QPushButton(QStringLiteral("View Details && Print"));
+    view->setObjectName(QStringLiteral("viewDetailsButton"));
+    view->setMinimumHeight(44);
+    layout->addWidget(view);
+    QObject::connect(view, &QPushButton::clicked, sheet,
+        [sheet] { Navigator::instance().pop(sheet, QStringLiteral("view")); });
+    if (StaffPermissions::hasAccess(QStringLiteral("sales"), QStringLiteral("delete"))) {
+        auto *remove = new QPushButton(QStringLiteral("Delete Bill"));
+        remove->setObjectName(QStringLiteral("deleteBillButton"));
+        remove->setMinimumHeight(44);
+        remove->setStyleSheet(QStringLiteral("QPushButton { color: #E53935; font-weight: 600; }"));
+        layout->addWidget(remove);
+        QObject::connect(remove, &QPushButton::clicked, sheet,
+            [sheet] { Navigator::instance().pop(sheet, QStringLiteral("delete")); });
+    }
+    return sheet;
+}
+
+} // namespace
+
+SalesListScreen::SalesListScreen(QWidget *parent)
+    : QWidget(parent)
+{
+    setObjectName(QStringLiteral("SalesListScreen"));
+    setAttribute(Qt::WA_StyledBackground);
+    setStyleSheet(QStringLiteral("#SalesListScreen { background: #F7F7FB; }"));
+    const bool canCreate = StaffPermissions::hasAccess(QStringLiteral("sales"), QStringLiteral("create"));
+
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    QToolButton *back = nullptr;
+    QWidget *bar = makeSalesTitleBar(QStringLiteral("Sales History"), {}, &back);
+    connect(back, &QToolButton::clicked, this, [this] { Navigator::instance().pop(this); });
+    connect(addRefreshAction(bar), &QToolButton::clicked, this, [this] { _fetchSales(); });
+    layout->addWidget(bar);
+
+    auto *content = new QVBoxLayout;
+    content->setContentsMargins(16, 12, 16, 0);
+    content->setSpacing(10);
+    layout->addLayout(content, 1);
+
+    m_search = new QLineEdit;
+    m_search->setObjectName(QStringLiteral("salesSearchField"));
+    m_search->setPlaceholderText(QStringLiteral("Search invoice or party..."));
+    m_search->setClearButtonEnabled(true);
+    m_search->setMinimumHeight(40);
+    content->addWidget(m_search);
+    connect(m_search, &QLineEdit::textChanged, this, &SalesListScreen::_runSearch);
+
+    auto *filterRow = new QHBoxLayout;
+    filterRow->addWidget(makeSectionLabel(QStringLiteral("FILTER BY DATE")));
+    filterRow->addStretch(1);
+    m_periods = new QComboBox;
+    m_periods->setObjectName(QStringLiteral("periodDropdown"));
+    m_periods->addItems(periodPresetNames());
+    filterRow->addWidget(m_periods);
+    content->addLayout(filterRow);
+    connect(m_periods, &QComboBox::textActivated, this, &SalesListScreen::_choosePeriod);
+
+    QWidget *summary = makeSalesCard();
+    auto *summaryLayout = new QHBoxLayout(summary);
+    auto *summaryTexts = new QVBoxLayout;
+    summaryTexts->addWidget(makeSectionLabel(QStringLiteral("TOTAL SALES")));
+    m_total = new QLabel;
+    m_total->setObjectName(QStringLiteral("salesTotalLabel"));
+    m_total->setStyleSheet(QStringLiteral("font-size: 24px; font-weight: 700; color: #212121;"));
+    summaryTexts->addWidget(m_total);
+    m_count = new QLabel;
+    m_count->setObjectName(QStringLiteral("salesCountLabel"));
+    m_count->setStyleSheet(QStringLiteral("color: #757575;"));
+    summaryTexts->addWidget(m_count);
+    summaryLayout->addLayout(summaryTexts, 1);
+    m_badge = new QLabel;
+    m_badge->setObjectName(QStringLiteral("periodBadge"));
+    m_badge->setStyleSheet(
+        QStringLiteral("background: #EDE7F6; color: #673AB7; border-radius: 10px; padding: 4px 10px;"
+                       " font-weight: 600;"));
+    summaryLayout->addWidget(m_badge, 0, Qt::AlignTop);
+    content->addWidget(summary);
+
+    auto *invoicesRow = new QHBoxLayout;
+    invoicesRow->addWidget(makeSectionLabel(QStringLiteral("INVOICES")));
+    invoicesRow->addStretch(1);
+    if (canCreate) {
+        QPushButton *newInvoice
+            = makeFilledButton(QStringLiteral("New Invoice"), kAccent, QStringLiteral("newInvoiceButton"));
+        invoicesRow->addWidget(newInvoice);
+        connect(newInvoice, &QPushButton::clicked, this, [this] { _openNewInvoice(); });
+    }
+    content->addLayout(invoicesRow);
+
+    m_body = new QStackedWidget;
+    m_body->addWidget(makeLoadingSpinner(QStringLiteral("loadingSpinner")));
+    m_body->addWidget(makeEmptyPage());
+    m_list = new QListView;
+    m_list->setObjectName(QStringLiteral("salesList"));
+    m_list->setFrameShape(QFrame::NoFrame);
+    m_list->setStyleSheet(QStringLiteral("QListView { background: transparent; }"));
+    m_list->setMouseTracking(true);
+    m_list->setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
+    m_list->setUniformItemSizes(true);
+    m_list->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    m_list->setItemDelegate(new SalesListRowDelegate(m_list));
+    m_model = new QStandardItemModel(m_list);
+    m_list->setModel(m_model);
+    m_body->addWidget(m_list);
+    content->addWidget(m_body, 1);
+    connect(m_list, &QListView::clicked, this, [this](const QModelIndex &index) {
+        const int row = index.data(SalesListRowDelegate::RecordIndexRole).toInt();
+        if (row >= 0 && row < m_shown.size())
+            _showSaleOptions(m_shown.at(row));
+    });
+
+    if (canCreate) {
+        m_floatingNew = makeFilledButton(
+            QStringLiteral("+ New Invoice"), kAccent, QStringLiteral("floatingNewInvoiceButton"));
+        m_floatingNew->setParent(this);
+        m_floatingNew->setMinimumHeight(48);
+        m_floatingNew->raise();
+        connect(m_floatingNew, &QPushButton::clicked, this, [this] { _openNewInvoice(); });
+    }
+
+    installFocusRelease(this);
+    _showRows();
+    _setLoading(true);
+    _fetchSales();
+    _subscribeRealtime();
+}
+
+SalesListScreen::~SalesListScreen()
+{
+    if (m_channel && backend::hasBackend())
+        backend::backend().removeChannel(m_channel);
+}
+
+void SalesListScreen::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    if (m_floatingNew) {
+        m_floatingNew->adjustSize();
+        m_floatingNew->move(width() - m_floatingNew->width() - 24, height() - m_floatingNew->height() - 24);
+    }
+}
+
+double SalesListScreen::_filteredTotal() const
+{
+    return salesTotal(m_shown);
+}
+
+QString SalesListScreen::_formatMoney(const QJsonValue &value)
+{
+    return formatSalesMoney(value);
+}
+
+void SalesListScreen::_setLoading(bool loading)
+{
+    m_loading = loading;
+    if (loading)
+        m_body->setCurrentIndex(LoadingPage);
+    else
+        m_body->setCurrentIndex(m_shown.isEmpty() ? EmptyPage : ListPage);
+}
+
+void SalesListScreen::_showRows()
+{
+    m_model->clear();
+    for (int i = 0; i < m_shown.size(); ++i) {
+        const backend::Record &row = m_shown.at(i);
+        auto *item = new QStandardItem(saleCustomerName(row));
+        item->setEditable(false);
+        item->setToolTip(saleCustomerName(row)); // the row cuts a long name with "…"
+        item->setData(billLine(row), SalesListRowDelegate::SubtitleRole);
+        item->setData(QStringLiteral("₹") + _formatMoney(row.value(QStringLiteral("total_amount"))),
+            SalesListRowDelegate::AmountRole);
+        item->setData(i, SalesListRowDelegate::RecordIndexRole);
+        m_model->appendRow(item);
+    }
+    m_total->setText(fmt::rupees2(_filteredTotal()));
+    m_count->setText(QString::number(_filteredCount()) + QStringLiteral(" invoices"));
+    m_badge->setText(m_period);
+    m_badge->setVisible(m_period != QLatin1String("All Time"));
+    if (!m_loading)
+        m_body->setCurrentIndex(m_shown.isEmpty() ? EmptyPage : ListPage);
+}
+
+void SalesListScreen::_runSearch(const QString &text)
+{
+    m_shown = searchSales(m_fetched, text);
+    _showRows();
+}
+
+void SalesListScreen::_choosePeriod(const QString &period)
+{
+    m_period = period;
+    m_periods->setCurrentText(period);
+    m_search->clear();
+    _fetchSales();
+}
+
+QCoro::Task<void> SalesListScreen::_fetchSales()
+{
+    if (!AppGlobals::currentCompanyId)
+        co_return;
+    QPointer<SalesListScreen> self(this);
+    _setLoading(true);
+    const QString companyId = *AppGlobals::currentCompanyId;
+    const QString period = m_period;
+    std::optional<backend::Records> rows;
+    try {
+        auto task = fetchSalesOfPeriod(companyId, period, QDate::currentDate());
+        rows = co_await task;
+    } catch (const std::exception &error) {
+        const auto *backendError = dynamic_cast<const backend::BackendError *>(&error);
+        logError(QStringLiteral("Error fetching sales: "),
+            backendError ? backendError->toString() : QString::fromUtf8(error.what()));
+    }
+    if (!stillShown(self))
+        co_return;
+    if (rows) {
+        // The search text is applied again only when it changes.
+        m_fetched = *rows;
+        m_shown = *rows;
+    }
+    m_loading = false;
+    _showRows();
+    Q_EMIT salesFetched();
+}
+
+void SalesListScreen::_subscribeRealtime()
+{
+    if (!AppGlobals::currentCompanyId)
+        return;
+    const QString companyId = *AppGlobals::currentCompanyId;
+    m_channel = backend::backend().channel(QStringLiteral("sales_list_live_") + companyId);
+    QPointer<SalesListScreen> self(this);
+    m_channel->on(QStringLiteral("sale_bills"), QStringLiteral("company_id"), companyId,
+        [self](const backend::ChangeEvent &) {
+            if (stillShown(self))
+                self->_fetchSales();
+        });
+    m_channel->subscribe();
+}
+
+QCoro::Task<void> SalesListScreen::_showSaleOptions(backend::Record row)
+{
+    QPointer<SalesListScreen> self(this);
+    auto showBottomSheetTask = Navigator::instance().showBottomSheet(makeOptionsSheet(row));
+    const QVariant choice = co_await showBottomSheetTask;
+    if (!stillShown(self))
+        co_return;
+    if (choice.toString() == QLatin1String("view")) {
+        auto openDetailTask = _openDetail(row);
+        co_await openDetailTask;
+    } else if (choice.toString() == QLatin1String("delete")) {
+        auto confirmDeleteTask = confirmDelete(QStringLiteral("Delete Invoice?"),
+            QStringLiteral("Are you sure you want to delete this invoice? This action cannot be undone."));
+        const bool confirmed = co_await confirmDeleteTask;
+        if (confirmed && stillShown(self)) {
+            auto deleteSaleTask = _deleteSale(row);
+            co_await deleteSaleTask;
+        }
+    }
+}
+
+QCoro::Task<void> SalesListScreen::_openDetail(backend::Record row)
+{
+    QPointer<SalesListScreen> self(this);
+    auto pushTask = Navigator::instance().push(new SaleDetailScreen(row));
+    co_await pushTask;
+    if (stillShown(self))
+        _fetchSales();
+}
+
+QCoro::Task<void> SalesListScreen::_openNewInvoice()
+{
+    QPointer<SalesListScreen> self(this);
+    auto pushTask = Navigator::instance().push(makeSaleEditorScreen(std::nullopt));
+    co_await pushTask;
+    if (stillShown(self))
+        _fetchSales();
+}
+
+QCoro::Task<void> SalesListScreen::_deleteSale(backend::Record row)
+{
+    if (!AppGlobals::currentCompanyId)
+        co_return;
+    QPointer<SalesListScreen> self(this);
+    const QPointer<QDialog> loader
+        = showLoaderDialog(new DeleteLoader(QStringLiteral("Deleting invoice...")));
+    std::optional<QString> failure;
+    try {
+        auto task = SaleDeleter::deleteSale(row);
+        co_await task;
+    } catch (const backend::BackendError &error) {
+        failure = error.message() == kSaleDeleteRefused ? QStringLiteral("Exception: ") + error.message()
+                                                        : error.toString();
+    } catch (const std::exception &error) {
+        failure = QString::fromUtf8(error.what());
+    }
+    // The wait dialog never outlives the delete, even when the list closed.
+    closeLoaderDialog(loader);
+    if (!stillShown(self))
+        co_return;
+    if (failure) {
+        showSnackBar(this, QStringLiteral("Error deleting sale: ") + *failure, SnackKind::Error);
+    } else {
+        showSnackBar(this, QStringLiteral("Invoice deleted"), SnackKind::Success);
+        _fetchSales();
+    }
+}
+
+} // namespace sorvik::sales

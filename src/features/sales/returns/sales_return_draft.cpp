@@ -1,0 +1,51 @@
+#include "features/sales/returns/sales_return_draft.h"
+
+namespace sorvik::sales {
+
+SalesReturnLine SalesReturnLine::make(QString itemId, QString itemName, std::optional<QString> batchId,
+    QString batchNo, double quantity, double salePrice, double gstRate)
+{
+    SalesReturnLine line;
+    line.itemId = std::move(itemId);
+    line.itemName = std::move(itemName);
+    line.batchId = std::move(batchId);
+    line.batchNo = batchNo.isEmpty() ? QStringLiteral("-") : std::move(batchNo);
+    line.quantity = quantity;
+    line.salePrice = salePrice;
+    line.gstRate = gstRate;
+    line.totalPrice = lineTotal(quantity, salePrice);
+    return line;
+}
+
+SalesReturnTotals salesReturnTotals(
+    const QList<SalesReturnLine> &lines, Money discount, double billGstPercent)
+{
+    QList<TaxedAmount> amounts;
+    amounts.reserve(lines.size());
+    for (const SalesReturnLine &line : lines)
+        amounts.append(TaxedAmount{line.totalPrice, line.gstRate});
+    return computeDocumentTotals(amounts, discount, billGstPercent);
+}
+
+QString proposedReturnNumber(qint64 msSinceEpoch)
+{
+    return QStringLiteral("CR-") + QString::number(msSinceEpoch).mid(7);
+}
+
+std::optional<QString> salesReturnProblem(const SalesReturnDraft &draft)
+{
+    if (draft.lines.isEmpty())
+        return QStringLiteral("Add at least one item");
+    if (!draft.customer || draft.customer->value(QStringLiteral("id")).toString().isEmpty())
+        return QStringLiteral("Select a customer");
+    if (!draft.inputProblem.isEmpty())
+        return draft.inputProblem;
+    return std::nullopt;
+}
+
+QList<double> salesReturnGstRates()
+{
+    return { 0, 5, 12, 18, 28 };
+}
+
+} // namespace sorvik::sales

@@ -1,0 +1,60 @@
+#pragma once
+
+#include "features/sales/common/sale_totals.h"
+
+#include <QDateTime>
+#include <QJsonObject>
+#include <QList>
+#include <QString>
+
+#include <optional>
+
+// A credit note as the editor holds it, and the sums it is saved with.
+namespace sorvik::sales {
+
+struct SalesReturnLine
+{
+    QString itemId;
+    QString itemName;
+    std::optional<QString> batchId; // none when the product had no batch
+    QString batchNo = QStringLiteral("-");
+    double quantity = 1;
+    double salePrice = 0;
+    double gstRate = 0;
+    Money totalPrice; // lineTotal(quantity, unit price)
+
+    static SalesReturnLine make(QString itemId, QString itemName, std::optional<QString> batchId,
+        QString batchNo, double quantity, double salePrice, double gstRate);
+};
+
+using SalesReturnTotals = SaleTotals;
+
+// The discount lowers every line's tax in proportion; rounded as invoices are.
+SalesReturnTotals salesReturnTotals(
+    const QList<SalesReturnLine> &lines, Money discount, double billGstPercent);
+
+struct SalesReturnDraft
+{
+    std::optional<QString> returnId; // set when editing a stored note
+    QString returnNumber;
+    std::optional<QJsonObject> customer; // id, party_name, balance
+    QDateTime returnDate = QDateTime::currentDateTime();
+    QString notes;
+    QList<SalesReturnLine> lines;
+    Money discount;
+    QString inputProblem; // a typed figure the number reader refused
+    double billGstPercent = 0;
+
+    SalesReturnTotals totals() const { return salesReturnTotals(lines, discount, billGstPercent); }
+};
+
+// "CR-" and the time in milliseconds less its first seven digits.
+QString proposedReturnNumber(qint64 msSinceEpoch);
+
+// "Add at least one item" or "Select a customer" when the note cannot be saved.
+std::optional<QString> salesReturnProblem(const SalesReturnDraft &draft);
+
+// The picker's rates and how the editor writes floating values ("5.0").
+QList<double> salesReturnGstRates();
+
+} // namespace sorvik::sales

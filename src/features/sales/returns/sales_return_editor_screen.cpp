@@ -1,0 +1,588 @@
+#include "features/sales/common/sale_number_fields.h"
+#include "features/sales/returns/sales_return_editor_screen.h"
+
+#include "backend/backend_error.h"
+#include "core/app_globals.h"
+#include "core/debug_log.h"
+#include "core/number_format.h"
+#include "core/staff_permissions.h"
+#include "features/sales/common/sale_errors.h"
+#include "features/sales/common/sale_record_values.h"
+#include "features/sales/common/sales_list_widgets.h"
+#include "features/sales/returns/sales_return_loader.h"
+#include "features/sales/returns/sales_return_pdf.h"
+#include "features/sales/returns/sales_return_saver.h"
+#include "features/sales/returns/sales_return_sheets.h"
+#include "shared/desktop/focus_release.h"
+#include "shared/desktop/loader_parts.h"
+#include "shared/desktop/navigator.h"
+#include "shared/desktop/screen_guard.h"
+#include "shared/desktop/snack_bar.h"
+
+#include <QComboBox>
+#include <QDateTime>
+#include <QHBoxLayout>
+#include <QIcon>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPointer>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+namespace sorvik::sales {
+
+namespace {
+
+const QString kAccent = QStringLiteral("#E5533D"); // credit notes' coral red
+
+QWidget *totalsRow(const QString &label, QLabel **value, QLabel **labelOut = nullptr)
+{
+    auto *row = new QWidget;
+    auto *layout = new QHBoxLayout(row);
+    layout->setContentsMargins(0, 2, 0, 2);
+    auto *name = new QLabel(label);
+    layout->addWidget(name);
+    layout->addStretch(1);
+    *value = new QLabel;
+    layout->addWidget(*value);
+    if (labelOut)
+        *labelOut = name;
+    return row;
+}
+
+// One line of the note: a flat button (a click opens the line editor) with
+// the line's texts and a delete symbol.
+QPushButton *makeLineTile(const SalesReturnLine &line, QToolButton **remove)
+{
+    auto *tile = new QPushButton;
+    tile->setObjectName(QStringLiteral("returnLineTile"));
+    tile->setCursor(Qt::PointingHandCursor);
+    tile->setMinimumHeight(64);
+    tile->setStyleSheet(
+        QStringLiteral("#returnLineTile { background: white; border: 1px solid #E0E0E0; border-radius: 10px;"
+                       " text-align: left; }"));
+    auto *row = new QHBoxLayout(tile);
+    auto *texts = new QVBoxLayout;
+    auto *name = new QLabel(line.itemName);
+    name->setObjectName(QStringLiteral("lineName"));
+    name->setStyleSheet(QStringLiteral("font-weight: 700;"));
+    texts->addWidget(name);
+    QString details = QStringLiteral("Batch: ") + line.batchNo + QStringLiteral(" · Qty: ")
+        + fmt::plainDecimal(line.quantity) + QStringLiteral(" · ₹") + fmt::plainDecimal(line.salePrice);
+    if (line.gstRate > 0)
+        details += QStringLiteral(" · GST: ") + fmt::plainDecimal(line.gstRate) + QStringLiteral("%");
+    auto *detailLabel = new QLabel(details);
+    detailLabel->setObjectName(QStringLiteral("lineDetails"));
+    detailLabel->setStyleSheet(QStringLiteral("color: #616161;"));
+    texts->addWidget(detailLabel);
+    row->addLayout(texts, 1);
+    auto *amount = new QLabel(fmt::rupees2(line.totalPrice));
+    amount->setObjectName(QStringLiteral("lineAmount"));
+    amount->setStyleSheet(QStringLiteral("font-weight: 700;"));
+    row->addWidget(amount);
+    *remove = new QToolButton;
+    (*remove)->setObjectName(QStringLiteral("removeLineButton"));
+    (*remove)->setIcon(QIcon(QStringLiteral(":/images/sales_icon_delete.svg")));
+    (*remove)->setToolTip(QStringLiteral("Remove"));
+    (*remove)->setAutoRaise(true);
+    row->addWidget(*remove);
+    return tile;
+}
+
+} // namespace
+
+AddSalesReturnScreen::AddSalesReturnScreen(std::optional<QString> returnId, QWidget *parent)
+    : QWidget(parent)
+{
+    setObjectName(QStringLiteral("AddSalesReturnScreen"));
+    setAttribute(Qt::WA_StyledBackground);
+    setStyleSheet(QStringLiteral("#AddSalesReturnScreen { background: #FBF7F6; }"));
+    m_draft.returnId = returnId;
+    m_draft.returnDate = QDateTime::currentDateTime();
+    const QString action = returnId ? QStringLiteral("edit") : QStringLiteral("create");
+    m_denied = !StaffPermissions::hasAccess(QStringLiteral("sales"), action);
+    if (m_denied) {
+        buildDenied();
+        return;
+    }
+    if (!returnId)
+        m_draft.returnNumber = proposedReturnNumber(QDateTime::currentMSecsSinceEpoch());
+    buildEditor();
+    m_pendingLoads = returnId ? 3 : 2;
+    if (returnId)
+        _loadReturnForEdit();
+    _fetchCustomers();
+    _prefetchItems();
+}
+
+void AddSalesReturnScreen::buildDenied()
+{
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    QToolButton *back = nullptr;
+    layout->addWidget(makeSalesTitleBar(
+        m_draft.returnId ? QStringLiteral("Edit Sales Return") : QStringLiteral("Sales Return"),
+        QStringLiteral("Credit Note"), &back));
+    connect(back, &QToolButton::clicked, this, [this] { Navigator::instance().pop(this); });
+    layout->addStretch(1);
+    auto *lock = new QLabel;
+    lock->setPixmap(QIcon(QStringLiteral(":/images/icon_lock.svg")).pixmap(56, 56));
+    layout->addWidget(lock, 0, Qt::AlignHCenter);
+    auto *title = new QLabel(QStringLiteral("Access Denied"));
+    title->setObjectName(QStringLiteral("accessDeniedTitle"));
+    title->setStyleSheet(QStringLiteral("font-size: 20px; font-weight: 700;"));
+    layout->addWidget(title, 0, Qt::AlignHCenter);
+    auto *text = new QLabel(QStringLiteral("You don't have permission to ")
+        + (m_draft.returnId ? QStringLiteral("edit") : QStringLiteral("create")) + QStringLiteral(" sales."));
+    text->setObjectName(QStringLiteral("accessDeniedText"));
+    layout->addWidget(text, 0, Qt::AlignHCenter);
+    layout->addStretch(2);
+}
+
+void AddSalesReturnScreen::buildEditor()
+{
+    const bool editing = m_draft.returnId.has_value();
+    const QString saveText = editing ? QStringLiteral("UPDATE") : QStringLiteral("SAVE");
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+
+    QToolButton *back = nullptr;
+    QWidget *bar
+        = makeSalesTitleBar(editing ? QStringLiteral("Edit Sales Return") : QStringLiteral("Sales Return"),
+            QStringLiteral("Credit Note"), &back);
+    connect(back, &QToolButton::clicked, this, [this] { Navigator::instance().pop(this); });
+    auto *barSpinner = new ArcSpinner(18, QColor(kAccent), 1000);
+    bar->layout()->addWidget(barSpinner);
+    m_busyControls << barSpinner;
+    auto *printButton = new QToolButton;
+    printButton->setObjectName(QStringLiteral("barPrintButton"));
+    printButton->setIcon(QIcon(QStringLiteral(":/images/sales_icon_print.svg")));
+    printButton->setIconSize(QSize(22, 22));
+    printButton->setToolTip(QStringLiteral("Save & Print"));
+    printButton->setAutoRaise(true);
+    bar->layout()->addWidget(printButton);
+    QPushButton *barSave = makeFilledButton(saveText, kAccent, QStringLiteral("barSaveButton"));
+    bar->layout()->addWidget(barSave);
+    m_saveControls << printButton << barSave;
+    connect(printButton, &QToolButton::clicked, this, [this] { _saveReturn(true); });
+    connect(barSave, &QPushButton::clicked, this, [this] { _saveReturn(false); });
+    layout->addWidget(bar);
+
+    auto *scroll = new QScrollArea;
+    scroll->setWidgetResizable(true);
+    scroll->setFrameShape(QFrame::NoFrame);
+    auto *page = new QWidget;
+    auto *content = new QVBoxLayout(page);
+    content->setContentsMargins(16, 16, 16, 16);
+    content->setSpacing(10);
+
+    auto *banner = new QLabel(QStringLiteral(
+        "A credit note reverses a sale. Stock is added back and customer balance is reduced."));
+    banner->setWordWrap(true);
+    banner->setStyleSheet(
+        QStringLiteral("background: #FDECEA; color: #B23A2B; border-radius: 8px; padding: 10px;"));
+    content->addWidget(banner);
+
+    auto *numberRow = new QHBoxLayout;
+    m_number = new QLineEdit(m_draft.returnNumber);
+    m_number->setObjectName(QStringLiteral("returnNumberField"));
+    m_number->setPlaceholderText(QStringLiteral("Return No."));
+    m_number->setMinimumHeight(40);
+    numberRow->addWidget(m_number, 2);
+    connect(m_number, &QLineEdit::textChanged, this,
+        [this](const QString &text) { m_draft.returnNumber = text; });
+    m_dateButton = new QPushButton;
+    m_dateButton->setObjectName(QStringLiteral("returnDateButton"));
+    m_dateButton->setMinimumHeight(40);
+    numberRow->addWidget(m_dateButton, 1);
+    connect(m_dateButton, &QPushButton::clicked, this, [this] { _selectDate(); });
+    content->addLayout(numberRow);
+
+    m_customerBox = new QComboBox;
+    m_customerBox->setObjectName(QStringLiteral("customerDropdown"));
+    m_customerBox->setPlaceholderText(QStringLiteral("Select Customer"));
+    m_customerBox->setMinimumHeight(40);
+    content->addWidget(m_customerBox);
+    connect(m_customerBox, &QComboBox::activated, this, [this](int index) {
+        if (index >= 0 && index < m_customers.size())
+            m_draft.customer = m_customers.at(index);
+    });
+
+    auto *itemsRow = new QHBoxLayout;
+    itemsRow->addWidget(makeSectionLabel(QStringLiteral("RETURN ITEMS")));
+    itemsRow->addStretch(1);
+    QPushButton *addItem
+        = makeFilledButton(QStringLiteral("Add Item"), kAccent, QStringLiteral("addItemButton"));
+    itemsRow->addWidget(addItem);
+    connect(addItem, &QPushButton::clicked, this, [this] { _showItemSelectorModal(); });
+    content->addLayout(itemsRow);
+
+    auto *linesBox = new QWidget;
+    m_linesLayout = new QVBoxLayout(linesBox);
+    m_linesLayout->setContentsMargins(0, 0, 0, 0);
+    content->addWidget(linesBox);
+
+    m_totalsSection = buildTotalsSection();
+    content->addWidget(m_totalsSection);
+
+    m_notes = new QPlainTextEdit;
+    m_notes->setObjectName(QStringLiteral("notesField"));
+    m_notes->setPlaceholderText(QStringLiteral("Notes (optional)"));
+    m_notes->setFixedHeight(QFontMetrics(m_notes->font()).lineSpacing() * 3 + 16);
+    content->addWidget(m_notes);
+    connect(m_notes, &QPlainTextEdit::textChanged, this, [this] { m_draft.notes = m_notes->toPlainText(); });
+
+    auto *bottom = new QHBoxLayout;
+    auto *bottomSpinner = new ArcSpinner(28, QColor(kAccent), 1000);
+    bottom->addWidget(bottomSpinner, 1, Qt::AlignHCenter);
+    m_busyControls << bottomSpinner;
+    auto *save = new QPushButton(saveText);
+    save->setObjectName(QStringLiteral("saveButton"));
+    save->setMinimumHeight(44);
+    save->setStyleSheet(QStringLiteral(
+        "QPushButton { color: %1; border: 1.5px solid %1; border-radius: 8px; font-weight: 700; }")
+                            .arg(kAccent));
+    QPushButton *savePrint
+        = makeFilledButton(QStringLiteral("SAVE && PRINT"), kAccent, QStringLiteral("savePrintButton"));
+    savePrint->setMinimumHeight(44);
+    bottom->addWidget(save, 1);
+    bottom->addWidget(savePrint, 1);
+    m_saveControls << save << savePrint;
+    connect(save, &QPushButton::clicked, this, [this] { _saveReturn(false); });
+    connect(savePrint, &QPushButton::clicked, this, [this] { _saveReturn(true); });
+    content->addLayout(bottom);
+    content->addStretch(1);
+
+    scroll->setWidget(page);
+    layout->addWidget(scroll, 1);
+    installFocusRelease(this);
+
+    _refreshDate();
+    _refreshLines();
+    _setBusy(false);
+}
+
+QWidget *AddSalesReturnScreen::buildTotalsSection()
+{
+    QWidget *card = makeSalesCard();
+    auto *layout = new QVBoxLayout(card);
+    auto *inputs = new QHBoxLayout;
+    auto *discountColumn = new QVBoxLayout;
+    discountColumn->addWidget(new QLabel(QStringLiteral("Discount (₹)")));
+    m_discount = new QLineEdit;
+    m_discount->setObjectName(QStringLiteral("discountField"));
+    m_discount->setPlaceholderText(QStringLiteral("Discount (₹)"));
+    discountColumn->addWidget(m_discount);
+    inputs->addLayout(discountColumn);
+    auto *gstColumn = new QVBoxLayout;
+    gstColumn->addWidget(new QLabel(QStringLiteral("Global GST")));
+    m_globalGst = new QComboBox;
+    m_globalGst->setObjectName(QStringLiteral("globalGstDropdown"));
+    m_globalGst->addItem(QStringLiteral("None"), 0.0);
+    for (double rate : salesReturnGstRates())
+        if (rate > 0)
+            m_globalGst->addItem(fmt::plainDecimal(rate) + QStringLiteral("%"), rate);
+    gstColumn->addWidget(m_globalGst);
+    inputs->addLayout(gstColumn);
+    layout->addLayout(inputs);
+    connect(m_discount, &QLineEdit::textChanged, this, [this](const QString &text) {
+        const MoneyReading typed = readMoney(text, discountField());
+        m_draft.discount = typed.value.value_or(Money());
+        m_draft.inputProblem = typed.error; // refused at "Save": never saved as 0
+        _refreshTotals();
+    });
+    connect(m_globalGst, &QComboBox::activated, this, [this](int index) {
+        m_draft.billGstPercent = m_globalGst->itemData(index).toDouble();
+        _refreshTotals();
+    });
+
+    layout->addWidget(totalsRow(QStringLiteral("Subtotal"), &m_subtotal));
+    m_subtotal->setObjectName(QStringLiteral("subtotalValue"));
+    m_itemTaxRow = totalsRow(QStringLiteral("Item-Level GST"), &m_itemTax);
+    m_itemTax->setObjectName(QStringLiteral("itemTaxValue"));
+    layout->addWidget(m_itemTaxRow);
+    m_globalTaxRow = totalsRow(QString(), &m_globalTax, &m_globalTaxLabel);
+    m_globalTax->setObjectName(QStringLiteral("globalTaxValue"));
+    layout->addWidget(m_globalTaxRow);
+    m_discountRow = totalsRow(QStringLiteral("Discount"), &m_discountShown);
+    m_discountShown->setObjectName(QStringLiteral("discountValue"));
+    layout->addWidget(m_discountRow);
+    auto *rule = new QFrame;
+    rule->setFrameShape(QFrame::HLine);
+    layout->addWidget(rule);
+    QLabel *totalLabel = nullptr;
+    layout->addWidget(totalsRow(QStringLiteral("Credit Note Total"), &m_grandTotal, &totalLabel));
+    m_grandTotal->setObjectName(QStringLiteral("grandTotalValue"));
+    const QString bold = QStringLiteral("font-weight: 700; color: %1;").arg(kAccent);
+    totalLabel->setStyleSheet(bold);
+    m_grandTotal->setStyleSheet(bold);
+    return card;
+}
+
+void AddSalesReturnScreen::_refreshDate()
+{
+    m_dateButton->setText(m_draft.returnDate.date().toString(QStringLiteral("dd/MM/yyyy")));
+}
+
+void AddSalesReturnScreen::_refreshCustomers()
+{
+    m_customerBox->clear();
+    int chosen = -1;
+    for (int i = 0; i < m_customers.size(); ++i) {
+        const backend::Record &customer = m_customers.at(i);
+        m_customerBox->addItem(textOf(customer.value(QStringLiteral("party_name"))));
+        if (m_draft.customer
+            && textOf(customer.value(QStringLiteral("id")))
+                == textOf(m_draft.customer->value(QStringLiteral("id"))))
+            chosen = i;
+    }
+    // The picker shows only a list entry; a chosen party outside the list
+    // stays chosen for the save.
+    if (chosen >= 0)
+        m_draft.customer = m_customers.at(chosen);
+    m_customerBox->setCurrentIndex(chosen);
+}
+
+void AddSalesReturnScreen::_refreshLines()
+{
+    while (QLayoutItem *item = m_linesLayout->takeAt(0)) {
+        delete item->widget();
+        delete item;
+    }
+    for (int i = 0; i < m_draft.lines.size(); ++i) {
+        QToolButton *remove = nullptr;
+        QPushButton *tile = makeLineTile(m_draft.lines.at(i), &remove);
+        m_linesLayout->addWidget(tile);
+        connect(tile, &QPushButton::clicked, this, [this, i] { _showEditItemModal(i); });
+        connect(remove, &QToolButton::clicked, this, [this, i] { removeLine(i); });
+    }
+    m_totalsSection->setVisible(!m_draft.lines.isEmpty());
+    _refreshTotals();
+}
+
+void AddSalesReturnScreen::_refreshTotals()
+{
+    const SalesReturnTotals t = m_draft.totals();
+    m_subtotal->setText(fmt::rupees2(t.subtotal));
+    m_itemTax->setText(fmt::rupees2(t.itemLevelTax));
+    m_itemTaxRow->setVisible(t.itemLevelTax > Money());
+    m_globalTaxLabel->setText(
+        QStringLiteral("Global GST (") + fmt::plainDecimal(m_draft.billGstPercent) + QStringLiteral("%)"));
+    m_globalTax->setText(fmt::rupees2(t.globalTaxAmount));
+    m_globalTaxRow->setVisible(t.globalTaxAmount > Money());
+    m_discountShown->setText(QStringLiteral("- ") + fmt::rupees2(t.discount));
+    m_discountRow->setVisible(t.discount > Money());
+    m_grandTotal->setText(fmt::rupees2(t.grandTotal));
+}
+
+void AddSalesReturnScreen::_setBusy(bool busy)
+{
+    m_busy = busy;
+    for (QWidget *control : std::as_const(m_saveControls))
+        control->setVisible(!busy);
+    for (QWidget *spinner : std::as_const(m_busyControls))
+        spinner->setVisible(busy);
+}
+
+void AddSalesReturnScreen::_loadFinished()
+{
+    if (--m_pendingLoads == 0)
+        Q_EMIT loaded();
+}
+
+void AddSalesReturnScreen::selectCustomer(const QJsonObject &customer)
+{
+    m_draft.customer = customer;
+    _refreshCustomers();
+}
+
+void AddSalesReturnScreen::appendLine(const SalesReturnLine &line)
+{
+    m_draft.lines.append(line);
+    _refreshLines();
+}
+
+void AddSalesReturnScreen::replaceLine(int index, const SalesReturnLine &line)
+{
+    if (index < 0 || index >= m_draft.lines.size())
+        return;
+    m_draft.lines[index] = line;
+    _refreshLines();
+}
+
+void AddSalesReturnScreen::removeLine(int index)
+{
+    if (index < 0 || index >= m_draft.lines.size())
+        return;
+    m_draft.lines.removeAt(index);
+    _refreshLines();
+}
+
+QCoro::Task<void> AddSalesReturnScreen::_fetchCustomers()
+{
+    QPointer<AddSalesReturnScreen> self(this);
+    std::optional<backend::Records> rows;
+    try {
+        if (!AppGlobals::currentCompanyId)
+            throw backend::BackendError(QStringLiteral("No company selected"));
+        auto task = fetchReturnCustomers(*AppGlobals::currentCompanyId);
+        rows = co_await task;
+    } catch (const std::exception &error) {
+        logError(QStringLiteral("Error fetching customers: "), errorTextOf(error));
+    }
+    if (!self)
+        co_return;
+    if (rows) {
+        m_customers = *rows;
+        _refreshCustomers();
+    }
+    _loadFinished();
+}
+
+QCoro::Task<void> AddSalesReturnScreen::_prefetchItems()
+{
+    QPointer<AddSalesReturnScreen> self(this);
+    if (!AppGlobals::currentCompanyId) {
+        _loadFinished();
+        co_return;
+    }
+    std::optional<backend::Records> rows;
+    try {
+        auto task = fetchReturnCatalogue(*AppGlobals::currentCompanyId);
+        rows = co_await task;
+    } catch (const std::exception &error) {
+        logError(QStringLiteral("Items prefetch error: "), errorTextOf(error));
+    }
+    if (!self)
+        co_return;
+    if (rows)
+        m_catalogue = *rows;
+    _loadFinished();
+}
+
+QCoro::Task<void> AddSalesReturnScreen::_loadReturnForEdit()
+{
+    QPointer<AddSalesReturnScreen> self(this);
+    _setBusy(true);
+    std::optional<SalesReturnDraft> stored;
+    QString failure;
+    try {
+        auto task = loadSalesReturnDraft(*m_draft.returnId);
+        stored = co_await task;
+    } catch (const std::exception &error) {
+        failure = errorTextOf(error);
+        logError(QStringLiteral("Error loading return for edit: "), failure);
+    }
+    if (!stillShown(self))
+        co_return;
+    if (stored) {
+        m_draft = *stored;
+        m_number->setText(m_draft.returnNumber);
+        m_discount->setText(m_draft.discount > Money() ? fmt::fixed2(m_draft.discount) : QString());
+        int gstIndex = m_globalGst->findData(m_draft.billGstPercent);
+        if (gstIndex < 0) {
+            m_globalGst->addItem(
+                fmt::plainDecimal(m_draft.billGstPercent) + QStringLiteral("%"), m_draft.billGstPercent);
+            gstIndex = m_globalGst->count() - 1;
+        }
+        m_globalGst->setCurrentIndex(gstIndex);
+        m_notes->setPlainText(m_draft.notes);
+        _refreshCustomers();
+        _refreshDate();
+        _refreshLines();
+    } else {
+        showSnackBar(this, QStringLiteral("Error loading credit note: ") + failure, SnackKind::Error);
+    }
+    _setBusy(false);
+    _loadFinished();
+}
+
+QCoro::Task<void> AddSalesReturnScreen::_showItemSelectorModal()
+{
+    QPointer<AddSalesReturnScreen> self(this);
+    auto *sheet = new SalesReturnItemSheet(m_catalogue);
+    clearFocus();
+    if (QWidget *focused = focusWidget())
+        focused->clearFocus();
+    ++m_pendingLoads;
+    _prefetchItems(); // fresh catalogue for the next opening
+    auto showBottomSheetTask = Navigator::instance().showBottomSheet(sheet);
+    const QVariant result = co_await showBottomSheetTask;
+    if (!stillShown(self) || !result.canConvert<SalesReturnLine>())
+        co_return;
+    appendLine(result.value<SalesReturnLine>());
+}
+
+QCoro::Task<void> AddSalesReturnScreen::_showEditItemModal(int index)
+{
+    if (index < 0 || index >= m_draft.lines.size())
+        co_return;
+    QPointer<AddSalesReturnScreen> self(this);
+    auto showBottomSheetTask
+        = Navigator::instance().showBottomSheet(new SalesReturnLineSheet(m_draft.lines.at(index)));
+    const QVariant result = co_await showBottomSheetTask;
+    if (!stillShown(self) || !result.canConvert<SalesReturnLine>())
+        co_return;
+    replaceLine(index, result.value<SalesReturnLine>());
+}
+
+QCoro::Task<void> AddSalesReturnScreen::_selectDate()
+{
+    QPointer<AddSalesReturnScreen> self(this);
+    auto showDialogTask
+        = Navigator::instance().showDialog(makeSalesReturnDateDialog(m_draft.returnDate.date()));
+    const QVariant picked = co_await showDialogTask;
+    if (!stillShown(self) || picked.typeId() != QMetaType::QDate)
+        co_return;
+    m_draft.returnDate = QDateTime(picked.toDate(), QTime(0, 0));
+    _refreshDate();
+}
+
+QCoro::Task<void> AddSalesReturnScreen::_saveReturn(bool andPrint)
+{
+    if (m_busy || m_denied)
+        co_return;
+    if (const auto problem = salesReturnProblem(m_draft)) {
+        showSnackBar(this, *problem, SnackKind::Warning);
+        co_return;
+    }
+    QPointer<AddSalesReturnScreen> self(this);
+    _setBusy(true);
+    std::optional<QString> failure;
+    try {
+        if (!AppGlobals::currentCompanyId)
+            throw backend::BackendError(QStringLiteral("No company selected"));
+        auto task = SalesReturnSaver::save(m_draft, *AppGlobals::currentCompanyId);
+        co_await task;
+    } catch (const std::exception &error) {
+        failure = errorTextOf(error);
+    }
+    if (!stillShown(self))
+        co_return;
+    if (failure) {
+        showSnackBar(this, QStringLiteral("Error: ") + *failure, SnackKind::Error);
+        _setBusy(false);
+        co_return;
+    }
+    showSnackBar(this, SalesReturnSaver::successMessage(m_draft.returnId.has_value()), SnackKind::Success);
+    if (andPrint) {
+        auto generatePdfTask = _generatePdf();
+        co_await generatePdfTask;
+        if (!stillShown(self))
+            co_return;
+    }
+    _setBusy(false);
+    Navigator::instance().pop(this, true);
+}
+
+QCoro::Task<void> AddSalesReturnScreen::_generatePdf()
+{
+    auto shareInvoicePdfTask = shareInvoicePdf(this, salesReturnEditorPdfArgs(m_draft));
+    co_await shareInvoicePdfTask;
+}
+
+} // namespace sorvik::sales

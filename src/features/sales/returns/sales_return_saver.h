@@ -1,0 +1,31 @@
+#pragma once
+
+#include "features/sales/returns/sales_return_draft.h"
+
+#include <QString>
+
+#include <QCoro/QCoroTask>
+
+// Saving a credit note: the note and its lines, the returned quantities
+// brought back through the stock owner, the customer's balance lowered by the
+// total. An edit first undoes the stored note. Everything runs in one
+// transaction, so a failing step leaves the books as they were.
+namespace sorvik::sales {
+
+class SalesReturnSaver
+{
+public:
+    SalesReturnSaver() = delete;
+
+    // The note's id. Throws BackendError; call only with a draft that
+    // salesReturnProblem() accepts.
+    static QCoro::Task<QString> save(SalesReturnDraft draft, QString companyId);
+
+    static QString successMessage(bool editing)
+    {
+        return editing ? QStringLiteral("Credit Note updated successfully!")
+                       : QStringLiteral("Credit Note saved successfully!");
+    }
+};
+
+} // namespace sorvik::sales

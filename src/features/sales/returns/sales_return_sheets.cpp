@@ -1,0 +1,370 @@
+#include "features/sales/returns/sales_return_sheets.h"
+
+#include "backend/backend_error.h"
+#include "core/debug_log.h"
+#include "core/number_format.h"
+#include "features/sales/common/sale_line_checks.h"
+#include "features/sales/common/sale_totals.h"
+#include "features/sales/common/sale_record_values.h"
+#include "features/sales/common/sales_list_widgets.h"
+#include "features/sales/returns/sales_return_loader.h"
+#include "shared/desktop/navigator.h"
+#include "shared/desktop/screen_guard.h"
+#include "shared/desktop/snack_bar.h"
+
+#include <QCalendarWidget>
+#include <QComboBox>
+#include <QDialog>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPointer>
+#include <QPushButton>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+namespace sorvik::sales {
+
+namespace {
+
+const QString kAccent = QStringLiteral("#E5533D"); // credit notes' coral red
+
+QLabel *heading(const QString &text)
+{
+    return makeSectionLabel(text);
+}
+
+QLineEdit *numberField(const QString &placeholder, const QString &objectName, const QString &text)
+{
+    auto *field = new QLineEdit(text);
+    field->setObjectName(objectName);
+    field->setPlaceholderText(placeholder);
+    field->setMinimumHeight(38);
+    return field;
+}
+
+QLabel *fieldLabel(const QString &text)
+{
+    auto *label = new QLabel(text);
+    label->setStyleSheet(QStringLiteral("color: #616161; font-size: 12px;"));
+    return label;
+}
+
+} // namespace
+
+void fillGstRateChoices(QComboBox *box, double current)
+{
+    for (double rate : salesReturnGstRates())
+        box->addItem(fmt::plainDecimal(rate) + QStringLiteral("%"), rate);
+    const int index = box->findData(current);
+    if (index >= 0) {
+        box->setCurrentIndex(index);
+    } else {
+        // A product's own rate outside the five stays until the user picks one.
+        box->addItem(fmt::plainDecimal(current) + QStringLiteral("%"), current);
+        box->setCurrentIndex(box->count() - 1);
+    }
+}
+
+SalesReturnItemSheet::SalesReturnItemSheet(backend::Records catalogue, QWidget *parent)
+    : QWidget(parent)
+    , m_catalogue(std::move(catalogue))
+{
+    setObjectName(QStringLiteral("salesReturnItemSheet"));
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(20, 16, 20, 20);
+    auto *titleRow = new QHBoxLayout;
+    auto *title = new QLabel(QStringLiteral("Select Product to Return"));
+    title->setStyleSheet(QStringLiteral("font-size: 18px; font-weight: 700;"));
+    titleRow->addWidget(title, 1);
+    auto *close = new QToolButton;
+    close->setObjectName(QStringLiteral("closeSheetButton"));
+    close->setText(QStringLiteral("✕"));
+    close->setAutoRaise(true);
+    titleRow->addWidget(close);
+    layout->addLayout(titleRow);
+    connect(close, &QToolButton::clicked, this, [this] { Navigator::instance().pop(this); });
+
+    auto *searchRow = new QHBoxLayout;
+    m_searchField = new QLineEdit;
+    m_searchField->setObjectName(QStringLiteral("productSearchField"));
+    m_searchField->setPlaceholderText(QStringLiteral("Search Product Name / SKU"));
+    m_searchField->setMinimumHeight(40);
+    searchRow->addWidget(m_searchField, 1);
+    m_clear = new QToolButton;
+    m_clear->setObjectName(QStringLiteral("clearSearchButton"));
+    m_clear->setText(QStringLiteral("✕"));
+    m_clear->setAutoRaise(true);
+    m_clear->hide();
+    searchRow->addWidget(m_clear);
+    layout->addLayout(searchRow);
+    connect(m_searchField, &QLineEdit::textEdited, this, [this](const QString &text) {
+        m_search = text.toLower();
+        m_clear->setVisible(!m_search.isEmpty());
+        _showResults();
+    });
+    connect(m_clear, &QToolButton::clicked, this, &SalesReturnItemSheet::_clearSearch);
+
+    m_results = new QListWidget;
+    m_results->setObjectName(QStringLiteral("productResults"));
+    m_results->setMaximumHeight(200);
+    layout->addWidget(m_results);
+    m_noResults = new QLabel(QStringLiteral("No products found"));
+    m_noResults->setObjectName(QStringLiteral("noProductsText"));
+    m_noResults->setStyleSheet(QStringLiteral("color: #757575;"));
+    layout->addWidget(m_noResults);
+    connect(m_results, &QListWidget::itemClicked, this, [this](QListWidgetItem *item) {
+        const int row = item->data(Qt::UserRole).toInt();
+        if (row >= 0 && row < m_catalogue.size())
+            chooseProduct(m_catalogue.at(row));
+    });
+
+    m_details = new QWidget;
+    auto *details = new QVBoxLayout(m_details);
+    details->setContentsMargins(0, 0, 0, 0);
+    m_batchHeading = heading(QStringLiteral("SELECT BATCH"));
+    details->addWidget(m_batchHeading);
+    m_batchBox = new QComboBox;
+    m_batchBox->setObjectName(QStringLiteral("batchDropdown"));
+    m_batchBox->setPlaceholderText(QStringLiteral("Choose a batch..."));
+    details->addWidget(m_batchBox);
+    connect(m_batchBox, &QComboBox::activated, this, &SalesReturnItemSheet::_chooseBatch);
+    m_noBatches = new QLabel(QStringLiteral("No batches found for this product."));
+    m_noBatches->setObjectName(QStringLiteral("noBatchesText"));
+    m_noBatches->setStyleSheet(QStringLiteral("color: #E53935;"));
+    details->addWidget(m_noBatches);
+    auto *inputs = new QHBoxLayout;
+    auto *qtyColumn = new QVBoxLayout;
+    qtyColumn->addWidget(fieldLabel(QStringLiteral("Return Qty")));
+    m_quantity
+        = numberField(QStringLiteral("Return Qty"), QStringLiteral("returnQtyField"), QStringLiteral("1"));
+    qtyColumn->addWidget(m_quantity);
+    inputs->addLayout(qtyColumn);
+    auto *priceColumn = new QVBoxLayout;
+    priceColumn->addWidget(fieldLabel(QStringLiteral("Unit Price")));
+    auto *priceRow = new QHBoxLayout;
+    priceRow->addWidget(new QLabel(QStringLiteral("₹ ")));
+    m_price = numberField(QStringLiteral("Unit Price"), QStringLiteral("unitPriceField"), QString());
+    priceRow->addWidget(m_price);
+    priceColumn->addLayout(priceRow);
+    inputs->addLayout(priceColumn);
+    details->addLayout(inputs);
+    details->addWidget(heading(QStringLiteral("ITEM GST RATE")));
+    m_rate = new QComboBox;
+    m_rate->setObjectName(QStringLiteral("gstRateDropdown"));
+    fillGstRateChoices(m_rate, 0);
+    details->addWidget(m_rate);
+    QPushButton *add
+        = makeFilledButton(QStringLiteral("ADD TO RETURN"), kAccent, QStringLiteral("addToReturnButton"));
+    details->addWidget(add);
+    connect(add, &QPushButton::clicked, this, &SalesReturnItemSheet::_addToReturn);
+    layout->addWidget(m_details);
+    m_details->hide();
+
+    _showResults();
+}
+
+void SalesReturnItemSheet::_showResults()
+{
+    m_results->clear();
+    const bool choosing = !m_product;
+    m_results->setVisible(choosing);
+    m_details->setVisible(!choosing);
+    if (!choosing) {
+        m_noResults->hide();
+        return;
+    }
+    for (int i = 0; i < m_catalogue.size(); ++i) {
+        const backend::Record &product = m_catalogue.at(i);
+        const QString name = textOf(product.value(QStringLiteral("name")));
+        const QString sku = textOf(product.value(QStringLiteral("sku")));
+        if (!m_search.isEmpty() && !name.toLower().contains(m_search) && !sku.toLower().contains(m_search))
+            continue;
+        const QJsonValue stock = product.value(QStringLiteral("current_stock"));
+        auto *item = new QListWidgetItem(name + QStringLiteral("\nSKU: ")
+            + (sku.isEmpty() ? QStringLiteral("-") : sku) + QStringLiteral(" · Stock: ")
+            + (stock.isDouble() ? textOf(stock) : QStringLiteral("0")));
+        item->setData(Qt::UserRole, i);
+        m_results->addItem(item);
+    }
+    m_noResults->setVisible(m_results->count() == 0);
+}
+
+void SalesReturnItemSheet::_clearSearch()
+{
+    m_searchField->clear();
+    m_search.clear();
+    m_clear->hide();
+    m_product.reset();
+    m_batch.reset();
+    m_batches.clear();
+    ++m_batchRequest; // an answer still on its way belongs to the forgotten product
+    _showResults();
+}
+
+void SalesReturnItemSheet::chooseProduct(const backend::Record &product)
+{
+    m_product = product;
+    m_batch.reset();
+    m_batches.clear();
+    m_rate->clear();
+    fillGstRateChoices(m_rate, numberOf(product.value(QStringLiteral("gst_rate"))));
+    m_searchField->setText(textOf(product.value(QStringLiteral("name"))));
+    m_clear->setVisible(true);
+    m_batchBox->clear();
+    m_batchHeading->hide();
+    m_batchBox->hide();
+    m_noBatches->hide();
+    _showResults();
+    loadBatches(textOf(product.value(QStringLiteral("id"))));
+}
+
+QCoro::Task<void> SalesReturnItemSheet::loadBatches(QString itemId)
+{
+    QPointer<SalesReturnItemSheet> self(this);
+    const int request = ++m_batchRequest;
+    std::optional<backend::Records> rows;
+    try {
+        auto task = fetchReturnBatches(itemId);
+        rows = co_await task;
+    } catch (const backend::BackendError &error) {
+        logError(QStringLiteral("Error fetching batches: "), error.toString());
+    }
+    if (!self || request != m_batchRequest || !rows)
+        co_return;
+    m_batches = *rows;
+    m_batchBox->clear();
+    for (const backend::Record &batch : m_batches)
+        m_batchBox->addItem(textOf(batch.value(QStringLiteral("batch_no"))) + QStringLiteral(" (Stock: ")
+            + textOf(batch.value(QStringLiteral("batch_stock"))) + QStringLiteral(")"));
+    const bool any = !m_batches.isEmpty();
+    m_batchHeading->setVisible(any);
+    m_batchBox->setVisible(any);
+    m_noBatches->setVisible(!any);
+    if (any) {
+        _chooseBatch(0);
+    } else {
+        m_batch.reset();
+        m_price->clear();
+    }
+    Q_EMIT batchesLoaded();
+}
+
+void SalesReturnItemSheet::_chooseBatch(int index)
+{
+    if (index < 0 || index >= m_batches.size())
+        return;
+    m_batch = m_batches.at(index);
+    m_batchBox->setCurrentIndex(index);
+    const QJsonValue price = m_batch->value(QStringLiteral("sale_price"));
+    m_price->setText(price.isDouble() || price.isString() ? textOf(price) : QStringLiteral("0"));
+}
+
+void SalesReturnItemSheet::_addToReturn()
+{
+    if (!m_product)
+        return;
+    if (!m_batch && !m_batches.isEmpty()) {
+        showSnackBar(this, QStringLiteral("Select a batch"), SnackKind::Warning);
+        return;
+    }
+    const LineFiguresReading typed = readReturnLine(m_quantity->text(), m_price->text());
+    if (!typed.figures) {
+        showSnackBar(this, typed.problem, SnackKind::Warning);
+        return;
+    }
+    const double quantity = typed.figures->paid.toStored();
+    const double price = typed.figures->price.toStored();
+    std::optional<QString> batchId;
+    QString batchNo = QStringLiteral("-");
+    if (m_batch) {
+        batchId = textOf(m_batch->value(QStringLiteral("id")));
+        batchNo = textOf(m_batch->value(QStringLiteral("batch_no")));
+    }
+    const SalesReturnLine line = SalesReturnLine::make(textOf(m_product->value(QStringLiteral("id"))),
+        textOf(m_product->value(QStringLiteral("name"))), batchId, batchNo, quantity, price,
+        m_rate->currentData().toDouble());
+    Navigator::instance().pop(this, QVariant::fromValue(line));
+}
+
+SalesReturnLineSheet::SalesReturnLineSheet(SalesReturnLine line, QWidget *parent)
+    : QWidget(parent)
+    , m_line(std::move(line))
+{
+    setObjectName(QStringLiteral("salesReturnLineSheet"));
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(20, 16, 20, 20);
+    auto *title = new QLabel(QStringLiteral("Edit Return Item"));
+    title->setStyleSheet(QStringLiteral("font-size: 18px; font-weight: 700;"));
+    layout->addWidget(title);
+    layout->addWidget(new QLabel(m_line.itemName.isEmpty() ? QStringLiteral("Item") : m_line.itemName));
+    layout->addWidget(fieldLabel(QStringLiteral("Return Qty")));
+    m_quantity = numberField(
+        QStringLiteral("Return Qty"), QStringLiteral("returnQtyField"), fmt::asStored(m_line.quantity));
+    layout->addWidget(m_quantity);
+    layout->addWidget(fieldLabel(QStringLiteral("Unit Price")));
+    auto *priceRow = new QHBoxLayout;
+    priceRow->addWidget(new QLabel(QStringLiteral("₹ ")));
+    m_price = numberField(
+        QStringLiteral("Unit Price"), QStringLiteral("unitPriceField"), fmt::asStored(m_line.salePrice));
+    priceRow->addWidget(m_price);
+    layout->addLayout(priceRow);
+    layout->addWidget(heading(QStringLiteral("ITEM GST RATE")));
+    m_rate = new QComboBox;
+    m_rate->setObjectName(QStringLiteral("gstRateDropdown"));
+    fillGstRateChoices(m_rate, m_line.gstRate);
+    layout->addWidget(m_rate);
+    QPushButton *update
+        = makeFilledButton(QStringLiteral("UPDATE ITEM"), kAccent, QStringLiteral("updateItemButton"));
+    layout->addWidget(update);
+    connect(update, &QPushButton::clicked, this, &SalesReturnLineSheet::_updateItem);
+}
+
+void SalesReturnLineSheet::_updateItem()
+{
+    SalesReturnLine line = m_line;
+    const LineFiguresReading typed = readReturnLine(m_quantity->text(), m_price->text());
+    if (!typed.figures) {
+        showSnackBar(this, typed.problem, SnackKind::Warning);
+        return;
+    }
+    line.quantity = typed.figures->paid.toStored();
+    line.salePrice = typed.figures->price.toStored();
+    line.gstRate = m_rate->currentData().toDouble();
+    line.totalPrice = lineTotal(typed.figures->paid, typed.figures->price);
+    Navigator::instance().pop(this, QVariant::fromValue(line));
+}
+
+QDate salesReturnLastPickableDay(QDate today)
+{
+    return std::max(QDate(2030, 1, 1), today.addYears(5));
+}
+
+QDialog *makeSalesReturnDateDialog(QDate current)
+{
+    auto *dialog = new QDialog;
+    dialog->setObjectName(QStringLiteral("returnDateDialog"));
+    auto *layout = new QVBoxLayout(dialog);
+    auto *calendar = new QCalendarWidget;
+    calendar->setObjectName(QStringLiteral("returnDateCalendar"));
+    calendar->setMinimumDate(QDate(2020, 1, 1));
+    calendar->setMaximumDate(salesReturnLastPickableDay(QDate::currentDate()));
+    calendar->setSelectedDate(current);
+    layout->addWidget(calendar);
+    auto *buttons = new QHBoxLayout;
+    buttons->addStretch(1);
+    auto *cancel = new QPushButton(QStringLiteral("Cancel"));
+    auto *ok = makeFilledButton(QStringLiteral("OK"), kAccent, QStringLiteral("pickDateButton"));
+    buttons->addWidget(cancel);
+    buttons->addWidget(ok);
+    layout->addLayout(buttons);
+    QObject::connect(cancel, &QPushButton::clicked, dialog, &QDialog::reject);
+    QObject::connect(ok, &QPushButton::clicked, dialog,
+        [dialog, calendar] { Navigator::instance().pop(dialog, calendar->selectedDate()); });
+    QObject::connect(calendar, &QCalendarWidget::activated, dialog,
+        [dialog](QDate day) { Navigator::instance().pop(dialog, day); });
+    return dialog;
+}
+
+} // namespace sorvik::sales

@@ -1,0 +1,322 @@
+#include "features/sales/returns/sales_returns_list_screen.h"
+
+#include "backend/backend_error.h"
+#include "core/app_globals.h"
+#include "core/debug_log.h"
+#include "core/number_format.h"
+#include "core/staff_permissions.h"
+#include "features/sales/common/sale_errors.h"
+#include "features/sales/common/sale_record_values.h"
+#include "features/sales/common/sales_list_widgets.h"
+#include "features/sales/returns/sales_return_deleter.h"
+#include "features/sales/returns/sales_return_editor_screen.h"
+#include "features/sales/returns/sales_return_pdf.h"
+#include "features/sales/returns/sales_returns_list_logic.h"
+#include "shared/desktop/elided_label.h"
+#include "shared/desktop/focus_release.h"
+#include "shared/desktop/navigator.h"
+#include "shared/desktop/screen_guard.h"
+#include "shared/desktop/snack_bar.h"
+
+#include <QButtonGroup>
+#include <QHBoxLayout>
+#include <QIcon>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPointer>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QStackedWidget>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+namespace sorvik::sales {
+
+namespace {
+
+enum BodyPage { LoadingPage, EmptyPage, ListPage };
+
+const QString kAccent = QStringLiteral("#E5533D");
+
+QToolButton *rowButton(const QString &icon, const QString &tip, const QString &objectName)
+{
+    auto *button = new QToolButton;
+    button->setObjectName(objectName);
+    button->setIcon(QIcon(icon));
+    button->setIconSize(QSize(20, 20));
+    button->setToolTip(tip);
+    button->setAutoRaise(true);
+    return button;
+}
+
+} // namespace
+
+SalesReturnsListScreen::SalesReturnsListScreen(QWidget *parent)
+    : QWidget(parent)
+{
+    setObjectName(QStringLiteral("SalesReturnsListScreen"));
+    setAttribute(Qt::WA_StyledBackground);
+    setStyleSheet(QStringLiteral("#SalesReturnsListScreen { background: #FBF7F6; }"));
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    QToolButton *back = nullptr;
+    QWidget *bar = makeSalesTitleBar(QStringLiteral("Sales Returns"), QStringLiteral("Credit Notes"), &back);
+    connect(back, &QToolButton::clicked, this, [this] { Navigator::instance().pop(this); });
+    connect(addRefreshAction(bar), &QToolButton::clicked, this, [this] { _fetch(); });
+    layout->addWidget(bar);
+
+    auto *content = new QVBoxLayout;
+    content->setContentsMargins(16, 12, 16, 0);
+    content->setSpacing(10);
+    layout->addLayout(content, 1);
+
+    m_searchField = new QLineEdit;
+    m_searchField->setObjectName(QStringLiteral("returnsSearchField"));
+    m_searchField->setPlaceholderText(QStringLiteral("Search by return no. or party..."));
+    m_searchField->setMinimumHeight(40);
+    content->addWidget(m_searchField);
+    connect(m_searchField, &QLineEdit::textChanged, this, [this](const QString &text) {
+        m_search = text;
+        _applyFilters();
+    });
+
+    auto *chipScroll = new QScrollArea;
+    chipScroll->setFrameShape(QFrame::NoFrame);
+    chipScroll->setWidgetResizable(true);
+    chipScroll->setFixedHeight(48);
+    chipScroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    auto *chipRow = new QWidget;
+    auto *chips = new QHBoxLayout(chipRow);
+    chips->setContentsMargins(0, 0, 0, 0);
+    m_chips = new QButtonGroup(this);
+    const QStringList labels = salesReturnMonthLabels();
+    for (int month = 0; month < labels.size(); ++month) {
+        auto *chip = new QPushButton(labels.at(month));
+        chip->setObjectName(QStringLiteral("monthChip_") + labels.at(month));
+        chip->setCheckable(true);
+        chip->setCursor(Qt::PointingHandCursor);
+        chip->setStyleSheet(
+            QStringLiteral("QPushButton { border: 1px solid #E0E0E0; border-radius: 14px; padding: 4px 12px;"
+                           " background: white; }"
+                           "QPushButton:checked { background: %1; color: white; font-weight: 700;"
+                           " border-color: %1; }")
+                .arg(kAccent));
+        m_chips->addButton(chip, month);
+        chips->addWidget(chip);
+    }
+    chips->addStretch(1);
+    m_chips->button(0)->setChecked(true);
+    chipScroll->setWidget(chipRow);
+    content->addWidget(chipScroll);
+    connect(m_chips, &QButtonGroup::idClicked, this,
+        [this](int id) { _chooseMonth(id == 0 ? std::nullopt : std::optional<int>(id)); });
+
+    QWidget *summary = makeSalesCard();
+    auto *summaryLayout = new QVBoxLayout(summary);
+    summaryLayout->addWidget(makeSectionLabel(QStringLiteral("TOTAL CREDITS")));
+    m_total = new QLabel;
+    m_total->setObjectName(QStringLiteral("returnsTotalLabel"));
+    m_total->setStyleSheet(QStringLiteral("font-size: 24px; font-weight: 700; color: %1;").arg(kAccent));
+    summaryLayout->addWidget(m_total);
+    m_count = new QLabel;
+    m_count->setObjectName(QStringLiteral("returnsCountLabel"));
+    summaryLayout->addWidget(m_count);
+    content->addWidget(summary);
+
+    m_body = new QStackedWidget;
+    m_body->addWidget(makeLoadingSpinner(QStringLiteral("loadingSpinner")));
+    auto *empty = new QLabel(QStringLiteral("No credit notes found."));
+    empty->setObjectName(QStringLiteral("emptyText"));
+    empty->setAlignment(Qt::AlignCenter);
+    empty->setStyleSheet(QStringLiteral("color: #757575; font-size: 15px;"));
+    m_body->addWidget(empty);
+    m_list = new QListWidget;
+    m_list->setObjectName(QStringLiteral("returnsList"));
+    m_list->setFrameShape(QFrame::NoFrame);
+    m_list->setStyleSheet(QStringLiteral("QListWidget { background: transparent; }"));
+    m_list->setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
+    m_body->addWidget(m_list);
+    content->addWidget(m_body, 1);
+
+    if (StaffPermissions::hasAccess(QStringLiteral("sales"), QStringLiteral("create"))) {
+        QPushButton *button = makeFilledButton(
+            QStringLiteral("+ New Credit Note"), kAccent, QStringLiteral("newCreditNoteButton"));
+        button->setParent(this);
+        button->setMinimumHeight(48);
+        connect(button, &QPushButton::clicked, this, [this] { _openEditor(std::nullopt); });
+        m_floatingNew = button;
+    }
+
+    installFocusRelease(this);
+    _showNotes();
+    _setLoading(true);
+    _fetch();
+}
+
+void SalesReturnsListScreen::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    if (m_floatingNew) {
+        m_floatingNew->adjustSize();
+        m_floatingNew->move(width() - m_floatingNew->width() - 24, height() - m_floatingNew->height() - 24);
+        m_floatingNew->raise();
+    }
+}
+
+double SalesReturnsListScreen::_total() const
+{
+    return salesReturnsTotal(m_shown);
+}
+
+void SalesReturnsListScreen::_setLoading(bool loading)
+{
+    m_loading = loading;
+    m_body->setCurrentIndex(loading ? LoadingPage : (m_shown.isEmpty() ? EmptyPage : ListPage));
+}
+
+void SalesReturnsListScreen::_applyFilters()
+{
+    m_shown = filterSalesReturns(m_all, m_search, m_month);
+    _showNotes();
+}
+
+void SalesReturnsListScreen::_chooseMonth(std::optional<int> month)
+{
+    m_month = month;
+    m_chips->button(month.value_or(0))->setChecked(true);
+    _applyFilters();
+}
+
+void SalesReturnsListScreen::_showNotes()
+{
+    m_list->clear();
+    const bool canEdit = StaffPermissions::hasAccess(QStringLiteral("sales"), QStringLiteral("edit"));
+    const bool canDelete = StaffPermissions::hasAccess(QStringLiteral("sales"), QStringLiteral("delete"));
+    for (const backend::Record &note : std::as_const(m_shown)) {
+        auto *row = new QWidget;
+        row->setObjectName(QStringLiteral("returnRow"));
+        auto *layout = new QHBoxLayout(row);
+        auto *texts = new QVBoxLayout;
+        const QString number = textOf(note.value(QStringLiteral("return_number")));
+        auto *title = new ElidedLabel(number.isEmpty() ? QStringLiteral("-") : number);
+        title->setObjectName(QStringLiteral("returnNumber"));
+        title->setStyleSheet(QStringLiteral("font-weight: 700;"));
+        texts->addWidget(title);
+        const QString party = embeddedText(note, QStringLiteral("parties"), QStringLiteral("party_name"));
+        auto *subtitle = new ElidedLabel((party.isEmpty() ? QStringLiteral("-") : party) + QStringLiteral(" · ")
+            + datePart(note.value(QStringLiteral("return_date"))));
+        subtitle->setObjectName(QStringLiteral("returnSubtitle"));
+        subtitle->setStyleSheet(QStringLiteral("color: #757575;"));
+        texts->addWidget(subtitle);
+        layout->addLayout(texts, 1);
+        auto *amount = new QLabel(fmt::rupees2(numberOf(note.value(QStringLiteral("total_amount")))));
+        amount->setStyleSheet(QStringLiteral("font-weight: 700; color: %1;").arg(kAccent));
+        layout->addWidget(amount);
+        if (canEdit) {
+            QToolButton *edit = rowButton(QStringLiteral(":/images/sales_icon_edit.svg"),
+                QStringLiteral("Edit"), QStringLiteral("editReturnButton"));
+            layout->addWidget(edit);
+            const QString id = textOf(note.value(QStringLiteral("id")));
+            connect(edit, &QToolButton::clicked, this, [this, id] { _openEditor(id); });
+        }
+        QToolButton *print = rowButton(QStringLiteral(":/images/sales_icon_print.svg"),
+            QStringLiteral("Print"), QStringLiteral("printReturnButton"));
+        layout->addWidget(print);
+        connect(print, &QToolButton::clicked, this, [this, note] { _printReturn(note); });
+        if (canDelete) {
+            QToolButton *remove = rowButton(QStringLiteral(":/images/sales_icon_delete.svg"),
+                QStringLiteral("Delete"), QStringLiteral("deleteReturnButton"));
+            layout->addWidget(remove);
+            connect(remove, &QToolButton::clicked, this, [this, note] { _delete(note); });
+        }
+        auto *item = new QListWidgetItem(m_list);
+        item->setSizeHint(QSize(0, 64));
+        m_list->setItemWidget(item, row);
+    }
+    m_total->setText(fmt::rupees2(_total()));
+    m_count->setText(QString::number(m_shown.size()) + QStringLiteral(" credit note(s)"));
+    if (!m_loading)
+        m_body->setCurrentIndex(m_shown.isEmpty() ? EmptyPage : ListPage);
+}
+
+QCoro::Task<void> SalesReturnsListScreen::_fetch()
+{
+    if (!AppGlobals::currentCompanyId)
+        co_return;
+    QPointer<SalesReturnsListScreen> self(this);
+    _setLoading(true);
+    std::optional<backend::Records> rows;
+    try {
+        auto task = fetchSalesReturns(*AppGlobals::currentCompanyId);
+        rows = co_await task;
+    } catch (const std::exception &error) {
+        logError(QStringLiteral("Error fetching sales returns: "), errorTextOf(error));
+    }
+    if (!stillShown(self))
+        co_return;
+    if (rows)
+        m_all = *rows;
+    m_loading = false;
+    _applyFilters();
+    Q_EMIT notesFetched();
+}
+
+QCoro::Task<void> SalesReturnsListScreen::_openEditor(std::optional<QString> returnId)
+{
+    QPointer<SalesReturnsListScreen> self(this);
+    auto pushTask = Navigator::instance().push(new AddSalesReturnScreen(returnId));
+    co_await pushTask;
+    if (stillShown(self))
+        _fetch();
+}
+
+QCoro::Task<void> SalesReturnsListScreen::_delete(backend::Record note)
+{
+    QPointer<SalesReturnsListScreen> self(this);
+    auto confirmDeleteTask = confirmDelete(QStringLiteral("Delete Credit Note?"),
+        QStringLiteral("Delete ") + textOf(note.value(QStringLiteral("return_number")))
+            + QStringLiteral("? Stock and balance will be reversed."));
+    const bool confirmed = co_await confirmDeleteTask;
+    if (!confirmed || !stillShown(self) || !AppGlobals::currentCompanyId)
+        co_return;
+    std::optional<QString> failure;
+    try {
+        auto task = SalesReturnDeleter::deleteReturn(note);
+        co_await task;
+    } catch (const std::exception &error) {
+        failure = errorTextOf(error);
+    }
+    if (!stillShown(self))
+        co_return;
+    if (failure) {
+        showSnackBar(this, QStringLiteral("Error: ") + *failure, SnackKind::Error);
+        co_return;
+    }
+    showSnackBar(this, QStringLiteral("Credit note deleted"), SnackKind::Success);
+    _fetch();
+}
+
+QCoro::Task<void> SalesReturnsListScreen::_printReturn(backend::Record note)
+{
+    QPointer<SalesReturnsListScreen> self(this);
+    std::optional<backend::Records> lines;
+    QString failure;
+    try {
+        auto task = fetchSalesReturnPrintLines(textOf(note.value(QStringLiteral("id"))));
+        lines = co_await task;
+    } catch (const std::exception &error) {
+        failure = errorTextOf(error);
+    }
+    if (!stillShown(self))
+        co_return;
+    if (!lines) {
+        showSnackBar(this, QStringLiteral("PDF error: ") + failure, SnackKind::Error);
+        co_return;
+    }
+    auto shareInvoicePdfTask = shareInvoicePdf(this, salesReturnReprintArgs(note, *lines));
+    co_await shareInvoicePdfTask;
+}
+
+} // namespace sorvik::sales
