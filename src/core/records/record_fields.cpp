@@ -90,9 +90,14 @@ QString textField(const QJsonObject &row, const QString &column)
     return textOf(row.value(column));
 }
 
+QString datePart(const QJsonValue &value)
+{
+    return textOf(value).section(QLatin1Char('T'), 0, 0);
+}
+
 QString datePart(const QJsonObject &row, const QString &column)
 {
-    return textField(row, column).section(QLatin1Char('T'), 0, 0);
+    return datePart(row.value(column));
 }
 
 QString embeddedText(const QJsonObject &row, const QString &table, const QString &column)

@@ -38,7 +38,8 @@ double numberOf(const QJsonValue &value, double fallback = 0);
 QString textField(const QJsonObject &row, const QString &column);
 // The column's text, or nothing when it is null or missing.
 std::optional<QString> optionalTextField(const QJsonObject &row, const QString &column);
-// The date of a date or date-time column ("2025-01-31T10:00:00" -> "2025-01-31").
+// The date of a date or date-time value ("2025-01-31T10:00:00" -> "2025-01-31").
+QString datePart(const QJsonValue &value);
 QString datePart(const QJsonObject &row, const QString &column);
 // A column of an embedded row, e.g. embeddedText(row, "parties", "party_name");
 // "" when the embedded row or the column is missing.
