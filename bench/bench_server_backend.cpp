@@ -126,11 +126,11 @@ void tenLineInvoiceSave(benchmark::State &state)
         sales::SaleItemRow line;
         line.itemId = item;
         line.batchId = batch;
-        line.quantity = 2;
-        line.freeQuantity = 1;
-        line.salePrice = 10.5 + i;
+        line.quantity = Decimal::fromStored(2);
+        line.freeQuantity = Decimal::fromStored(1);
+        line.salePrice = Decimal::fromStored(10.5 + i);
         line.totalPrice = sales::lineTotal(line.quantity, line.salePrice);
-        line.gstRate = (i % 2) ? 18 : 5;
+        line.gstRate = Decimal::fromStored((i % 2) ? 18 : 5);
         draft.lines.append(line);
     }
     int number = 0;

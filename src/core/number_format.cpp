@@ -68,6 +68,32 @@ QString rupees0(double v) { return QStringLiteral("₹") + fixed0(v); }
 QString fixed2(Money m) { return m.toPlainText(); }
 QString rupees2(Money m) { return QStringLiteral("₹") + m.toPlainText(); }
 
+QString plainDecimal(Decimal d)
+{
+    QString text = d.toText();
+    if (!text.contains(QLatin1Char('.')))
+        text += QStringLiteral(".0");
+    return text;
+}
+
+QString fixedN(Decimal d, int decimals)
+{
+    decimals = std::clamp(decimals, 0, Decimal::kPlaces);
+    std::int64_t step = 1;
+    for (int i = decimals; i < Decimal::kPlaces; ++i)
+        step *= 10;
+    const std::int64_t units = d.units();
+    const std::uint64_t magnitude = units < 0 ? 0 - static_cast<std::uint64_t>(units) : static_cast<std::uint64_t>(units);
+    const std::uint64_t kept = (magnitude + static_cast<std::uint64_t>(step) / 2) / static_cast<std::uint64_t>(step);
+    std::uint64_t scale = 1;
+    for (int i = 0; i < decimals; ++i)
+        scale *= 10;
+    QString text = QString::number(kept / scale);
+    if (decimals > 0)
+        text += QLatin1Char('.') + QStringLiteral("%1").arg(kept % scale, decimals, 10, QLatin1Char('0'));
+    return (units < 0 && kept != 0) ? QLatin1Char('-') + text : text;
+}
+
 QString grouped(double v, int decimals)
 {
     QString text = fixedN(v, decimals);

@@ -35,6 +35,11 @@ QString asStored(double v);
 
 // A double's plain text with at least one decimal: 12 -> "12.0".
 QString plainDecimal(double v);
+// Exact decimals: the shortest text with at least one decimal ("12.0",
+// "2.675"), and a fixed number of decimals (0..6) rounded on the decimal
+// value, ties away from zero (18.25 -> "18.3").
+QString plainDecimal(Decimal d);
+QString fixedN(Decimal d, int decimals);
 
 // Reads a number typed or imported by the user: surrounding spaces are
 // ignored; anything else that is not a plain finite number ("1,500", "abc",

@@ -17,6 +17,8 @@ private slots:
     void parse();
     void sameAmount();
     void localIsoMs();
+    void decimalForms_data();
+    void decimalForms();
 };
 
 void TestNumberFormat::forms_data()
@@ -128,6 +130,34 @@ void TestNumberFormat::localIsoMs()
     QCOMPARE(fmt::localIsoMs(local), QStringLiteral("2026-12-14T10:05:00.007"));
     // A UTC instant is shown in local time.
     QCOMPARE(fmt::localIsoMs(local.toUTC()), QStringLiteral("2026-12-14T10:05:00.007"));
+}
+
+void TestNumberFormat::decimalForms_data()
+{
+    QTest::addColumn<QString>("value");
+    QTest::addColumn<int>("decimals");
+    QTest::addColumn<QString>("fixed");
+    QTest::addColumn<QString>("plain");
+    // Rounded on the decimal value: 2.675 and 18.25 are ties, not 2.67499...
+    QTest::newRow("tie to two places") << "2.675" << 2 << "2.68" << "2.675";
+    QTest::newRow("tie to one place") << "18.25" << 1 << "18.3" << "18.25";
+    QTest::newRow("negative tie") << "-0.125" << 2 << "-0.13" << "-0.125";
+    QTest::newRow("rounds to zero, no sign") << "-0.004" << 2 << "0.00" << "-0.004";
+    QTest::newRow("whole") << "12" << 1 << "12.0" << "12.0";
+    QTest::newRow("no decimals") << "2.5" << 0 << "3" << "2.5";
+    QTest::newRow("all six places") << "0.000001" << 6 << "0.000001" << "0.000001";
+    QTest::newRow("large") << "9999999.999" << 2 << "10000000.00" << "9999999.999";
+}
+
+void TestNumberFormat::decimalForms()
+{
+    QFETCH(QString, value);
+    QFETCH(int, decimals);
+    QFETCH(QString, fixed);
+    QFETCH(QString, plain);
+    const Decimal d = *Decimal::parse(value);
+    QCOMPARE(fmt::fixedN(d, decimals), fixed);
+    QCOMPARE(fmt::plainDecimal(d), plain);
 }
 
 QTEST_GUILESS_MAIN(TestNumberFormat)

@@ -49,28 +49,17 @@ SaleItemRow lineFrom(int number, const TypedLine &typed, double gst)
     SaleItemRow row;
     row.itemId = QStringLiteral("item-%1").arg(number);
     row.itemName = QStringLiteral("Line-%1").arg(number);
-    row.quantity = Decimal::parse(typed.qty)->toStored();
-    row.salePrice = Decimal::parse(typed.price)->toStored();
+    row.quantity = *Decimal::parse(typed.qty);
+    row.salePrice = *Decimal::parse(typed.price);
     row.mrp = row.salePrice;
-    row.gstRate = gst;
+    row.gstRate = Decimal::fromStored(gst);
     row.totalPrice = lineTotal(*Decimal::parse(typed.qty), *Decimal::parse(typed.price));
     return row;
 }
 
 QString renderInvoice(const SaleBillDraft &draft)
 {
-    const SaleInvoicePdfData data = buildSaleInvoicePdfData(draft, QStringLiteral("General"), false, std::nullopt);
-    pdf::InvoicePdfRequest request;
-    request.partyName = data.partyName;
-    request.rows = data.rows;
-    request.headers = data.headers;
-    request.totalDueText = data.totalDue;
-    request.subtotalText = data.subtotal;
-    request.discountText = data.discount;
-    request.taxText = data.tax;
-    request.titleText = data.title;
-    request.dateText = data.dateText;
-    request.amountToPay = data.grandTotal;
+    const SaleInvoicePdfData request = buildSaleInvoicePdfData(draft, QStringLiteral("General"), false, std::nullopt);
     pdf::DocumentSources sources;
     sources.print = pdf::PrintSettings::fromRecord(QJsonObject{});
     const QByteArray bytes = pdf::renderPdf(pdf::layoutInvoice(pdf::invoiceDocument(request, sources)));

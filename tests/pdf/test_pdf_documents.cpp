@@ -50,7 +50,7 @@ DocumentSources sources(const QJsonObject &settings = {}, double balance = 0)
                                                    {"phone_number", "9123456789"},
                                                    {"gstin", "27PQRS9876K1Z2"},
                                                    {"dl_number", "DL-77"}});
-    s.partyBalance = balance;
+    s.partyBalance = sorvik::Money::fromStored(balance);
     return s;
 }
 
@@ -61,10 +61,10 @@ InvoicePdfRequest invoiceRequest(int lines = 3)
     r.headers = {"Item", "Qty", "Rate", "Amount"};
     for (int i = 1; i <= lines; ++i)
         r.rows.append({QStringLiteral("Paracetamol %1").arg(i), "2", "₹50.00", "₹100.00"});
-    r.totalDueText = "₹118.00";
-    r.subtotalText = "₹100.00";
-    r.taxText = "₹18.00";
-    r.discountText = "₹0.00";
+    r.totalDue = sorvik::Money::fromPaise(11800);
+    r.subtotal = sorvik::Money::fromPaise(10000);
+    r.tax = sorvik::Money::fromPaise(1800);
+    r.discount = sorvik::Money::fromPaise(0);
     r.dateText = "2025-01-05T10:30:00.000";
     r.partyId = "p1";
     r.titleText = "INVOICE #INV-12";
@@ -95,7 +95,7 @@ private Q_SLOTS:
     void firstThemeInvoice()
     {
         InvoicePdfRequest request = invoiceRequest();
-        request.previousPartyBalance = -40;
+        request.previousPartyBalance = sorvik::Money::fromRupees(-40);
         const QString text = pdfreader::text(render(invoiceDocument(request, sources({}, 250))));
         const QString flat = pdfreader::squeezed(text);
         for (const char *expected :
@@ -176,8 +176,8 @@ private Q_SLOTS:
         request.partyId = "p1";
         request.partyName = "City Stores";
         request.dateText = "2026-12-14T09:00:00.000Z";
-        request.amount = 150;
-        request.partyBalance = 75.5;
+        request.amount = sorvik::Money::fromRupees(150);
+        request.partyBalance = sorvik::Money::fromPaise(7550);
         request.paymentMode = "Cash";
         request.description = "Payment In";
         request.receiptNo = "RCP-7";
@@ -194,11 +194,11 @@ private Q_SLOTS:
     {
         ReceiptPdfRequest request;
         request.partyName = "City Stores";
-        request.amount = 99.5;
+        request.amount = sorvik::Money::fromPaise(9950);
         request.description = "Payment Out";
         const InvoiceDocument document = receiptDocument(request, sources());
         QCOMPARE(document.title, QStringLiteral("-"));
-        QCOMPARE(document.rows, (QList<QStringList>{{"Payment Out", "", "99.50"}}));
+        QCOMPARE(printedRows(document.rows), (QList<QStringList>{{"Payment Out", "", "99.50"}}));
         QVERIFY(pdfreader::squeezed(pdfreader::text(render(document))).contains("No. -"));
     }
 
@@ -223,10 +223,10 @@ private Q_SLOTS:
         request.dateText = "05/01/2025";
         request.headers = {"Item", "Qty", "Amount"};
         request.rows = {{"Cough Syrup", "10", "₹100.00"}};
-        request.totalDueText = "₹118.00";
-        request.subtotalText = "₹100.00";
-        request.taxText = "₹18.00";
-        request.discountText = "₹0.00";
+        request.totalDue = sorvik::Money::fromPaise(11800);
+        request.subtotal = sorvik::Money::fromPaise(10000);
+        request.tax = sorvik::Money::fromPaise(1800);
+        request.discount = sorvik::Money::fromPaise(0);
         request.partyId = "p1";
         const QString flat = pdfreader::squeezed(
             pdfreader::text(render(purchaseBillDocument(request, sources({{"invoice_theme", theme}}, 500)))));
@@ -413,14 +413,14 @@ private Q_SLOTS:
         if (receipt) {
             ReceiptPdfRequest request;
             request.partyName = "City Stores";
-            request.amount = 123456.78;
+            request.amount = sorvik::Money::fromPaise(12345678);
             request.description = "Payment In";
             request.paymentMode = "Bank Transfer";
             request.receiptNo = "RCP-1234";
             document = receiptDocument(request, s);
         } else {
             InvoicePdfRequest request = invoiceRequest(25);
-            request.previousPartyBalance = 99999.99;
+            request.previousPartyBalance = sorvik::Money::fromPaise(9999999);
             document = invoiceDocument(request, s);
         }
         const QByteArray pdf = render(document);

@@ -32,14 +32,14 @@ InvoicePdfRequest invoice(const QString &partyId, const QString &title)
     InvoicePdfRequest r;
     r.partyName = "City Stores";
     r.rows = {{"Soap", "₹10.00"}};
-    r.totalDueText = "₹10.00";
+    r.totalDue = sorvik::Money::fromPaise(1000);
     r.headers = {"Item", "Amount"};
     r.dateText = "05/01/2025";
     r.partyId = partyId;
-    r.subtotalText = "₹10.00";
+    r.subtotal = sorvik::Money::fromPaise(1000);
     r.titleText = title;
-    r.discountText = "₹0.00";
-    r.taxText = "₹0.00";
+    r.discount = sorvik::Money::fromPaise(0);
+    r.tax = sorvik::Money::fromPaise(0);
     r.amountToPay = Money::fromPaise(1000);
     return r;
 }
@@ -134,7 +134,7 @@ private Q_SLOTS:
         InvoicePdfRequest request = invoice("", "INVOICE #INV-9");
         request.rows = {{"Soap", "1", "₹10.00"}};
         request.headers = {"Item", "Qty", "Amount"};
-        request.previousPartyBalance = 120.0;
+        request.previousPartyBalance = sorvik::Money::fromRupees(120);
         QCoro::waitFor(PdfGenerator::generateAndShareInvoicePdf(nullptr, request));
         QCOMPARE(m_share->documents().size(), 1);
         const auto &shared = m_share->documents().first();
@@ -151,7 +151,7 @@ private Q_SLOTS:
     void receiptFileName()
     {
         QCoro::waitFor(PdfGenerator::generatePaymentReceiptPdf(nullptr, std::nullopt, std::nullopt, "City Stores",
-                                                               "2026-12-14T09:00:00.000Z", 150, 0, "UPI",
+                                                               "2026-12-14T09:00:00.000Z", sorvik::Money::fromRupees(150), sorvik::Money(), "UPI",
                                                                "Payment In", QStringLiteral("RCP-7")));
         QCOMPARE(m_share->documents().size(), 1);
         const auto &shared = m_share->documents().first();
@@ -166,9 +166,9 @@ private Q_SLOTS:
     void purchaseBillAndTable()
     {
         QCoro::waitFor(PdfGenerator::generateAndSharePurchaseBillPdf("05/01/2025", nullptr, {{"Syrup", "₹5.00"}},
-                                                                     "₹5.00", {"Item", "Amount"}, "", "₹5.00",
-                                                                     "Kiran Traders", "PURCHASE BILL #PUR-5", "₹0.00",
-                                                                     "₹0.00"));
+                                                                     sorvik::Money::fromRupees(5), {"Item", "Amount"}, "",
+                                                                     sorvik::Money::fromRupees(5), "Kiran Traders",
+                                                                     "PURCHASE BILL #PUR-5", sorvik::Money(), sorvik::Money()));
         QCoro::waitFor(PdfGenerator::generateAndSharePdf(nullptr, {{"Soap", "4"}}, {"Item", "Stock"}, "Low Stock Report"));
         QCOMPARE(m_share->documents().size(), 2);
         QVERIFY(m_share->documents()[0].fileName.startsWith("PURCHASE_BILL__PUR_5_"));
@@ -216,12 +216,12 @@ private Q_SLOTS:
         useCompany();
         setPrintSettings({{"invoice_theme", "Theme 1"}, {"paper_size", "A5"}});
         QCoro::waitFor(PdfGenerator::generatePaymentReceiptPdf(nullptr, QString(), m_partyId, "City Stores",
-                                                               "14/12/2026", 150, 0, "Cash", "Payment In",
+                                                               "14/12/2026", sorvik::Money::fromRupees(150), sorvik::Money(), "Cash", "Payment In",
                                                                std::nullopt));
         QCoro::waitFor(PdfGenerator::generateAndSharePurchaseBillPdf("05/01/2025", nullptr, {{"Syrup", "₹5.00"}},
-                                                                     "₹5.00", {"Item", "Amount"}, m_partyId, "₹5.00",
-                                                                     "City Stores", "PURCHASE BILL #PUR-2", "₹0.00",
-                                                                     "₹0.00"));
+                                                                     sorvik::Money::fromRupees(5), {"Item", "Amount"},
+                                                                     m_partyId, sorvik::Money::fromRupees(5), "City Stores",
+                                                                     "PURCHASE BILL #PUR-2", sorvik::Money(), sorvik::Money()));
         QCOMPARE(m_share->documents().size(), 2);
         QVERIFY(QRegularExpression("^Receipt_City_Stores_\\d{13}\\.pdf$").match(m_share->documents()[0].fileName).hasMatch());
         QCOMPARE(pdfreader::pageSize(m_share->documents()[0].bytes).toSize(), QSize(420, 595));
@@ -264,7 +264,7 @@ private Q_SLOTS:
         broken.rows.clear();
         broken.headers = {"Item"};
         broken.dateText.clear();
-        broken.totalDueText = broken.subtotalText = "₹0.00";
+        broken.totalDue = broken.subtotal = sorvik::Money();
         QCoro::waitFor(PdfGenerator::generateAndShareInvoicePdf(&screen, broken));
         setPrintSettings({{"brand_color", "#5A5399"}});
         QVERIFY(m_share->documents().isEmpty());

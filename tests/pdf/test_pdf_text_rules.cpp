@@ -89,6 +89,25 @@ private Q_SLOTS:
         QCOMPARE(balanceAmountText(1234567.125), QStringLiteral("₹1234567.13"));
         QCOMPARE(balanceMark(0), QStringLiteral("(Dr)"));
         QCOMPARE(balanceMark(-0.01), QStringLiteral("(Cr)"));
+        QCOMPARE(balanceAmountText(sorvik::Money::fromPaise(-25000)), QStringLiteral("₹250.00"));
+        QCOMPARE(balanceMark(sorvik::Money()), QStringLiteral("(Dr)"));
+        QCOMPARE(balanceMark(sorvik::Money::fromPaise(-1)), QStringLiteral("(Cr)"));
+    }
+
+    // Figures reach the document as values; this layer writes their text.
+    void cells()
+    {
+        const auto dec = [](const char *text) { return *sorvik::Decimal::parse(QString::fromLatin1(text)); };
+        const QList<PdfRow> rows{
+            {"Soap", PdfCell::quantity(dec("2")), PdfCell::number(dec("2")), PdfCell::rupees(dec("2.675")),
+             PdfCell::rupees(dec("1.005")), PdfCell::percent(dec("18")), PdfCell::percent(dec("18.25"), 1), PdfCell::shortPercent(dec("18")),
+             PdfCell::rupees(sorvik::Money::fromPaise(41310)), PdfCell::amount(sorvik::Money::fromPaise(-5))}};
+        QCOMPARE(printedRows(rows), (QList<QStringList>{{"Soap", "2.0", "2", "₹2.68", "₹1.01", "18.0%", "18.3%", "18%",
+                                                         "₹413.10", "-0.05"}}));
+        InvoiceDocument receipt;
+        receipt.rupeeSign = false;
+        QCOMPARE(receipt.figureText(sorvik::Money::fromPaise(15000)), QStringLiteral("150.00"));
+        QCOMPARE(InvoiceDocument().figureText(sorvik::Money::fromPaise(15000)), QStringLiteral("₹150.00"));
     }
 
     void upiPayload_data()

@@ -13,11 +13,11 @@ sales::SaleItemRow invoiceLine(const QString &item, const QString &batch, double
     row.itemName = QStringLiteral("Item");
     if (!batch.isEmpty())
         row.batchId = batch;
-    row.quantity = qty;
-    row.freeQuantity = free;
-    row.salePrice = price;
-    row.totalPrice = sales::lineTotal(qty, price);
-    row.gstRate = gst;
+    row.quantity = Decimal::fromStored(qty);
+    row.freeQuantity = Decimal::fromStored(free);
+    row.salePrice = Decimal::fromStored(price);
+    row.totalPrice = sales::lineTotal(row.quantity, row.salePrice);
+    row.gstRate = Decimal::fromStored(gst);
     return row;
 }
 

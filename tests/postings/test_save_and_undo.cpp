@@ -93,7 +93,7 @@ public:
         for (int n = 1 + below(3); n > 0; --n) {
             const auto [item, batch] = itemAndBatch();
             lines << SalesReturnLine::make(item, "Item", batch.isEmpty() ? std::nullopt : std::optional(batch),
-                                           batch.isEmpty() ? "-" : "B", quantity(), price(), rate());
+                                           batch.isEmpty() ? "-" : "B", Decimal::fromStored(quantity()), Decimal::fromStored(price()), Decimal::fromStored(rate()));
         }
         SalesReturnDraft draft = creditNoteDraft(customer(), lines, std::move(returnId));
         draft.discount = discount();
@@ -241,8 +241,8 @@ void TestSaveAndUndo::failureAtEachStepLeavesNothing()
     const QString soap = f->addItem("Soap", 40);
 
     const SaleItemRows lines{invoiceLine(syrup, b1, 2.5, 1, 12.345, 12), invoiceLine(soap, {}, 3, 0, 9.99, 5)};
-    const QList<SalesReturnLine> returned{SalesReturnLine::make(syrup, "Syrup", b2, "B2", 1.25, 12.345, 12),
-                                          SalesReturnLine::make(soap, "Soap", std::nullopt, "-", 2, 9.99, 0)};
+    const QList<SalesReturnLine> returned{SalesReturnLine::make(syrup, "Syrup", b2, "B2", Decimal::fromStored(1.25), Decimal::fromStored(12.345), Decimal::fromStored(12)),
+                                          SalesReturnLine::make(soap, "Soap", std::nullopt, "-", Decimal::fromStored(2), Decimal::fromStored(9.99), Decimal::fromStored(0))};
     Prepared p;
     p.operation = Operation(operation);
     p.company = f->company;
@@ -257,7 +257,7 @@ void TestSaveAndUndo::failureAtEachStepLeavesNothing()
     }
     if (p.operation == Operation::CreditNoteEdit || p.operation == Operation::CreditNoteDelete) {
         const QString id = succeed(SalesReturnSaver::save(p.note, f->company), "credit note save");
-        p.note = creditNoteDraft(bina, {SalesReturnLine::make(syrup, "Syrup", b1, "B1", 4, 3, 0)}, id);
+        p.note = creditNoteDraft(bina, {SalesReturnLine::make(syrup, "Syrup", b1, "B1", Decimal::fromStored(4), Decimal::fromStored(3), Decimal::fromStored(0))}, id);
         p.stored = f->row("sales_returns", id);
     }
     p.item.name = "Cough drops";

@@ -77,7 +77,7 @@ void TestStockMovements::creditNoteOnBatchlessProduct()
     const QString customer = f->addCustomer("Rahul", 500);
     const QString bandage = f->addItem("Bandage", 99);
     const SalesReturnDraft draft
-        = creditNoteDraft(customer, {SalesReturnLine::make(bandage, "Bandage", std::nullopt, "-", 1, 10.1, 0)});
+        = creditNoteDraft(customer, {SalesReturnLine::make(bandage, "Bandage", std::nullopt, "-", Decimal::fromStored(1), Decimal::fromStored(10.1), Decimal::fromStored(0))});
     const QString noteId = succeed(SalesReturnSaver::save(draft, f->company), "save");
     QCOMPARE(stockOf(bandage), 100.0);
     QCOMPARE(balanceOf(customer), QJsonValue(489.9));

@@ -88,13 +88,13 @@ private slots:
         pdf::InvoicePdfRequest invoice;
         invoice.partyName = QStringLiteral("City Stores");
         invoice.rows = {{"Soap", "1", "₹10.00"}};
-        invoice.totalDueText = QStringLiteral("₹10.00");
+        invoice.totalDue = sorvik::Money::fromPaise(1000);
         invoice.headers = {"Item", "Qty", "Amount"};
         invoice.dateText = QStringLiteral("05/01/2025");
-        invoice.subtotalText = QStringLiteral("₹10.00");
+        invoice.subtotal = sorvik::Money::fromPaise(1000);
         invoice.titleText = QStringLiteral("INVOICE #INV-1");
-        invoice.discountText = QStringLiteral("₹0.00");
-        invoice.taxText = QStringLiteral("₹0.00");
+        invoice.discount = sorvik::Money::fromPaise(0);
+        invoice.tax = sorvik::Money::fromPaise(0);
         await(pdf::PdfGenerator::generateAndShareInvoicePdf(nullptr, invoice));
         platform::ShareService::setInstance(nullptr);
         QCOMPARE(share->documents().size(), 1);

@@ -2,8 +2,10 @@
 
 #include "backend/backend_client.h"
 #include "core/debug_log.h"
+#include "core/error_text.h"
 #include "core/funds/funds_mirror.h"
 #include "core/preferences.h"
+#include "core/records/record_fields.h"
 
 #include <QJsonValue>
 
@@ -28,26 +30,11 @@ QString entrySelectList()
     return (QStringList{kId} + fundEntryColumns()).join(QStringLiteral(", "));
 }
 
-QString describe(const std::exception &error)
-{
-    if (const auto *backendError = dynamic_cast<const BackendError *>(&error))
-        return backendError->toString();
-    return QString::fromUtf8(error.what());
-}
-
-// A stored opening: a number, or none (0). Anything else is a damaged row.
+// A stored opening: a number, or none (0). Anything else is a damaged row
+// and throws.
 double openingValue(const std::optional<Record> &row, const QString &column)
 {
-    const QJsonValue value = row ? row->value(column) : QJsonValue();
-    if (value.isNull() || value.isUndefined())
-        return 0;
-    if (value.isDouble())
-        return value.toDouble();
-    bool ok = false;
-    const double number = value.toString().trimmed().toDouble(&ok);
-    if (!value.isString() || !ok)
-        throw std::runtime_error(QStringLiteral("%1 is not a number").arg(column).toStdString());
-    return number;
+    return row ? records::numberField(*row, column) : 0;
 }
 
 const QString kOpeningCash = QStringLiteral("opening_cash");
@@ -163,7 +150,7 @@ QCoro::Task<FundsSnapshot> FundsService::load(QString companyId)
         snapshot.entries = rows;
         co_return snapshot;
     } catch (const std::exception &error) {
-        logError(QStringLiteral("Error loading funds: "), describe(error));
+        logError(QStringLiteral("Error loading funds: "), errorText(error));
     }
     co_return FundsMirror(Preferences::instance(), companyId).read();
 }
@@ -194,7 +181,7 @@ QCoro::Task<FundsBalances> FundsService::balances(QString companyId)
         }
         co_return FundsBalances{totals.cashBalance(), totals.bankBalance()};
     } catch (const std::exception &error) {
-        logError(QStringLiteral("Error loading funds: "), describe(error));
+        logError(QStringLiteral("Error loading funds: "), errorText(error));
     }
     const FundsSnapshot local = FundsMirror(Preferences::instance(), companyId).read();
     co_return FundsBalances{local.cashBalance(), local.bankBalance()};
@@ -223,7 +210,7 @@ QCoro::Task<FundsSnapshot> FundsService::sendUp(QString companyId, FundsSnapshot
         FundsMirror(Preferences::instance(), companyId).writeEntries(sent);
         local.entries = sent;
     } catch (const std::exception &error) {
-        logError(QStringLiteral("Error sending local funds to the backend: "), describe(error));
+        logError(QStringLiteral("Error sending local funds to the backend: "), errorText(error));
     }
     co_return local;
 }
@@ -236,7 +223,7 @@ QCoro::Task<void> FundsService::saveOpenings(QString companyId, double openingBa
         const Record openings = openingsRow(companyId, openingBank, openingCash);
         co_await client().from(kOpeningsTable).upsert(openings, kCompanyId).execute();
     } catch (const std::exception &error) {
-        logError(QStringLiteral("Error saving opening balances: "), describe(error));
+        logError(QStringLiteral("Error saving opening balances: "), errorText(error));
     }
     FundsMirror(Preferences::instance(), companyId).writeOpenings(openingBank, openingCash);
 }
@@ -248,7 +235,7 @@ QCoro::Task<FundEntry> FundsService::addEntry(QString companyId, FundEntry entry
         const Records written = co_await client().from(kEntriesTable).insert(row).select(kId).execute();
         entry = withIdFrom(entry, written);
     } catch (const std::exception &error) {
-        logError(QStringLiteral("Error saving fund entry: "), describe(error));
+        logError(QStringLiteral("Error saving fund entry: "), errorText(error));
     }
     FundsMirror(Preferences::instance(), companyId).addEntry(entry);
     co_return entry;
@@ -273,7 +260,7 @@ QCoro::Task<void> FundsService::removeEntry(QString companyId, FundEntry entry)
         }
         co_await query.execute();
     } catch (const std::exception &error) {
-        logError(QStringLiteral("Error deleting fund entry: "), describe(error));
+        logError(QStringLiteral("Error deleting fund entry: "), errorText(error));
     }
     FundsMirror(Preferences::instance(), companyId).removeEntry(entry);
 }
@@ -356,7 +343,7 @@ QCoro::Task<FundsMirrorChange> FundsService::replaceSourceEntry(QString companyI
         co_await writer->commit();
     } catch (const std::exception &error) {
         logError(entry ? QStringLiteral("Error saving fund entry: ") : QStringLiteral("Error removing fund entry: "),
-                 describe(error));
+                 errorText(error));
     }
     FundsMirrorChange(companyId, sourceId, sourceType, entry).apply();
     co_return FundsMirrorChange();

@@ -1,5 +1,7 @@
 #include "core/funds/funds_snapshot.h"
 
+#include "core/records/record_fields.h"
+
 namespace sorvik {
 
 namespace {
@@ -29,15 +31,11 @@ double balanceOf(const QList<FundEntry> &entries, double opening, bool cash)
 
 double fundEntryAmount(const FundEntry &entry)
 {
-    const QJsonValue amount = entry.value(fund_keys::kAmount);
-    if (amount.isDouble())
-        return amount.toDouble();
-    if (amount.isString()) {
-        bool ok = false;
-        const double value = amount.toString().trimmed().toDouble(&ok);
-        return ok ? value : 0;
+    try {
+        return records::numberOf(entry.value(fund_keys::kAmount));
+    } catch (const records::RecordValueError &) {
+        return 0; // a damaged copy entry adds nothing to a shown balance
     }
-    return 0;
 }
 
 double FundsSnapshot::cashBalance() const

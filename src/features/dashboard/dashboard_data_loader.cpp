@@ -3,8 +3,10 @@
 #include "backend/backend_client.h"
 #include "core/app_globals.h"
 #include "core/debug_log.h"
+#include "core/error_text.h"
 #include "core/number_format.h"
 #include "core/period_presets.h"
+#include "core/records/record_fields.h"
 
 #include <QJsonArray>
 #include <algorithm>
@@ -20,24 +22,8 @@ using backend::Records;
 
 namespace {
 
-// A number as the backend may hold it: a JSON number, or text holding one.
-double numberOf(const QJsonValue &value)
-{
-    if (value.isDouble())
-        return value.toDouble();
-    if (value.isString())
-        return fmt::parseNumber(value.toString(), 0);
-    return 0;
-}
-
-QString textOf(const QJsonValue &value)
-{
-    if (value.isString())
-        return value.toString();
-    if (value.isNull() || value.isUndefined())
-        return {};
-    return value.toVariant().toString();
-}
+using records::numberOf;
+using records::textOf;
 
 // The first of the columns that holds a value, as text ("" when none does).
 QString firstPresent(const Record &row, std::initializer_list<const char *> columns)
@@ -48,13 +34,6 @@ QString firstPresent(const Record &row, std::initializer_list<const char *> colu
             return textOf(value);
     }
     return {};
-}
-
-QString errorText(const std::exception &error)
-{
-    if (const auto *backendError = dynamic_cast<const BackendError *>(&error))
-        return backendError->toString();
-    return QString::fromUtf8(error.what());
 }
 
 // A settings switch: true when null or missing.

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "backend/backend_client.h"
+#include "core/records/record_fields.h"
 
 #include <QJsonValue>
 #include <QString>
@@ -24,10 +25,9 @@ using TableSource = std::function<backend::Query(const QString &table)>;
 TableSource tablesOf(backend::BackendClient *client);
 TableSource tablesOf(backend::Transaction *transaction);
 
-// A cell as text: absent and null give "", numbers their stored form.
-QString textOf(const QJsonValue &value);
-// A cell as a number: absent, null or unreadable give `fallback`.
-double numberOf(const QJsonValue &value, double fallback = 0);
+// Cells are read through the shared row readers.
+using records::numberOf;
+using records::textOf;
 bool isEmptyValue(const QJsonValue &value);
 
 } // namespace sorvik::inventory

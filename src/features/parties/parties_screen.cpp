@@ -3,6 +3,7 @@
 #include "backend/backend_client.h"
 #include "core/app_globals.h"
 #include "core/debug_log.h"
+#include "core/error_text.h"
 #include "core/staff_permissions.h"
 #include "features/parties/party_card.h"
 #include "features/parties/party_colors.h"
@@ -39,13 +40,6 @@ namespace {
 const QString kArea = QStringLiteral("parties");
 constexpr int kMaxContentWidth = 1320;
 enum TabPage { SpinnerPage, EmptyPage, ListPage };
-
-QString errorText(const std::exception &e)
-{
-    if (const auto *backendError = dynamic_cast<const backend::BackendError *>(&e))
-        return backendError->toString();
-    return QString::fromUtf8(e.what());
-}
 
 } // namespace
 

@@ -3,6 +3,7 @@
 #include "backend/backend_client.h"
 #include "backend/signed_in_user.h"
 #include "core/app_globals.h"
+#include "core/error_text.h"
 #include "core/staff_permissions.h"
 #include "features/settings/change_email_dialog.h"
 #include "features/settings/coming_soon_cover.h"
@@ -66,13 +67,6 @@ QCoro::Task<void> showLogoFrom(QPointer<QToolButton> square, QString address)
     const QImage image = co_await fetching;
     if (square && !image.isNull())
         square->setIcon(QIcon(QPixmap::fromImage(image)));
-}
-
-QString errorText(const std::exception &e)
-{
-    if (const auto *refusal = dynamic_cast<const backend::BackendError *>(&e))
-        return refusal->message();
-    return QString::fromUtf8(e.what());
 }
 
 } // namespace
@@ -295,7 +289,7 @@ QCoro::Task<void> SettingsScreen::_pickAndUploadLogo()
         if (self)
             emit companyDataChanged();
     } catch (const std::exception &e) {
-        failure = errorText(e);
+        failure = errorMessage(e);
     }
     if (!stillShown(self))
         co_return;
@@ -324,7 +318,7 @@ QCoro::Task<void> SettingsScreen::_resetWorkspace()
         QCoro::Task<void> resetting = resetWorkspace(companyId);
         co_await resetting;
     } catch (const std::exception &e) {
-        failure = errorText(e);
+        failure = errorMessage(e);
     }
     if (self)
         emit companyDataChanged();
@@ -357,7 +351,7 @@ QCoro::Task<void> SettingsScreen::_changeEmail()
             backend::backend().auth().changeEmail(request->newEmail, request->currentPassword);
         co_await changing;
     } catch (const std::exception &e) {
-        failure = errorText(e);
+        failure = errorMessage(e);
     }
     if (!stillShown(self))
         co_return;

@@ -4,6 +4,7 @@
 #include "backend/backend_client.h"
 #include "core/app_globals.h"
 #include "core/debug_log.h"
+#include "core/error_text.h"
 #include "core/pin/pin_hasher.h"
 #include "core/preferences.h"
 
@@ -24,13 +25,6 @@ namespace {
 
 const QString kUsersTable = u"company_users"_s;
 const QString kStaffFallbackName = u"Staff"_s;
-
-QString errorText(const std::exception &error)
-{
-    if (const auto *backendError = dynamic_cast<const backend::BackendError *>(&error))
-        return backendError->toString();
-    return QString::fromUtf8(error.what());
-}
 
 QString idText(const QJsonObject &row)
 {

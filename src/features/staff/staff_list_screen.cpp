@@ -3,6 +3,7 @@
 #include "backend/backend_error.h"
 #include "core/app_globals.h"
 #include "core/debug_log.h"
+#include "core/error_text.h"
 #include "core/staff_permissions.h"
 #include "features/staff/add_edit_staff_screen.h"
 #include "features/staff/staff_card.h"
@@ -30,13 +31,6 @@ namespace {
 
 constexpr int kMaxContentWidth = 1320;
 enum Page { SpinnerPage, EmptyPage, ListPage };
-
-QString errorText(const std::exception &error)
-{
-    if (const auto *backendError = dynamic_cast<const backend::BackendError *>(&error))
-        return backendError->toString();
-    return QString::fromUtf8(error.what());
-}
 
 } // namespace
 

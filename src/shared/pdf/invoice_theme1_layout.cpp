@@ -148,7 +148,7 @@ private:
         s.outerRadius = 6;
         s.innerLine = colors::lightGrey;
         s.innerWidth = 0.5;
-        return table(d.headers, d.rows, s);
+        return table(d.headers, printedRows(d.rows), s);
     }
 
     bool printsQr() const
@@ -181,12 +181,12 @@ private:
         bar.padding = QMarginsF(16, 8, 16, 8);
 
         QList<BlockPtr> items{
-            box(column({labelValueRow(QStringLiteral("SUBTOTAL :"), label, d.subtotal, value), space(4),
-                        labelValueRow(QStringLiteral("Tax VAT :"), label, d.tax, value), space(4),
-                        labelValueRow(QStringLiteral("DISCOUNT :"), label, d.discount, value)}),
+            box(column({labelValueRow(QStringLiteral("SUBTOTAL :"), label, d.figureText(d.subtotal), value), space(4),
+                        labelValueRow(QStringLiteral("Tax VAT :"), label, d.figureText(d.tax), value), space(4),
+                        labelValueRow(QStringLiteral("DISCOUNT :"), label, d.figureText(d.discount), value)}),
                 totalsBox),
             space(8),
-            box(labelValueRow(QStringLiteral("TOTAL DUE :"), style(12, true, Qt::white), d.totalDue,
+            box(labelValueRow(QStringLiteral("TOTAL DUE :"), style(12, true, Qt::white), d.figureText(d.totalDue),
                               style(14, true, Qt::white)),
                 bar)};
         if (d.previousPartyBalance) {
@@ -194,8 +194,8 @@ private:
                   << labelValueRow(QStringLiteral("Previous Balance:"), style(10, true, colors::darkGrey),
                                    balanceAmountText(*d.previousPartyBalance), style(12, true, colors::darkGrey));
         }
-        if (d.partyBalance != 0) {
-            const QColor color = d.partyBalance > 0 ? QColor(0xD3, 0x2F, 0x2F) : QColor(0x62, 0x00, 0xEA);
+        if (!d.partyBalance.isZero()) {
+            const QColor color = d.partyBalance > Money() ? QColor(0xD3, 0x2F, 0x2F) : QColor(0x62, 0x00, 0xEA);
             items << space(6)
                   << labelValueRow(QStringLiteral("Current Balance:"), style(10, true, colors::darkGrey),
                                    balanceAmountText(d.partyBalance) + QLatin1Char(' ') + balanceMark(d.partyBalance),

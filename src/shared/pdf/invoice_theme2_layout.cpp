@@ -177,9 +177,10 @@ private:
         QStringList headers{QStringLiteral("Sr.")};
         headers << d.headers;
         QList<QStringList> rows;
-        rows.reserve(d.rows.size());
-        for (int i = 0; i < d.rows.size(); ++i)
-            rows.append(QStringList{QString::number(i + 1)} + d.rows[i]);
+        const QList<QStringList> printed = printedRows(d.rows);
+        rows.reserve(printed.size());
+        for (int i = 0; i < printed.size(); ++i)
+            rows.append(QStringList{QString::number(i + 1)} + printed[i]);
         TableStyle s;
         s.header = style(8, true);
         s.cell = style(8);
@@ -230,7 +231,7 @@ private:
                     << text(QStringLiteral("Previous Balance: ") + balanceAmountText(*d.previousPartyBalance),
                             style(9, true, colors::darkGrey, Qt::AlignHCenter));
         }
-        if (d.partyBalance != 0) {
+        if (!d.partyBalance.isZero()) {
             closing << space(4)
                     << text(QStringLiteral("Updated Balance: ") + balanceAmountText(d.partyBalance) + QLatin1Char(' ')
                                 + balanceMark(d.partyBalance),
@@ -241,10 +242,10 @@ private:
                         style(9, true, Qt::black, Qt::AlignHCenter))
                 << space(30) << text(QStringLiteral("Authorised Signatory"), style(8, false, Qt::black, Qt::AlignHCenter));
 
-        return column({amountRow(QStringLiteral("Total Amount Before Tax"), d.subtotal), rule(kLine, kLineWidth),
-                       amountRow(QStringLiteral("Tax Amount / GST"), d.tax), rule(kLine, kLineWidth),
-                       amountRow(QStringLiteral("Discount"), d.discount), rule(kLine, kLineWidth),
-                       band(labelValueRow(QStringLiteral("Amount With Tax"), style(9, true), d.totalDue, style(9, true)),
+        return column({amountRow(QStringLiteral("Total Amount Before Tax"), d.figureText(d.subtotal)), rule(kLine, kLineWidth),
+                       amountRow(QStringLiteral("Tax Amount / GST"), d.figureText(d.tax)), rule(kLine, kLineWidth),
+                       amountRow(QStringLiteral("Discount"), d.figureText(d.discount)), rule(kLine, kLineWidth),
+                       band(labelValueRow(QStringLiteral("Amount With Tax"), style(9, true), d.figureText(d.totalDue), style(9, true)),
                             inside),
                        rule(kLine, kLineWidth), padded(column(closing), inside)});
     }

@@ -1,5 +1,8 @@
 #include "shared/pdf/pdf_document_model.h"
 
+#include "core/number_format.h"
+#include "core/records/record_fields.h"
+
 #include <QJsonValue>
 #include <QRegularExpression>
 
@@ -9,16 +12,7 @@ namespace {
 
 std::optional<QString> textOf(const QJsonObject &row, const char *column)
 {
-    const QJsonValue value = row.value(QLatin1String(column));
-    switch (value.type()) {
-    case QJsonValue::String:
-        return value.toString();
-    case QJsonValue::Double:
-    case QJsonValue::Bool:
-        return value.toVariant().toString();
-    default:
-        return std::nullopt; // missing, null, or a structure nobody prints
-    }
+    return records::optionalTextField(row, QLatin1String(column));
 }
 
 QString firstWithText(const std::optional<QString> &first, const std::optional<QString> &second)
@@ -145,6 +139,60 @@ PartyDetails PartyDetails::fromRecord(const std::optional<QJsonObject> &row)
     party.gstin = textOf(*row, "gstin").value_or(QString()).trimmed();
     party.dlNo = textOf(*row, "dl_number").value_or(QString()).trimmed();
     return party;
+}
+
+PdfCell PdfCell::rupees(Money amount)
+{
+    return PdfCell(fmt::rupees2(amount));
+}
+
+PdfCell PdfCell::rupees(Decimal price)
+{
+    return rupees(roundToPaisa(Exact(price)));
+}
+
+PdfCell PdfCell::amount(Money amount)
+{
+    return PdfCell(fmt::fixed2(amount));
+}
+
+PdfCell PdfCell::quantity(Decimal units)
+{
+    return PdfCell(fmt::plainDecimal(units));
+}
+
+PdfCell PdfCell::number(Decimal value)
+{
+    return PdfCell(value.toText());
+}
+
+PdfCell PdfCell::percent(Decimal rate, std::optional<int> decimals)
+{
+    return PdfCell((decimals ? fmt::fixedN(rate, *decimals) : fmt::plainDecimal(rate)) + QLatin1Char('%'));
+}
+
+PdfCell PdfCell::shortPercent(Decimal rate)
+{
+    return PdfCell(rate.toText() + QLatin1Char('%'));
+}
+
+QList<QStringList> printedRows(const QList<PdfRow> &rows)
+{
+    QList<QStringList> printed;
+    printed.reserve(rows.size());
+    for (const PdfRow &row : rows) {
+        QStringList texts;
+        texts.reserve(row.size());
+        for (const PdfCell &cell : row)
+            texts.append(cell.text());
+        printed.append(texts);
+    }
+    return printed;
+}
+
+QString InvoiceDocument::figureText(Money amount) const
+{
+    return rupeeSign ? fmt::rupees2(amount) : fmt::fixed2(amount);
 }
 
 } // namespace sorvik::pdf

@@ -12,6 +12,7 @@
 
 #include <optional>
 #include <stdexcept>
+#include <utility>
 
 namespace sorvik::pdf {
 
@@ -75,7 +76,43 @@ struct PartyDetails
     static PartyDetails fromRecord(const std::optional<QJsonObject> &row);
 };
 
+// One cell of a document's table: a text printed as given, or a figure that
+// this layer formats when it prints (callers hand over values, not texts).
+class PdfCell
+{
+public:
+    PdfCell() = default;
+    PdfCell(QString text) : m_text(std::move(text)) {}              // NOLINT: texts are cells
+    PdfCell(const char *text) : m_text(QString::fromUtf8(text)) {} // NOLINT: texts are cells
+
+    // "₹12.50"; a unit price with more decimals prints rounded to the paisa.
+    static PdfCell rupees(Money amount);
+    static PdfCell rupees(Decimal price);
+    // "12.50", no symbol.
+    static PdfCell amount(Money amount);
+    // A quantity with at least one decimal: "2.0", "1.5".
+    static PdfCell quantity(Decimal units);
+    // A number in its shortest form: "2", "0.125".
+    static PdfCell number(Decimal value);
+    // A rate and "%": "18.0%" (at least one decimal), or with `decimals` fixed.
+    static PdfCell percent(Decimal rate, std::optional<int> decimals = std::nullopt);
+    // A rate in its shortest form and "%": "18%", "2.5%".
+    static PdfCell shortPercent(Decimal rate);
+
+    const QString &text() const { return m_text; }
+    bool operator==(const PdfCell &) const = default;
+
+private:
+    QString m_text;
+};
+
+using PdfRow = QList<PdfCell>;
+
+// The rows as they print.
+QList<QStringList> printedRows(const QList<PdfRow> &rows);
+
 // Everything an invoice-style document prints, already read and resolved.
+// Figures stay money until they print.
 struct InvoiceDocument
 {
     CompanyDetails company;
@@ -83,17 +120,23 @@ struct InvoiceDocument
     QString partyName;
     PartyDetails party;
     QStringList headers;
-    QList<QStringList> rows;
-    QString totalDue, subtotal, discount, tax, date, title;
+    QList<PdfRow> rows;
+    Money totalDue, subtotal, discount, tax;
+    QString date, title;
+    // Receipts print their figures without "₹".
+    bool rupeeSign = true;
     // What a payment QR asks for; none on documents nobody pays by scanning
     // (credit and debit notes, purchase bills).
     std::optional<Money> amountToPay;
     std::optional<QString> documentTitleOverride;
     bool isPurchaseBill = false;
-    double partyBalance = 0;
-    std::optional<double> previousPartyBalance;
+    Money partyBalance;
+    std::optional<Money> previousPartyBalance;
     PrintSettings print;
     QImage logo; // null: no logo
+
+    // A total as this document prints it.
+    QString figureText(Money amount) const;
 };
 
 // A landscape table under a title.

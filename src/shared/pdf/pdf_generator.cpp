@@ -3,6 +3,8 @@
 #include "backend/backend_client.h"
 #include "core/app_globals.h"
 #include "core/debug_log.h"
+#include "core/error_text.h"
+#include "core/records/record_fields.h"
 #include "shared/pdf/invoice_layouts.h"
 #include "shared/pdf/logo_fetcher.h"
 #include "shared/pdf/pdf_feedback.h"
@@ -18,13 +20,6 @@ namespace sorvik::pdf {
 
 namespace {
 
-QString errorText(const std::exception &error)
-{
-    if (const auto *backendError = dynamic_cast<const backend::BackendError *>(&error))
-        return backendError->toString();
-    return QString::fromUtf8(error.what());
-}
-
 qint64 nowMs()
 {
     return QDateTime::currentMSecsSinceEpoch();
@@ -35,8 +30,8 @@ qint64 nowMs()
 QCoro::Task<DocumentSources> readCommonSources()
 {
     DocumentSources sources;
-    const std::optional<backend::Record> company = co_await PdfGenerator::_getCompanyInfo();
-    const std::optional<backend::Record> settings = co_await PdfGenerator::_getPrintSettings();
+    const std::optional<backend::Record> company = co_await PdfGenerator::getCompanyInfo();
+    const std::optional<backend::Record> settings = co_await PdfGenerator::getPrintSettings();
     sources.company = CompanyDetails::fromRecord(company);
     sources.print = PrintSettings::fromRecord(settings); // a value of the wrong kind ends the build
     sources.headerName = resolveHeaderName(sources.company, AppGlobals::currentCompanyName);
@@ -47,7 +42,7 @@ QCoro::Task<DocumentSources> readCommonSources()
 QCoro::Task<void> addLogo(DocumentSources &sources)
 {
     if (sources.print.printLogo)
-        sources.logo = co_await PdfGenerator::_fetchLogoProvider(sources.company);
+        sources.logo = co_await PdfGenerator::fetchLogoProvider(sources.company);
 }
 
 void shareInvoice(const InvoiceDocument &document, const QString &fileName, PdfWaitingIndicator &waiting)
@@ -61,7 +56,7 @@ void shareInvoice(const InvoiceDocument &document, const QString &fileName, PdfW
 
 } // namespace
 
-QCoro::Task<std::optional<backend::Record>> PdfGenerator::_getCompanyInfo()
+QCoro::Task<std::optional<backend::Record>> PdfGenerator::getCompanyInfo()
 {
     if (!AppGlobals::currentCompanyId)
         co_return std::nullopt;
@@ -77,7 +72,7 @@ QCoro::Task<std::optional<backend::Record>> PdfGenerator::_getCompanyInfo()
     co_return std::nullopt;
 }
 
-QCoro::Task<std::optional<backend::Record>> PdfGenerator::_getPrintSettings()
+QCoro::Task<std::optional<backend::Record>> PdfGenerator::getPrintSettings()
 {
     if (!AppGlobals::currentCompanyId)
         co_return std::nullopt;
@@ -93,7 +88,7 @@ QCoro::Task<std::optional<backend::Record>> PdfGenerator::_getPrintSettings()
     co_return std::nullopt;
 }
 
-QCoro::Task<double> PdfGenerator::_getPartyBalance(QString partyId)
+QCoro::Task<Money> PdfGenerator::getPartyBalance(QString partyId)
 {
     try {
         const std::optional<backend::Record> row = co_await backend::backend()
@@ -102,20 +97,15 @@ QCoro::Task<double> PdfGenerator::_getPartyBalance(QString partyId)
                                                        .eq(QStringLiteral("id"), partyId)
                                                        .maybeSingle();
         if (!row)
-            co_return 0.0;
-        const QJsonValue balance = row->value(QStringLiteral("balance"));
-        if (balance.isDouble())
-            co_return balance.toDouble();
-        if (balance.isString())
-            co_return balance.toString().toDouble(); // numeric columns may come back as text
-        co_return 0.0;
+            co_return Money();
+        co_return records::moneyField(*row, QStringLiteral("balance"));
     } catch (const std::exception &e) {
         logError(QStringLiteral("Error fetching party balance: "), errorText(e));
     }
-    co_return 0.0;
+    co_return Money();
 }
 
-QCoro::Task<PartyDetails> PdfGenerator::_getPartyAddressAndPhone(QString partyId)
+QCoro::Task<PartyDetails> PdfGenerator::getPartyAddressAndPhone(QString partyId)
 {
     try {
         const std::optional<backend::Record> row = co_await backend::backend()
@@ -130,7 +120,7 @@ QCoro::Task<PartyDetails> PdfGenerator::_getPartyAddressAndPhone(QString partyId
     co_return PartyDetails{};
 }
 
-QCoro::Task<QImage> PdfGenerator::_fetchLogoProvider(CompanyDetails company)
+QCoro::Task<QImage> PdfGenerator::fetchLogoProvider(CompanyDetails company)
 {
     co_return co_await fetchLogo(company.logo.value_or(QString()));
 }
@@ -143,8 +133,8 @@ QCoro::Task<void> PdfGenerator::generateAndShareInvoicePdf(QWidget *context, Inv
     try {
         DocumentSources sources = co_await readCommonSources();
         if (!partyId.isEmpty()) {
-            sources.partyBalance = co_await _getPartyBalance(partyId);
-            sources.party = co_await _getPartyAddressAndPhone(partyId);
+            sources.partyBalance = co_await getPartyBalance(partyId);
+            sources.party = co_await getPartyAddressAndPhone(partyId);
         }
         co_await addLogo(sources);
         shareInvoice(invoiceDocument(request, sources), pdfFileName(request.titleText, nowMs()), waiting);
@@ -158,7 +148,7 @@ QCoro::Task<void> PdfGenerator::generateAndShareInvoicePdf(QWidget *context, Inv
 
 QCoro::Task<void> PdfGenerator::generatePaymentReceiptPdf(QWidget *context, std::optional<QString> note,
                                                           std::optional<QString> partyId, QString partyName,
-                                                          QString dateText, double amount, double partyBalance,
+                                                          QString dateText, Money amount, Money partyBalance,
                                                           QString paymentMode, QString description,
                                                           std::optional<QString> receiptNo)
 {
@@ -167,7 +157,7 @@ QCoro::Task<void> PdfGenerator::generatePaymentReceiptPdf(QWidget *context, std:
     try {
         DocumentSources sources = co_await readCommonSources();
         if (partyId && !partyId->isEmpty())
-            sources.party = co_await _getPartyAddressAndPhone(*partyId);
+            sources.party = co_await getPartyAddressAndPhone(*partyId);
         co_await addLogo(sources);
         const ReceiptPdfRequest request{note,         partyId,       partyName,   dateText, amount,
                                         partyBalance, paymentMode,   description, receiptNo};
@@ -182,21 +172,20 @@ QCoro::Task<void> PdfGenerator::generatePaymentReceiptPdf(QWidget *context, std:
 }
 
 QCoro::Task<void> PdfGenerator::generateAndSharePurchaseBillPdf(QString dateText, QWidget *context,
-                                                                QList<QStringList> rows, QString totalDueText,
+                                                                QList<PdfRow> rows, Money totalDue,
                                                                 QStringList headers, QString partyId,
-                                                                QString subtotalText, QString supplierName,
-                                                                QString titleText, QString discountText,
-                                                                QString taxText)
+                                                                Money subtotal, QString supplierName,
+                                                                QString titleText, Money discount, Money tax)
 {
     const QPointer<QWidget> screen(context);
     PdfWaitingIndicator waiting(context);
     try {
         DocumentSources sources = co_await readCommonSources();
         if (!partyId.isEmpty())
-            sources.party = co_await _getPartyAddressAndPhone(partyId);
+            sources.party = co_await getPartyAddressAndPhone(partyId);
         co_await addLogo(sources);
-        const PurchaseBillPdfRequest request{dateText,     rows,         totalDueText, headers,      partyId,
-                                             subtotalText, supplierName, titleText,    discountText, taxText};
+        const PurchaseBillPdfRequest request{dateText, rows,         totalDue,  headers,  partyId,
+                                             subtotal, supplierName, titleText, discount, tax};
         shareInvoice(purchaseBillDocument(request, sources), pdfFileName(titleText, nowMs()), waiting);
         co_return;
     } catch (const std::exception &e) {
@@ -212,8 +201,8 @@ QCoro::Task<void> PdfGenerator::generateAndSharePdf(QWidget *context, QList<QStr
     const QPointer<QWidget> screen(context);
     PdfWaitingIndicator waiting(context);
     try {
-        const std::optional<backend::Record> settings = co_await _getPrintSettings();
-        const std::optional<backend::Record> companyRow = co_await _getCompanyInfo();
+        const std::optional<backend::Record> settings = co_await getPrintSettings();
+        const std::optional<backend::Record> companyRow = co_await getCompanyInfo();
         const CompanyDetails company = CompanyDetails::fromRecord(companyRow);
         TableDocument document;
         document.title = title;

@@ -27,15 +27,15 @@ public:
 
     static QCoro::Task<void> generatePaymentReceiptPdf(QWidget *context, std::optional<QString> note,
                                                        std::optional<QString> partyId, QString partyName,
-                                                       QString dateText, double amount, double partyBalance,
+                                                       QString dateText, Money amount, Money partyBalance,
                                                        QString paymentMode, QString description,
                                                        std::optional<QString> receiptNo);
 
     static QCoro::Task<void> generateAndSharePurchaseBillPdf(QString dateText, QWidget *context,
-                                                             QList<QStringList> rows, QString totalDueText,
+                                                             QList<PdfRow> rows, Money totalDue,
                                                              QStringList headers, QString partyId,
-                                                             QString subtotalText, QString supplierName,
-                                                             QString titleText, QString discountText, QString taxText);
+                                                             Money subtotal, QString supplierName,
+                                                             QString titleText, Money discount, Money tax);
 
     // A landscape table under a title (stock lists, reports).
     static QCoro::Task<void> generateAndSharePdf(QWidget *context, QList<QStringList> rows, QStringList headers,
@@ -43,11 +43,11 @@ public:
 
     // Reading steps. Each falls back instead of failing: a backend error is
     // logged and gives none, 0 or empty details.
-    static QCoro::Task<std::optional<backend::Record>> _getCompanyInfo();
-    static QCoro::Task<std::optional<backend::Record>> _getPrintSettings();
-    static QCoro::Task<double> _getPartyBalance(QString partyId);
-    static QCoro::Task<PartyDetails> _getPartyAddressAndPhone(QString partyId);
-    static QCoro::Task<QImage> _fetchLogoProvider(CompanyDetails company);
+    static QCoro::Task<std::optional<backend::Record>> getCompanyInfo();
+    static QCoro::Task<std::optional<backend::Record>> getPrintSettings();
+    static QCoro::Task<Money> getPartyBalance(QString partyId);
+    static QCoro::Task<PartyDetails> getPartyAddressAndPhone(QString partyId);
+    static QCoro::Task<QImage> fetchLogoProvider(CompanyDetails company);
 };
 
 } // namespace sorvik::pdf

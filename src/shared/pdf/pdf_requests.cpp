@@ -1,7 +1,5 @@
 #include "shared/pdf/pdf_requests.h"
 
-#include "core/number_format.h"
-
 namespace sorvik::pdf {
 
 namespace {
@@ -25,10 +23,10 @@ InvoiceDocument invoiceDocument(const InvoicePdfRequest &request, const Document
     document.partyName = request.partyName;
     document.rows = request.rows;
     document.headers = request.headers;
-    document.totalDue = request.totalDueText;
-    document.subtotal = request.subtotalText;
-    document.discount = request.discountText;
-    document.tax = request.taxText;
+    document.totalDue = request.totalDue;
+    document.subtotal = request.subtotal;
+    document.discount = request.discount;
+    document.tax = request.tax;
     document.date = request.dateText;
     document.title = request.titleText;
     document.documentTitleOverride = request.documentTitleOverride;
@@ -46,18 +44,16 @@ InvoiceDocument receiptDocument(const ReceiptPdfRequest &request, const Document
     QString description = request.description;
     if (request.note && !request.note->isEmpty())
         description += QStringLiteral("\nNote: ") + *request.note;
-    const QString amount = fmt::fixed2(request.amount);
     document.partyName = request.partyName;
     document.headers = {QStringLiteral("Description"), QStringLiteral("Payment Mode"), QStringLiteral("Amount")};
-    document.rows = {{description, request.paymentMode, amount}};
-    document.totalDue = amount;
-    document.subtotal = amount;
-    document.discount = QStringLiteral("0.00");
-    document.tax = QStringLiteral("0.00");
+    document.rows = {{description, request.paymentMode, PdfCell::amount(request.amount)}};
+    document.rupeeSign = false;
+    document.totalDue = request.amount;
+    document.subtotal = request.amount;
     document.date = request.dateText;
     document.title = request.receiptNo && !request.receiptNo->isEmpty() ? *request.receiptNo : QStringLiteral("-");
     document.documentTitleOverride = QStringLiteral("PAYMENT RECEIPT");
-    document.amountToPay = Money::fromStored(request.amount);
+    document.amountToPay = request.amount;
     document.partyBalance = request.partyBalance;
     return document;
 }
@@ -69,14 +65,14 @@ InvoiceDocument purchaseBillDocument(const PurchaseBillPdfRequest &request, cons
     document.partyName = request.supplierName;
     document.rows = request.rows;
     document.headers = request.headers;
-    document.totalDue = request.totalDueText;
-    document.subtotal = request.subtotalText;
-    document.discount = request.discountText;
-    document.tax = request.taxText;
+    document.totalDue = request.totalDue;
+    document.subtotal = request.subtotal;
+    document.discount = request.discount;
+    document.tax = request.tax;
     document.date = request.dateText;
     document.title = request.titleText;
     document.isPurchaseBill = true;
-    document.partyBalance = 0;
+    document.partyBalance = Money();
     return document;
 }
 

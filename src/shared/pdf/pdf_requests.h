@@ -4,21 +4,22 @@
 
 namespace sorvik::pdf {
 
-// What a caller asks the builder to print; each field as the caller formats it.
+// What a caller asks the builder to print: texts as they print, figures as
+// values that this layer formats.
 struct InvoicePdfRequest
 {
     QString partyName;
-    QList<QStringList> rows;
-    QString totalDueText;
+    QList<PdfRow> rows;
+    Money totalDue;
     QStringList headers;
     QString dateText;
     QString partyId;
-    QString subtotalText;
+    Money subtotal;
     QString titleText;
-    QString discountText;
-    QString taxText;
+    Money discount;
+    Money tax;
     std::optional<QString> documentTitleOverride;
-    std::optional<double> previousPartyBalance;
+    std::optional<Money> previousPartyBalance;
     // A sales invoice's total: the amount its payment QR asks for. Credit
     // and debit notes leave it empty and print no QR.
     std::optional<Money> amountToPay;
@@ -30,8 +31,8 @@ struct ReceiptPdfRequest
     std::optional<QString> partyId;
     QString partyName;
     QString dateText;
-    double amount = 0;
-    double partyBalance = 0;
+    Money amount;
+    Money partyBalance;
     QString paymentMode;
     QString description;
     std::optional<QString> receiptNo;
@@ -40,15 +41,15 @@ struct ReceiptPdfRequest
 struct PurchaseBillPdfRequest
 {
     QString dateText;
-    QList<QStringList> rows;
-    QString totalDueText;
+    QList<PdfRow> rows;
+    Money totalDue;
     QStringList headers;
     QString partyId;
-    QString subtotalText;
+    Money subtotal;
     QString supplierName;
     QString titleText;
-    QString discountText;
-    QString taxText;
+    Money discount;
+    Money tax;
 };
 
 // What the builder read for one document.
@@ -58,7 +59,7 @@ struct DocumentSources
     PrintSettings print;
     QString headerName;
     PartyDetails party;
-    double partyBalance = 0;
+    Money partyBalance;
     QImage logo;
 };
 

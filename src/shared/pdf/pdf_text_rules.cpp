@@ -83,6 +83,16 @@ QString balanceAmountText(double balance)
     return fmt::rupees2(std::abs(balance));
 }
 
+QString balanceAmountText(Money balance)
+{
+    return fmt::rupees2(balance.abs());
+}
+
+QString balanceMark(Money balance)
+{
+    return balance.isNegative() ? QStringLiteral("(Cr)") : QStringLiteral("(Dr)");
+}
+
 QString balanceMark(double balance)
 {
     return balance >= 0 ? QStringLiteral("(Dr)") : QStringLiteral("(Cr)");

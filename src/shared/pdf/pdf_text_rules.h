@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/money.h"
+
 #include <QString>
 
 namespace sorvik::pdf {
@@ -23,7 +25,9 @@ QString receiptFileName(const QString &receiptNo, const QString &partyName, qint
 
 // A party balance as printed: "₹" and the absolute value with two decimals.
 QString balanceAmountText(double balance);
+QString balanceAmountText(Money balance);
 // "(Dr)" for 0 or more, "(Cr)" below 0.
 QString balanceMark(double balance);
+QString balanceMark(Money balance);
 
 } // namespace sorvik::pdf

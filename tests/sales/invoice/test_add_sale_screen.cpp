@@ -44,10 +44,10 @@ class TestAddSaleScreen : public QObject {
         SaleItemRow line;
         line.itemId = soap;
         line.batchId = batch;
-        line.quantity = 2;
-        line.salePrice = 50;
+        line.quantity = Decimal::fromStored(2);
+        line.salePrice = Decimal::fromStored(50);
         line.totalPrice = Money::fromStored(100);
-        line.gstRate = 12;
+        line.gstRate = Decimal::fromStored(12);
         SaleBillDraft d;
         d.companyId = f->company;
         d.customer = QJsonObject{{"id", customer}, {"party_name", "Rahul"}};
@@ -149,7 +149,7 @@ void TestAddSaleScreen::storedInvoiceLoads()
     QCOMPARE(line.hsn, QString("3401"));
     QCOMPARE(line.batchNo, std::optional<QString>("B1"));
     QCOMPARE(line.totalPrice, Money::fromStored(100.0));
-    QCOMPARE(line.gstRate, 12.0);
+    QCOMPARE(line.gstRate, Decimal::fromStored(12.0));
     QCOMPARE(screen.state().selectedCustomer->value("id").toString(), customer);
 
     // No discount stored: the field stays empty.
@@ -168,8 +168,8 @@ void TestAddSaleScreen::saveMessagesInOrder()
 
     SaleItemRow line;
     line.itemId = f->addItem("Soap", 5);
-    line.quantity = 1;
-    line.salePrice = 10;
+    line.quantity = Decimal::fromStored(1);
+    line.salePrice = Decimal::fromStored(10);
     line.totalPrice = Money::fromStored(10);
     screen.appendLine(line);
     QVERIFY(!awaitVoid(screen._saveSaleBill(false)));
@@ -208,9 +208,9 @@ void TestAddSaleScreen::saveThroughScreen()
     SaleItemRow line;
     line.itemId = soap;
     line.batchId = batch;
-    line.quantity = 2;
-    line.freeQuantity = 1;
-    line.salePrice = 50;
+    line.quantity = Decimal::fromStored(2);
+    line.freeQuantity = Decimal::fromStored(1);
+    line.salePrice = Decimal::fromStored(50);
     line.totalPrice = Money::fromStored(100);
     screen.appendLine(line);
     QCOMPARE(screen.findChild<QLabel *>("bottomGrandTotal")->text(), QString("₹100.00"));
@@ -257,8 +257,8 @@ void TestAddSaleScreen::failuresAreShown()
     screen.selectCustomer(QJsonObject{{"id", customer}, {"party_name", "Rahul"}});
     SaleItemRow line;
     line.itemId = f->addItem("Soap", 5);
-    line.quantity = 1;
-    line.salePrice = 10;
+    line.quantity = Decimal::fromStored(1);
+    line.salePrice = Decimal::fromStored(10);
     line.totalPrice = Money::fromStored(10);
     screen.appendLine(line);
     f->spy->state().before = [](const backend::QuerySpec &spec) {
@@ -287,8 +287,8 @@ void TestAddSaleScreen::saveAndPrint()
     SaleItemRow line;
     line.itemId = soap;
     line.itemName = "Soap";
-    line.quantity = 2;
-    line.salePrice = 61.25;
+    line.quantity = Decimal::fromStored(2);
+    line.salePrice = Decimal::fromStored(61.25);
     line.totalPrice = Money::fromStored(122.5);
     screen.appendLine(line);
 

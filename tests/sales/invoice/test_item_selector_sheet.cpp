@@ -75,7 +75,7 @@ void TestItemSelectorSheet::meatShopTakesNewestBatch()
     QCOMPARE(added.size(), 1);
     const auto line = added.first().first().value<SaleItemRow>();
     QCOMPARE(line.batchNo, std::optional<QString>("NEW"));
-    QCOMPARE(line.salePrice, 650.0);
+    QCOMPARE(line.salePrice, Decimal::fromStored(650.0));
     QCOMPARE(line.totalPrice, Money::fromStored(650.0));
 
     // A product without batches is added without one.
@@ -123,7 +123,7 @@ void TestItemSelectorSheet::overStockWarns()
     sheet.addToInvoice();
     QVERIFY(shownSnackBarTexts(&sheet).contains("Warning: Selling more than available stock."));
     QCOMPARE(added.size(), 1); // added all the same
-    QCOMPARE(added.first().first().value<SaleItemRow>().freeQuantity, 1.0);
+    QCOMPARE(added.first().first().value<SaleItemRow>().freeQuantity, Decimal::fromStored(1.0));
 }
 
 void TestItemSelectorSheet::lineEditorUpdates()
@@ -132,8 +132,8 @@ void TestItemSelectorSheet::lineEditorUpdates()
     line.itemId = soap;
     line.itemName = "Soap";
     line.batchId = "b1";
-    line.quantity = 2;
-    line.salePrice = 10;
+    line.quantity = Decimal::fromStored(2);
+    line.salePrice = Decimal::fromStored(10);
     line.totalPrice = Money::fromStored(20);
     LineEditorSheet sheet(line, "General");
     QSignalSpy updated(&sheet, &LineEditorSheet::lineUpdated);
@@ -142,7 +142,7 @@ void TestItemSelectorSheet::lineEditorUpdates()
     sheet.submit();
     QCOMPARE(updated.size(), 1);
     const auto changed = updated.first().first().value<SaleItemRow>();
-    QCOMPARE(changed.quantity, 1.0);
+    QCOMPARE(changed.quantity, Decimal::fromStored(1.0));
     QCOMPARE(changed.totalPrice, Money::fromStored(12.5));
     QCOMPARE(changed.batchId, std::optional<QString>("b1"));
 }

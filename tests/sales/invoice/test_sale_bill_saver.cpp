@@ -21,11 +21,11 @@ SaleItemRow saleLine(const QString &item, const std::optional<QString> &batch, d
     row.itemId = item;
     row.itemName = "Item";
     row.batchId = batch;
-    row.quantity = qty;
-    row.freeQuantity = free;
-    row.salePrice = price;
-    row.totalPrice = lineTotal(qty, price);
-    row.gstRate = gst;
+    row.quantity = Decimal::fromStored(qty);
+    row.freeQuantity = Decimal::fromStored(free);
+    row.salePrice = Decimal::fromStored(price);
+    row.totalPrice = lineTotal(row.quantity, row.salePrice);
+    row.gstRate = Decimal::fromStored(gst);
     return row;
 }
 
@@ -101,7 +101,7 @@ void TestSaleBillSaver::newInvoice()
 
     QVERIFY(out.created);
     QCOMPARE(out.message, QString("Invoice Generated Successfully!"));
-    QCOMPARE(out.balanceBefore, 500.0);
+    QCOMPARE(out.balanceBefore, Money::fromRupees(500));
     QCOMPARE(batchStock(soapBatch), 7.0);
     QCOMPARE(itemStock(soap), 7.0); // an item with batches holds their sum
     QCOMPARE(itemStock(gel), 7.0); // a line without a batch lowers only its product

@@ -2,6 +2,7 @@
 #include "core/app_globals.h"
 #include "core/document_number.h"
 #include "core/number_format.h"
+#include "core/records/record_fields.h"
 #include "features/sales/invoice/customer_picker_logic.h"
 #include "features/sales/invoice/item_selector_logic.h"
 #include "features/sales/invoice/line_edit_logic.h"
@@ -24,10 +25,10 @@ SaleItemRow line(double qty, double price, double gst)
 {
     SaleItemRow row;
     row.itemId = QStringLiteral("item");
-    row.quantity = qty;
-    row.salePrice = price;
-    row.totalPrice = lineTotal(qty, price);
-    row.gstRate = gst;
+    row.quantity = Decimal::fromStored(qty);
+    row.salePrice = Decimal::fromStored(price);
+    row.totalPrice = lineTotal(row.quantity, row.salePrice);
+    row.gstRate = Decimal::fromStored(gst);
     return row;
 }
 
@@ -138,7 +139,6 @@ void TestSaleLogic::toDoubleAndMoney_data()
     QTest::addColumn<QString>("money");
     QTest::newRow("number") << QJsonValue(5) << 5.0 << "5.00";
     QTest::newRow("text") << QJsonValue("7.25") << 7.25 << "7.25";
-    QTest::newRow("no number") << QJsonValue("abc") << 0.0 << "0.00";
     QTest::newRow("none") << QJsonValue(QJsonValue::Null) << 0.0 << "0.00";
     QTest::newRow("half") << QJsonValue(12.5) << 12.5 << "12.50";
 }
@@ -148,8 +148,10 @@ void TestSaleLogic::toDoubleAndMoney()
     QFETCH(QJsonValue, value);
     QFETCH(double, number);
     QFETCH(QString, money);
-    QCOMPARE(toDouble(value), number);
-    QCOMPARE(fmtMoney(value), money);
+    QCOMPARE(records::numberOf(value), number);
+    QCOMPARE(fmt::fixed2(Money::fromStored(records::numberOf(value))), money);
+    // A stored value that is no number is refused, never read as 0.
+    QVERIFY_THROWS_EXCEPTION(records::RecordValueError, records::numberOf(QJsonValue("abc")));
 }
 
 void TestSaleLogic::productSearch()
@@ -217,13 +219,13 @@ void TestSaleLogic::addToInvoice()
     s.priceText = " 25 ";
     ItemSelectionResult r = buildSelectedLine(s);
     QVERIFY(r.line);
-    QCOMPARE(r.line->quantity, 1.0);
-    QCOMPARE(r.line->freeQuantity, 2.0);
+    QCOMPARE(r.line->quantity, Decimal::fromStored(1.0));
+    QCOMPARE(r.line->freeQuantity, Decimal::fromStored(2.0));
     QCOMPARE(r.line->totalPrice, Money::fromRupees(25)); // free units are not charged
-    QCOMPARE(r.line->gstRate, 0.0);     // never the product's own rate
+    QCOMPARE(r.line->gstRate, Decimal::fromStored(0.0));     // never the product's own rate
     QCOMPARE(r.line->hsn, QString("3401"));
     QCOMPARE(r.line->batchId, std::optional<QString>("b1"));
-    QCOMPARE(r.line->mrp, 30.0);
+    QCOMPARE(r.line->mrp, Decimal::fromStored(30.0));
     QVERIFY(r.overStock); // 1 + 2 above a stock of 2: warned, still added
 
     // Text that is no number is refused with the field's name, never read as 0.
@@ -235,7 +237,7 @@ void TestSaleLogic::addToInvoice()
     s.freeText = "";
     s.hsnText = " 9999 ";
     r = buildSelectedLine(s);
-    QCOMPARE(r.line->freeQuantity, 0.0);
+    QCOMPARE(r.line->freeQuantity, Decimal::fromStored(0.0));
     QCOMPARE(r.line->hsn, QString("9999"));
     QVERIFY(!r.overStock);
 
@@ -253,14 +255,14 @@ void TestSaleLogic::meatShopTakesNewestBatch()
     ItemSelectionResult r = buildSelectedLine(s);
     QVERIFY(r.line); // no batches: added without one
     QVERIFY(!r.line->batchId);
-    QCOMPARE(r.line->mrp, 0.0);
-    QCOMPARE(r.line->salePrice, 0.0);
+    QCOMPARE(r.line->mrp, Decimal::fromStored(0.0));
+    QCOMPARE(r.line->salePrice, Decimal::fromStored(0.0));
     QCOMPARE(r.line->hsn, QString("-"));
 
     s.batches = {QJsonObject{{"id", "new"}, {"mrp", 700}}, QJsonObject{{"id", "old"}, {"mrp", 600}}};
     r = buildSelectedLine(s);
     QCOMPARE(r.line->batchId, std::optional<QString>("new"));
-    QCOMPARE(r.line->mrp, 700.0);
+    QCOMPARE(r.line->mrp, Decimal::fromStored(700.0));
     QVERIFY(takesNewestBatch("Meat Shop"));
     QVERIFY(!takesNewestBatch("General"));
 }
@@ -283,7 +285,7 @@ void TestSaleLogic::lineEditorRoundTrip()
     QCOMPARE(updated.totalPrice, Money::fromStored(100.0));
     QCOMPARE(updated.batchId, row.batchId); // the batch sold from never changes here
     QCOMPARE(updated.expiryDate, row.expiryDate);
-    QCOMPARE(updated.gstRate, 12.0);
+    QCOMPARE(updated.gstRate, Decimal::fromStored(12.0));
 }
 
 void TestSaleLogic::lineChecks_data()
@@ -354,10 +356,10 @@ void TestSaleLogic::lineEditorDefaults()
     f.price = "";
     QVERIFY(!lineEditProblem(f));
     const SaleItemRow updated = applyLineEdit(row, f);
-    QCOMPARE(updated.quantity, 1.0);
-    QCOMPARE(updated.freeQuantity, 0.0);
-    QCOMPARE(updated.salePrice, 0.0);
-    QCOMPARE(updated.mrp, 0.0);
+    QCOMPARE(updated.quantity, Decimal::fromStored(1.0));
+    QCOMPARE(updated.freeQuantity, Decimal::fromStored(0.0));
+    QCOMPARE(updated.salePrice, Decimal::fromStored(0.0));
+    QCOMPARE(updated.mrp, Decimal::fromStored(0.0));
     QVERIFY(!updated.expiryDate);
     QCOMPARE(updated.batchNo, std::optional<QString>(""));
 
@@ -444,25 +446,27 @@ void TestSaleLogic::printedRows()
     a.hsn = "3401";
     a.batchNo = "B1";
     a.expiryDate = "2027-03-01T00:00:00.000";
-    a.mrp = 120;
+    a.mrp = Decimal::fromStored(120);
     SaleItemRow b = line(3, 100, 18);
     b.itemName = "Gel";
     draft.lines = {a, b};
 
     AppGlobals::currentBusinessCategory = "General";
-    const SaleInvoicePdfData pdf = buildSaleInvoicePdfData(draft, "General", true, 500.0);
+    const SaleInvoicePdfData pdf = buildSaleInvoicePdfData(draft, "General", true, Money::fromRupees(500));
     QCOMPARE(pdf.headers, QStringList({"Item", "HSN/SAC", "Batch", "Expiry", "MRP", "Paid Qty", "Free", "Price", "Tax %",
                                        "Total"}));
-    QCOMPARE(pdf.rows[0], QStringList({"Soap", "3401", "B1", "03/27", "₹120.00", "1.0", "0.0", "₹100.00", "5.0%",
-                                       "₹100.00"}));
-    QCOMPARE(pdf.rows[1][2], QString("-"));
-    QCOMPARE(pdf.title, QString("INVOICE #INV-7"));
+    const QList<QStringList> rows = pdf::printedRows(pdf.rows);
+    QCOMPARE(rows[0], QStringList({"Soap", "3401", "B1", "03/27", "₹120.00", "1.0", "0.0", "₹100.00", "5.0%",
+                                   "₹100.00"}));
+    QCOMPARE(rows[1][2], QString("-"));
+    QCOMPARE(pdf.titleText, QString("INVOICE #INV-7"));
     QCOMPARE(pdf.dateText, QString("05/03/2025"));
-    QCOMPARE(pdf.totalDue, QString("₹413.10"));
-    QCOMPARE(pdf.subtotal, QString("₹400.00"));
-    QCOMPARE(pdf.discount, QString("₹40.00"));
-    QCOMPARE(pdf.tax, QString("₹53.10"));
-    QCOMPARE(pdf.previousBalance, std::optional<double>(500.0));
+    QCOMPARE(pdf.totalDue, Money::fromPaise(41310));
+    QCOMPARE(pdf.amountToPay, std::optional<Money>(Money::fromPaise(41310)));
+    QCOMPARE(pdf.subtotal, Money::fromRupees(400));
+    QCOMPARE(pdf.discount, Money::fromRupees(40));
+    QCOMPARE(pdf.tax, Money::fromPaise(5310));
+    QCOMPARE(pdf.previousPartyBalance, std::optional<Money>(Money::fromRupees(500)));
 
     const SaleInvoicePdfData cloth = buildSaleInvoicePdfData(draft, "Clothing", true, std::nullopt);
     QCOMPARE(cloth.headers.mid(0, 3), QStringList({"Item", "SKU", "Size"}));
@@ -478,12 +482,12 @@ void TestSaleLogic::storedLine()
                              {"total_price", 99}, {"items", QJsonObject{{"name", "Soap"}}},
                              {"batches", QJsonObject{{"batch_no", "B1"}, {"sale_price", 40}, {"mrp", 45}}}};
     const SaleItemRow row = SaleEditorLoader::rowFromStoredLine(stored);
-    QCOMPARE(row.salePrice, 40.0);
+    QCOMPARE(row.salePrice, Decimal::fromStored(40.0));
     QCOMPARE(row.totalPrice, Money::fromStored(99.0));
     QCOMPARE(row.hsn, QString("-"));
     QCOMPARE(row.sku, std::optional<QString>("-"));
-    QCOMPARE(row.freeQuantity, 0.0);
-    QCOMPARE(row.gstRate, 18.0);
+    QCOMPARE(row.freeQuantity, Decimal::fromStored(0.0));
+    QCOMPARE(row.gstRate, Decimal::fromStored(18.0));
     QCOMPARE(row.batchId, std::optional<QString>("b1"));
     QVERIFY(!row.expiryDate);
 
@@ -492,7 +496,7 @@ void TestSaleLogic::storedLine()
     QCOMPARE(bare.itemName, QString("-"));
     QCOMPARE(bare.batchNo, std::optional<QString>("-"));
     QVERIFY(!bare.batchId);
-    QCOMPARE(bare.salePrice, 5.0);
+    QCOMPARE(bare.salePrice, Decimal::fromStored(5.0));
 
     // The bill: an unreadable date falls back on now; a missing party gives none.
     const QDateTime now(QDate(2026, 12, 14), QTime(11, 0));

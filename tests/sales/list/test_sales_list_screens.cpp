@@ -327,7 +327,7 @@ void TestSalesListScreens::detailEditReadsTheStoredInvoiceAgain()
     QVERIFY(!test::failureOf(editor->whenLoaded()));
     QCOMPARE(editor->state().lines.size(), 1);
     SaleItemRow line = editor->state().lines.first();
-    line.quantity = 3;
+    line.quantity = Decimal::fromStored(3);
     line.totalPrice = Money::fromStored(150);
     editor->replaceLine(0, line);
     fetched.clear();

@@ -68,8 +68,8 @@ void TestSalesReturnLogic::returnTotals()
     QFETCH(double, taxable);
     QFETCH(double, itemTax);
     QFETCH(double, grand);
-    const QList<SalesReturnLine> lines { SalesReturnLine::make("a", "A", {}, "-", 2, 50, 10),
-        SalesReturnLine::make("b", "B", {}, "-", 1, 100, 0) };
+    const QList<SalesReturnLine> lines { SalesReturnLine::make("a", "A", {}, "-", Decimal::fromStored(2), Decimal::fromStored(50), Decimal::fromStored(10)),
+        SalesReturnLine::make("b", "B", {}, "-", Decimal::fromStored(1), Decimal::fromStored(100), Decimal::fromStored(0)) };
     const SalesReturnTotals t = salesReturnTotals(lines, Money::fromStored(discount), billGst);
     QCOMPARE(t.subtotal, Money::fromRupees(200));
     QCOMPARE(t.taxableAmount, Money::fromStored(taxable));
@@ -86,7 +86,7 @@ void TestSalesReturnLogic::returnNumberAndChecks()
     QCOMPARE(proposedReturnNumber(1734567890123), QStringLiteral("CR-890123"));
     SalesReturnDraft draft;
     QCOMPARE(salesReturnProblem(draft).value_or(QString()), QStringLiteral("Add at least one item"));
-    draft.lines.append(SalesReturnLine::make("a", "A", {}, "-", 1, 1, 0));
+    draft.lines.append(SalesReturnLine::make("a", "A", {}, "-", Decimal::fromStored(1), Decimal::fromStored(1), Decimal::fromStored(0)));
     QCOMPARE(salesReturnProblem(draft).value_or(QString()), QStringLiteral("Select a customer"));
     draft.customer = QJsonObject { { "id", "p1" } };
     QVERIFY(!salesReturnProblem(draft));
@@ -105,8 +105,8 @@ void TestSalesReturnLogic::creditNoteSaveGivesStockBackAndLowersBalance()
     draft.returnNumber = "  " + proposedReturnNumber(QDateTime::currentMSecsSinceEpoch()) + " ";
     draft.customer = QJsonObject { { "id", customer }, { "party_name", "Ravi" } };
     draft.returnDate = QDateTime(QDate(2025, 1, 15), QTime(0, 0));
-    draft.lines = { SalesReturnLine::make(item, "Paracetamol", batch, "B1", 2, 50, 0),
-        SalesReturnLine::make(loose, "Bandage", std::nullopt, "-", 1, 0, 0) };
+    draft.lines = { SalesReturnLine::make(item, "Paracetamol", batch, "B1", Decimal::fromStored(2), Decimal::fromStored(50), Decimal::fromStored(0)),
+        SalesReturnLine::make(loose, "Bandage", std::nullopt, "-", Decimal::fromStored(1), Decimal::fromStored(0), Decimal::fromStored(0)) };
     const QString saved = awaitOrFail(SalesReturnSaver::save(draft, env.companyId), "save");
 
     QCOMPARE(env.number("batches", batch, "batch_stock"), 5.0);
@@ -136,7 +136,7 @@ void TestSalesReturnLogic::creditNoteEditMovesToAnotherCustomer()
     SalesReturnDraft draft;
     draft.returnNumber = "CR-000001";
     draft.customer = QJsonObject { { "id", a } };
-    draft.lines = { SalesReturnLine::make(item, "Paracetamol", batch, "B1", 2, 50, 0) };
+    draft.lines = { SalesReturnLine::make(item, "Paracetamol", batch, "B1", Decimal::fromStored(2), Decimal::fromStored(50), Decimal::fromStored(0)) };
     const QString saved = awaitOrFail(SalesReturnSaver::save(draft, env.companyId), "save");
     QCOMPARE(env.number("parties", a, "balance"), 400.0);
     QCOMPARE(env.number("batches", batch, "batch_stock"), 5.0);
@@ -146,7 +146,7 @@ void TestSalesReturnLogic::creditNoteEditMovesToAnotherCustomer()
     QCOMPARE(edit.lines.size(), 1);
     QCOMPARE(edit.lines[0].batchNo, QStringLiteral("B1"));
     edit.customer = QJsonObject { { "id", b } };
-    edit.lines[0] = SalesReturnLine::make(item, "Paracetamol", batch, "B1", 1, 30, 0);
+    edit.lines[0] = SalesReturnLine::make(item, "Paracetamol", batch, "B1", Decimal::fromStored(1), Decimal::fromStored(30), Decimal::fromStored(0));
     QCOMPARE(awaitOrFail(SalesReturnSaver::save(edit, env.companyId), "update"), saved);
 
     QCOMPARE(env.number("parties", a, "balance"), 500.0);
@@ -167,8 +167,8 @@ void TestSalesReturnLogic::creditNoteSaveThatFailsWritesNothing()
     SalesReturnDraft draft;
     draft.returnNumber = "CR-1";
     draft.customer = QJsonObject { { "id", customer } };
-    draft.lines = { SalesReturnLine::make(item, "Paracetamol", batch, "B1", 2, 50, 0),
-        SalesReturnLine::make("no-such-item", "Ghost", std::nullopt, "-", 1, 10, 0) };
+    draft.lines = { SalesReturnLine::make(item, "Paracetamol", batch, "B1", Decimal::fromStored(2), Decimal::fromStored(50), Decimal::fromStored(0)),
+        SalesReturnLine::make("no-such-item", "Ghost", std::nullopt, "-", Decimal::fromStored(1), Decimal::fromStored(10), Decimal::fromStored(0)) };
     const auto failure = failureOf(SalesReturnSaver::save(draft, env.companyId));
     QVERIFY(failure);
     QCOMPARE(failure->code(), QStringLiteral("23503"));
@@ -186,7 +186,7 @@ void TestSalesReturnLogic::creditNoteUnchangedEditKeepsTheStockItFound()
     SalesReturnDraft draft;
     draft.returnNumber = "CR-1";
     draft.customer = QJsonObject { { "id", customer } };
-    draft.lines = { SalesReturnLine::make(item, "Paracetamol", batch, "B1", 2, 50, 0) };
+    draft.lines = { SalesReturnLine::make(item, "Paracetamol", batch, "B1", Decimal::fromStored(2), Decimal::fromStored(50), Decimal::fromStored(0)) };
     const QString saved = awaitOrFail(SalesReturnSaver::save(draft, env.companyId), "save");
     // Sold elsewhere meanwhile: the batch now holds less than the note returned.
     QVERIFY(!failureOf(
@@ -225,7 +225,7 @@ void TestSalesReturnLogic::creditNoteDeleteReversesIt()
     SalesReturnDraft draft;
     draft.returnNumber = "CR-1";
     draft.customer = QJsonObject { { "id", customer } };
-    draft.lines = { SalesReturnLine::make(item, "Paracetamol", batch, "B1", 2, price, 0) };
+    draft.lines = { SalesReturnLine::make(item, "Paracetamol", batch, "B1", Decimal::fromStored(2), Decimal::fromStored(price), Decimal::fromStored(0)) };
     const QString saved = awaitOrFail(SalesReturnSaver::save(draft, env.companyId), "save");
 
     const backend::Record note = env.row("sales_returns", saved);
@@ -283,24 +283,24 @@ void TestSalesReturnLogic::creditNoteReprintArguments()
         { "items", QJsonObject { { "name", "Paracetamol" } } }, { "batches", QJsonValue() } } };
     const InvoicePdfArgs args = salesReturnReprintArgs(note, lines);
     QCOMPARE(args.partyName, QStringLiteral("Anil"));
-    QCOMPARE(args.rows.first(), QStringList({ "Paracetamol", "-", "2", "₹50.00", "₹100.00" }));
+    QCOMPARE(pdf::printedRows(args.rows).first(), QStringList({ "Paracetamol", "-", "2", "₹50.00", "₹100.00" }));
     QCOMPARE(args.headers.size(), 5);
     QCOMPARE(args.dateText, QStringLiteral("07/03/2025"));
-    QCOMPARE(args.subtotalText, QStringLiteral("₹100.00"));
-    QCOMPARE(args.taxText, QStringLiteral("₹0.00"));
+    QCOMPARE(args.subtotal, Money::fromRupees(100));
+    QCOMPARE(args.tax, Money());
     QCOMPARE(args.titleText, QStringLiteral("CREDIT NOTE #CR-123456"));
     QCOMPARE(args.documentTitleOverride.value_or(QString()), QStringLiteral("CREDIT NOTE"));
 
     SalesReturnDraft draft;
     draft.returnNumber = " CR-9 ";
     draft.returnDate = QDateTime(QDate(2025, 1, 5), QTime(9, 0));
-    draft.lines = { SalesReturnLine::make("i", "Paracetamol", std::nullopt, "-", 2, 50, 5) };
+    draft.lines = { SalesReturnLine::make("i", "Paracetamol", std::nullopt, "-", Decimal::fromStored(2), Decimal::fromStored(50), Decimal::fromStored(5)) };
     const InvoicePdfArgs editor = salesReturnEditorPdfArgs(draft);
     QCOMPARE(editor.partyName, QStringLiteral("Customer"));
-    QCOMPARE(editor.rows.first(), QStringList({ "Paracetamol", "-", "2.0", "₹50.00", "5.0%", "₹100.00" }));
+    QCOMPARE(pdf::printedRows(editor.rows).first(), QStringList({ "Paracetamol", "-", "2.0", "₹50.00", "5.0%", "₹100.00" }));
     QCOMPARE(editor.dateText, QStringLiteral("05/01/2025"));
     QCOMPARE(editor.titleText, QStringLiteral("CREDIT NOTE #CR-9"));
-    QCOMPARE(editor.totalDueText, QStringLiteral("₹105.00"));
+    QCOMPARE(editor.totalDue, Money::fromRupees(105));
     QVERIFY(!editor.previousPartyBalance);
 }
 

@@ -161,9 +161,9 @@ void TestSalesReturnScreens::productWithoutBatchesGivesALineWithoutBatch()
     const SalesReturnLine line = editor->draft().lines.first();
     QVERIFY(!line.batchId);
     QCOMPARE(line.batchNo, QStringLiteral("-"));
-    QCOMPARE(line.quantity, 1.0); // blank reads 1
-    QCOMPARE(line.salePrice, 0.0);
-    QCOMPARE(line.gstRate, 7.0);
+    QCOMPARE(line.quantity, Decimal::fromStored(1.0)); // blank reads 1
+    QCOMPARE(line.salePrice, Decimal::fromStored(0.0));
+    QCOMPARE(line.gstRate, Decimal::fromStored(7.0));
 }
 
 void TestSalesReturnScreens::saveRefusesIncompleteNotes()
@@ -176,7 +176,7 @@ void TestSalesReturnScreens::saveRefusesIncompleteNotes()
     QCoro::waitFor(editor->saveReturn(false));
     QCOMPARE(env.snacks().last(), QStringLiteral("Add at least one item"));
     editor->selectCustomer(QJsonObject());
-    editor->appendLine(SalesReturnLine::make(item, "Paracetamol", std::nullopt, "-", 1, 10, 0));
+    editor->appendLine(SalesReturnLine::make(item, "Paracetamol", std::nullopt, "-", Decimal::fromStored(1), Decimal::fromStored(10), Decimal::fromStored(0)));
     QCoro::waitFor(editor->saveReturn(false));
     QCOMPARE(env.snacks().last(), QStringLiteral("Select a customer"));
     QVERIFY(env.rows(backend::backend().from("sales_returns").select()).isEmpty());
@@ -192,7 +192,7 @@ void TestSalesReturnScreens::saveAndPrintSharesTheNote()
     std::optional<QCoro::Task<QVariant>> closed;
     AddSalesReturnScreen *editor = openEditor(env, std::nullopt, &closed);
     editor->selectCustomer(QJsonObject { { "id", customer }, { "party_name", "Ravi" } });
-    editor->appendLine(SalesReturnLine::make(item, "Paracetamol", batch, "B1", 2, 50, 12));
+    editor->appendLine(SalesReturnLine::make(item, "Paracetamol", batch, "B1", Decimal::fromStored(2), Decimal::fromStored(50), Decimal::fromStored(12)));
     QCoro::waitFor(editor->saveReturn(true));
     QTRY_COMPARE(env.share->documents().size(), 1);
     const QString text = pdfreader::squeezed(pdfreader::text(env.share->documents().first().bytes));

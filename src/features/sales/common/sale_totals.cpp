@@ -8,9 +8,9 @@ namespace {
 
 const Exact kHundred = Exact::whole(100);
 
-Exact percent(double rate)
+Exact percent(Decimal rate)
 {
-    return Exact(Decimal::fromStored(rate)) / kHundred;
+    return Exact(rate) / kHundred;
 }
 
 } // namespace
@@ -48,7 +48,7 @@ SaleTotals computeDocumentTotals(const QList<TaxedAmount> &lines, Money discount
         t.itemLevelTax = roundToPaisa(taxBeforeDiscount * Exact(t.taxableAmount) / Exact(t.subtotal));
     }
 
-    t.globalTaxAmount = roundToPaisa(Exact(t.taxableAmount) * percent(billTaxPercent));
+    t.globalTaxAmount = roundToPaisa(Exact(t.taxableAmount) * percent(Decimal::fromStored(billTaxPercent)));
     t.totalCalculatedTax = t.itemLevelTax + t.globalTaxAmount;
     t.grandTotal = t.taxableAmount + t.totalCalculatedTax;
     return t;

@@ -26,7 +26,7 @@ struct SaleTotals
 struct TaxedAmount
 {
     Money amount;
-    double gstRate = 0;
+    Decimal gstRate;
 };
 
 // Rounding step 1: a line's total, quantity x unit price to the paisa.

@@ -7,6 +7,7 @@
 #include "core/bill_settings_service.h"
 #include "core/debug_log.h"
 #include "core/number_format.h"
+#include "core/records/record_fields.h"
 #include "core/staff_permissions.h"
 #include "features/sales/invoice/customer_picker.h"
 #include "features/sales/common/date_picker_dialog.h"
@@ -330,10 +331,10 @@ QWidget *AddSaleScreen::lineBlock(int index, const SaleItemRow &line)
         batchRow->addStretch();
         info->addLayout(batchRow);
     }
-    info->addWidget(ui::coloured(QStringLiteral("MRP: ₹") + fmt::fixed2(line.mrp), ui::kGrey, false, block));
+    info->addWidget(ui::coloured(QStringLiteral("MRP: ₹") + fmt::fixedN(line.mrp, 2), ui::kGrey, false, block));
     auto *priceRow = new QHBoxLayout;
-    priceRow->addWidget(new QLabel(QStringLiteral("₹") + fmt::fixed2(line.salePrice) + QStringLiteral(" / unit"), block));
-    if (line.gstRate > 0)
+    priceRow->addWidget(new QLabel(QStringLiteral("₹") + fmt::fixedN(line.salePrice, 2) + QStringLiteral(" / unit"), block));
+    if (line.gstRate > Decimal())
         priceRow->addWidget(ui::chip(QStringLiteral("+ ") + fmt::plainDecimal(line.gstRate) + QStringLiteral("% GST"), ui::kGreen, block));
     priceRow->addStretch();
     info->addLayout(priceRow);
@@ -409,7 +410,7 @@ void AddSaleScreen::refreshTotals()
     }
     // A selected customer always shows in an emptied field.
     if (m_state.selectedCustomer && m_customerPicker->text().isEmpty())
-        m_customerPicker->setText(optionalText(m_state.selectedCustomer->value(QStringLiteral("party_name"))).value_or(QString()));
+        m_customerPicker->setText(records::optionalText(m_state.selectedCustomer->value(QStringLiteral("party_name"))).value_or(QString()));
 }
 
 void AddSaleScreen::refreshBusy()
@@ -475,7 +476,7 @@ void AddSaleScreen::selectCustomer(const QJsonObject &customer)
 {
     m_state.selectedCustomer = customer;
     if (m_customerPicker)
-        m_customerPicker->setText(optionalText(customer.value(QStringLiteral("party_name"))).value_or(QString()));
+        m_customerPicker->setText(records::optionalText(customer.value(QStringLiteral("party_name"))).value_or(QString()));
 }
 
 // ---------------------------------------------------------------- loads
@@ -532,7 +533,7 @@ QCoro::Task<void> AddSaleScreen::_loadBillSettings()
     m_state.discountInputShown = flag(settings, "enable_discount");
     m_state.billTaxInputShown = flag(settings, "enable_tax");
     m_state.defaultNotes =
-        optionalText(settings.value(QStringLiteral("default_notes"))).value_or(QStringLiteral("Thank you for your business!"));
+        records::optionalText(settings.value(QStringLiteral("default_notes"))).value_or(QStringLiteral("Thank you for your business!"));
     m_notes->setPlainText(m_state.defaultNotes);
     m_notes->setPlaceholderText(m_state.defaultNotes);
     refreshTotals();
@@ -653,7 +654,7 @@ QCoro::Task<void> AddSaleScreen::_saveSaleBill(bool print)
     closeScreen(this, true);
 }
 
-QCoro::Task<void> AddSaleScreen::_generatePdf(std::optional<double> previousBal)
+QCoro::Task<void> AddSaleScreen::_generatePdf(std::optional<Money> previousBal)
 {
     const SaleBillDraft d = draft();
     if (const auto problem = SaleBillSaver::validate(d)) {

@@ -88,7 +88,7 @@ private:
     QCoro::Task<void> _loadBillForEdit();
     QCoro::Task<void> _fetchCustomers();
     QCoro::Task<void> _prefetchItems();
-    QCoro::Task<void> _generatePdf(std::optional<double> previousBal);
+    QCoro::Task<void> _generatePdf(std::optional<Money> previousBal);
     QCoro::Task<void> _selectDate();
     QCoro::Task<void> _quickAddCustomer(QString typed);
     QCoro::Task<void> _showItemSelectorModal();

@@ -1,5 +1,6 @@
 #include "features/sales/invoice/customer_picker.h"
 
+#include "core/records/record_fields.h"
 #include "features/sales/invoice/customer_picker_logic.h"
 #include "features/sales/common/sale_item_row.h"
 #include "features/sales/common/sales_icons.h"
@@ -82,7 +83,7 @@ QWidget *CustomerPicker::optionRow(const QJsonObject &customer)
     auto *row = new QWidget;
     auto *layout = new QHBoxLayout(row);
     layout->setContentsMargins(8, 4, 8, 4);
-    const QString name = optionalText(customer.value(QStringLiteral("party_name"))).value_or(QString());
+    const QString name = records::optionalText(customer.value(QStringLiteral("party_name"))).value_or(QString());
 
     auto *badge = new QLabel(name.left(1).toUpper(), row);
     badge->setFixedSize(32, 32);
@@ -121,7 +122,7 @@ void CustomerPicker::refreshOptions()
             if (index < 0 || index >= m_shown.size())
                 return;
             const QJsonObject chosen = m_shown.at(index);
-            m_field->setText(optionalText(chosen.value(QStringLiteral("party_name"))).value_or(QString()));
+            m_field->setText(records::optionalText(chosen.value(QStringLiteral("party_name"))).value_or(QString()));
             hideOptions();
             Q_EMIT customerChosen(chosen);
         });

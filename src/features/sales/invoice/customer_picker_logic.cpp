@@ -1,6 +1,7 @@
 #include "features/sales/invoice/customer_picker_logic.h"
 
 #include "core/number_format.h"
+#include "core/records/record_fields.h"
 #include "features/sales/common/sale_item_row.h"
 
 #include <cmath>
@@ -14,7 +15,7 @@ QList<QJsonObject> filterCustomers(const QList<QJsonObject> &customers, const QS
         return matches;
     const QString needle = typed.toLower();
     for (const QJsonObject &c : customers) {
-        if (optionalText(c.value(QStringLiteral("party_name"))).value_or(QString()).toLower().contains(needle))
+        if (records::optionalText(c.value(QStringLiteral("party_name"))).value_or(QString()).toLower().contains(needle))
             matches.append(c);
     }
     return matches;
@@ -22,7 +23,7 @@ QList<QJsonObject> filterCustomers(const QList<QJsonObject> &customers, const QS
 
 BalanceChip customerBalanceChip(const QJsonObject &customer)
 {
-    const double balance = toDouble(customer.value(QStringLiteral("balance")));
+    const double balance = records::numberOf(customer.value(QStringLiteral("balance")));
     if (balance > 0)
         return {fmt::rupees2(balance) + QStringLiteral(" Due"), BalanceTone::Due};
     if (balance < 0)

@@ -2,6 +2,7 @@
 
 #include "core/app_globals.h"
 #include "core/number_format.h"
+#include "core/records/record_fields.h"
 #include "features/sales/invoice/sale_editor_loader.h"
 #include "features/sales/common/sale_line_checks.h"
 #include "features/sales/common/sale_totals.h"
@@ -12,7 +13,7 @@ namespace {
 
 QString nameOf(const QJsonObject &item)
 {
-    return optionalText(item.value(QStringLiteral("name"))).value_or(QString());
+    return records::optionalText(item.value(QStringLiteral("name"))).value_or(QString());
 }
 
 } // namespace
@@ -39,7 +40,7 @@ QList<ProductOption> searchProductOptions(const QList<QJsonObject> &items, const
 
 StockTag productStockTag(const QJsonObject &item)
 {
-    const double stock = toDouble(item.value(QStringLiteral("current_stock")));
+    const double stock = records::numberOf(item.value(QStringLiteral("current_stock")));
     return StockTag{QStringLiteral("Qty: ") + fmt::fixed0(stock), stock <= 0};
 }
 
@@ -50,14 +51,14 @@ bool takesNewestBatch(const QString &businessCategory)
 
 QString batchLabel(const QJsonObject &batch, const QString &businessCategory)
 {
-    QString label = optionalText(batch.value(QStringLiteral("batch_no"))).value_or(QStringLiteral("null"))
+    QString label = records::optionalText(batch.value(QStringLiteral("batch_no"))).value_or(QStringLiteral("null"))
                     + QStringLiteral(" (Stock: ")
-                    + optionalText(batch.value(QStringLiteral("batch_stock"))).value_or(QStringLiteral("null"))
+                    + records::optionalText(batch.value(QStringLiteral("batch_stock"))).value_or(QStringLiteral("null"))
                     + QLatin1Char(')');
     if (businessCategory == QLatin1String("Clothing")) {
-        const auto size = optionalText(batch.value(QStringLiteral("size")));
+        const auto size = records::optionalText(batch.value(QStringLiteral("size")));
         label += QStringLiteral(" | ") + size.value_or(QStringLiteral("Free Size"));
-        const auto color = optionalText(batch.value(QStringLiteral("color")));
+        const auto color = records::optionalText(batch.value(QStringLiteral("color")));
         if (color && !color->isEmpty())
             label += QStringLiteral(", ") + *color;
         return label;
@@ -74,13 +75,13 @@ QString meatShopTotalStock(const QList<QJsonObject> &batches)
         return QString();
     double total = 0;
     for (const QJsonObject &batch : batches)
-        total += toDouble(batch.value(QStringLiteral("batch_stock")));
+        total += records::numberOf(batch.value(QStringLiteral("batch_stock")));
     return QStringLiteral("Total Stock: ") + fmt::plainDecimal(total);
 }
 
 QString batchPriceText(const QJsonObject &batch)
 {
-    return optionalText(batch.value(QStringLiteral("sale_price"))).value_or(QStringLiteral("0"));
+    return records::optionalText(batch.value(QStringLiteral("sale_price"))).value_or(QStringLiteral("0"));
 }
 
 ItemSelectionResult buildSelectedLine(const ItemSelection &s)
@@ -102,33 +103,33 @@ ItemSelectionResult buildSelectedLine(const ItemSelection &s)
 
     const QJsonObject &product = *s.product;
     SaleItemRow line;
-    line.itemId = optionalText(product.value(QStringLiteral("id"))).value_or(QString());
+    line.itemId = records::optionalText(product.value(QStringLiteral("id"))).value_or(QString());
     line.itemName = nameOf(product);
-    line.sku = optionalText(product.value(QStringLiteral("sku")));
-    line.size = optionalText(product.value(QStringLiteral("size")));
+    line.sku = records::optionalText(product.value(QStringLiteral("sku")));
+    line.size = records::optionalText(product.value(QStringLiteral("size")));
     const QString typedHsn = s.hsnText.trimmed();
     line.hsn = !typedHsn.isEmpty() ? typedHsn : itemHsn(product).value_or(QStringLiteral("-"));
-    line.gstRate = s.gstRate;
+    line.gstRate = Decimal::fromStored(s.gstRate);
     if (batch) {
-        line.batchId = optionalText(batch->value(QStringLiteral("id")));
-        line.batchNo = optionalText(batch->value(QStringLiteral("batch_no")));
-        line.expiryDate = optionalText(batch->value(QStringLiteral("expiry_date")));
-        line.mrp = toDouble(batch->value(QStringLiteral("mrp")));
+        line.batchId = records::optionalText(batch->value(QStringLiteral("id")));
+        line.batchNo = records::optionalText(batch->value(QStringLiteral("batch_no")));
+        line.expiryDate = records::optionalText(batch->value(QStringLiteral("expiry_date")));
+        line.mrp = records::decimalField(*batch, QStringLiteral("mrp"));
     }
     const LineFiguresReading typed = readInvoiceLine(s.paidText, s.freeText, s.priceText);
     if (!typed.figures) {
         result.problem = typed.problem;
         return result;
     }
-    line.quantity = typed.figures->paid.toStored();
-    line.freeQuantity = typed.figures->free.toStored();
-    line.salePrice = typed.figures->price.toStored();
+    line.quantity = typed.figures->paid;
+    line.freeQuantity = typed.figures->free;
+    line.salePrice = typed.figures->price;
     line.totalPrice = lineTotal(typed.figures->paid, typed.figures->price);
 
     if (batch) {
-        const QJsonValue stock = batch->value(QStringLiteral("batch_stock"));
-        if (!stock.isNull() && !stock.isUndefined())
-            result.overStock = line.quantity + line.freeQuantity > toDouble(stock);
+        const std::optional<Decimal> stock = records::optionalDecimalField(*batch, QStringLiteral("batch_stock"));
+        if (stock)
+            result.overStock = line.quantity + line.freeQuantity > *stock;
     }
     result.line = line;
     return result;

@@ -3,6 +3,7 @@
 #include "backend/backend_client.h"
 #include "core/app_globals.h"
 #include "core/debug_log.h"
+#include "core/records/record_fields.h"
 #include "features/sales/invoice/line_editor_sheet.h"
 #include "features/sales/invoice/new_product_opener.h"
 #include "features/sales/invoice/sale_editor_loader.h"
@@ -33,7 +34,7 @@ QLineEdit *numberField(const QString &text, QWidget *parent)
 
 QString nameOf(const QJsonObject &item)
 {
-    return optionalText(item.value(QStringLiteral("name"))).value_or(QString());
+    return records::optionalText(item.value(QStringLiteral("name"))).value_or(QString());
 }
 
 } // namespace
@@ -130,7 +131,7 @@ QWidget *ItemSelectorSheet::optionRow(const ProductOption &option)
     auto *tags = new QHBoxLayout;
     const StockTag stock = productStockTag(*option.item);
     tags->addWidget(ui::chip(stock.text, stock.empty ? ui::kRed : ui::kGreen, row));
-    const auto sku = optionalText(option.item->value(QStringLiteral("sku")));
+    const auto sku = records::optionalText(option.item->value(QStringLiteral("sku")));
     if (sku && !sku->isEmpty())
         tags->addWidget(ui::coloured(QStringLiteral("· SKU: ") + *sku, ui::kGrey, false, row));
     tags->addStretch();
@@ -171,7 +172,7 @@ QCoro::Task<void> ItemSelectorSheet::selectProduct(QJsonObject item)
     m_selection.batches.clear();
     m_selection.selectedBatch.reset();
     m_hsn->setText(itemHsn(item).value_or(QString()));
-    co_await loadBatches(optionalText(item.value(QStringLiteral("id"))).value_or(QString()));
+    co_await loadBatches(records::optionalText(item.value(QStringLiteral("id"))).value_or(QString()));
 }
 
 QCoro::Task<void> ItemSelectorSheet::loadBatches(QString itemId)
@@ -189,7 +190,7 @@ QCoro::Task<void> ItemSelectorSheet::loadBatches(QString itemId)
         if (!self)
             co_return;
         const QString selectedId =
-            m_selection.product ? optionalText(m_selection.product->value(QStringLiteral("id"))).value_or(QString()) : QString();
+            m_selection.product ? records::optionalText(m_selection.product->value(QStringLiteral("id"))).value_or(QString()) : QString();
         if (selectedId != itemId)
             co_return; // another product was chosen meanwhile
         m_selection.batches = rows;

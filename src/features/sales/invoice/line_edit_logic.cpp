@@ -26,7 +26,7 @@ LineEditFields lineEditFieldsFrom(const SaleItemRow &line)
     f.free = fmt::plainDecimal(line.freeQuantity);
     f.price = fmt::plainDecimal(line.salePrice);
     f.hsn = line.hsn;
-    f.gstRate = line.gstRate;
+    f.gstRate = line.gstRate.toStored();
     f.expiry = parseIsoDateTime(line.expiryDate);
     return f;
 }
@@ -36,15 +36,15 @@ SaleItemRow applyLineEdit(const SaleItemRow &line, const LineEditFields &f)
     SaleItemRow edited = line;
     edited.batchNo = f.batchNo.trimmed();
     if (const NumberReading mrp = readNumber(f.mrp, mrpField()); mrp.ok())
-        edited.mrp = mrp.value->toStored();
+        edited.mrp = *mrp.value;
     const LineFiguresReading typed = readInvoiceLine(f.paid, f.free, f.price);
     if (typed.figures) {
-        edited.quantity = typed.figures->paid.toStored();
-        edited.freeQuantity = typed.figures->free.toStored();
-        edited.salePrice = typed.figures->price.toStored();
+        edited.quantity = typed.figures->paid;
+        edited.freeQuantity = typed.figures->free;
+        edited.salePrice = typed.figures->price;
     }
     edited.hsn = f.hsn.trimmed();
-    edited.gstRate = f.gstRate;
+    edited.gstRate = Decimal::fromStored(f.gstRate);
     if (!f.expiry) {
         edited.expiryDate.reset();
     } else if (f.expiry->timeSpec() == Qt::UTC || f.expiry->timeSpec() == Qt::OffsetFromUTC) {

@@ -6,6 +6,8 @@
 #include "core/debug_log.h"
 #include "core/number_format.h"
 #include "core/party_postings.h"
+#include "core/records/record_fields.h"
+#include "core/records/sale_bill.h"
 #include "core/stock_movements.h"
 #include "features/sales/common/sale_totals.h"
 
@@ -23,37 +25,24 @@ namespace {
 
 const QString kId = QStringLiteral("id");
 
-QString textOf(const QJsonValue &value)
+records::SaleBill billHeader(const SaleBillDraft &draft, const SaleTotals &totals)
 {
-    return optionalText(value).value_or(QString());
-}
-
-Record billHeader(const SaleBillDraft &draft, const SaleTotals &totals)
-{
-    return Record{
-        {QStringLiteral("party_id"), draft.customer->value(kId)},
-        {QStringLiteral("bill_number"), draft.billNumber.trimmed()},
-        {QStringLiteral("bill_date"), fmt::localIsoMs(draft.billDate)},
-        {QStringLiteral("total_amount"), totals.grandTotal.toStored()},
-        {QStringLiteral("tax_amount"), totals.totalCalculatedTax.toStored()},
-        {QStringLiteral("tax_percentage"), draft.billTaxPercent},
-        {QStringLiteral("discount_amount"), totals.discount.toStored()},
-        {QStringLiteral("notes"), draft.notes.trimmed()},
-    };
-}
-
-QJsonValue textOrNull(const std::optional<QString> &text)
-{
-    return text ? QJsonValue(*text) : QJsonValue(QJsonValue::Null);
+    records::SaleBill bill;
+    bill.partyId = records::optionalText(draft.customer->value(kId));
+    bill.billNumber = draft.billNumber.trimmed();
+    bill.billDate = fmt::localIsoMs(draft.billDate);
+    bill.totalAmount = totals.grandTotal;
+    bill.taxAmount = totals.totalCalculatedTax;
+    bill.taxPercentage = Decimal::fromStored(draft.billTaxPercent);
+    bill.discountAmount = totals.discount;
+    bill.notes = draft.notes.trimmed();
+    return bill;
 }
 
 // What a stored line took comes back: its quantity plus its free units.
-stock::StockMove givenBack(const Record &line)
+stock::StockMove givenBack(const records::SaleLine &line)
 {
-    const Decimal amount = Decimal::fromStored(toDouble(line.value(QStringLiteral("quantity"))))
-                           + Decimal::fromStored(toDouble(line.value(QStringLiteral("free_quantity"))));
-    return stock::StockMove{textOf(line.value(QStringLiteral("item_id"))), textOf(line.value(QStringLiteral("batch_id"))),
-        amount};
+    return stock::StockMove{line.itemId.value_or(QString()), line.batchId.value_or(QString()), line.units()};
 }
 
 backend::Records lineRows(const QString &saleId, const SaleItemRows &lines)
@@ -61,16 +50,17 @@ backend::Records lineRows(const QString &saleId, const SaleItemRows &lines)
     backend::Records rows;
     rows.reserve(lines.size());
     for (const SaleItemRow &line : lines) {
-        rows.append(Record{
-            {QStringLiteral("sale_bill_id"), saleId},
-            {QStringLiteral("item_id"), line.itemId.isEmpty() ? QJsonValue(QJsonValue::Null) : QJsonValue(line.itemId)},
-            {QStringLiteral("batch_id"), textOrNull(line.batchId)},
-            {QStringLiteral("quantity"), line.quantity},
-            {QStringLiteral("free_quantity"), line.freeQuantity},
-            {QStringLiteral("sale_price"), line.salePrice},
-            {QStringLiteral("tax_rate"), line.gstRate},
-            {QStringLiteral("total_price"), line.totalPrice.toStored()},
-        });
+        records::SaleLine stored;
+        stored.saleBillId = saleId;
+        if (!line.itemId.isEmpty())
+            stored.itemId = line.itemId;
+        stored.batchId = line.batchId;
+        stored.quantity = line.quantity;
+        stored.freeQuantity = line.freeQuantity;
+        stored.salePrice = line.salePrice;
+        stored.taxRate = line.gstRate;
+        stored.totalPrice = line.totalPrice;
+        rows.append(stored.toRecord());
     }
     return rows;
 }
@@ -122,7 +112,7 @@ QCoro::Task<SaleSaveOutcome> SaleBillSaver::save(SaleBillDraft draft)
 QCoro::Task<SaleSaveOutcome> SaleBillSaver::saveIn(Transaction &tx, const SaleBillDraft &draft)
 {
     SaleSaveOutcome outcome;
-    const QString customerId = textOf(draft.customer->value(kId));
+    const QString customerId = records::textOf(draft.customer->value(kId));
     const std::optional<Money> storedBalance = co_await postings::readPartyBalance(tx, customerId);
     if (!storedBalance)
         throw BackendError(QStringLiteral("The party no longer exists."));
@@ -135,11 +125,12 @@ QCoro::Task<SaleSaveOutcome> SaleBillSaver::saveIn(Transaction &tx, const SaleBi
     QString saleId;
 
     if (!draft.saleId) {
-        Record header = billHeader(draft, totals);
-        header.insert(QStringLiteral("company_id"), textOrNull(draft.companyId));
-        header.insert(QStringLiteral("user_id"), textOrNull(draft.userId));
+        records::SaleBill bill = billHeader(draft, totals);
+        bill.companyId = draft.companyId;
+        bill.userId = draft.userId;
+        const Record header = bill.toRecord();
         const Record inserted = co_await tx.from(QStringLiteral("sale_bills")).insert(header).select().single();
-        saleId = textOf(inserted.value(kId));
+        saleId = records::SaleBill::fromRecord(inserted).id;
         outcome.created = true;
     } else {
         saleId = *draft.saleId;
@@ -151,14 +142,16 @@ QCoro::Task<SaleSaveOutcome> SaleBillSaver::saveIn(Transaction &tx, const SaleBi
         if (!stored)
             throw BackendError(QStringLiteral("This invoice no longer exists."));
 
-        const QString oldCustomer = textOf(stored->value(QStringLiteral("party_id")));
-        const Money oldTotal = Money::fromStored(toDouble(stored->value(QStringLiteral("total_amount"))));
+        const records::SaleBill old = records::SaleBill::fromRecord(*stored);
+        const QString oldCustomer = old.partyId.value_or(QString());
+        const Money oldTotal = old.totalAmount;
         if (!oldCustomer.isEmpty() && oldCustomer != customerId)
             co_await postings::postToParty(tx, oldCustomer, -oldTotal);
         else
             delta = grandTotal - oldTotal;
 
-        co_await tx.from(QStringLiteral("sale_bills")).update(billHeader(draft, totals)).eq(kId, saleId).execute();
+        const Record header = billHeader(draft, totals).toRecord();
+        co_await tx.from(QStringLiteral("sale_bills")).update(header).eq(kId, saleId).execute();
 
         // What the stored lines took comes back.
         const backend::Records oldLines = co_await tx.from(QStringLiteral("sale_bill_items"))
@@ -166,7 +159,7 @@ QCoro::Task<SaleSaveOutcome> SaleBillSaver::saveIn(Transaction &tx, const SaleBi
                                               .eq(QStringLiteral("sale_bill_id"), saleId)
                                               .execute();
         for (const Record &line : oldLines)
-            moves.append(givenBack(line));
+            moves.append(givenBack(records::SaleLine::fromRecord(line)));
 
         co_await tx.from(QStringLiteral("sale_bill_items")).remove().eq(QStringLiteral("sale_bill_id"), saleId).execute();
     }
@@ -174,7 +167,7 @@ QCoro::Task<SaleSaveOutcome> SaleBillSaver::saveIn(Transaction &tx, const SaleBi
     co_await tx.from(QStringLiteral("sale_bill_items")).insert(lineRows(saleId, draft.lines)).execute();
 
     for (const SaleItemRow &line : draft.lines) {
-        const Decimal sold = Decimal::fromStored(line.quantity) + Decimal::fromStored(line.freeQuantity);
+        const Decimal sold = line.quantity + line.freeQuantity;
         moves.append(stock::StockMove{line.itemId, line.batchId.value_or(QString()), -sold});
     }
     co_await stock::applyStockMoves(tx, moves);
@@ -182,7 +175,7 @@ QCoro::Task<SaleSaveOutcome> SaleBillSaver::saveIn(Transaction &tx, const SaleBi
     co_await postings::postToPartyUnlessMoved(tx, customerId, balanceBefore, delta);
 
     outcome.saleId = saleId;
-    outcome.balanceBefore = balanceBefore.toStored();
+    outcome.balanceBefore = balanceBefore;
     outcome.message = outcome.created ? QStringLiteral("Invoice Generated Successfully!")
                                       : QStringLiteral("Invoice Updated Successfully!");
     co_return outcome;

@@ -14,7 +14,7 @@ struct SaleSaveOutcome
 {
     QString saleId;
     bool created = false;
-    double balanceBefore = 0; // the customer's balance read before the save
+    Money balanceBefore; // the customer's balance read before the save
     QString message;          // the success text to show
 };
 

@@ -5,8 +5,9 @@
 #include "core/app_globals.h"
 #include "core/debug_log.h"
 #include "core/number_format.h"
+#include "core/records/record_fields.h"
+#include "core/records/sale_bill.h"
 #include "features/sales/common/sale_item_row.h"
-#include "features/sales/common/sale_record_values.h"
 
 #include <QDateTime>
 
@@ -19,17 +20,6 @@ QString orDash(const QString &text)
     return text.isEmpty() ? QStringLiteral("-") : text;
 }
 
-QString storedOrZero(const QJsonValue &value)
-{
-    const QString text = textOf(value);
-    return text.isEmpty() ? QStringLiteral("0") : text;
-}
-
-QString rupeesOf(const QJsonValue &value)
-{
-    return fmt::rupees2(Money::fromStored(numberOf(value)));
-}
-
 } // namespace
 
 backend::Record saleDetailLine(backend::Record line)
@@ -38,7 +28,7 @@ backend::Record saleDetailLine(backend::Record line)
     const QJsonValue batchValue = line.value(QStringLiteral("batches"));
     if (itemValue.isObject()) {
         const QJsonObject item = itemValue.toObject();
-        line.insert(QStringLiteral("item_name"), orDash(textOf(item.value(QStringLiteral("name")))));
+        line.insert(QStringLiteral("item_name"), orDash(records::textOf(item.value(QStringLiteral("name")))));
         const QString hsn = itemHsn(item).value_or(QString());
         line.insert(QStringLiteral("hsn"), orDash(hsn));
     } else {
@@ -47,11 +37,11 @@ backend::Record saleDetailLine(backend::Record line)
     }
     if (batchValue.isObject()) {
         const QJsonObject batch = batchValue.toObject();
-        line.insert(QStringLiteral("batch_no"), orDash(textOf(batch.value(QStringLiteral("batch_no")))));
-        const QString expiry = textOf(batch.value(QStringLiteral("expiry_date")));
+        line.insert(QStringLiteral("batch_no"), orDash(records::textOf(batch.value(QStringLiteral("batch_no")))));
+        const QString expiry = records::textOf(batch.value(QStringLiteral("expiry_date")));
         line.insert(QStringLiteral("expiry_date"),
             expiry.trimmed().isEmpty() ? QJsonValue() : QJsonValue(AppGlobals::batchExpiryMmYy(expiry)));
-        line.insert(QStringLiteral("mrp"), numberOf(batch.value(QStringLiteral("mrp"))));
+        line.insert(QStringLiteral("mrp"), records::numberOf(batch.value(QStringLiteral("mrp"))));
     } else {
         line.insert(QStringLiteral("batch_no"), QStringLiteral("-"));
         line.insert(QStringLiteral("expiry_date"), QJsonValue());
@@ -84,19 +74,19 @@ QCoro::Task<std::optional<backend::Record>> fetchSaleDetailHeader(QString saleId
 
 QString saleDetailPartyName(const backend::Record &sale)
 {
-    const QString name = embeddedText(sale, QStringLiteral("parties"), QStringLiteral("party_name"));
+    const QString name = records::embeddedText(sale, QStringLiteral("parties"), QStringLiteral("party_name"));
     return name.isEmpty() ? QStringLiteral("Walk-in Customer") : name;
 }
 
 QString saleDetailDateText(const QJsonValue &billDate)
 {
-    const QString text = textOf(billDate).trimmed();
+    const QString text = records::textOf(billDate).trimmed();
     QDate date = QDateTime::fromString(text, Qt::ISODateWithMs).date();
     if (!date.isValid())
         date = QDate::fromString(text, Qt::ISODate);
     if (date.isValid())
         return date.toString(QStringLiteral("dd/MM/yyyy"));
-    return datePart(billDate);
+    return records::datePart(billDate);
 }
 
 QStringList saleDetailPdfHeaders()
@@ -107,55 +97,56 @@ QStringList saleDetailPdfHeaders()
 }
 
 InvoicePdfArgs saleDetailPdfArgs(
-    const backend::Record &sale, const backend::Records &lines, std::optional<double> previousBalance)
+    const backend::Record &sale, const backend::Records &lines, std::optional<Money> previousBalance)
 {
+    const records::SaleBill bill = records::SaleBill::fromRecord(sale);
     InvoicePdfArgs args;
     args.partyName = saleDetailPartyName(sale);
     args.dateText = saleDetailDateText(sale.value(QStringLiteral("bill_date")));
     args.headers = saleDetailPdfHeaders();
     Money subtotal;
-    for (const backend::Record &line : lines) {
-        const QJsonValue expiry = line.value(QStringLiteral("expiry_date"));
-        const QString taxRate = textOf(line.value(QStringLiteral("tax_rate")));
+    for (const backend::Record &row : lines) {
+        const records::SaleLine line = records::SaleLine::fromRecord(row);
+        const QJsonValue expiry = row.value(QStringLiteral("expiry_date"));
         args.rows.append({
-            orDash(textOf(line.value(QStringLiteral("item_name")))),
-            orDash(textOf(line.value(QStringLiteral("hsn")))),
-            orDash(textOf(line.value(QStringLiteral("batch_no")))),
+            orDash(records::textOf(row.value(QStringLiteral("item_name")))),
+            orDash(records::textOf(row.value(QStringLiteral("hsn")))),
+            orDash(records::textOf(row.value(QStringLiteral("batch_no")))),
             AppGlobals::batchExpiryMmYy(expiry.isString() ? QVariant(expiry.toString()) : QVariant()),
-            rupeesOf(line.value(QStringLiteral("mrp"))),
-            storedOrZero(line.value(QStringLiteral("quantity"))),
-            storedOrZero(line.value(QStringLiteral("free_quantity"))),
-            rupeesOf(line.value(QStringLiteral("sale_price"))),
-            (taxRate.isEmpty() ? QStringLiteral("0") : taxRate) + QStringLiteral("%"),
-            rupeesOf(line.value(QStringLiteral("total_price"))),
+            pdf::PdfCell::rupees(records::decimalField(row, QStringLiteral("mrp"))),
+            pdf::PdfCell::number(line.quantity),
+            pdf::PdfCell::number(line.freeQuantity),
+            pdf::PdfCell::rupees(line.salePrice.value_or(Decimal())),
+            pdf::PdfCell::shortPercent(line.taxRate),
+            pdf::PdfCell::rupees(line.totalPrice),
         });
-        subtotal += Money::fromStored(numberOf(line.value(QStringLiteral("total_price"))));
+        subtotal += line.totalPrice;
     }
-    args.totalDueText = rupeesOf(sale.value(QStringLiteral("total_amount")));
-    args.amountToPay = Money::fromStored(numberOf(sale.value(QStringLiteral("total_amount"))));
-    args.partyId = textOf(sale.value(QStringLiteral("party_id")));
-    args.subtotalText = fmt::rupees2(subtotal);
-    args.titleText = QStringLiteral("INVOICE #") + textOf(sale.value(QStringLiteral("bill_number")));
-    args.discountText = rupeesOf(sale.value(QStringLiteral("discount_amount")));
-    args.taxText = rupeesOf(sale.value(QStringLiteral("tax_amount")));
+    args.totalDue = bill.totalAmount;
+    args.amountToPay = bill.totalAmount;
+    args.partyId = bill.partyId.value_or(QString());
+    args.subtotal = subtotal;
+    args.titleText = QStringLiteral("INVOICE #") + bill.billNumber;
+    args.discount = bill.discountAmount;
+    args.tax = bill.taxAmount;
     args.previousPartyBalance = previousBalance;
     return args;
 }
 
-QCoro::Task<std::optional<double>> saleDetailPreviousBalance(backend::Record sale)
+QCoro::Task<std::optional<Money>> saleDetailPreviousBalance(backend::Record sale)
 {
-    const QString partyId = textOf(sale.value(QStringLiteral("party_id")));
+    const QString partyId = records::textOf(sale.value(QStringLiteral("party_id")));
     if (partyId.isEmpty())
         co_return std::nullopt;
-    std::optional<double> previous;
+    std::optional<Money> previous;
     try {
         backend::Query query = backend::backend().from(QStringLiteral("parties"));
         query.select(QStringLiteral("balance")).eq(QStringLiteral("id"), partyId);
         auto queryTask = query.maybeSingle();
         const std::optional<backend::Record> party = co_await queryTask;
         if (party)
-            previous = numberOf(party->value(QStringLiteral("balance")))
-                - numberOf(sale.value(QStringLiteral("total_amount")));
+            previous = records::moneyField(*party, QStringLiteral("balance"))
+                - records::moneyField(sale, QStringLiteral("total_amount"));
     } catch (const backend::BackendError &error) {
         logError(QStringLiteral("Error fetching previous balance: "), error.toString());
     }

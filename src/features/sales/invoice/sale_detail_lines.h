@@ -35,10 +35,10 @@ QStringList saleDetailPdfHeaders();
 // The document's arguments; `previousBalance` is the customer's stored
 // balance less this invoice's total, when there is a customer.
 InvoicePdfArgs saleDetailPdfArgs(
-    const backend::Record &sale, const backend::Records &lines, std::optional<double> previousBalance);
+    const backend::Record &sale, const backend::Records &lines, std::optional<Money> previousBalance);
 
 // Reads the customer's balance for the document: none without a customer or
 // a stored row; failures are logged and give none.
-QCoro::Task<std::optional<double>> saleDetailPreviousBalance(backend::Record sale);
+QCoro::Task<std::optional<Money>> saleDetailPreviousBalance(backend::Record sale);
 
 } // namespace sorvik::sales

@@ -4,11 +4,11 @@
 #include "core/app_globals.h"
 #include "core/debug_log.h"
 #include "core/number_format.h"
+#include "core/records/record_fields.h"
 #include "core/staff_permissions.h"
 #include "features/sales/invoice/sale_detail_lines.h"
 #include "features/sales/list/sales_list_editor_opener.h"
 #include "features/sales/list/sales_list_sale_deleter.h"
-#include "features/sales/common/sale_record_values.h"
 #include "features/sales/common/sales_widgets.h"
 #include "shared/desktop/elided_label.h"
 #include "shared/desktop/navigator.h"
@@ -49,13 +49,13 @@ QWidget *makeLineCard(const backend::Record &line)
     card->setObjectName(QStringLiteral("salesCard"));
     auto *row = new QHBoxLayout(card);
     auto *texts = new QVBoxLayout;
-    auto *name = new ElidedLabel(textOf(line.value(QStringLiteral("item_name"))));
+    auto *name = new ElidedLabel(records::textOf(line.value(QStringLiteral("item_name"))));
     name->setObjectName(QStringLiteral("lineItemName"));
     name->setStyleSheet(QStringLiteral("font-weight: 700;"));
     texts->addWidget(name);
-    auto *details = new QLabel(QStringLiteral("Batch: ") + textOf(line.value(QStringLiteral("batch_no")))
-        + QStringLiteral(" | Qty: ") + textOf(line.value(QStringLiteral("quantity"))) + QStringLiteral(" + ")
-        + textOf(line.value(QStringLiteral("free_quantity"))) + QStringLiteral(" free"));
+    auto *details = new QLabel(QStringLiteral("Batch: ") + records::textOf(line.value(QStringLiteral("batch_no")))
+        + QStringLiteral(" | Qty: ") + records::textOf(line.value(QStringLiteral("quantity"))) + QStringLiteral(" + ")
+        + records::textOf(line.value(QStringLiteral("free_quantity"))) + QStringLiteral(" free"));
     details->setObjectName(QStringLiteral("lineDetails"));
     details->setStyleSheet(QStringLiteral("color: #616161;"));
     texts->addWidget(details);
@@ -67,7 +67,7 @@ QWidget *makeLineCard(const backend::Record &line)
         texts->addWidget(exp);
     }
     row->addLayout(texts, 1);
-    auto *amount = new QLabel(fmt::rupees2(numberOf(line.value(QStringLiteral("total_price")))));
+    auto *amount = new QLabel(fmt::rupees2(records::moneyField(line, QStringLiteral("total_price"))));
     amount->setObjectName(QStringLiteral("lineAmount"));
     amount->setStyleSheet(QStringLiteral("font-weight: 700;"));
     row->addWidget(amount);
@@ -89,7 +89,7 @@ SaleDetailScreen::SaleDetailScreen(backend::Record sale, QWidget *parent)
 
     QToolButton *back = nullptr;
     QWidget *bar = ui::makeSalesTitleBar(
-        QStringLiteral("Invoice #") + textOf(m_sale.value(QStringLiteral("bill_number"))), {}, &back, &m_title);
+        QStringLiteral("Invoice #") + records::textOf(m_sale.value(QStringLiteral("bill_number"))), {}, &back, &m_title);
     connect(back, &QToolButton::clicked, this, [this] { Navigator::instance().pop(this); });
     auto *pdf = new QToolButton;
     pdf->setObjectName(QStringLiteral("exportPdfButton"));
@@ -174,10 +174,10 @@ SaleDetailScreen::SaleDetailScreen(backend::Record sale, QWidget *parent)
 void SaleDetailScreen::showHeader()
 {
     if (m_title)
-        m_title->setText(QStringLiteral("Invoice #") + textOf(m_sale.value(QStringLiteral("bill_number"))));
+        m_title->setText(QStringLiteral("Invoice #") + records::textOf(m_sale.value(QStringLiteral("bill_number"))));
     m_customer->setFullText(saleDetailPartyName(m_sale));
-    m_total->setText(fmt::rupees2(numberOf(m_sale.value(QStringLiteral("total_amount")))));
-    m_date->setText(QStringLiteral("Date: ") + datePart(m_sale.value(QStringLiteral("bill_date"))));
+    m_total->setText(fmt::rupees2(records::moneyField(m_sale, QStringLiteral("total_amount"))));
+    m_date->setText(QStringLiteral("Date: ") + records::datePart(m_sale.value(QStringLiteral("bill_date"))));
 }
 
 // The stored header after an edit; a failed read keeps the one shown.
@@ -188,7 +188,7 @@ QCoro::Task<void> SaleDetailScreen::fetchHeader()
     showLines();
     std::optional<backend::Record> stored;
     try {
-        auto task = fetchSaleDetailHeader(textOf(m_sale.value(QStringLiteral("id"))));
+        auto task = fetchSaleDetailHeader(records::textOf(m_sale.value(QStringLiteral("id"))));
         stored = co_await task;
     } catch (const backend::BackendError &error) {
         logError(QStringLiteral("Error fetching sale: "), error.toString());
@@ -218,7 +218,7 @@ QCoro::Task<void> SaleDetailScreen::fetchItems()
     showLines();
     backend::Records lines;
     try {
-        auto task = fetchSaleDetailLines(textOf(m_sale.value(QStringLiteral("id"))));
+        auto task = fetchSaleDetailLines(records::textOf(m_sale.value(QStringLiteral("id"))));
         lines = co_await task;
     } catch (const backend::BackendError &error) {
         logError(QStringLiteral("Error fetching sale items: "), error.toString());
@@ -246,7 +246,7 @@ QCoro::Task<void> SaleDetailScreen::generatePdf()
     const backend::Record sale = m_sale;
     const backend::Records lines = m_lines;
     auto balanceTask = saleDetailPreviousBalance(sale);
-    const std::optional<double> previous = co_await balanceTask;
+    const std::optional<Money> previous = co_await balanceTask;
     if (!stillShown(self))
         co_return;
     auto shareInvoicePdfTask = shareInvoicePdf(this, saleDetailPdfArgs(sale, lines, previous));
@@ -257,7 +257,7 @@ QCoro::Task<void> SaleDetailScreen::editInvoice()
 {
     QPointer<SaleDetailScreen> self(this);
     auto pushTask
-        = Navigator::instance().push(makeSaleEditorScreen(textOf(m_sale.value(QStringLiteral("id")))));
+        = Navigator::instance().push(makeSaleEditorScreen(records::textOf(m_sale.value(QStringLiteral("id")))));
     m_editorOpen = true;
     const QVariant result = co_await pushTask;
     if (!stillShown(self))
@@ -281,7 +281,7 @@ QCoro::Task<void> SaleDetailScreen::editInvoice()
 QCoro::Task<void> SaleDetailScreen::deleteSale()
 {
     QPointer<SaleDetailScreen> self(this);
-    const QString number = textOf(m_sale.value(QStringLiteral("bill_number")));
+    const QString number = records::textOf(m_sale.value(QStringLiteral("bill_number")));
     auto confirmDeleteTask = ui::confirmDelete(QStringLiteral("Delete Invoice?"),
         QStringLiteral("Delete invoice #") + number + QStringLiteral("? This cannot be undone."));
     const bool confirmed = co_await confirmDeleteTask;

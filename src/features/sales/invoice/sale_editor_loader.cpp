@@ -1,6 +1,8 @@
 #include "features/sales/invoice/sale_editor_loader.h"
 
 #include "backend/backend_client.h"
+#include "core/records/record_fields.h"
+#include "core/records/sale_bill.h"
 
 namespace sorvik::sales {
 
@@ -8,7 +10,7 @@ namespace {
 
 QString textOr(const QJsonValue &value, const QString &fallback)
 {
-    return optionalText(value).value_or(fallback);
+    return records::optionalText(value).value_or(fallback);
 }
 
 } // namespace
@@ -63,12 +65,13 @@ StoredSaleBill SaleEditorLoader::billFromRows(const QJsonObject &bill, const QLi
         stored.customer = QJsonObject{{QStringLiteral("id"), p.value(QStringLiteral("id"))},
                                       {QStringLiteral("party_name"), p.value(QStringLiteral("party_name"))}};
     }
-    stored.billNumber = textOr(bill.value(QStringLiteral("bill_number")), QString());
-    const QDateTime date = QDateTime::fromString(textOr(bill.value(QStringLiteral("bill_date")), QString()), Qt::ISODateWithMs);
+    const records::SaleBill header = records::SaleBill::fromRecord(bill);
+    stored.billNumber = header.billNumber;
+    const QDateTime date = QDateTime::fromString(header.billDate, Qt::ISODateWithMs);
     stored.billDate = date.isValid() ? date : now;
-    stored.discount = Money::fromStored(toDouble(bill.value(QStringLiteral("discount_amount"))));
-    stored.billTaxPercent = toDouble(bill.value(QStringLiteral("tax_percentage")));
-    stored.notes = textOr(bill.value(QStringLiteral("notes")), QString());
+    stored.discount = header.discountAmount;
+    stored.billTaxPercent = header.taxPercentage.toStored();
+    stored.notes = header.notes;
     for (const QJsonObject &line : lines)
         stored.lines.append(rowFromStoredLine(line));
     return stored;
@@ -79,24 +82,24 @@ SaleItemRow SaleEditorLoader::rowFromStoredLine(const QJsonObject &line)
     const QJsonObject item = line.value(QStringLiteral("items")).toObject();
     const QJsonObject batch = line.value(QStringLiteral("batches")).toObject();
     const QString dash = QStringLiteral("-");
+    const records::SaleLine stored = records::SaleLine::fromRecord(line);
 
     SaleItemRow row;
-    row.itemId = textOr(line.value(QStringLiteral("item_id")), QString());
+    row.itemId = stored.itemId.value_or(QString());
     row.itemName = textOr(item.value(QStringLiteral("name")), dash);
     row.sku = textOr(item.value(QStringLiteral("sku")), dash);
     row.size = textOr(item.value(QStringLiteral("size")), dash);
     row.hsn = itemHsn(item).value_or(dash);
-    row.gstRate = toDouble(line.value(QStringLiteral("tax_rate")));
-    row.batchId = optionalText(line.value(QStringLiteral("batch_id")));
+    row.gstRate = stored.taxRate;
+    row.batchId = stored.batchId;
     row.batchNo = textOr(batch.value(QStringLiteral("batch_no")), dash);
-    row.expiryDate = optionalText(batch.value(QStringLiteral("expiry_date")));
-    row.mrp = toDouble(batch.value(QStringLiteral("mrp")));
-    row.quantity = toDouble(line.value(QStringLiteral("quantity")));
-    row.freeQuantity = toDouble(line.value(QStringLiteral("free_quantity")));
-    const QJsonValue ownPrice = line.value(QStringLiteral("sale_price"));
-    row.salePrice = (ownPrice.isNull() || ownPrice.isUndefined()) ? toDouble(batch.value(QStringLiteral("sale_price")))
-                                                                 : toDouble(ownPrice);
-    row.totalPrice = Money::fromStored(toDouble(line.value(QStringLiteral("total_price")))); // as stored, not recomputed
+    row.expiryDate = records::optionalText(batch.value(QStringLiteral("expiry_date")));
+    row.mrp = records::decimalField(batch, QStringLiteral("mrp"));
+    row.quantity = stored.quantity;
+    row.freeQuantity = stored.freeQuantity;
+    // A line without its own price takes its batch's.
+    row.salePrice = stored.salePrice.value_or(records::decimalField(batch, QStringLiteral("sale_price")));
+    row.totalPrice = stored.totalPrice; // as stored, not recomputed
     return row;
 }
 

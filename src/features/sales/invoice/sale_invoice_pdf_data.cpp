@@ -1,13 +1,13 @@
 #include "features/sales/invoice/sale_invoice_pdf_data.h"
 
 #include "core/app_globals.h"
-#include "core/number_format.h"
+#include "core/records/record_fields.h"
 #include "features/sales/common/sale_totals.h"
 
 namespace sorvik::sales {
 
 SaleInvoicePdfData buildSaleInvoicePdfData(const SaleBillDraft &draft, const QString &businessCategory,
-                                           bool includeHsn, std::optional<double> previousBalance)
+                                           bool includeHsn, std::optional<Money> previousBalance)
 {
     const bool clothing = businessCategory == QLatin1String("Clothing");
     const QString dash = QStringLiteral("-");
@@ -25,7 +25,7 @@ SaleInvoicePdfData buildSaleInvoicePdfData(const SaleBillDraft &draft, const QSt
                 << QStringLiteral("Tax %") << QStringLiteral("Total");
 
     for (const SaleItemRow &line : draft.lines) {
-        QStringList row;
+        pdf::PdfRow row;
         row << (line.itemName.isEmpty() ? dash : line.itemName);
         if (clothing) {
             row << line.sku.value_or(dash) << line.size.value_or(dash);
@@ -35,24 +35,24 @@ SaleInvoicePdfData buildSaleInvoicePdfData(const SaleBillDraft &draft, const QSt
             row << line.batchNo.value_or(dash)
                 << AppGlobals::batchExpiryMmYy(line.expiryDate ? QVariant(*line.expiryDate) : QVariant());
         }
-        row << fmt::rupees2(Money::fromStored(line.mrp)) << fmt::plainDecimal(line.quantity)
-            << fmt::plainDecimal(line.freeQuantity) << fmt::rupees2(Money::fromStored(line.salePrice))
-            << fmt::plainDecimal(line.gstRate) + QLatin1Char('%') << fmt::rupees2(line.totalPrice);
+        row << pdf::PdfCell::rupees(line.mrp) << pdf::PdfCell::quantity(line.quantity)
+            << pdf::PdfCell::quantity(line.freeQuantity) << pdf::PdfCell::rupees(line.salePrice)
+            << pdf::PdfCell::percent(line.gstRate) << pdf::PdfCell::rupees(line.totalPrice);
         pdf.rows.append(row);
     }
 
     const SaleTotals totals = computeSaleTotals(draft.lines, draft.discount, draft.billTaxPercent);
     const QJsonObject customer = draft.customer.value_or(QJsonObject());
-    pdf.partyName = optionalText(customer.value(QStringLiteral("party_name"))).value_or(QStringLiteral("Unknown Customer"));
-    pdf.partyId = optionalText(customer.value(QStringLiteral("id"))).value_or(QString());
-    pdf.totalDue = fmt::rupees2(totals.grandTotal);
-    pdf.grandTotal = totals.grandTotal;
+    pdf.partyName = records::optionalText(customer.value(QStringLiteral("party_name"))).value_or(QStringLiteral("Unknown Customer"));
+    pdf.partyId = records::optionalText(customer.value(QStringLiteral("id"))).value_or(QString());
+    pdf.totalDue = totals.grandTotal;
+    pdf.amountToPay = totals.grandTotal;
     pdf.dateText = draft.billDate.toString(QStringLiteral("dd/MM/yyyy"));
-    pdf.subtotal = fmt::rupees2(totals.subtotal);
-    pdf.title = QStringLiteral("INVOICE #") + draft.billNumber.trimmed();
-    pdf.discount = fmt::rupees2(totals.discount);
-    pdf.tax = fmt::rupees2(totals.totalCalculatedTax);
-    pdf.previousBalance = previousBalance;
+    pdf.subtotal = totals.subtotal;
+    pdf.titleText = QStringLiteral("INVOICE #") + draft.billNumber.trimmed();
+    pdf.discount = totals.discount;
+    pdf.tax = totals.totalCalculatedTax;
+    pdf.previousPartyBalance = previousBalance;
     return pdf;
 }
 

@@ -1,33 +1,20 @@
 #pragma once
 
 #include "features/sales/common/sale_bill_draft.h"
-
-#include <QStringList>
+#include "shared/pdf/pdf_requests.h"
 
 #include <optional>
 
 namespace sorvik::sales {
 
-// Everything the printed invoice is made of, as texts.
-struct SaleInvoicePdfData
-{
-    QString partyName;
-    QList<QStringList> rows;
-    QString totalDue;
-    QStringList headers;
-    QString dateText;
-    QString partyId;
-    QString subtotal;
-    QString title;
-    QString discount;
-    QString tax;
-    std::optional<double> previousBalance;
-    Money grandTotal; // what the payment QR asks for
-};
+// The printed invoice: texts and the figures as values; the PDF layer
+// formats them.
+using SaleInvoicePdfData = pdf::InvoicePdfRequest;
 
 // The printed invoice of the editor's state. `includeHsn` is the settings'
-// HSN/SAC column flag; `businessCategory` picks the clothing columns.
+// HSN/SAC column flag; `businessCategory` picks the clothing columns. The
+// payment QR asks for the grand total.
 SaleInvoicePdfData buildSaleInvoicePdfData(const SaleBillDraft &draft, const QString &businessCategory,
-                                           bool includeHsn, std::optional<double> previousBalance);
+                                           bool includeHsn, std::optional<Money> previousBalance);
 
 } // namespace sorvik::sales

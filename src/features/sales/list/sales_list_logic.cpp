@@ -3,7 +3,7 @@
 #include "backend/backend_client.h"
 #include "core/number_format.h"
 #include "core/period_presets.h"
-#include "features/sales/common/sale_record_values.h"
+#include "core/records/record_fields.h"
 
 namespace sorvik::sales {
 
@@ -36,9 +36,9 @@ backend::Records searchSales(const backend::Records &rows, const QString &text)
     const QString needle = text.toLower();
     backend::Records shown;
     for (const backend::Record &row : rows) {
-        const QString number = textOf(row.value(QStringLiteral("bill_number"))).toLower();
+        const QString number = records::textOf(row.value(QStringLiteral("bill_number"))).toLower();
         const QString customer
-            = embeddedText(row, QStringLiteral("parties"), QStringLiteral("party_name")).toLower();
+            = records::embeddedText(row, QStringLiteral("parties"), QStringLiteral("party_name")).toLower();
         if (number.contains(needle) || customer.contains(needle))
             shown.append(row);
     }
@@ -49,18 +49,23 @@ double salesTotal(const backend::Records &rows)
 {
     double total = 0;
     for (const backend::Record &row : rows)
-        total += numberOf(row.value(QStringLiteral("total_amount")));
+        total += records::numberOf(row.value(QStringLiteral("total_amount")));
     return total;
 }
 
 QString formatSalesMoney(const QJsonValue &value)
 {
-    return fmt::grouped(numberOf(value), 2);
+    // Painted in the list: a damaged cell shows 0.00 rather than ending the paint.
+    try {
+        return fmt::grouped(records::numberOf(value), 2);
+    } catch (const records::RecordValueError &) {
+        return fmt::grouped(0, 2);
+    }
 }
 
 QString saleCustomerName(const backend::Record &row)
 {
-    const QString name = embeddedText(row, QStringLiteral("parties"), QStringLiteral("party_name"));
+    const QString name = records::embeddedText(row, QStringLiteral("parties"), QStringLiteral("party_name"));
     return name.isEmpty() ? QStringLiteral("Cash Sale") : name;
 }
 

@@ -2,15 +2,16 @@
 
 #include "backend/backend_client.h"
 #include "core/party_postings.h"
+#include "core/records/record_fields.h"
+#include "core/records/sale_bill.h"
 #include "core/stock_movements.h"
 #include "features/sales/common/sale_stock_steps.h"
-#include "features/sales/common/sale_record_values.h"
 
 namespace sorvik::sales {
 
 QCoro::Task<void> SaleDeleter::deleteSale(backend::Record sale)
 {
-    const QString saleId = textOf(sale.value(QStringLiteral("id")));
+    const QString saleId = records::textOf(sale.value(QStringLiteral("id")));
 
     std::unique_ptr<backend::Transaction> tx = co_await backend::backend().begin();
     // Built before the co_await: g++ 12 mishandles temporaries inside one.
@@ -20,20 +21,18 @@ QCoro::Task<void> SaleDeleter::deleteSale(backend::Record sale)
     const RemovedDocument removed = co_await removeTask; // a refusal rolls the transaction back
 
     stock::StockMoves moves;
-    for (const backend::Record &line : removed.lines) {
-        moves.append(stock::StockMove{textOf(line.value(QStringLiteral("item_id"))),
-            textOf(line.value(QStringLiteral("batch_id"))),
-            Decimal::fromStored(numberOf(line.value(QStringLiteral("quantity"))))
-                + Decimal::fromStored(numberOf(line.value(QStringLiteral("free_quantity"))))});
+    for (const backend::Record &row : removed.lines) {
+        const records::SaleLine line = records::SaleLine::fromRecord(row);
+        moves.append(stock::StockMove{line.itemId.value_or(QString()), line.batchId.value_or(QString()), line.units()});
     }
     co_await stock::applyStockMoves(*tx, moves);
 
     // The stored row is what the customer's balance took; the screen's copy
     // may predate an edit.
-    const QString partyId = textOf(removed.stored.value(QStringLiteral("party_id")));
-    const Money total = Money::fromStored(numberOf(removed.stored.value(QStringLiteral("total_amount"))));
-    if (!partyId.isEmpty() && !total.isZero())
-        co_await postings::postToParty(*tx, partyId, -total);
+    const records::SaleBill stored = records::SaleBill::fromRecord(removed.stored);
+    const QString partyId = stored.partyId.value_or(QString());
+    if (!partyId.isEmpty() && !stored.totalAmount.isZero())
+        co_await postings::postToParty(*tx, partyId, -stored.totalAmount);
 
     co_await tx->commit();
 }

@@ -6,13 +6,13 @@
 #include "core/debug_log.h"
 #include "core/number_format.h"
 #include "core/period_presets.h"
+#include "core/records/record_fields.h"
 #include "core/staff_permissions.h"
 #include "features/sales/invoice/sale_detail_screen.h"
 #include "features/sales/list/sales_list_editor_opener.h"
 #include "features/sales/list/sales_list_logic.h"
 #include "features/sales/list/sales_list_row_delegate.h"
 #include "features/sales/list/sales_list_sale_deleter.h"
-#include "features/sales/common/sale_record_values.h"
 #include "features/sales/common/sales_widgets.h"
 #include "shared/desktop/delete_loader.h"
 #include "shared/desktop/elided_label.h"
@@ -62,8 +62,8 @@ QWidget *makeEmptyPage()
 
 QString billLine(const backend::Record &row)
 {
-    return QStringLiteral("Bill: ") + textOf(row.value(QStringLiteral("bill_number"))) + QStringLiteral(" • ")
-        + datePart(row.value(QStringLiteral("bill_date")));
+    return QStringLiteral("Bill: ") + records::textOf(row.value(QStringLiteral("bill_number"))) + QStringLiteral(" • ")
+        + records::datePart(row.value(QStringLiteral("bill_date")));
 }
 
 // The options sheet of one invoice; closes with "view" or "delete".
@@ -80,14 +80,14 @@ QWidget *makeOptionsSheet(const backend::Record &row)
     name->setObjectName(QStringLiteral("optionsCustomer"));
     name->setStyleSheet(QStringLiteral("font-weight: 700; font-size: 16px;"));
     texts->addWidget(name);
-    texts->addWidget(new QLabel(QStringLiteral("Bill: ") + textOf(row.value(QStringLiteral("bill_number")))));
+    texts->addWidget(new QLabel(QStringLiteral("Bill: ") + records::textOf(row.value(QStringLiteral("bill_number")))));
     cardLayout->addLayout(texts, 1);
     auto *amounts = new QVBoxLayout;
     auto *amount = new QLabel(
         QStringLiteral("₹") + SalesListScreen::formatMoney(row.value(QStringLiteral("total_amount"))));
     amount->setStyleSheet(QStringLiteral("font-weight: 700; color: #2E7D32; font-size: 16px;"));
     amounts->addWidget(amount, 0, Qt::AlignRight);
-    amounts->addWidget(new QLabel(datePart(row.value(QStringLiteral("bill_date")))), 0, Qt::AlignRight);
+    amounts->addWidget(new QLabel(records::datePart(row.value(QStringLiteral("bill_date")))), 0, Qt::AlignRight);
     cardLayout->addLayout(amounts);
     layout->addWidget(card);
     layout->addWidget(ui::makeSectionLabel(QStringLiteral("OPTIONS")));

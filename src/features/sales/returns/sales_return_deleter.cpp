@@ -2,9 +2,9 @@
 
 #include "backend/backend_client.h"
 #include "core/party_postings.h"
+#include "core/records/record_fields.h"
 #include "core/stock_movements.h"
 #include "features/sales/common/sale_stock_steps.h"
-#include "features/sales/common/sale_record_values.h"
 
 namespace sorvik::sales {
 
@@ -12,16 +12,15 @@ stock::StockMoves returnedStock(const backend::Records &storedLines)
 {
     stock::StockMoves moves;
     for (const backend::Record &line : storedLines) {
-        moves.append(stock::StockMove{textOf(line.value(QStringLiteral("item_id"))),
-            textOf(line.value(QStringLiteral("batch_id"))),
-            Decimal::fromStored(numberOf(line.value(QStringLiteral("quantity"))))});
+        moves.append(stock::StockMove{records::textField(line, QStringLiteral("item_id")),
+            records::textField(line, QStringLiteral("batch_id")), records::decimalField(line, QStringLiteral("quantity"))});
     }
     return moves;
 }
 
 QCoro::Task<void> SalesReturnDeleter::deleteReturn(backend::Record note)
 {
-    const QString noteId = textOf(note.value(QStringLiteral("id")));
+    const QString noteId = records::textOf(note.value(QStringLiteral("id")));
     std::unique_ptr<backend::Transaction> tx = co_await backend::backend().begin();
 
     // Built before the co_await: g++ 12 mishandles temporaries inside one.
@@ -33,8 +32,8 @@ QCoro::Task<void> SalesReturnDeleter::deleteReturn(backend::Record note)
     const stock::StockMoves moves = stock::reversed(returnedStock(removed.lines));
     co_await stock::applyStockMoves(*tx, moves);
 
-    const QString partyId = textOf(removed.stored.value(QStringLiteral("party_id")));
-    const Money total = Money::fromStored(numberOf(removed.stored.value(QStringLiteral("total_amount"))));
+    const QString partyId = records::textField(removed.stored, QStringLiteral("party_id"));
+    const Money total = records::moneyField(removed.stored, QStringLiteral("total_amount"));
     if (!partyId.isEmpty() && !total.isZero())
         co_await postings::postToParty(*tx, partyId, total);
 

@@ -3,7 +3,7 @@
 namespace sorvik::sales {
 
 SalesReturnLine SalesReturnLine::make(QString itemId, QString itemName, std::optional<QString> batchId,
-    QString batchNo, double quantity, double salePrice, double gstRate)
+    QString batchNo, Decimal quantity, Decimal salePrice, Decimal gstRate)
 {
     SalesReturnLine line;
     line.itemId = std::move(itemId);

@@ -18,13 +18,13 @@ struct SalesReturnLine
     QString itemName;
     std::optional<QString> batchId; // none when the product had no batch
     QString batchNo = QStringLiteral("-");
-    double quantity = 1;
-    double salePrice = 0;
-    double gstRate = 0;
+    Decimal quantity = Decimal::fromUnits(Decimal::kScale); // one unit
+    Decimal salePrice;
+    Decimal gstRate; // percent
     Money totalPrice; // lineTotal(quantity, unit price)
 
     static SalesReturnLine make(QString itemId, QString itemName, std::optional<QString> batchId,
-        QString batchNo, double quantity, double salePrice, double gstRate);
+        QString batchNo, Decimal quantity, Decimal salePrice, Decimal gstRate);
 };
 
 using SalesReturnTotals = SaleTotals;

@@ -1,4 +1,6 @@
 #include "features/sales/common/sale_number_fields.h"
+#include "core/error_text.h"
+#include "core/records/record_fields.h"
 #include "features/sales/returns/sales_return_editor_screen.h"
 
 #include "backend/backend_error.h"
@@ -6,8 +8,6 @@
 #include "core/debug_log.h"
 #include "core/number_format.h"
 #include "core/staff_permissions.h"
-#include "features/sales/common/sale_errors.h"
-#include "features/sales/common/sale_record_values.h"
 #include "features/sales/common/sales_widgets.h"
 #include "features/sales/returns/sales_return_loader.h"
 #include "features/sales/returns/sales_return_pdf.h"
@@ -72,7 +72,7 @@ QPushButton *makeLineTile(const SalesReturnLine &line, QToolButton **remove)
     texts->addWidget(name);
     QString details = QStringLiteral("Batch: ") + line.batchNo + QStringLiteral(" · Qty: ")
         + fmt::plainDecimal(line.quantity) + QStringLiteral(" · ₹") + fmt::plainDecimal(line.salePrice);
-    if (line.gstRate > 0)
+    if (line.gstRate > Decimal())
         details += QStringLiteral(" · GST: ") + fmt::plainDecimal(line.gstRate) + QStringLiteral("%");
     auto *detailLabel = new QLabel(details);
     detailLabel->setObjectName(QStringLiteral("lineDetails"));
@@ -334,10 +334,10 @@ void AddSalesReturnScreen::refreshCustomers()
     int chosen = -1;
     for (int i = 0; i < m_customers.size(); ++i) {
         const backend::Record &customer = m_customers.at(i);
-        m_customerBox->addItem(textOf(customer.value(QStringLiteral("party_name"))));
+        m_customerBox->addItem(records::textOf(customer.value(QStringLiteral("party_name"))));
         if (m_draft.customer
-            && textOf(customer.value(QStringLiteral("id")))
-                == textOf(m_draft.customer->value(QStringLiteral("id"))))
+            && records::textOf(customer.value(QStringLiteral("id")))
+                == records::textOf(m_draft.customer->value(QStringLiteral("id"))))
             chosen = i;
     }
     // The picker shows only a list entry; a chosen party outside the list
@@ -432,7 +432,7 @@ QCoro::Task<void> AddSalesReturnScreen::fetchCustomers()
         auto task = fetchReturnCustomers(*AppGlobals::currentCompanyId);
         rows = co_await task;
     } catch (const std::exception &error) {
-        logError(QStringLiteral("Error fetching customers: "), errorTextOf(error));
+        logError(QStringLiteral("Error fetching customers: "), errorText(error));
     }
     if (!self)
         co_return;
@@ -455,7 +455,7 @@ QCoro::Task<void> AddSalesReturnScreen::prefetchItems()
         auto task = fetchReturnCatalogue(*AppGlobals::currentCompanyId);
         rows = co_await task;
     } catch (const std::exception &error) {
-        logError(QStringLiteral("Items prefetch error: "), errorTextOf(error));
+        logError(QStringLiteral("Items prefetch error: "), errorText(error));
     }
     if (!self)
         co_return;
@@ -474,7 +474,7 @@ QCoro::Task<void> AddSalesReturnScreen::loadReturnForEdit()
         auto task = loadSalesReturnDraft(*m_draft.returnId);
         stored = co_await task;
     } catch (const std::exception &error) {
-        failure = errorTextOf(error);
+        failure = errorText(error);
         logError(QStringLiteral("Error loading return for edit: "), failure);
     }
     if (!stillShown(self))
@@ -559,7 +559,7 @@ QCoro::Task<void> AddSalesReturnScreen::saveReturn(bool andPrint)
         auto task = SalesReturnSaver::save(m_draft, *AppGlobals::currentCompanyId);
         co_await task;
     } catch (const std::exception &error) {
-        failure = errorTextOf(error);
+        failure = errorText(error);
     }
     if (!stillShown(self))
         co_return;

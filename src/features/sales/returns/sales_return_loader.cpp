@@ -1,7 +1,7 @@
 #include "features/sales/returns/sales_return_loader.h"
 
 #include "backend/backend_client.h"
-#include "features/sales/common/sale_record_values.h"
+#include "core/records/record_fields.h"
 
 namespace sorvik::sales {
 
@@ -57,29 +57,28 @@ QCoro::Task<SalesReturnDraft> loadSalesReturnDraft(QString returnId)
         draft.customer = QJsonObject { { QStringLiteral("id"), embedded.value(QStringLiteral("id")) },
             { QStringLiteral("party_name"), embedded.value(QStringLiteral("party_name")) } };
     }
-    draft.returnNumber = textOf(note.value(QStringLiteral("return_number")));
+    draft.returnNumber = records::textOf(note.value(QStringLiteral("return_number")));
     const QDateTime date
-        = QDateTime::fromString(textOf(note.value(QStringLiteral("return_date"))), Qt::ISODateWithMs);
+        = QDateTime::fromString(records::textOf(note.value(QStringLiteral("return_date"))), Qt::ISODateWithMs);
     draft.returnDate = date.isValid() ? date.toLocalTime() : QDateTime::currentDateTime();
-    draft.discount = Money::fromStored(numberOf(note.value(QStringLiteral("discount_amount"))));
-    draft.billGstPercent = numberOf(note.value(QStringLiteral("tax_percentage")));
-    draft.notes = textOf(note.value(QStringLiteral("notes")));
+    draft.discount = records::moneyField(note, QStringLiteral("discount_amount"));
+    draft.billGstPercent = records::numberOf(note.value(QStringLiteral("tax_percentage")));
+    draft.notes = records::textOf(note.value(QStringLiteral("notes")));
     for (const backend::Record &line : lines) {
         SalesReturnLine l;
-        l.itemId = textOf(line.value(QStringLiteral("item_id")));
-        const QString name = embeddedText(line, QStringLiteral("items"), QStringLiteral("name"));
+        l.itemId = records::textOf(line.value(QStringLiteral("item_id")));
+        const QString name = records::embeddedText(line, QStringLiteral("items"), QStringLiteral("name"));
         l.itemName = name.isEmpty() ? QStringLiteral("-") : name;
-        const QString batchId = textOf(line.value(QStringLiteral("batch_id")));
+        const QString batchId = records::textOf(line.value(QStringLiteral("batch_id")));
         if (!batchId.isEmpty())
             l.batchId = batchId;
-        const QString batchNo = embeddedText(line, QStringLiteral("batches"), QStringLiteral("batch_no"));
+        const QString batchNo = records::embeddedText(line, QStringLiteral("batches"), QStringLiteral("batch_no"));
         l.batchNo = batchNo.isEmpty() ? QStringLiteral("-") : batchNo;
-        l.quantity = numberOf(line.value(QStringLiteral("quantity")));
-        l.salePrice = numberOf(line.value(QStringLiteral("sale_price")));
-        l.gstRate = numberOf(line.value(QStringLiteral("tax_rate")));
-        const QJsonValue total = line.value(QStringLiteral("total_amount"));
-        l.totalPrice = total.isNull() || total.isUndefined() ? lineTotal(l.quantity, l.salePrice)
-                                                             : Money::fromStored(numberOf(total));
+        l.quantity = records::decimalField(line, QStringLiteral("quantity"));
+        l.salePrice = records::decimalField(line, QStringLiteral("sale_price"));
+        l.gstRate = records::decimalField(line, QStringLiteral("tax_rate"));
+        l.totalPrice = records::optionalMoneyField(line, QStringLiteral("total_amount"))
+                           .value_or(lineTotal(l.quantity, l.salePrice));
         draft.lines.append(l);
     }
     co_return draft;

@@ -2,7 +2,7 @@
 
 #include "backend/backend_client.h"
 #include "core/number_format.h"
-#include "features/sales/common/sale_record_values.h"
+#include "core/records/record_fields.h"
 
 namespace sorvik::sales {
 
@@ -15,11 +15,6 @@ QString orText(const QString &text, const QString &fallback)
     return text.isEmpty() ? fallback : text;
 }
 
-QString storedRupees(const QJsonValue &value)
-{
-    return fmt::rupees2(Money::fromStored(numberOf(value)));
-}
-
 } // namespace
 
 InvoicePdfArgs salesReturnEditorPdfArgs(const SalesReturnDraft &draft)
@@ -27,22 +22,21 @@ InvoicePdfArgs salesReturnEditorPdfArgs(const SalesReturnDraft &draft)
     const SalesReturnTotals totals = draft.totals();
     const QJsonObject customer = draft.customer.value_or(QJsonObject());
     InvoicePdfArgs args;
-    args.partyName = orText(textOf(customer.value(QStringLiteral("party_name"))), QStringLiteral("Customer"));
+    args.partyName = orText(records::textOf(customer.value(QStringLiteral("party_name"))), QStringLiteral("Customer"));
     for (const SalesReturnLine &line : draft.lines) {
-        args.rows.append(
-            { orText(line.itemName, QStringLiteral("-")), orText(line.batchNo, QStringLiteral("-")),
-                fmt::plainDecimal(line.quantity), fmt::rupees2(Money::fromStored(line.salePrice)),
-                fmt::fixedN(line.gstRate, 1) + QStringLiteral("%"), fmt::rupees2(line.totalPrice) });
+        args.rows.append({ orText(line.itemName, QStringLiteral("-")), orText(line.batchNo, QStringLiteral("-")),
+            pdf::PdfCell::quantity(line.quantity), pdf::PdfCell::rupees(line.salePrice),
+            pdf::PdfCell::percent(line.gstRate, 1), pdf::PdfCell::rupees(line.totalPrice) });
     }
-    args.totalDueText = fmt::rupees2(totals.grandTotal);
+    args.totalDue = totals.grandTotal;
     args.headers = { QStringLiteral("Item"), QStringLiteral("Batch"), QStringLiteral("Qty"),
         QStringLiteral("Sale Price"), QStringLiteral("Tax %"), QStringLiteral("Total") };
     args.dateText = draft.returnDate.date().toString(QStringLiteral("dd/MM/yyyy"));
-    args.partyId = textOf(customer.value(QStringLiteral("id")));
-    args.subtotalText = fmt::rupees2(totals.subtotal);
+    args.partyId = records::textOf(customer.value(QStringLiteral("id")));
+    args.subtotal = totals.subtotal;
     args.titleText = QStringLiteral("CREDIT NOTE #") + draft.returnNumber.trimmed();
-    args.discountText = fmt::rupees2(totals.discount);
-    args.taxText = fmt::rupees2(totals.totalCalculatedTax);
+    args.discount = totals.discount;
+    args.tax = totals.totalCalculatedTax;
     args.documentTitleOverride = kCreditNote;
     return args;
 }
@@ -57,7 +51,7 @@ QCoro::Task<backend::Records> fetchSalesReturnPrintLines(QString noteId)
 
 QString salesReturnListDateText(const QJsonValue &returnDate)
 {
-    const QString day = datePart(returnDate);
+    const QString day = records::datePart(returnDate);
     const QStringList pieces = day.split(QLatin1Char('-'));
     if (pieces.size() != 3)
         return day;
@@ -67,29 +61,27 @@ QString salesReturnListDateText(const QJsonValue &returnDate)
 InvoicePdfArgs salesReturnReprintArgs(const backend::Record &note, const backend::Records &lines)
 {
     InvoicePdfArgs args;
-    args.partyName = orText(embeddedText(note, QStringLiteral("parties"), QStringLiteral("party_name")),
+    args.partyName = orText(records::embeddedText(note, QStringLiteral("parties"), QStringLiteral("party_name")),
         QStringLiteral("Customer"));
     for (const backend::Record &line : lines) {
-        args.rows.append({ orText(embeddedText(line, QStringLiteral("items"), QStringLiteral("name")),
+        args.rows.append({ orText(records::embeddedText(line, QStringLiteral("items"), QStringLiteral("name")),
                                QStringLiteral("-")),
-            orText(embeddedText(line, QStringLiteral("batches"), QStringLiteral("batch_no")),
+            orText(records::embeddedText(line, QStringLiteral("batches"), QStringLiteral("batch_no")),
                 QStringLiteral("-")),
-            orText(textOf(line.value(QStringLiteral("quantity"))), QStringLiteral("0")),
-            storedRupees(line.value(QStringLiteral("sale_price"))),
-            storedRupees(line.value(QStringLiteral("total_amount"))) });
+            pdf::PdfCell::number(records::decimalField(line, QStringLiteral("quantity"))),
+            pdf::PdfCell::rupees(records::decimalField(line, QStringLiteral("sale_price"))),
+            pdf::PdfCell::rupees(records::moneyField(line, QStringLiteral("total_amount"))) });
     }
-    const QJsonValue total = note.value(QStringLiteral("total_amount"));
-    args.totalDueText = storedRupees(total);
+    const Money total = records::moneyField(note, QStringLiteral("total_amount"));
+    args.totalDue = total;
     args.headers = { QStringLiteral("Item"), QStringLiteral("Batch"), QStringLiteral("Qty"),
         QStringLiteral("Sale Price"), QStringLiteral("Total") };
     args.dateText = salesReturnListDateText(note.value(QStringLiteral("return_date")));
-    args.partyId = textOf(note.value(QStringLiteral("party_id")));
-    const QJsonValue subTotal = note.value(QStringLiteral("sub_total"));
-    args.subtotalText
-        = storedRupees(subTotal.isNull() || subTotal.isUndefined() ? total : subTotal);
-    args.titleText = QStringLiteral("CREDIT NOTE #") + textOf(note.value(QStringLiteral("return_number")));
-    args.discountText = storedRupees(note.value(QStringLiteral("discount_amount")));
-    args.taxText = storedRupees(note.value(QStringLiteral("tax_amount")));
+    args.partyId = records::textOf(note.value(QStringLiteral("party_id")));
+    args.subtotal = records::optionalMoneyField(note, QStringLiteral("sub_total")).value_or(total);
+    args.titleText = QStringLiteral("CREDIT NOTE #") + records::textOf(note.value(QStringLiteral("return_number")));
+    args.discount = records::moneyField(note, QStringLiteral("discount_amount"));
+    args.tax = records::moneyField(note, QStringLiteral("tax_amount"));
     args.documentTitleOverride = kCreditNote;
     return args;
 }

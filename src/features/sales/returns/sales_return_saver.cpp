@@ -4,8 +4,8 @@
 #include "backend/backend_error.h"
 #include "core/number_format.h"
 #include "core/party_postings.h"
+#include "core/records/record_fields.h"
 #include "core/stock_movements.h"
-#include "features/sales/common/sale_record_values.h"
 #include "features/sales/returns/sales_return_deleter.h"
 
 namespace sorvik::sales {
@@ -36,9 +36,9 @@ backend::Records lineRows(const QList<SalesReturnLine> &lines, const QString &no
             { QStringLiteral("return_id"), noteId },
             { QStringLiteral("item_id"), line.itemId },
             { QStringLiteral("batch_id"), line.batchId ? QJsonValue(*line.batchId) : QJsonValue() },
-            { QStringLiteral("quantity"), line.quantity },
-            { QStringLiteral("sale_price"), line.salePrice },
-            { QStringLiteral("tax_rate"), line.gstRate },
+            { QStringLiteral("quantity"), line.quantity.toStored() },
+            { QStringLiteral("sale_price"), line.salePrice.toStored() },
+            { QStringLiteral("tax_rate"), line.gstRate.toStored() },
             { QStringLiteral("tax_amount"), lineTax(TaxedAmount{line.totalPrice, line.gstRate}).toStored() },
             { QStringLiteral("total_amount"), line.totalPrice.toStored() },
         });
@@ -63,8 +63,8 @@ QCoro::Task<void> undoStoredNote(backend::Transaction &tx, QString noteId, stock
                                        .execute();
     moves.append(stock::reversed(returnedStock(lines)));
 
-    const QString partyId = textOf(stored->value(QStringLiteral("party_id")));
-    const Money total = Money::fromStored(numberOf(stored->value(QStringLiteral("total_amount"))));
+    const QString partyId = records::textField(*stored, QStringLiteral("party_id"));
+    const Money total = records::moneyField(*stored, QStringLiteral("total_amount"));
     if (!partyId.isEmpty() && !total.isZero())
         co_await postings::postToParty(tx, partyId, total);
 }
@@ -73,7 +73,7 @@ QCoro::Task<void> undoStoredNote(backend::Transaction &tx, QString noteId, stock
 
 QCoro::Task<QString> SalesReturnSaver::save(SalesReturnDraft draft, QString companyId)
 {
-    const QString customerId = textOf(draft.customer.value_or(QJsonObject()).value(QStringLiteral("id")));
+    const QString customerId = records::textOf(draft.customer.value_or(QJsonObject()).value(QStringLiteral("id")));
     const SalesReturnTotals totals = draft.totals();
     backend::Record columns = noteColumns(draft, customerId);
 
@@ -84,7 +84,7 @@ QCoro::Task<QString> SalesReturnSaver::save(SalesReturnDraft draft, QString comp
         columns.insert(QStringLiteral("company_id"), companyId);
         const backend::Record inserted
             = co_await tx->from(QStringLiteral("sales_returns")).insert(columns).select().single();
-        noteId = textOf(inserted.value(QStringLiteral("id")));
+        noteId = records::textOf(inserted.value(QStringLiteral("id")));
     } else {
         noteId = *draft.returnId;
         co_await undoStoredNote(*tx, noteId, moves);
@@ -108,7 +108,7 @@ QCoro::Task<QString> SalesReturnSaver::save(SalesReturnDraft draft, QString comp
         throw backend::BackendError(QStringLiteral("Could not save the credit note's items."));
 
     for (const SalesReturnLine &line : draft.lines)
-        moves.append(stock::StockMove{line.itemId, line.batchId.value_or(QString()), Decimal::fromStored(line.quantity)});
+        moves.append(stock::StockMove{line.itemId, line.batchId.value_or(QString()), line.quantity});
     co_await stock::applyStockMoves(*tx, moves);
 
     const Money total = totals.grandTotal;

@@ -3,9 +3,9 @@
 #include "backend/backend_error.h"
 #include "core/debug_log.h"
 #include "core/number_format.h"
+#include "core/records/record_fields.h"
 #include "features/sales/common/sale_line_checks.h"
 #include "features/sales/common/sale_totals.h"
-#include "features/sales/common/sale_record_values.h"
 #include "features/sales/common/sales_widgets.h"
 #include "features/sales/returns/sales_return_loader.h"
 #include "shared/desktop/navigator.h"
@@ -177,14 +177,14 @@ void SalesReturnItemSheet::showResults()
     }
     for (int i = 0; i < m_catalogue.size(); ++i) {
         const backend::Record &product = m_catalogue.at(i);
-        const QString name = textOf(product.value(QStringLiteral("name")));
-        const QString sku = textOf(product.value(QStringLiteral("sku")));
+        const QString name = records::textOf(product.value(QStringLiteral("name")));
+        const QString sku = records::textOf(product.value(QStringLiteral("sku")));
         if (!m_search.isEmpty() && !name.toLower().contains(m_search) && !sku.toLower().contains(m_search))
             continue;
         const QJsonValue stock = product.value(QStringLiteral("current_stock"));
         auto *item = new QListWidgetItem(name + QStringLiteral("\nSKU: ")
             + (sku.isEmpty() ? QStringLiteral("-") : sku) + QStringLiteral(" · Stock: ")
-            + (stock.isDouble() ? textOf(stock) : QStringLiteral("0")));
+            + (stock.isDouble() ? records::textOf(stock) : QStringLiteral("0")));
         item->setData(Qt::UserRole, i);
         m_results->addItem(item);
     }
@@ -209,15 +209,15 @@ void SalesReturnItemSheet::chooseProduct(const backend::Record &product)
     m_batch.reset();
     m_batches.clear();
     m_rate->clear();
-    fillGstRateChoices(m_rate, numberOf(product.value(QStringLiteral("gst_rate"))));
-    m_searchField->setText(textOf(product.value(QStringLiteral("name"))));
+    fillGstRateChoices(m_rate, records::numberOf(product.value(QStringLiteral("gst_rate"))));
+    m_searchField->setText(records::textOf(product.value(QStringLiteral("name"))));
     m_clear->setVisible(true);
     m_batchBox->clear();
     m_batchHeading->hide();
     m_batchBox->hide();
     m_noBatches->hide();
     showResults();
-    loadBatches(textOf(product.value(QStringLiteral("id"))));
+    loadBatches(records::textOf(product.value(QStringLiteral("id"))));
 }
 
 QCoro::Task<void> SalesReturnItemSheet::loadBatches(QString itemId)
@@ -236,8 +236,8 @@ QCoro::Task<void> SalesReturnItemSheet::loadBatches(QString itemId)
     m_batches = *rows;
     m_batchBox->clear();
     for (const backend::Record &batch : m_batches)
-        m_batchBox->addItem(textOf(batch.value(QStringLiteral("batch_no"))) + QStringLiteral(" (Stock: ")
-            + textOf(batch.value(QStringLiteral("batch_stock"))) + QStringLiteral(")"));
+        m_batchBox->addItem(records::textOf(batch.value(QStringLiteral("batch_no"))) + QStringLiteral(" (Stock: ")
+            + records::textOf(batch.value(QStringLiteral("batch_stock"))) + QStringLiteral(")"));
     const bool any = !m_batches.isEmpty();
     m_batchHeading->setVisible(any);
     m_batchBox->setVisible(any);
@@ -258,7 +258,7 @@ void SalesReturnItemSheet::chooseBatch(int index)
     m_batch = m_batches.at(index);
     m_batchBox->setCurrentIndex(index);
     const QJsonValue price = m_batch->value(QStringLiteral("sale_price"));
-    m_price->setText(price.isDouble() || price.isString() ? textOf(price) : QStringLiteral("0"));
+    m_price->setText(price.isDouble() || price.isString() ? records::textOf(price) : QStringLiteral("0"));
 }
 
 void SalesReturnItemSheet::addToReturn()
@@ -274,17 +274,17 @@ void SalesReturnItemSheet::addToReturn()
         showSnackBar(this, typed.problem, SnackKind::Warning);
         return;
     }
-    const double quantity = typed.figures->paid.toStored();
-    const double price = typed.figures->price.toStored();
+    const Decimal quantity = typed.figures->paid;
+    const Decimal price = typed.figures->price;
     std::optional<QString> batchId;
     QString batchNo = QStringLiteral("-");
     if (m_batch) {
-        batchId = textOf(m_batch->value(QStringLiteral("id")));
-        batchNo = textOf(m_batch->value(QStringLiteral("batch_no")));
+        batchId = records::textOf(m_batch->value(QStringLiteral("id")));
+        batchNo = records::textOf(m_batch->value(QStringLiteral("batch_no")));
     }
-    const SalesReturnLine line = SalesReturnLine::make(textOf(m_product->value(QStringLiteral("id"))),
-        textOf(m_product->value(QStringLiteral("name"))), batchId, batchNo, quantity, price,
-        m_rate->currentData().toDouble());
+    const SalesReturnLine line = SalesReturnLine::make(records::textOf(m_product->value(QStringLiteral("id"))),
+        records::textOf(m_product->value(QStringLiteral("name"))), batchId, batchNo, quantity, price,
+        Decimal::fromStored(m_rate->currentData().toDouble()));
     Navigator::instance().pop(this, QVariant::fromValue(line));
 }
 
@@ -301,19 +301,19 @@ SalesReturnLineSheet::SalesReturnLineSheet(SalesReturnLine line, QWidget *parent
     layout->addWidget(new QLabel(m_line.itemName.isEmpty() ? QStringLiteral("Item") : m_line.itemName));
     layout->addWidget(fieldLabel(QStringLiteral("Return Qty")));
     m_quantity = numberField(
-        QStringLiteral("Return Qty"), QStringLiteral("returnQtyField"), fmt::asStored(m_line.quantity));
+        QStringLiteral("Return Qty"), QStringLiteral("returnQtyField"), m_line.quantity.toText());
     layout->addWidget(m_quantity);
     layout->addWidget(fieldLabel(QStringLiteral("Unit Price")));
     auto *priceRow = new QHBoxLayout;
     priceRow->addWidget(new QLabel(QStringLiteral("₹ ")));
     m_price = numberField(
-        QStringLiteral("Unit Price"), QStringLiteral("unitPriceField"), fmt::asStored(m_line.salePrice));
+        QStringLiteral("Unit Price"), QStringLiteral("unitPriceField"), m_line.salePrice.toText());
     priceRow->addWidget(m_price);
     layout->addLayout(priceRow);
     layout->addWidget(heading(QStringLiteral("ITEM GST RATE")));
     m_rate = new QComboBox;
     m_rate->setObjectName(QStringLiteral("gstRateDropdown"));
-    fillGstRateChoices(m_rate, m_line.gstRate);
+    fillGstRateChoices(m_rate, m_line.gstRate.toStored());
     layout->addWidget(m_rate);
     QPushButton *update
         = ui::makeFilledButton(QStringLiteral("UPDATE ITEM"), kAccent, QStringLiteral("updateItemButton"));
@@ -329,9 +329,9 @@ void SalesReturnLineSheet::updateItem()
         showSnackBar(this, typed.problem, SnackKind::Warning);
         return;
     }
-    line.quantity = typed.figures->paid.toStored();
-    line.salePrice = typed.figures->price.toStored();
-    line.gstRate = m_rate->currentData().toDouble();
+    line.quantity = typed.figures->paid;
+    line.salePrice = typed.figures->price;
+    line.gstRate = Decimal::fromStored(m_rate->currentData().toDouble());
     line.totalPrice = lineTotal(typed.figures->paid, typed.figures->price);
     Navigator::instance().pop(this, QVariant::fromValue(line));
 }

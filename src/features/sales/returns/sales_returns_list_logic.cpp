@@ -1,7 +1,7 @@
 #include "features/sales/returns/sales_returns_list_logic.h"
 
 #include "backend/backend_client.h"
-#include "features/sales/common/sale_record_values.h"
+#include "core/records/record_fields.h"
 
 #include <QDateTime>
 
@@ -11,7 +11,7 @@ namespace {
 
 std::optional<int> monthOf(const QJsonValue &value)
 {
-    const QString text = textOf(value).trimmed();
+    const QString text = records::textOf(value).trimmed();
     QDateTime moment = QDateTime::fromString(text, Qt::ISODateWithMs);
     if (moment.isValid())
         return moment.date().month();
@@ -40,9 +40,9 @@ backend::Records filterSalesReturns(
     backend::Records shown;
     for (const backend::Record &note : notes) {
         if (!needle.isEmpty()) {
-            const QString number = textOf(note.value(QStringLiteral("return_number"))).toLower();
+            const QString number = records::textOf(note.value(QStringLiteral("return_number"))).toLower();
             const QString party
-                = embeddedText(note, QStringLiteral("parties"), QStringLiteral("party_name")).toLower();
+                = records::embeddedText(note, QStringLiteral("parties"), QStringLiteral("party_name")).toLower();
             if (!number.contains(needle) && !party.contains(needle))
                 continue;
         }
@@ -57,7 +57,7 @@ double salesReturnsTotal(const backend::Records &notes)
 {
     double total = 0;
     for (const backend::Record &note : notes)
-        total += numberOf(note.value(QStringLiteral("total_amount")));
+        total += records::numberOf(note.value(QStringLiteral("total_amount")));
     return total;
 }
 

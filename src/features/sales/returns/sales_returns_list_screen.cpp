@@ -3,10 +3,10 @@
 #include "backend/backend_error.h"
 #include "core/app_globals.h"
 #include "core/debug_log.h"
+#include "core/error_text.h"
 #include "core/number_format.h"
+#include "core/records/record_fields.h"
 #include "core/staff_permissions.h"
-#include "features/sales/common/sale_errors.h"
-#include "features/sales/common/sale_record_values.h"
 #include "features/sales/common/sales_widgets.h"
 #include "features/sales/returns/sales_return_deleter.h"
 #include "features/sales/returns/sales_return_editor_screen.h"
@@ -199,26 +199,26 @@ void SalesReturnsListScreen::showNotes()
         row->setObjectName(QStringLiteral("returnRow"));
         auto *layout = new QHBoxLayout(row);
         auto *texts = new QVBoxLayout;
-        const QString number = textOf(note.value(QStringLiteral("return_number")));
+        const QString number = records::textOf(note.value(QStringLiteral("return_number")));
         auto *title = new ElidedLabel(number.isEmpty() ? QStringLiteral("-") : number);
         title->setObjectName(QStringLiteral("returnNumber"));
         title->setStyleSheet(QStringLiteral("font-weight: 700;"));
         texts->addWidget(title);
-        const QString party = embeddedText(note, QStringLiteral("parties"), QStringLiteral("party_name"));
+        const QString party = records::embeddedText(note, QStringLiteral("parties"), QStringLiteral("party_name"));
         auto *subtitle = new ElidedLabel((party.isEmpty() ? QStringLiteral("-") : party) + QStringLiteral(" · ")
-            + datePart(note.value(QStringLiteral("return_date"))));
+            + records::datePart(note.value(QStringLiteral("return_date"))));
         subtitle->setObjectName(QStringLiteral("returnSubtitle"));
         subtitle->setStyleSheet(QStringLiteral("color: #757575;"));
         texts->addWidget(subtitle);
         layout->addLayout(texts, 1);
-        auto *amount = new QLabel(fmt::rupees2(numberOf(note.value(QStringLiteral("total_amount")))));
+        auto *amount = new QLabel(fmt::rupees2(records::numberOf(note.value(QStringLiteral("total_amount")))));
         amount->setStyleSheet(QStringLiteral("font-weight: 700; color: %1;").arg(kAccent));
         layout->addWidget(amount);
         if (canEdit) {
             QToolButton *edit = rowButton(QStringLiteral(":/images/sales_icon_edit.svg"),
                 QStringLiteral("Edit"), QStringLiteral("editReturnButton"));
             layout->addWidget(edit);
-            const QString id = textOf(note.value(QStringLiteral("id")));
+            const QString id = records::textOf(note.value(QStringLiteral("id")));
             connect(edit, &QToolButton::clicked, this, [this, id] { openEditor(id); });
         }
         QToolButton *print = rowButton(QStringLiteral(":/images/sales_icon_print.svg"),
@@ -252,7 +252,7 @@ QCoro::Task<void> SalesReturnsListScreen::fetch()
         auto task = fetchSalesReturns(*AppGlobals::currentCompanyId);
         rows = co_await task;
     } catch (const std::exception &error) {
-        logError(QStringLiteral("Error fetching sales returns: "), errorTextOf(error));
+        logError(QStringLiteral("Error fetching sales returns: "), errorText(error));
     }
     if (!stillShown(self))
         co_return;
@@ -276,7 +276,7 @@ QCoro::Task<void> SalesReturnsListScreen::deleteNote(backend::Record note)
 {
     QPointer<SalesReturnsListScreen> self(this);
     auto confirmDeleteTask = ui::confirmDelete(QStringLiteral("Delete Credit Note?"),
-        QStringLiteral("Delete ") + textOf(note.value(QStringLiteral("return_number")))
+        QStringLiteral("Delete ") + records::textOf(note.value(QStringLiteral("return_number")))
             + QStringLiteral("? Stock and balance will be reversed."));
     const bool confirmed = co_await confirmDeleteTask;
     if (!confirmed || !stillShown(self) || !AppGlobals::currentCompanyId)
@@ -286,7 +286,7 @@ QCoro::Task<void> SalesReturnsListScreen::deleteNote(backend::Record note)
         auto task = SalesReturnDeleter::deleteReturn(note);
         co_await task;
     } catch (const std::exception &error) {
-        failure = errorTextOf(error);
+        failure = errorText(error);
     }
     if (!stillShown(self))
         co_return;
@@ -304,10 +304,10 @@ QCoro::Task<void> SalesReturnsListScreen::printReturn(backend::Record note)
     std::optional<backend::Records> lines;
     QString failure;
     try {
-        auto task = fetchSalesReturnPrintLines(textOf(note.value(QStringLiteral("id"))));
+        auto task = fetchSalesReturnPrintLines(records::textOf(note.value(QStringLiteral("id"))));
         lines = co_await task;
     } catch (const std::exception &error) {
-        failure = errorTextOf(error);
+        failure = errorText(error);
     }
     if (!stillShown(self))
         co_return;
