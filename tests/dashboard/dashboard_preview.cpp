@@ -2,7 +2,7 @@
 // or a screenshot: dashboard_preview [seconds-before-quitting]
 #include "dashboard_test_env.h"
 
-#include "app/app_theme.h"
+#include "shared/desktop/app_theme.h"
 #include "core/app_fonts.h"
 #include "features/dashboard/dashboard_skeleton.h"
 #include "features/dashboard/dashboard_view.h"
