@@ -5,6 +5,7 @@
 #include "features/sales/sale_editor_loader.h"
 #include "features/sales/sale_line_checks.h"
 #include "features/sales/sale_totals.h"
+#include "core/business_category.h"
 
 namespace sorvik::sales {
 
@@ -45,7 +46,7 @@ StockTag productStockTag(const QJsonObject &item)
 
 bool takesNewestBatch(const QString &businessCategory)
 {
-    return businessCategory == QLatin1String("Meat Shop");
+    return categoryTraits(businessCategory).newestBatchWhenSelling;
 }
 
 QString batchLabel(const QJsonObject &batch, const QString &businessCategory)
@@ -54,7 +55,7 @@ QString batchLabel(const QJsonObject &batch, const QString &businessCategory)
                     + QStringLiteral(" (Stock: ")
                     + optionalText(batch.value(QStringLiteral("batch_stock"))).value_or(QStringLiteral("null"))
                     + QLatin1Char(')');
-    if (businessCategory == QLatin1String("Clothing")) {
+    if (categoryTraits(businessCategory).sizeVariations) {
         const auto size = optionalText(batch.value(QStringLiteral("size")));
         label += QStringLiteral(" | ") + size.value_or(QStringLiteral("Free Size"));
         const auto color = optionalText(batch.value(QStringLiteral("color")));

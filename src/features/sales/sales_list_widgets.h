@@ -24,7 +24,7 @@ QWidget *makeSalesCard(QWidget *parent = nullptr);
 // A small grey capitalised heading ("INVOICES", "ITEMS").
 QLabel *makeSectionLabel(const QString &text);
 // A filled button in the given colour.
-QPushButton *makeFilledButton(const QString &text, const QString &color, const QString &objectName);
+QPushButton *makeFilledButton(const QString &text, const QColor &color, const QString &objectName);
 // A turning spinner that fills the body while something loads.
 QWidget *makeLoadingSpinner(const QString &objectName);
 

@@ -1,4 +1,5 @@
 #include "features/sales/sales_widgets.h"
+#include "shared/desktop/app_theme.h"
 
 #include <QFrame>
 #include <QHBoxLayout>
@@ -12,13 +13,13 @@ QFrame *makeCard(const QString &heading, QVBoxLayout **contentLayout, QWidget *p
 {
     auto *card = new QFrame(parent);
     card->setObjectName(QStringLiteral("salesCard"));
-    card->setStyleSheet(QStringLiteral("QFrame#salesCard { background: white; border: 1px solid #E0E0E0; border-radius: 12px; }"));
+    theme::setRole(card, "salesWidgetsSalesCard");
     auto *layout = new QVBoxLayout(card);
     layout->setContentsMargins(16, 14, 16, 14);
     layout->setSpacing(10);
     if (!heading.isEmpty()) {
         auto *title = new QLabel(heading, card);
-        title->setStyleSheet(QStringLiteral("font-weight: bold; color: %1; letter-spacing: 1px;").arg(QLatin1String(kGrey)));
+        theme::setRole(title, "salesCardHeading");
         layout->addWidget(title);
     }
     *contentLayout = layout;
@@ -32,7 +33,7 @@ QWidget *labeled(const QString &caption, QWidget *field, QWidget *parent)
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(4);
     auto *label = new QLabel(caption, box);
-    label->setStyleSheet(QStringLiteral("color: %1; font-size: 11px; font-weight: bold;").arg(QLatin1String(kGrey)));
+    theme::setRole(label, "salesFieldCaption");
     layout->addWidget(label);
     layout->addWidget(field);
     return box;
@@ -49,18 +50,20 @@ QWidget *prefixed(const QString &prefix, QLineEdit *field, QWidget *parent)
     return box;
 }
 
-QLabel *chip(const QString &text, const char *colour, QWidget *parent)
+QLabel *chip(const QString &text, const QColor &colour, QWidget *parent)
 {
     auto *label = new QLabel(text, parent);
-    label->setStyleSheet(QStringLiteral("color: %1; border: 1px solid %1; border-radius: 8px; padding: 1px 6px; font-size: 11px;")
-                             .arg(QLatin1String(colour)));
+    label->setProperty("tone", theme::cssColour(colour));
+    theme::setRole(label, "salesChip");
     return label;
 }
 
-QLabel *coloured(const QString &text, const char *colour, bool bold, QWidget *parent)
+QLabel *coloured(const QString &text, const QColor &colour, bool bold, QWidget *parent)
 {
     auto *label = new QLabel(text, parent);
-    label->setStyleSheet(QStringLiteral("color: %1;%2").arg(QLatin1String(colour), bold ? QStringLiteral(" font-weight: bold;") : QString()));
+    label->setProperty("tone", theme::cssColour(colour));
+    label->setProperty("bold", bold);
+    theme::setRole(label, "salesText");
     return label;
 }
 

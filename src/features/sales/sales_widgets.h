@@ -1,5 +1,8 @@
 #pragma once
 
+#include "shared/desktop/app_theme.h"
+
+#include <QColor>
 #include <QString>
 
 class QFrame;
@@ -11,11 +14,11 @@ class QWidget;
 namespace sorvik::sales::ui {
 
 // Colours of the sales screens.
-inline const char *kGreen = "#2E7D32";
-inline const char *kOrange = "#EF6C00";
-inline const char *kRed = "#C62828";
-inline const char *kGrey = "#757575";
-inline const char *kDark = "#212121";
+inline constexpr QColor kGreen = theme::success;
+inline constexpr QColor kOrange = theme::warning;
+inline constexpr QColor kRed = theme::dangerStrong;
+inline constexpr QColor kGrey = theme::mutedText;
+inline constexpr QColor kDark = theme::text;
 
 // A white rounded card with an optional small heading; returns its layout.
 QFrame *makeCard(const QString &heading, QVBoxLayout **contentLayout, QWidget *parent = nullptr);
@@ -26,10 +29,10 @@ QWidget *labeled(const QString &caption, QWidget *field, QWidget *parent = nullp
 // A text field with a fixed prefix ("₹ ") in front.
 QWidget *prefixed(const QString &prefix, QLineEdit *field, QWidget *parent = nullptr);
 
-// A rounded tag of coloured text.
-QLabel *chip(const QString &text, const char *colour, QWidget *parent = nullptr);
+// A rounded tag of coloured text, in one of the colours above.
+QLabel *chip(const QString &text, const QColor &colour, QWidget *parent = nullptr);
 
-// A label in the given colour, optionally bold.
-QLabel *coloured(const QString &text, const char *colour, bool bold = false, QWidget *parent = nullptr);
+// A label in one of the colours above, optionally bold.
+QLabel *coloured(const QString &text, const QColor &colour, bool bold = false, QWidget *parent = nullptr);
 
 } // namespace sorvik::sales::ui

@@ -108,6 +108,18 @@ const QHash<QString, QColor> &namedColours()
         {"twOrange100", twOrange100},
         {"twOrange700", twOrange700},
         {"twBlue900", twBlue900},
+        {"green100", green100},
+        {"purple50", purple50},
+        {"purple700", purple700},
+        {"blueMist", blueMist},
+        {"twBlue100", twBlue100},
+        {"twBlue600", twBlue600},
+        {"twRed100", twRed100},
+        {"indigo100", indigo100},
+        {"indigo600", indigo600},
+        {"emerald100", emerald100},
+        {"emerald600", emerald600},
+        {"twOrange600", twOrange600},
         {"accent", accent},
         {"accentDark", accentDark},
         {"accentSoft", accentSoft},
@@ -132,8 +144,17 @@ const QHash<QString, QColor> &namedColours()
     return colours;
 }
 
+// A widget given a role outside a themed application (a test, a preview)
+// still looks as it does in the program.
+void ensureAppStyleSheet()
+{
+    if (qApp && qApp->styleSheet().isEmpty())
+        qApp->setStyleSheet(appStyleSheet());
+}
+
 void restyle(QWidget *widget)
 {
+    ensureAppStyleSheet();
     widget->style()->unpolish(widget);
     widget->style()->polish(widget);
     widget->update();

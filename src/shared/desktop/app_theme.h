@@ -106,6 +106,18 @@ inline constexpr QColor twRed600{0xDC, 0x26, 0x26};
 inline constexpr QColor twOrange100{0xFF, 0xED, 0xD5};
 inline constexpr QColor twOrange700{0xC2, 0x41, 0x0C};
 inline constexpr QColor twBlue900{0x1E, 0x3A, 0x8A};
+inline constexpr QColor green100{0xC8, 0xE6, 0xC9};
+inline constexpr QColor purple50{0xF3, 0xE5, 0xF5};
+inline constexpr QColor purple700{0x7B, 0x1F, 0xA2};
+inline constexpr QColor blueMist{0xE6, 0xF2, 0xFF};
+inline constexpr QColor twBlue100{0xDB, 0xEA, 0xFE};
+inline constexpr QColor twBlue600{0x25, 0x63, 0xEB};
+inline constexpr QColor twRed100{0xFE, 0xE2, 0xE2};
+inline constexpr QColor indigo100{0xE0, 0xE7, 0xFF};
+inline constexpr QColor indigo600{0x4F, 0x46, 0xE5};
+inline constexpr QColor emerald100{0xD1, 0xFA, 0xE5};
+inline constexpr QColor emerald600{0x05, 0x96, 0x69};
+inline constexpr QColor twOrange600{0xEA, 0x58, 0x0C};
 
 // What the colours mean. Screens pick these first and a swatch only where
 // a drawing needs one shade on purpose.
@@ -138,7 +150,8 @@ QString appStyleSheet();
 QString cssColour(const QColor &colour);
 
 // Gives a widget the look the style sheet keeps for `role`
-// (matched as [role="..."]) and restyles it at once.
+// (matched as [role="..."]) and restyles it at once. Where the application
+// has no style sheet yet (a test, a preview), the theme's is installed.
 void setRole(QWidget *widget, const char *role);
 
 // Sets a state the style sheet matches (as [name="true"]), such as

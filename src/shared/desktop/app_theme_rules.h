@@ -8,6 +8,15 @@
 namespace sorvik::theme {
 
 QString baseThemeRules();
+QString authThemeRules();
+QString dashboardThemeRules();
+QString inventoryThemeRules();
+QString partiesThemeRules();
+QString placeholdersThemeRules();
+QString salesThemeRules();
+QString settingsThemeRules();
+QString sharedThemeRules();
+QString staffThemeRules();
 
 // Every part above, in the order the sheet applies them.
 QString allThemeRules();
