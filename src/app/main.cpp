@@ -1,5 +1,5 @@
 #include "app/app_paths.h"
-#include "app/app_theme.h"
+#include "shared/desktop/app_theme.h"
 #include "app/data_folder_opening.h"
 #include "app/deep_link_relay.h"
 #include "app/host_main_window.h"

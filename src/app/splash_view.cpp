@@ -1,6 +1,7 @@
 #include "app/splash_view.h"
 
 #include "app/startup_gate_logic.h"
+#include "shared/desktop/app_theme.h"
 
 #include <QPainter>
 #include <QPainterPath>
@@ -40,7 +41,7 @@ void SplashView::paintEvent(QPaintEvent *)
 {
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
-    p.fillRect(rect(), QColor(0xF5, 0xF8, 0xF6));
+    p.fillRect(rect(), theme::greenGreyMist2);
 
     p.setOpacity(StartupGateLogic::fade(m_progress));
     const double scale = StartupGateLogic::scale(m_progress);
@@ -62,16 +63,16 @@ void SplashView::paintEvent(QPaintEvent *)
     title.setPixelSize(30);
     title.setWeight(QFont::Black);
     p.setFont(title);
-    p.setPen(QColor(0x21, 0x21, 0x21));
+    p.setPen(theme::text);
     p.drawText(QRectF(-300, -8, 600, 44), Qt::AlignCenter, QStringLiteral("Sorvik ERP"));
 
     QFont line = font();
     line.setPixelSize(15);
     p.setFont(line);
-    p.setPen(QColor(0x75, 0x75, 0x75));
+    p.setPen(theme::mutedText);
     p.drawText(QRectF(-300, 38, 600, 24), Qt::AlignCenter, QStringLiteral("Preparing your workspace..."));
 
-    p.setPen(QPen(QColor(0x43, 0xA0, 0x47), 3, Qt::SolidLine, Qt::RoundCap));
+    p.setPen(QPen(theme::green600, 3, Qt::SolidLine, Qt::RoundCap));
     p.setBrush(Qt::NoBrush);
     p.drawArc(QRectF(-12, 80, 24, 24), -m_spin * 16, 270 * 16);
 }

@@ -38,7 +38,9 @@ private Q_SLOTS:
         QVERIFY(label);
         QCOMPARE(label->text(), text);
         QCOMPARE(label->property("balanceTone").toString(), tone);
-        QVERIFY2(label->styleSheet().contains(colour), qPrintable(label->styleSheet()));
+        label->ensurePolished();
+        const QString shown = label->palette().color(QPalette::WindowText).name();
+        QVERIFY2(shown == colour.toLower(), qPrintable(shown));
     }
 
     void optionsFollowPermissions_data()

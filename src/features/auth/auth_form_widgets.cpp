@@ -1,6 +1,7 @@
 #include "features/auth/auth_form_widgets.h"
 
 #include "shared/desktop/loader_parts.h"
+#include "shared/desktop/app_theme.h"
 
 #include <QAction>
 #include <QHBoxLayout>
@@ -15,19 +16,14 @@ namespace sorvik {
 
 namespace {
 
-const QString kFieldStyle = QStringLiteral(
-    "QLineEdit { background: #FFFFFF; border: 1px solid #D0D0D0; border-radius: 10px; padding: 10px 8px;"
-    " font-size: 14px; }"
-    "QLineEdit:focus { border: 2px solid #673AB7; }");
-
 QLineEdit *addField(QVBoxLayout *form, const QString &label, const QString &iconPath, const QString &objectName)
 {
     auto *caption = new QLabel(label);
-    caption->setStyleSheet(QStringLiteral("color: #424242; font-weight: 600;"));
+    theme::setRole(caption, "authFormWidgetsCaption");
     auto *field = new QLineEdit;
     field->setObjectName(objectName);
     field->setPlaceholderText(label);
-    field->setStyleSheet(kFieldStyle);
+    theme::setRole(field, "authField");
     field->addAction(QIcon(iconPath), QLineEdit::LeadingPosition);
     caption->setBuddy(field);
     form->addWidget(caption);
@@ -55,7 +51,7 @@ QLineEdit *addPasswordField(QVBoxLayout *form, const QString &label, const QStri
     QLineEdit *field = addField(form, label, QStringLiteral(":/images/icon_lock.svg"), objectName);
     field->setEchoMode(QLineEdit::Password);
     // "•" on every style, not the style's own mask character.
-    field->setStyleSheet(field->styleSheet() + QStringLiteral("QLineEdit { lineedit-password-character: 8226; }"));
+    theme::setRole(field, "authPasswordField");
     QAction *eye = field->addAction(QIcon(QStringLiteral(":/images/icon_eye_off.svg")), QLineEdit::TrailingPosition);
     eye->setObjectName(objectName + QStringLiteral("Toggle"));
     eye->setToolTip(QStringLiteral("Show password"));
@@ -77,10 +73,7 @@ BusyButton::BusyButton(const QString &text, QWidget *parent)
     m_spinner->hide();
     setMinimumHeight(46);
     setCursor(Qt::PointingHandCursor);
-    setStyleSheet(QStringLiteral(
-        "QPushButton { background: #673AB7; color: white; border: none; border-radius: 10px; font-size: 15px;"
-        " font-weight: 600; }"
-        "QPushButton:disabled { background: #9575CD; }"));
+    theme::setRole(this, "authPrimaryButton");
 }
 
 void BusyButton::setBusy(bool busy)
@@ -105,11 +98,11 @@ QWidget *makeWordsDivider(const QString &words)
     const auto line = [] {
         auto *l = new QFrame;
         l->setFrameShape(QFrame::HLine);
-        l->setStyleSheet(QStringLiteral("color: #D0D0D0;"));
+        theme::setRole(l, "authDividerLine");
         return l;
     };
     auto *label = new QLabel(words);
-    label->setStyleSheet(QStringLiteral("color: #757575;"));
+    theme::setRole(label, "muted");
     layout->addWidget(line(), 1);
     layout->addWidget(label);
     layout->addWidget(line(), 1);
@@ -131,9 +124,9 @@ void addAuthHeader(QVBoxLayout *form, const QString &heading, const QString &lin
 {
     form->addWidget(makeAuthPicture(), 0, Qt::AlignHCenter);
     auto *title = new QLabel(heading);
-    title->setStyleSheet(QStringLiteral("font-size: 26px; font-weight: 700; color: #212121;"));
+    theme::setRole(title, "authFormWidgetsTitle");
     auto *under = new QLabel(line);
-    under->setStyleSheet(QStringLiteral("color: #757575; font-size: 14px;"));
+    theme::setRole(under, "mutedBody");
     form->addWidget(title, 0, Qt::AlignHCenter);
     form->addWidget(under, 0, Qt::AlignHCenter);
     form->addSpacing(12);
@@ -144,8 +137,7 @@ QPushButton *makeOutlinedButton(const QString &text, const QString &objectName)
     auto *button = new QPushButton(text);
     button->setObjectName(objectName);
     button->setMinimumHeight(46);
-    button->setStyleSheet(QStringLiteral("QPushButton { background: transparent; color: #673AB7;"
-                                         " border: 1.5px solid #673AB7; border-radius: 10px; font-weight: 600; }"));
+    theme::setRole(button, "authFormWidgetsButton");
     return button;
 }
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "shared/desktop/app_theme.h"
+
 #include <QColor>
 #include <QLineEdit>
 #include <QPushButton>
@@ -13,9 +15,9 @@ namespace sorvik {
 class ArcSpinner;
 
 // The sign-in, sign-up and reset screens' own snack-bar colours.
-inline QColor authErrorRed() { return QColor(0xD5, 0x00, 0x00); }
-inline QColor authSuccessGreen() { return QColor(0x38, 0x8E, 0x3C); }
-inline QColor authAccountCreatedGreen() { return QColor(0x00, 0xC8, 0x53); }
+inline QColor authErrorRed() { return theme::redA700; }
+inline QColor authSuccessGreen() { return theme::green700; }
+inline QColor authAccountCreatedGreen() { return theme::successBright; }
 
 // A text field with an icon at its start, under its label.
 QLineEdit *addAuthField(QVBoxLayout *form, const QString &label, const QString &iconPath, const QString &objectName);

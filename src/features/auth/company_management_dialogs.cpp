@@ -2,6 +2,7 @@
 
 #include "features/auth/company_management_service.h"
 #include "shared/desktop/navigator.h"
+#include "shared/desktop/app_theme.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -14,16 +15,14 @@ namespace sorvik {
 
 namespace {
 
-QPushButton *dialogButton(const QString &text, const QString &objectName, const QString &style, QWidget *parent)
+QPushButton *dialogButton(const QString &text, const QString &objectName, const char *role, QWidget *parent)
 {
     auto *button = new QPushButton(text, parent);
     button->setObjectName(objectName);
     button->setAutoDefault(false);
-    button->setStyleSheet(style);
+    theme::setRole(button, role);
     return button;
 }
-
-const QString kTextButton = QStringLiteral("QPushButton { border: none; padding: 8px 14px; color: #475569; }");
 
 } // namespace
 
@@ -33,17 +32,16 @@ RenameWorkspaceDialog::RenameWorkspaceDialog(const QString &displayName, QWidget
     setObjectName(QStringLiteral("renameWorkspaceDialog"));
     setWindowTitle(QStringLiteral("Rename Workspace"));
     auto *title = new QLabel(QStringLiteral("Rename Workspace"), this);
-    title->setStyleSheet(QStringLiteral("font-size: 18px; font-weight: bold;"));
+    theme::setRole(title, "sectionTitle");
     auto *label = new QLabel(QStringLiteral("New Name"), this);
     m_name = new QLineEdit(displayName, this);
     m_name->setObjectName(QStringLiteral("newNameField"));
     m_name->setPlaceholderText(QStringLiteral("New Name"));
     label->setBuddy(m_name);
 
-    auto *cancel = dialogButton(QStringLiteral("Cancel"), QStringLiteral("cancelButton"), kTextButton, this);
+    auto *cancel = dialogButton(QStringLiteral("Cancel"), QStringLiteral("cancelButton"), "workspaceDialogText", this);
     auto *save = dialogButton(QStringLiteral("SAVE"), QStringLiteral("saveButton"),
-                              QStringLiteral("QPushButton { background: #00C853; color: white; border-radius: 8px;"
-                                             "padding: 8px 18px; font-weight: bold; }"),
+                              "workspaceDialogSave",
                               this);
     connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
     connect(save, &QPushButton::clicked, this, &RenameWorkspaceDialog::save);

@@ -2,16 +2,13 @@
 
 #include "backend/backend_client.h"
 #include "backend/backend_error.h"
+#include "core/business_category.h"
 
 namespace sorvik {
 
 const QStringList &CompanyManagementService::businessCategories()
 {
-    static const QStringList categories{
-        QStringLiteral("General"),   QStringLiteral("Pharmacy"),    QStringLiteral("Food Store"),
-        QStringLiteral("Clothing"),  QStringLiteral("Meat Shop"),   QStringLiteral("Electronics"),
-        QStringLiteral("Hardware"),
-    };
+    static const QStringList categories = sorvik::businessCategories();
     return categories;
 }
 

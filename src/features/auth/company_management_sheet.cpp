@@ -7,6 +7,7 @@
 #include "shared/desktop/navigator.h"
 #include "shared/desktop/screen_guard.h"
 #include "shared/desktop/snack_bar.h"
+#include "shared/desktop/app_theme.h"
 
 #include <QComboBox>
 #include <QHBoxLayout>
@@ -27,7 +28,7 @@ AddWorkspaceSheet::AddWorkspaceSheet(std::optional<QString> userId, QWidget *cho
     setObjectName(QStringLiteral("addWorkspaceSheet"));
 
     auto *title = new QLabel(QStringLiteral("Add New Workspace"), this);
-    title->setStyleSheet(QStringLiteral("font-size: 18px; font-weight: bold; color: #0F172A;"));
+    theme::setRole(title, "companyManagementSheetTitle");
     auto *close = new QToolButton(this);
     close->setObjectName(QStringLiteral("closeSheetButton"));
     close->setText(QStringLiteral("✕"));
@@ -57,8 +58,7 @@ AddWorkspaceSheet::AddWorkspaceSheet(std::optional<QString> userId, QWidget *cho
     m_create = new QPushButton(QStringLiteral("CREATE WORKSPACE"), this);
     m_create->setObjectName(QStringLiteral("createWorkspaceButton"));
     m_create->setFixedHeight(50);
-    m_create->setStyleSheet(QStringLiteral("QPushButton { background: #00C853; color: white; border-radius: 10px;"
-                                           "font-weight: bold; } QPushButton:disabled { background: #A5D6A7; }"));
+    theme::setRole(m_create, "companyManagementSheetCreate");
     m_spinner = new ArcSpinner(22, Qt::white, 900, m_create);
     m_spinner->hide();
     auto *spinnerLayout = new QHBoxLayout(m_create);

@@ -1,6 +1,7 @@
 #include "features/auth/company_selection_card.h"
 
 #include "features/auth/company_selection_logic.h"
+#include "shared/desktop/app_theme.h"
 
 #include <QAction>
 #include <QHBoxLayout>
@@ -23,8 +24,7 @@ QAction *addRedAction(QMenu *menu, const QString &text)
     action->setText(text);
     auto *button = new QPushButton(text, menu);
     button->setFlat(true);
-    button->setStyleSheet(QStringLiteral("QPushButton { color: #EF4444; text-align: left; padding: 6px 18px; border: none; }"
-                                         "QPushButton:hover { background: #FEF2F2; }"));
+    theme::setRole(button, "companySelectionCardButton");
     QObject::connect(button, &QPushButton::clicked, action, [action, menu] {
         menu->close();
         action->trigger();
@@ -46,20 +46,19 @@ CompanySelectionCard::CompanySelectionCard(const backend::Record &company, bool 
 {
     setObjectName(QStringLiteral("companyCard"));
     setCursor(Qt::PointingHandCursor);
-    setStyleSheet(QStringLiteral("QFrame#companyCard { background: white; border-radius: 14px; border: %1; }")
-                      .arg(highlighted ? QStringLiteral("2px solid #00C853") : QStringLiteral("1px solid #E2E8F0")));
+    setProperty("highlighted", highlighted);
+    theme::setRole(this, "companyCard");
 
     auto *name = new QLabel(m_displayName, this);
     name->setObjectName(QStringLiteral("companyName"));
-    name->setStyleSheet(QStringLiteral("font-size: 16px; font-weight: bold; color: #0F172A;"));
+    theme::setRole(name, "companySelectionCardName");
 
     auto *top = new QHBoxLayout;
     top->addWidget(name, 1);
     if (highlighted) {
         auto *badge = new QLabel(QStringLiteral("✓ Currently Open"), this);
         badge->setObjectName(QStringLiteral("currentlyOpenBadge"));
-        badge->setStyleSheet(QStringLiteral("background: #E8F5E9; color: #00C853; border-radius: 8px; padding: 2px 8px;"
-                                            "font-size: 11px; font-weight: bold;"));
+        theme::setRole(badge, "companySelectionCardBadge");
         top->addWidget(badge);
     }
 
@@ -88,7 +87,7 @@ CompanySelectionCard::CompanySelectionCard(const backend::Record &company, bool 
     if (shared) {
         auto *role = new QLabel(QStringLiteral("Shared Role: ") + CompanySelectionLogic::sharedRole(company), this);
         role->setObjectName(QStringLiteral("sharedRole"));
-        role->setStyleSheet(QStringLiteral("color: #475569;"));
+        theme::setRole(role, "companySelectionCardRole");
         layout->addWidget(role);
     }
 
@@ -96,8 +95,8 @@ CompanySelectionCard::CompanySelectionCard(const backend::Record &company, bool 
                                         : QStringLiteral("Tap to open workspace"),
                             this);
     hint->setObjectName(QStringLiteral("cardHint"));
-    hint->setStyleSheet(highlighted ? QStringLiteral("color: #00C853; font-size: 12px;")
-                                    : QStringLiteral("color: #94A3B8; font-size: 12px;"));
+    hint->setProperty("highlighted", highlighted);
+    theme::setRole(hint, "companyCardHint");
     layout->addWidget(hint);
 }
 

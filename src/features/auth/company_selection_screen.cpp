@@ -16,6 +16,7 @@
 #include "shared/desktop/navigator.h"
 #include "shared/desktop/screen_guard.h"
 #include "shared/desktop/snack_bar.h"
+#include "shared/desktop/app_theme.h"
 
 #include <QCoro/QCoroTimer>
 #include <QFrame>
@@ -58,7 +59,7 @@ QWidget *emptyState(const QString &text, QWidget *parent)
     auto *label = new QLabel(text, box);
     label->setObjectName(QStringLiteral("emptyText"));
     label->setAlignment(Qt::AlignCenter);
-    label->setStyleSheet(QStringLiteral("color: #64748B; font-size: 15px;"));
+    theme::setRole(label, "companySelectionScreenLabel");
     layout->addWidget(picture, 0, Qt::AlignHCenter);
     layout->addSpacing(12);
     layout->addWidget(label);
@@ -97,7 +98,7 @@ CompanySelectionScreen::CompanySelectionScreen(bool manualSelection, QWidget *pa
 {
     setObjectName(QStringLiteral("CompanySelectionScreen"));
     setAttribute(Qt::WA_StyledBackground);
-    setStyleSheet(QStringLiteral("QWidget#CompanySelectionScreen { background: #F8FAFC; }"));
+    theme::setRole(this, "companySelectionScreen");
 
     m_loader = new AnimatedLoader(QStringLiteral("Loading Workspace..."), QStringLiteral("Setting things up for you"),
                                   this);
@@ -106,10 +107,10 @@ CompanySelectionScreen::CompanySelectionScreen(bool manualSelection, QWidget *pa
     m_content = new QWidget(this);
     auto *titleBar = new QFrame(m_content);
     titleBar->setObjectName(QStringLiteral("titleBar"));
-    titleBar->setStyleSheet(QStringLiteral("QFrame#titleBar { background: white; }"));
+    theme::setRole(titleBar, "titleBar");
     auto *title = new QLabel(QStringLiteral("Manage Workspaces"), titleBar);
     title->setObjectName(QStringLiteral("titleText"));
-    title->setStyleSheet(QStringLiteral("font-size: 20px; font-weight: bold; color: #0F172A;"));
+    theme::setRole(title, "dashTitle");
     auto *refresh = new QToolButton(titleBar);
     refresh->setObjectName(QStringLiteral("refreshButton"));
     refresh->setText(QStringLiteral("⟳"));
@@ -123,18 +124,17 @@ CompanySelectionScreen::CompanySelectionScreen(bool manualSelection, QWidget *pa
 
     auto *header = new QFrame(m_content);
     header->setObjectName(QStringLiteral("accountStrip"));
-    header->setStyleSheet(QStringLiteral("QFrame#accountStrip { background: #ECFDF5; }"));
+    theme::setRole(header, "accountStrip");
     auto *signedInAs = new QLabel(QStringLiteral("Signed in as:"), header);
-    signedInAs->setStyleSheet(QStringLiteral("color: #64748B; font-size: 12px;"));
+    theme::setRole(signedInAs, "dashCaption");
     m_email = new QLabel(header);
     m_email->setObjectName(QStringLiteral("signedInEmail"));
-    m_email->setStyleSheet(QStringLiteral("font-weight: bold; color: #0F172A;"));
+    theme::setRole(m_email, "dashStrong");
     m_email->setTextFormat(Qt::PlainText);
     m_email->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred); // one line, cut
     auto *logout = new QPushButton(QStringLiteral("Logout"), header);
     logout->setObjectName(QStringLiteral("logoutButton"));
-    logout->setStyleSheet(QStringLiteral("QPushButton { color: #EF4444; border: 1px solid #FCA5A5; border-radius: 8px;"
-                                         "padding: 6px 14px; background: white; }"));
+    theme::setRole(logout, "companySelectionScreenLogout");
     connect(logout, &QPushButton::clicked, this, [this] { signOut(); });
     auto *who = new QVBoxLayout;
     who->setSpacing(2);
@@ -152,12 +152,11 @@ CompanySelectionScreen::CompanySelectionScreen(bool manualSelection, QWidget *pa
 
     auto *bottom = new QFrame(m_content);
     bottom->setObjectName(QStringLiteral("bottomBar"));
-    bottom->setStyleSheet(QStringLiteral("QFrame#bottomBar { background: white; border-top: 1px solid #E2E8F0; }"));
+    theme::setRole(bottom, "bottomBar");
     auto *add = new QPushButton(QStringLiteral("+  Add Workspace"), bottom);
     add->setObjectName(QStringLiteral("addWorkspaceButton"));
     add->setMinimumHeight(48);
-    add->setStyleSheet(QStringLiteral("QPushButton { background: #00C853; color: white; border-radius: 10px;"
-                                      "font-weight: bold; font-size: 15px; }"));
+    theme::setRole(add, "companySelectionScreenAdd");
     connect(add, &QPushButton::clicked, this, [this] { showAddCompanyModal(); });
     auto *bottomLayout = new QHBoxLayout(bottom);
     bottomLayout->setContentsMargins(20, 12, 20, 12);
@@ -376,7 +375,7 @@ QCoro::Task<void> CompanySelectionScreen::deleteCompany(QString companyId, QStri
         co_return;
     auto asking = askConfirmation(QStringLiteral("Delete Workspace?"),
                                   CompanyManagementService::deleteQuestion(displayName), QStringLiteral("DELETE"),
-                                  QColor(0xEF, 0x44, 0x44));
+                                  theme::twRed500);
     const bool confirmed = co_await asking;
     if (!stillShown(self) || !confirmed)
         co_return;

@@ -13,6 +13,7 @@
 #include "shared/desktop/navigator.h"
 #include "shared/desktop/screen_guard.h"
 #include "shared/desktop/snack_bar.h"
+#include "shared/desktop/app_theme.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -42,8 +43,7 @@ LoginScreen::LoginScreen(QWidget *parent)
     m_forgot->setObjectName(QStringLiteral("forgotPasswordButton"));
     m_forgot->setFlat(true);
     m_forgot->setCursor(Qt::PointingHandCursor);
-    m_forgot->setStyleSheet(QStringLiteral("QPushButton { color: #673AB7; border: none; font-weight: 600; }"
-                                           "QPushButton:disabled { color: #BDBDBD; }"));
+    theme::setRole(m_forgot, "loginScreenForgot");
     form->addWidget(m_forgot, 0, Qt::AlignRight);
 
     m_signIn = new BusyButton(QStringLiteral("Sign In"));

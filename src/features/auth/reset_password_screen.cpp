@@ -12,6 +12,7 @@
 #include "shared/desktop/navigator.h"
 #include "shared/desktop/screen_guard.h"
 #include "shared/desktop/snack_bar.h"
+#include "shared/desktop/app_theme.h"
 
 #include <QCoro/QCoroTimer>
 #include <QLabel>
@@ -41,9 +42,9 @@ ResetPasswordScreen::ResetPasswordScreen(QWidget *parent)
     QVBoxLayout *form = makeAuthPage(body, &column);
 
     auto *heading = new QLabel(QStringLiteral("Enter your new password"));
-    heading->setStyleSheet(QStringLiteral("font-size: 22px; font-weight: 700; color: #212121;"));
+    theme::setRole(heading, "resetPasswordScreenHeading");
     auto *line = new QLabel(QStringLiteral("Choose a strong password for your account"));
-    line->setStyleSheet(QStringLiteral("color: #757575; font-size: 14px;"));
+    theme::setRole(line, "mutedBody");
     form->addWidget(heading);
     form->addWidget(line);
     form->addSpacing(12);

@@ -13,6 +13,7 @@
 #include "shared/desktop/navigator.h"
 #include "shared/desktop/screen_guard.h"
 #include "shared/desktop/snack_bar.h"
+#include "shared/desktop/app_theme.h"
 
 #include <QLabel>
 #include <QLineEdit>
@@ -44,7 +45,7 @@ SignUpScreen::SignUpScreen(QWidget *parent)
 
     auto *note = new QLabel(QStringLiteral("By creating an account, you agree to our\nTerms of Service and Privacy Policy."));
     note->setAlignment(Qt::AlignCenter);
-    note->setStyleSheet(QStringLiteral("color: #9E9E9E; font-size: 11px;"));
+    theme::setRole(note, "signUpScreenNote");
     form->addSpacing(8);
     form->addWidget(note);
     form->addStretch(1);

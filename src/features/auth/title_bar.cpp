@@ -1,4 +1,5 @@
 #include "features/auth/title_bar.h"
+#include "shared/desktop/app_theme.h"
 
 #include <QHBoxLayout>
 #include <QIcon>
@@ -12,7 +13,7 @@ QWidget *makeTitleBar(const QString &title, QToolButton **backButton)
     auto *bar = new QWidget;
     bar->setObjectName(QStringLiteral("titleBar"));
     bar->setAttribute(Qt::WA_StyledBackground);
-    bar->setStyleSheet(QStringLiteral("#titleBar { background: #FFFFFF; border-bottom: 1px solid #EEEEEE; }"));
+    theme::setRole(bar, "titleBarTitleBar");
     bar->setFixedHeight(56);
     auto *row = new QHBoxLayout(bar);
     row->setContentsMargins(8, 0, 16, 0);
@@ -28,7 +29,7 @@ QWidget *makeTitleBar(const QString &title, QToolButton **backButton)
     }
     auto *label = new QLabel(title);
     label->setObjectName(QStringLiteral("titleText"));
-    label->setStyleSheet(QStringLiteral("color: #673AB7; font-size: 19px; font-weight: 600;"));
+    theme::setRole(label, "titleBarLabel");
     row->addWidget(label);
     row->addStretch(1);
     return bar;

@@ -3,6 +3,7 @@
 #include "core/app_globals.h"
 #include "features/dashboard/sidebar_animation.h"
 #include "shared/desktop/elided_label.h"
+#include "shared/desktop/app_theme.h"
 
 #include <QFrame>
 #include <QGraphicsOpacityEffect>
@@ -21,9 +22,8 @@ namespace sorvik {
 
 namespace {
 
-const QColor kSlate(0x64, 0x74, 0x8B);
-const QColor kDarkSlate(0x33, 0x41, 0x55);
-const QColor kRed(0xEF, 0x44, 0x44);
+const QColor kDarkSlate = theme::slate700;
+const QColor kRed = theme::twRed500;
 constexpr int kAvatar = 48;
 
 // The company logo, filling its square with rounded corners.
@@ -74,7 +74,7 @@ QPixmap loadLocalLogo(const QString &address)
 
 QColor AnimatedSidebar::accent()
 {
-    return QColor(0x00, 0xC8, 0x53);
+    return theme::successBright;
 }
 
 SidebarAnimatedSlot::SidebarAnimatedSlot(int slot, QWidget *element, bool slides, QWidget *parent)
@@ -130,12 +130,12 @@ AnimatedSidebar::AnimatedSidebar(const QString &logoAddress, const QString &titl
 {
     setObjectName(QStringLiteral("sidebar"));
     setAttribute(Qt::WA_StyledBackground);
-    setStyleSheet(QStringLiteral("QWidget#sidebar { background: white; border-right: 1px solid #E2E8F0; }"));
+    theme::setRole(this, "sidebar");
 
     auto *list = new QWidget;
     list->setObjectName(QStringLiteral("sidebarList"));
     list->setAttribute(Qt::WA_StyledBackground);
-    list->setStyleSheet(QStringLiteral("QWidget#sidebarList { background: white; }"));
+    theme::setRole(list, "sidebarList");
     auto *listLayout = new QVBoxLayout(list);
     listLayout->setContentsMargins(12, 8, 12, 8);
     listLayout->setSpacing(2);
@@ -156,13 +156,12 @@ AnimatedSidebar::AnimatedSidebar(const QString &logoAddress, const QString &titl
     scroll->setFrameShape(QFrame::NoFrame);
     scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     scroll->viewport()->setAutoFillBackground(false);
-    scroll->setStyleSheet(QStringLiteral("QScrollArea { background: white; }"));
+    theme::setRole(scroll, "animatedSidebarScroll");
     scroll->setWidget(list);
 
     auto *footerCard = new QFrame;
     footerCard->setObjectName(QStringLiteral("sidebarFooter"));
-    footerCard->setStyleSheet(QStringLiteral("QFrame#sidebarFooter { background: #F8FAFC; border-radius: 14px;"
-                                             "border: 1px solid #E2E8F0; }"));
+    theme::setRole(footerCard, "sidebarFooter");
     auto *footerLayout = new QVBoxLayout(footerCard);
     footerLayout->setContentsMargins(6, 6, 6, 6);
     footerLayout->setSpacing(0);
@@ -214,12 +213,12 @@ QWidget *AnimatedSidebar::buildHeader(const QString &logoAddress, const QString 
     // A long company name ends in "…"; the tooltip holds all of it.
     auto *name = new ElidedLabel(title, header);
     name->setObjectName(QStringLiteral("sidebarTitle"));
-    name->setStyleSheet(QStringLiteral("font-size: 15px; font-weight: bold; color: #0F172A;"));
+    theme::setRole(name, "animatedSidebarName");
     auto *dot = new QLabel(QStringLiteral("●"), header);
-    dot->setStyleSheet(QStringLiteral("color: #00C853; font-size: 9px;"));
+    theme::setRole(dot, "animatedSidebarDot");
     auto *role = new QLabel(AppGlobals::currentUserRole.value_or(QString()), header);
     role->setObjectName(QStringLiteral("sidebarRole"));
-    role->setStyleSheet(QStringLiteral("color: #64748B; font-size: 12px;"));
+    theme::setRole(role, "dashCaption");
     auto *roleRow = new QHBoxLayout;
     roleRow->setSpacing(4);
     roleRow->addWidget(dot);
@@ -265,9 +264,7 @@ QWidget *AnimatedSidebar::makeAvatar(const QString &logoAddress, QWidget *parent
     letter->setObjectName(QStringLiteral("initialAvatar"));
     letter->setAlignment(Qt::AlignCenter);
     letter->setFixedSize(kAvatar, kAvatar);
-    letter->setStyleSheet(QStringLiteral("QLabel { color: white; font-size: 20px; font-weight: bold;"
-                                         "border-radius: 12px; background: qlineargradient(x1:0, y1:0, x2:1, y2:1,"
-                                         "stop:0 #00C853, stop:1 #009624); }"));
+    theme::setRole(letter, "animatedSidebarLetter");
     return letter;
 }
 
@@ -287,17 +284,12 @@ QWidget *AnimatedSidebar::item(const SidebarSlot &slot, bool isActive)
     button->setProperty("label", slot.label);
     button->setCursor(Qt::PointingHandCursor);
     button->setMinimumHeight(40);
-    const QString colour = isActive ? accent().name() : kSlate.name();
-    button->setStyleSheet(
-        QStringLiteral("QPushButton { text-align: left; padding: 8px 12px; border: none; border-radius: 10px;"
-                       "color: %1; background: %2; font-weight: %3; }"
-                       "QPushButton:hover { background: #F1F5F9; }")
-            .arg(isActive ? accent().name() : kDarkSlate.name(), isActive ? QStringLiteral("#E8F5E9")
-                                                                           : QStringLiteral("transparent"),
-                 isActive ? QStringLiteral("bold") : QStringLiteral("normal")));
+    button->setProperty("active", isActive);
+    theme::setRole(button, "sidebarEntry");
     auto *marker = new QLabel(isActive ? QStringLiteral("●") : QStringLiteral("›"), button);
     marker->setObjectName(isActive ? QStringLiteral("activeDot") : QStringLiteral("chevron"));
-    marker->setStyleSheet(QStringLiteral("color: %1; background: transparent;").arg(colour));
+    marker->setProperty("active", isActive);
+    theme::setRole(marker, "sidebarMarker");
     marker->setAttribute(Qt::WA_TransparentForMouseEvents);
     auto *markerLayout = new QHBoxLayout(button);
     markerLayout->setContentsMargins(0, 0, 12, 0);
@@ -314,7 +306,7 @@ QWidget *AnimatedSidebar::sectionLabel(const QString &label)
     auto *heading = new QLabel(label);
     heading->setObjectName(QStringLiteral("sidebarHeading"));
     heading->setContentsMargins(12, 14, 0, 4);
-    heading->setStyleSheet(QStringLiteral("color: #94A3B8; font-size: 11px; font-weight: bold;"));
+    theme::setRole(heading, "animatedSidebarHeading");
     return heading;
 }
 
@@ -324,10 +316,8 @@ QPushButton *AnimatedSidebar::footerTile(const QString &label, const QColor &col
     tile->setObjectName(QStringLiteral("footerTile"));
     tile->setCursor(Qt::PointingHandCursor);
     tile->setMinimumHeight(38);
-    tile->setStyleSheet(QStringLiteral("QPushButton { text-align: left; padding: 6px 12px; border: none;"
-                                       "border-radius: 8px; color: %1; font-weight: 600; }"
-                                       "QPushButton:hover { background: #EEF2F6; }")
-                            .arg(colour.name()));
+    tile->setProperty("tone", theme::cssColour(colour));
+    theme::setRole(tile, "footerTile");
     m_footer.append(tile);
     return tile;
 }

@@ -51,7 +51,7 @@ class AnimatedSidebar : public QWidget
 public:
     AnimatedSidebar(const QString &logoAddress, const QString &title, QWidget *parent = nullptr);
 
-    // The accent green of the active entry (#00C853).
+    // The accent green of the active entry.
     static QColor accent();
 
     // The shown entry (not heading) with this label, or null.

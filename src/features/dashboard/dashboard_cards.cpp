@@ -1,4 +1,5 @@
 #include "features/dashboard/dashboard_cards.h"
+#include "shared/desktop/app_theme.h"
 
 #include <QFontMetrics>
 #include <QHBoxLayout>
@@ -45,32 +46,32 @@ private:
     int m_pointSize;
 };
 
-QString css(const QColor &c)
+void setTextColour(QLabel *label, const QColor &colour)
 {
-    return c.name(QColor::HexRgb);
+    QPalette palette = label->palette();
+    palette.setColor(QPalette::WindowText, colour);
+    label->setPalette(palette);
 }
 
 DashboardCard *newCard(const QString &name)
 {
     auto *card = new DashboardCard;
     card->setObjectName(name);
-    card->setStyleSheet(QStringLiteral("QFrame#%1 { background: white; border: 1px solid #E5E7EB;"
-                                       " border-radius: 14px; }")
-                            .arg(name));
+    theme::setRole(card, "dashboardCard");
     return card;
 }
 
 QLabel *captionLabel(const QString &caption)
 {
     auto *label = new QLabel(caption);
-    label->setStyleSheet(QStringLiteral("color: #64748B; font-size: 11px; font-weight: bold;"));
+    theme::setRole(label, "dashboardCardsLabel");
     return label;
 }
 
 QLabel *arrowLabel()
 {
     auto *arrow = new QLabel(QStringLiteral("›"));
-    arrow->setStyleSheet(QStringLiteral("color: #94A3B8; font-size: 20px;"));
+    theme::setRole(arrow, "dashboardCardsArrow");
     return arrow;
 }
 
@@ -106,22 +107,24 @@ void DashboardCard::mouseReleaseEvent(QMouseEvent *event)
         emit tapped();
 }
 
-CardScheme salesScheme() { return {QColor(0x16, 0xA3, 0x4A), QColor(0xDC, 0xFC, 0xE7)}; }
-CardScheme purchasesScheme() { return {QColor(0x25, 0x63, 0xEB), QColor(0xDB, 0xEA, 0xFE)}; }
-CardScheme expensesScheme() { return {QColor(0xDC, 0x26, 0x26), QColor(0xFE, 0xE2, 0xE2)}; }
-CardScheme stockScheme() { return {QColor(0x4F, 0x46, 0xE5), QColor(0xE0, 0xE7, 0xFF)}; }
-CardScheme receiveScheme() { return {QColor(0x05, 0x96, 0x69), QColor(0xD1, 0xFA, 0xE5)}; }
-CardScheme payScheme() { return {QColor(0xEA, 0x58, 0x0C), QColor(0xFF, 0xED, 0xD5)}; }
+CardScheme salesScheme() { return {theme::twGreen600, theme::twGreen100, "sales"}; }
+CardScheme purchasesScheme() { return {theme::twBlue600, theme::twBlue100, "purchases"}; }
+CardScheme expensesScheme() { return {theme::twRed600, theme::twRed100, "expenses"}; }
+CardScheme stockScheme() { return {theme::indigo600, theme::indigo100, "stock"}; }
+CardScheme receiveScheme() { return {theme::emerald600, theme::emerald100, "receive"}; }
+CardScheme payScheme() { return {theme::twOrange600, theme::twOrange100, "pay"}; }
 
 QLabel *dashboardIcon(const QString &glyph, const CardScheme &scheme, int size)
 {
     auto *icon = new QLabel(glyph);
     icon->setFixedSize(size, size);
     icon->setAlignment(Qt::AlignCenter);
-    icon->setStyleSheet(QStringLiteral("background: %1; color: %2; border-radius: 9px; font-size: %3px;"
-                                       " font-weight: bold;")
-                            .arg(css(scheme.tint), css(scheme.accent))
-                            .arg(size / 2));
+    QFont font = icon->font();
+    font.setPixelSize(size / 2);
+    font.setBold(true);
+    icon->setFont(font);
+    icon->setProperty("scheme", QString::fromLatin1(scheme.name));
+    theme::setRole(icon, "dashboardIcon");
     return icon;
 }
 
@@ -137,7 +140,8 @@ DashboardCard *buildSummaryCard(const QString &name, const QString &glyph, const
     layout->addLayout(top);
     auto *valueLabel = new FittedLabel(value, 17);
     valueLabel->setObjectName(name + QStringLiteral("Value"));
-    valueLabel->setStyleSheet(QStringLiteral("color: %1; font-weight: bold;").arg(css(scheme.accent.darker(130))));
+    theme::setRole(valueLabel, "strong");
+    setTextColour(valueLabel, scheme.accent.darker(130));
     layout->addWidget(valueLabel);
     card->setMinimumHeight(96);
     return card;
@@ -154,11 +158,12 @@ DashboardCard *buildBalanceCard(const QString &name, const QString &glyph, const
     texts->addWidget(captionLabel(caption));
     auto *valueLabel = new FittedLabel(value, 17);
     valueLabel->setObjectName(name + QStringLiteral("Value"));
-    valueLabel->setStyleSheet(QStringLiteral("color: %1; font-weight: bold;").arg(css(scheme.accent)));
+    theme::setRole(valueLabel, "strong");
+    setTextColour(valueLabel, scheme.accent);
     texts->addWidget(valueLabel);
     auto *sub = new QLabel(subText);
     sub->setObjectName(name + QStringLiteral("Line"));
-    sub->setStyleSheet(QStringLiteral("color: #94A3B8; font-size: 11px;"));
+    theme::setRole(sub, "dashboardCardsSub");
     texts->addWidget(sub);
     layout->addLayout(texts, 1);
     layout->addWidget(arrowLabel());
@@ -176,11 +181,11 @@ DashboardCard *buildWideInfoCard(const QString &name, const QString &glyph, cons
     texts->addWidget(captionLabel(caption));
     auto *valueLabel = new FittedLabel(value, 16);
     valueLabel->setObjectName(name + QStringLiteral("Value"));
-    valueLabel->setStyleSheet(QStringLiteral("color: #0F172A; font-weight: bold;"));
+    theme::setRole(valueLabel, "dashboardCardsValueLabel");
     texts->addWidget(valueLabel);
     auto *lineLabel = new QLabel(line);
     lineLabel->setObjectName(name + QStringLiteral("Line"));
-    lineLabel->setStyleSheet(QStringLiteral("color: #64748B; font-size: 12px;"));
+    theme::setRole(lineLabel, "dashCaption");
     texts->addWidget(lineLabel);
     layout->addLayout(texts, 1);
     layout->addWidget(arrowLabel());
@@ -193,10 +198,7 @@ QPushButton *buildQuickActionChip(const QString &name, const QString &glyph, con
     chip->setObjectName(name);
     chip->setAccessibleName(label);
     chip->setCursor(Qt::PointingHandCursor);
-    chip->setStyleSheet(QStringLiteral("QPushButton { background: white; border: 1px solid #D1D5DB; border-radius: 16px;"
-                                       " padding: 7px 14px; color: #0F172A; font-weight: bold; }"
-                                       "QPushButton:hover { border-color: %1; color: %1; }")
-                            .arg(css(kDashboardAccent)));
+    theme::setRole(chip, "quickActionChip");
     return chip;
 }
 
@@ -208,11 +210,11 @@ DashboardCard *buildShortcutCard(const QString &name, const QString &glyph, cons
     layout->addWidget(dashboardIcon(glyph, purchasesScheme(), 36));
     auto *texts = new QVBoxLayout;
     auto *title = new QLabel(caption);
-    title->setStyleSheet(QStringLiteral("color: #0F172A; font-weight: bold;"));
+    theme::setRole(title, "dashboardCardsValueLabel");
     texts->addWidget(title);
     auto *sub = new QLabel(QStringLiteral("View & create"));
     sub->setObjectName(name + QStringLiteral("Line"));
-    sub->setStyleSheet(QStringLiteral("color: #94A3B8; font-size: 11px;"));
+    theme::setRole(sub, "dashboardCardsSub");
     texts->addWidget(sub);
     layout->addLayout(texts, 1);
     layout->addWidget(arrowLabel());
@@ -226,11 +228,11 @@ QWidget *buildSectionLabel(const QString &caption)
     layout->setContentsMargins(0, 10, 0, 2);
     auto *bar = new QFrame;
     bar->setFixedSize(4, 16);
-    bar->setStyleSheet(QStringLiteral("background: %1; border-radius: 2px;").arg(css(kDashboardAccent)));
+    theme::setRole(bar, "sectionMark");
     layout->addWidget(bar);
     auto *label = new QLabel(caption);
     label->setObjectName(QStringLiteral("sectionLabel"));
-    label->setStyleSheet(QStringLiteral("color: #334155; font-weight: bold; font-size: 12px; letter-spacing: 1px;"));
+    theme::setRole(label, "dashboardSectionLabel");
     layout->addWidget(label, 1);
     return row;
 }

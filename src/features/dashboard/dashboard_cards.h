@@ -1,5 +1,7 @@
 #pragma once
 
+#include "shared/desktop/app_theme.h"
+
 #include <QColor>
 #include <QFrame>
 #include <QString>
@@ -9,7 +11,7 @@ class QPushButton;
 
 namespace sorvik {
 
-inline const QColor kDashboardAccent(0x00, 0xC8, 0x53);
+inline constexpr QColor kDashboardAccent = theme::successBright;
 
 // A card that reports taps; a card whose screen is refused keeps its figure
 // but does not react.
@@ -40,6 +42,7 @@ struct CardScheme
 {
     QColor accent;
     QColor tint;
+    const char *name; // matched by the style sheet as [scheme="..."]
 };
 CardScheme salesScheme();     // green
 CardScheme purchasesScheme(); // blue

@@ -3,6 +3,7 @@
 #include "core/number_format.h"
 #include "features/dashboard/dashboard_cards.h"
 #include "features/dashboard/dashboard_texts.h"
+#include "shared/desktop/app_theme.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -19,14 +20,14 @@ DashboardGoalCard::DashboardGoalCard(double totalSales, double goal, QWidget *pa
 {
     setObjectName(QStringLiteral("goalCard"));
     setAttribute(Qt::WA_StyledBackground);
-    setStyleSheet(QStringLiteral("QFrame#goalCard { background: white; border: 1px solid #E5E7EB; border-radius: 14px; }"));
+    theme::setRole(this, "goalCard");
     const dashboard_texts::GoalTexts texts = dashboard_texts::goalTexts(totalSales, goal);
 
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(16, 12, 16, 14);
     auto *top = new QHBoxLayout;
     auto *title = new QLabel(QStringLiteral("Monthly Goal"));
-    title->setStyleSheet(QStringLiteral("font-weight: bold; color: #0F172A;"));
+    theme::setRole(title, "dashStrong");
     auto *edit = new QToolButton;
     edit->setObjectName(QStringLiteral("editGoalButton"));
     edit->setText(QStringLiteral("✎"));
@@ -34,7 +35,7 @@ DashboardGoalCard::DashboardGoalCard(double totalSales, double goal, QWidget *pa
     edit->setAutoRaise(true);
     connect(edit, &QToolButton::clicked, this, &DashboardGoalCard::editRequested);
     auto *target = new QLabel(QStringLiteral("◎"));
-    target->setStyleSheet(QStringLiteral("color: %1; font-size: 20px;").arg(kDashboardAccent.name()));
+    theme::setRole(target, "goalMark");
     top->addWidget(title);
     top->addWidget(edit);
     top->addStretch();
@@ -44,10 +45,10 @@ DashboardGoalCard::DashboardGoalCard(double totalSales, double goal, QWidget *pa
     auto *amounts = new QHBoxLayout;
     auto *sales = new QLabel(texts.amounts);
     sales->setObjectName(QStringLiteral("goalSales"));
-    sales->setStyleSheet(QStringLiteral("font-size: 20px; font-weight: bold; color: #0F172A;"));
+    theme::setRole(sales, "dashTitle");
     auto *goalLabel = new QLabel(texts.target);
     goalLabel->setObjectName(QStringLiteral("goalTarget"));
-    goalLabel->setStyleSheet(QStringLiteral("color: #64748B;"));
+    theme::setRole(goalLabel, "placeholderScreenNote");
     amounts->addWidget(sales);
     amounts->addWidget(goalLabel);
     amounts->addStretch();
@@ -59,18 +60,16 @@ DashboardGoalCard::DashboardGoalCard(double totalSales, double goal, QWidget *pa
     bar->setValue(int(texts.progress * 1000));
     bar->setTextVisible(false);
     bar->setFixedHeight(8);
-    bar->setStyleSheet(QStringLiteral("QProgressBar { background: #E5E7EB; border: none; border-radius: 4px; }"
-                                      "QProgressBar::chunk { background: %1; border-radius: 4px; }")
-                           .arg(kDashboardAccent.name()));
+    theme::setRole(bar, "goalProgress");
     layout->addWidget(bar);
 
     auto *under = new QHBoxLayout;
     auto *percent = new QLabel(texts.percent);
     percent->setObjectName(QStringLiteral("goalPercent"));
-    percent->setStyleSheet(QStringLiteral("color: #334155; font-size: 12px;"));
+    theme::setRole(percent, "dashboardGoalPercent");
     auto *left = new QLabel(texts.left);
     left->setObjectName(QStringLiteral("goalLeft"));
-    left->setStyleSheet(QStringLiteral("color: #64748B; font-size: 12px;"));
+    theme::setRole(left, "dashCaption");
     under->addWidget(percent);
     under->addStretch();
     under->addWidget(left);
@@ -87,7 +86,7 @@ DashboardGoalDialog::DashboardGoalDialog(double goal, QWidget *parent)
 
     auto *titleRow = new QHBoxLayout;
     auto *title = new QLabel(QStringLiteral("Edit Monthly Goal"));
-    title->setStyleSheet(QStringLiteral("font-weight: bold; font-size: 16px;"));
+    theme::setRole(title, "confirmDialogHeading");
     auto *close = new QToolButton;
     close->setObjectName(QStringLiteral("closeGoalButton"));
     close->setText(QStringLiteral("✕"));
@@ -99,7 +98,7 @@ DashboardGoalDialog::DashboardGoalDialog(double goal, QWidget *parent)
     layout->addWidget(new QLabel(QStringLiteral("Set a new revenue target.")));
 
     auto *fieldLabel = new QLabel(QStringLiteral("Target Revenue"));
-    fieldLabel->setStyleSheet(QStringLiteral("color: #64748B; font-size: 12px;"));
+    theme::setRole(fieldLabel, "dashCaption");
     layout->addWidget(fieldLabel);
     auto *fieldRow = new QHBoxLayout;
     fieldRow->addWidget(new QLabel(QStringLiteral("₹ ")));

@@ -2,6 +2,7 @@
 
 #include "features/dashboard/dashboard_cards.h"
 #include "features/dashboard/dashboard_texts.h"
+#include "shared/desktop/app_theme.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -18,8 +19,7 @@ DashboardHeader::DashboardHeader(const QStringList &periods, const QString &chos
 {
     setObjectName(QStringLiteral("dashboardHeader"));
     setAttribute(Qt::WA_StyledBackground);
-    setStyleSheet(QStringLiteral("QFrame#dashboardHeader { background: #0F172A; border-radius: 18px; }"
-                                 "QToolButton { color: white; font-size: 18px; border: none; }"));
+    theme::setRole(this, "dashboardHeader");
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(16, 12, 16, 14);
 
@@ -41,13 +41,13 @@ DashboardHeader::DashboardHeader(const QStringList &periods, const QString &chos
 
     auto *greeting = new QLabel(dashboard_texts::greetingForHour(QTime::currentTime().hour()));
     greeting->setObjectName(QStringLiteral("dashboardGreeting"));
-    greeting->setStyleSheet(QStringLiteral("color: #94A3B8; font-size: 13px;"));
+    theme::setRole(greeting, "dashboardHeaderGreeting");
     layout->addWidget(greeting);
 
     const QString title = dashboard_texts::companyTitle();
     auto *name = new QLabel;
     name->setObjectName(QStringLiteral("dashboardCompanyName"));
-    name->setStyleSheet(QStringLiteral("color: white; font-size: 20px; font-weight: bold;"));
+    theme::setRole(name, "dashboardHeaderName");
     name->setToolTip(title);
     name->setText(QFontMetrics(name->font()).elidedText(title, Qt::ElideRight, 600));
     name->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
@@ -72,7 +72,7 @@ DashboardHeader::DashboardHeader(const QStringList &periods, const QString &chos
     scroll->setFrameShape(QFrame::NoFrame);
     scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
-    scroll->setStyleSheet(QStringLiteral("background: transparent;"));
+    theme::setRole(scroll, "transparent");
     scroll->setFixedHeight(chipsHolder->sizeHint().height() + 12);
     layout->addWidget(scroll);
     setChosenPeriod(chosen);
@@ -83,11 +83,8 @@ void DashboardHeader::setChosenPeriod(const QString &period)
     for (QPushButton *chip : std::as_const(m_chips)) {
         const bool chosen = chip->text() == period;
         chip->setChecked(chosen);
-        chip->setStyleSheet(chosen ? QStringLiteral("QPushButton { background: %1; color: white; font-weight: bold;"
-                                                    " border: none; border-radius: 14px; padding: 6px 14px; }")
-                                         .arg(kDashboardAccent.name())
-                                   : QStringLiteral("QPushButton { background: #1E293B; color: #CBD5E1;"
-                                                    " border: none; border-radius: 14px; padding: 6px 14px; }"));
+        theme::setRole(chip, "periodChip");
+        theme::setState(chip, "chosen", chosen);
     }
 }
 

@@ -4,6 +4,7 @@
 #include "core/number_format.h"
 #include "features/dashboard/dashboard_cards.h"
 #include "features/dashboard/dashboard_texts.h"
+#include "shared/desktop/app_theme.h"
 
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -32,18 +33,15 @@ QFrame *sectionCard(const QString &name)
     auto *card = new QFrame;
     card->setObjectName(name);
     card->setAttribute(Qt::WA_StyledBackground);
-    card->setStyleSheet(QStringLiteral("QFrame#%1 { background: white; border: 1px solid #E5E7EB; border-radius: 14px; }")
-                            .arg(name));
+    theme::setRole(card, "dashboardCard");
     return card;
 }
 
-QLabel *tag(const QString &text, const QString &name, const QString &colour, const QString &background)
+QLabel *tag(const QString &text, const QString &name)
 {
     auto *label = new QLabel(text);
     label->setObjectName(name);
-    label->setStyleSheet(QStringLiteral("background: %1; color: %2; border-radius: 8px; padding: 2px 8px;"
-                                        " font-size: 11px; font-weight: bold;")
-                             .arg(background, colour));
+    theme::setRole(label, "warningTag");
     return label;
 }
 
@@ -65,7 +63,7 @@ QWidget *buildNearExpirySection(const QList<QJsonObject> &batches, int nearExpir
     head->addWidget(dashboardIcon(QStringLiteral("◴"), payScheme(), 28));
     auto *heading = new QLabel(dashboard_texts::nearExpiryHeading(nearExpiryDays));
     heading->setObjectName(QStringLiteral("nearExpiryHeading"));
-    heading->setStyleSheet(QStringLiteral("font-weight: bold; color: #0F172A;"));
+    theme::setRole(heading, "dashStrong");
     head->addWidget(heading, 1);
     layout->addLayout(head);
 
@@ -78,17 +76,16 @@ QWidget *buildNearExpirySection(const QList<QJsonObject> &batches, int nearExpir
         auto *texts = new QVBoxLayout;
         auto *name = new QLabel(textOr(batch.value(QLatin1String("item_name")), QStringLiteral("-")));
         name->setObjectName(QStringLiteral("nearExpiryName"));
-        name->setStyleSheet(QStringLiteral("font-weight: bold; color: #1E293B;"));
+        theme::setRole(name, "dashboardListsName");
         auto *number = new QLabel(QStringLiteral("Batch: ")
                                   + textOr(batch.value(QLatin1String("batch_no")), QStringLiteral("-")));
-        number->setStyleSheet(QStringLiteral("color: #64748B; font-size: 12px;"));
+        theme::setRole(number, "dashCaption");
         texts->addWidget(name);
         texts->addWidget(number);
         rowLayout->addLayout(texts, 1);
         const QString expiry
             = AppGlobals::batchExpiryMmYy(batch.value(QLatin1String("expiry_date")).toVariant(), QStringLiteral("-"));
-        rowLayout->addWidget(tag(QStringLiteral("Exp: ") + expiry, QStringLiteral("nearExpiryTag"),
-                                 QStringLiteral("#C2410C"), QStringLiteral("#FFEDD5")));
+        rowLayout->addWidget(tag(QStringLiteral("Exp: ") + expiry, QStringLiteral("nearExpiryTag")));
         layout->addWidget(row);
     }
     outer->addWidget(card);
@@ -110,9 +107,9 @@ QWidget *buildLowStockSection(const QList<QJsonObject> &items)
     head->addWidget(dashboardIcon(QStringLiteral("⚠"), expensesScheme(), 28));
     auto *titles = new QVBoxLayout;
     auto *title = new QLabel(QStringLiteral("Low Stock Warnings"));
-    title->setStyleSheet(QStringLiteral("font-weight: bold; color: #0F172A;"));
+    theme::setRole(title, "dashStrong");
     auto *sub = new QLabel(QStringLiteral("Items needing restock"));
-    sub->setStyleSheet(QStringLiteral("color: #64748B; font-size: 12px;"));
+    theme::setRole(sub, "dashCaption");
     titles->addWidget(title);
     titles->addWidget(sub);
     head->addLayout(titles, 1);
@@ -130,13 +127,13 @@ QWidget *buildLowStockSection(const QList<QJsonObject> &items)
     table->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     table->horizontalHeader()->setSectionResizeMode(0, QHeaderView::Stretch);
     table->horizontalHeader()->setMinimumSectionSize(90);
-    table->setStyleSheet(QStringLiteral("QTableWidget { border: none; }"));
+    theme::setRole(table, "dashboardListsTable");
     for (int row = 0; row < items.size(); ++row) {
         const QJsonObject &item = items[row];
         table->setItem(row, 0, new QTableWidgetItem(textOr(item.value(QLatin1String("name")), QStringLiteral("Unknown"))));
         table->setItem(row, 1, new QTableWidgetItem(textOr(item.value(QLatin1String("current_stock")), QStringLiteral("0"))));
         auto *status = new QTableWidgetItem(QStringLiteral("Low"));
-        status->setForeground(QColor(0xDC, 0x26, 0x26));
+        status->setForeground(theme::twRed600);
         QFont bold = status->font();
         bold.setBold(true);
         status->setFont(bold);

@@ -3,6 +3,7 @@
 #include "core/number_format.h"
 #include "features/dashboard/dashboard_cards.h"
 #include "features/dashboard/dashboard_texts.h"
+#include "shared/desktop/app_theme.h"
 
 #include <QAreaSeries>
 #include <QCategoryAxis>
@@ -38,17 +39,17 @@ DashboardSalesChart::DashboardSalesChart(const QList<SalesDay> &days, double tot
 {
     setObjectName(QStringLiteral("salesChart"));
     setAttribute(Qt::WA_StyledBackground);
-    setStyleSheet(QStringLiteral("QFrame#salesChart { background: #0F172A; border-radius: 16px; }"));
+    theme::setRole(this, "salesChart");
     setFixedHeight(210);
 
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(14, 10, 14, 6);
     auto *titleRow = new QHBoxLayout;
     auto *title = new QLabel(QStringLiteral("SALES OVERVIEW (₹)"));
-    title->setStyleSheet(QStringLiteral("color: #CBD5E1; font-weight: bold; font-size: 11px;"));
+    theme::setRole(title, "dashboardSalesChartTitle");
     auto *total = new QLabel(fmt::rupees2(totalSales));
     total->setObjectName(QStringLiteral("salesChartTotal"));
-    total->setStyleSheet(QStringLiteral("color: white; font-weight: bold; font-size: 15px;"));
+    theme::setRole(total, "dashboardSalesChartTotal");
     titleRow->addWidget(title, 1);
     titleRow->addWidget(total);
     layout->addLayout(titleRow);
@@ -107,8 +108,8 @@ DashboardSalesChart::DashboardSalesChart(const QList<SalesDay> &days, double tot
         left->append(distinct(label, i), topAmount / 4 * i);
     }
     left->setStartValue(0);
-    left->setLabelsColor(QColor(0x94, 0xA3, 0xB8));
-    left->setGridLineColor(QColor(0x33, 0x41, 0x55));
+    left->setLabelsColor(theme::slate400);
+    left->setGridLineColor(theme::slate700);
     left->setLineVisible(false);
     left->setTruncateLabels(false);
 
@@ -121,7 +122,7 @@ DashboardSalesChart::DashboardSalesChart(const QList<SalesDay> &days, double tot
         bottomAxis->append(distinct(label, i), i);
     }
     bottomAxis->setStartValue(0);
-    bottomAxis->setLabelsColor(QColor(0x94, 0xA3, 0xB8));
+    bottomAxis->setLabelsColor(theme::slate400);
     bottomAxis->setGridLineVisible(false);
     bottomAxis->setLineVisible(false);
     bottomAxis->setTruncateLabels(false);
@@ -136,7 +137,7 @@ DashboardSalesChart::DashboardSalesChart(const QList<SalesDay> &days, double tot
     auto *view = new QChartView(chart);
     view->setObjectName(QStringLiteral("salesChartView"));
     view->setRenderHint(QPainter::Antialiasing);
-    view->setStyleSheet(QStringLiteral("background: transparent;"));
+    theme::setRole(view, "transparent");
     view->setBackgroundBrush(Qt::NoBrush);
     layout->addWidget(view, 1);
 }

@@ -1,6 +1,7 @@
 #include "features/dashboard/dashboard_skeleton.h"
 
 #include "features/dashboard/dashboard_cards.h"
+#include "shared/desktop/app_theme.h"
 
 #include <QLabel>
 #include <QPainter>
@@ -46,9 +47,7 @@ DashboardSkeleton::DashboardSkeleton(QWidget *parent)
     bar->setRange(0, 0); // no value: it just moves
     bar->setTextVisible(false);
     bar->setFixedHeight(3);
-    bar->setStyleSheet(QStringLiteral("QProgressBar { border: none; background: #E5E7EB; }"
-                                      "QProgressBar::chunk { background: %1; }")
-                           .arg(kDashboardAccent.name()));
+    theme::setRole(bar, "loadingStrip");
     layout->addWidget(bar);
 
     m_animation = new QVariantAnimation(this);
@@ -59,7 +58,12 @@ DashboardSkeleton::DashboardSkeleton(QWidget *parent)
     m_animation->setLoopCount(-1);
     connect(m_animation, &QVariantAnimation::valueChanged, this, [this, sync](const QVariant &value) {
         m_phase = value.toDouble();
-        sync->setStyleSheet(QStringLiteral("color: rgba(71, 85, 105, %1);").arg(0.35 + 0.65 * m_phase, 0, 'f', 2));
+        // The line fades in and out with the shimmer.
+        QColor colour = theme::slate600;
+        colour.setAlphaF(0.35 + 0.65 * m_phase);
+        QPalette palette = sync->palette();
+        palette.setColor(QPalette::WindowText, colour);
+        sync->setPalette(palette);
         update();
     });
 }
@@ -83,7 +87,7 @@ void DashboardSkeleton::hideEvent(QHideEvent *event)
 
 void DashboardSkeleton::shimmerBox(QPainter &painter, const QRectF &box, double radius) const
 {
-    const QColor colour = blend(QColor(0xE5, 0xE7, 0xEB), QColor(0xF3, 0xF4, 0xF6), m_phase);
+    const QColor colour = blend(theme::gray200, theme::gray100, m_phase);
     QPainterPath path;
     path.addRoundedRect(box, radius, radius);
     painter.fillPath(path, colour);
@@ -101,7 +105,7 @@ void DashboardSkeleton::paintEvent(QPaintEvent *)
     for (int i = 0; i < 4; ++i) {
         const QRectF card(i * (cardW + kGap), y, cardW, kCardsHeight);
         painter.setBrush(Qt::white);
-        painter.setPen(QColor(0xEE, 0xEE, 0xEE));
+        painter.setPen(theme::divider);
         painter.drawRoundedRect(card, 14, 14);
         shimmerBox(painter, QRectF(card.left() + 12, y + 12, 34, 34), 9);
         shimmerBox(painter, QRectF(card.left() + 12, y + 58, cardW * 0.5, 10), 5);
@@ -110,7 +114,7 @@ void DashboardSkeleton::paintEvent(QPaintEvent *)
     y += kCardsHeight + kGap;
 
     const QRectF chart(0, y, w, kChartHeight);
-    painter.setPen(QColor(0xEE, 0xEE, 0xEE));
+    painter.setPen(theme::divider);
     painter.setBrush(Qt::white);
     painter.drawRoundedRect(chart, 16, 16);
     shimmerBox(painter, QRectF(16, y + 14, w * 0.3, 12), 6);
@@ -134,7 +138,7 @@ void DashboardSkeleton::paintEvent(QPaintEvent *)
 
     for (int i = 0; i < kRows; ++i) {
         const QRectF row(0, y, w, kRowHeight);
-        painter.setPen(QColor(0xEE, 0xEE, 0xEE));
+        painter.setPen(theme::divider);
         painter.setBrush(Qt::white);
         painter.drawRoundedRect(row, 12, 12);
         shimmerBox(painter, QRectF(12, y + 14, 40, 40), 10);

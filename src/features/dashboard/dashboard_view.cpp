@@ -11,6 +11,8 @@
 #include "features/dashboard/dashboard_texts.h"
 #include "core/number_format.h"
 #include "shared/desktop/navigator.h"
+#include "shared/desktop/app_theme.h"
+#include "core/business_category.h"
 
 #include <QCoro/QCoroSignal>
 #include <QGridLayout>
@@ -107,7 +109,7 @@ QWidget *DashboardView::_buildWelcome()
     label->setObjectName(QStringLiteral("dashboardWelcome"));
     label->setAlignment(Qt::AlignCenter);
     label->setWordWrap(true);
-    label->setStyleSheet(QStringLiteral("color: #94A3B8; font-size: 15px; padding: 60px;"));
+    theme::setRole(label, "dashboardViewLabel");
     return label;
 }
 
@@ -189,7 +191,7 @@ QWidget *DashboardView::_buildDashboardBody()
     chipsScroll->setWidgetResizable(true);
     chipsScroll->setFrameShape(QFrame::NoFrame);
     chipsScroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    chipsScroll->setStyleSheet(QStringLiteral("background: transparent;"));
+    theme::setRole(chipsScroll, "transparent");
     chipsScroll->setFixedHeight(std::max(chipsHolder->sizeHint().height(), 36) + 14);
     layout->addWidget(chipsScroll);
 
@@ -239,7 +241,7 @@ QWidget *DashboardView::_buildDashboardBody()
     connect(goal, &DashboardGoalCard::editRequested, this, [this] { _showEditGoalModal(); });
     layout->addWidget(goal);
 
-    if (s.showNearExpiry && AppGlobals::currentBusinessCategory != QLatin1String("Clothing")
+    if (s.showNearExpiry && categoryTraits(AppGlobals::currentBusinessCategory).batchNumbersAndExpiry
         && !f.nearExpiryBatches.isEmpty())
         layout->addWidget(buildNearExpirySection(f.nearExpiryBatches, s.nearExpiryDays));
 

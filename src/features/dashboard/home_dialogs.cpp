@@ -1,4 +1,5 @@
 #include "features/dashboard/home_dialogs.h"
+#include "shared/desktop/app_theme.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -9,12 +10,12 @@ namespace sorvik {
 
 namespace {
 
-QPushButton *button(const QString &text, const QString &objectName, const QString &style, QWidget *parent)
+QPushButton *button(const QString &text, const QString &objectName, const char *role, QWidget *parent)
 {
     auto *b = new QPushButton(text, parent);
     b->setObjectName(objectName);
     b->setAutoDefault(false);
-    b->setStyleSheet(style);
+    theme::setRole(b, role);
     return b;
 }
 
@@ -23,7 +24,7 @@ void layOut(QDialog *dialog, const QString &title, const QString &text, const QL
     dialog->setWindowTitle(title);
     auto *titleLabel = new QLabel(title, dialog);
     titleLabel->setObjectName(QStringLiteral("dialogTitle"));
-    titleLabel->setStyleSheet(QStringLiteral("font-size: 18px; font-weight: bold;"));
+    theme::setRole(titleLabel, "sectionTitle");
     auto *textLabel = new QLabel(text, dialog);
     textLabel->setObjectName(QStringLiteral("dialogText"));
     textLabel->setWordWrap(true);
@@ -48,8 +49,7 @@ NoOtherUsersDialog::NoOtherUsersDialog(QWidget *parent)
 {
     setObjectName(QStringLiteral("noOtherUsersDialog"));
     auto *okay = button(QStringLiteral("Okay"), QStringLiteral("okayButton"),
-                        QStringLiteral("QPushButton { border: none; padding: 8px 14px; color: #00C853;"
-                                       "font-weight: bold; }"),
+                        "homeDialogOkay",
                         this);
     connect(okay, &QPushButton::clicked, this, &QDialog::accept);
     layOut(this, QStringLiteral("No Other Users"), QStringLiteral("No other staff members in this workspace."),

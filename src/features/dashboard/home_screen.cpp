@@ -31,6 +31,7 @@
 #include "shared/desktop/navigator.h"
 #include "shared/desktop/responsive.h"
 #include "shared/desktop/screen_guard.h"
+#include "shared/desktop/app_theme.h"
 
 #include <QComboBox>
 #include <QFrame>
@@ -62,7 +63,7 @@ public:
     {
         setObjectName(QStringLiteral("drawerScrim"));
         setAttribute(Qt::WA_StyledBackground);
-        setStyleSheet(QStringLiteral("QWidget#drawerScrim { background: rgba(15, 23, 42, 110); }"));
+        theme::setRole(this, "drawerScrim");
     }
 
 protected:
@@ -107,7 +108,7 @@ HomeScreen::HomeScreen(QWidget *parent)
 {
     setObjectName(QStringLiteral("HomeScreen"));
     setAttribute(Qt::WA_StyledBackground);
-    setStyleSheet(QStringLiteral("QWidget#HomeScreen { background: #F1F5F9; }"));
+    theme::setRole(this, "homeScreen");
     setFocusPolicy(Qt::StrongFocus);
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -255,10 +256,10 @@ QWidget *HomeScreen::buildTopBar()
     auto *bar = new QFrame;
     bar->setObjectName(QStringLiteral("topBar"));
     bar->setFixedHeight(kTopBarHeight);
-    bar->setStyleSheet(QStringLiteral("QFrame#topBar { background: white; border-bottom: 1px solid #E2E8F0; }"));
+    theme::setRole(bar, "topBar");
     auto *title = new QLabel(m_title, bar);
     title->setObjectName(QStringLiteral("topBarTitle"));
-    title->setStyleSheet(QStringLiteral("font-size: 20px; font-weight: bold; color: #0F172A;"));
+    theme::setRole(title, "dashTitle");
     auto *updates = iconButton(QStringLiteral("⇩"), QStringLiteral("Check Updates"), QStringLiteral("checkUpdatesButton"), bar);
     connect(updates, &QToolButton::clicked, this, &HomeScreen::checkForWindowsUpdate);
     auto *refresh = iconButton(QStringLiteral("⟳"), QStringLiteral("Refresh"), QStringLiteral("refreshButton"), bar);
@@ -429,7 +430,7 @@ QCoro::Task<bool> HomeScreen::showExitConfirmationDialog()
     if (!Navigator::current())
         co_return false;
     auto asking = askConfirmation(QStringLiteral("Exit App"), QStringLiteral("Are you sure you want to exit Sorvik ERP?"),
-                                  QStringLiteral("Exit"), QColor(0xEF, 0x44, 0x44));
+                                  QStringLiteral("Exit"), theme::twRed500);
     const bool exit = co_await asking;
     co_return exit;
 }

@@ -1,6 +1,7 @@
 #include "features/dashboard/update_dialog.h"
 
 #include "shared/platform/url_launcher.h"
+#include "shared/desktop/app_theme.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -25,7 +26,7 @@ UpdateDialog::UpdateDialog(update::UpdateOffer offer, QWidget *parent)
     icon->setPixmap(style()->standardIcon(QStyle::SP_BrowserReload).pixmap(22, 22));
     auto *title = new QLabel(QStringLiteral("Update Available"));
     title->setObjectName(QStringLiteral("updateDialogTitle"));
-    title->setStyleSheet(QStringLiteral("font-weight: bold; font-size: 16px;"));
+    theme::setRole(title, "confirmDialogHeading");
     titleRow->addWidget(icon);
     titleRow->addWidget(title, 1);
     layout->addLayout(titleRow);

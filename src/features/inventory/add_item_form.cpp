@@ -2,7 +2,7 @@
 
 #include "core/number_format.h"
 #include "core/number_reader.h"
-#include "features/inventory/business_category.h"
+#include "core/business_category.h"
 
 #include <QDateTime>
 #include <QJsonValue>

@@ -8,11 +8,12 @@
 #include "core/number_format.h"
 #include "core/staff_permissions.h"
 #include "features/inventory/add_item_save.h"
-#include "features/inventory/business_category.h"
+#include "core/business_category.h"
 #include "features/inventory/expiry_month_picker.h"
 #include "shared/desktop/focus_release.h"
 #include "shared/desktop/navigator.h"
 #include "shared/desktop/screen_guard.h"
+#include "shared/desktop/app_theme.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -34,8 +35,7 @@ namespace {
 QLabel *caption(const QString &text, QWidget *parent)
 {
     auto *label = new QLabel(text, parent);
-    label->setStyleSheet(
-        QStringLiteral("color: #6A1B9A; font-weight: bold; font-size: 12px; margin-top: 10px;"));
+    theme::setRole(label, "addItemScreenLabel");
     return label;
 }
 
@@ -46,11 +46,6 @@ QHBoxLayout *sideBySide(std::initializer_list<QWidget *> widgets)
         row->addWidget(widget, 1);
     return row;
 }
-
-const QString kSegmentOn
-    = QStringLiteral("background: #E8F5E9; color: #2E7D32; border: 1px solid #2E7D32; padding: 6px;");
-const QString kSegmentOff
-    = QStringLiteral("background: #F5F5F5; color: #757575; border: 1px solid #E0E0E0; padding: 6px;");
 
 } // namespace
 
@@ -75,7 +70,7 @@ QHBoxLayout *AddItemScreen::_buildAppBar(const QString &titleText)
     connect(back, &QToolButton::clicked, this, [this] { Navigator::instance().pop(this); });
     auto *title = new QLabel(titleText, this);
     title->setObjectName(QStringLiteral("screenTitle"));
-    title->setStyleSheet(QStringLiteral("font-size: 18px; font-weight: bold;"));
+    theme::setRole(title, "sectionTitle");
     bar->addWidget(back);
     bar->addWidget(title, 1);
     return bar;
@@ -90,10 +85,10 @@ void AddItemScreen::_buildAccessDenied()
     auto *lock = new QLabel(this);
     lock->setPixmap(style()->standardIcon(QStyle::SP_MessageBoxCritical).pixmap(64, 64));
     lock->setAlignment(Qt::AlignCenter);
-    lock->setStyleSheet(QStringLiteral("font-size: 64px; color: #9E9E9E;"));
+    theme::setRole(lock, "addItemScreenLock");
     auto *denied = new QLabel(QStringLiteral("Access Denied"), this);
     denied->setAlignment(Qt::AlignCenter);
-    denied->setStyleSheet(QStringLiteral("font-size: 20px; font-weight: bold;"));
+    theme::setRole(denied, "pageTitle");
     auto *line = new QLabel(QStringLiteral("You don't have permission to add items."), this);
     line->setObjectName(QStringLiteral("accessDeniedText"));
     line->setAlignment(Qt::AlignCenter);
@@ -110,7 +105,7 @@ QWidget *AddItemScreen::_buildCleanTextField(QLineEdit *&field, const QString &h
     auto *layout = new QVBoxLayout(box);
     layout->setContentsMargins(0, 0, 0, 0);
     auto *title = new QLabel(label.toUpper(), box);
-    title->setStyleSheet(QStringLiteral("color: #757575; font-size: 11px;"));
+    theme::setRole(title, "mutedSmall");
     field = new QLineEdit(box);
     field->setObjectName(name);
     field->setPlaceholderText(hint);
@@ -127,7 +122,7 @@ QWidget *AddItemScreen::_buildCleanTextField(QLineEdit *&field, const QString &h
 
 void AddItemScreen::_buildForm()
 {
-    const inventory::CategoryTraits traits = inventory::categoryTraits(m_category);
+    const CategoryTraits traits = categoryTraits(m_category);
     auto *root = new QVBoxLayout(this);
 
     // App bar.
@@ -171,10 +166,10 @@ void AddItemScreen::_buildForm()
         auto *unitLayout = new QVBoxLayout(unitBox);
         unitLayout->setContentsMargins(0, 0, 0, 0);
         auto *unitLabel = new QLabel(QStringLiteral("UNIT"), unitBox);
-        unitLabel->setStyleSheet(QStringLiteral("color: #757575; font-size: 11px;"));
+        theme::setRole(unitLabel, "mutedSmall");
         m_unit = new QComboBox(unitBox);
         m_unit->setObjectName(QStringLiteral("unitCombo"));
-        m_unit->addItems(inventory::weightUnits());
+        m_unit->addItems(weightUnits());
         unitLayout->addWidget(unitLabel);
         unitLayout->addWidget(m_unit);
         form->addLayout(sideBySide({ weight, unitBox }));
@@ -197,12 +192,12 @@ void AddItemScreen::_buildForm()
     auto *gstLayout = new QVBoxLayout(gstBox);
     gstLayout->setContentsMargins(0, 0, 0, 0);
     auto *gstLabel = new QLabel(QStringLiteral("GST SLAB (%)"), gstBox);
-    gstLabel->setStyleSheet(QStringLiteral("color: #757575; font-size: 11px;"));
+    theme::setRole(gstLabel, "mutedSmall");
     m_gst = new QComboBox(gstBox);
     m_gst->setObjectName(QStringLiteral("gstCombo"));
-    for (double slab : inventory::gstSlabs())
+    for (double slab : gstSlabs())
         m_gst->addItem(QString::number(slab, 'f', 1) + QLatin1Char('%'), slab);
-    m_gst->setCurrentIndex(inventory::gstSlabs().indexOf(inventory::kDefaultGstSlab));
+    m_gst->setCurrentIndex(gstSlabs().indexOf(kDefaultGstSlab));
     gstLayout->addWidget(gstLabel);
     gstLayout->addWidget(m_gst);
 
@@ -210,7 +205,7 @@ void AddItemScreen::_buildForm()
     auto *taxLayout = new QVBoxLayout(taxBox);
     taxLayout->setContentsMargins(0, 0, 0, 0);
     auto *taxLabel = new QLabel(QStringLiteral("TAX TYPE"), taxBox);
-    taxLabel->setStyleSheet(QStringLiteral("color: #757575; font-size: 11px;"));
+    theme::setRole(taxLabel, "mutedSmall");
     m_taxExtra = new QPushButton(QStringLiteral("Extra"), taxBox);
     m_taxExtra->setObjectName(QStringLiteral("taxExtraButton"));
     m_taxInclusive = new QPushButton(QStringLiteral("Inclusive"), taxBox);
@@ -229,14 +224,13 @@ void AddItemScreen::_buildForm()
     // Stock tracking box.
     auto *trackBox = new QFrame(body);
     trackBox->setObjectName(QStringLiteral("trackingBox"));
-    trackBox->setStyleSheet(
-        QStringLiteral("#trackingBox { border: 1px solid #E0E0E0; border-radius: 10px; }"));
+    theme::setRole(trackBox, "trackingBox");
     auto *trackLayout = new QVBoxLayout(trackBox);
     m_track = new QCheckBox(QStringLiteral("Track Inventory Batches"), trackBox);
     m_track->setObjectName(QStringLiteral("trackSwitch"));
     m_track->setChecked(true);
     auto *trackLine = new QLabel(QStringLiteral("Manage stock levels and expiries"), trackBox);
-    trackLine->setStyleSheet(QStringLiteral("color: #757575; font-size: 11px;"));
+    theme::setRole(trackLine, "mutedSmall");
     connect(m_track, &QCheckBox::toggled, this, [this] {
         if (QWidget *focused = focusWidget())
             focused->clearFocus();
@@ -262,7 +256,7 @@ void AddItemScreen::_buildForm()
         stockLayout->addWidget(_buildCleanTextField(m_batchNumber, QStringLiteral("e.g. BATCH-A01"),
             QStringLiteral("Initial Batch Number *"), false, {}, QStringLiteral("batchNumberInput")));
         auto *expiryLabel = new QLabel(QStringLiteral("EXPIRY DATE (OPTIONAL)"), m_stockSection);
-        expiryLabel->setStyleSheet(QStringLiteral("color: #757575; font-size: 11px;"));
+        theme::setRole(expiryLabel, "mutedSmall");
         m_expiryRow = new QPushButton(m_stockSection);
         m_expiryRow->setObjectName(QStringLiteral("expiryRow"));
         connect(m_expiryRow, &QPushButton::clicked, this, [this] { _pickExpiryDate(); });
@@ -275,8 +269,7 @@ void AddItemScreen::_buildForm()
 
     m_saveButton = new QPushButton(QStringLiteral("Save && Publish Product"), body);
     m_saveButton->setObjectName(QStringLiteral("savePublishButton"));
-    m_saveButton->setStyleSheet(QStringLiteral(
-        "background: #6A1B9A; color: white; padding: 10px; border-radius: 8px; font-weight: bold;"));
+    theme::setRole(m_saveButton, "addItemScreenSaveButton");
     connect(m_saveButton, &QPushButton::clicked, this, [this] { _saveProductAndBatch(); });
     form->addWidget(m_saveButton);
     form->addStretch();
@@ -291,7 +284,7 @@ QWidget *AddItemScreen::_buildClothingVariationsSection()
     header->addWidget(caption(QStringLiteral("SIZE VARIATIONS"), section), 1);
     auto *add = new QPushButton(QStringLiteral("+ Add Variation"), section);
     add->setObjectName(QStringLiteral("addVariationButton"));
-    add->setStyleSheet(QStringLiteral("color: #2E7D32; font-weight: bold;"));
+    theme::setRole(add, "addItemScreenAdd");
     connect(add, &QPushButton::clicked, this, [this] {
         m_variations.append(inventory::SizeVariation {});
         _rebuildVariations();
@@ -322,7 +315,7 @@ void AddItemScreen::_rebuildVariations()
         auto *empty = new QLabel(
             QStringLiteral("No variations added yet. Click \"Add Variation\" to add sizes."), section);
         empty->setObjectName(QStringLiteral("noVariationsLabel"));
-        empty->setStyleSheet(QStringLiteral("color: #9E9E9E;"));
+        theme::setRole(empty, "faint");
         m_variationList->addWidget(empty);
         return;
     }
@@ -336,7 +329,7 @@ void AddItemScreen::_rebuildVariations()
         auto *remove = new QToolButton(card);
         remove->setObjectName(QStringLiteral("removeVariationButton"));
         remove->setText(QStringLiteral("\u2715"));
-        remove->setStyleSheet(QStringLiteral("color: #D32F2F;"));
+        theme::setRole(remove, "dangerText");
         connect(remove, &QToolButton::clicked, this, [this, i] {
             if (i < m_variations.size())
                 m_variations.removeAt(i);
@@ -385,8 +378,10 @@ void AddItemScreen::_setTaxIncluded(bool included)
     if (QWidget *focused = focusWidget())
         focused->clearFocus();
     m_taxIncluded = included;
-    m_taxInclusive->setStyleSheet(included ? kSegmentOn : kSegmentOff);
-    m_taxExtra->setStyleSheet(included ? kSegmentOff : kSegmentOn);
+    theme::setRole(m_taxInclusive, "taxSegment");
+    theme::setRole(m_taxExtra, "taxSegment");
+    theme::setState(m_taxInclusive, "chosen", included);
+    theme::setState(m_taxExtra, "chosen", !included);
 }
 
 void AddItemScreen::_updateTracking()
@@ -405,10 +400,10 @@ void AddItemScreen::_updateExpiryRow()
     if (m_expiryMonth) {
         m_expiryRow->setText(
             AppGlobals::batchExpiryMmYy(QVariant(*m_expiryMonth)) + QStringLiteral("  \u25A6"));
-        m_expiryRow->setStyleSheet(QStringLiteral("text-align: left; color: #212121; padding: 8px;"));
+        theme::setRole(m_expiryRow, "expiryRowSet");
     } else {
         m_expiryRow->setText(QStringLiteral("Select Date  \u25A6"));
-        m_expiryRow->setStyleSheet(QStringLiteral("text-align: left; color: #9E9E9E; padding: 8px;"));
+        theme::setRole(m_expiryRow, "expiryRowEmpty");
     }
 }
 

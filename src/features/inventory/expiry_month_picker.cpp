@@ -1,6 +1,7 @@
 #include "features/inventory/expiry_month_picker.h"
 
 #include "shared/desktop/navigator.h"
+#include "shared/desktop/app_theme.h"
 
 #include <QComboBox>
 #include <QHBoxLayout>
@@ -31,7 +32,7 @@ ExpiryMonthDialog::ExpiryMonthDialog(std::optional<QDate> current, bool offerCle
 
     auto *title = new QLabel(QStringLiteral("Select Expiry Month/Year"), this);
     title->setObjectName(QStringLiteral("expiryDialogTitle"));
-    title->setStyleSheet(QStringLiteral("font-weight: bold; font-size: 15px;"));
+    theme::setRole(title, "expiryMonthPickerTitle");
 
     m_monthBox = new QComboBox(this);
     m_monthBox->setObjectName(QStringLiteral("expiryMonthBox"));
@@ -69,7 +70,7 @@ ExpiryMonthDialog::ExpiryMonthDialog(std::optional<QDate> current, bool offerCle
         auto *clear = new QPushButton(QStringLiteral("CLEAR"), this);
         clear->setObjectName(QStringLiteral("expiryClearButton"));
         clear->setFlat(true);
-        clear->setStyleSheet(QStringLiteral("color: #EF6C00;"));
+        theme::setRole(clear, "warningText");
         connect(clear, &QPushButton::clicked, this, [this] {
             m_pick = { ExpiryPickOutcome::Cleared, {} };
             Navigator::instance().pop(this, kClearedResult);

@@ -2,6 +2,7 @@
 
 #include "features/inventory/product_row_card.h"
 #include "shared/desktop/navigator.h"
+#include "shared/desktop/app_theme.h"
 
 #include <QLabel>
 #include <QPushButton>
@@ -19,25 +20,24 @@ QCoro::Task<ProductOption> showProductOptions(
     auto *layout = new QVBoxLayout(sheet);
     layout->addWidget(buildProductSummary(productRowView(item, businessCategory), sheet));
     auto *caption = new QLabel(QStringLiteral("OPTIONS"), sheet);
-    caption->setStyleSheet(
-        QStringLiteral("color: #888; font-size: 11px; font-weight: bold; margin-top: 8px;"));
+    theme::setRole(caption, "productOptionsSheetCaption");
     layout->addWidget(caption);
 
     auto addAction
-        = [&](const QString &text, const QString &name, ProductOption option, const QString &style) {
+        = [&](const QString &text, const QString &name, ProductOption option, const char *role) {
               auto *button = new QPushButton(text, sheet);
               button->setObjectName(name);
-              button->setStyleSheet(style);
+              theme::setRole(button, role);
               QObject::connect(button, &QPushButton::clicked, sheet,
                   [sheet, option] { Navigator::instance().pop(sheet, int(option)); });
               layout->addWidget(button);
           };
     if (canEdit)
         addAction(QStringLiteral("Edit Item"), QStringLiteral("editItemAction"), ProductOption::Edit,
-            QStringLiteral("text-align: left; padding: 8px;"));
+            "productOptionAction");
     if (canDelete)
         addAction(QStringLiteral("Delete Item"), QStringLiteral("deleteItemAction"), ProductOption::Delete,
-            QStringLiteral("text-align: left; padding: 8px; color: #D32F2F;"));
+            "productOptionDelete");
     layout->addStretch();
 
     const QVariant result = co_await Navigator::instance().showBottomSheet(sheet);

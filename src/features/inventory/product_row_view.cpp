@@ -1,7 +1,7 @@
 #include "features/inventory/product_row_view.h"
 
 #include "core/number_format.h"
-#include "features/inventory/business_category.h"
+#include "core/business_category.h"
 #include "features/inventory/items_contract.h"
 #include "features/inventory/stock_rules.h"
 
@@ -16,7 +16,7 @@ QString detailLine(const backend::Record &item, const QString &businessCategory)
         const QString weightText = isEmptyValue(weight) ? QStringLiteral("-") : textOf(weight);
         return weightText + QLatin1Char(' ') + textOf(item.value(QStringLiteral("unit")));
     }
-    if (businessCategory == QLatin1String("Clothing")) {
+    if (categoryTraits(businessCategory).sizeVariations) {
         const QString sku = textOf(item.value(QStringLiteral("sku")));
         if (!sku.isEmpty())
             return QStringLiteral("SKU: ") + sku;

@@ -1,5 +1,7 @@
 #include "features/parties/party_avatar.h"
 
+#include <QPainter>
+
 namespace sorvik {
 
 PartyAvatar::PartyAvatar(const QString &name, const QColor &accent, int size, QWidget *parent)
@@ -9,11 +11,26 @@ PartyAvatar::PartyAvatar(const QString &name, const QColor &accent, int size, QW
     setText(trimmed.isEmpty() ? QStringLiteral("?") : trimmed.left(1).toUpper());
     setAlignment(Qt::AlignCenter);
     setFixedSize(size, size);
-    QColor faint = accent;
-    faint.setAlpha(40);
-    setStyleSheet(QStringLiteral("QLabel { border-radius: %1px; background: %2; color: %3; font-weight: bold; }")
-                      .arg(size / 2)
-                      .arg(faint.name(QColor::HexArgb), accent.name()));
+    m_disc = accent;
+    m_disc.setAlpha(40);
+    QPalette palette = this->palette();
+    palette.setColor(QPalette::WindowText, accent);
+    setPalette(palette);
+    QFont bold = font();
+    bold.setBold(true);
+    setFont(bold);
+}
+
+void PartyAvatar::paintEvent(QPaintEvent *event)
+{
+    {
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(m_disc);
+        painter.drawEllipse(rect());
+    }
+    QLabel::paintEvent(event);
 }
 
 } // namespace sorvik

@@ -12,6 +12,12 @@ class PartyAvatar : public QLabel
     Q_OBJECT
 public:
     PartyAvatar(const QString &name, const QColor &accent, int size, QWidget *parent = nullptr);
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+
+private:
+    QColor m_disc;
 };
 
 } // namespace sorvik

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "features/parties/party_balance.h"
+#include "shared/desktop/app_theme.h"
 
 #include <QColor>
 #include <QString>
@@ -9,10 +10,10 @@
 // orange for suppliers, red for money to pay, grey for a settled balance.
 namespace sorvik::parties {
 
-inline QColor receiveGreen() { return QColor(0x2e, 0x7d, 0x32); }
-inline QColor supplierOrange() { return QColor(0xef, 0x6c, 0x00); }
-inline QColor payRed() { return QColor(0xc6, 0x28, 0x28); }
-inline QColor settledGrey() { return QColor(0x75, 0x75, 0x75); }
+inline QColor receiveGreen() { return theme::success; }
+inline QColor supplierOrange() { return theme::warning; }
+inline QColor payRed() { return theme::dangerStrong; }
+inline QColor settledGrey() { return theme::mutedText; }
 
 inline QColor toneColor(BalanceTone tone)
 {

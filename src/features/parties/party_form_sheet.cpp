@@ -10,6 +10,7 @@
 #include "shared/desktop/focus_release.h"
 #include "shared/desktop/screen_guard.h"
 #include "shared/desktop/snack_bar.h"
+#include "shared/desktop/app_theme.h"
 
 #include <QButtonGroup>
 #include <QComboBox>
@@ -30,14 +31,14 @@ namespace {
 QLabel *caption(const QString &text)
 {
     auto *label = new QLabel(text);
-    label->setStyleSheet(QStringLiteral("QLabel { color: #888; font-size: 11px; font-weight: bold; letter-spacing: 1px; }"));
+    theme::setRole(label, "partyFormSheetLabel");
     return label;
 }
 
 QLabel *fieldTitle(const QString &text)
 {
     auto *label = new QLabel(text);
-    label->setStyleSheet(QStringLiteral("QLabel { color: #444; font-size: 12px; }"));
+    theme::setRole(label, "partyFieldTitle");
     return label;
 }
 
@@ -61,9 +62,9 @@ QColor blend(const QColor &from, const QColor &to, double t)
 void paintChoice(QPushButton *button, const QColor &colour, double fill)
 {
     button->setProperty("choiceFill", fill);
-    const QColor background = blend(QColor(Qt::white), colour, fill);
-    const QColor text = blend(QColor(0x55, 0x55, 0x55), QColor(Qt::white), fill);
-    const QColor border = blend(QColor(0xcc, 0xcc, 0xcc), colour, fill);
+    const QColor background = blend(theme::white, colour, fill);
+    const QColor text = blend(theme::grey555, theme::white, fill);
+    const QColor border = blend(theme::greyCCC, colour, fill);
     button->setStyleSheet(QStringLiteral("QPushButton { background: %1; color: %2; border: 1px solid %3; border-radius: 8px; font-weight: %4; }")
                               .arg(background.name(), text.name(), border.name(),
                                    fill > 0.5 ? QStringLiteral("bold") : QStringLiteral("normal")));
@@ -119,7 +120,7 @@ PartyFormSheet::PartyFormSheet(parties::PartyFormState state, QWidget *parent)
     auto *scroll = new QScrollArea;
     scroll->setWidgetResizable(true);
     scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setStyleSheet(QStringLiteral("QScrollArea, QScrollArea > QWidget > QWidget { background: transparent; }"));
+    theme::setRole(scroll, "partyFormSheetScroll");
     auto *body = new QWidget;
     auto *form = new QVBoxLayout(body);
     form->setContentsMargins(20, 8, 20, 20);
@@ -183,7 +184,7 @@ PartyFormSheet::PartyFormSheet(parties::PartyFormState state, QWidget *parent)
     form->addWidget(caption(QStringLiteral("ACCOUNT SETTINGS")));
     auto *panel = new QFrame;
     panel->setObjectName(QStringLiteral("balancePanel"));
-    panel->setStyleSheet(QStringLiteral("#balancePanel { border: 1px solid #ddd; border-radius: 10px; }"));
+    theme::setRole(panel, "balancePanel");
     auto *panelLayout = new QVBoxLayout(panel);
     panelLayout->addWidget(caption(QStringLiteral("BALANCE TYPE")));
     auto *balanceRow = new QHBoxLayout;
@@ -212,8 +213,7 @@ PartyFormSheet::PartyFormSheet(parties::PartyFormState state, QWidget *parent)
     m_saveButton->setObjectName(QStringLiteral("savePartyButton"));
     m_saveButton->setMinimumHeight(44);
     m_saveButton->setCursor(Qt::PointingHandCursor);
-    m_saveButton->setStyleSheet(QStringLiteral("QPushButton { background: #1e3a8a; color: white; border-radius: 10px; font-weight: bold; }"
-                                               "QPushButton:disabled { background: #9aa5c4; }"));
+    theme::setRole(m_saveButton, "partyFormSheetSaveButton");
     auto *spinnerLayout = new QHBoxLayout(m_saveButton);
     m_saveSpinner = new QProgressBar;
     m_saveSpinner->setRange(0, 0);

@@ -5,6 +5,7 @@
 #include "features/parties/party_balance.h"
 #include "features/parties/party_colors.h"
 #include "features/parties/party_list_filter.h"
+#include "shared/desktop/app_theme.h"
 
 #include <QFrame>
 #include <QHBoxLayout>
@@ -35,8 +36,8 @@ QPushButton *optionButton(const QString &text, const QString &objectName, const 
     button->setObjectName(objectName);
     button->setCursor(Qt::PointingHandCursor);
     button->setMinimumHeight(40);
-    button->setStyleSheet(QStringLiteral("QPushButton { text-align: left; padding: 8px 12px; color: %1; }")
-                              .arg(colour.name()));
+    button->setProperty("tone", theme::cssColour(colour));
+    theme::setRole(button, "partyOption");
     return button;
 }
 
@@ -55,10 +56,8 @@ PartyOptionsSheet::PartyOptionsSheet(const backend::Record &party, bool canEdit,
 
     auto *card = new QFrame;
     card->setObjectName(QStringLiteral("partyOptionsCard"));
-    QColor shade = accent;
-    shade.setAlpha(20);
-    card->setStyleSheet(QStringLiteral("#partyOptionsCard { background: %1; border-radius: 12px; }")
-                            .arg(shade.name(QColor::HexArgb)));
+    card->setProperty("tone", theme::cssColour(accent));
+    theme::setRole(card, "partyOptionsCard");
     auto *cardRow = new QHBoxLayout(card);
     cardRow->addWidget(new PartyAvatar(name, accent, 44));
     auto *nameColumn = new QVBoxLayout;
@@ -69,7 +68,8 @@ PartyOptionsSheet::PartyOptionsSheet(const backend::Record &party, bool canEdit,
     nameLabel->setFont(bold);
     nameColumn->addWidget(nameLabel);
     auto *typeLabel = new QLabel(type);
-    typeLabel->setStyleSheet(QStringLiteral("QLabel { color: %1; }").arg(accent.name()));
+    typeLabel->setProperty("tone", theme::cssColour(accent));
+    theme::setRole(typeLabel, "partyTone");
     nameColumn->addWidget(typeLabel);
     cardRow->addLayout(nameColumn, 1);
 
@@ -79,12 +79,13 @@ PartyOptionsSheet::PartyOptionsSheet(const backend::Record &party, bool canEdit,
     m_balanceLabel->setObjectName(QStringLiteral("partyOptionsBalance"));
     m_balanceLabel->setProperty("balanceTone", toneName(tone));
     m_balanceLabel->setFont(bold);
-    m_balanceLabel->setStyleSheet(QStringLiteral("QLabel { color: %1; }").arg(parties::toneColor(tone).name()));
+    m_balanceLabel->setProperty("tone", theme::cssColour(parties::toneColor(tone)));
+    theme::setRole(m_balanceLabel, "partyTone");
     cardRow->addWidget(m_balanceLabel);
     layout->addWidget(card);
 
     auto *caption = new QLabel(QStringLiteral("OPTIONS"));
-    caption->setStyleSheet(QStringLiteral("QLabel { color: #888; font-size: 11px; letter-spacing: 1px; }"));
+    theme::setRole(caption, "partyOptionsSheetCaption");
     layout->addSpacing(8);
     layout->addWidget(caption);
 
@@ -93,9 +94,9 @@ PartyOptionsSheet::PartyOptionsSheet(const backend::Record &party, bool canEdit,
         connect(button, &QPushButton::clicked, this, [this, choice] { Q_EMIT chosen(choice); });
         layout->addWidget(button);
     };
-    addOption(QStringLiteral("View Ledger"), QStringLiteral("viewLedgerOption"), QColor(0x21, 0x21, 0x21), ViewLedger);
+    addOption(QStringLiteral("View Ledger"), QStringLiteral("viewLedgerOption"), theme::text, ViewLedger);
     if (canEdit)
-        addOption(QStringLiteral("Edit Party"), QStringLiteral("editPartyOption"), QColor(0x21, 0x21, 0x21), EditParty);
+        addOption(QStringLiteral("Edit Party"), QStringLiteral("editPartyOption"), theme::text, EditParty);
     if (canDelete)
         addOption(QStringLiteral("Delete Party"), QStringLiteral("deletePartyOption"), parties::payRed(), DeleteParty);
 }

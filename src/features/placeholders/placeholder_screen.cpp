@@ -1,6 +1,7 @@
 #include "features/placeholders/placeholder_screen.h"
 
 #include "shared/desktop/navigator.h"
+#include "shared/desktop/app_theme.h"
 
 #include <QFrame>
 #include <QHBoxLayout>
@@ -16,11 +17,11 @@ PlaceholderScreen::PlaceholderScreen(const QString &className, const QString &ti
 {
     setObjectName(className);
     setAttribute(Qt::WA_StyledBackground);
-    setStyleSheet(QStringLiteral("QWidget#%1 { background: #F8FAFC; }").arg(className));
+    theme::setRole(this, "placeholderPage");
 
     auto *bar = new QFrame(this);
     bar->setObjectName(QStringLiteral("titleBar"));
-    bar->setStyleSheet(QStringLiteral("QFrame#titleBar { background: white; border-bottom: 1px solid #E2E8F0; }"));
+    theme::setRole(bar, "placeholderScreenTitleBar");
     auto *back = new QToolButton(bar);
     back->setObjectName(QStringLiteral("backButton"));
     back->setText(QStringLiteral("←"));
@@ -33,14 +34,14 @@ PlaceholderScreen::PlaceholderScreen(const QString &className, const QString &ti
 
     m_title = new QLabel(title, bar);
     m_title->setObjectName(QStringLiteral("screenTitle"));
-    m_title->setStyleSheet(QStringLiteral("font-size: 18px; font-weight: bold; color: #0F172A;"));
+    theme::setRole(m_title, "companyManagementSheetTitle");
     auto *titles = new QVBoxLayout;
     titles->setSpacing(0);
     titles->addWidget(m_title);
     if (!subtitle.isEmpty()) {
         auto *sub = new QLabel(subtitle, bar);
         sub->setObjectName(QStringLiteral("screenSubtitle"));
-        sub->setStyleSheet(QStringLiteral("font-size: 12px; color: #64748B;"));
+        theme::setRole(sub, "placeholderScreenSub");
         titles->addWidget(sub);
     }
     auto *barLayout = new QHBoxLayout(bar);
@@ -51,7 +52,7 @@ PlaceholderScreen::PlaceholderScreen(const QString &className, const QString &ti
     auto *note = new QLabel(QStringLiteral("This screen is on its way."), this);
     note->setObjectName(QStringLiteral("placeholderNote"));
     note->setAlignment(Qt::AlignCenter);
-    note->setStyleSheet(QStringLiteral("color: #64748B;"));
+    theme::setRole(note, "placeholderScreenNote");
 
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);

@@ -1,6 +1,7 @@
 #include "features/settings/change_email_dialog.h"
 
 #include "shared/desktop/navigator.h"
+#include "shared/desktop/app_theme.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -17,7 +18,7 @@ ChangeEmailDialog::ChangeEmailDialog(const QString &currentEmail, QWidget *paren
     setWindowTitle(QStringLiteral("Change Login Email"));
     auto *layout = new QVBoxLayout(this);
     auto *title = new QLabel(QStringLiteral("Change Login Email"));
-    title->setStyleSheet(QStringLiteral("font-weight: 700; font-size: 18px;"));
+    theme::setRole(title, "changeEmailDialogTitle");
     layout->addWidget(title);
 
     layout->addWidget(new QLabel(QStringLiteral("New Email")));
@@ -41,7 +42,7 @@ ChangeEmailDialog::ChangeEmailDialog(const QString &currentEmail, QWidget *paren
     auto *save = new QPushButton(QStringLiteral("Save"));
     save->setObjectName(QStringLiteral("saveEmailButton"));
     save->setAutoDefault(false);
-    save->setStyleSheet(QStringLiteral("QPushButton { background: #2E7D32; color: white; padding: 6px 14px; }"));
+    theme::setRole(save, "changeEmailDialogSave");
     buttons->addWidget(cancel);
     buttons->addWidget(save);
     layout->addLayout(buttons);

@@ -1,4 +1,5 @@
 #include "features/settings/coming_soon_cover.h"
+#include "shared/desktop/app_theme.h"
 
 #include <QIcon>
 #include <QPushButton>
@@ -18,12 +19,11 @@ ComingSoonCover::ComingSoonCover(QWidget *page, QWidget *parent)
     m_layer = new QWidget(this);
     m_layer->setObjectName(QStringLiteral("comingSoonLayer"));
     m_layer->setAttribute(Qt::WA_StyledBackground);
-    m_layer->setStyleSheet(QStringLiteral("#comingSoonLayer { background: rgba(0, 0, 0, 89); }"));
+    theme::setRole(m_layer, "comingSoonLayer");
     auto *layout = new QVBoxLayout(m_layer);
     auto *button = new QPushButton(QIcon(QStringLiteral(":/images/icon_clock.svg")), QStringLiteral("Coming Soon"));
     button->setObjectName(QStringLiteral("comingSoonButton"));
-    button->setStyleSheet(QStringLiteral(
-        "QPushButton { background: white; color: #212121; font-weight: 700; border-radius: 18px; padding: 8px 18px; }"));
+    theme::setRole(button, "comingSoonCoverButton");
     layout->addWidget(button, 0, Qt::AlignCenter);
     connect(button, &QPushButton::clicked, this, &ComingSoonCover::comingSoonClicked);
     m_layer->raise();

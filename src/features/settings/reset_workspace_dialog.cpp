@@ -1,6 +1,7 @@
 #include "features/settings/reset_workspace_dialog.h"
 
 #include "features/settings/workspace_reset.h"
+#include "shared/desktop/app_theme.h"
 
 #include <QFrame>
 #include <QHBoxLayout>
@@ -20,13 +21,12 @@ ResetWorkspaceDialog::ResetWorkspaceDialog(QWidget *parent)
     auto *layout = new QVBoxLayout(this);
 
     auto *title = new QLabel(QStringLiteral("⚠ Reset Workspace"));
-    title->setStyleSheet(QStringLiteral("font-weight: 700; font-size: 18px; color: #D32F2F;"));
+    theme::setRole(title, "resetWorkspaceDialogTitle");
     layout->addWidget(title);
 
     auto *box = new QFrame;
     box->setObjectName(QStringLiteral("resetWarningBox"));
-    box->setStyleSheet(QStringLiteral(
-        "#resetWarningBox { background: #FFEBEE; border: 1px solid #FFCDD2; border-radius: 8px; }"));
+    theme::setRole(box, "resetWarningBox");
     auto *boxLayout = new QVBoxLayout(box);
     auto *lines = new QLabel(QStringLiteral("This will permanently delete ALL data in this workspace:\n"
                                             "\n"
@@ -43,7 +43,7 @@ ResetWorkspaceDialog::ResetWorkspaceDialog(QWidget *parent)
 
     auto *prompt = new QLabel(QStringLiteral("Type  RESET  to confirm:"));
     prompt->setObjectName(QStringLiteral("resetPrompt"));
-    prompt->setStyleSheet(QStringLiteral("font-weight: 700;"));
+    theme::setRole(prompt, "saleDetailScreenName");
     layout->addWidget(prompt);
 
     m_word = new QLineEdit;
@@ -60,7 +60,7 @@ ResetWorkspaceDialog::ResetWorkspaceDialog(QWidget *parent)
     auto *remove = new QPushButton(QStringLiteral("Delete Everything"));
     remove->setObjectName(QStringLiteral("deleteEverythingButton"));
     remove->setAutoDefault(false);
-    remove->setStyleSheet(QStringLiteral("QPushButton { background: #D32F2F; color: white; padding: 6px 14px; }"));
+    theme::setRole(remove, "resetWorkspaceDialogRemove");
     buttons->addWidget(cancel);
     buttons->addWidget(remove);
     layout->addLayout(buttons);

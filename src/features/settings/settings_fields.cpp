@@ -2,6 +2,7 @@
 
 #include "core/number_format.h"
 #include "core/number_reader.h"
+#include "shared/desktop/app_theme.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -20,12 +21,10 @@ namespace sorvik::settings::fields {
 
 namespace {
 
-const QString kGreen = QStringLiteral("#2E7D32");
-
 QLabel *boldLabel(const QString &text)
 {
     auto *label = new QLabel(text);
-    label->setStyleSheet(QStringLiteral("font-weight: 600; color: #212121;"));
+    theme::setRole(label, "strongText");
     return label;
 }
 
@@ -48,11 +47,11 @@ QWidget *sectionHeader(const QString &title)
     auto *layout = new QHBoxLayout(header);
     layout->setContentsMargins(0, 16, 0, 6);
     auto *mark = new QLabel(QStringLiteral("■"));
-    mark->setStyleSheet(QStringLiteral("color: %1;").arg(kGreen));
+    theme::setRole(mark, "successText");
     layout->addWidget(mark);
     auto *text = new QLabel(title);
     text->setObjectName(QStringLiteral("sectionHeader"));
-    text->setStyleSheet(QStringLiteral("font-weight: 700; font-size: 16px; color: #212121;"));
+    theme::setRole(text, "settingsFieldsText");
     layout->addWidget(text, 1);
     return header;
 }
@@ -61,8 +60,7 @@ QFrame *card(QVBoxLayout **rows)
 {
     auto *frame = new QFrame;
     frame->setObjectName(QStringLiteral("settingsCard"));
-    frame->setStyleSheet(QStringLiteral(
-        "#settingsCard { background: white; border: 1px solid #E0E0E0; border-radius: 12px; }"));
+    theme::setRole(frame, "settingsCard");
     auto *layout = new QVBoxLayout(frame);
     layout->setContentsMargins(16, 12, 16, 12);
     layout->setSpacing(8);
@@ -80,16 +78,14 @@ QWidget *switchRow(const QString &title, const QString &subtitle, bool value, st
     texts->setSpacing(2);
     texts->addWidget(boldLabel(title));
     auto *sub = new QLabel(subtitle);
-    sub->setStyleSheet(QStringLiteral("color: #757575; font-size: 12px;"));
+    theme::setRole(sub, "mutedCaption");
     texts->addWidget(sub);
     layout->addLayout(texts, 1);
     auto *toggle = new QCheckBox;
     toggle->setObjectName(objectName);
     toggle->setAccessibleName(title);
     toggle->setChecked(value);
-    toggle->setStyleSheet(QStringLiteral(
-        "QCheckBox::indicator { width: 40px; height: 22px; border-radius: 11px; background: #BDBDBD; }"
-        "QCheckBox::indicator:checked { background: %1; }").arg(kGreen));
+    theme::setRole(toggle, "settingsToggle");
     QObject::connect(toggle, &QCheckBox::toggled, toggle, [onChange](bool on) { onChange(on); });
     layout->addWidget(toggle);
     return row;

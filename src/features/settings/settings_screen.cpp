@@ -16,6 +16,7 @@
 #include "shared/desktop/snack_bar.h"
 #include "shared/pdf/logo_fetcher.h"
 #include "shared/platform/file_open_dialog.h"
+#include "shared/desktop/app_theme.h"
 
 #include <QDateTime>
 #include <QIcon>
@@ -78,7 +79,7 @@ SettingsScreen::SettingsScreen(QWidget *parent)
 {
     setObjectName(QStringLiteral("SettingsScreen"));
     setAttribute(Qt::WA_StyledBackground);
-    setStyleSheet(QStringLiteral("#SettingsScreen { background: #F5F7F5; }"));
+    theme::setRole(this, "settingsScreen");
     if (!StaffPermissions::hasAccess(QStringLiteral("settings"), QStringLiteral("view"))) {
         buildAccessDenied();
         return;
@@ -96,7 +97,7 @@ void SettingsScreen::buildAccessDenied()
     row->addWidget(makeBackButton(this));
     auto *title = new QLabel(QStringLiteral("Access Denied"));
     title->setObjectName(QStringLiteral("titleText"));
-    title->setStyleSheet(QStringLiteral("font-size: 19px; font-weight: 700;"));
+    theme::setRole(title, "settingsScreenTitle");
     row->addWidget(title, 1, Qt::AlignCenter);
     row->addSpacing(32);
     layout->addWidget(bar);
@@ -106,7 +107,7 @@ void SettingsScreen::buildAccessDenied()
     layout->addWidget(lock, 0, Qt::AlignHCenter);
     auto *text = new QLabel(QStringLiteral("You don't have permission to view settings."));
     text->setObjectName(QStringLiteral("accessDeniedText"));
-    text->setStyleSheet(QStringLiteral("color: #757575;"));
+    theme::setRole(text, "muted");
     layout->addWidget(text, 0, Qt::AlignHCenter);
     layout->addStretch(2);
 }
@@ -120,17 +121,17 @@ void SettingsScreen::buildFrame()
     auto *bar = new QWidget;
     bar->setObjectName(QStringLiteral("settingsAppBar"));
     bar->setAttribute(Qt::WA_StyledBackground);
-    bar->setStyleSheet(QStringLiteral("#settingsAppBar { background: white; border-bottom: 1px solid #EEEEEE; }"));
+    theme::setRole(bar, "settingsAppBar");
     auto *row = new QHBoxLayout(bar);
     row->setContentsMargins(8, 4, 12, 4);
     row->addWidget(makeBackButton(this));
     auto *title = new QLabel(QStringLiteral("Settings"));
     title->setObjectName(QStringLiteral("titleText"));
-    title->setStyleSheet(QStringLiteral("font-size: 19px; font-weight: 700; color: #212121;"));
+    theme::setRole(title, "settingsAppBarTitle");
     row->addWidget(title, 1, Qt::AlignCenter);
     m_busyMark = new QLabel(QStringLiteral("⟳"));
     m_busyMark->setObjectName(QStringLiteral("busySpinner"));
-    m_busyMark->setStyleSheet(QStringLiteral("color: #2E7D32; font-size: 18px;"));
+    theme::setRole(m_busyMark, "settingsScreenBusyMark");
     row->addWidget(m_busyMark);
     m_saveButton = new QToolButton;
     m_saveButton->setObjectName(QStringLiteral("saveAllButton"));
@@ -138,7 +139,7 @@ void SettingsScreen::buildFrame()
     m_saveButton->setIconSize(QSize(22, 22));
     m_saveButton->setToolTip(QStringLiteral("Save All"));
     m_saveButton->setAutoRaise(true);
-    m_saveButton->setStyleSheet(QStringLiteral("color: #2E7D32; font-size: 18px;"));
+    theme::setRole(m_saveButton, "settingsScreenBusyMark");
     connect(m_saveButton, &QToolButton::clicked, this, [this] { _saveAllSettings(); });
     row->addWidget(m_saveButton);
     layout->addWidget(bar);
@@ -149,8 +150,7 @@ void SettingsScreen::buildFrame()
     m_tabs->setUsesScrollButtons(true);
     for (const char *name : {"Company", "Bill", "Purchase", "Sales", "Tax", "Print", "Dashboard"})
         m_tabs->addTab(QString::fromLatin1(name));
-    m_tabs->setStyleSheet(QStringLiteral("QTabBar::tab { color: #757575; padding: 8px 14px; }"
-                                         "QTabBar::tab:selected { color: #2E7D32; border-bottom: 2px solid #2E7D32; }"));
+    theme::setRole(m_tabs, "settingsScreenTabs");
     layout->addWidget(m_tabs);
 
     auto *centre = new QHBoxLayout;

@@ -4,6 +4,7 @@
 #include "backend/signed_in_user.h"
 #include "features/settings/settings_columns.h"
 #include "features/settings/settings_fields.h"
+#include "shared/desktop/app_theme.h"
 
 #include <QFrame>
 #include <QHBoxLayout>
@@ -60,7 +61,7 @@ QLabel *centredNote(const QString &text, const QString &objectName)
     auto *note = new QLabel(text);
     note->setObjectName(objectName);
     note->setAlignment(Qt::AlignCenter);
-    note->setStyleSheet(QStringLiteral("color: #757575;"));
+    theme::setRole(note, "muted");
     return note;
 }
 
@@ -125,21 +126,19 @@ QWidget *SettingsScreen::logoRow()
     m_logoSquare->setObjectName(QStringLiteral("logoSquare"));
     m_logoSquare->setFixedSize(80, 80);
     m_logoSquare->setIconSize(QSize(76, 76));
-    m_logoSquare->setStyleSheet(QStringLiteral(
-        "QToolButton { background: #F5F5F5; border: 2px solid #2E7D32; border-radius: 12px; font-size: 28px; }"));
+    theme::setRole(m_logoSquare, "settingsTabPagesLogoSquare");
     layout->addWidget(m_logoSquare);
     auto *texts = new QVBoxLayout;
     auto *title = new QLabel(QStringLiteral("Company Logo"));
-    title->setStyleSheet(QStringLiteral("font-weight: 700;"));
+    theme::setRole(title, "saleDetailScreenName");
     texts->addWidget(title);
     auto *sub = new QLabel(QStringLiteral("Tap to upload a PNG or JPG. Shown on PDFs & invoices."));
-    sub->setStyleSheet(QStringLiteral("color: #757575;"));
+    theme::setRole(sub, "muted");
     texts->addWidget(sub);
     m_chooseLogo = new QToolButton;
     m_chooseLogo->setObjectName(QStringLiteral("chooseLogoButton"));
     m_chooseLogo->setText(QStringLiteral("⇪ Choose Image"));
-    m_chooseLogo->setStyleSheet(QStringLiteral(
-        "QToolButton { color: #2E7D32; border: 1px solid #2E7D32; border-radius: 6px; padding: 4px 10px; }"));
+    theme::setRole(m_chooseLogo, "settingsTabPagesChooseLogo");
     texts->addWidget(m_chooseLogo, 0, Qt::AlignLeft);
     layout->addLayout(texts, 1);
     connect(m_logoSquare, &QToolButton::clicked, this, [this] { _pickAndUploadLogo(); });
@@ -158,16 +157,15 @@ QWidget *SettingsScreen::accountSection()
     const QString email = user && !user->email.isEmpty() ? user->email : QStringLiteral("Unknown Email");
     auto *address = new QLabel(email);
     address->setObjectName(QStringLiteral("loginEmailText"));
-    address->setStyleSheet(QStringLiteral("font-weight: 700;"));
+    theme::setRole(address, "saleDetailScreenName");
     texts->addWidget(address);
     auto *sub = new QLabel(QStringLiteral("Your login email address"));
-    sub->setStyleSheet(QStringLiteral("color: #757575;"));
+    theme::setRole(sub, "muted");
     texts->addWidget(sub);
     layout->addLayout(texts, 1);
     auto *change = new QPushButton(QStringLiteral("Change"));
     change->setObjectName(QStringLiteral("changeEmailButton"));
-    change->setStyleSheet(QStringLiteral(
-        "QPushButton { color: #2E7D32; border: 1px solid #2E7D32; border-radius: 6px; padding: 4px 12px; }"));
+    theme::setRole(change, "settingsTabPagesChange");
     change->setEnabled(m_canEdit && !m_isLoading);
     connect(change, &QPushButton::clicked, this, [this] { _changeEmail(); });
     layout->addWidget(change);
@@ -181,18 +179,16 @@ QWidget *SettingsScreen::dangerZone()
     layout->setContentsMargins(0, 0, 0, 0);
     auto *texts = new QVBoxLayout;
     auto *title = new QLabel(QStringLiteral("Reset Workspace"));
-    title->setStyleSheet(QStringLiteral("font-weight: 700;"));
+    theme::setRole(title, "saleDetailScreenName");
     texts->addWidget(title);
     auto *sub = new QLabel(QStringLiteral("Delete all invoices, products, parties and transactions. Cannot be undone."));
     sub->setWordWrap(true);
-    sub->setStyleSheet(QStringLiteral("color: #757575;"));
+    theme::setRole(sub, "muted");
     texts->addWidget(sub);
     layout->addLayout(texts, 1);
     auto *reset = new QPushButton(QStringLiteral("Reset"));
     reset->setObjectName(QStringLiteral("resetWorkspaceButton"));
-    reset->setStyleSheet(QStringLiteral(
-        "QPushButton { background: #D32F2F; color: white; border-radius: 6px; padding: 4px 14px; }"
-        "QPushButton:disabled { background: #EF9A9A; }"));
+    theme::setRole(reset, "settingsTabPagesReset");
     reset->setEnabled(m_canEdit && !m_isLoading);
     connect(reset, &QPushButton::clicked, this, [this] { _resetWorkspace(); });
     layout->addWidget(reset);
@@ -267,7 +263,7 @@ QWidget *SettingsScreen::_buildCompanyTab()
     page.section(QStringLiteral("Account & Security"))->addWidget(accountSection());
     auto *danger = new QLabel(QStringLiteral("⚠ DANGER ZONE"));
     danger->setObjectName(QStringLiteral("dangerZoneHeader"));
-    danger->setStyleSheet(QStringLiteral("color: #D32F2F; font-weight: 700; font-size: 16px; margin-top: 16px;"));
+    theme::setRole(danger, "settingsTabPagesDanger");
     page.column->addWidget(danger);
     QVBoxLayout *dangerRows = nullptr;
     page.column->addWidget(f::card(&dangerRows));

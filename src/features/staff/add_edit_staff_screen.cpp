@@ -11,6 +11,7 @@
 #include "shared/desktop/navigator.h"
 #include "shared/desktop/screen_guard.h"
 #include "shared/desktop/snack_bar.h"
+#include "shared/desktop/app_theme.h"
 
 #include <QIcon>
 #include <QComboBox>
@@ -40,7 +41,7 @@ QString chipKey(const QString &area, const QString &action)
 QLabel *heading(const QString &text, QWidget *parent)
 {
     auto *label = new QLabel(text, parent);
-    label->setStyleSheet(u"QLabel { color: #6B7280; font-weight: bold; font-size: 12px; letter-spacing: 1px; }"_s);
+    theme::setRole(label, "addEditStaffScreenLabel");
     return label;
 }
 
@@ -89,7 +90,7 @@ QWidget *AddEditStaffScreen::buildBar(const QString &title, bool withDelete)
 {
     auto *bar = new QFrame(this);
     bar->setObjectName(u"staffEditorBar"_s);
-    bar->setStyleSheet(u"QFrame#staffEditorBar { background: white; border-bottom: 1px solid #E0E0E0; }"_s);
+    theme::setRole(bar, "staffEditorBar");
     auto *layout = new QHBoxLayout(bar);
     auto *back = new QToolButton(bar);
     back->setObjectName(u"backButton"_s);
@@ -100,14 +101,14 @@ QWidget *AddEditStaffScreen::buildBar(const QString &title, bool withDelete)
     layout->addWidget(back);
     auto *titleLabel = new QLabel(title, bar);
     titleLabel->setObjectName(u"screenTitle"_s);
-    titleLabel->setStyleSheet(u"font-size: 18px; font-weight: bold;"_s);
+    theme::setRole(titleLabel, "sectionTitle");
     layout->addWidget(titleLabel, 1);
     if (withDelete) {
         auto *remove = new QToolButton(bar);
         remove->setObjectName(u"deleteStaffButton"_s);
         remove->setIcon(QIcon(u":/images/sales_icon_delete.svg"_s));
         remove->setToolTip(u"Delete"_s);
-        remove->setStyleSheet(u"QToolButton { color: #DC2626; font-size: 18px; }"_s);
+        theme::setRole(remove, "addEditStaffScreenRemove");
         connect(remove, &QToolButton::clicked, this, [this] { _deleteStaff(); });
         layout->addWidget(remove);
     }
@@ -127,7 +128,7 @@ void AddEditStaffScreen::buildDenied()
     auto *title = new QLabel(u"Access Denied"_s, this);
     title->setObjectName(u"accessDeniedTitle"_s);
     title->setAlignment(Qt::AlignCenter);
-    title->setStyleSheet(u"font-size: 20px; font-weight: bold;"_s);
+    theme::setRole(title, "pageTitle");
     layout->addWidget(title);
     auto *text = new QLabel(u"You don't have permission to manage staff."_s, this);
     text->setObjectName(u"accessDeniedMessage"_s);
@@ -185,7 +186,7 @@ void AddEditStaffScreen::buildEditor()
     layout->addWidget(m_roleBox);
     auto *note = new QLabel(u"Selecting a role auto-fills permissions below. You can still customise each toggle."_s, body);
     note->setWordWrap(true);
-    note->setStyleSheet(u"QLabel { color: #6B7280; font-size: 12px; }"_s);
+    theme::setRole(note, "addEditStaffScreenNote");
     layout->addWidget(note);
 
     // 3. Permissions.
@@ -201,8 +202,7 @@ void AddEditStaffScreen::buildEditor()
     m_saveButton->setObjectName(u"saveStaffButton"_s);
     m_saveButton->setMinimumHeight(46);
     m_saveButton->setCursor(Qt::PointingHandCursor);
-    m_saveButton->setStyleSheet(u"QPushButton { background: #16A34A; color: white; border-radius: 8px; font-weight: bold; }"
-                                "QPushButton:disabled { background: #86EFAC; }"_s);
+    theme::setRole(m_saveButton, "addEditStaffScreenSaveButton");
     auto *buttonLayout = new QHBoxLayout(m_saveButton);
     m_saveSpinner = new QProgressBar(m_saveButton);
     m_saveSpinner->setObjectName(u"saveSpinner"_s);
@@ -224,10 +224,10 @@ QWidget *AddEditStaffScreen::_buildPermRow(const QString &area, const QStringLis
 {
     auto *card = new QFrame;
     card->setObjectName(u"permCard_"_s + area);
-    card->setStyleSheet(u"QFrame#permCard_%1 { background: white; border: 1px solid #E5E7EB; border-radius: 10px; }"_s.arg(area));
+    theme::setRole(card, "permCard");
     auto *layout = new QVBoxLayout(card);
     auto *title = new QLabel(area.toUpper(), card);
-    title->setStyleSheet(u"QLabel { font-weight: bold; }"_s);
+    theme::setRole(title, "addEditStaffScreenTitle");
     layout->addWidget(title);
     auto *chips = new QHBoxLayout;
     for (const QString &action : actions) {
@@ -235,8 +235,7 @@ QWidget *AddEditStaffScreen::_buildPermRow(const QString &area, const QStringLis
         chip->setObjectName(u"chip_%1_%2"_s.arg(area, action));
         chip->setCheckable(true);
         chip->setCursor(Qt::PointingHandCursor);
-        chip->setStyleSheet(u"QPushButton { border: 1px solid #D1D5DB; border-radius: 14px; padding: 4px 12px; }"
-                            "QPushButton:checked { background: #DCFCE7; border-color: #16A34A; color: #166534; }"_s);
+        theme::setRole(chip, "addEditStaffScreenChip");
         connect(chip, &QPushButton::toggled, this,
                 [this, area, action](bool checked) { setAction(area, action, checked); });
         m_chips.insert(chipKey(area, action), chip);

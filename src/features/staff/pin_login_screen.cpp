@@ -7,6 +7,7 @@
 #include "shared/desktop/navigator.h"
 #include "shared/desktop/screen_guard.h"
 #include "shared/desktop/snack_bar.h"
+#include "shared/desktop/app_theme.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -32,12 +33,11 @@ namespace {
 
 constexpr int kCardMaxWidth = 800;
 constexpr int kWideBreakpoint = 600;
-const QString kGreen = u"#00C853"_s;
-
-QLabel *label(const QString &text, const QString &style, Qt::Alignment align = Qt::AlignCenter)
+QLabel *label(const QString &text, const char *role, Qt::Alignment align = Qt::AlignCenter)
 {
     auto *result = new QLabel(text);
-    result->setStyleSheet(style);
+    if (role)
+        theme::setRole(result, role);
     result->setAlignment(align);
     result->setWordWrap(true);
     return result;
@@ -48,7 +48,7 @@ QLabel *badge(const QString &glyph)
     auto *result = new QLabel(glyph);
     result->setFixedSize(72, 72);
     result->setAlignment(Qt::AlignCenter);
-    result->setStyleSheet(u"background:#E8F5E9; border-radius:36px; font-size:32px;"_s);
+    theme::setRole(result, "pinLoginScreenResult");
     return result;
 }
 
@@ -74,7 +74,7 @@ PinLoginScreen::PinLoginScreen(bool isSwitchingUser, QWidget *parent)
     card->setObjectName(u"pinLoginCard"_s);
     card->setMaximumWidth(kCardMaxWidth);
     card->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Maximum);
-    card->setStyleSheet(u"#pinLoginCard { background:white; border-radius:16px; }"_s);
+    theme::setRole(card, "pinLoginCard");
     m_cardLayout = new QVBoxLayout(card);
     m_cardLayout->setContentsMargins(24, 24, 24, 24);
     row->addStretch();
@@ -129,15 +129,15 @@ QCoro::Task<void> PinLoginScreen::_onWillPop()
     dialog->setObjectName(u"exitAppDialog"_s);
     dialog->setWindowTitle(u"Exit App?"_s);
     auto *layout = new QVBoxLayout(dialog);
-    layout->addWidget(label(u"Exit App?"_s, u"font-size:18px; font-weight:bold;"_s, Qt::AlignLeft));
-    layout->addWidget(label(u"Are you sure you want to exit the application?"_s, QString(), Qt::AlignLeft));
+    layout->addWidget(label(u"Exit App?"_s, "sectionTitle", Qt::AlignLeft));
+    layout->addWidget(label(u"Are you sure you want to exit the application?"_s, nullptr, Qt::AlignLeft));
     auto *buttons = new QHBoxLayout;
     buttons->addStretch();
     auto *cancel = new QPushButton(u"CANCEL"_s);
     cancel->setObjectName(u"exitCancelButton"_s);
     auto *exit = new QPushButton(u"EXIT"_s);
     exit->setObjectName(u"exitConfirmButton"_s);
-    exit->setStyleSheet(u"color:white; background:#EF4444; padding:6px 14px;"_s);
+    theme::setRole(exit, "pinLoginScreenExit");
     buttons->addWidget(cancel);
     buttons->addWidget(exit);
     layout->addLayout(buttons);
@@ -199,13 +199,13 @@ QWidget *PinLoginScreen::_buildStaffSelection()
 
     if (staff.isEmpty()) {
         layout->addWidget(badge(u"☀"_s), 0, Qt::AlignHCenter);
-        layout->addWidget(label(u"Welcome to your Workspace"_s, u"font-size:22px; font-weight:bold;"_s));
-        layout->addWidget(label(u"Manage your solo business with ease."_s, u"color:#64748B;"_s));
+        layout->addWidget(label(u"Welcome to your Workspace"_s, "pinTitle"));
+        layout->addWidget(label(u"Manage your solo business with ease."_s, "pinMuted"));
     } else {
         layout->addWidget(badge(u"☺"_s), 0, Qt::AlignHCenter);
         const QString title = AppGlobals::currentCompanyName.value_or(QString());
-        layout->addWidget(label(title.isEmpty() ? u"Workspace"_s : title, u"font-size:22px; font-weight:bold;"_s));
-        layout->addWidget(label(u"Who is logging in today?"_s, u"color:#64748B;"_s));
+        layout->addWidget(label(title.isEmpty() ? u"Workspace"_s : title, "pinTitle"));
+        layout->addWidget(label(u"Who is logging in today?"_s, "pinMuted"));
         for (int i = 0; i < staff.size(); ++i)
             layout->addWidget(_staffEntry(staff.at(i), i));
     }
@@ -221,16 +221,15 @@ QWidget *PinLoginScreen::_staffEntry(const QJsonObject &staff, int index)
     entry->setAccessibleName(name);
     entry->setCursor(Qt::PointingHandCursor);
     entry->setMinimumHeight(64);
-    entry->setStyleSheet(u"QPushButton { text-align:left; background:#F8FAFC; border:1px solid #E2E8F0;"
-                         " border-radius:12px; }"_s);
+    theme::setRole(entry, "pinLoginScreenEntry");
     auto *row = new QHBoxLayout(entry);
     auto *avatar = new QLabel(name.left(1).toUpper());
     avatar->setFixedSize(40, 40);
     avatar->setAlignment(Qt::AlignCenter);
-    avatar->setStyleSheet(u"background:#E8F5E9; color:#00C853; border-radius:20px; font-weight:bold;"_s);
+    theme::setRole(avatar, "pinLoginScreenAvatar");
     auto *texts = new QVBoxLayout;
-    texts->addWidget(label(name, u"font-weight:bold;"_s, Qt::AlignLeft));
-    texts->addWidget(label(PinLoginController::roleLine(staff), u"color:#64748B;"_s, Qt::AlignLeft));
+    texts->addWidget(label(name, "strong", Qt::AlignLeft));
+    texts->addWidget(label(PinLoginController::roleLine(staff), "pinMuted", Qt::AlignLeft));
     row->addWidget(avatar);
     row->addLayout(texts, 1);
     row->addWidget(new QLabel(u"›"_s));
@@ -253,7 +252,7 @@ QPushButton *PinLoginScreen::_keyBtn(const QString &text, const QString &objectN
     auto *key = new QPushButton(text);
     key->setObjectName(objectName);
     key->setFixedSize(64, 64);
-    key->setStyleSheet(u"QPushButton { border-radius:32px; font-size:22px; background:#F1F5F9; }"_s);
+    theme::setRole(key, "pinLoginScreenKey");
     return key;
 }
 
@@ -276,10 +275,10 @@ QWidget *PinLoginScreen::_buildPinPad()
     const int pictureHeight = m_wideLayout ? 140 : 120;
     picture->setFixedSize(pictureHeight, pictureHeight);
     info->addWidget(picture, 0, Qt::AlignHCenter);
-    auto *name = label(PinLoginController::padName(staff), u"font-size:20px; font-weight:bold;"_s);
+    auto *name = label(PinLoginController::padName(staff), "pageTitle");
     name->setObjectName(u"pinPadName"_s);
     info->addWidget(name);
-    info->addWidget(label(u"Enter 4-digit PIN"_s, u"color:#64748B;"_s));
+    info->addWidget(label(u"Enter 4-digit PIN"_s, "pinMuted"));
     auto *dots = new QHBoxLayout;
     dots->addStretch();
     for (int i = 0; i < 4; ++i) {
@@ -288,8 +287,7 @@ QWidget *PinLoginScreen::_buildPinPad()
         dot->setFixedSize(16, 16);
         const bool filled = i < m_controller->enteredDigits();
         dot->setProperty("filled", filled);
-        dot->setStyleSheet(filled ? u"background:%1; border-radius:8px;"_s.arg(kGreen)
-                                  : u"border:2px solid #CBD5E1; border-radius:8px;"_s);
+        theme::setRole(dot, "pinDot");
         dots->addWidget(dot);
     }
     dots->addStretch();
@@ -314,7 +312,7 @@ QWidget *PinLoginScreen::_buildPinPad()
     QPushButton *zero = _keyBtn(u"0"_s, u"key_0"_s);
     connect(zero, &QPushButton::clicked, this, [this] { _onKey(0); });
     QPushButton *confirm = _keyBtn(u"✓"_s, u"key_confirm"_s);
-    confirm->setStyleSheet(u"QPushButton { border-radius:32px; font-size:22px; color:white; background:%1; }"_s.arg(kGreen));
+    theme::setRole(confirm, "pinConfirm");
     connect(confirm, &QPushButton::clicked, this, [this] { _verifyPin(); });
     keypad->addWidget(backspace, 3, 0, Qt::AlignCenter);
     keypad->addWidget(zero, 3, 1, Qt::AlignCenter);
@@ -327,7 +325,7 @@ QWidget *PinLoginScreen::_buildPinPad()
         auto *divider = new QFrame;
         divider->setFrameShape(QFrame::VLine);
         divider->setFixedHeight(300);
-        divider->setStyleSheet(u"color:#E2E8F0;"_s);
+        theme::setRole(divider, "pinLoginScreenDivider");
         content->addWidget(divider);
     }
     content->addWidget(keypadWidget, 1, Qt::AlignCenter);

@@ -1,6 +1,7 @@
 #include "features/staff/remove_staff_dialog.h"
 
 #include "shared/desktop/navigator.h"
+#include "shared/desktop/app_theme.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -18,7 +19,7 @@ RemoveStaffDialog::RemoveStaffDialog(const QString &name, QWidget *parent)
     setWindowTitle(u"Remove Staff?"_s);
     setModal(true);
     auto *heading = new QLabel(u"Remove Staff?"_s, this);
-    heading->setStyleSheet(u"font-weight: bold; font-size: 16px;"_s);
+    theme::setRole(heading, "confirmDialogHeading");
     auto *body = new QLabel(u"Delete "_s + name + u"?"_s, this);
     body->setObjectName(u"removeStaffText"_s);
     body->setWordWrap(true);
@@ -27,7 +28,7 @@ RemoveStaffDialog::RemoveStaffDialog(const QString &name, QWidget *parent)
     connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
     auto *remove = new QPushButton(u"DELETE"_s, this);
     remove->setObjectName(u"confirmRemoveButton"_s);
-    remove->setStyleSheet(u"QPushButton { color: #DC2626; font-weight: bold; }"_s);
+    theme::setRole(remove, "removeStaffDialogRemove");
     connect(remove, &QPushButton::clicked, this, &QDialog::accept);
 
     auto *buttons = new QHBoxLayout;

@@ -1,6 +1,7 @@
 #include "features/staff/staff_card.h"
 
 #include "features/staff/staff_card_texts.h"
+#include "shared/desktop/app_theme.h"
 
 #include <QIcon>
 #include <QHBoxLayout>
@@ -40,8 +41,7 @@ StaffCard::StaffCard(const backend::Record &row, QWidget *parent)
     setObjectName(u"staffCard"_s);
     setCursor(Qt::PointingHandCursor);
     setFocusPolicy(Qt::StrongFocus);
-    setStyleSheet(u"QFrame#staffCard { background: white; border: 1px solid #E5E7EB; border-radius: 12px; }"
-                  "QFrame#staffCard:focus { border-color: #16A34A; }"_s);
+    theme::setRole(this, "staffCard");
 
     auto *layout = new QHBoxLayout(this);
     layout->setContentsMargins(14, 10, 14, 10);
@@ -52,26 +52,25 @@ StaffCard::StaffCard(const backend::Record &row, QWidget *parent)
     auto *texts = new QVBoxLayout;
     auto *title = new QLabel(staffCardTitle(row), this);
     title->setObjectName(u"staffCardTitle"_s);
-    title->setStyleSheet(u"QLabel { font-weight: bold; font-size: 15px; }"_s);
+    theme::setRole(title, "staffCardTitle");
     texts->addWidget(title);
     const QString phone = row.value(u"phone"_s).toString();
     if (!phone.isEmpty()) {
         auto *phoneLabel = new QLabel(phone, this);
         phoneLabel->setObjectName(u"staffCardPhone"_s);
-        phoneLabel->setStyleSheet(u"QLabel { color: #6B7280; }"_s);
+        theme::setRole(phoneLabel, "staffCardPhoneLabel");
         texts->addWidget(phoneLabel);
     }
     auto *badgeRow = new QHBoxLayout;
     auto *badge = new QLabel(staffRoleBadge(row), this);
     badge->setObjectName(u"staffRoleBadge"_s);
-    badge->setStyleSheet(u"QLabel { background: #DCFCE7; color: #166534; border-radius: 6px; padding: 2px 8px;"
-                         " font-size: 11px; font-weight: bold; }"_s);
+    theme::setRole(badge, "staffCardBadge");
     badgeRow->addWidget(badge);
     const QString summary = summarizePermissions(row.value(u"permissions"_s));
     auto *summaryLabel = new ElidedLine(this);
     summaryLabel->setObjectName(u"staffPermissionSummary"_s);
     summaryLabel->setToolTip(summary);
-    summaryLabel->setStyleSheet(u"QLabel { color: #6B7280; font-size: 12px; }"_s);
+    theme::setRole(summaryLabel, "addEditStaffScreenNote");
     summaryLabel->setMinimumWidth(40);
     summaryLabel->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     summaryLabel->setText(summary);
@@ -80,7 +79,7 @@ StaffCard::StaffCard(const backend::Record &row, QWidget *parent)
     layout->addLayout(texts, 1);
 
     auto *chevron = new QLabel(u"›"_s, this);
-    chevron->setStyleSheet(u"QLabel { font-size: 22px; color: #9CA3AF; }"_s);
+    theme::setRole(chevron, "staffCardChevron");
     layout->addWidget(chevron);
 }
 

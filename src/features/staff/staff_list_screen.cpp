@@ -11,6 +11,7 @@
 #include "shared/desktop/navigator.h"
 #include "shared/desktop/responsive.h"
 #include "shared/desktop/screen_guard.h"
+#include "shared/desktop/app_theme.h"
 
 #include <QIcon>
 #include <QHBoxLayout>
@@ -44,7 +45,7 @@ StaffListScreen::StaffListScreen(QWidget *parent)
 
     auto *bar = new QFrame;
     bar->setObjectName(u"staffTitleBar"_s);
-    bar->setStyleSheet(u"QFrame#staffTitleBar { background: white; border-bottom: 1px solid #E0E0E0; }"_s);
+    theme::setRole(bar, "staffTitleBar");
     auto *barLayout = new QHBoxLayout(bar);
     auto *back = new QToolButton;
     back->setObjectName(u"backButton"_s);
@@ -55,7 +56,7 @@ StaffListScreen::StaffListScreen(QWidget *parent)
     barLayout->addWidget(back);
     auto *title = new QLabel(u"Staff Management"_s);
     title->setObjectName(u"screenTitle"_s);
-    title->setStyleSheet(u"font-size: 18px; font-weight: bold;"_s);
+    theme::setRole(title, "sectionTitle");
     barLayout->addWidget(title, 1);
     outer->addWidget(bar);
 
@@ -72,7 +73,7 @@ StaffListScreen::StaffListScreen(QWidget *parent)
     spinner->setRange(0, 0);
     spinner->setTextVisible(false);
     spinner->setFixedWidth(160);
-    spinner->setStyleSheet(u"QProgressBar::chunk { background: #16A34A; }"_s);
+    theme::setRole(spinner, "staffListScreenSpinner");
     spinnerLayout->addWidget(spinner, 0, Qt::AlignCenter);
 
     auto *emptyPage = new QWidget;
@@ -85,7 +86,7 @@ StaffListScreen::StaffListScreen(QWidget *parent)
     auto *emptyText = new QLabel(u"No staff members added yet."_s);
     emptyText->setObjectName(u"emptyStaffText"_s);
     emptyText->setAlignment(Qt::AlignCenter);
-    emptyText->setStyleSheet(u"QLabel { color: #888; }"_s);
+    theme::setRole(emptyText, "staffListScreenEmptyText");
     emptyLayout->addWidget(emptyText);
     emptyLayout->addStretch(1);
 
@@ -107,8 +108,7 @@ StaffListScreen::StaffListScreen(QWidget *parent)
         m_addButton->setObjectName(u"addStaffButton"_s);
         m_addButton->setCursor(Qt::PointingHandCursor);
         m_addButton->setMinimumHeight(44);
-        m_addButton->setStyleSheet(u"QPushButton { background: #16A34A; color: white; border-radius: 22px;"
-                                   " padding: 0 18px; font-weight: bold; }"_s);
+        theme::setRole(m_addButton, "staffListScreenAddButton");
         m_addButton->adjustSize();
         connect(m_addButton, &QPushButton::clicked, this, [this] { openEditor(std::nullopt); });
     }

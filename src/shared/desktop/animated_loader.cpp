@@ -1,6 +1,7 @@
 #include "shared/desktop/animated_loader.h"
 
 #include "shared/desktop/loader_parts.h"
+#include "shared/desktop/app_theme.h"
 
 #include <QGraphicsDropShadowEffect>
 #include <QLabel>
@@ -12,9 +13,9 @@ namespace sorvik {
 
 namespace {
 
-const QColor kGreen(0x2E, 0x7D, 0x32);
-const QColor kPaleGreen(0xE8, 0xF5, 0xE9);
-const QColor kBorderGreen(0xC8, 0xE6, 0xC9);
+const QColor kGreen = theme::success;
+const QColor kPaleGreen = theme::green50;
+const QColor kBorderGreen = theme::green100;
 constexpr int kCardMaxWidth = 360;
 constexpr int kRadius = 24;
 constexpr int kCircle = 72;
@@ -81,7 +82,7 @@ AnimatedLoader::AnimatedLoader(const QString &title, const QString &subtitle, QW
     card->setMinimumWidth(240);
     card->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Maximum);
     // A style sheet set on an ancestor must not paint boxes behind the texts.
-    card->setStyleSheet(QStringLiteral("QLabel { background: transparent; }"));
+    theme::setRole(card, "animatedLoaderCard");
     auto *shadow = new QGraphicsDropShadowEffect(card);
     shadow->setBlurRadius(28);
     shadow->setOffset(0, 8);
@@ -102,7 +103,7 @@ AnimatedLoader::AnimatedLoader(const QString &title, const QString &subtitle, QW
     titleFont.setBold(true);
     titleFont.setPointSizeF(titleFont.pointSizeF() * 1.25);
     m_title->setFont(titleFont);
-    m_title->setStyleSheet(QStringLiteral("color: #1B1B1B; background: transparent;"));
+    theme::setRole(m_title, "animatedLoaderTitle");
     column->addWidget(m_title);
 
     m_subtitle = new QLabel(subtitle, card);
@@ -112,7 +113,7 @@ AnimatedLoader::AnimatedLoader(const QString &title, const QString &subtitle, QW
     QFont subtitleFont = m_subtitle->font();
     subtitleFont.setPointSizeF(subtitleFont.pointSizeF() * 0.92);
     m_subtitle->setFont(subtitleFont);
-    m_subtitle->setStyleSheet(QStringLiteral("color: #6B7280; background: transparent;"));
+    theme::setRole(m_subtitle, "animatedLoaderSubtitle");
     column->addWidget(m_subtitle);
 
     column->addSpacing(4);

@@ -1,6 +1,7 @@
 #include "shared/desktop/confirm_dialog.h"
 
 #include "shared/desktop/navigator.h"
+#include "shared/desktop/app_theme.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -18,7 +19,7 @@ ConfirmDialog::ConfirmDialog(const QString &title, const QString &text, const QS
     setModal(true);
 
     auto *heading = new QLabel(title, this);
-    heading->setStyleSheet(QStringLiteral("font-weight: bold; font-size: 16px;"));
+    theme::setRole(heading, "confirmDialogHeading");
     auto *body = new QLabel(text, this);
     body->setObjectName(QStringLiteral("confirmText"));
     body->setWordWrap(true);
@@ -28,8 +29,8 @@ ConfirmDialog::ConfirmDialog(const QString &title, const QString &text, const QS
     connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
     auto *action = new QPushButton(actionText, this);
     action->setObjectName(QStringLiteral("confirmActionButton"));
-    action->setStyleSheet(QStringLiteral("QPushButton { background: %1; color: white; font-weight: bold; padding: 4px 14px; }")
-                              .arg(actionColour.name()));
+    action->setProperty("tone", theme::cssColour(actionColour));
+    theme::setRole(action, "confirmAction");
     connect(action, &QPushButton::clicked, this, &QDialog::accept);
 
     auto *buttons = new QHBoxLayout;

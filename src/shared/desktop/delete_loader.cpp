@@ -1,6 +1,7 @@
 #include "shared/desktop/delete_loader.h"
 
 #include "shared/desktop/loader_parts.h"
+#include "shared/desktop/app_theme.h"
 
 #include <QGraphicsDropShadowEffect>
 #include <QHBoxLayout>
@@ -21,7 +22,7 @@ protected:
         QPainter painter(this);
         painter.setRenderHint(QPainter::Antialiasing);
         painter.setPen(Qt::NoPen);
-        painter.setBrush(QColor(0x1A, 0x1A, 0x1A));
+        painter.setBrush(theme::nearBlack1A);
         const double radius = height() / 2.0;
         painter.drawRoundedRect(QRectF(rect()), radius, radius);
     }
@@ -49,10 +50,10 @@ DeleteLoader::DeleteLoader(const QString &text, QWidget *parent)
     auto *row = new QHBoxLayout(pill);
     row->setContentsMargins(20, 12, 22, 12);
     row->setSpacing(12);
-    row->addWidget(new ArcSpinner(16, QColor(0xE5, 0x39, 0x35), 1000, pill));
+    row->addWidget(new ArcSpinner(16, theme::red600, 1000, pill));
     m_text = new QLabel(text, pill);
     m_text->setObjectName(QStringLiteral("deleteLoaderText"));
-    m_text->setStyleSheet(QStringLiteral("color: white;"));
+    theme::setRole(m_text, "deleteLoaderText");
     QFont font = m_text->font();
     font.setWeight(QFont::Medium);
     m_text->setFont(font);

@@ -7,7 +7,7 @@ class QLabel;
 
 namespace sorvik {
 
-// The small waiting pill shown while a delete runs: dark (#1A1A1A), fully
+// The small waiting pill shown while a delete runs: near-black, fully
 // rounded, a 16-pixel red spinner and the text in white.
 class DeleteLoader : public QWidget {
 public:

@@ -2,6 +2,7 @@
 
 #include "core/debug_log.h"
 #include "shared/desktop/screen_guard.h"
+#include "shared/desktop/app_theme.h"
 
 #include <QApplication>
 #include <QDialog>
@@ -300,7 +301,7 @@ QCoro::Task<QVariant> Navigator::showBottomSheet(QWidget *sheet, bool dismissibl
     auto *scrim = new QWidget(m_window);
     scrim->setObjectName(QStringLiteral("bottomSheetScrim"));
     scrim->setAttribute(Qt::WA_StyledBackground);
-    scrim->setStyleSheet(QStringLiteral("#bottomSheetScrim { background-color: rgba(0, 0, 0, 100); }"));
+    theme::setRole(scrim, "bottomSheetScrim");
     auto *frame = new SheetFrame(scrim);
     frame->setObjectName(QStringLiteral("bottomSheet"));
     auto *frameLayout = new QVBoxLayout(frame);
@@ -311,7 +312,7 @@ QCoro::Task<QVariant> Navigator::showBottomSheet(QWidget *sheet, bool dismissibl
     scroll->setFrameShape(QFrame::NoFrame);
     scroll->setWidgetResizable(true);
     scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    scroll->setStyleSheet(QStringLiteral("#bottomSheetScroll { background: transparent; }"));
+    theme::setRole(scroll, "bottomSheetScroll");
     scroll->viewport()->setAutoFillBackground(false);
     scroll->setWidget(sheet);
     sheet->setAutoFillBackground(false);

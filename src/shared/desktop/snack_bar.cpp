@@ -2,6 +2,7 @@
 
 #include "core/debug_log.h"
 #include "shared/desktop/navigator.h"
+#include "shared/desktop/app_theme.h"
 
 #include <QColor>
 #include <QEvent>
@@ -26,12 +27,12 @@ const QString kHostName = QStringLiteral("snackBarHost");
 QColor background(SnackKind kind)
 {
     switch (kind) {
-    case SnackKind::Success: return QColor(0x2E, 0x7D, 0x32);
-    case SnackKind::Warning: return QColor(0xEF, 0x6C, 0x00);
-    case SnackKind::Error: return QColor(0xC6, 0x28, 0x28);
+    case SnackKind::Success: return theme::success;
+    case SnackKind::Warning: return theme::warning;
+    case SnackKind::Error: return theme::dangerStrong;
     case SnackKind::Info: break;
     }
-    return QColor(0x32, 0x32, 0x32);
+    return theme::grey850;
 }
 
 QWidget *outermostWindow(const QWidget *w)
@@ -77,9 +78,8 @@ public:
         auto *bar = new QFrame(this);
         bar->setObjectName(QStringLiteral("snackBar"));
         bar->setProperty("kind", static_cast<int>(kind));
-        bar->setStyleSheet(QStringLiteral("#snackBar { background-color: %1; border-radius: 6px; }"
-                                          "#snackBarText { color: white; }")
-                               .arg(colour.name()));
+        bar->setProperty("tone", theme::cssColour(colour));
+        theme::setRole(bar, "snackBar");
         bar->setCursor(Qt::PointingHandCursor);
         auto *row = new QHBoxLayout(bar);
         row->setContentsMargins(16, 12, 16, 12);

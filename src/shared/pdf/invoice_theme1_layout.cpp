@@ -5,6 +5,7 @@
 #include "shared/pdf/pdf_text_rules.h"
 #include "shared/pdf/qr_symbol.h"
 #include "shared/pdf/upi_payload.h"
+#include "shared/desktop/app_theme.h"
 
 #include <QPainter>
 #include <QPainterPath>
@@ -140,7 +141,7 @@ private:
         s.header = style(9, true, Qt::white);
         s.cell = style(8, true);
         s.headerFill = accent;
-        s.alternateFill = QColor(0xFA, 0xFA, 0xFA);
+        s.alternateFill = theme::grey50;
         s.minRowHeight = 24;
         s.cellPadding = QMarginsF(3, 2, 3, 2);
         s.outerLine = accent;
@@ -195,7 +196,7 @@ private:
                                    balanceAmountText(*d.previousPartyBalance), style(12, true, colors::darkGrey));
         }
         if (!d.partyBalance.isZero()) {
-            const QColor color = d.partyBalance > Money() ? QColor(0xD3, 0x2F, 0x2F) : QColor(0x62, 0x00, 0xEA);
+            const QColor color = d.partyBalance > Money() ? theme::red700 : theme::purpleA700;
             items << space(6)
                   << labelValueRow(QStringLiteral("Current Balance:"), style(10, true, colors::darkGrey),
                                    balanceAmountText(d.partyBalance) + QLatin1Char(' ') + balanceMark(d.partyBalance),

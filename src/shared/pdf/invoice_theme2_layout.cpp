@@ -3,6 +3,7 @@
 #include "shared/pdf/pdf_common_blocks.h"
 #include "shared/pdf/pdf_table.h"
 #include "shared/pdf/pdf_text_rules.h"
+#include "shared/desktop/app_theme.h"
 
 #include <QPainter>
 
@@ -10,8 +11,8 @@ namespace sorvik::pdf {
 
 namespace {
 
-const QColor kAccent(0xE6, 0xF2, 0xFF);
-const QColor kLine(0xBD, 0xBD, 0xBD);
+const QColor kAccent = theme::blueMist;
+const QColor kLine = theme::grey400;
 constexpr qreal kLineWidth = 0.5;
 
 // Two parts side by side (the left one `leftShare` of the width) with a thin
@@ -235,7 +236,7 @@ private:
             closing << space(4)
                     << text(QStringLiteral("Updated Balance: ") + balanceAmountText(d.partyBalance) + QLatin1Char(' ')
                                 + balanceMark(d.partyBalance),
-                            style(10, true, QColor(0xD3, 0x2F, 0x2F), Qt::AlignHCenter));
+                            style(10, true, theme::red700, Qt::AlignHCenter));
         }
         closing << space(12)
                 << text(QStringLiteral("For, ") + d.company.name.value_or(QStringLiteral("--")),

@@ -1,14 +1,15 @@
 #pragma once
 
+#include "shared/desktop/app_theme.h"
 #include "shared/pdf/pdf_blocks.h"
 #include "shared/pdf/pdf_document_model.h"
 
 namespace sorvik::pdf {
 
 namespace colors {
-inline const QColor grey{0x9E, 0x9E, 0x9E};
-inline const QColor darkGrey{0x61, 0x61, 0x61};
-inline const QColor lightGrey{0xE0, 0xE0, 0xE0};
+inline const QColor grey = theme::grey500;
+inline const QColor darkGrey = theme::grey700;
+inline const QColor lightGrey = theme::grey300;
 } // namespace colors
 
 // "Created with Sorvik ERP", small and grey, 10 pt below the body; null when

@@ -2,12 +2,13 @@
 
 #include "shared/pdf/pdf_common_blocks.h"
 #include "shared/pdf/pdf_table.h"
+#include "shared/desktop/app_theme.h"
 
 namespace sorvik::pdf {
 
 FlowDocument layoutTableDocument(const TableDocument &document)
 {
-    const QColor lineColor(0xBD, 0xBD, 0xBD);
+    const QColor lineColor = theme::grey400;
     FlowDocument flow;
     flow.format = pageFormatFor(document.print.paperSize, QPageLayout::Landscape);
     flow.title = document.title;
@@ -28,7 +29,7 @@ FlowDocument layoutTableDocument(const TableDocument &document)
     TableStyle s;
     s.header = style(10, true, Qt::white);
     s.cell = style(9);
-    s.headerFill = QColor(0x37, 0x47, 0x4F);
+    s.headerFill = theme::blueGrey800;
     s.minRowHeight = 30;
     s.cellPadding = QMarginsF(5, 5, 5, 5);
     s.outerLine = lineColor;

@@ -4,6 +4,7 @@
 #include "shared/desktop/snack_bar.h"
 #include "shared/platform/save_file_chooser.h"
 #include "shared/platform/url_launcher.h"
+#include "shared/desktop/app_theme.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -63,16 +64,14 @@ ShareDialog::ShareDialog(QByteArray bytes, const QString &fileName, PrintCallbac
     setMinimumWidth(kDialogWidth);
     // A card of its own, also where no window manager draws a frame.
     setAttribute(Qt::WA_StyledBackground);
-    setStyleSheet(QStringLiteral("#shareDialog { background: white; border: 1px solid #B0BEC5; }"
-                                 "#shareSaveButton { background: #1E88E5; color: white; font-weight: bold;"
-                                 " border: none; border-radius: 4px; padding: 0 14px; }"));
+    theme::setRole(this, "shareDialog");
 
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(24, 20, 24, 20);
     layout->setSpacing(12);
     auto *title = new QLabel(QStringLiteral("Share PDF"), this);
     title->setObjectName(QStringLiteral("shareTitle"));
-    title->setStyleSheet(QStringLiteral("font-size: 18px; font-weight: bold;"));
+    theme::setRole(title, "sectionTitle");
     layout->addWidget(title);
 
     auto *name = new QLabel(m_fileName, this);
@@ -80,7 +79,7 @@ ShareDialog::ShareDialog(QByteArray bytes, const QString &fileName, PrintCallbac
     name->setTextFormat(Qt::PlainText);
     name->setTextInteractionFlags(Qt::TextSelectableByMouse);
     name->setWordWrap(true);
-    name->setStyleSheet(QStringLiteral("color: #424242;"));
+    theme::setRole(name, "shareDialogName");
     layout->addWidget(name);
 
     auto *buttons = new QHBoxLayout;

@@ -30,11 +30,11 @@ QString shapes(SalesIcon which)
     return QString();
 }
 
-QPixmap render(SalesIcon which, const char *colour, int size)
+QPixmap render(SalesIcon which, const QColor &colour, int size)
 {
     const QString svg = QStringLiteral("<svg xmlns='http://www.w3.org/2000/svg' viewBox='0 0 24 24' fill='none' "
                                        "stroke='%1' stroke-width='1.8' stroke-linecap='round' stroke-linejoin='round'>%2</svg>")
-                            .arg(QLatin1String(colour), shapes(which));
+                            .arg(colour.name(), shapes(which));
     QSvgRenderer renderer(svg.toUtf8());
     QPixmap pixmap(size * 2, size * 2);
     pixmap.fill(Qt::transparent);
@@ -47,12 +47,12 @@ QPixmap render(SalesIcon which, const char *colour, int size)
 
 } // namespace
 
-QIcon salesIcon(SalesIcon which, const char *colour)
+QIcon salesIcon(SalesIcon which, const QColor &colour)
 {
     return QIcon(render(which, colour, 24));
 }
 
-QLabel *iconLabel(SalesIcon which, int size, const char *colour, QWidget *parent)
+QLabel *iconLabel(SalesIcon which, int size, const QColor &colour, QWidget *parent)
 {
     auto *label = new QLabel(parent);
     label->setPixmap(render(which, colour, size));

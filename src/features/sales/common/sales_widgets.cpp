@@ -3,6 +3,7 @@
 #include "shared/desktop/confirm_dialog.h"
 #include "shared/desktop/loader_parts.h"
 #include "shared/desktop/navigator.h"
+#include "shared/desktop/app_theme.h"
 
 #include <QDialog>
 #include <QFrame>
@@ -21,13 +22,13 @@ QFrame *makeCard(const QString &heading, QVBoxLayout **contentLayout, QWidget *p
 {
     auto *card = new QFrame(parent);
     card->setObjectName(QStringLiteral("salesCard"));
-    card->setStyleSheet(QStringLiteral("QFrame#salesCard { background: white; border: 1px solid #E0E0E0; border-radius: 12px; }"));
+    theme::setRole(card, "salesWidgetsSalesCard");
     auto *layout = new QVBoxLayout(card);
     layout->setContentsMargins(16, 14, 16, 14);
     layout->setSpacing(10);
     if (!heading.isEmpty()) {
         auto *title = new QLabel(heading, card);
-        title->setStyleSheet(QStringLiteral("font-weight: bold; color: %1; letter-spacing: 1px;").arg(QLatin1String(kGrey)));
+        theme::setRole(title, "salesCardHeading");
         layout->addWidget(title);
     }
     *contentLayout = layout;
@@ -41,7 +42,7 @@ QWidget *labeled(const QString &caption, QWidget *field, QWidget *parent)
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(4);
     auto *label = new QLabel(caption, box);
-    label->setStyleSheet(QStringLiteral("color: %1; font-size: 11px; font-weight: bold;").arg(QLatin1String(kGrey)));
+    theme::setRole(label, "salesFieldCaption");
     layout->addWidget(label);
     layout->addWidget(field);
     return box;
@@ -58,18 +59,20 @@ QWidget *prefixed(const QString &prefix, QLineEdit *field, QWidget *parent)
     return box;
 }
 
-QLabel *chip(const QString &text, const char *colour, QWidget *parent)
+QLabel *chip(const QString &text, const QColor &colour, QWidget *parent)
 {
     auto *label = new QLabel(text, parent);
-    label->setStyleSheet(QStringLiteral("color: %1; border: 1px solid %1; border-radius: 8px; padding: 1px 6px; font-size: 11px;")
-                             .arg(QLatin1String(colour)));
+    label->setProperty("tone", theme::cssColour(colour));
+    theme::setRole(label, "salesChip");
     return label;
 }
 
-QLabel *coloured(const QString &text, const char *colour, bool bold, QWidget *parent)
+QLabel *coloured(const QString &text, const QColor &colour, bool bold, QWidget *parent)
 {
     auto *label = new QLabel(text, parent);
-    label->setStyleSheet(QStringLiteral("color: %1;%2").arg(QLatin1String(colour), bold ? QStringLiteral(" font-weight: bold;") : QString()));
+    label->setProperty("tone", theme::cssColour(colour));
+    label->setProperty("bold", bold);
+    theme::setRole(label, "salesText");
     return label;
 }
 
@@ -79,8 +82,7 @@ QWidget *makeSalesTitleBar(
     auto *bar = new QWidget;
     bar->setObjectName(QStringLiteral("salesTitleBar"));
     bar->setAttribute(Qt::WA_StyledBackground);
-    bar->setStyleSheet(
-        QStringLiteral("#salesTitleBar { background: #FFFFFF; border-bottom: 1px solid #EEEEEE; }"));
+    theme::setRole(bar, "salesTitleBar");
     bar->setMinimumHeight(56);
     auto *row = new QHBoxLayout(bar);
     row->setContentsMargins(8, 4, 12, 4);
@@ -98,12 +100,12 @@ QWidget *makeSalesTitleBar(
     texts->setSpacing(0);
     auto *label = new QLabel(title);
     label->setObjectName(QStringLiteral("titleText"));
-    label->setStyleSheet(QStringLiteral("color: #212121; font-size: 19px; font-weight: 700;"));
+    theme::setRole(label, "salesListWidgetsLabel");
     texts->addWidget(label);
     if (!subtitle.isEmpty()) {
         auto *sub = new QLabel(subtitle);
         sub->setObjectName(QStringLiteral("subtitleText"));
-        sub->setStyleSheet(QStringLiteral("color: #757575; font-size: 12px;"));
+        theme::setRole(sub, "mutedCaption");
         texts->addWidget(sub);
     }
     row->addLayout(texts);
@@ -131,29 +133,25 @@ QWidget *makeSalesCard(QWidget *parent)
     auto *card = new QWidget(parent);
     card->setObjectName(QStringLiteral("salesCard"));
     card->setAttribute(Qt::WA_StyledBackground);
-    card->setStyleSheet(QStringLiteral(
-        "#salesCard { background: #FFFFFF; border: 1px solid #E0E0E0; border-radius: 12px; }"));
+    theme::setRole(card, "salesCard");
     return card;
 }
 
 QLabel *makeSectionLabel(const QString &text)
 {
     auto *label = new QLabel(text);
-    label->setStyleSheet(
-        QStringLiteral("color: #757575; font-size: 12px; font-weight: 700; letter-spacing: 1px;"));
+    theme::setRole(label, "salesSectionLabel");
     return label;
 }
 
-QPushButton *makeFilledButton(const QString &text, const QString &color, const QString &objectName)
+QPushButton *makeFilledButton(const QString &text, const QColor &color, const QString &objectName)
 {
     auto *button = new QPushButton(text);
     button->setObjectName(objectName);
     button->setCursor(Qt::PointingHandCursor);
     button->setMinimumHeight(36);
-    button->setStyleSheet(
-        QStringLiteral("QPushButton { background: %1; color: white; border: none; border-radius: 8px;"
-                       " padding: 6px 14px; font-weight: 600; }")
-            .arg(color));
+    button->setProperty("tone", theme::cssColour(color));
+    theme::setRole(button, "salesFilledButton");
     return button;
 }
 
@@ -163,7 +161,7 @@ QWidget *makeLoadingSpinner(const QString &objectName)
     box->setObjectName(objectName);
     auto *layout = new QVBoxLayout(box);
     layout->addStretch(1);
-    layout->addWidget(new ArcSpinner(32, QColor(QStringLiteral("#673AB7")), 1000), 0, Qt::AlignHCenter);
+    layout->addWidget(new ArcSpinner(32, theme::accent, 1000), 0, Qt::AlignHCenter);
     layout->addStretch(1);
     return box;
 }
@@ -171,7 +169,7 @@ QWidget *makeLoadingSpinner(const QString &objectName)
 QCoro::Task<bool> confirmDelete(QString title, QString text)
 {
     auto confirmation
-        = askConfirmation(title, text, QStringLiteral("Delete"), QColor(QStringLiteral("#E53935")));
+        = askConfirmation(title, text, QStringLiteral("Delete"), theme::red600);
     co_return co_await confirmation;
 }
 

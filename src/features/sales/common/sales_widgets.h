@@ -1,5 +1,8 @@
 #pragma once
 
+#include "shared/desktop/app_theme.h"
+
+#include <QColor>
 #include <QString>
 
 #include <QCoro/QCoroTask>
@@ -17,11 +20,11 @@ class QWidget;
 namespace sorvik::sales::ui {
 
 // Colours of the sales screens.
-inline const char *kGreen = "#2E7D32";
-inline const char *kOrange = "#EF6C00";
-inline const char *kRed = "#C62828";
-inline const char *kGrey = "#757575";
-inline const char *kDark = "#212121";
+inline constexpr QColor kGreen = theme::success;
+inline constexpr QColor kOrange = theme::warning;
+inline constexpr QColor kRed = theme::dangerStrong;
+inline constexpr QColor kGrey = theme::mutedText;
+inline constexpr QColor kDark = theme::text;
 
 // A white rounded card with an optional small heading; returns its layout.
 QFrame *makeCard(const QString &heading, QVBoxLayout **contentLayout, QWidget *parent = nullptr);
@@ -32,11 +35,11 @@ QWidget *labeled(const QString &caption, QWidget *field, QWidget *parent = nullp
 // A text field with a fixed prefix ("₹ ") in front.
 QWidget *prefixed(const QString &prefix, QLineEdit *field, QWidget *parent = nullptr);
 
-// A rounded tag of coloured text.
-QLabel *chip(const QString &text, const char *colour, QWidget *parent = nullptr);
+// A rounded tag of coloured text, in one of the colours above.
+QLabel *chip(const QString &text, const QColor &colour, QWidget *parent = nullptr);
 
-// A label in the given colour, optionally bold.
-QLabel *coloured(const QString &text, const char *colour, bool bold = false, QWidget *parent = nullptr);
+// A label in one of the colours above, optionally bold.
+QLabel *coloured(const QString &text, const QColor &colour, bool bold = false, QWidget *parent = nullptr);
 
 // A white bar: optional back button, a title with an optional subtitle.
 QWidget *makeSalesTitleBar(
@@ -49,7 +52,7 @@ QWidget *makeSalesCard(QWidget *parent = nullptr);
 // A small grey capitalised heading ("INVOICES", "ITEMS").
 QLabel *makeSectionLabel(const QString &text);
 // A filled button in the given colour.
-QPushButton *makeFilledButton(const QString &text, const QString &color, const QString &objectName);
+QPushButton *makeFilledButton(const QString &text, const QColor &color, const QString &objectName);
 // A turning spinner that fills the body while something loads.
 QWidget *makeLoadingSpinner(const QString &objectName);
 

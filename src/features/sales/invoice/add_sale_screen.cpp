@@ -25,6 +25,8 @@
 #include "shared/desktop/screen_guard.h"
 #include "shared/desktop/snack_bar.h"
 #include "features/sales/common/sale_number_fields.h"
+#include "shared/desktop/app_theme.h"
+#include "core/business_category.h"
 
 #include <QComboBox>
 #include <QFrame>
@@ -97,7 +99,7 @@ QWidget *AddSaleScreen::buildBar(bool withPdfAction)
 {
     auto *bar = new QFrame(this);
     bar->setObjectName(QStringLiteral("salesBar"));
-    bar->setStyleSheet(QStringLiteral("QFrame#salesBar { background: white; border-bottom: 1px solid #E0E0E0; }"));
+    theme::setRole(bar, "salesBar");
     auto *layout = new QHBoxLayout(bar);
     auto *back = new QToolButton(bar);
     back->setObjectName(QStringLiteral("backButton"));
@@ -107,7 +109,7 @@ QWidget *AddSaleScreen::buildBar(bool withPdfAction)
     layout->addWidget(back);
     auto *title = new QLabel(m_saleId ? QStringLiteral("Edit Invoice") : QStringLiteral("New Sale Invoice"), bar);
     title->setObjectName(QStringLiteral("screenTitle"));
-    title->setStyleSheet(QStringLiteral("font-size: 18px; font-weight: bold;"));
+    theme::setRole(title, "sectionTitle");
     layout->addWidget(title, 1);
     if (withPdfAction) {
         auto *pdf = new QToolButton(bar);
@@ -131,7 +133,7 @@ void AddSaleScreen::buildDenied()
     auto *heading = new QLabel(QStringLiteral("Access Denied"), this);
     heading->setObjectName(QStringLiteral("accessDeniedTitle"));
     heading->setAlignment(Qt::AlignCenter);
-    heading->setStyleSheet(QStringLiteral("font-size: 20px; font-weight: bold;"));
+    theme::setRole(heading, "pageTitle");
     layout->addWidget(heading);
     auto *text = new QLabel(QStringLiteral("You don't have permission to ") + (m_saleId ? QStringLiteral("edit") : QStringLiteral("create"))
                                 + QStringLiteral(" sales."),
@@ -154,7 +156,7 @@ void AddSaleScreen::buildEditor()
     scroll->setFrameShape(QFrame::NoFrame);
     auto *content = new QWidget(scroll);
     content->setObjectName(QStringLiteral("salesContent"));
-    content->setStyleSheet(QStringLiteral("QWidget#salesContent { background: #F5F6F8; }"));
+    theme::setRole(content, "salesContent");
     auto *cards = new QVBoxLayout(content);
     cards->setContentsMargins(16, 16, 16, 16);
     cards->setSpacing(14);
@@ -208,7 +210,7 @@ QWidget *AddSaleScreen::buildItemsCard()
 
     auto *add = new QPushButton(QStringLiteral("Add Product"), card);
     add->setObjectName(QStringLiteral("addProductButton"));
-    add->setStyleSheet(QStringLiteral("padding: 10px; font-weight: bold;"));
+    theme::setRole(add, "addSaleScreenAdd");
     connect(add, &QPushButton::clicked, this, [this] { _showItemSelectorModal(); });
     layout->addWidget(add);
     return card;
@@ -250,11 +252,11 @@ QWidget *AddSaleScreen::buildTotalsCard()
 
     auto *grand = new QHBoxLayout;
     auto *grandLabel = new QLabel(QStringLiteral("Grand Total"), card);
-    grandLabel->setStyleSheet(QStringLiteral("font-size: 18px; font-weight: bold;"));
+    theme::setRole(grandLabel, "sectionTitle");
     grand->addWidget(grandLabel, 1);
     m_grandTotal = new QLabel(card);
     m_grandTotal->setObjectName(QStringLiteral("grandTotalAmount"));
-    m_grandTotal->setStyleSheet(QStringLiteral("font-size: 22px; font-weight: bold; color: %1;").arg(QLatin1String(ui::kGreen)));
+    theme::setRole(m_grandTotal, "saleGrandTotal");
     grand->addWidget(m_grandTotal);
     layout->addLayout(grand);
 
@@ -270,13 +272,13 @@ QWidget *AddSaleScreen::buildBottomBar()
 {
     auto *bar = new QFrame(this);
     bar->setObjectName(QStringLiteral("salesBottomBar"));
-    bar->setStyleSheet(QStringLiteral("QFrame#salesBottomBar { background: white; border-top: 1px solid #E0E0E0; }"));
+    theme::setRole(bar, "salesBottomBar");
     auto *layout = new QHBoxLayout(bar);
     auto *totals = new QVBoxLayout;
     totals->addWidget(ui::coloured(QStringLiteral("Grand Total"), ui::kGrey, false, bar));
     m_bottomTotal = new QLabel(bar);
     m_bottomTotal->setObjectName(QStringLiteral("bottomGrandTotal"));
-    m_bottomTotal->setStyleSheet(QStringLiteral("font-size: 18px; font-weight: bold;"));
+    theme::setRole(m_bottomTotal, "sectionTitle");
     totals->addWidget(m_bottomTotal);
     layout->addLayout(totals, 1);
 
@@ -284,8 +286,8 @@ QWidget *AddSaleScreen::buildBottomBar()
     m_save->setObjectName(QStringLiteral("saveButton"));
     m_savePrint = new QPushButton(QStringLiteral("Save && Print"), bar); // "&&": a literal ampersand
     m_savePrint->setObjectName(QStringLiteral("savePrintButton"));
-    m_savePrint->setStyleSheet(QStringLiteral("background: %1; color: white; font-weight: bold; padding: 8px 16px;").arg(QLatin1String(ui::kGreen)));
-    m_save->setStyleSheet(QStringLiteral("padding: 8px 16px; font-weight: bold;"));
+    theme::setRole(m_savePrint, "saleSavePrint");
+    theme::setRole(m_save, "addSaleScreenSave");
     connect(m_save, &QPushButton::clicked, this, [this] { _saveSaleBill(false); });
     connect(m_savePrint, &QPushButton::clicked, this, [this] { _saveSaleBill(true); });
     layout->addWidget(m_save);
@@ -310,15 +312,15 @@ QWidget *AddSaleScreen::lineBlock(int index, const SaleItemRow &line)
 {
     auto *block = new QFrame(m_linesBox);
     block->setObjectName(QStringLiteral("saleLine"));
-    block->setStyleSheet(QStringLiteral("QFrame#saleLine { border: 1px solid #EEEEEE; border-radius: 8px; }"));
+    theme::setRole(block, "saleLine");
     auto *layout = new QHBoxLayout(block);
     auto *info = new QVBoxLayout;
     const QString dash = QStringLiteral("-");
 
     auto *name = new QLabel(line.itemName, block);
-    name->setStyleSheet(QStringLiteral("font-weight: bold;"));
+    theme::setRole(name, "strong");
     info->addWidget(name);
-    if (AppGlobals::currentBusinessCategory == QLatin1String("Clothing")) {
+    if (categoryTraits(AppGlobals::currentBusinessCategory).sizeVariations) {
         info->addWidget(ui::coloured(QStringLiteral("SKU: ") + line.sku.value_or(dash) + QStringLiteral("   Size: ") + line.size.value_or(dash),
                                      ui::kGrey, false, block));
     } else {
@@ -344,7 +346,7 @@ QWidget *AddSaleScreen::lineBlock(int index, const SaleItemRow &line)
     layout->addLayout(info, 1);
 
     auto *total = new QLabel(QStringLiteral("₹") + fmt::fixed2(line.totalPrice), block);
-    total->setStyleSheet(QStringLiteral("font-weight: bold;"));
+    theme::setRole(total, "strong");
     layout->addWidget(total);
     auto *edit = new QToolButton(block);
     edit->setText(QStringLiteral("✎"));
@@ -369,7 +371,7 @@ void AddSaleScreen::refreshLines()
     if (m_state.lines.isEmpty()) {
         auto *empty = new QWidget(m_linesBox);
         auto *layout = new QVBoxLayout(empty);
-        layout->addWidget(iconLabel(SalesIcon::Cart, 48, "#BDBDBD", empty), 0, Qt::AlignHCenter);
+        layout->addWidget(iconLabel(SalesIcon::Cart, 48, theme::grey400, empty), 0, Qt::AlignHCenter);
         for (const QString &text : {QStringLiteral("No items yet"), QStringLiteral("Add products to create the invoice")}) {
             auto *label = ui::coloured(text, ui::kGrey, text == QLatin1String("No items yet"), empty);
             label->setAlignment(Qt::AlignCenter);

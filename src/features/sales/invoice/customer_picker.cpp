@@ -5,6 +5,7 @@
 #include "features/sales/common/sale_item_row.h"
 #include "features/sales/common/sales_icons.h"
 #include "features/sales/common/sales_widgets.h"
+#include "shared/desktop/app_theme.h"
 
 #include <QEvent>
 #include <QHBoxLayout>
@@ -88,13 +89,12 @@ QWidget *CustomerPicker::optionRow(const QJsonObject &customer)
     auto *badge = new QLabel(name.left(1).toUpper(), row);
     badge->setFixedSize(32, 32);
     badge->setAlignment(Qt::AlignCenter);
-    badge->setStyleSheet(QStringLiteral("background: #E8F5E9; color: %1; border-radius: 16px; font-weight: bold;")
-                             .arg(QLatin1String(ui::kGreen)));
+    theme::setRole(badge, "customerBadge");
     layout->addWidget(badge);
     layout->addWidget(new QLabel(name, row), 1);
 
     const BalanceChip balance = customerBalanceChip(customer);
-    const char *colour = balance.tone == BalanceTone::Due       ? ui::kOrange
+    const QColor colour = balance.tone == BalanceTone::Due       ? ui::kOrange
                          : balance.tone == BalanceTone::Advance ? ui::kGreen
                                                                 : ui::kGrey;
     auto *tag = ui::chip(balance.text, colour, row);
@@ -116,7 +116,7 @@ void CustomerPicker::refreshOptions()
         m_options = new QListWidget(host);
         m_options->setObjectName(QStringLiteral("customerOptions"));
         m_options->setFocusPolicy(Qt::NoFocus);
-        m_options->setStyleSheet(QStringLiteral("QListWidget { background: white; border: 1px solid #E0E0E0; border-radius: 8px; }"));
+        theme::setRole(m_options, "customerPickerOptions");
         connect(m_options, &QListWidget::itemClicked, this, [this](QListWidgetItem *item) {
             const int index = m_options->row(item);
             if (index < 0 || index >= m_shown.size())

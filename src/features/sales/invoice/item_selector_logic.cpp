@@ -6,6 +6,7 @@
 #include "features/sales/invoice/sale_editor_loader.h"
 #include "features/sales/common/sale_line_checks.h"
 #include "features/sales/common/sale_totals.h"
+#include "core/business_category.h"
 
 namespace sorvik::sales {
 
@@ -46,7 +47,7 @@ StockTag productStockTag(const QJsonObject &item)
 
 bool takesNewestBatch(const QString &businessCategory)
 {
-    return businessCategory == QLatin1String("Meat Shop");
+    return categoryTraits(businessCategory).newestBatchWhenSelling;
 }
 
 QString batchLabel(const QJsonObject &batch, const QString &businessCategory)
@@ -55,7 +56,7 @@ QString batchLabel(const QJsonObject &batch, const QString &businessCategory)
                     + QStringLiteral(" (Stock: ")
                     + records::optionalText(batch.value(QStringLiteral("batch_stock"))).value_or(QStringLiteral("null"))
                     + QLatin1Char(')');
-    if (businessCategory == QLatin1String("Clothing")) {
+    if (categoryTraits(businessCategory).sizeVariations) {
         const auto size = records::optionalText(batch.value(QStringLiteral("size")));
         label += QStringLiteral(" | ") + size.value_or(QStringLiteral("Free Size"));
         const auto color = records::optionalText(batch.value(QStringLiteral("color")));

@@ -10,6 +10,7 @@
 #include "features/sales/common/sales_widgets.h"
 #include "shared/desktop/screen_guard.h"
 #include "shared/desktop/snack_bar.h"
+#include "shared/desktop/app_theme.h"
 
 #include <QComboBox>
 #include <QGridLayout>
@@ -50,7 +51,7 @@ ItemSelectorSheet::ItemSelectorSheet(const QList<QJsonObject> &items, const QStr
 
     auto *head = new QHBoxLayout;
     auto *heading = new QLabel(QStringLiteral("Add Product"), this);
-    heading->setStyleSheet(QStringLiteral("font-size: 18px; font-weight: bold;"));
+    theme::setRole(heading, "sectionTitle");
     head->addWidget(heading, 1);
     auto *close = new QToolButton(this);
     close->setText(QStringLiteral("✕"));
@@ -109,7 +110,7 @@ ItemSelectorSheet::ItemSelectorSheet(const QList<QJsonObject> &items, const QStr
 
     m_add = new QPushButton(QStringLiteral("ADD TO INVOICE"), this);
     m_add->setObjectName(QStringLiteral("addToInvoiceButton"));
-    m_add->setStyleSheet(QStringLiteral("background: %1; color: white; font-weight: bold; padding: 10px;").arg(QLatin1String(ui::kGreen)));
+    theme::setRole(m_add, "saleSheetAction");
     connect(m_add, &QPushButton::clicked, this, &ItemSelectorSheet::addToInvoice);
     layout->addWidget(m_add);
 

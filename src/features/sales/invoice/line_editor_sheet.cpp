@@ -6,6 +6,8 @@
 #include "features/sales/common/sales_widgets.h"
 #include "shared/desktop/navigator.h"
 #include "shared/desktop/snack_bar.h"
+#include "shared/desktop/app_theme.h"
+#include "core/business_category.h"
 
 #include <QComboBox>
 #include <QGridLayout>
@@ -56,7 +58,7 @@ LineEditorSheet::LineEditorSheet(const SaleItemRow &line, const QString &busines
     auto *layout = new QVBoxLayout(this);
 
     auto *heading = new QLabel(QStringLiteral("Edit Product"), this);
-    heading->setStyleSheet(QStringLiteral("font-size: 18px; font-weight: bold;"));
+    theme::setRole(heading, "sectionTitle");
     layout->addWidget(heading);
     layout->addWidget(ui::coloured(line.itemName.isEmpty() ? QStringLiteral("Item") : line.itemName, ui::kGrey, false, this));
 
@@ -64,7 +66,7 @@ LineEditorSheet::LineEditorSheet(const SaleItemRow &line, const QString &busines
     int row = 0;
     m_batchNo = new QLineEdit(m_fields.batchNo, this);
     m_mrp = numberField(m_fields.mrp, this);
-    if (businessCategory != QLatin1String("Meat Shop")) {
+    if (categoryTraits(businessCategory).batchFieldsOnSaleLines) {
         grid->addWidget(ui::labeled(QStringLiteral("Batch Number"), m_batchNo, this), row, 0);
         grid->addWidget(ui::labeled(QStringLiteral("MRP"), ui::prefixed(QStringLiteral("₹ "), m_mrp, this), this), row, 1);
         ++row;
@@ -99,7 +101,7 @@ LineEditorSheet::LineEditorSheet(const SaleItemRow &line, const QString &busines
 
     auto *update = new QPushButton(QStringLiteral("UPDATE ITEM"), this);
     update->setObjectName(QStringLiteral("updateItemButton"));
-    update->setStyleSheet(QStringLiteral("background: %1; color: white; font-weight: bold; padding: 10px;").arg(QLatin1String(ui::kGreen)));
+    theme::setRole(update, "saleSheetAction");
     connect(update, &QPushButton::clicked, this, &LineEditorSheet::submit);
     layout->addWidget(update);
 }

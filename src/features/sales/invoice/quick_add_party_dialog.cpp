@@ -1,6 +1,7 @@
 #include "features/sales/invoice/quick_add_party_dialog.h"
 
 #include "features/sales/common/sales_widgets.h"
+#include "shared/desktop/app_theme.h"
 
 #include <QDoubleValidator>
 #include <QHBoxLayout>
@@ -35,7 +36,7 @@ QuickAddPartyDialog::QuickAddPartyDialog(const QString &name, QWidget *parent)
     auto *layout = new QVBoxLayout(this);
 
     auto *title = new QLabel(QStringLiteral("Quick Add Party"), this);
-    title->setStyleSheet(QStringLiteral("font-size: 18px; font-weight: bold;"));
+    theme::setRole(title, "sectionTitle");
     layout->addWidget(title);
     layout->addWidget(ui::coloured(QStringLiteral("Add a new customer or supplier quickly."), ui::kGrey, false, this));
 
@@ -101,10 +102,10 @@ void QuickAddPartyDialog::setPartyType(const QString &type)
     const bool customer = type == QLatin1String("Customer");
     m_customer->setChecked(customer);
     m_supplier->setChecked(!customer);
-    const QString on = QStringLiteral("background: %1; color: white; font-weight: bold; padding: 6px;");
-    const QString off = QStringLiteral("background: #F5F5F5; color: #424242; padding: 6px;");
-    m_customer->setStyleSheet(customer ? on.arg(QLatin1String(ui::kGreen)) : off);
-    m_supplier->setStyleSheet(!customer ? on.arg(QLatin1String(ui::kOrange)) : off);
+    theme::setRole(m_customer, "customerTypeChoice");
+    theme::setRole(m_supplier, "supplierTypeChoice");
+    theme::setState(m_customer, "chosen", customer);
+    theme::setState(m_supplier, "chosen", !customer);
 }
 
 } // namespace sorvik::sales

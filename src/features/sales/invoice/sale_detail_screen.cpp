@@ -14,6 +14,7 @@
 #include "shared/desktop/navigator.h"
 #include "shared/desktop/screen_guard.h"
 #include "shared/desktop/snack_bar.h"
+#include "shared/desktop/app_theme.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -31,7 +32,7 @@ namespace sorvik::sales {
 
 namespace {
 
-const QString kAccent = QStringLiteral("#673AB7");
+const QColor kAccent = theme::accent;
 
 bool canEdit()
 {
@@ -51,25 +52,25 @@ QWidget *makeLineCard(const backend::Record &line)
     auto *texts = new QVBoxLayout;
     auto *name = new ElidedLabel(records::textOf(line.value(QStringLiteral("item_name"))));
     name->setObjectName(QStringLiteral("lineItemName"));
-    name->setStyleSheet(QStringLiteral("font-weight: 700;"));
+    theme::setRole(name, "saleDetailScreenName");
     texts->addWidget(name);
     auto *details = new QLabel(QStringLiteral("Batch: ") + records::textOf(line.value(QStringLiteral("batch_no")))
         + QStringLiteral(" | Qty: ") + records::textOf(line.value(QStringLiteral("quantity"))) + QStringLiteral(" + ")
         + records::textOf(line.value(QStringLiteral("free_quantity"))) + QStringLiteral(" free"));
     details->setObjectName(QStringLiteral("lineDetails"));
-    details->setStyleSheet(QStringLiteral("color: #616161;"));
+    theme::setRole(details, "saleDetailScreenDetails");
     texts->addWidget(details);
     const QJsonValue expiry = line.value(QStringLiteral("expiry_date"));
     if (expiry.isString()) {
         auto *exp = new QLabel(QStringLiteral("Exp: ") + expiry.toString());
         exp->setObjectName(QStringLiteral("lineExpiry"));
-        exp->setStyleSheet(QStringLiteral("color: #EF6C00;"));
+        theme::setRole(exp, "warningText");
         texts->addWidget(exp);
     }
     row->addLayout(texts, 1);
     auto *amount = new QLabel(fmt::rupees2(records::moneyField(line, QStringLiteral("total_price"))));
     amount->setObjectName(QStringLiteral("lineAmount"));
-    amount->setStyleSheet(QStringLiteral("font-weight: 700;"));
+    theme::setRole(amount, "saleDetailScreenName");
     row->addWidget(amount);
     return card;
 }
@@ -82,7 +83,7 @@ SaleDetailScreen::SaleDetailScreen(backend::Record sale, QWidget *parent)
 {
     setObjectName(QStringLiteral("SaleDetailScreen"));
     setAttribute(Qt::WA_StyledBackground);
-    setStyleSheet(QStringLiteral("#SaleDetailScreen { background: #F7F7FB; }"));
+    theme::setRole(this, "saleDetailScreen");
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
@@ -132,11 +133,11 @@ SaleDetailScreen::SaleDetailScreen(backend::Record sale, QWidget *parent)
     auto *summaryLayout = new QVBoxLayout(summary);
     m_customer = new ElidedLabel(QString());
     m_customer->setObjectName(QStringLiteral("detailCustomer"));
-    m_customer->setStyleSheet(QStringLiteral("font-size: 18px; font-weight: 700;"));
+    theme::setRole(m_customer, "saleDetailScreenCustomer");
     summaryLayout->addWidget(m_customer);
     m_total = new QLabel;
     m_total->setObjectName(QStringLiteral("detailTotal"));
-    m_total->setStyleSheet(QStringLiteral("font-size: 24px; font-weight: 700; color: #2E7D32;"));
+    theme::setRole(m_total, "saleDetailScreenTotal");
     summaryLayout->addWidget(m_total);
     m_date = new QLabel;
     m_date->setObjectName(QStringLiteral("detailDate"));
@@ -149,7 +150,7 @@ SaleDetailScreen::SaleDetailScreen(backend::Record sale, QWidget *parent)
         connect(edit, &QPushButton::clicked, this, [this] { editInvoice(); });
     }
     QPushButton *pdfButton
-        = ui::makeFilledButton(QStringLiteral("PDF"), QStringLiteral("#1E88E5"), QStringLiteral("pdfButton"));
+        = ui::makeFilledButton(QStringLiteral("PDF"), theme::blue600, QStringLiteral("pdfButton"));
     buttons->addWidget(pdfButton);
     buttons->addStretch(1);
     connect(pdfButton, &QPushButton::clicked, this, [this] { generatePdf(); });

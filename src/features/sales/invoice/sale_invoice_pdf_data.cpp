@@ -3,13 +3,15 @@
 #include "core/app_globals.h"
 #include "core/records/record_fields.h"
 #include "features/sales/common/sale_totals.h"
+#include "core/number_format.h"
+#include "core/business_category.h"
 
 namespace sorvik::sales {
 
 SaleInvoicePdfData buildSaleInvoicePdfData(const SaleBillDraft &draft, const QString &businessCategory,
                                            bool includeHsn, std::optional<Money> previousBalance)
 {
-    const bool clothing = businessCategory == QLatin1String("Clothing");
+    const bool clothing = categoryTraits(businessCategory).sizeVariations;
     const QString dash = QStringLiteral("-");
 
     SaleInvoicePdfData pdf;

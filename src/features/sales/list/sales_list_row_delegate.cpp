@@ -1,4 +1,5 @@
 #include "features/sales/list/sales_list_row_delegate.h"
+#include "shared/desktop/app_theme.h"
 
 #include <QPainter>
 #include <QPainterPath>
@@ -14,8 +15,8 @@ void SalesListRowDelegate::paint(
     QPainterPath path;
     path.addRoundedRect(card, 10, 10);
     const bool hovered = option.state & QStyle::State_MouseOver;
-    painter->fillPath(path, hovered ? QColor(QStringLiteral("#F5F0FF")) : QColor(Qt::white));
-    painter->setPen(QColor(QStringLiteral("#E0E0E0")));
+    painter->fillPath(path, hovered ? theme::hoverTint : theme::white);
+    painter->setPen(theme::border);
     painter->drawPath(path);
 
     const QRect inner = card.toRect().adjusted(14, 8, -14, -8);
@@ -28,24 +29,24 @@ void SalesListRowDelegate::paint(
     QFont nameFont = option.font;
     nameFont.setBold(true);
     painter->setFont(nameFont);
-    painter->setPen(QColor(QStringLiteral("#212121")));
+    painter->setPen(theme::text);
     const QRect nameRect(inner.left(), inner.top(), inner.width() - amountWidth, inner.height() / 2);
     const QString name = QFontMetrics(nameFont).elidedText(
         index.data(Qt::DisplayRole).toString(), Qt::ElideRight, nameRect.width());
     painter->drawText(nameRect, Qt::AlignLeft | Qt::AlignVCenter, name);
 
     painter->setFont(option.font);
-    painter->setPen(QColor(QStringLiteral("#757575")));
+    painter->setPen(theme::mutedText);
     const QRect subRect(inner.left(), inner.center().y(), inner.width() - amountWidth, inner.height() / 2);
     painter->drawText(subRect, Qt::AlignLeft | Qt::AlignVCenter,
         QFontMetrics(option.font)
             .elidedText(index.data(SubtitleRole).toString(), Qt::ElideRight, subRect.width()));
 
     painter->setFont(amountFont);
-    painter->setPen(QColor(QStringLiteral("#2E7D32")));
+    painter->setPen(theme::success);
     const QRect amountRect(inner.right() - amountWidth, inner.top(), amountWidth - 20, inner.height());
     painter->drawText(amountRect, Qt::AlignRight | Qt::AlignVCenter, amount);
-    painter->setPen(QColor(QStringLiteral("#9E9E9E")));
+    painter->setPen(theme::faintText);
     painter->drawText(
         QRect(inner.right() - 14, inner.top(), 14, inner.height()), Qt::AlignCenter, QStringLiteral("⋮"));
     painter->restore();

@@ -21,6 +21,7 @@
 #include "shared/desktop/navigator.h"
 #include "shared/desktop/screen_guard.h"
 #include "shared/desktop/snack_bar.h"
+#include "shared/desktop/app_theme.h"
 
 #include <QComboBox>
 #include <QDate>
@@ -42,7 +43,7 @@ namespace {
 
 enum BodyPage { LoadingPage, EmptyPage, ListPage };
 
-const QString kAccent = QStringLiteral("#673AB7");
+const QColor kAccent = theme::accent;
 
 QWidget *makeEmptyPage()
 {
@@ -54,7 +55,7 @@ QWidget *makeEmptyPage()
     layout->addWidget(icon, 0, Qt::AlignHCenter);
     auto *text = new QLabel(QStringLiteral("No invoices found."));
     text->setObjectName(QStringLiteral("emptyText"));
-    text->setStyleSheet(QStringLiteral("color: #757575; font-size: 15px;"));
+    theme::setRole(text, "salesListScreenText");
     layout->addWidget(text, 0, Qt::AlignHCenter);
     layout->addStretch(2);
     return page;
@@ -78,14 +79,14 @@ QWidget *makeOptionsSheet(const backend::Record &row)
     auto *texts = new QVBoxLayout;
     auto *name = new ElidedLabel(saleCustomerName(row));
     name->setObjectName(QStringLiteral("optionsCustomer"));
-    name->setStyleSheet(QStringLiteral("font-weight: 700; font-size: 16px;"));
+    theme::setRole(name, "salesListScreenName");
     texts->addWidget(name);
     texts->addWidget(new QLabel(QStringLiteral("Bill: ") + records::textOf(row.value(QStringLiteral("bill_number")))));
     cardLayout->addLayout(texts, 1);
     auto *amounts = new QVBoxLayout;
     auto *amount = new QLabel(
         QStringLiteral("₹") + SalesListScreen::formatMoney(row.value(QStringLiteral("total_amount"))));
-    amount->setStyleSheet(QStringLiteral("font-weight: 700; color: #2E7D32; font-size: 16px;"));
+    theme::setRole(amount, "salesListScreenAmount");
     amounts->addWidget(amount, 0, Qt::AlignRight);
     amounts->addWidget(new QLabel(records::datePart(row.value(QStringLiteral("bill_date")))), 0, Qt::AlignRight);
     cardLayout->addLayout(amounts);
@@ -102,7 +103,7 @@ QWidget *makeOptionsSheet(const backend::Record &row)
         auto *remove = new QPushButton(QStringLiteral("Delete Bill"));
         remove->setObjectName(QStringLiteral("deleteBillButton"));
         remove->setMinimumHeight(44);
-        remove->setStyleSheet(QStringLiteral("QPushButton { color: #E53935; font-weight: 600; }"));
+        theme::setRole(remove, "salesListScreenRemove");
         layout->addWidget(remove);
         QObject::connect(remove, &QPushButton::clicked, sheet,
             [sheet] { Navigator::instance().pop(sheet, QStringLiteral("delete")); });
@@ -117,7 +118,7 @@ SalesListScreen::SalesListScreen(QWidget *parent)
 {
     setObjectName(QStringLiteral("SalesListScreen"));
     setAttribute(Qt::WA_StyledBackground);
-    setStyleSheet(QStringLiteral("#SalesListScreen { background: #F7F7FB; }"));
+    theme::setRole(this, "salesListScreen");
     const bool canCreate = StaffPermissions::hasAccess(QStringLiteral("sales"), QStringLiteral("create"));
 
     auto *layout = new QVBoxLayout(this);
@@ -158,18 +159,16 @@ SalesListScreen::SalesListScreen(QWidget *parent)
     summaryTexts->addWidget(ui::makeSectionLabel(QStringLiteral("TOTAL SALES")));
     m_total = new QLabel;
     m_total->setObjectName(QStringLiteral("salesTotalLabel"));
-    m_total->setStyleSheet(QStringLiteral("font-size: 24px; font-weight: 700; color: #212121;"));
+    theme::setRole(m_total, "salesListScreenTotal");
     summaryTexts->addWidget(m_total);
     m_count = new QLabel;
     m_count->setObjectName(QStringLiteral("salesCountLabel"));
-    m_count->setStyleSheet(QStringLiteral("color: #757575;"));
+    theme::setRole(m_count, "muted");
     summaryTexts->addWidget(m_count);
     summaryLayout->addLayout(summaryTexts, 1);
     m_badge = new QLabel;
     m_badge->setObjectName(QStringLiteral("periodBadge"));
-    m_badge->setStyleSheet(
-        QStringLiteral("background: #EDE7F6; color: #673AB7; border-radius: 10px; padding: 4px 10px;"
-                       " font-weight: 600;"));
+    theme::setRole(m_badge, "salesListScreenBadge");
     summaryLayout->addWidget(m_badge, 0, Qt::AlignTop);
     content->addWidget(summary);
 
@@ -190,7 +189,7 @@ SalesListScreen::SalesListScreen(QWidget *parent)
     m_list = new QListView;
     m_list->setObjectName(QStringLiteral("salesList"));
     m_list->setFrameShape(QFrame::NoFrame);
-    m_list->setStyleSheet(QStringLiteral("QListView { background: transparent; }"));
+    theme::setRole(m_list, "salesListScreenList");
     m_list->setMouseTracking(true);
     m_list->setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
     m_list->setUniformItemSizes(true);

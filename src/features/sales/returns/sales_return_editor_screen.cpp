@@ -18,6 +18,7 @@
 #include "shared/desktop/navigator.h"
 #include "shared/desktop/screen_guard.h"
 #include "shared/desktop/snack_bar.h"
+#include "shared/desktop/app_theme.h"
 
 #include <QComboBox>
 #include <QDateTime>
@@ -36,7 +37,7 @@ namespace sorvik::sales {
 
 namespace {
 
-const QString kAccent = QStringLiteral("#E5533D"); // credit notes' coral red
+const QColor kAccent = theme::redCoral; // credit notes' coral red
 
 QWidget *totalsRow(const QString &label, QLabel **value, QLabel **labelOut = nullptr)
 {
@@ -61,14 +62,12 @@ QPushButton *makeLineTile(const SalesReturnLine &line, QToolButton **remove)
     tile->setObjectName(QStringLiteral("returnLineTile"));
     tile->setCursor(Qt::PointingHandCursor);
     tile->setMinimumHeight(64);
-    tile->setStyleSheet(
-        QStringLiteral("#returnLineTile { background: white; border: 1px solid #E0E0E0; border-radius: 10px;"
-                       " text-align: left; }"));
+    theme::setRole(tile, "returnLineTile");
     auto *row = new QHBoxLayout(tile);
     auto *texts = new QVBoxLayout;
     auto *name = new QLabel(line.itemName);
     name->setObjectName(QStringLiteral("lineName"));
-    name->setStyleSheet(QStringLiteral("font-weight: 700;"));
+    theme::setRole(name, "saleDetailScreenName");
     texts->addWidget(name);
     QString details = QStringLiteral("Batch: ") + line.batchNo + QStringLiteral(" · Qty: ")
         + fmt::plainDecimal(line.quantity) + QStringLiteral(" · ₹") + fmt::plainDecimal(line.salePrice);
@@ -76,12 +75,12 @@ QPushButton *makeLineTile(const SalesReturnLine &line, QToolButton **remove)
         details += QStringLiteral(" · GST: ") + fmt::plainDecimal(line.gstRate) + QStringLiteral("%");
     auto *detailLabel = new QLabel(details);
     detailLabel->setObjectName(QStringLiteral("lineDetails"));
-    detailLabel->setStyleSheet(QStringLiteral("color: #616161;"));
+    theme::setRole(detailLabel, "saleDetailScreenDetails");
     texts->addWidget(detailLabel);
     row->addLayout(texts, 1);
     auto *amount = new QLabel(fmt::rupees2(line.totalPrice));
     amount->setObjectName(QStringLiteral("lineAmount"));
-    amount->setStyleSheet(QStringLiteral("font-weight: 700;"));
+    theme::setRole(amount, "saleDetailScreenName");
     row->addWidget(amount);
     *remove = new QToolButton;
     (*remove)->setObjectName(QStringLiteral("removeLineButton"));
@@ -99,7 +98,7 @@ AddSalesReturnScreen::AddSalesReturnScreen(std::optional<QString> returnId, QWid
 {
     setObjectName(QStringLiteral("AddSalesReturnScreen"));
     setAttribute(Qt::WA_StyledBackground);
-    setStyleSheet(QStringLiteral("#AddSalesReturnScreen { background: #FBF7F6; }"));
+    theme::setRole(this, "addSalesReturnScreen");
     m_draft.returnId = returnId;
     m_draft.returnDate = QDateTime::currentDateTime();
     const QString action = returnId ? QStringLiteral("edit") : QStringLiteral("create");
@@ -133,7 +132,7 @@ void AddSalesReturnScreen::buildDenied()
     layout->addWidget(lock, 0, Qt::AlignHCenter);
     auto *title = new QLabel(QStringLiteral("Access Denied"));
     title->setObjectName(QStringLiteral("accessDeniedTitle"));
-    title->setStyleSheet(QStringLiteral("font-size: 20px; font-weight: 700;"));
+    theme::setRole(title, "salesReturnEditorScreenTitle");
     layout->addWidget(title, 0, Qt::AlignHCenter);
     auto *text = new QLabel(QStringLiteral("You don't have permission to ")
         + (m_draft.returnId ? QStringLiteral("edit") : QStringLiteral("create")) + QStringLiteral(" sales."));
@@ -183,8 +182,7 @@ void AddSalesReturnScreen::buildEditor()
     auto *banner = new QLabel(QStringLiteral(
         "A credit note reverses a sale. Stock is added back and customer balance is reduced."));
     banner->setWordWrap(true);
-    banner->setStyleSheet(
-        QStringLiteral("background: #FDECEA; color: #B23A2B; border-radius: 8px; padding: 10px;"));
+    theme::setRole(banner, "salesReturnEditorScreenBanner");
     content->addWidget(banner);
 
     auto *numberRow = new QHBoxLayout;
@@ -243,9 +241,7 @@ void AddSalesReturnScreen::buildEditor()
     auto *save = new QPushButton(saveText);
     save->setObjectName(QStringLiteral("saveButton"));
     save->setMinimumHeight(44);
-    save->setStyleSheet(QStringLiteral(
-        "QPushButton { color: %1; border: 1.5px solid %1; border-radius: 8px; font-weight: 700; }")
-                            .arg(kAccent));
+    theme::setRole(save, "creditNoteOutlineButton");
     QPushButton *savePrint
         = ui::makeFilledButton(QStringLiteral("SAVE && PRINT"), kAccent, QStringLiteral("savePrintButton"));
     savePrint->setMinimumHeight(44);
@@ -317,9 +313,8 @@ QWidget *AddSalesReturnScreen::buildTotalsSection()
     QLabel *totalLabel = nullptr;
     layout->addWidget(totalsRow(QStringLiteral("Credit Note Total"), &m_grandTotal, &totalLabel));
     m_grandTotal->setObjectName(QStringLiteral("grandTotalValue"));
-    const QString bold = QStringLiteral("font-weight: 700; color: %1;").arg(kAccent);
-    totalLabel->setStyleSheet(bold);
-    m_grandTotal->setStyleSheet(bold);
+    theme::setRole(totalLabel, "creditNoteAmount");
+    theme::setRole(m_grandTotal, "creditNoteAmount");
     return card;
 }
 

@@ -11,6 +11,7 @@
 #include "shared/desktop/navigator.h"
 #include "shared/desktop/screen_guard.h"
 #include "shared/desktop/snack_bar.h"
+#include "shared/desktop/app_theme.h"
 
 #include <QCalendarWidget>
 #include <QComboBox>
@@ -28,7 +29,7 @@ namespace sorvik::sales {
 
 namespace {
 
-const QString kAccent = QStringLiteral("#E5533D"); // credit notes' coral red
+const QColor kAccent = theme::redCoral; // credit notes' coral red
 
 QLabel *heading(const QString &text)
 {
@@ -47,7 +48,7 @@ QLineEdit *numberField(const QString &placeholder, const QString &objectName, co
 QLabel *fieldLabel(const QString &text)
 {
     auto *label = new QLabel(text);
-    label->setStyleSheet(QStringLiteral("color: #616161; font-size: 12px;"));
+    theme::setRole(label, "salesReturnSheetsLabel");
     return label;
 }
 
@@ -76,7 +77,7 @@ SalesReturnItemSheet::SalesReturnItemSheet(backend::Records catalogue, QWidget *
     layout->setContentsMargins(20, 16, 20, 20);
     auto *titleRow = new QHBoxLayout;
     auto *title = new QLabel(QStringLiteral("Select Product to Return"));
-    title->setStyleSheet(QStringLiteral("font-size: 18px; font-weight: 700;"));
+    theme::setRole(title, "saleDetailScreenCustomer");
     titleRow->addWidget(title, 1);
     auto *close = new QToolButton;
     close->setObjectName(QStringLiteral("closeSheetButton"));
@@ -112,7 +113,7 @@ SalesReturnItemSheet::SalesReturnItemSheet(backend::Records catalogue, QWidget *
     layout->addWidget(m_results);
     m_noResults = new QLabel(QStringLiteral("No products found"));
     m_noResults->setObjectName(QStringLiteral("noProductsText"));
-    m_noResults->setStyleSheet(QStringLiteral("color: #757575;"));
+    theme::setRole(m_noResults, "muted");
     layout->addWidget(m_noResults);
     connect(m_results, &QListWidget::itemClicked, this, [this](QListWidgetItem *item) {
         const int row = item->data(Qt::UserRole).toInt();
@@ -132,7 +133,7 @@ SalesReturnItemSheet::SalesReturnItemSheet(backend::Records catalogue, QWidget *
     connect(m_batchBox, &QComboBox::activated, this, &SalesReturnItemSheet::chooseBatch);
     m_noBatches = new QLabel(QStringLiteral("No batches found for this product."));
     m_noBatches->setObjectName(QStringLiteral("noBatchesText"));
-    m_noBatches->setStyleSheet(QStringLiteral("color: #E53935;"));
+    theme::setRole(m_noBatches, "salesReturnSheetsNoBatches");
     details->addWidget(m_noBatches);
     auto *inputs = new QHBoxLayout;
     auto *qtyColumn = new QVBoxLayout;
@@ -296,7 +297,7 @@ SalesReturnLineSheet::SalesReturnLineSheet(SalesReturnLine line, QWidget *parent
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(20, 16, 20, 20);
     auto *title = new QLabel(QStringLiteral("Edit Return Item"));
-    title->setStyleSheet(QStringLiteral("font-size: 18px; font-weight: 700;"));
+    theme::setRole(title, "saleDetailScreenCustomer");
     layout->addWidget(title);
     layout->addWidget(new QLabel(m_line.itemName.isEmpty() ? QStringLiteral("Item") : m_line.itemName));
     layout->addWidget(fieldLabel(QStringLiteral("Return Qty")));

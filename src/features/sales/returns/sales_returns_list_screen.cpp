@@ -17,6 +17,7 @@
 #include "shared/desktop/navigator.h"
 #include "shared/desktop/screen_guard.h"
 #include "shared/desktop/snack_bar.h"
+#include "shared/desktop/app_theme.h"
 
 #include <QButtonGroup>
 #include <QHBoxLayout>
@@ -37,7 +38,7 @@ namespace {
 
 enum BodyPage { LoadingPage, EmptyPage, ListPage };
 
-const QString kAccent = QStringLiteral("#E5533D");
+const QColor kAccent = theme::redCoral;
 
 QToolButton *rowButton(const QString &icon, const QString &tip, const QString &objectName)
 {
@@ -57,7 +58,7 @@ SalesReturnsListScreen::SalesReturnsListScreen(QWidget *parent)
 {
     setObjectName(QStringLiteral("SalesReturnsListScreen"));
     setAttribute(Qt::WA_StyledBackground);
-    setStyleSheet(QStringLiteral("#SalesReturnsListScreen { background: #FBF7F6; }"));
+    theme::setRole(this, "salesReturnsListScreen");
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
@@ -97,12 +98,7 @@ SalesReturnsListScreen::SalesReturnsListScreen(QWidget *parent)
         chip->setObjectName(QStringLiteral("monthChip_") + labels.at(month));
         chip->setCheckable(true);
         chip->setCursor(Qt::PointingHandCursor);
-        chip->setStyleSheet(
-            QStringLiteral("QPushButton { border: 1px solid #E0E0E0; border-radius: 14px; padding: 4px 12px;"
-                           " background: white; }"
-                           "QPushButton:checked { background: %1; color: white; font-weight: 700;"
-                           " border-color: %1; }")
-                .arg(kAccent));
+        theme::setRole(chip, "creditNoteMonthChip");
         m_chips->addButton(chip, month);
         chips->addWidget(chip);
     }
@@ -118,7 +114,7 @@ SalesReturnsListScreen::SalesReturnsListScreen(QWidget *parent)
     summaryLayout->addWidget(ui::makeSectionLabel(QStringLiteral("TOTAL CREDITS")));
     m_total = new QLabel;
     m_total->setObjectName(QStringLiteral("returnsTotalLabel"));
-    m_total->setStyleSheet(QStringLiteral("font-size: 24px; font-weight: 700; color: %1;").arg(kAccent));
+    theme::setRole(m_total, "creditNoteTotal");
     summaryLayout->addWidget(m_total);
     m_count = new QLabel;
     m_count->setObjectName(QStringLiteral("returnsCountLabel"));
@@ -130,12 +126,12 @@ SalesReturnsListScreen::SalesReturnsListScreen(QWidget *parent)
     auto *empty = new QLabel(QStringLiteral("No credit notes found."));
     empty->setObjectName(QStringLiteral("emptyText"));
     empty->setAlignment(Qt::AlignCenter);
-    empty->setStyleSheet(QStringLiteral("color: #757575; font-size: 15px;"));
+    theme::setRole(empty, "salesListScreenText");
     m_body->addWidget(empty);
     m_list = new QListWidget;
     m_list->setObjectName(QStringLiteral("returnsList"));
     m_list->setFrameShape(QFrame::NoFrame);
-    m_list->setStyleSheet(QStringLiteral("QListWidget { background: transparent; }"));
+    theme::setRole(m_list, "salesReturnsListScreenList");
     m_list->setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
     m_body->addWidget(m_list);
     content->addWidget(m_body, 1);
@@ -202,17 +198,17 @@ void SalesReturnsListScreen::showNotes()
         const QString number = records::textOf(note.value(QStringLiteral("return_number")));
         auto *title = new ElidedLabel(number.isEmpty() ? QStringLiteral("-") : number);
         title->setObjectName(QStringLiteral("returnNumber"));
-        title->setStyleSheet(QStringLiteral("font-weight: 700;"));
+        theme::setRole(title, "saleDetailScreenName");
         texts->addWidget(title);
         const QString party = records::embeddedText(note, QStringLiteral("parties"), QStringLiteral("party_name"));
         auto *subtitle = new ElidedLabel((party.isEmpty() ? QStringLiteral("-") : party) + QStringLiteral(" · ")
             + records::datePart(note.value(QStringLiteral("return_date"))));
         subtitle->setObjectName(QStringLiteral("returnSubtitle"));
-        subtitle->setStyleSheet(QStringLiteral("color: #757575;"));
+        theme::setRole(subtitle, "muted");
         texts->addWidget(subtitle);
         layout->addLayout(texts, 1);
         auto *amount = new QLabel(fmt::rupees2(records::numberOf(note.value(QStringLiteral("total_amount")))));
-        amount->setStyleSheet(QStringLiteral("font-weight: 700; color: %1;").arg(kAccent));
+        theme::setRole(amount, "creditNoteAmount");
         layout->addWidget(amount);
         if (canEdit) {
             QToolButton *edit = rowButton(QStringLiteral(":/images/sales_icon_edit.svg"),

@@ -1,6 +1,6 @@
-#include "features/inventory/business_category.h"
+#include "core/business_category.h"
 
-namespace sorvik::inventory {
+namespace sorvik {
 
 CategoryTraits categoryTraits(const QString &businessCategory)
 {
@@ -14,6 +14,7 @@ CategoryTraits categoryTraits(const QString &businessCategory)
         traits.weightAndUnit = true;
         traits.generatedBatchNumbers = true;
         traits.newestBatchWhenSelling = true;
+        traits.batchFieldsOnSaleLines = false;
     }
     return traits;
 }
@@ -36,4 +37,4 @@ QList<double> gstSlabs()
     return { 0, 5, 12, 18, 28 };
 }
 
-} // namespace sorvik::inventory
+} // namespace sorvik

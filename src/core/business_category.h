@@ -3,8 +3,9 @@
 #include <QString>
 #include <QStringList>
 
-// How the company's business category changes what an item stores.
-namespace sorvik::inventory {
+// How the company's business category changes what the screens store and
+// show. Screens ask for a trait here instead of comparing category names.
+namespace sorvik {
 
 struct CategoryTraits
 {
@@ -13,6 +14,7 @@ struct CategoryTraits
     bool batchNumbersAndExpiry = true; // every category but "Clothing"
     bool generatedBatchNumbers = false; // "Meat Shop" purchase lines without a batch number
     bool newestBatchWhenSelling = false; // "Meat Shop"
+    bool batchFieldsOnSaleLines = true; // every category but "Meat Shop"
 };
 
 // Compares exactly, as the rest of the program does; unknown texts act as "General".
@@ -25,4 +27,4 @@ QStringList weightUnits();
 QList<double> gstSlabs();
 inline constexpr double kDefaultGstSlab = 18;
 
-} // namespace sorvik::inventory
+} // namespace sorvik

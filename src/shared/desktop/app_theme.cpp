@@ -1,0 +1,231 @@
+#include "shared/desktop/app_theme.h"
+
+#include "shared/desktop/app_theme_rules.h"
+
+#include <QApplication>
+#include <QHash>
+#include <QLocale>
+#include <QPalette>
+#include <QRegularExpression>
+#include <QStyle>
+#include <QWidget>
+
+namespace sorvik {
+namespace theme {
+namespace {
+
+const QHash<QString, QColor> &namedColours()
+{
+    static const QHash<QString, QColor> colours{
+        {"white", white},
+        {"black", black},
+        {"grey50", grey50},
+        {"grey100", grey100},
+        {"grey200", grey200},
+        {"grey300", grey300},
+        {"grey400", grey400},
+        {"grey500", grey500},
+        {"grey600", grey600},
+        {"grey700", grey700},
+        {"grey800", grey800},
+        {"grey900", grey900},
+        {"grey850", grey850},
+        {"greyDDD", greyDDD},
+        {"greyD0", greyD0},
+        {"greyCCC", greyCCC},
+        {"grey999", grey999},
+        {"grey888", grey888},
+        {"grey777", grey777},
+        {"grey666", grey666},
+        {"grey555", grey555},
+        {"grey444", grey444},
+        {"nearBlack1B", nearBlack1B},
+        {"nearBlack1A", nearBlack1A},
+        {"pageBackground", pageBackground},
+        {"deepPurple50", deepPurple50},
+        {"deepPurple300", deepPurple300},
+        {"deepPurple500", deepPurple500},
+        {"purple800", purple800},
+        {"purpleA700", purpleA700},
+        {"lavender50", lavender50},
+        {"lavender25", lavender25},
+        {"lavenderGrey", lavenderGrey},
+        {"lavenderTint", lavenderTint},
+        {"indigoMuted", indigoMuted},
+        {"indigoGrey", indigoGrey},
+        {"green50", green50},
+        {"green200", green200},
+        {"green600", green600},
+        {"green700", green700},
+        {"green800", green800},
+        {"greenA700", greenA700},
+        {"greenA700Dark", greenA700Dark},
+        {"greenMist", greenMist},
+        {"greenGreyMist", greenGreyMist},
+        {"greenGreyMist2", greenGreyMist2},
+        {"red50", red50},
+        {"red100", red100},
+        {"red200", red200},
+        {"red600", red600},
+        {"red700", red700},
+        {"red800", red800},
+        {"redA700", redA700},
+        {"redSoft", redSoft},
+        {"redPale", redPale},
+        {"redBrick", redBrick},
+        {"redCoral", redCoral},
+        {"warmWhite", warmWhite},
+        {"orange800", orange800},
+        {"blue600", blue600},
+        {"blueGrey200", blueGrey200},
+        {"blueGrey800", blueGrey800},
+        {"slate50", slate50},
+        {"slate100", slate100},
+        {"slate200", slate200},
+        {"slate300", slate300},
+        {"slate400", slate400},
+        {"slate500", slate500},
+        {"slate600", slate600},
+        {"slate700", slate700},
+        {"slate800", slate800},
+        {"slate900", slate900},
+        {"slateMist", slateMist},
+        {"coolGrey", coolGrey},
+        {"gray100", gray100},
+        {"gray200", gray200},
+        {"gray300", gray300},
+        {"gray400", gray400},
+        {"gray500", gray500},
+        {"twGreen100", twGreen100},
+        {"twGreen300", twGreen300},
+        {"twGreen600", twGreen600},
+        {"twGreen800", twGreen800},
+        {"emerald50", emerald50},
+        {"twRed50", twRed50},
+        {"twRed300", twRed300},
+        {"twRed500", twRed500},
+        {"twRed600", twRed600},
+        {"twOrange100", twOrange100},
+        {"twOrange700", twOrange700},
+        {"twBlue900", twBlue900},
+        {"green100", green100},
+        {"purple50", purple50},
+        {"purple700", purple700},
+        {"blueMist", blueMist},
+        {"twBlue100", twBlue100},
+        {"twBlue600", twBlue600},
+        {"twRed100", twRed100},
+        {"indigo100", indigo100},
+        {"indigo600", indigo600},
+        {"emerald100", emerald100},
+        {"emerald600", emerald600},
+        {"twOrange600", twOrange600},
+        {"accent", accent},
+        {"accentDark", accentDark},
+        {"accentSoft", accentSoft},
+        {"hoverTint", hoverTint},
+        {"card", card},
+        {"text", text},
+        {"mutedText", mutedText},
+        {"faintText", faintText},
+        {"border", border},
+        {"divider", divider},
+        {"danger", danger},
+        {"dangerStrong", dangerStrong},
+        {"deleteAction", deleteAction},
+        {"success", success},
+        {"successBright", successBright},
+        {"warning", warning},
+        {"chip", chip},
+        {"dashText", dashText},
+        {"dashMutedText", dashMutedText},
+        {"dashBorder", dashBorder},
+    };
+    return colours;
+}
+
+// A widget given a role outside a themed application (a test, a preview)
+// still looks as it does in the program.
+void ensureAppStyleSheet()
+{
+    if (qApp && qApp->styleSheet().isEmpty())
+        qApp->setStyleSheet(appStyleSheet());
+}
+
+void restyle(QWidget *widget)
+{
+    ensureAppStyleSheet();
+    widget->style()->unpolish(widget);
+    widget->style()->polish(widget);
+    widget->update();
+}
+
+} // namespace
+
+QString cssColour(const QColor &colour)
+{
+    return colour.name(QColor::HexRgb).toUpper();
+}
+
+QString appStyleSheet()
+{
+    static const QRegularExpression token(QStringLiteral("@([A-Za-z][A-Za-z0-9]*)"));
+    const QString rules = allThemeRules();
+    QString sheet;
+    sheet.reserve(rules.size());
+    qsizetype last = 0;
+    for (auto it = token.globalMatch(rules); it.hasNext();) {
+        const auto match = it.next();
+        const auto found = namedColours().constFind(match.captured(1));
+        // An unknown name is a typo in a rule; it stays visible in the sheet
+        // (and fails the theme test) instead of turning black silently.
+        const QString value = found == namedColours().constEnd() ? match.captured(0) : cssColour(*found);
+        sheet += QStringView(rules).mid(last, match.capturedStart() - last);
+        sheet += value;
+        last = match.capturedEnd();
+    }
+    sheet += QStringView(rules).mid(last);
+    return sheet;
+}
+
+void setRole(QWidget *widget, const char *role)
+{
+    const QString name = QString::fromLatin1(role);
+    if (widget->property("role").toString() == name)
+        return;
+    widget->setProperty("role", name);
+    restyle(widget);
+}
+
+void setState(QWidget *widget, const char *name, bool on)
+{
+    const QVariant old = widget->property(name);
+    if (old.isValid() && old.toBool() == on)
+        return;
+    widget->setProperty(name, on);
+    restyle(widget);
+}
+
+} // namespace theme
+
+void applyAppTheme(QApplication &app)
+{
+    QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
+
+    QPalette palette = app.palette();
+    palette.setColor(QPalette::Window, theme::pageBackground);
+    palette.setColor(QPalette::Base, theme::white);
+    palette.setColor(QPalette::AlternateBase, theme::lavenderTint);
+    palette.setColor(QPalette::Button, theme::white);
+    palette.setColor(QPalette::Highlight, theme::accent);
+    palette.setColor(QPalette::HighlightedText, theme::white);
+    palette.setColor(QPalette::Link, theme::accent);
+    palette.setColor(QPalette::WindowText, theme::text);
+    palette.setColor(QPalette::Text, theme::text);
+    app.setPalette(palette);
+
+    // One sheet for the whole program; applying twice changes nothing.
+    app.setStyleSheet(theme::appStyleSheet());
+}
+
+} // namespace sorvik

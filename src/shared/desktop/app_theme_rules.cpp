@@ -1,0 +1,14 @@
+#include "shared/desktop/app_theme_rules.h"
+
+namespace sorvik::theme {
+
+QString allThemeRules()
+{
+    // Later parts win over earlier ones at equal specificity; within a part
+    // the rules for a container's children come before single-widget rules.
+    return authThemeRules() + dashboardThemeRules() + inventoryThemeRules() + partiesThemeRules()
+        + placeholdersThemeRules() + salesThemeRules() + settingsThemeRules() + sharedThemeRules()
+        + staffThemeRules() + baseThemeRules();
+}
+
+} // namespace sorvik::theme
