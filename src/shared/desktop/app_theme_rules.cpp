@@ -5,7 +5,7 @@ namespace sorvik::theme {
 QString allThemeRules()
 {
     // Later parts win over earlier ones at equal specificity.
-    return baseThemeRules();
+    return baseThemeRules() + listsThemeRules();
 }
 
 } // namespace sorvik::theme

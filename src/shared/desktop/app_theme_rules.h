@@ -8,6 +8,7 @@
 namespace sorvik::theme {
 
 QString baseThemeRules();
+QString listsThemeRules();
 
 // Every part above, in the order the sheet applies them.
 QString allThemeRules();
