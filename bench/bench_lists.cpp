@@ -69,14 +69,21 @@ template <class Screen> void openToFirstPaint(benchmark::State &state, double go
     ListFixture fixture;
     QStringList statements;
     int shown = 0;
+    double loadMs = 0; // opened to rows in the model
+    double paintMs = 0; // then to the whole frame
     for (auto _ : state) {
         statements.clear();
         fixture.client->traceStatements([&](const QString &sql) { statements << sql; });
+        QElapsedTimer timer;
+        timer.start();
         Screen screen;
         screen.resize(1280, 720);
         screen.show();
         waitUntilLoaded(screen);
+        loadMs += double(timer.nsecsElapsed()) / 1e6;
+        timer.restart();
         paintWhole(screen);
+        paintMs += double(timer.nsecsElapsed()) / 1e6;
         fixture.client->traceStatements({});
         shown = int(screen.loadedCount());
     }
@@ -85,6 +92,8 @@ template <class Screen> void openToFirstPaint(benchmark::State &state, double go
     state.counters["goal_ms"] = goalMs;
     state.counters["sqlite_ms"] = bench::bareSqliteMs(fixture.client->databasePath(), statements);
     state.counters["rows"] = shown;
+    state.counters["load_ms"] = loadMs / double(state.iterations());
+    state.counters["paint_ms"] = paintMs / double(state.iterations());
 }
 
 } // namespace
