@@ -4,10 +4,12 @@
 // for the statements the screen ran (for the keystroke, which runs none, the
 // same filter as one statement).
 #include "backend/embedded/embedded_backend.h"
+#include "core/app_fonts.h"
 #include "core/app_globals.h"
 #include "core/preferences.h"
 #include "features/inventory/products_list_screen.h"
 #include "features/parties/parties_screen.h"
+#include "shared/desktop/app_theme.h"
 #include "support/history_data.h"
 #include "support/sqlite_replay.h"
 
@@ -56,12 +58,16 @@ template <class Screen> void waitUntilLoaded(Screen &screen)
         QApplication::processEvents(QEventLoop::WaitForMoreEvents, 5);
 }
 
-// Shown, laid out and painted whole.
+// Shown, laid out and painted whole. With SORVIK_BENCH_FRAMES set to a
+// folder, each screen's last frame is saved there for a look.
 void paintWhole(QWidget &screen)
 {
     QApplication::processEvents();
     const QPixmap frame = screen.grab();
     benchmark::DoNotOptimize(frame);
+    const QString folder = qEnvironmentVariable("SORVIK_BENCH_FRAMES");
+    if (!folder.isEmpty())
+        frame.save(folder + QLatin1Char('/') + screen.metaObject()->className() + QStringLiteral(".png"));
 }
 
 template <class Screen> void openToFirstPaint(benchmark::State &state, double goalMs, int expectedRows)
@@ -160,6 +166,9 @@ int main(int argc, char **argv)
     if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
+    // Painted as the program paints: its font and its style sheet.
+    installApplicationFont();
+    applyAppTheme(app);
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv))
         return 1;
