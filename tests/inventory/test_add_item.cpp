@@ -139,9 +139,10 @@ private Q_SLOTS:
         ProductsListScreen list;
         QSignalSpy loaded(&list, &ProductsListScreen::productsLoaded);
         QVERIFY(loaded.wait(5000));
-        auto *stock = list.findChild<QLabel *>("productStock");
-        QVERIFY(stock);
-        QCOMPARE(stock->text(), QStringLiteral("12 in stock"));
+        const QModelIndex row = list.rows().index(0);
+        QVERIFY(row.isValid());
+        QCOMPARE(row.data(inventory::ProductRowsModel::RowViewRole).value<inventory::ProductRowView>().stockText,
+            QStringLiteral("12 in stock"));
     }
 
     void clothingVariationsBecomeBatches()

@@ -4,17 +4,20 @@
 #include "core/app_globals.h"
 #include "features/inventory/add_item_screen.h"
 #include "features/inventory/items_contract.h"
+#include "features/inventory/product_card_delegate.h"
+#include "features/inventory/product_rows_model.h"
 #include "features/inventory/products_list_screen.h"
+#include "shared/desktop/list_tap_filter.h"
 #include "support/await.h"
 
 #include <QApplication>
 #include <QCoro/QCoroTask>
-#include <QScrollArea>
 #include <QScrollBar>
 #include <QDialog>
 #include <QJsonArray>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListView>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTest>
@@ -43,9 +46,19 @@ QString labelText(QWidget *root, const QString &name)
     return label ? label->text() : QStringLiteral("<missing %1>").arg(name);
 }
 
-QList<QWidget *> rowCards(QWidget *root)
+// The rows the list's view shows, one per shown product.
+QList<QModelIndex> rowCards(QWidget *root)
 {
-    return root->findChildren<QWidget *>(QStringLiteral("productRow"));
+    QList<QModelIndex> rows;
+    const QAbstractItemModel *model = root->findChild<QListView *>(QStringLiteral("productList"))->model();
+    for (int row = 0; row < model->rowCount(); ++row)
+        rows.append(model->index(row, 0));
+    return rows;
+}
+
+inventory::ProductRowView rowView(const QModelIndex &row)
+{
+    return row.data(inventory::ProductRowsModel::RowViewRole).value<inventory::ProductRowView>();
 }
 
 // Answers the delete dialog as soon as it opens.
@@ -110,10 +123,9 @@ private Q_SLOTS:
         auto screen = openList();
 
         QMap<QString, QPair<QString, bool>> shown;
-        for (QWidget *row : rowCards(screen.get())) {
-            auto *stock = row->findChild<QLabel *>("productStock");
-            shown.insert(row->property("productName").toString(),
-                { stock->text(), stock->property("lowStock").toBool() });
+        for (const QModelIndex &row : rowCards(screen.get())) {
+            const inventory::ProductRowView view = rowView(row);
+            shown.insert(view.name, { view.stockText, view.lowStock });
         }
         QCOMPARE(shown.value("Five"), qMakePair(QStringLiteral("5 in stock"), true));
         QCOMPARE(shown.value("Six"), qMakePair(QStringLiteral("6 in stock"), false));
@@ -148,24 +160,88 @@ private Q_SLOTS:
         QVERIFY(QTest::qWaitForWindowExposed(screen.get()));
         QApplication::processEvents();
 
-        auto *list = screen->findChild<QScrollArea *>("productList");
+        auto *list = screen->findChild<QListView *>("productList");
         QVERIFY(list);
         QVERIFY(!list->horizontalScrollBar()->isVisible());
-        const QList<QWidget *> rows = rowCards(screen.get());
+        auto *cards = qobject_cast<inventory::ProductCardDelegate *>(list->itemDelegate());
+        QVERIFY(cards);
+        const QList<QModelIndex> rows = rowCards(screen.get());
         QCOMPARE(rows.size(), 2);
-        for (QWidget *row : rows) {
-            const bool isLong = row->property("productName").toString() == longName;
-            auto *name = row->findChild<QLabel *>("productName");
-            QCOMPARE(name->toolTip(), row->property("productName").toString());
-            QCOMPARE(name->text().endsWith(QChar(0x2026)), isLong);
-            QVERIFY(row->geometry().right() <= list->viewport()->width());
-            for (const char *figure : { "productPrice", "productStock" }) {
-                auto *label = row->findChild<QLabel *>(figure);
-                QVERIFY2(label->width() >= label->sizeHint().width(), figure);
-                const QRect inRow(label->mapTo(row, QPoint(0, 0)), label->size());
-                QVERIFY2(row->rect().contains(inRow), figure);
+        for (const QModelIndex &row : rows) {
+            const QString fullName = rowView(row).name;
+            const bool isLong = fullName == longName;
+            const inventory::ProductCardLayout card = cards->layoutFor(row, list->visualRect(row), list->font());
+            QCOMPARE(row.data(Qt::ToolTipRole).toString(), fullName);
+            QCOMPARE(card.elidedName.endsWith(QChar(0x2026)), isLong);
+            QVERIFY(card.card.right() <= list->viewport()->width());
+            const QList<std::tuple<const char *, QRect, QSize>> figures {
+                { "productPrice", card.price, card.priceNeeded },
+                { "productStock", card.stock, card.stockNeeded } };
+            for (const auto &[figure, placed, needed] : figures) {
+                QVERIFY2(placed.width() >= needed.width(), figure);
+                QVERIFY2(card.card.contains(placed), figure);
             }
         }
+    }
+
+    // A search and a selection change the list's model, never its widgets;
+    // a long press starts the selection with its row, taps then toggle rows
+    // and the selected ones are drawn on the green ground.
+    void searchAndSelectionBuildNoWidgets()
+    {
+        test::InventoryTestBackend db;
+        test::TestWindow window;
+        for (int i = 0; i < 40; ++i)
+            db.insert("items",
+                { { "company_id", db.companyId() }, { "name", QStringLiteral("Item %1").arg(i, 2, 10, QChar('0')) },
+                    { "current_stock", 10 } });
+        auto screen = openList();
+        screen->resize(800, 600);
+        screen->show();
+        QVERIFY(QTest::qWaitForWindowExposed(screen.get()));
+        auto *list = screen->findChild<QListView *>("productList");
+        auto *search = screen->findChild<QLineEdit *>("searchField");
+        const qsizetype widgets = screen->findChildren<QWidget *>().size();
+
+        search->setText("1"); // Item 01, 10 to 19, 21 and 31
+        QCOMPARE(rowCards(screen.get()).size(), 13);
+        search->clear();
+        QCOMPARE(rowCards(screen.get()).size(), 40);
+
+        auto idOf = [](const QModelIndex &row) {
+            return row.data(inventory::ProductRowsModel::ItemIdRole).toString();
+        };
+        const QModelIndex third = rowCards(screen.get()).value(3);
+        const QModelIndex fourth = rowCards(screen.get()).value(4);
+        QTest::mousePress(list->viewport(), Qt::LeftButton, {}, list->visualRect(third).center());
+        QTest::qWait(ListTapFilter::kLongPressMs + 50);
+        QTest::mouseRelease(list->viewport(), Qt::LeftButton, {}, list->visualRect(third).center());
+        QVERIFY(screen->model().selectionMode());
+        QCOMPARE(screen->model().selection(), QStringList { idOf(third) });
+        QCOMPARE(labelText(screen.get(), "screenTitle"), QStringLiteral("1 selected"));
+
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualRect(fourth).center());
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualRect(third).center());
+        QCOMPARE(screen->model().selection(), QStringList { idOf(fourth) });
+        QCOMPARE(labelText(screen.get(), "screenTitle"), QStringLiteral("1 selected"));
+        QVERIFY(fourth.data(inventory::ProductRowsModel::SelectedRole).toBool());
+        QVERIFY(!third.data(inventory::ProductRowsModel::SelectedRole).toBool());
+
+        // The ground just inside each card's left edge.
+        const QImage painted = list->viewport()->grab().toImage();
+        auto groundOf = [&](const QModelIndex &row) {
+            const QRect card = inventory::layoutProductCard(list->visualRect(row), rowView(row), true,
+                inventory::ProductCardFonts::from(list->font()))
+                                   .card;
+            const qreal scale = painted.devicePixelRatio();
+            return painted.pixelColor(QPoint(card.left() + 4, card.center().y()) * scale);
+        };
+        auto closeTo = [](const QColor &a, const QColor &b) {
+            return qAbs(a.red() - b.red()) <= 2 && qAbs(a.green() - b.green()) <= 2 && qAbs(a.blue() - b.blue()) <= 2;
+        };
+        QVERIFY(closeTo(groundOf(fourth), inventory::productCardColors().selectedGround));
+        QVERIFY(closeTo(groundOf(third), inventory::productCardColors().ground));
+        QCOMPARE(screen->findChildren<QWidget *>().size(), widgets);
     }
 
     void deleteThenUndoRestoresTheItemAndItsBatches()
@@ -188,7 +264,7 @@ private Q_SLOTS:
         QSignalSpy notes(screen.get(), &ProductsListScreen::notified);
 
         answerNextDialog(window, true);
-        QVERIFY(QCoro::waitFor(screen->_deleteProduct(screen->model().loaded().first())));
+        QVERIFY(QCoro::waitFor(screen->deleteProduct(screen->model().loaded().first())));
         QVERIFY(!db.row("items", id));
         QVERIFY(db.rows("batches", "item_id", id).isEmpty());
         QVERIFY(screen->canUndo());
@@ -196,7 +272,7 @@ private Q_SLOTS:
         QCOMPARE(notes.first().first().toString(), QStringLiteral("Product deleted."));
 
         QSignalSpy reloaded(screen.get(), &ProductsListScreen::productsLoaded);
-        QCoro::waitFor(screen->_undoDelete());
+        QCoro::waitFor(screen->undoDelete());
         QVERIFY(reloaded.wait(5000) || reloaded.count() > 0);
         QCOMPARE(notes.last().first().toString(), QStringLiteral("Product restored!"));
         QVERIFY(!screen->canUndo());
@@ -223,7 +299,7 @@ private Q_SLOTS:
         const QString id = db.insert("items", fullItem(db.companyId())).value("id").toString();
         auto screen = openList();
         answerNextDialog(window, false);
-        QVERIFY(!QCoro::waitFor(screen->_deleteProduct(screen->model().loaded().first())));
+        QVERIFY(!QCoro::waitFor(screen->deleteProduct(screen->model().loaded().first())));
         QVERIFY(db.row("items", id));
         QVERIFY(!screen->canUndo());
     }
@@ -249,7 +325,7 @@ private Q_SLOTS:
         auto screen = openList();
         QSignalSpy notes(screen.get(), &ProductsListScreen::notified);
         answerNextDialog(window, true);
-        QVERIFY(!QCoro::waitFor(screen->_deleteProduct(screen->model().loaded().first())));
+        QVERIFY(!QCoro::waitFor(screen->deleteProduct(screen->model().loaded().first())));
         QCOMPARE(notes.size(), 1);
         QCOMPARE(notes.first().first().toString(),
             QStringLiteral("Cannot delete: Product is used in existing bills."));
@@ -273,7 +349,7 @@ private Q_SLOTS:
         auto screen = openList();
         screen->setUndoWindow(50);
         answerNextDialog(window, true);
-        QVERIFY(QCoro::waitFor(screen->_deleteProduct(screen->model().loaded().first())));
+        QVERIFY(QCoro::waitFor(screen->deleteProduct(screen->model().loaded().first())));
         QVERIFY(screen->canUndo());
         QTRY_VERIFY(!screen->canUndo());
         QVERIFY(screen->findChild<QToolButton *>("undoDeleteButton")->isHidden());
@@ -310,9 +386,13 @@ private Q_SLOTS:
             add ? QStringLiteral("Add Product") : QStringLiteral("Access Denied"));
 
         // A tap on a row opens its options with the allowed actions only.
-        QWidget *row = rowCards(screen.get()).value(0);
-        QVERIFY(row);
-        QTest::mouseClick(row, Qt::LeftButton);
+        screen->resize(800, 600);
+        screen->show();
+        QVERIFY(QTest::qWaitForWindowExposed(screen.get()));
+        auto *list = screen->findChild<QListView *>("productList");
+        const QModelIndex row = rowCards(screen.get()).value(0);
+        QVERIFY(row.isValid());
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualRect(row).center());
         QWidget *sheet = window.overlay<QWidget>();
         QVERIFY(sheet);
         QCOMPARE(sheet->objectName(), QStringLiteral("productOptionsSheet"));

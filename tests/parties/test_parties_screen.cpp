@@ -2,12 +2,13 @@
 // reloads, and the delete with its undo.
 #include "core/app_globals.h"
 #include "features/parties/parties_screen.h"
-#include "features/parties/party_card.h"
+#include "features/parties/party_rows_model.h"
 #include "features/parties/party_form_sheet.h"
 #include "features/parties/party_ledger_screen.h"
 #include "features/parties/party_writes.h"
 #include "parties_fixture.h"
 #include "shared/desktop/confirm_dialog.h"
+#include "shared/desktop/elided_label.h"
 #include "shared/desktop/navigator.h"
 #include "shared/desktop/snack_bar.h"
 
@@ -16,6 +17,7 @@
 #include <QJsonObject>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListView>
 #include <QPushButton>
 #include <QStackedWidget>
 #include <QTest>
@@ -29,8 +31,11 @@ QStringList cardNames(PartiesScreen &screen, const char *tab)
 {
     QStringList names;
     auto *pages = screen.findChild<QStackedWidget *>(tab);
-    for (PartyCard *card : pages->findChildren<PartyCard *>())
-        names << card->party().value("party_name").toString();
+    const QAbstractItemModel *cards = pages->findChild<QListView *>()->model();
+    for (int row = 0; row < cards->rowCount(); ++row) {
+        const QJsonObject party = cards->index(row, 0).data(parties::PartyRowsModel::RecordRole).toJsonObject();
+        names << party.value("party_name").toString();
+    }
     return names;
 }
 
@@ -96,7 +101,7 @@ private Q_SLOTS:
         QTRY_VERIFY(!screen->isLoading());
         QCOMPARE(screen->findChild<QPushButton *>("addPartyButton") != nullptr, add);
 
-        QCoro::Task<void> task = screen->_showPartyOptions(screen->loadedParties().first());
+        QCoro::Task<void> task = screen->showPartyOptions(screen->loadedParties().first());
         QWidget *sheet = navigator->openOverlays().value(0);
         QVERIFY(sheet);
         QVERIFY(sheet->findChild<QPushButton *>("viewLedgerOption"));
@@ -132,6 +137,45 @@ private Q_SLOTS:
         QTRY_COMPARE(cardNames(screen, "customersTab"), QStringList{"Zed 98"});
     }
 
+    // A tap on a card opens that party's options; a search resets the tabs'
+    // models and builds no widget.
+    void aTapOpensTheCardsOptionsAndSearchBuildsNoWidgets()
+    {
+        test::PartiesFixture fixture;
+        for (int i = 0; i < 30; ++i)
+            fixture.insertParty({{"party_name", QStringLiteral("Customer %1").arg(i, 2, 10, QChar('0'))},
+                                 {"party_type", "Customer"}});
+        QWidget window;
+        window.resize(1280, 720);
+        auto *navigator = new Navigator(&window);
+        auto *screen = new PartiesScreen;
+        navigator->pushAndRemoveAll(screen);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        QTRY_VERIFY(!screen->isLoading());
+        const qsizetype widgets = screen->findChildren<QWidget *>().size();
+        auto *search = screen->findChild<QLineEdit *>("partiesSearchField");
+        search->setText("2");
+        QCOMPARE(cardNames(*screen, "customersTab").size(), 12); // 02, 12, 20 to 29
+        search->clear();
+        QCOMPARE(cardNames(*screen, "customersTab").size(), 30);
+        QCOMPARE(screen->findChildren<QWidget *>().size(), widgets);
+
+        auto *list = screen->findChild<QStackedWidget *>("customersTab")->findChild<QListView *>();
+        const QModelIndex fifth = list->model()->index(5, 0);
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualRect(fifth).center());
+        QWidget *sheet = navigator->openOverlays().value(0);
+        QVERIFY(sheet);
+        QVERIFY(sheet->findChild<QPushButton *>("viewLedgerOption"));
+        const QList<ElidedLabel *> labels = sheet->findChildren<ElidedLabel *>();
+        QVERIFY(std::any_of(labels.cbegin(), labels.cend(), [](const ElidedLabel *label) {
+            return label->fullText() == QStringLiteral("Customer 05");
+        }));
+        navigator->closeTopmost();
+        QTRY_VERIFY(navigator->openOverlays().isEmpty());
+        QTest::qWait(10); // the options' coroutine ends
+    }
+
     void withoutCompanyNothingLoads()
     {
         test::PartiesFixture fixture;
@@ -163,7 +207,7 @@ private Q_SLOTS:
         auto *undoButton = screen->findChild<QToolButton *>("undoDeleteButton");
 
         auto confirmDelete = [&](const QString &id) {
-            QCoro::Task<bool> task = screen->_deleteParty(loadedRow(*screen, id));
+            QCoro::Task<bool> task = screen->deleteParty(loadedRow(*screen, id));
             auto *dialog = qobject_cast<ConfirmDialog *>(navigator->openOverlays().value(0));
             if (!dialog)
                 qFatal("no confirmation dialog");
@@ -183,7 +227,7 @@ private Q_SLOTS:
         QVERIFY(!undoButton->isHidden());
         QTRY_COMPARE(cardNames(*screen, "suppliersTab"), QStringList{});
 
-        QCoro::waitFor(screen->_undoDelete());
+        QCoro::waitFor(screen->undoDelete());
         QCOMPARE(fixture.readParty(chemist), before);
         QVERIFY(shownSnackBarTexts(screen).contains(parties::kPartyRestoredMessage));
         QVERIFY(undoButton->isHidden());
@@ -207,7 +251,7 @@ private Q_SLOTS:
         navigator->pushAndRemoveAll(screen);
         window.show();
         QTRY_VERIFY(!screen->isLoading());
-        QCoro::Task<bool> task = screen->_deleteParty(loadedRow(*screen, id));
+        QCoro::Task<bool> task = screen->deleteParty(loadedRow(*screen, id));
         auto *dialog = qobject_cast<ConfirmDialog *>(navigator->openOverlays().value(0));
         QVERIFY(dialog);
         dialog->findChild<QPushButton *>("confirmCancelButton")->click();
@@ -226,7 +270,7 @@ private Q_SLOTS:
         window.show();
         QTRY_VERIFY(!screen->isLoading());
 
-        QCoro::Task<void> task = screen->_showPartyOptions(screen->loadedParties().first());
+        QCoro::Task<void> task = screen->showPartyOptions(screen->loadedParties().first());
         navigator->openOverlays().value(0)->findChild<QPushButton *>("viewLedgerOption")->click();
         PartyLedgerScreen *ledger = nullptr;
         QTRY_VERIFY((ledger = qobject_cast<PartyLedgerScreen *>(navigator->topScreen())));
@@ -252,7 +296,7 @@ private Q_SLOTS:
         window.show();
         QTRY_VERIFY(!screen->isLoading());
 
-        QCoro::Task<void> task = screen->_showPartySheet(loadedRow(*screen, id));
+        QCoro::Task<void> task = screen->showPartySheet(loadedRow(*screen, id));
         auto *sheet = qobject_cast<PartyFormSheet *>(navigator->openOverlays().value(0));
         QVERIFY(sheet);
         QCoro::waitFor(backend::backend().from("parties").update({{"balance", 600.0}}).eq("id", id).execute());

@@ -41,6 +41,13 @@ ProductRowView productRowView(const backend::Record &item, const QString &busine
     return view;
 }
 
+const ProductCardColors &productCardColors()
+{
+    static const ProductCardColors colors { theme::card, theme::greenMist, theme::lavender25, theme::border,
+        theme::green50, theme::green800, theme::purple800, theme::grey666 };
+    return colors;
+}
+
 bool isCustomerCategory(const backend::Record &item)
 {
     return !textOf(item.value(QStringLiteral("category"))).isEmpty();

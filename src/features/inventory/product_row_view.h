@@ -1,6 +1,7 @@
 #pragma once
 
 #include "backend/query.h"
+#include "shared/desktop/app_theme.h"
 
 #include <QColor>
 #include <QString>
@@ -25,10 +26,24 @@ ProductRowView productRowView(const backend::Record &item, const QString &busine
 bool isCustomerCategory(const backend::Record &item);
 
 namespace rowColors {
-inline const QColor lowStock { 0xD3, 0x2F, 0x2F };
-inline const QColor lowStockBackground { 0xFD, 0xEC, 0xEA };
-inline const QColor inStock { 0x7B, 0x1F, 0xA2 };
-inline const QColor inStockBackground { 0xF3, 0xE5, 0xF5 };
+inline constexpr QColor lowStock = theme::red700;
+inline constexpr QColor lowStockBackground = theme::redSoft;
+inline constexpr QColor inStock = theme::purple700;
+inline constexpr QColor inStockBackground = theme::purple50;
 } // namespace rowColors
+
+// The product card's ground, border and secondary text.
+struct ProductCardColors
+{
+    QColor ground;
+    QColor customerShade; // the ground shades into this when the item has a category
+    QColor otherShade;
+    QColor border;
+    QColor selectedGround;
+    QColor selectedBorder;
+    QColor icon;
+    QColor detail;
+};
+const ProductCardColors &productCardColors();
 
 } // namespace sorvik::inventory

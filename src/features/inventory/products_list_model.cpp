@@ -5,6 +5,7 @@
 #include "features/inventory/stock_rules.h"
 
 #include <algorithm>
+#include <vector>
 
 namespace sorvik::inventory {
 
@@ -24,10 +25,29 @@ QString idOf(const backend::Record &row)
 
 void ProductsListModel::setLoaded(backend::Records rows)
 {
-    std::stable_sort(rows.begin(), rows.end(),
-        [](const backend::Record &a, const backend::Record &b) { return lowerName(a) < lowerName(b); });
-    m_loaded = rows;
-    m_shown = rows;
+    // Each name lowered once, not once per comparison: 5,000 rows sort in
+    // a few milliseconds.
+    struct Keyed
+    {
+        QString lowerName;
+        backend::Record row;
+    };
+    std::vector<Keyed> keyed;
+    keyed.reserve(rows.size());
+    for (backend::Record &row : rows) {
+        QString key = lowerName(row);
+        keyed.push_back({ std::move(key), std::move(row) });
+    }
+    std::stable_sort(keyed.begin(), keyed.end(), [](const Keyed &a, const Keyed &b) { return a.lowerName < b.lowerName; });
+    m_loaded.clear();
+    m_loaded.reserve(qsizetype(keyed.size()));
+    m_lowerNames.clear();
+    m_lowerNames.reserve(qsizetype(keyed.size()));
+    for (Keyed &entry : keyed) {
+        m_loaded.append(std::move(entry.row));
+        m_lowerNames.append(std::move(entry.lowerName));
+    }
+    m_shown = m_loaded;
 }
 
 void ProductsListModel::runSearch(const QString &text)
@@ -42,8 +62,10 @@ void ProductsListModel::runSearch(const QString &text)
         std::copy_if(m_loaded.cbegin(), m_loaded.cend(), std::back_inserter(m_shown), isLowStock);
         return;
     }
-    std::copy_if(m_loaded.cbegin(), m_loaded.cend(), std::back_inserter(m_shown),
-        [&](const backend::Record &row) { return lowerName(row).contains(query); });
+    for (qsizetype i = 0; i < m_loaded.size(); ++i) {
+        if (m_lowerNames.at(i).contains(query))
+            m_shown.append(m_loaded.at(i));
+    }
 }
 
 InventorySummary ProductsListModel::summary() const

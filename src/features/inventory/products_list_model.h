@@ -47,6 +47,7 @@ public:
 
 private:
     backend::Records m_loaded;
+    QStringList m_lowerNames; // of m_loaded, row by row
     backend::Records m_shown;
     bool m_selectionMode = false;
     QStringList m_selection;

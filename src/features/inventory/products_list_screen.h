@@ -2,7 +2,7 @@
 
 #include "backend/query.h"
 #include "features/inventory/product_removal.h"
-#include "features/inventory/products_list_model.h"
+#include "features/inventory/product_rows_model.h"
 #include "shared/desktop/snack_bar.h"
 
 #include <QCoro/QCoroTask>
@@ -14,10 +14,10 @@
 
 class QLabel;
 class QLineEdit;
+class QListView;
 class QProgressBar;
 class QPushButton;
 class QToolButton;
-class QVBoxLayout;
 
 namespace sorvik::backend {
 class Channel;
@@ -38,16 +38,18 @@ public:
     // How long a deleted item can be restored (6 s unless a test says otherwise).
     void setUndoWindow(int ms) { m_undoTimer.setInterval(ms); }
 
-    const inventory::ProductsListModel &model() const { return m_model; }
+    const inventory::ProductsListModel &model() const { return m_rows.rules(); }
+    // The list's rows as a view shows them (one per shown item).
+    const inventory::ProductRowsModel &rows() const { return m_rows; }
     bool isLoading() const { return m_loading; }
     bool canUndo() const { return m_undoRow.has_value(); }
 
-    QCoro::Task<void> _fetchProducts();
+    QCoro::Task<void> fetchProducts();
     // Asks for confirmation first; true when the item was deleted.
-    QCoro::Task<bool> _deleteProduct(backend::Record item);
-    QCoro::Task<void> _undoDelete();
-    void _runSearch(const QString &text);
-    void _toggleSelection(const QString &id);
+    QCoro::Task<bool> deleteProduct(backend::Record item);
+    QCoro::Task<void> undoDelete();
+    void runSearch(const QString &text);
+    void toggleSelection(const QString &id);
 
 Q_SIGNALS:
     // After each load has replaced the lists (or failed).
@@ -56,21 +58,23 @@ Q_SIGNALS:
     void notified(const QString &text);
 
 private:
-    void _buildUi();
-    void _subscribeRealtime();
-    void _rebuild();
-    void _rebuildTitleBar();
-    void _rebuildCards();
-    void _rebuildList();
-    QWidget *_buildSummaryCard(
+    void buildUi();
+    void subscribeRealtime();
+    void rebuild();
+    void rebuildTitleBar();
+    void updateCards();
+    void updateListState();
+    void onRowTapped(const QModelIndex &index);
+    void onRowLongPressed(const QModelIndex &index);
+    QWidget *buildSummaryCard(
         const QString &label, const QString &value, int width, const QString &name, bool isAlert = false);
-    QCoro::Task<void> _showItemOptions(backend::Record item);
-    QCoro::Task<void> _openAddItem();
-    void _openLaterFeature(const QString &what);
-    void _notify(const QString &text, SnackKind kind);
-    bool _mayBulkEdit() const;
+    QCoro::Task<void> showItemOptions(backend::Record item);
+    QCoro::Task<void> openAddItem();
+    void openLaterFeature(const QString &what);
+    void notify(const QString &text, SnackKind kind);
+    bool mayBulkEdit() const;
 
-    inventory::ProductsListModel m_model;
+    inventory::ProductRowsModel m_rows;
     bool m_loading = true;
     bool m_undoing = false;
     std::optional<inventory::DeletedProduct> m_undoRow;
@@ -89,9 +93,7 @@ private:
     QWidget *m_cards = nullptr;
     QProgressBar *m_spinner = nullptr;
     QLabel *m_emptyLabel = nullptr;
-    QWidget *m_listArea = nullptr;
-    QVBoxLayout *m_listLayout = nullptr;
-    QWidget *m_rowsHost = nullptr; // this build of the rows; replaced whole by the next
+    QListView *m_list = nullptr;
     QPushButton *m_addButton = nullptr;
 };
 

@@ -5,7 +5,7 @@
 #include "core/debug_log.h"
 #include "core/error_text.h"
 #include "core/staff_permissions.h"
-#include "features/parties/party_card.h"
+#include "features/parties/party_card_delegate.h"
 #include "features/parties/party_colors.h"
 #include "features/parties/party_form_sheet.h"
 #include "features/parties/party_ledger_screen.h"
@@ -13,7 +13,9 @@
 #include "features/parties/party_options_sheet.h"
 #include "features/parties/party_types.h"
 #include "features/parties/party_writes.h"
+#include "shared/desktop/app_theme.h"
 #include "shared/desktop/focus_release.h"
+#include "shared/desktop/list_tap_filter.h"
 #include "shared/desktop/confirm_dialog.h"
 #include "shared/desktop/navigator.h"
 #include "shared/desktop/responsive.h"
@@ -27,7 +29,7 @@
 #include <QPointer>
 #include <QProgressBar>
 #include <QPushButton>
-#include <QScrollArea>
+#include <QListView>
 #include <QStackedWidget>
 #include <QTabWidget>
 #include <QToolButton>
@@ -83,14 +85,14 @@ PartiesScreen::PartiesScreen(QWidget *parent)
     m_searchField->setPlaceholderText(QStringLiteral("Search by name, phone..."));
     m_searchField->setClearButtonEnabled(true);
     m_searchField->setMinimumHeight(36);
-    connect(m_searchField, &QLineEdit::textChanged, this, &PartiesScreen::_runSearch);
+    connect(m_searchField, &QLineEdit::textChanged, this, &PartiesScreen::runSearch);
     searchRow->addWidget(m_searchField, 1);
     m_undoButton = new QToolButton;
     m_undoButton->setObjectName(QStringLiteral("undoDeleteButton"));
     m_undoButton->setText(QStringLiteral("↶"));
     m_undoButton->setToolTip(QStringLiteral("Undo Delete"));
     m_undoButton->setVisible(false);
-    connect(m_undoButton, &QToolButton::clicked, this, [this] { _undoDelete(); });
+    connect(m_undoButton, &QToolButton::clicked, this, [this] { undoDelete(); });
     searchRow->addWidget(m_undoButton);
     content->addLayout(searchRow);
 
@@ -110,19 +112,19 @@ PartiesScreen::PartiesScreen(QWidget *parent)
         m_addButton->setObjectName(QStringLiteral("addPartyButton"));
         m_addButton->setCursor(Qt::PointingHandCursor);
         m_addButton->setMinimumHeight(44);
-        m_addButton->setStyleSheet(QStringLiteral("QPushButton { background: #1e3a8a; color: white; border-radius: 22px; padding: 0 18px; font-weight: bold; }"));
+        theme::setRole(m_addButton, "addPartyButton");
         m_addButton->adjustSize();
-        connect(m_addButton, &QPushButton::clicked, this, [this] { _showPartySheet(); });
+        connect(m_addButton, &QPushButton::clicked, this, [this] { showPartySheet(); });
     }
 
     connect(&m_undo, &parties::PartyUndoWindow::changed, this,
             [this] { m_undoButton->setVisible(m_undo.remembered().has_value()); });
 
     installFocusRelease(this);
-    _buildPartyListView(true);
-    _buildPartyListView(false);
-    _fetchParties();
-    _subscribeRealtime();
+    buildPartyListView(true);
+    buildPartyListView(false);
+    fetchParties();
+    subscribeRealtime();
 }
 
 PartiesScreen::~PartiesScreen()
@@ -162,21 +164,38 @@ PartiesScreen::TabView PartiesScreen::buildTab(const QString &objectName)
     tab.emptyText = new QLabel;
     tab.emptyText->setObjectName(QStringLiteral("emptyPartiesText"));
     tab.emptyText->setAlignment(Qt::AlignCenter);
-    tab.emptyText->setStyleSheet(QStringLiteral("QLabel { color: #888; }"));
+    theme::setRole(tab.emptyText, "emptyTabText");
     emptyLayout->addWidget(tab.emptyText);
     emptyLayout->addStretch(1);
 
-    tab.list = new QScrollArea;
-    tab.list->setWidgetResizable(true);
+    // One view over the tab's rows: a search or a load resets the model,
+    // never a widget per party.
+    auto *listPage = new QWidget;
+    auto *listLayout = new QVBoxLayout(listPage);
+    listLayout->setContentsMargins(0, 8, 0, 72); // room under the last card for the floating button
+    tab.rows = new parties::PartyRowsModel(listPage);
+    tab.list = new QListView;
+    tab.list->setObjectName(objectName + QStringLiteral("List"));
+    tab.list->setModel(tab.rows);
+    tab.list->setItemDelegate(new parties::PartyCardDelegate(tab.list));
+    tab.list->setUniformItemSizes(true);
+    tab.list->setSelectionMode(QAbstractItemView::NoSelection);
+    tab.list->setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
+    tab.list->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     tab.list->setFrameShape(QFrame::NoFrame);
+    tab.list->viewport()->setAutoFillBackground(false);
+    tab.list->viewport()->setCursor(Qt::PointingHandCursor);
+    auto *taps = new ListTapFilter(tab.list);
+    connect(taps, &ListTapFilter::tapped, this, &PartiesScreen::onCardTapped);
+    listLayout->addWidget(tab.list);
 
     tab.pages->insertWidget(SpinnerPage, spinnerPage);
     tab.pages->insertWidget(EmptyPage, emptyPage);
-    tab.pages->insertWidget(ListPage, tab.list);
+    tab.pages->insertWidget(ListPage, listPage);
     return tab;
 }
 
-QCoro::Task<void> PartiesScreen::_fetchParties()
+QCoro::Task<void> PartiesScreen::fetchParties()
 {
     // Without a company the spinners stay: there is nothing to show.
     const std::optional<QString> companyId = AppGlobals::currentCompanyId;
@@ -194,7 +213,7 @@ QCoro::Task<void> PartiesScreen::_fetchParties()
         if (!stillShown(self))
             co_return;
         m_loaded = parties::sortedByName(rows);
-        _runSearch(m_searchText);
+        runSearch(m_searchText);
     } catch (const std::exception &e) {
         logError(QStringLiteral("Error fetching parties: "), errorText(e));
     }
@@ -202,7 +221,7 @@ QCoro::Task<void> PartiesScreen::_fetchParties()
         setLoading(false);
 }
 
-void PartiesScreen::_subscribeRealtime()
+void PartiesScreen::subscribeRealtime()
 {
     const std::optional<QString> companyId = AppGlobals::currentCompanyId;
     if (!companyId)
@@ -212,20 +231,20 @@ void PartiesScreen::_subscribeRealtime()
     m_channel->on(QStringLiteral("parties"), QStringLiteral("company_id"), *companyId,
                   [self](const backend::ChangeEvent &) {
                       if (stillShown(self))
-                          self->_fetchParties();
+                          self->fetchParties();
                   });
     m_channel->subscribe();
 }
 
-void PartiesScreen::_runSearch(const QString &query)
+void PartiesScreen::runSearch(const QString &query)
 {
     m_searchText = query;
     m_shown = parties::searchParties(m_loaded, query);
-    _buildPartyListView(true);
-    _buildPartyListView(false);
+    buildPartyListView(true);
+    buildPartyListView(false);
 }
 
-void PartiesScreen::_buildPartyListView(bool isCustomer)
+void PartiesScreen::buildPartyListView(bool isCustomer)
 {
     TabView &tab = isCustomer ? m_customers : m_suppliers;
     const QString type = isCustomer ? parties::kCustomer : parties::kSupplier;
@@ -233,30 +252,21 @@ void PartiesScreen::_buildPartyListView(bool isCustomer)
         tab.pages->setCurrentIndex(SpinnerPage);
         return;
     }
-    const backend::Records rows = parties::partiesOfType(m_shown, type);
-    if (rows.isEmpty()) {
+    tab.rows->setRows(parties::partiesOfType(m_shown, type));
+    if (tab.rows->rowCount() == 0) {
         tab.emptyText->setText(parties::emptyTabText(type, m_searchText));
         tab.pages->setCurrentIndex(EmptyPage);
-        delete tab.list->takeWidget();
         return;
     }
-
-    auto *cards = new QWidget;
-    auto *layout = new QVBoxLayout(cards);
-    layout->setContentsMargins(0, 8, 0, 72); // room under the last card for the floating button
-    layout->setSpacing(8);
-    for (const backend::Record &row : rows) {
-        auto *card = new PartyCard(row);
-        connect(card, &PartyCard::clicked, this, [this, row] { _showPartyOptions(row); });
-        layout->addWidget(card);
-    }
-    layout->addStretch(1);
-    delete tab.list->takeWidget();
-    tab.list->setWidget(cards);
     tab.pages->setCurrentIndex(ListPage);
 }
 
-QCoro::Task<void> PartiesScreen::_showPartyOptions(backend::Record party)
+void PartiesScreen::onCardTapped(const QModelIndex &index)
+{
+    showPartyOptions(index.data(parties::PartyRowsModel::RecordRole).toJsonObject());
+}
+
+QCoro::Task<void> PartiesScreen::showPartyOptions(backend::Record party)
 {
     QPointer<PartiesScreen> self(this);
     auto *sheet = new PartyOptionsSheet(party, StaffPermissions::hasAccess(kArea, QStringLiteral("edit")),
@@ -274,21 +284,21 @@ QCoro::Task<void> PartiesScreen::_showPartyOptions(backend::Record party)
         auto *ledger = new PartyLedgerScreen(std::make_shared<backend::Record>(party));
         co_await Navigator::instance().push(ledger);
         if (stillShown(self))
-            _fetchParties();
+            fetchParties();
         break;
     }
     case PartyOptionsSheet::EditParty:
-        co_await _showPartySheet(party);
+        co_await showPartySheet(party);
         break;
     case PartyOptionsSheet::DeleteParty:
-        co_await _deleteParty(party);
+        co_await deleteParty(party);
         break;
     default:
         break;
     }
 }
 
-QCoro::Task<bool> PartiesScreen::_deleteParty(backend::Record party)
+QCoro::Task<bool> PartiesScreen::deleteParty(backend::Record party)
 {
     QPointer<PartiesScreen> self(this);
     const QString question
@@ -312,11 +322,11 @@ QCoro::Task<bool> PartiesScreen::_deleteParty(backend::Record party)
         co_return true;
     m_undo.remember(party);
     showSnackBar(this, parties::kPartyDeletedMessage, SnackKind::Success);
-    _fetchParties();
+    fetchParties();
     co_return true;
 }
 
-QCoro::Task<void> PartiesScreen::_undoDelete()
+QCoro::Task<void> PartiesScreen::undoDelete()
 {
     if (!m_undo.remembered() || m_undoRunning)
         co_return;
@@ -331,7 +341,7 @@ QCoro::Task<void> PartiesScreen::_undoDelete()
             if (m_undo.remembered() && m_undo.remembered()->value(QStringLiteral("id")) == party.value(QStringLiteral("id")))
                 m_undo.forget();
             m_undoRunning = false;
-            _fetchParties();
+            fetchParties();
             showSnackBar(this, parties::kPartyRestoredMessage, SnackKind::Success);
         }
     } catch (const std::exception &e) {
@@ -343,7 +353,7 @@ QCoro::Task<void> PartiesScreen::_undoDelete()
     }
 }
 
-QCoro::Task<void> PartiesScreen::_showPartySheet(std::optional<backend::Record> existingParty)
+QCoro::Task<void> PartiesScreen::showPartySheet(std::optional<backend::Record> existingParty)
 {
     QPointer<PartiesScreen> self(this);
     const parties::PartyFormState state =
@@ -353,7 +363,7 @@ QCoro::Task<void> PartiesScreen::_showPartySheet(std::optional<backend::Record> 
     const QVariant saved = co_await Navigator::instance().showBottomSheet(sheet);
     if (!stillShown(self) || !saved.toBool())
         co_return;
-    _fetchParties();
+    fetchParties();
     showSnackBar(this, parties::partySavedMessage(state.editMode), SnackKind::Success);
 }
 
@@ -362,8 +372,8 @@ void PartiesScreen::setLoading(bool loading)
     if (m_loading == loading)
         return;
     m_loading = loading;
-    _buildPartyListView(true);
-    _buildPartyListView(false);
+    buildPartyListView(true);
+    buildPartyListView(false);
 }
 
 void PartiesScreen::resizeEvent(QResizeEvent *event)

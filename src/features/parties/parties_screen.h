@@ -2,6 +2,7 @@
 
 #include "backend/query.h"
 #include "backend/realtime.h"
+#include "features/parties/party_rows_model.h"
 #include "features/parties/party_undo_window.h"
 
 #include <QCoro/QCoroTask>
@@ -14,7 +15,7 @@
 class QLabel;
 class QLineEdit;
 class QPushButton;
-class QScrollArea;
+class QListView;
 class QStackedWidget;
 class QTabWidget;
 class QToolButton;
@@ -46,25 +47,27 @@ protected:
 private:
     friend class TestPartiesScreen;
 
-    // One tab: a spinner, the empty text or the party cards.
+    // One tab: a spinner, the empty text or the list of party cards.
     struct TabView
     {
         QStackedWidget *pages = nullptr;
         QLabel *emptyText = nullptr;
-        QScrollArea *list = nullptr;
+        QListView *list = nullptr;
+        parties::PartyRowsModel *rows = nullptr;
     };
 
-    QCoro::Task<void> _fetchParties();
-    void _subscribeRealtime();
-    void _runSearch(const QString &query);
-    void _buildPartyListView(bool isCustomer);
-    QCoro::Task<void> _showPartyOptions(backend::Record party);
-    QCoro::Task<bool> _deleteParty(backend::Record party);
-    QCoro::Task<void> _undoDelete();
-    QCoro::Task<void> _showPartySheet(std::optional<backend::Record> existingParty = std::nullopt);
+    QCoro::Task<void> fetchParties();
+    void subscribeRealtime();
+    void runSearch(const QString &query);
+    void buildPartyListView(bool isCustomer);
+    QCoro::Task<void> showPartyOptions(backend::Record party);
+    QCoro::Task<bool> deleteParty(backend::Record party);
+    QCoro::Task<void> undoDelete();
+    QCoro::Task<void> showPartySheet(std::optional<backend::Record> existingParty = std::nullopt);
 
     void setLoading(bool loading);
     TabView buildTab(const QString &objectName);
+    void onCardTapped(const QModelIndex &index);
 
     backend::Records m_loaded;
     backend::Records m_shown;

@@ -3,6 +3,7 @@
 #include "core/number_format.h"
 
 #include <algorithm>
+#include <vector>
 
 namespace sorvik::parties {
 
@@ -23,11 +24,20 @@ QString columnText(const backend::Record &row, const QString &column)
 
 backend::Records sortedByName(backend::Records rows)
 {
+    // Each name lowered once, not once per comparison.
     const QString name = QStringLiteral("party_name");
-    std::stable_sort(rows.begin(), rows.end(), [&](const backend::Record &a, const backend::Record &b) {
-        return columnText(a, name).toLower().compare(columnText(b, name).toLower(), Qt::CaseSensitive) < 0;
+    std::vector<std::pair<QString, qsizetype>> keys;
+    keys.reserve(rows.size());
+    for (qsizetype i = 0; i < rows.size(); ++i)
+        keys.emplace_back(columnText(rows.at(i), name).toLower(), i);
+    std::stable_sort(keys.begin(), keys.end(), [](const auto &a, const auto &b) {
+        return a.first.compare(b.first, Qt::CaseSensitive) < 0;
     });
-    return rows;
+    backend::Records sorted;
+    sorted.reserve(rows.size());
+    for (const auto &key : keys)
+        sorted.append(std::move(rows[key.second]));
+    return sorted;
 }
 
 backend::Records searchParties(const backend::Records &rows, const QString &query)

@@ -47,6 +47,8 @@ const QHash<QString, QColor> &namedColours()
         {"deepPurple500", deepPurple500},
         {"purple800", purple800},
         {"purpleA700", purpleA700},
+        {"purple700", purple700},
+        {"purple50", purple50},
         {"lavender50", lavender50},
         {"lavender25", lavender25},
         {"lavenderGrey", lavenderGrey},

@@ -8,7 +8,7 @@ QString allThemeRules()
     // the rules for a container's children come before single-widget rules.
     return authThemeRules() + dashboardThemeRules() + inventoryThemeRules() + partiesThemeRules()
         + placeholdersThemeRules() + salesThemeRules() + settingsThemeRules() + sharedThemeRules()
-        + staffThemeRules() + baseThemeRules();
+        + staffThemeRules() + baseThemeRules() + listsThemeRules();
 }
 
 } // namespace sorvik::theme

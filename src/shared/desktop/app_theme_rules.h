@@ -17,6 +17,7 @@ QString salesThemeRules();
 QString settingsThemeRules();
 QString sharedThemeRules();
 QString staffThemeRules();
+QString listsThemeRules();
 
 // Every part above, in the order the sheet applies them.
 QString allThemeRules();
