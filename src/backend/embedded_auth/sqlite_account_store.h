@@ -1,78 +1,44 @@
 #pragma once
 
-#include <QByteArray>
-#include <QDateTime>
-#include <QString>
-
-#include <optional>
+#include "backend/embedded_auth/account_store.h"
 
 struct sqlite3;
 
 namespace sorvik::backend {
 
-struct StoredUser
-{
-    QString id;
-    QString email;
-    QByteArray passwordHash;
-};
-
-struct StoredSession
-{
-    QString id;
-    QString userId;
-    QString accessTokenHash;
-    QDateTime accessExpiresAt;
-    QString refreshTokenHash;
-};
-
-struct StoredResetToken
-{
-    QString userId;
-    QDateTime expiresAt;
-    bool used = false;
-};
-
-// The accounts tables, kept in the installation's database file beside the
-// business tables but on a connection of their own. Tokens are stored only as
-// digests. Every call is synchronous and throws BackendError on failure.
-class AuthStore
+// The accounts tables in the installation's database file, beside the
+// business tables but on a connection of their own. The file is local, so
+// every call finishes before it returns.
+class SqliteAccountStore : public AccountStore
 {
 public:
-    explicit AuthStore(const QString &databasePath);
-    ~AuthStore();
-    AuthStore(const AuthStore &) = delete;
-    AuthStore &operator=(const AuthStore &) = delete;
+    // Throws BackendError when the file cannot be opened.
+    explicit SqliteAccountStore(const QString &databasePath);
+    ~SqliteAccountStore() override;
+    SqliteAccountStore(const SqliteAccountStore &) = delete;
+    SqliteAccountStore &operator=(const SqliteAccountStore &) = delete;
 
-    // Looks the address up trimmed and case-insensitively.
-    std::optional<StoredUser> userByEmail(const QString &email);
-    std::optional<StoredUser> userById(const QString &id);
-    // False when the address is already taken.
-    bool insertUser(const StoredUser &user, const QDateTime &now);
-    void updatePasswordHash(const QString &userId, const QByteArray &hash, const QDateTime &now);
-    // False when another account already uses the address.
-    bool updateEmail(const QString &userId, const QString &email, const QDateTime &now);
+    QCoro::Task<std::optional<StoredUser>> userByEmail(QString email) override;
+    QCoro::Task<std::optional<StoredUser>> userById(QString id) override;
+    QCoro::Task<bool> insertUser(StoredUser user, QDateTime now) override;
+    QCoro::Task<void> updatePasswordHash(QString userId, QByteArray hash, QDateTime now) override;
+    QCoro::Task<bool> updateEmail(QString userId, QString email, QDateTime now) override;
 
-    void insertSession(const StoredSession &session, const QDateTime &now);
-    std::optional<StoredSession> sessionByRefreshHash(const QString &refreshHash);
-    void rotateSession(const StoredSession &session);
-    void deleteSession(const QString &sessionId);
-    // Ends every session of the account but one (after a password change).
-    void deleteSessionsOfUserExcept(const QString &userId, const QString &keptSessionId);
+    QCoro::Task<void> insertSession(StoredSession session, QDateTime now) override;
+    QCoro::Task<std::optional<StoredSession>> sessionByRefreshHash(QString refreshHash) override;
+    QCoro::Task<void> rotateSession(StoredSession session) override;
+    QCoro::Task<void> deleteSession(QString sessionId) override;
+    QCoro::Task<void> deleteSessionsOfUserExcept(QString userId, QString keptSessionId) override;
 
-    void insertResetToken(const QString &tokenHash, const QString &userId, const QDateTime &expiresAt,
-                          const QDateTime &now);
-    std::optional<StoredResetToken> resetToken(const QString &tokenHash);
-    // Marks an unused token used; false when it was used already.
-    bool consumeResetToken(const QString &tokenHash, const QDateTime &now);
-    // Ends every unused link of the account (after its password changed).
-    void invalidateResetTokensOf(const QString &userId, const QDateTime &now);
+    QCoro::Task<void> insertResetToken(QString tokenHash, QString userId, QDateTime expiresAt, QDateTime now) override;
+    QCoro::Task<std::optional<StoredResetToken>> resetToken(QString tokenHash) override;
+    QCoro::Task<bool> consumeResetToken(QString tokenHash, QDateTime now) override;
+    QCoro::Task<void> invalidateResetTokensOf(QString userId, QDateTime now) override;
 
-    static QString emailKey(const QString &email);
+    // SQLite's own failures carry codes "sqlite_<n>".
+    bool isStoreFailure(const BackendError &error) const override;
 
 private:
-    void createTables();
-
     sqlite3 *m_db = nullptr;
 };
 
