@@ -1,6 +1,7 @@
 #include "features/sales/sales_list_sale_deleter.h"
 
 #include "backend/backend_client.h"
+#include "backend/conflict_retry.h"
 #include "core/party_postings.h"
 #include "core/stock_movements.h"
 #include "features/sales/sales_list_stock_steps.h"
@@ -8,7 +9,9 @@
 
 namespace sorvik::sales {
 
-QCoro::Task<void> SaleDeleter::deleteSale(backend::Record sale)
+namespace {
+
+QCoro::Task<void> deleteSaleOnce(backend::Record sale)
 {
     const QString saleId = textOf(sale.value(QStringLiteral("id")));
 
@@ -36,6 +39,16 @@ QCoro::Task<void> SaleDeleter::deleteSale(backend::Record sale)
         co_await postings::postToParty(*tx, partyId, -total);
 
     co_await tx->commit();
+}
+
+} // namespace
+
+// On a shared server another machine's save may win a conflict over the
+// same rows; the delete then runs again whole.
+QCoro::Task<void> SaleDeleter::deleteSale(backend::Record sale)
+{
+    const std::function<QCoro::Task<void>()> attempt = [sale] { return deleteSaleOnce(sale); };
+    co_await backend::retryOnConflict(attempt);
 }
 
 } // namespace sorvik::sales
