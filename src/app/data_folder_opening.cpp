@@ -2,6 +2,7 @@
 
 #include "app/server_setting.h"
 #include "backend/embedded/embedded_backend.h"
+#include "backend/embedded_auth/account_store.h"
 #include "backend/embedded_auth/embedded_auth.h"
 #include "backend/embedded_auth/preferences_session_store.h"
 #include "backend/postgres/postgres_backend.h"
@@ -70,8 +71,9 @@ OpenedDataFolder openServer(const QString &dataDir, const QString &serverAddress
     backend::EmbeddedAuthOptions options;
     options.dataDir = dataDir;
     try {
-        client->setAuth(std::make_unique<backend::EmbeddedAuth>(
-            options, std::make_shared<backend::PreferencesSessionStore>(Preferences::instance())));
+        // The accounts live on the server, so every machine signs in to the same ones.
+        client->setAuth(std::make_unique<backend::EmbeddedAuth>(options,
+            std::make_shared<backend::PreferencesSessionStore>(Preferences::instance()), client->accountStore()));
     } catch (const backend::BackendError &e) {
         logError(QStringLiteral("Error opening the accounts: "), e.toString());
         opened.failure = e;

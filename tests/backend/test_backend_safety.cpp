@@ -1,6 +1,6 @@
-// Guards of the embedded backend: owner-only files, writes that must carry a
-// filter, text that must be valid, and database files that are not used when
-// they cannot be trusted.
+// Guards of both backends: writes that must carry a filter and text that must
+// be valid; and of the embedded one: owner-only files, and database files
+// that are not used when they cannot be trusted.
 #include "backend_fixture.h"
 
 #include "backend/embedded/database_check.h"
@@ -75,6 +75,8 @@ class TestBackendSafety : public QObject
 private Q_SLOTS:
     void filesAreOwnerOnlyAfterAFirstStart()
     {
+        if (sorvik::test::onServer())
+            QSKIP("a check of the embedded backend's own files");
         QTemporaryDir parent;
         const QString dataDir = QDir(parent.path()).filePath("data");
         {
@@ -92,6 +94,8 @@ private Q_SLOTS:
 
     void aStartTightensWhatAnOlderRunLeftOpen()
     {
+        if (sorvik::test::onServer())
+            QSKIP("a check of the embedded backend's own files");
         QTemporaryDir dir;
         { embedded::EmbeddedBackend first(dir.path()); }
         QDir(dir.path()).mkpath("storage/logos");
@@ -120,7 +124,7 @@ private Q_SLOTS:
     void unfilteredUpdatesAndDeletesAreRefusedOnEveryTable()
     {
         BackendFixture f;
-        f.backend = std::make_shared<embedded::EmbeddedBackend>(f.dir.filePath("with-program-schema"));
+        f.backend = sorvik::test::openTestBackend(f.dir.filePath("with-program-schema"), schemaSteps());
         const QStringList tables = tableNames(schemaSteps());
         QVERIFY(tables.size() > 10);
         for (const QString &table : tables) {
@@ -136,7 +140,7 @@ private Q_SLOTS:
     void unfilteredWritesLeaveTheRowsAlone()
     {
         BackendFixture f;
-        f.backend = std::make_shared<embedded::EmbeddedBackend>(f.dir.filePath("with-program-schema"));
+        f.backend = sorvik::test::openTestBackend(f.dir.filePath("with-program-schema"), schemaSteps());
         for (int i = 0; i < 3; ++i)
             f.insert("companies", Record{{"company_name", QString("C%1").arg(i)}, {"user_id", "u1"}});
         f.failure(f.backend->from("companies").update(Record{{"company_name", "Same"}}));
@@ -160,7 +164,7 @@ private Q_SLOTS:
     {
         QFETCH(QString, text);
         BackendFixture f;
-        f.backend = std::make_shared<embedded::EmbeddedBackend>(f.dir.filePath("with-program-schema"));
+        f.backend = sorvik::test::openTestBackend(f.dir.filePath("with-program-schema"), schemaSteps());
         const BackendError insert
             = f.failure(f.backend->from("companies").insert(Record{{"company_name", text}, {"user_id", "u1"}}));
         QCOMPARE(insert.code(), QString("22P05"));
@@ -188,6 +192,8 @@ private Q_SLOTS:
 
     void unusableDatabasesAreReportedAndLeftUntouched()
     {
+        if (sorvik::test::onServer())
+            QSKIP("a check of the embedded backend's own files");
         QFETCH(QString, damage);
         QFETCH(QString, reason);
         QTemporaryDir dir;
@@ -215,6 +221,8 @@ private Q_SLOTS:
 
     void aHealthyDatabasePassesItsCheck()
     {
+        if (sorvik::test::onServer())
+            QSKIP("a check of the embedded backend's own files");
         QTemporaryDir dir;
         { embedded::EmbeddedBackend first(dir.path()); }
         const QString path = QDir(dir.path()).filePath("sorvik.db");

@@ -16,6 +16,7 @@ public:
     ~InventoryTestBackend();
 
     QString companyId() const { return m_companyId; }
+    std::shared_ptr<backend::BackendClient> client() const { return m_backend.client(); }
 
     backend::Record insert(const QString &table, backend::Record row) const;
     backend::Records rows(const QString &table, const QString &column, const QString &value) const;

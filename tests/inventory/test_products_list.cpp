@@ -2,13 +2,16 @@
 #include "test_window.h"
 
 #include "core/app_globals.h"
+#include "features/inventory/add_item_save.h"
 #include "features/inventory/add_item_screen.h"
 #include "features/inventory/items_contract.h"
 #include "features/inventory/product_card_delegate.h"
 #include "features/inventory/product_rows_model.h"
+#include "features/inventory/product_removal.h"
 #include "features/inventory/products_list_screen.h"
 #include "shared/desktop/list_tap_filter.h"
 #include "support/await.h"
+#include "support/losing_commits.h"
 
 #include <QApplication>
 #include <QCoro/QCoroTask>
@@ -302,6 +305,61 @@ private Q_SLOTS:
         QVERIFY(!QCoro::waitFor(screen->deleteProduct(screen->model().loaded().first())));
         QVERIFY(db.row("items", id));
         QVERIFY(!screen->canUndo());
+    }
+
+    // On a shared server another machine's save may win a conflict: the
+    // delete and the add run again whole and land exactly once.
+    void deleteAndAddRunAgainAfterLosingAConflict_data()
+    {
+        QTest::addColumn<int>("losses");
+        QTest::addColumn<bool>("lands");
+        QTest::newRow("one lost conflict") << 1 << true;
+        QTest::newRow("three lost conflicts") << 3 << true;
+        QTest::newRow("four: gives up, nothing written") << 4 << false;
+    }
+
+    void deleteAndAddRunAgainAfterLosingAConflict()
+    {
+        QFETCH(int, losses);
+        QFETCH(bool, lands);
+        test::InventoryTestBackend db;
+        const QString id = db.insert("items", fullItem(db.companyId())).value("id").toString();
+        db.insert("batches", { { "company_id", db.companyId() }, { "item_id", id }, { "batch_no", "B1" }, { "batch_stock", 4 } });
+        const Record loaded = *db.row("items", id);
+
+        auto losing = std::make_shared<test::LosingCommits>(db.client(), losses);
+        backend::setBackend(losing);
+        const auto deleteFailure = test::failureOf(inventory::deleteProduct(loaded));
+        QCOMPARE(losing->begun(), lands ? losses + 1 : 4);
+        QCOMPARE(!deleteFailure, lands);
+        QCOMPARE(!db.row("items", id), lands);
+        QCOMPARE(db.rows("batches", "item_id", id).isEmpty(), lands);
+        if (!lands)
+            QCOMPARE(deleteFailure->code(), QStringLiteral("40001"));
+
+        auto losingAgain = std::make_shared<test::LosingCommits>(db.client(), losses);
+        backend::setBackend(losingAgain);
+        inventory::AddItemForm form;
+        form.name = QStringLiteral("Green Tea");
+        form.salePrice = QStringLiteral("45");
+        form.batchNumber = QStringLiteral("G1");
+        form.openingStock = QStringLiteral("12");
+        std::optional<QString> added;
+        std::optional<backend::BackendError> addFailure;
+        try {
+            added = test::await(inventory::saveNewItem(form, QStringLiteral("General"), db.companyId(), std::nullopt));
+        } catch (const backend::BackendError &error) {
+            addFailure = error;
+        }
+        backend::setBackend(db.client());
+        QCOMPARE(!addFailure, lands);
+        const Records named = test::awaitOrFail(
+            backend::backend().from("items").select("id").eq("name", "Green Tea").execute(), "read items");
+        QCOMPARE(named.size(), lands ? 1 : 0);
+        if (lands) {
+            QCOMPARE(db.rows("batches", "item_id", *added).size(), 1);
+            QCOMPARE(db.row("items", *added)->value("current_stock").toDouble(), 12.0);
+        }
     }
 
     void anItemOnABillCannotBeDeleted()

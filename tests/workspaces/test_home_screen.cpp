@@ -15,7 +15,11 @@
 #include "features/settings/settings_screen.h"
 #include "workspace_test_env.h"
 
+#include "backend/storage_address.h"
+
 #include <QApplication>
+#include <QBuffer>
+#include <QImage>
 #include <QComboBox>
 #include <QDir>
 #include <QPixmap>
@@ -85,6 +89,7 @@ private slots:
     void dashboardOpensItsScreens_data();
     void dashboardOpensItsScreens();
     void companyLogoInSidebar();
+    void storedLogoArrivesWithoutHoldingTheWindow();
     void logoSavedInSettingsShowsAtOnce();
     void periodBoxFollowsDashboard();
 
@@ -566,6 +571,39 @@ void TestHomeScreen::companyLogoInSidebar()
     QVERIFY(home->sidebar()->showsInitial()); // until the figures are read
     QTRY_VERIFY(!home->sidebar()->showsInitial());
     QVERIFY(home->sidebar()->findChild<QWidget *>("logoAvatar"));
+}
+
+// A logo kept in the backend's storage (the server's, on a shared shop) is
+// read in the background: the sidebar shows the letter until it came.
+void TestHomeScreen::storedLogoArrivesWithoutHoldingTheWindow()
+{
+    QImage logo(64, 64, QImage::Format_RGB32);
+    logo.fill(Qt::green);
+    QByteArray png;
+    QBuffer buffer(&png);
+    QVERIFY(buffer.open(QIODevice::WriteOnly));
+    QVERIFY(logo.save(&buffer, "PNG"));
+    awaitOrFail(m_env->backend->storage().upload("logos", m_company + "/logo.png", png, "image/png", true),
+                "test setup");
+    const QString address = backend::storedObjectAddress("logos", m_company + "/logo.png").toString() + "?t=3";
+    backend::Record change{{"logo", address}};
+    awaitOrFail(m_env->backend->from("companies").update(change).eq("id", m_company).select("id").execute(), "test setup");
+
+    HomeScreen *home = open();
+    QTRY_VERIFY(!home->dashboard()->data().isLoading());
+    AnimatedSidebar *sidebar = home->sidebar();
+    QTRY_VERIFY(!sidebar->showsInitial());
+    QVERIFY(sidebar->findChild<QWidget *>("logoAvatar"));
+
+    // Shown at once while the image is on its way, then replaced.
+    sidebar->setLogoAddress(address);
+    QVERIFY(sidebar->showsInitial());
+    QTRY_VERIFY(!sidebar->showsInitial());
+
+    // An object that is not there leaves the letter.
+    sidebar->setLogoAddress(backend::storedObjectAddress("logos", "missing/logo.png").toString());
+    QTest::qWait(50);
+    QVERIFY(sidebar->showsInitial());
 }
 
 // The main window reads nothing again on return, except when the settings

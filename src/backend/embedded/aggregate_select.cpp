@@ -46,12 +46,18 @@ const QRegularExpression &groupPattern()
     return pattern;
 }
 
-QString expression(const AggregateItem &item)
+// Dates and timestamps are text here: the day is their first ten characters.
+QString sqliteDay(const QString &column, ColumnKind)
+{
+    return QStringLiteral("substr(%1, 1, 10)").arg(column);
+}
+
+QString expression(const AggregateItem &item, DayExpression dayOf)
 {
     const QString column = item.column ? QStringLiteral("t0.") + q(item.column->name) : QString();
     switch (item.function) {
     case AggregateFunction::None:
-        return item.asDate ? QStringLiteral("substr(%1, 1, 10)").arg(column) : column;
+        return item.asDate ? dayOf(column, item.column->kind) : column;
     case AggregateFunction::Sum:
         return QStringLiteral("SUM(%1)").arg(column);
     case AggregateFunction::Avg:
@@ -66,7 +72,9 @@ QString expression(const AggregateItem &item)
     return column;
 }
 
-ColumnKind resultKind(const AggregateItem &item)
+} // namespace
+
+ColumnKind aggregateResultKind(const AggregateItem &item)
 {
     switch (item.function) {
     case AggregateFunction::Count:
@@ -79,8 +87,6 @@ ColumnKind resultKind(const AggregateItem &item)
         return item.column->kind;
     }
 }
-
-} // namespace
 
 std::optional<AggregateSelect> resolveAggregateSelect(const TableInfo &table, const QString &text)
 {
@@ -126,17 +132,14 @@ std::optional<AggregateSelect> resolveAggregateSelect(const TableInfo &table, co
     return select;
 }
 
-Records readAggregates(SqliteDatabase &db, const TableInfo &table, const AggregateSelect &select,
-    const Where &where, const QuerySpec &spec)
+AggregateSql aggregateSql(const AggregateSelect &select, const QuerySpec &spec, DayExpression dayOf)
 {
-    QStringList fields;
-    QStringList groups;
+    AggregateSql sql;
     for (const AggregateItem &item : select.items) {
-        fields << expression(item);
+        sql.fields << expression(item, dayOf);
         if (item.function == AggregateFunction::None)
-            groups << expression(item);
+            sql.groups << expression(item, dayOf);
     }
-    QStringList orders;
     for (const Order &order : spec.orders) {
         const AggregateItem *grouped = nullptr;
         for (const AggregateItem &item : select.items) {
@@ -147,9 +150,19 @@ Records readAggregates(SqliteDatabase &db, const TableInfo &table, const Aggrega
             refuse(QStringLiteral("an aggregate select orders by its grouping columns only (%1)").arg(order.column));
         // Postgres: nulls are larger than any value unless told otherwise.
         const bool nullsFirst = order.nullsFirst.value_or(!order.ascending);
-        orders << expression(*grouped) + (order.ascending ? QStringLiteral(" ASC") : QStringLiteral(" DESC"))
+        sql.orders << expression(*grouped, dayOf) + (order.ascending ? QStringLiteral(" ASC") : QStringLiteral(" DESC"))
                 + (nullsFirst ? QStringLiteral(" NULLS FIRST") : QStringLiteral(" NULLS LAST"));
     }
+    return sql;
+}
+
+Records readAggregates(SqliteDatabase &db, const TableInfo &table, const AggregateSelect &select,
+    const Where &where, const QuerySpec &spec)
+{
+    const AggregateSql parts = aggregateSql(select, spec, &sqliteDay);
+    const QStringList &fields = parts.fields;
+    const QStringList &groups = parts.groups;
+    const QStringList &orders = parts.orders;
     QString sql = QStringLiteral("SELECT ") + fields.join(QStringLiteral(", ")) + QStringLiteral(" FROM ")
         + q(table.def.name) + QStringLiteral(" t0") + where.sql;
     if (!groups.isEmpty())
@@ -165,7 +178,7 @@ Records readAggregates(SqliteDatabase &db, const TableInfo &table, const Aggrega
     db.run(sql, values, [&](const SqlRow &row) {
         Record record;
         for (int i = 0; i < select.items.size(); ++i)
-            record.insert(select.items.at(i).key, toJsonValue(resultKind(select.items.at(i)), row, i));
+            record.insert(select.items.at(i).key, toJsonValue(aggregateResultKind(select.items.at(i)), row, i));
         rows << record;
     });
     return rows;

@@ -36,6 +36,20 @@ struct AggregateSelect
 // tables or a star, and a sum of a non-number, are refused (PGRST100).
 std::optional<AggregateSelect> resolveAggregateSelect(const TableInfo &table, const QString &text);
 
+// The parts of an aggregate select's SQL, the same on both databases but for
+// how a column becomes its day (dayOf gets the column written "t0.<name>").
+struct AggregateSql
+{
+    QStringList fields;
+    QStringList groups;
+    QStringList orders;
+};
+using DayExpression = QString (*)(const QString &column, ColumnKind kind);
+AggregateSql aggregateSql(const AggregateSelect &select, const QuerySpec &spec, DayExpression dayOf);
+
+// The kind of an item's value in the returned row.
+ColumnKind aggregateResultKind(const AggregateItem &item);
+
 // Runs the aggregate select: one row per group, or one row without groups.
 // Orders may name only grouping columns.
 Records readAggregates(SqliteDatabase &db, const TableInfo &table, const AggregateSelect &select,

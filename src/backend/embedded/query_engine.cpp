@@ -8,6 +8,7 @@
 #include "backend/embedded/sql_text.h"
 #include "backend/embedded/sqlite_database.h"
 #include "backend/embedded/value_codec.h"
+#include "backend/embedded/write_rules.h"
 #include "backend/query_guard.h"
 
 #include <QHash>
@@ -15,7 +16,6 @@
 #include <QLocale>
 #include <QRegularExpression>
 #include <QSet>
-#include <QUuid>
 
 #include <sqlite3.h>
 
@@ -121,34 +121,6 @@ struct QueryEngine::Call
         return BackendError(failure.message(), QStringLiteral("XX000"));
     }
 
-    // Applies defaults and server-made values to a row to insert.
-    Record withDefaults(Record row) const
-    {
-        for (const ColumnDef &column : table.def.columns) {
-            if (row.contains(column.name))
-                continue;
-            if (column.serverDefault == ServerDefault::Uuid)
-                row.insert(column.name, QUuid::createUuid().toString(QUuid::WithoutBraces));
-            else if (column.serverDefault == ServerDefault::Now)
-                row.insert(column.name, nowTimestamp());
-            else if (!column.defaultValue.isUndefined())
-                row.insert(column.name, column.defaultValue);
-        }
-        return row;
-    }
-
-    void requireNotNull(const Record &row, bool wholeRow) const
-    {
-        for (const ColumnDef &column : table.def.columns) {
-            const bool required = column.notNull || column.name == table.def.primaryKey;
-            if (!required)
-                continue;
-            if (wholeRow ? row.value(column.name).isNull() || row.value(column.name).isUndefined()
-                         : row.contains(column.name) && row.value(column.name).isNull())
-                throw notNullViolation(table.def.name, column.name);
-        }
-    }
-
     QList<SqlValue> storedValues(const Record &row, QStringList &names) const
     {
         QList<SqlValue> values;
@@ -194,8 +166,8 @@ struct QueryEngine::Call
         QList<Prepared> prepared;
         for (const Record &sent : spec.rows) {
             Prepared item;
-            item.row = withDefaults(sent);
-            requireNotNull(item.row, true);
+            item.row = withDefaults(table, sent);
+            requireNotNull(table, item.row, true);
             item.values = storedValues(item.row, item.names);
             item.payload = sent.keys();
             prepared << item;
@@ -215,20 +187,7 @@ struct QueryEngine::Call
                                   placeholders(item.names.size()));
             std::optional<Record> old;
             if (upsert) {
-                // An upsert updates only what the caller sent, never the
-                // server-made values of the row it meets.
-                QStringList sets;
-                for (const QString &name : item.payload) {
-                    if (!conflict.contains(name))
-                        sets << QStringLiteral("%1 = excluded.%1").arg(q(name));
-                }
-                if (sets.isEmpty())
-                    sets << QStringLiteral("%1 = excluded.%1").arg(q(conflict.first()));
-                QStringList target;
-                for (const QString &name : conflict)
-                    target << q(name);
-                sql += QStringLiteral(" ON CONFLICT (%1) DO UPDATE SET %2")
-                           .arg(target.join(QStringLiteral(", ")), sets.join(QStringLiteral(", ")));
+                sql += upsertClause(conflict, item.payload);
                 old = existingRow(conflict, item.row);
             }
             sql += returningClause();
@@ -271,7 +230,7 @@ struct QueryEngine::Call
     void runUpdate()
     {
         const Record changes = spec.rows.value(0);
-        requireNotNull(changes, false);
+        requireNotNull(table, changes, false);
         QStringList names;
         const QList<SqlValue> values = storedValues(changes, names);
         const Where where = buildWhere(table, spec.filters, QString());

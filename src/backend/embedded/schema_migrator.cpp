@@ -1,6 +1,6 @@
 #include "backend/embedded/schema_migrator.h"
 
-#include "backend/embedded/schema_registry.h"
+#include "backend/embedded/schema_sql.h"
 #include "backend/embedded/sqlite_database.h"
 #include "backend/embedded/value_codec.h"
 
@@ -10,14 +10,7 @@ namespace sorvik::backend::embedded {
 
 namespace {
 
-// Names reaching this file come from the schema in code and were checked by
-// SchemaRegistry::isPlainIdentifier; they are quoted all the same.
-QString quoted(const QString &name)
-{
-    return QLatin1Char('"') + name + QLatin1Char('"');
-}
-
-QString sqlType(ColumnKind kind)
+QString sqliteType(ColumnKind kind)
 {
     switch (kind) {
     case ColumnKind::Number:
@@ -30,106 +23,18 @@ QString sqlType(ColumnKind kind)
     }
 }
 
-QString onDeleteClause(OnDelete onDelete)
+const SchemaDialect &sqliteDialect()
 {
-    switch (onDelete) {
-    case OnDelete::Cascade:
-        return QStringLiteral("ON DELETE CASCADE");
-    case OnDelete::SetNull:
-        return QStringLiteral("ON DELETE SET NULL");
-    case OnDelete::Restrict:
-        break;
-    }
-    // Checked at the end of the statement, as Postgres' default does, so a
-    // cascade that removes the referring rows as well is not refused halfway.
-    return QStringLiteral("ON DELETE NO ACTION");
-}
-
-// Defaults, NOT NULL and server-made values are applied by the query engine,
-// so columns added later behave exactly like the first ones.
-QString columnSql(const ColumnDef &column)
-{
-    QString sql = quoted(column.name) + QLatin1Char(' ') + sqlType(column.kind);
-    if (column.references) {
-        sql += QStringLiteral(" REFERENCES %1(%2) %3")
-                   .arg(quoted(column.references->table), quoted(column.references->column),
-                       onDeleteClause(column.references->onDelete));
-    }
-    return sql;
-}
-
-QString indexName(const QString &prefix, const QString &table, const QStringList &columns)
-{
-    return quoted(prefix + QLatin1Char('_') + table + QLatin1Char('_') + columns.join(QLatin1Char('_')));
-}
-
-QString columnList(const QStringList &columns)
-{
-    QStringList parts;
-    for (const QString &column : columns)
-        parts.append(quoted(column));
-    return parts.join(QStringLiteral(", "));
-}
-
-void createIndex(SqliteDatabase &db, const QString &table, const QStringList &columns, bool unique)
-{
-    db.exec(QStringLiteral("CREATE %1INDEX IF NOT EXISTS %2 ON %3(%4)")
-                .arg(unique ? QStringLiteral("UNIQUE ") : QString(),
-                    indexName(unique ? QStringLiteral("uq") : QStringLiteral("ix"), table, columns),
-                    quoted(table), columnList(columns)));
-}
-
-void requirePlain(const QString &name)
-{
-    if (!SchemaRegistry::isPlainIdentifier(name))
-        throw SqliteFailure(1, QStringLiteral("schema name \"%1\" is not a plain identifier").arg(name));
-}
-
-void requirePlain(const QStringList &names)
-{
-    for (const QString &name : names)
-        requirePlain(name);
-}
-
-void createTable(SqliteDatabase &db, const TableDef &def)
-{
-    requirePlain(def.name);
-    QStringList parts;
-    for (const ColumnDef &column : def.columns) {
-        requirePlain(column.name);
-        QString sql = columnSql(column);
-        if (column.name == def.primaryKey)
-            sql += QStringLiteral(" PRIMARY KEY NOT NULL");
-        parts.append(sql);
-    }
-    db.exec(QStringLiteral("CREATE TABLE %1 (%2)").arg(quoted(def.name), parts.join(QStringLiteral(", "))));
-    for (const QStringList &key : def.uniqueKeys) {
-        requirePlain(key);
-        createIndex(db, def.name, key, true);
-    }
-    for (const QStringList &index : def.indexes) {
-        requirePlain(index);
-        createIndex(db, def.name, index, false);
-    }
-    // Referring columns are indexed so that deletes of parents stay quick.
-    for (const ColumnDef &column : def.columns) {
-        if (column.references)
-            createIndex(db, def.name, { column.name }, false);
-    }
-}
-
-void addColumn(SqliteDatabase &db, const AddColumn &add)
-{
-    requirePlain(add.table);
-    requirePlain(add.column.name);
-    db.exec(QStringLiteral("ALTER TABLE %1 ADD COLUMN %2").arg(quoted(add.table), columnSql(add.column)));
-    if (!add.column.defaultValue.isUndefined() && !add.column.defaultValue.isNull()) {
-        // Existing rows take the default, as Postgres fills them.
-        db.run(QStringLiteral("UPDATE %1 SET %2 = ?").arg(quoted(add.table), quoted(add.column.name)),
-            { toStoredValue(add.column, add.column.defaultValue) });
-    }
-    if (add.column.references)
-        createIndex(db, add.table, { add.column.name }, false);
+    static const SchemaDialect dialect = [] {
+        SchemaDialect d;
+        d.columnType = &sqliteType;
+        d.primaryKeySuffix = QStringLiteral(" NOT NULL");
+        // Checked at the end of the statement, as Postgres' default does, so a
+        // cascade that removes the referring rows as well is not refused halfway.
+        d.restrictClause = QStringLiteral("ON DELETE NO ACTION");
+        return d;
+    }();
+    return dialect;
 }
 
 } // namespace
@@ -157,16 +62,11 @@ void applySchemaSteps(SqliteDatabase &db, const QList<SchemaStep> &steps)
         for (const SchemaStep &step : steps) {
             if (step.version <= applied)
                 continue;
-            for (const SchemaChange &change : step.changes) {
-                if (const auto *def = std::get_if<TableDef>(&change)) {
-                    createTable(db, *def);
-                } else if (const auto *add = std::get_if<AddColumn>(&change)) {
-                    addColumn(db, *add);
-                } else if (const auto *index = std::get_if<AddIndex>(&change)) {
-                    requirePlain(index->table);
-                    requirePlain(index->columns);
-                    createIndex(db, index->table, index->columns, false);
-                }
+            for (const SchemaStatement &statement : renderSchemaStep(step, sqliteDialect())) {
+                if (statement.fillsDefault)
+                    db.run(statement.sql, { toStoredValue(*statement.fillsDefault, statement.fillsDefault->defaultValue) });
+                else
+                    db.exec(statement.sql);
             }
         }
         // An integer of our own, not outside input.

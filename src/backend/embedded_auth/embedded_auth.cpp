@@ -1,7 +1,7 @@
 #include "backend/embedded_auth/embedded_auth.h"
 
 #include "backend/backend_error.h"
-#include "backend/embedded_auth/auth_store.h"
+#include "backend/embedded_auth/sqlite_account_store.h"
 #include "backend/embedded_auth/reset_link.h"
 #include "backend/embedded_auth/session_json.h"
 #include "backend/embedded_auth/session_store.h"
@@ -85,13 +85,6 @@ void requireValidEmail(const QString &trimmedEmail)
                            QStringLiteral("validation_failed"));
 }
 
-// The accounts tables could not be read or written (SQLite's own failure),
-// as opposed to an answer such as "no such session".
-bool isStoreFailure(const BackendError &e)
-{
-    return e.code().startsWith(QLatin1String("sqlite_"));
-}
-
 constexpr int kRetryAfterFailedReadMs = 60 * 1000;
 
 [[noreturn]] void rejectLink(const QString &why)
@@ -100,16 +93,28 @@ constexpr int kRetryAfterFailedReadMs = 60 * 1000;
     throw invalidLink();
 }
 
+std::unique_ptr<AccountStore> openLocalAccounts(const QString &dataDir)
+{
+    makeOwnerOnlyFolder(dataDir);
+    return std::make_unique<SqliteAccountStore>(QDir(dataDir).filePath(QStringLiteral("sorvik.db")));
+}
+
 } // namespace
 
 EmbeddedAuth::EmbeddedAuth(EmbeddedAuthOptions options, std::shared_ptr<SessionStore> sessionStore, QObject *parent)
+    : EmbeddedAuth(options, std::move(sessionStore), openLocalAccounts(options.dataDir), parent)
+{
+}
+
+EmbeddedAuth::EmbeddedAuth(EmbeddedAuthOptions options, std::shared_ptr<SessionStore> sessionStore,
+    std::unique_ptr<AccountStore> accounts, QObject *parent)
     : AuthClient(parent)
     , m_options(std::move(options))
     , m_sessionStore(std::move(sessionStore))
+    , m_store(std::move(accounts))
 {
     auth_crypto::ensureSodium();
     makeOwnerOnlyFolder(m_options.dataDir);
-    m_store = std::make_unique<AuthStore>(QDir(m_options.dataDir).filePath(QStringLiteral("sorvik.db")));
     m_refreshTimer.setSingleShot(true);
     connect(&m_refreshTimer, &QTimer::timeout, this, [this] { refreshQuietly(); });
 }
@@ -181,15 +186,17 @@ void EmbeddedAuth::setSession(std::optional<AuthSession> session)
     scheduleRefresh();
 }
 
-void EmbeddedAuth::endCurrentSessionRow()
+QCoro::Task<void> EmbeddedAuth::endCurrentSessionRow()
 {
     if (!m_session)
-        return;
-    if (const auto row = m_store->sessionByRefreshHash(auth_crypto::tokenDigest(m_session->refreshToken)))
-        m_store->deleteSession(row->id);
+        co_return;
+    const QString digest = auth_crypto::tokenDigest(m_session->refreshToken);
+    const auto row = co_await m_store->sessionByRefreshHash(digest);
+    if (row)
+        co_await m_store->deleteSession(row->id);
 }
 
-AuthSession EmbeddedAuth::startSession(const AuthUser &user, bool recovery)
+QCoro::Task<AuthSession> EmbeddedAuth::startSession(AuthUser user, bool recovery)
 {
     AuthSession session;
     session.accessToken = auth_crypto::randomToken();
@@ -204,19 +211,20 @@ AuthSession EmbeddedAuth::startSession(const AuthUser &user, bool recovery)
     row.accessTokenHash = auth_crypto::tokenDigest(session.accessToken);
     row.accessExpiresAt = session.expiresAt;
     row.refreshTokenHash = auth_crypto::tokenDigest(session.refreshToken);
-    m_store->insertSession(row, now());
-    return session;
+    const QDateTime at = now();
+    co_await m_store->insertSession(row, at);
+    co_return session;
 }
 
-AuthSession EmbeddedAuth::rotate(const QString &refreshToken, bool recovery)
+QCoro::Task<AuthSession> EmbeddedAuth::rotate(QString refreshToken, bool recovery)
 {
-    auto row = m_store->sessionByRefreshHash(auth_crypto::tokenDigest(refreshToken));
+    const QString digest = auth_crypto::tokenDigest(refreshToken);
+    auto row = co_await m_store->sessionByRefreshHash(digest);
     if (!row)
-        throw BackendError(QStringLiteral("Invalid Refresh Token: Refresh Token Not Found"),
-                           QStringLiteral("refresh_token_not_found"));
-    const auto user = m_store->userById(row->userId);
+        throw refreshTokenNotFound();
+    const auto user = co_await m_store->userById(row->userId);
     if (!user)
-        throw BackendError(QStringLiteral("User not found"), QStringLiteral("user_not_found"));
+        throw userNotFound();
 
     AuthSession session;
     session.accessToken = auth_crypto::randomToken();
@@ -228,8 +236,8 @@ AuthSession EmbeddedAuth::rotate(const QString &refreshToken, bool recovery)
     row->accessTokenHash = auth_crypto::tokenDigest(session.accessToken);
     row->accessExpiresAt = session.expiresAt;
     row->refreshTokenHash = auth_crypto::tokenDigest(session.refreshToken);
-    m_store->rotateSession(*row);
-    return session;
+    co_await m_store->rotateSession(*row);
+    co_return session;
 }
 
 QCoro::Task<std::optional<AuthSession>> EmbeddedAuth::signUp(const QString &email, const QString &password)
@@ -246,7 +254,8 @@ QCoro::Task<std::optional<AuthSession>> EmbeddedAuth::signUp(const QString &emai
     const auto alreadyRegistered = [] {
         return BackendError(QStringLiteral("User already registered"), QStringLiteral("user_already_exists"));
     };
-    if (m_store->userByEmail(address))
+    const auto existing = co_await m_store->userByEmail(address);
+    if (existing)
         throw alreadyRegistered();
 
     const QByteArray hash = co_await hashInBackground(secret, m_options.hashCost);
@@ -254,11 +263,14 @@ QCoro::Task<std::optional<AuthSession>> EmbeddedAuth::signUp(const QString &emai
         throw BackendError(QStringLiteral("Could not hash the password"), QStringLiteral("unexpected_failure"));
 
     const StoredUser user{QUuid::createUuid().toString(QUuid::WithoutBraces), address, hash};
-    if (!m_store->insertUser(user, now()))
+    const QDateTime at = now();
+    const bool inserted = co_await m_store->insertUser(user, at);
+    if (!inserted)
         throw alreadyRegistered();
 
-    endCurrentSessionRow();
-    const AuthSession session = startSession(AuthUser{user.id, user.email}, false);
+    co_await endCurrentSessionRow();
+    const AuthUser signedUp{user.id, user.email};
+    const AuthSession session = co_await startSession(signedUp, false);
     setSession(session);
     emitEvent(AuthEvent::SignedIn);
     co_return session;
@@ -272,7 +284,7 @@ QCoro::Task<AuthSession> EmbeddedAuth::signInWithPassword(const QString &email, 
 
     // Plain locals around each co_await: g++ 12 mishandles temporaries in
     // more complex co_await expressions.
-    const auto user = m_store->userByEmail(address);
+    const auto user = co_await m_store->userByEmail(address);
     QByteArray storedHash;
     if (user) {
         storedHash = user->passwordHash;
@@ -292,12 +304,15 @@ QCoro::Task<AuthSession> EmbeddedAuth::signInWithPassword(const QString &email, 
 
     if (auth_crypto::needsRehash(user->passwordHash, m_options.hashCost)) {
         const QByteArray rehashed = co_await hashInBackground(secret, m_options.hashCost);
-        if (!rehashed.isEmpty())
-            m_store->updatePasswordHash(user->id, rehashed, now());
+        if (!rehashed.isEmpty()) {
+            const QDateTime at = now();
+            co_await m_store->updatePasswordHash(user->id, rehashed, at);
+        }
     }
 
-    endCurrentSessionRow();
-    const AuthSession session = startSession(AuthUser{user->id, user->email}, false);
+    co_await endCurrentSessionRow();
+    const AuthUser signedIn{user->id, user->email};
+    const AuthSession session = co_await startSession(signedIn, false);
     setSession(session);
     emitEvent(AuthEvent::SignedIn);
     co_return session;
@@ -317,12 +332,15 @@ QCoro::Task<void> EmbeddedAuth::resetPasswordForEmail(const QString &email, cons
 
     // An unknown address is not an error and leaves no trace, so the answer
     // does not reveal which addresses have accounts.
-    const auto user = m_store->userByEmail(address);
+    const auto user = co_await m_store->userByEmail(address);
     if (!user)
         co_return;
 
     const QString token = auth_crypto::randomToken();
-    m_store->insertResetToken(auth_crypto::tokenDigest(token), user->id, now().addSecs(kResetLinkSeconds), now());
+    const QString digest = auth_crypto::tokenDigest(token);
+    const QDateTime at = now();
+    const QDateTime expiresAt = at.addSecs(kResetLinkSeconds);
+    co_await m_store->insertResetToken(digest, user->id, expiresAt, at);
     const QString path = writeResetMail(user->email, buildResetLink(redirect, ResetLink{token, user->email}));
     qInfo().noquote() << QStringLiteral("Password reset e-mail written to %1").arg(QDir::toNativeSeparators(path));
 }
@@ -364,21 +382,24 @@ QCoro::Task<AuthSession> EmbeddedAuth::recoverFromLink(const QUrl &link)
     if (!parsed)
         rejectLink(QStringLiteral("it is not a complete reset link"));
     const QString digest = auth_crypto::tokenDigest(parsed->token);
-    const auto token = m_store->resetToken(digest);
+    const auto token = co_await m_store->resetToken(digest);
     if (!token)
         rejectLink(QStringLiteral("it is unknown"));
     if (token->used)
         rejectLink(QStringLiteral("it has already been used"));
     if (token->expiresAt <= now())
         rejectLink(QStringLiteral("it has expired"));
-    const auto user = m_store->userById(token->userId);
-    if (!user || AuthStore::emailKey(user->email) != AuthStore::emailKey(parsed->email))
+    const auto user = co_await m_store->userById(token->userId);
+    if (!user || AccountStore::emailKey(user->email) != AccountStore::emailKey(parsed->email))
         rejectLink(QStringLiteral("it does not belong to the account it names"));
-    if (!m_store->consumeResetToken(digest, now()))
+    const QDateTime at = now();
+    const bool consumed = co_await m_store->consumeResetToken(digest, at);
+    if (!consumed)
         rejectLink(QStringLiteral("it has already been used"));
 
-    endCurrentSessionRow();
-    const AuthSession session = startSession(AuthUser{user->id, user->email}, true);
+    co_await endCurrentSessionRow();
+    const AuthUser recovered{user->id, user->email};
+    const AuthSession session = co_await startSession(recovered, true);
     setSession(session);
     qInfo().noquote() << QStringLiteral("Password recovery session started");
     emitEvent(AuthEvent::PasswordRecovery);
@@ -392,13 +413,16 @@ QCoro::Task<AuthUser> EmbeddedAuth::updateUser(const std::optional<QString> &ema
     const std::optional<QString> newPassword = password;
     co_await nextTurn();
 
-    const auto currentRow
-        = m_session ? m_store->sessionByRefreshHash(auth_crypto::tokenDigest(m_session->refreshToken)) : std::nullopt;
+    if (!m_session)
+        throw sessionMissing();
+    const QString sessionDigest = auth_crypto::tokenDigest(m_session->refreshToken);
+    const QString userId = m_session->user.id;
+    const auto currentRow = co_await m_store->sessionByRefreshHash(sessionDigest);
     if (!currentRow)
         throw sessionMissing();
-    const auto user = m_store->userById(m_session->user.id);
+    const auto user = co_await m_store->userById(userId);
     if (!user)
-        throw BackendError(QStringLiteral("User not found"), QStringLiteral("user_not_found"));
+        throw userNotFound();
 
     if (newEmail)
         requireValidEmail(*newEmail);
@@ -418,17 +442,24 @@ QCoro::Task<AuthUser> EmbeddedAuth::updateUser(const std::optional<QString> &ema
             throw BackendError(QStringLiteral("Could not hash the password"), QStringLiteral("unexpected_failure"));
     }
 
-    if (newEmail && !m_store->updateEmail(user->id, *newEmail, now()))
-        throw BackendError(QStringLiteral("A user with this email address has already been registered"),
-                           QStringLiteral("email_exists"));
+    if (newEmail) {
+        const QDateTime at = now();
+        const bool changed = co_await m_store->updateEmail(user->id, *newEmail, at);
+        if (!changed)
+            throw BackendError(QStringLiteral("A user with this email address has already been registered"),
+                               QStringLiteral("email_exists"));
+    }
     if (newPassword) {
-        m_store->updatePasswordHash(user->id, newHash, now());
-        m_store->invalidateResetTokensOf(user->id, now());
+        const QDateTime at = now();
+        co_await m_store->updatePasswordHash(user->id, newHash, at);
+        co_await m_store->invalidateResetTokensOf(user->id, at);
         // Whoever held the old password may hold a session too.
-        m_store->deleteSessionsOfUserExcept(user->id, currentRow->id);
+        co_await m_store->deleteSessionsOfUserExcept(user->id, currentRow->id);
     }
 
-    const auto updated = m_store->userById(user->id);
+    const auto updated = co_await m_store->userById(user->id);
+    if (!updated)
+        throw userNotFound();
     const AuthUser result{updated->id, updated->email};
     if (m_session && m_session->user.id == result.id) {
         AuthSession session = *m_session;
@@ -443,7 +474,7 @@ QCoro::Task<void> EmbeddedAuth::signOut()
 {
     co_await nextTurn();
     try {
-        endCurrentSessionRow();
+        co_await endCurrentSessionRow();
     } catch (const BackendError &e) {
         // Forgetting the session locally matters more than the server row.
         qWarning().noquote() << QStringLiteral("Error ending the session: ") + e.toString();
@@ -461,10 +492,11 @@ QCoro::Task<void> EmbeddedAuth::restoreSession()
         try {
             if (!saved)
                 throw BackendError(QStringLiteral("the stored session is damaged"));
-            const auto row = m_store->sessionByRefreshHash(auth_crypto::tokenDigest(saved->refreshToken));
+            const QString digest = auth_crypto::tokenDigest(saved->refreshToken);
+            const auto row = co_await m_store->sessionByRefreshHash(digest);
             if (!row)
                 throw BackendError(QStringLiteral("the stored session has ended"));
-            const auto user = m_store->userById(row->userId);
+            const auto user = co_await m_store->userById(row->userId);
             if (!user)
                 throw BackendError(QStringLiteral("the account no longer exists"));
             const bool accessStillValid = row->accessTokenHash == auth_crypto::tokenDigest(saved->accessToken)
@@ -474,10 +506,11 @@ QCoro::Task<void> EmbeddedAuth::restoreSession()
                 session.user = AuthUser{user->id, user->email};
                 setSession(session);
             } else {
-                setSession(rotate(saved->refreshToken, false));
+                const AuthSession rotated = co_await rotate(saved->refreshToken, false);
+                setSession(rotated);
             }
         } catch (const BackendError &e) {
-            if (isStoreFailure(e)) {
+            if (m_store->isStoreFailure(e)) {
                 // The accounts could not be read: that says nothing about the
                 // session, so it stays saved for the next start.
                 qWarning().noquote() << QStringLiteral("Could not read the accounts, the saved session is kept: ")
@@ -502,14 +535,15 @@ QCoro::Task<AuthSession> EmbeddedAuth::refreshSession()
     if (!m_session)
         throw sessionMissing();
     try {
-        const AuthSession session = rotate(m_session->refreshToken, m_session->recovery);
+        const QString refreshToken = m_session->refreshToken;
+        const AuthSession session = co_await rotate(refreshToken, m_session->recovery);
         setSession(session);
         emitEvent(AuthEvent::TokenRefreshed);
         co_return session;
     } catch (const BackendError &e) {
         // Only a session the store no longer knows ends here; a failed read
         // keeps it for a later attempt.
-        if (!isStoreFailure(e)) {
+        if (!m_store->isStoreFailure(e)) {
             setSession(std::nullopt);
             emitEvent(AuthEvent::SignedOut);
         } else {
@@ -524,11 +558,16 @@ QCoro::Task<AuthSession> EmbeddedAuth::refreshSession()
 QCoro::Task<AuthUser> EmbeddedAuth::changeEmail(QString newEmail, QString currentPassword)
 {
     co_await nextTurn();
-    if (!m_session || !m_store->sessionByRefreshHash(auth_crypto::tokenDigest(m_session->refreshToken)))
+    if (!m_session)
         throw sessionMissing();
-    const auto user = m_store->userById(m_session->user.id);
+    const QString sessionDigest = auth_crypto::tokenDigest(m_session->refreshToken);
+    const QString userId = m_session->user.id;
+    const auto row = co_await m_store->sessionByRefreshHash(sessionDigest);
+    if (!row)
+        throw sessionMissing();
+    const auto user = co_await m_store->userById(userId);
     if (!user)
-        throw BackendError(QStringLiteral("User not found"), QStringLiteral("user_not_found"));
+        throw userNotFound();
     const QByteArray storedHash = user->passwordHash;
     const bool ok = co_await verifyInBackground(storedHash, currentPassword);
     if (!ok)

@@ -12,7 +12,7 @@
 
 namespace sorvik::backend {
 
-class AuthStore;
+class AccountStore;
 class SessionStore;
 
 struct EmbeddedAuthOptions
@@ -26,16 +26,22 @@ struct EmbeddedAuthOptions
     QString sessionKey = QStringLiteral("sb-local-auth-token");
 };
 
-// Local e-mail and password accounts in the installation's database: Argon2id
-// password hashes, random session tokens (only their digests stored), and
-// password-reset mails written to an outbox folder. Every call completes
-// through the event loop, as a network client would.
+// E-mail and password accounts kept by the program itself: Argon2id password
+// hashes, random session tokens (only their digests stored), and
+// password-reset mails written to this machine's outbox folder. The accounts
+// live in an AccountStore: the installation's database, or the shop's
+// server. Every call completes through the event loop, as a network client
+// would.
 class EmbeddedAuth : public AuthClient
 {
     Q_OBJECT
 public:
+    // Accounts in the installation's database (sorvik.db in dataDir).
     // Throws BackendError when the database cannot be opened.
     EmbeddedAuth(EmbeddedAuthOptions options, std::shared_ptr<SessionStore> sessionStore, QObject *parent = nullptr);
+    // Accounts in the given store (the server's); dataDir still holds the outbox.
+    EmbeddedAuth(EmbeddedAuthOptions options, std::shared_ptr<SessionStore> sessionStore,
+        std::unique_ptr<AccountStore> accounts, QObject *parent = nullptr);
     ~EmbeddedAuth() override;
 
     std::optional<AuthSession> currentSession() const override;
@@ -58,11 +64,11 @@ public:
 
 private:
     QDateTime now() const;
-    AuthSession startSession(const AuthUser &user, bool recovery);
-    AuthSession rotate(const QString &refreshToken, bool recovery);
+    QCoro::Task<AuthSession> startSession(AuthUser user, bool recovery);
+    QCoro::Task<AuthSession> rotate(QString refreshToken, bool recovery);
     void setSession(std::optional<AuthSession> session);
     // Ends the stored row of the session being replaced or signed out.
-    void endCurrentSessionRow();
+    QCoro::Task<void> endCurrentSessionRow();
     void emitEvent(AuthEvent event);
     QString writeResetMail(const QString &email, const QUrl &link);
     void scheduleRefresh();
@@ -70,7 +76,7 @@ private:
 
     EmbeddedAuthOptions m_options;
     std::shared_ptr<SessionStore> m_sessionStore;
-    std::unique_ptr<AuthStore> m_store;
+    std::unique_ptr<AccountStore> m_store;
     std::optional<AuthSession> m_session;
     std::optional<AuthEvent> m_lastEvent;
     QByteArray m_dummyHash; // verified against for unknown addresses

@@ -1,16 +1,18 @@
 #include "backend/postgres/pg_query_engine.h"
 
+#include "backend/embedded/aggregate_select.h"
 #include "backend/embedded/postgres_errors.h"
 #include "backend/embedded/row_reader.h"
 #include "backend/embedded/schema_registry.h"
 #include "backend/embedded/value_codec.h"
+#include "backend/embedded/write_rules.h"
 #include "backend/postgres/pg_query_sql.h"
 #include "backend/postgres/pg_values.h"
+#include "backend/query_guard.h"
 
 #include <QHash>
 #include <QJsonArray>
 #include <QSet>
-#include <QUuid>
 
 namespace sorvik::backend::postgres {
 
@@ -22,7 +24,8 @@ using embedded::TableInfo;
 namespace {
 
 // Names first: nothing reaches SQL until every name is known.
-std::optional<ResolvedSelect> checkNames(const SchemaRegistry &registry, const TableInfo &table, const QuerySpec &spec)
+std::optional<ResolvedSelect> checkNames(const SchemaRegistry &registry, const TableInfo &table, const QuerySpec &spec,
+    std::optional<embedded::AggregateSelect> &aggregate)
 {
     for (const Record &row : spec.rows) {
         for (auto it = row.begin(); it != row.end(); ++it) {
@@ -30,8 +33,11 @@ std::optional<ResolvedSelect> checkNames(const SchemaRegistry &registry, const T
                 throw embedded::unknownWriteColumn(spec.table, it.key());
         }
     }
+    const bool write = spec.operation != Operation::Select;
+    if (!write && !spec.countOnly)
+        aggregate = embedded::resolveAggregateSelect(table, spec.columns);
     std::optional<ResolvedSelect> select;
-    if (spec.operation == Operation::Select || spec.returning)
+    if ((!write && !aggregate && !spec.countOnly) || (write && spec.returning))
         select = embedded::resolveSelect(registry, table, spec.columns);
     for (const Filter &filter : spec.filters) {
         if (!table.hasColumn(filter.column))
@@ -64,32 +70,6 @@ QStringList conflictColumns(const QuerySpec &spec)
     for (const QString &name : spec.onConflict.split(QLatin1Char(','), Qt::SkipEmptyParts))
         conflict << name.trimmed();
     return conflict;
-}
-
-Record withDefaults(const TableInfo &table, Record row)
-{
-    for (const ColumnDef &column : table.def.columns) {
-        if (row.contains(column.name))
-            continue;
-        if (column.serverDefault == ServerDefault::Uuid)
-            row.insert(column.name, QUuid::createUuid().toString(QUuid::WithoutBraces));
-        else if (column.serverDefault == ServerDefault::Now)
-            row.insert(column.name, embedded::nowTimestamp());
-        else if (!column.defaultValue.isUndefined())
-            row.insert(column.name, column.defaultValue);
-    }
-    return row;
-}
-
-void requireNotNull(const TableInfo &table, const Record &row, bool wholeRow)
-{
-    for (const ColumnDef &column : table.def.columns) {
-        if (!column.notNull && column.name != table.def.primaryKey)
-            continue;
-        if (wholeRow ? row.value(column.name).isNull() || row.value(column.name).isUndefined()
-                     : row.contains(column.name) && row.value(column.name).isNull())
-            throw embedded::notNullViolation(table.def.name, column.name);
-    }
 }
 
 // One SELECT with its many-to-one embeds joined; one-to-many embeds are
@@ -271,8 +251,8 @@ QCoro::Task<Records> runWrite(PgConnection &connection, const TableInfo &table,
         // Converted up front, so that a bad value refuses the call before any SQL runs.
         QList<QPair<QString, PgParams>> statements;
         for (const Record &sent : spec.rows) {
-            const Record row = withDefaults(table, sent);
-            requireNotNull(table, row, true);
+            const Record row = embedded::withDefaults(table, sent);
+            embedded::requireNotNull(table, row, true);
             PgParams params;
             QStringList names, placeholders;
             for (auto it = row.begin(); it != row.end(); ++it) {
@@ -281,21 +261,8 @@ QCoro::Task<Records> runWrite(PgConnection &connection, const TableInfo &table,
             }
             QString sql = QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
                               .arg(q(table.def.name), names.join(QStringLiteral(", ")), placeholders.join(QStringLiteral(", ")));
-            if (spec.operation == Operation::Upsert) {
-                // Only what the caller sent is updated, never the server-made values.
-                QStringList sets;
-                for (const QString &name : sent.keys()) {
-                    if (!conflict.contains(name))
-                        sets << QStringLiteral("%1 = EXCLUDED.%1").arg(q(name));
-                }
-                if (sets.isEmpty())
-                    sets << QStringLiteral("%1 = EXCLUDED.%1").arg(q(conflict.first()));
-                QStringList target;
-                for (const QString &name : conflict)
-                    target << q(name);
-                sql += QStringLiteral(" ON CONFLICT (%1) DO UPDATE SET %2")
-                           .arg(target.join(QStringLiteral(", ")), sets.join(QStringLiteral(", ")));
-            }
+            if (spec.operation == Operation::Upsert)
+                sql += embedded::upsertClause(conflict, sent.keys());
             sql += returningSql(select);
             statements.append({ sql, params });
         }
@@ -306,7 +273,7 @@ QCoro::Task<Records> runWrite(PgConnection &connection, const TableInfo &table,
         }
     } else if (spec.operation == Operation::Update) {
         const Record changes = spec.rows.value(0);
-        requireNotNull(table, changes, false);
+        embedded::requireNotNull(table, changes, false);
         PgParams params;
         QStringList sets;
         for (auto it = changes.begin(); it != changes.end(); ++it)
@@ -342,6 +309,48 @@ QCoro::Task<Records> runWrite(PgConnection &connection, const TableInfo &table,
     co_return co_await readBack(connection, table, *select, seqs);
 }
 
+// Dates are a date type on the server; timestamps are text in the embedded
+// forms, whose first ten characters are the day (in UTC when zoned).
+QString serverDay(const QString &column, ColumnKind kind)
+{
+    return kind == ColumnKind::Date ? column : QStringLiteral("substr(%1, 1, 10)").arg(column);
+}
+
+QCoro::Task<Records> readAggregates(PgConnection &connection, const TableInfo &table,
+    const embedded::AggregateSelect &select, const QuerySpec &spec)
+{
+    const embedded::AggregateSql parts = embedded::aggregateSql(select, spec, &serverDay);
+    PgParams params;
+    QString sql = QStringLiteral("SELECT ") + parts.fields.join(QStringLiteral(", ")) + QStringLiteral(" FROM ")
+        + q(table.def.name) + QStringLiteral(" t0") + whereSql(table, spec.filters, QStringLiteral("t0."), params);
+    if (!parts.groups.isEmpty())
+        sql += QStringLiteral(" GROUP BY ") + parts.groups.join(QStringLiteral(", "));
+    if (!parts.orders.isEmpty())
+        sql += QStringLiteral(" ORDER BY ") + parts.orders.join(QStringLiteral(", "));
+    if (spec.limit)
+        sql += QStringLiteral(" LIMIT ") + bindValue(params, QByteArray::number(*spec.limit));
+    const PgResult result = co_await connection.run(sql, params);
+    Records rows;
+    for (int row = 0; row < result.rows(); ++row) {
+        Record record;
+        for (int i = 0; i < select.items.size(); ++i)
+            record.insert(select.items.at(i).key,
+                readValue(embedded::aggregateResultKind(select.items.at(i)), result, row, i));
+        rows << record;
+    }
+    co_return rows;
+}
+
+// How many rows the filters match, as the one row {"count": n}.
+QCoro::Task<Records> readCount(PgConnection &connection, const TableInfo &table, const QuerySpec &spec)
+{
+    PgParams params;
+    const QString sql = QStringLiteral("SELECT count(*) FROM ") + q(table.def.name) + QStringLiteral(" t0")
+        + whereSql(table, spec.filters, QStringLiteral("t0."), params);
+    const PgResult result = co_await connection.run(sql, params);
+    co_return Records { Record { { QStringLiteral("count"), result.bytes(0, 0).toLongLong() } } };
+}
+
 void checkShape(const QuerySpec &spec, const std::optional<ResolvedSelect> &select, const Records &rows)
 {
     const qsizetype count = rows.size();
@@ -355,17 +364,25 @@ void checkShape(const QuerySpec &spec, const std::optional<ResolvedSelect> &sele
 QCoro::Task<Records> runQuery(
     PgConnection &connection, const SchemaRegistry &registry, QuerySpec spec, bool inTransaction)
 {
+    checkQuerySpec(spec);
     const TableInfo *table = registry.table(spec.table);
     if (!table)
         throw embedded::unknownTable(spec.table);
-    const std::optional<ResolvedSelect> select = checkNames(registry, *table, spec);
+    std::optional<embedded::AggregateSelect> aggregate;
+    const std::optional<ResolvedSelect> select = checkNames(registry, *table, spec, aggregate);
     const bool write = spec.operation != Operation::Select;
-    // A change of every row of a table is never what a screen means.
-    if ((spec.operation == Operation::Update || spec.operation == Operation::Delete) && spec.filters.isEmpty())
-        throw BackendError(spec.operation == Operation::Update ? QStringLiteral("UPDATE requires a WHERE clause")
-                                                               : QStringLiteral("DELETE requires a WHERE clause"),
-            QStringLiteral("21000"));
 
+    if (spec.countOnly || aggregate) {
+        Records rows;
+        if (spec.countOnly)
+            rows = co_await readCount(connection, *table, spec);
+        else
+            rows = co_await readAggregates(connection, *table, *aggregate, spec);
+        if ((spec.shape == ResultShape::Single && rows.size() != 1)
+            || (spec.shape == ResultShape::MaybeSingle && rows.size() > 1))
+            throw embedded::notSingleRow(rows.size());
+        co_return rows;
+    }
     if (!write) {
         // A read writes nothing, so it needs nothing to undo with. Inside a
         // transaction its rows stay locked until the end: a second

@@ -1,6 +1,6 @@
 #include "backend/postgres/pg_schema_sql.h"
 
-#include "backend/embedded/schema_registry.h"
+#include "backend/embedded/schema_sql.h"
 #include "backend/postgres/pg_values.h"
 
 #include <QStringList>
@@ -9,29 +9,10 @@ namespace sorvik::backend::postgres {
 
 namespace {
 
-using embedded::SchemaRegistry;
-
-// Names come from the schema in code; checked all the same, then quoted.
-QString quoted(const QString &name)
-{
-    if (!SchemaRegistry::isPlainIdentifier(name))
-        throw BackendError(QStringLiteral("schema name \"%1\" is not a plain identifier").arg(name),
-            QStringLiteral("42602"));
-    return QLatin1Char('"') + name + QLatin1Char('"');
-}
-
-QString columnList(const QStringList &columns)
-{
-    QStringList parts;
-    for (const QString &column : columns)
-        parts << quoted(column);
-    return parts.join(QStringLiteral(", "));
-}
-
 // Text sorts by code point, as the embedded database does. Timestamps stay
 // text in the embedded form ("...000" without a zone as sent, "...000Z" in
 // UTC): both forms compare on one line and come back as they were written.
-QString sqlType(ColumnKind kind)
+QString serverType(ColumnKind kind)
 {
     switch (kind) {
     case ColumnKind::Number:
@@ -51,91 +32,33 @@ QString sqlType(ColumnKind kind)
     return QStringLiteral("text COLLATE \"C\"");
 }
 
-QString onDeleteClause(OnDelete onDelete)
+// Every table gets a hidden write-order column and a trigger that notifies
+// its changes after commit. Table names reach here checked and quoted.
+QStringList writeOrderAndTrigger(const QString &table)
 {
-    switch (onDelete) {
-    case OnDelete::Cascade:
-        return QStringLiteral("ON DELETE CASCADE");
-    case OnDelete::SetNull:
-        return QStringLiteral("ON DELETE SET NULL");
-    case OnDelete::Restrict:
-        break;
-    }
-    // Checked once the whole call has run (the client makes the check at
-    // the end of each call), so a cascade that removes the referring rows
-    // as well is not refused halfway, whatever order the cascades run in.
-    return QStringLiteral("ON DELETE NO ACTION DEFERRABLE INITIALLY DEFERRED");
+    const QString name = QLatin1Char('"') + table + QLatin1Char('"');
+    return { QStringLiteral("CREATE INDEX \"ix_%1_seq\" ON %2 (sorvik_seq)").arg(table, name),
+        QStringLiteral("CREATE TRIGGER sorvik_changes AFTER INSERT OR UPDATE OR DELETE ON %1 "
+                       "FOR EACH ROW EXECUTE FUNCTION sorvik_notify_change()")
+            .arg(name) };
 }
 
-// Defaults, NOT NULL and server-made values are applied by the client, as
-// the embedded backend does, so both answer alike.
-QString columnSql(const QString &table, const ColumnDef &column)
+const embedded::SchemaDialect &serverDialect()
 {
-    QString sql = quoted(column.name) + QLatin1Char(' ') + sqlType(column.kind);
-    if (column.references) {
-        sql += QStringLiteral(" CONSTRAINT %1 REFERENCES %2(%3) %4")
-                   .arg(quoted(table + QLatin1Char('_') + column.name + QStringLiteral("_fkey")),
-                       quoted(column.references->table), quoted(column.references->column),
-                       onDeleteClause(column.references->onDelete));
-    }
-    return sql;
-}
-
-QString indexSql(const QString &table, const QStringList &columns)
-{
-    return QStringLiteral("CREATE INDEX IF NOT EXISTS %1 ON %2 (%3)")
-        .arg(quoted(QStringLiteral("ix_") + table + QLatin1Char('_') + columns.join(QLatin1Char('_'))),
-            quoted(table), columnList(columns));
-}
-
-QList<PgStatement> createTable(const TableDef &def)
-{
-    QStringList parts;
-    for (const ColumnDef &column : def.columns) {
-        QString sql = columnSql(def.name, column);
-        if (column.name == def.primaryKey)
-            sql += QStringLiteral(" CONSTRAINT %1 PRIMARY KEY").arg(quoted(def.name + QStringLiteral("_pkey")));
-        parts << sql;
-    }
-    parts << QStringLiteral("sorvik_seq bigint GENERATED ALWAYS AS IDENTITY");
-    for (const QStringList &key : def.uniqueKeys) {
-        parts << QStringLiteral("CONSTRAINT %1 UNIQUE (%2)")
-                     .arg(quoted(def.name + QLatin1Char('_') + key.join(QLatin1Char('_')) + QStringLiteral("_key")),
-                         columnList(key));
-    }
-    QList<PgStatement> statements;
-    statements << PgStatement { QStringLiteral("CREATE TABLE %1 (%2)").arg(quoted(def.name), parts.join(QStringLiteral(", "))), {} };
-    statements << PgStatement { QStringLiteral("CREATE INDEX %1 ON %2 (sorvik_seq)")
-                                    .arg(quoted(QStringLiteral("ix_") + def.name + QStringLiteral("_seq")), quoted(def.name)),
-        {} };
-    for (const QStringList &index : def.indexes)
-        statements << PgStatement { indexSql(def.name, index), {} };
-    // Referring columns are indexed so that deletes of parents stay quick.
-    for (const ColumnDef &column : def.columns) {
-        if (column.references)
-            statements << PgStatement { indexSql(def.name, { column.name }), {} };
-    }
-    statements << PgStatement { QStringLiteral("CREATE TRIGGER sorvik_changes AFTER INSERT OR UPDATE OR DELETE ON %1 "
-                                               "FOR EACH ROW EXECUTE FUNCTION sorvik_notify_change()")
-                                    .arg(quoted(def.name)),
-        {} };
-    return statements;
-}
-
-QList<PgStatement> addColumn(const AddColumn &add)
-{
-    QList<PgStatement> statements;
-    statements << PgStatement {
-        QStringLiteral("ALTER TABLE %1 ADD COLUMN %2").arg(quoted(add.table), columnSql(add.table, add.column)), {}
-    };
-    if (!add.column.defaultValue.isUndefined() && !add.column.defaultValue.isNull()) {
-        // Existing rows take the default, as the embedded database fills them.
-        statements << PgStatement { QStringLiteral("UPDATE %1 SET %2 = $1").arg(quoted(add.table), quoted(add.column.name)),
-            { boundParam(add.column, add.column.defaultValue) } };
-    }
-    if (add.column.references)
-        statements << PgStatement { indexSql(add.table, { add.column.name }), {} };
-    return statements;
+    static const embedded::SchemaDialect dialect = [] {
+        embedded::SchemaDialect d;
+        d.columnType = &serverType;
+        d.namedConstraints = true;
+        // Checked once the whole call has run (the client makes the check at
+        // the end of each call), so a cascade that removes the referring rows
+        // as well is not refused halfway, whatever order the cascades run in.
+        d.restrictClause = QStringLiteral("ON DELETE NO ACTION DEFERRABLE INITIALLY DEFERRED");
+        d.placeholder = QStringLiteral("$1");
+        d.extraColumns = QStringList { QStringLiteral("sorvik_seq bigint GENERATED ALWAYS AS IDENTITY") };
+        d.afterCreate = &writeOrderAndTrigger;
+        return d;
+    }();
+    return dialect;
 }
 
 } // namespace
@@ -169,14 +92,11 @@ $fn$)");
 QList<PgStatement> renderSchemaStep(const SchemaStep &step)
 {
     QList<PgStatement> statements;
-    for (const SchemaChange &change : step.changes) {
-        if (const auto *def = std::get_if<TableDef>(&change)) {
-            statements += createTable(*def);
-        } else if (const auto *add = std::get_if<AddColumn>(&change)) {
-            statements += addColumn(*add);
-        } else if (const auto *index = std::get_if<AddIndex>(&change)) {
-            statements << PgStatement { indexSql(index->table, index->columns), {} };
-        }
+    for (const embedded::SchemaStatement &statement : embedded::renderSchemaStep(step, serverDialect())) {
+        PgParams params;
+        if (statement.fillsDefault)
+            params << boundParam(*statement.fillsDefault, statement.fillsDefault->defaultValue);
+        statements << PgStatement { statement.sql, params };
     }
     return statements;
 }

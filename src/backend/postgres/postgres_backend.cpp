@@ -4,6 +4,7 @@
 #include "backend/embedded/event_loop_turn.h"
 #include "backend/embedded/realtime_hub.h"
 #include "backend/embedded/schema_registry.h"
+#include "backend/postgres/pg_account_store.h"
 #include "backend/postgres/pg_connection.h"
 #include "backend/postgres/pg_query_engine.h"
 #include "backend/postgres/pg_schema_sql.h"
@@ -22,7 +23,8 @@ using embedded::NextTurn;
 struct PgCore
 {
     PgCore(const QString &conninfo, const QList<SchemaStep> &steps)
-        : registry(steps)
+        : conninfo(conninfo)
+        , registry(steps)
         , connection(conninfo)
         , hub(&context)
         , lock(&context)
@@ -63,6 +65,7 @@ struct PgCore
         hub.publish({ change });
     }
 
+    const QString conninfo;
     QObject context; // queued resumptions and deliveries die with it
     embedded::SchemaRegistry registry;
     PgConnection connection;
@@ -283,6 +286,11 @@ AuthClient &PostgresBackend::auth()
 void PostgresBackend::setAuth(std::unique_ptr<AuthClient> auth)
 {
     m_auth = std::move(auth);
+}
+
+std::unique_ptr<AccountStore> PostgresBackend::accountStore() const
+{
+    return std::make_unique<PgAccountStore>(m_core->conninfo);
 }
 
 StorageClient &PostgresBackend::storage()

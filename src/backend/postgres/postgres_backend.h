@@ -7,6 +7,10 @@
 
 #include <memory>
 
+namespace sorvik::backend {
+class AccountStore;
+}
+
 namespace sorvik::backend::postgres {
 
 struct PgCore;
@@ -28,6 +32,9 @@ public:
     // The account service handed over with setAuth(); throws BackendError when none was.
     AuthClient &auth() override;
     void setAuth(std::unique_ptr<AuthClient> auth);
+    // The accounts on this server, on a connection of their own, for the
+    // account service (EmbeddedAuth) every machine of the shop shares.
+    std::unique_ptr<AccountStore> accountStore() const;
     StorageClient &storage() override;
 
     std::shared_ptr<Channel> channel(const QString &name) override;

@@ -1,7 +1,9 @@
 #include "features/dashboard/animated_sidebar.h"
 
 #include "core/app_globals.h"
+#include "backend/storage_address.h"
 #include "features/dashboard/sidebar_animation.h"
+#include "shared/pdf/logo_fetcher.h"
 #include "shared/desktop/elided_label.h"
 #include "shared/desktop/app_theme.h"
 
@@ -12,6 +14,7 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QPixmap>
+#include <QPointer>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QUrl>
@@ -251,13 +254,14 @@ QWidget *AnimatedSidebar::buildHeader(const QString &logoAddress, const QString 
 
 QWidget *AnimatedSidebar::makeAvatar(const QString &logoAddress, QWidget *parent)
 {
+    m_logoAddress = logoAddress;
     const QPixmap logo = loadLocalLogo(logoAddress);
-    if (!logo.isNull()) {
-        auto *image = new LogoAvatar(logo, parent);
-        image->setObjectName(QStringLiteral("logoAvatar"));
-        m_avatarImage = image;
-        return image;
-    }
+    if (!logo.isNull())
+        return makeLogoAvatar(logo, parent);
+    // A logo in the server's storage comes over the network: the letter
+    // shows until it has arrived.
+    if (backend::storedObjectOf(QUrl(logoAddress)))
+        fetchStoredLogo(logoAddress);
     m_avatarImage = nullptr;
     m_initial = m_title.isEmpty() ? QStringLiteral("A") : m_title.left(1).toUpper();
     auto *letter = new QLabel(m_initial, parent);
@@ -268,12 +272,35 @@ QWidget *AnimatedSidebar::makeAvatar(const QString &logoAddress, QWidget *parent
     return letter;
 }
 
-void AnimatedSidebar::setLogoAddress(const QString &logoAddress)
+QWidget *AnimatedSidebar::makeLogoAvatar(const QPixmap &logo, QWidget *parent)
+{
+    auto *image = new LogoAvatar(logo, parent);
+    image->setObjectName(QStringLiteral("logoAvatar"));
+    m_avatarImage = image;
+    return image;
+}
+
+QCoro::Task<> AnimatedSidebar::fetchStoredLogo(QString address)
+{
+    QPointer<AnimatedSidebar> self(this);
+    const QImage image = co_await pdf::fetchLogo(address);
+    // The sidebar may be gone, or showing another company's logo by now.
+    if (!self || image.isNull() || m_logoAddress != address || !m_avatar || !m_headerLayout)
+        co_return;
+    replaceAvatar(makeLogoAvatar(QPixmap::fromImage(image), m_avatar->parentWidget()));
+}
+
+void AnimatedSidebar::replaceAvatar(QWidget *avatar)
 {
     QWidget *old = m_avatar;
-    m_avatar = makeAvatar(logoAddress, old->parentWidget());
+    m_avatar = avatar;
     m_headerLayout->replaceWidget(old, m_avatar);
     old->deleteLater();
+}
+
+void AnimatedSidebar::setLogoAddress(const QString &logoAddress)
+{
+    replaceAvatar(makeAvatar(logoAddress, m_avatar->parentWidget()));
 }
 
 QWidget *AnimatedSidebar::item(const SidebarSlot &slot, bool isActive)

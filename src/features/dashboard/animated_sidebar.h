@@ -3,6 +3,7 @@
 #include "features/dashboard/sidebar_entries.h"
 
 #include <QColor>
+#include <QCoro/QCoroTask>
 #include <QWidget>
 
 class QGraphicsOpacityEffect;
@@ -60,7 +61,8 @@ public:
     QPushButton *footerButton(const QString &label) const;
     QPushButton *settingsButton() const { return m_settings; }
     // The company logo read with the dashboard figures; an empty or
-    // unreadable address shows the title's first letter.
+    // unreadable address shows the title's first letter. A logo in the
+    // server's storage is fetched in the background and shown when it came.
     void setLogoAddress(const QString &logoAddress);
     // True while the header shows the letter avatar (no logo).
     bool showsInitial() const;
@@ -76,6 +78,10 @@ signals:
 private:
     QWidget *buildHeader(const QString &logoAddress, const QString &title);
     QWidget *makeAvatar(const QString &logoAddress, QWidget *parent);
+    QWidget *makeLogoAvatar(const QPixmap &logo, QWidget *parent);
+    // Reads a logo kept in the server's storage, then shows it.
+    QCoro::Task<> fetchStoredLogo(QString address);
+    void replaceAvatar(QWidget *avatar);
     QWidget *item(const SidebarSlot &slot, bool isActive);
     QWidget *sectionLabel(const QString &label);
     QPushButton *footerTile(const QString &label, const QColor &colour);
@@ -89,6 +95,7 @@ private:
     QHBoxLayout *m_headerLayout = nullptr;
     QString m_title;
     QString m_initial;
+    QString m_logoAddress; // the one shown or on its way
     QVariantAnimation *m_ctrl = nullptr;
 };
 

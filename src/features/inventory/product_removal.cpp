@@ -1,11 +1,14 @@
 #include "features/inventory/product_removal.h"
 
 #include "backend/backend_client.h"
+#include "backend/conflict_retry.h"
 #include "features/inventory/items_contract.h"
 
 namespace sorvik::inventory {
 
-QCoro::Task<DeletedProduct> deleteProduct(backend::Record loadedItem)
+namespace {
+
+QCoro::Task<DeletedProduct> deleteProductOnce(backend::Record loadedItem)
 {
     const QString itemId = loadedItem.value(QStringLiteral("id")).toString();
     std::unique_ptr<backend::Transaction> transaction = co_await backend::backend().begin();
@@ -24,6 +27,15 @@ QCoro::Task<DeletedProduct> deleteProduct(backend::Record loadedItem)
     co_await tables(kItemsTable).remove().eq(QStringLiteral("id"), itemId).execute();
     co_await transaction->commit();
     co_return snapshot;
+}
+
+} // namespace
+
+// Runs again whole when another machine's save wins a conflict.
+QCoro::Task<DeletedProduct> deleteProduct(backend::Record loadedItem)
+{
+    const std::function<QCoro::Task<DeletedProduct>()> attempt = [loadedItem] { return deleteProductOnce(loadedItem); };
+    co_return co_await backend::retryOnConflict(attempt);
 }
 
 QCoro::Task<void> restoreProduct(DeletedProduct snapshot)

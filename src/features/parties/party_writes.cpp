@@ -1,6 +1,7 @@
 #include "features/parties/party_writes.h"
 
 #include "backend/backend_client.h"
+#include "backend/conflict_retry.h"
 
 namespace sorvik::parties {
 
@@ -12,11 +13,16 @@ const QString kId = QStringLiteral("id");
 QCoro::Task<void> savePartyForm(PartyFormState state, QString companyId, std::optional<QString> userId)
 {
     const backend::Record row = state.row(companyId, userId);
-    backend::Records written;
-    if (state.editMode)
-        written = co_await backend::backend().from(kParties).update(row).eq(kId, state.partyId).select(kId).execute();
-    else
-        written = co_await backend::backend().from(kParties).insert(row).select(kId).execute();
+    const bool editMode = state.editMode;
+    const QString partyId = state.partyId;
+    // On a shared server a deadlock with another machine's save undoes the
+    // write whole; it then runs again.
+    const std::function<QCoro::Task<backend::Records>()> write = [row, editMode, partyId] {
+        if (editMode)
+            return backend::backend().from(kParties).update(row).eq(kId, partyId).select(kId).execute();
+        return backend::backend().from(kParties).insert(row).select(kId).execute();
+    };
+    const backend::Records written = co_await backend::retryOnConflict(write);
     if (written.isEmpty())
         throw backend::BackendError(QStringLiteral("The party no longer exists."));
 }
@@ -28,12 +34,18 @@ QString partySavedMessage(bool editMode)
 
 QCoro::Task<void> deleteParty(QString partyId)
 {
-    co_await backend::backend().from(kParties).remove().eq(kId, partyId).execute();
+    const std::function<QCoro::Task<backend::Records>()> write = [partyId] {
+        return backend::backend().from(kParties).remove().eq(kId, partyId).execute();
+    };
+    co_await backend::retryOnConflict(write);
 }
 
 QCoro::Task<void> restoreParty(backend::Record loadedRow)
 {
-    co_await backend::backend().from(kParties).insert(loadedRow).execute();
+    const std::function<QCoro::Task<backend::Records>()> write = [loadedRow] {
+        return backend::backend().from(kParties).insert(loadedRow).execute();
+    };
+    co_await backend::retryOnConflict(write);
 }
 
 } // namespace sorvik::parties

@@ -1,11 +1,14 @@
 #include "sales_test_env.h"
 
+#include "features/sales/list/sales_list_sale_deleter.h"
 #include "features/sales/returns/sales_return_deleter.h"
 #include "features/sales/returns/sales_return_draft.h"
 #include "features/sales/returns/sales_return_loader.h"
 #include "features/sales/returns/sales_return_pdf.h"
 #include "features/sales/returns/sales_return_saver.h"
 #include "features/sales/returns/sales_returns_list_logic.h"
+
+#include "support/losing_commits.h"
 
 #include <QDateTime>
 #include <QRegularExpression>
@@ -27,6 +30,11 @@ QStringList numbersOf(const backend::Records &rows, const QString &column)
     return numbers;
 }
 
+backend::Record saleRow(SalesTestEnv &env, const QString &id)
+{
+    return env.row(QStringLiteral("sale_bills"), id);
+}
+
 } // namespace
 
 class TestSalesReturnLogic : public QObject
@@ -45,6 +53,8 @@ private slots:
     void creditNoteFilters_data();
     void creditNoteFilters();
     void creditNoteReprintArguments();
+    void documentWritesRunAgainAfterLosingAConflict_data();
+    void documentWritesRunAgainAfterLosingAConflict();
 };
 
 void TestSalesReturnLogic::returnTotals_data()
@@ -302,6 +312,68 @@ void TestSalesReturnLogic::creditNoteReprintArguments()
     QCOMPARE(editor.titleText, QStringLiteral("CREDIT NOTE #CR-9"));
     QCOMPARE(editor.totalDue, Money::fromRupees(105));
     QVERIFY(!editor.previousPartyBalance);
+}
+
+// On a shared server another machine's save may win a conflict over the same
+// rows: the write runs again whole and lands exactly once, or, after four
+// losses, lands not at all and says so.
+void TestSalesReturnLogic::documentWritesRunAgainAfterLosingAConflict_data()
+{
+    QTest::addColumn<QString>("write");
+    QTest::addColumn<int>("losses");
+    QTest::addColumn<double>("stockMove");
+    QTest::addColumn<double>("balanceMove");
+    for (int losses : { 1, 3, 4 }) {
+        const bool lands = losses < 4;
+        QTest::addRow("sale delete, %d lost", losses) << "sale delete" << losses << (lands ? 6.0 : 0.0)
+                                                      << (lands ? -250.0 : 0.0);
+        QTest::addRow("credit-note save, %d lost", losses) << "credit-note save" << losses << (lands ? 2.0 : 0.0)
+                                                           << (lands ? -100.0 : 0.0);
+        QTest::addRow("credit-note delete, %d lost", losses) << "credit-note delete" << losses
+                                                             << (lands ? -2.0 : 0.0) << (lands ? 100.0 : 0.0);
+    }
+}
+
+void TestSalesReturnLogic::documentWritesRunAgainAfterLosingAConflict()
+{
+    QFETCH(QString, write);
+    QFETCH(int, losses);
+    QFETCH(double, stockMove);
+    QFETCH(double, balanceMove);
+    SalesTestEnv env;
+    const QString customer = env.customer("Ravi", 500);
+    const QString item = env.item("Paracetamol");
+    const QString batch = env.batch(item, "B1", 10);
+    const QString sale = env.sale("INV-7", "2025-03-01T10:00:00.000", 250, customer);
+    env.saleLine(sale, item, batch, 5, 1, 50);
+    SalesReturnDraft draft;
+    draft.returnNumber = "CR-1";
+    draft.customer = QJsonObject { { "id", customer } };
+    draft.lines = { SalesReturnLine::make(item, "Paracetamol", batch, "B1", Decimal::fromStored(2), Decimal::fromStored(50), Decimal::fromStored(0)) };
+    QString note;
+    if (write == "credit-note delete")
+        note = awaitOrFail(SalesReturnSaver::save(draft, env.companyId), "save");
+    const double stockBefore = env.number("batches", batch, "batch_stock");
+    const double balanceBefore = env.number("parties", customer, "balance");
+
+    auto losing = std::make_shared<test::LosingCommits>(env.backendOnDisk.client(), losses);
+    backend::setBackend(losing);
+    std::optional<backend::BackendError> failure;
+    if (write == "sale delete")
+        failure = failureOf(SaleDeleter::deleteSale(saleRow(env, sale)));
+    else if (write == "credit-note save")
+        failure = failureOf(SalesReturnSaver::save(draft, env.companyId));
+    else
+        failure = failureOf(SalesReturnDeleter::deleteReturn(env.row("sales_returns", note)));
+    backend::setBackend(env.backendOnDisk.client());
+
+    const bool lands = losses < 4;
+    QCOMPARE(losing->begun(), lands ? losses + 1 : 4);
+    QVERIFY2(bool(failure) != lands, failure ? failure->what() : "no failure");
+    if (failure)
+        QCOMPARE(failure->code(), QStringLiteral("40001"));
+    QCOMPARE(env.number("batches", batch, "batch_stock"), stockBefore + stockMove);
+    QCOMPARE(env.number("parties", customer, "balance"), balanceBefore + balanceMove);
 }
 
 QTEST_GUILESS_MAIN(TestSalesReturnLogic)

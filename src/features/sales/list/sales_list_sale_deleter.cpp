@@ -1,6 +1,7 @@
 #include "features/sales/list/sales_list_sale_deleter.h"
 
 #include "backend/backend_client.h"
+#include "backend/conflict_retry.h"
 #include "core/party_postings.h"
 #include "core/records/record_fields.h"
 #include "core/records/sale_bill.h"
@@ -9,7 +10,9 @@
 
 namespace sorvik::sales {
 
-QCoro::Task<void> SaleDeleter::deleteSale(backend::Record sale)
+namespace {
+
+QCoro::Task<void> deleteSaleOnce(backend::Record sale)
 {
     const QString saleId = records::textOf(sale.value(QStringLiteral("id")));
 
@@ -35,6 +38,16 @@ QCoro::Task<void> SaleDeleter::deleteSale(backend::Record sale)
         co_await postings::postToParty(*tx, partyId, -stored.totalAmount);
 
     co_await tx->commit();
+}
+
+} // namespace
+
+// On a shared server another machine's save may win a conflict over the
+// same rows; the delete then runs again whole.
+QCoro::Task<void> SaleDeleter::deleteSale(backend::Record sale)
+{
+    const std::function<QCoro::Task<void>()> attempt = [sale] { return deleteSaleOnce(sale); };
+    co_await backend::retryOnConflict(attempt);
 }
 
 } // namespace sorvik::sales

@@ -1,6 +1,7 @@
 #include "features/sales/returns/sales_return_deleter.h"
 
 #include "backend/backend_client.h"
+#include "backend/conflict_retry.h"
 #include "core/party_postings.h"
 #include "core/records/record_fields.h"
 #include "core/stock_movements.h"
@@ -18,7 +19,9 @@ stock::StockMoves returnedStock(const backend::Records &storedLines)
     return moves;
 }
 
-QCoro::Task<void> SalesReturnDeleter::deleteReturn(backend::Record note)
+namespace {
+
+QCoro::Task<void> deleteReturnOnce(backend::Record note)
 {
     const QString noteId = records::textOf(note.value(QStringLiteral("id")));
     std::unique_ptr<backend::Transaction> tx = co_await backend::backend().begin();
@@ -38,6 +41,15 @@ QCoro::Task<void> SalesReturnDeleter::deleteReturn(backend::Record note)
         co_await postings::postToParty(*tx, partyId, total);
 
     co_await tx->commit();
+}
+
+} // namespace
+
+// Runs again whole when another machine's save wins a conflict.
+QCoro::Task<void> SalesReturnDeleter::deleteReturn(backend::Record note)
+{
+    const std::function<QCoro::Task<void>()> attempt = [note] { return deleteReturnOnce(note); };
+    co_await backend::retryOnConflict(attempt);
 }
 
 } // namespace sorvik::sales

@@ -1,6 +1,7 @@
 #include "features/sales/returns/sales_return_saver.h"
 
 #include "backend/backend_client.h"
+#include "backend/conflict_retry.h"
 #include "backend/backend_error.h"
 #include "core/number_format.h"
 #include "core/party_postings.h"
@@ -69,9 +70,7 @@ QCoro::Task<void> undoStoredNote(backend::Transaction &tx, QString noteId, stock
         co_await postings::postToParty(tx, partyId, total);
 }
 
-} // namespace
-
-QCoro::Task<QString> SalesReturnSaver::save(SalesReturnDraft draft, QString companyId)
+QCoro::Task<QString> saveOnce(SalesReturnDraft draft, QString companyId)
 {
     const QString customerId = records::textOf(draft.customer.value_or(QJsonObject()).value(QStringLiteral("id")));
     const SalesReturnTotals totals = draft.totals();
@@ -117,6 +116,15 @@ QCoro::Task<QString> SalesReturnSaver::save(SalesReturnDraft draft, QString comp
 
     co_await tx->commit();
     co_return noteId;
+}
+
+} // namespace
+
+// Runs again whole when another machine's save wins a conflict.
+QCoro::Task<QString> SalesReturnSaver::save(SalesReturnDraft draft, QString companyId)
+{
+    const std::function<QCoro::Task<QString>()> attempt = [draft, companyId] { return saveOnce(draft, companyId); };
+    co_return co_await backend::retryOnConflict(attempt);
 }
 
 } // namespace sorvik::sales

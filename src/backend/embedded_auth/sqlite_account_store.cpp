@@ -1,4 +1,4 @@
-#include "backend/embedded_auth/auth_store.h"
+#include "backend/embedded_auth/sqlite_account_store.h"
 
 #include "backend/backend_error.h"
 #include "backend/embedded_auth/sqlite_statement.h"
@@ -12,17 +12,6 @@ namespace sorvik::backend {
 
 namespace {
 
-QString isoUtc(const QDateTime &t)
-{
-    return t.toUTC().toString(QStringLiteral("yyyy-MM-ddTHH:mm:ss.zzz")) + QLatin1Char('Z');
-}
-
-QDateTime fromIsoUtc(const QString &text)
-{
-    QDateTime t = QDateTime::fromString(text, Qt::ISODateWithMs);
-    return t.toUTC();
-}
-
 bool isConstraintFailure(const BackendError &e)
 {
     return e.code() == QStringLiteral("sqlite_%1").arg(SQLITE_CONSTRAINT);
@@ -35,12 +24,12 @@ StoredUser readUser(const SqliteStatement &st)
 
 StoredSession readSession(const SqliteStatement &st)
 {
-    return StoredSession{st.text(0), st.text(1), st.text(2), fromIsoUtc(st.text(3)), st.text(4)};
+    return StoredSession{st.text(0), st.text(1), st.text(2), AccountStore::fromIsoUtc(st.text(3)), st.text(4)};
 }
 
 } // namespace
 
-AuthStore::AuthStore(const QString &databasePath)
+SqliteAccountStore::SqliteAccountStore(const QString &databasePath)
 {
     const QByteArray path = databasePath.toUtf8();
     const int rc = sqlite3_open_v2(path.constData(), &m_db,
@@ -60,7 +49,7 @@ AuthStore::AuthStore(const QString &databasePath)
     sqlite3_busy_timeout(m_db, 5000);
     try {
         sqliteExec(m_db, "PRAGMA journal_mode=WAL; PRAGMA synchronous=FULL; PRAGMA foreign_keys=ON;");
-        createTables();
+        sqliteExec(m_db, accountTablesSql());
     } catch (...) {
         sqlite3_close(m_db);
         m_db = nullptr;
@@ -68,60 +57,35 @@ AuthStore::AuthStore(const QString &databasePath)
     }
 }
 
-AuthStore::~AuthStore()
+SqliteAccountStore::~SqliteAccountStore()
 {
     sqlite3_close(m_db);
 }
 
-void AuthStore::createTables()
+bool SqliteAccountStore::isStoreFailure(const BackendError &error) const
 {
-    sqliteExec(m_db,
-               "CREATE TABLE IF NOT EXISTS auth_users ("
-               " id TEXT PRIMARY KEY,"
-               " email TEXT NOT NULL,"
-               " email_key TEXT NOT NULL UNIQUE,"
-               " password_hash TEXT NOT NULL,"
-               " created_at TEXT NOT NULL,"
-               " updated_at TEXT NOT NULL);"
-               "CREATE TABLE IF NOT EXISTS auth_sessions ("
-               " id TEXT PRIMARY KEY,"
-               " user_id TEXT NOT NULL REFERENCES auth_users(id) ON DELETE CASCADE,"
-               " access_token_hash TEXT NOT NULL,"
-               " access_expires_at TEXT NOT NULL,"
-               " refresh_token_hash TEXT NOT NULL UNIQUE,"
-               " created_at TEXT NOT NULL);"
-               "CREATE TABLE IF NOT EXISTS auth_reset_tokens ("
-               " token_hash TEXT PRIMARY KEY,"
-               " user_id TEXT NOT NULL REFERENCES auth_users(id) ON DELETE CASCADE,"
-               " expires_at TEXT NOT NULL,"
-               " used_at TEXT,"
-               " created_at TEXT NOT NULL);");
+    return error.code().startsWith(QLatin1String("sqlite_"));
 }
 
-QString AuthStore::emailKey(const QString &email)
-{
-    return email.trimmed().toCaseFolded();
-}
-
-std::optional<StoredUser> AuthStore::userByEmail(const QString &email)
+QCoro::Task<std::optional<StoredUser>> SqliteAccountStore::userByEmail(QString email)
 {
     SqliteStatement st(m_db, "SELECT id, email, password_hash FROM auth_users WHERE email_key = ?1");
     st.bind(1, emailKey(email));
     if (!st.step())
-        return std::nullopt;
-    return readUser(st);
+        co_return std::nullopt;
+    co_return readUser(st);
 }
 
-std::optional<StoredUser> AuthStore::userById(const QString &id)
+QCoro::Task<std::optional<StoredUser>> SqliteAccountStore::userById(QString id)
 {
     SqliteStatement st(m_db, "SELECT id, email, password_hash FROM auth_users WHERE id = ?1");
     st.bind(1, id);
     if (!st.step())
-        return std::nullopt;
-    return readUser(st);
+        co_return std::nullopt;
+    co_return readUser(st);
 }
 
-bool AuthStore::insertUser(const StoredUser &user, const QDateTime &now)
+QCoro::Task<bool> SqliteAccountStore::insertUser(StoredUser user, QDateTime now)
 {
     SqliteStatement st(m_db,
                        "INSERT INTO auth_users (id, email, email_key, password_hash, created_at, updated_at)"
@@ -131,21 +95,22 @@ bool AuthStore::insertUser(const StoredUser &user, const QDateTime &now)
         st.run();
     } catch (const BackendError &e) {
         if (isConstraintFailure(e))
-            return false;
+            co_return false;
         throw;
     }
-    return true;
+    co_return true;
 }
 
-void AuthStore::updatePasswordHash(const QString &userId, const QByteArray &hash, const QDateTime &now)
+QCoro::Task<void> SqliteAccountStore::updatePasswordHash(QString userId, QByteArray hash, QDateTime now)
 {
     SqliteStatement st(m_db, "UPDATE auth_users SET password_hash = ?2, updated_at = ?3 WHERE id = ?1");
     st.bind(1, userId).bind(2, hash).bind(3, isoUtc(now));
     if (st.run() != 1)
-        throw BackendError(QStringLiteral("User not found"), QStringLiteral("user_not_found"));
+        throw userNotFound();
+    co_return;
 }
 
-bool AuthStore::updateEmail(const QString &userId, const QString &email, const QDateTime &now)
+QCoro::Task<bool> SqliteAccountStore::updateEmail(QString userId, QString email, QDateTime now)
 {
     SqliteStatement st(m_db, "UPDATE auth_users SET email = ?2, email_key = ?3, updated_at = ?4 WHERE id = ?1");
     st.bind(1, userId).bind(2, email.trimmed()).bind(3, emailKey(email)).bind(4, isoUtc(now));
@@ -154,15 +119,15 @@ bool AuthStore::updateEmail(const QString &userId, const QString &email, const Q
         changed = st.run();
     } catch (const BackendError &e) {
         if (isConstraintFailure(e))
-            return false;
+            co_return false;
         throw;
     }
     if (changed != 1)
-        throw BackendError(QStringLiteral("User not found"), QStringLiteral("user_not_found"));
-    return true;
+        throw userNotFound();
+    co_return true;
 }
 
-void AuthStore::insertSession(const StoredSession &session, const QDateTime &now)
+QCoro::Task<void> SqliteAccountStore::insertSession(StoredSession session, QDateTime now)
 {
     SqliteStatement st(m_db,
                        "INSERT INTO auth_sessions (id, user_id, access_token_hash, access_expires_at,"
@@ -170,20 +135,21 @@ void AuthStore::insertSession(const StoredSession &session, const QDateTime &now
     st.bind(1, session.id).bind(2, session.userId).bind(3, session.accessTokenHash)
         .bind(4, isoUtc(session.accessExpiresAt)).bind(5, session.refreshTokenHash).bind(6, isoUtc(now));
     st.run();
+    co_return;
 }
 
-std::optional<StoredSession> AuthStore::sessionByRefreshHash(const QString &refreshHash)
+QCoro::Task<std::optional<StoredSession>> SqliteAccountStore::sessionByRefreshHash(QString refreshHash)
 {
     SqliteStatement st(m_db,
                        "SELECT id, user_id, access_token_hash, access_expires_at, refresh_token_hash"
                        " FROM auth_sessions WHERE refresh_token_hash = ?1");
     st.bind(1, refreshHash);
     if (!st.step())
-        return std::nullopt;
-    return readSession(st);
+        co_return std::nullopt;
+    co_return readSession(st);
 }
 
-void AuthStore::rotateSession(const StoredSession &session)
+QCoro::Task<void> SqliteAccountStore::rotateSession(StoredSession session)
 {
     SqliteStatement st(m_db,
                        "UPDATE auth_sessions SET access_token_hash = ?2, access_expires_at = ?3,"
@@ -191,55 +157,58 @@ void AuthStore::rotateSession(const StoredSession &session)
     st.bind(1, session.id).bind(2, session.accessTokenHash).bind(3, isoUtc(session.accessExpiresAt))
         .bind(4, session.refreshTokenHash);
     if (st.run() != 1)
-        throw BackendError(QStringLiteral("Invalid Refresh Token: Refresh Token Not Found"),
-                           QStringLiteral("refresh_token_not_found"));
+        throw refreshTokenNotFound();
+    co_return;
 }
 
-void AuthStore::deleteSession(const QString &sessionId)
+QCoro::Task<void> SqliteAccountStore::deleteSession(QString sessionId)
 {
     SqliteStatement st(m_db, "DELETE FROM auth_sessions WHERE id = ?1");
     st.bind(1, sessionId);
     st.run();
+    co_return;
 }
 
-void AuthStore::deleteSessionsOfUserExcept(const QString &userId, const QString &keptSessionId)
+QCoro::Task<void> SqliteAccountStore::deleteSessionsOfUserExcept(QString userId, QString keptSessionId)
 {
     SqliteStatement st(m_db, "DELETE FROM auth_sessions WHERE user_id = ?1 AND id <> ?2");
     st.bind(1, userId).bind(2, keptSessionId);
     st.run();
+    co_return;
 }
 
-void AuthStore::insertResetToken(const QString &tokenHash, const QString &userId, const QDateTime &expiresAt,
-                                 const QDateTime &now)
+QCoro::Task<void> SqliteAccountStore::insertResetToken(QString tokenHash, QString userId, QDateTime expiresAt, QDateTime now)
 {
     SqliteStatement st(m_db,
                        "INSERT INTO auth_reset_tokens (token_hash, user_id, expires_at, created_at)"
                        " VALUES (?1, ?2, ?3, ?4)");
     st.bind(1, tokenHash).bind(2, userId).bind(3, isoUtc(expiresAt)).bind(4, isoUtc(now));
     st.run();
+    co_return;
 }
 
-std::optional<StoredResetToken> AuthStore::resetToken(const QString &tokenHash)
+QCoro::Task<std::optional<StoredResetToken>> SqliteAccountStore::resetToken(QString tokenHash)
 {
     SqliteStatement st(m_db, "SELECT user_id, expires_at, used_at FROM auth_reset_tokens WHERE token_hash = ?1");
     st.bind(1, tokenHash);
     if (!st.step())
-        return std::nullopt;
-    return StoredResetToken{st.text(0), fromIsoUtc(st.text(1)), !st.isNull(2)};
+        co_return std::nullopt;
+    co_return StoredResetToken{st.text(0), fromIsoUtc(st.text(1)), !st.isNull(2)};
 }
 
-bool AuthStore::consumeResetToken(const QString &tokenHash, const QDateTime &now)
+QCoro::Task<bool> SqliteAccountStore::consumeResetToken(QString tokenHash, QDateTime now)
 {
     SqliteStatement st(m_db, "UPDATE auth_reset_tokens SET used_at = ?2 WHERE token_hash = ?1 AND used_at IS NULL");
     st.bind(1, tokenHash).bind(2, isoUtc(now));
-    return st.run() == 1;
+    co_return st.run() == 1;
 }
 
-void AuthStore::invalidateResetTokensOf(const QString &userId, const QDateTime &now)
+QCoro::Task<void> SqliteAccountStore::invalidateResetTokensOf(QString userId, QDateTime now)
 {
     SqliteStatement st(m_db, "UPDATE auth_reset_tokens SET used_at = ?2 WHERE user_id = ?1 AND used_at IS NULL");
     st.bind(1, userId).bind(2, isoUtc(now));
     st.run();
+    co_return;
 }
 
 } // namespace sorvik::backend

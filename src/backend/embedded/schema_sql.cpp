@@ -1,0 +1,141 @@
+#include "backend/embedded/schema_sql.h"
+
+#include "backend/backend_error.h"
+#include "backend/embedded/schema_registry.h"
+
+namespace sorvik::backend::embedded {
+
+namespace {
+
+// Names come from the schema in code; checked all the same, then quoted.
+QString quoted(const QString &name)
+{
+    if (!SchemaRegistry::isPlainIdentifier(name))
+        throw BackendError(QStringLiteral("schema name \"%1\" is not a plain identifier").arg(name),
+            QStringLiteral("42602"));
+    return QLatin1Char('"') + name + QLatin1Char('"');
+}
+
+QString columnList(const QStringList &columns)
+{
+    QStringList parts;
+    for (const QString &column : columns)
+        parts << quoted(column);
+    return parts.join(QStringLiteral(", "));
+}
+
+QString onDeleteClause(OnDelete onDelete, const SchemaDialect &dialect)
+{
+    switch (onDelete) {
+    case OnDelete::Cascade:
+        return QStringLiteral("ON DELETE CASCADE");
+    case OnDelete::SetNull:
+        return QStringLiteral("ON DELETE SET NULL");
+    case OnDelete::Restrict:
+        break;
+    }
+    return dialect.restrictClause;
+}
+
+// Defaults, NOT NULL and server-made values are applied by the query
+// engines, so columns added later behave exactly like the first ones.
+QString columnSql(const QString &table, const ColumnDef &column, const SchemaDialect &dialect)
+{
+    QString sql = quoted(column.name) + QLatin1Char(' ') + dialect.columnType(column.kind);
+    if (column.references) {
+        if (dialect.namedConstraints)
+            sql += QStringLiteral(" CONSTRAINT ") + quoted(table + QLatin1Char('_') + column.name + QStringLiteral("_fkey"));
+        sql += QStringLiteral(" REFERENCES %1(%2) %3")
+                   .arg(quoted(column.references->table), quoted(column.references->column),
+                       onDeleteClause(column.references->onDelete, dialect));
+    }
+    return sql;
+}
+
+SchemaStatement indexSql(const QString &table, const QStringList &columns, bool unique = false)
+{
+    const QString name = (unique ? QStringLiteral("uq_") : QStringLiteral("ix_")) + table + QLatin1Char('_')
+        + columns.join(QLatin1Char('_'));
+    return { QStringLiteral("CREATE %1INDEX IF NOT EXISTS %2 ON %3 (%4)")
+                 .arg(unique ? QStringLiteral("UNIQUE ") : QString(), quoted(name), quoted(table), columnList(columns)),
+        std::nullopt };
+}
+
+// Referring columns are indexed so that deletes of parents stay quick.
+void indexReferences(const QString &table, const QList<ColumnDef> &columns, QList<SchemaStatement> &statements)
+{
+    for (const ColumnDef &column : columns) {
+        if (column.references)
+            statements << indexSql(table, { column.name });
+    }
+}
+
+QList<SchemaStatement> createTable(const TableDef &def, const SchemaDialect &dialect)
+{
+    QStringList parts;
+    for (const ColumnDef &column : def.columns) {
+        QString sql = columnSql(def.name, column, dialect);
+        if (column.name == def.primaryKey) {
+            if (dialect.namedConstraints)
+                sql += QStringLiteral(" CONSTRAINT ") + quoted(def.name + QStringLiteral("_pkey"));
+            sql += QStringLiteral(" PRIMARY KEY") + dialect.primaryKeySuffix;
+        }
+        parts << sql;
+    }
+    parts << dialect.extraColumns;
+    QList<SchemaStatement> statements;
+    for (const QStringList &key : def.uniqueKeys) {
+        if (dialect.namedConstraints) {
+            parts << QStringLiteral("CONSTRAINT %1 UNIQUE (%2)")
+                         .arg(quoted(def.name + QLatin1Char('_') + key.join(QLatin1Char('_')) + QStringLiteral("_key")),
+                             columnList(key));
+        } else {
+            statements << indexSql(def.name, key, true);
+        }
+    }
+    statements.prepend({ QStringLiteral("CREATE TABLE %1 (%2)").arg(quoted(def.name), parts.join(QStringLiteral(", "))),
+        std::nullopt });
+    for (const QStringList &index : def.indexes)
+        statements << indexSql(def.name, index);
+    indexReferences(def.name, def.columns, statements);
+    if (dialect.afterCreate) {
+        for (const QString &sql : dialect.afterCreate(def.name))
+            statements << SchemaStatement { sql, std::nullopt };
+    }
+    return statements;
+}
+
+QList<SchemaStatement> addColumn(const AddColumn &add, const SchemaDialect &dialect)
+{
+    QList<SchemaStatement> statements;
+    statements << SchemaStatement {
+        QStringLiteral("ALTER TABLE %1 ADD COLUMN %2").arg(quoted(add.table), columnSql(add.table, add.column, dialect)),
+        std::nullopt
+    };
+    if (!add.column.defaultValue.isUndefined() && !add.column.defaultValue.isNull()) {
+        statements << SchemaStatement {
+            QStringLiteral("UPDATE %1 SET %2 = %3").arg(quoted(add.table), quoted(add.column.name), dialect.placeholder),
+            add.column
+        };
+    }
+    indexReferences(add.table, { add.column }, statements);
+    return statements;
+}
+
+} // namespace
+
+QList<SchemaStatement> renderSchemaStep(const SchemaStep &step, const SchemaDialect &dialect)
+{
+    QList<SchemaStatement> statements;
+    for (const SchemaChange &change : step.changes) {
+        if (const auto *def = std::get_if<TableDef>(&change))
+            statements += createTable(*def, dialect);
+        else if (const auto *add = std::get_if<AddColumn>(&change))
+            statements += addColumn(*add, dialect);
+        else if (const auto *index = std::get_if<AddIndex>(&change))
+            statements << indexSql(index->table, index->columns);
+    }
+    return statements;
+}
+
+} // namespace sorvik::backend::embedded

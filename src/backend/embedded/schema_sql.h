@@ -1,0 +1,46 @@
+#pragma once
+
+#include "backend/schema.h"
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+#include <optional>
+
+namespace sorvik::backend::embedded {
+
+// How one database spells what differs between the two: the same tables,
+// columns, keys and indexes are written from one definition for both.
+struct SchemaDialect
+{
+    std::function<QString(ColumnKind)> columnType;
+    // What follows "PRIMARY KEY" on the key column's line.
+    QString primaryKeySuffix;
+    // The ON DELETE clause of a reference declared Restrict.
+    QString restrictClause;
+    // Keys and references carry names ("<table>_pkey", "<table>_<columns>_key",
+    // "<table>_<column>_fkey") and unique keys are table constraints;
+    // otherwise unique keys are unique indexes ("uq_<table>_<columns>").
+    bool namedConstraints = false;
+    // The placeholder of the one value an added column's default is bound as.
+    QString placeholder = QStringLiteral("?");
+    // Column lines and statements a database adds to every new table.
+    QStringList extraColumns;
+    std::function<QStringList(const QString &table)> afterCreate;
+};
+
+struct SchemaStatement
+{
+    QString sql;
+    // Set when the statement binds this column's default value (existing
+    // rows take the default of a column added later).
+    std::optional<ColumnDef> fillsDefault;
+};
+
+// The statements of one schema step. Names are checked to be plain
+// identifiers (BackendError 42602), then quoted.
+QList<SchemaStatement> renderSchemaStep(const SchemaStep &step, const SchemaDialect &dialect);
+
+} // namespace sorvik::backend::embedded

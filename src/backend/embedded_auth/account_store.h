@@ -1,0 +1,121 @@
+#pragma once
+
+#include "backend/backend_error.h"
+
+#include <QByteArray>
+#include <QCoro/QCoroTask>
+#include <QDateTime>
+#include <QString>
+
+#include <optional>
+
+namespace sorvik::backend {
+
+struct StoredUser
+{
+    QString id;
+    QString email;
+    QByteArray passwordHash;
+};
+
+struct StoredSession
+{
+    QString id;
+    QString userId;
+    QString accessTokenHash;
+    QDateTime accessExpiresAt;
+    QString refreshTokenHash;
+};
+
+struct StoredResetToken
+{
+    QString userId;
+    QDateTime expiresAt;
+    bool used = false;
+};
+
+// Where the accounts, their sessions and their reset links are kept: the
+// installation's own database file, or the shop's server. Tokens are stored
+// only as digests. Every call may wait on a network, so each is a task;
+// failures throw BackendError.
+class AccountStore
+{
+public:
+    virtual ~AccountStore() = default;
+
+    // Looks the address up trimmed and case-insensitively.
+    virtual QCoro::Task<std::optional<StoredUser>> userByEmail(QString email) = 0;
+    virtual QCoro::Task<std::optional<StoredUser>> userById(QString id) = 0;
+    // False when the address is already taken.
+    virtual QCoro::Task<bool> insertUser(StoredUser user, QDateTime now) = 0;
+    virtual QCoro::Task<void> updatePasswordHash(QString userId, QByteArray hash, QDateTime now) = 0;
+    // False when another account already uses the address.
+    virtual QCoro::Task<bool> updateEmail(QString userId, QString email, QDateTime now) = 0;
+
+    virtual QCoro::Task<void> insertSession(StoredSession session, QDateTime now) = 0;
+    virtual QCoro::Task<std::optional<StoredSession>> sessionByRefreshHash(QString refreshHash) = 0;
+    virtual QCoro::Task<void> rotateSession(StoredSession session) = 0;
+    virtual QCoro::Task<void> deleteSession(QString sessionId) = 0;
+    // Ends every session of the account but one (after a password change).
+    virtual QCoro::Task<void> deleteSessionsOfUserExcept(QString userId, QString keptSessionId) = 0;
+
+    virtual QCoro::Task<void> insertResetToken(QString tokenHash, QString userId, QDateTime expiresAt, QDateTime now)
+        = 0;
+    virtual QCoro::Task<std::optional<StoredResetToken>> resetToken(QString tokenHash) = 0;
+    // Marks an unused token used; false when it was used already.
+    virtual QCoro::Task<bool> consumeResetToken(QString tokenHash, QDateTime now) = 0;
+    // Ends every unused link of the account (after its password changed).
+    virtual QCoro::Task<void> invalidateResetTokensOf(QString userId, QDateTime now) = 0;
+
+    // The store could not be reached or read: that says nothing about the
+    // account or session asked about (unlike "no such session").
+    virtual bool isStoreFailure(const BackendError &error) const = 0;
+
+    static QString emailKey(const QString &email) { return email.trimmed().toCaseFolded(); }
+
+    // Timestamps as stored: UTC with milliseconds and "Z".
+    static QString isoUtc(const QDateTime &t)
+    {
+        return t.toUTC().toString(QStringLiteral("yyyy-MM-ddTHH:mm:ss.zzz")) + QLatin1Char('Z');
+    }
+    static QDateTime fromIsoUtc(const QString &text) { return QDateTime::fromString(text, Qt::ISODateWithMs).toUTC(); }
+};
+
+// The accounts tables, written once in SQL both databases take.
+inline const char *accountTablesSql()
+{
+    return "CREATE TABLE IF NOT EXISTS auth_users ("
+           " id TEXT PRIMARY KEY,"
+           " email TEXT NOT NULL,"
+           " email_key TEXT NOT NULL UNIQUE,"
+           " password_hash TEXT NOT NULL,"
+           " created_at TEXT NOT NULL,"
+           " updated_at TEXT NOT NULL);"
+           "CREATE TABLE IF NOT EXISTS auth_sessions ("
+           " id TEXT PRIMARY KEY,"
+           " user_id TEXT NOT NULL REFERENCES auth_users(id) ON DELETE CASCADE,"
+           " access_token_hash TEXT NOT NULL,"
+           " access_expires_at TEXT NOT NULL,"
+           " refresh_token_hash TEXT NOT NULL UNIQUE,"
+           " created_at TEXT NOT NULL);"
+           "CREATE TABLE IF NOT EXISTS auth_reset_tokens ("
+           " token_hash TEXT PRIMARY KEY,"
+           " user_id TEXT NOT NULL REFERENCES auth_users(id) ON DELETE CASCADE,"
+           " expires_at TEXT NOT NULL,"
+           " used_at TEXT,"
+           " created_at TEXT NOT NULL);";
+}
+
+// The answers every store gives alike.
+inline BackendError userNotFound()
+{
+    return BackendError(QStringLiteral("User not found"), QStringLiteral("user_not_found"));
+}
+
+inline BackendError refreshTokenNotFound()
+{
+    return BackendError(QStringLiteral("Invalid Refresh Token: Refresh Token Not Found"),
+        QStringLiteral("refresh_token_not_found"));
+}
+
+} // namespace sorvik::backend

@@ -1,0 +1,223 @@
+#include "backend/postgres/pg_account_store.h"
+
+#include <exception>
+
+namespace sorvik::backend::postgres {
+
+namespace {
+
+// Not the schema steps' lock: the two may be taken one inside the other.
+const QString kTablesLock = QStringLiteral("SELECT pg_advisory_lock(7309261521)");
+const QString kTablesUnlock = QStringLiteral("SELECT pg_advisory_unlock(7309261521)");
+
+std::optional<QByteArray> text(const QString &value)
+{
+    return value.toUtf8();
+}
+
+bool isUniqueViolation(const BackendError &error)
+{
+    return error.code() == QLatin1String("23505");
+}
+
+StoredUser readUser(const PgResult &result)
+{
+    return StoredUser { result.text(0, 0), result.text(0, 1), result.bytes(0, 2) };
+}
+
+int affectedRows(const PgResult &result)
+{
+    // "UPDATE n" / "DELETE n"
+    return result.commandStatus().split(' ').last().toInt();
+}
+
+} // namespace
+
+PgAccountStore::PgAccountStore(QString conninfo)
+    : m_connection(std::move(conninfo))
+{
+}
+
+bool PgAccountStore::isStoreFailure(const BackendError &error) const
+{
+    return error.code().size() == 5;
+}
+
+QCoro::Task<void> PgAccountStore::createTables()
+{
+    // Two machines starting together wait for each other here.
+    co_await m_connection.exec(kTablesLock);
+    std::exception_ptr failure;
+    try {
+        const QString tables = QString::fromLatin1(accountTablesSql());
+        co_await m_connection.exec(tables);
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    try {
+        co_await m_connection.exec(kTablesUnlock);
+    } catch (const BackendError &) {
+        // A lost session lets go of its lock by itself.
+    }
+    if (failure)
+        std::rethrow_exception(failure);
+    m_tablesReady = true;
+}
+
+QCoro::Task<PgResult> PgAccountStore::run(QString sql, PgParams params)
+{
+    if (!m_tablesReady)
+        co_await createTables();
+    PgResult result = co_await m_connection.run(sql, params);
+    co_return result;
+}
+
+QCoro::Task<std::optional<StoredUser>> PgAccountStore::userByEmail(QString email)
+{
+    const QString sql = QStringLiteral("SELECT id, email, password_hash FROM auth_users WHERE email_key = $1");
+    PgParams params { text(emailKey(email)) };
+    const PgResult result = co_await run(sql, params);
+    if (result.rows() == 0)
+        co_return std::nullopt;
+    co_return readUser(result);
+}
+
+QCoro::Task<std::optional<StoredUser>> PgAccountStore::userById(QString id)
+{
+    const QString sql = QStringLiteral("SELECT id, email, password_hash FROM auth_users WHERE id = $1");
+    PgParams params { text(id) };
+    const PgResult result = co_await run(sql, params);
+    if (result.rows() == 0)
+        co_return std::nullopt;
+    co_return readUser(result);
+}
+
+QCoro::Task<bool> PgAccountStore::insertUser(StoredUser user, QDateTime now)
+{
+    const QString sql = QStringLiteral("INSERT INTO auth_users (id, email, email_key, password_hash, created_at,"
+                                       " updated_at) VALUES ($1, $2, $3, $4, $5, $5)");
+    PgParams params { text(user.id), text(user.email.trimmed()), text(emailKey(user.email)), user.passwordHash,
+        text(isoUtc(now)) };
+    try {
+        co_await run(sql, params);
+    } catch (const BackendError &error) {
+        if (!isUniqueViolation(error))
+            throw;
+        co_return false;
+    }
+    co_return true;
+}
+
+QCoro::Task<void> PgAccountStore::updatePasswordHash(QString userId, QByteArray hash, QDateTime now)
+{
+    const QString sql = QStringLiteral("UPDATE auth_users SET password_hash = $2, updated_at = $3 WHERE id = $1");
+    PgParams params { text(userId), hash, text(isoUtc(now)) };
+    const PgResult result = co_await run(sql, params);
+    if (affectedRows(result) != 1)
+        throw userNotFound();
+}
+
+QCoro::Task<bool> PgAccountStore::updateEmail(QString userId, QString email, QDateTime now)
+{
+    const QString sql
+        = QStringLiteral("UPDATE auth_users SET email = $2, email_key = $3, updated_at = $4 WHERE id = $1");
+    PgParams params { text(userId), text(email.trimmed()), text(emailKey(email)), text(isoUtc(now)) };
+    int changed = 0;
+    try {
+        const PgResult result = co_await run(sql, params);
+        changed = affectedRows(result);
+    } catch (const BackendError &error) {
+        if (!isUniqueViolation(error))
+            throw;
+        co_return false;
+    }
+    if (changed != 1)
+        throw userNotFound();
+    co_return true;
+}
+
+QCoro::Task<void> PgAccountStore::insertSession(StoredSession session, QDateTime now)
+{
+    const QString sql = QStringLiteral("INSERT INTO auth_sessions (id, user_id, access_token_hash, access_expires_at,"
+                                       " refresh_token_hash, created_at) VALUES ($1, $2, $3, $4, $5, $6)");
+    PgParams params { text(session.id), text(session.userId), text(session.accessTokenHash),
+        text(isoUtc(session.accessExpiresAt)), text(session.refreshTokenHash), text(isoUtc(now)) };
+    co_await run(sql, params);
+}
+
+QCoro::Task<std::optional<StoredSession>> PgAccountStore::sessionByRefreshHash(QString refreshHash)
+{
+    const QString sql = QStringLiteral("SELECT id, user_id, access_token_hash, access_expires_at, refresh_token_hash"
+                                       " FROM auth_sessions WHERE refresh_token_hash = $1");
+    PgParams params { text(refreshHash) };
+    const PgResult result = co_await run(sql, params);
+    if (result.rows() == 0)
+        co_return std::nullopt;
+    co_return StoredSession { result.text(0, 0), result.text(0, 1), result.text(0, 2), fromIsoUtc(result.text(0, 3)),
+        result.text(0, 4) };
+}
+
+QCoro::Task<void> PgAccountStore::rotateSession(StoredSession session)
+{
+    const QString sql = QStringLiteral("UPDATE auth_sessions SET access_token_hash = $2, access_expires_at = $3,"
+                                       " refresh_token_hash = $4 WHERE id = $1");
+    PgParams params { text(session.id), text(session.accessTokenHash), text(isoUtc(session.accessExpiresAt)),
+        text(session.refreshTokenHash) };
+    const PgResult result = co_await run(sql, params);
+    if (affectedRows(result) != 1)
+        throw refreshTokenNotFound();
+}
+
+QCoro::Task<void> PgAccountStore::deleteSession(QString sessionId)
+{
+    const QString sql = QStringLiteral("DELETE FROM auth_sessions WHERE id = $1");
+    PgParams params { text(sessionId) };
+    co_await run(sql, params);
+}
+
+QCoro::Task<void> PgAccountStore::deleteSessionsOfUserExcept(QString userId, QString keptSessionId)
+{
+    const QString sql = QStringLiteral("DELETE FROM auth_sessions WHERE user_id = $1 AND id <> $2");
+    PgParams params { text(userId), text(keptSessionId) };
+    co_await run(sql, params);
+}
+
+QCoro::Task<void> PgAccountStore::insertResetToken(QString tokenHash, QString userId, QDateTime expiresAt,
+    QDateTime now)
+{
+    const QString sql = QStringLiteral("INSERT INTO auth_reset_tokens (token_hash, user_id, expires_at, created_at)"
+                                       " VALUES ($1, $2, $3, $4)");
+    PgParams params { text(tokenHash), text(userId), text(isoUtc(expiresAt)), text(isoUtc(now)) };
+    co_await run(sql, params);
+}
+
+QCoro::Task<std::optional<StoredResetToken>> PgAccountStore::resetToken(QString tokenHash)
+{
+    const QString sql
+        = QStringLiteral("SELECT user_id, expires_at, used_at FROM auth_reset_tokens WHERE token_hash = $1");
+    PgParams params { text(tokenHash) };
+    const PgResult result = co_await run(sql, params);
+    if (result.rows() == 0)
+        co_return std::nullopt;
+    co_return StoredResetToken { result.text(0, 0), fromIsoUtc(result.text(0, 1)), !result.isNull(0, 2) };
+}
+
+QCoro::Task<bool> PgAccountStore::consumeResetToken(QString tokenHash, QDateTime now)
+{
+    // One statement: of two machines using the same link at once, one wins.
+    const QString sql
+        = QStringLiteral("UPDATE auth_reset_tokens SET used_at = $2 WHERE token_hash = $1 AND used_at IS NULL");
+    PgParams params { text(tokenHash), text(isoUtc(now)) };
+    const PgResult result = co_await run(sql, params);
+    co_return affectedRows(result) == 1;
+}
+
+QCoro::Task<void> PgAccountStore::invalidateResetTokensOf(QString userId, QDateTime now)
+{
+    const QString sql
+        = QStringLiteral("UPDATE auth_reset_tokens SET used_at = $2 WHERE user_id = $1 AND used_at IS NULL");
+    PgParams params { text(userId), text(isoUtc(now)) };
+    co_await run(sql, params);
+}
+
+} // namespace sorvik::backend::postgres

@@ -1,0 +1,47 @@
+#pragma once
+
+#include "backend/embedded_auth/account_store.h"
+#include "backend/postgres/pg_connection.h"
+
+namespace sorvik::backend::postgres {
+
+// The accounts, sessions and reset links in the shop's server database, so
+// that every machine signs in to the same accounts. Runs on a connection of
+// its own (never inside a save's transaction) and waits on the network
+// without blocking the thread that called.
+class PgAccountStore : public AccountStore
+{
+public:
+    // conninfo: a libpq connection URI; connects at the first call.
+    explicit PgAccountStore(QString conninfo);
+
+    QCoro::Task<std::optional<StoredUser>> userByEmail(QString email) override;
+    QCoro::Task<std::optional<StoredUser>> userById(QString id) override;
+    QCoro::Task<bool> insertUser(StoredUser user, QDateTime now) override;
+    QCoro::Task<void> updatePasswordHash(QString userId, QByteArray hash, QDateTime now) override;
+    QCoro::Task<bool> updateEmail(QString userId, QString email, QDateTime now) override;
+
+    QCoro::Task<void> insertSession(StoredSession session, QDateTime now) override;
+    QCoro::Task<std::optional<StoredSession>> sessionByRefreshHash(QString refreshHash) override;
+    QCoro::Task<void> rotateSession(StoredSession session) override;
+    QCoro::Task<void> deleteSession(QString sessionId) override;
+    QCoro::Task<void> deleteSessionsOfUserExcept(QString userId, QString keptSessionId) override;
+
+    QCoro::Task<void> insertResetToken(QString tokenHash, QString userId, QDateTime expiresAt, QDateTime now) override;
+    QCoro::Task<std::optional<StoredResetToken>> resetToken(QString tokenHash) override;
+    QCoro::Task<bool> consumeResetToken(QString tokenHash, QDateTime now) override;
+    QCoro::Task<void> invalidateResetTokensOf(QString userId, QDateTime now) override;
+
+    // Whatever the server or the connection reported (a SQLSTATE code).
+    bool isStoreFailure(const BackendError &error) const override;
+
+private:
+    // One statement, after the tables were made sure of on this connection.
+    QCoro::Task<PgResult> run(QString sql, PgParams params);
+    QCoro::Task<void> createTables();
+
+    PgConnection m_connection;
+    bool m_tablesReady = false;
+};
+
+} // namespace sorvik::backend::postgres

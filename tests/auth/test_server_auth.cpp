@@ -1,0 +1,216 @@
+// The account service with its accounts on the shop's server: two machines
+// (each its own data folder, outbox and saved session) on one throwaway
+// PostgreSQL database sign in to the same accounts.
+#include "backend/backend_error.h"
+#include "backend/embedded_auth/embedded_auth.h"
+#include "backend/embedded_auth/memory_session_store.h"
+#include "backend/embedded_auth/reset_link.h"
+#include "backend/postgres/pg_account_store.h"
+#include "backend/postgres/pg_connection.h"
+#include "support/await.h"
+#include "support/postgres_cluster.h"
+#include "support/test_support.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+
+using namespace sorvik;
+using namespace sorvik::backend;
+using sorvik::test::failureCode;
+using sorvik::test::PostgresCluster;
+
+namespace {
+
+const QString kEmail = QStringLiteral("Owner@Shop.example");
+const QString kPassword = QStringLiteral("secret-pass-1");
+const QString kRedirect = QString::fromLatin1(kResetPasswordRedirect);
+
+// One machine of the shop: its own folder and saved session, the server's accounts.
+struct Machine
+{
+    QTemporaryDir dir;
+    std::shared_ptr<MemorySessionStore> sessions = std::make_shared<MemorySessionStore>();
+    std::unique_ptr<EmbeddedAuth> auth;
+
+    explicit Machine(const QString &uri) { start(uri); }
+
+    // The program started again on this machine: same folder and saved session.
+    void start(const QString &uri)
+    {
+        auth.reset();
+        EmbeddedAuthOptions options;
+        options.dataDir = dir.path();
+        options.hashCost = auth_crypto::PasswordHashCost::minimum();
+        auth = std::make_unique<EmbeddedAuth>(options, sessions, std::make_unique<postgres::PgAccountStore>(uri));
+    }
+
+    QStringList outbox() const { return QDir(auth->outboxDir()).entryList(QDir::Files); }
+
+    // The link of the one reset mail in this machine's outbox.
+    QUrl resetLink() const
+    {
+        const QStringList files = outbox();
+        if (files.size() != 1)
+            return {};
+        QFile file(QDir(auth->outboxDir()).filePath(files.first()));
+        if (!file.open(QIODevice::ReadOnly))
+            return {};
+        for (const QString &line : QString::fromUtf8(file.readAll()).split(QLatin1Char('\n'))) {
+            if (line.startsWith(QLatin1String("mavrelbilling://")))
+                return QUrl(line.trimmed());
+        }
+        return {};
+    }
+};
+
+} // namespace
+
+class TestServerAuth : public QObject
+{
+    Q_OBJECT
+
+    PostgresCluster *cluster = nullptr;
+    QString uri; // a fresh database per test
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        test::requireIsolatedHome();
+        QString why;
+        cluster = PostgresCluster::shared(&why);
+        QVERIFY2(cluster, qPrintable(why));
+    }
+
+    void init() { uri = cluster->uri(cluster->createDatabase()); }
+
+    void anAccountMadeOnOneMachineSignsInOnAnother()
+    {
+        Machine counter(uri), office(uri);
+        const auto made = test::await(counter.auth->signUp(QStringLiteral("  ") + kEmail, kPassword));
+        QVERIFY(made);
+        QCOMPARE(made->user.email, kEmail);
+
+        const AuthSession there = test::await(office.auth->signInWithPassword(kEmail.toLower(), kPassword));
+        QCOMPARE(there.user.id, made->user.id);
+        QCOMPARE(failureCode(office.auth->signInWithPassword(kEmail, QStringLiteral("wrong-pass-1"))),
+            QStringLiteral("invalid_credentials"));
+        QCOMPARE(failureCode(office.auth->signUp(kEmail, kPassword)), QStringLiteral("user_already_exists"));
+
+        // Nothing of the account in either machine's own database.
+        QVERIFY(!QFileInfo::exists(QDir(counter.dir.path()).filePath("sorvik.db")));
+        QVERIFY(!QFileInfo::exists(QDir(office.dir.path()).filePath("sorvik.db")));
+    }
+
+    void sessionsRefreshAndSurviveARestart()
+    {
+        Machine counter(uri);
+        const auto made = test::await(counter.auth->signUp(kEmail, kPassword));
+        const AuthSession refreshed = test::await(counter.auth->refreshSession());
+        QVERIFY(refreshed.refreshToken != made->refreshToken);
+        QCOMPARE(refreshed.user.id, made->user.id);
+
+        counter.start(uri);
+        QVERIFY(!counter.auth->currentSession());
+        test::await(counter.auth->restoreSession());
+        QVERIFY(counter.auth->currentSession());
+        QCOMPARE(counter.auth->currentUser()->id, made->user.id);
+
+        test::await(counter.auth->signOut());
+        counter.start(uri);
+        test::await(counter.auth->restoreSession());
+        QVERIFY(!counter.auth->currentSession());
+    }
+
+    void aPasswordChangeEndsTheOtherMachinesSessions()
+    {
+        Machine counter(uri), office(uri);
+        test::await(counter.auth->signUp(kEmail, kPassword));
+        test::await(office.auth->signInWithPassword(kEmail, kPassword));
+
+        test::await(counter.auth->updateUser(std::nullopt, QStringLiteral("brand-new-7")));
+
+        QCOMPARE(failureCode(office.auth->refreshSession()), QStringLiteral("refresh_token_not_found"));
+        QVERIFY(!office.auth->currentSession());
+        QCOMPARE(failureCode(office.auth->signInWithPassword(kEmail, kPassword)), QStringLiteral("invalid_credentials"));
+        QCOMPARE(failureCode(office.auth->signInWithPassword(kEmail, QStringLiteral("brand-new-7"))), QString());
+        // The machine that changed it goes on.
+        QCOMPARE(failureCode(counter.auth->refreshSession()), QString());
+    }
+
+    void aResetLinkGoesToTheAskingMachineAndWorksOnce()
+    {
+        Machine counter(uri), office(uri);
+        test::await(counter.auth->signUp(kEmail, kPassword));
+        test::await(counter.auth->signOut());
+
+        test::await(office.auth->resetPasswordForEmail(kEmail, kRedirect));
+        QCOMPARE(office.outbox().size(), 1);
+        QVERIFY(counter.outbox().isEmpty());
+        const QUrl link = office.resetLink();
+        QVERIFY(link.isValid());
+
+        // The link is the server's: it opens a recovery session on any machine, once.
+        const AuthSession recovery = test::await(counter.auth->recoverFromLink(link));
+        QVERIFY(recovery.recovery);
+        QCOMPARE(failureCode(office.auth->recoverFromLink(link)), QStringLiteral("otp_expired"));
+        QCOMPARE(failureCode(counter.auth->recoverFromLink(link)), QStringLiteral("otp_expired"));
+
+        test::await(counter.auth->updateUser(std::nullopt, QStringLiteral("after-reset-9")));
+        QCOMPARE(failureCode(office.auth->signInWithPassword(kEmail, QStringLiteral("after-reset-9"))), QString());
+    }
+
+    void anUnknownAddressLeavesNoMail()
+    {
+        Machine office(uri);
+        test::await(office.auth->resetPasswordForEmail(QStringLiteral("nobody@shop.example"), kRedirect));
+        QVERIFY(office.outbox().isEmpty());
+    }
+
+    void theEventLoopRunsWhileTheServerIsSlow()
+    {
+        Machine counter(uri);
+        test::await(counter.auth->signUp(kEmail, kPassword));
+        // Another session holds the sessions table, so the refresh waits on the server.
+        postgres::PgConnection holder(uri);
+        const QString hold = QStringLiteral("BEGIN; LOCK TABLE auth_sessions IN ACCESS EXCLUSIVE MODE");
+        test::await(holder.exec(hold));
+        std::optional<QCoro::Task<postgres::PgResult>> releasing;
+        QTimer::singleShot(300, [&] {
+            const QString commit = QStringLiteral("COMMIT");
+            releasing.emplace(holder.exec(commit));
+        });
+        int ticks = 0;
+        QTimer ticker;
+        connect(&ticker, &QTimer::timeout, [&ticks] { ++ticks; });
+        ticker.start(5);
+        const AuthSession refreshed = test::await(counter.auth->refreshSession());
+        ticker.stop();
+        QVERIFY(releasing);
+        QCOMPARE(refreshed.user.email, kEmail);
+        // The thread kept turning its event loop while the server made it wait.
+        QVERIFY2(ticks >= 10, qPrintable(QString::number(ticks)));
+    }
+
+    void anUnreachableServerIsAStoreFailureThatKeepsTheSession()
+    {
+        Machine counter(uri);
+        test::await(counter.auth->signUp(kEmail, kPassword));
+        // The same machine started again while the server is away.
+        QTemporaryDir nowhere;
+        const QString away = QStringLiteral("postgresql:///db?host=%1&port=1&connect_timeout=2").arg(nowhere.path());
+        counter.start(away);
+        test::await(counter.auth->restoreSession());
+        QVERIFY(!counter.auth->currentSession());
+        // Back on the server, the saved session is still there.
+        counter.start(uri);
+        test::await(counter.auth->restoreSession());
+        QVERIFY(counter.auth->currentSession());
+    }
+};
+
+QTEST_GUILESS_MAIN(TestServerAuth)
+#include "test_server_auth.moc"
