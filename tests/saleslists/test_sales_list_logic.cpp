@@ -80,10 +80,10 @@ void TestSalesListLogic::thisMonthCoversItsLastMillisecond()
     env.sale("INV-4", first.addDays(-1).toString(Qt::ISODate) + "T23:59:59.999", 40);
 
     const backend::Records month
-        = awaitOrFail(fetchSalesOfPeriod(env.companyId, "This Month", today), "read");
+        = awaitOrFail(fetchSalesOfPeriod(env.companyId(), "This Month", today), "read");
     QCOMPARE(numbersOf(month, "bill_number"), QStringList({ "INV-2", "INV-1" }));
 
-    const backend::Records all = awaitOrFail(fetchSalesOfPeriod(env.companyId, "All Time", today), "read");
+    const backend::Records all = awaitOrFail(fetchSalesOfPeriod(env.companyId(), "All Time", today), "read");
     QCOMPARE(numbersOf(all, "bill_number"), QStringList({ "INV-3", "INV-2", "INV-1", "INV-4" }));
     QCOMPARE(salesTotal(all), 100.0);
 }
@@ -338,7 +338,7 @@ void TestSalesListLogic::creditNoteSaveGivesStockBackAndLowersBalance()
     draft.returnDate = QDateTime(QDate(2025, 1, 15), QTime(0, 0));
     draft.lines = { SalesReturnLine::make(item, "Paracetamol", batch, "B1", 2, 50, 0),
         SalesReturnLine::make(loose, "Bandage", std::nullopt, "-", 1, 0, 0) };
-    const QString saved = awaitOrFail(SalesReturnSaver::save(draft, env.companyId), "save");
+    const QString saved = awaitOrFail(SalesReturnSaver::save(draft, env.companyId()), "save");
 
     QCOMPARE(env.number("batches", batch, "batch_stock"), 5.0);
     QCOMPARE(env.number("items", item, "current_stock"), 12.0);
@@ -348,7 +348,7 @@ void TestSalesListLogic::creditNoteSaveGivesStockBackAndLowersBalance()
     QVERIFY(QRegularExpression("^CR-\\d{6}$").match(note.value("return_number").toString()).hasMatch());
     QCOMPARE(note.value("return_date").toString(), QStringLiteral("2025-01-15T00:00:00.000"));
     QCOMPARE(note.value("total_amount").toDouble(), 100.0);
-    QCOMPARE(note.value("company_id").toString(), env.companyId);
+    QCOMPARE(note.value("company_id").toString(), env.companyId());
     const backend::Records lines
         = env.rows(backend::backend().from("sales_return_items").select().eq("return_id", saved));
     QCOMPARE(lines.size(), 2);
@@ -368,7 +368,7 @@ void TestSalesListLogic::creditNoteEditMovesToAnotherCustomer()
     draft.returnNumber = "CR-000001";
     draft.customer = QJsonObject { { "id", a } };
     draft.lines = { SalesReturnLine::make(item, "Paracetamol", batch, "B1", 2, 50, 0) };
-    const QString saved = awaitOrFail(SalesReturnSaver::save(draft, env.companyId), "save");
+    const QString saved = awaitOrFail(SalesReturnSaver::save(draft, env.companyId()), "save");
     QCOMPARE(env.number("parties", a, "balance"), 400.0);
     QCOMPARE(env.number("batches", batch, "batch_stock"), 5.0);
 
@@ -378,7 +378,7 @@ void TestSalesListLogic::creditNoteEditMovesToAnotherCustomer()
     QCOMPARE(edit.lines[0].batchNo, QStringLiteral("B1"));
     edit.customer = QJsonObject { { "id", b } };
     edit.lines[0] = SalesReturnLine::make(item, "Paracetamol", batch, "B1", 1, 30, 0);
-    QCOMPARE(awaitOrFail(SalesReturnSaver::save(edit, env.companyId), "update"), saved);
+    QCOMPARE(awaitOrFail(SalesReturnSaver::save(edit, env.companyId()), "update"), saved);
 
     QCOMPARE(env.number("parties", a, "balance"), 500.0);
     QCOMPARE(env.number("parties", b, "balance"), 270.0);
@@ -400,7 +400,7 @@ void TestSalesListLogic::creditNoteSaveThatFailsWritesNothing()
     draft.customer = QJsonObject { { "id", customer } };
     draft.lines = { SalesReturnLine::make(item, "Paracetamol", batch, "B1", 2, 50, 0),
         SalesReturnLine::make("no-such-item", "Ghost", std::nullopt, "-", 1, 10, 0) };
-    const auto failure = failureOf(SalesReturnSaver::save(draft, env.companyId));
+    const auto failure = failureOf(SalesReturnSaver::save(draft, env.companyId()));
     QVERIFY(failure);
     QCOMPARE(failure->code(), QStringLiteral("23503"));
     QVERIFY(env.rows(backend::backend().from("sales_returns").select()).isEmpty());
@@ -418,7 +418,7 @@ void TestSalesListLogic::creditNoteUnchangedEditKeepsTheStockItFound()
     draft.returnNumber = "CR-1";
     draft.customer = QJsonObject { { "id", customer } };
     draft.lines = { SalesReturnLine::make(item, "Paracetamol", batch, "B1", 2, 50, 0) };
-    const QString saved = awaitOrFail(SalesReturnSaver::save(draft, env.companyId), "save");
+    const QString saved = awaitOrFail(SalesReturnSaver::save(draft, env.companyId()), "save");
     // Sold elsewhere meanwhile: the batch now holds less than the note returned.
     QVERIFY(!failureOf(
         backend::backend().from("batches").update({ { "batch_stock", 1.0 } }).eq("id", batch).execute()));
@@ -426,7 +426,7 @@ void TestSalesListLogic::creditNoteUnchangedEditKeepsTheStockItFound()
     // An unchanged edit takes the 2 out (the batch goes below zero for a
     // moment) and puts them back: no unit is made up on the way.
     draft.returnId = saved;
-    awaitOrFail(SalesReturnSaver::save(draft, env.companyId), "update");
+    awaitOrFail(SalesReturnSaver::save(draft, env.companyId()), "update");
     QCOMPARE(env.number("batches", batch, "batch_stock"), 1.0);
     QCOMPARE(env.number("items", item, "current_stock"), 1.0);
     QCOMPARE(env.number("parties", customer, "balance"), 400.0); // an unchanged edit keeps the balance
@@ -457,7 +457,7 @@ void TestSalesListLogic::creditNoteDeleteReversesIt()
     draft.returnNumber = "CR-1";
     draft.customer = QJsonObject { { "id", customer } };
     draft.lines = { SalesReturnLine::make(item, "Paracetamol", batch, "B1", 2, price, 0) };
-    const QString saved = awaitOrFail(SalesReturnSaver::save(draft, env.companyId), "save");
+    const QString saved = awaitOrFail(SalesReturnSaver::save(draft, env.companyId()), "save");
 
     const backend::Record note = env.row("sales_returns", saved);
     QVERIFY(!failureOf(SalesReturnDeleter::deleteReturn(note)));
