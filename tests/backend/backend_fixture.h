@@ -15,24 +15,6 @@
 
 namespace sorvik::test {
 
-// A task's value or the BackendError it threw.
-template <typename T> struct Outcome
-{
-    std::optional<T> value;
-    std::optional<backend::BackendError> error;
-};
-
-template <typename T> Outcome<T> outcomeOf(QCoro::Task<T> task)
-{
-    Outcome<T> outcome;
-    try {
-        outcome.value = await(std::move(task));
-    } catch (const backend::BackendError &error) {
-        outcome.error = error;
-    }
-    return outcome;
-}
-
 // The conformance tests run unchanged against both backends: the embedded
 // one, or with SORVIK_TEST_BACKEND=postgres a fresh database on the test
 // program's throwaway PostgreSQL cluster.

@@ -1,6 +1,7 @@
 // The embedded backend's timing: calls complete from the event loop,
 // transactions hold other calls back, realtime follows the reply or commit.
 #include "backend_fixture.h"
+#include "support/await.h"
 
 #include <QtTest>
 
@@ -93,14 +94,14 @@ private Q_SLOTS:
             .on("sale_bills", "company_id", companyA, std::ref(received));
         channel->subscribe();
 
-        QCOMPARE(QCoro::waitFor(saveWithLines(*f->backend, companyA, "no-such-item")), false);
+        QCOMPARE(sorvik::test::await(saveWithLines(*f->backend, companyA, "no-such-item")), false);
         drain();
         QCOMPARE(count("parties"), 0);
         QCOMPARE(count("sale_bills"), 0);
         QVERIFY(received.events.isEmpty());
 
         const QString item = f->insert("items", { { "company_id", companyA }, { "name", "Soap" } });
-        QCOMPARE(QCoro::waitFor(saveWithLines(*f->backend, companyA, item)), true);
+        QCOMPARE(sorvik::test::await(saveWithLines(*f->backend, companyA, item)), true);
         QVERIFY(received.events.isEmpty()); // not before the commit's own turn is over
         drain();
         QCOMPARE(received.events.size(), 2);
@@ -186,7 +187,7 @@ private Q_SLOTS:
             sawReplyFirst = forA.events.isEmpty();
             co_return row.value(QStringLiteral("id")).toString();
         };
-        const QString id = QCoro::waitFor(writer());
+        const QString id = sorvik::test::await(writer());
         QVERIFY(sawReplyFirst);
         drain();
         QCOMPARE(forA.events.size(), 1);

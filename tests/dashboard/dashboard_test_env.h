@@ -1,9 +1,8 @@
 #pragma once
 
-#include "backend/backend_client.h"
 #include "core/app_globals.h"
 #include "support/await.h"
-#include "support/test_backend.h"
+#include "support/company_fixture.h"
 
 #include <QJsonObject>
 #include <QTest>
@@ -14,32 +13,16 @@ namespace sorvik::test {
 // company is the current one. Rows are written the way the screens write them.
 struct DashboardEnv
 {
-    TestBackend db{TestBackend::Prefs::InFolder}; // the funds service keeps its mirror in the preferences
-    QString companyId;
+    // The funds service keeps its mirror in the preferences.
+    CompanyFixture company{{.name = QStringLiteral("Asha Medicals"), .prefs = TestBackend::Prefs::InFolder}};
+    QString companyId = company.companyId();
 
-    DashboardEnv()
-    {
-        companyId = insert(QStringLiteral("companies"), {{"company_name", "Asha Medicals"}, {"name", "Asha Medicals"}});
-        AppGlobals::currentCompanyId = companyId;
-        AppGlobals::currentCompanyName = QStringLiteral("Asha Medicals");
-        AppGlobals::currentBusinessCategory = QStringLiteral("General");
-        AppGlobals::clearStaff();
-    }
-    ~DashboardEnv()
-    {
-        AppGlobals::currentCompanyId.reset();
-        AppGlobals::currentCompanyName.reset();
-        AppGlobals::clearStaff();
-    }
-
-    // Inserts one row and gives its id; fails the test on a refusal.
+    // Inserts one row of the company and gives its id; fails the test on a refusal.
     QString insert(const QString &table, backend::Record row)
     {
-        if (!row.contains(QStringLiteral("company_id")) && table != QLatin1String("companies") && !companyId.isEmpty())
+        if (!row.contains(QStringLiteral("company_id")) && table != QLatin1String("companies"))
             row.insert(QStringLiteral("company_id"), companyId);
-        const backend::Record written = awaitOrFail(
-            backend::backend().from(table).insert(row).select(QStringLiteral("id")).single(), "insert into " + table);
-        return written.value(QStringLiteral("id")).toString();
+        return company.insert(table, row);
     }
 
     QString item(const QString &name, QJsonValue stock, QJsonValue purchasePrice = QJsonValue())

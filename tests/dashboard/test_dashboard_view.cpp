@@ -44,7 +44,7 @@ struct ViewUnderTest
                          [this](DashboardTarget target) { opened.append(target); });
         window.show();
     }
-    void load() { QCoro::waitFor(view->data()._fetchDashboardData()); }
+    void load() { sorvik::test::await(view->data()._fetchDashboardData()); }
 
     template <typename T = QWidget> T *find(const QString &name) const
     {
@@ -223,7 +223,7 @@ void TestDashboardView::figuresOnTheCards()
 
     // Without payments pending, and the stock value switched off.
     env.insert("dashboard_settings", {{"show_stock_value", false}, {"show_low_stock_warnings", false}});
-    QCoro::waitFor(backend::backend().from("party_payments").update({{"payment_status", "Completed"}})
+    sorvik::test::await(backend::backend().from("party_payments").update({{"payment_status", "Completed"}})
                        .eq("company_id", env.companyId).execute());
     t.load();
     QCOMPARE(t.value("pendingPaymentsCard"), QStringLiteral("None pending"));
@@ -249,7 +249,7 @@ void TestDashboardView::goalDialogSetsGoal()
         QVERIFY(dialog && dialog->isVisible());
         dialog->field()->setText(typed);
         QTest::mouseClick(dialog->findChild<QPushButton *>(button), Qt::LeftButton);
-        QCoro::waitFor(std::move(task));
+        sorvik::test::await(std::move(task));
         QTest::qWait(0);
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     };
@@ -385,7 +385,7 @@ void TestDashboardView::skeletonWhileLoading()
     QVERIFY(t.view->data().isLoading());
     QVERIFY(t.view->skeleton()->isVisible());
     QVERIFY(!t.view->body());
-    QCoro::waitFor(std::move(task));
+    sorvik::test::await(std::move(task));
     QVERIFY(!t.view->skeleton()->isVisible());
     QVERIFY(t.view->body());
     QCOMPARE(t.view->body()->objectName(), QStringLiteral("dashboardBody"));

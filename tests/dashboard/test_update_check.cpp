@@ -8,6 +8,7 @@
 #include "shared/platform/url_launcher_recording.h"
 #include "support/test_support.h"
 #include "support/trickle_server.h"
+#include "support/await.h"
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -171,7 +172,7 @@ void TestUpdateCheck::newerFeedShowsDialog()
     window.show();
     auto *prompt = new UpdatePrompt(&window, optionsFor(server.site()));
     QSignalSpy shown(prompt, &UpdatePrompt::dialogShown);
-    QCoro::waitFor(prompt->_checkForUpdates());
+    sorvik::test::await(prompt->_checkForUpdates());
 
     QCOMPARE(server.requests, 1);
     QCOMPARE(shown.count(), 1);
@@ -227,7 +228,7 @@ void TestUpdateCheck::nothingShown()
     auto *prompt = new UpdatePrompt(&window, optionsFor(server.site()));
     QSignalSpy shown(prompt, &UpdatePrompt::dialogShown);
     test::LogCapture log;
-    QCoro::waitFor(prompt->_checkForWindowsUpdate());
+    sorvik::test::await(prompt->_checkForWindowsUpdate());
 
     QCOMPARE(server.requests, 1);
     QCOMPARE(shown.count(), 0);
@@ -251,7 +252,7 @@ void TestUpdateCheck::noSiteNoRequest()
     options.site = [] { return std::optional<QUrl>(); };
     auto *prompt = new UpdatePrompt(&window, options);
     QSignalSpy shown(prompt, &UpdatePrompt::dialogShown);
-    QCoro::waitFor(prompt->_checkForWindowsUpdate());
+    sorvik::test::await(prompt->_checkForWindowsUpdate());
     QCOMPARE(server.requests, 0);
     QCOMPARE(shown.count(), 0);
 }
@@ -271,7 +272,7 @@ void TestUpdateCheck::silentServerGivesUp()
     auto *prompt = new UpdatePrompt(&window, optionsFor(QUrl(QStringLiteral("http://127.0.0.1:%1").arg(silent.serverPort()))));
     QSignalSpy shown(prompt, &UpdatePrompt::dialogShown);
     test::LogCapture log;
-    QCoro::waitFor(prompt->_checkForWindowsUpdate());
+    sorvik::test::await(prompt->_checkForWindowsUpdate());
     QVERIFY(!held.isEmpty());
     QCOMPARE(shown.count(), 0);
     QVERIFY2(log.contains(QStringLiteral("Windows update check failed: no answer in time")), qPrintable(log.text()));
@@ -286,7 +287,7 @@ void TestUpdateCheck::closedWindowGetsNoDialog()
     auto *prompt = new UpdatePrompt(window, optionsFor(server.site()));
     auto task = prompt->_checkForWindowsUpdate();
     delete window; // the main window went to company selection meanwhile
-    QCoro::waitFor(std::move(task));
+    sorvik::test::await(std::move(task));
     QCOMPARE(server.requests, 1);
     for (QWidget *w : QApplication::topLevelWidgets())
         QVERIFY(!qobject_cast<UpdateDialog *>(w) || !w->isVisible());
@@ -303,7 +304,7 @@ void TestUpdateCheck::navigatorDialogClosesWithEscape()
     navigator.pushAndRemoveAll(root);
     window.show();
     auto *prompt = new UpdatePrompt(root, optionsFor(server.site()));
-    QCoro::waitFor(prompt->_checkForWindowsUpdate());
+    sorvik::test::await(prompt->_checkForWindowsUpdate());
 
     QCOMPARE(navigator.openOverlays().size(), 1);
     auto *dialog = qobject_cast<UpdateDialog *>(navigator.openOverlays().first());
@@ -328,7 +329,7 @@ void TestUpdateCheck::tricklingServerMeetsTheTotalDeadline()
     test::LogCapture log;
     QElapsedTimer clock;
     clock.start();
-    const auto offer = QCoro::waitFor(update::fetchUpdateOffer(options));
+    const auto offer = sorvik::test::await(update::fetchUpdateOffer(options));
     // Well before the body could end (100,000 bytes at 2.5 a second).
     QVERIFY2(clock.elapsed() < 20000, qPrintable(QString::number(clock.elapsed())));
     QVERIFY(!offer);
@@ -353,7 +354,7 @@ void TestUpdateCheck::redirectToARefusedAddressIsNotFollowed()
     test::LogCapture log;
     QElapsedTimer clock;
     clock.start();
-    QVERIFY(!QCoro::waitFor(update::fetchUpdateOffer(options)));
+    QVERIFY(!sorvik::test::await(update::fetchUpdateOffer(options)));
     QVERIFY2(log.contains(QStringLiteral("the site redirected to an address that is not accepted")), qPrintable(log.text()));
     QVERIFY(clock.elapsed() < 20000);
     QVERIFY(!log.contains(QStringLiteral("192.0.2.10")));

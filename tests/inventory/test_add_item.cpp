@@ -5,6 +5,7 @@
 #include "features/inventory/add_item_screen.h"
 #include "features/inventory/expiry_month_picker.h"
 #include "features/inventory/products_list_screen.h"
+#include "support/await.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -40,7 +41,7 @@ QString text(QWidget *screen, const QString &input)
 QString save(AddItemScreen &screen)
 {
     QSignalSpy saved(&screen, &AddItemScreen::saved);
-    QCoro::waitFor(screen._saveProductAndBatch());
+    sorvik::test::await(screen._saveProductAndBatch());
     return saved.isEmpty() ? QString() : saved.first().first().toString();
 }
 
@@ -100,7 +101,7 @@ private Q_SLOTS:
             QVERIFY(dialog);
             dialog->findChild<QPushButton *>("expiryOkButton")->click();
         });
-        QCoro::waitFor(screen._pickExpiryDate());
+        sorvik::test::await(screen._pickExpiryDate());
         const QDate month(QDate::currentDate().year(), QDate::currentDate().month(), 1);
         QVERIFY(screen.findChild<QPushButton *>("expiryRow")->text().startsWith(month.toString("MM/yy")));
 
@@ -108,9 +109,9 @@ private Q_SLOTS:
         const QString id = save(screen);
         QVERIFY(!id.isEmpty());
         QCOMPARE(notes.last().first().toString(), QStringLiteral("Product Created!"));
-        QCOMPARE(QCoro::waitFor(std::move(closing)), QVariant(true));
+        QCOMPARE(sorvik::test::await(std::move(closing)), QVariant(true));
 
-        const Record item = db.row("items", id).value_or(Record());
+        const Record item = db.maybeRow("items", id).value_or(Record());
         QCOMPARE(item.value("company_id").toString(), db.companyId());
         QCOMPARE(item.value("name").toString(), QStringLiteral("Tea"));
         QCOMPARE(item.value("category").toString(), QStringLiteral("Uncategorized"));
@@ -181,7 +182,7 @@ private Q_SLOTS:
         }
         QCOMPARE(batches[0].value("color").toString(), QStringLiteral("Red"));
         QVERIFY(batches[1].value("color").isNull());
-        const Record item = db.row("items", id).value_or(Record());
+        const Record item = db.maybeRow("items", id).value_or(Record());
         QCOMPARE(item.value("sku").toString(), QStringLiteral("SH-1"));
         QCOMPARE(item.value("current_stock").toDouble(), 8.0);
     }
@@ -199,7 +200,7 @@ private Q_SLOTS:
         screen.findChild<QComboBox *>("unitCombo")->setCurrentText("g");
         const QString id = save(screen);
         QVERIFY(!id.isEmpty());
-        const Record item = db.row("items", id).value_or(Record());
+        const Record item = db.maybeRow("items", id).value_or(Record());
         QCOMPARE(item.value("weight").toDouble(), 0.0);
         QVERIFY(item.value("weight").isDouble());
         QCOMPARE(item.value("unit").toString(), QStringLiteral("g"));
@@ -217,7 +218,7 @@ private Q_SLOTS:
         const QString id = save(screen);
         QVERIFY(!id.isEmpty());
         QVERIFY(db.rows("batches", "item_id", id).isEmpty());
-        QCOMPARE(db.row("items", id).value_or(Record()).value("track_inventory"), QJsonValue(false));
+        QCOMPARE(db.maybeRow("items", id).value_or(Record()).value("track_inventory"), QJsonValue(false));
     }
 
     void validationMessagesWriteNothing_data()

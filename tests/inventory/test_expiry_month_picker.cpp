@@ -1,6 +1,7 @@
 #include "test_window.h"
 
 #include "features/inventory/expiry_month_picker.h"
+#include "support/await.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -26,7 +27,7 @@ ExpiryPick runPicker(test::TestWindow &window, std::optional<QDate> current, boo
         QVERIFY(dialog);
         act(dialog);
     });
-    return QCoro::waitFor(pickExpiryMonth(caller, current, offerClear));
+    return sorvik::test::await(pickExpiryMonth(caller, current, offerClear));
 }
 
 void click(ExpiryMonthDialog *dialog, const QString &button)

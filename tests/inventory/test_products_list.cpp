@@ -114,15 +114,15 @@ private Q_SLOTS:
     {
         test::InventoryTestBackend db;
         test::TestWindow window;
-        db.insert("items",
+        db.insertRow("items",
             { { "company_id", db.companyId() }, { "name", "Five" }, { "current_stock", 5 },
                 { "sale_price", 2 } });
-        db.insert("items",
+        db.insertRow("items",
             { { "company_id", db.companyId() }, { "name", "Six" }, { "current_stock", 6 },
                 { "sale_price", 1 } });
-        db.insert("items",
+        db.insertRow("items",
             { { "company_id", db.companyId() }, { "name", "Fractional" }, { "current_stock", 5.9 } });
-        db.insert("items", { { "company_id", db.companyId() }, { "name", "Missing" } });
+        db.insertRow("items", { { "company_id", db.companyId() }, { "name", "Missing" } });
         auto screen = openList();
 
         QMap<QString, QPair<QString, bool>> shown;
@@ -151,10 +151,10 @@ private Q_SLOTS:
         test::InventoryTestBackend db;
         test::TestWindow window;
         const QString longName = QStringLiteral("Extra Long Premium Assam Tea ").repeated(5).left(130);
-        db.insert("items",
+        db.insertRow("items",
             { { "company_id", db.companyId() }, { "name", longName }, { "current_stock", 12 },
                 { "sale_price", 1234.5 } });
-        db.insert("items",
+        db.insertRow("items",
             { { "company_id", db.companyId() }, { "name", "Salt" }, { "current_stock", 40 },
                 { "sale_price", 20 } });
         auto screen = openList();
@@ -251,12 +251,12 @@ private Q_SLOTS:
     {
         test::InventoryTestBackend db;
         test::TestWindow window;
-        const Record stored = db.insert("items", fullItem(db.companyId()));
+        const Record stored = db.insertRow("items", fullItem(db.companyId()));
         const QString id = stored.value("id").toString();
-        const Record b1 = db.insert("batches",
+        const Record b1 = db.insertRow("batches",
             { { "company_id", db.companyId() }, { "item_id", id }, { "batch_no", "B1" }, { "batch_stock", 4 },
                 { "mrp", 120 }, { "expiry_date", "2027-03-01T00:00:00.000" } });
-        const Record b2 = db.insert("batches",
+        const Record b2 = db.insertRow("batches",
             { { "company_id", db.companyId() }, { "item_id", id }, { "batch_no", "B2" }, { "batch_stock", 3 },
                 { "sale_price", 100 } });
         const Records batchesBefore = db.rows("batches", "item_id", id);
@@ -267,21 +267,21 @@ private Q_SLOTS:
         QSignalSpy notes(screen.get(), &ProductsListScreen::notified);
 
         answerNextDialog(window, true);
-        QVERIFY(QCoro::waitFor(screen->deleteProduct(screen->model().loaded().first())));
-        QVERIFY(!db.row("items", id));
+        QVERIFY(sorvik::test::await(screen->deleteProduct(screen->model().loaded().first())));
+        QVERIFY(!db.maybeRow("items", id));
         QVERIFY(db.rows("batches", "item_id", id).isEmpty());
         QVERIFY(screen->canUndo());
         QVERIFY(!screen->findChild<QToolButton *>("undoDeleteButton")->isHidden());
         QCOMPARE(notes.first().first().toString(), QStringLiteral("Product deleted."));
 
         QSignalSpy reloaded(screen.get(), &ProductsListScreen::productsLoaded);
-        QCoro::waitFor(screen->undoDelete());
+        sorvik::test::await(screen->undoDelete());
         QVERIFY(reloaded.wait(5000) || reloaded.count() > 0);
         QCOMPARE(notes.last().first().toString(), QStringLiteral("Product restored!"));
         QVERIFY(!screen->canUndo());
 
         // Same id, every column as it was, and the same batches.
-        QCOMPARE(db.row("items", id).value_or(Record()), stored);
+        QCOMPARE(db.maybeRow("items", id).value_or(Record()), stored);
         Records batchesAfter = db.rows("batches", "item_id", id);
         auto byNo = [](const Record &a, const Record &b) {
             return a.value("batch_no").toString() < b.value("batch_no").toString();
@@ -299,11 +299,11 @@ private Q_SLOTS:
     {
         test::InventoryTestBackend db;
         test::TestWindow window;
-        const QString id = db.insert("items", fullItem(db.companyId())).value("id").toString();
+        const QString id = db.insertRow("items", fullItem(db.companyId())).value("id").toString();
         auto screen = openList();
         answerNextDialog(window, false);
-        QVERIFY(!QCoro::waitFor(screen->deleteProduct(screen->model().loaded().first())));
-        QVERIFY(db.row("items", id));
+        QVERIFY(!sorvik::test::await(screen->deleteProduct(screen->model().loaded().first())));
+        QVERIFY(db.maybeRow("items", id));
         QVERIFY(!screen->canUndo());
     }
 
@@ -366,48 +366,48 @@ private Q_SLOTS:
     {
         test::InventoryTestBackend db;
         test::TestWindow window;
-        const QString id = db.insert("items", fullItem(db.companyId())).value("id").toString();
-        const QString batchId = db.insert("batches",
+        const QString id = db.insertRow("items", fullItem(db.companyId())).value("id").toString();
+        const QString batchId = db.insertRow("batches",
                                       { { "company_id", db.companyId() }, { "item_id", id },
                                           { "batch_no", "B1" }, { "batch_stock", 4 } })
                                     .value("id")
                                     .toString();
         const QString billId
-            = db.insert("sale_bills",
+            = db.insertRow("sale_bills",
                     { { "company_id", db.companyId() }, { "bill_number", "INV-1" }, { "total_amount", 10 } })
                   .value("id")
                   .toString();
-        db.insert("sale_bill_items",
+        db.insertRow("sale_bill_items",
             { { "sale_bill_id", billId }, { "item_id", id }, { "batch_id", batchId }, { "quantity", 1 } });
 
         auto screen = openList();
         QSignalSpy notes(screen.get(), &ProductsListScreen::notified);
         answerNextDialog(window, true);
-        QVERIFY(!QCoro::waitFor(screen->deleteProduct(screen->model().loaded().first())));
+        QVERIFY(!sorvik::test::await(screen->deleteProduct(screen->model().loaded().first())));
         QCOMPARE(notes.size(), 1);
         QCOMPARE(notes.first().first().toString(),
             QStringLiteral("Cannot delete: Product is used in existing bills."));
         QVERIFY(!screen->canUndo());
         QVERIFY(screen->findChild<QToolButton *>("undoDeleteButton")->isHidden());
         // Nothing half-deleted: the item and its batch are still there.
-        QVERIFY(db.row("items", id));
+        QVERIFY(db.maybeRow("items", id));
         QCOMPARE(db.rows("batches", "item_id", id).size(), 1);
 
         // The batch alone is refused the same way, with the code editors recognise.
         QCOMPARE(test::failureCode(backend::backend().from("batches").remove().eq("id", batchId).execute()),
                  inventory::kStillReferencedCode);
-        QVERIFY(db.row("batches", batchId));
+        QVERIFY(db.maybeRow("batches", batchId));
     }
 
     void theUndoWindowCloses()
     {
         test::InventoryTestBackend db;
         test::TestWindow window;
-        db.insert("items", fullItem(db.companyId()));
+        db.insertRow("items", fullItem(db.companyId()));
         auto screen = openList();
         screen->setUndoWindow(50);
         answerNextDialog(window, true);
-        QVERIFY(QCoro::waitFor(screen->deleteProduct(screen->model().loaded().first())));
+        QVERIFY(sorvik::test::await(screen->deleteProduct(screen->model().loaded().first())));
         QVERIFY(screen->canUndo());
         QTRY_VERIFY(!screen->canUndo());
         QVERIFY(screen->findChild<QToolButton *>("undoDeleteButton")->isHidden());
@@ -432,7 +432,7 @@ private Q_SLOTS:
         test::TestWindow window;
         AppGlobals::activeStaffId = QStringLiteral("staff-1");
         AppGlobals::activeStaffPermissions = QJsonObject { { "inventory", inventory } };
-        db.insert("items", fullItem(db.companyId()));
+        db.insertRow("items", fullItem(db.companyId()));
         auto screen = openList();
         QCOMPARE(!screen->findChild<QPushButton *>("addProductButton")->isHidden(), add);
         QCOMPARE(!screen->findChild<QToolButton *>("importButton")->isHidden(), add);
@@ -482,16 +482,16 @@ private Q_SLOTS:
         screen->findChild<QLineEdit *>("searchField")->setText("tea");
 
         QSignalSpy reloaded(screen.get(), &ProductsListScreen::productsLoaded);
-        db.insert("items", { { "company_id", db.companyId() }, { "name", "Rice" }, { "current_stock", 40 } });
+        db.insertRow("items", { { "company_id", db.companyId() }, { "name", "Rice" }, { "current_stock", 40 } });
         QTRY_COMPARE(screen->model().loaded().size(), 1);
         // The reload shows every row while the field keeps its text.
         QCOMPARE(screen->model().shown().size(), 1);
         QCOMPARE(screen->findChild<QLineEdit *>("searchField")->text(), QStringLiteral("tea"));
 
         // Another company's items do not reach this list.
-        const QString other = db.insert("companies", { { "name", "Other" } }).value("id").toString();
-        db.insert("items", { { "company_id", other }, { "name", "Other" } });
-        db.insert("items", { { "company_id", db.companyId() }, { "name", "Tea" } });
+        const QString other = db.insertRow("companies", { { "name", "Other" } }).value("id").toString();
+        db.insertRow("items", { { "company_id", other }, { "name", "Other" } });
+        db.insertRow("items", { { "company_id", db.companyId() }, { "name", "Tea" } });
         QTRY_COMPARE(screen->model().loaded().size(), 2);
         QCOMPARE(screen->model().shown().size(), 2);
     }

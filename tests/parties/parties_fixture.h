@@ -1,31 +1,31 @@
 #pragma once
 
-#include "backend/backend_client.h"
 #include "support/await.h"
-#include "support/test_backend.h"
+#include "support/company_fixture.h"
+#include "support/test_support.h"
 
 namespace sorvik::test {
 
-// A fresh embedded backend on a temporary folder, installed as the process's
-// backend, with one company chosen as the current one.
-class PartiesFixture
+// The company fixture with the party rows the party tests start from.
+struct PartiesFixture : CompanyFixture
 {
-public:
-    PartiesFixture();
-    ~PartiesFixture();
-
-    const QString &companyId() const { return m_companyId; }
+    PartiesFixture() { requireIsolatedHome(); }
 
     // Inserts a party of the current company; returns its id.
-    QString insertParty(backend::Record row);
-    // The whole stored row, or an empty record when it is gone.
-    backend::Record readParty(const QString &id);
-    // A sales invoice of the current company that names the party.
-    void insertSaleFor(const QString &partyId);
+    QString insertParty(backend::Record row) const
+    {
+        row.insert(QStringLiteral("company_id"), companyId());
+        return insert(QStringLiteral("parties"), row);
+    }
 
-private:
-    TestBackend m_backend;
-    QString m_companyId;
+    // A sales invoice of the current company that names the party.
+    void insertSaleFor(const QString &partyId) const
+    {
+        insert(QStringLiteral("sale_bills"), {{"company_id", companyId()},
+                                              {"party_id", partyId},
+                                              {"bill_number", "INV-1"},
+                                              {"total_amount", 500.0}});
+    }
 };
 
 } // namespace sorvik::test

@@ -11,6 +11,7 @@
 #include "shared/desktop/elided_label.h"
 #include "shared/desktop/navigator.h"
 #include "shared/desktop/snack_bar.h"
+#include "support/await.h"
 
 #include <QComboBox>
 #include <QCoro/QCoroTask>
@@ -108,7 +109,7 @@ private Q_SLOTS:
         QCOMPARE(sheet->findChild<QPushButton *>("editPartyOption") != nullptr, edit);
         QCOMPARE(sheet->findChild<QPushButton *>("deletePartyOption") != nullptr, remove);
         navigator->closeTopmost();
-        QCoro::waitFor(std::move(task));
+        sorvik::test::await(std::move(task));
     }
 
     void tabsSearchAndRealtime()
@@ -212,23 +213,23 @@ private Q_SLOTS:
             if (!dialog)
                 qFatal("no confirmation dialog");
             dialog->findChild<QPushButton *>("confirmActionButton")->click();
-            return QCoro::waitFor(std::move(task));
+            return sorvik::test::await(std::move(task));
         };
 
         QVERIFY(!confirmDelete(billed));
         QVERIFY(shownSnackBarTexts(screen).contains(parties::kDeleteRefusedMessage));
         QVERIFY(!screen->rememberedParty());
         QVERIFY(undoButton->isHidden());
-        QCOMPARE(fixture.readParty(billed).value("party_name").toString(), QStringLiteral("Billed"));
+        QCOMPARE(fixture.row("parties", billed).value("party_name").toString(), QStringLiteral("Billed"));
 
-        const backend::Record before = fixture.readParty(chemist);
+        const backend::Record before = fixture.row("parties", chemist);
         QVERIFY(confirmDelete(chemist));
         QVERIFY(shownSnackBarTexts(screen).contains(parties::kPartyDeletedMessage));
         QVERIFY(!undoButton->isHidden());
         QTRY_COMPARE(cardNames(*screen, "suppliersTab"), QStringList{});
 
-        QCoro::waitFor(screen->undoDelete());
-        QCOMPARE(fixture.readParty(chemist), before);
+        sorvik::test::await(screen->undoDelete());
+        QCOMPARE(fixture.row("parties", chemist), before);
         QVERIFY(shownSnackBarTexts(screen).contains(parties::kPartyRestoredMessage));
         QVERIFY(undoButton->isHidden());
         QTRY_COMPARE(cardNames(*screen, "suppliersTab"), QStringList{"Chemist"});
@@ -255,8 +256,8 @@ private Q_SLOTS:
         auto *dialog = qobject_cast<ConfirmDialog *>(navigator->openOverlays().value(0));
         QVERIFY(dialog);
         dialog->findChild<QPushButton *>("confirmCancelButton")->click();
-        QVERIFY(!QCoro::waitFor(std::move(task)));
-        QVERIFY(!fixture.readParty(id).isEmpty());
+        QVERIFY(!sorvik::test::await(std::move(task)));
+        QVERIFY(!fixture.row("parties", id).isEmpty());
     }
 
     void optionsOpenTheLedger()
@@ -277,7 +278,7 @@ private Q_SLOTS:
         QCOMPARE(ledger->party()->value("party_name").toString(), QStringLiteral("Anil"));
         QVERIFY(navigator->openOverlays().isEmpty());
         navigator->pop(ledger);
-        QCoro::waitFor(std::move(task));
+        sorvik::test::await(std::move(task));
         QCOMPARE(navigator->topScreen(), screen);
     }
 
@@ -299,19 +300,19 @@ private Q_SLOTS:
         QCoro::Task<void> task = screen->showPartySheet(loadedRow(*screen, id));
         auto *sheet = qobject_cast<PartyFormSheet *>(navigator->openOverlays().value(0));
         QVERIFY(sheet);
-        QCoro::waitFor(backend::backend().from("parties").update({{"balance", 600.0}}).eq("id", id).execute());
+        sorvik::test::await(backend::backend().from("parties").update({{"balance", 600.0}}).eq("id", id).execute());
 
         sheet->findChild<QComboBox *>("gstTypeCombo")->setCurrentText("Registered - Regular");
-        QVERIFY(!QCoro::waitFor(sheet->save()));
+        QVERIFY(!sorvik::test::await(sheet->save()));
         QVERIFY(shownSnackBarTexts(sheet).contains("GSTIN is required for Registered parties"));
 
         sheet->findChild<QComboBox *>("gstTypeCombo")->setCurrentText("Unregistered / Consumer");
         sheet->findChild<QLineEdit *>("phoneNumberField")->setText(" 98450 ");
         sheet->findChild<QPushButton *>("savePartyButton")->click();
-        QCoro::waitFor(std::move(task));
+        sorvik::test::await(std::move(task));
         QVERIFY(shownSnackBarTexts(screen).contains("Party Updated!"));
         QVERIFY(navigator->openOverlays().isEmpty());
-        const backend::Record row = fixture.readParty(id);
+        const backend::Record row = fixture.row("parties", id);
         QCOMPARE(row.value("phone_number").toString(), QStringLiteral("98450"));
         QCOMPARE(row.value("balance").toDouble(), 600.0);
         QCOMPARE(row.value("dl_number").toString(), QStringLiteral("DL-9"));

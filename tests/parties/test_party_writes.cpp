@@ -2,6 +2,7 @@
 #include "features/parties/party_undo_window.h"
 #include "features/parties/party_writes.h"
 #include "parties_fixture.h"
+#include "support/await.h"
 
 #include <QCoro/QCoroTask>
 #include <QSignalSpy>
@@ -39,9 +40,9 @@ private Q_SLOTS:
         state.email = "asha@example.com";
         state.amount = amount;
         state.balanceType = type;
-        QCoro::waitFor(savePartyForm(state, fixture.companyId(), QStringLiteral("user-7")));
+        sorvik::test::await(savePartyForm(state, fixture.companyId(), QStringLiteral("user-7")));
 
-        const auto rows = QCoro::waitFor(
+        const auto rows = sorvik::test::await(
             backend::backend().from("parties").select("*").eq("company_id", fixture.companyId()).execute());
         QCOMPARE(rows.size(), 1);
         const Record row = rows.first();
@@ -61,12 +62,12 @@ private Q_SLOTS:
         test::PartiesFixture fixture;
         const QString id = fixture.insertParty(
             {{"party_name", "Kiran"}, {"party_type", "Customer"}, {"phone_number", "111"}, {"balance", 100.456}});
-        PartyFormState state = PartyFormState::forEdit(fixture.readParty(id));
-        QCoro::waitFor(backend::backend().from("parties").update({{"balance", 600.456}}).eq("id", id).execute());
+        PartyFormState state = PartyFormState::forEdit(fixture.row("parties", id));
+        sorvik::test::await(backend::backend().from("parties").update({{"balance", 600.456}}).eq("id", id).execute());
 
         state.phone = "98450";
-        QCoro::waitFor(savePartyForm(state, fixture.companyId(), std::nullopt));
-        Record row = fixture.readParty(id);
+        sorvik::test::await(savePartyForm(state, fixture.companyId(), std::nullopt));
+        Record row = fixture.row("parties", id);
         QCOMPARE(row.value("phone_number").toString(), QStringLiteral("98450"));
         QCOMPARE(row.value("balance").toDouble(), 600.456);
         QVERIFY(row.value("user_id").isNull());
@@ -74,19 +75,19 @@ private Q_SLOTS:
         // A changed amount is written whole.
         state.amount = "50";
         state.balanceType = BalanceType::Pay;
-        QCoro::waitFor(savePartyForm(state, fixture.companyId(), std::nullopt));
-        QCOMPARE(fixture.readParty(id).value("balance").toDouble(), -50.0);
+        sorvik::test::await(savePartyForm(state, fixture.companyId(), std::nullopt));
+        QCOMPARE(fixture.row("parties", id).value("balance").toDouble(), -50.0);
     }
 
     void editOfDeletedPartyIsAnError()
     {
         test::PartiesFixture fixture;
         const QString id = fixture.insertParty({{"party_name", "Gone"}, {"party_type", "Customer"}});
-        PartyFormState state = PartyFormState::forEdit(fixture.readParty(id));
-        QCoro::waitFor(deleteParty(id));
+        PartyFormState state = PartyFormState::forEdit(fixture.row("parties", id));
+        sorvik::test::await(deleteParty(id));
         state.phone = "1";
         QVERIFY(test::failureOf(savePartyForm(state, fixture.companyId(), std::nullopt)));
-        QVERIFY(fixture.readParty(id).isEmpty());
+        QVERIFY(fixture.row("parties", id).isEmpty());
     }
 
     void partyOfAnInvoiceIsNotDeleted()
@@ -97,7 +98,7 @@ private Q_SLOTS:
         const auto refusal = test::failureOf(deleteParty(id));
         QVERIFY(refusal);
         QCOMPARE(refusal->code(), QStringLiteral("23503"));
-        QCOMPARE(fixture.readParty(id).value("party_name").toString(), QStringLiteral("Billed"));
+        QCOMPARE(fixture.row("parties", id).value("party_name").toString(), QStringLiteral("Billed"));
     }
 
     void undoRestoresEveryLoadedColumn()
@@ -111,12 +112,12 @@ private Q_SLOTS:
                                                 {"dl_number", "MH-MZ1-123456"},
                                                 {"user_id", "user-1"},
                                                 {"balance", -250.5}});
-        const Record loaded = fixture.readParty(id);
-        QCoro::waitFor(deleteParty(id));
-        QVERIFY(fixture.readParty(id).isEmpty());
+        const Record loaded = fixture.row("parties", id);
+        sorvik::test::await(deleteParty(id));
+        QVERIFY(fixture.row("parties", id).isEmpty());
 
-        QCoro::waitFor(restoreParty(loaded));
-        const Record restored = fixture.readParty(id);
+        sorvik::test::await(restoreParty(loaded));
+        const Record restored = fixture.row("parties", id);
         QCOMPARE(restored.value("dl_number").toString(), QStringLiteral("MH-MZ1-123456"));
         QCOMPARE(restored, loaded); // created_at too: the ledger's opening line keeps its date
 

@@ -9,6 +9,7 @@
 #include "shared/pdf/logo_fetcher.h"
 #include "shared/pdf/pdf_generator.h"
 #include "shared/platform/recording_share_service.h"
+#include "support/await.h"
 
 #include <QApplication>
 #include <QDialog>
@@ -48,7 +49,7 @@ InvoicePdfRequest invoice(const QString &partyId, const QString &title)
 template<typename T>
 T run(QCoro::Task<T> task)
 {
-    return QCoro::waitFor(std::move(task));
+    return sorvik::test::await(std::move(task));
 }
 
 } // namespace
@@ -135,7 +136,7 @@ private Q_SLOTS:
         request.rows = {{"Soap", "1", "₹10.00"}};
         request.headers = {"Item", "Qty", "Amount"};
         request.previousPartyBalance = sorvik::Money::fromRupees(120);
-        QCoro::waitFor(PdfGenerator::generateAndShareInvoicePdf(nullptr, request));
+        sorvik::test::await(PdfGenerator::generateAndShareInvoicePdf(nullptr, request));
         QCOMPARE(m_share->documents().size(), 1);
         const auto &shared = m_share->documents().first();
         QVERIFY(QRegularExpression("^INVOICE__INV_9_\\d{13}\\.pdf$").match(shared.fileName).hasMatch());
@@ -150,7 +151,7 @@ private Q_SLOTS:
 
     void receiptFileName()
     {
-        QCoro::waitFor(PdfGenerator::generatePaymentReceiptPdf(nullptr, std::nullopt, std::nullopt, "City Stores",
+        sorvik::test::await(PdfGenerator::generatePaymentReceiptPdf(nullptr, std::nullopt, std::nullopt, "City Stores",
                                                                "2026-12-14T09:00:00.000Z", sorvik::Money::fromRupees(150), sorvik::Money(), "UPI",
                                                                "Payment In", QStringLiteral("RCP-7")));
         QCOMPARE(m_share->documents().size(), 1);
@@ -165,11 +166,11 @@ private Q_SLOTS:
 
     void purchaseBillAndTable()
     {
-        QCoro::waitFor(PdfGenerator::generateAndSharePurchaseBillPdf("05/01/2025", nullptr, {{"Syrup", "₹5.00"}},
+        sorvik::test::await(PdfGenerator::generateAndSharePurchaseBillPdf("05/01/2025", nullptr, {{"Syrup", "₹5.00"}},
                                                                      sorvik::Money::fromRupees(5), {"Item", "Amount"}, "",
                                                                      sorvik::Money::fromRupees(5), "Kiran Traders",
                                                                      "PURCHASE BILL #PUR-5", sorvik::Money(), sorvik::Money()));
-        QCoro::waitFor(PdfGenerator::generateAndSharePdf(nullptr, {{"Soap", "4"}}, {"Item", "Stock"}, "Low Stock Report"));
+        sorvik::test::await(PdfGenerator::generateAndSharePdf(nullptr, {{"Soap", "4"}}, {"Item", "Stock"}, "Low Stock Report"));
         QCOMPARE(m_share->documents().size(), 2);
         QVERIFY(m_share->documents()[0].fileName.startsWith("PURCHASE_BILL__PUR_5_"));
         QVERIFY(pdfreader::text(m_share->documents()[0].bytes).contains("PURCHASE BILL"));
@@ -201,7 +202,7 @@ private Q_SLOTS:
         QFETCH(QStringList, expected);
         useCompany();
         setPrintSettings({{"invoice_theme", theme}, {"paper_size", "Letter"}});
-        QCoro::waitFor(PdfGenerator::generateAndShareInvoicePdf(nullptr, invoice(m_partyId, "INVOICE #INV-1")));
+        sorvik::test::await(PdfGenerator::generateAndShareInvoicePdf(nullptr, invoice(m_partyId, "INVOICE #INV-1")));
         QCOMPARE(m_share->documents().size(), 1);
         const QByteArray pdf = m_share->documents().first().bytes;
         const QString flat = pdfreader::squeezed(pdfreader::text(pdf));
@@ -215,10 +216,10 @@ private Q_SLOTS:
     {
         useCompany();
         setPrintSettings({{"invoice_theme", "Theme 1"}, {"paper_size", "A5"}});
-        QCoro::waitFor(PdfGenerator::generatePaymentReceiptPdf(nullptr, QString(), m_partyId, "City Stores",
+        sorvik::test::await(PdfGenerator::generatePaymentReceiptPdf(nullptr, QString(), m_partyId, "City Stores",
                                                                "14/12/2026", sorvik::Money::fromRupees(150), sorvik::Money(), "Cash", "Payment In",
                                                                std::nullopt));
-        QCoro::waitFor(PdfGenerator::generateAndSharePurchaseBillPdf("05/01/2025", nullptr, {{"Syrup", "₹5.00"}},
+        sorvik::test::await(PdfGenerator::generateAndSharePurchaseBillPdf("05/01/2025", nullptr, {{"Syrup", "₹5.00"}},
                                                                      sorvik::Money::fromRupees(5), {"Item", "Amount"},
                                                                      m_partyId, sorvik::Money::fromRupees(5), "City Stores",
                                                                      "PURCHASE BILL #PUR-2", sorvik::Money(), sorvik::Money()));
@@ -240,7 +241,7 @@ private Q_SLOTS:
     {
         useCompany();
         setPrintSettings({{"paper_size", "Legal"}, {"print_footer", false}});
-        QCoro::waitFor(PdfGenerator::generateAndSharePdf(nullptr, {{"Soap", "4"}}, {"Item", "Stock"}, "All Inventory Report"));
+        sorvik::test::await(PdfGenerator::generateAndSharePdf(nullptr, {{"Soap", "4"}}, {"Item", "Stock"}, "All Inventory Report"));
         QCOMPARE(m_share->documents().size(), 1);
         const QByteArray pdf = m_share->documents().first().bytes;
         const QString flat = pdfreader::squeezed(pdfreader::text(pdf));
@@ -265,7 +266,7 @@ private Q_SLOTS:
         broken.headers = {"Item"};
         broken.dateText.clear();
         broken.totalDue = broken.subtotal = sorvik::Money();
-        QCoro::waitFor(PdfGenerator::generateAndShareInvoicePdf(&screen, broken));
+        sorvik::test::await(PdfGenerator::generateAndShareInvoicePdf(&screen, broken));
         setPrintSettings({{"brand_color", "#5A5399"}});
         QVERIFY(m_share->documents().isEmpty());
         auto *alert = screen.findChild<QMessageBox *>("pdfErrorAlert");
@@ -289,7 +290,7 @@ private Q_SLOTS:
         screen.show();
         auto task = PdfGenerator::generateAndSharePdf(&screen, {}, {"A"}, "T");
         QVERIFY(loaderShown() || m_share->documents().size() == 1);
-        QCoro::waitFor(std::move(task));
+        sorvik::test::await(std::move(task));
         QCOMPARE(m_share->documents().size(), 1);
         QTRY_VERIFY(!loaderShown());
     }

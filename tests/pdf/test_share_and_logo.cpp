@@ -3,6 +3,7 @@
 #include "shared/pdf/logo_fetcher.h"
 #include "shared/platform/recording_share_service.h"
 #include "support/trickle_server.h"
+#include "support/await.h"
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -48,7 +49,7 @@ private Q_SLOTS:
         QVERIFY(file.open(QIODevice::WriteOnly));
         file.write(test::samplePngBytes());
         file.close();
-        QCOMPARE(QCoro::waitFor(fetchLogo(QUrl::fromLocalFile(path).toString() + "  ")).size(), QSize(32, 16));
+        QCOMPARE(sorvik::test::await(fetchLogo(QUrl::fromLocalFile(path).toString() + "  ")).size(), QSize(32, 16));
 
         QHttpServer server;
         server.route("/logo.png", [] { return QHttpServerResponse("image/png", test::samplePngBytes()); });
@@ -56,16 +57,16 @@ private Q_SLOTS:
         const quint16 port = server.listen(QHostAddress::LocalHost);
         QVERIFY(port != 0);
         const QString base = QStringLiteral("http://127.0.0.1:%1").arg(port);
-        QCOMPARE(QCoro::waitFor(fetchLogo(base + "/logo.png?t=1700000000000")).size(), QSize(32, 16));
+        QCOMPARE(sorvik::test::await(fetchLogo(base + "/logo.png?t=1700000000000")).size(), QSize(32, 16));
 
         // Failures give no logo, never an error.
         QTest::ignoreMessage(QtWarningMsg, QRegularExpression("Error fetching logo for PDF: .*"));
-        QVERIFY(QCoro::waitFor(fetchLogo(base + "/missing.png")).isNull());
+        QVERIFY(sorvik::test::await(fetchLogo(base + "/missing.png")).isNull());
         QTest::ignoreMessage(QtWarningMsg, QRegularExpression("Error fetching logo for PDF: .*"));
-        QVERIFY(QCoro::waitFor(fetchLogo(base + "/text")).isNull());
+        QVERIFY(sorvik::test::await(fetchLogo(base + "/text")).isNull());
         QTest::ignoreMessage(QtWarningMsg, QRegularExpression("Error fetching logo for PDF: .*"));
-        QVERIFY(QCoro::waitFor(fetchLogo("ftp://127.0.0.1/logo.png")).isNull());
-        QVERIFY(QCoro::waitFor(fetchLogo("   ")).isNull());
+        QVERIFY(sorvik::test::await(fetchLogo("ftp://127.0.0.1/logo.png")).isNull());
+        QVERIFY(sorvik::test::await(fetchLogo("   ")).isNull());
     }
 
     void localLogoThatIsNoRegularFileIsSkipped_data()
@@ -95,7 +96,7 @@ private Q_SLOTS:
         }
         // A FIFO nobody writes to would block a plain open for ever.
         QTest::ignoreMessage(QtWarningMsg, QRegularExpression("Error fetching logo for PDF: .*"));
-        QVERIFY(QCoro::waitFor(fetchLogo(QUrl::fromLocalFile(path).toString())).isNull());
+        QVERIFY(sorvik::test::await(fetchLogo(QUrl::fromLocalFile(path).toString())).isNull());
     }
 
     void tricklingLogoServerMeetsTheTotalDeadline()
@@ -105,7 +106,7 @@ private Q_SLOTS:
         QElapsedTimer clock;
         clock.start();
         QTest::ignoreMessage(QtWarningMsg, QRegularExpression("Error fetching logo for PDF: the logo did not arrive in time"));
-        QVERIFY(QCoro::waitFor(fetchLogo(trickle.address().toString() + "/logo.png", 1200ms)).isNull());
+        QVERIFY(sorvik::test::await(fetchLogo(trickle.address().toString() + "/logo.png", 1200ms)).isNull());
         QVERIFY2(clock.elapsed() < 20000, qPrintable(QString::number(clock.elapsed())));
     }
 

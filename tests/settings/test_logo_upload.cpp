@@ -137,7 +137,7 @@ private slots:
         QTemporaryDir files;
         QCOMPARE(refusalOf(env.company, writeFile(files, name, bytes, size)), message);
         // Nothing reached the bucket.
-        QVERIFY(!QDir(env.backend->path() + "/storage/company-logos").exists());
+        QVERIFY(!QDir(env.path() + "/storage/company-logos").exists());
     }
 };
 

@@ -125,11 +125,11 @@ private slots:
         QTRY_VERIFY(!screen->isLoading());
         QCOMPARE(screen->currentTab(), 5);
 
-        const Record bill = m_env->rowsOf("bill_settings", m_env->company).first();
+        const Record bill = m_env->rows("bill_settings", "company_id", m_env->company).first();
         QCOMPARE(bill.value("bill_prefix").toString(), QString("SHOP"));
         QCOMPARE(bill.value("bill_start_no").toInt(), 10);
         // A stored paper size outside the choices is written back unchanged.
-        QCOMPARE(m_env->rowsOf("print_settings", m_env->company).first().value("paper_size").toString(), QString("B5"));
+        QCOMPARE(m_env->rows("print_settings", "company_id", m_env->company).first().value("paper_size").toString(), QString("B5"));
         const Record company = m_env->rows("companies").first();
         QCOMPARE(company.value("name").toString(), QString("Asha Medical Stores"));
         QCOMPARE(await(BillSettingsService::generateBillNumber()), QString("SHOP-10"));
@@ -232,9 +232,9 @@ private slots:
     void loginEmailChangesThroughTheDialog()
     {
         backend::EmbeddedAuthOptions options;
-        options.dataDir = m_env->backend->path();
+        options.dataDir = m_env->path();
         options.hashCost = backend::auth_crypto::PasswordHashCost::minimum();
-        m_env->backend->client()->setAuth(std::make_unique<backend::EmbeddedAuth>(
+        m_env->client()->setAuth(std::make_unique<backend::EmbeddedAuth>(
             options, std::make_shared<backend::MemorySessionStore>()));
         await(backend::backend().auth().signUp("owner@shop.test", "secret-123"));
 

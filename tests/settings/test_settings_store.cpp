@@ -107,7 +107,7 @@ private slots:
         SettingsTestEnv env;
         QVERIFY(!saveFailure(SettingsState::defaults(), env.company));
         for (const SettingsTable &table : settingsTables()) {
-            const backend::Records rows = env.rowsOf(table.name, env.company);
+            const backend::Records rows = env.rows(table.name, "company_id", env.company);
             QCOMPARE(rows.size(), 1);
             QCOMPARE(rows.first().value("updated_at").toString(), QString("2026-12-14T10:20:30.123"));
             for (const SettingColumn &column : table.columns)

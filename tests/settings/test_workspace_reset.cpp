@@ -143,14 +143,14 @@ private slots:
         QFETCH(QString, failingTable);
         SettingsTestEnv env;
         const Owned mine = seedCompany(env, env.company);
-        auto spy = std::make_shared<SpyBackend>(env.backend->client());
+        auto spy = std::make_shared<SpyBackend>(env.client());
         spy->state().before = [failingTable](const backend::QuerySpec &spec) {
             if (spec.table == failingTable && spec.operation == backend::Operation::Delete)
                 throw backend::BackendError("injected failure", "XX000");
         };
         backend::setBackend(spy);
         const std::optional<backend::BackendError> failure = failureOf(resetWorkspace(env.company));
-        backend::setBackend(env.backend->client());
+        backend::setBackend(env.client());
 
         QVERIFY(failure);
         QCOMPARE(failure->message(), QString("injected failure"));

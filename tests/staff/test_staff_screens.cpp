@@ -1,4 +1,3 @@
-#include "../pin/pin_test_backend.h"
 #include "backend/backend_client.h"
 #include "core/app_globals.h"
 #include "core/pin/pin_hasher.h"
@@ -12,7 +11,7 @@
 #include "shared/desktop/navigator.h"
 #include "shared/desktop/snack_bar.h"
 #include "support/await.h"
-#include "support/test_backend.h"
+#include "support/company_fixture.h"
 #include "support/test_support.h"
 
 #include <QComboBox>
@@ -33,7 +32,7 @@ class TestStaffScreens : public QObject
     Q_OBJECT
 
 private:
-    std::unique_ptr<test::TestBackend> m_backend;
+    std::unique_ptr<test::CompanyFixture> m_backend;
     std::unique_ptr<QWidget> m_window;
     Navigator *m_nav = nullptr;
     QString m_company;
@@ -77,19 +76,19 @@ private:
 
     Record storedRow(const QString &id) const
     {
-        return QCoro::waitFor(backend::backend().from("company_users").select().eq("id", id).single());
+        return sorvik::test::await(backend::backend().from("company_users").select().eq("id", id).single());
     }
 
     backend::Records storedRows() const
     {
-        return QCoro::waitFor(backend::backend().from("company_users").select().eq("company_id", m_company).execute());
+        return sorvik::test::await(backend::backend().from("company_users").select().eq("company_id", m_company).execute());
     }
 
     QString insertStaff(const QString &name, const QString &pin, const QJsonObject &permissions)
     {
         const Record row{{"company_id", m_company}, {"name", name}, {"role", "Manager"}, {"pin", pin},
                          {"permissions", permissions}};
-        return QCoro::waitFor(backend::backend().from("company_users").insert(row).select("id").single())
+        return sorvik::test::await(backend::backend().from("company_users").insert(row).select("id").single())
             .value("id")
             .toString();
     }
@@ -108,7 +107,7 @@ private:
     bool signInWithPin(const QString &staffId, const QString &digits, QString *error = nullptr)
     {
         PinLoginController controller(true);
-        QCoro::waitFor(controller.checkRememberedUser());
+        sorvik::test::await(controller.checkRememberedUser());
         int index = -1;
         for (int i = 0; i < controller.staff().size(); ++i) {
             if (controller.staff().at(i).value("id").toString() == staffId)
@@ -132,12 +131,8 @@ private slots:
 
     void init()
     {
-        m_backend = std::make_unique<test::TestBackend>(test::TestBackend::Prefs::InFolder);
-        addTestAccounts(*m_backend->client(), m_backend->path());
-        m_company = test::createTestCompany("Ravi Stores", signInAccount("owner@example.com"));
-        AppGlobals::currentCompanyId = m_company;
-        AppGlobals::currentCompanyName = QStringLiteral("Ravi Stores");
-        AppGlobals::clearStaff();
+        m_backend = std::make_unique<test::CompanyFixture>(test::CompanySetup{.name = QStringLiteral("Ravi Stores"), .prefs = test::TestBackend::Prefs::InFolder, .ownerEmail = QStringLiteral("owner@example.com")});
+        m_company = m_backend->companyId();
         m_window = std::make_unique<QWidget>();
         m_window->resize(1280, 720);
         m_nav = new Navigator(m_window.get());
@@ -253,7 +248,7 @@ private slots:
         StaffListScreen *list = openList();
         QTest::mouseClick(list->findChild<staff::StaffCard *>(), Qt::LeftButton);
         AddEditStaffScreen *editor = topEditor();
-        QCoro::waitFor(backend::backend().from("company_users").remove().eq("id", id).execute());
+        sorvik::test::await(backend::backend().from("company_users").remove().eq("id", id).execute());
         fill(editor, "staffNameField", "Meera K");
         click(editor, "saveStaffButton");
         QTRY_VERIFY(!editor->isBusy());

@@ -16,7 +16,7 @@ namespace sorvik::test {
 // rethrows its exception (QCoro's own waitFor never returns when the task
 // throws).
 template<typename T>
-T await(QCoro::Task<T> task)
+T await(QCoro::Task<T> &&task)
 {
     QEventLoop loop;
     bool done = false;
@@ -43,6 +43,35 @@ T await(QCoro::Task<T> task)
         std::rethrow_exception(error);
     if constexpr (!std::is_void_v<T>)
         return std::move(*result);
+}
+
+// A task's value, or the BackendError it failed with.
+template<typename T>
+struct Outcome
+{
+    std::optional<T> value;
+    std::optional<backend::BackendError> error;
+};
+
+// Runs a task to its end and keeps its value or its BackendError; other
+// exceptions go through.
+template<typename T>
+Outcome<T> outcomeOf(QCoro::Task<T> task)
+{
+    Outcome<T> outcome;
+    try {
+        outcome.value = await(std::move(task));
+    } catch (const backend::BackendError &error) {
+        outcome.error = error;
+    }
+    return outcome;
+}
+
+// The same for a task held in a variable; it is used up.
+template<typename T>
+T await(QCoro::Task<T> &task)
+{
+    return await(std::move(task));
 }
 
 // Runs a task to its end: the BackendError it failed with, or none.

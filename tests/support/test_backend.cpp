@@ -7,6 +7,9 @@
 
 namespace sorvik::test {
 
+using backend::Record;
+using backend::Records;
+
 TestBackend::TestBackend(Prefs prefs)
     : m_prefs(prefs)
 {
@@ -28,18 +31,54 @@ TestBackend::~TestBackend()
 }
 
 namespace {
-QString insertCompanyRow(const backend::Record &row)
-{
-    const backend::Record written = awaitOrFail(
-        backend::backend().from(QStringLiteral("companies")).insert(row).select(QStringLiteral("id")).single(),
-        QStringLiteral("insert into companies"));
-    return written.value(QStringLiteral("id")).toString();
-}
+const QString kId = QStringLiteral("id");
 } // namespace
 
-QString TestBackend::insertCompany(const backend::Record &row) const
+QString TestBackend::insert(const QString &table, const Record &row) const
 {
-    return insertCompanyRow(row);
+    const Record written
+        = awaitOrFail(client()->from(table).insert(row).select(kId).single(), QStringLiteral("insert into ") + table);
+    return written.value(kId).toString();
+}
+
+Record TestBackend::insertRow(const QString &table, const Record &row) const
+{
+    return awaitOrFail(client()->from(table).insert(row).select().single(), QStringLiteral("insert into ") + table);
+}
+
+void TestBackend::update(const QString &table, const QString &id, const Record &changes) const
+{
+    awaitOrFail(client()->from(table).update(changes).eq(kId, id).execute(), QStringLiteral("update of ") + table);
+}
+
+std::optional<Record> TestBackend::maybeRow(const QString &table, const QString &id) const
+{
+    return awaitOrFail(client()->from(table).select().eq(kId, id).maybeSingle(), QStringLiteral("read of ") + table);
+}
+
+Record TestBackend::row(const QString &table, const QString &id) const
+{
+    return maybeRow(table, id).value_or(Record());
+}
+
+double TestBackend::number(const QString &table, const QString &id, const QString &column) const
+{
+    return row(table, id).value(column).toDouble();
+}
+
+Records TestBackend::rows(const QString &table) const
+{
+    return rows(client()->from(table).select());
+}
+
+Records TestBackend::rows(const QString &table, const QString &column, const QString &value) const
+{
+    return rows(client()->from(table).select().eq(column, value));
+}
+
+Records TestBackend::rows(const backend::Query &query) const
+{
+    return awaitOrFail(query.execute(), QStringLiteral("read"));
 }
 
 QString createTestCompany(const QString &name, const QString &ownerId)
@@ -47,7 +86,10 @@ QString createTestCompany(const QString &name, const QString &ownerId)
     backend::Record row{{"company_name", name}, {"name", name}};
     if (!ownerId.isEmpty())
         row.insert(QStringLiteral("user_id"), ownerId);
-    return insertCompanyRow(row);
+    const backend::Record written = awaitOrFail(
+        backend::backend().from(QStringLiteral("companies")).insert(row).select(kId).single(),
+        QStringLiteral("insert into companies"));
+    return written.value(kId).toString();
 }
 
 } // namespace sorvik::test

@@ -13,7 +13,7 @@
 #include "features/staff/pin_login_screen.h"
 #include "features/placeholders/placeholder_screen.h"
 #include "features/settings/settings_screen.h"
-#include "workspace_test_env.h"
+#include "support/workspace_test_env.h"
 
 #include "backend/storage_address.h"
 

@@ -15,6 +15,7 @@
 #include "shared/desktop/confirm_dialog.h"
 #include "shared/desktop/navigator.h"
 #include "shared/desktop/screen_guard.h"
+#include "shared/desktop/shown_step.h"
 #include "shared/desktop/snack_bar.h"
 #include "shared/desktop/app_theme.h"
 
@@ -349,19 +350,15 @@ QCoro::Task<void> CompanySelectionScreen::renameCompany(QString companyId, QStri
         co_return;
 
     setLoading(true);
-    try {
-        auto renaming = CompanyManagementService::renameCompany(companyId, *answer);
-        co_await renaming;
-    } catch (const backend::BackendError &error) {
-        logError(QStringLiteral("Error renaming company: "), error.toString());
-        if (stillShown(self)) {
-            showSnackBar(this, QStringLiteral("Error: Could not rename workspace."), SnackKind::Error);
+    auto renaming = CompanyManagementService::renameCompany(companyId, *answer);
+    const StepFailure failure{.logContext = QStringLiteral("Error renaming company: "),
+                              .snackText = QStringLiteral("Error: Could not rename workspace.")};
+    auto step = doneIfShown(this, std::move(renaming), failure);
+    if (!co_await step) {
+        if (stillShown(self))
             setLoading(false);
-        }
         co_return;
     }
-    if (!stillShown(self))
-        co_return;
     showSnackBar(this, QStringLiteral("Workspace renamed successfully"), SnackKind::Success);
     auto reloading = fetchCompanies(false);
     co_await reloading;
@@ -381,22 +378,16 @@ QCoro::Task<void> CompanySelectionScreen::deleteCompany(QString companyId, QStri
         co_return;
 
     setLoading(true);
-    try {
-        auto deleting = CompanyManagementService::deleteCompany(companyId);
-        co_await deleting;
-    } catch (const backend::BackendError &error) {
-        logError(QStringLiteral("Error deleting company: "), error.toString());
-        if (stillShown(self)) {
-            showSnackBar(this,
-                         QStringLiteral("Error: Could not delete workspace. Make sure you don't have existing "
-                                        "dependencies or wait and try again."),
-                         SnackKind::Error);
+    auto deleting = CompanyManagementService::deleteCompany(companyId);
+    const StepFailure failure{.logContext = QStringLiteral("Error deleting company: "),
+                              .snackText = QStringLiteral("Error: Could not delete workspace. Make sure you don't "
+                                                          "have existing dependencies or wait and try again.")};
+    auto step = doneIfShown(this, std::move(deleting), failure);
+    if (!co_await step) {
+        if (stillShown(self))
             setLoading(false);
-        }
         co_return;
     }
-    if (!stillShown(self))
-        co_return;
     showSnackBar(this, QStringLiteral("Workspace deleted successfully"), SnackKind::Success);
     auto reloading = fetchCompanies(false);
     co_await reloading;

@@ -13,12 +13,12 @@ QCoro::Task<QString> saveNewItemOnce(AddItemForm form, QString businessCategory,
     std::optional<QString> userId)
 {
     std::unique_ptr<backend::Transaction> transaction = co_await backend::backend().begin();
-    const TableSource tables = tablesOf(transaction.get());
+    backend::Transaction &tx = *transaction;
 
     // Rows are built before the co_await: g++ 12 may destroy a temporary of a
     // co_await expression twice.
     const backend::Record itemRow = newItemRow(form, businessCategory, companyId, userId);
-    const backend::Record item = co_await tables(kItemsTable).insert(itemRow).select(QStringLiteral("id")).single();
+    const backend::Record item = co_await tx.from(kItemsTable).insert(itemRow).select(QStringLiteral("id")).single();
     const QString itemId = item.value(QStringLiteral("id")).toString();
     if (itemId.isEmpty())
         throw backend::BackendError(QStringLiteral("The new item came back without an id"));
@@ -26,10 +26,10 @@ QCoro::Task<QString> saveNewItemOnce(AddItemForm form, QString businessCategory,
     // One batch after the other, in the order the user listed them.
     const backend::Records batches = newBatchRows(form, businessCategory, companyId, itemId);
     for (const backend::Record &batch : batches)
-        co_await tables(kBatchesTable).insert(batch).select(QStringLiteral("id")).single();
+        co_await tx.from(kBatchesTable).insert(batch).select(QStringLiteral("id")).single();
 
-    co_await stock::settleItemStock(*transaction, itemId);
-    co_await transaction->commit();
+    co_await stock::settleItemStock(tx, itemId);
+    co_await tx.commit();
     co_return itemId;
 }
 

@@ -6,8 +6,6 @@
 #include <QJsonValue>
 #include <QString>
 
-#include <functional>
-
 // What this program relies on in the `items` and `batches` tables.
 namespace sorvik::inventory {
 
@@ -19,11 +17,6 @@ inline const QString kBatchesTable = QStringLiteral("batches");
 inline const QString kStillReferencedCode = QStringLiteral("23503");
 
 bool isStillReferenced(const backend::BackendError &error);
-
-// Where a step's queries go: the shared client, or one open transaction.
-using TableSource = std::function<backend::Query(const QString &table)>;
-TableSource tablesOf(backend::BackendClient *client);
-TableSource tablesOf(backend::Transaction *transaction);
 
 // Cells are read through the shared row readers.
 using records::numberOf;

@@ -12,20 +12,20 @@ QCoro::Task<DeletedProduct> deleteProductOnce(backend::Record loadedItem)
 {
     const QString itemId = loadedItem.value(QStringLiteral("id")).toString();
     std::unique_ptr<backend::Transaction> transaction = co_await backend::backend().begin();
-    const TableSource tables = tablesOf(transaction.get());
+    backend::Transaction &tx = *transaction;
 
     DeletedProduct snapshot;
     // The stored row is fresher than the loaded copy; keep the copy when the
     // row is already gone.
     const std::optional<backend::Record> stored
-        = co_await tables(kItemsTable).select().eq(QStringLiteral("id"), itemId).maybeSingle();
+        = co_await tx.from(kItemsTable).select().eq(QStringLiteral("id"), itemId).maybeSingle();
     snapshot.item = stored.value_or(loadedItem);
     snapshot.batches
-        = co_await tables(kBatchesTable).select().eq(QStringLiteral("item_id"), itemId).execute();
+        = co_await tx.from(kBatchesTable).select().eq(QStringLiteral("item_id"), itemId).execute();
 
-    co_await tables(kBatchesTable).remove().eq(QStringLiteral("item_id"), itemId).execute();
-    co_await tables(kItemsTable).remove().eq(QStringLiteral("id"), itemId).execute();
-    co_await transaction->commit();
+    co_await tx.from(kBatchesTable).remove().eq(QStringLiteral("item_id"), itemId).execute();
+    co_await tx.from(kItemsTable).remove().eq(QStringLiteral("id"), itemId).execute();
+    co_await tx.commit();
     co_return snapshot;
 }
 
@@ -41,11 +41,11 @@ QCoro::Task<DeletedProduct> deleteProduct(backend::Record loadedItem)
 QCoro::Task<void> restoreProduct(DeletedProduct snapshot)
 {
     std::unique_ptr<backend::Transaction> transaction = co_await backend::backend().begin();
-    const TableSource tables = tablesOf(transaction.get());
-    co_await tables(kItemsTable).insert(snapshot.item).select(QStringLiteral("id")).single();
+    backend::Transaction &tx = *transaction;
+    co_await tx.from(kItemsTable).insert(snapshot.item).select(QStringLiteral("id")).single();
     if (!snapshot.batches.isEmpty())
-        co_await tables(kBatchesTable).insert(snapshot.batches).execute();
-    co_await transaction->commit();
+        co_await tx.from(kBatchesTable).insert(snapshot.batches).execute();
+    co_await tx.commit();
 }
 
 QCoro::Task<backend::Records> fetchCompanyItems(QString companyId)

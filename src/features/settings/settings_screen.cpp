@@ -13,6 +13,7 @@
 #include "features/settings/workspace_reset.h"
 #include "shared/desktop/navigator.h"
 #include "shared/desktop/screen_guard.h"
+#include "shared/desktop/shown_step.h"
 #include "shared/desktop/snack_bar.h"
 #include "shared/pdf/logo_fetcher.h"
 #include "shared/platform/file_open_dialog.h"
@@ -345,19 +346,14 @@ QCoro::Task<void> SettingsScreen::_changeEmail()
         co_return;
 
     setLoading(true);
-    std::optional<QString> failure;
-    try {
-        QCoro::Task<backend::AuthUser> changing =
-            backend::backend().auth().changeEmail(request->newEmail, request->currentPassword);
-        co_await changing;
-    } catch (const std::exception &e) {
-        failure = errorMessage(e);
-    }
+    QCoro::Task<backend::AuthUser> changing =
+        backend::backend().auth().changeEmail(request->newEmail, request->currentPassword);
+    const StepFailure failure{.snackPrefix = QStringLiteral("Error changing email: "), .describe = errorText};
+    auto step = resultIfShown(this, std::move(changing), failure);
+    const bool changed = (co_await step).has_value();
     if (!stillShown(self))
         co_return;
-    if (failure)
-        showSnackBar(this, QStringLiteral("Error changing email: ") + *failure, SnackKind::Error);
-    else
+    if (changed)
         showSnackBar(this, QStringLiteral("Email updated successfully!"), SnackKind::Success);
     setLoading(false);
 }

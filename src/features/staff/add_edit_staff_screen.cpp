@@ -10,6 +10,7 @@
 #include "shared/desktop/focus_release.h"
 #include "shared/desktop/navigator.h"
 #include "shared/desktop/screen_guard.h"
+#include "shared/desktop/shown_step.h"
 #include "shared/desktop/snack_bar.h"
 #include "shared/desktop/app_theme.h"
 
@@ -314,18 +315,14 @@ QCoro::Task<void> AddEditStaffScreen::_saveStaff()
     if (m_staffMember)
         staffId = m_staffMember->value(u"id"_s).toString();
     const QString companyId = *AppGlobals::currentCompanyId;
-    try {
-        auto saving = staff::saveStaff(form, staffId, companyId);
-        co_await saving;
-        if (!stillShown(self))
-            co_return;
+    auto saving = staff::saveStaff(form, staffId, companyId);
+    const StepFailure failure{.describe = staff::staffFailureText};
+    auto step = doneIfShown(this, std::move(saving), failure);
+    if (co_await step) {
         showSnackBar(this, staff::kStaffSavedMessage, SnackKind::Success);
         setBusy(false);
         Navigator::instance().pop(this, true);
         co_return;
-    } catch (const std::exception &error) {
-        if (stillShown(self))
-            showSnackBar(this, u"Error: "_s + staff::staffFailureText(error), SnackKind::Error);
     }
     if (stillShown(self))
         setBusy(false);
@@ -342,17 +339,11 @@ QCoro::Task<void> AddEditStaffScreen::_deleteStaff()
         co_return;
     const QString staffId = m_staffMember->value(u"id"_s).toString();
     const QString companyId = AppGlobals::currentCompanyId.value_or(QString());
-    try {
-        auto removing = staff::deleteStaff(staffId, companyId);
-        co_await removing;
-    } catch (const std::exception &error) {
-        // The row stays and so does the screen; say why.
-        logError(u"Error deleting staff: "_s, staff::staffFailureText(error));
-        if (stillShown(self))
-            showSnackBar(this, u"Error: "_s + staff::staffFailureText(error), SnackKind::Error);
-        co_return;
-    }
-    if (stillShown(self))
+    // On a failure the row stays and so does the screen; it says why.
+    auto removing = staff::deleteStaff(staffId, companyId);
+    const StepFailure failure{.logContext = u"Error deleting staff: "_s, .describe = staff::staffFailureText};
+    auto step = doneIfShown(this, std::move(removing), failure);
+    if (co_await step)
         Navigator::instance().pop(this, true);
 }
 

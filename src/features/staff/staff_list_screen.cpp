@@ -12,6 +12,7 @@
 #include "shared/desktop/responsive.h"
 #include "shared/desktop/screen_guard.h"
 #include "shared/desktop/app_theme.h"
+#include "shared/desktop/shown_step.h"
 
 #include <QIcon>
 #include <QHBoxLayout>
@@ -157,14 +158,12 @@ QCoro::Task<void> StaffListScreen::_fetchStaff()
     }
     QPointer<StaffListScreen> self(this);
     setLoading(true);
-    try {
-        const backend::Records rows = co_await staff::fetchStaff(*companyId);
-        if (!stillShown(self))
-            co_return;
-        m_staff = rows;
-    } catch (const std::exception &error) {
-        logError(u"Error fetching staff: "_s, errorText(error));
-    }
+    auto fetching = staff::fetchStaff(*companyId);
+    const StepFailure failure{.logContext = u"Error fetching staff: "_s, .showSnack = false};
+    auto step = resultIfShown(this, std::move(fetching), failure);
+    const std::optional<backend::Records> rows = co_await step;
+    if (rows)
+        m_staff = *rows;
     if (stillShown(self)) {
         setLoading(false);
         Q_EMIT staffLoaded();

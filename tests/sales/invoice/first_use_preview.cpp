@@ -42,7 +42,7 @@ int main(int argc, char **argv)
     auto *editor = new AddSaleScreen;
     navigator.pushAndRemoveAll(editor);
     window.show();
-    test::awaitVoid(editor->whenLoaded());
+    test::failureOf(editor->whenLoaded());
 
     if (mode == QLatin1String("share")) {
         platform::DesktopShareService().share("%PDF-1.4", QStringLiteral("INVOICE__INV_12_1765700000000.pdf"),
@@ -56,7 +56,7 @@ int main(int argc, char **argv)
         QTest::keyClicks(sheet->searchField(), QStringLiteral("Para"));
         QTest::qWait(300);
         if (mode == QLatin1String("sheet-batch")) {
-            test::awaitVoid(sheet->chooseOption(0));
+            test::failureOf(sheet->chooseOption(0));
             sheet->chooseBatch(1);
         }
     }

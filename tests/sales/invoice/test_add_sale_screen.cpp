@@ -34,7 +34,7 @@ class TestAddSaleScreen : public QObject {
 
     std::unique_ptr<SalesFixture> f;
 
-    void waitLoaded(AddSaleScreen &screen) { QVERIFY(!awaitVoid(screen.whenLoaded())); }
+    void waitLoaded(AddSaleScreen &screen) { QVERIFY(!failureOf(screen.whenLoaded())); }
 
     QString storedInvoice(const QString &customer, double discount)
     {
@@ -56,7 +56,7 @@ class TestAddSaleScreen : public QObject {
         d.discount = Money::fromStored(discount);
         d.notes = "Paid in cash";
         d.lines = {line};
-        return await(SaleBillSaver::save(d)).value->saleId;
+        return outcomeOf(SaleBillSaver::save(d)).value->saleId;
     }
 
 private slots:
@@ -163,7 +163,7 @@ void TestAddSaleScreen::saveMessagesInOrder()
 {
     AddSaleScreen screen;
     waitLoaded(screen);
-    QVERIFY(!awaitVoid(screen._saveSaleBill(false)));
+    QVERIFY(!failureOf(screen._saveSaleBill(false)));
     QCOMPARE(shownSnackBarTexts(&screen).value(0), QString("Invoice is empty! Add items first."));
 
     SaleItemRow line;
@@ -172,7 +172,7 @@ void TestAddSaleScreen::saveMessagesInOrder()
     line.salePrice = Decimal::fromStored(10);
     line.totalPrice = Money::fromStored(10);
     screen.appendLine(line);
-    QVERIFY(!awaitVoid(screen._saveSaleBill(false)));
+    QVERIFY(!failureOf(screen._saveSaleBill(false)));
     QVERIFY(shownSnackBarTexts(&screen).contains("Please select a Customer."));
     QCOMPARE(f->spy->writes("sale_bills", backend::Operation::Insert), 0);
 
@@ -180,7 +180,7 @@ void TestAddSaleScreen::saveMessagesInOrder()
     const QString customer = f->addCustomer("Rahul", 0);
     screen.selectCustomer(QJsonObject{{"id", customer}, {"party_name", "Rahul"}});
     screen.findChild<QLineEdit *>("discountField")->setText("1O");
-    QVERIFY(!awaitVoid(screen._saveSaleBill(false)));
+    QVERIFY(!failureOf(screen._saveSaleBill(false)));
     QVERIFY(shownSnackBarTexts(&screen).contains("Discount must be a number"));
     QCOMPARE(f->spy->writes("sale_bills", backend::Operation::Insert), 0);
 
@@ -193,10 +193,10 @@ void TestAddSaleScreen::saveThroughScreen()
 {
     // A signed-in owner: the invoice records who made it.
     backend::EmbeddedAuthOptions options;
-    options.dataDir = f->dir.path();
+    options.dataDir = f->path();
     options.hashCost = backend::auth_crypto::PasswordHashCost::minimum();
     f->real->setAuth(std::make_unique<backend::EmbeddedAuth>(options, std::make_shared<backend::MemorySessionStore>()));
-    const auto session = await(f->real->auth().signUp("owner@example.com", "long enough secret"));
+    const auto session = outcomeOf(f->real->auth().signUp("owner@example.com", "long enough secret"));
     QVERIFY(session.value && *session.value);
 
     const QString customer = f->addCustomer("Rahul", 500);
@@ -215,7 +215,7 @@ void TestAddSaleScreen::saveThroughScreen()
     screen.appendLine(line);
     QCOMPARE(screen.findChild<QLabel *>("bottomGrandTotal")->text(), QString("₹100.00"));
 
-    QVERIFY(!awaitVoid(screen._saveSaleBill(false)));
+    QVERIFY(!failureOf(screen._saveSaleBill(false)));
     QVERIFY(shownSnackBarTexts(&screen).contains("Invoice Generated Successfully!"));
     QCOMPARE(f->number("items", soap, "current_stock"), 7.0); // the sum of its batches
     QCOMPARE(f->number("batches", batch, "batch_stock"), 7.0);
@@ -230,7 +230,7 @@ void TestAddSaleScreen::quickAddSupplier()
 {
     AddSaleScreen screen;
     waitLoaded(screen);
-    QVERIFY(!awaitVoid(screen.finishQuickAdd("  Acme ", "Supplier", "500")));
+    QVERIFY(!failureOf(screen.finishQuickAdd("  Acme ", "Supplier", "500")));
     QVERIFY(shownSnackBarTexts(&screen).contains("Supplier \"Acme\" added & selected!"));
 
     const auto parties = f->rows("parties", "company_id", f->company);
@@ -265,7 +265,7 @@ void TestAddSaleScreen::failuresAreShown()
         if (spec.table == "sale_bill_items")
             throw backend::BackendError("disk full");
     };
-    QVERIFY(!awaitVoid(screen._saveSaleBill(false)));
+    QVERIFY(!failureOf(screen._saveSaleBill(false)));
     QVERIFY(shownSnackBarTexts(&screen).contains("Error: disk full"));
     auto *save = screen.findChild<QPushButton *>("saveButton");
     QVERIFY(save->isEnabled());
@@ -292,7 +292,7 @@ void TestAddSaleScreen::saveAndPrint()
     line.totalPrice = Money::fromStored(122.5);
     screen.appendLine(line);
 
-    QVERIFY(!awaitVoid(screen._saveSaleBill(true)));
+    QVERIFY(!failureOf(screen._saveSaleBill(true)));
     QVERIFY(shownSnackBarTexts(&screen).contains("Invoice Generated Successfully!"));
     QCOMPARE(share->documents().size(), 1);
     const auto &doc = share->documents().first();
@@ -323,7 +323,7 @@ void TestAddSaleScreen::sheetsThroughNavigator()
     sheet->searchField()->setText("soap");
     emit sheet->searchField()->textEdited("soap");
     QCOMPARE(sheet->options().size(), 1);
-    QVERIFY(!awaitVoid(sheet->chooseOption(0)));
+    QVERIFY(!failureOf(sheet->chooseOption(0)));
     sheet->chooseBatch(0);
     sheet->paidField()->setText("3");
     QTest::mouseClick(sheet->findChild<QPushButton *>("addToInvoiceButton"), Qt::LeftButton);
@@ -377,8 +377,8 @@ void TestAddSaleScreen::newProductFromSelector()
     form->findChild<QLineEdit *>("salePriceInput")->setText("550");
     form->findChild<QLineEdit *>("batchNumberInput")->setText("G1");
     form->findChild<QLineEdit *>("openingStockInput")->setText("8");
-    QVERIFY(!awaitVoid(form->_saveProductAndBatch()));
-    QVERIFY(!awaitVoid(std::move(choosing)));
+    QVERIFY(!failureOf(form->_saveProductAndBatch()));
+    QVERIFY(!failureOf(std::move(choosing)));
 
     QVERIFY(shownSnackBarTexts(screen).contains("Item \"Ghee\" added & selected!"));
     QCOMPARE(sheet->searchField()->text(), QString("Ghee"));

@@ -15,8 +15,8 @@ class TestBillSettingsService : public QObject {
     std::unique_ptr<SalesFixture> f;
     QDateTime now;
 
-    QString generate() { return *await(BillSettingsService::generateBillNumber()).value; }
-    QJsonObject load() { return *await(BillSettingsService::loadSettings()).value; }
+    QString generate() { return *outcomeOf(BillSettingsService::generateBillNumber()).value; }
+    QJsonObject load() { return *outcomeOf(BillSettingsService::loadSettings()).value; }
 
     void addBill(const QString &number, const QString &createdAt)
     {

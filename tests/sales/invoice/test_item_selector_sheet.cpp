@@ -40,7 +40,7 @@ class TestItemSelectorSheet : public QObject {
         emit sheet.searchField()->textEdited(name); // as typing does
         const int index = optionIndex(sheet, name);
         QVERIFY2(index >= 0, qPrintable(name));
-        QVERIFY(!awaitVoid(sheet.chooseOption(index)));
+        QVERIFY(!failureOf(sheet.chooseOption(index)));
     }
 
 private slots:

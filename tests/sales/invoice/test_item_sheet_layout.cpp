@@ -104,7 +104,7 @@ private slots:
         QVERIFY(sheet->findChild<QListWidget *>("productOptions")->isVisible());
         QVERIFY2(fieldProblems(sheet).isEmpty(), qPrintable("after a search: " + fieldProblems(sheet)));
 
-        QVERIFY(!awaitVoid(sheet->chooseOption(0)));
+        QVERIFY(!failureOf(sheet->chooseOption(0)));
         settle();
         QVERIFY(sheet->findChild<QComboBox *>("batchChoice")->isVisible());
         QVERIFY2(fieldProblems(sheet).isEmpty(), qPrintable("after a product: " + fieldProblems(sheet)));

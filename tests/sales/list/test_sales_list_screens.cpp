@@ -7,6 +7,7 @@
 #include "features/sales/invoice/add_sale_screen.h"
 #include "features/sales/invoice/sale_detail_screen.h"
 #include "features/sales/list/sales_list_screen.h"
+#include "support/await.h"
 
 #include <QLabel>
 #include <QLineEdit>
@@ -176,7 +177,7 @@ void TestSalesListScreens::deletingAnAlreadyDeletedInvoiceIsRefused()
     QVERIFY(fetched.wait(5000)); // the realtime delete
     fetched.clear();
 
-    QCoro::waitFor(list->deleteSale(row));
+    sorvik::test::await(list->deleteSale(row));
     QCOMPARE(env.snacks().last(),
         QStringLiteral("Error deleting sale: Exception: Could not delete sale. It may be protected or "
                        "already deleted."));
@@ -222,7 +223,7 @@ void TestSalesListScreens::staffRightsHideActions()
     QVERIFY(env.topOverlay()->findChild<QPushButton *>("viewDetailsButton"));
     QVERIFY(!env.topOverlay()->findChild<QPushButton *>("deleteBillButton"));
     env.navigator->closeTopmost();
-    QCoro::waitFor(options);
+    sorvik::test::await(options);
 }
 
 void TestSalesListScreens::noCompanyReadsNothing()
@@ -268,7 +269,7 @@ void TestSalesListScreens::detailShowsWalkInCustomerAndPrints()
     QCOMPARE(labelText(detail, "lineDetails"), QStringLiteral("Batch: B1 | Qty: 2 + 1 free"));
     QCOMPARE(labelText(detail, "lineExpiry"), QStringLiteral("Exp: 08/27"));
 
-    QCoro::waitFor(detail->generatePdf());
+    sorvik::test::await(detail->generatePdf());
     QTRY_COMPARE(env.share->documents().size(), 1);
     const auto &document = env.share->documents().first();
     QVERIFY(document.fileName.startsWith("INVOICE__INV_42_"));
@@ -298,11 +299,11 @@ void TestSalesListScreens::detailDeleteClosesWithTrue()
     QCOMPARE(labelText(env.topOverlay(), "confirmText"),
         QStringLiteral("Delete invoice #INV-42? This cannot be undone."));
     QVERIFY(env.clickInOverlay("confirmActionButton"));
-    QCOMPARE(QCoro::waitFor(closed), QVariant(true));
+    QCOMPARE(sorvik::test::await(closed), QVariant(true));
     QVERIFY(env.snacks().contains("Invoice deleted, stock and balance restored"));
     QCOMPARE(env.number("batches", batch, "batch_stock"), 12.0);
     QCOMPARE(env.number("parties", customer, "balance"), 400.0);
-    QCoro::waitFor(removing);
+    sorvik::test::await(removing);
 }
 
 void TestSalesListScreens::detailEditReadsTheStoredInvoiceAgain()
@@ -345,7 +346,7 @@ void TestSalesListScreens::detailEditReadsTheStoredInvoiceAgain()
 
     // The document: the stored lines add up to SUBTOTAL, and SUBTOTAL less
     // DISCOUNT plus the stored tax is the stored TOTAL DUE.
-    QCoro::waitFor(printing);
+    sorvik::test::await(printing);
     QTRY_COMPARE(env.share->documents().size(), 1);
     const QString text = pdfreader::squeezed(pdfreader::text(env.share->documents().first().bytes));
     const double discount = stored.value("discount_amount").toDouble();

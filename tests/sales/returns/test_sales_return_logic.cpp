@@ -117,7 +117,7 @@ void TestSalesReturnLogic::creditNoteSaveGivesStockBackAndLowersBalance()
     draft.returnDate = QDateTime(QDate(2025, 1, 15), QTime(0, 0));
     draft.lines = { SalesReturnLine::make(item, "Paracetamol", batch, "B1", Decimal::fromStored(2), Decimal::fromStored(50), Decimal::fromStored(0)),
         SalesReturnLine::make(loose, "Bandage", std::nullopt, "-", Decimal::fromStored(1), Decimal::fromStored(0), Decimal::fromStored(0)) };
-    const QString saved = awaitOrFail(SalesReturnSaver::save(draft, env.companyId), "save");
+    const QString saved = awaitOrFail(SalesReturnSaver::save(draft, env.companyId()), "save");
 
     QCOMPARE(env.number("batches", batch, "batch_stock"), 5.0);
     QCOMPARE(env.number("items", item, "current_stock"), 12.0);
@@ -127,7 +127,7 @@ void TestSalesReturnLogic::creditNoteSaveGivesStockBackAndLowersBalance()
     QVERIFY(QRegularExpression("^CR-\\d{6}$").match(note.value("return_number").toString()).hasMatch());
     QCOMPARE(note.value("return_date").toString(), QStringLiteral("2025-01-15T00:00:00.000"));
     QCOMPARE(note.value("total_amount").toDouble(), 100.0);
-    QCOMPARE(note.value("company_id").toString(), env.companyId);
+    QCOMPARE(note.value("company_id").toString(), env.companyId());
     const backend::Records lines
         = env.rows(backend::backend().from("sales_return_items").select().eq("return_id", saved));
     QCOMPARE(lines.size(), 2);
@@ -147,7 +147,7 @@ void TestSalesReturnLogic::creditNoteEditMovesToAnotherCustomer()
     draft.returnNumber = "CR-000001";
     draft.customer = QJsonObject { { "id", a } };
     draft.lines = { SalesReturnLine::make(item, "Paracetamol", batch, "B1", Decimal::fromStored(2), Decimal::fromStored(50), Decimal::fromStored(0)) };
-    const QString saved = awaitOrFail(SalesReturnSaver::save(draft, env.companyId), "save");
+    const QString saved = awaitOrFail(SalesReturnSaver::save(draft, env.companyId()), "save");
     QCOMPARE(env.number("parties", a, "balance"), 400.0);
     QCOMPARE(env.number("batches", batch, "batch_stock"), 5.0);
 
@@ -157,7 +157,7 @@ void TestSalesReturnLogic::creditNoteEditMovesToAnotherCustomer()
     QCOMPARE(edit.lines[0].batchNo, QStringLiteral("B1"));
     edit.customer = QJsonObject { { "id", b } };
     edit.lines[0] = SalesReturnLine::make(item, "Paracetamol", batch, "B1", Decimal::fromStored(1), Decimal::fromStored(30), Decimal::fromStored(0));
-    QCOMPARE(awaitOrFail(SalesReturnSaver::save(edit, env.companyId), "update"), saved);
+    QCOMPARE(awaitOrFail(SalesReturnSaver::save(edit, env.companyId()), "update"), saved);
 
     QCOMPARE(env.number("parties", a, "balance"), 500.0);
     QCOMPARE(env.number("parties", b, "balance"), 270.0);
@@ -179,7 +179,7 @@ void TestSalesReturnLogic::creditNoteSaveThatFailsWritesNothing()
     draft.customer = QJsonObject { { "id", customer } };
     draft.lines = { SalesReturnLine::make(item, "Paracetamol", batch, "B1", Decimal::fromStored(2), Decimal::fromStored(50), Decimal::fromStored(0)),
         SalesReturnLine::make("no-such-item", "Ghost", std::nullopt, "-", Decimal::fromStored(1), Decimal::fromStored(10), Decimal::fromStored(0)) };
-    const auto failure = failureOf(SalesReturnSaver::save(draft, env.companyId));
+    const auto failure = failureOf(SalesReturnSaver::save(draft, env.companyId()));
     QVERIFY(failure);
     QCOMPARE(failure->code(), QStringLiteral("23503"));
     QVERIFY(env.rows(backend::backend().from("sales_returns").select()).isEmpty());
@@ -197,7 +197,7 @@ void TestSalesReturnLogic::creditNoteUnchangedEditKeepsTheStockItFound()
     draft.returnNumber = "CR-1";
     draft.customer = QJsonObject { { "id", customer } };
     draft.lines = { SalesReturnLine::make(item, "Paracetamol", batch, "B1", Decimal::fromStored(2), Decimal::fromStored(50), Decimal::fromStored(0)) };
-    const QString saved = awaitOrFail(SalesReturnSaver::save(draft, env.companyId), "save");
+    const QString saved = awaitOrFail(SalesReturnSaver::save(draft, env.companyId()), "save");
     // Sold elsewhere meanwhile: the batch now holds less than the note returned.
     QVERIFY(!failureOf(
         backend::backend().from("batches").update({ { "batch_stock", 1.0 } }).eq("id", batch).execute()));
@@ -205,7 +205,7 @@ void TestSalesReturnLogic::creditNoteUnchangedEditKeepsTheStockItFound()
     // An unchanged edit takes the 2 out (the batch goes below zero for a
     // moment) and puts them back: no unit is made up on the way.
     draft.returnId = saved;
-    awaitOrFail(SalesReturnSaver::save(draft, env.companyId), "update");
+    awaitOrFail(SalesReturnSaver::save(draft, env.companyId()), "update");
     QCOMPARE(env.number("batches", batch, "batch_stock"), 1.0);
     QCOMPARE(env.number("items", item, "current_stock"), 1.0);
     QCOMPARE(env.number("parties", customer, "balance"), 400.0); // an unchanged edit keeps the balance
@@ -236,7 +236,7 @@ void TestSalesReturnLogic::creditNoteDeleteReversesIt()
     draft.returnNumber = "CR-1";
     draft.customer = QJsonObject { { "id", customer } };
     draft.lines = { SalesReturnLine::make(item, "Paracetamol", batch, "B1", Decimal::fromStored(2), Decimal::fromStored(price), Decimal::fromStored(0)) };
-    const QString saved = awaitOrFail(SalesReturnSaver::save(draft, env.companyId), "save");
+    const QString saved = awaitOrFail(SalesReturnSaver::save(draft, env.companyId()), "save");
 
     const backend::Record note = env.row("sales_returns", saved);
     QVERIFY(!failureOf(SalesReturnDeleter::deleteReturn(note)));
@@ -352,7 +352,7 @@ void TestSalesReturnLogic::documentWritesRunAgainAfterLosingAConflict()
     draft.lines = { SalesReturnLine::make(item, "Paracetamol", batch, "B1", Decimal::fromStored(2), Decimal::fromStored(50), Decimal::fromStored(0)) };
     QString note;
     if (write == "credit-note delete")
-        note = awaitOrFail(SalesReturnSaver::save(draft, env.companyId), "save");
+        note = awaitOrFail(SalesReturnSaver::save(draft, env.companyId()), "save");
     const double stockBefore = env.number("batches", batch, "batch_stock");
     const double balanceBefore = env.number("parties", customer, "balance");
 
@@ -362,7 +362,7 @@ void TestSalesReturnLogic::documentWritesRunAgainAfterLosingAConflict()
     if (write == "sale delete")
         failure = failureOf(SaleDeleter::deleteSale(saleRow(env, sale)));
     else if (write == "credit-note save")
-        failure = failureOf(SalesReturnSaver::save(draft, env.companyId));
+        failure = failureOf(SalesReturnSaver::save(draft, env.companyId()));
     else
         failure = failureOf(SalesReturnDeleter::deleteReturn(env.row("sales_returns", note)));
     backend::setBackend(env.backendOnDisk.client());

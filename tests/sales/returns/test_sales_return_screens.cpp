@@ -5,6 +5,7 @@
 #include "features/sales/returns/sales_return_editor_screen.h"
 #include "features/sales/returns/sales_return_sheets.h"
 #include "features/sales/returns/sales_returns_list_screen.h"
+#include "support/await.h"
 
 #include <QComboBox>
 #include <QLabel>
@@ -64,7 +65,7 @@ QString note(
     ScreenTestEnv &env, const QString &number, const QString &date, double total, const QString &party)
 {
     return env.insert("sales_returns",
-        { { "company_id", env.companyId }, { "return_number", number }, { "return_date", date },
+        { { "company_id", env.companyId() }, { "return_number", number }, { "return_date", date },
             { "total_amount", total }, { "sub_total", total }, { "party_id", party } });
 }
 
@@ -120,15 +121,15 @@ void TestSalesReturnScreens::newNoteThroughTheItemSheet()
     QCOMPARE(sheet->findChild<QComboBox *>("batchDropdown")->currentText(), QStringLiteral("B1 (Stock: 3)"));
     sheet->findChild<QLineEdit *>("returnQtyField")->setText("2");
     sheet->findChild<QPushButton *>("addToReturnButton")->click();
-    QCoro::waitFor(picking);
+    sorvik::test::await(picking);
     QCOMPARE(editor->draft().lines.size(), 1);
     QCOMPARE(editor->draft().lines.first().batchId.value_or(QString()), batch);
     QCOMPARE(labelText(editor, "lineDetails"), QStringLiteral("Batch: B1 · Qty: 2.0 · ₹50.0"));
     QCOMPARE(labelText(editor, "grandTotalValue"), QStringLiteral("₹100.00"));
 
-    QCoro::waitFor(editor->saveReturn(false));
+    sorvik::test::await(editor->saveReturn(false));
     QVERIFY(env.snacks().contains("Credit Note saved successfully!"));
-    QCOMPARE(QCoro::waitFor(std::move(*closed)), QVariant(true));
+    QCOMPARE(sorvik::test::await(std::move(*closed)), QVariant(true));
     QCOMPARE(env.number("batches", batch, "batch_stock"), 5.0);
     QCOMPARE(env.number("parties", customer, "balance"), 400.0);
     QCOMPARE(env.number("items", item, "current_stock"), 5.0);
@@ -138,7 +139,7 @@ void TestSalesReturnScreens::productWithoutBatchesGivesALineWithoutBatch()
 {
     ScreenTestEnv env;
     env.insert("items",
-        { { "company_id", env.companyId }, { "name", "Bandage" }, { "sku", "BD-1" }, { "gst_rate", 7.0 } });
+        { { "company_id", env.companyId() }, { "name", "Bandage" }, { "sku", "BD-1" }, { "gst_rate", 7.0 } });
     env.item("Paracetamol");
     AddSalesReturnScreen *editor = openEditor(env);
     QCoro::Task<void> picking = editor->showItemSelectorModal();
@@ -156,7 +157,7 @@ void TestSalesReturnScreens::productWithoutBatchesGivesALineWithoutBatch()
     QCOMPARE(sheet->findChild<QComboBox *>("gstRateDropdown")->currentText(), QStringLiteral("7.0%"));
     sheet->findChild<QLineEdit *>("returnQtyField")->setText("");
     sheet->findChild<QPushButton *>("addToReturnButton")->click();
-    QCoro::waitFor(picking);
+    sorvik::test::await(picking);
     QCOMPARE(editor->draft().lines.size(), 1);
     const SalesReturnLine line = editor->draft().lines.first();
     QVERIFY(!line.batchId);
@@ -173,11 +174,11 @@ void TestSalesReturnScreens::saveRefusesIncompleteNotes()
     const QString item = env.item("Paracetamol");
     AddSalesReturnScreen *editor = openEditor(env);
     editor->selectCustomer(QJsonObject { { "id", customer } });
-    QCoro::waitFor(editor->saveReturn(false));
+    sorvik::test::await(editor->saveReturn(false));
     QCOMPARE(env.snacks().last(), QStringLiteral("Add at least one item"));
     editor->selectCustomer(QJsonObject());
-    editor->appendLine(SalesReturnLine::make(item, "Paracetamol", std::nullopt, "-", Decimal::fromStored(1), Decimal::fromStored(10), Decimal::fromStored(0)));
-    QCoro::waitFor(editor->saveReturn(false));
+    editor->appendLine(SalesReturnLine::make(item, "Paracetamol", std::nullopt, "-", 1, 10, 0));
+    sorvik::test::await(editor->saveReturn(false));
     QCOMPARE(env.snacks().last(), QStringLiteral("Select a customer"));
     QVERIFY(env.rows(backend::backend().from("sales_returns").select()).isEmpty());
     QCOMPARE(env.navigator->topScreen(), editor);
@@ -192,14 +193,14 @@ void TestSalesReturnScreens::saveAndPrintSharesTheNote()
     std::optional<QCoro::Task<QVariant>> closed;
     AddSalesReturnScreen *editor = openEditor(env, std::nullopt, &closed);
     editor->selectCustomer(QJsonObject { { "id", customer }, { "party_name", "Ravi" } });
-    editor->appendLine(SalesReturnLine::make(item, "Paracetamol", batch, "B1", Decimal::fromStored(2), Decimal::fromStored(50), Decimal::fromStored(12)));
-    QCoro::waitFor(editor->saveReturn(true));
+    editor->appendLine(SalesReturnLine::make(item, "Paracetamol", batch, "B1", 2, 50, 12));
+    sorvik::test::await(editor->saveReturn(true));
     QTRY_COMPARE(env.share->documents().size(), 1);
     const QString text = pdfreader::squeezed(pdfreader::text(env.share->documents().first().bytes));
     QVERIFY(text.contains("CREDIT NOTE"));
     QVERIFY(text.contains("Paracetamol"));
     QVERIFY(text.contains("₹112.00"));
-    QCOMPARE(QCoro::waitFor(std::move(*closed)), QVariant(true));
+    QCOMPARE(sorvik::test::await(std::move(*closed)), QVariant(true));
 }
 
 void TestSalesReturnScreens::editLoadsTheStoredNote()
@@ -218,7 +219,7 @@ void TestSalesReturnScreens::editLoadsTheStoredNote()
     QCOMPARE(editor->findChild<QComboBox *>("customerDropdown")->currentText(), QStringLiteral("Ravi"));
     QCOMPARE(editor->draft().lines.size(), 1);
     QCOMPARE(editor->findChild<QPushButton *>("saveButton")->text(), QStringLiteral("UPDATE"));
-    QCoro::waitFor(editor->saveReturn(false));
+    sorvik::test::await(editor->saveReturn(false));
     QVERIFY(env.snacks().contains("Credit Note updated successfully!"));
 }
 

@@ -1,27 +1,18 @@
 #include "sales_fixture.h"
 
-#include "core/app_globals.h"
 #include "core/bill_settings_service.h"
-
-#include <QtTest>
 
 namespace sorvik::test {
 
 using namespace sorvik::backend;
 
 SalesFixture::SalesFixture()
+    : CompanyFixture({.name = QStringLiteral("Sharma Traders")})
 {
-    QVERIFY2(dir.isValid(), "no temporary folder");
-    real = std::make_shared<embedded::EmbeddedBackend>(dir.path());
     spy = std::make_shared<SpyBackend>(real);
     setBackend(spy);
-    company = addCompany(QStringLiteral("Sharma Traders"));
-    AppGlobals::currentCompanyId = company;
-    AppGlobals::currentBusinessCategory = QStringLiteral("General");
-    AppGlobals::clearStaff();
     BillSettingsService::clearCache();
     BillSettingsService::setClock(nullptr);
-    spy->clear();
 }
 
 SalesFixture::~SalesFixture()
@@ -29,42 +20,6 @@ SalesFixture::~SalesFixture()
     BillSettingsService::clearCache();
     BillSettingsService::setClock(nullptr);
     setBackend(nullptr);
-}
-
-QString SalesFixture::insert(const QString &table, const Record &row)
-{
-    auto outcome = await(real->from(table).insert(row).select(QStringLiteral("id")).single());
-    if (outcome.error)
-        qFatal("insert into %s failed: %s", qPrintable(table), outcome.error->what());
-    return outcome.value->value(QStringLiteral("id")).toString();
-}
-
-Record SalesFixture::row(const QString &table, const QString &id)
-{
-    auto outcome = await(real->from(table).select(QStringLiteral("*")).eq(QStringLiteral("id"), id).maybeSingle());
-    if (outcome.error)
-        qFatal("read of %s failed: %s", qPrintable(table), outcome.error->what());
-    return outcome.value->value_or(Record());
-}
-
-Records SalesFixture::rows(const QString &table, const QString &column, const QString &value)
-{
-    auto outcome = await(real->from(table).select(QStringLiteral("*")).eq(column, value).execute());
-    if (outcome.error)
-        qFatal("read of %s failed: %s", qPrintable(table), outcome.error->what());
-    return *outcome.value;
-}
-
-double SalesFixture::number(const QString &table, const QString &id, const QString &column)
-{
-    return row(table, id).value(column).toDouble();
-}
-
-void SalesFixture::update(const QString &table, const QString &id, const Record &changes)
-{
-    auto outcome = await(real->from(table).update(changes).eq(QStringLiteral("id"), id).execute());
-    if (outcome.error)
-        qFatal("update of %s failed: %s", qPrintable(table), outcome.error->what());
 }
 
 QString SalesFixture::addCompany(const QString &name)

@@ -1,56 +1,26 @@
 #pragma once
 
-#include "backend/backend_client.h"
 #include "core/app_globals.h"
 #include "support/await.h"
-#include "support/test_backend.h"
+#include "support/company_fixture.h"
 
 #include <QJsonObject>
 #include <QTest>
 
 namespace sorvik::test {
 
-// The real schema on a temporary folder, installed as the process's backend,
-// with one company chosen (owner mode).
-struct SalesTestEnv
+// The company fixture with the rows the sales list tests start from.
+struct SalesTestEnv : CompanyFixture
 {
-    TestBackend backendOnDisk;
-    QString companyId = createTestCompany(QStringLiteral("Asha Medicals"));
-
     SalesTestEnv()
+        : CompanyFixture({.name = QStringLiteral("Asha Medicals")})
     {
-        AppGlobals::currentCompanyId = companyId;
-        AppGlobals::clearStaff();
-    }
-    ~SalesTestEnv() { AppGlobals::currentCompanyId.reset(); }
-
-    backend::Records rows(const backend::Query &query)
-    {
-        return awaitOrFail(query.execute(), QStringLiteral("read"));
-    }
-
-    backend::Record row(const QString &table, const QString &id)
-    {
-        return awaitOrFail(
-            backend::backend().from(table).select().eq(QStringLiteral("id"), id).single(), table);
-    }
-
-    double number(const QString &table, const QString &id, const QString &column)
-    {
-        return row(table, id).value(column).toDouble();
-    }
-
-    QString insert(const QString &table, backend::Record values)
-    {
-        const backend::Record written = awaitOrFail(
-            backend::backend().from(table).insert(values).select(QStringLiteral("id")).single(), table);
-        return written.value(QStringLiteral("id")).toString();
     }
 
     QString customer(const QString &name, double balance)
     {
         return insert(QStringLiteral("parties"),
-            { { QStringLiteral("company_id"), companyId }, { QStringLiteral("party_name"), name },
+            { { QStringLiteral("company_id"), companyId() }, { QStringLiteral("party_name"), name },
                 { QStringLiteral("party_type"), QStringLiteral("Customer") },
                 { QStringLiteral("balance"), balance } });
     }
@@ -58,7 +28,7 @@ struct SalesTestEnv
     QString item(const QString &name, double stock = 0)
     {
         return insert(QStringLiteral("items"),
-            { { QStringLiteral("company_id"), companyId }, { QStringLiteral("name"), name },
+            { { QStringLiteral("company_id"), companyId() }, { QStringLiteral("name"), name },
                 { QStringLiteral("hsn_code"), QStringLiteral("3004") },
                 { QStringLiteral("current_stock"), stock } });
     }
@@ -66,7 +36,7 @@ struct SalesTestEnv
     QString batch(const QString &itemId, const QString &batchNo, double stock, double salePrice = 50)
     {
         return insert(QStringLiteral("batches"),
-            { { QStringLiteral("company_id"), companyId }, { QStringLiteral("item_id"), itemId },
+            { { QStringLiteral("company_id"), companyId() }, { QStringLiteral("item_id"), itemId },
                 { QStringLiteral("batch_no"), batchNo }, { QStringLiteral("batch_stock"), stock },
                 { QStringLiteral("mrp"), 60.0 }, { QStringLiteral("sale_price"), salePrice },
                 { QStringLiteral("expiry_date"), QStringLiteral("2027-08-01T00:00:00.000") } });
@@ -74,7 +44,7 @@ struct SalesTestEnv
 
     QString sale(const QString &number, const QString &billDate, double total, const QString &partyId = {})
     {
-        backend::Record values { { QStringLiteral("company_id"), companyId },
+        backend::Record values { { QStringLiteral("company_id"), companyId() },
             { QStringLiteral("bill_number"), number }, { QStringLiteral("bill_date"), billDate },
             { QStringLiteral("total_amount"), total }, { QStringLiteral("tax_amount"), 0.0 },
             { QStringLiteral("discount_amount"), 0.0 } };

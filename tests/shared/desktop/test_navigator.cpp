@@ -3,6 +3,7 @@
 #include "shared/desktop/navigator.h"
 #include "shared/desktop/screen_guard.h"
 #include "shared/desktop/snack_bar.h"
+#include "support/await.h"
 
 #include <QDialog>
 #include <QLabel>
@@ -98,7 +99,7 @@ void TestNavigator::popGivesResult()
     QVERIFY(stillShown(QPointer<QWidget>(m_root))); // covered, still open
     m_nav->pop(editor, result);
     QVERIFY(!stillShown(guard)); // closed even before its deletion runs
-    QCOMPARE(QCoro::waitFor(task), result);
+    QCOMPARE(sorvik::test::await(task), result);
     QCOMPARE(m_nav->topScreen(), m_root);
     QCOMPARE(m_nav->stack()->currentWidget(), m_root);
     QTRY_VERIFY(guard.isNull());
@@ -113,12 +114,12 @@ void TestNavigator::escapeClosesTopmostThenNothing()
     QPointer<QDialog> dialogGuard(dialog);
 
     pressEscape(dialog);
-    QCOMPARE(QCoro::waitFor(dialogTask), QVariant());
+    QCOMPARE(sorvik::test::await(dialogTask), QVariant());
     QVERIFY(!stillShown(dialogGuard));
     QCOMPARE(m_nav->topScreen(), list); // the screen stays
 
     pressEscape(list->findChild<QLineEdit *>());
-    QCOMPARE(QCoro::waitFor(listTask), QVariant());
+    QCOMPARE(sorvik::test::await(listTask), QVariant());
     QCOMPARE(m_nav->screenCount(), 1);
 
     QVERIFY(!m_nav->closeTopmost());
@@ -134,15 +135,15 @@ void TestNavigator::replaceAndRemoveAllCloseWithoutResult()
     auto second = m_nav->push(screen("second"));
     QWidget *third = screen("third");
     m_nav->replace(third);
-    QCOMPARE(QCoro::waitFor(second), QVariant());
+    QCOMPARE(sorvik::test::await(second), QVariant());
     QCOMPARE(m_nav->screenCount(), 3);
     QCOMPARE(m_nav->topScreen(), third);
 
     auto dialogTask = m_nav->showDialog(new QDialog);
     QWidget *home = screen("home");
     m_nav->pushAndRemoveAll(home);
-    QCOMPARE(QCoro::waitFor(first), QVariant());
-    QCOMPARE(QCoro::waitFor(dialogTask), QVariant());
+    QCOMPARE(sorvik::test::await(first), QVariant());
+    QCOMPARE(sorvik::test::await(dialogTask), QVariant());
     QCOMPARE(m_nav->screenCount(), 1);
     QCOMPARE(m_nav->topScreen(), home);
     QVERIFY(m_nav->openOverlays().isEmpty());
@@ -162,7 +163,7 @@ void TestNavigator::deletedScreenClosesWithoutResult()
     QWidget *doomed = screen("doomed");
     auto task = m_nav->push(doomed);
     delete doomed;
-    QCOMPARE(QCoro::waitFor(task), QVariant());
+    QCOMPARE(sorvik::test::await(task), QVariant());
     QCOMPARE(m_nav->topScreen(), m_root);
 }
 
@@ -192,7 +193,7 @@ void TestNavigator::dialogResults()
         m_nav->pop(dialog, 42);
     else
         dialog->close();
-    QCOMPARE(QCoro::waitFor(task), expected);
+    QCOMPARE(sorvik::test::await(task), expected);
     QVERIFY(m_nav->openOverlays().isEmpty());
 }
 
@@ -229,12 +230,12 @@ void TestNavigator::bottomSheet()
     QVERIFY(m_nav->openOverlays().contains(sheet));
     QWidget *scrim = frame->parentWidget();
     QTest::mouseClick(scrim, Qt::LeftButton, {}, QPoint(5, 5));
-    QCOMPARE(QCoro::waitFor(task), QVariant());
+    QCOMPARE(sorvik::test::await(task), QVariant());
 
     auto *second = new QLabel("Payment");
     auto secondTask = m_nav->showBottomSheet(second);
     m_nav->pop(second, "saved");
-    QCOMPARE(QCoro::waitFor(secondTask), QVariant("saved"));
+    QCOMPARE(sorvik::test::await(secondTask), QVariant("saved"));
 }
 
 void TestNavigator::sheetOpensScreen()
@@ -249,18 +250,18 @@ void TestNavigator::sheetOpensScreen()
     QVERIFY(!scrim->isVisible()); // the new screen covers the sheet
 
     pressEscape(form->findChild<QLineEdit *>()); // Esc closes the form, not the sheet
-    QCOMPARE(QCoro::waitFor(formTask), QVariant());
+    QCOMPARE(sorvik::test::await(formTask), QVariant());
     QVERIFY(scrim->isVisible());
     QCOMPARE(m_nav->stack()->currentWidget(), m_root);
 
     QWidget *again = screen("AddItemScreen");
     auto againTask = m_nav->push(again);
     m_nav->pop(again, true);
-    QCOMPARE(QCoro::waitFor(againTask), QVariant(true));
+    QCOMPARE(sorvik::test::await(againTask), QVariant(true));
     QVERIFY(m_nav->openOverlays().contains(sheet));
 
     pressEscape(sheet);
-    QCOMPARE(QCoro::waitFor(sheetTask), QVariant());
+    QCOMPARE(sorvik::test::await(sheetTask), QVariant());
     QVERIFY(m_nav->openOverlays().isEmpty());
 }
 
@@ -299,7 +300,7 @@ void TestNavigator::sheetFollowsItsContent()
     m_window->resize(1280, 400);
     QTRY_COMPARE(frame->height(), 360);
     m_nav->pop(sheet);
-    QCOMPARE(QCoro::waitFor(task), QVariant());
+    QCOMPARE(sorvik::test::await(task), QVariant());
 }
 
 void TestNavigator::dialogGrowsWithItsContent()
@@ -318,7 +319,7 @@ void TestNavigator::dialogGrowsWithItsContent()
     QTRY_VERIFY(dialog->height() >= 300);
     QVERIFY(more->height() >= 300);
     m_nav->pop(dialog);
-    QCOMPARE(QCoro::waitFor(task), QVariant());
+    QCOMPARE(sorvik::test::await(task), QVariant());
 }
 
 void TestNavigator::snackBarsBelongToTheirScreen()
@@ -352,9 +353,9 @@ void TestNavigator::snackBarsBelongToTheirScreen()
     showSnackBar(sheet, "Warning: Selling more than available stock.", SnackKind::Warning, 60000);
     m_nav->pop(sheet);
     QCOMPARE(shownSnackBarTexts(m_window.get()), QStringList{"Warning: Selling more than available stock."});
-    QCOMPARE(QCoro::waitFor(sheetTask), QVariant());
-    QCOMPARE(QCoro::waitFor(formTask), QVariant());
-    QCOMPARE(QCoro::waitFor(detailTask), QVariant(true));
+    QCOMPARE(sorvik::test::await(sheetTask), QVariant());
+    QCOMPARE(sorvik::test::await(formTask), QVariant());
+    QCOMPARE(sorvik::test::await(detailTask), QVariant(true));
 }
 
 void TestNavigator::closingTheWindowEndsEveryWaiter()

@@ -7,7 +7,7 @@
 #include "features/dashboard/home_screen.h"
 #include "features/staff/pin_login_controller.h"
 #include "features/staff/pin_login_screen.h"
-#include "workspace_test_env.h"
+#include "support/workspace_test_env.h"
 
 #include <QAction>
 #include <QComboBox>

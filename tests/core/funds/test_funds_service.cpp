@@ -4,7 +4,7 @@
 #include "core/preferences.h"
 #include "support/await.h"
 #include "support/failing_backend.h"
-#include "support/test_backend.h"
+#include "support/company_fixture.h"
 #include "support/test_support.h"
 
 #include <QCoro/QCoroTask>
@@ -26,7 +26,7 @@ const QDateTime kDate(QDate(2026, 12, 14), QTime(10, 5));
 
 Records backendEntries(const QString &companyId)
 {
-    return QCoro::waitFor(backend::backend()
+    return sorvik::test::await(backend::backend()
                               .from("company_fund_entries")
                               .select("*")
                               .eq("company_id", companyId)
@@ -56,7 +56,7 @@ class TestFundsService : public QObject
     Q_OBJECT
 
 private:
-    std::unique_ptr<test::TestBackend> m_backend;
+    std::unique_ptr<test::CompanyFixture> m_backend;
     QString m_company;
 
     FundsMirror mirror() const { return FundsMirror(Preferences::instance(), m_company); }
@@ -64,7 +64,7 @@ private:
     // An entry written by another screen or machine straight into the backend.
     void insertForeignEntry(const QString &source)
     {
-        QCoro::waitFor(backend::backend()
+        sorvik::test::await(backend::backend()
                            .from("company_fund_entries")
                            .insert(Record{{"company_id", m_company},
                                           {"type", "in"},
@@ -80,8 +80,9 @@ private slots:
 
     void init()
     {
-        m_backend = std::make_unique<test::TestBackend>(test::TestBackend::Prefs::InFolder);
-        m_company = test::createTestCompany("Ravi Stores");
+        m_backend = std::make_unique<test::CompanyFixture>(
+            test::CompanySetup{.name = QStringLiteral("Ravi Stores"), .prefs = test::TestBackend::Prefs::InFolder});
+        m_company = m_backend->companyId();
     }
 
     void cleanup()
@@ -132,10 +133,10 @@ private slots:
         QFETCH(QString, source);
 
         if (kind == "payment")
-            QCoro::waitFor(FundsService::upsertPartyPaymentEntry(m_company, "note", label, kDate, "src-1", mode,
+            sorvik::test::await(FundsService::upsertPartyPaymentEntry(m_company, "note", label, kDate, "src-1", mode,
                                                                  250.5, status, paymentType));
         else
-            QCoro::waitFor(FundsService::upsertExpenseEntry(label, m_company, kDate, "src-1", "note", mode, 250.5));
+            sorvik::test::await(FundsService::upsertExpenseEntry(label, m_company, kDate, "src-1", "note", mode, 250.5));
 
         const Records rows = backendEntries(m_company);
         const QList<FundEntry> mirrored = mirror().readEntries();
@@ -157,9 +158,9 @@ private slots:
 
     void resavedPaymentReplacesItsEntry()
     {
-        QCoro::waitFor(FundsService::upsertPartyPaymentEntry(m_company, "", "Asha", kDate, "pay-1", "Cash", 100,
+        sorvik::test::await(FundsService::upsertPartyPaymentEntry(m_company, "", "Asha", kDate, "pay-1", "Cash", 100,
                                                              "Completed", "Payment In"));
-        QCoro::waitFor(FundsService::upsertPartyPaymentEntry(m_company, "", "Asha", kDate, "pay-1", "UPI", 120,
+        sorvik::test::await(FundsService::upsertPartyPaymentEntry(m_company, "", "Asha", kDate, "pay-1", "UPI", 120,
                                                              "Completed", "Payment In"));
         const Records rows = backendEntries(m_company);
         QCOMPARE(rows.size(), 1);
@@ -170,10 +171,10 @@ private slots:
 
     void paymentBackToPendingLosesItsEntry()
     {
-        QCoro::waitFor(FundsService::upsertPartyPaymentEntry(m_company, "", "Asha", kDate, "pay-1", "Cash", 100,
+        sorvik::test::await(FundsService::upsertPartyPaymentEntry(m_company, "", "Asha", kDate, "pay-1", "Cash", 100,
                                                              "Completed", "Payment In"));
         QCOMPARE(backendEntries(m_company).size(), 1);
-        QCoro::waitFor(FundsService::upsertPartyPaymentEntry(m_company, "", "Asha", kDate, "pay-1", "Cash", 100,
+        sorvik::test::await(FundsService::upsertPartyPaymentEntry(m_company, "", "Asha", kDate, "pay-1", "Cash", 100,
                                                              "Pending", "Payment In"));
         QVERIFY(backendEntries(m_company).isEmpty());
         QVERIFY(mirror().readEntries().isEmpty());
@@ -181,10 +182,10 @@ private slots:
 
     void removeSourceEntryTouchesOnlyThatSource()
     {
-        QCoro::waitFor(FundsService::upsertPartyPaymentEntry(m_company, "", "Asha", kDate, "pay-1", "Cash", 100,
+        sorvik::test::await(FundsService::upsertPartyPaymentEntry(m_company, "", "Asha", kDate, "pay-1", "Cash", 100,
                                                              "Completed", "Payment In"));
-        QCoro::waitFor(FundsService::upsertExpenseEntry("Rent", m_company, kDate, "pay-1", "", "Cash", 40));
-        QCoro::waitFor(FundsService::removeSourceEntry(m_company, "pay-1", "party_payment"));
+        sorvik::test::await(FundsService::upsertExpenseEntry("Rent", m_company, kDate, "pay-1", "", "Cash", 40));
+        sorvik::test::await(FundsService::removeSourceEntry(m_company, "pay-1", "party_payment"));
         const Records rows = backendEntries(m_company);
         QCOMPARE(rows.size(), 1);
         QCOMPARE(rows.first().value(kSourceType).toString(), QStringLiteral("expense"));
@@ -198,14 +199,14 @@ private slots:
         // A manual entry added here, then removed again.
         const FundEntry manual{{"type", "out"}, {"account", "cash"}, {"amount", 30.0}, {"source", "Tea"},
                                {"note", ""}, {"created_at", "2026-12-14T11:00:00.000"}};
-        const FundEntry added = QCoro::waitFor(FundsService::addEntry(m_company, manual));
+        const FundEntry added = sorvik::test::await(FundsService::addEntry(m_company, manual));
         QVERIFY(added.value(kId).isString());
         QCOMPARE(backendEntries(m_company).size(), 2);
 
-        QCoro::waitFor(FundsService::upsertPartyPaymentEntry(m_company, "", "Asha", kDate, "pay-1", "Cash", 100,
+        sorvik::test::await(FundsService::upsertPartyPaymentEntry(m_company, "", "Asha", kDate, "pay-1", "Cash", 100,
                                                              "Completed", "Payment In"));
-        QCoro::waitFor(FundsService::removeEntry(m_company, added));
-        QCoro::waitFor(FundsService::removeSourceEntry(m_company, "pay-1", "party_payment"));
+        sorvik::test::await(FundsService::removeEntry(m_company, added));
+        sorvik::test::await(FundsService::removeSourceEntry(m_company, "pay-1", "party_payment"));
 
         const Records rows = backendEntries(m_company);
         QCOMPARE(rows.size(), 1);
@@ -221,10 +222,10 @@ private slots:
                                 {"note", "n"}, {"created_at", "2026-12-14T12:00:00.000"}};
         Record row = offline;
         row.insert("company_id", m_company);
-        QCoro::waitFor(backend::backend().from("company_fund_entries").insert(row).execute());
+        sorvik::test::await(backend::backend().from("company_fund_entries").insert(row).execute());
         mirror().writeEntries({offline});
 
-        QCoro::waitFor(FundsService::removeEntry(m_company, offline));
+        sorvik::test::await(FundsService::removeEntry(m_company, offline));
         const Records rows = backendEntries(m_company);
         QCOMPARE(rows.size(), 1);
         QCOMPARE(rows.first().value(kSource).toString(), QStringLiteral("Keep me"));
@@ -233,9 +234,9 @@ private slots:
 
     void saveOpeningsTakesBankFirst()
     {
-        QCoro::waitFor(FundsService::saveOpenings(m_company, 200, 100));
-        QCoro::waitFor(FundsService::saveOpenings(m_company, 250, 150)); // replaces the company's row
-        const Records rows = QCoro::waitFor(
+        sorvik::test::await(FundsService::saveOpenings(m_company, 200, 100));
+        sorvik::test::await(FundsService::saveOpenings(m_company, 250, 150)); // replaces the company's row
+        const Records rows = sorvik::test::await(
             backend::backend().from("company_fund_openings").select("*").eq("company_id", m_company).execute());
         QCOMPARE(rows.size(), 1);
         QCOMPARE(rows.first().value("opening_cash").toDouble(), 150.0);
@@ -256,21 +257,21 @@ private slots:
         };
         mirror().writeEntries(local);
 
-        const FundsSnapshot snapshot = QCoro::waitFor(FundsService::load(m_company));
+        const FundsSnapshot snapshot = sorvik::test::await(FundsService::load(m_company));
         QCOMPARE(snapshot.openingCash, 1000.0);
         QCOMPARE(snapshot.entries.size(), 2);
         QCOMPARE(snapshot.entries.first().value(kSource).toString(), QStringLiteral("Bank fee")); // newest first
         QCOMPARE(snapshot.cashBalance(), 1050.0);
         QCOMPARE(snapshot.bankBalance(), -20.0);
 
-        const Records openings = QCoro::waitFor(
+        const Records openings = sorvik::test::await(
             backend::backend().from("company_fund_openings").select("*").eq("company_id", m_company).execute());
         QCOMPARE(openings.size(), 1);
         QCOMPARE(openings.first().value("opening_cash").toDouble(), 1000.0);
         QCOMPARE(sources(backendEntries(m_company)), QStringList({"Bank fee", "No account, no type"}));
 
         // Read back from the backend now: the same figures.
-        const FundsSnapshot again = QCoro::waitFor(FundsService::load(m_company));
+        const FundsSnapshot again = sorvik::test::await(FundsService::load(m_company));
         QCOMPARE(again.cashBalance(), 1050.0);
         QCOMPARE(again.bankBalance(), -20.0);
         QCOMPARE(again.entries.size(), 2);
@@ -278,7 +279,7 @@ private slots:
 
     void loadLeavesTheCopyAsItIs()
     {
-        QCoro::waitFor(backend::backend()
+        sorvik::test::await(backend::backend()
                            .from("company_fund_openings")
                            .insert(Record{{"company_id", m_company}, {"opening_cash", 10.0}, {"opening_bank", 20.0}})
                            .execute());
@@ -286,11 +287,11 @@ private slots:
         mirror().writeEntries({FundEntry{{"amount", 5.0}, {"source", "Only here"}}});
         const QByteArray before = fileBytes(mirror().filePath());
 
-        const FundsSnapshot snapshot = QCoro::waitFor(FundsService::load(m_company));
+        const FundsSnapshot snapshot = sorvik::test::await(FundsService::load(m_company));
         QCOMPARE(snapshot.openingCash, 10.0);
         QCOMPARE(snapshot.openingBank, 20.0);
         QVERIFY(snapshot.entries.isEmpty());
-        const FundsBalances balances = QCoro::waitFor(FundsService::balances(m_company));
+        const FundsBalances balances = sorvik::test::await(FundsService::balances(m_company));
         QCOMPARE(balances.cash, 10.0);
         QCOMPARE(balances.bank, 20.0);
 
@@ -306,19 +307,19 @@ private slots:
         insertForeignEntry("Written elsewhere"); // the backend holds funds: nothing to send up
         const FundEntry tea{{"type", "out"}, {"account", "cash"}, {"amount", 30.0}, {"source", "Tea"},
                             {"created_at", "2026-12-14T11:00:00.000"}};
-        const FundEntry added = QCoro::waitFor(FundsService::addEntry(m_company, tea));
-        QCoro::waitFor(FundsService::upsertExpenseEntry("Rent", m_company, kDate, "exp-1", "", "Bank", 12));
+        const FundEntry added = sorvik::test::await(FundsService::addEntry(m_company, tea));
+        sorvik::test::await(FundsService::upsertExpenseEntry("Rent", m_company, kDate, "exp-1", "", "Bank", 12));
         const QByteArray afterWrites = fileBytes(mirror().filePath());
         QVERIFY(!afterWrites.isEmpty());
         QVERIFY(!fileBytes(prefsPath).contains("Tea"));
 
         for (int i = 0; i < 3; ++i) {
-            QCoro::waitFor(FundsService::load(m_company));
-            QCoro::waitFor(FundsService::balances(m_company));
+            sorvik::test::await(FundsService::load(m_company));
+            sorvik::test::await(FundsService::balances(m_company));
         }
         QCOMPARE(fileBytes(mirror().filePath()), afterWrites);
 
-        QCoro::waitFor(FundsService::removeEntry(m_company, added));
+        sorvik::test::await(FundsService::removeEntry(m_company, added));
         const QByteArray afterRemove = fileBytes(mirror().filePath());
         QVERIFY(afterRemove.startsWith(afterWrites)); // appended, not rewritten
         QVERIFY(afterRemove.size() - afterWrites.size() < 400);
@@ -332,8 +333,8 @@ private slots:
     // A half-written last line (a crash while appending) costs that line only.
     void halfWrittenLineIsSkipped()
     {
-        QCoro::waitFor(FundsService::saveOpenings(m_company, 0, 100));
-        QCoro::waitFor(FundsService::upsertExpenseEntry("Rent", m_company, kDate, "exp-1", "", "Cash", 40));
+        sorvik::test::await(FundsService::saveOpenings(m_company, 0, 100));
+        sorvik::test::await(FundsService::upsertExpenseEntry("Rent", m_company, kDate, "exp-1", "", "Cash", 40));
         {
             QFile file(mirror().filePath());
             QVERIFY(file.open(QIODevice::Append));
@@ -341,7 +342,7 @@ private slots:
         }
         QTest::ignoreMessage(QtWarningMsg, QRegularExpression("^Fund entries mirror is damaged"));
         QCOMPARE(mirror().read().cashBalance(), 60.0);
-        QCoro::waitFor(FundsService::upsertExpenseEntry("Tea", m_company, kDate, "exp-2", "", "Cash", 5));
+        sorvik::test::await(FundsService::upsertExpenseEntry("Tea", m_company, kDate, "exp-2", "", "Cash", 5));
         QTest::ignoreMessage(QtWarningMsg, QRegularExpression("^Fund entries mirror is damaged"));
         QCOMPARE(mirror().read().cashBalance(), 55.0);
     }
@@ -362,12 +363,12 @@ private slots:
                 row.insert("type", type);
             rows << row;
         }
-        QCoro::waitFor(backend::backend().from("company_fund_entries").insert(rows).execute());
-        QCoro::waitFor(FundsService::saveOpenings(m_company, 250.25, 1000.5));
+        sorvik::test::await(backend::backend().from("company_fund_entries").insert(rows).execute());
+        sorvik::test::await(FundsService::saveOpenings(m_company, 250.25, 1000.5));
 
-        const FundsSnapshot snapshot = QCoro::waitFor(FundsService::load(m_company));
+        const FundsSnapshot snapshot = sorvik::test::await(FundsService::load(m_company));
         QCOMPARE(snapshot.entries.size(), 200);
-        const FundsBalances balances = QCoro::waitFor(FundsService::balances(m_company));
+        const FundsBalances balances = sorvik::test::await(FundsService::balances(m_company));
         QVERIFY(qAbs(balances.cash - snapshot.cashBalance()) < 1e-6);
         QVERIFY(qAbs(balances.bank - snapshot.bankBalance()) < 1e-6);
     }
@@ -377,22 +378,22 @@ private slots:
     void copyFollowsTheCallersCommit()
     {
         {
-            auto tx = QCoro::waitFor(backend::backend().begin());
+            auto tx = sorvik::test::await(backend::backend().begin());
             const FundsMirrorChange change = test::await(FundsService::upsertPartyPaymentEntry(
                 m_company, "", "Asha", kDate, "pay-1", "Cash", 500, "Completed", "Payment In", tx.get()));
             QVERIFY(!change.isEmpty());
             QVERIFY(mirror().readEntries().isEmpty()); // not before the commit
-            QCoro::waitFor(tx->rollback());
+            sorvik::test::await(tx->rollback());
         }
         QVERIFY(mirror().readEntries().isEmpty());
-        const FundsSnapshot loaded = QCoro::waitFor(FundsService::load(m_company));
+        const FundsSnapshot loaded = sorvik::test::await(FundsService::load(m_company));
         QVERIFY(loaded.entries.isEmpty());
         QVERIFY(backendEntries(m_company).isEmpty()); // nothing uploaded
 
-        auto tx = QCoro::waitFor(backend::backend().begin());
+        auto tx = sorvik::test::await(backend::backend().begin());
         const FundsMirrorChange change = test::await(FundsService::upsertPartyPaymentEntry(
             m_company, "", "Asha", kDate, "pay-2", "Cash", 500, "Completed", "Payment In", tx.get()));
-        QCoro::waitFor(tx->commit());
+        sorvik::test::await(tx->commit());
         change.apply();
         const QList<FundEntry> copied = mirror().readEntries();
         QCOMPARE(copied.size(), 1);
@@ -402,7 +403,7 @@ private slots:
     // A fund step that fails inside the caller's transaction ends the save.
     void failingStepReachesTheCaller()
     {
-        auto tx = QCoro::waitFor(backend::backend().begin());
+        auto tx = sorvik::test::await(backend::backend().begin());
         const Record party{{"company_id", m_company}, {"party_name", "Asha"}};
         test::await(tx->from("parties").insert(party).execute());
         // No such company: the entry's reference is refused.
@@ -410,9 +411,9 @@ private slots:
             "Rent", "no-such-company", kDate, "exp-1", "", "Cash", 40, tx.get()));
         QVERIFY(failure);
         QCOMPARE(failure->code(), QStringLiteral("23503"));
-        QCoro::waitFor(tx->rollback());
+        sorvik::test::await(tx->rollback());
         QVERIFY(mirror().readEntries().isEmpty());
-        const Records parties = QCoro::waitFor(
+        const Records parties = sorvik::test::await(
             backend::backend().from("parties").select("id").eq("company_id", m_company).execute());
         QVERIFY(parties.isEmpty());
     }
@@ -426,7 +427,7 @@ private slots:
                                          {"created_at", "2026-02-01T00:00:00.000"}}});
         backend::setBackend(std::make_shared<test::FailingQueries>());
         QTest::ignoreMessage(QtWarningMsg, QRegularExpression("^Error loading funds: .*Network unreachable"));
-        const FundsSnapshot snapshot = QCoro::waitFor(FundsService::load(m_company));
+        const FundsSnapshot snapshot = sorvik::test::await(FundsService::load(m_company));
         QCOMPARE(snapshot.openingBank, 300.0);
         QCOMPARE(snapshot.entries.size(), 2);
         QCOMPARE(snapshot.entries.first().value(kSource).toString(), QStringLiteral("new"));
@@ -434,7 +435,7 @@ private slots:
 
         // Writers still keep the mirror while the backend is out of reach.
         QTest::ignoreMessage(QtWarningMsg, QRegularExpression("^Error saving fund entry: .*Network unreachable"));
-        QCoro::waitFor(FundsService::upsertExpenseEntry("Rent", m_company, kDate, "exp-1", "", "Bank", 12));
+        sorvik::test::await(FundsService::upsertExpenseEntry("Rent", m_company, kDate, "exp-1", "", "Bank", 12));
         QCOMPARE(mirror().read().bankBalance(), 300.0);
     }
 
@@ -462,7 +463,7 @@ private slots:
         QTest::ignoreMessage(QtWarningMsg, QRegularExpression("^Error loading funds: "));
         if (unreadable)
             QTest::ignoreMessage(QtWarningMsg, QRegularExpression("^Fund entries mirror is damaged"));
-        const FundsSnapshot snapshot = QCoro::waitFor(FundsService::load(m_company));
+        const FundsSnapshot snapshot = sorvik::test::await(FundsService::load(m_company));
         QCOMPARE(snapshot.entries.size(), entries);
         QCOMPARE(snapshot.openingCash, 40.0);
         QVERIFY(!Preferences::instance().contains(FundsMirror::entriesKey(m_company)));
@@ -475,17 +476,17 @@ private slots:
     void callerTransactionDecides()
     {
         {
-            auto tx = QCoro::waitFor(backend::backend().begin());
-            QCoro::waitFor(FundsService::upsertPartyPaymentEntry(m_company, "", "Asha", kDate, "pay-1", "Cash",
+            auto tx = sorvik::test::await(backend::backend().begin());
+            sorvik::test::await(FundsService::upsertPartyPaymentEntry(m_company, "", "Asha", kDate, "pay-1", "Cash",
                                                                  100, "Completed", "Payment In", tx.get()));
-            QCoro::waitFor(tx->rollback());
+            sorvik::test::await(tx->rollback());
         }
         QVERIFY(backendEntries(m_company).isEmpty());
         {
-            auto tx = QCoro::waitFor(backend::backend().begin());
-            QCoro::waitFor(FundsService::upsertExpenseEntry("Rent", m_company, kDate, "exp-1", "", "Cash", 40,
+            auto tx = sorvik::test::await(backend::backend().begin());
+            sorvik::test::await(FundsService::upsertExpenseEntry("Rent", m_company, kDate, "exp-1", "", "Cash", 40,
                                                             tx.get()));
-            QCoro::waitFor(tx->commit());
+            sorvik::test::await(tx->commit());
         }
         QCOMPARE(backendEntries(m_company).size(), 1);
     }

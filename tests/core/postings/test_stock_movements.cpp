@@ -63,11 +63,11 @@ void TestStockMovements::batchlessProductSoldAndInvoiceDeleted()
     SaleBillDraft draft = invoiceDraft(*f, customer, {invoiceLine(soap, {}, 1, 0, 123.457, 18)});
     draft.billTaxPercent = 5;
     draft.discount = Money::fromPaise(333);
-    const SaleSaveOutcome saved = succeed(SaleBillSaver::save(draft), "save");
+    const SaleSaveOutcome saved = awaitOrFail(SaleBillSaver::save(draft), "save");
     QCOMPARE(stockOf(soap), 495.0);
     QVERIFY(balanceOf(customer).toDouble() > 500);
 
-    succeedVoid(SaleDeleter::deleteSale(f->row("sale_bills", saved.saleId)), "delete");
+    awaitOrFail(SaleDeleter::deleteSale(f->row("sale_bills", saved.saleId)), "delete");
     QCOMPARE(stockOf(soap), 496.0);
     QCOMPARE(balanceOf(customer), QJsonValue(500.0)); // exactly, not 499.99999999999994
 }
@@ -78,11 +78,11 @@ void TestStockMovements::creditNoteOnBatchlessProduct()
     const QString bandage = f->addItem("Bandage", 99);
     const SalesReturnDraft draft
         = creditNoteDraft(customer, {SalesReturnLine::make(bandage, "Bandage", std::nullopt, "-", Decimal::fromStored(1), Decimal::fromStored(10.1), Decimal::fromStored(0))});
-    const QString noteId = succeed(SalesReturnSaver::save(draft, f->company), "save");
+    const QString noteId = awaitOrFail(SalesReturnSaver::save(draft, f->company), "save");
     QCOMPARE(stockOf(bandage), 100.0);
     QCOMPARE(balanceOf(customer), QJsonValue(489.9));
 
-    succeedVoid(SalesReturnDeleter::deleteReturn(f->row("sales_returns", noteId)), "delete");
+    awaitOrFail(SalesReturnDeleter::deleteReturn(f->row("sales_returns", noteId)), "delete");
     QCOMPARE(stockOf(bandage), 99.0);
     QCOMPARE(balanceOf(customer), QJsonValue(500.0));
 }
@@ -94,12 +94,12 @@ void TestStockMovements::saleFromAnEmptyBatchAndItsDelete()
     const QString full = f->addBatch(syrup, "B1", 10);
     const QString empty = f->addBatch(syrup, "B2", 0);
     const SaleSaveOutcome saved
-        = succeed(SaleBillSaver::save(invoiceDraft(*f, customer, {invoiceLine(syrup, empty, 5, 0, 20)})), "save");
+        = awaitOrFail(SaleBillSaver::save(invoiceDraft(*f, customer, {invoiceLine(syrup, empty, 5, 0, 20)})), "save");
     QCOMPARE(batchOf(empty), -5.0); // the selector warned; the sale is kept whole
     QCOMPARE(batchOf(full), 10.0);
     QCOMPARE(stockOf(syrup), 5.0);
 
-    succeedVoid(SaleDeleter::deleteSale(f->row("sale_bills", saved.saleId)), "delete");
+    awaitOrFail(SaleDeleter::deleteSale(f->row("sale_bills", saved.saleId)), "delete");
     QCOMPARE(batchOf(empty), 0.0);
     QCOMPARE(batchOf(full), 10.0);
     QCOMPARE(stockOf(syrup), 10.0);
@@ -151,7 +151,7 @@ void TestStockMovements::moveRules()
         const QString batchId = batch.isEmpty() ? QString() : batch == "x" ? QString("gone") : batches[batch.toInt()];
         list.append(stock::StockMove{item, batchId, *Decimal::parse(move.section(':', 1))});
     }
-    succeedVoid(inTransaction([list](backend::Transaction &tx) { return stock::applyStockMoves(tx, list); }),
+    awaitOrFail(inTransaction([list](backend::Transaction &tx) { return stock::applyStockMoves(tx, list); }),
                 "moves");
 
     QCOMPARE(f->row("items", item).value("current_stock"), QJsonValue(itemAfter));
@@ -161,7 +161,7 @@ void TestStockMovements::moveRules()
     // The reverse moves give every figure back (an item with batches holds
     // their sum from the first move on).
     const stock::StockMoves back = stock::reversed(list);
-    succeedVoid(inTransaction([back](backend::Transaction &tx) { return stock::applyStockMoves(tx, back); }),
+    awaitOrFail(inTransaction([back](backend::Transaction &tx) { return stock::applyStockMoves(tx, back); }),
                 "reverse");
     for (int i = 0; i < batches.size(); ++i)
         QCOMPARE(f->row("batches", batches[i]).value("batch_stock"), QJsonValue(batchStocks[i]));
@@ -174,7 +174,7 @@ void TestStockMovements::moveOfAMissingItemEndsTheTransaction()
     const QString soap = f->addItem("Soap", 5);
     const stock::StockMoves moves{{soap, {}, Decimal::fromInt(-1)}, {"no-such-item", {}, Decimal::fromInt(-1)}};
     const auto error
-        = awaitVoid(inTransaction([moves](backend::Transaction &tx) { return stock::applyStockMoves(tx, moves); }));
+        = failureOf(inTransaction([moves](backend::Transaction &tx) { return stock::applyStockMoves(tx, moves); }));
     QVERIFY(error);
     QCOMPARE(stockOf(soap), 5.0);
 }
@@ -184,7 +184,7 @@ void TestStockMovements::postingsAreExactPaise()
     const QString party = f->addCustomer("Rahul", 500);
     auto post = [&](const char *amount) {
         const Money money = Money::fromStored(QString(amount).toDouble());
-        succeedVoid(inTransaction([party, money](backend::Transaction &tx) {
+        awaitOrFail(inTransaction([party, money](backend::Transaction &tx) {
                         return postings::postToParty(tx, party, money);
                     }),
                     "post");
@@ -196,7 +196,7 @@ void TestStockMovements::postingsAreExactPaise()
 
 void TestStockMovements::postingToAMissingPartyFails()
 {
-    const auto error = awaitVoid(inTransaction([](backend::Transaction &tx) {
+    const auto error = failureOf(inTransaction([](backend::Transaction &tx) {
         return postings::postToParty(tx, QStringLiteral("gone"), Money::fromRupees(5));
     }));
     QVERIFY(error);

@@ -4,10 +4,9 @@
 #include "features/dashboard/home_screen.h"
 #include "features/staff/pin_login_controller.h"
 #include "features/staff/pin_login_screen.h"
-#include "pin_test_backend.h"
 #include "shared/desktop/navigator.h"
 #include "shared/desktop/snack_bar.h"
-#include "support/test_backend.h"
+#include "support/company_fixture.h"
 #include "support/test_support.h"
 
 #include <QCoro/QCoroTask>
@@ -25,7 +24,7 @@ class TestPinLoginScreen : public QObject
     Q_OBJECT
 
 private:
-    std::unique_ptr<test::TestBackend> m_backend;
+    std::unique_ptr<test::CompanyFixture> m_backend;
     std::unique_ptr<QWidget> m_window;
     Navigator *m_nav = nullptr;
 
@@ -61,17 +60,9 @@ private slots:
 
     void init()
     {
-        m_backend = std::make_unique<test::TestBackend>(test::TestBackend::Prefs::InFolder);
-        addTestAccounts(*m_backend->client(), m_backend->path());
-        const QString company = test::createTestCompany("Ravi Stores", signInAccount("owner@example.com"));
-        AppGlobals::currentCompanyId = company;
-        AppGlobals::currentCompanyName = QStringLiteral("Ravi Stores");
-        AppGlobals::clearStaff();
-        QCoro::waitFor(backend::backend()
-                           .from("company_users")
-                           .insert(Record{{"company_id", company}, {"name", "Asha"}, {"role", "Cashier"},
-                                          {"pin", "1234"}})
-                           .execute());
+        m_backend = std::make_unique<test::CompanyFixture>(test::CompanySetup{.name = QStringLiteral("Ravi Stores"), .prefs = test::TestBackend::Prefs::InFolder, .ownerEmail = QStringLiteral("owner@example.com")});
+        m_backend->insert("company_users", Record{{"company_id", m_backend->companyId()}, {"name", "Asha"},
+                                                  {"role", "Cashier"}, {"pin", "1234"}});
         m_window = std::make_unique<QWidget>();
         m_window->resize(1280, 720);
         m_nav = new Navigator(m_window.get());

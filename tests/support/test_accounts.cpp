@@ -1,12 +1,13 @@
-#include "pin_test_backend.h"
+#include "support/test_accounts.h"
 
-#include "backend/backend_client.h"
 #include "backend/embedded_auth/embedded_auth.h"
 #include "backend/embedded_auth/memory_session_store.h"
 #include "support/await.h"
 #include "support/failing_backend.h"
 
 #include <QCoro/QCoroTask>
+
+namespace sorvik::test {
 
 using namespace sorvik::backend;
 
@@ -17,7 +18,7 @@ const QString kPassword = QStringLiteral("correct horse battery");
 // Signs up on first use, signs in afterwards.
 QCoro::Task<QString> signIn(QString email)
 {
-    AuthClient &auth = backend().auth();
+    AuthClient &auth = backend::backend().auth();
     try {
         const auto session = co_await auth.signUp(email, kPassword);
         if (session)
@@ -33,7 +34,7 @@ QCoro::Task<QString> signIn(QString email)
 
 void makeQueriesFail(std::shared_ptr<BackendClient> client)
 {
-    setBackend(std::make_shared<sorvik::test::FailingQueries>(std::move(client)));
+    setBackend(std::make_shared<FailingQueries>(std::move(client)));
 }
 
 void addTestAccounts(embedded::EmbeddedBackend &client, const QString &dir)
@@ -46,10 +47,12 @@ void addTestAccounts(embedded::EmbeddedBackend &client, const QString &dir)
 
 QString signInAccount(const QString &email)
 {
-    return sorvik::test::await(signIn(email));
+    return await(signIn(email));
 }
 
 void signOutAccount()
 {
-    sorvik::test::await(backend().auth().signOut());
+    await(backend::backend().auth().signOut());
 }
+
+} // namespace sorvik::test

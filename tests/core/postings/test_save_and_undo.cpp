@@ -180,21 +180,21 @@ void TestSaveAndUndo::seededRunUndoneLeavesEveryFigure()
     for (int step = 0; step < 300; ++step) {
         const int pick = random.below(100);
         if (pick < 35 || (pick < 62 && invoices.isEmpty())) {
-            invoices << succeed(SaleBillSaver::save(random.invoice(*f)), "invoice save").saleId;
+            invoices << awaitOrFail(SaleBillSaver::save(random.invoice(*f)), "invoice save").saleId;
         } else if (pick < 50) {
             const QString id = invoices[random.below(invoices.size())];
-            succeed(SaleBillSaver::save(random.invoice(*f, id)), "invoice edit"); // customer may change
+            awaitOrFail(SaleBillSaver::save(random.invoice(*f, id)), "invoice edit"); // customer may change
         } else if (pick < 62) {
             const QString id = invoices.takeAt(random.below(invoices.size()));
-            succeedVoid(SaleDeleter::deleteSale(f->row("sale_bills", id)), "invoice delete");
+            awaitOrFail(SaleDeleter::deleteSale(f->row("sale_bills", id)), "invoice delete");
         } else if (pick < 80 || notes.isEmpty()) {
-            notes << succeed(SalesReturnSaver::save(random.creditNote(), f->company), "credit note save");
+            notes << awaitOrFail(SalesReturnSaver::save(random.creditNote(), f->company), "credit note save");
         } else if (pick < 88) {
             const QString id = notes[random.below(notes.size())];
-            succeed(SalesReturnSaver::save(random.creditNote(id), f->company), "credit note edit");
+            awaitOrFail(SalesReturnSaver::save(random.creditNote(id), f->company), "credit note edit");
         } else {
             const QString id = notes.takeAt(random.below(notes.size()));
-            succeedVoid(SalesReturnDeleter::deleteReturn(f->row("sales_returns", id)), "credit note delete");
+            awaitOrFail(SalesReturnDeleter::deleteReturn(f->row("sales_returns", id)), "credit note delete");
         }
         if (step % 25 == 0)
             verifyBatchSums(shop);
@@ -202,9 +202,9 @@ void TestSaveAndUndo::seededRunUndoneLeavesEveryFigure()
     QVERIFY(start != figures(*f));
 
     for (const QString &id : invoices)
-        succeedVoid(SaleDeleter::deleteSale(f->row("sale_bills", id)), "invoice delete");
+        awaitOrFail(SaleDeleter::deleteSale(f->row("sale_bills", id)), "invoice delete");
     for (const QString &id : notes)
-        succeedVoid(SalesReturnDeleter::deleteReturn(f->row("sales_returns", id)), "credit note delete");
+        awaitOrFail(SalesReturnDeleter::deleteReturn(f->row("sales_returns", id)), "credit note delete");
 
     // Exactly: stored numbers compared as JSON values, not within a margin.
     const auto end = figures(*f);
@@ -251,12 +251,12 @@ void TestSaveAndUndo::failureAtEachStepLeavesNothing()
     p.invoice.billTaxPercent = 5;
     p.note = creditNoteDraft(anil, returned);
     if (p.operation == Operation::InvoiceEdit || p.operation == Operation::InvoiceDelete) {
-        const QString id = succeed(SaleBillSaver::save(p.invoice), "invoice save").saleId;
+        const QString id = awaitOrFail(SaleBillSaver::save(p.invoice), "invoice save").saleId;
         p.invoice = invoiceDraft(*f, bina, {invoiceLine(syrup, b2, 1, 0, 30), invoiceLine(soap, {}, 7, 1, 2)}, id);
         p.stored = f->row("sale_bills", id);
     }
     if (p.operation == Operation::CreditNoteEdit || p.operation == Operation::CreditNoteDelete) {
-        const QString id = succeed(SalesReturnSaver::save(p.note, f->company), "credit note save");
+        const QString id = awaitOrFail(SalesReturnSaver::save(p.note, f->company), "credit note save");
         p.note = creditNoteDraft(bina, {SalesReturnLine::make(syrup, "Syrup", b1, "B1", Decimal::fromStored(4), Decimal::fromStored(3), Decimal::fromStored(0))}, id);
         p.stored = f->row("sales_returns", id);
     }
@@ -273,7 +273,7 @@ void TestSaveAndUndo::failureAtEachStepLeavesNothing()
             if (++seen == step)
                 throw backend::BackendError(kInjected);
         };
-        const auto error = awaitVoid(run(p));
+        const auto error = failureOf(run(p));
         f->spy->state().before = nullptr;
         if (!error) {
             // A failed step must never end in a reported success.

@@ -52,10 +52,7 @@ StoredState storedState(SalesFixture &f)
     for (const char *table : {"items", "batches", "parties", "sale_bills", "sale_bill_items", "sales_returns",
                               "sales_return_items"}) {
         const QString name = QString::fromLatin1(table);
-        auto outcome = await(f.real->from(name).select(QStringLiteral("*")).order(QStringLiteral("id")).execute());
-        if (outcome.error)
-            qFatal("read of %s failed: %s", table, outcome.error->what());
-        state.insert(name, *outcome.value);
+        state.insert(name, f.rows(f.real->from(name).select(QStringLiteral("*")).order(QStringLiteral("id"))));
     }
     return state;
 }

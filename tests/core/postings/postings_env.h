@@ -26,20 +26,4 @@ StoredState storedState(SalesFixture &f);
 // The stock and balance figures alone: "items/<id>" -> current_stock, ...
 QMap<QString, QJsonValue> figures(SalesFixture &f);
 
-// Runs a task and ends the test with its message when it throws.
-template<typename T>
-T succeed(QCoro::Task<T> task, const char *what)
-{
-    auto outcome = await(std::move(task));
-    if (outcome.error)
-        qFatal("%s failed: %s", what, outcome.error->what());
-    return *outcome.value;
-}
-
-inline void succeedVoid(QCoro::Task<void> task, const char *what)
-{
-    if (const auto error = awaitVoid(std::move(task)))
-        qFatal("%s failed: %s", what, error->what());
-}
-
 } // namespace sorvik::test

@@ -5,9 +5,10 @@
 #include "core/preferences.h"
 #include "core/staff_permissions.h"
 #include "features/staff/pin_login_controller.h"
-#include "pin_test_backend.h"
-#include "support/test_backend.h"
+#include "support/test_accounts.h"
+#include "support/company_fixture.h"
 #include "support/test_support.h"
+#include "support/await.h"
 
 #include <QCoro/QCoroTask>
 #include <QRegularExpression>
@@ -49,7 +50,7 @@ class TestPinLogin : public QObject
     Q_OBJECT
 
 private:
-    std::unique_ptr<test::TestBackend> m_backend;
+    std::unique_ptr<test::CompanyFixture> m_backend;
     QString m_company;
     QString m_ownerId;
     qint64 m_now = 0;
@@ -59,14 +60,14 @@ private:
         Record row{{"company_id", m_company}, {"role", "Cashier"}, {"pin", pin}, {"permissions", permissions}};
         if (!name.isUndefined())
             row.insert("name", name);
-        return QCoro::waitFor(backend::backend().from("company_users").insert(row).select("id").single())
+        return sorvik::test::await(backend::backend().from("company_users").insert(row).select("id").single())
             .value("id")
             .toString();
     }
 
     QString storedPin(const QString &staffId)
     {
-        return QCoro::waitFor(
+        return sorvik::test::await(
                    backend::backend().from("company_users").select("pin").eq("id", staffId).single())
             .value("pin")
             .toString();
@@ -75,7 +76,7 @@ private:
     std::unique_ptr<PinLoginController> open(bool switching = false)
     {
         auto controller = std::make_unique<PinLoginController>(switching, [this] { return m_now; });
-        QCoro::waitFor(controller->checkRememberedUser());
+        sorvik::test::await(controller->checkRememberedUser());
         return controller;
     }
 
@@ -108,13 +109,9 @@ private slots:
 
     void init()
     {
-        m_backend = std::make_unique<test::TestBackend>(test::TestBackend::Prefs::InFolder);
-        addTestAccounts(*m_backend->client(), m_backend->path());
-        m_ownerId = signInAccount("owner@example.com");
-        m_company = test::createTestCompany("Ravi Stores", m_ownerId);
-        AppGlobals::currentCompanyId = m_company;
-        AppGlobals::currentCompanyName = QStringLiteral("Ravi Stores");
-        AppGlobals::clearStaff();
+        m_backend = std::make_unique<test::CompanyFixture>(test::CompanySetup{.name = QStringLiteral("Ravi Stores"), .prefs = test::TestBackend::Prefs::InFolder, .ownerEmail = QStringLiteral("owner@example.com")});
+        m_ownerId = m_backend->ownerId();
+        m_company = m_backend->companyId();
         m_now = 0;
     }
 
@@ -311,7 +308,7 @@ private slots:
         Preferences::instance().setBool(PinLoginController::rememberedOwnerKey(m_company), true);
         auto controller = std::make_unique<PinLoginController>(true);
         QSignalSpy signedIn(controller.get(), &PinLoginController::signedIn);
-        QCoro::waitFor(controller->checkRememberedUser());
+        sorvik::test::await(controller->checkRememberedUser());
         QVERIFY(!controller->isAutoLoggingIn());
         QVERIFY(!controller->isLoading());
         QCOMPARE(controller->staff().size(), 1);
@@ -336,7 +333,7 @@ private slots:
     {
         addStaff("Asha", "4821");
         Preferences::instance().setBool(PinLoginController::rememberedOwnerKey(m_company), true);
-        signInAccount("asha@example.com");
+        test::signInAccount("asha@example.com");
         auto controller = open();
         QVERIFY(!controller->isAutoLoggingIn());
         QCOMPARE(controller->staff().size(), 1);
@@ -359,7 +356,7 @@ private slots:
         AppGlobals::activeStaffId = QStringLiteral("someone");
         auto controller = std::make_unique<PinLoginController>(false);
         QSignalSpy signedIn(controller.get(), &PinLoginController::signedIn);
-        QCoro::waitFor(controller->checkRememberedUser());
+        sorvik::test::await(controller->checkRememberedUser());
         QCOMPARE(signedIn.size(), 1);
         QVERIFY(!AppGlobals::activeStaffId);
     }
@@ -376,17 +373,17 @@ private slots:
     void unreadableStaffListLeavesTheOwnerEntry()
     {
         addStaff("Asha", "4821");
-        makeQueriesFail(m_backend->client());
+        test::makeQueriesFail(m_backend->client());
         QTest::ignoreMessage(QtWarningMsg, QRegularExpression("^Error in PIN login init: .*Network unreachable"));
         auto controller = std::make_unique<PinLoginController>(false);
         QSignalSpy signedIn(controller.get(), &PinLoginController::signedIn);
-        QCoro::waitFor(controller->checkRememberedUser());
+        sorvik::test::await(controller->checkRememberedUser());
         QVERIFY(controller->staff().isEmpty());
         QVERIFY(!controller->isLoading());
         QVERIFY(signedIn.isEmpty());
 
         QSignalSpy errors(controller.get(), &PinLoginController::errorMessage);
-        QCoro::waitFor(controller->signInAsOwner());
+        sorvik::test::await(controller->signInAsOwner());
         QCOMPARE(errors.size(), 1);
         QVERIFY(errors.first().first().toString().startsWith(QStringLiteral("Verification Error: ")));
     }
@@ -397,7 +394,7 @@ private slots:
         Preferences::instance().setString(PinLoginController::rememberedStaffKey(m_company), "gone");
         auto controller = open(true);
         QSignalSpy signedIn(controller.get(), &PinLoginController::signedIn);
-        QCoro::waitFor(controller->signInAsOwner());
+        sorvik::test::await(controller->signInAsOwner());
         QCOMPARE(signedIn.size(), 1);
         QCOMPARE(Preferences::instance().getBool(PinLoginController::rememberedOwnerKey(m_company)),
                  std::optional<bool>(true));
@@ -407,11 +404,11 @@ private slots:
     void ownerBypassRefusedToOtherAccounts()
     {
         addStaff("Asha", "4821");
-        signInAccount("asha@example.com");
+        test::signInAccount("asha@example.com");
         auto controller = open();
         QSignalSpy errors(controller.get(), &PinLoginController::errorMessage);
         QSignalSpy signedIn(controller.get(), &PinLoginController::signedIn);
-        QCoro::waitFor(controller->signInAsOwner());
+        sorvik::test::await(controller->signInAsOwner());
         QCOMPARE(errors.size(), 1);
         QCOMPARE(errors.first().first().toString(), QStringLiteral("Only the Business Owner can use this bypass."));
         QVERIFY(signedIn.isEmpty());
@@ -422,10 +419,10 @@ private slots:
     void ownerBypassWithoutAccount()
     {
         addStaff("Asha", "4821");
-        signOutAccount();
+        test::signOutAccount();
         auto controller = open();
         QSignalSpy errors(controller.get(), &PinLoginController::errorMessage);
-        QCoro::waitFor(controller->signInAsOwner());
+        sorvik::test::await(controller->signInAsOwner());
         QCOMPARE(errors.size(), 1);
         QCOMPARE(errors.first().first().toString(), QStringLiteral("Verification Error: Not logged in"));
     }

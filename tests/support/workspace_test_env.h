@@ -4,7 +4,7 @@
 #include "backend/backend_error.h"
 #include "core/app_globals.h"
 #include "core/preferences.h"
-#include "fake_auth_client.h"
+#include "support/fake_auth_client.h"
 #include "shared/desktop/navigator.h"
 #include "shared/desktop/snack_bar.h"
 #include "support/await.h"
@@ -61,16 +61,10 @@ struct WorkspaceEnv
         AppGlobals::currentBusinessCategory = QStringLiteral("General");
     }
 
-    QString insert(const QString &table, backend::Record row)
+    QString insert(const QString &table, const backend::Record &row) const { return installed.insert(table, row); }
+    backend::Records rows(const QString &table, const QString &column, const QString &value) const
     {
-        const backend::Record written =
-            awaitOrFail(backend->from(table).insert(row).select(QStringLiteral("id")).single(), "insert into " + table);
-        return written.value(QStringLiteral("id")).toString();
-    }
-
-    backend::Records rows(const QString &table, const QString &column, const QString &value)
-    {
-        return awaitOrFail(backend->from(table).select().eq(column, value).execute(), "read " + table);
+        return installed.rows(table, column, value);
     }
 
     QString addCompany(const QString &ownerId, const QString &name, const QString &category = QStringLiteral("General"))

@@ -1,0 +1,39 @@
+#include "shared/desktop/shown_step.h"
+
+#include "backend/backend_error.h"
+#include "core/debug_log.h"
+#include "shared/desktop/snack_bar.h"
+
+namespace sorvik {
+
+QString describeError(const std::exception &error)
+{
+    if (const auto *backendError = dynamic_cast<const backend::BackendError *>(&error))
+        return backendError->toString();
+    return QString::fromUtf8(error.what());
+}
+
+void tellFailure(const QPointer<QWidget> &screen, const std::exception &error, const StepFailure &failure)
+{
+    const QString text = failure.describe(error);
+    if (!failure.logContext.isEmpty())
+        logError(failure.logContext, text);
+    if (!failure.showSnack || !stillShown(screen))
+        return;
+    const QString shown = failure.snackText.isEmpty() ? failure.snackPrefix + text : failure.snackText;
+    showSnackBar(screen.data(), shown, SnackKind::Error);
+}
+
+QCoro::Task<bool> doneIfShown(QWidget *screen, QCoro::Task<void> step, StepFailure failure)
+{
+    const QPointer<QWidget> guard(screen);
+    try {
+        co_await std::move(step);
+    } catch (const std::exception &error) {
+        tellFailure(guard, error, failure);
+        co_return false;
+    }
+    co_return stillShown(guard);
+}
+
+} // namespace sorvik
