@@ -2,6 +2,7 @@
 #include "app/app_theme.h"
 #include "app/data_folder_opening.h"
 #include "app/deep_link_relay.h"
+#include "app/first_frame_probe.h"
 #include "app/host_main_window.h"
 #include "app/host_platform.h"
 #include "app/host_services.h"
@@ -38,6 +39,7 @@ int main(int argc, char *argv[])
     QApplication::setApplicationVersion(QStringLiteral(SORVIK_VERSION_FULL));
     installApplicationFont();
     applyAppTheme(app);
+    FirstFrameProbe::installWhenAsked(app);
 
     const QStringList arguments = hostEntryArguments(QApplication::arguments());
 

@@ -132,6 +132,61 @@ void addColumn(SqliteDatabase &db, const AddColumn &add)
         createIndex(db, add.table, { add.column.name }, false);
 }
 
+// The key columns of a totals row matched to a source row's (NEW or OLD);
+// IS keeps null keys apart from empty ones.
+QString keyMatch(const RunningTotals &totals, const QString &row)
+{
+    QStringList parts;
+    for (const QString &key : totals.keys)
+        parts.append(QStringLiteral("%1 IS %2.%1").arg(quoted(key), row));
+    return parts.join(QStringLiteral(" AND "));
+}
+
+QString paiseOf(const QString &amount)
+{
+    return QStringLiteral("CAST(round(coalesce(%1, 0) * 100) AS INTEGER)").arg(amount);
+}
+
+// Triggers that move a row's count and paise into its key's totals row in the
+// writer's own transaction, then the totals of the rows already there. The
+// writer holds the only write lock, so "insert when missing" cannot race.
+void keepRunningTotals(SqliteDatabase &db, const RunningTotals &totals)
+{
+    requirePlain(totals.table);
+    requirePlain(totals.source);
+    requirePlain(totals.keys);
+    requirePlain(totals.amount);
+    const QString table = quoted(totals.table);
+    QStringList keyColumns;
+    QStringList newKeys;
+    for (const QString &key : totals.keys) {
+        keyColumns.append(quoted(key));
+        newKeys.append(QStringLiteral("NEW.") + quoted(key));
+    }
+    const QString amount = quoted(totals.amount);
+    const QString add = QStringLiteral(
+        "INSERT INTO %1 (\"id\", %2, \"row_count\", \"amount_paise\") "
+        "SELECT lower(hex(randomblob(16))), %3, 0, 0 WHERE NOT EXISTS (SELECT 1 FROM %1 WHERE %4); "
+        "UPDATE %1 SET \"row_count\" = \"row_count\" + 1, \"amount_paise\" = \"amount_paise\" + %5 WHERE %4;")
+        .arg(table, keyColumns.join(QStringLiteral(", ")), newKeys.join(QStringLiteral(", ")),
+            keyMatch(totals, QStringLiteral("NEW")), paiseOf(QStringLiteral("NEW.") + amount));
+    const QString take = QStringLiteral(
+        "UPDATE %1 SET \"row_count\" = \"row_count\" - 1, \"amount_paise\" = \"amount_paise\" - %2 WHERE %3;")
+        .arg(table, paiseOf(QStringLiteral("OLD.") + amount), keyMatch(totals, QStringLiteral("OLD")));
+    const QString prefix = QStringLiteral("totals_") + totals.table;
+    const QString source = quoted(totals.source);
+    db.exec(QStringLiteral("CREATE TRIGGER %1 AFTER INSERT ON %2 BEGIN %3 END")
+                .arg(quoted(prefix + QStringLiteral("_insert")), source, add));
+    db.exec(QStringLiteral("CREATE TRIGGER %1 AFTER DELETE ON %2 BEGIN %3 END")
+                .arg(quoted(prefix + QStringLiteral("_delete")), source, take));
+    db.exec(QStringLiteral("CREATE TRIGGER %1 AFTER UPDATE OF %2, %3 ON %4 BEGIN %5 %6 END")
+                .arg(quoted(prefix + QStringLiteral("_update")), keyColumns.join(QStringLiteral(", ")), amount,
+                    source, take, add));
+    db.exec(QStringLiteral("INSERT INTO %1 (\"id\", %2, \"row_count\", \"amount_paise\") "
+                           "SELECT lower(hex(randomblob(16))), %2, count(*), coalesce(sum(%3), 0) FROM %4 GROUP BY %2")
+                .arg(table, keyColumns.join(QStringLiteral(", ")), paiseOf(amount), source));
+}
+
 } // namespace
 
 void applySchemaSteps(SqliteDatabase &db, const QList<SchemaStep> &steps)
@@ -166,6 +221,8 @@ void applySchemaSteps(SqliteDatabase &db, const QList<SchemaStep> &steps)
                     requirePlain(index->table);
                     requirePlain(index->columns);
                     createIndex(db, index->table, index->columns, false);
+                } else if (const auto *totals = std::get_if<RunningTotals>(&change)) {
+                    keepRunningTotals(db, *totals);
                 }
             }
         }
