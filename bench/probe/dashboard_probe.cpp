@@ -1,12 +1,13 @@
 // The program's start-up on a data folder, up to the dashboard filled in:
-// opens the folder as the program does, shows the dashboard in a window and
-// prints two lines that bench_startup reads:
-//   first-frame peak_kb=<VmHWM>   when the window first painted
+// paints the splash and opens the folder as the program does, shows the
+// dashboard in a window and prints two lines that bench_startup reads:
+//   first-frame peak_kb=<VmHWM>   when the splash first painted
 //   loaded peak_kb=<VmHWM>        when the dashboard's figures were in
 // Usage: sorvik_dashboard_probe <data folder> <company id>
 #include "app/app_theme.h"
 #include "app/data_folder_opening.h"
 #include "app/first_frame_probe.h"
+#include "app/opening_window.h"
 #include "backend/backend_client.h"
 #include "core/app_fonts.h"
 #include "core/app_globals.h"
@@ -40,6 +41,8 @@ int main(int argc, char **argv)
     }
     installApplicationFont();
     applyAppTheme(app);
+    FirstFrameProbe painted([] { report("first-frame"); }, &app);
+    std::unique_ptr<QWidget> openingWindow = showOpeningWindow();
     const OpenedDataFolder opened = openDataFolder(arguments.at(1));
     if (!opened.client) {
         std::fprintf(stderr, "%s\n", qPrintable(opened.failure->message()));
@@ -50,7 +53,6 @@ int main(int argc, char **argv)
     AppGlobals::currentCompanyName = QStringLiteral("Busy Shop");
     AppGlobals::currentBusinessCategory = QStringLiteral("General");
 
-    FirstFrameProbe painted([] { report("first-frame"); }, &app);
     QWidget window;
     window.resize(1280, 900);
     auto *view = new DashboardView(&window);
@@ -64,6 +66,7 @@ int main(int argc, char **argv)
         });
     });
     window.show();
+    openingWindow.reset();
     // The figures fill in after the window appears, as on the home screen.
     QTimer::singleShot(0, view, [view] { view->refresh(); });
     const int code = QApplication::exec();
