@@ -10,6 +10,7 @@
 
 #include <QApplication>
 #include <QCoro/QCoroTask>
+#include <QElapsedTimer>
 #include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
@@ -45,8 +46,11 @@ void dashboardLoad(benchmark::State &state)
     QCoro::waitFor(loader._fetchDashboardData());
     client->traceStatements({});
 
+    QElapsedTimer timer;
+    timer.start();
     for (auto _ : state)
         QCoro::waitFor(loader._fetchDashboardData());
+    const double loadMs = double(timer.nsecsElapsed()) / 1e6 / double(state.iterations());
 
     const DashboardFigures &figures = loader.figures();
     if (figures.totalSales <= 0 || figures.pendingCount <= 0)
@@ -59,6 +63,7 @@ void dashboardLoad(benchmark::State &state)
     }
     state.counters["goal_ms"] = dashboardGoalMs(invoices);
     state.counters["sqlite_ms"] = sqliteMs;
+    state.counters["x_sqlite"] = sqliteMs > 0 ? loadMs / sqliteMs : 0;
     state.counters["statements"] = double(statements.size());
     state.counters["peak_MB"] = bench::peakMemoryMb();
     state.counters["month_sales"] = figures.totalSales;

@@ -2,6 +2,7 @@
 
 #include "backend/embedded/embedded_backend.h"
 #include "backend/embedded/sqlite_database.h"
+#include "backend/schema.h"
 #include "support/sales_data.h"
 
 #include <QDate>
@@ -23,12 +24,19 @@ enum Kind { Company = 11, Party, Item, Batch, Bill, Payment, Purchase, Expense, 
 const QDate kFirstDay(2023, 1, 1);
 const QDate kLastDay(2026, 12, 31);
 
+// Raised whenever generate() makes different data.
+constexpr int kGeneratorVersion = 2;
+
+// Keyed by size, generator and the schema's last step, so a cached history
+// is never stale and a new schema step never runs inside a measurement.
 QString folderFor(int invoices)
 {
-    const QString root = qEnvironmentVariableIsSet("SORVIK_BENCH_DATA")
-        ? qEnvironmentVariable("SORVIK_BENCH_DATA")
-        : QDir::temp().filePath(QStringLiteral("sorvik-bench"));
-    return QDir(root).filePath(QStringLiteral("history-v2-%1").arg(invoices));
+    const QString root = qEnvironmentVariableIsSet("SORVIK_BENCH_DATA") ? qEnvironmentVariable("SORVIK_BENCH_DATA")
+                                                                        : QStringLiteral(SORVIK_BENCH_DATA_DEFAULT);
+    return QDir(root).filePath(QStringLiteral("history-g%1-s%2-%3")
+                                   .arg(kGeneratorVersion)
+                                   .arg(backend::schemaSteps().constLast().version)
+                                   .arg(invoices));
 }
 
 // The n-th of `count` moments spread over the four years, local time.

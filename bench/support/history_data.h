@@ -18,8 +18,8 @@ struct HistoryData
 inline constexpr int kHistoryItems = 5000;
 inline constexpr int kHistoryParties = 2000;
 
-// Generated once into a cached folder (under $SORVIK_BENCH_DATA or the
-// temporary folder) with raw SQL in one transaction; later runs reuse it.
+// Generated once into a cached folder (under $SORVIK_BENCH_DATA or the build
+// folder's bench-data) with raw SQL in one transaction; later runs reuse it.
 HistoryData historyData(int invoices);
 
 } // namespace sorvik::bench

@@ -2,6 +2,7 @@
 #include "shared/desktop/app_theme.h"
 #include "app/data_folder_opening.h"
 #include "app/deep_link_relay.h"
+#include "app/first_frame_probe.h"
 #include "app/host_main_window.h"
 #include "app/host_platform.h"
 #include "app/host_services.h"
@@ -9,6 +10,7 @@
 #include "app/instance_handover.h"
 #include "app/my_app.h"
 #include "app/my_http_overrides.h"
+#include "app/opening_window.h"
 #include "app/server_setting.h"
 #include "app/startup_session.h"
 #include "backend/backend_client.h"
@@ -38,6 +40,7 @@ int main(int argc, char *argv[])
     QApplication::setApplicationVersion(QStringLiteral(SORVIK_VERSION_FULL));
     installApplicationFont();
     applyAppTheme(app);
+    FirstFrameProbe::installWhenAsked(app);
 
     const QStringList arguments = hostEntryArguments(QApplication::arguments());
 
@@ -57,10 +60,13 @@ int main(int argc, char *argv[])
     // 2. Every HTTP client verifies certificates.
     MyHttpOverrides::install();
 
-    // 3. The backend client with the session saved by an earlier run.
+    // 3. The backend client with the session saved by an earlier run, behind
+    // a window painted first.
+    std::unique_ptr<QWidget> openingWindow = showOpeningWindow();
     const std::optional<QString> server = serverAddressSetting(arguments);
     const OpenedDataFolder opened = server ? openServer(dataDir, *server) : openDataFolder(dataDir);
     if (!opened.client) {
+        openingWindow.reset();
         if (server)
             QMessageBox::critical(nullptr, QStringLiteral("Sorvik ERP"), opened.failure->message());
         else
@@ -73,8 +79,9 @@ int main(int argc, char *argv[])
 
     // 4. The root application: exit code 0 after a normal close, 1 when its
     // window cannot be created.
-    return runMainWindow([&relay, &auth, linkOutcome]() -> std::unique_ptr<QWidget> {
+    return runMainWindow([&relay, &auth, linkOutcome, &openingWindow]() -> std::unique_ptr<QWidget> {
         auto window = std::make_unique<MyApp>();
+        openingWindow.reset();
         MyApp *shown = window.get();
         QObject::connect(&relay, &DeepLinkRelay::linkReceived, shown, [shown, &auth](const QUrl &received) {
             bringForward(*shown);

@@ -69,7 +69,22 @@ struct AddIndex
     QString table;
     QStringList columns;
 };
-using SchemaChange = std::variant<TableDef, AddColumn, AddIndex>;
+// Counts and paise sums of a table's rows per key, kept in step by the
+// database itself on every insert, update and delete (and filled from the
+// rows already there when the step runs), so a figure over the whole history
+// reads a handful of rows. `table` must be made earlier with `totalsTable()`.
+struct RunningTotals
+{
+    QString table;    // the totals: id, the keys, row_count, amount_paise
+    QString source;   // the table whose rows are counted
+    QStringList keys; // grouping columns of `source`; nulls are kept as nulls
+    QString amount;   // the number column summed, rounded to the paisa per row
+};
+using SchemaChange = std::variant<TableDef, AddColumn, AddIndex, RunningTotals>;
+
+// The table a RunningTotals change keeps: a text id, the keys as text (the
+// company's column refers to its company) and the two integer figures.
+TableDef totalsTable(const RunningTotals &totals);
 
 struct SchemaStep
 {

@@ -39,11 +39,26 @@ SchemaStep dashboardIndexesStep()
                                  QStringLiteral("amount")}}}};
 }
 
+// Step 3: counts and sums over the whole history kept in step with their
+// rows, so the dashboard's balances and statuses cost the same at any size;
+// and the period's sales by day read from an index alone.
+SchemaStep runningTotalsStep()
+{
+    SchemaStep step{3, {}};
+    step.changes.append(AddIndex{QStringLiteral("sale_bills"),
+                                 {QStringLiteral("company_id"), QStringLiteral("bill_date"), QStringLiteral("total_amount")}});
+    for (const RunningTotals &totals : schema::runningTotals())
+        step.changes.append(totalsTable(totals));
+    for (const RunningTotals &totals : schema::runningTotals())
+        step.changes.append(totals);
+    return step;
+}
+
 } // namespace
 
 const QList<SchemaStep> &schemaSteps()
 {
-    static const QList<SchemaStep> steps = {firstStep(), dashboardIndexesStep()};
+    static const QList<SchemaStep> steps = {firstStep(), dashboardIndexesStep(), runningTotalsStep()};
     return steps;
 }
 

@@ -23,6 +23,8 @@ QString sqliteType(ColumnKind kind)
     }
 }
 
+QStringList keepRunningTotals(const RunningTotals &totals);
+
 const SchemaDialect &sqliteDialect()
 {
     static const SchemaDialect dialect = [] {
@@ -32,9 +34,63 @@ const SchemaDialect &sqliteDialect()
         // Checked at the end of the statement, as Postgres' default does, so a
         // cascade that removes the referring rows as well is not refused halfway.
         d.restrictClause = QStringLiteral("ON DELETE NO ACTION");
+        d.runningTotals = &keepRunningTotals;
         return d;
     }();
     return dialect;
+}
+
+// The key columns of a totals row matched to a source row's (NEW or OLD);
+// IS keeps null keys apart from empty ones.
+QString keyMatch(const RunningTotals &totals, const QString &row)
+{
+    QStringList parts;
+    for (const QString &key : totals.keys)
+        parts.append(QStringLiteral("%1 IS %2.%1").arg(quoted(key), row));
+    return parts.join(QStringLiteral(" AND "));
+}
+
+QString paiseOf(const QString &amount)
+{
+    return QStringLiteral("CAST(round(coalesce(%1, 0) * 100) AS INTEGER)").arg(amount);
+}
+
+// Triggers that move a row's count and paise into its key's totals row in the
+// writer's own transaction, then the totals of the rows already there. The
+// writer holds the only write lock, so "insert when missing" cannot race.
+QStringList keepRunningTotals(const RunningTotals &totals)
+{
+    const QString table = quoted(totals.table);
+    QStringList keyColumns;
+    QStringList newKeys;
+    for (const QString &key : totals.keys) {
+        keyColumns.append(quoted(key));
+        newKeys.append(QStringLiteral("NEW.") + quoted(key));
+    }
+    const QString amount = quoted(totals.amount);
+    const QString add = QStringLiteral(
+        "INSERT INTO %1 (\"id\", %2, \"row_count\", \"amount_paise\") "
+        "SELECT lower(hex(randomblob(16))), %3, 0, 0 WHERE NOT EXISTS (SELECT 1 FROM %1 WHERE %4); "
+        "UPDATE %1 SET \"row_count\" = \"row_count\" + 1, \"amount_paise\" = \"amount_paise\" + %5 WHERE %4;")
+        .arg(table, keyColumns.join(QStringLiteral(", ")), newKeys.join(QStringLiteral(", ")),
+            keyMatch(totals, QStringLiteral("NEW")), paiseOf(QStringLiteral("NEW.") + amount));
+    const QString take = QStringLiteral(
+        "UPDATE %1 SET \"row_count\" = \"row_count\" - 1, \"amount_paise\" = \"amount_paise\" - %2 WHERE %3;")
+        .arg(table, paiseOf(QStringLiteral("OLD.") + amount), keyMatch(totals, QStringLiteral("OLD")));
+    const QString prefix = QStringLiteral("totals_") + totals.table;
+    const QString source = quoted(totals.source);
+    QStringList statements;
+    statements << (QStringLiteral("CREATE TRIGGER %1 AFTER INSERT ON %2 BEGIN %3 END")
+                .arg(quoted(prefix + QStringLiteral("_insert")), source, add));
+    statements << (QStringLiteral("CREATE TRIGGER %1 AFTER DELETE ON %2 BEGIN %3 END")
+                .arg(quoted(prefix + QStringLiteral("_delete")), source, take));
+    statements << (QStringLiteral("CREATE TRIGGER %1 AFTER UPDATE OF %2, %3 ON %4 BEGIN %5 %6 END")
+                .arg(quoted(prefix + QStringLiteral("_update")), keyColumns.join(QStringLiteral(", ")), amount,
+                    source, take, add));
+    statements << (QStringLiteral("INSERT INTO %1 (\"id\", %2, \"row_count\", \"amount_paise\") "
+                           "SELECT lower(hex(randomblob(16))), %2, count(*), coalesce(sum(%3), 0) FROM %4 GROUP BY %2")
+                .arg(table, keyColumns.join(QStringLiteral(", ")), paiseOf(amount), source));
+    return statements;
 }
 
 } // namespace

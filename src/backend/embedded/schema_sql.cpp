@@ -5,8 +5,6 @@
 
 namespace sorvik::backend::embedded {
 
-namespace {
-
 // Names come from the schema in code; checked all the same, then quoted.
 QString quoted(const QString &name)
 {
@@ -15,6 +13,8 @@ QString quoted(const QString &name)
             QStringLiteral("42602"));
     return QLatin1Char('"') + name + QLatin1Char('"');
 }
+
+namespace {
 
 QString columnList(const QStringList &columns)
 {
@@ -134,6 +134,10 @@ QList<SchemaStatement> renderSchemaStep(const SchemaStep &step, const SchemaDial
             statements += addColumn(*add, dialect);
         else if (const auto *index = std::get_if<AddIndex>(&change))
             statements << indexSql(index->table, index->columns);
+        else if (const auto *totals = std::get_if<RunningTotals>(&change)) {
+            for (const QString &sql : dialect.runningTotals(*totals))
+                statements << SchemaStatement{sql, std::nullopt};
+        }
     }
     return statements;
 }

@@ -29,6 +29,9 @@ struct SchemaDialect
     // Column lines and statements a database adds to every new table.
     QStringList extraColumns;
     std::function<QStringList(const QString &table)> afterCreate;
+    // The triggers (and the first fill) that keep a running-totals table in
+    // step with its rows; written per database, as trigger bodies differ.
+    std::function<QStringList(const RunningTotals &totals)> runningTotals;
 };
 
 struct SchemaStatement
@@ -38,6 +41,9 @@ struct SchemaStatement
     // rows take the default of a column added later).
     std::optional<ColumnDef> fillsDefault;
 };
+
+// A schema name checked to be a plain identifier (BackendError 42602), quoted.
+QString quoted(const QString &name);
 
 // The statements of one schema step. Names are checked to be plain
 // identifiers (BackendError 42602), then quoted.

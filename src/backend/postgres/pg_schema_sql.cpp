@@ -7,6 +7,8 @@
 
 namespace sorvik::backend::postgres {
 
+using embedded::quoted;
+
 namespace {
 
 // Text sorts by code point, as the embedded database does. Timestamps stay
@@ -43,6 +45,8 @@ QStringList writeOrderAndTrigger(const QString &table)
             .arg(name) };
 }
 
+QStringList keepRunningTotals(const RunningTotals &totals);
+
 const embedded::SchemaDialect &serverDialect()
 {
     static const embedded::SchemaDialect dialect = [] {
@@ -56,9 +60,64 @@ const embedded::SchemaDialect &serverDialect()
         d.placeholder = QStringLiteral("$1");
         d.extraColumns = QStringList { QStringLiteral("sorvik_seq bigint GENERATED ALWAYS AS IDENTITY") };
         d.afterCreate = &writeOrderAndTrigger;
+        d.runningTotals = &keepRunningTotals;
         return d;
     }();
     return dialect;
+}
+
+QString paiseOf(const QString &amount)
+{
+    // Numeric rounding: half away from zero, as the embedded database rounds.
+    return QStringLiteral("round((coalesce(%1, 0) * 100)::numeric)::bigint").arg(amount);
+}
+
+// A function and trigger that move each row's count and paise into its key's
+// totals row in the writer's transaction; a unique key that treats nulls as
+// equal lets concurrent writers meet on one row. Then the rows already there.
+QStringList keepRunningTotals(const RunningTotals &totals)
+{
+    const QString table = quoted(totals.table);
+    const QString amount = quoted(totals.amount);
+    QStringList keyColumns;
+    QStringList newKeys;
+    QStringList oldMatch;
+    for (const QString &key : totals.keys) {
+        keyColumns << quoted(key);
+        newKeys << QStringLiteral("NEW.") + quoted(key);
+        oldMatch << QStringLiteral("%1 IS NOT DISTINCT FROM OLD.%1").arg(quoted(key));
+    }
+    const QString keys = keyColumns.join(QStringLiteral(", "));
+    const QString function = quoted(QStringLiteral("sorvik_totals_") + totals.table);
+    QStringList statements;
+    statements << QStringLiteral("CREATE UNIQUE INDEX %1 ON %2 (%3) NULLS NOT DISTINCT")
+                                    .arg(quoted(QStringLiteral("uq_") + totals.table + QStringLiteral("_keys")), table, keys);
+    statements << QStringLiteral(R"(CREATE OR REPLACE FUNCTION %1() RETURNS trigger
+LANGUAGE plpgsql AS $fn$
+BEGIN
+    IF TG_OP <> 'INSERT' THEN
+        UPDATE %2 SET row_count = row_count - 1, amount_paise = amount_paise - %3 WHERE %4;
+    END IF;
+    IF TG_OP <> 'DELETE' THEN
+        INSERT INTO %2 AS t (id, %5, row_count, amount_paise) VALUES (gen_random_uuid()::text, %6, 1, %7)
+        ON CONFLICT (%5) DO UPDATE SET row_count = t.row_count + 1, amount_paise = t.amount_paise + excluded.amount_paise;
+    END IF;
+    RETURN NULL;
+END
+$fn$)")
+                                    .arg(function, table, paiseOf(QStringLiteral("OLD.") + amount),
+                                        oldMatch.join(QStringLiteral(" AND ")), keys,
+                                        newKeys.join(QStringLiteral(", ")), paiseOf(QStringLiteral("NEW.") + amount));
+    QStringList updateOf = keyColumns;
+    updateOf << amount;
+    statements << QStringLiteral("CREATE TRIGGER %1 AFTER INSERT OR DELETE OR UPDATE OF %2 ON %3 "
+                                               "FOR EACH ROW EXECUTE FUNCTION %1()")
+                                    .arg(function, updateOf.join(QStringLiteral(", ")), quoted(totals.source));
+    statements << QStringLiteral("INSERT INTO %1 (id, %2, row_count, amount_paise) "
+                                               "SELECT gen_random_uuid()::text, %2, count(*), coalesce(sum(%3), 0) "
+                                               "FROM %4 GROUP BY %2")
+                                    .arg(table, keys, paiseOf(amount), quoted(totals.source));
+    return statements;
 }
 
 } // namespace

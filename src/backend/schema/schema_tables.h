@@ -15,4 +15,7 @@ QList<TableDef> purchaseTables();  // purchase bills and debit notes with their 
 QList<TableDef> paymentTables();   // party payments and expenses
 QList<TableDef> fundTables();      // cash and bank openings and entries, legacy ledgers
 
+// Figures over the whole history kept in step with their rows.
+QList<RunningTotals> runningTotals();
+
 } // namespace sorvik::backend::schema

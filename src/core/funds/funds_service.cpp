@@ -23,6 +23,9 @@ namespace {
 
 const QString kOpeningsTable = QStringLiteral("company_fund_openings");
 const QString kEntriesTable = QStringLiteral("company_fund_entries");
+const QString kEntryTotalsTable = QStringLiteral("fund_entry_totals");
+const QString kRowCount = QStringLiteral("row_count");
+const QString kAmountPaise = QStringLiteral("amount_paise");
 const QString kCompanyId = QStringLiteral("company_id");
 
 QString entrySelectList()
@@ -163,10 +166,19 @@ QCoro::Task<FundsBalances> FundsService::balances(QString companyId)
                                                    .select(kOpeningCash + QStringLiteral(", ") + kOpeningBank)
                                                    .eq(kCompanyId, companyId)
                                                    .maybeSingle();
-        // One row per account and direction, summed by the backend.
-        const QString sums = kAccount + QStringLiteral(", ") + kType + QStringLiteral(", ") + kAmount
-            + QStringLiteral(":amount.sum()");
-        const Records groups = co_await client().from(kEntriesTable).select(sums).eq(kCompanyId, companyId).execute();
+        // One row per account and direction, kept in step with the entries
+        // by the backend, so the balance costs the same at any history size.
+        const QString sums = kAccount + QStringLiteral(", ") + kType + QStringLiteral(", ") + kAmountPaise;
+        backend::Query keptQuery = client().from(kEntryTotalsTable);
+        keptQuery.select(sums).eq(kCompanyId, companyId).gt(kRowCount, 0);
+        const Records kept = co_await keptQuery.execute();
+        Records groups;
+        for (const Record &group : kept) {
+            Record entry = group;
+            entry.remove(kAmountPaise);
+            entry.insert(kAmount, group.value(kAmountPaise).toDouble() / 100.0);
+            groups.append(entry);
+        }
 
         FundsSnapshot totals;
         if (!openings && groups.isEmpty()) {

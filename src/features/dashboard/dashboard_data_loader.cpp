@@ -66,8 +66,10 @@ bool readWhole(const Record &row, const char *column, int fallback, int &target,
     return true;
 }
 
-const QString kPendingColumns = QStringLiteral(
-    "amount, payment_mode, payment_method, mode, payment_status, transfer_status");
+// The pending payments' modes with their count and sum: a handful of groups
+// however many payments there are.
+const QString kPendingGroups = QStringLiteral(
+    "payment_mode, payment_method, mode, amount.sum(), count()");
 
 } // namespace
 
@@ -387,10 +389,12 @@ QCoro::Task<void> DashboardDataLoader::_fetchDashboardData()
         QString pendingFailure;
         try {
             // The company's distinct first statuses (a handful), then the rows of the pending ones.
-            const Records statuses = co_await client.from(QStringLiteral("party_payments"))
-                                         .select(QStringLiteral("payment_status, count()"))
-                                         .eq(QStringLiteral("company_id"), company)
-                                         .execute();
+            // Kept in step with the payments by the backend.
+            backend::Query statusQuery = client.from(QStringLiteral("party_payment_status_totals"));
+            statusQuery.select(QStringLiteral("payment_status"))
+                .eq(QStringLiteral("company_id"), company)
+                .gt(QStringLiteral("row_count"), 0);
+            const Records statuses = co_await statusQuery.execute();
             if (!self)
                 co_return; // the main window closed meanwhile
             QJsonArray pendingStatuses;
@@ -406,7 +410,7 @@ QCoro::Task<void> DashboardDataLoader::_fetchDashboardData()
                 if (present == 0 && pendingStatuses.isEmpty())
                     continue;
                 backend::Query query = client.from(QStringLiteral("party_payments"));
-                query.select(present == 2 ? kPendingColumns + QStringLiteral(", status") : kPendingColumns)
+                query.select(present == 2 ? QStringLiteral("status, ") + kPendingGroups : kPendingGroups)
                     .eq(QStringLiteral("company_id"), company);
                 for (int absent = 0; absent < present; ++absent)
                     query.is(statusColumns[absent], QJsonValue());
@@ -424,14 +428,14 @@ QCoro::Task<void> DashboardDataLoader::_fetchDashboardData()
                 }
                 if (!self)
                     co_return; // the main window closed meanwhile
-                for (const Record &payment : payments) {
-                    const QString mode = firstPresent(payment, {"payment_mode", "payment_method", "mode"})
+                for (const Record &group : payments) {
+                    const QString mode = firstPresent(group, {"payment_mode", "payment_method", "mode"})
                                              .toLower()
                                              .trimmed();
                     const bool transfer = mode.contains(QLatin1String("bank")) || mode.contains(QLatin1String("cheque"));
                     if (transfer) {
-                        f.pendingCount += 1;
-                        f.pendingAmount += numberOf(payment.value(QLatin1String("amount")));
+                        f.pendingCount += int(numberOf(group.value(QLatin1String("count"))));
+                        f.pendingAmount += numberOf(group.value(QLatin1String("sum")));
                     }
                 }
             }

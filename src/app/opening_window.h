@@ -1,0 +1,15 @@
+#pragma once
+
+#include <QWidget>
+
+#include <memory>
+
+namespace sorvik {
+
+// The splash, painted before the data folder is opened: opening checks the
+// whole database, which takes longer the more history it holds, and the
+// user sees a window at once whatever its size. Dropped when the main
+// window (or the error window) comes.
+std::unique_ptr<QWidget> showOpeningWindow();
+
+} // namespace sorvik

@@ -1,0 +1,314 @@
+// Totals the database keeps in step with their rows (fund entries by account
+// and direction, payments by status): after any mix of inserts, updates,
+// deletes and rolled-back transactions they equal a recomputation from the
+// rows, and a database that had rows before the totals existed starts right.
+#include "backend_fixture.h"
+
+#include "backend/schema.h"
+
+#include <QJsonArray>
+#include <QRandomGenerator>
+#include <QtTest>
+
+#include <algorithm>
+#include <cmath>
+
+using namespace sorvik::backend;
+using sorvik::test::await;
+
+namespace {
+
+struct Figures
+{
+    qint64 rows = 0;
+    qint64 paise = 0;
+    bool operator==(const Figures &other) const { return rows == other.rows && paise == other.paise; }
+};
+
+using TotalsByKey = QMap<QString, Figures>;
+
+// Nulls and empty text stay apart.
+QString keyOf(const Record &row, const QStringList &keys)
+{
+    QStringList parts;
+    for (const QString &key : keys) {
+        const QJsonValue value = row.value(key);
+        parts << (value.isNull() || value.isUndefined() ? QStringLiteral("<null>") : QLatin1Char('"') + value.toString() + QLatin1Char('"'));
+    }
+    return parts.join(QLatin1Char('|'));
+}
+
+TotalsByKey recomputed(BackendClient &client, const RunningTotals &totals)
+{
+    TotalsByKey byKey;
+    const Records rows = await(client.from(totals.source).select(QStringLiteral("*")).execute());
+    for (const Record &row : rows) {
+        Figures &figures = byKey[keyOf(row, totals.keys)];
+        figures.rows += 1;
+        figures.paise += std::llround(row.value(totals.amount).toDouble() * 100.0);
+    }
+    return byKey;
+}
+
+TotalsByKey kept(BackendClient &client, const RunningTotals &totals)
+{
+    TotalsByKey byKey;
+    const Records rows = await(client.from(totals.table).select(QStringLiteral("*")).execute());
+    for (const Record &row : rows) {
+        const QString key = keyOf(row, totals.keys);
+        if (byKey.contains(key))
+            qWarning("two totals rows for %s", qPrintable(key));
+        const Figures figures { qint64(row.value(QStringLiteral("row_count")).toDouble()),
+            qint64(row.value(QStringLiteral("amount_paise")).toDouble()) };
+        if (figures.rows == 0 && figures.paise == 0)
+            continue; // a key whose rows all went
+        byKey.insert(key, figures);
+    }
+    return byKey;
+}
+
+QString describe(const TotalsByKey &byKey)
+{
+    QStringList lines;
+    for (auto it = byKey.cbegin(); it != byKey.cend(); ++it)
+        lines << QStringLiteral("%1: %2 rows, %3 paise").arg(it.key()).arg(it->rows).arg(it->paise);
+    return lines.join(QStringLiteral("; "));
+}
+
+RunningTotals totalsOf(const QString &source)
+{
+    for (const SchemaStep &step : schemaSteps()) {
+        for (const SchemaChange &change : step.changes) {
+            if (const auto *totals = std::get_if<RunningTotals>(&change); totals && totals->source == source)
+                return *totals;
+        }
+    }
+    qFatal("no running totals for %s", qPrintable(source));
+}
+
+// What differs between the kept totals and a recomputation; empty when none.
+QString outOfStep(BackendClient &client, const QString &source, const QString &when)
+{
+    const RunningTotals totals = totalsOf(source);
+    const TotalsByKey expected = recomputed(client, totals);
+    const TotalsByKey actual = kept(client, totals);
+    if (actual == expected)
+        return {};
+    return QStringLiteral("%1 after %2\n  kept:       %3\n  recomputed: %4")
+        .arg(source, when, describe(actual), describe(expected));
+}
+
+#define VERIFY_IN_STEP(client, source, when)                                                                   \
+    do {                                                                                                      \
+        const QString problem = outOfStep(client, QStringLiteral(source), when);                             \
+        QVERIFY2(problem.isEmpty(), qPrintable(problem));                                                     \
+    } while (false)
+
+// A random value out of a few, null among them.
+QJsonValue pick(QRandomGenerator &random, const QList<QJsonValue> &choices)
+{
+    return choices.at(int(random.bounded(quint32(choices.size()))));
+}
+
+// Whole paise, now and then negative, zero or with a stray third decimal.
+QJsonValue randomAmount(QRandomGenerator &random)
+{
+    switch (random.bounded(10)) {
+    case 0:
+        return 0.0;
+    case 1:
+        return -double(random.bounded(50000)) / 100.0;
+    case 2:
+        return double(random.bounded(100000)) / 1000.0;
+    default:
+        return double(random.bounded(10000000)) / 100.0;
+    }
+}
+
+class RandomWriter
+{
+public:
+    RandomWriter(QRandomGenerator &random, QStringList companies)
+        : m_random(random), m_companies(std::move(companies))
+    {
+    }
+
+    // One random write to fund entries or payments through `from`.
+    template <typename From> QCoro::Task<void> write(From from)
+    {
+        const bool funds = m_random.bounded(2) == 0;
+        const QString table = funds ? QStringLiteral("company_fund_entries") : QStringLiteral("party_payments");
+        QStringList &ids = funds ? m_fundIds : m_paymentIds;
+        const int action = ids.isEmpty() ? 0 : int(m_random.bounded(10));
+        if (action < 5) {
+            Record row = freshValues(funds);
+            row.insert(QStringLiteral("company_id"), m_companies.at(int(m_random.bounded(quint32(m_companies.size())))));
+            Query query = from(table);
+            query.insert(row).select(QStringLiteral("id"));
+            const Record written = co_await query.single();
+            ids << written.value(QStringLiteral("id")).toString();
+        } else if (action < 8) {
+            const QString id = ids.at(int(m_random.bounded(quint32(ids.size()))));
+            // Now the keys and amount, now a column outside them.
+            Record changes = m_random.bounded(3) == 0 ? Record { { QStringLiteral("note"), QStringLiteral("edited") } }
+                                                      : freshValues(funds);
+            if (!funds)
+                changes.remove(QStringLiteral("note"));
+            Query query = from(table);
+            query.update(changes).eq(QStringLiteral("id"), id);
+            co_await query.execute();
+        } else if (action < 9) {
+            const QString id = ids.takeAt(int(m_random.bounded(quint32(ids.size()))));
+            Query query = from(table);
+            query.remove().eq(QStringLiteral("id"), id);
+            co_await query.execute();
+        } else {
+            // Several rows in one statement.
+            const QString company = m_companies.at(int(m_random.bounded(quint32(m_companies.size()))));
+            const QString column = funds ? QStringLiteral("account") : QStringLiteral("payment_status");
+            const QJsonValue value = funds ? QJsonValue(QStringLiteral("bank")) : QJsonValue(QStringLiteral("Pending"));
+            Query query = from(table);
+            query.remove().eq(QStringLiteral("company_id"), company).eq(column, value).select(QStringLiteral("id"));
+            const Records gone = co_await query.execute();
+            for (const Record &row : gone)
+                ids.removeAll(row.value(QStringLiteral("id")).toString());
+        }
+    }
+
+    QStringList fundIds() const { return m_fundIds; }
+    QStringList paymentIds() const { return m_paymentIds; }
+    void restore(QStringList fundIds, QStringList paymentIds)
+    {
+        m_fundIds = std::move(fundIds);
+        m_paymentIds = std::move(paymentIds);
+    }
+
+private:
+    Record freshValues(bool funds)
+    {
+        Record row;
+        row.insert(QStringLiteral("amount"), m_random.bounded(15) == 0 ? QJsonValue() : randomAmount(m_random));
+        if (funds) {
+            row.insert(QStringLiteral("account"), pick(m_random, { QStringLiteral("cash"), QStringLiteral("bank"), QJsonValue(), QString() }));
+            row.insert(QStringLiteral("type"), pick(m_random, { QStringLiteral("in"), QStringLiteral("out"), QJsonValue() }));
+            row.insert(QStringLiteral("note"), QStringLiteral("random"));
+        } else {
+            row.insert(QStringLiteral("payment_status"),
+                pick(m_random, { QStringLiteral("Pending"), QStringLiteral("pending transfer"), QStringLiteral("Completed"), QJsonValue(), QString() }));
+            row.insert(QStringLiteral("payment_mode"), pick(m_random, { QStringLiteral("Cash"), QStringLiteral("Bank Transfer") }));
+        }
+        return row;
+    }
+
+    QRandomGenerator &m_random;
+    QStringList m_companies;
+    QStringList m_fundIds;
+    QStringList m_paymentIds;
+};
+
+QStringList twoCompanies(BackendClient &client)
+{
+    QStringList ids;
+    for (const QString &name : { QStringLiteral("Asha Traders"), QStringLiteral("Other Shop") }) {
+        const Record row { { QStringLiteral("name"), name } };
+        const Record written = await(client.from(QStringLiteral("companies")).insert(row).select(QStringLiteral("id")).single());
+        ids << written.value(QStringLiteral("id")).toString();
+    }
+    return ids;
+}
+
+} // namespace
+
+class TestRunningTotals : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    // Seeded random saves, edits and deletes, some inside transactions that
+    // commit and some inside ones that roll back.
+    void totalsStayInStepWithRandomWrites()
+    {
+        QTemporaryDir dir;
+        const auto client = sorvik::test::openTestBackend(dir.path(), schemaSteps());
+        const QStringList companies = twoCompanies(*client);
+        QRandomGenerator random(20261214);
+        RandomWriter writer(random, companies);
+        const auto direct = [&](const QString &table) { return client->from(table); };
+
+        for (int round = 0; round < 30; ++round) {
+            for (int i = 0; i < 12; ++i)
+                await(writer.write(direct));
+
+            const bool keep = round % 3 != 0;
+            const QStringList fundIds = writer.fundIds();
+            const QStringList paymentIds = writer.paymentIds();
+            std::unique_ptr<Transaction> transaction = await(client->begin());
+            Transaction *open = transaction.get();
+            const auto inside = [open](const QString &table) { return open->from(table); };
+            for (int i = 0; i < 5; ++i)
+                await(writer.write(inside));
+            if (keep) {
+                await(transaction->commit());
+            } else {
+                await(transaction->rollback());
+                writer.restore(fundIds, paymentIds);
+            }
+
+            const QString when = QStringLiteral("round %1").arg(round);
+            VERIFY_IN_STEP(*client, "company_fund_entries", when);
+            VERIFY_IN_STEP(*client, "party_payments", when);
+        }
+        // Deleting a company takes its rows and their totals.
+        await(client->from(QStringLiteral("companies")).remove().eq(QStringLiteral("id"), companies.first()).execute());
+        VERIFY_IN_STEP(*client, "company_fund_entries", QStringLiteral("the company's delete"));
+        VERIFY_IN_STEP(*client, "party_payments", QStringLiteral("the company's delete"));
+    }
+
+    // Rows written before the totals existed are counted when the step runs,
+    // and later writes move them from there.
+    void existingRowsAreCountedWhenTheStepRuns()
+    {
+        if (sorvik::test::onServer())
+            QSKIP("reopening a file is the embedded backend's own");
+        QTemporaryDir dir;
+        QList<SchemaStep> before;
+        for (const SchemaStep &step : schemaSteps()) {
+            const bool keepsTotals = std::any_of(step.changes.cbegin(), step.changes.cend(),
+                [](const SchemaChange &change) { return std::holds_alternative<RunningTotals>(change); });
+            if (keepsTotals)
+                break;
+            before << step;
+        }
+        QVERIFY(before.size() < schemaSteps().size());
+        QRandomGenerator random(7);
+        QStringList fundIds;
+        QStringList paymentIds;
+        {
+            sorvik::backend::embedded::EmbeddedBackend older(dir.path(), before);
+            RandomWriter writer(random, twoCompanies(older));
+            const auto direct = [&](const QString &table) { return older.from(table); };
+            for (int i = 0; i < 150; ++i)
+                await(writer.write(direct));
+            fundIds = writer.fundIds();
+            paymentIds = writer.paymentIds();
+        }
+        sorvik::backend::embedded::EmbeddedBackend current(dir.path(), schemaSteps());
+        VERIFY_IN_STEP(current, "company_fund_entries", QStringLiteral("the step"));
+        VERIFY_IN_STEP(current, "party_payments", QStringLiteral("the step"));
+
+        const Records companies = await(current.from(QStringLiteral("companies")).select(QStringLiteral("id")).execute());
+        QStringList companyIds;
+        for (const Record &company : companies)
+            companyIds << company.value(QStringLiteral("id")).toString();
+        RandomWriter writer(random, companyIds);
+        writer.restore(fundIds, paymentIds);
+        const auto direct = [&](const QString &table) { return current.from(table); };
+        for (int i = 0; i < 100; ++i)
+            await(writer.write(direct));
+        VERIFY_IN_STEP(current, "company_fund_entries", QStringLiteral("writes after the step"));
+        VERIFY_IN_STEP(current, "party_payments", QStringLiteral("writes after the step"));
+    }
+};
+
+QTEST_GUILESS_MAIN(TestRunningTotals)
+#include "test_running_totals.moc"
