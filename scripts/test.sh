@@ -6,5 +6,7 @@ root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 bash "$root/scripts/build.sh"
 # The Windows-only host files, cross-compiled (not run here).
 bash "$root/scripts/check-windows-sources.sh"
+# No #include runs up a layer or across features.
+bash "$root/scripts/check-include-directions.sh"
 (cd "$root/build" && ctest --output-on-failure --parallel "$(nproc)" "$@")
 bash "$root/scripts/test-sanitized.sh" "$@"

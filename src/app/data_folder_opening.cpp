@@ -3,7 +3,7 @@
 #include "app/server_setting.h"
 #include "backend/embedded/embedded_backend.h"
 #include "backend/embedded_auth/embedded_auth.h"
-#include "backend/embedded_auth/preferences_session_store.h"
+#include "core/preferences_session_store.h"
 #include "backend/postgres/postgres_backend.h"
 #include "core/debug_log.h"
 #include "core/preferences.h"
@@ -27,7 +27,7 @@ OpenedDataFolder openDataFolder(const QString &dataDir)
         backend::EmbeddedAuthOptions options;
         options.dataDir = dataDir;
         client->setAuth(std::make_unique<backend::EmbeddedAuth>(
-            options, std::make_shared<backend::PreferencesSessionStore>(Preferences::instance())));
+            options, std::make_shared<PreferencesSessionStore>(Preferences::instance())));
         opened.client = std::move(client);
     } catch (const backend::BackendError &e) {
         logError(QStringLiteral("Error opening the database: "), e.toString());
@@ -71,7 +71,7 @@ OpenedDataFolder openServer(const QString &dataDir, const QString &serverAddress
     options.dataDir = dataDir;
     try {
         client->setAuth(std::make_unique<backend::EmbeddedAuth>(
-            options, std::make_shared<backend::PreferencesSessionStore>(Preferences::instance())));
+            options, std::make_shared<PreferencesSessionStore>(Preferences::instance())));
     } catch (const backend::BackendError &e) {
         logError(QStringLiteral("Error opening the accounts: "), e.toString());
         opened.failure = e;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "shared/desktop/screen_routes.h"
+
 #include <QCoro/QCoroTask>
 #include <QObject>
 #include <QPointer>
@@ -69,6 +71,9 @@ public:
     // top screen when it is not the root. False when nothing was closed.
     bool closeTopmost();
 
+    // Screens opened by name; the app registers them (see screen_routes.h).
+    ScreenRoutes &routes() { return m_screenRoutes; }
+
 signals:
     void screensChanged();
     // `screen` closed. `heir` is the screen it returned to with a result
@@ -106,6 +111,7 @@ private:
     // the last screen is shown above it, what precedes it is hidden until it
     // closes (a sheet can open a screen and get its result).
     std::vector<Entry> m_routes;
+    ScreenRoutes m_screenRoutes;
 };
 
 } // namespace sorvik

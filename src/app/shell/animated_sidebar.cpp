@@ -1,7 +1,7 @@
-#include "features/dashboard/animated_sidebar.h"
+#include "app/shell/animated_sidebar.h"
 
 #include "core/app_globals.h"
-#include "features/dashboard/sidebar_animation.h"
+#include "app/shell/sidebar_animation.h"
 #include "shared/desktop/elided_label.h"
 
 #include <QFrame>
@@ -275,7 +275,8 @@ void AnimatedSidebar::setLogoAddress(const QString &logoAddress)
 {
     QWidget *old = m_avatar;
     m_avatar = makeAvatar(logoAddress, old->parentWidget());
-    m_headerLayout->replaceWidget(old, m_avatar);
+    // The layout hands back the old widget's item: ours to delete.
+    delete m_headerLayout->replaceWidget(old, m_avatar);
     old->deleteLater();
 }
 

@@ -1,4 +1,4 @@
-#include "features/dashboard/home_dialogs.h"
+#include "app/shell/home_dialogs.h"
 
 #include <QHBoxLayout>
 #include <QLabel>

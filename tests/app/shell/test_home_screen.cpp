@@ -1,10 +1,10 @@
 #include "features/auth/company_selection_screen.h"
 #include "features/auth/login_screen.h"
-#include "features/dashboard/animated_sidebar.h"
+#include "app/shell/animated_sidebar.h"
 #include "features/dashboard/dashboard_data_loader.h"
 #include "features/dashboard/dashboard_view.h"
-#include "features/dashboard/home_dialogs.h"
-#include "features/dashboard/home_screen.h"
+#include "app/shell/home_dialogs.h"
+#include "app/shell/home_screen.h"
 #include "shared/desktop/confirm_dialog.h"
 #include "features/placeholders/payments_list_screen.h"
 #include "features/inventory/products_list_screen.h"
@@ -13,7 +13,7 @@
 #include "features/staff/pin_login_screen.h"
 #include "features/placeholders/placeholder_screen.h"
 #include "features/settings/settings_screen.h"
-#include "workspace_test_env.h"
+#include "workspaces/workspace_test_env.h"
 
 #include <QApplication>
 #include <QComboBox>
