@@ -8,5 +8,7 @@ bash "$root/scripts/build.sh"
 bash "$root/scripts/check-windows-sources.sh"
 # Colours and styles only in the theme.
 bash "$root/scripts/check-theme.sh"
+# No #include runs up a layer or across features.
+bash "$root/scripts/check-include-directions.sh"
 (cd "$root/build" && ctest --output-on-failure --parallel "$(nproc)" "$@")
 bash "$root/scripts/test-sanitized.sh" "$@"

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "shared/desktop/screen_routes.h"
+
 #include <QString>
 
 class QWidget;
@@ -18,5 +20,10 @@ QWidget *build(const QString &name);
 // Company selection; `manualSelection` false lets it open the remembered
 // company by itself.
 QWidget *companySelection(bool manualSelection);
+
+// Gives the navigator the builders of the screens features open by name
+// (shared/desktop/screen_routes.h): the main window, the PIN step, the
+// product form.
+void registerScreenRoutes(ScreenRoutes &table);
 
 } // namespace sorvik::routes

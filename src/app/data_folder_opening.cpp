@@ -4,7 +4,7 @@
 #include "backend/embedded/embedded_backend.h"
 #include "backend/embedded_auth/account_store.h"
 #include "backend/embedded_auth/embedded_auth.h"
-#include "backend/embedded_auth/preferences_session_store.h"
+#include "core/preferences_session_store.h"
 #include "backend/postgres/postgres_backend.h"
 #include "core/debug_log.h"
 #include "core/preferences.h"
@@ -28,7 +28,7 @@ OpenedDataFolder openDataFolder(const QString &dataDir)
         backend::EmbeddedAuthOptions options;
         options.dataDir = dataDir;
         client->setAuth(std::make_unique<backend::EmbeddedAuth>(
-            options, std::make_shared<backend::PreferencesSessionStore>(Preferences::instance())));
+            options, std::make_shared<PreferencesSessionStore>(Preferences::instance())));
         opened.client = std::move(client);
     } catch (const backend::BackendError &e) {
         logError(QStringLiteral("Error opening the database: "), e.toString());
@@ -73,7 +73,7 @@ OpenedDataFolder openServer(const QString &dataDir, const QString &serverAddress
     try {
         // The accounts live on the server, so every machine signs in to the same ones.
         client->setAuth(std::make_unique<backend::EmbeddedAuth>(options,
-            std::make_shared<backend::PreferencesSessionStore>(Preferences::instance()), client->accountStore()));
+            std::make_shared<PreferencesSessionStore>(Preferences::instance()), client->accountStore()));
     } catch (const backend::BackendError &e) {
         logError(QStringLiteral("Error opening the accounts: "), e.toString());
         opened.failure = e;

@@ -8,8 +8,8 @@
 #include "app/host_services.h"
 #include "app/instance_lock.h"
 #include "app/instance_handover.h"
-#include "app/my_app.h"
-#include "app/my_http_overrides.h"
+#include "app/main_window.h"
+#include "app/guarded_network_factory.h"
 #include "app/opening_window.h"
 #include "app/server_setting.h"
 #include "app/startup_session.h"
@@ -58,7 +58,7 @@ int main(int argc, char *argv[])
     startHostServices(relay);
 
     // 2. Every HTTP client verifies certificates.
-    MyHttpOverrides::install();
+    GuardedNetworkFactory::install();
 
     // 3. The backend client with the session saved by an earlier run, behind
     // a window painted first.
@@ -80,9 +80,9 @@ int main(int argc, char *argv[])
     // 4. The root application: exit code 0 after a normal close, 1 when its
     // window cannot be created.
     return runMainWindow([&relay, &auth, linkOutcome, &openingWindow]() -> std::unique_ptr<QWidget> {
-        auto window = std::make_unique<MyApp>();
+        auto window = std::make_unique<MainWindow>();
         openingWindow.reset();
-        MyApp *shown = window.get();
+        MainWindow *shown = window.get();
         QObject::connect(&relay, &DeepLinkRelay::linkReceived, shown, [shown, &auth](const QUrl &received) {
             bringForward(*shown);
             showLinkOutcome(*shown, openRecoveryLink(auth, received));

@@ -1,9 +1,7 @@
 #include "core/preferences.h"
 
-#include "app/app_paths.h"
 #include "core/debug_log.h"
 
-#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -40,7 +38,7 @@ Preferences &Preferences::instance()
 {
     auto &preferences = processInstance();
     if (!preferences)
-        preferences = std::make_shared<Preferences>(defaultFilePath());
+        qFatal("Preferences::instance() called before the data folder was opened");
     return *preferences;
 }
 
@@ -49,9 +47,9 @@ void Preferences::setInstance(std::shared_ptr<Preferences> preferences)
     processInstance() = std::move(preferences);
 }
 
-QString Preferences::defaultFilePath()
+bool Preferences::hasInstance()
 {
-    return QDir(resolveDataDir(QCoreApplication::arguments())).filePath(QStringLiteral("preferences.json"));
+    return processInstance() != nullptr;
 }
 
 void Preferences::load()

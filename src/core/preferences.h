@@ -21,12 +21,12 @@ class Preferences {
 public:
     explicit Preferences(QString filePath);
 
-    // The process-wide store, set at start-up. Without one, the first call
-    // opens defaultFilePath().
+    // The process-wide store. Whoever opens the data folder creates it with
+    // the folder's file and sets it before any screen runs; asking for it
+    // earlier is a programming error that ends the process.
     static Preferences &instance();
     static void setInstance(std::shared_ptr<Preferences> preferences);
-    // "<data dir>/preferences.json" for this process's command line.
-    static QString defaultFilePath();
+    static bool hasInstance();
 
     // A key that is absent or holds another kind of value gives nothing.
     std::optional<QString> getString(const QString &key) const;

@@ -1,11 +1,11 @@
 #pragma once
 
 #include "backend/embedded/embedded_backend.h"
-#include "app/my_app.h"
+#include "app/main_window.h"
 #include "app/startup_gate.h"
 #include "backend/backend_client.h"
 #include "backend/embedded_auth/embedded_auth.h"
-#include "backend/embedded_auth/preferences_session_store.h"
+#include "core/preferences_session_store.h"
 #include "core/preferences.h"
 #include "shared/desktop/navigator.h"
 #include "shared/desktop/snack_bar.h"
@@ -29,7 +29,7 @@ struct AppTestEnv
     QDateTime clock = QDateTime::currentDateTimeUtc();
     std::shared_ptr<Preferences> preferences;
     backend::EmbeddedAuth *auth = nullptr;
-    std::unique_ptr<MyApp> app;
+    std::unique_ptr<MainWindow> app;
 
     AppTestEnv() { openBackend(); }
     ~AppTestEnv()
@@ -50,7 +50,7 @@ struct AppTestEnv
         options.hashCost = backend::auth_crypto::PasswordHashCost::minimum();
         options.clock = [this] { return clock; };
         auto client = std::make_unique<backend::EmbeddedAuth>(
-            options, std::make_shared<backend::PreferencesSessionStore>(*preferences));
+            options, std::make_shared<PreferencesSessionStore>(*preferences));
         auth = client.get();
         auto embedded = backend::embedded::openEmbeddedBackend(dir.path());
         embedded->setAuth(std::move(client));
@@ -59,7 +59,7 @@ struct AppTestEnv
 
     void start(int gateMs = 0)
     {
-        app = std::make_unique<MyApp>(MyAppOptions{gateMs});
+        app = std::make_unique<MainWindow>(MainWindowOptions{gateMs});
         app->resize(1280, 720);
         app->show();
     }

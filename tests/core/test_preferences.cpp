@@ -175,11 +175,10 @@ void TestPreferences::processInstance()
     auto prefs = std::make_shared<Preferences>(dir.filePath("preferences.json"));
     Preferences::setInstance(prefs);
     QCOMPARE(&Preferences::instance(), prefs.get());
+    QVERIFY(Preferences::hasInstance());
     Preferences::setInstance(nullptr);
-    // Without one set, the default file in the (isolated) data folder.
-    QVERIFY(Preferences::instance().filePath().endsWith("/preferences.json"));
-    QVERIFY(Preferences::instance().filePath().startsWith(qEnvironmentVariable("XDG_DATA_HOME"))
-            || !qEnvironmentVariable("SORVIK_DATA_DIR").isEmpty());
+    // No store of its own choosing: only the one its creator sets.
+    QVERIFY(!Preferences::hasInstance());
 }
 
 QTEST_GUILESS_MAIN(TestPreferences)

@@ -1,7 +1,8 @@
 #include "backend/backend_client.h"
 #include "core/app_globals.h"
 #include "core/preferences.h"
-#include "features/dashboard/home_screen.h"
+#include "app/app_routes.h"
+#include "app/shell/home_screen.h"
 #include "features/staff/pin_login_controller.h"
 #include "features/staff/pin_login_screen.h"
 #include "shared/desktop/navigator.h"
@@ -66,6 +67,7 @@ private slots:
         m_window = std::make_unique<QWidget>();
         m_window->resize(1280, 720);
         m_nav = new Navigator(m_window.get());
+        routes::registerScreenRoutes(m_nav->routes());
         m_window->show();
     }
 

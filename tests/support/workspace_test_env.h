@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/app_routes.h"
 #include "backend/backend_client.h"
 #include "backend/backend_error.h"
 #include "core/app_globals.h"
@@ -39,6 +40,7 @@ struct WorkspaceEnv
         window = std::make_unique<QWidget>();
         window->resize(width, 720);
         navigator = new Navigator(window.get());
+        routes::registerScreenRoutes(navigator->routes());
         window->show();
     }
 

@@ -9,8 +9,6 @@
 #include "features/auth/company_management_sheet.h"
 #include "features/auth/company_selection_card.h"
 #include "features/auth/login_screen.h"
-#include "features/dashboard/home_screen.h"
-#include "features/staff/pin_login_screen.h"
 #include "shared/desktop/animated_loader.h"
 #include "shared/desktop/confirm_dialog.h"
 #include "shared/desktop/navigator.h"
@@ -305,13 +303,16 @@ QCoro::Task<void> CompanySelectionScreen::selectCompany(CompanyChoice choice)
     if (!stillShown(self))
         co_return;
     Navigator *navigator = Navigator::current();
-    if (route == SelectionRoute::HomeInOwnerMode) {
+    const bool ownerMode = route == SelectionRoute::HomeInOwnerMode;
+    if (ownerMode)
         AppGlobals::clearStaff();
-        if (navigator)
-            navigator->replace(new HomeScreen);
-    } else if (navigator) {
-        navigator->replace(new PinLoginScreen(false));
-    }
+    // The main window and the PIN step are built by the routes the app registered.
+    const bool switchingUser = false;
+    QWidget *next = !navigator ? nullptr
+        : ownerMode            ? navigator->routes().build(routes::kHome)
+                               : navigator->routes().build(routes::kPinLogin, switchingUser);
+    if (next)
+        navigator->replace(next);
     if (stillShown(self)) {
         m_autoSelecting = false;
         setLoading(false);

@@ -1,12 +1,12 @@
 #include "features/auth/login_screen.h"
 
-#include "app/app_routes.h"
 #include "backend/auth_client.h"
 #include "backend/backend_client.h"
 #include "core/debug_log.h"
 #include "features/auth/auth_form_checks.h"
 #include "features/auth/auth_form_widgets.h"
 #include "features/auth/auth_texts.h"
+#include "features/auth/company_selection_screen.h"
 #include "features/auth/entrance_animation.h"
 #include "features/auth/sign_up_screen.h"
 #include "shared/desktop/focus_release.h"
@@ -104,7 +104,7 @@ QCoro::Task<> LoginScreen::_signIn()
     if (!stillShown(self))
         co_return;
     if (signedIn) {
-        Navigator::instance().replace(routes::companySelection(false));
+        Navigator::instance().replace(new CompanySelectionScreen(false));
         co_return;
     }
     _showError(auth_texts::kSignInFailed);

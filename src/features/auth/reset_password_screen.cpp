@@ -1,12 +1,12 @@
 #include "features/auth/reset_password_screen.h"
 
-#include "app/app_routes.h"
 #include "backend/auth_client.h"
 #include "backend/backend_client.h"
 #include "core/debug_log.h"
 #include "features/auth/auth_form_checks.h"
 #include "features/auth/auth_form_widgets.h"
 #include "features/auth/auth_texts.h"
+#include "features/auth/sign_up_screen.h"
 #include "features/auth/title_bar.h"
 #include "shared/desktop/focus_release.h"
 #include "shared/desktop/navigator.h"
@@ -122,7 +122,7 @@ QCoro::Task<> ResetPasswordScreen::_updatePassword()
     const int wait = m_handOverMs;
     co_await QCoro::sleepFor(std::chrono::milliseconds(wait));
     if (stillShown(self))
-        Navigator::instance().replace(routes::build(routes::kLogin));
+        Navigator::instance().replace(new SignUpScreen);
 }
 
 } // namespace sorvik

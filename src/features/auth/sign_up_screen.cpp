@@ -1,12 +1,12 @@
 #include "features/auth/sign_up_screen.h"
 
-#include "app/app_routes.h"
 #include "backend/auth_client.h"
 #include "backend/backend_client.h"
 #include "core/debug_log.h"
 #include "features/auth/auth_form_checks.h"
 #include "features/auth/auth_form_widgets.h"
 #include "features/auth/auth_texts.h"
+#include "features/auth/company_selection_screen.h"
 #include "features/auth/entrance_animation.h"
 #include "features/auth/login_screen.h"
 #include "shared/desktop/focus_release.h"
@@ -95,7 +95,7 @@ QCoro::Task<> SignUpScreen::_handleSignUp()
     if (failed) {
         _showError(auth_texts::kSignUpFailed);
     } else if (hasSession) {
-        Navigator::instance().pushAndRemoveAll(routes::companySelection(false));
+        Navigator::instance().pushAndRemoveAll(new CompanySelectionScreen(false));
         co_return;
     } else {
         showSnackBar(this, auth_texts::kConfirmEmail, SnackKind::Success, authAccountCreatedGreen());

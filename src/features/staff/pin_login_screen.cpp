@@ -1,7 +1,6 @@
 #include "features/staff/pin_login_screen.h"
 
 #include "core/app_globals.h"
-#include "features/dashboard/home_screen.h"
 #include "features/staff/pin_login_controller.h"
 #include "shared/desktop/animated_loader.h"
 #include "shared/desktop/navigator.h"
@@ -173,7 +172,9 @@ void PinLoginScreen::_openMainWindow()
     // A sign-in that finishes after the screen was closed opens nothing.
     if (!stillShown(QPointer<QWidget>(this)))
         return;
-    Navigator::instance().replace(new HomeScreen);
+    Navigator &navigator = Navigator::instance();
+    if (QWidget *home = navigator.routes().build(routes::kHome))
+        navigator.replace(home);
 }
 
 void PinLoginScreen::_rebuild()

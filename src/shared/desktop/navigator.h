@@ -1,5 +1,7 @@
 #pragma once
 
+#include "shared/desktop/screen_routes.h"
+
 #include <QCoro/QCoroTask>
 #include <QObject>
 #include <QPointer>
@@ -69,6 +71,9 @@ public:
     // top screen when it is not the root. False when nothing was closed.
     bool closeTopmost();
 
+    // Screens opened by name; the app registers them (see screen_routes.h).
+    ScreenRoutes &routes() { return m_screenRoutes; }
+
 signals:
     void screensChanged();
     // `screen` closed. `heir` is the screen it returned to with a result
@@ -110,6 +115,7 @@ private:
     std::vector<Entry> m_routes;
     // Closed routes whose awaiting code has yet to resume.
     std::vector<std::shared_ptr<NavigatorRouteResult>> m_closedRoutes;
+    ScreenRoutes m_screenRoutes;
 };
 
 } // namespace sorvik

@@ -4,7 +4,7 @@
 #include "features/auth/company_selection_screen.h"
 #include "shared/desktop/confirm_dialog.h"
 #include "features/auth/login_screen.h"
-#include "features/dashboard/home_screen.h"
+#include "app/shell/home_screen.h"
 #include "features/staff/pin_login_controller.h"
 #include "features/staff/pin_login_screen.h"
 #include "support/workspace_test_env.h"

@@ -1,5 +1,6 @@
 // The invoice editor as a user meets it: permission gate, loading, the save
 // messages and the customer quick-add, on the embedded backend.
+#include "app/app_routes.h"
 #include "backend/embedded_auth/embedded_auth.h"
 #include "backend/embedded_auth/memory_session_store.h"
 #include "core/app_fonts.h"
@@ -357,6 +358,7 @@ void TestAddSaleScreen::newProductFromSelector()
 {
     QMainWindow window;
     Navigator nav(&window);
+    routes::registerScreenRoutes(nav.routes());
     auto *screen = new AddSaleScreen;
     nav.pushAndRemoveAll(screen);
     waitLoaded(*screen);

@@ -1,6 +1,5 @@
 #include "features/sales/invoice/new_product_opener.h"
 
-#include "features/inventory/add_item_screen.h"
 #include "shared/desktop/navigator.h"
 
 #include <QWidget>
@@ -14,7 +13,9 @@ QCoro::Task<bool> openNewProductForm(QWidget *from)
     if (!nav)
         co_return false;
     // The typed name is not passed on: the form starts empty.
-    auto *screen = new AddItemScreen;
+    QWidget *screen = nav->routes().build(routes::kAddItem);
+    if (!screen)
+        co_return false;
     const QVariant result = co_await nav->push(screen);
     co_return result.toBool();
 }

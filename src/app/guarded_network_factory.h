@@ -7,7 +7,7 @@ namespace sorvik {
 
 // The one source of HTTP clients: every client verifies server certificates
 // the standard way, and nothing in the program ignores TLS errors.
-class MyHttpOverrides
+class GuardedNetworkFactory
 {
 public:
     // Makes peer verification the process default; call once at start-up.

@@ -7,7 +7,7 @@ namespace sorvik {
 
 class Navigator;
 
-struct MyAppOptions
+struct MainWindowOptions
 {
     int startupDecisionMs = 1400; // the gate's wait before its first screen
 };
@@ -15,17 +15,17 @@ struct MyAppOptions
 // The root application "Sorvik ERP": the main window with the root navigator,
 // opened on the route "/". A password-recovery event after the start-up gate
 // has gone brings up the reset screen in place of everything.
-class MyApp : public QMainWindow
+class MainWindow : public QMainWindow
 {
     Q_OBJECT
 public:
-    explicit MyApp(MyAppOptions options = {}, QWidget *parent = nullptr);
-    ~MyApp() override;
+    explicit MainWindow(MainWindowOptions options = {}, QWidget *parent = nullptr);
+    ~MainWindow() override;
 
     Navigator &navigator() const { return *m_navigator; }
 
 private:
-    void _onRecovery();
+    void onRecovery();
 
     Navigator *m_navigator;
     QPointer<QWidget> m_gate;

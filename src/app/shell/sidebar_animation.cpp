@@ -1,4 +1,4 @@
-#include "features/dashboard/sidebar_animation.h"
+#include "app/shell/sidebar_animation.h"
 
 #include <QEasingCurve>
 

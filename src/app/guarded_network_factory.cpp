@@ -1,4 +1,4 @@
-#include "app/my_http_overrides.h"
+#include "app/guarded_network_factory.h"
 
 #include "core/debug_log.h"
 
@@ -10,7 +10,7 @@
 
 namespace sorvik {
 
-void MyHttpOverrides::install()
+void GuardedNetworkFactory::install()
 {
     if (!QSslSocket::supportsSsl())
         return;
@@ -19,7 +19,7 @@ void MyHttpOverrides::install()
     QSslConfiguration::setDefaultConfiguration(config);
 }
 
-QNetworkAccessManager *MyHttpOverrides::createClient(QObject *parent)
+QNetworkAccessManager *GuardedNetworkFactory::createClient(QObject *parent)
 {
     auto *client = new QNetworkAccessManager(parent);
     client->setStrictTransportSecurityEnabled(true);

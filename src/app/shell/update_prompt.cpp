@@ -1,8 +1,8 @@
-#include "features/dashboard/update_prompt.h"
+#include "app/shell/update_prompt.h"
 
 #include "core/update_check/update_site_setting.h"
 #include "core/update_check/update_version.h"
-#include "features/dashboard/update_dialog.h"
+#include "app/shell/update_dialog.h"
 #include "shared/desktop/navigator.h"
 #include "shared/desktop/screen_guard.h"
 
@@ -23,12 +23,12 @@ UpdatePrompt::UpdatePrompt(QWidget *mainWindow, UpdatePromptOptions options)
 {
 }
 
-QCoro::Task<void> UpdatePrompt::_checkForUpdates()
+QCoro::Task<void> UpdatePrompt::checkForUpdates()
 {
-    co_await _checkForWindowsUpdate();
+    co_await checkForWindowsUpdate();
 }
 
-QCoro::Task<void> UpdatePrompt::_checkForWindowsUpdate()
+QCoro::Task<void> UpdatePrompt::checkForWindowsUpdate()
 {
     const std::optional<QUrl> site = m_options.site ? m_options.site() : std::nullopt;
     if (!site)

@@ -1,14 +1,14 @@
-#include "features/dashboard/home_screen.h"
+#include "app/shell/home_screen.h"
 
 #include "core/app_globals.h"
 #include "core/staff_permissions.h"
 #include "features/auth/company_selection_screen.h"
 #include "features/auth/login_screen.h"
-#include "features/dashboard/animated_sidebar.h"
+#include "app/shell/animated_sidebar.h"
 #include "features/dashboard/dashboard_view.h"
-#include "features/dashboard/home_dialogs.h"
-#include "features/dashboard/home_session_actions.h"
-#include "features/dashboard/update_prompt.h"
+#include "app/shell/home_dialogs.h"
+#include "app/shell/home_session_actions.h"
+#include "app/shell/update_prompt.h"
 #include "features/inventory/add_item_screen.h"
 #include "features/inventory/products_list_screen.h"
 #include "features/parties/parties_screen.h"
@@ -167,7 +167,7 @@ void HomeScreen::showEvent(QShowEvent *event)
         return;
     }
     fetchDashboardData();
-    m_updates->_checkForUpdates();
+    m_updates->checkForUpdates();
 }
 
 void HomeScreen::resizeEvent(QResizeEvent *event)
@@ -466,7 +466,7 @@ void HomeScreen::fetchDashboardData()
 
 void HomeScreen::checkForWindowsUpdate()
 {
-    m_updates->_checkForWindowsUpdate();
+    m_updates->checkForWindowsUpdate();
 }
 
 void HomeScreen::showCompanyLogo()

@@ -1,5 +1,6 @@
-#include "app/my_app.h"
+#include "app/main_window.h"
 
+#include "app/app_routes.h"
 #include "app/startup_gate.h"
 #include "backend/auth_client.h"
 #include "backend/backend_client.h"
@@ -9,12 +10,13 @@
 
 namespace sorvik {
 
-MyApp::MyApp(MyAppOptions options, QWidget *parent)
+MainWindow::MainWindow(MainWindowOptions options, QWidget *parent)
     : QMainWindow(parent)
     , m_navigator(new Navigator(this))
 {
     setWindowTitle(QStringLiteral("Sorvik ERP"));
-    setObjectName(QStringLiteral("MyApp"));
+    setObjectName(QStringLiteral("MainWindow"));
+    routes::registerScreenRoutes(m_navigator->routes());
     auto *gate = new StartupGate(options.startupDecisionMs);
     m_gate = gate;
     m_navigator->pushAndRemoveAll(gate);
@@ -24,14 +26,14 @@ MyApp::MyApp(MyAppOptions options, QWidget *parent)
         connect(&backend::backend().auth(), &backend::AuthClient::authStateChanged, this,
                 [this](backend::AuthEvent event) {
                     if (event == backend::AuthEvent::PasswordRecovery)
-                        _onRecovery();
+                        onRecovery();
                 });
     }
 }
 
-MyApp::~MyApp() = default;
+MainWindow::~MainWindow() = default;
 
-void MyApp::_onRecovery()
+void MainWindow::onRecovery()
 {
     if (stillShown(m_gate))
         return; // the gate turns to the reset screen by itself

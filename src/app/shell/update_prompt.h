@@ -36,9 +36,9 @@ public:
     explicit UpdatePrompt(QWidget *mainWindow, UpdatePromptOptions options = UpdatePromptOptions::fromSettings());
 
     // Started when the main window opens; nothing waits for it.
-    QCoro::Task<void> _checkForUpdates();
+    QCoro::Task<void> checkForUpdates();
     // The whole check; "Check Updates" runs it directly.
-    QCoro::Task<void> _checkForWindowsUpdate();
+    QCoro::Task<void> checkForWindowsUpdate();
 
 signals:
     void dialogShown(sorvik::UpdateDialog *dialog);

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "features/dashboard/sidebar_entries.h"
+#include "app/shell/sidebar_entries.h"
 
 #include <QColor>
 #include <QCoro/QCoroTask>

@@ -3,11 +3,11 @@
 #include "backend/embedded_auth/session_store.h"
 #include "core/preferences.h"
 
-namespace sorvik::backend {
+namespace sorvik {
 
 // Keeps the session in the preferences file (owner-only, written atomically),
 // as the hosted client keeps it in its local storage.
-class PreferencesSessionStore : public SessionStore
+class PreferencesSessionStore : public backend::SessionStore
 {
 public:
     explicit PreferencesSessionStore(Preferences &preferences) : m_preferences(preferences) {}
@@ -20,4 +20,4 @@ private:
     Preferences &m_preferences;
 };
 
-} // namespace sorvik::backend
+} // namespace sorvik

@@ -1,4 +1,4 @@
-#include "features/dashboard/home_session_actions.h"
+#include "app/shell/home_session_actions.h"
 
 #include "backend/auth_client.h"
 #include "backend/backend_client.h"

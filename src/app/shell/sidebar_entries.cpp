@@ -1,4 +1,4 @@
-#include "features/dashboard/sidebar_entries.h"
+#include "app/shell/sidebar_entries.h"
 
 #include "core/app_globals.h"
 #include "core/staff_permissions.h"

@@ -2,8 +2,8 @@
 #include "core/update_check/update_feed.h"
 #include "core/update_check/update_site_setting.h"
 #include "core/update_check/update_version.h"
-#include "features/dashboard/update_dialog.h"
-#include "features/dashboard/update_prompt.h"
+#include "app/shell/update_dialog.h"
+#include "app/shell/update_prompt.h"
 #include "shared/desktop/navigator.h"
 #include "shared/platform/url_launcher_recording.h"
 #include "support/test_support.h"
@@ -172,7 +172,7 @@ void TestUpdateCheck::newerFeedShowsDialog()
     window.show();
     auto *prompt = new UpdatePrompt(&window, optionsFor(server.site()));
     QSignalSpy shown(prompt, &UpdatePrompt::dialogShown);
-    sorvik::test::await(prompt->_checkForUpdates());
+    sorvik::test::await(prompt->checkForUpdates());
 
     QCOMPARE(server.requests, 1);
     QCOMPARE(shown.count(), 1);
@@ -228,7 +228,7 @@ void TestUpdateCheck::nothingShown()
     auto *prompt = new UpdatePrompt(&window, optionsFor(server.site()));
     QSignalSpy shown(prompt, &UpdatePrompt::dialogShown);
     test::LogCapture log;
-    sorvik::test::await(prompt->_checkForWindowsUpdate());
+    sorvik::test::await(prompt->checkForWindowsUpdate());
 
     QCOMPARE(server.requests, 1);
     QCOMPARE(shown.count(), 0);
@@ -252,7 +252,7 @@ void TestUpdateCheck::noSiteNoRequest()
     options.site = [] { return std::optional<QUrl>(); };
     auto *prompt = new UpdatePrompt(&window, options);
     QSignalSpy shown(prompt, &UpdatePrompt::dialogShown);
-    sorvik::test::await(prompt->_checkForWindowsUpdate());
+    sorvik::test::await(prompt->checkForWindowsUpdate());
     QCOMPARE(server.requests, 0);
     QCOMPARE(shown.count(), 0);
 }
@@ -272,7 +272,7 @@ void TestUpdateCheck::silentServerGivesUp()
     auto *prompt = new UpdatePrompt(&window, optionsFor(QUrl(QStringLiteral("http://127.0.0.1:%1").arg(silent.serverPort()))));
     QSignalSpy shown(prompt, &UpdatePrompt::dialogShown);
     test::LogCapture log;
-    sorvik::test::await(prompt->_checkForWindowsUpdate());
+    sorvik::test::await(prompt->checkForWindowsUpdate());
     QVERIFY(!held.isEmpty());
     QCOMPARE(shown.count(), 0);
     QVERIFY2(log.contains(QStringLiteral("Windows update check failed: no answer in time")), qPrintable(log.text()));
@@ -285,7 +285,7 @@ void TestUpdateCheck::closedWindowGetsNoDialog()
     auto *window = new QWidget;
     window->show();
     auto *prompt = new UpdatePrompt(window, optionsFor(server.site()));
-    auto task = prompt->_checkForWindowsUpdate();
+    auto task = prompt->checkForWindowsUpdate();
     delete window; // the main window went to company selection meanwhile
     sorvik::test::await(std::move(task));
     QCOMPARE(server.requests, 1);
@@ -304,7 +304,7 @@ void TestUpdateCheck::navigatorDialogClosesWithEscape()
     navigator.pushAndRemoveAll(root);
     window.show();
     auto *prompt = new UpdatePrompt(root, optionsFor(server.site()));
-    sorvik::test::await(prompt->_checkForWindowsUpdate());
+    sorvik::test::await(prompt->checkForWindowsUpdate());
 
     QCOMPARE(navigator.openOverlays().size(), 1);
     auto *dialog = qobject_cast<UpdateDialog *>(navigator.openOverlays().first());

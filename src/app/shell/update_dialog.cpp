@@ -1,4 +1,4 @@
-#include "features/dashboard/update_dialog.h"
+#include "app/shell/update_dialog.h"
 
 #include "shared/platform/url_launcher.h"
 #include "shared/desktop/app_theme.h"

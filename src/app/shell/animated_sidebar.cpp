@@ -1,8 +1,8 @@
-#include "features/dashboard/animated_sidebar.h"
+#include "app/shell/animated_sidebar.h"
 
 #include "core/app_globals.h"
+#include "app/shell/sidebar_animation.h"
 #include "backend/storage_address.h"
-#include "features/dashboard/sidebar_animation.h"
 #include "shared/pdf/logo_fetcher.h"
 #include "shared/desktop/elided_label.h"
 #include "shared/desktop/app_theme.h"
@@ -294,7 +294,8 @@ void AnimatedSidebar::replaceAvatar(QWidget *avatar)
 {
     QWidget *old = m_avatar;
     m_avatar = avatar;
-    m_headerLayout->replaceWidget(old, m_avatar);
+    // The layout hands back the old widget's item: ours to delete.
+    delete m_headerLayout->replaceWidget(old, m_avatar);
     old->deleteLater();
 }
 

@@ -1,4 +1,4 @@
-#include "features/dashboard/home_dialogs.h"
+#include "app/shell/home_dialogs.h"
 #include "shared/desktop/app_theme.h"
 
 #include <QHBoxLayout>

@@ -1,0 +1,64 @@
+#!/usr/bin/env bash
+# Fails on an #include "..." under src/ that runs up a layer or across
+# features. Layers, lowest first: backend, core, shared, features, app.
+#   app         -> anything
+#   features/X  -> features/X, shared, core, backend
+#   shared      -> shared, core, backend
+#   core        -> core, backend
+#   backend     -> backend
+# Usage: check-include-directions.sh [source root]   (default: <repo>/src)
+set -euo pipefail
+src="${1:-$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)/src}"
+exec python3 - "$src" <<'PY'
+import os, re, sys
+
+src = os.path.abspath(sys.argv[1])
+rank = {"backend": 0, "core": 1, "shared": 2, "features": 3, "app": 4}
+include = re.compile(r'^\s*#\s*include\s*"([^"]+)"')
+
+def layer(rel):
+    """('features', 'sales') for features/sales/..., ('core', None) for core/..."""
+    parts = rel.split("/")
+    if parts[0] == "features" and len(parts) > 2:
+        return parts[0], parts[1]
+    return parts[0], None
+
+def resolve(including_dir, target):
+    # Quoted includes look beside the file first, then in src/.
+    beside = os.path.normpath(os.path.join(including_dir, target))
+    if os.path.exists(beside):
+        return os.path.relpath(beside, src)
+    if os.path.exists(os.path.join(src, target)):
+        return os.path.normpath(target)
+    return None
+
+def allowed(source, target):
+    (s_layer, s_feature), (t_layer, t_feature) = layer(source), layer(target)
+    if s_layer not in rank or t_layer not in rank:
+        return True  # outside the layers (generated or third-party files)
+    if s_layer == "features" and t_layer == "features":
+        return s_feature == t_feature
+    return rank[t_layer] <= rank[s_layer]
+
+faults = []
+for folder, _, files in os.walk(src):
+    for name in sorted(files):
+        if not name.endswith((".h", ".hpp", ".cpp", ".cc")):
+            continue
+        path = os.path.join(folder, name)
+        source = os.path.relpath(path, src)
+        with open(path, encoding="utf-8", errors="replace") as text:
+            for number, line in enumerate(text, 1):
+                match = include.match(line)
+                if not match:
+                    continue
+                target = resolve(folder, match.group(1))
+                if target and not allowed(source, target):
+                    faults.append(f"src/{source}:{number}: includes {target}")
+
+for fault in sorted(faults):
+    print(fault)
+if faults:
+    print(f"{len(faults)} include(s) run up a layer or across features", file=sys.stderr)
+    sys.exit(1)
+PY

@@ -1,0 +1,53 @@
+#!/usr/bin/env bash
+# The include-direction check passes on the real tree and fails, naming the
+# file and line, on each include planted in a copy that runs up a layer or
+# across features; an include that runs down stays accepted.
+set -euo pipefail
+root="$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)"
+check="$root/scripts/check-include-directions.sh"
+work="$(mktemp -d)"
+trap 'rm -rf "$work"' EXIT
+failures=0
+
+fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
+
+bash "$check" "$root/src" >"$work/real.out" 2>&1 || fail "the real tree: $(cat "$work/real.out")"
+
+cp -r "$root/src" "$work/src"
+
+# name | file that gets the include | included header | expected: 1 refused, 0 accepted
+cases=(
+  "backend up to core|backend/query.cpp|core/money.h|1"
+  "core up to shared|core/money.cpp|shared/desktop/navigator.h|1"
+  "core up to app|core/preferences.cpp|app/app_paths.h|1"
+  "shared up to a feature|shared/desktop/navigator.cpp|features/dashboard/dashboard_targets.h|1"
+  "feature up to app|features/dashboard/dashboard_view.cpp|app/shell/home_screen.h|1"
+  "feature across to another|features/parties/party_balance.cpp|features/staff/staff_form.h|1"
+  "feature down to core|features/parties/party_balance.cpp|core/money.h|0"
+  "app down to a feature|app/main_window.cpp|features/staff/staff_form.h|0"
+)
+for row in "${cases[@]}"; do
+  IFS='|' read -r name file header expected <<<"$row"
+  target="$work/src/$file"
+  [[ -f "$target" && -f "$work/src/$header" ]] || { fail "$name: fixture files missing ($file, $header)"; continue; }
+  cp "$target" "$work/saved"
+  printf '#include "%s"\n' "$header" >>"$target"
+  line=$(wc -l <"$target")
+  set +e
+  bash "$check" "$work/src" >"$work/out" 2>&1
+  status=$?
+  set -e
+  cp "$work/saved" "$target"
+  if [[ "$expected" == 1 ]]; then
+    [[ $status -eq 1 ]] || fail "$name: exit $status, expected 1"
+    grep -qF "src/$file:$line: includes $header" "$work/out" || fail "$name: no 'src/$file:$line' in: $(cat "$work/out")"
+  else
+    [[ $status -eq 0 ]] || fail "$name: refused: $(cat "$work/out")"
+  fi
+done
+
+if [[ $failures -ne 0 ]]; then
+  echo "$failures case(s) failed"
+  exit 1
+fi
+echo "include directions: all cases passed"
