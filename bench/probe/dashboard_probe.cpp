@@ -4,7 +4,7 @@
 //   first-frame peak_kb=<VmHWM>   when the splash first painted
 //   loaded peak_kb=<VmHWM>        when the dashboard's figures were in
 // Usage: sorvik_dashboard_probe <data folder> <company id>
-#include "app/app_theme.h"
+#include "shared/desktop/app_theme.h"
 #include "app/data_folder_opening.h"
 #include "app/first_frame_probe.h"
 #include "app/opening_window.h"

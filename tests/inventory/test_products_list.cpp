@@ -323,16 +323,16 @@ private Q_SLOTS:
         QFETCH(int, losses);
         QFETCH(bool, lands);
         test::InventoryTestBackend db;
-        const QString id = db.insert("items", fullItem(db.companyId())).value("id").toString();
+        const QString id = db.insert("items", fullItem(db.companyId()));
         db.insert("batches", { { "company_id", db.companyId() }, { "item_id", id }, { "batch_no", "B1" }, { "batch_stock", 4 } });
-        const Record loaded = *db.row("items", id);
+        const Record loaded = *db.maybeRow("items", id);
 
         auto losing = std::make_shared<test::LosingCommits>(db.client(), losses);
         backend::setBackend(losing);
         const auto deleteFailure = test::failureOf(inventory::deleteProduct(loaded));
         QCOMPARE(losing->begun(), lands ? losses + 1 : 4);
         QCOMPARE(!deleteFailure, lands);
-        QCOMPARE(!db.row("items", id), lands);
+        QCOMPARE(!db.maybeRow("items", id), lands);
         QCOMPARE(db.rows("batches", "item_id", id).isEmpty(), lands);
         if (!lands)
             QCOMPARE(deleteFailure->code(), QStringLiteral("40001"));
@@ -358,7 +358,7 @@ private Q_SLOTS:
         QCOMPARE(named.size(), lands ? 1 : 0);
         if (lands) {
             QCOMPARE(db.rows("batches", "item_id", *added).size(), 1);
-            QCOMPARE(db.row("items", *added)->value("current_stock").toDouble(), 12.0);
+            QCOMPARE(db.maybeRow("items", *added)->value("current_stock").toDouble(), 12.0);
         }
     }
 

@@ -348,7 +348,7 @@ QCoro::Task<void> SettingsScreen::_changeEmail()
     setLoading(true);
     QCoro::Task<backend::AuthUser> changing =
         backend::backend().auth().changeEmail(request->newEmail, request->currentPassword);
-    const StepFailure failure{.snackPrefix = QStringLiteral("Error changing email: "), .describe = errorText};
+    const StepFailure failure{.snackPrefix = QStringLiteral("Error changing email: "), .describe = errorMessage};
     auto step = resultIfShown(this, std::move(changing), failure);
     const bool changed = (co_await step).has_value();
     if (!stillShown(self))

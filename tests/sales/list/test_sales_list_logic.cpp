@@ -62,10 +62,10 @@ void TestSalesListLogic::thisMonthCoversItsLastMillisecond()
     env.sale("INV-4", first.addDays(-1).toString(Qt::ISODate) + "T23:59:59.999", 40);
 
     const backend::Records month
-        = awaitOrFail(fetchSalesOfPeriod(env.companyId, "This Month", today), "read");
+        = awaitOrFail(fetchSalesOfPeriod(env.companyId(), "This Month", today), "read");
     QCOMPARE(numbersOf(month, "bill_number"), QStringList({ "INV-2", "INV-1" }));
 
-    const backend::Records all = awaitOrFail(fetchSalesOfPeriod(env.companyId, "All Time", today), "read");
+    const backend::Records all = awaitOrFail(fetchSalesOfPeriod(env.companyId(), "All Time", today), "read");
     QCOMPARE(numbersOf(all, "bill_number"), QStringList({ "INV-3", "INV-2", "INV-1", "INV-4" }));
     QCOMPARE(salesTotal(all), 100.0);
 }
@@ -246,15 +246,16 @@ void TestSalesListLogic::detailDocumentArguments()
     QCOMPARE(args.headers,
         QStringList(
             { "Item", "HSN/SAC", "Batch", "Expiry", "MRP", "Paid Qty", "Free", "Price", "Tax %", "Total" }));
-    QCOMPARE(args.rows.first(),
+    QCOMPARE(pdf::printedRows(args.rows).first(),
         QStringList({ "-", "-", "-", "-", "₹0.00", "2", "1", "₹50.00", "12%", "₹100.00" }));
     QCOMPARE(args.dateText, QStringLiteral("07/03/2025"));
     QCOMPARE(args.partyId, QString());
-    QCOMPARE(args.subtotalText, QStringLiteral("₹100.00"));
-    QCOMPARE(args.totalDueText, QStringLiteral("₹110.00"));
+    QCOMPARE(args.subtotal, Money::fromRupees(100));
+    QCOMPARE(args.totalDue, Money::fromRupees(110));
+    QCOMPARE(args.amountToPay, std::optional<Money>(Money::fromRupees(110)));
     QCOMPARE(args.titleText, QStringLiteral("INVOICE #INV-9"));
-    QCOMPARE(args.discountText, QStringLiteral("₹5.00"));
-    QCOMPARE(args.taxText, QStringLiteral("₹12.50"));
+    QCOMPARE(args.discount, Money::fromRupees(5));
+    QCOMPARE(args.tax, Money::fromPaise(1250));
     QVERIFY(!args.documentTitleOverride);
     QVERIFY(!args.previousPartyBalance);
     QCOMPARE(saleDetailDateText(QJsonValue("not a dateTno")), QStringLiteral("not a date"));

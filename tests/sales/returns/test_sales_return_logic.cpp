@@ -356,7 +356,7 @@ void TestSalesReturnLogic::documentWritesRunAgainAfterLosingAConflict()
     const double stockBefore = env.number("batches", batch, "batch_stock");
     const double balanceBefore = env.number("parties", customer, "balance");
 
-    auto losing = std::make_shared<test::LosingCommits>(env.backendOnDisk.client(), losses);
+    auto losing = std::make_shared<test::LosingCommits>(env.client(), losses);
     backend::setBackend(losing);
     std::optional<backend::BackendError> failure;
     if (write == "sale delete")
@@ -365,7 +365,7 @@ void TestSalesReturnLogic::documentWritesRunAgainAfterLosingAConflict()
         failure = failureOf(SalesReturnSaver::save(draft, env.companyId()));
     else
         failure = failureOf(SalesReturnDeleter::deleteReturn(env.row("sales_returns", note)));
-    backend::setBackend(env.backendOnDisk.client());
+    backend::setBackend(env.client());
 
     const bool lands = losses < 4;
     QCOMPARE(losing->begun(), lands ? losses + 1 : 4);

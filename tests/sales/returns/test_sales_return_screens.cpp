@@ -177,7 +177,7 @@ void TestSalesReturnScreens::saveRefusesIncompleteNotes()
     sorvik::test::await(editor->saveReturn(false));
     QCOMPARE(env.snacks().last(), QStringLiteral("Add at least one item"));
     editor->selectCustomer(QJsonObject());
-    editor->appendLine(SalesReturnLine::make(item, "Paracetamol", std::nullopt, "-", 1, 10, 0));
+    editor->appendLine(SalesReturnLine::make(item, "Paracetamol", std::nullopt, "-", Decimal::fromStored(1), Decimal::fromStored(10), Decimal::fromStored(0)));
     sorvik::test::await(editor->saveReturn(false));
     QCOMPARE(env.snacks().last(), QStringLiteral("Select a customer"));
     QVERIFY(env.rows(backend::backend().from("sales_returns").select()).isEmpty());
@@ -193,7 +193,7 @@ void TestSalesReturnScreens::saveAndPrintSharesTheNote()
     std::optional<QCoro::Task<QVariant>> closed;
     AddSalesReturnScreen *editor = openEditor(env, std::nullopt, &closed);
     editor->selectCustomer(QJsonObject { { "id", customer }, { "party_name", "Ravi" } });
-    editor->appendLine(SalesReturnLine::make(item, "Paracetamol", batch, "B1", 2, 50, 12));
+    editor->appendLine(SalesReturnLine::make(item, "Paracetamol", batch, "B1", Decimal::fromStored(2), Decimal::fromStored(50), Decimal::fromStored(12)));
     sorvik::test::await(editor->saveReturn(true));
     QTRY_COMPARE(env.share->documents().size(), 1);
     const QString text = pdfreader::squeezed(pdfreader::text(env.share->documents().first().bytes));
