@@ -43,13 +43,13 @@ void dashboardLoad(benchmark::State &state)
     // The statements of one load, replayed on bare SQLite afterwards.
     QStringList statements;
     client->traceStatements([&](const QString &sql) { statements << sql; });
-    QCoro::waitFor(loader._fetchDashboardData());
+    QCoro::waitFor(loader.fetchDashboardData());
     client->traceStatements({});
 
     QElapsedTimer timer;
     timer.start();
     for (auto _ : state)
-        QCoro::waitFor(loader._fetchDashboardData());
+        QCoro::waitFor(loader.fetchDashboardData());
     const double loadMs = double(timer.nsecsElapsed()) / 1e6 / double(state.iterations());
 
     const DashboardFigures &figures = loader.figures();

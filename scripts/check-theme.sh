@@ -7,17 +7,7 @@ set -euo pipefail
 root="${1:-$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)}"
 cd "$root"
 
-# Files still being rewritten on another branch; they move to the theme there.
-# Remove each line once its file uses the theme.
 allowed=(
-  src/features/inventory/products_list_screen.cpp
-  src/features/inventory/product_row_card.cpp
-  src/features/inventory/product_row_view.cpp
-  src/features/parties/parties_screen.cpp
-  src/features/parties/party_card.cpp
-  src/features/inventory/product_row_view.h
-  # Fades between two colours frame by frame while a choice animates.
-  src/features/parties/party_form_sheet.cpp
   # Stored data, not a look: the default brand colour printed on documents.
   src/backend/schema/settings_tables.cpp
   src/shared/pdf/pdf_document_model.h

@@ -14,10 +14,8 @@ export ASAN_OPTIONS="detect_leaks=1:halt_on_error=1:abort_on_error=0:exitcode=23
 export UBSAN_OPTIONS="halt_on_error=1:print_stacktrace=1"
 export LSAN_OPTIONS="suppressions=$root/scripts/lsan-system-libraries.supp:print_suppressions=0"
 cd "$build"
-# Left out of this run until fixed, so that every other report fails CI:
-# - two programs still end on a leak: a coroutine of a sale-editor bottom
-#   sheet still suspended at exit, and one layout item of the home screen;
-# - the real program on Xvfb: the system keymap reader (libxkbcommon-x11)
-#   trips the strict string check inside Qt's X11 start-up.
+# Left out of this run: the real program on Xvfb, where the system keymap
+# reader (libxkbcommon-x11) trips the strict string check inside Qt's X11
+# start-up, not in our code. It runs in the normal suite.
 ctest --output-on-failure --parallel "$(nproc)" \
-  -E '^(test_add_sale_screen|test_home_screen|host_window_close_exits_0)$' "$@"
+  -E '^host_window_close_exits_0$' "$@"

@@ -26,10 +26,10 @@ StartupGate::StartupGate(int decisionDelayMs, QWidget *parent)
     if (backend::hasBackend()) {
         backend::backend().auth().listen(this, [this](backend::AuthEvent event) {
             if (m_logic.onAuthEvent(event))
-                _rebuild();
+                rebuild();
         });
     }
-    QTimer::singleShot(decisionDelayMs, this, &StartupGate::_bootstrapDone);
+    QTimer::singleShot(decisionDelayMs, this, &StartupGate::bootstrapDone);
 }
 
 QWidget *StartupGate::currentScreen() const
@@ -37,20 +37,20 @@ QWidget *StartupGate::currentScreen() const
     return m_screen;
 }
 
-bool StartupGate::_hasSession() const
+bool StartupGate::hasSession() const
 {
     return backend::hasBackend() && backend::backend().auth().currentSession().has_value();
 }
 
-void StartupGate::_bootstrapDone()
+void StartupGate::bootstrapDone()
 {
     m_logic.markReady();
-    _rebuild();
+    rebuild();
 }
 
-void StartupGate::_rebuild()
+void StartupGate::rebuild()
 {
-    const StartupScreen next = m_logic.decide(_hasSession());
+    const StartupScreen next = m_logic.decide(hasSession());
     if (next == m_shown)
         return;
     QWidget *screen = nullptr;

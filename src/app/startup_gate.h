@@ -23,9 +23,9 @@ public:
     QWidget *currentScreen() const;
 
 private:
-    void _bootstrapDone();
-    void _rebuild();
-    bool _hasSession() const;
+    void bootstrapDone();
+    void rebuild();
+    bool hasSession() const;
 
     StartupGateLogic m_logic;
     StartupScreen m_shown = StartupScreen::Splash;

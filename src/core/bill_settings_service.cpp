@@ -60,7 +60,7 @@ QDateTime BillSettingsService::now()
     return clockFunction()();
 }
 
-QJsonObject BillSettingsService::_getDefaultSettings()
+QJsonObject BillSettingsService::getDefaultSettings()
 {
     return QJsonObject{
         {QStringLiteral("auto_generate_bill_no"), true},
@@ -107,7 +107,7 @@ QCoro::Task<QJsonObject> BillSettingsService::loadSettings()
     } catch (const backend::BackendError &e) {
         logError(QStringLiteral("Error loading bill settings: "), e.toString());
     }
-    co_return _getDefaultSettings();
+    co_return getDefaultSettings();
 }
 
 QCoro::Task<QString> BillSettingsService::generateBillNumber()

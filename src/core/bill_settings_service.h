@@ -33,7 +33,7 @@ public:
     // "<prefix>-<n>", or "" when automatic numbering is off. Never fails.
     static QCoro::Task<QString> generateBillNumber();
 
-    static QJsonObject _getDefaultSettings();
+    static QJsonObject getDefaultSettings();
 
     // Tests move time; the program uses the wall clock.
     static void setClock(std::function<QDateTime()> now);

@@ -97,7 +97,7 @@ void TestDashboardData::periodRanges()
     loader.setClock([now] { return now; });
     sorvik::test::await(loader.choosePeriod(period));
     QCOMPARE(loader.chosenPeriod(), period);
-    const PeriodBounds bounds = loader._getDateRange();
+    const PeriodBounds bounds = loader.getDateRange();
     if (!start.isValid()) {
         QVERIFY(!bounds.start && !bounds.end);
         return;
@@ -125,7 +125,7 @@ void TestDashboardData::salesOnLastDayCountWhole()
 
     DashboardDataLoader loader;
     loader.setClock([] { return at(2026, 11, 15); });
-    sorvik::test::await(loader._fetchDashboardData());
+    sorvik::test::await(loader.fetchDashboardData());
 
     const DashboardFigures &f = loader.figures();
     QCOMPARE(f.totalSales, 850.0);
@@ -158,7 +158,7 @@ void TestDashboardData::lowStockAndStockValue()
 
     DashboardDataLoader loader;
     loader.setClock([] { return at(2026, 11, 15); });
-    sorvik::test::await(loader._fetchDashboardData());
+    sorvik::test::await(loader.fetchDashboardData());
 
     const DashboardFigures &f = loader.figures();
     QCOMPARE(f.stockValue, 5 * 10.0 + 6 * 4.0 + 0 - 4.0);
@@ -187,7 +187,7 @@ void TestDashboardData::nearExpiryNewestFirstWithNames()
 
     DashboardDataLoader loader;
     loader.setClock([] { return at(2026, 11, 15); });
-    sorvik::test::await(loader._fetchDashboardData());
+    sorvik::test::await(loader.fetchDashboardData());
 
     const QList<QJsonObject> &batches = loader.figures().nearExpiryBatches;
     QCOMPARE(batches.size(), 2);
@@ -214,7 +214,7 @@ void TestDashboardData::pendingTransfersOfAllDates()
 
     DashboardDataLoader loader;
     loader.setClock([] { return at(2026, 11, 15); });
-    sorvik::test::await(loader._fetchDashboardData());
+    sorvik::test::await(loader.fetchDashboardData());
     QCOMPARE(loader.figures().pendingCount, 2);
     QCOMPARE(loader.figures().pendingAmount, 125.0);
 }
@@ -237,7 +237,7 @@ void TestDashboardData::pendingTakesTheFirstStatusPresent()
 
     DashboardDataLoader loader;
     loader.setClock([] { return at(2026, 11, 15); });
-    sorvik::test::await(loader._fetchDashboardData());
+    sorvik::test::await(loader.fetchDashboardData());
     QCOMPARE(loader.figures().pendingCount, 2);
     QCOMPARE(loader.figures().pendingAmount, 40.0);
 }
@@ -253,7 +253,7 @@ void TestDashboardData::partyBalancesAndFunds()
 
     DashboardDataLoader loader;
     loader.setFundsReader(fixedFunds);
-    sorvik::test::await(loader._fetchDashboardData());
+    sorvik::test::await(loader.fetchDashboardData());
     QCOMPARE(loader.figures().customerBalanceSum, -200.0);
     QCOMPARE(loader.figures().supplierBalanceSum, -250.0);
     QCOMPARE(loader.figures().cashBalance, 1200.5);
@@ -267,7 +267,7 @@ void TestDashboardData::fundsFromTheFundsService()
     env.insert("company_fund_entries", {{"type", "in"}, {"account", "cash"}, {"amount", 200}});
     env.insert("company_fund_entries", {{"type", "out"}, {"account", "bank"}, {"amount", 100.5}});
     DashboardDataLoader loader; // the program's own funds reader
-    sorvik::test::await(loader._fetchDashboardData());
+    sorvik::test::await(loader.fetchDashboardData());
     QCOMPARE(loader.figures().cashBalance, 1200.0);
     QCOMPARE(loader.figures().bankBalance, 399.5);
 }
@@ -279,7 +279,7 @@ void TestDashboardData::fundsFailureLeavesZeros()
     DashboardDataLoader loader;
     loader.setFundsReader(failingFunds);
     test::LogCapture log;
-    sorvik::test::await(loader._fetchDashboardData());
+    sorvik::test::await(loader.fetchDashboardData());
     QVERIFY(log.contains(QStringLiteral("Funds load: ")));
     QCOMPARE(loader.figures().cashBalance, 0.0);
     QCOMPARE(loader.figures().customerBalanceSum, 500.0); // the rest of the load stands
@@ -293,7 +293,7 @@ void TestDashboardData::defaultPeriodAppliedOnce()
     DashboardDataLoader loader;
     loader.setClock([] { return at(2026, 1, 10); });
     QSignalSpy periods(&loader, &DashboardDataLoader::periodChanged);
-    sorvik::test::await(loader._fetchDashboardData());
+    sorvik::test::await(loader.fetchDashboardData());
     QCOMPARE(loader.chosenPeriod(), QStringLiteral("Last Month"));
     QCOMPARE(loader.settings().lowStockThreshold, 3);
     QCOMPARE(loader.settings().nearExpiryDays, 30);
@@ -301,13 +301,13 @@ void TestDashboardData::defaultPeriodAppliedOnce()
     QVERIFY(loader.settings().showNearExpiry);
 
     sorvik::test::await(loader.choosePeriod(QStringLiteral("This Year")));
-    sorvik::test::await(loader._fetchDashboardData()); // "Refresh"
+    sorvik::test::await(loader.fetchDashboardData()); // "Refresh"
     QCOMPARE(loader.chosenPeriod(), QStringLiteral("This Year"));
     QCOMPARE(periods.count(), 2);
 
     // Another main window starts again from the stored default.
     DashboardDataLoader next;
-    sorvik::test::await(next._fetchDashboardData());
+    sorvik::test::await(next.fetchDashboardData());
     QCOMPARE(next.chosenPeriod(), QStringLiteral("Last Month"));
 }
 
@@ -316,7 +316,7 @@ void TestDashboardData::defaultPeriodOutsidePresetsIgnored()
     DashboardEnv env;
     env.insert("dashboard_settings", {{"default_period", "Today"}});
     DashboardDataLoader loader;
-    sorvik::test::await(loader._fetchDashboardData());
+    sorvik::test::await(loader.fetchDashboardData());
     QCOMPARE(loader.chosenPeriod(), QStringLiteral("This Month"));
     QVERIFY(loader.defaultPeriodConsidered());
 }
@@ -328,7 +328,7 @@ void TestDashboardData::failedReadKeepsLastFigures()
     env->insert("sale_bills", {{"party_id", party}, {"bill_date", "2026-11-02T10:00:00.000"}, {"total_amount", 120}});
     DashboardDataLoader loader;
     loader.setClock([] { return at(2026, 11, 15); });
-    sorvik::test::await(loader._fetchDashboardData());
+    sorvik::test::await(loader.fetchDashboardData());
     QCOMPARE(loader.figures().totalSales, 120.0);
 
     // A backend with none of the tables: every read fails.
@@ -336,7 +336,7 @@ void TestDashboardData::failedReadKeepsLastFigures()
     auto bare = std::make_shared<backend::embedded::EmbeddedBackend>(empty.path(), QList<backend::SchemaStep>{});
     backend::setBackend(bare);
     test::LogCapture log;
-    sorvik::test::await(loader._fetchDashboardData());
+    sorvik::test::await(loader.fetchDashboardData());
     QVERIFY(log.contains(QStringLiteral("Dashboard settings load failed: ")));
     QVERIFY(log.contains(QStringLiteral("Error: ")));
     QCOMPARE(loader.figures().totalSales, 120.0);
@@ -348,7 +348,7 @@ void TestDashboardData::noCompanyReadsNothing()
     AppGlobals::currentCompanyId.reset();
     DashboardDataLoader loader;
     QSignalSpy loading(&loader, &DashboardDataLoader::loadingChanged);
-    sorvik::test::await(loader._fetchDashboardData());
+    sorvik::test::await(loader.fetchDashboardData());
     QCOMPARE(loading.count(), 0);
     QVERIFY(!loader.settingsCompany());
 }
@@ -365,7 +365,7 @@ void TestDashboardData::lateOlderLoadDoesNotWin()
     loader.setClock([] { return at(2026, 11, 15); });
     loader.setFundsReader(gatedFunds);
 
-    auto first = loader._fetchDashboardData();                           // "This Month", held at the funds step
+    auto first = loader.fetchDashboardData();                           // "This Month", held at the funds step
     QTRY_COMPARE(funds.calls, 1);
     sorvik::test::await(loader.choosePeriod(QStringLiteral("All Time")));     // finishes first
     QCOMPARE(loader.figures().totalSales, 1120.0);

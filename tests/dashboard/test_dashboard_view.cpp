@@ -44,7 +44,7 @@ struct ViewUnderTest
                          [this](DashboardTarget target) { opened.append(target); });
         window.show();
     }
-    void load() { sorvik::test::await(view->data()._fetchDashboardData()); }
+    void load() { sorvik::test::await(view->data().fetchDashboardData()); }
 
     template <typename T = QWidget> T *find(const QString &name) const
     {
@@ -244,7 +244,7 @@ void TestDashboardView::goalDialogSetsGoal()
     QCOMPARE(t.view->goal(), 100000.0);
 
     auto setGoal = [&](const QString &typed, const char *button) {
-        auto task = t.view->_showEditGoalModal();
+        auto task = t.view->showEditGoalModal();
         auto *dialog = t.window.findChild<DashboardGoalDialog *>();
         QVERIFY(dialog && dialog->isVisible());
         dialog->field()->setText(typed);
@@ -381,7 +381,7 @@ void TestDashboardView::skeletonWhileLoading()
 {
     DashboardEnv env;
     ViewUnderTest t;
-    auto task = t.view->data()._fetchDashboardData();
+    auto task = t.view->data().fetchDashboardData();
     QVERIFY(t.view->data().isLoading());
     QVERIFY(t.view->skeleton()->isVisible());
     QVERIFY(!t.view->body());

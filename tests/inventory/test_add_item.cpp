@@ -41,7 +41,7 @@ QString text(QWidget *screen, const QString &input)
 QString save(AddItemScreen &screen)
 {
     QSignalSpy saved(&screen, &AddItemScreen::saved);
-    sorvik::test::await(screen._saveProductAndBatch());
+    sorvik::test::await(screen.saveProductAndBatch());
     return saved.isEmpty() ? QString() : saved.first().first().toString();
 }
 
@@ -101,7 +101,7 @@ private Q_SLOTS:
             QVERIFY(dialog);
             dialog->findChild<QPushButton *>("expiryOkButton")->click();
         });
-        sorvik::test::await(screen._pickExpiryDate());
+        sorvik::test::await(screen.pickExpiryDate());
         const QDate month(QDate::currentDate().year(), QDate::currentDate().month(), 1);
         QVERIFY(screen.findChild<QPushButton *>("expiryRow")->text().startsWith(month.toString("MM/yy")));
 

@@ -163,7 +163,7 @@ private slots:
         fill(editor, "staffNameField", "Asha");
         fill(editor, "staffEmailField", "  Asha@Shop.IN ");
         fill(editor, "staffPinField", "1234");
-        editor->_applyRolePreset("Manager");
+        editor->applyRolePreset("Manager");
         click(editor, "chip_sales_delete"); // a toggle changed by hand is saved as shown
         saveAndReturnTo(list);
 

@@ -76,7 +76,7 @@ FeedReading readUpdateFeed(int httpStatus, const QByteArray &body, const QUrl &s
                                  .trimmed();
     const QString notes = valueText(feed.value(QLatin1String("notes"))).value_or(defaultUpdateNotes());
 
-    if (latest.isEmpty() || !_isNewerVersion(latest, runningVersion))
+    if (latest.isEmpty() || !isNewerVersionThan(latest, runningVersion))
         return reading;
 
     const QUrl downloadUrl(download, QUrl::StrictMode);

@@ -25,7 +25,7 @@ QList<qulonglong> parse(const QString &version)
 
 } // namespace
 
-bool _isNewerVersion(const QString &latest, const QString &current)
+bool isNewerVersionThan(const QString &latest, const QString &current)
 {
     const QList<qulonglong> a = parse(latest);
     const QList<qulonglong> b = parse(current);

@@ -8,7 +8,7 @@ namespace sorvik::update {
 // "."; every part keeps its digits only (none = 0), missing parts count as 0,
 // and the first differing part decides: "1.0.19.1" is newer than "1.0.19",
 // "1.0" is not newer than "1.0.0", "v2.0-beta" reads as 2.0.
-bool _isNewerVersion(const QString &latest, const QString &current);
+bool isNewerVersionThan(const QString &latest, const QString &current);
 
 // The part of a product version before its first "+": "1.0.19+20" -> "1.0.19".
 QString versionBeforeBuild(const QString &fullVersion);

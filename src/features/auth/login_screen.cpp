@@ -56,42 +56,42 @@ LoginScreen::LoginScreen(QWidget *parent)
     form->addStretch(1);
 
     // Enter submits nothing: only the buttons act.
-    connect(m_signIn, &QPushButton::clicked, this, [this] { _signIn(); });
-    connect(m_forgot, &QPushButton::clicked, this, [this] { _forgotPassword(); });
+    connect(m_signIn, &QPushButton::clicked, this, [this] { signIn(); });
+    connect(m_forgot, &QPushButton::clicked, this, [this] { forgotPassword(); });
     connect(createAccount, &QPushButton::clicked, this, [] { Navigator::instance().replace(new SignUpScreen); });
 
     installFocusRelease(this);
     playEntrance(column);
 }
 
-void LoginScreen::_setBusy(bool busy)
+void LoginScreen::showBusy(bool busy)
 {
     m_busy = busy;
     m_signIn->setBusy(busy);
     m_forgot->setEnabled(!busy);
 }
 
-void LoginScreen::_showError(const QString &message)
+void LoginScreen::showError(const QString &message)
 {
     showSnackBar(this, message, SnackKind::Error, authErrorRed());
 }
 
-void LoginScreen::_showSuccess(const QString &message)
+void LoginScreen::showSuccess(const QString &message)
 {
     showSnackBar(this, message, SnackKind::Success, authSuccessGreen());
 }
 
-QCoro::Task<> LoginScreen::_signIn()
+QCoro::Task<> LoginScreen::signIn()
 {
     if (m_busy)
         co_return;
     const QString email = m_email->text().trimmed();
     const QString password = m_password->text().trimmed();
     if (const auto problem = auth_checks::signInProblem(email, password)) {
-        _showError(*problem);
+        showError(*problem);
         co_return;
     }
-    _setBusy(true);
+    showBusy(true);
     QPointer<LoginScreen> self(this);
     bool signedIn = false;
     try {
@@ -107,20 +107,20 @@ QCoro::Task<> LoginScreen::_signIn()
         Navigator::instance().replace(new CompanySelectionScreen(false));
         co_return;
     }
-    _showError(auth_texts::kSignInFailed);
-    _setBusy(false);
+    showError(auth_texts::kSignInFailed);
+    showBusy(false);
 }
 
-QCoro::Task<> LoginScreen::_forgotPassword()
+QCoro::Task<> LoginScreen::forgotPassword()
 {
     if (m_busy)
         co_return;
     const QString email = m_email->text().trimmed();
     if (const auto problem = auth_checks::forgotPasswordProblem(email)) {
-        _showError(*problem);
+        showError(*problem);
         co_return;
     }
-    _setBusy(true);
+    showBusy(true);
     QPointer<LoginScreen> self(this);
     bool sent = false;
     try {
@@ -133,10 +133,10 @@ QCoro::Task<> LoginScreen::_forgotPassword()
     if (!stillShown(self))
         co_return;
     if (sent)
-        _showSuccess(auth_texts::kResetLinkSent);
+        showSuccess(auth_texts::kResetLinkSent);
     else
-        _showError(auth_texts::kResetMailFailed);
-    _setBusy(false);
+        showError(auth_texts::kResetMailFailed);
+    showBusy(false);
 }
 
 } // namespace sorvik

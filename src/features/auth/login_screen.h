@@ -19,11 +19,11 @@ public:
     explicit LoginScreen(QWidget *parent = nullptr);
 
 private:
-    QCoro::Task<> _signIn();
-    QCoro::Task<> _forgotPassword();
-    void _setBusy(bool busy);
-    void _showError(const QString &message);
-    void _showSuccess(const QString &message);
+    QCoro::Task<> signIn();
+    QCoro::Task<> forgotPassword();
+    void showBusy(bool busy);
+    void showError(const QString &message);
+    void showSuccess(const QString &message);
 
     QLineEdit *m_email = nullptr;
     QLineEdit *m_password = nullptr;

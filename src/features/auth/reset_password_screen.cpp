@@ -57,12 +57,12 @@ ResetPasswordScreen::ResetPasswordScreen(QWidget *parent)
     form->addWidget(m_update);
     form->addStretch(1);
 
-    connect(back, &QToolButton::clicked, this, &ResetPasswordScreen::_back);
-    connect(m_update, &QPushButton::clicked, this, [this] { _updatePassword(); });
+    connect(back, &QToolButton::clicked, this, &ResetPasswordScreen::goBack);
+    connect(m_update, &QPushButton::clicked, this, [this] { updatePassword(); });
     installFocusRelease(this);
 }
 
-void ResetPasswordScreen::_back()
+void ResetPasswordScreen::goBack()
 {
     // The screen may stand inside the start-up gate; close the route that
     // holds it. As the only route it stays.
@@ -74,32 +74,32 @@ void ResetPasswordScreen::_back()
         nav.pop(route);
 }
 
-void ResetPasswordScreen::_setBusy(bool busy)
+void ResetPasswordScreen::showBusy(bool busy)
 {
     m_busy = busy;
     m_update->setBusy(busy);
 }
 
-void ResetPasswordScreen::_showError(const QString &message)
+void ResetPasswordScreen::showError(const QString &message)
 {
     showSnackBar(this, message, SnackKind::Error, authErrorRed());
 }
 
-void ResetPasswordScreen::_showSuccess(const QString &message)
+void ResetPasswordScreen::showSuccess(const QString &message)
 {
     showSnackBar(this, message, SnackKind::Success, authSuccessGreen());
 }
 
-QCoro::Task<> ResetPasswordScreen::_updatePassword()
+QCoro::Task<> ResetPasswordScreen::updatePassword()
 {
     if (m_busy)
         co_return;
     const QString password = m_password->text().trimmed();
     if (const auto problem = auth_checks::resetPasswordProblem(m_password->text(), m_confirmation->text())) {
-        _showError(*problem);
+        showError(*problem);
         co_return;
     }
-    _setBusy(true);
+    showBusy(true);
     QPointer<ResetPasswordScreen> self(this);
     bool updated = false;
     try {
@@ -111,12 +111,12 @@ QCoro::Task<> ResetPasswordScreen::_updatePassword()
     }
     if (!stillShown(self))
         co_return;
-    _setBusy(false);
+    showBusy(false);
     if (!updated) {
-        _showError(auth_texts::kPasswordUpdateFailed);
+        showError(auth_texts::kPasswordUpdateFailed);
         co_return;
     }
-    _showSuccess(auth_texts::kPasswordUpdated);
+    showSuccess(auth_texts::kPasswordUpdated);
     // The session stays signed in; the hand-over happens only while this
     // screen is still shown.
     const int wait = m_handOverMs;

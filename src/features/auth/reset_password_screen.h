@@ -23,11 +23,11 @@ public:
     void setHandOverDelayMs(int ms) { m_handOverMs = ms; }
 
 private:
-    QCoro::Task<> _updatePassword();
-    void _back();
-    void _setBusy(bool busy);
-    void _showError(const QString &message);
-    void _showSuccess(const QString &message);
+    QCoro::Task<> updatePassword();
+    void goBack();
+    void showBusy(bool busy);
+    void showError(const QString &message);
+    void showSuccess(const QString &message);
 
     QLineEdit *m_password = nullptr;
     QLineEdit *m_confirmation = nullptr;

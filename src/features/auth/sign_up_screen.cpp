@@ -50,35 +50,35 @@ SignUpScreen::SignUpScreen(QWidget *parent)
     form->addWidget(note);
     form->addStretch(1);
 
-    connect(m_createAccount, &QPushButton::clicked, this, [this] { _handleSignUp(); });
+    connect(m_createAccount, &QPushButton::clicked, this, [this] { handleSignUp(); });
     connect(signIn, &QPushButton::clicked, this, [] { Navigator::instance().replace(new LoginScreen); });
 
     installFocusRelease(this);
     playEntrance(column);
 }
 
-void SignUpScreen::_setBusy(bool busy)
+void SignUpScreen::showBusy(bool busy)
 {
     m_busy = busy;
     m_createAccount->setBusy(busy);
 }
 
-void SignUpScreen::_showError(const QString &message)
+void SignUpScreen::showError(const QString &message)
 {
     showSnackBar(this, message, SnackKind::Error, authErrorRed());
 }
 
-QCoro::Task<> SignUpScreen::_handleSignUp()
+QCoro::Task<> SignUpScreen::handleSignUp()
 {
     if (m_busy)
         co_return;
     const QString email = m_email->text().trimmed();
     const QString password = m_password->text().trimmed();
     if (const auto problem = auth_checks::signUpProblem(m_email->text(), m_password->text())) {
-        _showError(*problem);
+        showError(*problem);
         co_return;
     }
-    _setBusy(true);
+    showBusy(true);
     QPointer<SignUpScreen> self(this);
     bool failed = false;
     bool hasSession = false;
@@ -93,14 +93,14 @@ QCoro::Task<> SignUpScreen::_handleSignUp()
     if (!stillShown(self))
         co_return;
     if (failed) {
-        _showError(auth_texts::kSignUpFailed);
+        showError(auth_texts::kSignUpFailed);
     } else if (hasSession) {
         Navigator::instance().pushAndRemoveAll(new CompanySelectionScreen(false));
         co_return;
     } else {
         showSnackBar(this, auth_texts::kConfirmEmail, SnackKind::Success, authAccountCreatedGreen());
     }
-    _setBusy(false);
+    showBusy(false);
 }
 
 } // namespace sorvik

@@ -18,9 +18,9 @@ public:
     explicit SignUpScreen(QWidget *parent = nullptr);
 
 private:
-    QCoro::Task<> _handleSignUp();
-    void _setBusy(bool busy);
-    void _showError(const QString &message);
+    QCoro::Task<> handleSignUp();
+    void showBusy(bool busy);
+    void showError(const QString &message);
 
     QLineEdit *m_email = nullptr;
     QLineEdit *m_password = nullptr;

@@ -108,7 +108,7 @@ void DashboardDataLoader::setRunningLoads(int count)
         emit loadingChanged(isLoading());
 }
 
-PeriodBounds DashboardDataLoader::_getDateRange() const
+PeriodBounds DashboardDataLoader::getDateRange() const
 {
     const std::optional<DateRange> range = periodRange(m_chosenPeriod, now().date());
     if (!range)
@@ -129,10 +129,10 @@ QCoro::Task<void> DashboardDataLoader::choosePeriod(QString period)
         m_chosenPeriod = period;
         emit periodChanged(m_chosenPeriod);
     }
-    co_await _fetchDashboardData();
+    co_await fetchDashboardData();
 }
 
-QCoro::Task<void> DashboardDataLoader::_loadDashboardSettings()
+QCoro::Task<void> DashboardDataLoader::loadDashboardSettings()
 {
     if (!AppGlobals::currentCompanyId)
         co_return;
@@ -184,7 +184,7 @@ QCoro::Task<void> DashboardDataLoader::_loadDashboardSettings()
         logError(QStringLiteral("Dashboard settings load failed: "), failure);
 }
 
-QCoro::Task<void> DashboardDataLoader::_fetchDashboardData()
+QCoro::Task<void> DashboardDataLoader::fetchDashboardData()
 {
     if (!AppGlobals::currentCompanyId)
         co_return;
@@ -193,11 +193,11 @@ QCoro::Task<void> DashboardDataLoader::_fetchDashboardData()
     const quint64 generation = ++m_loadGeneration;
     setRunningLoads(m_runningLoads + 1);
 
-    co_await _loadDashboardSettings();
+    co_await loadDashboardSettings();
     if (!self)
         co_return;
 
-    const PeriodBounds range = _getDateRange();
+    const PeriodBounds range = getDateRange();
     const DashboardSettings settings = m_settings;
     const QDateTime nowTime = now();
     const FundsBalancesReader fundsReader = m_fundsReader;

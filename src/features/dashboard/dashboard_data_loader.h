@@ -26,12 +26,12 @@ public:
     void setFundsReader(FundsBalancesReader reader);
 
     // Reads every figure for the current company; nothing without one.
-    QCoro::Task<void> _fetchDashboardData();
+    QCoro::Task<void> fetchDashboardData();
     // The company's dashboard_settings row applied to the state; the stored
     // default period is taken once per company.
-    QCoro::Task<void> _loadDashboardSettings();
+    QCoro::Task<void> loadDashboardSettings();
     // The chosen period's bounds from the clock.
-    PeriodBounds _getDateRange() const;
+    PeriodBounds getDateRange() const;
     // Choosing a period: it becomes the chosen one and the figures are read
     // again. An empty choice is ignored.
     QCoro::Task<void> choosePeriod(QString period);

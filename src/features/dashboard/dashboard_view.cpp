@@ -46,7 +46,7 @@ DashboardView::DashboardView(QWidget *parent)
 
 void DashboardView::refresh()
 {
-    m_data->_fetchDashboardData();
+    m_data->fetchDashboardData();
 }
 
 void DashboardView::choosePeriod(const QString &period)
@@ -64,12 +64,12 @@ void DashboardView::setHeaderVisible(bool visible)
 void DashboardView::rebuild()
 {
     if (!m_header) {
-        m_header = static_cast<DashboardHeader *>(_buildDashboardHeader());
+        m_header = static_cast<DashboardHeader *>(buildDashboardHeader());
         m_header->setVisible(m_headerVisible);
         m_layout->addWidget(m_header);
     }
     if (!m_skeleton) {
-        m_skeleton = static_cast<DashboardSkeleton *>(_buildShimmerDashboard());
+        m_skeleton = static_cast<DashboardSkeleton *>(buildShimmerDashboard());
         m_layout->addWidget(m_skeleton);
     }
 
@@ -83,13 +83,13 @@ void DashboardView::rebuild()
     const bool loading = m_data->isLoading();
     m_skeleton->setVisible(loading);
     if (!loading) {
-        m_body = StaffPermissions::hasAccess(QStringLiteral("dashboard"), QStringLiteral("view")) ? _buildDashboardBody()
-                                                                                                  : _buildWelcome();
+        m_body = StaffPermissions::hasAccess(QStringLiteral("dashboard"), QStringLiteral("view")) ? buildDashboardBody()
+                                                                                                  : buildWelcome();
         m_layout->addWidget(m_body);
     }
 }
 
-QWidget *DashboardView::_buildDashboardHeader()
+QWidget *DashboardView::buildDashboardHeader()
 {
     auto *header = new DashboardHeader(m_data->periodPresets(), m_data->chosenPeriod());
     connect(header, &DashboardHeader::menuRequested, this, &DashboardView::menuRequested);
@@ -98,12 +98,12 @@ QWidget *DashboardView::_buildDashboardHeader()
     return header;
 }
 
-QWidget *DashboardView::_buildShimmerDashboard()
+QWidget *DashboardView::buildShimmerDashboard()
 {
     return new DashboardSkeleton;
 }
 
-QWidget *DashboardView::_buildWelcome()
+QWidget *DashboardView::buildWelcome()
 {
     auto *label = new QLabel(QStringLiteral("Welcome to Sorvik ERP. Select an option from the sidebar to continue."));
     label->setObjectName(QStringLiteral("dashboardWelcome"));
@@ -113,13 +113,13 @@ QWidget *DashboardView::_buildWelcome()
     return label;
 }
 
-QWidget *DashboardView::_buildSalesGraph()
+QWidget *DashboardView::buildSalesGraph()
 {
     const DashboardFigures &f = m_data->figures();
     return new DashboardSalesChart(f.salesByDay, f.totalSales);
 }
 
-QWidget *DashboardView::_buildDashboardBody()
+QWidget *DashboardView::buildDashboardBody()
 {
     const DashboardFigures &f = m_data->figures();
     const DashboardSettings &s = m_data->settings();
@@ -234,11 +234,11 @@ QWidget *DashboardView::_buildDashboardBody()
 
     if (s.showSalesChart) {
         layout->addWidget(buildSectionLabel(QStringLiteral("SALES TREND")));
-        layout->addWidget(_buildSalesGraph());
+        layout->addWidget(buildSalesGraph());
     }
 
     auto *goal = new DashboardGoalCard(f.totalSales, m_goal);
-    connect(goal, &DashboardGoalCard::editRequested, this, [this] { _showEditGoalModal(); });
+    connect(goal, &DashboardGoalCard::editRequested, this, [this] { showEditGoalModal(); });
     layout->addWidget(goal);
 
     if (s.showNearExpiry && categoryTraits(AppGlobals::currentBusinessCategory).batchNumbersAndExpiry
@@ -252,7 +252,7 @@ QWidget *DashboardView::_buildDashboardBody()
     return body;
 }
 
-QCoro::Task<void> DashboardView::_showEditGoalModal()
+QCoro::Task<void> DashboardView::showEditGoalModal()
 {
     QPointer<DashboardView> self(this);
     auto *dialog = new DashboardGoalDialog(m_goal);

@@ -44,7 +44,7 @@ public:
     DashboardSkeleton *skeleton() const { return m_skeleton; }
 
     // The goal dialog; completes when it closes.
-    QCoro::Task<void> _showEditGoalModal();
+    QCoro::Task<void> showEditGoalModal();
 
 signals:
     void openRequested(sorvik::DashboardTarget target);
@@ -52,11 +52,11 @@ signals:
 
 private:
     void rebuild();
-    QWidget *_buildDashboardHeader();
-    QWidget *_buildDashboardBody();
-    QWidget *_buildSalesGraph();
-    QWidget *_buildShimmerDashboard();
-    QWidget *_buildWelcome();
+    QWidget *buildDashboardHeader();
+    QWidget *buildDashboardBody();
+    QWidget *buildSalesGraph();
+    QWidget *buildShimmerDashboard();
+    QWidget *buildWelcome();
 
     DashboardDataLoader *m_data = nullptr;
     QVBoxLayout *m_layout = nullptr;

@@ -55,13 +55,13 @@ AddItemScreen::AddItemScreen(QWidget *parent)
 {
     setObjectName(QStringLiteral("AddItemScreen"));
     if (!StaffPermissions::hasAccess(QStringLiteral("inventory"), QStringLiteral("create")))
-        _buildAccessDenied();
+        buildAccessDenied();
     else
-        _buildForm();
+        buildForm();
     installFocusRelease(this);
 }
 
-QHBoxLayout *AddItemScreen::_buildAppBar(const QString &titleText)
+QHBoxLayout *AddItemScreen::buildAppBar(const QString &titleText)
 {
     auto *bar = new QHBoxLayout;
     auto *back = new QToolButton(this);
@@ -76,10 +76,10 @@ QHBoxLayout *AddItemScreen::_buildAppBar(const QString &titleText)
     return bar;
 }
 
-void AddItemScreen::_buildAccessDenied()
+void AddItemScreen::buildAccessDenied()
 {
     auto *root = new QVBoxLayout(this);
-    QHBoxLayout *bar = _buildAppBar(QStringLiteral("Access Denied"));
+    QHBoxLayout *bar = buildAppBar(QStringLiteral("Access Denied"));
     root->addLayout(bar);
     root->addStretch();
     auto *lock = new QLabel(this);
@@ -98,7 +98,7 @@ void AddItemScreen::_buildAccessDenied()
     root->addStretch();
 }
 
-QWidget *AddItemScreen::_buildCleanTextField(QLineEdit *&field, const QString &hint, const QString &label,
+QWidget *AddItemScreen::buildCleanTextField(QLineEdit *&field, const QString &hint, const QString &label,
     bool isNumber, const QString &suffixText, const QString &name)
 {
     auto *box = new QWidget(this);
@@ -120,17 +120,17 @@ QWidget *AddItemScreen::_buildCleanTextField(QLineEdit *&field, const QString &h
     return box;
 }
 
-void AddItemScreen::_buildForm()
+void AddItemScreen::buildForm()
 {
     const CategoryTraits traits = categoryTraits(m_category);
     auto *root = new QVBoxLayout(this);
 
     // App bar.
-    QHBoxLayout *bar = _buildAppBar(QStringLiteral("Add Product"));
+    QHBoxLayout *bar = buildAppBar(QStringLiteral("Add Product"));
     m_saveAction = new QPushButton(QStringLiteral("\u2713 Save"), this);
     m_saveAction->setObjectName(QStringLiteral("saveAction"));
     m_saveAction->setFlat(true);
-    connect(m_saveAction, &QPushButton::clicked, this, [this] { _saveProductAndBatch(); });
+    connect(m_saveAction, &QPushButton::clicked, this, [this] { saveProductAndBatch(); });
     m_saveSpinner = new QProgressBar(this);
     m_saveSpinner->setObjectName(QStringLiteral("saveSpinner"));
     m_saveSpinner->setRange(0, 0);
@@ -150,17 +150,17 @@ void AddItemScreen::_buildForm()
     root->addWidget(scroll, 1);
 
     form->addWidget(caption(QStringLiteral("BASIC DETAILS"), body));
-    form->addWidget(_buildCleanTextField(m_name, QStringLiteral("e.g. Premium T-Shirt"),
+    form->addWidget(buildCleanTextField(m_name, QStringLiteral("e.g. Premium T-Shirt"),
         QStringLiteral("Product Name *"), false, {}, QStringLiteral("nameInput")));
-    form->addLayout(sideBySide({ _buildCleanTextField(m_itemCategory, QStringLiteral("e.g. Clothing"),
+    form->addLayout(sideBySide({ buildCleanTextField(m_itemCategory, QStringLiteral("e.g. Clothing"),
                                      QStringLiteral("Category"), false, {}, QStringLiteral("categoryInput")),
-        _buildCleanTextField(m_hsn, QStringLiteral("Optional"), QStringLiteral("HSN/SAC Code"), false, {},
+        buildCleanTextField(m_hsn, QStringLiteral("Optional"), QStringLiteral("HSN/SAC Code"), false, {},
             QStringLiteral("hsnInput")) }));
     if (traits.sizeVariations)
-        form->addWidget(_buildCleanTextField(m_sku, QStringLiteral("e.g. TSHIRT-RED"),
+        form->addWidget(buildCleanTextField(m_sku, QStringLiteral("e.g. TSHIRT-RED"),
             QStringLiteral("Master SKU (Optional)"), false, {}, QStringLiteral("skuInput")));
     if (traits.weightAndUnit) {
-        QWidget *weight = _buildCleanTextField(m_weight, QStringLiteral("e.g. 1.5"), QStringLiteral("Weight"),
+        QWidget *weight = buildCleanTextField(m_weight, QStringLiteral("e.g. 1.5"), QStringLiteral("Weight"),
             true, {}, QStringLiteral("weightInput"));
         auto *unitBox = new QWidget(body);
         auto *unitLayout = new QVBoxLayout(unitBox);
@@ -177,16 +177,16 @@ void AddItemScreen::_buildForm()
 
     form->addWidget(caption(QStringLiteral("PRICING & TAX"), body));
     form->addLayout(
-        sideBySide({ _buildCleanTextField(m_cost, QStringLiteral("0.00"), QStringLiteral("Cost Price (₹)"),
+        sideBySide({ buildCleanTextField(m_cost, QStringLiteral("0.00"), QStringLiteral("Cost Price (₹)"),
                          true, {}, QStringLiteral("costPriceInput")),
-            _buildCleanTextField(m_mrp, QStringLiteral("0.00"), QStringLiteral("MRP (₹)"), true, {},
+            buildCleanTextField(m_mrp, QStringLiteral("0.00"), QStringLiteral("MRP (₹)"), true, {},
                 QStringLiteral("mrpInput")),
-            _buildCleanTextField(m_discount, QStringLiteral("0.00"), QStringLiteral("Discount %"), true,
+            buildCleanTextField(m_discount, QStringLiteral("0.00"), QStringLiteral("Discount %"), true,
                 QStringLiteral("%"), QStringLiteral("discountInput")) }));
-    form->addWidget(_buildCleanTextField(m_salePrice, QStringLiteral("0.00"),
+    form->addWidget(buildCleanTextField(m_salePrice, QStringLiteral("0.00"),
         QStringLiteral("Default Selling Price (₹) *"), true, {}, QStringLiteral("salePriceInput")));
-    connect(m_mrp, &QLineEdit::textChanged, this, &AddItemScreen::_updateSalePrice);
-    connect(m_discount, &QLineEdit::textChanged, this, &AddItemScreen::_updateSalePrice);
+    connect(m_mrp, &QLineEdit::textChanged, this, &AddItemScreen::updateSalePrice);
+    connect(m_discount, &QLineEdit::textChanged, this, &AddItemScreen::updateSalePrice);
 
     auto *gstBox = new QWidget(body);
     auto *gstLayout = new QVBoxLayout(gstBox);
@@ -210,8 +210,8 @@ void AddItemScreen::_buildForm()
     m_taxExtra->setObjectName(QStringLiteral("taxExtraButton"));
     m_taxInclusive = new QPushButton(QStringLiteral("Inclusive"), taxBox);
     m_taxInclusive->setObjectName(QStringLiteral("taxInclusiveButton"));
-    connect(m_taxExtra, &QPushButton::clicked, this, [this] { _setTaxIncluded(false); });
-    connect(m_taxInclusive, &QPushButton::clicked, this, [this] { _setTaxIncluded(true); });
+    connect(m_taxExtra, &QPushButton::clicked, this, [this] { setTaxIncluded(false); });
+    connect(m_taxInclusive, &QPushButton::clicked, this, [this] { setTaxIncluded(true); });
     auto *segments = new QHBoxLayout;
     segments->setSpacing(0);
     segments->addWidget(m_taxExtra);
@@ -219,7 +219,7 @@ void AddItemScreen::_buildForm()
     taxLayout->addWidget(taxLabel);
     taxLayout->addLayout(segments);
     form->addLayout(sideBySide({ gstBox, taxBox }));
-    _setTaxIncluded(false);
+    setTaxIncluded(false);
 
     // Stock tracking box.
     auto *trackBox = new QFrame(body);
@@ -234,48 +234,48 @@ void AddItemScreen::_buildForm()
     connect(m_track, &QCheckBox::toggled, this, [this] {
         if (QWidget *focused = focusWidget())
             focused->clearFocus();
-        _updateTracking();
+        updateTracking();
     });
     trackLayout->addWidget(m_track);
     trackLayout->addWidget(trackLine);
 
     if (traits.sizeVariations) {
-        m_variationSection = _buildClothingVariationsSection();
+        m_variationSection = buildClothingVariationsSection();
         trackLayout->addWidget(m_variationSection);
     } else {
         m_stockSection = new QWidget(trackBox);
         auto *stockLayout = new QVBoxLayout(m_stockSection);
         stockLayout->setContentsMargins(0, 0, 0, 0);
         stockLayout->addLayout(
-            sideBySide({ _buildCleanTextField(m_openingStock, QStringLiteral("0"),
+            sideBySide({ buildCleanTextField(m_openingStock, QStringLiteral("0"),
                              QStringLiteral("Opening Stock"), true, {}, QStringLiteral("openingStockInput")),
-                _buildCleanTextField(m_lowStockAlert, QStringLiteral("10"), QStringLiteral("Low Stock Alert"),
+                buildCleanTextField(m_lowStockAlert, QStringLiteral("10"), QStringLiteral("Low Stock Alert"),
                     true, {}, QStringLiteral("lowStockAlertInput")) }));
         m_openingStock->setText(QStringLiteral("0"));
         m_lowStockAlert->setText(QStringLiteral("10"));
-        stockLayout->addWidget(_buildCleanTextField(m_batchNumber, QStringLiteral("e.g. BATCH-A01"),
+        stockLayout->addWidget(buildCleanTextField(m_batchNumber, QStringLiteral("e.g. BATCH-A01"),
             QStringLiteral("Initial Batch Number *"), false, {}, QStringLiteral("batchNumberInput")));
         auto *expiryLabel = new QLabel(QStringLiteral("EXPIRY DATE (OPTIONAL)"), m_stockSection);
         theme::setRole(expiryLabel, "mutedSmall");
         m_expiryRow = new QPushButton(m_stockSection);
         m_expiryRow->setObjectName(QStringLiteral("expiryRow"));
-        connect(m_expiryRow, &QPushButton::clicked, this, [this] { _pickExpiryDate(); });
+        connect(m_expiryRow, &QPushButton::clicked, this, [this] { pickExpiryDate(); });
         stockLayout->addWidget(expiryLabel);
         stockLayout->addWidget(m_expiryRow);
         trackLayout->addWidget(m_stockSection);
-        _updateExpiryRow();
+        updateExpiryRow();
     }
     form->addWidget(trackBox);
 
     m_saveButton = new QPushButton(QStringLiteral("Save && Publish Product"), body);
     m_saveButton->setObjectName(QStringLiteral("savePublishButton"));
     theme::setRole(m_saveButton, "addItemScreenSaveButton");
-    connect(m_saveButton, &QPushButton::clicked, this, [this] { _saveProductAndBatch(); });
+    connect(m_saveButton, &QPushButton::clicked, this, [this] { saveProductAndBatch(); });
     form->addWidget(m_saveButton);
     form->addStretch();
 }
 
-QWidget *AddItemScreen::_buildClothingVariationsSection()
+QWidget *AddItemScreen::buildClothingVariationsSection()
 {
     auto *section = new QWidget(this);
     auto *layout = new QVBoxLayout(section);
@@ -287,17 +287,17 @@ QWidget *AddItemScreen::_buildClothingVariationsSection()
     theme::setRole(add, "addItemScreenAdd");
     connect(add, &QPushButton::clicked, this, [this] {
         m_variations.append(inventory::SizeVariation {});
-        _rebuildVariations();
+        rebuildVariations();
     });
     header->addWidget(add);
     layout->addLayout(header);
     m_variationList = new QVBoxLayout;
     layout->addLayout(m_variationList);
-    _rebuildVariations();
+    rebuildVariations();
     return section;
 }
 
-void AddItemScreen::_rebuildVariations()
+void AddItemScreen::rebuildVariations()
 {
     while (QLayoutItem *item = m_variationList->takeAt(0)) {
         if (QWidget *widget = item->widget()) {
@@ -333,7 +333,7 @@ void AddItemScreen::_rebuildVariations()
         connect(remove, &QToolButton::clicked, this, [this, i] {
             if (i < m_variations.size())
                 m_variations.removeAt(i);
-            _rebuildVariations();
+            rebuildVariations();
         });
         head->addWidget(remove);
         cardLayout->addLayout(head);
@@ -367,13 +367,13 @@ void AddItemScreen::_rebuildVariations()
     }
 }
 
-void AddItemScreen::_updateSalePrice()
+void AddItemScreen::updateSalePrice()
 {
     if (const std::optional<QString> price = inventory::salePriceFromMrp(m_mrp->text(), m_discount->text()))
         m_salePrice->setText(*price);
 }
 
-void AddItemScreen::_setTaxIncluded(bool included)
+void AddItemScreen::setTaxIncluded(bool included)
 {
     if (QWidget *focused = focusWidget())
         focused->clearFocus();
@@ -384,7 +384,7 @@ void AddItemScreen::_setTaxIncluded(bool included)
     theme::setState(m_taxExtra, "chosen", !included);
 }
 
-void AddItemScreen::_updateTracking()
+void AddItemScreen::updateTracking()
 {
     const bool on = m_track->isChecked();
     if (m_stockSection)
@@ -393,7 +393,7 @@ void AddItemScreen::_updateTracking()
         m_variationSection->setVisible(on);
 }
 
-void AddItemScreen::_updateExpiryRow()
+void AddItemScreen::updateExpiryRow()
 {
     if (!m_expiryRow)
         return;
@@ -407,14 +407,14 @@ void AddItemScreen::_updateExpiryRow()
     }
 }
 
-QCoro::Task<void> AddItemScreen::_pickExpiryDate()
+QCoro::Task<void> AddItemScreen::pickExpiryDate()
 {
     QPointer<QWidget> self(this);
     const inventory::ExpiryPick pick = co_await pickExpiryMonth(this, m_expiryMonth, false);
     if (!stillShown(self) || pick.outcome != inventory::ExpiryPickOutcome::Picked)
         co_return;
     m_expiryMonth = pick.month;
-    _updateExpiryRow();
+    updateExpiryRow();
 }
 
 inventory::AddItemForm AddItemScreen::form() const
@@ -448,7 +448,7 @@ inventory::AddItemForm AddItemScreen::form() const
     return form;
 }
 
-void AddItemScreen::_setSaving(bool saving)
+void AddItemScreen::setSaving(bool saving)
 {
     m_saving = saving;
     if (m_saveAction) {
@@ -458,39 +458,39 @@ void AddItemScreen::_setSaving(bool saving)
     }
 }
 
-QCoro::Task<void> AddItemScreen::_saveProductAndBatch()
+QCoro::Task<void> AddItemScreen::saveProductAndBatch()
 {
     if (m_saving || !m_name)
         co_return;
     const inventory::AddItemForm input = form();
     if (const std::optional<QString> problem = inventory::validateAddItemForm(input, m_category)) {
-        _notify(*problem, SnackKind::Warning);
+        notify(*problem, SnackKind::Warning);
         co_return;
     }
 
     QPointer<QWidget> self(this);
-    _setSaving(true);
+    setSaving(true);
     const std::optional<QString> userId = backend::signedInUserId();
     try {
         const QString itemId
             = co_await inventory::saveNewItem(input, m_category, AppGlobals::currentCompanyId, userId);
         if (!stillShown(self))
             co_return;
-        _notify(QStringLiteral("Product Created!"), SnackKind::Success);
-        _setSaving(false);
+        notify(QStringLiteral("Product Created!"), SnackKind::Success);
+        setSaving(false);
         Q_EMIT saved(itemId);
         Navigator::instance().pop(this, true);
         co_return;
     } catch (const backend::BackendError &error) {
         logError(QStringLiteral("Error saving product: "), error.toString());
         if (stillShown(self))
-            _notify(QStringLiteral("Error: ") + error.toString(), SnackKind::Error);
+            notify(QStringLiteral("Error: ") + error.toString(), SnackKind::Error);
     }
     if (stillShown(self))
-        _setSaving(false);
+        setSaving(false);
 }
 
-void AddItemScreen::_notify(const QString &text, SnackKind kind)
+void AddItemScreen::notify(const QString &text, SnackKind kind)
 {
     showSnackBar(this, text, kind);
     Q_EMIT notified(text);

@@ -29,8 +29,8 @@ public:
     inventory::AddItemForm form() const;
     bool isSaving() const { return m_saving; }
 
-    QCoro::Task<void> _saveProductAndBatch();
-    QCoro::Task<void> _pickExpiryDate();
+    QCoro::Task<void> saveProductAndBatch();
+    QCoro::Task<void> pickExpiryDate();
 
 Q_SIGNALS:
     // After a save, with the new item's id, just before the screen closes.
@@ -40,19 +40,19 @@ Q_SIGNALS:
 
 private:
     // The back arrow and the screen's title, in a row.
-    QHBoxLayout *_buildAppBar(const QString &titleText);
-    void _buildAccessDenied();
-    void _buildForm();
-    QWidget *_buildCleanTextField(QLineEdit *&field, const QString &hint, const QString &label, bool isNumber,
+    QHBoxLayout *buildAppBar(const QString &titleText);
+    void buildAccessDenied();
+    void buildForm();
+    QWidget *buildCleanTextField(QLineEdit *&field, const QString &hint, const QString &label, bool isNumber,
         const QString &suffixText, const QString &name);
-    QWidget *_buildClothingVariationsSection();
-    void _rebuildVariations();
-    void _updateSalePrice();
-    void _setTaxIncluded(bool included);
-    void _updateTracking();
-    void _updateExpiryRow();
-    void _setSaving(bool saving);
-    void _notify(const QString &text, SnackKind kind);
+    QWidget *buildClothingVariationsSection();
+    void rebuildVariations();
+    void updateSalePrice();
+    void setTaxIncluded(bool included);
+    void updateTracking();
+    void updateExpiryRow();
+    void setSaving(bool saving);
+    void notify(const QString &text, SnackKind kind);
 
     QString m_category;
     bool m_saving = false;

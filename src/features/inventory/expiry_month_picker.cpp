@@ -44,7 +44,7 @@ ExpiryMonthDialog::ExpiryMonthDialog(std::optional<QDate> current, bool offerCle
 
     m_yearBox = new QComboBox(this);
     m_yearBox->setObjectName(QStringLiteral("expiryYearBox"));
-    _fillYears();
+    fillYears();
     connect(m_yearBox, &QComboBox::activated, this, [this](int index) {
         const QVariant year = m_yearBox->itemData(index);
         if (year.isValid())
@@ -92,7 +92,7 @@ ExpiryMonthDialog::ExpiryMonthDialog(std::optional<QDate> current, bool offerCle
     layout->addLayout(buttons);
 }
 
-void ExpiryMonthDialog::_fillYears()
+void ExpiryMonthDialog::fillYears()
 {
     m_yearBox->clear();
     const QList<int> years = inventory::expiryYearChoices(QDate::currentDate());

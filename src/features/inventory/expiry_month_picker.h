@@ -25,7 +25,7 @@ public:
     int chosenYear() const { return m_year; }
 
 private:
-    void _fillYears();
+    void fillYears();
 
     QComboBox *m_monthBox = nullptr;
     QComboBox *m_yearBox = nullptr;

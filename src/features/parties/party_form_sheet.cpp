@@ -65,9 +65,7 @@ void paintChoice(QPushButton *button, const QColor &colour, double fill)
     const QColor background = blend(theme::white, colour, fill);
     const QColor text = blend(theme::grey555, theme::white, fill);
     const QColor border = blend(theme::greyCCC, colour, fill);
-    button->setStyleSheet(QStringLiteral("QPushButton { background: %1; color: %2; border: 1px solid %3; border-radius: 8px; font-weight: %4; }")
-                              .arg(background.name(), text.name(), border.name(),
-                                   fill > 0.5 ? QStringLiteral("bold") : QStringLiteral("normal")));
+    theme::paintFadingChoice(button, background, text, border, fill > 0.5);
 }
 
 // Shows the button's chosen state, fading over `ms` when it is not 0.
@@ -141,14 +139,14 @@ PartyFormSheet::PartyFormSheet(parties::PartyFormState state, QWidget *parent)
     form->addLayout(typeRow);
 
     form->addWidget(caption(QStringLiteral("BASIC DETAILS")));
-    m_name = _buildCleanTextField(form, QStringLiteral("partyNameField"), QStringLiteral("e.g. Ramesh Kumar"),
+    m_name = buildCleanTextField(form, QStringLiteral("partyNameField"), QStringLiteral("e.g. Ramesh Kumar"),
                                   QStringLiteral("Party Name *"));
     auto *contactRow = new QHBoxLayout;
     auto *phoneColumn = new QVBoxLayout;
     auto *emailColumn = new QVBoxLayout;
-    m_phone = _buildCleanTextField(phoneColumn, QStringLiteral("phoneNumberField"), QStringLiteral("e.g. 9876543210"),
+    m_phone = buildCleanTextField(phoneColumn, QStringLiteral("phoneNumberField"), QStringLiteral("e.g. 9876543210"),
                                    QStringLiteral("Phone Number"), false, true);
-    m_email = _buildCleanTextField(emailColumn, QStringLiteral("emailField"), QStringLiteral("e.g. name@example.com"),
+    m_email = buildCleanTextField(emailColumn, QStringLiteral("emailField"), QStringLiteral("e.g. name@example.com"),
                                    QStringLiteral("Email (Optional)"));
     contactRow->addLayout(phoneColumn);
     contactRow->addLayout(emailColumn);
@@ -171,14 +169,14 @@ PartyFormSheet::PartyFormSheet(parties::PartyFormState state, QWidget *parent)
     });
     gstTypeColumn->addWidget(m_gstType);
     auto *gstinColumn = new QVBoxLayout;
-    m_gstin = _buildCleanTextField(gstinColumn, QStringLiteral("gstinField"), QStringLiteral("e.g. 22AAAAA0000A1Z5"),
+    m_gstin = buildCleanTextField(gstinColumn, QStringLiteral("gstinField"), QStringLiteral("e.g. 22AAAAA0000A1Z5"),
                                    QStringLiteral("GSTIN"), true);
     gstRow->addLayout(gstTypeColumn);
     gstRow->addLayout(gstinColumn);
     form->addLayout(gstRow);
-    m_address = _buildCleanTextField(form, QStringLiteral("billingAddressField"),
+    m_address = buildCleanTextField(form, QStringLiteral("billingAddressField"),
                                      QStringLiteral("123 Business Rd, City, State"), QStringLiteral("Billing Address"));
-    m_dlNumber = _buildCleanTextField(form, QStringLiteral("dlNumberField"), QStringLiteral("e.g. MH-MZ1-123456"),
+    m_dlNumber = buildCleanTextField(form, QStringLiteral("dlNumberField"), QStringLiteral("e.g. MH-MZ1-123456"),
                                       QStringLiteral("DL No. (For Pharmacy)"));
 
     form->addWidget(caption(QStringLiteral("ACCOUNT SETTINGS")));
@@ -197,7 +195,7 @@ PartyFormSheet::PartyFormSheet(parties::PartyFormState state, QWidget *parent)
     balanceRow->addWidget(m_receiveButton);
     balanceRow->addWidget(m_payButton);
     panelLayout->addLayout(balanceRow);
-    m_amount = _buildCleanTextField(panelLayout, QStringLiteral("openingBalanceField"), QStringLiteral("0.00"),
+    m_amount = buildCleanTextField(panelLayout, QStringLiteral("openingBalanceField"), QStringLiteral("0.00"),
                                     QStringLiteral("Opening Balance (₹)"), false, true);
     form->addWidget(panel);
 
@@ -230,7 +228,7 @@ PartyFormSheet::PartyFormSheet(parties::PartyFormState state, QWidget *parent)
     installFocusRelease(this);
 }
 
-QLineEdit *PartyFormSheet::_buildCleanTextField(QVBoxLayout *into, const QString &objectName, const QString &hint,
+QLineEdit *PartyFormSheet::buildCleanTextField(QVBoxLayout *into, const QString &objectName, const QString &hint,
                                                 const QString &label, bool isAutoCaps, bool isNumber)
 {
     QLabel *title = fieldTitle(label);

@@ -38,7 +38,7 @@ protected:
     void showEvent(QShowEvent *event) override;
 
 private:
-    QLineEdit *_buildCleanTextField(QVBoxLayout *into, const QString &objectName, const QString &hint,
+    QLineEdit *buildCleanTextField(QVBoxLayout *into, const QString &objectName, const QString &hint,
                                     const QString &label, bool isAutoCaps = false, bool isNumber = false);
     void setSaving(bool saving);
     void restyleChoices();

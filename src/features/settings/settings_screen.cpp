@@ -86,7 +86,7 @@ SettingsScreen::SettingsScreen(QWidget *parent)
         return;
     }
     buildFrame();
-    _loadAllSettings();
+    loadAllSettings();
 }
 
 void SettingsScreen::buildAccessDenied()
@@ -141,7 +141,7 @@ void SettingsScreen::buildFrame()
     m_saveButton->setToolTip(QStringLiteral("Save All"));
     m_saveButton->setAutoRaise(true);
     theme::setRole(m_saveButton, "settingsScreenBusyMark");
-    connect(m_saveButton, &QToolButton::clicked, this, [this] { _saveAllSettings(); });
+    connect(m_saveButton, &QToolButton::clicked, this, [this] { saveAllSettings(); });
     row->addWidget(m_saveButton);
     layout->addWidget(bar);
 
@@ -203,29 +203,29 @@ void SettingsScreen::rebuildPages()
     }
     m_logoSquare = nullptr;
     m_chooseLogo = nullptr;
-    m_pages->addWidget(_buildCompanyTab());
-    m_pages->addWidget(_buildBillTab());
-    m_pages->addWidget(_buildComingSoonOverlay(_buildPurchaseTab()));
-    m_pages->addWidget(_buildComingSoonOverlay(_buildSalesTab()));
-    m_pages->addWidget(_buildComingSoonOverlay(_buildTaxTab()));
-    m_pages->addWidget(_buildPrintTab());
-    m_pages->addWidget(_buildComingSoonOverlay(_buildDashboardTab()));
+    m_pages->addWidget(buildCompanyTab());
+    m_pages->addWidget(buildBillTab());
+    m_pages->addWidget(buildComingSoonOverlay(buildPurchaseTab()));
+    m_pages->addWidget(buildComingSoonOverlay(buildSalesTab()));
+    m_pages->addWidget(buildComingSoonOverlay(buildTaxTab()));
+    m_pages->addWidget(buildPrintTab());
+    m_pages->addWidget(buildComingSoonOverlay(buildDashboardTab()));
     m_pages->setCurrentIndex(selected);
 }
 
-QWidget *SettingsScreen::_buildComingSoonOverlay(QWidget *page)
+QWidget *SettingsScreen::buildComingSoonOverlay(QWidget *page)
 {
     auto *cover = new ComingSoonCover(page);
-    connect(cover, &ComingSoonCover::comingSoonClicked, this, &SettingsScreen::_showComingSoonMessage);
+    connect(cover, &ComingSoonCover::comingSoonClicked, this, &SettingsScreen::showComingSoonMessage);
     return cover;
 }
 
-void SettingsScreen::_showComingSoonMessage()
+void SettingsScreen::showComingSoonMessage()
 {
     showSnackBar(this, QStringLiteral("Coming Soon"), SnackKind::Info);
 }
 
-QCoro::Task<void> SettingsScreen::_loadAllSettings()
+QCoro::Task<void> SettingsScreen::loadAllSettings()
 {
     QPointer<SettingsScreen> self(this);
     setLoading(true);
@@ -240,7 +240,7 @@ QCoro::Task<void> SettingsScreen::_loadAllSettings()
     setLoading(false);
 }
 
-QCoro::Task<void> SettingsScreen::_saveAllSettings()
+QCoro::Task<void> SettingsScreen::saveAllSettings()
 {
     QPointer<SettingsScreen> self(this);
     setLoading(true);
@@ -261,7 +261,7 @@ QCoro::Task<void> SettingsScreen::_saveAllSettings()
     setLoading(false);
 }
 
-QCoro::Task<void> SettingsScreen::_pickAndUploadLogo()
+QCoro::Task<void> SettingsScreen::pickAndUploadLogo()
 {
     QPointer<SettingsScreen> self(this);
     if (!AppGlobals::currentCompanyId || !m_canEdit)
@@ -302,7 +302,7 @@ QCoro::Task<void> SettingsScreen::_pickAndUploadLogo()
     showLogo();
 }
 
-QCoro::Task<void> SettingsScreen::_resetWorkspace()
+QCoro::Task<void> SettingsScreen::confirmAndResetWorkspace()
 {
     QPointer<SettingsScreen> self(this);
     if (!AppGlobals::currentCompanyId || !m_canEdit || m_isLoading)
@@ -332,7 +332,7 @@ QCoro::Task<void> SettingsScreen::_resetWorkspace()
     setLoading(false);
 }
 
-QCoro::Task<void> SettingsScreen::_changeEmail()
+QCoro::Task<void> SettingsScreen::askToChangeEmail()
 {
     QPointer<SettingsScreen> self(this);
     if (!m_canEdit || m_isLoading)

@@ -30,12 +30,12 @@ public:
     const settings::SettingsState &state() const { return *m_state; }
     int currentTab() const;
 
-    QCoro::Task<void> _loadAllSettings();
-    QCoro::Task<void> _saveAllSettings();
-    QCoro::Task<void> _pickAndUploadLogo();
-    QCoro::Task<void> _resetWorkspace();
-    QCoro::Task<void> _changeEmail();
-    void _showComingSoonMessage();
+    QCoro::Task<void> loadAllSettings();
+    QCoro::Task<void> saveAllSettings();
+    QCoro::Task<void> pickAndUploadLogo();
+    QCoro::Task<void> confirmAndResetWorkspace();
+    QCoro::Task<void> askToChangeEmail();
+    void showComingSoonMessage();
 
 signals:
     // The company's data changed under the main window (a new logo, a reset).
@@ -48,14 +48,14 @@ private:
     void rebuildPages();
     void showLogo();
 
-    QWidget *_buildCompanyTab();
-    QWidget *_buildBillTab();
-    QWidget *_buildPurchaseTab();
-    QWidget *_buildSalesTab();
-    QWidget *_buildTaxTab();
-    QWidget *_buildPrintTab();
-    QWidget *_buildDashboardTab();
-    QWidget *_buildComingSoonOverlay(QWidget *page);
+    QWidget *buildCompanyTab();
+    QWidget *buildBillTab();
+    QWidget *buildPurchaseTab();
+    QWidget *buildSalesTab();
+    QWidget *buildTaxTab();
+    QWidget *buildPrintTab();
+    QWidget *buildDashboardTab();
+    QWidget *buildComingSoonOverlay(QWidget *page);
 
     // Editors bound to one setting of the state.
     QWidget *flagField(const QString &table, const QString &column, const QString &title, const QString &subtitle,

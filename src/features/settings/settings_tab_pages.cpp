@@ -141,8 +141,8 @@ QWidget *SettingsScreen::logoRow()
     theme::setRole(m_chooseLogo, "settingsTabPagesChooseLogo");
     texts->addWidget(m_chooseLogo, 0, Qt::AlignLeft);
     layout->addLayout(texts, 1);
-    connect(m_logoSquare, &QToolButton::clicked, this, [this] { _pickAndUploadLogo(); });
-    connect(m_chooseLogo, &QToolButton::clicked, this, [this] { _pickAndUploadLogo(); });
+    connect(m_logoSquare, &QToolButton::clicked, this, [this] { pickAndUploadLogo(); });
+    connect(m_chooseLogo, &QToolButton::clicked, this, [this] { pickAndUploadLogo(); });
     showLogo();
     return row;
 }
@@ -167,7 +167,7 @@ QWidget *SettingsScreen::accountSection()
     change->setObjectName(QStringLiteral("changeEmailButton"));
     theme::setRole(change, "settingsTabPagesChange");
     change->setEnabled(m_canEdit && !m_isLoading);
-    connect(change, &QPushButton::clicked, this, [this] { _changeEmail(); });
+    connect(change, &QPushButton::clicked, this, [this] { askToChangeEmail(); });
     layout->addWidget(change);
     return box;
 }
@@ -190,12 +190,12 @@ QWidget *SettingsScreen::dangerZone()
     reset->setObjectName(QStringLiteral("resetWorkspaceButton"));
     theme::setRole(reset, "settingsTabPagesReset");
     reset->setEnabled(m_canEdit && !m_isLoading);
-    connect(reset, &QPushButton::clicked, this, [this] { _resetWorkspace(); });
+    connect(reset, &QPushButton::clicked, this, [this] { confirmAndResetWorkspace(); });
     layout->addWidget(reset);
     return box;
 }
 
-QWidget *SettingsScreen::_buildCompanyTab()
+QWidget *SettingsScreen::buildCompanyTab()
 {
     Page page;
     page.column->addWidget(f::sectionHeader(QStringLiteral("Basic Information")));
@@ -271,7 +271,7 @@ QWidget *SettingsScreen::_buildCompanyTab()
     return page.finish();
 }
 
-QWidget *SettingsScreen::_buildBillTab()
+QWidget *SettingsScreen::buildBillTab()
 {
     Page page;
     QVBoxLayout *numbering = page.section(QStringLiteral("Bill Numbering"));
@@ -316,7 +316,7 @@ QWidget *SettingsScreen::_buildBillTab()
     return page.finish();
 }
 
-QWidget *SettingsScreen::_buildPurchaseTab()
+QWidget *SettingsScreen::buildPurchaseTab()
 {
     Page page;
     QVBoxLayout *numbering = page.section(QStringLiteral("Purchase Numbering"));
@@ -344,7 +344,7 @@ QWidget *SettingsScreen::_buildPurchaseTab()
     return page.finish();
 }
 
-QWidget *SettingsScreen::_buildSalesTab()
+QWidget *SettingsScreen::buildSalesTab()
 {
     Page page;
     QVBoxLayout *features = page.section(QStringLiteral("Sales Features"));
@@ -370,7 +370,7 @@ QWidget *SettingsScreen::_buildSalesTab()
     return page.finish();
 }
 
-QWidget *SettingsScreen::_buildTaxTab()
+QWidget *SettingsScreen::buildTaxTab()
 {
     Page page;
     QVBoxLayout *config = page.section(QStringLiteral("Tax Configuration"));
@@ -394,7 +394,7 @@ QWidget *SettingsScreen::_buildTaxTab()
     return page.finish();
 }
 
-QWidget *SettingsScreen::_buildPrintTab()
+QWidget *SettingsScreen::buildPrintTab()
 {
     Page page;
     QVBoxLayout *setup = page.section(QStringLiteral("Page Setup"));
@@ -416,7 +416,7 @@ QWidget *SettingsScreen::_buildPrintTab()
     return page.finish();
 }
 
-QWidget *SettingsScreen::_buildDashboardTab()
+QWidget *SettingsScreen::buildDashboardTab()
 {
     Page page;
     QVBoxLayout *widgets = page.section(QStringLiteral("Widget Visibility"));

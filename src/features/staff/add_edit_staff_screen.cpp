@@ -110,7 +110,7 @@ QWidget *AddEditStaffScreen::buildBar(const QString &title, bool withDelete)
         remove->setIcon(QIcon(u":/images/sales_icon_delete.svg"_s));
         remove->setToolTip(u"Delete"_s);
         theme::setRole(remove, "addEditStaffScreenRemove");
-        connect(remove, &QToolButton::clicked, this, [this] { _deleteStaff(); });
+        connect(remove, &QToolButton::clicked, this, [this] { deleteStaffMember(); });
         layout->addWidget(remove);
     }
     return bar;
@@ -183,7 +183,7 @@ void AddEditStaffScreen::buildEditor()
         m_roleBox->addItem(m_role); // a stored role the list does not offer is still shown
     m_roleBox->setCurrentText(m_role);
     // "activated" also fires when the current role is picked again, which re-applies it.
-    connect(m_roleBox, &QComboBox::textActivated, this, &AddEditStaffScreen::_applyRolePreset);
+    connect(m_roleBox, &QComboBox::textActivated, this, &AddEditStaffScreen::applyRolePreset);
     layout->addWidget(m_roleBox);
     auto *note = new QLabel(u"Selecting a role auto-fills permissions below. You can still customise each toggle."_s, body);
     note->setWordWrap(true);
@@ -194,7 +194,7 @@ void AddEditStaffScreen::buildEditor()
     layout->addSpacing(8);
     layout->addWidget(heading(u"ACCESS PERMISSIONS"_s, body));
     for (const staff::PermissionArea &area : staff::permissionAreas())
-        layout->addWidget(_buildPermRow(area.key, area.actions));
+        layout->addWidget(buildPermRow(area.key, area.actions));
     showPermissions();
 
     // 4. Save.
@@ -212,7 +212,7 @@ void AddEditStaffScreen::buildEditor()
     m_saveSpinner->setFixedSize(60, 6);
     m_saveSpinner->hide();
     buttonLayout->addWidget(m_saveSpinner, 0, Qt::AlignCenter);
-    connect(m_saveButton, &QPushButton::clicked, this, [this] { _saveStaff(); });
+    connect(m_saveButton, &QPushButton::clicked, this, [this] { saveStaffForm(); });
     layout->addWidget(m_saveButton);
     layout->addStretch(1);
 
@@ -221,7 +221,7 @@ void AddEditStaffScreen::buildEditor()
     installFocusRelease(this);
 }
 
-QWidget *AddEditStaffScreen::_buildPermRow(const QString &area, const QStringList &actions)
+QWidget *AddEditStaffScreen::buildPermRow(const QString &area, const QStringList &actions)
 {
     auto *card = new QFrame;
     card->setObjectName(u"permCard_"_s + area);
@@ -264,7 +264,7 @@ void AddEditStaffScreen::showPermissions()
     }
 }
 
-void AddEditStaffScreen::_applyRolePreset(const QString &role)
+void AddEditStaffScreen::applyRolePreset(const QString &role)
 {
     m_role = role;
     m_permissions = staff::presetPermissions(role);
@@ -275,7 +275,7 @@ void AddEditStaffScreen::_applyRolePreset(const QString &role)
     showPermissions();
 }
 
-void AddEditStaffScreen::_setAll(bool value)
+void AddEditStaffScreen::setAll(bool value)
 {
     m_permissions = staff::uniformPermissionMap(value);
     showPermissions();
@@ -291,7 +291,7 @@ void AddEditStaffScreen::setBusy(bool busy)
     m_saveSpinner->setVisible(busy);
 }
 
-QCoro::Task<void> AddEditStaffScreen::_saveStaff()
+QCoro::Task<void> AddEditStaffScreen::saveStaffForm()
 {
     if (m_denied || m_busy)
         co_return;
@@ -328,7 +328,7 @@ QCoro::Task<void> AddEditStaffScreen::_saveStaff()
         setBusy(false);
 }
 
-QCoro::Task<void> AddEditStaffScreen::_deleteStaff()
+QCoro::Task<void> AddEditStaffScreen::deleteStaffMember()
 {
     if (m_denied || !m_staffMember || !AppGlobals::currentCompanyId)
         co_return;

@@ -33,17 +33,17 @@ public:
     const QJsonObject &permissionMap() const { return m_permissions; }
 
     // Sets the role and fills every toggle from its preset.
-    void _applyRolePreset(const QString &role);
+    void applyRolePreset(const QString &role);
     // Every action of every area to one value.
-    void _setAll(bool value);
-    QCoro::Task<void> _saveStaff();
-    QCoro::Task<void> _deleteStaff();
+    void setAll(bool value);
+    QCoro::Task<void> saveStaffForm();
+    QCoro::Task<void> deleteStaffMember();
 
 private:
     void buildDenied();
     void buildEditor();
     QWidget *buildBar(const QString &title, bool withDelete);
-    QWidget *_buildPermRow(const QString &area, const QStringList &actions);
+    QWidget *buildPermRow(const QString &area, const QStringList &actions);
     void setAction(const QString &area, const QString &action, bool value);
     void showPermissions();
     void setBusy(bool busy);

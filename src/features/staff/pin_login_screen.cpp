@@ -87,42 +87,42 @@ PinLoginScreen::PinLoginScreen(bool isSwitchingUser, QWidget *parent)
     m_contentPage = scroll;
     m_pages->addWidget(m_contentPage);
 
-    connect(m_controller, &PinLoginController::changed, this, &PinLoginScreen::_rebuild);
+    connect(m_controller, &PinLoginController::changed, this, &PinLoginScreen::rebuild);
     connect(m_controller, &PinLoginController::errorMessage, this,
             [this](const QString &text) { showSnackBar(this, text, SnackKind::Error); });
-    connect(m_controller, &PinLoginController::signedIn, this, &PinLoginScreen::_openMainWindow);
+    connect(m_controller, &PinLoginController::signedIn, this, &PinLoginScreen::openMainWindow);
 
     // The screen is never left by going back; a back request asks to exit instead.
     for (const QKeySequence &keys : {QKeySequence(QKeySequence::Back), QKeySequence(Qt::Key_Back)}) {
         auto *shortcut = new QShortcut(keys, this);
-        connect(shortcut, &QShortcut::activated, this, [this] { _onWillPop(); });
+        connect(shortcut, &QShortcut::activated, this, [this] { onWillPop(); });
     }
 
-    _rebuild();
-    _checkRememberedUser();
+    rebuild();
+    restoreRememberedUser();
 }
 
-QCoro::Task<void> PinLoginScreen::_checkRememberedUser()
+QCoro::Task<void> PinLoginScreen::restoreRememberedUser()
 {
     co_await m_controller->checkRememberedUser();
 }
 
-void PinLoginScreen::_onKey(int digit)
+void PinLoginScreen::pressKey(int digit)
 {
     m_controller->onKey(digit);
 }
 
-void PinLoginScreen::_onDelete()
+void PinLoginScreen::pressDelete()
 {
     m_controller->onDelete();
 }
 
-QCoro::Task<void> PinLoginScreen::_verifyPin()
+QCoro::Task<void> PinLoginScreen::checkPin()
 {
     co_await m_controller->verifyPin();
 }
 
-QCoro::Task<void> PinLoginScreen::_onWillPop()
+QCoro::Task<void> PinLoginScreen::onWillPop()
 {
     auto *dialog = new QDialog(this);
     dialog->setObjectName(u"exitAppDialog"_s);
@@ -151,7 +151,7 @@ QCoro::Task<void> PinLoginScreen::_onWillPop()
 void PinLoginScreen::mousePressEvent(QMouseEvent *event)
 {
     if (event->button() == Qt::BackButton) {
-        _onWillPop();
+        onWillPop();
         return;
     }
     QWidget::mousePressEvent(event);
@@ -163,11 +163,11 @@ void PinLoginScreen::resizeEvent(QResizeEvent *event)
     const bool wide = width() > kWideBreakpoint;
     if (wide != m_wideLayout) {
         m_wideLayout = wide;
-        _rebuild();
+        rebuild();
     }
 }
 
-void PinLoginScreen::_openMainWindow()
+void PinLoginScreen::openMainWindow()
 {
     // A sign-in that finishes after the screen was closed opens nothing.
     if (!stillShown(QPointer<QWidget>(this)))
@@ -177,7 +177,7 @@ void PinLoginScreen::_openMainWindow()
         navigator.replace(home);
 }
 
-void PinLoginScreen::_rebuild()
+void PinLoginScreen::rebuild()
 {
     const bool waiting = m_controller->isLoading() || m_controller->isAutoLoggingIn();
     m_pages->setCurrentWidget(waiting ? m_loaderPage : m_contentPage);
@@ -185,12 +185,12 @@ void PinLoginScreen::_rebuild()
         m_cardLayout->removeWidget(m_cardBody);
         m_cardBody->deleteLater();
     }
-    m_cardBody = m_controller->showsPinPad() && m_controller->selectedStaff() ? _buildPinPad()
-                                                                              : _buildStaffSelection();
+    m_cardBody = m_controller->showsPinPad() && m_controller->selectedStaff() ? buildPinPad()
+                                                                              : buildStaffSelection();
     m_cardLayout->addWidget(m_cardBody);
 }
 
-QWidget *PinLoginScreen::_buildStaffSelection()
+QWidget *PinLoginScreen::buildStaffSelection()
 {
     auto *body = new QWidget;
     body->setObjectName(u"staffSelection"_s);
@@ -208,13 +208,13 @@ QWidget *PinLoginScreen::_buildStaffSelection()
         layout->addWidget(label(title.isEmpty() ? u"Workspace"_s : title, "pinTitle"));
         layout->addWidget(label(u"Who is logging in today?"_s, "pinMuted"));
         for (int i = 0; i < staff.size(); ++i)
-            layout->addWidget(_staffEntry(staff.at(i), i));
+            layout->addWidget(staffEntry(staff.at(i), i));
     }
-    layout->addWidget(_buildOwnerBypassButton());
+    layout->addWidget(buildOwnerBypassButton());
     return body;
 }
 
-QWidget *PinLoginScreen::_staffEntry(const QJsonObject &staff, int index)
+QWidget *PinLoginScreen::staffEntry(const QJsonObject &staff, int index)
 {
     const QString name = PinLoginController::listName(staff);
     auto *entry = new QPushButton;
@@ -238,7 +238,7 @@ QWidget *PinLoginScreen::_staffEntry(const QJsonObject &staff, int index)
     return entry;
 }
 
-QPushButton *PinLoginScreen::_buildOwnerBypassButton()
+QPushButton *PinLoginScreen::buildOwnerBypassButton()
 {
     auto *button = new QPushButton(u"♛  LOGIN AS BUSINESS OWNER"_s);
     button->setObjectName(u"ownerBypassButton"_s);
@@ -248,7 +248,7 @@ QPushButton *PinLoginScreen::_buildOwnerBypassButton()
     return button;
 }
 
-QPushButton *PinLoginScreen::_keyBtn(const QString &text, const QString &objectName)
+QPushButton *PinLoginScreen::keyBtn(const QString &text, const QString &objectName)
 {
     auto *key = new QPushButton(text);
     key->setObjectName(objectName);
@@ -257,7 +257,7 @@ QPushButton *PinLoginScreen::_keyBtn(const QString &text, const QString &objectN
     return key;
 }
 
-QWidget *PinLoginScreen::_buildPinPad()
+QWidget *PinLoginScreen::buildPinPad()
 {
     const QJsonObject staff = *m_controller->selectedStaff();
     auto *body = new QWidget;
@@ -304,17 +304,17 @@ QWidget *PinLoginScreen::_buildPinPad()
     keypadWidget->setMaximumWidth(320);
     auto *keypad = new QGridLayout(keypadWidget);
     for (int digit = 1; digit <= 9; ++digit) {
-        QPushButton *key = _keyBtn(QString::number(digit), u"key_%1"_s.arg(digit));
-        connect(key, &QPushButton::clicked, this, [this, digit] { _onKey(digit); });
+        QPushButton *key = keyBtn(QString::number(digit), u"key_%1"_s.arg(digit));
+        connect(key, &QPushButton::clicked, this, [this, digit] { pressKey(digit); });
         keypad->addWidget(key, (digit - 1) / 3, (digit - 1) % 3, Qt::AlignCenter);
     }
-    QPushButton *backspace = _keyBtn(u"⌫"_s, u"key_backspace"_s);
-    connect(backspace, &QPushButton::clicked, this, [this] { _onDelete(); });
-    QPushButton *zero = _keyBtn(u"0"_s, u"key_0"_s);
-    connect(zero, &QPushButton::clicked, this, [this] { _onKey(0); });
-    QPushButton *confirm = _keyBtn(u"✓"_s, u"key_confirm"_s);
+    QPushButton *backspace = keyBtn(u"⌫"_s, u"key_backspace"_s);
+    connect(backspace, &QPushButton::clicked, this, [this] { pressDelete(); });
+    QPushButton *zero = keyBtn(u"0"_s, u"key_0"_s);
+    connect(zero, &QPushButton::clicked, this, [this] { pressKey(0); });
+    QPushButton *confirm = keyBtn(u"✓"_s, u"key_confirm"_s);
     theme::setRole(confirm, "pinConfirm");
-    connect(confirm, &QPushButton::clicked, this, [this] { _verifyPin(); });
+    connect(confirm, &QPushButton::clicked, this, [this] { checkPin(); });
     keypad->addWidget(backspace, 3, 0, Qt::AlignCenter);
     keypad->addWidget(zero, 3, 1, Qt::AlignCenter);
     keypad->addWidget(confirm, 3, 2, Qt::AlignCenter);

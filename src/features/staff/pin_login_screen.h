@@ -29,19 +29,19 @@ protected:
     void resizeEvent(QResizeEvent *event) override;
 
 private:
-    QCoro::Task<void> _checkRememberedUser();
-    void _onKey(int digit);
-    void _onDelete();
-    QCoro::Task<void> _verifyPin();
-    QCoro::Task<void> _onWillPop();
+    QCoro::Task<void> restoreRememberedUser();
+    void pressKey(int digit);
+    void pressDelete();
+    QCoro::Task<void> checkPin();
+    QCoro::Task<void> onWillPop();
 
-    void _rebuild();
-    QWidget *_buildStaffSelection();
-    QWidget *_buildPinPad();
-    QPushButton *_buildOwnerBypassButton();
-    QPushButton *_keyBtn(const QString &text, const QString &objectName);
-    QWidget *_staffEntry(const QJsonObject &staff, int index);
-    void _openMainWindow();
+    void rebuild();
+    QWidget *buildStaffSelection();
+    QWidget *buildPinPad();
+    QPushButton *buildOwnerBypassButton();
+    QPushButton *keyBtn(const QString &text, const QString &objectName);
+    QWidget *staffEntry(const QJsonObject &staff, int index);
+    void openMainWindow();
 
     PinLoginController *m_controller = nullptr;
     QStackedLayout *m_pages = nullptr;

@@ -115,7 +115,7 @@ StaffListScreen::StaffListScreen(QWidget *parent)
     }
 
     setLoading(true);
-    _fetchStaff();
+    loadStaff();
 }
 
 void StaffListScreen::setLoading(bool loading)
@@ -149,7 +149,7 @@ void StaffListScreen::showRows()
     m_pages->setCurrentIndex(ListPage);
 }
 
-QCoro::Task<void> StaffListScreen::_fetchStaff()
+QCoro::Task<void> StaffListScreen::loadStaff()
 {
     const std::optional<QString> companyId = AppGlobals::currentCompanyId;
     if (!companyId) {
@@ -178,7 +178,7 @@ QCoro::Task<void> StaffListScreen::openEditor(std::optional<backend::Record> row
     auto opening = Navigator::instance().push(editor);
     const QVariant result = co_await opening;
     if (stillShown(self) && result.typeId() == QMetaType::Bool && result.toBool())
-        co_await _fetchStaff();
+        co_await loadStaff();
 }
 
 void StaffListScreen::resizeEvent(QResizeEvent *event)

@@ -37,7 +37,7 @@ protected:
     void resizeEvent(QResizeEvent *event) override;
 
 private:
-    QCoro::Task<void> _fetchStaff();
+    QCoro::Task<void> loadStaff();
     QCoro::Task<void> openEditor(std::optional<backend::Record> row);
     void setLoading(bool loading);
     void showRows();

@@ -208,6 +208,13 @@ void setState(QWidget *widget, const char *name, bool on)
     restyle(widget);
 }
 
+void paintFadingChoice(QWidget *button, const QColor &background, const QColor &text, const QColor &border, bool bold)
+{
+    button->setStyleSheet(
+        QStringLiteral("QPushButton { background: %1; color: %2; border: 1px solid %3; border-radius: 8px; font-weight: %4; }")
+            .arg(background.name(), text.name(), border.name(), bold ? QStringLiteral("bold") : QStringLiteral("normal")));
+}
+
 } // namespace theme
 
 void applyAppTheme(QApplication &app)

@@ -158,5 +158,10 @@ void setRole(QWidget *widget, const char *role);
 // "selected" or "invalid", and restyles the widget when it changed.
 void setState(QWidget *widget, const char *name, bool on);
 
+// A rounded choice button caught between two looks while it fades: colours
+// worked out frame by frame cannot be rules of the one sheet, so they are
+// set on the button alone.
+void paintFadingChoice(QWidget *button, const QColor &background, const QColor &text, const QColor &border, bool bold);
+
 } // namespace theme
 } // namespace sorvik

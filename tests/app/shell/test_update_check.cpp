@@ -114,7 +114,7 @@ void TestUpdateCheck::isNewerVersion()
     QFETCH(QString, latest);
     QFETCH(QString, current);
     QFETCH(bool, newer);
-    QCOMPARE(update::_isNewerVersion(latest, current), newer);
+    QCOMPARE(update::isNewerVersionThan(latest, current), newer);
 }
 
 void TestUpdateCheck::runningVersionStopsAtPlus()

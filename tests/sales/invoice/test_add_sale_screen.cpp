@@ -164,7 +164,7 @@ void TestAddSaleScreen::saveMessagesInOrder()
 {
     AddSaleScreen screen;
     waitLoaded(screen);
-    QVERIFY(!failureOf(screen._saveSaleBill(false)));
+    QVERIFY(!failureOf(screen.saveSaleBill(false)));
     QCOMPARE(shownSnackBarTexts(&screen).value(0), QString("Invoice is empty! Add items first."));
 
     SaleItemRow line;
@@ -173,7 +173,7 @@ void TestAddSaleScreen::saveMessagesInOrder()
     line.salePrice = Decimal::fromStored(10);
     line.totalPrice = Money::fromStored(10);
     screen.appendLine(line);
-    QVERIFY(!failureOf(screen._saveSaleBill(false)));
+    QVERIFY(!failureOf(screen.saveSaleBill(false)));
     QVERIFY(shownSnackBarTexts(&screen).contains("Please select a Customer."));
     QCOMPARE(f->spy->writes("sale_bills", backend::Operation::Insert), 0);
 
@@ -181,7 +181,7 @@ void TestAddSaleScreen::saveMessagesInOrder()
     const QString customer = f->addCustomer("Rahul", 0);
     screen.selectCustomer(QJsonObject{{"id", customer}, {"party_name", "Rahul"}});
     screen.findChild<QLineEdit *>("discountField")->setText("1O");
-    QVERIFY(!failureOf(screen._saveSaleBill(false)));
+    QVERIFY(!failureOf(screen.saveSaleBill(false)));
     QVERIFY(shownSnackBarTexts(&screen).contains("Discount must be a number"));
     QCOMPARE(f->spy->writes("sale_bills", backend::Operation::Insert), 0);
 
@@ -216,7 +216,7 @@ void TestAddSaleScreen::saveThroughScreen()
     screen.appendLine(line);
     QCOMPARE(screen.findChild<QLabel *>("bottomGrandTotal")->text(), QString("₹100.00"));
 
-    QVERIFY(!failureOf(screen._saveSaleBill(false)));
+    QVERIFY(!failureOf(screen.saveSaleBill(false)));
     QVERIFY(shownSnackBarTexts(&screen).contains("Invoice Generated Successfully!"));
     QCOMPARE(f->number("items", soap, "current_stock"), 7.0); // the sum of its batches
     QCOMPARE(f->number("batches", batch, "batch_stock"), 7.0);
@@ -266,7 +266,7 @@ void TestAddSaleScreen::failuresAreShown()
         if (spec.table == "sale_bill_items")
             throw backend::BackendError("disk full");
     };
-    QVERIFY(!failureOf(screen._saveSaleBill(false)));
+    QVERIFY(!failureOf(screen.saveSaleBill(false)));
     QVERIFY(shownSnackBarTexts(&screen).contains("Error: disk full"));
     auto *save = screen.findChild<QPushButton *>("saveButton");
     QVERIFY(save->isEnabled());
@@ -293,7 +293,7 @@ void TestAddSaleScreen::saveAndPrint()
     line.totalPrice = Money::fromStored(122.5);
     screen.appendLine(line);
 
-    QVERIFY(!failureOf(screen._saveSaleBill(true)));
+    QVERIFY(!failureOf(screen.saveSaleBill(true)));
     QVERIFY(shownSnackBarTexts(&screen).contains("Invoice Generated Successfully!"));
     QCOMPARE(share->documents().size(), 1);
     const auto &doc = share->documents().first();
@@ -349,7 +349,7 @@ void TestAddSaleScreen::sheetsThroughNavigator()
     QCOMPARE(screen->state().lines.size(), 1);
     QCOMPARE(screen->state().lines.first().totalPrice, Money::fromStored(75.0));
 
-    screen->_deleteItemRow(0);
+    screen->deleteItemRow(0);
     QVERIFY(screen->state().lines.isEmpty());
     QCOMPARE(screen->findChild<QLabel *>("bottomGrandTotal")->text(), QString("₹0.00"));
 }
@@ -379,7 +379,7 @@ void TestAddSaleScreen::newProductFromSelector()
     form->findChild<QLineEdit *>("salePriceInput")->setText("550");
     form->findChild<QLineEdit *>("batchNumberInput")->setText("G1");
     form->findChild<QLineEdit *>("openingStockInput")->setText("8");
-    QVERIFY(!failureOf(form->_saveProductAndBatch()));
+    QVERIFY(!failureOf(form->saveProductAndBatch()));
     QVERIFY(!failureOf(std::move(choosing)));
 
     QVERIFY(shownSnackBarTexts(screen).contains("Item \"Ghee\" added & selected!"));

@@ -156,7 +156,7 @@ void TestBillSettingsService::copyPerCompany()
 void TestBillSettingsService::defaultsNeverCopied()
 {
     const QJsonObject first = load();
-    QCOMPARE(first, BillSettingsService::_getDefaultSettings());
+    QCOMPARE(first, BillSettingsService::getDefaultSettings());
     QCOMPARE(first.size(), 12);
     QVERIFY(!BillSettingsService::cachedSettings);
     load();

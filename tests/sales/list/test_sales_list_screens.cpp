@@ -332,7 +332,7 @@ void TestSalesListScreens::detailEditReadsTheStoredInvoiceAgain()
     line.totalPrice = Money::fromStored(150);
     editor->replaceLine(0, line);
     fetched.clear();
-    QVERIFY(!test::failureOf(editor->_saveSaleBill(false)));
+    QVERIFY(!test::failureOf(editor->saveSaleBill(false)));
     // Printing at once waits for the stored invoice rather than printing the old one.
     QCoro::Task<void> printing = detail->generatePdf();
     QVERIFY(fetched.wait(5000));

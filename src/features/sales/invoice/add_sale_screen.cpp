@@ -117,7 +117,7 @@ QWidget *AddSaleScreen::buildBar(bool withPdfAction)
         pdf->setIcon(salesIcon(SalesIcon::Pdf, ui::kRed));
         pdf->setIconSize(QSize(22, 22));
         pdf->setToolTip(QStringLiteral("Export as PDF"));
-        connect(pdf, &QToolButton::clicked, this, [this] { _generatePdf(std::nullopt); });
+        connect(pdf, &QToolButton::clicked, this, [this] { generatePdf(std::nullopt); });
         layout->addWidget(pdf);
     }
     return bar;
@@ -181,7 +181,7 @@ QWidget *AddSaleScreen::buildCustomerCard()
     m_customerPicker = new CustomerPicker(card);
     connect(m_customerPicker, &CustomerPicker::customerChosen, this, &AddSaleScreen::selectCustomer);
     connect(m_customerPicker, &CustomerPicker::quickAddRequested, this,
-            [this](const QString &typed) { _quickAddCustomer(typed); });
+            [this](const QString &typed) { quickAddCustomer(typed); });
     layout->addWidget(m_customerPicker);
 
     auto *row = new QHBoxLayout;
@@ -192,7 +192,7 @@ QWidget *AddSaleScreen::buildCustomerCard()
     m_dateButton->setObjectName(QStringLiteral("billDateButton"));
     m_dateButton->setIcon(salesIcon(SalesIcon::Calendar));
     m_dateButton->setLayoutDirection(Qt::RightToLeft); // the icon after the date
-    connect(m_dateButton, &QPushButton::clicked, this, [this] { _selectDate(); });
+    connect(m_dateButton, &QPushButton::clicked, this, [this] { selectDate(); });
     row->addWidget(ui::labeled(QStringLiteral("DATE"), m_dateButton, card), 1);
     layout->addLayout(row);
     return card;
@@ -211,7 +211,7 @@ QWidget *AddSaleScreen::buildItemsCard()
     auto *add = new QPushButton(QStringLiteral("Add Product"), card);
     add->setObjectName(QStringLiteral("addProductButton"));
     theme::setRole(add, "addSaleScreenAdd");
-    connect(add, &QPushButton::clicked, this, [this] { _showItemSelectorModal(); });
+    connect(add, &QPushButton::clicked, this, [this] { showItemSelectorModal(); });
     layout->addWidget(add);
     return card;
 }
@@ -288,14 +288,14 @@ QWidget *AddSaleScreen::buildBottomBar()
     m_savePrint->setObjectName(QStringLiteral("savePrintButton"));
     theme::setRole(m_savePrint, "saleSavePrint");
     theme::setRole(m_save, "addSaleScreenSave");
-    connect(m_save, &QPushButton::clicked, this, [this] { _saveSaleBill(false); });
-    connect(m_savePrint, &QPushButton::clicked, this, [this] { _saveSaleBill(true); });
+    connect(m_save, &QPushButton::clicked, this, [this] { saveSaleBill(false); });
+    connect(m_savePrint, &QPushButton::clicked, this, [this] { saveSaleBill(true); });
     layout->addWidget(m_save);
     layout->addWidget(m_savePrint);
     return bar;
 }
 
-QWidget *AddSaleScreen::_buildCalculationRow(const QString &label, Money amount, bool isNegative)
+QWidget *AddSaleScreen::buildCalculationRow(const QString &label, Money amount, bool isNegative)
 {
     auto *row = new QWidget(m_calcBox);
     auto *layout = new QHBoxLayout(row);
@@ -351,12 +351,12 @@ QWidget *AddSaleScreen::lineBlock(int index, const SaleItemRow &line)
     auto *edit = new QToolButton(block);
     edit->setText(QStringLiteral("✎"));
     edit->setToolTip(QStringLiteral("Edit"));
-    connect(edit, &QToolButton::clicked, this, [this, index] { _editItemRow(index); });
+    connect(edit, &QToolButton::clicked, this, [this, index] { editItemRow(index); });
     layout->addWidget(edit);
     auto *remove = new QToolButton(block);
     remove->setIcon(salesIcon(SalesIcon::Trash, ui::kRed));
     remove->setToolTip(QStringLiteral("Delete"));
-    connect(remove, &QToolButton::clicked, this, [this, index] { _deleteItemRow(index); });
+    connect(remove, &QToolButton::clicked, this, [this, index] { deleteItemRow(index); });
     layout->addWidget(remove);
     return block;
 }
@@ -391,13 +391,13 @@ void AddSaleScreen::refreshTotals()
         return;
     const SaleTotals t = totals();
     clearLayout(m_calcLayout);
-    m_calcLayout->addWidget(_buildCalculationRow(QStringLiteral("Subtotal"), t.subtotal));
+    m_calcLayout->addWidget(buildCalculationRow(QStringLiteral("Subtotal"), t.subtotal));
     if (t.itemLevelTax > Money())
-        m_calcLayout->addWidget(_buildCalculationRow(QStringLiteral("Item-Level Tax"), t.itemLevelTax));
+        m_calcLayout->addWidget(buildCalculationRow(QStringLiteral("Item-Level Tax"), t.itemLevelTax));
     if (t.globalTaxAmount > Money())
-        m_calcLayout->addWidget(_buildCalculationRow(
+        m_calcLayout->addWidget(buildCalculationRow(
             QStringLiteral("Global Bill Tax (") + fmt::plainDecimal(m_state.billTaxPercent) + QStringLiteral("%)"), t.globalTaxAmount));
-    m_calcLayout->addWidget(_buildCalculationRow(QStringLiteral("Discount"), t.discount, true));
+    m_calcLayout->addWidget(buildCalculationRow(QStringLiteral("Discount"), t.discount, true));
     m_grandTotal->setText(fmt::rupees2(t.grandTotal));
     m_bottomTotal->setText(fmt::rupees2(t.grandTotal));
 
@@ -466,7 +466,7 @@ void AddSaleScreen::replaceLine(int index, const SaleItemRow &line)
     refreshLines();
 }
 
-void AddSaleScreen::_deleteItemRow(int index)
+void AddSaleScreen::deleteItemRow(int index)
 {
     if (index < 0 || index >= m_state.lines.size())
         return;
@@ -488,23 +488,23 @@ void AddSaleScreen::initState()
     m_pendingLoads = 3;
     // Each load runs on its own; the number or the stored invoice follows the settings.
     [](QPointer<AddSaleScreen> self) -> QCoro::Task<void> {
-        co_await self->_loadBillSettings();
+        co_await self->loadBillSettings();
         if (!self)
             co_return;
         if (self->m_saleId)
-            co_await self->_loadBillForEdit();
+            co_await self->loadBillForEdit();
         else
-            co_await self->_generateBillNumber();
+            co_await self->proposeBillNumber();
         if (self)
             self->markLoadDone();
     }(QPointer<AddSaleScreen>(this));
     [](QPointer<AddSaleScreen> self) -> QCoro::Task<void> {
-        co_await self->_fetchCustomers();
+        co_await self->loadCustomers();
         if (self)
             self->markLoadDone();
     }(QPointer<AddSaleScreen>(this));
     [](QPointer<AddSaleScreen> self) -> QCoro::Task<void> {
-        co_await self->_prefetchItems();
+        co_await self->prefetchItems();
         if (self)
             self->markLoadDone();
     }(QPointer<AddSaleScreen>(this));
@@ -523,7 +523,7 @@ QCoro::Task<void> AddSaleScreen::whenLoaded()
     co_await qCoro(this, &AddSaleScreen::loaded);
 }
 
-QCoro::Task<void> AddSaleScreen::_loadBillSettings()
+QCoro::Task<void> AddSaleScreen::loadBillSettings()
 {
     QPointer<AddSaleScreen> self(this);
     const QJsonObject settings = co_await BillSettingsService::loadSettings();
@@ -541,7 +541,7 @@ QCoro::Task<void> AddSaleScreen::_loadBillSettings()
     refreshTotals();
 }
 
-QCoro::Task<void> AddSaleScreen::_generateBillNumber()
+QCoro::Task<void> AddSaleScreen::proposeBillNumber()
 {
     QPointer<AddSaleScreen> self(this);
     if (!m_state.autoNumbering) {
@@ -553,7 +553,7 @@ QCoro::Task<void> AddSaleScreen::_generateBillNumber()
         m_billNumber->setText(number);
 }
 
-QCoro::Task<void> AddSaleScreen::_loadBillForEdit()
+QCoro::Task<void> AddSaleScreen::loadBillForEdit()
 {
     if (!m_saleId)
         co_return;
@@ -587,7 +587,7 @@ QCoro::Task<void> AddSaleScreen::_loadBillForEdit()
     }
 }
 
-QCoro::Task<void> AddSaleScreen::_fetchCustomers()
+QCoro::Task<void> AddSaleScreen::loadCustomers()
 {
     QPointer<AddSaleScreen> self(this);
     try {
@@ -601,7 +601,7 @@ QCoro::Task<void> AddSaleScreen::_fetchCustomers()
     }
 }
 
-QCoro::Task<void> AddSaleScreen::_prefetchItems()
+QCoro::Task<void> AddSaleScreen::prefetchItems()
 {
     const std::optional<QString> company = AppGlobals::currentCompanyId;
     if (!company)
@@ -618,7 +618,7 @@ QCoro::Task<void> AddSaleScreen::_prefetchItems()
 
 // ---------------------------------------------------------------- actions
 
-QCoro::Task<void> AddSaleScreen::_saveSaleBill(bool print)
+QCoro::Task<void> AddSaleScreen::saveSaleBill(bool print)
 {
     SaleBillDraft d = draft();
     if (const auto problem = SaleBillSaver::validate(d)) {
@@ -647,7 +647,7 @@ QCoro::Task<void> AddSaleScreen::_saveSaleBill(bool print)
     }
     showSnackBar(this, outcome->message, SnackKind::Success);
     if (print) {
-        co_await _generatePdf(outcome->balanceBefore);
+        co_await generatePdf(outcome->balanceBefore);
         if (!self)
             co_return;
     }
@@ -656,7 +656,7 @@ QCoro::Task<void> AddSaleScreen::_saveSaleBill(bool print)
     closeScreen(this, true);
 }
 
-QCoro::Task<void> AddSaleScreen::_generatePdf(std::optional<Money> previousBal)
+QCoro::Task<void> AddSaleScreen::generatePdf(std::optional<Money> previousBal)
 {
     const SaleBillDraft d = draft();
     if (const auto problem = SaleBillSaver::validate(d)) {
@@ -666,7 +666,7 @@ QCoro::Task<void> AddSaleScreen::_generatePdf(std::optional<Money> previousBal)
     co_await printSaleInvoice(this, buildSaleInvoicePdfData(d, AppGlobals::currentBusinessCategory, m_state.includeHsn, previousBal));
 }
 
-QCoro::Task<void> AddSaleScreen::_selectDate()
+QCoro::Task<void> AddSaleScreen::selectDate()
 {
     Navigator *nav = Navigator::current();
     if (!nav)
@@ -682,7 +682,7 @@ QCoro::Task<void> AddSaleScreen::_selectDate()
     refreshDate();
 }
 
-QCoro::Task<void> AddSaleScreen::_quickAddCustomer(QString typed)
+QCoro::Task<void> AddSaleScreen::quickAddCustomer(QString typed)
 {
     Navigator *nav = Navigator::current();
     if (!nav)
@@ -713,7 +713,7 @@ QCoro::Task<void> AddSaleScreen::finishQuickAdd(QString name, QString partyType,
         const QJsonObject added = co_await PartyQuickAdd::insert(AppGlobals::currentCompanyId, trimmed, partyType, balance);
         if (!self)
             co_return;
-        co_await _fetchCustomers();
+        co_await loadCustomers();
         if (!stillShown(self))
             co_return;
         // Selected whatever its type: a new supplier is billed all the same.
@@ -725,11 +725,11 @@ QCoro::Task<void> AddSaleScreen::finishQuickAdd(QString name, QString partyType,
     }
 }
 
-QCoro::Task<void> AddSaleScreen::_showItemSelectorModal()
+QCoro::Task<void> AddSaleScreen::showItemSelectorModal()
 {
     const QList<QJsonObject> searchList = m_state.items;
     QPointer<AddSaleScreen> self(this);
-    _prefetchItems(); // renews the list for the next opening, not this one
+    prefetchItems(); // renews the list for the next opening, not this one
     Navigator *nav = Navigator::current();
     if (!stillShown(self) || !nav)
         co_return;
@@ -741,7 +741,7 @@ QCoro::Task<void> AddSaleScreen::_showItemSelectorModal()
     co_await nav->showBottomSheet(sheet);
 }
 
-QCoro::Task<void> AddSaleScreen::_editItemRow(int index)
+QCoro::Task<void> AddSaleScreen::editItemRow(int index)
 {
     Navigator *nav = Navigator::current();
     if (!nav || index < 0 || index >= m_state.lines.size())

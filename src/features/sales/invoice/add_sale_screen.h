@@ -61,8 +61,8 @@ public:
     SaleTotals totals() const;
 
     // The editor's actions, public for tests that drive the screen.
-    QCoro::Task<void> _saveSaleBill(bool print);
-    void _deleteItemRow(int index);
+    QCoro::Task<void> saveSaleBill(bool print);
+    void deleteItemRow(int index);
     void appendLine(const SaleItemRow &line);
     void replaceLine(int index, const SaleItemRow &line);
     void selectCustomer(const QJsonObject &customer);
@@ -79,20 +79,20 @@ private:
     QWidget *buildItemsCard();
     QWidget *buildTotalsCard();
     QWidget *buildBottomBar();
-    QWidget *_buildCalculationRow(const QString &label, Money amount, bool isNegative = false);
+    QWidget *buildCalculationRow(const QString &label, Money amount, bool isNegative = false);
     QWidget *lineBlock(int index, const SaleItemRow &line);
 
     void initState();
-    QCoro::Task<void> _loadBillSettings();
-    QCoro::Task<void> _generateBillNumber();
-    QCoro::Task<void> _loadBillForEdit();
-    QCoro::Task<void> _fetchCustomers();
-    QCoro::Task<void> _prefetchItems();
-    QCoro::Task<void> _generatePdf(std::optional<Money> previousBal);
-    QCoro::Task<void> _selectDate();
-    QCoro::Task<void> _quickAddCustomer(QString typed);
-    QCoro::Task<void> _showItemSelectorModal();
-    QCoro::Task<void> _editItemRow(int index);
+    QCoro::Task<void> loadBillSettings();
+    QCoro::Task<void> proposeBillNumber();
+    QCoro::Task<void> loadBillForEdit();
+    QCoro::Task<void> loadCustomers();
+    QCoro::Task<void> prefetchItems();
+    QCoro::Task<void> generatePdf(std::optional<Money> previousBal);
+    QCoro::Task<void> selectDate();
+    QCoro::Task<void> quickAddCustomer(QString typed);
+    QCoro::Task<void> showItemSelectorModal();
+    QCoro::Task<void> editItemRow(int index);
 
     void refreshLines();
     void refreshTotals();
