@@ -9,6 +9,7 @@ namespace sorvik {
 ListTapFilter::ListTapFilter(QAbstractItemView *view)
     : QObject(view)
     , m_view(view)
+    , m_viewport(view->viewport())
 {
     view->viewport()->installEventFilter(this);
     view->installEventFilter(this);
@@ -25,7 +26,7 @@ bool ListTapFilter::eventFilter(QObject *watched, QEvent *event)
         }
         return false;
     }
-    if (watched != m_view->viewport())
+    if (watched != m_viewport)
         return false;
     if (event->type() == QEvent::MouseButtonPress) {
         const auto *mouse = static_cast<QMouseEvent *>(event);

@@ -30,6 +30,9 @@ protected:
 
 private:
     QAbstractItemView *m_view;
+    // Kept apart: while the view is being destroyed it is no longer a view,
+    // and its events must not call into it.
+    QObject *m_viewport;
     QPersistentModelIndex m_pressedIndex;
     QElapsedTimer m_pressed;
 };
