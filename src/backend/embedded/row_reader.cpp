@@ -40,24 +40,37 @@ QList<const ColumnDef *> resolveColumns(const TableInfo &table, const SelectList
     return columns;
 }
 
-// A record keeps its keys sorted; inserting them in that order appends each
-// one at the end, so a row is built without copying or moving any other key.
-QList<int> keyOrder(const QList<const ColumnDef *> &columns)
+// The keys of one select's records, held once: a row copies this shape and
+// fills its values in place, which costs far less than inserting each key
+// (an insert searches the sorted keys and grows the record key by key).
+struct RecordShape
 {
-    QList<int> order;
-    for (int i = 0; i < columns.size(); ++i)
-        order << i;
-    std::sort(order.begin(), order.end(),
-        [&](int a, int b) { return columns.at(a)->name < columns.at(b)->name; });
-    return order;
+    Record blank;            // every key, each value null
+    QList<int> columnAt;     // for each key in the record's own order, its column
+};
+
+RecordShape shapeOf(const QList<const ColumnDef *> &columns)
+{
+    RecordShape shape;
+    QHash<QString, int> indexOf;
+    for (int i = 0; i < columns.size(); ++i) {
+        shape.blank.insert(columns.at(i)->name, QJsonValue(QJsonValue::Null));
+        indexOf.insert(columns.at(i)->name, i);
+    }
+    for (auto it = shape.blank.constBegin(); it != shape.blank.constEnd(); ++it)
+        shape.columnAt << indexOf.value(it.key());
+    return shape;
 }
 
 Record readColumns(
-    const QList<const ColumnDef *> &columns, const SqlRow &row, int offset, const QList<int> &order)
+    const QList<const ColumnDef *> &columns, const SqlRow &row, int offset, const RecordShape &shape)
 {
-    Record record;
-    for (int i : order)
-        record.insert(columns.at(i)->name, toJsonValue(columns.at(i)->kind, row, offset + i));
+    Record record = shape.blank;
+    auto it = record.begin();
+    for (int i : shape.columnAt) {
+        *it = toJsonValue(columns.at(i)->kind, row, offset + i);
+        ++it;
+    }
     return record;
 }
 
@@ -164,12 +177,12 @@ QList<SelectedRow> Reader::read(const Where &where, const QString &order, std::o
 
     QList<SelectedRow> rows;
     QList<QList<SqlValue>> parentKeys(m_select.embeds.size());
-    const QList<int> rowOrder = keyOrder(m_select.columns);
-    QList<QList<int>> embedOrders;
+    const RecordShape rowShape = shapeOf(m_select.columns);
+    QList<RecordShape> embedShapes;
     for (const ResolvedEmbed &embed : m_select.embeds)
-        embedOrders << keyOrder(embed.columns);
+        embedShapes << shapeOf(embed.columns);
     m_db.run(sql, values, [&](const SqlRow &row) {
-        SelectedRow selected { row.integer(0), readColumns(m_select.columns, row, 1, rowOrder) };
+        SelectedRow selected { row.integer(0), readColumns(m_select.columns, row, 1, rowShape) };
         int offset = 1 + int(m_select.columns.size());
         for (int e = 0; e < m_select.embeds.size(); ++e) {
             const ResolvedEmbed &embed = m_select.embeds.at(e);
@@ -181,7 +194,7 @@ QList<SelectedRow> Reader::read(const Where &where, const QString &order, std::o
             selected.record.insert(embed.table->def.name,
                 row.isNull(offset)
                     ? QJsonValue(QJsonValue::Null)
-                    : QJsonValue(readColumns(embed.columns, row, offset + 1, embedOrders.at(e))));
+                    : QJsonValue(readColumns(embed.columns, row, offset + 1, embedShapes.at(e))));
             offset += 1 + int(embed.columns.size());
         }
         rows << std::move(selected);
@@ -211,13 +224,13 @@ void Reader::attachChildren(const ResolvedEmbed &embed, const QList<SqlValue> &k
         fields << q(column->name);
     fields << q(embed.remoteColumn);
     if (!distinct.isEmpty()) {
-        const QList<int> order = keyOrder(embed.columns);
+        const RecordShape shape = shapeOf(embed.columns);
         const QString sql = QStringLiteral("SELECT %1 FROM %2 WHERE %3 IN %4 ORDER BY rowid")
                                 .arg(fields.join(QStringLiteral(", ")), q(embed.table->def.name),
                                     q(embed.remoteColumn), boundListSql());
         m_db.run(sql, { boundList(distinct) }, [&](const SqlRow &row) {
             children[keyText(row.value(int(embed.columns.size())))].append(
-                readColumns(embed.columns, row, 0, order));
+                readColumns(embed.columns, row, 0, shape));
         });
     }
     for (int i = 0; i < rows.size(); ++i)
