@@ -55,6 +55,7 @@ private slots:
     void periodRanges();
     void salesOnLastDayCountWhole();
     void lowStockAndStockValue();
+    void figuresExactToThePaisa();
     void nearExpiryNewestFirstWithNames();
     void pendingTransfersOfAllDates();
     void pendingTakesTheFirstStatusPresent();
@@ -142,6 +143,29 @@ void TestDashboardData::salesOnLastDayCountWhole()
     sorvik::test::await(loader.choosePeriod(QStringLiteral("All Time")));
     QCOMPARE(loader.figures().totalSales, Money::fromRupees(16850));
     QCOMPARE(loader.figures().totalPurchases, Money::fromRupees(1188));
+}
+
+// Sums the backend adds up as doubles (0.1 + 0.2) and stock valued at a
+// three-decimal price come out exact to the paisa.
+void TestDashboardData::figuresExactToThePaisa()
+{
+    DashboardEnv env;
+    const QString party = env.insert("parties", {{"party_name", "City Stores"}, {"party_type", "Customer"}});
+    for (const double amount : {0.1, 0.2, 0.7})
+        env.insert("sale_bills", {{"party_id", party}, {"bill_date", "2026-11-10T10:00:00.000"}, {"total_amount", amount}});
+    env.item("Thread", 3, 0.1);    // 0.30
+    env.item("Needles", 7, 1.005); // 7.035 -> 7.04
+    env.item("Pins", 1, 0.005);    // 0.005 -> 0.01, each item rounded once
+
+    DashboardDataLoader loader;
+    loader.setClock([] { return at(2026, 11, 15); });
+    sorvik::test::await(loader.fetchDashboardData());
+
+    const DashboardFigures &f = loader.figures();
+    QCOMPARE(f.totalSales, Money::fromRupees(1));
+    QCOMPARE(f.salesByDay.size(), 1);
+    QCOMPARE(f.salesByDay[0].amount, Money::fromRupees(1));
+    QCOMPARE(f.stockValue, Money::fromPaise(30 + 704 + 1));
 }
 
 void TestDashboardData::lowStockAndStockValue()

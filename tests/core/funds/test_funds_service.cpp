@@ -9,7 +9,9 @@
 #include "support/test_support.h"
 
 #include <QCoro/QCoroTask>
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QJsonArray>
 #include <QRandomGenerator>
 #include <QJsonDocument>
@@ -375,6 +377,96 @@ private slots:
         sorvik::test::await(FundsService::upsertExpenseEntry("Tea", m_company, kDate, "exp-2", "", "Cash", rupees(5)));
         QTest::ignoreMessage(QtWarningMsg, QRegularExpression("^Fund entries mirror is damaged"));
         QCOMPARE(mirror().read().cashBalance(), rupees(55));
+    }
+
+    // A journal written before entries were typed records still loads, and
+    // the same entries and openings are written back in the same bytes.
+    void olderJournalStillLoads()
+    {
+        const QByteArray openings = R"({"bank":250.25,"cash":1000.5,"op":"openings"})";
+        const QByteArray payment =
+            R"({"entry":{"account":"cash","amount":250.5,"created_at":"2026-12-14T10:05:00.000","id":"a1",)"
+            R"("note":"note","payment_mode":"Cash","payment_status":"Completed","source":"Party: Asha",)"
+            R"("source_id":"pay-1","source_type":"party_payment","type":"in"},"op":"add"})";
+        const QByteArray fee = R"({"entry":{"account":"bank","amount":20,"source":"Bank fee","type":"out"},"op":"add"})";
+        const QByteArray lines[] = {
+            openings,
+            payment,
+            fee,
+            R"({"entry":{"amount":5,"source":"Till"},"op":"add"})",
+            R"({"entry":{"amount":5,"source":"Till"},"op":"remove"})",
+            R"({"op":"remove_source","source_id":"pay-9","source_type":"expense"})",
+        };
+        QVERIFY(QDir().mkpath(QFileInfo(mirror().filePath()).absolutePath()));
+        {
+            QFile file(mirror().filePath());
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            for (const QByteArray &line : lines)
+                file.write(line + '\n');
+        }
+
+        const FundsSnapshot copy = mirror().read();
+        QCOMPARE(copy.openingCash, Money::fromPaise(100050));
+        QCOMPARE(copy.openingBank, Money::fromPaise(25025));
+        QCOMPARE(sources(copy.entries), QStringList({"Bank fee", "Party: Asha"}));
+        const FundEntry paid = copy.entries.first(); // the undated fee sorts last
+        QCOMPARE(paid.id, QStringLiteral("a1"));
+        QCOMPARE(paid.amount, Money::fromPaise(25050));
+        QCOMPARE(paid.paymentStatus, QStringLiteral("Completed"));
+        QVERIFY(!paid.category);
+        QCOMPARE(copy.cashBalance(), Money::fromPaise(125100));
+        QCOMPARE(copy.bankBalance(), Money::fromPaise(23025));
+
+        // Written again by this version: line for line the older bytes.
+        mirror().writeOpenings(copy.openingBank, copy.openingCash);
+        mirror().addEntry(paid);
+        mirror().addEntry(copy.entries.last());
+        QList<QByteArray> written = fileBytes(mirror().filePath()).split('\n');
+        written.removeAll(QByteArray());
+        QCOMPARE(written.size(), std::size(lines) + 3);
+        QCOMPARE(written.mid(written.size() - 3), (QList<QByteArray>{openings, payment, fee}));
+    }
+
+    // An entry whose amount is no number counts as a damaged line: skipped
+    // and logged, never read as 0 or as a number it does not hold.
+    void entryWithoutUsableAmountIsSkipped()
+    {
+        sorvik::test::await(FundsService::saveOpenings(m_company, Money(), rupees(100)));
+        {
+            QFile file(mirror().filePath());
+            QVERIFY(file.open(QIODevice::Append));
+            file.write(R"({"entry":{"account":"cash","amount":"abc","source":"Bad"},"op":"add"})" "\n");
+            file.write(R"({"entry":{"account":"cash","amount":1e400,"source":"Huge"},"op":"add"})" "\n");
+        }
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression("^Fund entries mirror is damaged"));
+        const FundsSnapshot copy = mirror().read();
+        QVERIFY(copy.entries.isEmpty());
+        QCOMPARE(copy.cashBalance(), rupees(100));
+    }
+
+    // A thousand ten-paise entries are ₹100.00 exactly, whichever way the
+    // balance is reached: summed by the backend, added up from the loaded
+    // entries, or replayed from this machine's copy.
+    void tenPaiseEntriesAddUpExactly()
+    {
+        Records rows;
+        QList<FundEntry> entries;
+        for (int i = 0; i < 1000; ++i) {
+            const FundEntry tenPaise = entry(R"({"account":"cash","type":"in","amount":0.1,"source":"Tip"})");
+            Record row = tenPaise.toRecord();
+            row.insert("company_id", m_company);
+            rows << row;
+            entries << tenPaise;
+        }
+        sorvik::test::await(backend::backend().from("company_fund_entries").insert(rows).execute());
+        mirror().writeEntries(entries);
+
+        const FundsBalances summed = sorvik::test::await(FundsService::balances(m_company));
+        QCOMPARE(summed.cash, rupees(100));
+        const FundsSnapshot loaded = sorvik::test::await(FundsService::load(m_company));
+        QCOMPARE(loaded.entries.size(), 1000);
+        QCOMPARE(loaded.cashBalance(), rupees(100));
+        QCOMPARE(mirror().read().cashBalance(), rupees(100));
     }
 
     // Balances summed by the backend equal the entries added up one by one.
