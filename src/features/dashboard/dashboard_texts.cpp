@@ -4,7 +4,6 @@
 #include "core/number_format.h"
 
 #include <algorithm>
-#include <cmath>
 
 namespace sorvik::dashboard_texts {
 
@@ -13,7 +12,8 @@ namespace {
 // The amount in whole units of `paisePerUnit` paise, halves away from zero.
 std::int64_t roundedUnits(Money amount, std::int64_t paisePerUnit)
 {
-    // roundToPaisa rounds to hundredths: a hundredth of a unit is the paisa here.
+    // roundToPaisa keeps whole hundredths of its value: given a hundredth of
+    // the count of units, those hundredths are whole units.
     return roundToPaisa(Exact::fraction(amount.paise(), Int128(paisePerUnit) * 100)).paise();
 }
 
