@@ -53,7 +53,7 @@ void dashboardLoad(benchmark::State &state)
     const double loadMs = double(timer.nsecsElapsed()) / 1e6 / double(state.iterations());
 
     const DashboardFigures &figures = loader.figures();
-    if (figures.totalSales <= 0 || figures.pendingCount <= 0)
+    if (figures.totalSales <= Money() || figures.pendingCount <= 0)
         state.SkipWithError("the load found no figures");
     const double sqliteMs = bench::bareSqliteMs(client->databasePath(), statements);
     if (qEnvironmentVariableIsSet("SORVIK_BENCH_VERBOSE")) {
@@ -66,8 +66,8 @@ void dashboardLoad(benchmark::State &state)
     state.counters["x_sqlite"] = sqliteMs > 0 ? loadMs / sqliteMs : 0;
     state.counters["statements"] = double(statements.size());
     state.counters["peak_MB"] = bench::peakMemoryMb();
-    state.counters["month_sales"] = figures.totalSales;
-    state.counters["cash"] = figures.cashBalance;
+    state.counters["month_sales"] = figures.totalSales.toStored();
+    state.counters["cash"] = figures.cashBalance.toStored();
 
     AppGlobals::currentCompanyId.reset();
     backend::setBackend(nullptr);

@@ -17,7 +17,7 @@ namespace {
 
 QCoro::Task<FundsBalances> sampleFunds(QString)
 {
-    co_return FundsBalances{18450.75, 126300.4};
+    co_return FundsBalances{Money::fromPaise(1845075), Money::fromPaise(12630040)};
 }
 
 void addSampleData(test::DashboardEnv &env)

@@ -19,7 +19,7 @@ QDateTime at(int y, int m, int d, int h = 10)
 
 QCoro::Task<FundsBalances> fixedFunds(QString)
 {
-    co_return FundsBalances{1200.5, 300.25};
+    co_return FundsBalances{Money::fromPaise(120050), Money::fromPaise(30025)};
 }
 
 QCoro::Task<FundsBalances> failingFunds(QString)
@@ -55,6 +55,7 @@ private slots:
     void periodRanges();
     void salesOnLastDayCountWhole();
     void lowStockAndStockValue();
+    void figuresExactToThePaisa();
     void nearExpiryNewestFirstWithNames();
     void pendingTransfersOfAllDates();
     void pendingTakesTheFirstStatusPresent();
@@ -128,20 +129,43 @@ void TestDashboardData::salesOnLastDayCountWhole()
     sorvik::test::await(loader.fetchDashboardData());
 
     const DashboardFigures &f = loader.figures();
-    QCOMPARE(f.totalSales, 850.0);
-    QCOMPARE(f.totalExpenses, 40.0);
-    QCOMPARE(f.totalPurchases, 300.0);
+    QCOMPARE(f.totalSales, Money::fromRupees(850));
+    QCOMPARE(f.totalExpenses, Money::fromRupees(40));
+    QCOMPARE(f.totalPurchases, Money::fromRupees(300));
     QCOMPARE(f.salesByDay.size(), 2);
     QCOMPARE(f.salesByDay[0].day, QStringLiteral("2026-11-01"));
-    QCOMPARE(f.salesByDay[0].amount, 100.0);
+    QCOMPARE(f.salesByDay[0].amount, Money::fromRupees(100));
     QCOMPARE(f.salesByDay[1].day, QStringLiteral("2026-11-30"));
-    QCOMPARE(f.salesByDay[1].amount, 750.0);
+    QCOMPARE(f.salesByDay[1].amount, Money::fromRupees(750));
     QVERIFY(!loader.isLoading());
 
     // "All Time" sends no bounds.
     sorvik::test::await(loader.choosePeriod(QStringLiteral("All Time")));
-    QCOMPARE(loader.figures().totalSales, 16850.0);
-    QCOMPARE(loader.figures().totalPurchases, 1188.0);
+    QCOMPARE(loader.figures().totalSales, Money::fromRupees(16850));
+    QCOMPARE(loader.figures().totalPurchases, Money::fromRupees(1188));
+}
+
+// Sums the backend adds up as doubles (0.1 + 0.2) and stock valued at a
+// three-decimal price come out exact to the paisa.
+void TestDashboardData::figuresExactToThePaisa()
+{
+    DashboardEnv env;
+    const QString party = env.insert("parties", {{"party_name", "City Stores"}, {"party_type", "Customer"}});
+    for (const double amount : {0.1, 0.2, 0.7})
+        env.insert("sale_bills", {{"party_id", party}, {"bill_date", "2026-11-10T10:00:00.000"}, {"total_amount", amount}});
+    env.item("Thread", 3, 0.1);    // 0.30
+    env.item("Needles", 7, 1.005); // 7.035 -> 7.04
+    env.item("Pins", 1, 0.005);    // 0.005 -> 0.01, each item rounded once
+
+    DashboardDataLoader loader;
+    loader.setClock([] { return at(2026, 11, 15); });
+    sorvik::test::await(loader.fetchDashboardData());
+
+    const DashboardFigures &f = loader.figures();
+    QCOMPARE(f.totalSales, Money::fromRupees(1));
+    QCOMPARE(f.salesByDay.size(), 1);
+    QCOMPARE(f.salesByDay[0].amount, Money::fromRupees(1));
+    QCOMPARE(f.stockValue, Money::fromPaise(30 + 704 + 1));
 }
 
 void TestDashboardData::lowStockAndStockValue()
@@ -161,7 +185,7 @@ void TestDashboardData::lowStockAndStockValue()
     sorvik::test::await(loader.fetchDashboardData());
 
     const DashboardFigures &f = loader.figures();
-    QCOMPARE(f.stockValue, 5 * 10.0 + 6 * 4.0 + 0 - 4.0);
+    QCOMPARE(f.stockValue, Money::fromRupees(5 * 10 + 6 * 4 + 0 - 4));
     QStringList low;
     for (const QJsonObject &item : f.lowStockItems)
         low << item.value("name").toString();
@@ -216,7 +240,7 @@ void TestDashboardData::pendingTransfersOfAllDates()
     loader.setClock([] { return at(2026, 11, 15); });
     sorvik::test::await(loader.fetchDashboardData());
     QCOMPARE(loader.figures().pendingCount, 2);
-    QCOMPARE(loader.figures().pendingAmount, 125.0);
+    QCOMPARE(loader.figures().pendingAmount, Money::fromRupees(125));
 }
 
 // The first status column holding a value decides, even when a later one says "pending".
@@ -239,7 +263,7 @@ void TestDashboardData::pendingTakesTheFirstStatusPresent()
     loader.setClock([] { return at(2026, 11, 15); });
     sorvik::test::await(loader.fetchDashboardData());
     QCOMPARE(loader.figures().pendingCount, 2);
-    QCOMPARE(loader.figures().pendingAmount, 40.0);
+    QCOMPARE(loader.figures().pendingAmount, Money::fromRupees(40));
 }
 
 void TestDashboardData::partyBalancesAndFunds()
@@ -254,10 +278,10 @@ void TestDashboardData::partyBalancesAndFunds()
     DashboardDataLoader loader;
     loader.setFundsReader(fixedFunds);
     sorvik::test::await(loader.fetchDashboardData());
-    QCOMPARE(loader.figures().customerBalanceSum, -200.0);
-    QCOMPARE(loader.figures().supplierBalanceSum, -250.0);
-    QCOMPARE(loader.figures().cashBalance, 1200.5);
-    QCOMPARE(loader.figures().bankBalance, 300.25);
+    QCOMPARE(loader.figures().customerBalanceSum, Money::fromRupees(-200));
+    QCOMPARE(loader.figures().supplierBalanceSum, Money::fromRupees(-250));
+    QCOMPARE(loader.figures().cashBalance, Money::fromPaise(120050));
+    QCOMPARE(loader.figures().bankBalance, Money::fromPaise(30025));
 }
 
 void TestDashboardData::fundsFromTheFundsService()
@@ -268,8 +292,8 @@ void TestDashboardData::fundsFromTheFundsService()
     env.insert("company_fund_entries", {{"type", "out"}, {"account", "bank"}, {"amount", 100.5}});
     DashboardDataLoader loader; // the program's own funds reader
     sorvik::test::await(loader.fetchDashboardData());
-    QCOMPARE(loader.figures().cashBalance, 1200.0);
-    QCOMPARE(loader.figures().bankBalance, 399.5);
+    QCOMPARE(loader.figures().cashBalance, Money::fromRupees(1200));
+    QCOMPARE(loader.figures().bankBalance, Money::fromPaise(39950));
 }
 
 void TestDashboardData::fundsFailureLeavesZeros()
@@ -281,8 +305,8 @@ void TestDashboardData::fundsFailureLeavesZeros()
     test::LogCapture log;
     sorvik::test::await(loader.fetchDashboardData());
     QVERIFY(log.contains(QStringLiteral("Funds load: ")));
-    QCOMPARE(loader.figures().cashBalance, 0.0);
-    QCOMPARE(loader.figures().customerBalanceSum, 500.0); // the rest of the load stands
+    QCOMPARE(loader.figures().cashBalance, Money());
+    QCOMPARE(loader.figures().customerBalanceSum, Money::fromRupees(500)); // the rest of the load stands
 }
 
 void TestDashboardData::defaultPeriodAppliedOnce()
@@ -329,7 +353,7 @@ void TestDashboardData::failedReadKeepsLastFigures()
     DashboardDataLoader loader;
     loader.setClock([] { return at(2026, 11, 15); });
     sorvik::test::await(loader.fetchDashboardData());
-    QCOMPARE(loader.figures().totalSales, 120.0);
+    QCOMPARE(loader.figures().totalSales, Money::fromRupees(120));
 
     // A backend with none of the tables: every read fails.
     QTemporaryDir empty;
@@ -339,7 +363,7 @@ void TestDashboardData::failedReadKeepsLastFigures()
     sorvik::test::await(loader.fetchDashboardData());
     QVERIFY(log.contains(QStringLiteral("Dashboard settings load failed: ")));
     QVERIFY(log.contains(QStringLiteral("Error: ")));
-    QCOMPARE(loader.figures().totalSales, 120.0);
+    QCOMPARE(loader.figures().totalSales, Money::fromRupees(120));
     QVERIFY(!loader.isLoading());
 }
 
@@ -368,11 +392,11 @@ void TestDashboardData::lateOlderLoadDoesNotWin()
     auto first = loader.fetchDashboardData();                           // "This Month", held at the funds step
     QTRY_COMPARE(funds.calls, 1);
     sorvik::test::await(loader.choosePeriod(QStringLiteral("All Time")));     // finishes first
-    QCOMPARE(loader.figures().totalSales, 1120.0);
+    QCOMPARE(loader.figures().totalSales, Money::fromRupees(1120));
     QVERIFY(loader.isLoading()); // the first load still runs
     emit funds.opened();
     sorvik::test::await(std::move(first));
-    QCOMPARE(loader.figures().totalSales, 1120.0); // the period chosen last stays
+    QCOMPARE(loader.figures().totalSales, Money::fromRupees(1120)); // the period chosen last stays
     QVERIFY(!loader.isLoading());
     gate = nullptr;
 }

@@ -101,56 +101,65 @@ private slots:
 void TestDashboardView::pendingTexts_data()
 {
     QTest::addColumn<int>("count");
-    QTest::addColumn<double>("amount");
+    QTest::addColumn<qint64>("paise");
     QTest::addColumn<QString>("value");
     QTest::addColumn<QString>("line");
-    QTest::newRow("none") << 0 << 0.0 << "None pending" << "No pending bank or cheque transfers";
-    QTest::newRow("one") << 1 << 1500.5 << "₹1500.50" << "1 transfer (Bank/Cheque)";
-    QTest::newRow("three") << 3 << 90.0 << "₹90.00" << "3 transfers (Bank/Cheque)";
+    QTest::newRow("none") << 0 << qint64(0) << "None pending" << "No pending bank or cheque transfers";
+    QTest::newRow("one") << 1 << qint64(150050) << "₹1500.50" << "1 transfer (Bank/Cheque)";
+    QTest::newRow("three") << 3 << qint64(9000) << "₹90.00" << "3 transfers (Bank/Cheque)";
 }
 
 void TestDashboardView::pendingTexts()
 {
     QFETCH(int, count);
-    QFETCH(double, amount);
+    QFETCH(qint64, paise);
     QFETCH(QString, value);
     QFETCH(QString, line);
-    QCOMPARE(pendingValueText(count, amount), value);
+    QCOMPARE(pendingValueText(count, Money::fromPaise(paise)), value);
     QCOMPARE(pendingLineText(count), line);
 }
 
 void TestDashboardView::balanceTexts()
 {
-    QCOMPARE(toPayText(300), QStringLiteral("₹300"));
-    QCOMPARE(toPayText(-300), QStringLiteral("₹300"));
-    QCOMPARE(toReceiveText(-200), QStringLiteral("₹-200"));
-    QCOMPARE(toReceiveText(1234.5), QStringLiteral("₹1235"));
-    QCOMPARE(stockValueText(99.4, true), QStringLiteral("₹99"));
-    QCOMPARE(stockValueText(99.4, false), QStringLiteral("Hidden"));
-    QCOMPARE(cashBankValueText(1200.5, 300.25), QStringLiteral("₹1500.75"));
-    QCOMPARE(cashBankLineText(1200.5, 300.25), QStringLiteral("Cash ₹1200.50  •  Bank ₹300.25"));
+    QCOMPARE(toPayText(Money::fromRupees(300)), QStringLiteral("₹300"));
+    QCOMPARE(toPayText(Money::fromRupees(-300)), QStringLiteral("₹300"));
+    QCOMPARE(toReceiveText(Money::fromRupees(-200)), QStringLiteral("₹-200"));
+    QCOMPARE(toReceiveText(Money::fromPaise(123450)), QStringLiteral("₹1235"));
+    QCOMPARE(stockValueText(Money::fromPaise(9940), true), QStringLiteral("₹99"));
+    QCOMPARE(stockValueText(Money::fromPaise(9940), false), QStringLiteral("Hidden"));
+    QCOMPARE(cashBankValueText(Money::fromPaise(120050), Money::fromPaise(30025)), QStringLiteral("₹1500.75"));
+    QCOMPARE(cashBankLineText(Money::fromPaise(120050), Money::fromPaise(30025)),
+             QStringLiteral("Cash ₹1200.50  •  Bank ₹300.25"));
+    // Whole rupees and thousands round halves away from zero; a zero shows no sign.
+    QCOMPARE(wholeRupeesText(Money::fromPaise(250)), QStringLiteral("₹3"));
+    QCOMPARE(wholeRupeesText(Money::fromPaise(-250)), QStringLiteral("₹-3"));
+    QCOMPARE(wholeRupeesText(Money::fromPaise(249)), QStringLiteral("₹2"));
+    QCOMPARE(wholeRupeesText(Money::fromPaise(-49)), QStringLiteral("₹0"));
+    QCOMPARE(dashboard_texts::goalTexts(Money::fromPaise(5000), Money::fromRupees(1)).amounts, QStringLiteral("₹0.1k"));
+    QCOMPARE(dashboard_texts::goalTexts(Money::fromPaise(-4999), Money::fromRupees(1)).amounts, QStringLiteral("₹0.0k"));
+    QCOMPARE(dashboard_texts::goalTexts(Money::fromPaise(124999), Money::fromRupees(1)).amounts, QStringLiteral("₹1.2k"));
 }
 
 void TestDashboardView::goalTexts_data()
 {
-    QTest::addColumn<double>("sales");
-    QTest::addColumn<double>("goal");
+    QTest::addColumn<qint64>("sales"); // rupees
+    QTest::addColumn<qint64>("goal");
     QTest::addColumn<QString>("amounts");
     QTest::addColumn<QString>("target");
     QTest::addColumn<double>("progress");
     QTest::addColumn<QString>("percent");
     QTest::addColumn<QString>("left");
-    QTest::newRow("above goal") << 75000.0 << 50000.0 << "₹75.0k" << "/ ₹50.0k" << 1.0 << "150% Complete" << "₹0.0k Left";
-    QTest::newRow("part way") << 25000.0 << 100000.0 << "₹25.0k" << "/ ₹100.0k" << 0.25 << "25% Complete" << "₹75.0k Left";
-    QTest::newRow("zero goal") << 500.0 << 0.0 << "₹0.5k" << "/ ₹0.0k" << 1.0 << "50000% Complete" << "₹0.0k Left";
-    QTest::newRow("negative sales") << -100.0 << 1000.0 << "₹-0.1k" << "/ ₹1.0k" << 0.0 << "-10% Complete" << "₹1.1k Left";
+    QTest::newRow("above goal") << qint64(75000) << qint64(50000) << "₹75.0k" << "/ ₹50.0k" << 1.0 << "150% Complete" << "₹0.0k Left";
+    QTest::newRow("part way") << qint64(25000) << qint64(100000) << "₹25.0k" << "/ ₹100.0k" << 0.25 << "25% Complete" << "₹75.0k Left";
+    QTest::newRow("zero goal") << qint64(500) << qint64(0) << "₹0.5k" << "/ ₹0.0k" << 1.0 << "50000% Complete" << "₹0.0k Left";
+    QTest::newRow("negative sales") << qint64(-100) << qint64(1000) << "₹-0.1k" << "/ ₹1.0k" << 0.0 << "-10% Complete" << "₹1.1k Left";
 }
 
 void TestDashboardView::goalTexts()
 {
-    QFETCH(double, sales);
-    QFETCH(double, goal);
-    const GoalTexts texts = dashboard_texts::goalTexts(sales, goal);
+    QFETCH(qint64, sales);
+    QFETCH(qint64, goal);
+    const GoalTexts texts = dashboard_texts::goalTexts(Money::fromRupees(sales), Money::fromRupees(goal));
     QTEST(texts.amounts, "amounts");
     QTEST(texts.target, "target");
     QTEST(texts.progress, "progress");
@@ -187,8 +196,8 @@ void TestDashboardView::greetingAndChartLabels()
     QCOMPARE(chartDayLabel(QStringLiteral("2025-03-07")), QStringLiteral("07/03"));
     QCOMPARE(chartAxisLabel(12000), QStringLiteral("₹12k"));
     QCOMPARE(chartTop({}), 1.0);
-    QCOMPARE(chartTop({{"2025-01-01", 0.4}}), 1.0);
-    QCOMPARE(chartTop({{"2025-01-01", 40}, {"2025-01-02", 480}}), 480.0);
+    QCOMPARE(chartTop({{"2025-01-01", Money::fromPaise(40)}}), 1.0);
+    QCOMPARE(chartTop({{"2025-01-01", Money::fromRupees(40)}, {"2025-01-02", Money::fromRupees(480)}}), 480.0);
 }
 
 void TestDashboardView::figuresOnTheCards()
@@ -297,15 +306,15 @@ void TestDashboardView::nearExpiryShowsEightAndNoneForClothing()
 
 void TestDashboardView::chartAxes()
 {
-    const QList<SalesDay> days{{"2026-11-01", 100}, {"2026-11-07", 12000}};
-    DashboardSalesChart chart(days, 12100);
+    const QList<SalesDay> days{{"2026-11-01", Money::fromRupees(100)}, {"2026-11-07", Money::fromRupees(12000)}};
+    DashboardSalesChart chart(days, Money::fromRupees(12100));
     QCOMPARE(chart.points(), (QList<QPointF>{{0, 100}, {1, 12000}}));
     QCOMPARE(chart.leftLabels(), (QStringList{"₹0k", "₹3k", "₹6k", "₹9k", "₹12k"}));
     QCOMPARE(chart.bottomLabels(), (QStringList{"01/11", "07/11"}));
     QCOMPARE(chart.findChild<QLabel *>("salesChartTotal")->text(), QStringLiteral("₹12100.00"));
-    QCOMPARE(DashboardSalesChart::tooltipText(1234.5), QStringLiteral("₹1234.50"));
+    QCOMPARE(DashboardSalesChart::tooltipText(Money::fromPaise(123450)), QStringLiteral("₹1234.50"));
 
-    DashboardSalesChart empty({}, 0);
+    DashboardSalesChart empty({}, Money());
     QCOMPARE(empty.points(), (QList<QPointF>{{0, 0}, {1, 0}}));
     QVERIFY(empty.bottomLabels().isEmpty());
     QCOMPARE(empty.leftLabels().size(), 5); // T = 1: every label reads ₹0k

@@ -56,7 +56,7 @@ Owned seedCompany(const SettingsTestEnv &env, const QString &company)
 
     add("bill_settings", Record{{"company_id", c}, {"bill_prefix", "KEEP"}});
     add("company_users", Record{{"company_id", c}, {"name", "Staff"}, {"user_email", company + "@staff.test"}});
-    FundsMirror(Preferences::instance(), company).writeOpenings(200.0, 300.0);
+    FundsMirror(Preferences::instance(), company).writeOpenings(Money::fromRupees(200), Money::fromRupees(300));
     return owned;
 }
 

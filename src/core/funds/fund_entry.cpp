@@ -1,10 +1,59 @@
 #include "core/funds/fund_entry.h"
 
+#include "core/records/record_fields.h"
+
 #include <algorithm>
 
 namespace sorvik {
 
 using namespace fund_keys;
+using records::optionalTextField;
+
+namespace {
+
+void insertIfSet(QJsonObject &row, const QString &column, const std::optional<QString> &value)
+{
+    if (value)
+        row.insert(column, *value);
+}
+
+} // namespace
+
+FundEntry FundEntry::fromRecord(const QJsonObject &row)
+{
+    FundEntry entry;
+    entry.id = records::textField(row, kId);
+    entry.sourceType = optionalTextField(row, kSourceType);
+    entry.sourceId = optionalTextField(row, kSourceId);
+    entry.type = optionalTextField(row, kType);
+    entry.account = optionalTextField(row, kAccount);
+    entry.amount = records::moneyField(row, kAmount);
+    entry.source = optionalTextField(row, kSource);
+    entry.note = optionalTextField(row, kNote);
+    entry.paymentMode = optionalTextField(row, kPaymentMode);
+    entry.paymentStatus = optionalTextField(row, kPaymentStatus);
+    entry.category = optionalTextField(row, kCategory);
+    entry.createdAt = optionalTextField(row, kCreatedAt);
+    return entry;
+}
+
+QJsonObject FundEntry::toRecord() const
+{
+    QJsonObject row{{kAmount, amount.toStored()}};
+    if (!id.isEmpty())
+        row.insert(kId, id);
+    insertIfSet(row, kSourceType, sourceType);
+    insertIfSet(row, kSourceId, sourceId);
+    insertIfSet(row, kType, type);
+    insertIfSet(row, kAccount, account);
+    insertIfSet(row, kSource, source);
+    insertIfSet(row, kNote, note);
+    insertIfSet(row, kPaymentMode, paymentMode);
+    insertIfSet(row, kPaymentStatus, paymentStatus);
+    insertIfSet(row, kCategory, category);
+    insertIfSet(row, kCreatedAt, createdAt);
+    return row;
+}
 
 const QStringList &fundEntryColumns()
 {
@@ -21,54 +70,54 @@ QString fundEntryTime(const QDateTime &when)
 
 std::optional<FundEntry> partyPaymentEntry(const QString &note, const std::optional<QString> &partyName,
                                            const QDateTime &paymentDate, const QString &paymentId,
-                                           const QString &paymentMode, double amount,
+                                           const QString &paymentMode, Money amount,
                                            const QString &paymentStatus, const QString &paymentType)
 {
     if (paymentStatus.toLower() != QLatin1String("completed"))
         return std::nullopt;
     const bool hasParty = partyName && !partyName->isEmpty();
-    return FundEntry{
-        {kSourceType, kPartyPaymentSource},
-        {kSourceId, paymentId},
-        {kType, paymentType == QLatin1String("Payment In") ? QStringLiteral("in") : QStringLiteral("out")},
-        // Only cash goes to the till; UPI, cheque and the rest land in the bank.
-        {kAccount, paymentMode.toLower() == QLatin1String("cash") ? QStringLiteral("cash") : QStringLiteral("bank")},
-        {kAmount, amount},
-        {kSource, hasParty ? QStringLiteral("Party: ") + *partyName : QStringLiteral("Party Payment")},
-        {kNote, note},
-        {kPaymentMode, paymentMode},
-        {kPaymentStatus, paymentStatus},
-        {kCreatedAt, fundEntryTime(paymentDate)},
-    };
+    FundEntry entry;
+    entry.sourceType = kPartyPaymentSource;
+    entry.sourceId = paymentId;
+    entry.type = paymentType == QLatin1String("Payment In") ? QStringLiteral("in") : QStringLiteral("out");
+    // Only cash goes to the till; UPI, cheque and the rest land in the bank.
+    entry.account = paymentMode.toLower() == QLatin1String("cash") ? QStringLiteral("cash") : QStringLiteral("bank");
+    entry.amount = amount;
+    entry.source = hasParty ? QStringLiteral("Party: ") + *partyName : QStringLiteral("Party Payment");
+    entry.note = note;
+    entry.paymentMode = paymentMode;
+    entry.paymentStatus = paymentStatus;
+    entry.createdAt = fundEntryTime(paymentDate);
+    return entry;
 }
 
 FundEntry expenseEntry(const QString &category, const QDateTime &expenseDate, const QString &expenseId,
-                       const QString &note, const QString &paymentMode, double amount)
+                       const QString &note, const QString &paymentMode, Money amount)
 {
-    return FundEntry{
-        {kSourceType, kExpenseSource},
-        {kSourceId, expenseId},
-        {kType, QStringLiteral("out")},
-        // The opposite default from payments: expenses are paid from cash unless bank is said.
-        {kAccount, paymentMode.toLower() == QLatin1String("bank") ? QStringLiteral("bank") : QStringLiteral("cash")},
-        {kAmount, amount},
-        {kSource, category.isEmpty() ? QStringLiteral("Expense") : QStringLiteral("Expense: ") + category},
-        {kNote, note},
-        {kPaymentMode, paymentMode},
-        {kCategory, category},
-        {kCreatedAt, fundEntryTime(expenseDate)},
-    };
+    FundEntry entry;
+    entry.sourceType = kExpenseSource;
+    entry.sourceId = expenseId;
+    entry.type = QStringLiteral("out");
+    // The opposite default from payments: expenses are paid from cash unless bank is said.
+    entry.account = paymentMode.toLower() == QLatin1String("bank") ? QStringLiteral("bank") : QStringLiteral("cash");
+    entry.amount = amount;
+    entry.source = category.isEmpty() ? QStringLiteral("Expense") : QStringLiteral("Expense: ") + category;
+    entry.note = note;
+    entry.paymentMode = paymentMode;
+    entry.category = category;
+    entry.createdAt = fundEntryTime(expenseDate);
+    return entry;
 }
 
 bool isFromSource(const FundEntry &entry, const QString &sourceId, const QString &sourceType)
 {
-    return entry.value(kSourceType).toString() == sourceType && entry.value(kSourceId).toString() == sourceId;
+    return entry.sourceType.value_or(QString()) == sourceType && entry.sourceId.value_or(QString()) == sourceId;
 }
 
 void sortNewestFirst(QList<FundEntry> &entries)
 {
     std::stable_sort(entries.begin(), entries.end(), [](const FundEntry &a, const FundEntry &b) {
-        return a.value(kCreatedAt).toString() > b.value(kCreatedAt).toString();
+        return a.createdAt.value_or(QString()) > b.createdAt.value_or(QString());
     });
 }
 

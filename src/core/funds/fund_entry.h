@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/money.h"
+
 #include <QDateTime>
 #include <QJsonObject>
 #include <QList>
@@ -9,11 +11,6 @@
 #include <optional>
 
 namespace sorvik {
-
-// One movement of money in or out of cash or bank, keyed by the columns of
-// `company_fund_entries` (without `company_id`). Entries read from the backend
-// also carry the row's `id`, which lets one entry be removed alone.
-using FundEntry = QJsonObject;
 
 namespace fund_keys {
 inline const QString kId = QStringLiteral("id");
@@ -30,6 +27,40 @@ inline const QString kCategory = QStringLiteral("category");
 inline const QString kCreatedAt = QStringLiteral("created_at");
 } // namespace fund_keys
 
+// One movement of money in or out of cash or bank: a row of
+// `company_fund_entries` (without `company_id`), and a line of this
+// machine's funds journal. Texts keep "not set" apart from "": an entry
+// without an account counts as cash, one with "" counts nowhere.
+struct FundEntry
+{
+    QString id; // the backend row's; "" for an entry never written up
+    std::optional<QString> sourceType; // "party_payment", "expense"; none for a manual entry
+    std::optional<QString> sourceId;
+    std::optional<QString> type;    // "in" or "out"
+    std::optional<QString> account; // "cash" or "bank"
+    Money amount;                   // none stored counts 0
+    std::optional<QString> source;
+    std::optional<QString> note;
+    std::optional<QString> paymentMode;
+    std::optional<QString> paymentStatus;
+    std::optional<QString> category;
+    std::optional<QString> createdAt; // the entry's date as stored text
+
+    // Throws records::RecordValueError when the amount is no usable number.
+    static FundEntry fromRecord(const QJsonObject &row);
+    // The columns that are set (`id` only when there is one); the amount as
+    // a JSON number. The journal's lines hold exactly this.
+    QJsonObject toRecord() const;
+
+    // Opening + money in − money out: no account counts as cash, no type as
+    // money in; any other type is money out.
+    bool countsAsCash() const { return !account || *account == QLatin1String("cash"); }
+    bool countsAsBank() const { return account && *account == QLatin1String("bank"); }
+    bool isMoneyIn() const { return !type || *type == QLatin1String("in"); }
+
+    friend bool operator==(const FundEntry &, const FundEntry &) = default;
+};
+
 inline const QString kPartyPaymentSource = QStringLiteral("party_payment");
 inline const QString kExpenseSource = QStringLiteral("expense");
 
@@ -39,12 +70,12 @@ const QStringList &fundEntryColumns();
 // The automatic entry of a payment, or none when the payment is not completed.
 std::optional<FundEntry> partyPaymentEntry(const QString &note, const std::optional<QString> &partyName,
                                            const QDateTime &paymentDate, const QString &paymentId,
-                                           const QString &paymentMode, double amount,
+                                           const QString &paymentMode, Money amount,
                                            const QString &paymentStatus, const QString &paymentType);
 
 // The automatic entry of an expense (every expense has one).
 FundEntry expenseEntry(const QString &category, const QDateTime &expenseDate, const QString &expenseId,
-                       const QString &note, const QString &paymentMode, double amount);
+                       const QString &note, const QString &paymentMode, Money amount);
 
 // The date of an automatic entry as held: a local time gives no zone designator.
 QString fundEntryTime(const QDateTime &when);

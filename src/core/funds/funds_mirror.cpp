@@ -2,6 +2,7 @@
 
 #include "core/debug_log.h"
 #include "core/preferences.h"
+#include "core/records/record_fields.h"
 
 #include <QDir>
 #include <QFile>
@@ -28,30 +29,46 @@ const QString kEntry = QStringLiteral("entry");
 const QString kCash = QStringLiteral("cash");
 const QString kBank = QStringLiteral("bank");
 
-QJsonObject openingsLine(double openingBank, double openingCash)
+// Amounts keep the number form of the older lines: JSON numbers.
+QJsonObject openingsLine(Money openingBank, Money openingCash)
 {
-    return {{kOp, kOpenings}, {kCash, openingCash}, {kBank, openingBank}};
+    return {{kOp, kOpenings}, {kCash, openingCash.toStored()}, {kBank, openingBank.toStored()}};
 }
 
 QJsonObject addLine(const FundEntry &entry)
 {
-    return {{kOp, kAdd}, {kEntry, entry}};
-}
-
-bool hasId(const FundEntry &entry)
-{
-    return entry.value(fund_keys::kId).isString() && !entry.value(fund_keys::kId).toString().isEmpty();
+    return {{kOp, kAdd}, {kEntry, entry.toRecord()}};
 }
 
 void removeOne(QList<FundEntry> &entries, const FundEntry &entry)
 {
-    if (hasId(entry)) {
-        entries.removeIf([&](const FundEntry &kept) { return kept.value(fund_keys::kId) == entry.value(fund_keys::kId); });
+    if (!entry.id.isEmpty()) {
+        entries.removeIf([&](const FundEntry &kept) { return kept.id == entry.id; });
         return;
     }
     const qsizetype index = entries.indexOf(entry);
     if (index >= 0)
         entries.removeAt(index);
+}
+
+// One journal line onto the copy. Throws RecordValueError for an amount
+// that is no number, before anything changed.
+void applyLine(FundsSnapshot &snapshot, const QJsonObject &line)
+{
+    const QString op = line.value(kOp).toString();
+    if (op == kOpenings) {
+        const Money cash = records::moneyField(line, kCash);
+        snapshot.openingBank = records::moneyField(line, kBank);
+        snapshot.openingCash = cash;
+    } else if (op == kAdd) {
+        snapshot.entries.prepend(FundEntry::fromRecord(line.value(kEntry).toObject()));
+    } else if (op == kRemove) {
+        removeOne(snapshot.entries, FundEntry::fromRecord(line.value(kEntry).toObject()));
+    } else if (op == kRemoveSource) {
+        const QString sourceId = line.value(fund_keys::kSourceId).toString();
+        const QString sourceType = line.value(fund_keys::kSourceType).toString();
+        snapshot.entries.removeIf([&](const FundEntry &entry) { return isFromSource(entry, sourceId, sourceType); });
+    }
 }
 
 // Replays the journal's lines onto an empty copy.
@@ -76,19 +93,10 @@ FundsSnapshot replay(const QString &path, const QString &companyId)
             damaged = true;
             continue;
         }
-        const QJsonObject line = document.object();
-        const QString op = line.value(kOp).toString();
-        if (op == kOpenings) {
-            snapshot.openingCash = line.value(kCash).toDouble();
-            snapshot.openingBank = line.value(kBank).toDouble();
-        } else if (op == kAdd) {
-            snapshot.entries.prepend(line.value(kEntry).toObject());
-        } else if (op == kRemove) {
-            removeOne(snapshot.entries, line.value(kEntry).toObject());
-        } else if (op == kRemoveSource) {
-            const QString sourceId = line.value(fund_keys::kSourceId).toString();
-            const QString sourceType = line.value(fund_keys::kSourceType).toString();
-            snapshot.entries.removeIf([&](const FundEntry &entry) { return isFromSource(entry, sourceId, sourceType); });
+        try {
+            applyLine(snapshot, document.object());
+        } catch (const records::RecordValueError &) {
+            damaged = true; // an amount that is no number: the line counts for nothing
         }
     }
     if (damaged)
@@ -134,9 +142,9 @@ void FundsMirror::importOlderCopy(Preferences &preferences)
         return;
     FundsSnapshot snapshot = replay(m_filePath, m_companyId);
     if (preferences.contains(cashKey))
-        snapshot.openingCash = preferences.getDouble(cashKey).value_or(0);
+        snapshot.openingCash = Money::fromStored(preferences.getDouble(cashKey).value_or(0));
     if (preferences.contains(bankKey))
-        snapshot.openingBank = preferences.getDouble(bankKey).value_or(0);
+        snapshot.openingBank = Money::fromStored(preferences.getDouble(bankKey).value_or(0));
     if (preferences.contains(entriesKeyName)) {
         const QString text = preferences.getString(entriesKeyName).value_or(QString());
         QJsonParseError error{};
@@ -144,10 +152,18 @@ void FundsMirror::importOlderCopy(Preferences &preferences)
         if (!text.isEmpty() && error.error != QJsonParseError::NoError)
             logError(QStringLiteral("Fund entries mirror is damaged, reading it as empty: "), error.errorString());
         QList<FundEntry> entries;
+        bool damagedEntry = false;
         for (const QJsonValue &value : document.array()) {
-            if (value.isObject())
-                entries.append(value.toObject());
+            if (!value.isObject())
+                continue;
+            try {
+                entries.append(FundEntry::fromRecord(value.toObject()));
+            } catch (const records::RecordValueError &) {
+                damagedEntry = true;
+            }
         }
+        if (damagedEntry)
+            logError(QStringLiteral("Fund entries mirror is damaged, skipping unreadable entries: "), m_companyId);
         snapshot.entries = entries;
     }
     rewrite(snapshot);
@@ -212,7 +228,7 @@ void FundsMirror::rewrite(const FundsSnapshot &snapshot)
         logError(QStringLiteral("Error saving the funds copy: "), file.errorString());
 }
 
-void FundsMirror::writeOpenings(double openingBank, double openingCash)
+void FundsMirror::writeOpenings(Money openingBank, Money openingCash)
 {
     append({openingsLine(openingBank, openingCash)});
 }
@@ -224,7 +240,7 @@ void FundsMirror::addEntry(const FundEntry &entry)
 
 void FundsMirror::removeEntry(const FundEntry &entry)
 {
-    append({QJsonObject{{kOp, kRemove}, {kEntry, entry}}});
+    append({QJsonObject{{kOp, kRemove}, {kEntry, entry.toRecord()}}});
 }
 
 void FundsMirror::replaceSourceEntries(const QString &sourceId, const QString &sourceType,

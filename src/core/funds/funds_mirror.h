@@ -29,11 +29,12 @@ public:
 
     FundsMirror(Preferences &preferences, QString companyId);
 
-    // Missing openings read as 0; a damaged line reads as nothing.
+    // Missing openings read as 0; a damaged line (unreadable, or an amount
+    // that is no number) reads as nothing.
     FundsSnapshot read() const;
     QList<FundEntry> readEntries() const;
 
-    void writeOpenings(double openingBank, double openingCash);
+    void writeOpenings(Money openingBank, Money openingCash);
     // Puts the entry first.
     void addEntry(const FundEntry &entry);
     // Removes that one entry: by its `id` when it has one, else the first

@@ -35,34 +35,53 @@ QString entrySelectList()
 
 // A stored opening: a number, or none (0). Anything else is a damaged row
 // and throws.
-double openingValue(const std::optional<Record> &row, const QString &column)
+Money openingValue(const std::optional<Record> &row, const QString &column)
 {
-    return row ? records::numberField(*row, column) : 0;
+    return row ? records::moneyField(*row, column) : Money();
+}
+
+// A kept total's whole paise. Anything else is a damaged row and throws.
+Money keptPaise(const Record &group)
+{
+    const Decimal paise = records::decimalField(group, kAmountPaise);
+    if (paise.units() % Decimal::kScale != 0)
+        throw records::RecordValueError(kAmountPaise, group.value(kAmountPaise));
+    return Money::fromPaise(paise.units() / Decimal::kScale);
 }
 
 const QString kOpeningCash = QStringLiteral("opening_cash");
 const QString kOpeningBank = QStringLiteral("opening_bank");
 
-Record openingsRow(const QString &companyId, double openingBank, double openingCash)
+Record openingsRow(const QString &companyId, Money openingBank, Money openingCash)
 {
     return Record{{kCompanyId, companyId},
-                  {kOpeningCash, openingCash},
-                  {kOpeningBank, openingBank},
+                  {kOpeningCash, openingCash.toStored()},
+                  {kOpeningBank, openingBank.toStored()},
                   {QStringLiteral("updated_at"), QDateTime::currentDateTimeUtc().toString(Qt::ISODateWithMs)}};
 }
 
-Record entryRow(const QString &companyId, FundEntry entry)
+Record entryRow(const QString &companyId, const FundEntry &entry)
 {
-    entry.remove(kId); // the server makes the identity
-    entry.insert(kCompanyId, companyId);
-    return entry;
+    Record row = entry.toRecord();
+    row.remove(kId); // the server makes the identity
+    row.insert(kCompanyId, companyId);
+    return row;
 }
 
 FundEntry withIdFrom(FundEntry entry, const Records &written)
 {
     if (!written.isEmpty() && written.first().contains(kId))
-        entry.insert(kId, written.first().value(kId));
+        entry.id = records::textField(written.first(), kId);
     return entry;
+}
+
+QList<FundEntry> entriesOf(const Records &rows)
+{
+    QList<FundEntry> entries;
+    entries.reserve(rows.size());
+    for (const Record &row : rows)
+        entries.append(FundEntry::fromRecord(row));
+    return entries;
 }
 
 // The process-wide client; none installed counts as a backend failure.
@@ -104,7 +123,7 @@ private:
 
 bool holdsAnything(const FundsSnapshot &snapshot)
 {
-    return snapshot.openingCash != 0 || snapshot.openingBank != 0 || !snapshot.entries.isEmpty();
+    return !snapshot.openingCash.isZero() || !snapshot.openingBank.isZero() || !snapshot.entries.isEmpty();
 }
 
 } // namespace
@@ -150,7 +169,7 @@ QCoro::Task<FundsSnapshot> FundsService::load(QString companyId)
         FundsSnapshot snapshot;
         snapshot.openingCash = openingValue(openings, kOpeningCash);
         snapshot.openingBank = openingValue(openings, kOpeningBank);
-        snapshot.entries = rows;
+        snapshot.entries = entriesOf(rows);
         co_return snapshot;
     } catch (const std::exception &error) {
         logError(QStringLiteral("Error loading funds: "), errorText(error));
@@ -172,11 +191,10 @@ QCoro::Task<FundsBalances> FundsService::balances(QString companyId)
         backend::Query keptQuery = client().from(kEntryTotalsTable);
         keptQuery.select(sums).eq(kCompanyId, companyId).gt(kRowCount, 0);
         const Records kept = co_await keptQuery.execute();
-        Records groups;
+        QList<FundEntry> groups;
         for (const Record &group : kept) {
-            Record entry = group;
-            entry.remove(kAmountPaise);
-            entry.insert(kAmount, group.value(kAmountPaise).toDouble() / 100.0);
+            FundEntry entry = FundEntry::fromRecord(group);
+            entry.amount = keptPaise(group);
             groups.append(entry);
         }
 
@@ -227,7 +245,7 @@ QCoro::Task<FundsSnapshot> FundsService::sendUp(QString companyId, FundsSnapshot
     co_return local;
 }
 
-QCoro::Task<void> FundsService::saveOpenings(QString companyId, double openingBank, double openingCash)
+QCoro::Task<void> FundsService::saveOpenings(QString companyId, Money openingBank, Money openingCash)
 {
     try {
         // Rows are built before the co_await: g++ 12 may destroy a temporary
@@ -255,15 +273,16 @@ QCoro::Task<FundEntry> FundsService::addEntry(QString companyId, FundEntry entry
 
 QCoro::Task<void> FundsService::removeEntry(QString companyId, FundEntry entry)
 {
-    const bool byId = entry.value(kId).isString() && !entry.value(kId).toString().isEmpty();
+    const bool byId = !entry.id.isEmpty();
     try {
         backend::Query query = client().from(kEntriesTable).remove().eq(kCompanyId, companyId);
         if (byId) {
-            query.eq(kId, entry.value(kId));
+            query.eq(kId, entry.id);
         } else {
             // Never written up (or written while offline): match every column.
+            const Record values = entry.toRecord();
             for (const QString &column : fundEntryColumns()) {
-                const QJsonValue value = entry.value(column);
+                const QJsonValue value = values.value(column);
                 if (value.isNull() || value.isUndefined())
                     query.is(column, QJsonValue::Null);
                 else
@@ -286,7 +305,7 @@ QCoro::Task<FundsMirrorChange> FundsService::removeSourceEntry(QString companyId
 QCoro::Task<FundsMirrorChange> FundsService::upsertPartyPaymentEntry(QString companyId, QString note,
                                                                      std::optional<QString> partyName,
                                                                      QDateTime paymentDate, QString paymentId,
-                                                                     QString paymentMode, double amount,
+                                                                     QString paymentMode, Money amount,
                                                                      QString paymentStatus, QString paymentType,
                                                                      Transaction *transaction)
 {
@@ -298,7 +317,7 @@ QCoro::Task<FundsMirrorChange> FundsService::upsertPartyPaymentEntry(QString com
 
 QCoro::Task<FundsMirrorChange> FundsService::upsertExpenseEntry(QString category, QString companyId,
                                                                 QDateTime expenseDate, QString expenseId,
-                                                                QString note, QString paymentMode, double amount,
+                                                                QString note, QString paymentMode, Money amount,
                                                                 Transaction *transaction)
 {
     std::optional<FundEntry> entry = expenseEntry(category, expenseDate, expenseId, note, paymentMode, amount);

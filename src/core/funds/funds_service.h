@@ -63,7 +63,7 @@ public:
     static QCoro::Task<FundsBalances> balances(QString companyId);
 
     // Note the order: bank before cash.
-    static QCoro::Task<void> saveOpenings(QString companyId, double openingBank, double openingCash);
+    static QCoro::Task<void> saveOpenings(QString companyId, Money openingBank, Money openingCash);
 
     // One manual entry: inserted alone and put first in the copy. Returns
     // the entry with the backend's `id` when the insert succeeded.
@@ -81,13 +81,13 @@ public:
     // Replaces the payment's entry; a payment that is not completed keeps none.
     static QCoro::Task<FundsMirrorChange> upsertPartyPaymentEntry(
         QString companyId, QString note, std::optional<QString> partyName, QDateTime paymentDate,
-        QString paymentId, QString paymentMode, double amount, QString paymentStatus, QString paymentType,
+        QString paymentId, QString paymentMode, Money amount, QString paymentStatus, QString paymentType,
         backend::Transaction *transaction = nullptr);
 
     // Replaces the expense's entry.
     static QCoro::Task<FundsMirrorChange> upsertExpenseEntry(QString category, QString companyId,
                                                              QDateTime expenseDate, QString expenseId,
-                                                             QString note, QString paymentMode, double amount,
+                                                             QString note, QString paymentMode, Money amount,
                                                              backend::Transaction *transaction = nullptr);
 
 private:

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/funds/fund_entry.h"
+#include "core/money.h"
 
 #include <QList>
 
@@ -10,24 +11,20 @@ namespace sorvik {
 // first. Screens also build one from values being edited to show balances.
 struct FundsSnapshot
 {
-    double openingCash = 0;
-    double openingBank = 0;
+    Money openingCash;
+    Money openingBank;
     QList<FundEntry> entries;
 
-    // Opening + money in − money out. An entry without an account counts as
-    // cash, one without a type as money in; any other account counts nowhere.
-    double cashBalance() const;
-    double bankBalance() const;
+    // Opening + money in − money out (FundEntry says what counts where).
+    Money cashBalance() const;
+    Money bankBalance() const;
 };
 
 // A company's cash and bank balances: openings plus money in minus money out.
 struct FundsBalances
 {
-    double cash = 0;
-    double bank = 0;
+    Money cash;
+    Money bank;
 };
-
-// An entry's amount: a JSON number, or a text holding one; anything else is 0.
-double fundEntryAmount(const FundEntry &entry);
 
 } // namespace sorvik

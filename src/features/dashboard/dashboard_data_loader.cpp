@@ -22,7 +22,9 @@ using backend::Records;
 
 namespace {
 
+using records::moneyField;
 using records::numberOf;
+using records::optionalDecimalField;
 using records::textOf;
 
 // The first of the columns that holds a value, as text ("" when none does).
@@ -228,13 +230,13 @@ QCoro::Task<void> DashboardDataLoader::fetchDashboardData()
         if (!self)
             co_return; // the main window closed meanwhile
 
+        const QString purchasePrice = QStringLiteral("purchase_price");
         QJsonArray unpriced; // items valued at their newest batch's purchase price
         for (const Record &item : items) {
-            const QJsonValue ownPrice = item.value(QLatin1String("purchase_price"));
-            if (ownPrice.isNull() || ownPrice.isUndefined() || numberOf(ownPrice) == 0)
+            if (optionalDecimalField(item, purchasePrice).value_or(Decimal()).isZero())
                 unpriced.append(item.value(QLatin1String("id")));
         }
-        QHash<QString, double> batchPrice;
+        QHash<QString, Decimal> batchPrice;
         if (!unpriced.isEmpty()) {
             try {
                 const Records batches = co_await client.from(QStringLiteral("batches"))
@@ -247,7 +249,7 @@ QCoro::Task<void> DashboardDataLoader::fetchDashboardData()
                 for (const Record &batch : batches) {
                     const QString itemId = textOf(batch.value(QLatin1String("item_id")));
                     if (!itemId.isEmpty() && !batchPrice.contains(itemId))
-                        batchPrice.insert(itemId, numberOf(batch.value(QLatin1String("purchase_price"))));
+                        batchPrice.insert(itemId, optionalDecimalField(batch, purchasePrice).value_or(Decimal()));
                 }
             } catch (const std::exception &) {
                 batchPrice.clear(); // valued without batch prices
@@ -257,13 +259,13 @@ QCoro::Task<void> DashboardDataLoader::fetchDashboardData()
         QJsonArray lowIds;
         QHash<QString, int> listPosition;
         for (const Record &item : items) {
-            const double stock = numberOf(item.value(QLatin1String("current_stock")));
-            const QJsonValue ownPrice = item.value(QLatin1String("purchase_price"));
-            double price = numberOf(ownPrice);
-            if (ownPrice.isNull() || ownPrice.isUndefined() || price == 0)
-                price = batchPrice.value(textOf(item.value(QLatin1String("id"))), 0);
-            f.stockValue += price * stock;
-            if (stock <= settings.lowStockThreshold) {
+            const Decimal stock = records::decimalField(item, QStringLiteral("current_stock"));
+            Decimal price = optionalDecimalField(item, purchasePrice).value_or(Decimal());
+            if (price.isZero())
+                price = batchPrice.value(textOf(item.value(QLatin1String("id"))));
+            // Each item's value is rounded once; the card shows their sum.
+            f.stockValue += roundToPaisa(Exact(price) * Exact(stock));
+            if (stock <= Decimal::fromInt(settings.lowStockThreshold)) {
                 listPosition.insert(textOf(item.value(QLatin1String("id"))), int(lowIds.size()));
                 lowIds.append(item.value(QLatin1String("id")));
             }
@@ -292,9 +294,9 @@ QCoro::Task<void> DashboardDataLoader::fetchDashboardData()
                                       .execute();
         if (!self)
             co_return; // the main window closed meanwhile
-        QMap<QString, double> byDay;
+        QMap<QString, Money> byDay;
         for (const Record &day : salesDays) {
-            const double amount = numberOf(day.value(QLatin1String("sum")));
+            const Money amount = moneyField(day, QStringLiteral("sum"));
             f.totalSales += amount;
             byDay[textOf(day.value(QLatin1String("bill_date")))] += amount;
         }
@@ -308,7 +310,7 @@ QCoro::Task<void> DashboardDataLoader::fetchDashboardData()
                                     .single();
         if (!self)
             co_return; // the main window closed meanwhile
-        f.totalExpenses = numberOf(expenses.value(QLatin1String("sum")));
+        f.totalExpenses = moneyField(expenses, QStringLiteral("sum"));
 
         const Record purchases = co_await inPeriod(client.from(QStringLiteral("purchase_bills"))
                                                        .select(QStringLiteral("total_amount.sum()"))
@@ -317,7 +319,7 @@ QCoro::Task<void> DashboardDataLoader::fetchDashboardData()
                                      .single();
         if (!self)
             co_return; // the main window closed meanwhile
-        f.totalPurchases = numberOf(purchases.value(QLatin1String("sum")));
+        f.totalPurchases = moneyField(purchases, QStringLiteral("sum"));
         complete = true;
     } catch (const std::exception &error) {
         logError(QStringLiteral("Error: "), errorText(error));
@@ -334,7 +336,7 @@ QCoro::Task<void> DashboardDataLoader::fetchDashboardData()
                 co_return; // the main window closed meanwhile
             for (const Record &party : parties) {
                 const QString type = textOf(party.value(QLatin1String("party_type")));
-                const double balance = numberOf(party.value(QLatin1String("sum")));
+                const Money balance = moneyField(party, QStringLiteral("sum"));
                 if (type == QLatin1String("Customer"))
                     f.customerBalanceSum += balance;
                 else if (type == QLatin1String("Supplier"))
@@ -376,8 +378,8 @@ QCoro::Task<void> DashboardDataLoader::fetchDashboardData()
             f.cashBalance = funds.cash;
             f.bankBalance = funds.bank;
         } catch (const std::exception &error) {
-            f.cashBalance = 0;
-            f.bankBalance = 0;
+            f.cashBalance = Money();
+            f.bankBalance = Money();
             logError(QStringLiteral("Funds load: "), errorText(error));
         }
 
@@ -435,14 +437,14 @@ QCoro::Task<void> DashboardDataLoader::fetchDashboardData()
                     const bool transfer = mode.contains(QLatin1String("bank")) || mode.contains(QLatin1String("cheque"));
                     if (transfer) {
                         f.pendingCount += int(numberOf(group.value(QLatin1String("count"))));
-                        f.pendingAmount += numberOf(group.value(QLatin1String("sum")));
+                        f.pendingAmount += moneyField(group, QStringLiteral("sum"));
                     }
                 }
             }
         } catch (const std::exception &error) {
             pendingFailure = errorText(error);
             f.pendingCount = 0;
-            f.pendingAmount = 0;
+            f.pendingAmount = Money();
         }
         if (!pendingFailure.isEmpty())
             logError(QStringLiteral("Pending payments: "), pendingFailure);

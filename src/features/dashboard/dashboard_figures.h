@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/money.h"
+
 #include <QDateTime>
 #include <QJsonObject>
 #include <QList>
@@ -24,26 +26,26 @@ struct DashboardSettings
 struct SalesDay
 {
     QString day; // "YYYY-MM-DD"
-    double amount = 0;
+    Money amount;
 };
 
 // Everything one load reads. Period figures: total sales, purchases,
 // expenses and the sales by day; the rest is the company's present state.
 struct DashboardFigures
 {
-    double stockValue = 0;
-    double totalSales = 0;
-    double totalPurchases = 0;
-    double totalExpenses = 0;
+    Money stockValue; // each item's stock at its purchase price, rounded to the paisa
+    Money totalSales;
+    Money totalPurchases;
+    Money totalExpenses;
     QList<SalesDay> salesByDay; // ascending by day
     QList<QJsonObject> lowStockItems; // whole items rows
     QList<QJsonObject> nearExpiryBatches; // batch_no, batch_stock, expiry_date, item_id, item_name
-    double customerBalanceSum = 0; // signed
-    double supplierBalanceSum = 0; // signed
-    double cashBalance = 0;
-    double bankBalance = 0;
+    Money customerBalanceSum; // signed
+    Money supplierBalanceSum; // signed
+    Money cashBalance;
+    Money bankBalance;
     int pendingCount = 0;
-    double pendingAmount = 0;
+    Money pendingAmount;
 };
 
 // A period's bounds in local time; none for "All Time".

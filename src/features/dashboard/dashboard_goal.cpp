@@ -15,13 +15,13 @@
 
 namespace sorvik {
 
-DashboardGoalCard::DashboardGoalCard(double totalSales, double goal, QWidget *parent)
+DashboardGoalCard::DashboardGoalCard(Money totalSales, double goal, QWidget *parent)
     : QFrame(parent)
 {
     setObjectName(QStringLiteral("goalCard"));
     setAttribute(Qt::WA_StyledBackground);
     theme::setRole(this, "goalCard");
-    const dashboard_texts::GoalTexts texts = dashboard_texts::goalTexts(totalSales, goal);
+    const dashboard_texts::GoalTexts texts = dashboard_texts::goalTexts(totalSales, Money::fromStored(goal));
 
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(16, 12, 16, 14);

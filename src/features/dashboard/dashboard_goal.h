@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/money.h"
+
 #include <QDialog>
 #include <QFrame>
 
@@ -13,7 +15,8 @@ namespace sorvik {
 class DashboardGoalCard : public QFrame {
     Q_OBJECT
 public:
-    DashboardGoalCard(double totalSales, double goal, QWidget *parent = nullptr);
+    // The goal is the typed figure (goalFromText), read to the paisa.
+    DashboardGoalCard(Money totalSales, double goal, QWidget *parent = nullptr);
 
 signals:
     void editRequested();

@@ -29,12 +29,12 @@ QString distinct(const QString &label, int index)
 
 } // namespace
 
-QString DashboardSalesChart::tooltipText(double amount)
+QString DashboardSalesChart::tooltipText(Money amount)
 {
     return fmt::rupees2(amount);
 }
 
-DashboardSalesChart::DashboardSalesChart(const QList<SalesDay> &days, double totalSales, QWidget *parent)
+DashboardSalesChart::DashboardSalesChart(const QList<SalesDay> &days, Money totalSales, QWidget *parent)
     : QFrame(parent)
 {
     setObjectName(QStringLiteral("salesChart"));
@@ -54,8 +54,9 @@ DashboardSalesChart::DashboardSalesChart(const QList<SalesDay> &days, double tot
     titleRow->addWidget(total);
     layout->addLayout(titleRow);
 
+    // The plotted heights are drawing values; the tooltip shows the day's amount.
     for (int i = 0; i < days.size(); ++i)
-        m_points.append(QPointF(i, days[i].amount));
+        m_points.append(QPointF(i, days[i].amount.toStored()));
     if (m_points.isEmpty())
         m_points = {QPointF(0, 0), QPointF(1, 0)}; // a flat line at zero
 
@@ -65,9 +66,10 @@ DashboardSalesChart::DashboardSalesChart(const QList<SalesDay> &days, double tot
     QPen pen(kDashboardAccent);
     pen.setWidth(3);
     line->setPen(pen);
-    connect(line, &QLineSeries::hovered, this, [](const QPointF &point, bool state) {
-        if (state)
-            QToolTip::showText(QCursor::pos(), tooltipText(point.y()));
+    connect(line, &QLineSeries::hovered, this, [days](const QPointF &point, bool state) {
+        const qsizetype index = qRound(point.x());
+        if (state && index >= 0 && index < days.size())
+            QToolTip::showText(QCursor::pos(), tooltipText(days[index].amount));
         else
             QToolTip::hideText();
     });

@@ -18,7 +18,7 @@ namespace sorvik {
 class DashboardSalesChart : public QFrame {
     Q_OBJECT
 public:
-    explicit DashboardSalesChart(const QList<SalesDay> &days, double totalSales, QWidget *parent = nullptr);
+    explicit DashboardSalesChart(const QList<SalesDay> &days, Money totalSales, QWidget *parent = nullptr);
 
     // What is plotted, for checks: the points, the left labels from the
     // bottom up, the bottom labels by position.
@@ -26,7 +26,7 @@ public:
     QStringList leftLabels() const { return m_leftLabels; }
     QStringList bottomLabels() const { return m_bottomLabels; }
 
-    static QString tooltipText(double amount); // "₹1234.50"
+    static QString tooltipText(Money amount); // "₹1234.50"
 
 private:
     QList<QPointF> m_points;

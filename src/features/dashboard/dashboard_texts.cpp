@@ -4,15 +4,26 @@
 #include "core/number_format.h"
 
 #include <algorithm>
-#include <cmath>
 
 namespace sorvik::dashboard_texts {
 
 namespace {
 
-QString thousands(double value)
+// The amount in whole units of `paisePerUnit` paise, halves away from zero.
+std::int64_t roundedUnits(Money amount, std::int64_t paisePerUnit)
 {
-    return QStringLiteral("₹") + fmt::fixedN(value / 1000, 1) + QStringLiteral("k");
+    // roundToPaisa keeps whole hundredths of its value: given a hundredth of
+    // the count of units, those hundredths are whole units.
+    return roundToPaisa(Exact::fraction(amount.paise(), Int128(paisePerUnit) * 100)).paise();
+}
+
+// "₹75.0k": thousands of rupees to one decimal, no sign on a zero.
+QString thousands(Money amount)
+{
+    const std::int64_t hundreds = roundedUnits(amount, 10000); // ₹100 each
+    const std::int64_t magnitude = hundreds < 0 ? -hundreds : hundreds;
+    return QStringLiteral("₹") + (hundreds < 0 ? QStringLiteral("-") : QString()) + QString::number(magnitude / 10)
+        + QLatin1Char('.') + QString::number(magnitude % 10) + QStringLiteral("k");
 }
 
 } // namespace
@@ -31,32 +42,37 @@ QString companyTitle()
     return AppGlobals::currentCompanyName.value_or(QStringLiteral("Sorvik ERP"));
 }
 
-QString stockValueText(double stockValue, bool shown)
+QString wholeRupeesText(Money amount)
 {
-    return shown ? fmt::rupees0(stockValue) : QStringLiteral("Hidden");
+    return QStringLiteral("₹") + QString::number(roundedUnits(amount, 100));
 }
 
-QString toReceiveText(double customerBalanceSum)
+QString stockValueText(Money stockValue, bool shown)
 {
-    return fmt::rupees0(customerBalanceSum);
+    return shown ? wholeRupeesText(stockValue) : QStringLiteral("Hidden");
 }
 
-QString toPayText(double supplierBalanceSum)
+QString toReceiveText(Money customerBalanceSum)
 {
-    return fmt::rupees0(std::abs(supplierBalanceSum));
+    return wholeRupeesText(customerBalanceSum);
 }
 
-QString cashBankValueText(double cash, double bank)
+QString toPayText(Money supplierBalanceSum)
+{
+    return wholeRupeesText(supplierBalanceSum.abs());
+}
+
+QString cashBankValueText(Money cash, Money bank)
 {
     return fmt::rupees2(cash + bank);
 }
 
-QString cashBankLineText(double cash, double bank)
+QString cashBankLineText(Money cash, Money bank)
 {
     return QStringLiteral("Cash ") + fmt::rupees2(cash) + QStringLiteral("  •  Bank ") + fmt::rupees2(bank);
 }
 
-QString pendingValueText(int count, double amount)
+QString pendingValueText(int count, Money amount)
 {
     return count == 0 ? QStringLiteral("None pending") : fmt::rupees2(amount);
 }
@@ -73,15 +89,18 @@ QString nearExpiryHeading(int days)
     return QStringLiteral("Expiring within %1 days").arg(days);
 }
 
-GoalTexts goalTexts(double totalSales, double goal)
+GoalTexts goalTexts(Money totalSales, Money goal)
 {
-    const double g = goal > 0 ? goal : 1;
+    const Money g = goal > Money() ? goal : Money::fromRupees(1);
+    // The share is only drawn and shown to whole percents.
+    const double share = double(totalSales.paise()) / double(g.paise());
     GoalTexts texts;
     texts.amounts = thousands(totalSales);
     texts.target = QStringLiteral("/ ") + thousands(goal);
-    texts.progress = std::clamp(totalSales / g, 0.0, 1.0);
-    texts.percent = fmt::fixed0(totalSales / g * 100) + QStringLiteral("% Complete");
-    texts.left = thousands(std::max(goal - totalSales, 0.0)) + QStringLiteral(" Left");
+    texts.progress = std::clamp(share, 0.0, 1.0);
+    // Whole percents: a paisa of the plain share is one percent.
+    texts.percent = QString::number(roundToPaisa(Exact(totalSales) / Exact(g)).paise()) + QStringLiteral("% Complete");
+    texts.left = thousands(std::max(goal - totalSales, Money())) + QStringLiteral(" Left");
     return texts;
 }
 
@@ -92,10 +111,10 @@ double goalFromText(const QString &text)
 
 double chartTop(const QList<SalesDay> &days)
 {
-    double top = 0;
+    Money top;
     for (const SalesDay &day : days)
         top = std::max(top, day.amount);
-    return top < 1 ? 1 : top;
+    return top < Money::fromRupees(1) ? 1 : top.toStored();
 }
 
 QString chartAxisLabel(double value)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/money.h"
 #include "features/dashboard/dashboard_figures.h"
 
 #include <QList>
@@ -15,12 +16,14 @@ QString greetingForHour(int hour);
 // The company name, or "Sorvik ERP" when none is chosen.
 QString companyTitle();
 
-QString stockValueText(double stockValue, bool shown); // "Hidden" when not shown
-QString toReceiveText(double customerBalanceSum);       // keeps its sign
-QString toPayText(double supplierBalanceSum);           // absolute value
-QString cashBankValueText(double cash, double bank);
-QString cashBankLineText(double cash, double bank);
-QString pendingValueText(int count, double amount); // "None pending" at 0
+// "₹1235": whole rupees, halves away from zero, keeping the sign ("₹-3").
+QString wholeRupeesText(Money amount);
+QString stockValueText(Money stockValue, bool shown); // "Hidden" when not shown
+QString toReceiveText(Money customerBalanceSum);       // keeps its sign
+QString toPayText(Money supplierBalanceSum);           // absolute value
+QString cashBankValueText(Money cash, Money bank);
+QString cashBankLineText(Money cash, Money bank);
+QString pendingValueText(int count, Money amount); // "None pending" at 0
 QString pendingLineText(int count);                 // "3 transfers (Bank/Cheque)"
 QString nearExpiryHeading(int days);                // "Expiring within 90 days"
 
@@ -33,12 +36,13 @@ struct GoalTexts
     QString percent;  // "150% Complete", not capped
     QString left;     // "₹0.0k Left"
 };
-GoalTexts goalTexts(double totalSales, double goal);
+// A goal of zero or less counts as ₹1 for the share.
+GoalTexts goalTexts(Money totalSales, Money goal);
 // The goal dialog's field: a decimal number, else the default goal.
 double goalFromText(const QString &text);
 
-// The sales chart's scale: the top T (at least 1) and the left labels every
-// T/4 ("₹12k").
+// The sales chart's scale, a drawing value: the top T (the largest day, at
+// least 1 rupee) and the left labels every T/4 ("₹12k").
 double chartTop(const QList<SalesDay> &days);
 QString chartAxisLabel(double value);
 // "2025-03-07" -> "07/03".

@@ -2,13 +2,16 @@
 #include "core/funds/funds_mirror.h"
 #include "core/funds/funds_service.h"
 #include "core/preferences.h"
+#include "core/records/record_fields.h"
 #include "support/await.h"
 #include "support/failing_backend.h"
 #include "support/company_fixture.h"
 #include "support/test_support.h"
 
 #include <QCoro/QCoroTask>
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QJsonArray>
 #include <QRandomGenerator>
 #include <QJsonDocument>
@@ -44,9 +47,32 @@ QStringList sources(const QList<FundEntry> &entries)
 {
     QStringList result;
     for (const FundEntry &entry : entries)
-        result << entry.value(kSource).toString();
+        result << entry.source.value_or(QString());
     result.sort();
     return result;
+}
+
+QStringList sources(const Records &rows)
+{
+    QList<FundEntry> entries;
+    for (const Record &row : rows)
+        entries << FundEntry::fromRecord(row);
+    return sources(entries);
+}
+
+FundEntry entry(const char *json)
+{
+    return FundEntry::fromRecord(QJsonDocument::fromJson(json).object());
+}
+
+QString idOf(const Record &row)
+{
+    return records::textField(row, kId);
+}
+
+Money rupees(std::int64_t whole)
+{
+    return Money::fromRupees(whole);
 }
 
 } // namespace
@@ -134,9 +160,10 @@ private slots:
 
         if (kind == "payment")
             sorvik::test::await(FundsService::upsertPartyPaymentEntry(m_company, "note", label, kDate, "src-1", mode,
-                                                                 250.5, status, paymentType));
+                                                                 Money::fromPaise(25050), status, paymentType));
         else
-            sorvik::test::await(FundsService::upsertExpenseEntry(label, m_company, kDate, "src-1", "note", mode, 250.5));
+            sorvik::test::await(FundsService::upsertExpenseEntry(label, m_company, kDate, "src-1", "note", mode,
+                                                            Money::fromPaise(25050)));
 
         const Records rows = backendEntries(m_company);
         const QList<FundEntry> mirrored = mirror().readEntries();
@@ -144,24 +171,26 @@ private slots:
         QCOMPARE(mirrored.size(), hasEntry ? 1 : 0);
         if (!hasEntry)
             return;
-        for (const FundEntry &entry : {FundEntry(rows.first()), mirrored.first()}) {
-            QCOMPARE(entry.value(kAccount).toString(), account);
-            QCOMPARE(entry.value(kType).toString(), direction);
-            QCOMPARE(entry.value(kSource).toString(), source);
-            QCOMPARE(entry.value(kSourceId).toString(), QStringLiteral("src-1"));
-            QCOMPARE(entry.value(kSourceType).toString(), kind == "payment" ? "party_payment" : "expense");
-            QCOMPARE(entry.value(kAmount).toDouble(), 250.5);
+        QCOMPARE(rows.first().value(kAmount).toDouble(), 250.5); // stored as a number
+        for (const FundEntry &entry : {FundEntry::fromRecord(rows.first()), mirrored.first()}) {
+            QCOMPARE(entry.account, account);
+            QCOMPARE(entry.type, direction);
+            QCOMPARE(entry.source, source);
+            QCOMPARE(entry.sourceId, QStringLiteral("src-1"));
+            QCOMPARE(entry.sourceType, kind == "payment" ? QStringLiteral("party_payment") : QStringLiteral("expense"));
+            QCOMPARE(entry.amount, Money::fromPaise(25050));
         }
         // The mirror knows the backend row, so one entry can be removed alone later.
-        QCOMPARE(mirrored.first().value(kId), rows.first().value(kId));
+        QVERIFY(!mirrored.first().id.isEmpty());
+        QCOMPARE(mirrored.first().id, idOf(rows.first()));
     }
 
     void resavedPaymentReplacesItsEntry()
     {
-        sorvik::test::await(FundsService::upsertPartyPaymentEntry(m_company, "", "Asha", kDate, "pay-1", "Cash", 100,
-                                                             "Completed", "Payment In"));
-        sorvik::test::await(FundsService::upsertPartyPaymentEntry(m_company, "", "Asha", kDate, "pay-1", "UPI", 120,
-                                                             "Completed", "Payment In"));
+        sorvik::test::await(FundsService::upsertPartyPaymentEntry(m_company, "", "Asha", kDate, "pay-1", "Cash",
+                                                             rupees(100), "Completed", "Payment In"));
+        sorvik::test::await(FundsService::upsertPartyPaymentEntry(m_company, "", "Asha", kDate, "pay-1", "UPI",
+                                                             rupees(120), "Completed", "Payment In"));
         const Records rows = backendEntries(m_company);
         QCOMPARE(rows.size(), 1);
         QCOMPARE(rows.first().value(kAmount).toDouble(), 120.0);
@@ -171,20 +200,20 @@ private slots:
 
     void paymentBackToPendingLosesItsEntry()
     {
-        sorvik::test::await(FundsService::upsertPartyPaymentEntry(m_company, "", "Asha", kDate, "pay-1", "Cash", 100,
-                                                             "Completed", "Payment In"));
+        sorvik::test::await(FundsService::upsertPartyPaymentEntry(m_company, "", "Asha", kDate, "pay-1", "Cash",
+                                                             rupees(100), "Completed", "Payment In"));
         QCOMPARE(backendEntries(m_company).size(), 1);
-        sorvik::test::await(FundsService::upsertPartyPaymentEntry(m_company, "", "Asha", kDate, "pay-1", "Cash", 100,
-                                                             "Pending", "Payment In"));
+        sorvik::test::await(FundsService::upsertPartyPaymentEntry(m_company, "", "Asha", kDate, "pay-1", "Cash",
+                                                             rupees(100), "Pending", "Payment In"));
         QVERIFY(backendEntries(m_company).isEmpty());
         QVERIFY(mirror().readEntries().isEmpty());
     }
 
     void removeSourceEntryTouchesOnlyThatSource()
     {
-        sorvik::test::await(FundsService::upsertPartyPaymentEntry(m_company, "", "Asha", kDate, "pay-1", "Cash", 100,
-                                                             "Completed", "Payment In"));
-        sorvik::test::await(FundsService::upsertExpenseEntry("Rent", m_company, kDate, "pay-1", "", "Cash", 40));
+        sorvik::test::await(FundsService::upsertPartyPaymentEntry(m_company, "", "Asha", kDate, "pay-1", "Cash",
+                                                             rupees(100), "Completed", "Payment In"));
+        sorvik::test::await(FundsService::upsertExpenseEntry("Rent", m_company, kDate, "pay-1", "", "Cash", rupees(40)));
         sorvik::test::await(FundsService::removeSourceEntry(m_company, "pay-1", "party_payment"));
         const Records rows = backendEntries(m_company);
         QCOMPARE(rows.size(), 1);
@@ -197,20 +226,20 @@ private slots:
         insertForeignEntry("Written elsewhere");
 
         // A manual entry added here, then removed again.
-        const FundEntry manual{{"type", "out"}, {"account", "cash"}, {"amount", 30.0}, {"source", "Tea"},
-                               {"note", ""}, {"created_at", "2026-12-14T11:00:00.000"}};
+        const FundEntry manual = entry(
+            R"({"type":"out","account":"cash","amount":30,"source":"Tea","note":"","created_at":"2026-12-14T11:00:00.000"})");
         const FundEntry added = sorvik::test::await(FundsService::addEntry(m_company, manual));
-        QVERIFY(added.value(kId).isString());
+        QVERIFY(!added.id.isEmpty());
         QCOMPARE(backendEntries(m_company).size(), 2);
 
-        sorvik::test::await(FundsService::upsertPartyPaymentEntry(m_company, "", "Asha", kDate, "pay-1", "Cash", 100,
-                                                             "Completed", "Payment In"));
+        sorvik::test::await(FundsService::upsertPartyPaymentEntry(m_company, "", "Asha", kDate, "pay-1", "Cash",
+                                                             rupees(100), "Completed", "Payment In"));
         sorvik::test::await(FundsService::removeEntry(m_company, added));
         sorvik::test::await(FundsService::removeSourceEntry(m_company, "pay-1", "party_payment"));
 
         const Records rows = backendEntries(m_company);
         QCOMPARE(rows.size(), 1);
-        QCOMPARE(rows.first().value(kSource).toString(), QStringLiteral("Written elsewhere"));
+        QCOMPARE(sources(rows), QStringList({"Written elsewhere"}));
         QVERIFY(mirror().readEntries().isEmpty()); // this machine never loaded it
     }
 
@@ -218,9 +247,9 @@ private slots:
     {
         insertForeignEntry("Keep me");
         // Recorded while the backend was out of reach: the mirror holds it without an id.
-        const FundEntry offline{{"type", "in"}, {"account", "cash"}, {"amount", 10.0}, {"source", "Till"},
-                                {"note", "n"}, {"created_at", "2026-12-14T12:00:00.000"}};
-        Record row = offline;
+        const FundEntry offline = entry(
+            R"({"type":"in","account":"cash","amount":10.05,"source":"Till","note":"n","created_at":"2026-12-14T12:00:00.000"})");
+        Record row = offline.toRecord();
         row.insert("company_id", m_company);
         sorvik::test::await(backend::backend().from("company_fund_entries").insert(row).execute());
         mirror().writeEntries({offline});
@@ -228,41 +257,44 @@ private slots:
         sorvik::test::await(FundsService::removeEntry(m_company, offline));
         const Records rows = backendEntries(m_company);
         QCOMPARE(rows.size(), 1);
-        QCOMPARE(rows.first().value(kSource).toString(), QStringLiteral("Keep me"));
+        QCOMPARE(sources(rows), QStringList({"Keep me"}));
         QVERIFY(mirror().readEntries().isEmpty());
     }
 
     void saveOpeningsTakesBankFirst()
     {
-        sorvik::test::await(FundsService::saveOpenings(m_company, 200, 100));
-        sorvik::test::await(FundsService::saveOpenings(m_company, 250, 150)); // replaces the company's row
+        sorvik::test::await(FundsService::saveOpenings(m_company, rupees(200), rupees(100)));
+        // Replaces the company's row.
+        sorvik::test::await(FundsService::saveOpenings(m_company, Money::fromPaise(25005), Money::fromPaise(15010)));
         const Records rows = sorvik::test::await(
             backend::backend().from("company_fund_openings").select("*").eq("company_id", m_company).execute());
         QCOMPARE(rows.size(), 1);
-        QCOMPARE(rows.first().value("opening_cash").toDouble(), 150.0);
-        QCOMPARE(rows.first().value("opening_bank").toDouble(), 250.0);
+        QCOMPARE(rows.first().value("opening_cash").toDouble(), 150.1);
+        QCOMPARE(rows.first().value("opening_bank").toDouble(), 250.05);
         QVERIFY(rows.first().value("updated_at").toString().endsWith('Z'));
         const FundsSnapshot local = mirror().read();
-        QCOMPARE(local.openingCash, 150.0);
-        QCOMPARE(local.openingBank, 250.0);
+        QCOMPARE(local.openingCash, Money::fromPaise(15010));
+        QCOMPARE(local.openingBank, Money::fromPaise(25005));
+        const FundsSnapshot loaded = sorvik::test::await(FundsService::load(m_company));
+        QCOMPARE(loaded.openingCash, Money::fromPaise(15010));
+        QCOMPARE(loaded.openingBank, Money::fromPaise(25005));
     }
 
     void loadSendsUpTheMirrorWhenTheBackendIsEmpty()
     {
         Preferences::instance().setDouble(FundsMirror::openingCashKey(m_company), 1000);
         const QList<FundEntry> local = {
-            FundEntry{{"amount", 50.0}, {"source", "No account, no type"}, {"created_at", "2026-12-01T10:00:00.000"}},
-            FundEntry{{"type", "out"}, {"account", "bank"}, {"amount", 20.0}, {"source", "Bank fee"},
-                      {"created_at", "2026-12-02T10:00:00.000"}},
+            entry(R"({"amount":50,"source":"No account, no type","created_at":"2026-12-01T10:00:00.000"})"),
+            entry(R"({"type":"out","account":"bank","amount":20,"source":"Bank fee","created_at":"2026-12-02T10:00:00.000"})"),
         };
         mirror().writeEntries(local);
 
         const FundsSnapshot snapshot = sorvik::test::await(FundsService::load(m_company));
-        QCOMPARE(snapshot.openingCash, 1000.0);
+        QCOMPARE(snapshot.openingCash, rupees(1000));
         QCOMPARE(snapshot.entries.size(), 2);
-        QCOMPARE(snapshot.entries.first().value(kSource).toString(), QStringLiteral("Bank fee")); // newest first
-        QCOMPARE(snapshot.cashBalance(), 1050.0);
-        QCOMPARE(snapshot.bankBalance(), -20.0);
+        QCOMPARE(snapshot.entries.first().source, QStringLiteral("Bank fee")); // newest first
+        QCOMPARE(snapshot.cashBalance(), rupees(1050));
+        QCOMPARE(snapshot.bankBalance(), rupees(-20));
 
         const Records openings = sorvik::test::await(
             backend::backend().from("company_fund_openings").select("*").eq("company_id", m_company).execute());
@@ -272,8 +304,8 @@ private slots:
 
         // Read back from the backend now: the same figures.
         const FundsSnapshot again = sorvik::test::await(FundsService::load(m_company));
-        QCOMPARE(again.cashBalance(), 1050.0);
-        QCOMPARE(again.bankBalance(), -20.0);
+        QCOMPARE(again.cashBalance(), rupees(1050));
+        QCOMPARE(again.bankBalance(), rupees(-20));
         QCOMPARE(again.entries.size(), 2);
     }
 
@@ -284,16 +316,16 @@ private slots:
                            .insert(Record{{"company_id", m_company}, {"opening_cash", 10.0}, {"opening_bank", 20.0}})
                            .execute());
         Preferences::instance().setDouble(FundsMirror::openingCashKey(m_company), 999);
-        mirror().writeEntries({FundEntry{{"amount", 5.0}, {"source", "Only here"}}});
+        mirror().writeEntries({entry(R"({"amount":5,"source":"Only here"})")});
         const QByteArray before = fileBytes(mirror().filePath());
 
         const FundsSnapshot snapshot = sorvik::test::await(FundsService::load(m_company));
-        QCOMPARE(snapshot.openingCash, 10.0);
-        QCOMPARE(snapshot.openingBank, 20.0);
+        QCOMPARE(snapshot.openingCash, rupees(10));
+        QCOMPARE(snapshot.openingBank, rupees(20));
         QVERIFY(snapshot.entries.isEmpty());
         const FundsBalances balances = sorvik::test::await(FundsService::balances(m_company));
-        QCOMPARE(balances.cash, 10.0);
-        QCOMPARE(balances.bank, 20.0);
+        QCOMPARE(balances.cash, rupees(10));
+        QCOMPARE(balances.bank, rupees(20));
 
         QCOMPARE(fileBytes(mirror().filePath()), before); // a load writes nothing
         QVERIFY(backendEntries(m_company).isEmpty()); // nothing was sent up
@@ -305,10 +337,10 @@ private slots:
     {
         const QString prefsPath = Preferences::instance().filePath();
         insertForeignEntry("Written elsewhere"); // the backend holds funds: nothing to send up
-        const FundEntry tea{{"type", "out"}, {"account", "cash"}, {"amount", 30.0}, {"source", "Tea"},
-                            {"created_at", "2026-12-14T11:00:00.000"}};
+        const FundEntry tea =
+            entry(R"({"type":"out","account":"cash","amount":30,"source":"Tea","created_at":"2026-12-14T11:00:00.000"})");
         const FundEntry added = sorvik::test::await(FundsService::addEntry(m_company, tea));
-        sorvik::test::await(FundsService::upsertExpenseEntry("Rent", m_company, kDate, "exp-1", "", "Bank", 12));
+        sorvik::test::await(FundsService::upsertExpenseEntry("Rent", m_company, kDate, "exp-1", "", "Bank", rupees(12)));
         const QByteArray afterWrites = fileBytes(mirror().filePath());
         QVERIFY(!afterWrites.isEmpty());
         QVERIFY(!fileBytes(prefsPath).contains("Tea"));
@@ -327,24 +359,114 @@ private slots:
         // A restart: a new preferences store on the same file finds the copy.
         Preferences::setInstance(std::make_shared<Preferences>(prefsPath));
         QCOMPARE(sources(mirror().readEntries()), QStringList({"Expense: Rent"}));
-        QCOMPARE(mirror().read().bankBalance(), -12.0);
+        QCOMPARE(mirror().read().bankBalance(), rupees(-12));
     }
 
     // A half-written last line (a crash while appending) costs that line only.
     void halfWrittenLineIsSkipped()
     {
-        sorvik::test::await(FundsService::saveOpenings(m_company, 0, 100));
-        sorvik::test::await(FundsService::upsertExpenseEntry("Rent", m_company, kDate, "exp-1", "", "Cash", 40));
+        sorvik::test::await(FundsService::saveOpenings(m_company, Money(), rupees(100)));
+        sorvik::test::await(FundsService::upsertExpenseEntry("Rent", m_company, kDate, "exp-1", "", "Cash", rupees(40)));
         {
             QFile file(mirror().filePath());
             QVERIFY(file.open(QIODevice::Append));
             file.write("{\"op\":\"add\",\"entry\":{\"amou");
         }
         QTest::ignoreMessage(QtWarningMsg, QRegularExpression("^Fund entries mirror is damaged"));
-        QCOMPARE(mirror().read().cashBalance(), 60.0);
-        sorvik::test::await(FundsService::upsertExpenseEntry("Tea", m_company, kDate, "exp-2", "", "Cash", 5));
+        QCOMPARE(mirror().read().cashBalance(), rupees(60));
+        sorvik::test::await(FundsService::upsertExpenseEntry("Tea", m_company, kDate, "exp-2", "", "Cash", rupees(5)));
         QTest::ignoreMessage(QtWarningMsg, QRegularExpression("^Fund entries mirror is damaged"));
-        QCOMPARE(mirror().read().cashBalance(), 55.0);
+        QCOMPARE(mirror().read().cashBalance(), rupees(55));
+    }
+
+    // A journal written before entries were typed records still loads, and
+    // the same entries and openings are written back in the same bytes.
+    void olderJournalStillLoads()
+    {
+        const QByteArray openings = R"({"bank":250.25,"cash":1000.5,"op":"openings"})";
+        const QByteArray payment =
+            R"({"entry":{"account":"cash","amount":250.5,"created_at":"2026-12-14T10:05:00.000","id":"a1",)"
+            R"("note":"note","payment_mode":"Cash","payment_status":"Completed","source":"Party: Asha",)"
+            R"("source_id":"pay-1","source_type":"party_payment","type":"in"},"op":"add"})";
+        const QByteArray fee = R"({"entry":{"account":"bank","amount":20,"source":"Bank fee","type":"out"},"op":"add"})";
+        const QByteArray lines[] = {
+            openings,
+            payment,
+            fee,
+            R"({"entry":{"amount":5,"source":"Till"},"op":"add"})",
+            R"({"entry":{"amount":5,"source":"Till"},"op":"remove"})",
+            R"({"op":"remove_source","source_id":"pay-9","source_type":"expense"})",
+        };
+        QVERIFY(QDir().mkpath(QFileInfo(mirror().filePath()).absolutePath()));
+        {
+            QFile file(mirror().filePath());
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            for (const QByteArray &line : lines)
+                file.write(line + '\n');
+        }
+
+        const FundsSnapshot copy = mirror().read();
+        QCOMPARE(copy.openingCash, Money::fromPaise(100050));
+        QCOMPARE(copy.openingBank, Money::fromPaise(25025));
+        QCOMPARE(sources(copy.entries), QStringList({"Bank fee", "Party: Asha"}));
+        const FundEntry paid = copy.entries.first(); // the undated fee sorts last
+        QCOMPARE(paid.id, QStringLiteral("a1"));
+        QCOMPARE(paid.amount, Money::fromPaise(25050));
+        QCOMPARE(paid.paymentStatus, QStringLiteral("Completed"));
+        QVERIFY(!paid.category);
+        QCOMPARE(copy.cashBalance(), Money::fromPaise(125100));
+        QCOMPARE(copy.bankBalance(), Money::fromPaise(23025));
+
+        // Written again by this version: line for line the older bytes.
+        mirror().writeOpenings(copy.openingBank, copy.openingCash);
+        mirror().addEntry(paid);
+        mirror().addEntry(copy.entries.last());
+        QList<QByteArray> written = fileBytes(mirror().filePath()).split('\n');
+        written.removeAll(QByteArray());
+        QCOMPARE(written.size(), std::size(lines) + 3);
+        QCOMPARE(written.mid(written.size() - 3), (QList<QByteArray>{openings, payment, fee}));
+    }
+
+    // An entry whose amount is no number counts as a damaged line: skipped
+    // and logged, never read as 0 or as a number it does not hold.
+    void entryWithoutUsableAmountIsSkipped()
+    {
+        sorvik::test::await(FundsService::saveOpenings(m_company, Money(), rupees(100)));
+        {
+            QFile file(mirror().filePath());
+            QVERIFY(file.open(QIODevice::Append));
+            file.write(R"({"entry":{"account":"cash","amount":"abc","source":"Bad"},"op":"add"})" "\n");
+            file.write(R"({"entry":{"account":"cash","amount":1e400,"source":"Huge"},"op":"add"})" "\n");
+        }
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression("^Fund entries mirror is damaged"));
+        const FundsSnapshot copy = mirror().read();
+        QVERIFY(copy.entries.isEmpty());
+        QCOMPARE(copy.cashBalance(), rupees(100));
+    }
+
+    // A thousand ten-paise entries are ₹100.00 exactly, whichever way the
+    // balance is reached: summed by the backend, added up from the loaded
+    // entries, or replayed from this machine's copy.
+    void tenPaiseEntriesAddUpExactly()
+    {
+        Records rows;
+        QList<FundEntry> entries;
+        for (int i = 0; i < 1000; ++i) {
+            const FundEntry tenPaise = entry(R"({"account":"cash","type":"in","amount":0.1,"source":"Tip"})");
+            Record row = tenPaise.toRecord();
+            row.insert("company_id", m_company);
+            rows << row;
+            entries << tenPaise;
+        }
+        sorvik::test::await(backend::backend().from("company_fund_entries").insert(rows).execute());
+        mirror().writeEntries(entries);
+
+        const FundsBalances summed = sorvik::test::await(FundsService::balances(m_company));
+        QCOMPARE(summed.cash, rupees(100));
+        const FundsSnapshot loaded = sorvik::test::await(FundsService::load(m_company));
+        QCOMPARE(loaded.entries.size(), 1000);
+        QCOMPARE(loaded.cashBalance(), rupees(100));
+        QCOMPARE(mirror().read().cashBalance(), rupees(100));
     }
 
     // Balances summed by the backend equal the entries added up one by one.
@@ -364,13 +486,13 @@ private slots:
             rows << row;
         }
         sorvik::test::await(backend::backend().from("company_fund_entries").insert(rows).execute());
-        sorvik::test::await(FundsService::saveOpenings(m_company, 250.25, 1000.5));
+        sorvik::test::await(FundsService::saveOpenings(m_company, Money::fromPaise(25025), Money::fromPaise(100050)));
 
         const FundsSnapshot snapshot = sorvik::test::await(FundsService::load(m_company));
         QCOMPARE(snapshot.entries.size(), 200);
         const FundsBalances balances = sorvik::test::await(FundsService::balances(m_company));
-        QVERIFY(qAbs(balances.cash - snapshot.cashBalance()) < 1e-6);
-        QVERIFY(qAbs(balances.bank - snapshot.bankBalance()) < 1e-6);
+        QCOMPARE(balances.cash, snapshot.cashBalance());
+        QCOMPARE(balances.bank, snapshot.bankBalance());
     }
 
     // Inside a caller's transaction the copy learns of a payment only from
@@ -380,7 +502,7 @@ private slots:
         {
             auto tx = sorvik::test::await(backend::backend().begin());
             const FundsMirrorChange change = test::await(FundsService::upsertPartyPaymentEntry(
-                m_company, "", "Asha", kDate, "pay-1", "Cash", 500, "Completed", "Payment In", tx.get()));
+                m_company, "", "Asha", kDate, "pay-1", "Cash", rupees(500), "Completed", "Payment In", tx.get()));
             QVERIFY(!change.isEmpty());
             QVERIFY(mirror().readEntries().isEmpty()); // not before the commit
             sorvik::test::await(tx->rollback());
@@ -392,12 +514,12 @@ private slots:
 
         auto tx = sorvik::test::await(backend::backend().begin());
         const FundsMirrorChange change = test::await(FundsService::upsertPartyPaymentEntry(
-            m_company, "", "Asha", kDate, "pay-2", "Cash", 500, "Completed", "Payment In", tx.get()));
+            m_company, "", "Asha", kDate, "pay-2", "Cash", rupees(500), "Completed", "Payment In", tx.get()));
         sorvik::test::await(tx->commit());
         change.apply();
         const QList<FundEntry> copied = mirror().readEntries();
         QCOMPARE(copied.size(), 1);
-        QCOMPARE(copied.first().value(kId), backendEntries(m_company).first().value(kId));
+        QCOMPARE(copied.first().id, idOf(backendEntries(m_company).first()));
     }
 
     // A fund step that fails inside the caller's transaction ends the save.
@@ -408,7 +530,7 @@ private slots:
         test::await(tx->from("parties").insert(party).execute());
         // No such company: the entry's reference is refused.
         const auto failure = test::failureOf(FundsService::upsertExpenseEntry(
-            "Rent", "no-such-company", kDate, "exp-1", "", "Cash", 40, tx.get()));
+            "Rent", "no-such-company", kDate, "exp-1", "", "Cash", rupees(40), tx.get()));
         QVERIFY(failure);
         QCOMPARE(failure->code(), QStringLiteral("23503"));
         sorvik::test::await(tx->rollback());
@@ -421,22 +543,20 @@ private slots:
     void loadFallsBackOnTheMirror()
     {
         Preferences::instance().setDouble(FundsMirror::openingBankKey(m_company), 300);
-        mirror().writeEntries({FundEntry{{"account", "bank"}, {"amount", 5.0}, {"source", "old"},
-                                         {"created_at", "2026-01-01T00:00:00.000"}},
-                               FundEntry{{"account", "bank"}, {"amount", 7.0}, {"source", "new"},
-                                         {"created_at", "2026-02-01T00:00:00.000"}}});
+        mirror().writeEntries({entry(R"({"account":"bank","amount":5,"source":"old","created_at":"2026-01-01T00:00:00.000"})"),
+                               entry(R"({"account":"bank","amount":7,"source":"new","created_at":"2026-02-01T00:00:00.000"})")});
         backend::setBackend(std::make_shared<test::FailingQueries>());
         QTest::ignoreMessage(QtWarningMsg, QRegularExpression("^Error loading funds: .*Network unreachable"));
         const FundsSnapshot snapshot = sorvik::test::await(FundsService::load(m_company));
-        QCOMPARE(snapshot.openingBank, 300.0);
+        QCOMPARE(snapshot.openingBank, rupees(300));
         QCOMPARE(snapshot.entries.size(), 2);
-        QCOMPARE(snapshot.entries.first().value(kSource).toString(), QStringLiteral("new"));
-        QCOMPARE(snapshot.bankBalance(), 312.0);
+        QCOMPARE(snapshot.entries.first().source, QStringLiteral("new"));
+        QCOMPARE(snapshot.bankBalance(), rupees(312));
 
         // Writers still keep the mirror while the backend is out of reach.
         QTest::ignoreMessage(QtWarningMsg, QRegularExpression("^Error saving fund entry: .*Network unreachable"));
-        sorvik::test::await(FundsService::upsertExpenseEntry("Rent", m_company, kDate, "exp-1", "", "Bank", 12));
-        QCOMPARE(mirror().read().bankBalance(), 300.0);
+        sorvik::test::await(FundsService::upsertExpenseEntry("Rent", m_company, kDate, "exp-1", "", "Bank", rupees(12)));
+        QCOMPARE(mirror().read().bankBalance(), rupees(300));
     }
 
     // A copy left in the preferences store by an older version moves into
@@ -465,11 +585,11 @@ private slots:
             QTest::ignoreMessage(QtWarningMsg, QRegularExpression("^Fund entries mirror is damaged"));
         const FundsSnapshot snapshot = sorvik::test::await(FundsService::load(m_company));
         QCOMPARE(snapshot.entries.size(), entries);
-        QCOMPARE(snapshot.openingCash, 40.0);
+        QCOMPARE(snapshot.openingCash, rupees(40));
         QVERIFY(!Preferences::instance().contains(FundsMirror::entriesKey(m_company)));
         QVERIFY(!Preferences::instance().contains(FundsMirror::openingCashKey(m_company)));
         // Read again from the journal alone.
-        QCOMPARE(mirror().read().openingCash, 40.0);
+        QCOMPARE(mirror().read().openingCash, rupees(40));
         QCOMPARE(mirror().readEntries().size(), entries);
     }
 
@@ -478,14 +598,14 @@ private slots:
         {
             auto tx = sorvik::test::await(backend::backend().begin());
             sorvik::test::await(FundsService::upsertPartyPaymentEntry(m_company, "", "Asha", kDate, "pay-1", "Cash",
-                                                                 100, "Completed", "Payment In", tx.get()));
+                                                                 rupees(100), "Completed", "Payment In", tx.get()));
             sorvik::test::await(tx->rollback());
         }
         QVERIFY(backendEntries(m_company).isEmpty());
         {
             auto tx = sorvik::test::await(backend::backend().begin());
-            sorvik::test::await(FundsService::upsertExpenseEntry("Rent", m_company, kDate, "exp-1", "", "Cash", 40,
-                                                            tx.get()));
+            sorvik::test::await(FundsService::upsertExpenseEntry("Rent", m_company, kDate, "exp-1", "", "Cash",
+                                                            rupees(40), tx.get()));
             sorvik::test::await(tx->commit());
         }
         QCOMPARE(backendEntries(m_company).size(), 1);
