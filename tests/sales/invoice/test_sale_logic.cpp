@@ -117,7 +117,7 @@ void TestSaleLogic::totals()
     QFETCH(double, billTax);
     QFETCH(QString, itemTax);
     QFETCH(QString, grand);
-    const SaleTotals t = computeSaleTotals({line(1, 100, 5), line(3, 100, 18)}, Money::fromStored(discount), billTax);
+    const SaleTotals t = computeSaleTotals({line(1, 100, 5), line(3, 100, 18)}, Money::fromStored(discount), Decimal::fromStored(billTax));
     QCOMPARE(t.subtotal, Money::fromRupees(400));
     QCOMPARE(fmt::fixed2(t.itemLevelTax), itemTax);
     QCOMPARE(fmt::fixed2(t.grandTotal), grand);
@@ -127,7 +127,7 @@ void TestSaleLogic::totals()
     QCOMPARE(t.subtotal - t.discount + t.totalCalculatedTax, t.grandTotal);
 
     // All prices 0: no division by zero.
-    const SaleTotals zero = computeSaleTotals({line(2, 0, 18)}, Money(), 0);
+    const SaleTotals zero = computeSaleTotals({line(2, 0, 18)}, Money(), Decimal());
     QCOMPARE(zero.itemLevelTax, Money());
     QCOMPARE(zero.grandTotal, Money());
 }

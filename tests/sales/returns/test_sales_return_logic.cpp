@@ -80,12 +80,12 @@ void TestSalesReturnLogic::returnTotals()
     QFETCH(double, grand);
     const QList<SalesReturnLine> lines { SalesReturnLine::make("a", "A", {}, "-", Decimal::fromStored(2), Decimal::fromStored(50), Decimal::fromStored(10)),
         SalesReturnLine::make("b", "B", {}, "-", Decimal::fromStored(1), Decimal::fromStored(100), Decimal::fromStored(0)) };
-    const SalesReturnTotals t = salesReturnTotals(lines, Money::fromStored(discount), billGst);
+    const SalesReturnTotals t = salesReturnTotals(lines, Money::fromStored(discount), Decimal::fromStored(billGst));
     QCOMPARE(t.subtotal, Money::fromRupees(200));
     QCOMPARE(t.taxableAmount, Money::fromStored(taxable));
     QCOMPARE(t.itemLevelTax, Money::fromStored(itemTax));
     QCOMPARE(t.grandTotal, Money::fromStored(grand));
-    QCOMPARE(salesReturnTotals({}, Money::fromRupees(10), 5).grandTotal, Money());
+    QCOMPARE(salesReturnTotals({}, Money::fromRupees(10), Decimal::fromInt(5)).grandTotal, Money());
 }
 
 void TestSalesReturnLogic::returnNumberAndChecks()
