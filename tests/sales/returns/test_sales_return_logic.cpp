@@ -69,6 +69,8 @@ void TestSalesReturnLogic::returnTotals_data()
     QTest::newRow("discount lowers line tax in proportion") << 50.0 << 0.0 << 150.0 << 7.5 << 157.5;
     QTest::newRow("bill gst on taxable amount") << 0.0 << 5.0 << 200.0 << 10.0 << 220.0;
     QTest::newRow("discount above subtotal") << 300.0 << 18.0 << 0.0 << 0.0 << 0.0;
+    // 2.5% of 5.80 is 0.145 exactly: 0.15 (a double rate gives 0.14).
+    QTest::newRow("2.5% bill gst on a half paisa") << 194.2 << 2.5 << 5.8 << 0.29 << 6.24;
 }
 
 void TestSalesReturnLogic::returnTotals()

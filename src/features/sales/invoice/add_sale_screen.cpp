@@ -704,8 +704,12 @@ QCoro::Task<void> AddSaleScreen::finishQuickAdd(QString name, QString partyType,
     QPointer<AddSaleScreen> self(this);
     const QString trimmed = name.trimmed();
     try {
-        const double balance = PartyQuickAdd::openingBalance(partyType, balanceText);
-        const QJsonObject added = co_await PartyQuickAdd::insert(AppGlobals::currentCompanyId, trimmed, partyType, balance);
+        const MoneyReading balance = PartyQuickAdd::openingBalance(partyType, balanceText);
+        if (!balance.ok()) {
+            showSnackBar(this, balance.error, SnackKind::Error); // nothing added
+            co_return;
+        }
+        const QJsonObject added = co_await PartyQuickAdd::insert(AppGlobals::currentCompanyId, trimmed, partyType, *balance.value);
         if (!self)
             co_return;
         co_await loadCustomers();
