@@ -282,7 +282,7 @@ void TestSalesReturnLogic::creditNoteFilters()
     const backend::Records filtered = filterSalesReturns(notes, search, chosen);
     QCOMPARE(numbersOf(filtered, "return_number"), shown);
     if (search.isEmpty() && month == 3)
-        QCOMPARE(salesReturnsTotal(filtered), 40.0);
+        QCOMPARE(salesReturnsTotal(filtered), Money::fromRupees(40));
 }
 
 void TestSalesReturnLogic::creditNoteReprintArguments()
