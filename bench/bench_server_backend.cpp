@@ -117,7 +117,7 @@ void tenLineInvoiceSave(benchmark::State &state)
     draft.customer = QJsonObject { { "id", customer }, { "party_name", "Walk-in" } };
     draft.billDate = QDateTime::currentDateTime();
     draft.discount = Money::fromRupees(10);
-    draft.billTaxPercent = 0;
+    draft.billTaxPercent = Decimal();
     for (int i = 0; i < 10; ++i) {
         const QString item = insert(*client, "items",
             Record { { "company_id", company }, { "name", QString("Item %1").arg(i) }, { "current_stock", 1e6 } });

@@ -10,11 +10,13 @@
 #include <cmath>
 
 using namespace sorvik::parties;
+using sorvik::Money;
 using sorvik::backend::Record;
 using sorvik::backend::Records;
 
 Q_DECLARE_METATYPE(sorvik::parties::BalanceType)
 Q_DECLARE_METATYPE(sorvik::parties::BalanceTone)
+Q_DECLARE_METATYPE(sorvik::Money)
 
 namespace {
 
@@ -37,30 +39,51 @@ class TestPartyRules : public QObject
 {
     Q_OBJECT
 private Q_SLOTS:
+    // The expected balance in rupees as plain text; "refused" when the reader
+    // refuses the text (never stored as 0 in its place).
     void amountBecomesSignedBalance_data()
     {
         QTest::addColumn<QString>("amount");
         QTest::addColumn<BalanceType>("type");
-        QTest::addColumn<double>("balance");
-        QTest::newRow("minus typed, to receive") << "-200" << BalanceType::Receive << 200.0;
-        QTest::newRow("to pay") << "200" << BalanceType::Pay << -200.0;
-        QTest::newRow("minus typed, to pay") << "-200" << BalanceType::Pay << -200.0;
-        QTest::newRow("thousands separator") << "1,500" << BalanceType::Receive << 1500.0;
-        QTest::newRow("indian groups") << "1,50,000" << BalanceType::Pay << -150000.0;
-        QTest::newRow("empty to pay") << "" << BalanceType::Pay << 0.0;
-        QTest::newRow("not a number") << "abc" << BalanceType::Pay << 0.0;
-        QTest::newRow("blanks around") << " 99.5 " << BalanceType::Receive << 99.5;
-        QTest::newRow("infinity is no amount") << "inf" << BalanceType::Receive << 0.0;
-        QTest::newRow("to the paisa") << "100.455" << BalanceType::Pay << -100.46;
+        QTest::addColumn<QString>("balance");
+        QTest::newRow("minus typed, to receive") << "-200" << BalanceType::Receive << "200.00";
+        QTest::newRow("to pay") << "200" << BalanceType::Pay << "-200.00";
+        QTest::newRow("minus typed, to pay") << "-200" << BalanceType::Pay << "-200.00";
+        QTest::newRow("thousands separator") << "1,500" << BalanceType::Receive << "1500.00";
+        QTest::newRow("indian groups") << "1,50,000" << BalanceType::Pay << "-150000.00";
+        QTest::newRow("empty to pay") << "" << BalanceType::Pay << "0.00";
+        QTest::newRow("not a number") << "abc" << BalanceType::Pay << "refused";
+        QTest::newRow("blanks around") << " 99.5 " << BalanceType::Receive << "99.50";
+        QTest::newRow("infinity is no amount") << "inf" << BalanceType::Receive << "refused";
+        QTest::newRow("to the paisa") << "100.455" << BalanceType::Pay << "-100.46";
+        QTest::newRow("below half a paisa to pay") << "0.004" << BalanceType::Pay << "0.00";
     }
     void amountBecomesSignedBalance()
     {
         QFETCH(QString, amount);
         QFETCH(BalanceType, type);
-        QFETCH(double, balance);
-        const double stored = balanceFromAmount(amount, type);
-        QCOMPARE(stored, balance);
+        QFETCH(QString, balance);
+        const sorvik::MoneyReading typed = balanceFromAmount(amount, type);
+        if (balance == "refused") {
+            QVERIFY(!typed.ok());
+            QVERIFY2(typed.error.contains("Opening Balance"), qPrintable(typed.error));
+            return;
+        }
+        QVERIFY2(typed.ok(), qPrintable(typed.error));
+        QCOMPARE(typed.value->toPlainText(), balance);
+        const double stored = typed.value->toStored();
         QVERIFY2(!(stored == 0 && std::signbit(stored)), "a zero balance is stored without a sign");
+    }
+
+    void refusedAmountWritesNoBalance()
+    {
+        Record row = party("Asha", kCustomer);
+        row.insert("balance", 750);
+        PartyFormState state = PartyFormState::forEdit(row);
+        state.amount = "12abc";
+        QVERIFY(state.validationMessage().has_value());
+        QVERIFY(!state.balance().has_value());
+        QVERIFY(!state.row("c1", std::nullopt).contains("balance"));
     }
 
     void storedBalanceReopensForm_data()
@@ -73,7 +96,9 @@ private Q_SLOTS:
         QTest::newRow("zero") << QJsonValue(0) << BalanceType::Receive << "0";
         QTest::newRow("missing") << QJsonValue(QJsonValue::Null) << BalanceType::Receive << "0";
         QTest::newRow("three decimals") << QJsonValue(100.456) << BalanceType::Receive << "100.46";
-        QTest::newRow("below a paisa owed") << QJsonValue(-0.004) << BalanceType::Pay << "0.00";
+        // Balances are read to the paisa: what is left below one is none.
+        QTest::newRow("below a paisa owed") << QJsonValue(-0.004) << BalanceType::Receive << "0";
+        QTest::newRow("half a paisa owed") << QJsonValue(-0.005) << BalanceType::Pay << "0.01";
     }
     void storedBalanceReopensForm()
     {
@@ -223,39 +248,78 @@ private Q_SLOTS:
 
     void signIsReadPerScreen_data()
     {
-        QTest::addColumn<double>("balance");
+        QTest::addColumn<QJsonValue>("balance");
         QTest::addColumn<BalanceTone>("tone");
         QTest::addColumn<QString>("amount");
         QTest::addColumn<QString>("ledger");
         QTest::addColumn<bool>("toPay");
         QTest::addColumn<QString>("picker");
-        QTest::newRow("below a paisa owed") << -0.004 << BalanceTone::Settled << "₹0.00" << "SETTLED" << true << "Adv";
-        QTest::newRow("one paisa owed") << -0.01 << BalanceTone::Pay << "₹0.01" << "TO PAY" << true << "Adv";
-        QTest::newRow("one paisa due") << 0.01 << BalanceTone::Receive << "₹0.01" << "TO RECEIVE" << false << "Due";
-        QTest::newRow("half a paisa due") << 0.005 << BalanceTone::Settled << "₹0.01" << "SETTLED" << false << "Due";
-        QTest::newRow("zero") << 0.0 << BalanceTone::Settled << "₹0.00" << "SETTLED" << false << "No Balance";
-        QTest::newRow("owed") << -1500.0 << BalanceTone::Pay << "₹1500.00" << "TO PAY" << true << "Adv";
+        // A stored value is read to the paisa, and every screen decides on
+        // those paise: what prints as 0.00 is settled everywhere.
+        QTest::newRow("below a paisa owed") << QJsonValue(-0.004) << BalanceTone::Settled << "₹0.00" << "SETTLED" << false << "No Balance";
+        QTest::newRow("one paisa owed") << QJsonValue(-0.01) << BalanceTone::Pay << "₹0.01" << "TO PAY" << true << "Adv";
+        QTest::newRow("one paisa due") << QJsonValue(0.01) << BalanceTone::Receive << "₹0.01" << "TO RECEIVE" << false << "Due";
+        QTest::newRow("half a paisa due") << QJsonValue(0.005) << BalanceTone::Receive << "₹0.01" << "TO RECEIVE" << false << "Due";
+        QTest::newRow("zero") << QJsonValue(0.0) << BalanceTone::Settled << "₹0.00" << "SETTLED" << false << "No Balance";
+        QTest::newRow("missing") << QJsonValue(QJsonValue::Null) << BalanceTone::Settled << "₹0.00" << "SETTLED" << false << "No Balance";
+        QTest::newRow("owed") << QJsonValue(-1500.0) << BalanceTone::Pay << "₹1500.00" << "TO PAY" << true << "Adv";
+        // 500 held as 499.99999999999994 by an old double write, then paid 500.
+        QTest::newRow("double remainder after a payment")
+            << QJsonValue(499.99999999999994 - 500.0) << BalanceTone::Settled << "₹0.00" << "SETTLED" << false << "No Balance";
     }
     void signIsReadPerScreen()
     {
-        QFETCH(double, balance);
+        QFETCH(QJsonValue, balance);
         QFETCH(BalanceTone, tone);
         QFETCH(QString, amount);
         QFETCH(QString, ledger);
         QFETCH(bool, toPay);
         QFETCH(QString, picker);
+        const Money read = partyBalance(Record{{"balance", balance}});
+        QCOMPARE(balanceTone(read), tone);
+        QCOMPARE(balanceAmountText(read), amount);
+        QCOMPARE(ledgerBalanceLabel(read), ledger);
+        QCOMPARE(isToPay(read), toPay);
+        QCOMPARE(supplierPickerWord(read), picker);
+    }
+
+    // Balances built from exact amounts: settled is exactly 0 paise.
+    void exactBalanceDecisions_data()
+    {
+        QTest::addColumn<Money>("balance");
+        QTest::addColumn<BalanceTone>("tone");
+        QTest::addColumn<QString>("ledger");
+        QTest::addColumn<QString>("picker");
+        const auto typed = [](const char *text) {
+            return *sorvik::readMoney(QString::fromLatin1(text), openingAmountField()).value;
+        };
+        QTest::newRow("500 less a payment of 500")
+            << typed("500") - typed("500") << BalanceTone::Settled << "SETTLED" << "No Balance";
+        QTest::newRow("0.1 + 0.2 - 0.3")
+            << typed("0.1") + typed("0.2") - typed("0.3") << BalanceTone::Settled << "SETTLED" << "No Balance";
+        QTest::newRow("one paisa is not settled") << typed("0.01") << BalanceTone::Receive << "TO RECEIVE" << "Due";
+        QTest::newRow("one paisa advance") << typed("500") - typed("500.01") << BalanceTone::Pay << "TO PAY" << "Adv";
+        QTest::newRow("invoice and its delete")
+            << typed("5000") + typed("413.10") - typed("413.10") - typed("5000") << BalanceTone::Settled << "SETTLED"
+            << "No Balance";
+    }
+    void exactBalanceDecisions()
+    {
+        QFETCH(Money, balance);
+        QFETCH(BalanceTone, tone);
+        QFETCH(QString, ledger);
+        QFETCH(QString, picker);
         QCOMPARE(balanceTone(balance), tone);
-        QCOMPARE(balanceAmountText(balance), amount);
         QCOMPARE(ledgerBalanceLabel(balance), ledger);
-        QCOMPARE(isToPay(balance), toPay);
         QCOMPARE(supplierPickerWord(balance), picker);
+        QCOMPARE(isToPay(balance), tone == BalanceTone::Pay);
     }
 
     void unreadableBalanceCountsAsZero()
     {
-        QCOMPARE(partyBalance(Record{}), 0.0);
-        QCOMPARE(partyBalance(Record{{"balance", "abc"}}), 0.0);
-        QCOMPARE(partyBalance(Record{{"balance", "-12.5"}}), -12.5);
+        QCOMPARE(partyBalance(Record{}), Money());
+        QCOMPARE(partyBalance(Record{{"balance", "abc"}}), Money());
+        QCOMPARE(partyBalance(Record{{"balance", "-12.5"}}), Money::fromPaise(-1250));
     }
 };
 

@@ -97,7 +97,7 @@ private Q_SLOTS:
         sheet.findChild<QPushButton *>("supplierTypeButton")->click();
         const parties::PartyFormState state = sheet.state();
         QCOMPARE(state.partyType, QStringLiteral("Supplier"));
-        QCOMPARE(state.balance(), -200.0);
+        QCOMPARE(state.balance(), std::optional<sorvik::Money>(sorvik::Money::fromRupees(-200)));
         QCOMPARE(state.row("c1", std::nullopt).value("party_name").toString(), QStringLiteral("Meena"));
     }
 };

@@ -83,7 +83,7 @@ private slots:
         draft.billDate = QDateTime(QDate(2026, 12, 14), QTime(10, 0));
         draft.customer = QJsonObject{{"id", "p1"}, {"party_name", "City Stores"}};
         draft.discount = Money::fromPaise(12345);
-        draft.billTaxPercent = 12;
+        draft.billTaxPercent = Decimal::fromInt(12);
         QHash<QString, qint64> expectedTotals;
         // Two ties that a double rounds the wrong way, then seeded lines with
         // fractional quantities and three-decimal prices.

@@ -85,10 +85,14 @@ private Q_SLOTS:
 
     void balances()
     {
-        QCOMPARE(balanceAmountText(-250), QStringLiteral("₹250.00"));
-        QCOMPARE(balanceAmountText(1234567.125), QStringLiteral("₹1234567.13"));
-        QCOMPARE(balanceMark(0), QStringLiteral("(Dr)"));
-        QCOMPARE(balanceMark(-0.01), QStringLiteral("(Cr)"));
+        using sorvik::Money;
+        QCOMPARE(balanceAmountText(Money::fromStored(-250)), QStringLiteral("₹250.00"));
+        QCOMPARE(balanceAmountText(Money::fromStored(1234567.125)), QStringLiteral("₹1234567.13"));
+        QCOMPARE(balanceMark(Money::fromStored(0)), QStringLiteral("(Dr)"));
+        QCOMPARE(balanceMark(Money::fromStored(-0.01)), QStringLiteral("(Cr)"));
+        // A remainder below one paisa left by an old double write is no credit.
+        QCOMPARE(balanceMark(Money::fromStored(499.99999999999994 - 500.0)), QStringLiteral("(Dr)"));
+        QVERIFY(Money::fromStored(499.99999999999994 - 500.0).isZero());
         QCOMPARE(balanceAmountText(sorvik::Money::fromPaise(-25000)), QStringLiteral("₹250.00"));
         QCOMPARE(balanceMark(sorvik::Money()), QStringLiteral("(Dr)"));
         QCOMPARE(balanceMark(sorvik::Money::fromPaise(-1)), QStringLiteral("(Cr)"));

@@ -1,21 +1,17 @@
 #include "features/parties/party_balance.h"
 
 #include "core/number_format.h"
-#include "core/number_reader.h"
-
-#include <cmath>
+#include "core/records/record_fields.h"
 
 namespace sorvik::parties {
 
-double partyBalance(const QJsonObject &party)
+Money partyBalance(const QJsonObject &party)
 {
-    const QJsonValue value = party.value(QStringLiteral("balance"));
-    double balance = 0;
-    if (value.isDouble())
-        balance = value.toDouble();
-    else if (value.isString())
-        balance = fmt::parseNumber(value.toString(), 0);
-    return std::isfinite(balance) ? balance : 0;
+    try {
+        return records::moneyField(party, QStringLiteral("balance"));
+    } catch (const records::RecordValueError &) {
+        return Money(); // shown as settled; nothing is written from it
+    }
 }
 
 NumberField openingAmountField(int maxDecimals)
@@ -28,59 +24,59 @@ NumberField openingAmountField(int maxDecimals)
     return f;
 }
 
-double balanceFromAmount(const QString &amountText, BalanceType type)
+MoneyReading balanceFromAmount(const QString &amountText, BalanceType type)
 {
     const NumberReading typed = readNumber(amountText, openingAmountField(Decimal::kPlaces));
     if (!typed.ok())
-        return 0; // the form refuses such text before it writes
+        return MoneyReading{std::nullopt, typed.error};
     const Money amount = roundToPaisa(Exact(*typed.value)).abs();
-    if (amount.isZero())
-        return 0; // never a stored "-0"
-    return (type == BalanceType::Receive ? amount : -amount).toStored();
+    return MoneyReading{type == BalanceType::Receive ? amount : -amount, QString()};
 }
 
-BalanceType balanceTypeFor(double balance)
+BalanceType balanceTypeFor(Money balance)
 {
-    return balance < 0 ? BalanceType::Pay : BalanceType::Receive;
+    return balance.isNegative() ? BalanceType::Pay : BalanceType::Receive;
 }
 
-QString amountTextFor(double balance)
+QString amountTextFor(Money balance)
 {
-    const double amount = std::fabs(balance);
-    return amount == std::floor(amount) ? fmt::fixed0(amount) : fmt::fixed2(amount);
+    const Money amount = balance.abs();
+    if (amount.paise() % 100 == 0)
+        return QString::number(amount.paise() / 100);
+    return amount.toPlainText();
 }
 
-BalanceTone balanceTone(double balance)
+BalanceTone balanceTone(Money balance)
 {
-    if (balance >= kSettledMargin)
+    if (balance > Money())
         return BalanceTone::Receive;
-    if (balance <= -kSettledMargin)
+    if (balance < Money())
         return BalanceTone::Pay;
     return BalanceTone::Settled;
 }
 
-QString balanceAmountText(double balance)
+QString balanceAmountText(Money balance)
 {
-    return fmt::rupees2(std::fabs(balance));
+    return fmt::rupees2(balance.abs());
 }
 
-QString ledgerBalanceLabel(double balance)
+QString ledgerBalanceLabel(Money balance)
 {
-    if (std::fabs(balance) < kSettledMargin)
+    if (balance.isZero())
         return QStringLiteral("SETTLED");
-    return balance > 0 ? QStringLiteral("TO RECEIVE") : QStringLiteral("TO PAY");
+    return balance > Money() ? QStringLiteral("TO RECEIVE") : QStringLiteral("TO PAY");
 }
 
-bool isToPay(double balance)
+bool isToPay(Money balance)
 {
-    return balance < 0;
+    return balance.isNegative();
 }
 
-QString supplierPickerWord(double balance)
+QString supplierPickerWord(Money balance)
 {
-    if (balance > 0)
+    if (balance > Money())
         return QStringLiteral("Due");
-    if (balance < 0)
+    if (balance < Money())
         return QStringLiteral("Adv");
     return QStringLiteral("No Balance");
 }

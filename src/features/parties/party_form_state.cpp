@@ -22,7 +22,7 @@ PartyFormState PartyFormState::forEdit(const backend::Record &party)
     state.gstin = columnText(party, QStringLiteral("gstin"));
     state.dlNumber = columnText(party, QStringLiteral("dl_number"));
     state.gstType = gstTypeForStoredGstin(state.gstin);
-    const double stored = partyBalance(party);
+    const Money stored = partyBalance(party);
     state.balanceType = state.openedBalanceType = balanceTypeFor(stored);
     state.amount = state.openedAmount = amountTextFor(stored);
     return state;
@@ -39,14 +39,14 @@ std::optional<QString> PartyFormState::validationMessage() const
     return std::nullopt;
 }
 
-double PartyFormState::balance() const
+std::optional<Money> PartyFormState::balance() const
 {
-    return balanceFromAmount(amount, balanceType);
+    return balanceFromAmount(amount, balanceType).value;
 }
 
 bool PartyFormState::balanceChanged() const
 {
-    return balance() != balanceFromAmount(openedAmount, openedBalanceType);
+    return balance() != balanceFromAmount(openedAmount, openedBalanceType).value;
 }
 
 backend::Record PartyFormState::row(const QString &companyId, const std::optional<QString> &userId) const
@@ -61,8 +61,9 @@ backend::Record PartyFormState::row(const QString &companyId, const std::optiona
         {QStringLiteral("gstin"), gstin.trimmed()},
         {QStringLiteral("dl_number"), dlNumber.trimmed()},
     };
-    if (!editMode || balanceChanged())
-        row.insert(QStringLiteral("balance"), balance());
+    // A refused amount writes no balance; the form refuses the save first.
+    if (const std::optional<Money> typed = balance(); typed && (!editMode || balanceChanged()))
+        row.insert(QStringLiteral("balance"), typed->toStored());
     return row;
 }
 

@@ -39,7 +39,9 @@ struct PartyFormState
     // The orange message that refuses the save, or none.
     std::optional<QString> validationMessage() const;
 
-    double balance() const;
+    // The signed balance the form would write; none while the amount is
+    // refused (validationMessage names it).
+    std::optional<Money> balance() const;
     bool balanceChanged() const;
 
     // The row to insert, or the changes to write by id. `userId` is the

@@ -73,7 +73,7 @@ PartyOptionsSheet::PartyOptionsSheet(const backend::Record &party, bool canEdit,
     nameColumn->addWidget(typeLabel);
     cardRow->addLayout(nameColumn, 1);
 
-    const double balance = parties::partyBalance(party);
+    const Money balance = parties::partyBalance(party);
     const parties::BalanceTone tone = parties::balanceTone(balance);
     m_balanceLabel = new QLabel(parties::balanceAmountText(balance));
     m_balanceLabel->setObjectName(QStringLiteral("partyOptionsBalance"));

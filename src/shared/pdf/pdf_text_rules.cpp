@@ -5,7 +5,6 @@
 #include <QDate>
 #include <QDateTime>
 
-#include <cmath>
 
 namespace sorvik::pdf {
 
@@ -78,11 +77,6 @@ QString receiptFileName(const QString &receiptNo, const QString &partyName, qint
     return name + fileNameSafe(partyName) + QLatin1Char('_') + QString::number(epochMs) + QStringLiteral(".pdf");
 }
 
-QString balanceAmountText(double balance)
-{
-    return fmt::rupees2(std::abs(balance));
-}
-
 QString balanceAmountText(Money balance)
 {
     return fmt::rupees2(balance.abs());
@@ -91,11 +85,6 @@ QString balanceAmountText(Money balance)
 QString balanceMark(Money balance)
 {
     return balance.isNegative() ? QStringLiteral("(Cr)") : QStringLiteral("(Dr)");
-}
-
-QString balanceMark(double balance)
-{
-    return balance >= 0 ? QStringLiteral("(Dr)") : QStringLiteral("(Cr)");
 }
 
 } // namespace sorvik::pdf

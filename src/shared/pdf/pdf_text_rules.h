@@ -24,10 +24,8 @@ QString pdfFileName(const QString &title, qint64 epochMs);
 QString receiptFileName(const QString &receiptNo, const QString &partyName, qint64 epochMs);
 
 // A party balance as printed: "₹" and the absolute value with two decimals.
-QString balanceAmountText(double balance);
 QString balanceAmountText(Money balance);
 // "(Dr)" for 0 or more, "(Cr)" below 0.
-QString balanceMark(double balance);
 QString balanceMark(Money balance);
 
 } // namespace sorvik::pdf

@@ -83,7 +83,7 @@ public:
         }
         SaleBillDraft draft = invoiceDraft(f, customer(), lines, std::move(saleId));
         draft.discount = discount();
-        draft.billTaxPercent = QList<double>{0, 5, 18}[below(3)];
+        draft.billTaxPercent = Decimal::fromInt(QList<int>{0, 5, 18}[below(3)]);
         return draft;
     }
 
@@ -97,7 +97,7 @@ public:
         }
         SalesReturnDraft draft = creditNoteDraft(customer(), lines, std::move(returnId));
         draft.discount = discount();
-        draft.billGstPercent = QList<double>{0, 5, 18}[below(3)];
+        draft.billGstPercent = Decimal::fromInt(QList<int>{0, 5, 18}[below(3)]);
         return draft;
     }
 
@@ -248,7 +248,7 @@ void TestSaveAndUndo::failureAtEachStepLeavesNothing()
     p.company = f->company;
     p.invoice = invoiceDraft(*f, anil, lines);
     p.invoice.discount = Money::fromRupees(5);
-    p.invoice.billTaxPercent = 5;
+    p.invoice.billTaxPercent = Decimal::fromInt(5);
     p.note = creditNoteDraft(anil, returned);
     if (p.operation == Operation::InvoiceEdit || p.operation == Operation::InvoiceDelete) {
         const QString id = awaitOrFail(SaleBillSaver::save(p.invoice), "invoice save").saleId;

@@ -61,7 +61,7 @@ void TestStockMovements::batchlessProductSoldAndInvoiceDeleted()
     const QString customer = f->addCustomer("Rahul", 500);
     const QString soap = f->addItem("Soap", 496);
     SaleBillDraft draft = invoiceDraft(*f, customer, {invoiceLine(soap, {}, 1, 0, 123.457, 18)});
-    draft.billTaxPercent = 5;
+    draft.billTaxPercent = Decimal::fromInt(5);
     draft.discount = Money::fromPaise(333);
     const SaleSaveOutcome saved = awaitOrFail(SaleBillSaver::save(draft), "save");
     QCOMPARE(stockOf(soap), 495.0);

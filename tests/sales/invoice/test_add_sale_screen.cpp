@@ -17,6 +17,7 @@
 #include "shared/platform/recording_share_service.h"
 #include "shared/desktop/snack_bar.h"
 
+#include <QComboBox>
 #include <QLabel>
 #include <QMainWindow>
 #include <QToolButton>
@@ -37,7 +38,7 @@ class TestAddSaleScreen : public QObject {
 
     void waitLoaded(AddSaleScreen &screen) { QVERIFY(!failureOf(screen.whenLoaded())); }
 
-    QString storedInvoice(const QString &customer, double discount)
+    QString storedInvoice(const QString &customer, double discount, Decimal billTax = Decimal())
     {
         const QString soap = f->addItem("Soap", 10);
         f->update("items", soap, Record{{"hsn_code", "3401"}});
@@ -56,6 +57,7 @@ class TestAddSaleScreen : public QObject {
         d.billDate = QDateTime(QDate(2025, 3, 5), QTime(0, 0));
         d.discount = Money::fromStored(discount);
         d.notes = "Paid in cash";
+        d.billTaxPercent = billTax;
         d.lines = {line};
         return outcomeOf(SaleBillSaver::save(d)).value->saleId;
     }
@@ -158,6 +160,17 @@ void TestAddSaleScreen::storedInvoiceLoads()
     AddSaleScreen second(plain);
     waitLoaded(second);
     QCOMPARE(second.findChild<QLineEdit *>("discountField")->text(), QString());
+
+    // A bill tax rate outside the offered ones is stored and read back
+    // exactly: 2.5% of 5.80 is 0.145, charged as 0.15.
+    const QString taxed = storedInvoice(customer, 94.2, *Decimal::parse(u"2.5"));
+    QCOMPARE(f->number("sale_bills", taxed, "tax_percentage"), 2.5);
+    QCOMPARE(f->number("sale_bills", taxed, "total_amount"), 6.65); // 5.80 + 0.70 item GST + 0.15
+    AddSaleScreen third(taxed);
+    waitLoaded(third);
+    QCOMPARE(third.state().billTaxPercent, *Decimal::parse(u"2.5"));
+    QCOMPARE(third.findChild<QComboBox *>("billTaxChoice")->currentText(), QString("2.5%"));
+    QCOMPARE(third.findChild<QLabel *>("bottomGrandTotal")->text(), QString("₹6.65"));
 }
 
 void TestAddSaleScreen::saveMessagesInOrder()
@@ -242,6 +255,10 @@ void TestAddSaleScreen::quickAddSupplier()
     // Selected, though a supplier is not among the customer options.
     QCOMPARE(screen.state().selectedCustomer->value("party_name").toString(), QString("Acme"));
     QVERIFY(screen.state().customers.isEmpty());
+
+    // An amount that is no number adds nobody.
+    QVERIFY(!failureOf(screen.finishQuickAdd("Bina", "Customer", "12abc")));
+    QCOMPARE(f->rows("parties", "company_id", f->company).size(), 1);
 }
 
 void TestAddSaleScreen::failuresAreShown()

@@ -49,6 +49,8 @@ private slots:
     void billNumber();
     void totals_data();
     void totals();
+    void billTaxRateIsExact_data();
+    void billTaxRateIsExact();
     void toDoubleAndMoney_data();
     void toDoubleAndMoney();
     void productSearch();
@@ -117,7 +119,7 @@ void TestSaleLogic::totals()
     QFETCH(double, billTax);
     QFETCH(QString, itemTax);
     QFETCH(QString, grand);
-    const SaleTotals t = computeSaleTotals({line(1, 100, 5), line(3, 100, 18)}, Money::fromStored(discount), billTax);
+    const SaleTotals t = computeSaleTotals({line(1, 100, 5), line(3, 100, 18)}, Money::fromStored(discount), Decimal::fromStored(billTax));
     QCOMPARE(t.subtotal, Money::fromRupees(400));
     QCOMPARE(fmt::fixed2(t.itemLevelTax), itemTax);
     QCOMPARE(fmt::fixed2(t.grandTotal), grand);
@@ -127,9 +129,47 @@ void TestSaleLogic::totals()
     QCOMPARE(t.subtotal - t.discount + t.totalCalculatedTax, t.grandTotal);
 
     // All prices 0: no division by zero.
-    const SaleTotals zero = computeSaleTotals({line(2, 0, 18)}, Money(), 0);
+    const SaleTotals zero = computeSaleTotals({line(2, 0, 18)}, Money(), Decimal());
     QCOMPARE(zero.itemLevelTax, Money());
     QCOMPARE(zero.grandTotal, Money());
+}
+
+// Rates whose share lands exactly on half a paisa: the exact rate rounds it
+// away from zero, where the same rate as a double falls just below the half
+// and rounds down (2.5% of 5.80 is 0.145; as doubles 0.14499999999999999).
+void TestSaleLogic::billTaxRateIsExact_data()
+{
+    QTest::addColumn<QString>("rate");
+    QTest::addColumn<QString>("price");
+    QTest::addColumn<QString>("discount");
+    QTest::addColumn<QString>("billTax");
+    QTest::addColumn<QString>("grand");
+    QTest::newRow("2.5% of 5.80") << "2.5" << "5.80" << "0" << "0.15" << "5.95";
+    QTest::newRow("0.125% of 116.00") << "0.125" << "116" << "0" << "0.15" << "116.15";
+    QTest::newRow("12.5% of 1.16") << "12.5" << "1.16" << "0" << "0.15" << "1.31";
+    QTest::newRow("2.5% of 10.00 less 4.20") << "2.5" << "10" << "4.20" << "0.15" << "5.95";
+    QTest::newRow("2.5% of 11.40") << "2.5" << "11.40" << "0" << "0.29" << "11.69";
+}
+
+void TestSaleLogic::billTaxRateIsExact()
+{
+    QFETCH(QString, rate);
+    QFETCH(QString, price);
+    QFETCH(QString, discount);
+    QFETCH(QString, billTax);
+    QFETCH(QString, grand);
+    const Decimal billRate = *Decimal::parse(rate);
+    SaleItemRow row;
+    row.quantity = Decimal::fromInt(1);
+    row.salePrice = *Decimal::parse(price);
+    row.totalPrice = lineTotal(row.quantity, row.salePrice);
+    const Money off = Money::fromStored(Decimal::parse(discount)->toStored());
+    const SaleTotals t = computeSaleTotals({row}, off, billRate);
+    QCOMPARE(t.globalTaxAmount.toPlainText(), billTax);
+    QCOMPARE(t.grandTotal.toPlainText(), grand);
+    QCOMPARE(t.subtotal - t.discount + t.totalCalculatedTax, t.grandTotal);
+    // The rate is stored as a number and reads back as the same decimal.
+    QCOMPARE(Decimal::fromStored(billRate.toStored()), billRate);
 }
 
 void TestSaleLogic::toDoubleAndMoney_data()
@@ -387,6 +427,9 @@ void TestSaleLogic::balanceChips_data()
     QTest::newRow("due") << QJsonValue(950.5) << "₹950.50 Due" << int(BalanceTone::Due);
     QTest::newRow("zero") << QJsonValue(0) << "No Balance" << int(BalanceTone::None);
     QTest::newRow("missing") << QJsonValue(QJsonValue::Null) << "No Balance" << int(BalanceTone::None);
+    // 500 held as 499.99999999999994 by an old double write, then paid 500.
+    QTest::newRow("remainder below a paisa") << QJsonValue(499.99999999999994 - 500.0) << "No Balance" << int(BalanceTone::None);
+    QTest::newRow("half a paisa advance") << QJsonValue(-0.005) << "₹0.01 Adv" << int(BalanceTone::Advance);
 }
 
 void TestSaleLogic::balanceChips()
@@ -403,21 +446,27 @@ void TestSaleLogic::quickAddBalance_data()
 {
     QTest::addColumn<QString>("type");
     QTest::addColumn<QString>("typed");
-    QTest::addColumn<double>("stored");
-    QTest::newRow("supplier owed") << "Supplier" << "500" << -500.0;
-    QTest::newRow("supplier negative typed") << "Supplier" << "-500" << -500.0;
-    QTest::newRow("customer advance") << "Customer" << "-500" << -500.0;
-    QTest::newRow("customer due") << " Customer" << " 120.5 " << 120.5;
-    QTest::newRow("empty") << "Customer" << "" << 0.0;
-    QTest::newRow("no number") << "Supplier" << "abc" << 0.0;
+    // The stored balance as plain text, or "refused": never stored as 0.
+    QTest::addColumn<QString>("stored");
+    QTest::newRow("supplier owed") << "Supplier" << "500" << "-500.00";
+    QTest::newRow("supplier negative typed") << "Supplier" << "-500" << "-500.00";
+    QTest::newRow("customer advance") << "Customer" << "-500" << "-500.00";
+    QTest::newRow("customer due") << " Customer" << " 120.5 " << "120.50";
+    QTest::newRow("empty") << "Customer" << "" << "0.00";
+    QTest::newRow("no number") << "Supplier" << "abc" << "refused";
+    QTest::newRow("to the paisa") << "Customer" << "120.555" << "120.56";
+    QTest::newRow("grouped") << "Supplier" << "1,50,000" << "-150000.00";
 }
 
 void TestSaleLogic::quickAddBalance()
 {
     QFETCH(QString, type);
     QFETCH(QString, typed);
-    QFETCH(double, stored);
-    QCOMPARE(PartyQuickAdd::openingBalance(type, typed) + 0.0, stored);
+    QFETCH(QString, stored);
+    const MoneyReading balance = PartyQuickAdd::openingBalance(type, typed);
+    QCOMPARE(balance.ok() ? balance.value->toPlainText() : QString("refused"), stored);
+    if (!balance.ok())
+        QVERIFY2(balance.error.contains("Opening Balance"), qPrintable(balance.error));
     QCOMPARE(PartyQuickAdd::successText("Supplier", "Acme"), QString("Supplier \"Acme\" added & selected!"));
 }
 

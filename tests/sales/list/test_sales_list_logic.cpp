@@ -1,5 +1,6 @@
 #include "sales_test_env.h"
 
+#include "core/number_format.h"
 #include "features/sales/invoice/sale_detail_lines.h"
 #include "features/sales/list/sales_list_logic.h"
 #include "features/sales/list/sales_list_sale_deleter.h"
@@ -40,6 +41,7 @@ private slots:
     void periodBounds();
     void formatMoney_data();
     void formatMoney();
+    void totalAddsShownRows();
     void searchMatchesNumberOrCustomer_data();
     void searchMatchesNumberOrCustomer();
     void deleteGivesStockAndBalanceBack_data();
@@ -67,7 +69,7 @@ void TestSalesListLogic::thisMonthCoversItsLastMillisecond()
 
     const backend::Records all = awaitOrFail(fetchSalesOfPeriod(env.companyId(), "All Time", today), "read");
     QCOMPARE(numbersOf(all, "bill_number"), QStringList({ "INV-3", "INV-2", "INV-1", "INV-4" }));
-    QCOMPARE(salesTotal(all), 100.0);
+    QCOMPARE(salesTotal(all), Money::fromRupees(100));
 }
 
 void TestSalesListLogic::periodBounds_data()
@@ -106,6 +108,7 @@ void TestSalesListLogic::formatMoney_data()
     QTest::newRow("text") << QJsonValue("2500.5") << "2,500.50";
     QTest::newRow("not a number") << QJsonValue("abc") << "0.00";
     QTest::newRow("missing") << QJsonValue() << "0.00";
+    QTest::newRow("half a paisa") << QJsonValue(1.005) << "1.01";
 }
 
 void TestSalesListLogic::formatMoney()
@@ -113,6 +116,15 @@ void TestSalesListLogic::formatMoney()
     QFETCH(QJsonValue, value);
     QFETCH(QString, text);
     QCOMPARE(formatSalesMoney(value), text);
+}
+
+// The list's total is the sum of its rows as they are shown.
+void TestSalesListLogic::totalAddsShownRows()
+{
+    const backend::Records rows{ { { "total_amount", 1.005 } }, { { "total_amount", 1.005 } },
+        { { "total_amount", 0.1 } }, { { "total_amount", 0.2 } } };
+    QCOMPARE(salesTotal(rows), Money::fromPaise(232)); // 1.01 + 1.01 + 0.10 + 0.20
+    QCOMPARE(fmt::rupees2(salesTotal(rows)), QStringLiteral("₹2.32"));
 }
 
 void TestSalesListLogic::searchMatchesNumberOrCustomer_data()

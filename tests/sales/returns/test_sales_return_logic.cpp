@@ -69,6 +69,8 @@ void TestSalesReturnLogic::returnTotals_data()
     QTest::newRow("discount lowers line tax in proportion") << 50.0 << 0.0 << 150.0 << 7.5 << 157.5;
     QTest::newRow("bill gst on taxable amount") << 0.0 << 5.0 << 200.0 << 10.0 << 220.0;
     QTest::newRow("discount above subtotal") << 300.0 << 18.0 << 0.0 << 0.0 << 0.0;
+    // 2.5% of 5.80 is 0.145 exactly: 0.15 (a double rate gives 0.14).
+    QTest::newRow("2.5% bill gst on a half paisa") << 194.2 << 2.5 << 5.8 << 0.29 << 6.24;
 }
 
 void TestSalesReturnLogic::returnTotals()
@@ -80,12 +82,12 @@ void TestSalesReturnLogic::returnTotals()
     QFETCH(double, grand);
     const QList<SalesReturnLine> lines { SalesReturnLine::make("a", "A", {}, "-", Decimal::fromStored(2), Decimal::fromStored(50), Decimal::fromStored(10)),
         SalesReturnLine::make("b", "B", {}, "-", Decimal::fromStored(1), Decimal::fromStored(100), Decimal::fromStored(0)) };
-    const SalesReturnTotals t = salesReturnTotals(lines, Money::fromStored(discount), billGst);
+    const SalesReturnTotals t = salesReturnTotals(lines, Money::fromStored(discount), Decimal::fromStored(billGst));
     QCOMPARE(t.subtotal, Money::fromRupees(200));
     QCOMPARE(t.taxableAmount, Money::fromStored(taxable));
     QCOMPARE(t.itemLevelTax, Money::fromStored(itemTax));
     QCOMPARE(t.grandTotal, Money::fromStored(grand));
-    QCOMPARE(salesReturnTotals({}, Money::fromRupees(10), 5).grandTotal, Money());
+    QCOMPARE(salesReturnTotals({}, Money::fromRupees(10), Decimal::fromInt(5)).grandTotal, Money());
 }
 
 void TestSalesReturnLogic::returnNumberAndChecks()
@@ -280,7 +282,7 @@ void TestSalesReturnLogic::creditNoteFilters()
     const backend::Records filtered = filterSalesReturns(notes, search, chosen);
     QCOMPARE(numbersOf(filtered, "return_number"), shown);
     if (search.isEmpty() && month == 3)
-        QCOMPARE(salesReturnsTotal(filtered), 40.0);
+        QCOMPARE(salesReturnsTotal(filtered), Money::fromRupees(40));
 }
 
 void TestSalesReturnLogic::creditNoteReprintArguments()

@@ -82,6 +82,7 @@ private slots:
     void productWithoutBatchesGivesALineWithoutBatch();
     void saveAndPrintSharesTheNote();
     void editLoadsTheStoredNote();
+    void storedBillRateIsKept();
     void staffWithoutRightSeesAccessDenied();
     void monthChipsSearchAndTotal();
     void reprintIsNamedAfterTheNote();
@@ -221,6 +222,29 @@ void TestSalesReturnScreens::editLoadsTheStoredNote()
     QCOMPARE(editor->findChild<QPushButton *>("saveButton")->text(), QStringLiteral("UPDATE"));
     sorvik::test::await(editor->saveReturn(false));
     QVERIFY(env.snacks().contains("Credit Note updated successfully!"));
+}
+
+// A bill rate outside the offered ones reads back exactly, shows as it is
+// and is written again unchanged by an update.
+void TestSalesReturnScreens::storedBillRateIsKept()
+{
+    ScreenTestEnv env;
+    const QString customer = env.customer("Ravi", 0);
+    const QString item = env.item("Paracetamol", 5);
+    const QString id = env.insert("sales_returns",
+        { { "company_id", env.companyId() }, { "return_number", "CR-222222" },
+            { "return_date", "2025-03-07T00:00:00.000" }, { "total_amount", 5.95 }, { "sub_total", 5.8 },
+            { "tax_percentage", 2.5 }, { "party_id", customer } });
+    env.insert("sales_return_items",
+        { { "return_id", id }, { "item_id", item }, { "quantity", 1.0 }, { "sale_price", 5.8 },
+            { "tax_rate", 0.0 }, { "total_amount", 5.8 } });
+    AddSalesReturnScreen *editor = openEditor(env, id);
+    QCOMPARE(editor->draft().billGstPercent, *Decimal::parse(u"2.5"));
+    QCOMPARE(editor->findChild<QComboBox *>("globalGstDropdown")->currentText(), QStringLiteral("2.5%"));
+    sorvik::test::await(editor->saveReturn(false));
+    QVERIFY(env.snacks().contains("Credit Note updated successfully!"));
+    QCOMPARE(env.number("sales_returns", id, "tax_percentage"), 2.5);
+    QCOMPARE(env.number("sales_returns", id, "total_amount"), 5.95); // 2.5% of 5.80 is 0.145: 0.15
 }
 
 void TestSalesReturnScreens::staffWithoutRightSeesAccessDenied()

@@ -21,7 +21,7 @@ struct SaleBillDraft
     QDateTime billDate;
     Money discount;
     QString inputProblem; // a typed figure the number reader refused
-    double billTaxPercent = 0;
+    Decimal billTaxPercent; // percent
     QString notes;
     SaleItemRows lines;
 };

@@ -4,9 +4,10 @@
 
 namespace sorvik::sales {
 
-const QList<double> &gstRateChoices()
+const QList<Decimal> &gstRateChoices()
 {
-    static const QList<double> rates{0, 5, 12, 18, 28};
+    static const QList<Decimal> rates{Decimal::fromInt(0), Decimal::fromInt(5), Decimal::fromInt(12),
+        Decimal::fromInt(18), Decimal::fromInt(28)};
     return rates;
 }
 

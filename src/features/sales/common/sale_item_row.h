@@ -38,7 +38,7 @@ struct SaleItemRow
 using SaleItemRows = QList<SaleItemRow>;
 
 // The GST rates offered on lines and on the bill.
-const QList<double> &gstRateChoices();
+const QList<Decimal> &gstRateChoices();
 
 // The first non-null of an item's hsn_sac, hsn and hsn_code.
 std::optional<QString> itemHsn(const QJsonObject &item);

@@ -20,17 +20,12 @@ Money lineTotal(Decimal quantity, Decimal unitPrice)
     return roundToPaisa(Exact(quantity) * Exact(unitPrice));
 }
 
-Money lineTotal(double quantity, double unitPrice)
-{
-    return lineTotal(Decimal::fromStored(quantity), Decimal::fromStored(unitPrice));
-}
-
 Money lineTax(const TaxedAmount &line)
 {
     return roundToPaisa(Exact(line.amount) * percent(line.gstRate));
 }
 
-SaleTotals computeDocumentTotals(const QList<TaxedAmount> &lines, Money discount, double billTaxPercent)
+SaleTotals computeDocumentTotals(const QList<TaxedAmount> &lines, Money discount, Decimal billTaxPercent)
 {
     SaleTotals t;
     for (const TaxedAmount &line : lines)
@@ -48,13 +43,13 @@ SaleTotals computeDocumentTotals(const QList<TaxedAmount> &lines, Money discount
         t.itemLevelTax = roundToPaisa(taxBeforeDiscount * Exact(t.taxableAmount) / Exact(t.subtotal));
     }
 
-    t.globalTaxAmount = roundToPaisa(Exact(t.taxableAmount) * percent(Decimal::fromStored(billTaxPercent)));
+    t.globalTaxAmount = roundToPaisa(Exact(t.taxableAmount) * percent(billTaxPercent));
     t.totalCalculatedTax = t.itemLevelTax + t.globalTaxAmount;
     t.grandTotal = t.taxableAmount + t.totalCalculatedTax;
     return t;
 }
 
-SaleTotals computeSaleTotals(const SaleItemRows &lines, Money discount, double billTaxPercent)
+SaleTotals computeSaleTotals(const SaleItemRows &lines, Money discount, Decimal billTaxPercent)
 {
     QList<TaxedAmount> amounts;
     amounts.reserve(lines.size());

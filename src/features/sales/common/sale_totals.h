@@ -31,8 +31,6 @@ struct TaxedAmount
 
 // Rounding step 1: a line's total, quantity x unit price to the paisa.
 Money lineTotal(Decimal quantity, Decimal unitPrice);
-// The same for values held as stored numbers (their decimal text is read).
-Money lineTotal(double quantity, double unitPrice);
 
 // A line's own GST before any discount, to the paisa (what a stored line
 // carries); the document's tax comes from computeDocumentTotals.
@@ -40,8 +38,8 @@ Money lineTax(const TaxedAmount &line);
 
 // Rounding steps 2 and 3: the item-level tax on the discounted lines and the
 // bill tax, each rounded once; everything else is sums of rounded amounts.
-SaleTotals computeDocumentTotals(const QList<TaxedAmount> &lines, Money discount, double billTaxPercent);
+SaleTotals computeDocumentTotals(const QList<TaxedAmount> &lines, Money discount, Decimal billTaxPercent);
 
-SaleTotals computeSaleTotals(const SaleItemRows &lines, Money discount, double billTaxPercent);
+SaleTotals computeSaleTotals(const SaleItemRows &lines, Money discount, Decimal billTaxPercent);
 
 } // namespace sorvik::sales

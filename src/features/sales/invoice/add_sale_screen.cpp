@@ -19,6 +19,7 @@
 #include "features/sales/invoice/sale_editor_loader.h"
 #include "features/sales/invoice/sale_invoice_printer.h"
 #include "features/sales/common/sales_icons.h"
+#include "features/sales/common/rate_choices.h"
 #include "features/sales/common/sales_widgets.h"
 #include "shared/desktop/focus_release.h"
 #include "shared/desktop/navigator.h"
@@ -224,9 +225,9 @@ QWidget *AddSaleScreen::buildTotalsCard()
     auto *inputs = new QHBoxLayout;
     m_billTax = new QComboBox(card);
     m_billTax->setObjectName(QStringLiteral("billTaxChoice"));
-    fillGstChoices(m_billTax, 0, true);
+    fillGstChoices(m_billTax, Decimal(), true);
     connect(m_billTax, &QComboBox::activated, this, [this] {
-        m_state.billTaxPercent = m_billTax->currentData().toDouble();
+        m_state.billTaxPercent = chosenRate(m_billTax);
         refreshTotals();
     });
     m_billTaxBox = ui::labeled(QStringLiteral("Global Bill Tax"), m_billTax, card);
@@ -403,13 +404,7 @@ void AddSaleScreen::refreshTotals()
 
     m_billTaxBox->setVisible(m_state.billTaxInputShown);
     m_discountBox->setVisible(m_state.discountInputShown);
-    const int taxIndex = m_billTax->findData(m_state.billTaxPercent);
-    if (taxIndex >= 0) {
-        m_billTax->setCurrentIndex(taxIndex);
-    } else {
-        m_billTax->addItem(fmt::plainDecimal(m_state.billTaxPercent) + QLatin1Char('%'), m_state.billTaxPercent);
-        m_billTax->setCurrentIndex(m_billTax->count() - 1);
-    }
+    selectRate(m_billTax, m_state.billTaxPercent);
     // A selected customer always shows in an emptied field.
     if (m_state.selectedCustomer && m_customerPicker->text().isEmpty())
         m_customerPicker->setText(records::optionalText(m_state.selectedCustomer->value(QStringLiteral("party_name"))).value_or(QString()));
@@ -709,8 +704,12 @@ QCoro::Task<void> AddSaleScreen::finishQuickAdd(QString name, QString partyType,
     QPointer<AddSaleScreen> self(this);
     const QString trimmed = name.trimmed();
     try {
-        const double balance = PartyQuickAdd::openingBalance(partyType, balanceText);
-        const QJsonObject added = co_await PartyQuickAdd::insert(AppGlobals::currentCompanyId, trimmed, partyType, balance);
+        const MoneyReading balance = PartyQuickAdd::openingBalance(partyType, balanceText);
+        if (!balance.ok()) {
+            showSnackBar(this, balance.error, SnackKind::Error); // nothing added
+            co_return;
+        }
+        const QJsonObject added = co_await PartyQuickAdd::insert(AppGlobals::currentCompanyId, trimmed, partyType, *balance.value);
         if (!self)
             co_return;
         co_await loadCustomers();

@@ -38,7 +38,7 @@ struct AddSaleScreenState
     QList<QJsonObject> items;
     Money discount;
     QString discountProblem; // the reader's message for a discount that is no amount
-    double billTaxPercent = 0;
+    Decimal billTaxPercent; // percent
     bool busy = false;
 };
 

@@ -4,8 +4,6 @@
 #include "core/records/record_fields.h"
 #include "features/sales/common/sale_item_row.h"
 
-#include <cmath>
-
 namespace sorvik::sales {
 
 QList<QJsonObject> filterCustomers(const QList<QJsonObject> &customers, const QString &typed)
@@ -23,11 +21,12 @@ QList<QJsonObject> filterCustomers(const QList<QJsonObject> &customers, const QS
 
 BalanceChip customerBalanceChip(const QJsonObject &customer)
 {
-    const double balance = records::numberOf(customer.value(QStringLiteral("balance")));
-    if (balance > 0)
+    // Read to the paisa, so a stored remainder below one paisa is no balance.
+    const Money balance = records::moneyField(customer, QStringLiteral("balance"));
+    if (balance > Money())
         return {fmt::rupees2(balance) + QStringLiteral(" Due"), BalanceTone::Due};
-    if (balance < 0)
-        return {fmt::rupees2(std::abs(balance)) + QStringLiteral(" Adv"), BalanceTone::Advance};
+    if (balance < Money())
+        return {fmt::rupees2(balance.abs()) + QStringLiteral(" Adv"), BalanceTone::Advance};
     return {QStringLiteral("No Balance"), BalanceTone::None};
 }
 

@@ -110,7 +110,7 @@ ItemSelectionResult buildSelectedLine(const ItemSelection &s)
     line.size = records::optionalText(product.value(QStringLiteral("size")));
     const QString typedHsn = s.hsnText.trimmed();
     line.hsn = !typedHsn.isEmpty() ? typedHsn : itemHsn(product).value_or(QStringLiteral("-"));
-    line.gstRate = Decimal::fromStored(s.gstRate);
+    line.gstRate = s.gstRate;
     if (batch) {
         line.batchId = records::optionalText(batch->value(QStringLiteral("id")));
         line.batchNo = records::optionalText(batch->value(QStringLiteral("batch_no")));

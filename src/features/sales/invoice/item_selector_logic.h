@@ -53,7 +53,7 @@ struct ItemSelection
     QString freeText = QStringLiteral("0");
     QString priceText;
     QString hsnText;
-    double gstRate = 0;
+    Decimal gstRate; // percent
     QString businessCategory;
 };
 

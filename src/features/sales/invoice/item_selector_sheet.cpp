@@ -7,6 +7,7 @@
 #include "features/sales/invoice/line_editor_sheet.h"
 #include "features/sales/invoice/new_product_opener.h"
 #include "features/sales/invoice/sale_editor_loader.h"
+#include "features/sales/common/rate_choices.h"
 #include "features/sales/common/sales_widgets.h"
 #include "shared/desktop/screen_guard.h"
 #include "shared/desktop/snack_bar.h"
@@ -98,7 +99,7 @@ ItemSelectorSheet::ItemSelectorSheet(const QList<QJsonObject> &items, const QStr
     m_price->setObjectName(QStringLiteral("unitPriceField"));
     m_gst = new QComboBox(this);
     m_gst->setObjectName(QStringLiteral("lineGstChoice"));
-    fillGstChoices(m_gst, 0);
+    fillGstChoices(m_gst, Decimal());
     grid->addWidget(ui::labeled(QStringLiteral("Paid Qty"), m_paid, this), 0, 0);
     grid->addWidget(ui::labeled(QStringLiteral("Free Qty"), m_free, this), 0, 1);
     grid->addWidget(ui::labeled(QStringLiteral("Unit Price"), ui::prefixed(QStringLiteral("₹ "), m_price, this), this), 1, 0);
@@ -281,7 +282,7 @@ void ItemSelectorSheet::addToInvoice()
     m_selection.freeText = m_free->text();
     m_selection.priceText = m_price->text();
     m_selection.hsnText = m_hsn->text();
-    m_selection.gstRate = m_gst->currentData().toDouble();
+    m_selection.gstRate = chosenRate(m_gst);
     const ItemSelectionResult result = buildSelectedLine(m_selection);
     if (!result.line) {
         showSnackBar(this, result.problem, SnackKind::Warning);

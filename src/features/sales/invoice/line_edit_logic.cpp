@@ -26,7 +26,7 @@ LineEditFields lineEditFieldsFrom(const SaleItemRow &line)
     f.free = fmt::plainDecimal(line.freeQuantity);
     f.price = fmt::plainDecimal(line.salePrice);
     f.hsn = line.hsn;
-    f.gstRate = line.gstRate.toStored();
+    f.gstRate = line.gstRate;
     f.expiry = parseIsoDateTime(line.expiryDate);
     return f;
 }
@@ -44,7 +44,7 @@ SaleItemRow applyLineEdit(const SaleItemRow &line, const LineEditFields &f)
         edited.salePrice = typed.figures->price;
     }
     edited.hsn = f.hsn.trimmed();
-    edited.gstRate = Decimal::fromStored(f.gstRate);
+    edited.gstRate = f.gstRate;
     if (!f.expiry) {
         edited.expiryDate.reset();
     } else if (f.expiry->timeSpec() == Qt::UTC || f.expiry->timeSpec() == Qt::OffsetFromUTC) {

@@ -18,7 +18,7 @@ struct LineEditFields
     QString free;
     QString price;
     QString hsn;
-    double gstRate = 0;
+    Decimal gstRate; // percent
     std::optional<QDateTime> expiry;
 };
 

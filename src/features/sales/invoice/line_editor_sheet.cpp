@@ -2,6 +2,7 @@
 
 #include "core/number_format.h"
 #include "features/sales/common/date_picker_dialog.h"
+#include "features/sales/common/rate_choices.h"
 #include "features/sales/common/sales_icons.h"
 #include "features/sales/common/sales_widgets.h"
 #include "shared/desktop/navigator.h"
@@ -21,21 +22,12 @@
 
 namespace sorvik::sales {
 
-void fillGstChoices(QComboBox *combo, double current, bool zeroReadsNone)
+void fillGstChoices(QComboBox *combo, Decimal current, bool zeroReadsNone)
 {
     combo->clear();
-    for (double rate : gstRateChoices()) {
-        const QString text = (zeroReadsNone && rate == 0) ? QStringLiteral("None") : fmt::plainDecimal(rate) + QLatin1Char('%');
-        combo->addItem(text, rate);
-    }
-    const int index = combo->findData(current);
-    if (index >= 0) {
-        combo->setCurrentIndex(index);
-    } else {
-        // A stored rate outside the offered ones stays as it is.
-        combo->addItem(fmt::plainDecimal(current) + QLatin1Char('%'), current);
-        combo->setCurrentIndex(combo->count() - 1);
-    }
+    addRateChoices(combo, gstRateChoices(), zeroReadsNone ? QStringLiteral("None") : QString());
+    // A stored rate outside the offered ones stays as it is.
+    selectRate(combo, current);
 }
 
 namespace {
@@ -133,7 +125,7 @@ void LineEditorSheet::submit()
     m_fields.free = m_free->text();
     m_fields.price = m_price->text();
     m_fields.hsn = m_hsn->text();
-    m_fields.gstRate = m_gst->currentData().toDouble();
+    m_fields.gstRate = chosenRate(m_gst);
     if (const std::optional<QString> problem = lineEditProblem(m_fields)) {
         showSnackBar(this, *problem, SnackKind::Warning);
         return; // nothing written: the sheet stays open with what was typed

@@ -42,6 +42,6 @@ private:
 };
 
 // The GST drop-down: each rate as "5.0%".
-void fillGstChoices(QComboBox *combo, double current, bool zeroReadsNone = false);
+void fillGstChoices(QComboBox *combo, Decimal current, bool zeroReadsNone = false);
 
 } // namespace sorvik::sales

@@ -1,18 +1,20 @@
 #include "features/sales/invoice/party_quick_add.h"
 
 #include "backend/backend_client.h"
-#include "core/number_format.h"
-
-#include <cmath>
 
 namespace sorvik::sales {
 
-double PartyQuickAdd::openingBalance(const QString &partyType, const QString &balanceText)
+MoneyReading PartyQuickAdd::openingBalance(const QString &partyType, const QString &balanceText)
 {
-    const double typed = fmt::parseNumber(balanceText.trimmed(), 0);
-    if (partyType == QLatin1String("Supplier"))
-        return -std::abs(typed);
-    return typed;
+    NumberField field;
+    field.name = QStringLiteral("Opening Balance");
+    field.minimum = Decimal::fromInt(-1000000000);
+    field.whenEmpty = Decimal();
+    const NumberReading typed = readNumber(balanceText, field);
+    if (!typed.ok())
+        return MoneyReading{std::nullopt, typed.error};
+    const Money amount = roundToPaisa(Exact(*typed.value));
+    return MoneyReading{partyType == QLatin1String("Supplier") ? -amount.abs() : amount, QString()};
 }
 
 QString PartyQuickAdd::successText(const QString &partyType, const QString &name)
@@ -21,13 +23,13 @@ QString PartyQuickAdd::successText(const QString &partyType, const QString &name
 }
 
 QCoro::Task<QJsonObject> PartyQuickAdd::insert(std::optional<QString> companyId, QString name, QString partyType,
-                                               double balance)
+                                               Money balance)
 {
     const backend::Record row{
         {QStringLiteral("company_id"), companyId ? QJsonValue(*companyId) : QJsonValue(QJsonValue::Null)},
         {QStringLiteral("party_name"), name},
         {QStringLiteral("party_type"), partyType},
-        {QStringLiteral("balance"), balance},
+        {QStringLiteral("balance"), balance.toStored()},
     };
     const backend::Query query = backend::backend().from(QStringLiteral("parties")).insert(row).select(QStringLiteral("id, party_name"));
     const QJsonObject added = co_await query.single();

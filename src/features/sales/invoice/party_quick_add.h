@@ -1,5 +1,8 @@
 #pragma once
 
+#include "core/money.h"
+#include "core/number_reader.h"
+
 #include <QJsonObject>
 #include <QString>
 
@@ -13,16 +16,18 @@ namespace sorvik::sales {
 class PartyQuickAdd
 {
 public:
-    // The opening balance as stored: a supplier is always owed (below zero),
-    // a customer keeps the sign typed; empty or no number gives 0.
-    static double openingBalance(const QString &partyType, const QString &balanceText);
+    // The opening balance as stored, to the paisa: a supplier is always owed
+    // (below zero), a customer keeps the sign typed; empty gives 0. Text
+    // that is no number is refused with the field's message, never stored
+    // as 0.
+    static MoneyReading openingBalance(const QString &partyType, const QString &balanceText);
 
     // `Supplier "Acme" added & selected!`
     static QString successText(const QString &partyType, const QString &name);
 
     // Inserts the party and returns its id and party_name. Throws BackendError.
     static QCoro::Task<QJsonObject> insert(std::optional<QString> companyId, QString name, QString partyType,
-                                           double balance);
+                                           Money balance);
 };
 
 } // namespace sorvik::sales

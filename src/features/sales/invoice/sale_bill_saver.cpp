@@ -33,7 +33,7 @@ records::SaleBill billHeader(const SaleBillDraft &draft, const SaleTotals &total
     bill.billDate = fmt::localIsoMs(draft.billDate);
     bill.totalAmount = totals.grandTotal;
     bill.taxAmount = totals.totalCalculatedTax;
-    bill.taxPercentage = Decimal::fromStored(draft.billTaxPercent);
+    bill.taxPercentage = draft.billTaxPercent;
     bill.discountAmount = totals.discount;
     bill.notes = draft.notes.trimmed();
     return bill;

@@ -70,7 +70,7 @@ StoredSaleBill SaleEditorLoader::billFromRows(const QJsonObject &bill, const QLi
     const QDateTime date = QDateTime::fromString(header.billDate, Qt::ISODateWithMs);
     stored.billDate = date.isValid() ? date : now;
     stored.discount = header.discountAmount;
-    stored.billTaxPercent = header.taxPercentage.toStored();
+    stored.billTaxPercent = header.taxPercentage;
     stored.notes = header.notes;
     for (const QJsonObject &line : lines)
         stored.lines.append(rowFromStoredLine(line));

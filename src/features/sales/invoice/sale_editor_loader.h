@@ -18,7 +18,7 @@ struct StoredSaleBill
     QString billNumber;
     QDateTime billDate;
     Money discount;
-    double billTaxPercent = 0;
+    Decimal billTaxPercent; // percent
     QString notes;
     SaleItemRows lines;
 };

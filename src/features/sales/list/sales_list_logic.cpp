@@ -45,11 +45,11 @@ backend::Records searchSales(const backend::Records &rows, const QString &text)
     return shown;
 }
 
-double salesTotal(const backend::Records &rows)
+Money salesTotal(const backend::Records &rows)
 {
-    double total = 0;
+    Money total;
     for (const backend::Record &row : rows)
-        total += records::numberOf(row.value(QStringLiteral("total_amount")));
+        total += records::moneyField(row, QStringLiteral("total_amount"));
     return total;
 }
 
@@ -57,7 +57,9 @@ QString formatSalesMoney(const QJsonValue &value)
 {
     // Painted in the list: a damaged cell shows 0.00 rather than ending the paint.
     try {
-        return fmt::grouped(records::numberOf(value), 2);
+        // Read to the paisa as the total reads it, so the rows add up to it.
+        const Money amount = Money::tryFromStored(records::numberOf(value)).value_or(Money());
+        return fmt::grouped(amount.toStored(), 2);
     } catch (const records::RecordValueError &) {
         return fmt::grouped(0, 2);
     }

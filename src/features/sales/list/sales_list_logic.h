@@ -1,6 +1,7 @@
 #pragma once
 
 #include "backend/query.h"
+#include "core/money.h"
 
 #include <QDate>
 #include <QString>
@@ -30,7 +31,8 @@ QCoro::Task<backend::Records> fetchSalesOfPeriod(QString companyId, QString peri
 // case; the text is used untrimmed, and an empty one keeps every row.
 backend::Records searchSales(const backend::Records &rows, const QString &text);
 
-double salesTotal(const backend::Records &rows);
+// The sum of the rows' `total_amount`, each read to the paisa as it is shown.
+Money salesTotal(const backend::Records &rows);
 
 // "1,234,567.50": two decimals, the whole part in groups of three.
 QString formatSalesMoney(const QJsonValue &value);

@@ -236,7 +236,7 @@ void SalesListScreen::resizeEvent(QResizeEvent *event)
     }
 }
 
-double SalesListScreen::filteredTotal() const
+Money SalesListScreen::filteredTotal() const
 {
     return salesTotal(m_shown);
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "backend/query.h"
+#include "core/money.h"
 
 #include <QString>
 #include <QWidget>
@@ -43,7 +44,7 @@ public:
     QCoro::Task<void> fetchSales();
     void runSearch(const QString &text);
     int filteredCount() const { return static_cast<int>(m_shown.size()); }
-    double filteredTotal() const;
+    Money filteredTotal() const;
     static QString formatMoney(const QJsonValue &value);
     QCoro::Task<void> showSaleOptions(backend::Record row);
     QCoro::Task<void> deleteSale(backend::Record row);

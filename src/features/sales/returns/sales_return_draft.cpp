@@ -18,7 +18,7 @@ SalesReturnLine SalesReturnLine::make(QString itemId, QString itemName, std::opt
 }
 
 SalesReturnTotals salesReturnTotals(
-    const QList<SalesReturnLine> &lines, Money discount, double billGstPercent)
+    const QList<SalesReturnLine> &lines, Money discount, Decimal billGstPercent)
 {
     QList<TaxedAmount> amounts;
     amounts.reserve(lines.size());
@@ -43,9 +43,10 @@ std::optional<QString> salesReturnProblem(const SalesReturnDraft &draft)
     return std::nullopt;
 }
 
-QList<double> salesReturnGstRates()
+QList<Decimal> salesReturnGstRates()
 {
-    return { 0, 5, 12, 18, 28 };
+    return { Decimal::fromInt(0), Decimal::fromInt(5), Decimal::fromInt(12), Decimal::fromInt(18),
+        Decimal::fromInt(28) };
 }
 
 } // namespace sorvik::sales

@@ -31,7 +31,7 @@ using SalesReturnTotals = SaleTotals;
 
 // The discount lowers every line's tax in proportion; rounded as invoices are.
 SalesReturnTotals salesReturnTotals(
-    const QList<SalesReturnLine> &lines, Money discount, double billGstPercent);
+    const QList<SalesReturnLine> &lines, Money discount, Decimal billGstPercent);
 
 struct SalesReturnDraft
 {
@@ -43,7 +43,7 @@ struct SalesReturnDraft
     QList<SalesReturnLine> lines;
     Money discount;
     QString inputProblem; // a typed figure the number reader refused
-    double billGstPercent = 0;
+    Decimal billGstPercent; // percent
 
     SalesReturnTotals totals() const { return salesReturnTotals(lines, discount, billGstPercent); }
 };
@@ -54,7 +54,7 @@ QString proposedReturnNumber(qint64 msSinceEpoch);
 // "Add at least one item" or "Select a customer" when the note cannot be saved.
 std::optional<QString> salesReturnProblem(const SalesReturnDraft &draft);
 
-// The picker's rates and how the editor writes floating values ("5.0").
-QList<double> salesReturnGstRates();
+// The picker's rates in percent.
+QList<Decimal> salesReturnGstRates();
 
 } // namespace sorvik::sales

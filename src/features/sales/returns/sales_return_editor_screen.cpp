@@ -8,6 +8,7 @@
 #include "core/debug_log.h"
 #include "core/number_format.h"
 #include "core/staff_permissions.h"
+#include "features/sales/common/rate_choices.h"
 #include "features/sales/common/sales_widgets.h"
 #include "features/sales/returns/sales_return_loader.h"
 #include "features/sales/returns/sales_return_pdf.h"
@@ -278,10 +279,7 @@ QWidget *AddSalesReturnScreen::buildTotalsSection()
     gstColumn->addWidget(new QLabel(QStringLiteral("Global GST")));
     m_globalGst = new QComboBox;
     m_globalGst->setObjectName(QStringLiteral("globalGstDropdown"));
-    m_globalGst->addItem(QStringLiteral("None"), 0.0);
-    for (double rate : salesReturnGstRates())
-        if (rate > 0)
-            m_globalGst->addItem(fmt::plainDecimal(rate) + QStringLiteral("%"), rate);
+    addRateChoices(m_globalGst, salesReturnGstRates(), QStringLiteral("None"));
     gstColumn->addWidget(m_globalGst);
     inputs->addLayout(gstColumn);
     layout->addLayout(inputs);
@@ -292,7 +290,7 @@ QWidget *AddSalesReturnScreen::buildTotalsSection()
         refreshTotals();
     });
     connect(m_globalGst, &QComboBox::activated, this, [this](int index) {
-        m_draft.billGstPercent = m_globalGst->itemData(index).toDouble();
+        m_draft.billGstPercent = rateAt(m_globalGst, index);
         refreshTotals();
     });
 
@@ -478,13 +476,7 @@ QCoro::Task<void> AddSalesReturnScreen::loadReturnForEdit()
         m_draft = *stored;
         m_number->setText(m_draft.returnNumber);
         m_discount->setText(m_draft.discount > Money() ? fmt::fixed2(m_draft.discount) : QString());
-        int gstIndex = m_globalGst->findData(m_draft.billGstPercent);
-        if (gstIndex < 0) {
-            m_globalGst->addItem(
-                fmt::plainDecimal(m_draft.billGstPercent) + QStringLiteral("%"), m_draft.billGstPercent);
-            gstIndex = m_globalGst->count() - 1;
-        }
-        m_globalGst->setCurrentIndex(gstIndex);
+        selectRate(m_globalGst, m_draft.billGstPercent);
         m_notes->setPlainText(m_draft.notes);
         refreshCustomers();
         refreshDate();

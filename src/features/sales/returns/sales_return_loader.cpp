@@ -62,7 +62,7 @@ QCoro::Task<SalesReturnDraft> loadSalesReturnDraft(QString returnId)
         = QDateTime::fromString(records::textOf(note.value(QStringLiteral("return_date"))), Qt::ISODateWithMs);
     draft.returnDate = date.isValid() ? date.toLocalTime() : QDateTime::currentDateTime();
     draft.discount = records::moneyField(note, QStringLiteral("discount_amount"));
-    draft.billGstPercent = records::numberOf(note.value(QStringLiteral("tax_percentage")));
+    draft.billGstPercent = records::decimalField(note, QStringLiteral("tax_percentage"));
     draft.notes = records::textOf(note.value(QStringLiteral("notes")));
     for (const backend::Record &line : lines) {
         SalesReturnLine l;

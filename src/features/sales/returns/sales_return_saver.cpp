@@ -23,7 +23,7 @@ backend::Record noteColumns(const SalesReturnDraft &draft, const QString &custom
         { QStringLiteral("total_amount"), totals.grandTotal.toStored() },
         { QStringLiteral("sub_total"), totals.subtotal.toStored() },
         { QStringLiteral("tax_amount"), totals.totalCalculatedTax.toStored() },
-        { QStringLiteral("tax_percentage"), draft.billGstPercent },
+        { QStringLiteral("tax_percentage"), draft.billGstPercent.toStored() },
         { QStringLiteral("discount_amount"), totals.discount.toStored() },
         { QStringLiteral("notes"), draft.notes.trimmed() },
     };

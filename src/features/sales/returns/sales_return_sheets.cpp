@@ -4,6 +4,7 @@
 #include "core/debug_log.h"
 #include "core/number_format.h"
 #include "core/records/record_fields.h"
+#include "features/sales/common/rate_choices.h"
 #include "features/sales/common/sale_line_checks.h"
 #include "features/sales/common/sale_totals.h"
 #include "features/sales/common/sales_widgets.h"
@@ -54,18 +55,12 @@ QLabel *fieldLabel(const QString &text)
 
 } // namespace
 
-void fillGstRateChoices(QComboBox *box, double current)
+void fillGstRateChoices(QComboBox *box, Decimal current)
 {
-    for (double rate : salesReturnGstRates())
-        box->addItem(fmt::plainDecimal(rate) + QStringLiteral("%"), rate);
-    const int index = box->findData(current);
-    if (index >= 0) {
-        box->setCurrentIndex(index);
-    } else {
-        // A product's own rate outside the five stays until the user picks one.
-        box->addItem(fmt::plainDecimal(current) + QStringLiteral("%"), current);
-        box->setCurrentIndex(box->count() - 1);
-    }
+    box->clear();
+    addRateChoices(box, salesReturnGstRates());
+    // A product's own rate outside the five stays until the user picks one.
+    selectRate(box, current);
 }
 
 SalesReturnItemSheet::SalesReturnItemSheet(backend::Records catalogue, QWidget *parent)
@@ -154,7 +149,7 @@ SalesReturnItemSheet::SalesReturnItemSheet(backend::Records catalogue, QWidget *
     details->addWidget(heading(QStringLiteral("ITEM GST RATE")));
     m_rate = new QComboBox;
     m_rate->setObjectName(QStringLiteral("gstRateDropdown"));
-    fillGstRateChoices(m_rate, 0);
+    fillGstRateChoices(m_rate, Decimal());
     details->addWidget(m_rate);
     QPushButton *add
         = ui::makeFilledButton(QStringLiteral("ADD TO RETURN"), kAccent, QStringLiteral("addToReturnButton"));
@@ -210,7 +205,7 @@ void SalesReturnItemSheet::chooseProduct(const backend::Record &product)
     m_batch.reset();
     m_batches.clear();
     m_rate->clear();
-    fillGstRateChoices(m_rate, records::numberOf(product.value(QStringLiteral("gst_rate"))));
+    fillGstRateChoices(m_rate, records::decimalField(product, QStringLiteral("gst_rate")));
     m_searchField->setText(records::textOf(product.value(QStringLiteral("name"))));
     m_clear->setVisible(true);
     m_batchBox->clear();
@@ -285,7 +280,7 @@ void SalesReturnItemSheet::addToReturn()
     }
     const SalesReturnLine line = SalesReturnLine::make(records::textOf(m_product->value(QStringLiteral("id"))),
         records::textOf(m_product->value(QStringLiteral("name"))), batchId, batchNo, quantity, price,
-        Decimal::fromStored(m_rate->currentData().toDouble()));
+        chosenRate(m_rate));
     Navigator::instance().pop(this, QVariant::fromValue(line));
 }
 
@@ -314,7 +309,7 @@ SalesReturnLineSheet::SalesReturnLineSheet(SalesReturnLine line, QWidget *parent
     layout->addWidget(heading(QStringLiteral("ITEM GST RATE")));
     m_rate = new QComboBox;
     m_rate->setObjectName(QStringLiteral("gstRateDropdown"));
-    fillGstRateChoices(m_rate, m_line.gstRate.toStored());
+    fillGstRateChoices(m_rate, m_line.gstRate);
     layout->addWidget(m_rate);
     QPushButton *update
         = ui::makeFilledButton(QStringLiteral("UPDATE ITEM"), kAccent, QStringLiteral("updateItemButton"));
@@ -332,7 +327,7 @@ void SalesReturnLineSheet::updateItem()
     }
     line.quantity = typed.figures->paid;
     line.salePrice = typed.figures->price;
-    line.gstRate = Decimal::fromStored(m_rate->currentData().toDouble());
+    line.gstRate = chosenRate(m_rate);
     line.totalPrice = lineTotal(typed.figures->paid, typed.figures->price);
     Navigator::instance().pop(this, QVariant::fromValue(line));
 }

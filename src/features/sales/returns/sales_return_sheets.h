@@ -18,7 +18,7 @@ class QToolButton;
 namespace sorvik::sales {
 
 // The picker's choices written as the editor shows them: "0.0%" .. "28.0%".
-void fillGstRateChoices(QComboBox *box, double current);
+void fillGstRateChoices(QComboBox *box, Decimal current);
 
 // "Select Product to Return": search the catalogue copy, pick a product and
 // one of its batches, type the quantity and price, choose the GST rate.

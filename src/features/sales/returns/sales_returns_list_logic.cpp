@@ -53,11 +53,11 @@ backend::Records filterSalesReturns(
     return shown;
 }
 
-double salesReturnsTotal(const backend::Records &notes)
+Money salesReturnsTotal(const backend::Records &notes)
 {
-    double total = 0;
+    Money total;
     for (const backend::Record &note : notes)
-        total += records::numberOf(note.value(QStringLiteral("total_amount")));
+        total += records::moneyField(note, QStringLiteral("total_amount"));
     return total;
 }
 

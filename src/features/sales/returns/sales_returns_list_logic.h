@@ -1,6 +1,7 @@
 #pragma once
 
 #include "backend/query.h"
+#include "core/money.h"
 
 #include <QString>
 
@@ -19,7 +20,8 @@ QCoro::Task<backend::Records> fetchSalesReturns(QString companyId);
 backend::Records filterSalesReturns(
     const backend::Records &notes, const QString &search, std::optional<int> month);
 
-double salesReturnsTotal(const backend::Records &notes);
+// The sum of the notes' `total_amount`, each read to the paisa.
+Money salesReturnsTotal(const backend::Records &notes);
 
 // "All", then "Jan" .. "Dec".
 QStringList salesReturnMonthLabels();

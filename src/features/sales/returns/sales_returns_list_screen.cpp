@@ -161,7 +161,7 @@ void SalesReturnsListScreen::resizeEvent(QResizeEvent *event)
     }
 }
 
-double SalesReturnsListScreen::notesTotal() const
+Money SalesReturnsListScreen::notesTotal() const
 {
     return salesReturnsTotal(m_shown);
 }
@@ -207,7 +207,7 @@ void SalesReturnsListScreen::showNotes()
         theme::setRole(subtitle, "muted");
         texts->addWidget(subtitle);
         layout->addLayout(texts, 1);
-        auto *amount = new QLabel(fmt::rupees2(records::numberOf(note.value(QStringLiteral("total_amount")))));
+        auto *amount = new QLabel(fmt::rupees2(records::moneyField(note, QStringLiteral("total_amount"))));
         theme::setRole(amount, "creditNoteAmount");
         layout->addWidget(amount);
         if (canEdit) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "backend/query.h"
+#include "core/money.h"
 
 #include <QWidget>
 
@@ -34,7 +35,7 @@ public:
     QCoro::Task<void> fetch();
     void applyFilters();
     void chooseMonth(std::optional<int> month);
-    double notesTotal() const;
+    Money notesTotal() const;
     QCoro::Task<void> deleteNote(backend::Record note);
     QCoro::Task<void> printReturn(backend::Record note);
     QCoro::Task<void> openEditor(std::optional<QString> returnId);
