@@ -4,18 +4,17 @@
 #include "backend/conflict_retry.h"
 #include "core/party_postings.h"
 #include "core/records/record_fields.h"
+#include "core/records/sales_return.h"
 #include "core/stock_movements.h"
 #include "features/sales/common/sale_stock_steps.h"
 
 namespace sorvik::sales {
 
-stock::StockMoves returnedStock(const backend::Records &storedLines)
+stock::StockMoves returnedStock(const records::SalesReturnItems &storedLines)
 {
     stock::StockMoves moves;
-    for (const backend::Record &line : storedLines) {
-        moves.append(stock::StockMove{records::textField(line, QStringLiteral("item_id")),
-            records::textField(line, QStringLiteral("batch_id")), records::decimalField(line, QStringLiteral("quantity"))});
-    }
+    for (const records::SalesReturnItem &line : storedLines)
+        moves.append(stock::StockMove{line.itemId.value_or(QString()), line.batchId.value_or(QString()), line.quantity});
     return moves;
 }
 
@@ -32,13 +31,16 @@ QCoro::Task<void> deleteReturnOnce(backend::Record note)
         QStringLiteral("item_id, batch_id, quantity"), noteId, kSalesReturnDeleteRefused);
     const RemovedDocument removed = co_await removeTask;
 
-    const stock::StockMoves moves = stock::reversed(returnedStock(removed.lines));
+    records::SalesReturnItems lines;
+    for (const backend::Record &line : removed.lines)
+        lines.append(records::SalesReturnItem::fromRecord(line));
+    const stock::StockMoves moves = stock::reversed(returnedStock(lines));
     co_await stock::applyStockMoves(*tx, moves);
 
-    const QString partyId = records::textField(removed.stored, QStringLiteral("party_id"));
-    const Money total = records::moneyField(removed.stored, QStringLiteral("total_amount"));
-    if (!partyId.isEmpty() && !total.isZero())
-        co_await postings::postToParty(*tx, partyId, total);
+    const records::SalesReturn stored = records::SalesReturn::fromRecord(removed.stored);
+    const QString partyId = stored.partyId.value_or(QString());
+    if (!partyId.isEmpty() && !stored.totalAmount.isZero())
+        co_await postings::postToParty(*tx, partyId, stored.totalAmount);
 
     co_await tx->commit();
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "backend/query.h"
+#include "core/records/sales_return.h"
 #include "core/stock_movements.h"
 
 #include <QString>
@@ -16,7 +17,7 @@ inline const QString kSalesReturnDeleteRefused
     = QStringLiteral("Could not delete credit note. It may have been deleted already.");
 
 // The stock a note's stored lines brought back (quantity into item and batch).
-stock::StockMoves returnedStock(const backend::Records &storedLines);
+stock::StockMoves returnedStock(const records::SalesReturnItems &storedLines);
 
 class SalesReturnDeleter
 {

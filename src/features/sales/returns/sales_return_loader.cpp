@@ -2,6 +2,7 @@
 
 #include "backend/backend_client.h"
 #include "core/records/record_fields.h"
+#include "core/records/sales_return.h"
 
 namespace sorvik::sales {
 
@@ -57,28 +58,27 @@ QCoro::Task<SalesReturnDraft> loadSalesReturnDraft(QString returnId)
         draft.customer = QJsonObject { { QStringLiteral("id"), embedded.value(QStringLiteral("id")) },
             { QStringLiteral("party_name"), embedded.value(QStringLiteral("party_name")) } };
     }
-    draft.returnNumber = records::textOf(note.value(QStringLiteral("return_number")));
-    const QDateTime date
-        = QDateTime::fromString(records::textOf(note.value(QStringLiteral("return_date"))), Qt::ISODateWithMs);
+    const records::SalesReturn stored = records::SalesReturn::fromRecord(note);
+    draft.returnNumber = stored.returnNumber;
+    const QDateTime date = QDateTime::fromString(stored.returnDate, Qt::ISODateWithMs);
     draft.returnDate = date.isValid() ? date.toLocalTime() : QDateTime::currentDateTime();
-    draft.discount = records::moneyField(note, QStringLiteral("discount_amount"));
-    draft.billGstPercent = records::decimalField(note, QStringLiteral("tax_percentage"));
-    draft.notes = records::textOf(note.value(QStringLiteral("notes")));
-    for (const backend::Record &line : lines) {
+    draft.discount = stored.discountAmount;
+    draft.billGstPercent = stored.taxPercentage;
+    draft.notes = stored.notes;
+    for (const backend::Record &row : lines) {
+        const records::SalesReturnItem item = records::SalesReturnItem::fromRecord(row);
         SalesReturnLine l;
-        l.itemId = records::textOf(line.value(QStringLiteral("item_id")));
-        const QString name = records::embeddedText(line, QStringLiteral("items"), QStringLiteral("name"));
+        l.itemId = item.itemId.value_or(QString());
+        const QString name = records::embeddedText(row, QStringLiteral("items"), QStringLiteral("name"));
         l.itemName = name.isEmpty() ? QStringLiteral("-") : name;
-        const QString batchId = records::textOf(line.value(QStringLiteral("batch_id")));
-        if (!batchId.isEmpty())
-            l.batchId = batchId;
-        const QString batchNo = records::embeddedText(line, QStringLiteral("batches"), QStringLiteral("batch_no"));
+        if (item.batchId && !item.batchId->isEmpty())
+            l.batchId = item.batchId;
+        const QString batchNo = records::embeddedText(row, QStringLiteral("batches"), QStringLiteral("batch_no"));
         l.batchNo = batchNo.isEmpty() ? QStringLiteral("-") : batchNo;
-        l.quantity = records::decimalField(line, QStringLiteral("quantity"));
-        l.salePrice = records::decimalField(line, QStringLiteral("sale_price"));
-        l.gstRate = records::decimalField(line, QStringLiteral("tax_rate"));
-        l.totalPrice = records::optionalMoneyField(line, QStringLiteral("total_amount"))
-                           .value_or(lineTotal(l.quantity, l.salePrice));
+        l.quantity = item.quantity;
+        l.salePrice = item.salePrice;
+        l.gstRate = item.taxRate;
+        l.totalPrice = item.totalAmount.value_or(lineTotal(l.quantity, l.salePrice));
         draft.lines.append(l);
     }
     co_return draft;

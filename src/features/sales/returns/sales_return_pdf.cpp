@@ -3,6 +3,7 @@
 #include "backend/backend_client.h"
 #include "core/number_format.h"
 #include "core/records/record_fields.h"
+#include "core/records/sales_return.h"
 
 namespace sorvik::sales {
 
@@ -58,30 +59,30 @@ QString salesReturnListDateText(const QJsonValue &returnDate)
     return pieces[2] + QLatin1Char('/') + pieces[1] + QLatin1Char('/') + pieces[0];
 }
 
-InvoicePdfArgs salesReturnReprintArgs(const backend::Record &note, const backend::Records &lines)
+InvoicePdfArgs salesReturnReprintArgs(const backend::Record &noteRow, const backend::Records &lineRows)
 {
+    const records::SalesReturn note = records::SalesReturn::fromRecord(noteRow);
     InvoicePdfArgs args;
-    args.partyName = orText(records::embeddedText(note, QStringLiteral("parties"), QStringLiteral("party_name")),
+    args.partyName = orText(records::embeddedText(noteRow, QStringLiteral("parties"), QStringLiteral("party_name")),
         QStringLiteral("Customer"));
-    for (const backend::Record &line : lines) {
-        args.rows.append({ orText(records::embeddedText(line, QStringLiteral("items"), QStringLiteral("name")),
+    for (const backend::Record &row : lineRows) {
+        const records::SalesReturnItem line = records::SalesReturnItem::fromRecord(row);
+        args.rows.append({ orText(records::embeddedText(row, QStringLiteral("items"), QStringLiteral("name")),
                                QStringLiteral("-")),
-            orText(records::embeddedText(line, QStringLiteral("batches"), QStringLiteral("batch_no")),
+            orText(records::embeddedText(row, QStringLiteral("batches"), QStringLiteral("batch_no")),
                 QStringLiteral("-")),
-            pdf::PdfCell::number(records::decimalField(line, QStringLiteral("quantity"))),
-            pdf::PdfCell::rupees(records::decimalField(line, QStringLiteral("sale_price"))),
-            pdf::PdfCell::rupees(records::moneyField(line, QStringLiteral("total_amount"))) });
+            pdf::PdfCell::number(line.quantity), pdf::PdfCell::rupees(line.salePrice),
+            pdf::PdfCell::rupees(line.totalAmount.value_or(Money())) });
     }
-    const Money total = records::moneyField(note, QStringLiteral("total_amount"));
-    args.totalDue = total;
+    args.totalDue = note.totalAmount;
     args.headers = { QStringLiteral("Item"), QStringLiteral("Batch"), QStringLiteral("Qty"),
         QStringLiteral("Sale Price"), QStringLiteral("Total") };
-    args.dateText = salesReturnListDateText(note.value(QStringLiteral("return_date")));
-    args.partyId = records::textOf(note.value(QStringLiteral("party_id")));
-    args.subtotal = records::optionalMoneyField(note, QStringLiteral("sub_total")).value_or(total);
-    args.titleText = QStringLiteral("CREDIT NOTE #") + records::textOf(note.value(QStringLiteral("return_number")));
-    args.discount = records::moneyField(note, QStringLiteral("discount_amount"));
-    args.tax = records::moneyField(note, QStringLiteral("tax_amount"));
+    args.dateText = salesReturnListDateText(QJsonValue(note.returnDate));
+    args.partyId = note.partyId.value_or(QString());
+    args.subtotal = note.subTotal.value_or(note.totalAmount);
+    args.titleText = QStringLiteral("CREDIT NOTE #") + note.returnNumber;
+    args.discount = note.discountAmount;
+    args.tax = note.taxAmount;
     args.documentTitleOverride = kCreditNote;
     return args;
 }

@@ -17,6 +17,7 @@ QCoro::Task<backend::Records> fetchSalesReturnPrintLines(QString noteId);
 // "2025-03-07T..." -> "07/03/2025"; a date part that is not three pieces stays as it is.
 QString salesReturnListDateText(const QJsonValue &returnDate);
 
+// Throws RecordValueError when a stored figure is no usable number.
 InvoicePdfArgs salesReturnReprintArgs(const backend::Record &note, const backend::Records &lines);
 
 } // namespace sorvik::sales

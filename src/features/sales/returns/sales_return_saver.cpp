@@ -6,6 +6,7 @@
 #include "core/number_format.h"
 #include "core/party_postings.h"
 #include "core/records/record_fields.h"
+#include "core/records/sales_return.h"
 #include "core/stock_movements.h"
 #include "features/sales/returns/sales_return_deleter.h"
 
@@ -13,36 +14,37 @@ namespace sorvik::sales {
 
 namespace {
 
-backend::Record noteColumns(const SalesReturnDraft &draft, const QString &customerId)
+records::SalesReturn noteRecord(const SalesReturnDraft &draft, const QString &customerId)
 {
     const SalesReturnTotals totals = draft.totals();
-    return {
-        { QStringLiteral("return_number"), draft.returnNumber.trimmed() },
-        { QStringLiteral("party_id"), customerId },
-        { QStringLiteral("return_date"), fmt::localIsoMs(draft.returnDate) },
-        { QStringLiteral("total_amount"), totals.grandTotal.toStored() },
-        { QStringLiteral("sub_total"), totals.subtotal.toStored() },
-        { QStringLiteral("tax_amount"), totals.totalCalculatedTax.toStored() },
-        { QStringLiteral("tax_percentage"), draft.billGstPercent.toStored() },
-        { QStringLiteral("discount_amount"), totals.discount.toStored() },
-        { QStringLiteral("notes"), draft.notes.trimmed() },
-    };
+    records::SalesReturn note;
+    note.returnNumber = draft.returnNumber.trimmed();
+    if (!customerId.isEmpty())
+        note.partyId = customerId;
+    note.returnDate = fmt::localIsoMs(draft.returnDate);
+    note.totalAmount = totals.grandTotal;
+    note.subTotal = totals.subtotal;
+    note.taxAmount = totals.totalCalculatedTax;
+    note.taxPercentage = draft.billGstPercent;
+    note.discountAmount = totals.discount;
+    note.notes = draft.notes.trimmed();
+    return note;
 }
 
 backend::Records lineRows(const QList<SalesReturnLine> &lines, const QString &noteId)
 {
     backend::Records rows;
     for (const SalesReturnLine &line : lines) {
-        rows.append({
-            { QStringLiteral("return_id"), noteId },
-            { QStringLiteral("item_id"), line.itemId },
-            { QStringLiteral("batch_id"), line.batchId ? QJsonValue(*line.batchId) : QJsonValue() },
-            { QStringLiteral("quantity"), line.quantity.toStored() },
-            { QStringLiteral("sale_price"), line.salePrice.toStored() },
-            { QStringLiteral("tax_rate"), line.gstRate.toStored() },
-            { QStringLiteral("tax_amount"), lineTax(TaxedAmount{line.totalPrice, line.gstRate}).toStored() },
-            { QStringLiteral("total_amount"), line.totalPrice.toStored() },
-        });
+        records::SalesReturnItem item;
+        item.returnId = noteId;
+        item.itemId = line.itemId;
+        item.batchId = line.batchId;
+        item.quantity = line.quantity;
+        item.salePrice = line.salePrice;
+        item.taxRate = line.gstRate;
+        item.taxAmount = lineTax(TaxedAmount{line.totalPrice, line.gstRate});
+        item.totalAmount = line.totalPrice;
+        rows.append(item.toRecord());
     }
     return rows;
 }
@@ -62,34 +64,38 @@ QCoro::Task<void> undoStoredNote(backend::Transaction &tx, QString noteId, stock
                                        .select(QStringLiteral("item_id, batch_id, quantity"))
                                        .eq(QStringLiteral("return_id"), noteId)
                                        .execute();
-    moves.append(stock::reversed(returnedStock(lines)));
+    records::SalesReturnItems items;
+    for (const backend::Record &line : lines)
+        items.append(records::SalesReturnItem::fromRecord(line));
+    moves.append(stock::reversed(returnedStock(items)));
 
-    const QString partyId = records::textField(*stored, QStringLiteral("party_id"));
-    const Money total = records::moneyField(*stored, QStringLiteral("total_amount"));
-    if (!partyId.isEmpty() && !total.isZero())
-        co_await postings::postToParty(tx, partyId, total);
+    const records::SalesReturn old = records::SalesReturn::fromRecord(*stored);
+    const QString partyId = old.partyId.value_or(QString());
+    if (!partyId.isEmpty() && !old.totalAmount.isZero())
+        co_await postings::postToParty(tx, partyId, old.totalAmount);
 }
 
 QCoro::Task<QString> saveOnce(SalesReturnDraft draft, QString companyId)
 {
     const QString customerId = records::textOf(draft.customer.value_or(QJsonObject()).value(QStringLiteral("id")));
-    const SalesReturnTotals totals = draft.totals();
-    backend::Record columns = noteColumns(draft, customerId);
+    records::SalesReturn note = noteRecord(draft, customerId);
 
     std::unique_ptr<backend::Transaction> tx = co_await backend::backend().begin();
     stock::StockMoves moves;
     QString noteId;
     if (!draft.returnId) {
-        columns.insert(QStringLiteral("company_id"), companyId);
+        note.companyId = companyId;
+        const backend::Record columns = note.toRecord();
         const backend::Record inserted
             = co_await tx->from(QStringLiteral("sales_returns")).insert(columns).select().single();
-        noteId = records::textOf(inserted.value(QStringLiteral("id")));
+        noteId = records::SalesReturn::fromRecord(inserted).id;
     } else {
         noteId = *draft.returnId;
         co_await undoStoredNote(*tx, noteId, moves);
 
         co_await tx->from(QStringLiteral("sales_return_items")).remove().eq(QStringLiteral("return_id"), noteId).execute();
 
+        const backend::Record columns = note.toRecord();
         const backend::Records updated = co_await tx->from(QStringLiteral("sales_returns"))
                                              .update(columns)
                                              .eq(QStringLiteral("id"), noteId)
@@ -110,7 +116,7 @@ QCoro::Task<QString> saveOnce(SalesReturnDraft draft, QString companyId)
         moves.append(stock::StockMove{line.itemId, line.batchId.value_or(QString()), line.quantity});
     co_await stock::applyStockMoves(*tx, moves);
 
-    const Money total = totals.grandTotal;
+    const Money total = note.totalAmount;
     if (!customerId.isEmpty() && !total.isZero())
         co_await postings::postToParty(*tx, customerId, -total);
 

@@ -297,21 +297,23 @@ QCoro::Task<void> SalesReturnsListScreen::deleteNote(backend::Record note)
 QCoro::Task<void> SalesReturnsListScreen::printReturn(backend::Record note)
 {
     QPointer<SalesReturnsListScreen> self(this);
-    std::optional<backend::Records> lines;
+    std::optional<InvoicePdfArgs> args;
     QString failure;
     try {
         auto task = fetchSalesReturnPrintLines(records::textOf(note.value(QStringLiteral("id"))));
-        lines = co_await task;
+        const backend::Records lines = co_await task;
+        // A stored figure that is no number is refused here, not mid-print.
+        args = salesReturnReprintArgs(note, lines);
     } catch (const std::exception &error) {
         failure = errorText(error);
     }
     if (!stillShown(self))
         co_return;
-    if (!lines) {
+    if (!args) {
         showSnackBar(this, QStringLiteral("PDF error: ") + failure, SnackKind::Error);
         co_return;
     }
-    auto shareInvoicePdfTask = shareInvoicePdf(this, salesReturnReprintArgs(note, *lines));
+    auto shareInvoicePdfTask = shareInvoicePdf(this, *args);
     co_await shareInvoicePdfTask;
 }
 
