@@ -25,7 +25,7 @@ Decimal dec(const char *text)
     return *Decimal::parse(QString::fromLatin1(text));
 }
 
-struct LineSpec
+struct LineInput
 {
     const char *quantity;
     const char *price;
@@ -35,7 +35,7 @@ struct LineSpec
 
 } // namespace
 
-Q_DECLARE_METATYPE(QList<LineSpec>)
+Q_DECLARE_METATYPE(QList<LineInput>)
 
 class TestSalesReturnRows : public QObject
 {
@@ -47,21 +47,21 @@ private slots:
 
 void TestSalesReturnRows::storedAsSaved_data()
 {
-    QTest::addColumn<QList<LineSpec>>("lines");
+    QTest::addColumn<QList<LineInput>>("lines");
     QTest::addColumn<qint64>("discountPaise");
     QTest::addColumn<QString>("billGst");
     QTest::newRow("three-decimal prices, fractional quantities")
-        << QList<LineSpec>{{"1.5", "2.675", "18", true}, {"0.125", "1.005", "5", false}, {"3", "99.999", "12", true}}
+        << QList<LineInput>{{"1.5", "2.675", "18", true}, {"0.125", "1.005", "5", false}, {"3", "99.999", "12", true}}
         << qint64(1) << "2.5";
-    QTest::newRow("zero price and zero rates") << QList<LineSpec>{{"1", "0", "0", false}, {"2", "50", "0", true}}
+    QTest::newRow("zero price and zero rates") << QList<LineInput>{{"1", "0", "0", false}, {"2", "50", "0", true}}
                                                << qint64(0) << "0";
-    QTest::newRow("large amounts") << QList<LineSpec>{{"999.5", "99999.999", "28", true}, {"12345.678", "7.5", "5", false}}
+    QTest::newRow("large amounts") << QList<LineInput>{{"999.5", "99999.999", "28", true}, {"12345.678", "7.5", "5", false}}
                                    << qint64(1234567) << "18";
 }
 
 void TestSalesReturnRows::storedAsSaved()
 {
-    QFETCH(QList<LineSpec>, lines);
+    QFETCH(QList<LineInput>, lines);
     QFETCH(qint64, discountPaise);
     QFETCH(QString, billGst);
 
@@ -74,12 +74,12 @@ void TestSalesReturnRows::storedAsSaved()
     draft.notes = " torn box ";
     draft.discount = Money::fromPaise(discountPaise);
     draft.billGstPercent = *Decimal::parse(billGst);
-    for (const LineSpec &spec : lines) {
+    for (const LineInput &input : lines) {
         const QString item = env.item("Item", 0);
         const std::optional<QString> batch
-            = spec.withBatch ? std::optional<QString>(env.batch(item, "B1", 0)) : std::nullopt;
-        draft.lines.append(SalesReturnLine::make(item, "Item", batch, spec.withBatch ? "B1" : "-", dec(spec.quantity),
-            dec(spec.price), dec(spec.rate)));
+            = input.withBatch ? std::optional<QString>(env.batch(item, "B1", 0)) : std::nullopt;
+        draft.lines.append(SalesReturnLine::make(item, "Item", batch, input.withBatch ? "B1" : "-", dec(input.quantity),
+            dec(input.price), dec(input.rate)));
     }
     const SalesReturnTotals totals = draft.totals();
     const QString saved = awaitOrFail(SalesReturnSaver::save(draft, env.companyId()), "save");
