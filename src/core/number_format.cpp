@@ -94,11 +94,11 @@ QString fixedN(Decimal d, int decimals)
     return (units < 0 && kept != 0) ? QLatin1Char('-') + text : text;
 }
 
-QString grouped(double v, int decimals)
+namespace {
+
+// Commas every three digits of the whole part of a plain number's text.
+QString withGroups(QString text)
 {
-    QString text = fixedN(v, decimals);
-    if (!std::isfinite(v))
-        return text;
     const qsizetype start = text.startsWith(QLatin1Char('-')) ? 1 : 0;
     qsizetype end = text.indexOf(QLatin1Char('.'));
     if (end < 0)
@@ -106,6 +106,19 @@ QString grouped(double v, int decimals)
     for (qsizetype pos = end - 3; pos > start; pos -= 3)
         text.insert(pos, QLatin1Char(','));
     return text;
+}
+
+} // namespace
+
+QString grouped(double v, int decimals)
+{
+    const QString text = fixedN(v, decimals);
+    return std::isfinite(v) ? withGroups(text) : text;
+}
+
+QString grouped(Money m)
+{
+    return withGroups(m.toPlainText());
 }
 
 QString asStored(double v)

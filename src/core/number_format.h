@@ -27,6 +27,8 @@ QString rupees0(double v);
 
 // Whole part in comma groups of three: 1234567.5, 2 -> "1,234,567.50".
 QString grouped(double v, int decimals);
+// An exact amount the same way, two decimals: "1,234,567.50".
+QString grouped(Money m);
 
 // The value as it was stored: 450 -> "450", 99.5 -> "99.5", 0.1 + 0.2 ->
 // "0.30000000000000004" (shortest text that reads back to the same double,

@@ -5,6 +5,7 @@
 #include "features/inventory/stock_rules.h"
 
 #include <algorithm>
+#include <stdexcept>
 #include <vector>
 
 namespace sorvik::inventory {
@@ -75,8 +76,8 @@ InventorySummary ProductsListModel::summary() const
     for (const backend::Record &row : m_loaded) {
         if (isLowStock(row))
             ++result.lowStock;
-        result.inventoryValue
-            += double(wholeStock(row)) * numberOf(row.value(QStringLiteral("sale_price")), 0);
+        result.inventoryValue = result.inventoryValue
+            + Exact::whole(wholeStock(row)) * Exact(records::decimalField(row, QStringLiteral("sale_price")));
     }
     return result;
 }
@@ -84,7 +85,15 @@ InventorySummary ProductsListModel::summary() const
 QStringList ProductsListModel::summaryTexts() const
 {
     const InventorySummary s = summary();
-    return { QString::number(s.totalProducts), QString::number(s.lowStock), fmt::rupees2(s.inventoryValue) };
+    QString value;
+    try {
+        value = fmt::rupees2(roundToPaisa(s.inventoryValue)); // the one rounding, on the exact sum
+    } catch (const std::overflow_error &) {
+        // Beyond what an amount holds (absurd stock and prices): shown as near as a double gets.
+        const Exact &v = s.inventoryValue;
+        value = fmt::rupees2(double(v.numerator()) / double(v.denominator()));
+    }
+    return { QString::number(s.totalProducts), QString::number(s.lowStock), value };
 }
 
 void ProductsListModel::setSelectionMode(bool on)

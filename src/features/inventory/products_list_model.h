@@ -1,6 +1,7 @@
 #pragma once
 
 #include "backend/query.h"
+#include "core/money.h"
 
 #include <QString>
 #include <QStringList>
@@ -11,7 +12,7 @@ struct InventorySummary
 {
     int totalProducts = 0;
     int lowStock = 0;
-    double inventoryValue = 0; // whole stock × sale price
+    Exact inventoryValue; // whole stock × sale price over every row, exactly
 };
 
 // The product list's data without its window: loaded and shown rows, the

@@ -242,6 +242,9 @@ void TestSaleLogic::batchLabels()
     QCOMPARE(meatShopTotalStock({QJsonObject{{"batch_stock", 5}}, QJsonObject{{"batch_stock", 7}}, QJsonObject{}}),
              QString("Total Stock: 12.0"));
     QCOMPARE(meatShopTotalStock({}), QString());
+    // Fractional weights add exactly.
+    QCOMPARE(meatShopTotalStock({QJsonObject{{"batch_stock", 0.1}}, QJsonObject{{"batch_stock", 0.2}}}),
+             QString("Total Stock: 0.3"));
 }
 
 void TestSaleLogic::addToInvoice()

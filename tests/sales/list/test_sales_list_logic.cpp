@@ -109,6 +109,8 @@ void TestSalesListLogic::formatMoney_data()
     QTest::newRow("not a number") << QJsonValue("abc") << "0.00";
     QTest::newRow("missing") << QJsonValue() << "0.00";
     QTest::newRow("half a paisa") << QJsonValue(1.005) << "1.01";
+    QTest::newRow("paise of a large amount") << QJsonValue(12345678901.23) << "12,345,678,901.23";
+    QTest::newRow("negative under a rupee") << QJsonValue(-0.05) << "-0.05";
 }
 
 void TestSalesListLogic::formatMoney()

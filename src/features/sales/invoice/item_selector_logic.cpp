@@ -74,9 +74,10 @@ QString meatShopTotalStock(const QList<QJsonObject> &batches)
 {
     if (batches.isEmpty())
         return QString();
-    double total = 0;
+    // Summed exactly: batches of 0.1 and 0.2 kg make 0.3, not 0.30000000000000004.
+    Decimal total;
     for (const QJsonObject &batch : batches)
-        total += records::numberOf(batch.value(QStringLiteral("batch_stock")));
+        total = total + records::decimalField(batch, QStringLiteral("batch_stock"));
     return QStringLiteral("Total Stock: ") + fmt::plainDecimal(total);
 }
 

@@ -59,9 +59,9 @@ QString formatSalesMoney(const QJsonValue &value)
     try {
         // Read to the paisa as the total reads it, so the rows add up to it.
         const Money amount = Money::tryFromStored(records::numberOf(value)).value_or(Money());
-        return fmt::grouped(amount.toStored(), 2);
+        return fmt::grouped(amount);
     } catch (const records::RecordValueError &) {
-        return fmt::grouped(0, 2);
+        return fmt::grouped(Money());
     }
 }
 
