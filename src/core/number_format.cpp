@@ -68,6 +68,13 @@ QString rupees0(double v) { return QStringLiteral("₹") + fixed0(v); }
 QString fixed2(Money m) { return m.toPlainText(); }
 QString rupees2(Money m) { return QStringLiteral("₹") + m.toPlainText(); }
 
+QString rupees0(Money m)
+{
+    // A hundredth of the amount in rupees, rounded to its hundredths, is the
+    // amount in whole rupees: the one rounding rule, on the exact value.
+    return QStringLiteral("₹") + QString::number(roundToPaisa(Exact(m) / Exact::whole(100)).paise());
+}
+
 QString plainDecimal(Decimal d)
 {
     QString text = d.toText();

@@ -20,6 +20,8 @@ QString fixedN(double v, int decimals);
 // Exact amounts: two decimals as they are, "₹" before.
 QString fixed2(Money m);
 QString rupees2(Money m);
+// Whole rupees, halves away from zero, no sign on a zero: 2.50 -> "₹3".
+QString rupees0(Money m);
 
 // "₹" + fixed2(v) and "₹" + fixed0(v).
 QString rupees2(double v);

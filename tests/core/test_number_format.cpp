@@ -19,6 +19,8 @@ private slots:
     void localIsoMs();
     void decimalForms_data();
     void decimalForms();
+    void wholeRupeesOfMoney_data();
+    void wholeRupeesOfMoney();
 };
 
 void TestNumberFormat::forms_data()
@@ -158,6 +160,24 @@ void TestNumberFormat::decimalForms()
     const Decimal d = *Decimal::parse(value);
     QCOMPARE(fmt::fixedN(d, decimals), fixed);
     QCOMPARE(fmt::plainDecimal(d), plain);
+}
+
+// Whole rupees round halves away from zero on the exact amount; a zero shows no sign.
+void TestNumberFormat::wholeRupeesOfMoney_data()
+{
+    QTest::addColumn<qint64>("paise");
+    QTest::addColumn<QString>("text");
+    QTest::newRow("half up") << qint64(250) << "₹3";
+    QTest::newRow("half down, negative") << qint64(-250) << "₹-3";
+    QTest::newRow("below half") << qint64(249) << "₹2";
+    QTest::newRow("rounds to zero, no sign") << qint64(-49) << "₹0";
+}
+
+void TestNumberFormat::wholeRupeesOfMoney()
+{
+    QFETCH(qint64, paise);
+    QFETCH(QString, text);
+    QCOMPARE(fmt::rupees0(Money::fromPaise(paise)), text);
 }
 
 QTEST_GUILESS_MAIN(TestNumberFormat)

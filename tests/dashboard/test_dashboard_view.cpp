@@ -130,11 +130,7 @@ void TestDashboardView::balanceTexts()
     QCOMPARE(cashBankValueText(Money::fromPaise(120050), Money::fromPaise(30025)), QStringLiteral("₹1500.75"));
     QCOMPARE(cashBankLineText(Money::fromPaise(120050), Money::fromPaise(30025)),
              QStringLiteral("Cash ₹1200.50  •  Bank ₹300.25"));
-    // Whole rupees and thousands round halves away from zero; a zero shows no sign.
-    QCOMPARE(wholeRupeesText(Money::fromPaise(250)), QStringLiteral("₹3"));
-    QCOMPARE(wholeRupeesText(Money::fromPaise(-250)), QStringLiteral("₹-3"));
-    QCOMPARE(wholeRupeesText(Money::fromPaise(249)), QStringLiteral("₹2"));
-    QCOMPARE(wholeRupeesText(Money::fromPaise(-49)), QStringLiteral("₹0"));
+    // Thousands round halves away from zero; a zero shows no sign.
     QCOMPARE(dashboard_texts::goalTexts(Money::fromPaise(5000), Money::fromRupees(1)).amounts, QStringLiteral("₹0.1k"));
     QCOMPARE(dashboard_texts::goalTexts(Money::fromPaise(-4999), Money::fromRupees(1)).amounts, QStringLiteral("₹0.0k"));
     QCOMPARE(dashboard_texts::goalTexts(Money::fromPaise(124999), Money::fromRupees(1)).amounts, QStringLiteral("₹1.2k"));

@@ -42,24 +42,19 @@ QString companyTitle()
     return AppGlobals::currentCompanyName.value_or(QStringLiteral("Sorvik ERP"));
 }
 
-QString wholeRupeesText(Money amount)
-{
-    return QStringLiteral("₹") + QString::number(roundedUnits(amount, 100));
-}
-
 QString stockValueText(Money stockValue, bool shown)
 {
-    return shown ? wholeRupeesText(stockValue) : QStringLiteral("Hidden");
+    return shown ? fmt::rupees0(stockValue) : QStringLiteral("Hidden");
 }
 
 QString toReceiveText(Money customerBalanceSum)
 {
-    return wholeRupeesText(customerBalanceSum);
+    return fmt::rupees0(customerBalanceSum);
 }
 
 QString toPayText(Money supplierBalanceSum)
 {
-    return wholeRupeesText(supplierBalanceSum.abs());
+    return fmt::rupees0(supplierBalanceSum.abs());
 }
 
 QString cashBankValueText(Money cash, Money bank)

@@ -17,7 +17,6 @@ QString greetingForHour(int hour);
 QString companyTitle();
 
 // "₹1235": whole rupees, halves away from zero, keeping the sign ("₹-3").
-QString wholeRupeesText(Money amount);
 QString stockValueText(Money stockValue, bool shown); // "Hidden" when not shown
 QString toReceiveText(Money customerBalanceSum);       // keeps its sign
 QString toPayText(Money supplierBalanceSum);           // absolute value

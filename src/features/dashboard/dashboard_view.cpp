@@ -146,16 +146,16 @@ QWidget *DashboardView::buildDashboardBody()
                          DashboardTarget::ProductsList),
                     0, 0);
     grid->addWidget(card(buildSummaryCard(QStringLiteral("totalSalesCard"), QStringLiteral("↗"),
-                                          QStringLiteral("TOTAL SALES"), wholeRupeesText(f.totalSales), salesScheme()),
+                                          QStringLiteral("TOTAL SALES"), fmt::rupees0(f.totalSales), salesScheme()),
                          DashboardTarget::SalesList),
                     0, 1);
     grid->addWidget(card(buildSummaryCard(QStringLiteral("purchasesCard"), QStringLiteral("⇩"),
-                                          QStringLiteral("PURCHASES"), wholeRupeesText(f.totalPurchases),
+                                          QStringLiteral("PURCHASES"), fmt::rupees0(f.totalPurchases),
                                           purchasesScheme()),
                          DashboardTarget::PurchaseList),
                     1, 0);
     grid->addWidget(card(buildSummaryCard(QStringLiteral("expensesCard"), QStringLiteral("⇧"),
-                                          QStringLiteral("EXPENSES"), wholeRupeesText(f.totalExpenses), expensesScheme()),
+                                          QStringLiteral("EXPENSES"), fmt::rupees0(f.totalExpenses), expensesScheme()),
                          DashboardTarget::ExpensesList),
                     1, 1);
     layout->addLayout(grid);

@@ -82,9 +82,8 @@ InventorySummary ProductsListModel::summary() const
     return result;
 }
 
-QStringList ProductsListModel::summaryTexts() const
+QStringList ProductsListModel::summaryTexts(const InventorySummary &s)
 {
-    const InventorySummary s = summary();
     QString value;
     try {
         value = fmt::rupees2(roundToPaisa(s.inventoryValue)); // the one rounding, on the exact sum

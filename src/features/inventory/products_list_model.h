@@ -30,7 +30,8 @@ public:
 
     InventorySummary summary() const;
     // The three card values: "12", "3", "₹1234.50".
-    QStringList summaryTexts() const;
+    static QStringList summaryTexts(const InventorySummary &summary);
+    QStringList summaryTexts() const { return summaryTexts(summary()); }
 
     bool selectionMode() const { return m_selectionMode; }
     // Turning it on or off always starts from an empty selection.

@@ -254,7 +254,7 @@ void ProductsListScreen::updateCards()
     QLayout *layout = m_cards->layout();
     clearLayout(layout);
     const inventory::InventorySummary summary = m_rows.rules().summary();
-    const QStringList texts = m_rows.rules().summaryTexts();
+    const QStringList texts = inventory::ProductsListModel::summaryTexts(summary);
     layout->addWidget(buildSummaryCard(
         QStringLiteral("Total Products"), texts[0], 150, QStringLiteral("totalProductsCard")));
     layout->addWidget(buildSummaryCard(

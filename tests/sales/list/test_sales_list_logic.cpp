@@ -13,24 +13,8 @@ using namespace sorvik;
 using namespace sorvik::sales;
 using sorvik::test::awaitOrFail;
 using sorvik::test::failureOf;
+using sorvik::test::numbersOf;
 using sorvik::test::SalesTestEnv;
-
-namespace {
-
-QStringList numbersOf(const backend::Records &rows, const QString &column)
-{
-    QStringList numbers;
-    for (const backend::Record &row : rows)
-        numbers << row.value(column).toString();
-    return numbers;
-}
-
-backend::Record saleRow(SalesTestEnv &env, const QString &id)
-{
-    return env.row(QStringLiteral("sale_bills"), id);
-}
-
-} // namespace
 
 class TestSalesListLogic : public QObject
 {
@@ -182,7 +166,7 @@ void TestSalesListLogic::deleteGivesStockAndBalanceBack()
     env.saleLine(sale, item, untouched, 0, 0, 50); // nothing to give back
 
     const auto error
-        = failureOf(SaleDeleter::deleteSale(saleRow(env, sale)));
+        = failureOf(SaleDeleter::deleteSale(env.saleRow(sale)));
     QVERIFY2(!error, error ? error->what() : "");
     QCOMPARE(env.number("batches", batch, "batch_stock"), 16.0);
     QCOMPARE(env.number("batches", untouched, "batch_stock"), 4.0);
@@ -200,7 +184,7 @@ void TestSalesListLogic::deletingTwiceIsRefusedAndChangesNothing()
     const QString batch = env.batch(item, "B1", 10);
     const QString sale = env.sale("INV-7", "2025-03-01T10:00:00.000", 250, customer);
     env.saleLine(sale, item, batch, 5, 1, 50);
-    const backend::Record row = saleRow(env, sale);
+    const backend::Record row = env.saleRow(sale);
     QVERIFY(!failureOf(SaleDeleter::deleteSale(row)));
 
     const auto error = failureOf(SaleDeleter::deleteSale(row));
@@ -215,7 +199,7 @@ void TestSalesListLogic::deleteReversesTheStoredTotalNotAStaleCopy()
     SalesTestEnv env;
     const QString customer = env.customer("Ravi", 500);
     const QString sale = env.sale("INV-7", "2025-03-01T10:00:00.000", 100, customer);
-    const backend::Record opened = saleRow(env, sale);
+    const backend::Record opened = env.saleRow(sale);
     // Edited after the screen read it: the balance then carried 150.
     QVERIFY(!failureOf(backend::backend()
                            .from("sale_bills")

@@ -18,24 +18,8 @@ using namespace sorvik;
 using namespace sorvik::sales;
 using sorvik::test::awaitOrFail;
 using sorvik::test::failureOf;
+using sorvik::test::numbersOf;
 using sorvik::test::SalesTestEnv;
-
-namespace {
-
-QStringList numbersOf(const backend::Records &rows, const QString &column)
-{
-    QStringList numbers;
-    for (const backend::Record &row : rows)
-        numbers << row.value(column).toString();
-    return numbers;
-}
-
-backend::Record saleRow(SalesTestEnv &env, const QString &id)
-{
-    return env.row(QStringLiteral("sale_bills"), id);
-}
-
-} // namespace
 
 class TestSalesReturnLogic : public QObject
 {
@@ -362,7 +346,7 @@ void TestSalesReturnLogic::documentWritesRunAgainAfterLosingAConflict()
     backend::setBackend(losing);
     std::optional<backend::BackendError> failure;
     if (write == "sale delete")
-        failure = failureOf(SaleDeleter::deleteSale(saleRow(env, sale)));
+        failure = failureOf(SaleDeleter::deleteSale(env.saleRow(sale)));
     else if (write == "credit-note save")
         failure = failureOf(SalesReturnSaver::save(draft, env.companyId()));
     else

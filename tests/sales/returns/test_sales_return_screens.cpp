@@ -55,10 +55,7 @@ SalesReturnsListScreen *openList(ScreenTestEnv &env)
 
 QStringList shownNumbers(SalesReturnsListScreen *list)
 {
-    QStringList numbers;
-    for (const backend::Record &note : list->shownNotes())
-        numbers << note.value("return_number").toString();
-    return numbers;
+    return sorvik::test::numbersOf(list->shownNotes(), "return_number");
 }
 
 QString note(

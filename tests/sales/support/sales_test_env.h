@@ -53,6 +53,8 @@ struct SalesTestEnv : CompanyFixture
         return insert(QStringLiteral("sale_bills"), values);
     }
 
+    backend::Record saleRow(const QString &id) { return row(QStringLiteral("sale_bills"), id); }
+
     QString saleLine(const QString &saleId, const QString &itemId, const QString &batchId, double quantity,
         double free, double price)
     {
@@ -63,5 +65,14 @@ struct SalesTestEnv : CompanyFixture
                 { QStringLiteral("tax_rate"), 12.0 }, { QStringLiteral("total_price"), quantity * price } });
     }
 };
+
+// One column of each row, as text: the order a list shows its documents in.
+inline QStringList numbersOf(const backend::Records &rows, const QString &column)
+{
+    QStringList numbers;
+    for (const backend::Record &row : rows)
+        numbers << row.value(column).toString();
+    return numbers;
+}
 
 } // namespace sorvik::test
