@@ -4,9 +4,10 @@
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 build="$root/build-asan"
-# -O1 keeps the instrumented suite quick enough for CI; frames stay readable.
+# -O1 keeps the instrumented suite quick enough for CI; line tables are all a
+# report needs to name a line.
 cmake -S "$root" -B "$build" -G Ninja -DSORVIK_SANITIZE=ON -DCMAKE_BUILD_TYPE=Debug \
-  -DCMAKE_CXX_FLAGS_DEBUG="-g -O1" -DSORVIK_BUILD_BENCH=OFF >/dev/null
+  -DCMAKE_CXX_FLAGS_DEBUG="-g1 -O1" -DSORVIK_BUILD_BENCH=OFF >/dev/null
 rm -f "$build"/src/sorvik_core_autogen/timestamp
 cmake --build "$build" --parallel "$(nproc)"
 

@@ -3,6 +3,18 @@
 # then builds and runs the whole suite again under the sanitizers.
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
+# Every run ends with its wall time and the size of each build folder, so a
+# slower or bigger build shows in every CI log.
+started=$SECONDS
+report_cost() {
+  local status=$? spent=$((SECONDS - started))
+  echo "test.sh: wall time $((spent / 60)) min $((spent % 60)) s on $(nproc) cores"
+  for folder in build build-asan; do
+    [[ -d "$root/$folder" ]] && echo "test.sh: $folder holds $(du -sh "$root/$folder" | cut -f1)"
+  done
+  return $status
+}
+trap report_cost EXIT
 bash "$root/scripts/build.sh"
 # The Windows-only host files, cross-compiled (not run here).
 bash "$root/scripts/check-windows-sources.sh"
