@@ -5,7 +5,7 @@
 #include "backend/embedded/embedded_backend.h"
 #include "core/app_globals.h"
 #include "features/sales/invoice/sale_bill_saver.h"
-#include "features/sales/common/sale_totals.h"
+#include "core/documents/document_totals.h"
 
 #include <QCoreApplication>
 #include <QTemporaryDir>
@@ -14,6 +14,7 @@
 
 using namespace sorvik;
 using namespace sorvik::sales;
+using namespace sorvik::documents;
 using backend::Record;
 
 namespace {

@@ -6,7 +6,7 @@
 #include "backend/postgres/postgres_backend.h"
 #include "core/app_globals.h"
 #include "features/sales/invoice/sale_bill_saver.h"
-#include "features/sales/common/sale_totals.h"
+#include "core/documents/document_totals.h"
 #include "support/bench_schema.h"
 #include "support/postgres_cluster.h"
 
@@ -129,7 +129,7 @@ void tenLineInvoiceSave(benchmark::State &state)
         line.quantity = Decimal::fromStored(2);
         line.freeQuantity = Decimal::fromStored(1);
         line.salePrice = Decimal::fromStored(10.5 + i);
-        line.totalPrice = sales::lineTotal(line.quantity, line.salePrice);
+        line.totalPrice = documents::lineTotal(line.quantity, line.salePrice);
         line.gstRate = Decimal::fromStored((i % 2) ? 18 : 5);
         draft.lines.append(line);
     }

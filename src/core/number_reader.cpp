@@ -77,14 +77,22 @@ NumberReading readNumber(const QString &text, const NumberField &field)
             return refused(QStringLiteral("%1 cannot be below %2").arg(field.name, field.minimum.toText()));
         return refused(QStringLiteral("%1 cannot be above %2").arg(field.name, field.maximum.toText()));
     }
-    if (*value < field.minimum) {
-        if (field.minimum.isZero())
-            return refused(QStringLiteral("%1 cannot be negative").arg(field.name));
-        return refused(QStringLiteral("%1 cannot be below %2").arg(field.name, field.minimum.toText()));
-    }
-    if (*value > field.maximum)
-        return refused(QStringLiteral("%1 cannot be above %2").arg(field.name, field.maximum.toText()));
+    const QString outside = rangeProblem(*value, field);
+    if (!outside.isEmpty())
+        return refused(outside);
     return NumberReading{value, QString()};
+}
+
+QString rangeProblem(Decimal value, const NumberField &field)
+{
+    if (value < field.minimum) {
+        if (field.minimum.isZero())
+            return QStringLiteral("%1 cannot be negative").arg(field.name);
+        return QStringLiteral("%1 cannot be below %2").arg(field.name, field.minimum.toText());
+    }
+    if (value > field.maximum)
+        return QStringLiteral("%1 cannot be above %2").arg(field.name, field.maximum.toText());
+    return QString();
 }
 
 MoneyReading readMoney(const QString &text, const NumberField &field)

@@ -34,6 +34,10 @@ struct NumberReading
 
 NumberReading readNumber(const QString &text, const NumberField &field);
 
+// The message for a value outside the field's range ("Paid Qty cannot be
+// negative"), or "" when it lies within; for figures already read.
+QString rangeProblem(Decimal value, const NumberField &field);
+
 // The same reading as money (a field whose maxDecimals is at most 2 gives
 // the exact paise it was typed with).
 struct MoneyReading

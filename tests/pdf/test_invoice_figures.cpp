@@ -4,7 +4,8 @@
 
 #include "core/app_fonts.h"
 #include "features/sales/invoice/sale_invoice_pdf_data.h"
-#include "features/sales/common/sale_totals.h"
+#include "core/documents/document_totals.h"
+#include "features/sales/common/sale_item_row.h"
 #include "shared/pdf/invoice_layouts.h"
 #include "shared/pdf/pdf_page_flow.h"
 #include "shared/pdf/pdf_requests.h"
@@ -16,6 +17,7 @@
 
 using namespace sorvik;
 using namespace sorvik::sales;
+using namespace sorvik::documents;
 
 namespace {
 

@@ -16,7 +16,7 @@ sales::SaleItemRow invoiceLine(const QString &item, const QString &batch, double
     row.quantity = Decimal::fromStored(qty);
     row.freeQuantity = Decimal::fromStored(free);
     row.salePrice = Decimal::fromStored(price);
-    row.totalPrice = sales::lineTotal(row.quantity, row.salePrice);
+    row.totalPrice = documents::lineTotal(row.quantity, row.salePrice);
     row.gstRate = Decimal::fromStored(gst);
     return row;
 }

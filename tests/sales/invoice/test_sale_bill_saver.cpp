@@ -2,7 +2,7 @@
 // balances, the edit path and the rollback of a failed save.
 #include "core/number_format.h"
 #include "features/sales/invoice/sale_bill_saver.h"
-#include "features/sales/common/sale_totals.h"
+#include "core/documents/document_totals.h"
 #include "sales_fixture.h"
 
 #include <QtTest>
@@ -24,7 +24,7 @@ SaleItemRow saleLine(const QString &item, const std::optional<QString> &batch, d
     row.quantity = Decimal::fromStored(qty);
     row.freeQuantity = Decimal::fromStored(free);
     row.salePrice = Decimal::fromStored(price);
-    row.totalPrice = lineTotal(row.quantity, row.salePrice);
+    row.totalPrice = documents::lineTotal(row.quantity, row.salePrice);
     row.gstRate = Decimal::fromStored(gst);
     return row;
 }

@@ -10,14 +10,15 @@
 #include "features/sales/invoice/sale_editor_loader.h"
 #include "features/sales/common/sale_date_bounds.h"
 #include "features/sales/invoice/sale_invoice_pdf_data.h"
-#include "features/sales/common/sale_line_checks.h"
-#include "features/sales/common/sale_totals.h"
+#include "core/documents/document_totals.h"
+#include "core/documents/line_checks.h"
 
 #include <QJsonArray>
 #include <QTest>
 
 using namespace sorvik;
 using namespace sorvik::sales;
+using namespace sorvik::documents;
 
 namespace {
 

@@ -13,6 +13,7 @@
 
 using namespace sorvik;
 using namespace sorvik::sales;
+using namespace sorvik::documents;
 using sorvik::records::SalesReturn;
 using sorvik::records::SalesReturnItem;
 using sorvik::test::awaitOrFail;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/documents/document_totals.h"
 #include "core/money.h"
 
 #include <QJsonObject>
@@ -36,6 +37,10 @@ struct SaleItemRow
 };
 
 using SaleItemRows = QList<SaleItemRow>;
+
+// An invoice's figures, from the one formula every document shares.
+using SaleTotals = documents::DocumentTotals;
+SaleTotals computeSaleTotals(const SaleItemRows &lines, Money discount, Decimal billTaxPercent);
 
 // The GST rates offered on lines and on the bill.
 const QList<Decimal> &gstRateChoices();

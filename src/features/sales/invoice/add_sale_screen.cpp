@@ -25,7 +25,7 @@
 #include "shared/desktop/navigator.h"
 #include "shared/desktop/screen_guard.h"
 #include "shared/desktop/snack_bar.h"
-#include "features/sales/common/sale_number_fields.h"
+#include "core/documents/document_number_fields.h"
 #include "shared/desktop/app_theme.h"
 #include "core/business_category.h"
 
@@ -237,7 +237,7 @@ QWidget *AddSaleScreen::buildTotalsCard()
     m_discountField->setObjectName(QStringLiteral("discountField"));
     m_discountField->setInputMethodHints(Qt::ImhFormattedNumbersOnly);
     connect(m_discountField, &QLineEdit::textChanged, this, [this](const QString &text) {
-        const MoneyReading typed = readMoney(text, discountField());
+        const MoneyReading typed = readMoney(text, documents::discountField());
         m_state.discount = typed.value.value_or(Money());
         m_state.discountProblem = typed.error; // refused at "Save": never saved as 0
         refreshTotals();

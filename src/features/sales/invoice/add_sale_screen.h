@@ -1,7 +1,7 @@
 #pragma once
 
 #include "features/sales/common/sale_bill_draft.h"
-#include "features/sales/common/sale_totals.h"
+#include "features/sales/common/sale_item_row.h"
 
 #include <QDateTime>
 #include <QJsonObject>

@@ -4,8 +4,8 @@
 #include "core/number_format.h"
 #include "core/records/record_fields.h"
 #include "features/sales/invoice/sale_editor_loader.h"
-#include "features/sales/common/sale_line_checks.h"
-#include "features/sales/common/sale_totals.h"
+#include "core/documents/line_checks.h"
+#include "core/documents/document_totals.h"
 #include "core/business_category.h"
 
 namespace sorvik::sales {
@@ -118,7 +118,7 @@ ItemSelectionResult buildSelectedLine(const ItemSelection &s)
         line.expiryDate = records::optionalText(batch->value(QStringLiteral("expiry_date")));
         line.mrp = records::decimalField(*batch, QStringLiteral("mrp"));
     }
-    const LineFiguresReading typed = readInvoiceLine(s.paidText, s.freeText, s.priceText);
+    const documents::LineFiguresReading typed = documents::readInvoiceLine(s.paidText, s.freeText, s.priceText);
     if (!typed.figures) {
         result.problem = typed.problem;
         return result;
@@ -126,7 +126,7 @@ ItemSelectionResult buildSelectedLine(const ItemSelection &s)
     line.quantity = typed.figures->paid;
     line.freeQuantity = typed.figures->free;
     line.salePrice = typed.figures->price;
-    line.totalPrice = lineTotal(typed.figures->paid, typed.figures->price);
+    line.totalPrice = documents::lineTotal(typed.figures->paid, typed.figures->price);
 
     if (batch) {
         const std::optional<Decimal> stock = records::optionalDecimalField(*batch, QStringLiteral("batch_stock"));

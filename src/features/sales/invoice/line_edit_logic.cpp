@@ -1,9 +1,9 @@
 #include "features/sales/invoice/line_edit_logic.h"
 
 #include "core/number_format.h"
-#include "features/sales/common/sale_line_checks.h"
-#include "features/sales/common/sale_number_fields.h"
-#include "features/sales/common/sale_totals.h"
+#include "core/documents/line_checks.h"
+#include "core/documents/document_number_fields.h"
+#include "core/documents/document_totals.h"
 
 namespace sorvik::sales {
 
@@ -35,9 +35,9 @@ SaleItemRow applyLineEdit(const SaleItemRow &line, const LineEditFields &f)
 {
     SaleItemRow edited = line;
     edited.batchNo = f.batchNo.trimmed();
-    if (const NumberReading mrp = readNumber(f.mrp, mrpField()); mrp.ok())
+    if (const NumberReading mrp = readNumber(f.mrp, documents::mrpField()); mrp.ok())
         edited.mrp = *mrp.value;
-    const LineFiguresReading typed = readInvoiceLine(f.paid, f.free, f.price);
+    const documents::LineFiguresReading typed = documents::readInvoiceLine(f.paid, f.free, f.price);
     if (typed.figures) {
         edited.quantity = typed.figures->paid;
         edited.freeQuantity = typed.figures->free;
@@ -52,15 +52,15 @@ SaleItemRow applyLineEdit(const SaleItemRow &line, const LineEditFields &f)
     } else {
         edited.expiryDate = fmt::localIsoMs(*f.expiry);
     }
-    edited.totalPrice = lineTotal(edited.quantity, edited.salePrice);
+    edited.totalPrice = documents::lineTotal(edited.quantity, edited.salePrice);
     return edited;
 }
 
 std::optional<QString> lineEditProblem(const LineEditFields &f)
 {
-    if (const NumberReading mrp = readNumber(f.mrp, mrpField()); !mrp.ok())
+    if (const NumberReading mrp = readNumber(f.mrp, documents::mrpField()); !mrp.ok())
         return mrp.error;
-    const LineFiguresReading typed = readInvoiceLine(f.paid, f.free, f.price);
+    const documents::LineFiguresReading typed = documents::readInvoiceLine(f.paid, f.free, f.price);
     if (!typed.figures)
         return typed.problem;
     return std::nullopt;

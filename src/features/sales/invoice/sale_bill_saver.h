@@ -4,10 +4,6 @@
 
 #include <QCoro/QCoroTask>
 
-namespace sorvik::backend {
-class Transaction;
-}
-
 namespace sorvik::sales {
 
 struct SaleSaveOutcome
@@ -18,9 +14,10 @@ struct SaleSaveOutcome
     QString message;          // the success text to show
 };
 
-// Stores an invoice: header, lines, the stock of its products and batches and
-// the customer's balance, all in one backend transaction. Any failure that
-// ends the save rolls every write back and throws BackendError.
+// Stores an invoice through the one document save (core/documents): header,
+// lines, the stock of its products and batches and the customer's balance,
+// all in one backend transaction. Any failure that ends the save rolls every
+// write back and throws BackendError.
 class SaleBillSaver
 {
 public:
@@ -29,9 +26,6 @@ public:
 
     // Throws BackendError (nothing stored) on failure; validate() first.
     static QCoro::Task<SaleSaveOutcome> save(SaleBillDraft draft);
-
-private:
-    static QCoro::Task<SaleSaveOutcome> saveIn(backend::Transaction &tx, const SaleBillDraft &draft);
 };
 
 } // namespace sorvik::sales

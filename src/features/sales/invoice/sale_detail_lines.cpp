@@ -4,6 +4,7 @@
 #include "backend/backend_error.h"
 #include "core/app_globals.h"
 #include "core/debug_log.h"
+#include "core/documents/sales_kinds.h"
 #include "core/number_format.h"
 #include "core/records/record_fields.h"
 #include "core/records/sale_bill.h"
@@ -123,7 +124,7 @@ InvoicePdfArgs saleDetailPdfArgs(
         subtotal += line.totalPrice;
     }
     args.totalDue = bill.totalAmount;
-    args.amountToPay = bill.totalAmount;
+    args.amountToPay = documents::paymentQrAmount(documents::invoiceKind(), bill.totalAmount);
     args.partyId = bill.partyId.value_or(QString());
     args.subtotal = subtotal;
     args.titleText = QStringLiteral("INVOICE #") + bill.billNumber;

@@ -1,8 +1,9 @@
 #include "features/sales/invoice/sale_invoice_pdf_data.h"
 
 #include "core/app_globals.h"
+#include "core/documents/sales_kinds.h"
 #include "core/records/record_fields.h"
-#include "features/sales/common/sale_totals.h"
+#include "features/sales/common/sale_item_row.h"
 #include "core/number_format.h"
 #include "core/business_category.h"
 
@@ -48,7 +49,7 @@ SaleInvoicePdfData buildSaleInvoicePdfData(const SaleBillDraft &draft, const QSt
     pdf.partyName = records::optionalText(customer.value(QStringLiteral("party_name"))).value_or(QStringLiteral("Unknown Customer"));
     pdf.partyId = records::optionalText(customer.value(QStringLiteral("id"))).value_or(QString());
     pdf.totalDue = totals.grandTotal;
-    pdf.amountToPay = totals.grandTotal;
+    pdf.amountToPay = documents::paymentQrAmount(documents::invoiceKind(), totals.grandTotal);
     pdf.dateText = draft.billDate.toString(QStringLiteral("dd/MM/yyyy"));
     pdf.subtotal = totals.subtotal;
     pdf.titleText = QStringLiteral("INVOICE #") + draft.billNumber.trimmed();

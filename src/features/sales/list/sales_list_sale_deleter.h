@@ -1,19 +1,19 @@
 #pragma once
 
 #include "backend/query.h"
+#include "core/documents/sales_kinds.h"
 
 #include <QString>
 
 #include <QCoro/QCoroTask>
 
-// Deleting a sales invoice: its lines and row go, the sold quantities come
-// back through the stock owner, and the customer's balance loses the
-// invoice's total. All of it in one transaction: a refused or failed step
-// changes nothing.
+// Deleting a sales invoice through the one document delete: its lines and
+// row go, the sold quantities come back through the stock owner, and the
+// customer's balance loses the invoice's total. All of it in one
+// transaction: a refused or failed step changes nothing.
 namespace sorvik::sales {
 
-inline const QString kSaleDeleteRefused
-    = QStringLiteral("Could not delete sale. It may be protected or already deleted.");
+inline const QString kSaleDeleteRefused = documents::invoiceKind().deleteRefused;
 
 class SaleDeleter
 {

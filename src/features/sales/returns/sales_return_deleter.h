@@ -1,23 +1,18 @@
 #pragma once
 
 #include "backend/query.h"
-#include "core/records/sales_return.h"
-#include "core/stock_movements.h"
+#include "core/documents/sales_kinds.h"
 
 #include <QString>
 
 #include <QCoro/QCoroTask>
 
-// Deleting a credit note: its quantities leave stock again through the stock
-// owner, and the total goes back onto the customer's balance. One
-// transaction: a failing step changes nothing.
+// Deleting a credit note through the one document delete: its quantities
+// leave stock again through the stock owner, and the total goes back onto
+// the customer's balance. One transaction: a failing step changes nothing.
 namespace sorvik::sales {
 
-inline const QString kSalesReturnDeleteRefused
-    = QStringLiteral("Could not delete credit note. It may have been deleted already.");
-
-// The stock a note's stored lines brought back (quantity into item and batch).
-stock::StockMoves returnedStock(const records::SalesReturnItems &storedLines);
+inline const QString kSalesReturnDeleteRefused = documents::creditNoteKind().deleteRefused;
 
 class SalesReturnDeleter
 {

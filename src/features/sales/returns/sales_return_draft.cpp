@@ -13,18 +13,18 @@ SalesReturnLine SalesReturnLine::make(QString itemId, QString itemName, std::opt
     line.quantity = quantity;
     line.salePrice = salePrice;
     line.gstRate = gstRate;
-    line.totalPrice = lineTotal(quantity, salePrice);
+    line.totalPrice = documents::lineTotal(quantity, salePrice);
     return line;
 }
 
 SalesReturnTotals salesReturnTotals(
     const QList<SalesReturnLine> &lines, Money discount, Decimal billGstPercent)
 {
-    QList<TaxedAmount> amounts;
+    QList<documents::TaxedAmount> amounts;
     amounts.reserve(lines.size());
     for (const SalesReturnLine &line : lines)
-        amounts.append(TaxedAmount{line.totalPrice, line.gstRate});
-    return computeDocumentTotals(amounts, discount, billGstPercent);
+        amounts.append(documents::TaxedAmount{line.totalPrice, line.gstRate});
+    return documents::computeDocumentTotals(amounts, discount, billGstPercent);
 }
 
 QString proposedReturnNumber(qint64 msSinceEpoch)

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "features/sales/common/sale_totals.h"
+#include "core/documents/document_totals.h"
 
 #include <QDateTime>
 #include <QJsonObject>
@@ -27,7 +27,7 @@ struct SalesReturnLine
         QString batchNo, Decimal quantity, Decimal salePrice, Decimal gstRate);
 };
 
-using SalesReturnTotals = SaleTotals;
+using SalesReturnTotals = documents::DocumentTotals;
 
 // The discount lowers every line's tax in proportion; rounded as invoices are.
 SalesReturnTotals salesReturnTotals(

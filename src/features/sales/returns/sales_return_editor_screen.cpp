@@ -1,4 +1,4 @@
-#include "features/sales/common/sale_number_fields.h"
+#include "core/documents/document_number_fields.h"
 #include "core/error_text.h"
 #include "core/records/record_fields.h"
 #include "features/sales/returns/sales_return_editor_screen.h"
@@ -284,7 +284,7 @@ QWidget *AddSalesReturnScreen::buildTotalsSection()
     inputs->addLayout(gstColumn);
     layout->addLayout(inputs);
     connect(m_discount, &QLineEdit::textChanged, this, [this](const QString &text) {
-        const MoneyReading typed = readMoney(text, discountField());
+        const MoneyReading typed = readMoney(text, documents::discountField());
         m_draft.discount = typed.value.value_or(Money());
         m_draft.inputProblem = typed.error; // refused at "Save": never saved as 0
         refreshTotals();

@@ -78,7 +78,7 @@ QCoro::Task<SalesReturnDraft> loadSalesReturnDraft(QString returnId)
         l.quantity = item.quantity;
         l.salePrice = item.salePrice;
         l.gstRate = item.taxRate;
-        l.totalPrice = item.totalAmount.value_or(lineTotal(l.quantity, l.salePrice));
+        l.totalPrice = item.totalAmount.value_or(documents::lineTotal(l.quantity, l.salePrice));
         draft.lines.append(l);
     }
     co_return draft;

@@ -1,6 +1,7 @@
 #include "features/sales/returns/sales_return_pdf.h"
 
 #include "backend/backend_client.h"
+#include "core/documents/sales_kinds.h"
 #include "core/number_format.h"
 #include "core/records/record_fields.h"
 #include "core/records/sales_return.h"
@@ -30,6 +31,7 @@ InvoicePdfArgs salesReturnEditorPdfArgs(const SalesReturnDraft &draft)
             pdf::PdfCell::percent(line.gstRate, 1), pdf::PdfCell::rupees(line.totalPrice) });
     }
     args.totalDue = totals.grandTotal;
+    args.amountToPay = documents::paymentQrAmount(documents::creditNoteKind(), totals.grandTotal);
     args.headers = { QStringLiteral("Item"), QStringLiteral("Batch"), QStringLiteral("Qty"),
         QStringLiteral("Sale Price"), QStringLiteral("Tax %"), QStringLiteral("Total") };
     args.dateText = draft.returnDate.date().toString(QStringLiteral("dd/MM/yyyy"));

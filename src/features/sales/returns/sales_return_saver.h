@@ -6,10 +6,11 @@
 
 #include <QCoro/QCoroTask>
 
-// Saving a credit note: the note and its lines, the returned quantities
-// brought back through the stock owner, the customer's balance lowered by the
-// total. An edit first undoes the stored note. Everything runs in one
-// transaction, so a failing step leaves the books as they were.
+// Saving a credit note through the one document save (core/documents): the
+// note and its lines, the returned quantities brought back through the stock
+// owner, the customer's balance lowered by the total. An edit first undoes
+// the stored note. Everything runs in one transaction, so a failing step
+// leaves the books as they were.
 namespace sorvik::sales {
 
 class SalesReturnSaver
@@ -17,8 +18,8 @@ class SalesReturnSaver
 public:
     SalesReturnSaver() = delete;
 
-    // The note's id. Throws BackendError; call only with a draft that
-    // salesReturnProblem() accepts.
+    // The note's id. Throws BackendError: salesReturnProblem() or the
+    // draft's figures (nothing written), or the failing step.
     static QCoro::Task<QString> save(SalesReturnDraft draft, QString companyId);
 
     static QString successMessage(bool editing)

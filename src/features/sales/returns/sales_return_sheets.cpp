@@ -5,8 +5,8 @@
 #include "core/number_format.h"
 #include "core/records/record_fields.h"
 #include "features/sales/common/rate_choices.h"
-#include "features/sales/common/sale_line_checks.h"
-#include "features/sales/common/sale_totals.h"
+#include "core/documents/line_checks.h"
+#include "core/documents/document_totals.h"
 #include "features/sales/common/sales_widgets.h"
 #include "features/sales/returns/sales_return_loader.h"
 #include "shared/desktop/navigator.h"
@@ -265,7 +265,7 @@ void SalesReturnItemSheet::addToReturn()
         showSnackBar(this, QStringLiteral("Select a batch"), SnackKind::Warning);
         return;
     }
-    const LineFiguresReading typed = readReturnLine(m_quantity->text(), m_price->text());
+    const documents::LineFiguresReading typed = documents::readReturnLine(m_quantity->text(), m_price->text());
     if (!typed.figures) {
         showSnackBar(this, typed.problem, SnackKind::Warning);
         return;
@@ -320,7 +320,7 @@ SalesReturnLineSheet::SalesReturnLineSheet(SalesReturnLine line, QWidget *parent
 void SalesReturnLineSheet::updateItem()
 {
     SalesReturnLine line = m_line;
-    const LineFiguresReading typed = readReturnLine(m_quantity->text(), m_price->text());
+    const documents::LineFiguresReading typed = documents::readReturnLine(m_quantity->text(), m_price->text());
     if (!typed.figures) {
         showSnackBar(this, typed.problem, SnackKind::Warning);
         return;
@@ -328,7 +328,7 @@ void SalesReturnLineSheet::updateItem()
     line.quantity = typed.figures->paid;
     line.salePrice = typed.figures->price;
     line.gstRate = chosenRate(m_rate);
-    line.totalPrice = lineTotal(typed.figures->paid, typed.figures->price);
+    line.totalPrice = documents::lineTotal(typed.figures->paid, typed.figures->price);
     Navigator::instance().pop(this, QVariant::fromValue(line));
 }
 

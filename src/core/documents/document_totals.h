@@ -1,17 +1,18 @@
 #pragma once
 
+#include "core/documents/document_draft.h"
 #include "core/money.h"
-#include "features/sales/common/sale_item_row.h"
 
 #include <QList>
 
-namespace sorvik::sales {
+// The one formula every document's figures come from.
+namespace sorvik::documents {
 
 // A document's figures in paise. Each is rounded once, in computeDocumentTotals,
 // so the screen shows, the save stores and the PDF prints the same amounts
 // and every printed column adds up: the line totals make the subtotal, and
 // subtotal - discount + tax makes the grand total.
-struct SaleTotals
+struct DocumentTotals
 {
     Money subtotal;           // sum of the line totals
     Money discount;           // the discount applied: never more than the subtotal
@@ -38,8 +39,9 @@ Money lineTax(const TaxedAmount &line);
 
 // Rounding steps 2 and 3: the item-level tax on the discounted lines and the
 // bill tax, each rounded once; everything else is sums of rounded amounts.
-SaleTotals computeDocumentTotals(const QList<TaxedAmount> &lines, Money discount, Decimal billTaxPercent);
+DocumentTotals computeDocumentTotals(const QList<TaxedAmount> &lines, Money discount, Decimal billTaxPercent);
 
-SaleTotals computeSaleTotals(const SaleItemRows &lines, Money discount, Decimal billTaxPercent);
+// The figures of a draft, as the save stores them.
+DocumentTotals draftTotals(const DocumentDraft &draft);
 
-} // namespace sorvik::sales
+} // namespace sorvik::documents

@@ -1,8 +1,8 @@
-#include "features/sales/common/sale_totals.h"
+#include "core/documents/document_totals.h"
 
 #include <algorithm>
 
-namespace sorvik::sales {
+namespace sorvik::documents {
 
 namespace {
 
@@ -25,9 +25,9 @@ Money lineTax(const TaxedAmount &line)
     return roundToPaisa(Exact(line.amount) * percent(line.gstRate));
 }
 
-SaleTotals computeDocumentTotals(const QList<TaxedAmount> &lines, Money discount, Decimal billTaxPercent)
+DocumentTotals computeDocumentTotals(const QList<TaxedAmount> &lines, Money discount, Decimal billTaxPercent)
 {
-    SaleTotals t;
+    DocumentTotals t;
     for (const TaxedAmount &line : lines)
         t.subtotal += line.amount;
 
@@ -49,13 +49,13 @@ SaleTotals computeDocumentTotals(const QList<TaxedAmount> &lines, Money discount
     return t;
 }
 
-SaleTotals computeSaleTotals(const SaleItemRows &lines, Money discount, Decimal billTaxPercent)
+DocumentTotals draftTotals(const DocumentDraft &draft)
 {
     QList<TaxedAmount> amounts;
-    amounts.reserve(lines.size());
-    for (const SaleItemRow &line : lines)
-        amounts.append(TaxedAmount{line.totalPrice, line.gstRate});
-    return computeDocumentTotals(amounts, discount, billTaxPercent);
+    amounts.reserve(draft.lines.size());
+    for (const DocumentLine &line : draft.lines)
+        amounts.append(TaxedAmount{line.total, line.gstRate});
+    return computeDocumentTotals(amounts, draft.discount, draft.billTaxPercent);
 }
 
-} // namespace sorvik::sales
+} // namespace sorvik::documents

@@ -1,12 +1,10 @@
-#include "features/sales/common/sale_number_fields.h"
+#include "core/documents/document_number_fields.h"
 
-namespace sorvik::sales {
+namespace sorvik::documents {
 
 namespace {
 
-// Above any real line, far below what exact arithmetic can hold.
-const Decimal kMaxAmount = Decimal::fromInt(1000000000); // 100 crore
-const Decimal kMaxQuantity = Decimal::fromInt(1000000);
+const Decimal kMaxRate = Decimal::fromInt(100);
 
 NumberField field(const char *name, Decimal maximum, Decimal whenEmpty)
 {
@@ -28,5 +26,7 @@ NumberField freeQtyField() { return field("Free Qty", kMaxQuantity, kZero); }
 NumberField unitPriceField() { return field("Unit Price", kMaxAmount, kZero); }
 NumberField mrpField() { return field("MRP", kMaxAmount, kZero); }
 NumberField returnQtyField() { return field("Quantity", kMaxQuantity, kOne); }
+NumberField gstRateField() { return field("GST %", kMaxRate, kZero); }
+NumberField billTaxField() { return field("Global Bill Tax", kMaxRate, kZero); }
 
-} // namespace sorvik::sales
+} // namespace sorvik::documents

@@ -1,0 +1,43 @@
+#pragma once
+
+#include "core/money.h"
+
+#include <QDateTime>
+#include <QList>
+#include <QString>
+
+#include <optional>
+
+// A document as every kind hands it to the one save: what an editor holds at
+// the press of "Save", copied so the save does not depend on the screen.
+namespace sorvik::documents {
+
+struct DocumentLine
+{
+    QString itemId;                 // "" when the line names no product
+    std::optional<QString> batchId; // none: the item's own stock moves
+    Decimal quantity;               // paid (or returned) units
+    Decimal freeQuantity;           // units on top, never charged
+    Decimal unitPrice;
+    Decimal gstRate; // percent
+    Money total;     // as charged: lineTotal(quantity, unitPrice) when made
+
+    // The units the line moves in stock.
+    Decimal units() const { return quantity + freeQuantity; }
+};
+
+struct DocumentDraft
+{
+    std::optional<QString> id;        // set: the stored document is rewritten
+    std::optional<QString> companyId; // written by the insert only
+    std::optional<QString> userId;    // written by the insert, where the kind keeps it
+    QString partyId;                  // "" when none
+    QString number;
+    QDateTime date;
+    QString notes;
+    Money discount;
+    Decimal billTaxPercent; // percent
+    QList<DocumentLine> lines;
+};
+
+} // namespace sorvik::documents

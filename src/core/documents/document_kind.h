@@ -1,0 +1,55 @@
+#pragma once
+
+#include "backend/query.h"
+#include "core/documents/document_draft.h"
+#include "core/documents/document_totals.h"
+#include "core/documents/line_checks.h"
+
+#include <QString>
+
+#include <optional>
+
+// A document kind is data: where it is stored, which way it moves stock and
+// its party's balance, whether it may ask for payment by QR, how its
+// figures are named in a refusal, and how its rows are written. The one save
+// and the one delete (document_save.h, document_delete.h) run every kind.
+namespace sorvik::documents {
+
+// Which way a document moves a figure.
+enum class Sign { Plus = 1, Minus = -1 };
+
+Decimal applied(Sign sign, Decimal amount);
+Money applied(Sign sign, Money amount);
+
+struct DocumentKind
+{
+    // Where it is stored.
+    QString headerTable;         // "sale_bills"
+    QString lineTable;           // "sale_bill_items"
+    QString parentColumn;        // the lines' column naming their document
+    bool linesCarryFreeQuantity; // a `free_quantity` column that moves stock too
+
+    // What it moves.
+    Sign stock;          // the lines' units: Minus leave stock, Plus enter it
+    Sign balance;        // the total on the party's balance: Plus raises what the party owes
+    bool guardsBalance;  // read the balance first; write it only while nothing else moved it
+    bool carriesPaymentQr;
+
+    LineFields fields; // the line figures' names and ranges
+
+    // Its refusals.
+    QString goneOnEdit;    // the stored document was deleted meanwhile
+    QString deleteRefused; // the delete found nothing to delete
+    QString linesNotSaved; // the line insert stored another number of rows
+
+    // Its rows: the header's columns (with the insert-only ones when
+    // `inserting`) and one line's columns under its document.
+    backend::Record (*headerRow)(const DocumentDraft &draft, const DocumentTotals &totals, bool inserting);
+    backend::Record (*lineRow)(const DocumentLine &line, const QString &documentId);
+};
+
+// What a printed copy may ask for by QR: the total, where the kind carries
+// a payment QR at all.
+std::optional<Money> paymentQrAmount(const DocumentKind &kind, Money total);
+
+} // namespace sorvik::documents

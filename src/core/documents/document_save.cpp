@@ -1,0 +1,123 @@
+#include "core/documents/document_save.h"
+
+#include "backend/backend_client.h"
+#include "backend/backend_error.h"
+#include "backend/conflict_retry.h"
+#include "core/documents/draft_checks.h"
+#include "core/documents/stored_document.h"
+#include "core/party_postings.h"
+#include "core/records/record_fields.h"
+#include "core/stock_movements.h"
+
+namespace sorvik::documents {
+
+using backend::BackendError;
+using backend::Record;
+using backend::Records;
+using backend::Transaction;
+
+namespace {
+
+const QString kId = QStringLiteral("id");
+
+QCoro::Task<SavedDocument> saveIn(Transaction &tx, const DocumentKind &kind, const DocumentDraft &draft)
+{
+    SavedDocument saved;
+    saved.totals = draftTotals(draft);
+    saved.paymentQrAmount = paymentQrAmount(kind, saved.totals.grandTotal);
+    const QString &party = draft.partyId;
+
+    if (kind.guardsBalance && !party.isEmpty()) {
+        saved.balanceBefore = co_await postings::readPartyBalance(tx, party);
+        if (!saved.balanceBefore)
+            throw BackendError(QStringLiteral("The party no longer exists."));
+    }
+
+    // What this document posts to its party, less what the stored one
+    // already posted there.
+    Money posting = applied(kind.balance, saved.totals.grandTotal);
+    stock::StockMoves moves;
+
+    if (!draft.id) {
+        const Record header = kind.headerRow(draft, saved.totals, true);
+        const Record inserted = co_await tx.from(kind.headerTable).insert(header).select().single();
+        saved.id = records::textField(inserted, kId);
+        saved.created = true;
+    } else {
+        saved.id = *draft.id;
+        const std::optional<Record> row
+            = co_await tx.from(kind.headerTable).select(storedHeaderColumns()).eq(kId, saved.id).maybeSingle();
+        // Deleted meanwhile: nothing may be written for a document that is gone.
+        if (!row)
+            throw BackendError(kind.goneOnEdit);
+        const StoredHeader stored = StoredHeader::fromRecord(*row);
+        const Money storedPosting = applied(kind.balance, stored.total);
+        if (stored.partyId == party)
+            posting = posting - storedPosting;
+        else if (!stored.partyId.isEmpty() && !storedPosting.isZero())
+            co_await postings::postToParty(tx, stored.partyId, -storedPosting);
+
+        const Record header = kind.headerRow(draft, saved.totals, false);
+        const Records updated
+            = co_await tx.from(kind.headerTable).update(header).eq(kId, saved.id).select(kId).execute();
+        if (updated.isEmpty())
+            throw BackendError(kind.goneOnEdit);
+
+        // What the stored lines moved comes back.
+        const Records storedLines = co_await tx.from(kind.lineTable)
+                                        .select(storedLineColumns(kind))
+                                        .eq(kind.parentColumn, saved.id)
+                                        .execute();
+        stock::StockMoves storedMoves;
+        for (const Record &line : storedLines)
+            storedMoves.append(movedBy(kind, line));
+        moves.append(stock::reversed(storedMoves));
+
+        co_await tx.from(kind.lineTable).remove().eq(kind.parentColumn, saved.id).execute();
+    }
+
+    Records rows;
+    rows.reserve(draft.lines.size());
+    for (const DocumentLine &line : draft.lines) {
+        rows.append(kind.lineRow(line, saved.id));
+        moves.append(stock::StockMove{line.itemId, line.batchId.value_or(QString()), applied(kind.stock, line.units())});
+    }
+    const Records insertedLines = co_await tx.from(kind.lineTable).insert(rows).select(kId).execute();
+    if (insertedLines.size() != rows.size())
+        throw BackendError(kind.linesNotSaved);
+
+    co_await stock::applyStockMoves(tx, moves);
+
+    if (!party.isEmpty()) {
+        if (kind.guardsBalance)
+            co_await postings::postToPartyUnlessMoved(tx, party, *saved.balanceBefore, posting);
+        else if (!posting.isZero())
+            co_await postings::postToParty(tx, party, posting);
+    }
+    co_return saved;
+}
+
+// One whole save in its own transaction, which rolls back in its destructor
+// when a step throws. The draft is a parameter, not a capture, so the running
+// save owns its copy.
+QCoro::Task<SavedDocument> saveOnce(const DocumentKind *kind, DocumentDraft draft)
+{
+    std::unique_ptr<Transaction> tx = co_await backend::backend().begin();
+    auto saveTask = saveIn(*tx, *kind, draft);
+    SavedDocument saved = co_await saveTask;
+    co_await tx->commit();
+    co_return saved;
+}
+
+} // namespace
+
+QCoro::Task<SavedDocument> saveDocument(const DocumentKind &kind, DocumentDraft draft)
+{
+    if (const std::optional<QString> problem = draftProblem(kind, draft))
+        throw BackendError(*problem);
+    const DocumentKind *of = &kind;
+    const std::function<QCoro::Task<SavedDocument>()> attempt = [of, draft] { return saveOnce(of, draft); };
+    co_return co_await backend::retryOnConflict(attempt);
+}
+
+} // namespace sorvik::documents

@@ -1,0 +1,33 @@
+#pragma once
+
+#include "core/documents/document_kind.h"
+
+#include <QString>
+
+#include <QCoro/QCoroTask>
+
+#include <optional>
+
+// The one save of every document kind. In one backend transaction it writes
+// the header and lines, moves stock through the stock owner (an edit gives
+// back what the stored lines moved) and posts the total to the party through
+// the party postings (an edit posts the change, or moves the stored total
+// off a former party). The transaction rolls back in its destructor when any
+// step throws, so a failed save leaves nothing behind.
+namespace sorvik::documents {
+
+struct SavedDocument
+{
+    QString id;
+    bool created = false;
+    std::optional<Money> balanceBefore;   // the party's balance read first, where the kind guards it
+    std::optional<Money> paymentQrAmount; // what a printed copy may ask for by QR
+    DocumentTotals totals;                // as stored
+};
+
+// Checks the draft first (draftProblem: nothing is written when it fails).
+// Throws BackendError; runs again whole when another machine's save wins a
+// conflict. Kinds live as long as the program.
+QCoro::Task<SavedDocument> saveDocument(const DocumentKind &kind, DocumentDraft draft);
+
+} // namespace sorvik::documents

@@ -1,0 +1,61 @@
+#include "core/documents/draft_checks.h"
+
+#include "core/documents/document_number_fields.h"
+
+namespace sorvik::documents {
+
+namespace {
+
+// A stored amount: from 0 to kMaxAmount, like the money fields. Compared
+// in paise, so an amount far beyond the bound is refused, not converted.
+QString amountProblem(const QString &name, Money amount)
+{
+    if (amount < Money())
+        return QStringLiteral("%1 cannot be negative").arg(name);
+    if (amount > Money::fromPaise(kMaxAmount.units() / (Decimal::kScale / 100)))
+        return QStringLiteral("%1 cannot be above %2").arg(name, kMaxAmount.toText());
+    return QString();
+}
+
+QString lineProblem(const DocumentKind &kind, const DocumentLine &line)
+{
+    if (!kind.fields.freeQuantity && !line.freeQuantity.isZero())
+        return QStringLiteral("This document's lines carry no free quantity");
+    QString problem = lineFiguresProblem(LineFigures{line.quantity, line.freeQuantity, line.unitPrice}, kind.fields);
+    if (problem.isEmpty())
+        problem = rangeProblem(line.gstRate, gstRateField());
+    if (problem.isEmpty())
+        problem = amountProblem(QStringLiteral("Line total"), line.total);
+    return problem;
+}
+
+} // namespace
+
+std::optional<QString> draftProblem(const DocumentKind &kind, const DocumentDraft &draft)
+{
+    for (const DocumentLine &line : draft.lines) {
+        const QString problem = lineProblem(kind, line);
+        if (!problem.isEmpty())
+            return problem;
+    }
+    QString problem = amountProblem(discountField().name, draft.discount);
+    if (problem.isEmpty())
+        problem = rangeProblem(draft.billTaxPercent, billTaxField());
+    if (!problem.isEmpty())
+        return problem;
+
+    // Every line and the discount are in range, so the sums cannot overflow.
+    const DocumentTotals totals = draftTotals(draft);
+    const QList<QString> problems{
+        amountProblem(QStringLiteral("Subtotal"), totals.subtotal),
+        amountProblem(QStringLiteral("Tax"), totals.totalCalculatedTax),
+        amountProblem(QStringLiteral("Total"), totals.grandTotal),
+    };
+    for (const QString &found : problems) {
+        if (!found.isEmpty())
+            return found;
+    }
+    return std::nullopt;
+}
+
+} // namespace sorvik::documents

@@ -1,0 +1,18 @@
+#pragma once
+
+#include "core/documents/document_kind.h"
+
+#include <QString>
+
+#include <optional>
+
+// What the one save refuses before it writes anything, whoever built the
+// draft: a line against the line rules (quantities and price not below 0,
+// something to bill), any typed figure outside its field's range, and any
+// amount the save would store beyond kMaxAmount (₹100 crore), which keeps
+// every stored amount exact to the paisa (docs/ARCHITECTURE.md, "Documents").
+namespace sorvik::documents {
+
+std::optional<QString> draftProblem(const DocumentKind &kind, const DocumentDraft &draft);
+
+} // namespace sorvik::documents

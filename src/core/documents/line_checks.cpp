@@ -1,0 +1,81 @@
+#include "core/documents/line_checks.h"
+
+#include "core/documents/document_number_fields.h"
+
+namespace sorvik::documents {
+
+namespace {
+
+LineFiguresReading refused(const QString &problem)
+{
+    return LineFiguresReading{std::nullopt, problem};
+}
+
+// Paid and free units together must be above 0.
+QString nothingToBill(Decimal paid, Decimal free, const LineFields &fields)
+{
+    if (!(paid + free).isZero())
+        return QString();
+    if (fields.freeQuantity)
+        return QStringLiteral("%1 + %2 must be above 0").arg(fields.quantity.name, fields.freeQuantity->name);
+    return QStringLiteral("%1 must be above 0").arg(fields.quantity.name);
+}
+
+} // namespace
+
+LineFields invoiceLineFields()
+{
+    return LineFields{paidQtyField(), freeQtyField(), unitPriceField()};
+}
+
+LineFields returnLineFields()
+{
+    return LineFields{returnQtyField(), std::nullopt, unitPriceField()};
+}
+
+QString lineFiguresProblem(const LineFigures &figures, const LineFields &fields)
+{
+    QString problem = rangeProblem(figures.paid, fields.quantity);
+    if (problem.isEmpty() && fields.freeQuantity)
+        problem = rangeProblem(figures.free, *fields.freeQuantity);
+    if (problem.isEmpty())
+        problem = nothingToBill(figures.paid, figures.free, fields);
+    if (problem.isEmpty())
+        problem = rangeProblem(figures.price, fields.unitPrice);
+    return problem;
+}
+
+LineFiguresReading readInvoiceLine(const QString &paid, const QString &free, const QString &price)
+{
+    const LineFields fields = invoiceLineFields();
+    const NumberReading paidRead = readNumber(paid, fields.quantity);
+    if (!paidRead.ok())
+        return refused(paidRead.error);
+    const NumberReading freeRead = readNumber(free, *fields.freeQuantity);
+    if (!freeRead.ok())
+        return refused(freeRead.error);
+    const QString empty = nothingToBill(*paidRead.value, *freeRead.value, fields);
+    if (!empty.isEmpty())
+        return refused(empty);
+    const NumberReading priceRead = readNumber(price, fields.unitPrice);
+    if (!priceRead.ok())
+        return refused(priceRead.error);
+    return LineFiguresReading{LineFigures{*paidRead.value, *freeRead.value, *priceRead.value}, QString()};
+}
+
+LineFiguresReading readReturnLine(const QString &quantity, const QString &price)
+{
+    const LineFields fields = returnLineFields();
+    const NumberReading quantityRead = readNumber(quantity, fields.quantity);
+    if (!quantityRead.ok())
+        return refused(quantityRead.error);
+    const QString empty = nothingToBill(*quantityRead.value, Decimal(), fields);
+    if (!empty.isEmpty())
+        return refused(empty);
+    const NumberReading priceRead = readNumber(price, fields.unitPrice);
+    if (!priceRead.ok())
+        return refused(priceRead.error);
+    return LineFiguresReading{LineFigures{*quantityRead.value, Decimal(), *priceRead.value}, QString()};
+}
+
+} // namespace sorvik::documents

@@ -1,0 +1,120 @@
+#include "core/documents/sales_kinds.h"
+
+#include "core/number_format.h"
+#include "core/records/sale_bill.h"
+#include "core/records/sales_return.h"
+
+namespace sorvik::documents {
+
+namespace {
+
+backend::Record invoiceHeader(const DocumentDraft &draft, const DocumentTotals &totals, bool inserting)
+{
+    records::SaleBill bill;
+    bill.partyId = draft.partyId;
+    bill.billNumber = draft.number.trimmed();
+    bill.billDate = fmt::localIsoMs(draft.date);
+    bill.totalAmount = totals.grandTotal;
+    bill.taxAmount = totals.totalCalculatedTax;
+    bill.taxPercentage = draft.billTaxPercent;
+    bill.discountAmount = totals.discount;
+    bill.notes = draft.notes.trimmed();
+    if (inserting) {
+        bill.companyId = draft.companyId;
+        bill.userId = draft.userId;
+    }
+    return bill.toRecord();
+}
+
+backend::Record invoiceLine(const DocumentLine &line, const QString &documentId)
+{
+    records::SaleLine stored;
+    stored.saleBillId = documentId;
+    if (!line.itemId.isEmpty())
+        stored.itemId = line.itemId;
+    stored.batchId = line.batchId;
+    stored.quantity = line.quantity;
+    stored.freeQuantity = line.freeQuantity;
+    stored.salePrice = line.unitPrice;
+    stored.taxRate = line.gstRate;
+    stored.totalPrice = line.total;
+    return stored.toRecord();
+}
+
+backend::Record creditNoteHeader(const DocumentDraft &draft, const DocumentTotals &totals, bool inserting)
+{
+    records::SalesReturn note;
+    note.returnNumber = draft.number.trimmed();
+    if (!draft.partyId.isEmpty())
+        note.partyId = draft.partyId;
+    note.returnDate = fmt::localIsoMs(draft.date);
+    note.totalAmount = totals.grandTotal;
+    note.subTotal = totals.subtotal;
+    note.taxAmount = totals.totalCalculatedTax;
+    note.taxPercentage = draft.billTaxPercent;
+    note.discountAmount = totals.discount;
+    note.notes = draft.notes.trimmed();
+    if (inserting)
+        note.companyId = draft.companyId;
+    return note.toRecord();
+}
+
+backend::Record creditNoteLine(const DocumentLine &line, const QString &documentId)
+{
+    records::SalesReturnItem item;
+    item.returnId = documentId;
+    item.itemId = line.itemId;
+    item.batchId = line.batchId;
+    item.quantity = line.quantity;
+    item.salePrice = line.unitPrice;
+    item.taxRate = line.gstRate;
+    item.taxAmount = lineTax(TaxedAmount{line.total, line.gstRate});
+    item.totalAmount = line.total;
+    return item.toRecord();
+}
+
+} // namespace
+
+const DocumentKind &invoiceKind()
+{
+    static const DocumentKind kind{
+        .headerTable = QStringLiteral("sale_bills"),
+        .lineTable = QStringLiteral("sale_bill_items"),
+        .parentColumn = QStringLiteral("sale_bill_id"),
+        .linesCarryFreeQuantity = true,
+        .stock = Sign::Minus,
+        .balance = Sign::Plus,
+        .guardsBalance = true,
+        .carriesPaymentQr = true,
+        .fields = invoiceLineFields(),
+        .goneOnEdit = QStringLiteral("This invoice no longer exists."),
+        .deleteRefused = QStringLiteral("Could not delete sale. It may be protected or already deleted."),
+        .linesNotSaved = QStringLiteral("Could not save the invoice's items."),
+        .headerRow = invoiceHeader,
+        .lineRow = invoiceLine,
+    };
+    return kind;
+}
+
+const DocumentKind &creditNoteKind()
+{
+    static const DocumentKind kind{
+        .headerTable = QStringLiteral("sales_returns"),
+        .lineTable = QStringLiteral("sales_return_items"),
+        .parentColumn = QStringLiteral("return_id"),
+        .linesCarryFreeQuantity = false,
+        .stock = Sign::Plus,
+        .balance = Sign::Minus,
+        .guardsBalance = false,
+        .carriesPaymentQr = false,
+        .fields = returnLineFields(),
+        .goneOnEdit = QStringLiteral("Could not update credit note. It may have been deleted."),
+        .deleteRefused = QStringLiteral("Could not delete credit note. It may have been deleted already."),
+        .linesNotSaved = QStringLiteral("Could not save the credit note's items."),
+        .headerRow = creditNoteHeader,
+        .lineRow = creditNoteLine,
+    };
+    return kind;
+}
+
+} // namespace sorvik::documents
