@@ -1,4 +1,4 @@
-#include "features/sales/list/sales_list_sale_deleter.h"
+#include "features/sales/common/sale_deleter.h"
 
 #include "backend/backend_client.h"
 #include "backend/conflict_retry.h"
