@@ -6,6 +6,10 @@
 #   shared      -> shared, core, backend
 #   core        -> core, backend
 #   backend     -> backend
+# Inside a feature, each folder includes itself and the folders that
+# SUBFOLDERS below lists for it, nothing else of its feature:
+#   sales/invoice, sales/list, sales/returns -> sales/common
+#   sales/common                             -> (itself only)
 # Usage: check-include-directions.sh [source root]   (default: <repo>/src)
 set -euo pipefail
 src="${1:-$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)/src}"
@@ -16,12 +20,29 @@ src = os.path.abspath(sys.argv[1])
 rank = {"backend": 0, "core": 1, "shared": 2, "features": 3, "app": 4}
 include = re.compile(r'^\s*#\s*include\s*"([^"]+)"')
 
+# The folders of a feature that another folder of the same feature may
+# include; a folder always includes itself. A feature not named here keeps
+# its files in one folder.
+SUBFOLDERS = {
+    "sales": {
+        "common": set(),
+        "invoice": {"common"},
+        "list": {"common"},
+        "returns": {"common"},
+    },
+}
+
 def layer(rel):
     """('features', 'sales') for features/sales/..., ('core', None) for core/..."""
     parts = rel.split("/")
     if parts[0] == "features" and len(parts) > 2:
         return parts[0], parts[1]
     return parts[0], None
+
+def subfolder(rel):
+    """'invoice' for features/sales/invoice/..., None for a feature's own files."""
+    parts = rel.split("/")
+    return parts[2] if parts[0] == "features" and len(parts) > 3 else None
 
 def resolve(including_dir, target):
     # Quoted includes look beside the file first, then in src/.
@@ -37,7 +58,10 @@ def allowed(source, target):
     if s_layer not in rank or t_layer not in rank:
         return True  # outside the layers (generated or third-party files)
     if s_layer == "features" and t_layer == "features":
-        return s_feature == t_feature
+        if s_feature != t_feature:
+            return False
+        s_sub, t_sub = subfolder(source), subfolder(target)
+        return s_sub == t_sub or t_sub in SUBFOLDERS.get(s_feature, {}).get(s_sub, set())
     return rank[t_layer] <= rank[s_layer]
 
 faults = []
@@ -59,6 +83,7 @@ for folder, _, files in os.walk(src):
 for fault in sorted(faults):
     print(fault)
 if faults:
-    print(f"{len(faults)} include(s) run up a layer or across features", file=sys.stderr)
+    print(f"{len(faults)} include(s) run up a layer, across features or across a feature's folders",
+          file=sys.stderr)
     sys.exit(1)
 PY

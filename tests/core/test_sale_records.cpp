@@ -3,6 +3,7 @@
 // and a value that is no number is refused where the row is read.
 #include "backend/backend_client.h"
 #include "core/error_text.h"
+#include "core/records/item.h"
 #include "core/records/record_fields.h"
 #include "core/records/sale_bill.h"
 #include "support/await.h"
@@ -52,6 +53,8 @@ private slots:
     void refusedValues();
     void unsetNumbersReadAsZero();
     void errorTextOfABackendError();
+    void itemHsnTakesTheFirstStoredName_data();
+    void itemHsnTakesTheFirstStoredName();
 };
 
 void TestSaleRecords::linesRoundTrip_data()
@@ -177,6 +180,25 @@ void TestSaleRecords::errorTextOfABackendError()
     const std::runtime_error plain("disk full");
     QCOMPARE(errorText(plain), QStringLiteral("disk full"));
     QCOMPARE(errorMessage(plain), QStringLiteral("disk full"));
+}
+
+void TestSaleRecords::itemHsnTakesTheFirstStoredName_data()
+{
+    QTest::addColumn<QJsonObject>("item");
+    QTest::addColumn<QString>("hsn"); // "none" for nothing
+    QTest::newRow("hsn_sac first") << QJsonObject{{"hsn_sac", "9983"}, {"hsn", "1111"}, {"hsn_code", "2222"}} << "9983";
+    QTest::newRow("null hsn_sac skipped") << QJsonObject{{"hsn_sac", QJsonValue::Null}, {"hsn", "1111"}} << "1111";
+    QTest::newRow("hsn_code last") << QJsonObject{{"hsn_code", "0902"}} << "0902";
+    QTest::newRow("a number reads as its text") << QJsonObject{{"hsn", 3004}} << "3004";
+    QTest::newRow("empty text is a value") << QJsonObject{{"hsn_sac", ""}, {"hsn", "1111"}} << "";
+    QTest::newRow("none") << QJsonObject{{"name", "Tea"}} << "none";
+}
+
+void TestSaleRecords::itemHsnTakesTheFirstStoredName()
+{
+    QFETCH(QJsonObject, item);
+    QFETCH(QString, hsn);
+    QCOMPARE(records::itemHsn(item).value_or(QStringLiteral("none")), hsn);
 }
 
 QTEST_GUILESS_MAIN(TestSaleRecords)

@@ -3,7 +3,7 @@
 
 #include "core/app_globals.h"
 #include "features/inventory/add_item_screen.h"
-#include "features/inventory/expiry_month_picker.h"
+#include "shared/desktop/expiry_month_picker.h"
 #include "features/inventory/products_list_screen.h"
 #include "support/await.h"
 

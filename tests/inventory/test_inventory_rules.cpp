@@ -1,7 +1,6 @@
 #include "features/inventory/add_item_form.h"
 #include "features/inventory/product_row_view.h"
 #include "features/inventory/products_list_model.h"
-#include "features/inventory/stock_rules.h"
 
 #include <QJsonObject>
 #include <QTest>
@@ -57,12 +56,6 @@ private Q_SLOTS:
         QCOMPARE(view.stockColor, low ? rowColors::lowStock : rowColors::inStock);
         QCOMPARE(view.stockBackground, low ? rowColors::lowStockBackground : rowColors::inStockBackground);
         QCOMPARE(view.priceText, QStringLiteral("₹10.00"));
-    }
-
-    void exportComparesTheStoredValue()
-    {
-        QVERIFY(isLowStock(item("1", "a", 5.5)));
-        QVERIFY(!isLowStockStored(item("1", "a", 5.5)));
     }
 
     void detailLine_data()

@@ -1,6 +1,6 @@
-// Balance sign, form rules, search and tabs of the parties screens, without a
+// Opening balance, form rules, search and tabs of the parties screens, without a
 // backend.
-#include "features/parties/party_balance.h"
+#include "features/parties/party_balance_form.h"
 #include "features/parties/party_form_state.h"
 #include "features/parties/party_list_filter.h"
 #include "features/parties/party_types.h"
@@ -15,7 +15,6 @@ using sorvik::backend::Record;
 using sorvik::backend::Records;
 
 Q_DECLARE_METATYPE(sorvik::parties::BalanceType)
-Q_DECLARE_METATYPE(sorvik::parties::BalanceTone)
 Q_DECLARE_METATYPE(sorvik::Money)
 
 namespace {
@@ -244,82 +243,6 @@ private Q_SLOTS:
     {
         QCOMPARE(emptyTabText(kCustomer, ""), QStringLiteral("No Customer added yet."));
         QCOMPARE(emptyTabText(kSupplier, "x"), QStringLiteral("No Supplier match your search."));
-    }
-
-    void signIsReadPerScreen_data()
-    {
-        QTest::addColumn<QJsonValue>("balance");
-        QTest::addColumn<BalanceTone>("tone");
-        QTest::addColumn<QString>("amount");
-        QTest::addColumn<QString>("ledger");
-        QTest::addColumn<bool>("toPay");
-        QTest::addColumn<QString>("picker");
-        // A stored value is read to the paisa, and every screen decides on
-        // those paise: what prints as 0.00 is settled everywhere.
-        QTest::newRow("below a paisa owed") << QJsonValue(-0.004) << BalanceTone::Settled << "₹0.00" << "SETTLED" << false << "No Balance";
-        QTest::newRow("one paisa owed") << QJsonValue(-0.01) << BalanceTone::Pay << "₹0.01" << "TO PAY" << true << "Adv";
-        QTest::newRow("one paisa due") << QJsonValue(0.01) << BalanceTone::Receive << "₹0.01" << "TO RECEIVE" << false << "Due";
-        QTest::newRow("half a paisa due") << QJsonValue(0.005) << BalanceTone::Receive << "₹0.01" << "TO RECEIVE" << false << "Due";
-        QTest::newRow("zero") << QJsonValue(0.0) << BalanceTone::Settled << "₹0.00" << "SETTLED" << false << "No Balance";
-        QTest::newRow("missing") << QJsonValue(QJsonValue::Null) << BalanceTone::Settled << "₹0.00" << "SETTLED" << false << "No Balance";
-        QTest::newRow("owed") << QJsonValue(-1500.0) << BalanceTone::Pay << "₹1500.00" << "TO PAY" << true << "Adv";
-        // 500 held as 499.99999999999994 by an old double write, then paid 500.
-        QTest::newRow("double remainder after a payment")
-            << QJsonValue(499.99999999999994 - 500.0) << BalanceTone::Settled << "₹0.00" << "SETTLED" << false << "No Balance";
-    }
-    void signIsReadPerScreen()
-    {
-        QFETCH(QJsonValue, balance);
-        QFETCH(BalanceTone, tone);
-        QFETCH(QString, amount);
-        QFETCH(QString, ledger);
-        QFETCH(bool, toPay);
-        QFETCH(QString, picker);
-        const Money read = partyBalance(Record{{"balance", balance}});
-        QCOMPARE(balanceTone(read), tone);
-        QCOMPARE(balanceAmountText(read), amount);
-        QCOMPARE(ledgerBalanceLabel(read), ledger);
-        QCOMPARE(isToPay(read), toPay);
-        QCOMPARE(supplierPickerWord(read), picker);
-    }
-
-    // Balances built from exact amounts: settled is exactly 0 paise.
-    void exactBalanceDecisions_data()
-    {
-        QTest::addColumn<Money>("balance");
-        QTest::addColumn<BalanceTone>("tone");
-        QTest::addColumn<QString>("ledger");
-        QTest::addColumn<QString>("picker");
-        const auto typed = [](const char *text) {
-            return *sorvik::readMoney(QString::fromLatin1(text), openingAmountField()).value;
-        };
-        QTest::newRow("500 less a payment of 500")
-            << typed("500") - typed("500") << BalanceTone::Settled << "SETTLED" << "No Balance";
-        QTest::newRow("0.1 + 0.2 - 0.3")
-            << typed("0.1") + typed("0.2") - typed("0.3") << BalanceTone::Settled << "SETTLED" << "No Balance";
-        QTest::newRow("one paisa is not settled") << typed("0.01") << BalanceTone::Receive << "TO RECEIVE" << "Due";
-        QTest::newRow("one paisa advance") << typed("500") - typed("500.01") << BalanceTone::Pay << "TO PAY" << "Adv";
-        QTest::newRow("invoice and its delete")
-            << typed("5000") + typed("413.10") - typed("413.10") - typed("5000") << BalanceTone::Settled << "SETTLED"
-            << "No Balance";
-    }
-    void exactBalanceDecisions()
-    {
-        QFETCH(Money, balance);
-        QFETCH(BalanceTone, tone);
-        QFETCH(QString, ledger);
-        QFETCH(QString, picker);
-        QCOMPARE(balanceTone(balance), tone);
-        QCOMPARE(ledgerBalanceLabel(balance), ledger);
-        QCOMPARE(supplierPickerWord(balance), picker);
-        QCOMPARE(isToPay(balance), tone == BalanceTone::Pay);
-    }
-
-    void unreadableBalanceCountsAsZero()
-    {
-        QCOMPARE(partyBalance(Record{}), Money());
-        QCOMPARE(partyBalance(Record{{"balance", "abc"}}), Money());
-        QCOMPARE(partyBalance(Record{{"balance", "-12.5"}}), Money::fromPaise(-1250));
     }
 };
 

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The include-direction check passes on the real tree and fails, naming the
-# file and line, on each include planted in a copy that runs up a layer or
-# across features; an include that runs down stays accepted.
+# file and line, on each include planted in a copy that runs up a layer,
+# across features or across the folders of a feature (sales/invoice and
+# sales/list); an include that runs down stays accepted.
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)"
 check="$root/scripts/check-include-directions.sh"
@@ -22,9 +23,15 @@ cases=(
   "core up to app|core/preferences.cpp|app/app_paths.h|1"
   "shared up to a feature|shared/desktop/navigator.cpp|features/dashboard/dashboard_targets.h|1"
   "feature up to app|features/dashboard/dashboard_view.cpp|app/shell/home_screen.h|1"
-  "feature across to another|features/parties/party_balance.cpp|features/staff/staff_form.h|1"
-  "feature down to core|features/parties/party_balance.cpp|core/money.h|0"
+  "feature across to another|features/parties/party_balance_form.cpp|features/staff/staff_form.h|1"
+  "feature down to core|features/parties/party_balance_form.cpp|core/money.h|0"
   "app down to a feature|app/main_window.cpp|features/staff/staff_form.h|0"
+  "sales/invoice across to sales/list|features/sales/invoice/add_sale_screen.cpp|features/sales/list/sales_list_screen.h|1"
+  "sales/list across to sales/invoice|features/sales/list/sales_list_screen.cpp|features/sales/invoice/sale_detail_screen.h|1"
+  "sales/returns across to sales/invoice|features/sales/returns/sales_return_editor_screen.cpp|features/sales/invoice/add_sale_screen.h|1"
+  "sales/common up to sales/returns|features/sales/common/sales_icons.cpp|features/sales/returns/sales_return_editor_screen.h|1"
+  "sales/returns down to sales/common|features/sales/returns/sales_return_editor_screen.cpp|features/sales/common/sales_icons.h|0"
+  "sales/invoice within itself|features/sales/invoice/add_sale_screen.cpp|features/sales/invoice/sale_detail_screen.h|0"
 )
 for row in "${cases[@]}"; do
   IFS='|' read -r name file header expected <<<"$row"

@@ -274,7 +274,7 @@ private slots:
         staffWith(R"({"sales": {"view": true}})");
         SettingsScreen *screen = open();
         QCOMPARE(field<QLabel>(screen, "titleText")->text(), QString("Access Denied"));
-        QCOMPARE(field<QLabel>(screen, "accessDeniedText")->text(),
+        QCOMPARE(field<QLabel>(screen, "accessDeniedMessage")->text(),
                  QString("You don't have permission to view settings."));
         QVERIFY(!screen->findChild<QTabBar *>());
     }

@@ -3,7 +3,6 @@
 // settings copy the save empties.
 #include "backend/embedded/embedded_backend.h"
 #include "backend/schema.h"
-#include "features/settings/column_fallback.h"
 #include "features/settings/settings_columns.h"
 #include "features/settings/settings_fields.h"
 #include "features/settings/settings_store.h"
@@ -169,11 +168,6 @@ private slots:
         const backend::BackendError refusal("permission denied for table companies", "42501", {}, "Ask the owner");
         QCOMPARE(saveFailureText(std::make_exception_ptr(refusal)),
                  QString("Database error: permission denied for table companies\nAsk the owner"));
-        QCOMPARE(refusedColumn("Could not find the 'bill_prefix' column of 'bill_settings' in the schema cache"),
-                 std::optional<QString>("bill_prefix"));
-        QCOMPARE(refusedColumn("column 'font_size' of relation 'print_settings' does not exist"),
-                 std::optional<QString>("font_size"));
-        QCOMPARE(refusedColumn("duplicate key value"), std::optional<QString>());
     }
 
     void profileReadsItsColumnPairs()

@@ -36,4 +36,13 @@ QJsonObject Item::toRecord() const
     return row;
 }
 
+std::optional<QString> itemHsn(const QJsonObject &item)
+{
+    for (const char *key : {"hsn_sac", "hsn", "hsn_code"}) {
+        if (const auto text = optionalText(item.value(QLatin1String(key))))
+            return text;
+    }
+    return std::nullopt;
+}
+
 } // namespace sorvik::records

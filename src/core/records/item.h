@@ -1,7 +1,5 @@
 #pragma once
 
-
-
 #include "core/money.h"
 
 #include <QJsonObject>
@@ -28,5 +26,9 @@ struct Item
     // The columns above; `id` only when known.
     QJsonObject toRecord() const;
 };
+
+// The first non-null of an item's hsn_sac, hsn and hsn_code: older rows keep
+// the code under one of the other two names.
+std::optional<QString> itemHsn(const QJsonObject &item);
 
 } // namespace sorvik::records

@@ -9,7 +9,8 @@
 #include "core/staff_permissions.h"
 #include "features/inventory/add_item_save.h"
 #include "core/business_category.h"
-#include "features/inventory/expiry_month_picker.h"
+#include "shared/desktop/access_denied_page.h"
+#include "shared/desktop/expiry_month_picker.h"
 #include "shared/desktop/focus_release.h"
 #include "shared/desktop/navigator.h"
 #include "shared/desktop/screen_guard.h"
@@ -78,24 +79,10 @@ QHBoxLayout *AddItemScreen::buildAppBar(const QString &titleText)
 
 void AddItemScreen::buildAccessDenied()
 {
+    auto *bar = new QWidget;
+    bar->setLayout(buildAppBar(QStringLiteral("Access Denied")));
     auto *root = new QVBoxLayout(this);
-    QHBoxLayout *bar = buildAppBar(QStringLiteral("Access Denied"));
-    root->addLayout(bar);
-    root->addStretch();
-    auto *lock = new QLabel(this);
-    lock->setPixmap(style()->standardIcon(QStyle::SP_MessageBoxCritical).pixmap(64, 64));
-    lock->setAlignment(Qt::AlignCenter);
-    theme::setRole(lock, "addItemScreenLock");
-    auto *denied = new QLabel(QStringLiteral("Access Denied"), this);
-    denied->setAlignment(Qt::AlignCenter);
-    theme::setRole(denied, "pageTitle");
-    auto *line = new QLabel(QStringLiteral("You don't have permission to add items."), this);
-    line->setObjectName(QStringLiteral("accessDeniedText"));
-    line->setAlignment(Qt::AlignCenter);
-    root->addWidget(lock);
-    root->addWidget(denied);
-    root->addWidget(line);
-    root->addStretch();
+    root->addWidget(new AccessDeniedPage(bar, QStringLiteral("You don't have permission to add items.")));
 }
 
 QWidget *AddItemScreen::buildCleanTextField(QLineEdit *&field, const QString &hint, const QString &label,
@@ -410,8 +397,8 @@ void AddItemScreen::updateExpiryRow()
 QCoro::Task<void> AddItemScreen::pickExpiryDate()
 {
     QPointer<QWidget> self(this);
-    const inventory::ExpiryPick pick = co_await pickExpiryMonth(this, m_expiryMonth, false);
-    if (!stillShown(self) || pick.outcome != inventory::ExpiryPickOutcome::Picked)
+    const ExpiryPick pick = co_await pickExpiryMonth(this, m_expiryMonth, false);
+    if (!stillShown(self) || pick.outcome != ExpiryPickOutcome::Picked)
         co_return;
     m_expiryMonth = pick.month;
     updateExpiryRow();

@@ -3,7 +3,7 @@
 #include "core/number_format.h"
 #include "core/business_category.h"
 #include "features/inventory/items_contract.h"
-#include "features/inventory/stock_rules.h"
+#include "core/stock_levels.h"
 
 namespace sorvik::inventory {
 
@@ -34,8 +34,8 @@ ProductRowView productRowView(const backend::Record &item, const QString &busine
     view.name = isEmptyValue(name) ? QStringLiteral("Unknown") : textOf(name);
     view.detailLine = detailLine(item, businessCategory);
     view.priceText = fmt::rupees2(numberOf(item.value(QStringLiteral("sale_price")), 0));
-    view.stockText = stockLabel(item);
-    view.lowStock = isLowStock(item);
+    view.stockText = stock::stockLabel(item);
+    view.lowStock = stock::isLowStock(item);
     view.stockColor = view.lowStock ? rowColors::lowStock : rowColors::inStock;
     view.stockBackground = view.lowStock ? rowColors::lowStockBackground : rowColors::inStockBackground;
     return view;

@@ -2,7 +2,7 @@
 
 #include "core/number_format.h"
 #include "features/inventory/items_contract.h"
-#include "features/inventory/stock_rules.h"
+#include "core/stock_levels.h"
 
 #include <algorithm>
 #include <stdexcept>
@@ -60,7 +60,7 @@ void ProductsListModel::runSearch(const QString &text)
     const QString query = text.toLower();
     m_shown.clear();
     if (query == QLatin1String("low") || query == QLatin1String("low stock")) {
-        std::copy_if(m_loaded.cbegin(), m_loaded.cend(), std::back_inserter(m_shown), isLowStock);
+        std::copy_if(m_loaded.cbegin(), m_loaded.cend(), std::back_inserter(m_shown), stock::isLowStock);
         return;
     }
     for (qsizetype i = 0; i < m_loaded.size(); ++i) {
@@ -74,10 +74,10 @@ InventorySummary ProductsListModel::summary() const
     InventorySummary result;
     result.totalProducts = int(m_loaded.size());
     for (const backend::Record &row : m_loaded) {
-        if (isLowStock(row))
+        if (stock::isLowStock(row))
             ++result.lowStock;
         result.inventoryValue = result.inventoryValue
-            + Exact::whole(wholeStock(row)) * Exact(records::decimalField(row, QStringLiteral("sale_price")));
+            + Exact::whole(stock::wholeStock(row)) * Exact(records::decimalField(row, QStringLiteral("sale_price")));
     }
     return result;
 }

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "features/parties/party_balance.h"
+#include "core/party_balance_words.h"
 #include "shared/desktop/app_theme.h"
 
 #include <QColor>
@@ -15,14 +15,14 @@ inline QColor supplierOrange() { return theme::warning; }
 inline QColor payRed() { return theme::dangerStrong; }
 inline QColor settledGrey() { return theme::mutedText; }
 
-inline QColor toneColor(BalanceTone tone)
+inline QColor toneColor(balances::BalanceTone tone)
 {
     switch (tone) {
-    case BalanceTone::Receive:
+    case balances::BalanceTone::Receive:
         return receiveGreen();
-    case BalanceTone::Pay:
+    case balances::BalanceTone::Pay:
         return payRed();
-    case BalanceTone::Settled:
+    case balances::BalanceTone::Settled:
         break;
     }
     return settledGrey();

@@ -1,5 +1,6 @@
 #include "features/parties/party_form_state.h"
 
+#include "core/party_balance_words.h"
 #include "features/parties/party_list_filter.h"
 
 namespace sorvik::parties {
@@ -22,7 +23,7 @@ PartyFormState PartyFormState::forEdit(const backend::Record &party)
     state.gstin = columnText(party, QStringLiteral("gstin"));
     state.dlNumber = columnText(party, QStringLiteral("dl_number"));
     state.gstType = gstTypeForStoredGstin(state.gstin);
-    const Money stored = partyBalance(party);
+    const Money stored = balances::partyBalance(party);
     state.balanceType = state.openedBalanceType = balanceTypeFor(stored);
     state.amount = state.openedAmount = amountTextFor(stored);
     return state;

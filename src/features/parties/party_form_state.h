@@ -1,7 +1,7 @@
 #pragma once
 
 #include "backend/query.h"
-#include "features/parties/party_balance.h"
+#include "features/parties/party_balance_form.h"
 #include "features/parties/party_types.h"
 
 #include <QString>

@@ -1,8 +1,8 @@
 #include "features/parties/party_options_sheet.h"
 
+#include "core/party_balance_words.h"
 #include "shared/desktop/elided_label.h"
 #include "features/parties/party_avatar.h"
-#include "features/parties/party_balance.h"
 #include "features/parties/party_colors.h"
 #include "features/parties/party_list_filter.h"
 #include "shared/desktop/app_theme.h"
@@ -17,14 +17,14 @@ namespace sorvik {
 
 namespace {
 
-QString toneName(parties::BalanceTone tone)
+QString toneName(balances::BalanceTone tone)
 {
     switch (tone) {
-    case parties::BalanceTone::Receive:
+    case balances::BalanceTone::Receive:
         return QStringLiteral("receive");
-    case parties::BalanceTone::Pay:
+    case balances::BalanceTone::Pay:
         return QStringLiteral("pay");
-    case parties::BalanceTone::Settled:
+    case balances::BalanceTone::Settled:
         break;
     }
     return QStringLiteral("settled");
@@ -73,9 +73,9 @@ PartyOptionsSheet::PartyOptionsSheet(const backend::Record &party, bool canEdit,
     nameColumn->addWidget(typeLabel);
     cardRow->addLayout(nameColumn, 1);
 
-    const Money balance = parties::partyBalance(party);
-    const parties::BalanceTone tone = parties::balanceTone(balance);
-    m_balanceLabel = new QLabel(parties::balanceAmountText(balance));
+    const Money balance = balances::partyBalance(party);
+    const balances::BalanceTone tone = balances::balanceTone(balance);
+    m_balanceLabel = new QLabel(balances::balanceAmountText(balance));
     m_balanceLabel->setObjectName(QStringLiteral("partyOptionsBalance"));
     m_balanceLabel->setProperty("balanceTone", toneName(tone));
     m_balanceLabel->setFont(bold);

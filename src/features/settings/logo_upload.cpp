@@ -1,7 +1,7 @@
 #include "features/settings/logo_upload.h"
 
 #include "backend/backend_client.h"
-#include "features/settings/column_fallback.h"
+#include "features/settings/settings_failure.h"
 #include "shared/pdf/logo_fetcher.h"
 
 #include <QFile>

@@ -11,6 +11,7 @@
 #include "features/settings/reset_workspace_dialog.h"
 #include "features/settings/settings_store.h"
 #include "features/settings/workspace_reset.h"
+#include "shared/desktop/access_denied_page.h"
 #include "shared/desktop/navigator.h"
 #include "shared/desktop/screen_guard.h"
 #include "shared/desktop/shown_step.h"
@@ -91,8 +92,6 @@ SettingsScreen::SettingsScreen(QWidget *parent)
 
 void SettingsScreen::buildAccessDenied()
 {
-    auto *layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
     auto *bar = new QWidget;
     auto *row = new QHBoxLayout(bar);
     row->addWidget(makeBackButton(this));
@@ -101,16 +100,10 @@ void SettingsScreen::buildAccessDenied()
     theme::setRole(title, "settingsScreenTitle");
     row->addWidget(title, 1, Qt::AlignCenter);
     row->addSpacing(32);
-    layout->addWidget(bar);
-    layout->addStretch(1);
-    auto *lock = new QLabel;
-    lock->setPixmap(QIcon(QStringLiteral(":/images/icon_lock.svg")).pixmap(48, 48));
-    layout->addWidget(lock, 0, Qt::AlignHCenter);
-    auto *text = new QLabel(QStringLiteral("You don't have permission to view settings."));
-    text->setObjectName(QStringLiteral("accessDeniedText"));
-    theme::setRole(text, "muted");
-    layout->addWidget(text, 0, Qt::AlignHCenter);
-    layout->addStretch(2);
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(new AccessDeniedPage(bar, QStringLiteral("You don't have permission to view settings."),
+        AccessDeniedPage::Heading::InBar));
 }
 
 void SettingsScreen::buildFrame()

@@ -3,8 +3,9 @@
 #include "backend/backend_client.h"
 #include "core/bill_settings_service.h"
 #include "core/debug_log.h"
-#include "features/settings/column_fallback.h"
+#include "core/column_fallback.h"
 #include "features/settings/settings_columns.h"
+#include "features/settings/settings_failure.h"
 
 namespace sorvik::settings {
 
@@ -12,6 +13,11 @@ using backend::BackendError;
 using backend::Record;
 
 namespace {
+
+// How many refused columns a write may drop: the company row 12, a settings
+// row 8.
+constexpr int kCompanyFallbackLimit = 12;
+constexpr int kSettingsFallbackLimit = 8;
 
 QCoro::Task<void> runWrite(backend::Query query)
 {
@@ -129,6 +135,8 @@ QString saveFailureText(std::exception_ptr failure)
     } catch (const BackendError &e) {
         return QStringLiteral("Database error: ") + e.message() + QLatin1Char('\n') + e.hint();
     } catch (const SettingsFailure &e) {
+        return QStringLiteral("Error: Exception: ") + e.message();
+    } catch (const ColumnFallbackExhausted &e) {
         return QStringLiteral("Error: Exception: ") + e.message();
     } catch (const std::exception &e) {
         return QStringLiteral("Error: ") + QString::fromUtf8(e.what());

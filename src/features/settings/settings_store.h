@@ -30,7 +30,8 @@ public:
     // one before succeeded; then the bill settings copy is emptied so the
     // next invoice reads the new row. Throws at the first failure (the rows
     // written before it stay written): BackendError for a refusal,
-    // SettingsFailure for no company or a row the fallback could not write.
+    // SettingsFailure for no company, ColumnFallbackExhausted for a row the
+    // fallback could not write.
     // Without `writeLogo` the company row keeps its logo: an upload running
     // meanwhile writes its own address, which an older one must not replace.
     static QCoro::Task<void> saveAll(SettingsState state, std::optional<QString> companyId, QDateTime now,

@@ -7,6 +7,7 @@
 #include "features/staff/staff_form.h"
 #include "features/staff/staff_permission_map.h"
 #include "features/staff/staff_writes.h"
+#include "shared/desktop/access_denied_page.h"
 #include "shared/desktop/focus_release.h"
 #include "shared/desktop/navigator.h"
 #include "shared/desktop/screen_guard.h"
@@ -120,22 +121,8 @@ void AddEditStaffScreen::buildDenied()
 {
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(buildBar(isEditing() ? u"Edit Staff"_s : u"New Staff"_s, false));
-    layout->addStretch();
-    auto *lock = new QLabel(this);
-    lock->setAlignment(Qt::AlignCenter);
-    lock->setPixmap(QIcon(u":/images/icon_lock.svg"_s).pixmap(48, 48));
-    layout->addWidget(lock);
-    auto *title = new QLabel(u"Access Denied"_s, this);
-    title->setObjectName(u"accessDeniedTitle"_s);
-    title->setAlignment(Qt::AlignCenter);
-    theme::setRole(title, "pageTitle");
-    layout->addWidget(title);
-    auto *text = new QLabel(u"You don't have permission to manage staff."_s, this);
-    text->setObjectName(u"accessDeniedMessage"_s);
-    text->setAlignment(Qt::AlignCenter);
-    layout->addWidget(text);
-    layout->addStretch();
+    layout->addWidget(new AccessDeniedPage(buildBar(isEditing() ? u"Edit Staff"_s : u"New Staff"_s, false),
+        u"You don't have permission to manage staff."_s));
 }
 
 void AddEditStaffScreen::buildEditor()

@@ -7,7 +7,6 @@ QString inventoryThemeRules()
     return QStringLiteral(R"css(
 *[role="trackingBox"]#trackingBox, *[role="trackingBox"] #trackingBox { border: 1px solid @border; border-radius: 10px; }
 QWidget[role="addItemScreenLabel"] { color: @accentDark; font-weight: bold; font-size: 12px; margin-top: 10px; }
-QWidget[role="addItemScreenLock"] { font-size: 64px; color: @faintText; }
 QWidget[role="addItemScreenSaveButton"] { background: @accentDark; color: white; padding: 10px; border-radius: 8px; font-weight: bold; }
 QWidget[role="addItemScreenAdd"] { color: @success; font-weight: bold; }
 QWidget[role="expiryRowSet"] { text-align: left; color: @text; padding: 8px; }

@@ -34,7 +34,6 @@ QWidget[role="salesListScreenTotal"] { font-size: 24px; font-weight: 700; color:
 QWidget[role="salesListScreenBadge"] { background: @accentSoft; color: @accent; border-radius: 10px; padding: 4px 10px; font-weight: 600; }
 QWidget[role="salesListWidgetsLabel"] { color: @text; font-size: 19px; font-weight: 700; }
 QWidget[role="salesSectionLabel"] { color: @mutedText; font-size: 12px; font-weight: 700; letter-spacing: 1px; }
-QWidget[role="salesReturnEditorScreenTitle"] { font-size: 20px; font-weight: 700; }
 QWidget[role="salesReturnEditorScreenBanner"] { background: @redSoft; color: @redBrick; border-radius: 8px; padding: 10px; }
 QWidget[role="salesReturnSheetsLabel"] { color: @grey700; font-size: 12px; }
 QWidget[role="salesReturnSheetsNoBatches"] { color: @red600; }

@@ -3,7 +3,7 @@
 // delete, which must leave the database as it was and may then run again.
 #include "features/inventory/add_item_save.h"
 #include "features/sales/invoice/sale_bill_saver.h"
-#include "features/sales/list/sales_list_sale_deleter.h"
+#include "features/sales/common/sale_deleter.h"
 #include "features/sales/returns/sales_return_deleter.h"
 #include "features/sales/returns/sales_return_saver.h"
 #include "postings_env.h"

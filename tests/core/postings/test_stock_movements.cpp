@@ -8,7 +8,7 @@
 #include "core/records/party.h"
 #include "core/stock_movements.h"
 #include "features/sales/invoice/sale_bill_saver.h"
-#include "features/sales/list/sales_list_sale_deleter.h"
+#include "features/sales/common/sale_deleter.h"
 #include "features/sales/returns/sales_return_deleter.h"
 #include "features/sales/returns/sales_return_saver.h"
 #include "postings_env.h"

@@ -8,7 +8,6 @@
 #include "features/sales/invoice/line_edit_logic.h"
 #include "features/sales/invoice/party_quick_add.h"
 #include "features/sales/invoice/sale_editor_loader.h"
-#include "features/sales/common/sale_date_bounds.h"
 #include "features/sales/invoice/sale_invoice_pdf_data.h"
 #include "core/documents/document_totals.h"
 #include "core/documents/line_checks.h"
@@ -68,7 +67,6 @@ private slots:
     void balanceChips();
     void quickAddBalance_data();
     void quickAddBalance();
-    void datePickerBounds();
     void printedRows();
     void storedLine();
 };
@@ -427,13 +425,13 @@ void TestSaleLogic::balanceChips_data()
     QTest::addColumn<QJsonValue>("balance");
     QTest::addColumn<QString>("text");
     QTest::addColumn<int>("tone");
-    QTest::newRow("advance") << QJsonValue(-250) << "₹250.00 Adv" << int(BalanceTone::Advance);
-    QTest::newRow("due") << QJsonValue(950.5) << "₹950.50 Due" << int(BalanceTone::Due);
-    QTest::newRow("zero") << QJsonValue(0) << "No Balance" << int(BalanceTone::None);
-    QTest::newRow("missing") << QJsonValue(QJsonValue::Null) << "No Balance" << int(BalanceTone::None);
+    QTest::newRow("advance") << QJsonValue(-250) << "₹250.00 Adv" << int(balances::BalanceTone::Pay);
+    QTest::newRow("due") << QJsonValue(950.5) << "₹950.50 Due" << int(balances::BalanceTone::Receive);
+    QTest::newRow("zero") << QJsonValue(0) << "No Balance" << int(balances::BalanceTone::Settled);
+    QTest::newRow("missing") << QJsonValue(QJsonValue::Null) << "No Balance" << int(balances::BalanceTone::Settled);
     // 500 held as 499.99999999999994 by an old double write, then paid 500.
-    QTest::newRow("remainder below a paisa") << QJsonValue(499.99999999999994 - 500.0) << "No Balance" << int(BalanceTone::None);
-    QTest::newRow("half a paisa advance") << QJsonValue(-0.005) << "₹0.01 Adv" << int(BalanceTone::Advance);
+    QTest::newRow("remainder below a paisa") << QJsonValue(499.99999999999994 - 500.0) << "No Balance" << int(balances::BalanceTone::Settled);
+    QTest::newRow("half a paisa advance") << QJsonValue(-0.005) << "₹0.01 Adv" << int(balances::BalanceTone::Pay);
 }
 
 void TestSaleLogic::balanceChips()
@@ -472,19 +470,6 @@ void TestSaleLogic::quickAddBalance()
     if (!balance.ok())
         QVERIFY2(balance.error.contains("Opening Balance"), qPrintable(balance.error));
     QCOMPARE(PartyQuickAdd::successText("Supplier", "Acme"), QString("Supplier \"Acme\" added & selected!"));
-}
-
-void TestSaleLogic::datePickerBounds()
-{
-    const DateBounds now = billDateBounds(QDate(2026, 12, 14));
-    QCOMPARE(now.first, QDate(2020, 1, 1));
-    QCOMPARE(now.last, QDate(2035, 1, 1));
-    // A machine far past the fixed end still reaches five years ahead.
-    const DateBounds later = billDateBounds(QDate(2034, 6, 1));
-    QCOMPARE(later.last, QDate(2039, 6, 1));
-    QCOMPARE(expiryDateBounds(QDate(2026, 1, 1)).last, QDate(2050, 1, 1));
-    QCOMPARE(clampToBounds(QDate(2019, 5, 1), now), QDate(2020, 1, 1));
-    QCOMPARE(clampToBounds(QDate(2060, 5, 1), now), QDate(2035, 1, 1));
 }
 
 void TestSaleLogic::printedRows()

@@ -3,7 +3,7 @@
 #include "core/number_format.h"
 #include "features/sales/invoice/sale_detail_lines.h"
 #include "features/sales/list/sales_list_logic.h"
-#include "features/sales/list/sales_list_sale_deleter.h"
+#include "features/sales/common/sale_deleter.h"
 
 #include <QDateTime>
 #include <QRegularExpression>

@@ -1,6 +1,6 @@
 #include "sales_test_env.h"
 
-#include "features/sales/list/sales_list_sale_deleter.h"
+#include "features/sales/common/sale_deleter.h"
 #include "features/sales/returns/sales_return_deleter.h"
 #include "features/sales/returns/sales_return_draft.h"
 #include "features/sales/returns/sales_return_loader.h"

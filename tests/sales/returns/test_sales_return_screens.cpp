@@ -254,7 +254,7 @@ void TestSalesReturnScreens::staffWithoutRightSeesAccessDenied()
     env.navigator->push(editor);
     QVERIFY(editor->accessDenied());
     QCOMPARE(
-        labelText(editor, "accessDeniedText"), QStringLiteral("You don't have permission to create sales."));
+        labelText(editor, "accessDeniedMessage"), QStringLiteral("You don't have permission to create sales."));
     QVERIFY(!editor->findChild<QPushButton *>("saveButton"));
 
     SalesReturnsListScreen *list = openList(env);

@@ -1,4 +1,5 @@
 #include "core/app_fonts.h"
+#include "shared/desktop/access_denied_page.h"
 #include "shared/desktop/animated_loader.h"
 #include "shared/desktop/delete_loader.h"
 #include "shared/desktop/focus_release.h"
@@ -29,6 +30,7 @@ private slots:
     void animatedLoader();
     void deleteLoader();
     void focusRelease();
+    void accessDeniedPage();
 };
 
 void TestDesktopWidgets::breakpoint_data()
@@ -198,6 +200,22 @@ void TestDesktopWidgets::focusRelease()
     connect(save, &QPushButton::clicked, this, [&clicked] { clicked = true; });
     QTest::mouseClick(save, Qt::LeftButton);
     QVERIFY(clicked);
+}
+
+// One page for every screen a member may not use: the screen's bar on top,
+// the heading unless the bar already says it, the screen's own reason.
+void TestDesktopWidgets::accessDeniedPage()
+{
+    auto *bar = new QLabel("Add Item");
+    AccessDeniedPage page(bar, "You don't have permission to add items.");
+    QCOMPARE(bar->parentWidget(), &page);
+    QCOMPARE(page.findChild<QLabel *>("accessDeniedTitle")->text(), QString("Access Denied"));
+    QCOMPARE(page.findChild<QLabel *>("accessDeniedMessage")->text(), QString("You don't have permission to add items."));
+
+    AccessDeniedPage inBar(new QLabel("Access Denied"), "You don't have permission to view settings.",
+                           AccessDeniedPage::Heading::InBar);
+    QVERIFY(!inBar.findChild<QLabel *>("accessDeniedTitle"));
+    QCOMPARE(inBar.findChild<QLabel *>("accessDeniedMessage")->text(), QString("You don't have permission to view settings."));
 }
 
 QTEST_MAIN(TestDesktopWidgets)

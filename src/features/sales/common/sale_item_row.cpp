@@ -20,13 +20,4 @@ const QList<Decimal> &gstRateChoices()
     return rates;
 }
 
-std::optional<QString> itemHsn(const QJsonObject &item)
-{
-    for (const char *key : {"hsn_sac", "hsn", "hsn_code"}) {
-        if (const auto text = records::optionalText(item.value(QLatin1String(key))))
-            return text;
-    }
-    return std::nullopt;
-}
-
 } // namespace sorvik::sales

@@ -45,9 +45,6 @@ SaleTotals computeSaleTotals(const SaleItemRows &lines, Money discount, Decimal 
 // The GST rates offered on lines and on the bill.
 const QList<Decimal> &gstRateChoices();
 
-// The first non-null of an item's hsn_sac, hsn and hsn_code.
-std::optional<QString> itemHsn(const QJsonObject &item);
-
 } // namespace sorvik::sales
 
 Q_DECLARE_METATYPE(sorvik::sales::SaleItemRow)

@@ -10,7 +10,8 @@
 #include "core/records/record_fields.h"
 #include "core/staff_permissions.h"
 #include "features/sales/invoice/customer_picker.h"
-#include "features/sales/common/date_picker_dialog.h"
+#include "shared/desktop/access_denied_page.h"
+#include "shared/desktop/date_picker_dialog.h"
 #include "features/sales/invoice/item_selector_sheet.h"
 #include "features/sales/invoice/line_editor_sheet.h"
 #include "features/sales/invoice/party_quick_add.h"
@@ -19,8 +20,8 @@
 #include "features/sales/invoice/sale_editor_loader.h"
 #include "features/sales/invoice/sale_invoice_printer.h"
 #include "features/sales/common/sales_icons.h"
-#include "features/sales/common/rate_choices.h"
-#include "features/sales/common/sales_widgets.h"
+#include "shared/desktop/rate_choices.h"
+#include "shared/desktop/document_widgets.h"
 #include "shared/desktop/focus_release.h"
 #include "shared/desktop/navigator.h"
 #include "shared/desktop/screen_guard.h"
@@ -126,23 +127,11 @@ QWidget *AddSaleScreen::buildBar(bool withPdfAction)
 
 void AddSaleScreen::buildDenied()
 {
+    const QString reason = QStringLiteral("You don't have permission to ")
+        + (m_saleId ? QStringLiteral("edit") : QStringLiteral("create")) + QStringLiteral(" sales.");
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(buildBar(false));
-    layout->addStretch();
-    layout->addWidget(iconLabel(SalesIcon::Lock, 64, ui::kGrey, this), 0, Qt::AlignHCenter);
-    auto *heading = new QLabel(QStringLiteral("Access Denied"), this);
-    heading->setObjectName(QStringLiteral("accessDeniedTitle"));
-    heading->setAlignment(Qt::AlignCenter);
-    theme::setRole(heading, "pageTitle");
-    layout->addWidget(heading);
-    auto *text = new QLabel(QStringLiteral("You don't have permission to ") + (m_saleId ? QStringLiteral("edit") : QStringLiteral("create"))
-                                + QStringLiteral(" sales."),
-                            this);
-    text->setObjectName(QStringLiteral("accessDeniedMessage"));
-    text->setAlignment(Qt::AlignCenter);
-    layout->addWidget(text);
-    layout->addStretch();
+    layout->addWidget(new AccessDeniedPage(buildBar(false), reason));
 }
 
 void AddSaleScreen::buildEditor()
@@ -667,7 +656,7 @@ QCoro::Task<void> AddSaleScreen::selectDate()
     if (!nav)
         co_return;
     QPointer<AddSaleScreen> self(this);
-    auto *dialog = new DatePickerDialog(m_state.billDate.date(), billDateBounds(QDate::currentDate()));
+    auto *dialog = new DatePickerDialog(m_state.billDate.date(), documentDateBounds(QDate::currentDate()));
     auto chosen = std::make_shared<QDate>();
     connect(dialog, &QDialog::accepted, dialog, [dialog, chosen] { *chosen = dialog->selectedDate(); });
     co_await nav->showDialog(dialog);

@@ -4,7 +4,7 @@
 #include "features/sales/invoice/customer_picker_logic.h"
 #include "features/sales/common/sale_item_row.h"
 #include "features/sales/common/sales_icons.h"
-#include "features/sales/common/sales_widgets.h"
+#include "shared/desktop/document_widgets.h"
 #include "shared/desktop/app_theme.h"
 
 #include <QEvent>
@@ -94,9 +94,9 @@ QWidget *CustomerPicker::optionRow(const QJsonObject &customer)
     layout->addWidget(new QLabel(name, row), 1);
 
     const BalanceChip balance = customerBalanceChip(customer);
-    const QColor colour = balance.tone == BalanceTone::Due       ? ui::kOrange
-                         : balance.tone == BalanceTone::Advance ? ui::kGreen
-                                                                : ui::kGrey;
+    const QColor colour = balance.tone == balances::BalanceTone::Receive ? ui::kOrange
+                         : balance.tone == balances::BalanceTone::Pay   ? ui::kGreen
+                                                                        : ui::kGrey;
     auto *tag = ui::chip(balance.text, colour, row);
     tag->setObjectName(QStringLiteral("balanceChip"));
     tag->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);

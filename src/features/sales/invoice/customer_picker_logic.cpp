@@ -1,6 +1,5 @@
 #include "features/sales/invoice/customer_picker_logic.h"
 
-#include "core/number_format.h"
 #include "core/records/record_fields.h"
 #include "features/sales/common/sale_item_row.h"
 
@@ -23,11 +22,7 @@ BalanceChip customerBalanceChip(const QJsonObject &customer)
 {
     // Read to the paisa, so a stored remainder below one paisa is no balance.
     const Money balance = records::moneyField(customer, QStringLiteral("balance"));
-    if (balance > Money())
-        return {fmt::rupees2(balance) + QStringLiteral(" Due"), BalanceTone::Due};
-    if (balance < Money())
-        return {fmt::rupees2(balance.abs()) + QStringLiteral(" Adv"), BalanceTone::Advance};
-    return {QStringLiteral("No Balance"), BalanceTone::None};
+    return {balances::pickerBalanceText(balance), balances::balanceTone(balance)};
 }
 
 } // namespace sorvik::sales

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/party_balance_words.h"
+
 #include <QJsonObject>
 #include <QList>
 
@@ -9,15 +11,14 @@ namespace sorvik::sales {
 // nothing for an empty field.
 QList<QJsonObject> filterCustomers(const QList<QJsonObject> &customers, const QString &typed);
 
-enum class BalanceTone { Due, Advance, None };
-
 struct BalanceChip
 {
     QString text;
-    BalanceTone tone = BalanceTone::None;
+    balances::BalanceTone tone = balances::BalanceTone::Settled;
 };
 
-// "₹950.50 Due" (orange), "₹250.00 Adv" (green) or "No Balance" (grey).
+// "₹950.50 Due" (orange), "₹250.00 Adv" (green) or "No Balance" (grey): the
+// party pickers' one rule.
 BalanceChip customerBalanceChip(const QJsonObject &customer);
 
 } // namespace sorvik::sales

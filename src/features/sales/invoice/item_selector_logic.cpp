@@ -2,6 +2,7 @@
 
 #include "core/app_globals.h"
 #include "core/number_format.h"
+#include "core/records/item.h"
 #include "core/records/record_fields.h"
 #include "features/sales/invoice/sale_editor_loader.h"
 #include "core/documents/line_checks.h"
@@ -110,7 +111,7 @@ ItemSelectionResult buildSelectedLine(const ItemSelection &s)
     line.sku = records::optionalText(product.value(QStringLiteral("sku")));
     line.size = records::optionalText(product.value(QStringLiteral("size")));
     const QString typedHsn = s.hsnText.trimmed();
-    line.hsn = !typedHsn.isEmpty() ? typedHsn : itemHsn(product).value_or(QStringLiteral("-"));
+    line.hsn = !typedHsn.isEmpty() ? typedHsn : records::itemHsn(product).value_or(QStringLiteral("-"));
     line.gstRate = s.gstRate;
     if (batch) {
         line.batchId = records::optionalText(batch->value(QStringLiteral("id")));

@@ -3,12 +3,13 @@
 #include "backend/backend_client.h"
 #include "core/app_globals.h"
 #include "core/debug_log.h"
+#include "core/records/item.h"
 #include "core/records/record_fields.h"
 #include "features/sales/invoice/line_editor_sheet.h"
 #include "features/sales/invoice/new_product_opener.h"
 #include "features/sales/invoice/sale_editor_loader.h"
-#include "features/sales/common/rate_choices.h"
-#include "features/sales/common/sales_widgets.h"
+#include "shared/desktop/rate_choices.h"
+#include "shared/desktop/document_widgets.h"
 #include "shared/desktop/screen_guard.h"
 #include "shared/desktop/snack_bar.h"
 #include "shared/desktop/app_theme.h"
@@ -173,7 +174,7 @@ QCoro::Task<void> ItemSelectorSheet::selectProduct(QJsonObject item)
     // The batches of the product chosen before must never pair with this one.
     m_selection.batches.clear();
     m_selection.selectedBatch.reset();
-    m_hsn->setText(itemHsn(item).value_or(QString()));
+    m_hsn->setText(records::itemHsn(item).value_or(QString()));
     co_await loadBatches(records::optionalText(item.value(QStringLiteral("id"))).value_or(QString()));
 }
 

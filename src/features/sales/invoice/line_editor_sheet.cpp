@@ -1,10 +1,10 @@
 #include "features/sales/invoice/line_editor_sheet.h"
 
 #include "core/number_format.h"
-#include "features/sales/common/date_picker_dialog.h"
-#include "features/sales/common/rate_choices.h"
+#include "shared/desktop/date_picker_dialog.h"
+#include "shared/desktop/rate_choices.h"
 #include "features/sales/common/sales_icons.h"
-#include "features/sales/common/sales_widgets.h"
+#include "shared/desktop/document_widgets.h"
 #include "shared/desktop/navigator.h"
 #include "shared/desktop/snack_bar.h"
 #include "shared/desktop/app_theme.h"

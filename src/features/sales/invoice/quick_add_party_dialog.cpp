@@ -1,6 +1,6 @@
 #include "features/sales/invoice/quick_add_party_dialog.h"
 
-#include "features/sales/common/sales_widgets.h"
+#include "shared/desktop/document_widgets.h"
 #include "shared/desktop/app_theme.h"
 
 #include <QDoubleValidator>

@@ -6,6 +6,7 @@
 #include "core/debug_log.h"
 #include "core/documents/sales_kinds.h"
 #include "core/number_format.h"
+#include "core/records/item.h"
 #include "core/records/record_fields.h"
 #include "core/records/sale_bill.h"
 #include "features/sales/common/sale_item_row.h"
@@ -30,7 +31,7 @@ backend::Record saleDetailLine(backend::Record line)
     if (itemValue.isObject()) {
         const QJsonObject item = itemValue.toObject();
         line.insert(QStringLiteral("item_name"), orDash(records::textOf(item.value(QStringLiteral("name")))));
-        const QString hsn = itemHsn(item).value_or(QString());
+        const QString hsn = records::itemHsn(item).value_or(QString());
         line.insert(QStringLiteral("hsn"), orDash(hsn));
     } else {
         line.insert(QStringLiteral("item_name"), QStringLiteral("-"));

@@ -7,9 +7,9 @@
 #include "core/records/record_fields.h"
 #include "core/staff_permissions.h"
 #include "features/sales/invoice/sale_detail_lines.h"
-#include "features/sales/list/sales_list_editor_opener.h"
-#include "features/sales/list/sales_list_sale_deleter.h"
-#include "features/sales/common/sales_widgets.h"
+#include "features/sales/common/sale_screens.h"
+#include "features/sales/common/sale_deleter.h"
+#include "shared/desktop/document_widgets.h"
 #include "shared/desktop/elided_label.h"
 #include "shared/desktop/navigator.h"
 #include "shared/desktop/screen_guard.h"
@@ -46,7 +46,7 @@ bool canDelete()
 
 QWidget *makeLineCard(const backend::Record &line)
 {
-    QWidget *card = ui::makeSalesCard();
+    QWidget *card = ui::makeRoundedCard();
     card->setObjectName(QStringLiteral("salesCard"));
     auto *row = new QHBoxLayout(card);
     auto *texts = new QVBoxLayout;
@@ -89,7 +89,7 @@ SaleDetailScreen::SaleDetailScreen(backend::Record sale, QWidget *parent)
     layout->setSpacing(0);
 
     QToolButton *back = nullptr;
-    QWidget *bar = ui::makeSalesTitleBar(
+    QWidget *bar = ui::makeTitleBar(
         QStringLiteral("Invoice #") + records::textOf(m_sale.value(QStringLiteral("bill_number"))), {}, &back, &m_title);
     connect(back, &QToolButton::clicked, this, [this] { Navigator::instance().pop(this); });
     auto *pdf = new QToolButton;
@@ -129,7 +129,7 @@ SaleDetailScreen::SaleDetailScreen(backend::Record sale, QWidget *parent)
     content->setContentsMargins(16, 16, 16, 16);
     content->setSpacing(10);
 
-    QWidget *summary = ui::makeSalesCard();
+    QWidget *summary = ui::makeRoundedCard();
     auto *summaryLayout = new QVBoxLayout(summary);
     m_customer = new ElidedLabel(QString());
     m_customer->setObjectName(QStringLiteral("detailCustomer"));

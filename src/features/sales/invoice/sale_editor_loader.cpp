@@ -1,6 +1,7 @@
 #include "features/sales/invoice/sale_editor_loader.h"
 
 #include "backend/backend_client.h"
+#include "core/records/item.h"
 #include "core/records/record_fields.h"
 #include "core/records/sale_bill.h"
 
@@ -89,7 +90,7 @@ SaleItemRow SaleEditorLoader::rowFromStoredLine(const QJsonObject &line)
     row.itemName = textOr(item.value(QStringLiteral("name")), dash);
     row.sku = textOr(item.value(QStringLiteral("sku")), dash);
     row.size = textOr(item.value(QStringLiteral("size")), dash);
-    row.hsn = itemHsn(item).value_or(dash);
+    row.hsn = records::itemHsn(item).value_or(dash);
     row.gstRate = stored.taxRate;
     row.batchId = stored.batchId;
     row.batchNo = textOr(batch.value(QStringLiteral("batch_no")), dash);

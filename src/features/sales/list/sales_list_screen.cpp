@@ -8,12 +8,11 @@
 #include "core/period_presets.h"
 #include "core/records/record_fields.h"
 #include "core/staff_permissions.h"
-#include "features/sales/invoice/sale_detail_screen.h"
-#include "features/sales/list/sales_list_editor_opener.h"
+#include "features/sales/common/sale_screens.h"
 #include "features/sales/list/sales_list_logic.h"
 #include "features/sales/list/sales_list_row_delegate.h"
-#include "features/sales/list/sales_list_sale_deleter.h"
-#include "features/sales/common/sales_widgets.h"
+#include "features/sales/common/sale_deleter.h"
+#include "shared/desktop/document_widgets.h"
 #include "shared/desktop/delete_loader.h"
 #include "shared/desktop/elided_label.h"
 #include "shared/desktop/focus_release.h"
@@ -74,7 +73,7 @@ QWidget *makeOptionsSheet(const backend::Record &row)
     sheet->setObjectName(QStringLiteral("saleOptionsSheet"));
     auto *layout = new QVBoxLayout(sheet);
     layout->setContentsMargins(20, 20, 20, 20);
-    QWidget *card = ui::makeSalesCard();
+    QWidget *card = ui::makeRoundedCard();
     auto *cardLayout = new QHBoxLayout(card);
     auto *texts = new QVBoxLayout;
     auto *name = new ElidedLabel(saleCustomerName(row));
@@ -125,7 +124,7 @@ SalesListScreen::SalesListScreen(QWidget *parent)
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
     QToolButton *back = nullptr;
-    QWidget *bar = ui::makeSalesTitleBar(QStringLiteral("Sales History"), {}, &back);
+    QWidget *bar = ui::makeTitleBar(QStringLiteral("Sales History"), {}, &back);
     connect(back, &QToolButton::clicked, this, [this] { Navigator::instance().pop(this); });
     connect(ui::addRefreshAction(bar), &QToolButton::clicked, this, [this] { fetchSales(); });
     layout->addWidget(bar);
@@ -153,7 +152,7 @@ SalesListScreen::SalesListScreen(QWidget *parent)
     content->addLayout(filterRow);
     connect(m_periods, &QComboBox::textActivated, this, &SalesListScreen::choosePeriod);
 
-    QWidget *summary = ui::makeSalesCard();
+    QWidget *summary = ui::makeRoundedCard();
     auto *summaryLayout = new QHBoxLayout(summary);
     auto *summaryTexts = new QVBoxLayout;
     summaryTexts->addWidget(ui::makeSectionLabel(QStringLiteral("TOTAL SALES")));
@@ -359,7 +358,7 @@ QCoro::Task<void> SalesListScreen::showSaleOptions(backend::Record row)
 QCoro::Task<void> SalesListScreen::openDetail(backend::Record row)
 {
     QPointer<SalesListScreen> self(this);
-    auto pushTask = Navigator::instance().push(new SaleDetailScreen(row));
+    auto pushTask = Navigator::instance().push(makeSaleDetailScreen(row));
     co_await pushTask;
     if (stillShown(self))
         fetchSales();

@@ -2,14 +2,15 @@
 #include "core/error_text.h"
 #include "core/records/record_fields.h"
 #include "features/sales/returns/sales_return_editor_screen.h"
+#include "shared/desktop/access_denied_page.h"
 
 #include "backend/backend_error.h"
 #include "core/app_globals.h"
 #include "core/debug_log.h"
 #include "core/number_format.h"
 #include "core/staff_permissions.h"
-#include "features/sales/common/rate_choices.h"
-#include "features/sales/common/sales_widgets.h"
+#include "shared/desktop/rate_choices.h"
+#include "shared/desktop/document_widgets.h"
 #include "features/sales/returns/sales_return_loader.h"
 #include "features/sales/returns/sales_return_pdf.h"
 #include "features/sales/returns/sales_return_saver.h"
@@ -120,26 +121,16 @@ AddSalesReturnScreen::AddSalesReturnScreen(std::optional<QString> returnId, QWid
 
 void AddSalesReturnScreen::buildDenied()
 {
+    QToolButton *back = nullptr;
+    QWidget *bar = ui::makeTitleBar(
+        m_draft.returnId ? QStringLiteral("Edit Sales Return") : QStringLiteral("Sales Return"),
+        QStringLiteral("Credit Note"), &back);
+    connect(back, &QToolButton::clicked, this, [this] { Navigator::instance().pop(this); });
+    const QString reason = QStringLiteral("You don't have permission to ")
+        + (m_draft.returnId ? QStringLiteral("edit") : QStringLiteral("create")) + QStringLiteral(" sales.");
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
-    QToolButton *back = nullptr;
-    layout->addWidget(ui::makeSalesTitleBar(
-        m_draft.returnId ? QStringLiteral("Edit Sales Return") : QStringLiteral("Sales Return"),
-        QStringLiteral("Credit Note"), &back));
-    connect(back, &QToolButton::clicked, this, [this] { Navigator::instance().pop(this); });
-    layout->addStretch(1);
-    auto *lock = new QLabel;
-    lock->setPixmap(QIcon(QStringLiteral(":/images/icon_lock.svg")).pixmap(56, 56));
-    layout->addWidget(lock, 0, Qt::AlignHCenter);
-    auto *title = new QLabel(QStringLiteral("Access Denied"));
-    title->setObjectName(QStringLiteral("accessDeniedTitle"));
-    theme::setRole(title, "salesReturnEditorScreenTitle");
-    layout->addWidget(title, 0, Qt::AlignHCenter);
-    auto *text = new QLabel(QStringLiteral("You don't have permission to ")
-        + (m_draft.returnId ? QStringLiteral("edit") : QStringLiteral("create")) + QStringLiteral(" sales."));
-    text->setObjectName(QStringLiteral("accessDeniedText"));
-    layout->addWidget(text, 0, Qt::AlignHCenter);
-    layout->addStretch(2);
+    layout->addWidget(new AccessDeniedPage(bar, reason));
 }
 
 void AddSalesReturnScreen::buildEditor()
@@ -152,7 +143,7 @@ void AddSalesReturnScreen::buildEditor()
 
     QToolButton *back = nullptr;
     QWidget *bar
-        = ui::makeSalesTitleBar(editing ? QStringLiteral("Edit Sales Return") : QStringLiteral("Sales Return"),
+        = ui::makeTitleBar(editing ? QStringLiteral("Edit Sales Return") : QStringLiteral("Sales Return"),
             QStringLiteral("Credit Note"), &back);
     connect(back, &QToolButton::clicked, this, [this] { Navigator::instance().pop(this); });
     auto *barSpinner = new ArcSpinner(18, QColor(kAccent), 1000);
@@ -265,7 +256,7 @@ void AddSalesReturnScreen::buildEditor()
 
 QWidget *AddSalesReturnScreen::buildTotalsSection()
 {
-    QWidget *card = ui::makeSalesCard();
+    QWidget *card = ui::makeRoundedCard();
     auto *layout = new QVBoxLayout(card);
     auto *inputs = new QHBoxLayout;
     auto *discountColumn = new QVBoxLayout;

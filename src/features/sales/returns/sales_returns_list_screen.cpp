@@ -7,7 +7,7 @@
 #include "core/number_format.h"
 #include "core/records/record_fields.h"
 #include "core/staff_permissions.h"
-#include "features/sales/common/sales_widgets.h"
+#include "shared/desktop/document_widgets.h"
 #include "features/sales/returns/sales_return_deleter.h"
 #include "features/sales/returns/sales_return_editor_screen.h"
 #include "features/sales/returns/sales_return_pdf.h"
@@ -63,7 +63,7 @@ SalesReturnsListScreen::SalesReturnsListScreen(QWidget *parent)
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
     QToolButton *back = nullptr;
-    QWidget *bar = ui::makeSalesTitleBar(QStringLiteral("Sales Returns"), QStringLiteral("Credit Notes"), &back);
+    QWidget *bar = ui::makeTitleBar(QStringLiteral("Sales Returns"), QStringLiteral("Credit Notes"), &back);
     connect(back, &QToolButton::clicked, this, [this] { Navigator::instance().pop(this); });
     connect(ui::addRefreshAction(bar), &QToolButton::clicked, this, [this] { fetch(); });
     layout->addWidget(bar);
@@ -109,7 +109,7 @@ SalesReturnsListScreen::SalesReturnsListScreen(QWidget *parent)
     connect(m_chips, &QButtonGroup::idClicked, this,
         [this](int id) { chooseMonth(id == 0 ? std::nullopt : std::optional<int>(id)); });
 
-    QWidget *summary = ui::makeSalesCard();
+    QWidget *summary = ui::makeRoundedCard();
     auto *summaryLayout = new QVBoxLayout(summary);
     summaryLayout->addWidget(ui::makeSectionLabel(QStringLiteral("TOTAL CREDITS")));
     m_total = new QLabel;

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "features/inventory/expiry_month.h"
+#include "core/expiry_month.h"
 
 #include <QCoro/QCoroTask>
 #include <QDialog>
@@ -20,7 +20,7 @@ public:
     ExpiryMonthDialog(std::optional<QDate> current, bool offerClear, QWidget *parent = nullptr);
 
     // How the dialog closed; Cancelled until a button says otherwise.
-    inventory::ExpiryPick pick() const { return m_pick; }
+    ExpiryPick pick() const { return m_pick; }
     int chosenMonth() const { return m_month; }
     int chosenYear() const { return m_year; }
 
@@ -31,12 +31,12 @@ private:
     QComboBox *m_yearBox = nullptr;
     int m_month = 1;
     int m_year = 2000;
-    inventory::ExpiryPick m_pick;
+    ExpiryPick m_pick;
 };
 
 // Shows the dialog over `context` and completes with its outcome. Closing it
 // any other way than CLEAR or OK counts as cancelled.
-QCoro::Task<inventory::ExpiryPick> pickExpiryMonth(
+QCoro::Task<ExpiryPick> pickExpiryMonth(
     QWidget *context, std::optional<QDate> current, bool offerClear);
 
 } // namespace sorvik

@@ -1,6 +1,6 @@
-#include "features/inventory/expiry_month.h"
+#include "core/expiry_month.h"
 
-namespace sorvik::inventory {
+namespace sorvik {
 
 QList<int> expiryYearChoices(const QDate &today)
 {
@@ -16,4 +16,4 @@ MonthYear expiryStart(const std::optional<QDate> &current, const QDate &today)
     return { from.month(), from.year() };
 }
 
-} // namespace sorvik::inventory
+} // namespace sorvik

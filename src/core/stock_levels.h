@@ -4,8 +4,9 @@
 
 #include <QString>
 
-// The stock figures of an item and the low-stock rule of the product list.
-namespace sorvik::inventory {
+// The stock figures of an item as the lists show them, and the low-stock
+// rule of the product list.
+namespace sorvik::stock {
 
 // An item is low on stock at this many units or fewer.
 inline constexpr int kLowStockLimit = 5;
@@ -20,4 +21,4 @@ bool isLowStockStored(const backend::Record &item);
 // "12 in stock".
 QString stockLabel(const backend::Record &item);
 
-} // namespace sorvik::inventory
+} // namespace sorvik::stock

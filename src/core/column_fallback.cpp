@@ -1,13 +1,13 @@
-#include "features/settings/column_fallback.h"
+#include "core/column_fallback.h"
 
 #include "backend/backend_error.h"
 #include "core/debug_log.h"
 
 #include <QRegularExpression>
 
-namespace sorvik::settings {
+namespace sorvik {
 
-SettingsFailure::SettingsFailure(const QString &message)
+ColumnFallbackExhausted::ColumnFallbackExhausted(const QString &message)
     : std::runtime_error(message.toStdString())
 {
 }
@@ -42,11 +42,11 @@ QCoro::Task<void> writeWithColumnFallback(backend::Record values, int limit, Wri
             throw *refusal;
         copy.remove(*column);
         ++dropped;
-        logInfo(QStringLiteral("Settings write of %1 retried without column %2").arg(what, *column));
+        logInfo(QStringLiteral("Write of %1 retried without column %2").arg(what, *column));
         if (dropped >= limit)
-            throw SettingsFailure(
+            throw ColumnFallbackExhausted(
                 QStringLiteral("%1 was not saved: the database refused %2 of its columns").arg(what).arg(dropped));
     }
 }
 
-} // namespace sorvik::settings
+} // namespace sorvik

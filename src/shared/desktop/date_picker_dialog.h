@@ -1,12 +1,12 @@
 #pragma once
 
-#include "features/sales/common/sale_date_bounds.h"
+#include "shared/desktop/date_bounds.h"
 
 #include <QDialog>
 
 class QCalendarWidget;
 
-namespace sorvik::sales {
+namespace sorvik {
 
 // A calendar limited to the given bounds, opened at `initial`.
 class DatePickerDialog : public QDialog
@@ -20,4 +20,4 @@ private:
     QCalendarWidget *m_calendar = nullptr;
 };
 
-} // namespace sorvik::sales
+} // namespace sorvik

@@ -15,11 +15,11 @@ class QToolButton;
 class QVBoxLayout;
 class QWidget;
 
-// The widget kit of the sales screens: the invoice editor, its sheets, the
-// lists, the invoice detail and the credit-note screens.
-namespace sorvik::sales::ui {
+// The widget kit of the document screens: editors, their sheets, lists and
+// detail screens (the invoice and credit-note screens use it today).
+namespace sorvik::ui {
 
-// Colours of the sales screens.
+// Colours of the document screens.
 inline constexpr QColor kGreen = theme::success;
 inline constexpr QColor kOrange = theme::warning;
 inline constexpr QColor kRed = theme::dangerStrong;
@@ -42,13 +42,13 @@ QLabel *chip(const QString &text, const QColor &colour, QWidget *parent = nullpt
 QLabel *coloured(const QString &text, const QColor &colour, bool bold = false, QWidget *parent = nullptr);
 
 // A white bar: optional back button, a title with an optional subtitle.
-QWidget *makeSalesTitleBar(
+QWidget *makeTitleBar(
     const QString &title, const QString &subtitle, QToolButton **back, QLabel **titleLabel = nullptr);
 // The desktop stand-in for pulling a list down: a refresh button at the
 // right of the title bar, also run by F5.
 QToolButton *addRefreshAction(QWidget *titleBar);
 // A rounded white card.
-QWidget *makeSalesCard(QWidget *parent = nullptr);
+QWidget *makeRoundedCard(QWidget *parent = nullptr);
 // A small grey capitalised heading ("INVOICES", "ITEMS").
 QLabel *makeSectionLabel(const QString &text);
 // A filled button in the given colour.
@@ -59,4 +59,4 @@ QWidget *makeLoadingSpinner(const QString &objectName);
 // Asks "Cancel" / "Delete" (red) in a modal dialog; true only for "Delete".
 QCoro::Task<bool> confirmDelete(QString title, QString text);
 
-} // namespace sorvik::sales::ui
+} // namespace sorvik::ui

@@ -1,10 +1,10 @@
-#include "features/sales/common/rate_choices.h"
+#include "shared/desktop/rate_choices.h"
 
 #include "core/number_format.h"
 
 #include <QComboBox>
 
-namespace sorvik::sales {
+namespace sorvik {
 
 namespace {
 
@@ -46,4 +46,4 @@ Decimal chosenRate(const QComboBox *combo)
     return rateAt(combo, combo->currentIndex());
 }
 
-} // namespace sorvik::sales
+} // namespace sorvik

@@ -1,10 +1,10 @@
-#include "features/sales/common/date_picker_dialog.h"
+#include "shared/desktop/date_picker_dialog.h"
 
 #include <QCalendarWidget>
 #include <QDialogButtonBox>
 #include <QVBoxLayout>
 
-namespace sorvik::sales {
+namespace sorvik {
 
 DatePickerDialog::DatePickerDialog(const QDate &initial, const DateBounds &bounds, QWidget *parent)
     : QDialog(parent)
@@ -27,4 +27,4 @@ QDate DatePickerDialog::selectedDate() const
     return m_calendar->selectedDate();
 }
 
-} // namespace sorvik::sales
+} // namespace sorvik

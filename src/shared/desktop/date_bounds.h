@@ -2,7 +2,7 @@
 
 #include <QDate>
 
-namespace sorvik::sales {
+namespace sorvik {
 
 struct DateBounds
 {
@@ -10,9 +10,9 @@ struct DateBounds
     QDate last;
 };
 
-// The invoice date picker: from 1 January 2020 to 1 January 2035, and never
+// The date picker of a document (an invoice today): from 1 January 2020 to 1 January 2035, and never
 // ending sooner than five years after today so a current date stays choosable.
-DateBounds billDateBounds(const QDate &today);
+DateBounds documentDateBounds(const QDate &today);
 
 // The line editor's expiry picker: 1 January 2020 to 1 January 2050 (same rule).
 DateBounds expiryDateBounds(const QDate &today);
@@ -20,4 +20,4 @@ DateBounds expiryDateBounds(const QDate &today);
 // Where a picker opens: the date itself, pulled inside the bounds.
 QDate clampToBounds(const QDate &date, const DateBounds &bounds);
 
-} // namespace sorvik::sales
+} // namespace sorvik

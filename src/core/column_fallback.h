@@ -9,14 +9,16 @@
 #include <optional>
 #include <stdexcept>
 
-namespace sorvik::settings {
+// Writing a row to a database that may be older than the program: a column
+// it does not know yet is dropped from the write instead of failing it.
+namespace sorvik {
 
-// A failure the settings code raises itself; screens show it as
-// "Error: Exception: <message>".
-class SettingsFailure : public std::runtime_error
+// The write gave up after dropping its limit of columns: the row was not
+// written.
+class ColumnFallbackExhausted : public std::runtime_error
 {
 public:
-    explicit SettingsFailure(const QString &message);
+    explicit ColumnFallbackExhausted(const QString &message);
     QString message() const { return QString::fromStdString(what()); }
 };
 
@@ -28,12 +30,8 @@ using WriteAttempt = std::function<QCoro::Task<void>(backend::Record)>;
 
 // Writes `values`, dropping each column the database refuses by name and
 // trying again. After `limit` columns dropped the row was not written: that
-// is a SettingsFailure naming `what`, never a silent success. A refusal that
+// is a ColumnFallbackExhausted naming `what`, never a silent success. A refusal that
 // names no column of the values is passed on as it came.
 QCoro::Task<void> writeWithColumnFallback(backend::Record values, int limit, WriteAttempt attempt, QString what);
 
-// The limits: the company row may lose 12 columns, a settings row 8.
-inline constexpr int kCompanyFallbackLimit = 12;
-inline constexpr int kSettingsFallbackLimit = 8;
-
-} // namespace sorvik::settings
+} // namespace sorvik

@@ -1,8 +1,8 @@
-#include "features/sales/common/sale_date_bounds.h"
+#include "shared/desktop/date_bounds.h"
 
 #include <algorithm>
 
-namespace sorvik::sales {
+namespace sorvik {
 
 namespace {
 
@@ -13,7 +13,7 @@ DateBounds boundsEndingNoSoonerThanFiveYears(const QDate &fixedLast, const QDate
 
 } // namespace
 
-DateBounds billDateBounds(const QDate &today)
+DateBounds documentDateBounds(const QDate &today)
 {
     return boundsEndingNoSoonerThanFiveYears(QDate(2035, 1, 1), today);
 }
@@ -30,4 +30,4 @@ QDate clampToBounds(const QDate &date, const DateBounds &bounds)
     return std::clamp(date, bounds.first, bounds.last);
 }
 
-} // namespace sorvik::sales
+} // namespace sorvik

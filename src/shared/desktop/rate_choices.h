@@ -9,7 +9,7 @@ class QComboBox;
 
 // Drop-downs of tax rates in percent. Each choice carries the rate's exact
 // units, so a stored rate finds its choice by exact value.
-namespace sorvik::sales {
+namespace sorvik {
 
 // Adds "<rate>%" for each rate; 0 reads `zeroText` when one is given.
 void addRateChoices(QComboBox *combo, const QList<Decimal> &rates, const QString &zeroText = QString());
@@ -22,4 +22,4 @@ void selectRate(QComboBox *combo, Decimal rate);
 Decimal chosenRate(const QComboBox *combo);
 Decimal rateAt(const QComboBox *combo, int index);
 
-} // namespace sorvik::sales
+} // namespace sorvik

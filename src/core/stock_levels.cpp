@@ -1,15 +1,15 @@
-#include "features/inventory/stock_rules.h"
+#include "core/stock_levels.h"
 
-#include "features/inventory/items_contract.h"
+#include "core/records/record_fields.h"
 
 #include <algorithm>
 #include <cmath>
 
-namespace sorvik::inventory {
+namespace sorvik::stock {
 
 long long wholeStock(const backend::Record &item)
 {
-    const double stock = numberOf(item.value(QStringLiteral("current_stock")), 0);
+    const double stock = records::numberOf(item.value(QStringLiteral("current_stock")), 0);
     if (!std::isfinite(stock))
         return 0;
     return static_cast<long long>(std::trunc(std::clamp(stock, -1e15, 1e15)));
@@ -22,7 +22,7 @@ bool isLowStock(const backend::Record &item)
 
 bool isLowStockStored(const backend::Record &item)
 {
-    return numberOf(item.value(QStringLiteral("current_stock")), 0) <= kLowStockLimit;
+    return records::numberOf(item.value(QStringLiteral("current_stock")), 0) <= kLowStockLimit;
 }
 
 QString stockLabel(const backend::Record &item)
@@ -30,4 +30,4 @@ QString stockLabel(const backend::Record &item)
     return QString::number(wholeStock(item)) + QStringLiteral(" in stock");
 }
 
-} // namespace sorvik::inventory
+} // namespace sorvik::stock

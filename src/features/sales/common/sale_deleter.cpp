@@ -1,4 +1,4 @@
-#include "features/sales/list/sales_list_sale_deleter.h"
+#include "features/sales/common/sale_deleter.h"
 
 #include "core/documents/document_delete.h"
 #include "core/documents/sales_kinds.h"

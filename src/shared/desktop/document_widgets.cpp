@@ -1,4 +1,4 @@
-#include "features/sales/common/sales_widgets.h"
+#include "shared/desktop/document_widgets.h"
 
 #include "shared/desktop/confirm_dialog.h"
 #include "shared/desktop/loader_parts.h"
@@ -16,7 +16,7 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
-namespace sorvik::sales::ui {
+namespace sorvik::ui {
 
 QFrame *makeCard(const QString &heading, QVBoxLayout **contentLayout, QWidget *parent)
 {
@@ -76,7 +76,7 @@ QLabel *coloured(const QString &text, const QColor &colour, bool bold, QWidget *
     return label;
 }
 
-QWidget *makeSalesTitleBar(
+QWidget *makeTitleBar(
     const QString &title, const QString &subtitle, QToolButton **back, QLabel **titleLabel)
 {
     auto *bar = new QWidget;
@@ -128,7 +128,7 @@ QToolButton *addRefreshAction(QWidget *titleBar)
     return refresh;
 }
 
-QWidget *makeSalesCard(QWidget *parent)
+QWidget *makeRoundedCard(QWidget *parent)
 {
     auto *card = new QWidget(parent);
     card->setObjectName(QStringLiteral("salesCard"));
@@ -173,4 +173,4 @@ QCoro::Task<bool> confirmDelete(QString title, QString text)
     co_return co_await confirmation;
 }
 
-} // namespace sorvik::sales::ui
+} // namespace sorvik::ui

@@ -6,7 +6,7 @@
 #include <optional>
 
 // The month-and-year choice behind the expiry month dialog.
-namespace sorvik::inventory {
+namespace sorvik {
 
 enum class ExpiryPickOutcome { Cancelled, Cleared, Picked };
 
@@ -27,4 +27,4 @@ struct MonthYear
 };
 MonthYear expiryStart(const std::optional<QDate> &current, const QDate &today);
 
-} // namespace sorvik::inventory
+} // namespace sorvik

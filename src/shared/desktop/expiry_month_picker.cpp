@@ -1,4 +1,4 @@
-#include "features/inventory/expiry_month_picker.h"
+#include "shared/desktop/expiry_month_picker.h"
 
 #include "shared/desktop/navigator.h"
 #include "shared/desktop/app_theme.h"
@@ -12,8 +12,6 @@
 
 namespace sorvik {
 
-using inventory::ExpiryPickOutcome;
-
 namespace {
 // What the dialog closes with on CLEAR; OK closes with the month's date.
 const QString kClearedResult = QStringLiteral("cleared");
@@ -26,7 +24,7 @@ ExpiryMonthDialog::ExpiryMonthDialog(std::optional<QDate> current, bool offerCle
     setWindowTitle(QStringLiteral("Select Expiry Month/Year"));
     setModal(true);
 
-    const inventory::MonthYear start = inventory::expiryStart(current, QDate::currentDate());
+    const MonthYear start = expiryStart(current, QDate::currentDate());
     m_month = start.month;
     m_year = start.year;
 
@@ -95,7 +93,7 @@ ExpiryMonthDialog::ExpiryMonthDialog(std::optional<QDate> current, bool offerCle
 void ExpiryMonthDialog::fillYears()
 {
     m_yearBox->clear();
-    const QList<int> years = inventory::expiryYearChoices(QDate::currentDate());
+    const QList<int> years = expiryYearChoices(QDate::currentDate());
     for (int year : years)
         m_yearBox->addItem(QString::number(year), year);
     const int index = years.indexOf(m_year);
@@ -111,7 +109,7 @@ void ExpiryMonthDialog::fillYears()
     }
 }
 
-QCoro::Task<inventory::ExpiryPick> pickExpiryMonth(
+QCoro::Task<ExpiryPick> pickExpiryMonth(
     QWidget *context, std::optional<QDate> current, bool offerClear)
 {
     if (context && context->focusWidget())
@@ -119,10 +117,10 @@ QCoro::Task<inventory::ExpiryPick> pickExpiryMonth(
     const QVariant result
         = co_await Navigator::instance().showDialog(new ExpiryMonthDialog(current, offerClear));
     if (result.typeId() == QMetaType::QDate)
-        co_return inventory::ExpiryPick { ExpiryPickOutcome::Picked, result.toDate() };
+        co_return ExpiryPick { ExpiryPickOutcome::Picked, result.toDate() };
     if (result == QVariant(kClearedResult))
-        co_return inventory::ExpiryPick { ExpiryPickOutcome::Cleared, {} };
-    co_return inventory::ExpiryPick {};
+        co_return ExpiryPick { ExpiryPickOutcome::Cleared, {} };
+    co_return ExpiryPick {};
 }
 
 } // namespace sorvik

@@ -1,6 +1,7 @@
 #include "test_window.h"
 
-#include "features/inventory/expiry_month_picker.h"
+#include "shared/desktop/date_bounds.h"
+#include "shared/desktop/expiry_month_picker.h"
 #include "support/await.h"
 
 #include <QApplication>
@@ -12,8 +13,6 @@
 #include <QWidget>
 
 using namespace sorvik;
-using inventory::ExpiryPick;
-using inventory::ExpiryPickOutcome;
 
 namespace {
 
@@ -47,13 +46,26 @@ void choose(QComboBox *box, const QString &text)
 
 } // namespace
 
-class TestExpiryMonthPicker : public QObject
+class TestDatePickers : public QObject
 {
     Q_OBJECT
 private Q_SLOTS:
+    void documentDateBounds()
+    {
+        const DateBounds now = sorvik::documentDateBounds(QDate(2026, 12, 14));
+        QCOMPARE(now.first, QDate(2020, 1, 1));
+        QCOMPARE(now.last, QDate(2035, 1, 1));
+        // A machine far past the fixed end still reaches five years ahead.
+        const DateBounds later = sorvik::documentDateBounds(QDate(2034, 6, 1));
+        QCOMPARE(later.last, QDate(2039, 6, 1));
+        QCOMPARE(expiryDateBounds(QDate(2026, 1, 1)).last, QDate(2050, 1, 1));
+        QCOMPARE(clampToBounds(QDate(2019, 5, 1), now), QDate(2020, 1, 1));
+        QCOMPARE(clampToBounds(QDate(2060, 5, 1), now), QDate(2035, 1, 1));
+    }
+
     void yearListIsThisYearAndNineteenMore()
     {
-        const QList<int> years = inventory::expiryYearChoices(QDate(2026, 3, 5));
+        const QList<int> years = expiryYearChoices(QDate(2026, 3, 5));
         QCOMPARE(years.size(), 20);
         QCOMPARE(years.first(), 2026);
         QCOMPARE(years.last(), 2045);
@@ -127,5 +139,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_MAIN(TestExpiryMonthPicker)
-#include "test_expiry_month_picker.moc"
+QTEST_MAIN(TestDatePickers)
+#include "test_date_pickers.moc"
