@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/records/party.h"
 #include "features/sales/common/sale_bill_draft.h"
 #include "features/sales/common/sale_totals.h"
 
@@ -31,7 +32,7 @@ struct AddSaleScreenState
     bool discountInputShown = true;
     bool billTaxInputShown = true;
     QString defaultNotes = QStringLiteral("Thank you for your business!");
-    QList<QJsonObject> customers;
+    QList<records::Party> customers;
     std::optional<QJsonObject> selectedCustomer;
     QDateTime billDate = QDateTime::currentDateTime();
     SaleItemRows lines;

@@ -80,6 +80,7 @@ QWidget *makeLineCard(const backend::Record &line)
 SaleDetailScreen::SaleDetailScreen(backend::Record sale, QWidget *parent)
     : QWidget(parent)
     , m_sale(std::move(sale))
+    , m_bill(records::SaleBill::fromRecord(m_sale))
 {
     setObjectName(QStringLiteral("SaleDetailScreen"));
     setAttribute(Qt::WA_StyledBackground);
@@ -90,7 +91,7 @@ SaleDetailScreen::SaleDetailScreen(backend::Record sale, QWidget *parent)
 
     QToolButton *back = nullptr;
     QWidget *bar = ui::makeSalesTitleBar(
-        QStringLiteral("Invoice #") + records::textOf(m_sale.value(QStringLiteral("bill_number"))), {}, &back, &m_title);
+        QStringLiteral("Invoice #") + m_bill.billNumber, {}, &back, &m_title);
     connect(back, &QToolButton::clicked, this, [this] { Navigator::instance().pop(this); });
     auto *pdf = new QToolButton;
     pdf->setObjectName(QStringLiteral("exportPdfButton"));
@@ -175,10 +176,10 @@ SaleDetailScreen::SaleDetailScreen(backend::Record sale, QWidget *parent)
 void SaleDetailScreen::showHeader()
 {
     if (m_title)
-        m_title->setText(QStringLiteral("Invoice #") + records::textOf(m_sale.value(QStringLiteral("bill_number"))));
+        m_title->setText(QStringLiteral("Invoice #") + m_bill.billNumber);
     m_customer->setFullText(saleDetailPartyName(m_sale));
-    m_total->setText(fmt::rupees2(records::moneyField(m_sale, QStringLiteral("total_amount"))));
-    m_date->setText(QStringLiteral("Date: ") + records::datePart(m_sale.value(QStringLiteral("bill_date"))));
+    m_total->setText(fmt::rupees2(m_bill.totalAmount));
+    m_date->setText(QStringLiteral("Date: ") + records::datePart(QJsonValue(m_bill.billDate)));
 }
 
 // The stored header after an edit; a failed read keeps the one shown.
@@ -189,7 +190,7 @@ QCoro::Task<void> SaleDetailScreen::fetchHeader()
     showLines();
     std::optional<backend::Record> stored;
     try {
-        auto task = fetchSaleDetailHeader(records::textOf(m_sale.value(QStringLiteral("id"))));
+        auto task = fetchSaleDetailHeader(m_bill.id);
         stored = co_await task;
     } catch (const backend::BackendError &error) {
         logError(QStringLiteral("Error fetching sale: "), error.toString());
@@ -197,6 +198,7 @@ QCoro::Task<void> SaleDetailScreen::fetchHeader()
     if (!stillShown(self) || !stored)
         co_return;
     m_sale = *stored;
+    m_bill = records::SaleBill::fromRecord(m_sale);
     showHeader();
 }
 
@@ -219,7 +221,7 @@ QCoro::Task<void> SaleDetailScreen::fetchItems()
     showLines();
     backend::Records lines;
     try {
-        auto task = fetchSaleDetailLines(records::textOf(m_sale.value(QStringLiteral("id"))));
+        auto task = fetchSaleDetailLines(m_bill.id);
         lines = co_await task;
     } catch (const backend::BackendError &error) {
         logError(QStringLiteral("Error fetching sale items: "), error.toString());
@@ -258,7 +260,7 @@ QCoro::Task<void> SaleDetailScreen::editInvoice()
 {
     QPointer<SaleDetailScreen> self(this);
     auto pushTask
-        = Navigator::instance().push(makeSaleEditorScreen(records::textOf(m_sale.value(QStringLiteral("id")))));
+        = Navigator::instance().push(makeSaleEditorScreen(m_bill.id));
     m_editorOpen = true;
     const QVariant result = co_await pushTask;
     if (!stillShown(self))
@@ -282,7 +284,7 @@ QCoro::Task<void> SaleDetailScreen::editInvoice()
 QCoro::Task<void> SaleDetailScreen::deleteSale()
 {
     QPointer<SaleDetailScreen> self(this);
-    const QString number = records::textOf(m_sale.value(QStringLiteral("bill_number")));
+    const QString number = m_bill.billNumber;
     auto confirmDeleteTask = ui::confirmDelete(QStringLiteral("Delete Invoice?"),
         QStringLiteral("Delete invoice #") + number + QStringLiteral("? This cannot be undone."));
     const bool confirmed = co_await confirmDeleteTask;

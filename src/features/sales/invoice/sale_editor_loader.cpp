@@ -1,12 +1,16 @@
 #include "features/sales/invoice/sale_editor_loader.h"
 
 #include "backend/backend_client.h"
+#include "backend/schema/sales_columns.h"
 #include "core/records/record_fields.h"
 #include "core/records/sale_bill.h"
 
 namespace sorvik::sales {
 
 namespace {
+
+using Bills = backend::columns::SaleBills;
+using BillItems = backend::columns::SaleBillItems;
 
 QString textOr(const QJsonValue &value, const QString &fallback)
 {
@@ -44,14 +48,14 @@ QCoro::Task<QList<QJsonObject>> SaleEditorLoader::fetchItems(QString companyId)
 QCoro::Task<StoredSaleBill> SaleEditorLoader::loadBill(QString saleId)
 {
     const QJsonObject bill = co_await backend::backend()
-                                 .from(QStringLiteral("sale_bills"))
+                                 .from(Bills::table)
                                  .select(QStringLiteral("*, parties(id, party_name)"))
-                                 .eq(QStringLiteral("id"), saleId)
+                                 .eq(Bills::id, saleId)
                                  .single();
     const QList<QJsonObject> lines = co_await backend::backend()
-                                         .from(QStringLiteral("sale_bill_items"))
+                                         .from(BillItems::table)
                                          .select(QStringLiteral("*, items(*), batches(batch_no, expiry_date, mrp, sale_price)"))
-                                         .eq(QStringLiteral("sale_bill_id"), saleId)
+                                         .eq(BillItems::saleBillId, saleId)
                                          .execute();
     co_return billFromRows(bill, lines, QDateTime::currentDateTime());
 }
