@@ -1,83 +1,75 @@
 #include "core/records/sales_return.h"
 
-#include "backend/schema/sales_columns.h"
 #include "core/records/record_fields.h"
 
 namespace sorvik::records {
 
-namespace {
-
-using Note = backend::columns::SalesReturns;
-using NoteLine = backend::columns::SalesReturnItems;
-
-} // namespace
-
 SalesReturn SalesReturn::fromRecord(const QJsonObject &row)
 {
     SalesReturn note;
-    note.id = textField(row, Note::id);
-    note.companyId = optionalTextField(row, Note::companyId);
-    note.returnNumber = textField(row, Note::returnNumber);
-    note.partyId = optionalTextField(row, Note::partyId);
-    note.returnDate = textField(row, Note::returnDate);
-    note.totalAmount = moneyField(row, Note::totalAmount);
-    note.subTotal = optionalMoneyField(row, Note::subTotal);
-    note.taxAmount = moneyField(row, Note::taxAmount);
-    note.taxPercentage = decimalField(row, Note::taxPercentage);
-    note.discountAmount = moneyField(row, Note::discountAmount);
-    note.notes = textField(row, Note::notes);
+    note.id = textField(row, QStringLiteral("id"));
+    note.companyId = optionalTextField(row, QStringLiteral("company_id"));
+    note.returnNumber = textField(row, QStringLiteral("return_number"));
+    note.partyId = optionalTextField(row, QStringLiteral("party_id"));
+    note.returnDate = textField(row, QStringLiteral("return_date"));
+    note.totalAmount = moneyField(row, QStringLiteral("total_amount"));
+    note.subTotal = optionalMoneyField(row, QStringLiteral("sub_total"));
+    note.taxAmount = moneyField(row, QStringLiteral("tax_amount"));
+    note.taxPercentage = decimalField(row, QStringLiteral("tax_percentage"));
+    note.discountAmount = moneyField(row, QStringLiteral("discount_amount"));
+    note.notes = textField(row, QStringLiteral("notes"));
     return note;
 }
 
 QJsonObject SalesReturn::toRecord() const
 {
     QJsonObject row{
-        {Note::returnNumber, returnNumber},
-        {Note::partyId, textOrNull(partyId)},
-        {Note::returnDate, returnDate},
-        {Note::totalAmount, totalAmount.toStored()},
-        {Note::subTotal, moneyOrNull(subTotal)},
-        {Note::taxAmount, taxAmount.toStored()},
-        {Note::taxPercentage, taxPercentage.toStored()},
-        {Note::discountAmount, discountAmount.toStored()},
-        {Note::notes, notes},
+        {QStringLiteral("return_number"), returnNumber},
+        {QStringLiteral("party_id"), textOrNull(partyId)},
+        {QStringLiteral("return_date"), returnDate},
+        {QStringLiteral("total_amount"), totalAmount.toStored()},
+        {QStringLiteral("sub_total"), moneyOrNull(subTotal)},
+        {QStringLiteral("tax_amount"), taxAmount.toStored()},
+        {QStringLiteral("tax_percentage"), taxPercentage.toStored()},
+        {QStringLiteral("discount_amount"), discountAmount.toStored()},
+        {QStringLiteral("notes"), notes},
     };
     if (!id.isEmpty())
-        row.insert(Note::id, id);
+        row.insert(QStringLiteral("id"), id);
     if (companyId)
-        row.insert(Note::companyId, *companyId);
+        row.insert(QStringLiteral("company_id"), *companyId);
     return row;
 }
 
 SalesReturnItem SalesReturnItem::fromRecord(const QJsonObject &row)
 {
     SalesReturnItem line;
-    line.id = textField(row, NoteLine::id);
-    line.returnId = textField(row, NoteLine::returnId);
-    line.itemId = optionalTextField(row, NoteLine::itemId);
-    line.batchId = optionalTextField(row, NoteLine::batchId);
-    line.quantity = decimalField(row, NoteLine::quantity);
-    line.salePrice = decimalField(row, NoteLine::salePrice);
-    line.taxRate = decimalField(row, NoteLine::taxRate);
-    line.taxAmount = moneyField(row, NoteLine::taxAmount);
-    line.totalAmount = optionalMoneyField(row, NoteLine::totalAmount);
+    line.id = textField(row, QStringLiteral("id"));
+    line.returnId = textField(row, QStringLiteral("return_id"));
+    line.itemId = optionalTextField(row, QStringLiteral("item_id"));
+    line.batchId = optionalTextField(row, QStringLiteral("batch_id"));
+    line.quantity = decimalField(row, QStringLiteral("quantity"));
+    line.salePrice = decimalField(row, QStringLiteral("sale_price"));
+    line.taxRate = decimalField(row, QStringLiteral("tax_rate"));
+    line.taxAmount = moneyField(row, QStringLiteral("tax_amount"));
+    line.totalAmount = optionalMoneyField(row, QStringLiteral("total_amount"));
     return line;
 }
 
 QJsonObject SalesReturnItem::toRecord() const
 {
     QJsonObject row{
-        {NoteLine::returnId, returnId},
-        {NoteLine::itemId, textOrNull(itemId)},
-        {NoteLine::batchId, textOrNull(batchId)},
-        {NoteLine::quantity, quantity.toStored()},
-        {NoteLine::salePrice, salePrice.toStored()},
-        {NoteLine::taxRate, taxRate.toStored()},
-        {NoteLine::taxAmount, taxAmount.toStored()},
-        {NoteLine::totalAmount, moneyOrNull(totalAmount)},
+        {QStringLiteral("return_id"), returnId},
+        {QStringLiteral("item_id"), textOrNull(itemId)},
+        {QStringLiteral("batch_id"), textOrNull(batchId)},
+        {QStringLiteral("quantity"), quantity.toStored()},
+        {QStringLiteral("sale_price"), salePrice.toStored()},
+        {QStringLiteral("tax_rate"), taxRate.toStored()},
+        {QStringLiteral("tax_amount"), taxAmount.toStored()},
+        {QStringLiteral("total_amount"), moneyOrNull(totalAmount)},
     };
     if (!id.isEmpty())
-        row.insert(NoteLine::id, id);
+        row.insert(QStringLiteral("id"), id);
     return row;
 }
 

@@ -114,8 +114,8 @@ void TestAddSaleScreen::newInvoiceLoads()
     waitLoaded(screen);
     QCOMPARE(screen.findChild<QLineEdit *>("invoiceNumberField")->text(), QString("INV-1"));
     QStringList names;
-    for (const records::Party &c : screen.state().customers)
-        names << c.partyName;
+    for (const QJsonObject &c : screen.state().customers)
+        names << c.value("party_name").toString();
     QCOMPARE(names, QStringList({"Zoya", "Mira", "Anil"})); // Z before A, customers only
     QCOMPARE(screen.state().items.size(), 1);
     QCOMPARE(screen.findChild<QPlainTextEdit *>("notesField")->toPlainText(), QString("Thank you for your business!"));

@@ -589,11 +589,7 @@ QCoro::Task<void> AddSaleScreen::loadCustomers()
         const QList<QJsonObject> rows = co_await SaleEditorLoader::fetchCustomers(AppGlobals::currentCompanyId);
         if (!self)
             co_return;
-        QList<records::Party> customers;
-        customers.reserve(rows.size());
-        for (const QJsonObject &row : rows)
-            customers.append(records::Party::fromRecord(row));
-        m_state.customers = customers;
+        m_state.customers = rows;
         m_customerPicker->setCustomers(rows);
     } catch (const backend::BackendError &e) {
         logError(QStringLiteral("Error fetching customers: "), e.toString());

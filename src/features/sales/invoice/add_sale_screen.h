@@ -1,6 +1,5 @@
 #pragma once
 
-#include "core/records/party.h"
 #include "features/sales/common/sale_bill_draft.h"
 #include "features/sales/common/sale_totals.h"
 
@@ -32,7 +31,7 @@ struct AddSaleScreenState
     bool discountInputShown = true;
     bool billTaxInputShown = true;
     QString defaultNotes = QStringLiteral("Thank you for your business!");
-    QList<records::Party> customers;
+    QList<QJsonObject> customers;
     std::optional<QJsonObject> selectedCustomer;
     QDateTime billDate = QDateTime::currentDateTime();
     SaleItemRows lines;

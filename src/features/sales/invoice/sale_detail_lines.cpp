@@ -2,7 +2,6 @@
 
 #include "backend/backend_client.h"
 #include "backend/backend_error.h"
-#include "backend/schema/sales_columns.h"
 #include "core/app_globals.h"
 #include "core/debug_log.h"
 #include "core/number_format.h"
@@ -15,9 +14,6 @@
 namespace sorvik::sales {
 
 namespace {
-
-using Bills = backend::columns::SaleBills;
-using BillItems = backend::columns::SaleBillItems;
 
 QString orDash(const QString &text)
 {
@@ -56,9 +52,9 @@ backend::Record saleDetailLine(backend::Record line)
 
 QCoro::Task<backend::Records> fetchSaleDetailLines(QString saleId)
 {
-    backend::Query query = backend::backend().from(BillItems::table);
+    backend::Query query = backend::backend().from(QStringLiteral("sale_bill_items"));
     query.select(QStringLiteral("*, items(*), batches(batch_no, expiry_date, mrp, sale_price)"))
-        .eq(BillItems::saleBillId, saleId);
+        .eq(QStringLiteral("sale_bill_id"), saleId);
     auto queryTask = query.execute();
     const backend::Records stored = co_await queryTask;
     backend::Records lines;
@@ -70,8 +66,8 @@ QCoro::Task<backend::Records> fetchSaleDetailLines(QString saleId)
 
 QCoro::Task<std::optional<backend::Record>> fetchSaleDetailHeader(QString saleId)
 {
-    backend::Query query = backend::backend().from(Bills::table);
-    query.select(QStringLiteral("*, parties(party_name)")).eq(Bills::id, saleId);
+    backend::Query query = backend::backend().from(QStringLiteral("sale_bills"));
+    query.select(QStringLiteral("*, parties(party_name)")).eq(QStringLiteral("id"), saleId);
     auto queryTask = query.maybeSingle();
     co_return co_await queryTask;
 }
@@ -106,7 +102,7 @@ InvoicePdfArgs saleDetailPdfArgs(
     const records::SaleBill bill = records::SaleBill::fromRecord(sale);
     InvoicePdfArgs args;
     args.partyName = saleDetailPartyName(sale);
-    args.dateText = saleDetailDateText(sale.value(Bills::billDate));
+    args.dateText = saleDetailDateText(sale.value(QStringLiteral("bill_date")));
     args.headers = saleDetailPdfHeaders();
     Money subtotal;
     for (const backend::Record &row : lines) {
@@ -139,7 +135,7 @@ InvoicePdfArgs saleDetailPdfArgs(
 
 QCoro::Task<std::optional<Money>> saleDetailPreviousBalance(backend::Record sale)
 {
-    const QString partyId = records::textOf(sale.value(Bills::partyId));
+    const QString partyId = records::textOf(sale.value(QStringLiteral("party_id")));
     if (partyId.isEmpty())
         co_return std::nullopt;
     std::optional<Money> previous;
@@ -150,7 +146,7 @@ QCoro::Task<std::optional<Money>> saleDetailPreviousBalance(backend::Record sale
         const std::optional<backend::Record> party = co_await queryTask;
         if (party)
             previous = records::moneyField(*party, QStringLiteral("balance"))
-                - records::moneyField(sale, Bills::totalAmount);
+                - records::moneyField(sale, QStringLiteral("total_amount"));
     } catch (const backend::BackendError &error) {
         logError(QStringLiteral("Error fetching previous balance: "), error.toString());
     }

@@ -1,16 +1,12 @@
 #include "features/sales/invoice/sale_editor_loader.h"
 
 #include "backend/backend_client.h"
-#include "backend/schema/sales_columns.h"
 #include "core/records/record_fields.h"
 #include "core/records/sale_bill.h"
 
 namespace sorvik::sales {
 
 namespace {
-
-using Bills = backend::columns::SaleBills;
-using BillItems = backend::columns::SaleBillItems;
 
 QString textOr(const QJsonValue &value, const QString &fallback)
 {
@@ -48,14 +44,14 @@ QCoro::Task<QList<QJsonObject>> SaleEditorLoader::fetchItems(QString companyId)
 QCoro::Task<StoredSaleBill> SaleEditorLoader::loadBill(QString saleId)
 {
     const QJsonObject bill = co_await backend::backend()
-                                 .from(Bills::table)
+                                 .from(QStringLiteral("sale_bills"))
                                  .select(QStringLiteral("*, parties(id, party_name)"))
-                                 .eq(Bills::id, saleId)
+                                 .eq(QStringLiteral("id"), saleId)
                                  .single();
     const QList<QJsonObject> lines = co_await backend::backend()
-                                         .from(BillItems::table)
+                                         .from(QStringLiteral("sale_bill_items"))
                                          .select(QStringLiteral("*, items(*), batches(batch_no, expiry_date, mrp, sale_price)"))
-                                         .eq(BillItems::saleBillId, saleId)
+                                         .eq(QStringLiteral("sale_bill_id"), saleId)
                                          .execute();
     co_return billFromRows(bill, lines, QDateTime::currentDateTime());
 }
