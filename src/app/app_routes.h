@@ -11,18 +11,19 @@ class QWidget;
 namespace sorvik::routes {
 
 inline const QString kStartupGate = QStringLiteral("/");
+inline const QString kLogin = QStringLiteral("/login"); // the sign-up screen
+inline const QString kResetPassword = QStringLiteral("/reset-password");
 
-// A screen of the route table below without an argument; null for a name
-// outside it.
+// Null for a name outside the table.
 QWidget *build(const QString &name);
 
 // Company selection; `manualSelection` false lets it open the remembered
 // company by itself.
 QWidget *companySelection(bool manualSelection);
 
-// Gives the navigator the builders of every screen opened by name
-// (shared/desktop/screen_routes.h): the app's own (the start-up gate, the
-// main window), then each feature's.
+// Gives the navigator the builders of the screens features open by name
+// (shared/desktop/screen_routes.h): the main window, the PIN step, the
+// product form.
 void registerScreenRoutes(ScreenRoutes &table);
 
 } // namespace sorvik::routes
