@@ -19,13 +19,13 @@ using backend::embedded::SqlValue;
 
 namespace {
 
-enum Kind { Company = 11, Party, Item, Batch, Bill, Payment, Purchase, Expense, Fund };
+enum Kind { Company = 11, Party, Item, Batch, Bill, Payment, Purchase, Expense, Fund, Line, CreditNote, DebitNote };
 
 const QDate kFirstDay(2023, 1, 1);
 const QDate kLastDay(2026, 12, 31);
 
 // Raised whenever generate() makes different data.
-constexpr int kGeneratorVersion = 2;
+constexpr int kGeneratorVersion = 3;
 
 // Keyed by size, generator and the schema's last step, so a cached history
 // is never stale and a new schema step never runs inside a measurement.
@@ -49,6 +49,49 @@ QString momentOf(qint64 n, qint64 count)
         .arg(day.toString(Qt::ISODate))
         .arg(minutes / 60, 2, 10, QLatin1Char('0'))
         .arg(minutes % 60, 2, 10, QLatin1Char('0'));
+}
+
+// Two to four lines per document (three on average), each on an item and
+// one of its batches; `n` picks them, so a document's lines differ.
+struct GeneratedLine
+{
+    qint64 item;
+    qint64 batch;
+    double quantity;
+    qint64 pricePaise;
+    qint64 totalPaise;
+};
+
+QList<GeneratedLine> linesOf(qint64 n, qint64 basePaise)
+{
+    QList<GeneratedLine> lines;
+    const int count = 2 + int(n % 3);
+    for (int l = 0; l < count; ++l) {
+        const qint64 item = (n * 7 + l * 1291) % kHistoryItems;
+        const int quantity = 1 + int((n + l) % 5);
+        const qint64 price = basePaise + (item % 50) * 100 + l * 25;
+        lines.append({item, item * 2 + (n + l) % 2, double(quantity), price, price * quantity});
+    }
+    return lines;
+}
+
+qint64 sumOf(const QList<GeneratedLine> &lines)
+{
+    qint64 paise = 0;
+    for (const GeneratedLine &line : lines)
+        paise += line.totalPaise;
+    return paise;
+}
+
+// 18% on the subtotal, rounded to the paisa (half away from zero).
+qint64 taxOf(qint64 subtotalPaise)
+{
+    return (subtotalPaise * 18 + 50) / 100;
+}
+
+double rupees(qint64 paise)
+{
+    return double(paise) / 100.0;
 }
 
 void generate(const QString &folder, int invoices)
@@ -90,12 +133,42 @@ void generate(const QString &folder, int invoices)
                     stamp });
         }
     }
+    // The lines' company and date are the database's to fill from their document.
+    qint64 lineNumber = 0;
     for (qint64 n = 0; n < invoices; ++n) {
         const QString when = momentOf(n, invoices);
+        const QList<GeneratedLine> lines = linesOf(n, 5000);
+        const qint64 subtotal = sumOf(lines);
         db.run(QStringLiteral("INSERT INTO sale_bills (id, company_id, party_id, bill_number, bill_date, total_amount, "
                               "tax_amount, tax_percentage, discount_amount, created_at) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
             { benchId(Bill, n), company, benchId(Party, (n * 2) % kHistoryParties), QStringLiteral("INV-%1").arg(n + 1),
-                when, 100.0 + double(n % 1000) + 0.25, 18.0, 18.0, 0.0, when + QLatin1Char('Z') });
+                when, rupees(subtotal + taxOf(subtotal)), rupees(taxOf(subtotal)), 18.0, 0.0, when + QLatin1Char('Z') });
+        for (const GeneratedLine &line : lines) {
+            db.run(QStringLiteral("INSERT INTO sale_bill_items (id, sale_bill_id, item_id, batch_id, quantity, "
+                                  "free_quantity, sale_price, tax_rate, total_price, created_at) "
+                                  "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
+                { benchId(Line, lineNumber++), benchId(Bill, n), benchId(Item, line.item), benchId(Batch, line.batch),
+                    line.quantity, 0.0, rupees(line.pricePaise), 0.0, rupees(line.totalPaise), when + QLatin1Char('Z') });
+        }
+    }
+    const qint64 creditNotes = invoices / 40;
+    for (qint64 n = 0; n < creditNotes; ++n) {
+        const QString when = momentOf(n, creditNotes);
+        const QList<GeneratedLine> lines = linesOf(n, 5000);
+        const qint64 subtotal = sumOf(lines);
+        db.run(QStringLiteral("INSERT INTO sales_returns (id, company_id, return_number, party_id, return_date, "
+                              "total_amount, sub_total, tax_amount, tax_percentage, discount_amount, created_at) "
+                              "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
+            { benchId(CreditNote, n), company, QStringLiteral("CN-%1").arg(n + 1),
+                benchId(Party, (n * 4) % kHistoryParties), when, rupees(subtotal + taxOf(subtotal)), rupees(subtotal),
+                rupees(taxOf(subtotal)), 18.0, 0.0, when + QLatin1Char('Z') });
+        for (const GeneratedLine &line : lines) {
+            db.run(QStringLiteral("INSERT INTO sales_return_items (id, return_id, item_id, batch_id, quantity, "
+                                  "sale_price, tax_rate, tax_amount, total_amount, created_at) "
+                                  "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
+                { benchId(Line, lineNumber++), benchId(CreditNote, n), benchId(Item, line.item), benchId(Batch, line.batch),
+                    line.quantity, rupees(line.pricePaise), 0.0, 0.0, rupees(line.totalPaise), when + QLatin1Char('Z') });
+        }
     }
     const qint64 payments = invoices / 4;
     for (qint64 n = 0; n < payments; ++n) {
@@ -121,10 +194,41 @@ void generate(const QString &folder, int invoices)
     }
     const qint64 purchases = invoices / 10;
     for (qint64 n = 0; n < purchases; ++n) {
+        const QList<GeneratedLine> lines = linesOf(n, 4000);
+        const qint64 subtotal = sumOf(lines);
         db.run(QStringLiteral("INSERT INTO purchase_bills (id, company_id, party_id, bill_number, bill_date, "
-                              "total_amount, created_at) VALUES (?, ?, ?, ?, ?, ?, ?)"),
+                              "total_amount, tax_amount, tax_percentage, discount_amount, created_at) "
+                              "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
             { benchId(Purchase, n), company, benchId(Party, (n * 2 + 1) % kHistoryParties),
-                QStringLiteral("P-%1").arg(n + 1), momentOf(n, purchases).left(10), 2000.0 + double(n % 500), stamp });
+                QStringLiteral("P-%1").arg(n + 1), momentOf(n, purchases).left(10), rupees(subtotal + taxOf(subtotal)),
+                rupees(taxOf(subtotal)), 18.0, 0.0, stamp });
+        for (const GeneratedLine &line : lines) {
+            db.run(QStringLiteral("INSERT INTO purchase_bill_items (id, company_id, purchase_bill_id, item_id, batch_id, "
+                                  "batch_no, quantity, free_quantity, purchase_price, tax_rate, total_price, created_at) "
+                                  "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
+                { benchId(Line, lineNumber++), company, benchId(Purchase, n), benchId(Item, line.item),
+                    benchId(Batch, line.batch), QStringLiteral("B%1-%2").arg(line.item).arg(line.batch % 2),
+                    line.quantity, 0.0, rupees(line.pricePaise), 0.0, rupees(line.totalPaise), stamp });
+        }
+    }
+    const qint64 debitNotes = invoices / 100;
+    for (qint64 n = 0; n < debitNotes; ++n) {
+        const QString when = momentOf(n, debitNotes);
+        const QList<GeneratedLine> lines = linesOf(n, 4000);
+        const qint64 subtotal = sumOf(lines);
+        db.run(QStringLiteral("INSERT INTO purchase_returns (id, company_id, return_number, party_id, return_date, "
+                              "total_amount, sub_total, tax_amount, tax_percentage, discount_amount, created_at) "
+                              "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
+            { benchId(DebitNote, n), company, QStringLiteral("DN-%1").arg(n + 1),
+                benchId(Party, (n * 4 + 1) % kHistoryParties), when, rupees(subtotal + taxOf(subtotal)), rupees(subtotal),
+                rupees(taxOf(subtotal)), 18.0, 0.0, when + QLatin1Char('Z') });
+        for (const GeneratedLine &line : lines) {
+            db.run(QStringLiteral("INSERT INTO purchase_return_items (id, return_id, item_id, batch_id, quantity, "
+                                  "purchase_price, tax_rate, tax_amount, total_amount, created_at) "
+                                  "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
+                { benchId(Line, lineNumber++), benchId(DebitNote, n), benchId(Item, line.item), benchId(Batch, line.batch),
+                    line.quantity, rupees(line.pricePaise), 0.0, 0.0, rupees(line.totalPaise), when + QLatin1Char('Z') });
+        }
     }
     const qint64 expenses = invoices / 20;
     for (qint64 n = 0; n < expenses; ++n) {

@@ -7,8 +7,10 @@ namespace sorvik::bench {
 // A busy shop: 5,000 items with two batches each, 2,000 parties (half
 // customers, half suppliers) and a history of `invoices` sale invoices
 // spread over 2023-2026, with one party payment per four invoices (each
-// completed one with its cash or bank fund entry), one purchase per ten
-// invoices and one expense per twenty (with its fund entry).
+// completed one with its cash or bank fund entry), one credit note per
+// forty invoices, one purchase per ten and one debit note per hundred, and
+// one expense per twenty (with its fund entry). Every invoice, purchase and
+// note has two to four lines (three on average) on items and their batches.
 struct HistoryData
 {
     QString folder; // the data folder holding sorvik.db

@@ -26,6 +26,10 @@ enum class ServerDefault {
     None,
     Uuid, // random text id
     Now,  // current UTC time, ISO with milliseconds and "Z"
+    // Copied from the row's document by the database itself (a
+    // CopiedFromParent change): a writer may leave it out, even when the
+    // column is required, and whatever it sends is replaced.
+    FromDocument,
 };
 
 enum class OnDelete { Restrict, Cascade, SetNull };
@@ -80,7 +84,20 @@ struct RunningTotals
     QStringList keys; // grouping columns of `source`; nulls are kept as nulls
     QString amount;   // the number column summed, rounded to the paisa per row
 };
-using SchemaChange = std::variant<TableDef, AddColumn, AddIndex, RunningTotals>;
+// Columns of a document's lines that repeat their document's (its company,
+// its date), kept by the database whichever client wrote: set from the
+// document when a line is written or moved, followed when the document
+// changes, and filled for the lines already there when the step runs. The
+// columns are named alike in both tables and added (AddColumn) before this
+// change; a writer may leave them out.
+struct CopiedFromParent
+{
+    QString table;       // the lines
+    QString parentKey;   // the lines' column naming their document
+    QString parent;      // the documents, keyed by "id"
+    QStringList columns; // the copied columns
+};
+using SchemaChange = std::variant<TableDef, AddColumn, AddIndex, RunningTotals, CopiedFromParent>;
 
 // The table a RunningTotals change keeps: a text id, the keys as text (the
 // company's column refers to its company) and the two integer figures.

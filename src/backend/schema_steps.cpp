@@ -1,5 +1,6 @@
 #include "backend/schema.h"
 
+#include "backend/schema/schema_columns.h"
 #include "backend/schema/schema_tables.h"
 
 namespace sorvik::backend {
@@ -54,11 +55,47 @@ SchemaStep runningTotalsStep()
     return step;
 }
 
+// Step 4: document lines carry their document's company and date, kept by
+// the database, so a period's lines are read through one index without
+// listing every document's id. The copied date has its document's kind.
+SchemaStep lineCompanyAndDateStep()
+{
+    struct Lines
+    {
+        const char *table;
+        const char *parentKey;
+        const char *parent;
+        const char *date;
+        ColumnKind dateKind;
+        bool hasCompany; // purchase bill lines carry it already
+    };
+    static const Lines kLines[] = {
+        {"sale_bill_items", "sale_bill_id", "sale_bills", "bill_date", ColumnKind::Timestamp, false},
+        {"sales_return_items", "return_id", "sales_returns", "return_date", ColumnKind::Timestamp, false},
+        {"purchase_bill_items", "purchase_bill_id", "purchase_bills", "bill_date", ColumnKind::Date, true},
+        {"purchase_return_items", "return_id", "purchase_returns", "return_date", ColumnKind::Timestamp, false},
+    };
+    const QString company = QStringLiteral("company_id");
+    SchemaStep step{4, {}};
+    for (const Lines &lines : kLines) {
+        const QString table = QString::fromLatin1(lines.table);
+        const QString date = QString::fromLatin1(lines.date);
+        if (!lines.hasCompany)
+            step.changes.append(AddColumn{table, schema::companyColumn().madeByServer(ServerDefault::FromDocument)});
+        step.changes.append(AddColumn{table, schema::Column(date, lines.dateKind).madeByServer(ServerDefault::FromDocument)});
+        step.changes.append(CopiedFromParent{table, QString::fromLatin1(lines.parentKey),
+                                             QString::fromLatin1(lines.parent), {company, date}});
+        step.changes.append(AddIndex{table, {company, date}});
+    }
+    return step;
+}
+
 } // namespace
 
 const QList<SchemaStep> &schemaSteps()
 {
-    static const QList<SchemaStep> steps = {firstStep(), dashboardIndexesStep(), runningTotalsStep()};
+    static const QList<SchemaStep> steps = {firstStep(), dashboardIndexesStep(), runningTotalsStep(),
+                                            lineCompanyAndDateStep()};
     return steps;
 }
 

@@ -5,6 +5,7 @@
 #include <QSet>
 #include <QTest>
 
+#include <algorithm>
 #include <cmath>
 
 using namespace sorvik::backend;
@@ -353,8 +354,7 @@ private Q_SLOTS:
     }
 
     // Columns that must not exist: a writer that tries them first would
-    // otherwise store its value where no reader looks, and document lines
-    // are reached through their document, not by company.
+    // otherwise store its value where no reader looks.
     void absentColumns_data()
     {
         QTest::addColumn<QString>("table");
@@ -365,9 +365,58 @@ private Q_SLOTS:
         row("items", "hsn_sac");
         row("items", "hsn");
         row("expenses", "payment_method");
-        row("sale_bill_items", "company_id");
-        row("sales_return_items", "company_id");
-        row("purchase_return_items", "company_id");
+    }
+
+    // Document lines carry their document's company and date, but only as
+    // copies the database keeps: whatever a writer sends there is replaced,
+    // so no value is stored where no reader looks.
+    void lineCopiesAreKeptByTheDatabase_data()
+    {
+        QTest::addColumn<QString>("lines");
+        QTest::addColumn<QString>("parentKey");
+        QTest::addColumn<QString>("parent");
+        QTest::addColumn<QString>("date");
+        const auto row = [](const char *lines, const char *parentKey, const char *parent, const char *date) {
+            QTest::addRow("%s", lines) << QString(lines) << QString(parentKey) << QString(parent) << QString(date);
+        };
+        row("sale_bill_items", "sale_bill_id", "sale_bills", "bill_date");
+        row("sales_return_items", "return_id", "sales_returns", "return_date");
+        row("purchase_bill_items", "purchase_bill_id", "purchase_bills", "bill_date");
+        row("purchase_return_items", "return_id", "purchase_returns", "return_date");
+    }
+
+    void lineCopiesAreKeptByTheDatabase()
+    {
+        QFETCH(QString, lines);
+        QFETCH(QString, parentKey);
+        QFETCH(QString, parent);
+        QFETCH(QString, date);
+        const QStringList copied{"company_id", date};
+        bool kept = false;
+        for (const SchemaStep &step : schemaSteps()) {
+            for (const SchemaChange &change : step.changes) {
+                const auto *copies = std::get_if<CopiedFromParent>(&change);
+                if (copies && copies->table == lines) {
+                    QCOMPARE(copies->parentKey, parentKey);
+                    QCOMPARE(copies->parent, parent);
+                    QCOMPARE(copies->columns, copied);
+                    kept = true;
+                }
+            }
+        }
+        QVERIFY(kept);
+        const TableDef &table = tableNamed(lines);
+        for (const QString &column : copied) {
+            const ColumnDef *def = findColumn(table, column);
+            QVERIFY2(def, qPrintable(column));
+            QCOMPARE(def->kind, findColumn(tableNamed(parent), column)->kind);
+        }
+        // Written by the purchase saver before the copies existed; new elsewhere.
+        if (lines != QLatin1String("purchase_bill_items"))
+            QCOMPARE(findColumn(table, "company_id")->serverDefault, ServerDefault::FromDocument);
+        QCOMPARE(findColumn(table, date)->serverDefault, ServerDefault::FromDocument);
+        QVERIFY(std::any_of(table.indexes.cbegin(), table.indexes.cend(),
+                            [&](const QStringList &index) { return index == copied; }));
     }
 
     void absentColumns()

@@ -24,6 +24,7 @@ QString sqliteType(ColumnKind kind)
 }
 
 QStringList keepRunningTotals(const RunningTotals &totals);
+QStringList keepCopiesOfParent(const CopiedFromParent &copied);
 
 const SchemaDialect &sqliteDialect()
 {
@@ -35,6 +36,7 @@ const SchemaDialect &sqliteDialect()
         // cascade that removes the referring rows as well is not refused halfway.
         d.restrictClause = QStringLiteral("ON DELETE NO ACTION");
         d.runningTotals = &keepRunningTotals;
+        d.copiedFromParent = &keepCopiesOfParent;
         return d;
     }();
     return dialect;
@@ -90,6 +92,43 @@ QStringList keepRunningTotals(const RunningTotals &totals)
     statements << (QStringLiteral("INSERT INTO %1 (\"id\", %2, \"row_count\", \"amount_paise\") "
                            "SELECT lower(hex(randomblob(16))), %2, count(*), coalesce(sum(%3), 0) FROM %4 GROUP BY %2")
                 .arg(table, keyColumns.join(QStringLiteral(", ")), paiseOf(amount), source));
+    return statements;
+}
+
+// SQLite cannot change NEW before a write, so a line is corrected right
+// after it, in the same statement. The line's own trigger runs only when a
+// copy differs from its document, so it never wakes itself.
+QStringList keepCopiesOfParent(const CopiedFromParent &copied)
+{
+    QStringList columns;
+    QStringList newColumns;
+    QStringList oldColumns;
+    QStringList fromNew;
+    for (const QString &column : copied.columns) {
+        columns << quoted(column);
+        newColumns << QStringLiteral("NEW.") + quoted(column);
+        oldColumns << QStringLiteral("OLD.") + quoted(column);
+        fromNew << QStringLiteral("%1 = NEW.%1").arg(quoted(column));
+    }
+    const QString lines = quoted(copied.table);
+    const QString parent = quoted(copied.parent);
+    const QString key = quoted(copied.parentKey);
+    const QString list = columns.join(QStringLiteral(", "));
+    const QString parentsRow = QStringLiteral("(SELECT %1 FROM %2 WHERE \"id\" = NEW.%3)").arg(list, parent, key);
+    const QString correct = QStringLiteral("UPDATE %1 SET (%2) = %3 WHERE rowid = NEW.rowid;").arg(lines, list, parentsRow);
+    const QString prefix = QStringLiteral("copy_") + copied.table;
+    QStringList statements;
+    statements << QStringLiteral("CREATE TRIGGER %1 AFTER INSERT ON %2 BEGIN %3 END")
+                      .arg(quoted(prefix + QStringLiteral("_insert")), lines, correct);
+    statements << QStringLiteral("CREATE TRIGGER %1 AFTER UPDATE OF %2, %3 ON %4 WHEN (%5) IS NOT %6 BEGIN %7 END")
+                      .arg(quoted(prefix + QStringLiteral("_update")), key, list, lines,
+                          newColumns.join(QStringLiteral(", ")), parentsRow, correct);
+    statements << QStringLiteral("CREATE TRIGGER %1 AFTER UPDATE OF %2 ON %3 WHEN (%4) IS NOT (%5) "
+                                 "BEGIN UPDATE %6 SET %7 WHERE %8 = NEW.\"id\"; END")
+                      .arg(quoted(prefix + QStringLiteral("_follow")), list, parent, oldColumns.join(QStringLiteral(", ")),
+                          newColumns.join(QStringLiteral(", ")), lines, fromNew.join(QStringLiteral(", ")), key);
+    statements << QStringLiteral("UPDATE %1 SET (%2) = (SELECT %2 FROM %3 WHERE %3.\"id\" = %1.%4)")
+                      .arg(lines, list, parent, key);
     return statements;
 }
 

@@ -137,6 +137,9 @@ QList<SchemaStatement> renderSchemaStep(const SchemaStep &step, const SchemaDial
         else if (const auto *totals = std::get_if<RunningTotals>(&change)) {
             for (const QString &sql : dialect.runningTotals(*totals))
                 statements << SchemaStatement{sql, std::nullopt};
+        } else if (const auto *copied = std::get_if<CopiedFromParent>(&change)) {
+            for (const QString &sql : dialect.copiedFromParent(*copied))
+                statements << SchemaStatement{sql, std::nullopt};
         }
     }
     return statements;

@@ -32,6 +32,9 @@ struct SchemaDialect
     // The triggers (and the first fill) that keep a running-totals table in
     // step with its rows; written per database, as trigger bodies differ.
     std::function<QStringList(const RunningTotals &totals)> runningTotals;
+    // The triggers (and the first fill) that keep lines' copies of their
+    // document's columns.
+    std::function<QStringList(const CopiedFromParent &copied)> copiedFromParent;
 };
 
 struct SchemaStatement

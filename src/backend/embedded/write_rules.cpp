@@ -29,6 +29,9 @@ void requireNotNull(const TableInfo &table, const Record &row, bool wholeRow)
     for (const ColumnDef &column : table.def.columns) {
         if (!column.notNull && column.name != table.def.primaryKey)
             continue;
+        if (column.serverDefault == ServerDefault::FromDocument)
+            continue; // the database fills it before the row is kept
+
         if (wholeRow ? row.value(column.name).isNull() || row.value(column.name).isUndefined()
                      : row.contains(column.name) && row.value(column.name).isNull())
             throw notNullViolation(table.def.name, column.name);

@@ -46,6 +46,7 @@ QStringList writeOrderAndTrigger(const QString &table)
 }
 
 QStringList keepRunningTotals(const RunningTotals &totals);
+QStringList keepCopiesOfParent(const CopiedFromParent &copied);
 
 const embedded::SchemaDialect &serverDialect()
 {
@@ -61,6 +62,7 @@ const embedded::SchemaDialect &serverDialect()
         d.extraColumns = QStringList { QStringLiteral("sorvik_seq bigint GENERATED ALWAYS AS IDENTITY") };
         d.afterCreate = &writeOrderAndTrigger;
         d.runningTotals = &keepRunningTotals;
+        d.copiedFromParent = &keepCopiesOfParent;
         return d;
     }();
     return dialect;
@@ -117,6 +119,59 @@ $fn$)")
                                                "SELECT gen_random_uuid()::text, %2, count(*), coalesce(sum(%3), 0) "
                                                "FROM %4 GROUP BY %2")
                                     .arg(table, keys, paiseOf(amount), quoted(totals.source));
+    return statements;
+}
+
+// A line takes its document's values before it is written; a document's
+// change moves its lines after it. The lines already there are filled first,
+// with their change notices off: nobody needs one per line of the history.
+QStringList keepCopiesOfParent(const CopiedFromParent &copied)
+{
+    QStringList columns;
+    QStringList newColumns;
+    QStringList fromNew;
+    QStringList fromParent;
+    QStringList changed;
+    for (const QString &column : copied.columns) {
+        columns << quoted(column);
+        newColumns << QStringLiteral("NEW.") + quoted(column);
+        fromNew << QStringLiteral("%1 = NEW.%1").arg(quoted(column));
+        fromParent << QStringLiteral("%1 = p.%1").arg(quoted(column));
+        changed << QStringLiteral("OLD.%1 IS DISTINCT FROM NEW.%1").arg(quoted(column));
+    }
+    const QString lines = quoted(copied.table);
+    const QString parent = quoted(copied.parent);
+    const QString key = quoted(copied.parentKey);
+    const QString list = columns.join(QStringLiteral(", "));
+    const QString take = quoted(QStringLiteral("sorvik_copy_") + copied.table);
+    const QString follow = quoted(QStringLiteral("sorvik_follow_") + copied.table);
+    QStringList statements;
+    statements << QStringLiteral("ALTER TABLE %1 DISABLE TRIGGER sorvik_changes").arg(lines);
+    statements << QStringLiteral("UPDATE %1 AS l SET %2 FROM %3 AS p WHERE p.\"id\" = l.%4")
+                      .arg(lines, fromParent.join(QStringLiteral(", ")), parent, key);
+    statements << QStringLiteral("ALTER TABLE %1 ENABLE TRIGGER sorvik_changes").arg(lines);
+    statements << QStringLiteral(R"(CREATE OR REPLACE FUNCTION %1() RETURNS trigger
+LANGUAGE plpgsql AS $fn$
+BEGIN
+    SELECT %2 INTO %3 FROM %4 WHERE "id" = NEW.%5;
+    RETURN NEW;
+END
+$fn$)")
+                      .arg(take, list, newColumns.join(QStringLiteral(", ")), parent, key);
+    statements << QStringLiteral("CREATE TRIGGER %1 BEFORE INSERT OR UPDATE OF %2, %3 ON %4 "
+                                 "FOR EACH ROW EXECUTE FUNCTION %1()")
+                      .arg(take, key, list, lines);
+    statements << QStringLiteral(R"(CREATE OR REPLACE FUNCTION %1() RETURNS trigger
+LANGUAGE plpgsql AS $fn$
+BEGIN
+    UPDATE %2 SET %3 WHERE %4 = NEW."id";
+    RETURN NULL;
+END
+$fn$)")
+                      .arg(follow, lines, fromNew.join(QStringLiteral(", ")), key);
+    statements << QStringLiteral("CREATE TRIGGER %1 AFTER UPDATE OF %2 ON %3 FOR EACH ROW WHEN (%4) "
+                                 "EXECUTE FUNCTION %1()")
+                      .arg(follow, list, parent, changed.join(QStringLiteral(" OR ")));
     return statements;
 }
 

@@ -1,76 +1,83 @@
+#include "backend/schema/sales_columns.h"
 #include "backend/schema/schema_columns.h"
 #include "backend/schema/schema_tables.h"
 
 namespace sorvik::backend::schema {
 
-// Lines carry no company: they are reached through their document and go
-// with it. A line keeps the item and batch it names from being deleted, and
-// a document keeps its party.
+// Lines are reached through their document and go with it (the company and
+// date they carry since step 4 are copies of their document's). A line
+// keeps the item and batch it names from being deleted, and a document
+// keeps its party.
 QList<TableDef> salesTables()
 {
-    TableDef saleBills = table("sale_bills",
+    using Bills = columns::SaleBills;
+    using BillItems = columns::SaleBillItems;
+    using Returns = columns::SalesReturns;
+    using ReturnItems = columns::SalesReturnItems;
+
+    TableDef saleBills = table(Bills::table,
         {
             idColumn(),
             companyColumn(),
-            text("user_id"),
-            keeps("party_id", "parties"),
-            text("bill_number"),
-            timestamp("bill_date"), // local date and time
-            number("total_amount"),
-            number("tax_amount"),
-            number("tax_percentage"),
-            number("discount_amount"),
-            text("notes"),
+            text(Bills::userId),
+            keeps(Bills::partyId, "parties"),
+            text(Bills::billNumber),
+            timestamp(Bills::billDate), // local date and time
+            number(Bills::totalAmount),
+            number(Bills::taxAmount),
+            number(Bills::taxPercentage),
+            number(Bills::discountAmount),
+            text(Bills::notes),
             createdAtColumn(),
         },
-        {{"company_id", "bill_date"}, {"company_id", "created_at"}, {"party_id"}});
+        {{Bills::companyId, Bills::billDate}, {Bills::companyId, Bills::createdAt}, {Bills::partyId}});
 
-    TableDef saleBillItems = table("sale_bill_items",
+    TableDef saleBillItems = table(BillItems::table,
         {
             idColumn(),
-            parentColumn("sale_bill_id", "sale_bills"),
-            keeps("item_id", "items"),
-            keeps("batch_id", "batches"),
-            number("quantity"),
-            number("free_quantity").defaultsTo(0.0),
-            number("sale_price"),
-            number("tax_rate"),
-            number("total_price"),
+            parentColumn(BillItems::saleBillId, Bills::table),
+            keeps(BillItems::itemId, "items"),
+            keeps(BillItems::batchId, "batches"),
+            number(BillItems::quantity),
+            number(BillItems::freeQuantity).defaultsTo(0.0),
+            number(BillItems::salePrice),
+            number(BillItems::taxRate),
+            number(BillItems::totalPrice),
             createdAtColumn(),
         },
-        {{"sale_bill_id"}, {"item_id"}, {"batch_id"}});
+        {{BillItems::saleBillId}, {BillItems::itemId}, {BillItems::batchId}});
 
-    TableDef salesReturns = table("sales_returns",
+    TableDef salesReturns = table(Returns::table,
         {
             idColumn(),
             companyColumn(),
-            text("return_number"),
-            keeps("party_id", "parties"),
-            timestamp("return_date"),
-            number("total_amount"),
-            number("sub_total"),
-            number("tax_amount"),
-            number("tax_percentage"),
-            number("discount_amount"),
-            text("notes"),
+            text(Returns::returnNumber),
+            keeps(Returns::partyId, "parties"),
+            timestamp(Returns::returnDate),
+            number(Returns::totalAmount),
+            number(Returns::subTotal),
+            number(Returns::taxAmount),
+            number(Returns::taxPercentage),
+            number(Returns::discountAmount),
+            text(Returns::notes),
             createdAtColumn(),
         },
-        {{"company_id", "return_date"}, {"party_id"}});
+        {{Returns::companyId, Returns::returnDate}, {Returns::partyId}});
 
-    TableDef salesReturnItems = table("sales_return_items",
+    TableDef salesReturnItems = table(ReturnItems::table,
         {
             idColumn(),
-            parentColumn("return_id", "sales_returns"),
-            keeps("item_id", "items"),
-            keeps("batch_id", "batches"),
-            number("quantity"),
-            number("sale_price"),
-            number("tax_rate"),
-            number("tax_amount"),
-            number("total_amount"),
+            parentColumn(ReturnItems::returnId, Returns::table),
+            keeps(ReturnItems::itemId, "items"),
+            keeps(ReturnItems::batchId, "batches"),
+            number(ReturnItems::quantity),
+            number(ReturnItems::salePrice),
+            number(ReturnItems::taxRate),
+            number(ReturnItems::taxAmount),
+            number(ReturnItems::totalAmount),
             createdAtColumn(),
         },
-        {{"return_id"}, {"item_id"}, {"batch_id"}});
+        {{ReturnItems::returnId}, {ReturnItems::itemId}, {ReturnItems::batchId}});
 
     return {saleBills, saleBillItems, salesReturns, salesReturnItems};
 }

@@ -1,0 +1,85 @@
+#pragma once
+
+#include <QString>
+
+// The column names of the sales tables, written once: the schema declares
+// its tables with them (sales_tables.cpp, and the lines' company and date of
+// step 4), the records read and write rows by them, and queries filter by
+// them. A column renamed here is renamed everywhere it is used.
+namespace sorvik::backend::columns {
+
+// `sale_bills`: the header of a sales invoice.
+struct SaleBills
+{
+    static inline const QString table = QStringLiteral("sale_bills");
+    static inline const QString id = QStringLiteral("id");
+    static inline const QString companyId = QStringLiteral("company_id");
+    static inline const QString userId = QStringLiteral("user_id");
+    static inline const QString partyId = QStringLiteral("party_id");
+    static inline const QString billNumber = QStringLiteral("bill_number");
+    static inline const QString billDate = QStringLiteral("bill_date");
+    static inline const QString totalAmount = QStringLiteral("total_amount");
+    static inline const QString taxAmount = QStringLiteral("tax_amount");
+    static inline const QString taxPercentage = QStringLiteral("tax_percentage");
+    static inline const QString discountAmount = QStringLiteral("discount_amount");
+    static inline const QString notes = QStringLiteral("notes");
+    static inline const QString createdAt = QStringLiteral("created_at");
+};
+
+// `sale_bill_items`: one line of an invoice. `companyId` and `billDate` are
+// its invoice's, kept by the database.
+struct SaleBillItems
+{
+    static inline const QString table = QStringLiteral("sale_bill_items");
+    static inline const QString id = QStringLiteral("id");
+    static inline const QString saleBillId = QStringLiteral("sale_bill_id");
+    static inline const QString itemId = QStringLiteral("item_id");
+    static inline const QString batchId = QStringLiteral("batch_id");
+    static inline const QString quantity = QStringLiteral("quantity");
+    static inline const QString freeQuantity = QStringLiteral("free_quantity");
+    static inline const QString salePrice = QStringLiteral("sale_price");
+    static inline const QString taxRate = QStringLiteral("tax_rate");
+    static inline const QString totalPrice = QStringLiteral("total_price");
+    static inline const QString createdAt = QStringLiteral("created_at");
+    static inline const QString companyId = QStringLiteral("company_id");
+    static inline const QString billDate = QStringLiteral("bill_date");
+};
+
+// `sales_returns`: the header of a credit note.
+struct SalesReturns
+{
+    static inline const QString table = QStringLiteral("sales_returns");
+    static inline const QString id = QStringLiteral("id");
+    static inline const QString companyId = QStringLiteral("company_id");
+    static inline const QString returnNumber = QStringLiteral("return_number");
+    static inline const QString partyId = QStringLiteral("party_id");
+    static inline const QString returnDate = QStringLiteral("return_date");
+    static inline const QString totalAmount = QStringLiteral("total_amount");
+    static inline const QString subTotal = QStringLiteral("sub_total");
+    static inline const QString taxAmount = QStringLiteral("tax_amount");
+    static inline const QString taxPercentage = QStringLiteral("tax_percentage");
+    static inline const QString discountAmount = QStringLiteral("discount_amount");
+    static inline const QString notes = QStringLiteral("notes");
+    static inline const QString createdAt = QStringLiteral("created_at");
+};
+
+// `sales_return_items`: one line of a credit note. `companyId` and
+// `returnDate` are its note's, kept by the database.
+struct SalesReturnItems
+{
+    static inline const QString table = QStringLiteral("sales_return_items");
+    static inline const QString id = QStringLiteral("id");
+    static inline const QString returnId = QStringLiteral("return_id");
+    static inline const QString itemId = QStringLiteral("item_id");
+    static inline const QString batchId = QStringLiteral("batch_id");
+    static inline const QString quantity = QStringLiteral("quantity");
+    static inline const QString salePrice = QStringLiteral("sale_price");
+    static inline const QString taxRate = QStringLiteral("tax_rate");
+    static inline const QString taxAmount = QStringLiteral("tax_amount");
+    static inline const QString totalAmount = QStringLiteral("total_amount");
+    static inline const QString createdAt = QStringLiteral("created_at");
+    static inline const QString companyId = QStringLiteral("company_id");
+    static inline const QString returnDate = QStringLiteral("return_date");
+};
+
+} // namespace sorvik::backend::columns
