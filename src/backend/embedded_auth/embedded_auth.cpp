@@ -579,4 +579,17 @@ QCoro::Task<AuthUser> EmbeddedAuth::changeEmail(QString newEmail, QString curren
     co_return updated;
 }
 
+QCoro::Task<void> EmbeddedAuth::confirmPassword(QString password)
+{
+    co_await nextTurn();
+    if (!m_session)
+        throw sessionMissing();
+    const auto user = co_await m_store->userById(m_session->user.id);
+    if (!user)
+        throw userNotFound();
+    const QByteArray storedHash = user->passwordHash;
+    if (!co_await verifyInBackground(storedHash, password))
+        throw invalidCredentials();
+}
+
 } // namespace sorvik::backend

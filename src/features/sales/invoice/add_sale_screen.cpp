@@ -10,6 +10,7 @@
 #include "core/records/record_fields.h"
 #include "core/staff_permissions.h"
 #include "features/sales/invoice/customer_picker.h"
+#include "features/sales/invoice/customer_picker_logic.h"
 #include "features/sales/common/date_picker_dialog.h"
 #include "features/sales/invoice/item_selector_sheet.h"
 #include "features/sales/invoice/line_editor_sheet.h"
@@ -183,6 +184,10 @@ QWidget *AddSaleScreen::buildCustomerCard()
     connect(m_customerPicker, &CustomerPicker::customerChosen, this, &AddSaleScreen::selectCustomer);
     connect(m_customerPicker, &CustomerPicker::quickAddRequested, this,
             [this](const QString &typed) { quickAddCustomer(typed); });
+    // Typing after a choice drops it: the field then holds a search again.
+    connect(m_customerPicker->field(), &QLineEdit::textEdited, this, [this](const QString &typed) {
+        m_state.selectedCustomer = choiceShownAs(m_state.selectedCustomer, typed);
+    });
     layout->addWidget(m_customerPicker);
 
     auto *row = new QHBoxLayout;
@@ -436,7 +441,8 @@ SaleBillDraft AddSaleScreen::draft() const
     SaleBillDraft d;
     d.saleId = m_saleId;
     d.companyId = AppGlobals::currentCompanyId;
-    d.customer = m_state.selectedCustomer;
+    d.customer = m_customerPicker ? choiceShownAs(m_state.selectedCustomer, m_customerPicker->text())
+                                  : m_state.selectedCustomer;
     d.billNumber = m_billNumber ? m_billNumber->text() : QString();
     d.billDate = m_state.billDate;
     d.discount = m_state.discount;

@@ -89,6 +89,9 @@ ItemSelectorSheet::ItemSelectorSheet(const QList<QJsonObject> &items, const QStr
     m_noBatches = ui::coloured(QStringLiteral("No batches available for this product."), ui::kRed, false, this);
     m_noBatches->setObjectName(QStringLiteral("noBatchesText"));
     layout->addWidget(m_noBatches);
+    m_ownStock = ui::coloured(QString(), ui::kDark, true, this);
+    m_ownStock->setObjectName(QStringLiteral("itemOwnStock"));
+    layout->addWidget(m_ownStock);
 
     auto *grid = new QGridLayout;
     m_paid = numberField(QStringLiteral("1"), this);
@@ -172,6 +175,7 @@ QCoro::Task<void> ItemSelectorSheet::selectProduct(QJsonObject item)
     m_selection.product = item;
     // The batches of the product chosen before must never pair with this one.
     m_selection.batches.clear();
+    m_selection.batchesRead = false;
     m_selection.selectedBatch.reset();
     m_hsn->setText(itemHsn(item).value_or(QString()));
     co_await loadBatches(records::optionalText(item.value(QStringLiteral("id"))).value_or(QString()));
@@ -196,9 +200,13 @@ QCoro::Task<void> ItemSelectorSheet::loadBatches(QString itemId)
         if (selectedId != itemId)
             co_return; // another product was chosen meanwhile
         m_selection.batches = rows;
+        m_selection.batchesRead = true;
         if (takesNewestBatch(m_category) && !rows.isEmpty()) {
             m_selection.selectedBatch = rows.first();
             m_price->setText(batchPriceText(rows.first()));
+        } else if (rows.isEmpty()) {
+            m_selection.selectedBatch.reset();
+            m_price->setText(itemPriceText(*m_selection.product));
         } else {
             m_selection.selectedBatch.reset();
             m_price->clear();
@@ -222,7 +230,13 @@ void ItemSelectorSheet::showBatchArea()
     m_totalStock->setText(meatShopTotalStock(batches));
 
     m_batchBox->setVisible(!meat && chosen && (!batches.isEmpty() || m_batchesLoading));
-    m_noBatches->setVisible(!meat && chosen && batches.isEmpty() && !m_batchesLoading);
+    // Without batches a product sells from its own stock; only when they
+    // could not be read is it refused.
+    const bool batchless = chosen && m_selection.batchesRead && batches.isEmpty();
+    m_noBatches->setVisible(!meat && chosen && batches.isEmpty() && !m_batchesLoading && !m_selection.batchesRead);
+    m_ownStock->setVisible(batchless);
+    if (batchless)
+        m_ownStock->setText(itemOwnStock(*m_selection.product));
     m_batchCombo->clear();
     for (const QJsonObject &batch : batches)
         m_batchCombo->addItem(batchLabel(batch, m_category));

@@ -58,6 +58,7 @@ private:
     QWidget *m_batchBox = nullptr;
     QComboBox *m_batchCombo = nullptr;
     QLabel *m_noBatches = nullptr;
+    QLabel *m_ownStock = nullptr; // a product without batches sells from this
     QLineEdit *m_paid = nullptr;
     QLineEdit *m_free = nullptr;
     QLineEdit *m_price = nullptr;
