@@ -135,6 +135,40 @@ private slots:
         QCOMPARE(await(BillSettingsService::generateBillNumber()), QString("SHOP-10"));
     }
 
+    void numberThatIsNoneIsRefusedByName_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::newRow("letters") << "abc";
+        QTest::newRow("exponent") << "1e3";
+    }
+    void numberThatIsNoneIsRefusedByName()
+    {
+        QFETCH(QString, typed);
+        SettingsScreen *screen = open();
+        auto *start = field<QLineEdit>(screen, "bill_settings.bill_start_no");
+        auto *problem = field<QLabel>(screen, "bill_settings.bill_start_no.problem");
+        field<QLineEdit>(screen, "bill_settings.bill_prefix")->setText("SHOP");
+        start->setText(typed);
+        QCOMPARE(problem->text(), QString("Starting Number must be a number"));
+        QVERIFY(!problem->isHidden());
+        field<QAbstractButton>(screen, "saveAllButton")->click();
+        QTRY_VERIFY(snacks().contains("Starting Number must be a number"));
+        QVERIFY(!snacks().contains("Settings saved!"));
+        QVERIFY(m_env->rows("bill_settings").isEmpty()); // nothing saved, the prefix neither
+        // The box keeps what was typed, still marked.
+        QCOMPARE(field<QLineEdit>(screen, "bill_settings.bill_start_no")->text(), typed);
+        QVERIFY(!field<QLabel>(screen, "bill_settings.bill_start_no.problem")->isHidden());
+
+        // Corrected, it saves.
+        start->setText("1,000");
+        QVERIFY(problem->isHidden());
+        field<QAbstractButton>(screen, "saveAllButton")->click();
+        QTRY_VERIFY(snacks().contains("Settings saved!"));
+        const Record bill = m_env->rows("bill_settings", "company_id", m_env->company).first();
+        QCOMPARE(bill.value("bill_start_no").toInt(), 1000);
+        QCOMPARE(bill.value("bill_prefix").toString(), QString("SHOP"));
+    }
+
     void coveredTabsTakeNoInput()
     {
         SettingsScreen *screen = open();

@@ -127,24 +127,47 @@ std::optional<double> readNumberField(const QString &text, bool whole)
     return value;
 }
 
+QString numberFieldProblem(const QString &label, const QString &text)
+{
+    NumberField field;
+    field.name = label;
+    field.minimum = Decimal::fromInt(-1000000000);
+    return readNumber(text, field).error;
+}
+
 QString numberFieldText(double value)
 {
     return fmt::plainDecimal(value);
 }
 
 QWidget *numberField(const QString &label, const QString &hint, double value, bool whole,
-                     std::function<void(double)> onChange, const QString &objectName)
+                     std::function<void(double)> onChange, const QString &objectName,
+                     std::function<void(QString)> onProblem)
 {
     auto *edit = new QLineEdit;
     edit->setObjectName(objectName);
     edit->setPlaceholderText(hint);
     edit->setText(numberFieldText(value));
     edit->setMinimumHeight(36);
-    QObject::connect(edit, &QLineEdit::textChanged, edit, [onChange, whole](const QString &text) {
+    QWidget *box = labelled(label, edit);
+    auto *problem = new QLabel(box);
+    problem->setObjectName(objectName + QStringLiteral(".problem"));
+    theme::setRole(problem, "dangerText");
+    problem->hide();
+    box->layout()->addWidget(problem);
+    QObject::connect(edit, &QLineEdit::textChanged, edit, [=](const QString &text) {
+        const QString refused = numberFieldProblem(label, text);
+        problem->setText(refused);
+        problem->setVisible(!refused.isEmpty());
+        edit->setToolTip(refused);
+        if (onProblem)
+            onProblem(refused);
+        if (!refused.isEmpty())
+            return;
         if (const std::optional<double> read = readNumberField(text, whole))
             onChange(*read);
     });
-    return labelled(label, edit);
+    return box;
 }
 
 QWidget *dropdown(const QString &label, const QString &value, const QStringList &choices,

@@ -203,6 +203,7 @@ void SettingsScreen::rebuildPages()
     }
     m_logoSquare = nullptr;
     m_chooseLogo = nullptr;
+    m_numberProblems.clear(); // the new boxes show stored values
     m_pages->addWidget(buildCompanyTab());
     m_pages->addWidget(buildBillTab());
     m_pages->addWidget(buildComingSoonOverlay(buildPurchaseTab()));
@@ -243,6 +244,12 @@ QCoro::Task<void> SettingsScreen::loadAllSettings()
 QCoro::Task<void> SettingsScreen::saveAllSettings()
 {
     QPointer<SettingsScreen> self(this);
+    // A box holding no number is refused by name and nothing is saved; the
+    // pages stay as typed so it can be corrected.
+    if (!m_numberProblems.isEmpty()) {
+        showSnackBar(this, m_numberProblems.first(), SnackKind::Error);
+        co_return;
+    }
     setLoading(true);
     std::exception_ptr failure;
     try {

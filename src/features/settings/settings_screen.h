@@ -4,6 +4,7 @@
 
 #include <QCoro/QCoroTask>
 #include <QString>
+#include <QMap>
 #include <QWidget>
 
 #include <functional>
@@ -73,6 +74,9 @@ private:
     std::shared_ptr<settings::SettingsState> m_state;
     bool m_canEdit = false;
     bool m_isLoading = false;
+    // "table.column" -> the reader's message for a number box whose text is
+    // no number; Save All refuses while one is left.
+    QMap<QString, QString> m_numberProblems;
     bool m_isUploadingLogo = false;
     QString m_pickedLogoFile; // the file of the last successful upload
 

@@ -94,11 +94,18 @@ QWidget *SettingsScreen::numberSetting(const QString &table, const QString &colu
 {
     auto state = m_state;
     const bool whole = settingColumn(table, column).kind == SettingKind::Whole;
+    const QString key = table + QLatin1Char('.') + column;
     return f::numberField(label, hint, state->value(table, column).toDouble(), whole,
         [state, table, column, whole](double value) {
             state->setValue(table, column, whole ? QJsonValue(qint64(value)) : QJsonValue(value));
         },
-        table + QLatin1Char('.') + column);
+        key,
+        [this, key](const QString &problem) {
+            if (problem.isEmpty())
+                m_numberProblems.remove(key);
+            else
+                m_numberProblems.insert(key, problem);
+        });
 }
 
 QWidget *SettingsScreen::choiceSetting(const QString &table, const QString &column, const QString &label)
