@@ -12,6 +12,7 @@
 #include "features/sales/invoice/line_editor_sheet.h"
 #include "shared/desktop/navigator.h"
 #include "features/sales/invoice/sale_bill_saver.h"
+#include "features/sales/invoice/quick_add_party_dialog.h"
 #include "features/sales/list/sales_list_sale_deleter.h"
 #include "pdf/pdf_reader.h"
 #include "sales_fixture.h"
@@ -81,6 +82,8 @@ private slots:
     void sheetsThroughNavigator();
     void newProductFromSelector();
     void batchlessProductSoldAndDeleted();
+    void quickAddStaysOpenUntilSaved();
+    void anySaveFailureIsShown();
 };
 
 void TestAddSaleScreen::permissionGate()
@@ -503,6 +506,66 @@ void TestAddSaleScreen::batchlessProductSoldAndDeleted()
     QVERIFY(!failureOf(SaleDeleter::deleteSale(bills.first())));
     QCOMPARE(f->number("items", tea, "current_stock"), 5.0);
     QCOMPARE(f->number("parties", rahul, "balance"), 0.0);
+}
+
+// The quick add closes only after the party is written: a balance that is
+// no amount keeps it open with the name still typed.
+void TestAddSaleScreen::quickAddStaysOpenUntilSaved()
+{
+    QMainWindow window;
+    Navigator nav(&window);
+    auto *screen = new AddSaleScreen;
+    nav.pushAndRemoveAll(screen);
+    waitLoaded(*screen);
+    QTest::mouseClick(screen->findChild<QToolButton *>("quickAddPartyButton"), Qt::LeftButton);
+    QTRY_COMPARE(nav.openOverlays().size(), 1);
+    QPointer<QuickAddPartyDialog> dialog = qobject_cast<QuickAddPartyDialog *>(nav.openOverlays().first());
+    QVERIFY(dialog);
+    dialog->findChild<QLineEdit *>("quickAddName")->setText("Bina");
+    dialog->findChild<QLineEdit *>("quickAddBalance")->setText("abc");
+    QTest::mouseClick(dialog->findChild<QPushButton *>("quickAddConfirm"), Qt::LeftButton);
+    QTRY_VERIFY(!dialog->findChild<QLabel *>("quickAddProblem")->isHidden());
+    QVERIFY(dialog->findChild<QLabel *>("quickAddProblem")->text().contains("must be a number"));
+    QCOMPARE(nav.openOverlays().size(), 1);
+    QVERIFY(dialog->isVisible());
+    QCOMPARE(dialog->findChild<QLineEdit *>("quickAddName")->text(), QString("Bina"));
+    QVERIFY(dialog->findChild<QPushButton *>("quickAddConfirm")->isEnabled());
+    QVERIFY(f->rows("parties", "company_id", f->company).isEmpty());
+
+    dialog->findChild<QLineEdit *>("quickAddBalance")->setText("1,500");
+    QTest::mouseClick(dialog->findChild<QPushButton *>("quickAddConfirm"), Qt::LeftButton);
+    QTRY_VERIFY(nav.openOverlays().isEmpty());
+    const auto parties = f->rows("parties", "company_id", f->company);
+    QCOMPARE(parties.size(), 1);
+    QCOMPARE(parties.first().value("balance").toDouble(), 1500.0);
+    QCOMPARE(screen->state().selectedCustomer->value("party_name").toString(), QString("Bina"));
+    QCOMPARE(screen->findChild<QLineEdit *>("customerSearchField")->text(), QString("Bina"));
+}
+
+// A failure that is not the backend's is shown too, and Save answers again.
+void TestAddSaleScreen::anySaveFailureIsShown()
+{
+    const QString customer = f->addCustomer("Rahul", 0);
+    AddSaleScreen screen;
+    waitLoaded(screen);
+    screen.selectCustomer(QJsonObject{{"id", customer}, {"party_name", "Rahul"}});
+    SaleItemRow line;
+    line.itemId = f->addItem("Soap", 5);
+    line.quantity = Decimal::fromStored(1);
+    line.salePrice = Decimal::fromStored(10);
+    line.totalPrice = Money::fromStored(10);
+    screen.appendLine(line);
+    f->spy->state().before = [](const backend::QuerySpec &spec) {
+        if (spec.table == "sale_bill_items")
+            throw std::runtime_error("out of memory");
+    };
+    QVERIFY(!failureOf(screen.saveSaleBill(false)));
+    QVERIFY(shownSnackBarTexts(&screen).contains("Error: out of memory"));
+    auto *save = screen.findChild<QPushButton *>("saveButton");
+    QVERIFY(save->isEnabled());
+    QCOMPARE(save->text(), QString("Save"));
+    QCOMPARE(f->rows("sale_bills", "company_id", f->company).size(), 0);
+    QCOMPARE(f->number("parties", customer, "balance"), 0.0);
 }
 
 #include "test_add_sale_screen.moc"

@@ -57,6 +57,7 @@ private slots:
     void listShowsThisMonthWithCountAndCashSale();
     void periodChangeEmptiesSearch();
     void insertElsewhereReloadsOpenList();
+    void liveRefreshKeepsTheSearch();
     void deleteFromOptionsGivesStockBack();
     void deletingAnAlreadyDeletedInvoiceIsRefused();
     void closingAnOpenedScreenReloads();
@@ -112,6 +113,31 @@ void TestSalesListScreens::periodChangeEmptiesSearch()
     QVERIFY(search->text().isEmpty());
     QVERIFY(fetched.wait(5000));
     QCOMPARE(list->shownRows().size(), 2);
+}
+
+void TestSalesListScreens::liveRefreshKeepsTheSearch()
+{
+    ScreenTestEnv env;
+    env.sale("INV-1", thisMonthDay(1) + "T10:00:00.000", 10);
+    env.sale("INV-2", thisMonthDay(1) + "T11:00:00.000", 20);
+    SalesListScreen *list = openList(env);
+    auto *search = list->findChild<QLineEdit *>("salesSearchField");
+    search->setText("INV-1");
+    QCOMPARE(list->shownRows().size(), 1);
+
+    QSignalSpy fetched(list, &SalesListScreen::salesFetched);
+    env.sale("INV-3", thisMonthDay(1) + "T12:00:00.000", 30);
+    QVERIFY(fetched.wait(5000));
+    QCOMPARE(search->text(), QStringLiteral("INV-1"));
+    QCOMPARE(list->shownRows().size(), 1);
+    QCOMPARE(labelText(list, "salesCountLabel"), QStringLiteral("1 invoices"));
+    QCOMPARE(labelText(list, "salesTotalLabel"), QStringLiteral("₹10.00"));
+
+    env.sale("INV-10", thisMonthDay(1) + "T13:00:00.000", 40); // matches the search
+    QVERIFY(fetched.wait(5000));
+    QCOMPARE(list->shownRows().size(), 2);
+    QCOMPARE(labelText(list, "salesCountLabel"), QStringLiteral("2 invoices"));
+    QCOMPARE(labelText(list, "salesTotalLabel"), QStringLiteral("₹50.00"));
 }
 
 void TestSalesListScreens::insertElsewhereReloadsOpenList()
