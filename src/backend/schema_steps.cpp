@@ -1,5 +1,6 @@
 #include "backend/schema.h"
 
+#include "backend/schema/schema_columns.h"
 #include "backend/schema/schema_tables.h"
 
 namespace sorvik::backend {
@@ -54,11 +55,20 @@ SchemaStep runningTotalsStep()
     return step;
 }
 
+// Step 5: the customer's balance a sales invoice was printed against, kept
+// at its save, so a reprint shows that figure whatever came later. Bills
+// saved before have none.
+SchemaStep billPreviousBalanceStep()
+{
+    return SchemaStep{5, {AddColumn{QStringLiteral("sale_bills"), schema::number(QStringLiteral("previous_balance"))}}};
+}
+
 } // namespace
 
 const QList<SchemaStep> &schemaSteps()
 {
-    static const QList<SchemaStep> steps = {firstStep(), dashboardIndexesStep(), runningTotalsStep()};
+    static const QList<SchemaStep> steps = {firstStep(), dashboardIndexesStep(), runningTotalsStep(),
+                                            billPreviousBalanceStep()};
     return steps;
 }
 

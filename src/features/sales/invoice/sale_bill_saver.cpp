@@ -24,6 +24,8 @@ using backend::Transaction;
 namespace {
 
 const QString kId = QStringLiteral("id");
+// The customer's balance the invoice was printed against, for its reprints.
+const QString kPreviousBalance = QStringLiteral("previous_balance");
 
 records::SaleBill billHeader(const SaleBillDraft &draft, const SaleTotals &totals)
 {
@@ -128,7 +130,8 @@ QCoro::Task<SaleSaveOutcome> SaleBillSaver::saveIn(Transaction &tx, const SaleBi
         records::SaleBill bill = billHeader(draft, totals);
         bill.companyId = draft.companyId;
         bill.userId = draft.userId;
-        const Record header = bill.toRecord();
+        Record header = bill.toRecord();
+        header.insert(kPreviousBalance, balanceBefore.toStored());
         const Record inserted = co_await tx.from(QStringLiteral("sale_bills")).insert(header).select().single();
         saleId = records::SaleBill::fromRecord(inserted).id;
         outcome.created = true;
@@ -150,7 +153,8 @@ QCoro::Task<SaleSaveOutcome> SaleBillSaver::saveIn(Transaction &tx, const SaleBi
         else
             delta = grandTotal - oldTotal;
 
-        const Record header = billHeader(draft, totals).toRecord();
+        Record header = billHeader(draft, totals).toRecord();
+        header.insert(kPreviousBalance, balanceBefore.toStored());
         co_await tx.from(QStringLiteral("sale_bills")).update(header).eq(kId, saleId).execute();
 
         // What the stored lines took comes back.
