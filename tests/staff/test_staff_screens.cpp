@@ -162,7 +162,7 @@ private slots:
         QCOMPARE(editor->permissionMap(), staff::uniformPermissionMap(false));
         fill(editor, "staffNameField", "Asha");
         fill(editor, "staffEmailField", "  Asha@Shop.IN ");
-        fill(editor, "staffPinField", "1234");
+        fill(editor, "staffPinField", " 1234 "); // the blanks are trimmed
         editor->applyRolePreset("Manager");
         click(editor, "chip_sales_delete"); // a toggle changed by hand is saved as shown
         saveAndReturnTo(list);
