@@ -233,8 +233,18 @@ private slots:
 
         SettingsScreen *screen = open();
         QSignalSpy changed(screen, &SettingsScreen::companyDataChanged);
+        // The square carries an edit badge; while uploading, a spinner covers it.
+        QVERIFY(!field<QWidget>(screen, "logoEditBadge")->isHidden());
+        QVERIFY(field<QWidget>(screen, "logoUploadCover")->isHidden());
         field<QAbstractButton>(screen, "chooseLogoButton")->click();
+        if (screen->isUploadingLogo()) {
+            QVERIFY(!field<QWidget>(screen, "logoUploadCover")->isHidden());
+            QVERIFY(field<QWidget>(screen, "logoEditBadge")->isHidden());
+        }
+        QCOMPARE(field<QAbstractButton>(screen, "logoSquare")->text(), QString());
         QTRY_VERIFY(snacks().contains("Company logo updated!"));
+        QTRY_VERIFY(!field<QWidget>(screen, "logoEditBadge")->isHidden());
+        QVERIFY(field<QWidget>(screen, "logoUploadCover")->isHidden());
         QCOMPARE(changed.size(), 1);
         QVERIFY(m_files->offered().first().contains("png"));
         const QString logo = m_env->rows("companies").first().value("logo").toString();

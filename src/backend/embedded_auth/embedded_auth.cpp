@@ -584,11 +584,13 @@ QCoro::Task<void> EmbeddedAuth::confirmPassword(QString password)
     co_await nextTurn();
     if (!m_session)
         throw sessionMissing();
-    const auto user = co_await m_store->userById(m_session->user.id);
+    const QString userId = m_session->user.id;
+    const auto user = co_await m_store->userById(userId);
     if (!user)
         throw userNotFound();
     const QByteArray storedHash = user->passwordHash;
-    if (!co_await verifyInBackground(storedHash, password))
+    const bool ok = co_await verifyInBackground(storedHash, password);
+    if (!ok)
         throw invalidCredentials();
 }
 

@@ -203,6 +203,8 @@ void SettingsScreen::rebuildPages()
     }
     m_logoSquare = nullptr;
     m_chooseLogo = nullptr;
+    m_logoBadge = nullptr;
+    m_logoCover = nullptr;
     m_numberProblems.clear(); // the new boxes show stored values
     m_pages->addWidget(buildCompanyTab());
     m_pages->addWidget(buildBillTab());
@@ -371,7 +373,8 @@ void SettingsScreen::showLogo()
         return;
     m_logoSquare->setEnabled(!m_isUploadingLogo && m_canEdit);
     m_chooseLogo->setEnabled(!m_isUploadingLogo && m_canEdit);
-    m_logoSquare->setText(m_isUploadingLogo ? QStringLiteral("…") : QString());
+    m_logoCover->setVisible(m_isUploadingLogo);
+    m_logoBadge->setVisible(!m_isUploadingLogo);
     if (!m_pickedLogoFile.isEmpty()) {
         m_logoSquare->setIcon(QIcon(QPixmap(m_pickedLogoFile)));
         return;

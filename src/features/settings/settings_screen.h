@@ -87,6 +87,8 @@ private:
     QLabel *m_busyMark = nullptr;
     QToolButton *m_logoSquare = nullptr;
     QToolButton *m_chooseLogo = nullptr;
+    QWidget *m_logoBadge = nullptr; // the pencil on the square's corner
+    QWidget *m_logoCover = nullptr; // the spinner over it while uploading
 };
 
 } // namespace sorvik

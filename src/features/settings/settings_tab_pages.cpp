@@ -8,8 +8,10 @@
 
 #include <QFrame>
 #include <QHBoxLayout>
+#include <QIcon>
 #include <QLabel>
 #include <QPointer>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QToolButton>
@@ -135,6 +137,27 @@ QWidget *SettingsScreen::logoRow()
     m_logoSquare->setIconSize(QSize(76, 76));
     theme::setRole(m_logoSquare, "settingsTabPagesLogoSquare");
     layout->addWidget(m_logoSquare);
+    auto *badge = new QLabel(m_logoSquare);
+    badge->setObjectName(QStringLiteral("logoEditBadge"));
+    theme::setRole(badge, "settingsLogoBadge");
+    badge->setFixedSize(24, 24);
+    badge->setAlignment(Qt::AlignCenter);
+    badge->setPixmap(QIcon(QStringLiteral(":/images/settings_logo_edit.svg")).pixmap(14, 14));
+    badge->move(80 - 26, 80 - 26);
+    badge->setAttribute(Qt::WA_TransparentForMouseEvents);
+    m_logoBadge = badge;
+    m_logoCover = new QWidget(m_logoSquare);
+    m_logoCover->setObjectName(QStringLiteral("logoUploadCover"));
+    m_logoCover->setAttribute(Qt::WA_StyledBackground);
+    theme::setRole(m_logoCover, "settingsLogoCover");
+    m_logoCover->setGeometry(0, 0, 80, 80);
+    auto *coverLayout = new QVBoxLayout(m_logoCover);
+    auto *spinner = new QProgressBar(m_logoCover);
+    spinner->setObjectName(QStringLiteral("logoUploadSpinner"));
+    spinner->setRange(0, 0); // runs until the upload ends
+    spinner->setTextVisible(false);
+    spinner->setFixedSize(48, 6);
+    coverLayout->addWidget(spinner, 0, Qt::AlignCenter);
     auto *texts = new QVBoxLayout;
     auto *title = new QLabel(QStringLiteral("Company Logo"));
     theme::setRole(title, "saleDetailScreenName");

@@ -384,7 +384,8 @@ QCoro::Task<void> PinLoginController::signInAsOwner(QString password)
         if (!user || ownerId != user->id) {
             Q_EMIT errorMessage(u"Only the Business Owner can use this bypass."_s);
         } else {
-            co_await backend::backend().auth().confirmPassword(password);
+            QCoro::Task<void> confirming = backend::backend().auth().confirmPassword(password);
+            co_await confirming;
             if (!self)
                 co_return;
             enterOwnerMode();

@@ -128,10 +128,12 @@ QCoro::Task<void> PinLoginScreen::askForOwnerPassword()
     QPointer<PinLoginScreen> self(this);
     if (m_controller->isLoading())
         co_return;
-    const std::optional<QString> password = co_await staff::askOwnerPassword();
+    QCoro::Task<std::optional<QString>> asking = staff::askOwnerPassword();
+    const std::optional<QString> password = co_await asking;
     if (!stillShown(self) || !password)
         co_return;
-    co_await m_controller->signInAsOwner(*password);
+    QCoro::Task<void> signing = m_controller->signInAsOwner(*password);
+    co_await signing;
 }
 
 QCoro::Task<void> PinLoginScreen::onWillPop()

@@ -709,7 +709,8 @@ QCoro::Task<void> AddSaleScreen::addFromQuickAddDialog(QPointer<QuickAddPartyDia
     dialog->setBusy(true);
     dialog->showProblem(QString());
     QString problem;
-    const bool added = co_await finishQuickAdd(dialog->partyName(), dialog->partyType(), dialog->balanceText(), &problem);
+    QCoro::Task<bool> adding = finishQuickAdd(dialog->partyName(), dialog->partyType(), dialog->balanceText(), &problem);
+    const bool added = co_await adding;
     if (!dialog)
         co_return;
     dialog->setBusy(false);
@@ -729,10 +730,12 @@ QCoro::Task<bool> AddSaleScreen::finishQuickAdd(QString name, QString partyType,
         if (!balance.ok()) {
             failure = balance.error; // nothing added
         } else {
-            const QJsonObject added = co_await PartyQuickAdd::insert(AppGlobals::currentCompanyId, trimmed, partyType, *balance.value);
+            QCoro::Task<QJsonObject> inserting = PartyQuickAdd::insert(AppGlobals::currentCompanyId, trimmed, partyType, *balance.value);
+            const QJsonObject added = co_await inserting;
             if (!self)
                 co_return true;
-            co_await loadCustomers();
+            QCoro::Task<void> loading = loadCustomers();
+            co_await loading;
             if (!stillShown(self))
                 co_return true;
             // Selected whatever its type: a new supplier is billed all the same.
