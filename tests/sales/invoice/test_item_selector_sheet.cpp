@@ -61,6 +61,7 @@ private slots:
     void meatShopTakesNewestBatch();
     void otherShopsChooseABatch();
     void overStockWarns();
+    void typingAfterAChoiceDropsIt();
     void batchlessProductSellsFromItsOwnStock();
     void lineEditorUpdates();
 };
@@ -143,6 +144,20 @@ void TestItemSelectorSheet::batchlessProductSellsFromItsOwnStock()
     QVERIFY(sheet.findChild<QLabel *>("itemOwnStock")->isHidden());
     sheet.addToInvoice();
     QCOMPARE(added.size(), 1);
+}
+
+void TestItemSelectorSheet::typingAfterAChoiceDropsIt()
+{
+    ItemSelectorSheet sheet(items(), "General");
+    QSignalSpy added(&sheet, &ItemSelectorSheet::lineAdded);
+    choose(sheet, "Soap");
+    sheet.chooseBatch(0);
+    sheet.searchField()->setText("Soapx");
+    emit sheet.searchField()->textEdited("Soapx");
+    sheet.addToInvoice();
+    QVERIFY(shownSnackBarTexts(&sheet).contains("Please search and select a product first."));
+    QCOMPARE(added.size(), 0);
+    QVERIFY(sheet.findChild<QComboBox *>("batchChoice")->isHidden());
 }
 
 void TestItemSelectorSheet::overStockWarns()

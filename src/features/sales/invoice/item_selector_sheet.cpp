@@ -64,6 +64,7 @@ ItemSelectorSheet::ItemSelectorSheet(const QList<QJsonObject> &items, const QStr
     m_search = new QLineEdit(this);
     m_search->setObjectName(QStringLiteral("productSearchField"));
     m_search->setPlaceholderText(QStringLiteral("Search inventory..."));
+    connect(m_search, &QLineEdit::textEdited, this, &ItemSelectorSheet::dropChoiceNotShown);
     connect(m_search, &QLineEdit::textEdited, this, &ItemSelectorSheet::refreshOptions);
     layout->addWidget(m_search);
 
@@ -142,6 +143,17 @@ QWidget *ItemSelectorSheet::optionRow(const ProductOption &option)
     tags->addStretch();
     layout->addLayout(tags);
     return row;
+}
+
+void ItemSelectorSheet::dropChoiceNotShown(const QString &typed)
+{
+    if (!m_selection.product || nameOf(*m_selection.product) == typed)
+        return;
+    m_selection.product.reset();
+    m_selection.batches.clear();
+    m_selection.batchesRead = false;
+    m_selection.selectedBatch.reset();
+    showBatchArea();
 }
 
 void ItemSelectorSheet::refreshOptions()

@@ -40,6 +40,9 @@ Q_SIGNALS:
 
 private:
     void refreshOptions();
+    // Typing over a chosen product drops it: only a product the field shows
+    // is added.
+    void dropChoiceNotShown(const QString &typed);
     QCoro::Task<void> selectProduct(QJsonObject item);
     QCoro::Task<void> loadBatches(QString itemId);
     QCoro::Task<void> createProduct(QString typedName);
