@@ -169,6 +169,21 @@ private slots:
         QCOMPARE(bill.value("bill_prefix").toString(), QString("SHOP"));
     }
 
+    void sectionsShowTheirOwnIcons()
+    {
+        SettingsScreen *screen = open();
+        const QList<QLabel *> icons = screen->findChildren<QLabel *>("sectionIcon");
+        QVERIFY(icons.size() >= 20);
+        for (QLabel *icon : icons) {
+            const QString name = icon->property("icon").toString();
+            QVERIFY2(!icon->pixmap().isNull(), qPrintable(name)); // the resource exists and draws
+        }
+        QStringList company;
+        for (QLabel *icon : field<QStackedWidget>(screen, "settingsPages")->widget(0)->findChildren<QLabel *>("sectionIcon"))
+            company << icon->property("icon").toString();
+        QCOMPARE(company, QStringList({"business", "contact", "location", "bank", "security"}));
+    }
+
     void coveredTabsTakeNoInput()
     {
         SettingsScreen *screen = open();

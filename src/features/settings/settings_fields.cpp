@@ -8,6 +8,7 @@
 #include <QComboBox>
 #include <QFrame>
 #include <QHBoxLayout>
+#include <QIcon>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -41,13 +42,15 @@ QWidget *labelled(const QString &label, QWidget *editor)
 
 } // namespace
 
-QWidget *sectionHeader(const QString &title)
+QWidget *sectionHeader(const QString &title, const QString &icon)
 {
     auto *header = new QWidget;
     auto *layout = new QHBoxLayout(header);
     layout->setContentsMargins(0, 16, 0, 6);
-    auto *mark = new QLabel(QStringLiteral("■"));
-    theme::setRole(mark, "successText");
+    auto *mark = new QLabel;
+    mark->setObjectName(QStringLiteral("sectionIcon"));
+    mark->setProperty("icon", icon);
+    mark->setPixmap(QIcon(QStringLiteral(":/images/settings_section_%1.svg").arg(icon)).pixmap(20, 20));
     layout->addWidget(mark);
     auto *text = new QLabel(title);
     text->setObjectName(QStringLiteral("sectionHeader"));

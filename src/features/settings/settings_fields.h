@@ -14,8 +14,10 @@ class QWidget;
 // they are given, so tests and users find them by it.
 namespace sorvik::settings::fields {
 
-// A green mark and a bold title opening a section.
-QWidget *sectionHeader(const QString &title);
+// The section's own green icon (an SVG of the resources, `icon` names it:
+// "business" is ":/images/settings_section_business.svg") and a bold title
+// opening a section.
+QWidget *sectionHeader(const QString &title, const QString &icon);
 
 // A white rounded card; add its rows to the returned layout.
 QFrame *card(QVBoxLayout **rows);
