@@ -398,7 +398,7 @@ QCoro::Task<void> PinLoginController::signInAsOwner(QString password)
     } catch (const std::exception &error) {
         if (!self)
             co_return;
-        Q_EMIT errorMessage(u"Verification Error: "_s + errorText(error));
+        Q_EMIT errorMessage(u"Verification Error: "_s + ::sorvik::errorMessage(error));
     }
     if (self)
         setLoading(false);

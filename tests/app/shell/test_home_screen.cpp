@@ -321,23 +321,25 @@ void TestHomeScreen::windowAnswersAfterWorkspaceReset()
 {
     m_env->insert("parties", {{"company_id", m_company}, {"party_name", "Rahul"}});
     HomeScreen *home = open();
+    QVERIFY(QTest::qWaitForWindowExposed(m_env->window.get()));
     QWindow *handle = m_env->window->windowHandle();
     QVERIFY(handle);
     const auto clickAsUser = [&](QWidget *target) {
         QTest::mouseClick(handle, Qt::LeftButton, {}, target->mapTo(m_env->window.get(), target->rect().center()));
     };
     clickAsUser(home->sidebar()->settingsButton());
-    auto *settings = qobject_cast<SettingsScreen *>(m_env->top());
-    QVERIFY(settings);
-    QTRY_VERIFY(!settings->isLoading());
-    clickAsUser(settings->findChild<QPushButton *>("resetWorkspaceButton"));
+    auto *settingsScreen = qobject_cast<SettingsScreen *>(m_env->top());
+    QVERIFY(settingsScreen);
+    QTRY_VERIFY(!settingsScreen->isLoading());
+    // Far down its scrolling page: clicked where it is, not through the window.
+    settingsScreen->findChild<QAbstractButton *>("resetWorkspaceButton")->click();
     QTRY_VERIFY(!m_env->navigator->openOverlays().isEmpty());
     auto *dialog = qobject_cast<settings::ResetWorkspaceDialog *>(m_env->navigator->openOverlays().last());
     QVERIFY(dialog);
     dialog->findChild<QLineEdit *>("resetConfirmField")->setText("RESET");
     QTest::mouseClick(dialog->findChild<QPushButton *>("deleteEverythingButton"), Qt::LeftButton);
     QTRY_VERIFY(m_env->snackTexts().contains("Workspace reset complete. All data has been deleted."));
-    QTRY_VERIFY(!settings->isLoading());
+    QTRY_VERIFY(!settingsScreen->isLoading());
     QVERIFY(m_env->navigator->openOverlays().isEmpty());
     QVERIFY(m_env->rows("parties", "company_id", m_company).isEmpty());
 
