@@ -186,10 +186,9 @@ void TestDashboardView::goalFieldReading()
     QFETCH(QString, error);
     const GoalReading read = goalFromText(text);
     QCOMPARE(read.error, error);
-    if (error.isEmpty())
-        QCOMPARE(read.goal, std::optional<double>(goal));
-    else
-        QVERIFY(!read.goal);
+    QCOMPARE(read.goal.has_value(), error.isEmpty());
+    if (read.goal)
+        QCOMPARE(*read.goal, goal);
 }
 
 void TestDashboardView::greetingAndChartLabels()

@@ -329,6 +329,7 @@ void TestSalesListScreens::reprintKeepsTheBalanceItWasPrintedAgainst()
     bill.companyId = env.companyId();
     bill.customer = QJsonObject{{"id", customer}, {"party_name", "Ravi"}};
     bill.billNumber = "INV-7";
+    bill.billDate = QDateTime::currentDateTime();
     bill.lines = {line};
     const SaleSaveOutcome saved = sorvik::test::await(SaleBillSaver::save(bill));
     QCOMPARE(saved.balanceBefore, Money::fromRupees(500));

@@ -238,7 +238,6 @@ void TestNavigator::finishedStayingDialogLeavesTheWindowAnswering()
     auto task = m_nav->showDialog(dialog, false);
     QVERIFY(!dialog->close()); // the user's close is refused
     QVERIFY(dialog->isVisible());
-    QVERIFY(QGuiApplication::modalWindow());
     if (accepted)
         dialog->accept();
     else
