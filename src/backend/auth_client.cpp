@@ -18,4 +18,13 @@ QCoro::Task<AuthUser> AuthClient::changeEmail(QString newEmail, QString currentP
     co_return updated;
 }
 
+QCoro::Task<void> AuthClient::confirmPassword(QString password)
+{
+    const std::optional<AuthUser> user = currentUser();
+    if (!user)
+        throw BackendError(QStringLiteral("Auth session missing!"), QStringLiteral("session_not_found"));
+    QCoro::Task<AuthSession> proving = signInWithPassword(user->email, password);
+    co_await proving;
+}
+
 } // namespace sorvik::backend

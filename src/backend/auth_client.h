@@ -50,6 +50,10 @@ public:
     // address and one another account uses. This default proves the password
     // by signing in again; a backend that can check it in place overrides it.
     virtual QCoro::Task<AuthUser> changeEmail(QString newEmail, QString currentPassword);
+    // Proves that the user at the screen knows the signed-in account's
+    // password; the session stays as it is. Throws "Invalid login
+    // credentials" for a wrong one. This default signs in again.
+    virtual QCoro::Task<void> confirmPassword(QString password);
     virtual QCoro::Task<void> signOut() = 0;
     virtual QCoro::Task<void> restoreSession() = 0;
     virtual QCoro::Task<AuthSession> refreshSession() = 0;

@@ -90,12 +90,21 @@ SchemaStep lineCompanyAndDateStep()
     return step;
 }
 
+// Step 5: the customer's balance a sales invoice was printed against, kept
+// at its save, so a reprint shows that figure whatever came later. Bills
+// saved before have none.
+SchemaStep billPreviousBalanceStep()
+{
+    return SchemaStep{5, {AddColumn{QStringLiteral("sale_bills"), schema::number(QStringLiteral("previous_balance"))}}};
+}
+
 } // namespace
 
 const QList<SchemaStep> &schemaSteps()
 {
     static const QList<SchemaStep> steps = {firstStep(), dashboardIndexesStep(), runningTotalsStep(),
-                                            lineCompanyAndDateStep()};
+                                            lineCompanyAndDateStep(),
+                                            billPreviousBalanceStep()};
     return steps;
 }
 

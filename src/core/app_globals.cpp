@@ -1,5 +1,7 @@
 #include "core/app_globals.h"
 
+#include "core/active_staff.h"
+
 #include <QDate>
 #include <QDateTime>
 #include <QJsonValue>
@@ -34,6 +36,8 @@ void AppGlobals::clearStaff()
 {
     activeStaffId.reset();
     activeStaffPermissions = QJsonObject();
+    ActiveStaff::name.clear();
+    ActiveStaff::role.clear();
 }
 
 QString AppGlobals::batchExpiryMmYy(const QVariant &value, const QString &ifNull)

@@ -450,7 +450,8 @@ private Q_SLOTS:
         row("batches", "batches",
             "company_id item_id batch_no mrp sale_price purchase_price batch_stock expiry_date size color");
         row("invoice", "sale_bills",
-            "company_id user_id party_id bill_number bill_date total_amount tax_amount tax_percentage discount_amount notes");
+            "company_id user_id party_id bill_number bill_date total_amount tax_amount tax_percentage discount_amount notes "
+            "previous_balance");
         row("invoice lines", "sale_bill_items",
             "sale_bill_id item_id batch_id quantity free_quantity sale_price tax_rate total_price");
         row("credit note", "sales_returns",

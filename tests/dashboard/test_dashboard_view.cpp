@@ -167,19 +167,28 @@ void TestDashboardView::goalFieldReading_data()
 {
     QTest::addColumn<QString>("text");
     QTest::addColumn<double>("goal");
-    QTest::newRow("number") << " 50000 " << 50000.0;
-    QTest::newRow("decimals") << "1234.56" << 1234.56;
-    QTest::newRow("letters") << "abc" << 100000.0;
-    QTest::newRow("empty") << "" << 100000.0;
-    QTest::newRow("negative taken") << "-5" << -5.0;
-    QTest::newRow("zero taken") << "0" << 0.0;
+    QTest::addColumn<QString>("error");
+    QTest::newRow("number") << " 50000 " << 50000.0 << "";
+    QTest::newRow("decimals") << "1234.56" << 1234.56 << "";
+    QTest::newRow("zero taken") << "0" << 0.0 << "";
+    QTest::newRow("lakh grouping") << "2,50,000" << 250000.0 << "";
+    QTest::newRow("thousands grouping") << "2,500" << 2500.0 << "";
+    // Nothing that is no amount becomes a goal in its place.
+    QTest::newRow("letters") << "abc" << -1.0 << "Target Revenue must be a number";
+    QTest::newRow("exponent") << "1e3" << -1.0 << "Target Revenue must be a number";
+    QTest::newRow("negative") << "-5" << -1.0 << "Target Revenue cannot be negative";
 }
 
 void TestDashboardView::goalFieldReading()
 {
     QFETCH(QString, text);
     QFETCH(double, goal);
-    QCOMPARE(goalFromText(text), goal);
+    QFETCH(QString, error);
+    const GoalReading read = goalFromText(text);
+    QCOMPARE(read.error, error);
+    QCOMPARE(read.goal.has_value(), error.isEmpty());
+    if (read.goal)
+        QCOMPARE(*read.goal, goal);
 }
 
 void TestDashboardView::greetingAndChartLabels()
@@ -268,9 +277,23 @@ void TestDashboardView::goalDialogSetsGoal()
     setGoal(QStringLiteral("80000"), "cancelGoalButton");
     QCOMPARE(t.view->goal(), 50000.0);
 
-    setGoal(QStringLiteral("lots"), "saveGoalButton");
-    QCOMPARE(t.view->goal(), 100000.0);
-    QCOMPARE(t.text("goalPercent"), QStringLiteral("75% Complete"));
+    setGoal(QStringLiteral("2,50,000"), "saveGoalButton");
+    QCOMPARE(t.view->goal(), 250000.0);
+    QCOMPARE(t.text("goalPercent"), QStringLiteral("30% Complete"));
+
+    // Text that is no amount keeps the dialog open with the field's message.
+    auto task = t.view->showEditGoalModal();
+    auto *dialog = t.window.findChild<DashboardGoalDialog *>();
+    QVERIFY(dialog && dialog->isVisible());
+    dialog->field()->setText("abc");
+    QTest::mouseClick(dialog->findChild<QPushButton *>("saveGoalButton"), Qt::LeftButton);
+    QCoreApplication::processEvents();
+    QVERIFY(dialog->isVisible());
+    QCOMPARE(dialog->findChild<QLabel *>("goalProblem")->text(), QStringLiteral("Target Revenue must be a number"));
+    QVERIFY(!task.isReady());
+    QTest::mouseClick(dialog->findChild<QPushButton *>("cancelGoalButton"), Qt::LeftButton);
+    sorvik::test::await(std::move(task));
+    QCOMPARE(t.view->goal(), 250000.0);
 }
 
 void TestDashboardView::nearExpiryShowsEightAndNoneForClothing()

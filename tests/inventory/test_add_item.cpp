@@ -94,6 +94,7 @@ private Q_SLOTS:
         type(&screen, "costPriceInput", "30");
         type(&screen, "batchNumberInput", " B1 ");
         type(&screen, "openingStockInput", "12");
+        type(&screen, "lowStockAlertInput", "4");
 
         // The expiry month comes from the picker.
         QTimer::singleShot(0, &screen, [&window] {
@@ -127,6 +128,7 @@ private Q_SLOTS:
         QVERIFY(item.value("purchase_price").isNull() || item.value("purchase_price").toDouble() == 0);
         // The item's stock is the sum of its batches.
         QCOMPARE(item.value("current_stock").toDouble(), 12.0);
+        QCOMPARE(item.value("minimum_stock_quantity").toDouble(), 4.0); // as typed
 
         const Records batches = db.rows("batches", "item_id", id);
         QCOMPARE(batches.size(), 1);

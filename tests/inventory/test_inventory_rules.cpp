@@ -426,6 +426,38 @@ private Q_SLOTS:
             newItemRow(form, "Clothing", "c1", std::nullopt).value("sku").toString(), QStringLiteral("SKU"));
     }
 
+    void lowStockAlertIsStoredAsTyped_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("message");
+        QTest::addColumn<QJsonValue>("stored");
+        QTest::newRow("plain") << "7" << "" << QJsonValue(7.0);
+        QTest::newRow("grouped") << "1,200" << "" << QJsonValue(1200.0);
+        QTest::newRow("fraction") << " 2.5 " << "" << QJsonValue(2.5);
+        QTest::newRow("empty") << "" << "" << QJsonValue(QJsonValue::Null);
+        QTest::newRow("letters") << "abc" << "Low Stock Alert must be a number" << QJsonValue();
+        QTest::newRow("exponent") << "1e3" << "Low Stock Alert must be a number" << QJsonValue();
+        QTest::newRow("negative") << "-1" << "Low Stock Alert cannot be negative" << QJsonValue();
+    }
+    void lowStockAlertIsStoredAsTyped()
+    {
+        QFETCH(QString, typed);
+        QFETCH(QString, message);
+        QFETCH(QJsonValue, stored);
+        AddItemForm form;
+        form.name = "Tea";
+        form.salePrice = "10";
+        form.batchNumber = "B1";
+        form.lowStockAlert = typed;
+        QCOMPARE(validateAddItemForm(form, "General").value_or(QString()), message);
+        if (!message.isEmpty())
+            return;
+        QCOMPARE(newItemRow(form, "General", "c1", std::nullopt).value("minimum_stock_quantity"), stored);
+        // Without stock tracking the field is not on the form.
+        form.trackInventory = false;
+        QVERIFY(newItemRow(form, "General", "c1", std::nullopt).value("minimum_stock_quantity").isNull());
+    }
+
     void expiryIsLocalMidnightText()
     {
         QCOMPARE(expiryMonthIso(QDate(2026, 3, 17)), QStringLiteral("2026-03-01T00:00:00.000"));

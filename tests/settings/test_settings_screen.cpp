@@ -135,6 +135,55 @@ private slots:
         QCOMPARE(await(BillSettingsService::generateBillNumber()), QString("SHOP-10"));
     }
 
+    void numberThatIsNoneIsRefusedByName_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::newRow("letters") << "abc";
+        QTest::newRow("exponent") << "1e3";
+    }
+    void numberThatIsNoneIsRefusedByName()
+    {
+        QFETCH(QString, typed);
+        SettingsScreen *screen = open();
+        auto *start = field<QLineEdit>(screen, "bill_settings.bill_start_no");
+        auto *problem = field<QLabel>(screen, "bill_settings.bill_start_no.problem");
+        field<QLineEdit>(screen, "bill_settings.bill_prefix")->setText("SHOP");
+        start->setText(typed);
+        QCOMPARE(problem->text(), QString("Starting Number must be a number"));
+        QVERIFY(!problem->isHidden());
+        field<QAbstractButton>(screen, "saveAllButton")->click();
+        QTRY_VERIFY(snacks().contains("Starting Number must be a number"));
+        QVERIFY(!snacks().contains("Settings saved!"));
+        QVERIFY(m_env->rows("bill_settings").isEmpty()); // nothing saved, the prefix neither
+        // The box keeps what was typed, still marked.
+        QCOMPARE(field<QLineEdit>(screen, "bill_settings.bill_start_no")->text(), typed);
+        QVERIFY(!field<QLabel>(screen, "bill_settings.bill_start_no.problem")->isHidden());
+
+        // Corrected, it saves.
+        start->setText("1,000");
+        QVERIFY(problem->isHidden());
+        field<QAbstractButton>(screen, "saveAllButton")->click();
+        QTRY_VERIFY(snacks().contains("Settings saved!"));
+        const Record bill = m_env->rows("bill_settings", "company_id", m_env->company).first();
+        QCOMPARE(bill.value("bill_start_no").toInt(), 1000);
+        QCOMPARE(bill.value("bill_prefix").toString(), QString("SHOP"));
+    }
+
+    void sectionsShowTheirOwnIcons()
+    {
+        SettingsScreen *screen = open();
+        const QList<QLabel *> icons = screen->findChildren<QLabel *>("sectionIcon");
+        QVERIFY(icons.size() >= 20);
+        for (QLabel *icon : icons) {
+            const QString name = icon->property("icon").toString();
+            QVERIFY2(!icon->pixmap().isNull(), qPrintable(name)); // the resource exists and draws
+        }
+        QStringList company;
+        for (QLabel *icon : field<QStackedWidget>(screen, "settingsPages")->widget(0)->findChildren<QLabel *>("sectionIcon"))
+            company << icon->property("icon").toString();
+        QCOMPARE(company, QStringList({"business", "contact", "location", "bank", "security"}));
+    }
+
     void coveredTabsTakeNoInput()
     {
         SettingsScreen *screen = open();
@@ -199,8 +248,18 @@ private slots:
 
         SettingsScreen *screen = open();
         QSignalSpy changed(screen, &SettingsScreen::companyDataChanged);
+        // The square carries an edit badge; while uploading, a spinner covers it.
+        QVERIFY(!field<QWidget>(screen, "logoEditBadge")->isHidden());
+        QVERIFY(field<QWidget>(screen, "logoUploadCover")->isHidden());
         field<QAbstractButton>(screen, "chooseLogoButton")->click();
+        if (screen->isUploadingLogo()) {
+            QVERIFY(!field<QWidget>(screen, "logoUploadCover")->isHidden());
+            QVERIFY(field<QWidget>(screen, "logoEditBadge")->isHidden());
+        }
+        QCOMPARE(field<QAbstractButton>(screen, "logoSquare")->text(), QString());
         QTRY_VERIFY(snacks().contains("Company logo updated!"));
+        QTRY_VERIFY(!field<QWidget>(screen, "logoEditBadge")->isHidden());
+        QVERIFY(field<QWidget>(screen, "logoUploadCover")->isHidden());
         QCOMPARE(changed.size(), 1);
         QVERIFY(m_files->offered().first().contains("png"));
         const QString logo = m_env->rows("companies").first().value("logo").toString();

@@ -383,7 +383,7 @@ private slots:
         QVERIFY(signedIn.isEmpty());
 
         QSignalSpy errors(controller.get(), &PinLoginController::errorMessage);
-        sorvik::test::await(controller->signInAsOwner());
+        sorvik::test::await(controller->signInAsOwner(test::testAccountPassword()));
         QCOMPARE(errors.size(), 1);
         QVERIFY(errors.first().first().toString().startsWith(QStringLiteral("Verification Error: ")));
     }
@@ -394,11 +394,32 @@ private slots:
         Preferences::instance().setString(PinLoginController::rememberedStaffKey(m_company), "gone");
         auto controller = open(true);
         QSignalSpy signedIn(controller.get(), &PinLoginController::signedIn);
-        sorvik::test::await(controller->signInAsOwner());
+        sorvik::test::await(controller->signInAsOwner(test::testAccountPassword()));
         QCOMPARE(signedIn.size(), 1);
         QCOMPARE(Preferences::instance().getBool(PinLoginController::rememberedOwnerKey(m_company)),
                  std::optional<bool>(true));
         QVERIFY(!Preferences::instance().contains(PinLoginController::rememberedStaffKey(m_company)));
+    }
+
+    void ownerEntryNeedsTheOwnersPassword()
+    {
+        addStaff("Asha", "4821");
+        auto controller = open();
+        QSignalSpy errors(controller.get(), &PinLoginController::errorMessage);
+        QSignalSpy signedIn(controller.get(), &PinLoginController::signedIn);
+        for (const QString &wrong : {QStringLiteral("guess"), test::testAccountPassword() + " "}) {
+            sorvik::test::await(controller->signInAsOwner(wrong));
+            QCOMPARE(errors.last().first().toString(), QStringLiteral("Verification Error: Invalid login credentials"));
+        }
+        QCOMPARE(errors.size(), 2);
+        QVERIFY(signedIn.isEmpty());
+        QVERIFY(!controller->isLoading());
+        QVERIFY(!Preferences::instance().contains(PinLoginController::rememberedOwnerKey(m_company)));
+        QCOMPARE(backend::backend().auth().currentUser()->id, m_ownerId); // still signed in as before
+
+        sorvik::test::await(controller->signInAsOwner(test::testAccountPassword()));
+        QCOMPARE(signedIn.size(), 1);
+        QVERIFY(!AppGlobals::activeStaffId);
     }
 
     void ownerBypassRefusedToOtherAccounts()
@@ -408,7 +429,7 @@ private slots:
         auto controller = open();
         QSignalSpy errors(controller.get(), &PinLoginController::errorMessage);
         QSignalSpy signedIn(controller.get(), &PinLoginController::signedIn);
-        sorvik::test::await(controller->signInAsOwner());
+        sorvik::test::await(controller->signInAsOwner(test::testAccountPassword()));
         QCOMPARE(errors.size(), 1);
         QCOMPARE(errors.first().first().toString(), QStringLiteral("Only the Business Owner can use this bypass."));
         QVERIFY(signedIn.isEmpty());
@@ -422,7 +443,7 @@ private slots:
         test::signOutAccount();
         auto controller = open();
         QSignalSpy errors(controller.get(), &PinLoginController::errorMessage);
-        sorvik::test::await(controller->signInAsOwner());
+        sorvik::test::await(controller->signInAsOwner(test::testAccountPassword()));
         QCOMPARE(errors.size(), 1);
         QCOMPARE(errors.first().first().toString(), QStringLiteral("Verification Error: Not logged in"));
     }

@@ -8,11 +8,13 @@
 #include "shared/desktop/navigator.h"
 #include "shared/desktop/snack_bar.h"
 #include "support/company_fixture.h"
+#include "support/test_accounts.h"
 #include "support/test_support.h"
 
 #include <QCoro/QCoroTask>
 #include <QDialog>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
 
@@ -104,7 +106,31 @@ private slots:
     void ownerEntryOpensTheMainWindow()
     {
         PinLoginScreen *screen = openScreen();
+        const auto askedForPassword = [this]() -> QDialog * {
+            if (!QTest::qWaitFor([this] { return !m_nav->openOverlays().isEmpty(); }))
+                return nullptr;
+            auto *dialog = qobject_cast<QDialog *>(m_nav->openOverlays().first());
+            return dialog && dialog->objectName() == "ownerPasswordDialog" ? dialog : nullptr;
+        };
+        // Cancelled, then a wrong password: the PIN screen stays.
         click(screen, "ownerBypassButton");
+        QDialog *dialog = askedForPassword();
+        QVERIFY(dialog);
+        click(dialog, "ownerPasswordCancelButton");
+        QTRY_VERIFY(m_nav->openOverlays().isEmpty());
+        click(screen, "ownerBypassButton");
+        dialog = askedForPassword();
+        QVERIFY(dialog);
+        dialog->findChild<QLineEdit *>("ownerPasswordField")->setText("1234");
+        click(dialog, "ownerPasswordLoginButton");
+        QTRY_VERIFY(shownSnackBarTexts(screen).contains("Verification Error: Invalid login credentials"));
+        QCOMPARE(m_nav->topScreen(), screen);
+
+        click(screen, "ownerBypassButton");
+        dialog = askedForPassword();
+        QVERIFY(dialog);
+        dialog->findChild<QLineEdit *>("ownerPasswordField")->setText(test::testAccountPassword());
+        click(dialog, "ownerPasswordLoginButton");
         QTRY_VERIFY(m_nav->topScreen() && m_nav->topScreen()->objectName() == "HomeScreen");
         QVERIFY(!AppGlobals::activeStaffId);
     }

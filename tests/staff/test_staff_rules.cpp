@@ -128,10 +128,11 @@ private slots:
         QTest::newRow("missing") << QJsonValue(QJsonValue::Undefined) << "No Permissions Set";
         QTest::newRow("null") << QJsonValue(QJsonValue::Null) << "No Permissions Set";
         QTest::newRow("all false") << QJsonValue(uniformPermissionMap(false)) << "No Access";
+        // The stored object's order, not the editor's (sales before cash in hand).
         QTest::newRow("sales view and cash create")
             << QJsonValue(json(R"({"cash_in_hand":{"create":true},"sales":{"view":true}})"))
-            << "SALES, CASH_IN_HAND";
-        QTest::newRow("area not an object, unknown area last")
+            << "CASH_IN_HAND, SALES";
+        QTest::newRow("area not an object, unknown area in place")
             << QJsonValue(json(R"({"sales":true,"zoo":{"view":true},"reports":{"view":true}})"))
             << "REPORTS, ZOO";
         QTest::newRow("text true does not count") << QJsonValue(json(R"({"sales":{"view":"true"}})")) << "No Access";

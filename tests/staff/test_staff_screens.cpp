@@ -162,7 +162,7 @@ private slots:
         QCOMPARE(editor->permissionMap(), staff::uniformPermissionMap(false));
         fill(editor, "staffNameField", "Asha");
         fill(editor, "staffEmailField", "  Asha@Shop.IN ");
-        fill(editor, "staffPinField", "1234");
+        fill(editor, "staffPinField", " 1234 "); // the blanks are trimmed
         editor->applyRolePreset("Manager");
         click(editor, "chip_sales_delete"); // a toggle changed by hand is saved as shown
         saveAndReturnTo(list);
@@ -276,7 +276,7 @@ private slots:
         QCOMPARE(row.value("permissions").toObject(), staff::presetPermissions("Sub Admin"));
         QCOMPARE(cardTexts(list, "staffRoleBadge"), QStringList{"View Only"});
         QCOMPARE(cardTexts(list, "staffPermissionSummary"),
-                 QStringList{"SALES, PURCHASES, INVENTORY, PARTIES, EXPENSES, DASHBOARD, PAYMENT_LOGS, REPORTS"});
+                 QStringList{"DASHBOARD, EXPENSES, INVENTORY, PARTIES, PAYMENT_LOGS, PURCHASES, REPORTS, SALES"});
 
         // Opened again it shows the stored role and the stored toggles.
         QTest::mouseClick(list->findChild<staff::StaffCard *>(), Qt::LeftButton);

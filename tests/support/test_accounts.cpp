@@ -50,6 +50,11 @@ QString signInAccount(const QString &email)
     return await(signIn(email));
 }
 
+QString testAccountPassword()
+{
+    return kPassword;
+}
+
 void signOutAccount()
 {
     await(backend::backend().auth().signOut());

@@ -16,6 +16,8 @@ void addTestAccounts(backend::embedded::EmbeddedBackend &client, const QString &
 // on first use); returns its user id.
 QString signInAccount(const QString &email);
 void signOutAccount();
+// The password of every account signInAccount() makes.
+QString testAccountPassword();
 // Keeps the accounts of `client` but makes every query fail, as without a network.
 void makeQueriesFail(std::shared_ptr<backend::BackendClient> client);
 

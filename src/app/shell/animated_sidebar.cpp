@@ -1,5 +1,6 @@
 #include "app/shell/animated_sidebar.h"
 
+#include "core/active_staff.h"
 #include "core/app_globals.h"
 #include "app/shell/sidebar_animation.h"
 #include "backend/storage_address.h"
@@ -219,7 +220,11 @@ QWidget *AnimatedSidebar::buildHeader(const QString &logoAddress, const QString 
     theme::setRole(name, "animatedSidebarName");
     auto *dot = new QLabel(QStringLiteral("●"), header);
     theme::setRole(dot, "animatedSidebarDot");
-    auto *role = new QLabel(AppGlobals::currentUserRole.value_or(QString()), header);
+    // Signed in by PIN, the line names the staff member at the counter.
+    const QString roleText = AppGlobals::activeStaffId && !ActiveStaff::name.isEmpty()
+        ? ActiveStaff::name + QStringLiteral(" · ") + ActiveStaff::role
+        : AppGlobals::currentUserRole.value_or(QString());
+    auto *role = new QLabel(roleText, header);
     role->setObjectName(QStringLiteral("sidebarRole"));
     theme::setRole(role, "dashCaption");
     auto *roleRow = new QHBoxLayout;

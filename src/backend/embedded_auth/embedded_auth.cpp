@@ -579,4 +579,19 @@ QCoro::Task<AuthUser> EmbeddedAuth::changeEmail(QString newEmail, QString curren
     co_return updated;
 }
 
+QCoro::Task<void> EmbeddedAuth::confirmPassword(QString password)
+{
+    co_await nextTurn();
+    if (!m_session)
+        throw sessionMissing();
+    const QString userId = m_session->user.id;
+    const auto user = co_await m_store->userById(userId);
+    if (!user)
+        throw userNotFound();
+    const QByteArray storedHash = user->passwordHash;
+    const bool ok = co_await verifyInBackground(storedHash, password);
+    if (!ok)
+        throw invalidCredentials();
+}
+
 } // namespace sorvik::backend

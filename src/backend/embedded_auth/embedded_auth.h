@@ -54,6 +54,7 @@ public:
     QCoro::Task<AuthUser> updateUser(const std::optional<QString> &email,
                                      const std::optional<QString> &password) override;
     QCoro::Task<AuthUser> changeEmail(QString newEmail, QString currentPassword) override;
+    QCoro::Task<void> confirmPassword(QString password) override;
     QCoro::Task<void> signOut() override;
     QCoro::Task<void> restoreSession() override;
     QCoro::Task<AuthSession> refreshSession() override;

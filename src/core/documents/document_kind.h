@@ -33,6 +33,9 @@ struct DocumentKind
     Sign stock;          // the lines' units: Minus leave stock, Plus enter it
     Sign balance;        // the total on the party's balance: Plus raises what the party owes
     bool guardsBalance;  // read the balance first; write it only while nothing else moved it
+    // The header column that keeps the party's balance the document was
+    // printed against (read when the balance is guarded); empty for none.
+    QString balanceBeforeColumn;
     bool carriesPaymentQr;
 
     LineFields fields; // the line figures' names and ranges

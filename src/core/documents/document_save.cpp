@@ -20,6 +20,14 @@ namespace {
 
 const QString kId = QStringLiteral("id");
 
+// The balance a reprint shows, kept on the header at every save.
+Record headerWithBalance(const DocumentKind &kind, Record header, const SavedDocument &saved)
+{
+    if (!kind.balanceBeforeColumn.isEmpty() && saved.balanceBefore)
+        header.insert(kind.balanceBeforeColumn, saved.balanceBefore->toStored());
+    return header;
+}
+
 QCoro::Task<SavedDocument> saveIn(Transaction &tx, const DocumentKind &kind, const DocumentDraft &draft)
 {
     SavedDocument saved;
@@ -39,7 +47,7 @@ QCoro::Task<SavedDocument> saveIn(Transaction &tx, const DocumentKind &kind, con
     stock::StockMoves moves;
 
     if (!draft.id) {
-        const Record header = kind.headerRow(draft, saved.totals, true);
+        const Record header = headerWithBalance(kind, kind.headerRow(draft, saved.totals, true), saved);
         const Record inserted = co_await tx.from(kind.headerTable).insert(header).select().single();
         saved.id = records::textField(inserted, kId);
         saved.created = true;
@@ -57,7 +65,7 @@ QCoro::Task<SavedDocument> saveIn(Transaction &tx, const DocumentKind &kind, con
         else if (!stored.partyId.isEmpty() && !storedPosting.isZero())
             co_await postings::postToParty(tx, stored.partyId, -storedPosting);
 
-        const Record header = kind.headerRow(draft, saved.totals, false);
+        const Record header = headerWithBalance(kind, kind.headerRow(draft, saved.totals, false), saved);
         const Records updated
             = co_await tx.from(kind.headerTable).update(header).eq(kId, saved.id).select(kId).execute();
         if (updated.isEmpty())

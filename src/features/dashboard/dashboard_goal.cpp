@@ -108,6 +108,11 @@ DashboardGoalDialog::DashboardGoalDialog(double goal, QWidget *parent)
     fieldLabel->setBuddy(m_field);
     fieldRow->addWidget(m_field, 1);
     layout->addLayout(fieldRow);
+    m_problem = new QLabel;
+    m_problem->setObjectName(QStringLiteral("goalProblem"));
+    theme::setRole(m_problem, "dangerText");
+    m_problem->hide();
+    layout->addWidget(m_problem);
 
     auto *buttons = new QHBoxLayout;
     buttons->addStretch();
@@ -119,7 +124,13 @@ DashboardGoalDialog::DashboardGoalDialog(double goal, QWidget *parent)
     save->setObjectName(QStringLiteral("saveGoalButton"));
     save->setDefault(true);
     connect(save, &QPushButton::clicked, this, [this] {
-        m_saved = dashboard_texts::goalFromText(m_field->text());
+        const dashboard_texts::GoalReading read = dashboard_texts::goalFromText(m_field->text());
+        m_problem->setText(read.error);
+        m_problem->setVisible(!read.goal);
+        m_field->setToolTip(read.error);
+        if (!read.goal)
+            return;
+        m_saved = read.goal;
         accept();
     });
     buttons->addWidget(cancel);

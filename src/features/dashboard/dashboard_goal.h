@@ -7,6 +7,7 @@
 
 #include <optional>
 
+class QLabel;
 class QLineEdit;
 
 namespace sorvik {
@@ -23,7 +24,8 @@ signals:
 };
 
 // "Edit Monthly Goal": the field starts at the goal with two decimals;
-// "Save Goal" takes what it reads as a number, 100000 when it reads as none.
+// "Save Goal" takes the amount it reads; text that is none keeps the dialog
+// open with the field's message.
 class DashboardGoalDialog : public QDialog {
     Q_OBJECT
 public:
@@ -35,6 +37,7 @@ public:
 
 private:
     QLineEdit *m_field = nullptr;
+    QLabel *m_problem = nullptr;
     std::optional<double> m_saved;
 };
 

@@ -2,6 +2,7 @@
 
 #include "core/app_globals.h"
 #include "core/number_format.h"
+#include "core/number_reader.h"
 
 #include <algorithm>
 
@@ -99,9 +100,15 @@ GoalTexts goalTexts(Money totalSales, Money goal)
     return texts;
 }
 
-double goalFromText(const QString &text)
+GoalReading goalFromText(const QString &text)
 {
-    return fmt::parseNumber(text, kDefaultGoal);
+    NumberField field;
+    field.name = QStringLiteral("Target Revenue");
+    field.maxDecimals = 2;
+    const MoneyReading read = readMoney(text, field);
+    if (!read.ok())
+        return {std::nullopt, read.error};
+    return {read.value->toStored(), QString()};
 }
 
 double chartTop(const QList<SalesDay> &days)

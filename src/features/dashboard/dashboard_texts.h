@@ -6,6 +6,8 @@
 #include <QList>
 #include <QString>
 
+#include <optional>
+
 // The texts the dashboard shows, apart from its widgets.
 namespace sorvik::dashboard_texts {
 
@@ -37,8 +39,14 @@ struct GoalTexts
 };
 // A goal of zero or less counts as ₹1 for the share.
 GoalTexts goalTexts(Money totalSales, Money goal);
-// The goal dialog's field: a decimal number, else the default goal.
-double goalFromText(const QString &text);
+// The goal dialog's field read by the one number reader as an amount
+// ("2,50,000" is 250000); text that is none gives the field's message.
+struct GoalReading
+{
+    std::optional<double> goal;
+    QString error;
+};
+GoalReading goalFromText(const QString &text);
 
 // The sales chart's scale, a drawing value: the top T (the largest day, at
 // least 1 rupee) and the left labels every T/4 ("₹12k").

@@ -60,6 +60,17 @@ NumberField formField(const char *name, bool whole = false, int maximum = 100000
 }
 
 NumberField mrpField() { return formField("MRP"); }
+NumberField lowStockField()
+{
+    NumberField f = formField("Low Stock Alert", false, 1000000); // a stock quantity: up to 10 lakh
+    f.maxDecimals = 3;
+    return f;
+}
+// The low-stock field is on the form only for a tracked item without sizes.
+bool hasLowStockField(const AddItemForm &form, const CategoryTraits &traits)
+{
+    return form.trackInventory && !traits.sizeVariations;
+}
 NumberField discountPercentField() { return formField("Discount", false, 100); }
 
 } // namespace
@@ -89,6 +100,8 @@ std::optional<QString> validateAddItemForm(const AddItemForm &form, const QStrin
         numbers.append({&form.weight, formField("Weight")});
     if (form.trackInventory && !traits.sizeVariations)
         numbers.append({&form.openingStock, formField("Opening Stock", true, 999999)});
+    if (hasLowStockField(form, traits))
+        numbers.append({&form.lowStockAlert, lowStockField()});
     for (const auto &[text, field] : numbers) {
         if (const NumberReading r = readNumber(*text, field); !r.ok())
             return r.error;
@@ -117,6 +130,12 @@ backend::Record newItemRow(const AddItemForm &form, const QString &businessCateg
     row.insert(QStringLiteral("default_mrp"), readDecimal(form.mrp));
     row.insert(QStringLiteral("sale_price"), readDecimal(form.salePrice));
     row.insert(QStringLiteral("track_inventory"), form.trackInventory);
+    // Stored as typed; an empty field stores nothing rather than 0.
+    const NumberReading lowStock = readNumber(form.lowStockAlert, lowStockField());
+    row.insert(QStringLiteral("minimum_stock_quantity"),
+        hasLowStockField(form, traits) && lowStock.ok() && !form.lowStockAlert.trimmed().isEmpty()
+            ? QJsonValue(lowStock.value->toStored())
+            : QJsonValue(QJsonValue::Null));
     row.insert(QStringLiteral("sku"),
         traits.sizeVariations ? textOrNull(form.masterSku.trimmed()) : QJsonValue(QJsonValue::Null));
     if (traits.weightAndUnit) {

@@ -4,6 +4,7 @@
 #include "backend/backend_client.h"
 #include "backend/signed_in_user.h"
 #include "core/app_globals.h"
+#include "core/error_text.h"
 #include "core/debug_log.h"
 #include "core/number_format.h"
 #include "core/staff_permissions.h"
@@ -468,10 +469,10 @@ QCoro::Task<void> AddItemScreen::saveProductAndBatch()
         Q_EMIT saved(itemId);
         Navigator::instance().pop(this, true);
         co_return;
-    } catch (const backend::BackendError &error) {
-        logError(QStringLiteral("Error saving product: "), error.toString());
+    } catch (const std::exception &error) { // any failure, not only the backend's
+        logError(QStringLiteral("Error saving product: "), errorText(error));
         if (stillShown(self))
-            notify(QStringLiteral("Error: ") + error.toString(), SnackKind::Error);
+            notify(QStringLiteral("Error: ") + errorText(error), SnackKind::Error);
     }
     if (stillShown(self))
         setSaving(false);

@@ -8,6 +8,7 @@
 #include <QComboBox>
 #include <QFrame>
 #include <QHBoxLayout>
+#include <QIcon>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -41,13 +42,15 @@ QWidget *labelled(const QString &label, QWidget *editor)
 
 } // namespace
 
-QWidget *sectionHeader(const QString &title)
+QWidget *sectionHeader(const QString &title, const QString &icon)
 {
     auto *header = new QWidget;
     auto *layout = new QHBoxLayout(header);
     layout->setContentsMargins(0, 16, 0, 6);
-    auto *mark = new QLabel(QStringLiteral("■"));
-    theme::setRole(mark, "successText");
+    auto *mark = new QLabel;
+    mark->setObjectName(QStringLiteral("sectionIcon"));
+    mark->setProperty("icon", icon);
+    mark->setPixmap(QIcon(QStringLiteral(":/images/settings_section_%1.svg").arg(icon)).pixmap(20, 20));
     layout->addWidget(mark);
     auto *text = new QLabel(title);
     text->setObjectName(QStringLiteral("sectionHeader"));
@@ -127,24 +130,47 @@ std::optional<double> readNumberField(const QString &text, bool whole)
     return value;
 }
 
+QString numberFieldProblem(const QString &label, const QString &text)
+{
+    NumberField field;
+    field.name = label;
+    field.minimum = Decimal::fromInt(-1000000000);
+    return readNumber(text, field).error;
+}
+
 QString numberFieldText(double value)
 {
     return fmt::plainDecimal(value);
 }
 
 QWidget *numberField(const QString &label, const QString &hint, double value, bool whole,
-                     std::function<void(double)> onChange, const QString &objectName)
+                     std::function<void(double)> onChange, const QString &objectName,
+                     std::function<void(QString)> onProblem)
 {
     auto *edit = new QLineEdit;
     edit->setObjectName(objectName);
     edit->setPlaceholderText(hint);
     edit->setText(numberFieldText(value));
     edit->setMinimumHeight(36);
-    QObject::connect(edit, &QLineEdit::textChanged, edit, [onChange, whole](const QString &text) {
+    QWidget *box = labelled(label, edit);
+    auto *problem = new QLabel(box);
+    problem->setObjectName(objectName + QStringLiteral(".problem"));
+    theme::setRole(problem, "dangerText");
+    problem->hide();
+    box->layout()->addWidget(problem);
+    QObject::connect(edit, &QLineEdit::textChanged, edit, [=](const QString &text) {
+        const QString refused = numberFieldProblem(label, text);
+        problem->setText(refused);
+        problem->setVisible(!refused.isEmpty());
+        edit->setToolTip(refused);
+        if (onProblem)
+            onProblem(refused);
+        if (!refused.isEmpty())
+            return;
         if (const std::optional<double> read = readNumberField(text, whole))
             onChange(*read);
     });
-    return labelled(label, edit);
+    return box;
 }
 
 QWidget *dropdown(const QString &label, const QString &value, const QStringList &choices,

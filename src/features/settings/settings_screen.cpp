@@ -196,6 +196,9 @@ void SettingsScreen::rebuildPages()
     }
     m_logoSquare = nullptr;
     m_chooseLogo = nullptr;
+    m_logoBadge = nullptr;
+    m_logoCover = nullptr;
+    m_numberProblems.clear(); // the new boxes show stored values
     m_pages->addWidget(buildCompanyTab());
     m_pages->addWidget(buildBillTab());
     m_pages->addWidget(buildComingSoonOverlay(buildPurchaseTab()));
@@ -236,6 +239,12 @@ QCoro::Task<void> SettingsScreen::loadAllSettings()
 QCoro::Task<void> SettingsScreen::saveAllSettings()
 {
     QPointer<SettingsScreen> self(this);
+    // A box holding no number is refused by name and nothing is saved; the
+    // pages stay as typed so it can be corrected.
+    if (!m_numberProblems.isEmpty()) {
+        showSnackBar(this, m_numberProblems.first(), SnackKind::Error);
+        co_return;
+    }
     setLoading(true);
     std::exception_ptr failure;
     try {
@@ -357,7 +366,8 @@ void SettingsScreen::showLogo()
         return;
     m_logoSquare->setEnabled(!m_isUploadingLogo && m_canEdit);
     m_chooseLogo->setEnabled(!m_isUploadingLogo && m_canEdit);
-    m_logoSquare->setText(m_isUploadingLogo ? QStringLiteral("…") : QString());
+    m_logoCover->setVisible(m_isUploadingLogo);
+    m_logoBadge->setVisible(!m_isUploadingLogo);
     if (!m_pickedLogoFile.isEmpty()) {
         m_logoSquare->setIcon(QIcon(QPixmap(m_pickedLogoFile)));
         return;

@@ -4,6 +4,7 @@
 
 #include <QCoro/QCoroTask>
 #include <QString>
+#include <QMap>
 #include <QWidget>
 
 #include <functional>
@@ -73,6 +74,9 @@ private:
     std::shared_ptr<settings::SettingsState> m_state;
     bool m_canEdit = false;
     bool m_isLoading = false;
+    // "table.column" -> the reader's message for a number box whose text is
+    // no number; Save All refuses while one is left.
+    QMap<QString, QString> m_numberProblems;
     bool m_isUploadingLogo = false;
     QString m_pickedLogoFile; // the file of the last successful upload
 
@@ -83,6 +87,8 @@ private:
     QLabel *m_busyMark = nullptr;
     QToolButton *m_logoSquare = nullptr;
     QToolButton *m_chooseLogo = nullptr;
+    QWidget *m_logoBadge = nullptr; // the pencil on the square's corner
+    QWidget *m_logoCover = nullptr; // the spinner over it while uploading
 };
 
 } // namespace sorvik

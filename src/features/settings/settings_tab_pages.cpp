@@ -8,8 +8,10 @@
 
 #include <QFrame>
 #include <QHBoxLayout>
+#include <QIcon>
 #include <QLabel>
 #include <QPointer>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QToolButton>
@@ -37,9 +39,9 @@ struct Page
 
     Page() { column->setContentsMargins(16, 8, 16, 24); }
 
-    QVBoxLayout *section(const QString &title)
+    QVBoxLayout *section(const QString &title, const QString &icon)
     {
-        column->addWidget(f::sectionHeader(title));
+        column->addWidget(f::sectionHeader(title, icon));
         QVBoxLayout *rows = nullptr;
         column->addWidget(f::card(&rows));
         return rows;
@@ -94,11 +96,18 @@ QWidget *SettingsScreen::numberSetting(const QString &table, const QString &colu
 {
     auto state = m_state;
     const bool whole = settingColumn(table, column).kind == SettingKind::Whole;
+    const QString key = table + QLatin1Char('.') + column;
     return f::numberField(label, hint, state->value(table, column).toDouble(), whole,
         [state, table, column, whole](double value) {
             state->setValue(table, column, whole ? QJsonValue(qint64(value)) : QJsonValue(value));
         },
-        table + QLatin1Char('.') + column);
+        key,
+        [this, key](const QString &problem) {
+            if (problem.isEmpty())
+                m_numberProblems.remove(key);
+            else
+                m_numberProblems.insert(key, problem);
+        });
 }
 
 QWidget *SettingsScreen::choiceSetting(const QString &table, const QString &column, const QString &label)
@@ -128,6 +137,27 @@ QWidget *SettingsScreen::logoRow()
     m_logoSquare->setIconSize(QSize(76, 76));
     theme::setRole(m_logoSquare, "settingsTabPagesLogoSquare");
     layout->addWidget(m_logoSquare);
+    auto *badge = new QLabel(m_logoSquare);
+    badge->setObjectName(QStringLiteral("logoEditBadge"));
+    theme::setRole(badge, "settingsLogoBadge");
+    badge->setFixedSize(24, 24);
+    badge->setAlignment(Qt::AlignCenter);
+    badge->setPixmap(QIcon(QStringLiteral(":/images/settings_logo_edit.svg")).pixmap(14, 14));
+    badge->move(80 - 26, 80 - 26);
+    badge->setAttribute(Qt::WA_TransparentForMouseEvents);
+    m_logoBadge = badge;
+    m_logoCover = new QWidget(m_logoSquare);
+    m_logoCover->setObjectName(QStringLiteral("logoUploadCover"));
+    m_logoCover->setAttribute(Qt::WA_StyledBackground);
+    theme::setRole(m_logoCover, "settingsLogoCover");
+    m_logoCover->setGeometry(0, 0, 80, 80);
+    auto *coverLayout = new QVBoxLayout(m_logoCover);
+    auto *spinner = new QProgressBar(m_logoCover);
+    spinner->setObjectName(QStringLiteral("logoUploadSpinner"));
+    spinner->setRange(0, 0); // runs until the upload ends
+    spinner->setTextVisible(false);
+    spinner->setFixedSize(48, 6);
+    coverLayout->addWidget(spinner, 0, Qt::AlignCenter);
     auto *texts = new QVBoxLayout;
     auto *title = new QLabel(QStringLiteral("Company Logo"));
     theme::setRole(title, "saleDetailScreenName");
@@ -198,7 +228,7 @@ QWidget *SettingsScreen::dangerZone()
 QWidget *SettingsScreen::buildCompanyTab()
 {
     Page page;
-    page.column->addWidget(f::sectionHeader(QStringLiteral("Basic Information")));
+    page.column->addWidget(f::sectionHeader(QStringLiteral("Basic Information"), QStringLiteral("business")));
     page.column->addWidget(logoRow());
     QVBoxLayout *basic = nullptr;
     page.column->addWidget(f::card(&basic));
@@ -223,7 +253,7 @@ QWidget *SettingsScreen::buildCompanyTab()
     basic->addWidget(profileField(&CompanyProfile::description, QStringLiteral("Description"),
                                   QStringLiteral("Brief description"), QStringLiteral("description"), 3));
 
-    QVBoxLayout *contact = page.section(QStringLiteral("Contact Details"));
+    QVBoxLayout *contact = page.section(QStringLiteral("Contact Details"), QStringLiteral("contact"));
     contact->addWidget(profileField(&CompanyProfile::phone, QStringLiteral("Phone"), QStringLiteral("Enter phone number"),
                                     QStringLiteral("phone")));
     contact->addWidget(profileField(&CompanyProfile::email, QStringLiteral("Email"),
@@ -231,7 +261,7 @@ QWidget *SettingsScreen::buildCompanyTab()
     contact->addWidget(profileField(&CompanyProfile::website, QStringLiteral("Website"),
                                     QStringLiteral("Enter website URL"), QStringLiteral("website")));
 
-    QVBoxLayout *address = page.section(QStringLiteral("Address"));
+    QVBoxLayout *address = page.section(QStringLiteral("Address"), QStringLiteral("location"));
     address->addWidget(profileField(&CompanyProfile::address, QStringLiteral("Address"), QStringLiteral("Street address"),
                                     QStringLiteral("billing_address"), 2));
     address->addWidget(profileField(&CompanyProfile::city, QStringLiteral("City"), QStringLiteral("City"),
@@ -243,7 +273,7 @@ QWidget *SettingsScreen::buildCompanyTab()
     address->addWidget(profileField(&CompanyProfile::country, QStringLiteral("Country"), QStringLiteral("Country"),
                                     QStringLiteral("country")));
 
-    QVBoxLayout *tax = page.section(QStringLiteral("Tax & Banking"));
+    QVBoxLayout *tax = page.section(QStringLiteral("Tax & Banking"), QStringLiteral("bank"));
     tax->addWidget(profileField(&CompanyProfile::gstin, QStringLiteral("GSTIN"), QStringLiteral("GST number"),
                                 QStringLiteral("gstin")));
     tax->addWidget(drugLicence);
@@ -260,7 +290,7 @@ QWidget *SettingsScreen::buildCompanyTab()
     tax->addWidget(profileField(&CompanyProfile::upi, QStringLiteral("UPI"), QStringLiteral("UPI ID"),
                                 QStringLiteral("upi")));
 
-    page.section(QStringLiteral("Account & Security"))->addWidget(accountSection());
+    page.section(QStringLiteral("Account & Security"), QStringLiteral("security"))->addWidget(accountSection());
     auto *danger = new QLabel(QStringLiteral("⚠ DANGER ZONE"));
     danger->setObjectName(QStringLiteral("dangerZoneHeader"));
     theme::setRole(danger, "settingsTabPagesDanger");
@@ -274,7 +304,7 @@ QWidget *SettingsScreen::buildCompanyTab()
 QWidget *SettingsScreen::buildBillTab()
 {
     Page page;
-    QVBoxLayout *numbering = page.section(QStringLiteral("Bill Numbering"));
+    QVBoxLayout *numbering = page.section(QStringLiteral("Bill Numbering"), QStringLiteral("numbering"));
     numbering->addWidget(flagField(kBill, QStringLiteral("auto_generate_bill_no"),
                                    QStringLiteral("Auto Generate Bill Numbers"),
                                    QStringLiteral("Automatically generate sequential bill numbers")));
@@ -283,7 +313,7 @@ QWidget *SettingsScreen::buildBillTab()
     numbering->addWidget(numberSetting(kBill, QStringLiteral("bill_start_no"), QStringLiteral("Starting Number"),
                                        QStringLiteral("e.g., 1")));
 
-    QVBoxLayout *display = page.section(QStringLiteral("Display Options"));
+    QVBoxLayout *display = page.section(QStringLiteral("Display Options"), QStringLiteral("display"));
     display->addWidget(flagField(kBill, QStringLiteral("include_hsn_sac"), QStringLiteral("Include HSN/SAC"),
                                  QStringLiteral("Show HSN/SAC in bills")));
     display->addWidget(flagField(kBill, QStringLiteral("show_item_images"), QStringLiteral("Show Item Images"),
@@ -291,7 +321,7 @@ QWidget *SettingsScreen::buildBillTab()
     display->addWidget(flagField(kBill, QStringLiteral("show_stock_in_bill"), QStringLiteral("Show Stock in Bill"),
                                  QStringLiteral("Display stock quantity in bill")));
 
-    QVBoxLayout *features = page.section(QStringLiteral("Features"));
+    QVBoxLayout *features = page.section(QStringLiteral("Features"), QStringLiteral("features"));
     features->addWidget(flagField(kBill, QStringLiteral("enable_discount"), QStringLiteral("Enable Discount"),
                                   QStringLiteral("Allow line/item discount")));
     features->addWidget(flagField(kBill, QStringLiteral("enable_tax"), QStringLiteral("Enable Tax"),
@@ -308,7 +338,7 @@ QWidget *SettingsScreen::buildBillTab()
     threshold->setVisible(m_state->value(kBill, QStringLiteral("enable_eway_bill")).toBool());
     features->addWidget(threshold);
 
-    QVBoxLayout *texts = page.section(QStringLiteral("Default Text"));
+    QVBoxLayout *texts = page.section(QStringLiteral("Default Text"), QStringLiteral("text"));
     texts->addWidget(textSetting(kBill, QStringLiteral("default_terms"), QStringLiteral("Terms & Conditions"),
                                  QStringLiteral("Payment terms"), 3));
     texts->addWidget(textSetting(kBill, QStringLiteral("default_notes"), QStringLiteral("Default Notes"),
@@ -319,7 +349,7 @@ QWidget *SettingsScreen::buildBillTab()
 QWidget *SettingsScreen::buildPurchaseTab()
 {
     Page page;
-    QVBoxLayout *numbering = page.section(QStringLiteral("Purchase Numbering"));
+    QVBoxLayout *numbering = page.section(QStringLiteral("Purchase Numbering"), QStringLiteral("numbering"));
     numbering->addWidget(flagField(kPurchase, QStringLiteral("auto_generate_purchase_no"),
                                    QStringLiteral("Auto Generate Purchase Numbers"),
                                    QStringLiteral("Automatically generate sequential purchase numbers")));
@@ -327,18 +357,18 @@ QWidget *SettingsScreen::buildPurchaseTab()
                                      QStringLiteral("e.g., PUR")));
     numbering->addWidget(numberSetting(kPurchase, QStringLiteral("purchase_start_no"),
                                        QStringLiteral("Starting Number"), QStringLiteral("e.g., 1")));
-    QVBoxLayout *display = page.section(QStringLiteral("Display Options"));
+    QVBoxLayout *display = page.section(QStringLiteral("Display Options"), QStringLiteral("display"));
     display->addWidget(flagField(kPurchase, QStringLiteral("include_supplier_details"),
                                  QStringLiteral("Include Supplier Details"),
                                  QStringLiteral("Show complete supplier information")));
     display->addWidget(flagField(kPurchase, QStringLiteral("show_item_images"), QStringLiteral("Show Item Images"),
                                  QStringLiteral("Display product images in purchase bills")));
-    QVBoxLayout *features = page.section(QStringLiteral("Features"));
+    QVBoxLayout *features = page.section(QStringLiteral("Features"), QStringLiteral("features"));
     features->addWidget(flagField(kPurchase, QStringLiteral("enable_discount"), QStringLiteral("Enable Discount"),
                                   QStringLiteral("Allow discount on purchases")));
     features->addWidget(flagField(kPurchase, QStringLiteral("enable_tax"), QStringLiteral("Enable Tax"),
                                   QStringLiteral("Include tax calculations")));
-    QVBoxLayout *texts = page.section(QStringLiteral("Default Text"));
+    QVBoxLayout *texts = page.section(QStringLiteral("Default Text"), QStringLiteral("text"));
     texts->addWidget(textSetting(kPurchase, QStringLiteral("default_terms"), QStringLiteral("Terms & Conditions"),
                                  QStringLiteral("Payment terms for purchases"), 3));
     return page.finish();
@@ -347,7 +377,7 @@ QWidget *SettingsScreen::buildPurchaseTab()
 QWidget *SettingsScreen::buildSalesTab()
 {
     Page page;
-    QVBoxLayout *features = page.section(QStringLiteral("Sales Features"));
+    QVBoxLayout *features = page.section(QStringLiteral("Sales Features"), QStringLiteral("features"));
     features->addWidget(flagField(kSales, QStringLiteral("enable_sales_return"), QStringLiteral("Enable Sales Return"),
                                   QStringLiteral("Allow customers to return products")));
     features->addWidget(flagField(kSales, QStringLiteral("enable_credit_sales"), QStringLiteral("Enable Credit Sales"),
@@ -361,7 +391,7 @@ QWidget *SettingsScreen::buildSalesTab()
     features->addWidget(flagField(kSales, QStringLiteral("enable_sales_commission"),
                                   QStringLiteral("Enable Sales Commission"),
                                   QStringLiteral("Track commission for sales staff")));
-    QVBoxLayout *credit = page.section(QStringLiteral("Credit Settings"));
+    QVBoxLayout *credit = page.section(QStringLiteral("Credit Settings"), QStringLiteral("credit"));
     if (m_state->value(kSales, QStringLiteral("enable_credit_sales")).toBool())
         credit->addWidget(numberSetting(kSales, QStringLiteral("credit_limit"), QStringLiteral("Credit Limit"),
                                         QStringLiteral("Maximum credit amount")));
@@ -373,14 +403,14 @@ QWidget *SettingsScreen::buildSalesTab()
 QWidget *SettingsScreen::buildTaxTab()
 {
     Page page;
-    QVBoxLayout *config = page.section(QStringLiteral("Tax Configuration"));
+    QVBoxLayout *config = page.section(QStringLiteral("Tax Configuration"), QStringLiteral("tax"));
     config->addWidget(flagField(kTax, QStringLiteral("enable_tax"), QStringLiteral("Enable Tax"),
                                 QStringLiteral("Enable tax calculations")));
     config->addWidget(flagField(kTax, QStringLiteral("enable_gst"), QStringLiteral("Enable GST"),
                                 QStringLiteral("Apply GST calculations")));
     config->addWidget(flagField(kTax, QStringLiteral("tax_inclusive"), QStringLiteral("Tax Inclusive"),
                                 QStringLiteral("Prices include tax")));
-    QVBoxLayout *rates = page.section(QStringLiteral("GST Rates (%)"));
+    QVBoxLayout *rates = page.section(QStringLiteral("GST Rates (%)"), QStringLiteral("tax"));
     if (m_state->value(kTax, QStringLiteral("enable_gst")).toBool()) {
         rates->addWidget(numberSetting(kTax, QStringLiteral("cgst_rate"), QStringLiteral("CGST Rate"),
                                        QStringLiteral("e.g., 9.0")));
@@ -397,11 +427,11 @@ QWidget *SettingsScreen::buildTaxTab()
 QWidget *SettingsScreen::buildPrintTab()
 {
     Page page;
-    QVBoxLayout *setup = page.section(QStringLiteral("Page Setup"));
+    QVBoxLayout *setup = page.section(QStringLiteral("Page Setup"), QStringLiteral("page"));
     setup->addWidget(choiceSetting(kPrint, QStringLiteral("paper_size"), QStringLiteral("Paper Size")));
     setup->addWidget(choiceSetting(kPrint, QStringLiteral("print_layout"), QStringLiteral("Print Layout")));
     setup->addWidget(choiceSetting(kPrint, QStringLiteral("invoice_theme"), QStringLiteral("Invoice Theme")));
-    QVBoxLayout *header = page.section(QStringLiteral("Header & Footer"));
+    QVBoxLayout *header = page.section(QStringLiteral("Header & Footer"), QStringLiteral("header"));
     header->addWidget(flagField(kPrint, QStringLiteral("print_header"), QStringLiteral("Print Header"),
                                 QStringLiteral("Include company header in prints")));
     header->addWidget(flagField(kPrint, QStringLiteral("print_footer"), QStringLiteral("Print Footer"),
@@ -410,7 +440,7 @@ QWidget *SettingsScreen::buildPrintTab()
                                 QStringLiteral("Display company logo in PDFs")));
     header->addWidget(flagField(kPrint, QStringLiteral("print_qr_code"), QStringLiteral("Print QR Code"),
                                 QStringLiteral("Include QR codes for bills")));
-    QVBoxLayout *type = page.section(QStringLiteral("Typography"));
+    QVBoxLayout *type = page.section(QStringLiteral("Typography"), QStringLiteral("typography"));
     type->addWidget(numberSetting(kPrint, QStringLiteral("font_size"), QStringLiteral("Font Size"),
                                   QStringLiteral("e.g., 12")));
     return page.finish();
@@ -419,7 +449,7 @@ QWidget *SettingsScreen::buildPrintTab()
 QWidget *SettingsScreen::buildDashboardTab()
 {
     Page page;
-    QVBoxLayout *widgets = page.section(QStringLiteral("Widget Visibility"));
+    QVBoxLayout *widgets = page.section(QStringLiteral("Widget Visibility"), QStringLiteral("widgets"));
     widgets->addWidget(flagField(kDashboard, QStringLiteral("show_sales_chart"), QStringLiteral("Show Sales Chart"),
                                  QStringLiteral("Display sales overview chart")));
     widgets->addWidget(flagField(kDashboard, QStringLiteral("show_stock_value"), QStringLiteral("Show Stock Value"),
@@ -428,9 +458,9 @@ QWidget *SettingsScreen::buildDashboardTab()
                                  QStringLiteral("Show Low Stock Warnings"), QStringLiteral("Alert for low stock items")));
     widgets->addWidget(flagField(kDashboard, QStringLiteral("show_near_expiry"), QStringLiteral("Show Near Expiry"),
                                  QStringLiteral("Display products near expiry")));
-    QVBoxLayout *config = page.section(QStringLiteral("Configuration"));
+    QVBoxLayout *config = page.section(QStringLiteral("Configuration"), QStringLiteral("configuration"));
     config->addWidget(choiceSetting(kDashboard, QStringLiteral("default_period"), QStringLiteral("Default Period")));
-    QVBoxLayout *thresholds = page.section(QStringLiteral("Thresholds"));
+    QVBoxLayout *thresholds = page.section(QStringLiteral("Thresholds"), QStringLiteral("thresholds"));
     thresholds->addWidget(numberSetting(kDashboard, QStringLiteral("low_stock_threshold"),
                                         QStringLiteral("Low Stock Threshold"), QStringLiteral("Alert below this quantity")));
     thresholds->addWidget(numberSetting(kDashboard, QStringLiteral("near_expiry_days"),

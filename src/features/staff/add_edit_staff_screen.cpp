@@ -155,7 +155,8 @@ void AddEditStaffScreen::buildEditor()
     // Starts empty in both modes: a stored PIN is never shown.
     m_pinField = field(u"staffPinField"_s, u"4 digits"_s, body);
     m_pinField->setEchoMode(QLineEdit::Password);
-    m_pinField->setMaxLength(4);
+    // Room for blanks around the four digits: the form trims them.
+    m_pinField->setMaxLength(16);
     m_pinField->setInputMethodHints(Qt::ImhDigitsOnly);
     loginRow->addWidget(labelled(u"Login PIN *"_s, m_pinField, body), 1);
     layout->addLayout(loginRow);

@@ -2,6 +2,7 @@
 
 #include "backend/auth_client.h"
 #include "backend/backend_client.h"
+#include "core/active_staff.h"
 #include "core/app_globals.h"
 #include "core/debug_log.h"
 #include "core/error_text.h"
@@ -122,8 +123,7 @@ void PinLoginController::setLoading(bool loading)
 
 void PinLoginController::enterOwnerMode()
 {
-    AppGlobals::activeStaffId.reset();
-    AppGlobals::activeStaffPermissions = QJsonObject();
+    AppGlobals::clearStaff();
 }
 
 void PinLoginController::loadStaffToGlobals(const QJsonObject &staff)
@@ -131,6 +131,8 @@ void PinLoginController::loadStaffToGlobals(const QJsonObject &staff)
     const QString id = idText(staff);
     AppGlobals::activeStaffId = id.isEmpty() ? std::nullopt : std::optional<QString>(id);
     AppGlobals::activeStaffPermissions = staff.value(u"permissions"_s).toObject();
+    ActiveStaff::name = id.isEmpty() ? QString() : listName(staff);
+    ActiveStaff::role = id.isEmpty() ? QString() : roleLine(staff);
 }
 
 QCoro::Task<QString> PinLoginController::companyOwnerId()
@@ -367,7 +369,7 @@ QCoro::Task<void> PinLoginController::verifyPin()
     }
 }
 
-QCoro::Task<void> PinLoginController::signInAsOwner()
+QCoro::Task<void> PinLoginController::signInAsOwner(QString password)
 {
     if (m_isLoading)
         co_return;
@@ -382,6 +384,10 @@ QCoro::Task<void> PinLoginController::signInAsOwner()
         if (!user || ownerId != user->id) {
             Q_EMIT errorMessage(u"Only the Business Owner can use this bypass."_s);
         } else {
+            QCoro::Task<void> confirming = backend::backend().auth().confirmPassword(password);
+            co_await confirming;
+            if (!self)
+                co_return;
             enterOwnerMode();
             Preferences &preferences = Preferences::instance();
             preferences.setBool(rememberedOwnerKey(company), true);
@@ -392,7 +398,7 @@ QCoro::Task<void> PinLoginController::signInAsOwner()
     } catch (const std::exception &error) {
         if (!self)
             co_return;
-        Q_EMIT errorMessage(u"Verification Error: "_s + errorText(error));
+        Q_EMIT errorMessage(u"Verification Error: "_s + ::sorvik::errorMessage(error));
     }
     if (self)
         setLoading(false);

@@ -60,8 +60,9 @@ public:
     void onConfirm();
     QCoro::Task<void> verifyPin();
 
-    // "LOGIN AS BUSINESS OWNER".
-    QCoro::Task<void> signInAsOwner();
+    // "LOGIN AS BUSINESS OWNER": the signed-in account must own the company
+    // and `password` must be its password.
+    QCoro::Task<void> signInAsOwner(QString password);
 
 Q_SIGNALS:
     void changed();

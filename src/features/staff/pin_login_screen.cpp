@@ -1,6 +1,7 @@
 #include "features/staff/pin_login_screen.h"
 
 #include "core/app_globals.h"
+#include "features/staff/owner_password_dialog.h"
 #include "features/staff/pin_login_controller.h"
 #include "shared/desktop/animated_loader.h"
 #include "shared/desktop/navigator.h"
@@ -120,6 +121,19 @@ void PinLoginScreen::pressDelete()
 QCoro::Task<void> PinLoginScreen::checkPin()
 {
     co_await m_controller->verifyPin();
+}
+
+QCoro::Task<void> PinLoginScreen::askForOwnerPassword()
+{
+    QPointer<PinLoginScreen> self(this);
+    if (m_controller->isLoading())
+        co_return;
+    QCoro::Task<std::optional<QString>> asking = staff::askOwnerPassword();
+    const std::optional<QString> password = co_await asking;
+    if (!stillShown(self) || !password)
+        co_return;
+    QCoro::Task<void> signing = m_controller->signInAsOwner(*password);
+    co_await signing;
 }
 
 QCoro::Task<void> PinLoginScreen::onWillPop()
@@ -244,7 +258,7 @@ QPushButton *PinLoginScreen::buildOwnerBypassButton()
     button->setObjectName(u"ownerBypassButton"_s);
     button->setMinimumHeight(48);
     button->setEnabled(!m_controller->isLoading());
-    connect(button, &QPushButton::clicked, this, [this] { m_controller->signInAsOwner(); });
+    connect(button, &QPushButton::clicked, this, [this] { askForOwnerPassword(); });
     return button;
 }
 

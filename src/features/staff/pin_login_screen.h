@@ -33,6 +33,7 @@ private:
     void pressKey(int digit);
     void pressDelete();
     QCoro::Task<void> checkPin();
+    QCoro::Task<void> askForOwnerPassword();
     QCoro::Task<void> onWillPop();
 
     void rebuild();

@@ -50,18 +50,12 @@ QString summarizePermissions(const QJsonValue &permissions)
 {
     if (permissions.isNull() || permissions.isUndefined())
         return u"No Permissions Set"_s;
+    // In the order the stored object lists its areas, not the editor's.
     const QJsonObject map = permissions.toObject();
-    QStringList ordered;
-    for (const PermissionArea &area : permissionAreas())
-        ordered << area.key;
-    for (auto it = map.begin(); it != map.end(); ++it) {
-        if (!ordered.contains(it.key()))
-            ordered << it.key();
-    }
     QStringList granted;
-    for (const QString &key : std::as_const(ordered)) {
-        if (grantsAnything(map.value(key)))
-            granted << key.toUpper();
+    for (auto it = map.begin(); it != map.end(); ++it) {
+        if (grantsAnything(it.value()))
+            granted << it.key().toUpper();
     }
     return granted.isEmpty() ? u"No Access"_s : granted.join(u", "_s);
 }

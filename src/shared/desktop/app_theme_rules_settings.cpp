@@ -16,6 +16,8 @@ QPushButton[role="resetWorkspaceDialogRemove"], *[role="resetWorkspaceDialogRemo
 QTabBar[role="settingsScreenTabs"]::tab, *[role="settingsScreenTabs"] QTabBar::tab { color: @mutedText; padding: 8px 14px; }
 QTabBar[role="settingsScreenTabs"]::tab:selected, *[role="settingsScreenTabs"] QTabBar::tab:selected { color: @success; border-bottom: 2px solid @success; }
 QToolButton[role="settingsTabPagesLogoSquare"], *[role="settingsTabPagesLogoSquare"] QToolButton { background: @grey100; border: 2px solid @success; border-radius: 12px; font-size: 28px; }
+QWidget[role="settingsLogoBadge"] { background: @success; border-radius: 12px; }
+QWidget[role="settingsLogoCover"] { background: rgba(0, 0, 0, 120); border-radius: 12px; }
 QToolButton[role="settingsTabPagesChooseLogo"], *[role="settingsTabPagesChooseLogo"] QToolButton { color: @success; border: 1px solid @success; border-radius: 6px; padding: 4px 10px; }
 QPushButton[role="settingsTabPagesChange"], *[role="settingsTabPagesChange"] QPushButton { color: @success; border: 1px solid @success; border-radius: 6px; padding: 4px 12px; }
 QPushButton[role="settingsTabPagesReset"], *[role="settingsTabPagesReset"] QPushButton { background: @danger; color: white; border-radius: 6px; padding: 4px 14px; }

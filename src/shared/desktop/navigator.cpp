@@ -68,6 +68,26 @@ protected:
     }
 };
 
+// Refuses the user's attempts to close a dialog that must stay (the title
+// bar, the window manager, close()). Installed on the dialog itself, never
+// application-wide: QDialog::done() installs its own filter after this one,
+// which goes first and lets the dialog's own close through. Refusing that
+// close would leave the hidden dialog registered as modal, blocking every
+// click and key of the window.
+class CloseRefuser : public QObject {
+public:
+    using QObject::QObject;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() != QEvent::Close)
+            return QObject::eventFilter(watched, event);
+        event->ignore();
+        return true;
+    }
+};
+
 struct RouteAwaiter {
     std::shared_ptr<NavigatorRouteResult> result;
     bool await_ready() const noexcept { return result->done; }
@@ -276,7 +296,7 @@ QCoro::Task<QVariant> Navigator::showDialog(QDialog *dialog, bool dismissible)
     dialog->setParent(m_window, dialog->windowFlags() | Qt::Dialog);
     if (!dismissible) {
         dialog->setWindowFlag(Qt::WindowCloseButtonHint, false);
-        dialog->installEventFilter(this); // refuses Close events
+        dialog->installEventFilter(new CloseRefuser(dialog));
     }
     Entry entry{Kind::Dialog, dialog, {}, dismissible, std::make_shared<NavigatorRouteResult>(), {}};
     connect(dialog, &QDialog::finished, this, [this, dialog](int code) {
@@ -498,15 +518,6 @@ bool Navigator::eventFilter(QObject *watched, QEvent *event)
                 placeSheet(entry);
             else if (entry.kind == Kind::Dialog)
                 fitDialog(qobject_cast<QDialog *>(entry.widget.data()));
-        }
-        return false;
-    }
-    if (event->type() == QEvent::Close) {
-        for (const Entry &entry : m_routes) {
-            if (entry.kind == Kind::Dialog && entry.widget == watched && !entry.dismissible) {
-                event->ignore();
-                return true;
-            }
         }
         return false;
     }

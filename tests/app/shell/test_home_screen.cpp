@@ -13,6 +13,7 @@
 #include "features/staff/pin_login_screen.h"
 #include "features/placeholders/placeholder_screen.h"
 #include "features/settings/settings_screen.h"
+#include "features/settings/reset_workspace_dialog.h"
 #include "support/workspace_test_env.h"
 
 #include "backend/storage_address.h"
@@ -26,6 +27,8 @@
 #include <QUrl>
 #include <QJsonDocument>
 #include <QLabel>
+#include <QLineEdit>
+#include <QWindow>
 #include <QPushButton>
 #include <QTest>
 
@@ -73,6 +76,8 @@ private slots:
     void entriesOpenTheirScreens();
     void drawerEntryClosesDrawer();
     void settingsButtonNeedsSettingsView();
+    void sidebarNamesTheStaffAtTheCounter();
+    void windowAnswersAfterWorkspaceReset();
     void avatarInitial_data();
     void avatarInitial();
     void sidebarAnimationRunsOnce();
@@ -284,6 +289,18 @@ void TestHomeScreen::drawerEntryClosesDrawer()
     QCOMPARE(m_env->navigator->screenCount(), 1);
 }
 
+void TestHomeScreen::sidebarNamesTheStaffAtTheCounter()
+{
+    PinLoginController::loadStaffToGlobals(QJsonObject{{"id", "staff-7"}, {"name", "Asha"}, {"role", "Cashier"},
+                                                       {"permissions", QJsonObject{{"sales", QJsonObject{{"view", true}}}}}});
+    HomeScreen *home = open();
+    QCOMPARE(home->sidebar()->findChild<QLabel *>("sidebarRole")->text(), QString("Asha · Cashier"));
+
+    AppGlobals::clearStaff(); // owner mode
+    home = open();
+    QCOMPARE(home->sidebar()->findChild<QLabel *>("sidebarRole")->text(), QString("Owner"));
+}
+
 void TestHomeScreen::settingsButtonNeedsSettingsView()
 {
     signInAsStaff(R"({"sales": {"view": true}})");
@@ -296,6 +313,41 @@ void TestHomeScreen::settingsButtonNeedsSettingsView()
     allowed = open();
     QTest::mouseClick(allowed->sidebar()->settingsButton(), Qt::LeftButton);
     QCOMPARE(m_env->top()->objectName(), QString("SettingsScreen"));
+}
+
+// Input here goes through the window system, as a user's does, so a window
+// blocked by a dialog that is gone would not see it.
+void TestHomeScreen::windowAnswersAfterWorkspaceReset()
+{
+    m_env->insert("parties", {{"company_id", m_company}, {"party_name", "Rahul"}});
+    HomeScreen *home = open();
+    QVERIFY(QTest::qWaitForWindowExposed(m_env->window.get()));
+    QWindow *handle = m_env->window->windowHandle();
+    QVERIFY(handle);
+    const auto clickAsUser = [&](QWidget *target) {
+        QTest::mouseClick(handle, Qt::LeftButton, {}, target->mapTo(m_env->window.get(), target->rect().center()));
+    };
+    clickAsUser(home->sidebar()->settingsButton());
+    auto *settingsScreen = qobject_cast<SettingsScreen *>(m_env->top());
+    QVERIFY(settingsScreen);
+    QTRY_VERIFY(!settingsScreen->isLoading());
+    // Far down its scrolling page: clicked where it is, not through the window.
+    settingsScreen->findChild<QAbstractButton *>("resetWorkspaceButton")->click();
+    QTRY_VERIFY(!m_env->navigator->openOverlays().isEmpty());
+    auto *dialog = qobject_cast<settings::ResetWorkspaceDialog *>(m_env->navigator->openOverlays().last());
+    QVERIFY(dialog);
+    dialog->findChild<QLineEdit *>("resetConfirmField")->setText("RESET");
+    QTest::mouseClick(dialog->findChild<QPushButton *>("deleteEverythingButton"), Qt::LeftButton);
+    QTRY_VERIFY(m_env->snackTexts().contains("Workspace reset complete. All data has been deleted."));
+    QTRY_VERIFY(!settingsScreen->isLoading());
+    QVERIFY(m_env->navigator->openOverlays().isEmpty());
+    QVERIFY(m_env->rows("parties", "company_id", m_company).isEmpty());
+
+    QCOMPARE(QGuiApplication::modalWindow(), nullptr);
+    QTest::keyClick(handle, Qt::Key_Escape);
+    QTRY_COMPARE(m_env->top(), home);
+    clickAsUser(home->sidebar()->entryButton("Stock Inventory"));
+    QTRY_VERIFY(dynamic_cast<ProductsListScreen *>(m_env->top()));
 }
 
 void TestHomeScreen::avatarInitial_data()

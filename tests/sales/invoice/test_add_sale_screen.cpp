@@ -12,6 +12,8 @@
 #include "features/sales/invoice/line_editor_sheet.h"
 #include "shared/desktop/navigator.h"
 #include "features/sales/invoice/sale_bill_saver.h"
+#include "features/sales/invoice/quick_add_party_dialog.h"
+#include "features/sales/common/sale_deleter.h"
 #include "pdf/pdf_reader.h"
 #include "sales_fixture.h"
 #include "shared/platform/recording_share_service.h"
@@ -72,11 +74,16 @@ private slots:
     void storedInvoiceLoads();
     void saveMessagesInOrder();
     void saveThroughScreen();
+    void typingAfterAChoiceDropsIt_data();
+    void typingAfterAChoiceDropsIt();
     void quickAddSupplier();
     void failuresAreShown();
     void saveAndPrint();
     void sheetsThroughNavigator();
     void newProductFromSelector();
+    void batchlessProductSoldAndDeleted();
+    void quickAddStaysOpenUntilSaved();
+    void anySaveFailureIsShown();
 };
 
 void TestAddSaleScreen::permissionGate()
@@ -238,6 +245,57 @@ void TestAddSaleScreen::saveThroughScreen()
     QCOMPARE(bills.size(), 1);
     QCOMPARE(bills.first().value("bill_number").toString(), QString("INV-1"));
     QCOMPARE(bills.first().value("user_id").toString(), session.value->value().user.id);
+}
+
+void TestAddSaleScreen::typingAfterAChoiceDropsIt_data()
+{
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<bool>("replace");
+    QTest::newRow("another name") << "Mira" << true;
+    QTest::newRow("more letters") << " V" << false;
+    QTest::newRow("emptied") << "" << true;
+}
+
+// What the field shows is what is saved: a party chosen before the typing is
+// never billed.
+void TestAddSaleScreen::typingAfterAChoiceDropsIt()
+{
+    QFETCH(QString, typed);
+    QFETCH(bool, replace);
+    const QString rahul = f->addCustomer("Rahul", 0);
+    f->addCustomer("Mira", 0);
+    AddSaleScreen screen;
+    waitLoaded(screen);
+    screen.selectCustomer(QJsonObject{{"id", rahul}, {"party_name", "Rahul"}});
+    SaleItemRow line;
+    line.itemId = f->addItem("Soap", 5);
+    line.quantity = Decimal::fromStored(1);
+    line.salePrice = Decimal::fromStored(10);
+    line.totalPrice = Money::fromStored(10);
+    screen.appendLine(line);
+    QCOMPARE(screen.draft().customer->value("id").toString(), rahul);
+
+    auto *field = screen.findChild<QLineEdit *>("customerSearchField");
+    field->setFocus();
+    if (replace)
+        field->selectAll();
+    else
+        field->end(false);
+    if (typed.isEmpty())
+        QTest::keyClick(field, Qt::Key_Backspace);
+    QTest::keyClicks(field, typed);
+    const QString shown = field->text();
+    QVERIFY(shown != "Rahul");
+    QVERIFY(!screen.state().selectedCustomer);
+    QVERIFY(!screen.draft().customer);
+    screen.appendLine(line); // a redraw brings the old choice back neither
+    QCOMPARE(field->text(), shown);
+    QVERIFY(!screen.state().selectedCustomer);
+
+    QVERIFY(!failureOf(screen.saveSaleBill(false)));
+    QVERIFY(shownSnackBarTexts(&screen).contains("Please select a Customer."));
+    QCOMPARE(f->rows("sale_bills", "company_id", f->company).size(), 0);
+    QCOMPARE(f->number("parties", rahul, "balance"), 0.0);
 }
 
 void TestAddSaleScreen::quickAddSupplier()
@@ -410,4 +468,104 @@ void TestAddSaleScreen::newProductFromSelector()
 }
 
 QTEST_MAIN(TestAddSaleScreen)
+// A product kept without batches is billed from its own stock, and the
+// delete gives the quantity back.
+void TestAddSaleScreen::batchlessProductSoldAndDeleted()
+{
+    const QString tea = f->addItem("Loose Tea", 5);
+    const QString rahul = f->addCustomer("Rahul", 0);
+    QMainWindow window;
+    Navigator nav(&window);
+    auto *screen = new AddSaleScreen;
+    nav.pushAndRemoveAll(screen);
+    waitLoaded(*screen);
+    screen->selectCustomer(QJsonObject{{"id", rahul}, {"party_name", "Rahul"}});
+
+    QTest::mouseClick(screen->findChild<QPushButton *>("addProductButton"), Qt::LeftButton);
+    QTRY_COMPARE(nav.openOverlays().size(), 1);
+    auto *sheet = qobject_cast<ItemSelectorSheet *>(nav.openOverlays().first());
+    QVERIFY(sheet);
+    sheet->searchField()->setText("tea");
+    emit sheet->searchField()->textEdited("tea");
+    QVERIFY(!failureOf(sheet->chooseOption(0)));
+    QVERIFY(sheet->findChild<QLabel *>("noBatchesText")->isHidden());
+    QCOMPARE(sheet->findChild<QLabel *>("itemOwnStock")->text(), QString("Total Stock: 5.0"));
+    sheet->paidField()->setText("2");
+    sheet->priceField()->setText("40");
+    QTest::mouseClick(sheet->findChild<QPushButton *>("addToInvoiceButton"), Qt::LeftButton);
+    QCOMPARE(screen->state().lines.size(), 1);
+    QVERIFY(!screen->state().lines.first().batchId);
+    QTRY_VERIFY(nav.openOverlays().isEmpty());
+
+    QVERIFY(!failureOf(screen->saveSaleBill(false)));
+    QCOMPARE(f->number("items", tea, "current_stock"), 3.0);
+    const auto bills = f->rows("sale_bills", "company_id", f->company);
+    QCOMPARE(bills.size(), 1);
+    QCOMPARE(f->number("parties", rahul, "balance"), 80.0);
+
+    QVERIFY(!failureOf(SaleDeleter::deleteSale(bills.first())));
+    QCOMPARE(f->number("items", tea, "current_stock"), 5.0);
+    QCOMPARE(f->number("parties", rahul, "balance"), 0.0);
+}
+
+// The quick add closes only after the party is written: a balance that is
+// no amount keeps it open with the name still typed.
+void TestAddSaleScreen::quickAddStaysOpenUntilSaved()
+{
+    QMainWindow window;
+    Navigator nav(&window);
+    auto *screen = new AddSaleScreen;
+    nav.pushAndRemoveAll(screen);
+    waitLoaded(*screen);
+    QTest::mouseClick(screen->findChild<QToolButton *>("quickAddPartyButton"), Qt::LeftButton);
+    QTRY_COMPARE(nav.openOverlays().size(), 1);
+    QPointer<QuickAddPartyDialog> dialog = qobject_cast<QuickAddPartyDialog *>(nav.openOverlays().first());
+    QVERIFY(dialog);
+    dialog->findChild<QLineEdit *>("quickAddName")->setText("Bina");
+    dialog->findChild<QLineEdit *>("quickAddBalance")->setText("abc");
+    QTest::mouseClick(dialog->findChild<QPushButton *>("quickAddConfirm"), Qt::LeftButton);
+    QTRY_VERIFY(!dialog->findChild<QLabel *>("quickAddProblem")->isHidden());
+    QVERIFY(dialog->findChild<QLabel *>("quickAddProblem")->text().contains("must be a number"));
+    QCOMPARE(nav.openOverlays().size(), 1);
+    QVERIFY(dialog->isVisible());
+    QCOMPARE(dialog->findChild<QLineEdit *>("quickAddName")->text(), QString("Bina"));
+    QVERIFY(dialog->findChild<QPushButton *>("quickAddConfirm")->isEnabled());
+    QVERIFY(f->rows("parties", "company_id", f->company).isEmpty());
+
+    dialog->findChild<QLineEdit *>("quickAddBalance")->setText("1,500");
+    QTest::mouseClick(dialog->findChild<QPushButton *>("quickAddConfirm"), Qt::LeftButton);
+    QTRY_VERIFY(nav.openOverlays().isEmpty());
+    const auto parties = f->rows("parties", "company_id", f->company);
+    QCOMPARE(parties.size(), 1);
+    QCOMPARE(parties.first().value("balance").toDouble(), 1500.0);
+    QCOMPARE(screen->state().selectedCustomer->value("party_name").toString(), QString("Bina"));
+    QCOMPARE(screen->findChild<QLineEdit *>("customerSearchField")->text(), QString("Bina"));
+}
+
+// A failure that is not the backend's is shown too, and Save answers again.
+void TestAddSaleScreen::anySaveFailureIsShown()
+{
+    const QString customer = f->addCustomer("Rahul", 0);
+    AddSaleScreen screen;
+    waitLoaded(screen);
+    screen.selectCustomer(QJsonObject{{"id", customer}, {"party_name", "Rahul"}});
+    SaleItemRow line;
+    line.itemId = f->addItem("Soap", 5);
+    line.quantity = Decimal::fromStored(1);
+    line.salePrice = Decimal::fromStored(10);
+    line.totalPrice = Money::fromStored(10);
+    screen.appendLine(line);
+    f->spy->state().before = [](const backend::QuerySpec &spec) {
+        if (spec.table == "sale_bill_items")
+            throw std::runtime_error("out of memory");
+    };
+    QVERIFY(!failureOf(screen.saveSaleBill(false)));
+    QVERIFY(shownSnackBarTexts(&screen).contains("Error: out of memory"));
+    auto *save = screen.findChild<QPushButton *>("saveButton");
+    QVERIFY(save->isEnabled());
+    QCOMPARE(save->text(), QString("Save"));
+    QCOMPARE(f->rows("sale_bills", "company_id", f->company).size(), 0);
+    QCOMPARE(f->number("parties", customer, "balance"), 0.0);
+}
+
 #include "test_add_sale_screen.moc"

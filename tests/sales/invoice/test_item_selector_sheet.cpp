@@ -61,6 +61,8 @@ private slots:
     void meatShopTakesNewestBatch();
     void otherShopsChooseABatch();
     void overStockWarns();
+    void typingAfterAChoiceDropsIt();
+    void batchlessProductSellsFromItsOwnStock();
     void lineEditorUpdates();
 };
 
@@ -92,11 +94,6 @@ void TestItemSelectorSheet::otherShopsChooseABatch()
     sheet.addToInvoice();
     QCOMPARE(shownSnackBarTexts(&sheet).value(0), QString("Please search and select a product first."));
 
-    choose(sheet, "Bare");
-    QVERIFY(!sheet.findChild<QLabel *>("noBatchesText")->isHidden());
-    sheet.addToInvoice();
-    QVERIFY(shownSnackBarTexts(&sheet).contains("Please select a batch for this product."));
-
     choose(sheet, "Soap");
     QVERIFY(sheet.findChild<QLabel *>("noBatchesText")->isHidden());
     QCOMPARE(sheet.priceField()->text(), QString()); // no batch chosen yet
@@ -110,6 +107,57 @@ void TestItemSelectorSheet::otherShopsChooseABatch()
     sheet.addToInvoice();
     QCOMPARE(added.size(), 1);
     QCOMPARE(added.first().first().value<SaleItemRow>().itemId, soap);
+}
+
+void TestItemSelectorSheet::batchlessProductSellsFromItsOwnStock()
+{
+    f->update("items", bare, Record{{"current_stock", 3}, {"sale_price", 12}});
+    ItemSelectorSheet sheet(items(), "General");
+    QSignalSpy added(&sheet, &ItemSelectorSheet::lineAdded);
+    choose(sheet, "Bare");
+    QVERIFY(sheet.findChild<QLabel *>("noBatchesText")->isHidden());
+    QVERIFY(!sheet.findChild<QComboBox *>("batchChoice")->isVisibleTo(&sheet));
+    QCOMPARE(sheet.findChild<QLabel *>("itemOwnStock")->text(), QString("Total Stock: 3.0"));
+    QCOMPARE(sheet.priceField()->text(), QString("12"));
+    sheet.paidField()->setText("4");
+    sheet.addToInvoice();
+    QCOMPARE(added.size(), 1);
+    const auto line = added.first().first().value<SaleItemRow>();
+    QCOMPARE(line.itemId, bare);
+    QVERIFY(!line.batchId);
+    QCOMPARE(line.totalPrice, Money::fromRupees(48));
+    QVERIFY(shownSnackBarTexts(&sheet).contains("Warning: Selling more than available stock."));
+
+    // A product with batches still asks for one.
+    choose(sheet, "Soap");
+    QVERIFY(sheet.findChild<QLabel *>("itemOwnStock")->isHidden());
+    sheet.addToInvoice();
+    QVERIFY(shownSnackBarTexts(&sheet).contains("Please select a batch for this product."));
+    QCOMPARE(added.size(), 1);
+
+    // Batches that could not be read are no sign that there are none.
+    f->spy->state().before = [](const backend::QuerySpec &spec) {
+        if (spec.table == "batches")
+            throw backend::BackendError("connection lost");
+    };
+    choose(sheet, "Bare");
+    QVERIFY(sheet.findChild<QLabel *>("itemOwnStock")->isHidden());
+    sheet.addToInvoice();
+    QCOMPARE(added.size(), 1);
+}
+
+void TestItemSelectorSheet::typingAfterAChoiceDropsIt()
+{
+    ItemSelectorSheet sheet(items(), "General");
+    QSignalSpy added(&sheet, &ItemSelectorSheet::lineAdded);
+    choose(sheet, "Soap");
+    sheet.chooseBatch(0);
+    sheet.searchField()->setText("Soapx");
+    emit sheet.searchField()->textEdited("Soapx");
+    sheet.addToInvoice();
+    QVERIFY(shownSnackBarTexts(&sheet).contains("Please search and select a product first."));
+    QCOMPARE(added.size(), 0);
+    QVERIFY(!sheet.findChild<QComboBox *>("batchChoice")->isVisibleTo(&sheet));
 }
 
 void TestItemSelectorSheet::overStockWarns()

@@ -7,6 +7,8 @@
 #include "features/sales/invoice/add_sale_screen.h"
 #include "features/sales/invoice/sale_detail_screen.h"
 #include "features/sales/list/sales_list_screen.h"
+#include "features/sales/invoice/sale_bill_saver.h"
+#include "features/sales/returns/sales_return_saver.h"
 #include "support/await.h"
 
 #include <QLabel>
@@ -57,6 +59,7 @@ private slots:
     void listShowsThisMonthWithCountAndCashSale();
     void periodChangeEmptiesSearch();
     void insertElsewhereReloadsOpenList();
+    void liveRefreshKeepsTheSearch();
     void deleteFromOptionsGivesStockBack();
     void deletingAnAlreadyDeletedInvoiceIsRefused();
     void closingAnOpenedScreenReloads();
@@ -64,6 +67,7 @@ private slots:
     void noCompanyReadsNothing();
     void refreshReadsAgain();
     void detailShowsWalkInCustomerAndPrints();
+    void reprintKeepsTheBalanceItWasPrintedAgainst();
     void detailDeleteClosesWithTrue();
     void detailEditReadsTheStoredInvoiceAgain();
     void longCustomerNamesAreCutNotTheAmounts();
@@ -112,6 +116,31 @@ void TestSalesListScreens::periodChangeEmptiesSearch()
     QVERIFY(search->text().isEmpty());
     QVERIFY(fetched.wait(5000));
     QCOMPARE(list->shownRows().size(), 2);
+}
+
+void TestSalesListScreens::liveRefreshKeepsTheSearch()
+{
+    ScreenTestEnv env;
+    env.sale("INV-1", thisMonthDay(1) + "T10:00:00.000", 10);
+    env.sale("INV-2", thisMonthDay(1) + "T11:00:00.000", 20);
+    SalesListScreen *list = openList(env);
+    auto *search = list->findChild<QLineEdit *>("salesSearchField");
+    search->setText("INV-1");
+    QCOMPARE(list->shownRows().size(), 1);
+
+    QSignalSpy fetched(list, &SalesListScreen::salesFetched);
+    env.sale("INV-3", thisMonthDay(1) + "T12:00:00.000", 30);
+    QVERIFY(fetched.wait(5000));
+    QCOMPARE(search->text(), QStringLiteral("INV-1"));
+    QCOMPARE(list->shownRows().size(), 1);
+    QCOMPARE(labelText(list, "salesCountLabel"), QStringLiteral("1 invoices"));
+    QCOMPARE(labelText(list, "salesTotalLabel"), QStringLiteral("₹10.00"));
+
+    env.sale("INV-10", thisMonthDay(1) + "T13:00:00.000", 40); // matches the search
+    QVERIFY(fetched.wait(5000));
+    QCOMPARE(list->shownRows().size(), 2);
+    QCOMPARE(labelText(list, "salesCountLabel"), QStringLiteral("2 invoices"));
+    QCOMPARE(labelText(list, "salesTotalLabel"), QStringLiteral("₹50.00"));
 }
 
 void TestSalesListScreens::insertElsewhereReloadsOpenList()
@@ -279,6 +308,64 @@ void TestSalesListScreens::detailShowsWalkInCustomerAndPrints()
         QVERIFY2(text.contains(QLatin1String(header)), header);
     QVERIFY(text.contains("Walk-in Customer"));
     QVERIFY(text.contains("Paracetamol"));
+}
+
+// A reprint shows the balance the invoice was printed against at its save,
+// not today's balance less the bill, which a later credit note changes.
+void TestSalesListScreens::reprintKeepsTheBalanceItWasPrintedAgainst()
+{
+    ScreenTestEnv env;
+    const QString customer = env.customer("Ravi", 500);
+    const QString item = env.item("Paracetamol");
+    const QString batch = env.batch(item, "B1", 10);
+    SaleItemRow line;
+    line.itemId = item;
+    line.itemName = "Paracetamol";
+    line.batchId = batch;
+    line.quantity = Decimal::fromStored(2);
+    line.salePrice = Decimal::fromStored(50);
+    line.totalPrice = Money::fromRupees(100);
+    SaleBillDraft bill;
+    bill.companyId = env.companyId();
+    bill.customer = QJsonObject{{"id", customer}, {"party_name", "Ravi"}};
+    bill.billNumber = "INV-7";
+    bill.billDate = QDateTime::currentDateTime();
+    bill.lines = {line};
+    const SaleSaveOutcome saved = sorvik::test::await(SaleBillSaver::save(bill));
+    QCOMPARE(saved.balanceBefore, Money::fromRupees(500));
+    QCOMPARE(env.number("parties", customer, "balance"), 600.0);
+
+    SalesReturnDraft note;
+    note.returnNumber = "CR-1";
+    note.customer = QJsonObject{{"id", customer}, {"party_name", "Ravi"}};
+    note.lines = {SalesReturnLine::make(item, "Paracetamol", batch, "B1", Decimal::fromStored(1), Decimal::fromStored(40), Decimal())};
+    sorvik::test::await(SalesReturnSaver::save(note, env.companyId()));
+    QCOMPARE(env.number("parties", customer, "balance"), 560.0);
+
+    const auto reprinted = [&]() {
+        backend::Record row = env.row("sale_bills", saved.saleId);
+        row.insert("parties", QJsonObject{{"party_name", "Ravi"}});
+        auto *detail = new SaleDetailScreen(row);
+        QSignalSpy fetched(detail, &SaleDetailScreen::itemsFetched);
+        env.navigator->push(detail);
+        if (!fetched.wait(5000))
+            return QString();
+        const int before = env.share->documents().size();
+        sorvik::test::await(detail->generatePdf());
+        if (!QTest::qWaitFor([&] { return env.share->documents().size() == before + 1; }))
+            return QString();
+        env.navigator->pop(detail);
+        return pdfreader::squeezed(pdfreader::text(env.share->documents().last().bytes));
+    };
+    QString text = reprinted();
+    QVERIFY(text.contains("Previous Balance"));
+    QVERIFY2(text.contains("₹500.00"), qPrintable(text));
+    QVERIFY(!text.contains("₹460.00"));
+
+    // A bill saved before the balance was kept reads today's balance less the bill.
+    env.update("sale_bills", saved.saleId, backend::Record{{"previous_balance", QJsonValue::Null}});
+    text = reprinted();
+    QVERIFY2(text.contains("₹460.00"), qPrintable(text));
 }
 
 void TestSalesListScreens::detailDeleteClosesWithTrue()

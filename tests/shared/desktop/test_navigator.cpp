@@ -6,6 +6,8 @@
 #include "support/await.h"
 
 #include <QDialog>
+#include <QGuiApplication>
+#include <QPushButton>
 #include <QLabel>
 #include <QLineEdit>
 #include <QScrollArea>
@@ -49,6 +51,8 @@ private slots:
     void dialogResults_data();
     void dialogResults();
     void loaderDialogIgnoresEscape();
+    void finishedStayingDialogLeavesTheWindowAnswering_data();
+    void finishedStayingDialogLeavesTheWindowAnswering();
     void bottomSheet();
     void sheetOpensScreen();
     void sheetFollowsItsContent();
@@ -211,6 +215,38 @@ void TestNavigator::loaderDialogIgnoresEscape()
     closeLoaderDialog(loader);
     QVERIFY(m_nav->openOverlays().isEmpty());
     QTRY_VERIFY(loader.isNull());
+}
+
+void TestNavigator::finishedStayingDialogLeavesTheWindowAnswering_data()
+{
+    QTest::addColumn<bool>("accepted");
+    QTest::newRow("accepted") << true;
+    QTest::newRow("rejected") << false;
+}
+
+// A dialog the user cannot close still closes when it finishes itself, and
+// the window under it takes clicks again.
+void TestNavigator::finishedStayingDialogLeavesTheWindowAnswering()
+{
+    QFETCH(bool, accepted);
+    auto *button = new QPushButton("Open", m_root);
+    button->show();
+    int clicks = 0;
+    connect(button, &QPushButton::clicked, [&clicks] { ++clicks; });
+
+    auto *dialog = new QDialog;
+    auto task = m_nav->showDialog(dialog, false);
+    QVERIFY(!dialog->close()); // the user's close is refused
+    QVERIFY(dialog->isVisible());
+    if (accepted)
+        dialog->accept();
+    else
+        dialog->reject();
+    QCOMPARE(sorvik::test::await(task), accepted ? QVariant(true) : QVariant());
+    QVERIFY(m_nav->openOverlays().isEmpty());
+    QCOMPARE(QGuiApplication::modalWindow(), nullptr);
+    QTest::mouseClick(button, Qt::LeftButton);
+    QCOMPARE(clicks, 1);
 }
 
 void TestNavigator::bottomSheet()

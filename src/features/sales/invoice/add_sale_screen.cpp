@@ -6,12 +6,14 @@
 #include "core/app_globals.h"
 #include "core/bill_settings_service.h"
 #include "core/debug_log.h"
+#include "core/error_text.h"
 #include "core/number_format.h"
 #include "core/records/record_fields.h"
 #include "core/staff_permissions.h"
 #include "features/sales/invoice/customer_picker.h"
 #include "shared/desktop/access_denied_page.h"
 #include "shared/desktop/date_picker_dialog.h"
+#include "features/sales/invoice/customer_picker_logic.h"
 #include "features/sales/invoice/item_selector_sheet.h"
 #include "features/sales/invoice/line_editor_sheet.h"
 #include "features/sales/invoice/party_quick_add.h"
@@ -172,6 +174,10 @@ QWidget *AddSaleScreen::buildCustomerCard()
     connect(m_customerPicker, &CustomerPicker::customerChosen, this, &AddSaleScreen::selectCustomer);
     connect(m_customerPicker, &CustomerPicker::quickAddRequested, this,
             [this](const QString &typed) { quickAddCustomer(typed); });
+    // Typing after a choice drops it: the field then holds a search again.
+    connect(m_customerPicker->field(), &QLineEdit::textEdited, this, [this](const QString &typed) {
+        m_state.selectedCustomer = choiceShownAs(m_state.selectedCustomer, typed);
+    });
     layout->addWidget(m_customerPicker);
 
     auto *row = new QHBoxLayout;
@@ -425,7 +431,8 @@ SaleBillDraft AddSaleScreen::draft() const
     SaleBillDraft d;
     d.saleId = m_saleId;
     d.companyId = AppGlobals::currentCompanyId;
-    d.customer = m_state.selectedCustomer;
+    d.customer = m_customerPicker ? choiceShownAs(m_state.selectedCustomer, m_customerPicker->text())
+                                  : m_state.selectedCustomer;
     d.billNumber = m_billNumber ? m_billNumber->text() : QString();
     d.billDate = m_state.billDate;
     d.discount = m_state.discount;
@@ -618,8 +625,8 @@ QCoro::Task<void> AddSaleScreen::saveSaleBill(bool print)
     QString error;
     try {
         outcome = co_await SaleBillSaver::save(d);
-    } catch (const backend::BackendError &e) {
-        error = e.toString();
+    } catch (const std::exception &e) {
+        error = errorText(e); // any failure, not only the backend's
     }
     if (!stillShown(self))
         co_return;
@@ -631,7 +638,12 @@ QCoro::Task<void> AddSaleScreen::saveSaleBill(bool print)
     }
     showSnackBar(this, outcome->message, SnackKind::Success);
     if (print) {
-        co_await generatePdf(outcome->balanceBefore);
+        try {
+            co_await generatePdf(outcome->balanceBefore);
+        } catch (const std::exception &e) {
+            if (stillShown(self))
+                showSnackBar(this, QStringLiteral("Error: ") + errorText(e), SnackKind::Error);
+        }
         if (!self)
             co_return;
     }
@@ -671,46 +683,63 @@ QCoro::Task<void> AddSaleScreen::quickAddCustomer(QString typed)
     Navigator *nav = Navigator::current();
     if (!nav)
         co_return;
-    QPointer<AddSaleScreen> self(this);
     auto *dialog = new QuickAddPartyDialog(typed.trimmed());
-    struct Answer
-    {
-        bool added = false;
-        QString name, type, balance;
-    };
-    auto answer = std::make_shared<Answer>();
-    connect(dialog, &QDialog::accepted, dialog, [dialog, answer] {
-        *answer = Answer{true, dialog->partyName(), dialog->partyType(), dialog->balanceText()};
-    });
+    // The dialog closes only once the party is written; a failure leaves it
+    // open with what was typed and the message.
+    connect(dialog, &QuickAddPartyDialog::addRequested, this,
+            [this, open = QPointer<QuickAddPartyDialog>(dialog)] { addFromQuickAddDialog(open); });
     co_await nav->showDialog(dialog);
-    if (!self || !answer->added || answer->name.trimmed().isEmpty())
-        co_return;
-    co_await finishQuickAdd(answer->name, answer->type, answer->balance);
 }
 
-QCoro::Task<void> AddSaleScreen::finishQuickAdd(QString name, QString partyType, QString balanceText)
+QCoro::Task<void> AddSaleScreen::addFromQuickAddDialog(QPointer<QuickAddPartyDialog> dialog)
+{
+    if (!dialog || dialog->partyName().trimmed().isEmpty())
+        co_return;
+    dialog->setBusy(true);
+    dialog->showProblem(QString());
+    QString problem;
+    QCoro::Task<bool> adding = finishQuickAdd(dialog->partyName(), dialog->partyType(), dialog->balanceText(), &problem);
+    const bool added = co_await adding;
+    if (!dialog)
+        co_return;
+    dialog->setBusy(false);
+    if (added)
+        dialog->accept();
+    else
+        dialog->showProblem(problem);
+}
+
+QCoro::Task<bool> AddSaleScreen::finishQuickAdd(QString name, QString partyType, QString balanceText, QString *problem)
 {
     QPointer<AddSaleScreen> self(this);
     const QString trimmed = name.trimmed();
+    QString failure;
     try {
         const MoneyReading balance = PartyQuickAdd::openingBalance(partyType, balanceText);
         if (!balance.ok()) {
-            showSnackBar(this, balance.error, SnackKind::Error); // nothing added
-            co_return;
+            failure = balance.error; // nothing added
+        } else {
+            QCoro::Task<QJsonObject> inserting = PartyQuickAdd::insert(AppGlobals::currentCompanyId, trimmed, partyType, *balance.value);
+            const QJsonObject added = co_await inserting;
+            if (!self)
+                co_return true;
+            QCoro::Task<void> loading = loadCustomers();
+            co_await loading;
+            if (!stillShown(self))
+                co_return true;
+            // Selected whatever its type: a new supplier is billed all the same.
+            selectCustomer(added);
+            showSnackBar(this, PartyQuickAdd::successText(partyType, trimmed), SnackKind::Success);
+            co_return true;
         }
-        const QJsonObject added = co_await PartyQuickAdd::insert(AppGlobals::currentCompanyId, trimmed, partyType, *balance.value);
-        if (!self)
-            co_return;
-        co_await loadCustomers();
-        if (!stillShown(self))
-            co_return;
-        // Selected whatever its type: a new supplier is billed all the same.
-        selectCustomer(added);
-        showSnackBar(this, PartyQuickAdd::successText(partyType, trimmed), SnackKind::Success);
-    } catch (const backend::BackendError &e) {
-        if (stillShown(self))
-            showSnackBar(this, QStringLiteral("Error adding party: ") + e.toString(), SnackKind::Error);
+    } catch (const std::exception &e) {
+        failure = QStringLiteral("Error adding party: ") + errorText(e);
     }
+    if (problem)
+        *problem = failure;
+    if (stillShown(self))
+        showSnackBar(this, failure, SnackKind::Error);
+    co_return false;
 }
 
 QCoro::Task<void> AddSaleScreen::showItemSelectorModal()

@@ -5,6 +5,7 @@
 
 #include <QDateTime>
 #include <QJsonObject>
+#include <QPointer>
 #include <QWidget>
 
 #include <QCoro/QCoroTask>
@@ -21,6 +22,7 @@ class QVBoxLayout;
 namespace sorvik::sales {
 
 class CustomerPicker;
+class QuickAddPartyDialog;
 
 // What the invoice editor holds while it is open.
 struct AddSaleScreenState
@@ -66,7 +68,9 @@ public:
     void appendLine(const SaleItemRow &line);
     void replaceLine(int index, const SaleItemRow &line);
     void selectCustomer(const QJsonObject &customer);
-    QCoro::Task<void> finishQuickAdd(QString name, QString partyType, QString balanceText);
+    // True once the party is written and selected; otherwise the message is
+    // shown and, when asked for, handed back in `problem`.
+    QCoro::Task<bool> finishQuickAdd(QString name, QString partyType, QString balanceText, QString *problem = nullptr);
 
 Q_SIGNALS:
     void loaded();
@@ -91,6 +95,7 @@ private:
     QCoro::Task<void> generatePdf(std::optional<Money> previousBal);
     QCoro::Task<void> selectDate();
     QCoro::Task<void> quickAddCustomer(QString typed);
+    QCoro::Task<void> addFromQuickAddDialog(QPointer<QuickAddPartyDialog> dialog);
     QCoro::Task<void> showItemSelectorModal();
     QCoro::Task<void> editItemRow(int index);
 

@@ -18,6 +18,13 @@ QList<QJsonObject> filterCustomers(const QList<QJsonObject> &customers, const QS
     return matches;
 }
 
+std::optional<QJsonObject> choiceShownAs(const std::optional<QJsonObject> &chosen, const QString &shown)
+{
+    if (!chosen || records::optionalText(chosen->value(QStringLiteral("party_name"))).value_or(QString()) != shown)
+        return std::nullopt;
+    return chosen;
+}
+
 BalanceChip customerBalanceChip(const QJsonObject &customer)
 {
     // Read to the paisa, so a stored remainder below one paisa is no balance.

@@ -5,11 +5,17 @@
 #include <QJsonObject>
 #include <QList>
 
+#include <optional>
+
 namespace sorvik::sales {
 
 // Customers whose name contains the typed text in any case, in list order;
 // nothing for an empty field.
 QList<QJsonObject> filterCustomers(const QList<QJsonObject> &customers, const QString &typed);
+
+// The chosen party while the field still shows its name; nothing once the
+// text differs, so a save never bills a party the field does not show.
+std::optional<QJsonObject> choiceShownAs(const std::optional<QJsonObject> &chosen, const QString &shown);
 
 struct BalanceChip
 {

@@ -87,6 +87,16 @@ QString batchPriceText(const QJsonObject &batch)
     return records::optionalText(batch.value(QStringLiteral("sale_price"))).value_or(QStringLiteral("0"));
 }
 
+QString itemOwnStock(const QJsonObject &item)
+{
+    return QStringLiteral("Total Stock: ") + fmt::plainDecimal(records::decimalField(item, QStringLiteral("current_stock")));
+}
+
+QString itemPriceText(const QJsonObject &item)
+{
+    return records::optionalText(item.value(QStringLiteral("sale_price"))).value_or(QString());
+}
+
 ItemSelectionResult buildSelectedLine(const ItemSelection &s)
 {
     ItemSelectionResult result;
@@ -95,7 +105,9 @@ ItemSelectionResult buildSelectedLine(const ItemSelection &s)
         return result;
     }
     const bool meatShop = takesNewestBatch(s.businessCategory);
-    if (!meatShop && !s.selectedBatch) {
+    // A product known to have no batches sells from its own stock.
+    const bool batchless = s.batchesRead && s.batches.isEmpty();
+    if (!meatShop && !s.selectedBatch && !batchless) {
         result.problem = QStringLiteral("Please select a batch for this product.");
         return result;
     }
@@ -129,11 +141,11 @@ ItemSelectionResult buildSelectedLine(const ItemSelection &s)
     line.salePrice = typed.figures->price;
     line.totalPrice = documents::lineTotal(typed.figures->paid, typed.figures->price);
 
-    if (batch) {
-        const std::optional<Decimal> stock = records::optionalDecimalField(*batch, QStringLiteral("batch_stock"));
-        if (stock)
-            result.overStock = line.quantity + line.freeQuantity > *stock;
-    }
+    const std::optional<Decimal> stock = batch ? records::optionalDecimalField(*batch, QStringLiteral("batch_stock"))
+                                         : batchless ? records::optionalDecimalField(product, QStringLiteral("current_stock"))
+                                                     : std::nullopt;
+    if (stock)
+        result.overStock = line.quantity + line.freeQuantity > *stock;
     result.line = line;
     return result;
 }

@@ -43,11 +43,20 @@ QString meatShopTotalStock(const QList<QJsonObject> &batches);
 // A batch's sale price as the price field shows it ("0" without one).
 QString batchPriceText(const QJsonObject &batch);
 
+// "Total Stock: 5.0": the stock an item without batches holds itself.
+QString itemOwnStock(const QJsonObject &item);
+
+// The price field's text for an item sold without a batch: its own sale price.
+QString itemPriceText(const QJsonObject &item);
+
 // What the sheet holds when "ADD TO INVOICE" is pressed.
 struct ItemSelection
 {
     std::optional<QJsonObject> product;
     QList<QJsonObject> batches; // of the selected product, newest first
+    // The batches were read: only then does an empty list mean the product
+    // has none and is sold from its own stock.
+    bool batchesRead = false;
     std::optional<QJsonObject> selectedBatch;
     QString paidText = QStringLiteral("1");
     QString freeText = QStringLiteral("0");
@@ -61,7 +70,7 @@ struct ItemSelectionResult
 {
     std::optional<SaleItemRow> line;
     QString problem;            // validation text when no line was made
-    bool overStock = false;     // paid + free above the batch's stock
+    bool overStock = false;     // paid + free above the batch's (or batchless item's) stock
 };
 
 ItemSelectionResult buildSelectedLine(const ItemSelection &selection);

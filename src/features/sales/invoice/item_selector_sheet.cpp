@@ -65,6 +65,7 @@ ItemSelectorSheet::ItemSelectorSheet(const QList<QJsonObject> &items, const QStr
     m_search = new QLineEdit(this);
     m_search->setObjectName(QStringLiteral("productSearchField"));
     m_search->setPlaceholderText(QStringLiteral("Search inventory..."));
+    connect(m_search, &QLineEdit::textEdited, this, &ItemSelectorSheet::dropChoiceNotShown);
     connect(m_search, &QLineEdit::textEdited, this, &ItemSelectorSheet::refreshOptions);
     layout->addWidget(m_search);
 
@@ -90,6 +91,9 @@ ItemSelectorSheet::ItemSelectorSheet(const QList<QJsonObject> &items, const QStr
     m_noBatches = ui::coloured(QStringLiteral("No batches available for this product."), ui::kRed, false, this);
     m_noBatches->setObjectName(QStringLiteral("noBatchesText"));
     layout->addWidget(m_noBatches);
+    m_ownStock = ui::coloured(QString(), ui::kDark, true, this);
+    m_ownStock->setObjectName(QStringLiteral("itemOwnStock"));
+    layout->addWidget(m_ownStock);
 
     auto *grid = new QGridLayout;
     m_paid = numberField(QStringLiteral("1"), this);
@@ -142,6 +146,17 @@ QWidget *ItemSelectorSheet::optionRow(const ProductOption &option)
     return row;
 }
 
+void ItemSelectorSheet::dropChoiceNotShown(const QString &typed)
+{
+    if (!m_selection.product || nameOf(*m_selection.product) == typed)
+        return;
+    m_selection.product.reset();
+    m_selection.batches.clear();
+    m_selection.batchesRead = false;
+    m_selection.selectedBatch.reset();
+    showBatchArea();
+}
+
 void ItemSelectorSheet::refreshOptions()
 {
     m_options = searchProductOptions(m_items, m_search->text());
@@ -173,6 +188,7 @@ QCoro::Task<void> ItemSelectorSheet::selectProduct(QJsonObject item)
     m_selection.product = item;
     // The batches of the product chosen before must never pair with this one.
     m_selection.batches.clear();
+    m_selection.batchesRead = false;
     m_selection.selectedBatch.reset();
     m_hsn->setText(records::itemHsn(item).value_or(QString()));
     co_await loadBatches(records::optionalText(item.value(QStringLiteral("id"))).value_or(QString()));
@@ -197,9 +213,13 @@ QCoro::Task<void> ItemSelectorSheet::loadBatches(QString itemId)
         if (selectedId != itemId)
             co_return; // another product was chosen meanwhile
         m_selection.batches = rows;
+        m_selection.batchesRead = true;
         if (takesNewestBatch(m_category) && !rows.isEmpty()) {
             m_selection.selectedBatch = rows.first();
             m_price->setText(batchPriceText(rows.first()));
+        } else if (rows.isEmpty()) {
+            m_selection.selectedBatch.reset();
+            m_price->setText(itemPriceText(*m_selection.product));
         } else {
             m_selection.selectedBatch.reset();
             m_price->clear();
@@ -223,7 +243,13 @@ void ItemSelectorSheet::showBatchArea()
     m_totalStock->setText(meatShopTotalStock(batches));
 
     m_batchBox->setVisible(!meat && chosen && (!batches.isEmpty() || m_batchesLoading));
-    m_noBatches->setVisible(!meat && chosen && batches.isEmpty() && !m_batchesLoading);
+    // Without batches a product sells from its own stock; only when they
+    // could not be read is it refused.
+    const bool batchless = chosen && m_selection.batchesRead && batches.isEmpty();
+    m_noBatches->setVisible(!meat && chosen && batches.isEmpty() && !m_batchesLoading && !m_selection.batchesRead);
+    m_ownStock->setVisible(batchless);
+    if (batchless)
+        m_ownStock->setText(itemOwnStock(*m_selection.product));
     m_batchCombo->clear();
     for (const QJsonObject &batch : batches)
         m_batchCombo->addItem(batchLabel(batch, m_category));

@@ -40,6 +40,9 @@ Q_SIGNALS:
 
 private:
     void refreshOptions();
+    // Typing over a chosen product drops it: only a product the field shows
+    // is added.
+    void dropChoiceNotShown(const QString &typed);
     QCoro::Task<void> selectProduct(QJsonObject item);
     QCoro::Task<void> loadBatches(QString itemId);
     QCoro::Task<void> createProduct(QString typedName);
@@ -58,6 +61,7 @@ private:
     QWidget *m_batchBox = nullptr;
     QComboBox *m_batchCombo = nullptr;
     QLabel *m_noBatches = nullptr;
+    QLabel *m_ownStock = nullptr; // a product without batches sells from this
     QLineEdit *m_paid = nullptr;
     QLineEdit *m_free = nullptr;
     QLineEdit *m_price = nullptr;

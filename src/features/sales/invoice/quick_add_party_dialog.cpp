@@ -70,20 +70,38 @@ QuickAddPartyDialog::QuickAddPartyDialog(const QString &name, QWidget *parent)
     connect(m_supplier, &QPushButton::clicked, this, [this] { setPartyType(QStringLiteral("Supplier")); });
     layout->addLayout(types);
 
+    m_problem = new QLabel(this);
+    m_problem->setObjectName(QStringLiteral("quickAddProblem"));
+    m_problem->setWordWrap(true);
+    theme::setRole(m_problem, "dangerText");
+    m_problem->hide();
+    layout->addWidget(m_problem);
+
     auto *buttons = new QHBoxLayout;
     buttons->addStretch();
     auto *cancel = new QPushButton(QStringLiteral("Cancel"), this);
-    auto *add = new QPushButton(QStringLiteral("Add Party"), this);
-    add->setObjectName(QStringLiteral("quickAddConfirm"));
-    add->setDefault(true);
+    m_add = new QPushButton(QStringLiteral("Add Party"), this);
+    m_add->setObjectName(QStringLiteral("quickAddConfirm"));
+    m_add->setDefault(true);
     buttons->addWidget(cancel);
-    buttons->addWidget(add);
+    buttons->addWidget(m_add);
     layout->addLayout(buttons);
     connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
-    connect(add, &QPushButton::clicked, this, &QDialog::accept);
+    connect(m_add, &QPushButton::clicked, this, &QuickAddPartyDialog::addRequested);
 
     setPartyType(m_type);
     m_name->setFocus();
+}
+
+void QuickAddPartyDialog::setBusy(bool busy)
+{
+    m_add->setEnabled(!busy);
+}
+
+void QuickAddPartyDialog::showProblem(const QString &text)
+{
+    m_problem->setText(text);
+    m_problem->setVisible(!text.isEmpty());
 }
 
 QString QuickAddPartyDialog::partyName() const

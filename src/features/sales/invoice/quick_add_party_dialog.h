@@ -2,6 +2,7 @@
 
 #include <QDialog>
 
+class QLabel;
 class QLineEdit;
 class QPushButton;
 
@@ -18,12 +19,23 @@ public:
     QString balanceText() const;
     QString partyType() const { return m_type; }
     void setPartyType(const QString &type);
+    // While the party is being written "Add Party" waits; a failure shows
+    // under the fields and the dialog stays with what was typed.
+    void setBusy(bool busy);
+    void showProblem(const QString &text);
+
+Q_SIGNALS:
+    // "Add Party": the caller writes the party and closes the dialog only
+    // once that succeeded.
+    void addRequested();
 
 private:
     QLineEdit *m_name = nullptr;
     QLineEdit *m_balance = nullptr;
     QPushButton *m_customer = nullptr;
     QPushButton *m_supplier = nullptr;
+    QPushButton *m_add = nullptr;
+    QLabel *m_problem = nullptr;
     QString m_type = QStringLiteral("Customer");
 };
 

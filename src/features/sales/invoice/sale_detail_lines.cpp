@@ -140,6 +140,11 @@ QCoro::Task<std::optional<Money>> saleDetailPreviousBalance(backend::Record sale
     const QString partyId = records::textOf(sale.value(QStringLiteral("party_id")));
     if (partyId.isEmpty())
         co_return std::nullopt;
+    // The balance kept at the save is what the bill was printed against;
+    // only bills saved before it was kept read today's balance less the bill.
+    const QJsonValue kept = sale.value(QStringLiteral("previous_balance"));
+    if (!kept.isNull() && !kept.isUndefined())
+        co_return records::moneyField(sale, QStringLiteral("previous_balance"));
     std::optional<Money> previous;
     try {
         backend::Query query = backend::backend().from(QStringLiteral("parties"));

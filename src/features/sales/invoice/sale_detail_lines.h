@@ -37,8 +37,9 @@ QStringList saleDetailPdfHeaders();
 InvoicePdfArgs saleDetailPdfArgs(
     const backend::Record &sale, const backend::Records &lines, std::optional<Money> previousBalance);
 
-// Reads the customer's balance for the document: none without a customer or
-// a stored row; failures are logged and give none.
+// The customer's balance the document was printed against: the one kept at
+// its save, else (older bills) today's balance less the bill; none without a
+// customer or a stored row; failures are logged and give none.
 QCoro::Task<std::optional<Money>> saleDetailPreviousBalance(backend::Record sale);
 
 } // namespace sorvik::sales

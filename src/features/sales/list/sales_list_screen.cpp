@@ -310,9 +310,10 @@ QCoro::Task<void> SalesListScreen::fetchSales()
     if (!stillShown(self))
         co_return;
     if (rows) {
-        // The search text is applied again only when it changes.
+        // A live refresh keeps the search that is typed: the list, its count
+        // and its total always follow the box.
         m_fetched = *rows;
-        m_shown = *rows;
+        m_shown = searchSales(m_fetched, m_search->text());
     }
     m_loading = false;
     showRows();
