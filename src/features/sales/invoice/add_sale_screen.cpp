@@ -6,6 +6,7 @@
 #include "core/app_globals.h"
 #include "core/bill_settings_service.h"
 #include "core/debug_log.h"
+#include "core/error_text.h"
 #include "core/number_format.h"
 #include "core/records/record_fields.h"
 #include "core/staff_permissions.h"
@@ -629,8 +630,9 @@ QCoro::Task<void> AddSaleScreen::saveSaleBill(bool print)
     QString error;
     try {
         outcome = co_await SaleBillSaver::save(d);
-    } catch (const backend::BackendError &e) {
-        error = e.toString();
+    } catch (const std::exception &e) {
+        // Any failure (an amount beyond range included) leaves the screen usable.
+        error = errorText(e);
     }
     if (!stillShown(self))
         co_return;
@@ -718,9 +720,9 @@ QCoro::Task<void> AddSaleScreen::finishQuickAdd(QString name, QString partyType,
         // Selected whatever its type: a new supplier is billed all the same.
         selectCustomer(added);
         showSnackBar(this, PartyQuickAdd::successText(partyType, trimmed), SnackKind::Success);
-    } catch (const backend::BackendError &e) {
+    } catch (const std::exception &e) {
         if (stillShown(self))
-            showSnackBar(this, QStringLiteral("Error adding party: ") + e.toString(), SnackKind::Error);
+            showSnackBar(this, QStringLiteral("Error adding party: ") + errorText(e), SnackKind::Error);
     }
 }
 
