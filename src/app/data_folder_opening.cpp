@@ -99,4 +99,19 @@ std::unique_ptr<QMessageBox> databaseErrorWindow(const QString &databasePath, co
     return window;
 }
 
+std::unique_ptr<QMessageBox> dataFolderErrorWindow(const QString &folder, const QString &problem)
+{
+    auto window = std::make_unique<QMessageBox>();
+    window->setObjectName(QStringLiteral("dataFolderErrorWindow"));
+    window->setIcon(QMessageBox::Critical);
+    window->setWindowTitle(QStringLiteral("Sorvik ERP"));
+    window->setText(QStringLiteral("Sorvik ERP cannot use its data folder."));
+    window->setInformativeText(
+        QStringLiteral("Folder: %1\nProblem: %2\n\nNothing was changed. Free space on the disk or choose a folder "
+                       "you can write to, then start the program again.")
+            .arg(QDir::toNativeSeparators(folder), problem));
+    window->setStandardButtons(QMessageBox::Close);
+    return window;
+}
+
 } // namespace sorvik

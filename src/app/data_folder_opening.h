@@ -36,4 +36,9 @@ OpenedDataFolder openServer(const QString &dataDir, const QString &serverAddress
 // used: it names the file and says that nothing was changed.
 std::unique_ptr<QMessageBox> databaseErrorWindow(const QString &databasePath, const backend::BackendError &failure);
 
+// The plain window shown instead of the program when the data folder itself
+// cannot be used (a full disk, a read-only folder, a folder that cannot be
+// made, another program that holds it and does not answer).
+std::unique_ptr<QMessageBox> dataFolderErrorWindow(const QString &folder, const QString &problem);
+
 } // namespace sorvik

@@ -19,20 +19,19 @@ constexpr int kRefusedLinkShownMs = 8000;
 
 } // namespace
 
-int handOverToRunningInstance(const DeepLinkRelay &relay, const std::optional<QUrl> &link)
+bool handOverToRunningInstance(const DeepLinkRelay &relay, const std::optional<QUrl> &link)
 {
     const QDeadlineTimer deadline(kHandOverMs);
     while (true) {
         const int left = int(std::max<qint64>(1, deadline.remainingTime()));
         if (link ? relay.sendToRunning(*link, left) : relay.askRunningToShow(left))
-            break;
+            return true;
         if (deadline.hasExpired()) {
             qWarning().noquote() << QStringLiteral("Another Sorvik ERP uses this data folder but did not answer");
-            break;
+            return false;
         }
         QThread::msleep(100);
     }
-    return 0;
 }
 
 void bringForward(QWidget &window)

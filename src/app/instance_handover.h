@@ -12,9 +12,9 @@ namespace sorvik {
 class DeepLinkRelay;
 
 // A second start on a data folder in use: hands its reset link to the running
-// instance, or asks it to bring its window forward. The exit code (always 0:
-// the program the user asked for is there).
-int handOverToRunningInstance(const DeepLinkRelay &relay, const std::optional<QUrl> &link);
+// instance, or asks it to bring its window forward. False when nothing
+// answered in time: the program the user asked for is not there.
+bool handOverToRunningInstance(const DeepLinkRelay &relay, const std::optional<QUrl> &link);
 
 // Shows, restores and raises the main window.
 void bringForward(QWidget &window);

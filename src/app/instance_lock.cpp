@@ -5,11 +5,42 @@
 
 #include <QCryptographicHash>
 #include <QDir>
+#include <QFileInfo>
+#include <QTemporaryFile>
+#include <QThread>
 
 namespace sorvik {
 
+namespace {
+
+// QLockFile says only that writing failed; a file written the same way says
+// why ("No space left on device", "Read-only file system").
+QString whyFolderCannotBeWritten(const QString &folder)
+{
+    QTemporaryFile probe(QDir(folder).filePath(QStringLiteral(".sorvik-write-check-XXXXXX")));
+    if (!probe.open())
+        return probe.errorString();
+    const QByteArray bytes(4096, '\n');
+    if (probe.write(bytes) != bytes.size() || !probe.flush())
+        return probe.errorString();
+    return QStringLiteral("the lock file cannot be written");
+}
+
+// How long a lock file may lack its owner's details while its writer is
+// still at it.
+constexpr unsigned long kHalfWrittenLockWaitMs = 300;
+
+QString canonicalFolder(const QString &dataDir)
+{
+    const QString canonical = QFileInfo(dataDir).canonicalFilePath();
+    return canonical.isEmpty() ? QDir::cleanPath(QDir(dataDir).absolutePath()) : canonical;
+}
+
+} // namespace
+
 InstanceLock::InstanceLock(const QString &dataDir)
     : m_lock(lockFilePath(dataDir))
+    , m_folder(canonicalFolder(dataDir))
 {
     // The lock lives as long as the program: only a dead owner makes it stale,
     // never its age.
@@ -18,22 +49,45 @@ InstanceLock::InstanceLock(const QString &dataDir)
 
 QString InstanceLock::lockFilePath(const QString &dataDir)
 {
-    return QDir(dataDir).filePath(QStringLiteral("sorvik.lock"));
+    return QDir(canonicalFolder(dataDir)).filePath(QStringLiteral("sorvik.lock"));
 }
 
-bool InstanceLock::tryAcquire()
+InstanceLock::Outcome InstanceLock::take()
 {
     if (m_lock.isLocked())
-        return true;
-    if (!m_lock.tryLock(0))
-        return false;
-    backend::restrictToOwner(m_lock.fileName());
-    return true;
+        return Outcome::Taken;
+    if (!m_lock.tryLock(0) && m_lock.error() == QLockFile::LockFailedError && !ownerIsNamed()) {
+        // A lock file without its owner's details is one a start killed
+        // halfway left behind (or one being written this instant): never
+        // stale by age, so it would keep the folder shut for good.
+        QThread::msleep(kHalfWrittenLockWaitMs);
+        if (!ownerIsNamed() && m_lock.removeStaleLockFile())
+            m_lock.tryLock(0);
+    }
+    if (m_lock.isLocked()) {
+        m_problem.clear();
+        backend::restrictToOwner(m_lock.fileName());
+        return Outcome::Taken;
+    }
+    // Only a lock that is there and held counts as another program: a full
+    // disk or a read-only folder must not pass for one.
+    if (m_lock.error() == QLockFile::LockFailedError)
+        return Outcome::HeldByAnother;
+    m_problem = whyFolderCannotBeWritten(m_folder);
+    return Outcome::Unusable;
+}
+
+bool InstanceLock::ownerIsNamed() const
+{
+    qint64 pid = 0;
+    QString host;
+    QString application;
+    return m_lock.getLockInfo(&pid, &host, &application) && pid > 0;
 }
 
 QString instanceServerName(const QString &dataDir)
 {
-    const QByteArray folder = QDir::cleanPath(QDir(dataDir).absolutePath()).toUtf8();
+    const QByteArray folder = canonicalFolder(dataDir).toUtf8();
     const QByteArray digest = QCryptographicHash::hash(folder, QCryptographicHash::Sha256).toHex().left(16);
     return DeepLinkRelay::defaultServerName() + QLatin1Char('-') + QString::fromLatin1(digest);
 }

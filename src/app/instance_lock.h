@@ -11,20 +11,33 @@ namespace sorvik {
 class InstanceLock
 {
 public:
+    enum class Outcome {
+        Taken,
+        HeldByAnother, // a live process holds it
+        Unusable,      // the lock file cannot be written: see problem()
+    };
+
     explicit InstanceLock(const QString &dataDir);
 
+    Outcome take();
     // True when this process holds the folder now (also when it already did).
-    bool tryAcquire();
+    bool tryAcquire() { return take() == Outcome::Taken; }
     bool isHeld() const { return m_lock.isLocked(); }
+    // Why the lock could not be written, in the system's words where it has them.
+    QString problem() const { return m_problem; }
 
     static QString lockFilePath(const QString &dataDir);
 
 private:
+    bool ownerIsNamed() const;
+
     QLockFile m_lock;
+    QString m_folder;
+    QString m_problem;
 };
 
 // The local socket name through which a second start on `dataDir` reaches
-// the instance running there.
+// the instance running there. The same for every path to one folder.
 QString instanceServerName(const QString &dataDir);
 
 } // namespace sorvik

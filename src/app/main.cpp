@@ -22,6 +22,7 @@
 #include "core/preferences.h"
 
 #include <QApplication>
+#include <QFileInfo>
 #include <QTimer>
 #include <QCoro/QCoroTask>
 #include <QMessageBox>
@@ -47,12 +48,34 @@ int main(int argc, char *argv[])
     // One program per data folder: a second start hands its reset link to the
     // running one, or brings its window forward, and ends.
     const std::optional<QUrl> link = deepLinkFromArguments(arguments);
-    const QString dataDir = resolveDataDir(arguments);
-    backend::makeOwnerOnlyFolder(dataDir);
+    const DataFolderChoice choice = chooseDataFolder(arguments);
+    // A folder the user picked that was already there keeps its modes: it
+    // may be their home or their photos.
+    if (choice.chosenByUser && QFileInfo::exists(choice.path))
+        backend::leaveUsersFolderAlone(choice.path);
+    QString folderProblem;
+    if (!backend::makeOwnerOnlyFolder(choice.path, &folderProblem)) {
+        dataFolderErrorWindow(choice.path, folderProblem)->exec();
+        return 1;
+    }
+    // Every path to the folder (a link to it included) names one lock and one socket.
+    const QString canonical = QFileInfo(choice.path).canonicalFilePath();
+    const QString dataDir = canonical.isEmpty() ? choice.path : canonical;
     InstanceLock instanceLock(dataDir);
     DeepLinkRelay relay(instanceServerName(dataDir));
-    if (!instanceLock.tryAcquire())
-        return handOverToRunningInstance(relay, link);
+    switch (instanceLock.take()) {
+    case InstanceLock::Outcome::Taken:
+        break;
+    case InstanceLock::Outcome::HeldByAnother:
+        if (handOverToRunningInstance(relay, link))
+            return 0;
+        dataFolderErrorWindow(dataDir, QStringLiteral("another Sorvik ERP holds this folder but does not answer"))
+            ->exec();
+        return 1;
+    case InstanceLock::Outcome::Unusable:
+        dataFolderErrorWindow(dataDir, instanceLock.problem())->exec();
+        return 1;
+    }
 
     // Deep links, printing and URL launching, in that order.
     startHostServices(relay);

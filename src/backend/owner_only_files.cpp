@@ -5,6 +5,11 @@
 #include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
+#include <QMutex>
+#include <QStringList>
+
+#include <filesystem>
+#include <system_error>
 
 namespace sorvik::backend {
 
@@ -26,9 +31,18 @@ bool setModeIfNeeded(const QString &path, QFileDevice::Permissions wanted)
     return false;
 }
 
+QMutex usersFoldersMutex;
+QStringList usersFolders; // canonical paths
+
+QString canonicalOrClean(const QString &path)
+{
+    const QString canonical = QFileInfo(path).canonicalFilePath();
+    return canonical.isEmpty() ? QDir::cleanPath(QFileInfo(path).absoluteFilePath()) : canonical;
+}
+
 } // namespace
 
-bool makeOwnerOnlyFolder(const QString &path)
+bool makeOwnerOnlyFolder(const QString &path, QString *problem)
 {
     // Each level made here is restricted as soon as it exists; levels that
     // were already there are left as they are, apart from the folder itself.
@@ -41,11 +55,47 @@ bool makeOwnerOnlyFolder(const QString &path)
         level = parent;
     }
     for (const QString &level : std::as_const(missing)) {
-        if (!QDir().mkdir(level) && !QFileInfo(level).isDir())
+        std::error_code error;
+        std::filesystem::create_directory(QFile::encodeName(level).toStdString(), error);
+        if (error && !QFileInfo(level).isDir()) {
+            if (problem)
+                *problem = QString::fromLocal8Bit(error.message());
             return false;
+        }
         setModeIfNeeded(level, kOwnerFolder);
     }
-    return QFileInfo(path).isDir() && setModeIfNeeded(path, kOwnerFolder);
+    if (!QFileInfo(path).isDir()) {
+        if (problem)
+            *problem = QStringLiteral("something other than a folder is in its place");
+        return false;
+    }
+    if (missing.isEmpty() && isInsideUsersFolder(path))
+        return true;
+    if (!setModeIfNeeded(path, kOwnerFolder)) {
+        if (problem)
+            *problem = QStringLiteral("its permissions cannot be changed");
+        return false;
+    }
+    return true;
+}
+
+void leaveUsersFolderAlone(const QString &folder)
+{
+    const QMutexLocker locker(&usersFoldersMutex);
+    const QString canonical = canonicalOrClean(folder);
+    if (!usersFolders.contains(canonical))
+        usersFolders << canonical;
+}
+
+bool isInsideUsersFolder(const QString &path)
+{
+    const QString canonical = canonicalOrClean(path);
+    const QMutexLocker locker(&usersFoldersMutex);
+    for (const QString &folder : std::as_const(usersFolders)) {
+        if (canonical == folder || canonical.startsWith(folder + QLatin1Char('/')))
+            return true;
+    }
+    return false;
 }
 
 bool restrictToOwner(const QString &filePath)
@@ -78,7 +128,9 @@ void tightenDataFolder(const QString &dataDir)
     const QFileInfo root(dataDir);
     if (!root.isDir() || root.isSymLink())
         return;
-    setModeIfNeeded(dataDir, kOwnerFolder);
+    const bool users = isInsideUsersFolder(dataDir);
+    if (!users)
+        setModeIfNeeded(dataDir, kOwnerFolder);
     const QDir folder(dataDir);
     for (const char *name : {"sorvik.db", "sorvik.db-wal", "sorvik.db-shm", "sorvik.db-journal", "preferences.json",
              "sorvik.lock"}) {
@@ -86,6 +138,8 @@ void tightenDataFolder(const QString &dataDir)
         if (entry.isFile() && !entry.isSymLink())
             restrictToOwner(entry.filePath());
     }
+    if (users)
+        return;
     for (const char *name : {"storage", "outbox"})
         tightenOwnerOnlyTree(folder.filePath(QLatin1String(name)));
 }

@@ -4,18 +4,30 @@
 
 namespace sorvik {
 
+namespace {
+
+// A failure may quote what it refused; a line on the screen never needs more.
+constexpr qsizetype kMaxShownCharacters = 300;
+
+QString cutShort(const QString &text)
+{
+    return text.size() <= kMaxShownCharacters ? text : text.left(kMaxShownCharacters) + QStringLiteral("…");
+}
+
+} // namespace
+
 QString errorText(const std::exception &error)
 {
     if (const auto *backendError = dynamic_cast<const backend::BackendError *>(&error))
-        return backendError->toString();
-    return QString::fromUtf8(error.what());
+        return cutShort(backendError->toString());
+    return cutShort(QString::fromUtf8(error.what()));
 }
 
 QString errorMessage(const std::exception &error)
 {
     if (const auto *backendError = dynamic_cast<const backend::BackendError *>(&error))
-        return backendError->message();
-    return QString::fromUtf8(error.what());
+        return cutShort(backendError->message());
+    return cutShort(QString::fromUtf8(error.what()));
 }
 
 } // namespace sorvik

@@ -10,7 +10,7 @@ namespace sorvik {
 // error's full text (message, details, hint), else the exception's message.
 QString errorText(const std::exception &error);
 // Only the message of a backend error (what a short status line shows),
-// else the exception's message.
+// else the exception's message. Both cut a long text short.
 QString errorMessage(const std::exception &error);
 
 } // namespace sorvik

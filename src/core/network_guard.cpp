@@ -40,4 +40,42 @@ std::shared_ptr<NetworkGuardOutcome> guardReply(
     return outcome;
 }
 
+namespace {
+
+// Qt's own buffer for a capped reply: it stops reading the socket when full.
+constexpr qint64 kCappedReadBuffer = 64 * 1024;
+
+} // namespace
+
+void takeRest(QNetworkReply *reply, CappedBody &body, qint64 maxBytes)
+{
+    if (body.oversized)
+        return;
+    const qint64 room = maxBytes - body.bytes.size();
+    body.bytes += reply->read(room + 1);
+    if (body.bytes.size() > maxBytes) {
+        body.oversized = true;
+        body.bytes.clear();
+        reply->abort();
+    }
+}
+
+std::shared_ptr<CappedBody> readCapped(QNetworkReply *reply, qint64 maxBytes)
+{
+    auto body = std::make_shared<CappedBody>();
+    reply->setReadBufferSize(kCappedReadBuffer);
+    QObject::connect(reply, &QNetworkReply::metaDataChanged, reply, [reply, body, maxBytes] {
+        const QVariant length = reply->header(QNetworkRequest::ContentLengthHeader);
+        if (length.isValid() && length.toLongLong() > maxBytes && !body->oversized) {
+            body->oversized = true;
+            reply->abort();
+        }
+    });
+    QObject::connect(reply, &QNetworkReply::readyRead, reply, [reply, body, maxBytes] {
+        while (!body->oversized && reply->bytesAvailable() > 0)
+            takeRest(reply, *body, maxBytes);
+    });
+    return body;
+}
+
 } // namespace sorvik

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArray>
 #include <QUrl>
 
 #include <chrono>
@@ -27,5 +28,20 @@ void requireCheckedRedirects(QNetworkRequest &request);
 // outcome is filled in as the reply ends; read it after awaiting the reply.
 std::shared_ptr<NetworkGuardOutcome> guardReply(
     QNetworkReply *reply, std::chrono::milliseconds deadline, std::function<bool(const QUrl &)> allowed);
+
+// A reply's body read as it arrives, never more than its cap.
+struct CappedBody
+{
+    QByteArray bytes;
+    bool oversized = false; // the reply was aborted at the cap
+};
+
+// Reads `reply` on every readyRead into the returned body and aborts it on
+// the first byte beyond `maxBytes` (or a stated length beyond it). Qt's own
+// buffer is kept small, so neither side ever holds more than the cap, with
+// or without a length, chunked or not. Call takeRest() after awaiting the
+// reply for what arrived with its end.
+std::shared_ptr<CappedBody> readCapped(QNetworkReply *reply, qint64 maxBytes);
+void takeRest(QNetworkReply *reply, CappedBody &body, qint64 maxBytes);
 
 } // namespace sorvik

@@ -1,8 +1,10 @@
 // The data folder at start-up: one program per folder, and a database that
 // cannot be trusted shown in a window and left as it was.
+#include "app/app_paths.h"
 #include "app/data_folder_opening.h"
 #include "app/instance_lock.h"
 #include "backend/embedded/embedded_backend.h"
+#include "backend/owner_only_files.h"
 #include "core/preferences.h"
 #include "support/test_support.h"
 
@@ -18,6 +20,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <sys/mount.h>
 #include <sys/stat.h>
 
 using namespace sorvik;
@@ -36,6 +39,58 @@ QString preferencesText(const QString &dataDir)
 {
     QFile file(QDir(dataDir).filePath("preferences.json"));
     return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
+}
+
+int modeOf(const QString &path)
+{
+    struct stat info {};
+    return ::lstat(QFile::encodeName(path).constData(), &info) == 0 ? int(info.st_mode & 0777) : -1;
+}
+
+// A tiny tmpfs of our own, to fill up or make read-only. Needs the right to
+// mount; tests that use it skip without.
+struct TinyDisk
+{
+    QTemporaryDir where;
+    bool mounted = false;
+
+    TinyDisk()
+    {
+        mounted = ::mount("tmpfs", QFile::encodeName(where.path()).constData(), "tmpfs", 0, "size=256k,mode=0755") == 0;
+    }
+    ~TinyDisk()
+    {
+        if (mounted)
+            ::umount2(QFile::encodeName(where.path()).constData(), MNT_DETACH);
+    }
+    QString path(const QString &name) const { return QDir(where.path()).filePath(name); }
+    void fill() const
+    {
+        QFile filler(path("filler"));
+        if (!filler.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
+            return;
+        const QByteArray block(4096, 'x');
+        while (filler.write(block) == block.size()) {
+        }
+    }
+    bool makeReadOnly() const
+    {
+        return ::mount("tmpfs", QFile::encodeName(where.path()).constData(), "tmpfs", MS_REMOUNT | MS_RDONLY,
+                   "size=256k")
+            == 0;
+    }
+};
+
+// Starts the real program on `dataDir` and waits until it runs there: its
+// database exists and it took the folder.
+void startProgram(QProcess &program, const QStringList &arguments, const QString &dataDir)
+{
+    program.setProcessChannelMode(QProcess::ForwardedChannels);
+    program.start(QStringLiteral(SORVIK_APP_PATH), arguments);
+    QVERIFY(program.waitForStarted());
+    QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(QDir(dataDir).filePath("sorvik.db"))
+            && QFile::exists(InstanceLock::lockFilePath(dataDir)),
+        60000);
 }
 
 } // namespace
@@ -80,6 +135,24 @@ private Q_SLOTS:
         QVERIFY(lock.tryAcquire());
     }
 
+    void aLockLeftHalfWrittenIsTakenOver_data()
+    {
+        QTest::addColumn<QByteArray>("content");
+        QTest::newRow("empty") << QByteArray();
+        QTest::newRow("cut in its first line") << QByteArray("12");
+    }
+    void aLockLeftHalfWrittenIsTakenOver()
+    {
+        QFETCH(QByteArray, content);
+        QTemporaryDir dir;
+        QFile stale(InstanceLock::lockFilePath(dir.path()));
+        QVERIFY(stale.open(QIODevice::WriteOnly));
+        stale.write(content);
+        stale.close();
+        InstanceLock lock(dir.path());
+        QCOMPARE(lock.take(), InstanceLock::Outcome::Taken);
+    }
+
     void aSecondProgramOnTheFolderEndsAndLeavesTheFirstAlone()
     {
         QTemporaryDir dir;
@@ -111,6 +184,155 @@ private Q_SLOTS:
         QVERIFY(before.contains("kept"));
         first.terminate();
         QVERIFY(first.waitForFinished(30000));
+    }
+
+    // A full disk or a read-only folder is not another program: the lock says
+    // why it failed, in the system's words.
+    void aLockThatCannotBeWrittenSaysWhy_data()
+    {
+        QTest::addColumn<QString>("damage");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("full disk") << "full" << "No space left on device";
+        QTest::newRow("read-only folder") << "read-only" << "Read-only file system";
+    }
+    void aLockThatCannotBeWrittenSaysWhy()
+    {
+        QFETCH(QString, damage);
+        QFETCH(QString, expected);
+        TinyDisk disk;
+        if (!disk.mounted)
+            QSKIP("no right to mount a tmpfs here");
+        const QString folder = disk.path("data");
+        QVERIFY(QDir().mkdir(folder));
+        if (damage == "full")
+            disk.fill();
+        else
+            QVERIFY(disk.makeReadOnly());
+
+        InstanceLock lock(folder);
+        QCOMPARE(lock.take(), InstanceLock::Outcome::Unusable);
+        QVERIFY2(lock.problem().contains(expected, Qt::CaseInsensitive), qPrintable(lock.problem()));
+        QVERIFY(!lock.isHeld());
+
+        const auto window = dataFolderErrorWindow(folder, lock.problem());
+        QCOMPARE(window->icon(), QMessageBox::Critical);
+        QCOMPARE(window->text(), QStringLiteral("Sorvik ERP cannot use its data folder."));
+        QVERIFY(window->informativeText().contains(QDir::toNativeSeparators(folder)));
+        QVERIFY(window->informativeText().contains(expected, Qt::CaseInsensitive));
+    }
+
+    void aFolderThatCannotBeMadeSaysWhy()
+    {
+        QTemporaryDir dir;
+        QFile plain(QDir(dir.path()).filePath("plain"));
+        QVERIFY(plain.open(QIODevice::WriteOnly));
+        plain.close();
+        QString problem;
+        QVERIFY(!backend::makeOwnerOnlyFolder(QDir(dir.path()).filePath("plain/data"), &problem));
+        QVERIFY2(problem.contains("Not a directory", Qt::CaseInsensitive), qPrintable(problem));
+
+        TinyDisk disk;
+        if (!disk.mounted)
+            QSKIP("no right to mount a tmpfs here");
+        QVERIFY(disk.makeReadOnly());
+        QVERIFY(!backend::makeOwnerOnlyFolder(disk.path("data"), &problem));
+        QVERIFY2(problem.contains("Read-only file system", Qt::CaseInsensitive), qPrintable(problem));
+    }
+
+    void everyPathToAFolderNamesOneLockAndOneSocket()
+    {
+        QTemporaryDir dir;
+        QTemporaryDir links;
+        const QString link = QDir(links.path()).filePath("to-data");
+        QVERIFY(QFile::link(dir.path(), link));
+        QCOMPARE(instanceServerName(link), instanceServerName(dir.path()));
+        QCOMPARE(InstanceLock::lockFilePath(link), InstanceLock::lockFilePath(dir.path()));
+        InstanceLock first(dir.path());
+        QVERIFY(first.tryAcquire());
+        InstanceLock throughTheLink(link);
+        QCOMPARE(throughTheLink.take(), InstanceLock::Outcome::HeldByAnother);
+    }
+
+    void aSecondStartThroughALinkBringsTheWindowForward()
+    {
+        QTemporaryDir dir;
+        QTemporaryDir links;
+        const QString link = QDir(links.path()).filePath("to-data");
+        QVERIFY(QFile::link(dir.path(), link));
+        QProcess first;
+        startProgram(first, {"--data-dir", dir.path()}, dir.path());
+
+        // Answered by the first: exit 0. Unanswered, it would show an error
+        // window and wait.
+        QProcess second;
+        second.setProcessChannelMode(QProcess::ForwardedChannels);
+        second.start(QStringLiteral(SORVIK_APP_PATH), {"--data-dir=" + link});
+        const bool ended = second.waitForFinished(60000);
+        if (!ended)
+            second.kill();
+        QVERIFY(ended);
+        QCOMPARE(second.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(second.exitCode(), 0);
+        QCOMPARE(first.state(), QProcess::Running);
+        first.terminate();
+        QVERIFY(first.waitForFinished(30000));
+    }
+
+    // A folder the user picked keeps its modes, and so does what they keep
+    // in it; only the program's own files are made owner-only.
+    void aChosenFolderKeepsTheUsersModes()
+    {
+        QTemporaryDir dir;
+        QVERIFY(QDir(dir.path()).mkpath("storage/photos"));
+        const QString photo = QDir(dir.path()).filePath("storage/photos/a.jpg");
+        QFile file(photo);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.close();
+        QVERIFY(::chmod(QFile::encodeName(photo).constData(), 0644) == 0);
+        for (const QString &name : {QString(), QString("storage"), QString("storage/photos")})
+            QVERIFY(::chmod(QFile::encodeName(QDir(dir.path()).filePath(name)).constData(), 0755) == 0);
+
+        QProcess program;
+        startProgram(program, {"--data-dir", dir.path()}, dir.path());
+        program.terminate();
+        QVERIFY(program.waitForFinished(30000));
+
+        QCOMPARE(modeOf(dir.path()), 0755);
+        QCOMPARE(modeOf(QDir(dir.path()).filePath("storage")), 0755);
+        QCOMPARE(modeOf(QDir(dir.path()).filePath("storage/photos")), 0755);
+        QCOMPARE(modeOf(photo), 0644);
+        QCOMPARE(modeOf(QDir(dir.path()).filePath("sorvik.db")), 0600);
+    }
+
+    void aFolderTheProgramMakesIsOwnerOnly()
+    {
+        QTemporaryDir parent;
+        const QString made = QDir(parent.path()).filePath("made/data");
+        QProcess program;
+        startProgram(program, {"--data-dir", made}, made);
+        program.terminate();
+        QVERIFY(program.waitForFinished(30000));
+        QCOMPARE(modeOf(made), 0700);
+        QCOMPARE(modeOf(QDir(parent.path()).filePath("made")), 0700);
+    }
+
+    void aTildeIsTheHomeFolder_data()
+    {
+        QTest::addColumn<QStringList>("arguments");
+        QTest::addColumn<QString>("expected");
+        const QString home = QDir::homePath();
+        QTest::newRow("--data-dir=~/x") << QStringList{"--data-dir=~/x"} << home + "/x";
+        QTest::newRow("--data-dir=~") << QStringList{"--data-dir=~"} << home;
+        QTest::newRow("--data-dir ~/x/y") << QStringList{"--data-dir", "~/x/y"} << home + "/x/y";
+        QTest::newRow("a name that starts with ~") << QStringList{"--data-dir=/tmp/~x"} << "/tmp/~x";
+    }
+    void aTildeIsTheHomeFolder()
+    {
+        QFETCH(QStringList, arguments);
+        QFETCH(QString, expected);
+        const DataFolderChoice choice = chooseDataFolder(arguments);
+        QCOMPARE(choice.path, expected);
+        QVERIFY(choice.chosenByUser);
     }
 
     void unusableDatabasesShowTheErrorWindowAndChangeNothing_data()

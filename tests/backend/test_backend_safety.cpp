@@ -5,6 +5,7 @@
 
 #include "backend/embedded/database_check.h"
 #include "backend/embedded/embedded_storage.h"
+#include "backend/embedded/write_rules.h"
 #include "backend/schema.h"
 
 #include <QCryptographicHash>
@@ -12,6 +13,7 @@
 #include <QFile>
 #include <QDirIterator>
 #include <QFileInfo>
+#include <QJsonValue>
 #include <QtTest>
 
 #include <sys/stat.h>
@@ -229,6 +231,59 @@ private Q_SLOTS:
         embedded::checkExistingDatabase(path);
         embedded::checkExistingDatabase(QDir(dir.path()).filePath("missing.db"));
         embedded::EmbeddedBackend again(dir.path());
+    }
+
+    // A value beyond its column is refused on insert and on update with a
+    // short message that shows it cut, and nothing is stored.
+    void valuesBeyondTheirColumnAreRefused_data()
+    {
+        QTest::addColumn<QString>("column");
+        QTest::addColumn<QJsonValue>("value");
+        QTest::addColumn<QString>("code");
+        QTest::newRow("a 3 MB name") << "party_name" << QJsonValue(QString(3 * 1024 * 1024, QLatin1Char('n'))) << "22001";
+        QTest::newRow("one character too many") << "party_name" << QJsonValue(QString(embedded::kTextMaxLength + 1, QLatin1Char('n')))
+                                                << "22001";
+        QTest::newRow("1e308") << "balance" << QJsonValue(1e308) << "22003";
+        QTest::newRow("-1e308") << "balance" << QJsonValue(-1e308) << "22003";
+        QTest::newRow("near 9.22e16") << "balance" << QJsonValue(9.22e16) << "22003";
+        QTest::newRow("1e308 as text") << "balance" << QJsonValue(QStringLiteral("1e308")) << "22003";
+        QTest::newRow("just beyond the range") << "balance" << QJsonValue(embedded::kNumberMaxMagnitude * 1.0000001) << "22003";
+    }
+    void valuesBeyondTheirColumnAreRefused()
+    {
+        QFETCH(QString, column);
+        QFETCH(QJsonValue, value);
+        QFETCH(QString, code);
+        BackendFixture f;
+        const QString company = f.insert("companies", Record{{"name", "Shop"}});
+        Record row{{"company_id", company}, {"party_name", "Asha"}, {"balance", 10.0}};
+        row.insert(column, value);
+        const BackendError inserted = f.failure(f.backend->from("parties").insert(row));
+        QCOMPARE(inserted.code(), code);
+        QVERIFY2(inserted.toString().size() < 200, qPrintable(inserted.toString().left(300)));
+        QVERIFY(inserted.message().contains(column));
+        QCOMPARE(f.rows(f.backend->from("parties").select("id")).size(), 0);
+
+        const QString id = f.insert("parties", Record{{"company_id", company}, {"party_name", "Asha"}, {"balance", 10.0}});
+        const BackendError updated = f.failure(f.backend->from("parties").update(Record{{column, value}}).eq("id", id));
+        QCOMPARE(updated.code(), code);
+        QVERIFY(updated.toString().size() < 200);
+        const Record stored = f.one(f.backend->from("parties").select("party_name, balance").eq("id", id));
+        QCOMPARE(stored.value("party_name").toString(), QString("Asha"));
+        QCOMPARE(stored.value("balance").toDouble(), 10.0);
+    }
+
+    void valuesAtTheirLimitAreStored()
+    {
+        BackendFixture f;
+        const QString company = f.insert("companies", Record{{"name", "Shop"}});
+        const QString name(embedded::kTextMaxLength, QLatin1Char('n'));
+        for (const double balance : {embedded::kNumberMaxMagnitude, -embedded::kNumberMaxMagnitude, 9.22e14}) {
+            const QString id = f.insert("parties", Record{{"company_id", company}, {"party_name", name}, {"balance", balance}});
+            const Record stored = f.one(f.backend->from("parties").select("party_name, balance").eq("id", id));
+            QCOMPARE(stored.value("party_name").toString(), name);
+            QCOMPARE(stored.value("balance").toDouble(), balance);
+        }
     }
 
 private:

@@ -2,6 +2,7 @@
 
 #include "shared/pdf/logo_fetcher.h"
 #include "shared/platform/recording_share_service.h"
+#include "support/flood_server.h"
 #include "support/trickle_server.h"
 #include "support/await.h"
 
@@ -108,6 +109,25 @@ private Q_SLOTS:
         QTest::ignoreMessage(QtWarningMsg, QRegularExpression("Error fetching logo for PDF: the logo did not arrive in time"));
         QVERIFY(sorvik::test::await(fetchLogo(trickle.address().toString() + "/logo.png", 1200ms)).isNull());
         QVERIFY2(clock.elapsed() < 20000, qPrintable(QString::number(clock.elapsed())));
+    }
+
+    // Stopped at the cap as the bytes arrive: the server cannot push much
+    // more than the cap before the fetch gives up.
+    void aFloodingLogoServerIsCutOffAtTheCap_data()
+    {
+        QTest::addColumn<int>("framing");
+        QTest::newRow("chunked") << int(test::FloodServer::Framing::Chunked);
+        QTest::newRow("with a length") << int(test::FloodServer::Framing::Length);
+        QTest::newRow("without a length") << int(test::FloodServer::Framing::Close);
+    }
+    void aFloodingLogoServerIsCutOffAtTheCap()
+    {
+        using namespace std::chrono_literals;
+        QFETCH(int, framing);
+        test::FloodServer flood {test::FloodServer::Framing(framing)};
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression("Error fetching logo for PDF: the logo is too large"));
+        QVERIFY(sorvik::test::await(fetchLogo(flood.address().toString() + "/logo.png", 120s)).isNull());
+        QVERIFY2(flood.sent() < kMaxLogoBytes + 16 * 1024 * 1024, qPrintable(QString::number(flood.sent())));
     }
 
     void safeFileNames_data()

@@ -12,6 +12,18 @@
 #include "backend/owner_only_files.h"
 
 #include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+#include <filesystem>
+#include <system_error>
+
+#include <sqlite3.h>
+
+#ifdef Q_OS_UNIX
+#include <fcntl.h>
+#include <unistd.h>
+#endif
 
 namespace sorvik::backend::embedded {
 
@@ -42,6 +54,8 @@ struct EmbeddedCore
         // replaced by a fresh database.
         checkExistingDatabase(path);
         try {
+            if (!QFileInfo::exists(path))
+                createDatabaseBeside(path, steps);
             auto db = std::make_unique<SqliteDatabase>(path);
             applySchemaSteps(*db, steps);
             return db;
@@ -49,6 +63,43 @@ struct EmbeddedCore
             throw BackendError(QStringLiteral("Could not open the database %1: %2").arg(path, failure.message()),
                 QStringLiteral("database_unusable"), failure.message());
         }
+    }
+
+    // A new database is made under another name and moved into place once
+    // its schema is in: a first start killed halfway leaves no half-made
+    // sorvik.db, only leftovers the next start clears.
+    static void createDatabaseBeside(const QString &path, const QList<SchemaStep> &steps)
+    {
+        const QString fresh = path + QStringLiteral(".new");
+        for (const QString &suffix : {QString(), QStringLiteral("-wal"), QStringLiteral("-shm"), QStringLiteral("-journal")})
+            QFile::remove(fresh + suffix);
+        {
+            SqliteDatabase db(fresh);
+            applySchemaSteps(db, steps);
+            db.exec(QStringLiteral("PRAGMA wal_checkpoint(TRUNCATE)"));
+        }
+        // The last connection closing folds the WAL into the file and removes it.
+        if (QFileInfo(fresh + QStringLiteral("-wal")).size() > 0)
+            throw SqliteFailure(SQLITE_IOERR, QStringLiteral("the new database could not be completed"));
+        QFile::remove(fresh + QStringLiteral("-wal"));
+        QFile::remove(fresh + QStringLiteral("-shm"));
+        moveIntoPlace(fresh, path);
+    }
+
+    static void moveIntoPlace(const QString &from, const QString &to)
+    {
+        std::error_code error;
+        std::filesystem::rename(QFile::encodeName(from).toStdString(), QFile::encodeName(to).toStdString(), error);
+        if (error)
+            throw SqliteFailure(SQLITE_IOERR, QString::fromLocal8Bit(error.message()));
+#ifdef Q_OS_UNIX
+        // The rename itself reaches the disk only with its folder.
+        const int folder = ::open(QFile::encodeName(QFileInfo(to).absolutePath()).constData(), O_RDONLY | O_DIRECTORY);
+        if (folder >= 0) {
+            ::fsync(folder);
+            ::close(folder);
+        }
+#endif
     }
 
     QString dataDir;

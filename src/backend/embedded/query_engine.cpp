@@ -168,6 +168,7 @@ struct QueryEngine::Call
             Prepared item;
             item.row = withDefaults(table, sent);
             requireNotNull(table, item.row, true);
+            requireWithinLimits(table, item.row);
             item.values = storedValues(item.row, item.names);
             item.payload = sent.keys();
             prepared << item;
@@ -231,6 +232,7 @@ struct QueryEngine::Call
     {
         const Record changes = spec.rows.value(0);
         requireNotNull(table, changes, false);
+        requireWithinLimits(table, changes);
         QStringList names;
         const QList<SqlValue> values = storedValues(changes, names);
         const Where where = buildWhere(table, spec.filters, QString());

@@ -5,7 +5,10 @@
 #include "backend/embedded/sql_text.h"
 #include "backend/embedded/value_codec.h"
 
+#include <QJsonDocument>
 #include <QUuid>
+
+#include <cmath>
 
 namespace sorvik::backend::embedded {
 
@@ -35,6 +38,88 @@ void requireNotNull(const TableInfo &table, const Record &row, bool wholeRow)
         if (wholeRow ? row.value(column.name).isNull() || row.value(column.name).isUndefined()
                      : row.contains(column.name) && row.value(column.name).isNull())
             throw notNullViolation(table.def.name, column.name);
+    }
+}
+
+namespace {
+
+constexpr qsizetype kShownCharacters = 20;
+
+QString cutShort(const QString &text)
+{
+    return text.size() <= kShownCharacters ? text : text.left(kShownCharacters) + QStringLiteral("…");
+}
+
+qsizetype lengthOf(ColumnKind kind, const QJsonValue &value)
+{
+    if (value.isString())
+        return value.toString().size();
+    if (kind == ColumnKind::Json && value.isObject())
+        return QJsonDocument(value.toObject()).toJson(QJsonDocument::Compact).size();
+    if (kind == ColumnKind::Json && value.isArray())
+        return QJsonDocument(value.toArray()).toJson(QJsonDocument::Compact).size();
+    return 0;
+}
+
+QString shownValue(const QJsonValue &value)
+{
+    if (value.isString())
+        return QStringLiteral("\"%1\"").arg(cutShort(value.toString()));
+    if (value.isObject())
+        return QStringLiteral("{…}");
+    if (value.isArray())
+        return QStringLiteral("[…]");
+    return cutShort(value.toVariant().toString());
+}
+
+} // namespace
+
+ColumnLimits limitsOf(ColumnKind kind)
+{
+    switch (kind) {
+    case ColumnKind::Text:
+        return {kTextMaxLength, 0};
+    case ColumnKind::Json:
+        return {kJsonMaxLength, 0};
+    case ColumnKind::Number:
+        return {0, kNumberMaxMagnitude};
+    case ColumnKind::Integer:
+        return {0, kIntegerMaxMagnitude};
+    default:
+        return {};
+    }
+}
+
+void requireWithinLimits(const TableInfo &table, const Record &row)
+{
+    for (auto it = row.begin(); it != row.end(); ++it) {
+        const ColumnDef *column = table.column(it.key());
+        const QJsonValue value = it.value();
+        if (!column || value.isNull() || value.isUndefined())
+            continue;
+        const ColumnLimits limits = limitsOf(column->kind);
+        if (limits.maxLength > 0) {
+            const qsizetype length = lengthOf(column->kind, value);
+            if (length > limits.maxLength)
+                throw BackendError(QStringLiteral("value too long for column \"%1\" (%2 characters, at most %3): %4")
+                                       .arg(column->name)
+                                       .arg(length)
+                                       .arg(limits.maxLength)
+                                       .arg(shownValue(value)),
+                    QStringLiteral("22001"));
+        }
+        if (limits.maxMagnitude > 0) {
+            bool ok = value.isDouble();
+            double number = value.toDouble();
+            if (value.isString())
+                number = value.toString().trimmed().toDouble(&ok);
+            // NaN and infinities are refused as no number at all, later.
+            if (ok && std::isfinite(number) && std::abs(number) > limits.maxMagnitude)
+                throw BackendError(QStringLiteral("value out of range for column \"%1\": %2 (at most %3 either side of 0)")
+                                       .arg(column->name, QString::number(number, 'g', 6),
+                                           QString::number(limits.maxMagnitude, 'g', 6)),
+                    QStringLiteral("22003"));
+        }
     }
 }
 

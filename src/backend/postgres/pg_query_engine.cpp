@@ -253,6 +253,7 @@ QCoro::Task<Records> runWrite(PgConnection &connection, const TableInfo &table,
         for (const Record &sent : spec.rows) {
             const Record row = embedded::withDefaults(table, sent);
             embedded::requireNotNull(table, row, true);
+            embedded::requireWithinLimits(table, row);
             PgParams params;
             QStringList names, placeholders;
             for (auto it = row.begin(); it != row.end(); ++it) {
@@ -274,6 +275,7 @@ QCoro::Task<Records> runWrite(PgConnection &connection, const TableInfo &table,
     } else if (spec.operation == Operation::Update) {
         const Record changes = spec.rows.value(0);
         embedded::requireNotNull(table, changes, false);
+        embedded::requireWithinLimits(table, changes);
         PgParams params;
         QStringList sets;
         for (auto it = changes.begin(); it != changes.end(); ++it)

@@ -104,16 +104,11 @@ QCoro::Task<std::optional<UpdateOffer>> fetchUpdateOffer(UpdateFetchOptions opti
     LaterPtr<QNetworkReply> reply(manager->get(request));
     QNetworkReply *raw = reply.get();
     const auto guard = guardReply(raw, options.timeout, isAcceptedUpdateAddress);
-    auto oversized = std::make_shared<bool>(false);
-    QObject::connect(raw, &QNetworkReply::downloadProgress, raw, [raw, oversized](qint64 received, qint64) {
-        if (received > kUpdateFeedMaxBytes) {
-            *oversized = true;
-            raw->abort();
-        }
-    });
+    const auto body = readCapped(raw, kUpdateFeedMaxBytes);
     co_await raw;
+    takeRest(raw, *body, kUpdateFeedMaxBytes);
 
-    if (*oversized) {
+    if (body->oversized) {
         logError(kFailure, QStringLiteral("the answer is too large"));
         co_return std::nullopt;
     }
@@ -134,8 +129,7 @@ QCoro::Task<std::optional<UpdateOffer>> fetchUpdateOffer(UpdateFetchOptions opti
         logError(kFailure, reason);
         co_return std::nullopt;
     }
-    const QByteArray body = raw->readAll();
-    const FeedReading reading = readUpdateFeed(status.toInt(), body, options.site, options.runningVersion);
+    const FeedReading reading = readUpdateFeed(status.toInt(), body->bytes, options.site, options.runningVersion);
     if (!reading.failure.isEmpty())
         logError(kFailure, reading.failure);
     co_return reading.offer;

@@ -73,21 +73,18 @@ QCoro::Task<QByteArray> download(QUrl url, std::chrono::milliseconds deadline)
     const auto guard = guardReply(raw, deadline, [raw](const QUrl &target) {
         return isAcceptedLogoRedirect(raw->url(), target);
     });
-    QObject::connect(raw, &QNetworkReply::downloadProgress, raw, [raw](qint64 received, qint64 total) {
-        if (received > kMaxLogoBytes || total > kMaxLogoBytes)
-            raw->abort();
-    });
+    const auto body = readCapped(raw, kMaxLogoBytes);
     co_await reply.get();
+    takeRest(raw, *body, kMaxLogoBytes);
+    if (body->oversized)
+        throw std::runtime_error("the logo is too large");
     if (guard->deadlinePassed)
         throw std::runtime_error("the logo did not arrive in time");
     if (guard->redirectRefused)
         throw std::runtime_error("the logo address redirected to an address that is not accepted");
     if (reply->error() != QNetworkReply::NoError)
         throw std::runtime_error(reply->errorString().toStdString());
-    const QByteArray body = reply->readAll();
-    if (body.size() > kMaxLogoBytes)
-        throw std::runtime_error("the logo is too large");
-    co_return body;
+    co_return body->bytes;
 }
 
 } // namespace

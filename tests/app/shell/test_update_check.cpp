@@ -7,6 +7,7 @@
 #include "shared/desktop/navigator.h"
 #include "shared/platform/url_launcher_recording.h"
 #include "support/test_support.h"
+#include "support/flood_server.h"
 #include "support/trickle_server.h"
 #include "support/await.h"
 
@@ -27,6 +28,7 @@
 
 using namespace sorvik;
 using namespace std::chrono_literals;
+using namespace sorvik::update;
 
 namespace {
 
@@ -79,6 +81,8 @@ private slots:
     void silentServerGivesUp();
     void tricklingServerMeetsTheTotalDeadline();
     void redirectToARefusedAddressIsNotFollowed();
+    void aFloodingFeedIsCutOffAtTheCap_data();
+    void aFloodingFeedIsCutOffAtTheCap();
     void closedWindowGetsNoDialog();
     void navigatorDialogClosesWithEscape();
 
@@ -276,6 +280,38 @@ void TestUpdateCheck::silentServerGivesUp()
     QVERIFY(!held.isEmpty());
     QCOMPARE(shown.count(), 0);
     QVERIFY2(log.contains(QStringLiteral("Windows update check failed: no answer in time")), qPrintable(log.text()));
+}
+
+void TestUpdateCheck::aFloodingFeedIsCutOffAtTheCap_data()
+{
+    using Framing = test::FloodServer::Framing;
+    QTest::addColumn<int>("framing");
+    QTest::addColumn<qint64>("bodyBytes");
+    QTest::addColumn<bool>("tooLarge");
+    for (const auto &[name, framing] : {std::pair {"chunked", Framing::Chunked}, std::pair {"with a length", Framing::Length},
+             std::pair {"without a length", Framing::Close}}) {
+        QTest::addRow("%s, 1 GB", name) << int(framing) << (qint64(1) << 30) << true;
+        QTest::addRow("%s, one byte over", name) << int(framing) << kUpdateFeedMaxBytes + 1 << true;
+        QTest::addRow("%s, at the cap", name) << int(framing) << kUpdateFeedMaxBytes << false;
+    }
+}
+
+void TestUpdateCheck::aFloodingFeedIsCutOffAtTheCap()
+{
+    QFETCH(int, framing);
+    QFETCH(qint64, bodyBytes);
+    QFETCH(bool, tooLarge);
+    test::FloodServer flood(test::FloodServer::Framing(framing), bodyBytes);
+    UpdateFetchOptions options;
+    options.site = flood.address();
+    options.runningVersion = QStringLiteral("1.0.19");
+    options.timeout = 120s;
+    test::LogCapture log;
+    QVERIFY(!sorvik::test::await(fetchUpdateOffer(options)));
+    QCOMPARE(log.contains(QStringLiteral("the answer is too large")), tooLarge);
+    if (!tooLarge)
+        QVERIFY2(log.contains(QStringLiteral("not JSON")), qPrintable(log.text()));
+    QVERIFY2(flood.sent() < kUpdateFeedMaxBytes + 16 * 1024 * 1024, qPrintable(QString::number(flood.sent())));
 }
 
 void TestUpdateCheck::closedWindowGetsNoDialog()

@@ -28,6 +28,8 @@
 #include <QPushButton>
 #include <QtTest>
 
+#include <stdexcept>
+
 using namespace sorvik;
 using namespace sorvik::sales;
 using namespace sorvik::test;
@@ -78,6 +80,8 @@ private slots:
     void typingAfterAChoiceDropsIt();
     void quickAddSupplier();
     void failuresAreShown();
+    void anyFailureOfTheSaveIsShown_data();
+    void anyFailureOfTheSaveIsShown();
     void saveAndPrint();
     void sheetsThroughNavigator();
     void newProductFromSelector();
@@ -348,6 +352,52 @@ void TestAddSaleScreen::failuresAreShown()
     QCOMPARE(save->text(), QString("Save"));
     QCOMPARE(screen.state().lines.size(), 1); // the editor keeps its state
     QCOMPARE(f->rows("sale_bills", "company_id", f->company).size(), 0);
+}
+
+void TestAddSaleScreen::anyFailureOfTheSaveIsShown_data()
+{
+    QTest::addColumn<int>("kind");
+    QTest::addColumn<QString>("shown");
+    QTest::newRow("an amount beyond range") << 0 << "Error: Money overflow";
+    QTest::newRow("any other exception") << 1 << "Error: bad allocation";
+    QTest::newRow("a long message, cut") << 2 << QString("Error: ") + QString(300, 'x') + QString("…");
+}
+
+void TestAddSaleScreen::anyFailureOfTheSaveIsShown()
+{
+    QFETCH(int, kind);
+    QFETCH(QString, shown);
+    const QString customer = f->addCustomer("Rahul", 0);
+    AddSaleScreen screen;
+    waitLoaded(screen);
+    screen.selectCustomer(QJsonObject{{"id", customer}, {"party_name", "Rahul"}});
+    SaleItemRow line;
+    line.itemId = f->addItem("Soap", 5);
+    line.quantity = Decimal::fromStored(1);
+    line.salePrice = Decimal::fromStored(10);
+    line.totalPrice = Money::fromStored(10);
+    screen.appendLine(line);
+    f->spy->state().before = [kind](const backend::QuerySpec &spec) {
+        if (spec.table != "sale_bill_items")
+            return;
+        if (kind == 0)
+            throw std::overflow_error("Money overflow");
+        if (kind == 1)
+            throw std::runtime_error("bad allocation");
+        throw backend::BackendError(QString(100000, 'x'));
+    };
+    QVERIFY(!failureOf(screen.saveSaleBill(false)));
+    QVERIFY2(shownSnackBarTexts(&screen).contains(shown), qPrintable(shownSnackBarTexts(&screen).join(" / ").left(500)));
+    auto *save = screen.findChild<QPushButton *>("saveButton");
+    QVERIFY(save->isEnabled());
+    QCOMPARE(save->text(), QString("Save"));
+    QVERIFY(!screen.state().busy);
+    QCOMPARE(f->rows("sale_bills", "company_id", f->company).size(), 0);
+
+    // Still usable: the same bill saves once the failure is gone.
+    f->spy->state().before = nullptr;
+    QVERIFY(!failureOf(screen.saveSaleBill(false)));
+    QCOMPARE(f->rows("sale_bills", "company_id", f->company).size(), 1);
 }
 
 void TestAddSaleScreen::saveAndPrint()

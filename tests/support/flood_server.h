@@ -1,0 +1,84 @@
+#pragma once
+
+#include <QByteArray>
+#include <QHostAddress>
+#include <QTcpServer>
+#include <QTcpSocket>
+#include <QUrl>
+
+namespace sorvik::test {
+
+// An HTTP server on 127.0.0.1 whose every answer is a body of up to 1 GB,
+// sent as fast as the client takes it: chunked, with its length, or with
+// neither (ended by closing). Counts what it managed to send.
+class FloodServer : public QObject
+{
+public:
+    enum class Framing { Chunked, Length, Close };
+
+    explicit FloodServer(Framing framing, qint64 bodyBytes = qint64(1) << 30)
+        : m_framing(framing)
+        , m_bodyBytes(bodyBytes)
+    {
+        connect(&m_server, &QTcpServer::newConnection, this, [this] {
+            while (QTcpSocket *socket = m_server.nextPendingConnection()) {
+                connect(socket, &QTcpSocket::readyRead, socket, [this, socket] {
+                    socket->readAll();
+                    if (socket->property("answered").toBool())
+                        return;
+                    socket->setProperty("answered", true);
+                    QByteArray head = "HTTP/1.1 200 OK\r\nContent-Type: application/octet-stream\r\n";
+                    if (m_framing == Framing::Chunked)
+                        head += "Transfer-Encoding: chunked\r\n";
+                    else if (m_framing == Framing::Length)
+                        head += "Content-Length: " + QByteArray::number(m_bodyBytes) + "\r\n";
+                    else
+                        head += "Connection: close\r\n";
+                    socket->write(head + "\r\n");
+                    feed(socket);
+                });
+                // Only as fast as the client reads: the kernel's buffers fill, then this waits.
+                connect(socket, &QTcpSocket::bytesWritten, socket, [this, socket] { feed(socket); });
+            }
+        });
+        m_server.listen(QHostAddress::LocalHost);
+    }
+
+    QUrl address() const { return QUrl(QStringLiteral("http://127.0.0.1:%1").arg(m_server.serverPort())); }
+    qint64 sent() const { return m_sent; }
+
+private:
+    void feed(QTcpSocket *socket)
+    {
+        static const QByteArray block(64 * 1024, 'x');
+        qint64 &left = m_left[socket];
+        if (!socket->property("started").toBool()) {
+            socket->setProperty("started", true);
+            left = m_bodyBytes;
+        }
+        while (left > 0 && socket->bytesToWrite() < 256 * 1024) {
+            const QByteArray part = block.left(int(std::min<qint64>(left, block.size())));
+            if (m_framing == Framing::Chunked)
+                socket->write(QByteArray::number(part.size(), 16) + "\r\n" + part + "\r\n");
+            else
+                socket->write(part);
+            left -= part.size();
+            m_sent += part.size();
+        }
+        if (left == 0 && !socket->property("ended").toBool()) {
+            socket->setProperty("ended", true);
+            if (m_framing == Framing::Chunked)
+                socket->write("0\r\n\r\n");
+            if (m_framing == Framing::Close)
+                socket->disconnectFromHost();
+        }
+    }
+
+    Framing m_framing;
+    qint64 m_bodyBytes;
+    qint64 m_sent = 0;
+    QHash<QTcpSocket *, qint64> m_left;
+    QTcpServer m_server;
+};
+
+} // namespace sorvik::test
