@@ -8,6 +8,7 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListView>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QtTest>
@@ -62,6 +63,7 @@ private slots:
     void otherShopsChooseABatch();
     void overStockWarns();
     void lineEditorUpdates();
+    void searchFiltersAndAClickChooses();
 };
 
 void TestItemSelectorSheet::meatShopTakesNewestBatch()
@@ -145,6 +147,40 @@ void TestItemSelectorSheet::lineEditorUpdates()
     QCOMPARE(changed.quantity, Decimal::fromStored(1.0));
     QCOMPARE(changed.totalPrice, Money::fromStored(12.5));
     QCOMPARE(changed.batchId, std::optional<QString>("b1"));
+}
+
+void TestItemSelectorSheet::searchFiltersAndAClickChooses()
+{
+    ItemSelectorSheet sheet(items(), "General");
+    sheet.resize(500, 700);
+    sheet.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&sheet));
+    auto *view = sheet.findChild<QListView *>("productOptions");
+    QVERIFY(view);
+    QCOMPARE(view->model(), sheet.optionsModel());
+
+    sheet.searchField()->setFocus();
+    QTest::keyClicks(sheet.searchField(), "o");
+    const QAbstractItemModel *model = sheet.optionsModel();
+    QStringList names;
+    for (int row = 0; row < model->rowCount(); ++row)
+        names << model->index(row, 0).data().toString();
+    QCOMPARE(names, QStringList({"Mutton", "Soap", "o"})); // the last one offers a new product
+    QVERIFY(view->isVisible());
+    QVERIFY(view->viewport()->findChildren<QWidget *>().isEmpty()); // painted rows, no row widgets
+    view->grab(); // every row paints
+
+    QTest::keyClicks(sheet.searchField(), "ap");
+    QCOMPARE(model->rowCount(), 2);
+    QCOMPARE(model->index(0, 0).data().toString(), QString("Soap"));
+
+    const QRect first = view->visualRect(model->index(0, 0));
+    QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, first.center());
+    QCOMPARE(sheet.searchField()->text(), QString("Soap"));
+    QVERIFY(!view->isVisible());
+    auto *batches = sheet.findChild<QComboBox *>("batchChoice");
+    QTRY_COMPARE(batches->count(), 1);
+    QCOMPARE(batches->itemText(0), QString("S1 (Stock: 2)"));
 }
 
 QTEST_MAIN(TestItemSelectorSheet)

@@ -13,10 +13,20 @@ QList<QJsonObject> filterCustomers(const QList<QJsonObject> &customers, const QS
         return matches;
     const QString needle = typed.toLower();
     for (const QJsonObject &c : customers) {
-        if (records::optionalText(c.value(QStringLiteral("party_name"))).value_or(QString()).toLower().contains(needle))
+        if (customerMatches(c, needle))
             matches.append(c);
     }
     return matches;
+}
+
+bool customerMatches(const QJsonObject &customer, const QString &typedLower)
+{
+    if (typedLower.isEmpty())
+        return false;
+    return records::optionalText(customer.value(QStringLiteral("party_name")))
+        .value_or(QString())
+        .toLower()
+        .contains(typedLower);
 }
 
 BalanceChip customerBalanceChip(const QJsonObject &customer)
