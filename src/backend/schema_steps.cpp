@@ -54,11 +54,20 @@ SchemaStep runningTotalsStep()
     return step;
 }
 
+// Step 4: the payments' counts and sums by status and mode, so the pending
+// transfers cost the same however many payments there are.
+SchemaStep paymentKindTotalsStep()
+{
+    const RunningTotals totals = schema::paymentKindTotals();
+    return SchemaStep{4, {totalsTable(totals), totals}};
+}
+
 } // namespace
 
 const QList<SchemaStep> &schemaSteps()
 {
-    static const QList<SchemaStep> steps = {firstStep(), dashboardIndexesStep(), runningTotalsStep()};
+    static const QList<SchemaStep> steps = {firstStep(), dashboardIndexesStep(), runningTotalsStep(),
+                                            paymentKindTotalsStep()};
     return steps;
 }
 
