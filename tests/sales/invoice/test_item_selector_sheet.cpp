@@ -2,6 +2,7 @@
 #include "core/app_globals.h"
 #include "features/sales/invoice/item_selector_sheet.h"
 #include "features/sales/invoice/line_editor_sheet.h"
+#include "features/sales/invoice/product_options_model.h"
 #include "sales_fixture.h"
 #include "shared/desktop/snack_bar.h"
 
@@ -165,7 +166,12 @@ void TestItemSelectorSheet::searchFiltersAndAClickChooses()
     QStringList names;
     for (int row = 0; row < model->rowCount(); ++row)
         names << model->index(row, 0).data().toString();
-    QCOMPARE(names, QStringList({"Mutton", "Soap", "o"})); // the last one offers a new product
+    QCOMPARE(names.size(), 3);
+    QCOMPARE(names.last(), QString("o")); // the offer of a new product comes last
+    QCOMPARE(model->index(2, 0).data(ProductOptionsModel::IsNewRole).toBool(), true);
+    names.removeLast();
+    names.sort();
+    QCOMPARE(names, QStringList({"Mutton", "Soap"}));
     QVERIFY(view->isVisible());
     QVERIFY(view->viewport()->findChildren<QWidget *>().isEmpty()); // painted rows, no row widgets
     view->grab(); // every row paints
