@@ -182,7 +182,7 @@ private Q_SLOTS:
             for (int i = 0; i < 3000; ++i)
                 bills.append({{"company_id", company}, {"bill_number", QString("INV-%1").arg(i)},
                               {"bill_date", "2025-01-01T10:00:00.000"}, {"total_amount", 10.0 + i},
-                              {"notes", QString("line ").repeated(30)}});
+                              {"notes", QString("line ").repeated(60)}});
             test::await(earlier.client->from("sale_bills").insert(bills).execute());
             Preferences::setInstance(nullptr);
         }
