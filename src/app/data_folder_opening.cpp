@@ -11,11 +11,54 @@
 
 #include <QCoro/QCoroTask>
 #include <QDir>
+#include <QApplication>
+#include <QFutureWatcher>
 #include <QMessageBox>
+#include <QTimer>
 
 namespace sorvik {
 
-OpenedDataFolder openDataFolder(const QString &dataDir)
+namespace {
+
+// Calls `onDamage` once the backend's whole-file check reports damage.
+void watchWholeFileCheck(const backend::embedded::EmbeddedBackend &client, const QString &databasePath,
+                         DatabaseDamageHandler onDamage)
+{
+    const QFuture<QString> check = client.wholeFileCheck();
+    const auto report = [databasePath, onDamage](const QString &problems) {
+        if (problems.isEmpty())
+            return;
+        const backend::BackendError failure(
+            QStringLiteral("The database %1 cannot be used: %2").arg(databasePath, problems),
+            QStringLiteral("database_unusable"), problems);
+        logError(QStringLiteral("Error checking the database: "), failure.toString());
+        onDamage(databasePath, failure);
+    };
+    if (check.isFinished()) {
+        report(check.result());
+        return;
+    }
+    auto *watcher = new QFutureWatcher<QString>(qApp);
+    QObject::connect(watcher, &QFutureWatcher<QString>::finished, watcher, [watcher, report] {
+        watcher->deleteLater();
+        report(watcher->result());
+    });
+    watcher->setFuture(check);
+}
+
+} // namespace
+
+void showDamagedDatabase(const QString &databasePath, const backend::BackendError &failure)
+{
+    for (QWidget *window : QApplication::topLevelWidgets())
+        window->hide();
+    databaseErrorWindow(databasePath, failure)->exec();
+    // Now if the program runs, else as soon as it starts to.
+    QCoreApplication::exit(1);
+    QTimer::singleShot(0, qApp, [] { QCoreApplication::exit(1); });
+}
+
+OpenedDataFolder openDataFolder(const QString &dataDir, DatabaseDamageHandler onDamage)
 {
     OpenedDataFolder opened;
     opened.databasePath = QDir(dataDir).filePath(QStringLiteral("sorvik.db"));
@@ -23,6 +66,7 @@ OpenedDataFolder openDataFolder(const QString &dataDir)
         // The business connection first: it checks the file before anything
         // (the account tables included) may write to it.
         auto client = backend::embedded::openEmbeddedBackend(dataDir);
+        watchWholeFileCheck(*client, opened.databasePath, std::move(onDamage));
         Preferences::setInstance(
             std::make_shared<Preferences>(QDir(dataDir).filePath(QStringLiteral("preferences.json"))));
         backend::EmbeddedAuthOptions options;

@@ -4,6 +4,8 @@
 
 #include <QString>
 
+#include <functional>
+
 #include <memory>
 #include <optional>
 
@@ -25,7 +27,15 @@ struct OpenedDataFolder
     QString databasePath;
 };
 
-OpenedDataFolder openDataFolder(const QString &dataDir);
+// What happens when the whole-file check, left running by the opening,
+// finds damage after the program started.
+using DatabaseDamageHandler = std::function<void(const QString &databasePath, const backend::BackendError &failure)>;
+
+// Closes the program's windows, shows databaseErrorWindow and ends the
+// program with exit code 1.
+void showDamagedDatabase(const QString &databasePath, const backend::BackendError &failure);
+
+OpenedDataFolder openDataFolder(const QString &dataDir, DatabaseDamageHandler onDamage = showDamagedDatabase);
 
 // The same for a shop's shared server: the preferences and the sign-in
 // accounts stay in the data folder, the business data live on the server.

@@ -2,6 +2,8 @@
 
 #include "backend/backend_error.h"
 
+#include <algorithm>
+
 namespace sorvik::backend {
 
 namespace {
@@ -56,6 +58,7 @@ QCoro::Task<qint64> runCount(std::shared_ptr<QueryExecutor> executor, QuerySpec 
     spec.columns = QStringLiteral("*");
     spec.orders.clear();
     spec.limit.reset();
+    spec.offset.reset();
     const Records rows = co_await executor->execute(std::move(spec));
     if (rows.size() != 1)
         throw notSingle(rows.size());
@@ -118,7 +121,15 @@ Query &Query::remove()
 
 Query &Query::addFilter(const QString &column, FilterOp op, const QJsonValue &value, bool negated)
 {
-    m_spec.filters.append(Filter { column, op, value, negated });
+    m_spec.filters.append(Filter { column, op, value, negated, {} });
+    return *this;
+}
+
+Query &Query::anyOf(const QList<Filter> &alternatives)
+{
+    Filter group;
+    group.anyOf.assign(alternatives.begin(), alternatives.end());
+    m_spec.filters.append(group);
     return *this;
 }
 
@@ -181,6 +192,13 @@ Query &Query::order(const QString &column, bool ascending, std::optional<bool> n
 Query &Query::limit(int count)
 {
     m_spec.limit = count;
+    return *this;
+}
+
+Query &Query::range(int from, int to)
+{
+    m_spec.offset = std::max(0, from);
+    m_spec.limit = std::max(0, to - std::max(0, from) + 1);
     return *this;
 }
 

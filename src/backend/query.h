@@ -10,6 +10,7 @@
 
 #include <memory>
 #include <optional>
+#include <vector>
 
 namespace sorvik::backend {
 
@@ -26,6 +27,9 @@ struct Filter
     FilterOp op = FilterOp::Eq;
     QJsonValue value;    // an array for In; null, true or false for Is
     bool negated = false; // not(column, op, value)
+    // When not empty the filter holds where any of these holds, as the hosted
+    // client's or(); column, op and value are then unused.
+    std::vector<Filter> anyOf;
 };
 
 struct Order
@@ -53,6 +57,7 @@ struct QuerySpec
     QList<Filter> filters;
     QList<Order> orders;
     std::optional<int> limit;
+    std::optional<int> offset; // rows skipped before the limit applies
     ResultShape shape = ResultShape::Many;
     bool countOnly = false; // a select answering one row {"count": n} instead of its rows
 };
@@ -104,9 +109,15 @@ public:
     Query &is(const QString &column, const QJsonValue &nullOrBool);
     // not(column, operator, value), e.g. notFilter("role", FilterOp::Eq, "Owner").
     Query &notFilter(const QString &column, FilterOp op, const QJsonValue &value);
+    // Rows that match any of the filters (each a plain column filter), e.g.
+    // anyOf({{"bill_number", FilterOp::ILike, pattern}, {"party_id", FilterOp::In, ids}}).
+    Query &anyOf(const QList<Filter> &alternatives);
 
     Query &order(const QString &column, bool ascending = true, std::optional<bool> nullsFirst = {});
     Query &limit(int count);
+    // Rows from..to (both counted from 0, both included) of the ordered
+    // result, as the hosted client's range().
+    Query &range(int from, int to);
 
     // All matching (or written) rows; a write without select() gives none.
     QCoro::Task<Records> execute() const;

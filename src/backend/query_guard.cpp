@@ -54,6 +54,10 @@ void checkQuerySpec(const QuerySpec &spec)
     for (const Filter &filter : spec.filters) {
         if (!holdsValidText(filter.value))
             refuseText(spec.table, filter.column);
+        for (const Filter &alternative : filter.anyOf) {
+            if (!holdsValidText(alternative.value))
+                refuseText(spec.table, alternative.column);
+        }
     }
 }
 

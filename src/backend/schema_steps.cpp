@@ -98,13 +98,22 @@ SchemaStep billPreviousBalanceStep()
     return SchemaStep{5, {AddColumn{QStringLiteral("sale_bills"), schema::number(QStringLiteral("previous_balance"))}}};
 }
 
+// Step 6: the payments' counts and sums by status and mode, so the pending
+// transfers cost the same however many payments there are.
+SchemaStep paymentKindTotalsStep()
+{
+    const RunningTotals totals = schema::paymentKindTotals();
+    return SchemaStep{6, {totalsTable(totals), totals}};
+}
+
 } // namespace
 
 const QList<SchemaStep> &schemaSteps()
 {
     static const QList<SchemaStep> steps = {firstStep(), dashboardIndexesStep(), runningTotalsStep(),
                                             lineCompanyAndDateStep(),
-                                            billPreviousBalanceStep()};
+                                            billPreviousBalanceStep(),
+                                            paymentKindTotalsStep()};
     return steps;
 }
 

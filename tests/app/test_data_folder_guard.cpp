@@ -6,12 +6,14 @@
 #include "backend/embedded/embedded_backend.h"
 #include "backend/owner_only_files.h"
 #include "core/preferences.h"
+#include "support/await.h"
 #include "support/test_support.h"
 
 #include <QAbstractButton>
 #include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QHostInfo>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -377,6 +379,67 @@ private Q_SLOTS:
         QVERIFY(window->button(QMessageBox::Close));
         window->button(QMessageBox::Close)->click();
         QVERIFY(!window->isVisible());
+        QCOMPARE(digestOf(path), before);
+    }
+
+    // Damage deep in the history passes the fast checks at opening, so the
+    // program starts; the whole-file check behind it then finds it, every
+    // write is refused, the damaged-database window is shown, and the file
+    // stays as it was.
+    void deepDamageEndsInTheErrorWindowAndChangesNothing()
+    {
+        QTemporaryDir dir;
+        const QString path = QDir(dir.path()).filePath("sorvik.db");
+        const auto ignore = [](const QString &, const backend::BackendError &) {};
+        {
+            const OpenedDataFolder earlier = openDataFolder(dir.path(), ignore);
+            QVERIFY(earlier.client);
+            const QString company = test::await(earlier.client->from("companies")
+                                                    .insert(backend::Record{{"company_name", "Asha Traders"}, {"user_id", "u1"}})
+                                                    .select("id")
+                                                    .single())
+                                        .value("id")
+                                        .toString();
+            backend::Records bills;
+            for (int i = 0; i < 3000; ++i)
+                bills.append({{"company_id", company}, {"bill_number", QString("INV-%1").arg(i)},
+                              {"bill_date", "2025-01-01T10:00:00.000"}, {"total_amount", 10.0 + i},
+                              {"notes", QString("line ").repeated(60)}});
+            test::await(earlier.client->from("sale_bills").insert(bills).execute());
+            Preferences::setInstance(nullptr);
+        }
+        QVERIFY(!QFileInfo::exists(path + "-wal") || QFileInfo(path + "-wal").size() == 0);
+        {
+            // A page near the end of the file, among the invoices, turned to noise.
+            QFile file(path);
+            QVERIFY(file.open(QIODevice::ReadWrite));
+            QVERIFY(file.size() > 200 * 4096);
+            QVERIFY(file.seek(file.size() - 6 * 4096));
+            file.write(QByteArray(4096, char(0x5A)));
+        }
+        const QByteArray before = digestOf(path);
+
+        QList<backend::BackendError> reported;
+        {
+            const OpenedDataFolder opened = openDataFolder(
+                dir.path(), [&reported](const QString &, const backend::BackendError &failure) { reported << failure; });
+            QVERIFY2(opened.client, qPrintable(opened.failure ? opened.failure->toString() : QString()));
+            const std::optional<backend::BackendError> refused = test::failureOf(
+                opened.client->from("companies").insert(backend::Record{{"company_name", "New"}, {"user_id", "u1"}}).execute());
+            QVERIFY(refused);
+            QCOMPARE(refused->code(), QStringLiteral("database_unusable"));
+            QTRY_COMPARE(reported.size(), 1);
+            QCOMPARE(reported.first().code(), QStringLiteral("database_unusable"));
+            QVERIFY(test::failureOf(opened.client->begin()));
+
+            const auto window = databaseErrorWindow(opened.databasePath, reported.first());
+            window->show();
+            QVERIFY(QTest::qWaitForWindowExposed(window.get()));
+            QCOMPARE(window->text(), QStringLiteral("Sorvik ERP cannot open its database."));
+            QVERIFY(window->informativeText().contains(QStringLiteral("Nothing was changed.")));
+            window->button(QMessageBox::Close)->click();
+        }
+        Preferences::setInstance(nullptr);
         QCOMPARE(digestOf(path), before);
     }
 };

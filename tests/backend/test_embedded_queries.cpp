@@ -17,6 +17,8 @@
 using namespace sorvik::backend;
 using sorvik::test::BackendFixture;
 
+Q_DECLARE_METATYPE(QList<sorvik::backend::Filter>)
+
 namespace {
 
 QJsonValue parseValue(const QString &json)
@@ -309,6 +311,57 @@ private Q_SLOTS:
                                     .limit(2)),
                      "bill_number"),
             (QStringList { "INV-2", "INV-1" }));
+    }
+
+    void rangeReadsOneWindowOfTheOrder()
+    {
+        // Pages of two read one after another give the whole ordered list.
+        const Query base = f->backend->from("sale_bills").select("bill_number").eq("company_id", companyA);
+        const QStringList whole = column(f->rows(Query(base).order("bill_number")), "bill_number");
+        QStringList paged;
+        for (int from = 0; from < 8; from += 2)
+            paged += column(f->rows(Query(base).order("bill_number").range(from, from + 1)), "bill_number");
+        QCOMPARE(paged, whole);
+        QCOMPARE(column(f->rows(Query(base).order("bill_number").range(1, 2)), "bill_number"), whole.mid(1, 2));
+        QVERIFY(f->rows(Query(base).order("bill_number").range(40, 49)).isEmpty());
+        // A count ignores the window.
+        QCOMPARE(sorvik::test::await(Query(base).range(0, 0).count()), qint64(whole.size()));
+    }
+
+    void anyOfMatchesEitherFilter_data()
+    {
+        QTest::addColumn<QList<Filter>>("alternatives");
+        QTest::addColumn<QStringList>("numbers");
+        const Filter inv1 { "bill_number", FilterOp::Eq, "INV-1", false, {} };
+        const Filter bigger { "total_amount", FilterOp::Gt, 200, false, {} };
+        QTest::newRow("either of two") << QList<Filter> { inv1, bigger } << QStringList { "INV-1", "INV-2" };
+        QTest::newRow("a row matching both once") << QList<Filter> { inv1, { "total_amount", FilterOp::Eq, 100, false, {} } }
+                                                  << QStringList { "INV-1" };
+        QTest::newRow("ilike or in") << QList<Filter> { { "bill_number", FilterOp::ILike, containsPattern("_5%"), false, {} },
+                                           { "party_id", FilterOp::In, QJsonArray { "no-such-party" }, false, {} } }
+                                     << QStringList { "inv_5%" };
+        QTest::newRow("a negated one") << QList<Filter> { inv1, { "bill_number", FilterOp::Like, "INV-%", true, {} } }
+                                       << QStringList { "INV-1", "inv_5%" };
+    }
+
+    void anyOfMatchesEitherFilter()
+    {
+        QFETCH(QList<Filter>, alternatives);
+        QFETCH(QStringList, numbers);
+        // Beside a plain filter, which still holds for every row.
+        const Records rows = f->rows(
+            f->backend->from("sale_bills").select("bill_number").eq("company_id", companyA).anyOf(alternatives));
+        QCOMPARE(sorted(column(rows, "bill_number")), sorted(numbers));
+        const qint64 counted = sorvik::test::await(
+            f->backend->from("sale_bills").select("*").eq("company_id", companyA).anyOf(alternatives).count());
+        QCOMPARE(counted, qint64(numbers.size()));
+    }
+
+    void anyOfRefusesAnUnknownColumn()
+    {
+        QCOMPARE(sorvik::test::failureCode(
+                     f->backend->from("sale_bills").select("id").anyOf({ { "no_such", FilterOp::Eq, 1, false, {} } }).execute()),
+                 QStringLiteral("42703"));
     }
 
     void embedsManyToOne()

@@ -75,27 +75,33 @@ QString describe(const TotalsByKey &byKey)
     return lines.join(QStringLiteral("; "));
 }
 
-RunningTotals totalsOf(const QString &source)
+QList<RunningTotals> totalsOf(const QString &source)
 {
+    QList<RunningTotals> found;
     for (const SchemaStep &step : schemaSteps()) {
         for (const SchemaChange &change : step.changes) {
             if (const auto *totals = std::get_if<RunningTotals>(&change); totals && totals->source == source)
-                return *totals;
+                found << *totals;
         }
     }
-    qFatal("no running totals for %s", qPrintable(source));
+    if (found.isEmpty())
+        qFatal("no running totals for %s", qPrintable(source));
+    return found;
 }
 
-// What differs between the kept totals and a recomputation; empty when none.
+// What differs between each of the source's kept totals and a
+// recomputation; empty when none.
 QString outOfStep(BackendClient &client, const QString &source, const QString &when)
 {
-    const RunningTotals totals = totalsOf(source);
-    const TotalsByKey expected = recomputed(client, totals);
-    const TotalsByKey actual = kept(client, totals);
-    if (actual == expected)
-        return {};
-    return QStringLiteral("%1 after %2\n  kept:       %3\n  recomputed: %4")
-        .arg(source, when, describe(actual), describe(expected));
+    QStringList problems;
+    for (const RunningTotals &totals : totalsOf(source)) {
+        const TotalsByKey expected = recomputed(client, totals);
+        const TotalsByKey actual = kept(client, totals);
+        if (actual != expected)
+            problems << QStringLiteral("%1 after %2\n  kept:       %3\n  recomputed: %4")
+                            .arg(totals.table, when, describe(actual), describe(expected));
+    }
+    return problems.join(QLatin1Char('\n'));
 }
 
 #define VERIFY_IN_STEP(client, source, when)                                                                   \
@@ -195,7 +201,12 @@ private:
         } else {
             row.insert(QStringLiteral("payment_status"),
                 pick(m_random, { QStringLiteral("Pending"), QStringLiteral("pending transfer"), QStringLiteral("Completed"), QJsonValue(), QString() }));
-            row.insert(QStringLiteral("payment_mode"), pick(m_random, { QStringLiteral("Cash"), QStringLiteral("Bank Transfer") }));
+            row.insert(QStringLiteral("payment_mode"), pick(m_random, { QStringLiteral("Cash"), QStringLiteral("Bank Transfer"), QJsonValue() }));
+            // The other status and mode columns, mostly empty, as older rows hold them.
+            row.insert(QStringLiteral("transfer_status"), pick(m_random, { QJsonValue(), QJsonValue(), QStringLiteral("pending clearance") }));
+            row.insert(QStringLiteral("status"), pick(m_random, { QJsonValue(), QJsonValue(), QStringLiteral("Pending"), QString() }));
+            row.insert(QStringLiteral("payment_method"), pick(m_random, { QJsonValue(), QStringLiteral("Cheque") }));
+            row.insert(QStringLiteral("mode"), pick(m_random, { QJsonValue(), QStringLiteral("bank") }));
         }
         return row;
     }

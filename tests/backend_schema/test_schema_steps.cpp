@@ -53,7 +53,7 @@ const QStringList kAllTables = {
     "print_settings", "dashboard_settings", "items", "batches", "parties", "sale_bills", "sale_bill_items",
     "sales_returns", "sales_return_items", "purchase_bills", "purchase_bill_items", "purchase_returns",
     "purchase_return_items", "party_payments", "expenses", "company_fund_openings", "company_fund_entries",
-    "payments", "funds_ledger", "fund_entry_totals", "party_payment_status_totals",
+    "payments", "funds_ledger", "fund_entry_totals", "party_payment_status_totals", "party_payment_kind_totals",
 };
 
 const QStringList kSettingsTables = {"bill_settings",  "purchase_settings", "sales_settings",

@@ -18,60 +18,165 @@ namespace {
         QStringLiteral("database_unusable"), reason);
 }
 
-// Runs SQLite's quick check on a read-only connection (which never writes
-// back the WAL) and gives what it reported; empty when all is well.
-QString quickCheckProblems(const QString &path)
+// The tables whose size does not grow with the history: checked before the
+// program starts, whatever the size of the file.
+const char *const kSmallTables[] = {
+    "companies", "company_users", "bill_settings", "purchase_settings", "sales_settings", "tax_settings",
+    "print_settings", "dashboard_settings", "fund_entry_totals", "party_payment_status_totals",
+    "party_payment_kind_totals",
+};
+
+// A read-only connection (which never writes back the WAL) running
+// statements that answer lines of text.
+class ReadOnlyCheck
 {
-    sqlite3 *db = nullptr;
-    int rc = sqlite3_open_v2(path.toUtf8().constData(), &db, SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX, nullptr);
-    QStringList problems;
-    if (rc == SQLITE_OK) {
+public:
+    explicit ReadOnlyCheck(const QString &path)
+    {
+        m_rc = sqlite3_open_v2(path.toUtf8().constData(), &m_db, SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX, nullptr);
+        if (m_rc != SQLITE_OK)
+            fail();
+    }
+    ~ReadOnlyCheck() { sqlite3_close_v2(m_db); }
+    ReadOnlyCheck(const ReadOnlyCheck &) = delete;
+    ReadOnlyCheck &operator=(const ReadOnlyCheck &) = delete;
+
+    // The statement's first column, row by row; nothing once a step failed.
+    QStringList lines(const QByteArray &sql)
+    {
+        QStringList answer;
+        if (!m_problems.isEmpty())
+            return answer;
         sqlite3_stmt *statement = nullptr;
-        rc = sqlite3_prepare_v2(db, "PRAGMA quick_check(5)", -1, &statement, nullptr);
+        int rc = sqlite3_prepare_v2(m_db, sql.constData(), -1, &statement, nullptr);
         while (rc == SQLITE_OK || rc == SQLITE_ROW) {
             rc = sqlite3_step(statement);
             if (rc != SQLITE_ROW)
                 break;
             const auto *line = reinterpret_cast<const char *>(sqlite3_column_text(statement, 0));
-            const QString text = QString::fromUtf8(line ? line : "");
-            if (text != QLatin1String("ok"))
-                problems << text;
+            answer << QString::fromUtf8(line ? line : "");
         }
         sqlite3_finalize(statement);
+        if (rc != SQLITE_OK && rc != SQLITE_DONE) {
+            m_rc = rc;
+            fail();
+        }
+        return answer;
     }
-    if (rc != SQLITE_OK && rc != SQLITE_DONE)
-        problems << (db ? QString::fromUtf8(sqlite3_errmsg(db)) : QString::fromUtf8(sqlite3_errstr(rc)));
-    sqlite3_close_v2(db);
-    return problems.join(QStringLiteral("; "));
+
+    // The lines of a quick check that are not "ok".
+    void quickCheck(const QByteArray &sql)
+    {
+        for (const QString &line : lines(sql)) {
+            if (line != QLatin1String("ok"))
+                m_problems << line;
+        }
+    }
+
+    QString problems() const { return m_problems.join(QStringLiteral("; ")); }
+
+private:
+    void fail() { m_problems << (m_db ? QString::fromUtf8(sqlite3_errmsg(m_db)) : QString::fromUtf8(sqlite3_errstr(m_rc))); }
+
+    sqlite3 *m_db = nullptr;
+    int m_rc = SQLITE_OK;
+    QStringList m_problems;
+};
+
+// Reading a WAL database makes its -wal and -shm files; `run` is followed by
+// taking away the ones it made, so a refused folder is left as it was found.
+template <class Run> auto leavingNoFiles(const QString &path, Run run)
+{
+    QStringList madeHere;
+    for (const QString &suffix : {QStringLiteral("-wal"), QStringLiteral("-shm")}) {
+        if (!QFileInfo::exists(path + suffix))
+            madeHere << path + suffix;
+    }
+    auto result = run();
+    for (const QString &file : std::as_const(madeHere)) {
+        if (!file.endsWith(QLatin1String("-wal")) || QFileInfo(file).size() == 0)
+            QFile::remove(file);
+    }
+    return result;
 }
 
-} // namespace
+quint32 bigEndian(const QByteArray &bytes, int at, int size)
+{
+    quint32 value = 0;
+    for (int i = 0; i < size; ++i)
+        value = (value << 8) | quint8(bytes.at(at + i));
+    return value;
+}
 
-void checkExistingDatabase(const QString &path)
+void checkTheFileItself(const QString &path)
 {
     const QFileInfo info(path);
-    if (!info.exists() && !info.isSymLink())
-        return;
     if (!info.isFile())
         unusable(path, QStringLiteral("something other than a database file is in its place"));
     if (!info.isReadable())
         unusable(path, QStringLiteral("the file cannot be read"));
     if (info.size() == 0)
         unusable(path, QStringLiteral("the file is empty"));
-    // Reading a WAL database makes its -wal and -shm files; take away the
-    // ones this check made, so a refused folder is left as it was found.
-    QStringList madeHere;
-    for (const QString &suffix : {QStringLiteral("-wal"), QStringLiteral("-shm")}) {
-        if (!QFileInfo::exists(path + suffix))
-            madeHere << path + suffix;
-    }
-    const QString problems = quickCheckProblems(path);
-    for (const QString &file : std::as_const(madeHere)) {
-        if (!file.endsWith(QLatin1String("-wal")) || QFileInfo(file).size() == 0)
-            QFile::remove(file);
-    }
+    // The header says how many pages the file holds (when its counter marks
+    // the figure valid): fewer bytes than that is a file cut short.
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        unusable(path, QStringLiteral("the file cannot be read"));
+    const QByteArray header = file.read(100);
+    if (header.size() < 100 || !header.startsWith(QByteArray("SQLite format 3\0", 16)))
+        return; // SQLite names what it does not recognise
+    const quint32 pageSize = bigEndian(header, 16, 2) == 1 ? 65536 : bigEndian(header, 16, 2);
+    const quint32 pages = bigEndian(header, 28, 4);
+    const bool pagesValid = pages > 0 && bigEndian(header, 24, 4) == bigEndian(header, 92, 4);
+    if (pagesValid && qint64(pages) * pageSize > info.size())
+        unusable(path, QStringLiteral("the file is shorter than its header says (database disk image is malformed)"));
+}
+
+} // namespace
+
+void checkExistingDatabase(const QString &path)
+{
+    if (checkDatabaseQuickly(path) == 0 && !QFileInfo::exists(path))
+        return;
+    const QString problems = wholeDatabaseProblems(path);
     if (!problems.isEmpty())
         unusable(path, problems);
+}
+
+int checkDatabaseQuickly(const QString &path)
+{
+    const QFileInfo info(path);
+    if (!info.exists() && !info.isSymLink())
+        return 0;
+    checkTheFileItself(path);
+    struct Answer
+    {
+        QString problems;
+        int version = 0;
+    };
+    const Answer answer = leavingNoFiles(path, [&path] {
+        ReadOnlyCheck check(path);
+        // The header and the first page: SQLite reads both to list the schema.
+        const QStringList version = check.lines("PRAGMA user_version");
+        const QStringList tables = check.lines("SELECT name FROM sqlite_schema WHERE type = 'table'");
+        for (const char *table : kSmallTables) {
+            if (tables.contains(QLatin1String(table)))
+                check.quickCheck(QByteArray("PRAGMA quick_check(\"") + table + "\")");
+        }
+        return Answer{check.problems(), version.value(0).toInt()};
+    });
+    if (!answer.problems.isEmpty())
+        unusable(path, answer.problems);
+    return answer.version;
+}
+
+QString wholeDatabaseProblems(const QString &path)
+{
+    return leavingNoFiles(path, [&path] {
+        ReadOnlyCheck check(path);
+        check.quickCheck("PRAGMA quick_check(5)");
+        return check.problems();
+    });
 }
 
 } // namespace sorvik::backend::embedded

@@ -12,4 +12,15 @@ namespace sorvik::backend::embedded {
 // Throws BackendError with code "database_unusable" and the reason.
 void checkExistingDatabase(const QString &path);
 
+// The part of that check start-up waits for, which costs the same at any
+// size: the file itself, a header SQLite recognises, a readable schema and
+// the quick check of the small tables (companies, their users, settings and
+// kept totals). Gives the schema version the file holds (0 for a missing
+// file). Reads only; throws as checkExistingDatabase does.
+int checkDatabaseQuickly(const QString &path);
+
+// The quick check of the whole file on a read-only connection of its own,
+// for a background thread: what it reported, empty when all is well. Reads only.
+QString wholeDatabaseProblems(const QString &path);
+
 } // namespace sorvik::backend::embedded

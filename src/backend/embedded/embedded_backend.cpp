@@ -14,6 +14,9 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QtConcurrent/QtConcurrentRun>
+
+#include <QCoro/QCoroFuture>
 
 #include <filesystem>
 #include <system_error>
@@ -34,17 +37,23 @@ struct EmbeddedCore
     EmbeddedCore(const QString &dataDir, const QList<SchemaStep> &steps)
         : dataDir(dataDir)
         , databasePath(QDir(dataDir).filePath(QStringLiteral("sorvik.db")))
-        , db(openDatabase(dataDir, databasePath, steps))
+        , db(openDatabase(dataDir, databasePath, steps, checkLater))
         , registry(steps)
         , hub(&context)
         , engine(*db, registry, [this](const QString &table) { return hub.wantsEvents(table); })
         , lock(&context)
         , storage(QDir(dataDir).filePath(QStringLiteral("storage")), &context)
     {
+        // On its own connection and thread: the file is read whole while the
+        // program starts, and writes wait for it (see afterWholeCheck).
+        wholeCheck = checkLater ? QtConcurrent::run(&wholeDatabaseProblems, databasePath)
+                                : QtFuture::makeReadyFuture(QString());
     }
 
+    // The fast checks before anything may write; the whole-file check too
+    // when a schema step is about to write, else `checkLater` is set.
     static std::unique_ptr<SqliteDatabase> openDatabase(
-        const QString &dataDir, const QString &path, const QList<SchemaStep> &steps)
+        const QString &dataDir, const QString &path, const QList<SchemaStep> &steps, bool &checkLater)
     {
         if (!makeOwnerOnlyFolder(dataDir))
             throw BackendError(QStringLiteral("Could not create the data folder %1").arg(dataDir),
@@ -52,7 +61,13 @@ struct EmbeddedCore
         tightenDataFolder(dataDir);
         // A file that is there but unusable is reported and left alone, never
         // replaced by a fresh database.
-        checkExistingDatabase(path);
+        const bool existed = QFileInfo::exists(path);
+        const int version = checkDatabaseQuickly(path);
+        const int latest = steps.isEmpty() ? 0 : steps.last().version;
+        if (existed && version < latest)
+            checkExistingDatabase(path);
+        else
+            checkLater = existed;
         try {
             if (!QFileInfo::exists(path))
                 createDatabaseBeside(path, steps);
@@ -104,6 +119,8 @@ struct EmbeddedCore
 
     QString dataDir;
     QString databasePath;
+    bool checkLater = false;
+    QFuture<QString> wholeCheck; // the problems found, empty when none
     QObject context; // queued resumptions and deliveries die with it
     std::unique_ptr<SqliteDatabase> db;
     SchemaRegistry registry;
@@ -152,6 +169,20 @@ void endTransaction(EmbeddedCore &core, TransactionState &state, bool commit)
     state.events.clear();
 }
 
+// Writes wait for the whole-file check opening left running; a damaged file
+// refuses them, so nothing more is written to it.
+QCoro::Task<void> afterWholeCheck(std::shared_ptr<EmbeddedCore> core)
+{
+    if (!core->wholeCheck.isFinished()) {
+        QFuture<QString> check = core->wholeCheck;
+        co_await check;
+    }
+    const QString problems = core->wholeCheck.result();
+    if (!problems.isEmpty())
+        throw BackendError(QStringLiteral("The database %1 cannot be used: %2").arg(core->databasePath, problems),
+                           QStringLiteral("database_unusable"), problems);
+}
+
 class CoreExecutor : public QueryExecutor
 {
 public:
@@ -171,6 +202,10 @@ private:
         std::shared_ptr<EmbeddedCore> core, std::shared_ptr<TransactionState> transaction, QuerySpec spec)
     {
         co_await NextTurn { &core->context };
+        if (spec.operation != Operation::Select) {
+            auto checked = afterWholeCheck(core);
+            co_await checked;
+        }
         if (transaction) {
             if (!transaction->open)
                 throw transactionEnded();
@@ -239,6 +274,8 @@ private:
 QCoro::Task<std::unique_ptr<Transaction>> beginOn(std::shared_ptr<EmbeddedCore> core)
 {
     co_await NextTurn { &core->context };
+    auto checked = afterWholeCheck(core);
+    co_await checked;
     while (core->lock.isHeld())
         co_await core->lock.released();
     try {
@@ -317,6 +354,11 @@ void EmbeddedBackend::traceStatements(std::function<void(const QString &sql)> ob
 QString EmbeddedBackend::databasePath() const
 {
     return m_core->databasePath;
+}
+
+QFuture<QString> EmbeddedBackend::wholeFileCheck() const
+{
+    return m_core->wholeCheck;
 }
 
 std::shared_ptr<EmbeddedBackend> openEmbeddedBackend(const QString &dataDir)

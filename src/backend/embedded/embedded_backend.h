@@ -3,6 +3,7 @@
 #include "backend/backend_client.h"
 #include "backend/schema.h"
 
+#include <QFuture>
 #include <QString>
 
 #include <functional>
@@ -38,6 +39,11 @@ public:
 
     QString dataDir() const;
     QString databasePath() const;
+    // The whole-file check of a database that was there already, run in the
+    // background after the fast checks of opening: what it found, empty when
+    // all is well. Until it has passed no write reaches the file; after a
+    // failure every write is refused ("database_unusable").
+    QFuture<QString> wholeFileCheck() const;
     // Every statement run from now on, values written in; none stops it.
     // For benchmarks comparing with bare SQLite.
     void traceStatements(std::function<void(const QString &sql)> observer);

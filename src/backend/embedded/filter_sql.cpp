@@ -78,11 +78,28 @@ void appendComparison(
     }
 }
 
+void appendCondition(Where &where, const QString &prefix, const TableInfo &table, const Filter &filter);
+
 void appendFilter(Where &where, const QString &prefix, const TableInfo &table, const Filter &filter)
+{
+    where.sql += where.sql.isEmpty() ? QStringLiteral(" WHERE ") : QStringLiteral(" AND ");
+    if (filter.anyOf.empty()) {
+        appendCondition(where, prefix, table, filter);
+        return;
+    }
+    where.sql += filter.negated ? QStringLiteral("NOT ((") : QStringLiteral("(");
+    for (std::size_t i = 0; i < filter.anyOf.size(); ++i) {
+        if (i)
+            where.sql += QStringLiteral(" OR ");
+        appendCondition(where, prefix, table, filter.anyOf.at(i));
+    }
+    where.sql += filter.negated ? QStringLiteral("))") : QStringLiteral(")");
+}
+
+void appendCondition(Where &where, const QString &prefix, const TableInfo &table, const Filter &filter)
 {
     const ColumnDef &column = *table.column(filter.column);
     const QString target = prefix + q(column.name);
-    where.sql += where.sql.isEmpty() ? QStringLiteral(" WHERE ") : QStringLiteral(" AND ");
     if (filter.negated)
         where.sql += QStringLiteral("NOT (");
 

@@ -144,7 +144,7 @@ struct QueryEngine::Call
         }
         const QString order = buildOrder(table, spec, QStringLiteral("t0."));
         Reader reader(db, table, *select);
-        for (SelectedRow &row : reader.read(where, order, spec.limit))
+        for (SelectedRow &row : reader.read(where, order, spec.limit, spec.offset))
             result.rows << std::move(row.record);
     }
 
@@ -348,8 +348,12 @@ EngineResult QueryEngine::run(const QuerySpec &spec)
     if ((!write && !aggregate && !spec.countOnly) || (write && spec.returning))
         select = resolveSelect(m_registry, *table, spec.columns);
     for (const Filter &filter : spec.filters) {
-        if (!table->hasColumn(filter.column))
+        if (filter.anyOf.empty() && !table->hasColumn(filter.column))
             throw unknownReadColumn(spec.table, filter.column);
+        for (const Filter &alternative : filter.anyOf) {
+            if (!alternative.anyOf.empty() || !table->hasColumn(alternative.column))
+                throw unknownReadColumn(spec.table, alternative.column);
+        }
     }
     for (const Order &order : spec.orders) {
         if (!table->hasColumn(order.column))

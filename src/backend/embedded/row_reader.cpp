@@ -148,7 +148,8 @@ Reader::Reader(SqliteDatabase &db, const TableInfo &table, const ResolvedSelect 
 {
 }
 
-QList<SelectedRow> Reader::read(const Where &where, const QString &order, std::optional<int> limit)
+QList<SelectedRow> Reader::read(
+    const Where &where, const QString &order, std::optional<int> limit, std::optional<int> offset)
 {
     QStringList fields { QStringLiteral("t0.rowid") };
     for (const ColumnDef *column : m_select.columns)
@@ -170,9 +171,13 @@ QList<SelectedRow> Reader::read(const Where &where, const QString &order, std::o
     }
     QString sql = QStringLiteral("SELECT ") + fields.join(QStringLiteral(", ")) + from + where.sql + order;
     QList<SqlValue> values = where.values;
-    if (limit) {
+    if (limit || offset) {
         sql += QStringLiteral(" LIMIT ?");
-        values << SqlValue(qint64(*limit));
+        values << SqlValue(qint64(limit.value_or(-1)));
+    }
+    if (offset) {
+        sql += QStringLiteral(" OFFSET ?");
+        values << SqlValue(qint64(*offset));
     }
 
     QList<SelectedRow> rows;

@@ -54,7 +54,8 @@ class Reader
 {
 public:
     Reader(SqliteDatabase &db, const TableInfo &table, const ResolvedSelect &select);
-    QList<SelectedRow> read(const Where &where, const QString &order, std::optional<int> limit);
+    QList<SelectedRow> read(
+        const Where &where, const QString &order, std::optional<int> limit, std::optional<int> offset = {});
 
 private:
     void attachChildren(const ResolvedEmbed &embed, const QList<SqlValue> &keys, QList<SelectedRow> &rows);

@@ -40,8 +40,12 @@ std::optional<ResolvedSelect> checkNames(const SchemaRegistry &registry, const T
     if ((!write && !aggregate && !spec.countOnly) || (write && spec.returning))
         select = embedded::resolveSelect(registry, table, spec.columns);
     for (const Filter &filter : spec.filters) {
-        if (!table.hasColumn(filter.column))
+        if (filter.anyOf.empty() && !table.hasColumn(filter.column))
             throw embedded::unknownReadColumn(spec.table, filter.column);
+        for (const Filter &alternative : filter.anyOf) {
+            if (!alternative.anyOf.empty() || !table.hasColumn(alternative.column))
+                throw embedded::unknownReadColumn(spec.table, alternative.column);
+        }
     }
     for (const Order &order : spec.orders) {
         if (!table.hasColumn(order.column))
@@ -393,6 +397,8 @@ QCoro::Task<Records> runQuery(
         QString tail = whereSql(*table, spec.filters, QStringLiteral("t0."), params) + orderSql(*table, spec, QStringLiteral("t0."));
         if (spec.limit)
             tail += QStringLiteral(" LIMIT ") + bindValue(params, QByteArray::number(*spec.limit));
+        if (spec.offset)
+            tail += QStringLiteral(" OFFSET ") + bindValue(params, QByteArray::number(*spec.offset));
         if (inTransaction)
             tail += QStringLiteral(" FOR NO KEY UPDATE OF t0");
         ReadRows read = co_await selectRows(connection, *table, *select, tail, params);

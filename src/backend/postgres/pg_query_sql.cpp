@@ -97,7 +97,17 @@ QString whereSql(
 {
     QStringList terms;
     for (const Filter &filter : filters) {
-        const QString term = condition(prefix, table, filter, params);
+        QString term;
+        if (!filter.anyOf.empty()) {
+            QStringList alternatives;
+            for (const Filter &alternative : filter.anyOf) {
+                const QString one = condition(prefix, table, alternative, params);
+                alternatives << (alternative.negated ? QStringLiteral("NOT (%1)").arg(one) : one);
+            }
+            term = QLatin1Char('(') + alternatives.join(QStringLiteral(" OR ")) + QLatin1Char(')');
+        } else {
+            term = condition(prefix, table, filter, params);
+        }
         terms << (filter.negated ? QStringLiteral("NOT (%1)").arg(term) : term);
     }
     return terms.isEmpty() ? QString() : QStringLiteral(" WHERE ") + terms.join(QStringLiteral(" AND "));

@@ -17,5 +17,8 @@ QList<TableDef> fundTables();      // cash and bank openings and entries, legacy
 
 // Figures over the whole history kept in step with their rows.
 QList<RunningTotals> runningTotals();
+// The company's payments by every status and mode column, so that a figure
+// such as the pending transfers reads a handful of groups, never the rows.
+RunningTotals paymentKindTotals();
 
 } // namespace sorvik::backend::schema

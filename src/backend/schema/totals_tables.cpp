@@ -32,6 +32,15 @@ QList<RunningTotals> runningTotals()
     };
 }
 
+RunningTotals paymentKindTotals()
+{
+    return {QStringLiteral("party_payment_kind_totals"), QStringLiteral("party_payments"),
+            {QStringLiteral("company_id"), QStringLiteral("payment_status"), QStringLiteral("transfer_status"),
+             QStringLiteral("status"), QStringLiteral("payment_mode"), QStringLiteral("payment_method"),
+             QStringLiteral("mode")},
+            QStringLiteral("amount")};
+}
+
 } // namespace schema
 
 } // namespace sorvik::backend

@@ -68,10 +68,10 @@ bool readWhole(const Record &row, const char *column, int fallback, int &target,
     return true;
 }
 
-// The pending payments' modes with their count and sum: a handful of groups
+// The kinds of payments the backend keeps counted: a handful of groups
 // however many payments there are.
-const QString kPendingGroups = QStringLiteral(
-    "payment_mode, payment_method, mode, amount.sum(), count()");
+const QString kPaymentKinds = QStringLiteral(
+    "payment_status, transfer_status, status, payment_mode, payment_method, mode, row_count, amount_paise");
 
 } // namespace
 
@@ -384,61 +384,26 @@ QCoro::Task<void> DashboardDataLoader::fetchDashboardData()
         }
 
         // Pending transfers of every date. A payment's status is the first of
-        // its three status columns that holds a value: each query below
-        // reads only the pending ones of one such case, and the mode is
-        // checked here. An older database has no status column: that case is
-        // left out.
+        // its three status columns that holds a value, its mode the first of
+        // its three mode columns; the backend keeps the count and sum of each
+        // such kind in step with the payments, so this reads a handful of
+        // groups however many payments there are.
         QString pendingFailure;
         try {
-            // The company's distinct first statuses (a handful), then the rows of the pending ones.
-            // Kept in step with the payments by the backend.
-            backend::Query statusQuery = client.from(QStringLiteral("party_payment_status_totals"));
-            statusQuery.select(QStringLiteral("payment_status"))
-                .eq(QStringLiteral("company_id"), company)
-                .gt(QStringLiteral("row_count"), 0);
-            const Records statuses = co_await statusQuery.execute();
+            backend::Query kindQuery = client.from(QStringLiteral("party_payment_kind_totals"));
+            kindQuery.select(kPaymentKinds).eq(QStringLiteral("company_id"), company).gt(QStringLiteral("row_count"), 0);
+            const Records kinds = co_await kindQuery.execute();
             if (!self)
                 co_return; // the main window closed meanwhile
-            QJsonArray pendingStatuses;
-            for (const Record &group : statuses) {
-                const QJsonValue status = group.value(QLatin1String("payment_status"));
-                if (status.isString() && status.toString().toLower().contains(QLatin1String("pending")))
-                    pendingStatuses.append(status);
-            }
-            const QString pending = QStringLiteral("%pending%");
-            const QString statusColumns[] = {QStringLiteral("payment_status"), QStringLiteral("transfer_status"),
-                                             QStringLiteral("status")};
-            for (int present = 0; present < 3; ++present) {
-                if (present == 0 && pendingStatuses.isEmpty())
+            for (const Record &kind : kinds) {
+                const QString status = firstPresent(kind, {"payment_status", "transfer_status", "status"}).toLower();
+                if (!status.contains(QLatin1String("pending")))
                     continue;
-                backend::Query query = client.from(QStringLiteral("party_payments"));
-                query.select(present == 2 ? QStringLiteral("status, ") + kPendingGroups : kPendingGroups)
-                    .eq(QStringLiteral("company_id"), company);
-                for (int absent = 0; absent < present; ++absent)
-                    query.is(statusColumns[absent], QJsonValue());
-                if (present == 0)
-                    query.in(statusColumns[0], pendingStatuses);
-                else
-                    query.ilike(statusColumns[present], pending);
-                Records payments;
-                try {
-                    payments = co_await query.execute();
-                } catch (const BackendError &error) {
-                    if (present == 2 && error.message().contains(QLatin1String("column party_payments.status does not exist")))
-                        break;
-                    throw;
-                }
-                if (!self)
-                    co_return; // the main window closed meanwhile
-                for (const Record &group : payments) {
-                    const QString mode = firstPresent(group, {"payment_mode", "payment_method", "mode"})
-                                             .toLower()
-                                             .trimmed();
-                    const bool transfer = mode.contains(QLatin1String("bank")) || mode.contains(QLatin1String("cheque"));
-                    if (transfer) {
-                        f.pendingCount += int(numberOf(group.value(QLatin1String("count"))));
-                        f.pendingAmount += moneyField(group, QStringLiteral("sum"));
-                    }
+                const QString mode = firstPresent(kind, {"payment_mode", "payment_method", "mode"}).toLower().trimmed();
+                const bool transfer = mode.contains(QLatin1String("bank")) || mode.contains(QLatin1String("cheque"));
+                if (transfer) {
+                    f.pendingCount += int(numberOf(kind.value(QLatin1String("row_count"))));
+                    f.pendingAmount += Money::fromPaise(kind.value(QLatin1String("amount_paise")).toInteger());
                 }
             }
         } catch (const std::exception &error) {

@@ -8,7 +8,7 @@ QString salesThemeRules()
 QFrame[role="salesBar"]#salesBar, *[role="salesBar"] QFrame#salesBar { background: white; border-bottom: 1px solid @border; }
 QFrame[role="salesBottomBar"]#salesBottomBar, *[role="salesBottomBar"] QFrame#salesBottomBar { background: white; border-top: 1px solid @border; }
 QFrame[role="saleLine"]#saleLine, *[role="saleLine"] QFrame#saleLine { border: 1px solid @divider; border-radius: 8px; }
-QListWidget[role="customerPickerOptions"], *[role="customerPickerOptions"] QListWidget { background: white; border: 1px solid @border; border-radius: 8px; }
+QListView[role="customerPickerOptions"], *[role="customerPickerOptions"] QListView { background: white; border: 1px solid @border; border-radius: 8px; }
 *[role="saleDetailScreen"]#SaleDetailScreen, *[role="saleDetailScreen"] #SaleDetailScreen { background: @lavenderGrey; }
 QPushButton[role="salesListScreenRemove"], *[role="salesListScreenRemove"] QPushButton { color: @red600; font-weight: 600; }
 *[role="salesListScreen"]#SalesListScreen, *[role="salesListScreen"] #SalesListScreen { background: @lavenderGrey; }
@@ -18,7 +18,7 @@ QListView[role="salesListScreenList"], *[role="salesListScreenList"] QListView {
 *[role="returnLineTile"]#returnLineTile, *[role="returnLineTile"] #returnLineTile { background: white; border: 1px solid @border; border-radius: 10px; text-align: left; }
 *[role="addSalesReturnScreen"]#AddSalesReturnScreen, *[role="addSalesReturnScreen"] #AddSalesReturnScreen { background: @warmWhite; }
 *[role="salesReturnsListScreen"]#SalesReturnsListScreen, *[role="salesReturnsListScreen"] #SalesReturnsListScreen { background: @warmWhite; }
-QListWidget[role="salesReturnsListScreenList"], *[role="salesReturnsListScreenList"] QListWidget { background: transparent; }
+QListView[role="salesReturnsListScreenList"], *[role="salesReturnsListScreenList"] QListView { background: transparent; }
 QFrame[role="salesWidgetsSalesCard"]#salesCard, *[role="salesWidgetsSalesCard"] QFrame#salesCard { background: white; border: 1px solid @border; border-radius: 12px; }
 QWidget[role="salesContent"]#salesContent, *[role="salesContent"] QWidget#salesContent { background: @coolGrey; }
 QWidget[role="addSaleScreenAdd"] { padding: 10px; font-weight: bold; }

@@ -2,12 +2,14 @@
 #include "core/app_globals.h"
 #include "features/sales/invoice/item_selector_sheet.h"
 #include "features/sales/invoice/line_editor_sheet.h"
+#include "features/sales/invoice/product_options_model.h"
 #include "sales_fixture.h"
 #include "shared/desktop/snack_bar.h"
 
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListView>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QtTest>
@@ -64,6 +66,7 @@ private slots:
     void typingAfterAChoiceDropsIt();
     void batchlessProductSellsFromItsOwnStock();
     void lineEditorUpdates();
+    void searchFiltersAndAClickChooses();
 };
 
 void TestItemSelectorSheet::meatShopTakesNewestBatch()
@@ -193,6 +196,45 @@ void TestItemSelectorSheet::lineEditorUpdates()
     QCOMPARE(changed.quantity, Decimal::fromStored(1.0));
     QCOMPARE(changed.totalPrice, Money::fromStored(12.5));
     QCOMPARE(changed.batchId, std::optional<QString>("b1"));
+}
+
+void TestItemSelectorSheet::searchFiltersAndAClickChooses()
+{
+    ItemSelectorSheet sheet(items(), "General");
+    sheet.resize(500, 700);
+    sheet.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&sheet));
+    auto *view = sheet.findChild<QListView *>("productOptions");
+    QVERIFY(view);
+    QCOMPARE(view->model(), sheet.optionsModel());
+
+    sheet.searchField()->setFocus();
+    QTest::keyClicks(sheet.searchField(), "o");
+    const QAbstractItemModel *model = sheet.optionsModel();
+    QStringList names;
+    for (int row = 0; row < model->rowCount(); ++row)
+        names << model->index(row, 0).data().toString();
+    QCOMPARE(names.size(), 3);
+    QCOMPARE(names.last(), QString("o")); // the offer of a new product comes last
+    QCOMPARE(model->index(2, 0).data(ProductOptionsModel::IsNewRole).toBool(), true);
+    names.removeLast();
+    names.sort();
+    QCOMPARE(names, QStringList({"Mutton", "Soap"}));
+    QVERIFY(view->isVisible());
+    QVERIFY(view->viewport()->findChildren<QWidget *>().isEmpty()); // painted rows, no row widgets
+    view->grab(); // every row paints
+
+    QTest::keyClicks(sheet.searchField(), "ap");
+    QCOMPARE(model->rowCount(), 2);
+    QCOMPARE(model->index(0, 0).data().toString(), QString("Soap"));
+
+    const QRect first = view->visualRect(model->index(0, 0));
+    QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, first.center());
+    QCOMPARE(sheet.searchField()->text(), QString("Soap"));
+    QVERIFY(!view->isVisible());
+    auto *batches = sheet.findChild<QComboBox *>("batchChoice");
+    QTRY_COMPARE(batches->count(), 1);
+    QCOMPARE(batches->itemText(0), QString("S1 (Stock: 2)"));
 }
 
 QTEST_MAIN(TestItemSelectorSheet)

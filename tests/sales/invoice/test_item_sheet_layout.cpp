@@ -8,7 +8,7 @@
 
 #include <QComboBox>
 #include <QLineEdit>
-#include <QListWidget>
+#include <QListView>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QtTest>
@@ -101,7 +101,7 @@ private slots:
         QVERIFY2(fieldProblems(sheet).isEmpty(), qPrintable("at opening: " + fieldProblems(sheet)));
 
         search(sheet, "Para");
-        QVERIFY(sheet->findChild<QListWidget *>("productOptions")->isVisible());
+        QVERIFY(sheet->findChild<QListView *>("productOptions")->isVisible());
         QVERIFY2(fieldProblems(sheet).isEmpty(), qPrintable("after a search: " + fieldProblems(sheet)));
 
         QVERIFY(!failureOf(sheet->chooseOption(0)));

@@ -6,6 +6,7 @@
 #include "features/sales/common/sale_deleter.h"
 
 #include <QDateTime>
+#include <QRandomGenerator>
 #include <QRegularExpression>
 #include <QTest>
 
@@ -26,6 +27,7 @@ private slots:
     void formatMoney_data();
     void formatMoney();
     void totalAddsShownRows();
+    void pagesFollowOnAndTheSummaryCoversThemAll();
     void searchMatchesNumberOrCustomer_data();
     void searchMatchesNumberOrCustomer();
     void deleteGivesStockAndBalanceBack_data();
@@ -47,13 +49,56 @@ void TestSalesListLogic::thisMonthCoversItsLastMillisecond()
     env.sale("INV-3", first.addMonths(1).toString(Qt::ISODate) + "T00:00:00.000", 30);
     env.sale("INV-4", first.addDays(-1).toString(Qt::ISODate) + "T23:59:59.999", 40);
 
-    const backend::Records month
-        = awaitOrFail(fetchSalesOfPeriod(env.companyId(), "This Month", today), "read");
+    const SalesFilter thisMonth = awaitOrFail(salesFilterFor(env.companyId(), "This Month", today, {}), "filter");
+    const backend::Records month = awaitOrFail(fetchSalesPage(thisMonth, 0, kSalesFirstPage), "read");
     QCOMPARE(numbersOf(month, "bill_number"), QStringList({ "INV-2", "INV-1" }));
 
-    const backend::Records all = awaitOrFail(fetchSalesOfPeriod(env.companyId(), "All Time", today), "read");
+    const SalesFilter allTime = awaitOrFail(salesFilterFor(env.companyId(), "All Time", today, {}), "filter");
+    const backend::Records all = awaitOrFail(fetchSalesPage(allTime, 0, kSalesFirstPage), "read");
     QCOMPARE(numbersOf(all, "bill_number"), QStringList({ "INV-3", "INV-2", "INV-1", "INV-4" }));
-    QCOMPARE(salesTotal(all), Money::fromRupees(100));
+    const SalesSummary summary = awaitOrFail(fetchSalesSummary(allTime), "summary");
+    QCOMPARE(summary.total, Money::fromRupees(100));
+    QCOMPARE(summary.count, qint64(4));
+    QCOMPARE(salesTotal(all), summary.total);
+}
+
+void TestSalesListLogic::pagesFollowOnAndTheSummaryCoversThemAll()
+{
+    // A seeded mix of dates (some equal), amounts in paise and one undated
+    // invoice: the pages, read one after another, are the whole ordered list
+    // without gaps or repeats, and the aggregates equal the rows' own sums.
+    SalesTestEnv env;
+    QRandomGenerator random(31);
+    qint64 paise = 0;
+    for (int i = 0; i < 37; ++i) {
+        const QDate day = QDate(2024, 1, 1).addDays(int(random.bounded(20)));
+        const qint64 amount = random.bounded(1, 500000);
+        paise += amount;
+        env.sale(QStringLiteral("INV-%1").arg(i), day.toString(Qt::ISODate) + "T10:00:00.000", double(amount) / 100.0);
+    }
+    env.insert("sale_bills", { { "company_id", env.companyId() }, { "bill_number", "INV-undated" },
+                                 { "bill_date", QJsonValue() }, { "total_amount", 1.0 } });
+    paise += 100;
+    const SalesFilter filter = awaitOrFail(salesFilterFor(env.companyId(), "All Time", QDate(2025, 1, 1), {}), "filter");
+    backend::Records paged;
+    for (int from = 0;; from += 8) {
+        const backend::Records page = awaitOrFail(fetchSalesPage(filter, from, 8), "page");
+        paged += page;
+        if (page.size() < 8)
+            break;
+    }
+    QCOMPARE(paged.size(), 38);
+    QStringList numbers = numbersOf(paged, "bill_number");
+    QCOMPARE(numbers.last(), QStringLiteral("INV-undated"));
+    numbers.removeDuplicates();
+    QCOMPARE(numbers.size(), 38);
+    for (int i = 1; i + 1 < paged.size(); ++i)
+        QVERIFY(paged[i - 1].value("bill_date").toString() >= paged[i].value("bill_date").toString());
+
+    const SalesSummary summary = awaitOrFail(fetchSalesSummary(filter), "summary");
+    QCOMPARE(summary.count, qint64(38));
+    QCOMPARE(summary.total, Money::fromPaise(paise));
+    QCOMPARE(summary.total, salesTotal(paged));
 }
 
 void TestSalesListLogic::periodBounds_data()
@@ -129,14 +174,18 @@ void TestSalesListLogic::searchMatchesNumberOrCustomer()
 {
     QFETCH(QString, search);
     QFETCH(QStringList, shown);
-    const backend::Records rows {
-        { { "bill_number", "INV-101" }, { "parties", QJsonValue() } },
-        { { "bill_number", "INV-202" }, { "parties", QJsonObject { { "party_name", "Ravi Kumar" } } } },
-        { { "bill_number", "SP-33" }, { "parties", QJsonObject { { "party_name", "Meena" } } } },
-    };
-    QCOMPARE(numbersOf(searchSales(rows, search), "bill_number"), shown);
-    QCOMPARE(saleCustomerName(rows[0]), QStringLiteral("Cash Sale"));
-    QCOMPARE(saleCustomerName(rows[1]), QStringLiteral("Ravi Kumar"));
+    SalesTestEnv env;
+    env.sale("SP-33", "2025-03-01T10:00:00.000", 30, env.customer("Meena", 0));
+    env.sale("INV-202", "2025-03-02T10:00:00.000", 20, env.customer("Ravi Kumar", 0));
+    env.sale("INV-101", "2025-03-03T10:00:00.000", 10);
+    const SalesFilter filter = awaitOrFail(salesFilterFor(env.companyId(), "All Time", QDate(2025, 6, 1), search), "filter");
+    const backend::Records rows = awaitOrFail(fetchSalesPage(filter, 0, kSalesFirstPage), "read");
+    QCOMPARE(numbersOf(rows, "bill_number"), shown);
+    QCOMPARE(awaitOrFail(fetchSalesSummary(filter), "summary").count, qint64(shown.size()));
+    if (search.isEmpty()) {
+        QCOMPARE(saleCustomerName(rows[0]), QStringLiteral("Cash Sale"));
+        QCOMPARE(saleCustomerName(rows[1]), QStringLiteral("Ravi Kumar"));
+    }
 }
 
 void TestSalesListLogic::deleteGivesStockAndBalanceBack_data()

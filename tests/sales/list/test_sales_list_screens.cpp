@@ -6,6 +6,7 @@
 #include "core/staff_permissions.h"
 #include "features/sales/invoice/add_sale_screen.h"
 #include "features/sales/invoice/sale_detail_screen.h"
+#include "features/sales/list/sales_list_logic.h"
 #include "features/sales/list/sales_list_screen.h"
 #include "features/sales/invoice/sale_bill_saver.h"
 #include "features/sales/returns/sales_return_saver.h"
@@ -71,6 +72,7 @@ private slots:
     void detailDeleteClosesWithTrue();
     void detailEditReadsTheStoredInvoiceAgain();
     void longCustomerNamesAreCutNotTheAmounts();
+    void scrollingPagesInMoreRows();
 };
 
 void TestSalesListScreens::listShowsThisMonthWithCountAndCashSale()
@@ -108,10 +110,12 @@ void TestSalesListScreens::periodChangeEmptiesSearch()
     env.sale("INV-2", thisMonthDay(1) + "T11:00:00.000", 20);
     SalesListScreen *list = openList(env);
     auto *search = list->findChild<QLineEdit *>("salesSearchField");
-    search->setText("ravi");
+    QSignalSpy fetched(list, &SalesListScreen::salesFetched);
+    search->setText("ravi"); // read again after a pause in the typing
+    QVERIFY(fetched.wait(5000));
     QCOMPARE(list->shownRows().size(), 1);
     QCOMPARE(labelText(list, "salesTotalLabel"), QStringLiteral("₹10.00"));
-    QSignalSpy fetched(list, &SalesListScreen::salesFetched);
+    fetched.clear();
     list->choosePeriod("This Year");
     QVERIFY(search->text().isEmpty());
     QVERIFY(fetched.wait(5000));
@@ -125,10 +129,12 @@ void TestSalesListScreens::liveRefreshKeepsTheSearch()
     env.sale("INV-2", thisMonthDay(1) + "T11:00:00.000", 20);
     SalesListScreen *list = openList(env);
     auto *search = list->findChild<QLineEdit *>("salesSearchField");
-    search->setText("INV-1");
+    QSignalSpy fetched(list, &SalesListScreen::salesFetched);
+    search->setText("INV-1"); // read again after a pause in the typing
+    QVERIFY(fetched.wait(5000));
     QCOMPARE(list->shownRows().size(), 1);
 
-    QSignalSpy fetched(list, &SalesListScreen::salesFetched);
+    fetched.clear();
     env.sale("INV-3", thisMonthDay(1) + "T12:00:00.000", 30);
     QVERIFY(fetched.wait(5000));
     QCOMPARE(search->text(), QStringLiteral("INV-1"));
@@ -473,6 +479,47 @@ void TestSalesListScreens::longCustomerNamesAreCutNotTheAmounts()
         }
     }
     QFAIL("no amount on the options card");
+}
+
+void TestSalesListScreens::scrollingPagesInMoreRows()
+{
+    // More invoices than the first page: the list shows the first page at
+    // once with the count and total of all of them, and reads the rest as
+    // it is scrolled to the end.
+    ScreenTestEnv env;
+    const int invoices = kSalesFirstPage + kSalesNextPage + 7;
+    Money expected;
+    for (int i = 0; i < invoices; ++i) {
+        const Money amount = Money::fromPaise(1000 + 37 * i);
+        expected += amount;
+        env.sale(QStringLiteral("INV-%1").arg(i, 3, 10, QLatin1Char('0')),
+            QStringLiteral("2024-05-01T10:%1:00.000").arg(i % 60, 2, 10, QLatin1Char('0')), amount.toStored());
+    }
+    SalesListScreen *list = openList(env);
+    QSignalSpy fetched(list, &SalesListScreen::salesFetched);
+    list->choosePeriod("All Time");
+    QVERIFY(fetched.wait(5000));
+    QCOMPARE(list->shownRows().size(), kSalesFirstPage);
+    QCOMPARE(list->filteredCount(), qint64(invoices));
+    QCOMPARE(list->filteredTotal(), expected);
+    QCOMPARE(labelText(list, "salesCountLabel"), QString::number(invoices) + QStringLiteral(" invoices"));
+    QCOMPARE(labelText(list, "salesTotalLabel"), fmt::rupees2(expected));
+
+    auto *view = list->findChild<QListView *>("salesList");
+    QVERIFY(view->isVisible());
+    for (int round = 0; round < 10 && list->shownRows().size() < invoices; ++round) {
+        view->scrollToBottom();
+        QTest::qWait(50);
+    }
+    QTRY_COMPARE(list->shownRows().size(), invoices);
+    QCOMPARE(view->model()->rowCount(), invoices);
+    QStringList numbers = sorvik::test::numbersOf(list->shownRows(), "bill_number");
+    numbers.removeDuplicates();
+    QCOMPARE(numbers.size(), invoices);
+    Money read;
+    for (const backend::Record &row : list->shownRows())
+        read += Money::fromStored(row.value("total_amount").toDouble());
+    QCOMPARE(read, list->filteredTotal()); // the aggregate equals the rows it stands for
 }
 
 QTEST_MAIN(TestSalesListScreens)

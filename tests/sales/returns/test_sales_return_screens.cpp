@@ -2,6 +2,7 @@
 
 #include "pdf/pdf_reader.h"
 #include "core/app_fonts.h"
+#include "features/sales/returns/credit_note_row_delegate.h"
 #include "features/sales/returns/sales_return_editor_screen.h"
 #include "features/sales/returns/sales_return_sheets.h"
 #include "features/sales/returns/sales_returns_list_screen.h"
@@ -10,6 +11,7 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListView>
 #include <QListWidget>
 #include <QPushButton>
 #include <QRegularExpression>
@@ -51,6 +53,19 @@ SalesReturnsListScreen *openList(ScreenTestEnv &env)
     if (!fetched.wait(5000))
         qFatal("the credit notes list did not load");
     return list;
+}
+
+// Clicks an action icon of a shown row, where the row's delegate paints it.
+void clickRowAction(SalesReturnsListScreen *list, int row, CreditNoteRowDelegate::Action action)
+{
+    auto *view = list->findChild<QListView *>("returnsList");
+    QVERIFY(view);
+    auto *delegate = qobject_cast<CreditNoteRowDelegate *>(view->itemDelegate());
+    QVERIFY(delegate);
+    const QRect rowRect = view->visualRect(view->model()->index(row, 0));
+    const QRect button = delegate->actionRect(rowRect, action);
+    QVERIFY(!button.isEmpty());
+    QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, button.center());
 }
 
 QStringList shownNumbers(SalesReturnsListScreen *list)
@@ -295,7 +310,7 @@ void TestSalesReturnScreens::reprintIsNamedAfterTheNote()
         { { "return_id", id }, { "item_id", item }, { "quantity", 2.0 }, { "sale_price", 50.0 },
             { "total_amount", 100.0 } });
     SalesReturnsListScreen *list = openList(env);
-    list->findChild<QToolButton *>("printReturnButton")->click();
+    clickRowAction(list, 0, CreditNoteRowDelegate::Action::Print);
     QTRY_COMPARE(env.share->documents().size(), 1);
     const auto &document = env.share->documents().first();
     QVERIFY2(QRegularExpression("^CREDIT_NOTE__CR_\\d+_\\d+\\.pdf$").match(document.fileName).hasMatch(),
@@ -319,7 +334,7 @@ void TestSalesReturnScreens::deleteFromTheListReversesTheNote()
             { "sale_price", 50.0 }, { "total_amount", 100.0 } });
     SalesReturnsListScreen *list = openList(env);
     QSignalSpy fetched(list, &SalesReturnsListScreen::notesFetched);
-    list->findChild<QToolButton *>("deleteReturnButton")->click();
+    clickRowAction(list, 0, CreditNoteRowDelegate::Action::Delete);
     QTRY_VERIFY(env.topOverlay());
     QCOMPARE(labelText(env.topOverlay(), "confirmText"),
         QStringLiteral("Delete CR-000001? Stock and balance will be reversed."));

@@ -1,8 +1,8 @@
 #include "features/sales/invoice/customer_picker.h"
 
 #include "core/records/record_fields.h"
-#include "features/sales/invoice/customer_picker_logic.h"
-#include "features/sales/common/sale_item_row.h"
+#include "features/sales/invoice/customer_option_delegate.h"
+#include "features/sales/invoice/customer_options_model.h"
 #include "features/sales/common/sales_icons.h"
 #include "shared/desktop/document_widgets.h"
 #include "shared/desktop/app_theme.h"
@@ -12,14 +12,13 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
-#include <QListWidget>
+#include <QListView>
 #include <QToolButton>
 
 namespace sorvik::sales {
 
 namespace {
 constexpr int kMaxListHeight = 240;
-constexpr int kRowHeight = 52;
 } // namespace
 
 CustomerPicker::CustomerPicker(QWidget *parent)
@@ -30,6 +29,10 @@ CustomerPicker::CustomerPicker(QWidget *parent)
     layout->setSpacing(4);
 
     layout->addWidget(iconLabel(SalesIcon::PersonSearch, 22, ui::kGrey, this));
+
+    m_customers = new CustomerOptionsModel(this);
+    m_shown = new CustomerFilterModel(this);
+    m_shown->setSourceModel(m_customers);
 
     m_field = new QLineEdit(this);
     m_field->setObjectName(QStringLiteral("customerSearchField"));
@@ -52,7 +55,7 @@ CustomerPicker::CustomerPicker(QWidget *parent)
 
 void CustomerPicker::setCustomers(const QList<QJsonObject> &customers)
 {
-    m_customers = customers;
+    m_customers->setCustomers(customers);
     if (m_options && m_options->isVisible())
         refreshOptions();
 }
@@ -79,64 +82,47 @@ bool CustomerPicker::eventFilter(QObject *watched, QEvent *event)
     return QWidget::eventFilter(watched, event);
 }
 
-QWidget *CustomerPicker::optionRow(const QJsonObject &customer)
+QAbstractItemModel *CustomerPicker::options() const
 {
-    auto *row = new QWidget;
-    auto *layout = new QHBoxLayout(row);
-    layout->setContentsMargins(8, 4, 8, 4);
-    const QString name = records::optionalText(customer.value(QStringLiteral("party_name"))).value_or(QString());
+    return m_shown;
+}
 
-    auto *badge = new QLabel(name.left(1).toUpper(), row);
-    badge->setFixedSize(32, 32);
-    badge->setAlignment(Qt::AlignCenter);
-    theme::setRole(badge, "customerBadge");
-    layout->addWidget(badge);
-    layout->addWidget(new QLabel(name, row), 1);
-
-    const BalanceChip balance = customerBalanceChip(customer);
-    const QColor colour = balance.tone == balances::BalanceTone::Receive ? ui::kOrange
-                         : balance.tone == balances::BalanceTone::Pay   ? ui::kGreen
-                                                                        : ui::kGrey;
-    auto *tag = ui::chip(balance.text, colour, row);
-    tag->setObjectName(QStringLiteral("balanceChip"));
-    tag->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
-    layout->addWidget(tag, 0, Qt::AlignVCenter);
-    return row;
+void CustomerPicker::chooseOption(const QModelIndex &index)
+{
+    if (!index.isValid() || index.model() != m_shown)
+        return;
+    const QJsonObject chosen = index.data(CustomerOptionsModel::RecordRole).toJsonObject();
+    m_field->setText(records::optionalText(chosen.value(QStringLiteral("party_name"))).value_or(QString()));
+    hideOptions();
+    Q_EMIT customerChosen(chosen);
 }
 
 void CustomerPicker::refreshOptions()
 {
-    m_shown = filterCustomers(m_customers, m_field->text());
-    if (m_shown.isEmpty()) {
+    m_shown->setTyped(m_field->text());
+    const int count = m_shown->rowCount();
+    if (count == 0) {
         hideOptions();
         return;
     }
     QWidget *host = window();
     if (!m_options) {
-        m_options = new QListWidget(host);
+        m_options = new QListView(host);
         m_options->setObjectName(QStringLiteral("customerOptions"));
         m_options->setFocusPolicy(Qt::NoFocus);
+        m_options->setUniformItemSizes(true);
+        m_options->setMouseTracking(true);
+        m_options->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        m_options->setEditTriggers(QAbstractItemView::NoEditTriggers);
+        m_options->setItemDelegate(new CustomerOptionDelegate(m_options));
+        m_options->setModel(m_shown);
         theme::setRole(m_options, "customerPickerOptions");
-        connect(m_options, &QListWidget::itemClicked, this, [this](QListWidgetItem *item) {
-            const int index = m_options->row(item);
-            if (index < 0 || index >= m_shown.size())
-                return;
-            const QJsonObject chosen = m_shown.at(index);
-            m_field->setText(records::optionalText(chosen.value(QStringLiteral("party_name"))).value_or(QString()));
-            hideOptions();
-            Q_EMIT customerChosen(chosen);
-        });
+        connect(m_options, &QListView::clicked, this, &CustomerPicker::chooseOption);
     }
-    m_options->clear();
-    for (const QJsonObject &customer : std::as_const(m_shown)) {
-        auto *item = new QListWidgetItem(m_options);
-        item->setSizeHint(QSize(0, kRowHeight));
-        item->setText(QString()); // the row widget draws it
-        m_options->setItemWidget(item, optionRow(customer));
-    }
+    m_options->scrollToTop();
     const QPoint below = m_field->mapTo(host, QPoint(0, m_field->height() + 2));
     const int width = std::max(200, host->width() - 50);
-    const int height = std::min(kMaxListHeight, int(m_shown.size()) * kRowHeight + 4);
+    const int height = std::min(kMaxListHeight, count * CustomerOptionDelegate::kRowHeight + 4);
     m_options->setGeometry(std::min(below.x(), std::max(0, host->width() - width)), below.y(), width, height);
     m_options->show();
     m_options->raise();

@@ -5,10 +5,15 @@
 #include <QPointer>
 #include <QWidget>
 
+class QAbstractItemModel;
 class QLineEdit;
-class QListWidget;
+class QListView;
+class QModelIndex;
 
 namespace sorvik::sales {
+
+class CustomerFilterModel;
+class CustomerOptionsModel;
 
 // The "BILL TO" field: type to find a customer, pick one from the floating
 // list (each with its balance chip), or quick-add a party from the text.
@@ -22,6 +27,10 @@ public:
     QString text() const;
     void setText(const QString &text);
     QLineEdit *field() const { return m_field; }
+    // The customers the typed text finds, as the floating list shows them.
+    QAbstractItemModel *options() const;
+    // Chooses the customer of a row of options(), as a click on it does.
+    void chooseOption(const QModelIndex &index);
 
 Q_SIGNALS:
     void customerChosen(const QJsonObject &customer);
@@ -33,12 +42,11 @@ protected:
 private:
     void refreshOptions();
     void hideOptions();
-    QWidget *optionRow(const QJsonObject &customer);
 
     QLineEdit *m_field = nullptr;
-    QPointer<QListWidget> m_options; // floats over the window
-    QList<QJsonObject> m_customers;
-    QList<QJsonObject> m_shown;
+    QPointer<QListView> m_options; // floats over the window
+    CustomerOptionsModel *m_customers = nullptr;
+    CustomerFilterModel *m_shown = nullptr;
 };
 
 } // namespace sorvik::sales

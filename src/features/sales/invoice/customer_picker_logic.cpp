@@ -12,7 +12,7 @@ QList<QJsonObject> filterCustomers(const QList<QJsonObject> &customers, const QS
         return matches;
     const QString needle = typed.toLower();
     for (const QJsonObject &c : customers) {
-        if (records::optionalText(c.value(QStringLiteral("party_name"))).value_or(QString()).toLower().contains(needle))
+        if (customerMatches(c, needle))
             matches.append(c);
     }
     return matches;
@@ -23,6 +23,16 @@ std::optional<QJsonObject> choiceShownAs(const std::optional<QJsonObject> &chose
     if (!chosen || records::optionalText(chosen->value(QStringLiteral("party_name"))).value_or(QString()) != shown)
         return std::nullopt;
     return chosen;
+}
+
+bool customerMatches(const QJsonObject &customer, const QString &typedLower)
+{
+    if (typedLower.isEmpty())
+        return false;
+    return records::optionalText(customer.value(QStringLiteral("party_name")))
+        .value_or(QString())
+        .toLower()
+        .contains(typedLower);
 }
 
 BalanceChip customerBalanceChip(const QJsonObject &customer)

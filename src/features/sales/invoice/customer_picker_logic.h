@@ -12,6 +12,9 @@ namespace sorvik::sales {
 // Customers whose name contains the typed text in any case, in list order;
 // nothing for an empty field.
 QList<QJsonObject> filterCustomers(const QList<QJsonObject> &customers, const QString &typed);
+// The rule of filterCustomers for one customer; `typedLower` is the typed
+// text lower-cased once for the whole list.
+bool customerMatches(const QJsonObject &customer, const QString &typedLower);
 
 // The chosen party while the field still shows its name; nothing once the
 // text differs, so a save never bills a party the field does not show.

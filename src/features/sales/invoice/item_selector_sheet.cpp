@@ -7,6 +7,8 @@
 #include "core/records/record_fields.h"
 #include "features/sales/invoice/line_editor_sheet.h"
 #include "features/sales/invoice/new_product_opener.h"
+#include "features/sales/invoice/product_option_delegate.h"
+#include "features/sales/invoice/product_options_model.h"
 #include "features/sales/invoice/sale_editor_loader.h"
 #include "shared/desktop/rate_choices.h"
 #include "shared/desktop/document_widgets.h"
@@ -19,7 +21,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
-#include <QListWidget>
+#include <QListView>
 #include <QPushButton>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -69,12 +71,19 @@ ItemSelectorSheet::ItemSelectorSheet(const QList<QJsonObject> &items, const QStr
     connect(m_search, &QLineEdit::textEdited, this, &ItemSelectorSheet::refreshOptions);
     layout->addWidget(m_search);
 
-    m_optionList = new QListWidget(this);
+    m_options = new ProductOptionsModel(this);
+    m_optionList = new QListView(this);
     m_optionList->setObjectName(QStringLiteral("productOptions"));
     m_optionList->setMaximumHeight(220);
+    m_optionList->setUniformItemSizes(true);
+    m_optionList->setMouseTracking(true);
+    m_optionList->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    m_optionList->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    m_optionList->setItemDelegate(new ProductOptionDelegate(m_optionList));
+    m_optionList->setModel(m_options);
     m_optionList->hide();
-    connect(m_optionList, &QListWidget::itemClicked, this, [this](QListWidgetItem *item) {
-        chooseOption(m_optionList->row(item));
+    connect(m_optionList, &QListView::clicked, this, [this](const QModelIndex &index) {
+        chooseOption(index.row());
     });
     layout->addWidget(m_optionList);
 
@@ -123,27 +132,14 @@ ItemSelectorSheet::ItemSelectorSheet(const QList<QJsonObject> &items, const QStr
     showBatchArea();
 }
 
-QWidget *ItemSelectorSheet::optionRow(const ProductOption &option)
+const QList<ProductOption> &ItemSelectorSheet::options() const
 {
-    auto *row = new QWidget;
-    auto *layout = new QVBoxLayout(row);
-    layout->setContentsMargins(8, 2, 8, 2);
-    layout->setSpacing(0);
-    if (option.isNew) {
-        layout->addWidget(ui::coloured(option.name, ui::kOrange, true, row));
-        layout->addWidget(ui::coloured(QStringLiteral("Add as new product"), ui::kGrey, false, row));
-        return row;
-    }
-    layout->addWidget(new QLabel(option.name, row));
-    auto *tags = new QHBoxLayout;
-    const StockTag stock = productStockTag(*option.item);
-    tags->addWidget(ui::chip(stock.text, stock.empty ? ui::kRed : ui::kGreen, row));
-    const auto sku = records::optionalText(option.item->value(QStringLiteral("sku")));
-    if (sku && !sku->isEmpty())
-        tags->addWidget(ui::coloured(QStringLiteral("· SKU: ") + *sku, ui::kGrey, false, row));
-    tags->addStretch();
-    layout->addLayout(tags);
-    return row;
+    return m_options->options();
+}
+
+QAbstractItemModel *ItemSelectorSheet::optionsModel() const
+{
+    return m_options;
 }
 
 void ItemSelectorSheet::dropChoiceNotShown(const QString &typed)
@@ -159,21 +155,16 @@ void ItemSelectorSheet::dropChoiceNotShown(const QString &typed)
 
 void ItemSelectorSheet::refreshOptions()
 {
-    m_options = searchProductOptions(m_items, m_search->text());
-    m_optionList->clear();
-    for (const ProductOption &option : std::as_const(m_options)) {
-        auto *item = new QListWidgetItem(m_optionList);
-        item->setSizeHint(QSize(0, 46));
-        m_optionList->setItemWidget(item, optionRow(option));
-    }
-    m_optionList->setVisible(!m_options.isEmpty());
+    m_options->search(m_items, m_search->text());
+    m_optionList->scrollToTop();
+    m_optionList->setVisible(m_options->rowCount() > 0);
 }
 
 QCoro::Task<void> ItemSelectorSheet::chooseOption(int index)
 {
-    if (index < 0 || index >= m_options.size())
+    if (index < 0 || index >= options().size())
         co_return;
-    const ProductOption option = m_options.at(index);
+    const ProductOption option = options().at(index);
     m_search->setText(option.name);
     m_optionList->hide();
     if (option.isNew) {

@@ -7,13 +7,16 @@
 
 #include <QCoro/QCoroTask>
 
+class QAbstractItemModel;
 class QComboBox;
 class QLabel;
 class QLineEdit;
-class QListWidget;
+class QListView;
 class QPushButton;
 
 namespace sorvik::sales {
+
+class ProductOptionsModel;
 
 // The "Add Product" sheet of the invoice editor: search a product (or create
 // one), choose its batch, type quantities and price, and add one line.
@@ -24,7 +27,9 @@ public:
     ItemSelectorSheet(const QList<QJsonObject> &items, const QString &businessCategory, QWidget *parent = nullptr);
 
     // Public for tests: what the search offers and the choices a user makes.
-    const QList<ProductOption> &options() const { return m_options; }
+    const QList<ProductOption> &options() const;
+    // The same options as the list under the search field shows them.
+    QAbstractItemModel *optionsModel() const;
     QCoro::Task<void> chooseOption(int index);
     void chooseBatch(int index);
     void addToInvoice();
@@ -47,16 +52,15 @@ private:
     QCoro::Task<void> loadBatches(QString itemId);
     QCoro::Task<void> createProduct(QString typedName);
     void showBatchArea();
-    QWidget *optionRow(const ProductOption &option);
 
     QList<QJsonObject> m_items; // the search list
     QString m_category;
-    QList<ProductOption> m_options;
+    ProductOptionsModel *m_options = nullptr;
     ItemSelection m_selection;
     bool m_batchesLoading = false;
 
     QLineEdit *m_search = nullptr;
-    QListWidget *m_optionList = nullptr;
+    QListView *m_optionList = nullptr;
     QLabel *m_totalStock = nullptr;
     QWidget *m_batchBox = nullptr;
     QComboBox *m_batchCombo = nullptr;

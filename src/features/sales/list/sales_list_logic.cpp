@@ -15,34 +15,65 @@ PeriodBounds salesPeriodBounds(const QString &period, QDate today)
     return { rangeStartIso(range->start), rangeEndIso(range->end) };
 }
 
-QCoro::Task<backend::Records> fetchSalesOfPeriod(QString companyId, QString period, QDate today)
+namespace {
+
+backend::Query salesQuery(const SalesFilter &filter, const QString &columns)
 {
-    const PeriodBounds bounds = salesPeriodBounds(period, today);
     backend::Query query = backend::backend().from(QStringLiteral("sale_bills"));
-    query.select(QStringLiteral("*, parties(party_name)")).eq(QStringLiteral("company_id"), companyId);
-    if (bounds.start)
-        query.gte(QStringLiteral("bill_date"), *bounds.start);
-    if (bounds.end)
-        query.lte(QStringLiteral("bill_date"), *bounds.end);
-    query.order(QStringLiteral("bill_date"), false);
+    query.select(columns).eq(QStringLiteral("company_id"), filter.companyId);
+    if (filter.bounds.start)
+        query.gte(QStringLiteral("bill_date"), *filter.bounds.start);
+    if (filter.bounds.end)
+        query.lte(QStringLiteral("bill_date"), *filter.bounds.end);
+    if (!filter.search.isEmpty()) {
+        QList<backend::Filter> either{
+            {QStringLiteral("bill_number"), backend::FilterOp::ILike, backend::containsPattern(filter.search), false, {}}};
+        if (!filter.partyIds.isEmpty())
+            either.append({QStringLiteral("party_id"), backend::FilterOp::In, filter.partyIds, false, {}});
+        query.anyOf(either);
+    }
+    return query;
+}
+
+} // namespace
+
+QCoro::Task<SalesFilter> salesFilterFor(QString companyId, QString period, QDate today, QString search)
+{
+    SalesFilter filter{companyId, salesPeriodBounds(period, today), search, {}};
+    if (search.isEmpty())
+        co_return filter;
+    // Parties are few beside the invoices: their ids stand in for a join.
+    auto partiesTask = backend::backend()
+                           .from(QStringLiteral("parties"))
+                           .select(QStringLiteral("id"))
+                           .eq(QStringLiteral("company_id"), companyId)
+                           .ilike(QStringLiteral("party_name"), backend::containsPattern(search))
+                           .execute();
+    const backend::Records parties = co_await partiesTask;
+    for (const backend::Record &party : parties)
+        filter.partyIds.append(party.value(QStringLiteral("id")));
+    co_return filter;
+}
+
+QCoro::Task<backend::Records> fetchSalesPage(SalesFilter filter, int from, int count)
+{
+    backend::Query query = salesQuery(filter, QStringLiteral("*, parties(party_name)"));
+    // Nulls last, so that the (company, bill date) index gives the order.
+    query.order(QStringLiteral("bill_date"), false, false).range(from, from + count - 1);
     auto queryTask = query.execute();
     co_return co_await queryTask;
 }
 
-backend::Records searchSales(const backend::Records &rows, const QString &text)
+QCoro::Task<SalesSummary> fetchSalesSummary(SalesFilter filter)
 {
-    if (text.isEmpty())
-        return rows;
-    const QString needle = text.toLower();
-    backend::Records shown;
-    for (const backend::Record &row : rows) {
-        const QString number = records::textOf(row.value(QStringLiteral("bill_number"))).toLower();
-        const QString customer
-            = records::embeddedText(row, QStringLiteral("parties"), QStringLiteral("party_name")).toLower();
-        if (number.contains(needle) || customer.contains(needle))
-            shown.append(row);
-    }
-    return shown;
+    auto queryTask = salesQuery(filter, QStringLiteral("count(), total_amount.sum()")).single();
+    const backend::Record row = co_await queryTask;
+    SalesSummary summary;
+    summary.count = row.value(QStringLiteral("count")).toInteger();
+    const QJsonValue sum = row.value(QStringLiteral("sum"));
+    if (!sum.isNull() && !sum.isUndefined())
+        summary.total = Money::tryFromStored(records::numberOf(sum)).value_or(Money());
+    co_return summary;
 }
 
 Money salesTotal(const backend::Records &rows)

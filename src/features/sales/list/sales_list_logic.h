@@ -4,6 +4,7 @@
 #include "core/money.h"
 
 #include <QDate>
+#include <QJsonArray>
 #include <QString>
 
 #include <optional>
@@ -11,7 +12,8 @@
 #include <QCoro/QCoroTask>
 
 // What the sales list computes without a window: the period's bounds, the
-// read of a period, the search, the summary and the money texts.
+// window of rows of a period and search, its count and total, and the money
+// texts.
 namespace sorvik::sales {
 
 struct PeriodBounds
@@ -23,13 +25,38 @@ struct PeriodBounds
 // No bounds for "All Time"; the end covers the whole last day.
 PeriodBounds salesPeriodBounds(const QString &period, QDate today);
 
-// The company's invoices of the period, newest bill date first, with the
-// customer's name embedded. Throws BackendError.
-QCoro::Task<backend::Records> fetchSalesOfPeriod(QString companyId, QString period, QDate today);
+// Which invoices the list shows: the company's of a period whose bill
+// number or customer name contains the search, ignoring case (the text is
+// used untrimmed; an empty one keeps every invoice).
+struct SalesFilter
+{
+    QString companyId;
+    PeriodBounds bounds;
+    QString search;
+    QJsonArray partyIds; // the company's parties whose name contains the search
+};
 
-// The rows whose bill number or customer name contains the text, ignoring
-// case; the text is used untrimmed, and an empty one keeps every row.
-backend::Records searchSales(const backend::Records &rows, const QString &text);
+// The filter of a period and search; a search first reads the ids of the
+// parties it names. Throws BackendError.
+QCoro::Task<SalesFilter> salesFilterFor(QString companyId, QString period, QDate today, QString search);
+
+// The list reads a window of rows at a time, never the whole history.
+inline constexpr int kSalesFirstPage = 50;
+inline constexpr int kSalesNextPage = 100;
+
+// Rows from..from+count-1 of the filter's invoices, newest bill date first
+// (an invoice without a date last), with the customer's name embedded.
+// Throws BackendError.
+QCoro::Task<backend::Records> fetchSalesPage(SalesFilter filter, int from, int count);
+
+// How many invoices the filter keeps and their total, from the backend's
+// aggregates without reading the rows. Throws BackendError.
+struct SalesSummary
+{
+    qint64 count = 0;
+    Money total;
+};
+QCoro::Task<SalesSummary> fetchSalesSummary(SalesFilter filter);
 
 // The sum of the rows' `total_amount`, each read to the paisa as it is shown.
 Money salesTotal(const backend::Records &rows);

@@ -12,6 +12,7 @@
 #include "features/sales/list/sales_list_logic.h"
 #include "features/sales/list/sales_list_row_delegate.h"
 #include "features/sales/common/sale_deleter.h"
+#include "features/sales/list/sales_list_rows_model.h"
 #include "shared/desktop/document_widgets.h"
 #include "shared/desktop/delete_loader.h"
 #include "shared/desktop/elided_label.h"
@@ -32,7 +33,7 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QStackedWidget>
-#include <QStandardItemModel>
+#include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -58,12 +59,6 @@ QWidget *makeEmptyPage()
     layout->addWidget(text, 0, Qt::AlignHCenter);
     layout->addStretch(2);
     return page;
-}
-
-QString billLine(const backend::Record &row)
-{
-    return QStringLiteral("Bill: ") + records::textOf(row.value(QStringLiteral("bill_number"))) + QStringLiteral(" • ")
-        + records::datePart(row.value(QStringLiteral("bill_date")));
 }
 
 // The options sheet of one invoice; closes with "view" or "delete".
@@ -140,7 +135,15 @@ SalesListScreen::SalesListScreen(QWidget *parent)
     m_search->setClearButtonEnabled(true);
     m_search->setMinimumHeight(40);
     content->addWidget(m_search);
-    connect(m_search, &QLineEdit::textChanged, this, &SalesListScreen::runSearch);
+    // A search reads the backend: it waits for a pause in the typing.
+    m_searchPause = new QTimer(this);
+    m_searchPause->setSingleShot(true);
+    m_searchPause->setInterval(250);
+    connect(m_searchPause, &QTimer::timeout, this, [this] { reload(false); });
+    connect(m_search, &QLineEdit::textChanged, this, [this](const QString &text) {
+        m_searchText = text;
+        m_searchPause->start();
+    });
 
     auto *filterRow = new QHBoxLayout;
     filterRow->addWidget(ui::makeSectionLabel(QStringLiteral("FILTER BY DATE")));
@@ -194,14 +197,14 @@ SalesListScreen::SalesListScreen(QWidget *parent)
     m_list->setUniformItemSizes(true);
     m_list->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     m_list->setItemDelegate(new SalesListRowDelegate(m_list));
-    m_model = new QStandardItemModel(m_list);
-    m_list->setModel(m_model);
+    m_rows = new SalesListRowsModel(m_list);
+    m_list->setModel(m_rows);
     m_body->addWidget(m_list);
     content->addWidget(m_body, 1);
     connect(m_list, &QListView::clicked, this, [this](const QModelIndex &index) {
         const int row = index.data(SalesListRowDelegate::RecordIndexRole).toInt();
-        if (row >= 0 && row < m_shown.size())
-            showSaleOptions(m_shown.at(row));
+        if (row >= 0 && row < shownRows().size())
+            showSaleOptions(shownRows().at(row));
     });
 
     if (canCreate) {
@@ -235,9 +238,9 @@ void SalesListScreen::resizeEvent(QResizeEvent *event)
     }
 }
 
-Money SalesListScreen::filteredTotal() const
+const backend::Records &SalesListScreen::fetchedRows() const
 {
-    return salesTotal(m_shown);
+    return m_rows->rows();
 }
 
 QString SalesListScreen::formatMoney(const QJsonValue &value)
@@ -251,70 +254,79 @@ void SalesListScreen::setLoading(bool loading)
     if (loading)
         m_body->setCurrentIndex(LoadingPage);
     else
-        m_body->setCurrentIndex(m_shown.isEmpty() ? EmptyPage : ListPage);
+        m_body->setCurrentIndex(shownRows().isEmpty() ? EmptyPage : ListPage);
 }
 
 void SalesListScreen::showRows()
 {
-    m_model->clear();
-    for (int i = 0; i < m_shown.size(); ++i) {
-        const backend::Record &row = m_shown.at(i);
-        auto *item = new QStandardItem(saleCustomerName(row));
-        item->setEditable(false);
-        item->setToolTip(saleCustomerName(row)); // the row cuts a long name with "…"
-        item->setData(billLine(row), SalesListRowDelegate::SubtitleRole);
-        item->setData(QStringLiteral("₹") + formatMoney(row.value(QStringLiteral("total_amount"))),
-            SalesListRowDelegate::AmountRole);
-        item->setData(i, SalesListRowDelegate::RecordIndexRole);
-        m_model->appendRow(item);
-    }
     m_total->setText(fmt::rupees2(filteredTotal()));
     m_count->setText(QString::number(filteredCount()) + QStringLiteral(" invoices"));
     m_badge->setText(m_period);
     m_badge->setVisible(m_period != QLatin1String("All Time"));
     if (!m_loading)
-        m_body->setCurrentIndex(m_shown.isEmpty() ? EmptyPage : ListPage);
+        m_body->setCurrentIndex(shownRows().isEmpty() ? EmptyPage : ListPage);
 }
 
 void SalesListScreen::runSearch(const QString &text)
 {
-    m_shown = searchSales(m_fetched, text);
-    showRows();
+    m_searchPause->stop();
+    m_searchText = text;
+    reload(false);
 }
 
 void SalesListScreen::choosePeriod(const QString &period)
 {
     m_period = period;
     m_periods->setCurrentText(period);
-    m_search->clear();
+    {
+        const QSignalBlocker quiet(m_search);
+        m_search->clear();
+    }
+    m_searchPause->stop();
+    m_searchText.clear();
     fetchSales();
 }
 
 QCoro::Task<void> SalesListScreen::fetchSales()
 {
+    auto reloadTask = reload(true);
+    co_await reloadTask;
+}
+
+QCoro::Task<void> SalesListScreen::reload(bool showSpinner)
+{
     if (!AppGlobals::currentCompanyId)
         co_return;
     QPointer<SalesListScreen> self(this);
-    setLoading(true);
+    const int generation = ++m_generation;
+    if (showSpinner)
+        setLoading(true);
     const QString companyId = *AppGlobals::currentCompanyId;
-    const QString period = m_period;
-    std::optional<backend::Records> rows;
+    std::optional<SalesFilter> filter;
+    std::optional<SalesSummary> summary;
     try {
-        auto task = fetchSalesOfPeriod(companyId, period, QDate::currentDate());
-        rows = co_await task;
+        auto filterTask = salesFilterFor(companyId, m_period, QDate::currentDate(), m_searchText);
+        filter = co_await filterTask;
+        if (!stillShown(self) || generation != m_generation)
+            co_return;
+        // The first rows are shown before the count and total are summed.
+        auto loadTask = m_rows->load(*filter);
+        co_await loadTask;
+        if (!stillShown(self) || generation != m_generation)
+            co_return;
+        m_loading = false;
+        showRows();
+        auto summaryTask = fetchSalesSummary(*filter);
+        summary = co_await summaryTask;
     } catch (const std::exception &error) {
         const auto *backendError = dynamic_cast<const backend::BackendError *>(&error);
         logError(QStringLiteral("Error fetching sales: "),
             backendError ? backendError->toString() : QString::fromUtf8(error.what()));
     }
-    if (!stillShown(self))
+    if (!stillShown(self) || generation != m_generation)
         co_return;
-    if (rows) {
-        // A live refresh keeps the search that is typed: the list, its count
-        // and its total always follow the box.
-        m_fetched = *rows;
-        m_shown = searchSales(m_fetched, m_search->text());
-    }
+    if (summary)
+        m_summary = *summary;
     m_loading = false;
     showRows();
     Q_EMIT salesFetched();

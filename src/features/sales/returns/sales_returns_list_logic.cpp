@@ -39,18 +39,22 @@ backend::Records filterSalesReturns(
     const QString needle = search.toLower();
     backend::Records shown;
     for (const backend::Record &note : notes) {
-        if (!needle.isEmpty()) {
-            const QString number = records::textOf(note.value(QStringLiteral("return_number"))).toLower();
-            const QString party
-                = records::embeddedText(note, QStringLiteral("parties"), QStringLiteral("party_name")).toLower();
-            if (!number.contains(needle) && !party.contains(needle))
-                continue;
-        }
-        if (month && monthOf(note.value(QStringLiteral("return_date"))) != month)
-            continue;
-        shown.append(note);
+        if (salesReturnMatches(note, needle, month))
+            shown.append(note);
     }
     return shown;
+}
+
+bool salesReturnMatches(const backend::Record &note, const QString &searchLower, std::optional<int> month)
+{
+    if (!searchLower.isEmpty()) {
+        const QString number = records::textOf(note.value(QStringLiteral("return_number"))).toLower();
+        const QString party
+            = records::embeddedText(note, QStringLiteral("parties"), QStringLiteral("party_name")).toLower();
+        if (!number.contains(searchLower) && !party.contains(searchLower))
+            return false;
+    }
+    return !month || monthOf(note.value(QStringLiteral("return_date"))) == month;
 }
 
 Money salesReturnsTotal(const backend::Records &notes)

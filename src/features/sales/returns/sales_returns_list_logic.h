@@ -19,6 +19,9 @@ QCoro::Task<backend::Records> fetchSalesReturns(QString companyId);
 // with a month (1..12), whose return date falls in that month of any year.
 backend::Records filterSalesReturns(
     const backend::Records &notes, const QString &search, std::optional<int> month);
+// The rule of filterSalesReturns for one note; `searchLower` is the search
+// text lower-cased once for the whole list.
+bool salesReturnMatches(const backend::Record &note, const QString &searchLower, std::optional<int> month);
 
 // The sum of the notes' `total_amount`, each read to the paisa.
 Money salesReturnsTotal(const backend::Records &notes);

@@ -8,11 +8,12 @@
 #include "core/records/record_fields.h"
 #include "core/staff_permissions.h"
 #include "shared/desktop/document_widgets.h"
+#include "features/sales/returns/credit_note_row_delegate.h"
+#include "features/sales/returns/credit_note_rows_model.h"
 #include "features/sales/returns/sales_return_deleter.h"
 #include "features/sales/returns/sales_return_editor_screen.h"
 #include "features/sales/returns/sales_return_pdf.h"
 #include "features/sales/returns/sales_returns_list_logic.h"
-#include "shared/desktop/elided_label.h"
 #include "shared/desktop/focus_release.h"
 #include "shared/desktop/navigator.h"
 #include "shared/desktop/screen_guard.h"
@@ -21,10 +22,9 @@
 
 #include <QButtonGroup>
 #include <QHBoxLayout>
-#include <QIcon>
 #include <QLabel>
 #include <QLineEdit>
-#include <QListWidget>
+#include <QListView>
 #include <QPointer>
 #include <QPushButton>
 #include <QScrollArea>
@@ -39,17 +39,6 @@ namespace {
 enum BodyPage { LoadingPage, EmptyPage, ListPage };
 
 const QColor kAccent = theme::redCoral;
-
-QToolButton *rowButton(const QString &icon, const QString &tip, const QString &objectName)
-{
-    auto *button = new QToolButton;
-    button->setObjectName(objectName);
-    button->setIcon(QIcon(icon));
-    button->setIconSize(QSize(20, 20));
-    button->setToolTip(tip);
-    button->setAutoRaise(true);
-    return button;
-}
 
 } // namespace
 
@@ -128,11 +117,44 @@ SalesReturnsListScreen::SalesReturnsListScreen(QWidget *parent)
     empty->setAlignment(Qt::AlignCenter);
     theme::setRole(empty, "salesListScreenText");
     m_body->addWidget(empty);
-    m_list = new QListWidget;
+    m_rows = new CreditNoteRowsModel(this);
+    m_filter = new CreditNoteFilterModel(this);
+    m_filter->setSourceModel(m_rows);
+    m_rowDelegate = new CreditNoteRowDelegate(this);
+    QList<CreditNoteRowDelegate::Action> actions;
+    if (StaffPermissions::hasAccess(QStringLiteral("sales"), QStringLiteral("edit")))
+        actions << CreditNoteRowDelegate::Action::Edit;
+    actions << CreditNoteRowDelegate::Action::Print;
+    if (StaffPermissions::hasAccess(QStringLiteral("sales"), QStringLiteral("delete")))
+        actions << CreditNoteRowDelegate::Action::Delete;
+    m_rowDelegate->setActions(actions);
+    connect(m_rowDelegate, &CreditNoteRowDelegate::actionClicked, this,
+        [this](CreditNoteRowDelegate::Action action, const QModelIndex &index) {
+            const backend::Record note = index.data(CreditNoteRowsModel::RecordRole).toJsonObject();
+            switch (action) {
+            case CreditNoteRowDelegate::Action::Edit:
+                openEditor(records::textOf(note.value(QStringLiteral("id"))));
+                break;
+            case CreditNoteRowDelegate::Action::Print:
+                printReturn(note);
+                break;
+            case CreditNoteRowDelegate::Action::Delete:
+                deleteNote(note);
+                break;
+            }
+        });
+    m_list = new QListView;
     m_list->setObjectName(QStringLiteral("returnsList"));
     m_list->setFrameShape(QFrame::NoFrame);
     theme::setRole(m_list, "salesReturnsListScreenList");
     m_list->setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
+    m_list->setUniformItemSizes(true);
+    m_list->setMouseTracking(true);
+    m_list->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    m_list->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    m_list->setSelectionMode(QAbstractItemView::NoSelection);
+    m_list->setItemDelegate(m_rowDelegate);
+    m_list->setModel(m_filter);
     m_body->addWidget(m_list);
     content->addWidget(m_body, 1);
 
@@ -174,7 +196,8 @@ void SalesReturnsListScreen::setLoading(bool loading)
 
 void SalesReturnsListScreen::applyFilters()
 {
-    m_shown = filterSalesReturns(m_all, m_search, m_month);
+    m_filter->setFilter(m_search, m_month);
+    m_shown = m_filter->shownNotes();
     showNotes();
 }
 
@@ -187,50 +210,6 @@ void SalesReturnsListScreen::chooseMonth(std::optional<int> month)
 
 void SalesReturnsListScreen::showNotes()
 {
-    m_list->clear();
-    const bool canEdit = StaffPermissions::hasAccess(QStringLiteral("sales"), QStringLiteral("edit"));
-    const bool canDelete = StaffPermissions::hasAccess(QStringLiteral("sales"), QStringLiteral("delete"));
-    for (const backend::Record &note : std::as_const(m_shown)) {
-        auto *row = new QWidget;
-        row->setObjectName(QStringLiteral("returnRow"));
-        auto *layout = new QHBoxLayout(row);
-        auto *texts = new QVBoxLayout;
-        const QString number = records::textOf(note.value(QStringLiteral("return_number")));
-        auto *title = new ElidedLabel(number.isEmpty() ? QStringLiteral("-") : number);
-        title->setObjectName(QStringLiteral("returnNumber"));
-        theme::setRole(title, "saleDetailScreenName");
-        texts->addWidget(title);
-        const QString party = records::embeddedText(note, QStringLiteral("parties"), QStringLiteral("party_name"));
-        auto *subtitle = new ElidedLabel((party.isEmpty() ? QStringLiteral("-") : party) + QStringLiteral(" · ")
-            + records::datePart(note.value(QStringLiteral("return_date"))));
-        subtitle->setObjectName(QStringLiteral("returnSubtitle"));
-        theme::setRole(subtitle, "muted");
-        texts->addWidget(subtitle);
-        layout->addLayout(texts, 1);
-        auto *amount = new QLabel(fmt::rupees2(records::moneyField(note, QStringLiteral("total_amount"))));
-        theme::setRole(amount, "creditNoteAmount");
-        layout->addWidget(amount);
-        if (canEdit) {
-            QToolButton *edit = rowButton(QStringLiteral(":/images/sales_icon_edit.svg"),
-                QStringLiteral("Edit"), QStringLiteral("editReturnButton"));
-            layout->addWidget(edit);
-            const QString id = records::textOf(note.value(QStringLiteral("id")));
-            connect(edit, &QToolButton::clicked, this, [this, id] { openEditor(id); });
-        }
-        QToolButton *print = rowButton(QStringLiteral(":/images/sales_icon_print.svg"),
-            QStringLiteral("Print"), QStringLiteral("printReturnButton"));
-        layout->addWidget(print);
-        connect(print, &QToolButton::clicked, this, [this, note] { printReturn(note); });
-        if (canDelete) {
-            QToolButton *remove = rowButton(QStringLiteral(":/images/sales_icon_delete.svg"),
-                QStringLiteral("Delete"), QStringLiteral("deleteReturnButton"));
-            layout->addWidget(remove);
-            connect(remove, &QToolButton::clicked, this, [this, note] { deleteNote(note); });
-        }
-        auto *item = new QListWidgetItem(m_list);
-        item->setSizeHint(QSize(0, 64));
-        m_list->setItemWidget(item, row);
-    }
     m_total->setText(fmt::rupees2(notesTotal()));
     m_count->setText(QString::number(m_shown.size()) + QStringLiteral(" credit note(s)"));
     if (!m_loading)
@@ -252,8 +231,10 @@ QCoro::Task<void> SalesReturnsListScreen::fetch()
     }
     if (!stillShown(self))
         co_return;
-    if (rows)
+    if (rows) {
         m_all = *rows;
+        m_rows->setNotes(m_all);
+    }
     m_loading = false;
     applyFilters();
     Q_EMIT notesFetched();

@@ -12,10 +12,14 @@
 class QButtonGroup;
 class QLabel;
 class QLineEdit;
-class QListWidget;
+class QListView;
 class QStackedWidget;
 
 namespace sorvik::sales {
+
+class CreditNoteFilterModel;
+class CreditNoteRowDelegate;
+class CreditNoteRowsModel;
 
 // The current company's credit notes, newest first, with a search, month
 // chips and their total. Starts, edits, reprints and deletes notes. Keeps no
@@ -61,7 +65,10 @@ private:
     QLabel *m_total = nullptr;
     QLabel *m_count = nullptr;
     QStackedWidget *m_body = nullptr;
-    QListWidget *m_list = nullptr;
+    QListView *m_list = nullptr;
+    CreditNoteRowsModel *m_rows = nullptr;
+    CreditNoteFilterModel *m_filter = nullptr;
+    CreditNoteRowDelegate *m_rowDelegate = nullptr;
     QWidget *m_floatingNew = nullptr;
 };
 

@@ -1,0 +1,160 @@
+// What a user waits for in the lists that grow with the shop: one keystroke
+// in the invoice editor's customer field at 5,000 parties (typed to the
+// floating list painted), and Sales History switched to "All Time" over a
+// history of 1M invoices (to its first rows, then to its count and total),
+// with the peak memory of that switch.
+#include "backend/embedded/embedded_backend.h"
+#include "core/app_fonts.h"
+#include "core/app_globals.h"
+#include "core/preferences.h"
+#include "features/sales/invoice/customer_picker.h"
+#include "features/sales/list/sales_list_screen.h"
+#include "shared/desktop/app_theme.h"
+#include "support/history_data.h"
+
+#include <QAbstractItemModel>
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QJsonObject>
+#include <QLineEdit>
+#include <QListView>
+#include <QPixmap>
+#include <QTemporaryDir>
+
+#include <benchmark/benchmark.h>
+
+using namespace sorvik;
+
+namespace {
+
+// Peak resident memory in MB since the last reset.
+double peakMb()
+{
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return 0;
+    for (const QByteArray &line : status.readAll().split('\n')) {
+        if (line.startsWith("VmHWM:"))
+            return line.mid(6).trimmed().split(' ').first().toDouble() / 1024.0;
+    }
+    return 0;
+}
+
+// Lets the peak start again from the memory in use now.
+void resetPeak()
+{
+    QFile clear(QStringLiteral("/proc/self/clear_refs"));
+    if (clear.open(QIODevice::WriteOnly))
+        clear.write("5");
+}
+
+void customerPickerKeystroke(benchmark::State &state)
+{
+    QList<QJsonObject> customers;
+    const QStringList words{"Sri", "Ram", "Traders", "Agencies", "Medical", "Stores", "Kumar", "Patel"};
+    for (int i = 0; i < 5000; ++i) {
+        customers << QJsonObject{{"id", QString::number(i)},
+                                 {"party_name", words.at(i % words.size()) + QLatin1Char(' ')
+                                                    + words.at((i / 8) % words.size()) + QLatin1Char(' ')
+                                                    + QString::number(i)},
+                                 {"balance", double(i % 7 - 3) * 125.5}};
+    }
+    QWidget host;
+    host.resize(1280, 720);
+    auto *picker = new sales::CustomerPicker(&host);
+    picker->setGeometry(20, 20, 600, 40);
+    picker->setCustomers(customers);
+    host.show();
+    QApplication::processEvents();
+    QLineEdit *field = picker->field();
+    int shown = 0;
+    for (auto _ : state) {
+        // "a" matches nearly every party; the list is shown and painted.
+        field->setText(QStringLiteral("a"));
+        Q_EMIT field->textEdited(field->text());
+        QApplication::processEvents();
+        const QPixmap frame = host.grab();
+        benchmark::DoNotOptimize(frame);
+        state.PauseTiming();
+        shown = picker->options()->rowCount();
+        field->clear();
+        Q_EMIT field->textEdited(QString());
+        QApplication::processEvents();
+        state.ResumeTiming();
+    }
+    state.counters["goal_ms"] = 16;
+    state.counters["matches"] = shown;
+}
+
+void salesHistoryAllTime(benchmark::State &state)
+{
+    const int invoices = int(state.range(0));
+    const auto data = bench::historyData(invoices);
+    QTemporaryDir preferencesDir;
+    Preferences::setInstance(std::make_shared<Preferences>(preferencesDir.filePath(QStringLiteral("preferences.json"))));
+    auto client = std::make_shared<backend::embedded::EmbeddedBackend>(data.folder);
+    backend::setBackend(client);
+    AppGlobals::currentCompanyId = data.company;
+    double firstRowsMs = 0;
+    double summaryMs = 0;
+    double peak = 0;
+    qint64 count = 0;
+    for (auto _ : state) {
+        sales::SalesListScreen screen;
+        screen.resize(1280, 720);
+        screen.show();
+        int fetched = 0;
+        QObject::connect(&screen, &sales::SalesListScreen::salesFetched, [&fetched] { ++fetched; });
+        while (fetched == 0)
+            QApplication::processEvents(QEventLoop::WaitForMoreEvents, 5);
+        QApplication::processEvents();
+        resetPeak();
+        QElapsedTimer timer;
+        timer.start();
+        fetched = 0;
+        screen.choosePeriod(QStringLiteral("All Time"));
+        while (screen.shownRows().size() < sales::kSalesFirstPage && fetched == 0)
+            QApplication::processEvents(QEventLoop::WaitForMoreEvents, 5);
+        QApplication::processEvents();
+        benchmark::DoNotOptimize(screen.grab());
+        firstRowsMs += double(timer.nsecsElapsed()) / 1e6;
+        while (fetched == 0)
+            QApplication::processEvents(QEventLoop::WaitForMoreEvents, 5);
+        summaryMs += double(timer.nsecsElapsed()) / 1e6;
+        peak = std::max(peak, peakMb());
+        count = screen.filteredCount();
+    }
+    if (count < invoices)
+        state.SkipWithError("the count does not cover the whole history");
+    state.counters["first_rows_ms"] = firstRowsMs / double(state.iterations());
+    state.counters["count_and_total_ms"] = summaryMs / double(state.iterations());
+    state.counters["peak_mb"] = peak;
+    state.counters["invoices"] = double(count);
+    state.counters["goal_first_rows_ms"] = 150;
+    state.counters["goal_peak_mb"] = 150;
+    AppGlobals::currentCompanyId.reset();
+    backend::setBackend(nullptr);
+    Preferences::setInstance(nullptr);
+}
+
+} // namespace
+
+BENCHMARK(customerPickerKeystroke)->Unit(benchmark::kMillisecond)->Iterations(20);
+BENCHMARK(salesHistoryAllTime)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+int main(int argc, char **argv)
+{
+    // Offscreen unless told otherwise: the figures need no display.
+    if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    installApplicationFont();
+    applyAppTheme(app);
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

@@ -1,0 +1,57 @@
+#include "features/sales/invoice/customer_options_model.h"
+
+#include "core/records/record_fields.h"
+#include "features/sales/invoice/customer_picker_logic.h"
+
+namespace sorvik::sales {
+
+void CustomerOptionsModel::setCustomers(const QList<QJsonObject> &customers)
+{
+    beginResetModel();
+    m_customers = customers;
+    endResetModel();
+}
+
+int CustomerOptionsModel::rowCount(const QModelIndex &parent) const
+{
+    return parent.isValid() ? 0 : int(m_customers.size());
+}
+
+QVariant CustomerOptionsModel::data(const QModelIndex &index, int role) const
+{
+    if (!index.isValid() || index.row() >= m_customers.size())
+        return {};
+    const QJsonObject &customer = m_customers.at(index.row());
+    switch (role) {
+    case Qt::DisplayRole:
+    case Qt::ToolTipRole:
+        return records::optionalText(customer.value(QStringLiteral("party_name"))).value_or(QString());
+    case RecordRole:
+        return customer;
+    case BalanceTextRole:
+        return customerBalanceChip(customer).text;
+    case BalanceToneRole:
+        return int(customerBalanceChip(customer).tone);
+    default:
+        return {};
+    }
+}
+
+void CustomerFilterModel::setTyped(const QString &typed)
+{
+    const QString lower = typed.toLower();
+    if (lower == m_typedLower)
+        return;
+    m_typedLower = lower;
+    invalidateFilter();
+}
+
+bool CustomerFilterModel::filterAcceptsRow(int sourceRow, const QModelIndex &) const
+{
+    if (m_typedLower.isEmpty())
+        return false;
+    const auto *source = static_cast<const CustomerOptionsModel *>(sourceModel());
+    return customerMatches(source->customers().at(sourceRow), m_typedLower);
+}
+
+} // namespace sorvik::sales

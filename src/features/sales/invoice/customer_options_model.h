@@ -1,0 +1,50 @@
+#pragma once
+
+#include <QAbstractListModel>
+#include <QJsonObject>
+#include <QList>
+#include <QSortFilterProxyModel>
+
+namespace sorvik::sales {
+
+// Every customer the picker may offer, one row each: the name, its balance
+// chip and the stored row.
+class CustomerOptionsModel : public QAbstractListModel
+{
+    Q_OBJECT
+public:
+    enum Role {
+        RecordRole = Qt::UserRole + 1, // QJsonObject
+        BalanceTextRole,
+        BalanceToneRole, // BalanceTone as int
+    };
+
+    using QAbstractListModel::QAbstractListModel;
+
+    void setCustomers(const QList<QJsonObject> &customers);
+    const QList<QJsonObject> &customers() const { return m_customers; }
+
+    int rowCount(const QModelIndex &parent = {}) const override;
+    QVariant data(const QModelIndex &index, int role = Qt::DisplayRole) const override;
+
+private:
+    QList<QJsonObject> m_customers;
+};
+
+// The customers the typed text finds, by customerMatches, in list order.
+class CustomerFilterModel : public QSortFilterProxyModel
+{
+    Q_OBJECT
+public:
+    using QSortFilterProxyModel::QSortFilterProxyModel;
+
+    void setTyped(const QString &typed);
+
+protected:
+    bool filterAcceptsRow(int sourceRow, const QModelIndex &sourceParent) const override;
+
+private:
+    QString m_typedLower;
+};
+
+} // namespace sorvik::sales

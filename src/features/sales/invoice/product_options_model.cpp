@@ -1,0 +1,42 @@
+#include "features/sales/invoice/product_options_model.h"
+
+#include "core/records/record_fields.h"
+
+namespace sorvik::sales {
+
+void ProductOptionsModel::search(const QList<QJsonObject> &items, const QString &text)
+{
+    beginResetModel();
+    m_options = searchProductOptions(items, text);
+    endResetModel();
+}
+
+int ProductOptionsModel::rowCount(const QModelIndex &parent) const
+{
+    return parent.isValid() ? 0 : int(m_options.size());
+}
+
+QVariant ProductOptionsModel::data(const QModelIndex &index, int role) const
+{
+    if (!index.isValid() || index.row() >= m_options.size())
+        return {};
+    const ProductOption &option = m_options.at(index.row());
+    switch (role) {
+    case Qt::DisplayRole:
+    case Qt::ToolTipRole:
+        return option.name;
+    case IsNewRole:
+        return option.isNew;
+    case StockTextRole:
+        return option.item ? productStockTag(*option.item).text : QString();
+    case StockEmptyRole:
+        return option.item && productStockTag(*option.item).empty;
+    case SkuRole:
+        return option.item ? records::optionalText(option.item->value(QStringLiteral("sku"))).value_or(QString())
+                           : QString();
+    default:
+        return {};
+    }
+}
+
+} // namespace sorvik::sales
