@@ -41,6 +41,18 @@ class TestAddSaleScreen : public QObject {
     std::unique_ptr<SalesFixture> f;
 
     void waitLoaded(AddSaleScreen &screen) { QVERIFY(!failureOf(screen.whenLoaded())); }
+    // The loaded editor billing `customer` ("Rahul") for one soap at 10.
+    void fillOneLine(AddSaleScreen &screen, const QString &customer)
+    {
+        waitLoaded(screen);
+        screen.selectCustomer(QJsonObject{{"id", customer}, {"party_name", "Rahul"}});
+        SaleItemRow line;
+        line.itemId = f->addItem("Soap", 5);
+        line.quantity = Decimal::fromStored(1);
+        line.salePrice = Decimal::fromStored(10);
+        line.totalPrice = Money::fromStored(10);
+        screen.appendLine(line);
+    }
 
     QString storedInvoice(const QString &customer, double discount, Decimal billTax = Decimal())
     {
@@ -87,7 +99,6 @@ private slots:
     void newProductFromSelector();
     void batchlessProductSoldAndDeleted();
     void quickAddStaysOpenUntilSaved();
-    void anySaveFailureIsShown();
 };
 
 void TestAddSaleScreen::permissionGate()
@@ -333,14 +344,7 @@ void TestAddSaleScreen::failuresAreShown()
 
     const QString customer = f->addCustomer("Rahul", 0);
     AddSaleScreen screen;
-    waitLoaded(screen);
-    screen.selectCustomer(QJsonObject{{"id", customer}, {"party_name", "Rahul"}});
-    SaleItemRow line;
-    line.itemId = f->addItem("Soap", 5);
-    line.quantity = Decimal::fromStored(1);
-    line.salePrice = Decimal::fromStored(10);
-    line.totalPrice = Money::fromStored(10);
-    screen.appendLine(line);
+    fillOneLine(screen, customer);
     f->spy->state().before = [](const backend::QuerySpec &spec) {
         if (spec.table == "sale_bill_items")
             throw backend::BackendError("disk full");
@@ -369,14 +373,7 @@ void TestAddSaleScreen::anyFailureOfTheSaveIsShown()
     QFETCH(QString, shown);
     const QString customer = f->addCustomer("Rahul", 0);
     AddSaleScreen screen;
-    waitLoaded(screen);
-    screen.selectCustomer(QJsonObject{{"id", customer}, {"party_name", "Rahul"}});
-    SaleItemRow line;
-    line.itemId = f->addItem("Soap", 5);
-    line.quantity = Decimal::fromStored(1);
-    line.salePrice = Decimal::fromStored(10);
-    line.totalPrice = Money::fromStored(10);
-    screen.appendLine(line);
+    fillOneLine(screen, customer);
     f->spy->state().before = [kind](const backend::QuerySpec &spec) {
         if (spec.table != "sale_bill_items")
             return;
@@ -393,6 +390,7 @@ void TestAddSaleScreen::anyFailureOfTheSaveIsShown()
     QCOMPARE(save->text(), QString("Save"));
     QVERIFY(!screen.state().busy);
     QCOMPARE(f->rows("sale_bills", "company_id", f->company).size(), 0);
+    QCOMPARE(f->number("parties", customer, "balance"), 0.0);
 
     // Still usable: the same bill saves once the failure is gone.
     f->spy->state().before = nullptr;
@@ -590,32 +588,6 @@ void TestAddSaleScreen::quickAddStaysOpenUntilSaved()
     QCOMPARE(parties.first().value("balance").toDouble(), 1500.0);
     QCOMPARE(screen->state().selectedCustomer->value("party_name").toString(), QString("Bina"));
     QCOMPARE(screen->findChild<QLineEdit *>("customerSearchField")->text(), QString("Bina"));
-}
-
-// A failure that is not the backend's is shown too, and Save answers again.
-void TestAddSaleScreen::anySaveFailureIsShown()
-{
-    const QString customer = f->addCustomer("Rahul", 0);
-    AddSaleScreen screen;
-    waitLoaded(screen);
-    screen.selectCustomer(QJsonObject{{"id", customer}, {"party_name", "Rahul"}});
-    SaleItemRow line;
-    line.itemId = f->addItem("Soap", 5);
-    line.quantity = Decimal::fromStored(1);
-    line.salePrice = Decimal::fromStored(10);
-    line.totalPrice = Money::fromStored(10);
-    screen.appendLine(line);
-    f->spy->state().before = [](const backend::QuerySpec &spec) {
-        if (spec.table == "sale_bill_items")
-            throw std::runtime_error("out of memory");
-    };
-    QVERIFY(!failureOf(screen.saveSaleBill(false)));
-    QVERIFY(shownSnackBarTexts(&screen).contains("Error: out of memory"));
-    auto *save = screen.findChild<QPushButton *>("saveButton");
-    QVERIFY(save->isEnabled());
-    QCOMPARE(save->text(), QString("Save"));
-    QCOMPARE(f->rows("sale_bills", "company_id", f->company).size(), 0);
-    QCOMPARE(f->number("parties", customer, "balance"), 0.0);
 }
 
 #include "test_add_sale_screen.moc"
