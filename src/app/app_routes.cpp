@@ -2,23 +2,22 @@
 
 #include "app/shell/home_screen.h"
 #include "app/startup_gate.h"
+#include "features/auth/auth_routes.h"
 #include "features/auth/company_selection_screen.h"
-#include "features/auth/reset_password_screen.h"
-#include "features/auth/sign_up_screen.h"
-#include "features/inventory/add_item_screen.h"
-#include "features/staff/pin_login_screen.h"
+#include "features/inventory/inventory_routes.h"
+#include "features/parties/parties_routes.h"
+#include "features/placeholders/placeholder_routes.h"
+#include "features/sales/sales_routes.h"
+#include "features/settings/settings_routes.h"
+#include "features/staff/staff_routes.h"
 
 namespace sorvik::routes {
 
 QWidget *build(const QString &name)
 {
-    if (name == kStartupGate)
-        return new StartupGate;
-    if (name == kLogin)
-        return new SignUpScreen;
-    if (name == kResetPassword)
-        return new ResetPasswordScreen;
-    return nullptr;
+    ScreenRoutes table;
+    registerScreenRoutes(table);
+    return table.contains(name) ? table.build(name) : nullptr;
 }
 
 QWidget *companySelection(bool manualSelection)
@@ -28,11 +27,16 @@ QWidget *companySelection(bool manualSelection)
 
 void registerScreenRoutes(ScreenRoutes &table)
 {
+    table.add(kStartupGate, [](const QVariant &) -> QWidget * { return new StartupGate; });
     table.add(kHome, [](const QVariant &) -> QWidget * { return new HomeScreen; });
-    table.add(kPinLogin, [](const QVariant &switchingUser) -> QWidget * {
-        return new PinLoginScreen(switchingUser.toBool());
-    });
-    table.add(kAddItem, [](const QVariant &) -> QWidget * { return new AddItemScreen; });
+    // Stand-ins first: a feature's real screen replaces its stand-in.
+    registerPlaceholderRoutes(table);
+    registerAuthRoutes(table);
+    registerSalesRoutes(table);
+    registerInventoryRoutes(table);
+    registerPartiesRoutes(table);
+    registerStaffRoutes(table);
+    registerSettingsRoutes(table);
 }
 
 } // namespace sorvik::routes

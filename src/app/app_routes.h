@@ -11,19 +11,18 @@ class QWidget;
 namespace sorvik::routes {
 
 inline const QString kStartupGate = QStringLiteral("/");
-inline const QString kLogin = QStringLiteral("/login"); // the sign-up screen
-inline const QString kResetPassword = QStringLiteral("/reset-password");
 
-// Null for a name outside the table.
+// A screen of the route table below without an argument; null for a name
+// outside it.
 QWidget *build(const QString &name);
 
 // Company selection; `manualSelection` false lets it open the remembered
 // company by itself.
 QWidget *companySelection(bool manualSelection);
 
-// Gives the navigator the builders of the screens features open by name
-// (shared/desktop/screen_routes.h): the main window, the PIN step, the
-// product form.
+// Gives the navigator the builders of every screen opened by name
+// (shared/desktop/screen_routes.h): the app's own (the start-up gate, the
+// main window), then each feature's.
 void registerScreenRoutes(ScreenRoutes &table);
 
 } // namespace sorvik::routes

@@ -9,24 +9,8 @@
 #include "app/shell/home_dialogs.h"
 #include "app/shell/home_session_actions.h"
 #include "app/shell/update_prompt.h"
-#include "features/inventory/add_item_screen.h"
-#include "features/inventory/products_list_screen.h"
-#include "features/parties/parties_screen.h"
-#include "features/placeholders/add_expense_screen.h"
-#include "features/placeholders/cash_in_hand_screen.h"
-#include "features/placeholders/expenses_list_screen.h"
-#include "features/placeholders/payments_list_screen.h"
-#include "features/placeholders/purchase_list_screen.h"
-#include "features/placeholders/purchase_returns_list_screen.h"
-#include "features/placeholders/record_payment_screen.h"
-#include "features/placeholders/reports_screen.h"
-#include "features/staff/staff_list_screen.h"
-#include "features/placeholders/to_pay_parties_screen.h"
-#include "features/sales/invoice/add_sale_screen.h"
-#include "features/sales/list/sales_list_screen.h"
-#include "features/sales/returns/sales_returns_list_screen.h"
-#include "features/settings/settings_screen.h"
 #include "features/staff/pin_login_screen.h"
+#include "shared/desktop/company_data_events.h"
 #include "shared/desktop/confirm_dialog.h"
 #include "shared/desktop/navigator.h"
 #include "shared/desktop/responsive.h"
@@ -119,6 +103,8 @@ HomeScreen::HomeScreen(QWidget *parent)
     m_dashboard->hide();
     connect(m_dashboard, &DashboardView::openRequested, this, &HomeScreen::openDashboardTarget);
     connect(m_dashboard, &DashboardView::menuRequested, this, &HomeScreen::openDrawer);
+    // A new logo or a reset shows here at once, not at the next start.
+    connect(&CompanyDataEvents::instance(), &CompanyDataEvents::changed, this, &HomeScreen::fetchDashboardData);
     connect(&m_dashboard->data(), &DashboardDataLoader::companyLogoChanged, this, &HomeScreen::showCompanyLogo);
     connect(&m_dashboard->data(), &DashboardDataLoader::periodChanged, this, [this](const QString &period) {
         if (m_periodBox) {
@@ -330,60 +316,24 @@ void HomeScreen::closeSidebarIfNeeded()
 void HomeScreen::openEntry(SidebarTarget target)
 {
     closeSidebarIfNeeded();
-    QWidget *screen = nullptr;
-    switch (target) {
-    case SidebarTarget::None:
-    case SidebarTarget::Dashboard:
-        return;
-    case SidebarTarget::SalesList: screen = new sales::SalesListScreen; break;
-    case SidebarTarget::PurchaseList: screen = new PurchaseListScreen; break;
-    case SidebarTarget::ProductsList: screen = new ProductsListScreen; break;
-    case SidebarTarget::Parties: screen = new PartiesScreen; break;
-    case SidebarTarget::PaymentLogs: screen = new PaymentsListScreen(false); break;
-    case SidebarTarget::Expenses: screen = new ExpensesListScreen; break;
-    case SidebarTarget::CashInHand: screen = new CashInHandScreen; break;
-    case SidebarTarget::SalesReturns: screen = new sales::SalesReturnsListScreen; break;
-    case SidebarTarget::PurchaseReturns: screen = new PurchaseReturnsListScreen; break;
-    case SidebarTarget::Reports: screen = new ReportsScreen; break;
-    case SidebarTarget::StaffAccounts: screen = new StaffListScreen; break;
-    case SidebarTarget::AppSettings: {
-        // A new logo or a reset shows here at once, not at the next start.
-        auto *settings = new SettingsScreen;
-        connect(settings, &SettingsScreen::companyDataChanged, this, &HomeScreen::fetchDashboardData);
-        screen = settings;
-        break;
-    }
-    }
-    openScreen(screen);
+    openRoute({SidebarEntries::routeOf(target)});
 }
 
 void HomeScreen::openDashboardTarget(DashboardTarget target)
 {
-    QWidget *screen = nullptr;
-    switch (target) {
-    case DashboardTarget::ProductsList: screen = new ProductsListScreen; break;
-    case DashboardTarget::SalesList: screen = new sales::SalesListScreen; break;
-    case DashboardTarget::PurchaseList: screen = new PurchaseListScreen; break;
-    case DashboardTarget::ExpensesList: screen = new ExpensesListScreen; break;
-    case DashboardTarget::NewInvoice: screen = new sales::AddSaleScreen; break;
-    case DashboardTarget::RecordPayment: screen = new RecordPaymentScreen; break;
-    case DashboardTarget::AddProduct: screen = new AddItemScreen; break;
-    case DashboardTarget::AddExpense: screen = new AddExpenseScreen; break;
-    case DashboardTarget::Parties: screen = new PartiesScreen; break;
-    case DashboardTarget::ToPayParties: screen = new ToPayPartiesScreen; break;
-    case DashboardTarget::CashInHand: screen = new CashInHandScreen; break;
-    case DashboardTarget::PendingPayments: screen = new PaymentsListScreen(true); break;
-    }
-    openScreen(screen);
+    openRoute(routeFor(target));
 }
 
-void HomeScreen::openScreen(QWidget *screen)
+void HomeScreen::openRoute(const Route &route)
 {
+    // The dashboard's own entry stays here.
+    if (route.name.isEmpty() || route.name == routes::kHome)
+        return;
     // The main window stays underneath and reads nothing again on return.
-    if (Navigator *navigator = Navigator::current())
-        navigator->push(screen);
-    else
-        delete screen;
+    if (Navigator *navigator = Navigator::current()) {
+        if (QWidget *screen = navigator->routes().build(route))
+            navigator->push(screen);
+    }
 }
 
 void HomeScreen::switchCompany()

@@ -57,7 +57,7 @@ private:
     void closeSidebarIfNeeded();
     void openEntry(SidebarTarget target);
     void openDashboardTarget(DashboardTarget target);
-    void openScreen(QWidget *screen);
+    void openRoute(const Route &route);
     void switchCompany();
     QCoro::Task<void> switchUser();
     QCoro::Task<void> signOut();

@@ -2,6 +2,7 @@
 
 #include "core/app_globals.h"
 #include "core/staff_permissions.h"
+#include "shared/desktop/screen_routes.h"
 
 namespace sorvik {
 
@@ -12,27 +13,33 @@ struct SlotDef
     const char *label;
     SidebarTarget target;
     const char *area; // asked with "view"; null: always shown
+    QString route;
 };
 
 // Slot order is the drawing order and drives the entrance animation.
-const SlotDef kSlots[SidebarEntries::kSlotCount] = {
-    {"MAIN", SidebarTarget::None, nullptr},
-    {"Dashboard", SidebarTarget::Dashboard, nullptr},
-    {"Sale Invoices", SidebarTarget::SalesList, "sales"},
-    {"Purchase Bills", SidebarTarget::PurchaseList, "purchases"},
-    {"Stock Inventory", SidebarTarget::ProductsList, "inventory"},
-    {"Parties & Clients", SidebarTarget::Parties, "parties"},
-    {"Payment Logs", SidebarTarget::PaymentLogs, "payment_logs"},
-    {"Business Expenses", SidebarTarget::Expenses, "expenses"},
-    {"Cash In Hand", SidebarTarget::CashInHand, "cash_in_hand"},
-    {"RETURNS", SidebarTarget::None, nullptr},
-    {"Sales Returns (CN)", SidebarTarget::SalesReturns, "sales"},
-    {"Purchase Returns (DN)", SidebarTarget::PurchaseReturns, "purchases"},
-    {"TOOLS", SidebarTarget::None, nullptr},
-    {"Reports Center", SidebarTarget::Reports, "reports"},
-    {"Staff Accounts", SidebarTarget::StaffAccounts, "staff_management"},
-    {"App Settings", SidebarTarget::AppSettings, "settings"},
-};
+const QList<SlotDef> &slotDefs()
+{
+    static const QList<SlotDef> defs = {
+        {"MAIN", SidebarTarget::None, nullptr, {}},
+        {"Dashboard", SidebarTarget::Dashboard, nullptr, routes::kHome},
+        {"Sale Invoices", SidebarTarget::SalesList, "sales", routes::kSalesList},
+        {"Purchase Bills", SidebarTarget::PurchaseList, "purchases", routes::kPurchaseList},
+        {"Stock Inventory", SidebarTarget::ProductsList, "inventory", routes::kProductsList},
+        {"Parties & Clients", SidebarTarget::Parties, "parties", routes::kParties},
+        {"Payment Logs", SidebarTarget::PaymentLogs, "payment_logs", routes::kPaymentsList},
+        {"Business Expenses", SidebarTarget::Expenses, "expenses", routes::kExpensesList},
+        {"Cash In Hand", SidebarTarget::CashInHand, "cash_in_hand", routes::kCashInHand},
+        {"RETURNS", SidebarTarget::None, nullptr, {}},
+        {"Sales Returns (CN)", SidebarTarget::SalesReturns, "sales", routes::kSalesReturns},
+        {"Purchase Returns (DN)", SidebarTarget::PurchaseReturns, "purchases", routes::kPurchaseReturns},
+        {"TOOLS", SidebarTarget::None, nullptr, {}},
+        {"Reports Center", SidebarTarget::Reports, "reports", routes::kReports},
+        {"Staff Accounts", SidebarTarget::StaffAccounts, "staff_management", routes::kStaffAccounts},
+        {"App Settings", SidebarTarget::AppSettings, "settings", routes::kAppSettings},
+    };
+    Q_ASSERT(defs.size() == SidebarEntries::kSlotCount);
+    return defs;
+}
 
 bool slotShown(const SlotDef &def)
 {
@@ -53,12 +60,13 @@ QList<SidebarSlot> SidebarEntries::table()
 {
     QList<SidebarSlot> result;
     for (int i = 0; i < kSlotCount; ++i) {
-        const SlotDef &def = kSlots[i];
+        const SlotDef &def = slotDefs().at(i);
         SidebarSlot slot;
         slot.slot = i;
         slot.heading = def.target == SidebarTarget::None;
         slot.label = QString::fromUtf8(def.label);
         slot.target = def.target;
+        slot.route = def.route;
         slot.shown = slotShown(def);
         result.append(slot);
     }
@@ -77,11 +85,20 @@ QStringList SidebarEntries::shownEntryLabels()
 
 bool SidebarEntries::isShown(SidebarTarget target)
 {
-    for (const SlotDef &def : kSlots) {
+    for (const SlotDef &def : slotDefs()) {
         if (def.target == target)
             return slotShown(def);
     }
     return false;
+}
+
+QString SidebarEntries::routeOf(SidebarTarget target)
+{
+    for (const SlotDef &def : slotDefs()) {
+        if (def.target == target)
+            return def.route;
+    }
+    return {};
 }
 
 } // namespace sorvik

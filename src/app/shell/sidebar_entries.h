@@ -31,6 +31,9 @@ struct SidebarSlot
     bool heading = false;
     QString label;
     SidebarTarget target = SidebarTarget::None;
+    // The screen it opens (shared/desktop/screen_routes.h); the dashboard's
+    // is the main window itself, empty for a heading.
+    QString route;
     bool shown = true;
 };
 
@@ -47,6 +50,8 @@ public:
     // Labels of the shown entries (headings left out), in slot order.
     static QStringList shownEntryLabels();
     static bool isShown(SidebarTarget target);
+    // The route of the entry; empty for a heading.
+    static QString routeOf(SidebarTarget target);
 };
 
 } // namespace sorvik

@@ -25,6 +25,25 @@ DashboardPermission permissionFor(DashboardTarget target)
     return {};
 }
 
+Route routeFor(DashboardTarget target)
+{
+    switch (target) {
+    case DashboardTarget::ProductsList: return {routes::kProductsList};
+    case DashboardTarget::SalesList: return {routes::kSalesList};
+    case DashboardTarget::PurchaseList: return {routes::kPurchaseList};
+    case DashboardTarget::ExpensesList: return {routes::kExpensesList};
+    case DashboardTarget::NewInvoice: return {routes::kNewInvoice};
+    case DashboardTarget::RecordPayment: return {routes::kRecordPayment};
+    case DashboardTarget::AddProduct: return {routes::kAddItem};
+    case DashboardTarget::AddExpense: return {routes::kAddExpense};
+    case DashboardTarget::Parties: return {routes::kParties};
+    case DashboardTarget::ToPayParties: return {routes::kToPayParties};
+    case DashboardTarget::CashInHand: return {routes::kCashInHand};
+    case DashboardTarget::PendingPayments: return {routes::kPaymentsList, true};
+    }
+    return {};
+}
+
 bool dashboardTargetAllowed(DashboardTarget target)
 {
     const DashboardPermission permission = permissionFor(target);

@@ -1,0 +1,39 @@
+#include "features/placeholders/placeholder_routes.h"
+
+#include "features/placeholders/add_expense_screen.h"
+#include "features/placeholders/cash_in_hand_screen.h"
+#include "features/placeholders/expenses_list_screen.h"
+#include "features/placeholders/payments_list_screen.h"
+#include "features/placeholders/purchase_detail_screen.h"
+#include "features/placeholders/purchase_list_screen.h"
+#include "features/placeholders/purchase_returns_list_screen.h"
+#include "features/placeholders/record_payment_screen.h"
+#include "features/placeholders/reports_screen.h"
+#include "features/placeholders/to_pay_parties_screen.h"
+#include "shared/desktop/screen_routes.h"
+
+#include <QJsonObject>
+
+namespace sorvik {
+
+void registerPlaceholderRoutes(ScreenRoutes &table)
+{
+    table.add(routes::kPurchaseList, [](const QVariant &) -> QWidget * { return new PurchaseListScreen; });
+    table.add(routes::kPurchaseReturns, [](const QVariant &) -> QWidget * { return new PurchaseReturnsListScreen; });
+    table.add(routes::kPurchaseDetail, [](const QVariant &purchase) -> QWidget * {
+        return new PurchaseDetailScreen(purchase.toJsonObject());
+    });
+    table.add(routes::kToPayParties, [](const QVariant &) -> QWidget * { return new ToPayPartiesScreen; });
+    table.add(routes::kPaymentsList, [](const QVariant &pendingOnly) -> QWidget * {
+        return new PaymentsListScreen(pendingOnly.toBool());
+    });
+    table.add(routes::kRecordPayment, [](const QVariant &paymentId) -> QWidget * {
+        return new RecordPaymentScreen(paymentId.isValid() ? std::optional<QString>(paymentId.toString()) : std::nullopt);
+    });
+    table.add(routes::kExpensesList, [](const QVariant &) -> QWidget * { return new ExpensesListScreen; });
+    table.add(routes::kAddExpense, [](const QVariant &) -> QWidget * { return new AddExpenseScreen; });
+    table.add(routes::kCashInHand, [](const QVariant &) -> QWidget * { return new CashInHandScreen; });
+    table.add(routes::kReports, [](const QVariant &) -> QWidget * { return new ReportsScreen; });
+}
+
+} // namespace sorvik

@@ -1,0 +1,123 @@
+// The one route table: every entry of the sidebar and the dashboard names a
+// route some feature registered, and the routes the coming screens use open
+// today's screen or its stand-in with the argument they were given.
+#include "app/app_routes.h"
+#include "app/shell/sidebar_entries.h"
+#include "features/dashboard/dashboard_targets.h"
+#include "features/parties/party_ledger_screen.h"
+#include "features/placeholders/placeholder_screen.h"
+#include "features/sales/invoice/sale_detail_screen.h"
+#include "support/company_fixture.h"
+
+#include <QJsonObject>
+#include <QSet>
+#include <QTest>
+
+#include <memory>
+
+using namespace sorvik;
+
+namespace {
+
+ScreenRoutes appRoutes()
+{
+    ScreenRoutes table;
+    routes::registerScreenRoutes(table);
+    return table;
+}
+
+} // namespace
+
+class TestRouteTable : public QObject
+{
+    Q_OBJECT
+private slots:
+    void everyEntryResolvesToARegisteredRoute();
+    void comingScreensOpenWithTheirArgument_data();
+    void comingScreensOpenWithTheirArgument();
+    void recordsReachTheirScreens();
+};
+
+void TestRouteTable::everyEntryResolvesToARegisteredRoute()
+{
+    const ScreenRoutes table = appRoutes();
+    int entries = 0;
+    for (const SidebarSlot &slot : SidebarEntries::table()) {
+        if (slot.heading) {
+            QVERIFY2(slot.route.isEmpty(), qPrintable(slot.label));
+            continue;
+        }
+        ++entries;
+        QVERIFY2(table.contains(slot.route), qPrintable(slot.label + " -> " + slot.route));
+        QCOMPARE(SidebarEntries::routeOf(slot.target), slot.route);
+    }
+    QCOMPARE(entries, 13);
+    QCOMPARE(SidebarEntries::routeOf(SidebarTarget::Dashboard), routes::kHome);
+
+    QSet<QString> dashboardRoutes;
+    for (int target = 0; target <= int(kLastDashboardTarget); ++target) {
+        const Route route = routeFor(static_cast<DashboardTarget>(target));
+        QVERIFY2(table.contains(route.name), qPrintable(QString::number(target) + " -> " + route.name));
+        dashboardRoutes.insert(route.name + route.argument.toString());
+    }
+    // No two targets open the same screen the same way.
+    QCOMPARE(dashboardRoutes.size(), int(kLastDashboardTarget) + 1);
+
+    for (const QString &route : {routes::kSaleDetail, routes::kPurchaseDetail, routes::kRecordPayment,
+                                 routes::kPartyLedger, routes::kLogin, routes::kResetPassword, routes::kHome,
+                                 routes::kPinLogin, routes::kCompanySelection})
+        QVERIFY2(table.contains(route), qPrintable(route));
+}
+
+void TestRouteTable::comingScreensOpenWithTheirArgument_data()
+{
+    QTest::addColumn<QString>("route");
+    QTest::addColumn<QVariant>("argument");
+    QTest::addColumn<QString>("screen");
+    QTest::addColumn<QString>("title");
+    QTest::newRow("purchase detail") << routes::kPurchaseDetail
+                                     << QVariant(QJsonObject{{"id", "p-1"}, {"bill_number", "P-17"}})
+                                     << "PurchaseDetailScreen" << "Bill #P-17";
+    QTest::newRow("new payment") << routes::kRecordPayment << QVariant() << "RecordPaymentScreen" << "Record Payment";
+    QTest::newRow("payment edit") << routes::kRecordPayment << QVariant(QStringLiteral("pay-1"))
+                                  << "RecordPaymentScreen" << "Edit Payment";
+    QTest::newRow("payment log") << routes::kPaymentsList << QVariant() << "PaymentsListScreen" << "Payment History";
+    QTest::newRow("pending payments") << routes::kPaymentsList << QVariant(true) << "PaymentsListScreen"
+                                      << "Pending Payments";
+}
+
+void TestRouteTable::comingScreensOpenWithTheirArgument()
+{
+    QFETCH(QString, route);
+    QFETCH(QVariant, argument);
+    QFETCH(QString, screen);
+    QFETCH(QString, title);
+    std::unique_ptr<QWidget> built(appRoutes().build(route, argument));
+    auto *placeholder = dynamic_cast<PlaceholderScreen *>(built.get());
+    QVERIFY(placeholder);
+    QCOMPARE(placeholder->objectName(), screen);
+    QCOMPARE(placeholder->title(), title);
+}
+
+// The detail and ledger routes hand the stored row to today's screens.
+void TestRouteTable::recordsReachTheirScreens()
+{
+    test::CompanyFixture company;
+    const ScreenRoutes table = appRoutes();
+    const QJsonObject sale{{"id", "missing-sale"}, {"bill_number", "INV-9"}, {"total_amount", 250.0}};
+    std::unique_ptr<QWidget> detail(table.build(routes::kSaleDetail, sale));
+    auto *saleDetail = qobject_cast<sales::SaleDetailScreen *>(detail.get());
+    QVERIFY(saleDetail);
+    QCOMPARE(saleDetail->sale().value("bill_number").toString(), QString("INV-9"));
+    QTRY_VERIFY(!saleDetail->loading());
+
+    const QJsonObject party{{"id", "party-1"}, {"party_name", "Asha Traders"}};
+    std::unique_ptr<QWidget> ledger(table.build(routes::kPartyLedger, party));
+    auto *partyLedger = dynamic_cast<PartyLedgerScreen *>(ledger.get());
+    QVERIFY(partyLedger);
+    QCOMPARE(*partyLedger->party(), party);
+    QTest::qWait(50); // its first reads end before the backend goes
+}
+
+QTEST_MAIN(TestRouteTable)
+#include "test_route_table.moc"
