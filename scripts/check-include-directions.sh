@@ -10,6 +10,7 @@
 # SUBFOLDERS below lists for it, nothing else of its feature:
 #   sales/invoice, sales/list, sales/returns -> sales/common
 #   sales/common                             -> (itself only)
+# A feature's top folder (its route registration) may include all of it.
 # Usage: check-include-directions.sh [source root]   (default: <repo>/src)
 set -euo pipefail
 src="${1:-$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)/src}"
@@ -61,6 +62,8 @@ def allowed(source, target):
         if s_feature != t_feature:
             return False
         s_sub, t_sub = subfolder(source), subfolder(target)
+        if s_sub is None:
+            return True  # the feature's own top files (its routes) sit above its folders
         return s_sub == t_sub or t_sub in SUBFOLDERS.get(s_feature, {}).get(s_sub, set())
     return rank[t_layer] <= rank[s_layer]
 
