@@ -11,6 +11,7 @@
 #include "features/sales/list/sales_list_screen.h"
 #include "shared/desktop/app_theme.h"
 #include "support/history_data.h"
+#include "support/screen_bench_main.h"
 
 #include <QAbstractItemModel>
 #include <QApplication>
@@ -145,16 +146,5 @@ BENCHMARK(salesHistoryAllTime)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMill
 
 int main(int argc, char **argv)
 {
-    // Offscreen unless told otherwise: the figures need no display.
-    if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    installApplicationFont();
-    applyAppTheme(app);
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return sorvik::bench::runScreenBenchmarks(argc, argv);
 }

@@ -11,6 +11,7 @@
 #include "features/parties/parties_screen.h"
 #include "shared/desktop/app_theme.h"
 #include "support/history_data.h"
+#include "support/screen_bench_main.h"
 #include "support/sqlite_replay.h"
 
 #include <QApplication>
@@ -162,17 +163,5 @@ BENCHMARK(partiesOpen)->Unit(benchmark::kMillisecond)->Iterations(5);
 
 int main(int argc, char **argv)
 {
-    // Offscreen unless told otherwise: the figures need no display.
-    if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    // Painted as the program paints: its font and its style sheet.
-    installApplicationFont();
-    applyAppTheme(app);
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return sorvik::bench::runScreenBenchmarks(argc, argv);
 }
