@@ -45,12 +45,20 @@ def subfolder(rel):
     parts = rel.split("/")
     return parts[2] if parts[0] == "features" and len(parts) > 3 else None
 
-def resolve(including_dir, target):
+# Every file under src/, relative to it, read once: the check looks names up
+# here instead of asking the file system for each include.
+sources = {}
+for folder, _, files in os.walk(src):
+    for name in files:
+        path = os.path.join(folder, name)
+        sources[os.path.relpath(path, src)] = path
+
+def resolve(including_rel_dir, target):
     # Quoted includes look beside the file first, then in src/.
-    beside = os.path.normpath(os.path.join(including_dir, target))
-    if os.path.exists(beside):
-        return os.path.relpath(beside, src)
-    if os.path.exists(os.path.join(src, target)):
+    beside = os.path.normpath(os.path.join(including_rel_dir, target))
+    if beside in sources:
+        return beside
+    if os.path.normpath(target) in sources:
         return os.path.normpath(target)
     return None
 
@@ -68,20 +76,17 @@ def allowed(source, target):
     return rank[t_layer] <= rank[s_layer]
 
 faults = []
-for folder, _, files in os.walk(src):
-    for name in sorted(files):
-        if not name.endswith((".h", ".hpp", ".cpp", ".cc")):
-            continue
-        path = os.path.join(folder, name)
-        source = os.path.relpath(path, src)
-        with open(path, encoding="utf-8", errors="replace") as text:
-            for number, line in enumerate(text, 1):
-                match = include.match(line)
-                if not match:
-                    continue
-                target = resolve(folder, match.group(1))
-                if target and not allowed(source, target):
-                    faults.append(f"src/{source}:{number}: includes {target}")
+for source, path in sorted(sources.items()):
+    if not source.endswith((".h", ".hpp", ".cpp", ".cc")):
+        continue
+    with open(path, encoding="utf-8", errors="replace") as text:
+        for number, line in enumerate(text, 1):
+            match = include.match(line)
+            if not match:
+                continue
+            target = resolve(os.path.dirname(source), match.group(1))
+            if target and not allowed(source, target):
+                faults.append(f"src/{source}:{number}: includes {target}")
 
 for fault in sorted(faults):
     print(fault)

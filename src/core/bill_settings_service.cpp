@@ -4,6 +4,7 @@
 #include "core/app_globals.h"
 #include "core/debug_log.h"
 #include "core/document_number.h"
+#include "core/error_text.h"
 
 
 namespace sorvik {
@@ -104,8 +105,8 @@ QCoro::Task<QJsonObject> BillSettingsService::loadSettings()
             cachedCompanyId = company;
             co_return *row;
         }
-    } catch (const backend::BackendError &e) {
-        logError(QStringLiteral("Error loading bill settings: "), e.toString());
+    } catch (const std::exception &e) {
+        logError(QStringLiteral("Error loading bill settings: "), errorText(e));
     }
     co_return getDefaultSettings();
 }
@@ -135,8 +136,8 @@ QCoro::Task<QString> BillSettingsService::generateBillNumber()
         if (newest && newest->value(QStringLiteral("bill_number")).isString())
             number = newest->value(QStringLiteral("bill_number")).toString();
         co_return nextDocumentNumber(prefix, startNo, number);
-    } catch (const backend::BackendError &e) {
-        logError(QStringLiteral("Error generating bill number: "), e.toString());
+    } catch (const std::exception &e) {
+        logError(QStringLiteral("Error generating bill number: "), errorText(e));
     }
     const QString ms = QString::number(QDateTime::currentMSecsSinceEpoch());
     co_return prefix + QLatin1Char('-') + ms.mid(7);

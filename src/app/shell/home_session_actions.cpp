@@ -7,6 +7,7 @@
 #include "core/debug_log.h"
 #include "core/preferences.h"
 #include "features/auth/company_selection_logic.h"
+#include "core/error_text.h"
 
 namespace sorvik {
 
@@ -25,8 +26,8 @@ QCoro::Task<bool> HomeSessionActions::signOut()
     try {
         auto signingOut = backend::backend().auth().signOut();
         co_await signingOut;
-    } catch (const backend::BackendError &error) {
-        logError(QStringLiteral("Error signing out: "), error.toString());
+    } catch (const std::exception &error) {
+        logError(QStringLiteral("Error signing out: "), errorText(error));
         co_return false;
     }
     AppGlobals::clearCompany();
@@ -46,8 +47,8 @@ QCoro::Task<SwitchUserOutcome> HomeSessionActions::switchUser()
     try {
         auto lookup = CompanySelectionLogic::hasOtherStaff(companyId);
         otherStaff = co_await lookup;
-    } catch (const backend::BackendError &error) {
-        logError(QStringLiteral("Error checking staff count: "), error.toString());
+    } catch (const std::exception &error) {
+        logError(QStringLiteral("Error checking staff count: "), errorText(error));
         co_return SwitchUserOutcome::Failed;
     }
     co_return otherStaff ? SwitchUserOutcome::ToPinLogin : SwitchUserOutcome::NoOtherUsers;

@@ -8,6 +8,7 @@
 #include "shared/desktop/screen_guard.h"
 #include "shared/desktop/snack_bar.h"
 #include "shared/desktop/app_theme.h"
+#include "core/error_text.h"
 
 #include <QComboBox>
 #include <QHBoxLayout>
@@ -110,9 +111,9 @@ void AddWorkspaceSheet::create()
                     navigator->pop(self.data(), true);
                 co_return;
             }
-        } catch (const backend::BackendError &error) {
+        } catch (const std::exception &error) {
             if (stillShown(self) && stillShown(self->m_chooser))
-                showSnackBar(self->m_chooser, QStringLiteral("Error: ") + error.toString());
+                showSnackBar(self->m_chooser, QStringLiteral("Error: ") + errorText(error));
         }
         if (stillShown(self))
             self->setCreating(false);

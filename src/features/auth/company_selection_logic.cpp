@@ -6,6 +6,7 @@
 #include "core/app_globals.h"
 #include "core/debug_log.h"
 #include "core/preferences.h"
+#include "core/error_text.h"
 
 #include <QJsonArray>
 
@@ -134,9 +135,9 @@ QCoro::Task<CompanyLists> CompanySelectionLogic::loadLists(CompanyLists previous
                             .execute();
         lists.own = co_await ownQuery;
         lists.ownError.clear();
-    } catch (const backend::BackendError &error) {
-        logError(QStringLiteral("Error fetching owned companies: "), error.toString());
-        lists.ownError = error.toString();
+    } catch (const std::exception &error) {
+        logError(QStringLiteral("Error fetching owned companies: "), errorText(error));
+        lists.ownError = errorText(error);
     }
 
     try {
@@ -172,9 +173,9 @@ QCoro::Task<CompanyLists> CompanySelectionLogic::loadLists(CompanyLists previous
         }
         lists.shared = shared;
         lists.sharedError.clear();
-    } catch (const backend::BackendError &error) {
-        logError(QStringLiteral("Error fetching shared companies: "), error.toString());
-        lists.sharedError = error.toString();
+    } catch (const std::exception &error) {
+        logError(QStringLiteral("Error fetching shared companies: "), errorText(error));
+        lists.sharedError = errorText(error);
     }
     co_return lists;
 }
@@ -201,8 +202,8 @@ QCoro::Task<SelectionRoute> CompanySelectionLogic::decideRoute(CompanyChoice cho
         auto lookup = hasOtherStaff(choice.id);
         const bool otherStaff = co_await lookup;
         co_return otherStaff ? SelectionRoute::PinLogin : SelectionRoute::HomeInOwnerMode;
-    } catch (const backend::BackendError &error) {
-        logError(QStringLiteral("Error checking staff count: "), error.toString());
+    } catch (const std::exception &error) {
+        logError(QStringLiteral("Error checking staff count: "), errorText(error));
     }
     co_return SelectionRoute::PinLogin;
 }

@@ -16,6 +16,7 @@
 #include "shared/desktop/shown_step.h"
 #include "shared/desktop/snack_bar.h"
 #include "shared/desktop/app_theme.h"
+#include "core/error_text.h"
 
 #include <QCoro/QCoroTimer>
 #include <QFrame>
@@ -402,8 +403,8 @@ QCoro::Task<void> CompanySelectionScreen::signOut()
     try {
         auto signingOut = backend::backend().auth().signOut();
         co_await signingOut;
-    } catch (const backend::BackendError &error) {
-        logError(QStringLiteral("Error signing out: "), error.toString());
+    } catch (const std::exception &error) {
+        logError(QStringLiteral("Error signing out: "), errorText(error));
         co_return;
     }
     AppGlobals::currentCompanyId.reset();

@@ -14,6 +14,7 @@
 #include "shared/desktop/confirm_dialog.h"
 #include "shared/desktop/navigator.h"
 #include "shared/desktop/screen_guard.h"
+#include "core/error_text.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -302,8 +303,8 @@ QCoro::Task<void> ProductsListScreen::fetchProducts()
             co_return;
         m_rows.setBusinessCategory(AppGlobals::currentBusinessCategory);
         m_rows.setLoaded(std::move(rows));
-    } catch (const backend::BackendError &error) {
-        logError(QStringLiteral("Error fetching products: "), error.toString());
+    } catch (const std::exception &error) {
+        logError(QStringLiteral("Error fetching products: "), errorText(error));
     }
     if (!stillShown(self))
         co_return;
@@ -377,8 +378,8 @@ QCoro::Task<bool> ProductsListScreen::deleteProduct(backend::Record item)
         rebuildTitleBar();
         fetchProducts();
         co_return true;
-    } catch (const backend::BackendError &error) {
-        logError(QStringLiteral("Error deleting product: "), error.toString());
+    } catch (const std::exception &error) {
+        logError(QStringLiteral("Error deleting product: "), errorText(error));
         if (stillShown(self))
             notify(QStringLiteral("Cannot delete: Product is used in existing bills."), SnackKind::Error);
         co_return false;
@@ -404,8 +405,8 @@ QCoro::Task<void> ProductsListScreen::undoDelete()
         // The reload clears the loading flag when it has the rows.
         fetchProducts();
         co_return;
-    } catch (const backend::BackendError &error) {
-        logError(QStringLiteral("Undo failed: "), error.toString());
+    } catch (const std::exception &error) {
+        logError(QStringLiteral("Undo failed: "), errorText(error));
     }
     if (!stillShown(self))
         co_return;

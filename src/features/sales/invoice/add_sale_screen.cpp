@@ -567,10 +567,10 @@ QCoro::Task<void> AddSaleScreen::loadBillForEdit()
             refreshDate();
             refreshLines();
         }
-    } catch (const backend::BackendError &e) {
-        logError(QStringLiteral("Error loading bill: "), e.toString());
+    } catch (const std::exception &e) {
+        logError(QStringLiteral("Error loading bill: "), errorText(e));
         if (stillShown(self))
-            showSnackBar(this, QStringLiteral("Error loading invoice: ") + e.toString(), SnackKind::Error);
+            showSnackBar(this, QStringLiteral("Error loading invoice: ") + errorText(e), SnackKind::Error);
     }
     if (self) {
         m_state.busy = false;
@@ -587,8 +587,8 @@ QCoro::Task<void> AddSaleScreen::loadCustomers()
             co_return;
         m_state.customers = rows;
         m_customerPicker->setCustomers(rows);
-    } catch (const backend::BackendError &e) {
-        logError(QStringLiteral("Error fetching customers: "), e.toString());
+    } catch (const std::exception &e) {
+        logError(QStringLiteral("Error fetching customers: "), errorText(e));
     }
 }
 
@@ -602,8 +602,8 @@ QCoro::Task<void> AddSaleScreen::prefetchItems()
         const QList<QJsonObject> rows = co_await SaleEditorLoader::fetchItems(*company);
         if (self)
             m_state.items = rows;
-    } catch (const backend::BackendError &e) {
-        logError(QStringLiteral("Items prefetch error: "), e.toString());
+    } catch (const std::exception &e) {
+        logError(QStringLiteral("Items prefetch error: "), errorText(e));
     }
 }
 

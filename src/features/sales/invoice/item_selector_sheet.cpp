@@ -16,6 +16,7 @@
 #include "shared/desktop/screen_guard.h"
 #include "shared/desktop/snack_bar.h"
 #include "shared/desktop/app_theme.h"
+#include "core/error_text.h"
 
 #include <QComboBox>
 #include <QGridLayout>
@@ -200,8 +201,8 @@ QCoro::Task<void> ItemSelectorSheet::loadBatches(QString itemId)
             m_selection.selectedBatch.reset();
             m_price->clear();
         }
-    } catch (const backend::BackendError &e) {
-        logError(QStringLiteral("Error fetching batches: "), e.toString());
+    } catch (const std::exception &e) {
+        logError(QStringLiteral("Error fetching batches: "), errorText(e));
     }
     if (!self)
         co_return;
@@ -262,8 +263,8 @@ QCoro::Task<void> ItemSelectorSheet::createProduct(QString typedName)
         if (!self)
             co_return;
         m_items = items;
-    } catch (const backend::BackendError &e) {
-        logError(QStringLiteral("Error refreshing items: "), e.toString());
+    } catch (const std::exception &e) {
+        logError(QStringLiteral("Error refreshing items: "), errorText(e));
     }
     if (!self)
         co_return;

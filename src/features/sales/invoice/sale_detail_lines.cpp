@@ -10,6 +10,7 @@
 #include "core/records/record_fields.h"
 #include "core/records/sale_bill.h"
 #include "features/sales/common/sale_item_row.h"
+#include "core/error_text.h"
 
 #include <QDateTime>
 
@@ -154,8 +155,8 @@ QCoro::Task<std::optional<Money>> saleDetailPreviousBalance(backend::Record sale
         if (party)
             previous = records::moneyField(*party, QStringLiteral("balance"))
                 - records::moneyField(sale, QStringLiteral("total_amount"));
-    } catch (const backend::BackendError &error) {
-        logError(QStringLiteral("Error fetching previous balance: "), error.toString());
+    } catch (const std::exception &error) {
+        logError(QStringLiteral("Error fetching previous balance: "), errorText(error));
     }
     co_return previous;
 }

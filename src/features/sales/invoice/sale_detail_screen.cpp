@@ -15,6 +15,7 @@
 #include "shared/desktop/screen_guard.h"
 #include "shared/desktop/snack_bar.h"
 #include "shared/desktop/app_theme.h"
+#include "core/error_text.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -191,8 +192,8 @@ QCoro::Task<void> SaleDetailScreen::fetchHeader()
     try {
         auto task = fetchSaleDetailHeader(records::textOf(m_sale.value(QStringLiteral("id"))));
         stored = co_await task;
-    } catch (const backend::BackendError &error) {
-        logError(QStringLiteral("Error fetching sale: "), error.toString());
+    } catch (const std::exception &error) {
+        logError(QStringLiteral("Error fetching sale: "), errorText(error));
     }
     if (!stillShown(self) || !stored)
         co_return;
@@ -221,8 +222,8 @@ QCoro::Task<void> SaleDetailScreen::fetchItems()
     try {
         auto task = fetchSaleDetailLines(records::textOf(m_sale.value(QStringLiteral("id"))));
         lines = co_await task;
-    } catch (const backend::BackendError &error) {
-        logError(QStringLiteral("Error fetching sale items: "), error.toString());
+    } catch (const std::exception &error) {
+        logError(QStringLiteral("Error fetching sale items: "), errorText(error));
     }
     if (!stillShown(self))
         co_return;

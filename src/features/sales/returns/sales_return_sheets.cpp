@@ -14,6 +14,7 @@
 #include "shared/desktop/screen_guard.h"
 #include "shared/desktop/snack_bar.h"
 #include "shared/desktop/app_theme.h"
+#include "core/error_text.h"
 
 #include <QCalendarWidget>
 #include <QComboBox>
@@ -224,8 +225,8 @@ QCoro::Task<void> SalesReturnItemSheet::loadBatches(QString itemId)
     try {
         auto task = fetchReturnBatches(itemId);
         rows = co_await task;
-    } catch (const backend::BackendError &error) {
-        logError(QStringLiteral("Error fetching batches: "), error.toString());
+    } catch (const std::exception &error) {
+        logError(QStringLiteral("Error fetching batches: "), errorText(error));
     }
     if (!self || request != m_batchRequest || !rows)
         co_return;
