@@ -53,15 +53,51 @@ Record headerWithBalance(const DocumentKind &kind, Record header, const SavedDoc
     return header;
 }
 
+// Every writer takes its locks in one order, so that saves, deletes and
+// notes on several counters never wait for one another in a circle: the
+// stored document first, then the parties by id, then the items and
+// batches by id (the stock owner reads them in that order).
+QCoro::Task<std::optional<Money>> lockParties(Transaction &tx, QStringList parties, QString balanceOf)
+{
+    parties.removeAll(QString());
+    parties.removeDuplicates();
+    parties.sort();
+    std::optional<Money> balance;
+    for (const QString &party : std::as_const(parties)) {
+        const std::optional<Money> read = co_await postings::readPartyBalance(tx, party);
+        if (party == balanceOf)
+            balance = read;
+    }
+    co_return balance;
+}
+
 QCoro::Task<SavedDocument> saveIn(Transaction &tx, const DocumentKind &kind, DocumentDraft draft)
 {
     SavedDocument saved;
     saved.totals = draftTotals(draft);
+
     saved.paymentQrAmount = paymentQrAmount(kind, saved.totals.grandTotal);
     const QString &party = draft.partyId;
 
+    // The stored document, when editing: locked first.
+    std::optional<Record> row;
+    if (draft.id) {
+        saved.id = *draft.id;
+        QString columns = storedHeaderColumns();
+        if (!kind.numberColumn.isEmpty())
+            columns += QStringLiteral(", company_id, ") + kind.numberColumn;
+        row = co_await tx.from(kind.headerTable).select(columns).eq(kId, saved.id).maybeSingle();
+        // Deleted meanwhile: nothing may be written for a document that is gone.
+        if (!row)
+            throw BackendError(kind.goneOnEdit);
+    }
+    const std::optional<StoredHeader> stored = row ? std::optional(StoredHeader::fromRecord(*row)) : std::nullopt;
+
+    const QStringList parties{party, stored ? stored->partyId : QString()};
+    auto lockTask = lockParties(tx, parties, party); // built before the co_await: g++ 12
+    const std::optional<Money> partyBalance = co_await lockTask;
     if (kind.guardsBalance && !party.isEmpty()) {
-        saved.balanceBefore = co_await postings::readPartyBalance(tx, party);
+        saved.balanceBefore = partyBalance;
         if (!saved.balanceBefore)
             throw BackendError(QStringLiteral("The party no longer exists."));
     }
@@ -78,25 +114,15 @@ QCoro::Task<SavedDocument> saveIn(Transaction &tx, const DocumentKind &kind, Doc
         saved.id = records::textField(inserted, kId);
         saved.created = true;
     } else {
-        saved.id = *draft.id;
-        QString columns = storedHeaderColumns();
-        if (!kind.numberColumn.isEmpty())
-            columns += QStringLiteral(", company_id, ") + kind.numberColumn;
-        const std::optional<Record> row
-            = co_await tx.from(kind.headerTable).select(columns).eq(kId, saved.id).maybeSingle();
-        // Deleted meanwhile: nothing may be written for a document that is gone.
-        if (!row)
-            throw BackendError(kind.goneOnEdit);
-        const StoredHeader stored = StoredHeader::fromRecord(*row);
         if (!kind.numberColumn.isEmpty()) {
             draft.number = co_await claimedNumber(tx, kind, draft, records::textField(*row, kCompany),
                                                   records::optionalTextField(*row, kind.numberColumn));
         }
-        const Money storedPosting = applied(kind.balance, stored.total);
-        if (stored.partyId == party)
+        const Money storedPosting = applied(kind.balance, stored->total);
+        if (stored->partyId == party)
             posting = posting - storedPosting;
-        else if (!stored.partyId.isEmpty() && !storedPosting.isZero())
-            co_await postings::postToParty(tx, stored.partyId, -storedPosting);
+        else if (!stored->partyId.isEmpty() && !storedPosting.isZero())
+            co_await postings::postToParty(tx, stored->partyId, -storedPosting);
 
         const Record header = headerWithBalance(kind, kind.headerRow(draft, saved.totals, false), saved);
         const Records updated
