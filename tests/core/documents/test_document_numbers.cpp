@@ -3,13 +3,15 @@
 // proposed after numbers typed out of order or beyond 64 bits, two editors
 // that proposed the same number, a typed number another document holds
 // (refused, nothing written), edits, and the schema step meeting numbers
-// already repeated.
+// already repeated; on the server also a save meeting a row lock that
+// another counter holds (bounded by the lock timeout).
 #include "backend/schema.h"
 #include "backend_fixture.h"
 #include "core/documents/document_numbers.h"
 #include "core/documents/document_save.h"
 #include "core/documents/sales_kinds.h"
 
+#include <QElapsedTimer>
 #include <QtTest>
 
 #include <vector>
@@ -265,6 +267,35 @@ private slots:
         }
         QCOMPARE(env.stock(), 100.0 - 4 + 4);
         QCOMPARE(env.balance(), 0.0);
+    }
+
+    // A counter froze mid-save holding the customer's row: this save ends
+    // within the lock timeout with a plain message and writes nothing, and
+    // the frozen counter's transaction is unharmed.
+    void aLockHeldElsewhereEndsTheSaveInTime()
+    {
+        if (!onServer())
+            QSKIP("row locks between connections need the server");
+        PostgresCluster *cluster = PostgresCluster::shared();
+        const QString database = emptiedServerDatabase(backend::schemaSteps());
+        qputenv("SORVIK_PG_LOCK_TIMEOUT_MS", "300");
+        const auto saving = await(backend::postgres::PostgresBackend::connect(cluster->uri(database)));
+        qunsetenv("SORVIK_PG_LOCK_TIMEOUT_MS");
+        const auto frozen = await(backend::postgres::PostgresBackend::connect(cluster->uri(database)));
+        NumbersEnv env(saving);
+
+        auto held = await(frozen->begin());
+        awaitOrFail(held->from("parties").select("id, balance").eq("id", env.customer).execute(), "lock");
+        QElapsedTimer clock;
+        clock.start();
+        const std::optional<backend::BackendError> failure = failureOf(saveDocument(invoiceKind(), env.draft("INV-1")));
+        QVERIFY(failure);
+        QCOMPARE(failure->code(), QString("55P03"));
+        QVERIFY(failure->message().contains("another counter"));
+        QVERIFY2(clock.elapsed() < 4000, qPrintable(QString::number(clock.elapsed())));
+        QVERIFY(!failureOf(held->commit()));
+        QVERIFY(env.numbers().isEmpty());
+        QCOMPARE(env.stock(), 100.0);
     }
 
     // Numbers repeated before the step stay readable; the oldest keeps its
