@@ -62,6 +62,7 @@ QCoro::Task<QHash<QString, records::Item>> readItems(Transaction &tx, QStringLis
     const Records rows = co_await tx.from(QStringLiteral("items"))
                              .select(QStringLiteral("id, company_id, current_stock"))
                              .in(kId, ids)
+                             .order(kId) // locks in one order for every writer
                              .execute();
     QHash<QString, records::Item> items;
     for (const Record &row : rows) {
@@ -82,6 +83,7 @@ QCoro::Task<QHash<QString, QList<records::Batch>>> readBatchesOf(Transaction &tx
     const Records rows = co_await tx.from(QStringLiteral("batches"))
                              .select(QStringLiteral("id, company_id, item_id, batch_stock"))
                              .in(QStringLiteral("item_id"), ids)
+                             .order(kId) // locks in one order for every writer
                              .execute();
     QHash<QString, QList<records::Batch>> batches;
     for (const Record &row : rows) {
@@ -127,6 +129,7 @@ QCoro::Task<void> moveBatches(Transaction &tx, OrderedSums perBatch)
     const Records rows = co_await tx.from(QStringLiteral("batches"))
                              .select(QStringLiteral("id, batch_stock"))
                              .in(kId, ids)
+                             .order(kId) // locks in one order for every writer
                              .execute();
     QHash<QString, Decimal> stockOf;
     for (const Record &row : rows) {
@@ -172,12 +175,14 @@ QCoro::Task<void> applyStockMoves(Transaction &tx, StockMoves moves)
             perBatch.add(move.batchId, move.quantity);
     }
 
-    co_await moveBatches(tx, perBatch);
     const QStringList itemIds = perItem.keys();
     if (itemIds.isEmpty())
         co_return;
 
+    // Items before their batches, each by id: the one lock order of every
+    // writer, so two moves on one item never wait for each other in a circle.
     const QHash<QString, records::Item> items = co_await readItems(tx, itemIds);
+    co_await moveBatches(tx, perBatch);
     const QHash<QString, QList<records::Batch>> batches = co_await readBatchesOf(tx, items);
     for (const QString &itemId : itemIds) {
         const QList<records::Batch> own = batches.value(itemId);

@@ -1,5 +1,7 @@
 #include "backend/postgres/pg_connection.h"
 
+#include "backend/postgres/pg_wait_limits.h"
+
 #include <QDeadlineTimer>
 #include <QSocketNotifier>
 #include <QTimer>
@@ -65,6 +67,18 @@ BackendError serverError(const PGresult *result, const QString &fallback)
     QString code = field(PG_DIAG_SQLSTATE);
     if (code.isEmpty())
         code = QStringLiteral("XX000");
+    // An expired wait (PgWaitLimits): said plainly, the server's words kept
+    // as details. The transaction it ends is rolled back whole.
+    if (code == QLatin1String("55P03")) {
+        return BackendError(QStringLiteral("These records are being changed at another counter. Nothing was changed; "
+                                           "please try again."),
+            code, message);
+    }
+    if (code == QLatin1String("57014")) {
+        return BackendError(QStringLiteral("The database server did not answer in time. Nothing was changed; "
+                                           "please try again."),
+            code, message);
+    }
     return BackendError(message, code, field(PG_DIAG_MESSAGE_DETAIL), field(PG_DIAG_MESSAGE_HINT));
 }
 
@@ -200,14 +214,16 @@ struct PgConnection::Wake
     void await_suspend(std::coroutine_handle<> handle) const
     {
         connection->m_socketWaiter = handle;
+        const quint64 serial = ++connection->m_waitSerial;
         if (forWrite && connection->m_write)
             connection->m_write->setEnabled(true);
         if (timeoutMs >= 0) {
             PgConnection *self = connection;
             bool *flag = timedOut;
-            QTimer::singleShot(timeoutMs, self, [self, handle, flag] {
-                if (self->m_socketWaiter != handle)
-                    return; // woken by the socket already
+            QTimer::singleShot(timeoutMs, self, [self, handle, flag, serial] {
+                // Woken by the socket already, or another wait began since.
+                if (self->m_socketWaiter != handle || self->m_waitSerial != serial)
+                    return;
                 self->m_socketWaiter = {};
                 if (self->m_write)
                     self->m_write->setEnabled(false);
@@ -273,12 +289,14 @@ QCoro::Task<void> PgConnection::connectNow()
     }
     const AddressParts parts = parseAddress(m_conninfo);
     const QByteArray timeout = QByteArray::number(parts.connectTimeout);
+    const PgWaitLimits limits = PgWaitLimits::fromEnvironment();
+    const QByteArray userTimeout = QByteArray::number(limits.tcpUserTimeoutMs);
     const QByteArray address = m_conninfo.toUtf8();
     // Ours first: whatever the address itself says wins.
     const char *keys[] = { "connect_timeout", "keepalives", "keepalives_idle", "keepalives_interval",
-        "keepalives_count", "application_name", "dbname", nullptr };
-    const char *values[]
-        = { timeout.constData(), "1", "30", "10", "3", "sorvik-erp", address.constData(), nullptr };
+        "keepalives_count", "tcp_user_timeout", "application_name", "dbname", nullptr };
+    const char *values[] = { timeout.constData(), "1", "30", "10", "3", userTimeout.constData(), "sorvik-erp",
+        address.constData(), nullptr };
     m_conn = PQconnectStartParams(keys, values, 1);
     const QString unreachable = QStringLiteral("Could not reach the database server at %1: %2");
     if (!m_conn || PQstatus(m_conn) == CONNECTION_BAD) {
@@ -325,6 +343,7 @@ QCoro::Task<void> PgConnection::connectNow()
     // One line of time for every machine; numbers read back exactly.
     QString setup = QStringLiteral("SET TIME ZONE 'UTC'; SET datestyle = 'ISO, YMD'; "
                                    "SET extra_float_digits = 1; SET client_encoding = 'UTF8';");
+    setup += limits.sessionSql();
     if (!sessionSetup.isEmpty())
         setup += sessionSetup;
     const QByteArray setupSql = setup.toUtf8();

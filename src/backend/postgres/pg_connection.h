@@ -80,6 +80,9 @@ private:
     bool m_busy = false;
     QList<std::coroutine_handle<>> m_waiters;
     std::coroutine_handle<> m_socketWaiter;
+    // Numbers each wait for the socket, so that a timer matches its own
+    // wait only: a later wait may get the same coroutine handle back.
+    quint64 m_waitSerial = 0;
 };
 
 } // namespace sorvik::backend::postgres

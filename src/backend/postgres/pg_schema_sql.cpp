@@ -2,6 +2,7 @@
 
 #include "backend/embedded/schema_sql.h"
 #include "backend/postgres/pg_values.h"
+#include "backend/postgres/pg_wait_limits.h"
 
 #include <QStringList>
 
@@ -220,6 +221,7 @@ QCoro::Task<void> applySchemaSteps(PgConnection &connection, QList<SchemaStep> s
     // One number for the whole program: any two machines migrating wait for each other.
     const QString lock = QStringLiteral("SELECT pg_advisory_lock(7309261520)");
     const QString unlock = QStringLiteral("SELECT pg_advisory_unlock(7309261520)");
+    co_await connection.exec(PgWaitLimits::liftedSql());
     co_await connection.exec(lock);
     std::exception_ptr failure;
     try {
@@ -270,8 +272,10 @@ QCoro::Task<void> applySchemaSteps(PgConnection &connection, QList<SchemaStep> s
     }
     try {
         co_await connection.exec(unlock);
+        co_await connection.exec(PgWaitLimits::fromEnvironment().sessionSql());
     } catch (const BackendError &) {
-        // A lost session lets go of its lock by itself.
+        // A lost session lets go of its lock by itself, and the next one
+        // starts with the limits.
     }
     if (failure)
         std::rethrow_exception(failure);

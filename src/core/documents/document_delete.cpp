@@ -20,13 +20,18 @@ QCoro::Task<void> deleteOnce(const DocumentKind *kind, backend::Record document)
     // Built before the co_await: g++ 12 mishandles temporaries inside one.
     auto removeTask = removeDocumentWithLines(*tx, *kind, id);
     const RemovedDocument removed = co_await removeTask;
+    const StoredHeader stored = StoredHeader::fromRecord(removed.stored);
+
+    // The one lock order of every writer (document_save.cpp): the document,
+    // then its party, then the items and batches by id.
+    if (!stored.partyId.isEmpty())
+        co_await postings::readPartyBalance(*tx, stored.partyId);
 
     stock::StockMoves moves;
     for (const backend::Record &line : removed.lines)
         moves.append(movedBy(*kind, line));
     co_await stock::applyStockMoves(*tx, stock::reversed(moves));
 
-    const StoredHeader stored = StoredHeader::fromRecord(removed.stored);
     const Money posted = applied(kind->balance, stored.total);
     if (!stored.partyId.isEmpty() && !posted.isZero())
         co_await postings::postToParty(*tx, stored.partyId, -posted);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/documents/document_numbers.h"
 #include "core/money.h"
 
 #include <QDateTime>
@@ -33,6 +34,9 @@ struct DocumentDraft
     std::optional<QString> userId;    // written by the insert, where the kind keeps it
     QString partyId;                  // "" when none
     QString number;
+    // The number the editor proposed: left as it was, the save moves it on
+    // to the next free one instead of refusing it.
+    std::optional<ProposedNumber> proposedNumber;
     QDateTime date;
     QString notes;
     Money discount;

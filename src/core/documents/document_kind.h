@@ -27,6 +27,7 @@ struct DocumentKind
     QString headerTable;         // "sale_bills"
     QString lineTable;           // "sale_bill_items"
     QString parentColumn;        // the lines' column naming their document
+    QString numberColumn;        // its number, unique within the company; "" for none
     bool linesCarryFreeQuantity; // a `free_quantity` column that moves stock too
 
     // What it moves.
