@@ -3,7 +3,9 @@
 #include "backend/backend_client.h"
 #include "backend/backend_error.h"
 #include "backend/conflict_retry.h"
+#include "core/documents/number_claim.h"
 #include "core/documents/draft_checks.h"
+#include "core/documents/received_goods.h"
 #include "core/documents/stored_document.h"
 #include "core/party_postings.h"
 #include "core/records/record_fields.h"
@@ -28,9 +30,14 @@ Record headerWithBalance(const DocumentKind &kind, Record header, const SavedDoc
     return header;
 }
 
-QCoro::Task<SavedDocument> saveIn(Transaction &tx, const DocumentKind &kind, const DocumentDraft &draft)
+QCoro::Task<SavedDocument> saveIn(Transaction &tx, const DocumentKind &kind, DocumentDraft draft)
 {
+    // Before anything is written: a number still free (a typed one that is
+    // taken ends the save here).
+    draft.number = co_await claimNumber(tx, kind, draft);
+
     SavedDocument saved;
+    saved.number = draft.number;
     saved.totals = draftTotals(draft);
     saved.paymentQrAmount = paymentQrAmount(kind, saved.totals.grandTotal);
     const QString &party = draft.partyId;
@@ -84,10 +91,16 @@ QCoro::Task<SavedDocument> saveIn(Transaction &tx, const DocumentKind &kind, con
         co_await tx.from(kind.lineTable).remove().eq(kind.parentColumn, saved.id).execute();
     }
 
+    if (kind.linesReceiveGoods) {
+        auto receiveTask = receiveGoods(tx, draft);
+        draft = co_await receiveTask;
+    }
+
     Records rows;
     rows.reserve(draft.lines.size());
-    for (const DocumentLine &line : draft.lines) {
-        rows.append(kind.lineRow(line, saved.id));
+    for (qsizetype i = 0; i < draft.lines.size(); ++i) {
+        const DocumentLine &line = draft.lines.at(i);
+        rows.append(kind.linesReceiveGoods ? kind.receivedLineRow(draft, i, saved.id) : kind.lineRow(line, saved.id));
         moves.append(stock::StockMove{line.itemId, line.batchId.value_or(QString()), applied(kind.stock, line.units())});
     }
     const Records insertedLines = co_await tx.from(kind.lineTable).insert(rows).select(kId).execute();
@@ -95,6 +108,8 @@ QCoro::Task<SavedDocument> saveIn(Transaction &tx, const DocumentKind &kind, con
         throw BackendError(kind.linesNotSaved);
 
     co_await stock::applyStockMoves(tx, moves);
+    if (kind.linesReceiveGoods)
+        co_await updateReceivedItems(tx, draft);
 
     if (!party.isEmpty()) {
         if (kind.guardsBalance)

@@ -20,6 +20,7 @@ struct SavedDocument
 {
     QString id;
     bool created = false;
+    QString number;                       // as stored: a proposal may have moved on
     std::optional<Money> balanceBefore;   // the party's balance read first, where the kind guards it
     std::optional<Money> paymentQrAmount; // what a printed copy may ask for by QR
     DocumentTotals totals;                // as stored

@@ -1,0 +1,100 @@
+#include "core/purchase_settings_service.h"
+
+#include "backend/backend_client.h"
+#include "core/app_globals.h"
+#include "core/debug_log.h"
+#include "core/documents/number_claim.h"
+
+#include <QDateTime>
+
+namespace sorvik {
+
+namespace {
+
+const QString kCompany = QStringLiteral("company_id");
+
+// Missing or null reads as the fallback; a stored text "100" still counts.
+qint64 wholeNumber(const QJsonValue &value, qint64 fallback)
+{
+    if (value.isDouble())
+        return static_cast<qint64>(value.toDouble());
+    if (value.isString()) {
+        bool ok = false;
+        const qint64 n = value.toString().trimmed().toLongLong(&ok);
+        return ok ? n : fallback;
+    }
+    return fallback;
+}
+
+bool flag(const QJsonObject &row, const QString &key, bool fallback)
+{
+    const QJsonValue v = row.value(key);
+    return v.isBool() ? v.toBool() : fallback;
+}
+
+QString lastSixMsDigits()
+{
+    return QString::number(QDateTime::currentMSecsSinceEpoch()).mid(7);
+}
+
+} // namespace
+
+QJsonObject PurchaseSettingsService::defaultSettings()
+{
+    return QJsonObject{
+        {QStringLiteral("auto_generate_purchase_no"), true},
+        {QStringLiteral("purchase_prefix"), QStringLiteral("PUR")},
+        {QStringLiteral("purchase_start_no"), 1},
+        {QStringLiteral("enable_discount"), true},
+        {QStringLiteral("enable_tax"), true},
+    };
+}
+
+QString PurchaseSettingsService::provisionalNumber()
+{
+    return QStringLiteral("PO-") + lastSixMsDigits();
+}
+
+QCoro::Task<QJsonObject> PurchaseSettingsService::loadSettings()
+{
+    try {
+        const std::optional<QString> company = AppGlobals::currentCompanyId;
+        if (!company)
+            throw backend::BackendError(QStringLiteral("No company selected"));
+        const std::optional<QJsonObject> row = co_await backend::backend()
+                                                   .from(QStringLiteral("purchase_settings"))
+                                                   .select(QStringLiteral("*"))
+                                                   .eq(kCompany, *company)
+                                                   .maybeSingle();
+        if (row)
+            co_return *row;
+    } catch (const backend::BackendError &e) {
+        logError(QStringLiteral("Error loading purchase settings: "), e.toString());
+    }
+    co_return defaultSettings();
+}
+
+QCoro::Task<QString> PurchaseSettingsService::generatePurchaseNumber()
+{
+    const QJsonObject settings = co_await loadSettings();
+    if (!flag(settings, QStringLiteral("auto_generate_purchase_no"), true))
+        co_return QString();
+
+    const QJsonValue prefixValue = settings.value(QStringLiteral("purchase_prefix"));
+    const QString prefix = prefixValue.isString() ? prefixValue.toString() : QStringLiteral("PUR");
+    const qint64 startNo = wholeNumber(settings.value(QStringLiteral("purchase_start_no")), 1);
+
+    try {
+        const std::optional<QString> company = AppGlobals::currentCompanyId;
+        if (!company)
+            throw backend::BackendError(QStringLiteral("No company selected"));
+        backend::Query bills = backend::backend().from(QStringLiteral("purchase_bills")).eq(kCompany, *company);
+        const QStringList numbers = co_await documents::numbersWithPrefix(bills, QStringLiteral("bill_number"), prefix);
+        co_return documents::nextFreeNumber(prefix, startNo, numbers);
+    } catch (const backend::BackendError &e) {
+        logError(QStringLiteral("Error generating purchase number: "), e.toString());
+    }
+    co_return prefix + QLatin1Char('-') + lastSixMsDigits();
+}
+
+} // namespace sorvik

@@ -1,0 +1,34 @@
+#pragma once
+
+#include <QJsonObject>
+#include <QString>
+
+#include <QCoro/QCoroTask>
+
+namespace sorvik {
+
+// The current company's purchase settings and the proposed number of its
+// next purchase bill. Keeps no copy: every call reads the backend again.
+class PurchaseSettingsService
+{
+public:
+    PurchaseSettingsService() = delete;
+
+    // The company's `purchase_settings` row as stored (callers apply the
+    // defaults key by key), else the defaults. Never fails.
+    static QCoro::Task<QJsonObject> loadSettings();
+
+    // "<prefix>-<n>": one more than the highest n of the company's bills
+    // numbered "<prefix>-<n>", never below the start number; "" when
+    // automatic numbering is off. Never fails: a failed read gives the
+    // prefix and the last six digits of the time in ms.
+    static QCoro::Task<QString> generatePurchaseNumber();
+
+    static QJsonObject defaultSettings();
+
+    // The number a new bill shows until the proposal arrives: "PO-" and the
+    // last six digits of the time in ms.
+    static QString provisionalNumber();
+};
+
+} // namespace sorvik
