@@ -20,6 +20,7 @@ using namespace sorvik;
 using namespace sorvik::purchases;
 using namespace sorvik::test;
 using backend::Record;
+using backend::Records;
 
 namespace {
 
