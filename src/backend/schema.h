@@ -97,7 +97,20 @@ struct CopiedFromParent
     QString parent;      // the documents, keyed by "id"
     QStringList columns; // the copied columns
 };
-using SchemaChange = std::variant<TableDef, AddColumn, AddIndex, RunningTotals, CopiedFromParent>;
+// A value unique within its scope from now on (a document's number within
+// its company), by a unique index on the scope and the column. Rows already
+// repeating an older row's value are kept as they are and stay readable:
+// the step sets their `keptColumn` (a boolean added before, defaulting to
+// false) and the index leaves them out, as it leaves out empty values.
+// The oldest row of each repeat (by created_at, then id) holds the value.
+struct UniqueFromNow
+{
+    QString table;
+    QStringList scope; // e.g. {"company_id"}
+    QString column;    // e.g. "bill_number"
+    QString keptColumn;
+};
+using SchemaChange = std::variant<TableDef, AddColumn, AddIndex, RunningTotals, CopiedFromParent, UniqueFromNow>;
 
 // The table a RunningTotals change keeps: a text id, the keys as text (the
 // company's column refers to its company) and the two integer figures.

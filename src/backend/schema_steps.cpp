@@ -106,6 +106,31 @@ SchemaStep paymentKindTotalsStep()
     return SchemaStep{6, {totalsTable(totals), totals}};
 }
 
+// Step 7: a sales document's number is unique within its company and kind.
+// Numbers already repeated stay as they are, marked `duplicate_number`; the
+// plain index serves the save's look-up of a number, which the partial
+// unique index cannot.
+SchemaStep uniqueDocumentNumbersStep()
+{
+    struct Numbered
+    {
+        const char *table;
+        const char *number;
+    };
+    static const Numbered kNumbered[] = {{"sale_bills", "bill_number"}, {"sales_returns", "return_number"}};
+    const QString company = QStringLiteral("company_id");
+    const QString kept = QStringLiteral("duplicate_number");
+    SchemaStep step{7, {}};
+    for (const Numbered &numbered : kNumbered) {
+        const QString table = QString::fromLatin1(numbered.table);
+        const QString number = QString::fromLatin1(numbered.number);
+        step.changes.append(AddColumn{table, schema::boolean(kept).defaultsTo(false)});
+        step.changes.append(UniqueFromNow{table, {company}, number, kept});
+        step.changes.append(AddIndex{table, {company, number}});
+    }
+    return step;
+}
+
 } // namespace
 
 const QList<SchemaStep> &schemaSteps()
@@ -113,7 +138,8 @@ const QList<SchemaStep> &schemaSteps()
     static const QList<SchemaStep> steps = {firstStep(), dashboardIndexesStep(), runningTotalsStep(),
                                             lineCompanyAndDateStep(),
                                             billPreviousBalanceStep(),
-                                            paymentKindTotalsStep()};
+                                            paymentKindTotalsStep(),
+                                            uniqueDocumentNumbersStep()};
     return steps;
 }
 

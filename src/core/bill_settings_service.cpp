@@ -3,7 +3,6 @@
 #include "backend/backend_client.h"
 #include "core/app_globals.h"
 #include "core/debug_log.h"
-#include "core/document_number.h"
 
 
 namespace sorvik {
@@ -112,34 +111,35 @@ QCoro::Task<QJsonObject> BillSettingsService::loadSettings()
 
 QCoro::Task<QString> BillSettingsService::generateBillNumber()
 {
+    const std::optional<documents::ProposedNumber> proposed = co_await proposeBillNumber();
+    co_return proposed ? proposed->number : QString();
+}
+
+QCoro::Task<std::optional<documents::ProposedNumber>> BillSettingsService::proposeBillNumber()
+{
     const QJsonObject settings = co_await loadSettings();
     if (!flag(settings, QStringLiteral("auto_generate_bill_no"), true))
-        co_return QString();
+        co_return std::nullopt;
 
     const QJsonValue prefixValue = settings.value(QStringLiteral("bill_prefix"));
-    const QString prefix = prefixValue.isString() ? prefixValue.toString() : QStringLiteral("INV");
-    const qint64 startNo = wholeNumber(settings.value(QStringLiteral("bill_start_no")), 1);
+    documents::NumberSeries series;
+    series.table = QStringLiteral("sale_bills");
+    series.numberColumn = QStringLiteral("bill_number");
+    series.prefix = prefixValue.isString() ? prefixValue.toString() : QStringLiteral("INV");
+    series.startNo = wholeNumber(settings.value(QStringLiteral("bill_start_no")), 1);
 
     try {
         const std::optional<QString> company = AppGlobals::currentCompanyId;
         if (!company)
             throw backend::BackendError(QStringLiteral("No company selected"));
-        const std::optional<QJsonObject> newest = co_await backend::backend()
-                                                      .from(QStringLiteral("sale_bills"))
-                                                      .select(QStringLiteral("bill_number"))
-                                                      .eq(QStringLiteral("company_id"), *company)
-                                                      .order(QStringLiteral("created_at"), false)
-                                                      .limit(1)
-                                                      .maybeSingle();
-        std::optional<QString> number;
-        if (newest && newest->value(QStringLiteral("bill_number")).isString())
-            number = newest->value(QStringLiteral("bill_number")).toString();
-        co_return nextDocumentNumber(prefix, startNo, number);
+        const QString number = co_await documents::proposeNumber(series, *company);
+        co_return documents::ProposedNumber{number, series.prefix};
     } catch (const backend::BackendError &e) {
         logError(QStringLiteral("Error generating bill number: "), e.toString());
     }
+    // The save moves this one on too, should another document hold it.
     const QString ms = QString::number(QDateTime::currentMSecsSinceEpoch());
-    co_return prefix + QLatin1Char('-') + ms.mid(7);
+    co_return documents::ProposedNumber{series.prefix + QLatin1Char('-') + ms.mid(7), series.prefix};
 }
 
 } // namespace sorvik

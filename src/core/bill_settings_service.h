@@ -6,6 +6,8 @@
 
 #include <QCoro/QCoroTask>
 
+#include "core/documents/document_numbers.h"
+
 #include <functional>
 #include <optional>
 
@@ -32,6 +34,9 @@ public:
 
     // "<prefix>-<n>", or "" when automatic numbering is off. Never fails.
     static QCoro::Task<QString> generateBillNumber();
+    // The same with its prefix, which the save needs to move it on; none
+    // when automatic numbering is off. Never fails.
+    static QCoro::Task<std::optional<documents::ProposedNumber>> proposeBillNumber();
 
     static QJsonObject getDefaultSettings();
 

@@ -20,31 +20,34 @@ std::optional<qint64> parseRun(const QString &digits)
 
 } // namespace
 
+std::optional<qint64> documentNumberValue(const QString &prefix, const QString &text)
+{
+    // Our own form: the digits right after "<prefix>-", so digits inside
+    // the prefix (GST24) never count.
+    const QString ownStart = prefix + QLatin1Char('-');
+    if (text.startsWith(ownStart)) {
+        static const QRegularExpression leadingDigits(QStringLiteral("^\\d+"));
+        const auto m = leadingDigits.match(text.mid(ownStart.size()));
+        if (m.hasMatch()) {
+            if (const std::optional<qint64> n = parseRun(m.captured(0)))
+                return n;
+        }
+    }
+    // Anything else: the last run of digits.
+    static const QRegularExpression digits(QStringLiteral("\\d+"));
+    QString last;
+    for (auto it = digits.globalMatch(text); it.hasNext();)
+        last = it.next().captured(0);
+    if (last.isEmpty())
+        return std::nullopt;
+    return parseRun(last);
+}
+
 QString nextDocumentNumber(const QString &prefix, qint64 startNo, const std::optional<QString> &newest)
 {
     qint64 n = startNo;
     if (newest) {
-        const QString text = *newest;
-        const QString ownStart = prefix + QLatin1Char('-');
-        std::optional<qint64> current;
-
-        // Our own form: the digits right after "<prefix>-", so digits inside
-        // the prefix (GST24) never count.
-        if (text.startsWith(ownStart)) {
-            static const QRegularExpression leadingDigits(QStringLiteral("^\\d+"));
-            const auto m = leadingDigits.match(text.mid(ownStart.size()));
-            if (m.hasMatch())
-                current = parseRun(m.captured(0));
-        }
-        // Anything else: the last run of digits.
-        if (!current) {
-            static const QRegularExpression digits(QStringLiteral("\\d+"));
-            QString last;
-            for (auto it = digits.globalMatch(text); it.hasNext();)
-                last = it.next().captured(0);
-            if (!last.isEmpty())
-                current = parseRun(last);
-        }
+        const std::optional<qint64> current = documentNumberValue(prefix, *newest);
         if (current && *current >= startNo)
             n = *current + 1;
     }

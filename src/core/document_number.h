@@ -11,6 +11,10 @@ namespace sorvik {
 // it; otherwise the last run of digits counts, so digits inside a prefix
 // (GST24) never repeat a number. n is never below startNo; a run too long for
 // 64 bits counts as 0.
+// The number a stored document's number reads as by the rules above, or
+// none when it has no digits or they are unreadable.
+std::optional<qint64> documentNumberValue(const QString &prefix, const QString &number);
+
 QString nextDocumentNumber(const QString &prefix, qint64 startNo, const std::optional<QString> &newest);
 
 } // namespace sorvik

@@ -3,7 +3,7 @@
 #include "backend/backend_client.h"
 #include "core/app_globals.h"
 #include "core/debug_log.h"
-#include "core/documents/number_claim.h"
+#include "core/documents/document_numbers.h"
 
 #include <QDateTime>
 
@@ -76,9 +76,15 @@ QCoro::Task<QJsonObject> PurchaseSettingsService::loadSettings()
 
 QCoro::Task<QString> PurchaseSettingsService::generatePurchaseNumber()
 {
+    const std::optional<documents::ProposedNumber> proposal = co_await proposePurchaseNumber();
+    co_return proposal ? proposal->number : QString();
+}
+
+QCoro::Task<std::optional<documents::ProposedNumber>> PurchaseSettingsService::proposePurchaseNumber()
+{
     const QJsonObject settings = co_await loadSettings();
     if (!flag(settings, QStringLiteral("auto_generate_purchase_no"), true))
-        co_return QString();
+        co_return std::nullopt;
 
     const QJsonValue prefixValue = settings.value(QStringLiteral("purchase_prefix"));
     const QString prefix = prefixValue.isString() ? prefixValue.toString() : QStringLiteral("PUR");
@@ -88,13 +94,19 @@ QCoro::Task<QString> PurchaseSettingsService::generatePurchaseNumber()
         const std::optional<QString> company = AppGlobals::currentCompanyId;
         if (!company)
             throw backend::BackendError(QStringLiteral("No company selected"));
-        backend::Query bills = backend::backend().from(QStringLiteral("purchase_bills")).eq(kCompany, *company);
-        const QStringList numbers = co_await documents::numbersWithPrefix(bills, QStringLiteral("bill_number"), prefix);
-        co_return documents::nextFreeNumber(prefix, startNo, numbers);
+        documents::NumberSeries series;
+        series.table = QStringLiteral("purchase_bills");
+        series.numberColumn = QStringLiteral("bill_number");
+        series.prefix = prefix;
+        series.startNo = startNo;
+        const QString number = co_await documents::proposeNumber(series, *company);
+        const documents::ProposedNumber proposal{number, prefix}; // outside co_return: g++ 12
+        co_return proposal;
     } catch (const backend::BackendError &e) {
         logError(QStringLiteral("Error generating purchase number: "), e.toString());
     }
-    co_return prefix + QLatin1Char('-') + lastSixMsDigits();
+    const documents::ProposedNumber timeBased{prefix + QLatin1Char('-') + lastSixMsDigits(), prefix};
+    co_return timeBased;
 }
 
 } // namespace sorvik

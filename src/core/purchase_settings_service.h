@@ -1,9 +1,13 @@
 #pragma once
 
+#include "core/documents/document_numbers.h"
+
 #include <QJsonObject>
 #include <QString>
 
 #include <QCoro/QCoroTask>
+
+#include <optional>
 
 namespace sorvik {
 
@@ -23,6 +27,9 @@ public:
     // automatic numbering is off. Never fails: a failed read gives the
     // prefix and the last six digits of the time in ms.
     static QCoro::Task<QString> generatePurchaseNumber();
+    // The same with its prefix, as the save needs it to move a proposal left
+    // as it was on to the next free number; nothing when numbering is off.
+    static QCoro::Task<std::optional<documents::ProposedNumber>> proposePurchaseNumber();
 
     static QJsonObject defaultSettings();
 

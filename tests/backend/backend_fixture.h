@@ -24,8 +24,9 @@ inline bool onServer()
 }
 
 // One database per schema for the whole program, emptied for each
-// fixture: much quicker than a new database every time.
-inline std::shared_ptr<backend::postgres::PostgresBackend> openServerBackend(const QList<backend::SchemaStep> &steps)
+// fixture: much quicker than a new database every time. Its name, for a
+// second connection to it.
+inline QString emptiedServerDatabase(const QList<backend::SchemaStep> &steps)
 {
     QString why;
     PostgresCluster *cluster = PostgresCluster::shared(&why);
@@ -45,7 +46,13 @@ inline std::shared_ptr<backend::postgres::PostgresBackend> openServerBackend(con
         }
         cluster->execute(database, QStringLiteral("TRUNCATE %1 RESTART IDENTITY CASCADE").arg(tables.join(QStringLiteral(", "))));
     }
-    return await(backend::postgres::PostgresBackend::connect(cluster->uri(database), steps));
+    return database;
+}
+
+inline std::shared_ptr<backend::postgres::PostgresBackend> openServerBackend(const QList<backend::SchemaStep> &steps)
+{
+    const QString database = emptiedServerDatabase(steps);
+    return await(backend::postgres::PostgresBackend::connect(PostgresCluster::shared()->uri(database), steps));
 }
 
 // A backend of the kind under test on a fresh folder or database.

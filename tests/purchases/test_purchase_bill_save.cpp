@@ -165,10 +165,10 @@ void TestPurchaseBillSave::proposalLeftAsItWasMovesOnTypedDuplicateRefused()
     QCOMPARE(proposal, QStringLiteral("PUR-5"));
 
     PurchaseBillDraft first = draft(ravi, {row({}, "Rice", "1", "0", "10")}, {}, proposal);
-    first.numberProposed = true;
+    first.proposedNumber = documents::ProposedNumber{proposal, QStringLiteral("PUR")};
     QCOMPARE(awaitOrFail(PurchaseBillSaver::save(first), "first").billNumber, QStringLiteral("PUR-5"));
     PurchaseBillDraft second = draft(ravi, {row({}, "Dal", "1", "0", "10")}, {}, proposal);
-    second.numberProposed = true;
+    second.proposedNumber = first.proposedNumber;
     const PurchaseSaveOutcome moved = awaitOrFail(PurchaseBillSaver::save(second), "second");
     QCOMPARE(moved.billNumber, QStringLiteral("PUR-6"));
     QCOMPARE(f->row("purchase_bills", moved.purchaseId).value("bill_number").toString(), QStringLiteral("PUR-6"));

@@ -122,6 +122,32 @@ QList<SchemaStatement> addColumn(const AddColumn &add, const SchemaDialect &dial
     return statements;
 }
 
+// Written so that both databases read it alike: (1=1) is true in each, and
+// the index's condition names only the row's own columns.
+QList<SchemaStatement> uniqueFromNow(const UniqueFromNow &unique)
+{
+    const QString table = quoted(unique.table);
+    const QString column = quoted(unique.column);
+    const QString kept = quoted(unique.keptColumn);
+    QStringList sameScope;
+    for (const QString &part : unique.scope)
+        sameScope << QStringLiteral("older.%1 = %2.%1").arg(quoted(part), table);
+    // A row without a date counts as oldest; the id settles ties, so exactly
+    // one row of each repeat keeps the value inside the index.
+    const QString older = QStringLiteral("(coalesce(older.\"created_at\", '') < coalesce(%1.\"created_at\", '') OR "
+                                         "(coalesce(older.\"created_at\", '') = coalesce(%1.\"created_at\", '') "
+                                         "AND older.\"id\" < %1.\"id\"))")
+                              .arg(table);
+    const QString markRepeats
+        = QStringLiteral("UPDATE %1 SET %2 = (1=1) WHERE %3 <> '' AND EXISTS (SELECT 1 FROM %1 AS older WHERE %4 "
+                         "AND older.%3 = %1.%3 AND %5)")
+              .arg(table, kept, column, sameScope.join(QStringLiteral(" AND ")), older);
+    const QString name = QStringLiteral("uq_") + unique.table + QLatin1Char('_') + unique.column;
+    const QString index = QStringLiteral("CREATE UNIQUE INDEX %1 ON %2 (%3) WHERE %4 <> '' AND %5 IS NOT TRUE")
+                              .arg(quoted(name), table, columnList(unique.scope + QStringList{unique.column}), column, kept);
+    return {{markRepeats, std::nullopt}, {index, std::nullopt}};
+}
+
 } // namespace
 
 QList<SchemaStatement> renderSchemaStep(const SchemaStep &step, const SchemaDialect &dialect)
@@ -140,6 +166,8 @@ QList<SchemaStatement> renderSchemaStep(const SchemaStep &step, const SchemaDial
         } else if (const auto *copied = std::get_if<CopiedFromParent>(&change)) {
             for (const QString &sql : dialect.copiedFromParent(*copied))
                 statements << SchemaStatement{sql, std::nullopt};
+        } else if (const auto *unique = std::get_if<UniqueFromNow>(&change)) {
+            statements += uniqueFromNow(*unique);
         }
     }
     return statements;

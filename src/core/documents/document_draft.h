@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/documents/document_numbers.h"
 #include "core/money.h"
 
 #include <QDateTime>
@@ -48,16 +49,15 @@ struct DocumentDraft
     std::optional<QString> userId;    // written by the insert, where the kind keeps it
     QString partyId;                  // "" when none
     QString number;
+    // The number the editor proposed: left as it was, the save moves it on
+    // to the next free one instead of refusing it.
+    std::optional<ProposedNumber> proposedNumber;
     QDateTime date;
     QString notes;
     Money discount;
     Decimal billTaxPercent; // percent
     QList<DocumentLine> lines;
 
-    // A number the editor proposed and the user left as it was: where the
-    // kind keeps numbers unique, the save moves it on to the next free one
-    // instead of refusing it.
-    bool numberProposed = false;
     // Settings that switch a figure off: the discount, or every tax, counts 0.
     bool discountEnabled = true;
     bool taxEnabled = true;

@@ -27,6 +27,7 @@ struct DocumentKind
     QString headerTable;         // "sale_bills"
     QString lineTable;           // "sale_bill_items"
     QString parentColumn;        // the lines' column naming their document
+    QString numberColumn;        // its number, unique within the company; "" for none
     bool linesCarryFreeQuantity; // a `free_quantity` column that moves stock too
 
     // What it moves.
@@ -56,11 +57,6 @@ struct DocumentKind
     // `index`, with what it received).
     bool linesReceiveGoods = false;
     backend::Record (*receivedLineRow)(const DocumentDraft &draft, qsizetype index, const QString &documentId) = nullptr;
-
-    // Numbers unique within a company and kind: the header's number column
-    // ("" for none) and the refusal of a typed number another document holds.
-    QString numberColumn;
-    QString numberTaken;
 };
 
 // What a printed copy may ask for by QR: the total, where the kind carries

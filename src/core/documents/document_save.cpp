@@ -3,7 +3,7 @@
 #include "backend/backend_client.h"
 #include "backend/backend_error.h"
 #include "backend/conflict_retry.h"
-#include "core/documents/number_claim.h"
+#include "core/documents/document_numbers.h"
 #include "core/documents/draft_checks.h"
 #include "core/documents/received_goods.h"
 #include "core/documents/stored_document.h"
@@ -21,6 +21,30 @@ using backend::Transaction;
 namespace {
 
 const QString kId = QStringLiteral("id");
+const QString kCompany = QStringLiteral("company_id");
+
+// How many times a save whose proposed number another save took first runs
+// again, each time with the next free number.
+constexpr int kNumberAttempts = 8;
+
+// The number the document is stored under (document_numbers.h); the draft's
+// own for a kind without numbers.
+QCoro::Task<QString> claimedNumber(Transaction &tx, const DocumentKind &kind, const DocumentDraft &draft,
+                                   const QString &companyId, std::optional<QString> storedNumber)
+{
+    if (kind.numberColumn.isEmpty())
+        co_return draft.number;
+    NumberSeries series;
+    series.table = kind.headerTable;
+    series.numberColumn = kind.numberColumn;
+    NumberRequest request;
+    request.companyId = companyId;
+    request.number = draft.number;
+    request.proposed = draft.proposedNumber;
+    request.documentId = draft.id;
+    request.storedNumber = std::move(storedNumber);
+    co_return co_await claimNumber(tx, series, request);
+}
 
 // The balance a reprint shows, kept on the header at every save.
 Record headerWithBalance(const DocumentKind &kind, Record header, const SavedDocument &saved)
@@ -32,12 +56,7 @@ Record headerWithBalance(const DocumentKind &kind, Record header, const SavedDoc
 
 QCoro::Task<SavedDocument> saveIn(Transaction &tx, const DocumentKind &kind, DocumentDraft draft)
 {
-    // Before anything is written: a number still free (a typed one that is
-    // taken ends the save here).
-    draft.number = co_await claimNumber(tx, kind, draft);
-
     SavedDocument saved;
-    saved.number = draft.number;
     saved.totals = draftTotals(draft);
     saved.paymentQrAmount = paymentQrAmount(kind, saved.totals.grandTotal);
     const QString &party = draft.partyId;
@@ -54,18 +73,26 @@ QCoro::Task<SavedDocument> saveIn(Transaction &tx, const DocumentKind &kind, Doc
     stock::StockMoves moves;
 
     if (!draft.id) {
+        draft.number = co_await claimedNumber(tx, kind, draft, draft.companyId.value_or(QString()), std::nullopt);
         const Record header = headerWithBalance(kind, kind.headerRow(draft, saved.totals, true), saved);
         const Record inserted = co_await tx.from(kind.headerTable).insert(header).select().single();
         saved.id = records::textField(inserted, kId);
         saved.created = true;
     } else {
         saved.id = *draft.id;
+        QString columns = storedHeaderColumns();
+        if (!kind.numberColumn.isEmpty())
+            columns += QStringLiteral(", company_id, ") + kind.numberColumn;
         const std::optional<Record> row
-            = co_await tx.from(kind.headerTable).select(storedHeaderColumns()).eq(kId, saved.id).maybeSingle();
+            = co_await tx.from(kind.headerTable).select(columns).eq(kId, saved.id).maybeSingle();
         // Deleted meanwhile: nothing may be written for a document that is gone.
         if (!row)
             throw BackendError(kind.goneOnEdit);
         const StoredHeader stored = StoredHeader::fromRecord(*row);
+        if (!kind.numberColumn.isEmpty()) {
+            draft.number = co_await claimedNumber(tx, kind, draft, records::textField(*row, kCompany),
+                                                  records::optionalTextField(*row, kind.numberColumn));
+        }
         const Money storedPosting = applied(kind.balance, stored.total);
         if (stored.partyId == party)
             posting = posting - storedPosting;
@@ -90,6 +117,8 @@ QCoro::Task<SavedDocument> saveIn(Transaction &tx, const DocumentKind &kind, Doc
 
         co_await tx.from(kind.lineTable).remove().eq(kind.parentColumn, saved.id).execute();
     }
+
+    saved.number = draft.number.trimmed();
 
     if (kind.linesReceiveGoods) {
         auto receiveTask = receiveGoods(tx, draft);
@@ -140,7 +169,19 @@ QCoro::Task<SavedDocument> saveDocument(const DocumentKind &kind, DocumentDraft 
         throw BackendError(*problem);
     const DocumentKind *of = &kind;
     const std::function<QCoro::Task<SavedDocument>()> attempt = [of, draft] { return saveOnce(of, draft); };
-    co_return co_await backend::retryOnConflict(attempt);
+    const bool mayMoveOn = draft.proposedNumber && draft.proposedNumber->number.trimmed() == draft.number.trimmed();
+    for (int tried = 1;; ++tried) {
+        try {
+            co_return co_await backend::retryOnConflict(attempt);
+        } catch (const BackendError &error) {
+            // Another save took the number between the look-up and the write:
+            // a proposal runs again and moves on; a typed number is refused.
+            if (kind.numberColumn.isEmpty() || !isNumberTaken(error))
+                throw;
+            if (!mayMoveOn || tried >= kNumberAttempts)
+                throw BackendError(numberTakenMessage(), error.code());
+        }
+    }
 }
 
 } // namespace sorvik::documents

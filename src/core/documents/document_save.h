@@ -19,8 +19,8 @@ namespace sorvik::documents {
 struct SavedDocument
 {
     QString id;
+    QString number; // as stored: a proposal taken meanwhile has moved on
     bool created = false;
-    QString number;                       // as stored: a proposal may have moved on
     std::optional<Money> balanceBefore;   // the party's balance read first, where the kind guards it
     std::optional<Money> paymentQrAmount; // what a printed copy may ask for by QR
     DocumentTotals totals;                // as stored
@@ -28,7 +28,9 @@ struct SavedDocument
 
 // Checks the draft first (draftProblem: nothing is written when it fails).
 // Throws BackendError; runs again whole when another machine's save wins a
-// conflict. Kinds live as long as the program.
+// conflict, or takes the proposed number first (document_numbers.h). A
+// typed number another document holds is refused with numberTakenMessage().
+// Kinds live as long as the program.
 QCoro::Task<SavedDocument> saveDocument(const DocumentKind &kind, DocumentDraft draft);
 
 } // namespace sorvik::documents

@@ -60,6 +60,7 @@ const DocumentKind &purchaseBillKind()
         .headerTable = QStringLiteral("purchase_bills"),
         .lineTable = QStringLiteral("purchase_bill_items"),
         .parentColumn = QStringLiteral("purchase_bill_id"),
+        .numberColumn = QStringLiteral("bill_number"),
         .linesCarryFreeQuantity = true,
         .stock = Sign::Plus,
         .balance = Sign::Minus,
@@ -74,8 +75,6 @@ const DocumentKind &purchaseBillKind()
         .lineRow = purchaseLine,
         .linesReceiveGoods = true,
         .receivedLineRow = receivedLineOf,
-        .numberColumn = QStringLiteral("bill_number"),
-        .numberTaken = QStringLiteral("This bill number already exists. Please use a unique bill number."),
     };
     return kind;
 }

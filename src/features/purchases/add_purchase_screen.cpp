@@ -6,7 +6,7 @@
 #include "core/business_category.h"
 #include "core/debug_log.h"
 #include "core/error_text.h"
-#include "core/documents/purchase_kinds.h"
+#include "core/documents/document_numbers.h"
 #include "core/number_format.h"
 #include "core/party_balance_words.h"
 #include "core/purchase_settings_service.h"
@@ -471,7 +471,7 @@ PurchaseBillDraft AddPurchaseScreen::draft() const
     d.companyId = AppGlobals::currentCompanyId;
     d.supplier = m_state.supplier;
     d.billNumber = m_billNumber ? m_billNumber->text() : QString();
-    d.numberProposed = !m_state.proposedNumber.isEmpty() && d.billNumber == m_state.proposedNumber;
+    d.proposedNumber = m_state.proposedNumber;
     d.billDate = m_state.billDate;
     d.discount = m_state.discount;
     d.billTaxPercent = m_state.billTaxPercent;
@@ -594,14 +594,14 @@ QCoro::Task<void> AddPurchaseScreen::loadPurchaseSettings()
     refreshTotals();
     if (m_purchaseId)
         co_return;
-    const QString proposal = co_await PurchaseSettingsService::generatePurchaseNumber();
-    if (!self || proposal.isEmpty())
+    const std::optional<documents::ProposedNumber> proposal = co_await PurchaseSettingsService::proposePurchaseNumber();
+    if (!self || !proposal)
         co_return;
     // A number typed meanwhile stays.
-    const QString shown = numberAfterProposal(m_billNumber->text(), m_state.provisionalNumber, proposal);
-    if (shown == proposal) {
+    const QString shown = numberAfterProposal(m_billNumber->text(), m_state.provisionalNumber, proposal->number);
+    if (shown == proposal->number) {
         m_state.proposedNumber = proposal;
-        m_billNumber->setText(proposal);
+        m_billNumber->setText(proposal->number);
     }
 }
 
@@ -660,7 +660,7 @@ QCoro::Task<void> AddPurchaseScreen::savePurchaseBill()
     try {
         outcome = co_await PurchaseBillSaver::save(d);
     } catch (const backend::BackendError &e) {
-        taken = e.message() == documents::purchaseBillKind().numberTaken;
+        taken = e.message() == documents::numberTakenMessage();
         error = taken ? e.message() : errorText(e);
     } catch (const std::exception &e) {
         error = errorText(e); // any failure, not only the backend's

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/documents/document_numbers.h"
 #include "features/purchases/purchase_bill_draft.h"
 
 #include <QDateTime>
@@ -37,7 +38,7 @@ struct AddPurchaseScreenState
     bool discountEnabled = true;
     bool taxEnabled = true;
     QString provisionalNumber; // what a new bill shows until the proposal arrives
-    QString proposedNumber;    // the proposal the field took, if any
+    std::optional<documents::ProposedNumber> proposedNumber; // the proposal the field took, if any
 };
 
 // The purchase bill editor: a new bill, a stored one (`purchaseId`), or a

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/documents/document_numbers.h"
 #include "features/purchases/purchase_item_row.h"
 
 #include <QDateTime>
@@ -24,7 +25,9 @@ struct PurchaseBillDraft
     std::optional<QString> userId;
     std::optional<ChosenSupplier> supplier;
     QString billNumber;
-    bool numberProposed = false; // the proposal, left as it was
+    // The editor's proposal: left as it was, the save moves it on to the next
+    // free number instead of refusing it.
+    std::optional<documents::ProposedNumber> proposedNumber;
     QDateTime billDate;
     Money discount;
     Decimal billTaxPercent;

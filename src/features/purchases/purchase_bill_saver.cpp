@@ -16,7 +16,7 @@ documents::DocumentDraft documentDraft(const PurchaseBillDraft &draft)
     document.userId = draft.userId;
     document.partyId = draft.supplier->id;
     document.number = draft.billNumber.trimmed();
-    document.numberProposed = draft.numberProposed;
+    document.proposedNumber = draft.proposedNumber;
     document.date = draft.billDate;
     document.notes = draft.notes;
     document.discount = draft.discount;

@@ -63,6 +63,9 @@ class TestDocumentPath : public QObject {
         d.companyId = f->company;
         d.partyId = party;
         d.number = QStringLiteral(" DOC-1 ");
+        // Left as proposed, so a second document of a kind takes DOC-2.
+        if (!d.id)
+            d.proposedNumber = ProposedNumber{QStringLiteral("DOC-1"), QStringLiteral("DOC")};
         d.date = QDateTime(QDate(2026, 12, 14), QTime(9, 30));
         d.discount = Money::fromRupees(5);
         d.billTaxPercent = Decimal::fromInt(5);

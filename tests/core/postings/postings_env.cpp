@@ -5,6 +5,25 @@ namespace sorvik::test {
 using backend::Record;
 using backend::Records;
 
+namespace {
+
+// Numbers are unique within a company and kind: a new document takes the
+// first free one after "<prefix>-1", as an editor's untouched proposal does;
+// an edit keeps the number it has.
+void numberDraft(QString &number, std::optional<documents::ProposedNumber> &proposed, const QString &prefix,
+                 const QString &table, const QString &column, const std::optional<QString> &id)
+{
+    if (!id) {
+        number = prefix + QStringLiteral("-1");
+        proposed = documents::ProposedNumber{number, prefix};
+        return;
+    }
+    const Record stored = await(backend::backend().from(table).select(column).eq(QStringLiteral("id"), *id).single());
+    number = stored.value(column).toString();
+}
+
+} // namespace
+
 sales::SaleItemRow invoiceLine(const QString &item, const QString &batch, double qty, double free, double price,
                                double gst)
 {
@@ -28,7 +47,8 @@ sales::SaleBillDraft invoiceDraft(const SalesFixture &f, const QString &customer
     d.saleId = std::move(saleId);
     d.companyId = f.company;
     d.customer = QJsonObject{{QStringLiteral("id"), customer}, {QStringLiteral("party_name"), QStringLiteral("Customer")}};
-    d.billNumber = QStringLiteral("INV-1");
+    numberDraft(d.billNumber, d.proposedNumber, QStringLiteral("INV"), QStringLiteral("sale_bills"),
+                QStringLiteral("bill_number"), d.saleId);
     d.billDate = QDateTime(QDate(2026, 12, 14), QTime(9, 30));
     d.lines = lines;
     return d;
@@ -39,7 +59,8 @@ sales::SalesReturnDraft creditNoteDraft(const QString &customer, const QList<sal
 {
     sales::SalesReturnDraft d;
     d.returnId = std::move(returnId);
-    d.returnNumber = QStringLiteral("CR-1");
+    numberDraft(d.returnNumber, d.proposedNumber, QStringLiteral("CR"), QStringLiteral("sales_returns"),
+                QStringLiteral("return_number"), d.returnId);
     d.customer = QJsonObject{{QStringLiteral("id"), customer}};
     d.returnDate = QDateTime(QDate(2026, 12, 14), QTime(0, 0));
     d.lines = lines;

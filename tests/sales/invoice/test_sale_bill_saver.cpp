@@ -43,6 +43,9 @@ class TestSaleBillSaver : public QObject {
         d.companyId = f->company;
         d.customer = QJsonObject{{"id", customer}, {"party_name", "Customer"}};
         d.billNumber = " INV-1 ";
+        // Left as proposed, so a second invoice takes INV-2.
+        if (!saleId)
+            d.proposedNumber = documents::ProposedNumber{"INV-1", "INV"};
         d.billDate = QDateTime(QDate(2026, 12, 14), QTime(9, 30));
         d.notes = "  Thanks  ";
         d.lines = lines;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/documents/document_numbers.h"
 #include "features/sales/common/sale_item_row.h"
 
 #include <QDateTime>
@@ -18,6 +19,7 @@ struct SaleBillDraft
     std::optional<QString> userId;
     std::optional<QJsonObject> customer; // at least id and party_name
     QString billNumber;
+    std::optional<documents::ProposedNumber> proposedNumber; // what the editor proposed, if anything
     QDateTime billDate;
     Money discount;
     QString inputProblem; // a typed figure the number reader refused

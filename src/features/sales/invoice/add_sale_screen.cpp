@@ -434,6 +434,7 @@ SaleBillDraft AddSaleScreen::draft() const
     d.customer = m_customerPicker ? choiceShownAs(m_state.selectedCustomer, m_customerPicker->text())
                                   : m_state.selectedCustomer;
     d.billNumber = m_billNumber ? m_billNumber->text() : QString();
+    d.proposedNumber = m_state.proposedNumber;
     d.billDate = m_state.billDate;
     d.discount = m_state.discount;
     d.inputProblem = m_state.discountProblem;
@@ -539,9 +540,11 @@ QCoro::Task<void> AddSaleScreen::proposeBillNumber()
         m_billNumber->setText(QString());
         co_return;
     }
-    const QString number = co_await BillSettingsService::generateBillNumber();
-    if (self)
-        m_billNumber->setText(number);
+    const std::optional<documents::ProposedNumber> proposed = co_await BillSettingsService::proposeBillNumber();
+    if (!self)
+        co_return;
+    m_state.proposedNumber = proposed;
+    m_billNumber->setText(proposed ? proposed->number : QString());
 }
 
 QCoro::Task<void> AddSaleScreen::loadBillForEdit()
@@ -637,6 +640,8 @@ QCoro::Task<void> AddSaleScreen::saveSaleBill(bool print)
         co_return;
     }
     showSnackBar(this, outcome->message, SnackKind::Success);
+    // The printed copy shows the number stored, which may have moved on.
+    m_billNumber->setText(outcome->billNumber);
     if (print) {
         try {
             co_await generatePdf(outcome->balanceBefore);

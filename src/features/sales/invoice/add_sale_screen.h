@@ -29,6 +29,9 @@ struct AddSaleScreenState
 {
     QJsonObject billSettings;
     bool autoNumbering = true;
+    // The number shown when the editor opened; saved as it is, it moves on
+    // to the next free one should another counter take it first.
+    std::optional<documents::ProposedNumber> proposedNumber;
     bool includeHsn = true;
     bool discountInputShown = true;
     bool billTaxInputShown = true;

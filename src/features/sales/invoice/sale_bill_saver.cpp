@@ -17,6 +17,7 @@ documents::DocumentDraft documentDraft(const SaleBillDraft &draft)
     document.userId = draft.userId;
     document.partyId = records::textOf(draft.customer->value(QStringLiteral("id")));
     document.number = draft.billNumber;
+    document.proposedNumber = draft.proposedNumber;
     document.date = draft.billDate;
     document.notes = draft.notes;
     document.discount = draft.discount;
@@ -50,6 +51,7 @@ QCoro::Task<SaleSaveOutcome> SaleBillSaver::save(SaleBillDraft draft)
 
     SaleSaveOutcome outcome;
     outcome.saleId = saved.id;
+    outcome.billNumber = saved.number;
     outcome.created = saved.created;
     outcome.balanceBefore = saved.balanceBefore.value_or(Money());
     outcome.message = outcome.created ? QStringLiteral("Invoice Generated Successfully!")

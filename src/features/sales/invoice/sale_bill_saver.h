@@ -9,6 +9,7 @@ namespace sorvik::sales {
 struct SaleSaveOutcome
 {
     QString saleId;
+    QString billNumber; // as stored: a proposal taken meanwhile has moved on
     bool created = false;
     Money balanceBefore; // the customer's balance read before the save
     QString message;          // the success text to show

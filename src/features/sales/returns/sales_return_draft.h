@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/documents/document_numbers.h"
+
 #include "core/documents/document_totals.h"
 
 #include <QDateTime>
@@ -37,6 +39,7 @@ struct SalesReturnDraft
 {
     std::optional<QString> returnId; // set when editing a stored note
     QString returnNumber;
+    std::optional<documents::ProposedNumber> proposedNumber; // what the editor proposed, if anything
     std::optional<QJsonObject> customer; // id, party_name, balance
     QDateTime returnDate = QDateTime::currentDateTime();
     QString notes;

@@ -109,8 +109,10 @@ AddSalesReturnScreen::AddSalesReturnScreen(std::optional<QString> returnId, QWid
         buildDenied();
         return;
     }
-    if (!returnId)
+    if (!returnId) {
         m_draft.returnNumber = proposedReturnNumber(QDateTime::currentMSecsSinceEpoch());
+        m_draft.proposedNumber = documents::ProposedNumber{m_draft.returnNumber, QStringLiteral("CR")};
+    }
     buildEditor();
     m_pendingLoads = returnId ? 3 : 2;
     if (returnId)
@@ -534,8 +536,13 @@ QCoro::Task<void> AddSalesReturnScreen::saveReturn(bool andPrint)
     try {
         if (!AppGlobals::currentCompanyId)
             throw backend::BackendError(QStringLiteral("No company selected"));
-        auto task = SalesReturnSaver::save(m_draft, *AppGlobals::currentCompanyId);
-        co_await task;
+        auto task = SalesReturnSaver::saveNote(m_draft, *AppGlobals::currentCompanyId);
+        const SalesReturnSaver::Saved saved = co_await task;
+        // The printed copy shows the number stored, which may have moved on.
+        if (self) {
+            m_draft.returnNumber = saved.number;
+            m_draft.proposedNumber.reset();
+        }
     } catch (const std::exception &error) {
         failure = errorText(error);
     }

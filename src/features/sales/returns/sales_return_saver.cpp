@@ -16,6 +16,7 @@ documents::DocumentDraft documentDraft(const SalesReturnDraft &draft, const QStr
     document.companyId = companyId;
     document.partyId = records::textOf(draft.customer.value_or(QJsonObject()).value(QStringLiteral("id")));
     document.number = draft.returnNumber;
+    document.proposedNumber = draft.proposedNumber;
     document.date = draft.returnDate;
     document.notes = draft.notes;
     document.discount = draft.discount;
@@ -31,11 +32,18 @@ documents::DocumentDraft documentDraft(const SalesReturnDraft &draft, const QStr
 
 QCoro::Task<QString> SalesReturnSaver::save(SalesReturnDraft draft, QString companyId)
 {
+    auto saveTask = saveNote(std::move(draft), std::move(companyId));
+    const Saved saved = co_await saveTask;
+    co_return saved.id;
+}
+
+QCoro::Task<SalesReturnSaver::Saved> SalesReturnSaver::saveNote(SalesReturnDraft draft, QString companyId)
+{
     if (const auto problem = salesReturnProblem(draft))
         throw backend::BackendError(*problem);
     auto saveTask = documents::saveDocument(documents::creditNoteKind(), documentDraft(draft, companyId));
     const documents::SavedDocument saved = co_await saveTask;
-    co_return saved.id;
+    co_return Saved{saved.id, saved.number};
 }
 
 } // namespace sorvik::sales

@@ -22,6 +22,13 @@ public:
     // draft's figures (nothing written), or the failing step.
     static QCoro::Task<QString> save(SalesReturnDraft draft, QString companyId);
 
+    struct Saved
+    {
+        QString id;
+        QString number; // as stored: a proposal taken meanwhile has moved on
+    };
+    static QCoro::Task<Saved> saveNote(SalesReturnDraft draft, QString companyId);
+
     static QString successMessage(bool editing)
     {
         return editing ? QStringLiteral("Credit Note updated successfully!")

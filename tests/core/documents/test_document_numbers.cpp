@@ -1,0 +1,330 @@
+// Document numbers unique within a company and kind, on the backend under
+// test (the embedded one, or a throwaway PostgreSQL database): what is
+// proposed after numbers typed out of order or beyond 64 bits, two editors
+// that proposed the same number, a typed number another document holds
+// (refused, nothing written), edits, and the schema step meeting numbers
+// already repeated.
+#include "backend/schema.h"
+#include "backend_fixture.h"
+#include "core/documents/document_numbers.h"
+#include "core/documents/document_save.h"
+#include "core/documents/sales_kinds.h"
+
+#include <QtTest>
+
+#include <vector>
+
+using namespace sorvik;
+using namespace sorvik::documents;
+using namespace sorvik::test;
+using backend::Record;
+using backend::Records;
+
+namespace {
+
+const QString kTaken = QStringLiteral("This bill number already exists. Please use a unique bill number.");
+
+NumberSeries invoices(const QString &prefix = QStringLiteral("INV"), qint64 start = 1)
+{
+    return NumberSeries{QStringLiteral("sale_bills"), QStringLiteral("bill_number"), prefix, start};
+}
+
+// The program's schema on the backend under test, installed as the
+// process-wide client, with one company, customer and item.
+struct NumbersEnv
+{
+    QTemporaryDir dir;
+    std::shared_ptr<backend::BackendClient> client;
+    QString company;
+    QString customer;
+    QString item;
+
+    explicit NumbersEnv(std::shared_ptr<backend::BackendClient> on = {})
+        : client(on ? std::move(on) : openTestBackend(dir.path(), backend::schemaSteps()))
+    {
+        backend::setBackend(client);
+        company = insert("companies", Record{{"name", "Sharma Traders"}, {"company_name", "Sharma Traders"}});
+        customer = insert("parties", Record{{"company_id", company}, {"party_name", "Ravi"},
+                                            {"party_type", "Customer"}, {"balance", 0.0}});
+        item = insert("items", Record{{"company_id", company}, {"name", "Soap"}, {"current_stock", 100.0}});
+    }
+    ~NumbersEnv() { backend::setBackend(nullptr); }
+
+    QString insert(const char *table, const Record &row)
+    {
+        return awaitOrFail(client->from(QString::fromLatin1(table)).insert(row).select("id").single(), "insert")
+            .value("id")
+            .toString();
+    }
+
+    DocumentDraft draft(const QString &number, std::optional<QString> proposedPrefix = {})
+    {
+        DocumentDraft d;
+        d.companyId = company;
+        d.partyId = customer;
+        d.number = number;
+        if (proposedPrefix)
+            d.proposedNumber = ProposedNumber{number, *proposedPrefix};
+        d.date = QDateTime(QDate(2026, 12, 14), QTime(9, 30));
+        DocumentLine line;
+        line.itemId = item;
+        line.quantity = Decimal::fromInt(1);
+        line.unitPrice = Decimal::fromInt(10);
+        line.total = lineTotal(line.quantity, line.unitPrice);
+        d.lines = {line};
+        return d;
+    }
+
+    SavedDocument save(const DocumentDraft &d, const DocumentKind &kind = invoiceKind())
+    {
+        return awaitOrFail(saveDocument(kind, d), "save");
+    }
+
+    QStringList numbers(const QString &table = QStringLiteral("sale_bills"),
+                        const QString &column = QStringLiteral("bill_number"))
+    {
+        QStringList out;
+        const Records rows = awaitOrFail(client->from(table).select(column).order("created_at").execute(), "read");
+        for (const Record &row : rows)
+            out << row.value(column).toString();
+        return out;
+    }
+
+    double stock() { return awaitOrFail(client->from("items").select("current_stock").eq("id", item).single(), "stock")
+                                .value("current_stock").toDouble(); }
+    double balance() { return awaitOrFail(client->from("parties").select("balance").eq("id", customer).single(), "balance")
+                                  .value("balance").toDouble(); }
+};
+
+} // namespace
+
+class TestDocumentNumbers : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    // Numbers saved by hand in this order, then the proposal.
+    void proposalFollowsTheHighestNumber_data()
+    {
+        QTest::addColumn<QStringList>("stored");
+        QTest::addColumn<QString>("prefix");
+        QTest::addColumn<QString>("proposed");
+        QTest::newRow("none yet") << QStringList{} << "INV" << "INV-1";
+        QTest::newRow("typed out of order") << QStringList{"INV-20", "INV-8", "INV-7"} << "INV" << "INV-21";
+        QTest::newRow("no 64-bit successor")
+            << QStringList{"INV-1", "INV-9223372036854775807"} << "INV" << "INV-2";
+        QTest::newRow("only the 64-bit number") << QStringList{"INV-9223372036854775807"} << "INV" << "INV-1";
+        QTest::newRow("the next one held in another form")
+            << QStringList{"INV-1", "2024/9", "INV-2x", "INV-2"} << "INV" << "INV-3";
+        QTest::newRow("other prefix only: after the newest") << QStringList{"OLD-9"} << "SHOP" << "SHOP-10";
+        QTest::newRow("prefix taken literally") << QStringList{"A_B-4", "AXB-9"} << "A_B" << "A_B-5";
+    }
+    void proposalFollowsTheHighestNumber()
+    {
+        QFETCH(QStringList, stored);
+        QFETCH(QString, prefix);
+        QFETCH(QString, proposed);
+        NumbersEnv env;
+        for (const QString &number : stored)
+            env.save(env.draft(number));
+        QCOMPARE(awaitOrFail(proposeNumber(invoices(prefix), env.company), "propose"), proposed);
+    }
+
+    // Both editors opened before either saved, so both showed INV-1: the
+    // second save moves on and says which number it took.
+    void twoEditorsWithOneProposal()
+    {
+        for (const DocumentKind *kind : {&invoiceKind(), &creditNoteKind()}) {
+            NumbersEnv env;
+            const QString prefix = kind == &invoiceKind() ? QStringLiteral("INV") : QStringLiteral("CR");
+            NumberSeries series{kind->headerTable, kind->numberColumn, prefix, 1};
+            const QString first = awaitOrFail(proposeNumber(series, env.company), "propose");
+            const QString second = awaitOrFail(proposeNumber(series, env.company), "propose");
+            QCOMPARE(first, prefix + "-1");
+            QCOMPARE(second, first);
+
+            QCOMPARE(env.save(env.draft(first, prefix), *kind).number, prefix + "-1");
+            QCOMPARE(env.save(env.draft(second, prefix), *kind).number, prefix + "-2");
+            QCOMPARE(env.numbers(kind->headerTable, kind->numberColumn), (QStringList{prefix + "-1", prefix + "-2"}));
+        }
+    }
+
+    // Typed, the same number is refused with the message and nothing is
+    // written: no header, no stock, no balance.
+    void aTypedNumberHeldIsRefused_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<bool>("proposedSomethingElse");
+        QTest::newRow("typed over a proposal") << "INV-8" << true;
+        QTest::newRow("numbering off") << "INV-8" << false;
+        QTest::newRow("spaces around it") << " INV-8 " << false;
+    }
+    void aTypedNumberHeldIsRefused()
+    {
+        QFETCH(QString, typed);
+        QFETCH(bool, proposedSomethingElse);
+        NumbersEnv env;
+        env.save(env.draft("INV-20"));
+        env.save(env.draft("INV-8"));
+        const double stock = env.stock();
+        const double balance = env.balance();
+
+        DocumentDraft d = env.draft(typed);
+        if (proposedSomethingElse)
+            d.proposedNumber = ProposedNumber{"INV-21", "INV"};
+        const std::optional<backend::BackendError> failure = failureOf(saveDocument(invoiceKind(), d));
+        QVERIFY(failure);
+        QCOMPARE(failure->message(), kTaken);
+        QCOMPARE(env.numbers(), (QStringList{"INV-20", "INV-8"}));
+        QCOMPARE(env.stock(), stock);
+        QCOMPARE(env.balance(), balance);
+    }
+
+    void numbersAreUniquePerCompanyAndKind()
+    {
+        NumbersEnv env;
+        env.save(env.draft("DOC-1"));
+        // A credit note and another company's invoice may carry it.
+        env.save(env.draft("DOC-1"), creditNoteKind());
+        DocumentDraft other = env.draft("DOC-1");
+        other.companyId = env.insert("companies", Record{{"name", "Other"}, {"company_name", "Other"}});
+        other.partyId = env.insert("parties", Record{{"company_id", *other.companyId}, {"party_name", "Asha"},
+                                                     {"party_type", "Customer"}, {"balance", 0.0}});
+        other.lines.first().itemId = env.insert("items", Record{{"company_id", *other.companyId}, {"name", "Oil"},
+                                                                {"current_stock", 5.0}});
+        env.save(other);
+        QCOMPARE(env.numbers().size(), 2);
+    }
+
+    void editsKeepTheirNumberAndMayNotTakeAnother()
+    {
+        NumbersEnv env;
+        const QString first = env.save(env.draft("INV-1")).id;
+        const QString second = env.save(env.draft("INV-2")).id;
+
+        DocumentDraft same = env.draft("INV-2");
+        same.id = second;
+        QCOMPARE(env.save(same).number, QString("INV-2"));
+
+        DocumentDraft renamed = env.draft("INV-9");
+        renamed.id = second;
+        QCOMPARE(env.save(renamed).number, QString("INV-9"));
+
+        DocumentDraft clash = env.draft("INV-1");
+        clash.id = second;
+        const std::optional<backend::BackendError> failure = failureOf(saveDocument(invoiceKind(), clash));
+        QVERIFY(failure);
+        QCOMPARE(failure->message(), kTaken);
+        QCOMPARE(env.numbers(), (QStringList{"INV-1", "INV-9"}));
+        Q_UNUSED(first);
+    }
+
+    // The unique index itself, behind any save: a second row with a number
+    // held is refused by the database.
+    void theDatabaseRefusesARepeat()
+    {
+        NumbersEnv env;
+        env.save(env.draft("INV-1"));
+        const std::optional<backend::BackendError> failure = failureOf(
+            env.client->from("sale_bills").insert(Record{{"company_id", env.company}, {"bill_number", "INV-1"}}).execute());
+        QVERIFY(failure);
+        QCOMPARE(failure->code(), QString("23505"));
+        // Bills without a number are not numbers held.
+        for (int i = 0; i < 2; ++i)
+            awaitOrFail(env.client->from("sale_bills").insert(Record{{"company_id", env.company}, {"bill_number", ""}}).execute(),
+                        "empty number");
+    }
+
+    // Two counters on one server save the same proposal at the same moment:
+    // the one that loses at the unique index runs again with the next number.
+    void twoCountersAtOnce()
+    {
+        if (!onServer())
+            QSKIP("two connections need the server");
+        QString why;
+        PostgresCluster *cluster = PostgresCluster::shared(&why);
+        const QString database = emptiedServerDatabase(backend::schemaSteps());
+        const auto first = await(backend::postgres::PostgresBackend::connect(cluster->uri(database)));
+        const auto second = await(backend::postgres::PostgresBackend::connect(cluster->uri(database)));
+        NumbersEnv env(first);
+        for (const DocumentKind *kind : {&invoiceKind(), &creditNoteKind()}) {
+            std::vector<QCoro::Task<SavedDocument>> saves;
+            for (int counter = 0; counter < 4; ++counter) {
+                // Each save begins on the connection installed when it starts.
+                backend::setBackend(counter % 2 ? std::shared_ptr<backend::BackendClient>(second)
+                                                : std::shared_ptr<backend::BackendClient>(first));
+                saves.push_back(saveDocument(*kind, env.draft("N-1", QStringLiteral("N"))));
+            }
+            backend::setBackend(first);
+            QStringList taken;
+            for (QCoro::Task<SavedDocument> &save : saves)
+                taken << awaitOrFail(std::move(save), "save").number;
+            taken.sort();
+            QCOMPARE(taken, (QStringList{"N-1", "N-2", "N-3", "N-4"}));
+            QCOMPARE(env.numbers(kind->headerTable, kind->numberColumn).size(), 4);
+        }
+        QCOMPARE(env.stock(), 100.0 - 4 + 4);
+        QCOMPARE(env.balance(), 0.0);
+    }
+
+    // Numbers repeated before the step stay readable; the oldest keeps its
+    // number inside the index, the others are marked and left outside.
+    void theStepKeepsRepeatsAlreadyStored()
+    {
+        QList<backend::SchemaStep> before = backend::schemaSteps();
+        while (!before.isEmpty() && before.last().version >= 7)
+            before.removeLast();
+        QTemporaryDir dir;
+        QString company;
+        QString database;
+        {
+            std::shared_ptr<backend::BackendClient> old;
+            if (onServer()) {
+                PostgresCluster *cluster = PostgresCluster::shared();
+                database = cluster->createDatabase();
+                old = await(backend::postgres::PostgresBackend::connect(cluster->uri(database), before));
+            } else {
+                old = std::make_shared<backend::embedded::EmbeddedBackend>(dir.path(), before);
+            }
+            auto insert = [&](const char *table, const Record &row) {
+                return awaitOrFail(old->from(QString::fromLatin1(table)).insert(row).select("id").single(), "insert")
+                    .value("id")
+                    .toString();
+            };
+            company = insert("companies", Record{{"name", "Old shop"}, {"company_name", "Old shop"}});
+            insert("sale_bills", Record{{"company_id", company}, {"bill_number", "INV-2"}, {"created_at", "2026-01-01T10:00:00.000Z"}});
+            insert("sale_bills", Record{{"company_id", company}, {"bill_number", "INV-2"}, {"created_at", "2026-01-02T10:00:00.000Z"}});
+            insert("sale_bills", Record{{"company_id", company}, {"bill_number", "INV-2"}, {"created_at", "2026-01-02T10:00:00.000Z"}});
+            insert("sale_bills", Record{{"company_id", company}, {"bill_number", "INV-3"}});
+            insert("sales_returns", Record{{"company_id", company}, {"return_number", "CR-1"}});
+            insert("sales_returns", Record{{"company_id", company}, {"return_number", "CR-1"}});
+        }
+        std::shared_ptr<backend::BackendClient> now;
+        if (onServer())
+            now = await(backend::postgres::PostgresBackend::connect(PostgresCluster::shared()->uri(database)));
+        else
+            now = std::make_shared<backend::embedded::EmbeddedBackend>(dir.path(), backend::schemaSteps());
+
+        const Records bills = awaitOrFail(now->from("sale_bills")
+                                              .select("bill_number, duplicate_number, created_at")
+                                              .eq("company_id", company)
+                                              .order("created_at")
+                                              .execute(),
+                                          "read");
+        QCOMPARE(bills.size(), 4);
+        QCOMPARE(bills[0].value("bill_number").toString(), QString("INV-2"));
+        QCOMPARE(bills[0].value("duplicate_number").toBool(), false);
+        QCOMPARE(bills[1].value("duplicate_number").toBool(), true);
+        QCOMPARE(bills[2].value("duplicate_number").toBool(), true);
+        QCOMPARE(awaitOrFail(now->from("sales_returns").select("id").eq("duplicate_number", true).execute(), "read").size(),
+                 1);
+        // From now on the number is held.
+        const std::optional<backend::BackendError> failure = failureOf(
+            now->from("sale_bills").insert(Record{{"company_id", company}, {"bill_number", "INV-3"}}).execute());
+        QVERIFY(failure);
+        QCOMPARE(failure->code(), QString("23505"));
+    }
+};
+
+QTEST_GUILESS_MAIN(TestDocumentNumbers)
+#include "test_document_numbers.moc"
