@@ -2,18 +2,24 @@
 // number and unique numbers, the totals, the stock each bill brings (new
 // batches, the "OPENING" batch, edits that take back exactly), the
 // supplier's balance, items found by name or made, the sheet's number
-// reading, and a commit lost to another machine.
+// reading, a commit lost to another machine, and the editor and its
+// item-entry sheet as a user meets them.
 #include "backend/backend_error.h"
 #include "core/documents/document_delete.h"
 #include "core/documents/purchase_kinds.h"
 #include "core/number_format.h"
 #include "core/purchase_settings_service.h"
+#include "core/app_globals.h"
+#include "features/purchases/add_purchase_screen.h"
 #include "features/purchases/purchase_bill_saver.h"
 #include "features/purchases/purchase_editor_loader.h"
 #include "features/purchases/purchase_entry_logic.h"
+#include "features/purchases/purchase_item_sheet.h"
 #include "sales_fixture.h"
 #include "support/losing_commits.h"
 
+#include <QLabel>
+#include <QLineEdit>
 #include <QtTest>
 
 using namespace sorvik;
@@ -106,6 +112,8 @@ private slots:
     void editorChecksInOrder();
     void lostCommitSavesOnce();
     void editorLoadsTheStoredBill();
+    void editorScreen();
+    void itemEntrySheet();
 };
 
 void TestPurchaseBillSave::proposedNumber_data()
@@ -483,5 +491,110 @@ void TestPurchaseBillSave::editorLoadsTheStoredBill()
     QCOMPARE(f->number("items", *back.itemId, "current_stock"), 12.0);
 }
 
-QTEST_GUILESS_MAIN(TestPurchaseBillSave)
+void TestPurchaseBillSave::editorScreen()
+{
+    f->addCustomer("Anil", 0, "Supplier");
+    f->addCustomer("Zoya", -250, "Supplier");
+    f->addCustomer("Mira", 0); // a customer: not offered
+    addBill("PUR-4");
+
+    // A new bill shows its provisional number, then the proposal; a number
+    // typed before the proposal arrives stays.
+    {
+        AddPurchaseScreen screen;
+        auto *number = screen.findChild<QLineEdit *>("billNumberField");
+        QVERIFY(number->text().startsWith("PO-"));
+        QVERIFY(!failureOf(screen.whenLoaded()));
+        QCOMPARE(number->text(), QStringLiteral("PUR-5"));
+        QStringList names;
+        for (const QJsonObject &s : screen.state().suppliers)
+            names << s.value("party_name").toString();
+        QCOMPARE(names, QStringList({"Zoya", "Anil"}));
+    }
+    {
+        AddPurchaseScreen screen;
+        screen.findChild<QLineEdit *>("billNumberField")->setText("SUP/991");
+        QVERIFY(!failureOf(screen.whenLoaded()));
+        QCOMPARE(screen.findChild<QLineEdit *>("billNumberField")->text(), QStringLiteral("SUP/991"));
+    }
+
+    // The checks in order, then a save that stores the proposal.
+    AddPurchaseScreen screen;
+    QVERIFY(!failureOf(screen.whenLoaded()));
+    QVERIFY(!failureOf(screen.savePurchaseBill()));
+    QCOMPARE(f->rows("purchase_bills").size(), 1);
+    screen.appendRow(row({}, "Rice", "10", "0", "100", 5));
+    QCOMPARE(fmt::fixed2(screen.totals().grandTotal), QStringLiteral("1050.00"));
+    screen.selectSupplier(screen.state().suppliers.first());
+    // Typing after a choice drops it.
+    QTest::keyClick(screen.findChild<QLineEdit *>("supplierField"), Qt::Key_A);
+    QVERIFY(!screen.state().supplier);
+    screen.selectSupplier(screen.state().suppliers.first());
+    QVERIFY(!failureOf(screen.savePurchaseBill()));
+    QCOMPARE(f->rows("purchase_bills").size(), 2);
+    const Records bills = f->rows(f->real->from("purchase_bills").select("*").eq("bill_number", QStringLiteral("PUR-5")));
+    QCOMPARE(bills.size(), 1);
+    QCOMPARE(Money::fromStored(bills.first().value("total_amount").toDouble()), Money::fromRupees(1050));
+
+    // A staff member without the right sees "Access Denied".
+    AppGlobals::activeStaffId = "staff-1";
+    AppGlobals::activeStaffPermissions = QJsonObject{{"purchases", QJsonObject{{"view", true}, {"create", true}}}};
+    AddPurchaseScreen edit(QStringLiteral("some-bill"));
+    QVERIFY(edit.accessDenied());
+    QCOMPARE(edit.findChild<QLabel *>("accessDeniedMessage")->text(), QStringLiteral("You don't have permission to edit purchases."));
+    QCOMPARE(edit.findChild<QLabel *>("screenTitle")->text(), QStringLiteral("Edit Purchase"));
+    AddPurchaseScreen create;
+    QVERIFY(!create.accessDenied());
+    QVERIFY(!failureOf(create.whenLoaded()));
+    AppGlobals::activeStaffId.reset();
+    AppGlobals::activeStaffPermissions = QJsonObject();
+}
+
+void TestPurchaseBillSave::itemEntrySheet()
+{
+    const QList<QJsonObject> catalogue{
+        QJsonObject{{"id", "i1"}, {"name", "Basmati Rice"}, {"default_mrp", 120}, {"sale_price", 100}, {"gst_rate", 5}},
+        QJsonObject{{"id", "i2"}, {"name", "Rice"}, {"sku", "R-1"}, {"hsn_code", "1006"}}};
+    PurchaseItemSheet sheet(catalogue, QStringLiteral("General"));
+    sheet.search("rice");
+    QCOMPARE(sheet.optionCount(), 2);
+    sheet.search("ric");
+    QCOMPARE(sheet.optionCount(), 3);
+    sheet.search("rice");
+    sheet.pickOption(0);
+    QCOMPARE(sheet.field("mrpField")->text(), QStringLiteral("120"));
+    QCOMPARE(sheet.field("sellingPriceField")->text(), QStringLiteral("100"));
+    sheet.field("discountPercentField")->setText("10");
+    QCOMPARE(sheet.field("sellingPriceField")->text(), QStringLiteral("108.00"));
+
+    // Batch number and price are required; letters are refused, never 0.
+    QCOMPARE(sheet.submit().problem, QStringLiteral("Batch Number and Purchase Price are required."));
+    sheet.field("batchNumberField")->setText(" B7 ");
+    sheet.field("purchasePriceField")->setText("abc");
+    QCOMPARE(sheet.submit().problem, QStringLiteral("Purchase Price must be a number"));
+    sheet.field("purchasePriceField")->setText("40");
+    sheet.field("paidQtyField")->setText("2.5");
+    QList<PurchaseItemRow> added;
+    connect(&sheet, &PurchaseItemSheet::rowReady, &sheet, [&added](const PurchaseItemRow &r) { added << r; });
+    QVERIFY(sheet.submit().row);
+    QCOMPARE(added.size(), 1);
+    QCOMPARE(added.first().itemId, std::optional<QString>("i1"));
+    QCOMPARE(added.first().batchNo, std::optional<QString>("B7"));
+    QCOMPARE(added.first().totalPrice, Money::fromRupees(100));
+    QCOMPARE(added.first().gstRate, Decimal::fromInt(5));
+
+    // A meat shop's batch numbers are made for it; a new product has no id.
+    PurchaseItemSheet meat(catalogue, QStringLiteral("Meat Shop"));
+    meat.search("Mutton");
+    meat.pickOption(meat.optionCount() - 1);
+    QVERIFY(meat.field("batchNumberField")->text().startsWith("MEAT-"));
+    meat.field("purchasePriceField")->setText("500");
+    const EntryReading read = meat.submit();
+    QVERIFY(read.row);
+    QVERIFY(!read.row->itemId);
+    QCOMPARE(read.row->itemName, QStringLiteral("Mutton"));
+    QCOMPARE(read.row->sku, QStringLiteral("-"));
+}
+
+QTEST_MAIN(TestPurchaseBillSave)
 #include "test_purchase_bill_save.moc"
