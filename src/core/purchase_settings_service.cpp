@@ -11,10 +11,10 @@ namespace sorvik {
 
 namespace {
 
-const QString kCompany = QStringLiteral("company_id");
+const QString kPurchaseCompany = QStringLiteral("company_id");
 
 // Missing or null reads as the fallback; a stored text "100" still counts.
-qint64 wholeNumber(const QJsonValue &value, qint64 fallback)
+qint64 purchaseWholeNumber(const QJsonValue &value, qint64 fallback)
 {
     if (value.isDouble())
         return static_cast<qint64>(value.toDouble());
@@ -26,7 +26,7 @@ qint64 wholeNumber(const QJsonValue &value, qint64 fallback)
     return fallback;
 }
 
-bool flag(const QJsonObject &row, const QString &key, bool fallback)
+bool purchaseFlag(const QJsonObject &row, const QString &key, bool fallback)
 {
     const QJsonValue v = row.value(key);
     return v.isBool() ? v.toBool() : fallback;
@@ -64,7 +64,7 @@ QCoro::Task<QJsonObject> PurchaseSettingsService::loadSettings()
         const std::optional<QJsonObject> row = co_await backend::backend()
                                                    .from(QStringLiteral("purchase_settings"))
                                                    .select(QStringLiteral("*"))
-                                                   .eq(kCompany, *company)
+                                                   .eq(kPurchaseCompany, *company)
                                                    .maybeSingle();
         if (row)
             co_return *row;
@@ -83,12 +83,12 @@ QCoro::Task<QString> PurchaseSettingsService::generatePurchaseNumber()
 QCoro::Task<std::optional<documents::ProposedNumber>> PurchaseSettingsService::proposePurchaseNumber()
 {
     const QJsonObject settings = co_await loadSettings();
-    if (!flag(settings, QStringLiteral("auto_generate_purchase_no"), true))
+    if (!purchaseFlag(settings, QStringLiteral("auto_generate_purchase_no"), true))
         co_return std::nullopt;
 
     const QJsonValue prefixValue = settings.value(QStringLiteral("purchase_prefix"));
     const QString prefix = prefixValue.isString() ? prefixValue.toString() : QStringLiteral("PUR");
-    const qint64 startNo = wholeNumber(settings.value(QStringLiteral("purchase_start_no")), 1);
+    const qint64 startNo = purchaseWholeNumber(settings.value(QStringLiteral("purchase_start_no")), 1);
 
     try {
         const std::optional<QString> company = AppGlobals::currentCompanyId;

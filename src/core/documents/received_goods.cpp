@@ -20,11 +20,11 @@ using backend::Transaction;
 
 namespace {
 
-const QString kId = QStringLiteral("id");
-const QString kItems = QStringLiteral("items");
-const QString kBatches = QStringLiteral("batches");
+const QString kGoodsId = QStringLiteral("id");
+const QString kGoodsItems = QStringLiteral("items");
+const QString kGoodsBatches = QStringLiteral("batches");
 
-QJsonArray idArray(const QStringList &ids)
+QJsonArray goodsIdArray(const QStringList &ids)
 {
     QJsonArray array;
     for (const QString &id : ids)
@@ -32,15 +32,15 @@ QJsonArray idArray(const QStringList &ids)
     return array;
 }
 
-QString nowMs()
+QString goodsNowMs()
 {
     return QString::number(QDateTime::currentMSecsSinceEpoch());
 }
 
 QCoro::Task<std::optional<QString>> itemNamed(Transaction &tx, QString companyId, QString name)
 {
-    const Records rows = co_await tx.from(kItems)
-                             .select(kId)
+    const Records rows = co_await tx.from(kGoodsItems)
+                             .select(kGoodsId)
                              .eq(QStringLiteral("company_id"), companyId)
                              .ilike(QStringLiteral("name"), backend::exactPattern(name))
                              .order(QStringLiteral("created_at"))
@@ -48,10 +48,10 @@ QCoro::Task<std::optional<QString>> itemNamed(Transaction &tx, QString companyId
                              .execute();
     if (rows.isEmpty())
         co_return std::nullopt;
-    co_return records::textField(rows.first(), kId);
+    co_return records::textField(rows.first(), kGoodsId);
 }
 
-QCoro::Task<QString> createItem(Transaction &tx, const DocumentDraft &draft, const DocumentLine &line,
+QCoro::Task<QString> createReceivedItem(Transaction &tx, const DocumentDraft &draft, const DocumentLine &line,
                                 const ReceivedBatch &received)
 {
     const Record row{
@@ -66,17 +66,17 @@ QCoro::Task<QString> createItem(Transaction &tx, const DocumentDraft &draft, con
         {QStringLiteral("default_mrp"), received.mrp.toStored()},
         {QStringLiteral("sale_price"), received.salePrice.toStored()},
     };
-    const Record inserted = co_await tx.from(kItems).insert(row).select(kId).single();
-    co_return records::textField(inserted, kId);
+    const Record inserted = co_await tx.from(kGoodsItems).insert(row).select(kGoodsId).single();
+    co_return records::textField(inserted, kGoodsId);
 }
 
 // Stock an item holds outside batches becomes its "OPENING" batch, at the
 // item's purchase price, before its first batch arrives.
 QCoro::Task<void> openingBatchFor(Transaction &tx, QString itemId)
 {
-    const std::optional<Record> item = co_await tx.from(kItems)
+    const std::optional<Record> item = co_await tx.from(kGoodsItems)
                                            .select(QStringLiteral("id, company_id, current_stock, purchase_price"))
-                                           .eq(kId, itemId)
+                                           .eq(kGoodsId, itemId)
                                            .maybeSingle();
     if (!item)
         throw BackendError(QStringLiteral("The item no longer exists."));
@@ -84,8 +84,8 @@ QCoro::Task<void> openingBatchFor(Transaction &tx, QString itemId)
     if (stock.isZero())
         co_return;
     const QString company = records::textField(*item, QStringLiteral("company_id"));
-    const Records held = co_await tx.from(kBatches)
-                             .select(kId)
+    const Records held = co_await tx.from(kGoodsBatches)
+                             .select(kGoodsId)
                              .eq(QStringLiteral("item_id"), itemId)
                              .eq(QStringLiteral("company_id"), company)
                              .limit(1)
@@ -99,17 +99,17 @@ QCoro::Task<void> openingBatchFor(Transaction &tx, QString itemId)
     opening.purchasePrice = records::optionalDecimalField(*item, QStringLiteral("purchase_price"));
     opening.batchStock = stock;
     const Record row = opening.toRecord();
-    co_await tx.from(kBatches).insert(row).select(kId).single();
+    co_await tx.from(kGoodsBatches).insert(row).select(kGoodsId).single();
 }
 
-Record newBatch(const DocumentDraft &draft, const DocumentLine &line, const ReceivedBatch &received)
+Record newReceivedBatch(const DocumentDraft &draft, const DocumentLine &line, const ReceivedBatch &received)
 {
     const bool generated = categoryTraits(draft.businessCategory).generatedBatchNumbers;
     records::Batch batch;
     batch.companyId = draft.companyId.value_or(QString());
     batch.itemId = line.itemId;
     batch.batchNo = received.batchNo ? *received.batchNo
-                                     : (generated ? QStringLiteral("GEN-") + nowMs() : QString());
+                                     : (generated ? QStringLiteral("GEN-") + goodsNowMs() : QString());
     batch.purchasePrice = line.unitPrice;
     batch.salePrice = received.salePrice;
     batch.mrp = received.mrp;
@@ -119,9 +119,9 @@ Record newBatch(const DocumentDraft &draft, const DocumentLine &line, const Rece
     return batch.toRecord();
 }
 
-QCoro::Task<void> writeItem(Transaction *tx, QString itemId, Record values)
+QCoro::Task<void> writeReceivedItem(Transaction *tx, QString itemId, Record values)
 {
-    const Records written = co_await tx->from(kItems).update(values).eq(kId, itemId).select(kId).execute();
+    const Records written = co_await tx->from(kGoodsItems).update(values).eq(kGoodsId, itemId).select(kGoodsId).execute();
     if (written.isEmpty())
         throw BackendError(QStringLiteral("The item no longer exists."));
 }
@@ -148,7 +148,7 @@ QCoro::Task<DocumentDraft> receiveGoods(Transaction &tx, DocumentDraft draft)
             if (found) {
                 line.itemId = *found;
             } else {
-                auto createTask = createItem(tx, draft, line, received);
+                auto createTask = createReceivedItem(tx, draft, line, received);
                 line.itemId = co_await createTask;
             }
             byName.insert(key, line.itemId);
@@ -162,12 +162,12 @@ QCoro::Task<DocumentDraft> receiveGoods(Transaction &tx, DocumentDraft draft)
 
     Records batches;
     for (qsizetype i = 0; i < draft.lines.size(); ++i)
-        batches.append(newBatch(draft, draft.lines.at(i), draft.received.at(i)));
-    const Records inserted = co_await tx.from(kBatches).insert(batches).select(kId).execute();
+        batches.append(newReceivedBatch(draft, draft.lines.at(i), draft.received.at(i)));
+    const Records inserted = co_await tx.from(kGoodsBatches).insert(batches).select(kGoodsId).execute();
     if (inserted.size() != batches.size())
         throw BackendError(QStringLiteral("Could not save the new batches."));
     for (qsizetype i = 0; i < draft.lines.size(); ++i)
-        draft.lines[i].batchId = records::textField(inserted.at(i), kId);
+        draft.lines[i].batchId = records::textField(inserted.at(i), kGoodsId);
     co_return draft;
 }
 
@@ -198,7 +198,7 @@ QCoro::Task<void> updateReceivedItems(Transaction &tx, DocumentDraft draft)
         // Older databases keep the code under another name: the writer drops
         // the columns this one lacks.
         Transaction *in = &tx;
-        const WriteAttempt attempt = [in, itemId](Record values) { return writeItem(in, itemId, std::move(values)); };
+        const WriteAttempt attempt = [in, itemId](Record values) { return writeReceivedItem(in, itemId, std::move(values)); };
         co_await writeWithColumnFallback(change, 3, attempt, QStringLiteral("the item's HSN code"));
     }
 }
@@ -209,17 +209,17 @@ QCoro::Task<void> releaseOwnedBatches(Transaction &tx, QStringList batchIds)
     batchIds.removeDuplicates();
     if (batchIds.isEmpty())
         co_return;
-    const QJsonArray ids = idArray(batchIds); // outside co_await: g++ 12
-    const Records rows = co_await tx.from(kBatches).select(QStringLiteral("id, batch_stock")).in(kId, ids).execute();
+    const QJsonArray ids = goodsIdArray(batchIds); // outside co_await: g++ 12
+    const Records rows = co_await tx.from(kGoodsBatches).select(QStringLiteral("id, batch_stock")).in(kGoodsId, ids).execute();
     QSet<QString> empty;
     for (const Record &row : rows) {
         if (records::decimalField(row, QStringLiteral("batch_stock")).isZero())
-            empty.insert(records::textField(row, kId));
+            empty.insert(records::textField(row, kGoodsId));
     }
     for (const char *table : {"sale_bill_items", "sales_return_items", "purchase_bill_items", "purchase_return_items"}) {
         if (empty.isEmpty())
             co_return;
-        const QJsonArray asked = idArray(QStringList(empty.begin(), empty.end()));
+        const QJsonArray asked = goodsIdArray(QStringList(empty.begin(), empty.end()));
         const Records named = co_await tx.from(QString::fromLatin1(table))
                                   .select(QStringLiteral("batch_id"))
                                   .in(QStringLiteral("batch_id"), asked)
@@ -229,8 +229,8 @@ QCoro::Task<void> releaseOwnedBatches(Transaction &tx, QStringList batchIds)
     }
     if (empty.isEmpty())
         co_return;
-    const QJsonArray gone = idArray(QStringList(empty.begin(), empty.end()));
-    co_await tx.from(kBatches).remove().in(kId, gone).execute();
+    const QJsonArray gone = goodsIdArray(QStringList(empty.begin(), empty.end()));
+    co_await tx.from(kGoodsBatches).remove().in(kGoodsId, gone).execute();
 }
 
 } // namespace sorvik::documents

@@ -6,7 +6,7 @@ namespace sorvik::records {
 
 namespace {
 
-void insertWhenSet(QJsonObject &row, const QString &column, const std::optional<QString> &value)
+void insertPurchaseFieldWhenSet(QJsonObject &row, const QString &column, const std::optional<QString> &value)
 {
     if (value)
         row.insert(column, *value);
@@ -45,8 +45,8 @@ QJsonObject PurchaseBill::toRecord() const
     };
     if (!id.isEmpty())
         row.insert(QStringLiteral("id"), id);
-    insertWhenSet(row, QStringLiteral("company_id"), companyId);
-    insertWhenSet(row, QStringLiteral("user_id"), userId);
+    insertPurchaseFieldWhenSet(row, QStringLiteral("company_id"), companyId);
+    insertPurchaseFieldWhenSet(row, QStringLiteral("user_id"), userId);
     return row;
 }
 
@@ -84,7 +84,7 @@ QJsonObject PurchaseLine::toRecord() const
     };
     if (!id.isEmpty())
         row.insert(QStringLiteral("id"), id);
-    insertWhenSet(row, QStringLiteral("company_id"), companyId);
+    insertPurchaseFieldWhenSet(row, QStringLiteral("company_id"), companyId);
     return row;
 }
 

@@ -46,22 +46,22 @@ namespace sorvik::purchases {
 
 namespace {
 
-constexpr int kNameRole = Qt::UserRole + 1;
-constexpr int kIdRole = Qt::UserRole + 2;
+constexpr int kSupplierNameRole = Qt::UserRole + 1;
+constexpr int kSupplierIdRole = Qt::UserRole + 2;
 
-void closeScreen(QWidget *screen, const QVariant &result = {})
+void closePurchaseScreen(QWidget *screen, const QVariant &result = {})
 {
     if (Navigator *nav = Navigator::current())
         nav->pop(screen, result);
 }
 
-bool flag(const QJsonObject &settings, const char *key)
+bool settingOn(const QJsonObject &settings, const char *key)
 {
     const QJsonValue v = settings.value(QLatin1String(key));
     return v.isBool() ? v.toBool() : true;
 }
 
-void clearLayout(QLayout *layout)
+void clearPurchaseLayout(QLayout *layout)
 {
     while (QLayoutItem *item = layout->takeAt(0)) {
         if (QWidget *w = item->widget()) {
@@ -70,7 +70,7 @@ void clearLayout(QLayout *layout)
             w->deleteLater();
         }
         if (QLayout *inner = item->layout())
-            clearLayout(inner);
+            clearPurchaseLayout(inner);
         delete item;
     }
 }
@@ -129,7 +129,7 @@ QWidget *AddPurchaseScreen::buildBar()
     back->setObjectName(QStringLiteral("backButton"));
     back->setText(QStringLiteral("←"));
     back->setToolTip(QStringLiteral("Back"));
-    connect(back, &QToolButton::clicked, this, [this] { closeScreen(this); });
+    connect(back, &QToolButton::clicked, this, [this] { closePurchaseScreen(this); });
     layout->addWidget(back);
     const QString title = m_denied ? (m_purchaseId ? QStringLiteral("Edit Purchase") : QStringLiteral("New Purchase Bill"))
                                    : (m_purchaseId ? QStringLiteral("Edit Purchase Bill") : QStringLiteral("New Purchase Bill"));
@@ -189,7 +189,7 @@ QWidget *AddPurchaseScreen::buildSupplierCard()
     m_supplierField->setPlaceholderText(QStringLiteral("Search supplier..."));
     m_supplierModel = new QStandardItemModel(this);
     m_supplierCompleter = new QCompleter(m_supplierModel, this);
-    m_supplierCompleter->setCompletionRole(kNameRole);
+    m_supplierCompleter->setCompletionRole(kSupplierNameRole);
     m_supplierCompleter->setCaseSensitivity(Qt::CaseInsensitive);
     m_supplierCompleter->setFilterMode(Qt::MatchContains);
     m_supplierCompleter->setModelSorting(QCompleter::UnsortedModel);
@@ -197,7 +197,7 @@ QWidget *AddPurchaseScreen::buildSupplierCard()
     m_supplierField->setCompleter(m_supplierCompleter);
     connect(m_supplierCompleter, qOverload<const QModelIndex &>(&QCompleter::activated), this,
             [this](const QModelIndex &index) {
-                const QString id = index.data(kIdRole).toString();
+                const QString id = index.data(kSupplierIdRole).toString();
                 for (const QJsonObject &supplier : std::as_const(m_state.suppliers)) {
                     if (records::textField(supplier, QStringLiteral("id")) == id)
                         selectSupplier(supplier);
@@ -386,7 +386,7 @@ void AddPurchaseScreen::refreshRows()
 {
     if (!m_rowsLayout)
         return;
-    clearLayout(m_rowsLayout);
+    clearPurchaseLayout(m_rowsLayout);
     if (m_state.rows.isEmpty()) {
         auto *empty = new QWidget(m_rowsBox);
         auto *layout = new QVBoxLayout(empty);
@@ -408,7 +408,7 @@ void AddPurchaseScreen::refreshTotals()
     if (!m_calcLayout)
         return;
     const documents::DocumentTotals t = totals();
-    clearLayout(m_calcLayout);
+    clearPurchaseLayout(m_calcLayout);
     m_calcLayout->addWidget(buildCalculationRow(QStringLiteral("Subtotal"), t.subtotal));
     if (t.itemLevelTax > Money())
         m_calcLayout->addWidget(buildCalculationRow(QStringLiteral("Item-Level Tax"), t.itemLevelTax));
@@ -450,8 +450,8 @@ void AddPurchaseScreen::refreshSupplierOptions()
         const QString name = records::textField(supplier, QStringLiteral("party_name"));
         auto *entry = new QStandardItem(name + QStringLiteral("   ")
                                         + balances::pickerBalanceText(balances::partyBalance(supplier)));
-        entry->setData(name, kNameRole);
-        entry->setData(records::textField(supplier, QStringLiteral("id")), kIdRole);
+        entry->setData(name, kSupplierNameRole);
+        entry->setData(records::textField(supplier, QStringLiteral("id")), kSupplierIdRole);
         m_supplierModel->appendRow(entry);
     }
 }
@@ -583,8 +583,8 @@ QCoro::Task<void> AddPurchaseScreen::loadPurchaseSettings()
     const QJsonObject settings = co_await PurchaseSettingsService::loadSettings();
     if (!self)
         co_return;
-    m_state.discountEnabled = flag(settings, "enable_discount");
-    m_state.taxEnabled = flag(settings, "enable_tax");
+    m_state.discountEnabled = settingOn(settings, "enable_discount");
+    m_state.taxEnabled = settingOn(settings, "enable_tax");
     if (!m_state.taxEnabled)
         m_state.billTaxPercent = Decimal();
     if (!m_state.discountEnabled) {
@@ -674,7 +674,7 @@ QCoro::Task<void> AddPurchaseScreen::savePurchaseBill()
         co_return;
     }
     showSnackBar(this, outcome->message, SnackKind::Success);
-    closeScreen(this, true);
+    closePurchaseScreen(this, true);
 }
 
 QCoro::Task<void> AddPurchaseScreen::selectDate()
@@ -705,7 +705,7 @@ QCoro::Task<void> AddPurchaseScreen::showItemSelectorModal()
         focused->clearFocus();
     auto *sheet = new PurchaseItemSheet(catalogue, AppGlobals::currentBusinessCategory);
     connect(sheet, &PurchaseItemSheet::rowReady, this, &AddPurchaseScreen::appendRow);
-    connect(sheet, &PurchaseItemSheet::closeRequested, sheet, [sheet] { closeScreen(sheet); });
+    connect(sheet, &PurchaseItemSheet::closeRequested, sheet, [sheet] { closePurchaseScreen(sheet); });
     co_await nav->showBottomSheet(sheet);
 }
 
@@ -716,7 +716,7 @@ QCoro::Task<void> AddPurchaseScreen::editItemRow(int index)
         co_return;
     auto *sheet = new PurchaseItemSheet(m_state.rows.at(index), AppGlobals::currentBusinessCategory);
     connect(sheet, &PurchaseItemSheet::rowReady, this, [this, index](const PurchaseItemRow &row) { replaceRow(index, row); });
-    connect(sheet, &PurchaseItemSheet::closeRequested, sheet, [sheet] { closeScreen(sheet); });
+    connect(sheet, &PurchaseItemSheet::closeRequested, sheet, [sheet] { closePurchaseScreen(sheet); });
     co_await nav->showBottomSheet(sheet);
 }
 

@@ -15,14 +15,14 @@ using backend::Records;
 
 namespace {
 
-const QString kId = QStringLiteral("id");
+const QString kLoaderId = QStringLiteral("id");
 
-QString orDash(const QString &text)
+QString dashWhenEmpty(const QString &text)
 {
     return text.isEmpty() ? QStringLiteral("-") : text;
 }
 
-QJsonArray idArray(const QStringList &ids)
+QJsonArray loaderIdArray(const QStringList &ids)
 {
     QJsonArray array;
     for (const QString &id : ids)
@@ -38,10 +38,10 @@ QCoro::Task<QHash<QString, Record>> rowsById(QString table, QString columns, QSt
     ids.removeDuplicates();
     if (ids.isEmpty())
         co_return byId;
-    const QJsonArray asked = idArray(ids); // outside co_await: g++ 12
-    const Records rows = co_await backend::backend().from(table).select(columns).in(kId, asked).execute();
+    const QJsonArray asked = loaderIdArray(ids); // outside co_await: g++ 12
+    const Records rows = co_await backend::backend().from(table).select(columns).in(kLoaderId, asked).execute();
     for (const Record &row : rows)
-        byId.insert(records::textField(row, kId), row);
+        byId.insert(records::textField(row, kLoaderId), row);
     co_return byId;
 }
 
@@ -73,7 +73,7 @@ QCoro::Task<LoadedBill> loadBillForEdit(QString purchaseId)
     const Record header = co_await backend::backend()
                               .from(QStringLiteral("purchase_bills"))
                               .select(QStringLiteral("*, parties(id, party_name)"))
-                              .eq(kId, purchaseId)
+                              .eq(kLoaderId, purchaseId)
                               .single();
     const Records stored = co_await backend::backend()
                                .from(QStringLiteral("purchase_bill_items"))
@@ -93,7 +93,7 @@ QCoro::Task<LoadedBill> loadBillForEdit(QString purchaseId)
 
     const records::PurchaseBill bill = records::PurchaseBill::fromRecord(header);
     LoadedBill loaded;
-    const QString supplierId = records::embeddedText(header, QStringLiteral("parties"), kId);
+    const QString supplierId = records::embeddedText(header, QStringLiteral("parties"), kLoaderId);
     if (!supplierId.isEmpty())
         loaded.supplier = ChosenSupplier{supplierId, records::embeddedText(header, QStringLiteral("parties"), QStringLiteral("party_name"))};
     loaded.billNumber = bill.billNumber;
@@ -107,9 +107,9 @@ QCoro::Task<LoadedBill> loadBillForEdit(QString purchaseId)
         const Record batch = batches.value(line.batchId.value_or(QString()));
         PurchaseItemRow row;
         row.itemId = line.itemId;
-        row.itemName = orDash(records::textField(item, QStringLiteral("name")));
-        row.sku = orDash(records::textField(item, QStringLiteral("sku")));
-        row.size = orDash(records::textField(item, QStringLiteral("size")));
+        row.itemName = dashWhenEmpty(records::textField(item, QStringLiteral("name")));
+        row.sku = dashWhenEmpty(records::textField(item, QStringLiteral("sku")));
+        row.size = dashWhenEmpty(records::textField(item, QStringLiteral("size")));
         row.hsn = records::itemHsn(item).value_or(QStringLiteral("-"));
         row.gstRate = line.taxRate;
         row.batchNo = line.batchNo.value_or(QStringLiteral("-"));

@@ -11,7 +11,7 @@ namespace sorvik::purchases {
 
 namespace {
 
-NumberField moneyField(const char *name, int decimals, std::optional<Decimal> whenEmpty)
+NumberField entryMoneyField(const char *name, int decimals, std::optional<Decimal> whenEmpty)
 {
     NumberField f;
     f.name = QString::fromUtf8(name);
@@ -44,10 +44,10 @@ QList<EntryOption> entryOptions(const QList<QJsonObject> &catalogue, const QStri
     return options;
 }
 
-NumberField entryPurchasePriceField() { return moneyField("Purchase Price", 3, std::nullopt); }
-NumberField entrySellingPriceField() { return moneyField("Selling Price", 3, Decimal()); }
-NumberField entryMrpField() { return moneyField("MRP", 3, Decimal()); }
-NumberField discountReceivedField() { return moneyField("Discount Received", 2, Decimal()); }
+NumberField entryPurchasePriceField() { return entryMoneyField("Purchase Price", 3, std::nullopt); }
+NumberField entrySellingPriceField() { return entryMoneyField("Selling Price", 3, Decimal()); }
+NumberField entryMrpField() { return entryMoneyField("MRP", 3, Decimal()); }
+NumberField discountReceivedField() { return entryMoneyField("Discount Received", 2, Decimal()); }
 
 NumberField entryDiscountPercentField()
 {
