@@ -21,7 +21,6 @@ using backend::Transaction;
 namespace {
 
 const QString kId = QStringLiteral("id");
-const QString kCompany = QStringLiteral("company_id");
 
 // How many times a save whose proposed number another save took first runs
 // again, each time with the next free number.
@@ -90,7 +89,7 @@ QCoro::Task<SavedDocument> saveIn(Transaction &tx, const DocumentKind &kind, Doc
             throw BackendError(kind.goneOnEdit);
         const StoredHeader stored = StoredHeader::fromRecord(*row);
         if (!kind.numberColumn.isEmpty()) {
-            draft.number = co_await claimedNumber(tx, kind, draft, records::textField(*row, kCompany),
+            draft.number = co_await claimedNumber(tx, kind, draft, records::textField(*row, QStringLiteral("company_id")),
                                                   records::optionalTextField(*row, kind.numberColumn));
         }
         const Money storedPosting = applied(kind.balance, stored.total);
