@@ -1,9 +1,12 @@
 // A ten-line sales invoice saved end to end through the save class: header,
 // lines, stock of ten products and batches, the customer's balance, all in
-// one transaction on the embedded backend.
+// one transaction on the embedded backend. Beside it a ten-line purchase
+// bill: ten new batches, the items' stock, price and HSN, the supplier's
+// balance, the same way.
 #include "backend/backend_client.h"
 #include "backend/embedded/embedded_backend.h"
 #include "core/app_globals.h"
+#include "features/purchases/purchase_bill_saver.h"
 #include "features/sales/invoice/sale_bill_saver.h"
 #include "core/documents/document_totals.h"
 
@@ -85,9 +88,56 @@ void tenLineInvoiceSave(benchmark::State &state)
     backend::setBackend(nullptr);
 }
 
+void tenLinePurchaseSave(benchmark::State &state)
+{
+    QTemporaryDir dir;
+    auto client = std::make_shared<backend::embedded::EmbeddedBackend>(dir.path());
+    backend::setBackend(client);
+
+    const QString company = insert(*client, "companies", Record{{"company_name", "Bench Traders"}});
+    AppGlobals::currentCompanyId = company;
+    const QString supplier = insert(*client, "parties", Record{{"company_id", company}, {"party_name", "Wholesaler"},
+                                                               {"party_type", "Supplier"}, {"balance", 0}});
+    purchases::PurchaseBillDraft draft;
+    draft.companyId = company;
+    draft.supplier = purchases::ChosenSupplier{supplier, QStringLiteral("Wholesaler")};
+    draft.billDate = QDateTime::currentDateTime();
+    draft.discount = Money::fromStored(10);
+    draft.businessCategory = QStringLiteral("General");
+    for (int i = 0; i < 10; ++i) {
+        const QString item = insert(*client, "items", Record{{"company_id", company}, {"name", QString("Item %1").arg(i)},
+                                                             {"current_stock", 0}});
+        insert(*client, "batches", Record{{"company_id", company}, {"item_id", item},
+                                          {"batch_no", QString("B%1").arg(i)}, {"batch_stock", 100}});
+        purchases::PurchaseItemRow row;
+        row.itemId = item;
+        row.itemName = QString("Item %1").arg(i);
+        row.batchNo = QString("P%1").arg(i);
+        row.hsn = QStringLiteral("3004");
+        row.quantity = Decimal::fromStored(20);
+        row.freeQuantity = Decimal::fromStored(2);
+        row.purchasePrice = Decimal::fromStored(7.25 + i);
+        row.totalPrice = lineTotal(row.quantity, row.purchasePrice);
+        row.gstRate = Decimal::fromStored((i % 2) ? 18 : 5);
+        draft.rows.append(row);
+    }
+
+    int number = 0;
+    for (auto _ : state) {
+        draft.billNumber = QString("PUR-%1").arg(++number);
+        QString error;
+        if (!QCoro::waitFor(orNothing(purchases::PurchaseBillSaver::save(draft), &error))) {
+            state.SkipWithError(qPrintable(error));
+            break;
+        }
+    }
+    backend::setBackend(nullptr);
+}
+
 } // namespace
 
 BENCHMARK(tenLineInvoiceSave)->Unit(benchmark::kMillisecond);
+BENCHMARK(tenLinePurchaseSave)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char **argv)
 {

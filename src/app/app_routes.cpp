@@ -7,6 +7,7 @@
 #include "features/inventory/inventory_routes.h"
 #include "features/parties/parties_routes.h"
 #include "features/placeholders/placeholder_routes.h"
+#include "features/purchases/purchases_routes.h"
 #include "features/sales/sales_routes.h"
 #include "features/settings/settings_routes.h"
 #include "features/staff/staff_routes.h"
@@ -33,6 +34,7 @@ void registerScreenRoutes(ScreenRoutes &table)
     registerPlaceholderRoutes(table);
     registerAuthRoutes(table);
     registerSalesRoutes(table);
+    registerPurchasesRoutes(table);
     registerInventoryRoutes(table);
     registerPartiesRoutes(table);
     registerStaffRoutes(table);

@@ -222,18 +222,26 @@ QCoro::Task<qint64> Query::count() const
     return runCount(m_executor, m_spec);
 }
 
-QString containsPattern(const QString &text)
+QString exactPattern(const QString &text)
 {
     QString escaped;
     escaped.reserve(text.size() + 2);
-    escaped += QLatin1Char('%');
     for (const QChar c : text) {
         if (c == QLatin1Char('\\') || c == QLatin1Char('%') || c == QLatin1Char('_'))
             escaped += QLatin1Char('\\');
         escaped += c;
     }
-    escaped += QLatin1Char('%');
     return escaped;
+}
+
+QString containsPattern(const QString &text)
+{
+    return QLatin1Char('%') + exactPattern(text) + QLatin1Char('%');
+}
+
+QString startsWithPattern(const QString &text)
+{
+    return exactPattern(text) + QLatin1Char('%');
 }
 
 } // namespace sorvik::backend

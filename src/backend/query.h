@@ -143,4 +143,10 @@ private:
 // The ilike pattern that finds `text` anywhere, with "\\", "%" and "_" escaped.
 QString containsPattern(const QString &text);
 
+// `text` as a like / ilike pattern that matches it alone (wildcards escaped).
+QString exactPattern(const QString &text);
+
+// The pattern of every text that starts with `text`.
+QString startsWithPattern(const QString &text);
+
 } // namespace sorvik::backend

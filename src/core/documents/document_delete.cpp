@@ -3,6 +3,7 @@
 #include "backend/backend_client.h"
 #include "backend/conflict_retry.h"
 #include "core/documents/document_removal.h"
+#include "core/documents/received_goods.h"
 #include "core/documents/stored_document.h"
 #include "core/party_postings.h"
 #include "core/records/record_fields.h"
@@ -31,6 +32,12 @@ QCoro::Task<void> deleteOnce(const DocumentKind *kind, backend::Record document)
     for (const backend::Record &line : removed.lines)
         moves.append(movedBy(*kind, line));
     co_await stock::applyStockMoves(*tx, stock::reversed(moves));
+    if (kind->linesReceiveGoods) {
+        QStringList made;
+        for (const stock::StockMove &move : moves)
+            made.append(move.batchId);
+        co_await releaseOwnedBatches(*tx, made);
+    }
 
     const Money posted = applied(kind->balance, stored.total);
     if (!stored.partyId.isEmpty() && !posted.isZero())

@@ -27,6 +27,21 @@ struct DocumentLine
     Decimal units() const { return quantity + freeQuantity; }
 };
 
+// What a received line brings besides its figures: the product it names
+// (by the line's item id, else by this name) and the batch the save makes
+// for it.
+struct ReceivedBatch
+{
+    QString itemName;
+    QString sku;  // "" when none
+    QString size; // "" when none
+    std::optional<QString> batchNo; // as typed; none: generated where the category generates numbers
+    std::optional<QString> expiryDate; // local ISO date-time text
+    QString hsn;                       // "" when none
+    Decimal mrp;
+    Decimal salePrice;
+};
+
 struct DocumentDraft
 {
     std::optional<QString> id;        // set: the stored document is rewritten
@@ -42,6 +57,14 @@ struct DocumentDraft
     Money discount;
     Decimal billTaxPercent; // percent
     QList<DocumentLine> lines;
+
+    // Settings that switch a figure off: the discount, or every tax, counts 0.
+    bool discountEnabled = true;
+    bool taxEnabled = true;
+    // Kinds whose lines receive goods: one per line, and the business
+    // category new items and generated batch numbers follow.
+    QList<ReceivedBatch> received;
+    QString businessCategory;
 };
 
 } // namespace sorvik::documents

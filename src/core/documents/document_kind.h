@@ -50,6 +50,13 @@ struct DocumentKind
     // `inserting`) and one line's columns under its document.
     backend::Record (*headerRow)(const DocumentDraft &draft, const DocumentTotals &totals, bool inserting);
     backend::Record (*lineRow)(const DocumentLine &line, const QString &documentId);
+
+    // Lines that receive goods (received_goods.h): each resolves its product
+    // (named, found by name, or created) and gets a new batch the document
+    // owns; such lines are written by receivedLineRow (the draft's line at
+    // `index`, with what it received).
+    bool linesReceiveGoods = false;
+    backend::Record (*receivedLineRow)(const DocumentDraft &draft, qsizetype index, const QString &documentId) = nullptr;
 };
 
 // What a printed copy may ask for by QR: the total, where the kind carries

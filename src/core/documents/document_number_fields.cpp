@@ -15,6 +15,12 @@ NumberField field(const char *name, Decimal maximum, Decimal whenEmpty)
     return f;
 }
 
+NumberField threePlaces(NumberField f)
+{
+    f.maxDecimals = 3;
+    return f;
+}
+
 const Decimal kZero;
 const Decimal kOne = Decimal::fromInt(1);
 
@@ -28,5 +34,15 @@ NumberField mrpField() { return field("MRP", kMaxAmount, kZero); }
 NumberField returnQtyField() { return field("Quantity", kMaxQuantity, kOne); }
 NumberField gstRateField() { return field("GST %", kMaxRate, kZero); }
 NumberField billTaxField() { return field("Global Bill Tax", kMaxRate, kZero); }
+
+NumberField receivedPaidQtyField() { return threePlaces(field("Paid Qty", kMaxQuantity, kOne)); }
+NumberField receivedFreeQtyField() { return threePlaces(field("Free Qty", kMaxQuantity, kZero)); }
+
+NumberField purchasePriceField()
+{
+    NumberField f = threePlaces(field("Purchase Price", kMaxAmount, kZero));
+    f.whenEmpty.reset();
+    return f;
+}
 
 } // namespace sorvik::documents

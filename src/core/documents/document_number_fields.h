@@ -20,4 +20,9 @@ NumberField returnQtyField(); // "Quantity", empty is 1
 NumberField gstRateField();   // "GST %", a line's rate
 NumberField billTaxField();   // "Global Bill Tax", the bill's rate
 
+// Received goods carry three decimals.
+NumberField receivedPaidQtyField();  // "Paid Qty", empty is 1
+NumberField receivedFreeQtyField();  // "Free Qty", empty is 0
+NumberField purchasePriceField();    // "Purchase Price", empty is refused
+
 } // namespace sorvik::documents

@@ -5,6 +5,7 @@
 #include "backend/conflict_retry.h"
 #include "core/documents/document_numbers.h"
 #include "core/documents/draft_checks.h"
+#include "core/documents/received_goods.h"
 #include "core/documents/stored_document.h"
 #include "core/party_postings.h"
 #include "core/records/record_fields.h"
@@ -20,7 +21,6 @@ using backend::Transaction;
 namespace {
 
 const QString kId = QStringLiteral("id");
-const QString kCompany = QStringLiteral("company_id");
 
 // How many times a save whose proposed number another save took first runs
 // again, each time with the next free number.
@@ -115,7 +115,7 @@ QCoro::Task<SavedDocument> saveIn(Transaction &tx, const DocumentKind &kind, Doc
         saved.created = true;
     } else {
         if (!kind.numberColumn.isEmpty()) {
-            draft.number = co_await claimedNumber(tx, kind, draft, records::textField(*row, kCompany),
+            draft.number = co_await claimedNumber(tx, kind, draft, records::textField(*row, QStringLiteral("company_id")),
                                                   records::optionalTextField(*row, kind.numberColumn));
         }
         const Money storedPosting = applied(kind.balance, stored->total);
@@ -145,10 +145,16 @@ QCoro::Task<SavedDocument> saveIn(Transaction &tx, const DocumentKind &kind, Doc
 
     saved.number = draft.number.trimmed();
 
+    if (kind.linesReceiveGoods) {
+        auto receiveTask = receiveGoods(tx, draft);
+        draft = co_await receiveTask;
+    }
+
     Records rows;
     rows.reserve(draft.lines.size());
-    for (const DocumentLine &line : draft.lines) {
-        rows.append(kind.lineRow(line, saved.id));
+    for (qsizetype i = 0; i < draft.lines.size(); ++i) {
+        const DocumentLine &line = draft.lines.at(i);
+        rows.append(kind.linesReceiveGoods ? kind.receivedLineRow(draft, i, saved.id) : kind.lineRow(line, saved.id));
         moves.append(stock::StockMove{line.itemId, line.batchId.value_or(QString()), applied(kind.stock, line.units())});
     }
     const Records insertedLines = co_await tx.from(kind.lineTable).insert(rows).select(kId).execute();
@@ -156,6 +162,8 @@ QCoro::Task<SavedDocument> saveIn(Transaction &tx, const DocumentKind &kind, Doc
         throw BackendError(kind.linesNotSaved);
 
     co_await stock::applyStockMoves(tx, moves);
+    if (kind.linesReceiveGoods)
+        co_await updateReceivedItems(tx, draft);
 
     if (!party.isEmpty()) {
         if (kind.guardsBalance)

@@ -49,13 +49,24 @@ DocumentTotals computeDocumentTotals(const QList<TaxedAmount> &lines, Money disc
     return t;
 }
 
+DocumentTotals switchedTotals(QList<TaxedAmount> lines, Money discount, Decimal billTaxPercent, bool discountEnabled,
+                              bool taxEnabled)
+{
+    if (!taxEnabled) {
+        for (TaxedAmount &line : lines)
+            line.gstRate = Decimal();
+        billTaxPercent = Decimal();
+    }
+    return computeDocumentTotals(lines, discountEnabled ? discount : Money(), billTaxPercent);
+}
+
 DocumentTotals draftTotals(const DocumentDraft &draft)
 {
     QList<TaxedAmount> amounts;
     amounts.reserve(draft.lines.size());
     for (const DocumentLine &line : draft.lines)
         amounts.append(TaxedAmount{line.total, line.gstRate});
-    return computeDocumentTotals(amounts, draft.discount, draft.billTaxPercent);
+    return switchedTotals(amounts, draft.discount, draft.billTaxPercent, draft.discountEnabled, draft.taxEnabled);
 }
 
 } // namespace sorvik::documents

@@ -41,6 +41,11 @@ Money lineTax(const TaxedAmount &line);
 // bill tax, each rounded once; everything else is sums of rounded amounts.
 DocumentTotals computeDocumentTotals(const QList<TaxedAmount> &lines, Money discount, Decimal billTaxPercent);
 
+// As computeDocumentTotals where settings may switch the discount or every
+// tax off (each then counts 0); a line keeps its own rate for the record.
+DocumentTotals switchedTotals(QList<TaxedAmount> lines, Money discount, Decimal billTaxPercent, bool discountEnabled,
+                              bool taxEnabled);
+
 // The figures of a draft, as the save stores them.
 DocumentTotals draftTotals(const DocumentDraft &draft);
 

@@ -45,9 +45,11 @@ QString lineFiguresProblem(const LineFigures &figures, const LineFields &fields)
     return problem;
 }
 
-LineFiguresReading readInvoiceLine(const QString &paid, const QString &free, const QString &price)
+namespace {
+
+LineFiguresReading readPaidAndFreeLine(const LineFields &fields, const QString &paid, const QString &free,
+                                       const QString &price)
 {
-    const LineFields fields = invoiceLineFields();
     const NumberReading paidRead = readNumber(paid, fields.quantity);
     if (!paidRead.ok())
         return refused(paidRead.error);
@@ -62,6 +64,24 @@ LineFiguresReading readInvoiceLine(const QString &paid, const QString &free, con
         return refused(priceRead.error);
     return LineFiguresReading{LineFigures{*paidRead.value, *freeRead.value, *priceRead.value}, QString()};
 }
+
+} // namespace
+
+LineFields receivedLineFields()
+{
+    return LineFields{receivedPaidQtyField(), receivedFreeQtyField(), purchasePriceField()};
+}
+
+LineFiguresReading readInvoiceLine(const QString &paid, const QString &free, const QString &price)
+{
+    return readPaidAndFreeLine(invoiceLineFields(), paid, free, price);
+}
+
+LineFiguresReading readReceivedLine(const QString &paid, const QString &free, const QString &price)
+{
+    return readPaidAndFreeLine(receivedLineFields(), paid, free, price);
+}
+
 
 LineFiguresReading readReturnLine(const QString &quantity, const QString &price)
 {

@@ -36,6 +36,7 @@ struct LineFields
 
 LineFields invoiceLineFields(); // "Paid Qty", "Free Qty", "Unit Price"
 LineFields returnLineFields();  // "Quantity", "Unit Price"
+LineFields receivedLineFields(); // "Paid Qty", "Free Qty", "Purchase Price", three decimals each
 
 // The message for figures already read, or "" when they can be stored.
 QString lineFiguresProblem(const LineFigures &figures, const LineFields &fields);
@@ -44,6 +45,10 @@ QString lineFiguresProblem(const LineFigures &figures, const LineFields &fields)
 // (empty is 0);
 // paid + free must be above 0.
 LineFiguresReading readInvoiceLine(const QString &paid, const QString &free, const QString &price);
+
+// A received line: "Paid Qty" (empty is 1), "Free Qty" (empty is 0) and
+// "Purchase Price" (required); paid + free must be above 0.
+LineFiguresReading readReceivedLine(const QString &paid, const QString &free, const QString &price);
 
 // A credit-note line: "Quantity" above 0 and "Unit Price".
 LineFiguresReading readReturnLine(const QString &quantity, const QString &price);

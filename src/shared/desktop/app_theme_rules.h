@@ -13,6 +13,7 @@ QString dashboardThemeRules();
 QString inventoryThemeRules();
 QString partiesThemeRules();
 QString placeholdersThemeRules();
+QString purchasesThemeRules();
 QString salesThemeRules();
 QString settingsThemeRules();
 QString sharedThemeRules();

@@ -48,6 +48,8 @@ inline const QString kAppSettings = QStringLiteral("/settings");
 inline const QString kNewInvoice = QStringLiteral("/sales/new");
 // AddItemScreen for a new product.
 inline const QString kAddItem = QStringLiteral("/add-item");
+// AddPurchaseScreen: a stored bill's id to change it, none for a new bill.
+inline const QString kNewPurchase = QStringLiteral("/purchases/new");
 inline const QString kAddExpense = QStringLiteral("/expenses/new");
 // RecordPaymentScreen; argument: a payment's id to edit it, none for a new one.
 inline const QString kRecordPayment = QStringLiteral("/payments/record");

@@ -1,7 +1,10 @@
 // Whole documents through the real saves and deletes: a long seeded run
 // undone to the last figure, and a failure at each step of each save and
 // delete, which must leave the database as it was and may then run again.
+#include "core/documents/document_delete.h"
+#include "core/documents/purchase_kinds.h"
 #include "features/inventory/add_item_save.h"
+#include "features/purchases/purchase_bill_saver.h"
 #include "features/sales/invoice/sale_bill_saver.h"
 #include "features/sales/common/sale_deleter.h"
 #include "features/sales/returns/sales_return_deleter.h"
@@ -106,7 +109,39 @@ private:
     QRandomGenerator m_rng;
 };
 
-enum class Operation { InvoiceSave, InvoiceEdit, InvoiceDelete, CreditNoteSave, CreditNoteEdit, CreditNoteDelete, AddItem };
+enum class Operation { InvoiceSave, InvoiceEdit, InvoiceDelete, CreditNoteSave, CreditNoteEdit, CreditNoteDelete, AddItem,
+                       PurchaseSave, PurchaseEdit, PurchaseDelete };
+
+purchases::PurchaseItemRow purchaseRow(const QString &item, const QString &name, double qty, double free, double price,
+                                       double gst = 0)
+{
+    purchases::PurchaseItemRow row;
+    if (!item.isEmpty())
+        row.itemId = item;
+    row.itemName = name;
+    row.batchNo = QStringLiteral("P-") + name;
+    row.quantity = Decimal::fromStored(qty);
+    row.freeQuantity = Decimal::fromStored(free);
+    row.purchasePrice = Decimal::fromStored(price);
+    row.gstRate = Decimal::fromStored(gst);
+    row.totalPrice = documents::lineTotal(row.quantity, row.purchasePrice);
+    return row;
+}
+
+purchases::PurchaseBillDraft purchaseDraft(const QString &company, const QString &supplier,
+                                           const purchases::PurchaseItemRows &rows, std::optional<QString> id = {},
+                                           const QString &number = QStringLiteral("PUR-1"))
+{
+    purchases::PurchaseBillDraft d;
+    d.purchaseId = std::move(id);
+    d.companyId = company;
+    d.supplier = purchases::ChosenSupplier{supplier, QStringLiteral("Supplier")};
+    d.billNumber = number;
+    d.billDate = QDateTime(QDate(2026, 12, 14), QTime(9, 30));
+    d.businessCategory = QStringLiteral("General");
+    d.rows = rows;
+    return d;
+}
 
 // What one operation needs, prepared before any failure is injected.
 struct Prepared
@@ -114,6 +149,7 @@ struct Prepared
     Operation operation = Operation::InvoiceSave;
     SaleBillDraft invoice;
     SalesReturnDraft note;
+    purchases::PurchaseBillDraft purchase;
     Record stored; // the row a delete is given
     QString company;
     inventory::AddItemForm item;
@@ -138,6 +174,13 @@ QCoro::Task<void> run(Prepared p)
         break;
     case Operation::AddItem:
         co_await inventory::saveNewItem(p.item, QStringLiteral("Pharmacy"), p.company, std::nullopt);
+        break;
+    case Operation::PurchaseSave:
+    case Operation::PurchaseEdit:
+        co_await purchases::PurchaseBillSaver::save(p.purchase);
+        break;
+    case Operation::PurchaseDelete:
+        co_await documents::deleteDocument(documents::purchaseBillKind(), p.stored);
         break;
     }
 }
@@ -165,6 +208,7 @@ private slots:
     void cleanup() { f.reset(); }
 
     void seededRunUndoneLeavesEveryFigure();
+    void seededPurchaseRunUndoneLeavesEveryFigure();
     void failureAtEachStepLeavesNothing_data();
     void failureAtEachStepLeavesNothing();
 };
@@ -218,6 +262,98 @@ void TestSaveAndUndo::seededRunUndoneLeavesEveryFigure()
     QCOMPARE(end, start);
 }
 
+// Purchase bills beside invoices selling from what they brought: saves,
+// edits (to another supplier at times), edits back and deletes through the
+// one path. Every figure of the start comes back exactly; each batch a bill
+// made holds nothing at the end (the delete took the empty ones away; an
+// edit's former batches stay, emptied), and an item's "OPENING" batch holds
+// what it had outside batches.
+void TestSaveAndUndo::seededPurchaseRunUndoneLeavesEveryFigure()
+{
+    const Shop shop = openShop(*f);
+    QStringList suppliers;
+    for (double balance : {0.0, -1500.5, 320.0})
+        suppliers << f->addCustomer(QStringLiteral("Supplier %1").arg(suppliers.size()), balance, QStringLiteral("Supplier"));
+    const auto start = figures(*f);
+    const quint32 seed = 20261215;
+    RandomDocuments random(shop, seed);
+    QMap<QString, purchases::PurchaseBillDraft> bills; // id -> as saved first
+    QStringList invoices;
+    int numbers = 0;
+
+    auto randomBill = [&](std::optional<QString> id) {
+        purchases::PurchaseItemRows rows;
+        for (int n = 1 + random.below(3); n > 0; --n) {
+            // Batched items only: a loose one that an invoice sold from and
+            // that then got its first batch would not take that sale back.
+            const QStringList items = shop.batchedItems;
+            const bool known = random.below(4) != 0;
+            const QString item = known ? items[random.below(items.size())] : QString();
+            const QString name = known ? QStringLiteral("Known") : QStringLiteral("New %1").arg(random.below(3));
+            rows << purchaseRow(item, name, random.quantity(), random.below(3) ? 0.0 : random.quantity(), random.price(), random.rate());
+        }
+        purchases::PurchaseBillDraft d = purchaseDraft(f->company, suppliers[random.below(suppliers.size())], rows, id,
+                                                       QStringLiteral("PUR-%1").arg(++numbers));
+        d.discount = random.discount();
+        d.billTaxPercent = Decimal::fromInt(QList<int>{0, 5, 18}[random.below(3)]);
+        return d;
+    };
+
+    for (int step = 0; step < 120; ++step) {
+        const int pick = random.below(100);
+        if (pick < 35 || bills.isEmpty()) {
+            const purchases::PurchaseBillDraft d = randomBill({});
+            bills.insert(awaitOrFail(purchases::PurchaseBillSaver::save(d), "purchase save").purchaseId, d);
+        } else if (pick < 55) {
+            // An edit, then sometimes the edit back to the bill as first saved.
+            const QString id = bills.keys()[random.below(bills.size())];
+            awaitOrFail(purchases::PurchaseBillSaver::save(randomBill(id)), "purchase edit");
+            if (random.below(2)) {
+                purchases::PurchaseBillDraft back = bills.value(id);
+                back.purchaseId = id;
+                awaitOrFail(purchases::PurchaseBillSaver::save(back), "purchase edit back");
+            }
+        } else if (pick < 70) {
+            const QString id = bills.keys()[random.below(bills.size())];
+            bills.remove(id);
+            awaitOrFail(documents::deleteDocument(documents::purchaseBillKind(), f->row("purchase_bills", id)), "purchase delete");
+        } else if (pick < 90 || invoices.isEmpty()) {
+            invoices << awaitOrFail(SaleBillSaver::save(random.invoice(*f)), "invoice save").saleId;
+        } else {
+            const QString id = invoices.takeAt(random.below(invoices.size()));
+            awaitOrFail(SaleDeleter::deleteSale(f->row("sale_bills", id)), "invoice delete");
+        }
+    }
+    QVERIFY(start != figures(*f));
+
+    for (const QString &id : bills.keys())
+        awaitOrFail(documents::deleteDocument(documents::purchaseBillKind(), f->row("purchase_bills", id)), "purchase delete");
+    for (const QString &id : invoices)
+        awaitOrFail(SaleDeleter::deleteSale(f->row("sale_bills", id)), "invoice delete");
+
+    const auto end = figures(*f);
+    for (auto it = start.begin(); it != start.end(); ++it)
+        QVERIFY2(end.value(it.key()) == it.value(),
+                 qPrintable(QStringLiteral("%1: %2 became %3 (seed %4)")
+                                .arg(it.key())
+                                .arg(it.value().toDouble(), 0, 'g', 17)
+                                .arg(end.value(it.key()).toDouble(), 0, 'g', 17)
+                                .arg(seed)));
+    for (const Record &batch : f->rows("batches")) {
+        const QString id = batch.value("id").toString();
+        if (start.contains(QStringLiteral("batches/") + id))
+            continue;
+        const QString item = batch.value("item_id").toString();
+        const QJsonValue expected = batch.value("batch_no").toString() == QLatin1String("OPENING")
+                                        ? start.value(QStringLiteral("items/") + item)
+                                        : QJsonValue(0.0);
+        QVERIFY2(batch.value("batch_stock") == expected,
+                 qPrintable(QStringLiteral("batch %1 of %2 holds %3").arg(batch.value("batch_no").toString(), item)
+                                .arg(batch.value("batch_stock").toDouble(), 0, 'g', 17)));
+    }
+    QVERIFY(f->rows("purchase_bills").isEmpty());
+}
+
 void TestSaveAndUndo::failureAtEachStepLeavesNothing_data()
 {
     QTest::addColumn<int>("operation");
@@ -228,6 +364,9 @@ void TestSaveAndUndo::failureAtEachStepLeavesNothing_data()
     QTest::newRow("credit note edit") << int(Operation::CreditNoteEdit);
     QTest::newRow("credit note delete") << int(Operation::CreditNoteDelete);
     QTest::newRow("add item with a batch") << int(Operation::AddItem);
+    QTest::newRow("purchase save") << int(Operation::PurchaseSave);
+    QTest::newRow("purchase edit to another supplier") << int(Operation::PurchaseEdit);
+    QTest::newRow("purchase delete") << int(Operation::PurchaseDelete);
 }
 
 void TestSaveAndUndo::failureAtEachStepLeavesNothing()
@@ -259,6 +398,15 @@ void TestSaveAndUndo::failureAtEachStepLeavesNothing()
         const QString id = awaitOrFail(SalesReturnSaver::save(p.note, f->company), "credit note save");
         p.note = creditNoteDraft(bina, {SalesReturnLine::make(syrup, "Syrup", b1, "B1", Decimal::fromStored(4), Decimal::fromStored(3), Decimal::fromStored(0))}, id);
         p.stored = f->row("sales_returns", id);
+    }
+    // A new product, a loose item that gets its "OPENING" batch, a batched one.
+    p.purchase = purchaseDraft(f->company, anil, {purchaseRow({}, "Gauze", 4, 1, 7.5, 12), purchaseRow(soap, "Soap", 10, 0, 3.333),
+                                                  purchaseRow(syrup, "Syrup", 2.5, 0, 40, 5)});
+    p.purchase.discount = Money::fromRupees(3);
+    if (p.operation == Operation::PurchaseEdit || p.operation == Operation::PurchaseDelete) {
+        const QString id = awaitOrFail(purchases::PurchaseBillSaver::save(p.purchase), "purchase save").purchaseId;
+        p.purchase = purchaseDraft(f->company, bina, {purchaseRow(syrup, "Syrup", 1, 1, 30), purchaseRow({}, "Lint", 2, 0, 5)}, id);
+        p.stored = f->row("purchase_bills", id);
     }
     p.item.name = "Cough drops";
     p.item.salePrice = "20";

@@ -1,0 +1,37 @@
+#pragma once
+
+#include "backend/backend_client.h"
+#include "core/documents/document_draft.h"
+
+#include <QStringList>
+
+#include <QCoro/QCoroTask>
+
+// The steps of the one save that only documents receiving goods take (a
+// purchase bill), inside the save's transaction. Stock itself still moves
+// through the stock owner: a new batch is made empty and the line's stock
+// move fills it.
+namespace sorvik::documents {
+
+// Before the lines are written: each line's item is resolved in line order
+// (the item it names; else the company's item of that name, compared without
+// case and with wildcards escaped; else a new item, which a later line of
+// the same name then finds). An item that holds stock outside batches first
+// gets that stock as its "OPENING" batch, so nothing is lost when it starts
+// holding the sum of its batches. Then every line gets a new, empty batch of
+// its own ("GEN-" and the time in ms, no expiry, where the category
+// generates numbers and the line has none). Returns the draft with each
+// line's item and batch set.
+QCoro::Task<DocumentDraft> receiveGoods(backend::Transaction &tx, DocumentDraft draft);
+
+// After the stock moved: each item's purchase price (its last line's, when
+// above 0) and HSN code (its last line's non-empty one). The code goes to the
+// first of hsn_sac, hsn, hsn_code the database has.
+QCoro::Task<void> updateReceivedItems(backend::Transaction &tx, DocumentDraft draft);
+
+// After a delete gave back what its lines moved: the batches those lines
+// made go when they hold nothing and no document line names them any more;
+// the others stay with their stock taken back.
+QCoro::Task<void> releaseOwnedBatches(backend::Transaction &tx, QStringList batchIds);
+
+} // namespace sorvik::documents

@@ -1,0 +1,112 @@
+#include "core/purchase_settings_service.h"
+
+#include "backend/backend_client.h"
+#include "core/app_globals.h"
+#include "core/debug_log.h"
+#include "core/documents/document_numbers.h"
+
+#include <QDateTime>
+
+namespace sorvik {
+
+namespace {
+
+const QString kPurchaseCompany = QStringLiteral("company_id");
+
+// Missing or null reads as the fallback; a stored text "100" still counts.
+qint64 purchaseWholeNumber(const QJsonValue &value, qint64 fallback)
+{
+    if (value.isDouble())
+        return static_cast<qint64>(value.toDouble());
+    if (value.isString()) {
+        bool ok = false;
+        const qint64 n = value.toString().trimmed().toLongLong(&ok);
+        return ok ? n : fallback;
+    }
+    return fallback;
+}
+
+bool purchaseFlag(const QJsonObject &row, const QString &key, bool fallback)
+{
+    const QJsonValue v = row.value(key);
+    return v.isBool() ? v.toBool() : fallback;
+}
+
+QString lastSixMsDigits()
+{
+    return QString::number(QDateTime::currentMSecsSinceEpoch()).mid(7);
+}
+
+} // namespace
+
+QJsonObject PurchaseSettingsService::defaultSettings()
+{
+    return QJsonObject{
+        {QStringLiteral("auto_generate_purchase_no"), true},
+        {QStringLiteral("purchase_prefix"), QStringLiteral("PUR")},
+        {QStringLiteral("purchase_start_no"), 1},
+        {QStringLiteral("enable_discount"), true},
+        {QStringLiteral("enable_tax"), true},
+    };
+}
+
+QString PurchaseSettingsService::provisionalNumber()
+{
+    return QStringLiteral("PO-") + lastSixMsDigits();
+}
+
+QCoro::Task<QJsonObject> PurchaseSettingsService::loadSettings()
+{
+    try {
+        const std::optional<QString> company = AppGlobals::currentCompanyId;
+        if (!company)
+            throw backend::BackendError(QStringLiteral("No company selected"));
+        const std::optional<QJsonObject> row = co_await backend::backend()
+                                                   .from(QStringLiteral("purchase_settings"))
+                                                   .select(QStringLiteral("*"))
+                                                   .eq(kPurchaseCompany, *company)
+                                                   .maybeSingle();
+        if (row)
+            co_return *row;
+    } catch (const backend::BackendError &e) {
+        logError(QStringLiteral("Error loading purchase settings: "), e.toString());
+    }
+    co_return defaultSettings();
+}
+
+QCoro::Task<QString> PurchaseSettingsService::generatePurchaseNumber()
+{
+    const std::optional<documents::ProposedNumber> proposal = co_await proposePurchaseNumber();
+    co_return proposal ? proposal->number : QString();
+}
+
+QCoro::Task<std::optional<documents::ProposedNumber>> PurchaseSettingsService::proposePurchaseNumber()
+{
+    const QJsonObject settings = co_await loadSettings();
+    if (!purchaseFlag(settings, QStringLiteral("auto_generate_purchase_no"), true))
+        co_return std::nullopt;
+
+    const QJsonValue prefixValue = settings.value(QStringLiteral("purchase_prefix"));
+    const QString prefix = prefixValue.isString() ? prefixValue.toString() : QStringLiteral("PUR");
+    const qint64 startNo = purchaseWholeNumber(settings.value(QStringLiteral("purchase_start_no")), 1);
+
+    try {
+        const std::optional<QString> company = AppGlobals::currentCompanyId;
+        if (!company)
+            throw backend::BackendError(QStringLiteral("No company selected"));
+        documents::NumberSeries series;
+        series.table = QStringLiteral("purchase_bills");
+        series.numberColumn = QStringLiteral("bill_number");
+        series.prefix = prefix;
+        series.startNo = startNo;
+        const QString number = co_await documents::proposeNumber(series, *company);
+        const documents::ProposedNumber proposal{number, prefix}; // outside co_return: g++ 12
+        co_return proposal;
+    } catch (const backend::BackendError &e) {
+        logError(QStringLiteral("Error generating purchase number: "), e.toString());
+    }
+    const documents::ProposedNumber timeBased{prefix + QLatin1Char('-') + lastSixMsDigits(), prefix};
+    co_return timeBased;
+}
+
+} // namespace sorvik

@@ -1,0 +1,91 @@
+#include "core/records/purchase_bill.h"
+
+#include "core/records/record_fields.h"
+
+namespace sorvik::records {
+
+namespace {
+
+void insertPurchaseFieldWhenSet(QJsonObject &row, const QString &column, const std::optional<QString> &value)
+{
+    if (value)
+        row.insert(column, *value);
+}
+
+} // namespace
+
+PurchaseBill PurchaseBill::fromRecord(const QJsonObject &row)
+{
+    PurchaseBill bill;
+    bill.id = textField(row, QStringLiteral("id"));
+    bill.companyId = optionalTextField(row, QStringLiteral("company_id"));
+    bill.userId = optionalTextField(row, QStringLiteral("user_id"));
+    bill.partyId = optionalTextField(row, QStringLiteral("party_id"));
+    bill.billNumber = textField(row, QStringLiteral("bill_number"));
+    bill.billDate = datePart(row, QStringLiteral("bill_date"));
+    bill.totalAmount = moneyField(row, QStringLiteral("total_amount"));
+    bill.taxAmount = moneyField(row, QStringLiteral("tax_amount"));
+    bill.taxPercentage = decimalField(row, QStringLiteral("tax_percentage"));
+    bill.discountAmount = moneyField(row, QStringLiteral("discount_amount"));
+    bill.notes = textField(row, QStringLiteral("notes"));
+    return bill;
+}
+
+QJsonObject PurchaseBill::toRecord() const
+{
+    QJsonObject row{
+        {QStringLiteral("party_id"), textOrNull(partyId)},
+        {QStringLiteral("bill_number"), billNumber},
+        {QStringLiteral("bill_date"), billDate},
+        {QStringLiteral("total_amount"), totalAmount.toStored()},
+        {QStringLiteral("tax_amount"), taxAmount.toStored()},
+        {QStringLiteral("tax_percentage"), taxPercentage.toStored()},
+        {QStringLiteral("discount_amount"), discountAmount.toStored()},
+        {QStringLiteral("notes"), notes},
+    };
+    if (!id.isEmpty())
+        row.insert(QStringLiteral("id"), id);
+    insertPurchaseFieldWhenSet(row, QStringLiteral("company_id"), companyId);
+    insertPurchaseFieldWhenSet(row, QStringLiteral("user_id"), userId);
+    return row;
+}
+
+PurchaseLine PurchaseLine::fromRecord(const QJsonObject &row)
+{
+    PurchaseLine line;
+    line.id = textField(row, QStringLiteral("id"));
+    line.companyId = optionalTextField(row, QStringLiteral("company_id"));
+    line.purchaseBillId = textField(row, QStringLiteral("purchase_bill_id"));
+    line.itemId = optionalTextField(row, QStringLiteral("item_id"));
+    line.batchId = optionalTextField(row, QStringLiteral("batch_id"));
+    line.batchNo = optionalTextField(row, QStringLiteral("batch_no"));
+    line.quantity = decimalField(row, QStringLiteral("quantity"));
+    line.freeQuantity = decimalField(row, QStringLiteral("free_quantity"));
+    line.purchasePrice = decimalField(row, QStringLiteral("purchase_price"));
+    line.taxRate = decimalField(row, QStringLiteral("tax_rate"));
+    line.totalPrice = moneyField(row, QStringLiteral("total_price"));
+    line.expiryDate = optionalTextField(row, QStringLiteral("expiry_date"));
+    return line;
+}
+
+QJsonObject PurchaseLine::toRecord() const
+{
+    QJsonObject row{
+        {QStringLiteral("purchase_bill_id"), purchaseBillId},
+        {QStringLiteral("item_id"), textOrNull(itemId)},
+        {QStringLiteral("batch_id"), textOrNull(batchId)},
+        {QStringLiteral("batch_no"), textOrNull(batchNo)},
+        {QStringLiteral("quantity"), quantity.toStored()},
+        {QStringLiteral("free_quantity"), freeQuantity.toStored()},
+        {QStringLiteral("purchase_price"), purchasePrice.toStored()},
+        {QStringLiteral("tax_rate"), taxRate.toStored()},
+        {QStringLiteral("total_price"), totalPrice.toStored()},
+        {QStringLiteral("expiry_date"), textOrNull(expiryDate)},
+    };
+    if (!id.isEmpty())
+        row.insert(QStringLiteral("id"), id);
+    insertPurchaseFieldWhenSet(row, QStringLiteral("company_id"), companyId);
+    return row;
+}
+
+} // namespace sorvik::records

@@ -1,0 +1,723 @@
+#include "features/purchases/add_purchase_screen.h"
+
+#include "backend/backend_error.h"
+#include "backend/signed_in_user.h"
+#include "core/app_globals.h"
+#include "core/business_category.h"
+#include "core/debug_log.h"
+#include "core/error_text.h"
+#include "core/documents/document_numbers.h"
+#include "core/number_format.h"
+#include "core/party_balance_words.h"
+#include "core/purchase_settings_service.h"
+#include "core/records/record_fields.h"
+#include "core/staff_permissions.h"
+#include "features/purchases/purchase_bill_saver.h"
+#include "features/purchases/purchase_editor_loader.h"
+#include "features/purchases/purchase_entry_logic.h"
+#include "features/purchases/purchase_item_sheet.h"
+#include "shared/desktop/access_denied_page.h"
+#include "shared/desktop/app_theme.h"
+#include "shared/desktop/date_bounds.h"
+#include "shared/desktop/date_picker_dialog.h"
+#include "shared/desktop/document_widgets.h"
+#include "shared/desktop/focus_release.h"
+#include "shared/desktop/navigator.h"
+#include "shared/desktop/rate_choices.h"
+#include "shared/desktop/screen_guard.h"
+#include "shared/desktop/snack_bar.h"
+
+#include <QComboBox>
+#include <QCompleter>
+#include <QFrame>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QStandardItemModel>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+#include <QCoro/QCoroSignal>
+
+namespace sorvik::purchases {
+
+namespace {
+
+constexpr int kSupplierNameRole = Qt::UserRole + 1;
+constexpr int kSupplierIdRole = Qt::UserRole + 2;
+
+void closePurchaseScreen(QWidget *screen, const QVariant &result = {})
+{
+    if (Navigator *nav = Navigator::current())
+        nav->pop(screen, result);
+}
+
+bool settingOn(const QJsonObject &settings, const char *key)
+{
+    const QJsonValue v = settings.value(QLatin1String(key));
+    return v.isBool() ? v.toBool() : true;
+}
+
+void clearPurchaseLayout(QLayout *layout)
+{
+    while (QLayoutItem *item = layout->takeAt(0)) {
+        if (QWidget *w = item->widget()) {
+            // Later: the clicked button may be among them.
+            w->hide();
+            w->deleteLater();
+        }
+        if (QLayout *inner = item->layout())
+            clearPurchaseLayout(inner);
+        delete item;
+    }
+}
+
+const QList<Decimal> &billRates()
+{
+    static const QList<Decimal> rates{Decimal::fromInt(0), Decimal::fromInt(5), Decimal::fromInt(12),
+                                      Decimal::fromInt(18), Decimal::fromInt(28)};
+    return rates;
+}
+
+QString expiryText(const std::optional<QString> &expiry)
+{
+    if (!expiry)
+        return QStringLiteral("No Expiry");
+    if (expiry->isEmpty() || *expiry == QLatin1String("-"))
+        return QStringLiteral("Exp: -");
+    const QDateTime at = QDateTime::fromString(*expiry, Qt::ISODate);
+    return QStringLiteral("Exp: ") + (at.isValid() ? at.toString(QStringLiteral("MM/yy")) : *expiry);
+}
+
+} // namespace
+
+AddPurchaseScreen::AddPurchaseScreen(std::optional<QString> purchaseId, std::optional<PurchaseItemRows> initialItems,
+                                     QWidget *parent)
+    : QWidget(parent)
+    , m_purchaseId(std::move(purchaseId))
+{
+    setObjectName(QStringLiteral("addPurchaseScreen"));
+    const QString action = m_purchaseId ? QStringLiteral("edit") : QStringLiteral("create");
+    m_denied = !StaffPermissions::hasAccess(QStringLiteral("purchases"), action);
+    if (m_denied) {
+        buildDenied();
+        return;
+    }
+    if (initialItems && !initialItems->isEmpty())
+        m_state.rows = *initialItems;
+    buildEditor();
+    installFocusRelease(this);
+    if (!m_purchaseId) {
+        m_state.provisionalNumber = PurchaseSettingsService::provisionalNumber();
+        m_billNumber->setText(m_state.provisionalNumber);
+    }
+    startLoads();
+}
+
+// ---------------------------------------------------------------- layout
+
+QWidget *AddPurchaseScreen::buildBar()
+{
+    auto *bar = new QFrame(this);
+    bar->setObjectName(QStringLiteral("purchaseBar"));
+    theme::setRole(bar, "purchaseBar");
+    auto *layout = new QHBoxLayout(bar);
+    auto *back = new QToolButton(bar);
+    back->setObjectName(QStringLiteral("backButton"));
+    back->setText(QStringLiteral("←"));
+    back->setToolTip(QStringLiteral("Back"));
+    connect(back, &QToolButton::clicked, this, [this] { closePurchaseScreen(this); });
+    layout->addWidget(back);
+    const QString title = m_denied ? (m_purchaseId ? QStringLiteral("Edit Purchase") : QStringLiteral("New Purchase Bill"))
+                                   : (m_purchaseId ? QStringLiteral("Edit Purchase Bill") : QStringLiteral("New Purchase Bill"));
+    auto *label = new QLabel(title, bar);
+    label->setObjectName(QStringLiteral("screenTitle"));
+    label->setAlignment(Qt::AlignCenter);
+    theme::setRole(label, "sectionTitle");
+    layout->addWidget(label, 1);
+    return bar;
+}
+
+void AddPurchaseScreen::buildDenied()
+{
+    const QString reason = QStringLiteral("You don't have permission to ")
+        + (m_purchaseId ? QStringLiteral("edit") : QStringLiteral("create")) + QStringLiteral(" purchases.");
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(new AccessDeniedPage(buildBar(), reason));
+}
+
+void AddPurchaseScreen::buildEditor()
+{
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    layout->addWidget(buildBar());
+
+    auto *scroll = new QScrollArea(this);
+    scroll->setWidgetResizable(true);
+    scroll->setFrameShape(QFrame::NoFrame);
+    auto *content = new QWidget(scroll);
+    content->setObjectName(QStringLiteral("purchaseContent"));
+    theme::setRole(content, "purchaseContent");
+    auto *cards = new QVBoxLayout(content);
+    cards->setContentsMargins(16, 16, 16, 16);
+    cards->setSpacing(14);
+    cards->addWidget(buildSupplierCard());
+    cards->addWidget(buildRowsCard());
+    cards->addWidget(buildTotalsCard());
+    cards->addStretch();
+    scroll->setWidget(content);
+    layout->addWidget(scroll, 1);
+    layout->addWidget(buildBottomBar());
+
+    refreshDate();
+    refreshRows();
+    refreshBusy();
+}
+
+QWidget *AddPurchaseScreen::buildSupplierCard()
+{
+    QVBoxLayout *layout = nullptr;
+    QFrame *card = ui::makeCard(QStringLiteral("PURCHASED FROM (SUPPLIER)"), &layout, this);
+
+    m_supplierField = new QLineEdit(card);
+    m_supplierField->setObjectName(QStringLiteral("supplierField"));
+    m_supplierField->setPlaceholderText(QStringLiteral("Search supplier..."));
+    m_supplierModel = new QStandardItemModel(this);
+    m_supplierCompleter = new QCompleter(m_supplierModel, this);
+    m_supplierCompleter->setCompletionRole(kSupplierNameRole);
+    m_supplierCompleter->setCaseSensitivity(Qt::CaseInsensitive);
+    m_supplierCompleter->setFilterMode(Qt::MatchContains);
+    m_supplierCompleter->setModelSorting(QCompleter::UnsortedModel);
+    m_supplierCompleter->setMaxVisibleItems(6);
+    m_supplierField->setCompleter(m_supplierCompleter);
+    connect(m_supplierCompleter, qOverload<const QModelIndex &>(&QCompleter::activated), this,
+            [this](const QModelIndex &index) {
+                const QString id = index.data(kSupplierIdRole).toString();
+                for (const QJsonObject &supplier : std::as_const(m_state.suppliers)) {
+                    if (records::textField(supplier, QStringLiteral("id")) == id)
+                        selectSupplier(supplier);
+                }
+            });
+    // The field holds a choice or nothing: typing after a choice drops it.
+    connect(m_supplierField, &QLineEdit::textEdited, this, [this] { m_state.supplier.reset(); });
+    layout->addWidget(m_supplierField);
+
+    auto *row = new QHBoxLayout;
+    m_billNumber = new QLineEdit(card);
+    m_billNumber->setObjectName(QStringLiteral("billNumberField"));
+    row->addWidget(ui::labeled(QStringLiteral("SUPPLIER'S BILL NO."), m_billNumber, card), 1);
+    m_dateButton = new QPushButton(card);
+    m_dateButton->setObjectName(QStringLiteral("billDateButton"));
+    connect(m_dateButton, &QPushButton::clicked, this, [this] { selectDate(); });
+    row->addWidget(ui::labeled(QStringLiteral("BILL DATE"), m_dateButton, card), 1);
+    layout->addLayout(row);
+    return card;
+}
+
+QWidget *AddPurchaseScreen::buildRowsCard()
+{
+    QVBoxLayout *layout = nullptr;
+    QFrame *card = ui::makeCard(QStringLiteral("Incoming Stock"), &layout, this);
+    m_rowsBox = new QWidget(card);
+    m_rowsLayout = new QVBoxLayout(m_rowsBox);
+    m_rowsLayout->setContentsMargins(0, 0, 0, 0);
+    m_rowsLayout->setSpacing(12);
+    layout->addWidget(m_rowsBox);
+
+    auto *receive = new QPushButton(QStringLiteral("+ Receive Product"), card);
+    receive->setObjectName(QStringLiteral("receiveProductButton"));
+    theme::setRole(receive, "purchaseReceive");
+    connect(receive, &QPushButton::clicked, this, [this] { showItemSelectorModal(); });
+    layout->addWidget(receive);
+    return card;
+}
+
+QWidget *AddPurchaseScreen::buildTotalsCard()
+{
+    QVBoxLayout *layout = nullptr;
+    QFrame *card = ui::makeCard(QStringLiteral("TOTALS & NOTES"), &layout, this);
+
+    auto *inputs = new QHBoxLayout;
+    auto *taxBox = new QVBoxLayout;
+    m_billTaxLabel = new QLabel(card);
+    taxBox->addWidget(m_billTaxLabel);
+    m_billTax = new QComboBox(card);
+    m_billTax->setObjectName(QStringLiteral("billTaxChoice"));
+    addRateChoices(m_billTax, billRates(), QStringLiteral("None"));
+    connect(m_billTax, &QComboBox::activated, this, [this] {
+        m_state.billTaxPercent = chosenRate(m_billTax);
+        refreshTotals();
+    });
+    taxBox->addWidget(m_billTax);
+    inputs->addLayout(taxBox, 1);
+
+    auto *discountBox = new QVBoxLayout;
+    m_discountLabel = new QLabel(card);
+    discountBox->addWidget(m_discountLabel);
+    m_discountField = new QLineEdit(card);
+    m_discountField->setObjectName(QStringLiteral("discountField"));
+    m_discountField->setInputMethodHints(Qt::ImhFormattedNumbersOnly);
+    connect(m_discountField, &QLineEdit::textChanged, this, [this](const QString &text) {
+        const MoneyReading typed = readMoney(text, discountReceivedField());
+        m_state.discount = typed.value.value_or(Money());
+        m_state.discountProblem = typed.error; // refused at "Save": never saved as 0
+        refreshTotals();
+    });
+    discountBox->addWidget(ui::prefixed(QStringLiteral("₹ "), m_discountField, card));
+    inputs->addLayout(discountBox, 1);
+    layout->addLayout(inputs);
+
+    m_calcBox = new QWidget(card);
+    m_calcLayout = new QVBoxLayout(m_calcBox);
+    m_calcLayout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(m_calcBox);
+
+    auto *grand = new QHBoxLayout;
+    auto *grandLabel = new QLabel(QStringLiteral("Grand Total"), card);
+    theme::setRole(grandLabel, "sectionTitle");
+    grand->addWidget(grandLabel, 1);
+    m_grandTotal = new QLabel(card);
+    m_grandTotal->setObjectName(QStringLiteral("grandTotalAmount"));
+    theme::setRole(m_grandTotal, "purchaseGrandTotal");
+    grand->addWidget(m_grandTotal);
+    layout->addLayout(grand);
+
+    m_notes = new QPlainTextEdit(card);
+    m_notes->setObjectName(QStringLiteral("notesField"));
+    m_notes->setFixedHeight(m_notes->fontMetrics().lineSpacing() * 2 + 16);
+    layout->addWidget(ui::labeled(QStringLiteral("Purchase Notes"), m_notes, card));
+    return card;
+}
+
+QWidget *AddPurchaseScreen::buildBottomBar()
+{
+    auto *bar = new QFrame(this);
+    bar->setObjectName(QStringLiteral("purchaseBottomBar"));
+    theme::setRole(bar, "purchaseBottomBar");
+    auto *layout = new QHBoxLayout(bar);
+    auto *totals = new QVBoxLayout;
+    totals->addWidget(ui::coloured(QStringLiteral("Grand Total"), ui::kGrey, false, bar));
+    m_bottomTotal = new QLabel(bar);
+    m_bottomTotal->setObjectName(QStringLiteral("bottomGrandTotal"));
+    theme::setRole(m_bottomTotal, "sectionTitle");
+    totals->addWidget(m_bottomTotal);
+    layout->addLayout(totals, 1);
+
+    m_save = new QPushButton(QStringLiteral("Save Purchase Bill"), bar);
+    m_save->setObjectName(QStringLiteral("saveButton"));
+    theme::setRole(m_save, "purchaseAction");
+    connect(m_save, &QPushButton::clicked, this, [this] { savePurchaseBill(); });
+    layout->addWidget(m_save, 1);
+    return bar;
+}
+
+QWidget *AddPurchaseScreen::buildCalculationRow(const QString &label, Money amount, bool isNegative)
+{
+    auto *row = new QWidget(m_calcBox);
+    auto *layout = new QHBoxLayout(row);
+    layout->setContentsMargins(0, 2, 0, 2);
+    layout->addWidget(ui::coloured(label, ui::kGrey, false, row), 1);
+    auto *value = ui::coloured((isNegative ? QStringLiteral("-") : QString()) + fmt::rupees2(amount.abs()),
+                               isNegative ? ui::kGreen : ui::kDark, false, row);
+    value->setObjectName(QStringLiteral("calc:") + label);
+    layout->addWidget(value);
+    return row;
+}
+
+QWidget *AddPurchaseScreen::rowTile(int index, const PurchaseItemRow &row)
+{
+    auto *tile = new QFrame(m_rowsBox);
+    tile->setObjectName(QStringLiteral("purchaseRow"));
+    theme::setRole(tile, "purchaseRow");
+    auto *layout = new QHBoxLayout(tile);
+    auto *info = new QVBoxLayout;
+
+    auto *name = new QLabel(row.itemName, tile);
+    theme::setRole(name, "strong");
+    info->addWidget(name);
+    auto *batchLine = new QHBoxLayout;
+    if (categoryTraits(AppGlobals::currentBusinessCategory).sizeVariations) {
+        batchLine->addWidget(ui::coloured(QStringLiteral("SKU: ") + row.sku, theme::accent, false, tile));
+        batchLine->addWidget(ui::coloured(QStringLiteral("Size: ") + row.size, ui::kGrey, false, tile));
+    } else {
+        batchLine->addWidget(ui::coloured(QStringLiteral("New Batch: ") + row.batchNo.value_or(QStringLiteral("-")), theme::accent, false, tile));
+        batchLine->addWidget(ui::coloured(expiryText(row.expiryDate), ui::kOrange, false, tile));
+    }
+    batchLine->addStretch();
+    info->addLayout(batchLine);
+    info->addWidget(ui::coloured(QStringLiteral("Set MRP: ₹") + fmt::plainDecimal(row.mrp), ui::kGrey, false, tile));
+    auto *priceLine = new QHBoxLayout;
+    priceLine->addWidget(new QLabel(QStringLiteral("₹") + fmt::plainDecimal(row.purchasePrice) + QStringLiteral(" / unit"), tile));
+    if (row.gstRate > Decimal())
+        priceLine->addWidget(ui::chip(QStringLiteral("+ ") + fmt::plainDecimal(row.gstRate) + QStringLiteral("% GST"), ui::kGreen, tile));
+    priceLine->addStretch();
+    info->addLayout(priceLine);
+    info->addWidget(ui::coloured(QStringLiteral("Qty: ") + fmt::plainDecimal(row.quantity) + QStringLiteral(" Paid + ")
+                                     + fmt::plainDecimal(row.freeQuantity) + QStringLiteral(" Free"),
+                                 ui::kGreen, false, tile));
+    layout->addLayout(info, 1);
+
+    auto *total = new QLabel(QStringLiteral("₹") + fmt::fixed2(row.totalPrice), tile);
+    theme::setRole(total, "strong");
+    layout->addWidget(total);
+    auto *edit = new QToolButton(tile);
+    edit->setObjectName(QStringLiteral("editRowButton"));
+    edit->setText(QStringLiteral("✎"));
+    edit->setToolTip(QStringLiteral("Edit"));
+    connect(edit, &QToolButton::clicked, this, [this, index] { editItemRow(index); });
+    layout->addWidget(edit);
+    auto *remove = new QToolButton(tile);
+    remove->setObjectName(QStringLiteral("deleteRowButton"));
+    remove->setText(QStringLiteral("✕"));
+    remove->setToolTip(QStringLiteral("Delete"));
+    connect(remove, &QToolButton::clicked, this, [this, index] { deleteItemRow(index); });
+    layout->addWidget(remove);
+    return tile;
+}
+
+// ---------------------------------------------------------------- refresh
+
+void AddPurchaseScreen::refreshRows()
+{
+    if (!m_rowsLayout)
+        return;
+    clearPurchaseLayout(m_rowsLayout);
+    if (m_state.rows.isEmpty()) {
+        auto *empty = new QWidget(m_rowsBox);
+        auto *layout = new QVBoxLayout(empty);
+        for (const QString &text : {QStringLiteral("No items yet"), QStringLiteral("Add products from your supplier")}) {
+            auto *label = ui::coloured(text, ui::kGrey, text == QLatin1String("No items yet"), empty);
+            label->setAlignment(Qt::AlignCenter);
+            layout->addWidget(label);
+        }
+        m_rowsLayout->addWidget(empty);
+    } else {
+        for (int i = 0; i < m_state.rows.size(); ++i)
+            m_rowsLayout->addWidget(rowTile(i, m_state.rows.at(i)));
+    }
+    refreshTotals();
+}
+
+void AddPurchaseScreen::refreshTotals()
+{
+    if (!m_calcLayout)
+        return;
+    const documents::DocumentTotals t = totals();
+    clearPurchaseLayout(m_calcLayout);
+    m_calcLayout->addWidget(buildCalculationRow(QStringLiteral("Subtotal"), t.subtotal));
+    if (t.itemLevelTax > Money())
+        m_calcLayout->addWidget(buildCalculationRow(QStringLiteral("Item-Level Tax"), t.itemLevelTax));
+    if (t.globalTaxAmount > Money())
+        m_calcLayout->addWidget(buildCalculationRow(
+            QStringLiteral("Global Bill Tax (") + fmt::plainDecimal(m_state.billTaxPercent) + QStringLiteral("%)"), t.globalTaxAmount));
+    m_calcLayout->addWidget(buildCalculationRow(QStringLiteral("Discount Received"), t.discount, true));
+    m_grandTotal->setText(fmt::rupees2(t.grandTotal));
+    m_bottomTotal->setText(fmt::rupees2(t.grandTotal));
+
+    m_billTaxLabel->setText(m_state.taxEnabled ? QStringLiteral("Global Bill Tax")
+                                               : QStringLiteral("Global Bill Tax (Disabled in Settings)"));
+    m_billTax->setEnabled(m_state.taxEnabled);
+    selectRate(m_billTax, m_state.billTaxPercent);
+    m_discountLabel->setText(m_state.discountEnabled ? QStringLiteral("Discount Received (₹)")
+                                                     : QStringLiteral("Discount (Disabled in Settings)"));
+    m_discountField->setEnabled(m_state.discountEnabled);
+    // A chosen supplier always shows in an emptied field.
+    if (m_state.supplier && m_supplierField->text().isEmpty())
+        m_supplierField->setText(m_state.supplier->name);
+}
+
+void AddPurchaseScreen::refreshBusy()
+{
+    if (!m_save)
+        return;
+    m_save->setText(m_state.busy ? QStringLiteral("Saving…") : QStringLiteral("Save Purchase Bill"));
+}
+
+void AddPurchaseScreen::refreshDate()
+{
+    m_dateButton->setText(m_state.billDate.toString(QStringLiteral("dd/MM/yyyy")));
+}
+
+void AddPurchaseScreen::refreshSupplierOptions()
+{
+    m_supplierModel->clear();
+    for (const QJsonObject &supplier : std::as_const(m_state.suppliers)) {
+        const QString name = records::textField(supplier, QStringLiteral("party_name"));
+        auto *entry = new QStandardItem(name + QStringLiteral("   ")
+                                        + balances::pickerBalanceText(balances::partyBalance(supplier)));
+        entry->setData(name, kSupplierNameRole);
+        entry->setData(records::textField(supplier, QStringLiteral("id")), kSupplierIdRole);
+        m_supplierModel->appendRow(entry);
+    }
+}
+
+// ---------------------------------------------------------------- state
+
+documents::DocumentTotals AddPurchaseScreen::totals() const
+{
+    return purchaseTotals(m_state.rows, m_state.discount, m_state.billTaxPercent, m_state.discountEnabled,
+                          m_state.taxEnabled);
+}
+
+PurchaseBillDraft AddPurchaseScreen::draft() const
+{
+    PurchaseBillDraft d;
+    d.purchaseId = m_purchaseId;
+    d.companyId = AppGlobals::currentCompanyId;
+    d.supplier = m_state.supplier;
+    d.billNumber = m_billNumber ? m_billNumber->text() : QString();
+    d.proposedNumber = m_state.proposedNumber;
+    d.billDate = m_state.billDate;
+    d.discount = m_state.discount;
+    d.billTaxPercent = m_state.billTaxPercent;
+    d.notes = m_notes ? m_notes->toPlainText() : QString();
+    d.discountEnabled = m_state.discountEnabled;
+    d.taxEnabled = m_state.taxEnabled;
+    d.businessCategory = AppGlobals::currentBusinessCategory;
+    d.inputProblem = m_state.discountEnabled ? m_state.discountProblem : QString();
+    d.rows = m_state.rows;
+    return d;
+}
+
+void AddPurchaseScreen::appendRow(const PurchaseItemRow &row)
+{
+    m_state.rows.append(row);
+    refreshRows();
+}
+
+void AddPurchaseScreen::replaceRow(int index, const PurchaseItemRow &row)
+{
+    if (index < 0 || index >= m_state.rows.size())
+        return;
+    m_state.rows[index] = row;
+    refreshRows();
+}
+
+void AddPurchaseScreen::deleteItemRow(int index)
+{
+    if (index < 0 || index >= m_state.rows.size())
+        return;
+    m_state.rows.removeAt(index);
+    refreshRows();
+}
+
+void AddPurchaseScreen::selectSupplier(const QJsonObject &supplier)
+{
+    m_state.supplier = ChosenSupplier{records::textField(supplier, QStringLiteral("id")),
+                                      records::textField(supplier, QStringLiteral("party_name"))};
+    if (m_supplierField)
+        m_supplierField->setText(m_state.supplier->name);
+}
+
+// ---------------------------------------------------------------- loads
+
+void AddPurchaseScreen::startLoads()
+{
+    m_pendingLoads = m_purchaseId ? 4 : 3;
+    // Each load runs on its own and finishes in any order.
+    auto run = [](QPointer<AddPurchaseScreen> self, QCoro::Task<void> (AddPurchaseScreen::*load)()) -> QCoro::Task<void> {
+        co_await (self.data()->*load)();
+        if (self)
+            self->markLoadDone();
+    };
+    if (m_purchaseId)
+        run(QPointer<AddPurchaseScreen>(this), &AddPurchaseScreen::loadBillForEdit);
+    run(QPointer<AddPurchaseScreen>(this), &AddPurchaseScreen::fetchSuppliers);
+    run(QPointer<AddPurchaseScreen>(this), &AddPurchaseScreen::loadPurchaseSettings);
+    run(QPointer<AddPurchaseScreen>(this), &AddPurchaseScreen::prefetchItems);
+}
+
+void AddPurchaseScreen::markLoadDone()
+{
+    if (--m_pendingLoads == 0)
+        Q_EMIT loaded();
+}
+
+QCoro::Task<void> AddPurchaseScreen::whenLoaded()
+{
+    if (m_denied || m_pendingLoads <= 0)
+        co_return;
+    co_await qCoro(this, &AddPurchaseScreen::loaded);
+}
+
+QCoro::Task<void> AddPurchaseScreen::fetchSuppliers()
+{
+    QPointer<AddPurchaseScreen> self(this);
+    try {
+        const std::optional<QString> company = AppGlobals::currentCompanyId;
+        if (!company)
+            throw backend::BackendError(QStringLiteral("No company selected"));
+        const QList<QJsonObject> rows = co_await loadSuppliers(*company);
+        if (!self)
+            co_return;
+        m_state.suppliers = rows;
+        refreshSupplierOptions();
+    } catch (const backend::BackendError &e) {
+        logError(QStringLiteral("Error fetching suppliers: "), e.toString());
+    }
+}
+
+QCoro::Task<void> AddPurchaseScreen::prefetchItems()
+{
+    const std::optional<QString> company = AppGlobals::currentCompanyId;
+    if (!company)
+        co_return;
+    QPointer<AddPurchaseScreen> self(this);
+    try {
+        const QList<QJsonObject> rows = co_await loadItemCatalogue(*company);
+        if (self)
+            m_state.items = rows;
+    } catch (const backend::BackendError &e) {
+        logError(QStringLiteral("Items prefetch error: "), e.toString());
+    }
+}
+
+QCoro::Task<void> AddPurchaseScreen::loadPurchaseSettings()
+{
+    QPointer<AddPurchaseScreen> self(this);
+    const QJsonObject settings = co_await PurchaseSettingsService::loadSettings();
+    if (!self)
+        co_return;
+    m_state.discountEnabled = settingOn(settings, "enable_discount");
+    m_state.taxEnabled = settingOn(settings, "enable_tax");
+    if (!m_state.taxEnabled)
+        m_state.billTaxPercent = Decimal();
+    if (!m_state.discountEnabled) {
+        m_discountField->clear();
+        m_state.discount = Money();
+    }
+    refreshTotals();
+    if (m_purchaseId)
+        co_return;
+    const std::optional<documents::ProposedNumber> proposal = co_await PurchaseSettingsService::proposePurchaseNumber();
+    if (!self || !proposal)
+        co_return;
+    // A number typed meanwhile stays.
+    const QString shown = numberAfterProposal(m_billNumber->text(), m_state.provisionalNumber, proposal->number);
+    if (shown == proposal->number) {
+        m_state.proposedNumber = proposal;
+        m_billNumber->setText(proposal->number);
+    }
+}
+
+QCoro::Task<void> AddPurchaseScreen::loadBillForEdit()
+{
+    if (!m_purchaseId)
+        co_return;
+    QPointer<AddPurchaseScreen> self(this);
+    m_state.busy = true;
+    refreshBusy();
+    try {
+        const LoadedBill bill = co_await purchases::loadBillForEdit(*m_purchaseId);
+        if (self) {
+            m_state.supplier = bill.supplier;
+            m_supplierField->setText(bill.supplier ? bill.supplier->name : QString());
+            m_billNumber->setText(bill.billNumber);
+            m_state.billDate = bill.billDate;
+            m_discountField->setText(bill.discount > Money() ? fmt::fixed2(bill.discount) : QString());
+            m_state.discount = bill.discount;
+            m_state.billTaxPercent = bill.billTaxPercent;
+            m_notes->setPlainText(bill.notes);
+            m_state.rows = bill.rows;
+            refreshDate();
+            refreshRows();
+        }
+    } catch (const std::exception &e) {
+        logError(QStringLiteral("Error loading purchase: "), errorText(e));
+        if (stillShown(self))
+            showSnackBar(this, QStringLiteral("Error loading: ") + errorText(e), SnackKind::Error);
+    }
+    if (self) {
+        m_state.busy = false;
+        refreshBusy();
+    }
+}
+
+// ---------------------------------------------------------------- actions
+
+QCoro::Task<void> AddPurchaseScreen::savePurchaseBill()
+{
+    if (m_state.busy)
+        co_return;
+    PurchaseBillDraft d = draft();
+    if (const auto problem = PurchaseBillSaver::validate(d)) {
+        showSnackBar(this, *problem, SnackKind::Warning);
+        co_return;
+    }
+    d.userId = backend::signedInUserId();
+
+    QPointer<AddPurchaseScreen> self(this);
+    m_state.busy = true;
+    refreshBusy();
+    std::optional<PurchaseSaveOutcome> outcome;
+    QString error;
+    bool taken = false;
+    try {
+        outcome = co_await PurchaseBillSaver::save(d);
+    } catch (const backend::BackendError &e) {
+        taken = e.message() == documents::numberTakenMessage();
+        error = taken ? e.message() : errorText(e);
+    } catch (const std::exception &e) {
+        error = errorText(e); // any failure, not only the backend's
+    }
+    if (!stillShown(self))
+        co_return;
+    m_state.busy = false;
+    refreshBusy();
+    if (!outcome) {
+        showSnackBar(this, taken ? error : QStringLiteral("Error: ") + error, SnackKind::Error);
+        co_return;
+    }
+    showSnackBar(this, outcome->message, SnackKind::Success);
+    closePurchaseScreen(this, true);
+}
+
+QCoro::Task<void> AddPurchaseScreen::selectDate()
+{
+    Navigator *nav = Navigator::current();
+    if (!nav)
+        co_return;
+    QPointer<AddPurchaseScreen> self(this);
+    auto *dialog = new DatePickerDialog(m_state.billDate.date(), documentDateBounds(QDate::currentDate()));
+    auto chosen = std::make_shared<QDate>();
+    connect(dialog, &QDialog::accepted, dialog, [dialog, chosen] { *chosen = dialog->selectedDate(); });
+    co_await nav->showDialog(dialog);
+    if (!self || !chosen->isValid())
+        co_return;
+    m_state.billDate = QDateTime(*chosen, QTime(0, 0)); // a picked day is at midnight
+    refreshDate();
+}
+
+QCoro::Task<void> AddPurchaseScreen::showItemSelectorModal()
+{
+    const QList<QJsonObject> catalogue = m_state.items;
+    QPointer<AddPurchaseScreen> self(this);
+    prefetchItems(); // renews the catalogue for the next opening, not this one
+    Navigator *nav = Navigator::current();
+    if (!stillShown(self) || !nav)
+        co_return;
+    if (QWidget *focused = focusWidget())
+        focused->clearFocus();
+    auto *sheet = new PurchaseItemSheet(catalogue, AppGlobals::currentBusinessCategory);
+    connect(sheet, &PurchaseItemSheet::rowReady, this, &AddPurchaseScreen::appendRow);
+    connect(sheet, &PurchaseItemSheet::closeRequested, sheet, [sheet] { closePurchaseScreen(sheet); });
+    co_await nav->showBottomSheet(sheet);
+}
+
+QCoro::Task<void> AddPurchaseScreen::editItemRow(int index)
+{
+    Navigator *nav = Navigator::current();
+    if (!nav || index < 0 || index >= m_state.rows.size())
+        co_return;
+    auto *sheet = new PurchaseItemSheet(m_state.rows.at(index), AppGlobals::currentBusinessCategory);
+    connect(sheet, &PurchaseItemSheet::rowReady, this, [this, index](const PurchaseItemRow &row) { replaceRow(index, row); });
+    connect(sheet, &PurchaseItemSheet::closeRequested, sheet, [sheet] { closePurchaseScreen(sheet); });
+    co_await nav->showBottomSheet(sheet);
+}
+
+} // namespace sorvik::purchases

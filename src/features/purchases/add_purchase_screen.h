@@ -1,0 +1,123 @@
+#pragma once
+
+#include "core/documents/document_numbers.h"
+#include "features/purchases/purchase_bill_draft.h"
+
+#include <QDateTime>
+#include <QJsonObject>
+#include <QPointer>
+#include <QWidget>
+
+#include <QCoro/QCoroTask>
+
+#include <optional>
+
+class QComboBox;
+class QCompleter;
+class QLabel;
+class QLineEdit;
+class QPlainTextEdit;
+class QPushButton;
+class QStandardItemModel;
+class QVBoxLayout;
+
+namespace sorvik::purchases {
+
+// What the bill editor holds while it is open.
+struct AddPurchaseScreenState
+{
+    QList<QJsonObject> suppliers;
+    std::optional<ChosenSupplier> supplier;
+    QDateTime billDate = QDateTime::currentDateTime();
+    PurchaseItemRows rows;
+    QList<QJsonObject> items;
+    Money discount;
+    QString discountProblem; // the reader's message for a discount that is no amount
+    Decimal billTaxPercent;
+    bool busy = false;
+    bool discountEnabled = true;
+    bool taxEnabled = true;
+    QString provisionalNumber; // what a new bill shows until the proposal arrives
+    std::optional<documents::ProposedNumber> proposedNumber; // the proposal the field took, if any
+};
+
+// The purchase bill editor: a new bill, a stored one (`purchaseId`), or a
+// new bill prefilled with rows (the import). Closes with true after a save.
+class AddPurchaseScreen : public QWidget
+{
+    Q_OBJECT
+public:
+    explicit AddPurchaseScreen(std::optional<QString> purchaseId = std::nullopt,
+                               std::optional<PurchaseItemRows> initialItems = std::nullopt, QWidget *parent = nullptr);
+
+    const std::optional<QString> &purchaseId() const { return m_purchaseId; }
+    const AddPurchaseScreenState &state() const { return m_state; }
+    bool accessDenied() const { return m_denied; }
+    // Resolves once the opening loads have answered (tests, and the benchmark).
+    QCoro::Task<void> whenLoaded();
+
+    PurchaseBillDraft draft() const;
+    documents::DocumentTotals totals() const;
+
+    // The editor's actions, public for tests that drive the screen.
+    QCoro::Task<void> savePurchaseBill();
+    void appendRow(const PurchaseItemRow &row);
+    void replaceRow(int index, const PurchaseItemRow &row);
+    void deleteItemRow(int index);
+    void selectSupplier(const QJsonObject &supplier);
+
+Q_SIGNALS:
+    void loaded();
+
+private:
+    QWidget *buildBar();
+    void buildDenied();
+    void buildEditor();
+    QWidget *buildSupplierCard();
+    QWidget *buildRowsCard();
+    QWidget *buildTotalsCard();
+    QWidget *buildBottomBar();
+    QWidget *buildCalculationRow(const QString &label, Money amount, bool isNegative = false);
+    QWidget *rowTile(int index, const PurchaseItemRow &row);
+
+    void startLoads();
+    void markLoadDone();
+    QCoro::Task<void> fetchSuppliers();
+    QCoro::Task<void> prefetchItems();
+    QCoro::Task<void> loadPurchaseSettings();
+    QCoro::Task<void> loadBillForEdit();
+    QCoro::Task<void> selectDate();
+    QCoro::Task<void> showItemSelectorModal();
+    QCoro::Task<void> editItemRow(int index);
+
+    void refreshRows();
+    void refreshTotals();
+    void refreshBusy();
+    void refreshDate();
+    void refreshSupplierOptions();
+
+    std::optional<QString> m_purchaseId;
+    AddPurchaseScreenState m_state;
+    bool m_denied = false;
+    int m_pendingLoads = 0;
+
+    QLineEdit *m_supplierField = nullptr;
+    QCompleter *m_supplierCompleter = nullptr;
+    QStandardItemModel *m_supplierModel = nullptr;
+    QLineEdit *m_billNumber = nullptr;
+    QPushButton *m_dateButton = nullptr;
+    QVBoxLayout *m_rowsLayout = nullptr;
+    QWidget *m_rowsBox = nullptr;
+    QComboBox *m_billTax = nullptr;
+    QLabel *m_billTaxLabel = nullptr;
+    QLineEdit *m_discountField = nullptr;
+    QLabel *m_discountLabel = nullptr;
+    QVBoxLayout *m_calcLayout = nullptr;
+    QWidget *m_calcBox = nullptr;
+    QLabel *m_grandTotal = nullptr;
+    QLabel *m_bottomTotal = nullptr;
+    QPlainTextEdit *m_notes = nullptr;
+    QPushButton *m_save = nullptr;
+};
+
+} // namespace sorvik::purchases

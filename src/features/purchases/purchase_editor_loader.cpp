@@ -1,0 +1,135 @@
+#include "features/purchases/purchase_editor_loader.h"
+
+#include "backend/backend_client.h"
+#include "core/records/item.h"
+#include "core/records/purchase_bill.h"
+#include "core/records/record_fields.h"
+
+#include <QHash>
+#include <QJsonArray>
+
+namespace sorvik::purchases {
+
+using backend::Record;
+using backend::Records;
+
+namespace {
+
+const QString kLoaderId = QStringLiteral("id");
+
+QString dashWhenEmpty(const QString &text)
+{
+    return text.isEmpty() ? QStringLiteral("-") : text;
+}
+
+QJsonArray loaderIdArray(const QStringList &ids)
+{
+    QJsonArray array;
+    for (const QString &id : ids)
+        array.append(id);
+    return array;
+}
+
+// Rows by id, in one read.
+QCoro::Task<QHash<QString, Record>> rowsById(QString table, QString columns, QStringList ids)
+{
+    QHash<QString, Record> byId;
+    ids.removeAll(QString());
+    ids.removeDuplicates();
+    if (ids.isEmpty())
+        co_return byId;
+    const QJsonArray asked = loaderIdArray(ids); // outside co_await: g++ 12
+    const Records rows = co_await backend::backend().from(table).select(columns).in(kLoaderId, asked).execute();
+    for (const Record &row : rows)
+        byId.insert(records::textField(row, kLoaderId), row);
+    co_return byId;
+}
+
+} // namespace
+
+QCoro::Task<QList<QJsonObject>> loadSuppliers(QString companyId)
+{
+    co_return co_await backend::backend()
+        .from(QStringLiteral("parties"))
+        .select(QStringLiteral("id, party_name, balance"))
+        .eq(QStringLiteral("company_id"), companyId)
+        .eq(QStringLiteral("party_type"), QStringLiteral("Supplier"))
+        .order(QStringLiteral("party_name"), false, false)
+        .execute();
+}
+
+QCoro::Task<QList<QJsonObject>> loadItemCatalogue(QString companyId)
+{
+    co_return co_await backend::backend()
+        .from(QStringLiteral("items"))
+        .select(QStringLiteral("*"))
+        .eq(QStringLiteral("company_id"), companyId)
+        .order(QStringLiteral("name"))
+        .execute();
+}
+
+QCoro::Task<LoadedBill> loadBillForEdit(QString purchaseId)
+{
+    const Record header = co_await backend::backend()
+                              .from(QStringLiteral("purchase_bills"))
+                              .select(QStringLiteral("*, parties(id, party_name)"))
+                              .eq(kLoaderId, purchaseId)
+                              .single();
+    const Records stored = co_await backend::backend()
+                               .from(QStringLiteral("purchase_bill_items"))
+                               .select(QStringLiteral("*"))
+                               .eq(QStringLiteral("purchase_bill_id"), purchaseId)
+                               .execute();
+    records::PurchaseLines lines;
+    QStringList itemIds, batchIds;
+    for (const Record &row : stored) {
+        lines.append(records::PurchaseLine::fromRecord(row));
+        itemIds.append(lines.last().itemId.value_or(QString()));
+        batchIds.append(lines.last().batchId.value_or(QString()));
+    }
+    const QHash<QString, Record> items = co_await rowsById(QStringLiteral("items"), QStringLiteral("*"), itemIds);
+    const QHash<QString, Record> batches
+        = co_await rowsById(QStringLiteral("batches"), QStringLiteral("id, mrp, sale_price"), batchIds);
+
+    const records::PurchaseBill bill = records::PurchaseBill::fromRecord(header);
+    LoadedBill loaded;
+    const QString supplierId = records::embeddedText(header, QStringLiteral("parties"), kLoaderId);
+    if (!supplierId.isEmpty())
+        loaded.supplier = ChosenSupplier{supplierId, records::embeddedText(header, QStringLiteral("parties"), QStringLiteral("party_name"))};
+    loaded.billNumber = bill.billNumber;
+    const QDate date = QDate::fromString(bill.billDate, Qt::ISODate);
+    loaded.billDate = date.isValid() ? QDateTime(date, QTime(0, 0)) : QDateTime::currentDateTime();
+    loaded.discount = bill.discountAmount;
+    loaded.billTaxPercent = bill.taxPercentage;
+    loaded.notes = bill.notes;
+    for (const records::PurchaseLine &line : lines) {
+        const Record item = items.value(line.itemId.value_or(QString()));
+        const Record batch = batches.value(line.batchId.value_or(QString()));
+        PurchaseItemRow row;
+        row.itemId = line.itemId;
+        row.itemName = dashWhenEmpty(records::textField(item, QStringLiteral("name")));
+        row.sku = dashWhenEmpty(records::textField(item, QStringLiteral("sku")));
+        row.size = dashWhenEmpty(records::textField(item, QStringLiteral("size")));
+        row.hsn = records::itemHsn(item).value_or(QStringLiteral("-"));
+        row.gstRate = line.taxRate;
+        row.batchNo = line.batchNo.value_or(QStringLiteral("-"));
+        row.expiryDate = line.expiryDate;
+        row.mrp = records::decimalField(batch, QStringLiteral("mrp"));
+        row.salePrice = records::decimalField(batch, QStringLiteral("sale_price"));
+        row.purchasePrice = line.purchasePrice;
+        row.quantity = line.quantity;
+        row.freeQuantity = line.freeQuantity;
+        row.totalPrice = line.totalPrice;
+        loaded.rows.append(row);
+    }
+    co_return loaded;
+}
+
+QString numberAfterProposal(const QString &fieldText, const QString &provisional, const QString &proposal)
+{
+    if (proposal.isEmpty() || fieldText != provisional)
+        return fieldText;
+    return proposal;
+}
+
+} // namespace sorvik::purchases

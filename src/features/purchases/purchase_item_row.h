@@ -1,0 +1,43 @@
+#pragma once
+
+#include "core/documents/document_totals.h"
+#include "core/money.h"
+
+#include <QList>
+#include <QString>
+
+#include <optional>
+
+namespace sorvik::purchases {
+
+// One received line of the purchase bill being edited. Every save makes a
+// new batch of it, so it carries no batch id.
+struct PurchaseItemRow
+{
+    std::optional<QString> itemId; // none: a product not yet in the catalogue
+    QString itemName;
+    QString sku = QStringLiteral("-");
+    QString size = QStringLiteral("-");
+    QString color = QStringLiteral("-"); // shown and stored nowhere
+    Decimal gstRate;                     // percent
+    std::optional<QString> batchNo;      // none: generated where the category generates numbers
+    std::optional<QString> expiryDate;   // ISO-8601 local date-time text
+    QString hsn;
+    Decimal mrp;
+    Decimal salePrice;
+    Decimal purchasePrice;
+    Decimal quantity;     // paid
+    Decimal freeQuantity; // received on top, never charged
+    Money totalPrice;     // lineTotal(quantity, purchasePrice)
+
+    bool operator==(const PurchaseItemRow &) const = default;
+};
+
+using PurchaseItemRows = QList<PurchaseItemRow>;
+
+// A bill's figures, from the one formula every document shares (the debit
+// note uses it too): settings may switch the discount or every tax off.
+documents::DocumentTotals purchaseTotals(const PurchaseItemRows &rows, Money discount, Decimal billTaxPercent,
+                                         bool discountEnabled, bool taxEnabled);
+
+} // namespace sorvik::purchases

@@ -1,0 +1,348 @@
+#include "features/purchases/purchase_item_sheet.h"
+
+#include "core/business_category.h"
+#include "core/number_format.h"
+#include "core/records/item.h"
+#include "core/records/record_fields.h"
+#include "shared/desktop/app_theme.h"
+#include "shared/desktop/document_widgets.h"
+#include "shared/desktop/expiry_month_picker.h"
+#include "shared/desktop/rate_choices.h"
+#include "shared/desktop/snack_bar.h"
+
+#include <QComboBox>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListView>
+#include <QPointer>
+#include <QPushButton>
+#include <QStandardItemModel>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+namespace sorvik::purchases {
+
+namespace {
+
+const QList<Decimal> &lineRates()
+{
+    static const QList<Decimal> rates{Decimal::fromInt(0), Decimal::fromInt(5), Decimal::fromInt(12),
+                                      Decimal::fromInt(18), Decimal::fromInt(28)};
+    return rates;
+}
+
+QString numberText(const QJsonObject &item, const char *column, const QString &whenEmpty)
+{
+    const std::optional<QString> text = records::optionalTextField(item, QString::fromLatin1(column));
+    return text && !text->isEmpty() ? *text : whenEmpty;
+}
+
+QString isoMonth(const QDate &month)
+{
+    return QDateTime(month, QTime(0, 0)).toString(QStringLiteral("yyyy-MM-ddTHH:mm:ss.zzz"));
+}
+
+} // namespace
+
+PurchaseItemSheet::PurchaseItemSheet(QList<QJsonObject> catalogue, QString businessCategory, QWidget *parent)
+    : QWidget(parent)
+    , m_catalogue(std::move(catalogue))
+    , m_category(std::move(businessCategory))
+{
+    build(QStringLiteral("Add Purchase Item"), QStringLiteral("ADD TO BILL"), true);
+}
+
+PurchaseItemSheet::PurchaseItemSheet(const PurchaseItemRow &row, QString businessCategory, QWidget *parent)
+    : QWidget(parent)
+    , m_category(std::move(businessCategory))
+    , m_editing(row)
+{
+    build(QStringLiteral("Edit Purchase Item"), QStringLiteral("UPDATE ITEM"), false);
+    m_batch->setText(row.batchNo.value_or(QString()));
+    m_size->setText(row.size);
+    m_color->setText(row.color);
+    m_paid->setText(fmt::plainDecimal(row.quantity));
+    m_free->setText(fmt::plainDecimal(row.freeQuantity));
+    m_price->setText(fmt::plainDecimal(row.purchasePrice));
+    m_mrp->setText(fmt::plainDecimal(row.mrp));
+    if (row.mrp > Decimal() && row.salePrice > Decimal()) {
+        const Exact off = (Exact(row.mrp) - Exact(row.salePrice)) / Exact(row.mrp) * Exact::whole(100);
+        m_discount->setText(fmt::fixed2(roundToPaisa(off)));
+    }
+    m_selling->setText(fmt::plainDecimal(row.salePrice)); // the stored price, after the discount's echo
+    m_hsn->setText(row.hsn == QLatin1String("-") ? QString() : row.hsn);
+    selectRate(m_gst, row.gstRate);
+    if (row.expiryDate) {
+        const QDateTime at = QDateTime::fromString(*row.expiryDate, Qt::ISODate);
+        if (at.isValid())
+            m_expiry = at.date();
+    }
+    refreshExpiry();
+}
+
+void PurchaseItemSheet::build(const QString &title, const QString &action, bool searching)
+{
+    setObjectName(QStringLiteral("purchaseItemSheet"));
+    const CategoryTraits traits = categoryTraits(m_category);
+    auto *layout = new QVBoxLayout(this);
+
+    auto *head = new QHBoxLayout;
+    auto *heading = new QLabel(title, this);
+    theme::setRole(heading, "sectionTitle");
+    head->addWidget(heading, 1);
+    auto *close = new QToolButton(this);
+    close->setObjectName(QStringLiteral("closeSheetButton"));
+    close->setText(QStringLiteral("✕"));
+    close->setToolTip(QStringLiteral("Close"));
+    connect(close, &QToolButton::clicked, this, &PurchaseItemSheet::closeRequested);
+    head->addWidget(close);
+    layout->addLayout(head);
+
+    if (searching) {
+        m_search = new QLineEdit(this);
+        m_search->setObjectName(QStringLiteral("productSearchField"));
+        m_search->setPlaceholderText(QStringLiteral("Search or type new product name..."));
+        connect(m_search, &QLineEdit::textEdited, this, &PurchaseItemSheet::search);
+        layout->addWidget(m_search);
+        m_optionsModel = new QStandardItemModel(this);
+        m_optionsView = new QListView(this);
+        m_optionsView->setObjectName(QStringLiteral("productOptions"));
+        theme::setRole(m_optionsView, "purchaseOptions");
+        m_optionsView->setModel(m_optionsModel);
+        m_optionsView->setUniformItemSizes(true);
+        m_optionsView->setEditTriggers(QAbstractItemView::NoEditTriggers);
+        m_optionsView->setMaximumHeight(250);
+        m_optionsView->hide();
+        connect(m_optionsView, &QListView::clicked, this, [this](const QModelIndex &index) { pickOption(index.row()); });
+        layout->addWidget(m_optionsView);
+    } else {
+        layout->addWidget(new QLabel(m_editing && !m_editing->itemName.isEmpty() ? m_editing->itemName : QStringLiteral("Item"), this));
+    }
+
+    m_form = new QWidget(this);
+    auto *form = new QVBoxLayout(m_form);
+    form->setContentsMargins(0, 0, 0, 0);
+    if (searching)
+        form->addWidget(ui::makeSectionLabel(QStringLiteral("INCOMING BATCH DETAILS")));
+
+    m_batch = new QLineEdit(m_form);
+    m_batch->setObjectName(QStringLiteral("batchNumberField"));
+    QWidget *batchBox = ui::labeled(searching ? QStringLiteral("Batch Number *") : QStringLiteral("Batch Number"), m_batch, m_form);
+    batchBox->setVisible(!traits.generatedBatchNumbers);
+    form->addWidget(batchBox);
+
+    m_size = new QLineEdit(m_form);
+    m_size->setObjectName(QStringLiteral("sizeField"));
+    m_color = new QLineEdit(m_form);
+    m_color->setObjectName(QStringLiteral("colorField"));
+    auto *variation = new QHBoxLayout;
+    variation->addWidget(ui::labeled(QStringLiteral("Size (M, L...)"), m_size, m_form));
+    variation->addWidget(ui::labeled(QStringLiteral("Color (Red...)"), m_color, m_form));
+    auto *variationBox = new QWidget(m_form);
+    variationBox->setLayout(variation);
+    variationBox->setVisible(traits.sizeVariations && searching);
+    form->addWidget(variationBox);
+
+    auto *quantities = new QHBoxLayout;
+    m_paid = numberField(QStringLiteral("paidQtyField"), m_form);
+    m_paid->setText(QStringLiteral("1"));
+    m_free = numberField(QStringLiteral("freeQtyField"), m_form);
+    m_free->setText(QStringLiteral("0"));
+    quantities->addWidget(ui::labeled(QStringLiteral("Paid Qty"), m_paid, m_form));
+    quantities->addWidget(ui::labeled(QStringLiteral("Free Qty"), m_free, m_form));
+    form->addLayout(quantities);
+
+    auto *price = new QHBoxLayout;
+    m_price = numberField(QStringLiteral("purchasePriceField"), m_form);
+    price->addWidget(ui::labeled(searching ? QStringLiteral("Purchase Unit Price") : QStringLiteral("Purchase Price"),
+                                 ui::prefixed(QStringLiteral("₹ "), m_price, m_form), m_form), 2);
+    m_gst = new QComboBox(m_form);
+    m_gst->setObjectName(QStringLiteral("gstChoice"));
+    addRateChoices(m_gst, lineRates());
+    price->addWidget(ui::labeled(QStringLiteral("GST"), m_gst, m_form), 1);
+    form->addLayout(price);
+
+    auto *prices = new QHBoxLayout;
+    m_mrp = numberField(QStringLiteral("mrpField"), m_form);
+    m_discount = numberField(QStringLiteral("discountPercentField"), m_form);
+    m_selling = numberField(QStringLiteral("sellingPriceField"), m_form);
+    prices->addWidget(ui::labeled(QStringLiteral("MRP"), ui::prefixed(QStringLiteral("₹ "), m_mrp, m_form), m_form));
+    prices->addWidget(ui::labeled(QStringLiteral("Discount %"), m_discount, m_form));
+    prices->addWidget(ui::labeled(QStringLiteral("Selling Price"), ui::prefixed(QStringLiteral("₹ "), m_selling, m_form), m_form));
+    form->addLayout(prices);
+    connect(m_mrp, &QLineEdit::textChanged, this, &PurchaseItemSheet::followMrpAndDiscount);
+    connect(m_discount, &QLineEdit::textChanged, this, &PurchaseItemSheet::followMrpAndDiscount);
+
+    m_hsn = new QLineEdit(m_form);
+    m_hsn->setObjectName(QStringLiteral("hsnField"));
+    form->addWidget(ui::labeled(QStringLiteral("HSN / SAC"), m_hsn, m_form));
+
+    m_expiryButton = new QPushButton(m_form);
+    m_expiryButton->setObjectName(QStringLiteral("expiryButton"));
+    connect(m_expiryButton, &QPushButton::clicked, this, [this] { chooseExpiry(); });
+    form->addWidget(ui::labeled(searching ? QStringLiteral("Expiry Date (Optional)") : QStringLiteral("Expiry Date"),
+                                m_expiryButton, m_form));
+    refreshExpiry();
+
+    auto *submitButton = new QPushButton(action, m_form);
+    submitButton->setObjectName(QStringLiteral("submitRowButton"));
+    theme::setRole(submitButton, "purchaseAction");
+    connect(submitButton, &QPushButton::clicked, this, [this] { submit(); });
+    form->addWidget(submitButton);
+
+    m_form->setVisible(!searching);
+    layout->addWidget(m_form);
+    layout->addStretch();
+}
+
+QLineEdit *PurchaseItemSheet::numberField(const QString &name, QWidget *parent)
+{
+    auto *field = new QLineEdit(parent);
+    field->setObjectName(name);
+    field->setInputMethodHints(Qt::ImhFormattedNumbersOnly);
+    return field;
+}
+
+QLineEdit *PurchaseItemSheet::field(const QString &objectName) const
+{
+    return findChild<QLineEdit *>(objectName);
+}
+
+void PurchaseItemSheet::search(const QString &text)
+{
+    m_options = entryOptions(m_catalogue, text);
+    m_optionsModel->clear();
+    for (const EntryOption &option : m_options) {
+        QString shown = option.name;
+        if (option.item) {
+            const double stock = records::numberField(*option.item, QStringLiteral("current_stock"));
+            shown += QStringLiteral("   Qty: ") + fmt::fixed0(stock);
+            const QString sku = records::textField(*option.item, QStringLiteral("sku"));
+            if (!sku.isEmpty())
+                shown += QStringLiteral(" · SKU: ") + sku;
+        } else {
+            shown += QStringLiteral("\nAdd as new product");
+        }
+        auto *entry = new QStandardItem(shown);
+        entry->setForeground(option.item ? theme::text : theme::warning);
+        m_optionsModel->appendRow(entry);
+    }
+    m_optionsView->setVisible(!m_options.isEmpty());
+}
+
+int PurchaseItemSheet::optionCount() const
+{
+    return m_options.size();
+}
+
+void PurchaseItemSheet::pickOption(int index)
+{
+    if (index < 0 || index >= m_options.size())
+        return;
+    pick(m_options.at(index));
+}
+
+void PurchaseItemSheet::pick(const EntryOption &option)
+{
+    m_picked = option;
+    m_search->setText(option.name);
+    m_optionsView->hide();
+    if (option.item) {
+        const QJsonObject &item = *option.item;
+        selectRate(m_gst, records::optionalDecimalField(item, QStringLiteral("gst_rate")).value_or(Decimal()));
+        m_mrp->setText(numberText(item, "default_mrp", QStringLiteral("0")));
+        m_selling->setText(numberText(item, "sale_price", QStringLiteral("0"))); // after the MRP's echo
+        m_hsn->setText(records::itemHsn(item).value_or(QString()));
+    } else {
+        selectRate(m_gst, Decimal());
+        m_selling->clear();
+        m_mrp->clear();
+    }
+    if (categoryTraits(m_category).generatedBatchNumbers)
+        m_batch->setText(generatedEntryBatchNumber());
+    m_form->show();
+}
+
+void PurchaseItemSheet::setGstRate(Decimal rate)
+{
+    selectRate(m_gst, rate);
+}
+
+void PurchaseItemSheet::setExpiry(std::optional<QDate> month)
+{
+    m_expiry = month;
+    refreshExpiry();
+}
+
+void PurchaseItemSheet::followMrpAndDiscount()
+{
+    if (const std::optional<QString> price = sellingPriceText(m_mrp->text(), m_discount->text()))
+        m_selling->setText(*price);
+}
+
+void PurchaseItemSheet::refreshExpiry()
+{
+    m_expiryButton->setText(m_expiry ? m_expiry->toString(QStringLiteral("MM/yy")) : QStringLiteral("None"));
+}
+
+QCoro::Task<void> PurchaseItemSheet::chooseExpiry()
+{
+    QPointer<PurchaseItemSheet> self(this);
+    if (QWidget *focused = focusWidget())
+        focused->clearFocus();
+    const ExpiryPick picked = co_await pickExpiryMonth(this, m_expiry, false);
+    if (!self || picked.outcome != ExpiryPickOutcome::Picked)
+        co_return;
+    setExpiry(picked.month);
+}
+
+EntryReading PurchaseItemSheet::submit()
+{
+    EntryInputs in;
+    if (m_editing) {
+        in.item = m_editing->itemId ? std::optional(QJsonObject{{QStringLiteral("id"), *m_editing->itemId},
+                                                                {QStringLiteral("name"), m_editing->itemName},
+                                                                {QStringLiteral("sku"), m_editing->sku}})
+                                    : std::nullopt;
+        in.name = m_editing->itemName;
+    } else if (m_picked) {
+        in.item = m_picked->item;
+        in.name = m_picked->name;
+    }
+    in.batchNo = m_batch->text();
+    in.size = m_size->text();
+    in.color = m_color->text();
+    in.paidQty = m_paid->text();
+    in.freeQty = m_free->text();
+    in.purchasePrice = m_price->text();
+    in.sellingPrice = m_selling->text();
+    in.mrp = m_mrp->text();
+    in.hsn = m_hsn->text();
+    in.gstRate = chosenRate(m_gst);
+    if (m_expiry)
+        in.expiryDate = isoMonth(*m_expiry);
+    in.sizeVariations = categoryTraits(m_category).sizeVariations;
+    in.batchRequired = !m_editing; // the edit sheet keeps a row without one
+    // An edit keeps what the sheet does not show.
+    if (m_editing && m_editing->size != QLatin1String("-"))
+        in.sizeVariations = true;
+
+    EntryReading read = readEntry(in);
+    if (!read.row) {
+        showSnackBar(this, read.problem, SnackKind::Warning, 4000);
+        return read;
+    }
+    if (m_editing) {
+        read.row->sku = m_editing->sku;
+        read.row->itemName = m_editing->itemName;
+        if (!m_editing->itemId)
+            read.row->itemId.reset();
+    }
+    Q_EMIT rowReady(*read.row);
+    Q_EMIT closeRequested();
+    return read;
+}
+
+} // namespace sorvik::purchases

@@ -1,0 +1,10 @@
+#pragma once
+
+namespace sorvik {
+
+class ScreenRoutes;
+
+// Registers the purchase screens: the bill editor, new or for a stored bill.
+void registerPurchasesRoutes(ScreenRoutes &table);
+
+} // namespace sorvik
