@@ -126,8 +126,7 @@ void ProductsListScreen::buildUi()
         [this] { openLaterFeature(QStringLiteral("Import from Excel")); });
     m_exportButton = iconButton(
         QStringLiteral("\u21E9"), QStringLiteral("Export PDF"), QStringLiteral("exportButton"), this);
-    connect(m_exportButton, &QToolButton::clicked, this,
-        [this] { openLaterFeature(QStringLiteral("Export PDF")); });
+    connect(m_exportButton, &QToolButton::clicked, this, [this] { showExportOptions(); });
     m_selectAllButton = new QPushButton(this);
     m_selectAllButton->setObjectName(QStringLiteral("selectAllButton"));
     m_selectAllButton->setFlat(true);
@@ -204,6 +203,7 @@ void ProductsListScreen::buildUi()
     connect(m_addButton, &QPushButton::clicked, this, [this] { openAddItem(); });
     bottom->addWidget(m_addButton);
     root->addLayout(bottom);
+    buildBulkBar(root);
 }
 
 void ProductsListScreen::rebuild()
@@ -227,6 +227,7 @@ void ProductsListScreen::rebuildTitleBar()
     m_selectAllButton->setVisible(selecting && !selectLabel.isEmpty());
     m_undoButton->setVisible(m_undoRow.has_value());
     m_addButton->setVisible(!selecting && mayCreate);
+    updateBulkBar();
 }
 
 QWidget *ProductsListScreen::buildSummaryCard(
@@ -351,7 +352,7 @@ QCoro::Task<void> ProductsListScreen::showItemOptions(backend::Record item)
     if (!stillShown(self))
         co_return;
     if (option == inventory::ProductOption::Edit)
-        openLaterFeature(QStringLiteral("Edit Item"));
+        co_await openEditItem(item);
     else if (option == inventory::ProductOption::Delete)
         co_await deleteProduct(item);
 }

@@ -6,7 +6,8 @@ QString allThemeRules()
 {
     // Later parts win over earlier ones at equal specificity; within a part
     // the rules for a container's children come before single-widget rules.
-    return authThemeRules() + dashboardThemeRules() + inventoryThemeRules() + partiesThemeRules()
+    return authThemeRules() + dashboardThemeRules() + inventoryThemeRules() + inventoryEditThemeRules()
+        + partiesThemeRules()
         + placeholdersThemeRules() + salesThemeRules() + settingsThemeRules() + sharedThemeRules()
         + staffThemeRules() + baseThemeRules() + listsThemeRules();
 }
