@@ -23,12 +23,13 @@
 
 namespace sorvik {
 
-void ProductsListScreen::buildBulkBar(QBoxLayout *root)
+void ProductsListScreen::buildBulkBar(QBoxLayout *row)
 {
     m_bulkBar = new QWidget(this);
     m_bulkBar->setObjectName(QStringLiteral("bulkActionBar"));
     theme::setRole(m_bulkBar, "bulkActionBar");
     auto *layout = new QHBoxLayout(m_bulkBar);
+    layout->setContentsMargins(0, 0, 0, 0);
     const auto addButton = [&](const QString &text, const QString &name, const char *role) {
         auto *button = new QPushButton(text, m_bulkBar);
         button->setObjectName(name);
@@ -47,7 +48,7 @@ void ProductsListScreen::buildBulkBar(QBoxLayout *root)
         [this] { bulkSet(inventory::BulkSetterKind::Category); });
     connect(m_moreButton, &QPushButton::clicked, this, [this] { showBulkActionsSheet(); });
     connect(m_bulkDeleteButton, &QPushButton::clicked, this, [this] { bulkDelete(); });
-    root->addWidget(m_bulkBar);
+    row->insertWidget(0, m_bulkBar, 1);
     updateBulkBar();
 }
 

@@ -202,8 +202,10 @@ void ProductsListScreen::buildUi()
     theme::setRole(m_addButton, "addProductButton");
     connect(m_addButton, &QPushButton::clicked, this, [this] { openAddItem(); });
     bottom->addWidget(m_addButton);
+    // The action bar takes the add button's row: one shows only in
+    // selection mode, the other only outside it.
+    buildBulkBar(bottom);
     root->addLayout(bottom);
-    buildBulkBar(root);
 }
 
 void ProductsListScreen::rebuild()

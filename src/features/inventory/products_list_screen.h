@@ -91,7 +91,7 @@ private:
     QCoro::Task<void> showItemOptions(backend::Record item);
     QCoro::Task<void> openAddItem();
     QCoro::Task<void> openEditItem(backend::Record item);
-    void buildBulkBar(QBoxLayout *root);
+    void buildBulkBar(QBoxLayout *row);
     void updateBulkBar();
     void setLoading(bool loading);
     QCoro::Task<void> exportItems(backend::Records items, QString title);
