@@ -20,6 +20,7 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListView>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTest>
@@ -672,7 +673,13 @@ private Q_SLOTS:
         QVERIFY(text.contains("Five") && text.contains("Zero"));
         QVERIFY(!text.contains("Six") && !text.contains("Fractional"));
 
-        test::await(screen->exportCategory("Leaf"));
+        whenOpen(window, "exportCategoryDialog", [](QWidget *dialog) {
+            auto *list = dialog->findChild<QListView *>("exportCategoryList");
+            QCOMPARE(list->model()->rowCount(), 2); // "Leaf" and "Uncategorized"
+            const QModelIndex leaf = list->model()->match(list->model()->index(0, 0), Qt::DisplayRole, "Leaf").value(0);
+            Q_EMIT list->clicked(leaf);
+        });
+        test::await(screen->showCategoryPickerForExport());
         QVERIFY(lastPdf().contains("Leaf Inventory Report"));
         QVERIFY(!lastPdf().contains("Zero"));
 

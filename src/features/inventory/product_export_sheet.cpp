@@ -8,7 +8,9 @@
 #include <QFormLayout>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QListView>
 #include <QPushButton>
+#include <QStringListModel>
 #include <QVBoxLayout>
 
 #include <memory>
@@ -68,13 +70,15 @@ QCoro::Task<std::optional<QString>> pickExportCategory(QStringList categories)
     auto *title = new QLabel(QStringLiteral("Select Category"), dialog);
     theme::setRole(title, "confirmDialogHeading");
     layout->addWidget(title);
-    for (int i = 0; i < categories.size(); ++i) {
-        auto *button = new QPushButton(categories[i] + QStringLiteral("  \u203A"), dialog);
-        button->setObjectName(QStringLiteral("exportCategory_") + categories[i]);
-        theme::setRole(button, "exportCategoryLine");
-        QObject::connect(button, &QPushButton::clicked, dialog, [dialog, i] { Navigator::instance().pop(dialog, i); });
-        layout->addWidget(button);
-    }
+    // One view over the categories; a tap chooses one.
+    auto *list = new QListView(dialog);
+    list->setObjectName(QStringLiteral("exportCategoryList"));
+    list->setModel(new QStringListModel(categories, list));
+    list->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    theme::setRole(list, "exportCategoryList");
+    QObject::connect(list, &QListView::clicked, dialog,
+        [dialog](const QModelIndex &index) { Navigator::instance().pop(dialog, index.row()); });
+    layout->addWidget(list);
     const QVariant result = co_await Navigator::instance().showDialog(dialog);
     if (result.typeId() != QMetaType::Int || result.toInt() < 0 || result.toInt() >= categories.size())
         co_return std::nullopt;

@@ -18,7 +18,7 @@ QWidget[role="exportChoice"][tone="success"] { color: @success; }
 QWidget[role="exportChoice"][tone="danger"] { color: @danger; }
 QWidget[role="exportChoice"][tone="info"] { color: @blue600; }
 QWidget[role="exportChoice"][tone="warning"] { color: @warning; }
-QWidget[role="exportCategoryLine"] { text-align: left; padding: 10px; border-bottom: 1px solid @divider; color: @text; }
+QListView[role="exportCategoryList"]::item { padding: 10px; border-bottom: 1px solid @divider; color: @text; }
 )css");
 }
 
