@@ -16,6 +16,8 @@ Batch Batch::fromRecord(const QJsonObject &row)
     batch.purchasePrice = optionalDecimalField(row, QStringLiteral("purchase_price"));
     batch.batchStock = decimalField(row, QStringLiteral("batch_stock"));
     batch.expiryDate = optionalTextField(row, QStringLiteral("expiry_date"));
+    batch.size = optionalTextField(row, QStringLiteral("size"));
+    batch.color = optionalTextField(row, QStringLiteral("color"));
     return batch;
 }
 
@@ -30,6 +32,8 @@ QJsonObject Batch::toRecord() const
         {QStringLiteral("purchase_price"), numberOrNull(purchasePrice)},
         {QStringLiteral("batch_stock"), batchStock.toStored()},
         {QStringLiteral("expiry_date"), textOrNull(expiryDate)},
+        {QStringLiteral("size"), textOrNull(size)},
+        {QStringLiteral("color"), textOrNull(color)},
     };
     if (!id.isEmpty())
         row.insert(QStringLiteral("id"), id);

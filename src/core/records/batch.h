@@ -1,7 +1,5 @@
 #pragma once
 
-
-
 #include "core/money.h"
 
 #include <QJsonObject>
@@ -23,6 +21,8 @@ struct Batch
     std::optional<Decimal> purchasePrice;
     Decimal batchStock; // missing counts 0
     std::optional<QString> expiryDate;
+    std::optional<QString> size;  // clothing variations
+    std::optional<QString> color;
 
     static Batch fromRecord(const QJsonObject &row);
     QJsonObject toRecord() const;

@@ -16,6 +16,15 @@ Item Item::fromRecord(const QJsonObject &row)
     item.purchasePrice = optionalDecimalField(row, QStringLiteral("purchase_price"));
     item.trackInventory = flagField(row, QStringLiteral("track_inventory"));
     item.currentStock = decimalField(row, QStringLiteral("current_stock"));
+    item.hsnCode = optionalTextField(row, QStringLiteral("hsn_code"));
+    if (const QJsonValue taxIncluded = row.value(QStringLiteral("tax_included")); taxIncluded.isBool())
+        item.taxIncluded = taxIncluded.toBool();
+    item.defaultMrp = optionalDecimalField(row, QStringLiteral("default_mrp"));
+    item.sku = optionalTextField(row, QStringLiteral("sku"));
+    item.size = optionalTextField(row, QStringLiteral("size"));
+    item.weight = optionalDecimalField(row, QStringLiteral("weight"));
+    item.unit = optionalTextField(row, QStringLiteral("unit"));
+    item.minimumStockQuantity = optionalDecimalField(row, QStringLiteral("minimum_stock_quantity"));
     return item;
 }
 
@@ -31,6 +40,23 @@ QJsonObject Item::toRecord() const
         {QStringLiteral("track_inventory"), trackInventory},
         {QStringLiteral("current_stock"), currentStock.toStored()},
     };
+    const auto putText = [&row](const char *column, const std::optional<QString> &text) {
+        if (text)
+            row.insert(QLatin1String(column), *text);
+    };
+    const auto putNumber = [&row](const char *column, const std::optional<Decimal> &number) {
+        if (number)
+            row.insert(QLatin1String(column), number->toStored());
+    };
+    putText("hsn_code", hsnCode);
+    if (taxIncluded)
+        row.insert(QStringLiteral("tax_included"), *taxIncluded);
+    putNumber("default_mrp", defaultMrp);
+    putText("sku", sku);
+    putText("size", size);
+    putNumber("weight", weight);
+    putText("unit", unit);
+    putNumber("minimum_stock_quantity", minimumStockQuantity);
     if (!id.isEmpty())
         row.insert(QStringLiteral("id"), id);
     return row;

@@ -21,9 +21,19 @@ struct Item
     std::optional<Decimal> purchasePrice;
     bool trackInventory = false;
     Decimal currentStock; // missing counts 0
+    std::optional<QString> hsnCode;
+    std::optional<bool> taxIncluded;
+    std::optional<Decimal> defaultMrp;
+    std::optional<QString> sku;
+    std::optional<QString> size;
+    std::optional<Decimal> weight;
+    std::optional<QString> unit;
+    std::optional<Decimal> minimumStockQuantity;
 
     static Item fromRecord(const QJsonObject &row);
-    // The columns above; `id` only when known.
+    // The columns above; `id` only when known. The columns from `hsnCode`
+    // on only when set, so a record read from a narrow select writes no
+    // nulls over them.
     QJsonObject toRecord() const;
 };
 

@@ -127,8 +127,7 @@ void ProductsListScreen::buildUi()
         [this] { openLaterFeature(QStringLiteral("Import from Excel")); });
     m_exportButton = iconButton(
         QStringLiteral("\u21E9"), QStringLiteral("Export PDF"), QStringLiteral("exportButton"), this);
-    connect(m_exportButton, &QToolButton::clicked, this,
-        [this] { openLaterFeature(QStringLiteral("Export PDF")); });
+    connect(m_exportButton, &QToolButton::clicked, this, [this] { showExportOptions(); });
     m_selectAllButton = new QPushButton(this);
     m_selectAllButton->setObjectName(QStringLiteral("selectAllButton"));
     m_selectAllButton->setFlat(true);
@@ -204,6 +203,9 @@ void ProductsListScreen::buildUi()
     theme::setRole(m_addButton, "addProductButton");
     connect(m_addButton, &QPushButton::clicked, this, [this] { openAddItem(); });
     bottom->addWidget(m_addButton);
+    // The action bar takes the add button's row: one shows only in
+    // selection mode, the other only outside it.
+    buildBulkBar(bottom);
     root->addLayout(bottom);
 }
 
@@ -228,6 +230,7 @@ void ProductsListScreen::rebuildTitleBar()
     m_selectAllButton->setVisible(selecting && !selectLabel.isEmpty());
     m_undoButton->setVisible(m_undoRow.has_value());
     m_addButton->setVisible(!selecting && mayCreate);
+    updateBulkBar();
 }
 
 QWidget *ProductsListScreen::buildSummaryCard(
@@ -352,7 +355,7 @@ QCoro::Task<void> ProductsListScreen::showItemOptions(backend::Record item)
     if (!stillShown(self))
         co_return;
     if (option == inventory::ProductOption::Edit)
-        openLaterFeature(QStringLiteral("Edit Item"));
+        co_await openEditItem(item);
     else if (option == inventory::ProductOption::Delete)
         co_await deleteProduct(item);
 }

@@ -1,17 +1,20 @@
 #pragma once
 
 #include "backend/query.h"
+#include "features/inventory/product_bulk_edit.h"
 #include "features/inventory/product_removal.h"
 #include "features/inventory/product_rows_model.h"
 #include "shared/desktop/snack_bar.h"
 
 #include <QCoro/QCoroTask>
+#include <QDate>
 #include <QTimer>
 #include <QWidget>
 
 #include <memory>
 #include <optional>
 
+class QBoxLayout;
 class QLabel;
 class QLineEdit;
 class QListView;
@@ -51,6 +54,23 @@ public:
     void runSearch(const QString &text);
     void toggleSelection(const QString &id);
 
+    // Bulk edits of the selection: the setter's dialog, the preview, then
+    // one update per selected id.
+    QCoro::Task<void> bulkSet(inventory::BulkSetterKind kind);
+    QCoro::Task<void> showBulkActionsSheet();
+    QCoro::Task<void> bulkDelete();
+    // The loaded rows of the selection, in the list's order.
+    backend::Records selectedItems() const;
+
+    // The PDF export of the whole list, whatever the search.
+    QCoro::Task<void> showExportOptions();
+    QCoro::Task<void> exportAll();
+    QCoro::Task<void> exportLowStock();
+    QCoro::Task<void> showCategoryPickerForExport();
+    QCoro::Task<void> showDateRangePickerForExport();
+    QCoro::Task<void> exportDateRange(QDate first, QDate last);
+    QCoro::Task<void> exportCategory(QString category);
+
 Q_SIGNALS:
     // After each load has replaced the lists (or failed).
     void productsLoaded();
@@ -70,6 +90,11 @@ private:
         const QString &label, const QString &value, int width, const QString &name, bool isAlert = false);
     QCoro::Task<void> showItemOptions(backend::Record item);
     QCoro::Task<void> openAddItem();
+    QCoro::Task<void> openEditItem(backend::Record item);
+    void buildBulkBar(QBoxLayout *row);
+    void updateBulkBar();
+    void setLoading(bool loading);
+    QCoro::Task<void> exportItems(backend::Records items, QString title);
     void openLaterFeature(const QString &what);
     void notify(const QString &text, SnackKind kind);
     bool mayBulkEdit() const;
@@ -95,6 +120,11 @@ private:
     QLabel *m_emptyLabel = nullptr;
     QListView *m_list = nullptr;
     QPushButton *m_addButton = nullptr;
+    QWidget *m_bulkBar = nullptr;
+    QPushButton *m_setPriceButton = nullptr;
+    QPushButton *m_setCategoryButton = nullptr;
+    QPushButton *m_moreButton = nullptr;
+    QPushButton *m_bulkDeleteButton = nullptr;
 };
 
 } // namespace sorvik

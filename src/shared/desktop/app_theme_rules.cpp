@@ -6,9 +6,20 @@ QString allThemeRules()
 {
     // Later parts win over earlier ones at equal specificity; within a part
     // the rules for a container's children come before single-widget rules.
-    return authThemeRules() + dashboardThemeRules() + inventoryThemeRules() + partiesThemeRules()
-        + placeholdersThemeRules() + purchasesThemeRules() + salesThemeRules() + settingsThemeRules() + sharedThemeRules()
-        + staffThemeRules() + baseThemeRules() + listsThemeRules();
+    // One rule set per line, so each feature adds its own line.
+    return authThemeRules()
+        + dashboardThemeRules()
+        + inventoryThemeRules()
+        + inventoryEditThemeRules()
+        + partiesThemeRules()
+        + placeholdersThemeRules()
+        + purchasesThemeRules()
+        + salesThemeRules()
+        + settingsThemeRules()
+        + sharedThemeRules()
+        + staffThemeRules()
+        + baseThemeRules()
+        + listsThemeRules();
 }
 
 } // namespace sorvik::theme

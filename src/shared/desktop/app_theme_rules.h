@@ -11,6 +11,7 @@ QString baseThemeRules();
 QString authThemeRules();
 QString dashboardThemeRules();
 QString inventoryThemeRules();
+QString inventoryEditThemeRules();
 QString partiesThemeRules();
 QString placeholdersThemeRules();
 QString purchasesThemeRules();

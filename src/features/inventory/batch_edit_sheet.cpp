@@ -1,0 +1,225 @@
+#include "features/inventory/batch_edit_sheet.h"
+
+#include "backend/backend_error.h"
+#include "core/app_globals.h"
+#include "core/debug_log.h"
+#include "core/staff_permissions.h"
+#include "features/inventory/inventory_screen_parts.h"
+#include "features/inventory/item_batch_writes.h"
+#include "features/inventory/item_edit_forms.h"
+#include "features/inventory/items_contract.h"
+#include "shared/desktop/app_theme.h"
+#include "shared/desktop/confirm_dialog.h"
+#include "shared/desktop/expiry_month_picker.h"
+#include "shared/desktop/navigator.h"
+#include "shared/desktop/screen_guard.h"
+
+#include <QDateTime>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPointer>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace sorvik::inventory {
+
+namespace {
+
+const QString kSaveSheetText = QStringLiteral("SAVE BATCH");
+constexpr int kStillReferencedMs = 5000;
+
+std::optional<QDate> sheetExpiryMonth(const backend::Record &batch)
+{
+    const QString text = textOf(batch.value(QStringLiteral("expiry_date"))).trimmed();
+    if (text.isEmpty())
+        return std::nullopt;
+    const QDateTime at = QDateTime::fromString(text, Qt::ISODateWithMs);
+    if (at.isValid())
+        return QDate(at.date().year(), at.date().month(), 1);
+    const QDate day = QDate::fromString(text.left(10), Qt::ISODate);
+    if (day.isValid())
+        return QDate(day.year(), day.month(), 1);
+    return std::nullopt;
+}
+
+QString sheetStoredText(const backend::Record &batch, const char *column)
+{
+    return textOf(batch.value(QLatin1String(column)));
+}
+
+} // namespace
+
+BatchEditSheet::BatchEditSheet(QString itemId, backend::Record batch, QString businessCategory, QWidget *parent)
+    : QWidget(parent)
+    , m_itemId(std::move(itemId))
+    , m_batch(std::move(batch))
+    , m_category(std::move(businessCategory))
+    , m_expiryMonth(sheetExpiryMonth(m_batch))
+{
+    setObjectName(QStringLiteral("batchEditSheet"));
+    setMinimumWidth(420);
+    auto *layout = new QVBoxLayout(this);
+    auto *title = new QLabel(QStringLiteral("Edit Batch Data"), this);
+    theme::setRole(title, "sectionTitle");
+    layout->addWidget(title);
+
+    const auto field = [this](const char *name, const char *column, bool isNumber) {
+        QLineEdit *edit = inputField(QLatin1String(name), this, isNumber);
+        edit->setText(sheetStoredText(m_batch, column));
+        return edit;
+    };
+    if (m_category == QLatin1String("Clothing")) {
+        m_size = field("batchSizeField", "size", false);
+        m_color = field("batchColorField", "color", false);
+        auto *pair = new QHBoxLayout;
+        pair->addWidget(captioned(QStringLiteral("Size (e.g. M, L)"), m_size, this), 1);
+        pair->addWidget(captioned(QStringLiteral("Color (e.g. Red)"), m_color, this), 1);
+        layout->addLayout(pair);
+    } else {
+        m_batchNo = field("batchNumberField", "batch_no", false);
+        layout->addWidget(captioned(QStringLiteral("Batch Number"), m_batchNo, this));
+    }
+    m_stock = field("batchStockField", "batch_stock", true);
+    m_purchasePrice = field("batchPurchasePriceField", "purchase_price", true);
+    m_mrp = field("batchMrpField", "mrp", true);
+    auto *pair = new QHBoxLayout;
+    pair->addWidget(captioned(QStringLiteral("Current Stock"), m_stock, this), 1);
+    pair->addWidget(captioned(QStringLiteral("Purchase Price"), m_purchasePrice, this), 1);
+    layout->addLayout(pair);
+    layout->addWidget(captioned(QStringLiteral("MRP"), m_mrp, this));
+
+    m_expiryRow = new QPushButton(this);
+    m_expiryRow->setObjectName(QStringLiteral("expiryRow"));
+    connect(m_expiryRow, &QPushButton::clicked, this, [this] { pickExpiryDate(); });
+    layout->addWidget(m_expiryRow);
+    updateExpiryRow();
+
+    m_saveButton = saveButton(kSaveSheetText, QStringLiteral("saveBatchButton"), this);
+    connect(m_saveButton, &QPushButton::clicked, this, [this] { saveBatch(); });
+    layout->addWidget(m_saveButton);
+    if (StaffPermissions::hasAccess(QStringLiteral("inventory"), QStringLiteral("delete"))) {
+        auto *remove = new QPushButton(QStringLiteral("\U0001F5D1 DELETE BATCH"), this);
+        remove->setObjectName(QStringLiteral("deleteBatchButton"));
+        theme::setRole(remove, "outlinedDanger");
+        connect(remove, &QPushButton::clicked, this, [this] { deleteBatch(); });
+        layout->addWidget(remove);
+    }
+}
+
+void BatchEditSheet::updateExpiryRow()
+{
+    if (m_expiryMonth) {
+        m_expiryRow->setText(
+            QStringLiteral("\u25A6  Expires: ") + AppGlobals::batchExpiryMmYy(QVariant(*m_expiryMonth)));
+        theme::setRole(m_expiryRow, "expiryRowSet");
+    } else {
+        m_expiryRow->setText(QStringLiteral("\u25A6  Set Expiry (MM/YY) \u2014 Optional"));
+        theme::setRole(m_expiryRow, "expiryRowEmpty");
+    }
+}
+
+QCoro::Task<void> BatchEditSheet::pickExpiryDate()
+{
+    QPointer<QWidget> self(this);
+    const ExpiryPick pick = co_await pickExpiryMonth(this, m_expiryMonth, true);
+    if (!stillShown(self) || pick.outcome == ExpiryPickOutcome::Cancelled)
+        co_return;
+    if (pick.outcome == ExpiryPickOutcome::Cleared)
+        m_expiryMonth.reset();
+    else
+        m_expiryMonth = pick.month;
+    updateExpiryRow();
+}
+
+QCoro::Task<void> BatchEditSheet::saveBatch()
+{
+    if (m_saving)
+        co_return;
+    BatchSheetInput input;
+    input.batchNo = m_batchNo ? m_batchNo->text() : sheetStoredText(m_batch, "batch_no");
+    input.stock = m_stock->text();
+    input.purchasePrice = m_purchasePrice->text();
+    input.mrp = m_mrp->text();
+    input.size = m_size ? m_size->text() : QString();
+    input.color = m_color ? m_color->text() : QString();
+    input.expiryMonth = m_expiryMonth;
+    const FormRow read = readBatchSheet(input, m_category);
+    if (!read.ok()) {
+        notify(read.error, SnackKind::Warning);
+        co_return;
+    }
+    QPointer<QWidget> self(this);
+    setSaving(true);
+    auto saving = saveItemBatch(m_itemId, textOf(m_batch.value(QStringLiteral("id"))), *read.row);
+    try {
+        co_await saving;
+    } catch (const backend::BackendError &error) {
+        logError(QStringLiteral("Error updating batch: "), error.toString());
+        if (stillShown(self)) {
+            setSaving(false);
+            notify(QStringLiteral("Error updating batch: ") + error.message(), SnackKind::Error);
+        }
+        co_return;
+    }
+    if (stillShown(self))
+        Navigator::instance().pop(this, int(Saved));
+}
+
+QCoro::Task<void> BatchEditSheet::deleteBatch()
+{
+    if (m_saving)
+        co_return;
+    QPointer<QWidget> self(this);
+    const QString number = sheetStoredText(m_batch, "batch_no");
+    const QString question = number.isEmpty()
+        ? QStringLiteral("Delete this batch? This will remove it permanently.")
+        : QStringLiteral("Delete batch '") + number + QStringLiteral("'? This will remove it permanently.");
+    auto asking = askConfirmation(QStringLiteral("Delete Batch?"), question, QStringLiteral("Delete"), theme::danger);
+    const bool confirmed = co_await asking;
+    if (!confirmed || !stillShown(self))
+        co_return;
+    setSaving(true);
+    auto deleting = deleteItemBatch(m_itemId, textOf(m_batch.value(QStringLiteral("id"))));
+    try {
+        co_await deleting;
+    } catch (const backend::BackendError &error) {
+        logError(QStringLiteral("Error deleting batch: "), error.toString());
+        if (!stillShown(self))
+            co_return;
+        setSaving(false);
+        if (isStillReferenced(error))
+            notify(QStringLiteral("Cannot delete batch: It is linked to existing purchase bills or invoices. "
+                                  "Please delete them first."),
+                SnackKind::Error, kStillReferencedMs);
+        else
+            notify(QStringLiteral("Error deleting batch: ") + error.message(), SnackKind::Error);
+        co_return;
+    }
+    if (stillShown(self))
+        Navigator::instance().pop(this, int(Deleted));
+}
+
+void BatchEditSheet::setSaving(bool saving)
+{
+    m_saving = saving;
+    showBusy(m_saveButton, kSaveSheetText, saving);
+}
+
+void BatchEditSheet::notify(const QString &text, SnackKind kind, int ms)
+{
+    showSnackBar(this, text, kind, ms);
+    Q_EMIT notified(text);
+}
+
+QCoro::Task<std::optional<BatchEditSheet::Outcome>> editBatchSheet(QString itemId, backend::Record batch,
+    QString businessCategory)
+{
+    auto *sheet = new BatchEditSheet(std::move(itemId), std::move(batch), std::move(businessCategory));
+    const QVariant result = co_await Navigator::instance().showBottomSheet(sheet);
+    if (result.typeId() != QMetaType::Int)
+        co_return std::nullopt;
+    co_return BatchEditSheet::Outcome(result.toInt());
+}
+
+} // namespace sorvik::inventory

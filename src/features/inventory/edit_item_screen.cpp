@@ -1,0 +1,332 @@
+#include "features/inventory/edit_item_screen.h"
+
+#include "backend/backend_error.h"
+#include "core/app_globals.h"
+#include "core/business_category.h"
+#include "core/debug_log.h"
+#include "core/staff_permissions.h"
+#include "core/stock_levels.h"
+#include "features/inventory/add_batch_screen.h"
+#include "features/inventory/batch_edit_sheet.h"
+#include "features/inventory/inventory_screen_parts.h"
+#include "features/inventory/item_batch_writes.h"
+#include "features/inventory/item_edit_forms.h"
+#include "features/inventory/items_contract.h"
+#include "shared/desktop/access_denied_page.h"
+#include "shared/desktop/app_theme.h"
+#include "shared/desktop/focus_release.h"
+#include "shared/desktop/navigator.h"
+#include "shared/desktop/screen_guard.h"
+
+#include <QComboBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListView>
+#include <QPointer>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QStandardItemModel>
+#include <QVBoxLayout>
+
+namespace sorvik {
+
+namespace {
+
+const QString kSaveMasterText = QStringLiteral("SAVE MASTER DETAILS");
+const QString kTaxExclusiveText = QStringLiteral("Exclusive (Extra)");
+const QString kTaxInclusiveText = QStringLiteral("Inclusive (In MRP)");
+
+// A stored number as the input starts with it.
+QString masterStartText(const backend::Record &item, const char *column, const QString &ifMissing)
+{
+    const QJsonValue value = item.value(QLatin1String(column));
+    return inventory::isEmptyValue(value) ? ifMissing : inventory::textOf(value);
+}
+
+// "Batch: B1    Exp: 03/27" over "Stock: 5  |  Cost: ₹40  |  MRP: ₹60".
+QString batchCardText(const backend::Record &batch)
+{
+    const QJsonValue expiry = batch.value(QStringLiteral("expiry_date"));
+    const QString expiryText = inventory::textOf(expiry).isEmpty()
+        ? QStringLiteral("No Expiry")
+        : QStringLiteral("Exp: ") + AppGlobals::batchExpiryMmYy(expiry.toVariant());
+    const auto stored = [&batch](const char *column) { return inventory::textOf(batch.value(QLatin1String(column))); };
+    return QStringLiteral("Batch: ") + stored("batch_no") + QStringLiteral("    ") + expiryText
+        + QStringLiteral("\nStock: ") + stored("batch_stock") + QStringLiteral("  |  Cost: \u20B9")
+        + stored("purchase_price") + QStringLiteral("  |  MRP: \u20B9") + stored("mrp");
+}
+
+} // namespace
+
+EditItemScreen::EditItemScreen(backend::Record item, QWidget *parent)
+    : QWidget(parent)
+    , m_item(std::move(item))
+    , m_itemId(inventory::textOf(m_item.value(QStringLiteral("id"))))
+    , m_category(AppGlobals::currentBusinessCategory)
+{
+    setObjectName(QStringLiteral("EditItemScreen"));
+    if (!StaffPermissions::hasAccess(QStringLiteral("inventory"), QStringLiteral("edit"))) {
+        buildDenied();
+        return;
+    }
+    buildForm();
+    installFocusRelease(this);
+    fetchBatches();
+}
+
+QString EditItemScreen::stockPillText(const backend::Record &item)
+{
+    const long long whole = stock::wholeStock(item);
+    return whole <= 0 ? QStringLiteral("OUT OF STOCK") : QString::number(whole) + QStringLiteral(" In Stock");
+}
+
+bool EditItemScreen::stockPillIsLow(const backend::Record &item)
+{
+    return stock::wholeStock(item) <= stock::kLowStockLimit;
+}
+
+void EditItemScreen::buildDenied()
+{
+    auto *bar = new QWidget;
+    bar->setLayout(inventory::screenBar(this, QStringLiteral("Access Denied")));
+    auto *root = new QVBoxLayout(this);
+    root->addWidget(new AccessDeniedPage(bar, QStringLiteral("You don't have permission to edit items.")));
+}
+
+void EditItemScreen::buildForm()
+{
+    auto *root = new QVBoxLayout(this);
+    root->addLayout(inventory::screenBar(this, QStringLiteral("Product Details")));
+    auto *scroll = new QScrollArea(this);
+    scroll->setWidgetResizable(true);
+    scroll->setFrameShape(QFrame::NoFrame);
+    auto *body = new QWidget(scroll);
+    auto *form = new QVBoxLayout(body);
+    scroll->setWidget(body);
+    root->addWidget(scroll, 1);
+
+    // Header: the name as typed and the stock the list showed.
+    auto *header = new QHBoxLayout;
+    m_headerName = new QLabel(body);
+    m_headerName->setObjectName(QStringLiteral("headerName"));
+    theme::setRole(m_headerName, "sectionTitle");
+    auto *pill = new QLabel(stockPillText(m_item), body);
+    pill->setObjectName(QStringLiteral("stockPill"));
+    theme::setRole(pill, "stockPill");
+    theme::setState(pill, "low", stockPillIsLow(m_item));
+    header->addWidget(new QLabel(QStringLiteral("\u25A3"), body));
+    header->addWidget(m_headerName, 1);
+    header->addWidget(pill);
+    form->addLayout(header);
+
+    form->addWidget(buildMasterCard(body));
+    m_saveButton = inventory::saveButton(kSaveMasterText, QStringLiteral("saveMasterButton"), body);
+    connect(m_saveButton, &QPushButton::clicked, this, [this] { saveMasterItem(); });
+    form->addWidget(m_saveButton);
+
+    auto *batchRow = new QHBoxLayout;
+    auto *batchCaption = new QLabel(QStringLiteral("BATCH INVENTORY"), body);
+    theme::setRole(batchCaption, "mutedSmall");
+    batchRow->addWidget(batchCaption, 1);
+    if (StaffPermissions::hasAccess(QStringLiteral("inventory"), QStringLiteral("create"))) {
+        auto *manualAdd = new QPushButton(QStringLiteral("+ Manual Add"), body);
+        manualAdd->setObjectName(QStringLiteral("manualAddButton"));
+        manualAdd->setFlat(true);
+        connect(manualAdd, &QPushButton::clicked, this, [this] { addBatch(); });
+        batchRow->addWidget(manualAdd);
+    }
+    form->addLayout(batchRow);
+
+    m_batchSpinner = new QProgressBar(body);
+    m_batchSpinner->setObjectName(QStringLiteral("batchSpinner"));
+    m_batchSpinner->setRange(0, 0);
+    m_batchSpinner->setTextVisible(false);
+    m_batchSpinner->setMaximumHeight(6);
+    form->addWidget(m_batchSpinner);
+    m_noBatches = new QLabel(QStringLiteral("No batches found for this item."), body);
+    m_noBatches->setObjectName(QStringLiteral("noBatchesLabel"));
+    theme::setRole(m_noBatches, "dangerText");
+    form->addWidget(m_noBatches);
+    // One view over the batches; a tap opens the batch's sheet.
+    m_batchModel = new QStandardItemModel(this);
+    m_batchList = new QListView(body);
+    m_batchList->setObjectName(QStringLiteral("batchList"));
+    m_batchList->setModel(m_batchModel);
+    m_batchList->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    m_batchList->setMinimumHeight(200);
+    connect(m_batchList, &QListView::clicked, this, [this](const QModelIndex &index) {
+        if (index.row() < m_batches.size())
+            editBatchSheet(m_batches.at(index.row()));
+    });
+    form->addWidget(m_batchList, 1);
+    showBatches();
+}
+
+QWidget *EditItemScreen::buildMasterCard(QWidget *parent)
+{
+    auto *card = new QFrame(parent);
+    card->setObjectName(QStringLiteral("masterCard"));
+    theme::setRole(card, "summaryCard");
+    auto *layout = new QVBoxLayout(card);
+    auto *caption = new QLabel(QStringLiteral("MASTER DETAILS"), card);
+    theme::setRole(caption, "mutedSmall");
+    layout->addWidget(caption);
+
+    m_name = inventory::inputField(QStringLiteral("nameField"), card);
+    m_name->setText(masterStartText(m_item, "name", QString()));
+    m_headerName->setText(m_name->text());
+    connect(m_name, &QLineEdit::textChanged, m_headerName, &QLabel::setText);
+    layout->addWidget(inventory::captioned(QStringLiteral("PRODUCT NAME"), m_name, card));
+
+    m_salePrice = inventory::inputField(QStringLiteral("salePriceField"), card, true);
+    m_salePrice->setText(masterStartText(m_item, "sale_price", QStringLiteral("0")));
+    auto *priceBox = new QWidget(card);
+    auto *priceRow = new QHBoxLayout(priceBox);
+    priceRow->setContentsMargins(0, 0, 0, 0);
+    priceRow->addWidget(new QLabel(QStringLiteral("\u20B9"), priceBox));
+    priceRow->addWidget(m_salePrice, 1);
+    m_hsn = inventory::inputField(QStringLiteral("hsnField"), card);
+    m_hsn->setText(masterStartText(m_item, "hsn_code", QString()));
+    auto *first = new QHBoxLayout;
+    first->addWidget(inventory::captioned(QStringLiteral("DEFAULT SALE PRICE"), priceBox, card), 1);
+    first->addWidget(inventory::captioned(QStringLiteral("HSN / SAC CODE"), m_hsn, card), 1);
+    layout->addLayout(first);
+
+    m_gst = inventory::inputField(QStringLiteral("gstField"), card, true);
+    m_gst->setText(masterStartText(m_item, "gst_rate", QStringLiteral("0")));
+    m_taxType = new QComboBox(card);
+    m_taxType->setObjectName(QStringLiteral("taxTypeBox"));
+    m_taxType->addItems({kTaxExclusiveText, kTaxInclusiveText});
+    m_taxType->setCurrentIndex(records::flagField(m_item, QStringLiteral("tax_included")) ? 1 : 0);
+    auto *second = new QHBoxLayout;
+    second->addWidget(inventory::captioned(QStringLiteral("GST RATE (%)"), m_gst, card), 1);
+    second->addWidget(inventory::captioned(QStringLiteral("TAX TYPE"), m_taxType, card), 1);
+    layout->addLayout(second);
+
+    if (inventory::keepsWeight(m_category)) {
+        m_weight = inventory::inputField(QStringLiteral("weightField"), card, true);
+        m_weight->setText(masterStartText(m_item, "weight", QString()));
+        m_unit = new QComboBox(card);
+        m_unit->setObjectName(QStringLiteral("unitBox"));
+        m_unit->addItems(weightUnits());
+        const QString unit = masterStartText(m_item, "unit", QStringLiteral("kg"));
+        m_unit->setCurrentIndex(qMax(0, m_unit->findText(unit)));
+        auto *third = new QHBoxLayout;
+        third->addWidget(inventory::captioned(QStringLiteral("WEIGHT / QUANTITY"), m_weight, card), 1);
+        third->addWidget(inventory::captioned(QStringLiteral("UNIT"), m_unit, card), 1);
+        layout->addLayout(third);
+    }
+    return card;
+}
+
+void EditItemScreen::showBatches()
+{
+    m_batchSpinner->setVisible(m_loading);
+    m_noBatches->setVisible(!m_loading && m_batches.isEmpty());
+    m_batchList->setVisible(!m_loading && !m_batches.isEmpty());
+    m_batchModel->clear();
+    for (const backend::Record &batch : std::as_const(m_batches)) {
+        auto *row = new QStandardItem(batchCardText(batch) + QStringLiteral("    \u270E"));
+        row->setData(inventory::textOf(batch.value(QStringLiteral("id"))), Qt::UserRole);
+        m_batchModel->appendRow(row);
+    }
+}
+
+QCoro::Task<void> EditItemScreen::fetchBatches()
+{
+    QPointer<QWidget> self(this);
+    auto reading = inventory::fetchItemBatches(m_itemId);
+    try {
+        backend::Records rows = co_await reading;
+        if (!stillShown(self))
+            co_return;
+        m_batches = std::move(rows);
+    } catch (const backend::BackendError &error) {
+        logError(QStringLiteral("Error fetching batches: "), error.toString());
+    }
+    if (!stillShown(self))
+        co_return;
+    m_loading = false;
+    showBatches();
+    Q_EMIT batchesLoaded();
+}
+
+QCoro::Task<void> EditItemScreen::saveMasterItem()
+{
+    if (m_saving || !m_name)
+        co_return;
+    inventory::MasterInput input;
+    input.name = m_name->text();
+    input.salePrice = m_salePrice->text();
+    input.hsnCode = m_hsn->text();
+    input.gstRate = m_gst->text();
+    input.taxIncluded = m_taxType->currentIndex() == 1;
+    input.weight = m_weight ? m_weight->text() : QString();
+    input.unit = m_unit ? m_unit->currentText() : QString();
+    const inventory::FormRow read = inventory::readMasterDetails(input, m_category);
+    if (!read.ok()) {
+        // The empty name keeps its plain note; a refused number is a warning.
+        notify(read.error, input.name.trimmed().isEmpty() ? SnackKind::Info : SnackKind::Warning);
+        co_return;
+    }
+    QPointer<QWidget> self(this);
+    setSaving(true);
+    auto saving = inventory::saveItemMaster(m_itemId, *read.row);
+    try {
+        co_await saving;
+    } catch (const backend::BackendError &error) {
+        logError(QStringLiteral("Error saving item: "), error.toString());
+        if (stillShown(self)) {
+            setSaving(false);
+            notify(QStringLiteral("Error: ") + error.message(), SnackKind::Error);
+        }
+        co_return;
+    }
+    if (!stillShown(self))
+        co_return;
+    setSaving(false);
+    notify(QStringLiteral("Product Updated Successfully!"), SnackKind::Success);
+    Navigator::instance().pop(this, true);
+}
+
+QCoro::Task<void> EditItemScreen::editBatchSheet(backend::Record batch)
+{
+    QPointer<QWidget> self(this);
+    auto sheet = inventory::editBatchSheet(m_itemId, std::move(batch), m_category);
+    const std::optional<inventory::BatchEditSheet::Outcome> outcome = co_await sheet;
+    if (!outcome || !stillShown(self))
+        co_return;
+    co_await fetchBatches();
+    if (!stillShown(self))
+        co_return;
+    if (*outcome == inventory::BatchEditSheet::Saved)
+        notify(QStringLiteral("Batch Updated!"), SnackKind::Success);
+    else
+        notify(QStringLiteral("Batch deleted!"), SnackKind::Error);
+}
+
+QCoro::Task<void> EditItemScreen::addBatch()
+{
+    QPointer<QWidget> self(this);
+    const QString name = inventory::textOf(m_item.value(QStringLiteral("name")));
+    auto pushing = Navigator::instance().push(new AddBatchScreen(m_itemId, name));
+    const QVariant result = co_await pushing;
+    if (stillShown(self) && result.typeId() == QMetaType::Bool && result.toBool())
+        co_await fetchBatches();
+}
+
+void EditItemScreen::setSaving(bool saving)
+{
+    m_saving = saving;
+    inventory::showBusy(m_saveButton, kSaveMasterText, saving);
+}
+
+void EditItemScreen::notify(const QString &text, SnackKind kind)
+{
+    showSnackBar(this, text, kind);
+    Q_EMIT notified(text);
+}
+
+} // namespace sorvik

@@ -1,0 +1,92 @@
+#include "features/inventory/item_batch_writes.h"
+
+#include "backend/backend_client.h"
+#include "backend/conflict_retry.h"
+#include "core/opening_batch.h"
+#include "core/stock_movements.h"
+#include "features/inventory/items_contract.h"
+
+#include <functional>
+
+namespace sorvik::inventory {
+
+using backend::BackendError;
+using backend::Record;
+using backend::Records;
+using backend::Transaction;
+
+namespace {
+
+const QString kBatchWriteId = QStringLiteral("id");
+
+// Runs `write` in a fresh transaction, settles the item's stock and commits;
+// the whole of it again after a conflict.
+template <typename T>
+QCoro::Task<T> inItemTransaction(QString itemId, std::function<QCoro::Task<T>(Transaction &)> write)
+{
+    const std::function<QCoro::Task<T>()> attempt = [itemId, write]() -> QCoro::Task<T> {
+        std::unique_ptr<Transaction> transaction = co_await backend::backend().begin();
+        Transaction &tx = *transaction;
+        T result = co_await write(tx);
+        co_await stock::settleItemStock(tx, itemId);
+        co_await tx.commit();
+        co_return result;
+    };
+    co_return co_await backend::retryOnConflict(attempt);
+}
+
+} // namespace
+
+QCoro::Task<Records> fetchItemBatches(QString itemId)
+{
+    co_return co_await backend::backend()
+        .from(kBatchesTable)
+        .select()
+        .eq(QStringLiteral("item_id"), itemId)
+        .order(QStringLiteral("created_at"), false, false)
+        .execute();
+}
+
+QCoro::Task<Record> addItemBatch(QString itemId, Record batch)
+{
+    const std::function<QCoro::Task<Record>(Transaction &)> write = [itemId, batch](Transaction &tx) -> QCoro::Task<Record> {
+        co_await stock::keepStockOutsideBatches(tx, itemId);
+        co_return co_await tx.from(kBatchesTable).insert(batch).select().single();
+    };
+    co_return co_await inItemTransaction(itemId, write);
+}
+
+QCoro::Task<Record> saveItemBatch(QString itemId, QString batchId, Record changes)
+{
+    const std::function<QCoro::Task<Record>(Transaction &)> write
+        = [batchId, changes](Transaction &tx) -> QCoro::Task<Record> {
+        const Records written = co_await tx.from(kBatchesTable).update(changes).eq(kBatchWriteId, batchId).select().execute();
+        if (written.isEmpty())
+            throw BackendError(QStringLiteral("The batch no longer exists."));
+        co_return written.first();
+    };
+    co_return co_await inItemTransaction(itemId, write);
+}
+
+QCoro::Task<void> deleteItemBatch(QString itemId, QString batchId)
+{
+    const std::function<QCoro::Task<bool>(Transaction &)> write = [batchId](Transaction &tx) -> QCoro::Task<bool> {
+        co_await tx.from(kBatchesTable).remove().eq(kBatchWriteId, batchId).execute();
+        co_return true;
+    };
+    co_await inItemTransaction(itemId, write);
+}
+
+QCoro::Task<Record> saveItemMaster(QString itemId, Record changes)
+{
+    const std::function<QCoro::Task<Record>(Transaction &)> write
+        = [itemId, changes](Transaction &tx) -> QCoro::Task<Record> {
+        const Records written = co_await tx.from(kItemsTable).update(changes).eq(kBatchWriteId, itemId).select().execute();
+        if (written.isEmpty())
+            throw BackendError(QStringLiteral("The item no longer exists."));
+        co_return written.first();
+    };
+    co_return co_await inItemTransaction(itemId, write);
+}
+
+} // namespace sorvik::inventory

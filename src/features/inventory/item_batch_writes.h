@@ -1,0 +1,31 @@
+#pragma once
+
+#include "backend/query.h"
+
+#include <QCoro/QCoroTask>
+
+// The item editor's and the add-batch screen's writes. Each runs in one
+// transaction (again whole after a conflict with another machine) and ends
+// with the item holding the sum of its batches; any failing step leaves the
+// item and its batches as they were. Failures throw BackendError.
+namespace sorvik::inventory {
+
+// The item's batches, newest first.
+QCoro::Task<backend::Records> fetchItemBatches(QString itemId);
+
+// Inserts `batch` (its columns as given) under the item; an item that held
+// stock outside batches first gets it as its "OPENING" batch. The new row.
+QCoro::Task<backend::Record> addItemBatch(QString itemId, backend::Record batch);
+
+// Writes `changes` to the batch. The stored row; a batch that is gone is an
+// error.
+QCoro::Task<backend::Record> saveItemBatch(QString itemId, QString batchId, backend::Record changes);
+
+// Deletes the batch ("23503" while a document line refers to it).
+QCoro::Task<void> deleteItemBatch(QString itemId, QString batchId);
+
+// Writes the item's master details; the stored row, or an error when the
+// item is gone.
+QCoro::Task<backend::Record> saveItemMaster(QString itemId, backend::Record changes);
+
+} // namespace sorvik::inventory

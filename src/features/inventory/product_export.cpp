@@ -1,0 +1,127 @@
+#include "features/inventory/product_export.h"
+
+#include "core/app_globals.h"
+#include "core/number_format.h"
+#include "core/period_presets.h"
+#include "core/stock_levels.h"
+#include "features/inventory/items_contract.h"
+
+#include <QDateTime>
+
+namespace sorvik::inventory {
+
+namespace {
+
+const QString kExportUncategorized = QStringLiteral("Uncategorized");
+
+// A exportCell as the value was stored: numbers in their shortest form, texts as
+// they are, `ifMissing` for a missing or null value.
+QString exportCell(const backend::Record &item, const char *column, const QString &ifMissing = QStringLiteral("-"))
+{
+    const QJsonValue value = item.value(QLatin1String(column));
+    if (isEmptyValue(value))
+        return ifMissing;
+    if (value.isDouble())
+        return fmt::asStored(value.toDouble());
+    return textOf(value);
+}
+
+QString exportCategoryOf(const backend::Record &item)
+{
+    return exportCell(item, "category", kExportUncategorized);
+}
+
+bool exportsClothing(const QString &businessCategory)
+{
+    return businessCategory == QLatin1String("Clothing");
+}
+
+} // namespace
+
+QStringList exportHeaders(const QString &businessCategory)
+{
+    const bool clothing = exportsClothing(businessCategory);
+    return {QStringLiteral("Product Name"), QStringLiteral("Category"),
+        clothing ? QStringLiteral("SKU") : QStringLiteral("Batch"),
+        clothing ? QStringLiteral("Size") : QStringLiteral("Expiry (MM/YY)"), QStringLiteral("Stock"),
+        QStringLiteral("Pur. Price"), QStringLiteral("Sale Price"), QStringLiteral("HSN Code"), QStringLiteral("GST")};
+}
+
+QList<QStringList> exportRows(const backend::Records &items, const QString &businessCategory)
+{
+    const bool clothing = exportsClothing(businessCategory);
+    const QString rupee = QStringLiteral("\u20B9");
+    QList<QStringList> rows;
+    rows.reserve(items.size());
+    for (const backend::Record &item : items) {
+        rows.append({exportCell(item, "name"), exportCell(item, "category"),
+            clothing ? exportCell(item, "sku") : exportCell(item, "batch_number"),
+            clothing ? exportCell(item, "size")
+                     : AppGlobals::batchExpiryMmYy(item.value(QStringLiteral("expiry_date")).toVariant()),
+            exportCell(item, "current_stock", QStringLiteral("0")), rupee + exportCell(item, "purchase_price", QStringLiteral("0")),
+            rupee + exportCell(item, "sale_price", QStringLiteral("0")), exportCell(item, "hsn_code"),
+            exportCell(item, "gst_rate", QStringLiteral("0")) + QLatin1Char('%')});
+    }
+    return rows;
+}
+
+backend::Records lowStockItems(const backend::Records &items)
+{
+    backend::Records low;
+    for (const backend::Record &item : items) {
+        if (stock::isLowStockStored(item))
+            low.append(item);
+    }
+    return low;
+}
+
+QStringList exportCategories(const backend::Records &items)
+{
+    QStringList categories;
+    for (const backend::Record &item : items) {
+        const QString category = exportCategoryOf(item);
+        if (category.isEmpty() || category == QLatin1String("-") || categories.contains(category))
+            continue;
+        categories.append(category);
+    }
+    return categories;
+}
+
+backend::Records itemsOfCategory(const backend::Records &items, const QString &category)
+{
+    backend::Records kept;
+    for (const backend::Record &item : items) {
+        if (exportCategoryOf(item) == category)
+            kept.append(item);
+    }
+    return kept;
+}
+
+QString categoryTitle(const QString &category)
+{
+    return category + QStringLiteral(" Inventory Report");
+}
+
+backend::Records itemsCreatedBetween(const backend::Records &items, QDate first, QDate last)
+{
+    // Instants: a creation time with a zone compares as the moment it names,
+    // one without as local time, like the bounds.
+    const QDateTime from(first, QTime(0, 0));
+    const QDateTime to = QDateTime::fromString(rangeEndIso(last), Qt::ISODateWithMs);
+    backend::Records kept;
+    for (const backend::Record &item : items) {
+        const QDateTime created
+            = QDateTime::fromString(textOf(item.value(QStringLiteral("created_at"))), Qt::ISODateWithMs);
+        if (created.isValid() && created >= from && created <= to)
+            kept.append(item);
+    }
+    return kept;
+}
+
+QString dateRangeTitle(QDate first, QDate last)
+{
+    return QStringLiteral("Inventory Report (") + first.toString(QStringLiteral("yyyy-MM-dd")) + QStringLiteral(" to ")
+        + last.toString(QStringLiteral("yyyy-MM-dd")) + QLatin1Char(')');
+}
+
+} // namespace sorvik::inventory
