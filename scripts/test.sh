@@ -24,3 +24,5 @@ bash "$root/scripts/check-theme.sh"
 bash "$root/scripts/check-include-directions.sh"
 (cd "$root/build" && ctest --output-on-failure --parallel "$(nproc)" "$@")
 bash "$root/scripts/test-sanitized.sh" "$@"
+# The file readers under libFuzzer, about a minute each.
+bash "$root/scripts/fuzz.sh"
