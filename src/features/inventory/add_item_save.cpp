@@ -2,8 +2,7 @@
 
 #include "backend/backend_client.h"
 #include "backend/conflict_retry.h"
-#include "core/stock_movements.h"
-#include "features/inventory/items_contract.h"
+#include "features/inventory/item_with_batches_write.h"
 
 namespace sorvik::inventory {
 
@@ -18,17 +17,8 @@ QCoro::Task<QString> saveNewItemOnce(AddItemForm form, QString businessCategory,
     // Rows are built before the co_await: g++ 12 may destroy a temporary of a
     // co_await expression twice.
     const backend::Record itemRow = newItemRow(form, businessCategory, companyId, userId);
-    const backend::Record item = co_await tx.from(kItemsTable).insert(itemRow).select(QStringLiteral("id")).single();
-    const QString itemId = item.value(QStringLiteral("id")).toString();
-    if (itemId.isEmpty())
-        throw backend::BackendError(QStringLiteral("The new item came back without an id"));
-
-    // One batch after the other, in the order the user listed them.
-    const backend::Records batches = newBatchRows(form, businessCategory, companyId, itemId);
-    for (const backend::Record &batch : batches)
-        co_await tx.from(kBatchesTable).insert(batch).select(QStringLiteral("id")).single();
-
-    co_await stock::settleItemStock(tx, itemId);
+    const backend::Records batches = newBatchRows(form, businessCategory, companyId, QString());
+    const QString itemId = co_await insertItemWithBatches(tx, itemRow, batches);
     co_await tx.commit();
     co_return itemId;
 }

@@ -5,6 +5,7 @@
 #include "core/debug_log.h"
 #include "core/staff_permissions.h"
 #include "features/inventory/add_item_screen.h"
+#include "features/inventory/bulk_import_screen.h"
 #include "features/inventory/items_contract.h"
 #include "features/inventory/product_options_sheet.h"
 #include "features/inventory/product_card_delegate.h"
@@ -123,8 +124,12 @@ void ProductsListScreen::buildUi()
     });
     m_importButton = iconButton(
         QStringLiteral("\u21E7"), QStringLiteral("Import from Excel"), QStringLiteral("importButton"), this);
-    connect(m_importButton, &QToolButton::clicked, this,
-        [this] { openLaterFeature(QStringLiteral("Import from Excel")); });
+    connect(m_importButton, &QToolButton::clicked, this, [this] {
+        openBulkImport().then([self = QPointer<ProductsListScreen>(this)](bool imported) {
+            if (imported && stillShown(self))
+                self->fetchProducts();
+        });
+    });
     m_exportButton = iconButton(
         QStringLiteral("\u21E9"), QStringLiteral("Export PDF"), QStringLiteral("exportButton"), this);
     connect(m_exportButton, &QToolButton::clicked, this, [this] { showExportOptions(); });
@@ -424,11 +429,6 @@ QCoro::Task<void> ProductsListScreen::openAddItem()
     co_await Navigator::instance().push(new AddItemScreen);
     if (stillShown(self))
         fetchProducts();
-}
-
-void ProductsListScreen::openLaterFeature(const QString &what)
-{
-    notify(what + QStringLiteral(" is not available yet."), SnackKind::Info);
 }
 
 void ProductsListScreen::notify(const QString &text, SnackKind kind)

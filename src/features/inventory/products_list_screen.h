@@ -95,7 +95,6 @@ private:
     void updateBulkBar();
     void setLoading(bool loading);
     QCoro::Task<void> exportItems(backend::Records items, QString title);
-    void openLaterFeature(const QString &what);
     void notify(const QString &text, SnackKind kind);
     bool mayBulkEdit() const;
 

@@ -1,0 +1,26 @@
+#!/usr/bin/env bash
+# Builds the libFuzzer targets with clang in build-fuzz and runs each for
+# about a minute from its seed corpus; a crash, a leak or a timeout fails.
+#   scripts/fuzz.sh            (SORVIK_FUZZ_SECONDS sets the time per target)
+# Run by hand (needs clang: apt-get install clang); the test run keeps the
+# hostile-file tables of the reader tests instead, within its time budget.
+set -euo pipefail
+root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
+if ! command -v clang++ >/dev/null; then
+  echo "fuzz.sh: clang++ is not installed" >&2
+  exit 1
+fi
+build="$root/build-fuzz"
+mkdir -p "$build"
+cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+  -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
+  -DSORVIK_BUILD_FUZZ=ON -DBUILD_TESTING=OFF -DSORVIK_BUILD_BENCH=OFF > "$build/configure.log" 2>&1 \
+  || { cat "$build/configure.log"; exit 1; }
+cmake --build "$build" --target fuzz_xlsx_reader -j "${SORVIK_FUZZ_JOBS:-$(nproc)}"
+seconds="${SORVIK_FUZZ_SECONDS:-60}"
+for target in xlsx_reader; do
+  corpus="$build/fuzz/corpus/$target"
+  mkdir -p "$corpus"
+  "$build/fuzz/fuzz_$target" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 \
+    -max_len=65536 -print_final_stats=1 "$corpus" "$build/fuzz/seeds/$target"
+done
