@@ -30,7 +30,8 @@ QCoro::Task<Written> recordOnce(PartyPayment payment, std::optional<QString> par
         throw backend::BackendError(QStringLiteral("The payment was not saved."));
     const PartyPayment stored = PartyPayment::fromRecord(rows.first());
 
-    co_await postings::postToParty(*tx, stored.partyId, stored.move());
+    auto postTask = postings::postToParty(*tx, stored.partyId, stored.move());
+    co_await postTask;
     auto balanceTask = postings::readPartyBalance(*tx, stored.partyId);
     const std::optional<Money> balance = co_await balanceTask;
 
@@ -63,8 +64,10 @@ QCoro::Task<Deleted> deleteOnce(QString paymentId)
         co_return Deleted{}; // already gone: nothing to take back
 
     const PartyPayment stored = PartyPayment::fromRecord(rows.first());
-    if (!stored.partyId.isEmpty() && !stored.move().isZero())
-        co_await postings::postToParty(*tx, stored.partyId, -stored.move());
+    if (!stored.partyId.isEmpty() && !stored.move().isZero()) {
+        auto postTask = postings::postToParty(*tx, stored.partyId, -stored.move());
+        co_await postTask;
+    }
     auto fundTask = FundsService::removeSourceEntry(stored.companyId, stored.id, kPaymentSource, tx.get());
     FundsMirrorChange mirror = co_await fundTask;
 

@@ -82,7 +82,8 @@ QCoro::Task<Money> billMoves(QString partyId, bool customer, std::optional<QStri
     sum.select(QStringLiteral("total:total_amount.sum()")).eq(kPartyId, partyId);
     if (after)
         sum.gt(kBillDate, *after);
-    const Records rows = co_await sum.execute();
+    auto sumTask = sum.execute();
+    const Records rows = co_await sumTask;
     const Money total = rows.isEmpty() ? Money() : moneyField(rows.first(), QStringLiteral("total"));
     co_return customer ? total : -total;
 }
@@ -93,7 +94,8 @@ QCoro::Task<Money> paymentMoves(QString partyId, std::optional<QString> after)
     sums.select(QStringLiteral("balance_effect, payment_type, total:amount.sum()")).eq(kPartyId, partyId);
     if (after)
         sums.gt(kPaymentDate, *after);
-    const Records groups = co_await sums.execute();
+    auto sumsTask = sums.execute();
+    const Records groups = co_await sumsTask;
     Money moved;
     for (const Record &group : groups)
         moved += payments::balanceMove(moneyField(group, QStringLiteral("total")),
@@ -140,7 +142,8 @@ QCoro::Task<LedgerHead> PartyLedgerPager::start()
     backend::Query partyRead = backend::backend().from(QStringLiteral("parties"));
     partyRead.select(QStringLiteral("balance, created_at, party_name, phone_number, address, gstin"))
         .eq(QStringLiteral("id"), m_partyId);
-    const std::optional<Record> party = co_await partyRead.maybeSingle();
+    auto partyTask = partyRead.maybeSingle();
+    const std::optional<Record> party = co_await partyTask;
 
     LedgerHead head;
     head.party = party;
@@ -149,15 +152,20 @@ QCoro::Task<LedgerHead> PartyLedgerPager::start()
     if (head.createdAt.isEmpty())
         head.createdAt = fmt::localIsoMs(QDateTime::currentDateTime());
 
-    const Money bills = co_await billMoves(m_partyId, m_customer, std::nullopt);
-    const Money paid = co_await paymentMoves(m_partyId, std::nullopt);
+    // Tasks built before their co_await: g++ 12 mishandles temporaries inside one.
+    auto billsTask = billMoves(m_partyId, m_customer, std::nullopt);
+    const Money bills = co_await billsTask;
+    auto paidTask = paymentMoves(m_partyId, std::nullopt);
+    const Money paid = co_await paidTask;
     head.opening = head.balance - bills - paid;
 
     m_running = head.balance;
     if (m_range) {
         // The balance after the range's last entry: what came later taken off.
-        const Money billsAfter = co_await billMoves(m_partyId, m_customer, billBoundLast(m_customer, m_range->last));
-        const Money paidAfter = co_await paymentMoves(m_partyId, rangeEndIso(m_range->last));
+        auto billsAfterTask = billMoves(m_partyId, m_customer, billBoundLast(m_customer, m_range->last));
+        const Money billsAfter = co_await billsAfterTask;
+        auto paidAfterTask = paymentMoves(m_partyId, rangeEndIso(m_range->last));
+        const Money paidAfter = co_await paidAfterTask;
         m_running = head.balance - billsAfter - paidAfter;
     }
 
@@ -196,7 +204,8 @@ QCoro::Task<void> PartyLedgerPager::fill(Stream &stream, bool bills)
         page.order(QStringLiteral("created_at"), false, false);
     page.order(QStringLiteral("id"), false);
     page.range(stream.offset, stream.offset + want - 1);
-    const Records rows = co_await page.execute();
+    auto pageTask = page.execute();
+    const Records rows = co_await pageTask;
     stream.offset += int(rows.size());
     if (rows.size() < want)
         stream.exhausted = true;
@@ -209,8 +218,10 @@ QCoro::Task<LedgerEntries> PartyLedgerPager::next()
     LedgerEntries window;
     if (!m_started || m_openingGiven)
         co_return window;
-    co_await fill(m_bills, true);
-    co_await fill(m_payments, false);
+    auto billsTask = fill(m_bills, true);
+    co_await billsTask;
+    auto paymentsTask = fill(m_payments, false);
+    co_await paymentsTask;
 
     while (window.size() < m_pageSize && (!m_bills.buffered.isEmpty() || !m_payments.buffered.isEmpty())) {
         bool takeBill = m_payments.buffered.isEmpty();

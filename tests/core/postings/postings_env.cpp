@@ -50,7 +50,7 @@ StoredState storedState(SalesFixture &f)
 {
     StoredState state;
     for (const char *table : {"items", "batches", "parties", "sale_bills", "sale_bill_items", "sales_returns",
-                              "sales_return_items"}) {
+                              "sales_return_items", "party_payments", "company_fund_entries"}) {
         const QString name = QString::fromLatin1(table);
         state.insert(name, f.rows(f.real->from(name).select(QStringLiteral("*")).order(QStringLiteral("id"))));
     }

@@ -1,12 +1,17 @@
 // Whole documents through the real saves and deletes: a long seeded run
 // undone to the last figure, and a failure at each step of each save and
 // delete, which must leave the database as it was and may then run again.
+#include "core/payments/payment_writes.h"
 #include "features/inventory/add_item_save.h"
+#include "features/parties/ledger_payment_save.h"
 #include "features/sales/invoice/sale_bill_saver.h"
 #include "features/sales/common/sale_deleter.h"
 #include "features/sales/returns/sales_return_deleter.h"
 #include "features/sales/returns/sales_return_saver.h"
 #include "postings_env.h"
+
+#include "core/funds/funds_mirror.h"
+#include "core/preferences.h"
 
 #include <QRandomGenerator>
 #include <QtTest>
@@ -101,12 +106,25 @@ public:
         return draft;
     }
 
+    parties::LedgerPaymentDraft payment()
+    {
+        parties::LedgerPaymentDraft draft;
+        draft.moneyIn = below(2) == 0;
+        draft.amount = Money::fromPaise(1 + below(500000));
+        draft.date = QDateTime(QDate(2026, 3, 1 + below(28)), QTime(below(24), below(60)));
+        const QStringList modes = parties::ledgerPaymentModes();
+        draft.mode = modes[below(modes.size())];
+        draft.note = below(2) ? QStringLiteral("  against bill ") : QString();
+        return draft;
+    }
+
 private:
     const Shop &m_shop;
     QRandomGenerator m_rng;
 };
 
-enum class Operation { InvoiceSave, InvoiceEdit, InvoiceDelete, CreditNoteSave, CreditNoteEdit, CreditNoteDelete, AddItem };
+enum class Operation { InvoiceSave, InvoiceEdit, InvoiceDelete, CreditNoteSave, CreditNoteEdit, CreditNoteDelete, AddItem,
+                       PaymentRecord, PaymentDelete };
 
 // What one operation needs, prepared before any failure is injected.
 struct Prepared
@@ -117,6 +135,9 @@ struct Prepared
     Record stored; // the row a delete is given
     QString company;
     inventory::AddItemForm item;
+    parties::LedgerPaymentDraft payment;
+    Record party; // the payment's party
+    QString paymentId; // the payment a delete is given
 };
 
 QCoro::Task<void> run(Prepared p)
@@ -138,6 +159,12 @@ QCoro::Task<void> run(Prepared p)
         break;
     case Operation::AddItem:
         co_await inventory::saveNewItem(p.item, QStringLiteral("Pharmacy"), p.company, std::nullopt);
+        break;
+    case Operation::PaymentRecord:
+        co_await parties::saveLedgerPayment(p.payment, p.company, p.party);
+        break;
+    case Operation::PaymentDelete:
+        co_await payments::deletePartyPayment(p.paymentId);
         break;
     }
 }
@@ -175,9 +202,20 @@ void TestSaveAndUndo::seededRunUndoneLeavesEveryFigure()
     const auto start = figures(*f);
     const quint32 seed = 20261214;
     RandomDocuments random(shop, seed);
-    QStringList invoices, notes;
+    QStringList invoices, notes, payments;
 
     for (int step = 0; step < 300; ++step) {
+        if (random.below(5) == 0) {
+            if (payments.isEmpty() || random.below(3)) {
+                const Record party = f->row("parties", random.customer());
+                payments << awaitOrFail(parties::saveLedgerPayment(random.payment(), f->company, party),
+                                        "payment record").payment.id;
+            } else {
+                const QString id = payments.takeAt(random.below(payments.size()));
+                QVERIFY(awaitOrFail(payments::deletePartyPayment(id), "payment delete"));
+            }
+            continue;
+        }
         const int pick = random.below(100);
         if (pick < 35 || (pick < 62 && invoices.isEmpty())) {
             invoices << awaitOrFail(SaleBillSaver::save(random.invoice(*f)), "invoice save").saleId;
@@ -205,6 +243,11 @@ void TestSaveAndUndo::seededRunUndoneLeavesEveryFigure()
         awaitOrFail(SaleDeleter::deleteSale(f->row("sale_bills", id)), "invoice delete");
     for (const QString &id : notes)
         awaitOrFail(SalesReturnDeleter::deleteReturn(f->row("sales_returns", id)), "credit note delete");
+    for (const QString &id : payments)
+        QVERIFY(awaitOrFail(payments::deletePartyPayment(id), "payment delete"));
+    QVERIFY(storedState(*f).value("party_payments").isEmpty());
+    QVERIFY(storedState(*f).value("company_fund_entries").isEmpty());
+    QVERIFY(FundsMirror(Preferences::instance(), f->company).readEntries().isEmpty());
 
     // Exactly: stored numbers compared as JSON values, not within a margin.
     const auto end = figures(*f);
@@ -228,6 +271,8 @@ void TestSaveAndUndo::failureAtEachStepLeavesNothing_data()
     QTest::newRow("credit note edit") << int(Operation::CreditNoteEdit);
     QTest::newRow("credit note delete") << int(Operation::CreditNoteDelete);
     QTest::newRow("add item with a batch") << int(Operation::AddItem);
+    QTest::newRow("ledger payment record") << int(Operation::PaymentRecord);
+    QTest::newRow("ledger payment delete") << int(Operation::PaymentDelete);
 }
 
 void TestSaveAndUndo::failureAtEachStepLeavesNothing()
@@ -260,6 +305,13 @@ void TestSaveAndUndo::failureAtEachStepLeavesNothing()
         p.note = creditNoteDraft(bina, {SalesReturnLine::make(syrup, "Syrup", b1, "B1", Decimal::fromStored(4), Decimal::fromStored(3), Decimal::fromStored(0))}, id);
         p.stored = f->row("sales_returns", id);
     }
+    p.party = f->row("parties", anil);
+    p.payment.moneyIn = false;
+    p.payment.amount = Money::fromPaise(20050);
+    p.payment.date = QDateTime(QDate(2026, 3, 31), QTime(23, 59, 59, 500));
+    p.payment.mode = "Cash";
+    if (p.operation == Operation::PaymentDelete)
+        p.paymentId = awaitOrFail(parties::saveLedgerPayment(p.payment, f->company, p.party), "payment").payment.id;
     p.item.name = "Cough drops";
     p.item.salePrice = "20";
     p.item.batchNumber = "CD1";
