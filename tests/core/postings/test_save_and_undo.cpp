@@ -202,16 +202,16 @@ void TestSaveAndUndo::seededRunUndoneLeavesEveryFigure()
     const auto start = figures(*f);
     const quint32 seed = 20261214;
     RandomDocuments random(shop, seed);
-    QStringList invoices, notes, payments;
+    QStringList invoices, notes, paymentIds;
 
     for (int step = 0; step < 300; ++step) {
         if (random.below(5) == 0) {
-            if (payments.isEmpty() || random.below(3)) {
+            if (paymentIds.isEmpty() || random.below(3)) {
                 const Record party = f->row("parties", random.customer());
-                payments << awaitOrFail(parties::saveLedgerPayment(random.payment(), f->company, party),
+                paymentIds << awaitOrFail(parties::saveLedgerPayment(random.payment(), f->company, party),
                                         "payment record").payment.id;
             } else {
-                const QString id = payments.takeAt(random.below(payments.size()));
+                const QString id = paymentIds.takeAt(random.below(paymentIds.size()));
                 QVERIFY(awaitOrFail(payments::deletePartyPayment(id), "payment delete"));
             }
             continue;
@@ -243,7 +243,7 @@ void TestSaveAndUndo::seededRunUndoneLeavesEveryFigure()
         awaitOrFail(SaleDeleter::deleteSale(f->row("sale_bills", id)), "invoice delete");
     for (const QString &id : notes)
         awaitOrFail(SalesReturnDeleter::deleteReturn(f->row("sales_returns", id)), "credit note delete");
-    for (const QString &id : payments)
+    for (const QString &id : paymentIds)
         QVERIFY(awaitOrFail(payments::deletePartyPayment(id), "payment delete"));
     QVERIFY(storedState(*f).value("party_payments").isEmpty());
     QVERIFY(storedState(*f).value("company_fund_entries").isEmpty());
