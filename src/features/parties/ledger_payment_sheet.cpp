@@ -188,11 +188,14 @@ void LedgerPaymentSheet::refresh()
 QCoro::Task<void> LedgerPaymentSheet::pickDate()
 {
     QPointer<LedgerPaymentSheet> self(this);
-    auto *picker = new DatePickerDialog(m_date.date(), documentDateBounds(QDate::currentDate()));
-    const QVariant picked = co_await Navigator::instance().showDialog(picker);
-    if (!stillShown(self) || picked.isNull() || !picker)
+    auto *dialog = new DatePickerDialog(m_date.date(), documentDateBounds(QDate::currentDate()));
+    // Read when accepted: the navigator deletes the dialog once it closed.
+    auto chosen = std::make_shared<QDate>();
+    connect(dialog, &QDialog::accepted, dialog, [dialog, chosen] { *chosen = dialog->selectedDate(); });
+    co_await Navigator::instance().showDialog(dialog);
+    if (!stillShown(self) || !chosen->isValid())
         co_return;
-    setDate(QDateTime(picker->selectedDate(), QTime(0, 0)));
+    setDate(QDateTime(*chosen, QTime(0, 0))); // a picked day is at midnight
 }
 
 QCoro::Task<void> LedgerPaymentSheet::record()

@@ -233,26 +233,40 @@ void PartyLedgerScreen::setRange(std::optional<parties::LedgerRange> range)
     loadLedger();
 }
 
+namespace {
+
+// Asks for one day; nothing when the picker was cancelled. The day is read
+// when accepted: the navigator deletes the dialog once it closed.
+QCoro::Task<std::optional<QDate>> pickDay(QDate initial, DateBounds bounds, QString title)
+{
+    auto *dialog = new DatePickerDialog(initial, bounds);
+    dialog->setWindowTitle(title);
+    auto chosen = std::make_shared<QDate>();
+    QObject::connect(dialog, &QDialog::accepted, dialog, [dialog, chosen] { *chosen = dialog->selectedDate(); });
+    co_await Navigator::instance().showDialog(dialog);
+    if (!chosen->isValid())
+        co_return std::nullopt;
+    co_return *chosen;
+}
+
+} // namespace
+
 QCoro::Task<void> PartyLedgerScreen::pickRange()
 {
     QPointer<PartyLedgerScreen> self(this);
     const DateBounds bounds = documentDateBounds(QDate::currentDate());
     const QDate today = QDate::currentDate();
-    auto *firstPicker = new DatePickerDialog(m_range ? m_range->first : today, bounds);
-    firstPicker->setWindowTitle(QStringLiteral("First day"));
-    QPointer<DatePickerDialog> first(firstPicker);
-    const QVariant firstChosen = co_await Navigator::instance().showDialog(firstPicker);
-    if (!stillShown(self) || firstChosen.isNull() || !first)
+    auto firstTask = pickDay(m_range ? m_range->first : today, bounds, QStringLiteral("First day"));
+    const std::optional<QDate> from = co_await firstTask;
+    if (!stillShown(self) || !from)
         co_return;
-    const QDate from = first->selectedDate();
-    auto *lastPicker = new DatePickerDialog(m_range ? qMax(m_range->last, from) : qMax(today, from),
-                                            DateBounds{from, bounds.last});
-    lastPicker->setWindowTitle(QStringLiteral("Last day"));
-    QPointer<DatePickerDialog> last(lastPicker);
-    const QVariant lastChosen = co_await Navigator::instance().showDialog(lastPicker);
-    if (!stillShown(self) || lastChosen.isNull() || !last)
+    const DateBounds rest{*from, bounds.last};
+    auto lastTask = pickDay(m_range ? qMax(m_range->last, *from) : qMax(today, *from), rest,
+                            QStringLiteral("Last day"));
+    const std::optional<QDate> to = co_await lastTask;
+    if (!stillShown(self) || !to)
         co_return;
-    setRange(parties::LedgerRange{from, last->selectedDate()});
+    setRange(parties::LedgerRange{*from, *to});
 }
 
 QCoro::Task<void> PartyLedgerScreen::openEntry(int row)
