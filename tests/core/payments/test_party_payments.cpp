@@ -156,17 +156,17 @@ private Q_SLOTS:
     {
         QTest::addColumn<QJsonValue>("effect");
         QTest::addColumn<QString>("type");
-        QTest::addColumn<double>("balanceAfter");
-        QTest::newRow("out, debit") << QJsonValue("debit") << "Payment Out" << 300.0;
-        QTest::newRow("out, no effect") << QJsonValue() << "Payment Out" << 300.0;
-        QTest::newRow("in, credit") << QJsonValue("credit") << "Payment In" << 700.0;
-        QTest::newRow("in, no effect") << QJsonValue() << "Payment In" << 700.0;
+        QTest::addColumn<double>("recorded"); // the balance once the payment is in
+        QTest::newRow("out, debit") << QJsonValue("debit") << "Payment Out" << 700.0;
+        QTest::newRow("out, no effect") << QJsonValue() << "Payment Out" << 700.0;
+        QTest::newRow("in, credit") << QJsonValue("credit") << "Payment In" << 300.0;
+        QTest::newRow("in, no effect") << QJsonValue() << "Payment In" << 300.0;
     }
     void deleteTakesBackTheShownMove()
     {
         QFETCH(QJsonValue, effect);
         QFETCH(QString, type);
-        QFETCH(double, balanceAfter);
+        QFETCH(double, recorded);
         SalesFixture f;
         const QString party = f.addCustomer("Bina", 500);
         PartyPayment p = newPayment(f.company, party, 200, type == kPaymentIn, "Cash");
@@ -174,17 +174,18 @@ private Q_SLOTS:
         p.balanceEffect = effect.isNull() ? std::nullopt : std::optional(effect.toString());
         const QString id = test::awaitOrFail(recordPartyPayment(p, QStringLiteral("Bina")), "record").payment.id;
         QCOMPARE(rowsOf(f, "company_fund_entries").size(), 1);
+        QCOMPARE(f.number("parties", party, "balance"), recorded);
 
         const std::optional<PartyPayment> deleted = test::awaitOrFail(deletePartyPayment(id), "delete");
         QVERIFY(deleted);
-        QCOMPARE(f.number("parties", party, "balance"), balanceAfter);
+        QCOMPARE(f.number("parties", party, "balance"), 500.0);
         QVERIFY(rowsOf(f, "party_payments").isEmpty());
         QVERIFY(rowsOf(f, "company_fund_entries").isEmpty());
         QVERIFY(mirrored(f).isEmpty());
 
         // Gone already: nothing moves again.
         QVERIFY(!test::awaitOrFail(deletePartyPayment(id), "second delete"));
-        QCOMPARE(f.number("parties", party, "balance"), balanceAfter);
+        QCOMPARE(f.number("parties", party, "balance"), 500.0);
     }
 
     void failureAtEachStepLeavesNothing_data()
