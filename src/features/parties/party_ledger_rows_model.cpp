@@ -32,6 +32,8 @@ QCoro::Task<void> PartyLedgerRowsModel::load(QString partyId, bool customer, std
     try {
         auto startTask = pager->start();
         head = co_await startTask;
+        if (!self || generation != m_generation)
+            co_return; // closed or read anew meanwhile: no more reads
         auto firstTask = pager->next();
         first = co_await firstTask;
     } catch (const std::exception &error) {
