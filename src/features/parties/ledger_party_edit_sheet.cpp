@@ -16,7 +16,7 @@ namespace sorvik {
 
 namespace {
 
-QLineEdit *field(QFormLayout *form, const QString &label, const QString &objectName, const QString &text)
+QLineEdit *editSheetField(QFormLayout *form, const QString &label, const QString &objectName, const QString &text)
 {
     auto *edit = new QLineEdit(text);
     edit->setObjectName(objectName);
@@ -42,11 +42,11 @@ LedgerPartyEditSheet::LedgerPartyEditSheet(std::shared_ptr<backend::Record> part
 
     auto *form = new QFormLayout;
     const auto text = [this](const char *column) { return records::textField(*m_party, QLatin1String(column)); };
-    m_name = field(form, QStringLiteral("Party Name *"), QStringLiteral("editPartyName"), text("party_name"));
-    m_phone = field(form, QStringLiteral("Phone"), QStringLiteral("editPartyPhone"), text("phone_number"));
+    m_name = editSheetField(form, QStringLiteral("Party Name *"), QStringLiteral("editPartyName"), text("party_name"));
+    m_phone = editSheetField(form, QStringLiteral("Phone"), QStringLiteral("editPartyPhone"), text("phone_number"));
     m_phone->setInputMethodHints(Qt::ImhDialableCharactersOnly);
-    m_address = field(form, QStringLiteral("Address"), QStringLiteral("editPartyAddress"), text("address"));
-    m_gstin = field(form, QStringLiteral("GSTIN"), QStringLiteral("editPartyGstin"), text("gstin"));
+    m_address = editSheetField(form, QStringLiteral("Address"), QStringLiteral("editPartyAddress"), text("address"));
+    m_gstin = editSheetField(form, QStringLiteral("GSTIN"), QStringLiteral("editPartyGstin"), text("gstin"));
     layout->addLayout(form);
 
     m_saveButton = new QPushButton(QStringLiteral("SAVE CHANGES"));

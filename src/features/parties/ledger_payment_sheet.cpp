@@ -5,6 +5,7 @@
 #include "core/party_balance_words.h"
 #include "core/records/record_fields.h"
 #include "features/parties/ledger_payment_save.h"
+#include "features/parties/ledger_labels.h"
 #include "features/parties/party_colors.h"
 #include "shared/desktop/date_bounds.h"
 #include "shared/desktop/date_picker_dialog.h"
@@ -26,7 +27,7 @@ namespace sorvik {
 
 namespace {
 
-QLabel *caption(const QString &text)
+QLabel *paymentCaption(const QString &text)
 {
     auto *label = new QLabel(text);
     QFont font = label->font();
@@ -39,15 +40,7 @@ QLabel *caption(const QString &text)
     return label;
 }
 
-void paintText(QWidget *widget, const QColor &colour)
-{
-    QPalette palette = widget->palette();
-    palette.setColor(QPalette::WindowText, colour);
-    palette.setColor(QPalette::ButtonText, colour);
-    widget->setPalette(palette);
-}
-
-QString partyName(const backend::Record &party)
+QString paymentPartyName(const backend::Record &party)
 {
     return records::textField(party, QStringLiteral("party_name"));
 }
@@ -73,13 +66,13 @@ LedgerPaymentSheet::LedgerPaymentSheet(std::shared_ptr<backend::Record> party, M
     titleFont.setPointSizeF(titleFont.pointSizeF() * 1.2);
     title->setFont(titleFont);
     titles->addWidget(title);
-    titles->addWidget(new QLabel(partyName(*m_party)));
+    titles->addWidget(new QLabel(paymentPartyName(*m_party)));
     head->addLayout(titles, 1);
     auto *balanceBox = new QVBoxLayout;
-    balanceBox->addWidget(caption(QStringLiteral("Balance")));
+    balanceBox->addWidget(paymentCaption(QStringLiteral("Balance")));
     auto *balanceLabel = new QLabel(balances::balanceAmountText(m_balance));
     balanceLabel->setObjectName(QStringLiteral("paymentSheetBalance"));
-    paintText(balanceLabel, parties::toneColor(balances::balanceTone(m_balance)));
+    parties::paintText(balanceLabel, parties::toneColor(balances::balanceTone(m_balance)));
     balanceBox->addWidget(balanceLabel);
     head->addLayout(balanceBox);
     layout->addLayout(head);
@@ -104,7 +97,7 @@ LedgerPaymentSheet::LedgerPaymentSheet(std::shared_ptr<backend::Record> party, M
     m_strip->setObjectName(QStringLiteral("paymentStrip"));
     layout->addWidget(m_strip);
 
-    layout->addWidget(caption(QStringLiteral("AMOUNT *")));
+    layout->addWidget(paymentCaption(QStringLiteral("AMOUNT *")));
     m_amount = new QLineEdit;
     m_amount->setObjectName(QStringLiteral("paymentAmountField"));
     m_amount->setPlaceholderText(QStringLiteral("0.00"));
@@ -127,7 +120,7 @@ LedgerPaymentSheet::LedgerPaymentSheet(std::shared_ptr<backend::Record> party, M
     dateRow->addWidget(m_mode, 1);
     layout->addLayout(dateRow);
 
-    layout->addWidget(caption(QStringLiteral("NOTE (OPTIONAL)")));
+    layout->addWidget(paymentCaption(QStringLiteral("NOTE (OPTIONAL)")));
     m_note = new QLineEdit;
     m_note->setObjectName(QStringLiteral("paymentNoteField"));
     m_note->setPlaceholderText(QStringLiteral("e.g. Payment against Invoice #%1").arg(123));
@@ -166,14 +159,14 @@ void LedgerPaymentSheet::refresh()
     const QColor colour = m_moneyIn ? parties::receiveGreen() : parties::payRed();
     m_inTab->setChecked(m_moneyIn);
     m_outTab->setChecked(!m_moneyIn);
-    paintText(m_inTab, m_moneyIn ? parties::receiveGreen() : theme::mutedText);
-    paintText(m_outTab, m_moneyIn ? theme::mutedText : parties::payRed());
+    parties::paintText(m_inTab, m_moneyIn ? parties::receiveGreen() : theme::mutedText);
+    parties::paintText(m_outTab, m_moneyIn ? theme::mutedText : parties::payRed());
     const QString name = records::textField(*m_party, QStringLiteral("party_name"));
     m_strip->setText((m_moneyIn ? QStringLiteral("\u2193 Money received from ") : QStringLiteral("\u2191 Money given to "))
                      + (name.isEmpty() ? QStringLiteral("party") : name));
-    paintText(m_strip, colour);
+    parties::paintText(m_strip, colour);
     m_recordButton->setText(m_moneyIn ? QStringLiteral("RECORD PAYMENT IN") : QStringLiteral("RECORD PAYMENT OUT"));
-    paintText(m_recordButton, colour);
+    parties::paintText(m_recordButton, colour);
 
     const std::optional<Money> amount = parties::readLedgerPaymentAmount(m_amount->text());
     m_preview->setVisible(amount.has_value());
@@ -181,7 +174,7 @@ void LedgerPaymentSheet::refresh()
         const Money after = parties::balanceAfterPayment(m_balance, *amount, m_moneyIn);
         m_preview->setText(QStringLiteral("Current Balance %1  \u2192  New Balance %2")
                                .arg(balances::balanceAmountText(m_balance), balances::balanceAmountText(after)));
-        paintText(m_preview, parties::toneColor(balances::balanceTone(after)));
+        parties::paintText(m_preview, parties::toneColor(balances::balanceTone(after)));
     }
 }
 

@@ -11,6 +11,7 @@
 #include "features/parties/ledger_party_edit_sheet.h"
 #include "features/parties/ledger_payment_save.h"
 #include "features/parties/ledger_payment_sheet.h"
+#include "features/parties/ledger_labels.h"
 #include "features/parties/party_colors.h"
 #include "features/parties/party_ledger_row_delegate.h"
 #include "features/parties/party_ledger_rows_model.h"
@@ -39,29 +40,11 @@ namespace sorvik {
 
 namespace {
 
-const QString kArea = QStringLiteral("parties");
-enum Page { SpinnerPage, EmptyPage, ListPage };
-enum PaymentAction { EditPayment = 1, DeletePayment };
+const QString kLedgerArea = QStringLiteral("parties");
+enum LedgerPage { LedgerSpinnerPage, LedgerEmptyPage, LedgerListPage };
+enum LedgerPaymentAction { EditLedgerPayment = 1, DeleteLedgerPayment };
 
-void paintText(QWidget *widget, const QColor &colour)
-{
-    QPalette palette = widget->palette();
-    palette.setColor(QPalette::WindowText, colour);
-    palette.setColor(QPalette::ButtonText, colour);
-    widget->setPalette(palette);
-}
-
-QLabel *boldLabel(const QString &text, double scale = 1.0)
-{
-    auto *label = new QLabel(text);
-    QFont font = label->font();
-    font.setBold(true);
-    font.setPointSizeF(font.pointSizeF() * scale);
-    label->setFont(font);
-    return label;
-}
-
-QString dayMonth(const QDate &day)
+QString ledgerDayMonth(const QDate &day)
 {
     return QStringLiteral("%1/%2").arg(day.day()).arg(day.month());
 }
@@ -74,7 +57,7 @@ PartyLedgerScreen::PartyLedgerScreen(std::shared_ptr<backend::Record> party, QWi
     , m_model(new parties::PartyLedgerRowsModel(this))
 {
     setObjectName(QStringLiteral("partyLedgerScreen"));
-    const bool canEdit = StaffPermissions::hasAccess(kArea, QStringLiteral("edit"));
+    const bool canEdit = StaffPermissions::hasAccess(kLedgerArea, QStringLiteral("edit"));
     auto *layout = new QVBoxLayout(this);
 
     auto *bar = new QHBoxLayout;
@@ -85,7 +68,7 @@ PartyLedgerScreen::PartyLedgerScreen(std::shared_ptr<backend::Record> party, QWi
     back->setAutoRaise(true);
     connect(back, &QToolButton::clicked, this, [this] { Navigator::instance().pop(this); });
     bar->addWidget(back);
-    m_title = boldLabel(QString(), 1.2);
+    m_title = parties::boldLabel(QString(), 1.2);
     m_title->setObjectName(QStringLiteral("partyLedgerTitle"));
     bar->addWidget(m_title, 1);
     if (canEdit) {
@@ -103,11 +86,11 @@ PartyLedgerScreen::PartyLedgerScreen(std::shared_ptr<backend::Record> party, QWi
     m_typeLabel = new QLabel;
     m_typeLabel->setObjectName(QStringLiteral("ledgerPartyType"));
     card->addWidget(m_typeLabel);
-    card->addWidget(boldLabel(QStringLiteral("NET BALANCE"), 0.85));
-    m_amount = boldLabel(QString(), 1.6);
+    card->addWidget(parties::boldLabel(QStringLiteral("NET BALANCE"), 0.85));
+    m_amount = parties::boldLabel(QString(), 1.6);
     m_amount->setObjectName(QStringLiteral("ledgerBalanceAmount"));
     card->addWidget(m_amount);
-    m_status = boldLabel(QString());
+    m_status = parties::boldLabel(QString());
     m_status->setObjectName(QStringLiteral("ledgerBalanceStatus"));
     card->addWidget(m_status);
     m_phone = new QLabel;
@@ -119,10 +102,10 @@ PartyLedgerScreen::PartyLedgerScreen(std::shared_ptr<backend::Record> party, QWi
         auto *buttons = new QHBoxLayout;
         auto *in = new QPushButton(QIcon(QStringLiteral(":/images/parties_payment_in.svg")), QStringLiteral("Payment In"));
         in->setObjectName(QStringLiteral("ledgerPaymentInButton"));
-        paintText(in, parties::receiveGreen());
+        parties::paintText(in, parties::receiveGreen());
         auto *out = new QPushButton(QIcon(QStringLiteral(":/images/parties_payment_out.svg")), QStringLiteral("Payment Out"));
         out->setObjectName(QStringLiteral("ledgerPaymentOutButton"));
-        paintText(out, parties::payRed());
+        parties::paintText(out, parties::payRed());
         for (QPushButton *button : {in, out}) {
             button->setMinimumHeight(40);
             buttons->addWidget(button);
@@ -133,7 +116,7 @@ PartyLedgerScreen::PartyLedgerScreen(std::shared_ptr<backend::Record> party, QWi
     }
 
     auto *historyBar = new QHBoxLayout;
-    historyBar->addWidget(boldLabel(QStringLiteral("TRANSACTION HISTORY"), 0.9), 1);
+    historyBar->addWidget(parties::boldLabel(QStringLiteral("TRANSACTION HISTORY"), 0.9), 1);
     m_rangeChip = new QPushButton(QStringLiteral("Filter"));
     m_rangeChip->setObjectName(QStringLiteral("ledgerRangeChip"));
     connect(m_rangeChip, &QPushButton::clicked, this, [this] { pickRange(); });
@@ -197,8 +180,8 @@ void PartyLedgerScreen::showHead()
     m_amount->setText(balances::balanceAmountText(m_balance));
     m_status->setText(balances::ledgerBalanceLabel(m_balance));
     const QColor tone = parties::toneColor(balances::balanceTone(m_balance));
-    paintText(m_amount, balances::balanceTone(m_balance) == balances::BalanceTone::Settled ? theme::text : tone);
-    paintText(m_status, tone);
+    parties::paintText(m_amount, balances::balanceTone(m_balance) == balances::BalanceTone::Settled ? theme::text : tone);
+    parties::paintText(m_status, tone);
     const QString phone = records::textField(*m_party, QStringLiteral("phone_number"));
     m_phone->setText(phone);
     m_phone->setVisible(!phone.isEmpty());
@@ -207,15 +190,15 @@ void PartyLedgerScreen::showHead()
 void PartyLedgerScreen::showRows()
 {
     if (m_model->loading() && m_model->rowCount() == 0) {
-        m_pages->setCurrentIndex(SpinnerPage);
+        m_pages->setCurrentIndex(LedgerSpinnerPage);
         return;
     }
     if (m_model->rowCount() == 0) {
         m_empty->setText(m_range ? QStringLiteral("No transactions in this range") : QStringLiteral("No transactions yet"));
-        m_pages->setCurrentIndex(EmptyPage);
+        m_pages->setCurrentIndex(LedgerEmptyPage);
         return;
     }
-    m_pages->setCurrentIndex(ListPage);
+    m_pages->setCurrentIndex(LedgerListPage);
 }
 
 QCoro::Task<void> PartyLedgerScreen::loadLedger()
@@ -227,7 +210,7 @@ QCoro::Task<void> PartyLedgerScreen::loadLedger()
 void PartyLedgerScreen::setRange(std::optional<parties::LedgerRange> range)
 {
     m_range = range;
-    m_rangeChip->setText(range ? dayMonth(range->first) + QStringLiteral(" \u2013 ") + dayMonth(range->last)
+    m_rangeChip->setText(range ? ledgerDayMonth(range->first) + QStringLiteral(" \u2013 ") + ledgerDayMonth(range->last)
                                : QStringLiteral("Filter"));
     m_clearRange->setVisible(range.has_value());
     loadLedger();
@@ -237,7 +220,7 @@ namespace {
 
 // Asks for one day; nothing when the picker was cancelled. The day is read
 // when accepted: the navigator deletes the dialog once it closed.
-QCoro::Task<std::optional<QDate>> pickDay(QDate initial, DateBounds bounds, QString title)
+QCoro::Task<std::optional<QDate>> pickLedgerDay(QDate initial, DateBounds bounds, QString title)
 {
     auto *dialog = new DatePickerDialog(initial, bounds);
     dialog->setWindowTitle(title);
@@ -256,12 +239,12 @@ QCoro::Task<void> PartyLedgerScreen::pickRange()
     QPointer<PartyLedgerScreen> self(this);
     const DateBounds bounds = documentDateBounds(QDate::currentDate());
     const QDate today = QDate::currentDate();
-    auto firstTask = pickDay(m_range ? m_range->first : today, bounds, QStringLiteral("First day"));
+    auto firstTask = pickLedgerDay(m_range ? m_range->first : today, bounds, QStringLiteral("First day"));
     const std::optional<QDate> from = co_await firstTask;
     if (!stillShown(self) || !from)
         co_return;
     const DateBounds rest{*from, bounds.last};
-    auto lastTask = pickDay(m_range ? qMax(m_range->last, *from) : qMax(today, *from), rest,
+    auto lastTask = pickLedgerDay(m_range ? qMax(m_range->last, *from) : qMax(today, *from), rest,
                             QStringLiteral("Last day"));
     const std::optional<QDate> to = co_await lastTask;
     if (!stillShown(self) || !to)
@@ -318,7 +301,7 @@ QCoro::Task<void> PartyLedgerScreen::showPaymentActions(parties::LedgerEntry ent
     auto *sheet = new QWidget;
     sheet->setObjectName(QStringLiteral("paymentActionsSheet"));
     auto *layout = new QVBoxLayout(sheet);
-    layout->addWidget(boldLabel(entry.subtype.isEmpty() ? QStringLiteral("Payment") : entry.subtype, 1.1));
+    layout->addWidget(parties::boldLabel(entry.subtype.isEmpty() ? QStringLiteral("Payment") : entry.subtype, 1.1));
     layout->addWidget(new QLabel(fmt::rupees2(entry.amount) + QStringLiteral("  \u2022  ")
                                  + entry.date.section(QLatin1Char('T'), 0, 0)));
     const auto addAction = [sheet, layout](const QString &text, const QString &objectName, int action) {
@@ -329,19 +312,19 @@ QCoro::Task<void> PartyLedgerScreen::showPaymentActions(parties::LedgerEntry ent
         layout->addWidget(button);
         return button;
     };
-    if (StaffPermissions::hasAccess(kArea, QStringLiteral("edit")))
-        addAction(QStringLiteral("Edit Transaction"), QStringLiteral("editTransactionButton"), EditPayment);
-    if (StaffPermissions::hasAccess(kArea, QStringLiteral("delete")))
-        paintText(addAction(QStringLiteral("Delete"), QStringLiteral("deletePaymentButton"), DeletePayment),
+    if (StaffPermissions::hasAccess(kLedgerArea, QStringLiteral("edit")))
+        addAction(QStringLiteral("Edit Transaction"), QStringLiteral("editTransactionButton"), EditLedgerPayment);
+    if (StaffPermissions::hasAccess(kLedgerArea, QStringLiteral("delete")))
+        parties::paintText(addAction(QStringLiteral("Delete"), QStringLiteral("deletePaymentButton"), DeleteLedgerPayment),
                   parties::payRed());
     const QVariant chosen = co_await Navigator::instance().showBottomSheet(sheet);
     if (!stillShown(self) || chosen.isNull() || entry.paymentId.isEmpty())
         co_return;
-    if (chosen.toInt() == EditPayment) {
+    if (chosen.toInt() == EditLedgerPayment) {
         QWidget *editor = Navigator::instance().routes().build(routes::kRecordPayment, QVariant(entry.paymentId));
         co_await pushAndReload(editor);
     }
-    else if (chosen.toInt() == DeletePayment)
+    else if (chosen.toInt() == DeleteLedgerPayment)
         co_await deletePayment(entry.paymentId);
 }
 

@@ -4,6 +4,7 @@
 #include "core/debug_log.h"
 #include "core/error_text.h"
 #include "core/number_format.h"
+#include "features/parties/ledger_labels.h"
 #include "features/parties/party_colors.h"
 #include "features/parties/party_ledger_screen.h"
 #include "features/parties/to_pay_data.h"
@@ -31,17 +32,7 @@ namespace sorvik {
 
 namespace {
 
-enum Page { SpinnerPage, EmptyPage, ListPage };
-
-QLabel *boldLabel(const QString &text, double scale = 1.0)
-{
-    auto *label = new QLabel(text);
-    QFont font = label->font();
-    font.setBold(true);
-    font.setPointSizeF(font.pointSizeF() * scale);
-    label->setFont(font);
-    return label;
-}
+enum ToPayPage { ToPaySpinnerPage, ToPayEmptyPage, ToPayListPage };
 
 } // namespace
 
@@ -61,7 +52,7 @@ ToPayPartiesScreen::ToPayPartiesScreen(QWidget *parent)
     connect(back, &QToolButton::clicked, this, [this] { Navigator::instance().pop(this); });
     bar->addWidget(back);
     auto *titles = new QVBoxLayout;
-    titles->addWidget(boldLabel(QStringLiteral("To Pay"), 1.25));
+    titles->addWidget(parties::boldLabel(QStringLiteral("To Pay"), 1.25));
     m_count = new QLabel(parties::toPayCountText(0));
     m_count->setObjectName(QStringLiteral("toPayCount"));
     titles->addWidget(m_count);
@@ -77,8 +68,8 @@ ToPayPartiesScreen::ToPayPartiesScreen(QWidget *parent)
 
     auto *card = new QHBoxLayout;
     auto *figures = new QVBoxLayout;
-    figures->addWidget(boldLabel(QStringLiteral("\u2191 TOTAL TO PAY"), 0.85));
-    m_total = boldLabel(fmt::rupees2(Money()), 1.6);
+    figures->addWidget(parties::boldLabel(QStringLiteral("\u2191 TOTAL TO PAY"), 0.85));
+    m_total = parties::boldLabel(fmt::rupees2(Money()), 1.6);
     m_total->setObjectName(QStringLiteral("toPayTotal"));
     QPalette palette = m_total->palette();
     palette.setColor(QPalette::WindowText, parties::payRed());
@@ -107,10 +98,10 @@ ToPayPartiesScreen::ToPayPartiesScreen(QWidget *parent)
     auto *empty = new QWidget;
     auto *emptyLayout = new QVBoxLayout(empty);
     emptyLayout->addStretch(1);
-    auto *check = boldLabel(QStringLiteral("\u2713"), 2.5);
+    auto *check = parties::boldLabel(QStringLiteral("\u2713"), 2.5);
     check->setAlignment(Qt::AlignCenter);
     emptyLayout->addWidget(check);
-    auto *nothing = boldLabel(QStringLiteral("Nothing to pay!"), 1.1);
+    auto *nothing = parties::boldLabel(QStringLiteral("Nothing to pay!"), 1.1);
     nothing->setObjectName(QStringLiteral("toPayEmptyTitle"));
     nothing->setAlignment(Qt::AlignCenter);
     emptyLayout->addWidget(nothing);
@@ -142,9 +133,9 @@ ToPayPartiesScreen::ToPayPartiesScreen(QWidget *parent)
 void ToPayPartiesScreen::showRows()
 {
     if (!m_loaded || (m_model->loading() && m_model->rowCount() == 0))
-        m_pages->setCurrentIndex(SpinnerPage);
+        m_pages->setCurrentIndex(ToPaySpinnerPage);
     else
-        m_pages->setCurrentIndex(m_model->rowCount() == 0 ? EmptyPage : ListPage);
+        m_pages->setCurrentIndex(m_model->rowCount() == 0 ? ToPayEmptyPage : ToPayListPage);
 }
 
 QCoro::Task<void> ToPayPartiesScreen::fetch()
