@@ -7,6 +7,7 @@
 #include "features/parties/party_writes.h"
 #include "features/parties/to_pay_data.h"
 #include "core/app_globals.h"
+#include "core/preferences.h"
 #include "features/parties/ledger_party_edit_sheet.h"
 #include "features/parties/ledger_payment_sheet.h"
 #include "features/parties/party_ledger_rows_model.h"
@@ -22,6 +23,7 @@
 
 #include <QApplication>
 #include <QRandomGenerator>
+#include <QTemporaryDir>
 #include <QTest>
 
 using namespace sorvik;
@@ -285,9 +287,10 @@ private Q_SLOTS:
         QCOMPARE(toPayCountText(summary.count), QStringLiteral("4 parties"));
         QCOMPARE(toPayCountText(1), QStringLiteral("1 party"));
 
-        auto names = [&f](const QString &search, int from = 0, int count = 50) {
+        const QString company = f.companyId();
+        auto names = [company](const QString &search, int from = 0, int count = 50) {
             QStringList out;
-            for (const Record &row : test::awaitOrFail(fetchToPayPage(f.companyId(), search, from, count), "page"))
+            for (const Record &row : test::awaitOrFail(fetchToPayPage(company, search, from, count), "page"))
                 out << row.value("party_name").toString();
             return out;
         };
@@ -416,6 +419,9 @@ private Q_SLOTS:
 int main(int argc, char **argv)
 {
     QApplication app(argc, argv);
+    // The funds copy of this machine (payments) lives in the preferences.
+    QTemporaryDir prefsDir;
+    Preferences::setInstance(std::make_shared<Preferences>(prefsDir.filePath("preferences.json")));
     int failed = 0;
     {
         TestPartyLedger data;
@@ -425,6 +431,7 @@ int main(int argc, char **argv)
         TestPartyLedgerScreens screens;
         failed += QTest::qExec(&screens, argc, argv);
     }
+    Preferences::setInstance(nullptr);
     return failed;
 }
 

@@ -11,6 +11,7 @@
 #include "support/losing_commits.h"
 #include "support/test_support.h"
 
+#include <QTemporaryDir>
 #include <QtTest>
 
 using namespace sorvik;
@@ -52,8 +53,16 @@ class TestPartyPayments : public QObject
 {
     Q_OBJECT
 
+    // The funds copy of this machine lives in the preferences.
+    QTemporaryDir m_prefsDir;
+
 private Q_SLOTS:
-    void initTestCase() { test::requireIsolatedHome(); }
+    void initTestCase()
+    {
+        test::requireIsolatedHome();
+        Preferences::setInstance(std::make_shared<Preferences>(m_prefsDir.filePath("preferences.json")));
+    }
+    void cleanupTestCase() { Preferences::setInstance(nullptr); }
 
     void modeAndStatusReadTheFirstSetColumn_data()
     {

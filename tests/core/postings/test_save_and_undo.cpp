@@ -14,6 +14,7 @@
 #include "core/preferences.h"
 
 #include <QRandomGenerator>
+#include <QTemporaryDir>
 #include <QtTest>
 
 using namespace sorvik;
@@ -187,7 +188,15 @@ class TestSaveAndUndo : public QObject {
         }
     }
 
+    // The funds copy of this machine (ledger payments) lives in the preferences.
+    QTemporaryDir m_prefsDir;
+
 private slots:
+    void initTestCase()
+    {
+        Preferences::setInstance(std::make_shared<Preferences>(m_prefsDir.filePath("preferences.json")));
+    }
+    void cleanupTestCase() { Preferences::setInstance(nullptr); }
     void init() { f = std::make_unique<SalesFixture>(); }
     void cleanup() { f.reset(); }
 
