@@ -5,6 +5,7 @@
 #include "core/debug_log.h"
 #include "core/error_text.h"
 #include "core/number_format.h"
+#include "core/payments/party_payment.h"
 #include "core/period_presets.h"
 #include "core/records/record_fields.h"
 
@@ -26,17 +27,6 @@ using records::moneyField;
 using records::numberOf;
 using records::optionalDecimalField;
 using records::textOf;
-
-// The first of the columns that holds a value, as text ("" when none does).
-QString firstPresent(const Record &row, std::initializer_list<const char *> columns)
-{
-    for (const char *column : columns) {
-        const QJsonValue value = row.value(QLatin1String(column));
-        if (!value.isNull() && !value.isUndefined())
-            return textOf(value);
-    }
-    return {};
-}
 
 // A settings switch: true when null or missing.
 bool readSwitch(const Record &row, const char *column, bool &target, QString &failure)
@@ -396,10 +386,10 @@ QCoro::Task<void> DashboardDataLoader::fetchDashboardData()
             if (!self)
                 co_return; // the main window closed meanwhile
             for (const Record &kind : kinds) {
-                const QString status = firstPresent(kind, {"payment_status", "transfer_status", "status"}).toLower();
+                const QString status = payments::paymentStatusOf(kind).toLower();
                 if (!status.contains(QLatin1String("pending")))
                     continue;
-                const QString mode = firstPresent(kind, {"payment_mode", "payment_method", "mode"}).toLower().trimmed();
+                const QString mode = payments::paymentModeOf(kind).toLower().trimmed();
                 const bool transfer = mode.contains(QLatin1String("bank")) || mode.contains(QLatin1String("cheque"));
                 if (transfer) {
                     f.pendingCount += int(numberOf(kind.value(QLatin1String("row_count"))));

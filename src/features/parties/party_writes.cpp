@@ -27,6 +27,32 @@ QCoro::Task<void> savePartyForm(PartyFormState state, QString companyId, std::op
         throw backend::BackendError(QStringLiteral("The party no longer exists."));
 }
 
+PartyDetails PartyDetails::trimmed() const
+{
+    return {partyName.trimmed(), phoneNumber.trimmed(), address.trimmed(), gstin.trimmed()};
+}
+
+backend::Record PartyDetails::toRecord() const
+{
+    return {{QStringLiteral("party_name"), partyName},
+            {QStringLiteral("phone_number"), phoneNumber},
+            {QStringLiteral("address"), address},
+            {QStringLiteral("gstin"), gstin}};
+}
+
+QCoro::Task<PartyDetails> updatePartyDetails(QString partyId, PartyDetails details)
+{
+    const PartyDetails stored = details.trimmed();
+    const backend::Record row = stored.toRecord();
+    const std::function<QCoro::Task<backend::Records>()> write = [row, partyId] {
+        return backend::backend().from(kParties).update(row).eq(kId, partyId).select(kId).execute();
+    };
+    const backend::Records written = co_await backend::retryOnConflict(write);
+    if (written.isEmpty())
+        throw backend::BackendError(QStringLiteral("The party no longer exists."));
+    co_return stored;
+}
+
 QString partySavedMessage(bool editMode)
 {
     return editMode ? QStringLiteral("Party Updated!") : QStringLiteral("Party Saved!");

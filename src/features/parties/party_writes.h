@@ -21,6 +21,21 @@ inline const QString kPartyRestoredMessage = QStringLiteral("Party restored!");
 // touched no row (the party was deleted meanwhile) is an error, not a save.
 QCoro::Task<void> savePartyForm(PartyFormState state, QString companyId, std::optional<QString> userId);
 
+// The ledger's edit sheet: the four contact details, each trimmed, an
+// emptied one stored as "". Gives the row as written (those four columns);
+// a party deleted meanwhile is an error, not an update.
+struct PartyDetails
+{
+    QString partyName;
+    QString phoneNumber;
+    QString address;
+    QString gstin;
+
+    PartyDetails trimmed() const;
+    backend::Record toRecord() const;
+};
+QCoro::Task<PartyDetails> updatePartyDetails(QString partyId, PartyDetails details);
+
 // "Party Updated!" or "Party Saved!".
 QString partySavedMessage(bool editMode);
 

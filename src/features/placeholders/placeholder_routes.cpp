@@ -9,7 +9,6 @@
 #include "features/placeholders/purchase_returns_list_screen.h"
 #include "features/placeholders/record_payment_screen.h"
 #include "features/placeholders/reports_screen.h"
-#include "features/placeholders/to_pay_parties_screen.h"
 #include "shared/desktop/screen_routes.h"
 
 #include <QJsonObject>
@@ -23,7 +22,6 @@ void registerPlaceholderRoutes(ScreenRoutes &table)
     table.add(routes::kPurchaseDetail, [](const QVariant &purchase) -> QWidget * {
         return new PurchaseDetailScreen(purchase.toJsonObject());
     });
-    table.add(routes::kToPayParties, [](const QVariant &) -> QWidget * { return new ToPayPartiesScreen; });
     table.add(routes::kPaymentsList, [](const QVariant &pendingOnly) -> QWidget * {
         return new PaymentsListScreen(pendingOnly.toBool());
     });

@@ -583,7 +583,7 @@ void TestHomeScreen::dashboardOpensItsScreens_data()
     QTest::addColumn<QString>("title"); // a stand-in's title; empty for a real screen
     QTest::newRow("pending payments") << int(DashboardTarget::PendingPayments) << "PaymentsListScreen"
                                       << "Pending Payments";
-    QTest::newRow("to pay") << int(DashboardTarget::ToPayParties) << "ToPayPartiesScreen" << "To Pay";
+    QTest::newRow("to pay") << int(DashboardTarget::ToPayParties) << "ToPayPartiesScreen" << "";
     QTest::newRow("record payment") << int(DashboardTarget::RecordPayment) << "RecordPaymentScreen" << "Record Payment";
     QTest::newRow("add expense") << int(DashboardTarget::AddExpense) << "AddExpenseScreen" << "Record Expense";
     QTest::newRow("new invoice") << int(DashboardTarget::NewInvoice) << "AddSaleScreen" << "";

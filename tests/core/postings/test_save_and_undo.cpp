@@ -3,7 +3,9 @@
 // delete, which must leave the database as it was and may then run again.
 #include "core/documents/document_delete.h"
 #include "core/documents/purchase_kinds.h"
+#include "core/payments/payment_writes.h"
 #include "features/inventory/add_item_save.h"
+#include "features/parties/ledger_payment_save.h"
 #include "features/purchases/purchase_bill_saver.h"
 #include "features/sales/invoice/sale_bill_saver.h"
 #include "features/sales/common/sale_deleter.h"
@@ -11,7 +13,11 @@
 #include "features/sales/returns/sales_return_saver.h"
 #include "postings_env.h"
 
+#include "core/funds/funds_mirror.h"
+#include "core/preferences.h"
+
 #include <QRandomGenerator>
+#include <QTemporaryDir>
 #include <QtTest>
 
 using namespace sorvik;
@@ -104,13 +110,26 @@ public:
         return draft;
     }
 
+    parties::LedgerPaymentDraft payment()
+    {
+        parties::LedgerPaymentDraft draft;
+        draft.moneyIn = below(2) == 0;
+        draft.amount = Money::fromPaise(1 + below(500000));
+        draft.date = QDateTime(QDate(2026, 3, 1 + below(28)), QTime(below(24), below(60)));
+        const QStringList modes = parties::ledgerPaymentModes();
+        draft.mode = modes[below(modes.size())];
+        draft.note = below(2) ? QStringLiteral("  against bill ") : QString();
+        return draft;
+    }
+
 private:
     const Shop &m_shop;
     QRandomGenerator m_rng;
 };
 
 enum class Operation { InvoiceSave, InvoiceEdit, InvoiceDelete, CreditNoteSave, CreditNoteEdit, CreditNoteDelete, AddItem,
-                       PurchaseSave, PurchaseEdit, PurchaseDelete };
+                       PurchaseSave, PurchaseEdit, PurchaseDelete,
+                       PaymentRecord, PaymentDelete };
 
 purchases::PurchaseItemRow purchaseRow(const QString &item, const QString &name, double qty, double free, double price,
                                        double gst = 0)
@@ -153,6 +172,9 @@ struct Prepared
     Record stored; // the row a delete is given
     QString company;
     inventory::AddItemForm item;
+    parties::LedgerPaymentDraft payment;
+    Record party; // the payment's party
+    QString paymentId; // the payment a delete is given
 };
 
 QCoro::Task<void> run(Prepared p)
@@ -182,6 +204,12 @@ QCoro::Task<void> run(Prepared p)
     case Operation::PurchaseDelete:
         co_await documents::deleteDocument(documents::purchaseBillKind(), p.stored);
         break;
+    case Operation::PaymentRecord:
+        co_await parties::saveLedgerPayment(p.payment, p.company, p.party);
+        break;
+    case Operation::PaymentDelete:
+        co_await payments::deletePartyPayment(p.paymentId);
+        break;
     }
 }
 
@@ -203,7 +231,15 @@ class TestSaveAndUndo : public QObject {
         }
     }
 
+    // The funds copy of this machine (ledger payments) lives in the preferences.
+    QTemporaryDir m_prefsDir;
+
 private slots:
+    void initTestCase()
+    {
+        Preferences::setInstance(std::make_shared<Preferences>(m_prefsDir.filePath("preferences.json")));
+    }
+    void cleanupTestCase() { Preferences::setInstance(nullptr); }
     void init() { f = std::make_unique<SalesFixture>(); }
     void cleanup() { f.reset(); }
 
@@ -219,9 +255,20 @@ void TestSaveAndUndo::seededRunUndoneLeavesEveryFigure()
     const auto start = figures(*f);
     const quint32 seed = 20261214;
     RandomDocuments random(shop, seed);
-    QStringList invoices, notes;
+    QStringList invoices, notes, paymentIds;
 
     for (int step = 0; step < 300; ++step) {
+        if (random.below(5) == 0) {
+            if (paymentIds.isEmpty() || random.below(3)) {
+                const Record party = f->row("parties", random.customer());
+                paymentIds << awaitOrFail(parties::saveLedgerPayment(random.payment(), f->company, party),
+                                        "payment record").payment.id;
+            } else {
+                const QString id = paymentIds.takeAt(random.below(paymentIds.size()));
+                QVERIFY(awaitOrFail(payments::deletePartyPayment(id), "payment delete"));
+            }
+            continue;
+        }
         const int pick = random.below(100);
         if (pick < 35 || (pick < 62 && invoices.isEmpty())) {
             invoices << awaitOrFail(SaleBillSaver::save(random.invoice(*f)), "invoice save").saleId;
@@ -249,6 +296,11 @@ void TestSaveAndUndo::seededRunUndoneLeavesEveryFigure()
         awaitOrFail(SaleDeleter::deleteSale(f->row("sale_bills", id)), "invoice delete");
     for (const QString &id : notes)
         awaitOrFail(SalesReturnDeleter::deleteReturn(f->row("sales_returns", id)), "credit note delete");
+    for (const QString &id : paymentIds)
+        QVERIFY(awaitOrFail(payments::deletePartyPayment(id), "payment delete"));
+    QVERIFY(storedState(*f).value("party_payments").isEmpty());
+    QVERIFY(storedState(*f).value("company_fund_entries").isEmpty());
+    QVERIFY(FundsMirror(Preferences::instance(), f->company).readEntries().isEmpty());
 
     // Exactly: stored numbers compared as JSON values, not within a margin.
     const auto end = figures(*f);
@@ -367,6 +419,8 @@ void TestSaveAndUndo::failureAtEachStepLeavesNothing_data()
     QTest::newRow("purchase save") << int(Operation::PurchaseSave);
     QTest::newRow("purchase edit to another supplier") << int(Operation::PurchaseEdit);
     QTest::newRow("purchase delete") << int(Operation::PurchaseDelete);
+    QTest::newRow("ledger payment record") << int(Operation::PaymentRecord);
+    QTest::newRow("ledger payment delete") << int(Operation::PaymentDelete);
 }
 
 void TestSaveAndUndo::failureAtEachStepLeavesNothing()
@@ -408,6 +462,13 @@ void TestSaveAndUndo::failureAtEachStepLeavesNothing()
         p.purchase = purchaseDraft(f->company, bina, {purchaseRow(syrup, "Syrup", 1, 1, 30), purchaseRow({}, "Lint", 2, 0, 5)}, id);
         p.stored = f->row("purchase_bills", id);
     }
+    p.party = f->row("parties", anil);
+    p.payment.moneyIn = false;
+    p.payment.amount = Money::fromPaise(20050);
+    p.payment.date = QDateTime(QDate(2026, 3, 31), QTime(23, 59, 59, 500));
+    p.payment.mode = "Cash";
+    if (p.operation == Operation::PaymentDelete)
+        p.paymentId = awaitOrFail(parties::saveLedgerPayment(p.payment, f->company, p.party), "payment").payment.id;
     p.item.name = "Cough drops";
     p.item.salePrice = "20";
     p.item.batchNumber = "CD1";

@@ -1,0 +1,94 @@
+#include "core/payments/party_payment.h"
+
+#include "core/number_format.h"
+#include "core/records/record_fields.h"
+
+namespace sorvik::payments {
+
+namespace {
+
+QString firstSet(const QJsonObject &row, std::initializer_list<const char *> columns, const QString &otherwise)
+{
+    for (const char *column : columns) {
+        const std::optional<QString> value = records::optionalTextField(row, QLatin1String(column));
+        if (value)
+            return *value;
+    }
+    return otherwise;
+}
+
+} // namespace
+
+QString paymentModeOf(const QJsonObject &row)
+{
+    return firstSet(row, {"payment_mode", "payment_method", "mode"}, QStringLiteral("Cash"));
+}
+
+QString paymentStatusOf(const QJsonObject &row)
+{
+    return firstSet(row, {"payment_status", "transfer_status", "status"}, QStringLiteral("Completed"));
+}
+
+Money balanceMove(Money amount, const std::optional<QString> &balanceEffect, const QString &paymentType)
+{
+    const QString effect = balanceEffect.value_or(QString()).toLower();
+    if (effect == QLatin1String("credit"))
+        return -amount;
+    if (effect == QLatin1String("debit"))
+        return amount;
+    return paymentType.toLower().contains(QLatin1String("in")) ? -amount : amount;
+}
+
+QString balanceEffectFor(bool moneyIn)
+{
+    return moneyIn ? QStringLiteral("credit") : QStringLiteral("debit");
+}
+
+QString paymentDateText(const QDateTime &when)
+{
+    return fmt::localIsoMs(when);
+}
+
+PartyPayment PartyPayment::fromRecord(const QJsonObject &row)
+{
+    using namespace records;
+    PartyPayment p;
+    p.id = textField(row, QStringLiteral("id"));
+    p.companyId = textField(row, QStringLiteral("company_id"));
+    p.partyId = textField(row, QStringLiteral("party_id"));
+    p.amount = moneyField(row, QStringLiteral("amount"));
+    p.paymentType = textField(row, QStringLiteral("payment_type"));
+    p.balanceEffect = optionalTextField(row, QStringLiteral("balance_effect"));
+    p.paymentDate = textField(row, QStringLiteral("payment_date"));
+    p.note = optionalTextField(row, QStringLiteral("note"));
+    p.paymentMode = paymentModeOf(row);
+    p.paymentStatus = paymentStatusOf(row);
+    p.createdAt = textField(row, QStringLiteral("created_at"));
+    return p;
+}
+
+QJsonObject PartyPayment::toRecord() const
+{
+    return QJsonObject{
+        {QStringLiteral("company_id"), companyId},
+        {QStringLiteral("party_id"), partyId},
+        {QStringLiteral("amount"), amount.toStored()},
+        {QStringLiteral("payment_type"), paymentType},
+        {QStringLiteral("payment_date"), paymentDate},
+        {QStringLiteral("balance_effect"), records::textOrNull(balanceEffect)},
+        {QStringLiteral("payment_mode"), paymentMode},
+        {QStringLiteral("note"), records::textOrNull(note)},
+    };
+}
+
+Money PartyPayment::move() const
+{
+    return balanceMove(amount, balanceEffect, paymentType);
+}
+
+bool PartyPayment::isCompleted() const
+{
+    return paymentStatus.toLower() == QLatin1String("completed");
+}
+
+} // namespace sorvik::payments

@@ -1,0 +1,100 @@
+#include "core/payments/payment_writes.h"
+
+#include "backend/backend_client.h"
+#include "backend/conflict_retry.h"
+#include "core/funds/funds_service.h"
+#include "core/party_postings.h"
+
+#include <functional>
+
+namespace sorvik::payments {
+
+namespace {
+
+struct Written
+{
+    RecordedPayment recorded;
+    FundsMirrorChange mirror;
+};
+
+// The transaction rolls back in its destructor when a step throws.
+QCoro::Task<Written> recordOnce(PartyPayment payment, std::optional<QString> partyName)
+{
+    std::unique_ptr<backend::Transaction> tx = co_await backend::backend().begin();
+
+    backend::Query insert = tx->from(QStringLiteral("party_payments"));
+    insert.insert(payment.toRecord()).select();
+    auto insertTask = insert.execute();
+    const backend::Records rows = co_await insertTask;
+    if (rows.size() != 1)
+        throw backend::BackendError(QStringLiteral("The payment was not saved."));
+    const PartyPayment stored = PartyPayment::fromRecord(rows.first());
+
+    auto postTask = postings::postToParty(*tx, stored.partyId, stored.move());
+    co_await postTask;
+    auto balanceTask = postings::readPartyBalance(*tx, stored.partyId);
+    const std::optional<Money> balance = co_await balanceTask;
+
+    const QDateTime when = QDateTime::fromString(stored.paymentDate, Qt::ISODateWithMs);
+    auto fundTask = FundsService::upsertPartyPaymentEntry(stored.companyId, stored.note.value_or(QString()),
+                                                          partyName, when, stored.id, stored.paymentMode,
+                                                          stored.amount, stored.paymentStatus,
+                                                          stored.paymentType, tx.get());
+    FundsMirrorChange mirror = co_await fundTask;
+
+    co_await tx->commit();
+    co_return Written{RecordedPayment{stored, balance.value_or(Money())}, mirror};
+}
+
+struct Deleted
+{
+    std::optional<PartyPayment> payment;
+    FundsMirrorChange mirror;
+};
+
+QCoro::Task<Deleted> deleteOnce(QString paymentId)
+{
+    std::unique_ptr<backend::Transaction> tx = co_await backend::backend().begin();
+
+    backend::Query removal = tx->from(QStringLiteral("party_payments"));
+    removal.remove().eq(QStringLiteral("id"), paymentId).select();
+    auto removalTask = removal.execute();
+    const backend::Records rows = co_await removalTask;
+    if (rows.isEmpty())
+        co_return Deleted{}; // already gone: nothing to take back
+
+    const PartyPayment stored = PartyPayment::fromRecord(rows.first());
+    if (!stored.partyId.isEmpty() && !stored.move().isZero()) {
+        auto postTask = postings::postToParty(*tx, stored.partyId, -stored.move());
+        co_await postTask;
+    }
+    auto fundTask = FundsService::removeSourceEntry(stored.companyId, stored.id, kPaymentSource, tx.get());
+    FundsMirrorChange mirror = co_await fundTask;
+
+    co_await tx->commit();
+    co_return Deleted{stored, mirror};
+}
+
+} // namespace
+
+QCoro::Task<RecordedPayment> recordPartyPayment(PartyPayment payment, std::optional<QString> partyName)
+{
+    if (payment.amount <= Money() || payment.amount > kMaxPaymentAmount)
+        throw backend::BackendError(QStringLiteral("Please enter a valid amount"), QStringLiteral("22003"));
+    const std::function<QCoro::Task<Written>()> attempt = [payment, partyName] {
+        return recordOnce(payment, partyName);
+    };
+    const Written written = co_await backend::retryOnConflict(attempt);
+    written.mirror.apply();
+    co_return written.recorded;
+}
+
+QCoro::Task<std::optional<PartyPayment>> deletePartyPayment(QString paymentId)
+{
+    const std::function<QCoro::Task<Deleted>()> attempt = [paymentId] { return deleteOnce(paymentId); };
+    const Deleted deleted = co_await backend::retryOnConflict(attempt);
+    deleted.mirror.apply();
+    co_return deleted.payment;
+}
+
+} // namespace sorvik::payments

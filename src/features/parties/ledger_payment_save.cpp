@@ -1,0 +1,62 @@
+#include "features/parties/ledger_payment_save.h"
+
+#include "core/number_reader.h"
+#include "core/records/record_fields.h"
+
+namespace sorvik::parties {
+
+QStringList ledgerPaymentModes()
+{
+    return {QStringLiteral("Cash"), QStringLiteral("Bank Transfer"), QStringLiteral("UPI"),
+            QStringLiteral("Cheque"), QStringLiteral("Card"), QStringLiteral("Other")};
+}
+
+std::optional<Money> readLedgerPaymentAmount(const QString &text)
+{
+    NumberField field;
+    field.name = QStringLiteral("Amount");
+    field.maxDecimals = 2;
+    const MoneyReading reading = readMoney(text, field);
+    if (!reading.ok() || *reading.value <= Money() || *reading.value > payments::kMaxPaymentAmount)
+        return std::nullopt;
+    return reading.value;
+}
+
+payments::PartyPayment ledgerPayment(const LedgerPaymentDraft &draft, const QString &companyId,
+                                     const QString &partyId)
+{
+    payments::PartyPayment p;
+    p.companyId = companyId;
+    p.partyId = partyId;
+    p.amount = draft.amount;
+    p.paymentType = draft.moneyIn ? payments::kPaymentIn : payments::kPaymentOut;
+    p.balanceEffect = payments::balanceEffectFor(draft.moneyIn);
+    p.paymentDate = payments::paymentDateText(draft.date);
+    const QString note = draft.note.trimmed();
+    if (!note.isEmpty())
+        p.note = note;
+    p.paymentMode = draft.mode;
+    p.paymentStatus = QStringLiteral("Completed");
+    return p;
+}
+
+QCoro::Task<payments::RecordedPayment> saveLedgerPayment(LedgerPaymentDraft draft, QString companyId,
+                                                         backend::Record party)
+{
+    const QString partyId = records::textField(party, QStringLiteral("id"));
+    const std::optional<QString> partyName = records::optionalTextField(party, QStringLiteral("party_name"));
+    auto saveTask = payments::recordPartyPayment(ledgerPayment(draft, companyId, partyId), partyName);
+    co_return co_await saveTask;
+}
+
+QString paymentRecordedMessage(bool moneyIn)
+{
+    return moneyIn ? QStringLiteral("\u2713 Payment In recorded") : QStringLiteral("\u2713 Payment Out recorded");
+}
+
+Money balanceAfterPayment(Money balance, Money amount, bool moneyIn)
+{
+    return moneyIn ? balance - amount : balance + amount;
+}
+
+} // namespace sorvik::parties

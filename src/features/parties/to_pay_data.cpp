@@ -1,0 +1,51 @@
+#include "features/parties/to_pay_data.h"
+
+#include "backend/backend_client.h"
+#include "core/records/record_fields.h"
+
+namespace sorvik::parties {
+
+namespace {
+
+backend::Query toPayQuery(const QString &companyId, const QString &columns)
+{
+    backend::Query query = backend::backend().from(QStringLiteral("parties"));
+    query.select(columns).eq(QStringLiteral("company_id"), companyId).lt(QStringLiteral("balance"), 0);
+    return query;
+}
+
+} // namespace
+
+QCoro::Task<ToPaySummary> fetchToPaySummary(QString companyId)
+{
+    auto sumTask = toPayQuery(companyId, QStringLiteral("count(), total:balance.sum()")).single();
+    const backend::Record row = co_await sumTask;
+    ToPaySummary summary;
+    summary.count = row.value(QStringLiteral("count")).toInteger();
+    summary.total = records::moneyField(row, QStringLiteral("total")).abs();
+    co_return summary;
+}
+
+QCoro::Task<backend::Records> fetchToPayPage(QString companyId, QString search, int from, int count)
+{
+    backend::Query query = toPayQuery(
+        companyId, QStringLiteral("id, party_name, party_type, phone_number, address, balance, gstin"));
+    if (!search.isEmpty()) {
+        const QString pattern = backend::containsPattern(search);
+        QList<backend::Filter> either;
+        for (const char *column : {"party_name", "phone_number", "party_type"})
+            either.append({QString::fromLatin1(column), backend::FilterOp::ILike, pattern, false, {}});
+        query.anyOf(either);
+    }
+    query.order(QStringLiteral("party_name"), false, false).order(QStringLiteral("id"), false);
+    query.range(from, from + count - 1);
+    auto pageTask = query.execute();
+    co_return co_await pageTask;
+}
+
+QString toPayCountText(qint64 count)
+{
+    return QString::number(count) + (count == 1 ? QStringLiteral(" party") : QStringLiteral(" parties"));
+}
+
+} // namespace sorvik::parties

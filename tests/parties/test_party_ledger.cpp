@@ -1,0 +1,438 @@
+// The party ledger's data, its payment dialog's save, the to-pay list's
+// reads and the edit sheet's update, against the embedded backend.
+#include "backend/backend_client.h"
+#include "core/party_balance_words.h"
+#include "features/parties/ledger_payment_save.h"
+#include "features/parties/party_ledger_data.h"
+#include "features/parties/party_writes.h"
+#include "features/parties/to_pay_data.h"
+#include "core/app_globals.h"
+#include "core/preferences.h"
+#include "features/parties/ledger_party_edit_sheet.h"
+#include "features/parties/ledger_payment_sheet.h"
+#include "features/parties/party_ledger_rows_model.h"
+#include "features/parties/party_ledger_screen.h"
+#include "features/parties/to_pay_parties_screen.h"
+#include "features/parties/to_pay_rows_model.h"
+#include "parties_fixture.h"
+#include "shared/desktop/navigator.h"
+#include "shared/desktop/snack_bar.h"
+
+#include <QLabel>
+#include <QLineEdit>
+
+#include <QApplication>
+#include <QRandomGenerator>
+#include <QTemporaryDir>
+#include <QTest>
+
+using namespace sorvik;
+using namespace sorvik::parties;
+using backend::Record;
+using backend::Records;
+
+namespace {
+
+struct Ledger
+{
+    LedgerHead head;
+    LedgerEntries entries;
+};
+
+Ledger loadLedger(const QString &party, bool customer, std::optional<LedgerRange> range = {}, int pageSize = 50)
+{
+    PartyLedgerPager pager(party, customer, range, pageSize);
+    Ledger ledger;
+    ledger.head = test::awaitOrFail(pager.start(), "start");
+    for (int guard = 0; !pager.atEnd() && guard < 10000; ++guard)
+        ledger.entries += test::awaitOrFail(pager.next(), "next");
+    return ledger;
+}
+
+struct Fixture : test::PartiesFixture
+{
+    QString party(const QString &name, const QString &type, double balance) const
+    {
+        return insertParty({{"party_name", name}, {"party_type", type}, {"balance", balance}});
+    }
+    void bill(const QString &table, const QString &party, double total, const QString &date,
+              const QString &number = QStringLiteral("B-1")) const
+    {
+        insert(table, {{"company_id", companyId()}, {"party_id", party}, {"bill_number", number},
+                       {"total_amount", total}, {"bill_date", date}});
+    }
+    void payment(const QString &party, double amount, const QString &type, const QJsonValue &effect,
+                 const QString &date) const
+    {
+        insert("party_payments", {{"company_id", companyId()}, {"party_id", party}, {"amount", amount},
+                                  {"payment_type", type}, {"balance_effect", effect}, {"payment_date", date},
+                                  {"payment_mode", "Cash"}});
+    }
+};
+
+// A main window with the root navigator, as the program has it.
+struct Window
+{
+    QWidget window;
+    Navigator *navigator = nullptr;
+    Window()
+    {
+        window.resize(1280, 720);
+        navigator = new Navigator(&window);
+        auto *root = new QWidget;
+        navigator->pushAndRemoveAll(root);
+        window.show();
+    }
+    QStringList snacks() const { return shownSnackBarTexts(&window); }
+};
+
+QStringList texts(const LedgerEntries &entries)
+{
+    QStringList out;
+    for (const LedgerEntry &e : entries)
+        out << e.subtype + QLatin1Char('|') + ledgerAmountText(e) + QLatin1Char('|') + ledgerRunningText(e);
+    return out;
+}
+
+} // namespace
+
+class TestPartyLedger : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void entriesAndRunningBalances_data()
+    {
+        QTest::addColumn<QString>("scenario");
+        QTest::addColumn<QStringList>("expected");
+        QTest::newRow("no moves") << "none" << QStringList{"Opening Balance|+ ₹250.00|Bal: ₹250"};
+        QTest::newRow("customer invoice") << "invoice"
+                                          << QStringList{"Sale Invoice|+ ₹600.00|Bal: ₹1000",
+                                                         "Opening Balance|+ ₹400.00|Bal: ₹400"};
+        QTest::newRow("supplier bill") << "purchase"
+                                       << QStringList{"Purchase Invoice|\u2212 ₹500.00|Bal: ₹500",
+                                                      "Opening Balance|+ ₹0.00|Bal: ₹0"};
+        QTest::newRow("payments") << "payments"
+                                  << QStringList{"Payment Out|+ ₹50.00|Bal: ₹1000",
+                                                 "Payment In|\u2212 ₹100.00|Bal: ₹950",
+                                                 "Payment In|\u2212 ₹200.00|Bal: ₹1050",
+                                                 "Opening Balance|+ ₹1250.00|Bal: ₹1250"};
+    }
+    void entriesAndRunningBalances()
+    {
+        QFETCH(QString, scenario);
+        QFETCH(QStringList, expected);
+        Fixture f;
+        const bool customer = scenario != "purchase";
+        const double balance = scenario == "none" ? 250 : scenario == "purchase" ? -500 : 1000;
+        const QString party = f.party("Asha", customer ? "Customer" : "Supplier", balance);
+        if (scenario == "invoice")
+            f.bill("sale_bills", party, 600, "2026-03-02T10:00:00.000");
+        if (scenario == "purchase")
+            f.bill("purchase_bills", party, 500, "2026-03-02");
+        if (scenario == "payments") {
+            f.payment(party, 200, "Payment In", "credit", "2026-03-01T09:00:00.000");
+            f.payment(party, 100, "Payment In", QJsonValue(), "2026-03-02T09:00:00.000");
+            f.payment(party, 50, "Payment Out", QJsonValue(), "2026-03-03T09:00:00.000");
+        }
+        const Ledger ledger = loadLedger(party, customer);
+        QCOMPARE(texts(ledger.entries), expected);
+        QCOMPARE(ledger.entries.last().date, f.row("parties", party).value("created_at").toString());
+        if (scenario == "purchase")
+            QCOMPARE(ledger.entries.first().running, Money::fromRupees(-500));
+    }
+
+    // Windows of any size give the same rows and balances as one read.
+    void windowsMergeLikeOneRead()
+    {
+        Fixture f;
+        const QString party = f.party("Bina", "Customer", 5000);
+        QRandomGenerator rng(20261215);
+        for (int n = 0; n < 23; ++n) {
+            const QString day = QDate(2026, 1, 1).addDays(int(rng.bounded(60))).toString(Qt::ISODate);
+            if (rng.bounded(2))
+                f.bill("sale_bills", party, 1 + rng.bounded(900), day + "T10:00:00.000", QString::number(n));
+            else
+                f.payment(party, 1 + rng.bounded(300), rng.bounded(2) ? "Payment In" : "Payment Out",
+                          rng.bounded(3) ? QJsonValue() : QJsonValue("debit"), day + "T11:00:00.000");
+        }
+        const Ledger whole = loadLedger(party, true);
+        QCOMPARE(whole.entries.size(), 24);
+        QCOMPARE(whole.entries.first().running, Money::fromRupees(5000));
+        QCOMPARE(whole.entries.last().running, whole.head.opening);
+        for (int i = 0; i + 1 < whole.entries.size(); ++i) {
+            QCOMPARE(whole.entries[i].running - whole.entries[i].delta, whole.entries[i + 1].running);
+            QVERIFY(*ledgerInstant(whole.entries[i].date) >= *ledgerInstant(whole.entries[i + 1].date)
+                    || whole.entries[i + 1].kind == LedgerEntry::Kind::Opening);
+        }
+        for (int size : {1, 3, 24}) {
+            const Ledger windows = loadLedger(party, true, {}, size);
+            QCOMPARE(texts(windows.entries), texts(whole.entries));
+        }
+    }
+
+    void rangeCoversTheWholeLastDay()
+    {
+        Fixture f;
+        const QString party = f.party("Chand", "Customer", 1000);
+        f.payment(party, 100, "Payment In", "credit", "2026-02-28T23:59:59.999");
+        f.payment(party, 200, "Payment In", "credit", "2026-03-31T23:59:59.500");
+        f.payment(party, 300, "Payment In", "credit", "2026-04-01T00:00:00.000");
+        f.bill("sale_bills", party, 50, "2026-03-01T00:00:00.000");
+        const Ledger march = loadLedger(party, true, LedgerRange{QDate(2026, 3, 1), QDate(2026, 3, 31)}, 1);
+        QCOMPARE(march.entries.size(), 2); // no opening: the party was made later
+        QCOMPARE(march.entries[0].amount, Money::fromRupees(200));
+        // The balances stay those of the whole history.
+        QCOMPARE(march.entries[0].running, Money::fromRupees(1300));
+        QCOMPARE(march.entries[1].running, Money::fromRupees(1500));
+    }
+
+    void headerWords_data()
+    {
+        QTest::addColumn<double>("stored");
+        QTest::addColumn<QString>("label");
+        QTest::newRow("0.004") << 0.004 << "SETTLED";
+        QTest::newRow("-0.004") << -0.004 << "SETTLED";
+        QTest::newRow("0.01") << 0.01 << "TO RECEIVE";
+        QTest::newRow("-3") << -3.0 << "TO PAY";
+    }
+    void headerWords()
+    {
+        QFETCH(double, stored);
+        QFETCH(QString, label);
+        Fixture f;
+        const Ledger ledger = loadLedger(f.party("Dev", "Customer", stored), true);
+        QCOMPARE(balances::ledgerBalanceLabel(ledger.head.balance), label);
+    }
+
+    void goneParty()
+    {
+        Fixture f;
+        const Ledger ledger = loadLedger(QStringLiteral("no-such-party"), true);
+        QCOMPARE(ledger.head.balance, Money());
+        QVERIFY(!ledger.head.party);
+        QCOMPARE(ledger.entries.size(), 1);
+    }
+
+    void amountReading_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<qint64>("paise"); // -1: refused
+        QTest::newRow("grouped") << "1,500" << qint64(150000);
+        QTest::newRow("spaces") << "  250 " << qint64(25000);
+        QTest::newRow("two decimals") << "99.95" << qint64(9995);
+        QTest::newRow("top") << "1000000000" << qint64(100000000000);
+        QTest::newRow("zero") << "0" << qint64(-1);
+        QTest::newRow("negative") << "-5" << qint64(-1);
+        QTest::newRow("letters") << "abc" << qint64(-1);
+        QTest::newRow("empty") << "" << qint64(-1);
+        QTest::newRow("three decimals") << "1.005" << qint64(-1);
+        QTest::newRow("above 100 crore") << "1000000000.01" << qint64(-1);
+    }
+    void amountReading()
+    {
+        QFETCH(QString, typed);
+        QFETCH(qint64, paise);
+        const std::optional<Money> read = readLedgerPaymentAmount(typed);
+        QCOMPARE(read.has_value(), paise >= 0);
+        if (read)
+            QCOMPARE(read->paise(), paise);
+    }
+
+    void dialogSaveWritesTheEightColumns()
+    {
+        Fixture f;
+        const QString party = f.party("Esha", "Customer", 1200);
+        LedgerPaymentDraft draft;
+        draft.amount = Money::fromRupees(500);
+        draft.date = QDateTime(QDate(2026, 3, 5), QTime(0, 0));
+        draft.mode = "UPI";
+        draft.note = "   ";
+        const Record partyRow{{"id", party}, {"party_name", "Esha"}};
+        const auto saved = test::awaitOrFail(saveLedgerPayment(draft, f.companyId(), partyRow), "save");
+        QCOMPARE(saved.partyBalance, Money::fromRupees(700));
+        QCOMPARE(f.number("parties", party, "balance"), 700.0);
+        const Record row = f.row("party_payments", saved.payment.id);
+        QCOMPARE(row.value("payment_type").toString(), QStringLiteral("Payment In"));
+        QCOMPARE(row.value("balance_effect").toString(), QStringLiteral("credit"));
+        QCOMPARE(row.value("payment_mode").toString(), QStringLiteral("UPI"));
+        QCOMPARE(row.value("payment_date").toString(), QStringLiteral("2026-03-05T00:00:00.000"));
+        QVERIFY(row.value("note").isNull());
+        QVERIFY(row.value("receipt_number").isNull());
+        const Records entries = f.rows(backend::backend().from("company_fund_entries").select("*").eq(
+            "source_id", saved.payment.id));
+        QCOMPARE(entries.size(), 1);
+        QCOMPARE(entries.first().value("account").toString(), QStringLiteral("bank"));
+        QCOMPARE(paymentRecordedMessage(true), QStringLiteral("\u2713 Payment In recorded"));
+
+        // The ledger lists it, and its delete lowers nothing twice.
+        const Ledger ledger = loadLedger(party, true);
+        QCOMPARE(ledger.entries.first().paymentId, saved.payment.id);
+        QCOMPARE(ledger.entries.first().delta, Money::fromRupees(-500));
+    }
+
+    void toPayList()
+    {
+        Fixture f;
+        f.party("Anand Advance", "Customer", -250);
+        f.party("Zeta Supplies", "Supplier", -1000.5);
+        f.party("Mohan Supplies", "Supplier", -0.004);
+        f.insertParty({{"party_name", "Kiran"}, {"party_type", "Supplier"}, {"balance", -10},
+                       {"phone_number", "98450 12345"}});
+        f.party("Even", "Supplier", 0);
+        f.party("Owes us", "Customer", 10);
+        const ToPaySummary summary = test::awaitOrFail(fetchToPaySummary(f.companyId()), "summary");
+        QCOMPARE(summary.count, 4);
+        QCOMPARE(summary.total, Money::fromPaise(126050));
+        QCOMPARE(toPayCountText(summary.count), QStringLiteral("4 parties"));
+        QCOMPARE(toPayCountText(1), QStringLiteral("1 party"));
+
+        const QString company = f.companyId();
+        auto names = [company](const QString &search, int from = 0, int count = 50) {
+            QStringList out;
+            for (const Record &row : test::awaitOrFail(fetchToPayPage(company, search, from, count), "page"))
+                out << row.value("party_name").toString();
+            return out;
+        };
+        QCOMPARE(names(""), QStringList({"Zeta Supplies", "Mohan Supplies", "Kiran", "Anand Advance"}));
+        QCOMPARE(names("", 1, 2), QStringList({"Mohan Supplies", "Kiran"}));
+        QCOMPARE(names("supplier"), QStringList({"Zeta Supplies", "Mohan Supplies", "Kiran"}));
+        QCOMPARE(names("12345"), QStringList({"Kiran"}));
+        QCOMPARE(names("nobody"), QStringList());
+        QCOMPARE(names("%"), QStringList());
+    }
+
+    void editSheetUpdate()
+    {
+        Fixture f;
+        const QString party = f.insertParty({{"party_name", "Old"}, {"party_type", "Customer"}, {"balance", 75},
+                                             {"phone_number", "12345"}, {"dl_number", "DL-9"}});
+        const PartyDetails stored = test::awaitOrFail(
+            updatePartyDetails(party, {"  New Name ", "   ", " Main Road ", " 29ABCDE1234F1Z5"}), "update");
+        QCOMPARE(stored.partyName, QStringLiteral("New Name"));
+        const Record row = f.row("parties", party);
+        QCOMPARE(row.value("party_name").toString(), QStringLiteral("New Name"));
+        QCOMPARE(row.value("phone_number"), QJsonValue(QString("")));
+        QCOMPARE(row.value("address").toString(), QStringLiteral("Main Road"));
+        QCOMPARE(row.value("gstin").toString(), QStringLiteral("29ABCDE1234F1Z5"));
+        QCOMPARE(row.value("balance").toDouble(), 75.0);
+        QCOMPARE(row.value("dl_number").toString(), QStringLiteral("DL-9"));
+
+        test::awaitOrFail(backend::backend().from("parties").remove().eq("id", party).execute(), "remove");
+        QVERIFY(test::failureOf(updatePartyDetails(party, {"Again", "", "", ""})));
+    }
+};
+
+// The screens over the same data: what they show and write.
+class TestPartyLedgerScreens : public QObject
+{
+    Q_OBJECT
+private Q_SLOTS:
+    void ledgerScreenShowsHeadAndRows()
+    {
+        Fixture f;
+        Window w;
+        const QString party = f.party("Farid", "Customer", 1000);
+        f.bill("sale_bills", party, 600, "2026-03-02T10:00:00.000");
+        auto record = std::make_shared<Record>(Record{{"id", party}, {"party_name", "Farid"}, {"party_type", "Customer"}});
+        auto *screen = new PartyLedgerScreen(record);
+        w.navigator->push(screen);
+        QTRY_COMPARE(screen->model()->rowCount(), 2);
+        QCOMPARE(screen->findChild<QLabel *>("ledgerBalanceStatus")->text(), QStringLiteral("TO RECEIVE"));
+        QCOMPARE(screen->findChild<QLabel *>("ledgerBalanceAmount")->text(), QStringLiteral("₹1000.00"));
+        QCOMPARE(record->value("balance").toDouble(), 1000.0);
+        QVERIFY(record->contains("address")); // completed from the stored row
+    }
+
+    void paymentSheetRefusesBadAmountsAndSavesAGoodOne()
+    {
+        Fixture f;
+        Window w;
+        AppGlobals::currentCompanyId = f.companyId();
+        const QString party = f.party("Gita", "Customer", 1200);
+        auto record = std::make_shared<Record>(Record{{"id", party}, {"party_name", "Gita"}});
+        auto *sheet = new LedgerPaymentSheet(record, Money::fromRupees(1200), true);
+        const auto closed = std::make_shared<QVariant>();
+        const auto done = std::make_shared<bool>(false);
+        [](LedgerPaymentSheet *s, std::shared_ptr<QVariant> out, std::shared_ptr<bool> flag) -> QCoro::Task<void> {
+            *out = co_await Navigator::instance().showBottomSheet(s);
+            *flag = true;
+        }(sheet, closed, done);
+        auto *amount = sheet->findChild<QLineEdit *>("paymentAmountField");
+        for (const char *typed : {"0", "-5", "abc", ""}) {
+            amount->setText(QString::fromLatin1(typed));
+            test::awaitOrFail(sheet->record(), "record");
+            QVERIFY(w.snacks().contains(kInvalidPaymentAmount));
+        }
+        QVERIFY(f.rows(backend::backend().from("party_payments").select("id")).isEmpty());
+        amount->setText("500");
+        sheet->record();
+        QTRY_VERIFY(*done);
+        QCOMPARE(closed->toBool(), true);
+        QCOMPARE(f.number("parties", party, "balance"), 700.0);
+        QCOMPARE(record->value("balance").toDouble(), 700.0);
+        AppGlobals::currentCompanyId.reset();
+    }
+
+    void editSheetKeepsRecordWhenThePartyIsGone()
+    {
+        Fixture f;
+        Window w;
+        const QString party = f.party("Hari", "Customer", 0);
+        auto record = std::make_shared<Record>(Record{{"id", party}, {"party_name", "Hari"}});
+        auto *sheet = new LedgerPartyEditSheet(record);
+        w.navigator->showBottomSheet(sheet);
+        auto *name = sheet->findChild<QLineEdit *>("editPartyName");
+        name->setText("   ");
+        test::awaitOrFail(sheet->save(), "blank name");
+        QCOMPARE(f.row("parties", party).value("party_name").toString(), QStringLiteral("Hari"));
+        QVERIFY(w.snacks().isEmpty());
+
+        test::awaitOrFail(backend::backend().from("parties").remove().eq("id", party).execute(), "remove");
+        name->setText("Hari Prasad");
+        test::awaitOrFail(sheet->save(), "save");
+        QCOMPARE(record->value("party_name").toString(), QStringLiteral("Hari"));
+        QVERIFY(w.navigator->openOverlays().contains(sheet));
+        QCOMPARE(w.snacks().size(), 1);
+        QVERIFY(w.snacks().first().startsWith("Error: "));
+    }
+
+    void toPayScreenCountsAndLists()
+    {
+        Fixture f;
+        Window w;
+        AppGlobals::currentCompanyId = f.companyId();
+        f.party("Advance", "Customer", -250);
+        f.party("Clear", "Supplier", 0);
+        auto *screen = new ToPayPartiesScreen;
+        w.navigator->push(screen);
+        QTRY_COMPARE(screen->findChild<QLabel *>("toPayCount")->text(), QStringLiteral("1 party"));
+        QCOMPARE(screen->findChild<QLabel *>("toPayTotal")->text(), QStringLiteral("₹250.00"));
+        QCOMPARE(screen->model()->rowCount(), 1);
+        screen->runFilter("nobody");
+        QTRY_COMPARE(screen->model()->rowCount(), 0);
+        QCOMPARE(screen->findChild<QLabel *>("toPayCount")->text(), QStringLiteral("1 party"));
+        AppGlobals::currentCompanyId.reset();
+    }
+};
+
+int main(int argc, char **argv)
+{
+    QApplication app(argc, argv);
+    // The funds copy of this machine (payments) lives in the preferences.
+    QTemporaryDir prefsDir;
+    Preferences::setInstance(std::make_shared<Preferences>(prefsDir.filePath("preferences.json")));
+    int failed = 0;
+    {
+        TestPartyLedger data;
+        failed += QTest::qExec(&data, argc, argv);
+    }
+    {
+        TestPartyLedgerScreens screens;
+        failed += QTest::qExec(&screens, argc, argv);
+    }
+    Preferences::setInstance(nullptr);
+    return failed;
+}
+
+#include "test_party_ledger.moc"
