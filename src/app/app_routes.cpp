@@ -7,6 +7,7 @@
 #include "features/inventory/inventory_routes.h"
 #include "features/parties/parties_routes.h"
 #include "features/placeholders/placeholder_routes.h"
+#include "features/reports/reports_routes.h"
 #include "features/sales/sales_routes.h"
 #include "features/settings/settings_routes.h"
 #include "features/staff/staff_routes.h"
@@ -37,6 +38,7 @@ void registerScreenRoutes(ScreenRoutes &table)
     registerPartiesRoutes(table);
     registerStaffRoutes(table);
     registerSettingsRoutes(table);
+    registerReportsRoutes(table);
 }
 
 } // namespace sorvik::routes

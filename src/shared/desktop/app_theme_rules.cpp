@@ -7,7 +7,7 @@ QString allThemeRules()
     // Later parts win over earlier ones at equal specificity; within a part
     // the rules for a container's children come before single-widget rules.
     return authThemeRules() + dashboardThemeRules() + inventoryThemeRules() + partiesThemeRules()
-        + placeholdersThemeRules() + salesThemeRules() + settingsThemeRules() + sharedThemeRules()
+        + placeholdersThemeRules() + reportsThemeRules() + salesThemeRules() + settingsThemeRules() + sharedThemeRules()
         + staffThemeRules() + baseThemeRules() + listsThemeRules();
 }
 

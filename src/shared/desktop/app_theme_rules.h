@@ -13,6 +13,7 @@ QString dashboardThemeRules();
 QString inventoryThemeRules();
 QString partiesThemeRules();
 QString placeholdersThemeRules();
+QString reportsThemeRules();
 QString salesThemeRules();
 QString settingsThemeRules();
 QString sharedThemeRules();
