@@ -3,7 +3,10 @@
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 bash "$root/scripts/install-deps.sh"
-cmake -S "$root" -B "$root/build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+# Unity builds: the library's files compiled ten to a unit, so Qt's headers
+# and templates are read and instantiated once per unit, not once per file.
+cmake -S "$root" -B "$root/build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+  -DCMAKE_UNITY_BUILD=ON -DCMAKE_UNITY_BUILD_BATCH_SIZE=10 >/dev/null
 # Automoc can miss a Q_OBJECT header that a re-globbed source list just added;
 # dropping its stamp makes it look again (it only re-runs moc where needed).
 rm -f "$root"/build/src/sorvik_core_autogen/timestamp

@@ -7,6 +7,7 @@ build="$root/build-asan"
 # -O1 keeps the instrumented suite quick enough for CI; line tables are all a
 # report needs to name a line.
 cmake -S "$root" -B "$build" -G Ninja -DSORVIK_SANITIZE=ON -DCMAKE_BUILD_TYPE=Debug \
+  -DCMAKE_UNITY_BUILD=ON -DCMAKE_UNITY_BUILD_BATCH_SIZE=10 \
   -DCMAKE_CXX_FLAGS_DEBUG="-g1 -O1" -DSORVIK_BUILD_BENCH=OFF >/dev/null
 rm -f "$build"/src/sorvik_core_autogen/timestamp
 cmake --build "$build" --parallel "$(nproc)"

@@ -144,6 +144,13 @@ QLabel *makeSectionLabel(const QString &text)
     return label;
 }
 
+QLineEdit *makeNumberField(const QString &text, QWidget *parent)
+{
+    auto *field = new QLineEdit(text, parent);
+    field->setInputMethodHints(Qt::ImhFormattedNumbersOnly);
+    return field;
+}
+
 QPushButton *makeFilledButton(const QString &text, const QColor &color, const QString &objectName)
 {
     auto *button = new QPushButton(text);

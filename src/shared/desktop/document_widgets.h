@@ -51,6 +51,8 @@ QToolButton *addRefreshAction(QWidget *titleBar);
 QWidget *makeRoundedCard(QWidget *parent = nullptr);
 // A small grey capitalised heading ("INVOICES", "ITEMS").
 QLabel *makeSectionLabel(const QString &text);
+// A text field for a figure, starting with the given text.
+QLineEdit *makeNumberField(const QString &text, QWidget *parent);
 // A filled button in the given colour.
 QPushButton *makeFilledButton(const QString &text, const QColor &color, const QString &objectName);
 // A turning spinner that fills the body while something loads.

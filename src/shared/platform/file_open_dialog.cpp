@@ -5,7 +5,7 @@
 namespace sorvik::platform {
 
 namespace {
-std::shared_ptr<FileOpenDialog> &installed()
+std::shared_ptr<FileOpenDialog> &installedFileOpenDialog()
 {
     static std::shared_ptr<FileOpenDialog> dialog;
     return dialog;
@@ -14,7 +14,7 @@ std::shared_ptr<FileOpenDialog> &installed()
 
 FileOpenDialog &FileOpenDialog::instance()
 {
-    std::shared_ptr<FileOpenDialog> &dialog = installed();
+    std::shared_ptr<FileOpenDialog> &dialog = installedFileOpenDialog();
     if (!dialog)
         dialog = std::make_shared<DesktopFileOpenDialog>();
     return *dialog;
@@ -22,7 +22,7 @@ FileOpenDialog &FileOpenDialog::instance()
 
 void FileOpenDialog::setInstance(std::shared_ptr<FileOpenDialog> dialog)
 {
-    installed() = std::move(dialog);
+    installedFileOpenDialog() = std::move(dialog);
 }
 
 } // namespace sorvik::platform

@@ -5,7 +5,7 @@
 namespace sorvik::platform {
 
 namespace {
-std::shared_ptr<SaveFileChooser> &installed()
+std::shared_ptr<SaveFileChooser> &installedSaveFileChooser()
 {
     static std::shared_ptr<SaveFileChooser> chooser;
     return chooser;
@@ -14,7 +14,7 @@ std::shared_ptr<SaveFileChooser> &installed()
 
 SaveFileChooser &SaveFileChooser::instance()
 {
-    std::shared_ptr<SaveFileChooser> &chooser = installed();
+    std::shared_ptr<SaveFileChooser> &chooser = installedSaveFileChooser();
     if (!chooser)
         chooser = std::make_shared<DesktopSaveFileChooser>();
     return *chooser;
@@ -22,7 +22,7 @@ SaveFileChooser &SaveFileChooser::instance()
 
 void SaveFileChooser::setInstance(std::shared_ptr<SaveFileChooser> chooser)
 {
-    installed() = std::move(chooser);
+    installedSaveFileChooser() = std::move(chooser);
 }
 
 } // namespace sorvik::platform

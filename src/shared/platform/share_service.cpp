@@ -7,7 +7,7 @@
 namespace sorvik::platform {
 
 namespace {
-std::shared_ptr<ShareService> &installed()
+std::shared_ptr<ShareService> &installedShareService()
 {
     static std::shared_ptr<ShareService> service;
     return service;
@@ -16,7 +16,7 @@ std::shared_ptr<ShareService> &installed()
 
 ShareService &ShareService::instance()
 {
-    std::shared_ptr<ShareService> &service = installed();
+    std::shared_ptr<ShareService> &service = installedShareService();
     if (!service)
         service = std::make_shared<DesktopShareService>();
     return *service;
@@ -24,7 +24,7 @@ ShareService &ShareService::instance()
 
 void ShareService::setInstance(std::shared_ptr<ShareService> service)
 {
-    installed() = std::move(service);
+    installedShareService() = std::move(service);
 }
 
 QString safePdfFileName(const QString &fileName)

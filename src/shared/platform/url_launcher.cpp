@@ -5,7 +5,7 @@
 namespace sorvik::platform {
 
 namespace {
-std::shared_ptr<UrlLauncher> &installed()
+std::shared_ptr<UrlLauncher> &installedUrlLauncher()
 {
     static std::shared_ptr<UrlLauncher> launcher;
     return launcher;
@@ -14,7 +14,7 @@ std::shared_ptr<UrlLauncher> &installed()
 
 UrlLauncher &UrlLauncher::instance()
 {
-    std::shared_ptr<UrlLauncher> &launcher = installed();
+    std::shared_ptr<UrlLauncher> &launcher = installedUrlLauncher();
     if (!launcher)
         launcher = std::make_shared<DesktopUrlLauncher>();
     return *launcher;
@@ -22,7 +22,7 @@ UrlLauncher &UrlLauncher::instance()
 
 void UrlLauncher::setInstance(std::shared_ptr<UrlLauncher> launcher)
 {
-    installed() = std::move(launcher);
+    installedUrlLauncher() = std::move(launcher);
 }
 
 } // namespace sorvik::platform

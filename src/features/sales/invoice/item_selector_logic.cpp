@@ -11,14 +11,10 @@
 
 namespace sorvik::sales {
 
-namespace {
-
-QString nameOf(const QJsonObject &item)
+QString productName(const QJsonObject &item)
 {
     return records::optionalText(item.value(QStringLiteral("name"))).value_or(QString());
 }
-
-} // namespace
 
 QList<ProductOption> searchProductOptions(const QList<QJsonObject> &items, const QString &text)
 {
@@ -29,9 +25,9 @@ QList<ProductOption> searchProductOptions(const QList<QJsonObject> &items, const
     const QString needle = typed.toLower();
     bool exact = false;
     for (const QJsonObject &item : items) {
-        const QString name = nameOf(item).toLower();
+        const QString name = productName(item).toLower();
         if (name.contains(needle))
-            options.append(ProductOption{item, nameOf(item), false});
+            options.append(ProductOption{item, productName(item), false});
         if (name == needle)
             exact = true;
     }
@@ -119,7 +115,7 @@ ItemSelectionResult buildSelectedLine(const ItemSelection &s)
     const QJsonObject &product = *s.product;
     SaleItemRow line;
     line.itemId = records::optionalText(product.value(QStringLiteral("id"))).value_or(QString());
-    line.itemName = nameOf(product);
+    line.itemName = productName(product);
     line.sku = records::optionalText(product.value(QStringLiteral("sku")));
     line.size = records::optionalText(product.value(QStringLiteral("size")));
     const QString typedHsn = s.hsnText.trimmed();

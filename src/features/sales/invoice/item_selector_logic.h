@@ -18,6 +18,9 @@ struct ProductOption
     bool isNew = false;
 };
 
+// A stored product's name, empty when it has none.
+QString productName(const QJsonObject &item);
+
 // Products whose name contains the trimmed text (any case), in list order,
 // then the new-product option unless a name equals the text.
 QList<ProductOption> searchProductOptions(const QList<QJsonObject> &items, const QString &text);

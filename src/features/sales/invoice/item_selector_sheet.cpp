@@ -7,6 +7,7 @@
 #include "core/records/record_fields.h"
 #include "features/sales/invoice/line_editor_sheet.h"
 #include "features/sales/invoice/new_product_opener.h"
+#include "features/sales/invoice/item_selector_logic.h"
 #include "features/sales/invoice/product_option_delegate.h"
 #include "features/sales/invoice/product_options_model.h"
 #include "features/sales/invoice/sale_editor_loader.h"
@@ -27,22 +28,6 @@
 #include <QVBoxLayout>
 
 namespace sorvik::sales {
-
-namespace {
-
-QLineEdit *numberField(const QString &text, QWidget *parent)
-{
-    auto *field = new QLineEdit(text, parent);
-    field->setInputMethodHints(Qt::ImhFormattedNumbersOnly);
-    return field;
-}
-
-QString nameOf(const QJsonObject &item)
-{
-    return records::optionalText(item.value(QStringLiteral("name"))).value_or(QString());
-}
-
-} // namespace
 
 ItemSelectorSheet::ItemSelectorSheet(const QList<QJsonObject> &items, const QString &businessCategory, QWidget *parent)
     : QWidget(parent)
@@ -105,9 +90,9 @@ ItemSelectorSheet::ItemSelectorSheet(const QList<QJsonObject> &items, const QStr
     layout->addWidget(m_ownStock);
 
     auto *grid = new QGridLayout;
-    m_paid = numberField(QStringLiteral("1"), this);
-    m_free = numberField(QStringLiteral("0"), this);
-    m_price = numberField(QString(), this);
+    m_paid = ui::makeNumberField(QStringLiteral("1"), this);
+    m_free = ui::makeNumberField(QStringLiteral("0"), this);
+    m_price = ui::makeNumberField(QString(), this);
     m_paid->setObjectName(QStringLiteral("paidQtyField"));
     m_free->setObjectName(QStringLiteral("freeQtyField"));
     m_price->setObjectName(QStringLiteral("unitPriceField"));
@@ -144,7 +129,7 @@ QAbstractItemModel *ItemSelectorSheet::optionsModel() const
 
 void ItemSelectorSheet::dropChoiceNotShown(const QString &typed)
 {
-    if (!m_selection.product || nameOf(*m_selection.product) == typed)
+    if (!m_selection.product || productName(*m_selection.product) == typed)
         return;
     m_selection.product.reset();
     m_selection.batches.clear();
@@ -284,9 +269,9 @@ QCoro::Task<void> ItemSelectorSheet::createProduct(QString typedName)
         co_return;
     const QString wanted = typedName.trimmed().toLower();
     for (const QJsonObject &item : std::as_const(m_items)) {
-        if (nameOf(item).trimmed().toLower() == wanted) {
-            m_search->setText(nameOf(item));
-            showSnackBar(this, QStringLiteral("Item \"") + nameOf(item) + QStringLiteral("\" added & selected!"),
+        if (productName(item).trimmed().toLower() == wanted) {
+            m_search->setText(productName(item));
+            showSnackBar(this, QStringLiteral("Item \"") + productName(item) + QStringLiteral("\" added & selected!"),
                          SnackKind::Success);
             co_await selectProduct(item);
             co_return;

@@ -30,16 +30,6 @@ void fillGstChoices(QComboBox *combo, Decimal current, bool zeroReadsNone)
     selectRate(combo, current);
 }
 
-namespace {
-
-QLineEdit *numberField(const QString &text, QWidget *parent)
-{
-    auto *field = new QLineEdit(text, parent);
-    field->setInputMethodHints(Qt::ImhFormattedNumbersOnly);
-    return field;
-}
-
-} // namespace
 
 LineEditorSheet::LineEditorSheet(const SaleItemRow &line, const QString &businessCategory, QWidget *parent)
     : QWidget(parent)
@@ -57,7 +47,7 @@ LineEditorSheet::LineEditorSheet(const SaleItemRow &line, const QString &busines
     auto *grid = new QGridLayout;
     int row = 0;
     m_batchNo = new QLineEdit(m_fields.batchNo, this);
-    m_mrp = numberField(m_fields.mrp, this);
+    m_mrp = ui::makeNumberField(m_fields.mrp, this);
     if (categoryTraits(businessCategory).batchFieldsOnSaleLines) {
         grid->addWidget(ui::labeled(QStringLiteral("Batch Number"), m_batchNo, this), row, 0);
         grid->addWidget(ui::labeled(QStringLiteral("MRP"), ui::prefixed(QStringLiteral("₹ "), m_mrp, this), this), row, 1);
@@ -67,13 +57,13 @@ LineEditorSheet::LineEditorSheet(const SaleItemRow &line, const QString &busines
         m_batchNo->hide();
         m_mrp->hide();
     }
-    m_paid = numberField(m_fields.paid, this);
+    m_paid = ui::makeNumberField(m_fields.paid, this);
     m_paid->setObjectName(QStringLiteral("linePaidQty"));
-    m_free = numberField(m_fields.free, this);
+    m_free = ui::makeNumberField(m_fields.free, this);
     grid->addWidget(ui::labeled(QStringLiteral("Paid Qty"), m_paid, this), row, 0);
     grid->addWidget(ui::labeled(QStringLiteral("Free Qty"), m_free, this), row, 1);
     ++row;
-    m_price = numberField(m_fields.price, this);
+    m_price = ui::makeNumberField(m_fields.price, this);
     m_price->setObjectName(QStringLiteral("lineUnitPrice"));
     m_gst = new QComboBox(this);
     fillGstChoices(m_gst, m_fields.gstRate);

@@ -1,6 +1,7 @@
 #include "core/documents/document_number_fields.h"
 #include "core/error_text.h"
 #include "core/records/record_fields.h"
+#include "features/sales/returns/credit_note_accent.h"
 #include "features/sales/returns/sales_return_editor_screen.h"
 #include "shared/desktop/access_denied_page.h"
 
@@ -39,7 +40,6 @@ namespace sorvik::sales {
 
 namespace {
 
-const QColor kAccent = theme::redCoral; // credit notes' coral red
 
 QWidget *totalsRow(const QString &label, QLabel **value, QLabel **labelOut = nullptr)
 {
@@ -146,7 +146,7 @@ void AddSalesReturnScreen::buildEditor()
         = ui::makeTitleBar(editing ? QStringLiteral("Edit Sales Return") : QStringLiteral("Sales Return"),
             QStringLiteral("Credit Note"), &back);
     connect(back, &QToolButton::clicked, this, [this] { Navigator::instance().pop(this); });
-    auto *barSpinner = new ArcSpinner(18, QColor(kAccent), 1000);
+    auto *barSpinner = new ArcSpinner(18, QColor(kCreditNoteAccent), 1000);
     bar->layout()->addWidget(barSpinner);
     m_busyControls << barSpinner;
     auto *printButton = new QToolButton;
@@ -156,7 +156,7 @@ void AddSalesReturnScreen::buildEditor()
     printButton->setToolTip(QStringLiteral("Save & Print"));
     printButton->setAutoRaise(true);
     bar->layout()->addWidget(printButton);
-    QPushButton *barSave = ui::makeFilledButton(saveText, kAccent, QStringLiteral("barSaveButton"));
+    QPushButton *barSave = ui::makeFilledButton(saveText, kCreditNoteAccent, QStringLiteral("barSaveButton"));
     bar->layout()->addWidget(barSave);
     m_saveControls << printButton << barSave;
     connect(printButton, &QToolButton::clicked, this, [this] { saveReturn(true); });
@@ -206,7 +206,7 @@ void AddSalesReturnScreen::buildEditor()
     itemsRow->addWidget(ui::makeSectionLabel(QStringLiteral("RETURN ITEMS")));
     itemsRow->addStretch(1);
     QPushButton *addItem
-        = ui::makeFilledButton(QStringLiteral("Add Item"), kAccent, QStringLiteral("addItemButton"));
+        = ui::makeFilledButton(QStringLiteral("Add Item"), kCreditNoteAccent, QStringLiteral("addItemButton"));
     itemsRow->addWidget(addItem);
     connect(addItem, &QPushButton::clicked, this, [this] { showItemSelectorModal(); });
     content->addLayout(itemsRow);
@@ -227,7 +227,7 @@ void AddSalesReturnScreen::buildEditor()
     connect(m_notes, &QPlainTextEdit::textChanged, this, [this] { m_draft.notes = m_notes->toPlainText(); });
 
     auto *bottom = new QHBoxLayout;
-    auto *bottomSpinner = new ArcSpinner(28, QColor(kAccent), 1000);
+    auto *bottomSpinner = new ArcSpinner(28, QColor(kCreditNoteAccent), 1000);
     bottom->addWidget(bottomSpinner, 1, Qt::AlignHCenter);
     m_busyControls << bottomSpinner;
     auto *save = new QPushButton(saveText);
@@ -235,7 +235,7 @@ void AddSalesReturnScreen::buildEditor()
     save->setMinimumHeight(44);
     theme::setRole(save, "creditNoteOutlineButton");
     QPushButton *savePrint
-        = ui::makeFilledButton(QStringLiteral("SAVE && PRINT"), kAccent, QStringLiteral("savePrintButton"));
+        = ui::makeFilledButton(QStringLiteral("SAVE && PRINT"), kCreditNoteAccent, QStringLiteral("savePrintButton"));
     savePrint->setMinimumHeight(44);
     bottom->addWidget(save, 1);
     bottom->addWidget(savePrint, 1);

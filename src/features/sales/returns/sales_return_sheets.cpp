@@ -8,6 +8,7 @@
 #include "core/documents/line_checks.h"
 #include "core/documents/document_totals.h"
 #include "shared/desktop/document_widgets.h"
+#include "features/sales/returns/credit_note_accent.h"
 #include "features/sales/returns/sales_return_loader.h"
 #include "shared/desktop/navigator.h"
 #include "shared/desktop/screen_guard.h"
@@ -30,7 +31,6 @@ namespace sorvik::sales {
 
 namespace {
 
-const QColor kAccent = theme::redCoral; // credit notes' coral red
 
 QLabel *heading(const QString &text)
 {
@@ -152,7 +152,7 @@ SalesReturnItemSheet::SalesReturnItemSheet(backend::Records catalogue, QWidget *
     fillGstRateChoices(m_rate, Decimal());
     details->addWidget(m_rate);
     QPushButton *add
-        = ui::makeFilledButton(QStringLiteral("ADD TO RETURN"), kAccent, QStringLiteral("addToReturnButton"));
+        = ui::makeFilledButton(QStringLiteral("ADD TO RETURN"), kCreditNoteAccent, QStringLiteral("addToReturnButton"));
     details->addWidget(add);
     connect(add, &QPushButton::clicked, this, &SalesReturnItemSheet::addToReturn);
     layout->addWidget(m_details);
@@ -312,7 +312,7 @@ SalesReturnLineSheet::SalesReturnLineSheet(SalesReturnLine line, QWidget *parent
     fillGstRateChoices(m_rate, m_line.gstRate);
     layout->addWidget(m_rate);
     QPushButton *update
-        = ui::makeFilledButton(QStringLiteral("UPDATE ITEM"), kAccent, QStringLiteral("updateItemButton"));
+        = ui::makeFilledButton(QStringLiteral("UPDATE ITEM"), kCreditNoteAccent, QStringLiteral("updateItemButton"));
     layout->addWidget(update);
     connect(update, &QPushButton::clicked, this, &SalesReturnLineSheet::updateItem);
 }
@@ -351,7 +351,7 @@ QDialog *makeSalesReturnDateDialog(QDate current)
     auto *buttons = new QHBoxLayout;
     buttons->addStretch(1);
     auto *cancel = new QPushButton(QStringLiteral("Cancel"));
-    auto *ok = ui::makeFilledButton(QStringLiteral("OK"), kAccent, QStringLiteral("pickDateButton"));
+    auto *ok = ui::makeFilledButton(QStringLiteral("OK"), kCreditNoteAccent, QStringLiteral("pickDateButton"));
     buttons->addWidget(cancel);
     buttons->addWidget(ok);
     layout->addLayout(buttons);

@@ -8,6 +8,7 @@
 #include "core/records/record_fields.h"
 #include "core/staff_permissions.h"
 #include "shared/desktop/document_widgets.h"
+#include "features/sales/returns/credit_note_accent.h"
 #include "features/sales/returns/credit_note_row_delegate.h"
 #include "features/sales/returns/credit_note_rows_model.h"
 #include "features/sales/returns/sales_return_deleter.h"
@@ -38,7 +39,6 @@ namespace {
 
 enum BodyPage { LoadingPage, EmptyPage, ListPage };
 
-const QColor kAccent = theme::redCoral;
 
 } // namespace
 
@@ -160,7 +160,7 @@ SalesReturnsListScreen::SalesReturnsListScreen(QWidget *parent)
 
     if (StaffPermissions::hasAccess(QStringLiteral("sales"), QStringLiteral("create"))) {
         QPushButton *button = ui::makeFilledButton(
-            QStringLiteral("+ New Credit Note"), kAccent, QStringLiteral("newCreditNoteButton"));
+            QStringLiteral("+ New Credit Note"), kCreditNoteAccent, QStringLiteral("newCreditNoteButton"));
         button->setParent(this);
         button->setMinimumHeight(48);
         connect(button, &QPushButton::clicked, this, [this] { openEditor(std::nullopt); });
