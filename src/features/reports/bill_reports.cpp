@@ -7,23 +7,13 @@ namespace sorvik::reports {
 
 namespace {
 
-const QString kSales = QStringLiteral("sale_bills");
-const QString kPurchases = QStringLiteral("purchase_bills");
 const QString kBillDate = QStringLiteral("bill_date");
-const QString kTotal = QStringLiteral("total_amount");
 const QString kDiscount = QStringLiteral("discount_amount");
-
-// The bill's party as embedded, "Unknown" when it has none.
-QString embeddedPartyName(const backend::Record &bill)
-{
-    const QJsonValue party = bill.value(QStringLiteral("parties"));
-    return party.isObject() ? records::textField(party.toObject(), QStringLiteral("party_name")) : QStringLiteral("Unknown");
-}
 
 ReportRow billRow(const backend::Record &bill)
 {
     return {{records::textField(bill, kBillDate), records::textField(bill, QStringLiteral("bill_number")),
-             embeddedPartyName(bill), moneyOf(bill, kTotal)}};
+             embeddedPartyName(bill), moneyOf(bill, kTotalAmount)}};
 }
 
 ReportDefinition billList(const QString &title, const QString &table, const QString &numberTitle,
@@ -36,7 +26,7 @@ ReportDefinition billList(const QString &title, const QString &table, const QStr
                       {partyTitle, ValueFormat::Text},
                       {QStringLiteral("Total Amount"), ValueFormat::Money}};
     report.totalLabel = totalLabel;
-    report.total = [table](ReportPeriod period) { return periodSum(table, kTotal, period); };
+    report.total = [table](ReportPeriod period) { return periodSum(table, kTotalAmount, period); };
     report.rows = [table](ReportPeriod period) {
         backend::Query bills = periodQuery(
             table, period, QStringLiteral("bill_number, bill_date, total_amount, party_id, parties(party_name)"));
@@ -50,7 +40,7 @@ ReportDefinition billList(const QString &title, const QString &table, const QStr
 ReportRow discountRow(const backend::Record &bill, const QString &type)
 {
     const QString date = records::textField(bill, kBillDate);
-    return {{date, type, records::textField(bill, QStringLiteral("bill_number")), moneyOf(bill, kTotal),
+    return {{date, type, records::textField(bill, QStringLiteral("bill_number")), moneyOf(bill, kTotalAmount),
              moneyOf(bill, kDiscount)},
             sortKeyOf(date)};
 }
@@ -74,9 +64,9 @@ backend::Query discountedBills(const QString &table, const ReportPeriod &period,
 
 QCoro::Task<ReportValue> discountTotal(ReportPeriod period)
 {
-    auto salesTask = sumOf(discountedBills(kSales, period, kDiscount), kDiscount);
+    auto salesTask = sumOf(discountedBills(kSaleBills, period, kDiscount), kDiscount);
     const Money sales = co_await salesTask;
-    auto purchasesTask = sumOf(discountedBills(kPurchases, period, kDiscount), kDiscount);
+    auto purchasesTask = sumOf(discountedBills(kPurchaseBills, period, kDiscount), kDiscount);
     const Money purchases = co_await purchasesTask;
     co_return sales + purchases;
 }
@@ -93,13 +83,13 @@ RowReader discountedRows(const QString &table, const ReportPeriod &period, RowMa
 
 ReportDefinition saleReport()
 {
-    return billList(QStringLiteral("Sale Report"), kSales, QStringLiteral("Invoice No"),
+    return billList(QStringLiteral("Sale Report"), kSaleBills, QStringLiteral("Invoice No"),
                     QStringLiteral("Customer Name"), QStringLiteral("TOTAL SALES"));
 }
 
 ReportDefinition purchaseReport()
 {
-    return billList(QStringLiteral("Purchase Report"), kPurchases, QStringLiteral("Bill No"),
+    return billList(QStringLiteral("Purchase Report"), kPurchaseBills, QStringLiteral("Bill No"),
                     QStringLiteral("Supplier Name"), QStringLiteral("TOTAL PURCHASES"));
 }
 
@@ -115,8 +105,8 @@ ReportDefinition discountReport(const QString &title)
     report.totalLabel = QStringLiteral("TOTAL DISCOUNTS");
     report.total = discountTotal;
     report.rows = [](ReportPeriod period) {
-        return newestFirst({discountedRows(kSales, period, saleDiscountRow),
-                            discountedRows(kPurchases, period, purchaseDiscountRow)});
+        return newestFirst({discountedRows(kSaleBills, period, saleDiscountRow),
+                            discountedRows(kPurchaseBills, period, purchaseDiscountRow)});
     };
     return report;
 }

@@ -31,7 +31,7 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-enum Page { SpinnerPage, EmptyPage, TablePage };
+enum ViewerPage { ReportSpinnerPage, ReportEmptyPage, ReportTablePage };
 
 } // namespace
 
@@ -84,9 +84,9 @@ GenericReportViewer::GenericReportViewer(QString reportName, QWidget *parent)
     m_table->setEditTriggers(QAbstractItemView::NoEditTriggers);
     theme::setRole(m_table, "reportTable");
 
-    m_pages->insertWidget(SpinnerPage, spinnerPage);
-    m_pages->insertWidget(EmptyPage, emptyPage);
-    m_pages->insertWidget(TablePage, m_table);
+    m_pages->insertWidget(ReportSpinnerPage, spinnerPage);
+    m_pages->insertWidget(ReportEmptyPage, emptyPage);
+    m_pages->insertWidget(ReportTablePage, m_table);
     layout->addWidget(m_pages, 1);
     layout->addWidget(buildTotalBar());
 
@@ -188,7 +188,7 @@ void GenericReportViewer::refreshRange()
 void GenericReportViewer::showState()
 {
     const bool hasRows = m_model->rowCount() > 0;
-    m_pages->setCurrentIndex(m_loading ? SpinnerPage : hasRows ? TablePage : EmptyPage);
+    m_pages->setCurrentIndex(m_loading ? ReportSpinnerPage : hasRows ? ReportTablePage : ReportEmptyPage);
     m_pdfButton->setEnabled(!m_loading && hasRows);
     m_totalBar->setVisible(!m_loading && hasRows);
     const reports::ReportValue &total = m_model->total();

@@ -14,8 +14,6 @@ namespace sorvik::reports {
 
 namespace {
 
-const QString kSales = QStringLiteral("sale_bills");
-const QString kPurchases = QStringLiteral("purchase_bills");
 const QString kTax = QStringLiteral("tax_amount");
 const QString kNetLabel = QStringLiteral("NET GST PAYABLE (Sales - Purchase)");
 
@@ -35,10 +33,8 @@ ReportRow gstRow(const backend::Record &bill, const QString &type)
     const QString date = records::textField(bill, QStringLiteral("bill_date"));
     const Money total = moneyOf(bill, QStringLiteral("total_amount"));
     const Money tax = moneyOf(bill, kTax);
-    const QJsonValue party = bill.value(QStringLiteral("parties"));
-    const QString partyName = party.isObject() ? records::textField(party.toObject(), QStringLiteral("party_name"))
-                                               : QStringLiteral("Unknown");
-    return {{date, type, records::textField(bill, QStringLiteral("bill_number")), partyName, total - tax, tax, total},
+    return {{date, type, records::textField(bill, QStringLiteral("bill_number")), embeddedPartyName(bill), total - tax,
+             tax, total},
             sortKeyOf(date)};
 }
 
@@ -64,11 +60,11 @@ QCoro::Task<ReportValue> netTax(Sides sides, ReportPeriod period)
 {
     Money net;
     if (sides.sales) {
-        auto salesTask = sumOf(periodQuery(kSales, period, kTax), kTax);
+        auto salesTask = sumOf(periodQuery(kSaleBills, period, kTax), kTax);
         net += co_await salesTask;
     }
     if (sides.purchases) {
-        auto purchasesTask = sumOf(periodQuery(kPurchases, period, kTax), kTax);
+        auto purchasesTask = sumOf(periodQuery(kPurchaseBills, period, kTax), kTax);
         net -= co_await purchasesTask;
     }
     co_return net;
@@ -179,9 +175,9 @@ ReportDefinition gstBillReport(const QString &title)
     report.rows = [sides](ReportPeriod period) {
         QList<RowReader> readers;
         if (sides.sales)
-            readers.append(billsOf(kSales, period, saleRow));
+            readers.append(billsOf(kSaleBills, period, saleRow));
         if (sides.purchases)
-            readers.append(billsOf(kPurchases, period, purchaseRow));
+            readers.append(billsOf(kPurchaseBills, period, purchaseRow));
         return newestFirst(readers);
     };
     return report;

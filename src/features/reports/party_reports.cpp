@@ -10,9 +10,6 @@ namespace sorvik::reports {
 
 namespace {
 
-const QString kSales = QStringLiteral("sale_bills");
-const QString kPurchases = QStringLiteral("purchase_bills");
-const QString kTotal = QStringLiteral("total_amount");
 const QString kPartyId = QStringLiteral("party_id");
 
 QString idOf(const backend::Record &row, const QString &column = QStringLiteral("id"))
@@ -48,9 +45,9 @@ QCoro::Task<SourceWindow> partyAggregateWindow(ReportPeriod period, int offset, 
     QJsonArray ids;
     for (const backend::Record &party : parties)
         ids.append(idOf(party));
-    auto salesTask = partySums(kSales, period, ids);
+    auto salesTask = partySums(kSaleBills, period, ids);
     const QHash<QString, Money> sales = co_await salesTask;
-    auto purchasesTask = partySums(kPurchases, period, ids);
+    auto purchasesTask = partySums(kPurchaseBills, period, ids);
     const QHash<QString, Money> purchases = co_await purchasesTask;
     SourceWindow window;
     window.exhausted = parties.size() < count;
@@ -67,9 +64,9 @@ QCoro::Task<SourceWindow> partyAggregateWindow(ReportPeriod period, int offset, 
 
 QCoro::Task<ReportValue> billVolume(ReportPeriod period)
 {
-    auto salesTask = sumOf(periodQuery(kSales, period, kTotal), kTotal);
+    auto salesTask = sumOf(periodQuery(kSaleBills, period, kTotalAmount), kTotalAmount);
     const Money sales = co_await salesTask;
-    auto purchasesTask = sumOf(periodQuery(kPurchases, period, kTotal), kTotal);
+    auto purchasesTask = sumOf(periodQuery(kPurchaseBills, period, kTotalAmount), kTotalAmount);
     const Money purchases = co_await purchasesTask;
     co_return sales + purchases;
 }

@@ -163,6 +163,12 @@ Money moneyOf(const backend::Record &row, const QString &column)
     return records::optionalMoneyField(row, column).value_or(Money());
 }
 
+QString embeddedPartyName(const backend::Record &bill)
+{
+    const QJsonValue party = bill.value(QStringLiteral("parties"));
+    return party.isObject() ? records::textField(party.toObject(), QStringLiteral("party_name")) : QStringLiteral("Unknown");
+}
+
 QString partyNameOr(const QHash<QString, QString> &names, const QString &partyId)
 {
     const auto found = names.constFind(partyId);

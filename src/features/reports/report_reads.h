@@ -12,6 +12,11 @@
 // merges of such windows, and sums the backend adds up.
 namespace sorvik::reports {
 
+// The tables and columns several reports read.
+inline const QString kSaleBills = QStringLiteral("sale_bills");
+inline const QString kPurchaseBills = QStringLiteral("purchase_bills");
+inline const QString kTotalAmount = QStringLiteral("total_amount");
+
 // Rows a reader asks for at a time.
 inline constexpr int kWindowRows = 200;
 
@@ -52,6 +57,8 @@ QCoro::Task<QHash<QString, QString>> partyNames(QString companyId, QStringList i
 QString sortKeyOf(const QString &stored);
 // A stored amount to the paisa; none is 0.
 Money moneyOf(const backend::Record &row, const QString &column);
+// A bill's party as embedded (`parties(party_name)`), "Unknown" when it has none.
+QString embeddedPartyName(const backend::Record &bill);
 // A party's name, "Unknown" when the bill has none or it is gone.
 QString partyNameOr(const QHash<QString, QString> &names, const QString &partyId);
 

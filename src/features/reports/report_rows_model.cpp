@@ -7,6 +7,7 @@
 
 #include <QBrush>
 #include <QFont>
+#include <QPointer>
 
 namespace sorvik::reports {
 
@@ -35,14 +36,16 @@ QCoro::Task<bool> ReportRowsModel::load(ReportDefinition report, ReportPeriod pe
 {
     reset(report.columns);
     const int generation = m_generation;
+    // The model goes with its screen; an answer after that changes nothing.
+    const QPointer<ReportRowsModel> self(this);
     RowReader reader = report.rows(period);
     auto totalTask = report.total(period);
     const ReportValue total = co_await totalTask;
-    if (generation != m_generation)
+    if (!self || generation != m_generation)
         co_return false;
     auto rowsTask = reader(kWindowRows);
     ReportRows rows = co_await rowsTask;
-    if (generation != m_generation)
+    if (!self || generation != m_generation)
         co_return false;
     beginResetModel();
     m_total = total;
@@ -64,6 +67,7 @@ void ReportRowsModel::show(QList<ReportColumn> columns, ReportRows rows)
 QCoro::Task<void> ReportRowsModel::loadNextWindow()
 {
     const int generation = m_generation;
+    const QPointer<ReportRowsModel> self(this);
     m_loadingMore = true;
     ReportRows rows;
     bool failed = false;
@@ -74,7 +78,7 @@ QCoro::Task<void> ReportRowsModel::loadNextWindow()
         logError(QStringLiteral("Report Generation Error: "), errorText(e));
         failed = true;
     }
-    if (generation != m_generation)
+    if (!self || generation != m_generation)
         co_return;
     m_loadingMore = false;
     // A failed window ends the reading; what was read stays.

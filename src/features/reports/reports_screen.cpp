@@ -22,8 +22,8 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-constexpr int kMaxContentWidth = 1320;
-enum Page { CataloguePage, DeniedPage };
+constexpr int kCatalogueMaxWidth = 1320;
+enum CataloguePage { CatalogueListPage, CatalogueDeniedPage };
 
 } // namespace
 
@@ -36,8 +36,8 @@ ReportsScreen::ReportsScreen(QWidget *parent)
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
     m_pages = new QStackedWidget;
-    m_pages->insertWidget(CataloguePage, buildCatalogue());
-    m_pages->insertWidget(DeniedPage, new AccessDeniedPage(buildBar(), u"You don't have permission to view reports."_s));
+    m_pages->insertWidget(CatalogueListPage, buildCatalogue());
+    m_pages->insertWidget(CatalogueDeniedPage, new AccessDeniedPage(buildBar(), u"You don't have permission to view reports."_s));
     layout->addWidget(m_pages);
     applyAccess();
 }
@@ -122,7 +122,7 @@ QWidget *ReportsScreen::buildCatalogue()
 
 void ReportsScreen::applyAccess()
 {
-    m_pages->setCurrentIndex(StaffPermissions::hasAccess(u"reports"_s, u"view"_s) ? CataloguePage : DeniedPage);
+    m_pages->setCurrentIndex(StaffPermissions::hasAccess(u"reports"_s, u"view"_s) ? CatalogueListPage : CatalogueDeniedPage);
 }
 
 void ReportsScreen::openReport(const QString &name)
@@ -141,7 +141,7 @@ void ReportsScreen::showEvent(QShowEvent *event)
 
 void ReportsScreen::resizeEvent(QResizeEvent *event)
 {
-    m_content->setMaximumWidth(Responsive::isDesktop(this) ? kMaxContentWidth : QWIDGETSIZE_MAX);
+    m_content->setMaximumWidth(Responsive::isDesktop(this) ? kCatalogueMaxWidth : QWIDGETSIZE_MAX);
     QWidget::resizeEvent(event);
 }
 
