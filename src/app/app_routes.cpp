@@ -8,6 +8,7 @@
 #include "features/parties/parties_routes.h"
 #include "features/placeholders/placeholder_routes.h"
 #include "features/purchases/purchases_routes.h"
+#include "features/reports/reports_routes.h"
 #include "features/sales/sales_routes.h"
 #include "features/settings/settings_routes.h"
 #include "features/staff/staff_routes.h"
@@ -39,6 +40,7 @@ void registerScreenRoutes(ScreenRoutes &table)
     registerPartiesRoutes(table);
     registerStaffRoutes(table);
     registerSettingsRoutes(table);
+    registerReportsRoutes(table);
 }
 
 } // namespace sorvik::routes

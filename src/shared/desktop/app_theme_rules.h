@@ -15,6 +15,7 @@ QString inventoryEditThemeRules();
 QString partiesThemeRules();
 QString placeholdersThemeRules();
 QString purchasesThemeRules();
+QString reportsThemeRules();
 QString salesThemeRules();
 QString settingsThemeRules();
 QString sharedThemeRules();

@@ -40,6 +40,12 @@ inline const QString kPaymentsList = QStringLiteral("/payments");
 inline const QString kExpensesList = QStringLiteral("/expenses");
 inline const QString kCashInHand = QStringLiteral("/cash-in-hand");
 inline const QString kReports = QStringLiteral("/reports");
+// The reports with screens of their own, opened from the catalogue.
+inline const QString kProfitAndLoss = QStringLiteral("/reports/profit-and-loss");
+inline const QString kBalanceSheet = QStringLiteral("/reports/balance-sheet");
+inline const QString kPartyStatement = QStringLiteral("/reports/party-statement");
+// GenericReportViewer; argument: the report's catalogue name.
+inline const QString kReportViewer = QStringLiteral("/reports/viewer");
 inline const QString kStaffAccounts = QStringLiteral("/staff");
 inline const QString kAppSettings = QStringLiteral("/settings");
 

@@ -1,0 +1,188 @@
+#include "features/reports/report_reads.h"
+
+#include "backend/backend_client.h"
+#include "core/records/record_fields.h"
+
+#include <QJsonArray>
+
+#include <memory>
+
+namespace sorvik::reports {
+
+namespace {
+
+struct WindowedState
+{
+    WindowRead read;
+    int offset = 0;
+    bool exhausted = false;
+};
+
+QCoro::Task<ReportRows> nextWindowedRows(std::shared_ptr<WindowedState> state, int count)
+{
+    ReportRows rows;
+    while (rows.size() < count && !state->exhausted) {
+        auto windowTask = state->read(state->offset, count);
+        SourceWindow window = co_await windowTask;
+        state->offset += count;
+        state->exhausted = window.exhausted;
+        rows += window.rows;
+    }
+    co_return rows;
+}
+
+struct MergeState
+{
+    QList<RowReader> sources;
+    QList<ReportRows> buffered;
+    QList<bool> ended;
+};
+
+QCoro::Task<ReportRows> nextMergedRows(std::shared_ptr<MergeState> state, int count)
+{
+    // Each source holds at least `count` rows unless it ended, so the
+    // newest `count` of all of them are at hand.
+    for (qsizetype i = 0; i < state->sources.size(); ++i) {
+        if (state->ended[i] || state->buffered[i].size() >= count)
+            continue;
+        auto readTask = state->sources[i](count);
+        const ReportRows rows = co_await readTask;
+        state->ended[i] = rows.size() < count;
+        state->buffered[i] += rows;
+    }
+    ReportRows merged;
+    while (merged.size() < count) {
+        qsizetype newest = -1;
+        for (qsizetype i = 0; i < state->buffered.size(); ++i) {
+            if (state->buffered[i].isEmpty())
+                continue;
+            if (newest < 0 || state->buffered[i].first().sortKey > state->buffered[newest].first().sortKey)
+                newest = i;
+        }
+        if (newest < 0)
+            break;
+        merged.append(state->buffered[newest].takeFirst());
+    }
+    co_return merged;
+}
+
+} // namespace
+
+RowReader windowedRows(WindowRead read)
+{
+    auto state = std::make_shared<WindowedState>();
+    state->read = std::move(read);
+    return [state](int count) { return nextWindowedRows(state, count); };
+}
+
+RowReader newestFirst(QList<RowReader> sources)
+{
+    auto state = std::make_shared<MergeState>();
+    state->buffered.resize(sources.size());
+    state->ended.fill(false, sources.size());
+    state->sources = std::move(sources);
+    return [state](int count) { return nextMergedRows(state, count); };
+}
+
+QCoro::Task<ReportRows> readAll(RowReader reader)
+{
+    ReportRows all;
+    for (;;) {
+        auto readTask = reader(kWindowRows);
+        const ReportRows rows = co_await readTask;
+        all += rows;
+        if (rows.size() < kWindowRows)
+            co_return all;
+    }
+}
+
+backend::Query periodQuery(const QString &table, const ReportPeriod &period, const QString &columns,
+                           const QString &dateColumn)
+{
+    backend::Query query = backend::backend().from(table);
+    query.select(columns)
+        .eq(QStringLiteral("company_id"), period.companyId)
+        .gte(dateColumn, period.startIso)
+        .lte(dateColumn, period.endIso);
+    return query;
+}
+
+QCoro::Task<SourceWindow> queryWindow(backend::Query query, int offset, int count, RowMaker toRow)
+{
+    query.range(offset, offset + count - 1);
+    auto readTask = query.execute();
+    const backend::Records records = co_await readTask;
+    SourceWindow window;
+    window.exhausted = records.size() < count;
+    for (const backend::Record &record : records)
+        window.rows.append(toRow(record));
+    co_return window;
+}
+
+QCoro::Task<Money> sumOf(backend::Query query, QString column)
+{
+    query.select(QStringLiteral("sum:%1.sum()").arg(column));
+    auto readTask = query.single();
+    const backend::Record row = co_await readTask;
+    co_return moneyOf(row, QStringLiteral("sum"));
+}
+
+QCoro::Task<ReportValue> periodSum(QString table, QString column, ReportPeriod period)
+{
+    auto sumTask = sumOf(periodQuery(table, period, column), column);
+    const Money sum = co_await sumTask;
+    co_return sum;
+}
+
+QCoro::Task<QHash<QString, QString>> partyNames(QString companyId, QStringList ids)
+{
+    QHash<QString, QString> names;
+    ids.removeDuplicates();
+    ids.removeAll(QString());
+    if (ids.isEmpty())
+        co_return names;
+    auto readTask = backend::backend()
+                        .from(QStringLiteral("parties"))
+                        .select(QStringLiteral("id, party_name"))
+                        .eq(QStringLiteral("company_id"), companyId)
+                        .in(QStringLiteral("id"), QJsonArray::fromStringList(ids))
+                        .execute();
+    const backend::Records parties = co_await readTask;
+    for (const backend::Record &party : parties)
+        names.insert(records::textField(party, QStringLiteral("id")), records::textField(party, QStringLiteral("party_name")));
+    co_return names;
+}
+
+QString sortKeyOf(const QString &stored)
+{
+    return stored.size() == 10 ? stored + QStringLiteral("T00:00:00.000") : stored;
+}
+
+Money moneyOf(const backend::Record &row, const QString &column)
+{
+    return records::optionalMoneyField(row, column).value_or(Money());
+}
+
+QString embeddedPartyName(const backend::Record &bill)
+{
+    const QJsonValue party = bill.value(QStringLiteral("parties"));
+    return party.isObject() ? records::textField(party.toObject(), QStringLiteral("party_name")) : QStringLiteral("Unknown");
+}
+
+QString partyNameOr(const QHash<QString, QString> &names, const QString &partyId)
+{
+    const auto found = names.constFind(partyId);
+    return found == names.constEnd() ? QStringLiteral("Unknown") : *found;
+}
+
+QCoro::Task<ReportResult> runReport(ReportDefinition report, ReportPeriod period)
+{
+    ReportResult result;
+    auto totalTask = report.total(period);
+    result.total = co_await totalTask;
+    auto rowsTask = readAll(report.rows(period));
+    result.rows = co_await rowsTask;
+    co_return result;
+}
+
+} // namespace sorvik::reports

@@ -1,0 +1,73 @@
+#pragma once
+
+#include "backend/query.h"
+#include "features/reports/report_definition.h"
+
+#include <QHash>
+#include <QStringList>
+
+#include <functional>
+
+// The bounded reads reports are built from: windows of an ordered query,
+// merges of such windows, and sums the backend adds up.
+namespace sorvik::reports {
+
+// The tables and columns several reports read.
+inline const QString kSaleBills = QStringLiteral("sale_bills");
+inline const QString kPurchaseBills = QStringLiteral("purchase_bills");
+inline const QString kTotalAmount = QStringLiteral("total_amount");
+
+// Rows a reader asks for at a time.
+inline constexpr int kWindowRows = 200;
+
+// Report rows from source rows offset .. offset + count - 1; `exhausted`
+// when the source had fewer than `count` left. A source may skip rows (a
+// party without bills), so a window may give fewer rows than it read.
+struct SourceWindow
+{
+    ReportRows rows;
+    bool exhausted = false;
+};
+using WindowRead = std::function<QCoro::Task<SourceWindow>(int offset, int count)>;
+
+// A reader over a source's windows: it reads on until it holds `count`
+// rows or the source ends.
+RowReader windowedRows(WindowRead read);
+// One reader over readers whose rows run newest first (by sortKey): the
+// newest row of any of them comes first.
+RowReader newestFirst(QList<RowReader> sources);
+// Every row of a reader, a window at a time.
+QCoro::Task<ReportRows> readAll(RowReader reader);
+
+// A company's rows of `table` with `dateColumn` inside the period.
+backend::Query periodQuery(const QString &table, const ReportPeriod &period, const QString &columns,
+                           const QString &dateColumn = QStringLiteral("bill_date"));
+// One window of an ordered query, each row made by `toRow`.
+using RowMaker = ReportRow (*)(const backend::Record &);
+QCoro::Task<SourceWindow> queryWindow(backend::Query query, int offset, int count, RowMaker toRow);
+// The sum of a column over the query's rows, to the paisa; 0 for none.
+QCoro::Task<Money> sumOf(backend::Query query, QString column);
+// The sum of a column over a company's rows of `table` in the period.
+QCoro::Task<ReportValue> periodSum(QString table, QString column, ReportPeriod period);
+// The names of these parties of the company, by id.
+QCoro::Task<QHash<QString, QString>> partyNames(QString companyId, QStringList ids);
+
+// A stored date or date-time as a key that orders by time: a date alone
+// is its midnight.
+QString sortKeyOf(const QString &stored);
+// A stored amount to the paisa; none is 0.
+Money moneyOf(const backend::Record &row, const QString &column);
+// A bill's party as embedded (`parties(party_name)`), "Unknown" when it has none.
+QString embeddedPartyName(const backend::Record &bill);
+// A party's name, "Unknown" when the bill has none or it is gone.
+QString partyNameOr(const QHash<QString, QString> &names, const QString &partyId);
+
+// The whole of a report: what a window-less run (tests, benchmarks) reads.
+struct ReportResult
+{
+    ReportRows rows;
+    ReportValue total;
+};
+QCoro::Task<ReportResult> runReport(ReportDefinition report, ReportPeriod period);
+
+} // namespace sorvik::reports

@@ -1,0 +1,418 @@
+#include "reports_fixture.h"
+
+#include "features/reports/bill_reports.h"
+#include "features/reports/gst_reports.h"
+#include "features/reports/party_reports.h"
+#include "features/reports/report_library.h"
+#include "features/reports/report_range.h"
+
+#include "core/number_format.h"
+
+#include <QSet>
+#include <QTest>
+
+using namespace sorvik;
+using namespace sorvik::reports;
+using sorvik::test::await;
+using sorvik::test::ReportsFixture;
+using sorvik::test::shownReport;
+
+namespace {
+
+const QDate kMarch1(2026, 3, 1);
+const QDate kMarch31(2026, 3, 31);
+
+// A source of `size` rows numbered from `size` down, `step` apart in time,
+// read a window at a time; counts how many windows it was asked for.
+struct CountingSource
+{
+    int size = 0;
+    int step = 1;
+    QString tag;
+    std::shared_ptr<int> reads = std::make_shared<int>(0);
+
+    RowReader reader() const
+    {
+        const CountingSource source = *this;
+        return windowedRows([source](int offset, int count) -> QCoro::Task<SourceWindow> {
+            ++*source.reads;
+            SourceWindow window;
+            for (int i = offset; i < std::min(source.size, offset + count); ++i) {
+                const int key = (source.size - i) * source.step;
+                window.rows.append({{source.tag + QString::number(key)}, QStringLiteral("%1").arg(key, 8, 10, QLatin1Char('0'))});
+            }
+            window.exhausted = offset + count >= source.size;
+            co_return window;
+        });
+    }
+};
+
+} // namespace
+
+class TestReportKit : public QObject
+{
+    Q_OBJECT
+private slots:
+    void cellsFollowTheirFormat_data();
+    void cellsFollowTheirFormat();
+    void windowsReadOnPastTheFirst();
+    void mergedSourcesRunNewestFirst();
+    void openingRangeCoversTheWholeMonth_data();
+    void openingRangeCoversTheWholeMonth();
+    void panelHidesForReportsWithoutRange_data();
+    void panelHidesForReportsWithoutRange();
+    void unknownNamesArePending();
+
+    void billListsNewestFirstWithExactTotals();
+    void lastDayIncludesItsLastSecond();
+    void billReportsReadPastTheFirstWindow();
+    void partyAggregatesSkipIdlePartiesButCountEveryBill();
+    void allPartiesRunZToA();
+    void saleLinesByPartyAndByItem();
+    void discountsOfBothSidesNewestFirst();
+    void gstBillSplitsTaxFromTotal();
+    void gstSidesFollowTheName();
+    void hsnSummaryGroupsLinesByCodeAndRate();
+};
+
+void TestReportKit::cellsFollowTheirFormat_data()
+{
+    QTest::addColumn<ReportValue>("value");
+    QTest::addColumn<ValueFormat>("format");
+    QTest::addColumn<QString>("text");
+    QTest::newRow("money") << ReportValue(Money::fromPaise(25000)) << ValueFormat::Money << "₹250.00";
+    QTest::newRow("negative money") << ReportValue(Money::fromPaise(-1250)) << ValueFormat::Money << "₹-12.50";
+    QTest::newRow("date-time") << ReportValue(QStringLiteral("2026-03-15T23:59:59.500")) << ValueFormat::Date
+                               << "2026-03-15";
+    QTest::newRow("date alone") << ReportValue(QStringLiteral("2026-03-15")) << ValueFormat::Date << "2026-03-15";
+    QTest::newRow("quantity") << ReportValue(*Decimal::parse(u"2.5")) << ValueFormat::Quantity << "2.5";
+    QTest::newRow("whole quantity") << ReportValue(Decimal::fromInt(3)) << ValueFormat::Quantity << "3";
+    QTest::newRow("count") << ReportValue(qint64(3)) << ValueFormat::Count << "3";
+    QTest::newRow("none") << ReportValue() << ValueFormat::Money << "-";
+    QTest::newRow("empty text") << ReportValue(QString()) << ValueFormat::Text << "-";
+}
+
+void TestReportKit::cellsFollowTheirFormat()
+{
+    QFETCH(ReportValue, value);
+    QFETCH(ValueFormat, format);
+    QFETCH(QString, text);
+    QCOMPARE(valueText(value, format), text);
+    // The total bar shows the size; the colour tells the sign.
+    QCOMPARE(valueText(absoluteValue(ReportValue(Money::fromPaise(-25000))), ValueFormat::Money), QString("₹250.00"));
+    QVERIFY(isNegative(ReportValue(Money::fromPaise(-1))));
+    QVERIFY(!isNegative(ReportValue(Money())));
+}
+
+// Beyond the first window every row comes once, in order, and the reader
+// stops at the end.
+void TestReportKit::windowsReadOnPastTheFirst()
+{
+    CountingSource source{450, 1, QStringLiteral("r")};
+    const ReportRows rows = await(readAll(source.reader()));
+    QCOMPARE(rows.size(), 450);
+    QCOMPARE(std::get<QString>(rows.first().cells.first()), QString("r450"));
+    QCOMPARE(std::get<QString>(rows.last().cells.first()), QString("r1"));
+    QCOMPARE(*source.reads, 3);
+
+    // A source that skips rows is read on until the window is full.
+    const RowReader sparse = windowedRows([](int offset, int count) -> QCoro::Task<SourceWindow> {
+        SourceWindow window;
+        if (offset % 1000 == 0)
+            window.rows.append({{QString::number(offset)}});
+        window.exhausted = offset + count >= 5000;
+        co_return window;
+    });
+    const ReportRows kept = await(readAll(sparse));
+    QCOMPARE(kept.size(), 5);
+}
+
+void TestReportKit::mergedSourcesRunNewestFirst()
+{
+    CountingSource evens{300, 2, QStringLiteral("e")};
+    CountingSource threes{250, 3, QStringLiteral("t")};
+    const ReportRows rows = await(readAll(newestFirst({evens.reader(), threes.reader()})));
+    QCOMPARE(rows.size(), 550);
+    for (qsizetype i = 1; i < rows.size(); ++i)
+        QVERIFY2(rows.at(i - 1).sortKey >= rows.at(i).sortKey, qPrintable(rows.at(i).sortKey));
+}
+
+void TestReportKit::openingRangeCoversTheWholeMonth_data()
+{
+    QTest::addColumn<QDate>("today");
+    QTest::addColumn<QString>("start");
+    QTest::addColumn<QString>("end");
+    QTest::newRow("31 December") << QDate(2026, 12, 31) << "2026-12-01T00:00:00.000" << "2026-12-31T23:59:59.999";
+    QTest::newRow("leap February") << QDate(2028, 2, 10) << "2028-02-01T00:00:00.000" << "2028-02-29T23:59:59.999";
+    QTest::newRow("February") << QDate(2027, 2, 28) << "2027-02-01T00:00:00.000" << "2027-02-28T23:59:59.999";
+}
+
+void TestReportKit::openingRangeCoversTheWholeMonth()
+{
+    QFETCH(QDate, today);
+    QFETCH(QString, start);
+    QFETCH(QString, end);
+    const ReportPeriod period = reportPeriod(QStringLiteral("c"), openingRange(today));
+    QCOMPARE(period.startIso, start);
+    QCOMPARE(period.endIso, end);
+    QCOMPARE(pickableDays(today).first, QDate(2020, 1, 1));
+    QCOMPARE(pickableDays(today).last, today);
+    QCOMPARE(panelDayText(QDate(2025, 3, 1)), QString("1/3/2025"));
+}
+
+void TestReportKit::panelHidesForReportsWithoutRange_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<bool>("shown");
+    QTest::newRow("stock summary") << "Stock Summary Report" << false;
+    QTest::newRow("low stock") << "Low Stock Summary Report" << false;
+    QTest::newRow("stock by category") << "Stock summary By Item Category" << false;
+    QTest::newRow("batches") << "Item Batch Report" << false;
+    QTest::newRow("all parties") << "All Parties Report" << false;
+    QTest::newRow("item detail") << "Item Detail Report" << true;
+    QTest::newRow("sale") << "Sale Report" << true;
+    QTest::newRow("party statement words") << "Sale/Purchase by Party" << true;
+}
+
+void TestReportKit::panelHidesForReportsWithoutRange()
+{
+    QFETCH(QString, name);
+    QFETCH(bool, shown);
+    QCOMPARE(showsDateFilter(name), shown);
+}
+
+void TestReportKit::unknownNamesArePending()
+{
+    QVERIFY(!findReport(QStringLiteral("Stock Summary Report")));
+    QVERIFY(!findReport(QStringLiteral("sale report"))); // exact names only
+    QVERIFY(findReport(QStringLiteral("Item Wise Discount")));
+    const ReportRows rows = pendingRows(QStringLiteral("Day Book"));
+    QCOMPARE(rowTexts(rows.first(), pendingColumns()),
+             QStringList({"Pending", "Module 'Day Book' is under construction."}));
+}
+
+void TestReportKit::billListsNewestFirstWithExactTotals()
+{
+    ReportsFixture env;
+    const QString asha = env.party(QStringLiteral("Asha"));
+    const QString kiran = env.party(QStringLiteral("Kiran Traders"), QStringLiteral("Supplier"));
+    env.sale(QStringLiteral("INV-1"), QStringLiteral("2026-03-02T09:00:00.000"), 0.1, 0, 0, asha);
+    env.sale(QStringLiteral("INV-2"), QStringLiteral("2026-03-20T18:30:00.000"), 0.2, 0, 0, asha);
+    env.sale(QStringLiteral("INV-3"), QStringLiteral("2026-03-10T12:00:00.000"), 1234.57);
+    env.sale(QStringLiteral("INV-0"), QStringLiteral("2026-02-28T23:59:59.999"), 999); // before the range
+    env.purchase(QStringLiteral("PB-1"), QStringLiteral("2026-03-05"), 500.05, 0, 0, kiran);
+    env.purchase(QStringLiteral("PB-2"), QStringLiteral("2026-03-31"), 0.1);
+
+    const auto sales = shownReport(saleReport(), env.period(kMarch1, kMarch31));
+    QCOMPARE(sales.rows, (QList<QStringList>{{"2026-03-20", "INV-2", "Asha", "₹0.20"},
+                                             {"2026-03-10", "INV-3", "Unknown", "₹1234.57"},
+                                             {"2026-03-02", "INV-1", "Asha", "₹0.10"}}));
+    QCOMPARE(sales.total, QString("₹1234.87"));
+
+    const auto purchases = shownReport(purchaseReport(), env.period(kMarch1, kMarch31));
+    QCOMPARE(purchases.rows, (QList<QStringList>{{"2026-03-31", "PB-2", "Unknown", "₹0.10"},
+                                                 {"2026-03-05", "PB-1", "Kiran Traders", "₹500.05"}}));
+    QCOMPARE(purchases.total, QString("₹500.15"));
+    QCOMPARE(saleReport().totalLabel, QString("TOTAL SALES"));
+    QCOMPARE(purchaseReport().columns.at(1).title, QString("Bill No"));
+}
+
+// A TO day covers the whole day, to its last millisecond.
+void TestReportKit::lastDayIncludesItsLastSecond()
+{
+    ReportsFixture env;
+    env.sale(QStringLiteral("LATE"), QStringLiteral("2026-03-15T23:59:59.500"), 10);
+    env.sale(QStringLiteral("NEXT"), QStringLiteral("2026-03-16T00:00:00.000"), 20);
+    const auto shown = shownReport(saleReport(), env.period(kMarch1, QDate(2026, 3, 15)));
+    QCOMPARE(shown.rows.size(), 1);
+    QCOMPARE(shown.rows.first().at(1), QString("LATE"));
+    QCOMPARE(shown.total, QString("₹10.00"));
+}
+
+void TestReportKit::billReportsReadPastTheFirstWindow()
+{
+    ReportsFixture env;
+    Money expected;
+    for (int i = 0; i < kWindowRows * 2 + 37; ++i) {
+        const Money amount = Money::fromPaise(10001 + i * 7);
+        expected += amount;
+        env.sale(QStringLiteral("INV-%1").arg(i),
+                 QDateTime(QDate(2026, 3, 1 + i % 28), QTime(10, 0).addSecs(i)).toString(Qt::ISODateWithMs),
+                 amount.toStored(), 0, 0);
+    }
+    const auto shown = shownReport(saleReport(), env.period(kMarch1, kMarch31));
+    QCOMPARE(shown.rows.size(), kWindowRows * 2 + 37);
+    QSet<QString> numbers;
+    for (const QStringList &row : shown.rows)
+        numbers.insert(row.at(1));
+    QCOMPARE(numbers.size(), shown.rows.size());
+    QCOMPARE(shown.total, fmt::rupees2(expected));
+}
+
+void TestReportKit::partyAggregatesSkipIdlePartiesButCountEveryBill()
+{
+    ReportsFixture env;
+    const QString asha = env.party(QStringLiteral("Asha"));
+    const QString kiran = env.party(QStringLiteral("Kiran Traders"), QStringLiteral("Supplier"));
+    const QString idle = env.party(QStringLiteral("Idle"));
+    const QString zero = env.party(QStringLiteral("Zero"));
+    env.sale(QStringLiteral("1"), QStringLiteral("2026-03-02T09:00:00.000"), 100.10, 0, 0, asha);
+    env.sale(QStringLiteral("2"), QStringLiteral("2026-03-03T09:00:00.000"), 200.20, 0, 0, asha);
+    env.purchase(QStringLiteral("P1"), QStringLiteral("2026-03-04"), 300.30, 0, 0, kiran);
+    env.purchase(QStringLiteral("P2"), QStringLiteral("2026-03-04"), 5, 0, 0, asha);
+    env.sale(QStringLiteral("3"), QStringLiteral("2026-03-05T09:00:00.000"), 0, 0, 0, zero);
+    env.sale(QStringLiteral("4"), QStringLiteral("2026-03-06T09:00:00.000"), 40, 0, 0); // no party
+    env.sale(QStringLiteral("5"), QStringLiteral("2026-04-06T09:00:00.000"), 1000, 0, 0, idle); // out of range
+    Q_UNUSED(idle);
+
+    for (const auto &[title, label] : {std::pair{"Sale/Purchase by Party", "TOTAL VOLUME"},
+                                       std::pair{"Party Wise Profit & Loss", "PARTY WISE VOLUME"}}) {
+        const ReportDefinition report = *findReport(QString::fromUtf8(title));
+        QCOMPARE(report.totalLabel, QString::fromUtf8(label));
+        const auto shown = shownReport(report, env.period(kMarch1, kMarch31));
+        QCOMPARE(shown.rows, (QList<QStringList>{{"Asha", "Customer", "₹300.30", "₹5.00"},
+                                                 {"Kiran Traders", "Supplier", "₹0.00", "₹300.30"}}));
+        // Every bill in range, the one without a party too: more than the cells.
+        QCOMPARE(shown.total, QString("₹645.60"));
+    }
+}
+
+void TestReportKit::allPartiesRunZToA()
+{
+    ReportsFixture env;
+    env.party(QStringLiteral("Asha"), QStringLiteral("Customer"), QStringLiteral("98200 11111"), 250.25);
+    env.party(QStringLiteral("Zeta Pharma"), QStringLiteral("Supplier"), QString(), -500);
+    env.party(QStringLiteral("Mohan"), QStringLiteral("Customer"), QString(), 0.1);
+    const ReportDefinition report = allPartiesReport();
+    // No range: every party, whatever the period.
+    const auto shown = shownReport(report, env.period(QDate(2020, 1, 1), QDate(2020, 1, 1)));
+    QCOMPARE(shown.rows, (QList<QStringList>{{"Zeta Pharma", "Supplier", "-", "₹-500.00"},
+                                             {"Mohan", "Customer", "-", "₹0.10"},
+                                             {"Asha", "Customer", "98200 11111", "₹250.25"}}));
+    QCOMPARE(shown.total, QString("₹-249.65"));
+    QCOMPARE(report.totalLabel, QString("NET RECEIVABLES"));
+}
+
+void TestReportKit::saleLinesByPartyAndByItem()
+{
+    ReportsFixture env;
+    const QString asha = env.party(QStringLiteral("Asha"));
+    const QString syrup = env.item(QStringLiteral("Syrup"));
+    const QString soap = env.item(QStringLiteral("Soap"));
+    const QString older = env.sale(QStringLiteral("1"), QStringLiteral("2026-03-02T09:00:00.000"), 0, 0, 0, asha);
+    const QString newer = env.sale(QStringLiteral("2"), QStringLiteral("2026-03-09T09:00:00.000"), 0);
+    env.saleLine(older, syrup, 2, 90.50);
+    env.saleLine(older, soap, 1.5, 30.25);
+    env.saleLine(newer, syrup, 1, 45.25);
+
+    const auto byParty = shownReport(partyReportByItems(), env.period(kMarch1, kMarch31));
+    QCOMPARE(byParty.rows, (QList<QStringList>{{"Unknown", "Syrup", "1", "₹45.25"},
+                                               {"Asha", "Syrup", "2", "₹90.50"},
+                                               {"Asha", "Soap", "1.5", "₹30.25"}}));
+    QCOMPARE(byParty.total, QString("₹166.00"));
+    const auto byItem = shownReport(itemReportByParty(), env.period(kMarch1, kMarch31));
+    QCOMPARE(byItem.total, byParty.total);
+    QCOMPARE(byItem.rows.size(), byParty.rows.size());
+    for (qsizetype i = 0; i < byItem.rows.size(); ++i) {
+        QStringList swapped = byParty.rows.at(i);
+        swapped.swapItemsAt(0, 1);
+        QCOMPARE(byItem.rows.at(i), swapped);
+    }
+    QCOMPARE(itemReportByParty().columns.first().title, QString("Item"));
+}
+
+void TestReportKit::discountsOfBothSidesNewestFirst()
+{
+    ReportsFixture env;
+    env.sale(QStringLiteral("S1"), QStringLiteral("2026-03-10T15:00:00.000"), 450, 0, 50.05);
+    env.purchase(QStringLiteral("P1"), QStringLiteral("2026-03-10"), 900, 0, 100.10);
+    env.sale(QStringLiteral("S2"), QStringLiteral("2026-03-12T08:00:00.000"), 300, 0, 0);
+    env.purchase(QStringLiteral("P2"), QStringLiteral("2026-03-20"), 300, 0, 0.01);
+    env.sale(QStringLiteral("S3"), QStringLiteral("2026-03-01T00:00:00.000"), 90, 0, 10);
+    for (const char *title : {"Discount Report", "Item Wise Discount"}) {
+        const auto shown = shownReport(*findReport(QString::fromLatin1(title)), env.period(kMarch1, kMarch31));
+        QCOMPARE(shown.rows, (QList<QStringList>{{"2026-03-20", "Purchase", "P2", "₹300.00", "₹0.01"},
+                                                 {"2026-03-10", "Sale", "S1", "₹450.00", "₹50.05"},
+                                                 {"2026-03-10", "Purchase", "P1", "₹900.00", "₹100.10"},
+                                                 {"2026-03-01", "Sale", "S3", "₹90.00", "₹10.00"}}));
+        QCOMPARE(shown.total, QString("₹160.16"));
+    }
+}
+
+void TestReportKit::gstBillSplitsTaxFromTotal()
+{
+    ReportsFixture env;
+    const QString asha = env.party(QStringLiteral("Asha"));
+    env.sale(QStringLiteral("INV-9"), QStringLiteral("2026-03-10T11:00:00.000"), 590, 90, 0, asha);
+    env.sale(QStringLiteral("INV-10"), QStringLiteral("2026-03-11T11:00:00.000"), 120); // no tax
+    const auto shown = shownReport(gstBillReport(QStringLiteral("GSTR-1")), env.period(kMarch1, kMarch31));
+    QCOMPARE(shown.rows, (QList<QStringList>{{"2026-03-11", "Sale", "INV-10", "Unknown", "₹120.00", "₹0.00", "₹120.00"},
+                                             {"2026-03-10", "Sale", "INV-9", "Asha", "₹500.00", "₹90.00", "₹590.00"}}));
+    QCOMPARE(shown.total, QString("₹90.00"));
+}
+
+void TestReportKit::gstSidesFollowTheName()
+{
+    ReportsFixture env;
+    env.sale(QStringLiteral("S1"), QStringLiteral("2026-03-10T11:00:00.000"), 112, 12);
+    env.sale(QStringLiteral("S2"), QStringLiteral("2026-03-10T00:00:00.000"), 105.05, 5.05);
+    env.purchase(QStringLiteral("P1"), QStringLiteral("2026-03-10"), 56, 6.01);
+    env.purchase(QStringLiteral("P2"), QStringLiteral("2026-03-12"), 10, 0);
+
+    const ReportPeriod period = env.period(kMarch1, kMarch31);
+    const auto purchasesOnly = shownReport(gstBillReport(QStringLiteral("GSTR-2")), period);
+    QCOMPARE(purchasesOnly.rows.size(), 2);
+    const ReportResult gstr2 = await(runReport(gstBillReport(QStringLiteral("GSTR-2")), period));
+    QCOMPARE(std::get<Money>(gstr2.total), Money::fromPaise(-601));
+    QVERIFY(isNegative(gstr2.total));
+
+    const auto both = shownReport(gstBillReport(QStringLiteral("GSTR-3B")), period);
+    QCOMPARE(both.total, QString("₹11.04"));
+    QStringList order;
+    for (const QStringList &row : both.rows)
+        order.append(row.at(2));
+    // The sale at 11:00 is newer than the purchase of that day, which is its midnight.
+    QCOMPARE(order.first(), QString("P2"));
+    QCOMPARE(order.at(1), QString("S1"));
+    QCOMPARE(order.size(), 4);
+    for (const char *title : {"GST Transaction report", "GSTR-9", "SAC Report"}) {
+        const auto same = shownReport(gstBillReport(QString::fromLatin1(title)), period);
+        QCOMPARE(same.total, both.total);
+        QCOMPARE(QSet<QStringList>(same.rows.begin(), same.rows.end()), QSet<QStringList>(both.rows.begin(), both.rows.end()));
+    }
+}
+
+void TestReportKit::hsnSummaryGroupsLinesByCodeAndRate()
+{
+    ReportsFixture env;
+    const QString tablets = env.item(QStringLiteral("Tablets"), QStringLiteral("3004"));
+    const QString syrup = env.item(QStringLiteral("Syrup"), QStringLiteral("3004"));
+    const QString shirt = env.item(QStringLiteral("Shirt"), QStringLiteral("6109"));
+    // Each bill's tax is its lines' tax, as the invoice stores it.
+    const QString first = env.sale(QStringLiteral("1"), QStringLiteral("2026-03-03T10:00:00.000"), 253.75, 18.75);
+    env.saleLine(first, tablets, 2, 100.00, 12);
+    env.saleLine(first, shirt, 1, 135.00, 5);
+    const QString second = env.sale(QStringLiteral("2"), QStringLiteral("2026-03-04T10:00:00.000"), 84, 9);
+    env.saleLine(second, syrup, 3, 75.00, 12);
+
+    const ReportPeriod period = env.period(kMarch1, kMarch31);
+    const ReportDefinition hsn = saleSummaryByHsn();
+    const auto shown = shownReport(hsn, period);
+    QCOMPARE(shown.rows, (QList<QStringList>{{"3004", "12%", "₹175.00", "₹21.00", "₹196.00"},
+                                             {"6109", "5%", "₹135.00", "₹6.75", "₹141.75"}}));
+    const ReportResult groups = await(runReport(hsn, period));
+    const ReportResult gstr1 = await(runReport(gstBillReport(QStringLiteral("GSTR-1")), period));
+    // The groups' tax is GSTR-1's net tax; their totals its bills' totals.
+    QCOMPARE(std::get<Money>(groups.total), std::get<Money>(gstr1.total));
+    Money groupTotals;
+    for (const ReportRow &row : groups.rows)
+        groupTotals += std::get<Money>(row.cells.at(4));
+    Money billTotals;
+    for (const ReportRow &row : gstr1.rows)
+        billTotals += std::get<Money>(row.cells.at(6));
+    QCOMPARE(groupTotals, billTotals);
+    QCOMPARE(hsn.totalLabel, QString("NET GST PAYABLE (Sales - Purchase)"));
+}
+
+QTEST_GUILESS_MAIN(TestReportKit)
+#include "test_report_kit.moc"
