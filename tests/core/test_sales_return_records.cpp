@@ -163,9 +163,11 @@ void TestSalesReturnRecords::storedRowsReadBack()
         {"zeros", note(0, 0, 0, "0", 0), item("0", "0", "0", 0, 0)},
         {"nulls", note(100, std::nullopt, 0, "0", 0), item("1", "1", "0", 0, std::nullopt)},
     };
+    int stored = 0;
     for (const Case &c : cases) {
         SalesReturn written = c.note;
         written.companyId = company;
+        written.returnNumber = QStringLiteral("CR-%1").arg(++stored); // unique within the company
         written.partyId = party.value("id").toString();
         const SalesReturn readNote = SalesReturn::fromRecord(storedRow(QStringLiteral("sales_returns"), written.toRecord()));
         QVERIFY2(!readNote.id.isEmpty(), c.name);

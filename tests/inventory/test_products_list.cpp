@@ -1,3 +1,4 @@
+#include "backend/conflict_retry.h"
 #include "inventory_test_backend.h"
 #include "test_window.h"
 
@@ -314,8 +315,8 @@ private Q_SLOTS:
         QTest::addColumn<int>("losses");
         QTest::addColumn<bool>("lands");
         QTest::newRow("one lost conflict") << 1 << true;
-        QTest::newRow("three lost conflicts") << 3 << true;
-        QTest::newRow("four: gives up, nothing written") << 4 << false;
+        QTest::newRow("all but the last try lost") << backend::kSaveAttempts - 1 << true;
+        QTest::newRow("every try lost: gives up, nothing written") << backend::kSaveAttempts << false;
     }
 
     void deleteAndAddRunAgainAfterLosingAConflict()
@@ -330,7 +331,7 @@ private Q_SLOTS:
         auto losing = std::make_shared<test::LosingCommits>(db.client(), losses);
         backend::setBackend(losing);
         const auto deleteFailure = test::failureOf(inventory::deleteProduct(loaded));
-        QCOMPARE(losing->begun(), lands ? losses + 1 : 4);
+        QCOMPARE(losing->begun(), lands ? losses + 1 : backend::kSaveAttempts);
         QCOMPARE(!deleteFailure, lands);
         QCOMPARE(!db.maybeRow("items", id), lands);
         QCOMPARE(db.rows("batches", "item_id", id).isEmpty(), lands);

@@ -32,9 +32,13 @@ QJsonObject Batch::toRecord() const
         {QStringLiteral("purchase_price"), numberOrNull(purchasePrice)},
         {QStringLiteral("batch_stock"), batchStock.toStored()},
         {QStringLiteral("expiry_date"), textOrNull(expiryDate)},
-        {QStringLiteral("size"), textOrNull(size)},
-        {QStringLiteral("color"), textOrNull(color)},
     };
+    // Size and colour only where the business keeps them: a write of another
+    // kind of batch leaves those columns as they are.
+    if (size)
+        row.insert(QStringLiteral("size"), *size);
+    if (color)
+        row.insert(QStringLiteral("color"), *color);
     if (!id.isEmpty())
         row.insert(QStringLiteral("id"), id);
     return row;

@@ -19,6 +19,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
+#include <QIcon>
 #include <QPushButton>
 #include <QVBoxLayout>
 
@@ -99,7 +100,8 @@ BatchEditSheet::BatchEditSheet(QString itemId, backend::Record batch, QString bu
     connect(m_saveButton, &QPushButton::clicked, this, [this] { saveBatch(); });
     layout->addWidget(m_saveButton);
     if (StaffPermissions::hasAccess(QStringLiteral("inventory"), QStringLiteral("delete"))) {
-        auto *remove = new QPushButton(QStringLiteral("\U0001F5D1 DELETE BATCH"), this);
+        auto *remove = new QPushButton(QStringLiteral("DELETE BATCH"), this);
+        remove->setIcon(QIcon(QStringLiteral(":/images/sales_icon_delete.svg")));
         remove->setObjectName(QStringLiteral("deleteBatchButton"));
         theme::setRole(remove, "outlinedDanger");
         connect(remove, &QPushButton::clicked, this, [this] { deleteBatch(); });

@@ -54,6 +54,8 @@ class TestAddSaleScreen : public QObject {
         screen.appendLine(line);
     }
 
+    int m_storedInvoices = 0;
+
     QString storedInvoice(const QString &customer, double discount, Decimal billTax = Decimal())
     {
         const QString soap = f->addItem("Soap", 10);
@@ -69,7 +71,8 @@ class TestAddSaleScreen : public QObject {
         SaleBillDraft d;
         d.companyId = f->company;
         d.customer = QJsonObject{{"id", customer}, {"party_name", "Rahul"}};
-        d.billNumber = "INV-5";
+        // Numbers are unique: the first stored invoice is INV-5, later ones move on.
+        d.billNumber = QStringLiteral("INV-%1").arg(5 + m_storedInvoices++);
         d.billDate = QDateTime(QDate(2025, 3, 5), QTime(0, 0));
         d.discount = Money::fromStored(discount);
         d.notes = "Paid in cash";
@@ -79,7 +82,11 @@ class TestAddSaleScreen : public QObject {
     }
 
 private slots:
-    void init() { f = std::make_unique<SalesFixture>(); }
+    void init()
+    {
+        f = std::make_unique<SalesFixture>();
+        m_storedInvoices = 0;
+    }
     void cleanup() { f.reset(); }
 
     void permissionGate();

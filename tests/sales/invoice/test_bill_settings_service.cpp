@@ -45,7 +45,7 @@ private slots:
 
     void numbering_data();
     void numbering();
-    void newestByCreationTime();
+    void highestNumberWithThePrefix();
     void automaticNumberingOff();
     void failedReadFallsBackOnTime();
     void copyKeptFiveMinutes();
@@ -81,18 +81,20 @@ void TestBillSettingsService::numbering()
     QCOMPARE(generate(), expected);
 }
 
-void TestBillSettingsService::newestByCreationTime()
+void TestBillSettingsService::highestNumberWithThePrefix()
 {
     addBill("INV-20", "2026-12-01T10:00:00.000Z");
     addBill("INV-7", "2026-12-02T10:00:00.000Z"); // numbered by hand after INV-20
-    QCOMPARE(generate(), QString("INV-8"));
+    // One more than the highest number, not the newest: INV-8 would be free
+    // now but meet the next hand-typed number, INV-21 never does.
+    QCOMPARE(generate(), QString("INV-21"));
 
     // Another company's invoices do not count.
     const QString other = f->addCompany("Other");
     const QString customer = f->addCustomer("X", 0);
     f->insert("sale_bills", Record{{"company_id", other}, {"party_id", customer}, {"bill_number", "INV-900"},
                                    {"created_at", "2026-12-03T10:00:00.000Z"}});
-    QCOMPARE(generate(), QString("INV-8"));
+    QCOMPARE(generate(), QString("INV-21"));
 }
 
 void TestBillSettingsService::automaticNumberingOff()

@@ -1,3 +1,4 @@
+#include "backend/conflict_retry.h"
 #include "sales_test_env.h"
 
 #include "features/sales/common/sale_deleter.h"
@@ -309,8 +310,8 @@ void TestSalesReturnLogic::documentWritesRunAgainAfterLosingAConflict_data()
     QTest::addColumn<int>("losses");
     QTest::addColumn<double>("stockMove");
     QTest::addColumn<double>("balanceMove");
-    for (int losses : { 1, 3, 4 }) {
-        const bool lands = losses < 4;
+    for (int losses : { 1, backend::kSaveAttempts - 1, backend::kSaveAttempts }) {
+        const bool lands = losses < backend::kSaveAttempts;
         QTest::addRow("sale delete, %d lost", losses) << "sale delete" << losses << (lands ? 6.0 : 0.0)
                                                       << (lands ? -250.0 : 0.0);
         QTest::addRow("credit-note save, %d lost", losses) << "credit-note save" << losses << (lands ? 2.0 : 0.0)
@@ -353,8 +354,8 @@ void TestSalesReturnLogic::documentWritesRunAgainAfterLosingAConflict()
         failure = failureOf(SalesReturnDeleter::deleteReturn(env.row("sales_returns", note)));
     backend::setBackend(env.client());
 
-    const bool lands = losses < 4;
-    QCOMPARE(losing->begun(), lands ? losses + 1 : 4);
+    const bool lands = losses < backend::kSaveAttempts;
+    QCOMPARE(losing->begun(), lands ? losses + 1 : backend::kSaveAttempts);
     QVERIFY2(bool(failure) != lands, failure ? failure->what() : "no failure");
     if (failure)
         QCOMPARE(failure->code(), QStringLiteral("40001"));
