@@ -3,6 +3,7 @@
 #include "backend/backend_client.h"
 #include "core/app_globals.h"
 #include "core/debug_log.h"
+#include "core/setting_values.h"
 #include "core/error_text.h"
 
 
@@ -20,25 +21,6 @@ std::function<QDateTime()> &clockFunction()
 {
     static std::function<QDateTime()> clock = [] { return QDateTime::currentDateTime(); };
     return clock;
-}
-
-// Missing or null reads as the fallback; a stored text "500" still counts.
-qint64 wholeNumber(const QJsonValue &value, qint64 fallback)
-{
-    if (value.isDouble())
-        return static_cast<qint64>(value.toDouble());
-    if (value.isString()) {
-        bool ok = false;
-        const qint64 n = value.toString().trimmed().toLongLong(&ok);
-        return ok ? n : fallback;
-    }
-    return fallback;
-}
-
-bool flag(const QJsonObject &row, const QString &key, bool fallback)
-{
-    const QJsonValue v = row.value(key);
-    return v.isBool() ? v.toBool() : fallback;
 }
 
 } // namespace
@@ -119,7 +101,7 @@ QCoro::Task<QString> BillSettingsService::generateBillNumber()
 QCoro::Task<std::optional<documents::ProposedNumber>> BillSettingsService::proposeBillNumber()
 {
     const QJsonObject settings = co_await loadSettings();
-    if (!flag(settings, QStringLiteral("auto_generate_bill_no"), true))
+    if (!settings::switchOr(settings, QStringLiteral("auto_generate_bill_no"), true))
         co_return std::nullopt;
 
     const QJsonValue prefixValue = settings.value(QStringLiteral("bill_prefix"));
@@ -127,7 +109,7 @@ QCoro::Task<std::optional<documents::ProposedNumber>> BillSettingsService::propo
     series.table = QStringLiteral("sale_bills");
     series.numberColumn = QStringLiteral("bill_number");
     series.prefix = prefixValue.isString() ? prefixValue.toString() : QStringLiteral("INV");
-    series.startNo = wholeNumber(settings.value(QStringLiteral("bill_start_no")), 1);
+    series.startNo = settings::wholeNumberOr(settings.value(QStringLiteral("bill_start_no")), 1);
 
     try {
         const std::optional<QString> company = AppGlobals::currentCompanyId;

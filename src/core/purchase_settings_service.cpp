@@ -3,6 +3,7 @@
 #include "backend/backend_client.h"
 #include "core/app_globals.h"
 #include "core/debug_log.h"
+#include "core/setting_values.h"
 #include "core/documents/document_numbers.h"
 
 #include <QDateTime>
@@ -12,25 +13,6 @@ namespace sorvik {
 namespace {
 
 const QString kPurchaseCompany = QStringLiteral("company_id");
-
-// Missing or null reads as the fallback; a stored text "100" still counts.
-qint64 purchaseWholeNumber(const QJsonValue &value, qint64 fallback)
-{
-    if (value.isDouble())
-        return static_cast<qint64>(value.toDouble());
-    if (value.isString()) {
-        bool ok = false;
-        const qint64 n = value.toString().trimmed().toLongLong(&ok);
-        return ok ? n : fallback;
-    }
-    return fallback;
-}
-
-bool purchaseFlag(const QJsonObject &row, const QString &key, bool fallback)
-{
-    const QJsonValue v = row.value(key);
-    return v.isBool() ? v.toBool() : fallback;
-}
 
 QString lastSixMsDigits()
 {
@@ -83,12 +65,12 @@ QCoro::Task<QString> PurchaseSettingsService::generatePurchaseNumber()
 QCoro::Task<std::optional<documents::ProposedNumber>> PurchaseSettingsService::proposePurchaseNumber()
 {
     const QJsonObject settings = co_await loadSettings();
-    if (!purchaseFlag(settings, QStringLiteral("auto_generate_purchase_no"), true))
+    if (!settings::switchOr(settings, QStringLiteral("auto_generate_purchase_no"), true))
         co_return std::nullopt;
 
     const QJsonValue prefixValue = settings.value(QStringLiteral("purchase_prefix"));
     const QString prefix = prefixValue.isString() ? prefixValue.toString() : QStringLiteral("PUR");
-    const qint64 startNo = purchaseWholeNumber(settings.value(QStringLiteral("purchase_start_no")), 1);
+    const qint64 startNo = settings::wholeNumberOr(settings.value(QStringLiteral("purchase_start_no")), 1);
 
     try {
         const std::optional<QString> company = AppGlobals::currentCompanyId;

@@ -4,7 +4,9 @@ namespace sorvik::documents {
 
 namespace {
 
-const Decimal kMaxRate = Decimal::fromInt(100);
+// Constants, not globals built at start-up: other files' start-up code reads
+// these fields before this file's globals would be built.
+constexpr Decimal kMaxRate = Decimal::fromUnits(100 * Decimal::kScale);
 
 NumberField field(const char *name, Decimal maximum, Decimal whenEmpty)
 {
@@ -21,8 +23,8 @@ NumberField threePlaces(NumberField f)
     return f;
 }
 
-const Decimal kZero;
-const Decimal kOne = Decimal::fromInt(1);
+constexpr Decimal kZero;
+constexpr Decimal kOne = Decimal::fromUnits(Decimal::kScale);
 
 } // namespace
 
