@@ -23,14 +23,14 @@ using sorvik::test::AppTestEnv;
 
 namespace {
 
-const QString kEmail = QStringLiteral("owner@shop.example");
-const QString kPassword = QStringLiteral("secret-pass-1");
+const QString kScreensEmail = QStringLiteral("owner@shop.example");
+const QString kScreensPassword = QStringLiteral("secret-pass-1");
 
 // The app on `screen` as its only route, over an existing signed-out account.
 void openOn(AppTestEnv &env, QWidget *screen, bool withAccount = true)
 {
     if (withAccount) {
-        test::await(env.auth->signUp(kEmail, kPassword));
+        test::await(env.auth->signUp(kScreensEmail, kScreensPassword));
         test::await(env.auth->signOut());
     }
     env.start(60 * 1000); // the gate stays on its splash; the screen replaces it
@@ -56,11 +56,11 @@ private Q_SLOTS:
         QTest::addColumn<QString>("email");
         QTest::addColumn<QString>("password");
         QTest::addColumn<QString>("message");
-        QTest::newRow("spaces around both") << "  Owner@Shop.example " << kPassword + QStringLiteral(" ") << QString();
-        QTest::newRow("empty password") << kEmail << "" << auth_texts::kFillAllFields;
-        QTest::newRow("empty e-mail") << " " << kPassword << auth_texts::kFillAllFields;
-        QTest::newRow("wrong password") << kEmail << "secret-pass-2" << auth_texts::kSignInFailed;
-        QTest::newRow("unknown address") << "nobody@shop.example" << kPassword << auth_texts::kSignInFailed;
+        QTest::newRow("spaces around both") << "  Owner@Shop.example " << kScreensPassword + QStringLiteral(" ") << QString();
+        QTest::newRow("empty password") << kScreensEmail << "" << auth_texts::kFillAllFields;
+        QTest::newRow("empty e-mail") << " " << kScreensPassword << auth_texts::kFillAllFields;
+        QTest::newRow("wrong password") << kScreensEmail << "secret-pass-2" << auth_texts::kSignInFailed;
+        QTest::newRow("unknown address") << "nobody@shop.example" << kScreensPassword << auth_texts::kSignInFailed;
     }
     void signIn()
     {
@@ -76,7 +76,7 @@ private Q_SLOTS:
         if (message.isEmpty()) {
             QTRY_COMPARE(env.shownName(), QStringLiteral("CompanySelectionScreen"));
             QCOMPARE(env.app->navigator().screenCount(), 1); // Esc cannot go back to sign-in
-            QCOMPARE(env.auth->currentUser()->email, kEmail);
+            QCOMPARE(env.auth->currentUser()->email, kScreensEmail);
             return;
         }
         QTRY_COMPARE(env.snacks(), QStringList{message});
@@ -91,7 +91,7 @@ private Q_SLOTS:
     {
         AppTestEnv env;
         openOn(env, new LoginScreen);
-        env.type(QStringLiteral("emailField"), kEmail);
+        env.type(QStringLiteral("emailField"), kScreensEmail);
         env.type(QStringLiteral("passwordField"), QStringLiteral("wrong-pass-1"));
         auto *button = env.find<QPushButton>(QStringLiteral("signInButton"));
         button->click();
@@ -215,12 +215,12 @@ private Q_SLOTS:
     {
         AppTestEnv env;
         test::LogCapture log;
-        test::await(env.auth->signUp(kEmail, kPassword));
+        test::await(env.auth->signUp(kScreensEmail, kScreensPassword));
         test::await(env.auth->signOut());
         env.start(0);
         QTRY_COMPARE(env.shownName(), QStringLiteral("SignUpScreen"));
         env.click(QStringLiteral("signInInsteadButton"));
-        env.type(QStringLiteral("emailField"), kEmail);
+        env.type(QStringLiteral("emailField"), kScreensEmail);
         env.click(QStringLiteral("forgotPasswordButton"));
         QTRY_COMPARE(env.snacks(), QStringList{auth_texts::kResetLinkSent});
 
@@ -251,15 +251,15 @@ private Q_SLOTS:
         QVERIFY(env.auth->currentSession()); // still signed in
 
         test::await(env.auth->signOut());
-        QCOMPARE(test::failureCode(env.auth->signInWithPassword(kEmail, kPassword)), QStringLiteral("invalid_credentials"));
-        QCOMPARE(test::failureCode(env.auth->signInWithPassword(kEmail, newPassword)), QString());
+        QCOMPARE(test::failureCode(env.auth->signInWithPassword(kScreensEmail, kScreensPassword)), QStringLiteral("invalid_credentials"));
+        QCOMPARE(test::failureCode(env.auth->signInWithPassword(kScreensEmail, newPassword)), QString());
 
         // Nothing secret in the log or, apart from the session itself, the preferences file.
         QFile prefs(env.preferences->filePath());
         QVERIFY(prefs.open(QIODevice::ReadOnly));
         const QString stored = QString::fromUtf8(prefs.readAll());
         QCOMPARE(prefs.permissions() & (QFileDevice::ReadGroup | QFileDevice::ReadOther), QFileDevice::Permissions());
-        for (const QString &secret : {kPassword, newPassword, token, QStringLiteral("$argon2")}) {
+        for (const QString &secret : {kScreensPassword, newPassword, token, QStringLiteral("$argon2")}) {
             QVERIFY2(!log.contains(secret), qPrintable(secret));
             QVERIFY2(!stored.contains(secret), qPrintable(secret));
         }
@@ -269,8 +269,8 @@ private Q_SLOTS:
     {
         AppTestEnv env;
         const QUrl link = [&] {
-            test::await(env.auth->signUp(kEmail, kPassword));
-            test::await(env.auth->resetPasswordForEmail(kEmail, QString::fromLatin1(backend::kResetPasswordRedirect)));
+            test::await(env.auth->signUp(kScreensEmail, kScreensPassword));
+            test::await(env.auth->resetPasswordForEmail(kScreensEmail, QString::fromLatin1(backend::kResetPasswordRedirect)));
             QDir box(env.auth->outboxDir());
             QFile mail(box.filePath(box.entryList(QDir::Files).value(0)));
             mail.open(QIODevice::ReadOnly);
@@ -296,7 +296,7 @@ private Q_SLOTS:
     void aFailedSignInMessageLeavesWithTheSignInScreen()
     {
         AppTestEnv env;
-        test::await(env.auth->signUp(kEmail, kPassword));
+        test::await(env.auth->signUp(kScreensEmail, kScreensPassword));
         const QString userId = env.auth->currentUser()->id;
         // A workspace remembered from before: the next sign-in goes on to the dashboard.
         backend::Record company{{QStringLiteral("user_id"), userId}, {QStringLiteral("company_name"), QStringLiteral("Acme")}};
@@ -307,12 +307,12 @@ private Q_SLOTS:
         env.start(60 * 1000);
         env.app->navigator().replace(new LoginScreen);
 
-        env.type(QStringLiteral("emailField"), kEmail);
+        env.type(QStringLiteral("emailField"), kScreensEmail);
         env.type(QStringLiteral("passwordField"), QStringLiteral("wrong-pass-1"));
         env.click(QStringLiteral("signInButton"));
         QTRY_COMPARE(env.snacks(), QStringList{auth_texts::kSignInFailed});
 
-        env.type(QStringLiteral("passwordField"), kPassword);
+        env.type(QStringLiteral("passwordField"), kScreensPassword);
         env.click(QStringLiteral("signInButton"));
         QTRY_COMPARE(env.shownName(), QStringLiteral("HomeScreen"));
         QVERIFY2(!env.snacks().contains(auth_texts::kSignInFailed), qPrintable(env.snacks().join(" | ")));

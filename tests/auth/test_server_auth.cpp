@@ -25,9 +25,9 @@ using sorvik::test::PostgresCluster;
 
 namespace {
 
-const QString kEmail = QStringLiteral("Owner@Shop.example");
-const QString kPassword = QStringLiteral("secret-pass-1");
-const QString kRedirect = QString::fromLatin1(kResetPasswordRedirect);
+const QString kServerEmail = QStringLiteral("Owner@Shop.example");
+const QString kServerPassword = QStringLiteral("secret-pass-1");
+const QString kServerRedirect = QString::fromLatin1(kResetPasswordRedirect);
 
 // One machine of the shop: its own folder and saved session, the server's accounts.
 struct Machine
@@ -90,15 +90,15 @@ private Q_SLOTS:
     void anAccountMadeOnOneMachineSignsInOnAnother()
     {
         Machine counter(uri), office(uri);
-        const auto made = test::await(counter.auth->signUp(QStringLiteral("  ") + kEmail, kPassword));
+        const auto made = test::await(counter.auth->signUp(QStringLiteral("  ") + kServerEmail, kServerPassword));
         QVERIFY(made);
-        QCOMPARE(made->user.email, kEmail);
+        QCOMPARE(made->user.email, kServerEmail);
 
-        const AuthSession there = test::await(office.auth->signInWithPassword(kEmail.toLower(), kPassword));
+        const AuthSession there = test::await(office.auth->signInWithPassword(kServerEmail.toLower(), kServerPassword));
         QCOMPARE(there.user.id, made->user.id);
-        QCOMPARE(failureCode(office.auth->signInWithPassword(kEmail, QStringLiteral("wrong-pass-1"))),
+        QCOMPARE(failureCode(office.auth->signInWithPassword(kServerEmail, QStringLiteral("wrong-pass-1"))),
             QStringLiteral("invalid_credentials"));
-        QCOMPARE(failureCode(office.auth->signUp(kEmail, kPassword)), QStringLiteral("user_already_exists"));
+        QCOMPARE(failureCode(office.auth->signUp(kServerEmail, kServerPassword)), QStringLiteral("user_already_exists"));
 
         // Nothing of the account in either machine's own database.
         QVERIFY(!QFileInfo::exists(QDir(counter.dir.path()).filePath("sorvik.db")));
@@ -108,7 +108,7 @@ private Q_SLOTS:
     void sessionsRefreshAndSurviveARestart()
     {
         Machine counter(uri);
-        const auto made = test::await(counter.auth->signUp(kEmail, kPassword));
+        const auto made = test::await(counter.auth->signUp(kServerEmail, kServerPassword));
         const AuthSession refreshed = test::await(counter.auth->refreshSession());
         QVERIFY(refreshed.refreshToken != made->refreshToken);
         QCOMPARE(refreshed.user.id, made->user.id);
@@ -128,15 +128,15 @@ private Q_SLOTS:
     void aPasswordChangeEndsTheOtherMachinesSessions()
     {
         Machine counter(uri), office(uri);
-        test::await(counter.auth->signUp(kEmail, kPassword));
-        test::await(office.auth->signInWithPassword(kEmail, kPassword));
+        test::await(counter.auth->signUp(kServerEmail, kServerPassword));
+        test::await(office.auth->signInWithPassword(kServerEmail, kServerPassword));
 
         test::await(counter.auth->updateUser(std::nullopt, QStringLiteral("brand-new-7")));
 
         QCOMPARE(failureCode(office.auth->refreshSession()), QStringLiteral("refresh_token_not_found"));
         QVERIFY(!office.auth->currentSession());
-        QCOMPARE(failureCode(office.auth->signInWithPassword(kEmail, kPassword)), QStringLiteral("invalid_credentials"));
-        QCOMPARE(failureCode(office.auth->signInWithPassword(kEmail, QStringLiteral("brand-new-7"))), QString());
+        QCOMPARE(failureCode(office.auth->signInWithPassword(kServerEmail, kServerPassword)), QStringLiteral("invalid_credentials"));
+        QCOMPARE(failureCode(office.auth->signInWithPassword(kServerEmail, QStringLiteral("brand-new-7"))), QString());
         // The machine that changed it goes on.
         QCOMPARE(failureCode(counter.auth->refreshSession()), QString());
     }
@@ -144,10 +144,10 @@ private Q_SLOTS:
     void aResetLinkGoesToTheAskingMachineAndWorksOnce()
     {
         Machine counter(uri), office(uri);
-        test::await(counter.auth->signUp(kEmail, kPassword));
+        test::await(counter.auth->signUp(kServerEmail, kServerPassword));
         test::await(counter.auth->signOut());
 
-        test::await(office.auth->resetPasswordForEmail(kEmail, kRedirect));
+        test::await(office.auth->resetPasswordForEmail(kServerEmail, kServerRedirect));
         QCOMPARE(office.outbox().size(), 1);
         QVERIFY(counter.outbox().isEmpty());
         const QUrl link = office.resetLink();
@@ -160,20 +160,20 @@ private Q_SLOTS:
         QCOMPARE(failureCode(counter.auth->recoverFromLink(link)), QStringLiteral("otp_expired"));
 
         test::await(counter.auth->updateUser(std::nullopt, QStringLiteral("after-reset-9")));
-        QCOMPARE(failureCode(office.auth->signInWithPassword(kEmail, QStringLiteral("after-reset-9"))), QString());
+        QCOMPARE(failureCode(office.auth->signInWithPassword(kServerEmail, QStringLiteral("after-reset-9"))), QString());
     }
 
     void anUnknownAddressLeavesNoMail()
     {
         Machine office(uri);
-        test::await(office.auth->resetPasswordForEmail(QStringLiteral("nobody@shop.example"), kRedirect));
+        test::await(office.auth->resetPasswordForEmail(QStringLiteral("nobody@shop.example"), kServerRedirect));
         QVERIFY(office.outbox().isEmpty());
     }
 
     void theEventLoopRunsWhileTheServerIsSlow()
     {
         Machine counter(uri);
-        test::await(counter.auth->signUp(kEmail, kPassword));
+        test::await(counter.auth->signUp(kServerEmail, kServerPassword));
         // Another session holds the sessions table, so the refresh waits on the server.
         postgres::PgConnection holder(uri);
         const QString hold = QStringLiteral("BEGIN; LOCK TABLE auth_sessions IN ACCESS EXCLUSIVE MODE");
@@ -190,7 +190,7 @@ private Q_SLOTS:
         const AuthSession refreshed = test::await(counter.auth->refreshSession());
         ticker.stop();
         QVERIFY(releasing);
-        QCOMPARE(refreshed.user.email, kEmail);
+        QCOMPARE(refreshed.user.email, kServerEmail);
         // The thread kept turning its event loop while the server made it wait.
         QVERIFY2(ticks >= 10, qPrintable(QString::number(ticks)));
     }
@@ -198,7 +198,7 @@ private Q_SLOTS:
     void anUnreachableServerIsAStoreFailureThatKeepsTheSession()
     {
         Machine counter(uri);
-        test::await(counter.auth->signUp(kEmail, kPassword));
+        test::await(counter.auth->signUp(kServerEmail, kServerPassword));
         // The same machine started again while the server is away.
         QTemporaryDir nowhere;
         const QString away = QStringLiteral("postgresql:///db?host=%1&port=1&connect_timeout=2").arg(nowhere.path());

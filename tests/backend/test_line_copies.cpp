@@ -98,7 +98,7 @@ QStringList periodLines(BackendClient &client, const Kind &kind, const QString &
     return ids;
 }
 
-QStringList sorted(QStringList ids)
+QStringList sortedIds(QStringList ids)
 {
     std::sort(ids.begin(), ids.end());
     return ids;
@@ -157,7 +157,7 @@ private Q_SLOTS:
         // from one month to the next.
         const QString marchStart = k.firstDate.left(8) + QStringLiteral("01");
         const QString marchEnd = k.firstDate;
-        QCOMPARE(periodLines(*client, k, shop, marchStart, marchEnd), sorted({first, second, third}));
+        QCOMPARE(periodLines(*client, k, shop, marchStart, marchEnd), sortedIds({first, second, third}));
         await(client->from(k.documents).update(Record{{k.date, k.secondDate}}).eq(QStringLiteral("id"), document).execute());
         for (const QString &id : {first, second, third})
             QCOMPARE(carried(*client, k, id), expected(shop, k.secondDate));
@@ -244,7 +244,7 @@ private Q_SLOTS:
                 QCOMPARE(carried(*current, document.kind, id), expected(document.company, document.kind.firstDate));
             QCOMPARE(periodLines(*current, document.kind, document.company, document.kind.firstDate.left(10),
                                  document.kind.firstDate),
-                     sorted(document.lines));
+                     sortedIds(document.lines));
         }
         const Written &first = written.first();
         await(current->from(first.kind.documents).update(Record{{first.kind.date, first.kind.secondDate}})

@@ -1,4 +1,5 @@
 #include "core/money.h"
+#include "support/money_metatype.h"
 
 #include <QTest>
 
@@ -8,7 +9,6 @@
 
 using namespace sorvik;
 
-Q_DECLARE_METATYPE(sorvik::Money)
 
 class TestMoney : public QObject {
     Q_OBJECT

@@ -1,5 +1,6 @@
 // How each screen reads the sign of a stored party balance.
 #include "core/party_balance_words.h"
+#include "support/money_metatype.h"
 #include "backend/query.h"
 #include "core/number_reader.h"
 
@@ -11,7 +12,6 @@ using sorvik::Money;
 using sorvik::backend::Record;
 
 Q_DECLARE_METATYPE(sorvik::balances::BalanceTone)
-Q_DECLARE_METATYPE(sorvik::Money)
 
 namespace {
 

@@ -20,7 +20,7 @@ Q_DECLARE_METATYPE(sorvik::records::SalesReturnItem)
 
 namespace {
 
-Decimal dec(const char *text)
+Decimal returnDecimal(const char *text)
 {
     return *Decimal::parse(QString::fromLatin1(text));
 }
@@ -32,9 +32,9 @@ SalesReturnItem item(const char *quantity, const char *price, const char *rate, 
     line.returnId = QStringLiteral("r1");
     line.itemId = QStringLiteral("i1");
     line.batchId = QStringLiteral("b1");
-    line.quantity = dec(quantity);
-    line.salePrice = dec(price);
-    line.taxRate = dec(rate);
+    line.quantity = returnDecimal(quantity);
+    line.salePrice = returnDecimal(price);
+    line.taxRate = returnDecimal(rate);
     line.taxAmount = Money::fromPaise(taxPaise);
     if (totalPaise)
         line.totalAmount = Money::fromPaise(*totalPaise);
@@ -52,7 +52,7 @@ SalesReturn note(qint64 totalPaise, std::optional<qint64> subPaise, qint64 taxPa
     if (subPaise)
         n.subTotal = Money::fromPaise(*subPaise);
     n.taxAmount = Money::fromPaise(taxPaise);
-    n.taxPercentage = dec(percent);
+    n.taxPercentage = returnDecimal(percent);
     n.discountAmount = Money::fromPaise(discountPaise);
     n.notes = QStringLiteral("damaged strip");
     return n;
@@ -250,7 +250,7 @@ void TestSalesReturnRecords::unsetNumbers()
     QCOMPARE(SalesReturn::fromRecord(Record{{"total_amount", 1.005}}).totalAmount, Money::fromPaise(101));
     QCOMPARE(SalesReturn::fromRecord(Record{{"total_amount", -2.675}}).totalAmount, Money::fromPaise(-268));
     QCOMPARE(SalesReturnItem::fromRecord(Record{{"total_amount", " 413.10 "}}).totalAmount, Money::fromPaise(41310));
-    QCOMPARE(SalesReturnItem::fromRecord(Record{{"sale_price", 2.675}}).salePrice, dec("2.675"));
+    QCOMPARE(SalesReturnItem::fromRecord(Record{{"sale_price", 2.675}}).salePrice, returnDecimal("2.675"));
 }
 
 QTEST_GUILESS_MAIN(TestSalesReturnRecords)

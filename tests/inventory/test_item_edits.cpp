@@ -123,7 +123,7 @@ void click(QWidget *root, const QString &name)
     button->click();
 }
 
-void type(QWidget *root, const QString &name, const QString &text)
+void typeInto(QWidget *root, const QString &name, const QString &text)
 {
     auto *field = root->findChild<QLineEdit *>(name);
     QVERIFY2(field, qPrintable(name));
@@ -135,7 +135,7 @@ void type(QWidget *root, const QString &name, const QString &text)
 void answerBulkDialogs(test::TestWindow &window, const QString &typed, QString *previewLines = nullptr)
 {
     whenOpen(window, "bulkValueDialog", [&window, typed, previewLines](QWidget *dialog) {
-        type(dialog, "bulkValueField", typed);
+        typeInto(dialog, "bulkValueField", typed);
         if (previewLines) {
             whenOpen(window, "bulkPreviewDialog", [previewLines](QWidget *preview) {
                 *previewLines = preview->findChild<QLabel *>("previewLines")->text();
@@ -146,7 +146,7 @@ void answerBulkDialogs(test::TestWindow &window, const QString &typed, QString *
     });
 }
 
-std::unique_ptr<ProductsListScreen> openList()
+std::unique_ptr<ProductsListScreen> openEditedList()
 {
     auto screen = std::make_unique<ProductsListScreen>();
     QSignalSpy loaded(screen.get(), &ProductsListScreen::productsLoaded);
@@ -526,7 +526,7 @@ private Q_SLOTS:
         test::TestWindow window;
         for (int i = 1; i <= 8; ++i)
             addItem(db, 1, {}, QString("Item %1").arg(i));
-        auto screen = openList();
+        auto screen = openEditedList();
         selectAll(*screen);
         QVERIFY(!screen->findChild<QWidget *>("bulkActionBar")->isHidden());
         QSignalSpy notes(screen.get(), &ProductsListScreen::notified);
@@ -558,7 +558,7 @@ private Q_SLOTS:
         test::TestWindow window;
         for (int i = 1; i <= 5; ++i)
             addItem(db, 1, {}, QString("Item %1").arg(i));
-        auto screen = openList();
+        auto screen = openEditedList();
         selectAll(*screen);
         QSignalSpy notes(screen.get(), &ProductsListScreen::notified);
         Spied spied(db);
@@ -590,7 +590,7 @@ private Q_SLOTS:
         const QString billId = db.insert("sale_bills",
             {{"company_id", db.companyId()}, {"bill_number", "INV-1"}, {"total_amount", 10}});
         const QString lineId = db.insert("sale_bill_items", {{"sale_bill_id", billId}, {"item_id", ids[2]}, {"quantity", 1}});
-        auto screen = openList();
+        auto screen = openEditedList();
         selectAll(*screen);
         QSignalSpy notes(screen.get(), &ProductsListScreen::notified);
         const auto confirm = [&window] {
@@ -633,7 +633,7 @@ private Q_SLOTS:
         AppGlobals::activeStaffId = QStringLiteral("staff-1");
         AppGlobals::activeStaffPermissions = QJsonObject{{"inventory", inventory}};
         addItem(db, 1);
-        auto screen = openList();
+        auto screen = openEditedList();
         selectAll(*screen);
         for (const char *name : {"bulkSetPriceButton", "bulkSetCategoryButton", "bulkMoreButton"})
             QCOMPARE(!screen->findChild<QPushButton *>(name)->isHidden(), edits);
@@ -654,7 +654,7 @@ private Q_SLOTS:
         const QString fractional = addItem(db, 5.5, {}, "Fractional").id;
         db.update("items", five, {{"category", "Leaf"}});
         db.update("items", fractional, {{"created_at", QDateTime(QDate(2026, 1, 31), QTime(23, 59, 59, 500)).toUTC().toString(Qt::ISODateWithMs)}});
-        auto screen = openList();
+        auto screen = openEditedList();
         screen->runSearch("Six"); // the export still covers the whole list
         QSignalSpy notes(screen.get(), &ProductsListScreen::notified);
         const auto lastPdf = [&share] { return pdfreader::squeezed(pdfreader::text(share->documents().last().bytes)); };
@@ -706,7 +706,7 @@ private Q_SLOTS:
         platform::ShareService::setInstance(share);
         db.update("items", addItem(db, 6, {}, "Six").id, {{"category", "-"}});
         db.update("items", addItem(db, 9, {}, "Blank").id, {{"category", ""}});
-        auto screen = openList();
+        auto screen = openEditedList();
         QSignalSpy notes(screen.get(), &ProductsListScreen::notified);
         test::await(screen->exportLowStock());
         QCOMPARE(lastNote(notes), kNoLowStock);
@@ -724,17 +724,17 @@ private Q_SLOTS:
         QCoro::Task<QVariant> closing = window.navigator().push(screen);
         QCOMPARE(screen->findChild<QLabel *>("screenTitle")->text(), QString("Batch for Tea"));
         QSignalSpy notes(screen, &AddBatchScreen::notified);
-        type(screen, "batchNumberField", "   ");
-        type(screen, "batchStockField", "7");
+        typeInto(screen, "batchNumberField", "   ");
+        typeInto(screen, "batchStockField", "7");
         test::await(screen->saveBatch());
         QCOMPARE(lastNote(notes), QString("Batch Number is required"));
-        type(screen, "batchNumberField", " B-7 ");
-        type(screen, "batchStockField", "12.5.1");
+        typeInto(screen, "batchNumberField", " B-7 ");
+        typeInto(screen, "batchStockField", "12.5.1");
         test::await(screen->saveBatch());
         QCOMPARE(lastNote(notes), QString("Batch Stock must be a number"));
         QVERIFY(db.rows("batches").isEmpty());
 
-        type(screen, "batchStockField", "7");
+        typeInto(screen, "batchStockField", "7");
         test::await(screen->saveBatch());
         QCOMPARE(test::await(std::move(closing)), QVariant(true));
         QCOMPARE(batchStocks(db, tea.id), QStringList({"B-7=7", "OPENING=10"}));
@@ -764,7 +764,7 @@ private Q_SLOTS:
 
         // One batch from 5 to 2: the item holds 5.
         whenOpen(window, "batchEditSheet", [](QWidget *sheet) {
-            type(sheet, "batchStockField", "2");
+            typeInto(sheet, "batchStockField", "2");
             click(sheet, "saveBatchButton");
         });
         test::await(screen->editBatchSheet(db.row("batches", tea.batchIds[0])));
@@ -790,12 +790,12 @@ private Q_SLOTS:
         QCOMPARE(batchStocks(db, tea.id), QStringList({"B1=2", "B2=3"}));
 
         // Master details: a refused GST writes nothing; then a save closes.
-        type(screen, "gstField", "101");
+        typeInto(screen, "gstField", "101");
         test::await(screen->saveMasterItem());
         QCOMPARE(lastNote(notes), QString("GST Rate cannot be above 100"));
         QVERIFY(db.row("items", tea.id).value("gst_rate").isNull());
-        type(screen, "nameField", " Green Tea ");
-        type(screen, "gstField", "12");
+        typeInto(screen, "nameField", " Green Tea ");
+        typeInto(screen, "gstField", "12");
         screen->findChild<QComboBox *>("taxTypeBox")->setCurrentIndex(1);
         test::await(screen->saveMasterItem());
         QCOMPARE(lastNote(notes), QString("Product Updated Successfully!"));

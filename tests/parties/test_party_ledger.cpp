@@ -416,7 +416,8 @@ private Q_SLOTS:
     }
 };
 
-int main(int argc, char **argv)
+// Two test classes share one run (and one preferences file).
+static int runPartyLedgerTests(int argc, char **argv)
 {
     QApplication app(argc, argv);
     // The funds copy of this machine (payments) lives in the preferences.
@@ -434,5 +435,6 @@ int main(int argc, char **argv)
     Preferences::setInstance(nullptr);
     return failed;
 }
+SORVIK_TEST_MAIN_FUNCTION(runPartyLedgerTests)
 
 #include "test_party_ledger.moc"

@@ -4,6 +4,8 @@
 #include "features/parties/party_form_state.h"
 #include "features/parties/party_list_filter.h"
 #include "features/parties/party_types.h"
+#include "party_test_metatypes.h"
+#include "support/money_metatype.h"
 
 #include <QTest>
 
@@ -14,8 +16,6 @@ using sorvik::Money;
 using sorvik::backend::Record;
 using sorvik::backend::Records;
 
-Q_DECLARE_METATYPE(sorvik::parties::BalanceType)
-Q_DECLARE_METATYPE(sorvik::Money)
 
 namespace {
 

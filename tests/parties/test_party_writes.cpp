@@ -2,6 +2,7 @@
 #include "features/parties/party_undo_window.h"
 #include "features/parties/party_writes.h"
 #include "parties_fixture.h"
+#include "party_test_metatypes.h"
 #include "support/await.h"
 
 #include <QCoro/QCoroTask>
@@ -12,7 +13,6 @@ using namespace sorvik;
 using namespace sorvik::parties;
 using backend::Record;
 
-Q_DECLARE_METATYPE(sorvik::parties::BalanceType)
 
 class TestPartyWrites : public QObject
 {

@@ -26,8 +26,8 @@ using sorvik::test::await;
 
 namespace {
 
-const QDate kMarch1(2026, 3, 1);
-const QDate kMarch31(2026, 3, 31);
+const QDate kScreensMarch1(2026, 3, 1);
+const QDate kScreensMarch31(2026, 3, 31);
 
 const QStringList kCatalogue{
     "Sale Report", "Purchase Report", "Day Book", "All Transactions", "Bill Wise Profit", "Profit & Loss",
@@ -200,8 +200,8 @@ void TestReportScreens::loadedReportShowsRowsAndTotal()
     m_env->sale(QStringLiteral("INV-9"), QStringLiteral("2026-03-10T11:00:00.000"), 590, 90);
     m_env->purchase(QStringLiteral("PB-1"), QStringLiteral("2026-03-09"), 56, 6, 4);
     GenericReportViewer *viewer = openViewer(QStringLiteral("Discount Report"));
-    await(viewer->pickStart(kMarch1));
-    await(viewer->pickEnd(kMarch31));
+    await(viewer->pickStart(kScreensMarch1));
+    await(viewer->pickEnd(kScreensMarch31));
     QCOMPARE(viewer->findChild<QPushButton *>(QStringLiteral("fromDateBox"))->text(), QString("1/3/2026"));
     QCOMPARE(viewer->findChild<QPushButton *>(QStringLiteral("toDateBox"))->text(), QString("31/3/2026"));
     QCOMPARE(viewer->model()->rowCount(), 1);
@@ -225,8 +225,8 @@ void TestReportScreens::negativeTotalShowsItsSizeInRed()
 {
     m_env->purchase(QStringLiteral("PB-1"), QStringLiteral("2026-03-09"), 56, 6.01);
     GenericReportViewer *viewer = openViewer(QStringLiteral("GSTR-2"));
-    await(viewer->pickStart(kMarch1));
-    await(viewer->pickEnd(kMarch31));
+    await(viewer->pickStart(kScreensMarch1));
+    await(viewer->pickEnd(kScreensMarch31));
     auto *amount = viewer->findChild<QLabel *>(QStringLiteral("reportTotalAmount"));
     QCOMPARE(amount->text(), QString("₹6.01"));
     QCOMPARE(amount->property("negative").toBool(), true);
@@ -237,8 +237,8 @@ void TestReportScreens::failedLoadShowsTheMessageAndAnEmptyTable()
 {
     m_env->sale(QStringLiteral("INV-1"), QStringLiteral("2026-03-10T11:00:00.000"), 100);
     GenericReportViewer *viewer = openViewer(QStringLiteral("Sale Report"));
-    await(viewer->pickStart(kMarch1));
-    await(viewer->pickEnd(kMarch31));
+    await(viewer->pickStart(kScreensMarch1));
+    await(viewer->pickEnd(kScreensMarch31));
     QCOMPARE(viewer->model()->rowCount(), 1);
     backend::setBackend(std::make_shared<test::FailingQueries>());
     QTest::ignoreMessage(QtWarningMsg, QRegularExpression("Report Generation Error: .*"));
@@ -259,9 +259,9 @@ void TestReportScreens::newerLoadWins()
     m_env->sale(QStringLiteral("EARLY"), QStringLiteral("2026-03-02T11:00:00.000"), 100);
     m_env->sale(QStringLiteral("LATE"), QStringLiteral("2026-03-20T11:00:00.000"), 200);
     GenericReportViewer *viewer = openViewer(QStringLiteral("Sale Report"));
-    await(viewer->pickStart(kMarch1));
+    await(viewer->pickStart(kScreensMarch1));
     QCoro::Task<void> first = viewer->pickEnd(QDate(2026, 3, 5));
-    QCoro::Task<void> second = viewer->pickEnd(kMarch31);
+    QCoro::Task<void> second = viewer->pickEnd(kScreensMarch31);
     await(std::move(second));
     await(std::move(first));
     QCOMPARE(viewer->model()->rowCount(), 2);
@@ -276,8 +276,8 @@ void TestReportScreens::exportHoldsEveryRow()
         m_env->sale(QStringLiteral("INV-%1").arg(i, 4, 10, QLatin1Char('0')),
                     QDateTime(QDate(2026, 3, 1 + i % 28), QTime(9, 0).addSecs(i)).toString(Qt::ISODateWithMs), 10);
     GenericReportViewer *viewer = openViewer(QStringLiteral("Sale Report"));
-    await(viewer->pickStart(kMarch1));
-    await(viewer->pickEnd(kMarch31));
+    await(viewer->pickStart(kScreensMarch1));
+    await(viewer->pickEnd(kScreensMarch31));
     QCOMPARE(viewer->model()->rowCount(), reports::kWindowRows); // the table reads on as it scrolls
     await(viewer->exportToPdf());
     QCOMPARE(m_share->documents().size(), 1);

@@ -14,7 +14,7 @@ QJsonObject permissions(const QString &json)
     return QJsonDocument::fromJson(json.toUtf8()).object();
 }
 
-const QStringList kAllEntries{"Dashboard",          "Sale Invoices",         "Purchase Bills", "Stock Inventory",
+const QStringList kEverySidebarEntry{"Dashboard",          "Sale Invoices",         "Purchase Bills", "Stock Inventory",
                               "Parties & Clients",  "Payment Logs",          "Business Expenses", "Cash In Hand",
                               "Sales Returns (CN)", "Purchase Returns (DN)", "Reports Center", "Staff Accounts",
                               "App Settings"};
@@ -46,8 +46,8 @@ void TestSidebarRules::sidebarEntries_data()
     QTest::addColumn<QString>("permissionMap");
     QTest::addColumn<QStringList>("expected");
 
-    QTest::newRow("owner mode") << true << "Owner" << "{}" << kAllEntries;
-    QTest::newRow("owner mode, shared role") << true << "Cashier" << "{}" << kAllEntries;
+    QTest::newRow("owner mode") << true << "Owner" << "{}" << kEverySidebarEntry;
+    QTest::newRow("owner mode, shared role") << true << "Cashier" << "{}" << kEverySidebarEntry;
     QTest::newRow("nothing allowed") << false << "Cashier" << "{}" << QStringList{"Dashboard"};
     QTest::newRow("nothing allowed, owner role") << false << "Owner" << "{}"
                                                  << QStringList{"Dashboard", "Staff Accounts"};
