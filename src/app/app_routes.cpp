@@ -4,6 +4,8 @@
 #include "app/startup_gate.h"
 #include "features/auth/auth_routes.h"
 #include "features/auth/company_selection_screen.h"
+#include "features/expenses/expenses_routes.h"
+#include "features/finance/finance_routes.h"
 #include "features/inventory/inventory_routes.h"
 #include "features/parties/parties_routes.h"
 #include "features/placeholders/placeholder_routes.h"
@@ -41,6 +43,8 @@ void registerScreenRoutes(ScreenRoutes &table)
     registerStaffRoutes(table);
     registerSettingsRoutes(table);
     registerReportsRoutes(table);
+    registerFinanceRoutes(table);
+    registerExpensesRoutes(table);
 }
 
 } // namespace sorvik::routes

@@ -217,6 +217,38 @@ QCoro::Task<FundsBalances> FundsService::balances(QString companyId)
     co_return FundsBalances{local.cashBalance(), local.bankBalance()};
 }
 
+QCoro::Task<FundsSnapshot> FundsService::openings(QString companyId)
+{
+    try {
+        const std::optional<Record> row = co_await client()
+                                              .from(kOpeningsTable)
+                                              .select(kOpeningCash + QStringLiteral(", ") + kOpeningBank)
+                                              .eq(kCompanyId, companyId)
+                                              .maybeSingle();
+        FundsSnapshot snapshot;
+        snapshot.openingCash = openingValue(row, kOpeningCash);
+        snapshot.openingBank = openingValue(row, kOpeningBank);
+        co_return snapshot;
+    } catch (const std::exception &error) {
+        logError(QStringLiteral("Error loading funds: "), errorText(error));
+    }
+    FundsSnapshot local = FundsMirror(Preferences::instance(), companyId).read();
+    local.entries.clear();
+    co_return local;
+}
+
+QCoro::Task<QList<FundEntry>> FundsService::entriesPage(QString companyId, int from, int count)
+{
+    backend::Query query = client().from(kEntriesTable);
+    query.select(entrySelectList())
+        .eq(kCompanyId, companyId)
+        .order(kCreatedAt, false, false)
+        .order(kId, false)
+        .range(from, from + count - 1);
+    const Records rows = co_await query.execute();
+    co_return entriesOf(rows);
+}
+
 // Sends the copy up in one transaction and returns it with the backend's
 // ids (unchanged when the send fails).
 QCoro::Task<FundsSnapshot> FundsService::sendUp(QString companyId, FundsSnapshot local)
@@ -260,39 +292,34 @@ QCoro::Task<void> FundsService::saveOpenings(QString companyId, Money openingBan
 
 QCoro::Task<FundEntry> FundsService::addEntry(QString companyId, FundEntry entry)
 {
-    try {
-        const Record row = entryRow(companyId, entry);
-        const Records written = co_await client().from(kEntriesTable).insert(row).select(kId).execute();
-        entry = withIdFrom(entry, written);
-    } catch (const std::exception &error) {
-        logError(QStringLiteral("Error saving fund entry: "), errorText(error));
-    }
+    // One row, so its own statement is the whole transaction; a failure
+    // reaches the caller and the copy stays as it was.
+    const Record row = entryRow(companyId, entry);
+    const Records written = co_await client().from(kEntriesTable).insert(row).select(kId).execute();
+    if (written.size() != 1)
+        throw BackendError(QStringLiteral("The fund entry was not saved."));
+    entry = withIdFrom(entry, written);
     FundsMirror(Preferences::instance(), companyId).addEntry(entry);
     co_return entry;
 }
 
 QCoro::Task<void> FundsService::removeEntry(QString companyId, FundEntry entry)
 {
-    const bool byId = !entry.id.isEmpty();
-    try {
-        backend::Query query = client().from(kEntriesTable).remove().eq(kCompanyId, companyId);
-        if (byId) {
-            query.eq(kId, entry.id);
-        } else {
-            // Never written up (or written while offline): match every column.
-            const Record values = entry.toRecord();
-            for (const QString &column : fundEntryColumns()) {
-                const QJsonValue value = values.value(column);
-                if (value.isNull() || value.isUndefined())
-                    query.is(column, QJsonValue::Null);
-                else
-                    query.eq(column, value);
-            }
+    backend::Query query = client().from(kEntriesTable).remove().eq(kCompanyId, companyId);
+    if (!entry.id.isEmpty()) {
+        query.eq(kId, entry.id);
+    } else {
+        // Never written up (or written while offline): match every column.
+        const Record values = entry.toRecord();
+        for (const QString &column : fundEntryColumns()) {
+            const QJsonValue value = values.value(column);
+            if (value.isNull() || value.isUndefined())
+                query.is(column, QJsonValue::Null);
+            else
+                query.eq(column, value);
         }
-        co_await query.execute();
-    } catch (const std::exception &error) {
-        logError(QStringLiteral("Error deleting fund entry: "), errorText(error));
     }
+    co_await query.execute();
     FundsMirror(Preferences::instance(), companyId).removeEntry(entry);
 }
 

@@ -47,7 +47,9 @@ private:
 // copy by the caller after its commit, from the rows it committed. Without
 // one, each operation runs in a transaction of its own, applies the change
 // itself, and a backend failure is logged: the copy is written all the same,
-// so the new figures show at once and can be sent up later.
+// so the new figures show at once and can be sent up later. Manual entries
+// are the user's own action on the funds screen: their failure is thrown, so
+// the screen says so instead of showing a figure the backend never took.
 // Each write touches only the rows it is about; nothing ever deletes and
 // re-inserts a company's whole set of entries.
 class FundsService
@@ -62,15 +64,25 @@ public:
     // fall-backs as load()).
     static QCoro::Task<FundsBalances> balances(QString companyId);
 
+    // The two openings from their one row (0 when there is none); the
+    // copy's when the backend cannot be read. The entries stay empty.
+    static QCoro::Task<FundsSnapshot> openings(QString companyId);
+
+    // A window of the company's entries, newest first: `count` entries
+    // after the first `from`. Throws BackendError.
+    static QCoro::Task<QList<FundEntry>> entriesPage(QString companyId, int from, int count);
+
     // Note the order: bank before cash.
     static QCoro::Task<void> saveOpenings(QString companyId, Money openingBank, Money openingCash);
 
     // One manual entry: inserted alone and put first in the copy. Returns
-    // the entry with the backend's `id` when the insert succeeded.
+    // the entry with the backend's `id`. A backend failure is thrown and
+    // leaves the copy as it was.
     static QCoro::Task<FundEntry> addEntry(QString companyId, FundEntry entry);
 
     // Deletes that one entry: by its `id` when it has one, else the rows
-    // holding exactly its values.
+    // holding exactly its values. A backend failure is thrown and leaves the
+    // copy as it was.
     static QCoro::Task<void> removeEntry(QString companyId, FundEntry entry);
 
     // Deletes the entries of one payment ("party_payment") or expense ("expense").

@@ -9,6 +9,7 @@ QString allThemeRules()
     // One rule set per line, so each feature adds its own line.
     return authThemeRules()
         + dashboardThemeRules()
+        + financeThemeRules()
         + inventoryThemeRules()
         + inventoryEditThemeRules()
         + partiesThemeRules()

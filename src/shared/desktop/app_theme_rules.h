@@ -21,6 +21,7 @@ QString settingsThemeRules();
 QString sharedThemeRules();
 QString staffThemeRules();
 QString listsThemeRules();
+QString financeThemeRules();
 
 // Every part above, in the order the sheet applies them.
 QString allThemeRules();

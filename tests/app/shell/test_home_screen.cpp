@@ -585,7 +585,7 @@ void TestHomeScreen::dashboardOpensItsScreens_data()
                                       << "Pending Payments";
     QTest::newRow("to pay") << int(DashboardTarget::ToPayParties) << "ToPayPartiesScreen" << "";
     QTest::newRow("record payment") << int(DashboardTarget::RecordPayment) << "RecordPaymentScreen" << "Record Payment";
-    QTest::newRow("add expense") << int(DashboardTarget::AddExpense) << "AddExpenseScreen" << "Record Expense";
+    QTest::newRow("add expense") << int(DashboardTarget::AddExpense) << "AddExpenseScreen" << "";
     QTest::newRow("new invoice") << int(DashboardTarget::NewInvoice) << "AddSaleScreen" << "";
     QTest::newRow("add product") << int(DashboardTarget::AddProduct) << "AddItemScreen" << "";
 }

@@ -3,7 +3,11 @@
 // delete, which must leave the database as it was and may then run again.
 #include "core/documents/document_delete.h"
 #include "core/documents/purchase_kinds.h"
+#include "core/expenses/expense_writes.h"
+#include "core/funds/funds_service.h"
 #include "core/payments/payment_writes.h"
+#include "features/finance/fund_entry_delete.h"
+#include "features/finance/fund_entry_form.h"
 #include "features/inventory/add_item_save.h"
 #include "features/parties/ledger_payment_save.h"
 #include "features/purchases/purchase_bill_saver.h"
@@ -120,6 +124,26 @@ public:
         draft.mode = modes[below(modes.size())];
         draft.note = below(2) ? QStringLiteral("  against bill ") : QString();
         return draft;
+    }
+
+    expenses::Expense expense(const QString &company, QString id = {})
+    {
+        expenses::Expense e;
+        e.id = std::move(id);
+        e.companyId = company;
+        e.category = expenses::expenseCategories()[below(8)];
+        e.amount = Money::fromPaise(1 + below(500000));
+        e.expenseDate = QStringLiteral("2026-03-%1T10:00:00.000").arg(1 + below(28), 2, 10, QLatin1Char('0'));
+        e.note = below(2) ? QStringLiteral("bill %1").arg(below(100)) : QString();
+        e.paymentMode = below(2) ? expenses::kCash : expenses::kBank;
+        return e;
+    }
+
+    finance::ManualEntryInput manualEntry()
+    {
+        return finance::ManualEntryInput{below(2) == 0, below(2) == 0,
+                                         QStringLiteral("%1.%2").arg(1 + below(9999)).arg(below(100), 2, 10, QLatin1Char('0')),
+                                         QStringLiteral(" Owner "), QString()};
     }
 
 private:
@@ -255,9 +279,31 @@ void TestSaveAndUndo::seededRunUndoneLeavesEveryFigure()
     const auto start = figures(*f);
     const quint32 seed = 20261214;
     RandomDocuments random(shop, seed);
-    QStringList invoices, notes, paymentIds;
+    QStringList invoices, notes, paymentIds, expenseIds;
+    QList<FundEntry> manualEntries;
+    const FundsBalances fundsAtStart = sorvik::test::await(FundsService::balances(f->company));
 
     for (int step = 0; step < 300; ++step) {
+        if (random.below(6) == 0) {
+            // Expenses and manual fund entries beside the documents.
+            const int pick = random.below(5);
+            if (pick == 0 || (pick < 3 && expenseIds.isEmpty())) {
+                expenseIds << awaitOrFail(expenses::saveExpense(random.expense(f->company)), "expense save").id;
+            } else if (pick == 1) {
+                const QString id = expenseIds[random.below(expenseIds.size())];
+                awaitOrFail(expenses::saveExpense(random.expense(f->company, id)), "expense edit");
+            } else if (pick == 2) {
+                awaitOrFail(expenses::deleteExpense(expenseIds.takeAt(random.below(expenseIds.size()))), "expense delete");
+            } else if (pick == 3 || manualEntries.isEmpty()) {
+                const finance::ManualEntryReading entry = finance::readManualEntry(random.manualEntry(), QDateTime::currentDateTime());
+                QVERIFY2(entry.entry, qPrintable(entry.error));
+                manualEntries << awaitOrFail(FundsService::addEntry(f->company, *entry.entry), "manual entry");
+            } else {
+                awaitOrFail(finance::deleteFundEntry(f->company, manualEntries.takeAt(random.below(manualEntries.size()))),
+                            "manual entry delete");
+            }
+            continue;
+        }
         if (random.below(5) == 0) {
             if (paymentIds.isEmpty() || random.below(3)) {
                 const Record party = f->row("parties", random.customer());
@@ -298,6 +344,14 @@ void TestSaveAndUndo::seededRunUndoneLeavesEveryFigure()
         awaitOrFail(SalesReturnDeleter::deleteReturn(f->row("sales_returns", id)), "credit note delete");
     for (const QString &id : paymentIds)
         QVERIFY(awaitOrFail(payments::deletePartyPayment(id), "payment delete"));
+    for (const QString &id : expenseIds)
+        awaitOrFail(expenses::deleteExpense(id), "expense delete");
+    for (const FundEntry &entry : manualEntries)
+        awaitOrFail(finance::deleteFundEntry(f->company, entry), "manual entry delete");
+    const FundsBalances fundsAtEnd = sorvik::test::await(FundsService::balances(f->company));
+    QCOMPARE(fundsAtEnd.cash, fundsAtStart.cash);
+    QCOMPARE(fundsAtEnd.bank, fundsAtStart.bank);
+    QVERIFY(storedState(*f).value("expenses").isEmpty());
     QVERIFY(storedState(*f).value("party_payments").isEmpty());
     QVERIFY(storedState(*f).value("company_fund_entries").isEmpty());
     QVERIFY(FundsMirror(Preferences::instance(), f->company).readEntries().isEmpty());

@@ -29,6 +29,10 @@ Query replay(Query q, const QuerySpec &s)
     if (s.operation != Operation::Select && s.returning)
         q.select(s.columns);
     for (const Filter &f : s.filters) {
+        if (!f.anyOf.empty()) {
+            q.anyOf(QList<Filter>(f.anyOf.begin(), f.anyOf.end()));
+            continue;
+        }
         if (f.negated) {
             q.notFilter(f.column, f.op, f.value);
             continue;

@@ -33,7 +33,7 @@ namespace sorvik::sales {
 
 namespace {
 
-const QColor kAccent = theme::accent;
+const QColor kDetailAccent = theme::accent;
 
 bool canEdit()
 {
@@ -146,7 +146,7 @@ SaleDetailScreen::SaleDetailScreen(backend::Record sale, QWidget *parent)
     showHeader();
     auto *buttons = new QHBoxLayout;
     if (canEdit()) {
-        QPushButton *edit = ui::makeFilledButton(QStringLiteral("Edit"), kAccent, QStringLiteral("editButton"));
+        QPushButton *edit = ui::makeFilledButton(QStringLiteral("Edit"), kDetailAccent, QStringLiteral("editButton"));
         buttons->addWidget(edit);
         connect(edit, &QPushButton::clicked, this, [this] { editInvoice(); });
     }

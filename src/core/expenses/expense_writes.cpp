@@ -1,0 +1,143 @@
+#include "core/expenses/expense_writes.h"
+
+#include "backend/backend_client.h"
+#include "backend/conflict_retry.h"
+#include "core/column_fallback.h"
+#include "core/funds/funds_service.h"
+
+#include <functional>
+
+namespace sorvik::expenses {
+
+namespace {
+
+// The mode columns in the order a save tries them; "" writes no mode.
+const QStringList &modeColumns()
+{
+    static const QStringList columns{QStringLiteral("payment_mode"), QStringLiteral("payment_method"), QString()};
+    return columns;
+}
+
+// Only a refusal that names the tried column as missing moves on to the next
+// form; a network failure must not store the expense without its mode.
+bool namesMissingColumn(const backend::BackendError &error, const QString &column)
+{
+    return !column.isEmpty() && error.code() == QLatin1String("PGRST204")
+           && refusedColumn(error.message()) == column;
+}
+
+struct WrittenExpense
+{
+    Expense expense;
+    FundsMirrorChange mirror;
+};
+
+QCoro::Task<backend::Records> writeRow(backend::Transaction &tx, const Expense &expense, backend::Record row)
+{
+    backend::Query query = tx.from(kExpensesTable);
+    if (expense.id.isEmpty())
+        query.insert(row).select();
+    else
+        query.update(row).eq(QStringLiteral("id"), expense.id).select();
+    auto writing = query.execute();
+    co_return co_await writing;
+}
+
+// The transaction rolls back in its destructor when a step throws.
+QCoro::Task<WrittenExpense> saveOnce(Expense expense)
+{
+    std::unique_ptr<backend::Transaction> tx = co_await backend::backend().begin();
+
+    backend::Records rows;
+    for (const QString &column : modeColumns()) {
+        backend::Record row = expense.toRecord();
+        if (!column.isEmpty())
+            row.insert(column, expense.paymentMode);
+        try {
+            auto writing = writeRow(*tx, expense, row);
+            rows = co_await writing;
+            break;
+        } catch (const backend::BackendError &error) {
+            if (!namesMissingColumn(error, column))
+                throw;
+        }
+    }
+    if (rows.size() != 1)
+        throw backend::BackendError(expense.id.isEmpty()
+                                        ? QStringLiteral("The expense was not saved.")
+                                        : QStringLiteral("Could not update expense. It may have been deleted."));
+    Expense stored = Expense::fromRecord(rows.first());
+
+    FundsMirrorChange mirror;
+    if (!stored.companyId.isEmpty()) {
+        auto fundTask = FundsService::upsertExpenseEntry(stored.category, stored.companyId, stored.date(), stored.id,
+                                                         stored.note, stored.paymentMode, stored.amount, tx.get());
+        mirror = co_await fundTask;
+    }
+    co_await tx->commit();
+    co_return WrittenExpense{stored, mirror};
+}
+
+// With a company, an expense already gone still loses its entries.
+QCoro::Task<WrittenExpense> deleteOnce(QString expenseId, QString companyId)
+{
+    std::unique_ptr<backend::Transaction> tx = co_await backend::backend().begin();
+
+    backend::Query removal = tx->from(kExpensesTable);
+    removal.remove().eq(QStringLiteral("id"), expenseId).select();
+    auto removalTask = removal.execute();
+    const backend::Records rows = co_await removalTask;
+    if (rows.isEmpty() && companyId.isEmpty())
+        throw backend::BackendError(deleteRefusedMessage());
+    Expense stored;
+    stored.id = expenseId;
+    stored.companyId = companyId;
+    if (!rows.isEmpty())
+        stored = Expense::fromRecord(rows.first());
+
+    FundsMirrorChange mirror;
+    if (!stored.companyId.isEmpty()) {
+        auto fundTask = FundsService::removeSourceEntry(stored.companyId, stored.id, kExpenseSource, tx.get());
+        mirror = co_await fundTask;
+    }
+    co_await tx->commit();
+    co_return WrittenExpense{stored, mirror};
+}
+
+} // namespace
+
+QString deleteRefusedMessage()
+{
+    return QStringLiteral("Could not delete expense. It may be protected or already deleted.");
+}
+
+QCoro::Task<Expense> saveExpense(Expense expense)
+{
+    if (expense.amount <= Money() || expense.amount > kMaxExpenseAmount)
+        throw backend::BackendError(QStringLiteral("Please enter a valid amount"), QStringLiteral("22003"));
+    const std::function<QCoro::Task<WrittenExpense>()> attempt = [expense] { return saveOnce(expense); };
+    const WrittenExpense written = co_await backend::retryOnConflict(attempt);
+    written.mirror.apply();
+    co_return written.expense;
+}
+
+QCoro::Task<Expense> deleteExpense(QString expenseId)
+{
+    const std::function<QCoro::Task<WrittenExpense>()> attempt = [expenseId] {
+        return deleteOnce(expenseId, QString());
+    };
+    const WrittenExpense deleted = co_await backend::retryOnConflict(attempt);
+    deleted.mirror.apply();
+    co_return deleted.expense;
+}
+
+QCoro::Task<void> deleteExpenseWithEntry(QString companyId, QString expenseId)
+{
+    const std::function<QCoro::Task<WrittenExpense>()> attempt = [expenseId, companyId] {
+        return deleteOnce(expenseId, companyId);
+    };
+    const WrittenExpense deleted = co_await backend::retryOnConflict(attempt);
+    deleted.mirror.apply();
+}
+
+} // namespace sorvik::expenses

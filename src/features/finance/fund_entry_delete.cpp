@@ -1,0 +1,39 @@
+#include "features/finance/fund_entry_delete.h"
+
+#include "core/expenses/expense_writes.h"
+#include "core/funds/funds_service.h"
+#include "core/payments/payment_writes.h"
+#include "backend/backend_client.h"
+#include "features/finance/fund_entry_form.h"
+
+namespace sorvik::finance {
+
+QCoro::Task<void> deleteFundEntry(QString companyId, FundEntry entry)
+{
+    if (!isAutomatic(entry)) {
+        auto removing = FundsService::removeEntry(companyId, entry);
+        co_await removing;
+        co_return;
+    }
+    const QString sourceType = *entry.sourceType;
+    const QString sourceId = entry.sourceId.value_or(QString());
+    if (sourceType == kExpenseSource) {
+        auto deleting = expenses::deleteExpenseWithEntry(companyId, sourceId);
+        co_await deleting;
+        co_return;
+    }
+    if (sourceType == kPartyPaymentSource) {
+        auto deleting = payments::deletePartyPayment(sourceId);
+        const std::optional<payments::PartyPayment> deleted = co_await deleting;
+        if (deleted)
+            co_return; // its entry went in the same transaction
+    }
+    // No source record to touch: the entry alone, and a failure is the caller's.
+    std::unique_ptr<backend::Transaction> tx = co_await backend::backend().begin();
+    auto removing = FundsService::removeSourceEntry(companyId, sourceId, sourceType, tx.get());
+    const FundsMirrorChange change = co_await removing;
+    co_await tx->commit();
+    change.apply();
+}
+
+} // namespace sorvik::finance

@@ -1,0 +1,74 @@
+#include "features/finance/fund_entry_form.h"
+
+#include "core/number_format.h"
+
+namespace sorvik::finance {
+
+namespace {
+constexpr std::int64_t kHundredCrorePaise = 100'000'000'000LL;
+
+NumberField moneyField(const QString &name, Money minimum)
+{
+    NumberField field;
+    field.name = name;
+    field.minimum = Decimal::fromMoney(minimum);
+    field.maximum = Decimal::fromMoney(Money::fromPaise(kHundredCrorePaise));
+    field.maxDecimals = 2;
+    return field;
+}
+} // namespace
+
+const NumberField &fundAmountField()
+{
+    static const NumberField field = moneyField(QStringLiteral("Amount"), Money::fromPaise(1));
+    return field;
+}
+
+NumberField openingField(const QString &name)
+{
+    return moneyField(name, Money());
+}
+
+ManualEntryReading readManualEntry(const ManualEntryInput &input, const QDateTime &now)
+{
+    const MoneyReading amount = readMoney(input.amount, fundAmountField());
+    if (!amount.ok())
+        return ManualEntryReading{std::nullopt, amount.error};
+    FundEntry entry;
+    entry.type = input.moneyIn ? QStringLiteral("in") : QStringLiteral("out");
+    entry.account = input.bank ? QStringLiteral("bank") : QStringLiteral("cash");
+    entry.amount = *amount.value;
+    entry.source = input.source.trimmed();
+    entry.note = input.note.trimmed();
+    entry.createdAt = fmt::localIsoMs(now);
+    return ManualEntryReading{entry, QString()};
+}
+
+bool isAutomatic(const FundEntry &entry)
+{
+    return entry.sourceType && !entry.sourceType->isEmpty();
+}
+
+QString entryTitle(const FundEntry &entry)
+{
+    if (entry.source && !entry.source->isEmpty())
+        return *entry.source;
+    return entry.isMoneyIn() ? QStringLiteral("Cash In") : QStringLiteral("Cash Out");
+}
+
+QString accountLabel(const FundEntry &entry)
+{
+    return entry.countsAsBank() ? QStringLiteral("Bank Account") : QStringLiteral("Cash In Hand");
+}
+
+QString deleteConfirmationText(const FundEntry &entry)
+{
+    if (!isAutomatic(entry))
+        return QStringLiteral("Are you sure you want to delete this manual entry? This cannot be undone.");
+    QString kind = *entry.sourceType;
+    kind.replace(QLatin1Char('_'), QLatin1Char(' '));
+    return QStringLiteral("This is an automated entry. Deleting this will also delete the original ") + kind
+           + QStringLiteral(" record. Are you sure?");
+}
+
+} // namespace sorvik::finance
