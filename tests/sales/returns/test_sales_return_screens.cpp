@@ -288,16 +288,18 @@ void TestSalesReturnScreens::monthChipsSearchAndTotal()
     QCOMPARE(shownNumbers(list), QStringList({ "CR-000002", "CR-000001", "CR-000003" }));
     QCOMPARE(labelText(list, "returnsCountLabel"), QStringLiteral("3 credit note(s)"));
 
+    // Each filter reads the list again from the backend.
     list->findChild<QPushButton *>("monthChip_Mar")->click();
-    QCOMPARE(shownNumbers(list), QStringList({ "CR-000001", "CR-000003" }));
-    QCOMPARE(labelText(list, "returnsTotalLabel"), QStringLiteral("₹40.00"));
+    QTRY_COMPARE(shownNumbers(list), QStringList({ "CR-000001", "CR-000003" }));
+    QTRY_COMPARE(labelText(list, "returnsTotalLabel"), QStringLiteral("₹40.00"));
     list->findChild<QLineEdit *>("returnsSearchField")->setText("BINA");
-    QCOMPARE(shownNumbers(list), QStringList({ "CR-000003" }));
+    QTRY_COMPARE(shownNumbers(list), QStringList({ "CR-000003" }));
     list->findChild<QPushButton *>("monthChip_All")->click();
-    QCOMPARE(shownNumbers(list), QStringList({ "CR-000002", "CR-000003" }));
+    QTRY_COMPARE(shownNumbers(list), QStringList({ "CR-000002", "CR-000003" }));
     list->findChild<QLineEdit *>("returnsSearchField")->setText("zzz");
+    QTRY_COMPARE(labelText(list, "returnsCountLabel"), QStringLiteral("0 credit note(s)"));
     QCOMPARE(labelText(list, "emptyText"), QStringLiteral("No credit notes found."));
-    QCOMPARE(labelText(list, "returnsCountLabel"), QStringLiteral("0 credit note(s)"));
+    QVERIFY(list->findChild<QLabel *>("emptyText")->isVisibleTo(list));
 }
 
 void TestSalesReturnScreens::reprintIsNamedAfterTheNote()
@@ -341,7 +343,8 @@ void TestSalesReturnScreens::deleteFromTheListReversesTheNote()
     QVERIFY(env.clickInOverlay("confirmActionButton"));
     QVERIFY(fetched.wait(5000));
     QVERIFY(env.snacks().contains("Credit note deleted"));
-    QCOMPARE(list->allNotes().size(), 0);
+    QVERIFY(list->shownNotes().isEmpty());
+    QCOMPARE(list->shownCount(), qint64(0));
     // The note's 2 units leave again, whole: the batch held only 1.
     QCOMPARE(env.number("batches", batch, "batch_stock"), -1.0);
     QCOMPARE(env.number("items", item, "current_stock"), -1.0);
