@@ -12,6 +12,7 @@
 #include "support/losing_commits.h"
 
 #include <QDateTime>
+#include <QRandomGenerator>
 #include <QRegularExpression>
 #include <QTest>
 
@@ -37,6 +38,7 @@ private slots:
     void creditNoteDeleteReversesIt();
     void creditNoteFilters_data();
     void creditNoteFilters();
+    void creditNotePagesFollowOn();
     void creditNoteReprintArguments();
     void documentWritesRunAgainAfterLosingAConflict_data();
     void documentWritesRunAgainAfterLosingAConflict();
@@ -242,9 +244,10 @@ void TestSalesReturnLogic::creditNoteFilters_data()
     QTest::addColumn<QString>("search");
     QTest::addColumn<int>("month");
     QTest::addColumn<QStringList>("shown");
-    QTest::newRow("all") << "" << 0 << QStringList({ "CR-1", "CR-2", "CR-3", "CR-4" });
+    // Newest return date first, as the list reads them; an undated note first.
+    QTest::newRow("all") << "" << 0 << QStringList({ "CR-4", "CR-2", "CR-1", "CR-3" });
     QTest::newRow("Mar of every year") << "" << 3 << QStringList({ "CR-1", "CR-3" });
-    QTest::newRow("search by customer") << "anil" << 0 << QStringList({ "CR-1", "CR-2" });
+    QTest::newRow("search by customer") << "anil" << 0 << QStringList({ "CR-2", "CR-1" });
     QTest::newRow("search and month") << "anil" << 3 << QStringList({ "CR-1" });
     QTest::newRow("number") << "cr-4" << 0 << QStringList({ "CR-4" });
 }
@@ -254,20 +257,69 @@ void TestSalesReturnLogic::creditNoteFilters()
     QFETCH(QString, search);
     QFETCH(int, month);
     QFETCH(QStringList, shown);
-    const backend::Records notes {
-        { { "return_number", "CR-1" }, { "return_date", "2025-03-31T23:00:00.000" }, { "total_amount", 10.0 },
-            { "parties", QJsonObject { { "party_name", "Anil" } } } },
-        { { "return_number", "CR-2" }, { "return_date", "2025-04-01T00:00:00.000" }, { "total_amount", 20.0 },
-            { "parties", QJsonObject { { "party_name", "ANIL" } } } },
-        { { "return_number", "CR-3" }, { "return_date", "2023-03-01T00:00:00.000" },
-            { "total_amount", 30.0 } },
-        { { "return_number", "CR-4" }, { "total_amount", 40.0 } },
+    SalesTestEnv env;
+    const QString anil = env.customer("Anil", 0);
+    const QString upperAnil = env.customer("ANIL", 0);
+    const auto note = [&env](const QString &number, const QJsonValue &date, double total, const QJsonValue &party) {
+        env.insert("sales_returns", { { "company_id", env.companyId() }, { "return_number", number },
+                                        { "return_date", date }, { "total_amount", total }, { "party_id", party } });
     };
+    note("CR-1", "2025-03-31T23:00:00.000", 10, anil);
+    note("CR-2", "2025-04-01T00:00:00.000", 20, upperAnil);
+    note("CR-3", "2023-03-01T00:00:00.000Z", 30, QJsonValue());
+    note("CR-4", QJsonValue(), 40, QJsonValue());
     const std::optional<int> chosen = month ? std::optional<int>(month) : std::nullopt;
-    const backend::Records filtered = filterSalesReturns(notes, search, chosen);
+    const CreditNoteFilter filter
+        = awaitOrFail(creditNoteFilterFor(env.companyId(), search, chosen), "filter");
+    const backend::Records filtered = awaitOrFail(fetchSalesReturnsPage(filter, 0, kCreditNotesFirstPage), "read");
     QCOMPARE(numbersOf(filtered, "return_number"), shown);
+    // The count and total come from the backend's sums, yet equal the rows'.
+    const CreditNotesSummary summary = awaitOrFail(fetchSalesReturnsSummary(filter), "summary");
+    QCOMPARE(summary.count, qint64(shown.size()));
+    QCOMPARE(summary.total, salesReturnsTotal(filtered));
     if (search.isEmpty() && month == 3)
-        QCOMPARE(salesReturnsTotal(filtered), Money::fromRupees(40));
+        QCOMPARE(summary.total, Money::fromRupees(40));
+}
+
+void TestSalesReturnLogic::creditNotePagesFollowOn()
+{
+    // Notes of March over many years, and of other months between them:
+    // the pages read one after another give every March note once, newest
+    // first, and the summary covers the notes no page has read yet.
+    SalesTestEnv env;
+    QRandomGenerator random(38);
+    qint64 paise = 0;
+    QStringList march;
+    for (int i = 0; i < 60; ++i) {
+        const QDate day(1995 + int(random.bounded(40)), 1 + int(random.bounded(12)), 1 + int(random.bounded(28)));
+        const qint64 amount = 1 + random.bounded(100000);
+        const QString number = QStringLiteral("CR-%1").arg(i);
+        env.insert("sales_returns", { { "company_id", env.companyId() }, { "return_number", number },
+                                        { "return_date", day.toString(Qt::ISODate) + "T12:00:00.000" },
+                                        { "total_amount", double(amount) / 100.0 } });
+        if (day.month() == 3) {
+            march << number;
+            paise += amount;
+        }
+    }
+    const CreditNoteFilter filter = awaitOrFail(creditNoteFilterFor(env.companyId(), {}, 3), "filter");
+    backend::Records paged;
+    for (int from = 0;; from += 2) {
+        const backend::Records page = awaitOrFail(fetchSalesReturnsPage(filter, from, 2), "page");
+        paged += page;
+        if (page.size() < 2)
+            break;
+    }
+    QVERIFY(march.size() > 2);
+    QStringList numbers = numbersOf(paged, "return_number");
+    numbers.sort();
+    march.sort();
+    QCOMPARE(numbers, march);
+    for (int i = 1; i < paged.size(); ++i)
+        QVERIFY(paged[i - 1].value("return_date").toString() >= paged[i].value("return_date").toString());
+    const CreditNotesSummary summary = awaitOrFail(fetchSalesReturnsSummary(filter), "summary");
+    QCOMPARE(summary.count, qint64(march.size()));
+    QCOMPARE(summary.total, Money::fromPaise(paise));
 }
 
 void TestSalesReturnLogic::creditNoteReprintArguments()

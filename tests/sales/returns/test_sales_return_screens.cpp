@@ -2,6 +2,7 @@
 
 #include "pdf/pdf_reader.h"
 #include "core/app_fonts.h"
+#include "core/number_format.h"
 #include "features/sales/returns/credit_note_row_delegate.h"
 #include "features/sales/returns/sales_return_editor_screen.h"
 #include "features/sales/returns/sales_return_sheets.h"
@@ -97,6 +98,7 @@ private slots:
     void storedBillRateIsKept();
     void staffWithoutRightSeesAccessDenied();
     void monthChipsSearchAndTotal();
+    void longListReadsMoreAsItScrolls();
     void reprintIsNamedAfterTheNote();
     void deleteFromTheListReversesTheNote();
     void closingTheEditorReloadsTheList();
@@ -288,16 +290,61 @@ void TestSalesReturnScreens::monthChipsSearchAndTotal()
     QCOMPARE(shownNumbers(list), QStringList({ "CR-000002", "CR-000001", "CR-000003" }));
     QCOMPARE(labelText(list, "returnsCountLabel"), QStringLiteral("3 credit note(s)"));
 
+    // Each filter reads the list again from the backend.
     list->findChild<QPushButton *>("monthChip_Mar")->click();
-    QCOMPARE(shownNumbers(list), QStringList({ "CR-000001", "CR-000003" }));
-    QCOMPARE(labelText(list, "returnsTotalLabel"), QStringLiteral("₹40.00"));
+    QTRY_COMPARE(shownNumbers(list), QStringList({ "CR-000001", "CR-000003" }));
+    QTRY_COMPARE(labelText(list, "returnsTotalLabel"), QStringLiteral("₹40.00"));
     list->findChild<QLineEdit *>("returnsSearchField")->setText("BINA");
-    QCOMPARE(shownNumbers(list), QStringList({ "CR-000003" }));
+    QTRY_COMPARE(shownNumbers(list), QStringList({ "CR-000003" }));
     list->findChild<QPushButton *>("monthChip_All")->click();
-    QCOMPARE(shownNumbers(list), QStringList({ "CR-000002", "CR-000003" }));
+    QTRY_COMPARE(shownNumbers(list), QStringList({ "CR-000002", "CR-000003" }));
     list->findChild<QLineEdit *>("returnsSearchField")->setText("zzz");
+    QTRY_COMPARE(labelText(list, "returnsCountLabel"), QStringLiteral("0 credit note(s)"));
     QCOMPARE(labelText(list, "emptyText"), QStringLiteral("No credit notes found."));
-    QCOMPARE(labelText(list, "returnsCountLabel"), QStringLiteral("0 credit note(s)"));
+    QVERIFY(list->findChild<QLabel *>("emptyText")->isVisibleTo(list));
+}
+
+void TestSalesReturnScreens::longListReadsMoreAsItScrolls()
+{
+    // More March notes than the first page, over many years, and notes of
+    // other months between them: the chip shows the first page at once with
+    // the count and total of every March note, and reads the rest as the
+    // list is scrolled to its end.
+    ScreenTestEnv env;
+    const QString anil = env.customer("Anil", 0);
+    const int marchNotes = kCreditNotesFirstPage + 9;
+    Money expected;
+    for (int i = 0; i < marchNotes; ++i) {
+        const Money amount = Money::fromPaise(1000 + 37 * i);
+        expected += amount;
+        const QString year = QString::number(1990 + i / 2);
+        note(env, QStringLiteral("CR-%1").arg(i, 3, 10, QLatin1Char('0')),
+            year + QStringLiteral("-03-%1T10:00:00.000").arg(1 + i % 2, 2, 10, QLatin1Char('0')), amount.toStored(),
+            anil);
+        note(env, QStringLiteral("OT-%1").arg(i), year + QStringLiteral("-04-01T00:00:00.000"), 1, anil);
+    }
+    SalesReturnsListScreen *list = openList(env);
+    QSignalSpy fetched(list, &SalesReturnsListScreen::notesFetched);
+    list->findChild<QPushButton *>("monthChip_Mar")->click();
+    QVERIFY(fetched.wait(5000));
+    QCOMPARE(list->shownNotes().size(), kCreditNotesFirstPage);
+    QCOMPARE(list->shownCount(), qint64(marchNotes));
+    QCOMPARE(labelText(list, "returnsCountLabel"), QString::number(marchNotes) + QStringLiteral(" credit note(s)"));
+    QCOMPARE(labelText(list, "returnsTotalLabel"), fmt::rupees2(expected));
+
+    auto *view = list->findChild<QListView *>("returnsList");
+    QVERIFY(view->isVisible());
+    for (int round = 0; round < 10 && list->shownNotes().size() < marchNotes; ++round) {
+        view->scrollToBottom();
+        QTest::qWait(50);
+    }
+    QTRY_COMPARE(list->shownNotes().size(), marchNotes);
+    QCOMPARE(view->model()->rowCount(), marchNotes);
+    QStringList numbers = sorvik::test::numbersOf(list->shownNotes(), "return_number");
+    numbers.removeDuplicates();
+    QCOMPARE(numbers.size(), marchNotes);
+    QCOMPARE(salesReturnsTotal(list->shownNotes()), expected);
+    QCOMPARE(numbers.first(), QStringLiteral("CR-%1").arg(marchNotes - 1, 3, 10, QLatin1Char('0')));
 }
 
 void TestSalesReturnScreens::reprintIsNamedAfterTheNote()
@@ -341,7 +388,8 @@ void TestSalesReturnScreens::deleteFromTheListReversesTheNote()
     QVERIFY(env.clickInOverlay("confirmActionButton"));
     QVERIFY(fetched.wait(5000));
     QVERIFY(env.snacks().contains("Credit note deleted"));
-    QCOMPARE(list->allNotes().size(), 0);
+    QVERIFY(list->shownNotes().isEmpty());
+    QCOMPARE(list->shownCount(), qint64(0));
     // The note's 2 units leave again, whole: the batch held only 1.
     QCOMPARE(env.number("batches", batch, "batch_stock"), -1.0);
     QCOMPARE(env.number("items", item, "current_stock"), -1.0);

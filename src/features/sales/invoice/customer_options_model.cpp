@@ -9,6 +9,10 @@ void CustomerOptionsModel::setCustomers(const QList<QJsonObject> &customers)
 {
     beginResetModel();
     m_customers = customers;
+    m_searchTexts.clear();
+    m_searchTexts.reserve(customers.size());
+    for (const QJsonObject &customer : customers)
+        m_searchTexts.append(customerSearchText(customer));
     endResetModel();
 }
 
@@ -51,7 +55,9 @@ bool CustomerFilterModel::filterAcceptsRow(int sourceRow, const QModelIndex &) c
     if (m_typedLower.isEmpty())
         return false;
     const auto *source = static_cast<const CustomerOptionsModel *>(sourceModel());
-    return customerMatches(source->customers().at(sourceRow), m_typedLower);
+    // customerMatches on the name folded once: a keystroke over thousands
+    // of customers only compares texts.
+    return source->searchTexts().at(sourceRow).contains(m_typedLower);
 }
 
 } // namespace sorvik::sales

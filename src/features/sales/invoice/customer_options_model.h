@@ -4,6 +4,7 @@
 #include <QJsonObject>
 #include <QList>
 #include <QSortFilterProxyModel>
+#include <QStringList>
 
 namespace sorvik::sales {
 
@@ -23,15 +24,19 @@ public:
 
     void setCustomers(const QList<QJsonObject> &customers);
     const QList<QJsonObject> &customers() const { return m_customers; }
+    // customerSearchText of each row, folded once when the customers are set.
+    const QStringList &searchTexts() const { return m_searchTexts; }
 
     int rowCount(const QModelIndex &parent = {}) const override;
     QVariant data(const QModelIndex &index, int role = Qt::DisplayRole) const override;
 
 private:
     QList<QJsonObject> m_customers;
+    QStringList m_searchTexts;
 };
 
-// The customers the typed text finds, by customerMatches, in list order.
+// The customers the typed text finds, by the rule of customerMatches, in
+// list order.
 class CustomerFilterModel : public QSortFilterProxyModel
 {
     Q_OBJECT

@@ -29,10 +29,12 @@ bool customerMatches(const QJsonObject &customer, const QString &typedLower)
 {
     if (typedLower.isEmpty())
         return false;
-    return records::optionalText(customer.value(QStringLiteral("party_name")))
-        .value_or(QString())
-        .toLower()
-        .contains(typedLower);
+    return customerSearchText(customer).contains(typedLower);
+}
+
+QString customerSearchText(const QJsonObject &customer)
+{
+    return records::optionalText(customer.value(QStringLiteral("party_name"))).value_or(QString()).toLower();
 }
 
 BalanceChip customerBalanceChip(const QJsonObject &customer)

@@ -15,6 +15,9 @@ QList<QJsonObject> filterCustomers(const QList<QJsonObject> &customers, const QS
 // The rule of filterCustomers for one customer; `typedLower` is the typed
 // text lower-cased once for the whole list.
 bool customerMatches(const QJsonObject &customer, const QString &typedLower);
+// The text customerMatches searches: the name lower-cased, so that a list
+// may fold it once rather than at every keystroke.
+QString customerSearchText(const QJsonObject &customer);
 
 // The chosen party while the field still shows its name; nothing once the
 // text differs, so a save never bills a party the field does not show.

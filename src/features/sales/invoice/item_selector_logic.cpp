@@ -18,22 +18,37 @@ QString productName(const QJsonObject &item)
 
 QList<ProductOption> searchProductOptions(const QList<QJsonObject> &items, const QString &text)
 {
+    QStringList searchNames;
+    searchNames.reserve(items.size());
+    for (const QJsonObject &item : items)
+        searchNames.append(productSearchName(item));
+    return searchProductOptions(items, searchNames, text);
+}
+
+QList<ProductOption> searchProductOptions(
+    const QList<QJsonObject> &items, const QStringList &searchNames, const QString &text)
+{
     QList<ProductOption> options;
     const QString typed = text.trimmed();
     if (typed.isEmpty())
         return options;
     const QString needle = typed.toLower();
     bool exact = false;
-    for (const QJsonObject &item : items) {
-        const QString name = productName(item).toLower();
+    for (qsizetype i = 0; i < items.size() && i < searchNames.size(); ++i) {
+        const QString &name = searchNames.at(i);
         if (name.contains(needle))
-            options.append(ProductOption{item, productName(item), false});
+            options.append(ProductOption{items.at(i), productName(items.at(i)), false});
         if (name == needle)
             exact = true;
     }
     if (!exact)
         options.append(ProductOption{std::nullopt, typed, true});
     return options;
+}
+
+QString productSearchName(const QJsonObject &item)
+{
+    return productName(item).toLower();
 }
 
 StockTag productStockTag(const QJsonObject &item)

@@ -24,6 +24,12 @@ QString productName(const QJsonObject &item);
 // Products whose name contains the trimmed text (any case), in list order,
 // then the new-product option unless a name equals the text.
 QList<ProductOption> searchProductOptions(const QList<QJsonObject> &items, const QString &text);
+// The same search over names folded once beforehand (productSearchName of
+// each item, in the items' order), so a keystroke only compares texts.
+QList<ProductOption> searchProductOptions(
+    const QList<QJsonObject> &items, const QStringList &searchNames, const QString &text);
+// A product's name lower-cased, as the search compares it.
+QString productSearchName(const QJsonObject &item);
 
 // The stock tag of a search row: "Qty: 12", red when 0 or less.
 struct StockTag

@@ -58,6 +58,7 @@ ItemSelectorSheet::ItemSelectorSheet(const QList<QJsonObject> &items, const QStr
     layout->addWidget(m_search);
 
     m_options = new ProductOptionsModel(this);
+    m_options->setItems(m_items);
     m_optionList = new QListView(this);
     m_optionList->setObjectName(QStringLiteral("productOptions"));
     m_optionList->setMaximumHeight(220);
@@ -141,7 +142,7 @@ void ItemSelectorSheet::dropChoiceNotShown(const QString &typed)
 
 void ItemSelectorSheet::refreshOptions()
 {
-    m_options->search(m_items, m_search->text());
+    m_options->search(m_search->text());
     m_optionList->scrollToTop();
     m_optionList->setVisible(m_options->rowCount() > 0);
 }
@@ -263,6 +264,7 @@ QCoro::Task<void> ItemSelectorSheet::createProduct(QString typedName)
         if (!self)
             co_return;
         m_items = items;
+        m_options->setItems(items);
     } catch (const std::exception &e) {
         logError(QStringLiteral("Error refreshing items: "), errorText(e));
     }

@@ -4,10 +4,19 @@
 
 namespace sorvik::sales {
 
-void ProductOptionsModel::search(const QList<QJsonObject> &items, const QString &text)
+void ProductOptionsModel::setItems(const QList<QJsonObject> &items)
+{
+    m_items = items;
+    m_searchNames.clear();
+    m_searchNames.reserve(items.size());
+    for (const QJsonObject &item : items)
+        m_searchNames.append(productSearchName(item));
+}
+
+void ProductOptionsModel::search(const QString &text)
 {
     beginResetModel();
-    m_options = searchProductOptions(items, text);
+    m_options = searchProductOptions(m_items, m_searchNames, text);
     endResetModel();
 }
 

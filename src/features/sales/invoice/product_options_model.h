@@ -4,6 +4,7 @@
 
 #include <QAbstractListModel>
 #include <QList>
+#include <QStringList>
 
 namespace sorvik::sales {
 
@@ -22,14 +23,18 @@ public:
 
     using QAbstractListModel::QAbstractListModel;
 
-    // Finds the options of `items` for the typed text.
-    void search(const QList<QJsonObject> &items, const QString &text);
+    // The products to search; their names are folded here, once.
+    void setItems(const QList<QJsonObject> &items);
+    // Finds the options of the items for the typed text.
+    void search(const QString &text);
     const QList<ProductOption> &options() const { return m_options; }
 
     int rowCount(const QModelIndex &parent = {}) const override;
     QVariant data(const QModelIndex &index, int role = Qt::DisplayRole) const override;
 
 private:
+    QList<QJsonObject> m_items;
+    QStringList m_searchNames;
     QList<ProductOption> m_options;
 };
 

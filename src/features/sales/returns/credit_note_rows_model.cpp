@@ -1,15 +1,28 @@
 #include "features/sales/returns/credit_note_rows_model.h"
 
+#include "core/debug_log.h"
+#include "core/error_text.h"
 #include "core/number_format.h"
 #include "core/records/record_fields.h"
-#include "features/sales/returns/sales_returns_list_logic.h"
+
+#include <QPointer>
 
 namespace sorvik::sales {
 
-void CreditNoteRowsModel::setNotes(const backend::Records &notes)
+QCoro::Task<void> CreditNoteRowsModel::load(CreditNoteFilter filter)
 {
+    const int generation = ++m_generation;
+    QPointer<CreditNoteRowsModel> self(this);
+    m_loadingMore = false;
+    auto pageTask = fetchSalesReturnsPage(filter, 0, kCreditNotesFirstPage);
+    backend::Records notes = co_await pageTask;
+    if (!self || generation != m_generation)
+        co_return;
     beginResetModel();
-    m_notes = notes;
+    m_filter = filter;
+    m_exhausted = notes.size() < kCreditNotesFirstPage;
+    m_notes = std::move(notes);
+    m_loaded = true;
     endResetModel();
 }
 
@@ -47,27 +60,40 @@ QVariant CreditNoteRowsModel::data(const QModelIndex &index, int role) const
     }
 }
 
-void CreditNoteFilterModel::setFilter(const QString &search, std::optional<int> month)
+bool CreditNoteRowsModel::canFetchMore(const QModelIndex &parent) const
 {
-    m_searchLower = search.toLower();
-    m_month = month;
-    invalidateFilter();
+    return !parent.isValid() && m_loaded && !m_exhausted && !m_loadingMore;
 }
 
-backend::Records CreditNoteFilterModel::shownNotes() const
+void CreditNoteRowsModel::fetchMore(const QModelIndex &parent)
 {
-    const auto *source = static_cast<const CreditNoteRowsModel *>(sourceModel());
-    backend::Records shown;
-    shown.reserve(rowCount());
-    for (int row = 0; row < rowCount(); ++row)
-        shown.append(source->notes().at(mapToSource(index(row, 0)).row()));
-    return shown;
+    if (canFetchMore(parent))
+        loadNextPage();
 }
 
-bool CreditNoteFilterModel::filterAcceptsRow(int sourceRow, const QModelIndex &) const
+QCoro::Task<void> CreditNoteRowsModel::loadNextPage()
 {
-    const auto *source = static_cast<const CreditNoteRowsModel *>(sourceModel());
-    return salesReturnMatches(source->notes().at(sourceRow), m_searchLower, m_month);
+    const int generation = m_generation;
+    QPointer<CreditNoteRowsModel> self(this);
+    m_loadingMore = true;
+    std::optional<backend::Records> page;
+    try {
+        auto pageTask = fetchSalesReturnsPage(m_filter, int(m_notes.size()), kCreditNotesNextPage);
+        page = co_await pageTask;
+    } catch (const std::exception &error) {
+        logError(QStringLiteral("Error fetching sales returns: "), errorText(error));
+    }
+    if (!self || generation != m_generation)
+        co_return;
+    m_loadingMore = false;
+    if (page && !page->isEmpty()) {
+        beginInsertRows({}, int(m_notes.size()), int(m_notes.size() + page->size()) - 1);
+        m_notes.append(*page);
+        endInsertRows();
+    }
+    // A failed page is not asked for again until the list is read anew.
+    m_exhausted = !page || page->size() < kCreditNotesNextPage;
+    Q_EMIT morePageLoaded();
 }
 
 } // namespace sorvik::sales

@@ -3,58 +3,72 @@
 #include "backend/backend_client.h"
 #include "core/records/record_fields.h"
 
-#include <QDateTime>
-
 namespace sorvik::sales {
 
 namespace {
 
-std::optional<int> monthOf(const QJsonValue &value)
+// Stored timestamps always read "YYYY-MM-DDTHH:MM:SS.mmm" (a "Z" may
+// follow), so the month of every year is the text's sixth and seventh
+// characters: one pattern, read by both backends, and no year left out.
+QString returnMonthPattern(int month)
 {
-    const QString text = records::textOf(value).trimmed();
-    QDateTime moment = QDateTime::fromString(text, Qt::ISODateWithMs);
-    if (moment.isValid())
-        return moment.date().month();
-    const QDate day = QDate::fromString(text, Qt::ISODate);
-    if (day.isValid())
-        return day.month();
-    return std::nullopt;
+    return QStringLiteral("____-%1-%").arg(month, 2, 10, QLatin1Char('0'));
+}
+
+backend::Query creditNotesQuery(const CreditNoteFilter &filter, const QString &columns)
+{
+    backend::Query query = backend::backend().from(QStringLiteral("sales_returns"));
+    query.select(columns).eq(QStringLiteral("company_id"), filter.companyId);
+    if (filter.month)
+        query.like(QStringLiteral("return_date"), returnMonthPattern(*filter.month));
+    if (!filter.search.isEmpty()) {
+        QList<backend::Filter> either{{QStringLiteral("return_number"), backend::FilterOp::ILike,
+            backend::containsPattern(filter.search), false, {}}};
+        if (!filter.partyIds.isEmpty())
+            either.append({QStringLiteral("party_id"), backend::FilterOp::In, filter.partyIds, false, {}});
+        query.anyOf(either);
+    }
+    return query;
 }
 
 } // namespace
 
-QCoro::Task<backend::Records> fetchSalesReturns(QString companyId)
+QCoro::Task<CreditNoteFilter> creditNoteFilterFor(QString companyId, QString search, std::optional<int> month)
 {
-    backend::Query query = backend::backend().from(QStringLiteral("sales_returns"));
-    query.select(QStringLiteral("*, parties(party_name)"))
-        .eq(QStringLiteral("company_id"), companyId)
-        .order(QStringLiteral("return_date"), false);
+    CreditNoteFilter filter{companyId, search, month, {}};
+    if (search.isEmpty())
+        co_return filter;
+    // Parties are few beside the notes: their ids stand in for a join.
+    auto partiesTask = backend::backend()
+                           .from(QStringLiteral("parties"))
+                           .select(QStringLiteral("id"))
+                           .eq(QStringLiteral("company_id"), companyId)
+                           .ilike(QStringLiteral("party_name"), backend::containsPattern(search))
+                           .execute();
+    const backend::Records parties = co_await partiesTask;
+    for (const backend::Record &party : parties)
+        filter.partyIds.append(party.value(QStringLiteral("id")));
+    co_return filter;
+}
+
+QCoro::Task<backend::Records> fetchSalesReturnsPage(CreditNoteFilter filter, int from, int count)
+{
+    backend::Query query = creditNotesQuery(filter, QStringLiteral("*, parties(party_name)"));
+    query.order(QStringLiteral("return_date"), false).range(from, from + count - 1);
     auto queryTask = query.execute();
     co_return co_await queryTask;
 }
 
-backend::Records filterSalesReturns(
-    const backend::Records &notes, const QString &search, std::optional<int> month)
+QCoro::Task<CreditNotesSummary> fetchSalesReturnsSummary(CreditNoteFilter filter)
 {
-    const QString needle = search.toLower();
-    backend::Records shown;
-    for (const backend::Record &note : notes) {
-        if (salesReturnMatches(note, needle, month))
-            shown.append(note);
-    }
-    return shown;
-}
-
-bool salesReturnMatches(const backend::Record &note, const QString &searchLower, std::optional<int> month)
-{
-    if (!searchLower.isEmpty()) {
-        const QString number = records::textOf(note.value(QStringLiteral("return_number"))).toLower();
-        const QString party
-            = records::embeddedText(note, QStringLiteral("parties"), QStringLiteral("party_name")).toLower();
-        if (!number.contains(searchLower) && !party.contains(searchLower))
-            return false;
-    }
-    return !month || monthOf(note.value(QStringLiteral("return_date"))) == month;
+    auto queryTask = creditNotesQuery(filter, QStringLiteral("count(), total_amount.sum()")).single();
+    const backend::Record row = co_await queryTask;
+    CreditNotesSummary summary;
+    summary.count = row.value(QStringLiteral("count")).toInteger();
+    const QJsonValue sum = row.value(QStringLiteral("sum"));
+    if (!sum.isNull() && !sum.isUndefined())
+        summary.total = Money::tryFromStored(records::numberOf(sum)).value_or(Money());
+    co_return summary;
 }
 
 Money salesReturnsTotal(const backend::Records &notes)

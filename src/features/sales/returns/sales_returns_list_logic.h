@@ -3,25 +3,49 @@
 #include "backend/query.h"
 #include "core/money.h"
 
+#include <QJsonArray>
 #include <QString>
 
 #include <optional>
 
 #include <QCoro/QCoroTask>
 
-// The credit notes list without a window: its read, filters and total.
+// The credit notes list without a window: which notes it shows, a window of
+// them, their count and total.
 namespace sorvik::sales {
 
-// The company's notes, newest return date first, customer name embedded.
-QCoro::Task<backend::Records> fetchSalesReturns(QString companyId);
+// Which notes the list shows: the company's whose return number or
+// customer name contains the search (ignoring case; empty keeps every note)
+// and, with a month (1..12), whose return date falls in that month of any
+// year (a note without a date then fails).
+struct CreditNoteFilter
+{
+    QString companyId;
+    QString search;
+    std::optional<int> month;
+    QJsonArray partyIds; // the company's parties whose name contains the search
+};
 
-// Notes whose number or customer name contains the text (ignoring case) and,
-// with a month (1..12), whose return date falls in that month of any year.
-backend::Records filterSalesReturns(
-    const backend::Records &notes, const QString &search, std::optional<int> month);
-// The rule of filterSalesReturns for one note; `searchLower` is the search
-// text lower-cased once for the whole list.
-bool salesReturnMatches(const backend::Record &note, const QString &searchLower, std::optional<int> month);
+// The filter of a search and month; a search first reads the ids of the
+// parties it names. Throws BackendError.
+QCoro::Task<CreditNoteFilter> creditNoteFilterFor(QString companyId, QString search, std::optional<int> month);
+
+// The list reads a window of notes at a time, never the whole history.
+inline constexpr int kCreditNotesFirstPage = 50;
+inline constexpr int kCreditNotesNextPage = 100;
+
+// Notes from..from+count-1 of the filter's, newest return date first, with
+// the customer's name embedded. Throws BackendError.
+QCoro::Task<backend::Records> fetchSalesReturnsPage(CreditNoteFilter filter, int from, int count);
+
+// How many notes the filter keeps and their total, from the backend's
+// aggregates without reading the rows. Throws BackendError.
+struct CreditNotesSummary
+{
+    qint64 count = 0;
+    Money total;
+};
+QCoro::Task<CreditNotesSummary> fetchSalesReturnsSummary(CreditNoteFilter filter);
 
 // The sum of the notes' `total_amount`, each read to the paisa.
 Money salesReturnsTotal(const backend::Records &notes);

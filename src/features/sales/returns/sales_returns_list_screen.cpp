@@ -30,6 +30,7 @@
 #include <QPushButton>
 #include <QScrollArea>
 #include <QStackedWidget>
+#include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -67,9 +68,14 @@ SalesReturnsListScreen::SalesReturnsListScreen(QWidget *parent)
     m_searchField->setPlaceholderText(QStringLiteral("Search by return no. or party..."));
     m_searchField->setMinimumHeight(40);
     content->addWidget(m_searchField);
+    // Each pause in typing reads the list once, not each keystroke.
+    m_searchPause = new QTimer(this);
+    m_searchPause->setSingleShot(true);
+    m_searchPause->setInterval(250);
+    connect(m_searchPause, &QTimer::timeout, this, [this] { applyFilters(); });
     connect(m_searchField, &QLineEdit::textChanged, this, [this](const QString &text) {
         m_search = text;
-        applyFilters();
+        m_searchPause->start();
     });
 
     auto *chipScroll = new QScrollArea;
@@ -118,8 +124,6 @@ SalesReturnsListScreen::SalesReturnsListScreen(QWidget *parent)
     theme::setRole(empty, "salesListScreenText");
     m_body->addWidget(empty);
     m_rows = new CreditNoteRowsModel(this);
-    m_filter = new CreditNoteFilterModel(this);
-    m_filter->setSourceModel(m_rows);
     m_rowDelegate = new CreditNoteRowDelegate(this);
     QList<CreditNoteRowDelegate::Action> actions;
     if (StaffPermissions::hasAccess(QStringLiteral("sales"), QStringLiteral("edit")))
@@ -154,7 +158,7 @@ SalesReturnsListScreen::SalesReturnsListScreen(QWidget *parent)
     m_list->setEditTriggers(QAbstractItemView::NoEditTriggers);
     m_list->setSelectionMode(QAbstractItemView::NoSelection);
     m_list->setItemDelegate(m_rowDelegate);
-    m_list->setModel(m_filter);
+    m_list->setModel(m_rows);
     m_body->addWidget(m_list);
     content->addWidget(m_body, 1);
 
@@ -183,22 +187,21 @@ void SalesReturnsListScreen::resizeEvent(QResizeEvent *event)
     }
 }
 
-Money SalesReturnsListScreen::notesTotal() const
+const backend::Records &SalesReturnsListScreen::shownNotes() const
 {
-    return salesReturnsTotal(m_shown);
+    return m_rows->notes();
 }
 
 void SalesReturnsListScreen::setLoading(bool loading)
 {
     m_loading = loading;
-    m_body->setCurrentIndex(loading ? LoadingPage : (m_shown.isEmpty() ? EmptyPage : ListPage));
+    m_body->setCurrentIndex(loading ? LoadingPage : (shownNotes().isEmpty() ? EmptyPage : ListPage));
 }
 
-void SalesReturnsListScreen::applyFilters()
+QCoro::Task<void> SalesReturnsListScreen::applyFilters()
 {
-    m_filter->setFilter(m_search, m_month);
-    m_shown = m_filter->shownNotes();
-    showNotes();
+    auto reloadTask = reload(false);
+    co_await reloadTask;
 }
 
 void SalesReturnsListScreen::chooseMonth(std::optional<int> month)
@@ -211,32 +214,50 @@ void SalesReturnsListScreen::chooseMonth(std::optional<int> month)
 void SalesReturnsListScreen::showNotes()
 {
     m_total->setText(fmt::rupees2(notesTotal()));
-    m_count->setText(QString::number(m_shown.size()) + QStringLiteral(" credit note(s)"));
+    m_count->setText(QString::number(shownCount()) + QStringLiteral(" credit note(s)"));
     if (!m_loading)
-        m_body->setCurrentIndex(m_shown.isEmpty() ? EmptyPage : ListPage);
+        m_body->setCurrentIndex(shownNotes().isEmpty() ? EmptyPage : ListPage);
 }
 
 QCoro::Task<void> SalesReturnsListScreen::fetch()
 {
+    auto reloadTask = reload(true);
+    co_await reloadTask;
+}
+
+QCoro::Task<void> SalesReturnsListScreen::reload(bool showSpinner)
+{
     if (!AppGlobals::currentCompanyId)
         co_return;
     QPointer<SalesReturnsListScreen> self(this);
-    setLoading(true);
-    std::optional<backend::Records> rows;
+    const int generation = ++m_generation;
+    m_searchPause->stop();
+    if (showSpinner)
+        setLoading(true);
+    std::optional<CreditNotesSummary> summary;
     try {
-        auto task = fetchSalesReturns(*AppGlobals::currentCompanyId);
-        rows = co_await task;
+        auto filterTask = creditNoteFilterFor(*AppGlobals::currentCompanyId, m_search, m_month);
+        const CreditNoteFilter filter = co_await filterTask;
+        if (!stillShown(self) || generation != m_generation)
+            co_return;
+        // The first notes are shown before the count and total are summed.
+        auto loadTask = m_rows->load(filter);
+        co_await loadTask;
+        if (!stillShown(self) || generation != m_generation)
+            co_return;
+        m_loading = false;
+        showNotes();
+        auto summaryTask = fetchSalesReturnsSummary(filter);
+        summary = co_await summaryTask;
     } catch (const std::exception &error) {
         logError(QStringLiteral("Error fetching sales returns: "), errorText(error));
     }
-    if (!stillShown(self))
+    if (!stillShown(self) || generation != m_generation)
         co_return;
-    if (rows) {
-        m_all = *rows;
-        m_rows->setNotes(m_all);
-    }
+    if (summary)
+        m_summary = *summary;
     m_loading = false;
-    applyFilters();
+    showNotes();
     Q_EMIT notesFetched();
 }
 
