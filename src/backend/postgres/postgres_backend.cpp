@@ -69,8 +69,9 @@ struct PgCore
     QObject context; // queued resumptions and deliveries die with it
     embedded::SchemaRegistry registry;
     PgConnection connection; // transactions, writes and the change channel
-    // Reads outside a transaction: another screen's list is answered while
-    // a save holds the first connection (even while it waits for a lock).
+    // Reads outside a transaction while one is open: another screen's list
+    // is answered while a save holds the first connection (even while that
+    // save waits for a lock).
     PgConnection reads;
     embedded::RealtimeHub hub;
     embedded::TransactionLock lock;
@@ -146,8 +147,10 @@ private:
     {
         co_await NextTurn { &core->context };
         if (!transaction) {
-            // A read sees what is committed, so it need not wait for a save.
-            if (spec.operation == Operation::Select)
+            // While a save holds the first connection a read goes to the
+            // second: it sees what is committed, so it need not wait. At
+            // other times calls keep the order they were made in.
+            if (spec.operation == Operation::Select && core->lock.isHeld())
                 co_return co_await runQuery(core->reads, core->registry, std::move(spec), false);
             while (core->lock.isHeld())
                 co_await core->lock.released();
