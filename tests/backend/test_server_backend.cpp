@@ -153,6 +153,13 @@ private Q_SLOTS:
     // wire is the table, the kind, the row id and the company, never a value.
     void notificationsCarryKeysOnly()
     {
+        // A database an older program made, whose notifier sent whole rows,
+        // gets the keys-only one when a client connects.
+        cluster->execute(database, QStringLiteral(
+            "CREATE OR REPLACE FUNCTION sorvik_notify_change() RETURNS trigger LANGUAGE plpgsql AS $fn$ BEGIN "
+            "PERFORM pg_notify('sorvik_changes', jsonb_build_object('table', TG_TABLE_NAME, 'event', TG_OP, "
+            "'new', to_jsonb(NEW), 'old', to_jsonb(OLD))::text); RETURN NULL; END $fn$"));
+        const auto upgraded = client();
         QStringList payloads;
         postgres::PgConnection listener(cluster->uri(database));
         listener.sessionSetup = QStringLiteral("LISTEN sorvik_changes;");

@@ -178,14 +178,15 @@ $fn$)")
 
 } // namespace
 
-QString changeNotifierFunctionSql()
+namespace {
+
+// Sent at commit, in order, to every listening session of every machine,
+// whatever company it shows: so the keys alone (table, kind, row id,
+// company), never the row. A client reads the row through its own reads.
+// The clock keeps two equal changes of one transaction apart.
+const QString &changeNotifierBody()
 {
-    // Sent at commit, in order, to every listening session of every
-    // machine, whatever company it shows: so the keys alone (table, kind,
-    // row id, company), never the row. A client reads the row through its
-    // own reads. The clock keeps two equal changes of one transaction apart.
-    return QStringLiteral(R"(CREATE OR REPLACE FUNCTION sorvik_notify_change() RETURNS trigger
-LANGUAGE plpgsql AS $fn$
+    static const QString body = QStringLiteral(R"(
 DECLARE
     changed jsonb;
 BEGIN
@@ -198,7 +199,16 @@ BEGIN
         'id', changed ->> 'id', 'company_id', changed ->> 'company_id', 'at', clock_timestamp())::text);
     RETURN NULL;
 END
-$fn$)");
+)");
+    return body;
+}
+
+} // namespace
+
+QString changeNotifierFunctionSql()
+{
+    return QStringLiteral("CREATE OR REPLACE FUNCTION sorvik_notify_change() RETURNS trigger LANGUAGE plpgsql AS $fn$")
+        + changeNotifierBody() + QStringLiteral("$fn$");
 }
 
 QList<PgStatement> renderSchemaStep(const SchemaStep &step)
@@ -227,9 +237,14 @@ QCoro::Task<void> applySchemaSteps(PgConnection &connection, QList<SchemaStep> s
         co_await connection.exec(versionTable);
         const QString readVersion = QStringLiteral("SELECT coalesce(max(version), 0) FROM sorvik_schema_version");
         const PgResult current = co_await connection.exec(readVersion);
-        // Every start: a database made by an older program gets the
-        // keys-only notifier even when no step is pending.
-        co_await connection.exec(changeNotifierFunctionSql());
+        // A database made by an older program gets the keys-only notifier
+        // even when no step is pending; replaced only when it differs, so a
+        // machine whose role does not own it connects as before.
+        const QString readNotifier
+            = QStringLiteral("SELECT prosrc FROM pg_proc WHERE proname = 'sorvik_notify_change'");
+        const PgResult notifier = co_await connection.exec(readNotifier);
+        if (notifier.rows() != 1 || notifier.text(0, 0) != changeNotifierBody())
+            co_await connection.exec(changeNotifierFunctionSql());
         const int applied = current.text(0, 0).toInt();
         int last = applied;
         QList<PgStatement> pending;
