@@ -122,6 +122,17 @@ private Q_SLOTS:
                           .execute())
                     .value);
         QVERIFY(!outside.isReady());
+        if (sorvik::test::onServer()) {
+            // The server answers reads on a connection of their own while the
+            // transaction is open: what is committed, so neither name yet.
+            QVERIFY(outcomeOf(std::move(read)).value->isEmpty());
+            QVERIFY(!outside.isReady());
+            QVERIFY(!failureOf(transaction->rollback()));
+            QVERIFY(outcomeOf(std::move(outside)).value);
+            const Records names = *outcomeOf(f->backend->from("parties").select("party_name").execute()).value;
+            QCOMPARE(names, (Records { { { "party_name", "Outside" } } }));
+            return;
+        }
         QVERIFY(!read.isReady());
         QVERIFY(!failureOf(transaction->rollback()));
         QVERIFY(outcomeOf(std::move(outside)).value);
@@ -196,12 +207,21 @@ private Q_SLOTS:
         f->rows(f->backend->from("sale_bills").remove().eq("id", id));
         drain();
         QCOMPARE(forA.events.size(), 3);
-        QCOMPARE(forA.events.at(0).newRow.value("total_amount"), QJsonValue(5));
+        QCOMPARE(forA.events.at(0).newRow.value("id").toString(), id);
         QCOMPARE(forA.events.at(1).kind, ChangeKind::Update);
-        QCOMPARE(forA.events.at(1).oldRow.value("total_amount"), QJsonValue(5));
-        QCOMPARE(forA.events.at(1).newRow.value("total_amount"), QJsonValue(7));
+        QCOMPARE(forA.events.at(1).newRow.value("company_id").toString(), companyA);
         QCOMPARE(forA.events.at(2).kind, ChangeKind::Delete);
         QCOMPARE(forA.events.at(2).oldRow.value("id").toString(), id);
+        if (sorvik::test::onServer()) {
+            // Every machine hears the server's changes: the keys alone.
+            const Record keys { { "id", id }, { "company_id", companyA } };
+            for (const ChangeEvent &event : forA.events)
+                QCOMPARE(event.kind == ChangeKind::Delete ? event.oldRow : event.newRow, keys);
+        } else {
+            QCOMPARE(forA.events.at(0).newRow.value("total_amount"), QJsonValue(5));
+            QCOMPARE(forA.events.at(1).oldRow.value("total_amount"), QJsonValue(5));
+            QCOMPARE(forA.events.at(1).newRow.value("total_amount"), QJsonValue(7));
+        }
         QVERIFY(forB.events.isEmpty());
 
         f->backend->removeChannel(channelA);

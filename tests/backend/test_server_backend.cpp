@@ -9,6 +9,7 @@
 #include "shared/pdf/logo_fetcher.h"
 
 #include <QBuffer>
+#include <QJsonDocument>
 #include <QImage>
 
 #include <QElapsedTimer>
@@ -120,8 +121,13 @@ private Q_SLOTS:
         const QString id = insert(*second, "sale_bills", { { "company_id", company }, { "bill_number", "S-1" }, { "is_paid", true } });
         QTRY_COMPARE_WITH_TIMEOUT(seen.size(), 1, 5000);
         QCOMPARE(seen.at(0).kind, ChangeKind::Insert);
-        QCOMPARE(seen.at(0).newRow.value("id").toString(), id);
-        QCOMPARE(seen.at(0).newRow.value("is_paid"), QJsonValue(true));
+        // The keys alone; the listener reads the row through the normal reads.
+        const Record keys { { "id", id }, { "company_id", company } };
+        QCOMPARE(seen.at(0).newRow, keys);
+        QVERIFY(seen.at(0).oldRow.isEmpty());
+        QCOMPARE(await(first->from("sale_bills").select("is_paid").eq("id", seen.at(0).newRow.value("id").toString()).single())
+                     .value("is_paid"),
+            QJsonValue(true));
 
         // Nothing before the commit, everything after it.
         auto tx = await(second->begin());
@@ -131,8 +137,52 @@ private Q_SLOTS:
         await(tx->commit());
         QTRY_COMPARE_WITH_TIMEOUT(seen.size(), 2, 5000);
         QCOMPARE(seen.at(1).kind, ChangeKind::Update);
-        QCOMPARE(seen.at(1).oldRow.value("total_amount"), QJsonValue::Null);
-        QCOMPARE(seen.at(1).newRow.value("total_amount"), QJsonValue(9));
+        QCOMPARE(seen.at(1).oldRow, keys);
+        QCOMPARE(seen.at(1).newRow, keys);
+        QCOMPARE(await(first->from("sale_bills").select("total_amount").eq("id", id).single()).value("total_amount"),
+            QJsonValue(9));
+
+        await(second->from("sale_bills").remove().eq("id", id).execute());
+        QTRY_COMPARE_WITH_TIMEOUT(seen.size(), 3, 5000);
+        QCOMPARE(seen.at(2).kind, ChangeKind::Delete);
+        QCOMPARE(seen.at(2).oldRow, keys);
+        QVERIFY(seen.at(2).newRow.isEmpty());
+    }
+
+    // Every machine hears every change of every company: what goes over the
+    // wire is the table, the kind, the row id and the company, never a value.
+    void notificationsCarryKeysOnly()
+    {
+        // A database an older program made, whose notifier sent whole rows,
+        // gets the keys-only one when a client connects.
+        cluster->execute(database, QStringLiteral(
+            "CREATE OR REPLACE FUNCTION sorvik_notify_change() RETURNS trigger LANGUAGE plpgsql AS $fn$ BEGIN "
+            "PERFORM pg_notify('sorvik_changes', jsonb_build_object('table', TG_TABLE_NAME, 'event', TG_OP, "
+            "'new', to_jsonb(NEW), 'old', to_jsonb(OLD))::text); RETURN NULL; END $fn$"));
+        const auto upgraded = client();
+        QStringList payloads;
+        postgres::PgConnection listener(cluster->uri(database));
+        listener.sessionSetup = QStringLiteral("LISTEN sorvik_changes;");
+        listener.onNotification = [&](const QString &, const QString &payload) { payloads << payload; };
+        await(listener.open());
+        const QString party = insert(*second, "parties",
+            { { "company_id", company }, { "party_name", "Secret Traders" }, { "balance", 4321 } });
+        await(second->from("parties").update({ { "balance", 1234 } }).eq("id", party).execute());
+        await(second->from("parties").remove().eq("id", party).execute());
+        QTRY_COMPARE_WITH_TIMEOUT(payloads.size(), 3, 5000);
+        const QStringList events { "INSERT", "UPDATE", "DELETE" };
+        for (int i = 0; i < payloads.size(); ++i) {
+            const QJsonObject message = QJsonDocument::fromJson(payloads.at(i).toUtf8()).object();
+            QStringList fields = message.keys();
+            fields.sort();
+            QCOMPARE(fields, QStringList({ "at", "company_id", "event", "id", "table" }));
+            QCOMPARE(message.value("table").toString(), QString("parties"));
+            QCOMPARE(message.value("event").toString(), events.at(i));
+            QCOMPARE(message.value("id").toString(), party);
+            QCOMPARE(message.value("company_id").toString(), company);
+            for (const char *secret : { "Secret", "4321", "1234" })
+                QVERIFY2(!payloads.at(i).contains(secret), qPrintable(payloads.at(i)));
+        }
     }
 
     void concurrentSavesOfOneItemBothCount()
@@ -192,6 +242,55 @@ private Q_SLOTS:
         QCOMPARE(calls, 1);
     }
 
+    // A counter's save waits for a row another counter holds: it ends by its
+    // deadline with the plain message, nothing written, and meanwhile another
+    // screen of the same machine gets its list.
+    void readsAreAnsweredWhileASaveWaits()
+    {
+        qputenv("SORVIK_PG_LOCK_TIMEOUT_MS", "1500");
+        const auto counter = client();
+        qunsetenv("SORVIK_PG_LOCK_TIMEOUT_MS");
+        const QString item = insert(*first, "items", { { "company_id", company }, { "name", "Rice" }, { "stock", 10 } });
+        auto held = await(second->begin());
+        await(held->from("items").update({ { "stock", 9 } }).eq("id", item).execute());
+
+        bool saveEnded = false;
+        std::optional<BackendError> saveFailure;
+        const auto save = [&]() -> QCoro::Task<void> {
+            try {
+                auto tx = co_await counter->begin();
+                const Record change { { "stock", 8 } };
+                co_await tx->from("items").update(change).eq("id", item).execute();
+                co_await tx->commit();
+            } catch (const BackendError &error) {
+                saveFailure = error;
+            }
+            saveEnded = true;
+        };
+        QElapsedTimer clock;
+        clock.start();
+        auto saving = save();
+        QTest::qWait(200); // the save is waiting for the row now
+        QVERIFY(!saveEnded);
+        const Records list = await(counter->from("items").select("name, stock").eq("company_id", company).execute());
+        QVERIFY2(!saveEnded, "the read was answered only after the save ended");
+        QCOMPARE(list.size(), 1);
+        QCOMPARE(list.at(0).value("stock"), QJsonValue(10));
+
+        QTRY_VERIFY_WITH_TIMEOUT(saveEnded, 10000);
+        QVERIFY2(clock.elapsed() < 5000, qPrintable(QString::number(clock.elapsed())));
+        QVERIFY(saveFailure);
+        QCOMPARE(saveFailure->code(), QString("55P03"));
+        QVERIFY(saveFailure->message().contains("another counter"));
+        await(held->rollback());
+        QCOMPARE(await(counter->from("items").select("stock").eq("id", item).single()).value("stock"), QJsonValue(10));
+        // The connection that waited is free again for the next save.
+        auto tx = await(counter->begin());
+        await(tx->from("items").update({ { "stock", 7 } }).eq("id", item).execute());
+        await(tx->commit());
+        QCOMPARE(await(first->from("items").select("stock").eq("id", item).single()).value("stock"), QJsonValue(7));
+    }
+
     void sessionCutMidSaveLeavesNoHalfBill()
     {
         const QString item = insert(*first, "items", { { "company_id", company }, { "name", "Oil" } });
@@ -219,17 +318,31 @@ private Q_SLOTS:
     void channelSurvivesADroppedConnection()
     {
         QList<ChangeEvent> seen;
+        int reconnects = 0;
         auto channel = first->channel("items_live");
         channel->on("items", "company_id", company, [&](const ChangeEvent &event) { seen << event; });
+        channel->onReconnect([&] { ++reconnects; });
         channel->subscribe();
+        auto quiet = first->channel("not_subscribed");
+        int quietReconnects = 0;
+        quiet->onReconnect([&] { ++quietReconnects; });
         const int before = first->serverProcessId();
         cluster->execute(database, QStringLiteral("SELECT pg_terminate_backend(%1)").arg(before));
+        // Saved by another counter while this one is cut off: never announced,
+        // so the listener is told to read again once the link is back.
+        QTRY_COMPARE_WITH_TIMEOUT(first->serverProcessId(), 0, 10000);
+        const QString missed = insert(*second, "items", { { "company_id", company }, { "name", "Meanwhile" } });
         // The client notices while idle and listens again on a new session.
         QTRY_VERIFY_WITH_TIMEOUT(first->serverProcessId() != 0 && first->serverProcessId() != before, 10000);
+        QTRY_COMPARE_WITH_TIMEOUT(reconnects, 1, 5000);
+        QCOMPARE(await(first->from("items").select("name").eq("id", missed).single()).value("name").toString(),
+            QString("Meanwhile"));
         QTest::qWait(200);
         const QString item = insert(*second, "items", { { "company_id", company }, { "name", "After" } });
         QTRY_COMPARE_WITH_TIMEOUT(seen.size(), 1, 10000);
         QCOMPARE(seen.at(0).newRow.value("id").toString(), item);
+        QCOMPARE(reconnects, 1); // once per reconnect, not per change
+        QCOMPARE(quietReconnects, 0);
     }
 
     void storageKeepsObjectsInTheDatabase()

@@ -22,7 +22,21 @@ public:
         return *this;
     }
 
+    Channel &onReconnect(std::function<void()> callback) override
+    {
+        m_reconnectCallbacks.append(std::move(callback));
+        return *this;
+    }
+
     void subscribe() override { m_subscribed = true; }
+
+    void reconnected() const
+    {
+        if (!m_subscribed || m_removed)
+            return;
+        for (const auto &callback : m_reconnectCallbacks)
+            callback();
+    }
 
     bool listensTo(const QString &table) const
     {
@@ -67,6 +81,7 @@ private:
 
     QString m_name;
     QList<Binding> m_bindings;
+    QList<std::function<void()>> m_reconnectCallbacks;
     bool m_subscribed = false;
     bool m_removed = false;
 };
@@ -110,6 +125,21 @@ void RealtimeHub::publish(const QList<ChangeEvent> &events)
                     if (const auto channel = held.lock())
                         channel->deliver(event);
                 }
+            }
+        },
+        Qt::QueuedConnection);
+}
+
+void RealtimeHub::announceReconnect()
+{
+    if (m_channels.isEmpty())
+        return;
+    QMetaObject::invokeMethod(
+        m_context,
+        [channels = m_channels] {
+            for (const auto &held : channels) {
+                if (const auto channel = held.lock())
+                    channel->reconnected();
             }
         },
         Qt::QueuedConnection);

@@ -27,6 +27,9 @@ public:
     // Whether any channel listens to the table (the engine then reads old rows).
     bool wantsEvents(const QString &table) const;
     void publish(const QList<ChangeEvent> &events);
+    // The connection that carries the changes came back: each subscribed
+    // channel's reconnect callbacks run once, from the event loop.
+    void announceReconnect();
 
 private:
     QObject *m_context;

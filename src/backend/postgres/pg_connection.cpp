@@ -349,6 +349,8 @@ QCoro::Task<void> PgConnection::connectNow()
     const QByteArray setupSql = setup.toUtf8();
     PQsendQuery(m_conn, setupSql.constData());
     co_await collect();
+    if (m_session > 1 && onReconnected)
+        onReconnected();
 }
 
 QCoro::Task<PgResult> PgConnection::collect()

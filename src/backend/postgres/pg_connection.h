@@ -51,6 +51,9 @@ public:
     // Statements run at the start of every session (LISTEN ...); when set,
     // a dropped connection is opened again on its own.
     QString sessionSetup;
+    // A session after the first is ready: what happened while the link
+    // was down (notifications above all) never reached this one.
+    std::function<void()> onReconnected;
 
     int backendPid() const;
     // The server's address without any password, for messages and logs.

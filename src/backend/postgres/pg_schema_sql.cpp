@@ -178,30 +178,37 @@ $fn$)")
 
 } // namespace
 
-QString changeNotifierFunctionSql()
+namespace {
+
+// Sent at commit, in order, to every listening session of every machine,
+// whatever company it shows: so the keys alone (table, kind, row id,
+// company), never the row. A client reads the row through its own reads.
+// The clock keeps two equal changes of one transaction apart.
+const QString &changeNotifierBody()
 {
-    // Sent at commit, in order, to every listening session. A payload too
-    // large for a notification carries the row's id and company alone. The
-    // clock keeps two equal changes of one transaction apart.
-    return QStringLiteral(R"(CREATE OR REPLACE FUNCTION sorvik_notify_change() RETURNS trigger
-LANGUAGE plpgsql AS $fn$
+    static const QString body = QStringLiteral(R"(
 DECLARE
-    new_row jsonb := CASE WHEN TG_OP <> 'DELETE' THEN to_jsonb(NEW) - 'sorvik_seq' END;
-    old_row jsonb := CASE WHEN TG_OP <> 'INSERT' THEN to_jsonb(OLD) - 'sorvik_seq' END;
-    payload text;
+    changed jsonb;
 BEGIN
-    payload := jsonb_build_object('table', TG_TABLE_NAME, 'event', TG_OP,
-        'company_id', coalesce(new_row, old_row) ->> 'company_id', 'new', new_row, 'old', old_row,
-        'at', clock_timestamp())::text;
-    IF octet_length(payload) > 7900 THEN
-        payload := jsonb_build_object('table', TG_TABLE_NAME, 'event', TG_OP,
-            'company_id', coalesce(new_row, old_row) ->> 'company_id',
-            'id', coalesce(new_row, old_row) ->> 'id', 'at', clock_timestamp())::text;
+    IF TG_OP = 'DELETE' THEN
+        changed := to_jsonb(OLD);
+    ELSE
+        changed := to_jsonb(NEW);
     END IF;
-    PERFORM pg_notify('sorvik_changes', payload);
+    PERFORM pg_notify('sorvik_changes', jsonb_build_object('table', TG_TABLE_NAME, 'event', TG_OP,
+        'id', changed ->> 'id', 'company_id', changed ->> 'company_id', 'at', clock_timestamp())::text);
     RETURN NULL;
 END
-$fn$)");
+)");
+    return body;
+}
+
+} // namespace
+
+QString changeNotifierFunctionSql()
+{
+    return QStringLiteral("CREATE OR REPLACE FUNCTION sorvik_notify_change() RETURNS trigger LANGUAGE plpgsql AS $fn$")
+        + changeNotifierBody() + QStringLiteral("$fn$");
 }
 
 QList<PgStatement> renderSchemaStep(const SchemaStep &step)
@@ -230,6 +237,14 @@ QCoro::Task<void> applySchemaSteps(PgConnection &connection, QList<SchemaStep> s
         co_await connection.exec(versionTable);
         const QString readVersion = QStringLiteral("SELECT coalesce(max(version), 0) FROM sorvik_schema_version");
         const PgResult current = co_await connection.exec(readVersion);
+        // A database made by an older program gets the keys-only notifier
+        // even when no step is pending; replaced only when it differs, so a
+        // machine whose role does not own it connects as before.
+        const QString readNotifier
+            = QStringLiteral("SELECT prosrc FROM pg_proc WHERE proname = 'sorvik_notify_change'");
+        const PgResult notifier = co_await connection.exec(readNotifier);
+        if (notifier.rows() != 1 || notifier.text(0, 0) != changeNotifierBody())
+            co_await connection.exec(changeNotifierFunctionSql());
         const int applied = current.text(0, 0).toInt();
         int last = applied;
         QList<PgStatement> pending;
@@ -245,7 +260,6 @@ QCoro::Task<void> applySchemaSteps(PgConnection &connection, QList<SchemaStep> s
             const QString begin = QStringLiteral("BEGIN");
             co_await connection.exec(begin);
             try {
-                co_await connection.exec(changeNotifierFunctionSql());
                 for (const PgStatement &statement : pending) {
                     if (statement.params.isEmpty())
                         co_await connection.exec(statement.sql);

@@ -23,7 +23,8 @@ inline const QString kChangeChannel = QStringLiteral("sorvik_changes");
 // changes after commit.
 QList<PgStatement> renderSchemaStep(const SchemaStep &step);
 
-// The trigger function the tables' triggers call; created before any step.
+// The trigger function the tables' triggers call (keys only); made again at
+// every start, before any step.
 QString changeNotifierFunctionSql();
 
 // Applies the steps the database has not seen, once, under an advisory

@@ -72,25 +72,6 @@ QJsonValue readValue(ColumnKind kind, const PgResult &result, int row, int colum
     }
 }
 
-Record eventRecord(const TableDef &table, const QJsonObject &row)
-{
-    Record record;
-    for (const ColumnDef &column : table.columns) {
-        const QJsonValue value = row.value(column.name);
-        if (value.isNull() || value.isUndefined()) {
-            record.insert(column.name, QJsonValue::Null);
-        } else if (column.kind == ColumnKind::Integer && value.isDouble()) {
-            record.insert(column.name, qint64(value.toDouble()));
-        } else if (column.kind == ColumnKind::Timestamp || column.kind == ColumnKind::Date
-            || column.kind == ColumnKind::Text) {
-            record.insert(column.name, value.isString() ? value : QJsonValue(value.toVariant().toString()));
-        } else {
-            record.insert(column.name, value);
-        }
-    }
-    return record;
-}
-
 QString bindValue(PgParams &params, std::optional<QByteArray> value)
 {
     params.append(std::move(value));

@@ -23,9 +23,6 @@ std::optional<QByteArray> filterParam(const ColumnDef &column, const QJsonValue 
 // A value the server sent, as the hosted service returns it.
 QJsonValue readValue(ColumnKind kind, const PgResult &result, int row, int column);
 
-// A row a trigger sent as JSON, with each column in its kind.
-Record eventRecord(const TableDef &table, const QJsonObject &row);
-
 // "$n" for a new parameter appended to params.
 QString bindValue(PgParams &params, std::optional<QByteArray> value);
 

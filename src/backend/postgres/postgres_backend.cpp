@@ -26,6 +26,7 @@ struct PgCore
         : conninfo(conninfo)
         , registry(steps)
         , connection(conninfo)
+        , reads(conninfo)
         , hub(&context)
         , lock(&context)
         , storage(connection)
@@ -35,6 +36,7 @@ struct PgCore
             if (channel == kChangeChannel)
                 deliver(payload);
         };
+        connection.onReconnected = [this] { hub.announceReconnect(); };
     }
 
     void deliver(const QString &payload)
@@ -50,25 +52,27 @@ struct PgCore
         change.kind = event == QLatin1String("INSERT") ? ChangeKind::Insert
             : event == QLatin1String("DELETE")         ? ChangeKind::Delete
                                                        : ChangeKind::Update;
-        QJsonObject newRow = message.value(QStringLiteral("new")).toObject();
-        QJsonObject oldRow = message.value(QStringLiteral("old")).toObject();
-        if (!message.contains(QStringLiteral("new")) && !message.contains(QStringLiteral("old"))) {
-            // Too large to send whole: the keys alone.
-            QJsonObject keys { { QStringLiteral("id"), message.value(QStringLiteral("id")) },
-                { QStringLiteral("company_id"), message.value(QStringLiteral("company_id")) } };
-            (change.kind == ChangeKind::Delete ? oldRow : newRow) = keys;
+        // The keys alone: listeners read the row through their own reads.
+        Record keys;
+        for (const QString column : { QStringLiteral("id"), QStringLiteral("company_id") }) {
+            if (table->hasColumn(column))
+                keys.insert(column, message.value(column).isString() ? message.value(column) : QJsonValue::Null);
         }
         if (change.kind != ChangeKind::Delete)
-            change.newRow = eventRecord(table->def, newRow);
-        if (change.kind != ChangeKind::Insert && !oldRow.isEmpty())
-            change.oldRow = eventRecord(table->def, oldRow);
+            change.newRow = keys;
+        if (change.kind != ChangeKind::Insert)
+            change.oldRow = keys;
         hub.publish({ change });
     }
 
     const QString conninfo;
     QObject context; // queued resumptions and deliveries die with it
     embedded::SchemaRegistry registry;
-    PgConnection connection;
+    PgConnection connection; // transactions, writes and the change channel
+    // Reads outside a transaction while one is open: another screen's list
+    // is answered while a save holds the first connection (even while that
+    // save waits for a lock).
+    PgConnection reads;
     embedded::RealtimeHub hub;
     embedded::TransactionLock lock;
     PgStorage storage;
@@ -143,6 +147,11 @@ private:
     {
         co_await NextTurn { &core->context };
         if (!transaction) {
+            // While a save holds the first connection a read goes to the
+            // second: it sees what is committed, so it need not wait. At
+            // other times calls keep the order they were made in.
+            if (spec.operation == Operation::Select && core->lock.isHeld())
+                co_return co_await runQuery(core->reads, core->registry, std::move(spec), false);
             while (core->lock.isHeld())
                 co_await core->lock.released();
             co_return co_await runQuery(core->connection, core->registry, std::move(spec), false);
@@ -260,6 +269,7 @@ QCoro::Task<std::shared_ptr<PostgresBackend>> PostgresBackend::connect(QString c
     co_await core->connection.open();
     co_await applySchemaSteps(core->connection, steps);
     co_await core->storage.prepare();
+    co_await core->reads.open();
     co_return std::shared_ptr<PostgresBackend>(new PostgresBackend(core));
 }
 

@@ -334,6 +334,11 @@ void ProductsListScreen::subscribeRealtime()
             if (screen && stillShown(QPointer<QWidget>(screen.data())))
                 screen->fetchProducts();
         });
+    // Changes made while the link was down were never announced.
+    m_channel->onReconnect([screen] {
+        if (screen && stillShown(QPointer<QWidget>(screen.data())))
+            screen->fetchProducts();
+    });
     m_channel->subscribe();
 }
 

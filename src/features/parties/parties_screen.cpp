@@ -233,6 +233,11 @@ void PartiesScreen::subscribeRealtime()
                       if (stillShown(self))
                           self->fetchParties();
                   });
+    // Changes made while the link was down were never announced.
+    m_channel->onReconnect([self] {
+        if (stillShown(self))
+            self->fetchParties();
+    });
     m_channel->subscribe();
 }
 

@@ -91,6 +91,7 @@ private slots:
     void initTestCase() { installApplicationFont(); }
     void cleanup() { AppGlobals::clearStaff(); }
     void newNoteThroughTheItemSheet();
+    void newNoteProposesOneAfterTheHighest();
     void saveRefusesIncompleteNotes();
     void productWithoutBatchesGivesALineWithoutBatch();
     void saveAndPrintSharesTheNote();
@@ -114,9 +115,9 @@ void TestSalesReturnScreens::newNoteThroughTheItemSheet()
     const QString batch = env.batch(item, "B1", 3, 50);
     std::optional<QCoro::Task<QVariant>> closed;
     AddSalesReturnScreen *editor = openEditor(env, std::nullopt, &closed);
-    QVERIFY(QRegularExpression("^CR-\\d{6}$")
-                .match(editor->findChild<QLineEdit *>("returnNumberField")->text())
-                .hasMatch());
+    // The first note of the company.
+    QCOMPARE(editor->findChild<QLineEdit *>("returnNumberField")->text(), QStringLiteral("CR-1"));
+    QCOMPARE(editor->draft().returnNumber, QStringLiteral("CR-1"));
     QCOMPARE(editor->customers().size(), 2);
     QCOMPARE(editor->customers().first().value("party_name").toString(),
         QStringLiteral("Ravi")); // name descending
@@ -148,6 +149,21 @@ void TestSalesReturnScreens::newNoteThroughTheItemSheet()
     QCOMPARE(env.number("batches", batch, "batch_stock"), 5.0);
     QCOMPARE(env.number("parties", customer, "balance"), 400.0);
     QCOMPARE(env.number("items", item, "current_stock"), 5.0);
+}
+
+// As invoices are numbered: the highest "CR-" number, not the newest, and
+// numbers typed out of order do not lead it back to one that exists.
+void TestSalesReturnScreens::newNoteProposesOneAfterTheHighest()
+{
+    ScreenTestEnv env;
+    const QString anil = env.customer("Anil", 0);
+    for (const char *number : { "CR-20", "CR-8", "CR-7" })
+        note(env, number, "2025-03-01T00:00:00.000", 10, anil);
+    AddSalesReturnScreen *editor = openEditor(env);
+    QCOMPARE(editor->findChild<QLineEdit *>("returnNumberField")->text(), QStringLiteral("CR-21"));
+    QVERIFY(editor->draft().proposedNumber);
+    QCOMPARE(editor->draft().proposedNumber->number, QStringLiteral("CR-21"));
+    QCOMPARE(editor->draft().returnNumber, QStringLiteral("CR-21"));
 }
 
 void TestSalesReturnScreens::productWithoutBatchesGivesALineWithoutBatch()

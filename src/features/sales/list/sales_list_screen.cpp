@@ -344,6 +344,11 @@ void SalesListScreen::subscribeRealtime()
             if (stillShown(self))
                 self->fetchSales();
         });
+    // Bills saved while the link was down were never announced.
+    m_channel->onReconnect([self] {
+        if (stillShown(self))
+            self->fetchSales();
+    });
     m_channel->subscribe();
 }
 

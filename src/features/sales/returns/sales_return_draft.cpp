@@ -1,5 +1,8 @@
 #include "features/sales/returns/sales_return_draft.h"
 
+#include "core/debug_log.h"
+#include "core/error_text.h"
+
 namespace sorvik::sales {
 
 SalesReturnLine SalesReturnLine::make(QString itemId, QString itemName, std::optional<QString> batchId,
@@ -30,6 +33,21 @@ SalesReturnTotals salesReturnTotals(
 QString proposedReturnNumber(qint64 msSinceEpoch)
 {
     return QStringLiteral("CR-") + QString::number(msSinceEpoch).mid(7);
+}
+
+QCoro::Task<documents::ProposedNumber> proposeReturnNumber(QString companyId)
+{
+    documents::NumberSeries series;
+    series.table = QStringLiteral("sales_returns");
+    series.numberColumn = QStringLiteral("return_number");
+    series.prefix = QStringLiteral("CR");
+    try {
+        const QString number = co_await documents::proposeNumber(series, companyId);
+        co_return documents::ProposedNumber{number, series.prefix};
+    } catch (const std::exception &error) {
+        logError(QStringLiteral("Error generating return number: "), errorText(error));
+    }
+    co_return documents::ProposedNumber{proposedReturnNumber(QDateTime::currentMSecsSinceEpoch()), series.prefix};
 }
 
 std::optional<QString> salesReturnProblem(const SalesReturnDraft &draft)

@@ -9,6 +9,8 @@
 #include <QList>
 #include <QString>
 
+#include <QCoro/QCoroTask>
+
 #include <optional>
 
 // A credit note as the editor holds it, and the sums it is saved with.
@@ -51,8 +53,14 @@ struct SalesReturnDraft
     SalesReturnTotals totals() const { return salesReturnTotals(lines, discount, billGstPercent); }
 };
 
-// "CR-" and the time in milliseconds less its first seven digits.
+// "CR-" and the time in milliseconds less its first seven digits: the
+// proposal when the stored numbers cannot be read.
 QString proposedReturnNumber(qint64 msSinceEpoch);
+
+// The number a new credit note is proposed with, as invoices are: one more
+// than the highest "CR-" number among the company's notes (the save moves
+// it on should another counter take it first).
+QCoro::Task<documents::ProposedNumber> proposeReturnNumber(QString companyId);
 
 // "Add at least one item" or "Select a customer" when the note cannot be saved.
 std::optional<QString> salesReturnProblem(const SalesReturnDraft &draft);

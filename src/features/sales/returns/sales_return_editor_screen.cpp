@@ -109,14 +109,12 @@ AddSalesReturnScreen::AddSalesReturnScreen(std::optional<QString> returnId, QWid
         buildDenied();
         return;
     }
-    if (!returnId) {
-        m_draft.returnNumber = proposedReturnNumber(QDateTime::currentMSecsSinceEpoch());
-        m_draft.proposedNumber = documents::ProposedNumber{m_draft.returnNumber, QStringLiteral("CR")};
-    }
     buildEditor();
-    m_pendingLoads = returnId ? 3 : 2;
+    m_pendingLoads = 3;
     if (returnId)
         loadReturnForEdit();
+    else
+        proposeNumber();
     fetchCustomers();
     prefetchItems();
 }
@@ -406,6 +404,23 @@ void AddSalesReturnScreen::removeLine(int index)
         return;
     m_draft.lines.removeAt(index);
     refreshLines();
+}
+
+QCoro::Task<void> AddSalesReturnScreen::proposeNumber()
+{
+    QPointer<AddSalesReturnScreen> self(this);
+    m_number->setEnabled(false); // typing now would be overwritten
+    documents::ProposedNumber proposed{proposedReturnNumber(QDateTime::currentMSecsSinceEpoch()), QStringLiteral("CR")};
+    if (AppGlobals::currentCompanyId) {
+        auto task = proposeReturnNumber(*AppGlobals::currentCompanyId);
+        proposed = co_await task;
+    }
+    if (!self)
+        co_return;
+    m_draft.proposedNumber = proposed;
+    m_number->setText(proposed.number);
+    m_number->setEnabled(true);
+    loadFinished();
 }
 
 QCoro::Task<void> AddSalesReturnScreen::fetchCustomers()

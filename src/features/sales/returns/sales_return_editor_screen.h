@@ -62,6 +62,7 @@ private:
     void refreshDate();
     void setBusy(bool busy);
     void loadFinished();
+    QCoro::Task<void> proposeNumber();
     QCoro::Task<void> fetchCustomers();
     QCoro::Task<void> prefetchItems();
     QCoro::Task<void> loadReturnForEdit();
