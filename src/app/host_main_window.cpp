@@ -5,6 +5,8 @@
 #include "core/debug_log.h"
 
 #include <QApplication>
+#include <QGuiApplication>
+#include <QScreen>
 #include <QTimer>
 #include <QWidget>
 
@@ -14,23 +16,34 @@ namespace sorvik {
 
 namespace {
 
-constexpr host::WindowRect kRect = host::kMainWindowLogicalRect;
+// The window's place and size, frame included, inside the free area of the
+// screen it opens on (a 1280x720 screen with a task bar is smaller than it).
+host::WindowRect mainWindowRect(const QWidget &window)
+{
+    const QScreen *screen = window.screen() ? window.screen() : QGuiApplication::primaryScreen();
+    if (!screen)
+        return host::kMainWindowLogicalRect;
+    const QRect free = screen->availableGeometry();
+    return host::placedInside(host::kMainWindowLogicalRect, {free.x(), free.y(), free.width(), free.height()});
+}
 
 // The frame is known only once the window is shown: take it off the size.
 void fitFrame(QWidget &window)
 {
+    const host::WindowRect rect = mainWindowRect(window);
     const QSize frame = window.frameGeometry().size() - window.size();
     if (frame.width() > 0 || frame.height() > 0)
-        window.resize(kRect.width - frame.width(), kRect.height - frame.height());
-    window.move(kRect.x, kRect.y);
+        window.resize(rect.width - frame.width(), rect.height - frame.height());
+    window.move(rect.x, rect.y);
 }
 
 } // namespace
 
 void placeMainWindow(QWidget &window)
 {
-    window.resize(kRect.width, kRect.height);
-    window.move(kRect.x, kRect.y);
+    const host::WindowRect rect = mainWindowRect(window);
+    window.resize(rect.width, rect.height);
+    window.move(rect.x, rect.y);
 }
 
 int runMainWindow(const std::function<std::unique_ptr<QWidget>()> &create)

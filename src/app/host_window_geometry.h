@@ -23,6 +23,11 @@ inline constexpr const char *kMainWindowTitle = "Sorvik ERP";
 // The main window's place and size (frame included) in logical pixels.
 inline constexpr WindowRect kMainWindowLogicalRect{10, 10, 1280, 720};
 
+// `wanted` where the screen's free area (`available`, without task bars)
+// holds it; otherwise no larger than that area and moved just inside it, so
+// no part of the window starts off the screen.
+WindowRect placedInside(WindowRect wanted, WindowRect available);
+
 // `logical` in physical pixels for a monitor of `dpi`: each value times
 // dpi / 96, truncated toward zero (12.5 becomes 12).
 WindowRect scaledWindowRect(WindowRect logical, unsigned dpi);

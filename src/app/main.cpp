@@ -1,4 +1,5 @@
 #include "app/app_paths.h"
+#include "app/command_line_answer.h"
 #include "shared/desktop/app_theme.h"
 #include "app/data_folder_opening.h"
 #include "app/deep_link_relay.h"
@@ -22,6 +23,7 @@
 #include "core/preferences.h"
 
 #include <QApplication>
+#include <cstdio>
 #include <QFileInfo>
 #include <QTimer>
 #include <QCoro/QCoroTask>
@@ -33,6 +35,17 @@ int main(int argc, char *argv[])
 
     // 0. The process: console and COM apartment where the platform has them.
     HostProcess hostProcess;
+
+    // "--help" and "--version" answer on the console before anything needs a
+    // display or touches the data folder.
+    QStringList givenArguments;
+    for (int i = 0; i < argc; ++i)
+        givenArguments << QString::fromLocal8Bit(argv[i]);
+    if (const CommandLineAnswer answer = answerCommandLine(givenArguments); answer.exitNow) {
+        std::fputs(answer.text.toLocal8Bit().constData(), stdout);
+        std::fflush(stdout);
+        return 0;
+    }
 
     // 1. The UI binding.
     QApplication app(argc, argv);

@@ -41,6 +41,9 @@ public:
     virtual QCoro::Task<std::optional<AuthSession>> signUp(const QString &email, const QString &password) = 0;
     virtual QCoro::Task<AuthSession> signInWithPassword(const QString &email, const QString &password) = 0;
     virtual QCoro::Task<void> resetPasswordForEmail(const QString &email, const QString &redirectTo) = 0;
+    // The folder a reset link is written to when the client sends no mail
+    // itself; none when the service mails the link.
+    virtual std::optional<QString> resetLinkFolder() const { return std::nullopt; }
     // Turns a password-reset link into a recovery session.
     virtual QCoro::Task<AuthSession> recoverFromLink(const QUrl &link) = 0;
     virtual QCoro::Task<AuthUser> updateUser(const std::optional<QString> &email,

@@ -318,6 +318,43 @@ private Q_SLOTS:
         QCOMPARE(modeOf(QDir(parent.path()).filePath("made")), 0700);
     }
 
+    // With no display at all (a platform that needs one), so a window would
+    // end the program with an error instead.
+    void helpAndVersionPrintAndEndWithoutADisplay_data()
+    {
+        QTest::addColumn<QString>("option");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("--version") << "--version" << QStringLiteral("Sorvik ERP " SORVIK_VERSION_FULL "\n");
+        QTest::newRow("-v") << "-v" << QStringLiteral("Sorvik ERP " SORVIK_VERSION_FULL "\n");
+        QTest::newRow("--help") << "--help" << "--data-dir <folder>";
+        QTest::newRow("-h") << "-h" << "--server <address>";
+        QTest::newRow("--help-all") << "--help-all" << "--data-dir <folder>";
+    }
+
+    void helpAndVersionPrintAndEndWithoutADisplay()
+    {
+        QFETCH(QString, option);
+        QFETCH(QString, expected);
+        QTemporaryDir parent;
+        const QString untouched = QDir(parent.path()).filePath("never-made");
+        QProcess program;
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.remove("DISPLAY");
+        environment.remove("WAYLAND_DISPLAY");
+        environment.insert("QT_QPA_PLATFORM", "xcb");
+        program.setProcessEnvironment(environment);
+        program.start(QStringLiteral(SORVIK_APP_PATH), {"--data-dir", untouched, option});
+        QVERIFY(program.waitForFinished(30000));
+        QCOMPARE(program.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(program.exitCode(), 0);
+        const QString printed = QString::fromUtf8(program.readAllStandardOutput());
+        if (option.startsWith("-v") || option == "--version")
+            QCOMPARE(printed, expected);
+        else
+            QVERIFY2(printed.contains(expected) && printed.contains("Usage:"), qPrintable(printed));
+        QVERIFY(!QFileInfo::exists(untouched));
+    }
+
     void aTildeIsTheHomeFolder_data()
     {
         QTest::addColumn<QStringList>("arguments");

@@ -10,6 +10,7 @@ using namespace sorvik::host;
 Q_DECLARE_METATYPE(std::u16string)
 Q_DECLARE_METATYPE(std::string)
 Q_DECLARE_METATYPE(std::vector<std::u16string>)
+Q_DECLARE_METATYPE(sorvik::host::WindowRect)
 
 namespace {
 
@@ -134,6 +135,25 @@ private slots:
         QFETCH(int, width);
         QFETCH(int, height);
         QCOMPARE(sorvik::host::scaledWindowRect(kMainWindowLogicalRect, dpi), (WindowRect{x, y, width, height}));
+    }
+
+    void placedInsideTheFreeArea_data()
+    {
+        QTest::addColumn<WindowRect>("available");
+        QTest::addColumn<WindowRect>("placed");
+        QTest::newRow("1920x1080: as asked") << WindowRect{0, 0, 1920, 1040} << WindowRect{10, 10, 1280, 720};
+        QTest::newRow("1280x720 with a task bar") << WindowRect{0, 0, 1280, 680} << WindowRect{0, 0, 1280, 680};
+        QTest::newRow("1366x768: moved in") << WindowRect{0, 0, 1366, 728} << WindowRect{10, 8, 1280, 720};
+        QTest::newRow("bar at the top") << WindowRect{0, 40, 1280, 680} << WindowRect{0, 40, 1280, 680};
+        QTest::newRow("second screen at the left") << WindowRect{-1920, 0, 1920, 1080} << WindowRect{-1280, 10, 1280, 720};
+        QTest::newRow("no screen known") << WindowRect{0, 0, 0, 0} << kMainWindowLogicalRect;
+    }
+
+    void placedInsideTheFreeArea()
+    {
+        QFETCH(WindowRect, available);
+        QFETCH(WindowRect, placed);
+        QCOMPARE(sorvik::host::placedInside(kMainWindowLogicalRect, available), placed);
     }
 
     void negativeOriginTruncatesTowardZero()

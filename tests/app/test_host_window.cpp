@@ -12,6 +12,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
+#include <QGuiApplication>
+#include <QScreen>
 #include <QWidget>
 
 #include <stdexcept>
@@ -27,12 +29,17 @@ class TestHostWindow : public QObject
 private slots:
     void initTestCase() { test::requireIsolatedHome(); }
 
-    void placedAtTenTenWithTheLogicalSize()
+    // The test screen (offscreen, 800x600) is smaller than the window: the
+    // window is no larger than the screen and starts inside it. On a larger
+    // screen it keeps (10,10) and 1280x720 (test_host_helpers).
+    void placedInsideTheScreen()
     {
         QWidget window;
         placeMainWindow(window);
-        QCOMPARE(window.pos(), QPoint(10, 10));
-        QCOMPARE(window.size(), QSize(1280, 720));
+        const QRect free = QGuiApplication::primaryScreen()->availableGeometry();
+        QVERIFY2(free.contains(QRect(window.pos(), window.size())),
+                 qPrintable(QStringLiteral("%1,%2 %3x%4").arg(window.x()).arg(window.y()).arg(window.width()).arg(window.height())));
+        QCOMPARE(window.size(), QSize(std::min(1280, free.width()), std::min(720, free.height())));
     }
 
     void normalCloseExitsWithZero()

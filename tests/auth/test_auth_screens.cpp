@@ -113,9 +113,10 @@ private Q_SLOTS:
         QTest::addColumn<QString>("message");
         QTest::addColumn<int>("mails");
         QTest::newRow("no address") << "  " << auth_texts::kEnterEmailFirst << 0;
-        QTest::newRow("account's address") << " owner@shop.example " << auth_texts::kResetLinkSent << 1;
+        // "outbox": the message that names the outbox folder, where the link went.
+        QTest::newRow("account's address") << " owner@shop.example " << "outbox" << 1;
         // The same answer whether or not an account exists.
-        QTest::newRow("unknown address") << "nobody@shop.example" << auth_texts::kResetLinkSent << 0;
+        QTest::newRow("unknown address") << "nobody@shop.example" << "outbox" << 0;
     }
     void forgotPassword()
     {
@@ -123,6 +124,8 @@ private Q_SLOTS:
         QFETCH(QString, message);
         QFETCH(int, mails);
         AppTestEnv env;
+        if (message == QLatin1String("outbox"))
+            message = auth_texts::resetLinkWritten(QDir::toNativeSeparators(env.auth->outboxDir()));
         openOn(env, new LoginScreen);
         env.type(QStringLiteral("emailField"), email);
         env.click(QStringLiteral("forgotPasswordButton"));
@@ -222,7 +225,7 @@ private Q_SLOTS:
         env.click(QStringLiteral("signInInsteadButton"));
         env.type(QStringLiteral("emailField"), kScreensEmail);
         env.click(QStringLiteral("forgotPasswordButton"));
-        QTRY_COMPARE(env.snacks(), QStringList{auth_texts::kResetLinkSent});
+        QTRY_COMPARE(env.snacks(), QStringList{auth_texts::resetLinkWritten(QDir::toNativeSeparators(env.auth->outboxDir()))});
 
         QDir box(env.auth->outboxDir());
         QFile mail(box.filePath(box.entryList(QDir::Files).value(0)));
@@ -247,7 +250,7 @@ private Q_SLOTS:
         env.click(QStringLiteral("updatePasswordButton"));
         QTRY_VERIFY(env.snacks().contains(auth_texts::kPasswordUpdated));
         QCOMPARE(env.shownName(), QStringLiteral("ResetPasswordScreen")); // not before the delay
-        QTRY_COMPARE(env.shownName(), QStringLiteral("SignUpScreen"));   // "/login"
+        QTRY_COMPARE(env.shownName(), QStringLiteral("LoginScreen")); // the account exists: sign in
         QVERIFY(env.auth->currentSession()); // still signed in
 
         test::await(env.auth->signOut());

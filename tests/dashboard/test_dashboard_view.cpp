@@ -13,6 +13,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QSet>
 #include <QTableWidget>
 #include <QTest>
 
@@ -90,6 +91,8 @@ private slots:
     void figuresOnTheCards();
     void goalDialogSetsGoal();
     void nearExpiryShowsEightAndNoneForClothing();
+    void chartScaleSteps_data();
+    void chartScaleSteps();
     void chartAxes();
     void cardsOpenTheirScreens();
     void entriesHiddenWithoutPermission();
@@ -200,6 +203,8 @@ void TestDashboardView::greetingAndChartLabels()
     QCOMPARE(greetingForHour(17), QStringLiteral("Good Evening"));
     QCOMPARE(chartDayLabel(QStringLiteral("2025-03-07")), QStringLiteral("07/03"));
     QCOMPARE(chartAxisLabel(12000), QStringLiteral("₹12k"));
+    QCOMPARE(chartAxisLabel(1500), QStringLiteral("₹1.5k"));
+    QCOMPARE(chartAxisLabel(500), QStringLiteral("₹500"));
     QCOMPARE(chartTop({}), 1.0);
     QCOMPARE(chartTop({{"2025-01-01", Money::fromPaise(40)}}), 1.0);
     QCOMPARE(chartTop({{"2025-01-01", Money::fromRupees(40)}, {"2025-01-02", Money::fromRupees(480)}}), 480.0);
@@ -323,12 +328,46 @@ void TestDashboardView::nearExpiryShowsEightAndNoneForClothing()
     AppGlobals::currentBusinessCategory = QStringLiteral("General");
 }
 
+void TestDashboardView::chartScaleSteps_data()
+{
+    QTest::addColumn<QList<double>>("sales"); // rupees per day
+    QTest::addColumn<QStringList>("labels");
+    QTest::newRow("a week of 0-1,500") << QList<double>{0, 120, 340, 900, 1500, 60, 0}
+                                       << QStringList{"₹0", "₹500", "₹1k", "₹1.5k"};
+    QTest::newRow("up to 1,250") << QList<double>{1250} << QStringList{"₹0", "₹500", "₹1k", "₹1.5k"};
+    QTest::newRow("up to 999") << QList<double>{999} << QStringList{"₹0", "₹500", "₹1k"};
+    QTest::newRow("up to 80") << QList<double>{80} << QStringList{"₹0", "₹20", "₹40", "₹60", "₹80"};
+    QTest::newRow("up to 3") << QList<double>{3} << QStringList{"₹0", "₹1", "₹2", "₹3"};
+    QTest::newRow("paise only") << QList<double>{0.4} << QStringList{"₹0", "₹1"};
+    QTest::newRow("up to 12,000") << QList<double>{12000} << QStringList{"₹0", "₹5k", "₹10k", "₹15k"};
+    QTest::newRow("up to 2,25,000") << QList<double>{225000} << QStringList{"₹0", "₹100k", "₹200k", "₹300k"};
+    QTest::newRow("up to 7,777") << QList<double>{7777} << QStringList{"₹0", "₹2k", "₹4k", "₹6k", "₹8k"};
+}
+
+// Neighbouring labels differ and the top label covers the largest day.
+void TestDashboardView::chartScaleSteps()
+{
+    QFETCH(QList<double>, sales);
+    QFETCH(QStringList, labels);
+    QList<SalesDay> days;
+    double largest = 0;
+    for (int i = 0; i < sales.size(); ++i) {
+        days.append({QStringLiteral("2026-11-%1").arg(i + 1, 2, 10, QLatin1Char('0')), Money::fromStored(sales[i])});
+        largest = std::max(largest, sales[i]);
+    }
+    const ChartScale scale = chartScale(days);
+    QCOMPARE(scale.labels, labels);
+    QVERIFY(scale.ticks.last() >= largest);
+    QCOMPARE(QSet<QString>(scale.labels.begin(), scale.labels.end()).size(), scale.labels.size());
+    QCOMPARE(DashboardSalesChart(days, Money()).leftLabels(), labels);
+}
+
 void TestDashboardView::chartAxes()
 {
     const QList<SalesDay> days{{"2026-11-01", Money::fromRupees(100)}, {"2026-11-07", Money::fromRupees(12000)}};
     DashboardSalesChart chart(days, Money::fromRupees(12100));
     QCOMPARE(chart.points(), (QList<QPointF>{{0, 100}, {1, 12000}}));
-    QCOMPARE(chart.leftLabels(), (QStringList{"₹0k", "₹3k", "₹6k", "₹9k", "₹12k"}));
+    QCOMPARE(chart.leftLabels(), (QStringList{"₹0", "₹5k", "₹10k", "₹15k"}));
     QCOMPARE(chart.bottomLabels(), (QStringList{"01/11", "07/11"}));
     QCOMPARE(chart.findChild<QLabel *>("salesChartTotal")->text(), QStringLiteral("₹12100.00"));
     QCOMPARE(DashboardSalesChart::tooltipText(Money::fromPaise(123450)), QStringLiteral("₹1234.50"));
@@ -336,7 +375,7 @@ void TestDashboardView::chartAxes()
     DashboardSalesChart empty({}, Money());
     QCOMPARE(empty.points(), (QList<QPointF>{{0, 0}, {1, 0}}));
     QVERIFY(empty.bottomLabels().isEmpty());
-    QCOMPARE(empty.leftLabels().size(), 5); // T = 1: every label reads ₹0k
+    QCOMPARE(empty.leftLabels(), (QStringList{"₹0", "₹1"})); // T = 1, steps of a rupee
     QCOMPARE(empty.findChild<QLabel *>("salesChartTotal")->text(), QStringLiteral("₹0.00"));
 }
 

@@ -13,6 +13,7 @@
 #include "shared/desktop/snack_bar.h"
 #include "support/await.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QCoro/QCoroTask>
 #include <QJsonObject>
@@ -21,6 +22,7 @@
 #include <QListView>
 #include <QPushButton>
 #include <QStackedWidget>
+#include <QScrollArea>
 #include <QTest>
 #include <QToolButton>
 
@@ -316,6 +318,42 @@ private Q_SLOTS:
         QCOMPARE(row.value("phone_number").toString(), QStringLiteral("98450"));
         QCOMPARE(row.value("balance").toDouble(), 600.0);
         QCOMPARE(row.value("dl_number").toString(), QStringLiteral("DL-9"));
+    }
+
+    // The new-party sheet at 1280x720 takes the height its form asks for (no
+    // scrolling inside a short box) and its save button can be reached.
+    void newPartySheetFitsItsForm()
+    {
+        test::PartiesFixture fixture;
+        QWidget window;
+        window.resize(1280, 720);
+        auto *navigator = new Navigator(&window);
+        auto *screen = new PartiesScreen;
+        navigator->pushAndRemoveAll(screen);
+        window.show();
+        QTRY_VERIFY(!screen->isLoading());
+
+        QCoro::Task<void> task = screen->showPartySheet(std::nullopt);
+        auto *sheet = qobject_cast<PartyFormSheet *>(navigator->openOverlays().value(0));
+        QVERIFY(sheet);
+        QApplication::processEvents();
+        // The sheet is as high as the form, up to nine tenths of the window.
+        auto *frame = window.findChild<QWidget *>("bottomSheet");
+        QVERIFY(frame);
+        auto *save = sheet->findChild<QPushButton *>("savePartyButton");
+        const int needed = save->mapTo(sheet, QPoint(0, save->height())).y(); // the form ends with its save button
+        QTRY_VERIFY2(frame->height() >= std::min(needed, 720 * 9 / 10),
+                     qPrintable(QStringLiteral("%1 < %2").arg(frame->height()).arg(needed)));
+        for (QWidget *up = sheet->parentWidget(); up; up = up->parentWidget()) {
+            if (auto *area = qobject_cast<QScrollArea *>(up)) {
+                area->ensureWidgetVisible(save);
+                break;
+            }
+        }
+        QApplication::processEvents();
+        QVERIFY(window.rect().contains(QRect(save->mapTo(&window, QPoint(0, 0)), save->size())));
+        sheet->findChild<QPushButton *>("closePartyFormButton")->click();
+        sorvik::test::await(std::move(task));
     }
 
     void emptyCompanySaysNoneAdded()

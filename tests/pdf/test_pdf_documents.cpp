@@ -436,6 +436,80 @@ private Q_SLOTS:
         }
     }
 
+    // A 600-character product name wraps inside its column; the figures of
+    // every other column print whole and where a short line prints them.
+    void longNameWrapsInsideItsColumn_data()
+    {
+        QTest::addColumn<QString>("theme");
+        QTest::addColumn<QString>("name");
+        QString words;
+        while (words.size() < 600)
+            words += QStringLiteral("Herbal Neem Tulsi Face Wash ");
+        words.truncate(600);
+        // Without blanks it must break inside the word; 200 wide letters keep
+        // the row within one page (a row taller than a page is not split).
+        const QString oneWord(200, QLatin1Char('W'));
+        for (const char *theme : {"Theme 1", "Theme 2"}) {
+            QTest::addRow("%s, words", theme) << theme << words;
+            QTest::addRow("%s, one word", theme) << theme << oneWord;
+        }
+    }
+    void longNameWrapsInsideItsColumn()
+    {
+        QFETCH(QString, theme);
+        QFETCH(QString, name);
+        InvoicePdfRequest request = invoiceRequest(0);
+        request.headers = {"Item", "HSN/SAC", "Batch", "Expiry", "MRP", "Paid Qty", "Free", "Price", "Tax %", "Total"};
+        request.rows.append({name, "3401", "B-77", "03/27", "₹1,150.00", "3", "1", "₹348.22", "12%", "₹1,044.66"});
+        request.rows.append({"Soap", "3402", "S-1", "01/26", "₹55.00", "2", "0", "₹50.00", "5%", "₹98.70"});
+        const DocumentSources s = sources({{"invoice_theme", theme}});
+        const QByteArray pdf = render(invoiceDocument(request, s));
+
+        const QStringList lines = pdfreader::text(pdf).split(QLatin1Char('\n'));
+        // The character column where `figure` starts on the one line holding it.
+        const auto columnOf = [&lines](const QString &figure) {
+            int found = -1;
+            for (const QString &line : lines) {
+                const int at = int(line.indexOf(figure));
+                if (at >= 0) {
+                    if (found >= 0)
+                        return -2; // printed twice: the column is ambiguous
+                    found = at;
+                }
+            }
+            return found;
+        };
+        const QList<std::pair<QString, QString>> sameColumn{
+            {"₹1,150.00", "₹55.00"}, {"₹348.22", "₹50.00"}, {"₹1,044.66", "₹98.70"}, {"B-77", "S-1"}, {"03/27", "01/26"}};
+        for (const auto &[longLine, shortLine] : sameColumn) {
+            const int a = columnOf(longLine);
+            const int b = columnOf(shortLine);
+            QVERIFY2(a >= 0 && b >= 0, qPrintable(longLine + " / " + shortLine));
+            // -layout maps x to character columns line by line: a few apart is the same place.
+            QVERIFY2(std::abs(a - b) <= 4, qPrintable(QStringLiteral("%1 at %2, %3 at %4").arg(longLine).arg(a).arg(shortLine).arg(b)));
+        }
+        // The long line's figures print whole, each its own word, in column order.
+        for (const QString &line : lines) {
+            if (!line.contains(QStringLiteral("₹348.22")))
+                continue;
+            const QStringList words = line.split(QRegularExpression("\\s+"), Qt::SkipEmptyParts);
+            const QStringList figures{"3401", "B-77", "03/27", "₹1,150.00", "3", "1", "₹348.22", "12%", "₹1,044.66"};
+            QVERIFY2(words.mid(words.size() - figures.size()) == figures, qPrintable(line));
+        }
+        // All of the name is printed, over several lines of its own column.
+        const QString flat = pdfreader::text(pdf).remove(QRegularExpression("\\s"));
+        QString squeezedName = name;
+        squeezedName.remove(QRegularExpression("\\s"));
+        QVERIFY(flat.contains(squeezedName.left(40)));
+        QVERIFY(flat.contains(squeezedName.right(40)));
+
+        const PageFormat format = pageFormatFor("A4");
+        const QRectF inside = QRectF(QPointF(0, 0), format.size.size(QPageSize::Point))
+                                  .adjusted(format.margin - 0.5, format.margin - 0.5, -format.margin + 0.5, -format.margin + 0.5);
+        for (const QRectF &box : pdfreader::wordBoxes(pdf))
+            QVERIFY(inside.contains(box));
+    }
+
     void malformedSettingsFailTheBuild_data()
     {
         QTest::addColumn<QJsonObject>("settings");

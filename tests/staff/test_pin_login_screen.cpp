@@ -16,6 +16,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QApplication>
 #include <QTest>
 
 using namespace sorvik;
@@ -101,6 +102,32 @@ private slots:
         auto *home = qobject_cast<HomeScreen *>(m_nav->topScreen());
         QVERIFY(home);
         QCOMPARE(home->title(), QStringLiteral("Ravi Stores"));
+    }
+
+    // Typed where the focus is, as a user at a keyboard would.
+    void pinTypedOnTheKeyboardSignsIn()
+    {
+        PinLoginScreen *screen = openScreen();
+        m_window->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(m_window.get()));
+        click(screen, "staffEntry_0");
+        QTRY_VERIFY(screen->findChild<QWidget *>("pinPad"));
+        const auto type = [](Qt::Key key) {
+            QWidget *focused = QApplication::focusWidget();
+            QVERIFY(focused);
+            QTest::keyClick(focused, key);
+        };
+
+        for (Qt::Key key : {Qt::Key_1, Qt::Key_2, Qt::Key_9})
+            type(key);
+        QTRY_COMPARE(filledDots(screen), 3);
+        type(Qt::Key_Backspace);
+        QTRY_COMPARE(filledDots(screen), 2);
+        type(Qt::Key_Return); // too few digits: nothing is checked
+        QCOMPARE(filledDots(screen), 2);
+        type(Qt::Key_3);
+        type(Qt::Key_4);
+        QTRY_VERIFY_WITH_TIMEOUT(m_nav->topScreen() && m_nav->topScreen()->objectName() == "HomeScreen", 10000);
     }
 
     void ownerEntryOpensTheMainWindow()

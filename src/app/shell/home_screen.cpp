@@ -329,11 +329,21 @@ void HomeScreen::openRoute(const Route &route)
     // The dashboard's own entry stays here.
     if (route.name.isEmpty() || route.name == routes::kHome)
         return;
-    // The main window stays underneath and reads nothing again on return.
     if (Navigator *navigator = Navigator::current()) {
         if (QWidget *screen = navigator->routes().build(route))
-            navigator->push(screen);
+            showAndRefreshAfterSave(screen);
     }
+}
+
+QCoro::Task<void> HomeScreen::showAndRefreshAfterSave(QWidget *screen)
+{
+    QPointer<HomeScreen> self(this);
+    Navigator *navigator = Navigator::current();
+    const QVariant result = co_await navigator->push(screen);
+    // A screen that closes with a saved result (an invoice, a product, a
+    // payment) changed the figures underneath; one left without saving did not.
+    if (self && result.toBool())
+        fetchDashboardData();
 }
 
 void HomeScreen::switchCompany()

@@ -58,6 +58,7 @@ private:
     void openEntry(SidebarTarget target);
     void openDashboardTarget(DashboardTarget target);
     void openRoute(const Route &route);
+    QCoro::Task<void> showAndRefreshAfterSave(QWidget *screen);
     void switchCompany();
     QCoro::Task<void> switchUser();
     QCoro::Task<void> signOut();

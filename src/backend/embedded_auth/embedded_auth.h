@@ -62,6 +62,7 @@ public:
     std::optional<AuthEvent> lastEvent() const override;
 
     QString outboxDir() const;
+    std::optional<QString> resetLinkFolder() const override { return outboxDir(); }
 
 private:
     QDateTime now() const;

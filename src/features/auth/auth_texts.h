@@ -9,6 +9,11 @@ inline const QString kFillAllFields = QStringLiteral("Please fill in all fields"
 inline const QString kEnterEmailFirst = QStringLiteral("Please enter your email address first");
 inline const QString kSignInFailed = QStringLiteral("Invalid email or password. Please try again.");
 inline const QString kResetLinkSent = QStringLiteral("Password reset link sent to your email");
+// Until mail can be sent, the link is a file in the data folder's outbox.
+inline QString resetLinkWritten(const QString &folder)
+{
+    return QStringLiteral("Password reset link saved in the outbox folder: ") + folder;
+}
 inline const QString kResetMailFailed = QStringLiteral("Failed to send reset email. Please try again.");
 
 inline const QString kAllFieldsRequired = QStringLiteral("All fields are required");

@@ -18,6 +18,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QDir>
 #include <QPointer>
 #include <QPushButton>
 #include <QVBoxLayout>
@@ -132,8 +133,11 @@ QCoro::Task<> LoginScreen::forgotPassword()
     }
     if (!stillShown(self))
         co_return;
-    if (sent)
-        showSuccess(auth_texts::kResetLinkSent);
+    if (sent) {
+        // Say where the link really went: no mail leaves this machine yet.
+        const std::optional<QString> folder = backend::backend().auth().resetLinkFolder();
+        showSuccess(folder ? auth_texts::resetLinkWritten(QDir::toNativeSeparators(*folder)) : auth_texts::kResetLinkSent);
+    }
     else
         showError(auth_texts::kResetMailFailed);
     showBusy(false);

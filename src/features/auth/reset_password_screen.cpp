@@ -6,7 +6,7 @@
 #include "features/auth/auth_form_checks.h"
 #include "features/auth/auth_form_widgets.h"
 #include "features/auth/auth_texts.h"
-#include "features/auth/sign_up_screen.h"
+#include "features/auth/login_screen.h"
 #include "features/auth/title_bar.h"
 #include "shared/desktop/focus_release.h"
 #include "shared/desktop/navigator.h"
@@ -121,8 +121,9 @@ QCoro::Task<> ResetPasswordScreen::updatePassword()
     // screen is still shown.
     const int wait = m_handOverMs;
     co_await QCoro::sleepFor(std::chrono::milliseconds(wait));
+    // The account exists and has its new password: sign-in, not sign-up.
     if (stillShown(self))
-        Navigator::instance().replace(new SignUpScreen);
+        Navigator::instance().replace(new LoginScreen);
 }
 
 } // namespace sorvik

@@ -3,6 +3,7 @@
 #include "core/number_format.h"
 #include "features/dashboard/dashboard_cards.h"
 #include "features/dashboard/dashboard_texts.h"
+#include "shared/desktop/select_on_focus.h"
 #include "shared/desktop/app_theme.h"
 
 #include <QHBoxLayout>
@@ -105,6 +106,7 @@ DashboardGoalDialog::DashboardGoalDialog(double goal, QWidget *parent)
     m_field = new QLineEdit(fmt::fixed2(goal));
     m_field->setObjectName(QStringLiteral("goalField"));
     m_field->setInputMethodHints(Qt::ImhFormattedNumbersOnly);
+    ui::selectAllOnFocus(m_field);
     fieldLabel->setBuddy(m_field);
     fieldRow->addWidget(m_field, 1);
     layout->addLayout(fieldRow);

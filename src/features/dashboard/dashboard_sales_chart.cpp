@@ -20,8 +20,8 @@ namespace sorvik {
 
 namespace {
 
-// QCategoryAxis refuses a label it already has; equal texts ("₹0k" on a
-// small scale) get invisible zero-width spaces to stay apart.
+// QCategoryAxis refuses a label it already has; equal day texts (one day
+// listed twice) get invisible zero-width spaces to stay apart.
 QString distinct(const QString &label, int index)
 {
     return label + QString(index, QChar(0x200B));
@@ -100,14 +100,13 @@ DashboardSalesChart::DashboardSalesChart(const QList<SalesDay> &days, Money tota
     chart->addSeries(area);
     chart->addSeries(line);
 
-    const double topAmount = dashboard_texts::chartTop(days);
+    const dashboard_texts::ChartScale scale = dashboard_texts::chartScale(days);
     auto *left = new QCategoryAxis;
-    left->setRange(0, topAmount);
+    left->setRange(0, scale.ticks.last());
     left->setLabelsPosition(QCategoryAxis::AxisLabelsPositionOnValue);
-    for (int i = 0; i <= 4; ++i) {
-        const QString label = dashboard_texts::chartAxisLabel(topAmount / 4 * i);
-        m_leftLabels.append(label);
-        left->append(distinct(label, i), topAmount / 4 * i);
+    for (int i = 0; i < scale.ticks.size(); ++i) {
+        m_leftLabels.append(scale.labels[i]);
+        left->append(scale.labels[i], scale.ticks[i]);
     }
     left->setStartValue(0);
     left->setLabelsColor(theme::slate400);

@@ -13,7 +13,7 @@ class QLineSeries;
 namespace sorvik {
 
 // The dark "SALES OVERVIEW (₹)" card: one point per day with sales, the
-// left axis every quarter of the top amount in thousands, the days below as
+// left axis in nice steps (dashboard_texts::chartScale), the days below as
 // DD/MM, a dot on every point and a green fill under the line.
 class DashboardSalesChart : public QFrame {
     Q_OBJECT

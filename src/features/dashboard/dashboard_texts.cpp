@@ -5,6 +5,7 @@
 #include "core/number_reader.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace sorvik::dashboard_texts {
 
@@ -119,9 +120,41 @@ double chartTop(const QList<SalesDay> &days)
     return top < Money::fromRupees(1) ? 1 : top.toStored();
 }
 
+ChartScale chartScale(const QList<SalesDay> &days)
+{
+    const double top = chartTop(days);
+    // The smallest "nice" step that covers the top in four steps, never
+    // below a rupee.
+    const double rough = top / 4;
+    const double power = std::pow(10.0, std::floor(std::log10(rough)));
+    double step = 10 * power;
+    for (const double factor : {1.0, 2.0, 5.0}) {
+        if (factor * power >= rough) {
+            step = factor * power;
+            break;
+        }
+    }
+    step = std::max(step, 1.0);
+    const int count = int(std::ceil(top / step - 1e-9));
+    ChartScale scale;
+    for (int i = 0; i <= count; ++i) {
+        scale.ticks.append(step * i);
+        scale.labels.append(chartAxisLabel(step * i));
+    }
+    return scale;
+}
+
 QString chartAxisLabel(double value)
 {
-    return QStringLiteral("₹") + fmt::fixed0(value / 1000) + QStringLiteral("k");
+    if (std::abs(value) < 1000)
+        return QStringLiteral("₹") + fmt::fixed0(value);
+    // Ticks are whole rupees, so three decimals of thousands keep them apart.
+    QString thousands = fmt::fixedN(value / 1000, 3);
+    while (thousands.endsWith(QLatin1Char('0')))
+        thousands.chop(1);
+    if (thousands.endsWith(QLatin1Char('.')))
+        thousands.chop(1);
+    return QStringLiteral("₹") + thousands + QStringLiteral("k");
 }
 
 QString chartDayLabel(const QString &day)

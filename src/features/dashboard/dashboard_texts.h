@@ -48,9 +48,18 @@ struct GoalReading
 };
 GoalReading goalFromText(const QString &text);
 
-// The sales chart's scale, a drawing value: the top T (the largest day, at
-// least 1 rupee) and the left labels every T/4 ("₹12k").
+// The sales chart's scale, in drawing values: the largest day (at least 1
+// rupee), and the left axis from 0 in steps of 1, 2 or 5 times a power of
+// ten, at most four of them, up to the first step at or above that day; so
+// neighbouring labels always differ (0-1,500 gives ₹0, ₹500, ₹1k, ₹1.5k).
 double chartTop(const QList<SalesDay> &days);
+struct ChartScale
+{
+    QList<double> ticks; // from 0 up; the last is the axis' top
+    QStringList labels;  // one per tick
+};
+ChartScale chartScale(const QList<SalesDay> &days);
+// Whole rupees below 1,000, thousands above: "₹500", "₹1.5k", "₹12k".
 QString chartAxisLabel(double value);
 // "2025-03-07" -> "07/03".
 QString chartDayLabel(const QString &day);

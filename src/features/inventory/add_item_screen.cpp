@@ -10,6 +10,8 @@
 #include "core/staff_permissions.h"
 #include "features/inventory/add_item_save.h"
 #include "core/business_category.h"
+#include "shared/desktop/snack_bar.h"
+#include "shared/desktop/select_on_focus.h"
 #include "shared/desktop/access_denied_page.h"
 #include "shared/desktop/expiry_month_picker.h"
 #include "shared/desktop/focus_release.h"
@@ -63,6 +65,12 @@ AddItemScreen::AddItemScreen(QWidget *parent)
     installFocusRelease(this);
 }
 
+void AddItemScreen::prefillName(const QString &name)
+{
+    if (m_name && !name.trimmed().isEmpty())
+        m_name->setText(name.trimmed());
+}
+
 QHBoxLayout *AddItemScreen::buildAppBar(const QString &titleText)
 {
     auto *bar = new QHBoxLayout;
@@ -97,8 +105,10 @@ QWidget *AddItemScreen::buildCleanTextField(QLineEdit *&field, const QString &hi
     field = new QLineEdit(box);
     field->setObjectName(name);
     field->setPlaceholderText(hint);
-    if (isNumber)
+    if (isNumber) {
         field->setInputMethodHints(Qt::ImhFormattedNumbersOnly);
+        ui::selectAllOnFocus(field);
+    }
     auto *row = new QHBoxLayout;
     row->addWidget(field, 1);
     if (!suffixText.isEmpty())
@@ -258,6 +268,7 @@ void AddItemScreen::buildForm()
     m_saveButton = new QPushButton(QStringLiteral("Save && Publish Product"), body);
     m_saveButton->setObjectName(QStringLiteral("savePublishButton"));
     theme::setRole(m_saveButton, "addItemScreenSaveButton");
+    keepClearOfSnackBars(m_saveButton);
     connect(m_saveButton, &QPushButton::clicked, this, [this] { saveProductAndBatch(); });
     form->addWidget(m_saveButton);
     form->addStretch();

@@ -25,6 +25,10 @@ class AddItemScreen : public QWidget
 public:
     explicit AddItemScreen(QWidget *parent = nullptr);
 
+    // Starts the name field with a name typed elsewhere (the invoice's
+    // "Add as new product"); blank leaves it empty.
+    void prefillName(const QString &name);
+
     // The inputs as they stand.
     inventory::AddItemForm form() const;
     bool isSaving() const { return m_saving; }

@@ -1,6 +1,7 @@
 #include "features/inventory/bulk_import_edit_sheet.h"
 
 #include "features/inventory/item_import_edit.h"
+#include "shared/desktop/select_on_focus.h"
 #include "shared/desktop/app_theme.h"
 #include "shared/desktop/navigator.h"
 
@@ -38,8 +39,10 @@ BulkImportEditSheet::BulkImportEditSheet(const inventory::ItemImportRow &row, QW
     m_stock = place(3, 1, 1, QStringLiteral("Opening Stock"), QStringLiteral("importStockInput"), edit.openingStock);
     m_salePrice = place(4, 0, 1, QStringLiteral("Sale Price"), QStringLiteral("importSalePriceInput"), edit.salePrice);
     m_mrp = place(4, 1, 1, QStringLiteral("MRP"), QStringLiteral("importMrpInput"), edit.mrp);
-    for (QLineEdit *number : {m_gst, m_stock, m_salePrice, m_mrp})
+    for (QLineEdit *number : {m_gst, m_stock, m_salePrice, m_mrp}) {
         number->setInputMethodHints(Qt::ImhFormattedNumbersOnly);
+        ui::selectAllOnFocus(number);
+    }
     layout->addLayout(grid);
 
     m_message = new QLabel(this);

@@ -9,7 +9,12 @@ namespace sorvik {
 void registerInventoryRoutes(ScreenRoutes &table)
 {
     table.add(routes::kProductsList, [](const QVariant &) -> QWidget * { return new ProductsListScreen; });
-    table.add(routes::kAddItem, [](const QVariant &) -> QWidget * { return new AddItemScreen; });
+    // The argument, when given, is a product name typed before the form opened.
+    table.add(routes::kAddItem, [](const QVariant &name) -> QWidget * {
+        auto *screen = new AddItemScreen;
+        screen->prefillName(name.toString());
+        return screen;
+    });
 }
 
 } // namespace sorvik

@@ -1,5 +1,6 @@
 #include "features/inventory/inventory_screen_parts.h"
 
+#include "shared/desktop/select_on_focus.h"
 #include "shared/desktop/app_theme.h"
 #include "shared/desktop/navigator.h"
 
@@ -45,8 +46,10 @@ QLineEdit *inputField(const QString &name, QWidget *parent, bool isNumber)
 {
     auto *field = new QLineEdit(parent);
     field->setObjectName(name);
-    if (isNumber)
+    if (isNumber) {
         field->setInputMethodHints(Qt::ImhFormattedNumbersOnly);
+        ui::selectAllOnFocus(field);
+    }
     return field;
 }
 

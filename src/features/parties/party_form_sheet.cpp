@@ -7,6 +7,7 @@
 #include "core/debug_log.h"
 #include "features/parties/party_colors.h"
 #include "features/parties/party_writes.h"
+#include "shared/desktop/select_on_focus.h"
 #include "shared/desktop/focus_release.h"
 #include "shared/desktop/screen_guard.h"
 #include "shared/desktop/snack_bar.h"
@@ -20,7 +21,6 @@
 #include <QPointer>
 #include <QProgressBar>
 #include <QPushButton>
-#include <QScrollArea>
 #include <QVBoxLayout>
 #include <QVariantAnimation>
 
@@ -115,16 +115,13 @@ PartyFormSheet::PartyFormSheet(parties::PartyFormState state, QWidget *parent)
     header->addWidget(close);
     outer->addLayout(header);
 
-    auto *scroll = new QScrollArea;
-    scroll->setWidgetResizable(true);
-    scroll->setFrameShape(QFrame::NoFrame);
-    theme::setRole(scroll, "partyFormSheetScroll");
+    // No scroll area of its own: the sheet then asks for its whole height,
+    // and the navigator's sheet scrolls only what the window cannot hold.
     auto *body = new QWidget;
     auto *form = new QVBoxLayout(body);
     form->setContentsMargins(20, 8, 20, 20);
     form->setSpacing(10);
-    scroll->setWidget(body);
-    outer->addWidget(scroll, 1);
+    outer->addWidget(body, 1);
 
     // Customer or supplier.
     auto *typeRow = new QHBoxLayout;
@@ -212,6 +209,7 @@ PartyFormSheet::PartyFormSheet(parties::PartyFormState state, QWidget *parent)
     m_saveButton->setMinimumHeight(44);
     m_saveButton->setCursor(Qt::PointingHandCursor);
     theme::setRole(m_saveButton, "partyFormSheetSaveButton");
+    keepClearOfSnackBars(m_saveButton);
     auto *spinnerLayout = new QHBoxLayout(m_saveButton);
     m_saveSpinner = new QProgressBar;
     m_saveSpinner->setRange(0, 0);
@@ -239,8 +237,10 @@ QLineEdit *PartyFormSheet::buildCleanTextField(QVBoxLayout *into, const QString 
     // Hints for an on-screen keyboard only; the text itself is kept as typed.
     if (isAutoCaps)
         field->setInputMethodHints(Qt::ImhUppercaseOnly);
-    if (isNumber)
+    if (isNumber) {
         field->setInputMethodHints(Qt::ImhFormattedNumbersOnly);
+        ui::selectAllOnFocus(field);
+    }
     title->setBuddy(field);
     into->addWidget(title);
     into->addWidget(field);

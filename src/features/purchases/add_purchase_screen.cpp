@@ -16,6 +16,7 @@
 #include "features/purchases/purchase_editor_loader.h"
 #include "features/purchases/purchase_entry_logic.h"
 #include "features/purchases/purchase_item_sheet.h"
+#include "shared/desktop/select_on_focus.h"
 #include "shared/desktop/access_denied_page.h"
 #include "shared/desktop/app_theme.h"
 #include "shared/desktop/date_bounds.h"
@@ -262,6 +263,7 @@ QWidget *AddPurchaseScreen::buildTotalsCard()
     m_discountField = new QLineEdit(card);
     m_discountField->setObjectName(QStringLiteral("discountField"));
     m_discountField->setInputMethodHints(Qt::ImhFormattedNumbersOnly);
+    ui::selectAllOnFocus(m_discountField);
     connect(m_discountField, &QLineEdit::textChanged, this, [this](const QString &text) {
         const MoneyReading typed = readMoney(text, discountReceivedField());
         m_state.discount = typed.value.value_or(Money());
@@ -299,6 +301,7 @@ QWidget *AddPurchaseScreen::buildBottomBar()
     auto *bar = new QFrame(this);
     bar->setObjectName(QStringLiteral("purchaseBottomBar"));
     theme::setRole(bar, "purchaseBottomBar");
+    keepClearOfSnackBars(bar);
     auto *layout = new QHBoxLayout(bar);
     auto *totals = new QVBoxLayout;
     totals->addWidget(ui::coloured(QStringLiteral("Grand Total"), ui::kGrey, false, bar));

@@ -4,6 +4,7 @@
 #include "core/number_format.h"
 #include "core/records/item.h"
 #include "core/records/record_fields.h"
+#include "shared/desktop/select_on_focus.h"
 #include "shared/desktop/app_theme.h"
 #include "shared/desktop/document_widgets.h"
 #include "shared/desktop/expiry_month_picker.h"
@@ -202,6 +203,7 @@ QLineEdit *PurchaseItemSheet::numberField(const QString &name, QWidget *parent)
     auto *field = new QLineEdit(parent);
     field->setObjectName(name);
     field->setInputMethodHints(Qt::ImhFormattedNumbersOnly);
+    ui::selectAllOnFocus(field);
     return field;
 }
 

@@ -2,6 +2,7 @@
 
 #include "core/number_format.h"
 #include "core/number_reader.h"
+#include "shared/desktop/toggle_switch.h"
 #include "shared/desktop/app_theme.h"
 
 #include <QCheckBox>
@@ -84,7 +85,7 @@ QWidget *switchRow(const QString &title, const QString &subtitle, bool value, st
     theme::setRole(sub, "mutedCaption");
     texts->addWidget(sub);
     layout->addLayout(texts, 1);
-    auto *toggle = new QCheckBox;
+    auto *toggle = new ui::ToggleSwitch;
     toggle->setObjectName(objectName);
     toggle->setAccessibleName(title);
     toggle->setChecked(value);

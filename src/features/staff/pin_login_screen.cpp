@@ -16,6 +16,7 @@
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPointer>
 #include <QPushButton>
@@ -59,6 +60,8 @@ PinLoginScreen::PinLoginScreen(bool isSwitchingUser, QWidget *parent)
     , m_controller(new PinLoginController(isSwitchingUser, pin::systemClock(), this))
 {
     setObjectName(u"pinLoginScreen"_s);
+    // Digits, Backspace and Enter typed anywhere on the screen reach the pad.
+    setFocusPolicy(Qt::StrongFocus);
     m_pages = new QStackedLayout(this);
 
     m_loaderPage = new AnimatedLoader(u"Signing in..."_s, u"Preparing your workspace"_s);
@@ -162,6 +165,23 @@ QCoro::Task<void> PinLoginScreen::onWillPop()
         QApplication::quit();
 }
 
+void PinLoginScreen::keyPressEvent(QKeyEvent *event)
+{
+    const bool padShown = m_controller->showsPinPad() && m_controller->selectedStaff() && !m_controller->isLoading();
+    const int key = event->key();
+    if (padShown && key >= Qt::Key_0 && key <= Qt::Key_9) {
+        pressKey(key - Qt::Key_0);
+    } else if (padShown && key == Qt::Key_Backspace) {
+        pressDelete();
+    } else if (padShown && (key == Qt::Key_Return || key == Qt::Key_Enter)) {
+        checkPin();
+    } else {
+        QWidget::keyPressEvent(event);
+        return;
+    }
+    event->accept();
+}
+
 void PinLoginScreen::mousePressEvent(QMouseEvent *event)
 {
     if (event->button() == Qt::BackButton) {
@@ -202,6 +222,11 @@ void PinLoginScreen::rebuild()
     m_cardBody = m_controller->showsPinPad() && m_controller->selectedStaff() ? buildPinPad()
                                                                               : buildStaffSelection();
     m_cardLayout->addWidget(m_cardBody);
+    // The key that had focus went with the old pad; typing goes on at the screen.
+    // A dialog above the screen keeps its focus.
+    const QWidget *focused = QApplication::focusWidget();
+    if (m_controller->showsPinPad() && !waiting && (!focused || focused == this || isAncestorOf(focused)))
+        setFocus(Qt::OtherFocusReason);
 }
 
 QWidget *PinLoginScreen::buildStaffSelection()

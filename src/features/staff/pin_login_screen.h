@@ -25,6 +25,7 @@ public:
     PinLoginController &controller() { return *m_controller; }
 
 protected:
+    void keyPressEvent(QKeyEvent *event) override;
     void mousePressEvent(QMouseEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
 

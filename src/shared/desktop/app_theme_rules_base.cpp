@@ -11,6 +11,12 @@ QScrollBar:horizontal { height: 12px; background: @grey200; }
 QScrollBar::handle { background: @grey400; border-radius: 6px; min-height: 24px; min-width: 24px; }
 QScrollBar::add-line, QScrollBar::sub-line { width: 0; height: 0; }
 
+/* Every tab strip: text tabs on the page, the chosen one underlined. */
+QTabWidget::pane { border: none; border-top: 1px solid @border; }
+QTabBar::tab { background: transparent; color: @mutedText; border: none; padding: 8px 14px; }
+QTabBar::tab:selected { color: @accent; border-bottom: 2px solid @accent; font-weight: bold; }
+QTabBar::tab:hover:!selected { color: @text; }
+
 QWidget[role="transparent"] { background: transparent; }
 QWidget[role="strong"] { font-weight: bold; }
 QWidget[role="strongText"] { font-weight: 600; color: @text; }

@@ -3,6 +3,7 @@
 #include "shared/desktop/confirm_dialog.h"
 #include "shared/desktop/loader_parts.h"
 #include "shared/desktop/navigator.h"
+#include "shared/desktop/select_on_focus.h"
 #include "shared/desktop/app_theme.h"
 
 #include <QDialog>
@@ -148,6 +149,7 @@ QLineEdit *makeNumberField(const QString &text, QWidget *parent)
 {
     auto *field = new QLineEdit(text, parent);
     field->setInputMethodHints(Qt::ImhFormattedNumbersOnly);
+    selectAllOnFocus(field);
     return field;
 }
 

@@ -51,7 +51,8 @@ QToolButton *addRefreshAction(QWidget *titleBar);
 QWidget *makeRoundedCard(QWidget *parent = nullptr);
 // A small grey capitalised heading ("INVOICES", "ITEMS").
 QLabel *makeSectionLabel(const QString &text);
-// A text field for a figure, starting with the given text.
+// A text field for a figure, starting with the given text; entering it
+// selects the figure.
 QLineEdit *makeNumberField(const QString &text, QWidget *parent);
 // A filled button in the given colour.
 QPushButton *makeFilledButton(const QString &text, const QColor &color, const QString &objectName);

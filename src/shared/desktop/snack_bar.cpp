@@ -22,6 +22,7 @@ namespace {
 constexpr int kMaxShown = 3;
 constexpr int kMaxWidth = 600;
 constexpr int kMargin = 12;
+constexpr const char *kKeepClear = "keepsClearOfSnackBars";
 const QString kHostName = QStringLiteral("snackBarHost");
 
 QColor background(SnackKind kind)
@@ -166,7 +167,17 @@ private:
             height += (i > 0 ? m_layout->spacing() : 0)
                 + std::max(row->totalHeightForWidth(width), row->totalMinimumSize().height());
         }
-        setGeometry((area.width() - width) / 2, area.height() - kMargin - height, width, height);
+        const int left = (area.width() - width) / 2;
+        int bottom = area.height() - kMargin;
+        // Lift the column above every marked action bar it would cover.
+        for (const QWidget *bar : parentWidget()->findChildren<QWidget *>()) {
+            if (!bar->property(kKeepClear).toBool() || !bar->isVisible())
+                continue;
+            const QRect at(bar->mapTo(parentWidget(), QPoint(0, 0)), bar->size());
+            if (at.intersects(QRect(left, bottom - height, width, height)))
+                bottom = at.top() - kMargin;
+        }
+        setGeometry(left, std::max(bottom - height, 0), width, height);
         raise();
     }
 
@@ -201,6 +212,11 @@ void showSnackBar(QWidget *anyWidget, const QString &text, SnackKind kind, const
     if (!host)
         host = new SnackBarHost(window);
     host->add(text, kind, colour, ms, ownerScreen(anyWidget, window));
+}
+
+void keepClearOfSnackBars(QWidget *actionBar)
+{
+    actionBar->setProperty(kKeepClear, true);
 }
 
 QStringList shownSnackBarTexts(const QWidget *anyWidget)

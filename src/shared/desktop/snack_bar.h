@@ -26,6 +26,10 @@ void showSnackBar(QWidget *anyWidget, const QString &text, SnackKind kind = Snac
 void showSnackBar(QWidget *anyWidget, const QString &text, SnackKind kind, const QColor &colour,
                   int ms = kSnackBarDefaultMs);
 
+// Marks a bar of actions (a save button, a totals bar) that snack bars must
+// not cover: while it is shown, they stack just above it instead.
+void keepClearOfSnackBars(QWidget *actionBar);
+
 // The texts of the snack bars shown on that window, oldest first (for tests).
 QStringList shownSnackBarTexts(const QWidget *anyWidget);
 

@@ -76,9 +76,7 @@ QList<TextLine> breakLines(const QString &content, const TextStyle &style, qreal
         return lines;
     }
     QTextOption option;
-    // Words are never cut: an amount too wide for its place runs over
-    // rather than printing as two halves.
-    option.setWrapMode(QTextOption::WordWrap);
+    option.setWrapMode(style.breakLongWords ? QTextOption::WrapAtWordBoundaryOrAnywhere : QTextOption::WordWrap);
     for (const QString &paragraph : content.split(QLatin1Char('\n'))) {
         if (paragraph.isEmpty()) {
             lines.append(TextLine{});

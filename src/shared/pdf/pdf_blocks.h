@@ -28,6 +28,10 @@ struct TextStyle
     QColor color = Qt::black;
     Qt::Alignment align = Qt::AlignLeft;
     qreal letterSpacing = 0;
+    // A word wider than the text's width is cut where it must (a long name
+    // in a narrow column); otherwise it runs over rather than print as two
+    // halves (an amount).
+    bool breakLongWords = false;
 };
 
 // The font of a style for measuring (72 dpi).

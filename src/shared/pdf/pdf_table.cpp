@@ -81,8 +81,24 @@ QList<qreal> TableBlock::columnWidths(qreal width) const
         for (int c = 0; c < columns; ++c)
             widths[c] = natural[c] + (width - sumNatural) * natural[c] / sumNatural;
     } else if (sumMinimum >= width) {
+        // A word too long for any share of the page (a long name without
+        // blanks): the widest columns are cut to one common width and break
+        // inside words, so every narrower column keeps its width and its
+        // figures stay whole.
+        QList<qreal> ascending = minimum;
+        std::sort(ascending.begin(), ascending.end());
+        qreal cap = width / columns;
+        qreal below = 0;
+        for (int k = 0; k < columns; ++k) {
+            const qreal share = (width - below) / (columns - k);
+            if (ascending[k] >= share) {
+                cap = share;
+                break;
+            }
+            below += ascending[k];
+        }
         for (int c = 0; c < columns; ++c)
-            widths[c] = minimum[c] * width / sumMinimum;
+            widths[c] = std::min(minimum[c], cap);
     } else {
         // Words never break; what is left goes to the columns that wrap.
         const qreal spare = width - sumMinimum;
@@ -97,7 +113,9 @@ qreal TableBlock::cellHeight(const QString &content, const TextStyle &style, qre
 {
     const QMarginsF &pad = m_style.cellPadding;
     const qreal inner = std::max<qreal>(width - pad.left() - pad.right(), 1);
-    return text(content, style)->heightFor(inner) + pad.top() + pad.bottom();
+    TextStyle breaking = style;
+    breaking.breakLongWords = true;
+    return text(content, breaking)->heightFor(inner) + pad.top() + pad.bottom();
 }
 
 qreal TableBlock::headerHeight(const QList<qreal> &widths) const
@@ -179,6 +197,9 @@ qreal TableBlock::paintSlice(QPainter &painter, QPointF topLeft, const QList<qre
         qreal x = topLeft.x();
         TextStyle aligned = style;
         aligned.align = align;
+        // Columns keep at least their widest word (see columnWidths) unless
+        // that word could not fit at all; only then is it cut.
+        aligned.breakLongWords = true;
         for (int c = 0; c < widths.size(); ++c) {
             const qreal inner = std::max<qreal>(widths[c] - pad.left() - pad.right(), 1);
             const BlockPtr cell = text(cellAt(c), aligned);

@@ -97,6 +97,7 @@ private slots:
     void storedLogoArrivesWithoutHoldingTheWindow();
     void logoSavedInSettingsShowsAtOnce();
     void periodBoxFollowsDashboard();
+    void dashboardReadsAgainAfterASave();
 
 private:
     HomeScreen *open(int width = 1280);
@@ -118,6 +119,33 @@ void TestHomeScreen::init()
 void TestHomeScreen::cleanup()
 {
     m_env.reset();
+}
+
+// "New Invoice" from the dashboard: a save shows on the cards at once; a
+// screen left without saving reads nothing again.
+void TestHomeScreen::dashboardReadsAgainAfterASave()
+{
+    HomeScreen *home = open();
+    const DashboardDataLoader &data = home->dashboard()->data();
+    QTRY_VERIFY(!data.isLoading());
+    QCOMPARE(data.figures().totalSales, Money());
+    const QString now = QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-ddTHH:mm:ss.zzz"));
+
+    emit home->dashboard()->openRequested(DashboardTarget::NewInvoice);
+    QWidget *left = m_env->top();
+    QVERIFY(left != home);
+    m_env->insert("sale_bills", {{"company_id", m_company}, {"bill_date", now}, {"total_amount", 250}});
+    m_env->navigator->pop(left);
+    QTRY_COMPARE(m_env->top(), static_cast<QWidget *>(home));
+    QTest::qWait(50);
+    QVERIFY(!data.isLoading());
+    QCOMPARE(data.figures().totalSales, Money()); // nothing read again
+
+    emit home->dashboard()->openRequested(DashboardTarget::NewInvoice);
+    QWidget *saved = m_env->top();
+    QVERIFY(saved != home);
+    m_env->navigator->pop(saved, true);
+    QTRY_COMPARE(data.figures().totalSales, Money::fromRupees(250));
 }
 
 HomeScreen *TestHomeScreen::open(int width)

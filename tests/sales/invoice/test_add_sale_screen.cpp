@@ -26,6 +26,8 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QtTest>
 
 #include <stdexcept>
@@ -106,6 +108,8 @@ private slots:
     void newProductFromSelector();
     void batchlessProductSoldAndDeleted();
     void quickAddStaysOpenUntilSaved();
+    void longNameKeepsTheLineInsideTheWindow_data();
+    void longNameKeepsTheLineInsideTheWindow();
 };
 
 void TestAddSaleScreen::permissionGate()
@@ -505,6 +509,7 @@ void TestAddSaleScreen::newProductFromSelector()
     QCoro::Task<void> choosing = sheet->chooseOption(0);
     auto *form = qobject_cast<AddItemScreen *>(nav.topScreen());
     QVERIFY(form);
+    QCOMPARE(form->findChild<QLineEdit *>("nameInput")->text(), QString("ghee")); // as typed, trimmed
     form->findChild<QLineEdit *>("nameInput")->setText("Ghee");
     form->findChild<QLineEdit *>("salePriceInput")->setText("550");
     form->findChild<QLineEdit *>("batchNumberInput")->setText("G1");
@@ -520,6 +525,66 @@ void TestAddSaleScreen::newProductFromSelector()
     sheet->addToInvoice();
     QCOMPARE(screen->state().lines.size(), 1);
     QCOMPARE(screen->state().lines.first().itemName, QString("Ghee"));
+}
+
+void TestAddSaleScreen::longNameKeepsTheLineInsideTheWindow_data()
+{
+    QTest::addColumn<int>("width");
+    QTest::newRow("1280x720") << 1280;
+    QTest::newRow("900x720") << 900;
+}
+
+// A 600-character name is cut to the line with "…"; the price, the line's
+// total, its buttons and the bill's totals stay inside the window.
+void TestAddSaleScreen::longNameKeepsTheLineInsideTheWindow()
+{
+    QFETCH(int, width);
+    installApplicationFont();
+    QString name;
+    while (name.size() < 600)
+        name += QStringLiteral("Herbal Neem Tulsi Face Wash ");
+    name.truncate(600);
+    QMainWindow window;
+    Navigator nav(&window);
+    window.resize(width, 720);
+    window.show();
+    auto *screen = new AddSaleScreen;
+    nav.pushAndRemoveAll(screen);
+    waitLoaded(*screen);
+    SaleItemRow line;
+    line.itemId = f->addItem("Face Wash", 5);
+    line.itemName = name;
+    line.quantity = Decimal::fromStored(3);
+    line.salePrice = Decimal::fromStored(348.22);
+    line.totalPrice = Money::fromStored(1044.66);
+    screen->appendLine(line);
+    QApplication::processEvents();
+
+    auto *block = screen->findChild<QFrame *>("saleLine");
+    QVERIFY(block);
+    auto *shown = block->findChild<QLabel *>("saleLineName");
+    QVERIFY(shown);
+    QCOMPARE(shown->toolTip(), name);
+    QTRY_VERIFY(shown->text().endsWith(QStringLiteral("…")));
+
+    const QRect inside = window.rect();
+    QList<QWidget *> mustShow;
+    for (QWidget *part : block->findChildren<QWidget *>())
+        if (part != shown && (qobject_cast<QLabel *>(part) || qobject_cast<QToolButton *>(part)))
+            mustShow << part;
+    for (const char *objectName : {"bottomGrandTotal", "grandTotalAmount", "saveButton", "savePrintButton"})
+        mustShow << screen->findChild<QWidget *>(objectName);
+    QVERIFY(mustShow.size() >= 8);
+    for (QWidget *part : std::as_const(mustShow)) {
+        QVERIFY(part);
+        const QRect at(part->mapTo(&window, QPoint(0, 0)), part->size());
+        QVERIFY2(at.left() >= inside.left() && at.right() <= inside.right(),
+                 qPrintable(QStringLiteral("%1 \"%2\" at %3..%4 of %5")
+                                .arg(part->objectName(), part->property("text").toString())
+                                .arg(at.left()).arg(at.right()).arg(inside.width())));
+    }
+    for (QScrollArea *area : screen->findChildren<QScrollArea *>())
+        QVERIFY(!area->isVisible() || !area->horizontalScrollBar()->isVisible());
 }
 
 QTEST_MAIN(TestAddSaleScreen)

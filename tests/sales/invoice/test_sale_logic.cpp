@@ -8,6 +8,7 @@
 #include "features/sales/invoice/line_edit_logic.h"
 #include "features/sales/invoice/party_quick_add.h"
 #include "features/sales/invoice/sale_editor_loader.h"
+#include "features/sales/invoice/sale_detail_lines.h"
 #include "features/sales/invoice/sale_invoice_pdf_data.h"
 #include "core/documents/document_totals.h"
 #include "core/documents/line_checks.h"
@@ -494,9 +495,14 @@ void TestSaleLogic::printedRows()
     QCOMPARE(pdf.headers, QStringList({"Item", "HSN/SAC", "Batch", "Expiry", "MRP", "Paid Qty", "Free", "Price", "Tax %",
                                        "Total"}));
     const QList<QStringList> rows = pdf::printedRows(pdf.rows);
-    QCOMPARE(rows[0], QStringList({"Soap", "3401", "B1", "03/27", "₹120.00", "1.0", "0.0", "₹100.00", "5.0%",
+    // Printed as a reprint of the stored invoice prints it.
+    QCOMPARE(rows[0], QStringList({"Soap", "3401", "B1", "03/27", "₹120.00", "1", "0", "₹100.00", "5%",
                                    "₹100.00"}));
     QCOMPARE(rows[1][2], QString("-"));
+    const backend::Records stored{{{"mrp", 120.0}, {"quantity", 1.0}, {"free_quantity", 0.0}, {"sale_price", 100.0},
+                                   {"tax_rate", 5.0}, {"total_price", 100.0}}};
+    const QStringList reprinted = pdf::printedRows(saleDetailPdfArgs(backend::Record{}, stored, std::nullopt).rows).first();
+    QCOMPARE(rows[0].mid(4), reprinted.mid(4));
     QCOMPARE(pdf.titleText, QString("INVOICE #INV-7"));
     QCOMPARE(pdf.dateText, QString("05/03/2025"));
     QCOMPARE(pdf.totalDue, Money::fromPaise(41310));

@@ -86,7 +86,7 @@ void TestSalesListScreens::listShowsThisMonthWithCountAndCashSale()
     SalesListScreen *list = openList(env);
     QCOMPARE(list->shownRows().size(), 1);
     QCOMPARE(labelText(list, "salesCountLabel"), QStringLiteral("1 invoices"));
-    QCOMPARE(labelText(list, "salesTotalLabel"), QStringLiteral("₹1234567.50"));
+    QCOMPARE(labelText(list, "salesTotalLabel"), QStringLiteral("₹1,234,567.50")); // as its row reads
     QCOMPARE(labelText(list, "periodBadge"), QStringLiteral("This Month"));
     auto *view = list->findChild<QListView *>("salesList");
     const QModelIndex first = view->model()->index(0, 0);
@@ -503,7 +503,7 @@ void TestSalesListScreens::scrollingPagesInMoreRows()
     QCOMPARE(list->filteredCount(), qint64(invoices));
     QCOMPARE(list->filteredTotal(), expected);
     QCOMPARE(labelText(list, "salesCountLabel"), QString::number(invoices) + QStringLiteral(" invoices"));
-    QCOMPARE(labelText(list, "salesTotalLabel"), fmt::rupees2(expected));
+    QCOMPARE(labelText(list, "salesTotalLabel"), QStringLiteral("₹") + fmt::grouped(expected));
 
     auto *view = list->findChild<QListView *>("salesList");
     QVERIFY(view->isVisible());

@@ -4,10 +4,14 @@
 #include "shared/desktop/delete_loader.h"
 #include "shared/desktop/focus_release.h"
 #include "shared/desktop/responsive.h"
+#include "shared/desktop/document_widgets.h"
+#include "shared/desktop/toggle_switch.h"
+#include "shared/desktop/app_theme.h"
 #include "shared/desktop/snack_bar.h"
 
 #include <QApplication>
 #include <QDialog>
+#include <QFocusEvent>
 #include <QFrame>
 #include <QLabel>
 #include <QLineEdit>
@@ -30,6 +34,10 @@ private slots:
     void animatedLoader();
     void deleteLoader();
     void focusRelease();
+    void snackBarsStayAboveActionBars();
+    void switchShowsItsKnob();
+    void numberFieldReplacesItsFigure_data();
+    void numberFieldReplacesItsFigure();
     void accessDeniedPage();
 };
 
@@ -216,6 +224,87 @@ void TestDesktopWidgets::accessDeniedPage()
                            AccessDeniedPage::Heading::InBar);
     QVERIFY(!inBar.findChild<QLabel *>("accessDeniedTitle"));
     QCOMPARE(inBar.findChild<QLabel *>("accessDeniedMessage")->text(), QString("You don't have permission to view settings."));
+}
+
+// A warning shown while a save bar is at the bottom stacks above it, so the
+// save stays in reach; without the bar it sits at the bottom again.
+void TestDesktopWidgets::snackBarsStayAboveActionBars()
+{
+    QWidget window;
+    window.resize(900, 600);
+    auto *bar = new QFrame(&window);
+    bar->setGeometry(0, 540, 900, 60);
+    keepClearOfSnackBars(bar);
+    window.show();
+
+    showSnackBar(bar, "GSTIN is required", SnackKind::Warning, 60000);
+    showSnackBar(bar, "second", SnackKind::Warning, 60000);
+    auto *host = window.findChild<QWidget *>("snackBarHost");
+    QVERIFY(host && host->isVisible());
+    QVERIFY2(host->geometry().bottom() < bar->geometry().top(),
+             qPrintable(QStringLiteral("%1 >= %2").arg(host->geometry().bottom()).arg(bar->geometry().top())));
+
+    bar->hide();
+    showSnackBar(&window, "third", SnackKind::Info, 60000);
+    QVERIFY(host->geometry().bottom() > window.height() - 40);
+}
+
+// The knob sits left when off and right when on, on a grey or green track.
+void TestDesktopWidgets::switchShowsItsKnob()
+{
+    ui::ToggleSwitch toggle;
+    toggle.resize(toggle.sizeHint());
+    toggle.show();
+    const auto at = [&toggle](int x) { return toggle.grab().toImage().pixelColor(x, toggle.height() / 2); };
+    QCOMPARE(at(10), sorvik::theme::white);
+    QCOMPARE(at(toggle.width() - 10), sorvik::theme::grey400);
+    QTest::mouseClick(&toggle, Qt::LeftButton);
+    QVERIFY(toggle.isChecked());
+    QCOMPARE(at(10), sorvik::theme::success);
+    QCOMPARE(at(toggle.width() - 10), sorvik::theme::white);
+}
+
+void TestDesktopWidgets::numberFieldReplacesItsFigure_data()
+{
+    QTest::addColumn<bool>("byMouse");
+    QTest::newRow("clicked") << true;
+    QTest::newRow("tabbed") << false;
+}
+
+// A price filled in for the user (the MRP copied over) is replaced by what
+// is typed, not appended to.
+void TestDesktopWidgets::numberFieldReplacesItsFigure()
+{
+    QFETCH(bool, byMouse);
+    QWidget window;
+    auto *layout = new QVBoxLayout(&window);
+    auto *before = new QLineEdit(&window);
+    QLineEdit *price = ui::makeNumberField(QStringLiteral("35.00"), &window);
+    layout->addWidget(before);
+    layout->addWidget(price);
+    window.show();
+    window.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&window));
+    before->setFocus();
+    QTRY_VERIFY(before->hasFocus());
+
+    if (byMouse)
+        QTest::mouseClick(price, Qt::LeftButton, {}, QPoint(price->width() - 4, price->height() / 2));
+    else
+        QTest::keyClick(before, Qt::Key_Tab);
+    QTRY_VERIFY(price->hasFocus());
+    QTRY_COMPARE(price->selectedText(), QStringLiteral("35.00"));
+    QCoreApplication::processEvents(); // what entering the field started has run
+    QTest::keyClicks(price, QStringLiteral("30"));
+    QCOMPARE(price->text(), QStringLiteral("30"));
+
+    // Coming back to the window keeps the cursor where the user left it.
+    QTest::keyClicks(price, QStringLiteral(".5"));
+    QFocusEvent back(QEvent::FocusIn, Qt::ActiveWindowFocusReason);
+    QApplication::sendEvent(price, &back);
+    QTest::qWait(20);
+    QVERIFY(price->selectedText().isEmpty());
+    QCOMPARE(price->text(), QStringLiteral("30.5"));
 }
 
 QTEST_MAIN(TestDesktopWidgets)

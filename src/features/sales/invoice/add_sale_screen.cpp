@@ -11,6 +11,7 @@
 #include "core/records/record_fields.h"
 #include "core/staff_permissions.h"
 #include "features/sales/invoice/customer_picker.h"
+#include "shared/desktop/select_on_focus.h"
 #include "shared/desktop/access_denied_page.h"
 #include "shared/desktop/date_picker_dialog.h"
 #include "features/sales/invoice/customer_picker_logic.h"
@@ -24,6 +25,7 @@
 #include "features/sales/common/sales_icons.h"
 #include "shared/desktop/rate_choices.h"
 #include "shared/desktop/document_widgets.h"
+#include "shared/desktop/elided_label.h"
 #include "shared/desktop/focus_release.h"
 #include "shared/desktop/navigator.h"
 #include "shared/desktop/screen_guard.h"
@@ -231,6 +233,7 @@ QWidget *AddSaleScreen::buildTotalsCard()
     m_discountField = new QLineEdit(card);
     m_discountField->setObjectName(QStringLiteral("discountField"));
     m_discountField->setInputMethodHints(Qt::ImhFormattedNumbersOnly);
+    ui::selectAllOnFocus(m_discountField);
     connect(m_discountField, &QLineEdit::textChanged, this, [this](const QString &text) {
         const MoneyReading typed = readMoney(text, documents::discountField());
         m_state.discount = typed.value.value_or(Money());
@@ -269,6 +272,7 @@ QWidget *AddSaleScreen::buildBottomBar()
     auto *bar = new QFrame(this);
     bar->setObjectName(QStringLiteral("salesBottomBar"));
     theme::setRole(bar, "salesBottomBar");
+    keepClearOfSnackBars(bar);
     auto *layout = new QHBoxLayout(bar);
     auto *totals = new QVBoxLayout;
     totals->addWidget(ui::coloured(QStringLiteral("Grand Total"), ui::kGrey, false, bar));
@@ -313,7 +317,10 @@ QWidget *AddSaleScreen::lineBlock(int index, const SaleItemRow &line)
     auto *info = new QVBoxLayout;
     const QString dash = QStringLiteral("-");
 
-    auto *name = new QLabel(line.itemName, block);
+    // A long name is cut to the line's width (the full name is the tooltip),
+    // so the price, the buttons and the totals stay in the window.
+    auto *name = new ElidedLabel(line.itemName, block);
+    name->setObjectName(QStringLiteral("saleLineName"));
     theme::setRole(name, "strong");
     info->addWidget(name);
     if (categoryTraits(AppGlobals::currentBusinessCategory).sizeVariations) {

@@ -1,5 +1,6 @@
 #include "features/sales/invoice/quick_add_party_dialog.h"
 
+#include "shared/desktop/select_on_focus.h"
 #include "shared/desktop/document_widgets.h"
 #include "shared/desktop/app_theme.h"
 
@@ -56,6 +57,7 @@ QuickAddPartyDialog::QuickAddPartyDialog(const QString &name, QWidget *parent)
     m_balance->setObjectName(QStringLiteral("quickAddBalance"));
     m_balance->setPlaceholderText(QStringLiteral("0"));
     m_balance->setInputMethodHints(Qt::ImhFormattedNumbersOnly);
+    ui::selectAllOnFocus(m_balance);
     layout->addWidget(ui::labeled(QStringLiteral("Opening Balance (optional)"),
                                   ui::prefixed(QStringLiteral("₹ "), m_balance, this), this));
 

@@ -38,9 +38,11 @@ SaleInvoicePdfData buildSaleInvoicePdfData(const SaleBillDraft &draft, const QSt
             row << line.batchNo.value_or(dash)
                 << AppGlobals::batchExpiryMmYy(line.expiryDate ? QVariant(*line.expiryDate) : QVariant());
         }
-        row << pdf::PdfCell::rupees(line.mrp) << pdf::PdfCell::quantity(line.quantity)
-            << pdf::PdfCell::quantity(line.freeQuantity) << pdf::PdfCell::rupees(line.salePrice)
-            << pdf::PdfCell::percent(line.gstRate) << pdf::PdfCell::rupees(line.totalPrice);
+        // The same forms as a reprint from the invoice's detail screen
+        // (saleDetailPdfArgs), so one invoice always prints one way.
+        row << pdf::PdfCell::rupees(line.mrp) << pdf::PdfCell::number(line.quantity)
+            << pdf::PdfCell::number(line.freeQuantity) << pdf::PdfCell::rupees(line.salePrice)
+            << pdf::PdfCell::shortPercent(line.gstRate) << pdf::PdfCell::rupees(line.totalPrice);
         pdf.rows.append(row);
     }
 

@@ -259,7 +259,8 @@ void SalesListScreen::setLoading(bool loading)
 
 void SalesListScreen::showRows()
 {
-    m_total->setText(fmt::rupees2(filteredTotal()));
+    // Grouped as the rows below it are, so one figure reads one way here.
+    m_total->setText(QStringLiteral("₹") + fmt::grouped(filteredTotal()));
     m_count->setText(QString::number(filteredCount()) + QStringLiteral(" invoices"));
     m_badge->setText(m_period);
     m_badge->setVisible(m_period != QLatin1String("All Time"));
