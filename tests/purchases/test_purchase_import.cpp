@@ -7,6 +7,8 @@
 #include "features/purchases/import/ai_reply_rows.h"
 #include "features/purchases/import/import_purchase_screen.h"
 #include "features/purchases/import/purchase_sheet_rows.h"
+#include "features/purchases/purchases_routes.h"
+#include "features/placeholders/purchase_list_screen.h"
 #include "shared/desktop/navigator.h"
 #include "shared/desktop/snack_bar.h"
 #include "shared/platform/ai_service_client_desktop.h"
@@ -286,6 +288,7 @@ private slots:
     void screenAiToEditor();
     void screenAiFailuresOpenNothing();
     void screenWithoutAiKey();
+    void purchaseListOpensImport();
 };
 
 void TestPurchaseImport::sheetCells_data()
@@ -880,6 +883,19 @@ void TestPurchaseImport::screenWithoutAiKey()
     QVERIFY(m_files->offered().isEmpty());
     QVERIFY(server.requests().isEmpty());
     QCOMPARE(s.nav.topScreen(), static_cast<QWidget *>(s.screen.data()));
+}
+
+void TestPurchaseImport::purchaseListOpensImport()
+{
+    CompanyFixture company;
+    QMainWindow window;
+    Navigator nav(&window);
+    registerPurchasesRoutes(nav.routes());
+    auto *list = new PurchaseListScreen;
+    nav.pushAndRemoveAll(list);
+    QTest::mouseClick(list->findChild<QPushButton *>("importBillButton"), Qt::LeftButton);
+    QVERIFY(qobject_cast<ImportPurchaseScreen *>(nav.topScreen()));
+    QCOMPARE(nav.screenCount(), 2);
 }
 
 QTEST_MAIN(TestPurchaseImport)
