@@ -10,6 +10,8 @@
 # SUBFOLDERS below lists for it, nothing else of its feature:
 #   sales/invoice, sales/list, sales/returns -> sales/common
 #   sales/common                             -> (itself only)
+#   purchases/import                         -> purchases (its top files:
+#                                               the bill editor it opens)
 # A feature's top folder (its route registration) may include all of it.
 # Usage: check-include-directions.sh [source root]   (default: <repo>/src)
 set -euo pipefail
@@ -23,13 +25,16 @@ include = re.compile(r'^\s*#\s*include\s*"([^"]+)"')
 
 # The folders of a feature that another folder of the same feature may
 # include; a folder always includes itself. A feature not named here keeps
-# its files in one folder.
+# its files in one folder. "" names the feature's top folder.
 SUBFOLDERS = {
     "sales": {
         "common": set(),
         "invoice": {"common"},
         "list": {"common"},
         "returns": {"common"},
+    },
+    "purchases": {
+        "import": {""},
     },
 }
 
@@ -72,7 +77,7 @@ def allowed(source, target):
         s_sub, t_sub = subfolder(source), subfolder(target)
         if s_sub is None:
             return True  # the feature's own top files (its routes) sit above its folders
-        return s_sub == t_sub or t_sub in SUBFOLDERS.get(s_feature, {}).get(s_sub, set())
+        return s_sub == t_sub or (t_sub or "") in SUBFOLDERS.get(s_feature, {}).get(s_sub, set())
     return rank[t_layer] <= rank[s_layer]
 
 faults = []

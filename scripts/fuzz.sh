@@ -16,9 +16,9 @@ cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
   -DSORVIK_BUILD_FUZZ=ON -DBUILD_TESTING=OFF -DSORVIK_BUILD_BENCH=OFF > "$build/configure.log" 2>&1 \
   || { cat "$build/configure.log"; exit 1; }
-cmake --build "$build" --target fuzz_xlsx_reader -j "${SORVIK_FUZZ_JOBS:-$(nproc)}"
+cmake --build "$build" --target fuzz_xlsx_reader fuzz_ai_reply -j "${SORVIK_FUZZ_JOBS:-$(nproc)}"
 seconds="${SORVIK_FUZZ_SECONDS:-60}"
-for target in xlsx_reader; do
+for target in xlsx_reader ai_reply; do
   corpus="$build/fuzz/corpus/$target"
   mkdir -p "$corpus"
   "$build/fuzz/fuzz_$target" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 \

@@ -2,7 +2,7 @@
 
 #include "core/app_globals.h"
 #include "features/inventory/add_item_form.h"
-#include "features/inventory/item_import_cells.h"
+#include "shared/xlsx/import_cells.h"
 #include "features/inventory/item_import_rows.h"
 #include "features/inventory/item_import_save.h"
 #include "features/inventory/bulk_import_edit_sheet.h"
@@ -25,6 +25,7 @@
 
 using namespace sorvik;
 using namespace sorvik::inventory;
+using namespace sorvik::xlsx;
 using backend::Record;
 using backend::Records;
 

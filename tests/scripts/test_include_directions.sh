@@ -32,6 +32,8 @@ cases=(
   "sales/common up to sales/returns|features/sales/common/sales_icons.cpp|features/sales/returns/sales_return_editor_screen.h|1"
   "sales/returns down to sales/common|features/sales/returns/sales_return_editor_screen.cpp|features/sales/common/sales_icons.h|0"
   "sales/invoice within itself|features/sales/invoice/add_sale_screen.cpp|features/sales/invoice/sale_detail_screen.h|0"
+  "purchases/import up to its feature's editor|features/purchases/import/import_purchase_screen.cpp|features/purchases/add_purchase_screen.h|0"
+  "sales/list up to its feature's top files|features/sales/list/sales_list_screen.cpp|features/sales/sales_routes.h|1"
 )
 for row in "${cases[@]}"; do
   IFS='|' read -r name file header expected <<<"$row"

@@ -2,7 +2,7 @@
 
 #include "features/inventory/bulk_import_rows_model.h"
 #include "features/inventory/bulk_import_texts.h"
-#include "features/inventory/item_import_cells.h"
+#include "shared/xlsx/import_cells.h"
 #include "shared/desktop/app_theme.h"
 
 #include <QMouseEvent>
@@ -80,7 +80,7 @@ void BulkImportCardDelegate::paint(QPainter *painter, const QStyleOptionViewItem
     }
 
     if (row->gstRate > Decimal()) {
-        const QString badge = QStringLiteral("GST %1%").arg(inventory::importNumberText(row->gstRate));
+        const QString badge = QStringLiteral("GST %1%").arg(xlsx::importNumberText(row->gstRate));
         const int width = smallMetrics.horizontalAdvance(badge) + 12;
         const QRect badgeRect(right.right() - width, right.top(), width, 18);
         QPainterPath chip;

@@ -1,6 +1,6 @@
 #include "features/inventory/bulk_import_texts.h"
 
-#include "features/inventory/item_import_cells.h"
+#include "shared/xlsx/import_cells.h"
 
 namespace sorvik::inventory {
 
@@ -54,8 +54,8 @@ QString cardTitle(const ItemImportRow &row)
 QString cardSubtitle(const ItemImportRow &row)
 {
     QString text = (row.category.isEmpty() ? QStringLiteral("No category") : row.category)
-        + QStringLiteral(" \u2022 \u20B9") + importNumberText(row.salePrice) + QStringLiteral(" \u2022 Stock: ")
-        + importNumberText(row.currentStock);
+        + QStringLiteral(" \u2022 \u20B9") + xlsx::importNumberText(row.salePrice) + QStringLiteral(" \u2022 Stock: ")
+        + xlsx::importNumberText(row.currentStock);
     if (!row.batchNo.trimmed().isEmpty())
         text += QStringLiteral(" \u2022 Batch: ") + row.batchNo;
     return text;

@@ -1,13 +1,13 @@
 #include "features/inventory/item_import_edit.h"
 
-#include "features/inventory/item_import_cells.h"
+#include "shared/xlsx/import_cells.h"
 
 namespace sorvik::inventory {
 
 ItemImportEdit editOf(const ItemImportRow &row)
 {
-    return {row.name, row.category, row.hsnCode, importNumberText(row.gstRate), importNumberText(row.currentStock),
-        importNumberText(row.salePrice), importNumberText(row.mrp)};
+    return {row.name, row.category, row.hsnCode, xlsx::importNumberText(row.gstRate), xlsx::importNumberText(row.currentStock),
+        xlsx::importNumberText(row.salePrice), xlsx::importNumberText(row.mrp)};
 }
 
 ItemImportEditResult applyEdit(const ItemImportEdit &edit)
@@ -17,10 +17,10 @@ ItemImportEditResult applyEdit(const ItemImportEdit &edit)
     row.category = edit.category.trimmed();
     row.hsnCode = edit.hsnCode.trimmed();
     const QList<std::pair<NumberReading, Decimal *>> numbers{
-        {readImportGstRate(edit.gstRate), &row.gstRate},
-        {readImportNumber(edit.openingStock, importStockField()), &row.currentStock},
-        {readImportNumber(edit.salePrice, importPriceField(QStringLiteral("Sale Price"))), &row.salePrice},
-        {readImportNumber(edit.mrp, importPriceField(QStringLiteral("MRP"))), &row.mrp},
+        {xlsx::readImportGstRate(edit.gstRate), &row.gstRate},
+        {xlsx::readImportNumber(edit.openingStock, xlsx::importStockField()), &row.currentStock},
+        {xlsx::readImportNumber(edit.salePrice, xlsx::importPriceField(QStringLiteral("Sale Price"))), &row.salePrice},
+        {xlsx::readImportNumber(edit.mrp, xlsx::importPriceField(QStringLiteral("MRP"))), &row.mrp},
     };
     for (const auto &[reading, into] : numbers) {
         if (!reading.ok())

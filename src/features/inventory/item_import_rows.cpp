@@ -1,6 +1,6 @@
 #include "features/inventory/item_import_rows.h"
 
-#include "features/inventory/item_import_cells.h"
+#include "shared/xlsx/import_cells.h"
 
 namespace sorvik::inventory {
 
@@ -110,7 +110,7 @@ QList<ItemImportRow> mapParsedRows(const xlsx::RawTable &table)
         if (row.name.isEmpty())
             continue;
         row.category = rowCell(cells, categoryColumn);
-        row.hsnCode = normalizeHsn(rowCell(cells, hsnColumn));
+        row.hsnCode = xlsx::normalizeHsn(rowCell(cells, hsnColumn));
         row.batchNo = rowCell(cells, batchColumn);
 
         QStringList problems;
@@ -120,14 +120,14 @@ QList<ItemImportRow> mapParsedRows(const xlsx::RawTable &table)
             else
                 problems.append(reading.error);
         };
-        take(readImportGstRate(rowCell(cells, gstColumn)), row.gstRate);
-        take(readImportNumber(rowCell(cells, saleColumn), importPriceField(QStringLiteral("Sale Price"))),
+        take(xlsx::readImportGstRate(rowCell(cells, gstColumn)), row.gstRate);
+        take(xlsx::readImportNumber(rowCell(cells, saleColumn), xlsx::importPriceField(QStringLiteral("Sale Price"))),
             row.salePrice);
-        take(readImportNumber(rowCell(cells, mrpColumn), importPriceField(QStringLiteral("MRP"))), row.mrp);
-        take(readImportNumber(rowCell(cells, stockColumn), importStockField()), row.currentStock);
-        take(readImportNumber(rowCell(cells, purchaseColumn), importPriceField(QStringLiteral("Purchase Price"))),
+        take(xlsx::readImportNumber(rowCell(cells, mrpColumn), xlsx::importPriceField(QStringLiteral("MRP"))), row.mrp);
+        take(xlsx::readImportNumber(rowCell(cells, stockColumn), xlsx::importStockField()), row.currentStock);
+        take(xlsx::readImportNumber(rowCell(cells, purchaseColumn), xlsx::importPriceField(QStringLiteral("Purchase Price"))),
             row.purchasePrice);
-        const ExpiryReading expiry = readImportExpiry(rowCell(cells, expiryColumn));
+        const xlsx::ExpiryReading expiry = xlsx::readImportExpiry(rowCell(cells, expiryColumn));
         if (expiry.ok())
             row.expiryMonth = expiry.month;
         else

@@ -10,8 +10,8 @@
 
 namespace sorvik {
 
-// Stand-in until the real screen is built; its "New Bill" opens the bill
-// editor meanwhile.
+// Stand-in until the real screen is built; its "New Bill" and "Import Bill"
+// open the bill editor and the bill import meanwhile.
 class PurchaseListScreen : public PlaceholderScreen
 {
 public:
@@ -28,8 +28,22 @@ public:
                     navigator->push(editor);
             }
         });
-        if (auto *box = qobject_cast<QBoxLayout *>(layout()))
-            box->insertWidget(1, newBill, 0, Qt::AlignHCenter);
+        auto *importBill = new QPushButton(QStringLiteral("Import Bill"), this);
+        importBill->setObjectName(QStringLiteral("importBillButton"));
+        connect(importBill, &QPushButton::clicked, this, [] {
+            if (Navigator *navigator = Navigator::current()) {
+                if (QWidget *screen = navigator->routes().build(routes::kImportPurchase))
+                    navigator->push(screen);
+            }
+        });
+        if (auto *box = qobject_cast<QBoxLayout *>(layout())) {
+            auto *actions = new QHBoxLayout;
+            actions->addStretch(1);
+            actions->addWidget(newBill);
+            actions->addWidget(importBill);
+            actions->addStretch(1);
+            box->insertLayout(1, actions);
+        }
     }
 };
 

@@ -1,6 +1,7 @@
 #include "features/purchases/purchases_routes.h"
 
 #include "features/purchases/add_purchase_screen.h"
+#include "features/purchases/import/import_purchase_screen.h"
 #include "shared/desktop/screen_routes.h"
 
 namespace sorvik {
@@ -11,6 +12,7 @@ void registerPurchasesRoutes(ScreenRoutes &table)
         return new purchases::AddPurchaseScreen(purchaseId.isValid() ? std::optional<QString>(purchaseId.toString())
                                                                      : std::nullopt);
     });
+    table.add(routes::kImportPurchase, [](const QVariant &) -> QWidget * { return new purchases::ImportPurchaseScreen; });
 }
 
 } // namespace sorvik

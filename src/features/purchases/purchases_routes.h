@@ -4,7 +4,8 @@ namespace sorvik {
 
 class ScreenRoutes;
 
-// Registers the purchase screens: the bill editor, new or for a stored bill.
+// Registers the purchase screens: the bill editor, new or for a stored bill,
+// and the bill import.
 void registerPurchasesRoutes(ScreenRoutes &table);
 
 } // namespace sorvik

@@ -6,6 +6,7 @@
 #include <QXmlStreamReader>
 
 #include <cmath>
+#include <limits>
 
 namespace sorvik::xlsx {
 
@@ -123,6 +124,7 @@ public:
 
     RawTable read(const QByteArray &xmlBytes)
     {
+        m_rowNumbers.clear();
         QXmlStreamReader xml(xmlBytes);
         while (!xml.atEnd()) {
             if (xml.readNext() == QXmlStreamReader::StartElement && xml.name() == QLatin1String("row"))
@@ -132,9 +134,17 @@ public:
         return m_table;
     }
 
+    // The sheet's 1-based number of each row read, in the table's order.
+    const QList<int> &rowNumbers() const { return m_rowNumbers; }
+
 private:
     void readRow(QXmlStreamReader &xml)
     {
+        // A row without its number follows the one before it.
+        bool numbered = false;
+        const qint64 stated = xml.attributes().value(QLatin1String("r")).toLongLong(&numbered);
+        m_lastRowNumber = numbered && stated > 0 ? qMin<qint64>(stated, qint64(m_limits.maxRows) + 1)
+                                                 : m_lastRowNumber + 1;
         QStringList row;
         bool hasCell = false;
         while (xml.readNextStartElement()) {
@@ -159,6 +169,7 @@ private:
         if (m_table.size() >= m_limits.maxRows)
             throw ReadFailure{QStringLiteral("The sheet has more than %1 rows.").arg(m_limits.maxRows)};
         m_table.append(row);
+        m_rowNumbers.append(int(qMin<qint64>(m_lastRowNumber, std::numeric_limits<int>::max())));
     }
 
     std::pair<int, QString> readCell(QXmlStreamReader &xml)
@@ -227,6 +238,8 @@ private:
     const Limits &m_limits;
     RawTable m_table;
     qint64 m_cells = 0;
+    qint64 m_lastRowNumber = 0;
+    QList<int> m_rowNumbers;
 };
 
 } // namespace
@@ -246,22 +259,25 @@ int columnIndexFromRef(QStringView reference, int maxColumns)
 ReadResult readFirstSheet(const QByteArray &bytes, const Limits &limits)
 {
     if (bytes.size() > limits.maxFileBytes)
-        return {{}, QStringLiteral("The file is larger than %1 MB.").arg(limits.maxFileBytes / (1024 * 1024))};
+        return {{}, QStringLiteral("The file is larger than %1 MB.").arg(limits.maxFileBytes / (1024 * 1024)), {}};
     try {
         QString error;
         const std::unique_ptr<ZipPackage> package = ZipPackage::open(bytes, error);
         if (!package)
-            return {{}, error};
+            return {{}, error, {}};
         const QStringList shared = readSharedStrings(*package, limits);
         const QString sheetPath = resolveSheetPath(*package, limits);
         if (!package->contains(sheetPath))
-            return {{}, QStringLiteral("Could not locate worksheet in Excel file.")};
+            return {{}, QStringLiteral("Could not locate worksheet in Excel file."), {}};
         SheetReader reader(sheetPath, shared, limits);
-        return {reader.read(readPart(*package, sheetPath, limits)), QString()};
+        ReadResult result;
+        result.rows = reader.read(readPart(*package, sheetPath, limits));
+        result.rowNumbers = reader.rowNumbers();
+        return result;
     } catch (const ReadFailure &failure) {
-        return {{}, failure.message};
+        return {{}, failure.message, {}};
     } catch (const std::bad_alloc &) {
-        return {{}, QStringLiteral("The workbook is too large to read.")};
+        return {{}, QStringLiteral("The workbook is too large to read."), {}};
     }
 }
 

@@ -34,6 +34,9 @@ struct ReadResult
 {
     RawTable rows;
     QString error; // empty when the read succeeded
+    // The sheet's 1-based number of each row in `rows` (rows without cells
+    // leave gaps).
+    QList<int> rowNumbers;
 
     bool ok() const { return error.isEmpty(); }
 };

@@ -8,11 +8,11 @@
 
 #include <optional>
 
-// How the cells of an item import sheet (and the import's edit sheet) are
-// read. Numbers go through the one number reader, which here also takes a
-// leading "₹"; a cell that is no number is refused with the field's message,
-// never read as 0. An empty cell is 0.
-namespace sorvik::inventory {
+// How the cells of an import sheet (products, purchase lines) and of the
+// product import's edit sheet are read. Numbers go through the one number
+// reader, which here also takes a leading "₹"; a cell that is no number is
+// refused with the field's message, never read as 0. An empty cell is 0.
+namespace sorvik::xlsx {
 
 NumberField importPriceField(const QString &name); // 0 to 100 crore, three decimals
 NumberField importStockField();                    // "Opening Stock": 0 to 10 lakh, three decimals
@@ -43,4 +43,4 @@ QString normalizeHsn(const QString &cell);
 // A number as the import shows it: shortest form, ".0" when whole ("120.0").
 QString importNumberText(Decimal value);
 
-} // namespace sorvik::inventory
+} // namespace sorvik::xlsx

@@ -1,11 +1,11 @@
-#include "features/inventory/item_import_cells.h"
+#include "shared/xlsx/import_cells.h"
 
 #include <QDateTime>
 #include <QRegularExpression>
 
 #include <cmath>
 
-namespace sorvik::inventory {
+namespace sorvik::xlsx {
 
 namespace {
 
@@ -128,4 +128,4 @@ QString importNumberText(Decimal value)
     return text.contains(QLatin1Char('.')) ? text : text + QStringLiteral(".0");
 }
 
-} // namespace sorvik::inventory
+} // namespace sorvik::xlsx

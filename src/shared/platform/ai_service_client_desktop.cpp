@@ -1,0 +1,137 @@
+#include "shared/platform/ai_service_client_desktop.h"
+
+#include "core/later_deleter.h"
+#include "core/network_guard.h"
+
+#include <QCoro/QCoroNetworkReply>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QMetaEnum>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QNetworkRequest>
+
+namespace sorvik::platform {
+
+namespace {
+
+// The service's answers are text; anything far larger is refused.
+constexpr qint64 kAiAnswerMaxBytes = 8 * 1024 * 1024;
+
+QString aiNetworkErrorName(QNetworkReply::NetworkError error)
+{
+    const char *key = QMetaEnum::fromType<QNetworkReply::NetworkError>().valueToKey(error);
+    return key ? QString::fromLatin1(key) : QStringLiteral("network error %1").arg(int(error));
+}
+
+QString aiStatusFailure(int status)
+{
+    if (status == 401 || status == 403)
+        return QStringLiteral("The AI service refused the key (HTTP %1).").arg(status);
+    if (status == 429)
+        return QStringLiteral("The AI service is busy; try again later (HTTP %1).").arg(status);
+    if (status >= 500)
+        return QStringLiteral("The AI service failed (HTTP %1).").arg(status);
+    if (status >= 400)
+        return QStringLiteral("The AI service refused the request (HTTP %1).").arg(status);
+    return QStringLiteral("The AI service answered HTTP %1.").arg(status);
+}
+
+AiContentReply aiFailureReply(const QString &failure)
+{
+    return AiContentReply{QString(), failure};
+}
+
+QByteArray aiRequestBody(const AiContentRequest &request)
+{
+    const QJsonObject promptPart{{QStringLiteral("text"), request.prompt}};
+    const QJsonObject filePart{{QStringLiteral("inline_data"),
+        QJsonObject{{QStringLiteral("mime_type"), request.mimeType},
+            {QStringLiteral("data"), QString::fromLatin1(request.fileBytes.toBase64())}}}};
+    const QJsonObject content{{QStringLiteral("role"), QStringLiteral("user")},
+        {QStringLiteral("parts"), QJsonArray{promptPart, filePart}}};
+    return QJsonDocument(QJsonObject{{QStringLiteral("contents"), QJsonArray{content}}}).toJson(QJsonDocument::Compact);
+}
+
+} // namespace
+
+AiContentReply readAiServiceAnswer(int httpStatus, const QByteArray &body)
+{
+    if (httpStatus != 200)
+        return {QString(), aiStatusFailure(httpStatus)};
+    const QJsonDocument document = QJsonDocument::fromJson(body);
+    if (!document.isObject())
+        return {QString(), QStringLiteral("The AI service's answer cannot be read.")};
+    const QJsonObject answer = document.object();
+    const QString blockReason = answer.value(QLatin1String("promptFeedback"))
+                                    .toObject()
+                                    .value(QLatin1String("blockReason"))
+                                    .toString();
+    if (!blockReason.isEmpty())
+        return {QString(), QStringLiteral("The AI service blocked the request (%1).").arg(blockReason.left(40))};
+    const QJsonObject candidate = answer.value(QLatin1String("candidates")).toArray().at(0).toObject();
+    static const QStringList blockedEnds{QStringLiteral("SAFETY"), QStringLiteral("BLOCKLIST"),
+        QStringLiteral("PROHIBITED_CONTENT"), QStringLiteral("SPII"), QStringLiteral("RECITATION")};
+    const QString finish = candidate.value(QLatin1String("finishReason")).toString();
+    if (blockedEnds.contains(finish))
+        return {QString(), QStringLiteral("The AI service blocked the answer (%1).").arg(finish)};
+    QString text;
+    const QJsonArray parts = candidate.value(QLatin1String("content")).toObject().value(QLatin1String("parts")).toArray();
+    for (const QJsonValue &part : parts) {
+        const QJsonValue partText = part.toObject().value(QLatin1String("text"));
+        if (partText.isString())
+            text += partText.toString();
+    }
+    return {text, QString()};
+}
+
+DesktopAiServiceClient::DesktopAiServiceClient(std::function<AiServiceSettings()> settings,
+                                               std::chrono::milliseconds deadline)
+    : m_settings(std::move(settings)), m_deadline(deadline)
+{
+}
+
+bool DesktopAiServiceClient::isSetUp() const
+{
+    return m_settings().isSetUp();
+}
+
+QCoro::Task<AiContentReply> DesktopAiServiceClient::generateContent(AiContentRequest request)
+{
+    const AiServiceSettings settings = m_settings();
+    if (!settings.isSetUp())
+        co_return aiFailureReply(QStringLiteral("AI reading is not set up."));
+    if (request.fileBytes.size() > kAiMaxFileBytes)
+        co_return aiFailureReply(aiFileTooLargeMessage());
+
+    QUrl url = settings.baseAddress;
+    url.setPath(url.path() + QStringLiteral("/v1beta/models/%1:generateContent").arg(request.model));
+    QNetworkRequest httpRequest(url);
+    httpRequest.setHeader(QNetworkRequest::ContentTypeHeader, QStringLiteral("application/json"));
+    httpRequest.setRawHeader("x-goog-api-key", settings.key.toUtf8());
+    requireCheckedRedirects(httpRequest);
+
+    LaterPtr<QNetworkAccessManager> manager(new QNetworkAccessManager);
+    LaterPtr<QNetworkReply> reply(manager->post(httpRequest, aiRequestBody(request)));
+    request.fileBytes.clear();
+    QNetworkReply *raw = reply.get();
+    const auto guard = guardReply(raw, m_deadline, isAcceptedAiAddress);
+    const auto body = readCapped(raw, kAiAnswerMaxBytes);
+    co_await raw;
+    takeRest(raw, *body, kAiAnswerMaxBytes);
+
+    if (guard->deadlinePassed)
+        co_return aiFailureReply(QStringLiteral("The AI service did not answer within %1 seconds.")
+                .arg(std::chrono::duration_cast<std::chrono::seconds>(m_deadline).count()));
+    if (guard->redirectRefused)
+        co_return aiFailureReply(QStringLiteral("The AI service redirected to an address that is not accepted."));
+    if (body->oversized)
+        co_return aiFailureReply(QStringLiteral("The AI service's answer is too large."));
+    const QVariant status = raw->attribute(QNetworkRequest::HttpStatusCodeAttribute);
+    if (!status.isValid())
+        co_return aiFailureReply(QStringLiteral("The AI service cannot be reached (%1).").arg(aiNetworkErrorName(raw->error())));
+    co_return readAiServiceAnswer(status.toInt(), body->bytes);
+}
+
+} // namespace sorvik::platform
