@@ -1,12 +1,9 @@
 #include "features/placeholders/placeholder_routes.h"
 
 #include "features/placeholders/add_expense_screen.h"
-#include "features/placeholders/balance_sheet_screen.h"
 #include "features/placeholders/cash_in_hand_screen.h"
 #include "features/placeholders/expenses_list_screen.h"
-#include "features/placeholders/party_statement_screen.h"
 #include "features/placeholders/payments_list_screen.h"
-#include "features/placeholders/pl_report_screen.h"
 #include "features/placeholders/purchase_detail_screen.h"
 #include "features/placeholders/purchase_list_screen.h"
 #include "features/placeholders/purchase_returns_list_screen.h"
@@ -33,9 +30,6 @@ void registerPlaceholderRoutes(ScreenRoutes &table)
     table.add(routes::kExpensesList, [](const QVariant &) -> QWidget * { return new ExpensesListScreen; });
     table.add(routes::kAddExpense, [](const QVariant &) -> QWidget * { return new AddExpenseScreen; });
     table.add(routes::kCashInHand, [](const QVariant &) -> QWidget * { return new CashInHandScreen; });
-    table.add(routes::kProfitAndLoss, [](const QVariant &) -> QWidget * { return new PlReportScreen; });
-    table.add(routes::kBalanceSheet, [](const QVariant &) -> QWidget * { return new BalanceSheetScreen; });
-    table.add(routes::kPartyStatement, [](const QVariant &) -> QWidget * { return new PartyStatementScreen; });
 }
 
 } // namespace sorvik
