@@ -412,8 +412,11 @@ private Q_SLOTS:
     {
         QList<SchemaStep> before;
         for (const SchemaStep &step : schemaSteps()) {
-            if (step.version < 8)
-                before << step;
+            const bool keepsValues = std::any_of(step.changes.cbegin(), step.changes.cend(),
+                [](const SchemaChange &change) { return std::holds_alternative<KeptValue>(change); });
+            if (keepsValues)
+                break;
+            before << step;
         }
         QVERIFY(before.size() < schemaSteps().size());
         QTemporaryDir dir;
