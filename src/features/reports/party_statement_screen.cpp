@@ -94,10 +94,6 @@ PartyStatementScreen::PartyStatementScreen(QWidget *parent)
     auto *emptyPage = new QWidget;
     auto *emptyLayout = new QVBoxLayout(emptyPage);
     emptyLayout->addStretch(1);
-    auto *people = new QLabel(u"👥"_s);
-    people->setAlignment(Qt::AlignCenter);
-    theme::setRole(people, "statementEmptyIcon");
-    emptyLayout->addWidget(people);
     m_errorText = new QLabel(u"No parties found"_s);
     m_errorText->setObjectName(u"partyStatementEmpty"_s);
     m_errorText->setAlignment(Qt::AlignCenter);

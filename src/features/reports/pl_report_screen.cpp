@@ -108,12 +108,12 @@ PlReportScreen::PlReportScreen(QWidget *parent)
     column->addWidget(m_sales);
     column->addWidget(m_tax);
     column->addWidget(m_discounts);
-    column->addWidget(reports::sectionTitle(u"Cost of Goods"_s, u"🛍"_s, "cost"));
+    column->addWidget(reports::sectionTitle(u"Cost of Goods"_s, u"↓"_s, "cost"));
     m_cost = new FigureRow(u"Total Purchases / COGS"_s, u"plCostOfGoods"_s);
     m_gross = new FigureRow(u"Gross Profit"_s, u"plGrossProfit"_s, "statementSummaryRow");
     column->addWidget(m_cost);
     column->addWidget(m_gross);
-    column->addWidget(reports::sectionTitle(u"Operating Expenses"_s, u"👛"_s, "loss"));
+    column->addWidget(reports::sectionTitle(u"Operating Expenses"_s, u"↘"_s, "loss"));
     m_expenses = new FigureRow(u"Business Expenses"_s, u"plExpenses"_s);
     m_net = new FigureRow(u"Net Profit / (Loss)"_s, u"plNetProfit"_s, "statementSummaryRow");
     column->addWidget(m_expenses);

@@ -43,7 +43,6 @@ QLabel[role="statementFigure"][profit="true"] { color: @statementProfit; }
 QLabel[role="statementFigure"][loss="true"] { color: @statementLoss; }
 QLabel[role="statementFigure"][cost="true"] { color: @statementCost; }
 QLabel[role="statementError"] { color: @danger; font-weight: bold; }
-QLabel[role="statementEmptyIcon"] { font-size: 48px; color: @grey400; }
 QLineEdit[role="statementSearch"] { background: white; border: 1px solid @border; border-radius: 10px; padding: 8px 12px; }
 QToolButton[role="balanceRefresh"] { color: @successBright; font-size: 18px; }
 )css");
