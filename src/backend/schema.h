@@ -110,7 +110,20 @@ struct UniqueFromNow
     QString column;    // e.g. "bill_number"
     QString keptColumn;
 };
-using SchemaChange = std::variant<TableDef, AddColumn, AddIndex, RunningTotals, CopiedFromParent, UniqueFromNow>;
+// A row's value in whole paise kept by the database: one number column
+// times another (stock times unit price), rounded to the paisa, set on every
+// insert and every change of either, and filled for the rows already there.
+// Whatever a writer sends for it is replaced, so a sum of values over many
+// rows is one aggregate. The integer column is added (AddColumn) before.
+struct KeptValue
+{
+    QString table;
+    QString column;   // e.g. "stock_value_paise"
+    QString quantity; // e.g. "current_stock"
+    QString price;    // e.g. "purchase_price"
+};
+using SchemaChange
+    = std::variant<TableDef, AddColumn, AddIndex, RunningTotals, CopiedFromParent, UniqueFromNow, KeptValue>;
 
 // The table a RunningTotals change keeps: a text id, the keys as text (the
 // company's column refers to its company) and the two integer figures.

@@ -131,6 +131,27 @@ SchemaStep uniqueDocumentNumbersStep()
     return step;
 }
 
+// Step 8: each item's and each batch's stock value (stock times purchase
+// price, in paise) kept by the database, so the stock reports and the
+// balance sheet sum it in one aggregate at any size.
+SchemaStep stockValuesStep()
+{
+    struct Valued
+    {
+        const char *table;
+        const char *stock;
+    };
+    static const Valued kValued[] = {{"items", "current_stock"}, {"batches", "batch_stock"}};
+    const QString value = QStringLiteral("stock_value_paise");
+    SchemaStep step{8, {}};
+    for (const Valued &valued : kValued) {
+        const QString table = QString::fromLatin1(valued.table);
+        step.changes.append(AddColumn{table, schema::integer(value)});
+        step.changes.append(KeptValue{table, value, QString::fromLatin1(valued.stock), QStringLiteral("purchase_price")});
+    }
+    return step;
+}
+
 } // namespace
 
 const QList<SchemaStep> &schemaSteps()
@@ -139,7 +160,8 @@ const QList<SchemaStep> &schemaSteps()
                                             lineCompanyAndDateStep(),
                                             billPreviousBalanceStep(),
                                             paymentKindTotalsStep(),
-                                            uniqueDocumentNumbersStep()};
+                                            uniqueDocumentNumbersStep(),
+                                            stockValuesStep()};
     return steps;
 }
 

@@ -2,6 +2,8 @@
 // and direction, payments by status): after any mix of inserts, updates,
 // deletes and rolled-back transactions they equal a recomputation from the
 // rows, and a database that had rows before the totals existed starts right.
+// Items and batches keep their stock value (stock times purchase price, in
+// paise) the same way, on both backends.
 #include "backend_fixture.h"
 
 #include "backend/schema.h"
@@ -228,6 +230,41 @@ QStringList twoCompanies(BackendClient &client)
     return ids;
 }
 
+const QString kValue = QStringLiteral("stock_value_paise");
+
+// A stocked table, its stock column and what else a row needs.
+struct Stocked
+{
+    QString table;
+    QString stock;
+};
+
+QList<Stocked> stockedTables()
+{
+    return {{QStringLiteral("items"), QStringLiteral("current_stock")}, {QStringLiteral("batches"), QStringLiteral("batch_stock")}};
+}
+
+QString addStocked(BackendClient &client, const Stocked &stocked, const QString &company, const Record &values)
+{
+    Record row = values;
+    row.insert(QStringLiteral("company_id"), company);
+    if (stocked.table == QLatin1String("batches")) {
+        const Record item = await(client.from(QStringLiteral("items"))
+                                      .insert(Record{{QStringLiteral("company_id"), company}, {QStringLiteral("name"), QStringLiteral("Rice")}})
+                                      .select(QStringLiteral("id"))
+                                      .single());
+        row.insert(QStringLiteral("item_id"), item.value(QStringLiteral("id")));
+    }
+    const Record written = await(client.from(stocked.table).insert(row).select(QStringLiteral("id")).single());
+    return written.value(QStringLiteral("id")).toString();
+}
+
+qint64 storedValue(BackendClient &client, const Stocked &stocked, const QString &id)
+{
+    const Record row = await(client.from(stocked.table).select(kValue).eq(QStringLiteral("id"), id).single());
+    return qint64(row.value(kValue).toDouble());
+}
+
 } // namespace
 
 class TestRunningTotals : public QObject
@@ -318,6 +355,94 @@ private Q_SLOTS:
             await(writer.write(direct));
         VERIFY_IN_STEP(current, "company_fund_entries", QStringLiteral("writes after the step"));
         VERIFY_IN_STEP(current, "party_payments", QStringLiteral("writes after the step"));
+    }
+
+    // A stock value follows its row's stock and price through inserts,
+    // updates, a writer's own figure and a rollback, and sums in one read.
+    void stockValueFollowsStockAndPrice_data()
+    {
+        QTest::addColumn<int>("table");
+        for (int i = 0; i < stockedTables().size(); ++i)
+            QTest::newRow(qPrintable(stockedTables().at(i).table)) << i;
+    }
+
+    void stockValueFollowsStockAndPrice()
+    {
+        QFETCH(int, table);
+        const Stocked stocked = stockedTables().at(table);
+        QTemporaryDir dir;
+        const auto client = sorvik::test::openTestBackend(dir.path(), schemaSteps());
+        const QString company = twoCompanies(*client).first();
+        const QString price = QStringLiteral("purchase_price");
+
+        // 12 at 2.50; 3 at 1.005 rounds half up to 3.02 (binary 301.4999...);
+        // no price or no stock is worth nothing; a negative stock less than that.
+        const QString twelve = addStocked(*client, stocked, company, {{stocked.stock, 12.0}, {price, 2.5}});
+        const QString odd = addStocked(*client, stocked, company, {{stocked.stock, 3.0}, {price, 1.005}});
+        const QString unpriced = addStocked(*client, stocked, company, {{stocked.stock, 7.0}});
+        const QString owed = addStocked(*client, stocked, company, {{stocked.stock, -2.0}, {price, 10.0}, {kValue, 99}});
+        QCOMPARE(storedValue(*client, stocked, twelve), 3000);
+        QCOMPARE(storedValue(*client, stocked, odd), 302);
+        QCOMPARE(storedValue(*client, stocked, unpriced), 0);
+        QCOMPARE(storedValue(*client, stocked, owed), -2000);
+
+        await(client->from(stocked.table).update(Record{{stocked.stock, 2.7}}).eq(QStringLiteral("id"), twelve).execute());
+        QCOMPARE(storedValue(*client, stocked, twelve), 675);
+        await(client->from(stocked.table).update(Record{{price, 100.0}}).eq(QStringLiteral("id"), unpriced).execute());
+        QCOMPARE(storedValue(*client, stocked, unpriced), 70000);
+        await(client->from(stocked.table).update(Record{{kValue, 1}}).eq(QStringLiteral("id"), unpriced).execute());
+        QCOMPARE(storedValue(*client, stocked, unpriced), 70000);
+
+        std::unique_ptr<Transaction> transaction = await(client->begin());
+        await(transaction->from(stocked.table).update(Record{{stocked.stock, 0.0}}).eq(QStringLiteral("id"), unpriced).execute());
+        const Record inside = await(transaction->from(stocked.table).select(kValue).eq(QStringLiteral("id"), unpriced).single());
+        QCOMPARE(qint64(inside.value(kValue).toDouble()), 0);
+        await(transaction->rollback());
+        QCOMPARE(storedValue(*client, stocked, unpriced), 70000);
+
+        const Record sum = await(client->from(stocked.table)
+                                     .select(QStringLiteral("sum:%1.sum()").arg(kValue))
+                                     .eq(QStringLiteral("company_id"), company)
+                                     .single());
+        QCOMPARE(qint64(sum.value(QStringLiteral("sum")).toDouble()), 675 + 302 + 70000 - 2000);
+    }
+
+    // Rows stocked before the step are valued when it runs.
+    void existingStockIsValuedWhenTheStepRuns()
+    {
+        QList<SchemaStep> before;
+        for (const SchemaStep &step : schemaSteps()) {
+            const bool keepsValues = std::any_of(step.changes.cbegin(), step.changes.cend(),
+                [](const SchemaChange &change) { return std::holds_alternative<KeptValue>(change); });
+            if (keepsValues)
+                break;
+            before << step;
+        }
+        QVERIFY(before.size() < schemaSteps().size());
+        QTemporaryDir dir;
+        QString serverUri;
+        std::shared_ptr<BackendClient> older;
+        if (sorvik::test::onServer()) {
+            sorvik::test::PostgresCluster *cluster = sorvik::test::PostgresCluster::shared();
+            QVERIFY(cluster);
+            serverUri = cluster->uri(cluster->createDatabase());
+            older = await(postgres::PostgresBackend::connect(serverUri, before));
+        } else {
+            older = std::make_shared<embedded::EmbeddedBackend>(dir.path(), before);
+        }
+        const QString company = twoCompanies(*older).first();
+        QList<QPair<Stocked, QString>> rows;
+        for (const Stocked &stocked : stockedTables())
+            rows << qMakePair(stocked, addStocked(*older, stocked, company, {{stocked.stock, 4.0}, {QStringLiteral("purchase_price"), 12.5}}));
+        older.reset();
+
+        std::shared_ptr<BackendClient> current;
+        if (sorvik::test::onServer())
+            current = await(postgres::PostgresBackend::connect(serverUri, schemaSteps()));
+        else
+            current = std::make_shared<embedded::EmbeddedBackend>(dir.path(), schemaSteps());
+        for (const auto &[stocked, id] : std::as_const(rows))
+            QCOMPARE(storedValue(*current, stocked, id), 5000);
     }
 };
 

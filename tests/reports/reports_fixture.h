@@ -9,12 +9,20 @@
 
 #include <QDate>
 
+#include <optional>
+
 namespace sorvik::test {
 
 // The company fixture with the bills, lines and parties reports read.
 struct ReportsFixture : CompanyFixture
 {
-    ReportsFixture() { requireIsolatedHome(); }
+    // Preferences in the test folder: the balance sheet reads the funds,
+    // which keep their copy there.
+    ReportsFixture()
+        : CompanyFixture(CompanySetup{.prefs = TestBackend::Prefs::InFolder})
+    {
+        requireIsolatedHome();
+    }
 
     reports::ReportPeriod period(QDate from, QDate to) const
     {
@@ -57,6 +65,85 @@ struct ReportsFixture : CompanyFixture
     QString item(const QString &name, const QString &hsn = {}) const
     {
         return insert(QStringLiteral("items"), {{"company_id", companyId()}, {"name", name}, {"hsn_code", hsn}});
+    }
+
+    // An item with its stock and unit cost; none of them when not given.
+    QString stockedItem(const QString &name, const QString &category, double stock, std::optional<double> price,
+                        const QString &sku = {}, const QString &size = {}) const
+    {
+        backend::Record row{{"company_id", companyId()}, {"name", name}, {"current_stock", stock}};
+        if (!category.isEmpty())
+            row.insert(QStringLiteral("category"), category);
+        if (price)
+            row.insert(QStringLiteral("purchase_price"), *price);
+        if (!sku.isEmpty())
+            row.insert(QStringLiteral("sku"), sku);
+        if (!size.isEmpty())
+            row.insert(QStringLiteral("size"), size);
+        return insert(QStringLiteral("items"), row);
+    }
+
+    QString batch(const QString &itemId, const QString &number, double stock, double price = 0,
+                  const QString &expiry = {}) const
+    {
+        backend::Record row{{"company_id", companyId()}, {"item_id", itemId}, {"batch_stock", stock},
+                            {"purchase_price", price}};
+        if (!number.isEmpty())
+            row.insert(QStringLiteral("batch_no"), number);
+        if (!expiry.isEmpty())
+            row.insert(QStringLiteral("expiry_date"), expiry);
+        return insert(QStringLiteral("batches"), row);
+    }
+
+    // A sale line of a batch, with free units beside the sold ones.
+    void batchLine(const QString &billId, const QString &itemId, const QString &batchId, double quantity, double free,
+                   double total) const
+    {
+        insert(QStringLiteral("sale_bill_items"), {{"sale_bill_id", billId},
+                                                   {"item_id", itemId},
+                                                   {"batch_id", batchId},
+                                                   {"quantity", quantity},
+                                                   {"free_quantity", free},
+                                                   {"total_price", total}});
+    }
+
+    QString expense(const QString &date, const QString &category, double amount, const QString &note = {},
+                    const QString &mode = QStringLiteral("Cash")) const
+    {
+        backend::Record row{{"company_id", companyId()}, {"expense_date", date}, {"amount", amount},
+                            {"payment_mode", mode}};
+        if (!category.isEmpty())
+            row.insert(QStringLiteral("category"), category);
+        if (!note.isEmpty())
+            row.insert(QStringLiteral("note"), note);
+        return insert(QStringLiteral("expenses"), row);
+    }
+
+    QString payment(const QString &partyId, const QString &date, const QString &type, double amount,
+                    const QString &note = {}, const QString &mode = QStringLiteral("Cash")) const
+    {
+        backend::Record row{{"company_id", companyId()}, {"party_id", partyId},   {"payment_date", date},
+                            {"payment_type", type},      {"amount", amount},      {"payment_mode", mode},
+                            {"payment_status", QStringLiteral("Completed")}};
+        if (!note.isEmpty())
+            row.insert(QStringLiteral("note"), note);
+        return insert(QStringLiteral("party_payments"), row);
+    }
+
+    // A fund entry as the payment and expense saves write them; a manual
+    // one has no source.
+    QString fundEntry(const QString &date, const QString &account, const QString &type, double amount,
+                      const QString &sourceType = {}, const QString &source = {}, const QString &note = {}) const
+    {
+        backend::Record row{{"company_id", companyId()}, {"created_at", date}, {"account", account},
+                            {"type", type},               {"amount", amount}};
+        if (!sourceType.isEmpty())
+            row.insert(QStringLiteral("source_type"), sourceType);
+        if (!source.isEmpty())
+            row.insert(QStringLiteral("source"), source);
+        if (!note.isEmpty())
+            row.insert(QStringLiteral("note"), note);
+        return insert(QStringLiteral("company_fund_entries"), row);
     }
 
     void saleLine(const QString &billId, const QString &itemId, double quantity, double total, double rate = 0) const

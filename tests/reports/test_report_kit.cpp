@@ -183,7 +183,7 @@ void TestReportKit::panelHidesForReportsWithoutRange()
 
 void TestReportKit::unknownNamesArePending()
 {
-    QVERIFY(!findReport(QStringLiteral("Stock Summary Report")));
+    QVERIFY(!findReport(QStringLiteral("Stock Ageing Report")));
     QVERIFY(!findReport(QStringLiteral("sale report"))); // exact names only
     QVERIFY(findReport(QStringLiteral("Item Wise Discount")));
     const ReportRows rows = pendingRows(QStringLiteral("Day Book"));

@@ -2,7 +2,12 @@
 
 #include "app/app_routes.h"
 #include "core/app_globals.h"
+#include "features/reports/balance_sheet_screen.h"
 #include "features/reports/generic_report_viewer.h"
+#include "features/reports/party_statement_model.h"
+#include "features/reports/party_statement_screen.h"
+#include "features/reports/pl_report_screen.h"
+#include "features/reports/statement_figures.h"
 #include "features/reports/report_catalogue.h"
 #include "features/reports/report_reads.h"
 #include "features/reports/report_rows_model.h"
@@ -70,7 +75,17 @@ private slots:
     void newerLoadWins();
     void exportHoldsEveryRow();
 
+    void profitAndLossFromSums();
+    void profitAndLossFailureHidesOlderFigures();
+    void balanceSheetCountsSuppliersOnlyAsLiabilities();
+    void partyStatementStandingsAndSearch();
+    void partyStatementReadsAgainAfterTheLedger();
+
 private:
+    template <class Screen>
+    Screen *openScreen(const QString &route);
+    static QString labelText(QWidget *screen, const char *name);
+
     GenericReportViewer *openViewer(const QString &name);
 
     std::unique_ptr<test::ReportsFixture> m_env;
@@ -147,6 +162,8 @@ void TestReportScreens::namesOpenTheirScreens()
     QCOMPARE(top->objectName(), screen);
     if (auto *viewer = qobject_cast<GenericReportViewer *>(top))
         QCOMPARE(viewer->reportName(), name);
+    // Its first load ends before the company it reads is gone.
+    QTRY_VERIFY(!top->property("loading").toBool());
 }
 
 void TestReportScreens::staffWithoutReportsViewSeeAccessDenied()
@@ -180,13 +197,13 @@ void TestReportScreens::catalogueIsCappedOnWideWindows()
 
 void TestReportScreens::stockReportHasNoPanelAndUnknownNamesArePending()
 {
-    GenericReportViewer *viewer = openViewer(QStringLiteral("Stock Summary Report"));
+    GenericReportViewer *viewer = openViewer(QStringLiteral("Stock Ageing Report"));
     QVERIFY(viewer);
     QVERIFY(!viewer->findChild<QWidget *>(QStringLiteral("dateFilterPanel")));
     await(viewer->generateReport());
     QCOMPARE(viewer->model()->rowCount(), 1);
     QCOMPARE(viewer->model()->cellText(0, 0), QString("Pending"));
-    QCOMPARE(viewer->model()->cellText(0, 1), QString("Module 'Stock Summary Report' is under construction."));
+    QCOMPARE(viewer->model()->cellText(0, 1), QString("Module 'Stock Ageing Report' is under construction."));
     QCOMPARE(viewer->findChild<QLabel *>(QStringLiteral("reportTotalLabel"))->text(), QString("TOTAL AMOUNT"));
     QCOMPARE(viewer->findChild<QLabel *>(QStringLiteral("reportTotalAmount"))->text(), QString("₹0.00"));
     QVERIFY(viewer->findChild<QWidget *>(QStringLiteral("reportTotalBar"))->isVisibleTo(viewer));
@@ -286,6 +303,188 @@ void TestReportScreens::exportHoldsEveryRow()
     for (int i = 0; i < bills; ++i)
         QVERIFY2(text.contains(QStringLiteral("INV-%1").arg(i, 4, 10, QLatin1Char('0'))), qPrintable(QString::number(i)));
     QVERIFY(text.contains("Invoice No"));
+}
+
+template <class Screen>
+Screen *TestReportScreens::openScreen(const QString &route)
+{
+    m_nav->push(m_nav->routes().build(route));
+    auto *screen = qobject_cast<Screen *>(m_nav->topScreen());
+    // The load the screen started itself; none is left running behind a test.
+    if (screen && !QTest::qWaitFor([screen] { return !screen->isLoading(); }, 10000))
+        return nullptr;
+    return screen;
+}
+
+QString TestReportScreens::labelText(QWidget *screen, const char *name)
+{
+    auto *label = screen->findChild<QLabel *>(QString::fromLatin1(name));
+    return label ? label->text() : QStringLiteral("<no %1>").arg(QString::fromLatin1(name));
+}
+
+void TestReportScreens::profitAndLossFromSums()
+{
+    auto *empty = openScreen<PlReportScreen>(routes::kProfitAndLoss);
+    QVERIFY(empty);
+    QCOMPARE(empty->period(), QString("This Month"));
+    QCOMPARE(labelText(empty, "plHeadline"), QString("↗ NET PROFIT"));
+    QCOMPARE(labelText(empty, "plAmount"), QString("₹0.00"));
+    QCOMPARE(labelText(empty, "plCaption"), QString("0 invoices · This Month"));
+    QCOMPARE(empty->findChild<QFrame *>(QStringLiteral("plResultCard"))->property("loss").toBool(), false);
+    for (const char *figure : {"plNetSales", "plTaxCollected", "plGrossProfit", "plNetProfit"})
+        QCOMPARE(labelText(empty, figure), QString("₹0.00"));
+    m_nav->pop(empty);
+
+    const QString today = QDate::currentDate().toString(Qt::ISODate);
+    const QString rice = m_env->stockedItem(QStringLiteral("Rice"), QString(), 0, 100.0);
+    const QString batch = m_env->batch(rice, QStringLiteral("R1"), 10, 100);
+    const QString bill = m_env->sale(QStringLiteral("INV-1"), today + QStringLiteral("T10:00:00.000"), 1180, 180, 20);
+    m_env->batchLine(bill, rice, batch, 2, 1, 1180);
+    auto *screen = openScreen<PlReportScreen>(routes::kProfitAndLoss);
+    QVERIFY(screen);
+    await(screen->choosePeriod(QStringLiteral("All Time")));
+    QCOMPARE(labelText(screen, "plNetSales"), QString("₹1000.00"));
+    QCOMPARE(labelText(screen, "plTaxCollected"), QString("₹180.00"));
+    QCOMPARE(labelText(screen, "plDiscounts"), QString("- ₹20.00"));
+    QCOMPARE(labelText(screen, "plCostOfGoods"), QString("- ₹300.00"));
+    QCOMPARE(labelText(screen, "plGrossProfit"), QString("₹700.00"));
+    QCOMPARE(labelText(screen, "plCaption"), QString("1 invoices · All Time"));
+
+    m_env->expense(today + QStringLiteral("T11:00:00.000"), QStringLiteral("Rent"), 800);
+    await(screen->choosePeriod(QStringLiteral("This Month")));
+    QCOMPARE(labelText(screen, "plHeadline"), QString("↘ NET LOSS"));
+    QCOMPARE(labelText(screen, "plAmount"), QString("₹100.00"));
+    QCOMPARE(labelText(screen, "plNetProfit"), QString("₹100.00"));
+    QCOMPARE(screen->findChild<QFrame *>(QStringLiteral("plResultCard"))->property("loss").toBool(), true);
+    QCOMPARE(screen->findChild<QLabel *>(QStringLiteral("plNetProfit"))->palette().color(QPalette::WindowText),
+             theme::statementLoss);
+
+    // A gross loss keeps its sign and turns red.
+    const reports::ProfitAndLoss figures = await(reports::loadProfitAndLoss(m_env->companyId(), std::nullopt));
+    QCOMPARE(figures.netProfit, Money::fromRupees(-100));
+    QCOMPARE(figures.invoiceCount, qint64(1));
+    const QString dear = m_env->batch(rice, QStringLiteral("R2"), 10, 5000);
+    const QString second = m_env->sale(QStringLiteral("INV-2"), today + QStringLiteral("T12:00:00.000"), 100);
+    m_env->batchLine(second, rice, dear, 1, 0, 100);
+    await(screen->load());
+    QCOMPARE(labelText(screen, "plGrossProfit"), QString("₹-4200.00"));
+    QCOMPARE(screen->findChild<QLabel *>(QStringLiteral("plGrossProfit"))->property("loss").toBool(), true);
+}
+
+void TestReportScreens::profitAndLossFailureHidesOlderFigures()
+{
+    m_env->sale(QStringLiteral("INV-1"), QDate::currentDate().toString(Qt::ISODate) + QStringLiteral("T10:00:00.000"), 500);
+    auto *screen = openScreen<PlReportScreen>(routes::kProfitAndLoss);
+    QVERIFY(screen);
+    QCOMPARE(labelText(screen, "plAmount"), QString("₹500.00"));
+    backend::setBackend(std::make_shared<test::FailingQueries>());
+    QTest::ignoreMessage(QtWarningMsg, QRegularExpression("P&L error: .*"));
+    await(screen->choosePeriod(QStringLiteral("Last Month")));
+    backend::setBackend(m_env->client());
+    QVERIFY(!screen->isLoading());
+    auto *error = screen->findChild<QLabel *>(QStringLiteral("plError"));
+    QVERIFY(error->isVisibleTo(screen));
+    QVERIFY2(error->text().startsWith("Error: "), qPrintable(error->text()));
+    QVERIFY(!screen->findChild<QLabel *>(QStringLiteral("plAmount"))->isVisibleTo(screen));
+    await(screen->choosePeriod(QStringLiteral("This Month")));
+    QVERIFY(screen->findChild<QLabel *>(QStringLiteral("plAmount"))->isVisibleTo(screen));
+}
+
+void TestReportScreens::balanceSheetCountsSuppliersOnlyAsLiabilities()
+{
+    m_env->party(QStringLiteral("Asha"), QStringLiteral("Customer"), {}, 500);
+    m_env->party(QStringLiteral("Advance"), QStringLiteral("customer"), {}, -200);
+    m_env->party(QStringLiteral("Kiran"), QStringLiteral("supplier"), {}, -1000);
+    m_env->party(QStringLiteral("Mohan"), QStringLiteral("SUPPLIER"), {}, -200);
+    m_env->party(QStringLiteral("Owes Us"), QStringLiteral("Supplier"), {}, 300);
+    m_env->party(QStringLiteral("Other"), QStringLiteral("Agent"), {}, -50);
+    const QString rice = m_env->stockedItem(QStringLiteral("Rice"), QString(), 0, 1.0);
+    m_env->batch(rice, QStringLiteral("R1"), 10, 50);
+    m_env->batch(rice, QStringLiteral("R2"), 7, 0);
+    // An expense is paid: its fund entry lowers the cash, and nothing else.
+    m_env->expense(QStringLiteral("2026-03-06T09:00:00.000"), QStringLiteral("Rent"), 800);
+    m_env->fundEntry(QStringLiteral("2026-03-06T09:00:00.000"), QStringLiteral("cash"), QStringLiteral("out"), 800,
+                     QStringLiteral("expense"));
+
+    const reports::BalanceSheet sheet = await(reports::loadBalanceSheet(m_env->companyId()));
+    QCOMPARE(sheet.stockValue, Money::fromRupees(500));
+    QCOMPARE(sheet.receivables, Money::fromRupees(500));
+    QCOMPARE(sheet.payables, Money::fromRupees(1200));
+    QCOMPARE(sheet.cashInHand, Money::fromRupees(-800));
+    QCOMPARE(sheet.totalAssets, Money::fromRupees(200));
+    QCOMPARE(sheet.totalLiabilities, Money::fromRupees(1200));
+    QCOMPARE(sheet.expenses, Money::fromRupees(800));
+    QCOMPARE(sheet.netWorth, Money::fromRupees(-1000));
+    QVERIFY(!sheet.fundsError);
+
+    auto *screen = openScreen<BalanceSheetScreen>(routes::kBalanceSheet);
+    QVERIFY(screen);
+    QCOMPARE(labelText(screen, "netWorthAmount"), QString("₹1000.00"));
+    QCOMPARE(labelText(screen, "healthLine"), QString("⚠ Liabilities exceed assets"));
+    QCOMPARE(labelText(screen, "expensesInfo"), QString("₹800.00"));
+    QCOMPARE(labelText(screen, "cashInHand"), QString("₹-800.00"));
+    QCOMPARE(screen->findChild<QLabel *>(QStringLiteral("closingNetWorth"))->palette().color(QPalette::WindowText),
+             theme::statementLoss);
+
+    m_env->party(QStringLiteral("Zed"), QStringLiteral("Customer"), {}, 1000);
+    await(screen->load());
+    QCOMPARE(labelText(screen, "netWorthAmount"), QString("₹0.00"));
+    QCOMPARE(labelText(screen, "healthLine"), QString("✓ Financially healthy"));
+    QCOMPARE(screen->findChild<QLabel *>(QStringLiteral("closingNetWorth"))->palette().color(QPalette::WindowText),
+             theme::statementProfit);
+}
+
+void TestReportScreens::partyStatementStandingsAndSearch()
+{
+    m_env->party(QStringLiteral("Asha"), QStringLiteral("Customer"), {}, 0.004);
+    m_env->party(QStringLiteral("Kiran Supplies"), QStringLiteral("Customer"), {}, -0.01);
+    m_env->party(QStringLiteral("Zeta"), QStringLiteral("Supplier"), {}, 0.01);
+    auto *screen = openScreen<PartyStatementScreen>(routes::kPartyStatement);
+    QVERIFY(screen);
+    reports::PartyStatementModel *model = screen->model();
+    QCOMPARE(model->rowCount(), 3);
+    const auto row = [model](int r) {
+        QStringList cells;
+        for (int c = 0; c < model->columnCount(); ++c)
+            cells << model->index(r, c).data().toString();
+        return cells;
+    };
+    QCOMPARE(row(0), (QStringList{"Zeta", "Supplier", "₹0.01", "To Receive"}));
+    QCOMPARE(row(1), (QStringList{"Kiran Supplies", "Customer", "₹0.01", "To Pay"}));
+    QCOMPARE(row(2), (QStringList{"Asha", "Customer", "₹0.00", "Settled"}));
+    QCOMPARE(model->index(1, 3).data(Qt::ForegroundRole).value<QBrush>().color(), theme::danger);
+    QCOMPARE(model->index(1, 1).data(Qt::ForegroundRole).value<QBrush>().color(), theme::successBright);
+    QCOMPARE(model->index(2, 3).data(Qt::ForegroundRole).value<QBrush>().color(), theme::mutedText);
+    QCOMPARE(labelText(screen, "partyCountLine"), QString("3 parties found"));
+
+    // By name or type, in any case.
+    const auto search = [screen](const QString &text) {
+        screen->setSearch(text);
+        return QTest::qWaitFor([screen] { return !screen->isLoading(); }, 10000);
+    };
+    QVERIFY(search(QStringLiteral("supp")));
+    QCOMPARE(model->rowCount(), 2);
+    QVERIFY(search(QStringLiteral("ASHA")));
+    QCOMPARE(labelText(screen, "partyCountLine"), QString("1 party found"));
+    QVERIFY(search(QStringLiteral("100%")));
+    QCOMPARE(labelText(screen, "partyCountLine"), QString("0 parties found"));
+    QVERIFY(screen->findChild<QLabel *>(QStringLiteral("partyStatementEmpty"))->isVisibleTo(screen));
+}
+
+void TestReportScreens::partyStatementReadsAgainAfterTheLedger()
+{
+    const QString asha = m_env->party(QStringLiteral("Asha"), QStringLiteral("Customer"), {}, 500);
+    auto *screen = openScreen<PartyStatementScreen>(routes::kPartyStatement);
+    QVERIFY(screen);
+    QCOMPARE(screen->model()->index(0, 2).data().toString(), QString("₹500.00"));
+    QCoro::Task<void> ledger = screen->openLedger(0);
+    QWidget *top = m_nav->topScreen();
+    QVERIFY(top != screen);
+    // A payment recorded in the ledger moves the stored balance.
+    m_env->update(QStringLiteral("parties"), asha, {{"balance", 300.0}});
+    m_nav->pop(top);
+    await(std::move(ledger));
+    QCOMPARE(screen->model()->index(0, 2).data().toString(), QString("₹300.00"));
 }
 
 QTEST_MAIN(TestReportScreens)

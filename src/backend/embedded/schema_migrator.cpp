@@ -25,6 +25,7 @@ QString sqliteType(ColumnKind kind)
 
 QStringList keepRunningTotals(const RunningTotals &totals);
 QStringList keepCopiesOfParent(const CopiedFromParent &copied);
+QStringList keepRowValue(const KeptValue &kept);
 
 const SchemaDialect &sqliteDialect()
 {
@@ -37,6 +38,7 @@ const SchemaDialect &sqliteDialect()
         d.restrictClause = QStringLiteral("ON DELETE NO ACTION");
         d.runningTotals = &keepRunningTotals;
         d.copiedFromParent = &keepCopiesOfParent;
+        d.keptValue = &keepRowValue;
         return d;
     }();
     return dialect;
@@ -129,6 +131,34 @@ QStringList keepCopiesOfParent(const CopiedFromParent &copied)
                           newColumns.join(QStringLiteral(", ")), lines, fromNew.join(QStringLiteral(", ")), key);
     statements << QStringLiteral("UPDATE %1 SET (%2) = (SELECT %2 FROM %3 WHERE %3.\"id\" = %1.%4)")
                       .arg(lines, list, parent, key);
+    return statements;
+}
+
+// The value of a row (`prefix` "NEW." or "") in paise. The inner rounding
+// to four places drops the binary noise of the product (1.005 * 100 is
+// 100.4999...), so the paisa is rounded as the exact decimals would be.
+QString keptValueOf(const KeptValue &kept, const QString &prefix)
+{
+    return QStringLiteral("CAST(round(round(coalesce(%1%2, 0) * coalesce(%1%3, 0) * 100, 4)) AS INTEGER)")
+        .arg(prefix, quoted(kept.quantity), quoted(kept.price));
+}
+
+// As the lines' copies: the row is corrected right after its write, and
+// the correcting update finds nothing left to correct.
+QStringList keepRowValue(const KeptValue &kept)
+{
+    const QString table = quoted(kept.table);
+    const QString column = quoted(kept.column);
+    const QString newValue = keptValueOf(kept, QStringLiteral("NEW."));
+    const QString correct = QStringLiteral("UPDATE %1 SET %2 = %3 WHERE rowid = NEW.rowid;").arg(table, column, newValue);
+    const QString prefix = QStringLiteral("value_") + kept.table + QLatin1Char('_') + kept.column;
+    QStringList statements;
+    statements << QStringLiteral("CREATE TRIGGER %1 AFTER INSERT ON %2 BEGIN %3 END")
+                      .arg(quoted(prefix + QStringLiteral("_insert")), table, correct);
+    statements << QStringLiteral("CREATE TRIGGER %1 AFTER UPDATE OF %2, %3, %4 ON %5 WHEN NEW.%4 IS NOT %6 BEGIN %7 END")
+                      .arg(quoted(prefix + QStringLiteral("_update")), quoted(kept.quantity), quoted(kept.price),
+                           column, table, newValue, correct);
+    statements << QStringLiteral("UPDATE %1 SET %2 = %3").arg(table, column, keptValueOf(kept, QString()));
     return statements;
 }
 

@@ -48,6 +48,7 @@ QStringList writeOrderAndTrigger(const QString &table)
 
 QStringList keepRunningTotals(const RunningTotals &totals);
 QStringList keepCopiesOfParent(const CopiedFromParent &copied);
+QStringList keepRowValue(const KeptValue &kept);
 
 const embedded::SchemaDialect &serverDialect()
 {
@@ -64,6 +65,7 @@ const embedded::SchemaDialect &serverDialect()
         d.afterCreate = &writeOrderAndTrigger;
         d.runningTotals = &keepRunningTotals;
         d.copiedFromParent = &keepCopiesOfParent;
+        d.keptValue = &keepRowValue;
         return d;
     }();
     return dialect;
@@ -173,6 +175,39 @@ $fn$)")
     statements << QStringLiteral("CREATE TRIGGER %1 AFTER UPDATE OF %2 ON %3 FOR EACH ROW WHEN (%4) "
                                  "EXECUTE FUNCTION %1()")
                       .arg(follow, list, parent, changed.join(QStringLiteral(" OR ")));
+    return statements;
+}
+
+// The value of a row (`prefix` "NEW." or "") in paise, in numeric: a stored
+// double reads as its decimal text, so the product and its rounding (half
+// away from zero) are exact, as the embedded database's are.
+QString keptValueOf(const KeptValue &kept, const QString &prefix)
+{
+    return QStringLiteral("round(coalesce(%1%2::numeric, 0) * coalesce(%1%3::numeric, 0) * 100)::bigint")
+        .arg(prefix, quoted(kept.quantity), quoted(kept.price));
+}
+
+// The rows already there are filled first, without change notices; from
+// then on every write takes its value before it is kept.
+QStringList keepRowValue(const KeptValue &kept)
+{
+    const QString table = quoted(kept.table);
+    const QString column = quoted(kept.column);
+    const QString function = quoted(QStringLiteral("sorvik_value_") + kept.table + QLatin1Char('_') + kept.column);
+    QStringList statements;
+    statements << QStringLiteral("ALTER TABLE %1 DISABLE TRIGGER sorvik_changes").arg(table);
+    statements << QStringLiteral("UPDATE %1 SET %2 = %3").arg(table, column, keptValueOf(kept, QString()));
+    statements << QStringLiteral("ALTER TABLE %1 ENABLE TRIGGER sorvik_changes").arg(table);
+    statements << QStringLiteral(R"(CREATE OR REPLACE FUNCTION %1() RETURNS trigger
+LANGUAGE plpgsql AS $fn$
+BEGIN
+    NEW.%2 := %3;
+    RETURN NEW;
+END
+$fn$)")
+                      .arg(function, column, keptValueOf(kept, QStringLiteral("NEW.")));
+    statements << QStringLiteral("CREATE TRIGGER %1 BEFORE INSERT OR UPDATE ON %2 FOR EACH ROW EXECUTE FUNCTION %1()")
+                      .arg(function, table);
     return statements;
 }
 

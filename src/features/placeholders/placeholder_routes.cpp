@@ -1,9 +1,6 @@
 #include "features/placeholders/placeholder_routes.h"
 
-#include "features/placeholders/balance_sheet_screen.h"
-#include "features/placeholders/party_statement_screen.h"
 #include "features/placeholders/payments_list_screen.h"
-#include "features/placeholders/pl_report_screen.h"
 #include "features/placeholders/purchase_detail_screen.h"
 #include "features/placeholders/purchase_list_screen.h"
 #include "features/placeholders/purchase_returns_list_screen.h"
@@ -27,9 +24,6 @@ void registerPlaceholderRoutes(ScreenRoutes &table)
     table.add(routes::kRecordPayment, [](const QVariant &paymentId) -> QWidget * {
         return new RecordPaymentScreen(paymentId.isValid() ? std::optional<QString>(paymentId.toString()) : std::nullopt);
     });
-    table.add(routes::kProfitAndLoss, [](const QVariant &) -> QWidget * { return new PlReportScreen; });
-    table.add(routes::kBalanceSheet, [](const QVariant &) -> QWidget * { return new BalanceSheetScreen; });
-    table.add(routes::kPartyStatement, [](const QVariant &) -> QWidget * { return new PartyStatementScreen; });
 }
 
 } // namespace sorvik

@@ -43,7 +43,8 @@ struct ReportRow
 };
 using ReportRows = QList<ReportRow>;
 
-// The company and the range a load covers: local ISO bounds, both included.
+// The company and the range a load covers: local ISO bounds, both included;
+// empty bounds cover all time.
 struct ReportPeriod
 {
     QString companyId;

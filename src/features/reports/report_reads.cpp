@@ -100,10 +100,12 @@ backend::Query periodQuery(const QString &table, const ReportPeriod &period, con
                            const QString &dateColumn)
 {
     backend::Query query = backend::backend().from(table);
-    query.select(columns)
-        .eq(QStringLiteral("company_id"), period.companyId)
-        .gte(dateColumn, period.startIso)
-        .lte(dateColumn, period.endIso);
+    query.select(columns).eq(QStringLiteral("company_id"), period.companyId);
+    // No bounds (all time) filter no dates, so rows without one count too.
+    if (!period.startIso.isEmpty())
+        query.gte(dateColumn, period.startIso);
+    if (!period.endIso.isEmpty())
+        query.lte(dateColumn, period.endIso);
     return query;
 }
 
@@ -125,6 +127,14 @@ QCoro::Task<Money> sumOf(backend::Query query, QString column)
     auto readTask = query.single();
     const backend::Record row = co_await readTask;
     co_return moneyOf(row, QStringLiteral("sum"));
+}
+
+QCoro::Task<Money> paiseSumOf(backend::Query query, QString column)
+{
+    query.select(QStringLiteral("sum:%1.sum()").arg(column));
+    auto readTask = query.single();
+    const backend::Record row = co_await readTask;
+    co_return paiseOf(row, QStringLiteral("sum"));
 }
 
 QCoro::Task<ReportValue> periodSum(QString table, QString column, ReportPeriod period)
@@ -161,6 +171,12 @@ QString sortKeyOf(const QString &stored)
 Money moneyOf(const backend::Record &row, const QString &column)
 {
     return records::optionalMoneyField(row, column).value_or(Money());
+}
+
+Money paiseOf(const backend::Record &row, const QString &column)
+{
+    // A whole number of paise arrives as a JSON number: exact up to 2^53.
+    return Money::fromPaise(qRound64(records::numberField(row, column)));
 }
 
 QString embeddedPartyName(const backend::Record &bill)

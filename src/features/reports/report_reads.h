@@ -47,6 +47,8 @@ using RowMaker = ReportRow (*)(const backend::Record &);
 QCoro::Task<SourceWindow> queryWindow(backend::Query query, int offset, int count, RowMaker toRow);
 // The sum of a column over the query's rows, to the paisa; 0 for none.
 QCoro::Task<Money> sumOf(backend::Query query, QString column);
+// The sum of a column of whole paise (a kept stock value) over the query's rows.
+QCoro::Task<Money> paiseSumOf(backend::Query query, QString column);
 // The sum of a column over a company's rows of `table` in the period.
 QCoro::Task<ReportValue> periodSum(QString table, QString column, ReportPeriod period);
 // The names of these parties of the company, by id.
@@ -57,6 +59,8 @@ QCoro::Task<QHash<QString, QString>> partyNames(QString companyId, QStringList i
 QString sortKeyOf(const QString &stored);
 // A stored amount to the paisa; none is 0.
 Money moneyOf(const backend::Record &row, const QString &column);
+// A stored count of whole paise; none is 0.
+Money paiseOf(const backend::Record &row, const QString &column);
 // A bill's party as embedded (`parties(party_name)`), "Unknown" when it has none.
 QString embeddedPartyName(const backend::Record &bill);
 // A party's name, "Unknown" when the bill has none or it is gone.

@@ -118,6 +118,9 @@ inline constexpr QColor indigo600{0x4F, 0x46, 0xE5};
 inline constexpr QColor emerald100{0xD1, 0xFA, 0xE5};
 inline constexpr QColor emerald600{0x05, 0x96, 0x69};
 inline constexpr QColor twOrange600{0xEA, 0x58, 0x0C};
+inline constexpr QColor emerald700{0x04, 0x78, 0x57};
+inline constexpr QColor rose600{0xE1, 0x1D, 0x48};
+inline constexpr QColor rose700{0xBE, 0x12, 0x3C};
 
 // What the colours mean. Screens pick these first and a swatch only where
 // a drawing needs one shade on purpose.
@@ -138,6 +141,13 @@ inline constexpr QColor success = green800;
 inline constexpr QColor successBright = greenA700;
 inline constexpr QColor warning = orange800;
 inline constexpr QColor chip = deepPurple50;
+// The profit and loss statement's and the balance sheet's profit, loss and cost.
+inline constexpr QColor statementProfit = emerald600;
+inline constexpr QColor statementProfitDeep = emerald700;
+inline constexpr QColor statementLoss = rose600;
+inline constexpr QColor statementLossDeep = rose700;
+inline constexpr QColor statementCost = twOrange600;
+inline constexpr QColor netWorthEnd = indigo600;
 // The dashboard's slate family.
 inline constexpr QColor dashText = slate900;
 inline constexpr QColor dashMutedText = slate500;

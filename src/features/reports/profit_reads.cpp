@@ -1,0 +1,93 @@
+#include "features/reports/profit_reads.h"
+
+#include "backend/backend_client.h"
+#include "core/records/record_fields.h"
+#include "features/reports/report_reads.h"
+
+#include <QJsonArray>
+
+namespace sorvik::reports {
+
+namespace {
+
+const QString kCostLines = QStringLiteral("sale_bill_items");
+// Ids sent in one filter.
+constexpr qsizetype kCostIdsPerRead = 500;
+
+QHash<QString, Decimal> purchasePrices(const backend::Records &batches)
+{
+    QHash<QString, Decimal> prices;
+    for (const backend::Record &batch : batches)
+        prices.insert(records::textField(batch, QStringLiteral("id")),
+                      records::decimalField(batch, QStringLiteral("purchase_price")));
+    return prices;
+}
+
+QCoro::Task<QHash<QString, Decimal>> batchPrices(QString companyId, QStringList ids)
+{
+    QHash<QString, Decimal> prices;
+    for (qsizetype from = 0; from < ids.size(); from += kCostIdsPerRead) {
+        auto readTask = backend::backend()
+                            .from(QStringLiteral("batches"))
+                            .select(QStringLiteral("id, purchase_price"))
+                            .eq(QStringLiteral("company_id"), companyId)
+                            .in(QStringLiteral("id"), QJsonArray::fromStringList(ids.mid(from, kCostIdsPerRead)))
+                            .execute();
+        const backend::Records batches = co_await readTask;
+        prices.insert(purchasePrices(batches));
+    }
+    co_return prices;
+}
+
+} // namespace
+
+QCoro::Task<Money> costOfGoodsSold(ReportPeriod period)
+{
+    backend::Query sums = periodQuery(kCostLines, period,
+                                      QStringLiteral("batch_id, sold:quantity.sum(), free:free_quantity.sum()"));
+    sums.order(QStringLiteral("batch_id"));
+    auto readTask = sums.execute();
+    const backend::Records groups = co_await readTask;
+    QHash<QString, Decimal> counted;
+    for (const backend::Record &group : groups) {
+        const QString batch = records::textField(group, QStringLiteral("batch_id"));
+        if (!batch.isEmpty())
+            counted.insert(batch, records::decimalField(group, QStringLiteral("sold"))
+                                      + records::decimalField(group, QStringLiteral("free")));
+    }
+    auto pricesTask = batchPrices(period.companyId, counted.keys());
+    const QHash<QString, Decimal> prices = co_await pricesTask;
+    Exact cost;
+    for (auto it = counted.cbegin(); it != counted.cend(); ++it)
+        cost = cost + Exact(it.value()) * Exact(prices.value(it.key()));
+    co_return roundToPaisa(cost);
+}
+
+QCoro::Task<QHash<QString, Money>> billCosts(QStringList billIds)
+{
+    QHash<QString, Exact> exact;
+    for (qsizetype from = 0; from < billIds.size(); from += kCostIdsPerRead) {
+        auto readTask = backend::backend()
+                            .from(kCostLines)
+                            .select(QStringLiteral("sale_bill_id, quantity, free_quantity, batches(purchase_price)"))
+                            .in(QStringLiteral("sale_bill_id"), QJsonArray::fromStringList(billIds.mid(from, kCostIdsPerRead)))
+                            .execute();
+        const backend::Records lines = co_await readTask;
+        for (const backend::Record &line : lines) {
+            const QJsonValue batch = line.value(QStringLiteral("batches"));
+            if (!batch.isObject())
+                continue; // no batch: no cost
+            const Decimal units = records::decimalField(line, QStringLiteral("quantity"))
+                                  + records::decimalField(line, QStringLiteral("free_quantity"));
+            const Decimal price = records::decimalField(batch.toObject(), QStringLiteral("purchase_price"));
+            Exact &sum = exact[records::textField(line, QStringLiteral("sale_bill_id"))];
+            sum = sum + Exact(units) * Exact(price);
+        }
+    }
+    QHash<QString, Money> costs;
+    for (auto it = exact.cbegin(); it != exact.cend(); ++it)
+        costs.insert(it.key(), roundToPaisa(it.value()));
+    co_return costs;
+}
+
+} // namespace sorvik::reports

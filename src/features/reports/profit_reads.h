@@ -1,0 +1,19 @@
+#pragma once
+
+#include "features/reports/report_definition.h"
+
+#include <QHash>
+#include <QStringList>
+
+// Costs of what was sold, priced from the batches it came out of.
+namespace sorvik::reports {
+
+// The period's cost of goods sold: Σ (quantity + free) × the batch's
+// purchase price. The period's lines are summed per batch in one grouped
+// read, then each batch is priced once; a line without a batch costs 0.
+QCoro::Task<Money> costOfGoodsSold(ReportPeriod period);
+
+// The cost of each of these sales bills, by bill id, from their lines.
+QCoro::Task<QHash<QString, Money>> billCosts(QStringList billIds);
+
+} // namespace sorvik::reports

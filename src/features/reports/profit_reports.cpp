@@ -1,0 +1,168 @@
+#include "features/reports/profit_reports.h"
+
+#include "backend/backend_client.h"
+#include "core/records/record_fields.h"
+#include "features/reports/profit_reads.h"
+#include "features/reports/report_reads.h"
+
+#include <QJsonArray>
+
+namespace sorvik::reports {
+
+namespace {
+
+const QString kProfitBillDate = QStringLiteral("bill_date");
+const QString kProfitLines = QStringLiteral("sale_bill_items");
+
+backend::Query billsNewestFirst(const QString &table, const ReportPeriod &period, const QString &columns)
+{
+    backend::Query bills = periodQuery(table, period, columns);
+    bills.order(kProfitBillDate, false, false).order(QStringLiteral("id"));
+    return bills;
+}
+
+QCoro::Task<SourceWindow> saleProfitWindow(backend::Query bills, int offset, int count)
+{
+    bills.range(offset, offset + count - 1);
+    auto readTask = bills.execute();
+    const backend::Records rows = co_await readTask;
+    QStringList ids;
+    for (const backend::Record &bill : rows)
+        ids.append(records::textField(bill, QStringLiteral("id")));
+    auto costsTask = billCosts(ids);
+    const QHash<QString, Money> costs = co_await costsTask;
+    SourceWindow window;
+    window.exhausted = rows.size() < count;
+    for (const backend::Record &bill : rows) {
+        const QString date = records::textField(bill, kProfitBillDate);
+        const Money revenue = moneyOf(bill, kTotalAmount);
+        const Money cost = costs.value(records::textField(bill, QStringLiteral("id")));
+        window.rows.append({{date, records::textField(bill, QStringLiteral("bill_number")), QStringLiteral("Sale"),
+                             revenue, cost, revenue - cost},
+                            sortKeyOf(date)});
+    }
+    co_return window;
+}
+
+ReportRow purchaseInfoRow(const backend::Record &bill)
+{
+    const QString date = records::textField(bill, kProfitBillDate);
+    return {{date, records::textField(bill, QStringLiteral("bill_number")), QStringLiteral("Purchase"), ReportValue(),
+             moneyOf(bill, kTotalAmount), ReportValue()},
+            sortKeyOf(date)};
+}
+
+// The sales profit: the period's sales less the cost of the batches sold.
+// Purchases bought stock, whose cost counts when it is sold, not again here.
+QCoro::Task<ReportValue> salesProfit(ReportPeriod period)
+{
+    auto salesTask = sumOf(periodQuery(kSaleBills, period, kTotalAmount), kTotalAmount);
+    const Money sales = co_await salesTask;
+    auto costTask = costOfGoodsSold(period);
+    const Money cost = co_await costTask;
+    co_return sales - cost;
+}
+
+backend::Query itemSums(const QString &companyId, const QString &columns)
+{
+    backend::Query sums = backend::backend().from(kProfitLines);
+    sums.select(columns).eq(QStringLiteral("company_id"), companyId).notFilter(QStringLiteral("item_id"), backend::FilterOp::Is, QJsonValue::Null);
+    return sums;
+}
+
+QCoro::Task<SourceWindow> itemProfitWindow(ReportPeriod period, int offset, int count)
+{
+    auto itemsTask = backend::backend()
+                         .from(QStringLiteral("items"))
+                         .select(QStringLiteral("id, name"))
+                         .eq(QStringLiteral("company_id"), period.companyId)
+                         .order(QStringLiteral("name"))
+                         .order(QStringLiteral("id"))
+                         .range(offset, offset + count - 1)
+                         .execute();
+    const backend::Records items = co_await itemsTask;
+    QJsonArray ids;
+    for (const backend::Record &item : items)
+        ids.append(records::textField(item, QStringLiteral("id")));
+    backend::Query sums = itemSums(period.companyId, QStringLiteral("item_id, sold:quantity.sum(), revenue:total_price.sum()"));
+    sums.in(QStringLiteral("item_id"), ids);
+    auto sumsTask = sums.execute();
+    const backend::Records groups = co_await sumsTask;
+    QHash<QString, backend::Record> byItem;
+    for (const backend::Record &group : groups)
+        byItem.insert(records::textField(group, QStringLiteral("item_id")), group);
+    SourceWindow window;
+    window.exhausted = items.size() < count;
+    for (const backend::Record &item : items) {
+        const auto found = byItem.constFind(records::textField(item, QStringLiteral("id")));
+        if (found == byItem.constEnd())
+            continue; // never sold
+        const Money revenue = moneyOf(*found, QStringLiteral("revenue"));
+        const Money cost = estimatedCost(revenue);
+        window.rows.append({{records::textField(item, QStringLiteral("name")),
+                             records::decimalField(*found, QStringLiteral("sold")), revenue, cost, revenue - cost}});
+    }
+    co_return window;
+}
+
+// Each item's profit as its row shows it, added up: one grouped read.
+QCoro::Task<ReportValue> itemProfitTotal(ReportPeriod period)
+{
+    auto readTask = itemSums(period.companyId, QStringLiteral("item_id, revenue:total_price.sum()")).execute();
+    const backend::Records groups = co_await readTask;
+    Money total;
+    for (const backend::Record &group : groups) {
+        const Money revenue = moneyOf(group, QStringLiteral("revenue"));
+        total += revenue - estimatedCost(revenue);
+    }
+    co_return total;
+}
+
+} // namespace
+
+Money estimatedCost(Money revenue)
+{
+    return roundToPaisa(Exact(revenue) * Exact::fraction(3, 5));
+}
+
+ReportDefinition billWiseProfitReport()
+{
+    ReportDefinition report;
+    report.title = QStringLiteral("Bill Wise Profit");
+    report.columns = {{QStringLiteral("Date"), ValueFormat::Date},    {QStringLiteral("Bill No"), ValueFormat::Text},
+                      {QStringLiteral("Type"), ValueFormat::Text},    {QStringLiteral("Revenue"), ValueFormat::Money},
+                      {QStringLiteral("Cost"), ValueFormat::Money},   {QStringLiteral("Profit"), ValueFormat::Money}};
+    report.totalLabel = QStringLiteral("NET PROFIT");
+    report.total = salesProfit;
+    report.rows = [](ReportPeriod period) {
+        const backend::Query sales
+            = billsNewestFirst(kSaleBills, period, QStringLiteral("id, bill_date, bill_number, total_amount"));
+        const backend::Query purchases
+            = billsNewestFirst(kPurchaseBills, period, QStringLiteral("id, bill_date, bill_number, total_amount"));
+        return newestFirst(
+            {windowedRows([sales](int offset, int count) { return saleProfitWindow(sales, offset, count); }),
+             windowedRows([purchases](int offset, int count) {
+                 return queryWindow(purchases, offset, count, purchaseInfoRow);
+             })});
+    };
+    return report;
+}
+
+ReportDefinition itemWiseProfitReport()
+{
+    ReportDefinition report;
+    report.title = QStringLiteral("Item Wise Profit & Loss");
+    report.columns = {{QStringLiteral("Item"), ValueFormat::Text},
+                      {QStringLiteral("Sold Qty"), ValueFormat::Quantity},
+                      {QStringLiteral("Revenue"), ValueFormat::Money},
+                      {QStringLiteral("Est. Cost"), ValueFormat::Money},
+                      {QStringLiteral("Profit"), ValueFormat::Money}};
+    report.totalLabel = QStringLiteral("TOTAL PROFIT");
+    report.total = itemProfitTotal;
+    report.rows = [](ReportPeriod period) {
+        return windowedRows([period](int offset, int count) { return itemProfitWindow(period, offset, count); });
+    };
+    return report;
+}
+
+} // namespace sorvik::reports

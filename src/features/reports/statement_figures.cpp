@@ -1,0 +1,96 @@
+#include "features/reports/statement_figures.h"
+
+#include "backend/backend_client.h"
+#include "core/error_text.h"
+#include "core/funds/funds_service.h"
+#include "core/records/record_fields.h"
+#include "features/reports/profit_reads.h"
+#include "features/reports/report_reads.h"
+
+namespace sorvik::reports {
+
+namespace {
+
+// Σ balance of the parties of one type (any case) whose balance lies on
+// one side of zero: one sum per type, as a company has few.
+QCoro::Task<Money> partyBalances(QString companyId, QString type, bool aboveZero)
+{
+    backend::Query sums = backend::backend().from(QStringLiteral("parties"));
+    sums.select(QStringLiteral("party_type, sum:balance.sum()")).eq(QStringLiteral("company_id"), companyId);
+    if (aboveZero)
+        sums.gt(QStringLiteral("balance"), 0);
+    else
+        sums.lt(QStringLiteral("balance"), 0);
+    auto readTask = sums.execute();
+    const backend::Records groups = co_await readTask;
+    Money total;
+    for (const backend::Record &group : groups) {
+        if (records::textField(group, QStringLiteral("party_type")).compare(type, Qt::CaseInsensitive) == 0)
+            total += moneyOf(group, QStringLiteral("sum"));
+    }
+    co_return total;
+}
+
+} // namespace
+
+QCoro::Task<ProfitAndLoss> loadProfitAndLoss(QString companyId, std::optional<DateRange> range)
+{
+    ReportPeriod period{companyId, {}, {}};
+    if (range) {
+        period.startIso = rangeStartIso(range->start);
+        period.endIso = rangeEndIso(range->end);
+    }
+    auto billsTask = periodQuery(kSaleBills, period,
+                                 QStringLiteral("total:total_amount.sum(), tax:tax_amount.sum(), "
+                                                "discount:discount_amount.sum(), invoices:count()"))
+                         .single();
+    const backend::Record bills = co_await billsTask;
+    auto costTask = costOfGoodsSold(period);
+    const Money cost = co_await costTask;
+    auto expensesTask = sumOf(periodQuery(QStringLiteral("expenses"), period, QStringLiteral("amount"),
+                                          QStringLiteral("expense_date")),
+                              QStringLiteral("amount"));
+    const Money expenses = co_await expensesTask;
+
+    ProfitAndLoss figures;
+    figures.taxCollected = moneyOf(bills, QStringLiteral("tax"));
+    figures.discountsGiven = moneyOf(bills, QStringLiteral("discount"));
+    figures.netSales = moneyOf(bills, QStringLiteral("total")) - figures.taxCollected;
+    figures.costOfGoods = cost;
+    figures.grossProfit = figures.netSales - cost;
+    figures.expenses = expenses;
+    figures.netProfit = figures.grossProfit - expenses;
+    figures.invoiceCount = qRound64(records::numberField(bills, QStringLiteral("invoices")));
+    co_return figures;
+}
+
+QCoro::Task<BalanceSheet> loadBalanceSheet(QString companyId)
+{
+    BalanceSheet sheet;
+    backend::Query batches = backend::backend().from(QStringLiteral("batches"));
+    batches.eq(QStringLiteral("company_id"), companyId);
+    auto stockTask = paiseSumOf(batches, QStringLiteral("stock_value_paise"));
+    sheet.stockValue = co_await stockTask;
+    auto receivablesTask = partyBalances(companyId, QStringLiteral("customer"), true);
+    sheet.receivables = co_await receivablesTask;
+    auto payablesTask = partyBalances(companyId, QStringLiteral("supplier"), false);
+    sheet.payables = -(co_await payablesTask);
+    backend::Query expenses = backend::backend().from(QStringLiteral("expenses"));
+    expenses.eq(QStringLiteral("company_id"), companyId);
+    auto expensesTask = sumOf(expenses, QStringLiteral("amount"));
+    sheet.expenses = co_await expensesTask;
+    try {
+        auto fundsTask = FundsService::balances(companyId);
+        const FundsBalances funds = co_await fundsTask;
+        sheet.cashInHand = funds.cash;
+        sheet.bankBalance = funds.bank;
+    } catch (const std::exception &error) {
+        sheet.fundsError = errorText(error);
+    }
+    sheet.totalAssets = sheet.stockValue + sheet.receivables + sheet.cashInHand + sheet.bankBalance;
+    sheet.totalLiabilities = sheet.payables;
+    sheet.netWorth = sheet.totalAssets - sheet.totalLiabilities;
+    co_return sheet;
+}
+
+} // namespace sorvik::reports

@@ -1,0 +1,49 @@
+#pragma once
+
+#include "core/period_presets.h"
+#include "features/reports/report_definition.h"
+
+#include <optional>
+
+// The figures of the profit and loss statement and of the balance sheet,
+// each from a handful of the backend's sums.
+namespace sorvik::reports {
+
+struct ProfitAndLoss
+{
+    Money netSales; // Σ (total − tax) of the sales bills
+    Money costOfGoods;
+    Money grossProfit;
+    Money expenses;
+    Money netProfit;
+    Money taxCollected;
+    Money discountsGiven;
+    qint64 invoiceCount = 0;
+};
+
+// The period's figures; no range is all time. Throws BackendError.
+QCoro::Task<ProfitAndLoss> loadProfitAndLoss(QString companyId, std::optional<DateRange> range);
+
+struct BalanceSheet
+{
+    Money stockValue; // the batches' stock at purchase price
+    Money receivables; // customers' balances above zero
+    Money cashInHand;
+    Money bankBalance;
+    Money totalAssets;
+    Money payables; // suppliers' balances below zero, as a positive figure
+    Money totalLiabilities;
+    Money netWorth;
+    // Every expense of the company: shown for information, outside the
+    // totals, as it already lowered cash or bank.
+    Money expenses;
+    // Why cash and bank could not be read; the totals then leave them out
+    // and say so rather than count them as nothing.
+    std::optional<QString> fundsError;
+};
+
+// The company's position now. Throws BackendError for every read but the
+// funds', whose failure is kept in `fundsError`.
+QCoro::Task<BalanceSheet> loadBalanceSheet(QString companyId);
+
+} // namespace sorvik::reports

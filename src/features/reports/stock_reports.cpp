@@ -1,0 +1,265 @@
+#include "features/reports/stock_reports.h"
+
+#include "backend/backend_client.h"
+#include "core/app_globals.h"
+#include "core/records/record_fields.h"
+#include "features/reports/report_reads.h"
+
+namespace sorvik::reports {
+
+namespace {
+
+const QString kStockItems = QStringLiteral("items");
+const QString kStockBatches = QStringLiteral("batches");
+const QString kItemStock = QStringLiteral("current_stock");
+const QString kStockValue = QStringLiteral("stock_value_paise");
+// Whole stocks of 5 or less are low; the threshold is fixed for this report.
+constexpr int kLowStockBelow = 6;
+
+backend::Query stockCompanyRows(const QString &table, const QString &companyId, const QString &columns)
+{
+    backend::Query query = backend::backend().from(table);
+    query.select(columns).eq(QStringLiteral("company_id"), companyId);
+    return query;
+}
+
+// Z before A, items without a name last; the id keeps windows apart.
+backend::Query itemsByName(const QString &companyId, const QString &columns)
+{
+    backend::Query items = stockCompanyRows(kStockItems, companyId, columns);
+    items.order(QStringLiteral("name"), false, false).order(QStringLiteral("id"));
+    return items;
+}
+
+RowReader stockRowsOf(backend::Query query, RowMaker toRow)
+{
+    return windowedRows([query, toRow](int offset, int count) { return queryWindow(query, offset, count, toRow); });
+}
+
+Decimal stockOf(const backend::Record &row, const QString &column = kItemStock)
+{
+    return records::decimalField(row, column);
+}
+
+std::function<QCoro::Task<ReportValue>(ReportPeriod)> stockValueTotal(const QString &table)
+{
+    return [table](ReportPeriod period) -> QCoro::Task<ReportValue> {
+        auto sumTask = paiseSumOf(stockCompanyRows(table, period.companyId, kStockValue), kStockValue);
+        const Money sum = co_await sumTask;
+        co_return sum;
+    };
+}
+
+ReportRow stockSummaryRow(const backend::Record &item)
+{
+    const QString category = records::textField(item, QStringLiteral("category"));
+    return {{records::textField(item, QStringLiteral("name")),
+             category.isEmpty() ? QStringLiteral("Uncategorized") : category, wholeRounded(stockOf(item)),
+             paiseOf(item, kStockValue)}};
+}
+
+ReportRow itemDetailRow(const backend::Record &item)
+{
+    const QString category = records::textField(item, QStringLiteral("category"));
+    return {{records::textField(item, QStringLiteral("name")), category.isEmpty() ? ReportValue() : category,
+             wholeRounded(stockOf(item)), moneyOf(item, QStringLiteral("purchase_price")), paiseOf(item, kStockValue)}};
+}
+
+ReportRow lowStockRow(const backend::Record &item)
+{
+    const Decimal stock = wholeCut(stockOf(item));
+    return {{records::textField(item, QStringLiteral("name")), stock,
+             stock > Decimal() ? QStringLiteral("Low") : QStringLiteral("Out of Stock")}};
+}
+
+// Items whose whole stock is 5 or less; an item without a stock has none.
+backend::Query lowStockItems(const QString &companyId, const QString &columns)
+{
+    backend::Query items = stockCompanyRows(kStockItems, companyId, columns);
+    backend::Filter below{kItemStock, backend::FilterOp::Lt, kLowStockBelow};
+    backend::Filter none{kItemStock, backend::FilterOp::Is, QJsonValue::Null};
+    items.anyOf({below, none});
+    return items;
+}
+
+QCoro::Task<ReportValue> stockCountOf(backend::Query query)
+{
+    auto countTask = query.count();
+    const qint64 count = co_await countTask;
+    co_return count;
+}
+
+// The categories' sums, one grouped read (a company has few categories):
+// items without a category, or with an empty one, share "Uncategorized".
+QCoro::Task<SourceWindow> categoryWindow(ReportPeriod period, int offset, int count)
+{
+    SourceWindow window;
+    window.exhausted = true;
+    if (offset > 0)
+        co_return window;
+    backend::Query groups = stockCompanyRows(
+        kStockItems, period.companyId,
+        QStringLiteral("category, products:count(), stock:current_stock.sum(), value:stock_value_paise.sum()"));
+    groups.order(QStringLiteral("category"), true, true);
+    auto readTask = groups.execute();
+    const backend::Records rows = co_await readTask;
+    Q_UNUSED(count);
+    for (const backend::Record &group : rows) {
+        QString category = records::textField(group, QStringLiteral("category"));
+        const qint64 products = qRound64(records::numberField(group, QStringLiteral("products")));
+        const Decimal stock = stockOf(group, QStringLiteral("stock"));
+        const Money value = paiseOf(group, QStringLiteral("value"));
+        if (category.isEmpty() && !window.rows.isEmpty()
+            && std::get<QString>(window.rows.first().cells.first()) == QStringLiteral("Uncategorized")) {
+            ReportRow &merged = window.rows.first();
+            merged.cells[1] = std::get<qint64>(merged.cells[1]) + products;
+            merged.cells[2] = std::get<Decimal>(merged.cells[2]) + stock;
+            merged.cells[3] = std::get<Money>(merged.cells[3]) + value;
+            continue;
+        }
+        if (category.isEmpty())
+            category = QStringLiteral("Uncategorized");
+        window.rows.append({{category, products, stock, value}});
+    }
+    co_return window;
+}
+
+// Embedded item columns, "Unknown" / "-" for an item that is gone.
+QString itemText(const backend::Record &batch, const QString &column, const QString &ifNone)
+{
+    const QString text = records::embeddedText(batch, kStockItems, column);
+    return text.isEmpty() ? ifNone : text;
+}
+
+ReportRow batchRow(const backend::Record &batch)
+{
+    const QString number = records::textField(batch, QStringLiteral("batch_no"));
+    return {{itemText(batch, QStringLiteral("name"), QStringLiteral("Unknown")),
+             number.isEmpty() ? ReportValue() : number, stockOf(batch, QStringLiteral("batch_stock")),
+             AppGlobals::batchExpiryMmYy(batch.value(QStringLiteral("expiry_date")).toVariant(),
+                                         QStringLiteral("No Expiry"))}};
+}
+
+ReportRow variationRow(const backend::Record &batch)
+{
+    return {{itemText(batch, QStringLiteral("name"), QStringLiteral("Unknown")),
+             itemText(batch, QStringLiteral("sku"), QStringLiteral("-")),
+             itemText(batch, QStringLiteral("size"), QStringLiteral("-")), stockOf(batch, QStringLiteral("batch_stock"))}};
+}
+
+} // namespace
+
+Decimal wholeRounded(Decimal stock)
+{
+    const std::int64_t half = Decimal::kScale / 2;
+    const std::int64_t units = stock.units();
+    return Decimal::fromInt((units >= 0 ? units + half : units - half) / Decimal::kScale);
+}
+
+Decimal wholeCut(Decimal stock)
+{
+    return Decimal::fromInt(stock.units() / Decimal::kScale);
+}
+
+ReportDefinition stockSummaryReport(const QString &title)
+{
+    ReportDefinition report;
+    report.title = title;
+    report.columns = {{QStringLiteral("Product Name"), ValueFormat::Text},
+                      {QStringLiteral("Category"), ValueFormat::Text},
+                      {QStringLiteral("Stock Qty"), ValueFormat::Quantity},
+                      {QStringLiteral("Stock Value"), ValueFormat::Money}};
+    report.totalLabel = QStringLiteral("TOTAL STOCK VALUE");
+    report.total = stockValueTotal(kStockItems);
+    report.rows = [](ReportPeriod period) {
+        return stockRowsOf(itemsByName(period.companyId, QStringLiteral("id, name, category, current_stock, stock_value_paise")),
+                      stockSummaryRow);
+    };
+    return report;
+}
+
+ReportDefinition lowStockReport()
+{
+    ReportDefinition report;
+    report.title = QStringLiteral("Low Stock Summary Report");
+    report.columns = {{QStringLiteral("Product Name"), ValueFormat::Text},
+                      {QStringLiteral("Current Stock"), ValueFormat::Quantity},
+                      {QStringLiteral("Status"), ValueFormat::Text}};
+    report.totalLabel = QStringLiteral("ITEMS LOW ON STOCK");
+    report.totalFormat = ValueFormat::Count;
+    report.total = [](ReportPeriod period) { return stockCountOf(lowStockItems(period.companyId, QStringLiteral("id"))); };
+    report.rows = [](ReportPeriod period) {
+        // The highest listed stock first, items without one last.
+        backend::Query items = lowStockItems(period.companyId, QStringLiteral("id, name, current_stock"));
+        items.order(kItemStock, false, false).order(QStringLiteral("id"));
+        return stockRowsOf(items, lowStockRow);
+    };
+    return report;
+}
+
+ReportDefinition itemDetailReport()
+{
+    ReportDefinition report;
+    report.title = QStringLiteral("Item Detail Report");
+    report.columns = {{QStringLiteral("Product"), ValueFormat::Text},
+                      {QStringLiteral("Category"), ValueFormat::Text},
+                      {QStringLiteral("Stock"), ValueFormat::Quantity},
+                      {QStringLiteral("Purchase Price"), ValueFormat::Money},
+                      {QStringLiteral("Value"), ValueFormat::Money}};
+    report.totalLabel = QStringLiteral("TOTAL VALUE");
+    report.total = stockValueTotal(kStockItems);
+    report.rows = [](ReportPeriod period) {
+        return stockRowsOf(itemsByName(period.companyId,
+                                  QStringLiteral("id, name, category, current_stock, purchase_price, stock_value_paise")),
+                      itemDetailRow);
+    };
+    return report;
+}
+
+ReportDefinition stockByCategoryReport(const QString &title)
+{
+    ReportDefinition report;
+    report.title = title;
+    report.columns = {{QStringLiteral("Category"), ValueFormat::Text},
+                      {QStringLiteral("Products"), ValueFormat::Count},
+                      {QStringLiteral("Total Stock"), ValueFormat::Quantity},
+                      {QStringLiteral("Stock Value"), ValueFormat::Money}};
+    report.totalLabel = QStringLiteral("TOTAL VALUE");
+    report.total = stockValueTotal(kStockItems);
+    report.rows = [](ReportPeriod period) {
+        return windowedRows([period](int offset, int count) { return categoryWindow(period, offset, count); });
+    };
+    return report;
+}
+
+ReportDefinition batchReport(const QString &title, const QString &businessCategory)
+{
+    const bool clothing = businessCategory == QStringLiteral("Clothing");
+    ReportDefinition report;
+    report.title = title;
+    if (clothing) {
+        report.columns = {{QStringLiteral("Item Name"), ValueFormat::Text},
+                          {QStringLiteral("SKU"), ValueFormat::Text},
+                          {QStringLiteral("Size"), ValueFormat::Text},
+                          {QStringLiteral("Stock"), ValueFormat::Quantity}};
+    } else {
+        report.columns = {{QStringLiteral("Item Name"), ValueFormat::Text},
+                          {QStringLiteral("Batch No"), ValueFormat::Text},
+                          {QStringLiteral("Stock"), ValueFormat::Quantity},
+                          {QStringLiteral("Expiry (MM/YY)"), ValueFormat::Text}};
+    }
+    report.totalLabel = clothing ? QStringLiteral("TOTAL ITEMS") : QStringLiteral("TOTAL BATCHES");
+    report.totalFormat = ValueFormat::Count;
+    report.total = [](ReportPeriod period) { return stockCountOf(stockCompanyRows(kStockBatches, period.companyId, QStringLiteral("id"))); };
+    report.rows = [clothing](ReportPeriod period) {
+        // An item's batches together, oldest first.
+        backend::Query batches = stockCompanyRows(
+            kStockBatches, period.companyId,
+            QStringLiteral("id, item_id, batch_no, batch_stock, expiry_date, items(name, sku, size)"));
+        batches.order(QStringLiteral("created_at")).order(QStringLiteral("id"));
+        return stockRowsOf(batches, clothing ? variationRow : batchRow);
+    };
+    return report;
+}
+
+} // namespace sorvik::reports

@@ -1,0 +1,371 @@
+// The stock, cash, expense and profit reports, on rows the tests insert.
+#include "reports_fixture.h"
+
+#include "features/reports/cash_reports.h"
+#include "features/reports/profit_reads.h"
+#include "features/reports/profit_reports.h"
+#include "features/reports/report_library.h"
+#include "features/reports/report_rows_model.h"
+#include "features/reports/stock_reports.h"
+#include "shared/desktop/app_theme.h"
+
+#include <QBrush>
+#include <QTest>
+
+#include <algorithm>
+
+using namespace sorvik;
+using namespace sorvik::reports;
+using sorvik::test::await;
+using sorvik::test::ReportsFixture;
+using sorvik::test::shownReport;
+
+namespace {
+
+const QDate kMarch1(2026, 3, 1);
+const QDate kMarch31(2026, 3, 31);
+using Rows = QList<QStringList>;
+
+} // namespace
+
+class TestStockAndMoneyReports : public QObject
+{
+    Q_OBJECT
+private slots:
+    void wholeStocks_data();
+    void wholeStocks();
+    void stockValuesFromTheKeptColumn();
+    void lowStockListsFiveAndBelow();
+    void categoriesSumExactStocks();
+    void batchesAndClothingVariations();
+
+    void dayBookCountsMoneyThatMoved();
+    void cashflowAlwaysShowsItsThreeRows();
+    void bankStatementRunsOldestToNewestShownNewestFirst();
+    void bankBalanceCarriesAcrossWindows();
+    void expensesListedAndByCategory();
+
+    void billProfitFromTheBatchesSold();
+    void itemProfitCountsEverySale();
+    void namesOpenTheirReports();
+};
+
+void TestStockAndMoneyReports::wholeStocks_data()
+{
+    QTest::addColumn<QString>("stock");
+    QTest::addColumn<QString>("rounded");
+    QTest::addColumn<QString>("cut");
+    QTest::newRow("whole") << "12" << "12" << "12";
+    QTest::newRow("below half") << "2.4" << "2" << "2";
+    QTest::newRow("half") << "2.5" << "3" << "2";
+    QTest::newRow("5.9") << "5.9" << "6" << "5";
+    QTest::newRow("negative") << "-2.5" << "-3" << "-2";
+    QTest::newRow("below one") << "0.5" << "1" << "0";
+}
+
+void TestStockAndMoneyReports::wholeStocks()
+{
+    QFETCH(QString, stock);
+    QFETCH(QString, rounded);
+    QFETCH(QString, cut);
+    const Decimal value = *Decimal::parse(stock);
+    QCOMPARE(wholeRounded(value).toText(), rounded);
+    QCOMPARE(wholeCut(value).toText(), cut);
+}
+
+void TestStockAndMoneyReports::stockValuesFromTheKeptColumn()
+{
+    ReportsFixture env;
+    env.stockedItem(QStringLiteral("Apple"), QStringLiteral("Fruit"), 3, 10.0);
+    const QString banana = env.stockedItem(QStringLiteral("Banana"), QStringLiteral("Fruit"), 20, 2.5);
+    env.stockedItem(QStringLiteral("Nuts"), QString(), 2.7, std::nullopt);
+    // A later stock change is valued as it stands.
+    env.update(QStringLiteral("items"), banana, {{"current_stock", 12.0}});
+
+    const ReportPeriod anyDay = env.period(QDate(2020, 1, 1), QDate(2020, 1, 1));
+    for (const char *name : {"Stock Summary Report", "Stock Detail Report"}) {
+        const ReportDefinition report = *findReport(QString::fromLatin1(name));
+        const auto shown = shownReport(report, anyDay);
+        QCOMPARE(shown.rows, (Rows{{"Nuts", "Uncategorized", "3", "₹0.00"},
+                                   {"Banana", "Fruit", "12", "₹30.00"},
+                                   {"Apple", "Fruit", "3", "₹30.00"}}));
+        QCOMPARE(shown.total, QString("₹60.00"));
+        QCOMPARE(report.totalLabel, QString("TOTAL STOCK VALUE"));
+    }
+    const auto detail = shownReport(itemDetailReport(), anyDay);
+    QCOMPARE(detail.rows, (Rows{{"Nuts", "-", "3", "₹0.00", "₹0.00"},
+                                {"Banana", "Fruit", "12", "₹2.50", "₹30.00"},
+                                {"Apple", "Fruit", "3", "₹10.00", "₹30.00"}}));
+    QCOMPARE(detail.total, QString("₹60.00"));
+}
+
+void TestStockAndMoneyReports::lowStockListsFiveAndBelow()
+{
+    ReportsFixture env;
+    for (const auto &[name, stock] : {std::pair{"Six", 6.0}, std::pair{"Five", 5.0}, std::pair{"Nil", 0.0},
+                                      std::pair{"Owed", -2.0}, std::pair{"Almost Six", 5.9}})
+        env.stockedItem(QString::fromLatin1(name), QString(), stock, 1.0);
+    const ReportDefinition report = lowStockReport();
+    const auto shown = shownReport(report, env.period(kMarch1, kMarch31));
+    QCOMPARE(shown.rows, (Rows{{"Almost Six", "5", "Low"},
+                               {"Five", "5", "Low"},
+                               {"Nil", "0", "Out of Stock"},
+                               {"Owed", "-2", "Out of Stock"}}));
+    QCOMPARE(shown.total, QString("4")); // a count, not money
+    QCOMPARE(report.totalLabel, QString("ITEMS LOW ON STOCK"));
+}
+
+void TestStockAndMoneyReports::categoriesSumExactStocks()
+{
+    ReportsFixture env;
+    env.stockedItem(QStringLiteral("Apple"), QStringLiteral("Fruit"), 2.7, 10.0);
+    env.stockedItem(QStringLiteral("Mango"), QStringLiteral("Fruit"), 3.4, 100.0);
+    env.stockedItem(QStringLiteral("Loose"), QString(), 1, 1.0);
+    env.stockedItem(QStringLiteral("Blank"), QString(), 2, 1.0);
+    env.update(QStringLiteral("items"), env.stockedItem(QStringLiteral("Empty"), QStringLiteral("x"), 4, 0.5),
+               {{"category", QString()}});
+    for (const char *name : {"Stock summary By Item Category", "Sale/Purchase By Item Category"}) {
+        const auto shown = shownReport(*findReport(QString::fromLatin1(name)), env.period(kMarch1, kMarch31));
+        // No category and an empty one are the same "Uncategorized".
+        QCOMPARE(shown.rows, (Rows{{"Uncategorized", "3", "7", "₹5.00"}, {"Fruit", "2", "6.1", "₹367.00"}}));
+        QCOMPARE(shown.total, QString("₹372.00"));
+    }
+}
+
+void TestStockAndMoneyReports::batchesAndClothingVariations()
+{
+    ReportsFixture env;
+    const QString syrup = env.stockedItem(QStringLiteral("Syrup"), QString(), 0, 1.0);
+    const QString shirt = env.stockedItem(QStringLiteral("Shirt"), QString(), 0, 1.0, QStringLiteral("SH-1"), QStringLiteral("M"));
+    env.batch(syrup, QStringLiteral("B1"), 10, 5, QStringLiteral("2026-03-01T00:00:00.000"));
+    env.batch(syrup, QString(), 2.5);
+    env.batch(shirt, QStringLiteral("RED"), 4);
+    env.batch(shirt, QStringLiteral("BLUE"), 1);
+    const ReportPeriod period = env.period(kMarch1, kMarch31);
+
+    const ReportDefinition general = batchReport(QStringLiteral("Item Batch Report"), QStringLiteral("General"));
+    auto batches = shownReport(general, period);
+    std::sort(batches.rows.begin(), batches.rows.end());
+    QCOMPARE(batches.rows, (Rows{{"Shirt", "BLUE", "1", "No Expiry"},
+                                 {"Shirt", "RED", "4", "No Expiry"},
+                                 {"Syrup", "-", "2.5", "No Expiry"},
+                                 {"Syrup", "B1", "10", "03/26"}}));
+    QCOMPARE(batches.total, QString("4"));
+    QCOMPARE(general.totalLabel, QString("TOTAL BATCHES"));
+
+    const ReportDefinition clothing = batchReport(QStringLiteral("Item Serial Report"), QStringLiteral("Clothing"));
+    QCOMPARE(clothing.columns.at(1).title, QString("SKU"));
+    QCOMPARE(clothing.totalLabel, QString("TOTAL ITEMS"));
+    auto variations = shownReport(clothing, period);
+    std::sort(variations.rows.begin(), variations.rows.end());
+    // Every batch a row, with its item's SKU and size.
+    QCOMPARE(variations.rows, (Rows{{"Shirt", "SH-1", "M", "1"},
+                                    {"Shirt", "SH-1", "M", "4"},
+                                    {"Syrup", "-", "-", "10"},
+                                    {"Syrup", "-", "-", "2.5"}}));
+    QCOMPARE(variations.total, QString("4"));
+}
+
+void TestStockAndMoneyReports::dayBookCountsMoneyThatMoved()
+{
+    ReportsFixture env;
+    const QString asha = env.party(QStringLiteral("Asha"));
+    const QString kiran = env.party(QStringLiteral("Kiran"), QStringLiteral("Supplier"));
+    env.sale(QStringLiteral("WALK-1"), QStringLiteral("2026-03-02T10:00:00.000"), 500);
+    env.sale(QStringLiteral("INV-2"), QStringLiteral("2026-03-03T10:00:00.000"), 800, 0, 0, asha);
+    const QString paid = env.payment(asha, QStringLiteral("2026-03-04T10:00:00.000"), QStringLiteral("Payment In"), 200);
+    // The payment's own fund entry is the payment again: never counted twice.
+    env.fundEntry(QStringLiteral("2026-03-04T10:00:00.000"), QStringLiteral("cash"), QStringLiteral("in"), 200,
+                  QStringLiteral("party_payment"));
+    Q_UNUSED(paid);
+    env.purchase(QStringLiteral("PB-1"), QStringLiteral("2026-03-05"), 300, 0, 0, kiran);
+    env.expense(QStringLiteral("2026-03-06T09:00:00.000"), QStringLiteral("Rent"), 50);
+    env.sale(QStringLiteral("LATER"), QStringLiteral("2026-04-01T10:00:00.000"), 999);
+
+    for (const char *name : {"Day Book", "All Transactions"}) {
+        const ReportDefinition report = *findReport(QString::fromLatin1(name));
+        const auto shown = shownReport(report, env.period(kMarch1, kMarch31));
+        QCOMPARE(shown.rows, (Rows{{"2026-03-06", "Expense", "Rent", "-", "₹50.00"},
+                                   {"2026-03-05", "Purchase", "PB-1", "-", "₹300.00"},
+                                   {"2026-03-04", "Payment In", "-", "₹200.00", "-"},
+                                   {"2026-03-03", "Sale", "INV-2", "₹800.00", "-"},
+                                   {"2026-03-02", "Sale", "WALK-1", "₹500.00", "-"}}));
+        QCOMPARE(shown.total, QString("₹650.00")); // 500 + 200 - 50
+        QCOMPARE(report.totalLabel, QString("NET CASHFLOW"));
+    }
+
+    // Money in green, money out red.
+    const ReportDefinition dayBook = dayBookReport(QStringLiteral("Day Book"));
+    const ReportResult result = await(runReport(dayBook, env.period(kMarch1, kMarch31)));
+    ReportRowsModel model;
+    model.show(dayBook.columns, result.rows);
+    QCOMPARE(model.data(model.index(2, 3), Qt::ForegroundRole).value<QBrush>().color(), theme::success);
+    QCOMPARE(model.data(model.index(0, 4), Qt::ForegroundRole).value<QBrush>().color(), theme::danger);
+    QCOMPARE(model.data(model.index(0, 3), Qt::ForegroundRole).value<QBrush>().color(), theme::text);
+
+    // Manual cash and bank entries moved money too; a payment out and a
+    // purchase without a party as well.
+    env.fundEntry(QStringLiteral("2026-03-07T10:00:00.000"), QStringLiteral("cash"), QStringLiteral("in"), 100, {}, {},
+                  QStringLiteral("Till float"));
+    env.fundEntry(QStringLiteral("2026-03-08T10:00:00.000"), QStringLiteral("bank"), QStringLiteral("out"), 30);
+    env.payment(kiran, QStringLiteral("2026-03-09T10:00:00.000"), QStringLiteral("Payment Out"), 120, QStringLiteral("Part paid"));
+    env.purchase(QStringLiteral("PB-2"), QStringLiteral("2026-03-10"), 15);
+    const auto more = shownReport(dayBook, env.period(kMarch1, kMarch31));
+    QCOMPARE(more.rows.mid(0, 4), (Rows{{"2026-03-10", "Purchase", "PB-2", "-", "₹15.00"},
+                                        {"2026-03-09", "Payment Out", "Part paid", "-", "₹120.00"},
+                                        {"2026-03-08", "Bank Entry", "-", "-", "₹30.00"},
+                                        {"2026-03-07", "Cash Entry", "Till float", "₹100.00", "-"}}));
+    QCOMPARE(more.total, QString("₹585.00")); // 650 + 100 - 30 - 120 - 15
+}
+
+void TestStockAndMoneyReports::cashflowAlwaysShowsItsThreeRows()
+{
+    ReportsFixture env;
+    const ReportDefinition report = cashflowReport();
+    const auto empty = shownReport(report, env.period(kMarch1, kMarch31));
+    QCOMPARE(empty.rows, (Rows{{"Total Cash Received (Payments In)", "₹0.00"},
+                               {"Less: Supplier Payments (Payments Out)", "-₹0.00"},
+                               {"Less: Business Expenses", "-₹0.00"}}));
+    QCOMPARE(empty.total, QString("₹0.00"));
+    QCOMPARE(report.totalLabel, QString("NET CASH IN HAND"));
+
+    const QString asha = env.party(QStringLiteral("Asha"));
+    env.payment(asha, QStringLiteral("2026-03-04T10:00:00.000"), QStringLiteral("Payment In"), 200.5);
+    env.payment(asha, QStringLiteral("2026-03-05T10:00:00.000"), QStringLiteral("Payment Out"), 80, {}, QStringLiteral("UPI"));
+    env.expense(QStringLiteral("2026-03-06T09:00:00.000"), QStringLiteral("Rent"), 150);
+    const auto shown = shownReport(report, env.period(kMarch1, kMarch31));
+    QCOMPARE(shown.rows, (Rows{{"Total Cash Received (Payments In)", "₹200.50"},
+                               {"Less: Supplier Payments (Payments Out)", "-₹80.00"},
+                               {"Less: Business Expenses", "-₹150.00"}}));
+    QCOMPARE(shown.total, QString("₹-29.50"));
+}
+
+void TestStockAndMoneyReports::bankStatementRunsOldestToNewestShownNewestFirst()
+{
+    ReportsFixture env;
+    env.fundEntry(QStringLiteral("2026-03-02T10:00:00.000"), QStringLiteral("bank"), QStringLiteral("in"), 100,
+                  QStringLiteral("party_payment"), QStringLiteral("Party: Asha"));
+    env.fundEntry(QStringLiteral("2026-03-05T10:00:00.000"), QStringLiteral("bank"), QStringLiteral("out"), 30,
+                  QStringLiteral("expense"), QStringLiteral("Expense: Rent"));
+    env.fundEntry(QStringLiteral("2026-03-03T10:00:00.000"), QStringLiteral("cash"), QStringLiteral("in"), 40,
+                  QStringLiteral("party_payment"), QStringLiteral("Party: Cash Buyer"));
+    const ReportDefinition report = bankStatementReport();
+    const auto shown = shownReport(report, env.period(kMarch1, kMarch31));
+    QCOMPARE(shown.rows, (Rows{{"2026-03-05", "Expense: Rent", "-", "₹30.00", "₹70.00"},
+                               {"2026-03-02", "Party: Asha", "₹100.00", "-", "₹100.00"}}));
+    QCOMPARE(shown.total, QString("₹70.00"));
+    QCOMPARE(report.totalLabel, QString("CLOSING BALANCE"));
+
+    // A manual bank entry counts, under its note.
+    env.fundEntry(QStringLiteral("2026-03-06T10:00:00.000"), QStringLiteral("bank"), QStringLiteral("in"), 5, {}, {},
+                  QStringLiteral("Interest"));
+    const auto withManual = shownReport(report, env.period(kMarch1, kMarch31));
+    QCOMPARE(withManual.rows.first(), (QStringList{"2026-03-06", "Interest", "₹5.00", "-", "₹75.00"}));
+    QCOMPARE(withManual.total, QString("₹75.00"));
+}
+
+void TestStockAndMoneyReports::bankBalanceCarriesAcrossWindows()
+{
+    ReportsFixture env;
+    const int count = kWindowRows + 57;
+    for (int i = 0; i < count; ++i)
+        env.fundEntry(QDateTime(QDate(2026, 3, 1 + i % 28), QTime(8, 0).addSecs(i * 60)).toString(Qt::ISODateWithMs),
+                      QStringLiteral("bank"), i % 3 == 0 ? QStringLiteral("out") : QStringLiteral("in"), 1 + i % 7);
+    const ReportResult result = await(runReport(bankStatementReport(), env.period(kMarch1, kMarch31)));
+    QCOMPARE(result.rows.size(), count);
+    QCOMPARE(std::get<Money>(result.rows.first().cells.at(4)), std::get<Money>(result.total));
+    // Each row's balance is the next older one's plus its own movement; the
+    // oldest holds its own movement alone.
+    for (qsizetype i = 0; i < result.rows.size(); ++i) {
+        const ReportRow &row = result.rows.at(i);
+        const Money movement = std::holds_alternative<Money>(row.cells.at(2)) ? std::get<Money>(row.cells.at(2))
+                                                                               : -std::get<Money>(row.cells.at(3));
+        const Money older = i + 1 < result.rows.size() ? std::get<Money>(result.rows.at(i + 1).cells.at(4)) : Money();
+        QCOMPARE(std::get<Money>(row.cells.at(4)), older + movement);
+        if (i + 1 < result.rows.size())
+            QVERIFY(row.sortKey >= result.rows.at(i + 1).sortKey);
+    }
+}
+
+void TestStockAndMoneyReports::expensesListedAndByCategory()
+{
+    ReportsFixture env;
+    env.expense(QStringLiteral("2026-03-06T09:00:00.000"), QStringLiteral("Rent"), 50, QStringLiteral("March rent"));
+    env.expense(QStringLiteral("2026-03-07T09:00:00.000"), QString(), 20);
+    env.expense(QStringLiteral("2026-03-08T09:00:00.000"), QStringLiteral("Rent"), 0.25);
+    env.expense(QStringLiteral("2026-04-01T09:00:00.000"), QStringLiteral("Rent"), 1000);
+    for (const char *name : {"Expense Transaction Report", "Expense Item Report"}) {
+        const auto shown = shownReport(*findReport(QString::fromLatin1(name)), env.period(kMarch1, kMarch31));
+        QCOMPARE(shown.rows, (Rows{{"2026-03-08", "Rent", "-", "₹0.25"},
+                                   {"2026-03-07", "General", "-", "₹20.00"},
+                                   {"2026-03-06", "Rent", "March rent", "₹50.00"}}));
+        QCOMPARE(shown.total, QString("₹70.25"));
+    }
+    const ReportDefinition categories = expenseCategoryReport();
+    const auto shown = shownReport(categories, env.period(kMarch1, kMarch31));
+    QCOMPARE(shown.rows, (Rows{{"Uncategorized", "₹20.00"}, {"Rent", "₹50.25"}}));
+    QCOMPARE(shown.total, QString("₹70.25"));
+    QCOMPARE(categories.totalLabel, QString("TOTAL EXPENSES"));
+}
+
+void TestStockAndMoneyReports::billProfitFromTheBatchesSold()
+{
+    ReportsFixture env;
+    const QString rice = env.stockedItem(QStringLiteral("Rice"), QString(), 0, 150.0);
+    const QString dearBatch = env.batch(rice, QStringLiteral("R1"), 10, 150);
+    const QString cheapBatch = env.batch(rice, QStringLiteral("R2"), 10, 125);
+    const QString first = env.sale(QStringLiteral("INV-1"), QStringLiteral("2026-03-02T10:00:00.000"), 900);
+    env.batchLine(first, rice, dearBatch, 4, 1, 900);
+    const QString second = env.sale(QStringLiteral("INV-2"), QStringLiteral("2026-03-04T10:00:00.000"), 400);
+    env.batchLine(second, rice, cheapBatch, 2, 0, 400);
+    env.saleLine(second, rice, 1, 0); // no batch: no cost
+    env.purchase(QStringLiteral("PB-1"), QStringLiteral("2026-03-03"), 800);
+    const QString outside = env.sale(QStringLiteral("INV-0"), QStringLiteral("2026-02-20T10:00:00.000"), 10);
+    env.batchLine(outside, rice, dearBatch, 9, 0, 10);
+
+    const ReportDefinition report = billWiseProfitReport();
+    const auto shown = shownReport(report, env.period(kMarch1, kMarch31));
+    QCOMPARE(shown.rows, (Rows{{"2026-03-04", "INV-2", "Sale", "₹400.00", "₹250.00", "₹150.00"},
+                               {"2026-03-03", "PB-1", "Purchase", "-", "₹800.00", "-"},
+                               {"2026-03-02", "INV-1", "Sale", "₹900.00", "₹750.00", "₹150.00"}}));
+    // The sales' profit; the purchase is shown, not taken off again.
+    QCOMPARE(shown.total, QString("₹300.00"));
+    QCOMPARE(report.totalLabel, QString("NET PROFIT"));
+    QCOMPARE(await(costOfGoodsSold(env.period(kMarch1, kMarch31))), Money::fromRupees(1000));
+}
+
+void TestStockAndMoneyReports::itemProfitCountsEverySale()
+{
+    ReportsFixture env;
+    const QString rice = env.stockedItem(QStringLiteral("Rice"), QString(), 0, 1.0);
+    const QString oil = env.stockedItem(QStringLiteral("Oil"), QString(), 0, 1.0);
+    env.stockedItem(QStringLiteral("Unsold"), QString(), 0, 1.0);
+    const QString march = env.sale(QStringLiteral("INV-1"), QStringLiteral("2026-03-02T10:00:00.000"), 900);
+    const QString earlier = env.sale(QStringLiteral("INV-0"), QStringLiteral("2019-01-02T10:00:00.000"), 900);
+    for (int i = 0; i < 4; ++i)
+        env.saleLine(i % 2 ? march : earlier, rice, 0.5, 100);
+    env.saleLine(march, oil, 1, 500);
+    const ReportDefinition report = itemWiseProfitReport();
+    // Sales of every date count, whatever the range.
+    const auto shown = shownReport(report, env.period(kMarch1, QDate(2026, 3, 1)));
+    QCOMPARE(shown.rows, (Rows{{"Oil", "1", "₹500.00", "₹300.00", "₹200.00"},
+                               {"Rice", "2", "₹400.00", "₹240.00", "₹160.00"}}));
+    QCOMPARE(shown.total, QString("₹360.00"));
+    QCOMPARE(estimatedCost(Money::fromPaise(1)), Money::fromPaise(1)); // 0.6 paisa rounds up
+}
+
+void TestStockAndMoneyReports::namesOpenTheirReports()
+{
+    for (const char *name : {"Stock Summary Report", "Stock Detail Report", "Low Stock Summary Report",
+                             "Item Detail Report", "Sale/Purchase By Item Category", "Stock summary By Item Category",
+                             "Item Batch Report", "Item Serial Report", "Day Book", "All Transactions", "Cashflow",
+                             "Bank Statement", "Expense Transaction Report", "Expense Item Report",
+                             "Expense Category Report", "Bill Wise Profit", "Item Wise Profit & Loss"}) {
+        const auto report = findReport(QString::fromLatin1(name));
+        QVERIFY2(report, name);
+        QCOMPARE(report->title, QString::fromLatin1(name));
+    }
+}
+
+QTEST_MAIN(TestStockAndMoneyReports)
+#include "test_stock_and_money_reports.moc"
