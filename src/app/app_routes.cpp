@@ -6,6 +6,7 @@
 #include "features/auth/company_selection_screen.h"
 #include "features/inventory/inventory_routes.h"
 #include "features/parties/parties_routes.h"
+#include "features/payments/payments_routes.h"
 #include "features/placeholders/placeholder_routes.h"
 #include "features/purchases/purchases_routes.h"
 #include "features/reports/reports_routes.h"
@@ -38,6 +39,7 @@ void registerScreenRoutes(ScreenRoutes &table)
     registerPurchasesRoutes(table);
     registerInventoryRoutes(table);
     registerPartiesRoutes(table);
+    registerPaymentsRoutes(table);
     registerStaffRoutes(table);
     registerSettingsRoutes(table);
     registerReportsRoutes(table);

@@ -131,6 +131,25 @@ SchemaStep uniqueDocumentNumbersStep()
     return step;
 }
 
+// Step 10: payment receipt numbers: the last run of digits of each, kept by
+// the database, so the next number is one max(); and unique within the
+// company from now on, as document numbers are.
+SchemaStep receiptNumbersStep()
+{
+    const QString table = QStringLiteral("party_payments");
+    const QString number = QStringLiteral("receipt_number");
+    const QString digits = QStringLiteral("receipt_digits");
+    const QString kept = QStringLiteral("duplicate_number");
+    const QString company = QStringLiteral("company_id");
+    return SchemaStep{10,
+                      {AddColumn{table, schema::integer(digits)},
+                       LastDigitRun{table, number, digits},
+                       AddIndex{table, {company, digits}},
+                       AddColumn{table, schema::boolean(kept).defaultsTo(false)},
+                       UniqueFromNow{table, {company}, number, kept},
+                       AddIndex{table, {company, number}}}};
+}
+
 } // namespace
 
 const QList<SchemaStep> &schemaSteps()
@@ -139,7 +158,8 @@ const QList<SchemaStep> &schemaSteps()
                                             lineCompanyAndDateStep(),
                                             billPreviousBalanceStep(),
                                             paymentKindTotalsStep(),
-                                            uniqueDocumentNumbersStep()};
+                                            uniqueDocumentNumbersStep(),
+                                            receiptNumbersStep()};
     return steps;
 }
 

@@ -25,6 +25,7 @@ QString sqliteType(ColumnKind kind)
 
 QStringList keepRunningTotals(const RunningTotals &totals);
 QStringList keepCopiesOfParent(const CopiedFromParent &copied);
+QStringList keepLastDigitRun(const LastDigitRun &digits);
 
 const SchemaDialect &sqliteDialect()
 {
@@ -37,6 +38,7 @@ const SchemaDialect &sqliteDialect()
         d.restrictClause = QStringLiteral("ON DELETE NO ACTION");
         d.runningTotals = &keepRunningTotals;
         d.copiedFromParent = &keepCopiesOfParent;
+        d.lastDigitRun = &keepLastDigitRun;
         return d;
     }();
     return dialect;
@@ -130,6 +132,24 @@ QStringList keepCopiesOfParent(const CopiedFromParent &copied)
     statements << QStringLiteral("UPDATE %1 SET (%2) = (SELECT %2 FROM %3 WHERE %3.\"id\" = %1.%4)")
                       .arg(lines, list, parent, key);
     return statements;
+}
+
+// sorvik_last_digit_run is registered on every connection (SqliteDatabase).
+// The row is corrected right after its write, as for the copies above.
+QStringList keepLastDigitRun(const LastDigitRun &digits)
+{
+    const QString table = quoted(digits.table);
+    const QString source = quoted(digits.source);
+    const QString column = quoted(digits.column);
+    const QString correct = QStringLiteral("UPDATE %1 SET %2 = sorvik_last_digit_run(NEW.%3) WHERE rowid = NEW.rowid;")
+                                .arg(table, column, source);
+    const QString prefix = QStringLiteral("digits_") + digits.table + QLatin1Char('_') + digits.column;
+    return {QStringLiteral("CREATE TRIGGER %1 AFTER INSERT ON %2 BEGIN %3 END")
+                .arg(quoted(prefix + QStringLiteral("_insert")), table, correct),
+            QStringLiteral("CREATE TRIGGER %1 AFTER UPDATE OF %2, %3 ON %4 WHEN NEW.%3 IS NOT sorvik_last_digit_run(NEW.%2) "
+                           "BEGIN %5 END")
+                .arg(quoted(prefix + QStringLiteral("_update")), source, column, table, correct),
+            QStringLiteral("UPDATE %1 SET %2 = sorvik_last_digit_run(%3)").arg(table, column, source)};
 }
 
 } // namespace

@@ -168,6 +168,9 @@ QList<SchemaStatement> renderSchemaStep(const SchemaStep &step, const SchemaDial
                 statements << SchemaStatement{sql, std::nullopt};
         } else if (const auto *unique = std::get_if<UniqueFromNow>(&change)) {
             statements += uniqueFromNow(*unique);
+        } else if (const auto *digits = std::get_if<LastDigitRun>(&change)) {
+            for (const QString &sql : dialect.lastDigitRun(*digits))
+                statements << SchemaStatement{sql, std::nullopt};
         }
     }
     return statements;

@@ -35,6 +35,8 @@ struct SchemaDialect
     // The triggers (and the first fill) that keep lines' copies of their
     // document's columns.
     std::function<QStringList(const CopiedFromParent &copied)> copiedFromParent;
+    // The triggers (and the first fill) that keep a column's last digit run.
+    std::function<QStringList(const LastDigitRun &digits)> lastDigitRun;
 };
 
 struct SchemaStatement

@@ -5,12 +5,10 @@
 #include "features/placeholders/cash_in_hand_screen.h"
 #include "features/placeholders/expenses_list_screen.h"
 #include "features/placeholders/party_statement_screen.h"
-#include "features/placeholders/payments_list_screen.h"
 #include "features/placeholders/pl_report_screen.h"
 #include "features/placeholders/purchase_detail_screen.h"
 #include "features/placeholders/purchase_list_screen.h"
 #include "features/placeholders/purchase_returns_list_screen.h"
-#include "features/placeholders/record_payment_screen.h"
 #include "shared/desktop/screen_routes.h"
 
 #include <QJsonObject>
@@ -23,12 +21,6 @@ void registerPlaceholderRoutes(ScreenRoutes &table)
     table.add(routes::kPurchaseReturns, [](const QVariant &) -> QWidget * { return new PurchaseReturnsListScreen; });
     table.add(routes::kPurchaseDetail, [](const QVariant &purchase) -> QWidget * {
         return new PurchaseDetailScreen(purchase.toJsonObject());
-    });
-    table.add(routes::kPaymentsList, [](const QVariant &pendingOnly) -> QWidget * {
-        return new PaymentsListScreen(pendingOnly.toBool());
-    });
-    table.add(routes::kRecordPayment, [](const QVariant &paymentId) -> QWidget * {
-        return new RecordPaymentScreen(paymentId.isValid() ? std::optional<QString>(paymentId.toString()) : std::nullopt);
     });
     table.add(routes::kExpensesList, [](const QVariant &) -> QWidget * { return new ExpensesListScreen; });
     table.add(routes::kAddExpense, [](const QVariant &) -> QWidget * { return new AddExpenseScreen; });

@@ -581,10 +581,9 @@ void TestHomeScreen::dashboardOpensItsScreens_data()
     QTest::addColumn<int>("target");
     QTest::addColumn<QString>("screenClass");
     QTest::addColumn<QString>("title"); // a stand-in's title; empty for a real screen
-    QTest::newRow("pending payments") << int(DashboardTarget::PendingPayments) << "PaymentsListScreen"
-                                      << "Pending Payments";
+    QTest::newRow("pending payments") << int(DashboardTarget::PendingPayments) << "PaymentsListScreen" << "";
     QTest::newRow("to pay") << int(DashboardTarget::ToPayParties) << "ToPayPartiesScreen" << "";
-    QTest::newRow("record payment") << int(DashboardTarget::RecordPayment) << "RecordPaymentScreen" << "Record Payment";
+    QTest::newRow("record payment") << int(DashboardTarget::RecordPayment) << "RecordPaymentScreen" << "";
     QTest::newRow("add expense") << int(DashboardTarget::AddExpense) << "AddExpenseScreen" << "Record Expense";
     QTest::newRow("new invoice") << int(DashboardTarget::NewInvoice) << "AddSaleScreen" << "";
     QTest::newRow("add product") << int(DashboardTarget::AddProduct) << "AddItemScreen" << "";
