@@ -6,7 +6,7 @@
 #include "app/shell/home_dialogs.h"
 #include "app/shell/home_screen.h"
 #include "shared/desktop/confirm_dialog.h"
-#include "features/placeholders/payments_list_screen.h"
+#include "features/payments/payments_list_screen.h"
 #include "features/inventory/products_list_screen.h"
 #include "features/parties/parties_screen.h"
 #include "features/staff/pin_login_controller.h"
@@ -264,6 +264,8 @@ void TestHomeScreen::entriesOpenTheirScreens()
              qPrintable(top->objectName() + " / " + className));
     if (auto *placeholder = dynamic_cast<PlaceholderScreen *>(top))
         QCOMPARE(placeholder->title(), title);
+    if (auto *payments = qobject_cast<PaymentsListScreen *>(top))
+        QVERIFY(!payments->pendingOnly()); // "Payment History"
     QCOMPARE(m_env->navigator->screenCount(), 2); // above the main window
     m_env->navigator->pop(top);
     QCOMPARE(m_env->top(), home);
@@ -606,6 +608,8 @@ void TestHomeScreen::dashboardOpensItsScreens()
         QVERIFY(placeholder);
         QCOMPARE(placeholder->title(), title);
     }
+    if (auto *payments = qobject_cast<PaymentsListScreen *>(top))
+        QVERIFY(payments->pendingOnly()); // "Pending Payments"
     QCOMPARE(m_env->navigator->screenCount(), 2);
 }
 
