@@ -8,6 +8,7 @@
 #include "features/finance/finance_routes.h"
 #include "features/inventory/inventory_routes.h"
 #include "features/parties/parties_routes.h"
+#include "features/payments/payments_routes.h"
 #include "features/placeholders/placeholder_routes.h"
 #include "features/purchases/purchases_routes.h"
 #include "features/reports/reports_routes.h"
@@ -40,6 +41,7 @@ void registerScreenRoutes(ScreenRoutes &table)
     registerPurchasesRoutes(table);
     registerInventoryRoutes(table);
     registerPartiesRoutes(table);
+    registerPaymentsRoutes(table);
     registerStaffRoutes(table);
     registerSettingsRoutes(table);
     registerReportsRoutes(table);

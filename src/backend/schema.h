@@ -122,8 +122,21 @@ struct KeptValue
     QString quantity; // e.g. "current_stock"
     QString price;    // e.g. "purchase_price"
 };
+// A whole-number column holding the last run of digits of a text column of
+// the same row (RCP-2024-0007 gives 7, R-500 gives 500; null without digits;
+// a run beyond 64 bits gives 0), kept by the database on every insert and
+// update whichever client wrote, and filled for the rows already there. The
+// column is added (AddColumn) before this change; a writer leaves it out.
+// Its max() answers "the highest number used" in one aggregate.
+struct LastDigitRun
+{
+    QString table;
+    QString source; // e.g. "receipt_number"
+    QString column; // e.g. "receipt_digits"
+};
 using SchemaChange
-    = std::variant<TableDef, AddColumn, AddIndex, RunningTotals, CopiedFromParent, UniqueFromNow, KeptValue>;
+    = std::variant<TableDef, AddColumn, AddIndex, RunningTotals, CopiedFromParent, UniqueFromNow, KeptValue,
+                   LastDigitRun>;
 
 // The table a RunningTotals change keeps: a text id, the keys as text (the
 // company's column refers to its company) and the two integer figures.

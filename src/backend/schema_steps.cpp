@@ -152,6 +152,25 @@ SchemaStep stockValuesStep()
     return step;
 }
 
+// Step 9: payment receipt numbers: the last run of digits of each, kept by
+// the database, so the next number is one max(); and unique within the
+// company from now on, as document numbers are.
+SchemaStep receiptNumbersStep()
+{
+    const QString table = QStringLiteral("party_payments");
+    const QString number = QStringLiteral("receipt_number");
+    const QString digits = QStringLiteral("receipt_digits");
+    const QString kept = QStringLiteral("duplicate_number");
+    const QString company = QStringLiteral("company_id");
+    return SchemaStep{9,
+                      {AddColumn{table, schema::integer(digits)},
+                       LastDigitRun{table, number, digits},
+                       AddIndex{table, {company, digits}},
+                       AddColumn{table, schema::boolean(kept).defaultsTo(false)},
+                       UniqueFromNow{table, {company}, number, kept},
+                       AddIndex{table, {company, number}}}};
+}
+
 } // namespace
 
 const QList<SchemaStep> &schemaSteps()
@@ -161,7 +180,8 @@ const QList<SchemaStep> &schemaSteps()
                                             billPreviousBalanceStep(),
                                             paymentKindTotalsStep(),
                                             uniqueDocumentNumbersStep(),
-                                            stockValuesStep()};
+                                            stockValuesStep(),
+                                            receiptNumbersStep()};
     return steps;
 }
 

@@ -272,6 +272,43 @@ class TestRunningTotals : public QObject
     Q_OBJECT
 
 private Q_SLOTS:
+    // A payment's receipt number and the last run of its digits, kept by the
+    // database on insert and update, so the highest is one max().
+    void receiptDigitsFollowTheNumber()
+    {
+        QTemporaryDir dir;
+        const auto client = sorvik::test::openTestBackend(dir.path(), schemaSteps());
+        const QString company = twoCompanies(*client).first();
+        const QList<std::pair<QJsonValue, QJsonValue>> cases{
+            {"RCP-12", 12}, {"RCP-2024-0007", 7}, {"R-500 paid", 500}, {"CASH", QJsonValue()},
+            {QJsonValue(), QJsonValue()}, {"RCP-99999999999999999999", 0}};
+        QStringList ids;
+        for (const auto &[number, digits] : cases) {
+            const Record row = await(client->from(QStringLiteral("party_payments"))
+                                         .insert(Record{{"company_id", company}, {"amount", 1.0}, {"receipt_number", number}})
+                                         .select()
+                                         .single());
+            QVERIFY2(row.value("receipt_digits") == digits, qPrintable(number.toString()));
+            ids << row.value("id").toString();
+        }
+        const auto highest = [&] {
+            return await(client->from(QStringLiteral("party_payments"))
+                             .select(QStringLiteral("highest:receipt_digits.max()"))
+                             .eq(QStringLiteral("company_id"), company)
+                             .single())
+                .value("highest")
+                .toInteger();
+        };
+        QCOMPARE(highest(), qint64(500));
+        const Record changed = await(client->from(QStringLiteral("party_payments"))
+                                         .update(Record{{"receipt_number", "RCP-901"}})
+                                         .eq(QStringLiteral("id"), ids.at(3))
+                                         .select()
+                                         .single());
+        QCOMPARE(changed.value("receipt_digits").toInteger(), qint64(901));
+        QCOMPARE(highest(), qint64(901));
+    }
+
     // Seeded random saves, edits and deletes, some inside transactions that
     // commit and some inside ones that roll back.
     void totalsStayInStepWithRandomWrites()

@@ -162,6 +162,8 @@ private Q_SLOTS:
         // The header name falls back; beside the wide title it may wrap.
         QVERIFY(flat.contains(QRegularExpression("Business\\s+Name\\.")));
         QVERIFY(flat.contains("Date: 14/12/2026"));
+        QVERIFY(flat.contains("RCP-7"));
+        QVERIFY(flat.contains("150.00"));
     }
 
     void purchaseBillAndTable()

@@ -26,6 +26,7 @@ QString sqliteType(ColumnKind kind)
 QStringList keepRunningTotals(const RunningTotals &totals);
 QStringList keepCopiesOfParent(const CopiedFromParent &copied);
 QStringList keepRowValue(const KeptValue &kept);
+QStringList keepLastDigitRun(const LastDigitRun &digits);
 
 const SchemaDialect &sqliteDialect()
 {
@@ -39,6 +40,7 @@ const SchemaDialect &sqliteDialect()
         d.runningTotals = &keepRunningTotals;
         d.copiedFromParent = &keepCopiesOfParent;
         d.keptValue = &keepRowValue;
+        d.lastDigitRun = &keepLastDigitRun;
         return d;
     }();
     return dialect;
@@ -160,6 +162,24 @@ QStringList keepRowValue(const KeptValue &kept)
                            column, table, newValue, correct);
     statements << QStringLiteral("UPDATE %1 SET %2 = %3").arg(table, column, keptValueOf(kept, QString()));
     return statements;
+}
+
+// sorvik_last_digit_run is registered on every connection (SqliteDatabase).
+// The row is corrected right after its write, as for the copies above.
+QStringList keepLastDigitRun(const LastDigitRun &digits)
+{
+    const QString table = quoted(digits.table);
+    const QString source = quoted(digits.source);
+    const QString column = quoted(digits.column);
+    const QString correct = QStringLiteral("UPDATE %1 SET %2 = sorvik_last_digit_run(NEW.%3) WHERE rowid = NEW.rowid;")
+                                .arg(table, column, source);
+    const QString prefix = QStringLiteral("digits_") + digits.table + QLatin1Char('_') + digits.column;
+    return {QStringLiteral("CREATE TRIGGER %1 AFTER INSERT ON %2 BEGIN %3 END")
+                .arg(quoted(prefix + QStringLiteral("_insert")), table, correct),
+            QStringLiteral("CREATE TRIGGER %1 AFTER UPDATE OF %2, %3 ON %4 WHEN NEW.%3 IS NOT sorvik_last_digit_run(NEW.%2) "
+                           "BEGIN %5 END")
+                .arg(quoted(prefix + QStringLiteral("_update")), source, column, table, correct),
+            QStringLiteral("UPDATE %1 SET %2 = sorvik_last_digit_run(%3)").arg(table, column, source)};
 }
 
 } // namespace

@@ -171,6 +171,9 @@ QList<SchemaStatement> renderSchemaStep(const SchemaStep &step, const SchemaDial
         } else if (const auto *kept = std::get_if<KeptValue>(&change)) {
             for (const QString &sql : dialect.keptValue(*kept))
                 statements << SchemaStatement{sql, std::nullopt};
+        } else if (const auto *digits = std::get_if<LastDigitRun>(&change)) {
+            for (const QString &sql : dialect.lastDigitRun(*digits))
+                statements << SchemaStatement{sql, std::nullopt};
         }
     }
     return statements;

@@ -37,6 +37,8 @@ struct SchemaDialect
     std::function<QStringList(const CopiedFromParent &copied)> copiedFromParent;
     // The triggers (and the first fill) that keep a row's value column.
     std::function<QStringList(const KeptValue &kept)> keptValue;
+    // The triggers (and the first fill) that keep a column's last digit run.
+    std::function<QStringList(const LastDigitRun &digits)> lastDigitRun;
 };
 
 struct SchemaStatement

@@ -24,6 +24,30 @@ void casefold(sqlite3_context *context, int, sqlite3_value **args)
     sqlite3_result_text(context, folded.constData(), int(folded.size()), SQLITE_TRANSIENT);
 }
 
+// The last run of ASCII digits of a text as a whole number: null without
+// digits, 0 for a run beyond 64 bits (the LastDigitRun schema change).
+void lastDigitRun(sqlite3_context *context, int, sqlite3_value **args)
+{
+    if (sqlite3_value_type(args[0]) == SQLITE_NULL) {
+        sqlite3_result_null(context);
+        return;
+    }
+    const auto *text = reinterpret_cast<const char *>(sqlite3_value_text(args[0]));
+    int end = sqlite3_value_bytes(args[0]);
+    while (end > 0 && (text[end - 1] < '0' || text[end - 1] > '9'))
+        --end;
+    if (end == 0) {
+        sqlite3_result_null(context);
+        return;
+    }
+    int start = end;
+    while (start > 0 && text[start - 1] >= '0' && text[start - 1] <= '9')
+        --start;
+    bool ok = false;
+    const qint64 value = QByteArray(text + start, end - start).toLongLong(&ok);
+    sqlite3_result_int64(context, ok ? value : 0);
+}
+
 } // namespace
 
 SqliteFailure::SqliteFailure(int extendedCode, QString message)
@@ -89,6 +113,8 @@ SqliteDatabase::SqliteDatabase(const QString &path)
     sqlite3_busy_timeout(m_db, 5000);
     sqlite3_create_function_v2(m_db, "sorvik_casefold", 1, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr,
         casefold, nullptr, nullptr, nullptr);
+    sqlite3_create_function_v2(m_db, "sorvik_last_digit_run", 1, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr,
+        lastDigitRun, nullptr, nullptr, nullptr);
     exec(QStringLiteral("PRAGMA journal_mode=WAL"));
     exec(QStringLiteral("PRAGMA synchronous=FULL"));
     exec(QStringLiteral("PRAGMA foreign_keys=ON"));

@@ -49,6 +49,7 @@ QStringList writeOrderAndTrigger(const QString &table)
 QStringList keepRunningTotals(const RunningTotals &totals);
 QStringList keepCopiesOfParent(const CopiedFromParent &copied);
 QStringList keepRowValue(const KeptValue &kept);
+QStringList keepLastDigitRun(const LastDigitRun &digits);
 
 const embedded::SchemaDialect &serverDialect()
 {
@@ -66,6 +67,7 @@ const embedded::SchemaDialect &serverDialect()
         d.runningTotals = &keepRunningTotals;
         d.copiedFromParent = &keepCopiesOfParent;
         d.keptValue = &keepRowValue;
+        d.lastDigitRun = &keepLastDigitRun;
         return d;
     }();
     return dialect;
@@ -208,6 +210,39 @@ $fn$)")
                       .arg(function, column, keptValueOf(kept, QStringLiteral("NEW.")));
     statements << QStringLiteral("CREATE TRIGGER %1 BEFORE INSERT OR UPDATE ON %2 FOR EACH ROW EXECUTE FUNCTION %1()")
                       .arg(function, table);
+    return statements;
+}
+
+// The function is immutable, so the fill and the trigger read alike; a run
+// beyond 64 bits counts 0, as in the embedded database.
+QStringList keepLastDigitRun(const LastDigitRun &digits)
+{
+    const QString table = quoted(digits.table);
+    const QString source = quoted(digits.source);
+    const QString column = quoted(digits.column);
+    const QString keep = quoted(QStringLiteral("sorvik_digits_") + digits.table + QLatin1Char('_') + digits.column);
+    QStringList statements;
+    statements << QStringLiteral(R"(CREATE OR REPLACE FUNCTION sorvik_last_digit_run(value text) RETURNS bigint
+LANGUAGE sql IMMUTABLE AS $fn$
+SELECT CASE WHEN run IS NULL THEN NULL
+            WHEN length(ltrim(run, '0')) > 19 OR run::numeric > 9223372036854775807 THEN 0
+            ELSE run::bigint END
+FROM (SELECT substring(value from '([0-9]+)[^0-9]*$') AS run) AS found
+$fn$)");
+    statements << QStringLiteral("ALTER TABLE %1 DISABLE TRIGGER sorvik_changes").arg(table);
+    statements << QStringLiteral("UPDATE %1 SET %2 = sorvik_last_digit_run(%3)").arg(table, column, source);
+    statements << QStringLiteral("ALTER TABLE %1 ENABLE TRIGGER sorvik_changes").arg(table);
+    statements << QStringLiteral(R"(CREATE OR REPLACE FUNCTION %1() RETURNS trigger
+LANGUAGE plpgsql AS $fn$
+BEGIN
+    NEW.%2 := sorvik_last_digit_run(NEW.%3);
+    RETURN NEW;
+END
+$fn$)")
+                      .arg(keep, column, source);
+    statements << QStringLiteral("CREATE TRIGGER %1 BEFORE INSERT OR UPDATE OF %2, %3 ON %4 "
+                                 "FOR EACH ROW EXECUTE FUNCTION %1()")
+                      .arg(keep, source, column, table);
     return statements;
 }
 

@@ -29,6 +29,21 @@ QString paymentStatusOf(const QJsonObject &row)
     return firstSet(row, {"payment_status", "transfer_status", "status"}, QStringLiteral("Completed"));
 }
 
+QString storedReceiptNumberOf(const QJsonObject &row)
+{
+    const QString current = records::optionalTextField(row, QStringLiteral("receipt_number")).value_or(QString()).trimmed();
+    if (!current.isEmpty())
+        return current;
+    return records::optionalTextField(row, QStringLiteral("receipt_no")).value_or(QString()).trimmed();
+}
+
+bool isPendingPayment(const QJsonObject &row)
+{
+    const QString mode = paymentModeOf(row);
+    return (mode == QLatin1String("Bank") || mode == QLatin1String("Cheque"))
+        && paymentStatusOf(row) == QLatin1String("Pending");
+}
+
 Money balanceMove(Money amount, const std::optional<QString> &balanceEffect, const QString &paymentType)
 {
     const QString effect = balanceEffect.value_or(QString()).toLower();
@@ -63,6 +78,7 @@ PartyPayment PartyPayment::fromRecord(const QJsonObject &row)
     p.note = optionalTextField(row, QStringLiteral("note"));
     p.paymentMode = paymentModeOf(row);
     p.paymentStatus = paymentStatusOf(row);
+    p.receiptNumber = optionalTextField(row, QStringLiteral("receipt_number"));
     p.createdAt = textField(row, QStringLiteral("created_at"));
     return p;
 }

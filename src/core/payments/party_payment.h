@@ -30,6 +30,7 @@ struct PartyPayment
     std::optional<QString> note;
     QString paymentMode; // the first mode column that holds a value, else "Cash"
     QString paymentStatus; // the first status column that holds a value, else "Completed"
+    std::optional<QString> receiptNumber; // `receipt_number` alone
     QString createdAt;
 
     // Throws records::RecordValueError for an amount that is no number.
@@ -47,6 +48,14 @@ struct PartyPayment
 QString paymentModeOf(const QJsonObject &row);
 // The first of `payment_status`, `transfer_status`, `status` that is set, else "Completed".
 QString paymentStatusOf(const QJsonObject &row);
+
+// The receipt number an edit starts from: `receipt_number`, else the older
+// `receipt_no`, trimmed; empty when neither holds one.
+QString storedReceiptNumberOf(const QJsonObject &row);
+
+// A bank or cheque transfer that has not arrived: mode "Bank" or "Cheque"
+// and status "Pending", both as read above. Cash is never pending.
+bool isPendingPayment(const QJsonObject &row);
 
 // The signed move on the party's balance: "credit" lowers it by the amount,
 // "debit" raises it; with neither, a type holding "in" (any case) lowers it

@@ -1,6 +1,6 @@
 #include "features/parties/ledger_payment_save.h"
 
-#include "core/number_reader.h"
+#include "core/payments/payment_amount.h"
 #include "core/records/record_fields.h"
 
 namespace sorvik::parties {
@@ -13,13 +13,7 @@ QStringList ledgerPaymentModes()
 
 std::optional<Money> readLedgerPaymentAmount(const QString &text)
 {
-    NumberField field;
-    field.name = QStringLiteral("Amount");
-    field.maxDecimals = 2;
-    const MoneyReading reading = readMoney(text, field);
-    if (!reading.ok() || *reading.value <= Money() || *reading.value > payments::kMaxPaymentAmount)
-        return std::nullopt;
-    return reading.value;
+    return payments::readPaymentAmount(text);
 }
 
 payments::PartyPayment ledgerPayment(const LedgerPaymentDraft &draft, const QString &companyId,

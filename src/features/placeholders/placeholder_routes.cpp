@@ -1,10 +1,8 @@
 #include "features/placeholders/placeholder_routes.h"
 
-#include "features/placeholders/payments_list_screen.h"
 #include "features/placeholders/purchase_detail_screen.h"
 #include "features/placeholders/purchase_list_screen.h"
 #include "features/placeholders/purchase_returns_list_screen.h"
-#include "features/placeholders/record_payment_screen.h"
 #include "shared/desktop/screen_routes.h"
 
 #include <QJsonObject>
@@ -17,12 +15,6 @@ void registerPlaceholderRoutes(ScreenRoutes &table)
     table.add(routes::kPurchaseReturns, [](const QVariant &) -> QWidget * { return new PurchaseReturnsListScreen; });
     table.add(routes::kPurchaseDetail, [](const QVariant &purchase) -> QWidget * {
         return new PurchaseDetailScreen(purchase.toJsonObject());
-    });
-    table.add(routes::kPaymentsList, [](const QVariant &pendingOnly) -> QWidget * {
-        return new PaymentsListScreen(pendingOnly.toBool());
-    });
-    table.add(routes::kRecordPayment, [](const QVariant &paymentId) -> QWidget * {
-        return new RecordPaymentScreen(paymentId.isValid() ? std::optional<QString>(paymentId.toString()) : std::nullopt);
     });
 }
 

@@ -13,6 +13,7 @@ QString dashboardThemeRules();
 QString inventoryThemeRules();
 QString inventoryEditThemeRules();
 QString partiesThemeRules();
+QString paymentsThemeRules();
 QString placeholdersThemeRules();
 QString purchasesThemeRules();
 QString reportsThemeRules();

@@ -6,7 +6,7 @@
 #include "app/shell/home_dialogs.h"
 #include "app/shell/home_screen.h"
 #include "shared/desktop/confirm_dialog.h"
-#include "features/placeholders/payments_list_screen.h"
+#include "features/payments/payments_list_screen.h"
 #include "features/inventory/products_list_screen.h"
 #include "features/parties/parties_screen.h"
 #include "features/staff/pin_login_controller.h"
@@ -292,6 +292,8 @@ void TestHomeScreen::entriesOpenTheirScreens()
              qPrintable(top->objectName() + " / " + className));
     if (auto *placeholder = dynamic_cast<PlaceholderScreen *>(top))
         QCOMPARE(placeholder->title(), title);
+    if (auto *payments = qobject_cast<PaymentsListScreen *>(top))
+        QVERIFY(!payments->pendingOnly()); // "Payment History"
     QCOMPARE(m_env->navigator->screenCount(), 2); // above the main window
     m_env->navigator->pop(top);
     QCOMPARE(m_env->top(), home);
@@ -609,11 +611,10 @@ void TestHomeScreen::dashboardOpensItsScreens_data()
     QTest::addColumn<int>("target");
     QTest::addColumn<QString>("screenClass");
     QTest::addColumn<QString>("title"); // a stand-in's title; empty for a real screen
-    QTest::newRow("pending payments") << int(DashboardTarget::PendingPayments) << "PaymentsListScreen"
-                                      << "Pending Payments";
+    QTest::newRow("pending payments") << int(DashboardTarget::PendingPayments) << "PaymentsListScreen" << "";
     QTest::newRow("to pay") << int(DashboardTarget::ToPayParties) << "ToPayPartiesScreen" << "";
-    QTest::newRow("record payment") << int(DashboardTarget::RecordPayment) << "RecordPaymentScreen" << "Record Payment";
-    QTest::newRow("add expense") << int(DashboardTarget::AddExpense) << "AddExpenseScreen" << "";
+    QTest::newRow("record payment") << int(DashboardTarget::RecordPayment) << "RecordPaymentScreen" << "";
+    QTest::newRow("add expense") << int(DashboardTarget::AddExpense) << "AddExpenseScreen" << "Record Expense";
     QTest::newRow("new invoice") << int(DashboardTarget::NewInvoice) << "AddSaleScreen" << "";
     QTest::newRow("add product") << int(DashboardTarget::AddProduct) << "AddItemScreen" << "";
 }
@@ -635,6 +636,8 @@ void TestHomeScreen::dashboardOpensItsScreens()
         QVERIFY(placeholder);
         QCOMPARE(placeholder->title(), title);
     }
+    if (auto *payments = qobject_cast<PaymentsListScreen *>(top))
+        QVERIFY(payments->pendingOnly()); // "Pending Payments"
     QCOMPARE(m_env->navigator->screenCount(), 2);
 }
 

@@ -5,6 +5,8 @@
 #include "app/shell/sidebar_entries.h"
 #include "features/dashboard/dashboard_targets.h"
 #include "features/parties/party_ledger_screen.h"
+#include "features/payments/payments_list_screen.h"
+#include "features/payments/record_payment_screen.h"
 #include "features/placeholders/placeholder_screen.h"
 #include "features/sales/invoice/sale_detail_screen.h"
 #include "support/company_fixture.h"
@@ -78,12 +80,6 @@ void TestRouteTable::comingScreensOpenWithTheirArgument_data()
     QTest::newRow("purchase detail") << routes::kPurchaseDetail
                                      << QVariant(QJsonObject{{"id", "p-1"}, {"bill_number", "P-17"}})
                                      << "PurchaseDetailScreen" << "Bill #P-17";
-    QTest::newRow("new payment") << routes::kRecordPayment << QVariant() << "RecordPaymentScreen" << "Record Payment";
-    QTest::newRow("payment edit") << routes::kRecordPayment << QVariant(QStringLiteral("pay-1"))
-                                  << "RecordPaymentScreen" << "Edit Payment";
-    QTest::newRow("payment log") << routes::kPaymentsList << QVariant() << "PaymentsListScreen" << "Payment History";
-    QTest::newRow("pending payments") << routes::kPaymentsList << QVariant(true) << "PaymentsListScreen"
-                                      << "Pending Payments";
 }
 
 void TestRouteTable::comingScreensOpenWithTheirArgument()
@@ -116,6 +112,18 @@ void TestRouteTable::recordsReachTheirScreens()
     auto *partyLedger = dynamic_cast<PartyLedgerScreen *>(ledger.get());
     QVERIFY(partyLedger);
     QCOMPARE(*partyLedger->party(), party);
+
+    // The payment form: new without an argument, an edit with a payment's id.
+    std::unique_ptr<QWidget> newPayment(table.build(routes::kRecordPayment, QVariant()));
+    QVERIFY(qobject_cast<RecordPaymentScreen *>(newPayment.get()));
+    QVERIFY(!qobject_cast<RecordPaymentScreen *>(newPayment.get())->isEditing());
+    std::unique_ptr<QWidget> edit(table.build(routes::kRecordPayment, QVariant(QStringLiteral("pay-1"))));
+    QVERIFY(qobject_cast<RecordPaymentScreen *>(edit.get())->isEditing());
+    // The payments list: the history without an argument, pending with true.
+    std::unique_ptr<QWidget> history(table.build(routes::kPaymentsList, QVariant()));
+    QVERIFY(!qobject_cast<PaymentsListScreen *>(history.get())->pendingOnly());
+    std::unique_ptr<QWidget> pending(table.build(routes::kPaymentsList, QVariant(true)));
+    QVERIFY(qobject_cast<PaymentsListScreen *>(pending.get())->pendingOnly());
     QTest::qWait(50); // its first reads end before the backend goes
 }
 

@@ -5,6 +5,7 @@
 #include "core/documents/purchase_kinds.h"
 #include "core/expenses/expense_writes.h"
 #include "core/funds/funds_service.h"
+#include "core/payments/payment_save.h"
 #include "core/payments/payment_writes.h"
 #include "features/finance/fund_entry_delete.h"
 #include "features/finance/fund_entry_form.h"
@@ -146,6 +147,21 @@ public:
                                          QStringLiteral(" Owner "), QString()};
     }
 
+    // The payment form's draft: its three modes, pending or not.
+    payments::PaymentDraft formPayment(const QString &company)
+    {
+        payments::PaymentDraft d;
+        d.companyId = company;
+        d.partyId = customer();
+        d.moneyIn = below(2) == 0;
+        d.amount = Money::fromPaise(1 + below(500000));
+        d.paymentDate = QDateTime(QDate(2026, 3, 1 + below(28)), QTime(below(24), below(60)));
+        d.mode = QStringList{QStringLiteral("Cash"), QStringLiteral("Bank"), QStringLiteral("Cheque")}[below(3)];
+        d.status = below(2) ? payments::kStatusPending : payments::kStatusCompleted;
+        d.note = below(2) ? QStringLiteral("cheque 0042") : QString();
+        return d;
+    }
+
 private:
     const Shop &m_shop;
     QRandomGenerator m_rng;
@@ -153,7 +169,7 @@ private:
 
 enum class Operation { InvoiceSave, InvoiceEdit, InvoiceDelete, CreditNoteSave, CreditNoteEdit, CreditNoteDelete, AddItem,
                        PurchaseSave, PurchaseEdit, PurchaseDelete,
-                       PaymentRecord, PaymentDelete };
+                       PaymentRecord, PaymentDelete, PaymentFormSave, PaymentMove, PaymentComplete };
 
 purchases::PurchaseItemRow purchaseRow(const QString &item, const QString &name, double qty, double free, double price,
                                        double gst = 0)
@@ -198,7 +214,8 @@ struct Prepared
     inventory::AddItemForm item;
     parties::LedgerPaymentDraft payment;
     Record party; // the payment's party
-    QString paymentId; // the payment a delete is given
+    QString paymentId; // the payment a delete, an edit or a completion is given
+    payments::PaymentDraft form; // the payment form's save or edit
 };
 
 QCoro::Task<void> run(Prepared p)
@@ -233,6 +250,15 @@ QCoro::Task<void> run(Prepared p)
         break;
     case Operation::PaymentDelete:
         co_await payments::deletePartyPayment(p.paymentId);
+        break;
+    case Operation::PaymentFormSave:
+        co_await payments::savePayment(p.form, QStringLiteral("Anil"));
+        break;
+    case Operation::PaymentMove:
+        co_await payments::savePayment(p.form, QStringLiteral("Bina"), p.paymentId);
+        break;
+    case Operation::PaymentComplete:
+        co_await payments::markPaymentCompleted(p.paymentId);
         break;
     }
 }
@@ -305,10 +331,22 @@ void TestSaveAndUndo::seededRunUndoneLeavesEveryFigure()
             continue;
         }
         if (random.below(5) == 0) {
-            if (paymentIds.isEmpty() || random.below(3)) {
+            // Ledger and form payments, edits (to another party at times),
+            // completions and deletes.
+            const int kind = random.below(8);
+            if (paymentIds.isEmpty() || kind < 2) {
                 const Record party = f->row("parties", random.customer());
                 paymentIds << awaitOrFail(parties::saveLedgerPayment(random.payment(), f->company, party),
                                         "payment record").payment.id;
+            } else if (kind < 4) {
+                paymentIds << awaitOrFail(payments::savePayment(random.formPayment(f->company), QStringLiteral("Party")),
+                                          "payment form save").payment.id;
+            } else if (kind < 6) {
+                const QString id = paymentIds[random.below(paymentIds.size())];
+                awaitOrFail(payments::savePayment(random.formPayment(f->company), {}, id), "payment edit");
+            } else if (kind < 7) {
+                const QString id = paymentIds[random.below(paymentIds.size())];
+                awaitOrFail(payments::markPaymentCompleted(id), "payment completed");
             } else {
                 const QString id = paymentIds.takeAt(random.below(paymentIds.size()));
                 QVERIFY(awaitOrFail(payments::deletePartyPayment(id), "payment delete"));
@@ -475,6 +513,9 @@ void TestSaveAndUndo::failureAtEachStepLeavesNothing_data()
     QTest::newRow("purchase delete") << int(Operation::PurchaseDelete);
     QTest::newRow("ledger payment record") << int(Operation::PaymentRecord);
     QTest::newRow("ledger payment delete") << int(Operation::PaymentDelete);
+    QTest::newRow("payment form save") << int(Operation::PaymentFormSave);
+    QTest::newRow("payment edit to another party") << int(Operation::PaymentMove);
+    QTest::newRow("payment marked completed") << int(Operation::PaymentComplete);
 }
 
 void TestSaveAndUndo::failureAtEachStepLeavesNothing()
@@ -523,6 +564,19 @@ void TestSaveAndUndo::failureAtEachStepLeavesNothing()
     p.payment.mode = "Cash";
     if (p.operation == Operation::PaymentDelete)
         p.paymentId = awaitOrFail(parties::saveLedgerPayment(p.payment, f->company, p.party), "payment").payment.id;
+    p.form.companyId = f->company;
+    p.form.partyId = anil;
+    p.form.amount = Money::fromPaise(45025);
+    p.form.paymentDate = QDateTime(QDate(2026, 3, 31), QTime(23, 59, 59, 500));
+    p.form.mode = "Cheque";
+    p.form.status = payments::kStatusPending;
+    if (p.operation == Operation::PaymentMove || p.operation == Operation::PaymentComplete) {
+        p.paymentId = awaitOrFail(payments::savePayment(p.form, QStringLiteral("Anil")), "form payment").payment.id;
+        p.form.partyId = bina;
+        p.form.moneyIn = false;
+        p.form.mode = "Bank";
+        p.form.status = payments::kStatusCompleted;
+    }
     p.item.name = "Cough drops";
     p.item.salePrice = "20";
     p.item.batchNumber = "CD1";

@@ -52,7 +52,9 @@ Query replay(Query q, const QuerySpec &s)
     }
     for (const Order &o : s.orders)
         q.order(o.column, o.ascending, o.nullsFirst);
-    if (s.limit)
+    if (s.offset && s.limit)
+        q.range(*s.offset, *s.offset + *s.limit - 1);
+    else if (s.limit)
         q.limit(*s.limit);
     return q;
 }

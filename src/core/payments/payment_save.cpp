@@ -1,0 +1,225 @@
+#include "core/payments/payment_save.h"
+
+#include "backend/backend_client.h"
+#include "backend/conflict_retry.h"
+#include "core/column_fallback.h"
+#include "core/funds/funds_service.h"
+#include "core/party_postings.h"
+#include "core/payments/receipt_numbers.h"
+#include "core/records/record_fields.h"
+
+#include <functional>
+#include <memory>
+
+namespace sorvik::payments {
+
+using backend::BackendError;
+using backend::Record;
+using backend::Records;
+using backend::Transaction;
+
+namespace {
+
+const QString kPayments = QStringLiteral("party_payments");
+
+struct PaymentWrite
+{
+    SavedPayment saved;
+    FundsMirrorChange mirror;
+};
+
+// Writes the row through the column fallback; the rows the database gave
+// back, none when it refused too many columns.
+QCoro::Task<Records> writePaymentRow(Transaction &tx, Record row, std::optional<QString> paymentId)
+{
+    auto written = std::make_shared<Records>();
+    Transaction *in = &tx;
+    const WriteAttempt attempt = [in, paymentId, written](Record values) -> QCoro::Task<void> {
+        backend::Query query = in->from(kPayments);
+        if (paymentId)
+            query.update(values).eq(QStringLiteral("id"), *paymentId).select();
+        else
+            query.insert(values).select();
+        *written = co_await query.execute();
+    };
+    try {
+        co_await writeWithColumnFallback(row, kPaymentColumnFallbackLimit, attempt, QStringLiteral("the payment"));
+    } catch (const ColumnFallbackExhausted &) {
+        co_return Records{};
+    }
+    co_return *written;
+}
+
+QCoro::Task<FundsMirrorChange> keepFundEntry(Transaction &tx, const PartyPayment &stored, std::optional<QString> partyName)
+{
+    const QDateTime when = QDateTime::fromString(stored.paymentDate, Qt::ISODateWithMs);
+    co_return co_await FundsService::upsertPartyPaymentEntry(
+        stored.companyId, stored.note.value_or(QString()), partyName, when.isValid() ? when : QDateTime::currentDateTime(),
+        stored.id, stored.paymentMode, stored.amount, stored.paymentStatus, stored.paymentType, &tx);
+}
+
+QCoro::Task<PaymentWrite> saveOnce(PaymentDraft draft, std::optional<QString> partyName, std::optional<QString> paymentId)
+{
+    std::unique_ptr<Transaction> tx = co_await backend::backend().begin();
+
+    std::optional<PartyPayment> before;
+    if (paymentId) {
+        const std::optional<Record> row = co_await tx->from(kPayments)
+                                              .select(QStringLiteral("*"))
+                                              .eq(QStringLiteral("id"), *paymentId)
+                                              .maybeSingle();
+        if (!row)
+            throw BackendError(kUpdateFailedMessage);
+        before = PartyPayment::fromRecord(*row);
+    }
+
+    // The number: a proposal (shown and left, or made here for an empty
+    // field) moves on to a free one; a typed one must be free.
+    documents::NumberRequest request;
+    request.companyId = draft.companyId;
+    request.number = draft.receiptNumber.trimmed();
+    if (draft.proposedReceipt)
+        request.proposed = documents::ProposedNumber{*draft.proposedReceipt, kReceiptPrefix};
+    if (request.number.isEmpty()) {
+        auto proposeTask = PaymentReceiptNumberService::generateNextReceiptNumber(*tx, draft.companyId);
+        request.number = co_await proposeTask;
+        request.proposed = documents::ProposedNumber{request.number, kReceiptPrefix};
+    }
+    if (before) {
+        request.documentId = before->id;
+        request.storedNumber = before->receiptNumber;
+    }
+    auto claimTask = documents::claimNumber(*tx, receiptSeries(), request);
+    const QString receipt = co_await claimTask;
+
+    auto writeTask = writePaymentRow(*tx, paymentFormRow(draft, receipt), paymentId);
+    const Records rows = co_await writeTask;
+    if (rows.isEmpty())
+        throw BackendError(paymentId ? kUpdateFailedMessage : kRecordFailedMessage);
+    const PartyPayment stored = PartyPayment::fromRecord(rows.first());
+
+    // Balances: an edit on the same party moves it by the change; a move to
+    // another party gives the old one its effect back.
+    if (before && !before->partyId.isEmpty() && before->partyId != stored.partyId) {
+        if (!before->move().isZero()) {
+            auto giveBack = postings::postToParty(*tx, before->partyId, -before->move());
+            co_await giveBack;
+        }
+        auto postNew = postings::postToParty(*tx, stored.partyId, stored.move());
+        co_await postNew;
+    } else {
+        const Money change = stored.move() - (before ? before->move() : Money());
+        if (!change.isZero()) {
+            auto postChange = postings::postToParty(*tx, stored.partyId, change);
+            co_await postChange;
+        }
+    }
+    auto balanceTask = postings::readPartyBalance(*tx, stored.partyId);
+    const std::optional<Money> balance = co_await balanceTask;
+    if (!balance)
+        throw BackendError(QStringLiteral("The party of this payment no longer exists."));
+
+    auto fundTask = keepFundEntry(*tx, stored, partyName);
+    FundsMirrorChange mirror = co_await fundTask;
+    co_await tx->commit();
+    co_return PaymentWrite{SavedPayment{stored, stored.receiptNumber.value_or(QString()), *balance}, mirror};
+}
+
+struct Completed
+{
+    PartyPayment payment;
+    FundsMirrorChange mirror;
+};
+
+QCoro::Task<Completed> completeOnce(QString paymentId)
+{
+    std::unique_ptr<Transaction> tx = co_await backend::backend().begin();
+    const std::optional<Record> row = co_await tx->from(kPayments)
+                                          .select(QStringLiteral("*, parties(party_name)"))
+                                          .eq(QStringLiteral("id"), paymentId)
+                                          .maybeSingle();
+    if (!row)
+        throw BackendError(kUpdateFailedMessage);
+    const PartyPayment current = PartyPayment::fromRecord(*row);
+    if (current.paymentMode == QLatin1String("Cash"))
+        co_return Completed{current, {}};
+
+    Record change;
+    for (const char *column : {"payment_status", "transfer_status", "status"})
+        change.insert(QString::fromLatin1(column), kStatusCompleted);
+    auto writeTask = writePaymentRow(*tx, change, paymentId);
+    const Records rows = co_await writeTask;
+    if (rows.isEmpty())
+        throw BackendError(kUpdateFailedMessage);
+    const PartyPayment stored = PartyPayment::fromRecord(rows.first());
+    const std::optional<QString> partyName = records::optionalText(row->value(QStringLiteral("parties"))
+                                                                       .toObject()
+                                                                       .value(QStringLiteral("party_name")));
+    auto fundTask = keepFundEntry(*tx, stored, partyName);
+    FundsMirrorChange mirror = co_await fundTask;
+    co_await tx->commit();
+    co_return Completed{stored, mirror};
+}
+
+} // namespace
+
+QString storedStatus(const PaymentDraft &draft)
+{
+    return draft.mode == QLatin1String("Cash") ? kStatusCompleted : draft.status;
+}
+
+QJsonObject paymentFormRow(const PaymentDraft &draft, const QString &receiptNumber)
+{
+    const QString status = storedStatus(draft);
+    return QJsonObject{
+        {QStringLiteral("company_id"), draft.companyId},
+        {QStringLiteral("party_id"), draft.partyId},
+        {QStringLiteral("amount"), draft.amount.toStored()},
+        {QStringLiteral("payment_type"), draft.moneyIn ? kPaymentIn : kPaymentOut},
+        {QStringLiteral("balance_effect"), balanceEffectFor(draft.moneyIn)},
+        {QStringLiteral("payment_date"), paymentDateText(draft.paymentDate)},
+        {QStringLiteral("note"), draft.note.trimmed()},
+        {QStringLiteral("payment_mode"), draft.mode},
+        {QStringLiteral("payment_method"), draft.mode},
+        {QStringLiteral("mode"), draft.mode},
+        {QStringLiteral("payment_status"), status},
+        {QStringLiteral("transfer_status"), status},
+        {QStringLiteral("status"), status},
+        {QStringLiteral("receipt_number"), receiptNumber.trimmed().isEmpty() ? QJsonValue() : QJsonValue(receiptNumber.trimmed())},
+    };
+}
+
+QCoro::Task<SavedPayment> savePayment(PaymentDraft draft, std::optional<QString> partyName,
+                                      std::optional<QString> paymentId)
+{
+    if (draft.amount <= Money() || draft.amount > kMaxPaymentAmount)
+        throw BackendError(QStringLiteral("Enter a valid amount!"), QStringLiteral("22003"));
+    const std::function<QCoro::Task<PaymentWrite>()> attempt = [draft, partyName, paymentId] {
+        return saveOnce(draft, partyName, paymentId);
+    };
+    // Another machine may take a proposed number between the claim and the
+    // write: a proposal then moves on once more.
+    for (int tries = 1;; ++tries) {
+        try {
+            const PaymentWrite written = co_await backend::retryOnConflict(attempt);
+            written.mirror.apply();
+            co_return written.saved;
+        } catch (const BackendError &error) {
+            const bool proposal = draft.receiptNumber.trimmed().isEmpty()
+                || (draft.proposedReceipt && draft.proposedReceipt->trimmed() == draft.receiptNumber.trimmed());
+            if (!documents::isNumberTaken(error) || !proposal || tries >= backend::kSaveAttempts
+                || error.message() == documents::numberTakenMessage())
+                throw;
+        }
+    }
+}
+
+QCoro::Task<PartyPayment> markPaymentCompleted(QString paymentId)
+{
+    const std::function<QCoro::Task<Completed>()> attempt = [paymentId] { return completeOnce(paymentId); };
+    const Completed completed = co_await backend::retryOnConflict(attempt);
+    completed.mirror.apply();
+    co_return completed.payment;
+}
+
+} // namespace sorvik::payments

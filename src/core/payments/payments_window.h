@@ -1,0 +1,37 @@
+#pragma once
+
+#include "backend/query.h"
+#include "core/period_presets.h"
+
+#include <QCoro/QCoroTask>
+#include <QString>
+
+#include <optional>
+
+// The payments list's reads: a window of a company's payments, newest first,
+// with the period, the pending rule and the search applied by the backend,
+// so the list costs the same however long the history grows.
+namespace sorvik::payments {
+
+inline constexpr int kPaymentsWindowRows = 100;
+
+struct PaymentsWindowRequest
+{
+    QString companyId;
+    std::optional<DateRange> range; // none: all time
+    bool pendingOnly = false;
+    QString search; // party name or note, any case; empty for all
+    int offset = 0;
+    int limit = kPaymentsWindowRows;
+};
+
+// Keeps the pending payments alone (isPendingPayment): mode "Bank" or
+// "Cheque" and status "Pending", each read from the first of its three
+// columns that is set. Written as the backend's plain filters: an and of
+// ors, one for each way the first set column can be reached.
+void keepPendingOnly(backend::Query &query);
+
+// The window's rows, each with `parties(party_name)`. Throws BackendError.
+QCoro::Task<backend::Records> loadPaymentsWindow(PaymentsWindowRequest request);
+
+} // namespace sorvik::payments

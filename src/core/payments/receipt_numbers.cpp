@@ -1,0 +1,63 @@
+#include "core/payments/receipt_numbers.h"
+
+#include "backend/backend_client.h"
+#include "core/records/record_fields.h"
+
+#include <QRegularExpression>
+
+#include <algorithm>
+#include <limits>
+
+namespace sorvik::payments {
+
+namespace {
+
+
+QCoro::Task<QString> nextReceiptFrom(backend::Query query, QString companyId)
+{
+    if (companyId.isEmpty())
+        co_return kReceiptPrefix + QStringLiteral("-1");
+    const backend::Record row = co_await query.select(QStringLiteral("highest:receipt_digits.max()"))
+                                    .eq(QStringLiteral("company_id"), companyId)
+                                    .single();
+    const QJsonValue value = row.value(QStringLiteral("highest"));
+    const qint64 highest = value.isDouble() ? value.toInteger() : 0;
+    if (highest >= std::numeric_limits<qint64>::max())
+        throw backend::BackendError(QStringLiteral("The receipt numbers have run out of digits."));
+    co_return kReceiptPrefix + QLatin1Char('-') + QString::number(std::max<qint64>(highest, 0) + 1);
+}
+
+} // namespace
+
+documents::NumberSeries receiptSeries()
+{
+    return documents::NumberSeries{QStringLiteral("party_payments"), QStringLiteral("receipt_number"), kReceiptPrefix, 1};
+}
+
+std::optional<qint64> lastDigitRun(const QString &text)
+{
+    static const QRegularExpression lastRun(QStringLiteral("([0-9]+)[^0-9]*$"));
+    const QRegularExpressionMatch match = lastRun.match(text);
+    if (!match.hasMatch())
+        return std::nullopt;
+    bool ok = false;
+    const qint64 value = match.captured(1).toLongLong(&ok);
+    return ok ? value : 0;
+}
+
+QString receiptProposalFailedText(const QString &error)
+{
+    return QStringLiteral("Could not propose a receipt number: ") + error;
+}
+
+QCoro::Task<QString> PaymentReceiptNumberService::generateNextReceiptNumber(QString companyId)
+{
+    co_return co_await nextReceiptFrom(backend::backend().from(QStringLiteral("party_payments")), companyId);
+}
+
+QCoro::Task<QString> PaymentReceiptNumberService::generateNextReceiptNumber(backend::Transaction &tx, QString companyId)
+{
+    co_return co_await nextReceiptFrom(tx.from(QStringLiteral("party_payments")), companyId);
+}
+
+} // namespace sorvik::payments

@@ -1,0 +1,322 @@
+// The payment form and the payments list on the real backend: what the form
+// refuses, what it proposes and saves, the list's period, pending rule and
+// search, and its delete and "Mark Completed".
+#include "core/app_globals.h"
+#include "core/payments/payment_save.h"
+#include "core/payments/payments_window.h"
+#include "core/preferences.h"
+#include "features/payments/payments_list_screen.h"
+#include "features/payments/record_payment_form.h"
+#include "features/payments/record_payment_screen.h"
+#include "sales_fixture.h"
+#include "shared/desktop/navigator.h"
+#include "shared/desktop/snack_bar.h"
+#include "support/await.h"
+#include "support/test_support.h"
+
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QTemporaryDir>
+#include <QTest>
+
+using namespace sorvik;
+using namespace sorvik::payments;
+using backend::Record;
+using backend::Records;
+using test::SalesFixture;
+
+namespace {
+
+// A main window with the root navigator, as the program has it.
+struct Window
+{
+    QWidget window;
+    Navigator *navigator = nullptr;
+    Window()
+    {
+        window.resize(1280, 720);
+        navigator = new Navigator(&window);
+        navigator->pushAndRemoveAll(new QWidget);
+        window.show();
+    }
+    QStringList snacks() const { return shownSnackBarTexts(&window); }
+};
+
+PaymentDraft draftFor(const QString &company, const QString &party, qint64 rupees, const QString &mode,
+                      const QString &status, const QDateTime &when)
+{
+    PaymentDraft d;
+    d.companyId = company;
+    d.partyId = party;
+    d.amount = Money::fromRupees(rupees);
+    d.mode = mode;
+    d.status = status;
+    d.paymentDate = when;
+    return d;
+}
+
+QStringList amountsOf(const Records &rows)
+{
+    QStringList out;
+    for (const Record &row : rows)
+        out << QString::number(row.value("amount").toDouble()) + (row.value("payment_date").isNull() ? "?" : "");
+    return out;
+}
+
+} // namespace
+
+class TestPaymentsScreens : public QObject
+{
+    Q_OBJECT
+
+    QTemporaryDir m_prefsDir;
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        test::requireIsolatedHome();
+        Preferences::setInstance(std::make_shared<Preferences>(m_prefsDir.filePath("preferences.json")));
+    }
+    void cleanupTestCase() { Preferences::setInstance(nullptr); }
+
+    void formRefusesBeforeWriting_data()
+    {
+        QTest::addColumn<bool>("party");
+        QTest::addColumn<QString>("amount");
+        QTest::addColumn<QString>("refusal"); // empty: a draft
+        QTest::newRow("no party") << false << "500" << kChooseParty;
+        QTest::newRow("zero") << true << "0" << kInvalidAmount;
+        QTest::newRow("negative") << true << "-1" << kInvalidAmount;
+        QTest::newRow("no number") << true << "abc" << kInvalidAmount;
+        QTest::newRow("empty") << true << "" << kInvalidAmount;
+        QTest::newRow("three decimals") << true << "1.005" << kInvalidAmount;
+        QTest::newRow("above 100 crore") << true << "1000000000.01" << kInvalidAmount;
+        QTest::newRow("grouped") << true << "1,500" << "";
+    }
+    void formRefusesBeforeWriting()
+    {
+        QFETCH(bool, party);
+        QFETCH(QString, amount);
+        QFETCH(QString, refusal);
+        PaymentFormState state;
+        if (party)
+            state.party = QJsonObject{{"id", "p-1"}, {"party_name", "Ram Traders"}};
+        state.amountText = amount;
+        state.note = "  cheque 12  ";
+        const std::variant<QString, PaymentDraft> read = formDraft(state, "c-1");
+        if (!refusal.isEmpty()) {
+            QCOMPARE(std::get<QString>(read), refusal);
+            return;
+        }
+        const PaymentDraft draft = std::get<PaymentDraft>(read);
+        QCOMPARE(draft.amount, Money::fromRupees(1500));
+        QCOMPARE(draft.partyId, QStringLiteral("p-1"));
+        QCOMPARE(draft.note, QStringLiteral("cheque 12"));
+    }
+
+    void cashMakesThePaymentCompleted()
+    {
+        PaymentFormState state;
+        state.chooseMode("Bank");
+        state.status = kStatusPending;
+        QVERIFY(state.showsStatus());
+        state.chooseMode("Cash");
+        QCOMPARE(state.status, kStatusCompleted);
+        QVERIFY(!state.showsStatus());
+        state.chooseMode("Bank");
+        QCOMPARE(state.status, kStatusCompleted);
+
+        const QList<QJsonObject> parties{{{"party_name", "Ram Traders"}}, {{"party_name", "Shyam"}}, {{"party_name", "ramesh"}}};
+        QCOMPARE(partyOffers(parties, "RAM").size(), 2);
+        QVERIFY(partyOffers(parties, "").isEmpty());
+    }
+
+    // A new payment through the screen: the proposal in the field, the
+    // chosen party, the saved row and the screen closing with true.
+    void screenRecordsAPayment()
+    {
+        SalesFixture f;
+        Window w;
+        const QString party = f.addCustomer("Anil", 1200);
+        auto *screen = new RecordPaymentScreen;
+        QVariant closedWith;
+        bool closed = false;
+        [](Navigator *nav, QWidget *s, QVariant *result, bool *done) -> QCoro::Task<void> {
+            *result = co_await nav->push(s);
+            *done = true;
+        }(w.navigator, screen, &closedWith, &closed);
+        auto *receipt = screen->findChild<QLineEdit *>("receiptNumberField");
+        QTRY_COMPARE(receipt->text(), QStringLiteral("RCP-1"));
+        QCOMPARE(screen->state().parties.size(), 1);
+
+        test::await(screen->savePayment(false));
+        QCOMPARE(w.snacks().last(), kChooseParty);
+        screen->chooseParty(party);
+        QCOMPARE(screen->findChild<QLineEdit *>("partySearchField")->text(), QStringLiteral("Anil"));
+        auto *amount = screen->findChild<QLineEdit *>("amountField");
+        QTest::keyClicks(amount, "abc");
+        test::await(screen->savePayment(false));
+        QCOMPARE(w.snacks().last(), kInvalidAmount);
+        QVERIFY(f.rows("party_payments").isEmpty());
+        amount->clear();
+        QTest::keyClicks(amount, "500");
+        test::await(screen->savePayment(false));
+        QTRY_VERIFY(closed);
+        QCOMPARE(closedWith, QVariant(true));
+        QVERIFY(w.snacks().contains(kRecordedMessage));
+        QCOMPARE(f.number("parties", party, "balance"), 700.0);
+        const Records rows = f.rows("party_payments");
+        QCOMPARE(rows.size(), 1);
+        QCOMPARE(rows.first().value("receipt_number").toString(), QStringLiteral("RCP-1"));
+        QCOMPARE(rows.first().value("balance_effect").toString(), QStringLiteral("credit"));
+        QCOMPARE(f.rows("company_fund_entries").size(), 1);
+    }
+
+    // A proposal that cannot be read is no made-up number: the field stays
+    // empty and says why; the save proposes again.
+    void failedProposalLeavesTheFieldEmpty()
+    {
+        SalesFixture f;
+        Window w;
+        f.spy->state().before = [](const backend::QuerySpec &spec) {
+            if (spec.table == "party_payments" && spec.operation == backend::Operation::Select)
+                throw backend::BackendError("offline");
+        };
+        auto *screen = new RecordPaymentScreen;
+        w.navigator->push(screen);
+        auto *problem = screen->findChild<QLabel *>("receiptProblem");
+        QTRY_VERIFY(!problem->isHidden());
+        f.spy->state().before = nullptr;
+        QVERIFY(problem->text().startsWith("Could not propose a receipt number: "));
+        QVERIFY(screen->findChild<QLineEdit *>("receiptNumberField")->text().isEmpty());
+    }
+
+    // An edit of a ledger payment: its "UPI" shows no choice and is kept.
+    void editKeepsAStoredMode()
+    {
+        SalesFixture f;
+        Window w;
+        const QString party = f.addCustomer("Anil", 0);
+        const QString id = f.insert("party_payments", {{"company_id", f.company}, {"party_id", party}, {"amount", 250.0},
+                                                        {"payment_type", "Payment Out"}, {"balance_effect", "debit"},
+                                                        {"payment_date", "2026-03-10T09:00:00.000"}, {"payment_mode", "UPI"}});
+        auto *screen = new RecordPaymentScreen(id);
+        w.navigator->push(screen);
+        QTRY_COMPARE(screen->findChild<QLineEdit *>("partySearchField")->text(), QStringLiteral("Anil"));
+        QCOMPARE(screen->findChild<QComboBox *>("paymentModeBox")->currentIndex(), -1);
+        QCOMPARE(screen->state().amountText, QStringLiteral("250"));
+        QVERIFY(!screen->state().moneyIn);
+        QCOMPARE(screen->findChild<QLineEdit *>("receiptNumberField")->text(), QStringLiteral("RCP-1"));
+        test::await(screen->savePayment(false));
+        QTRY_VERIFY(w.snacks().contains(kUpdatedMessage));
+        const Record row = f.row("party_payments", id);
+        QCOMPARE(row.value("mode").toString(), QStringLiteral("UPI"));
+        QCOMPARE(row.value("receipt_number").toString(), QStringLiteral("RCP-1"));
+        QCOMPARE(f.number("parties", party, "balance"), 0.0); // unchanged: same party, same effect
+    }
+
+    // The window: the last half second of a month is in it, newest first.
+    void periodCoversTheWholeLastDay()
+    {
+        SalesFixture f;
+        const QString party = f.addCustomer("Anil", 0);
+        for (const auto &[rupees, when] : std::initializer_list<std::pair<qint64, QDateTime>>{
+                 {10, QDateTime(QDate(2026, 3, 31), QTime(23, 59, 59, 500))},
+                 {20, QDateTime(QDate(2026, 4, 1), QTime(0, 0))},
+                 {30, QDateTime(QDate(2026, 3, 1), QTime(0, 0))}})
+            test::awaitOrFail(savePayment(draftFor(f.company, party, rupees, "Cash", kStatusCompleted, when), {}), "save");
+        PaymentsWindowRequest request;
+        request.companyId = f.company;
+        request.range = periodRange("This Month", QDate(2026, 3, 15));
+        QCOMPARE(amountsOf(test::awaitOrFail(loadPaymentsWindow(request), "march")), (QStringList{"10", "30"}));
+        request.range.reset();
+        request.limit = 2;
+        QCOMPARE(amountsOf(test::awaitOrFail(loadPaymentsWindow(request), "first")), (QStringList{"20", "10"}));
+        request.offset = 2;
+        QCOMPARE(amountsOf(test::awaitOrFail(loadPaymentsWindow(request), "next")).join(","), QStringLiteral("30"));
+    }
+
+    // The pending rule in the backend query matches the readers, over every
+    // way the three copies of mode and status can be filled.
+    void pendingRuleMatchesTheReaders()
+    {
+        SalesFixture f;
+        const QString party = f.addCustomer("Anil", 0);
+        const QList<QJsonValue> modes{QJsonValue(), "Bank", "Cheque", "Cash", "UPI"};
+        const QList<QJsonValue> statuses{QJsonValue(), "Pending", "Completed"};
+        int expected = 0;
+        int n = 0;
+        for (const QJsonValue &m1 : modes)
+            for (const QJsonValue &m2 : {QJsonValue(), QJsonValue("Bank"), QJsonValue("Cash")})
+                for (const QJsonValue &s1 : statuses)
+                    for (const QJsonValue &s2 : statuses) {
+                        const Record row{{"company_id", f.company}, {"party_id", party}, {"amount", double(++n)},
+                                         {"payment_type", "Payment In"}, {"payment_date", "2026-03-10T09:00:00.000"},
+                                         {"payment_mode", m1}, {"mode", m2}, {"payment_status", s1}, {"status", s2}};
+                        f.insert("party_payments", row);
+                        expected += isPendingPayment(row) ? 1 : 0;
+                    }
+        PaymentsWindowRequest request;
+        request.companyId = f.company;
+        request.pendingOnly = true;
+        request.limit = 1000;
+        const Records pending = test::awaitOrFail(loadPaymentsWindow(request), "pending");
+        QVERIFY(expected > 0);
+        QCOMPARE(pending.size(), expected);
+        for (const Record &row : pending)
+            QVERIFY(isPendingPayment(row));
+    }
+
+    // The list: pending transfers only, the search kept across reloads, and
+    // "Mark Completed" and the delete through the one write path.
+    void listMarksCompletedAndDeletes()
+    {
+        SalesFixture f;
+        Window w;
+        const QString ram = f.addCustomer("Ram Traders", 1000);
+        const QString other = f.addCustomer("Shyam", 0);
+        const QDateTime now = QDateTime::currentDateTime();
+        const SavedPayment cheque = test::awaitOrFail(
+            savePayment(draftFor(f.company, ram, 300, "Cheque", kStatusPending, now), {}), "cheque");
+        PaymentDraft out = draftFor(f.company, other, 300, "Cash", kStatusPending, now);
+        out.moneyIn = false;
+        out.note = "paid by ram";
+        const SavedPayment cash = test::awaitOrFail(savePayment(out, {}), "cash");
+
+        auto *pending = new PaymentsListScreen(true);
+        w.navigator->push(pending);
+        QTRY_VERIFY(!pending->loading());
+        QCOMPARE(pending->shownPayments().size(), 1);
+        test::await(pending->markPaymentCompleted(pending->shownPayments().first()));
+        QTRY_VERIFY(w.snacks().contains("Marked as completed"));
+        QTRY_COMPARE(pending->shownPayments().size(), 0);
+        QTRY_VERIFY(pending->findChild<QLabel *>("noPaymentsLabel")->isVisible());
+        const Records entries = f.rows("company_fund_entries", "source_id", cheque.payment.id);
+        QCOMPARE(entries.size(), 1);
+        QCOMPARE(entries.first().value("account").toString(), QStringLiteral("bank"));
+        w.navigator->pop(pending);
+
+        auto *history = new PaymentsListScreen(false);
+        w.navigator->push(history);
+        QTRY_COMPARE(history->shownPayments().size(), 2);
+        history->setSearch("RAM");
+        QTRY_COMPARE(history->shownPayments().size(), 2); // party Ram Traders, note "paid by ram"
+        history->setSearch("shyam");
+        QTRY_COMPARE(history->shownPayments().size(), 1);
+        test::await(history->fetchPayments()); // a reload keeps the search
+        QCOMPARE(history->shownPayments().size(), 1);
+
+        test::await(history->deletePayment(history->shownPayments().first(), true));
+        QTRY_VERIFY(w.snacks().contains("Payment deleted"));
+        QCOMPARE(f.number("parties", other, "balance"), 0.0); // the Payment Out of 300 taken back
+        QVERIFY(f.rows("company_fund_entries", "source_id", cash.payment.id).isEmpty());
+        test::await(history->deletePayment(Record{{"id", cash.payment.id}, {"amount", 300.0}}, true));
+        QCOMPARE(w.snacks().last(),
+                 QStringLiteral("Error: Exception: Could not delete. Check permissions or if the item still exists."));
+        QCOMPARE(f.number("parties", ram, "balance"), 700.0);
+    }
+};
+
+QTEST_MAIN(TestPaymentsScreens)
+#include "test_payments_screens.moc"
