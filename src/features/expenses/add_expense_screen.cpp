@@ -98,7 +98,7 @@ QWidget *AddExpenseScreen::buildBar(QWidget *parent)
     if (parent && m_editing && StaffPermissions::hasAccess(u"expenses"_s, u"delete"_s)) {
         auto *remove = new QToolButton;
         remove->setObjectName(u"deleteExpenseButton"_s);
-        remove->setText(u"🗑"_s);
+        remove->setText(u"Delete"_s);
         remove->setToolTip(u"Delete"_s);
         remove->setAutoRaise(true);
         theme::setRole(remove, "financeDangerButton");
@@ -190,7 +190,7 @@ void AddExpenseScreen::buildForm()
 
 void AddExpenseScreen::showDate()
 {
-    m_date->setText(u"📅  "_s + m_form.date.date().toString(u"yyyy-MM-dd"_s));
+    m_date->setText(m_form.date.date().toString(u"yyyy-MM-dd"_s));
 }
 
 QCoro::Task<void> AddExpenseScreen::pickDate()

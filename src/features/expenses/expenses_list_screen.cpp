@@ -105,7 +105,7 @@ ExpensesListScreen::ExpensesListScreen(QWidget *parent)
     auto *emptyPage = new QWidget;
     auto *emptyLayout = new QVBoxLayout(emptyPage);
     emptyLayout->addStretch(1);
-    auto *wallet = new QLabel(u"👛"_s);
+    auto *wallet = new QLabel(u"₹"_s);
     wallet->setAlignment(Qt::AlignCenter);
     emptyLayout->addWidget(wallet);
     auto *emptyText = new QLabel(u"No expenses found."_s);
@@ -231,7 +231,7 @@ QWidget *ExpensesListScreen::makeOptionsSheet(const backend::Record &row)
     summary->setObjectName(u"financeCard"_s);
     theme::setRole(summary, "financeCard");
     auto *summaryLayout = new QVBoxLayout(summary);
-    auto *category = new QLabel(u"🧾  "_s + expenses::shownExpenseCategory(row));
+    auto *category = new QLabel(expenses::shownExpenseCategory(row));
     theme::setRole(category, "financeFigure");
     summaryLayout->addWidget(category);
     const QString note = records::textField(row, u"note"_s);

@@ -137,7 +137,7 @@ void FundEntryCardDelegate::paint(QPainter *painter, const QStyleOptionViewItem 
     painter->setFont(option.font);
     painter->setPen(theme::twRed600);
     painter->drawText(QRect(right.left(), right.bottom() + 2, amountWidth, line), Qt::AlignRight | Qt::AlignVCenter,
-                      QStringLiteral("🗑"));
+                      QStringLiteral("Delete"));
     painter->restore();
 }
 
