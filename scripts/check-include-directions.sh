@@ -10,6 +10,7 @@
 # SUBFOLDERS below lists for it, nothing else of its feature:
 #   sales/invoice, sales/list, sales/returns -> sales/common
 #   sales/common                             -> (itself only)
+#   purchases/list, purchases/detail, purchases/returns -> purchases/common
 # A feature's top folder (its route registration) may include all of it.
 # Usage: check-include-directions.sh [source root]   (default: <repo>/src)
 set -euo pipefail
@@ -29,6 +30,12 @@ SUBFOLDERS = {
         "common": set(),
         "invoice": {"common"},
         "list": {"common"},
+        "returns": {"common"},
+    },
+    "purchases": {
+        "common": set(),
+        "list": {"common"},
+        "detail": {"common"},
         "returns": {"common"},
     },
 }

@@ -7,9 +7,6 @@
 #include "features/placeholders/party_statement_screen.h"
 #include "features/placeholders/payments_list_screen.h"
 #include "features/placeholders/pl_report_screen.h"
-#include "features/placeholders/purchase_detail_screen.h"
-#include "features/placeholders/purchase_list_screen.h"
-#include "features/placeholders/purchase_returns_list_screen.h"
 #include "features/placeholders/record_payment_screen.h"
 #include "shared/desktop/screen_routes.h"
 
@@ -19,11 +16,6 @@ namespace sorvik {
 
 void registerPlaceholderRoutes(ScreenRoutes &table)
 {
-    table.add(routes::kPurchaseList, [](const QVariant &) -> QWidget * { return new PurchaseListScreen; });
-    table.add(routes::kPurchaseReturns, [](const QVariant &) -> QWidget * { return new PurchaseReturnsListScreen; });
-    table.add(routes::kPurchaseDetail, [](const QVariant &purchase) -> QWidget * {
-        return new PurchaseDetailScreen(purchase.toJsonObject());
-    });
     table.add(routes::kPaymentsList, [](const QVariant &pendingOnly) -> QWidget * {
         return new PaymentsListScreen(pendingOnly.toBool());
     });

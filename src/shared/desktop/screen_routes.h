@@ -56,6 +56,11 @@ inline const QString kNewInvoice = QStringLiteral("/sales/new");
 inline const QString kAddItem = QStringLiteral("/add-item");
 // AddPurchaseScreen: a stored bill's id to change it, none for a new bill.
 inline const QString kNewPurchase = QStringLiteral("/purchases/new");
+// ImportPurchaseScreen, no argument; the purchase list offers "Import Bill"
+// once the purchase import registers it.
+inline const QString kImportPurchase = QStringLiteral("/purchases/import");
+// AddPurchaseReturnScreen: a stored debit note's id to change it, none for a new one.
+inline const QString kNewPurchaseReturn = QStringLiteral("/purchase-returns/new");
 inline const QString kAddExpense = QStringLiteral("/expenses/new");
 // RecordPaymentScreen; argument: a payment's id to edit it, none for a new one.
 inline const QString kRecordPayment = QStringLiteral("/payments/record");

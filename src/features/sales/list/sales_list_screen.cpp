@@ -43,7 +43,7 @@ namespace {
 
 enum BodyPage { LoadingPage, EmptyPage, ListPage };
 
-const QColor kAccent = theme::accent;
+const QColor kSalesListAccent = theme::accent;
 
 QWidget *makeEmptyPage()
 {
@@ -179,7 +179,7 @@ SalesListScreen::SalesListScreen(QWidget *parent)
     invoicesRow->addStretch(1);
     if (canCreate) {
         QPushButton *newInvoice
-            = ui::makeFilledButton(QStringLiteral("New Invoice"), kAccent, QStringLiteral("newInvoiceButton"));
+            = ui::makeFilledButton(QStringLiteral("New Invoice"), kSalesListAccent, QStringLiteral("newInvoiceButton"));
         invoicesRow->addWidget(newInvoice);
         connect(newInvoice, &QPushButton::clicked, this, [this] { openNewInvoice(); });
     }
@@ -209,7 +209,7 @@ SalesListScreen::SalesListScreen(QWidget *parent)
 
     if (canCreate) {
         m_floatingNew = ui::makeFilledButton(
-            QStringLiteral("+ New Invoice"), kAccent, QStringLiteral("floatingNewInvoiceButton"));
+            QStringLiteral("+ New Invoice"), kSalesListAccent, QStringLiteral("floatingNewInvoiceButton"));
         m_floatingNew->setParent(this);
         m_floatingNew->setMinimumHeight(48);
         m_floatingNew->raise();
