@@ -309,7 +309,12 @@ void TestPurchaseDocuments::billDeleteFromListAndDetail()
                                                                            billRow({}, name, "4", "100")})), "save").purchaseId;
         QCOMPARE(balance(ravi), Money::fromRupees(-2000));
         const Records made = f->rows("purchase_bill_items", "purchase_bill_id", id);
-        const QString gauze = made.at(1).value("item_id").toString();
+        QString gauze;
+        for (const Record &line : made) {
+            if (line.value("item_id").toString() != rice)
+                gauze = line.value("item_id").toString();
+        }
+        QVERIFY(!gauze.isEmpty());
         QCOMPARE(stock("items", rice), 15.0);
 
         awaitOrFail(deletePurchaseBill(f->row("purchase_bills", id), from), "delete");
@@ -389,7 +394,7 @@ void TestPurchaseDocuments::purchaseListWindowAndSummary()
     };
     for (const Case &c : cases) {
         const PurchaseFilter filter = awaitOrFail(purchaseFilterFor(f->company, c.period, today, c.search), "filter");
-        const PurchaseSummary summary = awaitOrFail(fetchPurchaseSummary(filter), "summary");
+        const PurchaseSummary summary = awaitOrFail(fetchPurchaseSummary(filter), "summary " + c.period + "/" + c.search);
         QCOMPARE(summary.count, c.count);
         QCOMPARE(summary.total, c.total);
         QCOMPARE(billCountText(summary.count), c.countText);
@@ -417,7 +422,9 @@ void TestPurchaseDocuments::purchasePrintAddsUp()
     QVERIFY(stored);
     const PurchaseDetailLines lines = awaitOrFail(fetchPurchaseDetailLines(id), "lines");
     QCOMPARE(lines.size(), 2);
-    QCOMPARE(lines.first().itemName, QStringLiteral("Rice"));
+    QStringList names{lines[0].itemName, lines[1].itemName};
+    names.sort();
+    QCOMPARE(names, (QStringList{"Dal", "Rice"}));
     QCOMPARE(lines.first().sku, QStringLiteral("-"));
     const pdf::PurchaseBillPdfRequest request = purchaseDetailPdf(*stored, lines, QStringLiteral("General"));
     QCOMPARE(request.subtotal, lines[0].line.totalPrice + lines[1].line.totalPrice);

@@ -29,6 +29,10 @@ Query replay(Query q, const QuerySpec &s)
     if (s.operation != Operation::Select && s.returning)
         q.select(s.columns);
     for (const Filter &f : s.filters) {
+        if (!f.anyOf.empty()) {
+            q.anyOf(QList<Filter>(f.anyOf.begin(), f.anyOf.end()));
+            continue;
+        }
         if (f.negated) {
             q.notFilter(f.column, f.op, f.value);
             continue;
@@ -48,7 +52,9 @@ Query replay(Query q, const QuerySpec &s)
     }
     for (const Order &o : s.orders)
         q.order(o.column, o.ascending, o.nullsFirst);
-    if (s.limit)
+    if (s.offset && s.limit)
+        q.range(*s.offset, *s.offset + *s.limit - 1);
+    else if (s.limit)
         q.limit(*s.limit);
     return q;
 }

@@ -25,10 +25,18 @@ backend::Query purchaseQuery(const PurchaseFilter &filter, const QString &column
     if (filter.bounds.end)
         query.lte(QStringLiteral("bill_date"), *filter.bounds.end);
     if (!filter.search.isEmpty()) {
-        QList<backend::Filter> either{{QStringLiteral("bill_number"), backend::FilterOp::ILike,
-                                       backend::containsPattern(filter.search), false, {}}};
-        if (!filter.partyIds.isEmpty())
-            either.append({QStringLiteral("party_id"), backend::FilterOp::In, filter.partyIds, false, {}});
+        backend::Filter byNumber;
+        byNumber.column = QStringLiteral("bill_number");
+        byNumber.op = backend::FilterOp::ILike;
+        byNumber.value = backend::containsPattern(filter.search);
+        QList<backend::Filter> either{byNumber};
+        if (!filter.partyIds.isEmpty()) {
+            backend::Filter byParty;
+            byParty.column = QStringLiteral("party_id");
+            byParty.op = backend::FilterOp::In;
+            byParty.value = filter.partyIds;
+            either.append(byParty);
+        }
         query.anyOf(either);
     }
     return query;

@@ -18,10 +18,18 @@ backend::Query debitNoteQuery(const DebitNoteFilter &filter, const QString &colu
                    QStringLiteral("____-%1-%").arg(*filter.month, 2, 10, QLatin1Char('0')));
     }
     if (!filter.search.isEmpty()) {
-        QList<backend::Filter> either{{QStringLiteral("return_number"), backend::FilterOp::ILike,
-                                       backend::containsPattern(filter.search), false, {}}};
-        if (!filter.partyIds.isEmpty())
-            either.append({QStringLiteral("party_id"), backend::FilterOp::In, filter.partyIds, false, {}});
+        backend::Filter byNumber;
+        byNumber.column = QStringLiteral("return_number");
+        byNumber.op = backend::FilterOp::ILike;
+        byNumber.value = backend::containsPattern(filter.search);
+        QList<backend::Filter> either{byNumber};
+        if (!filter.partyIds.isEmpty()) {
+            backend::Filter byParty;
+            byParty.column = QStringLiteral("party_id");
+            byParty.op = backend::FilterOp::In;
+            byParty.value = filter.partyIds;
+            either.append(byParty);
+        }
         query.anyOf(either);
     }
     return query;
