@@ -20,10 +20,16 @@
 #include "features/purchases/returns/purchase_returns_list_screen.h"
 #include "features/purchases/returns/debit_note_pdf.h"
 #include "features/purchases/returns/debit_note_saver.h"
+#include "core/app_fonts.h"
+#include "core/number_format.h"
+#include "pdf_reader.h"
 #include "sales_fixture.h"
+#include "shared/pdf/pdf_generator.h"
+#include "shared/platform/recording_share_service.h"
 #include "support/losing_commits.h"
 
 #include <QLabel>
+#include <QRegularExpression>
 #include <QLineEdit>
 #include <QtTest>
 
@@ -103,7 +109,25 @@ class TestPurchaseDocuments : public QObject {
     }
     Money balance(const QString &party) { return Money::fromStored(f->number("parties", party, "balance")); }
 
+    // A printed figure after its label: "SUBTOTAL :  ₹1,234.50" -> 123450 paise.
+    static Money printedFigure(const QString &text, const QString &label)
+    {
+        const QRegularExpression figure(QRegularExpression::escape(label) + QStringLiteral("\\s*:?\\s*₹?\\s*(-?[\\d,]+\\.\\d\\d)"));
+        const QRegularExpressionMatch match = figure.match(text);
+        if (!match.hasMatch())
+            return Money::fromPaise(-1);
+        return Money::fromPaise(match.captured(1).remove(QLatin1Char(',')).remove(QLatin1Char('.')).toLongLong());
+    }
+
+    std::shared_ptr<platform::RecordingShareService> m_share;
+
 private slots:
+    void initTestCase()
+    {
+        installApplicationFont();
+        m_share = std::make_shared<platform::RecordingShareService>();
+        platform::ShareService::setInstance(m_share);
+    }
     void init() { f = std::make_unique<SalesFixture>(); }
     void cleanup() { f.reset(); }
 
@@ -122,6 +146,7 @@ private slots:
     void debitNoteListMonthsAndSummary();
     void debitNoteReprintShowsItsTax();
     void screensShowWhatIsStored();
+    void printedDocumentsAddUp();
 };
 
 void TestPurchaseDocuments::debitNoteTakesStockAndRaisesSupplier_data()
@@ -537,6 +562,47 @@ void TestPurchaseDocuments::screensShowWhatIsStored()
         QVERIFY(loaded.wait(5000));
         QCOMPARE(editor.findChild<QLineEdit *>("returnNumberField")->text(), QStringLiteral("DR-13"));
     }
+}
+
+// Read back with pdftotext: the bill's SUBTOTAL - DISCOUNT + TAX is its
+// TOTAL DUE, and the debit note's reprint shows its stored tax.
+void TestPurchaseDocuments::printedDocumentsAddUp()
+{
+    const QString ravi = f->addCustomer("Ravi", 0, "Supplier");
+    PurchaseBillDraft d = bill(ravi, {billRow({}, "Rice", "3", "33.333"), billRow({}, "Dal", "1.5", "20")});
+    d.rows[0].gstRate = Decimal::fromInt(5);
+    d.discount = Money::fromRupees(10);
+    d.billTaxPercent = Decimal::fromInt(18);
+    const QString id = awaitOrFail(PurchaseBillSaver::save(d), "save").purchaseId;
+    const pdf::PurchaseBillPdfRequest request = purchaseDetailPdf(
+        *awaitOrFail(fetchStoredPurchaseBill(id), "read"), awaitOrFail(fetchPurchaseDetailLines(id), "lines"), "General");
+    const qsizetype before = m_share->documents().size();
+    await(pdf::PdfGenerator::generateAndSharePurchaseBillPdf(request.dateText, nullptr, request.rows, request.totalDue,
+                                                              request.headers, request.partyId, request.subtotal,
+                                                              request.supplierName, request.titleText,
+                                                              request.discount, request.tax));
+    QCOMPARE(m_share->documents().size(), before + 1);
+    const QString billText = pdfreader::squeezed(pdfreader::text(m_share->documents().last().bytes));
+    const Money subtotal = printedFigure(billText, "SUBTOTAL");
+    const Money discount = printedFigure(billText, "DISCOUNT");
+    const Money due = printedFigure(billText, "TOTAL DUE");
+    QVERIFY2(subtotal >= Money() && discount >= Money() && due >= Money(), qPrintable(billText));
+    QCOMPARE(subtotal, request.subtotal);
+    QCOMPARE(due - subtotal + discount, request.tax);
+    QVERIFY(billText.contains(fmt::rupees2(request.tax)));
+
+    const QString rice = f->addItem("Soap", 10);
+    const QString b1 = f->addBatch(rice, "B1", 10);
+    DebitNoteDraft n = note(ravi, {debitLine(rice, b1, "2", "500", 18)}, {}, "DR-123456");
+    const QString noteId = awaitOrFail(DebitNoteSaver::save(n), "note").id;
+    const Record stored = f->rows(f->real->from("purchase_returns").select("*, parties(party_name)").eq("id", noteId)).first();
+    await(pdf::PdfGenerator::generateAndShareInvoicePdf(
+        nullptr, debitNoteReprintPdf(stored, awaitOrFail(fetchDebitNotePrintLines(noteId), "lines"))));
+    const auto &shared = m_share->documents().last();
+    QVERIFY2(shared.fileName.startsWith("DEBIT_NOTE__DR_123456_"), qPrintable(shared.fileName));
+    const QString noteText = pdfreader::squeezed(pdfreader::text(shared.bytes));
+    QVERIFY(noteText.contains("DEBIT NOTE"));
+    QVERIFY2(noteText.contains(fmt::rupees2(Money::fromRupees(180))), qPrintable(noteText)); // its 18% on 1000
 }
 
 QTEST_MAIN(TestPurchaseDocuments)
