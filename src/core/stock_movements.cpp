@@ -1,6 +1,7 @@
 #include "core/stock_movements.h"
 
 #include "backend/backend_client.h"
+#include "core/opening_batch.h"
 #include "core/records/batch.h"
 #include "core/records/item.h"
 
@@ -81,7 +82,7 @@ QCoro::Task<QHash<QString, QList<records::Batch>>> readBatchesOf(Transaction &tx
 {
     const QJsonArray ids = idArray(items.keys());
     const Records rows = co_await tx.from(QStringLiteral("batches"))
-                             .select(QStringLiteral("id, company_id, item_id, batch_stock"))
+                             .select(QStringLiteral("id, company_id, item_id, batch_no, batch_stock"))
                              .in(QStringLiteral("item_id"), ids)
                              .order(kId) // locks in one order for every writer
                              .execute();
@@ -145,6 +146,24 @@ QCoro::Task<void> moveBatches(Transaction &tx, OrderedSums perBatch)
     }
 }
 
+// Units moved without naming a batch, on an item that has batches, belong to
+// the stock it held outside batches, which its "OPENING" batch keeps: a sale
+// made before the first batch and deleted after it returns its units there.
+// Without that batch such a move changes nothing (the item holds the sum of
+// its batches), the same both ways. True when the batch took the move.
+QCoro::Task<bool> moveOutsideBatches(Transaction &tx, Decimal quantity, QList<records::Batch> &own)
+{
+    for (records::Batch &batch : own) {
+        if (batch.batchNo != kOpeningBatchNo)
+            continue;
+        batch.batchStock = batch.batchStock + quantity;
+        const Record change{{QStringLiteral("batch_stock"), batch.batchStock.toStored()}};
+        co_await tx.from(QStringLiteral("batches")).update(change).eq(kId, batch.id).execute();
+        co_return true;
+    }
+    co_return false;
+}
+
 Decimal batchSum(const QList<records::Batch> &batches)
 {
     Decimal sum;
@@ -167,11 +186,14 @@ QCoro::Task<void> applyStockMoves(Transaction &tx, StockMoves moves)
 {
     OrderedSums perBatch;
     OrderedSums perItem;
+    OrderedSums outsideBatches;
     for (const StockMove &move : moves) {
         if (move.itemId.isEmpty())
             continue;
         perItem.add(move.itemId, move.quantity);
-        if (!move.batchId.isEmpty())
+        if (move.batchId.isEmpty())
+            outsideBatches.add(move.itemId, move.quantity);
+        else
             perBatch.add(move.batchId, move.quantity);
     }
 
@@ -185,7 +207,9 @@ QCoro::Task<void> applyStockMoves(Transaction &tx, StockMoves moves)
     co_await moveBatches(tx, perBatch);
     const QHash<QString, QList<records::Batch>> batches = co_await readBatchesOf(tx, items);
     for (const QString &itemId : itemIds) {
-        const QList<records::Batch> own = batches.value(itemId);
+        QList<records::Batch> own = batches.value(itemId);
+        if (!own.isEmpty() && !outsideBatches.value(itemId).isZero())
+            co_await moveOutsideBatches(tx, outsideBatches.value(itemId), own);
         if (!own.isEmpty())
             co_await writeItemStock(tx, itemId, batchSum(own));
         else if (!perItem.value(itemId).isZero())

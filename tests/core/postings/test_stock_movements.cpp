@@ -2,6 +2,7 @@
 // the faults once seen in saves and deletes, the move rules one by one, and
 // the typed rows they read.
 #include "backend/backend_client.h"
+#include "core/opening_batch.h"
 #include "core/party_postings.h"
 #include "core/records/batch.h"
 #include "core/records/item.h"
@@ -48,6 +49,7 @@ private slots:
     void batchlessProductSoldAndInvoiceDeleted();
     void creditNoteOnBatchlessProduct();
     void saleFromAnEmptyBatchAndItsDelete();
+    void saleBeforeTheFirstBatchDeletedAfterIt();
     void moveRules_data();
     void moveRules();
     void moveOfAMissingItemEndsTheTransaction();
@@ -103,6 +105,35 @@ void TestStockMovements::saleFromAnEmptyBatchAndItsDelete()
     QCOMPARE(batchOf(empty), 0.0);
     QCOMPARE(batchOf(full), 10.0);
     QCOMPARE(stockOf(syrup), 10.0);
+}
+
+void TestStockMovements::saleBeforeTheFirstBatchDeletedAfterIt()
+{
+    const QString customer = f->addCustomer("Rahul", 0);
+    const QString soap = f->addItem("Soap", 10);
+    const SaleSaveOutcome saved
+        = awaitOrFail(SaleBillSaver::save(invoiceDraft(*f, customer, {invoiceLine(soap, {}, 3, 0, 20)})), "save");
+    QCOMPARE(stockOf(soap), 7.0);
+
+    // The first batch arrives: the 7 held outside batches become "OPENING".
+    awaitOrFail(inTransaction([soap](backend::Transaction &tx) -> QCoro::Task<void> {
+                    co_await stock::keepStockOutsideBatches(tx, soap);
+                }),
+                "opening");
+    const QString received = f->addBatch(soap, "B1", 5);
+    awaitOrFail(inTransaction([soap](backend::Transaction &tx) -> QCoro::Task<void> {
+                    co_await stock::settleItemStock(tx, soap);
+                }),
+                "settle");
+    QCOMPARE(stockOf(soap), 12.0);
+
+    // Deleting the sale gives its 3 units back to the stock they left.
+    awaitOrFail(SaleDeleter::deleteSale(f->row("sale_bills", saved.saleId)), "delete");
+    QCOMPARE(stockOf(soap), 15.0);
+    QCOMPARE(batchOf(received), 5.0);
+    const backend::Records opening = f->rows("batches", "batch_no", stock::kOpeningBatchNo);
+    QCOMPARE(opening.size(), 1);
+    QCOMPARE(opening.first().value("batch_stock"), QJsonValue(10.0));
 }
 
 void TestStockMovements::moveRules_data()

@@ -19,7 +19,7 @@ QCoro::Task<QList<QJsonObject>> loadItemCatalogue(QString companyId)
 {
     co_return co_await backend::backend()
         .from(QStringLiteral("items"))
-        .select(QStringLiteral("*"))
+        .select(QStringLiteral("id, name, sku, current_stock, gst_rate, default_mrp, sale_price, hsn_code"))
         .eq(QStringLiteral("company_id"), companyId)
         .order(QStringLiteral("name"))
         .execute();
