@@ -12,6 +12,7 @@
 #   sales/common                             -> (itself only)
 #   purchases/import                         -> purchases (its top files:
 #                                               the bill editor it opens)
+#   purchases/list, purchases/detail, purchases/returns -> purchases/common
 # A feature's top folder (its route registration) may include all of it.
 # Usage: check-include-directions.sh [source root]   (default: <repo>/src)
 set -euo pipefail
@@ -35,6 +36,10 @@ SUBFOLDERS = {
     },
     "purchases": {
         "import": {""},
+        "common": set(),
+        "list": {"common"},
+        "detail": {"common"},
+        "returns": {"common"},
     },
 }
 

@@ -171,6 +171,21 @@ SchemaStep receiptNumbersStep()
                        AddIndex{table, {company, number}}}};
 }
 
+// Step 10: a debit note's number is unique within its company, as step 7
+// made it for the sales documents; numbers already repeated stay, marked.
+SchemaStep uniqueDebitNoteNumbersStep()
+{
+    const QString table = QStringLiteral("purchase_returns");
+    const QString company = QStringLiteral("company_id");
+    const QString number = QStringLiteral("return_number");
+    const QString kept = QStringLiteral("duplicate_number");
+    SchemaStep step{10, {}};
+    step.changes.append(AddColumn{table, schema::boolean(kept).defaultsTo(false)});
+    step.changes.append(UniqueFromNow{table, {company}, number, kept});
+    step.changes.append(AddIndex{table, {company, number}});
+    return step;
+}
+
 } // namespace
 
 const QList<SchemaStep> &schemaSteps()
@@ -181,7 +196,8 @@ const QList<SchemaStep> &schemaSteps()
                                             paymentKindTotalsStep(),
                                             uniqueDocumentNumbersStep(),
                                             stockValuesStep(),
-                                            receiptNumbersStep()};
+                                            receiptNumbersStep(),
+                                            uniqueDebitNoteNumbersStep()};
     return steps;
 }
 

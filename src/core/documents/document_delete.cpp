@@ -1,6 +1,7 @@
 #include "core/documents/document_delete.h"
 
 #include "backend/backend_client.h"
+#include "backend/backend_error.h"
 #include "backend/conflict_retry.h"
 #include "core/documents/document_removal.h"
 #include "core/documents/received_goods.h"
@@ -13,7 +14,7 @@ namespace sorvik::documents {
 namespace {
 
 // The transaction rolls back in its destructor when a step throws.
-QCoro::Task<void> deleteOnce(const DocumentKind *kind, backend::Record document)
+QCoro::Task<void> deleteOnce(const DocumentKind *kind, backend::Record document, DeleteScope scope)
 {
     const QString id = records::textOf(document.value(QStringLiteral("id")));
     std::unique_ptr<backend::Transaction> tx = co_await backend::backend().begin();
@@ -32,26 +33,46 @@ QCoro::Task<void> deleteOnce(const DocumentKind *kind, backend::Record document)
     for (const backend::Record &line : removed.lines)
         moves.append(movedBy(*kind, line));
     co_await stock::applyStockMoves(*tx, stock::reversed(moves));
+    QStringList items;
+    for (const stock::StockMove &move : moves)
+        items.append(move.itemId);
     if (kind->linesReceiveGoods) {
         QStringList made;
         for (const stock::StockMove &move : moves)
             made.append(move.batchId);
-        co_await releaseOwnedBatches(*tx, made);
+        try {
+            auto removeBatchesTask = removeOwnedBatches(*tx, made, items);
+            co_await removeBatchesTask;
+        } catch (const backend::BackendError &error) {
+            if (error.code() != QLatin1String("23503"))
+                throw;
+            throw backend::BackendError(batchInUseMessage(), error.code(), error.details(), error.hint());
+        }
     }
 
     const Money posted = applied(kind->balance, stored.total);
     if (!stored.partyId.isEmpty() && !posted.isZero())
         co_await postings::postToParty(*tx, stored.partyId, -posted);
 
+    if (scope.removeItemsLeftUnused) {
+        auto removeItemsTask = removeItemsLeftUnused(*tx, items);
+        co_await removeItemsTask;
+    }
+
     co_await tx->commit();
 }
 
 } // namespace
 
-QCoro::Task<void> deleteDocument(const DocumentKind &kind, backend::Record document)
+QString batchInUseMessage()
+{
+    return QStringLiteral("This bill's stock is already used on another bill or note. Delete those first.");
+}
+
+QCoro::Task<void> deleteDocument(const DocumentKind &kind, backend::Record document, DeleteScope scope)
 {
     const DocumentKind *of = &kind;
-    const std::function<QCoro::Task<void>()> attempt = [of, document] { return deleteOnce(of, document); };
+    const std::function<QCoro::Task<void>()> attempt = [of, document, scope] { return deleteOnce(of, document, scope); };
     co_await backend::retryOnConflict(attempt);
 }
 

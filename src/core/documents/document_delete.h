@@ -10,10 +10,23 @@
 // total comes off its party's balance, all in one transaction.
 namespace sorvik::documents {
 
+// What a delete takes along besides the document.
+struct DeleteScope
+{
+    // Items of the document's lines that nothing names any more (no
+    // document line, no batch) go too.
+    bool removeItemsLeftUnused = false;
+};
+
 // `document` is the row as the screen holds it; only its id counts: the
 // stored row that the delete returns decides the party and the total.
 // Throws BackendError (nothing changed); runs again whole when another
 // machine's save wins a conflict. Kinds live as long as the program.
-QCoro::Task<void> deleteDocument(const DocumentKind &kind, backend::Record document);
+// A kind whose lines receive goods deletes the batches its lines made; a
+// batch another document still names makes the backend refuse (code
+// 23503) with batchInUseMessage().
+QCoro::Task<void> deleteDocument(const DocumentKind &kind, backend::Record document, DeleteScope scope = {});
+
+QString batchInUseMessage();
 
 } // namespace sorvik::documents

@@ -47,4 +47,7 @@ NumberField purchasePriceField()
     return f;
 }
 
+NumberField debitQtyField() { return threePlaces(field("Return Qty", kMaxQuantity, kOne)); }
+NumberField debitPriceField() { return threePlaces(field("Purchase Price", kMaxAmount, kZero)); }
+
 } // namespace sorvik::documents

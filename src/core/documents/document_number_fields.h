@@ -25,4 +25,8 @@ NumberField receivedPaidQtyField();  // "Paid Qty", empty is 1
 NumberField receivedFreeQtyField();  // "Free Qty", empty is 0
 NumberField purchasePriceField();    // "Purchase Price", empty is refused
 
+// Debit-note lines carry three decimals too.
+NumberField debitQtyField();         // "Return Qty", empty is 1
+NumberField debitPriceField();       // "Purchase Price", empty is 0
+
 } // namespace sorvik::documents

@@ -83,9 +83,10 @@ LineFiguresReading readReceivedLine(const QString &paid, const QString &free, co
 }
 
 
-LineFiguresReading readReturnLine(const QString &quantity, const QString &price)
+namespace {
+
+LineFiguresReading readQuantityAndPrice(const LineFields &fields, const QString &quantity, const QString &price)
 {
-    const LineFields fields = returnLineFields();
     const NumberReading quantityRead = readNumber(quantity, fields.quantity);
     if (!quantityRead.ok())
         return refused(quantityRead.error);
@@ -96,6 +97,23 @@ LineFiguresReading readReturnLine(const QString &quantity, const QString &price)
     if (!priceRead.ok())
         return refused(priceRead.error);
     return LineFiguresReading{LineFigures{*quantityRead.value, Decimal(), *priceRead.value}, QString()};
+}
+
+} // namespace
+
+LineFiguresReading readReturnLine(const QString &quantity, const QString &price)
+{
+    return readQuantityAndPrice(returnLineFields(), quantity, price);
+}
+
+LineFields debitNoteLineFields()
+{
+    return LineFields{debitQtyField(), std::nullopt, debitPriceField()};
+}
+
+LineFiguresReading readDebitNoteLine(const QString &quantity, const QString &price)
+{
+    return readQuantityAndPrice(debitNoteLineFields(), quantity, price);
 }
 
 } // namespace sorvik::documents

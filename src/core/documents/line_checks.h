@@ -37,6 +37,7 @@ struct LineFields
 LineFields invoiceLineFields(); // "Paid Qty", "Free Qty", "Unit Price"
 LineFields returnLineFields();  // "Quantity", "Unit Price"
 LineFields receivedLineFields(); // "Paid Qty", "Free Qty", "Purchase Price", three decimals each
+LineFields debitNoteLineFields(); // "Return Qty", "Purchase Price", three decimals each
 
 // The message for figures already read, or "" when they can be stored.
 QString lineFiguresProblem(const LineFigures &figures, const LineFields &fields);
@@ -52,5 +53,9 @@ LineFiguresReading readReceivedLine(const QString &paid, const QString &free, co
 
 // A credit-note line: "Quantity" above 0 and "Unit Price".
 LineFiguresReading readReturnLine(const QString &quantity, const QString &price);
+
+// A debit-note line: "Return Qty" above 0 (empty is 1) and "Purchase Price"
+// (empty is 0).
+LineFiguresReading readDebitNoteLine(const QString &quantity, const QString &price);
 
 } // namespace sorvik::documents

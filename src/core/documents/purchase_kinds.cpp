@@ -1,6 +1,8 @@
 #include "core/documents/purchase_kinds.h"
 
+#include "core/number_format.h"
 #include "core/records/purchase_bill.h"
+#include "core/records/purchase_return.h"
 
 namespace sorvik::documents {
 
@@ -52,6 +54,39 @@ backend::Record receivedLineOf(const DocumentDraft &draft, qsizetype index, cons
     return receivedLine(draft.lines.at(index), draft.received.value(index), draft.companyId, documentId);
 }
 
+backend::Record debitNoteHeader(const DocumentDraft &draft, const DocumentTotals &totals, bool inserting)
+{
+    records::PurchaseReturn note;
+    note.returnNumber = draft.number.trimmed();
+    if (!draft.partyId.isEmpty())
+        note.partyId = draft.partyId;
+    note.returnDate = fmt::localIsoMs(draft.date);
+    note.totalAmount = totals.grandTotal;
+    note.subTotal = totals.subtotal;
+    note.taxAmount = totals.totalCalculatedTax;
+    note.taxPercentage = draft.billTaxPercent;
+    note.discountAmount = totals.discount;
+    note.notes = draft.notes.trimmed();
+    if (inserting)
+        note.companyId = draft.companyId;
+    return note.toRecord();
+}
+
+backend::Record debitNoteLine(const DocumentLine &line, const QString &documentId)
+{
+    records::PurchaseReturnItem item;
+    item.returnId = documentId;
+    if (!line.itemId.isEmpty())
+        item.itemId = line.itemId;
+    item.batchId = line.batchId;
+    item.quantity = line.quantity;
+    item.purchasePrice = line.unitPrice;
+    item.taxRate = line.gstRate;
+    item.taxAmount = lineTax(TaxedAmount{line.total, line.gstRate});
+    item.totalAmount = line.total;
+    return item.toRecord();
+}
+
 } // namespace
 
 const DocumentKind &purchaseBillKind()
@@ -69,12 +104,35 @@ const DocumentKind &purchaseBillKind()
         .carriesPaymentQr = false,
         .fields = receivedLineFields(),
         .goneOnEdit = QStringLiteral("This purchase bill no longer exists."),
-        .deleteRefused = QStringLiteral("Could not delete the purchase bill. It may have been deleted already."),
+        .deleteRefused = QStringLiteral("Could not delete purchase. It may be protected or already deleted."),
         .linesNotSaved = QStringLiteral("Could not save the purchase bill's items."),
         .headerRow = purchaseHeader,
         .lineRow = purchaseLine,
         .linesReceiveGoods = true,
         .receivedLineRow = receivedLineOf,
+    };
+    return kind;
+}
+
+const DocumentKind &debitNoteKind()
+{
+    static const DocumentKind kind{
+        .headerTable = QStringLiteral("purchase_returns"),
+        .lineTable = QStringLiteral("purchase_return_items"),
+        .parentColumn = QStringLiteral("return_id"),
+        .numberColumn = QStringLiteral("return_number"),
+        .linesCarryFreeQuantity = false,
+        .stock = Sign::Minus,
+        .balance = Sign::Plus,
+        .guardsBalance = false,
+        .balanceBeforeColumn = {},
+        .carriesPaymentQr = false,
+        .fields = debitNoteLineFields(),
+        .goneOnEdit = QStringLiteral("Could not update debit note. It may have been deleted."),
+        .deleteRefused = QStringLiteral("Could not delete debit note. It may have been deleted already."),
+        .linesNotSaved = QStringLiteral("Could not save the debit note's items."),
+        .headerRow = debitNoteHeader,
+        .lineRow = debitNoteLine,
     };
     return kind;
 }

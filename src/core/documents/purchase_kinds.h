@@ -2,8 +2,8 @@
 
 #include "core/documents/document_kind.h"
 
-// The purchase documents. A debit note will be a second kind beside the bill:
-// the same tables' sister pair, stock leaving, the supplier's balance raised.
+// The purchase documents: the bill, and the debit note beside it (goods sent
+// back to the supplier).
 namespace sorvik::documents {
 
 // A purchase bill: its lines receive goods (each a new batch the bill owns),
@@ -11,5 +11,10 @@ namespace sorvik::documents {
 // below zero; guarded against a database that posts it itself), no QR. Bill
 // numbers are unique within the company.
 const DocumentKind &purchaseBillKind();
+
+// A debit note: its lines leave the batches they name (exactly, never
+// clamped), its total raises the supplier's balance, no QR. Note numbers
+// are unique within the company.
+const DocumentKind &debitNoteKind();
 
 } // namespace sorvik::documents

@@ -5,6 +5,7 @@
 #include "core/column_fallback.h"
 #include "core/records/batch.h"
 #include "core/records/record_fields.h"
+#include "core/stock_movements.h"
 
 #include <QDateTime>
 #include <QHash>
@@ -203,34 +204,44 @@ QCoro::Task<void> updateReceivedItems(Transaction &tx, DocumentDraft draft)
     }
 }
 
-QCoro::Task<void> releaseOwnedBatches(Transaction &tx, QStringList batchIds)
+QCoro::Task<void> removeOwnedBatches(Transaction &tx, QStringList batchIds, QStringList itemIds)
 {
     batchIds.removeAll(QString());
     batchIds.removeDuplicates();
-    if (batchIds.isEmpty())
-        co_return;
-    const QJsonArray ids = goodsIdArray(batchIds); // outside co_await: g++ 12
-    const Records rows = co_await tx.from(kGoodsBatches).select(QStringLiteral("id, batch_stock")).in(kGoodsId, ids).execute();
-    QSet<QString> empty;
-    for (const Record &row : rows) {
-        if (records::decimalField(row, QStringLiteral("batch_stock")).isZero())
-            empty.insert(records::textField(row, kGoodsId));
+    if (!batchIds.isEmpty()) {
+        const QJsonArray ids = goodsIdArray(batchIds); // outside co_await: g++ 12
+        co_await tx.from(kGoodsBatches).remove().in(kGoodsId, ids).execute();
     }
-    for (const char *table : {"sale_bill_items", "sales_return_items", "purchase_bill_items", "purchase_return_items"}) {
-        if (empty.isEmpty())
-            co_return;
-        const QJsonArray asked = goodsIdArray(QStringList(empty.begin(), empty.end()));
-        const Records named = co_await tx.from(QString::fromLatin1(table))
-                                  .select(QStringLiteral("batch_id"))
-                                  .in(QStringLiteral("batch_id"), asked)
-                                  .execute();
-        for (const Record &line : named)
-            empty.remove(records::textField(line, QStringLiteral("batch_id")));
+    itemIds.removeAll(QString());
+    itemIds.removeDuplicates();
+    itemIds.sort(); // the one lock order: items by id
+    for (const QString &itemId : std::as_const(itemIds)) {
+        auto settleTask = stock::settleItemStock(tx, itemId);
+        co_await settleTask;
     }
-    if (empty.isEmpty())
-        co_return;
-    const QJsonArray gone = goodsIdArray(QStringList(empty.begin(), empty.end()));
-    co_await tx.from(kGoodsBatches).remove().in(kGoodsId, gone).execute();
+}
+
+QCoro::Task<void> removeItemsLeftUnused(Transaction &tx, QStringList itemIds)
+{
+    itemIds.removeAll(QString());
+    itemIds.removeDuplicates();
+    for (const QString &itemId : std::as_const(itemIds)) {
+        bool named = false;
+        for (const char *table : {"purchase_bill_items", "sale_bill_items", "sales_return_items",
+                                  "purchase_return_items", "batches"}) {
+            const Records rows = co_await tx.from(QString::fromLatin1(table))
+                                     .select(QStringLiteral("item_id"))
+                                     .eq(QStringLiteral("item_id"), itemId)
+                                     .limit(1)
+                                     .execute();
+            if (!rows.isEmpty()) {
+                named = true;
+                break;
+            }
+        }
+        if (!named)
+            co_await tx.from(kGoodsItems).remove().eq(kGoodsId, itemId).execute();
+    }
 }
 
 } // namespace sorvik::documents

@@ -30,8 +30,13 @@ QCoro::Task<DocumentDraft> receiveGoods(backend::Transaction &tx, DocumentDraft 
 QCoro::Task<void> updateReceivedItems(backend::Transaction &tx, DocumentDraft draft);
 
 // After a delete gave back what its lines moved: the batches those lines
-// made go when they hold nothing and no document line names them any more;
-// the others stay with their stock taken back.
-QCoro::Task<void> releaseOwnedBatches(backend::Transaction &tx, QStringList batchIds);
+// made go with the document, and each item then holds the sum of the
+// batches it has left. A batch that another document's line still names
+// makes the backend refuse (23503), so the caller's transaction rolls back.
+QCoro::Task<void> removeOwnedBatches(backend::Transaction &tx, QStringList batchIds, QStringList itemIds);
+
+// Deletes each of the items that no document line and no batch names any
+// more; the others stay.
+QCoro::Task<void> removeItemsLeftUnused(backend::Transaction &tx, QStringList itemIds);
 
 } // namespace sorvik::documents

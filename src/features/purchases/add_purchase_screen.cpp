@@ -1,5 +1,7 @@
 #include "features/purchases/add_purchase_screen.h"
 
+#include "features/purchases/common/purchase_editor_parts.h"
+
 #include "backend/backend_error.h"
 #include "backend/signed_in_user.h"
 #include "core/app_globals.h"
@@ -50,37 +52,10 @@ namespace {
 constexpr int kSupplierNameRole = Qt::UserRole + 1;
 constexpr int kSupplierIdRole = Qt::UserRole + 2;
 
-void closePurchaseScreen(QWidget *screen, const QVariant &result = {})
-{
-    if (Navigator *nav = Navigator::current())
-        nav->pop(screen, result);
-}
-
 bool settingOn(const QJsonObject &settings, const char *key)
 {
     const QJsonValue v = settings.value(QLatin1String(key));
     return v.isBool() ? v.toBool() : true;
-}
-
-void clearPurchaseLayout(QLayout *layout)
-{
-    while (QLayoutItem *item = layout->takeAt(0)) {
-        if (QWidget *w = item->widget()) {
-            // Later: the clicked button may be among them.
-            w->hide();
-            w->deleteLater();
-        }
-        if (QLayout *inner = item->layout())
-            clearPurchaseLayout(inner);
-        delete item;
-    }
-}
-
-const QList<Decimal> &billRates()
-{
-    static const QList<Decimal> rates{Decimal::fromInt(0), Decimal::fromInt(5), Decimal::fromInt(12),
-                                      Decimal::fromInt(18), Decimal::fromInt(28)};
-    return rates;
 }
 
 QString expiryText(const std::optional<QString> &expiry)
@@ -130,7 +105,7 @@ QWidget *AddPurchaseScreen::buildBar()
     back->setObjectName(QStringLiteral("backButton"));
     back->setText(QStringLiteral("←"));
     back->setToolTip(QStringLiteral("Back"));
-    connect(back, &QToolButton::clicked, this, [this] { closePurchaseScreen(this); });
+    connect(back, &QToolButton::clicked, this, [this] { closeEditorScreen(this); });
     layout->addWidget(back);
     const QString title = m_denied ? (m_purchaseId ? QStringLiteral("Edit Purchase") : QStringLiteral("New Purchase Bill"))
                                    : (m_purchaseId ? QStringLiteral("Edit Purchase Bill") : QStringLiteral("New Purchase Bill"));
@@ -249,7 +224,7 @@ QWidget *AddPurchaseScreen::buildTotalsCard()
     taxBox->addWidget(m_billTaxLabel);
     m_billTax = new QComboBox(card);
     m_billTax->setObjectName(QStringLiteral("billTaxChoice"));
-    addRateChoices(m_billTax, billRates(), QStringLiteral("None"));
+    addRateChoices(m_billTax, billTaxRates(), QStringLiteral("None"));
     connect(m_billTax, &QComboBox::activated, this, [this] {
         m_state.billTaxPercent = chosenRate(m_billTax);
         refreshTotals();
@@ -321,15 +296,7 @@ QWidget *AddPurchaseScreen::buildBottomBar()
 
 QWidget *AddPurchaseScreen::buildCalculationRow(const QString &label, Money amount, bool isNegative)
 {
-    auto *row = new QWidget(m_calcBox);
-    auto *layout = new QHBoxLayout(row);
-    layout->setContentsMargins(0, 2, 0, 2);
-    layout->addWidget(ui::coloured(label, ui::kGrey, false, row), 1);
-    auto *value = ui::coloured((isNegative ? QStringLiteral("-") : QString()) + fmt::rupees2(amount.abs()),
-                               isNegative ? ui::kGreen : ui::kDark, false, row);
-    value->setObjectName(QStringLiteral("calc:") + label);
-    layout->addWidget(value);
-    return row;
+    return makeTotalRow(m_calcBox, label, amount, isNegative);
 }
 
 QWidget *AddPurchaseScreen::rowTile(int index, const PurchaseItemRow &row)
@@ -389,7 +356,7 @@ void AddPurchaseScreen::refreshRows()
 {
     if (!m_rowsLayout)
         return;
-    clearPurchaseLayout(m_rowsLayout);
+    clearEditorLayout(m_rowsLayout);
     if (m_state.rows.isEmpty()) {
         auto *empty = new QWidget(m_rowsBox);
         auto *layout = new QVBoxLayout(empty);
@@ -411,7 +378,7 @@ void AddPurchaseScreen::refreshTotals()
     if (!m_calcLayout)
         return;
     const documents::DocumentTotals t = totals();
-    clearPurchaseLayout(m_calcLayout);
+    clearEditorLayout(m_calcLayout);
     m_calcLayout->addWidget(buildCalculationRow(QStringLiteral("Subtotal"), t.subtotal));
     if (t.itemLevelTax > Money())
         m_calcLayout->addWidget(buildCalculationRow(QStringLiteral("Item-Level Tax"), t.itemLevelTax));
@@ -677,7 +644,7 @@ QCoro::Task<void> AddPurchaseScreen::savePurchaseBill()
         co_return;
     }
     showSnackBar(this, outcome->message, SnackKind::Success);
-    closePurchaseScreen(this, true);
+    closeEditorScreen(this, true);
 }
 
 QCoro::Task<void> AddPurchaseScreen::selectDate()
@@ -708,7 +675,7 @@ QCoro::Task<void> AddPurchaseScreen::showItemSelectorModal()
         focused->clearFocus();
     auto *sheet = new PurchaseItemSheet(catalogue, AppGlobals::currentBusinessCategory);
     connect(sheet, &PurchaseItemSheet::rowReady, this, &AddPurchaseScreen::appendRow);
-    connect(sheet, &PurchaseItemSheet::closeRequested, sheet, [sheet] { closePurchaseScreen(sheet); });
+    connect(sheet, &PurchaseItemSheet::closeRequested, sheet, [sheet] { closeEditorScreen(sheet); });
     co_await nav->showBottomSheet(sheet);
 }
 
@@ -719,7 +686,7 @@ QCoro::Task<void> AddPurchaseScreen::editItemRow(int index)
         co_return;
     auto *sheet = new PurchaseItemSheet(m_state.rows.at(index), AppGlobals::currentBusinessCategory);
     connect(sheet, &PurchaseItemSheet::rowReady, this, [this, index](const PurchaseItemRow &row) { replaceRow(index, row); });
-    connect(sheet, &PurchaseItemSheet::closeRequested, sheet, [sheet] { closePurchaseScreen(sheet); });
+    connect(sheet, &PurchaseItemSheet::closeRequested, sheet, [sheet] { closeEditorScreen(sheet); });
     co_await nav->showBottomSheet(sheet);
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "features/purchases/common/purchase_reads.h"
 #include "features/purchases/purchase_bill_draft.h"
 
 #include <QJsonObject>
@@ -10,13 +11,6 @@
 // What the bill editor reads: its suppliers, the item catalogue and a stored
 // bill to change, plus the rule for its proposed number.
 namespace sorvik::purchases {
-
-// The company's suppliers (id, party_name, balance), Z to A, empty names last.
-QCoro::Task<QList<QJsonObject>> loadSuppliers(QString companyId);
-
-// The company's items, A to Z, with what the line sheet lists and fills in:
-// id, name, sku, current_stock, gst_rate, default_mrp, sale_price, hsn_code.
-QCoro::Task<QList<QJsonObject>> loadItemCatalogue(QString companyId);
 
 // A stored bill as the editor holds it.
 struct LoadedBill

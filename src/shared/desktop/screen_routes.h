@@ -56,8 +56,11 @@ inline const QString kNewInvoice = QStringLiteral("/sales/new");
 inline const QString kAddItem = QStringLiteral("/add-item");
 // AddPurchaseScreen: a stored bill's id to change it, none for a new bill.
 inline const QString kNewPurchase = QStringLiteral("/purchases/new");
-// ImportPurchaseScreen; no argument. It gives its place to AddPurchaseScreen.
+// ImportPurchaseScreen; no argument. It gives its place to AddPurchaseScreen;
+// the purchase list offers it as "Import Bill".
 inline const QString kImportPurchase = QStringLiteral("/purchases/import");
+// AddPurchaseReturnScreen: a stored debit note's id to change it, none for a new one.
+inline const QString kNewPurchaseReturn = QStringLiteral("/purchase-returns/new");
 inline const QString kAddExpense = QStringLiteral("/expenses/new");
 // RecordPaymentScreen; argument: a payment's id to edit it, none for a new one.
 inline const QString kRecordPayment = QStringLiteral("/payments/record");

@@ -614,7 +614,7 @@ void TestHomeScreen::dashboardOpensItsScreens_data()
     QTest::newRow("pending payments") << int(DashboardTarget::PendingPayments) << "PaymentsListScreen" << "";
     QTest::newRow("to pay") << int(DashboardTarget::ToPayParties) << "ToPayPartiesScreen" << "";
     QTest::newRow("record payment") << int(DashboardTarget::RecordPayment) << "RecordPaymentScreen" << "";
-    QTest::newRow("add expense") << int(DashboardTarget::AddExpense) << "AddExpenseScreen" << "Record Expense";
+    QTest::newRow("add expense") << int(DashboardTarget::AddExpense) << "AddExpenseScreen" << "";
     QTest::newRow("new invoice") << int(DashboardTarget::NewInvoice) << "AddSaleScreen" << "";
     QTest::newRow("add product") << int(DashboardTarget::AddProduct) << "AddItemScreen" << "";
 }

@@ -8,10 +8,12 @@
 #include "features/payments/payments_list_screen.h"
 #include "features/payments/record_payment_screen.h"
 #include "features/placeholders/placeholder_screen.h"
+#include "features/purchases/detail/purchase_detail_screen.h"
 #include "features/sales/invoice/sale_detail_screen.h"
 #include "support/company_fixture.h"
 
 #include <QJsonObject>
+#include <QLabel>
 #include <QSet>
 #include <QTest>
 
@@ -80,6 +82,12 @@ void TestRouteTable::comingScreensOpenWithTheirArgument_data()
     QTest::newRow("purchase detail") << routes::kPurchaseDetail
                                      << QVariant(QJsonObject{{"id", "p-1"}, {"bill_number", "P-17"}})
                                      << "PurchaseDetailScreen" << "Bill #P-17";
+    QTest::newRow("new payment") << routes::kRecordPayment << QVariant() << "RecordPaymentScreen" << "Record Payment";
+    QTest::newRow("payment edit") << routes::kRecordPayment << QVariant(QStringLiteral("pay-1"))
+                                  << "RecordPaymentScreen" << "Edit Payment";
+    QTest::newRow("payment log") << routes::kPaymentsList << QVariant() << "PaymentsListScreen" << "Payment History";
+    QTest::newRow("pending payments") << routes::kPaymentsList << QVariant(true) << "PaymentsListScreen"
+                                      << "Pending Payments";
 }
 
 void TestRouteTable::comingScreensOpenWithTheirArgument()
@@ -106,6 +114,18 @@ void TestRouteTable::recordsReachTheirScreens()
     QVERIFY(saleDetail);
     QCOMPARE(saleDetail->sale().value("bill_number").toString(), QString("INV-9"));
     QTRY_VERIFY(!saleDetail->loading());
+
+    const QJsonObject bill{{"id", "p-1"}, {"bill_number", "P-17"}};
+    std::unique_ptr<QWidget> purchaseScreen(table.build(routes::kPurchaseDetail, bill));
+    auto *purchaseDetail = qobject_cast<purchases::PurchaseDetailScreen *>(purchaseScreen.get());
+    QVERIFY(purchaseDetail);
+    QCOMPARE(purchaseDetail->objectName(), QString("PurchaseDetailScreen"));
+    QVERIFY(purchaseScreen->findChild<QLabel *>(QString(), Qt::FindChildrenRecursively));
+    bool titled = false;
+    for (const QLabel *label : purchaseScreen->findChildren<QLabel *>())
+        titled = titled || label->text() == QLatin1String("Bill #P-17");
+    QVERIFY(titled);
+    QTRY_VERIFY(!purchaseDetail->loading());
 
     const QJsonObject party{{"id", "party-1"}, {"party_name", "Asha Traders"}};
     std::unique_ptr<QWidget> ledger(table.build(routes::kPartyLedger, party));

@@ -329,6 +329,8 @@ private slots:
             insert("sale_bills", Record{{"company_id", company}, {"bill_number", "INV-3"}});
             insert("sales_returns", Record{{"company_id", company}, {"return_number", "CR-1"}});
             insert("sales_returns", Record{{"company_id", company}, {"return_number", "CR-1"}});
+            insert("purchase_returns", Record{{"company_id", company}, {"return_number", "DR-1"}});
+            insert("purchase_returns", Record{{"company_id", company}, {"return_number", "DR-1"}});
         }
         std::shared_ptr<backend::BackendClient> now;
         if (onServer())
@@ -349,11 +351,17 @@ private slots:
         QCOMPARE(bills[2].value("duplicate_number").toBool(), true);
         QCOMPARE(awaitOrFail(now->from("sales_returns").select("id").eq("duplicate_number", true).execute(), "read").size(),
                  1);
+        QCOMPARE(awaitOrFail(now->from("purchase_returns").select("id").eq("duplicate_number", true).execute(), "read").size(),
+                 1);
         // From now on the number is held.
         const std::optional<backend::BackendError> failure = failureOf(
             now->from("sale_bills").insert(Record{{"company_id", company}, {"bill_number", "INV-3"}}).execute());
         QVERIFY(failure);
         QCOMPARE(failure->code(), QString("23505"));
+        const std::optional<backend::BackendError> debitFailure = failureOf(
+            now->from("purchase_returns").insert(Record{{"company_id", company}, {"return_number", "DR-1"}}).execute());
+        QVERIFY(debitFailure);
+        QCOMPARE(debitFailure->code(), QString("23505"));
     }
 };
 

@@ -5,6 +5,7 @@
 // nothing written.
 #include "core/documents/document_delete.h"
 #include "core/documents/document_save.h"
+#include "core/documents/purchase_kinds.h"
 #include "core/documents/sales_kinds.h"
 #include "postings_env.h"
 
@@ -47,6 +48,7 @@ void addKinds()
     QTest::addColumn<bool>("qr");
     QTest::newRow("invoice") << &invoiceKind() << -1 << 1 << true;
     QTest::newRow("credit note") << &creditNoteKind() << 1 << -1 << false;
+    QTest::newRow("debit note") << &debitNoteKind() << -1 << 1 << false;
 }
 
 } // namespace

@@ -71,8 +71,8 @@ StoredState storedState(SalesFixture &f)
 {
     StoredState state;
     for (const char *table : {"items", "batches", "parties", "sale_bills", "sale_bill_items", "sales_returns",
-                              "sales_return_items", "purchase_bills", "purchase_bill_items",
-                              "party_payments", "company_fund_entries", "expenses"}) {
+                              "sales_return_items", "purchase_bills", "purchase_bill_items", "purchase_returns",
+                              "purchase_return_items", "party_payments", "company_fund_entries", "expenses"}) {
         const QString name = QString::fromLatin1(table);
         state.insert(name, f.rows(f.real->from(name).select(QStringLiteral("*")).order(QStringLiteral("id"))));
     }

@@ -11,7 +11,9 @@
 #include "features/finance/fund_entry_form.h"
 #include "features/inventory/add_item_save.h"
 #include "features/parties/ledger_payment_save.h"
+#include "features/purchases/common/purchase_bill_delete.h"
 #include "features/purchases/purchase_bill_saver.h"
+#include "features/purchases/returns/debit_note_saver.h"
 #include "features/sales/invoice/sale_bill_saver.h"
 #include "features/sales/common/sale_deleter.h"
 #include "features/sales/returns/sales_return_deleter.h"
@@ -101,6 +103,27 @@ public:
         return draft;
     }
 
+    // Goods sent back to a supplier, from the shop's own batches.
+    purchases::DebitNoteDraft debitNote(const QString &company, const QString &supplier,
+                                        std::optional<QString> returnId = {})
+    {
+        purchases::DebitNoteDraft draft;
+        draft.returnId = std::move(returnId);
+        draft.companyId = company;
+        draft.supplier = purchases::DebitNoteSupplier{supplier, QStringLiteral("Supplier")};
+        draft.returnNumber = QStringLiteral("DR-R%1").arg(m_rng.generate());
+        draft.returnDate = QDateTime(QDate(2026, 12, 14), QTime(10, 0));
+        for (int n = 1 + below(3); n > 0; --n) {
+            const auto [item, batch] = itemAndBatch();
+            draft.lines << purchases::DebitNoteLine::make(item, "Item", batch.isEmpty() ? std::nullopt : std::optional(batch),
+                                                          batch.isEmpty() ? "-" : "B", Decimal::fromStored(quantity()),
+                                                          Decimal::fromStored(price()), Decimal::fromStored(rate()));
+        }
+        draft.discount = discount();
+        draft.billGstPercent = Decimal::fromInt(QList<int>{0, 5, 18}[below(3)]);
+        return draft;
+    }
+
     SalesReturnDraft creditNote(std::optional<QString> returnId = {})
     {
         QList<SalesReturnLine> lines;
@@ -168,7 +191,8 @@ private:
 };
 
 enum class Operation { InvoiceSave, InvoiceEdit, InvoiceDelete, CreditNoteSave, CreditNoteEdit, CreditNoteDelete, AddItem,
-                       PurchaseSave, PurchaseEdit, PurchaseDelete,
+                       PurchaseSave, PurchaseEdit, PurchaseDelete, PurchaseDeleteFromDetail,
+                       DebitNoteSave, DebitNoteEdit, DebitNoteDelete,
                        PaymentRecord, PaymentDelete, PaymentFormSave, PaymentMove, PaymentComplete };
 
 purchases::PurchaseItemRow purchaseRow(const QString &item, const QString &name, double qty, double free, double price,
@@ -209,6 +233,7 @@ struct Prepared
     SaleBillDraft invoice;
     SalesReturnDraft note;
     purchases::PurchaseBillDraft purchase;
+    purchases::DebitNoteDraft debitNote;
     Record stored; // the row a delete is given
     QString company;
     inventory::AddItemForm item;
@@ -244,6 +269,16 @@ QCoro::Task<void> run(Prepared p)
         break;
     case Operation::PurchaseDelete:
         co_await documents::deleteDocument(documents::purchaseBillKind(), p.stored);
+        break;
+    case Operation::PurchaseDeleteFromDetail:
+        co_await purchases::deletePurchaseBill(p.stored, purchases::PurchaseDeleteFrom::Detail);
+        break;
+    case Operation::DebitNoteSave:
+    case Operation::DebitNoteEdit:
+        co_await purchases::DebitNoteSaver::save(p.debitNote);
+        break;
+    case Operation::DebitNoteDelete:
+        co_await purchases::DebitNoteSaver::deleteNote(p.stored);
         break;
     case Operation::PaymentRecord:
         co_await parties::saveLedgerPayment(p.payment, p.company, p.party);
@@ -423,6 +458,7 @@ void TestSaveAndUndo::seededPurchaseRunUndoneLeavesEveryFigure()
     RandomDocuments random(shop, seed);
     QMap<QString, purchases::PurchaseBillDraft> bills; // id -> as saved first
     QStringList invoices;
+    QStringList debitNotes;
     int numbers = 0;
 
     auto randomBill = [&](std::optional<QString> id) {
@@ -461,6 +497,20 @@ void TestSaveAndUndo::seededPurchaseRunUndoneLeavesEveryFigure()
             const QString id = bills.keys()[random.below(bills.size())];
             bills.remove(id);
             awaitOrFail(documents::deleteDocument(documents::purchaseBillKind(), f->row("purchase_bills", id)), "purchase delete");
+        } else if (pick < 78) {
+            // Debit notes: a new one, an edit (the supplier may change), a delete.
+            const QString supplier = suppliers[random.below(suppliers.size())];
+            const int which = random.below(3);
+            if (which == 0 || debitNotes.isEmpty()) {
+                debitNotes << awaitOrFail(purchases::DebitNoteSaver::save(random.debitNote(f->company, supplier)),
+                                          "debit note save").id;
+            } else if (which == 1) {
+                const QString id = debitNotes[random.below(debitNotes.size())];
+                awaitOrFail(purchases::DebitNoteSaver::save(random.debitNote(f->company, supplier, id)), "debit note edit");
+            } else {
+                const QString id = debitNotes.takeAt(random.below(debitNotes.size()));
+                awaitOrFail(purchases::DebitNoteSaver::deleteNote(f->row("purchase_returns", id)), "debit note delete");
+            }
         } else if (pick < 90 || invoices.isEmpty()) {
             invoices << awaitOrFail(SaleBillSaver::save(random.invoice(*f)), "invoice save").saleId;
         } else {
@@ -474,6 +524,8 @@ void TestSaveAndUndo::seededPurchaseRunUndoneLeavesEveryFigure()
         awaitOrFail(documents::deleteDocument(documents::purchaseBillKind(), f->row("purchase_bills", id)), "purchase delete");
     for (const QString &id : invoices)
         awaitOrFail(SaleDeleter::deleteSale(f->row("sale_bills", id)), "invoice delete");
+    for (const QString &id : debitNotes)
+        awaitOrFail(purchases::DebitNoteSaver::deleteNote(f->row("purchase_returns", id)), "debit note delete");
 
     const auto end = figures(*f);
     for (auto it = start.begin(); it != start.end(); ++it)
@@ -496,6 +548,7 @@ void TestSaveAndUndo::seededPurchaseRunUndoneLeavesEveryFigure()
                                 .arg(batch.value("batch_stock").toDouble(), 0, 'g', 17)));
     }
     QVERIFY(f->rows("purchase_bills").isEmpty());
+    QVERIFY(f->rows("purchase_returns").isEmpty());
 }
 
 void TestSaveAndUndo::failureAtEachStepLeavesNothing_data()
@@ -511,6 +564,10 @@ void TestSaveAndUndo::failureAtEachStepLeavesNothing_data()
     QTest::newRow("purchase save") << int(Operation::PurchaseSave);
     QTest::newRow("purchase edit to another supplier") << int(Operation::PurchaseEdit);
     QTest::newRow("purchase delete") << int(Operation::PurchaseDelete);
+    QTest::newRow("purchase delete from its detail") << int(Operation::PurchaseDeleteFromDetail);
+    QTest::newRow("debit note save") << int(Operation::DebitNoteSave);
+    QTest::newRow("debit note edit to another supplier") << int(Operation::DebitNoteEdit);
+    QTest::newRow("debit note delete") << int(Operation::DebitNoteDelete);
     QTest::newRow("ledger payment record") << int(Operation::PaymentRecord);
     QTest::newRow("ledger payment delete") << int(Operation::PaymentDelete);
     QTest::newRow("payment form save") << int(Operation::PaymentFormSave);
@@ -552,10 +609,26 @@ void TestSaveAndUndo::failureAtEachStepLeavesNothing()
     p.purchase = purchaseDraft(f->company, anil, {purchaseRow({}, "Gauze", 4, 1, 7.5, 12), purchaseRow(soap, "Soap", 10, 0, 3.333),
                                                   purchaseRow(syrup, "Syrup", 2.5, 0, 40, 5)});
     p.purchase.discount = Money::fromRupees(3);
-    if (p.operation == Operation::PurchaseEdit || p.operation == Operation::PurchaseDelete) {
+    if (p.operation == Operation::PurchaseEdit || p.operation == Operation::PurchaseDelete
+        || p.operation == Operation::PurchaseDeleteFromDetail) {
         const QString id = awaitOrFail(purchases::PurchaseBillSaver::save(p.purchase), "purchase save").purchaseId;
         p.purchase = purchaseDraft(f->company, bina, {purchaseRow(syrup, "Syrup", 1, 1, 30), purchaseRow({}, "Lint", 2, 0, 5)}, id);
         p.stored = f->row("purchase_bills", id);
+    }
+    p.debitNote.companyId = f->company;
+    p.debitNote.supplier = purchases::DebitNoteSupplier{anil, "Anil"};
+    p.debitNote.returnNumber = "DR-7";
+    p.debitNote.returnDate = QDateTime(QDate(2026, 3, 9), QTime(11, 0));
+    p.debitNote.discount = Money::fromRupees(2);
+    p.debitNote.billGstPercent = Decimal::fromInt(5);
+    p.debitNote.lines = {purchases::DebitNoteLine::make(syrup, "Syrup", b1, "B1", Decimal::fromStored(12.5), Decimal::fromStored(8.125), Decimal::fromStored(12)),
+                         purchases::DebitNoteLine::make(soap, "Soap", std::nullopt, "-", Decimal::fromStored(3), Decimal::fromStored(9.99), Decimal::fromStored(0))};
+    if (p.operation == Operation::DebitNoteEdit || p.operation == Operation::DebitNoteDelete) {
+        const QString id = awaitOrFail(purchases::DebitNoteSaver::save(p.debitNote), "debit note save").id;
+        p.debitNote.returnId = id;
+        p.debitNote.supplier = purchases::DebitNoteSupplier{bina, "Bina"};
+        p.debitNote.lines = {purchases::DebitNoteLine::make(syrup, "Syrup", b2, "B2", Decimal::fromStored(4), Decimal::fromStored(3), Decimal::fromStored(0))};
+        p.stored = f->row("purchase_returns", id);
     }
     p.party = f->row("parties", anil);
     p.payment.moneyIn = false;

@@ -1,0 +1,24 @@
+#include "features/purchases/common/purchase_texts.h"
+
+#include "core/number_format.h"
+#include "core/records/record_fields.h"
+
+namespace sorvik::purchases {
+
+QString purchaseSupplierName(const backend::Record &bill)
+{
+    const QString name = records::embeddedText(bill, QStringLiteral("parties"), QStringLiteral("party_name"));
+    return name.isEmpty() ? QStringLiteral("Walk-in Supplier") : name;
+}
+
+QString purchaseAmountText(const QJsonValue &value)
+{
+    // Painted in the list: a damaged cell shows 0.00 rather than ending the paint.
+    try {
+        return QStringLiteral("₹") + fmt::grouped(Money::tryFromStored(records::numberOf(value)).value_or(Money()));
+    } catch (const records::RecordValueError &) {
+        return QStringLiteral("₹") + fmt::grouped(Money());
+    }
+}
+
+} // namespace sorvik::purchases

@@ -1,0 +1,108 @@
+#include "features/purchases/detail/purchase_detail_data.h"
+
+#include "backend/backend_client.h"
+#include "core/business_category.h"
+#include "core/records/record_fields.h"
+#include "features/purchases/common/purchase_texts.h"
+
+#include <QDate>
+
+namespace sorvik::purchases {
+
+namespace {
+
+QString shownOrDash(const QString &text)
+{
+    return text.trimmed().isEmpty() ? QStringLiteral("-") : text;
+}
+
+bool isClothing(const QString &category)
+{
+    return category == QLatin1String("Clothing");
+}
+
+} // namespace
+
+QCoro::Task<PurchaseDetailLines> fetchPurchaseDetailLines(QString billId)
+{
+    auto readTask = backend::backend()
+                        .from(QStringLiteral("purchase_bill_items"))
+                        .select(QStringLiteral("*, items(name, sku, size, hsn_code)"))
+                        .eq(QStringLiteral("purchase_bill_id"), billId)
+                        .order(QStringLiteral("created_at"), true)
+                        .execute();
+    const backend::Records rows = co_await readTask;
+    PurchaseDetailLines lines;
+    lines.reserve(rows.size());
+    for (const backend::Record &row : rows) {
+        PurchaseDetailLine shown;
+        shown.line = records::PurchaseLine::fromRecord(row);
+        const QJsonObject item = row.value(QStringLiteral("items")).toObject();
+        if (!item.isEmpty()) {
+            shown.itemName = shownOrDash(records::textOf(item.value(QStringLiteral("name"))));
+            shown.sku = shownOrDash(records::textOf(item.value(QStringLiteral("sku"))));
+            shown.size = shownOrDash(records::textOf(item.value(QStringLiteral("size"))));
+            shown.hsn = shownOrDash(records::textOf(item.value(QStringLiteral("hsn_code"))));
+        }
+        lines.append(shown);
+    }
+    co_return lines;
+}
+
+QCoro::Task<std::optional<backend::Record>> fetchStoredPurchaseBill(QString billId)
+{
+    auto readTask = backend::backend()
+                        .from(QStringLiteral("purchase_bills"))
+                        .select(QStringLiteral("*, parties(party_name)"))
+                        .eq(QStringLiteral("id"), billId)
+                        .maybeSingle();
+    co_return co_await readTask;
+}
+
+QString purchaseDetailDate(const backend::Record &bill)
+{
+    return records::datePart(bill.value(QStringLiteral("bill_date")));
+}
+
+pdf::PurchaseBillPdfRequest purchaseDetailPdf(const backend::Record &bill, const PurchaseDetailLines &lines,
+                                              const QString &businessCategory)
+{
+    const records::PurchaseBill stored = records::PurchaseBill::fromRecord(bill);
+    pdf::PurchaseBillPdfRequest request;
+    const QDate day = QDate::fromString(stored.billDate.left(10), Qt::ISODate);
+    request.dateText = day.isValid() ? day.toString(QStringLiteral("dd/MM/")) + QString::number(day.year())
+                                     : stored.billDate.section(QLatin1Char('T'), 0, 0);
+    const bool clothing = isClothing(businessCategory);
+    request.headers = clothing ? QStringList{QStringLiteral("Item"), QStringLiteral("SKU"), QStringLiteral("Size"),
+                                             QStringLiteral("Qty"), QStringLiteral("Free"), QStringLiteral("Price"),
+                                             QStringLiteral("Tax %"), QStringLiteral("Total")}
+                               : QStringList{QStringLiteral("Item"), QStringLiteral("HSN/SAC"), QStringLiteral("Batch"),
+                                             QStringLiteral("Qty"), QStringLiteral("Free"), QStringLiteral("Price"),
+                                             QStringLiteral("Tax %"), QStringLiteral("Total")};
+    Money linesTotal;
+    for (const PurchaseDetailLine &shown : lines) {
+        const records::PurchaseLine &line = shown.line;
+        linesTotal += line.totalPrice;
+        pdf::PdfRow row;
+        row << shown.itemName;
+        if (clothing)
+            row << shown.sku << shown.size;
+        else
+            row << shown.hsn << shownOrDash(line.batchNo.value_or(QString()));
+        row << pdf::PdfCell::number(line.quantity) << pdf::PdfCell::number(line.freeQuantity)
+            << pdf::PdfCell::rupees(line.purchasePrice) << pdf::PdfCell::shortPercent(line.taxRate)
+            << pdf::PdfCell::rupees(line.totalPrice);
+        request.rows.append(row);
+    }
+    request.titleText = QStringLiteral("PURCHASE BILL #") + stored.billNumber;
+    request.partyId = stored.partyId.value_or(QString());
+    request.supplierName = purchaseSupplierName(bill);
+    // Every printed column adds up: the lines make the subtotal.
+    request.subtotal = linesTotal;
+    request.discount = stored.discountAmount;
+    request.tax = stored.taxAmount;
+    request.totalDue = stored.totalAmount;
+    return request;
+}
+
+} // namespace sorvik::purchases

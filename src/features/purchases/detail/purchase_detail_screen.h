@@ -1,0 +1,61 @@
+#pragma once
+
+#include "backend/query.h"
+#include "features/purchases/detail/purchase_detail_data.h"
+
+#include <QWidget>
+
+#include <QCoro/QCoroTask>
+
+class QLabel;
+class QListView;
+class QStackedWidget;
+class QStandardItemModel;
+class QToolButton;
+
+namespace sorvik::purchases {
+
+// One purchase bill with its lines, and three actions on it: edit it in
+// the bill editor (then the stored bill is read again and only that is
+// shown), export it as a PDF, and delete it with its batches, the items
+// nothing else names, the stock and the supplier's balance. Closes with
+// true after a delete.
+class PurchaseDetailScreen : public QWidget
+{
+    Q_OBJECT
+public:
+    // `purchase`: a `purchase_bills` row with `parties(party_name)`.
+    explicit PurchaseDetailScreen(backend::Record purchase, QWidget *parent = nullptr);
+
+    const backend::Record &purchase() const { return m_purchase; }
+    const PurchaseDetailLines &lines() const { return m_lines; }
+    bool loading() const { return m_loading; }
+
+    // The screen's actions, public for tests that drive them.
+    QCoro::Task<void> fetchItems();
+    QCoro::Task<void> editBill();
+    QCoro::Task<void> deletePurchase();
+    QCoro::Task<void> generatePdf();
+
+Q_SIGNALS:
+    void itemsFetched();
+
+private:
+    void showPurchase();
+    void showLines();
+
+    backend::Record m_purchase;
+    PurchaseDetailLines m_lines;
+    bool m_loading = true;
+
+    QLabel *m_title = nullptr;
+    QLabel *m_supplier = nullptr;
+    QLabel *m_total = nullptr;
+    QLabel *m_date = nullptr;
+    QToolButton *m_pdf = nullptr;
+    QStackedWidget *m_body = nullptr;
+    QListView *m_list = nullptr;
+    QStandardItemModel *m_lineRows = nullptr;
+};
+
+} // namespace sorvik::purchases

@@ -1,0 +1,64 @@
+#pragma once
+
+#include "backend/query.h"
+#include "core/money.h"
+#include "features/purchases/common/purchase_texts.h"
+
+#include <QDate>
+#include <QJsonArray>
+#include <QString>
+
+#include <optional>
+
+#include <QCoro/QCoroTask>
+
+// What the purchase list computes without a window: the period's bounds, a
+// window of bills of a period and search, their count and total from the
+// backend's aggregates, and the texts of a row.
+namespace sorvik::purchases {
+
+struct PurchasePeriodBounds
+{
+    std::optional<QString> start; // "YYYY-MM-DDT00:00:00.000"
+    std::optional<QString> end;   // the last millisecond of the period's last day
+};
+
+// No bounds for "All Time"; the end covers the whole last day.
+PurchasePeriodBounds purchasePeriodBounds(const QString &period, QDate today);
+
+// The company's bills of a period whose bill number or supplier name
+// contains the search, ignoring case (untrimmed; empty keeps every bill).
+struct PurchaseFilter
+{
+    QString companyId;
+    PurchasePeriodBounds bounds;
+    QString search;
+    QJsonArray partyIds; // the company's parties whose name contains the search
+};
+
+// A search first reads the ids of the parties it names. Throws BackendError.
+QCoro::Task<PurchaseFilter> purchaseFilterFor(QString companyId, QString period, QDate today, QString search);
+
+// The list reads a window of rows at a time, never the whole history.
+inline constexpr int kPurchaseFirstPage = 50;
+inline constexpr int kPurchaseNextPage = 100;
+
+// Rows from..from+count-1 of the filter's bills, newest bill date first (a
+// bill without a date last), the supplier's name embedded. Throws BackendError.
+QCoro::Task<backend::Records> fetchPurchasePage(PurchaseFilter filter, int from, int count);
+
+struct PurchaseSummary
+{
+    qint64 count = 0;
+    Money total;
+};
+// How many bills the filter keeps and their total. Throws BackendError.
+QCoro::Task<PurchaseSummary> fetchPurchaseSummary(PurchaseFilter filter);
+
+// "1 bill", "2 bills".
+QString billCountText(qint64 count);
+
+// "Bill: " and the number (or "N/A"), a dot, and the bill date.
+QString purchaseBillLine(const backend::Record &bill);
+
+} // namespace sorvik::purchases

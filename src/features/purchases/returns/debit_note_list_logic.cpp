@@ -1,0 +1,98 @@
+#include "features/purchases/returns/debit_note_list_logic.h"
+
+#include "backend/backend_client.h"
+#include "core/records/record_fields.h"
+
+namespace sorvik::purchases {
+
+namespace {
+
+backend::Query debitNoteQuery(const DebitNoteFilter &filter, const QString &columns)
+{
+    backend::Query query = backend::backend().from(QStringLiteral("purchase_returns"));
+    query.select(columns).eq(QStringLiteral("company_id"), filter.companyId);
+    if (filter.month) {
+        // The stored date's text ("2025-03-07T..." or "2025-03-07 ..."):
+        // its month in any year, which a range of dates could not say.
+        query.like(QStringLiteral("return_date"),
+                   QStringLiteral("____-%1-%").arg(*filter.month, 2, 10, QLatin1Char('0')));
+    }
+    if (!filter.search.isEmpty()) {
+        backend::Filter byNumber;
+        byNumber.column = QStringLiteral("return_number");
+        byNumber.op = backend::FilterOp::ILike;
+        byNumber.value = backend::containsPattern(filter.search);
+        QList<backend::Filter> either{byNumber};
+        if (!filter.partyIds.isEmpty()) {
+            backend::Filter byParty;
+            byParty.column = QStringLiteral("party_id");
+            byParty.op = backend::FilterOp::In;
+            byParty.value = filter.partyIds;
+            either.append(byParty);
+        }
+        query.anyOf(either);
+    }
+    return query;
+}
+
+} // namespace
+
+QCoro::Task<DebitNoteFilter> debitNoteFilterFor(QString companyId, QString search, std::optional<int> month)
+{
+    DebitNoteFilter filter{companyId, search, {}, month};
+    if (search.isEmpty())
+        co_return filter;
+    auto partiesTask = backend::backend()
+                           .from(QStringLiteral("parties"))
+                           .select(QStringLiteral("id"))
+                           .eq(QStringLiteral("company_id"), companyId)
+                           .ilike(QStringLiteral("party_name"), backend::containsPattern(search))
+                           .execute();
+    const backend::Records parties = co_await partiesTask;
+    for (const backend::Record &party : parties)
+        filter.partyIds.append(party.value(QStringLiteral("id")));
+    co_return filter;
+}
+
+QCoro::Task<backend::Records> fetchDebitNotePage(DebitNoteFilter filter, int from, int count)
+{
+    backend::Query query = debitNoteQuery(filter, QStringLiteral("*, parties(party_name)"));
+    query.order(QStringLiteral("return_date"), false, false).range(from, from + count - 1);
+    auto queryTask = query.execute();
+    co_return co_await queryTask;
+}
+
+QCoro::Task<DebitNoteSummary> fetchDebitNoteSummary(DebitNoteFilter filter)
+{
+    auto queryTask = debitNoteQuery(filter, QStringLiteral("count(), total_amount.sum()")).single();
+    const backend::Record row = co_await queryTask;
+    DebitNoteSummary summary;
+    summary.count = row.value(QStringLiteral("count")).toInteger();
+    const QJsonValue sum = row.value(QStringLiteral("sum"));
+    if (!sum.isNull() && !sum.isUndefined())
+        summary.total = Money::tryFromStored(records::numberOf(sum)).value_or(Money());
+    co_return summary;
+}
+
+QString debitNoteCountText(qint64 count)
+{
+    return QString::number(count) + QStringLiteral(" debit note(s)");
+}
+
+QStringList debitNoteMonthLabels()
+{
+    return {QStringLiteral("All"), QStringLiteral("Jan"), QStringLiteral("Feb"), QStringLiteral("Mar"),
+            QStringLiteral("Apr"), QStringLiteral("May"), QStringLiteral("Jun"), QStringLiteral("Jul"),
+            QStringLiteral("Aug"), QStringLiteral("Sep"), QStringLiteral("Oct"), QStringLiteral("Nov"),
+            QStringLiteral("Dec")};
+}
+
+QString debitNoteSubtitle(const backend::Record &note)
+{
+    QString party = records::embeddedText(note, QStringLiteral("parties"), QStringLiteral("party_name"));
+    if (party.isEmpty())
+        party = QStringLiteral("-");
+    return party + QStringLiteral(" · ") + records::datePart(note.value(QStringLiteral("return_date")));
+}
+
+} // namespace sorvik::purchases

@@ -1,0 +1,52 @@
+#pragma once
+
+#include "backend/query.h"
+#include "core/money.h"
+
+#include <QJsonArray>
+#include <QString>
+#include <QStringList>
+
+#include <optional>
+
+#include <QCoro/QCoroTask>
+
+// The debit-note list without a window: its filter (search and month,
+// applied by the backend), a window of notes, their count and total.
+namespace sorvik::purchases {
+
+struct DebitNoteFilter
+{
+    QString companyId;
+    QString search;          // in the number or the supplier's name, ignoring case
+    QJsonArray partyIds;     // the company's parties whose name contains the search
+    std::optional<int> month; // 1..12: that month of any year; notes without a date drop out
+};
+
+// A search first reads the ids of the parties it names. Throws BackendError.
+QCoro::Task<DebitNoteFilter> debitNoteFilterFor(QString companyId, QString search, std::optional<int> month);
+
+inline constexpr int kDebitNoteFirstPage = 50;
+inline constexpr int kDebitNoteNextPage = 100;
+
+// Notes from..from+count-1, newest return date first (undated last), the
+// supplier's name embedded. Throws BackendError.
+QCoro::Task<backend::Records> fetchDebitNotePage(DebitNoteFilter filter, int from, int count);
+
+struct DebitNoteSummary
+{
+    qint64 count = 0;
+    Money total;
+};
+QCoro::Task<DebitNoteSummary> fetchDebitNoteSummary(DebitNoteFilter filter);
+
+// "3 debit note(s)".
+QString debitNoteCountText(qint64 count);
+
+// "All", then "Jan" .. "Dec".
+QStringList debitNoteMonthLabels();
+
+// The row's second line: the supplier (or "-"), " · ", the return date.
+QString debitNoteSubtitle(const backend::Record &note);
+
+} // namespace sorvik::purchases
