@@ -7,8 +7,8 @@
 #include "features/purchases/import/ai_reply_rows.h"
 #include "features/purchases/import/import_purchase_screen.h"
 #include "features/purchases/import/purchase_sheet_rows.h"
+#include "features/purchases/list/purchase_list_screen.h"
 #include "features/purchases/purchases_routes.h"
-#include "features/placeholders/purchase_list_screen.h"
 #include "shared/desktop/navigator.h"
 #include "shared/desktop/snack_bar.h"
 #include "shared/platform/ai_service_client_desktop.h"
@@ -891,9 +891,9 @@ void TestPurchaseImport::purchaseListOpensImport()
     QMainWindow window;
     Navigator nav(&window);
     registerPurchasesRoutes(nav.routes());
-    auto *list = new PurchaseListScreen;
+    auto *list = new purchases::PurchaseListScreen;
     nav.pushAndRemoveAll(list);
-    QTest::mouseClick(list->findChild<QPushButton *>("importBillButton"), Qt::LeftButton);
+    QTest::mouseClick(list->findChild<QToolButton *>("importBillButton"), Qt::LeftButton);
     QVERIFY(qobject_cast<ImportPurchaseScreen *>(nav.topScreen()));
     QCOMPARE(nav.screenCount(), 2);
 }

@@ -22,8 +22,8 @@ using sorvik::test::shownReport;
 
 namespace {
 
-const QDate kMarch1(2026, 3, 1);
-const QDate kMarch31(2026, 3, 31);
+const QDate kMoneyMarch1(2026, 3, 1);
+const QDate kMoneyMarch31(2026, 3, 31);
 using Rows = QList<QStringList>;
 
 } // namespace
@@ -106,7 +106,7 @@ void TestStockAndMoneyReports::lowStockListsFiveAndBelow()
                                       std::pair{"Owed", -2.0}, std::pair{"Almost Six", 5.9}})
         env.stockedItem(QString::fromLatin1(name), QString(), stock, 1.0);
     const ReportDefinition report = lowStockReport();
-    const auto shown = shownReport(report, env.period(kMarch1, kMarch31));
+    const auto shown = shownReport(report, env.period(kMoneyMarch1, kMoneyMarch31));
     QCOMPARE(shown.rows, (Rows{{"Almost Six", "5", "Low"},
                                {"Five", "5", "Low"},
                                {"Nil", "0", "Out of Stock"},
@@ -125,7 +125,7 @@ void TestStockAndMoneyReports::categoriesSumExactStocks()
     env.update(QStringLiteral("items"), env.stockedItem(QStringLiteral("Empty"), QStringLiteral("x"), 4, 0.5),
                {{"category", QString()}});
     for (const char *name : {"Stock summary By Item Category", "Sale/Purchase By Item Category"}) {
-        const auto shown = shownReport(*findReport(QString::fromLatin1(name)), env.period(kMarch1, kMarch31));
+        const auto shown = shownReport(*findReport(QString::fromLatin1(name)), env.period(kMoneyMarch1, kMoneyMarch31));
         // No category and an empty one are the same "Uncategorized".
         QCOMPARE(shown.rows, (Rows{{"Uncategorized", "3", "7", "₹5.00"}, {"Fruit", "2", "6.1", "₹367.00"}}));
         QCOMPARE(shown.total, QString("₹372.00"));
@@ -141,7 +141,7 @@ void TestStockAndMoneyReports::batchesAndClothingVariations()
     env.batch(syrup, QString(), 2.5);
     env.batch(shirt, QStringLiteral("RED"), 4);
     env.batch(shirt, QStringLiteral("BLUE"), 1);
-    const ReportPeriod period = env.period(kMarch1, kMarch31);
+    const ReportPeriod period = env.period(kMoneyMarch1, kMoneyMarch31);
 
     const ReportDefinition general = batchReport(QStringLiteral("Item Batch Report"), QStringLiteral("General"));
     auto batches = shownReport(general, period);
@@ -184,7 +184,7 @@ void TestStockAndMoneyReports::dayBookCountsMoneyThatMoved()
 
     for (const char *name : {"Day Book", "All Transactions"}) {
         const ReportDefinition report = *findReport(QString::fromLatin1(name));
-        const auto shown = shownReport(report, env.period(kMarch1, kMarch31));
+        const auto shown = shownReport(report, env.period(kMoneyMarch1, kMoneyMarch31));
         QCOMPARE(shown.rows, (Rows{{"2026-03-06", "Expense", "Rent", "-", "₹50.00"},
                                    {"2026-03-05", "Purchase", "PB-1", "-", "₹300.00"},
                                    {"2026-03-04", "Payment In", "-", "₹200.00", "-"},
@@ -196,7 +196,7 @@ void TestStockAndMoneyReports::dayBookCountsMoneyThatMoved()
 
     // Money in green, money out red.
     const ReportDefinition dayBook = dayBookReport(QStringLiteral("Day Book"));
-    const ReportResult result = await(runReport(dayBook, env.period(kMarch1, kMarch31)));
+    const ReportResult result = await(runReport(dayBook, env.period(kMoneyMarch1, kMoneyMarch31)));
     ReportRowsModel model;
     model.show(dayBook.columns, result.rows);
     QCOMPARE(model.data(model.index(2, 3), Qt::ForegroundRole).value<QBrush>().color(), theme::success);
@@ -210,7 +210,7 @@ void TestStockAndMoneyReports::dayBookCountsMoneyThatMoved()
     env.fundEntry(QStringLiteral("2026-03-08T10:00:00.000"), QStringLiteral("bank"), QStringLiteral("out"), 30);
     env.payment(kiran, QStringLiteral("2026-03-09T10:00:00.000"), QStringLiteral("Payment Out"), 120, QStringLiteral("Part paid"));
     env.purchase(QStringLiteral("PB-2"), QStringLiteral("2026-03-10"), 15);
-    const auto more = shownReport(dayBook, env.period(kMarch1, kMarch31));
+    const auto more = shownReport(dayBook, env.period(kMoneyMarch1, kMoneyMarch31));
     QCOMPARE(more.rows.mid(0, 4), (Rows{{"2026-03-10", "Purchase", "PB-2", "-", "₹15.00"},
                                         {"2026-03-09", "Payment Out", "Part paid", "-", "₹120.00"},
                                         {"2026-03-08", "Bank Entry", "-", "-", "₹30.00"},
@@ -222,7 +222,7 @@ void TestStockAndMoneyReports::cashflowAlwaysShowsItsThreeRows()
 {
     ReportsFixture env;
     const ReportDefinition report = cashflowReport();
-    const auto empty = shownReport(report, env.period(kMarch1, kMarch31));
+    const auto empty = shownReport(report, env.period(kMoneyMarch1, kMoneyMarch31));
     QCOMPARE(empty.rows, (Rows{{"Total Cash Received (Payments In)", "₹0.00"},
                                {"Less: Supplier Payments (Payments Out)", "-₹0.00"},
                                {"Less: Business Expenses", "-₹0.00"}}));
@@ -233,7 +233,7 @@ void TestStockAndMoneyReports::cashflowAlwaysShowsItsThreeRows()
     env.payment(asha, QStringLiteral("2026-03-04T10:00:00.000"), QStringLiteral("Payment In"), 200.5);
     env.payment(asha, QStringLiteral("2026-03-05T10:00:00.000"), QStringLiteral("Payment Out"), 80, {}, QStringLiteral("UPI"));
     env.expense(QStringLiteral("2026-03-06T09:00:00.000"), QStringLiteral("Rent"), 150);
-    const auto shown = shownReport(report, env.period(kMarch1, kMarch31));
+    const auto shown = shownReport(report, env.period(kMoneyMarch1, kMoneyMarch31));
     QCOMPARE(shown.rows, (Rows{{"Total Cash Received (Payments In)", "₹200.50"},
                                {"Less: Supplier Payments (Payments Out)", "-₹80.00"},
                                {"Less: Business Expenses", "-₹150.00"}}));
@@ -250,7 +250,7 @@ void TestStockAndMoneyReports::bankStatementRunsOldestToNewestShownNewestFirst()
     env.fundEntry(QStringLiteral("2026-03-03T10:00:00.000"), QStringLiteral("cash"), QStringLiteral("in"), 40,
                   QStringLiteral("party_payment"), QStringLiteral("Party: Cash Buyer"));
     const ReportDefinition report = bankStatementReport();
-    const auto shown = shownReport(report, env.period(kMarch1, kMarch31));
+    const auto shown = shownReport(report, env.period(kMoneyMarch1, kMoneyMarch31));
     QCOMPARE(shown.rows, (Rows{{"2026-03-05", "Expense: Rent", "-", "₹30.00", "₹70.00"},
                                {"2026-03-02", "Party: Asha", "₹100.00", "-", "₹100.00"}}));
     QCOMPARE(shown.total, QString("₹70.00"));
@@ -259,7 +259,7 @@ void TestStockAndMoneyReports::bankStatementRunsOldestToNewestShownNewestFirst()
     // A manual bank entry counts, under its note.
     env.fundEntry(QStringLiteral("2026-03-06T10:00:00.000"), QStringLiteral("bank"), QStringLiteral("in"), 5, {}, {},
                   QStringLiteral("Interest"));
-    const auto withManual = shownReport(report, env.period(kMarch1, kMarch31));
+    const auto withManual = shownReport(report, env.period(kMoneyMarch1, kMoneyMarch31));
     QCOMPARE(withManual.rows.first(), (QStringList{"2026-03-06", "Interest", "₹5.00", "-", "₹75.00"}));
     QCOMPARE(withManual.total, QString("₹75.00"));
 }
@@ -271,7 +271,7 @@ void TestStockAndMoneyReports::bankBalanceCarriesAcrossWindows()
     for (int i = 0; i < count; ++i)
         env.fundEntry(QDateTime(QDate(2026, 3, 1 + i % 28), QTime(8, 0).addSecs(i * 60)).toString(Qt::ISODateWithMs),
                       QStringLiteral("bank"), i % 3 == 0 ? QStringLiteral("out") : QStringLiteral("in"), 1 + i % 7);
-    const ReportResult result = await(runReport(bankStatementReport(), env.period(kMarch1, kMarch31)));
+    const ReportResult result = await(runReport(bankStatementReport(), env.period(kMoneyMarch1, kMoneyMarch31)));
     QCOMPARE(result.rows.size(), count);
     QCOMPARE(std::get<Money>(result.rows.first().cells.at(4)), std::get<Money>(result.total));
     // Each row's balance is the next older one's plus its own movement; the
@@ -295,14 +295,14 @@ void TestStockAndMoneyReports::expensesListedAndByCategory()
     env.expense(QStringLiteral("2026-03-08T09:00:00.000"), QStringLiteral("Rent"), 0.25);
     env.expense(QStringLiteral("2026-04-01T09:00:00.000"), QStringLiteral("Rent"), 1000);
     for (const char *name : {"Expense Transaction Report", "Expense Item Report"}) {
-        const auto shown = shownReport(*findReport(QString::fromLatin1(name)), env.period(kMarch1, kMarch31));
+        const auto shown = shownReport(*findReport(QString::fromLatin1(name)), env.period(kMoneyMarch1, kMoneyMarch31));
         QCOMPARE(shown.rows, (Rows{{"2026-03-08", "Rent", "-", "₹0.25"},
                                    {"2026-03-07", "General", "-", "₹20.00"},
                                    {"2026-03-06", "Rent", "March rent", "₹50.00"}}));
         QCOMPARE(shown.total, QString("₹70.25"));
     }
     const ReportDefinition categories = expenseCategoryReport();
-    const auto shown = shownReport(categories, env.period(kMarch1, kMarch31));
+    const auto shown = shownReport(categories, env.period(kMoneyMarch1, kMoneyMarch31));
     QCOMPARE(shown.rows, (Rows{{"Uncategorized", "₹20.00"}, {"Rent", "₹50.25"}}));
     QCOMPARE(shown.total, QString("₹70.25"));
     QCOMPARE(categories.totalLabel, QString("TOTAL EXPENSES"));
@@ -324,14 +324,14 @@ void TestStockAndMoneyReports::billProfitFromTheBatchesSold()
     env.batchLine(outside, rice, dearBatch, 9, 0, 10);
 
     const ReportDefinition report = billWiseProfitReport();
-    const auto shown = shownReport(report, env.period(kMarch1, kMarch31));
+    const auto shown = shownReport(report, env.period(kMoneyMarch1, kMoneyMarch31));
     QCOMPARE(shown.rows, (Rows{{"2026-03-04", "INV-2", "Sale", "₹400.00", "₹250.00", "₹150.00"},
                                {"2026-03-03", "PB-1", "Purchase", "-", "₹800.00", "-"},
                                {"2026-03-02", "INV-1", "Sale", "₹900.00", "₹750.00", "₹150.00"}}));
     // The sales' profit; the purchase is shown, not taken off again.
     QCOMPARE(shown.total, QString("₹300.00"));
     QCOMPARE(report.totalLabel, QString("NET PROFIT"));
-    QCOMPARE(await(costOfGoodsSold(env.period(kMarch1, kMarch31))), Money::fromRupees(1000));
+    QCOMPARE(await(costOfGoodsSold(env.period(kMoneyMarch1, kMoneyMarch31))), Money::fromRupees(1000));
 }
 
 void TestStockAndMoneyReports::itemProfitCountsEverySale()
@@ -347,7 +347,7 @@ void TestStockAndMoneyReports::itemProfitCountsEverySale()
     env.saleLine(march, oil, 1, 500);
     const ReportDefinition report = itemWiseProfitReport();
     // Sales of every date count, whatever the range.
-    const auto shown = shownReport(report, env.period(kMarch1, QDate(2026, 3, 1)));
+    const auto shown = shownReport(report, env.period(kMoneyMarch1, QDate(2026, 3, 1)));
     QCOMPARE(shown.rows, (Rows{{"Oil", "1", "₹500.00", "₹300.00", "₹200.00"},
                                {"Rice", "2", "₹400.00", "₹240.00", "₹160.00"}}));
     QCOMPARE(shown.total, QString("₹360.00"));

@@ -7,7 +7,6 @@
 #include "features/parties/party_ledger_screen.h"
 #include "features/payments/payments_list_screen.h"
 #include "features/payments/record_payment_screen.h"
-#include "features/placeholders/placeholder_screen.h"
 #include "features/purchases/detail/purchase_detail_screen.h"
 #include "features/sales/invoice/sale_detail_screen.h"
 #include "support/company_fixture.h"
@@ -37,8 +36,6 @@ class TestRouteTable : public QObject
     Q_OBJECT
 private slots:
     void everyEntryResolvesToARegisteredRoute();
-    void comingScreensOpenWithTheirArgument_data();
-    void comingScreensOpenWithTheirArgument();
     void recordsReachTheirScreens();
 };
 
@@ -71,36 +68,6 @@ void TestRouteTable::everyEntryResolvesToARegisteredRoute()
                                  routes::kPartyLedger, routes::kLogin, routes::kResetPassword, routes::kHome,
                                  routes::kPinLogin, routes::kCompanySelection})
         QVERIFY2(table.contains(route), qPrintable(route));
-}
-
-void TestRouteTable::comingScreensOpenWithTheirArgument_data()
-{
-    QTest::addColumn<QString>("route");
-    QTest::addColumn<QVariant>("argument");
-    QTest::addColumn<QString>("screen");
-    QTest::addColumn<QString>("title");
-    QTest::newRow("purchase detail") << routes::kPurchaseDetail
-                                     << QVariant(QJsonObject{{"id", "p-1"}, {"bill_number", "P-17"}})
-                                     << "PurchaseDetailScreen" << "Bill #P-17";
-    QTest::newRow("new payment") << routes::kRecordPayment << QVariant() << "RecordPaymentScreen" << "Record Payment";
-    QTest::newRow("payment edit") << routes::kRecordPayment << QVariant(QStringLiteral("pay-1"))
-                                  << "RecordPaymentScreen" << "Edit Payment";
-    QTest::newRow("payment log") << routes::kPaymentsList << QVariant() << "PaymentsListScreen" << "Payment History";
-    QTest::newRow("pending payments") << routes::kPaymentsList << QVariant(true) << "PaymentsListScreen"
-                                      << "Pending Payments";
-}
-
-void TestRouteTable::comingScreensOpenWithTheirArgument()
-{
-    QFETCH(QString, route);
-    QFETCH(QVariant, argument);
-    QFETCH(QString, screen);
-    QFETCH(QString, title);
-    std::unique_ptr<QWidget> built(appRoutes().build(route, argument));
-    auto *placeholder = dynamic_cast<PlaceholderScreen *>(built.get());
-    QVERIFY(placeholder);
-    QCOMPARE(placeholder->objectName(), screen);
-    QCOMPARE(placeholder->title(), title);
 }
 
 // The detail and ledger routes hand the stored row to today's screens.

@@ -186,13 +186,13 @@ QWidget *ImportPurchaseScreen::buildChoices()
     const QList<Way> ways{
         {"importDocumentCard", QStringLiteral("PDF or Image File"),
             QStringLiteral("Upload a PDF invoice or Image \u2014 AI will perfectly extract line items."),
-            QStringLiteral("GEN-AI"), QStringLiteral("\U0001F4C4"), true, &ImportPurchaseScreen::importDocument},
+            QStringLiteral("GEN-AI"), QStringLiteral("PDF"), true, &ImportPurchaseScreen::importDocument},
         {"importPhotoCard", QStringLiteral("Take a Photo"),
             QStringLiteral("Capture a photo of a bill with your camera."), QStringLiteral("GEN-AI"),
-            QStringLiteral("\U0001F4F7"), true, &ImportPurchaseScreen::importFromCamera},
+            QStringLiteral("CAM"), true, &ImportPurchaseScreen::importFromCamera},
         {"importExcelCard", QStringLiteral("Excel File (.xlsx)"),
             QStringLiteral("Import from a structured Excel sheet."), QStringLiteral("STRUCTURED"),
-            QStringLiteral("\U0001F4CA"), false, &ImportPurchaseScreen::importFromExcel},
+            QStringLiteral("XLSX"), false, &ImportPurchaseScreen::importFromExcel},
     };
     for (const Way &way : ways) {
         QWidget *card = buildImportCard(QString::fromLatin1(way.name), way.title, way.description, way.badge,
@@ -207,7 +207,7 @@ QWidget *ImportPurchaseScreen::buildChoices()
     }
 
     auto *note = new QLabel(
-        QStringLiteral("\u2728 Powered by AI. Works seamlessly with both PDF and Image receipts!"), page);
+        QStringLiteral("Powered by AI. Works seamlessly with both PDF and Image receipts!"), page);
     note->setObjectName(QStringLiteral("importAiNote"));
     note->setWordWrap(true);
     theme::setRole(note, "importAiNote");
