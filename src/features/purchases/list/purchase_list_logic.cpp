@@ -1,6 +1,7 @@
 #include "features/purchases/list/purchase_list_logic.h"
 
 #include "backend/backend_client.h"
+#include "core/documents/document_list_reads.h"
 #include "core/period_presets.h"
 #include "core/records/record_fields.h"
 
@@ -24,21 +25,7 @@ backend::Query purchaseQuery(const PurchaseFilter &filter, const QString &column
         query.gte(QStringLiteral("bill_date"), *filter.bounds.start);
     if (filter.bounds.end)
         query.lte(QStringLiteral("bill_date"), *filter.bounds.end);
-    if (!filter.search.isEmpty()) {
-        backend::Filter byNumber;
-        byNumber.column = QStringLiteral("bill_number");
-        byNumber.op = backend::FilterOp::ILike;
-        byNumber.value = backend::containsPattern(filter.search);
-        QList<backend::Filter> either{byNumber};
-        if (!filter.partyIds.isEmpty()) {
-            backend::Filter byParty;
-            byParty.column = QStringLiteral("party_id");
-            byParty.op = backend::FilterOp::In;
-            byParty.value = filter.partyIds;
-            either.append(byParty);
-        }
-        query.anyOf(either);
-    }
+    documents::matchNumberOrParty(query, QStringLiteral("bill_number"), filter.search, filter.partyIds);
     return query;
 }
 
@@ -49,16 +36,7 @@ QCoro::Task<PurchaseFilter> purchaseFilterFor(QString companyId, QString period,
     PurchaseFilter filter{companyId, purchasePeriodBounds(period, today), search, {}};
     if (search.isEmpty())
         co_return filter;
-    // Parties are few beside the bills: their ids stand in for a join.
-    auto partiesTask = backend::backend()
-                           .from(QStringLiteral("parties"))
-                           .select(QStringLiteral("id"))
-                           .eq(QStringLiteral("company_id"), companyId)
-                           .ilike(QStringLiteral("party_name"), backend::containsPattern(search))
-                           .execute();
-    const backend::Records parties = co_await partiesTask;
-    for (const backend::Record &party : parties)
-        filter.partyIds.append(party.value(QStringLiteral("id")));
+    filter.partyIds = co_await documents::partyIdsNamed(companyId, search);
     co_return filter;
 }
 
@@ -74,12 +52,7 @@ QCoro::Task<PurchaseSummary> fetchPurchaseSummary(PurchaseFilter filter)
 {
     auto queryTask = purchaseQuery(filter, QStringLiteral("count(), total_amount.sum()")).single();
     const backend::Record row = co_await queryTask;
-    PurchaseSummary summary;
-    summary.count = row.value(QStringLiteral("count")).toInteger();
-    const QJsonValue sum = row.value(QStringLiteral("sum"));
-    if (!sum.isNull() && !sum.isUndefined())
-        summary.total = Money::tryFromStored(records::numberOf(sum)).value_or(Money());
-    co_return summary;
+    co_return documents::listSummaryOf(row);
 }
 
 QString billCountText(qint64 count)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "backend/query.h"
+#include "core/documents/document_list_reads.h"
 #include "core/money.h"
 #include "features/purchases/common/purchase_texts.h"
 
@@ -47,11 +48,7 @@ inline constexpr int kPurchaseNextPage = 100;
 // bill without a date last), the supplier's name embedded. Throws BackendError.
 QCoro::Task<backend::Records> fetchPurchasePage(PurchaseFilter filter, int from, int count);
 
-struct PurchaseSummary
-{
-    qint64 count = 0;
-    Money total;
-};
+using PurchaseSummary = documents::ListSummary;
 // How many bills the filter keeps and their total. Throws BackendError.
 QCoro::Task<PurchaseSummary> fetchPurchaseSummary(PurchaseFilter filter);
 

@@ -1,6 +1,7 @@
 #include "features/purchases/returns/debit_note_list_logic.h"
 
 #include "backend/backend_client.h"
+#include "core/documents/document_list_reads.h"
 #include "core/records/record_fields.h"
 
 namespace sorvik::purchases {
@@ -17,21 +18,7 @@ backend::Query debitNoteQuery(const DebitNoteFilter &filter, const QString &colu
         query.like(QStringLiteral("return_date"),
                    QStringLiteral("____-%1-%").arg(*filter.month, 2, 10, QLatin1Char('0')));
     }
-    if (!filter.search.isEmpty()) {
-        backend::Filter byNumber;
-        byNumber.column = QStringLiteral("return_number");
-        byNumber.op = backend::FilterOp::ILike;
-        byNumber.value = backend::containsPattern(filter.search);
-        QList<backend::Filter> either{byNumber};
-        if (!filter.partyIds.isEmpty()) {
-            backend::Filter byParty;
-            byParty.column = QStringLiteral("party_id");
-            byParty.op = backend::FilterOp::In;
-            byParty.value = filter.partyIds;
-            either.append(byParty);
-        }
-        query.anyOf(either);
-    }
+    documents::matchNumberOrParty(query, QStringLiteral("return_number"), filter.search, filter.partyIds);
     return query;
 }
 
@@ -42,15 +29,7 @@ QCoro::Task<DebitNoteFilter> debitNoteFilterFor(QString companyId, QString searc
     DebitNoteFilter filter{companyId, search, {}, month};
     if (search.isEmpty())
         co_return filter;
-    auto partiesTask = backend::backend()
-                           .from(QStringLiteral("parties"))
-                           .select(QStringLiteral("id"))
-                           .eq(QStringLiteral("company_id"), companyId)
-                           .ilike(QStringLiteral("party_name"), backend::containsPattern(search))
-                           .execute();
-    const backend::Records parties = co_await partiesTask;
-    for (const backend::Record &party : parties)
-        filter.partyIds.append(party.value(QStringLiteral("id")));
+    filter.partyIds = co_await documents::partyIdsNamed(companyId, search);
     co_return filter;
 }
 
@@ -66,12 +45,7 @@ QCoro::Task<DebitNoteSummary> fetchDebitNoteSummary(DebitNoteFilter filter)
 {
     auto queryTask = debitNoteQuery(filter, QStringLiteral("count(), total_amount.sum()")).single();
     const backend::Record row = co_await queryTask;
-    DebitNoteSummary summary;
-    summary.count = row.value(QStringLiteral("count")).toInteger();
-    const QJsonValue sum = row.value(QStringLiteral("sum"));
-    if (!sum.isNull() && !sum.isUndefined())
-        summary.total = Money::tryFromStored(records::numberOf(sum)).value_or(Money());
-    co_return summary;
+    co_return documents::listSummaryOf(row);
 }
 
 QString debitNoteCountText(qint64 count)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "backend/query.h"
+#include "core/documents/document_list_reads.h"
 #include "core/money.h"
 
 #include <QJsonArray>
@@ -33,11 +34,7 @@ inline constexpr int kDebitNoteNextPage = 100;
 // supplier's name embedded. Throws BackendError.
 QCoro::Task<backend::Records> fetchDebitNotePage(DebitNoteFilter filter, int from, int count);
 
-struct DebitNoteSummary
-{
-    qint64 count = 0;
-    Money total;
-};
+using DebitNoteSummary = documents::ListSummary;
 QCoro::Task<DebitNoteSummary> fetchDebitNoteSummary(DebitNoteFilter filter);
 
 // "3 debit note(s)".

@@ -1,6 +1,7 @@
 #include "features/sales/list/sales_list_logic.h"
 
 #include "backend/backend_client.h"
+#include "core/documents/document_list_reads.h"
 #include "core/number_format.h"
 #include "core/period_presets.h"
 #include "core/records/record_fields.h"
@@ -25,13 +26,7 @@ backend::Query salesQuery(const SalesFilter &filter, const QString &columns)
         query.gte(QStringLiteral("bill_date"), *filter.bounds.start);
     if (filter.bounds.end)
         query.lte(QStringLiteral("bill_date"), *filter.bounds.end);
-    if (!filter.search.isEmpty()) {
-        QList<backend::Filter> either{
-            {QStringLiteral("bill_number"), backend::FilterOp::ILike, backend::containsPattern(filter.search), false, {}}};
-        if (!filter.partyIds.isEmpty())
-            either.append({QStringLiteral("party_id"), backend::FilterOp::In, filter.partyIds, false, {}});
-        query.anyOf(either);
-    }
+    documents::matchNumberOrParty(query, QStringLiteral("bill_number"), filter.search, filter.partyIds);
     return query;
 }
 
@@ -42,16 +37,7 @@ QCoro::Task<SalesFilter> salesFilterFor(QString companyId, QString period, QDate
     SalesFilter filter{companyId, salesPeriodBounds(period, today), search, {}};
     if (search.isEmpty())
         co_return filter;
-    // Parties are few beside the invoices: their ids stand in for a join.
-    auto partiesTask = backend::backend()
-                           .from(QStringLiteral("parties"))
-                           .select(QStringLiteral("id"))
-                           .eq(QStringLiteral("company_id"), companyId)
-                           .ilike(QStringLiteral("party_name"), backend::containsPattern(search))
-                           .execute();
-    const backend::Records parties = co_await partiesTask;
-    for (const backend::Record &party : parties)
-        filter.partyIds.append(party.value(QStringLiteral("id")));
+    filter.partyIds = co_await documents::partyIdsNamed(companyId, search);
     co_return filter;
 }
 
@@ -68,12 +54,7 @@ QCoro::Task<SalesSummary> fetchSalesSummary(SalesFilter filter)
 {
     auto queryTask = salesQuery(filter, QStringLiteral("count(), total_amount.sum()")).single();
     const backend::Record row = co_await queryTask;
-    SalesSummary summary;
-    summary.count = row.value(QStringLiteral("count")).toInteger();
-    const QJsonValue sum = row.value(QStringLiteral("sum"));
-    if (!sum.isNull() && !sum.isUndefined())
-        summary.total = Money::tryFromStored(records::numberOf(sum)).value_or(Money());
-    co_return summary;
+    co_return documents::listSummaryOf(row);
 }
 
 Money salesTotal(const backend::Records &rows)

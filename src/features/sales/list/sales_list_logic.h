@@ -1,6 +1,7 @@
 #pragma once
 
 #include "backend/query.h"
+#include "core/documents/document_list_reads.h"
 #include "core/money.h"
 
 #include <QDate>
@@ -51,11 +52,7 @@ QCoro::Task<backend::Records> fetchSalesPage(SalesFilter filter, int from, int c
 
 // How many invoices the filter keeps and their total, from the backend's
 // aggregates without reading the rows. Throws BackendError.
-struct SalesSummary
-{
-    qint64 count = 0;
-    Money total;
-};
+using SalesSummary = documents::ListSummary;
 QCoro::Task<SalesSummary> fetchSalesSummary(SalesFilter filter);
 
 // The sum of the rows' `total_amount`, each read to the paisa as it is shown.

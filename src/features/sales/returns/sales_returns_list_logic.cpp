@@ -1,6 +1,7 @@
 #include "features/sales/returns/sales_returns_list_logic.h"
 
 #include "backend/backend_client.h"
+#include "core/documents/document_list_reads.h"
 #include "core/records/record_fields.h"
 
 namespace sorvik::sales {
@@ -21,13 +22,7 @@ backend::Query creditNotesQuery(const CreditNoteFilter &filter, const QString &c
     query.select(columns).eq(QStringLiteral("company_id"), filter.companyId);
     if (filter.month)
         query.like(QStringLiteral("return_date"), returnMonthPattern(*filter.month));
-    if (!filter.search.isEmpty()) {
-        QList<backend::Filter> either{{QStringLiteral("return_number"), backend::FilterOp::ILike,
-            backend::containsPattern(filter.search), false, {}}};
-        if (!filter.partyIds.isEmpty())
-            either.append({QStringLiteral("party_id"), backend::FilterOp::In, filter.partyIds, false, {}});
-        query.anyOf(either);
-    }
+    documents::matchNumberOrParty(query, QStringLiteral("return_number"), filter.search, filter.partyIds);
     return query;
 }
 
@@ -38,16 +33,7 @@ QCoro::Task<CreditNoteFilter> creditNoteFilterFor(QString companyId, QString sea
     CreditNoteFilter filter{companyId, search, month, {}};
     if (search.isEmpty())
         co_return filter;
-    // Parties are few beside the notes: their ids stand in for a join.
-    auto partiesTask = backend::backend()
-                           .from(QStringLiteral("parties"))
-                           .select(QStringLiteral("id"))
-                           .eq(QStringLiteral("company_id"), companyId)
-                           .ilike(QStringLiteral("party_name"), backend::containsPattern(search))
-                           .execute();
-    const backend::Records parties = co_await partiesTask;
-    for (const backend::Record &party : parties)
-        filter.partyIds.append(party.value(QStringLiteral("id")));
+    filter.partyIds = co_await documents::partyIdsNamed(companyId, search);
     co_return filter;
 }
 
@@ -63,12 +49,7 @@ QCoro::Task<CreditNotesSummary> fetchSalesReturnsSummary(CreditNoteFilter filter
 {
     auto queryTask = creditNotesQuery(filter, QStringLiteral("count(), total_amount.sum()")).single();
     const backend::Record row = co_await queryTask;
-    CreditNotesSummary summary;
-    summary.count = row.value(QStringLiteral("count")).toInteger();
-    const QJsonValue sum = row.value(QStringLiteral("sum"));
-    if (!sum.isNull() && !sum.isUndefined())
-        summary.total = Money::tryFromStored(records::numberOf(sum)).value_or(Money());
-    co_return summary;
+    co_return documents::listSummaryOf(row);
 }
 
 Money salesReturnsTotal(const backend::Records &notes)

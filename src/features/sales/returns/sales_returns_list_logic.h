@@ -1,6 +1,7 @@
 #pragma once
 
 #include "backend/query.h"
+#include "core/documents/document_list_reads.h"
 #include "core/money.h"
 
 #include <QJsonArray>
@@ -40,11 +41,7 @@ QCoro::Task<backend::Records> fetchSalesReturnsPage(CreditNoteFilter filter, int
 
 // How many notes the filter keeps and their total, from the backend's
 // aggregates without reading the rows. Throws BackendError.
-struct CreditNotesSummary
-{
-    qint64 count = 0;
-    Money total;
-};
+using CreditNotesSummary = documents::ListSummary;
 QCoro::Task<CreditNotesSummary> fetchSalesReturnsSummary(CreditNoteFilter filter);
 
 // The sum of the notes' `total_amount`, each read to the paisa.
