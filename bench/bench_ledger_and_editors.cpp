@@ -1,7 +1,9 @@
 // Screens that open on a long history (the benchmark history, 5,000 items,
 // 2,000 parties): a customer's ledger (its head and sums, then its first
-// rows listed and painted), the to-pay list, and the purchase bill editor
-// until its suppliers, catalogue and proposed number have arrived.
+// rows listed and painted), the to-pay list, the purchase bill editor until
+// its suppliers, catalogue and proposed number have arrived, and the lists
+// and forms of purchases, debit notes, payments, funds and expenses to their
+// first rows (or their figures) painted.
 #include "backend/embedded/embedded_backend.h"
 #include "core/app_globals.h"
 #include "core/preferences.h"
@@ -10,7 +12,15 @@
 #include "features/parties/party_ledger_screen.h"
 #include "features/parties/to_pay_parties_screen.h"
 #include "features/parties/to_pay_rows_model.h"
+#include "features/expenses/expenses_list_screen.h"
+#include "features/expenses/expenses_rows_model.h"
+#include "features/finance/cash_in_hand_screen.h"
+#include "features/payments/payments_list_screen.h"
+#include "features/payments/record_payment_screen.h"
 #include "features/purchases/add_purchase_screen.h"
+#include "features/purchases/detail/purchase_detail_screen.h"
+#include "features/purchases/list/purchase_list_screen.h"
+#include "features/purchases/returns/purchase_returns_list_screen.h"
 #include "support/history_data.h"
 #include "support/sales_data.h"
 #include "support/screen_bench_main.h"
@@ -131,9 +141,113 @@ void purchaseEditorLoad(benchmark::State &state)
     state.counters["goal_ms"] = 50;
 }
 
+// Opens a fresh screen each round and waits for `done` (a signal it sends
+// once its first load ended), then paints it.
+template<typename Screen, typename Make, typename Signal>
+void openToFirstLoad(benchmark::State &state, Make make, Signal done)
+{
+    for (auto _ : state) {
+        std::unique_ptr<Screen> screen(make());
+        bool ended = false;
+        QObject::connect(screen.get(), done, [&ended] { ended = true; });
+        screen->resize(1280, 720);
+        screen->show();
+        while (!ended)
+            QApplication::processEvents(QEventLoop::WaitForMoreEvents, 5);
+        QApplication::processEvents();
+        benchmark::DoNotOptimize(screen->grab());
+    }
+}
+
+void purchaseListFirstRows(benchmark::State &state)
+{
+    const OpenHistory history(int(state.range(0)));
+    openToFirstLoad<purchases::PurchaseListScreen>(
+        state, [] { return new purchases::PurchaseListScreen; }, &purchases::PurchaseListScreen::purchasesFetched);
+    state.counters["goal_ms"] = 150;
+}
+
+void debitNoteListFirstRows(benchmark::State &state)
+{
+    const OpenHistory history(int(state.range(0)));
+    openToFirstLoad<purchases::PurchaseReturnsListScreen>(
+        state, [] { return new purchases::PurchaseReturnsListScreen; },
+        &purchases::PurchaseReturnsListScreen::notesFetched);
+    state.counters["goal_ms"] = 150;
+}
+
+// A purchase of the history, with its lines.
+void purchaseDetailLoad(benchmark::State &state)
+{
+    const OpenHistory history(int(state.range(0)));
+    const backend::Record bill = QCoro::waitFor(backend::backend()
+                                                    .from(QStringLiteral("purchase_bills"))
+                                                    .select(QStringLiteral("*, parties(party_name)"))
+                                                    .eq(QStringLiteral("company_id"), *AppGlobals::currentCompanyId)
+                                                    .limit(1)
+                                                    .single());
+    openToFirstLoad<purchases::PurchaseDetailScreen>(
+        state, [bill] { return new purchases::PurchaseDetailScreen(bill); },
+        &purchases::PurchaseDetailScreen::itemsFetched);
+    state.counters["goal_ms"] = 50;
+}
+
+void paymentsListFirstRows(benchmark::State &state)
+{
+    const OpenHistory history(int(state.range(0)));
+    const bool pendingOnly = state.range(1) != 0;
+    openToFirstLoad<PaymentsListScreen>(
+        state, [pendingOnly] { return new PaymentsListScreen(pendingOnly); }, &PaymentsListScreen::paymentsFetched);
+    state.counters["goal_ms"] = 150;
+}
+
+void businessFundsLoad(benchmark::State &state)
+{
+    const OpenHistory history(int(state.range(0)));
+    openToFirstLoad<CashInHandScreen>(state, [] { return new CashInHandScreen; }, &CashInHandScreen::loaded);
+    state.counters["goal_ms"] = 50;
+}
+
+// The form is ready once its parties and its receipt proposal arrived.
+void recordPaymentLoad(benchmark::State &state)
+{
+    const OpenHistory history(int(state.range(0)));
+    for (auto _ : state) {
+        RecordPaymentScreen screen;
+        screen.resize(1280, 720);
+        screen.show();
+        while (screen.state().parties.isEmpty() || !screen.state().proposedReceipt)
+            QApplication::processEvents(QEventLoop::WaitForMoreEvents, 5);
+        QApplication::processEvents();
+        benchmark::DoNotOptimize(screen.grab());
+    }
+    state.counters["goal_ms"] = 50;
+}
+
+void expensesListFirstRows(benchmark::State &state)
+{
+    const OpenHistory history(int(state.range(0)));
+    for (auto _ : state) {
+        ExpensesListScreen screen;
+        screen.resize(1280, 720);
+        screen.show();
+        while (screen.rows()->rowCount() == 0)
+            QApplication::processEvents(QEventLoop::WaitForMoreEvents, 5);
+        QApplication::processEvents();
+        benchmark::DoNotOptimize(screen.grab());
+    }
+    state.counters["goal_ms"] = 150;
+}
+
 } // namespace
 
-
+BENCHMARK(purchaseListFirstRows)->Arg(100000)->Unit(benchmark::kMillisecond)->Iterations(10);
+BENCHMARK(debitNoteListFirstRows)->Arg(100000)->Unit(benchmark::kMillisecond)->Iterations(10);
+BENCHMARK(purchaseDetailLoad)->Arg(100000)->Unit(benchmark::kMillisecond)->Iterations(10);
+BENCHMARK(paymentsListFirstRows)->Args({100000, 0})->Args({100000, 1})->Unit(benchmark::kMillisecond)->Iterations(10);
+BENCHMARK(recordPaymentLoad)->Arg(100000)->Unit(benchmark::kMillisecond)->Iterations(10);
+BENCHMARK(businessFundsLoad)->Arg(100000)->Unit(benchmark::kMillisecond)->Iterations(10);
+BENCHMARK(expensesListFirstRows)->Arg(100000)->Unit(benchmark::kMillisecond)->Iterations(10);
 BENCHMARK(customerLedger)->Arg(100000)->Unit(benchmark::kMillisecond)->Iterations(10);
 BENCHMARK(toPayList)->Arg(100000)->Unit(benchmark::kMillisecond)->Iterations(10);
 BENCHMARK(purchaseEditorLoad)->Arg(100000)->Unit(benchmark::kMillisecond)->Iterations(10);
