@@ -896,6 +896,8 @@ void TestPurchaseImport::purchaseListOpensImport()
     QTest::mouseClick(list->findChild<QToolButton *>("importBillButton"), Qt::LeftButton);
     QVERIFY(qobject_cast<ImportPurchaseScreen *>(nav.topScreen()));
     QCOMPARE(nav.screenCount(), 2);
+    // The list's first reads end before the backend goes.
+    QTRY_VERIFY(!list->loading());
 }
 
 QTEST_MAIN(TestPurchaseImport)

@@ -111,7 +111,9 @@ void TestRouteTable::recordsReachTheirScreens()
     QVERIFY(!qobject_cast<PaymentsListScreen *>(history.get())->pendingOnly());
     std::unique_ptr<QWidget> pending(table.build(routes::kPaymentsList, QVariant(true)));
     QVERIFY(qobject_cast<PaymentsListScreen *>(pending.get())->pendingOnly());
-    QTest::qWait(50); // its first reads end before the backend goes
+    // Every screen above started reads; they end before the backend goes
+    // (a sanitizer run is slow, so the wait is generous).
+    QTest::qWait(500);
 }
 
 QTEST_MAIN(TestRouteTable)
