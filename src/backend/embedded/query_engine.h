@@ -31,6 +31,10 @@ public:
         std::function<bool(const QString &table)> wantsEvents);
 
     EngineResult run(const QuerySpec &spec);
+    // The last call was a write inside a transaction that failed once its
+    // names were checked: part of it may be written, so only a rollback
+    // may follow.
+    bool writeFailedInTransaction() const { return m_writeFailedInTransaction; }
 
 private:
     struct Call;
@@ -39,6 +43,7 @@ private:
     SqliteDatabase &m_db;
     const SchemaRegistry &m_registry;
     std::function<bool(const QString &)> m_wantsEvents;
+    bool m_writeFailedInTransaction = false;
 };
 
 } // namespace sorvik::backend::embedded
