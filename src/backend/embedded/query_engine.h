@@ -20,8 +20,9 @@ struct EngineResult
 
 // Runs one QuerySpec against SQLite, synchronously and atomically: every
 // table and column name is checked against the schema before SQL is built,
-// every value is bound. A failed call leaves nothing behind (its own
-// transaction, or a savepoint inside an open one).
+// every value is bound. A failed call on its own leaves nothing behind (its
+// own transaction rolls back); inside an open transaction a failed write
+// leaves the transaction fit only for a rollback (writeFailedInTransaction).
 class QueryEngine
 {
 public:

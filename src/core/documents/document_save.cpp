@@ -1,9 +1,9 @@
 #include "core/documents/document_save.h"
 
 #include "backend/backend_client.h"
-#include "backend/deferred_write.h"
 #include "backend/backend_error.h"
 #include "backend/conflict_retry.h"
+#include "backend/deferred_write.h"
 #include "core/documents/document_numbers.h"
 #include "core/documents/draft_checks.h"
 #include "core/documents/received_goods.h"
