@@ -2,7 +2,10 @@
 // lines, stock of ten products and batches, the customer's balance, all in
 // one transaction on the embedded backend. Beside it a ten-line purchase
 // bill: ten new batches, the items' stock, price and HSN, the supplier's
-// balance, the same way.
+// balance, the same way. And the floor for the invoice: the same rows (the
+// header, ten lines, ten items, ten batches, the customer) written by hand
+// on a bare SQLite connection in one transaction, flushed to disk the same
+// way (WAL, synchronous=FULL): the save should cost at most twice that.
 #include "backend/backend_client.h"
 #include "backend/embedded/embedded_backend.h"
 #include "core/app_globals.h"
@@ -12,6 +15,9 @@
 
 #include <QCoreApplication>
 #include <QTemporaryDir>
+#include <QUuid>
+
+#include <sqlite3.h>
 
 #include <benchmark/benchmark.h>
 
@@ -44,17 +50,29 @@ QString insert(backend::BackendClient &b, const QString &table, const Record &ro
     return made->value(QStringLiteral("id")).toString();
 }
 
-void tenLineInvoiceSave(benchmark::State &state)
+struct InvoiceBench
 {
     QTemporaryDir dir;
-    auto client = std::make_shared<backend::embedded::EmbeddedBackend>(dir.path());
-    backend::setBackend(client);
+    std::shared_ptr<backend::embedded::EmbeddedBackend> client;
+    SaleBillDraft draft;
+    QString customer;
+    QStringList items;
+    QStringList batches;
+};
 
+// A company, a customer and ten items with a batch each; the draft sells
+// from each batch.
+void openInvoiceBench(InvoiceBench &bench)
+{
+    bench.client = std::make_shared<backend::embedded::EmbeddedBackend>(bench.dir.path());
+    backend::setBackend(bench.client);
+    auto &client = bench.client;
     const QString company = insert(*client, "companies", Record{{"company_name", "Bench Traders"}});
     AppGlobals::currentCompanyId = company;
     const QString customer = insert(*client, "parties", Record{{"company_id", company}, {"party_name", "Walk-in"},
                                                                {"party_type", "Customer"}, {"balance", 0}});
-    SaleBillDraft draft;
+    bench.customer = customer;
+    SaleBillDraft &draft = bench.draft;
     draft.companyId = company;
     draft.customer = QJsonObject{{"id", customer}, {"party_name", "Walk-in"}};
     draft.billDate = QDateTime::currentDateTime();
@@ -65,6 +83,8 @@ void tenLineInvoiceSave(benchmark::State &state)
                                                              {"current_stock", 1e6}});
         const QString batch = insert(*client, "batches", Record{{"company_id", company}, {"item_id", item},
                                                                 {"batch_no", QString("B%1").arg(i)}, {"batch_stock", 1e6}});
+        bench.items << item;
+        bench.batches << batch;
         SaleItemRow line;
         line.itemId = item;
         line.batchId = batch;
@@ -75,16 +95,151 @@ void tenLineInvoiceSave(benchmark::State &state)
         line.gstRate = Decimal::fromStored((i % 2) ? 18 : 5);
         draft.lines.append(line);
     }
+}
 
+bool saveInvoice(benchmark::State &state, SaleBillDraft &draft, int number)
+{
+    draft.billNumber = QString("INV-%1").arg(number);
+    QString error;
+    if (!QCoro::waitFor(orNothing(SaleBillSaver::save(draft), &error))) {
+        state.SkipWithError(qPrintable(error));
+        return false;
+    }
+    return true;
+}
+
+void tenLineInvoiceSave(benchmark::State &state)
+{
+    InvoiceBench bench;
+    openInvoiceBench(bench);
     int number = 0;
     for (auto _ : state) {
-        draft.billNumber = QString("INV-%1").arg(++number);
-        QString error;
-        if (!QCoro::waitFor(orNothing(SaleBillSaver::save(draft), &error))) {
-            state.SkipWithError(qPrintable(error));
+        if (!saveInvoice(state, bench.draft, ++number))
             break;
-        }
     }
+    backend::setBackend(nullptr);
+}
+
+// One stored row, every column but the write order, ready to be written
+// again under another id.
+struct RowCopy
+{
+    QStringList columns;
+    QList<sqlite3_value *> values;
+};
+
+void checkSqlite(int rc, sqlite3 *db, const char *what)
+{
+    if (rc != SQLITE_OK && rc != SQLITE_DONE && rc != SQLITE_ROW)
+        qFatal("%s: %s", what, sqlite3_errmsg(db));
+}
+
+QList<RowCopy> copyRows(sqlite3 *db, const QString &sql, const QString &key)
+{
+    sqlite3_stmt *statement = nullptr;
+    const QByteArray text = sql.toUtf8();
+    checkSqlite(sqlite3_prepare_v2(db, text.constData(), -1, &statement, nullptr), db, "prepare");
+    const QByteArray bound = key.toUtf8();
+    sqlite3_bind_text(statement, 1, bound.constData(), -1, SQLITE_TRANSIENT);
+    QList<RowCopy> rows;
+    while (sqlite3_step(statement) == SQLITE_ROW) {
+        RowCopy row;
+        for (int c = 0; c < sqlite3_column_count(statement); ++c) {
+            const QString name = QString::fromUtf8(sqlite3_column_name(statement, c));
+            if (name == QLatin1String("sorvik_seq"))
+                continue;
+            row.columns << name;
+            row.values << sqlite3_value_dup(sqlite3_column_value(statement, c));
+        }
+        rows << row;
+    }
+    sqlite3_finalize(statement);
+    return rows;
+}
+
+// Writes `row` into `table` with the named columns replaced.
+void writeCopy(sqlite3 *db, QHash<QString, sqlite3_stmt *> &prepared, const QString &table, const RowCopy &row,
+               const QHash<QString, QByteArray> &replaced)
+{
+    sqlite3_stmt *&statement = prepared[table];
+    if (!statement) {
+        QStringList quoted, marks;
+        for (const QString &column : row.columns) {
+            quoted << QLatin1Char('"') + column + QLatin1Char('"');
+            marks << QStringLiteral("?");
+        }
+        const QByteArray sql = QStringLiteral("INSERT INTO \"%1\" (%2) VALUES (%3)")
+                                   .arg(table, quoted.join(QLatin1Char(',')), marks.join(QLatin1Char(',')))
+                                   .toUtf8();
+        checkSqlite(sqlite3_prepare_v2(db, sql.constData(), -1, &statement, nullptr), db, "prepare insert");
+    }
+    sqlite3_reset(statement);
+    for (int c = 0; c < row.columns.size(); ++c) {
+        const auto swap = replaced.constFind(row.columns.at(c));
+        if (swap != replaced.constEnd())
+            sqlite3_bind_text(statement, c + 1, swap->constData(), int(swap->size()), SQLITE_TRANSIENT);
+        else
+            sqlite3_bind_value(statement, c + 1, row.values.at(c));
+    }
+    checkSqlite(sqlite3_step(statement), db, "insert");
+}
+
+void rawTenLineTransaction(benchmark::State &state)
+{
+    InvoiceBench bench;
+    openInvoiceBench(bench);
+    if (!saveInvoice(state, bench.draft, 1))
+        return;
+    sqlite3 *db = nullptr;
+    checkSqlite(sqlite3_open(bench.client->databasePath().toUtf8().constData(), &db), db, "open");
+    for (const char *pragma : {"PRAGMA journal_mode=WAL", "PRAGMA synchronous=FULL", "PRAGMA foreign_keys=ON"})
+        checkSqlite(sqlite3_exec(db, pragma, nullptr, nullptr, nullptr), db, pragma);
+    sqlite3_busy_timeout(db, 5000);
+    const QString billId = [&] {
+        QList<RowCopy> ids = copyRows(db, QStringLiteral("SELECT id FROM sale_bills WHERE bill_number = ?"), QStringLiteral("INV-1"));
+        return QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_value_text(ids.first().values.first())));
+    }();
+    const QList<RowCopy> header = copyRows(db, QStringLiteral("SELECT * FROM sale_bills WHERE id = ?"), billId);
+    const QList<RowCopy> lines = copyRows(db, QStringLiteral("SELECT * FROM sale_bill_items WHERE sale_bill_id = ?"), billId);
+    QHash<QString, sqlite3_stmt *> prepared;
+    sqlite3_stmt *stock = nullptr;
+    sqlite3_stmt *batchStock = nullptr;
+    sqlite3_stmt *balance = nullptr;
+    checkSqlite(sqlite3_prepare_v2(db, "UPDATE items SET current_stock = current_stock - 3 WHERE id = ?", -1, &stock, nullptr), db, "p");
+    checkSqlite(sqlite3_prepare_v2(db, "UPDATE batches SET batch_stock = batch_stock - 3 WHERE id = ?", -1, &batchStock, nullptr), db, "p");
+    checkSqlite(sqlite3_prepare_v2(db, "UPDATE parties SET balance = balance + 100 WHERE id = ?", -1, &balance, nullptr), db, "p");
+    auto runOn = [db](sqlite3_stmt *statement, const QString &id) {
+        sqlite3_reset(statement);
+        const QByteArray bound = id.toUtf8();
+        sqlite3_bind_text(statement, 1, bound.constData(), -1, SQLITE_TRANSIENT);
+        checkSqlite(sqlite3_step(statement), db, "update");
+    };
+    int number = 1;
+    for (auto _ : state) {
+        checkSqlite(sqlite3_exec(db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), db, "begin");
+        const QByteArray newBill = QUuid::createUuid().toString(QUuid::WithoutBraces).toUtf8();
+        writeCopy(db, prepared, QStringLiteral("sale_bills"), header.first(),
+                  {{QStringLiteral("id"), newBill}, {QStringLiteral("bill_number"), QString("INV-%1").arg(++number).toUtf8()}});
+        for (const RowCopy &line : lines)
+            writeCopy(db, prepared, QStringLiteral("sale_bill_items"), line,
+                      {{QStringLiteral("id"), QUuid::createUuid().toString(QUuid::WithoutBraces).toUtf8()},
+                       {QStringLiteral("sale_bill_id"), newBill}});
+        for (int i = 0; i < bench.items.size(); ++i) {
+            runOn(batchStock, bench.batches.at(i));
+            runOn(stock, bench.items.at(i));
+        }
+        runOn(balance, bench.customer);
+        checkSqlite(sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr), db, "commit");
+    }
+    for (sqlite3_stmt *statement : prepared)
+        sqlite3_finalize(statement);
+    for (sqlite3_stmt *statement : {stock, batchStock, balance})
+        sqlite3_finalize(statement);
+    for (const RowCopy &row : header + lines) {
+        for (sqlite3_value *value : row.values)
+            sqlite3_value_free(value);
+    }
+    sqlite3_close(db);
     backend::setBackend(nullptr);
 }
 
@@ -137,6 +292,7 @@ void tenLinePurchaseSave(benchmark::State &state)
 } // namespace
 
 BENCHMARK(tenLineInvoiceSave)->Unit(benchmark::kMillisecond);
+BENCHMARK(rawTenLineTransaction)->Unit(benchmark::kMillisecond);
 BENCHMARK(tenLinePurchaseSave)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char **argv)

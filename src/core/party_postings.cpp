@@ -1,6 +1,7 @@
 #include "core/party_postings.h"
 
 #include "backend/backend_client.h"
+#include "backend/deferred_write.h"
 #include "core/records/party.h"
 
 namespace sorvik::postings {
@@ -16,10 +17,10 @@ const QString kParties = QStringLiteral("parties");
 
 QCoro::Task<void> writeBalance(Transaction &tx, QString partyId, Money balance)
 {
+    // Every caller read (and so locked) the party in this transaction
+    // first: it is still there, and the write needs no answer of its own.
     const Record change{{QStringLiteral("balance"), balance.toStored()}}; // outside co_await: g++ 12
-    const backend::Records written = co_await tx.from(kParties).update(change).eq(kId, partyId).select(kId).execute();
-    if (written.isEmpty())
-        throw BackendError(QStringLiteral("The party no longer exists."));
+    co_await backend::executeDeferred(tx, tx.from(kParties).update(change).eq(kId, partyId));
 }
 
 } // namespace

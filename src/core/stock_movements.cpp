@@ -1,6 +1,7 @@
 #include "core/stock_movements.h"
 
 #include "backend/backend_client.h"
+#include "backend/deferred_write.h"
 #include "core/opening_batch.h"
 #include "core/records/batch.h"
 #include "core/records/item.h"
@@ -105,45 +106,52 @@ QCoro::Task<QList<records::Batch>> readItemBatches(Transaction &tx, records::Ite
 
 QCoro::Task<void> writeItemStock(Transaction &tx, QString itemId, Decimal stock)
 {
+    // The item was read (and so locked) by this transaction: it is still
+    // there, and the write needs no answer of its own.
     const Record change{{QStringLiteral("current_stock"), stock.toStored()}}; // outside co_await: g++ 12
-    const Records written = co_await tx.from(QStringLiteral("items"))
-                                .update(change)
-                                .eq(kId, itemId)
-                                .select(kId)
-                                .execute();
-    if (written.isEmpty())
-        throw BackendError(QStringLiteral("The item no longer exists."));
+    co_await backend::executeDeferred(tx, tx.from(QStringLiteral("items")).update(change).eq(kId, itemId));
 }
 
-// Moves each batch by its sum, reading them in one go; a batch that is gone
-// is left alone.
-QCoro::Task<void> moveBatches(Transaction &tx, OrderedSums perBatch)
+// The batches of the items and the batches the moves name, in one read
+// (and so one lock, by id); each named batch moved by its sum, a batch that
+// is gone left alone. Per item, its own company's batches as they are after
+// the moves.
+QCoro::Task<QHash<QString, QList<records::Batch>>> moveAndReadBatches(Transaction &tx,
+                                                                      QHash<QString, records::Item> items,
+                                                                      OrderedSums perBatch)
 {
     QStringList moving;
     for (const QString &batchId : perBatch.keys()) {
         if (!perBatch.value(batchId).isZero())
             moving.append(batchId);
     }
-    if (moving.isEmpty())
-        co_return;
-    const QJsonArray ids = idArray(moving);
+    auto idIn = [](const QString &column, const QStringList &ids) {
+        backend::Filter filter;
+        filter.column = column;
+        filter.op = backend::FilterOp::In;
+        filter.value = idArray(ids);
+        return filter;
+    };
+    QList<backend::Filter> wanted{idIn(QStringLiteral("item_id"), items.keys())};
+    if (!moving.isEmpty())
+        wanted.append(idIn(kId, moving));
     const Records rows = co_await tx.from(QStringLiteral("batches"))
-                             .select(QStringLiteral("id, batch_stock"))
-                             .in(kId, ids)
+                             .select(QStringLiteral("id, company_id, item_id, batch_no, batch_stock"))
+                             .anyOf(wanted)
                              .order(kId) // locks in one order for every writer
                              .execute();
-    QHash<QString, Decimal> stockOf;
+    QHash<QString, QList<records::Batch>> batches;
     for (const Record &row : rows) {
-        const records::Batch batch = records::Batch::fromRecord(row);
-        stockOf.insert(batch.id, batch.batchStock);
+        records::Batch batch = records::Batch::fromRecord(row);
+        if (moving.contains(batch.id)) {
+            batch.batchStock = batch.batchStock + perBatch.value(batch.id);
+            const Record change{{QStringLiteral("batch_stock"), batch.batchStock.toStored()}};
+            co_await backend::executeDeferred(tx, tx.from(QStringLiteral("batches")).update(change).eq(kId, batch.id));
+        }
+        if (items.contains(batch.itemId) && batch.companyId == items.value(batch.itemId).companyId)
+            batches[batch.itemId].append(batch);
     }
-    for (const QString &batchId : moving) {
-        if (!stockOf.contains(batchId))
-            continue;
-        const Decimal stock = stockOf.value(batchId) + perBatch.value(batchId);
-        const Record change{{QStringLiteral("batch_stock"), stock.toStored()}};
-        co_await tx.from(QStringLiteral("batches")).update(change).eq(kId, batchId).execute();
-    }
+    co_return batches;
 }
 
 // Units moved without naming a batch, on an item that has batches, belong to
@@ -158,7 +166,7 @@ QCoro::Task<bool> moveOutsideBatches(Transaction &tx, Decimal quantity, QList<re
             continue;
         batch.batchStock = batch.batchStock + quantity;
         const Record change{{QStringLiteral("batch_stock"), batch.batchStock.toStored()}};
-        co_await tx.from(QStringLiteral("batches")).update(change).eq(kId, batch.id).execute();
+        co_await backend::executeDeferred(tx, tx.from(QStringLiteral("batches")).update(change).eq(kId, batch.id));
         co_return true;
     }
     co_return false;
@@ -204,8 +212,7 @@ QCoro::Task<void> applyStockMoves(Transaction &tx, StockMoves moves)
     // Items before their batches, each by id: the one lock order of every
     // writer, so two moves on one item never wait for each other in a circle.
     const QHash<QString, records::Item> items = co_await readItems(tx, itemIds);
-    co_await moveBatches(tx, perBatch);
-    const QHash<QString, QList<records::Batch>> batches = co_await readBatchesOf(tx, items);
+    const QHash<QString, QList<records::Batch>> batches = co_await moveAndReadBatches(tx, items, perBatch);
     for (const QString &itemId : itemIds) {
         QList<records::Batch> own = batches.value(itemId);
         if (!own.isEmpty() && !outsideBatches.value(itemId).isZero())

@@ -169,6 +169,29 @@ private Q_SLOTS:
         QCOMPARE(count("items"), 1);
     }
 
+    // A write that fails inside a transaction ends it: later calls and the
+    // commit are refused and nothing of it is kept. A call refused before
+    // any SQL (an unknown column) leaves the transaction usable.
+    void failedWriteEndsTheTransaction()
+    {
+        const QString held = f->insert("items", { { "company_id", companyA }, { "name", "held" } });
+        auto transaction = std::move(*outcomeOf(f->backend->begin()).value);
+        QVERIFY(!failureOf(transaction->from("items").insert(Record { { "company_id", companyA }, { "name", "first" } }).execute()));
+        QVERIFY(failureOf(transaction->from("items").insert(Record { { "company_id", companyA }, { "no_such_column", 1 } }).execute()));
+        QVERIFY(!failureOf(transaction->from("items").insert(Record { { "company_id", companyA }, { "name", "second" } }).execute()));
+        const auto repeated = failureOf(
+            transaction->from("items").insert(Record { { "id", held }, { "company_id", companyA }, { "name", "again" } }).execute());
+        QVERIFY(repeated);
+        QCOMPARE(repeated->code(), QString("23505"));
+        const auto later = failureOf(transaction->from("items").select("id").execute());
+        QVERIFY(later);
+        QCOMPARE(later->code(), QString("25P02"));
+        QVERIFY(failureOf(transaction->commit()));
+        transaction.reset();
+        drain();
+        QCOMPARE(count("items"), 1);
+    }
+
     void endedTransactionRefusesCalls()
     {
         auto transaction = std::move(*outcomeOf(f->backend->begin()).value);

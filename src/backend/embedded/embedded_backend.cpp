@@ -139,7 +139,16 @@ struct TransactionState
     quint64 token = 0;
     bool open = true;
     QList<ChangeEvent> events; // delivered after commit, dropped on rollback
+    // A write failed inside it: it may have left part of itself behind, so
+    // the transaction can only roll back.
+    bool failed = false;
 };
+
+BackendError transactionAborted()
+{
+    return BackendError(QStringLiteral("current transaction is aborted, commands ignored until end of transaction block"),
+                        QStringLiteral("25P02"));
+}
 
 BackendError transactionEnded()
 {
@@ -220,7 +229,16 @@ private:
             while (core->lock.isHeld())
                 co_await core->lock.released();
         }
-        EngineResult result = core->engine.run(spec);
+        if (transaction && transaction->failed)
+            throw transactionAborted();
+        EngineResult result;
+        try {
+            result = core->engine.run(spec);
+        } catch (...) {
+            if (transaction && core->engine.writeFailedInTransaction())
+                transaction->failed = true;
+            throw;
+        }
         if (transaction)
             transaction->events += result.events;
         else
@@ -262,6 +280,10 @@ private:
             if (commit)
                 throw transactionEnded();
             co_return;
+        }
+        if (commit && state->failed) {
+            endTransaction(*core, *state, false);
+            throw BackendError(QStringLiteral("The transaction was rolled back by the database"), QStringLiteral("40000"));
         }
         endTransaction(*core, *state, commit);
     }

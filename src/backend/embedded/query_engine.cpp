@@ -329,6 +329,7 @@ QueryEngine::QueryEngine(
 
 EngineResult QueryEngine::run(const QuerySpec &spec)
 {
+    m_writeFailedInTransaction = false;
     checkQuerySpec(spec);
     // Names first: nothing reaches SQL until every name is known.
     const TableInfo *table = m_registry.table(spec.table);
@@ -374,10 +375,12 @@ EngineResult QueryEngine::run(const QuerySpec &spec)
             throw noMatchingConflictKey();
     }
 
+    // Inside a transaction a call gets no savepoint of its own: a failed
+    // write ends the whole transaction instead (the caller's executor
+    // refuses the rest and its commit), as the server backend does.
     const bool nested = m_db.inTransaction();
-    m_db.exec(nested ? QStringLiteral("SAVEPOINT sorvik_call")
-            : write  ? QStringLiteral("BEGIN IMMEDIATE")
-                     : QStringLiteral("BEGIN"));
+    if (!nested)
+        m_db.exec(write ? QStringLiteral("BEGIN IMMEDIATE") : QStringLiteral("BEGIN"));
     try {
         Call call { m_db, m_registry, *table, spec, write && m_wantsEvents(spec.table), select, aggregate, {} };
         switch (spec.operation) {
@@ -402,12 +405,15 @@ EngineResult QueryEngine::run(const QuerySpec &spec)
             && ((spec.shape == ResultShape::Single && count != 1)
                 || (spec.shape == ResultShape::MaybeSingle && count > 1)))
             throw notSingleRow(count); // undoes the write as well
-        m_db.exec(nested ? QStringLiteral("RELEASE sorvik_call") : QStringLiteral("COMMIT"));
+        if (!nested)
+            m_db.exec(QStringLiteral("COMMIT"));
         return std::move(call.result);
     } catch (const SqliteFailure &failure) {
+        m_writeFailedInTransaction = nested && write;
         undoCall(nested);
         throw BackendError(failure.message(), QStringLiteral("XX000"));
     } catch (...) {
+        m_writeFailedInTransaction = nested && write;
         undoCall(nested);
         throw;
     }
@@ -416,10 +422,7 @@ EngineResult QueryEngine::run(const QuerySpec &spec)
 void QueryEngine::undoCall(bool nested)
 {
     try {
-        if (nested) {
-            m_db.exec(QStringLiteral("ROLLBACK TO sorvik_call"));
-            m_db.exec(QStringLiteral("RELEASE sorvik_call"));
-        } else if (m_db.inTransaction()) {
+        if (!nested && m_db.inTransaction()) {
             m_db.exec(QStringLiteral("ROLLBACK"));
         }
     } catch (const SqliteFailure &) {

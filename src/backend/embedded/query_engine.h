@@ -20,8 +20,9 @@ struct EngineResult
 
 // Runs one QuerySpec against SQLite, synchronously and atomically: every
 // table and column name is checked against the schema before SQL is built,
-// every value is bound. A failed call leaves nothing behind (its own
-// transaction, or a savepoint inside an open one).
+// every value is bound. A failed call on its own leaves nothing behind (its
+// own transaction rolls back); inside an open transaction a failed write
+// leaves the transaction fit only for a rollback (writeFailedInTransaction).
 class QueryEngine
 {
 public:
@@ -31,6 +32,10 @@ public:
         std::function<bool(const QString &table)> wantsEvents);
 
     EngineResult run(const QuerySpec &spec);
+    // The last call was a write inside a transaction that failed once its
+    // names were checked: part of it may be written, so only a rollback
+    // may follow.
+    bool writeFailedInTransaction() const { return m_writeFailedInTransaction; }
 
 private:
     struct Call;
@@ -39,6 +44,7 @@ private:
     SqliteDatabase &m_db;
     const SchemaRegistry &m_registry;
     std::function<bool(const QString &)> m_wantsEvents;
+    bool m_writeFailedInTransaction = false;
 };
 
 } // namespace sorvik::backend::embedded

@@ -181,6 +181,7 @@ void PgConnection::closeBroken()
     }
     resetNotifiers();
     m_prepared.clear();
+    m_deferred.clear(); // they belonged to the session that is gone
     if (!sessionSetup.isEmpty()) {
         // Someone listens: come back on our own so that no channel goes quiet.
         QTimer::singleShot(2000, this, [this] {
@@ -353,7 +354,7 @@ QCoro::Task<void> PgConnection::connectNow()
         onReconnected();
 }
 
-QCoro::Task<PgResult> PgConnection::collect()
+QCoro::Task<void> PgConnection::flushOut()
 {
     for (;;) {
         const int flushed = PQflush(m_conn);
@@ -365,6 +366,12 @@ QCoro::Task<PgResult> PgConnection::collect()
         if (!PQconsumeInput(m_conn))
             failConnection(QStringLiteral("Lost the connection to the database server at"));
     }
+}
+
+QCoro::Task<PgResult> PgConnection::collect()
+{
+    ++m_roundTrips;
+    co_await flushOut();
     PGresult *kept = nullptr;
     bool failed = false;
     for (;;) {
@@ -412,12 +419,17 @@ QCoro::Task<PgResult> PgConnection::collect()
     co_return PgResult(kept);
 }
 
-QCoro::Task<PgResult> PgConnection::run(QString sql, PgParams params)
+QCoro::Task<PgResult> PgConnection::run(QString sql, PgParams params, QStringList after)
 {
     co_await acquire();
     try {
         if (!isOpen())
             co_await connectNow();
+        if (!m_deferred.isEmpty() || !m_prepared.contains(sql) || !after.isEmpty()) {
+            PgResult result = co_await runPipeline(std::move(sql), std::move(params), std::move(after));
+            release();
+            co_return result;
+        }
         QByteArray name = m_prepared.value(sql);
         if (name.isEmpty()) {
             const QByteArray candidate = "sorvik_" + QByteArray::number(m_prepared.size() + 1);
@@ -450,6 +462,12 @@ QCoro::Task<PgResult> PgConnection::exec(QString sql)
     try {
         if (!isOpen())
             co_await connectNow();
+        if (!m_deferred.isEmpty()) {
+            // Several statements in one text cannot join a pipeline: the
+            // deferred ones go first.
+            const auto [last, values] = m_deferred.takeLast();
+            co_await runPipeline(last, values, {});
+        }
         const QByteArray text = sql.toUtf8();
         if (!PQsendQuery(m_conn, text.constData()))
             failConnection(QStringLiteral("Could not send to the database server at"));
@@ -460,6 +478,131 @@ QCoro::Task<PgResult> PgConnection::exec(QString sql)
         release();
         throw;
     }
+}
+
+void PgConnection::defer(QString sql, PgParams params)
+{
+    m_deferred.append({ std::move(sql), std::move(params) });
+}
+
+// One sent query of a pipeline: a prepare names its text once it succeeded.
+struct PgConnection::Sent
+{
+    QString preparedSql;
+    QByteArray name;
+};
+
+// The deferred statements and this one in one flight: each new text is
+// prepared in the same flight, so a first run costs no extra round trip.
+QCoro::Task<PgResult> PgConnection::runPipeline(QString sql, PgParams params, QStringList after)
+{
+    QList<QPair<QString, PgParams>> statements = std::exchange(m_deferred, {});
+    const qsizetype main = statements.size();
+    statements.append({ std::move(sql), std::move(params) });
+    for (const QString &next : std::as_const(after))
+        statements.append({ next, PgParams() });
+    qsizetype keptIndex = -1;
+    const QString unsent = QStringLiteral("Could not send to the database server at");
+    if (!PQenterPipelineMode(m_conn))
+        failConnection(unsent);
+    QList<Sent> sent;
+    QHash<QString, QByteArray> namedNow;
+    for (qsizetype i = 0; i < statements.size(); ++i) {
+        const auto &[text, values] = statements.at(i);
+        const QByteArray utf8 = text.toUtf8();
+        std::vector<const char *> pointers;
+        pointers.reserve(size_t(values.size()));
+        for (const std::optional<QByteArray> &value : values)
+            pointers.push_back(value ? value->constData() : nullptr);
+        if (values.isEmpty()) {
+            // BEGIN, COMMIT, SET CONSTRAINTS: nothing worth preparing.
+            if (!PQsendQueryParams(m_conn, utf8.constData(), 0, nullptr, nullptr, nullptr, nullptr, 0))
+                failConnection(unsent);
+            if (i == main)
+                keptIndex = sent.size();
+            sent.append(Sent {});
+            continue;
+        }
+        QByteArray name = m_prepared.value(text, namedNow.value(text));
+        if (name.isEmpty()) {
+            name = "sorvik_" + QByteArray::number(m_prepared.size() + namedNow.size() + 1);
+            if (!PQsendPrepare(m_conn, name.constData(), utf8.constData(), int(values.size()), nullptr))
+                failConnection(unsent);
+            namedNow.insert(text, name);
+            sent.append(Sent { text, name });
+        }
+        if (!PQsendQueryPrepared(m_conn, name.constData(), int(pointers.size()), pointers.data(), nullptr, nullptr, 0))
+            failConnection(unsent);
+        if (i == main)
+            keptIndex = sent.size();
+        sent.append(Sent {});
+    }
+    if (!PQpipelineSync(m_conn))
+        failConnection(unsent);
+    co_return co_await collectPipeline(std::move(sent), keptIndex);
+}
+
+// Every answer of a pipeline up to its sync: the first failure wins (the
+// server skips what followed it), else the result of the statement at
+// keptIndex.
+QCoro::Task<PgResult> PgConnection::collectPipeline(QList<Sent> sent, qsizetype keptIndex)
+{
+    ++m_roundTrips;
+    co_await flushOut();
+    const QString lost = QStringLiteral("Lost the connection to the database server at");
+    qsizetype index = 0;
+    PGresult *kept = nullptr;
+    std::optional<BackendError> failure;
+    bool synced = false;
+    while (!synced) {
+        if (!PQconsumeInput(m_conn)) {
+            if (kept)
+                PQclear(kept);
+            failConnection(lost);
+        }
+        while (!synced && !PQisBusy(m_conn)) {
+            PGresult *result = PQgetResult(m_conn);
+            if (!result) {
+                ++index; // the end of one query's results
+                continue;
+            }
+            const ExecStatusType status = PQresultStatus(result);
+            if (status == PGRES_PIPELINE_SYNC) {
+                synced = true;
+                PQclear(result);
+                break;
+            }
+            if (status == PGRES_FATAL_ERROR || status == PGRES_BAD_RESPONSE) {
+                if (!failure)
+                    failure = serverError(result, connectionMessage(m_conn));
+            } else if (status != PGRES_PIPELINE_ABORTED && index < sent.size()
+                && !sent.at(index).preparedSql.isEmpty()) {
+                m_prepared.insert(sent.at(index).preparedSql, sent.at(index).name);
+            }
+            if (index == keptIndex && !failure) {
+                if (kept)
+                    PQclear(kept);
+                kept = result;
+            } else {
+                PQclear(result);
+            }
+        }
+        drainNotifications();
+        if (!synced)
+            co_await waitSocket(false);
+    }
+    PQexitPipelineMode(m_conn);
+    if (PQstatus(m_conn) == CONNECTION_BAD) {
+        if (kept)
+            PQclear(kept);
+        failConnection(lost);
+    }
+    if (failure) {
+        if (kept)
+            PQclear(kept);
+        throw *failure;
+    }
+    co_return PgResult(kept);
 }
 
 } // namespace sorvik::backend::postgres

@@ -42,9 +42,23 @@ public:
     quint64 session() const { return m_session; }
 
     // One statement with bound values, prepared once per text and session.
-    QCoro::Task<PgResult> run(QString sql, PgParams params);
+    // `after`: statements without values sent in the same flight behind it
+    // (their failure is thrown too); the result is this statement's.
+    QCoro::Task<PgResult> run(QString sql, PgParams params, QStringList after = {});
     // Statements without values (BEGIN, COMMIT, DDL), several allowed.
     QCoro::Task<PgResult> exec(QString sql);
+
+    // A statement whose answer nobody waits for: it goes to the server in
+    // one flight with the next run() (pipeline mode), and a failure of it
+    // is thrown there. Inside a transaction that is where the transaction
+    // ends, so a save pays one round trip for all its writes.
+    void defer(QString sql, PgParams params = {});
+    // Forgets deferred statements that were never sent (a rollback).
+    void dropDeferred() { m_deferred.clear(); }
+    bool hasDeferred() const { return !m_deferred.isEmpty(); }
+    // How many times this connection waited for the server's answer since
+    // it was made: the round trips its callers paid.
+    quint64 roundTrips() const { return m_roundTrips; }
 
     // Every value a LISTEN brought: channel name and payload.
     std::function<void(const QString &channel, const QString &payload)> onNotification;
@@ -65,6 +79,10 @@ private:
     struct Wake;
     QCoro::Task<void> connectNow();
     QCoro::Task<PgResult> collect();
+    struct Sent;
+    QCoro::Task<PgResult> runPipeline(QString sql, PgParams params, QStringList after = {});
+    QCoro::Task<PgResult> collectPipeline(QList<Sent> sent, qsizetype keptIndex);
+    QCoro::Task<void> flushOut();
     QCoro::Task<void> waitSocket(bool forWrite, int timeoutMs = -1);
     QCoro::Task<void> acquire();
     void release();
@@ -86,6 +104,8 @@ private:
     // Numbers each wait for the socket, so that a timer matches its own
     // wait only: a later wait may get the same coroutine handle back.
     quint64 m_waitSerial = 0;
+    QList<QPair<QString, PgParams>> m_deferred;
+    quint64 m_roundTrips = 0;
 };
 
 } // namespace sorvik::backend::postgres

@@ -245,34 +245,81 @@ void readReturned(const PgResult &result, const std::optional<ResolvedSelect> &s
         rows << readColumns(select->columns, result, row, 1);
 }
 
+// A statement of a write: run now when its rows are wanted back, else sent
+// with the next statement that waits for an answer.
+// Inside a transaction, references that refuse a delete are checked once
+// the call is done (see pg_schema_sql), in the same flight.
+QCoro::Task<PgResult> sendWrite(PgConnection &connection, bool deferred, QString sql, PgParams params)
+{
+    const QStringList checks { QStringLiteral("SET CONSTRAINTS ALL IMMEDIATE"), QStringLiteral("SET CONSTRAINTS ALL DEFERRED") };
+    if (deferred) {
+        connection.defer(std::move(sql), std::move(params));
+        for (const QString &check : checks)
+            connection.defer(check);
+        co_return PgResult();
+    }
+    co_return co_await connection.run(std::move(sql), std::move(params), checks);
+}
+
+// Rows that share their columns (and for an upsert the columns sent) go in
+// one multi-row INSERT, within the server's limit on bound values.
+constexpr int kMaxBoundValues = 32000;
+
+struct InsertGroup
+{
+    QStringList columns;
+    QStringList sentColumns;
+    QList<Record> rows;
+};
+
+QList<InsertGroup> insertGroups(const TableInfo &table, const QuerySpec &spec)
+{
+    QList<InsertGroup> groups;
+    for (const Record &sent : spec.rows) {
+        // Converted up front, so that a bad value refuses the call before any SQL runs.
+        const Record row = embedded::withDefaults(table, sent);
+        embedded::requireNotNull(table, row, true);
+        embedded::requireWithinLimits(table, row);
+        const QStringList columns = row.keys();
+        const QStringList sentColumns = spec.operation == Operation::Upsert ? sent.keys() : QStringList();
+        if (groups.isEmpty() || groups.last().columns != columns || groups.last().sentColumns != sentColumns
+            || (groups.last().rows.size() + 1) * qsizetype(columns.size()) > kMaxBoundValues)
+            groups.append(InsertGroup { columns, sentColumns, {} });
+        groups.last().rows.append(row);
+    }
+    return groups;
+}
+
 QCoro::Task<Records> runWrite(PgConnection &connection, const TableInfo &table,
-    const std::optional<ResolvedSelect> &select, const QuerySpec &spec)
+    const std::optional<ResolvedSelect> &select, const QuerySpec &spec, bool deferred)
 {
     QList<qint64> seqs;
     Records returned;
     if (spec.operation == Operation::Insert || spec.operation == Operation::Upsert) {
         const QStringList conflict = conflictColumns(spec);
-        // Converted up front, so that a bad value refuses the call before any SQL runs.
         QList<QPair<QString, PgParams>> statements;
-        for (const Record &sent : spec.rows) {
-            const Record row = embedded::withDefaults(table, sent);
-            embedded::requireNotNull(table, row, true);
-            embedded::requireWithinLimits(table, row);
+        for (const InsertGroup &group : insertGroups(table, spec)) {
             PgParams params;
-            QStringList names, placeholders;
-            for (auto it = row.begin(); it != row.end(); ++it) {
-                names << q(it.key());
-                placeholders << bindValue(params, boundParam(*table.column(it.key()), it.value()));
+            QStringList names, tuples;
+            for (const QString &column : group.columns)
+                names << q(column);
+            for (const Record &row : group.rows) {
+                QStringList placeholders;
+                for (const QString &column : group.columns)
+                    placeholders << bindValue(params, boundParam(*table.column(column), row.value(column)));
+                tuples << QLatin1Char('(') + placeholders.join(QStringLiteral(", ")) + QLatin1Char(')');
             }
-            QString sql = QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
-                              .arg(q(table.def.name), names.join(QStringLiteral(", ")), placeholders.join(QStringLiteral(", ")));
+            QString sql = QStringLiteral("INSERT INTO %1 (%2) VALUES %3")
+                              .arg(q(table.def.name), names.join(QStringLiteral(", ")), tuples.join(QStringLiteral(", ")));
             if (spec.operation == Operation::Upsert)
-                sql += embedded::upsertClause(conflict, sent.keys());
-            sql += returningSql(select);
+                sql += embedded::upsertClause(conflict, group.sentColumns);
+            // The rows come back in the order of the VALUES list.
+            if (!deferred)
+                sql += returningSql(select);
             statements.append({ sql, params });
         }
         for (const auto &[sql, params] : statements) {
-            const PgResult result = co_await connection.run(sql, params);
+            const PgResult result = co_await sendWrite(connection, deferred, sql, params);
             seqs += seqsOf(result);
             readReturned(result, select, returned);
         }
@@ -284,12 +331,14 @@ QCoro::Task<Records> runWrite(PgConnection &connection, const TableInfo &table,
         QStringList sets;
         for (auto it = changes.begin(); it != changes.end(); ++it)
             sets << q(it.key()) + QStringLiteral(" = ") + bindValue(params, boundParam(*table.column(it.key()), it.value()));
+        if (sets.isEmpty() && deferred)
+            co_return Records(); // changes nothing, returns nothing
         const QString where = whereSql(table, spec.filters, QString(), params);
         const QString sql = sets.isEmpty()
             ? QStringLiteral("SELECT sorvik_seq FROM %1").arg(q(table.def.name)) + where
             : QStringLiteral("UPDATE %1 SET %2").arg(q(table.def.name), sets.join(QStringLiteral(", "))) + where
-                + returningSql(select);
-        const PgResult result = co_await connection.run(sql, params);
+                + (deferred ? QString() : returningSql(select));
+        const PgResult result = co_await sendWrite(connection, deferred, sql, params);
         seqs = seqsOf(result);
         if (!sets.isEmpty())
             readReturned(result, select, returned);
@@ -305,7 +354,7 @@ QCoro::Task<Records> runWrite(PgConnection &connection, const TableInfo &table,
         PgParams params;
         const QString sql = QStringLiteral("DELETE FROM %1").arg(q(table.def.name))
             + whereSql(table, spec.filters, QString(), params);
-        co_await connection.run(sql, params);
+        co_await sendWrite(connection, deferred, sql, params);
         co_return removed;
     }
     if (!select)
@@ -368,7 +417,7 @@ void checkShape(const QuerySpec &spec, const std::optional<ResolvedSelect> &sele
 } // namespace
 
 QCoro::Task<Records> runQuery(
-    PgConnection &connection, const SchemaRegistry &registry, QuerySpec spec, bool inTransaction)
+    PgConnection &connection, const SchemaRegistry &registry, QuerySpec spec, bool inTransaction, bool unanswered)
 {
     checkQuerySpec(spec);
     const TableInfo *table = registry.table(spec.table);
@@ -406,28 +455,57 @@ QCoro::Task<Records> runQuery(
         co_return std::move(read.records);
     }
 
-    const QString open = inTransaction ? QStringLiteral("SAVEPOINT sorvik_call") : QStringLiteral("BEGIN");
-    // References that refuse a delete are checked once the call is done
-    // (see pg_schema_sql): here, or by the COMMIT.
-    const QString keep = inTransaction
-        ? QStringLiteral("SET CONSTRAINTS ALL IMMEDIATE; SET CONSTRAINTS ALL DEFERRED; RELEASE SAVEPOINT sorvik_call")
-        : QStringLiteral("COMMIT");
-    const QString undo = inTransaction ? QStringLiteral("ROLLBACK TO SAVEPOINT sorvik_call; RELEASE SAVEPOINT sorvik_call")
-                                       : QStringLiteral("ROLLBACK");
-    co_await connection.exec(open);
+    // A write inside a transaction gets no savepoint of its own: a failed
+    // one ends the whole transaction (the server refuses everything after
+    // it until the rollback), so a save is kept whole or not at all. Only a
+    // write whose row count single() checks is undone on its own when the
+    // count is wrong (its savepoint costs no round trip).
+    const bool countChecked = select && spec.shape != ResultShape::Many;
+    if (inTransaction) {
+        if (countChecked)
+            connection.defer(QStringLiteral("SAVEPOINT sorvik_call"));
+        // Only a write its caller said need not be answered waits for the
+        // next flight: execute() still reports its own failure.
+        Records rows = co_await runWrite(connection, *table, select, spec, unanswered && !select);
+        std::optional<BackendError> wrongCount;
+        try {
+            checkShape(spec, select, rows);
+        } catch (const BackendError &error) {
+            wrongCount = error;
+        }
+        if (wrongCount) {
+            const QString undo = QStringLiteral("ROLLBACK TO SAVEPOINT sorvik_call");
+            co_await connection.run(undo, PgParams());
+            connection.defer(QStringLiteral("RELEASE SAVEPOINT sorvik_call"));
+            throw *wrongCount;
+        }
+        if (countChecked)
+            connection.defer(QStringLiteral("RELEASE SAVEPOINT sorvik_call"));
+        co_return rows;
+    }
+
+    // A call of its own: BEGIN, the write and COMMIT in as few flights as
+    // the returned rows allow.
+    connection.defer(QStringLiteral("BEGIN"));
     std::exception_ptr failure;
     Records rows;
     try {
-        rows = co_await runWrite(connection, *table, select, spec);
+        // Nothing to read back: the write goes in COMMIT's flight.
+        rows = co_await runWrite(connection, *table, select, spec, !select);
         checkShape(spec, select, rows);
-        co_await connection.exec(keep);
+        const QString commit = QStringLiteral("COMMIT");
+        const PgResult done = co_await connection.run(commit, PgParams());
+        if (done.commandStatus() != "COMMIT")
+            throw BackendError(QStringLiteral("The transaction was rolled back by the database"), QStringLiteral("40000"));
     } catch (...) {
         failure = std::current_exception();
     }
     if (failure) {
+        connection.dropDeferred();
         if (connection.isOpen()) {
+            const QString rollback = QStringLiteral("ROLLBACK");
             try {
-                co_await connection.exec(undo);
+                co_await connection.exec(rollback);
             } catch (const BackendError &) {
             }
         }

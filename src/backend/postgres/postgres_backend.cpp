@@ -1,6 +1,7 @@
 #include "backend/postgres/postgres_backend.h"
 
 #include "backend/auth_client.h"
+#include "backend/deferred_write.h"
 #include "backend/embedded/event_loop_turn.h"
 #include "backend/embedded/realtime_hub.h"
 #include "backend/embedded/schema_registry.h"
@@ -119,6 +120,8 @@ QCoro::Task<void> rollbackOn(std::shared_ptr<PgCore> core, std::shared_ptr<Trans
 {
     if (!state->open)
         co_return;
+    // What was never sent needs no undoing.
+    core->connection.dropDeferred();
     if (core->connection.session() == state->session && core->connection.isOpen()) {
         const QString rollback = QStringLiteral("ROLLBACK");
         try {
@@ -140,10 +143,14 @@ public:
     }
 
     QCoro::Task<Records> execute(QuerySpec spec) override { return run(m_core, m_transaction, std::move(spec)); }
+    QCoro::Task<Records> executeUnanswered(QuerySpec spec)
+    {
+        return run(m_core, m_transaction, std::move(spec), true);
+    }
 
 private:
-    static QCoro::Task<Records> run(
-        std::shared_ptr<PgCore> core, std::shared_ptr<TransactionState> transaction, QuerySpec spec)
+    static QCoro::Task<Records> run(std::shared_ptr<PgCore> core, std::shared_ptr<TransactionState> transaction,
+        QuerySpec spec, bool unanswered = false)
     {
         co_await NextTurn { &core->context };
         if (!transaction) {
@@ -158,12 +165,14 @@ private:
         }
         if (!transaction->open)
             throw transactionEnded();
-        if (core->connection.session() != transaction->session) {
+        // A dropped link took the transaction (and its deferred writes)
+        // with it: nothing may run on a new session in its place.
+        if (core->connection.session() != transaction->session || !core->connection.isOpen()) {
             letGo(*core, *transaction);
             throw sessionLost(*core);
         }
         try {
-            co_return co_await runQuery(core->connection, core->registry, std::move(spec), true);
+            co_return co_await runQuery(core->connection, core->registry, std::move(spec), true, unanswered);
         } catch (const BackendError &error) {
             // The server rolled the whole transaction back with the session.
             if (isConnectionFailure(error) || core->connection.session() != transaction->session)
@@ -176,7 +185,7 @@ private:
     std::shared_ptr<TransactionState> m_transaction;
 };
 
-class PgTransaction : public Transaction
+class PgTransaction : public Transaction, public DeferringTransaction
 {
 public:
     PgTransaction(std::shared_ptr<PgCore> core, std::shared_ptr<TransactionState> state)
@@ -193,23 +202,31 @@ public:
     }
 
     Query from(const QString &table) override { return Query(m_executor, table); }
+    QCoro::Task<void> executeDeferred(QuerySpec spec) override { return discardRows(m_executor, std::move(spec)); }
     QCoro::Task<void> commit() override { return commitOn(m_core, m_state); }
     QCoro::Task<void> rollback() override { return finishRollback(m_core, m_state); }
 
 private:
+    static QCoro::Task<void> discardRows(std::shared_ptr<PgExecutor> executor, QuerySpec spec)
+    {
+        co_await executor->executeUnanswered(std::move(spec));
+    }
+
     static QCoro::Task<void> commitOn(std::shared_ptr<PgCore> core, std::shared_ptr<TransactionState> state)
     {
         co_await NextTurn { &core->context };
         if (!state->open)
             throw transactionEnded();
-        if (core->connection.session() != state->session) {
+        // A COMMIT on a new session would answer "COMMIT" for nothing.
+        if (core->connection.session() != state->session || !core->connection.isOpen()) {
             letGo(*core, *state);
             throw sessionLost(*core);
         }
         const QString commit = QStringLiteral("COMMIT");
         std::optional<BackendError> failure;
         try {
-            const PgResult result = co_await core->connection.exec(commit);
+            // The writes still deferred go in the same flight.
+            const PgResult result = co_await core->connection.run(commit, PgParams());
             if (result.commandStatus() != "COMMIT")
                 failure = BackendError(QStringLiteral("The transaction was rolled back by the database"),
                     QStringLiteral("40000"));
@@ -217,6 +234,7 @@ private:
             failure = error;
         }
         if (failure && core->connection.isOpen() && core->connection.session() == state->session) {
+            core->connection.dropDeferred();
             const QString rollback = QStringLiteral("ROLLBACK");
             try {
                 co_await core->connection.exec(rollback);
@@ -246,10 +264,11 @@ QCoro::Task<std::unique_ptr<Transaction>> beginOn(std::shared_ptr<PgCore> core)
         co_await core->lock.released();
     auto state = std::make_shared<TransactionState>();
     core->lock.acquire(++core->lastToken);
-    const QString begin = QStringLiteral("BEGIN ISOLATION LEVEL READ COMMITTED");
     std::optional<BackendError> failure;
     try {
-        co_await core->connection.exec(begin);
+        // BEGIN itself goes with the transaction's first statement.
+        co_await core->connection.open();
+        core->connection.defer(QStringLiteral("BEGIN ISOLATION LEVEL READ COMMITTED"));
     } catch (const BackendError &error) {
         failure = error;
     }
@@ -331,6 +350,11 @@ QString PostgresBackend::serverDescription() const
 int PostgresBackend::serverProcessId() const
 {
     return m_core->connection.backendPid();
+}
+
+quint64 PostgresBackend::roundTrips() const
+{
+    return m_core->connection.roundTrips();
 }
 
 } // namespace sorvik::backend::postgres

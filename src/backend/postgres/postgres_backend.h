@@ -46,6 +46,9 @@ public:
     QString serverDescription() const;
     // The server process of the connection (tests cut it to see a save fail whole).
     int serverProcessId() const;
+    // How many times the writing connection waited for the server's answer
+    // (tests and benchmarks count a save's round trips with it).
+    quint64 roundTrips() const;
 
 private:
     explicit PostgresBackend(std::shared_ptr<PgCore> core);

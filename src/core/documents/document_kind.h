@@ -44,7 +44,6 @@ struct DocumentKind
     // Its refusals.
     QString goneOnEdit;    // the stored document was deleted meanwhile
     QString deleteRefused; // the delete found nothing to delete
-    QString linesNotSaved; // the line insert stored another number of rows
 
     // Its rows: the header's columns (with the insert-only ones when
     // `inserting`) and one line's columns under its document.

@@ -3,6 +3,7 @@
 #include "backend/backend_client.h"
 #include "backend/backend_error.h"
 #include "backend/conflict_retry.h"
+#include "backend/deferred_write.h"
 #include "core/documents/document_numbers.h"
 #include "core/documents/draft_checks.h"
 #include "core/documents/received_goods.h"
@@ -10,6 +11,8 @@
 #include "core/party_postings.h"
 #include "core/records/record_fields.h"
 #include "core/stock_movements.h"
+
+#include <QUuid>
 
 namespace sorvik::documents {
 
@@ -109,9 +112,13 @@ QCoro::Task<SavedDocument> saveIn(Transaction &tx, const DocumentKind &kind, Doc
 
     if (!draft.id) {
         draft.number = co_await claimedNumber(tx, kind, draft, draft.companyId.value_or(QString()), std::nullopt);
-        const Record header = headerWithBalance(kind, kind.headerRow(draft, saved.totals, true), saved);
-        const Record inserted = co_await tx.from(kind.headerTable).insert(header).select().single();
-        saved.id = records::textField(inserted, kId);
+        Record header = headerWithBalance(kind, kind.headerRow(draft, saved.totals, true), saved);
+        // The id is made here, so the insert need not wait for the server's
+        // answer: it goes with the next read, and a failure ends the save there.
+        if (records::textField(header, kId).isEmpty())
+            header.insert(kId, QUuid::createUuid().toString(QUuid::WithoutBraces));
+        saved.id = records::textField(header, kId);
+        co_await backend::executeDeferred(tx, tx.from(kind.headerTable).insert(header));
         saved.created = true;
     } else {
         if (!kind.numberColumn.isEmpty()) {
@@ -140,7 +147,7 @@ QCoro::Task<SavedDocument> saveIn(Transaction &tx, const DocumentKind &kind, Doc
             storedMoves.append(movedBy(kind, line));
         moves.append(stock::reversed(storedMoves));
 
-        co_await tx.from(kind.lineTable).remove().eq(kind.parentColumn, saved.id).execute();
+        co_await backend::executeDeferred(tx, tx.from(kind.lineTable).remove().eq(kind.parentColumn, saved.id));
     }
 
     saved.number = draft.number.trimmed();
@@ -157,9 +164,8 @@ QCoro::Task<SavedDocument> saveIn(Transaction &tx, const DocumentKind &kind, Doc
         rows.append(kind.linesReceiveGoods ? kind.receivedLineRow(draft, i, saved.id) : kind.lineRow(line, saved.id));
         moves.append(stock::StockMove{line.itemId, line.batchId.value_or(QString()), applied(kind.stock, line.units())});
     }
-    const Records insertedLines = co_await tx.from(kind.lineTable).insert(rows).select(kId).execute();
-    if (insertedLines.size() != rows.size())
-        throw BackendError(kind.linesNotSaved);
+    // One statement for every line; it writes them all or fails the save.
+    co_await backend::executeDeferred(tx, tx.from(kind.lineTable).insert(rows));
 
     co_await stock::applyStockMoves(tx, moves);
     if (kind.linesReceiveGoods)

@@ -105,7 +105,6 @@ const DocumentKind &purchaseBillKind()
         .fields = receivedLineFields(),
         .goneOnEdit = QStringLiteral("This purchase bill no longer exists."),
         .deleteRefused = QStringLiteral("Could not delete purchase. It may be protected or already deleted."),
-        .linesNotSaved = QStringLiteral("Could not save the purchase bill's items."),
         .headerRow = purchaseHeader,
         .lineRow = purchaseLine,
         .linesReceiveGoods = true,
@@ -130,7 +129,6 @@ const DocumentKind &debitNoteKind()
         .fields = debitNoteLineFields(),
         .goneOnEdit = QStringLiteral("Could not update debit note. It may have been deleted."),
         .deleteRefused = QStringLiteral("Could not delete debit note. It may have been deleted already."),
-        .linesNotSaved = QStringLiteral("Could not save the debit note's items."),
         .headerRow = debitNoteHeader,
         .lineRow = debitNoteLine,
     };

@@ -97,7 +97,6 @@ const DocumentKind &invoiceKind()
         .fields = invoiceLineFields(),
         .goneOnEdit = QStringLiteral("This invoice no longer exists."),
         .deleteRefused = QStringLiteral("Could not delete sale. It may be protected or already deleted."),
-        .linesNotSaved = QStringLiteral("Could not save the invoice's items."),
         .headerRow = invoiceHeader,
         .lineRow = invoiceLine,
     };
@@ -120,7 +119,6 @@ const DocumentKind &creditNoteKind()
         .fields = returnLineFields(),
         .goneOnEdit = QStringLiteral("Could not update credit note. It may have been deleted."),
         .deleteRefused = QStringLiteral("Could not delete credit note. It may have been deleted already."),
-        .linesNotSaved = QStringLiteral("Could not save the credit note's items."),
         .headerRow = creditNoteHeader,
         .lineRow = creditNoteLine,
     };

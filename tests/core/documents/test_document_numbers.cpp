@@ -7,11 +7,14 @@
 // another counter holds (bounded by the lock timeout).
 #include "backend/schema.h"
 #include "backend_fixture.h"
+#include "core/documents/document_delete.h"
 #include "core/documents/document_numbers.h"
 #include "core/documents/document_save.h"
 #include "core/documents/sales_kinds.h"
 
 #include <QElapsedTimer>
+#include <QRandomGenerator>
+#include <QSet>
 #include <QtTest>
 
 #include <vector>
@@ -267,6 +270,132 @@ private slots:
         }
         QCOMPARE(env.stock(), 100.0 - 4 + 4);
         QCOMPARE(env.balance(), 0.0);
+    }
+
+    // A new ten-line invoice on the server: every write of the save goes in
+    // one flight with the next read or the commit, counted at the client.
+    void aTenLineInvoiceTakesFewRoundTrips()
+    {
+        if (!onServer())
+            QSKIP("round trips belong to the server");
+        const QString database = emptiedServerDatabase(backend::schemaSteps());
+        const auto server = await(backend::postgres::PostgresBackend::connect(PostgresCluster::shared()->uri(database)));
+        NumbersEnv env(server);
+        DocumentDraft draft = env.draft("INV-1", QStringLiteral("INV"));
+        const DocumentLine first = draft.lines.first();
+        draft.lines.clear();
+        for (int i = 0; i < 10; ++i) {
+            DocumentLine line = first;
+            line.itemId = i == 0 ? env.item
+                                 : env.insert("items", Record{{"company_id", env.company}, {"name", QStringLiteral("Item %1").arg(i)},
+                                                             {"current_stock", 50.0}});
+            line.quantity = Decimal::fromInt(i + 1);
+            line.total = lineTotal(line.quantity, line.unitPrice);
+            draft.lines << line;
+        }
+        const quint64 before = server->roundTrips();
+        const SavedDocument saved = env.save(draft);
+        const quint64 trips = server->roundTrips() - before;
+        qInfo("a ten-line invoice save: %llu round trips", static_cast<unsigned long long>(trips));
+        QVERIFY2(trips <= 6, qPrintable(QStringLiteral("%1 round trips").arg(trips)));
+        QCOMPARE(saved.number, QString("INV-1"));
+        QCOMPARE(awaitOrFail(env.client->from("sale_bill_items").select("id").eq("sale_bill_id", saved.id).execute(), "lines").size(),
+                 qsizetype(10));
+        QCOMPARE(env.stock(), 99.0);
+        QCOMPARE(env.balance(), 550.0);
+    }
+
+    // Counters at once (two connections on the server; on the embedded
+    // backend two callers of one file) each run a seeded mix of invoice
+    // saves, edits and deletes and credit note saves and deletes on one item
+    // and one customer: nothing fails, no number repeats, and stock and
+    // balance are exactly what the surviving documents say.
+    void countersWithMixedOperations()
+    {
+        // Small here; scripts/run-counters.sh runs it at full size.
+        const int counterCount = qEnvironmentVariableIntValue("SORVIK_COUNTERS") > 0 ? qEnvironmentVariableIntValue("SORVIK_COUNTERS") : 2;
+        const int opsEach = qEnvironmentVariableIntValue("SORVIK_COUNTER_OPS") > 0 ? qEnvironmentVariableIntValue("SORVIK_COUNTER_OPS") : 12;
+        std::vector<std::shared_ptr<backend::BackendClient>> counters;
+        if (onServer()) {
+            const QString database = emptiedServerDatabase(backend::schemaSteps());
+            for (int i = 0; i < counterCount; ++i)
+                counters.push_back(await(backend::postgres::PostgresBackend::connect(PostgresCluster::shared()->uri(database))));
+        }
+        NumbersEnv env(counters.empty() ? std::shared_ptr<backend::BackendClient>() : counters.front());
+        while (int(counters.size()) < counterCount)
+            counters.push_back(env.client);
+        struct Live
+        {
+            const DocumentKind *kind;
+            QString id;
+            QString number;
+            int units;
+            Money total;
+        };
+        auto counterRun = [&env, opsEach](std::shared_ptr<backend::BackendClient> on, quint32 seed,
+                                          std::vector<Live> *live) -> QCoro::Task<void> {
+            QRandomGenerator rng(seed);
+            std::vector<Live> own;
+            for (int op = 0; op < opsEach; ++op) {
+                backend::setBackend(on); // each step begins on its own counter's connection
+                const int pick = int(rng.bounded(5));
+                const bool credit = pick == 3 || pick == 4;
+                std::vector<Live>::iterator target = own.end();
+                for (auto it = own.begin(); it != own.end(); ++it) {
+                    if ((it->kind == &creditNoteKind()) == credit)
+                        target = it;
+                }
+                const int units = 1 + int(rng.bounded(4));
+                if ((pick == 2 || pick == 4) && target != own.end()) {
+                    Record row{{"id", target->id}};
+                    co_await deleteDocument(*target->kind, row);
+                    own.erase(target);
+                } else if (pick == 1 && target != own.end()) {
+                    DocumentDraft edit = env.draft(target->number);
+                    edit.id = target->id;
+                    edit.lines.first().quantity = Decimal::fromInt(units);
+                    edit.lines.first().total = lineTotal(edit.lines.first().quantity, edit.lines.first().unitPrice);
+                    const SavedDocument saved = co_await saveDocument(*target->kind, edit);
+                    target->units = units;
+                    target->total = saved.totals.grandTotal;
+                } else {
+                    const DocumentKind &kind = credit ? creditNoteKind() : invoiceKind();
+                    const QString prefix = credit ? QStringLiteral("CN") : QStringLiteral("INV");
+                    DocumentDraft draft = env.draft(prefix + QStringLiteral("-1"), prefix);
+                    draft.lines.first().quantity = Decimal::fromInt(units);
+                    draft.lines.first().total = lineTotal(draft.lines.first().quantity, draft.lines.first().unitPrice);
+                    const SavedDocument saved = co_await saveDocument(kind, draft);
+                    own.push_back(Live{&kind, saved.id, saved.number, units, saved.totals.grandTotal});
+                }
+            }
+            live->insert(live->end(), own.begin(), own.end());
+        };
+        std::vector<Live> live;
+        QElapsedTimer clock;
+        clock.start();
+        std::vector<QCoro::Task<void>> running;
+        for (quint32 c = 0; c < counters.size(); ++c)
+            running.push_back(counterRun(counters[c], 29 + c, &live));
+        for (QCoro::Task<void> &task : running)
+            awaitOrFail(std::move(task), "counter");
+        backend::setBackend(env.client);
+
+        double stock = 100.0;
+        Money balance;
+        for (const Live &doc : live) {
+            const bool credit = doc.kind == &creditNoteKind();
+            stock += credit ? doc.units : -doc.units;
+            balance = credit ? balance - doc.total : balance + doc.total;
+        }
+        for (const DocumentKind *kind : {&invoiceKind(), &creditNoteKind()}) {
+            const QStringList numbers = env.numbers(kind->headerTable, kind->numberColumn);
+            QCOMPARE(QSet<QString>(numbers.begin(), numbers.end()).size(), numbers.size());
+            QCOMPARE(numbers.size(), qsizetype(std::count_if(live.begin(), live.end(), [kind](const Live &d) { return d.kind == kind; })));
+        }
+        QCOMPARE(env.stock(), stock);
+        QCOMPARE(Money::fromStored(env.balance()), balance);
+        qInfo("%d counters x %d operations: %d documents stand, %lld ms", counterCount, opsEach, int(live.size()),
+              qint64(clock.elapsed()));
     }
 
     // A counter froze mid-save holding the customer's row: this save ends
