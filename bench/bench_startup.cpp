@@ -71,8 +71,8 @@ ProbeRun runProbe(const QString &program, const QStringList &arguments, const QS
     }
     if (!done)
         run.failure = QStringLiteral("%1 printed no \"%2\" line").arg(program, lastLine);
-    // The program ends after its last line; a whole-file check still
-    // running on a cold 1M file may hold it up, which no figure counts.
+    // The program ends after its last line (its whole-file check stops
+    // then); no figure counts the ending.
     if (!process.waitForFinished(30000))
         process.kill();
     process.waitForFinished();
