@@ -1,6 +1,6 @@
 // What a user waits for in the lists that grow with the shop: one keystroke
-// in the invoice editor's customer field at 5,000 parties (typed to the
-// floating list painted), and Sales History switched to "All Time" over a
+// in the invoice editor's customer field at 5,000 parties and in its "Add
+// Product" search at 5,000 items (typed to the list painted), and Sales History switched to "All Time" over a
 // history of 1M invoices (to its first rows, then to its count and total),
 // with the peak memory of that switch.
 #include "backend/embedded/embedded_backend.h"
@@ -8,15 +8,16 @@
 #include "core/app_globals.h"
 #include "core/preferences.h"
 #include "features/sales/invoice/customer_picker.h"
+#include "features/sales/invoice/item_selector_sheet.h"
 #include "features/sales/list/sales_list_screen.h"
 #include "shared/desktop/app_theme.h"
 #include "support/history_data.h"
+#include "support/peak_memory.h"
 #include "support/screen_bench_main.h"
 
 #include <QAbstractItemModel>
 #include <QApplication>
 #include <QElapsedTimer>
-#include <QFile>
 #include <QJsonObject>
 #include <QLineEdit>
 #include <QListView>
@@ -28,27 +29,6 @@
 using namespace sorvik;
 
 namespace {
-
-// Peak resident memory in MB since the last reset.
-double peakMb()
-{
-    QFile status(QStringLiteral("/proc/self/status"));
-    if (!status.open(QIODevice::ReadOnly))
-        return 0;
-    for (const QByteArray &line : status.readAll().split('\n')) {
-        if (line.startsWith("VmHWM:"))
-            return line.mid(6).trimmed().split(' ').first().toDouble() / 1024.0;
-    }
-    return 0;
-}
-
-// Lets the peak start again from the memory in use now.
-void resetPeak()
-{
-    QFile clear(QStringLiteral("/proc/self/clear_refs"));
-    if (clear.open(QIODevice::WriteOnly))
-        clear.write("5");
-}
 
 void customerPickerKeystroke(benchmark::State &state)
 {
@@ -88,6 +68,44 @@ void customerPickerKeystroke(benchmark::State &state)
     state.counters["matches"] = shown;
 }
 
+void itemSelectorKeystroke(benchmark::State &state)
+{
+    QList<QJsonObject> items;
+    for (int i = 0; i < bench::kHistoryItems; ++i) {
+        items << QJsonObject{{"id", QString::number(i)},
+                             {"name", QStringLiteral("Product %1").arg(i, 4, 10, QLatin1Char('0'))},
+                             {"sale_price", 50.0 + i % 50},
+                             {"current_stock", double(i % 300)},
+                             {"unit", "Pcs"}};
+    }
+    QWidget host;
+    host.resize(1280, 720);
+    auto *sheet = new sales::ItemSelectorSheet(items, QStringLiteral("General"), &host);
+    sheet->setGeometry(20, 20, 600, 680);
+    host.show();
+    QApplication::processEvents();
+    QLineEdit *field = sheet->searchField();
+    int shown = 0;
+    for (auto _ : state) {
+        // "p" matches every product; the list is shown and painted.
+        field->setText(QStringLiteral("p"));
+        Q_EMIT field->textEdited(field->text());
+        QApplication::processEvents();
+        const QPixmap frame = host.grab();
+        benchmark::DoNotOptimize(frame);
+        state.PauseTiming();
+        shown = sheet->optionsModel()->rowCount();
+        field->clear();
+        Q_EMIT field->textEdited(QString());
+        QApplication::processEvents();
+        state.ResumeTiming();
+    }
+    if (shown < bench::kHistoryItems)
+        state.SkipWithError("the search did not offer every product");
+    state.counters["goal_ms"] = 16;
+    state.counters["matches"] = shown;
+}
+
 void salesHistoryAllTime(benchmark::State &state)
 {
     const int invoices = int(state.range(0));
@@ -110,7 +128,7 @@ void salesHistoryAllTime(benchmark::State &state)
         while (fetched == 0)
             QApplication::processEvents(QEventLoop::WaitForMoreEvents, 5);
         QApplication::processEvents();
-        resetPeak();
+        bench::resetPeakMemory();
         QElapsedTimer timer;
         timer.start();
         fetched = 0;
@@ -123,7 +141,7 @@ void salesHistoryAllTime(benchmark::State &state)
         while (fetched == 0)
             QApplication::processEvents(QEventLoop::WaitForMoreEvents, 5);
         summaryMs += double(timer.nsecsElapsed()) / 1e6;
-        peak = std::max(peak, peakMb());
+        peak = std::max(peak, bench::peakMemoryMb());
         count = screen.filteredCount();
     }
     if (count < invoices)
@@ -142,6 +160,7 @@ void salesHistoryAllTime(benchmark::State &state)
 } // namespace
 
 BENCHMARK(customerPickerKeystroke)->Unit(benchmark::kMillisecond)->Iterations(20);
+BENCHMARK(itemSelectorKeystroke)->Unit(benchmark::kMillisecond)->Iterations(20);
 BENCHMARK(salesHistoryAllTime)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 int main(int argc, char **argv)

@@ -8,12 +8,12 @@
 #include "features/reports/report_library.h"
 #include "features/reports/report_reads.h"
 #include "support/history_data.h"
+#include "support/peak_memory.h"
 #include "support/screen_bench_main.h"
 
 #include <QCoro/QCoroTask>
 
 #include <QElapsedTimer>
-#include <QFile>
 
 #include <benchmark/benchmark.h>
 
@@ -24,25 +24,6 @@ namespace {
 const QStringList kReports{"Sale Report", "Purchase Report", "Sale/Purchase by Party", "Party Wise Profit & Loss",
                            "All Parties Report", "Party Report by Items", "Item Report by Party",
                            "Discount Report", "GSTR-1", "GSTR-2", "GSTR-3B", "Sale Summary by HSN"};
-
-double peakMb()
-{
-    QFile status(QStringLiteral("/proc/self/status"));
-    if (!status.open(QIODevice::ReadOnly))
-        return 0;
-    for (const QByteArray &line : status.readAll().split('\n')) {
-        if (line.startsWith("VmHWM:"))
-            return line.mid(6).trimmed().split(' ').first().toDouble() / 1024.0;
-    }
-    return 0;
-}
-
-void resetPeak()
-{
-    QFile clear(QStringLiteral("/proc/self/clear_refs"));
-    if (clear.open(QIODevice::WriteOnly))
-        clear.write("5");
-}
 
 // The total, then the first window: what the viewer awaits before it shows.
 QCoro::Task<int> openReport(reports::ReportDefinition report, reports::ReportPeriod period)
@@ -69,10 +50,10 @@ void reportOpens(benchmark::State &state)
     state.SetLabel(name.toStdString() + (state.range(2) == 0 ? " / month" : " / year"));
     double peak = 0;
     int rows = 0;
-    resetPeak();
+    bench::resetPeakMemory();
     for (auto _ : state) {
         rows = QCoro::waitFor(openReport(*reports::findReport(name), period));
-        peak = std::max(peak, peakMb());
+        peak = std::max(peak, bench::peakMemoryMb());
     }
     state.counters["rows"] = rows;
     state.counters["peak_mb"] = peak;

@@ -1,33 +1,43 @@
-// Cold start over a busy shop's history (10k, 100k and 1M invoices), each
-// run in a fresh process:
-// - program: the real program started on the data folder, from the start
-//   of the process to its first window painted (goal under 300 ms);
-// - dashboard: the program's data-folder opening followed by the dashboard,
-//   to its first frame and to its figures filled in, with the peak memory
-//   once they are (goal under 150 MB).
+// Start-up over a busy shop's history (10k, 100k and 1M invoices), each run
+// in a fresh process, with the file cache warm and cold (the database's
+// pages dropped before each run; the program's libraries stay cached):
+// - programMainWindow: the real program started on the data folder, from
+//   exec to its first frame (the splash) and to its main window painted
+//   (goal under 400 ms warm, under 1.5 s cold);
+// - dashboardShown: the same start on a shop that was used before (an owner
+//   signed in, the company remembered) through the real gate and company
+//   choice to the home screen's figures shown, with the peak memory once they
+//   are (goal under 150 MB). The gate's splash wait and the chooser's pause
+//   are part of it; `after_chooser_ms` is the part after the chooser showed.
 #include "support/history_data.h"
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QElapsedTimer>
+#include <QFile>
+#include <QHash>
 #include <QProcess>
 #include <QProcessEnvironment>
 
 #include <benchmark/benchmark.h>
 
-#include <cstdio>
+#include <algorithm>
+#include <fcntl.h>
+#include <unistd.h>
 
 using namespace sorvik;
 
 namespace {
 
-constexpr double kFirstFrameGoalMs = 300.0;
+constexpr double kMainWindowWarmGoalMs = 400.0;
+constexpr double kMainWindowColdGoalMs = 1500.0;
 constexpr double kPeakGoalMb = 150.0;
 
+// The time from exec of each line a probe printed ("<name> peak_kb=<n>").
 struct ProbeRun
 {
-    double firstFrameMs = 0;
-    double loadedMs = 0;
-    double peakMb = 0;
+    QHash<QString, double> ms;
+    QHash<QString, double> peakMb;
     QString failure;
 };
 
@@ -51,78 +61,112 @@ ProbeRun runProbe(const QString &program, const QStringList &arguments, const QS
         while (process.canReadLine()) {
             const QString line = QString::fromUtf8(process.readLine()).trimmed();
             const double ms = double(timer.nsecsElapsed()) / 1e6;
-            const double peakMb = line.section(QStringLiteral("peak_kb="), 1).toDouble() / 1024.0;
-            if (line.startsWith(QLatin1String("first-frame")) && run.firstFrameMs == 0) {
-                run.firstFrameMs = ms;
-                run.peakMb = peakMb;
-            } else if (line.startsWith(QLatin1String("loaded"))) {
-                run.loadedMs = ms;
-                run.peakMb = peakMb;
+            const QString name = line.section(QLatin1Char(' '), 0, 0);
+            if (!run.ms.contains(name)) {
+                run.ms.insert(name, ms);
+                run.peakMb.insert(name, line.section(QStringLiteral("peak_kb="), 1).toDouble() / 1024.0);
             }
-            done = done || line.startsWith(lastLine);
+            done = done || name == lastLine;
         }
     }
     if (!done)
         run.failure = QStringLiteral("%1 printed no \"%2\" line").arg(program, lastLine);
-    if (!process.waitForFinished(10000))
+    // The program ends after its last line (its whole-file check stops
+    // then); no figure counts the ending.
+    if (!process.waitForFinished(30000))
         process.kill();
+    process.waitForFinished();
     return run;
 }
 
-void report(benchmark::State &state, const ProbeRun &first, double sumFirstMs, double sumLoadedMs, int runs)
+// Drops the database's pages from the file cache: the next start reads them
+// from the disk.
+void dropFileCache(const QString &folder)
 {
-    state.counters["first_frame_ms"] = sumFirstMs / runs;
-    state.counters["first_frame_goal_ms"] = kFirstFrameGoalMs;
-    if (first.loadedMs > 0) {
-        state.counters["filled_in_ms"] = sumLoadedMs / runs;
-        state.counters["peak_MB"] = first.peakMb;
-        state.counters["peak_goal_MB"] = kPeakGoalMb;
-    } else {
-        state.counters["peak_at_first_frame_MB"] = first.peakMb;
+    for (const QString &name : {QStringLiteral("sorvik.db"), QStringLiteral("sorvik.db-wal")}) {
+        const QByteArray path = QDir(folder).filePath(name).toLocal8Bit();
+        const int fd = ::open(path.constData(), O_RDONLY);
+        if (fd < 0)
+            continue;
+        ::fdatasync(fd);
+        ::posix_fadvise(fd, 0, 0, POSIX_FADV_DONTNEED);
+        ::close(fd);
     }
 }
 
-void measure(benchmark::State &state, const QString &program, const QStringList &arguments, const QString &lastLine)
+double median(QList<double> values)
 {
-    runProbe(program, arguments, lastLine); // warms the file cache
-    ProbeRun first;
-    double sumFirstMs = 0;
-    double sumLoadedMs = 0;
-    int runs = 0;
+    std::sort(values.begin(), values.end());
+    const qsizetype n = values.size();
+    return n == 0 ? 0 : n % 2 ? values.at(n / 2) : (values.at(n / 2 - 1) + values.at(n / 2)) / 2;
+}
+
+// Runs the probe once per iteration (after one warming run when warm) and
+// reports the best and the median of each of `lines`, timed by `lastLine`.
+void measure(benchmark::State &state, const QString &program, const QStringList &arguments, const QString &folder,
+             const QStringList &lines, bool cold)
+{
+    const QString lastLine = lines.constLast();
+    if (!cold)
+        runProbe(program, arguments, lastLine);
+    QHash<QString, QList<double>> times;
+    double peakMb = 0;
     for (auto _ : state) {
+        if (cold)
+            dropFileCache(folder);
         const ProbeRun run = runProbe(program, arguments, lastLine);
         if (!run.failure.isEmpty()) {
             state.SkipWithError(qPrintable(run.failure));
             return;
         }
-        state.SetIterationTime(run.firstFrameMs / 1000.0);
-        if (runs == 0)
-            first = run;
-        sumFirstMs += run.firstFrameMs;
-        sumLoadedMs += run.loadedMs;
-        ++runs;
+        state.SetIterationTime(run.ms.value(lastLine) / 1000.0);
+        for (const QString &line : lines)
+            times[line].append(run.ms.value(line));
+        if (run.ms.contains(QStringLiteral("companies")))
+            times[QStringLiteral("after_chooser")].append(run.ms.value(lastLine) - run.ms.value(QStringLiteral("companies")));
+        peakMb = std::max(peakMb, run.peakMb.value(lastLine));
     }
-    if (runs > 0)
-        report(state, first, sumFirstMs, sumLoadedMs, runs);
+    for (auto it = times.cbegin(); it != times.cend(); ++it) {
+        const QString name = QString(it.key()).replace(QLatin1Char('-'), QLatin1Char('_'));
+        state.counters[(name + QStringLiteral("_ms")).toStdString()] = median(it.value());
+        state.counters[(name + QStringLiteral("_best_ms")).toStdString()] = *std::min_element(it->cbegin(), it->cend());
+    }
+    state.counters["peak_MB"] = peakMb;
+    state.SetLabel(cold ? "cold cache" : "warm cache");
 }
 
-void programFirstFrame(benchmark::State &state)
+// Argument 0: invoices; argument 1: 1 for a cold file cache.
+void programMainWindow(benchmark::State &state)
 {
     const bench::HistoryData data = bench::historyData(int(state.range(0)));
-    measure(state, QStringLiteral(SORVIK_PROGRAM_PATH), { QStringLiteral("--data-dir"), data.folder },
-        QStringLiteral("first-frame"));
+    const bool cold = state.range(1) != 0;
+    measure(state, QStringLiteral(SORVIK_PROGRAM_PATH), {QStringLiteral("--data-dir"), data.folder}, data.folder,
+        {QStringLiteral("first-frame"), QStringLiteral("main-window")}, cold);
+    state.counters["goal_ms"] = cold ? kMainWindowColdGoalMs : kMainWindowWarmGoalMs;
 }
 
-void dashboardFilledIn(benchmark::State &state)
+void dashboardShown(benchmark::State &state)
 {
-    const bench::HistoryData data = bench::historyData(int(state.range(0)));
-    measure(state, QStringLiteral(SORVIK_DASHBOARD_PROBE_PATH), { data.folder, data.company }, QStringLiteral("loaded"));
+    const bench::HistoryData data = bench::signedInShop(int(state.range(0)));
+    const bool cold = state.range(1) != 0;
+    measure(state, QStringLiteral(SORVIK_DASHBOARD_PROBE_PATH), {data.folder}, data.folder,
+        {QStringLiteral("first-frame"), QStringLiteral("main-window"), QStringLiteral("companies"),
+            QStringLiteral("dashboard"), QStringLiteral("loaded")},
+        cold);
+    state.counters["peak_goal_MB"] = kPeakGoalMb;
+}
+
+void startupArguments(benchmark::internal::Benchmark *b)
+{
+    for (const int invoices : {10000, 100000, 1000000})
+        for (const int cold : {0, 1})
+            b->Args({invoices, cold});
 }
 
 } // namespace
 
-BENCHMARK(programFirstFrame)->Arg(10000)->Arg(100000)->Arg(1000000)->Iterations(5)->UseManualTime()->Unit(benchmark::kMillisecond);
-BENCHMARK(dashboardFilledIn)->Arg(10000)->Arg(100000)->Arg(1000000)->Iterations(5)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(programMainWindow)->Apply(startupArguments)->Iterations(5)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(dashboardShown)->Apply(startupArguments)->Iterations(5)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 int main(int argc, char **argv)
 {

@@ -1,9 +1,14 @@
 #include "support/history_data.h"
 
 #include "backend/embedded/embedded_backend.h"
+#include "backend/embedded_auth/embedded_auth.h"
 #include "backend/embedded/sqlite_database.h"
 #include "backend/schema.h"
+#include "core/preferences.h"
+#include "core/preferences_session_store.h"
 #include "support/sales_data.h"
+
+#include <QCoro/QCoroTask>
 
 #include <QDate>
 #include <QDir>
@@ -11,6 +16,8 @@
 #include <QFile>
 
 #include <cstdio>
+
+#include <sqlite3.h>
 
 namespace sorvik::bench {
 
@@ -245,6 +252,79 @@ void generate(const QString &folder, int invoices)
     db.exec(QStringLiteral("COMMIT"));
 }
 
+
+// Raised whenever signedInShop() makes a different copy.
+constexpr int kShopVersion = 1;
+
+// A page-by-page copy of the history's file, whatever its WAL holds.
+void copyDatabase(const QString &from, const QString &to)
+{
+    sqlite3 *source = nullptr;
+    sqlite3 *target = nullptr;
+    if (sqlite3_open_v2(from.toUtf8().constData(), &source, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK
+        || sqlite3_open(to.toUtf8().constData(), &target) != SQLITE_OK)
+        qFatal("cannot open %s or %s", qPrintable(from), qPrintable(to));
+    sqlite3_backup *backup = sqlite3_backup_init(target, "main", source, "main");
+    if (!backup || sqlite3_backup_step(backup, -1) != SQLITE_DONE)
+        qFatal("cannot copy %s: %s", qPrintable(from), sqlite3_errmsg(target));
+    sqlite3_backup_finish(backup);
+    sqlite3_close(target);
+    sqlite3_close(source);
+}
+
+QCoro::Task<QString> signUpOwner(backend::EmbeddedAuth &auth)
+{
+    auto signingUp = auth.signUp(QString::fromLatin1(kShopOwnerEmail), QStringLiteral("busy-shop-owner-1"));
+    const auto session = co_await signingUp;
+    if (!session)
+        qFatal("the shop's owner could not sign up");
+    co_return session->user.id;
+}
+
+void makeSignedInShop(const QString &folder, int invoices)
+{
+    QDir().mkpath(folder);
+    const QString database = QDir(folder).filePath(QStringLiteral("sorvik.db"));
+    copyDatabase(QDir(folderFor(invoices)).filePath(QStringLiteral("sorvik.db")), database);
+    const QString company = benchId(Company, 0);
+    {
+        // Pending transfers up to one per forty invoices; the database keeps
+        // their counts and sums as the program's own writes do.
+        SqliteDatabase db(database);
+        db.exec(QStringLiteral("PRAGMA synchronous=OFF"));
+        db.exec(QStringLiteral("BEGIN"));
+        const qint64 first = invoices / 4;
+        const qint64 extra = invoices / 40 - invoices / 200;
+        for (qint64 n = 0; n < extra; ++n) {
+            const QString when = momentOf(n, extra);
+            const QString mode = QStringLiteral("Bank Transfer");
+            const QString status = QStringLiteral("Pending");
+            db.run(QStringLiteral("INSERT INTO party_payments (id, company_id, party_id, amount, payment_type, "
+                                  "payment_date, payment_mode, payment_method, mode, payment_status, transfer_status, "
+                                  "status, created_at) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
+                { benchId(Payment, first + n), company, benchId(Party, (n * 2) % kHistoryParties),
+                    700.0 + double(n % 100), QStringLiteral("Payment In"), when, mode, mode, mode, status, status,
+                    status, when + QLatin1Char('Z') });
+        }
+        db.exec(QStringLiteral("COMMIT"));
+    }
+    QString owner;
+    {
+        auto preferences = std::make_shared<Preferences>(QDir(folder).filePath(QStringLiteral("preferences.json")));
+        Preferences::setInstance(preferences);
+        backend::embedded::EmbeddedBackend client(folder);
+        backend::EmbeddedAuthOptions options;
+        options.dataDir = folder;
+        backend::EmbeddedAuth auth(options, std::make_shared<PreferencesSessionStore>(*preferences));
+        owner = QCoro::waitFor(signUpOwner(auth));
+        // The company the program opens by itself.
+        preferences->setString(QStringLiteral("last_company_id_") + owner, company);
+        Preferences::setInstance(nullptr);
+    }
+    SqliteDatabase db(database);
+    db.run(QStringLiteral("UPDATE companies SET user_id = ? WHERE id = ?"), { owner, company });
+}
+
 } // namespace
 
 HistoryData historyData(int invoices)
@@ -257,6 +337,26 @@ HistoryData historyData(int invoices)
         timer.start();
         std::fprintf(stderr, "Generating a history of %d invoices into %s ...\n", invoices, qPrintable(folder));
         generate(folder, invoices);
+        QFile done(marker);
+        if (!done.open(QIODevice::WriteOnly))
+            qFatal("cannot write %s", qPrintable(marker));
+        std::fprintf(stderr, "... done in %.1f s\n", double(timer.elapsed()) / 1000.0);
+    }
+    return HistoryData { folder, benchId(Company, 0) };
+}
+
+HistoryData signedInShop(int invoices)
+{
+    historyData(invoices);
+    const QString folder = QDir(folderFor(invoices)).absolutePath().replace(
+        QStringLiteral("/history-"), QStringLiteral("/shop%1-").arg(kShopVersion));
+    const QString marker = QDir(folder).filePath(QStringLiteral("complete"));
+    if (!QFile::exists(marker)) {
+        QDir(folder).removeRecursively();
+        QElapsedTimer timer;
+        timer.start();
+        std::fprintf(stderr, "Making the signed-in shop of %d invoices in %s ...\n", invoices, qPrintable(folder));
+        makeSignedInShop(folder, invoices);
         QFile done(marker);
         if (!done.open(QIODevice::WriteOnly))
             qFatal("cannot write %s", qPrintable(marker));

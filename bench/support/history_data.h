@@ -24,4 +24,13 @@ inline constexpr int kHistoryParties = 2000;
 // folder's bench-data) with raw SQL in one transaction; later runs reuse it.
 HistoryData historyData(int invoices);
 
+// The same history as a shop that was used on this machine before: an owner
+// account signed in (its session kept in the folder's preferences), the
+// company its own and remembered, so the program goes through its gate and
+// company choice to the home screen by itself; and one pending payment per
+// forty invoices (25,000 at 1M). A copy made once beside the history.
+HistoryData signedInShop(int invoices);
+
+inline constexpr auto kShopOwnerEmail = "owner@busyshop.example";
+
 } // namespace sorvik::bench

@@ -1,7 +1,6 @@
 #include "support/sqlite_replay.h"
 
 #include <QElapsedTimer>
-#include <QFile>
 
 #include <sqlite3.h>
 
@@ -38,18 +37,6 @@ double bareSqliteMs(const QString &databasePath, const QStringList &statements, 
     }
     sqlite3_close(db);
     return best;
-}
-
-double peakMemoryMb()
-{
-    QFile status(QStringLiteral("/proc/self/status"));
-    if (!status.open(QIODevice::ReadOnly))
-        return 0;
-    for (const QByteArray &line : status.readAll().split('\n')) {
-        if (line.startsWith("VmHWM:"))
-            return line.mid(6).trimmed().split(' ').first().toDouble() / 1024.0;
-    }
-    return 0;
 }
 
 } // namespace sorvik::bench

@@ -10,7 +10,4 @@ namespace sorvik::bench {
 // SQLite's own share of what the backend did with the same statements.
 double bareSqliteMs(const QString &databasePath, const QStringList &statements, int rounds = 5);
 
-// The process's peak resident memory so far, in megabytes.
-double peakMemoryMb();
-
 } // namespace sorvik::bench

@@ -1,6 +1,7 @@
 #include "app/data_folder_opening.h"
 
 #include "app/server_setting.h"
+#include "backend/embedded/database_check.h"
 #include "backend/embedded/embedded_backend.h"
 #include "backend/embedded_auth/account_store.h"
 #include "backend/embedded_auth/embedded_auth.h"
@@ -26,7 +27,8 @@ void watchWholeFileCheck(const backend::embedded::EmbeddedBackend &client, const
 {
     const QFuture<QString> check = client.wholeFileCheck();
     const auto report = [databasePath, onDamage](const QString &problems) {
-        if (problems.isEmpty())
+        // A check stopped by the closing program found nothing to show.
+        if (problems.isEmpty() || problems == backend::embedded::wholeCheckStopped())
             return;
         const backend::BackendError failure(
             QStringLiteral("The database %1 cannot be used: %2").arg(databasePath, problems),

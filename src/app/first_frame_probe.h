@@ -5,19 +5,23 @@
 #include <functional>
 
 class QApplication;
+class QWidget;
 
 namespace sorvik {
 
-// Calls back once, right after the first paint of any widget: the moment the
-// first window shows something. The start-up benchmark runs the program with
-// SORVIK_FIRST_FRAME_PROBE set and reads the line it prints.
+// Calls back once, right after the first paint of any widget (or of any
+// widget in a window `inWindow` accepts): the moment the first window, or
+// that window, shows something. The start-up benchmark runs the program with
+// SORVIK_FIRST_FRAME_PROBE set and reads the lines it prints.
 class FirstFrameProbe : public QObject
 {
 public:
-    FirstFrameProbe(std::function<void()> painted, QObject *parent);
+    FirstFrameProbe(std::function<void()> painted, QObject *parent, std::function<bool(QWidget *)> inWindow = {});
 
     // With SORVIK_FIRST_FRAME_PROBE set: prints "first-frame peak_kb=<VmHWM>"
-    // on the first paint, then ends the program when the value is "quit".
+    // on the first paint and "main-window peak_kb=<VmHWM>" on the main
+    // window's first paint, then ends the program after that when the value
+    // is "quit".
     static void installWhenAsked(QApplication &app);
 
 protected:
@@ -25,6 +29,7 @@ protected:
 
 private:
     std::function<void()> m_painted;
+    std::function<bool(QWidget *)> m_inWindow;
     bool m_seen = false;
 };
 

@@ -233,6 +233,29 @@ private Q_SLOTS:
         embedded::EmbeddedBackend again(dir.path());
     }
 
+    // A closing program stops the whole-file check: a stopped check is
+    // neither a pass (writes stay refused) nor damage, and a damaged file
+    // whose check was stopped is not passed either.
+    void aStoppedWholeFileCheckNeitherPassesNorReportsDamage()
+    {
+        if (sorvik::test::onServer())
+            QSKIP("a check of the embedded backend's own files");
+        QTemporaryDir sound;
+        makeDamagedDatabase(sound.path(), "none");
+        const QString path = QDir(sound.path()).filePath("sorvik.db");
+        const std::atomic_bool running{false};
+        const std::atomic_bool stopped{true};
+        QCOMPARE(embedded::wholeDatabaseProblems(path, &running), QString());
+        QCOMPARE(embedded::wholeDatabaseProblems(path, &stopped), embedded::wholeCheckStopped());
+
+        QTemporaryDir damaged;
+        makeDamagedDatabase(damaged.path(), "page");
+        const QString damagedPath = QDir(damaged.path()).filePath("sorvik.db");
+        QVERIFY(!embedded::wholeDatabaseProblems(damagedPath, &running).isEmpty());
+        QVERIFY(embedded::wholeDatabaseProblems(damagedPath, &running) != embedded::wholeCheckStopped());
+        QCOMPARE(embedded::wholeDatabaseProblems(damagedPath, &stopped), embedded::wholeCheckStopped());
+    }
+
     // A value beyond its column is refused on insert and on update with a
     // short message that shows it cut, and nothing is stored.
     void valuesBeyondTheirColumnAreRefused_data()
@@ -319,7 +342,7 @@ private:
             }
         } else if (damage == "truncated") {
             QVERIFY(file.resize(size / 2 / 4096 * 4096 + 100));
-        }
+        } // "none" leaves it sound
     }
 };
 

@@ -6,6 +6,12 @@
 #include <QFileInfo>
 #include <QStringList>
 
+#include <chrono>
+#include <condition_variable>
+#include <mutex>
+#include <stop_token>
+#include <thread>
+
 #include <sqlite3.h>
 
 namespace sorvik::backend::embedded {
@@ -37,7 +43,14 @@ public:
         if (m_rc != SQLITE_OK)
             fail();
     }
-    ~ReadOnlyCheck() { sqlite3_close_v2(m_db); }
+    ~ReadOnlyCheck()
+    {
+        if (m_watcher.joinable()) {
+            m_watcher.request_stop();
+            m_watcher.join();
+        }
+        sqlite3_close_v2(m_db);
+    }
     ReadOnlyCheck(const ReadOnlyCheck &) = delete;
     ReadOnlyCheck &operator=(const ReadOnlyCheck &) = delete;
 
@@ -64,6 +77,27 @@ public:
         return answer;
     }
 
+    // Interrupts the running statement once `stop` is raised. A watcher
+    // thread does it: SQLite's whole-file check is one long step that only
+    // an interrupt from outside ends.
+    void stopWhen(const std::atomic_bool *stop)
+    {
+        if (!m_db)
+            return;
+        m_watcher = std::jthread([db = m_db, stop](std::stop_token checkDone) {
+            // Wakes at once when the check ends, else looks every 20 ms.
+            std::mutex mutex;
+            std::condition_variable_any wake;
+            std::unique_lock lock(mutex);
+            while (!checkDone.stop_requested()) {
+                if (wake.wait_for(lock, checkDone, std::chrono::milliseconds(20), [stop] { return stop->load(); })) {
+                    sqlite3_interrupt(db);
+                    return;
+                }
+            }
+        });
+    }
+
     // The lines of a quick check that are not "ok".
     void quickCheck(const QByteArray &sql)
     {
@@ -79,6 +113,7 @@ private:
     void fail() { m_problems << (m_db ? QString::fromUtf8(sqlite3_errmsg(m_db)) : QString::fromUtf8(sqlite3_errstr(m_rc))); }
 
     sqlite3 *m_db = nullptr;
+    std::jthread m_watcher; // ended and joined before the connection closes
     int m_rc = SQLITE_OK;
     QStringList m_problems;
 };
@@ -170,13 +205,22 @@ int checkDatabaseQuickly(const QString &path)
     return answer.version;
 }
 
-QString wholeDatabaseProblems(const QString &path)
+QString wholeDatabaseProblems(const QString &path, const std::atomic_bool *stop)
 {
-    return leavingNoFiles(path, [&path] {
+    return leavingNoFiles(path, [&path, stop] {
         ReadOnlyCheck check(path);
+        if (stop)
+            check.stopWhen(stop);
         check.quickCheck("PRAGMA quick_check(5)");
+        if (stop && stop->load())
+            return wholeCheckStopped();
         return check.problems();
     });
+}
+
+QString wholeCheckStopped()
+{
+    return QStringLiteral("the whole-file check was stopped as the program closed");
 }
 
 } // namespace sorvik::backend::embedded

@@ -2,6 +2,8 @@
 
 #include <QString>
 
+#include <atomic>
+
 namespace sorvik::backend::embedded {
 
 // Looks at an existing database file before anything opens it for writing:
@@ -20,7 +22,13 @@ void checkExistingDatabase(const QString &path);
 int checkDatabaseQuickly(const QString &path);
 
 // The quick check of the whole file on a read-only connection of its own,
-// for a background thread: what it reported, empty when all is well. Reads only.
-QString wholeDatabaseProblems(const QString &path);
+// for a background thread: what it reported, empty when all is well. Reads
+// only. Raising `stop` ends it early (the program is closing and must not
+// wait for a read of the whole file) with wholeCheckStopped().
+QString wholeDatabaseProblems(const QString &path, const std::atomic_bool *stop = nullptr);
+
+// A check stopped before it ended: no damage found, but no pass either, so
+// writes stay refused.
+QString wholeCheckStopped();
 
 } // namespace sorvik::backend::embedded

@@ -11,6 +11,7 @@
 #include "backend/embedded/sqlite_database.h"
 #include "backend/owner_only_files.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -46,9 +47,21 @@ struct EmbeddedCore
     {
         // On its own connection and thread: the file is read whole while the
         // program starts, and writes wait for it (see afterWholeCheck).
-        wholeCheck = checkLater ? QtConcurrent::run(&wholeDatabaseProblems, databasePath)
-                                : QtFuture::makeReadyFuture(QString());
+        // It stops when the program quits or the backend goes: the program
+        // ends without waiting for the rest of the file.
+        if (checkLater) {
+            wholeCheck = QtConcurrent::run([path = databasePath, stop = stopCheck] {
+                return wholeDatabaseProblems(path, stop.get());
+            });
+            if (QCoreApplication::instance()) {
+                QObject::connect(QCoreApplication::instance(), &QCoreApplication::aboutToQuit, &context,
+                    [stop = stopCheck] { *stop = true; });
+            }
+        } else {
+            wholeCheck = QtFuture::makeReadyFuture(QString());
+        }
     }
+    ~EmbeddedCore() { *stopCheck = true; }
 
     // The fast checks before anything may write; the whole-file check too
     // when a schema step is about to write, else `checkLater` is set.
@@ -121,6 +134,7 @@ struct EmbeddedCore
     QString databasePath;
     bool checkLater = false;
     QFuture<QString> wholeCheck; // the problems found, empty when none
+    std::shared_ptr<std::atomic_bool> stopCheck = std::make_shared<std::atomic_bool>(false);
     QObject context; // queued resumptions and deliveries die with it
     std::unique_ptr<SqliteDatabase> db;
     SchemaRegistry registry;
