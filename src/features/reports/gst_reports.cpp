@@ -137,29 +137,39 @@ QList<Money> hsnSpread(Money amount, const QList<Exact> &weights)
     return shares;
 }
 
-// The bill tax percentage most of the period's bills without a discount
-// carry (none is 0): their lines are summed as they stand, each at its rate
-// plus this one. Any other bill is shared out bill by bill.
-QCoro::Task<Decimal> commonBillTax(ReportPeriod period)
+// The bill tax percentage most of the period's bills carry (none is 0):
+// the lines of those without a discount are summed as they stand, each at
+// its rate plus this one. Any other bill is shared out bill by bill, and
+// when there is none no bill is read.
+struct BillTaxShape
 {
-    backend::Query percents = periodQuery(kSaleBills, period, QStringLiteral("tax_percentage, bills:count()"));
-    percents.anyOf({{QStringLiteral("discount_amount"), backend::FilterOp::Is, QJsonValue::Null},
-                    {QStringLiteral("discount_amount"), backend::FilterOp::Eq, 0}});
-    auto readTask = percents.execute();
+    Decimal common;
+    bool othersExist = false;
+};
+
+QCoro::Task<BillTaxShape> billTaxShape(ReportPeriod period)
+{
+    auto readTask = periodQuery(kSaleBills, period,
+                                QStringLiteral("tax_percentage, bills:count(), discount:discount_amount.max()"))
+                        .execute();
     const backend::Records groups = co_await readTask;
     QMap<Decimal, qint64> bills;
-    for (const backend::Record &group : groups)
+    BillTaxShape shape;
+    for (const backend::Record &group : groups) {
         bills[records::optionalDecimalField(group, QStringLiteral("tax_percentage")).value_or(Decimal())]
             += qint64(records::numberField(group, QStringLiteral("bills")));
-    Decimal common;
+        if (moneyOf(group, QStringLiteral("discount")) > Money())
+            shape.othersExist = true;
+    }
     qint64 most = 0;
     for (auto it = bills.cbegin(); it != bills.cend(); ++it) {
         if (it.value() > most) {
             most = it.value();
-            common = it.key();
+            shape.common = it.key();
         }
     }
-    co_return common;
+    shape.othersExist = shape.othersExist || bills.size() > 1;
+    co_return shape;
 }
 
 // One line group of a bill shared out on its own.
@@ -262,8 +272,9 @@ QCoro::Task<HsnGroups> hsnGroups(ReportPeriod period)
     itemIds.removeAll(QString());
     auto codesTask = hsnCodes(period.companyId, itemIds);
     const QHash<QString, QString> codes = co_await codesTask;
-    auto commonTask = commonBillTax(period);
-    const Decimal commonRate = co_await commonTask;
+    auto shapeTask = billTaxShape(period);
+    const BillTaxShape shape = co_await shapeTask;
+    const Decimal commonRate = shape.common;
     HsnGroups lineGroups;
     for (const backend::Record &sum : sums) {
         const QString hsn = codes.value(records::textField(sum, QStringLiteral("item_id")));
@@ -271,8 +282,10 @@ QCoro::Task<HsnGroups> hsnGroups(ReportPeriod period)
         lineGroups[{hsn, rate}].commonTaxable += moneyOf(sum, QStringLiteral("taxable"));
     }
     HsnGroups groups;
-    auto otherTask = shareOutOtherBills(period, commonRate, codes, lineGroups, groups);
-    co_await otherTask;
+    if (shape.othersExist) {
+        auto otherTask = shareOutOtherBills(period, commonRate, codes, lineGroups, groups);
+        co_await otherTask;
+    }
     // The common bills' lines are charged their rate plus the common bill tax.
     for (const auto &[key, group] : lineGroups)
         groups[{key.first, key.second + commonRate}].commonTaxable += group.commonTaxable;
