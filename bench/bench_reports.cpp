@@ -1,37 +1,117 @@
 // What a user waits for when a report opens over a long history: each
 // tabular report's total and first window of rows (what the viewer shows
-// first) for one month and for a whole year, at 100k and 1M invoices, with
-// the peak memory of the load. The reports run without a window, as the
-// viewer runs them.
+// first) for one month and for a whole year, and the figures of the three
+// statements (profit and loss for each of its periods, the balance sheet,
+// the party statement's count and first window), at 100k and 1M invoices,
+// with the peak memory of the load. Everything runs without a window, as the
+// screens run it.
 #include "backend/embedded/embedded_backend.h"
+#include "core/app_globals.h"
 #include "core/period_presets.h"
+#include "core/preferences.h"
+#include "features/reports/party_statement_model.h"
 #include "features/reports/report_library.h"
 #include "features/reports/report_reads.h"
+#include "features/reports/statement_figures.h"
 #include "support/history_data.h"
 #include "support/peak_memory.h"
 #include "support/screen_bench_main.h"
 
 #include <QCoro/QCoroTask>
 
-#include <QElapsedTimer>
+#include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
+
+#include <algorithm>
 
 using namespace sorvik;
 
 namespace {
 
-const QStringList kReports{"Sale Report", "Purchase Report", "Sale/Purchase by Party", "Party Wise Profit & Loss",
-                           "All Parties Report", "Party Report by Items", "Item Report by Party",
-                           "Discount Report", "GSTR-1", "GSTR-2", "GSTR-3B", "Sale Summary by HSN"};
+// Every tabular report of the catalogue; the other three names open the
+// statements below.
+const QStringList kReports{"Sale Report",
+                           "Purchase Report",
+                           "Sale/Purchase by Party",
+                           "Party Wise Profit & Loss",
+                           "All Parties Report",
+                           "Party Report by Items",
+                           "Item Report by Party",
+                           "Discount Report",
+                           "Item Wise Discount",
+                           "GSTR-1",
+                           "GSTR-2",
+                           "GSTR-3B",
+                           "GST Transaction report",
+                           "GSTR-9",
+                           "Sale Summary by HSN",
+                           "SAC Report",
+                           "Stock Summary Report",
+                           "Stock Detail Report",
+                           "Low Stock Summary Report",
+                           "Item Detail Report",
+                           "Stock summary By Item Category",
+                           "Sale/Purchase By Item Category",
+                           "Item Batch Report",
+                           "Item Serial Report",
+                           "Day Book",
+                           "All Transactions",
+                           "Cashflow",
+                           "Bank Statement",
+                           "Expense Transaction Report",
+                           "Expense Item Report",
+                           "Expense Category Report",
+                           "Bill Wise Profit",
+                           "Item Wise Profit & Loss"};
 
-// The total, then the first window: what the viewer awaits before it shows.
+// The day the statements' periods are taken from: inside the history, so
+// "This Year" is a full year of it.
+const QDate kToday(2026, 12, 15);
+
+// The history opened as the program opens it, for one benchmark.
+class OpenHistory
+{
+public:
+    explicit OpenHistory(int invoices)
+        : m_data(bench::historyData(invoices))
+    {
+        Preferences::setInstance(std::make_shared<Preferences>(m_preferences.filePath(QStringLiteral("preferences.json"))));
+        auto client = std::make_shared<backend::embedded::EmbeddedBackend>(m_data.folder);
+        // The whole-file check of opening runs in the background once; it is
+        // not part of any load.
+        client->wholeFileCheck().waitForFinished();
+        backend::setBackend(client);
+        AppGlobals::currentCompanyId = m_data.company;
+    }
+    ~OpenHistory()
+    {
+        AppGlobals::currentCompanyId.reset();
+        backend::setBackend(nullptr);
+        Preferences::setInstance(nullptr);
+    }
+    const QString &company() const { return m_data.company; }
+
+private:
+    QTemporaryDir m_preferences;
+    bench::HistoryData m_data;
+};
+
+void reportCounters(benchmark::State &state, double peak)
+{
+    state.counters["peak_mb"] = peak;
+    state.counters["goal_ms"] = state.range(0) >= 1000000 ? 1000 : 300;
+}
+
+// What the viewer awaits before it shows, in its order: the reader made,
+// the total, then the first window.
 QCoro::Task<int> openReport(reports::ReportDefinition report, reports::ReportPeriod period)
 {
+    reports::RowReader reader = report.rows(period);
     auto totalTask = report.total(period);
     const reports::ReportValue total = co_await totalTask;
     benchmark::DoNotOptimize(total);
-    auto rowsTask = report.rows(period)(reports::kWindowRows);
+    auto rowsTask = reader(reports::kWindowRows);
     const reports::ReportRows rows = co_await rowsTask;
     co_return int(rows.size());
 }
@@ -40,13 +120,11 @@ QCoro::Task<int> openReport(reports::ReportDefinition report, reports::ReportPer
 // argument 2: 0 for March 2026, 1 for the year 2025.
 void reportOpens(benchmark::State &state)
 {
-    const auto data = bench::historyData(int(state.range(0)));
+    const OpenHistory history(int(state.range(0)));
     const QString name = kReports.at(int(state.range(1)));
     const DateRange range = state.range(2) == 0 ? DateRange{QDate(2026, 3, 1), QDate(2026, 3, 31)}
                                                 : DateRange{QDate(2025, 1, 1), QDate(2025, 12, 31)};
-    const reports::ReportPeriod period{data.company, rangeStartIso(range.start), rangeEndIso(range.end)};
-    auto client = std::make_shared<backend::embedded::EmbeddedBackend>(data.folder);
-    backend::setBackend(client);
+    const reports::ReportPeriod period{history.company(), rangeStartIso(range.start), rangeEndIso(range.end)};
     state.SetLabel(name.toStdString() + (state.range(2) == 0 ? " / month" : " / year"));
     double peak = 0;
     int rows = 0;
@@ -56,9 +134,7 @@ void reportOpens(benchmark::State &state)
         peak = std::max(peak, bench::peakMemoryMb());
     }
     state.counters["rows"] = rows;
-    state.counters["peak_mb"] = peak;
-    state.counters["goal_ms"] = state.range(0) >= 1000000 ? 1000 : 300;
-    backend::setBackend(nullptr);
+    reportCounters(state, peak);
 }
 
 void reportArguments(benchmark::internal::Benchmark *b)
@@ -69,9 +145,68 @@ void reportArguments(benchmark::internal::Benchmark *b)
                 b->Args({invoices, report, span});
 }
 
+// Argument 1: the period's place among the profit and loss choices.
+void profitAndLossLoads(benchmark::State &state)
+{
+    const OpenHistory history(int(state.range(0)));
+    const QString preset = periodPresetNames().at(int(state.range(1)));
+    state.SetLabel("Profit & Loss / " + preset.toStdString());
+    double peak = 0;
+    bench::resetPeakMemory();
+    for (auto _ : state) {
+        const reports::ProfitAndLoss figures
+            = QCoro::waitFor(reports::loadProfitAndLoss(history.company(), periodRange(preset, kToday)));
+        benchmark::DoNotOptimize(figures);
+        peak = std::max(peak, bench::peakMemoryMb());
+    }
+    reportCounters(state, peak);
+}
+
+void profitAndLossArguments(benchmark::internal::Benchmark *b)
+{
+    for (const int invoices : {100000, 1000000})
+        for (int preset = 0; preset < int(periodPresetNames().size()); ++preset)
+            b->Args({invoices, preset});
+}
+
+void balanceSheetLoads(benchmark::State &state)
+{
+    const OpenHistory history(int(state.range(0)));
+    state.SetLabel("Balance Sheet");
+    double peak = 0;
+    bench::resetPeakMemory();
+    for (auto _ : state) {
+        const reports::BalanceSheet figures = QCoro::waitFor(reports::loadBalanceSheet(history.company()));
+        benchmark::DoNotOptimize(figures);
+        peak = std::max(peak, bench::peakMemoryMb());
+    }
+    reportCounters(state, peak);
+}
+
+// The count line and the first window of parties, Z to A.
+void partyStatementLoads(benchmark::State &state)
+{
+    const OpenHistory history(int(state.range(0)));
+    state.SetLabel("Party Statement");
+    double peak = 0;
+    int rows = 0;
+    bench::resetPeakMemory();
+    for (auto _ : state) {
+        reports::PartyStatementModel model;
+        QCoro::waitFor(model.load(history.company(), QString()));
+        rows = model.rowCount();
+        peak = std::max(peak, bench::peakMemoryMb());
+    }
+    state.counters["rows"] = rows;
+    reportCounters(state, peak);
+}
+
 } // namespace
 
 BENCHMARK(reportOpens)->Apply(reportArguments)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(profitAndLossLoads)->Apply(profitAndLossArguments)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(balanceSheetLoads)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(partyStatementLoads)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 int main(int argc, char **argv)
 {

@@ -6,6 +6,7 @@
 #include "features/reports/report_library.h"
 #include "features/reports/report_range.h"
 
+#include "core/documents/document_totals.h"
 #include "core/number_format.h"
 
 #include <QSet>
@@ -73,6 +74,8 @@ private slots:
     void gstBillSplitsTaxFromTotal();
     void gstSidesFollowTheName();
     void hsnSummaryGroupsLinesByCodeAndRate();
+    void hsnSummaryAddsUpToBillsWithTheirOwnDiscountAndTax_data();
+    void hsnSummaryAddsUpToBillsWithTheirOwnDiscountAndTax();
 };
 
 void TestReportKit::cellsFollowTheirFormat_data()
@@ -412,6 +415,85 @@ void TestReportKit::hsnSummaryGroupsLinesByCodeAndRate()
         billTotals += std::get<Money>(row.cells.at(6));
     QCOMPARE(groupTotals, billTotals);
     QCOMPARE(hsn.totalLabel, QString("NET GST PAYABLE (Sales - Purchase)"));
+}
+
+void TestReportKit::hsnSummaryAddsUpToBillsWithTheirOwnDiscountAndTax_data()
+{
+    QTest::addColumn<double>("tabletsAmount"); // HSN 3004 at 12%
+    QTest::addColumn<double>("shirtAmount");   // HSN 6109 at 5%
+    QTest::addColumn<double>("discount");
+    QTest::addColumn<double>("billTaxPercent");
+    QTest::addColumn<QList<QStringList>>("rows");
+
+    // Beside the bill, a plain one: 75.00 of tablets at 12% (tax 9.00). The
+    // bill's discount is spread over its lines by amount and its tax by each
+    // line's GST on its share; a bill tax adds to the rate its lines were
+    // charged. The first row is always the plain bill's.
+    const QStringList plain{"3004", "12%", "₹75.00", "₹9.00", "₹84.00"};
+    QTest::newRow("bill discount") << 100.0 << 100.0 << 20.0 << 0.0
+                                   << QList<QStringList>{{"3004", "12%", "₹165.00", "₹19.80", "₹184.80"},
+                                                         {"6109", "5%", "₹90.00", "₹4.50", "₹94.50"}};
+    QTest::newRow("bill tax") << 100.0 << 100.0 << 0.0 << 10.0
+                              << QList<QStringList>{plain,
+                                                    {"3004", "22%", "₹100.00", "₹22.00", "₹122.00"},
+                                                    {"6109", "15%", "₹100.00", "₹15.00", "₹115.00"}};
+    QTest::newRow("both") << 100.0 << 100.0 << 20.0 << 10.0
+                          << QList<QStringList>{plain,
+                                                {"3004", "22%", "₹90.00", "₹19.80", "₹109.80"},
+                                                {"6109", "15%", "₹90.00", "₹13.50", "₹103.50"}};
+    QTest::newRow("odd paise") << 33.33 << 66.67 << 10.0 << 18.0
+                               << QList<QStringList>{plain,
+                                                     {"3004", "30%", "₹30.00", "₹9.00", "₹39.00"},
+                                                     {"6109", "23%", "₹60.00", "₹13.80", "₹73.80"}};
+    // Nothing left to tax: the bill's lines leave no row.
+    QTest::newRow("discount of everything") << 40.0 << 60.0 << 100.0 << 18.0 << QList<QStringList>{plain};
+}
+
+void TestReportKit::hsnSummaryAddsUpToBillsWithTheirOwnDiscountAndTax()
+{
+    QFETCH(double, tabletsAmount);
+    QFETCH(double, shirtAmount);
+    QFETCH(double, discount);
+    QFETCH(double, billTaxPercent);
+    QFETCH(QList<QStringList>, rows);
+
+    ReportsFixture env;
+    const QString tablets = env.item(QStringLiteral("Tablets"), QStringLiteral("3004"));
+    const QString shirt = env.item(QStringLiteral("Shirt"), QStringLiteral("6109"));
+    // The bill stores what its totals make of its lines, its discount and its tax.
+    const documents::DocumentTotals totals = documents::computeDocumentTotals(
+        {{Money::fromStored(tabletsAmount), Decimal::fromInt(12)}, {Money::fromStored(shirtAmount), Decimal::fromInt(5)}},
+        Money::fromStored(discount), Decimal::fromStored(billTaxPercent));
+    const QString bill = env.insert(QStringLiteral("sale_bills"), {{"company_id", env.companyId()},
+                                                                   {"bill_number", "1"},
+                                                                   {"bill_date", "2026-03-03T10:00:00.000"},
+                                                                   {"total_amount", totals.grandTotal.toStored()},
+                                                                   {"tax_amount", totals.totalCalculatedTax.toStored()},
+                                                                   {"tax_percentage", billTaxPercent},
+                                                                   {"discount_amount", totals.discount.toStored()}});
+    env.saleLine(bill, tablets, 2, tabletsAmount, 12);
+    env.saleLine(bill, shirt, 1, shirtAmount, 5);
+    const QString plain = env.sale(QStringLiteral("2"), QStringLiteral("2026-03-04T10:00:00.000"), 84, 9);
+    env.saleLine(plain, tablets, 3, 75.00, 12);
+
+    const ReportPeriod period = env.period(kMarch1, kMarch31);
+    QCOMPARE(shownReport(saleSummaryByHsn(), period).rows, rows);
+    // The rows add up to the bills, and their tax is GSTR-1's.
+    const ReportResult hsn = await(runReport(saleSummaryByHsn(), period));
+    Money taxable;
+    Money tax;
+    Money total;
+    for (const ReportRow &row : hsn.rows) {
+        taxable += std::get<Money>(row.cells.at(2));
+        tax += std::get<Money>(row.cells.at(3));
+        total += std::get<Money>(row.cells.at(4));
+    }
+    QCOMPARE(taxable, totals.taxableAmount + Money::fromRupees(75));
+    QCOMPARE(tax, totals.totalCalculatedTax + Money::fromRupees(9));
+    QCOMPARE(total, totals.grandTotal + Money::fromRupees(84));
+    QCOMPARE(std::get<Money>(hsn.total), tax);
+    const ReportResult gstr1 = await(runReport(gstBillReport(QStringLiteral("GSTR-1")), period));
+    QCOMPARE(std::get<Money>(gstr1.total), tax);
 }
 
 QTEST_GUILESS_MAIN(TestReportKit)

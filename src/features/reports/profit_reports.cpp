@@ -7,6 +7,10 @@
 
 #include <QJsonArray>
 
+#include <memory>
+#include <optional>
+#include <utility>
+
 namespace sorvik::reports {
 
 namespace {
@@ -70,27 +74,48 @@ backend::Query itemSums(const QString &companyId, const QString &columns)
     return sums;
 }
 
-QCoro::Task<SourceWindow> itemProfitWindow(ReportPeriod period, int offset, int count)
+// Every sold item's quantity and revenue over all lines, by item: one grouped
+// read, as many rows as items sold.
+using ItemSales = QHash<QString, backend::Record>;
+
+QCoro::Task<ItemSales> itemSales(QString companyId)
 {
+    auto readTask = itemSums(companyId, QStringLiteral("item_id, sold:quantity.sum(), revenue:total_price.sum()")).execute();
+    const backend::Records groups = co_await readTask;
+    ItemSales byItem;
+    for (const backend::Record &group : groups)
+        byItem.insert(records::textField(group, QStringLiteral("item_id")), group);
+    co_return byItem;
+}
+
+// One open of the report reads the sums once: the reader made for a load
+// takes the sums its total read and keeps them for its later windows.
+struct ItemProfitReader
+{
+    QString companyId;
+    std::optional<ItemSales> sales;
+};
+struct ItemProfitShare
+{
+    std::weak_ptr<ItemProfitReader> waiting; // the newest reader that has not read yet
+};
+
+QCoro::Task<SourceWindow> itemProfitWindow(std::shared_ptr<ItemProfitReader> reader, int offset, int count)
+{
+    if (!reader->sales) {
+        auto salesTask = itemSales(reader->companyId);
+        reader->sales = co_await salesTask;
+    }
     auto itemsTask = backend::backend()
                          .from(QStringLiteral("items"))
                          .select(QStringLiteral("id, name"))
-                         .eq(QStringLiteral("company_id"), period.companyId)
+                         .eq(QStringLiteral("company_id"), reader->companyId)
                          .order(QStringLiteral("name"))
                          .order(QStringLiteral("id"))
                          .range(offset, offset + count - 1)
                          .execute();
     const backend::Records items = co_await itemsTask;
-    QJsonArray ids;
-    for (const backend::Record &item : items)
-        ids.append(records::textField(item, QStringLiteral("id")));
-    backend::Query sums = itemSums(period.companyId, QStringLiteral("item_id, sold:quantity.sum(), revenue:total_price.sum()"));
-    sums.in(QStringLiteral("item_id"), ids);
-    auto sumsTask = sums.execute();
-    const backend::Records groups = co_await sumsTask;
-    QHash<QString, backend::Record> byItem;
-    for (const backend::Record &group : groups)
-        byItem.insert(records::textField(group, QStringLiteral("item_id")), group);
+    const ItemSales &byItem = *reader->sales;
     SourceWindow window;
     window.exhausted = items.size() < count;
     for (const backend::Record &item : items) {
@@ -106,15 +131,18 @@ QCoro::Task<SourceWindow> itemProfitWindow(ReportPeriod period, int offset, int 
 }
 
 // Each item's profit as its row shows it, added up: one grouped read.
-QCoro::Task<ReportValue> itemProfitTotal(ReportPeriod period)
+QCoro::Task<ReportValue> itemProfitTotal(std::shared_ptr<ItemProfitShare> share, ReportPeriod period)
 {
-    auto readTask = itemSums(period.companyId, QStringLiteral("item_id, revenue:total_price.sum()")).execute();
-    const backend::Records groups = co_await readTask;
+    auto salesTask = itemSales(period.companyId);
+    ItemSales sales = co_await salesTask;
     Money total;
-    for (const backend::Record &group : groups) {
+    for (const backend::Record &group : std::as_const(sales)) {
         const Money revenue = moneyOf(group, QStringLiteral("revenue"));
         total += revenue - estimatedCost(revenue);
     }
+    if (const auto reader = share->waiting.lock(); reader && !reader->sales && reader->companyId == period.companyId)
+        reader->sales = std::move(sales);
+    share->waiting.reset();
     co_return total;
 }
 
@@ -158,9 +186,12 @@ ReportDefinition itemWiseProfitReport()
                       {QStringLiteral("Est. Cost"), ValueFormat::Money},
                       {QStringLiteral("Profit"), ValueFormat::Money}};
     report.totalLabel = QStringLiteral("TOTAL PROFIT");
-    report.total = itemProfitTotal;
-    report.rows = [](ReportPeriod period) {
-        return windowedRows([period](int offset, int count) { return itemProfitWindow(period, offset, count); });
+    const auto share = std::make_shared<ItemProfitShare>();
+    report.total = [share](ReportPeriod period) { return itemProfitTotal(share, period); };
+    report.rows = [share](ReportPeriod period) {
+        auto reader = std::make_shared<ItemProfitReader>(ItemProfitReader{period.companyId, std::nullopt});
+        share->waiting = reader;
+        return windowedRows([reader](int offset, int count) { return itemProfitWindow(reader, offset, count); });
     };
     return report;
 }

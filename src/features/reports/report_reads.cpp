@@ -193,10 +193,12 @@ QString partyNameOr(const QHash<QString, QString> &names, const QString &partyId
 
 QCoro::Task<ReportResult> runReport(ReportDefinition report, ReportPeriod period)
 {
+    // In the viewer's order: the reader first, so it may take what the total read.
     ReportResult result;
+    RowReader reader = report.rows(period);
     auto totalTask = report.total(period);
     result.total = co_await totalTask;
-    auto rowsTask = readAll(report.rows(period));
+    auto rowsTask = readAll(std::move(reader));
     result.rows = co_await rowsTask;
     co_return result;
 }
