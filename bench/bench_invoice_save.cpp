@@ -2,7 +2,8 @@
 // lines, stock of ten products and batches, the customer's balance, all in
 // one transaction on the embedded backend. Beside it a ten-line purchase
 // bill: ten new batches, the items' stock, price and HSN, the supplier's
-// balance, the same way.
+// balance, the same way: its items arrive at the prices and codes they
+// came at last time (0), or every item at a new price each time (1).
 #include "backend/backend_client.h"
 #include "backend/embedded/embedded_backend.h"
 #include "core/app_globals.h"
@@ -122,9 +123,17 @@ void tenLinePurchaseSave(benchmark::State &state)
         draft.rows.append(row);
     }
 
+    const bool newPrices = state.range(0) != 0;
     int number = 0;
     for (auto _ : state) {
         draft.billNumber = QString("PUR-%1").arg(++number);
+        if (newPrices) {
+            for (int i = 0; i < draft.rows.size(); ++i) {
+                purchases::PurchaseItemRow &row = draft.rows[i];
+                row.purchasePrice = Decimal::fromStored(7.25 + i + (number % 100) / 100.0);
+                row.totalPrice = lineTotal(row.quantity, row.purchasePrice);
+            }
+        }
         QString error;
         if (!QCoro::waitFor(orNothing(purchases::PurchaseBillSaver::save(draft), &error))) {
             state.SkipWithError(qPrintable(error));
@@ -137,7 +146,7 @@ void tenLinePurchaseSave(benchmark::State &state)
 } // namespace
 
 BENCHMARK(tenLineInvoiceSave)->Unit(benchmark::kMillisecond);
-BENCHMARK(tenLinePurchaseSave)->Unit(benchmark::kMillisecond);
+BENCHMARK(tenLinePurchaseSave)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char **argv)
 {
