@@ -146,7 +146,9 @@ void tenLinePurchaseSave(benchmark::State &state)
 } // namespace
 
 BENCHMARK(tenLineInvoiceSave)->Unit(benchmark::kMillisecond);
-BENCHMARK(tenLinePurchaseSave)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+// Each save adds a batch to each of the ten items: a fixed count of saves
+// keeps the figures comparable (50, about a year of weekly purchases).
+BENCHMARK(tenLinePurchaseSave)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(50);
 
 int main(int argc, char **argv)
 {
