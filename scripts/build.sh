@@ -7,8 +7,5 @@ bash "$root/scripts/install-deps.sh"
 # and templates are read and instantiated once per unit, not once per file.
 cmake -S "$root" -B "$root/build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   -DCMAKE_UNITY_BUILD=ON -DCMAKE_UNITY_BUILD_BATCH_SIZE=10 >/dev/null
-# Automoc can miss a Q_OBJECT header that a re-globbed source list just added;
-# dropping its stamp makes it look again (it only re-runs moc where needed).
-rm -f "$root"/build/src/sorvik_core_autogen/timestamp
 cmake --build "$root/build" --parallel "$(nproc)"
 bash "$root/scripts/register-desktop-entry.sh" || echo "Could not register the desktop entry (links will not open the program)." >&2

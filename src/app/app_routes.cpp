@@ -9,7 +9,6 @@
 #include "features/inventory/inventory_routes.h"
 #include "features/parties/parties_routes.h"
 #include "features/payments/payments_routes.h"
-#include "features/placeholders/placeholder_routes.h"
 #include "features/purchases/purchases_routes.h"
 #include "features/reports/reports_routes.h"
 #include "features/sales/sales_routes.h"
@@ -34,8 +33,6 @@ void registerScreenRoutes(ScreenRoutes &table)
 {
     table.add(kStartupGate, [](const QVariant &) -> QWidget * { return new StartupGate; });
     table.add(kHome, [](const QVariant &) -> QWidget * { return new HomeScreen; });
-    // Stand-ins first: a feature's real screen replaces its stand-in.
-    registerPlaceholderRoutes(table);
     registerAuthRoutes(table);
     registerSalesRoutes(table);
     registerPurchasesRoutes(table);

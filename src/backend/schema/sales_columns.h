@@ -24,6 +24,8 @@ struct SaleBills
     static inline const QString discountAmount = QStringLiteral("discount_amount");
     static inline const QString notes = QStringLiteral("notes");
     static inline const QString createdAt = QStringLiteral("created_at");
+    // The customer's balance before the bill, kept at its save (step 5).
+    static inline const QString previousBalance = QStringLiteral("previous_balance");
 };
 
 // `sale_bill_items`: one line of an invoice. `companyId` and `billDate` are

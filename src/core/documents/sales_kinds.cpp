@@ -1,5 +1,6 @@
 #include "core/documents/sales_kinds.h"
 
+#include "backend/schema/sales_columns.h"
 #include "core/number_format.h"
 #include "core/records/sale_bill.h"
 #include "core/records/sales_return.h"
@@ -7,6 +8,11 @@
 namespace sorvik::documents {
 
 namespace {
+
+using InvoiceColumns = backend::columns::SaleBills;
+using InvoiceLineColumns = backend::columns::SaleBillItems;
+using CreditNoteColumns = backend::columns::SalesReturns;
+using CreditNoteLineColumns = backend::columns::SalesReturnItems;
 
 backend::Record invoiceHeader(const DocumentDraft &draft, const DocumentTotals &totals, bool inserting)
 {
@@ -78,15 +84,15 @@ backend::Record creditNoteLine(const DocumentLine &line, const QString &document
 const DocumentKind &invoiceKind()
 {
     static const DocumentKind kind{
-        .headerTable = QStringLiteral("sale_bills"),
-        .lineTable = QStringLiteral("sale_bill_items"),
-        .parentColumn = QStringLiteral("sale_bill_id"),
-        .numberColumn = QStringLiteral("bill_number"),
+        .headerTable = InvoiceColumns::table,
+        .lineTable = InvoiceLineColumns::table,
+        .parentColumn = InvoiceLineColumns::saleBillId,
+        .numberColumn = InvoiceColumns::billNumber,
         .linesCarryFreeQuantity = true,
         .stock = Sign::Minus,
         .balance = Sign::Plus,
         .guardsBalance = true,
-        .balanceBeforeColumn = QStringLiteral("previous_balance"),
+        .balanceBeforeColumn = InvoiceColumns::previousBalance,
         .carriesPaymentQr = true,
         .fields = invoiceLineFields(),
         .goneOnEdit = QStringLiteral("This invoice no longer exists."),
@@ -101,10 +107,10 @@ const DocumentKind &invoiceKind()
 const DocumentKind &creditNoteKind()
 {
     static const DocumentKind kind{
-        .headerTable = QStringLiteral("sales_returns"),
-        .lineTable = QStringLiteral("sales_return_items"),
-        .parentColumn = QStringLiteral("return_id"),
-        .numberColumn = QStringLiteral("return_number"),
+        .headerTable = CreditNoteColumns::table,
+        .lineTable = CreditNoteLineColumns::table,
+        .parentColumn = CreditNoteLineColumns::returnId,
+        .numberColumn = CreditNoteColumns::returnNumber,
         .linesCarryFreeQuantity = false,
         .stock = Sign::Plus,
         .balance = Sign::Minus,

@@ -1,10 +1,14 @@
 #include "core/records/sale_bill.h"
 
+#include "backend/schema/sales_columns.h"
 #include "core/records/record_fields.h"
 
 namespace sorvik::records {
 
 namespace {
+
+using SaleBillColumns = backend::columns::SaleBills;
+using SaleLineColumns = backend::columns::SaleBillItems;
 
 void insertWhenSet(QJsonObject &row, const QString &column, const std::optional<QString> &value)
 {
@@ -17,68 +21,68 @@ void insertWhenSet(QJsonObject &row, const QString &column, const std::optional<
 SaleBill SaleBill::fromRecord(const QJsonObject &row)
 {
     SaleBill bill;
-    bill.id = textField(row, QStringLiteral("id"));
-    bill.companyId = optionalTextField(row, QStringLiteral("company_id"));
-    bill.userId = optionalTextField(row, QStringLiteral("user_id"));
-    bill.partyId = optionalTextField(row, QStringLiteral("party_id"));
-    bill.billNumber = textField(row, QStringLiteral("bill_number"));
-    bill.billDate = textField(row, QStringLiteral("bill_date"));
-    bill.totalAmount = moneyField(row, QStringLiteral("total_amount"));
-    bill.taxAmount = moneyField(row, QStringLiteral("tax_amount"));
-    bill.taxPercentage = decimalField(row, QStringLiteral("tax_percentage"));
-    bill.discountAmount = moneyField(row, QStringLiteral("discount_amount"));
-    bill.notes = textField(row, QStringLiteral("notes"));
+    bill.id = textField(row, SaleBillColumns::id);
+    bill.companyId = optionalTextField(row, SaleBillColumns::companyId);
+    bill.userId = optionalTextField(row, SaleBillColumns::userId);
+    bill.partyId = optionalTextField(row, SaleBillColumns::partyId);
+    bill.billNumber = textField(row, SaleBillColumns::billNumber);
+    bill.billDate = textField(row, SaleBillColumns::billDate);
+    bill.totalAmount = moneyField(row, SaleBillColumns::totalAmount);
+    bill.taxAmount = moneyField(row, SaleBillColumns::taxAmount);
+    bill.taxPercentage = decimalField(row, SaleBillColumns::taxPercentage);
+    bill.discountAmount = moneyField(row, SaleBillColumns::discountAmount);
+    bill.notes = textField(row, SaleBillColumns::notes);
     return bill;
 }
 
 QJsonObject SaleBill::toRecord() const
 {
     QJsonObject row{
-        {QStringLiteral("party_id"), textOrNull(partyId)},
-        {QStringLiteral("bill_number"), billNumber},
-        {QStringLiteral("bill_date"), billDate},
-        {QStringLiteral("total_amount"), totalAmount.toStored()},
-        {QStringLiteral("tax_amount"), taxAmount.toStored()},
-        {QStringLiteral("tax_percentage"), taxPercentage.toStored()},
-        {QStringLiteral("discount_amount"), discountAmount.toStored()},
-        {QStringLiteral("notes"), notes},
+        {SaleBillColumns::partyId, textOrNull(partyId)},
+        {SaleBillColumns::billNumber, billNumber},
+        {SaleBillColumns::billDate, billDate},
+        {SaleBillColumns::totalAmount, totalAmount.toStored()},
+        {SaleBillColumns::taxAmount, taxAmount.toStored()},
+        {SaleBillColumns::taxPercentage, taxPercentage.toStored()},
+        {SaleBillColumns::discountAmount, discountAmount.toStored()},
+        {SaleBillColumns::notes, notes},
     };
     if (!id.isEmpty())
-        row.insert(QStringLiteral("id"), id);
-    insertWhenSet(row, QStringLiteral("company_id"), companyId);
-    insertWhenSet(row, QStringLiteral("user_id"), userId);
+        row.insert(SaleBillColumns::id, id);
+    insertWhenSet(row, SaleBillColumns::companyId, companyId);
+    insertWhenSet(row, SaleBillColumns::userId, userId);
     return row;
 }
 
 SaleLine SaleLine::fromRecord(const QJsonObject &row)
 {
     SaleLine line;
-    line.id = textField(row, QStringLiteral("id"));
-    line.saleBillId = textField(row, QStringLiteral("sale_bill_id"));
-    line.itemId = optionalTextField(row, QStringLiteral("item_id"));
-    line.batchId = optionalTextField(row, QStringLiteral("batch_id"));
-    line.quantity = decimalField(row, QStringLiteral("quantity"));
-    line.freeQuantity = decimalField(row, QStringLiteral("free_quantity"));
-    line.salePrice = optionalDecimalField(row, QStringLiteral("sale_price"));
-    line.taxRate = decimalField(row, QStringLiteral("tax_rate"));
-    line.totalPrice = moneyField(row, QStringLiteral("total_price"));
+    line.id = textField(row, SaleLineColumns::id);
+    line.saleBillId = textField(row, SaleLineColumns::saleBillId);
+    line.itemId = optionalTextField(row, SaleLineColumns::itemId);
+    line.batchId = optionalTextField(row, SaleLineColumns::batchId);
+    line.quantity = decimalField(row, SaleLineColumns::quantity);
+    line.freeQuantity = decimalField(row, SaleLineColumns::freeQuantity);
+    line.salePrice = optionalDecimalField(row, SaleLineColumns::salePrice);
+    line.taxRate = decimalField(row, SaleLineColumns::taxRate);
+    line.totalPrice = moneyField(row, SaleLineColumns::totalPrice);
     return line;
 }
 
 QJsonObject SaleLine::toRecord() const
 {
     QJsonObject row{
-        {QStringLiteral("sale_bill_id"), saleBillId},
-        {QStringLiteral("item_id"), textOrNull(itemId)},
-        {QStringLiteral("batch_id"), textOrNull(batchId)},
-        {QStringLiteral("quantity"), quantity.toStored()},
-        {QStringLiteral("free_quantity"), freeQuantity.toStored()},
-        {QStringLiteral("sale_price"), numberOrNull(salePrice)},
-        {QStringLiteral("tax_rate"), taxRate.toStored()},
-        {QStringLiteral("total_price"), totalPrice.toStored()},
+        {SaleLineColumns::saleBillId, saleBillId},
+        {SaleLineColumns::itemId, textOrNull(itemId)},
+        {SaleLineColumns::batchId, textOrNull(batchId)},
+        {SaleLineColumns::quantity, quantity.toStored()},
+        {SaleLineColumns::freeQuantity, freeQuantity.toStored()},
+        {SaleLineColumns::salePrice, numberOrNull(salePrice)},
+        {SaleLineColumns::taxRate, taxRate.toStored()},
+        {SaleLineColumns::totalPrice, totalPrice.toStored()},
     };
     if (!id.isEmpty())
-        row.insert(QStringLiteral("id"), id);
+        row.insert(SaleLineColumns::id, id);
     return row;
 }
 

@@ -1,75 +1,83 @@
 #include "core/records/sales_return.h"
 
+#include "backend/schema/sales_columns.h"
 #include "core/records/record_fields.h"
 
 namespace sorvik::records {
 
+namespace {
+
+using SalesReturnColumns = backend::columns::SalesReturns;
+using SalesReturnLineColumns = backend::columns::SalesReturnItems;
+
+} // namespace
+
 SalesReturn SalesReturn::fromRecord(const QJsonObject &row)
 {
     SalesReturn note;
-    note.id = textField(row, QStringLiteral("id"));
-    note.companyId = optionalTextField(row, QStringLiteral("company_id"));
-    note.returnNumber = textField(row, QStringLiteral("return_number"));
-    note.partyId = optionalTextField(row, QStringLiteral("party_id"));
-    note.returnDate = textField(row, QStringLiteral("return_date"));
-    note.totalAmount = moneyField(row, QStringLiteral("total_amount"));
-    note.subTotal = optionalMoneyField(row, QStringLiteral("sub_total"));
-    note.taxAmount = moneyField(row, QStringLiteral("tax_amount"));
-    note.taxPercentage = decimalField(row, QStringLiteral("tax_percentage"));
-    note.discountAmount = moneyField(row, QStringLiteral("discount_amount"));
-    note.notes = textField(row, QStringLiteral("notes"));
+    note.id = textField(row, SalesReturnColumns::id);
+    note.companyId = optionalTextField(row, SalesReturnColumns::companyId);
+    note.returnNumber = textField(row, SalesReturnColumns::returnNumber);
+    note.partyId = optionalTextField(row, SalesReturnColumns::partyId);
+    note.returnDate = textField(row, SalesReturnColumns::returnDate);
+    note.totalAmount = moneyField(row, SalesReturnColumns::totalAmount);
+    note.subTotal = optionalMoneyField(row, SalesReturnColumns::subTotal);
+    note.taxAmount = moneyField(row, SalesReturnColumns::taxAmount);
+    note.taxPercentage = decimalField(row, SalesReturnColumns::taxPercentage);
+    note.discountAmount = moneyField(row, SalesReturnColumns::discountAmount);
+    note.notes = textField(row, SalesReturnColumns::notes);
     return note;
 }
 
 QJsonObject SalesReturn::toRecord() const
 {
     QJsonObject row{
-        {QStringLiteral("return_number"), returnNumber},
-        {QStringLiteral("party_id"), textOrNull(partyId)},
-        {QStringLiteral("return_date"), returnDate},
-        {QStringLiteral("total_amount"), totalAmount.toStored()},
-        {QStringLiteral("sub_total"), moneyOrNull(subTotal)},
-        {QStringLiteral("tax_amount"), taxAmount.toStored()},
-        {QStringLiteral("tax_percentage"), taxPercentage.toStored()},
-        {QStringLiteral("discount_amount"), discountAmount.toStored()},
-        {QStringLiteral("notes"), notes},
+        {SalesReturnColumns::returnNumber, returnNumber},
+        {SalesReturnColumns::partyId, textOrNull(partyId)},
+        {SalesReturnColumns::returnDate, returnDate},
+        {SalesReturnColumns::totalAmount, totalAmount.toStored()},
+        {SalesReturnColumns::subTotal, moneyOrNull(subTotal)},
+        {SalesReturnColumns::taxAmount, taxAmount.toStored()},
+        {SalesReturnColumns::taxPercentage, taxPercentage.toStored()},
+        {SalesReturnColumns::discountAmount, discountAmount.toStored()},
+        {SalesReturnColumns::notes, notes},
     };
     if (!id.isEmpty())
-        row.insert(QStringLiteral("id"), id);
+        row.insert(SalesReturnColumns::id, id);
     if (companyId)
-        row.insert(QStringLiteral("company_id"), *companyId);
+        row.insert(SalesReturnColumns::companyId, *companyId);
     return row;
 }
 
 SalesReturnItem SalesReturnItem::fromRecord(const QJsonObject &row)
 {
     SalesReturnItem line;
-    line.id = textField(row, QStringLiteral("id"));
-    line.returnId = textField(row, QStringLiteral("return_id"));
-    line.itemId = optionalTextField(row, QStringLiteral("item_id"));
-    line.batchId = optionalTextField(row, QStringLiteral("batch_id"));
-    line.quantity = decimalField(row, QStringLiteral("quantity"));
-    line.salePrice = decimalField(row, QStringLiteral("sale_price"));
-    line.taxRate = decimalField(row, QStringLiteral("tax_rate"));
-    line.taxAmount = moneyField(row, QStringLiteral("tax_amount"));
-    line.totalAmount = optionalMoneyField(row, QStringLiteral("total_amount"));
+    line.id = textField(row, SalesReturnLineColumns::id);
+    line.returnId = textField(row, SalesReturnLineColumns::returnId);
+    line.itemId = optionalTextField(row, SalesReturnLineColumns::itemId);
+    line.batchId = optionalTextField(row, SalesReturnLineColumns::batchId);
+    line.quantity = decimalField(row, SalesReturnLineColumns::quantity);
+    line.salePrice = decimalField(row, SalesReturnLineColumns::salePrice);
+    line.taxRate = decimalField(row, SalesReturnLineColumns::taxRate);
+    line.taxAmount = moneyField(row, SalesReturnLineColumns::taxAmount);
+    line.totalAmount = optionalMoneyField(row, SalesReturnLineColumns::totalAmount);
     return line;
 }
 
 QJsonObject SalesReturnItem::toRecord() const
 {
     QJsonObject row{
-        {QStringLiteral("return_id"), returnId},
-        {QStringLiteral("item_id"), textOrNull(itemId)},
-        {QStringLiteral("batch_id"), textOrNull(batchId)},
-        {QStringLiteral("quantity"), quantity.toStored()},
-        {QStringLiteral("sale_price"), salePrice.toStored()},
-        {QStringLiteral("tax_rate"), taxRate.toStored()},
-        {QStringLiteral("tax_amount"), taxAmount.toStored()},
-        {QStringLiteral("total_amount"), moneyOrNull(totalAmount)},
+        {SalesReturnLineColumns::returnId, returnId},
+        {SalesReturnLineColumns::itemId, textOrNull(itemId)},
+        {SalesReturnLineColumns::batchId, textOrNull(batchId)},
+        {SalesReturnLineColumns::quantity, quantity.toStored()},
+        {SalesReturnLineColumns::salePrice, salePrice.toStored()},
+        {SalesReturnLineColumns::taxRate, taxRate.toStored()},
+        {SalesReturnLineColumns::taxAmount, taxAmount.toStored()},
+        {SalesReturnLineColumns::totalAmount, moneyOrNull(totalAmount)},
     };
     if (!id.isEmpty())
-        row.insert(QStringLiteral("id"), id);
+        row.insert(SalesReturnLineColumns::id, id);
     return row;
 }
 

@@ -49,7 +49,7 @@ DashboardGoalCard::DashboardGoalCard(Money totalSales, double goal, QWidget *par
     theme::setRole(sales, "dashTitle");
     auto *goalLabel = new QLabel(texts.target);
     goalLabel->setObjectName(QStringLiteral("goalTarget"));
-    theme::setRole(goalLabel, "placeholderScreenNote");
+    theme::setRole(goalLabel, "dashboardGoalNote");
     amounts->addWidget(sales);
     amounts->addWidget(goalLabel);
     amounts->addStretch();

@@ -11,6 +11,7 @@
 #include "shared/desktop/app_theme.h"
 #include "shared/desktop/confirm_dialog.h"
 #include "shared/desktop/delete_loader.h"
+#include "shared/desktop/document_widgets.h"
 #include "shared/desktop/focus_release.h"
 #include "shared/desktop/navigator.h"
 #include "shared/desktop/responsive.h"
@@ -161,8 +162,7 @@ void ExpensesListScreen::resizeEvent(QResizeEvent *event)
     QWidget::resizeEvent(event);
     m_content->setMaximumWidth(Responsive::isDesktop(this) ? kExpensesMaxWidth : QWIDGETSIZE_MAX);
     if (m_addButton) {
-        m_addButton->adjustSize();
-        m_addButton->move(width() - m_addButton->width() - 24, height() - m_addButton->height() - 24);
+        ui::placeFloatingButton(m_addButton);
         m_addButton->raise();
     }
 }

@@ -14,6 +14,7 @@
 #include "features/parties/party_types.h"
 #include "features/parties/party_writes.h"
 #include "shared/desktop/app_theme.h"
+#include "shared/desktop/document_widgets.h"
 #include "shared/desktop/focus_release.h"
 #include "shared/desktop/list_tap_filter.h"
 #include "shared/desktop/confirm_dialog.h"
@@ -386,8 +387,7 @@ void PartiesScreen::resizeEvent(QResizeEvent *event)
     QWidget::resizeEvent(event);
     m_content->setMaximumWidth(Responsive::isDesktop(this) ? kMaxContentWidth : QWIDGETSIZE_MAX);
     if (m_addButton) {
-        m_addButton->adjustSize();
-        m_addButton->move(width() - m_addButton->width() - 24, height() - m_addButton->height() - 24);
+        ui::placeFloatingButton(m_addButton);
         m_addButton->raise();
     }
 }

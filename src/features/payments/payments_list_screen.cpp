@@ -169,8 +169,7 @@ PaymentsListScreen::~PaymentsListScreen()
 void PaymentsListScreen::resizeEvent(QResizeEvent *event)
 {
     QWidget::resizeEvent(event);
-    m_recordButton->adjustSize();
-    m_recordButton->move(width() - m_recordButton->width() - 24, height() - m_recordButton->height() - 24);
+    ui::placeFloatingButton(m_recordButton);
 }
 
 const backend::Records &PaymentsListScreen::shownPayments() const

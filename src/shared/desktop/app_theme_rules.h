@@ -14,7 +14,6 @@ QString inventoryThemeRules();
 QString inventoryEditThemeRules();
 QString partiesThemeRules();
 QString paymentsThemeRules();
-QString placeholdersThemeRules();
 QString purchasesThemeRules();
 QString reportsThemeRules();
 QString salesThemeRules();

@@ -20,6 +20,7 @@ QWidget[role="animatedSidebarName"] { font-size: 15px; font-weight: bold; color:
 QWidget[role="animatedSidebarDot"] { color: @successBright; font-size: 9px; }
 QWidget[role="animatedSidebarHeading"] { color: @slate400; font-size: 11px; font-weight: bold; }
 QWidget[role="dashboardCardsLabel"] { color: @dashMutedText; font-size: 11px; font-weight: bold; }
+QWidget[role="dashboardGoalNote"] { color: @dashMutedText; }
 QWidget[role="dashboardCardsArrow"] { color: @slate400; font-size: 20px; }
 QWidget[role="dashboardCardsSub"] { color: @slate400; font-size: 11px; }
 QWidget[role="dashboardCardsValueLabel"] { color: @dashText; font-weight: bold; }

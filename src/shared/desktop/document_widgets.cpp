@@ -13,6 +13,7 @@
 #include <QKeySequence>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListView>
 #include <QPushButton>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -180,6 +181,25 @@ QCoro::Task<bool> confirmDelete(QString title, QString text)
     auto confirmation
         = askConfirmation(title, text, QStringLiteral("Delete"), theme::red600);
     co_return co_await confirmation;
+}
+
+void setUpRecordList(QListView *list)
+{
+    list->setFrameShape(QFrame::NoFrame);
+    list->setMouseTracking(true);
+    list->setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
+    list->setUniformItemSizes(true);
+    list->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+}
+
+void placeFloatingButton(QWidget *button)
+{
+    const QWidget *over = button->parentWidget();
+    if (!over)
+        return;
+    constexpr int inset = 24;
+    button->adjustSize();
+    button->move(over->width() - button->width() - inset, over->height() - button->height() - inset);
 }
 
 } // namespace sorvik::ui

@@ -10,6 +10,7 @@
 class QFrame;
 class QLabel;
 class QLineEdit;
+class QListView;
 class QPushButton;
 class QToolButton;
 class QVBoxLayout;
@@ -58,6 +59,15 @@ QLineEdit *makeNumberField(const QString &text, QWidget *parent);
 QPushButton *makeFilledButton(const QString &text, const QColor &color, const QString &objectName);
 // A turning spinner that fills the body while something loads.
 QWidget *makeLoadingSpinner(const QString &objectName);
+
+// The document lists' view of their rows: no frame, hover shown, scrolled by
+// the pixel, rows of one height (so a long list lays out at once) and never
+// scrolled sideways.
+void setUpRecordList(QListView *list);
+// Sizes a floating action button ("+ New Invoice", "+ Add Expense") to its
+// text and puts it in its parent's bottom-right corner, 24 px in; the lists
+// call it from their resizeEvent, as the corner moves with the window.
+void placeFloatingButton(QWidget *button);
 
 // Asks "Cancel" / "Delete" (red) in a modal dialog; true only for "Delete".
 QCoro::Task<bool> confirmDelete(QString title, QString text);

@@ -11,7 +11,6 @@
 #include "features/parties/parties_screen.h"
 #include "features/staff/pin_login_controller.h"
 #include "features/staff/pin_login_screen.h"
-#include "features/placeholders/placeholder_screen.h"
 #include "features/settings/settings_screen.h"
 #include "features/settings/reset_workspace_dialog.h"
 #include "support/workspace_test_env.h"
@@ -263,26 +262,24 @@ void TestHomeScreen::entriesOpenTheirScreens_data()
 {
     QTest::addColumn<QString>("entry");
     QTest::addColumn<QString>("screenClass");
-    QTest::addColumn<QString>("title");
-    QTest::newRow("sales") << "Sale Invoices" << "SalesListScreen" << "Sales History";
-    QTest::newRow("purchases") << "Purchase Bills" << "PurchaseListScreen" << "Purchase Bills";
-    QTest::newRow("inventory") << "Stock Inventory" << "ProductsListScreen" << "Inventory";
-    QTest::newRow("parties") << "Parties & Clients" << "PartiesScreen" << "Parties Management";
-    QTest::newRow("payments") << "Payment Logs" << "PaymentsListScreen" << "Payment History";
-    QTest::newRow("expenses") << "Business Expenses" << "ExpensesListScreen" << "Expenses";
-    QTest::newRow("cash") << "Cash In Hand" << "CashInHandScreen" << "Business Funds";
-    QTest::newRow("credit notes") << "Sales Returns (CN)" << "SalesReturnsListScreen" << "Sales Returns";
-    QTest::newRow("debit notes") << "Purchase Returns (DN)" << "PurchaseReturnsListScreen" << "Purchase Returns";
-    QTest::newRow("reports") << "Reports Center" << "ReportsScreen" << "Reports";
-    QTest::newRow("staff") << "Staff Accounts" << "StaffListScreen" << "Staff Management";
-    QTest::newRow("settings") << "App Settings" << "SettingsScreen" << "Settings";
+    QTest::newRow("sales") << "Sale Invoices" << "SalesListScreen";
+    QTest::newRow("purchases") << "Purchase Bills" << "PurchaseListScreen";
+    QTest::newRow("inventory") << "Stock Inventory" << "ProductsListScreen";
+    QTest::newRow("parties") << "Parties & Clients" << "PartiesScreen";
+    QTest::newRow("payments") << "Payment Logs" << "PaymentsListScreen";
+    QTest::newRow("expenses") << "Business Expenses" << "ExpensesListScreen";
+    QTest::newRow("cash") << "Cash In Hand" << "CashInHandScreen";
+    QTest::newRow("credit notes") << "Sales Returns (CN)" << "SalesReturnsListScreen";
+    QTest::newRow("debit notes") << "Purchase Returns (DN)" << "PurchaseReturnsListScreen";
+    QTest::newRow("reports") << "Reports Center" << "ReportsScreen";
+    QTest::newRow("staff") << "Staff Accounts" << "StaffListScreen";
+    QTest::newRow("settings") << "App Settings" << "SettingsScreen";
 }
 
 void TestHomeScreen::entriesOpenTheirScreens()
 {
     QFETCH(QString, entry);
     QFETCH(QString, screenClass);
-    QFETCH(QString, title);
     HomeScreen *home = open();
     QTest::mouseClick(home->sidebar()->entryButton(entry), Qt::LeftButton);
     QWidget *top = m_env->top();
@@ -290,8 +287,6 @@ void TestHomeScreen::entriesOpenTheirScreens()
     QVERIFY2(top->objectName().compare(screenClass, Qt::CaseInsensitive) == 0
                  || className.endsWith("::" + screenClass),
              qPrintable(top->objectName() + " / " + className));
-    if (auto *placeholder = dynamic_cast<PlaceholderScreen *>(top))
-        QCOMPARE(placeholder->title(), title);
     if (auto *payments = qobject_cast<PaymentsListScreen *>(top))
         QVERIFY(!payments->pendingOnly()); // "Payment History"
     QCOMPARE(m_env->navigator->screenCount(), 2); // above the main window
@@ -610,20 +605,18 @@ void TestHomeScreen::dashboardOpensItsScreens_data()
 {
     QTest::addColumn<int>("target");
     QTest::addColumn<QString>("screenClass");
-    QTest::addColumn<QString>("title"); // a stand-in's title; empty for a real screen
-    QTest::newRow("pending payments") << int(DashboardTarget::PendingPayments) << "PaymentsListScreen" << "";
-    QTest::newRow("to pay") << int(DashboardTarget::ToPayParties) << "ToPayPartiesScreen" << "";
-    QTest::newRow("record payment") << int(DashboardTarget::RecordPayment) << "RecordPaymentScreen" << "";
-    QTest::newRow("add expense") << int(DashboardTarget::AddExpense) << "AddExpenseScreen" << "";
-    QTest::newRow("new invoice") << int(DashboardTarget::NewInvoice) << "AddSaleScreen" << "";
-    QTest::newRow("add product") << int(DashboardTarget::AddProduct) << "AddItemScreen" << "";
+    QTest::newRow("pending payments") << int(DashboardTarget::PendingPayments) << "PaymentsListScreen";
+    QTest::newRow("to pay") << int(DashboardTarget::ToPayParties) << "ToPayPartiesScreen";
+    QTest::newRow("record payment") << int(DashboardTarget::RecordPayment) << "RecordPaymentScreen";
+    QTest::newRow("add expense") << int(DashboardTarget::AddExpense) << "AddExpenseScreen";
+    QTest::newRow("new invoice") << int(DashboardTarget::NewInvoice) << "AddSaleScreen";
+    QTest::newRow("add product") << int(DashboardTarget::AddProduct) << "AddItemScreen";
 }
 
 void TestHomeScreen::dashboardOpensItsScreens()
 {
     QFETCH(int, target);
     QFETCH(QString, screenClass);
-    QFETCH(QString, title);
     HomeScreen *home = open();
     emit home->dashboard()->openRequested(static_cast<DashboardTarget>(target));
     QWidget *top = m_env->top();
@@ -631,11 +624,6 @@ void TestHomeScreen::dashboardOpensItsScreens()
     QVERIFY2(top->objectName().compare(screenClass, Qt::CaseInsensitive) == 0
                  || className.endsWith("::" + screenClass),
              qPrintable(top->objectName() + " / " + className));
-    if (!title.isEmpty()) {
-        auto *placeholder = dynamic_cast<PlaceholderScreen *>(top);
-        QVERIFY(placeholder);
-        QCOMPARE(placeholder->title(), title);
-    }
     if (auto *payments = qobject_cast<PaymentsListScreen *>(top))
         QVERIFY(payments->pendingOnly()); // "Pending Payments"
     QCOMPARE(m_env->navigator->screenCount(), 2);

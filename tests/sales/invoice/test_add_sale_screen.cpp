@@ -12,6 +12,7 @@
 #include "features/sales/invoice/line_editor_sheet.h"
 #include "shared/desktop/navigator.h"
 #include "features/sales/invoice/sale_bill_saver.h"
+#include "features/sales/invoice/sale_invoice_pdf_data.h"
 #include "features/sales/invoice/quick_add_party_dialog.h"
 #include "features/sales/common/sale_deleter.h"
 #include "pdf/pdf_reader.h"
@@ -95,6 +96,7 @@ private slots:
     void newInvoiceLoads();
     void numberingOffReadsNoInvoice();
     void storedInvoiceLoads();
+    void customerRecordsKeepWhatTheDraftNeeds();
     void saveMessagesInOrder();
     void saveThroughScreen();
     void typingAfterAChoiceDropsIt_data();
@@ -147,8 +149,8 @@ void TestAddSaleScreen::newInvoiceLoads()
     waitLoaded(screen);
     QCOMPARE(screen.findChild<QLineEdit *>("invoiceNumberField")->text(), QString("INV-1"));
     QStringList names;
-    for (const QJsonObject &c : screen.state().customers)
-        names << c.value("party_name").toString();
+    for (const records::Party &c : screen.state().customers)
+        names << c.partyName;
     QCOMPARE(names, QStringList({"Zoya", "Mira", "Anil"})); // Z before A, customers only
     QCOMPARE(screen.state().items.size(), 1);
     QCOMPARE(screen.findChild<QPlainTextEdit *>("notesField")->toPlainText(), QString("Thank you for your business!"));
@@ -186,7 +188,7 @@ void TestAddSaleScreen::storedInvoiceLoads()
     QCOMPARE(line.batchNo, std::optional<QString>("B1"));
     QCOMPARE(line.totalPrice, Money::fromStored(100.0));
     QCOMPARE(line.gstRate, Decimal::fromStored(12.0));
-    QCOMPARE(screen.state().selectedCustomer->value("id").toString(), customer);
+    QCOMPARE(screen.state().selectedCustomer->id, customer);
 
     // No discount stored: the field stays empty.
     const QString plain = storedInvoice(customer, 0);
@@ -204,6 +206,48 @@ void TestAddSaleScreen::storedInvoiceLoads()
     QCOMPARE(third.state().billTaxPercent, *Decimal::parse(u"2.5"));
     QCOMPARE(third.findChild<QComboBox *>("billTaxChoice")->currentText(), QString("2.5%"));
     QCOMPARE(third.findChild<QLabel *>("bottomGrandTotal")->text(), QString("₹6.65"));
+}
+
+// The editor holds its customers as records: a balance keeps its paise, the
+// chosen customer reaches the draft with its id and name, a stored invoice's
+// nameless party still prints as "Unknown Customer", and a walk-in invoice
+// comes back with no customer at all.
+void TestAddSaleScreen::customerRecordsKeepWhatTheDraftNeeds()
+{
+    const QString rahul = f->addCustomer("Rahul", 950.55);
+    {
+        AddSaleScreen screen;
+        waitLoaded(screen);
+        QCOMPARE(screen.state().customers.size(), 1);
+        QCOMPARE(screen.state().customers.first().balance, Money::fromPaise(95055));
+        screen.selectCustomer(screen.state().customers.first());
+        QCOMPARE(screen.draft().customer->value("id").toString(), rahul);
+        QCOMPARE(screen.draft().customer->value("party_name").toString(), QString("Rahul"));
+    }
+
+    const QString named = storedInvoice(rahul, 0);
+    const QString nameless = f->addCustomer("Nameless", 0);
+    const QString unnamed = storedInvoice(nameless, 0);
+    f->update("parties", nameless, Record{{"party_name", QJsonValue()}});
+    const QString walkIn = storedInvoice(rahul, 0);
+    f->update("sale_bills", walkIn, Record{{"party_id", QJsonValue()}});
+
+    AddSaleScreen first(named);
+    waitLoaded(first);
+    QCOMPARE(first.draft().customer->value("id").toString(), rahul);
+    QCOMPARE(first.draft().customer->value("party_name").toString(), QString("Rahul"));
+
+    AddSaleScreen second(unnamed);
+    waitLoaded(second);
+    QCOMPARE(second.state().selectedCustomer->id, nameless);
+    QCOMPARE(second.draft().customer->value("id").toString(), nameless);
+    QCOMPARE(buildSaleInvoicePdfData(second.draft(), "General", true, std::nullopt).partyName,
+        QString("Unknown Customer"));
+
+    AddSaleScreen third(walkIn);
+    waitLoaded(third);
+    QVERIFY(!third.state().selectedCustomer);
+    QVERIFY(!third.draft().customer);
 }
 
 void TestAddSaleScreen::saveMessagesInOrder()
@@ -337,7 +381,7 @@ void TestAddSaleScreen::quickAddSupplier()
     QCOMPARE(parties.first().value("party_type").toString(), QString("Supplier"));
     QCOMPARE(parties.first().value("balance").toDouble(), -500.0);
     // Selected, though a supplier is not among the customer options.
-    QCOMPARE(screen.state().selectedCustomer->value("party_name").toString(), QString("Acme"));
+    QCOMPARE(screen.state().selectedCustomer->partyName, QString("Acme"));
     QVERIFY(screen.state().customers.isEmpty());
 
     // An amount that is no number adds nobody.
@@ -658,7 +702,7 @@ void TestAddSaleScreen::quickAddStaysOpenUntilSaved()
     const auto parties = f->rows("parties", "company_id", f->company);
     QCOMPARE(parties.size(), 1);
     QCOMPARE(parties.first().value("balance").toDouble(), 1500.0);
-    QCOMPARE(screen->state().selectedCustomer->value("party_name").toString(), QString("Bina"));
+    QCOMPARE(screen->state().selectedCustomer->partyName, QString("Bina"));
     QCOMPARE(screen->findChild<QLineEdit *>("customerSearchField")->text(), QString("Bina"));
 }
 

@@ -182,11 +182,7 @@ PurchaseListScreen::PurchaseListScreen(QWidget *parent)
     m_body->addWidget(empty);
     m_list = new QListView;
     m_list->setObjectName(QStringLiteral("purchaseList"));
-    m_list->setFrameShape(QFrame::NoFrame);
-    m_list->setMouseTracking(true);
-    m_list->setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
-    m_list->setUniformItemSizes(true);
-    m_list->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    ui::setUpRecordList(m_list);
     m_list->setItemDelegate(new ui::DocumentRowDelegate(theme::text, m_list));
     m_rows = new ui::PagedRecordsModel(
         {purchaseSupplierName, purchaseBillLine,
@@ -226,8 +222,7 @@ void PurchaseListScreen::resizeEvent(QResizeEvent *event)
 {
     QWidget::resizeEvent(event);
     if (m_floatingNew) {
-        m_floatingNew->adjustSize();
-        m_floatingNew->move(width() - m_floatingNew->width() - 24, height() - m_floatingNew->height() - 24);
+        ui::placeFloatingButton(m_floatingNew);
     }
 }
 

@@ -190,8 +190,7 @@ void PurchaseReturnsListScreen::resizeEvent(QResizeEvent *event)
 {
     QWidget::resizeEvent(event);
     if (m_floatingNew) {
-        m_floatingNew->adjustSize();
-        m_floatingNew->move(width() - m_floatingNew->width() - 24, height() - m_floatingNew->height() - 24);
+        ui::placeFloatingButton(m_floatingNew);
     }
 }
 

@@ -173,7 +173,8 @@ QWidget *AddSaleScreen::buildCustomerCard()
     QFrame *card = ui::makeCard(QStringLiteral("BILL TO (CUSTOMER)"), &layout, this);
 
     m_customerPicker = new CustomerPicker(card);
-    connect(m_customerPicker, &CustomerPicker::customerChosen, this, &AddSaleScreen::selectCustomer);
+    connect(m_customerPicker, &CustomerPicker::customerChosen, this,
+            qOverload<const QJsonObject &>(&AddSaleScreen::selectCustomer));
     connect(m_customerPicker, &CustomerPicker::quickAddRequested, this,
             [this](const QString &typed) { quickAddCustomer(typed); });
     // Typing after a choice drops it: the field then holds a search again.
@@ -409,7 +410,7 @@ void AddSaleScreen::refreshTotals()
     selectRate(m_billTax, m_state.billTaxPercent);
     // A selected customer always shows in an emptied field.
     if (m_state.selectedCustomer && m_customerPicker->text().isEmpty())
-        m_customerPicker->setText(records::optionalText(m_state.selectedCustomer->value(QStringLiteral("party_name"))).value_or(QString()));
+        m_customerPicker->setText(m_state.selectedCustomer->partyName);
 }
 
 void AddSaleScreen::refreshBusy()
@@ -438,8 +439,11 @@ SaleBillDraft AddSaleScreen::draft() const
     SaleBillDraft d;
     d.saleId = m_saleId;
     d.companyId = AppGlobals::currentCompanyId;
-    d.customer = m_customerPicker ? choiceShownAs(m_state.selectedCustomer, m_customerPicker->text())
-                                  : m_state.selectedCustomer;
+    const std::optional<records::Party> customer = m_customerPicker
+        ? choiceShownAs(m_state.selectedCustomer, m_customerPicker->text())
+        : m_state.selectedCustomer;
+    if (customer)
+        d.customer = draftCustomer(*customer);
     d.billNumber = m_billNumber ? m_billNumber->text() : QString();
     d.proposedNumber = m_state.proposedNumber;
     d.billDate = m_state.billDate;
@@ -473,11 +477,16 @@ void AddSaleScreen::deleteItemRow(int index)
     refreshLines();
 }
 
-void AddSaleScreen::selectCustomer(const QJsonObject &customer)
+void AddSaleScreen::selectCustomer(const records::Party &customer)
 {
     m_state.selectedCustomer = customer;
     if (m_customerPicker)
-        m_customerPicker->setText(records::optionalText(customer.value(QStringLiteral("party_name"))).value_or(QString()));
+        m_customerPicker->setText(customer.partyName);
+}
+
+void AddSaleScreen::selectCustomer(const QJsonObject &row)
+{
+    selectCustomer(records::Party::fromRecord(row));
 }
 
 // ---------------------------------------------------------------- loads
@@ -528,7 +537,6 @@ QCoro::Task<void> AddSaleScreen::loadBillSettings()
     const QJsonObject settings = co_await BillSettingsService::loadSettings();
     if (!self)
         co_return;
-    m_state.billSettings = settings;
     m_state.autoNumbering = flag(settings, "auto_generate_bill_no");
     m_state.includeHsn = flag(settings, "include_hsn_sac");
     m_state.discountInputShown = flag(settings, "enable_discount");
@@ -564,7 +572,10 @@ QCoro::Task<void> AddSaleScreen::loadBillForEdit()
     try {
         const StoredSaleBill stored = co_await SaleEditorLoader::loadBill(*m_saleId);
         if (self) {
-            m_state.selectedCustomer = stored.customer;
+            if (stored.customer)
+                m_state.selectedCustomer = records::Party::fromRecord(*stored.customer);
+            else
+                m_state.selectedCustomer.reset();
             m_billNumber->setText(stored.billNumber);
             m_state.billDate = stored.billDate;
             m_state.discount = stored.discount;
@@ -595,8 +606,12 @@ QCoro::Task<void> AddSaleScreen::loadCustomers()
         const QList<QJsonObject> rows = co_await SaleEditorLoader::fetchCustomers(AppGlobals::currentCompanyId);
         if (!self)
             co_return;
-        m_state.customers = rows;
         m_customerPicker->setCustomers(rows);
+        QList<records::Party> customers;
+        customers.reserve(rows.size());
+        for (const QJsonObject &row : rows)
+            customers.append(records::Party::fromRecord(row));
+        m_state.customers = customers;
     } catch (const std::exception &e) {
         logError(QStringLiteral("Error fetching customers: "), errorText(e));
     }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/records/party.h"
 #include "features/sales/common/sale_bill_draft.h"
 #include "features/sales/common/sale_item_row.h"
 
@@ -27,7 +28,6 @@ class QuickAddPartyDialog;
 // What the invoice editor holds while it is open.
 struct AddSaleScreenState
 {
-    QJsonObject billSettings;
     bool autoNumbering = true;
     // The number shown when the editor opened; saved as it is, it moves on
     // to the next free one should another counter take it first.
@@ -36,10 +36,12 @@ struct AddSaleScreenState
     bool discountInputShown = true;
     bool billTaxInputShown = true;
     QString defaultNotes = QStringLiteral("Thank you for your business!");
-    QList<QJsonObject> customers;
-    std::optional<QJsonObject> selectedCustomer;
+    QList<records::Party> customers;
+    std::optional<records::Party> selectedCustomer;
     QDateTime billDate = QDateTime::currentDateTime();
     SaleItemRows lines;
+    // The product search: stored `items` rows, as the item selector reads
+    // them (with the older HSN columns that records::Item does not carry).
     QList<QJsonObject> items;
     Money discount;
     QString discountProblem; // the reader's message for a discount that is no amount
@@ -70,7 +72,9 @@ public:
     void deleteItemRow(int index);
     void appendLine(const SaleItemRow &line);
     void replaceLine(int index, const SaleItemRow &line);
-    void selectCustomer(const QJsonObject &customer);
+    void selectCustomer(const records::Party &customer);
+    // A stored `parties` row (the picker's, or one just added).
+    void selectCustomer(const QJsonObject &row);
     // True once the party is written and selected; otherwise the message is
     // shown and, when asked for, handed back in `problem`.
     QCoro::Task<bool> finishQuickAdd(QString name, QString partyType, QString balanceText, QString *problem = nullptr);

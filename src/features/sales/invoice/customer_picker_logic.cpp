@@ -18,11 +18,19 @@ QList<QJsonObject> filterCustomers(const QList<QJsonObject> &customers, const QS
     return matches;
 }
 
-std::optional<QJsonObject> choiceShownAs(const std::optional<QJsonObject> &chosen, const QString &shown)
+std::optional<records::Party> choiceShownAs(const std::optional<records::Party> &chosen, const QString &shown)
 {
-    if (!chosen || records::optionalText(chosen->value(QStringLiteral("party_name"))).value_or(QString()) != shown)
+    if (!chosen || chosen->partyName != shown)
         return std::nullopt;
     return chosen;
+}
+
+QJsonObject draftCustomer(const records::Party &customer)
+{
+    QJsonObject row{{QStringLiteral("id"), customer.id}};
+    if (!customer.partyName.isEmpty())
+        row.insert(QStringLiteral("party_name"), customer.partyName);
+    return row;
 }
 
 bool customerMatches(const QJsonObject &customer, const QString &typedLower)

@@ -2,6 +2,7 @@
 
 #include "backend/backend_client.h"
 #include "backend/backend_error.h"
+#include "backend/schema/sales_columns.h"
 #include "core/app_globals.h"
 #include "core/debug_log.h"
 #include "core/documents/sales_kinds.h"
@@ -17,6 +18,9 @@
 namespace sorvik::sales {
 
 namespace {
+
+using DetailBillColumns = backend::columns::SaleBills;
+using DetailLineColumns = backend::columns::SaleBillItems;
 
 QString orDash(const QString &text)
 {
@@ -55,9 +59,9 @@ backend::Record saleDetailLine(backend::Record line)
 
 QCoro::Task<backend::Records> fetchSaleDetailLines(QString saleId)
 {
-    backend::Query query = backend::backend().from(QStringLiteral("sale_bill_items"));
+    backend::Query query = backend::backend().from(DetailLineColumns::table);
     query.select(QStringLiteral("*, items(*), batches(batch_no, expiry_date, mrp, sale_price)"))
-        .eq(QStringLiteral("sale_bill_id"), saleId);
+        .eq(DetailLineColumns::saleBillId, saleId);
     auto queryTask = query.execute();
     const backend::Records stored = co_await queryTask;
     backend::Records lines;
@@ -69,8 +73,8 @@ QCoro::Task<backend::Records> fetchSaleDetailLines(QString saleId)
 
 QCoro::Task<std::optional<backend::Record>> fetchSaleDetailHeader(QString saleId)
 {
-    backend::Query query = backend::backend().from(QStringLiteral("sale_bills"));
-    query.select(QStringLiteral("*, parties(party_name)")).eq(QStringLiteral("id"), saleId);
+    backend::Query query = backend::backend().from(DetailBillColumns::table);
+    query.select(QStringLiteral("*, parties(party_name)")).eq(DetailBillColumns::id, saleId);
     auto queryTask = query.maybeSingle();
     co_return co_await queryTask;
 }
@@ -105,7 +109,7 @@ InvoicePdfArgs saleDetailPdfArgs(
     const records::SaleBill bill = records::SaleBill::fromRecord(sale);
     InvoicePdfArgs args;
     args.partyName = saleDetailPartyName(sale);
-    args.dateText = saleDetailDateText(sale.value(QStringLiteral("bill_date")));
+    args.dateText = saleDetailDateText(sale.value(DetailBillColumns::billDate));
     args.headers = saleDetailPdfHeaders();
     Money subtotal;
     for (const backend::Record &row : lines) {
@@ -138,14 +142,14 @@ InvoicePdfArgs saleDetailPdfArgs(
 
 QCoro::Task<std::optional<Money>> saleDetailPreviousBalance(backend::Record sale)
 {
-    const QString partyId = records::textOf(sale.value(QStringLiteral("party_id")));
+    const QString partyId = records::textOf(sale.value(DetailBillColumns::partyId));
     if (partyId.isEmpty())
         co_return std::nullopt;
     // The balance kept at the save is what the bill was printed against;
     // only bills saved before it was kept read today's balance less the bill.
-    const QJsonValue kept = sale.value(QStringLiteral("previous_balance"));
+    const QJsonValue kept = sale.value(DetailBillColumns::previousBalance);
     if (!kept.isNull() && !kept.isUndefined())
-        co_return records::moneyField(sale, QStringLiteral("previous_balance"));
+        co_return records::moneyField(sale, DetailBillColumns::previousBalance);
     std::optional<Money> previous;
     try {
         backend::Query query = backend::backend().from(QStringLiteral("parties"));
@@ -154,7 +158,7 @@ QCoro::Task<std::optional<Money>> saleDetailPreviousBalance(backend::Record sale
         const std::optional<backend::Record> party = co_await queryTask;
         if (party)
             previous = records::moneyField(*party, QStringLiteral("balance"))
-                - records::moneyField(sale, QStringLiteral("total_amount"));
+                - records::moneyField(sale, DetailBillColumns::totalAmount);
     } catch (const std::exception &error) {
         logError(QStringLiteral("Error fetching previous balance: "), errorText(error));
     }

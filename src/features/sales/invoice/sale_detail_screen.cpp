@@ -81,6 +81,7 @@ QWidget *makeLineCard(const backend::Record &line)
 SaleDetailScreen::SaleDetailScreen(backend::Record sale, QWidget *parent)
     : QWidget(parent)
     , m_sale(std::move(sale))
+    , m_bill(records::SaleBill::fromRecord(m_sale))
 {
     setObjectName(QStringLiteral("SaleDetailScreen"));
     setAttribute(Qt::WA_StyledBackground);
@@ -91,7 +92,7 @@ SaleDetailScreen::SaleDetailScreen(backend::Record sale, QWidget *parent)
 
     QToolButton *back = nullptr;
     QWidget *bar = ui::makeTitleBar(
-        QStringLiteral("Invoice #") + records::textOf(m_sale.value(QStringLiteral("bill_number"))), {}, &back, &m_title);
+        QStringLiteral("Invoice #") + m_bill.billNumber, {}, &back, &m_title);
     connect(back, &QToolButton::clicked, this, [this] { Navigator::instance().pop(this); });
     auto *pdf = new QToolButton;
     pdf->setObjectName(QStringLiteral("exportPdfButton"));
@@ -176,10 +177,10 @@ SaleDetailScreen::SaleDetailScreen(backend::Record sale, QWidget *parent)
 void SaleDetailScreen::showHeader()
 {
     if (m_title)
-        m_title->setText(QStringLiteral("Invoice #") + records::textOf(m_sale.value(QStringLiteral("bill_number"))));
+        m_title->setText(QStringLiteral("Invoice #") + m_bill.billNumber);
     m_customer->setFullText(saleDetailPartyName(m_sale));
-    m_total->setText(fmt::rupees2(records::moneyField(m_sale, QStringLiteral("total_amount"))));
-    m_date->setText(QStringLiteral("Date: ") + records::datePart(m_sale.value(QStringLiteral("bill_date"))));
+    m_total->setText(fmt::rupees2(m_bill.totalAmount));
+    m_date->setText(QStringLiteral("Date: ") + records::datePart(QJsonValue(m_bill.billDate)));
 }
 
 // The stored header after an edit; a failed read keeps the one shown.
@@ -190,7 +191,7 @@ QCoro::Task<void> SaleDetailScreen::fetchHeader()
     showLines();
     std::optional<backend::Record> stored;
     try {
-        auto task = fetchSaleDetailHeader(records::textOf(m_sale.value(QStringLiteral("id"))));
+        auto task = fetchSaleDetailHeader(m_bill.id);
         stored = co_await task;
     } catch (const std::exception &error) {
         logError(QStringLiteral("Error fetching sale: "), errorText(error));
@@ -198,6 +199,7 @@ QCoro::Task<void> SaleDetailScreen::fetchHeader()
     if (!stillShown(self) || !stored)
         co_return;
     m_sale = *stored;
+    m_bill = records::SaleBill::fromRecord(m_sale);
     showHeader();
 }
 
@@ -220,7 +222,7 @@ QCoro::Task<void> SaleDetailScreen::fetchItems()
     showLines();
     backend::Records lines;
     try {
-        auto task = fetchSaleDetailLines(records::textOf(m_sale.value(QStringLiteral("id"))));
+        auto task = fetchSaleDetailLines(m_bill.id);
         lines = co_await task;
     } catch (const std::exception &error) {
         logError(QStringLiteral("Error fetching sale items: "), errorText(error));
@@ -259,7 +261,7 @@ QCoro::Task<void> SaleDetailScreen::editInvoice()
 {
     QPointer<SaleDetailScreen> self(this);
     auto pushTask
-        = Navigator::instance().push(makeSaleEditorScreen(records::textOf(m_sale.value(QStringLiteral("id")))));
+        = Navigator::instance().push(makeSaleEditorScreen(m_bill.id));
     m_editorOpen = true;
     const QVariant result = co_await pushTask;
     if (!stillShown(self))
@@ -283,7 +285,7 @@ QCoro::Task<void> SaleDetailScreen::editInvoice()
 QCoro::Task<void> SaleDetailScreen::deleteSale()
 {
     QPointer<SaleDetailScreen> self(this);
-    const QString number = records::textOf(m_sale.value(QStringLiteral("bill_number")));
+    const QString number = m_bill.billNumber;
     auto confirmDeleteTask = ui::confirmDelete(QStringLiteral("Delete Invoice?"),
         QStringLiteral("Delete invoice #") + number + QStringLiteral("? This cannot be undone."));
     const bool confirmed = co_await confirmDeleteTask;

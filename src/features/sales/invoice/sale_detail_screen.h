@@ -1,6 +1,7 @@
 #pragma once
 
 #include "backend/query.h"
+#include "core/records/sale_bill.h"
 
 #include <QWidget>
 
@@ -25,9 +26,12 @@ class SaleDetailScreen : public QWidget
 {
     Q_OBJECT
 public:
+    // `sale`: the stored `sale_bills` row with `parties(party_name)`.
     explicit SaleDetailScreen(backend::Record sale, QWidget *parent = nullptr);
 
+    // The stored row as read (with the customer's name), and its header.
     const backend::Record &sale() const { return m_sale; }
+    const records::SaleBill &bill() const { return m_bill; }
     const backend::Records &lines() const { return m_lines; }
     bool loading() const { return m_loading; }
     // False while the editor opened from here is open or the stored invoice
@@ -51,6 +55,7 @@ private:
     QCoro::Task<void> fetchHeader();
 
     backend::Record m_sale;
+    records::SaleBill m_bill; // m_sale's header
     backend::Records m_lines;
     bool m_loading = true;
     bool m_editorOpen = false;

@@ -2,12 +2,16 @@
 
 #include "backend/backend_client.h"
 #include "core/records/item.h"
+#include "backend/schema/sales_columns.h"
 #include "core/records/record_fields.h"
 #include "core/records/sale_bill.h"
 
 namespace sorvik::sales {
 
 namespace {
+
+using EditorBillColumns = backend::columns::SaleBills;
+using EditorLineColumns = backend::columns::SaleBillItems;
 
 QString textOr(const QJsonValue &value, const QString &fallback)
 {
@@ -45,14 +49,14 @@ QCoro::Task<QList<QJsonObject>> SaleEditorLoader::fetchItems(QString companyId)
 QCoro::Task<StoredSaleBill> SaleEditorLoader::loadBill(QString saleId)
 {
     const QJsonObject bill = co_await backend::backend()
-                                 .from(QStringLiteral("sale_bills"))
+                                 .from(EditorBillColumns::table)
                                  .select(QStringLiteral("*, parties(id, party_name)"))
-                                 .eq(QStringLiteral("id"), saleId)
+                                 .eq(EditorBillColumns::id, saleId)
                                  .single();
     const QList<QJsonObject> lines = co_await backend::backend()
-                                         .from(QStringLiteral("sale_bill_items"))
+                                         .from(EditorLineColumns::table)
                                          .select(QStringLiteral("*, items(*), batches(batch_no, expiry_date, mrp, sale_price)"))
-                                         .eq(QStringLiteral("sale_bill_id"), saleId)
+                                         .eq(EditorLineColumns::saleBillId, saleId)
                                          .execute();
     co_return billFromRows(bill, lines, QDateTime::currentDateTime());
 }

@@ -1,12 +1,19 @@
 #include "features/sales/list/sales_list_logic.h"
 
 #include "backend/backend_client.h"
+#include "backend/schema/sales_columns.h"
 #include "core/documents/document_list_reads.h"
 #include "core/number_format.h"
 #include "core/period_presets.h"
 #include "core/records/record_fields.h"
 
 namespace sorvik::sales {
+
+namespace {
+
+using SalesListColumns = backend::columns::SaleBills;
+
+} // namespace
 
 PeriodBounds salesPeriodBounds(const QString &period, QDate today)
 {
@@ -20,13 +27,13 @@ namespace {
 
 backend::Query salesQuery(const SalesFilter &filter, const QString &columns)
 {
-    backend::Query query = backend::backend().from(QStringLiteral("sale_bills"));
-    query.select(columns).eq(QStringLiteral("company_id"), filter.companyId);
+    backend::Query query = backend::backend().from(SalesListColumns::table);
+    query.select(columns).eq(SalesListColumns::companyId, filter.companyId);
     if (filter.bounds.start)
-        query.gte(QStringLiteral("bill_date"), *filter.bounds.start);
+        query.gte(SalesListColumns::billDate, *filter.bounds.start);
     if (filter.bounds.end)
-        query.lte(QStringLiteral("bill_date"), *filter.bounds.end);
-    documents::matchNumberOrParty(query, QStringLiteral("bill_number"), filter.search, filter.partyIds);
+        query.lte(SalesListColumns::billDate, *filter.bounds.end);
+    documents::matchNumberOrParty(query, SalesListColumns::billNumber, filter.search, filter.partyIds);
     return query;
 }
 
@@ -45,7 +52,7 @@ QCoro::Task<backend::Records> fetchSalesPage(SalesFilter filter, int from, int c
 {
     backend::Query query = salesQuery(filter, QStringLiteral("*, parties(party_name)"));
     // Nulls last, so that the (company, bill date) index gives the order.
-    query.order(QStringLiteral("bill_date"), false, false).range(from, from + count - 1);
+    query.order(SalesListColumns::billDate, false, false).range(from, from + count - 1);
     auto queryTask = query.execute();
     co_return co_await queryTask;
 }

@@ -1,5 +1,6 @@
 #include "features/sales/list/sales_list_rows_model.h"
 
+#include "backend/schema/sales_columns.h"
 #include "core/debug_log.h"
 #include "core/error_text.h"
 #include "core/records/record_fields.h"
@@ -11,10 +12,12 @@ namespace sorvik::sales {
 
 namespace {
 
+using SalesRowColumns = backend::columns::SaleBills;
+
 QString billLine(const backend::Record &row)
 {
-    return QStringLiteral("Bill: ") + records::textOf(row.value(QStringLiteral("bill_number"))) + QStringLiteral(" • ")
-        + records::datePart(row.value(QStringLiteral("bill_date")));
+    return QStringLiteral("Bill: ") + records::textOf(row.value(SalesRowColumns::billNumber)) + QStringLiteral(" • ")
+        + records::datePart(row.value(SalesRowColumns::billDate));
 }
 
 } // namespace
@@ -53,7 +56,7 @@ QVariant SalesListRowsModel::data(const QModelIndex &index, int role) const
     case SalesListRowDelegate::SubtitleRole:
         return billLine(row);
     case SalesListRowDelegate::AmountRole:
-        return QStringLiteral("₹") + formatSalesMoney(row.value(QStringLiteral("total_amount")));
+        return QStringLiteral("₹") + formatSalesMoney(row.value(SalesRowColumns::totalAmount));
     case SalesListRowDelegate::RecordIndexRole:
         return index.row();
     default:

@@ -2,6 +2,7 @@
 
 #include "backend/backend_client.h"
 #include "backend/backend_error.h"
+#include "backend/schema/sales_columns.h"
 #include "core/app_globals.h"
 #include "core/debug_log.h"
 #include "core/number_format.h"
@@ -41,6 +42,8 @@ namespace sorvik::sales {
 
 namespace {
 
+using SalesLiveColumns = backend::columns::SaleBills;
+
 enum BodyPage { LoadingPage, EmptyPage, ListPage };
 
 const QColor kSalesListAccent = theme::accent;
@@ -75,7 +78,7 @@ QWidget *makeOptionsSheet(const backend::Record &row)
     name->setObjectName(QStringLiteral("optionsCustomer"));
     theme::setRole(name, "salesListScreenName");
     texts->addWidget(name);
-    texts->addWidget(new QLabel(QStringLiteral("Bill: ") + records::textOf(row.value(QStringLiteral("bill_number")))));
+    texts->addWidget(new QLabel(QStringLiteral("Bill: ") + records::textOf(row.value(SalesLiveColumns::billNumber))));
     cardLayout->addLayout(texts, 1);
     auto *amounts = new QVBoxLayout;
     auto *amount = new QLabel(
@@ -190,12 +193,8 @@ SalesListScreen::SalesListScreen(QWidget *parent)
     m_body->addWidget(makeEmptyPage());
     m_list = new QListView;
     m_list->setObjectName(QStringLiteral("salesList"));
-    m_list->setFrameShape(QFrame::NoFrame);
+    ui::setUpRecordList(m_list);
     theme::setRole(m_list, "salesListScreenList");
-    m_list->setMouseTracking(true);
-    m_list->setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
-    m_list->setUniformItemSizes(true);
-    m_list->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     m_list->setItemDelegate(new SalesListRowDelegate(m_list));
     m_rows = new SalesListRowsModel(m_list);
     m_list->setModel(m_rows);
@@ -233,8 +232,7 @@ void SalesListScreen::resizeEvent(QResizeEvent *event)
 {
     QWidget::resizeEvent(event);
     if (m_floatingNew) {
-        m_floatingNew->adjustSize();
-        m_floatingNew->move(width() - m_floatingNew->width() - 24, height() - m_floatingNew->height() - 24);
+        ui::placeFloatingButton(m_floatingNew);
     }
 }
 
@@ -340,7 +338,7 @@ void SalesListScreen::subscribeRealtime()
     const QString companyId = *AppGlobals::currentCompanyId;
     m_channel = backend::backend().channel(QStringLiteral("sales_list_live_") + companyId);
     QPointer<SalesListScreen> self(this);
-    m_channel->on(QStringLiteral("sale_bills"), QStringLiteral("company_id"), companyId,
+    m_channel->on(SalesLiveColumns::table, SalesLiveColumns::companyId, companyId,
         [self](const backend::ChangeEvent &) {
             if (stillShown(self))
                 self->fetchSales();

@@ -1,5 +1,6 @@
 #include "features/sales/returns/credit_note_rows_model.h"
 
+#include "backend/schema/sales_columns.h"
 #include "core/debug_log.h"
 #include "core/error_text.h"
 #include "core/number_format.h"
@@ -8,6 +9,12 @@
 #include <QPointer>
 
 namespace sorvik::sales {
+
+namespace {
+
+using CreditNoteRowColumns = backend::columns::SalesReturns;
+
+} // namespace
 
 QCoro::Task<void> CreditNoteRowsModel::load(CreditNoteFilter filter)
 {
@@ -38,18 +45,18 @@ QVariant CreditNoteRowsModel::data(const QModelIndex &index, int role) const
     const backend::Record &note = m_notes.at(index.row());
     switch (role) {
     case Qt::DisplayRole: {
-        const QString number = records::textOf(note.value(QStringLiteral("return_number")));
+        const QString number = records::textOf(note.value(CreditNoteRowColumns::returnNumber));
         return number.isEmpty() ? QStringLiteral("-") : number;
     }
     case SubtitleRole: {
         const QString party = records::embeddedText(note, QStringLiteral("parties"), QStringLiteral("party_name"));
         return (party.isEmpty() ? QStringLiteral("-") : party) + QStringLiteral(" · ")
-            + records::datePart(note.value(QStringLiteral("return_date")));
+            + records::datePart(note.value(CreditNoteRowColumns::returnDate));
     }
     case AmountRole:
         // Painted: a damaged cell shows no amount rather than ending the paint.
         try {
-            return fmt::rupees2(records::moneyField(note, QStringLiteral("total_amount")));
+            return fmt::rupees2(records::moneyField(note, CreditNoteRowColumns::totalAmount));
         } catch (const std::exception &) {
             return QString();
         }

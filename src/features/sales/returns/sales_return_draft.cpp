@@ -1,9 +1,16 @@
 #include "features/sales/returns/sales_return_draft.h"
 
+#include "backend/schema/sales_columns.h"
 #include "core/debug_log.h"
 #include "core/error_text.h"
 
 namespace sorvik::sales {
+
+namespace {
+
+using CreditNoteNumberColumns = backend::columns::SalesReturns;
+
+} // namespace
 
 SalesReturnLine SalesReturnLine::make(QString itemId, QString itemName, std::optional<QString> batchId,
     QString batchNo, Decimal quantity, Decimal salePrice, Decimal gstRate)
@@ -38,8 +45,8 @@ QString proposedReturnNumber(qint64 msSinceEpoch)
 QCoro::Task<documents::ProposedNumber> proposeReturnNumber(QString companyId)
 {
     documents::NumberSeries series;
-    series.table = QStringLiteral("sales_returns");
-    series.numberColumn = QStringLiteral("return_number");
+    series.table = CreditNoteNumberColumns::table;
+    series.numberColumn = CreditNoteNumberColumns::returnNumber;
     series.prefix = QStringLiteral("CR");
     try {
         const QString number = co_await documents::proposeNumber(series, companyId);

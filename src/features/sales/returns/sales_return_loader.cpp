@@ -1,10 +1,18 @@
 #include "features/sales/returns/sales_return_loader.h"
 
 #include "backend/backend_client.h"
+#include "backend/schema/sales_columns.h"
 #include "core/records/record_fields.h"
 #include "core/records/sales_return.h"
 
 namespace sorvik::sales {
+
+namespace {
+
+using CreditNoteReadColumns = backend::columns::SalesReturns;
+using CreditNoteLineReadColumns = backend::columns::SalesReturnItems;
+
+} // namespace
 
 QCoro::Task<backend::Records> fetchReturnCustomers(QString companyId)
 {
@@ -39,14 +47,14 @@ QCoro::Task<backend::Records> fetchReturnBatches(QString itemId)
 
 QCoro::Task<SalesReturnDraft> loadSalesReturnDraft(QString returnId)
 {
-    backend::Query readNote = backend::backend().from(QStringLiteral("sales_returns"));
-    readNote.select(QStringLiteral("*, parties(id, party_name)")).eq(QStringLiteral("id"), returnId);
+    backend::Query readNote = backend::backend().from(CreditNoteReadColumns::table);
+    readNote.select(QStringLiteral("*, parties(id, party_name)")).eq(CreditNoteReadColumns::id, returnId);
     auto readNoteTask = readNote.single();
     const backend::Record note = co_await readNoteTask;
 
-    backend::Query readLines = backend::backend().from(QStringLiteral("sales_return_items"));
+    backend::Query readLines = backend::backend().from(CreditNoteLineReadColumns::table);
     readLines.select(QStringLiteral("*, items(name), batches(batch_no)"))
-        .eq(QStringLiteral("return_id"), returnId);
+        .eq(CreditNoteLineReadColumns::returnId, returnId);
     auto readLinesTask = readLines.execute();
     const backend::Records lines = co_await readLinesTask;
 

@@ -1,6 +1,7 @@
 #include "features/sales/returns/sales_return_pdf.h"
 
 #include "backend/backend_client.h"
+#include "backend/schema/sales_columns.h"
 #include "core/documents/sales_kinds.h"
 #include "core/number_format.h"
 #include "core/records/record_fields.h"
@@ -9,6 +10,8 @@
 namespace sorvik::sales {
 
 namespace {
+
+using CreditNotePdfLineColumns = backend::columns::SalesReturnItems;
 
 const QString kCreditNote = QStringLiteral("CREDIT NOTE");
 
@@ -46,8 +49,8 @@ InvoicePdfArgs salesReturnEditorPdfArgs(const SalesReturnDraft &draft)
 
 QCoro::Task<backend::Records> fetchSalesReturnPrintLines(QString noteId)
 {
-    backend::Query query = backend::backend().from(QStringLiteral("sales_return_items"));
-    query.select(QStringLiteral("*, items(name), batches(batch_no)")).eq(QStringLiteral("return_id"), noteId);
+    backend::Query query = backend::backend().from(CreditNotePdfLineColumns::table);
+    query.select(QStringLiteral("*, items(name), batches(batch_no)")).eq(CreditNotePdfLineColumns::returnId, noteId);
     auto queryTask = query.execute();
     co_return co_await queryTask;
 }

@@ -1,12 +1,15 @@
 #include "features/sales/returns/sales_returns_list_logic.h"
 
 #include "backend/backend_client.h"
+#include "backend/schema/sales_columns.h"
 #include "core/documents/document_list_reads.h"
 #include "core/records/record_fields.h"
 
 namespace sorvik::sales {
 
 namespace {
+
+using CreditNoteListColumns = backend::columns::SalesReturns;
 
 // Stored timestamps always read "YYYY-MM-DDTHH:MM:SS.mmm" (a "Z" may
 // follow), so the month of every year is the text's sixth and seventh
@@ -18,11 +21,11 @@ QString returnMonthPattern(int month)
 
 backend::Query creditNotesQuery(const CreditNoteFilter &filter, const QString &columns)
 {
-    backend::Query query = backend::backend().from(QStringLiteral("sales_returns"));
-    query.select(columns).eq(QStringLiteral("company_id"), filter.companyId);
+    backend::Query query = backend::backend().from(CreditNoteListColumns::table);
+    query.select(columns).eq(CreditNoteListColumns::companyId, filter.companyId);
     if (filter.month)
-        query.like(QStringLiteral("return_date"), returnMonthPattern(*filter.month));
-    documents::matchNumberOrParty(query, QStringLiteral("return_number"), filter.search, filter.partyIds);
+        query.like(CreditNoteListColumns::returnDate, returnMonthPattern(*filter.month));
+    documents::matchNumberOrParty(query, CreditNoteListColumns::returnNumber, filter.search, filter.partyIds);
     return query;
 }
 
@@ -40,7 +43,7 @@ QCoro::Task<CreditNoteFilter> creditNoteFilterFor(QString companyId, QString sea
 QCoro::Task<backend::Records> fetchSalesReturnsPage(CreditNoteFilter filter, int from, int count)
 {
     backend::Query query = creditNotesQuery(filter, QStringLiteral("*, parties(party_name)"));
-    query.order(QStringLiteral("return_date"), false).range(from, from + count - 1);
+    query.order(CreditNoteListColumns::returnDate, false).range(from, from + count - 1);
     auto queryTask = query.execute();
     co_return co_await queryTask;
 }
@@ -56,7 +59,7 @@ Money salesReturnsTotal(const backend::Records &notes)
 {
     Money total;
     for (const backend::Record &note : notes)
-        total += records::moneyField(note, QStringLiteral("total_amount"));
+        total += records::moneyField(note, CreditNoteListColumns::totalAmount);
     return total;
 }
 

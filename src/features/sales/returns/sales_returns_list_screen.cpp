@@ -1,6 +1,7 @@
 #include "features/sales/returns/sales_returns_list_screen.h"
 
 #include "backend/backend_error.h"
+#include "backend/schema/sales_columns.h"
 #include "core/app_globals.h"
 #include "core/debug_log.h"
 #include "core/error_text.h"
@@ -37,6 +38,8 @@
 namespace sorvik::sales {
 
 namespace {
+
+using CreditNoteScreenColumns = backend::columns::SalesReturns;
 
 enum BodyPage { LoadingPage, EmptyPage, ListPage };
 
@@ -149,12 +152,8 @@ SalesReturnsListScreen::SalesReturnsListScreen(QWidget *parent)
         });
     m_list = new QListView;
     m_list->setObjectName(QStringLiteral("returnsList"));
-    m_list->setFrameShape(QFrame::NoFrame);
+    ui::setUpRecordList(m_list);
     theme::setRole(m_list, "salesReturnsListScreenList");
-    m_list->setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
-    m_list->setUniformItemSizes(true);
-    m_list->setMouseTracking(true);
-    m_list->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     m_list->setEditTriggers(QAbstractItemView::NoEditTriggers);
     m_list->setSelectionMode(QAbstractItemView::NoSelection);
     m_list->setItemDelegate(m_rowDelegate);
@@ -181,8 +180,7 @@ void SalesReturnsListScreen::resizeEvent(QResizeEvent *event)
 {
     QWidget::resizeEvent(event);
     if (m_floatingNew) {
-        m_floatingNew->adjustSize();
-        m_floatingNew->move(width() - m_floatingNew->width() - 24, height() - m_floatingNew->height() - 24);
+        ui::placeFloatingButton(m_floatingNew);
         m_floatingNew->raise();
     }
 }
@@ -274,7 +272,7 @@ QCoro::Task<void> SalesReturnsListScreen::deleteNote(backend::Record note)
 {
     QPointer<SalesReturnsListScreen> self(this);
     auto confirmDeleteTask = ui::confirmDelete(QStringLiteral("Delete Credit Note?"),
-        QStringLiteral("Delete ") + records::textOf(note.value(QStringLiteral("return_number")))
+        QStringLiteral("Delete ") + records::textOf(note.value(CreditNoteScreenColumns::returnNumber))
             + QStringLiteral("? Stock and balance will be reversed."));
     const bool confirmed = co_await confirmDeleteTask;
     if (!confirmed || !stillShown(self) || !AppGlobals::currentCompanyId)
