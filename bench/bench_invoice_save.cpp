@@ -2,10 +2,12 @@
 // lines, stock of ten products and batches, the customer's balance, all in
 // one transaction on the embedded backend. Beside it a ten-line purchase
 // bill: ten new batches, the items' stock, price and HSN, the supplier's
-// balance, the same way. And the floor for the invoice: the same rows (the
-// header, ten lines, ten items, ten batches, the customer) written by hand
-// on a bare SQLite connection in one transaction, flushed to disk the same
-// way (WAL, synchronous=FULL): the save should cost at most twice that.
+// balance, the same way: its items arrive at the prices and codes they
+// came at last time (0), or every item at a new price each time (1). And the
+// floor for the invoice: the same rows (the header, ten lines, ten items, ten
+// batches, the customer) written by hand on a bare SQLite connection in one
+// transaction, flushed to disk the same way (WAL, synchronous=FULL): the save
+// should cost at most twice that.
 #include "backend/backend_client.h"
 #include "backend/embedded/embedded_backend.h"
 #include "core/app_globals.h"
@@ -277,9 +279,17 @@ void tenLinePurchaseSave(benchmark::State &state)
         draft.rows.append(row);
     }
 
+    const bool newPrices = state.range(0) != 0;
     int number = 0;
     for (auto _ : state) {
         draft.billNumber = QString("PUR-%1").arg(++number);
+        if (newPrices) {
+            for (int i = 0; i < draft.rows.size(); ++i) {
+                purchases::PurchaseItemRow &row = draft.rows[i];
+                row.purchasePrice = Decimal::fromStored(7.25 + i + (number % 100) / 100.0);
+                row.totalPrice = lineTotal(row.quantity, row.purchasePrice);
+            }
+        }
         QString error;
         if (!QCoro::waitFor(orNothing(purchases::PurchaseBillSaver::save(draft), &error))) {
             state.SkipWithError(qPrintable(error));
@@ -293,7 +303,9 @@ void tenLinePurchaseSave(benchmark::State &state)
 
 BENCHMARK(tenLineInvoiceSave)->Unit(benchmark::kMillisecond);
 BENCHMARK(rawTenLineTransaction)->Unit(benchmark::kMillisecond);
-BENCHMARK(tenLinePurchaseSave)->Unit(benchmark::kMillisecond);
+// Each save adds a batch to each of the ten items: a fixed count of saves
+// keeps the figures comparable (50, about a year of weekly purchases).
+BENCHMARK(tenLinePurchaseSave)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(50);
 
 int main(int argc, char **argv)
 {

@@ -4,10 +4,43 @@
 #include "shared/desktop/app_theme.h"
 
 #include <QApplication>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListView>
+#include <QPushButton>
+#include <QStandardItemModel>
+#include <QToolButton>
+#include <QVBoxLayout>
 
 #include <benchmark/benchmark.h>
 
 namespace sorvik::bench {
+
+namespace {
+
+// The program has painted its first window before any of these screens
+// opens: the fonts are loaded and the style sheet's rules applied once.
+// Without this the first figure of a run holds that cost as well.
+void paintFirstWindow()
+{
+    QWidget window;
+    auto *layout = new QVBoxLayout(&window);
+    layout->addWidget(new QLabel(QStringLiteral("Bill #1 ₹0.00")));
+    layout->addWidget(new QLineEdit);
+    layout->addWidget(new QPushButton(QStringLiteral("Save")));
+    layout->addWidget(new QToolButton);
+    auto *list = new QListView;
+    auto *rows = new QStandardItemModel(list);
+    rows->appendRow(new QStandardItem(QStringLiteral("Item")));
+    list->setModel(rows);
+    layout->addWidget(list);
+    window.resize(1280, 720);
+    window.show();
+    QApplication::processEvents();
+    (void)window.grab();
+}
+
+} // namespace
 
 int runScreenBenchmarks(int argc, char **argv)
 {
@@ -17,6 +50,7 @@ int runScreenBenchmarks(int argc, char **argv)
     QApplication app(argc, argv);
     installApplicationFont();
     applyAppTheme(app);
+    paintFirstWindow();
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv))
         return 1;

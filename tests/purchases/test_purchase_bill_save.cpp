@@ -10,15 +10,23 @@
 #include "core/number_format.h"
 #include "core/purchase_settings_service.h"
 #include "core/app_globals.h"
+#include "core/column_fallback.h"
 #include "features/purchases/add_purchase_screen.h"
 #include "features/purchases/purchase_bill_saver.h"
 #include "features/purchases/purchase_editor_loader.h"
 #include "features/purchases/purchase_entry_logic.h"
 #include "features/purchases/purchase_item_sheet.h"
+#include "shared/desktop/app_theme.h"
+#include "shared/desktop/party_option_delegate.h"
 #include "sales_fixture.h"
 #include "support/losing_commits.h"
 
+#include <QCompleter>
+#include <QImage>
+#include <QAbstractItemView>
 #include <QLabel>
+#include <QPainter>
+#include <QStyleOptionViewItem>
 #include <QLineEdit>
 #include <QtTest>
 
@@ -107,6 +115,7 @@ private slots:
     void editTakesBackExactly();
     void supplierBalance();
     void newProductsFoundByNameOrMade();
+    void itemPriceAndCodeWrittenWhereChanged();
     void entryNumbersRefusedWithTheirMessage_data();
     void entryNumbersRefusedWithTheirMessage();
     void editorChecksInOrder();
@@ -369,6 +378,74 @@ void TestPurchaseBillSave::newProductsFoundByNameOrMade()
     QCOMPARE(f->rows("batches", "item_id", made.value("id").toString()).size(), 2);
 }
 
+// The items' price and HSN code: written only where they change, items
+// taking the same values in one write, the code to hsn_code. A database that
+// refuses hsn_code is tried with the older names; one that has none of them
+// fails the save with nothing written.
+void TestPurchaseBillSave::itemPriceAndCodeWrittenWhereChanged()
+{
+    const QString ravi = f->addCustomer("Ravi", 0, "Supplier");
+    const QString rice = f->addItem("Rice", 0);
+    const QString dal = f->addItem("Dal", 0);
+    const QString oil = f->addItem("Oil", 0);
+    const auto coded = [](PurchaseItemRow r, const char *hsn) {
+        r.hsn = QString::fromLatin1(hsn);
+        return r;
+    };
+    // The columns of each write of price or code, and how many items it wrote.
+    const auto itemWrites = [this] {
+        QStringList out;
+        for (const backend::QuerySpec &spec : std::as_const(f->spy->state().seen)) {
+            if (spec.table != "items" || spec.operation != backend::Operation::Update
+                || spec.rows.first().contains("current_stock"))
+                continue;
+            const backend::Filter &ids = spec.filters.first();
+            out << spec.rows.first().keys().join(',') + QStringLiteral(" x%1").arg(ids.value.toArray().size());
+        }
+        f->spy->clear();
+        return out;
+    };
+
+    f->spy->clear();
+    awaitOrFail(PurchaseBillSaver::save(draft(ravi, {coded(row(rice, "Rice", "1", "0", "50"), "1006"),
+                                                     coded(row(dal, "Dal", "1", "0", "50"), "1006"),
+                                                     row(oil, "Oil", "1", "0", "80")})),
+                "first");
+    QStringList firstWrites = itemWrites();
+    firstWrites.sort(); // writes go in item id order
+    QCOMPARE(firstWrites, (QStringList{"hsn_code,purchase_price x2", "purchase_price x1"}));
+    QCOMPARE(f->row("items", dal).value("hsn_code").toString(), QStringLiteral("1006"));
+    QCOMPARE(f->number("items", oil, "purchase_price"), 80.0);
+
+    // Rice comes again as it came; oil at a new price.
+    awaitOrFail(PurchaseBillSaver::save(draft(ravi, {coded(row(rice, "Rice", "1", "0", "50"), "1006"),
+                                                     row(oil, "Oil", "1", "0", "85.5")}, {}, "PUR-2")),
+                "second");
+    QCOMPARE(itemWrites(), (QStringList{"purchase_price x1"}));
+    QCOMPARE(f->number("items", oil, "purchase_price"), 85.5);
+
+    // A database without hsn_code, and here without the older names either.
+    const auto before = f->rows(f->real->from("items").select("*").order("id"));
+    const double dalStock = stock("items", dal);
+    f->spy->state().before = [](const backend::QuerySpec &spec) {
+        if (spec.table == "items" && spec.operation == backend::Operation::Update
+            && spec.rows.first().contains("hsn_code"))
+            throw backend::BackendError("Could not find the 'hsn_code' column of 'items' in the schema cache", "PGRST204");
+    };
+    try {
+        await(PurchaseBillSaver::save(draft(ravi, {coded(row(dal, "Dal", "2", "0", "50"), "2000")}, {}, "PUR-3")));
+        QFAIL("the save reported success");
+    } catch (const ColumnFallbackExhausted &e) {
+        QCOMPARE(e.message(), QStringLiteral("the item's HSN code was not saved: the database refused 2 of its columns"));
+    }
+    f->spy->state().before = nullptr;
+    QCOMPARE(itemWrites(), (QStringList{"hsn_code,purchase_price x1", "hsn,hsn_sac,purchase_price x1",
+                                        "hsn_sac,purchase_price x1"}));
+    QCOMPARE(f->rows(f->real->from("items").select("*").order("id")), before);
+    QCOMPARE(stock("items", dal), dalStock);
+    QCOMPARE(f->rows("purchase_bills", "bill_number", QStringLiteral("PUR-3")).size(), 0);
+}
+
 void TestPurchaseBillSave::entryNumbersRefusedWithTheirMessage_data()
 {
     QTest::addColumn<QString>("paid");
@@ -495,6 +572,7 @@ void TestPurchaseBillSave::editorScreen()
 {
     f->addCustomer("Anil", 0, "Supplier");
     f->addCustomer("Zoya", -250, "Supplier");
+    f->addCustomer("Bharat", 950.5, "Supplier");
     f->addCustomer("Mira", 0); // a customer: not offered
     addBill("PUR-4");
 
@@ -509,7 +587,42 @@ void TestPurchaseBillSave::editorScreen()
         QStringList names;
         for (const QJsonObject &s : screen.state().suppliers)
             names << s.value("party_name").toString();
-        QCOMPARE(names, QStringList({"Zoya", "Anil"}));
+        QCOMPARE(names, QStringList({"Zoya", "Bharat", "Anil"}));
+
+        // Each option is painted as the initial, the name and its balance
+        // chip: due orange, advance green, none grey.
+        auto *completer = screen.findChild<QCompleter *>();
+        QVERIFY(qobject_cast<ui::PartyOptionDelegate *>(completer->popup()->itemDelegate()));
+        const QAbstractItemModel *options = completer->model();
+        QStringList shown;
+        for (int r = 0; r < options->rowCount(); ++r) {
+            const QModelIndex at = options->index(r, 0);
+            shown << QStringLiteral("%1 | %2 | %3")
+                         .arg(at.data().toString(), at.data(ui::PartyOptionDelegate::BalanceTextRole).toString())
+                         .arg(at.data(ui::PartyOptionDelegate::BalanceToneRole).toInt());
+        }
+        const auto tone = [](balances::BalanceTone t) { return QString::number(int(t)); };
+        QCOMPARE(shown, QStringList({"Zoya | ₹250.00 Adv | " + tone(balances::BalanceTone::Pay),
+                                     "Bharat | ₹950.50 Due | " + tone(balances::BalanceTone::Receive),
+                                     "Anil | No Balance | " + tone(balances::BalanceTone::Settled)}));
+        QCOMPARE(ui::PartyOptionDelegate().sizeHint({}, options->index(0, 0)).height(), ui::PartyOptionDelegate::kRowHeight);
+        // The due chip is painted orange; a settled one is not.
+        const auto orangePixels = [options](int r) {
+            QImage painted(400, ui::PartyOptionDelegate::kRowHeight, QImage::Format_ARGB32);
+            painted.fill(Qt::white);
+            QPainter painter(&painted);
+            QStyleOptionViewItem option;
+            option.rect = painted.rect();
+            ui::PartyOptionDelegate().paint(&painter, option, options->index(r, 0));
+            painter.end();
+            int n = 0;
+            for (int y = 0; y < painted.height(); ++y)
+                for (int x = 0; x < painted.width(); ++x)
+                    n += painted.pixelColor(x, y) == QColor(theme::warning);
+            return n;
+        };
+        QVERIFY(orangePixels(1) > 0);
+        QCOMPARE(orangePixels(2), 0);
     }
     {
         AddPurchaseScreen screen;

@@ -8,6 +8,8 @@
 #include "core/stock_movements.h"
 
 #include <QDateTime>
+#include <algorithm>
+#include <optional>
 #include <QHash>
 #include <QJsonArray>
 #include <QSet>
@@ -24,6 +26,7 @@ namespace {
 const QString kGoodsId = QStringLiteral("id");
 const QString kGoodsItems = QStringLiteral("items");
 const QString kGoodsBatches = QStringLiteral("batches");
+const QString kGoodsHsn = QStringLiteral("hsn_code");
 
 QJsonArray goodsIdArray(const QStringList &ids)
 {
@@ -72,35 +75,60 @@ QCoro::Task<QString> createReceivedItem(Transaction &tx, const DocumentDraft &dr
 }
 
 // Stock an item holds outside batches becomes its "OPENING" batch, at the
-// item's purchase price, before its first batch arrives.
-QCoro::Task<void> openingBatchFor(Transaction &tx, QString itemId)
+// item's purchase price, before its first batch arrives: one read of the
+// items (by id, the one lock order) and one count of their batches, however
+// many lines the bill has.
+QCoro::Task<void> openingBatchesFor(Transaction &tx, QStringList itemIds)
 {
-    const std::optional<Record> item = co_await tx.from(kGoodsItems)
-                                           .select(QStringLiteral("id, company_id, current_stock, purchase_price"))
-                                           .eq(kGoodsId, itemId)
-                                           .maybeSingle();
-    if (!item)
+    itemIds.sort();
+    const QJsonArray ids = goodsIdArray(itemIds); // outside co_await: g++ 12
+    const Records items = co_await tx.from(kGoodsItems)
+                              .select(QStringLiteral("id, company_id, current_stock, purchase_price"))
+                              .in(kGoodsId, ids)
+                              .order(kGoodsId)
+                              .execute();
+    if (items.size() != itemIds.size())
         throw BackendError(QStringLiteral("The item no longer exists."));
-    const Decimal stock = records::decimalField(*item, QStringLiteral("current_stock"));
-    if (stock.isZero())
+    QStringList holding; // items with stock, in id order
+    QHash<QString, Record> itemOf;
+    for (const Record &item : items) {
+        if (records::decimalField(item, QStringLiteral("current_stock")).isZero())
+            continue;
+        holding.append(records::textField(item, kGoodsId));
+        itemOf.insert(holding.last(), item);
+    }
+    if (holding.isEmpty())
         co_return;
-    const QString company = records::textField(*item, QStringLiteral("company_id"));
-    const Records held = co_await tx.from(kGoodsBatches)
-                             .select(kGoodsId)
-                             .eq(QStringLiteral("item_id"), itemId)
-                             .eq(QStringLiteral("company_id"), company)
-                             .limit(1)
-                             .execute();
-    if (!held.isEmpty())
+    const QJsonArray held = goodsIdArray(holding);
+    const Records counted = co_await tx.from(kGoodsBatches)
+                                .select(QStringLiteral("item_id, company_id, count()"))
+                                .in(QStringLiteral("item_id"), held)
+                                .execute();
+    QSet<QString> batched; // only batches of the item's own company count
+    for (const Record &row : counted) {
+        const QString itemId = records::textField(row, QStringLiteral("item_id"));
+        if (records::textField(row, QStringLiteral("company_id"))
+            == records::textField(itemOf.value(itemId), QStringLiteral("company_id")))
+            batched.insert(itemId);
+    }
+    Records openings;
+    for (const QString &itemId : std::as_const(holding)) {
+        if (batched.contains(itemId))
+            continue;
+        const Record &item = itemOf.value(itemId);
+        records::Batch opening;
+        opening.companyId = records::textField(item, QStringLiteral("company_id"));
+        opening.itemId = itemId;
+        opening.batchNo = QStringLiteral("OPENING");
+        opening.purchasePrice = records::optionalDecimalField(item, QStringLiteral("purchase_price"));
+        opening.batchStock = records::decimalField(item, QStringLiteral("current_stock"));
+        openings.append(opening.toRecord());
+    }
+    if (openings.isEmpty())
         co_return;
-    records::Batch opening;
-    opening.companyId = company;
-    opening.itemId = itemId;
-    opening.batchNo = QStringLiteral("OPENING");
-    opening.purchasePrice = records::optionalDecimalField(*item, QStringLiteral("purchase_price"));
-    opening.batchStock = stock;
-    const Record row = opening.toRecord();
-    co_await tx.from(kGoodsBatches).insert(row).select(kGoodsId).single();
+    const Records inserted = co_await tx.from(kGoodsBatches).insert(openings).select(kGoodsId).execute();
+    if (inserted.size() != openings.size())
+        throw BackendError(QStringLiteral("Could not save the new batches."));
 }
 
 Record newReceivedBatch(const DocumentDraft &draft, const DocumentLine &line, const ReceivedBatch &received)
@@ -120,11 +148,59 @@ Record newReceivedBatch(const DocumentDraft &draft, const DocumentLine &line, co
     return batch.toRecord();
 }
 
-QCoro::Task<void> writeReceivedItem(Transaction *tx, QString itemId, Record values)
+// Writes one change to every item of `itemIds`; an item gone meanwhile fails
+// the save.
+QCoro::Task<void> writeReceivedItems(Transaction *tx, QStringList itemIds, Record values)
 {
-    const Records written = co_await tx->from(kGoodsItems).update(values).eq(kGoodsId, itemId).select(kGoodsId).execute();
-    if (written.isEmpty())
+    const QJsonArray ids = goodsIdArray(itemIds); // outside co_await: g++ 12
+    const Records written = co_await tx->from(kGoodsItems).update(values).in(kGoodsId, ids).select(kGoodsId).execute();
+    if (written.size() != itemIds.size())
         throw BackendError(QStringLiteral("The item no longer exists."));
+}
+
+// The HSN code goes to hsn_code, where this program keeps it. A database
+// without that column keeps the code under an older name: the writer then
+// tries those and drops what this one lacks as well.
+QCoro::Task<void> writeReceivedChange(Transaction &tx, QStringList itemIds, Record change)
+{
+    Transaction *in = &tx;
+    const std::optional<QString> hsn = change.contains(kGoodsHsn) ? std::optional(change.value(kGoodsHsn).toString())
+                                                                 : std::nullopt;
+    if (!hsn) {
+        co_await writeReceivedItems(in, itemIds, change);
+        co_return;
+    }
+    try {
+        auto writeTask = writeReceivedItems(in, itemIds, change);
+        co_await writeTask;
+        co_return;
+    } catch (const BackendError &e) {
+        if (refusedColumn(e.message()) != kGoodsHsn)
+            throw;
+    }
+    change.remove(kGoodsHsn);
+    for (const char *column : {"hsn_sac", "hsn"})
+        change.insert(QString::fromLatin1(column), *hsn);
+    const WriteAttempt attempt = [in, itemIds](Record values) { return writeReceivedItems(in, itemIds, std::move(values)); };
+    auto fallbackTask = writeWithColumnFallback(change, 2, attempt, QStringLiteral("the item's HSN code"));
+    co_await fallbackTask;
+}
+
+// What the change would leave as it is: the stored price and code already
+// hold its values.
+bool receivedChangeIsStored(const Record &change, const Record &stored)
+{
+    for (auto it = change.begin(); it != change.end(); ++it) {
+        if (!stored.contains(it.key()))
+            return false;
+        if (it.key() == QLatin1String("purchase_price")) {
+            if (records::decimalField(stored, it.key()) != Decimal::fromStored(it.value().toDouble()))
+                return false;
+        } else if (records::textField(stored, it.key()) != it.value().toString()) {
+            return false;
+        }
+    }
+    return true;
 }
 
 } // namespace
@@ -158,8 +234,8 @@ QCoro::Task<DocumentDraft> receiveGoods(Transaction &tx, DocumentDraft draft)
             items.append(line.itemId);
     }
 
-    for (const QString &itemId : items)
-        co_await openingBatchFor(tx, itemId);
+    auto openingTask = openingBatchesFor(tx, items);
+    co_await openingTask;
 
     Records batches;
     for (qsizetype i = 0; i < draft.lines.size(); ++i)
@@ -186,21 +262,46 @@ QCoro::Task<void> updateReceivedItems(Transaction &tx, DocumentDraft draft)
         if (!hsn.isEmpty())
             hsnOf.insert(line.itemId, hsn);
     }
-    for (const QString &itemId : items) {
+    QHash<QString, Record> changeOf;
+    for (const QString &itemId : std::as_const(items)) {
         Record change;
         if (priceOf.value(itemId) > Decimal())
             change.insert(QStringLiteral("purchase_price"), priceOf.value(itemId).toStored());
-        if (hsnOf.contains(itemId)) {
-            for (const char *column : {"hsn_sac", "hsn", "hsn_code"})
-                change.insert(QString::fromLatin1(column), hsnOf.value(itemId));
-        }
-        if (change.isEmpty())
+        if (hsnOf.contains(itemId))
+            change.insert(kGoodsHsn, hsnOf.value(itemId));
+        if (!change.isEmpty())
+            changeOf.insert(itemId, change);
+    }
+    if (changeOf.isEmpty())
+        co_return;
+
+    // Most goods arrive again at the price and code they came at last time:
+    // those items are left as they are.
+    QStringList changing = changeOf.keys();
+    changing.sort(); // the one lock order: items by id
+    const QJsonArray ids = goodsIdArray(changing); // outside co_await: g++ 12
+    const Records stored = co_await tx.from(kGoodsItems).select(QStringLiteral("*")).in(kGoodsId, ids).order(kGoodsId).execute();
+    for (const Record &row : stored) {
+        const QString itemId = records::textField(row, kGoodsId);
+        if (receivedChangeIsStored(changeOf.value(itemId), row))
+            changeOf.remove(itemId);
+    }
+
+    // Items taking the same values share one write.
+    QList<std::pair<Record, QStringList>> writes;
+    for (const QString &itemId : std::as_const(changing)) {
+        if (!changeOf.contains(itemId))
             continue;
-        // Older databases keep the code under another name: the writer drops
-        // the columns this one lacks.
-        Transaction *in = &tx;
-        const WriteAttempt attempt = [in, itemId](Record values) { return writeReceivedItem(in, itemId, std::move(values)); };
-        co_await writeWithColumnFallback(change, 3, attempt, QStringLiteral("the item's HSN code"));
+        const Record &change = changeOf.value(itemId);
+        auto same = std::find_if(writes.begin(), writes.end(), [&change](const auto &w) { return w.first == change; });
+        if (same == writes.end())
+            writes.append({change, QStringList{itemId}});
+        else
+            same->second.append(itemId);
+    }
+    for (const auto &[change, itemIds] : std::as_const(writes)) {
+        auto writeTask = writeReceivedChange(tx, itemIds, change);
+        co_await writeTask;
     }
 }
 

@@ -25,8 +25,10 @@ namespace sorvik::documents {
 QCoro::Task<DocumentDraft> receiveGoods(backend::Transaction &tx, DocumentDraft draft);
 
 // After the stock moved: each item's purchase price (its last line's, when
-// above 0) and HSN code (its last line's non-empty one). The code goes to the
-// first of hsn_sac, hsn, hsn_code the database has.
+// above 0) and HSN code (its last line's non-empty one), written only where
+// they differ from what the item holds, items taking the same values in one
+// write. The code goes to hsn_code; a database without that column gets it
+// under hsn_sac or hsn, whichever it has.
 QCoro::Task<void> updateReceivedItems(backend::Transaction &tx, DocumentDraft draft);
 
 // After a delete gave back what its lines moved: the batches those lines

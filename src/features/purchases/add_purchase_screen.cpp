@@ -26,11 +26,14 @@
 #include "shared/desktop/document_widgets.h"
 #include "shared/desktop/focus_release.h"
 #include "shared/desktop/navigator.h"
+#include "shared/desktop/party_option_delegate.h"
 #include "shared/desktop/rate_choices.h"
 #include "shared/desktop/screen_guard.h"
 #include "shared/desktop/snack_bar.h"
 
+#include <QAbstractItemView>
 #include <QComboBox>
+#include <QEvent>
 #include <QCompleter>
 #include <QFrame>
 #include <QHBoxLayout>
@@ -43,6 +46,8 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 #include <QCoro/QCoroSignal>
 
 namespace sorvik::purchases {
@@ -51,6 +56,8 @@ namespace {
 
 constexpr int kSupplierNameRole = Qt::UserRole + 1;
 constexpr int kSupplierIdRole = Qt::UserRole + 2;
+constexpr int kSupplierOptionsHeight = 220;
+constexpr int kSupplierOptionsInset = 96;
 
 bool settingOn(const QJsonObject &settings, const char *key)
 {
@@ -169,8 +176,15 @@ QWidget *AddPurchaseScreen::buildSupplierCard()
     m_supplierCompleter->setCaseSensitivity(Qt::CaseInsensitive);
     m_supplierCompleter->setFilterMode(Qt::MatchContains);
     m_supplierCompleter->setModelSorting(QCompleter::UnsortedModel);
-    m_supplierCompleter->setMaxVisibleItems(6);
+    m_supplierCompleter->setMaxVisibleItems(kSupplierOptionsHeight / ui::PartyOptionDelegate::kRowHeight);
     m_supplierField->setCompleter(m_supplierCompleter);
+    // Each option: the initial, the name and the balance chip; the list is
+    // as wide as the window less 96 and at most 220 high.
+    QAbstractItemView *options = m_supplierCompleter->popup();
+    options->setObjectName(QStringLiteral("supplierOptions"));
+    options->setItemDelegate(new ui::PartyOptionDelegate(options));
+    options->setMaximumHeight(kSupplierOptionsHeight);
+    options->installEventFilter(this);
     connect(m_supplierCompleter, qOverload<const QModelIndex &>(&QCompleter::activated), this,
             [this](const QModelIndex &index) {
                 const QString id = index.data(kSupplierIdRole).toString();
@@ -193,6 +207,17 @@ QWidget *AddPurchaseScreen::buildSupplierCard()
     row->addWidget(ui::labeled(QStringLiteral("BILL DATE"), m_dateButton, card), 1);
     layout->addLayout(row);
     return card;
+}
+
+bool AddPurchaseScreen::eventFilter(QObject *watched, QEvent *event)
+{
+    // The completer sizes its list to the field; the options are wider.
+    if (event->type() == QEvent::Show && m_supplierCompleter && watched == m_supplierCompleter->popup()) {
+        auto *options = static_cast<QWidget *>(watched);
+        const int wide = std::max(m_supplierField->width(), window()->width() - kSupplierOptionsInset);
+        options->resize(wide, options->height());
+    }
+    return QWidget::eventFilter(watched, event);
 }
 
 QWidget *AddPurchaseScreen::buildRowsCard()
@@ -418,8 +443,10 @@ void AddPurchaseScreen::refreshSupplierOptions()
     m_supplierModel->clear();
     for (const QJsonObject &supplier : std::as_const(m_state.suppliers)) {
         const QString name = records::textField(supplier, QStringLiteral("party_name"));
-        auto *entry = new QStandardItem(name + QStringLiteral("   ")
-                                        + balances::pickerBalanceText(balances::partyBalance(supplier)));
+        const Money balance = balances::partyBalance(supplier);
+        auto *entry = new QStandardItem(name);
+        entry->setData(balances::pickerBalanceText(balance), ui::PartyOptionDelegate::BalanceTextRole);
+        entry->setData(int(balances::balanceTone(balance)), ui::PartyOptionDelegate::BalanceToneRole);
         entry->setData(name, kSupplierNameRole);
         entry->setData(records::textField(supplier, QStringLiteral("id")), kSupplierIdRole);
         m_supplierModel->appendRow(entry);

@@ -69,6 +69,9 @@ public:
 Q_SIGNALS:
     void loaded();
 
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
 private:
     QWidget *buildBar();
     void buildDenied();

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "shared/desktop/party_option_delegate.h"
+
 #include <QAbstractListModel>
 #include <QJsonObject>
 #include <QList>
@@ -16,8 +18,9 @@ class CustomerOptionsModel : public QAbstractListModel
 public:
     enum Role {
         RecordRole = Qt::UserRole + 1, // QJsonObject
-        BalanceTextRole,
-        BalanceToneRole, // BalanceTone as int
+        // The chip the party options paint.
+        BalanceTextRole = ui::PartyOptionDelegate::BalanceTextRole,
+        BalanceToneRole = ui::PartyOptionDelegate::BalanceToneRole, // BalanceTone as int
     };
 
     using QAbstractListModel::QAbstractListModel;

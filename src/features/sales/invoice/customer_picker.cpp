@@ -1,11 +1,11 @@
 #include "features/sales/invoice/customer_picker.h"
 
 #include "core/records/record_fields.h"
-#include "features/sales/invoice/customer_option_delegate.h"
 #include "features/sales/invoice/customer_options_model.h"
 #include "features/sales/common/sales_icons.h"
 #include "shared/desktop/document_widgets.h"
 #include "shared/desktop/app_theme.h"
+#include "shared/desktop/party_option_delegate.h"
 
 #include <QEvent>
 #include <QHBoxLayout>
@@ -114,7 +114,7 @@ void CustomerPicker::refreshOptions()
         m_options->setMouseTracking(true);
         m_options->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
         m_options->setEditTriggers(QAbstractItemView::NoEditTriggers);
-        m_options->setItemDelegate(new CustomerOptionDelegate(m_options));
+        m_options->setItemDelegate(new ui::PartyOptionDelegate(m_options));
         m_options->setModel(m_shown);
         theme::setRole(m_options, "customerPickerOptions");
         connect(m_options, &QListView::clicked, this, &CustomerPicker::chooseOption);
@@ -122,7 +122,7 @@ void CustomerPicker::refreshOptions()
     m_options->scrollToTop();
     const QPoint below = m_field->mapTo(host, QPoint(0, m_field->height() + 2));
     const int width = std::max(200, host->width() - 50);
-    const int height = std::min(kMaxListHeight, count * CustomerOptionDelegate::kRowHeight + 4);
+    const int height = std::min(kMaxListHeight, count * ui::PartyOptionDelegate::kRowHeight + 4);
     m_options->setGeometry(std::min(below.x(), std::max(0, host->width() - width)), below.y(), width, height);
     m_options->show();
     m_options->raise();
