@@ -4,9 +4,7 @@
 // its suppliers, catalogue and proposed number have arrived, and the lists
 // and forms of purchases, debit notes, payments, funds and expenses to their
 // first rows (or their figures) painted.
-#include "backend/embedded/embedded_backend.h"
 #include "core/app_globals.h"
-#include "core/preferences.h"
 #include "features/parties/party_ledger_data.h"
 #include "features/parties/party_ledger_rows_model.h"
 #include "features/parties/party_ledger_screen.h"
@@ -21,13 +19,12 @@
 #include "features/purchases/detail/purchase_detail_screen.h"
 #include "features/purchases/list/purchase_list_screen.h"
 #include "features/purchases/returns/purchase_returns_list_screen.h"
-#include "support/history_data.h"
+#include "support/open_history.h"
 #include "support/sales_data.h"
 #include "support/screen_bench_main.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
-#include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
 
@@ -38,33 +35,6 @@ namespace {
 // The ids the history generator gives parties (its kinds start at 11).
 constexpr int kPartyKind = 12;
 
-// The history opened as the program opens it, for one benchmark.
-class OpenHistory
-{
-public:
-    explicit OpenHistory(int invoices)
-        : m_data(bench::historyData(invoices))
-    {
-        Preferences::setInstance(std::make_shared<Preferences>(m_preferences.filePath(QStringLiteral("preferences.json"))));
-        auto client = std::make_shared<backend::embedded::EmbeddedBackend>(m_data.folder);
-        // The whole-file check of opening runs in the background once; it is
-        // not part of any screen's load.
-        client->wholeFileCheck().waitForFinished();
-        backend::setBackend(client);
-        AppGlobals::currentCompanyId = m_data.company;
-    }
-    ~OpenHistory()
-    {
-        AppGlobals::currentCompanyId.reset();
-        backend::setBackend(nullptr);
-        Preferences::setInstance(nullptr);
-    }
-
-private:
-    QTemporaryDir m_preferences;
-    bench::HistoryData m_data;
-};
-
 double msSince(const QElapsedTimer &timer)
 {
     return double(timer.nsecsElapsed()) / 1e6;
@@ -73,7 +43,7 @@ double msSince(const QElapsedTimer &timer)
 // Party 0 is a customer with as many invoices and payments as any other.
 void customerLedger(benchmark::State &state)
 {
-    const OpenHistory history(int(state.range(0)));
+    const bench::OpenHistory history(int(state.range(0)));
     const QString partyId = bench::benchId(kPartyKind, 0);
     double headMs = 0;
     double firstRowsMs = 0;
@@ -108,7 +78,7 @@ void customerLedger(benchmark::State &state)
 
 void toPayList(benchmark::State &state)
 {
-    const OpenHistory history(int(state.range(0)));
+    const bench::OpenHistory history(int(state.range(0)));
     int rows = 0;
     for (auto _ : state) {
         ToPayPartiesScreen screen;
@@ -127,7 +97,7 @@ void toPayList(benchmark::State &state)
 
 void purchaseEditorLoad(benchmark::State &state)
 {
-    const OpenHistory history(int(state.range(0)));
+    const bench::OpenHistory history(int(state.range(0)));
     for (auto _ : state) {
         purchases::AddPurchaseScreen screen;
         screen.resize(1280, 720);
@@ -161,7 +131,7 @@ void openToFirstLoad(benchmark::State &state, Make make, Signal done)
 
 void purchaseListFirstRows(benchmark::State &state)
 {
-    const OpenHistory history(int(state.range(0)));
+    const bench::OpenHistory history(int(state.range(0)));
     openToFirstLoad<purchases::PurchaseListScreen>(
         state, [] { return new purchases::PurchaseListScreen; }, &purchases::PurchaseListScreen::purchasesFetched);
     state.counters["goal_ms"] = 150;
@@ -169,7 +139,7 @@ void purchaseListFirstRows(benchmark::State &state)
 
 void debitNoteListFirstRows(benchmark::State &state)
 {
-    const OpenHistory history(int(state.range(0)));
+    const bench::OpenHistory history(int(state.range(0)));
     openToFirstLoad<purchases::PurchaseReturnsListScreen>(
         state, [] { return new purchases::PurchaseReturnsListScreen; },
         &purchases::PurchaseReturnsListScreen::notesFetched);
@@ -179,7 +149,7 @@ void debitNoteListFirstRows(benchmark::State &state)
 // A purchase of the history, with its lines.
 void purchaseDetailLoad(benchmark::State &state)
 {
-    const OpenHistory history(int(state.range(0)));
+    const bench::OpenHistory history(int(state.range(0)));
     const backend::Record bill = QCoro::waitFor(backend::backend()
                                                     .from(QStringLiteral("purchase_bills"))
                                                     .select(QStringLiteral("*, parties(party_name)"))
@@ -194,7 +164,7 @@ void purchaseDetailLoad(benchmark::State &state)
 
 void paymentsListFirstRows(benchmark::State &state)
 {
-    const OpenHistory history(int(state.range(0)));
+    const bench::OpenHistory history(int(state.range(0)));
     const bool pendingOnly = state.range(1) != 0;
     openToFirstLoad<PaymentsListScreen>(
         state, [pendingOnly] { return new PaymentsListScreen(pendingOnly); }, &PaymentsListScreen::paymentsFetched);
@@ -203,7 +173,7 @@ void paymentsListFirstRows(benchmark::State &state)
 
 void businessFundsLoad(benchmark::State &state)
 {
-    const OpenHistory history(int(state.range(0)));
+    const bench::OpenHistory history(int(state.range(0)));
     openToFirstLoad<CashInHandScreen>(state, [] { return new CashInHandScreen; }, &CashInHandScreen::loaded);
     state.counters["goal_ms"] = 50;
 }
@@ -211,7 +181,7 @@ void businessFundsLoad(benchmark::State &state)
 // The form is ready once its parties and its receipt proposal arrived.
 void recordPaymentLoad(benchmark::State &state)
 {
-    const OpenHistory history(int(state.range(0)));
+    const bench::OpenHistory history(int(state.range(0)));
     for (auto _ : state) {
         RecordPaymentScreen screen;
         screen.resize(1280, 720);
@@ -226,7 +196,7 @@ void recordPaymentLoad(benchmark::State &state)
 
 void expensesListFirstRows(benchmark::State &state)
 {
-    const OpenHistory history(int(state.range(0)));
+    const bench::OpenHistory history(int(state.range(0)));
     for (auto _ : state) {
         ExpensesListScreen screen;
         screen.resize(1280, 720);

@@ -5,21 +5,17 @@
 // the party statement's count and first window), at 100k and 1M invoices,
 // with the peak memory of the load. Everything runs without a window, as the
 // screens run it.
-#include "backend/embedded/embedded_backend.h"
-#include "core/app_globals.h"
 #include "core/period_presets.h"
-#include "core/preferences.h"
 #include "features/reports/party_statement_model.h"
 #include "features/reports/report_library.h"
 #include "features/reports/report_reads.h"
 #include "features/reports/statement_figures.h"
-#include "support/history_data.h"
+#include "support/open_history.h"
 #include "support/peak_memory.h"
 #include "support/screen_bench_main.h"
 
 #include <QCoro/QCoroTask>
 
-#include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
 
@@ -69,34 +65,6 @@ const QStringList kReports{"Sale Report",
 // "This Year" is a full year of it.
 const QDate kToday(2026, 12, 15);
 
-// The history opened as the program opens it, for one benchmark.
-class OpenHistory
-{
-public:
-    explicit OpenHistory(int invoices)
-        : m_data(bench::historyData(invoices))
-    {
-        Preferences::setInstance(std::make_shared<Preferences>(m_preferences.filePath(QStringLiteral("preferences.json"))));
-        auto client = std::make_shared<backend::embedded::EmbeddedBackend>(m_data.folder);
-        // The whole-file check of opening runs in the background once; it is
-        // not part of any load.
-        client->wholeFileCheck().waitForFinished();
-        backend::setBackend(client);
-        AppGlobals::currentCompanyId = m_data.company;
-    }
-    ~OpenHistory()
-    {
-        AppGlobals::currentCompanyId.reset();
-        backend::setBackend(nullptr);
-        Preferences::setInstance(nullptr);
-    }
-    const QString &company() const { return m_data.company; }
-
-private:
-    QTemporaryDir m_preferences;
-    bench::HistoryData m_data;
-};
-
 void reportCounters(benchmark::State &state, double peak)
 {
     state.counters["peak_mb"] = peak;
@@ -120,7 +88,7 @@ QCoro::Task<int> openReport(reports::ReportDefinition report, reports::ReportPer
 // argument 2: 0 for March 2026, 1 for the year 2025.
 void reportOpens(benchmark::State &state)
 {
-    const OpenHistory history(int(state.range(0)));
+    const bench::OpenHistory history(int(state.range(0)));
     const QString name = kReports.at(int(state.range(1)));
     const DateRange range = state.range(2) == 0 ? DateRange{QDate(2026, 3, 1), QDate(2026, 3, 31)}
                                                 : DateRange{QDate(2025, 1, 1), QDate(2025, 12, 31)};
@@ -148,7 +116,7 @@ void reportArguments(benchmark::internal::Benchmark *b)
 // Argument 1: the period's place among the profit and loss choices.
 void profitAndLossLoads(benchmark::State &state)
 {
-    const OpenHistory history(int(state.range(0)));
+    const bench::OpenHistory history(int(state.range(0)));
     const QString preset = periodPresetNames().at(int(state.range(1)));
     state.SetLabel("Profit & Loss / " + preset.toStdString());
     double peak = 0;
@@ -171,7 +139,7 @@ void profitAndLossArguments(benchmark::internal::Benchmark *b)
 
 void balanceSheetLoads(benchmark::State &state)
 {
-    const OpenHistory history(int(state.range(0)));
+    const bench::OpenHistory history(int(state.range(0)));
     state.SetLabel("Balance Sheet");
     double peak = 0;
     bench::resetPeakMemory();
@@ -186,7 +154,7 @@ void balanceSheetLoads(benchmark::State &state)
 // The count line and the first window of parties, Z to A.
 void partyStatementLoads(benchmark::State &state)
 {
-    const OpenHistory history(int(state.range(0)));
+    const bench::OpenHistory history(int(state.range(0)));
     state.SetLabel("Party Statement");
     double peak = 0;
     int rows = 0;
