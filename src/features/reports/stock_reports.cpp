@@ -76,8 +76,8 @@ ReportRow lowStockRow(const backend::Record &item)
 backend::Query lowStockItems(const QString &companyId, const QString &columns)
 {
     backend::Query items = stockCompanyRows(kStockItems, companyId, columns);
-    backend::Filter below{kItemStock, backend::FilterOp::Lt, kLowStockBelow};
-    backend::Filter none{kItemStock, backend::FilterOp::Is, QJsonValue::Null};
+    backend::Filter below{kItemStock, backend::FilterOp::Lt, kLowStockBelow, false, {}};
+    backend::Filter none{kItemStock, backend::FilterOp::Is, QJsonValue::Null, false, {}};
     items.anyOf({below, none});
     return items;
 }
