@@ -216,9 +216,9 @@ QCoro::Task<void> shareOutOtherBills(ReportPeriod period, Decimal commonRate, QH
 {
     const QString discount = QStringLiteral("discount_amount");
     const QString percent = QStringLiteral("tax_percentage");
-    QList<backend::Filter> other{{discount, backend::FilterOp::Gt, 0}, {percent, backend::FilterOp::Neq, commonRate.toStored()}};
+    QList<backend::Filter> other{{discount, backend::FilterOp::Gt, 0, false, {}}, {percent, backend::FilterOp::Neq, commonRate.toStored(), false, {}}};
     if (!commonRate.isZero())
-        other.append({percent, backend::FilterOp::Is, QJsonValue::Null});
+        other.append({percent, backend::FilterOp::Is, QJsonValue::Null, false, {}});
     backend::Query bills = periodQuery(kSaleBills, period, QStringLiteral("id, total_amount, tax_amount, tax_percentage"));
     bills.anyOf(other).order(QStringLiteral("id"));
     for (int offset = 0;; offset += kOwnBillsPerRead) {

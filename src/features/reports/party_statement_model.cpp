@@ -62,7 +62,7 @@ backend::Query PartyStatementModel::partiesQuery() const
     parties.select(QStringLiteral("*")).eq(QStringLiteral("company_id"), m_companyId);
     if (!m_search.isEmpty()) {
         const QString pattern = backend::containsPattern(m_search);
-        parties.anyOf({{kStatementName, backend::FilterOp::ILike, pattern}, {kStatementType, backend::FilterOp::ILike, pattern}});
+        parties.anyOf({{kStatementName, backend::FilterOp::ILike, pattern, false, {}}, {kStatementType, backend::FilterOp::ILike, pattern, false, {}}});
     }
     return parties;
 }
