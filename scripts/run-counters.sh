@@ -2,8 +2,9 @@
 # Counters at once on one item and one customer, at full size: each counter
 # runs a seeded mix of invoice saves, edits and deletes and credit note saves
 # and deletes; the run fails on any failed operation, repeated number or
-# stock or balance off by a paisa. Once on the embedded backend, once on a
-# throwaway PostgreSQL cluster (one connection per counter).
+# stock or balance off by a paisa. Once on the embedded backend (the counters
+# share the program's one file), once on a throwaway PostgreSQL cluster (each
+# counter its own process with its own connection).
 #   scripts/run-counters.sh [build folder] [counters] [operations each]
 set -euo pipefail
 build=${1:-build}

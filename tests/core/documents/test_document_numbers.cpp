@@ -3,8 +3,9 @@
 // proposed after numbers typed out of order or beyond 64 bits, two editors
 // that proposed the same number, a typed number another document holds
 // (refused, nothing written), edits, and the schema step meeting numbers
-// already repeated; on the server also a save meeting a row lock that
-// another counter holds (bounded by the lock timeout).
+// already repeated; counters saving, editing and deleting at once (on the
+// server each its own process); on the server also a save meeting a row lock
+// that another counter holds (bounded by the lock timeout).
 #include "backend/schema.h"
 #include "backend_fixture.h"
 #include "core/documents/document_delete.h"
@@ -12,7 +13,13 @@
 #include "core/documents/document_save.h"
 #include "core/documents/sales_kinds.h"
 
+#include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QProcess>
 #include <QRandomGenerator>
 #include <QSet>
 #include <QtTest>
@@ -52,6 +59,12 @@ struct NumbersEnv
         customer = insert("parties", Record{{"company_id", company}, {"party_name", "Ravi"},
                                             {"party_type", "Customer"}, {"balance", 0.0}});
         item = insert("items", Record{{"company_id", company}, {"name", "Soap"}, {"current_stock", 100.0}});
+    }
+    // Joins rows another process made: a counter process on the same database.
+    NumbersEnv(std::shared_ptr<backend::BackendClient> on, QString company, QString customer, QString item)
+        : client(std::move(on)), company(std::move(company)), customer(std::move(customer)), item(std::move(item))
+    {
+        backend::setBackend(client);
     }
     ~NumbersEnv() { backend::setBackend(nullptr); }
 
@@ -100,6 +113,101 @@ struct NumbersEnv
     double balance() { return awaitOrFail(client->from("parties").select("balance").eq("id", customer).single(), "balance")
                                   .value("balance").toDouble(); }
 };
+
+// A document a counter leaves standing.
+struct CounterDocument
+{
+    bool credit = false;
+    int units = 0;
+    Money total;
+};
+
+// One counter's seeded mix on its own client: invoice saves, edits and
+// deletes, credit note saves and deletes, each on the counter's own
+// documents. What stands at the end is added to `live`.
+QCoro::Task<void> counterRun(NumbersEnv &env, std::shared_ptr<backend::BackendClient> on, quint32 seed, int opsEach,
+                             std::vector<CounterDocument> *live)
+{
+    struct Own
+    {
+        const DocumentKind *kind;
+        QString id;
+        QString number;
+        int units;
+        Money total;
+    };
+    QRandomGenerator rng(seed);
+    std::vector<Own> own;
+    for (int op = 0; op < opsEach; ++op) {
+        backend::setBackend(on); // each step begins on its own counter's connection
+        const int pick = int(rng.bounded(5));
+        const bool credit = pick == 3 || pick == 4;
+        std::vector<Own>::iterator target = own.end();
+        for (auto it = own.begin(); it != own.end(); ++it) {
+            if ((it->kind == &creditNoteKind()) == credit)
+                target = it;
+        }
+        const int units = 1 + int(rng.bounded(4));
+        if ((pick == 2 || pick == 4) && target != own.end()) {
+            Record row{{"id", target->id}};
+            co_await deleteDocument(*target->kind, row);
+            own.erase(target);
+        } else if (pick == 1 && target != own.end()) {
+            DocumentDraft edit = env.draft(target->number);
+            edit.id = target->id;
+            edit.lines.first().quantity = Decimal::fromInt(units);
+            edit.lines.first().total = lineTotal(edit.lines.first().quantity, edit.lines.first().unitPrice);
+            const SavedDocument saved = co_await saveDocument(*target->kind, edit);
+            target->units = units;
+            target->total = saved.totals.grandTotal;
+        } else {
+            const DocumentKind &kind = credit ? creditNoteKind() : invoiceKind();
+            const QString prefix = credit ? QStringLiteral("CN") : QStringLiteral("INV");
+            DocumentDraft draft = env.draft(prefix + QStringLiteral("-1"), prefix);
+            draft.lines.first().quantity = Decimal::fromInt(units);
+            draft.lines.first().total = lineTotal(draft.lines.first().quantity, draft.lines.first().unitPrice);
+            const SavedDocument saved = co_await saveDocument(kind, draft);
+            own.push_back(Own{&kind, saved.id, saved.number, units, saved.totals.grandTotal});
+        }
+    }
+    for (const Own &doc : own)
+        live->push_back(CounterDocument{doc.kind == &creditNoteKind(), doc.units, doc.total});
+}
+
+// The counters as processes of this test program (counterProcess), all at
+// once on the server database `uri`; returns the documents they left.
+std::vector<CounterDocument> runCounterProcesses(NumbersEnv &env, const QString &uri, int counters, int opsEach)
+{
+    QTemporaryDir outputs;
+    std::vector<std::unique_ptr<QProcess>> running;
+    for (int c = 0; c < counters; ++c) {
+        auto process = std::make_unique<QProcess>();
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert("SORVIK_COUNTER_URI", uri);
+        environment.insert("SORVIK_COUNTER_ROWS", QStringList{env.company, env.customer, env.item}.join(','));
+        environment.insert("SORVIK_COUNTER_SEED", QString::number(29 + c));
+        environment.insert("SORVIK_COUNTER_OPS", QString::number(opsEach));
+        environment.insert("SORVIK_COUNTER_OUT", outputs.filePath(QString::number(c)));
+        process->setProcessEnvironment(environment);
+        process->setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        process->start(QCoreApplication::applicationFilePath(), {"test_document_numbers", "counterProcess"});
+        running.push_back(std::move(process));
+    }
+    std::vector<CounterDocument> live;
+    for (int c = 0; c < counters; ++c) {
+        QProcess &process = *running[size_t(c)];
+        if (!process.waitForFinished(240'000) || process.exitStatus() != QProcess::NormalExit || process.exitCode() != 0) {
+            qWarning("counter %d: %s", c, process.readAllStandardOutput().right(2000).constData());
+            return {};
+        }
+        QFile file(outputs.filePath(QString::number(c)));
+        if (!file.open(QIODevice::ReadOnly))
+            return {};
+        for (const QJsonValue doc : QJsonDocument::fromJson(file.readAll()).array())
+            live.push_back(CounterDocument{doc["credit"].toBool(), doc["units"].toInt(), Money::fromPaise(doc["paise"].toString().toLongLong())});
+    }
+    return live;
+}
 
 } // namespace
 
@@ -310,92 +418,76 @@ private slots:
     // saves, edits and deletes and credit note saves and deletes on one item
     // and one customer: nothing fails, no number repeats, and stock and
     // balance are exactly what the surviving documents say.
+    // Counters at once on one item and one customer, each a seeded mix of
+    // invoice saves, edits and deletes and credit note saves and deletes:
+    // nothing fails, no number repeats, stock and balance match the
+    // documents left. On the server each counter is its own process with its
+    // own connection, as counters of a shop are; the embedded file belongs to
+    // one program, so there the counters share it.
     void countersWithMixedOperations()
     {
         // Small here; scripts/run-counters.sh runs it at full size.
         const int counterCount = qEnvironmentVariableIntValue("SORVIK_COUNTERS") > 0 ? qEnvironmentVariableIntValue("SORVIK_COUNTERS") : 2;
         const int opsEach = qEnvironmentVariableIntValue("SORVIK_COUNTER_OPS") > 0 ? qEnvironmentVariableIntValue("SORVIK_COUNTER_OPS") : 12;
-        std::vector<std::shared_ptr<backend::BackendClient>> counters;
-        if (onServer()) {
-            const QString database = emptiedServerDatabase(backend::schemaSteps());
-            for (int i = 0; i < counterCount; ++i)
-                counters.push_back(await(backend::postgres::PostgresBackend::connect(PostgresCluster::shared()->uri(database))));
-        }
-        NumbersEnv env(counters.empty() ? std::shared_ptr<backend::BackendClient>() : counters.front());
-        while (int(counters.size()) < counterCount)
-            counters.push_back(env.client);
-        struct Live
-        {
-            const DocumentKind *kind;
-            QString id;
-            QString number;
-            int units;
-            Money total;
-        };
-        auto counterRun = [&env, opsEach](std::shared_ptr<backend::BackendClient> on, quint32 seed,
-                                          std::vector<Live> *live) -> QCoro::Task<void> {
-            QRandomGenerator rng(seed);
-            std::vector<Live> own;
-            for (int op = 0; op < opsEach; ++op) {
-                backend::setBackend(on); // each step begins on its own counter's connection
-                const int pick = int(rng.bounded(5));
-                const bool credit = pick == 3 || pick == 4;
-                std::vector<Live>::iterator target = own.end();
-                for (auto it = own.begin(); it != own.end(); ++it) {
-                    if ((it->kind == &creditNoteKind()) == credit)
-                        target = it;
-                }
-                const int units = 1 + int(rng.bounded(4));
-                if ((pick == 2 || pick == 4) && target != own.end()) {
-                    Record row{{"id", target->id}};
-                    co_await deleteDocument(*target->kind, row);
-                    own.erase(target);
-                } else if (pick == 1 && target != own.end()) {
-                    DocumentDraft edit = env.draft(target->number);
-                    edit.id = target->id;
-                    edit.lines.first().quantity = Decimal::fromInt(units);
-                    edit.lines.first().total = lineTotal(edit.lines.first().quantity, edit.lines.first().unitPrice);
-                    const SavedDocument saved = co_await saveDocument(*target->kind, edit);
-                    target->units = units;
-                    target->total = saved.totals.grandTotal;
-                } else {
-                    const DocumentKind &kind = credit ? creditNoteKind() : invoiceKind();
-                    const QString prefix = credit ? QStringLiteral("CN") : QStringLiteral("INV");
-                    DocumentDraft draft = env.draft(prefix + QStringLiteral("-1"), prefix);
-                    draft.lines.first().quantity = Decimal::fromInt(units);
-                    draft.lines.first().total = lineTotal(draft.lines.first().quantity, draft.lines.first().unitPrice);
-                    const SavedDocument saved = co_await saveDocument(kind, draft);
-                    own.push_back(Live{&kind, saved.id, saved.number, units, saved.totals.grandTotal});
-                }
-            }
-            live->insert(live->end(), own.begin(), own.end());
-        };
-        std::vector<Live> live;
+        std::vector<CounterDocument> live;
         QElapsedTimer clock;
         clock.start();
-        std::vector<QCoro::Task<void>> running;
-        for (quint32 c = 0; c < counters.size(); ++c)
-            running.push_back(counterRun(counters[c], 29 + c, &live));
-        for (QCoro::Task<void> &task : running)
-            awaitOrFail(std::move(task), "counter");
-        backend::setBackend(env.client);
+        std::unique_ptr<NumbersEnv> env;
+        if (onServer()) {
+            const QString uri = PostgresCluster::shared()->uri(emptiedServerDatabase(backend::schemaSteps()));
+            env = std::make_unique<NumbersEnv>(await(backend::postgres::PostgresBackend::connect(uri)));
+            live = runCounterProcesses(*env, uri, counterCount, opsEach);
+        } else {
+            env = std::make_unique<NumbersEnv>();
+            std::vector<QCoro::Task<void>> running;
+            for (quint32 c = 0; c < quint32(counterCount); ++c)
+                running.push_back(counterRun(*env, env->client, 29 + c, opsEach, &live));
+            for (QCoro::Task<void> &task : running)
+                awaitOrFail(std::move(task), "counter");
+            backend::setBackend(env->client);
+        }
 
         double stock = 100.0;
         Money balance;
-        for (const Live &doc : live) {
-            const bool credit = doc.kind == &creditNoteKind();
-            stock += credit ? doc.units : -doc.units;
-            balance = credit ? balance - doc.total : balance + doc.total;
+        for (const CounterDocument &doc : live) {
+            stock += doc.credit ? doc.units : -doc.units;
+            balance = doc.credit ? balance - doc.total : balance + doc.total;
         }
         for (const DocumentKind *kind : {&invoiceKind(), &creditNoteKind()}) {
-            const QStringList numbers = env.numbers(kind->headerTable, kind->numberColumn);
+            const QStringList numbers = env->numbers(kind->headerTable, kind->numberColumn);
             QCOMPARE(QSet<QString>(numbers.begin(), numbers.end()).size(), numbers.size());
-            QCOMPARE(numbers.size(), qsizetype(std::count_if(live.begin(), live.end(), [kind](const Live &d) { return d.kind == kind; })));
+            const bool credit = kind == &creditNoteKind();
+            QCOMPARE(numbers.size(), qsizetype(std::count_if(live.begin(), live.end(), [credit](const CounterDocument &d) {
+                         return d.credit == credit;
+                     })));
         }
-        QCOMPARE(env.stock(), stock);
-        QCOMPARE(Money::fromStored(env.balance()), balance);
+        QCOMPARE(env->stock(), stock);
+        QCOMPARE(Money::fromStored(env->balance()), balance);
         qInfo("%d counters x %d operations: %d documents stand, %lld ms", counterCount, opsEach, int(live.size()),
               qint64(clock.elapsed()));
+    }
+
+    // One counter of the test above, run as its own process: it joins the
+    // database and rows named in its environment, runs its mix and writes
+    // the documents it leaves standing to a file. Skipped when run alone.
+    void counterProcess()
+    {
+        const QString uri = qEnvironmentVariable("SORVIK_COUNTER_URI");
+        if (uri.isEmpty())
+            QSKIP("run by countersWithMixedOperations");
+        const QStringList ids = qEnvironmentVariable("SORVIK_COUNTER_ROWS").split(QLatin1Char(','));
+        QCOMPARE(ids.size(), 3);
+        NumbersEnv env(await(backend::postgres::PostgresBackend::connect(uri)), ids[0], ids[1], ids[2]);
+        std::vector<CounterDocument> live;
+        awaitOrFail(counterRun(env, env.client, quint32(qEnvironmentVariableIntValue("SORVIK_COUNTER_SEED")),
+                               qEnvironmentVariableIntValue("SORVIK_COUNTER_OPS"), &live),
+                    "counter");
+        QJsonArray out;
+        for (const CounterDocument &doc : live)
+            out.append(QJsonObject{{"credit", doc.credit}, {"units", doc.units}, {"paise", QString::number(doc.total.paise())}});
+        QFile file(qEnvironmentVariable("SORVIK_COUNTER_OUT"));
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(QJsonDocument(out).toJson());
     }
 
     // A counter froze mid-save holding the customer's row: this save ends
