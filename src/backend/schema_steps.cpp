@@ -186,6 +186,26 @@ SchemaStep uniqueDebitNoteNumbersStep()
     return step;
 }
 
+// Step 11: the sale lines' sums the reports read (a period's cost of goods
+// by batch, its sums by item and rate, every item's sales over all time)
+// come from an index alone, without a look-up of each line. The period's
+// sums read the date-led index; the all-time sums by item read the
+// item-led one in order, and those by batch read it without the table.
+SchemaStep saleLineReportIndexesStep()
+{
+    const QString table = QStringLiteral("sale_bill_items");
+    const QString company = QStringLiteral("company_id");
+    const QString item = QStringLiteral("item_id");
+    const QString batch = QStringLiteral("batch_id");
+    const QString quantity = QStringLiteral("quantity");
+    const QString free = QStringLiteral("free_quantity");
+    const QString total = QStringLiteral("total_price");
+    return SchemaStep{11,
+                      {AddIndex{table, {company, QStringLiteral("bill_date"), batch, item, QStringLiteral("tax_rate"),
+                                        quantity, free, total}},
+                       AddIndex{table, {company, item, batch, quantity, free, total}}}};
+}
+
 } // namespace
 
 const QList<SchemaStep> &schemaSteps()
@@ -197,7 +217,8 @@ const QList<SchemaStep> &schemaSteps()
                                             uniqueDocumentNumbersStep(),
                                             stockValuesStep(),
                                             receiptNumbersStep(),
-                                            uniqueDebitNoteNumbersStep()};
+                                            uniqueDebitNoteNumbersStep(),
+                                            saleLineReportIndexesStep()};
     return steps;
 }
 
