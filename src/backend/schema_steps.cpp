@@ -186,11 +186,10 @@ SchemaStep uniqueDebitNoteNumbersStep()
     return step;
 }
 
-// Step 11: the sale lines' sums the reports read (a period's cost of goods
-// by batch, its sums by item and rate, every item's sales over all time)
-// come from an index alone, without a look-up of each line. The period's
-// sums read the date-led index; the all-time sums by item read the
-// item-led one in order, and those by batch read it without the table.
+// Step 11: the sale lines' sums over all time (each item's sales, the cost
+// of goods by item and batch) walk one index in order, without a look-up of
+// each line. A period's sums keep the date index: their lines lie together
+// in the table, so covering them gained little and cost every save.
 SchemaStep saleLineReportIndexesStep()
 {
     const QString table = QStringLiteral("sale_bill_items");
@@ -200,10 +199,7 @@ SchemaStep saleLineReportIndexesStep()
     const QString quantity = QStringLiteral("quantity");
     const QString free = QStringLiteral("free_quantity");
     const QString total = QStringLiteral("total_price");
-    return SchemaStep{11,
-                      {AddIndex{table, {company, QStringLiteral("bill_date"), batch, item, QStringLiteral("tax_rate"),
-                                        quantity, free, total}},
-                       AddIndex{table, {company, item, batch, quantity, free, total}}}};
+    return SchemaStep{11, {AddIndex{table, {company, item, batch, quantity, free, total}}}};
 }
 
 } // namespace
