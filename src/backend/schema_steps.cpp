@@ -186,6 +186,22 @@ SchemaStep uniqueDebitNoteNumbersStep()
     return step;
 }
 
+// Step 11: the sale lines' sums over all time (each item's sales, the cost
+// of goods by item and batch) walk one index in order, without a look-up of
+// each line. A period's sums keep the date index: their lines lie together
+// in the table, so covering them gained little and cost every save.
+SchemaStep saleLineReportIndexesStep()
+{
+    const QString table = QStringLiteral("sale_bill_items");
+    const QString company = QStringLiteral("company_id");
+    const QString item = QStringLiteral("item_id");
+    const QString batch = QStringLiteral("batch_id");
+    const QString quantity = QStringLiteral("quantity");
+    const QString free = QStringLiteral("free_quantity");
+    const QString total = QStringLiteral("total_price");
+    return SchemaStep{11, {AddIndex{table, {company, item, batch, quantity, free, total}}}};
+}
+
 } // namespace
 
 const QList<SchemaStep> &schemaSteps()
@@ -197,7 +213,8 @@ const QList<SchemaStep> &schemaSteps()
                                             uniqueDocumentNumbersStep(),
                                             stockValuesStep(),
                                             receiptNumbersStep(),
-                                            uniqueDebitNoteNumbersStep()};
+                                            uniqueDebitNoteNumbersStep(),
+                                            saleLineReportIndexesStep()};
     return steps;
 }
 

@@ -222,6 +222,8 @@ private Q_SLOTS:
         row("expenses", {"company_id", "expense_date"});
         row("company_fund_entries", {"company_id", "created_at"});
         row("sale_bill_items", {"sale_bill_id"});
+        // The reports' all-time sums over sale lines read this index alone.
+        row("sale_bill_items", {"company_id", "item_id", "batch_id", "quantity", "free_quantity", "total_price"});
         row("sales_return_items", {"return_id"});
         row("purchase_bill_items", {"purchase_bill_id"});
         row("purchase_return_items", {"return_id"});
