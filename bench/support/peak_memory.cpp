@@ -1,19 +1,14 @@
 #include "support/peak_memory.h"
 
+#include "app/first_frame_probe.h"
+
 #include <QFile>
 
 namespace sorvik::bench {
 
 double peakMemoryMb()
 {
-    QFile status(QStringLiteral("/proc/self/status"));
-    if (!status.open(QIODevice::ReadOnly))
-        return 0;
-    for (const QByteArray &line : status.readAll().split('\n')) {
-        if (line.startsWith("VmHWM:"))
-            return line.mid(6).trimmed().split(' ').first().toDouble() / 1024.0;
-    }
-    return 0;
+    return double(peakResidentKb()) / 1024.0;
 }
 
 void resetPeakMemory()
