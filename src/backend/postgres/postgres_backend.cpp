@@ -55,7 +55,7 @@ struct PgCore
                                                        : ChangeKind::Update;
         // The keys alone: listeners read the row through their own reads.
         Record keys;
-        for (const QString column : { QStringLiteral("id"), QStringLiteral("company_id") }) {
+        for (const QString &column : { QStringLiteral("id"), QStringLiteral("company_id") }) {
             if (table->hasColumn(column))
                 keys.insert(column, message.value(column).isString() ? message.value(column) : QJsonValue::Null);
         }
