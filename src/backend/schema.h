@@ -73,16 +73,39 @@ struct AddIndex
     QString table;
     QStringList columns;
 };
+// An index an earlier step made (AddIndex, same table and columns) that
+// readers no longer use: it would only slow every write.
+struct DropIndex
+{
+    QString table;
+    QStringList columns;
+};
 // Counts and paise sums of a table's rows per key, kept in step by the
 // database itself on every insert, update and delete (and filled from the
 // rows already there when the step runs), so a figure over the whole history
 // reads a handful of rows. `table` must be made earlier with `totalsTable()`.
+// A further sum beside `amount_paise`: a number column of the source in
+// whole units of 10^-places, rounded per row, so it too is exact and
+// returns to its old value when a row goes (quantities in millionths,
+// Decimal's own units).
+struct KeptSum
+{
+    QString column; // in the totals, e.g. "quantity_micros"
+    QString source; // e.g. "quantity"
+    int places = 2;
+};
 struct RunningTotals
 {
-    QString table;    // the totals: id, the keys, row_count, amount_paise
+    QString table;    // the totals: id, the keys, row_count, amount_paise, the sums
     QString source;   // the table whose rows are counted
     QStringList keys; // grouping columns of `source`; nulls are kept as nulls
     QString amount;   // the number column summed, rounded to the paisa per row
+    QList<KeptSum> sums = {};
+    // Keys kept as numbers (a tax rate), not as text.
+    QStringList numberKeys = {};
+    // With a key named "month": the source's date or date-time column whose
+    // month ("YYYY-MM", its first seven characters) that key holds.
+    QString monthOf = {};
 };
 // Columns of a document's lines that repeat their document's (its company,
 // its date), kept by the database whichever client wrote: set from the
@@ -136,7 +159,7 @@ struct LastDigitRun
 };
 using SchemaChange
     = std::variant<TableDef, AddColumn, AddIndex, RunningTotals, CopiedFromParent, UniqueFromNow, KeptValue,
-                   LastDigitRun>;
+                   LastDigitRun, DropIndex>;
 
 // The table a RunningTotals change keeps: a text id, the keys as text (the
 // company's column refers to its company) and the two integer figures.

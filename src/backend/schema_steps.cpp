@@ -202,6 +202,24 @@ SchemaStep saleLineReportIndexesStep()
     return SchemaStep{11, {AddIndex{table, {company, item, batch, quantity, free, total}}}};
 }
 
+// Step 12: what the reports add up over sale lines and bills, kept by the
+// database per month (and the lines per item and batch over all time too),
+// so a year or the whole history reads a few totals rows and only the days
+// outside whole months read lines. Step 11's index served those sums and
+// is dropped: it cost every save.
+SchemaStep saleReportTotalsStep()
+{
+    SchemaStep step{12, {}};
+    for (const RunningTotals &totals : schema::saleReportTotals())
+        step.changes.append(totalsTable(totals));
+    for (const RunningTotals &totals : schema::saleReportTotals())
+        step.changes.append(totals);
+    step.changes.append(DropIndex{QStringLiteral("sale_bill_items"),
+                                  {QStringLiteral("company_id"), QStringLiteral("item_id"), QStringLiteral("batch_id"),
+                                   QStringLiteral("quantity"), QStringLiteral("free_quantity"), QStringLiteral("total_price")}});
+    return step;
+}
+
 } // namespace
 
 const QList<SchemaStep> &schemaSteps()
@@ -214,7 +232,8 @@ const QList<SchemaStep> &schemaSteps()
                                             stockValuesStep(),
                                             receiptNumbersStep(),
                                             uniqueDebitNoteNumbersStep(),
-                                            saleLineReportIndexesStep()};
+                                            saleLineReportIndexesStep(),
+                                            saleReportTotalsStep()};
     return steps;
 }
 

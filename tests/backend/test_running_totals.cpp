@@ -24,20 +24,35 @@ struct Figures
 {
     qint64 rows = 0;
     qint64 paise = 0;
-    bool operator==(const Figures &other) const { return rows == other.rows && paise == other.paise; }
+    QList<qint64> sums; // the further sums, in the totals' order
+    bool operator==(const Figures &other) const = default;
 };
 
 using TotalsByKey = QMap<QString, Figures>;
 
-// Nulls and empty text stay apart.
-QString keyOf(const Record &row, const QStringList &keys)
+// Nulls and empty text stay apart; numbers read as numbers.
+QString keyPart(const QJsonValue &value)
 {
-    QStringList parts;
-    for (const QString &key : keys) {
-        const QJsonValue value = row.value(key);
-        parts << (value.isNull() || value.isUndefined() ? QStringLiteral("<null>") : QLatin1Char('"') + value.toString() + QLatin1Char('"'));
+    if (value.isNull() || value.isUndefined())
+        return QStringLiteral("<null>");
+    if (value.isDouble())
+        return QString::number(value.toDouble());
+    return QLatin1Char('"') + value.toString() + QLatin1Char('"');
+}
+
+// A source row's value of a key: a "month" key is its date's month.
+QJsonValue sourceKey(const Record &row, const RunningTotals &totals, const QString &key)
+{
+    if (key == QLatin1String("month") && !totals.monthOf.isEmpty()) {
+        const QJsonValue date = row.value(totals.monthOf);
+        return date.isString() ? QJsonValue(date.toString().left(7)) : QJsonValue();
     }
-    return parts.join(QLatin1Char('|'));
+    return row.value(key);
+}
+
+qint64 unitsOf(const QJsonValue &value, int places)
+{
+    return std::llround(value.toDouble() * std::pow(10.0, places));
 }
 
 TotalsByKey recomputed(BackendClient &client, const RunningTotals &totals)
@@ -45,9 +60,17 @@ TotalsByKey recomputed(BackendClient &client, const RunningTotals &totals)
     TotalsByKey byKey;
     const Records rows = await(client.from(totals.source).select(QStringLiteral("*")).execute());
     for (const Record &row : rows) {
-        Figures &figures = byKey[keyOf(row, totals.keys)];
+        if (totals.keys.contains(QStringLiteral("company_id")) && row.value(QStringLiteral("company_id")).isNull())
+            continue; // rows without a company are not counted
+        QStringList parts;
+        for (const QString &key : totals.keys)
+            parts << keyPart(sourceKey(row, totals, key));
+        Figures &figures = byKey[parts.join(QLatin1Char('|'))];
         figures.rows += 1;
-        figures.paise += std::llround(row.value(totals.amount).toDouble() * 100.0);
+        figures.paise += unitsOf(row.value(totals.amount), 2);
+        figures.sums.resize(totals.sums.size());
+        for (qsizetype i = 0; i < totals.sums.size(); ++i)
+            figures.sums[i] += unitsOf(row.value(totals.sums.at(i).source), totals.sums.at(i).places);
     }
     return byKey;
 }
@@ -57,12 +80,20 @@ TotalsByKey kept(BackendClient &client, const RunningTotals &totals)
     TotalsByKey byKey;
     const Records rows = await(client.from(totals.table).select(QStringLiteral("*")).execute());
     for (const Record &row : rows) {
-        const QString key = keyOf(row, totals.keys);
+        QStringList parts;
+        for (const QString &key : totals.keys)
+            parts << keyPart(row.value(key));
+        const QString key = parts.join(QLatin1Char('|'));
         if (byKey.contains(key))
             qWarning("two totals rows for %s", qPrintable(key));
-        const Figures figures { qint64(row.value(QStringLiteral("row_count")).toDouble()),
-            qint64(row.value(QStringLiteral("amount_paise")).toDouble()) };
-        if (figures.rows == 0 && figures.paise == 0)
+        Figures figures{qint64(row.value(QStringLiteral("row_count")).toDouble()),
+                        qint64(row.value(QStringLiteral("amount_paise")).toDouble()), {}};
+        bool empty = figures.rows == 0 && figures.paise == 0;
+        for (const KeptSum &sum : totals.sums) {
+            figures.sums << qint64(row.value(sum.column).toDouble());
+            empty = empty && figures.sums.constLast() == 0;
+        }
+        if (empty)
             continue; // a key whose rows all went
         byKey.insert(key, figures);
     }
@@ -72,8 +103,12 @@ TotalsByKey kept(BackendClient &client, const RunningTotals &totals)
 QString describe(const TotalsByKey &byKey)
 {
     QStringList lines;
-    for (auto it = byKey.cbegin(); it != byKey.cend(); ++it)
-        lines << QStringLiteral("%1: %2 rows, %3 paise").arg(it.key()).arg(it->rows).arg(it->paise);
+    for (auto it = byKey.cbegin(); it != byKey.cend(); ++it) {
+        QStringList sums;
+        for (const qint64 sum : it->sums)
+            sums << QString::number(sum);
+        lines << QStringLiteral("%1: %2 rows, %3 paise %4").arg(it.key()).arg(it->rows).arg(it->paise).arg(sums.join(QLatin1Char(',')));
+    }
     return lines.join(QStringLiteral("; "));
 }
 
@@ -219,6 +254,113 @@ private:
     QStringList m_paymentIds;
 };
 
+// Random sale bills and lines: lines written with and without their
+// company and date, edited (quantities, rate, batch), moved to another
+// bill; bills moved to another month or company; lines and bills deleted.
+class RandomSaleWriter
+{
+public:
+    RandomSaleWriter(QRandomGenerator &random, QStringList companies, QList<QJsonValue> items, QList<QJsonValue> batches)
+        : m_random(random), m_companies(std::move(companies)), m_items(std::move(items)), m_batches(std::move(batches))
+    {
+        m_items << QJsonValue();
+        m_batches << QJsonValue();
+    }
+
+    template <typename From> QCoro::Task<void> write(From from)
+    {
+        const int action = m_bills.isEmpty() ? 0 : int(m_random.bounded(12));
+        const QString lines = QStringLiteral("sale_bill_items");
+        const QString bills = QStringLiteral("sale_bills");
+        if (action < 2) {
+            Query query = from(bills);
+            query.insert(billValues()).select(QStringLiteral("id"));
+            const Record written = co_await query.single();
+            m_bills << written.value(QStringLiteral("id")).toString();
+        } else if (action < 6 || m_lines.isEmpty()) {
+            Record row = lineValues();
+            row.insert(QStringLiteral("sale_bill_id"), someBill());
+            if (m_random.bounded(3) == 0) { // a stale copy the database replaces
+                row.insert(QStringLiteral("company_id"), someCompany());
+                row.insert(QStringLiteral("bill_date"), QStringLiteral("2020-01-01T10:00:00.000"));
+            }
+            Query query = from(lines);
+            query.insert(row).select(QStringLiteral("id"));
+            const Record written = co_await query.single();
+            m_lines << written.value(QStringLiteral("id")).toString();
+        } else if (action < 8) {
+            Record changes = m_random.bounded(4) == 0 ? Record{{QStringLiteral("sale_bill_id"), someBill()}} : lineValues();
+            Query query = from(lines);
+            query.update(changes).eq(QStringLiteral("id"), m_lines.at(int(m_random.bounded(quint32(m_lines.size())))));
+            co_await query.execute();
+        } else if (action < 10) {
+            Record changes = billValues();
+            if (m_random.bounded(2) == 0)
+                changes.remove(QStringLiteral("company_id"));
+            Query query = from(bills);
+            query.update(changes).eq(QStringLiteral("id"), someBill());
+            co_await query.execute();
+        } else if (action < 11) {
+            Query query = from(lines);
+            query.remove().eq(QStringLiteral("id"), m_lines.takeAt(int(m_random.bounded(quint32(m_lines.size())))));
+            co_await query.execute();
+        } else {
+            // A bill goes with its lines.
+            Query query = from(bills);
+            query.remove().eq(QStringLiteral("id"), m_bills.takeAt(int(m_random.bounded(quint32(m_bills.size())))));
+            co_await query.execute();
+        }
+    }
+
+    QPair<QStringList, QStringList> ids() const { return {m_bills, m_lines}; }
+    void restore(const QPair<QStringList, QStringList> &ids)
+    {
+        m_bills = ids.first;
+        m_lines = ids.second;
+    }
+    // Lines of a deleted bill went with it; the list may still name them.
+    void forget(const QStringList &gone)
+    {
+        for (const QString &id : gone)
+            m_lines.removeAll(id);
+    }
+
+private:
+    QString someCompany() { return m_companies.at(int(m_random.bounded(quint32(m_companies.size())))); }
+    QString someBill() { return m_bills.at(int(m_random.bounded(quint32(m_bills.size())))); }
+
+    Record billValues()
+    {
+        // The last moment of a month, its first and a day between.
+        static const QList<QJsonValue> dates{QStringLiteral("2026-01-31T23:59:59.999"), QStringLiteral("2026-02-01T00:00:00.000"),
+                                             QStringLiteral("2026-02-14T10:00:00.000Z"), QStringLiteral("2025-12-31T18:30:00.000Z"),
+                                             QJsonValue()};
+        return {{QStringLiteral("company_id"), someCompany()},
+                {QStringLiteral("bill_date"), pick(m_random, dates)},
+                {QStringLiteral("total_amount"), randomAmount(m_random)},
+                {QStringLiteral("tax_amount"), randomAmount(m_random)},
+                {QStringLiteral("discount_amount"), pick(m_random, {0.0, 12.5, QJsonValue()})},
+                {QStringLiteral("tax_percentage"), pick(m_random, {18.0, 0.0, 12.0, QJsonValue()})}};
+    }
+
+    Record lineValues()
+    {
+        return {{QStringLiteral("item_id"), pick(m_random, m_items)},
+                {QStringLiteral("batch_id"), pick(m_random, m_batches)},
+                {QStringLiteral("quantity"), pick(m_random, {1.0, 0.5, 0.333333, 2.75, -1.0, QJsonValue()})},
+                {QStringLiteral("free_quantity"), pick(m_random, {0.0, 1.0, 0.125, QJsonValue()})},
+                {QStringLiteral("tax_rate"), pick(m_random, {0.0, 5.0, 12.0, 18.0, QJsonValue()})},
+                {QStringLiteral("total_price"), randomAmount(m_random)}};
+    }
+
+    QRandomGenerator &m_random;
+    QStringList m_companies;
+    QList<QJsonValue> m_items;
+    QList<QJsonValue> m_batches;
+    QStringList m_bills;
+    QStringList m_lines;
+};
+
 QStringList twoCompanies(BackendClient &client)
 {
     QStringList ids;
@@ -228,6 +370,26 @@ QStringList twoCompanies(BackendClient &client)
         ids << written.value(QStringLiteral("id")).toString();
     }
     return ids;
+}
+
+// Two items with a batch each, of the first company, and a writer of sales on them.
+RandomSaleWriter saleWriter(BackendClient &client, QRandomGenerator &random, const QStringList &companies)
+{
+    QList<QJsonValue> items;
+    QList<QJsonValue> batches;
+    for (const QString &name : {QStringLiteral("Rice"), QStringLiteral("Soap")}) {
+        const Record item = await(client.from(QStringLiteral("items"))
+                                      .insert(Record{{QStringLiteral("company_id"), companies.first()}, {QStringLiteral("name"), name}})
+                                      .select(QStringLiteral("id"))
+                                      .single());
+        items << item.value(QStringLiteral("id"));
+        const Record batch = await(client.from(QStringLiteral("batches"))
+                                       .insert(Record{{QStringLiteral("company_id"), companies.first()}, {QStringLiteral("item_id"), items.constLast()}})
+                                       .select(QStringLiteral("id"))
+                                       .single());
+        batches << batch.value(QStringLiteral("id"));
+    }
+    return RandomSaleWriter(random, companies, items, batches);
 }
 
 const QString kValue = QStringLiteral("stock_value_paise");
@@ -347,6 +509,95 @@ private Q_SLOTS:
         await(client->from(QStringLiteral("companies")).remove().eq(QStringLiteral("id"), companies.first()).execute());
         VERIFY_IN_STEP(*client, "company_fund_entries", QStringLiteral("the company's delete"));
         VERIFY_IN_STEP(*client, "party_payments", QStringLiteral("the company's delete"));
+    }
+
+    // The sale lines' totals (all time and per month) and the bills' per
+    // month follow random bills and lines, also when a bill's date or
+    // company moves its lines and when a transaction rolls back.
+    void saleTotalsStayInStepWithRandomWrites()
+    {
+        QTemporaryDir dir;
+        const auto client = sorvik::test::openTestBackend(dir.path(), schemaSteps());
+        const QStringList companies = twoCompanies(*client);
+        QRandomGenerator random(20261215);
+        RandomSaleWriter writer = saleWriter(*client, random, companies);
+        const auto direct = [&](const QString &table) { return client->from(table); };
+        const auto existingLines = [&] {
+            QStringList ids;
+            for (const Record &row : await(client->from(QStringLiteral("sale_bill_items")).select(QStringLiteral("id")).execute()))
+                ids << row.value(QStringLiteral("id")).toString();
+            return ids;
+        };
+        for (int round = 0; round < 20; ++round) {
+            for (int i = 0; i < 15; ++i)
+                await(writer.write(direct));
+            const auto before = writer.ids();
+            std::unique_ptr<Transaction> transaction = await(client->begin());
+            Transaction *open = transaction.get();
+            const auto inside = [open](const QString &table) { return open->from(table); };
+            for (int i = 0; i < 5; ++i)
+                await(writer.write(inside));
+            if (round % 3 != 0) {
+                await(transaction->commit());
+            } else {
+                await(transaction->rollback());
+                writer.restore(before);
+            }
+            const QStringList lines = existingLines();
+            QStringList gone = writer.ids().second;
+            for (const QString &id : lines)
+                gone.removeAll(id);
+            writer.forget(gone);
+            const QString when = QStringLiteral("round %1").arg(round);
+            VERIFY_IN_STEP(*client, "sale_bill_items", when);
+            VERIFY_IN_STEP(*client, "sale_bills", when);
+        }
+        // The items belong to the first company; the other one goes.
+        await(client->from(QStringLiteral("companies")).remove().eq(QStringLiteral("id"), companies.last()).execute());
+        VERIFY_IN_STEP(*client, "sale_bill_items", QStringLiteral("the company's delete"));
+        VERIFY_IN_STEP(*client, "sale_bills", QStringLiteral("the company's delete"));
+    }
+
+    // Sales saved before the sale totals existed are counted when their step
+    // runs, on both backends.
+    void existingSalesAreCountedWhenTheStepRuns()
+    {
+        QList<SchemaStep> before;
+        for (const SchemaStep &step : schemaSteps()) {
+            const bool keepsSales = std::any_of(step.changes.cbegin(), step.changes.cend(), [](const SchemaChange &change) {
+                const auto *totals = std::get_if<RunningTotals>(&change);
+                return totals && totals->source == QLatin1String("sale_bill_items");
+            });
+            if (keepsSales)
+                break;
+            before << step;
+        }
+        QVERIFY(before.size() < schemaSteps().size());
+        QTemporaryDir dir;
+        QString serverUri;
+        std::shared_ptr<BackendClient> older;
+        if (sorvik::test::onServer()) {
+            sorvik::test::PostgresCluster *cluster = sorvik::test::PostgresCluster::shared();
+            QVERIFY(cluster);
+            serverUri = cluster->uri(cluster->createDatabase());
+            older = await(postgres::PostgresBackend::connect(serverUri, before));
+        } else {
+            older = std::make_shared<embedded::EmbeddedBackend>(dir.path(), before);
+        }
+        QRandomGenerator random(12);
+        RandomSaleWriter writer = saleWriter(*older, random, twoCompanies(*older));
+        const auto direct = [&](const QString &table) { return older->from(table); };
+        for (int i = 0; i < 120; ++i)
+            await(writer.write(direct));
+        older.reset();
+
+        std::shared_ptr<BackendClient> current;
+        if (sorvik::test::onServer())
+            current = await(postgres::PostgresBackend::connect(serverUri, schemaSteps()));
+        else
+            current = std::make_shared<embedded::EmbeddedBackend>(dir.path(), schemaSteps());
+        VERIFY_IN_STEP(*current, "sale_bill_items", QStringLiteral("the step"));
+        VERIFY_IN_STEP(*current, "sale_bills", QStringLiteral("the step"));
     }
 
     // Rows written before the totals existed are counted when the step runs,

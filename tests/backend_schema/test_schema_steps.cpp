@@ -34,6 +34,8 @@ AppliedSchema applySteps()
                 schema.tables[added->table].columns.append(added->column);
             } else if (const auto *index = std::get_if<AddIndex>(&change)) {
                 schema.tables[index->table].indexes.append(index->columns);
+            } else if (const auto *dropped = std::get_if<DropIndex>(&change)) {
+                schema.tables[dropped->table].indexes.removeAll(dropped->columns);
             }
         }
     }
@@ -54,6 +56,7 @@ const QStringList kAllTables = {
     "sales_returns", "sales_return_items", "purchase_bills", "purchase_bill_items", "purchase_returns",
     "purchase_return_items", "party_payments", "expenses", "company_fund_openings", "company_fund_entries",
     "payments", "funds_ledger", "fund_entry_totals", "party_payment_status_totals", "party_payment_kind_totals",
+    "sale_line_totals", "sale_line_month_totals", "sale_bill_month_totals",
 };
 
 const QStringList kSettingsTables = {"bill_settings",  "purchase_settings", "sales_settings",
@@ -222,8 +225,10 @@ private Q_SLOTS:
         row("expenses", {"company_id", "expense_date"});
         row("company_fund_entries", {"company_id", "created_at"});
         row("sale_bill_items", {"sale_bill_id"});
-        // The reports' all-time sums over sale lines read this index alone.
-        row("sale_bill_items", {"company_id", "item_id", "batch_id", "quantity", "free_quantity", "total_price"});
+        // The reports' sums over sale lines and bills read their kept totals.
+        row("sale_line_totals", {"company_id", "item_id", "batch_id"});
+        row("sale_line_month_totals", {"company_id", "month", "item_id", "batch_id", "tax_rate"});
+        row("sale_bill_month_totals", {"company_id", "month", "tax_percentage"});
         row("sales_return_items", {"return_id"});
         row("purchase_bill_items", {"purchase_bill_id"});
         row("purchase_return_items", {"return_id"});

@@ -46,19 +46,63 @@ const SchemaDialect &sqliteDialect()
     return dialect;
 }
 
+// A key's value on a source row (`row` "NEW.", "OLD." or "" for the table
+// itself): the column, or for a "month" key the month of its date.
+QString keySource(const RunningTotals &totals, const QString &key, const QString &row)
+{
+    if (key == QLatin1String("month") && !totals.monthOf.isEmpty())
+        return QStringLiteral("substr(%1%2, 1, 7)").arg(row, quoted(totals.monthOf));
+    return row + quoted(key);
+}
+
+QStringList keySources(const RunningTotals &totals, const QString &row)
+{
+    QStringList sources;
+    for (const QString &key : totals.keys)
+        sources << keySource(totals, key, row);
+    return sources;
+}
+
 // The key columns of a totals row matched to a source row's (NEW or OLD);
 // IS keeps null keys apart from empty ones.
 QString keyMatch(const RunningTotals &totals, const QString &row)
 {
     QStringList parts;
     for (const QString &key : totals.keys)
-        parts.append(QStringLiteral("%1 IS %2.%1").arg(quoted(key), row));
+        parts.append(QStringLiteral("%1 IS %2").arg(quoted(key), keySource(totals, key, row)));
     return parts.join(QStringLiteral(" AND "));
+}
+
+// Rows without a company are not counted: a line whose document is not
+// known yet (or at all) has none, and every reader asks for one company.
+QString counted(const RunningTotals &totals, const QString &row)
+{
+    return totals.keys.contains(QStringLiteral("company_id"))
+               ? QStringLiteral("%1\"company_id\" IS NOT NULL AND ").arg(row)
+               : QString();
+}
+
+// A number in whole units of 10^-places, rounded half away from zero.
+QString unitsOf(const QString &value, int places)
+{
+    return QStringLiteral("CAST(round(coalesce(%1, 0) * %2) AS INTEGER)")
+        .arg(value, QStringLiteral("1") + QString(places, QLatin1Char('0')));
 }
 
 QString paiseOf(const QString &amount)
 {
-    return QStringLiteral("CAST(round(coalesce(%1, 0) * 100) AS INTEGER)").arg(amount);
+    return unitsOf(amount, 2);
+}
+
+// "figure = figure + units" for the count, the paise and each further sum of
+// a source row (`row` "NEW." or "OLD."); `sign` "+" or "-".
+QString movedFigures(const RunningTotals &totals, const QString &row, const QString &sign)
+{
+    QStringList moves{QStringLiteral("\"row_count\" = \"row_count\" %1 1").arg(sign),
+                      QStringLiteral("\"amount_paise\" = \"amount_paise\" %1 %2").arg(sign, paiseOf(row + quoted(totals.amount)))};
+    for (const KeptSum &sum : totals.sums)
+        moves << QStringLiteral("%1 = %1 %2 %3").arg(quoted(sum.column), sign, unitsOf(row + quoted(sum.source), sum.places));
+    return moves.join(QStringLiteral(", "));
 }
 
 // Triggers that move a row's count and paise into its key's totals row in the
@@ -68,34 +112,48 @@ QStringList keepRunningTotals(const RunningTotals &totals)
 {
     const QString table = quoted(totals.table);
     QStringList keyColumns;
-    QStringList newKeys;
-    for (const QString &key : totals.keys) {
+    for (const QString &key : totals.keys)
         keyColumns.append(quoted(key));
-        newKeys.append(QStringLiteral("NEW.") + quoted(key));
+    QStringList figureColumns{QStringLiteral("\"row_count\""), QStringLiteral("\"amount_paise\"")};
+    QStringList zeros{QStringLiteral("0"), QStringLiteral("0")};
+    QStringList firstSums{QStringLiteral("count(*)"),
+                          QStringLiteral("coalesce(sum(%1), 0)").arg(paiseOf(quoted(totals.amount)))};
+    QStringList updateOf;
+    for (const QString &key : totals.keys)
+        updateOf << (key == QLatin1String("month") && !totals.monthOf.isEmpty() ? quoted(totals.monthOf) : quoted(key));
+    updateOf << quoted(totals.amount);
+    for (const KeptSum &sum : totals.sums) {
+        figureColumns << quoted(sum.column);
+        zeros << QStringLiteral("0");
+        firstSums << QStringLiteral("coalesce(sum(%1), 0)").arg(unitsOf(quoted(sum.source), sum.places));
+        updateOf << quoted(sum.source);
     }
-    const QString amount = quoted(totals.amount);
+    updateOf.removeDuplicates();
+    const QString keys = keyColumns.join(QStringLiteral(", "));
     const QString add = QStringLiteral(
-        "INSERT INTO %1 (\"id\", %2, \"row_count\", \"amount_paise\") "
-        "SELECT lower(hex(randomblob(16))), %3, 0, 0 WHERE NOT EXISTS (SELECT 1 FROM %1 WHERE %4); "
-        "UPDATE %1 SET \"row_count\" = \"row_count\" + 1, \"amount_paise\" = \"amount_paise\" + %5 WHERE %4;")
-        .arg(table, keyColumns.join(QStringLiteral(", ")), newKeys.join(QStringLiteral(", ")),
-            keyMatch(totals, QStringLiteral("NEW")), paiseOf(QStringLiteral("NEW.") + amount));
-    const QString take = QStringLiteral(
-        "UPDATE %1 SET \"row_count\" = \"row_count\" - 1, \"amount_paise\" = \"amount_paise\" - %2 WHERE %3;")
-        .arg(table, paiseOf(QStringLiteral("OLD.") + amount), keyMatch(totals, QStringLiteral("OLD")));
+        "INSERT INTO %1 (\"id\", %2, %3) "
+        "SELECT lower(hex(randomblob(16))), %4, %5 WHERE %8NOT EXISTS (SELECT 1 FROM %1 WHERE %6); "
+        "UPDATE %1 SET %7 WHERE %6;")
+        .arg(table, keys, figureColumns.join(QStringLiteral(", ")), keySources(totals, QStringLiteral("NEW.")).join(QStringLiteral(", ")),
+            zeros.join(QStringLiteral(", ")), keyMatch(totals, QStringLiteral("NEW.")),
+            movedFigures(totals, QStringLiteral("NEW."), QStringLiteral("+")), counted(totals, QStringLiteral("NEW.")));
+    const QString take = QStringLiteral("UPDATE %1 SET %2 WHERE %3;")
+                             .arg(table, movedFigures(totals, QStringLiteral("OLD."), QStringLiteral("-")),
+                                 keyMatch(totals, QStringLiteral("OLD.")));
     const QString prefix = QStringLiteral("totals_") + totals.table;
     const QString source = quoted(totals.source);
+    const QString sourceKeys = keySources(totals, QString()).join(QStringLiteral(", "));
     QStringList statements;
     statements << (QStringLiteral("CREATE TRIGGER %1 AFTER INSERT ON %2 BEGIN %3 END")
                 .arg(quoted(prefix + QStringLiteral("_insert")), source, add));
     statements << (QStringLiteral("CREATE TRIGGER %1 AFTER DELETE ON %2 BEGIN %3 END")
                 .arg(quoted(prefix + QStringLiteral("_delete")), source, take));
-    statements << (QStringLiteral("CREATE TRIGGER %1 AFTER UPDATE OF %2, %3 ON %4 BEGIN %5 %6 END")
-                .arg(quoted(prefix + QStringLiteral("_update")), keyColumns.join(QStringLiteral(", ")), amount,
-                    source, take, add));
-    statements << (QStringLiteral("INSERT INTO %1 (\"id\", %2, \"row_count\", \"amount_paise\") "
-                           "SELECT lower(hex(randomblob(16))), %2, count(*), coalesce(sum(%3), 0) FROM %4 GROUP BY %2")
-                .arg(table, keyColumns.join(QStringLiteral(", ")), paiseOf(amount), source));
+    statements << (QStringLiteral("CREATE TRIGGER %1 AFTER UPDATE OF %2 ON %3 BEGIN %4 %5 END")
+                .arg(quoted(prefix + QStringLiteral("_update")), updateOf.join(QStringLiteral(", ")), source, take, add));
+    statements << (QStringLiteral("INSERT INTO %1 (\"id\", %2, %3) SELECT lower(hex(randomblob(16))), %4, %5 FROM %6 "
+                                  "WHERE %7TRUE GROUP BY %4")
+                .arg(table, keys, figureColumns.join(QStringLiteral(", ")), sourceKeys,
+                    firstSums.join(QStringLiteral(", ")), source, counted(totals, QString())));
     return statements;
 }
 

@@ -63,6 +63,10 @@ SchemaRegistry::SchemaRegistry(const QList<SchemaStep> &steps)
                 if (it == m_tables.end())
                     qFatal("schema adds an index to unknown table %s", qPrintable(index->table));
                 it->def.indexes.append(index->columns);
+            } else if (const auto *dropped = std::get_if<DropIndex>(&change)) {
+                auto it = m_tables.find(dropped->table);
+                if (it != m_tables.end())
+                    it->def.indexes.removeAll(dropped->columns);
             }
         }
     }

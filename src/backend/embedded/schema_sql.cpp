@@ -52,10 +52,14 @@ QString columnSql(const QString &table, const ColumnDef &column, const SchemaDia
     return sql;
 }
 
+QString indexName(const QString &table, const QStringList &columns, bool unique = false)
+{
+    return (unique ? QStringLiteral("uq_") : QStringLiteral("ix_")) + table + QLatin1Char('_') + columns.join(QLatin1Char('_'));
+}
+
 SchemaStatement indexSql(const QString &table, const QStringList &columns, bool unique = false)
 {
-    const QString name = (unique ? QStringLiteral("uq_") : QStringLiteral("ix_")) + table + QLatin1Char('_')
-        + columns.join(QLatin1Char('_'));
+    const QString name = indexName(table, columns, unique);
     return { QStringLiteral("CREATE %1INDEX IF NOT EXISTS %2 ON %3 (%4)")
                  .arg(unique ? QStringLiteral("UNIQUE ") : QString(), quoted(name), quoted(table), columnList(columns)),
         std::nullopt };
@@ -171,6 +175,10 @@ QList<SchemaStatement> renderSchemaStep(const SchemaStep &step, const SchemaDial
         } else if (const auto *kept = std::get_if<KeptValue>(&change)) {
             for (const QString &sql : dialect.keptValue(*kept))
                 statements << SchemaStatement{sql, std::nullopt};
+        } else if (const auto *dropped = std::get_if<DropIndex>(&change)) {
+            statements << SchemaStatement{
+                QStringLiteral("DROP INDEX IF EXISTS %1").arg(quoted(indexName(dropped->table, dropped->columns))),
+                std::nullopt};
         } else if (const auto *digits = std::get_if<LastDigitRun>(&change)) {
             for (const QString &sql : dialect.lastDigitRun(*digits))
                 statements << SchemaStatement{sql, std::nullopt};

@@ -73,27 +73,67 @@ const embedded::SchemaDialect &serverDialect()
     return dialect;
 }
 
-QString paiseOf(const QString &amount)
+// A number in whole units of 10^-places; numeric rounding is half away from
+// zero, as the embedded database rounds.
+QString unitsOf(const QString &value, int places)
 {
-    // Numeric rounding: half away from zero, as the embedded database rounds.
-    return QStringLiteral("round((coalesce(%1, 0) * 100)::numeric)::bigint").arg(amount);
+    return QStringLiteral("round((coalesce(%1, 0) * %2)::numeric)::bigint")
+        .arg(value, QStringLiteral("1") + QString(places, QLatin1Char('0')));
 }
 
-// A function and trigger that move each row's count and paise into its key's
+QString paiseOf(const QString &amount)
+{
+    return unitsOf(amount, 2);
+}
+
+// A key's value on a source row (`row` "NEW.", "OLD." or ""): the column,
+// or for a "month" key the month of its date (a date's text is ISO too).
+QString keySource(const RunningTotals &totals, const QString &key, const QString &row)
+{
+    if (key == QLatin1String("month") && !totals.monthOf.isEmpty())
+        return QStringLiteral("left(%1%2::text, 7)").arg(row, quoted(totals.monthOf));
+    return row + quoted(key);
+}
+
+// A function and trigger that move each row's count and sums into its key's
 // totals row in the writer's transaction; a unique key that treats nulls as
-// equal lets concurrent writers meet on one row. Then the rows already there.
+// equal lets concurrent writers meet on one row. Then the rows already
+// there. Rows without a company are not counted, as on the embedded side.
 QStringList keepRunningTotals(const RunningTotals &totals)
 {
     const QString table = quoted(totals.table);
-    const QString amount = quoted(totals.amount);
     QStringList keyColumns;
     QStringList newKeys;
+    QStringList sourceKeys;
     QStringList oldMatch;
+    QStringList updateOf;
     for (const QString &key : totals.keys) {
         keyColumns << quoted(key);
-        newKeys << QStringLiteral("NEW.") + quoted(key);
-        oldMatch << QStringLiteral("%1 IS NOT DISTINCT FROM OLD.%1").arg(quoted(key));
+        newKeys << keySource(totals, key, QStringLiteral("NEW."));
+        sourceKeys << keySource(totals, key, QString());
+        oldMatch << QStringLiteral("%1 IS NOT DISTINCT FROM %2").arg(quoted(key), keySource(totals, key, QStringLiteral("OLD.")));
+        updateOf << (key == QLatin1String("month") && !totals.monthOf.isEmpty() ? quoted(totals.monthOf) : quoted(key));
     }
+    updateOf << quoted(totals.amount);
+    QStringList figures{QStringLiteral("row_count"), QStringLiteral("amount_paise")};
+    QStringList taken{QStringLiteral("row_count = row_count - 1"),
+                      QStringLiteral("amount_paise = amount_paise - %1").arg(paiseOf(QStringLiteral("OLD.") + quoted(totals.amount)))};
+    QStringList added{QStringLiteral("1"), paiseOf(QStringLiteral("NEW.") + quoted(totals.amount))};
+    QStringList merged{QStringLiteral("row_count = t.row_count + 1"),
+                       QStringLiteral("amount_paise = t.amount_paise + excluded.amount_paise")};
+    QStringList firstSums{QStringLiteral("count(*)"),
+                          QStringLiteral("coalesce(sum(%1), 0)").arg(paiseOf(quoted(totals.amount)))};
+    for (const KeptSum &sum : totals.sums) {
+        const QString column = quoted(sum.column);
+        figures << column;
+        taken << QStringLiteral("%1 = %1 - %2").arg(column, unitsOf(QStringLiteral("OLD.") + quoted(sum.source), sum.places));
+        added << unitsOf(QStringLiteral("NEW.") + quoted(sum.source), sum.places);
+        merged << QStringLiteral("%1 = t.%1 + excluded.%1").arg(column);
+        firstSums << QStringLiteral("coalesce(sum(%1), 0)").arg(unitsOf(quoted(sum.source), sum.places));
+        updateOf << quoted(sum.source);
+    }
+    updateOf.removeDuplicates();
+    const bool byCompany = totals.keys.contains(QStringLiteral("company_id"));
     const QString keys = keyColumns.join(QStringLiteral(", "));
     const QString function = quoted(QStringLiteral("sorvik_totals_") + totals.table);
     QStringList statements;
@@ -103,27 +143,36 @@ QStringList keepRunningTotals(const RunningTotals &totals)
 LANGUAGE plpgsql AS $fn$
 BEGIN
     IF TG_OP <> 'INSERT' THEN
-        UPDATE %2 SET row_count = row_count - 1, amount_paise = amount_paise - %3 WHERE %4;
+        UPDATE %2 SET %3 WHERE %4;
     END IF;
-    IF TG_OP <> 'DELETE' THEN
-        INSERT INTO %2 AS t (id, %5, row_count, amount_paise) VALUES (gen_random_uuid()::text, %6, 1, %7)
-        ON CONFLICT (%5) DO UPDATE SET row_count = t.row_count + 1, amount_paise = t.amount_paise + excluded.amount_paise;
+    IF TG_OP <> 'DELETE'%5 THEN
+        INSERT INTO %2 AS t (id, %6, %7) VALUES (gen_random_uuid()::text, %8, %9)
+        ON CONFLICT (%6) DO UPDATE SET %10;
     END IF;
     RETURN NULL;
 END
 $fn$)")
-                                    .arg(function, table, paiseOf(QStringLiteral("OLD.") + amount),
-                                        oldMatch.join(QStringLiteral(" AND ")), keys,
-                                        newKeys.join(QStringLiteral(", ")), paiseOf(QStringLiteral("NEW.") + amount));
-    QStringList updateOf = keyColumns;
-    updateOf << amount;
-    statements << QStringLiteral("CREATE TRIGGER %1 AFTER INSERT OR DELETE OR UPDATE OF %2 ON %3 "
-                                               "FOR EACH ROW EXECUTE FUNCTION %1()")
-                                    .arg(function, updateOf.join(QStringLiteral(", ")), quoted(totals.source));
-    statements << QStringLiteral("INSERT INTO %1 (id, %2, row_count, amount_paise) "
-                                               "SELECT gen_random_uuid()::text, %2, count(*), coalesce(sum(%3), 0) "
-                                               "FROM %4 GROUP BY %2")
-                                    .arg(table, keys, paiseOf(amount), quoted(totals.source));
+                                    .arg(function, table, taken.join(QStringLiteral(", ")),
+                                        oldMatch.join(QStringLiteral(" AND ")),
+                                        byCompany ? QStringLiteral(" AND NEW.company_id IS NOT NULL") : QString(), keys,
+                                        figures.join(QStringLiteral(", ")), newKeys.join(QStringLiteral(", ")),
+                                        added.join(QStringLiteral(", ")), merged.join(QStringLiteral(", ")));
+    // An update counts when a key or figure changed, whoever changed it: a
+    // line's company and date are set by its own BEFORE trigger when it moves
+    // to another document, which "UPDATE OF" would not see.
+    QStringList changed;
+    for (const QString &column : std::as_const(updateOf))
+        changed << QStringLiteral("OLD.%1 IS DISTINCT FROM NEW.%1").arg(column);
+    statements << QStringLiteral("CREATE TRIGGER %1 AFTER INSERT OR DELETE ON %2 FOR EACH ROW EXECUTE FUNCTION %1()")
+                      .arg(function, quoted(totals.source));
+    statements << QStringLiteral("CREATE TRIGGER %1 AFTER UPDATE ON %2 FOR EACH ROW WHEN (%3) EXECUTE FUNCTION %4()")
+                      .arg(quoted(QStringLiteral("sorvik_totals_update_") + totals.table), quoted(totals.source),
+                          changed.join(QStringLiteral(" OR ")), function);
+    statements << QStringLiteral("INSERT INTO %1 (id, %2, %3) "
+                                               "SELECT gen_random_uuid()::text, %4, %5 FROM %6%7 GROUP BY %4")
+                                    .arg(table, keys, figures.join(QStringLiteral(", ")), sourceKeys.join(QStringLiteral(", ")),
+                                        firstSums.join(QStringLiteral(", ")), quoted(totals.source),
+                                        byCompany ? QStringLiteral(" WHERE company_id IS NOT NULL") : QString());
     return statements;
 }
 

@@ -20,5 +20,9 @@ QList<RunningTotals> runningTotals();
 // The company's payments by every status and mode column, so that a figure
 // such as the pending transfers reads a handful of groups, never the rows.
 RunningTotals paymentKindTotals();
+// What the reports add up over the sale lines and bills: the lines by item
+// and batch over all time and per month (with their rate), the bills per
+// month and bill tax.
+QList<RunningTotals> saleReportTotals();
 
 } // namespace sorvik::backend::schema

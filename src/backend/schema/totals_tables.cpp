@@ -9,10 +9,16 @@ TableDef totalsTable(const RunningTotals &totals)
     TableDef def;
     def.name = totals.table;
     def.columns.append(idColumn());
-    for (const QString &key : totals.keys)
-        def.columns.append(key == QLatin1String("company_id") ? companyColumn() : text(key));
+    for (const QString &key : totals.keys) {
+        if (key == QLatin1String("company_id"))
+            def.columns.append(companyColumn());
+        else
+            def.columns.append(totals.numberKeys.contains(key) ? number(key) : text(key));
+    }
     def.columns.append(integer(QStringLiteral("row_count")).required().defaultsTo(0));
     def.columns.append(integer(QStringLiteral("amount_paise")).required().defaultsTo(0));
+    for (const KeptSum &sum : totals.sums)
+        def.columns.append(integer(sum.column).required().defaultsTo(0));
     def.indexes.append(totals.keys);
     return def;
 }
@@ -39,6 +45,29 @@ RunningTotals paymentKindTotals()
              QStringLiteral("status"), QStringLiteral("payment_mode"), QStringLiteral("payment_method"),
              QStringLiteral("mode")},
             QStringLiteral("amount")};
+}
+
+QList<RunningTotals> saleReportTotals()
+{
+    const QString company = QStringLiteral("company_id");
+    const QString month = QStringLiteral("month");
+    const QString item = QStringLiteral("item_id");
+    const QString batch = QStringLiteral("batch_id");
+    // Quantities in millionths: Decimal's units, so sums stay exact.
+    const QList<KeptSum> quantities{{QStringLiteral("quantity_micros"), QStringLiteral("quantity"), 6},
+                                    {QStringLiteral("free_quantity_micros"), QStringLiteral("free_quantity"), 6}};
+    const QString lines = QStringLiteral("sale_bill_items");
+    const QString lineTotal = QStringLiteral("total_price");
+    RunningTotals allTime{QStringLiteral("sale_line_totals"), lines, {company, item, batch}, lineTotal, quantities};
+    RunningTotals monthly{QStringLiteral("sale_line_month_totals"), lines,
+                          {company, month, item, batch, QStringLiteral("tax_rate")}, lineTotal, quantities,
+                          {QStringLiteral("tax_rate")}, QStringLiteral("bill_date")};
+    RunningTotals bills{QStringLiteral("sale_bill_month_totals"), QStringLiteral("sale_bills"),
+                        {company, month, QStringLiteral("tax_percentage")}, QStringLiteral("total_amount"),
+                        {{QStringLiteral("tax_paise"), QStringLiteral("tax_amount"), 2},
+                         {QStringLiteral("discount_paise"), QStringLiteral("discount_amount"), 2}},
+                        {QStringLiteral("tax_percentage")}, QStringLiteral("bill_date")};
+    return {allTime, monthly, bills};
 }
 
 } // namespace schema
