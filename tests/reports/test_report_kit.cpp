@@ -5,9 +5,11 @@
 #include "features/reports/party_reports.h"
 #include "features/reports/report_library.h"
 #include "features/reports/report_range.h"
+#include "features/reports/sale_totals.h"
 
 #include "core/documents/document_totals.h"
 #include "core/number_format.h"
+#include "core/records/record_fields.h"
 
 #include <QSet>
 #include <QTest>
@@ -76,6 +78,8 @@ private slots:
     void hsnSummaryGroupsLinesByCodeAndRate();
     void hsnSummaryAddsUpToBillsWithTheirOwnDiscountAndTax_data();
     void hsnSummaryAddsUpToBillsWithTheirOwnDiscountAndTax();
+    void keptSaleTotalsAddUpLikeTheRows_data();
+    void keptSaleTotalsAddUpLikeTheRows();
 };
 
 void TestReportKit::cellsFollowTheirFormat_data()
@@ -494,6 +498,149 @@ void TestReportKit::hsnSummaryAddsUpToBillsWithTheirOwnDiscountAndTax()
     QCOMPARE(std::get<Money>(hsn.total), tax);
     const ReportResult gstr1 = await(runReport(gstBillReport(QStringLiteral("GSTR-1")), period));
     QCOMPARE(std::get<Money>(gstr1.total), tax);
+}
+
+namespace {
+
+QString soldKey(const QString &item, const QString &batch, const std::optional<Decimal> &rate)
+{
+    return item + QLatin1Char('|') + batch + QLatin1Char('|') + (rate ? rate->toText() : QStringLiteral("-"));
+}
+
+QString soldFigures(Decimal quantity, Decimal free, Money amount)
+{
+    return QStringLiteral("%1 + %2 free, %3").arg(quantity.toText(), free.toText(), fmt::rupees2(amount));
+}
+
+// What the period's lines add up to, read row by row: the reference.
+QMap<QString, QString> soldFromRows(const ReportPeriod &period, unsigned by)
+{
+    const backend::Records lines = await(
+        periodQuery(QStringLiteral("sale_bill_items"), period, QStringLiteral("item_id, batch_id, tax_rate, quantity, free_quantity, total_price"))
+            .execute());
+    struct Sums
+    {
+        Decimal quantity;
+        Decimal free;
+        Exact amount;
+    };
+    QMap<QString, Sums> sums;
+    for (const backend::Record &line : lines) {
+        Sums &sum = sums[soldKey(by & SoldByItem ? records::textField(line, "item_id") : QString(),
+                                 by & SoldByBatch ? records::textField(line, "batch_id") : QString(),
+                                 by & SoldByRate ? records::optionalDecimalField(line, "tax_rate") : std::nullopt)];
+        sum.quantity = sum.quantity + records::decimalField(line, "quantity");
+        sum.free = sum.free + records::decimalField(line, "free_quantity");
+        sum.amount = sum.amount + Exact(records::decimalField(line, "total_price"));
+    }
+    QMap<QString, QString> shown;
+    for (auto it = sums.cbegin(); it != sums.cend(); ++it)
+        shown.insert(it.key(), soldFigures(it->quantity, it->free, roundToPaisa(it->amount)));
+    return shown;
+}
+
+QMap<QString, QString> soldFromTotals(const ReportPeriod &period, unsigned by)
+{
+    QMap<QString, QString> shown;
+    for (const SoldGroup &group : await(soldGroups(period, by))) {
+        const QString key = soldKey(group.itemId, group.batchId, group.rate);
+        if (shown.contains(key))
+            qWarning("%s twice", qPrintable(key));
+        shown.insert(key, soldFigures(group.quantity, group.free, group.amount));
+    }
+    return shown;
+}
+
+QString billFigures(const BillGroup &group)
+{
+    return QStringLiteral("%1 bills, %2, tax %3, discount %4")
+        .arg(group.bills)
+        .arg(fmt::rupees2(group.total), fmt::rupees2(group.tax), fmt::rupees2(group.discount));
+}
+
+QMap<QString, QString> billsFromRows(const ReportPeriod &period)
+{
+    const backend::Records bills = await(
+        periodQuery(kSaleBills, period, QStringLiteral("tax_percentage, total_amount, tax_amount, discount_amount")).execute());
+    QMap<QString, BillGroup> groups;
+    for (const backend::Record &bill : bills) {
+        const std::optional<Decimal> rate = records::optionalDecimalField(bill, "tax_percentage");
+        BillGroup &group = groups[rate ? rate->toText() : QStringLiteral("-")];
+        group.bills += 1;
+        group.total += moneyOf(bill, "total_amount");
+        group.tax += moneyOf(bill, "tax_amount");
+        group.discount += moneyOf(bill, "discount_amount");
+    }
+    QMap<QString, QString> shown;
+    for (auto it = groups.cbegin(); it != groups.cend(); ++it)
+        shown.insert(it.key(), billFigures(*it));
+    return shown;
+}
+
+QMap<QString, QString> billsFromTotals(const ReportPeriod &period)
+{
+    QMap<QString, QString> shown;
+    for (const BillGroup &group : await(billGroups(period)))
+        shown.insert(group.taxPercentage ? group.taxPercentage->toText() : QStringLiteral("-"), billFigures(group));
+    return shown;
+}
+
+} // namespace
+
+void TestReportKit::keptSaleTotalsAddUpLikeTheRows_data()
+{
+    QTest::addColumn<QString>("start");
+    QTest::addColumn<QString>("end");
+    const auto row = [](const char *name, QString start, QString end) { QTest::newRow(name) << start << end; };
+    const auto from = [](int y, int m, int d) { return rangeStartIso(QDate(y, m, d)); };
+    const auto upTo = [](int y, int m, int d) { return rangeEndIso(QDate(y, m, d)); };
+    row("all time", {}, {});
+    row("a year", from(2026, 1, 1), upTo(2026, 12, 31));
+    row("one whole month", from(2026, 2, 1), upTo(2026, 2, 28));
+    row("mid-month to mid-month", from(2026, 1, 15), upTo(2026, 3, 10));
+    row("the last day of a month", from(2026, 1, 31), upTo(2026, 1, 31));
+    row("the first day of a month", from(2026, 2, 1), upTo(2026, 2, 1));
+    row("from a 1st on", from(2026, 2, 1), {});
+    row("from mid-month on", from(2026, 1, 31), {});
+    row("up to a month's end", {}, upTo(2026, 2, 28));
+    row("up to mid-month", {}, upTo(2026, 3, 15));
+    row("a start after midnight", QStringLiteral("2026-02-01T10:00:00.000"), upTo(2026, 3, 31));
+    row("an end before the last moment", from(2026, 1, 1), QStringLiteral("2026-02-28T23:00:00.000"));
+    row("over a year's turn", from(2025, 12, 1), upTo(2026, 1, 31));
+}
+
+// The reports read whole months from the totals the database keeps and the
+// days around them from the lines: for any period they add up exactly as
+// the period's rows do, bills stamped at a month's first and last moment
+// (with and without a zone) and bills without a date included.
+void TestReportKit::keptSaleTotalsAddUpLikeTheRows()
+{
+    QFETCH(QString, start);
+    QFETCH(QString, end);
+    ReportsFixture env;
+    const QString rice = env.item(QStringLiteral("Rice"));
+    const QString soap = env.item(QStringLiteral("Soap"));
+    const QString riceBatch = env.batch(rice, QStringLiteral("R1"), 10, 40.0);
+    const QStringList moments{QStringLiteral("2025-12-31T10:00:00.000"),  QStringLiteral("2026-01-15T00:00:00.000"),
+                              QStringLiteral("2026-01-31T18:30:00.000Z"), QStringLiteral("2026-01-31T23:59:59.999"),
+                              QStringLiteral("2026-02-01T00:00:00.000"),  QStringLiteral("2026-02-01T05:00:00.000Z"),
+                              QStringLiteral("2026-02-28T23:59:59.999Z"), QStringLiteral("2026-03-01T00:00:00.000"),
+                              QStringLiteral("2026-03-15T23:59:59.999"),  QStringLiteral("2026-03-31T23:59:59.999")};
+    int n = 0;
+    for (const QString &moment : moments) {
+        ++n;
+        const QString bill = env.sale(QStringLiteral("S%1").arg(n), moment, 100.0 + n, 18.0, n % 3 == 0 ? 5.0 : 0.0);
+        if (n % 4 == 0)
+            env.update(QStringLiteral("sale_bills"), bill, {{"tax_percentage", 12.0}});
+        env.batchLine(bill, rice, riceBatch, 0.5 * n, n % 2, 10.25 * n);
+        env.saleLine(bill, soap, 0.333333, 3.33, n % 2 == 0 ? 18.0 : 5.0);
+    }
+    const QString undated = env.insert(QStringLiteral("sale_bills"), {{"company_id", env.companyId()}, {"total_amount", 7.0}});
+    env.saleLine(undated, soap, 2, 7.0, 5.0);
+    const ReportPeriod period{env.companyId(), start, end};
+    for (const unsigned by : {unsigned(SoldByItem), unsigned(SoldByBatch), SoldByItem | SoldByBatch | SoldByRate})
+        QCOMPARE(soldFromTotals(period, by), soldFromRows(period, by));
+    QCOMPARE(billsFromTotals(period), billsFromRows(period));
 }
 
 QTEST_GUILESS_MAIN(TestReportKit)

@@ -4,6 +4,7 @@
 #include "core/documents/document_totals.h"
 #include "core/records/record_fields.h"
 #include "features/reports/report_reads.h"
+#include "features/reports/sale_totals.h"
 
 #include <QJsonArray>
 #include <QMap>
@@ -149,16 +150,14 @@ struct BillTaxShape
 
 QCoro::Task<BillTaxShape> billTaxShape(ReportPeriod period)
 {
-    auto readTask = periodQuery(kSaleBills, period,
-                                QStringLiteral("tax_percentage, bills:count(), discount:discount_amount.max()"))
-                        .execute();
-    const backend::Records groups = co_await readTask;
+    auto readTask = billGroups(period);
+    const QList<BillGroup> groups = co_await readTask;
     QMap<Decimal, qint64> bills;
     BillTaxShape shape;
-    for (const backend::Record &group : groups) {
-        bills[records::optionalDecimalField(group, QStringLiteral("tax_percentage")).value_or(Decimal())]
-            += qint64(records::numberField(group, QStringLiteral("bills")));
-        if (moneyOf(group, QStringLiteral("discount")) > Money())
+    for (const BillGroup &group : groups) {
+        bills[group.taxPercentage.value_or(Decimal())] += group.bills;
+        // Only sums are kept: any discount at all sends the bills to be shared out one by one.
+        if (!group.discount.isZero())
             shape.othersExist = true;
     }
     qint64 most = 0;
@@ -254,20 +253,18 @@ QCoro::Task<void> shareOutOtherBills(ReportPeriod period, Decimal commonRate, QH
     }
 }
 
-// The period's sale lines summed by item and rate (one grouped read: as
-// many rows as items sold, whatever the number of bills), then by HSN and
+// The period's sale lines summed by item and rate (kept totals: as many
+// rows as items sold per month, whatever the number of bills), then by HSN and
 // the rate charged (the line's plus its bill's tax). A bill-level discount
 // or tax thus lands on the lines it was charged with, and each bill's
 // lines add up to the bill.
 QCoro::Task<HsnGroups> hsnGroups(ReportPeriod period)
 {
-    auto sumsTask = periodQuery(QStringLiteral("sale_bill_items"), period,
-                                QStringLiteral("item_id, tax_rate, taxable:total_price.sum()"))
-                        .execute();
-    const backend::Records sums = co_await sumsTask;
+    auto sumsTask = soldGroups(period, SoldByItem | SoldByRate);
+    const QList<SoldGroup> sums = co_await sumsTask;
     QStringList itemIds;
-    for (const backend::Record &sum : sums)
-        itemIds.append(records::textField(sum, QStringLiteral("item_id")));
+    for (const SoldGroup &sum : sums)
+        itemIds.append(sum.itemId);
     itemIds.removeDuplicates();
     itemIds.removeAll(QString());
     auto codesTask = hsnCodes(period.companyId, itemIds);
@@ -276,11 +273,8 @@ QCoro::Task<HsnGroups> hsnGroups(ReportPeriod period)
     const BillTaxShape shape = co_await shapeTask;
     const Decimal commonRate = shape.common;
     HsnGroups lineGroups;
-    for (const backend::Record &sum : sums) {
-        const QString hsn = codes.value(records::textField(sum, QStringLiteral("item_id")));
-        const Decimal rate = records::optionalDecimalField(sum, QStringLiteral("tax_rate")).value_or(Decimal());
-        lineGroups[{hsn, rate}].commonTaxable += moneyOf(sum, QStringLiteral("taxable"));
-    }
+    for (const SoldGroup &sum : sums)
+        lineGroups[{codes.value(sum.itemId), sum.rate.value_or(Decimal())}].commonTaxable += sum.amount;
     HsnGroups groups;
     if (shape.othersExist) {
         auto otherTask = shareOutOtherBills(period, commonRate, codes, lineGroups, groups);

@@ -3,6 +3,7 @@
 #include "backend/backend_client.h"
 #include "core/records/record_fields.h"
 #include "features/reports/report_reads.h"
+#include "features/reports/sale_totals.h"
 
 #include <QJsonArray>
 
@@ -43,19 +44,12 @@ QCoro::Task<QHash<QString, Decimal>> batchPrices(QString companyId, QStringList 
 
 QCoro::Task<Money> costOfGoodsSold(ReportPeriod period)
 {
-    // Grouped by item and then batch, so an all-time read walks the lines'
-    // item-led index in order; a batch's groups are added up here.
-    backend::Query sums = periodQuery(kCostLines, period,
-                                      QStringLiteral("item_id, batch_id, sold:quantity.sum(), free:free_quantity.sum()"));
-    sums.order(QStringLiteral("item_id")).order(QStringLiteral("batch_id"));
-    auto readTask = sums.execute();
-    const backend::Records groups = co_await readTask;
+    auto soldTask = soldGroups(period, SoldByBatch);
+    const QList<SoldGroup> sold = co_await soldTask;
     QHash<QString, Decimal> counted;
-    for (const backend::Record &group : groups) {
-        const QString batch = records::textField(group, QStringLiteral("batch_id"));
-        if (!batch.isEmpty())
-            counted[batch] = counted.value(batch) + records::decimalField(group, QStringLiteral("sold"))
-                             + records::decimalField(group, QStringLiteral("free"));
+    for (const SoldGroup &group : sold) {
+        if (!group.batchId.isEmpty())
+            counted.insert(group.batchId, group.quantity + group.free);
     }
     auto pricesTask = batchPrices(period.companyId, counted.keys());
     const QHash<QString, Decimal> prices = co_await pricesTask;

@@ -9,8 +9,8 @@
 namespace sorvik::reports {
 
 // The period's cost of goods sold: Σ (quantity + free) × the batch's
-// purchase price. The period's lines are summed per batch in one grouped
-// read, then each batch is priced once; a line without a batch costs 0.
+// purchase price. The period's lines are summed per batch (from the kept
+// totals), then each batch is priced once; a line without a batch costs 0.
 QCoro::Task<Money> costOfGoodsSold(ReportPeriod period);
 
 // The cost of each of these sales bills, by bill id, from their lines.

@@ -4,6 +4,7 @@
 #include "core/records/record_fields.h"
 #include "features/reports/profit_reads.h"
 #include "features/reports/report_reads.h"
+#include "features/reports/sale_totals.h"
 
 #include <QJsonArray>
 
@@ -16,7 +17,6 @@ namespace sorvik::reports {
 namespace {
 
 const QString kProfitBillDate = QStringLiteral("bill_date");
-const QString kProfitLines = QStringLiteral("sale_bill_items");
 
 backend::Query billsNewestFirst(const QString &table, const ReportPeriod &period, const QString &columns)
 {
@@ -60,31 +60,26 @@ ReportRow purchaseInfoRow(const backend::Record &bill)
 // Purchases bought stock, whose cost counts when it is sold, not again here.
 QCoro::Task<ReportValue> salesProfit(ReportPeriod period)
 {
-    auto salesTask = sumOf(periodQuery(kSaleBills, period, kTotalAmount), kTotalAmount);
-    const Money sales = co_await salesTask;
+    auto billsTask = billGroups(period);
+    const Money sales = allBills(co_await billsTask).total;
     auto costTask = costOfGoodsSold(period);
     const Money cost = co_await costTask;
     co_return sales - cost;
 }
 
-backend::Query itemSums(const QString &companyId, const QString &columns)
-{
-    backend::Query sums = backend::backend().from(kProfitLines);
-    sums.select(columns).eq(QStringLiteral("company_id"), companyId).notFilter(QStringLiteral("item_id"), backend::FilterOp::Is, QJsonValue::Null);
-    return sums;
-}
-
-// Every sold item's quantity and revenue over all lines, by item: one grouped
-// read, as many rows as items sold.
-using ItemSales = QHash<QString, backend::Record>;
+// Every sold item's quantity and revenue over all lines, by item: as many
+// entries as items sold, from the kept totals.
+using ItemSales = QHash<QString, SoldGroup>;
 
 QCoro::Task<ItemSales> itemSales(QString companyId)
 {
-    auto readTask = itemSums(companyId, QStringLiteral("item_id, sold:quantity.sum(), revenue:total_price.sum()")).execute();
-    const backend::Records groups = co_await readTask;
+    auto soldTask = soldGroups(ReportPeriod{companyId, {}, {}}, SoldByItem);
+    const QList<SoldGroup> sold = co_await soldTask;
     ItemSales byItem;
-    for (const backend::Record &group : groups)
-        byItem.insert(records::textField(group, QStringLiteral("item_id")), group);
+    for (const SoldGroup &group : sold) {
+        if (!group.itemId.isEmpty())
+            byItem.insert(group.itemId, group);
+    }
     co_return byItem;
 }
 
@@ -122,10 +117,9 @@ QCoro::Task<SourceWindow> itemProfitWindow(std::shared_ptr<ItemProfitReader> rea
         const auto found = byItem.constFind(records::textField(item, QStringLiteral("id")));
         if (found == byItem.constEnd())
             continue; // never sold
-        const Money revenue = moneyOf(*found, QStringLiteral("revenue"));
+        const Money revenue = found->amount;
         const Money cost = estimatedCost(revenue);
-        window.rows.append({{records::textField(item, QStringLiteral("name")),
-                             records::decimalField(*found, QStringLiteral("sold")), revenue, cost, revenue - cost}});
+        window.rows.append({{records::textField(item, QStringLiteral("name")), found->quantity, revenue, cost, revenue - cost}});
     }
     co_return window;
 }
@@ -136,8 +130,8 @@ QCoro::Task<ReportValue> itemProfitTotal(std::shared_ptr<ItemProfitShare> share,
     auto salesTask = itemSales(period.companyId);
     ItemSales sales = co_await salesTask;
     Money total;
-    for (const backend::Record &group : std::as_const(sales)) {
-        const Money revenue = moneyOf(group, QStringLiteral("revenue"));
+    for (const SoldGroup &group : std::as_const(sales)) {
+        const Money revenue = group.amount;
         total += revenue - estimatedCost(revenue);
     }
     if (const auto reader = share->waiting.lock(); reader && !reader->sales && reader->companyId == period.companyId)

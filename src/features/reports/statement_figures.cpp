@@ -6,6 +6,7 @@
 #include "core/records/record_fields.h"
 #include "features/reports/profit_reads.h"
 #include "features/reports/report_reads.h"
+#include "features/reports/sale_totals.h"
 
 namespace sorvik::reports {
 
@@ -40,11 +41,8 @@ QCoro::Task<ProfitAndLoss> loadProfitAndLoss(QString companyId, std::optional<Da
         period.startIso = rangeStartIso(range->start);
         period.endIso = rangeEndIso(range->end);
     }
-    auto billsTask = periodQuery(kSaleBills, period,
-                                 QStringLiteral("total:total_amount.sum(), tax:tax_amount.sum(), "
-                                                "discount:discount_amount.sum(), invoices:count()"))
-                         .single();
-    const backend::Record bills = co_await billsTask;
+    auto billsTask = billGroups(period);
+    const BillGroup bills = allBills(co_await billsTask);
     auto costTask = costOfGoodsSold(period);
     const Money cost = co_await costTask;
     auto expensesTask = sumOf(periodQuery(QStringLiteral("expenses"), period, QStringLiteral("amount"),
@@ -53,14 +51,14 @@ QCoro::Task<ProfitAndLoss> loadProfitAndLoss(QString companyId, std::optional<Da
     const Money expenses = co_await expensesTask;
 
     ProfitAndLoss figures;
-    figures.taxCollected = moneyOf(bills, QStringLiteral("tax"));
-    figures.discountsGiven = moneyOf(bills, QStringLiteral("discount"));
-    figures.netSales = moneyOf(bills, QStringLiteral("total")) - figures.taxCollected;
+    figures.taxCollected = bills.tax;
+    figures.discountsGiven = bills.discount;
+    figures.netSales = bills.total - figures.taxCollected;
     figures.costOfGoods = cost;
     figures.grossProfit = figures.netSales - cost;
     figures.expenses = expenses;
     figures.netProfit = figures.grossProfit - expenses;
-    figures.invoiceCount = qRound64(records::numberField(bills, QStringLiteral("invoices")));
+    figures.invoiceCount = bills.bills;
     co_return figures;
 }
 

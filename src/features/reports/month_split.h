@@ -1,0 +1,46 @@
+#pragma once
+
+#include "backend/query.h"
+#include "features/reports/report_definition.h"
+
+#include <QList>
+#include <QString>
+
+// A period cut where the database keeps totals per month: the whole months
+// inside it are read from those totals, the days before and after them from
+// the rows themselves, so a year costs twelve months of totals and the
+// rows of no day.
+namespace sorvik::reports {
+
+// Rows with a date from `atLeast` (when set) and before `below` or up to
+// `atMost` (when set).
+struct DateBounds
+{
+    QString atLeast;
+    QString below;
+    QString atMost;
+};
+
+struct MonthSplit
+{
+    bool months = false; // some whole months (or the whole history) come from the totals
+    QString firstMonth; // "YYYY-MM"; empty: from the first one kept
+    QString lastMonth; // "YYYY-MM"; empty: to the last one kept
+    QList<DateBounds> edges;
+};
+
+// No bounds (all time) is every month kept, rows without a date included.
+// A bound inside a month leaves that month's days to an edge; a start at
+// midnight of a 1st and an end at the last moment of a month's last day
+// keep their months whole.
+MonthSplit splitByMonths(const ReportPeriod &period);
+
+// The company's kept totals rows of the split's months. The whole history
+// filters no month, so totals kept without months serve it too.
+backend::Query monthTotalsQuery(
+    const QString &totals, const QString &companyId, const MonthSplit &split, const QString &columns);
+// The company's rows of `table` inside one edge.
+backend::Query edgeQuery(const QString &table, const QString &companyId, const DateBounds &edge,
+    const QString &columns, const QString &dateColumn = QStringLiteral("bill_date"));
+
+} // namespace sorvik::reports

@@ -1,0 +1,179 @@
+#include "features/reports/sale_totals.h"
+
+#include "backend/backend_client.h"
+#include "core/records/record_fields.h"
+#include "features/reports/month_split.h"
+#include "features/reports/report_reads.h"
+
+#include <QHash>
+
+namespace sorvik::reports {
+
+namespace {
+
+const QString kLines = QStringLiteral("sale_bill_items");
+const QString kLineTotals = QStringLiteral("sale_line_totals");
+const QString kLineMonthTotals = QStringLiteral("sale_line_month_totals");
+const QString kBillMonthTotals = QStringLiteral("sale_bill_month_totals");
+const QString kItem = QStringLiteral("item_id");
+const QString kBatch = QStringLiteral("batch_id");
+const QString kRate = QStringLiteral("tax_rate");
+const QString kPercentage = QStringLiteral("tax_percentage");
+
+QString groupColumns(unsigned by)
+{
+    QStringList columns;
+    if (by & SoldByItem)
+        columns << kItem;
+    if (by & SoldByBatch)
+        columns << kBatch;
+    if (by & SoldByRate)
+        columns << kRate;
+    return columns.join(QStringLiteral(", "));
+}
+
+QString withGroups(const QString &groups, const QString &sums)
+{
+    return groups.isEmpty() ? sums : groups + QStringLiteral(", ") + sums;
+}
+
+QString rateKey(const std::optional<Decimal> &rate)
+{
+    return rate ? rate->toText() : QStringLiteral("-");
+}
+
+// Groups met in several reads are added up into one.
+class SoldMerge
+{
+public:
+    void add(SoldGroup group)
+    {
+        const QString key
+            = group.itemId + QLatin1Char('|') + group.batchId + QLatin1Char('|') + rateKey(group.rate);
+        const auto found = m_index.constFind(key);
+        if (found == m_index.constEnd()) {
+            m_index.insert(key, m_groups.size());
+            m_groups.append(std::move(group));
+            return;
+        }
+        SoldGroup &kept = m_groups[*found];
+        kept.quantity = kept.quantity + group.quantity;
+        kept.free = kept.free + group.free;
+        kept.amount += group.amount;
+    }
+    QList<SoldGroup> groups() const { return m_groups; }
+
+private:
+    QHash<QString, qsizetype> m_index;
+    QList<SoldGroup> m_groups;
+};
+
+SoldGroup keysOf(const backend::Record &row, unsigned by)
+{
+    SoldGroup group;
+    if (by & SoldByItem)
+        group.itemId = records::textField(row, kItem);
+    if (by & SoldByBatch)
+        group.batchId = records::textField(row, kBatch);
+    if (by & SoldByRate)
+        group.rate = records::optionalDecimalField(row, kRate);
+    return group;
+}
+
+qint64 wholeUnits(const backend::Record &row, const QString &column)
+{
+    return qRound64(records::numberField(row, column));
+}
+
+} // namespace
+
+QCoro::Task<QList<SoldGroup>> soldGroups(ReportPeriod period, unsigned by)
+{
+    const QString groups = groupColumns(by);
+    const MonthSplit split = splitByMonths(period);
+    SoldMerge merged;
+    if (split.months) {
+        // The whole history without rates reads the all-time totals: one
+        // row per item and batch.
+        const bool allTime = split.firstMonth.isEmpty() && split.lastMonth.isEmpty() && !(by & SoldByRate);
+        const QString sums
+            = QStringLiteral("q:quantity_micros.sum(), f:free_quantity_micros.sum(), a:amount_paise.sum()");
+        auto readTask = monthTotalsQuery(
+            allTime ? kLineTotals : kLineMonthTotals, period.companyId, split, withGroups(groups, sums))
+                            .execute();
+        const backend::Records rows = co_await readTask;
+        for (const backend::Record &row : rows) {
+            SoldGroup group = keysOf(row, by);
+            group.quantity = Decimal::fromUnits(wholeUnits(row, QStringLiteral("q")));
+            group.free = Decimal::fromUnits(wholeUnits(row, QStringLiteral("f")));
+            group.amount = paiseOf(row, QStringLiteral("a"));
+            merged.add(std::move(group));
+        }
+    }
+    for (const DateBounds &edge : split.edges) {
+        auto readTask = edgeQuery(kLines, period.companyId, edge,
+            withGroups(
+                groups, QStringLiteral("q:quantity.sum(), f:free_quantity.sum(), a:total_price.sum()")))
+                            .execute();
+        const backend::Records rows = co_await readTask;
+        for (const backend::Record &row : rows) {
+            SoldGroup group = keysOf(row, by);
+            group.quantity = records::decimalField(row, QStringLiteral("q"));
+            group.free = records::decimalField(row, QStringLiteral("f"));
+            group.amount = moneyOf(row, QStringLiteral("a"));
+            merged.add(std::move(group));
+        }
+    }
+    co_return merged.groups();
+}
+
+QCoro::Task<QList<BillGroup>> billGroups(ReportPeriod period)
+{
+    const MonthSplit split = splitByMonths(period);
+    QMap<QString, BillGroup> byPercentage;
+    const auto add = [&byPercentage](const BillGroup &figures) {
+        BillGroup &group = byPercentage[rateKey(figures.taxPercentage)];
+        group.taxPercentage = figures.taxPercentage;
+        group.bills += figures.bills;
+        group.total += figures.total;
+        group.tax += figures.tax;
+        group.discount += figures.discount;
+    };
+    if (split.months) {
+        auto readTask = monthTotalsQuery(kBillMonthTotals, period.companyId, split,
+            QStringLiteral("tax_percentage, n:row_count.sum(), a:amount_paise.sum(), "
+                           "t:tax_paise.sum(), d:discount_paise.sum()"))
+                            .execute();
+        const backend::Records rows = co_await readTask;
+        for (const backend::Record &row : rows)
+            add({ records::optionalDecimalField(row, kPercentage), wholeUnits(row, QStringLiteral("n")),
+                paiseOf(row, QStringLiteral("a")), paiseOf(row, QStringLiteral("t")),
+                paiseOf(row, QStringLiteral("d")) });
+    }
+    for (const DateBounds &edge : split.edges) {
+        auto readTask = edgeQuery(kSaleBills, period.companyId, edge,
+            QStringLiteral("tax_percentage, n:count(), a:total_amount.sum(), t:tax_amount.sum(), "
+                           "d:discount_amount.sum()"))
+                            .execute();
+        const backend::Records rows = co_await readTask;
+        for (const backend::Record &row : rows)
+            add({ records::optionalDecimalField(row, kPercentage), wholeUnits(row, QStringLiteral("n")),
+                moneyOf(row, QStringLiteral("a")), moneyOf(row, QStringLiteral("t")),
+                moneyOf(row, QStringLiteral("d")) });
+    }
+    co_return byPercentage.values();
+}
+
+BillGroup allBills(const QList<BillGroup> &groups)
+{
+    BillGroup all;
+    for (const BillGroup &group : groups) {
+        all.bills += group.bills;
+        all.total += group.total;
+        all.tax += group.tax;
+        all.discount += group.discount;
+    }
+    return all;
+}
+
+} // namespace sorvik::reports

@@ -1,0 +1,46 @@
+#pragma once
+
+#include "core/money.h"
+#include "features/reports/report_definition.h"
+
+#include <QList>
+#include <QString>
+
+#include <optional>
+
+// What a period's sale lines and bills add up to, read from the totals the
+// database keeps (per month, and the lines per item and batch over all
+// time) and from the rows of the days outside whole months.
+namespace sorvik::reports {
+
+// The groups a caller asks for; the others stay empty in the answer.
+enum SoldBy : unsigned { SoldByItem = 1, SoldByBatch = 2, SoldByRate = 4 };
+
+struct SoldGroup
+{
+    QString itemId;
+    QString batchId;
+    std::optional<Decimal> rate;
+    Decimal quantity;
+    Decimal free;
+    Money amount;
+};
+
+// The period's sale lines added up per asked group, one entry per group.
+QCoro::Task<QList<SoldGroup>> soldGroups(ReportPeriod period, unsigned by);
+
+struct BillGroup
+{
+    std::optional<Decimal> taxPercentage;
+    qint64 bills = 0;
+    Money total;
+    Money tax;
+    Money discount;
+};
+
+// The period's sale bills added up per bill tax percentage.
+QCoro::Task<QList<BillGroup>> billGroups(ReportPeriod period);
+// All the groups as one.
+BillGroup allBills(const QList<BillGroup> &groups);
+
+} // namespace sorvik::reports
