@@ -44,24 +44,65 @@ inline QString emptiedServerDatabase(const QList<backend::SchemaStep> &steps)
                     tables << QLatin1Char('"') + table->name + QLatin1Char('"');
             }
         }
-        cluster->execute(database, QStringLiteral("TRUNCATE %1 RESTART IDENTITY CASCADE").arg(tables.join(QStringLiteral(", "))));
+        cluster->execute(database,
+            QStringLiteral("TRUNCATE %1 RESTART IDENTITY CASCADE").arg(tables.join(QStringLiteral(", "))));
     }
     return database;
 }
 
-inline std::shared_ptr<backend::postgres::PostgresBackend> openServerBackend(const QList<backend::SchemaStep> &steps)
+inline std::shared_ptr<backend::postgres::PostgresBackend> openServerBackend(
+    const QList<backend::SchemaStep> &steps)
 {
     const QString database = emptiedServerDatabase(steps);
-    return await(backend::postgres::PostgresBackend::connect(PostgresCluster::shared()->uri(database), steps));
+    return await(
+        backend::postgres::PostgresBackend::connect(PostgresCluster::shared()->uri(database), steps));
 }
 
 // A backend of the kind under test on a fresh folder or database.
-inline std::shared_ptr<backend::BackendClient> openTestBackend(const QString &dir, const QList<backend::SchemaStep> &steps)
+inline std::shared_ptr<backend::BackendClient> openTestBackend(
+    const QString &dir, const QList<backend::SchemaStep> &steps)
 {
     if (onServer())
         return openServerBackend(steps);
     return std::make_shared<backend::embedded::EmbeddedBackend>(dir, steps);
 }
+
+// A fresh database made by the schema's older steps, then opened again with
+// every step: what a step does to the rows already there.
+class UpgradedDatabase
+{
+public:
+    explicit UpgradedDatabase(const QList<backend::SchemaStep> &before)
+    {
+        if (onServer()) {
+            QString why;
+            PostgresCluster *cluster = PostgresCluster::shared(&why);
+            if (!cluster)
+                qFatal("no PostgreSQL test cluster: %s", qPrintable(why));
+            m_serverUri = cluster->uri(cluster->createDatabase());
+            m_older = await(backend::postgres::PostgresBackend::connect(m_serverUri, before));
+        } else {
+            m_older = std::make_shared<backend::embedded::EmbeddedBackend>(m_dir.path(), before);
+        }
+    }
+
+    // The database at the older steps, until it is upgraded.
+    std::shared_ptr<backend::BackendClient> older() const { return m_older; }
+
+    // Closes the older connection and opens the database with `steps`.
+    std::shared_ptr<backend::BackendClient> upgraded(const QList<backend::SchemaStep> &steps)
+    {
+        m_older.reset();
+        if (onServer())
+            return await(backend::postgres::PostgresBackend::connect(m_serverUri, steps));
+        return std::make_shared<backend::embedded::EmbeddedBackend>(m_dir.path(), steps);
+    }
+
+private:
+    QTemporaryDir m_dir;
+    QString m_serverUri;
+    std::shared_ptr<backend::BackendClient> m_older;
+};
 
 // A backend on a fresh temporary folder (or database) with the fixture schema.
 struct BackendFixture

@@ -197,17 +197,8 @@ private Q_SLOTS:
     {
         const QList<SchemaStep> before = stepsBefore(4);
         QVERIFY(before.size() < schemaSteps().size());
-        QTemporaryDir dir;
-        QString serverUri;
-        std::shared_ptr<BackendClient> older;
-        if (sorvik::test::onServer()) {
-            sorvik::test::PostgresCluster *cluster = sorvik::test::PostgresCluster::shared();
-            QVERIFY(cluster);
-            serverUri = cluster->uri(cluster->createDatabase());
-            older = await(postgres::PostgresBackend::connect(serverUri, before));
-        } else {
-            older = std::make_shared<embedded::EmbeddedBackend>(dir.path(), before);
-        }
+        sorvik::test::UpgradedDatabase database(before);
+        std::shared_ptr<BackendClient> older = database.older();
 
         struct Written
         {
@@ -233,12 +224,7 @@ private Q_SLOTS:
             older->from(QStringLiteral("sale_bill_items")).select(QStringLiteral("id")).eq(kCompany, shop).execute());
         QVERIFY(early.error);
         older.reset();
-
-        std::shared_ptr<BackendClient> current;
-        if (sorvik::test::onServer())
-            current = await(postgres::PostgresBackend::connect(serverUri, schemaSteps()));
-        else
-            current = std::make_shared<embedded::EmbeddedBackend>(dir.path(), schemaSteps());
+        const std::shared_ptr<BackendClient> current = database.upgraded(schemaSteps());
         for (const Written &document : std::as_const(written)) {
             for (const QString &id : document.lines)
                 QCOMPARE(carried(*current, document.kind, id), expected(document.company, document.kind.firstDate));

@@ -392,6 +392,18 @@ RandomSaleWriter saleWriter(BackendClient &client, QRandomGenerator &random, con
     return RandomSaleWriter(random, companies, items, batches);
 }
 
+// The schema's steps before the first that holds such a change.
+template <typename Marks> QList<SchemaStep> stepsBeforeFirst(Marks marks)
+{
+    QList<SchemaStep> before;
+    for (const SchemaStep &step : schemaSteps()) {
+        if (std::any_of(step.changes.cbegin(), step.changes.cend(), marks))
+            break;
+        before << step;
+    }
+    return before;
+}
+
 const QString kValue = QStringLiteral("stock_value_paise");
 
 // A stocked table, its stock column and what else a row needs.
@@ -562,40 +574,20 @@ private Q_SLOTS:
     // runs, on both backends.
     void existingSalesAreCountedWhenTheStepRuns()
     {
-        QList<SchemaStep> before;
-        for (const SchemaStep &step : schemaSteps()) {
-            const bool keepsSales = std::any_of(step.changes.cbegin(), step.changes.cend(), [](const SchemaChange &change) {
-                const auto *totals = std::get_if<RunningTotals>(&change);
-                return totals && totals->source == QLatin1String("sale_bill_items");
-            });
-            if (keepsSales)
-                break;
-            before << step;
-        }
+        const QList<SchemaStep> before = stepsBeforeFirst([](const SchemaChange &change) {
+            const auto *totals = std::get_if<RunningTotals>(&change);
+            return totals && totals->source == QLatin1String("sale_bill_items");
+        });
         QVERIFY(before.size() < schemaSteps().size());
-        QTemporaryDir dir;
-        QString serverUri;
-        std::shared_ptr<BackendClient> older;
-        if (sorvik::test::onServer()) {
-            sorvik::test::PostgresCluster *cluster = sorvik::test::PostgresCluster::shared();
-            QVERIFY(cluster);
-            serverUri = cluster->uri(cluster->createDatabase());
-            older = await(postgres::PostgresBackend::connect(serverUri, before));
-        } else {
-            older = std::make_shared<embedded::EmbeddedBackend>(dir.path(), before);
-        }
+        sorvik::test::UpgradedDatabase database(before);
+        std::shared_ptr<BackendClient> older = database.older();
         QRandomGenerator random(12);
         RandomSaleWriter writer = saleWriter(*older, random, twoCompanies(*older));
         const auto direct = [&](const QString &table) { return older->from(table); };
         for (int i = 0; i < 120; ++i)
             await(writer.write(direct));
         older.reset();
-
-        std::shared_ptr<BackendClient> current;
-        if (sorvik::test::onServer())
-            current = await(postgres::PostgresBackend::connect(serverUri, schemaSteps()));
-        else
-            current = std::make_shared<embedded::EmbeddedBackend>(dir.path(), schemaSteps());
+        const std::shared_ptr<BackendClient> current = database.upgraded(schemaSteps());
         VERIFY_IN_STEP(*current, "sale_bill_items", QStringLiteral("the step"));
         VERIFY_IN_STEP(*current, "sale_bills", QStringLiteral("the step"));
     }
@@ -607,14 +599,8 @@ private Q_SLOTS:
         if (sorvik::test::onServer())
             QSKIP("reopening a file is the embedded backend's own");
         QTemporaryDir dir;
-        QList<SchemaStep> before;
-        for (const SchemaStep &step : schemaSteps()) {
-            const bool keepsTotals = std::any_of(step.changes.cbegin(), step.changes.cend(),
-                [](const SchemaChange &change) { return std::holds_alternative<RunningTotals>(change); });
-            if (keepsTotals)
-                break;
-            before << step;
-        }
+        const QList<SchemaStep> before
+            = stepsBeforeFirst([](const SchemaChange &change) { return std::holds_alternative<RunningTotals>(change); });
         QVERIFY(before.size() < schemaSteps().size());
         QRandomGenerator random(7);
         QStringList fundIds;
@@ -698,37 +684,17 @@ private Q_SLOTS:
     // Rows stocked before the step are valued when it runs.
     void existingStockIsValuedWhenTheStepRuns()
     {
-        QList<SchemaStep> before;
-        for (const SchemaStep &step : schemaSteps()) {
-            const bool keepsValues = std::any_of(step.changes.cbegin(), step.changes.cend(),
-                [](const SchemaChange &change) { return std::holds_alternative<KeptValue>(change); });
-            if (keepsValues)
-                break;
-            before << step;
-        }
+        const QList<SchemaStep> before
+            = stepsBeforeFirst([](const SchemaChange &change) { return std::holds_alternative<KeptValue>(change); });
         QVERIFY(before.size() < schemaSteps().size());
-        QTemporaryDir dir;
-        QString serverUri;
-        std::shared_ptr<BackendClient> older;
-        if (sorvik::test::onServer()) {
-            sorvik::test::PostgresCluster *cluster = sorvik::test::PostgresCluster::shared();
-            QVERIFY(cluster);
-            serverUri = cluster->uri(cluster->createDatabase());
-            older = await(postgres::PostgresBackend::connect(serverUri, before));
-        } else {
-            older = std::make_shared<embedded::EmbeddedBackend>(dir.path(), before);
-        }
+        sorvik::test::UpgradedDatabase database(before);
+        std::shared_ptr<BackendClient> older = database.older();
         const QString company = twoCompanies(*older).first();
         QList<QPair<Stocked, QString>> rows;
         for (const Stocked &stocked : stockedTables())
             rows << qMakePair(stocked, addStocked(*older, stocked, company, {{stocked.stock, 4.0}, {QStringLiteral("purchase_price"), 12.5}}));
         older.reset();
-
-        std::shared_ptr<BackendClient> current;
-        if (sorvik::test::onServer())
-            current = await(postgres::PostgresBackend::connect(serverUri, schemaSteps()));
-        else
-            current = std::make_shared<embedded::EmbeddedBackend>(dir.path(), schemaSteps());
+        const std::shared_ptr<BackendClient> current = database.upgraded(schemaSteps());
         for (const auto &[stocked, id] : std::as_const(rows))
             QCOMPARE(storedValue(*current, stocked, id), 5000);
     }
