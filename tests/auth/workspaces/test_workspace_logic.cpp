@@ -84,7 +84,7 @@ void TestWorkspaceLogic::automaticChoice()
     QFETCH(QString, expectedId);
     QFETCH(QString, expectedRole);
     const std::optional<QString> rememberedId = remembered.isEmpty() ? std::nullopt : std::optional(remembered);
-    const auto choice = CompanySelectionLogic::automaticChoice({own, shared}, rememberedId);
+    const auto choice = CompanySelectionLogic::automaticChoice(CompanyLists{own, shared, {}, {}}, rememberedId);
     if (expectedId.isEmpty()) {
         QVERIFY(!choice);
         return;
