@@ -80,10 +80,6 @@ struct DropIndex
     QString table;
     QStringList columns;
 };
-// Counts and paise sums of a table's rows per key, kept in step by the
-// database itself on every insert, update and delete (and filled from the
-// rows already there when the step runs), so a figure over the whole history
-// reads a handful of rows. `table` must be made earlier with `totalsTable()`.
 // A further sum beside `amount_paise`: a number column of the source in
 // whole units of 10^-places, rounded per row, so it too is exact and
 // returns to its old value when a row goes (quantities in millionths,
@@ -94,6 +90,10 @@ struct KeptSum
     QString source; // e.g. "quantity"
     int places = 2;
 };
+// Counts and paise sums of a table's rows per key, kept in step by the
+// database itself on every insert, update and delete (and filled from the
+// rows already there when the step runs), so a figure over the whole history
+// reads a handful of rows. `table` must be made earlier with `totalsTable()`.
 struct RunningTotals
 {
     QString table;    // the totals: id, the keys, row_count, amount_paise, the sums
@@ -162,7 +162,8 @@ using SchemaChange
                    LastDigitRun, DropIndex>;
 
 // The table a RunningTotals change keeps: a text id, the keys as text (the
-// company's column refers to its company) and the two integer figures.
+// company's column refers to its company; number keys as numbers), the two
+// integer figures and one integer column per further sum.
 TableDef totalsTable(const RunningTotals &totals);
 
 struct SchemaStep
