@@ -165,6 +165,12 @@ using SchemaChange
 // company's column refers to its company; number keys as numbers), the two
 // integer figures and one integer column per further sum.
 TableDef totalsTable(const RunningTotals &totals);
+// Whether the key holds the month of the change's date column.
+bool isMonthKey(const RunningTotals &totals, const QString &key);
+// The source columns a RunningTotals change reads (each key's, a month
+// key's date column, the amount and each further sum's), once each: a
+// change of any of them moves the row's figures.
+QStringList totalsSourceColumns(const RunningTotals &totals);
 
 struct SchemaStep
 {

@@ -50,7 +50,7 @@ const SchemaDialect &sqliteDialect()
 // itself): the column, or for a "month" key the month of its date.
 QString keySource(const RunningTotals &totals, const QString &key, const QString &row)
 {
-    if (key == QLatin1String("month") && !totals.monthOf.isEmpty())
+    if (isMonthKey(totals, key))
         return QStringLiteral("substr(%1%2, 1, 7)").arg(row, quoted(totals.monthOf));
     return row + quoted(key);
 }
@@ -119,16 +119,13 @@ QStringList keepRunningTotals(const RunningTotals &totals)
     QStringList firstSums{QStringLiteral("count(*)"),
                           QStringLiteral("coalesce(sum(%1), 0)").arg(paiseOf(quoted(totals.amount)))};
     QStringList updateOf;
-    for (const QString &key : totals.keys)
-        updateOf << (key == QLatin1String("month") && !totals.monthOf.isEmpty() ? quoted(totals.monthOf) : quoted(key));
-    updateOf << quoted(totals.amount);
+    for (const QString &column : totalsSourceColumns(totals))
+        updateOf << quoted(column);
     for (const KeptSum &sum : totals.sums) {
         figureColumns << quoted(sum.column);
         zeros << QStringLiteral("0");
         firstSums << QStringLiteral("coalesce(sum(%1), 0)").arg(unitsOf(quoted(sum.source), sum.places));
-        updateOf << quoted(sum.source);
     }
-    updateOf.removeDuplicates();
     const QString keys = keyColumns.join(QStringLiteral(", "));
     const QString add = QStringLiteral(
         "INSERT INTO %1 (\"id\", %2, %3) "

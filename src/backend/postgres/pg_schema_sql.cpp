@@ -90,7 +90,7 @@ QString paiseOf(const QString &amount)
 // or for a "month" key the month of its date (a date's text is ISO too).
 QString keySource(const RunningTotals &totals, const QString &key, const QString &row)
 {
-    if (key == QLatin1String("month") && !totals.monthOf.isEmpty())
+    if (isMonthKey(totals, key))
         return QStringLiteral("left(%1%2::text, 7)").arg(row, quoted(totals.monthOf));
     return row + quoted(key);
 }
@@ -112,9 +112,9 @@ QStringList keepRunningTotals(const RunningTotals &totals)
         newKeys << keySource(totals, key, QStringLiteral("NEW."));
         sourceKeys << keySource(totals, key, QString());
         oldMatch << QStringLiteral("%1 IS NOT DISTINCT FROM %2").arg(quoted(key), keySource(totals, key, QStringLiteral("OLD.")));
-        updateOf << (key == QLatin1String("month") && !totals.monthOf.isEmpty() ? quoted(totals.monthOf) : quoted(key));
     }
-    updateOf << quoted(totals.amount);
+    for (const QString &column : totalsSourceColumns(totals))
+        updateOf << quoted(column);
     QStringList figures{QStringLiteral("row_count"), QStringLiteral("amount_paise")};
     QStringList taken{QStringLiteral("row_count = row_count - 1"),
                       QStringLiteral("amount_paise = amount_paise - %1").arg(paiseOf(QStringLiteral("OLD.") + quoted(totals.amount)))};
@@ -130,9 +130,7 @@ QStringList keepRunningTotals(const RunningTotals &totals)
         added << unitsOf(QStringLiteral("NEW.") + quoted(sum.source), sum.places);
         merged << QStringLiteral("%1 = t.%1 + excluded.%1").arg(column);
         firstSums << QStringLiteral("coalesce(sum(%1), 0)").arg(unitsOf(quoted(sum.source), sum.places));
-        updateOf << quoted(sum.source);
     }
-    updateOf.removeDuplicates();
     const bool byCompany = totals.keys.contains(QStringLiteral("company_id"));
     const QString keys = keyColumns.join(QStringLiteral(", "));
     const QString function = quoted(QStringLiteral("sorvik_totals_") + totals.table);

@@ -23,6 +23,23 @@ TableDef totalsTable(const RunningTotals &totals)
     return def;
 }
 
+bool isMonthKey(const RunningTotals &totals, const QString &key)
+{
+    return key == QLatin1String("month") && !totals.monthOf.isEmpty();
+}
+
+QStringList totalsSourceColumns(const RunningTotals &totals)
+{
+    QStringList columns;
+    for (const QString &key : totals.keys)
+        columns << (isMonthKey(totals, key) ? totals.monthOf : key);
+    columns << totals.amount;
+    for (const KeptSum &sum : totals.sums)
+        columns << sum.source;
+    columns.removeDuplicates();
+    return columns;
+}
+
 namespace schema {
 
 QList<RunningTotals> runningTotals()

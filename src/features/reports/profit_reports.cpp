@@ -6,8 +6,6 @@
 #include "features/reports/report_reads.h"
 #include "features/reports/sale_totals.h"
 
-#include <QJsonArray>
-
 #include <memory>
 #include <optional>
 #include <utility>

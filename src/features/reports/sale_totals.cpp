@@ -134,10 +134,7 @@ QCoro::Task<QList<BillGroup>> billGroups(ReportPeriod period)
     const auto add = [&byPercentage](const BillGroup &figures) {
         BillGroup &group = byPercentage[rateKey(figures.taxPercentage)];
         group.taxPercentage = figures.taxPercentage;
-        group.bills += figures.bills;
-        group.total += figures.total;
-        group.tax += figures.tax;
-        group.discount += figures.discount;
+        group += figures;
     };
     if (split.months) {
         auto readTask = monthTotalsQuery(kBillMonthTotals, period.companyId, split,
@@ -167,12 +164,8 @@ QCoro::Task<QList<BillGroup>> billGroups(ReportPeriod period)
 BillGroup allBills(const QList<BillGroup> &groups)
 {
     BillGroup all;
-    for (const BillGroup &group : groups) {
-        all.bills += group.bills;
-        all.total += group.total;
-        all.tax += group.tax;
-        all.discount += group.discount;
-    }
+    for (const BillGroup &group : groups)
+        all += group;
     return all;
 }
 

@@ -36,6 +36,16 @@ struct BillGroup
     Money total;
     Money tax;
     Money discount;
+
+    // Adds the other group's count and sums; the percentage stays.
+    BillGroup &operator+=(const BillGroup &other)
+    {
+        bills += other.bills;
+        total += other.total;
+        tax += other.tax;
+        discount += other.discount;
+        return *this;
+    }
 };
 
 // The period's sale bills added up per bill tax percentage.
