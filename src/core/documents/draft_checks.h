@@ -10,7 +10,7 @@
 // draft: a line against the line rules (quantities and price not below 0,
 // something to bill), any typed figure outside its field's range, and any
 // amount the save would store beyond kMaxAmount (₹100 crore), which keeps
-// every stored amount exact to the paisa (docs/ARCHITECTURE.md, "Documents").
+// every stored amount exact to the paisa (core/documents/README.md).
 namespace sorvik::documents {
 
 std::optional<QString> draftProblem(const DocumentKind &kind, const DocumentDraft &draft);
