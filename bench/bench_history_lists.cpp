@@ -4,7 +4,7 @@
 // history of 1M invoices (to its first rows, then to its count and total),
 // with the peak memory of that switch.
 #include "backend/embedded/embedded_backend.h"
-#include "core/app_fonts.h"
+#include "shared/desktop/app_fonts.h"
 #include "core/app_globals.h"
 #include "core/preferences.h"
 #include "features/sales/invoice/customer_picker.h"

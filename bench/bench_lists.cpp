@@ -4,7 +4,7 @@
 // for the statements the screen ran (for the keystroke, which runs none, the
 // same filter as one statement).
 #include "backend/embedded/embedded_backend.h"
-#include "core/app_fonts.h"
+#include "shared/desktop/app_fonts.h"
 #include "core/app_globals.h"
 #include "core/preferences.h"
 #include "features/inventory/products_list_screen.h"

@@ -17,7 +17,7 @@
 #include "app/startup_session.h"
 #include "backend/auth_client.h"
 #include "backend/backend_client.h"
-#include "core/app_fonts.h"
+#include "shared/desktop/app_fonts.h"
 #include "features/auth/company_selection_screen.h"
 #include "features/dashboard/dashboard_data_loader.h"
 #include "features/dashboard/dashboard_view.h"

@@ -1,6 +1,6 @@
 #include "support/screen_bench_main.h"
 
-#include "core/app_fonts.h"
+#include "shared/desktop/app_fonts.h"
 #include "shared/desktop/app_theme.h"
 
 #include <QApplication>

@@ -3,7 +3,6 @@
 #include "app/shell/home_screen.h"
 #include "app/startup_gate.h"
 #include "features/auth/auth_routes.h"
-#include "features/auth/company_selection_screen.h"
 #include "features/expenses/expenses_routes.h"
 #include "features/finance/finance_routes.h"
 #include "features/inventory/inventory_routes.h"
@@ -17,16 +16,11 @@
 
 namespace sorvik::routes {
 
-QWidget *build(const QString &name)
+QWidget *build(const QString &name, const QVariant &argument)
 {
     ScreenRoutes table;
     registerScreenRoutes(table);
-    return table.contains(name) ? table.build(name) : nullptr;
-}
-
-QWidget *companySelection(bool manualSelection)
-{
-    return new CompanySelectionScreen(manualSelection);
+    return table.contains(name) ? table.build(name, argument) : nullptr;
 }
 
 void registerScreenRoutes(ScreenRoutes &table)

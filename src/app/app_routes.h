@@ -12,13 +12,8 @@ namespace sorvik::routes {
 
 inline const QString kStartupGate = QStringLiteral("/");
 
-// A screen of the route table below without an argument; null for a name
-// outside it.
-QWidget *build(const QString &name);
-
-// Company selection; `manualSelection` false lets it open the remembered
-// company by itself.
-QWidget *companySelection(bool manualSelection);
+// A screen of the route table below; null for a name outside it.
+QWidget *build(const QString &name, const QVariant &argument = {});
 
 // Gives the navigator the builders of every screen opened by name
 // (shared/desktop/screen_routes.h): the app's own (the start-up gate, the

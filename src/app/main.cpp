@@ -18,7 +18,7 @@
 #include "backend/backend_error.h"
 #include "backend/embedded/embedded_backend.h"
 #include "backend/owner_only_files.h"
-#include "core/app_fonts.h"
+#include "shared/desktop/app_fonts.h"
 #include "core/debug_log.h"
 #include "core/preferences.h"
 

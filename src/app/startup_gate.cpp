@@ -4,8 +4,6 @@
 #include "app/splash_view.h"
 #include "backend/auth_client.h"
 #include "backend/backend_client.h"
-#include "features/auth/reset_password_screen.h"
-#include "features/auth/sign_up_screen.h"
 #include "shared/desktop/screen_guard.h"
 
 #include <QStackedLayout>
@@ -58,13 +56,14 @@ void StartupGate::rebuild()
     case StartupScreen::Splash:
         return;
     case StartupScreen::ResetPassword:
-        screen = new ResetPasswordScreen;
+        screen = routes::build(routes::kResetPassword);
         break;
     case StartupScreen::SignUp:
-        screen = new SignUpScreen;
+        screen = routes::build(routes::kLogin);
         break;
     case StartupScreen::CompanySelection:
-        screen = routes::companySelection(false);
+        // Not asked for by the user: it may open the remembered company.
+        screen = routes::build(routes::kCompanySelection, false);
         break;
     }
     m_shown = next;

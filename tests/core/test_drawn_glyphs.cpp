@@ -1,6 +1,6 @@
 // Every character the program's texts hold must be in the bundled fonts:
 // a machine without system fonts draws anything else as an empty box.
-#include "core/app_fonts.h"
+#include "shared/desktop/app_fonts.h"
 
 #include <QDirIterator>
 #include <QFile>

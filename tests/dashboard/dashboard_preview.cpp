@@ -2,7 +2,7 @@
 // or a screenshot: dashboard_preview [seconds-before-quitting]
 #include "dashboard_test_env.h"
 
-#include "core/app_fonts.h"
+#include "shared/desktop/app_fonts.h"
 #include "features/dashboard/dashboard_skeleton.h"
 #include "features/dashboard/dashboard_view.h"
 #include "shared/desktop/app_theme.h"

@@ -1,6 +1,6 @@
 #include "dashboard_test_env.h"
 
-#include "core/app_fonts.h"
+#include "shared/desktop/app_fonts.h"
 #include "features/dashboard/dashboard_cards.h"
 #include "features/dashboard/dashboard_goal.h"
 #include "features/dashboard/dashboard_header.h"

@@ -2,7 +2,7 @@
 // figure read back from the PDF adds up to the paisa.
 #include "pdf_reader.h"
 
-#include "core/app_fonts.h"
+#include "shared/desktop/app_fonts.h"
 #include "features/sales/invoice/sale_invoice_pdf_data.h"
 #include "core/documents/document_totals.h"
 #include "features/sales/common/sale_item_row.h"

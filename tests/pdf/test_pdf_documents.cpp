@@ -1,6 +1,6 @@
 #include "pdf_reader.h"
 
-#include "core/app_fonts.h"
+#include "shared/desktop/app_fonts.h"
 #include "shared/pdf/invoice_layouts.h"
 #include "shared/pdf/pdf_common_blocks.h"
 #include "shared/pdf/pdf_requests.h"

@@ -1,7 +1,7 @@
 #include "pdf_reader.h"
 #include "sample_png.h"
 
-#include "core/app_fonts.h"
+#include "shared/desktop/app_fonts.h"
 #include "backend/backend_client.h"
 #include "backend/embedded/embedded_backend.h"
 #include "backend/storage.h"

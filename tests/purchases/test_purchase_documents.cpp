@@ -20,7 +20,7 @@
 #include "features/purchases/returns/purchase_returns_list_screen.h"
 #include "features/purchases/returns/debit_note_pdf.h"
 #include "features/purchases/returns/debit_note_saver.h"
-#include "core/app_fonts.h"
+#include "shared/desktop/app_fonts.h"
 #include "core/number_format.h"
 #include "pdf_reader.h"
 #include "sales_fixture.h"

@@ -1,6 +1,6 @@
 #include "shared/pdf/pdf_blocks.h"
 
-#include "core/app_fonts.h"
+#include "shared/desktop/app_fonts.h"
 
 #include <QFontMetricsF>
 #include <QLinearGradient>

@@ -3,7 +3,7 @@
 // "sheet-search": the invoice editor's "Add Product" sheet after a search;
 // "sheet-batch": the same after a product and a batch were chosen;
 // "share": the share dialog over the editor.
-#include "core/app_fonts.h"
+#include "shared/desktop/app_fonts.h"
 #include "features/sales/invoice/add_sale_screen.h"
 #include "features/sales/invoice/item_selector_sheet.h"
 #include "sales_fixture.h"

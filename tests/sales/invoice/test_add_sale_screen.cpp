@@ -3,7 +3,7 @@
 #include "app/app_routes.h"
 #include "backend/embedded_auth/embedded_auth.h"
 #include "backend/embedded_auth/memory_session_store.h"
-#include "core/app_fonts.h"
+#include "shared/desktop/app_fonts.h"
 #include "core/app_globals.h"
 #include "core/bill_settings_service.h"
 #include "features/inventory/add_item_screen.h"

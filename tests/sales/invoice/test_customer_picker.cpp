@@ -1,6 +1,6 @@
 // The invoice editor's customer field: typing filters the floating list
 // (a model, painted by a delegate) and a click on a row chooses it.
-#include "core/app_fonts.h"
+#include "shared/desktop/app_fonts.h"
 #include "features/sales/invoice/customer_options_model.h"
 #include "features/sales/invoice/customer_picker.h"
 

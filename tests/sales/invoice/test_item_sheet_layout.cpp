@@ -1,7 +1,7 @@
 // The "Add Product" sheet as it opens over the invoice editor at the
 // default window size: its fields keep their full height whatever the
 // sheet's content does after it opened.
-#include "core/app_fonts.h"
+#include "shared/desktop/app_fonts.h"
 #include "features/sales/invoice/item_selector_sheet.h"
 #include "sales_fixture.h"
 #include "shared/desktop/navigator.h"

@@ -1,7 +1,7 @@
 #include "screen_test_env.h"
 
 #include "pdf/pdf_reader.h"
-#include "core/app_fonts.h"
+#include "shared/desktop/app_fonts.h"
 #include "core/number_format.h"
 #include "core/staff_permissions.h"
 #include "features/sales/invoice/add_sale_screen.h"

@@ -1,7 +1,7 @@
 #include "screen_test_env.h"
 
 #include "pdf/pdf_reader.h"
-#include "core/app_fonts.h"
+#include "shared/desktop/app_fonts.h"
 #include "core/number_format.h"
 #include "features/sales/returns/credit_note_row_delegate.h"
 #include "features/sales/returns/sales_return_editor_screen.h"

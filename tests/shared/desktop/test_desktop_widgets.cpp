@@ -1,4 +1,4 @@
-#include "core/app_fonts.h"
+#include "shared/desktop/app_fonts.h"
 #include "shared/desktop/access_denied_page.h"
 #include "shared/desktop/animated_loader.h"
 #include "shared/desktop/delete_loader.h"

@@ -1,4 +1,4 @@
-#include "core/app_fonts.h"
+#include "shared/desktop/app_fonts.h"
 
 #include <QFont>
 #include <QFontDatabase>
