@@ -16,11 +16,11 @@ struct ReportCategory
     QStringList reports;
 };
 
-// The 36 reports in six categories, in the order shown.
+// The reports by category, in the order shown (from the report registry).
 const QList<ReportCategory> &reportCatalogue();
 
-// What a name opens: "Profit & Loss", "Balance Sheet" and "Party Statement"
-// their own screens, every other name the tabular viewer.
+// What a name opens: a report with a screen of its own its route, every
+// other name the tabular viewer.
 Route reportRoute(const QString &name);
 
 } // namespace sorvik::reports
