@@ -62,7 +62,7 @@ QCoro::Task<ProfitAndLoss> loadProfitAndLoss(QString companyId, std::optional<Da
     figures.discountsGiven = bills.discount - notes.discount;
     figures.netSales = (bills.total - bills.tax) - (notes.total - notes.tax);
     figures.costOfGoods = cost - returned;
-    figures.grossProfit = figures.netSales - cost;
+    figures.grossProfit = figures.netSales - figures.costOfGoods;
     figures.expenses = expenses;
     figures.netProfit = figures.grossProfit - expenses;
     figures.invoiceCount = bills.bills;
