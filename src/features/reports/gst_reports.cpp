@@ -228,7 +228,7 @@ const HsnSource &hsnCreditNotes()
 }
 
 // Documents shared out a window at a time.
-constexpr int kHsnDocumentsPerRead = 500;
+constexpr int kHsnDocumentsPerRead = 2000;
 
 QCoro::Task<void> shareOutDocuments(ReportPeriod period, HsnSource source, QHash<QString, QString> &codes,
                                     HsnGroups &groups)
@@ -236,7 +236,8 @@ QCoro::Task<void> shareOutDocuments(ReportPeriod period, HsnSource source, QHash
     backend::Query documents = periodQuery(source.table, period,
                                            QStringLiteral("id, total_amount, tax_amount, tax_percentage"),
                                            source.dateColumn);
-    documents.order(QStringLiteral("id"));
+    // In the (company, date) index's order: no sort of the period's documents per window.
+    documents.order(source.dateColumn).order(QStringLiteral("id"));
     for (int offset = 0;; offset += kHsnDocumentsPerRead) {
         backend::Query window = documents;
         window.range(offset, offset + kHsnDocumentsPerRead - 1);
@@ -247,11 +248,12 @@ QCoro::Task<void> shareOutDocuments(ReportPeriod period, HsnSource source, QHash
         QJsonArray ids;
         for (const backend::Record &document : read)
             ids.append(records::textField(document, QStringLiteral("id")));
+        // The ids are the company's documents: their lines are found by
+        // the parent index alone (a company filter would walk its every line).
         auto linesTask = backend::backend()
                              .from(source.lineTable)
                              .select(QStringLiteral("%1, item_id, tax_rate, amount:%2.sum()")
                                          .arg(source.parentColumn, source.lineAmount))
-                             .eq(QStringLiteral("company_id"), period.companyId)
                              .in(source.parentColumn, ids)
                              .execute();
         const backend::Records lineSums = co_await linesTask;

@@ -40,8 +40,8 @@ QCoro::Task<QHash<QString, Decimal>> batchPrices(QString companyId, QStringList 
     co_return prices;
 }
 
-// Lines per bill and batch read at a time for the period's bill costs.
-constexpr int kCostGroupsPerRead = 5000;
+// Bills whose costs are read at a time for the period's bill costs.
+constexpr int kCostBillsPerRead = 2000;
 
 } // namespace
 
@@ -91,46 +91,25 @@ QCoro::Task<QHash<QString, Money>> billCosts(QStringList billIds)
 
 QCoro::Task<Money> periodBillCosts(ReportPeriod period)
 {
-    backend::Query groups = periodQuery(kCostLines, period,
-                                        QStringLiteral("sale_bill_id, batch_id, q:quantity.sum(), f:free_quantity.sum()"));
-    groups.notFilter(QStringLiteral("batch_id"), backend::FilterOp::Is, QJsonValue::Null)
-        .order(QStringLiteral("sale_bill_id"))
-        .order(QStringLiteral("batch_id"));
-    QHash<QString, Decimal> prices;
+    // In the (company, date) index's order: no sort of the period's bills per window.
+    backend::Query bills = periodQuery(kSaleBills, period, QStringLiteral("id"));
+    bills.order(QStringLiteral("bill_date")).order(QStringLiteral("id"));
     Money total;
-    QString bill; // the bill whose lines are being added up; its lines may run on into the next window
-    Exact billCost;
-    for (int offset = 0;; offset += kCostGroupsPerRead) {
-        backend::Query window = groups;
-        window.range(offset, offset + kCostGroupsPerRead - 1);
+    for (int offset = 0;; offset += kCostBillsPerRead) {
+        backend::Query window = bills;
+        window.range(offset, offset + kCostBillsPerRead - 1);
         auto readTask = window.execute();
         const backend::Records read = co_await readTask;
-        QStringList unpriced;
-        for (const backend::Record &group : read) {
-            const QString batch = records::textField(group, QStringLiteral("batch_id"));
-            if (!prices.contains(batch))
-                unpriced.append(batch);
-        }
-        unpriced.removeDuplicates();
-        auto pricesTask = batchPrices(period.companyId, unpriced);
-        prices.insert(co_await pricesTask);
-        for (const backend::Record &group : read) {
-            const QString groupBill = records::textField(group, QStringLiteral("sale_bill_id"));
-            if (groupBill != bill) {
-                total += roundToPaisa(billCost);
-                bill = groupBill;
-                billCost = Exact();
-            }
-            const Decimal units = records::decimalField(group, QStringLiteral("q"))
-                                  + records::decimalField(group, QStringLiteral("f"));
-            billCost = billCost
-                       + Exact(units) * Exact(prices.value(records::textField(group, QStringLiteral("batch_id"))));
-        }
-        if (read.size() < kCostGroupsPerRead)
-            break;
+        QStringList ids;
+        for (const backend::Record &bill : read)
+            ids.append(records::textField(bill, QStringLiteral("id")));
+        auto costsTask = billCosts(ids);
+        const QHash<QString, Money> costs = co_await costsTask;
+        for (const Money &cost : costs)
+            total += cost;
+        if (read.size() < kCostBillsPerRead)
+            co_return total;
     }
-    total += roundToPaisa(billCost);
-    co_return total;
 }
 
 } // namespace sorvik::reports

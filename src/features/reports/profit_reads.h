@@ -17,8 +17,8 @@ QCoro::Task<Money> costOfGoodsSold(ReportPeriod period);
 QCoro::Task<QHash<QString, Money>> billCosts(QStringList billIds);
 
 // The period's bills' costs as billCosts gives each (rounded per bill),
-// added up: what the bills' rows add up to. The lines are read a window at
-// a time, summed per bill and batch by the backend.
+// added up: what the bills' rows add up to. The bills are read a window at
+// a time.
 QCoro::Task<Money> periodBillCosts(ReportPeriod period);
 
 } // namespace sorvik::reports

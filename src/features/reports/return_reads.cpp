@@ -64,12 +64,14 @@ QString returnDateOf(const backend::Record &note)
 
 QCoro::Task<QHash<QString, Money>> creditNoteCosts(QString companyId, QStringList noteIds)
 {
+    // The ids are the company's notes: their lines are found by the parent
+    // index alone (a company filter would walk its every line).
+    Q_UNUSED(companyId);
     QHash<QString, Exact> exact;
     for (qsizetype from = 0; from < noteIds.size(); from += kNoteIdsPerRead) {
         auto readTask = backend::backend()
                             .from(QStringLiteral("sales_return_items"))
                             .select(QStringLiteral("return_id, quantity, batches(purchase_price)"))
-                            .eq(QStringLiteral("company_id"), companyId)
                             .in(QStringLiteral("return_id"), QJsonArray::fromStringList(noteIds.mid(from, kNoteIdsPerRead)))
                             .execute();
         const backend::Records lines = co_await readTask;
