@@ -50,7 +50,7 @@ QCoro::Task<SourceWindow> saleProfitWindow(backend::Query bills, int offset, int
 
 // A credit note takes back its revenue (without tax) and the cost of the
 // goods it put back: a row of negative figures.
-QCoro::Task<SourceWindow> creditNoteProfitWindow(backend::Query notes, QString companyId, int offset, int count)
+QCoro::Task<SourceWindow> creditNoteProfitWindow(backend::Query notes, int offset, int count)
 {
     notes.range(offset, offset + count - 1);
     auto readTask = notes.execute();
@@ -58,7 +58,7 @@ QCoro::Task<SourceWindow> creditNoteProfitWindow(backend::Query notes, QString c
     QStringList ids;
     for (const backend::Record &note : rows)
         ids.append(records::textField(note, QStringLiteral("id")));
-    auto costsTask = creditNoteCosts(companyId, ids);
+    auto costsTask = creditNoteCosts(ids);
     const QHash<QString, Money> costs = co_await costsTask;
     SourceWindow window;
     window.exhausted = rows.size() < count;
@@ -226,12 +226,9 @@ ReportDefinition billWiseProfitReport()
             creditNotes(), period, QStringLiteral("id, return_date, return_number, total_amount, tax_amount"));
         const backend::Query debits
             = returnsNewestFirst(debitNotes(), period, QStringLiteral("id, return_date, return_number, total_amount"));
-        const QString companyId = period.companyId;
         return newestFirst(
             {windowedRows([sales](int offset, int count) { return saleProfitWindow(sales, offset, count); }),
-             windowedRows([credits, companyId](int offset, int count) {
-                 return creditNoteProfitWindow(credits, companyId, offset, count);
-             }),
+             windowedRows([credits](int offset, int count) { return creditNoteProfitWindow(credits, offset, count); }),
              windowedRows([purchases](int offset, int count) {
                  return queryWindow(purchases, offset, count, purchaseInfoRow);
              }),

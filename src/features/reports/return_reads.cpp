@@ -62,11 +62,10 @@ QString returnDateOf(const backend::Record &note)
     return records::textField(note, kReturnDate);
 }
 
-QCoro::Task<QHash<QString, Money>> creditNoteCosts(QString companyId, QStringList noteIds)
+QCoro::Task<QHash<QString, Money>> creditNoteCosts(QStringList noteIds)
 {
     // The ids are the company's notes: their lines are found by the parent
     // index alone (a company filter would walk its every line).
-    Q_UNUSED(companyId);
     QHash<QString, Exact> exact;
     for (qsizetype from = 0; from < noteIds.size(); from += kNoteIdsPerRead) {
         auto readTask = backend::backend()
@@ -104,7 +103,7 @@ QCoro::Task<Money> returnedCost(ReportPeriod period)
         QStringList ids;
         for (const backend::Record &note : read)
             ids.append(records::textField(note, QStringLiteral("id")));
-        auto costsTask = creditNoteCosts(period.companyId, ids);
+        auto costsTask = creditNoteCosts(ids);
         const QHash<QString, Money> costs = co_await costsTask;
         for (const Money &noteCost : costs)
             cost += noteCost;

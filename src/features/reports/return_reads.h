@@ -42,8 +42,9 @@ QString returnDateOf(const backend::Record &note);
 
 // The cost of the goods credit notes took back into their batches:
 // Σ quantity × the batch's purchase price, rounded per note (as the notes'
-// rows show it) and by note id. A line without a batch costs 0.
-QCoro::Task<QHash<QString, Money>> creditNoteCosts(QString companyId, QStringList noteIds);
+// rows show it) and by note id, of the company's notes with these ids. A
+// line without a batch costs 0.
+QCoro::Task<QHash<QString, Money>> creditNoteCosts(QStringList noteIds);
 // The same over the period's credit notes, the notes' rounded costs added up.
 QCoro::Task<Money> returnedCost(ReportPeriod period);
 
