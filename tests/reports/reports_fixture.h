@@ -146,6 +146,40 @@ struct ReportsFixture : CompanyFixture
         return insert(QStringLiteral("company_fund_entries"), row);
     }
 
+    // A credit note (`sales_returns`) or debit note (`purchase_returns`).
+    QString note(const QString &table, const QString &number, const QString &date, double total, double tax = 0,
+                 double discount = 0, const QString &partyId = {}) const
+    {
+        backend::Record row{{"company_id", companyId()}, {"return_number", number}, {"return_date", date},
+                            {"total_amount", total},     {"tax_amount", tax},        {"discount_amount", discount}};
+        if (!partyId.isEmpty())
+            row.insert(QStringLiteral("party_id"), partyId);
+        return insert(table, row);
+    }
+
+    QString creditNote(const QString &number, const QString &date, double total, double tax = 0,
+                       double discount = 0, const QString &partyId = {}) const
+    {
+        return note(QStringLiteral("sales_returns"), number, date, total, tax, discount, partyId);
+    }
+
+    QString debitNote(const QString &number, const QString &date, double total, double tax = 0,
+                      double discount = 0, const QString &partyId = {}) const
+    {
+        return note(QStringLiteral("purchase_returns"), number, date, total, tax, discount, partyId);
+    }
+
+    // A credit note line taking `quantity` back into a batch (none when empty).
+    void creditLine(const QString &noteId, const QString &itemId, const QString &batchId, double quantity,
+                    double total, double rate = 0, double tax = 0) const
+    {
+        backend::Record row{{"return_id", noteId}, {"item_id", itemId},  {"quantity", quantity},
+                            {"total_amount", total}, {"tax_rate", rate}, {"tax_amount", tax}};
+        if (!batchId.isEmpty())
+            row.insert(QStringLiteral("batch_id"), batchId);
+        insert(QStringLiteral("sales_return_items"), row);
+    }
+
     void saleLine(const QString &billId, const QString &itemId, double quantity, double total, double rate = 0) const
     {
         insert(QStringLiteral("sale_bill_items"), {{"sale_bill_id", billId},

@@ -74,6 +74,8 @@ private slots:
     void failedLoadShowsTheMessageAndAnEmptyTable();
     void newerLoadWins();
     void exportHoldsEveryRow();
+    void exportCarriesPeriodAndTotal_data();
+    void exportCarriesPeriodAndTotal();
 
     void profitAndLossFromSums();
     void profitAndLossFailureHidesOlderFigures();
@@ -303,6 +305,37 @@ void TestReportScreens::exportHoldsEveryRow()
     for (int i = 0; i < bills; ++i)
         QVERIFY2(text.contains(QStringLiteral("INV-%1").arg(i, 4, 10, QLatin1Char('0'))), qPrintable(QString::number(i)));
     QVERIFY(text.contains("Invoice No"));
+}
+
+void TestReportScreens::exportCarriesPeriodAndTotal_data()
+{
+    QTest::addColumn<QString>("report");
+    QTest::addColumn<QStringList>("printed");
+    QTest::newRow("sales less a credit note") << "Sale Report"
+                                              << QStringList{"Period: 1/3/2026 - 31/3/2026", "TOTAL SALES: ₹590.00"};
+    // Paper has no red: a net credit keeps its minus sign.
+    QTest::newRow("input tax above output tax")
+        << "GSTR-3B" << QStringList{"Period: 1/3/2026 - 31/3/2026", "NET GST PAYABLE (Sales - Purchase): ₹-270.00"};
+}
+
+void TestReportScreens::exportCarriesPeriodAndTotal()
+{
+    QFETCH(QString, report);
+    QFETCH(QStringList, printed);
+    m_env->sale(QStringLiteral("INV-1"), QStringLiteral("2026-03-05T10:00:00.000"), 1180, 180);
+    m_env->creditNote(QStringLiteral("CN-1"), QStringLiteral("2026-03-10T10:00:00.000"), 590, 90);
+    m_env->purchase(QStringLiteral("PB-1"), QStringLiteral("2026-03-03"), 2360, 360);
+    m_env->sale(QStringLiteral("INV-APRIL"), QStringLiteral("2026-04-02T10:00:00.000"), 999, 99);
+    GenericReportViewer *viewer = openViewer(report);
+    await(viewer->pickStart(kScreensMarch1));
+    await(viewer->pickEnd(kScreensMarch31));
+    await(viewer->exportToPdf());
+    QCOMPARE(m_share->documents().size(), 1);
+    const QString text = pdfreader::text(m_share->documents().first().bytes);
+    for (const QString &line : printed)
+        QVERIFY2(text.contains(line), qPrintable(text));
+    QVERIFY(text.contains(QStringLiteral("CN-1")));
+    QVERIFY(!text.contains(QStringLiteral("INV-APRIL")));
 }
 
 template <class Screen>

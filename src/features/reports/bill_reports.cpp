@@ -2,6 +2,7 @@
 
 #include "core/records/record_fields.h"
 #include "features/reports/report_reads.h"
+#include "features/reports/return_reads.h"
 
 namespace sorvik::reports {
 
@@ -12,12 +13,31 @@ const QString kDiscount = QStringLiteral("discount_amount");
 
 ReportRow billRow(const backend::Record &bill)
 {
-    return {{records::textField(bill, kBillDate), records::textField(bill, QStringLiteral("bill_number")),
-             embeddedPartyName(bill), moneyOf(bill, kTotalAmount)}};
+    const QString date = records::textField(bill, kBillDate);
+    return {{date, records::textField(bill, QStringLiteral("bill_number")), embeddedPartyName(bill),
+             moneyOf(bill, kTotalAmount)},
+            sortKeyOf(date)};
 }
 
-ReportDefinition billList(const QString &title, const QString &table, const QString &numberTitle,
-                          const QString &partyTitle, const QString &totalLabel)
+// A note takes its amount back from the bills: a negative row.
+ReportRow noteRow(const backend::Record &note)
+{
+    const QString date = returnDateOf(note);
+    return {{date, returnNumberOf(note), embeddedPartyName(note), -moneyOf(note, kTotalAmount)}, sortKeyOf(date)};
+}
+
+// The bills' totals less their side's notes', as the rows show them.
+QCoro::Task<ReportValue> billsLessNotes(QString table, ReturnSide side, ReportPeriod period)
+{
+    auto billsTask = sumOf(periodQuery(table, period, kTotalAmount), kTotalAmount);
+    const Money bills = co_await billsTask;
+    auto notesTask = returnSums(side, period);
+    const ReturnSums notes = co_await notesTask;
+    co_return bills - notes.total;
+}
+
+ReportDefinition billList(const QString &title, const QString &table, const ReturnSide &side,
+                          const QString &numberTitle, const QString &partyTitle, const QString &totalLabel)
 {
     ReportDefinition report;
     report.title = title;
@@ -26,13 +46,17 @@ ReportDefinition billList(const QString &title, const QString &table, const QStr
                       {partyTitle, ValueFormat::Text},
                       {QStringLiteral("Total Amount"), ValueFormat::Money}};
     report.totalLabel = totalLabel;
-    report.total = [table](ReportPeriod period) { return periodSum(table, kTotalAmount, period); };
-    report.rows = [table](ReportPeriod period) {
+    report.total = [table, side](ReportPeriod period) { return billsLessNotes(table, side, period); };
+    report.rows = [table, side](ReportPeriod period) {
         backend::Query bills = periodQuery(
             table, period, QStringLiteral("bill_number, bill_date, total_amount, party_id, parties(party_name)"));
         // Newest first, bills without a date last, as the (company, date) index gives them.
         bills.order(kBillDate, false, false);
-        return windowedRows([bills](int offset, int count) { return queryWindow(bills, offset, count, billRow); });
+        const backend::Query notes = returnsNewestFirst(
+            side, period, QStringLiteral("return_number, return_date, total_amount, party_id, parties(party_name)"));
+        return newestFirst(
+            {windowedRows([bills](int offset, int count) { return queryWindow(bills, offset, count, billRow); }),
+             windowedRows([notes](int offset, int count) { return queryWindow(notes, offset, count, noteRow); })});
     };
     return report;
 }
@@ -55,6 +79,24 @@ ReportRow purchaseDiscountRow(const backend::Record &bill)
     return discountRow(bill, QStringLiteral("Purchase"));
 }
 
+// A note gives back the discount its goods carried: negative figures.
+ReportRow noteDiscountRow(const backend::Record &note, const QString &type)
+{
+    const QString date = returnDateOf(note);
+    return {{date, type, returnNumberOf(note), -moneyOf(note, kTotalAmount), -moneyOf(note, kDiscount)},
+            sortKeyOf(date)};
+}
+
+ReportRow creditNoteDiscountRow(const backend::Record &note)
+{
+    return noteDiscountRow(note, creditNotes().type);
+}
+
+ReportRow debitNoteDiscountRow(const backend::Record &note)
+{
+    return noteDiscountRow(note, debitNotes().type);
+}
+
 backend::Query discountedBills(const QString &table, const ReportPeriod &period, const QString &columns)
 {
     backend::Query bills = periodQuery(table, period, columns);
@@ -68,7 +110,11 @@ QCoro::Task<ReportValue> discountTotal(ReportPeriod period)
     const Money sales = co_await salesTask;
     auto purchasesTask = sumOf(discountedBills(kPurchaseBills, period, kDiscount), kDiscount);
     const Money purchases = co_await purchasesTask;
-    co_return sales + purchases;
+    auto creditTask = returnSums(creditNotes(), period);
+    const Money credited = (co_await creditTask).discount;
+    auto debitTask = returnSums(debitNotes(), period);
+    const Money debited = (co_await debitTask).discount;
+    co_return sales + purchases - credited - debited;
 }
 
 RowReader discountedRows(const QString &table, const ReportPeriod &period, RowMaker toRow)
@@ -79,17 +125,25 @@ RowReader discountedRows(const QString &table, const ReportPeriod &period, RowMa
     return windowedRows([bills, toRow](int offset, int count) { return queryWindow(bills, offset, count, toRow); });
 }
 
+RowReader discountedNotes(const ReturnSide &side, const ReportPeriod &period, RowMaker toRow)
+{
+    backend::Query notes
+        = returnsNewestFirst(side, period, QStringLiteral("return_date, return_number, total_amount, discount_amount"));
+    notes.gt(kDiscount, 0);
+    return windowedRows([notes, toRow](int offset, int count) { return queryWindow(notes, offset, count, toRow); });
+}
+
 } // namespace
 
 ReportDefinition saleReport()
 {
-    return billList(QStringLiteral("Sale Report"), kSaleBills, QStringLiteral("Invoice No"),
+    return billList(QStringLiteral("Sale Report"), kSaleBills, creditNotes(), QStringLiteral("Invoice No"),
                     QStringLiteral("Customer Name"), QStringLiteral("TOTAL SALES"));
 }
 
 ReportDefinition purchaseReport()
 {
-    return billList(QStringLiteral("Purchase Report"), kPurchaseBills, QStringLiteral("Bill No"),
+    return billList(QStringLiteral("Purchase Report"), kPurchaseBills, debitNotes(), QStringLiteral("Bill No"),
                     QStringLiteral("Supplier Name"), QStringLiteral("TOTAL PURCHASES"));
 }
 
@@ -106,7 +160,9 @@ ReportDefinition discountReport(const QString &title)
     report.total = discountTotal;
     report.rows = [](ReportPeriod period) {
         return newestFirst({discountedRows(kSaleBills, period, saleDiscountRow),
-                            discountedRows(kPurchaseBills, period, purchaseDiscountRow)});
+                            discountedRows(kPurchaseBills, period, purchaseDiscountRow),
+                            discountedNotes(creditNotes(), period, creditNoteDiscountRow),
+                            discountedNotes(debitNotes(), period, debitNoteDiscountRow)});
     };
     return report;
 }

@@ -264,6 +264,20 @@ QCoro::Task<void> GenericReportViewer::askDay(bool start)
         co_await pickEnd(*chosen);
 }
 
+pdf::TableSummary GenericReportViewer::pdfSummary() const
+{
+    pdf::TableSummary summary;
+    if (reports::showsDateFilter(m_reportName))
+        summary.period = reports::panelDayText(m_range.start) + u" - "_s + reports::panelDayText(m_range.end);
+    const reports::ReportValue &total = m_model->total();
+    if (m_report && !std::holds_alternative<std::monostate>(total)) {
+        summary.totalLabel = totalLabel();
+        // Paper has no colour for a loss: the figure keeps its sign.
+        summary.totalText = reports::valueText(total, m_report->totalFormat);
+    }
+    return summary;
+}
+
 QCoro::Task<void> GenericReportViewer::exportToPdf()
 {
     if (m_model->rowCount() == 0)
@@ -290,7 +304,7 @@ QCoro::Task<void> GenericReportViewer::exportToPdf()
     }
     if (!self)
         co_return;
-    co_await pdf::PdfGenerator::generateAndSharePdf(this, rows, headers, m_reportName);
+    co_await pdf::PdfGenerator::generateAndSharePdf(this, rows, headers, m_reportName, pdfSummary());
 }
 
 } // namespace sorvik

@@ -2,6 +2,7 @@
 
 #include "core/period_presets.h"
 #include "features/reports/report_definition.h"
+#include "shared/pdf/pdf_document_model.h"
 
 #include <QWidget>
 
@@ -36,6 +37,8 @@ public:
     bool isLoading() const { return m_loading; }
     reports::ReportRowsModel *model() const { return m_model; }
     QString totalLabel() const;
+    // The period and total a printed copy carries.
+    pdf::TableSummary pdfSummary() const;
 
     // Loads the report for the range shown; a newer load replaces this one.
     QCoro::Task<void> generateReport();

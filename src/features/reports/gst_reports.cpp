@@ -1,13 +1,11 @@
 #include "features/reports/gst_reports.h"
 
 #include "backend/backend_client.h"
-#include "core/documents/document_totals.h"
 #include "core/records/record_fields.h"
 #include "features/reports/report_reads.h"
-#include "features/reports/sale_totals.h"
+#include "features/reports/return_reads.h"
 
 #include <QJsonArray>
-#include <QMap>
 
 #include <algorithm>
 #include <map>
@@ -53,6 +51,32 @@ ReportRow purchaseRow(const backend::Record &bill)
     return gstRow(bill, QStringLiteral("Purchase"));
 }
 
+// A note takes its taxable amount and its tax back: negative figures.
+ReportRow gstNoteRow(const backend::Record &note, const QString &type)
+{
+    const QString date = returnDateOf(note);
+    const Money total = moneyOf(note, QStringLiteral("total_amount"));
+    const Money tax = moneyOf(note, kTax);
+    return {{date, type, returnNumberOf(note), embeddedPartyName(note), tax - total, -tax, -total}, sortKeyOf(date)};
+}
+
+ReportRow creditNoteRow(const backend::Record &note)
+{
+    return gstNoteRow(note, creditNotes().type);
+}
+
+ReportRow debitNoteRow(const backend::Record &note)
+{
+    return gstNoteRow(note, debitNotes().type);
+}
+
+RowReader notesOf(const ReturnSide &side, const ReportPeriod &period, RowMaker toRow)
+{
+    const backend::Query notes = returnsNewestFirst(
+        side, period, QStringLiteral("return_number, return_date, total_amount, tax_amount, party_id, parties(party_name)"));
+    return windowedRows([notes, toRow](int offset, int count) { return queryWindow(notes, offset, count, toRow); });
+}
+
 RowReader billsOf(const QString &table, const ReportPeriod &period, RowMaker toRow)
 {
     backend::Query bills = periodQuery(
@@ -64,55 +88,61 @@ RowReader billsOf(const QString &table, const ReportPeriod &period, RowMaker toR
 QCoro::Task<ReportValue> netTax(Sides sides, ReportPeriod period)
 {
     Money net;
+    // Credit notes lower the output tax, debit notes the input tax.
     if (sides.sales) {
         auto salesTask = sumOf(periodQuery(kSaleBills, period, kTax), kTax);
         net += co_await salesTask;
+        auto creditTask = returnSums(creditNotes(), period);
+        net -= (co_await creditTask).tax;
     }
     if (sides.purchases) {
         auto purchasesTask = sumOf(periodQuery(kPurchaseBills, period, kTax), kTax);
         net -= co_await purchasesTask;
+        auto debitTask = returnSums(debitNotes(), period);
+        net += (co_await debitTask).tax;
     }
     co_return net;
 }
 
-// HSN summary: what one HSN and rate add up to. Lines of the period's
-// common bills are summed by the backend and their tax rounded once per
-// group; lines of other bills arrive with their share of their bill worked
-// out already.
+// HSN summary: what one HSN and rate add up to. Every bill is shared over
+// its lines as its own totals were made, so each group's tax is the sum of
+// the bills' shares and the groups add up to the bills to the paisa; credit
+// notes are shared out the same way and taken off.
 struct HsnGroup
 {
-    Money commonTaxable;
-    Money ownTaxable;
-    Money ownTax;
-    Money taxable() const { return commonTaxable + ownTaxable; }
+    Money taxable;
+    Money tax;
 };
-using HsnKey = std::pair<QString, Decimal>; // the HSN code, the rate the lines were charged
+using HsnKey = std::pair<QString, Decimal>; // the HSN code, the rate charged (the line's plus its bill's)
 using HsnGroups = std::map<HsnKey, HsnGroup>;
-
-Money hsnGroupTax(const HsnKey &key, const HsnGroup &group)
-{
-    return documents::lineTax({group.commonTaxable, key.second}) + group.ownTax;
-}
 
 // Items per read of their HSN codes, so a filter never grows with the catalogue.
 constexpr qsizetype kItemsPerRead = 500;
 
-QCoro::Task<QHash<QString, QString>> hsnCodes(QString companyId, QStringList itemIds)
+// Reads the codes of the items not yet in `codes`.
+QCoro::Task<void> readHsnCodes(QString companyId, QStringList itemIds, QHash<QString, QString> &codes)
 {
-    QHash<QString, QString> codes;
-    for (qsizetype from = 0; from < itemIds.size(); from += kItemsPerRead) {
+    itemIds.removeDuplicates();
+    itemIds.removeAll(QString());
+    QStringList missing;
+    for (const QString &id : std::as_const(itemIds)) {
+        if (!codes.contains(id))
+            missing.append(id);
+    }
+    for (qsizetype from = 0; from < missing.size(); from += kItemsPerRead) {
         auto readTask = backend::backend()
                             .from(QStringLiteral("items"))
                             .select(QStringLiteral("id, hsn_code"))
                             .eq(QStringLiteral("company_id"), companyId)
-                            .in(QStringLiteral("id"), QJsonArray::fromStringList(itemIds.mid(from, kItemsPerRead)))
+                            .in(QStringLiteral("id"), QJsonArray::fromStringList(missing.mid(from, kItemsPerRead)))
                             .execute();
         const backend::Records items = co_await readTask;
         for (const backend::Record &item : items)
             codes.insert(records::textField(item, QStringLiteral("id")),
                          records::textField(item, QStringLiteral("hsn_code")).trimmed());
     }
-    co_return codes;
+    for (const QString &id : std::as_const(missing))
+        codes.insert(id, codes.value(id)); // gone items count under no code, and are not asked for again
 }
 
 // `amount` spread over weights to the paisa, adding up to it exactly: each
@@ -138,40 +168,7 @@ QList<Money> hsnSpread(Money amount, const QList<Exact> &weights)
     return shares;
 }
 
-// The bill tax percentage most of the period's bills carry (none is 0):
-// the lines of those without a discount are summed as they stand, each at
-// its rate plus this one. Any other bill is shared out bill by bill, and
-// when there is none no bill is read.
-struct BillTaxShape
-{
-    Decimal common;
-    bool othersExist = false;
-};
-
-QCoro::Task<BillTaxShape> billTaxShape(ReportPeriod period)
-{
-    auto readTask = billGroups(period);
-    const QList<BillGroup> groups = co_await readTask;
-    QMap<Decimal, qint64> bills;
-    BillTaxShape shape;
-    for (const BillGroup &group : groups) {
-        bills[group.taxPercentage.value_or(Decimal())] += group.bills;
-        // Only sums are kept: any discount at all sends the bills to be shared out one by one.
-        if (!group.discount.isZero())
-            shape.othersExist = true;
-    }
-    qint64 most = 0;
-    for (auto it = bills.cbegin(); it != bills.cend(); ++it) {
-        if (it.value() > most) {
-            most = it.value();
-            shape.common = it.key();
-        }
-    }
-    shape.othersExist = shape.othersExist || bills.size() > 1;
-    co_return shape;
-}
-
-// One line group of a bill shared out on its own.
+// One line group of a document shared out on its own.
 struct HsnBillLine
 {
     QString itemId;
@@ -179,12 +176,12 @@ struct HsnBillLine
     Money amount;
 };
 
-// A bill with its own discount or its own bill tax, shared over its lines as
-// its totals were made: the taxable amount (total less tax) in proportion to
-// the lines' amounts, the tax in proportion to each line's GST on its share
-// (its rate plus the bill's). The shares add up to the bill to the paisa.
+// A document shared over its lines as its totals were made: the taxable
+// amount (total less tax) in proportion to the lines' amounts, the tax in
+// proportion to each line's GST on its share (its rate plus the bill's).
+// The shares add up to the document to the paisa; `sign` -1 takes them off.
 void shareOutBill(const backend::Record &bill, const QList<HsnBillLine> &lines, const QHash<QString, QString> &codes,
-                  HsnGroups &common, HsnGroups &own)
+                  int sign, HsnGroups &groups)
 {
     const Money tax = moneyOf(bill, kTax);
     const Money taxable = moneyOf(bill, kTotalAmount) - tax;
@@ -198,94 +195,100 @@ void shareOutBill(const backend::Record &bill, const QList<HsnBillLine> &lines, 
         charges.append(Exact(taxables.at(i)) * Exact(lines.at(i).rate + billRate));
     const QList<Money> taxes = hsnSpread(tax, charges);
     for (qsizetype i = 0; i < lines.size(); ++i) {
-        const HsnBillLine &line = lines.at(i);
-        // Its lines leave the common sums, which counted every line.
-        common[{codes.value(line.itemId), line.rate}].commonTaxable -= line.amount;
-        HsnGroup &charged = own[{codes.value(line.itemId), line.rate + billRate}];
-        charged.ownTaxable += taxables.at(i);
-        charged.ownTax += taxes.at(i);
+        HsnGroup &charged = groups[{codes.value(lines.at(i).itemId), lines.at(i).rate + billRate}];
+        charged.taxable += sign < 0 ? -taxables.at(i) : taxables.at(i);
+        charged.tax += sign < 0 ? -taxes.at(i) : taxes.at(i);
     }
 }
 
-// Bills shared out on their own, read a window at a time.
-constexpr int kOwnBillsPerRead = 200;
-
-QCoro::Task<void> shareOutOtherBills(ReportPeriod period, Decimal commonRate, QHash<QString, QString> codes,
-                                     HsnGroups &common, HsnGroups &own)
+// Where one kind of document and its lines are read.
+struct HsnSource
 {
-    const QString discount = QStringLiteral("discount_amount");
-    const QString percent = QStringLiteral("tax_percentage");
-    QList<backend::Filter> other{{discount, backend::FilterOp::Gt, 0, false, {}}, {percent, backend::FilterOp::Neq, commonRate.toStored(), false, {}}};
-    if (!commonRate.isZero())
-        other.append({percent, backend::FilterOp::Is, QJsonValue::Null, false, {}});
-    backend::Query bills = periodQuery(kSaleBills, period, QStringLiteral("id, total_amount, tax_amount, tax_percentage"));
-    bills.anyOf(other).order(QStringLiteral("id"));
-    for (int offset = 0;; offset += kOwnBillsPerRead) {
-        backend::Query window = bills;
-        window.range(offset, offset + kOwnBillsPerRead - 1);
-        auto billsTask = window.execute();
-        const backend::Records read = co_await billsTask;
+    QString table;
+    QString dateColumn;
+    QString lineTable;
+    QString parentColumn;
+    QString lineAmount;
+    int sign;
+};
+
+const HsnSource &hsnInvoices()
+{
+    static const HsnSource source{kSaleBills, QStringLiteral("bill_date"), QStringLiteral("sale_bill_items"),
+                                  QStringLiteral("sale_bill_id"), QStringLiteral("total_price"), 1};
+    return source;
+}
+
+const HsnSource &hsnCreditNotes()
+{
+    static const HsnSource source{creditNotes().table, QStringLiteral("return_date"),
+                                  QStringLiteral("sales_return_items"), QStringLiteral("return_id"),
+                                  QStringLiteral("total_amount"), -1};
+    return source;
+}
+
+// Documents shared out a window at a time.
+constexpr int kHsnDocumentsPerRead = 2000;
+
+QCoro::Task<void> shareOutDocuments(ReportPeriod period, HsnSource source, QHash<QString, QString> &codes,
+                                    HsnGroups &groups)
+{
+    backend::Query documents = periodQuery(source.table, period,
+                                           QStringLiteral("id, total_amount, tax_amount, tax_percentage"),
+                                           source.dateColumn);
+    // In the (company, date) index's order: no sort of the period's documents per window.
+    documents.order(source.dateColumn).order(QStringLiteral("id"));
+    for (int offset = 0;; offset += kHsnDocumentsPerRead) {
+        backend::Query window = documents;
+        window.range(offset, offset + kHsnDocumentsPerRead - 1);
+        auto documentsTask = window.execute();
+        const backend::Records read = co_await documentsTask;
         if (read.isEmpty())
             co_return;
         QJsonArray ids;
-        for (const backend::Record &bill : read)
-            ids.append(records::textField(bill, QStringLiteral("id")));
+        for (const backend::Record &document : read)
+            ids.append(records::textField(document, QStringLiteral("id")));
+        // The ids are the company's documents: their lines are found by
+        // the parent index alone (a company filter would walk its every line).
         auto linesTask = backend::backend()
-                             .from(QStringLiteral("sale_bill_items"))
-                             .select(QStringLiteral("sale_bill_id, item_id, tax_rate, amount:total_price.sum()"))
-                             .eq(QStringLiteral("company_id"), period.companyId)
-                             .in(QStringLiteral("sale_bill_id"), ids)
+                             .from(source.lineTable)
+                             .select(QStringLiteral("%1, item_id, tax_rate, amount:%2.sum()")
+                                         .arg(source.parentColumn, source.lineAmount))
+                             .in(source.parentColumn, ids)
                              .execute();
         const backend::Records lineSums = co_await linesTask;
         QHash<QString, QList<HsnBillLine>> linesOf;
-        for (const backend::Record &sum : lineSums)
-            linesOf[records::textField(sum, QStringLiteral("sale_bill_id"))].append(
-                {records::textField(sum, QStringLiteral("item_id")),
-                 records::optionalDecimalField(sum, QStringLiteral("tax_rate")).value_or(Decimal()),
+        QStringList itemIds;
+        for (const backend::Record &sum : lineSums) {
+            const QString itemId = records::textField(sum, QStringLiteral("item_id"));
+            itemIds.append(itemId);
+            linesOf[records::textField(sum, source.parentColumn)].append(
+                {itemId, records::optionalDecimalField(sum, QStringLiteral("tax_rate")).value_or(Decimal()),
                  moneyOf(sum, QStringLiteral("amount"))});
-        for (const backend::Record &bill : read) {
-            const auto lines = linesOf.constFind(records::textField(bill, QStringLiteral("id")));
-            if (lines != linesOf.constEnd())
-                shareOutBill(bill, *lines, codes, common, own);
         }
-        if (read.size() < kOwnBillsPerRead)
+        auto codesTask = readHsnCodes(period.companyId, itemIds, codes);
+        co_await codesTask;
+        for (const backend::Record &document : read) {
+            const auto lines = linesOf.constFind(records::textField(document, QStringLiteral("id")));
+            if (lines != linesOf.constEnd())
+                shareOutBill(document, *lines, codes, source.sign, groups);
+        }
+        if (read.size() < kHsnDocumentsPerRead)
             co_return;
     }
 }
 
-// The period's sale lines summed by item and rate (kept totals: as many
-// rows as items sold per month, whatever the number of bills), then by HSN and
-// the rate charged (the line's plus its bill's tax). A bill-level discount
-// or tax thus lands on the lines it was charged with, and each bill's
-// lines add up to the bill.
+// The period's invoices less its credit notes, by HSN and the rate charged.
 QCoro::Task<HsnGroups> hsnGroups(ReportPeriod period)
 {
-    auto sumsTask = soldGroups(period, SoldByItem | SoldByRate);
-    const QList<SoldGroup> sums = co_await sumsTask;
-    QStringList itemIds;
-    for (const SoldGroup &sum : sums)
-        itemIds.append(sum.itemId);
-    itemIds.removeDuplicates();
-    itemIds.removeAll(QString());
-    auto codesTask = hsnCodes(period.companyId, itemIds);
-    const QHash<QString, QString> codes = co_await codesTask;
-    auto shapeTask = billTaxShape(period);
-    const BillTaxShape shape = co_await shapeTask;
-    const Decimal commonRate = shape.common;
-    HsnGroups lineGroups;
-    for (const SoldGroup &sum : sums)
-        lineGroups[{codes.value(sum.itemId), sum.rate.value_or(Decimal())}].commonTaxable += sum.amount;
     HsnGroups groups;
-    if (shape.othersExist) {
-        auto otherTask = shareOutOtherBills(period, commonRate, codes, lineGroups, groups);
-        co_await otherTask;
-    }
-    // The common bills' lines are charged their rate plus the common bill tax.
-    for (const auto &[key, group] : lineGroups)
-        groups[{key.first, key.second + commonRate}].commonTaxable += group.commonTaxable;
-    std::erase_if(groups, [](const auto &entry) {
-        return entry.second.commonTaxable.isZero() && entry.second.ownTaxable.isZero() && entry.second.ownTax.isZero();
-    });
+    QHash<QString, QString> codes;
+    auto invoicesTask = shareOutDocuments(period, hsnInvoices(), codes, groups);
+    co_await invoicesTask;
+    auto notesTask = shareOutDocuments(period, hsnCreditNotes(), codes, groups);
+    co_await notesTask;
+    std::erase_if(groups,
+                  [](const auto &entry) { return entry.second.taxable.isZero() && entry.second.tax.isZero(); });
     co_return groups;
 }
 
@@ -313,7 +316,7 @@ QCoro::Task<ReportValue> hsnTax(std::shared_ptr<HsnShare> share, ReportPeriod pe
     HsnGroups groups = co_await groupsTask;
     Money tax;
     for (const auto &[key, group] : groups)
-        tax += hsnGroupTax(key, group);
+        tax += group.tax;
     if (const auto reader = share->waiting.lock(); reader && !reader->groups && samePeriod(reader->period, period))
         reader->groups = std::move(groups);
     share->waiting.reset();
@@ -334,9 +337,8 @@ QCoro::Task<SourceWindow> hsnWindow(std::shared_ptr<HsnReader> reader, int offse
             continue;
         if (window.rows.size() == count)
             break;
-        const Money tax = hsnGroupTax(key, group);
-        window.rows.append({{key.first, key.second.toText() + QStringLiteral("%"), group.taxable(), tax,
-                             group.taxable() + tax}});
+        window.rows.append({{key.first, key.second.toText() + QStringLiteral("%"), group.taxable, group.tax,
+                             group.taxable + group.tax}});
     }
     window.exhausted = offset + count >= int(groups.size());
     co_return window;
@@ -360,10 +362,14 @@ ReportDefinition gstBillReport(const QString &title)
     report.total = [sides](ReportPeriod period) { return netTax(sides, period); };
     report.rows = [sides](ReportPeriod period) {
         QList<RowReader> readers;
-        if (sides.sales)
+        if (sides.sales) {
             readers.append(billsOf(kSaleBills, period, saleRow));
-        if (sides.purchases)
+            readers.append(notesOf(creditNotes(), period, creditNoteRow));
+        }
+        if (sides.purchases) {
             readers.append(billsOf(kPurchaseBills, period, purchaseRow));
+            readers.append(notesOf(debitNotes(), period, debitNoteRow));
+        }
         return newestFirst(readers);
     };
     return report;

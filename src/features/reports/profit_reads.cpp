@@ -40,6 +40,9 @@ QCoro::Task<QHash<QString, Decimal>> batchPrices(QString companyId, QStringList 
     co_return prices;
 }
 
+// Bills whose costs are read at a time for the period's bill costs.
+constexpr int kCostBillsPerRead = 2000;
+
 } // namespace
 
 QCoro::Task<Money> costOfGoodsSold(ReportPeriod period)
@@ -84,6 +87,29 @@ QCoro::Task<QHash<QString, Money>> billCosts(QStringList billIds)
     for (auto it = exact.cbegin(); it != exact.cend(); ++it)
         costs.insert(it.key(), roundToPaisa(it.value()));
     co_return costs;
+}
+
+QCoro::Task<Money> periodBillCosts(ReportPeriod period)
+{
+    // In the (company, date) index's order: no sort of the period's bills per window.
+    backend::Query bills = periodQuery(kSaleBills, period, QStringLiteral("id"));
+    bills.order(QStringLiteral("bill_date")).order(QStringLiteral("id"));
+    Money total;
+    for (int offset = 0;; offset += kCostBillsPerRead) {
+        backend::Query window = bills;
+        window.range(offset, offset + kCostBillsPerRead - 1);
+        auto readTask = window.execute();
+        const backend::Records read = co_await readTask;
+        QStringList ids;
+        for (const backend::Record &bill : read)
+            ids.append(records::textField(bill, QStringLiteral("id")));
+        auto costsTask = billCosts(ids);
+        const QHash<QString, Money> costs = co_await costsTask;
+        for (const Money &cost : costs)
+            total += cost;
+        if (read.size() < kCostBillsPerRead)
+            co_return total;
+    }
 }
 
 } // namespace sorvik::reports

@@ -4,6 +4,7 @@
 #include "core/records/record_fields.h"
 #include "features/reports/profit_reads.h"
 #include "features/reports/report_reads.h"
+#include "features/reports/return_reads.h"
 #include "features/reports/sale_totals.h"
 
 #include <memory>
@@ -37,13 +38,46 @@ QCoro::Task<SourceWindow> saleProfitWindow(backend::Query bills, int offset, int
     window.exhausted = rows.size() < count;
     for (const backend::Record &bill : rows) {
         const QString date = records::textField(bill, kProfitBillDate);
-        const Money revenue = moneyOf(bill, kTotalAmount);
+        // Tax collected is owed, not earned.
+        const Money revenue = moneyOf(bill, kTotalAmount) - moneyOf(bill, QStringLiteral("tax_amount"));
         const Money cost = costs.value(records::textField(bill, QStringLiteral("id")));
         window.rows.append({{date, records::textField(bill, QStringLiteral("bill_number")), QStringLiteral("Sale"),
                              revenue, cost, revenue - cost},
                             sortKeyOf(date)});
     }
     co_return window;
+}
+
+// A credit note takes back its revenue (without tax) and the cost of the
+// goods it put back: a row of negative figures.
+QCoro::Task<SourceWindow> creditNoteProfitWindow(backend::Query notes, int offset, int count)
+{
+    notes.range(offset, offset + count - 1);
+    auto readTask = notes.execute();
+    const backend::Records rows = co_await readTask;
+    QStringList ids;
+    for (const backend::Record &note : rows)
+        ids.append(records::textField(note, QStringLiteral("id")));
+    auto costsTask = creditNoteCosts(ids);
+    const QHash<QString, Money> costs = co_await costsTask;
+    SourceWindow window;
+    window.exhausted = rows.size() < count;
+    for (const backend::Record &note : rows) {
+        const QString date = returnDateOf(note);
+        const Money revenue = moneyOf(note, QStringLiteral("tax_amount")) - moneyOf(note, kTotalAmount);
+        const Money cost = -costs.value(records::textField(note, QStringLiteral("id")));
+        window.rows.append(
+            {{date, returnNumberOf(note), creditNotes().type, revenue, cost, revenue - cost}, sortKeyOf(date)});
+    }
+    co_return window;
+}
+
+// A debit note, as a purchase, is shown for information: what it took off the bills.
+ReportRow debitNoteInfoRow(const backend::Record &note)
+{
+    const QString date = returnDateOf(note);
+    return {{date, returnNumberOf(note), debitNotes().type, ReportValue(), -moneyOf(note, kTotalAmount), ReportValue()},
+            sortKeyOf(date)};
 }
 
 ReportRow purchaseInfoRow(const backend::Record &bill)
@@ -54,21 +88,29 @@ ReportRow purchaseInfoRow(const backend::Record &bill)
             sortKeyOf(date)};
 }
 
-// The sales profit: the period's sales less the cost of the batches sold.
-// Purchases bought stock, whose cost counts when it is sold, not again here.
+// The sales profit as the rows show it: each bill's revenue less its cost
+// rounded per bill, less the same of each credit note. Purchases bought
+// stock, whose cost counts when it is sold, not again here.
 QCoro::Task<ReportValue> salesProfit(ReportPeriod period)
 {
     auto billsTask = billGroups(period);
-    const Money sales = allBills(co_await billsTask).total;
-    auto costTask = costOfGoodsSold(period);
+    const BillGroup bills = allBills(co_await billsTask);
+    auto costTask = periodBillCosts(period);
     const Money cost = co_await costTask;
-    co_return sales - cost;
+    auto notesTask = returnSums(creditNotes(), period);
+    const ReturnSums notes = co_await notesTask;
+    auto returnedTask = returnedCost(period);
+    const Money returned = co_await returnedTask;
+    co_return (bills.total - bills.tax - cost) - (notes.total - notes.tax - returned);
 }
 
 // Every sold item's quantity and revenue over all lines, by item: as many
 // entries as items sold, from the kept totals.
 using ItemSales = QHash<QString, SoldGroup>;
 
+// Credit notes take back their items' quantity and amount. An item whose
+// sales all went (deleted, or returned in full) adds up to nothing and has
+// no row: the kept totals keep its group at zero.
 QCoro::Task<ItemSales> itemSales(QString companyId)
 {
     auto soldTask = soldGroups(ReportPeriod{companyId, {}, {}}, SoldByItem);
@@ -77,6 +119,27 @@ QCoro::Task<ItemSales> itemSales(QString companyId)
     for (const SoldGroup &group : sold) {
         if (!group.itemId.isEmpty())
             byItem.insert(group.itemId, group);
+    }
+    auto returnedTask = backend::backend()
+                            .from(QStringLiteral("sales_return_items"))
+                            .select(QStringLiteral("item_id, q:quantity.sum(), a:total_amount.sum()"))
+                            .eq(QStringLiteral("company_id"), companyId)
+                            .execute();
+    const backend::Records returned = co_await returnedTask;
+    for (const backend::Record &group : returned) {
+        const QString itemId = records::textField(group, QStringLiteral("item_id"));
+        if (itemId.isEmpty())
+            continue;
+        SoldGroup &item = byItem[itemId];
+        item.itemId = itemId;
+        item.quantity = item.quantity - records::decimalField(group, QStringLiteral("q"));
+        item.amount -= moneyOf(group, QStringLiteral("a"));
+    }
+    for (auto it = byItem.begin(); it != byItem.end();) {
+        if (it->quantity.isZero() && it->free.isZero() && it->amount.isZero())
+            it = byItem.erase(it);
+        else
+            ++it;
     }
     co_return byItem;
 }
@@ -155,14 +218,22 @@ ReportDefinition billWiseProfitReport()
     report.totalLabel = QStringLiteral("NET PROFIT");
     report.total = salesProfit;
     report.rows = [](ReportPeriod period) {
-        const backend::Query sales
-            = billsNewestFirst(kSaleBills, period, QStringLiteral("id, bill_date, bill_number, total_amount"));
+        const backend::Query sales = billsNewestFirst(
+            kSaleBills, period, QStringLiteral("id, bill_date, bill_number, total_amount, tax_amount"));
         const backend::Query purchases
             = billsNewestFirst(kPurchaseBills, period, QStringLiteral("id, bill_date, bill_number, total_amount"));
+        const backend::Query credits = returnsNewestFirst(
+            creditNotes(), period, QStringLiteral("id, return_date, return_number, total_amount, tax_amount"));
+        const backend::Query debits
+            = returnsNewestFirst(debitNotes(), period, QStringLiteral("id, return_date, return_number, total_amount"));
         return newestFirst(
             {windowedRows([sales](int offset, int count) { return saleProfitWindow(sales, offset, count); }),
+             windowedRows([credits](int offset, int count) { return creditNoteProfitWindow(credits, offset, count); }),
              windowedRows([purchases](int offset, int count) {
                  return queryWindow(purchases, offset, count, purchaseInfoRow);
+             }),
+             windowedRows([debits](int offset, int count) {
+                 return queryWindow(debits, offset, count, debitNoteInfoRow);
              })});
     };
     return report;

@@ -6,6 +6,7 @@
 #include "core/records/record_fields.h"
 #include "features/reports/profit_reads.h"
 #include "features/reports/report_reads.h"
+#include "features/reports/return_reads.h"
 #include "features/reports/sale_totals.h"
 
 namespace sorvik::reports {
@@ -49,13 +50,19 @@ QCoro::Task<ProfitAndLoss> loadProfitAndLoss(QString companyId, std::optional<Da
                                           QStringLiteral("expense_date")),
                               QStringLiteral("amount"));
     const Money expenses = co_await expensesTask;
+    // Credit notes take back sales, their tax and discount, and the cost of
+    // the goods they put back into batches.
+    auto notesTask = returnSums(creditNotes(), period);
+    const ReturnSums notes = co_await notesTask;
+    auto returnedTask = returnedCost(period);
+    const Money returned = co_await returnedTask;
 
     ProfitAndLoss figures;
-    figures.taxCollected = bills.tax;
-    figures.discountsGiven = bills.discount;
-    figures.netSales = bills.total - figures.taxCollected;
-    figures.costOfGoods = cost;
-    figures.grossProfit = figures.netSales - cost;
+    figures.taxCollected = bills.tax - notes.tax;
+    figures.discountsGiven = bills.discount - notes.discount;
+    figures.netSales = (bills.total - bills.tax) - (notes.total - notes.tax);
+    figures.costOfGoods = cost - returned;
+    figures.grossProfit = figures.netSales - figures.costOfGoods;
     figures.expenses = expenses;
     figures.netProfit = figures.grossProfit - expenses;
     figures.invoiceCount = bills.bills;

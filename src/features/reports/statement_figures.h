@@ -11,8 +11,8 @@ namespace sorvik::reports {
 
 struct ProfitAndLoss
 {
-    Money netSales; // Σ (total − tax) of the sales bills
-    Money costOfGoods;
+    Money netSales; // Σ (total − tax) of the sales bills less that of the credit notes
+    Money costOfGoods; // of the goods sold, less that of the goods credit notes took back
     Money grossProfit;
     Money expenses;
     Money netProfit;

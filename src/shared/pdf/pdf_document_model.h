@@ -139,12 +139,22 @@ struct InvoiceDocument
     QString figureText(Money amount) const;
 };
 
+// What a printed report says beside its rows: the period it covers and the
+// total the screen shows. Empty texts print nothing.
+struct TableSummary
+{
+    QString period;     // "1/3/2026 - 31/3/2026"
+    QString totalLabel; // "TOTAL SALES"
+    QString totalText;  // "₹1,000.00"
+};
+
 // A landscape table under a title.
 struct TableDocument
 {
     QString title;
     QStringList headers;
     QList<QStringList> rows;
+    TableSummary summary;
     QString companyName;   // "" prints no name line
     QString drugLicenceNo; // "" prints no licence line
     QDate generatedOn;

@@ -196,7 +196,7 @@ QCoro::Task<void> PdfGenerator::generateAndSharePurchaseBillPdf(QString dateText
 }
 
 QCoro::Task<void> PdfGenerator::generateAndSharePdf(QWidget *context, QList<QStringList> rows, QStringList headers,
-                                                    QString title)
+                                                    QString title, TableSummary summary)
 {
     const QPointer<QWidget> screen(context);
     PdfWaitingIndicator waiting(context);
@@ -208,6 +208,7 @@ QCoro::Task<void> PdfGenerator::generateAndSharePdf(QWidget *context, QList<QStr
         document.title = title;
         document.headers = headers;
         document.rows = rows;
+        document.summary = summary;
         document.companyName = company.name.value_or(QString());
         document.drugLicenceNo = company.drugLicenceNo();
         document.generatedOn = QDate::currentDate();

@@ -37,9 +37,10 @@ public:
                                                              Money subtotal, QString supplierName,
                                                              QString titleText, Money discount, Money tax);
 
-    // A landscape table under a title (stock lists, reports).
+    // A landscape table under a title (stock lists, reports); a report
+    // passes its period and total.
     static QCoro::Task<void> generateAndSharePdf(QWidget *context, QList<QStringList> rows, QStringList headers,
-                                                 QString title);
+                                                 QString title, TableSummary summary = {});
 
     // Reading steps. Each falls back instead of failing: a backend error is
     // logged and gives none, 0 or empty details.

@@ -16,8 +16,10 @@ FlowDocument layoutTableDocument(const TableDocument &document)
         QList<BlockPtr> items;
         if (!document.companyName.trimmed().isEmpty())
             items << text(document.companyName, style(18, true));
-        items << text(document.title, style(24, true))
-              << text(QStringLiteral("Generated on: ") + document.generatedOn.toString(QStringLiteral("yyyy-MM-dd")),
+        items << text(document.title, style(24, true));
+        if (!document.summary.period.isEmpty())
+            items << text(QStringLiteral("Period: ") + document.summary.period, style(12, true, colors::darkGrey));
+        items << text(QStringLiteral("Generated on: ") + document.generatedOn.toString(QStringLiteral("yyyy-MM-dd")),
                       style(12, false, colors::grey));
         if (!document.drugLicenceNo.isEmpty())
             items << text(QStringLiteral("D.L. No.: ") + document.drugLicenceNo, style(11, false, colors::darkGrey));
@@ -37,6 +39,11 @@ FlowDocument layoutTableDocument(const TableDocument &document)
     s.innerLine = lineColor;
     s.innerWidth = 0.5;
     flow.body = {table(document.headers, document.rows, s)};
+    // The total closes the table, as the bar under the screen's table does.
+    if (!document.summary.totalText.isEmpty())
+        flow.body << space(12)
+                  << text(document.summary.totalLabel + QStringLiteral(": ") + document.summary.totalText,
+                          style(12, true));
     return flow;
 }
 
