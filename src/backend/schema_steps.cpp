@@ -255,6 +255,12 @@ SchemaStep leanerIndexesStep()
         {"items", {company}},
         {"batches", {company}},
         {"batches", {QStringLiteral("item_id")}},
+        {"sale_line_month_totals", {company}},
+        {"sale_line_totals", {company}},
+        {"sale_bill_month_totals", {company}},
+        {"fund_entry_totals", {company}},
+        {"party_payment_status_totals", {company}},
+        {"party_payment_kind_totals", {company}},
     };
     for (const Covered &index : covered)
         step.changes.append(DropIndex{QString::fromLatin1(index.table), index.columns});
