@@ -7,15 +7,18 @@
 // floor for the invoice: the same rows (the header, ten lines, ten items, ten
 // batches, the customer) written by hand on a bare SQLite connection in one
 // transaction, flushed to disk the same way (WAL, synchronous=FULL): the save
-// should cost at most twice that.
+// should cost at most twice that. Each also counts the pages one save adds
+// to the WAL (`wal_pages`), the invoice's beside the raw transaction's.
 #include "backend/backend_client.h"
 #include "backend/embedded/embedded_backend.h"
+#include "backend/row_ids.h"
 #include "core/app_globals.h"
 #include "features/purchases/purchase_bill_saver.h"
 #include "features/sales/invoice/sale_bill_saver.h"
 #include "core/documents/document_totals.h"
 
 #include <QCoreApplication>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <QUuid>
 
@@ -110,11 +113,38 @@ bool saveInvoice(benchmark::State &state, SaleBillDraft &draft, int number)
     return true;
 }
 
+void checkSqlite(int rc, sqlite3 *db, const char *what)
+{
+    if (rc != SQLITE_OK && rc != SQLITE_DONE && rc != SQLITE_ROW)
+        qFatal("%s: %s", what, sqlite3_errmsg(db));
+}
+
+// The pages `save` adds to the WAL, averaged over a few runs that start on
+// an emptied WAL and stay below its automatic checkpoint.
+template<typename Save>
+double walPagesPerSave(const QString &databasePath, Save save)
+{
+    sqlite3 *db = nullptr;
+    checkSqlite(sqlite3_open(databasePath.toUtf8().constData(), &db), db, "open");
+    checkSqlite(sqlite3_exec(db, "PRAGMA wal_checkpoint(TRUNCATE)", nullptr, nullptr, nullptr), db, "checkpoint");
+    sqlite3_close(db);
+    constexpr int kSaves = 4;
+    for (int i = 0; i < kSaves; ++i)
+        save();
+    const qint64 walBytes = QFileInfo(databasePath + QStringLiteral("-wal")).size();
+    constexpr qint64 kHeader = 32;
+    constexpr qint64 kFrame = 4096 + 24;
+    return double(std::max<qint64>(0, walBytes - kHeader) / kFrame) / kSaves;
+}
+
 void tenLineInvoiceSave(benchmark::State &state)
 {
     InvoiceBench bench;
     openInvoiceBench(bench);
     int number = 0;
+    state.counters["wal_pages"] = walPagesPerSave(bench.client->databasePath(), [&] {
+        saveInvoice(state, bench.draft, ++number);
+    });
     for (auto _ : state) {
         if (!saveInvoice(state, bench.draft, ++number))
             break;
@@ -129,12 +159,6 @@ struct RowCopy
     QStringList columns;
     QList<sqlite3_value *> values;
 };
-
-void checkSqlite(int rc, sqlite3 *db, const char *what)
-{
-    if (rc != SQLITE_OK && rc != SQLITE_DONE && rc != SQLITE_ROW)
-        qFatal("%s: %s", what, sqlite3_errmsg(db));
-}
 
 QList<RowCopy> copyRows(sqlite3 *db, const QString &sql, const QString &key)
 {
@@ -217,14 +241,14 @@ void rawTenLineTransaction(benchmark::State &state)
         checkSqlite(sqlite3_step(statement), db, "update");
     };
     int number = 1;
-    for (auto _ : state) {
+    const auto oneTransaction = [&] {
         checkSqlite(sqlite3_exec(db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), db, "begin");
-        const QByteArray newBill = QUuid::createUuid().toString(QUuid::WithoutBraces).toUtf8();
+        const QByteArray newBill = backend::newRowId().toUtf8();
         writeCopy(db, prepared, QStringLiteral("sale_bills"), header.first(),
                   {{QStringLiteral("id"), newBill}, {QStringLiteral("bill_number"), QString("INV-%1").arg(++number).toUtf8()}});
         for (const RowCopy &line : lines)
             writeCopy(db, prepared, QStringLiteral("sale_bill_items"), line,
-                      {{QStringLiteral("id"), QUuid::createUuid().toString(QUuid::WithoutBraces).toUtf8()},
+                      {{QStringLiteral("id"), backend::newRowId().toUtf8()},
                        {QStringLiteral("sale_bill_id"), newBill}});
         for (int i = 0; i < bench.items.size(); ++i) {
             runOn(batchStock, bench.batches.at(i));
@@ -232,7 +256,10 @@ void rawTenLineTransaction(benchmark::State &state)
         }
         runOn(balance, bench.customer);
         checkSqlite(sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr), db, "commit");
-    }
+    };
+    state.counters["wal_pages"] = walPagesPerSave(bench.client->databasePath(), oneTransaction);
+    for (auto _ : state)
+        oneTransaction();
     for (sqlite3_stmt *statement : prepared)
         sqlite3_finalize(statement);
     for (sqlite3_stmt *statement : {stock, batchStock, balance})

@@ -32,7 +32,7 @@ const QDate kFirstDay(2023, 1, 1);
 const QDate kLastDay(2026, 12, 31);
 
 // Raised whenever generate() makes different data.
-constexpr int kGeneratorVersion = 3;
+constexpr int kGeneratorVersion = 4;
 
 // Keyed by size, generator and the schema's last step, so a cached history
 // is never stale and a new schema step never runs inside a measurement.
@@ -101,6 +101,15 @@ double rupees(qint64 paise)
     return double(paise) / 100.0;
 }
 
+// Customer 0 is the shop's biggest: every fifth bill up to 20,000 of them;
+// the others go round the customers.
+qint64 customerOf(qint64 bill)
+{
+    if (bill % 5 == 0 && bill / 5 < kBigCustomerBills)
+        return 0;
+    return (bill * 2) % kHistoryParties;
+}
+
 void generate(const QString &folder, int invoices)
 {
     {
@@ -140,16 +149,28 @@ void generate(const QString &folder, int invoices)
                     stamp });
         }
     }
+    // Item 0 as a medicine bought batch after batch: 1,000 batches, its
+    // stock their sum.
+    for (int b = 2; b < kManyBatches; ++b) {
+        db.run(QStringLiteral("INSERT INTO batches (id, company_id, item_id, batch_no, mrp, sale_price, "
+                              "purchase_price, batch_stock, expiry_date, created_at) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
+            { benchId(Batch, qint64(kHistoryItems) * 2 + b), company, benchId(Item, 0), QStringLiteral("M%1").arg(b),
+                60.0, 50.0, 40.0, 1.0, QStringLiteral("2028-06-01T00:00:00.000"), stamp });
+    }
+    db.run(QStringLiteral("UPDATE items SET current_stock = ? WHERE id = ?"), { double(kManyBatches - 2), benchId(Item, 0) });
     // The lines' company and date are the database's to fill from their document.
     qint64 lineNumber = 0;
     for (qint64 n = 0; n < invoices; ++n) {
         const QString when = momentOf(n, invoices);
         const QList<GeneratedLine> lines = linesOf(n, 5000);
-        const qint64 subtotal = sumOf(lines);
+        // One bill in seven with a discount; the bill tax on what is left.
+        const qint64 discount = n % 7 == 3 ? 1000 : 0;
+        const qint64 taxable = sumOf(lines) - discount;
         db.run(QStringLiteral("INSERT INTO sale_bills (id, company_id, party_id, bill_number, bill_date, total_amount, "
                               "tax_amount, tax_percentage, discount_amount, created_at) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
-            { benchId(Bill, n), company, benchId(Party, (n * 2) % kHistoryParties), QStringLiteral("INV-%1").arg(n + 1),
-                when, rupees(subtotal + taxOf(subtotal)), rupees(taxOf(subtotal)), 18.0, 0.0, when + QLatin1Char('Z') });
+            { benchId(Bill, n), company, benchId(Party, customerOf(n)), QStringLiteral("INV-%1").arg(n + 1),
+                when, rupees(taxable + taxOf(taxable)), rupees(taxOf(taxable)), 18.0, rupees(discount),
+                when + QLatin1Char('Z') });
         for (const GeneratedLine &line : lines) {
             db.run(QStringLiteral("INSERT INTO sale_bill_items (id, sale_bill_id, item_id, batch_id, quantity, "
                                   "free_quantity, sale_price, tax_rate, total_price, created_at) "

@@ -220,6 +220,53 @@ SchemaStep saleReportTotalsStep()
     return step;
 }
 
+// Step 14: indexes another index already serves are dropped (a lookup by
+// the first columns of a longer index uses that one), so every save writes
+// fewer index pages and the file is smaller. A bill's lines are indexed by
+// bill and company together: a sum over some bills' lines of a company then
+// reads those lines alone, where the company's index read all of them.
+// The company's bill numbers keep their plain index: the unique one leaves
+// repeated numbers out, so a look-up by number cannot use it.
+SchemaStep leanerIndexesStep()
+{
+    const QString company = QStringLiteral("company_id");
+    SchemaStep step{14, {}};
+    step.changes.append(AddIndex{QStringLiteral("sale_bill_items"), {QStringLiteral("sale_bill_id"), company}});
+    struct Covered
+    {
+        const char *table;
+        QStringList columns;
+    };
+    const Covered covered[] = {
+        {"sale_bills", {company}},
+        {"sale_bills", {company, QStringLiteral("bill_date")}},
+        {"sale_bill_items", {company}},
+        {"sale_bill_items", {QStringLiteral("sale_bill_id")}},
+        {"sales_returns", {company}},
+        {"sales_return_items", {company}},
+        {"purchase_bills", {company}},
+        {"purchase_bill_items", {company}},
+        {"purchase_returns", {company}},
+        {"purchase_return_items", {company}},
+        {"party_payments", {company}},
+        {"party_payments", {QStringLiteral("party_id")}},
+        {"company_fund_entries", {company}},
+        {"expenses", {company}},
+        {"items", {company}},
+        {"batches", {company}},
+        {"batches", {QStringLiteral("item_id")}},
+        {"sale_line_month_totals", {company}},
+        {"sale_line_totals", {company}},
+        {"sale_bill_month_totals", {company}},
+        {"fund_entry_totals", {company}},
+        {"party_payment_status_totals", {company}},
+        {"party_payment_kind_totals", {company}},
+    };
+    for (const Covered &index : covered)
+        step.changes.append(DropIndex{QString::fromLatin1(index.table), index.columns});
+    return step;
+}
+
 } // namespace
 
 const QList<SchemaStep> &schemaSteps()
@@ -233,7 +280,8 @@ const QList<SchemaStep> &schemaSteps()
                                             receiptNumbersStep(),
                                             uniqueDebitNoteNumbersStep(),
                                             saleLineReportIndexesStep(),
-                                            saleReportTotalsStep()};
+                                            saleReportTotalsStep(),
+                                            leanerIndexesStep()};
     return steps;
 }
 

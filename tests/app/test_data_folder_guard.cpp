@@ -420,9 +420,9 @@ private Q_SLOTS:
     }
 
     // Damage deep in the history passes the fast checks at opening, so the
-    // program starts; the whole-file check behind it then finds it, every
-    // write is refused, the damaged-database window is shown, and the file
-    // stays as it was.
+    // program starts; the whole-file check behind it (which no write waits
+    // for) then finds it, every write from then on is refused, the
+    // damaged-database window is shown, and the file stays as it was.
     void deepDamageEndsInTheErrorWindowAndChangesNothing()
     {
         QTemporaryDir dir;
@@ -461,12 +461,12 @@ private Q_SLOTS:
             const OpenedDataFolder opened = openDataFolder(
                 dir.path(), [&reported](const QString &, const backend::BackendError &failure) { reported << failure; });
             QVERIFY2(opened.client, qPrintable(opened.failure ? opened.failure->toString() : QString()));
+            QTRY_COMPARE(reported.size(), 1);
+            QCOMPARE(reported.first().code(), QStringLiteral("database_unusable"));
             const std::optional<backend::BackendError> refused = test::failureOf(
                 opened.client->from("companies").insert(backend::Record{{"company_name", "New"}, {"user_id", "u1"}}).execute());
             QVERIFY(refused);
             QCOMPARE(refused->code(), QStringLiteral("database_unusable"));
-            QTRY_COMPARE(reported.size(), 1);
-            QCOMPARE(reported.first().code(), QStringLiteral("database_unusable"));
             QVERIFY(test::failureOf(opened.client->begin()));
 
             const auto window = databaseErrorWindow(opened.databasePath, reported.first());

@@ -16,6 +16,7 @@
 #include <QJsonValue>
 #include <QtTest>
 
+#include <sqlite3.h>
 #include <sys/stat.h>
 
 using namespace sorvik::backend;
@@ -234,8 +235,8 @@ private Q_SLOTS:
     }
 
     // A closing program stops the whole-file check: a stopped check is
-    // neither a pass (writes stay refused) nor damage, and a damaged file
-    // whose check was stopped is not passed either.
+    // neither a pass nor damage, and a damaged file whose check was stopped
+    // is not passed either.
     void aStoppedWholeFileCheckNeitherPassesNorReportsDamage()
     {
         if (sorvik::test::onServer())
@@ -254,6 +255,61 @@ private Q_SLOTS:
         QVERIFY(!embedded::wholeDatabaseProblems(damagedPath, &running).isEmpty());
         QVERIFY(embedded::wholeDatabaseProblems(damagedPath, &running) != embedded::wholeCheckStopped());
         QCOMPARE(embedded::wholeDatabaseProblems(damagedPath, &stopped), embedded::wholeCheckStopped());
+    }
+
+    // Bytes flipped inside a page of invoice lines leave every page well
+    // formed, so only the full check sees the rows disagree with their
+    // indexes. The background check names the table, refuses writes from
+    // then on, and leaves the file as it was.
+    void aDamagedLinePageIsFoundInTheBackgroundAndNamed()
+    {
+        if (sorvik::test::onServer())
+            QSKIP("a check of the embedded backend's own files");
+        QTemporaryDir dir;
+        const QString path = QDir(dir.path()).filePath("sorvik.db");
+        {
+            embedded::EmbeddedBackend backend(dir.path());
+            const Record company{{"company_name", "Shop"}, {"user_id", "u1"}};
+            const auto shop = outcomeOf(backend.from("companies").insert(company).select("id").single());
+            QVERIFY(!shop.error);
+            const Record bill{{"company_id", shop.value->value("id")}, {"bill_number", "INV-1"}, {"total_amount", 10.0}};
+            const auto made = outcomeOf(backend.from("sale_bills").insert(bill).select("id").single());
+            QVERIFY2(!made.error, qPrintable(made.error ? made.error->toString() : QString()));
+            const QString billId = made.value->value("id").toString();
+            for (int i = 0; i < 300; ++i) {
+                const Record line{{"sale_bill_id", billId}, {"quantity", i + 1}, {"sale_price", 12.5}, {"total_price", 12.5}};
+                QVERIFY(!outcomeOf(backend.from("sale_bill_items").insert(line).execute()).error);
+            }
+        }
+        const qint64 page = firstLeafPageOf(path, "sale_bill_items");
+        QVERIFY(page > 0);
+        {
+            QFile file(path);
+            QVERIFY(file.open(QIODevice::ReadWrite));
+            const qint64 end = page * 4096; // cells fill a page from its end
+            file.seek(end - 400);
+            QByteArray bytes = file.read(64);
+            for (char &byte : bytes)
+                byte = char(byte ^ 0x01);
+            file.seek(end - 400);
+            file.write(bytes);
+        }
+        const QByteArray before = digestOf(path);
+
+        embedded::EmbeddedBackend backend(dir.path());
+        QFuture<QString> check = backend.wholeFileCheck();
+        check.waitForFinished();
+        const QString problems = check.result();
+        QVERIFY2(problems.startsWith("damaged tables: sale_bill_items"), qPrintable(problems));
+        QVERIFY2(problems.contains("index"), qPrintable(problems));
+
+        const Record line{{"quantity", 1}};
+        const auto refused = outcomeOf(backend.from("sale_bill_items").insert(line).execute());
+        QVERIFY(refused.error);
+        QCOMPARE(refused.error->code(), QString("database_unusable"));
+        QVERIFY(refused.error->details().contains("sale_bill_items"));
+        QVERIFY(!outcomeOf(backend.from("companies").select("id").execute()).error);
+        QCOMPARE(digestOf(path), before);
     }
 
     // A value beyond its column is refused on insert and on update with a
@@ -310,6 +366,22 @@ private Q_SLOTS:
     }
 
 private:
+    static qint64 firstLeafPageOf(const QString &path, const char *table)
+    {
+        sqlite3 *db = nullptr;
+        qint64 page = 0;
+        if (sqlite3_open_v2(path.toUtf8().constData(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
+            sqlite3_stmt *statement = nullptr;
+            sqlite3_prepare_v2(db, "SELECT min(pageno) FROM dbstat WHERE name = ? AND pagetype = 'leaf'", -1, &statement, nullptr);
+            sqlite3_bind_text(statement, 1, table, -1, SQLITE_STATIC);
+            if (sqlite3_step(statement) == SQLITE_ROW)
+                page = sqlite3_column_int64(statement, 0);
+            sqlite3_finalize(statement);
+        }
+        sqlite3_close_v2(db);
+        return page;
+    }
+
     // A real database with some rows, closed, then damaged as named.
     static void makeDamagedDatabase(const QString &dir, const QString &damage)
     {

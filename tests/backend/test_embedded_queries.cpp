@@ -461,6 +461,24 @@ private Q_SLOTS:
                     .isEmpty());
     }
 
+    // Made ids carry the time first (version 7): rows written one after
+    // another, in one insert or several, have ids in that order.
+    void madeIdsSortInWriteOrder()
+    {
+        Records many;
+        for (int i = 0; i < 300; ++i)
+            many << Record{{"company_id", companyB}, {"party_name", QString("P%1").arg(i)}};
+        QStringList ids = column(f->rows(f->backend->from("parties").insert(many).select("id")), "id");
+        for (int i = 0; i < 20; ++i)
+            ids << f->insert("parties", {{"company_id", companyB}, {"party_name", "Later"}});
+        QCOMPARE(ids.size(), 320);
+        for (int i = 1; i < ids.size(); ++i)
+            QVERIFY2(ids.at(i - 1) < ids.at(i), qPrintable(ids.at(i - 1) + " / " + ids.at(i)));
+        const QRegularExpression version7("^[0-9a-f]{8}-[0-9a-f]{4}-7[0-9a-f]{3}-[89ab][0-9a-f]{3}-[0-9a-f]{12}$");
+        for (const QString &id : std::as_const(ids))
+            QVERIFY2(version7.match(id).hasMatch(), qPrintable(id));
+    }
+
     void updateAndDelete()
     {
         const Records updated = f->rows(f->backend->from("sale_bills")

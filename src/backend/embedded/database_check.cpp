@@ -4,6 +4,9 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <QHash>
+#include <QRegularExpression>
+#include <QSet>
 #include <QStringList>
 
 #include <chrono>
@@ -108,6 +111,8 @@ public:
     }
 
     QString problems() const { return m_problems.join(QStringLiteral("; ")); }
+    const QStringList &problemLines() const { return m_problems; }
+    bool sound() const { return m_problems.isEmpty(); }
 
 private:
     void fail() { m_problems << (m_db ? QString::fromUtf8(sqlite3_errmsg(m_db)) : QString::fromUtf8(sqlite3_errstr(m_rc))); }
@@ -167,6 +172,43 @@ void checkTheFileItself(const QString &path)
         unusable(path, QStringLiteral("the file is shorter than its header says (database disk image is malformed)"));
 }
 
+// The tables the findings of a check point at, each once.
+QStringList damagedTables(ReadOnlyCheck &names, const QStringList &found)
+{
+    // Findings name an index, a column as table.column, or a b-tree page.
+    QHash<QString, QString> tableOfIndex;
+    for (const QString &line : names.lines("SELECT name || char(9) || tbl_name FROM sqlite_schema WHERE type = 'index'"))
+        tableOfIndex.insert(line.section(QLatin1Char('\t'), 0, 0), line.section(QLatin1Char('\t'), 1, 1));
+    static const QRegularExpression indexName(QStringLiteral("index (\\w+)"));
+    static const QRegularExpression columnName(QStringLiteral("(?:NULL value|constraint failed) in (\\w+)"));
+    static const QRegularExpression pageNumber(QStringLiteral("(?:page|Page) (\\d+)"));
+    QStringList tables;
+    QSet<qint64> pages;
+    const auto add = [&tables](const QString &table) {
+        if (!table.isEmpty() && !tables.contains(table))
+            tables << table;
+    };
+    for (const QString &line : found) {
+        if (const auto match = indexName.match(line); match.hasMatch())
+            add(tableOfIndex.value(match.captured(1), match.captured(1)));
+        else if (const auto match = columnName.match(line); match.hasMatch())
+            add(match.captured(1));
+        else if (const auto match = pageNumber.match(line); match.hasMatch())
+            pages.insert(match.captured(1).toLongLong());
+    }
+    if (!pages.isEmpty()) {
+        // One walk of every b-tree; a page in none (lost or free) names nothing.
+        QHash<qint64, QString> tableOfPage;
+        for (const QString &line : names.lines("SELECT pageno || char(9) || name FROM dbstat"))
+            tableOfPage.insert(line.section(QLatin1Char('\t'), 0, 0).toLongLong(), line.section(QLatin1Char('\t'), 1, 1));
+        for (const qint64 page : std::as_const(pages)) {
+            const QString name = tableOfPage.value(page);
+            add(tableOfIndex.value(name, name));
+        }
+    }
+    return tables;
+}
+
 } // namespace
 
 void checkExistingDatabase(const QString &path)
@@ -215,6 +257,32 @@ QString wholeDatabaseProblems(const QString &path, const std::atomic_bool *stop)
         if (stop && stop->load())
             return wholeCheckStopped();
         return check.problems();
+    });
+}
+
+QString fullDatabaseProblems(const QString &path, const std::atomic_bool *stop)
+{
+    return leavingNoFiles(path, [&path, stop] {
+        ReadOnlyCheck check(path);
+        if (stop)
+            check.stopWhen(stop);
+        // The quick check first: it ends sooner on a damaged page, and the
+        // full check adds what it cannot see (rows their indexes disagree with).
+        check.quickCheck("PRAGMA quick_check(20)");
+        if (check.sound())
+            check.quickCheck("PRAGMA integrity_check(20)");
+        if (stop && stop->load())
+            return wholeCheckStopped();
+        if (check.sound())
+            return QString();
+        const QStringList found = check.problemLines();
+        // Naming the tables needs a sound schema page; without one the
+        // findings alone are reported.
+        ReadOnlyCheck names(path);
+        const QStringList tables = damagedTables(names, found);
+        if (tables.isEmpty())
+            return check.problems();
+        return QStringLiteral("damaged tables: %1; found: %2").arg(tables.join(QStringLiteral(", ")), check.problems());
     });
 }
 

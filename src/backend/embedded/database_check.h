@@ -27,8 +27,15 @@ int checkDatabaseQuickly(const QString &path);
 // wait for a read of the whole file) with wholeCheckStopped().
 QString wholeDatabaseProblems(const QString &path, const std::atomic_bool *stop = nullptr);
 
-// A check stopped before it ended: no damage found, but no pass either, so
-// writes stay refused.
+// The full check for the background once the program runs: the quick check,
+// then SQLite's integrity check, which also finds rows their indexes
+// disagree with. What it found starts with the damaged tables' names
+// ("damaged tables: a, b; found: ..."), empty when all is well. Reads only;
+// `stop` as above.
+QString fullDatabaseProblems(const QString &path, const std::atomic_bool *stop = nullptr);
+
+// A check stopped before it ended (the program is closing): no damage found,
+// and no pass either.
 QString wholeCheckStopped();
 
 } // namespace sorvik::backend::embedded

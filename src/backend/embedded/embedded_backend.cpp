@@ -38,20 +38,22 @@ struct EmbeddedCore
     EmbeddedCore(const QString &dataDir, const QList<SchemaStep> &steps)
         : dataDir(dataDir)
         , databasePath(QDir(dataDir).filePath(QStringLiteral("sorvik.db")))
-        , db(openDatabase(dataDir, databasePath, steps, checkLater))
+        , existed(QFileInfo::exists(databasePath))
+        , db(openDatabase(dataDir, databasePath, steps))
         , registry(steps)
         , hub(&context)
         , engine(*db, registry, [this](const QString &table) { return hub.wantsEvents(table); })
         , lock(&context)
         , storage(QDir(dataDir).filePath(QStringLiteral("storage")), &context)
     {
-        // On its own connection and thread: the file is read whole while the
-        // program starts, and writes wait for it (see afterWholeCheck).
-        // It stops when the program quits or the backend goes: the program
-        // ends without waiting for the rest of the file.
-        if (checkLater) {
+        // On its own read-only connection and thread, beside normal work:
+        // the file is read whole while the program runs, and nothing waits
+        // for it (see refuseWritesToDamage). It stops when the program quits
+        // or the backend goes: the program ends without waiting for the rest
+        // of the file.
+        if (existed) {
             wholeCheck = QtConcurrent::run([path = databasePath, stop = stopCheck] {
-                return wholeDatabaseProblems(path, stop.get());
+                return fullDatabaseProblems(path, stop.get());
             });
             if (QCoreApplication::instance()) {
                 QObject::connect(QCoreApplication::instance(), &QCoreApplication::aboutToQuit, &context,
@@ -63,10 +65,10 @@ struct EmbeddedCore
     }
     ~EmbeddedCore() { *stopCheck = true; }
 
-    // The fast checks before anything may write; the whole-file check too
-    // when a schema step is about to write, else `checkLater` is set.
+    // The fast checks before anything may write; the quick check of the
+    // whole file too when a schema step is about to write.
     static std::unique_ptr<SqliteDatabase> openDatabase(
-        const QString &dataDir, const QString &path, const QList<SchemaStep> &steps, bool &checkLater)
+        const QString &dataDir, const QString &path, const QList<SchemaStep> &steps)
     {
         if (!makeOwnerOnlyFolder(dataDir))
             throw BackendError(QStringLiteral("Could not create the data folder %1").arg(dataDir),
@@ -79,8 +81,6 @@ struct EmbeddedCore
         const int latest = steps.isEmpty() ? 0 : steps.last().version;
         if (existed && version < latest)
             checkExistingDatabase(path);
-        else
-            checkLater = existed;
         try {
             if (!QFileInfo::exists(path))
                 createDatabaseBeside(path, steps);
@@ -132,7 +132,7 @@ struct EmbeddedCore
 
     QString dataDir;
     QString databasePath;
-    bool checkLater = false;
+    bool existed = false; // a database was there before this start
     QFuture<QString> wholeCheck; // the problems found, empty when none
     std::shared_ptr<std::atomic_bool> stopCheck = std::make_shared<std::atomic_bool>(false);
     QObject context; // queued resumptions and deliveries die with it
@@ -192,17 +192,15 @@ void endTransaction(EmbeddedCore &core, TransactionState &state, bool commit)
     state.events.clear();
 }
 
-// Writes wait for the whole-file check opening left running; a damaged file
-// refuses them, so nothing more is written to it.
-QCoro::Task<void> afterWholeCheck(std::shared_ptr<EmbeddedCore> core)
+// Writes go ahead while the whole-file check runs; once it has found damage
+// none reaches the file any more.
+void refuseWritesToDamage(const EmbeddedCore &core)
 {
-    if (!core->wholeCheck.isFinished()) {
-        QFuture<QString> check = core->wholeCheck;
-        co_await check;
-    }
-    const QString problems = core->wholeCheck.result();
-    if (!problems.isEmpty())
-        throw BackendError(QStringLiteral("The database %1 cannot be used: %2").arg(core->databasePath, problems),
+    if (!core.wholeCheck.isFinished())
+        return;
+    const QString problems = core.wholeCheck.result();
+    if (!problems.isEmpty() && problems != wholeCheckStopped())
+        throw BackendError(QStringLiteral("The database %1 cannot be used: %2").arg(core.databasePath, problems),
                            QStringLiteral("database_unusable"), problems);
 }
 
@@ -225,10 +223,8 @@ private:
         std::shared_ptr<EmbeddedCore> core, std::shared_ptr<TransactionState> transaction, QuerySpec spec)
     {
         co_await NextTurn { &core->context };
-        if (spec.operation != Operation::Select) {
-            auto checked = afterWholeCheck(core);
-            co_await checked;
-        }
+        if (spec.operation != Operation::Select)
+            refuseWritesToDamage(*core);
         if (transaction) {
             if (!transaction->open)
                 throw transactionEnded();
@@ -310,8 +306,7 @@ private:
 QCoro::Task<std::unique_ptr<Transaction>> beginOn(std::shared_ptr<EmbeddedCore> core)
 {
     co_await NextTurn { &core->context };
-    auto checked = afterWholeCheck(core);
-    co_await checked;
+    refuseWritesToDamage(*core);
     while (core->lock.isHeld())
         co_await core->lock.released();
     try {

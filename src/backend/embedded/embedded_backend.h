@@ -39,10 +39,11 @@ public:
 
     QString dataDir() const;
     QString databasePath() const;
-    // The whole-file check of a database that was there already, run in the
-    // background after the fast checks of opening: what it found, empty when
-    // all is well. Until it has passed no write reaches the file; after a
-    // failure every write is refused ("database_unusable").
+    // The whole-file check of a database that was there already (quick and
+    // integrity checks, see fullDatabaseProblems), run in the background
+    // after the fast checks of opening: what it found, empty when all is
+    // well. Reads and writes never wait for it; once it has found damage
+    // every write is refused ("database_unusable").
     QFuture<QString> wholeFileCheck() const;
     // Every statement run from now on, values written in; none stops it.
     // For benchmarks comparing with bare SQLite.

@@ -4,9 +4,9 @@
 #include "backend/embedded/schema_registry.h"
 #include "backend/embedded/sql_text.h"
 #include "backend/embedded/value_codec.h"
+#include "backend/row_ids.h"
 
 #include <QJsonDocument>
-#include <QUuid>
 
 #include <cmath>
 
@@ -18,7 +18,7 @@ Record withDefaults(const TableInfo &table, Record row)
         if (row.contains(column.name))
             continue;
         if (column.serverDefault == ServerDefault::Uuid)
-            row.insert(column.name, QUuid::createUuid().toString(QUuid::WithoutBraces));
+            row.insert(column.name, newRowId());
         else if (column.serverDefault == ServerDefault::Now)
             row.insert(column.name, nowTimestamp());
         else if (!column.defaultValue.isUndefined())

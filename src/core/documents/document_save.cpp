@@ -4,6 +4,7 @@
 #include "backend/backend_error.h"
 #include "backend/conflict_retry.h"
 #include "backend/deferred_write.h"
+#include "backend/row_ids.h"
 #include "core/documents/document_numbers.h"
 #include "core/documents/draft_checks.h"
 #include "core/documents/received_goods.h"
@@ -12,7 +13,6 @@
 #include "core/records/record_fields.h"
 #include "core/stock_movements.h"
 
-#include <QUuid>
 
 namespace sorvik::documents {
 
@@ -116,7 +116,7 @@ QCoro::Task<SavedDocument> saveIn(Transaction &tx, const DocumentKind &kind, Doc
         // The id is made here, so the insert need not wait for the server's
         // answer: it goes with the next read, and a failure ends the save there.
         if (records::textField(header, kId).isEmpty())
-            header.insert(kId, QUuid::createUuid().toString(QUuid::WithoutBraces));
+            header.insert(kId, backend::newRowId());
         saved.id = records::textField(header, kId);
         co_await backend::executeDeferred(tx, tx.from(kind.headerTable).insert(header));
         saved.created = true;
