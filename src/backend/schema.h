@@ -157,9 +157,16 @@ struct LastDigitRun
     QString source; // e.g. "receipt_number"
     QString column; // e.g. "receipt_digits"
 };
+// A unique key a table was made with (TableDef::uniqueKeys, same columns)
+// that no longer holds: its rows may now repeat those values.
+struct DropUniqueKey
+{
+    QString table;
+    QStringList columns;
+};
 using SchemaChange
     = std::variant<TableDef, AddColumn, AddIndex, RunningTotals, CopiedFromParent, UniqueFromNow, KeptValue,
-                   LastDigitRun, DropIndex>;
+                   LastDigitRun, DropIndex, DropUniqueKey>;
 
 // The table a RunningTotals change keeps: a text id, the keys as text (the
 // company's column refers to its company; number keys as numbers), the two

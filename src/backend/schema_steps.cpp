@@ -220,6 +220,32 @@ SchemaStep saleReportTotalsStep()
     return step;
 }
 
+// Step 13: the last number each company gave each series of documents (a
+// kind and its prefix), so the next proposal is one row away whatever the
+// history, and saves that take proposals meet on that row for a moment at
+// the end instead of racing at the unique index. A series without a row is
+// counted from its documents once. And a purchase bill's number is the
+// supplier's: unique within the company and supplier, so two suppliers'
+// "101" may both be entered; the index on the number serves the look-ups.
+SchemaStep numberCountersStep()
+{
+    using namespace schema;
+    const QString company = QStringLiteral("company_id");
+    const QString bills = QStringLiteral("purchase_bills");
+    const QString number = QStringLiteral("bill_number");
+    const QString kept = QStringLiteral("duplicate_number");
+    SchemaStep step{13, {}};
+    step.changes.append(table(QStringLiteral("document_number_counters"),
+                              {idColumn(), companyColumn(), text(QStringLiteral("series")).required(),
+                               text(QStringLiteral("prefix")).required(), integer(QStringLiteral("last_number"))},
+                              {}, {{company, QStringLiteral("series"), QStringLiteral("prefix")}}));
+    step.changes.append(AddColumn{bills, schema::boolean(kept).defaultsTo(false)});
+    step.changes.append(DropUniqueKey{bills, {company, number}});
+    step.changes.append(UniqueFromNow{bills, {company, QStringLiteral("party_id")}, number, kept});
+    step.changes.append(AddIndex{bills, {company, number}});
+    return step;
+}
+
 // Step 14: indexes another index already serves are dropped (a lookup by
 // the first columns of a longer index uses that one), so every save writes
 // fewer index pages and the file is smaller. A bill's lines are indexed by
@@ -281,6 +307,7 @@ const QList<SchemaStep> &schemaSteps()
                                             uniqueDebitNoteNumbersStep(),
                                             saleLineReportIndexesStep(),
                                             saleReportTotalsStep(),
+                                            numberCountersStep(),
                                             leanerIndexesStep()};
     return steps;
 }

@@ -5,6 +5,7 @@
 #include "core/debug_log.h"
 #include "core/setting_values.h"
 #include "core/documents/document_numbers.h"
+#include "core/documents/purchase_kinds.h"
 
 #include <QDateTime>
 
@@ -81,6 +82,7 @@ QCoro::Task<std::optional<documents::ProposedNumber>> PurchaseSettingsService::p
         series.numberColumn = QStringLiteral("bill_number");
         series.prefix = prefix;
         series.startNo = startNo;
+        series.scopeColumn = documents::purchaseBillKind().numberScopeColumn;
         const QString number = co_await documents::proposeNumber(series, *company);
         const documents::ProposedNumber proposal{number, prefix}; // outside co_return: g++ 12
         co_return proposal;

@@ -395,6 +395,17 @@ private Q_SLOTS:
         QVERIFY(timer.elapsed() < 10000);
     }
 
+    // A database that is not there is told apart from a server that is not
+    // reached, and the server's own words stay out of the message.
+    void aMissingDatabaseIsNamedAsSuch()
+    {
+        const auto missing = failureOf(PostgresBackend::connect(PostgresCluster::shared()->uri("no_such_shop")));
+        QVERIFY(missing);
+        QCOMPARE(missing->code(), QString("3D000"));
+        QVERIFY2(missing->message().contains("has no such database"), qPrintable(missing->message()));
+        QVERIFY2(!missing->message().contains("FATAL"), qPrintable(missing->message()));
+    }
+
     void refusesWhatMayNeverEnter()
     {
         const QString item = insert(*first, "items", { { "company_id", company }, { "name", "Tea" }, { "stock", 5 } });

@@ -56,7 +56,7 @@ const QStringList kAllTables = {
     "sales_returns", "sales_return_items", "purchase_bills", "purchase_bill_items", "purchase_returns",
     "purchase_return_items", "party_payments", "expenses", "company_fund_openings", "company_fund_entries",
     "payments", "funds_ledger", "fund_entry_totals", "party_payment_status_totals", "party_payment_kind_totals",
-    "sale_line_totals", "sale_line_month_totals", "sale_bill_month_totals",
+    "sale_line_totals", "sale_line_month_totals", "sale_bill_month_totals", "document_number_counters",
 };
 
 const QStringList kSettingsTables = {"bill_settings",  "purchase_settings", "sales_settings",

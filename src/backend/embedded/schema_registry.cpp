@@ -67,6 +67,10 @@ SchemaRegistry::SchemaRegistry(const QList<SchemaStep> &steps)
                 auto it = m_tables.find(dropped->table);
                 if (it != m_tables.end())
                     it->def.indexes.removeAll(dropped->columns);
+            } else if (const auto *key = std::get_if<DropUniqueKey>(&change)) {
+                auto it = m_tables.find(key->table);
+                if (it != m_tables.end())
+                    it->def.uniqueKeys.removeAll(key->columns);
             }
         }
     }

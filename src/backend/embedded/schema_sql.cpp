@@ -179,6 +179,14 @@ QList<SchemaStatement> renderSchemaStep(const SchemaStep &step, const SchemaDial
             statements << SchemaStatement{
                 QStringLiteral("DROP INDEX IF EXISTS %1").arg(quoted(indexName(dropped->table, dropped->columns))),
                 std::nullopt};
+        } else if (const auto *key = std::get_if<DropUniqueKey>(&change)) {
+            // Named as createTable() named it: a constraint on the server, an index here.
+            const QString sql = dialect.namedConstraints
+                ? QStringLiteral("ALTER TABLE %1 DROP CONSTRAINT IF EXISTS %2")
+                      .arg(quoted(key->table),
+                           quoted(key->table + QLatin1Char('_') + key->columns.join(QLatin1Char('_')) + QStringLiteral("_key")))
+                : QStringLiteral("DROP INDEX IF EXISTS %1").arg(quoted(indexName(key->table, key->columns, true)));
+            statements << SchemaStatement{sql, std::nullopt};
         } else if (const auto *digits = std::get_if<LastDigitRun>(&change)) {
             for (const QString &sql : dialect.lastDigitRun(*digits))
                 statements << SchemaStatement{sql, std::nullopt};

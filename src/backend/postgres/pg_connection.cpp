@@ -56,6 +56,26 @@ AddressParts parseAddress(const QString &conninfo)
     return parts;
 }
 
+// Why a connection was not made, in words for the shop: a refused sign-in
+// and a missing database are not an unreachable server. The server's own
+// text goes in the hint, kept for the log, out of the message.
+BackendError connectFailure(PGconn *conn, const QString &server, const QString &reason)
+{
+    const bool passwordRefused = reason.contains(QLatin1String("password authentication failed"))
+        || reason.contains(QLatin1String("no password supplied"))
+        || (conn && PQconnectionNeedsPassword(conn));
+    if (passwordRefused) {
+        return BackendError(QStringLiteral("The database server at %1 refused the user name or password.").arg(server),
+            QStringLiteral("28P01"), {}, reason);
+    }
+    if (reason.contains(QLatin1String("database \"")) && reason.contains(QLatin1String("does not exist"))) {
+        return BackendError(QStringLiteral("The database server at %1 has no such database.").arg(server),
+            QStringLiteral("3D000"), {}, reason);
+    }
+    return BackendError(QStringLiteral("Could not reach the database server at %1.").arg(server), QStringLiteral("08001"),
+        {}, reason);
+}
+
 } // namespace
 
 BackendError serverError(const PGresult *result, const QString &fallback)
@@ -84,6 +104,7 @@ BackendError serverError(const PGresult *result, const QString &fallback)
 
 PgConnection::PgConnection(QString conninfo, QObject *parent)
     : QObject(parent)
+    , replyTimeoutMs(PgWaitLimits::fromEnvironment().replyTimeoutMs)
     , m_conninfo(std::move(conninfo))
 {
 }
@@ -245,6 +266,31 @@ QCoro::Task<void> PgConnection::waitSocket(bool forWrite, int timeoutMs)
         throw BackendError(QStringLiteral("timeout"), QStringLiteral("57014"));
 }
 
+QCoro::Task<void> PgConnection::waitReply(bool forWrite, const QDeadlineTimer &deadline)
+{
+    if (deadline.isForever()) {
+        co_await waitSocket(forWrite);
+        co_return;
+    }
+    bool late = deadline.hasExpired();
+    if (!late) {
+        try {
+            co_await waitSocket(forWrite, int(std::max<qint64>(deadline.remainingTime(), 1)));
+        } catch (const BackendError &) {
+            late = true;
+        }
+    }
+    if (late) {
+        // What the server does meanwhile is unknown: the session is given up
+        // (the server rolls back an open transaction when it sees it gone).
+        closeBroken();
+        throw BackendError(QStringLiteral("The database server at %1 did not answer within %2 s.")
+                               .arg(describeServer())
+                               .arg((replyTimeoutMs + 999) / 1000),
+            QStringLiteral("08006"));
+    }
+}
+
 QCoro::Task<void> PgConnection::acquire()
 {
     while (m_busy) {
@@ -299,11 +345,10 @@ QCoro::Task<void> PgConnection::connectNow()
     const char *values[] = { timeout.constData(), "1", "30", "10", "3", userTimeout.constData(), "sorvik-erp",
         address.constData(), nullptr };
     m_conn = PQconnectStartParams(keys, values, 1);
-    const QString unreachable = QStringLiteral("Could not reach the database server at %1: %2");
     if (!m_conn || PQstatus(m_conn) == CONNECTION_BAD) {
-        const QString reason = connectionMessage(m_conn);
+        const BackendError failure = connectFailure(m_conn, describeServer(), connectionMessage(m_conn));
         closeBroken();
-        throw BackendError(unreachable.arg(describeServer(), reason), QStringLiteral("08001"));
+        throw failure;
     }
     const QDeadlineTimer deadline(qint64(parts.connectTimeout) * 1000);
     int socket = PQsocket(m_conn);
@@ -311,9 +356,9 @@ QCoro::Task<void> PgConnection::connectNow()
     PostgresPollingStatusType status = PGRES_POLLING_WRITING;
     while (status != PGRES_POLLING_OK) {
         if (status == PGRES_POLLING_FAILED) {
-            const QString reason = connectionMessage(m_conn);
+            const BackendError failure = connectFailure(m_conn, describeServer(), connectionMessage(m_conn));
             closeBroken();
-            throw BackendError(unreachable.arg(describeServer(), reason), QStringLiteral("08001"));
+            throw failure;
         }
         if (PQsocket(m_conn) != socket) {
             socket = PQsocket(m_conn);
@@ -329,8 +374,9 @@ QCoro::Task<void> PgConnection::connectNow()
         }
         if (late) {
             closeBroken();
-            throw BackendError(unreachable.arg(describeServer(),
-                                   QStringLiteral("no answer within %1 s").arg(parts.connectTimeout)),
+            throw BackendError(QStringLiteral("Could not reach the database server at %1: no answer within %2 s.")
+                                   .arg(describeServer())
+                                   .arg(parts.connectTimeout),
                 QStringLiteral("08001"));
         }
         status = PQconnectPoll(m_conn);
@@ -354,7 +400,7 @@ QCoro::Task<void> PgConnection::connectNow()
         onReconnected();
 }
 
-QCoro::Task<void> PgConnection::flushOut()
+QCoro::Task<void> PgConnection::flushOut(const QDeadlineTimer &deadline)
 {
     for (;;) {
         const int flushed = PQflush(m_conn);
@@ -362,7 +408,7 @@ QCoro::Task<void> PgConnection::flushOut()
             break;
         if (flushed < 0)
             failConnection(QStringLiteral("Could not send to the database server at"));
-        co_await waitSocket(true);
+        co_await waitReply(true, deadline);
         if (!PQconsumeInput(m_conn))
             failConnection(QStringLiteral("Lost the connection to the database server at"));
     }
@@ -371,7 +417,9 @@ QCoro::Task<void> PgConnection::flushOut()
 QCoro::Task<PgResult> PgConnection::collect()
 {
     ++m_roundTrips;
-    co_await flushOut();
+    const QDeadlineTimer deadline = replyTimeoutMs < 0 ? QDeadlineTimer(QDeadlineTimer::Forever)
+                                                       : QDeadlineTimer(replyTimeoutMs);
+    co_await flushOut(deadline);
     PGresult *kept = nullptr;
     bool failed = false;
     for (;;) {
@@ -402,7 +450,13 @@ QCoro::Task<PgResult> PgConnection::collect()
         drainNotifications();
         if (done)
             break;
-        co_await waitSocket(false);
+        try {
+            co_await waitReply(false, deadline);
+        } catch (...) {
+            if (kept)
+                PQclear(kept);
+            throw;
+        }
     }
     if (failed) {
         const BackendError error = serverError(kept, connectionMessage(m_conn));
@@ -469,6 +523,7 @@ QCoro::Task<PgResult> PgConnection::exec(QString sql)
             co_await runPipeline(last, values, {});
         }
         const QByteArray text = sql.toUtf8();
+        ++m_statements;
         if (!PQsendQuery(m_conn, text.constData()))
             failConnection(QStringLiteral("Could not send to the database server at"));
         PgResult result = co_await collect();
@@ -501,6 +556,7 @@ QCoro::Task<PgResult> PgConnection::runPipeline(QString sql, PgParams params, QS
     statements.append({ std::move(sql), std::move(params) });
     for (const QString &next : std::as_const(after))
         statements.append({ next, PgParams() });
+    m_statements += quint64(statements.size());
     qsizetype keptIndex = -1;
     const QString unsent = QStringLiteral("Could not send to the database server at");
     if (!PQenterPipelineMode(m_conn))
@@ -548,7 +604,9 @@ QCoro::Task<PgResult> PgConnection::runPipeline(QString sql, PgParams params, QS
 QCoro::Task<PgResult> PgConnection::collectPipeline(QList<Sent> sent, qsizetype keptIndex)
 {
     ++m_roundTrips;
-    co_await flushOut();
+    const QDeadlineTimer deadline = replyTimeoutMs < 0 ? QDeadlineTimer(QDeadlineTimer::Forever)
+                                                       : QDeadlineTimer(replyTimeoutMs);
+    co_await flushOut(deadline);
     const QString lost = QStringLiteral("Lost the connection to the database server at");
     qsizetype index = 0;
     PGresult *kept = nullptr;
@@ -588,8 +646,15 @@ QCoro::Task<PgResult> PgConnection::collectPipeline(QList<Sent> sent, qsizetype 
             }
         }
         drainNotifications();
-        if (!synced)
-            co_await waitSocket(false);
+        if (!synced) {
+            try {
+                co_await waitReply(false, deadline);
+            } catch (...) {
+                if (kept)
+                    PQclear(kept);
+                throw;
+            }
+        }
     }
     PQexitPipelineMode(m_conn);
     if (PQstatus(m_conn) == CONNECTION_BAD) {

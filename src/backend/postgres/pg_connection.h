@@ -3,6 +3,7 @@
 #include "backend/postgres/pg_result.h"
 
 #include <QByteArray>
+#include <QDeadlineTimer>
 #include <QHash>
 #include <QList>
 #include <QObject>
@@ -59,6 +60,9 @@ public:
     // How many times this connection waited for the server's answer since
     // it was made: the round trips its callers paid.
     quint64 roundTrips() const { return m_roundTrips; }
+    // How many statements it sent (a text of several sent at once counts
+    // once; prepares are not counted).
+    quint64 statementsSent() const { return m_statements; }
 
     // Every value a LISTEN brought: channel name and payload.
     std::function<void(const QString &channel, const QString &payload)> onNotification;
@@ -74,6 +78,10 @@ public:
     QString describeServer() const;
     // Connect timeout in seconds (libpq's connect_timeout unless the URI sets one).
     static constexpr int kConnectTimeoutSeconds = 10;
+    // How long one answer may take before the connection is given up
+    // (PgWaitLimits::replyTimeoutMs); below 0 waits as long as it takes
+    // (the schema steps, which may run long on a large history).
+    int replyTimeoutMs = -1;
 
 private:
     struct Wake;
@@ -82,8 +90,11 @@ private:
     struct Sent;
     QCoro::Task<PgResult> runPipeline(QString sql, PgParams params, QStringList after = {});
     QCoro::Task<PgResult> collectPipeline(QList<Sent> sent, qsizetype keptIndex);
-    QCoro::Task<void> flushOut();
+    QCoro::Task<void> flushOut(const QDeadlineTimer &deadline);
     QCoro::Task<void> waitSocket(bool forWrite, int timeoutMs = -1);
+    // A wait for the server within the reply deadline that began with the
+    // flight; past it the connection is closed and a BackendError thrown.
+    QCoro::Task<void> waitReply(bool forWrite, const QDeadlineTimer &deadline);
     QCoro::Task<void> acquire();
     void release();
     void closeBroken();
@@ -106,6 +117,7 @@ private:
     quint64 m_waitSerial = 0;
     QList<QPair<QString, PgParams>> m_deferred;
     quint64 m_roundTrips = 0;
+    quint64 m_statements = 0;
 };
 
 } // namespace sorvik::backend::postgres

@@ -247,11 +247,16 @@ void readReturned(const PgResult &result, const std::optional<ResolvedSelect> &s
 
 // A statement of a write: run now when its rows are wanted back, else sent
 // with the next statement that waits for an answer.
-// Inside a transaction, references that refuse a delete are checked once
-// the call is done (see pg_schema_sql), in the same flight.
-QCoro::Task<PgResult> sendWrite(PgConnection &connection, bool deferred, QString sql, PgParams params)
+// References that refuse a delete are checked once a delete is done (see
+// pg_schema_sql), in the same flight, so the refusal belongs to that call;
+// after an insert or update they are checked at COMMIT, which saves a save
+// two statements per write.
+QCoro::Task<PgResult> sendWrite(PgConnection &connection, bool deferred, QString sql, PgParams params,
+    bool checkReferences = false)
 {
-    const QStringList checks { QStringLiteral("SET CONSTRAINTS ALL IMMEDIATE"), QStringLiteral("SET CONSTRAINTS ALL DEFERRED") };
+    QStringList checks;
+    if (checkReferences)
+        checks = QStringList { QStringLiteral("SET CONSTRAINTS ALL IMMEDIATE"), QStringLiteral("SET CONSTRAINTS ALL DEFERRED") };
     if (deferred) {
         connection.defer(std::move(sql), std::move(params));
         for (const QString &check : checks)
@@ -354,7 +359,7 @@ QCoro::Task<Records> runWrite(PgConnection &connection, const TableInfo &table,
         PgParams params;
         const QString sql = QStringLiteral("DELETE FROM %1").arg(q(table.def.name))
             + whereSql(table, spec.filters, QString(), params);
-        co_await sendWrite(connection, deferred, sql, params);
+        co_await sendWrite(connection, deferred, sql, params, true);
         co_return removed;
     }
     if (!select)

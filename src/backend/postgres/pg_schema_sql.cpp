@@ -1,6 +1,7 @@
 #include "backend/postgres/pg_schema_sql.h"
 
 #include "backend/embedded/schema_sql.h"
+#include "backend/postgres/pg_storage.h"
 #include "backend/postgres/pg_values.h"
 #include "backend/postgres/pg_wait_limits.h"
 
@@ -300,13 +301,18 @@ namespace {
 // Sent at commit, in order, to every listening session of every machine,
 // whatever company it shows: so the keys alone (table, kind, row id,
 // company), never the row. A client reads the row through its own reads.
-// The clock keeps two equal changes of one transaction apart.
+// The clock keeps two equal changes of one transaction apart. The kept
+// totals and the number counters move with the rows that are announced
+// anyway, and no list watches them: they send nothing.
 const QString &changeNotifierBody()
 {
     static const QString body = QStringLiteral(R"(
 DECLARE
     changed jsonb;
 BEGIN
+    IF TG_TABLE_NAME LIKE '%\_totals' OR TG_TABLE_NAME = 'document_number_counters' THEN
+        RETURN NULL;
+    END IF;
     IF TG_OP = 'DELETE' THEN
         changed := to_jsonb(OLD);
     ELSE
@@ -345,6 +351,9 @@ QCoro::Task<void> applySchemaSteps(PgConnection &connection, QList<SchemaStep> s
     // One number for the whole program: any two machines migrating wait for each other.
     const QString lock = QStringLiteral("SELECT pg_advisory_lock(7309261520)");
     const QString unlock = QStringLiteral("SELECT pg_advisory_unlock(7309261520)");
+    // Steps may wait for another machine's and run long on a large history.
+    const int replyTimeout = connection.replyTimeoutMs;
+    connection.replyTimeoutMs = -1;
     co_await connection.exec(PgWaitLimits::liftedSql());
     co_await connection.exec(lock);
     std::exception_ptr failure;
@@ -352,6 +361,9 @@ QCoro::Task<void> applySchemaSteps(PgConnection &connection, QList<SchemaStep> s
         const QString versionTable
             = QStringLiteral("CREATE TABLE IF NOT EXISTS sorvik_schema_version (version integer NOT NULL)");
         co_await connection.exec(versionTable);
+        // Made here too, under the lock: machines starting together on a
+        // new database would otherwise race to create it.
+        co_await connection.exec(PgStorage::tableSql());
         const QString readVersion = QStringLiteral("SELECT coalesce(max(version), 0) FROM sorvik_schema_version");
         const PgResult current = co_await connection.exec(readVersion);
         // A database made by an older program gets the keys-only notifier
@@ -408,6 +420,7 @@ QCoro::Task<void> applySchemaSteps(PgConnection &connection, QList<SchemaStep> s
         // A lost session lets go of its lock by itself, and the next one
         // starts with the limits.
     }
+    connection.replyTimeoutMs = replyTimeout;
     if (failure)
         std::rethrow_exception(failure);
 }

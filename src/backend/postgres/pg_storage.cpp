@@ -37,13 +37,17 @@ bool PgStorage::isValidKey(const QString &bucket, const QString &path)
     });
 }
 
-QCoro::Task<void> PgStorage::prepare()
+QString PgStorage::tableSql()
 {
-    const QString sql = QStringLiteral(
+    return QStringLiteral(
         "CREATE TABLE IF NOT EXISTS sorvik_storage_objects (bucket text NOT NULL, path text NOT NULL, "
         "content_type text, bytes bytea NOT NULL, updated_at timestamptz NOT NULL DEFAULT now(), "
         "PRIMARY KEY (bucket, path))");
-    co_await m_connection.exec(sql);
+}
+
+QCoro::Task<void> PgStorage::prepare()
+{
+    co_await m_connection.exec(tableSql());
 }
 
 QCoro::Task<void> PgStorage::upload(const QString &bucket, const QString &path, const QByteArray &bytes,

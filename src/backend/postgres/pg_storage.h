@@ -17,6 +17,8 @@ public:
     explicit PgStorage(PgConnection &connection);
 
     // Creates the objects table when missing.
+    // The table objects are kept in; the schema steps make it under their lock.
+    static QString tableSql();
     QCoro::Task<void> prepare();
 
     QCoro::Task<void> upload(const QString &bucket, const QString &path, const QByteArray &bytes,

@@ -23,6 +23,7 @@ PgWaitLimits PgWaitLimits::fromEnvironment()
     limits.idleInTransactionMs
         = readMs("SORVIK_PG_IDLE_TRANSACTION_TIMEOUT_MS", limits.idleInTransactionMs);
     limits.tcpUserTimeoutMs = readMs("SORVIK_PG_TCP_USER_TIMEOUT_MS", limits.tcpUserTimeoutMs);
+    limits.replyTimeoutMs = readMs("SORVIK_PG_REPLY_TIMEOUT_MS", limits.replyTimeoutMs);
     return limits;
 }
 

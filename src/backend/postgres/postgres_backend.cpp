@@ -101,6 +101,12 @@ BackendError sessionLost(const PgCore &core)
         QStringLiteral("08006"));
 }
 
+QString commitUnknownMessage()
+{
+    return QStringLiteral("The database server stopped answering while saving. The save may or may not have been "
+                          "saved: check the list before saving it again.");
+}
+
 bool isConnectionFailure(const BackendError &error)
 {
     return error.code().startsWith(QLatin1String("08"));
@@ -242,6 +248,10 @@ private:
             }
         }
         letGo(*core, *state);
+        // The link went before COMMIT's answer came: the server may have
+        // kept the transaction or not, and the caller must not say either.
+        if (failure && isConnectionFailure(*failure))
+            throw BackendError(commitUnknownMessage(), QStringLiteral("08007"), failure->message());
         if (failure)
             throw *failure;
     }
@@ -350,6 +360,11 @@ QString PostgresBackend::serverDescription() const
 int PostgresBackend::serverProcessId() const
 {
     return m_core->connection.backendPid();
+}
+
+quint64 PostgresBackend::statementsSent() const
+{
+    return m_core->connection.statementsSent();
 }
 
 quint64 PostgresBackend::roundTrips() const

@@ -49,6 +49,8 @@ public:
     // How many times the writing connection waited for the server's answer
     // (tests and benchmarks count a save's round trips with it).
     quint64 roundTrips() const;
+    // How many statements the writing connection sent (the same tests).
+    quint64 statementsSent() const;
 
 private:
     explicit PostgresBackend(std::shared_ptr<PgCore> core);

@@ -19,20 +19,31 @@ QCoro::Task<void> deleteOnce(const DocumentKind *kind, backend::Record document,
     const QString id = records::textOf(document.value(QStringLiteral("id")));
     std::unique_ptr<backend::Transaction> tx = co_await backend::backend().begin();
 
-    // Built before the co_await: g++ 12 mishandles temporaries inside one.
-    auto removeTask = removeDocumentWithLines(*tx, *kind, id);
-    const RemovedDocument removed = co_await removeTask;
-    const StoredHeader stored = StoredHeader::fromRecord(removed.stored);
-
     // The one lock order of every writer (document_save.cpp): the document,
-    // then its party, then the items and batches by id.
+    // then its party, then the items and batches by id, and only then the
+    // rows whose removal moves the kept totals.
+    const std::optional<backend::Record> header = co_await tx->from(kind->headerTable)
+                                                      .select(storedHeaderColumns())
+                                                      .eq(QStringLiteral("id"), id)
+                                                      .maybeSingle();
+    if (!header)
+        throw backend::BackendError(kind->deleteRefused);
+    const StoredHeader stored = StoredHeader::fromRecord(*header);
     if (!stored.partyId.isEmpty())
         co_await postings::readPartyBalance(*tx, stored.partyId);
 
+    const backend::Records lines = co_await tx->from(kind->lineTable)
+                                       .select(storedLineColumns(*kind))
+                                       .eq(kind->parentColumn, id)
+                                       .execute();
     stock::StockMoves moves;
-    for (const backend::Record &line : removed.lines)
+    for (const backend::Record &line : lines)
         moves.append(movedBy(*kind, line));
     co_await stock::applyStockMoves(*tx, stock::reversed(moves));
+
+    // Built before the co_await: g++ 12 mishandles temporaries inside one.
+    auto removeTask = removeDocumentWithLines(*tx, *kind, id);
+    co_await removeTask;
     QStringList items;
     for (const stock::StockMove &move : moves)
         items.append(move.itemId);

@@ -56,6 +56,11 @@ struct DocumentKind
     // `index`, with what it received).
     bool linesReceiveGoods = false;
     backend::Record (*receivedLineRow)(const DocumentDraft &draft, qsizetype index, const QString &documentId) = nullptr;
+
+    // Its number is the party's own (a supplier's bill number): unique
+    // within the company and that party, and proposals count only numbers
+    // with our prefix. "" when unique within the company.
+    QString numberScopeColumn = {};
 };
 
 // What a printed copy may ask for by QR: the total, where the kind carries

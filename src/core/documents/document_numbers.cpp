@@ -1,5 +1,6 @@
 #include "core/documents/document_numbers.h"
 
+#include "backend/deferred_write.h"
 #include "core/document_number.h"
 
 #include <QJsonArray>
@@ -19,12 +20,19 @@ namespace {
 
 const QString kCompany = QStringLiteral("company_id");
 const QString kCreatedAt = QStringLiteral("created_at");
+const QString kId = QStringLiteral("id");
+const QString kCounters = QStringLiteral("document_number_counters");
+const QString kSeries = QStringLiteral("series");
+const QString kPrefix = QStringLiteral("prefix");
+const QString kLast = QStringLiteral("last_number");
 
-// How many of the company's newest numbers the proposal reads, and how many
-// numbers one look-up for a free one asks about.
+// How many of the company's newest numbers a series without a counter is
+// counted from, and how many numbers one look-up for a free one asks about.
 constexpr int kNewestRead = 50;
 constexpr int kAskedAtOnce = 32;
 constexpr int kLookups = 64;
+// A counter holds what a JSON number carries exactly.
+constexpr qint64 kLargestCounted = qint64(1) << 53;
 
 using QueryOn = std::function<Query()>;
 
@@ -52,6 +60,39 @@ QString textOf(const Record &row, const QString &column)
     return value.isString() ? value.toString() : QString();
 }
 
+std::optional<qint64> lastOf(const Record &counter)
+{
+    const QJsonValue value = counter.value(kLast);
+    if (!value.isDouble())
+        return std::nullopt;
+    return value.toInteger();
+}
+
+// The n of "<prefix>-<n>" exactly, or none for any other form.
+std::optional<qint64> ownValue(const QString &prefix, const QString &number)
+{
+    const std::optional<qint64> value = documentNumberValue(prefix, number);
+    if (value && number == numbered(prefix, *value))
+        return value;
+    return std::nullopt;
+}
+
+// The numbers among `candidates` some document of the company holds. The
+// read is grouped, so inside a transaction the server locks none of the
+// rows: a claim waits for no edit or delete of another document.
+QCoro::Task<QSet<QString>> heldAmong(QueryOn from, NumberSeries series, QString companyId, QStringList candidates)
+{
+    const Records held = co_await from()
+                             .select(series.numberColumn + QStringLiteral(", count()"))
+                             .eq(kCompany, companyId)
+                             .in(series.numberColumn, QJsonArray::fromStringList(candidates))
+                             .execute();
+    QSet<QString> taken;
+    for (const Record &row : held)
+        taken.insert(textOf(row, series.numberColumn));
+    co_return taken;
+}
+
 // The first of "<prefix>-<from>", "<prefix>-<from+1>", ... that no document
 // of the company holds, asking about a run of numbers at a time.
 QCoro::Task<QString> firstFree(QueryOn from, NumberSeries series, QString companyId, qint64 first)
@@ -63,20 +104,73 @@ QCoro::Task<QString> firstFree(QueryOn from, NumberSeries series, QString compan
             candidates << numbered(series.prefix, n);
         if (candidates.isEmpty())
             break;
-        const Records held = co_await from()
-                                 .select(series.numberColumn)
-                                 .eq(kCompany, companyId)
-                                 .in(series.numberColumn, QJsonArray::fromStringList(candidates))
-                                 .execute();
-        QSet<QString> taken;
-        for (const Record &row : held)
-            taken.insert(textOf(row, series.numberColumn));
+        const QSet<QString> taken = co_await heldAmong(from, series, companyId, candidates);
         for (const QString &candidate : std::as_const(candidates)) {
             if (!taken.contains(candidate))
                 co_return candidate;
         }
     }
     throw BackendError(QStringLiteral("No free number was found after %1.").arg(numbered(series.prefix, first)));
+}
+
+// The highest number of the series among the company's newest documents
+// (with the prefix; when none has it, the newest of any form unless the
+// numbers are another's), for a series counted for the first time.
+QCoro::Task<std::optional<qint64>> highestInHistory(QueryOn from, NumberSeries series, QString companyId)
+{
+    const Records newest = co_await from()
+                               .select(series.numberColumn)
+                               .eq(kCompany, companyId)
+                               .like(series.numberColumn, startsWithPattern(series.prefix))
+                               .order(kCreatedAt, false)
+                               .limit(kNewestRead)
+                               .execute();
+    const QString ownStart = series.prefix + QLatin1Char('-');
+    std::optional<qint64> highest;
+    for (const Record &row : newest) {
+        const QString number = textOf(row, series.numberColumn);
+        if (!number.startsWith(ownStart))
+            continue; // the embedded database's like ignores case
+        const std::optional<qint64> value = documentNumberValue(series.prefix, number);
+        if (value && (!highest || *value > *highest))
+            highest = value;
+    }
+    if (!highest && series.scopeColumn.isEmpty()) {
+        const std::optional<Record> latest = co_await from()
+                                                 .select(series.numberColumn)
+                                                 .eq(kCompany, companyId)
+                                                 .order(kCreatedAt, false)
+                                                 .limit(1)
+                                                 .maybeSingle();
+        if (latest)
+            highest = documentNumberValue(series.prefix, textOf(*latest, series.numberColumn));
+    }
+    co_return highest;
+}
+
+Record counterKey(const NumberSeries &series, const QString &companyId)
+{
+    return Record{{kCompany, companyId}, {kSeries, series.table}, {kPrefix, series.prefix}};
+}
+
+// Keeps what the history says for a series seen the first time. Another
+// machine may count it at the same moment: either figure serves, since
+// every proposal and claim still moves past numbers held.
+QCoro::Task<void> recordCount(NumberSeries series, QString companyId, std::optional<Record> counter, qint64 last)
+{
+    backend::BackendClient &client = backend::backend();
+    const Record changes{{kLast, last}};
+    try {
+        if (counter) {
+            co_await client.from(kCounters).update(changes).eq(kId, textOf(*counter, kId)).is(kLast, QJsonValue()).execute();
+        } else {
+            Record row = counterKey(series, companyId);
+            row.insert(kLast, last);
+            co_await client.from(kCounters).insert(row).execute();
+        }
+    } catch (const BackendError &) {
+        // Counted by another machine first: the proposal stands either way.
+    }
 }
 
 } // namespace
@@ -101,36 +195,28 @@ QCoro::Task<QString> proposeNumber(NumberSeries series, QString companyId)
     backend::BackendClient &client = backend::backend();
     const QueryOn from = [&client, table = series.table] { return client.from(table); };
 
-    const Records newest = co_await from()
-                               .select(series.numberColumn)
-                               .eq(kCompany, companyId)
-                               .like(series.numberColumn, startsWithPattern(series.prefix))
-                               .order(kCreatedAt, false)
-                               .limit(kNewestRead)
-                               .execute();
-    const QString ownStart = series.prefix + QLatin1Char('-');
-    std::optional<qint64> highest;
-    for (const Record &row : newest) {
-        const QString number = textOf(row, series.numberColumn);
-        if (!number.startsWith(ownStart))
-            continue; // the embedded database's like ignores case
-        const std::optional<qint64> value = documentNumberValue(series.prefix, number);
-        if (value && (!highest || *value > *highest))
-            highest = value;
+    std::optional<Record> counter;
+    std::optional<qint64> last;
+    if (series.counted) {
+        counter = co_await client.from(kCounters)
+                      .select(QStringLiteral("id, last_number"))
+                      .eq(kCompany, companyId)
+                      .eq(kSeries, series.table)
+                      .eq(kPrefix, series.prefix)
+                      .maybeSingle();
+        if (counter)
+            last = lastOf(*counter);
     }
-    // None with the prefix: after the newest number of any form.
-    if (!highest) {
-        const std::optional<Record> latest = co_await from()
-                                                 .select(series.numberColumn)
-                                                 .eq(kCompany, companyId)
-                                                 .order(kCreatedAt, false)
-                                                 .limit(1)
-                                                 .maybeSingle();
-        if (latest)
-            highest = documentNumberValue(series.prefix, textOf(*latest, series.numberColumn));
+    if (!last) {
+        auto historyTask = highestInHistory(from, series, companyId);
+        last = co_await historyTask;
+        if (series.counted && (!last || *last < kLargestCounted)) {
+            auto recordTask = recordCount(series, companyId, counter, last.value_or(0));
+            co_await recordTask;
+        }
     }
-    // Unreadable values were left out above, so one more always fits.
-    const qint64 next = highest && *highest >= series.startNo ? *highest + 1 : series.startNo;
+    // Unreadable values were left out, so one more always fits.
+    const qint64 next = last && *last >= series.startNo ? *last + 1 : series.startNo;
     co_return co_await firstFree(from, series, companyId, next);
 }
 
@@ -140,21 +226,49 @@ QCoro::Task<QString> claimNumber(backend::Transaction &tx, NumberSeries series, 
     if (number.isEmpty() || (request.storedNumber && request.storedNumber->trimmed() == number))
         co_return number;
     const QueryOn from = [&tx, table = series.table] { return tx.from(table); };
-
-    if (movesOn(request)) {
+    if (request.proposed)
         series.prefix = request.proposed->prefix;
-        const std::optional<qint64> value = documentNumberValue(series.prefix, number);
-        if (value && number == numbered(series.prefix, *value))
-            co_return co_await firstFree(from, series, request.companyId, *value);
+    const std::optional<qint64> own = request.proposed ? ownValue(series.prefix, number) : std::nullopt;
+    const bool proposal = movesOn(request) && own;
+
+    if (!proposal) {
+        // An aggregate, so the server locks no other document's row.
+        Query held = from().select(QStringLiteral("holders:count()")).eq(kCompany, request.companyId).eq(series.numberColumn, number);
+        if (!series.scopeColumn.isEmpty())
+            held.eq(series.scopeColumn, request.scopeValue);
+        if (request.documentId)
+            held.neq(kId, *request.documentId);
+        const Records counted = co_await held.execute();
+        if (!counted.isEmpty() && counted.first().value(QStringLiteral("holders")).toInteger() > 0)
+            throw BackendError(numberTakenMessage(), QStringLiteral("23505"));
+        if (!own || !series.counted)
+            co_return number;
     }
 
-    Query held = from().select(QStringLiteral("id")).eq(kCompany, request.companyId).eq(series.numberColumn, number);
-    if (request.documentId)
-        held.neq(QStringLiteral("id"), *request.documentId);
-    const Records holders = co_await held.limit(1).execute();
-    if (!holders.isEmpty())
-        throw BackendError(numberTakenMessage(), QStringLiteral("23505"));
-    co_return number;
+    // The series' counter, locked until the commit: every writer reaches it
+    // last, after its document, parties, items, batches and totals. The lock
+    // goes in one flight with the look-up below, which then sees every
+    // number an earlier claimer committed.
+    if (series.counted) {
+        co_await backend::executeDeferred(
+            tx, tx.from(kCounters).upsert(counterKey(series, request.companyId), QStringLiteral("company_id,series,prefix")));
+    }
+
+    QString taken = number;
+    qint64 value = *own;
+    if (proposal) {
+        taken = co_await firstFree(from, series, request.companyId, *own);
+        value = ownValue(series.prefix, taken).value_or(*own);
+    }
+    // The counter only rises; one not yet counted from the history (null)
+    // stays so, for the next proposal to count.
+    if (series.counted && value < kLargestCounted) {
+        const Record changes{{kLast, value}};
+        Query raise = tx.from(kCounters).update(changes);
+        raise.eq(kCompany, request.companyId).eq(kSeries, series.table).eq(kPrefix, series.prefix).lt(kLast, value);
+        co_await backend::executeDeferred(tx, raise);
+    }
+    co_return taken;
 }
 
 } // namespace sorvik::documents

@@ -25,10 +25,6 @@ namespace {
 
 const QString kId = QStringLiteral("id");
 
-// How many times a save whose proposed number another save took first runs
-// again, each time with the next free number.
-constexpr int kNumberAttempts = 8;
-
 // The number the document is stored under (document_numbers.h); the draft's
 // own for a kind without numbers.
 QCoro::Task<QString> claimedNumber(Transaction &tx, const DocumentKind &kind, const DocumentDraft &draft,
@@ -39,12 +35,14 @@ QCoro::Task<QString> claimedNumber(Transaction &tx, const DocumentKind &kind, co
     NumberSeries series;
     series.table = kind.headerTable;
     series.numberColumn = kind.numberColumn;
+    series.scopeColumn = kind.numberScopeColumn;
     NumberRequest request;
     request.companyId = companyId;
     request.number = draft.number;
     request.proposed = draft.proposedNumber;
     request.documentId = draft.id;
     request.storedNumber = std::move(storedNumber);
+    request.scopeValue = draft.partyId;
     co_return co_await claimNumber(tx, series, request);
 }
 
@@ -59,7 +57,8 @@ Record headerWithBalance(const DocumentKind &kind, Record header, const SavedDoc
 // Every writer takes its locks in one order, so that saves, deletes and
 // notes on several counters never wait for one another in a circle: the
 // stored document first, then the parties by id, then the items and
-// batches by id (the stock owner reads them in that order).
+// batches by id (the stock owner reads them in that order), then a new
+// document's number counter, and last the kept totals its rows move.
 QCoro::Task<std::optional<Money>> lockParties(Transaction &tx, QStringList parties, QString balanceOf)
 {
     parties.removeAll(QString());
@@ -110,7 +109,34 @@ QCoro::Task<SavedDocument> saveIn(Transaction &tx, const DocumentKind &kind, Doc
     Money posting = applied(kind.balance, saved.totals.grandTotal);
     stock::StockMoves moves;
 
+    // What the stored lines moved comes back.
+    if (draft.id) {
+        const Records storedLines = co_await tx.from(kind.lineTable)
+                                        .select(storedLineColumns(kind))
+                                        .eq(kind.parentColumn, saved.id)
+                                        .execute();
+        stock::StockMoves storedMoves;
+        for (const Record &line : storedLines)
+            storedMoves.append(movedBy(kind, line));
+        moves.append(stock::reversed(storedMoves));
+    }
+
+    if (kind.linesReceiveGoods) {
+        auto receiveTask = receiveGoods(tx, draft);
+        draft = co_await receiveTask;
+    }
+    for (const DocumentLine &line : std::as_const(draft.lines))
+        moves.append(stock::StockMove{line.itemId, line.batchId.value_or(QString()), applied(kind.stock, line.units())});
+
+    // Items and batches before any row that moves a kept total.
+    co_await stock::applyStockMoves(tx, moves);
+    if (kind.linesReceiveGoods)
+        co_await updateReceivedItems(tx, draft);
+
     if (!draft.id) {
+        // The number's counter comes after the document, parties, items and
+        // batches, before the rows whose kept totals lock by key; those go
+        // in the last flights, so it is held only until the commit.
         draft.number = co_await claimedNumber(tx, kind, draft, draft.companyId.value_or(QString()), std::nullopt);
         Record header = headerWithBalance(kind, kind.headerRow(draft, saved.totals, true), saved);
         // The id is made here, so the insert need not wait for the server's
@@ -136,25 +162,7 @@ QCoro::Task<SavedDocument> saveIn(Transaction &tx, const DocumentKind &kind, Doc
             = co_await tx.from(kind.headerTable).update(header).eq(kId, saved.id).select(kId).execute();
         if (updated.isEmpty())
             throw BackendError(kind.goneOnEdit);
-
-        // What the stored lines moved comes back.
-        const Records storedLines = co_await tx.from(kind.lineTable)
-                                        .select(storedLineColumns(kind))
-                                        .eq(kind.parentColumn, saved.id)
-                                        .execute();
-        stock::StockMoves storedMoves;
-        for (const Record &line : storedLines)
-            storedMoves.append(movedBy(kind, line));
-        moves.append(stock::reversed(storedMoves));
-
         co_await backend::executeDeferred(tx, tx.from(kind.lineTable).remove().eq(kind.parentColumn, saved.id));
-    }
-
-    saved.number = draft.number.trimmed();
-
-    if (kind.linesReceiveGoods) {
-        auto receiveTask = receiveGoods(tx, draft);
-        draft = co_await receiveTask;
     }
 
     Records rows;
@@ -162,14 +170,9 @@ QCoro::Task<SavedDocument> saveIn(Transaction &tx, const DocumentKind &kind, Doc
     for (qsizetype i = 0; i < draft.lines.size(); ++i) {
         const DocumentLine &line = draft.lines.at(i);
         rows.append(kind.linesReceiveGoods ? kind.receivedLineRow(draft, i, saved.id) : kind.lineRow(line, saved.id));
-        moves.append(stock::StockMove{line.itemId, line.batchId.value_or(QString()), applied(kind.stock, line.units())});
     }
     // One statement for every line; it writes them all or fails the save.
     co_await backend::executeDeferred(tx, tx.from(kind.lineTable).insert(rows));
-
-    co_await stock::applyStockMoves(tx, moves);
-    if (kind.linesReceiveGoods)
-        co_await updateReceivedItems(tx, draft);
 
     if (!party.isEmpty()) {
         if (kind.guardsBalance)
@@ -177,6 +180,8 @@ QCoro::Task<SavedDocument> saveIn(Transaction &tx, const DocumentKind &kind, Doc
         else if (!posting.isZero())
             co_await postings::postToParty(tx, party, posting);
     }
+
+    saved.number = draft.number.trimmed();
     co_return saved;
 }
 
@@ -200,18 +205,14 @@ QCoro::Task<SavedDocument> saveDocument(const DocumentKind &kind, DocumentDraft 
         throw BackendError(*problem);
     const DocumentKind *of = &kind;
     const std::function<QCoro::Task<SavedDocument>()> attempt = [of, draft] { return saveOnce(of, draft); };
-    const bool mayMoveOn = draft.proposedNumber && draft.proposedNumber->number.trimmed() == draft.number.trimmed();
-    for (int tried = 1;; ++tried) {
-        try {
-            co_return co_await backend::retryOnConflict(attempt);
-        } catch (const BackendError &error) {
-            // Another save took the number between the look-up and the write:
-            // a proposal runs again and moves on; a typed number is refused.
-            if (kind.numberColumn.isEmpty() || !isNumberTaken(error))
-                throw;
-            if (!mayMoveOn || tried >= kNumberAttempts)
-                throw BackendError(numberTakenMessage(), error.code());
-        }
+    try {
+        co_return co_await backend::retryOnConflict(attempt);
+    } catch (const BackendError &error) {
+        // A typed number another machine stored between the look-up and the
+        // commit meets the unique index: the same refusal as the look-up's.
+        if (kind.numberColumn.isEmpty() || !isNumberTaken(error))
+            throw;
+        throw BackendError(numberTakenMessage(), error.code());
     }
 }
 

@@ -109,6 +109,7 @@ const DocumentKind &purchaseBillKind()
         .lineRow = purchaseLine,
         .linesReceiveGoods = true,
         .receivedLineRow = receivedLineOf,
+        .numberScopeColumn = QStringLiteral("party_id"),
     };
     return kind;
 }

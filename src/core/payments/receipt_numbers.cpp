@@ -31,7 +31,10 @@ QCoro::Task<QString> nextReceiptFrom(backend::Query query, QString companyId)
 
 documents::NumberSeries receiptSeries()
 {
-    return documents::NumberSeries{QStringLiteral("party_payments"), QStringLiteral("receipt_number"), kReceiptPrefix, 1};
+    // The proposal is already one indexed max() of the kept digits.
+    documents::NumberSeries series{QStringLiteral("party_payments"), QStringLiteral("receipt_number"), kReceiptPrefix, 1};
+    series.counted = false;
+    return series;
 }
 
 std::optional<qint64> lastDigitRun(const QString &text)

@@ -11,9 +11,11 @@
 #include "core/documents/document_delete.h"
 #include "core/documents/document_numbers.h"
 #include "core/documents/document_save.h"
+#include "core/documents/purchase_kinds.h"
 #include "core/documents/sales_kinds.h"
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QJsonArray>
@@ -24,6 +26,7 @@
 #include <QSet>
 #include <QtTest>
 
+#include <csignal>
 #include <vector>
 
 using namespace sorvik;
@@ -126,7 +129,7 @@ struct CounterDocument
 // deletes, credit note saves and deletes, each on the counter's own
 // documents. What stands at the end is added to `live`.
 QCoro::Task<void> counterRun(NumbersEnv &env, std::shared_ptr<backend::BackendClient> on, quint32 seed, int opsEach,
-                             std::vector<CounterDocument> *live)
+                             std::vector<CounterDocument> *live, qint64 *slowestMs = nullptr)
 {
     struct Own
     {
@@ -138,7 +141,11 @@ QCoro::Task<void> counterRun(NumbersEnv &env, std::shared_ptr<backend::BackendCl
     };
     QRandomGenerator rng(seed);
     std::vector<Own> own;
+    QElapsedTimer clock;
     for (int op = 0; op < opsEach; ++op) {
+        if (slowestMs && op > 0)
+            *slowestMs = std::max(*slowestMs, clock.elapsed());
+        clock.start();
         backend::setBackend(on); // each step begins on its own counter's connection
         const int pick = int(rng.bounded(5));
         const bool credit = pick == 3 || pick == 4;
@@ -170,13 +177,16 @@ QCoro::Task<void> counterRun(NumbersEnv &env, std::shared_ptr<backend::BackendCl
             own.push_back(Own{&kind, saved.id, saved.number, units, saved.totals.grandTotal});
         }
     }
+    if (slowestMs && opsEach > 0)
+        *slowestMs = std::max(*slowestMs, clock.elapsed());
     for (const Own &doc : own)
         live->push_back(CounterDocument{doc.kind == &creditNoteKind(), doc.units, doc.total});
 }
 
 // The counters as processes of this test program (counterProcess), all at
 // once on the server database `uri`; returns the documents they left.
-std::vector<CounterDocument> runCounterProcesses(NumbersEnv &env, const QString &uri, int counters, int opsEach)
+std::vector<CounterDocument> runCounterProcesses(NumbersEnv &env, const QString &uri, int counters, int opsEach,
+                                                bool ownCustomers = false)
 {
     QTemporaryDir outputs;
     std::vector<std::unique_ptr<QProcess>> running;
@@ -188,6 +198,8 @@ std::vector<CounterDocument> runCounterProcesses(NumbersEnv &env, const QString 
         environment.insert("SORVIK_COUNTER_SEED", QString::number(29 + c));
         environment.insert("SORVIK_COUNTER_OPS", QString::number(opsEach));
         environment.insert("SORVIK_COUNTER_OUT", outputs.filePath(QString::number(c)));
+        if (ownCustomers)
+            environment.insert("SORVIK_COUNTER_OWN_CUSTOMER", "1");
         process->setProcessEnvironment(environment);
         process->setProcessChannelMode(QProcess::ForwardedErrorChannel);
         process->start(QCoreApplication::applicationFilePath(), {"test_document_numbers", "counterProcess"});
@@ -207,6 +219,15 @@ std::vector<CounterDocument> runCounterProcesses(NumbersEnv &env, const QString 
             live.push_back(CounterDocument{doc["credit"].toBool(), doc["units"].toInt(), Money::fromPaise(doc["paise"].toString().toLongLong())});
     }
     return live;
+}
+
+// Deadlocks the throwaway server has logged so far.
+qsizetype serverDeadlocks()
+{
+    QFile log(QDir(PostgresCluster::shared()->socketDir()).filePath("server.log"));
+    if (!log.open(QIODevice::ReadOnly))
+        return 0;
+    return log.readAll().count("deadlock detected");
 }
 
 } // namespace
@@ -402,10 +423,15 @@ private slots:
             draft.lines << line;
         }
         const quint64 before = server->roundTrips();
+        const quint64 statementsBefore = server->statementsSent();
         const SavedDocument saved = env.save(draft);
         const quint64 trips = server->roundTrips() - before;
-        qInfo("a ten-line invoice save: %llu round trips", static_cast<unsigned long long>(trips));
+        const quint64 statements = server->statementsSent() - statementsBefore;
+        qInfo("a ten-line invoice save: %llu round trips, %llu statements", static_cast<unsigned long long>(trips),
+              static_cast<unsigned long long>(statements));
         QVERIFY2(trips <= 6, qPrintable(QStringLiteral("%1 round trips").arg(trips)));
+        // One stock update per item (ten here) is the most of them.
+        QVERIFY2(statements <= 22, qPrintable(QStringLiteral("%1 statements").arg(statements)));
         QCOMPARE(saved.number, QString("INV-1"));
         QCOMPARE(awaitOrFail(env.client->from("sale_bill_items").select("id").eq("sale_bill_id", saved.id).execute(), "lines").size(),
                  qsizetype(10));
@@ -429,42 +455,52 @@ private slots:
         // Small here; scripts/run-counters.sh runs it at full size.
         const int counterCount = qEnvironmentVariableIntValue("SORVIK_COUNTERS") > 0 ? qEnvironmentVariableIntValue("SORVIK_COUNTERS") : 2;
         const int opsEach = qEnvironmentVariableIntValue("SORVIK_COUNTER_OPS") > 0 ? qEnvironmentVariableIntValue("SORVIK_COUNTER_OPS") : 12;
-        std::vector<CounterDocument> live;
-        QElapsedTimer clock;
-        clock.start();
-        std::unique_ptr<NumbersEnv> env;
-        if (onServer()) {
-            const QString uri = PostgresCluster::shared()->uri(emptiedServerDatabase(backend::schemaSteps()));
-            env = std::make_unique<NumbersEnv>(await(backend::postgres::PostgresBackend::connect(uri)));
-            live = runCounterProcesses(*env, uri, counterCount, opsEach);
-        } else {
-            env = std::make_unique<NumbersEnv>();
-            std::vector<QCoro::Task<void>> running;
-            for (quint32 c = 0; c < quint32(counterCount); ++c)
-                running.push_back(counterRun(*env, env->client, 29 + c, opsEach, &live));
-            for (QCoro::Task<void> &task : running)
-                awaitOrFail(std::move(task), "counter");
-            backend::setBackend(env->client);
-        }
+        // On the server: once all on one customer, once each on its own.
+        for (const bool ownCustomers : onServer() ? QList<bool>{false, true} : QList<bool>{false}) {
+            std::vector<CounterDocument> live;
+            QElapsedTimer clock;
+            clock.start();
+            std::unique_ptr<NumbersEnv> env;
+            qsizetype deadlocksBefore = 0;
+            if (onServer()) {
+                deadlocksBefore = serverDeadlocks();
+                const QString uri = PostgresCluster::shared()->uri(emptiedServerDatabase(backend::schemaSteps()));
+                env = std::make_unique<NumbersEnv>(await(backend::postgres::PostgresBackend::connect(uri)));
+                live = runCounterProcesses(*env, uri, counterCount, opsEach, ownCustomers);
+                QVERIFY(!live.empty());
+            } else {
+                env = std::make_unique<NumbersEnv>();
+                std::vector<QCoro::Task<void>> running;
+                for (quint32 c = 0; c < quint32(counterCount); ++c)
+                    running.push_back(counterRun(*env, env->client, 29 + c, opsEach, &live));
+                for (QCoro::Task<void> &task : running)
+                    awaitOrFail(std::move(task), "counter");
+                backend::setBackend(env->client);
+            }
 
-        double stock = 100.0;
-        Money balance;
-        for (const CounterDocument &doc : live) {
-            stock += doc.credit ? doc.units : -doc.units;
-            balance = doc.credit ? balance - doc.total : balance + doc.total;
+            double stock = 100.0;
+            Money balance;
+            for (const CounterDocument &doc : live) {
+                stock += doc.credit ? doc.units : -doc.units;
+                balance = doc.credit ? balance - doc.total : balance + doc.total;
+            }
+            for (const DocumentKind *kind : {&invoiceKind(), &creditNoteKind()}) {
+                const QStringList numbers = env->numbers(kind->headerTable, kind->numberColumn);
+                QCOMPARE(QSet<QString>(numbers.begin(), numbers.end()).size(), numbers.size());
+                const bool credit = kind == &creditNoteKind();
+                QCOMPARE(numbers.size(), qsizetype(std::count_if(live.begin(), live.end(), [credit](const CounterDocument &d) {
+                             return d.credit == credit;
+                         })));
+            }
+            QCOMPARE(env->stock(), stock);
+            // Each counter checked its own customer's balance itself.
+            if (!ownCustomers)
+                QCOMPARE(Money::fromStored(env->balance()), balance);
+            if (onServer())
+                QCOMPARE(serverDeadlocks() - deadlocksBefore, qsizetype(0));
+            qInfo("%d counters x %d operations%s: %d documents stand, %lld ms", counterCount, opsEach,
+                  ownCustomers ? " (each its own customer)" : "", int(live.size()), qint64(clock.elapsed()));
         }
-        for (const DocumentKind *kind : {&invoiceKind(), &creditNoteKind()}) {
-            const QStringList numbers = env->numbers(kind->headerTable, kind->numberColumn);
-            QCOMPARE(QSet<QString>(numbers.begin(), numbers.end()).size(), numbers.size());
-            const bool credit = kind == &creditNoteKind();
-            QCOMPARE(numbers.size(), qsizetype(std::count_if(live.begin(), live.end(), [credit](const CounterDocument &d) {
-                         return d.credit == credit;
-                     })));
-        }
-        QCOMPARE(env->stock(), stock);
-        QCOMPARE(Money::fromStored(env->balance()), balance);
-        qInfo("%d counters x %d operations: %d documents stand, %lld ms", counterCount, opsEach, int(live.size()),
-              qint64(clock.elapsed()));
     }
 
     // One counter of the test above, run as its own process: it joins the
@@ -478,10 +514,23 @@ private slots:
         const QStringList ids = qEnvironmentVariable("SORVIK_COUNTER_ROWS").split(QLatin1Char(','));
         QCOMPARE(ids.size(), 3);
         NumbersEnv env(await(backend::postgres::PostgresBackend::connect(uri)), ids[0], ids[1], ids[2]);
+        if (qEnvironmentVariableIsSet("SORVIK_COUNTER_OWN_CUSTOMER")) {
+            env.customer = env.insert("parties", Record{{"company_id", env.company}, {"party_name", "Counter customer"},
+                                                        {"party_type", "Customer"}, {"balance", 0.0}});
+        }
         std::vector<CounterDocument> live;
+        qint64 slowest = 0;
         awaitOrFail(counterRun(env, env.client, quint32(qEnvironmentVariableIntValue("SORVIK_COUNTER_SEED")),
-                               qEnvironmentVariableIntValue("SORVIK_COUNTER_OPS"), &live),
+                               qEnvironmentVariableIntValue("SORVIK_COUNTER_OPS"), &live, &slowest),
                     "counter");
+        fprintf(stderr, "counter %s: slowest operation %lld ms\n", qPrintable(qEnvironmentVariable("SORVIK_COUNTER_SEED")),
+                static_cast<long long>(slowest));
+        if (qEnvironmentVariableIsSet("SORVIK_COUNTER_OWN_CUSTOMER")) {
+            Money balance;
+            for (const CounterDocument &doc : live)
+                balance = doc.credit ? balance - doc.total : balance + doc.total;
+            QCOMPARE(Money::fromStored(env.balance()), balance);
+        }
         QJsonArray out;
         for (const CounterDocument &doc : live)
             out.append(QJsonObject{{"credit", doc.credit}, {"units", doc.units}, {"paise", QString::number(doc.total.paise())}});
@@ -517,6 +566,159 @@ private slots:
         QVERIFY(!failureOf(held->commit()));
         QVERIFY(env.numbers().isEmpty());
         QCOMPARE(env.stock(), 100.0);
+    }
+
+    // The proposal is the series' kept last number plus one, not a read of
+    // the history: a number typed over a proposal moves it on, and the row
+    // alone decides what comes next.
+    void theProposalFollowsTheSeriesCounter()
+    {
+        NumbersEnv env;
+        for (int i = 0; i < 3; ++i) {
+            const QString proposal = awaitOrFail(proposeNumber(invoices(), env.company), "propose");
+            env.save(env.draft(proposal, QStringLiteral("INV")));
+        }
+        const auto counter = [&] {
+            return awaitOrFail(env.client->from("document_number_counters")
+                                   .select("id, last_number")
+                                   .eq("company_id", env.company)
+                                   .eq("series", "sale_bills")
+                                   .eq("prefix", "INV")
+                                   .single(),
+                               "counter");
+        };
+        QCOMPARE(counter().value("last_number").toInteger(), 3);
+
+        DocumentDraft typed = env.draft("INV-100");
+        typed.proposedNumber = ProposedNumber{"INV-4", "INV"};
+        env.save(typed);
+        QCOMPARE(counter().value("last_number").toInteger(), 100);
+        QCOMPARE(awaitOrFail(proposeNumber(invoices(), env.company), "propose"), QString("INV-101"));
+
+        const Record moved{{"last_number", 41}};
+        awaitOrFail(env.client->from("document_number_counters").update(moved).eq("id", counter().value("id").toString()).execute(),
+                    "move");
+        QCOMPARE(awaitOrFail(proposeNumber(invoices(), env.company), "propose"), QString("INV-42"));
+        QCOMPARE(env.save(env.draft("INV-42", QStringLiteral("INV"))).number, QString("INV-42"));
+        QCOMPARE(counter().value("last_number").toInteger(), 42);
+    }
+
+    // A purchase bill carries the supplier's number: two suppliers may both
+    // use "101", one supplier only once; proposals count only our prefix.
+    void purchaseBillNumbersAreTheSuppliers()
+    {
+        NumbersEnv env;
+        const auto supplier = [&](const char *name) {
+            return env.insert("parties", Record{{"company_id", env.company}, {"party_name", name},
+                                                {"party_type", "Supplier"}, {"balance", 0.0}});
+        };
+        const QString first = supplier("Mehta Distributors");
+        const QString second = supplier("Shree Agencies");
+        const auto bill = [&](const QString &party, const QString &number) {
+            return failureOf(env.client->from("purchase_bills")
+                                 .insert(Record{{"company_id", env.company}, {"party_id", party}, {"bill_number", number},
+                                                {"bill_date", "2026-12-14"}})
+                                 .execute());
+        };
+        QVERIFY(!bill(first, "101"));
+        QVERIFY(!bill(second, "101"));
+        const std::optional<backend::BackendError> again = bill(first, "101");
+        QVERIFY(again);
+        QCOMPARE(again->code(), QString("23505"));
+
+        NumberSeries series{"purchase_bills", "bill_number", "PUR", 1, "party_id"};
+        const auto claim = [&](const QString &party, const QString &number) -> std::optional<backend::BackendError> {
+            auto tx = await(env.client->begin());
+            NumberRequest request;
+            request.companyId = env.company;
+            request.number = number;
+            request.scopeValue = party;
+            return failureOf(claimNumber(*tx, series, request));
+        };
+        QVERIFY(!claim(supplier("Third Supplier"), "101"));
+        const std::optional<backend::BackendError> taken = claim(second, "101");
+        QVERIFY(taken);
+        QCOMPARE(taken->message(), kTaken);
+
+        // Each prefix is counted from the bills the first time it is asked for.
+        struct Case
+        {
+            QStringList stored; // oldest first
+            const char *prefix;
+            const char *proposed;
+        };
+        for (const Case &c : {Case{{"MD/2026/0457"}, "PUR", "PUR-1"}, Case{{"BUY-7", "SPA-1150"}, "BUY", "BUY-8"},
+                              Case{{"SPA-1151"}, "OWN", "OWN-1"}}) {
+            for (const QString &number : c.stored)
+                QVERIFY(!bill(first, number));
+            NumberSeries own = series;
+            own.prefix = QString::fromLatin1(c.prefix);
+            QCOMPARE(awaitOrFail(proposeNumber(own, env.company), "propose"), QString::fromLatin1(c.proposed));
+        }
+    }
+
+    // The server froze (SIGSTOP) under a save: the save ends within the
+    // client's own reply deadline with a plain message; a COMMIT left
+    // unanswered says the save may or may not have been kept; after
+    // SIGCONT the program carries on.
+    void aFrozenServerEndsTheSaveInTime()
+    {
+        if (!onServer())
+            QSKIP("a frozen server needs the server");
+        const QString database = emptiedServerDatabase(backend::schemaSteps());
+        qputenv("SORVIK_PG_REPLY_TIMEOUT_MS", "1500");
+        const auto server = await(backend::postgres::PostgresBackend::connect(PostgresCluster::shared()->uri(database)));
+        qunsetenv("SORVIK_PG_REPLY_TIMEOUT_MS");
+        NumbersEnv env(server);
+        struct Frozen
+        {
+            int pid;
+            explicit Frozen(int pid) : pid(pid) { ::kill(pid, SIGSTOP); }
+            ~Frozen() { ::kill(pid, SIGCONT); }
+        };
+
+        QElapsedTimer clock;
+        {
+            Frozen frozen(server->serverProcessId());
+            clock.start();
+            const std::optional<backend::BackendError> failure = failureOf(saveDocument(invoiceKind(), env.draft("INV-1", "INV")));
+            QVERIFY(failure);
+            QVERIFY2(failure->message().contains("did not answer within 2 s"), qPrintable(failure->message()));
+            QVERIFY2(clock.elapsed() < 5000, qPrintable(QString::number(clock.elapsed())));
+        }
+        QCOMPARE(env.save(env.draft("INV-1", "INV")).number, QString("INV-1"));
+
+        auto tx = await(server->begin());
+        awaitOrFail(tx->from("parties").update(Record{{"balance", 5.0}}).eq("id", env.customer).select("id").execute(), "write");
+        {
+            Frozen frozen(server->serverProcessId());
+            clock.restart();
+            const std::optional<backend::BackendError> failure = failureOf(tx->commit());
+            QVERIFY(failure);
+            QCOMPARE(failure->code(), QString("08007"));
+            QVERIFY2(failure->message().contains("may or may not have been saved"), qPrintable(failure->message()));
+            QVERIFY2(clock.elapsed() < 5000, qPrintable(QString::number(clock.elapsed())));
+        }
+        tx.reset();
+        QCOMPARE(env.save(env.draft("INV-2", "INV")).number, QString("INV-2"));
+        QCOMPARE(env.numbers(), (QStringList{"INV-1", "INV-2"}));
+    }
+
+    // Machines starting together on a new database all start: the schema
+    // and the storage table are made under one lock.
+    void clientsStartingTogetherOnANewDatabase()
+    {
+        if (!onServer())
+            QSKIP("several machines need the server");
+        PostgresCluster *cluster = PostgresCluster::shared();
+        const QString uri = cluster->uri(cluster->createDatabase());
+        std::vector<QCoro::Task<std::shared_ptr<backend::postgres::PostgresBackend>>> starting;
+        for (int i = 0; i < 6; ++i)
+            starting.push_back(backend::postgres::PostgresBackend::connect(uri));
+        for (auto &start : starting) {
+            const auto started = outcomeOf(std::move(start));
+            QVERIFY2(!started.error, qPrintable(started.error ? started.error->message() : QString()));
+        }
     }
 
     // Numbers repeated before the step stay readable; the oldest keeps its

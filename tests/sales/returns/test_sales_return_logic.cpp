@@ -170,7 +170,8 @@ void TestSalesReturnLogic::creditNoteSaveThatFailsWritesNothing()
         SalesReturnLine::make("no-such-item", "Ghost", std::nullopt, "-", Decimal::fromStored(1), Decimal::fromStored(10), Decimal::fromStored(0)) };
     const auto failure = failureOf(SalesReturnSaver::save(draft, env.companyId()));
     QVERIFY(failure);
-    QCOMPARE(failure->code(), QStringLiteral("23503"));
+    // The stock step meets the missing item before any row is written.
+    QCOMPARE(failure->message(), QStringLiteral("The item no longer exists."));
     QVERIFY(env.rows(backend::backend().from("sales_returns").select()).isEmpty());
     QCOMPARE(env.number("batches", batch, "batch_stock"), 3.0);
     QCOMPARE(env.number("parties", customer, "balance"), 500.0);
