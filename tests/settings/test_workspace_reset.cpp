@@ -46,6 +46,8 @@ Owned seedCompany(const SettingsTestEnv &env, const QString &company)
         Record{{"company_id", c}, {"purchase_bill_id", purchase}, {"item_id", item}, {"batch_id", batch}});
     const QString debit = add("purchase_returns", Record{{"company_id", c}, {"party_id", party}});
     add("purchase_return_items", Record{{"return_id", debit}, {"item_id", item}, {"batch_id", batch}});
+    add("document_number_counters",
+        Record{{"company_id", c}, {"series", "sale_bills"}, {"prefix", "INV"}, {"last_number", 1}});
     add("party_payments", Record{{"company_id", c}, {"party_id", party}, {"amount", 100.0}});
     add("expenses", Record{{"company_id", c}, {"amount", 40.0}});
     add("company_fund_entries", Record{{"company_id", c}, {"type", "in"}, {"account", "cash"}, {"amount", 100.0}});

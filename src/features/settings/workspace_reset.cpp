@@ -31,7 +31,8 @@ const QList<LineTable> &lineTables()
     return tables;
 }
 
-// After the lines: documents, money, funds, legacy ledgers, stock, parties.
+// After the lines: documents and their number counters (numbering starts
+// again), money, funds, legacy ledgers, stock, parties.
 const QStringList &companyTables()
 {
     static const QStringList tables{
@@ -39,6 +40,7 @@ const QStringList &companyTables()
         QStringLiteral("sales_returns"),
         QStringLiteral("purchase_bills"),
         QStringLiteral("purchase_returns"),
+        QStringLiteral("document_number_counters"),
         QStringLiteral("party_payments"),
         QStringLiteral("expenses"),
         QStringLiteral("company_fund_entries"),
