@@ -317,7 +317,7 @@ QCoro::Task<void> removeOwnedBatches(Transaction &tx, QStringList batchIds, QStr
     itemIds.removeDuplicates();
     itemIds.sort(); // the one lock order: items by id
     for (const QString &itemId : std::as_const(itemIds)) {
-        auto settleTask = stock::settleItemStock(tx, itemId);
+        auto settleTask = stock::settleItemStock(tx, itemId, stock::WithoutBatches::HoldsNothing);
         co_await settleTask;
     }
 }
