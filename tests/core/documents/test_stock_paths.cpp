@@ -10,6 +10,7 @@
 #include "core/documents/document_save.h"
 #include "core/documents/purchase_kinds.h"
 #include "core/documents/sales_kinds.h"
+#include "core/documents/stock_shortfalls.h"
 #include "core/items/batch_writes.h"
 #include "features/inventory/product_removal.h"
 
@@ -251,6 +252,52 @@ private slots:
         awaitOrFail(items::saveItemBatch(item, batch, Record{{"batch_stock", 4.0}}), "stock count");
         QCOMPARE(env.batches(item), QStringList{"B6=4"});
         QCOMPARE(env.stock(item), 4.0);
+    }
+
+    // What a document would take below zero is told before it saves, with
+    // the figure, whichever side it is on; an edit counts only its change.
+    void shortfallsBeforeSaving_data()
+    {
+        QTest::addColumn<QString>("warning");
+        QTest::newRow("a debit note beyond its batch") << "Lead Amoxy (B6): -2 left";
+        QTest::newRow("a debit note within its batch") << "";
+        QTest::newRow("a loose sale beyond the item") << "Lead Gauze: -1.5 left";
+        QTest::newRow("a purchase edited down after a sale") << "Lead Amoxy (P1): -7 left";
+        QTest::newRow("an unchanged edit of a note below zero") << "";
+        QTest::newRow("a credit note only adds") << "";
+    }
+    void shortfallsBeforeSaving()
+    {
+        QFETCH(QString, warning);
+        StockEnv e;
+        const QString amoxy = e.addItem("Amoxy", 0);
+        const QString b6 = e.addBatch(amoxy, "B6", 6);
+        const QString gauze = e.addItem("Gauze", 2);
+        const QString tag = QString::fromLatin1(QTest::currentDataTag());
+        const DocumentKind *kind = &debitNoteKind();
+        DocumentDraft draft;
+        if (tag == "a debit note beyond its batch") {
+            draft = e.draft(debitNoteKind(), {{amoxy, b6, units(8)}});
+        } else if (tag == "a debit note within its batch") {
+            draft = e.draft(debitNoteKind(), {{amoxy, b6, units(6)}});
+        } else if (tag == "a loose sale beyond the item") {
+            kind = &invoiceKind();
+            draft = e.draft(invoiceKind(), {{gauze, {}, units(3.5)}});
+        } else if (tag == "a purchase edited down after a sale") {
+            kind = &purchaseBillKind();
+            const QString bill = e.save(purchaseBillKind(), {{amoxy, {}, units(10)}});
+            e.save(invoiceKind(), {{amoxy, e.newestBatch(amoxy), units(7)}}); // P1 holds 3
+            e.save(invoiceKind(), {{amoxy, b6, units(6)}});                   // and nothing else is left
+            draft = e.draft(purchaseBillKind(), {{amoxy, {}, units(4)}}, bill);
+        } else if (tag == "an unchanged edit of a note below zero") {
+            const QString note = e.save(debitNoteKind(), {{amoxy, b6, units(8)}});
+            draft = e.draft(debitNoteKind(), {{amoxy, b6, units(8)}}, note);
+        } else {
+            kind = &creditNoteKind();
+            draft = e.draft(creditNoteKind(), {{gauze, {}, units(50)}});
+        }
+        const QList<StockShortfall> shortfalls = awaitOrFail(stockShortfalls(*kind, draft), "check");
+        QCOMPARE(shortfallWarning("Lead", shortfalls), warning);
     }
 
     void seededRunUndoneLeavesEveryFigure();
