@@ -133,6 +133,10 @@ void tenLineInvoiceSave(benchmark::State &state)
     InvoiceBench bench;
     openInvoiceBench(bench, int(state.range(0)) - 1);
     int number = 0;
+    // The first write after opening waits for the start-up file check: not
+    // what this case measures.
+    if (!saveInvoice(state, bench.draft, ++number))
+        return;
     for (auto _ : state) {
         if (!saveInvoice(state, bench.draft, ++number))
             break;
@@ -322,8 +326,9 @@ void tenLinePurchaseSave(benchmark::State &state)
 
 } // namespace
 
-// 1 and 1,000 batches per item: the save's cost stays flat.
-BENCHMARK(tenLineInvoiceSave)->Arg(1)->Arg(1000)->Unit(benchmark::kMillisecond);
+// 1 and 1,000 batches per item: the save's cost stays flat. 1,000 first:
+// the program's first case also pays its one-time start.
+BENCHMARK(tenLineInvoiceSave)->Arg(1000)->Arg(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(rawTenLineTransaction)->Unit(benchmark::kMillisecond);
 // Each save adds a batch to each of the ten items: a fixed count of saves
 // keeps the figures comparable (50, about a year of weekly purchases).
