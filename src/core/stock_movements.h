@@ -25,7 +25,7 @@ class Transaction;
 //   giving it back (a purchase bill's edit).
 // Moves are exact and never clamped, so a document and its reversal leave
 // every figure as it was; a sale beyond a batch's stock takes it below zero
-// (the editors warn first, stock_shortfalls.h).
+// (the editors say so first, documents/stock_shortfalls.h).
 namespace sorvik::stock {
 
 // `quantity` units entering (above 0) or leaving (below 0) the item.
