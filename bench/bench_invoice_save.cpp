@@ -30,6 +30,7 @@ using namespace sorvik;
 using namespace sorvik::sales;
 using namespace sorvik::documents;
 using backend::Record;
+using backend::Records;
 
 namespace {
 
@@ -65,9 +66,24 @@ struct InvoiceBench
     QStringList batches;
 };
 
-// A company, a customer and ten items with a batch each; the draft sells
-// from each batch.
-void openInvoiceBench(InvoiceBench &bench)
+// Gives each item `count` more batches of 1 unit, the way a shop's long
+// history leaves them (one insert of many rows per item).
+void addOlderBatches(backend::BackendClient &client, const QString &company, const QStringList &items, int count)
+{
+    for (const QString &item : items) {
+        Records rows;
+        for (int n = 0; n < count; ++n)
+            rows << Record{{"company_id", company}, {"item_id", item}, {"batch_no", QString("OLD-%1").arg(n)},
+                           {"batch_stock", 1}};
+        QString error;
+        if (!QCoro::waitFor(orNothing(client.from("batches").insert(rows).execute(), &error)))
+            qFatal("seed batches failed: %s", qPrintable(error));
+    }
+}
+
+// A company, a customer and ten items with a batch each (and `olderBatches`
+// more that no line names); the draft sells from each named batch.
+void openInvoiceBench(InvoiceBench &bench, int olderBatches = 0)
 {
     bench.client = std::make_shared<backend::embedded::EmbeddedBackend>(bench.dir.path());
     backend::setBackend(bench.client);
@@ -100,6 +116,7 @@ void openInvoiceBench(InvoiceBench &bench)
         line.gstRate = Decimal::fromStored((i % 2) ? 18 : 5);
         draft.lines.append(line);
     }
+    addOlderBatches(*client, company, bench.items, olderBatches);
 }
 
 bool saveInvoice(benchmark::State &state, SaleBillDraft &draft, int number)
@@ -137,11 +154,16 @@ double walPagesPerSave(const QString &databasePath, Save save)
     return double(std::max<qint64>(0, walBytes - kHeader) / kFrame) / kSaves;
 }
 
+// Arg: batches per item (a save reads only the batches its lines name).
 void tenLineInvoiceSave(benchmark::State &state)
 {
     InvoiceBench bench;
-    openInvoiceBench(bench);
+    openInvoiceBench(bench, int(state.range(0)) - 1);
     int number = 0;
+    // The first save pays the one-time costs of a fresh connection (its
+    // prepared statements, the cache): not what this case measures.
+    if (!saveInvoice(state, bench.draft, ++number))
+        return;
     state.counters["wal_pages"] = walPagesPerSave(bench.client->databasePath(), [&] {
         saveInvoice(state, bench.draft, ++number);
     });
@@ -282,6 +304,7 @@ void tenLinePurchaseSave(benchmark::State &state)
     AppGlobals::currentCompanyId = company;
     const QString supplier = insert(*client, "parties", Record{{"company_id", company}, {"party_name", "Wholesaler"},
                                                                {"party_type", "Supplier"}, {"balance", 0}});
+    QStringList items;
     purchases::PurchaseBillDraft draft;
     draft.companyId = company;
     draft.supplier = purchases::ChosenSupplier{supplier, QStringLiteral("Wholesaler")};
@@ -293,6 +316,7 @@ void tenLinePurchaseSave(benchmark::State &state)
                                                              {"current_stock", 0}});
         insert(*client, "batches", Record{{"company_id", company}, {"item_id", item},
                                           {"batch_no", QString("B%1").arg(i)}, {"batch_stock", 100}});
+        items << item;
         purchases::PurchaseItemRow row;
         row.itemId = item;
         row.itemName = QString("Item %1").arg(i);
@@ -306,6 +330,7 @@ void tenLinePurchaseSave(benchmark::State &state)
         draft.rows.append(row);
     }
 
+    addOlderBatches(*client, company, items, int(state.range(1)) - 1);
     const bool newPrices = state.range(0) != 0;
     int number = 0;
     for (auto _ : state) {
@@ -328,11 +353,19 @@ void tenLinePurchaseSave(benchmark::State &state)
 
 } // namespace
 
-BENCHMARK(tenLineInvoiceSave)->Unit(benchmark::kMillisecond);
+// 1 and 1,000 batches per item: the save's cost stays flat. 1,000 first:
+// the program's first case also pays its one-time start.
+BENCHMARK(tenLineInvoiceSave)->Arg(1000)->Arg(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(rawTenLineTransaction)->Unit(benchmark::kMillisecond);
 // Each save adds a batch to each of the ten items: a fixed count of saves
 // keeps the figures comparable (50, about a year of weekly purchases).
-BENCHMARK(tenLinePurchaseSave)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(50);
+// Args: new prices or not, batches per item before the first save.
+BENCHMARK(tenLinePurchaseSave)
+    ->Args({0, 1})
+    ->Args({1, 1})
+    ->Args({0, 1000})
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(50);
 
 int main(int argc, char **argv)
 {

@@ -8,6 +8,7 @@
 
 #include <QHash>
 #include <QJsonArray>
+#include <QSet>
 
 namespace sorvik::stock {
 
@@ -19,6 +20,15 @@ using backend::Transaction;
 namespace {
 
 const QString kId = QStringLiteral("id");
+const QString kItems = QStringLiteral("items");
+const QString kBatches = QStringLiteral("batches");
+const QString kItemId = QStringLiteral("item_id");
+const QString kBatchStock = QStringLiteral("batch_stock");
+const QString kBatchColumns = QStringLiteral("id, company_id, item_id, batch_no, batch_stock");
+
+// The document lines that may name a batch.
+const char *const kLineTables[] = {"sale_bill_items", "sales_return_items", "purchase_bill_items",
+                                   "purchase_return_items"};
 
 // Amounts per key, in the order keys were first named.
 class OrderedSums
@@ -46,23 +56,13 @@ QJsonArray idArray(const QStringList &ids)
     return array;
 }
 
-QCoro::Task<std::optional<records::Item>> readItem(Transaction &tx, QString itemId)
-{
-    const std::optional<Record> row = co_await tx.from(QStringLiteral("items"))
-                                          .select(QStringLiteral("id, company_id, current_stock"))
-                                          .eq(kId, itemId)
-                                          .maybeSingle();
-    if (!row)
-        co_return std::nullopt;
-    co_return records::Item::fromRecord(*row);
-}
-
-// The items by id, in one read; a missing one throws.
+// The items by id, in one read (and so one lock, by id); a missing one throws.
 QCoro::Task<QHash<QString, records::Item>> readItems(Transaction &tx, QStringList itemIds)
 {
+    itemIds.sort();
     const QJsonArray ids = idArray(itemIds);
-    const Records rows = co_await tx.from(QStringLiteral("items"))
-                             .select(QStringLiteral("id, company_id, current_stock"))
+    const Records rows = co_await tx.from(kItems)
+                             .select(QStringLiteral("id, company_id, current_stock, purchase_price"))
                              .in(kId, ids)
                              .order(kId) // locks in one order for every writer
                              .execute();
@@ -76,55 +76,57 @@ QCoro::Task<QHash<QString, records::Item>> readItems(Transaction &tx, QStringLis
     co_return items;
 }
 
-// The batches of the items, in one read, per item; only those of the item's
-// own company count.
-QCoro::Task<QHash<QString, QList<records::Batch>>> readBatchesOf(Transaction &tx,
-                                                                  QHash<QString, records::Item> items)
-{
-    const QJsonArray ids = idArray(items.keys());
-    const Records rows = co_await tx.from(QStringLiteral("batches"))
-                             .select(QStringLiteral("id, company_id, item_id, batch_no, batch_stock"))
-                             .in(QStringLiteral("item_id"), ids)
-                             .order(kId) // locks in one order for every writer
-                             .execute();
-    QHash<QString, QList<records::Batch>> batches;
-    for (const Record &row : rows) {
-        const records::Batch batch = records::Batch::fromRecord(row);
-        if (batch.companyId == items.value(batch.itemId).companyId)
-            batches[batch.itemId].append(batch);
-    }
-    co_return batches;
-}
-
-QCoro::Task<QList<records::Batch>> readItemBatches(Transaction &tx, records::Item item)
-{
-    QHash<QString, records::Item> one;
-    one.insert(item.id, item);
-    const QHash<QString, QList<records::Batch>> batches = co_await readBatchesOf(tx, one);
-    co_return batches.value(item.id);
-}
-
 QCoro::Task<void> writeItemStock(Transaction &tx, QString itemId, Decimal stock)
 {
     // The item was read (and so locked) by this transaction: it is still
     // there, and the write needs no answer of its own.
     const Record change{{QStringLiteral("current_stock"), stock.toStored()}}; // outside co_await: g++ 12
-    co_await backend::executeDeferred(tx, tx.from(QStringLiteral("items")).update(change).eq(kId, itemId));
+    co_await backend::executeDeferred(tx, tx.from(kItems).update(change).eq(kId, itemId));
 }
 
-// The batches of the items and the batches the moves name, in one read
-// (and so one lock, by id); each named batch moved by its sum, a batch that
-// is gone left alone. Per item, its own company's batches as they are after
-// the moves.
-QCoro::Task<QHash<QString, QList<records::Batch>>> moveAndReadBatches(Transaction &tx,
-                                                                      QHash<QString, records::Item> items,
-                                                                      OrderedSums perBatch)
+QCoro::Task<void> writeBatchStock(Transaction &tx, QString batchId, Decimal stock)
 {
-    QStringList moving;
-    for (const QString &batchId : perBatch.keys()) {
-        if (!perBatch.value(batchId).isZero())
-            moving.append(batchId);
+    const Record change{{kBatchStock, stock.toStored()}};
+    co_await backend::executeDeferred(tx, tx.from(kBatches).update(change).eq(kId, batchId));
+}
+
+bool belongsTo(const records::Batch &batch, const records::Item &item)
+{
+    return batch.itemId == item.id && batch.companyId == item.companyId;
+}
+
+// Where units outside batches go, per item: its "OPENING" batch, or whether
+// it has any batch of its own company at all.
+struct OutsideHolders
+{
+    QHash<QString, records::Batch> opening;
+    QSet<QString> batched;
+
+    void take(const records::Batch &batch, const records::Item &item)
+    {
+        if (!belongsTo(batch, item))
+            return;
+        batched.insert(item.id);
+        if (batch.batchNo == kOpeningBatchNo && !opening.contains(item.id))
+            opening.insert(item.id, batch);
     }
+};
+
+struct ReadBatches
+{
+    QHash<QString, records::Batch> named;
+    OutsideHolders holders;
+};
+
+// In one read (and so one lock, by id): the batches named by id, and every
+// batch of the items that move units outside batches (an item sold without a
+// batch seldom has many; the batches of the others are not read).
+QCoro::Task<ReadBatches> readBatches(Transaction &tx, QHash<QString, records::Item> items, QStringList batchIds,
+                                     QStringList outsideItems)
+{
+    ReadBatches read;
+    if (batchIds.isEmpty() && outsideItems.isEmpty())
+        co_return read;
     auto idIn = [](const QString &column, const QStringList &ids) {
         backend::Filter filter;
         filter.column = column;
@@ -132,52 +134,76 @@ QCoro::Task<QHash<QString, QList<records::Batch>>> moveAndReadBatches(Transactio
         filter.value = idArray(ids);
         return filter;
     };
-    QList<backend::Filter> wanted{idIn(QStringLiteral("item_id"), items.keys())};
-    if (!moving.isEmpty())
-        wanted.append(idIn(kId, moving));
-    const Records rows = co_await tx.from(QStringLiteral("batches"))
-                             .select(QStringLiteral("id, company_id, item_id, batch_no, batch_stock"))
-                             .anyOf(wanted)
+    QList<backend::Filter> wanted;
+    if (!batchIds.isEmpty())
+        wanted.append(idIn(kId, batchIds));
+    if (!outsideItems.isEmpty())
+        wanted.append(idIn(kItemId, outsideItems));
+    const Records rows
+        = co_await tx.from(kBatches).select(kBatchColumns).anyOf(wanted).order(kId).execute();
+    const QSet<QString> named(batchIds.cbegin(), batchIds.cend());
+    const QSet<QString> outside(outsideItems.cbegin(), outsideItems.cend());
+    for (const Record &row : rows) {
+        const records::Batch batch = records::Batch::fromRecord(row);
+        if (named.contains(batch.id))
+            read.named.insert(batch.id, batch);
+        if (outside.contains(batch.itemId))
+            read.holders.take(batch, items.value(batch.itemId));
+    }
+    co_return read;
+}
+
+QCoro::Task<void> insertOpeningBatch(Transaction &tx, records::Item item, Decimal stock)
+{
+    records::Batch opening;
+    opening.companyId = item.companyId;
+    opening.itemId = item.id;
+    opening.batchNo = kOpeningBatchNo;
+    opening.purchasePrice = item.purchasePrice.value_or(Decimal());
+    opening.batchStock = stock;
+    const Record row = opening.toRecord(); // no expiry
+    co_await tx.from(kBatches).insert(row).select(kId).single();
+}
+
+// Removes the emptied batches that no document line names.
+QCoro::Task<void> removeUnnamed(Transaction &tx, QStringList batchIds)
+{
+    if (batchIds.isEmpty())
+        co_return;
+    batchIds.sort();
+    QSet<QString> named;
+    for (const char *table : kLineTables) {
+        const QJsonArray ids = idArray(batchIds);
+        const Records rows = co_await tx.from(QString::fromLatin1(table))
+                                 .select(QStringLiteral("batch_id"))
+                                 .in(QStringLiteral("batch_id"), ids)
+                                 .execute();
+        for (const Record &row : rows)
+            named.insert(row.value(QStringLiteral("batch_id")).toString());
+    }
+    QStringList unnamed;
+    for (const QString &id : std::as_const(batchIds)) {
+        if (!named.contains(id))
+            unnamed.append(id);
+    }
+    if (unnamed.isEmpty())
+        co_return;
+    const QJsonArray ids = idArray(unnamed);
+    co_await tx.from(kBatches).remove().in(kId, ids).execute();
+}
+
+QCoro::Task<QList<records::Batch>> readItemBatches(Transaction &tx, records::Item item)
+{
+    const Records rows = co_await tx.from(kBatches)
+                             .select(kBatchColumns)
+                             .eq(kItemId, item.id)
+                             .eq(QStringLiteral("company_id"), item.companyId)
                              .order(kId) // locks in one order for every writer
                              .execute();
-    QHash<QString, QList<records::Batch>> batches;
-    for (const Record &row : rows) {
-        records::Batch batch = records::Batch::fromRecord(row);
-        if (moving.contains(batch.id)) {
-            batch.batchStock = batch.batchStock + perBatch.value(batch.id);
-            const Record change{{QStringLiteral("batch_stock"), batch.batchStock.toStored()}};
-            co_await backend::executeDeferred(tx, tx.from(QStringLiteral("batches")).update(change).eq(kId, batch.id));
-        }
-        if (items.contains(batch.itemId) && batch.companyId == items.value(batch.itemId).companyId)
-            batches[batch.itemId].append(batch);
-    }
+    QList<records::Batch> batches;
+    for (const Record &row : rows)
+        batches.append(records::Batch::fromRecord(row));
     co_return batches;
-}
-
-// Units moved without naming a batch, on an item that has batches, belong to
-// the stock it held outside batches, which its "OPENING" batch keeps: a sale
-// made before the first batch and deleted after it returns its units there.
-// Without that batch such a move changes nothing (the item holds the sum of
-// its batches), the same both ways. True when the batch took the move.
-QCoro::Task<bool> moveOutsideBatches(Transaction &tx, Decimal quantity, QList<records::Batch> &own)
-{
-    for (records::Batch &batch : own) {
-        if (batch.batchNo != kOpeningBatchNo)
-            continue;
-        batch.batchStock = batch.batchStock + quantity;
-        const Record change{{QStringLiteral("batch_stock"), batch.batchStock.toStored()}};
-        co_await backend::executeDeferred(tx, tx.from(QStringLiteral("batches")).update(change).eq(kId, batch.id));
-        co_return true;
-    }
-    co_return false;
-}
-
-Decimal batchSum(const QList<records::Batch> &batches)
-{
-    Decimal sum;
-    for (const records::Batch &batch : batches)
-        sum = sum + batch.batchStock;
-    return sum;
 }
 
 } // namespace
@@ -192,48 +218,124 @@ StockMoves reversed(const StockMoves &moves)
 
 QCoro::Task<void> applyStockMoves(Transaction &tx, StockMoves moves)
 {
+    OrderedSums noBatch; // per item: units that name no batch
     OrderedSums perBatch;
-    OrderedSums perItem;
-    OrderedSums outsideBatches;
+    QHash<QString, QString> itemOfBatch;
+    QSet<QString> madeByDocument;
     for (const StockMove &move : moves) {
         if (move.itemId.isEmpty())
             continue;
-        perItem.add(move.itemId, move.quantity);
-        if (move.batchId.isEmpty())
-            outsideBatches.add(move.itemId, move.quantity);
-        else
-            perBatch.add(move.batchId, move.quantity);
+        noBatch.add(move.itemId, Decimal());
+        const QString &key = move.batchId;
+        if (!key.isEmpty()) {
+            perBatch.add(key, move.quantity);
+            if (!itemOfBatch.contains(key))
+                itemOfBatch.insert(key, move.itemId);
+            if (move.batchMadeByDocument)
+                madeByDocument.insert(key);
+        } else {
+            noBatch.add(move.itemId, move.quantity);
+        }
     }
-
-    const QStringList itemIds = perItem.keys();
-    if (itemIds.isEmpty())
+    if (noBatch.keys().isEmpty())
         co_return;
 
     // Items before their batches, each by id: the one lock order of every
     // writer, so two moves on one item never wait for each other in a circle.
-    const QHash<QString, records::Item> items = co_await readItems(tx, itemIds);
-    const QHash<QString, QList<records::Batch>> batches = co_await moveAndReadBatches(tx, items, perBatch);
-    for (const QString &itemId : itemIds) {
-        QList<records::Batch> own = batches.value(itemId);
-        if (!own.isEmpty() && !outsideBatches.value(itemId).isZero())
-            co_await moveOutsideBatches(tx, outsideBatches.value(itemId), own);
-        if (!own.isEmpty())
-            co_await writeItemStock(tx, itemId, batchSum(own));
-        else if (!perItem.value(itemId).isZero())
-            co_await writeItemStock(tx, itemId, items.value(itemId).currentStock + perItem.value(itemId));
+    const QHash<QString, records::Item> items = co_await readItems(tx, noBatch.keys());
+
+    QStringList moving;
+    for (const QString &batchId : perBatch.keys()) {
+        if (!perBatch.value(batchId).isZero())
+            moving.append(batchId);
     }
+    moving.sort();
+    QStringList outsideFirst;
+    for (const QString &itemId : noBatch.keys()) {
+        if (!noBatch.value(itemId).isZero())
+            outsideFirst.append(itemId);
+    }
+    auto readTask = readBatches(tx, items, moving, outsideFirst); // outside co_await: g++ 12
+    ReadBatches read = co_await readTask;
+
+    QHash<QString, Decimal> moved; // per item: how far its kept stock moves
+    OrderedSums outside;           // per item: units outside batches
+    for (const QString &itemId : noBatch.keys())
+        outside.add(itemId, noBatch.value(itemId));
+    QHash<QString, Decimal> stockAfter; // the batches written, as they are now
+    QStringList mayGo;                  // those that go once emptied and unnamed
+    QStringList outsideLater; // items whose named batch is gone: read once more
+    for (const QString &batchId : std::as_const(moving)) {
+        const QString itemId = itemOfBatch.value(batchId);
+        const Decimal quantity = perBatch.value(batchId);
+        const auto found = read.named.constFind(batchId);
+        if (found == read.named.constEnd() || !belongsTo(*found, items.value(itemId))) {
+            // A batch that is gone (or not the item's): the units stay the item's.
+            outside.add(itemId, quantity);
+            if (!outsideFirst.contains(itemId) && !outsideLater.contains(itemId))
+                outsideLater.append(itemId);
+            continue;
+        }
+        const Decimal after = found->batchStock + quantity;
+        co_await writeBatchStock(tx, batchId, after);
+        moved[itemId] = moved.value(itemId) + quantity;
+        stockAfter.insert(batchId, after);
+        if (madeByDocument.contains(batchId) || found->batchNo == kOpeningBatchNo)
+            mayGo.append(batchId);
+        auto opening = read.holders.opening.find(itemId); // a line may name it too
+        if (opening != read.holders.opening.end() && opening->id == batchId)
+            opening->batchStock = after;
+    }
+    if (!outsideLater.isEmpty()) {
+        outsideLater.sort();
+        auto laterTask = readBatches(tx, items, {}, outsideLater);
+        const ReadBatches later = co_await laterTask;
+        for (auto it = later.holders.opening.cbegin(); it != later.holders.opening.cend(); ++it)
+            read.holders.opening.insert(it.key(), it.value());
+        read.holders.batched.unite(later.holders.batched);
+    }
+
+    for (const QString &itemId : outside.keys()) {
+        const Decimal quantity = outside.value(itemId);
+        if (quantity.isZero())
+            continue;
+        moved[itemId] = moved.value(itemId) + quantity;
+        if (read.holders.opening.contains(itemId)) {
+            const records::Batch &opening = read.holders.opening[itemId];
+            const Decimal after = opening.batchStock + quantity;
+            co_await writeBatchStock(tx, opening.id, after);
+            stockAfter.insert(opening.id, after);
+            mayGo.append(opening.id);
+        } else if (read.holders.batched.contains(itemId)) {
+            co_await insertOpeningBatch(tx, items.value(itemId), quantity);
+        }
+    }
+
+    for (const QString &itemId : noBatch.keys()) {
+        if (!moved.value(itemId).isZero())
+            co_await writeItemStock(tx, itemId, items.value(itemId).currentStock + moved.value(itemId));
+    }
+    QStringList emptied;
+    for (const QString &batchId : std::as_const(mayGo)) {
+        if (stockAfter.value(batchId).isZero() && !emptied.contains(batchId))
+            emptied.append(batchId);
+    }
+    co_await removeUnnamed(tx, emptied);
 }
 
-QCoro::Task<Decimal> settleItemStock(Transaction &tx, QString itemId)
+QCoro::Task<Decimal> settleItemStock(Transaction &tx, QString itemId, WithoutBatches without)
 {
-    const std::optional<records::Item> item = co_await readItem(tx, itemId);
-    if (!item)
-        throw BackendError(QStringLiteral("The item no longer exists."));
-    const QList<records::Batch> batches = co_await readItemBatches(tx, *item);
-    if (batches.isEmpty())
-        co_return item->currentStock;
-    const Decimal sum = batchSum(batches);
-    co_await writeItemStock(tx, itemId, sum);
+    const QStringList one{itemId}; // outside co_await: g++ 12
+    const QHash<QString, records::Item> items = co_await readItems(tx, one);
+    const records::Item item = items.value(itemId);
+    const QList<records::Batch> batches = co_await readItemBatches(tx, item);
+    if (batches.isEmpty() && without == WithoutBatches::KeepsStock)
+        co_return item.currentStock;
+    Decimal sum;
+    for (const records::Batch &batch : batches)
+        sum = sum + batch.batchStock;
+    if (sum != item.currentStock)
+        co_await writeItemStock(tx, itemId, sum);
     co_return sum;
 }
 

@@ -13,12 +13,19 @@ class Transaction;
 
 // The one owner of stock figures. Every document save and delete moves stock
 // through here, inside the caller's transaction:
-// - a move that names an existing batch changes that batch's stock;
-// - an item that has batches then holds the sum of its batches;
-// - an item without batches moves by the quantity itself.
+// - a move that names a batch of its item changes that batch's stock;
+// - a move that names no batch (or one that is gone) changes the stock the
+//   item holds outside batches: its "OPENING" batch when the item has
+//   batches (made then when it has none yet), else the item itself;
+// - the item's kept stock moves by every quantity, so an item with batches
+//   keeps holding the sum of its batches. Only the batches the moves name
+//   (and the item's "OPENING" batch) are read, however many the item has;
+// - a batch the moves empty that no document line names any more goes, when
+//   it held stock outside batches ("OPENING") or a document made it and is
+//   giving it back (a purchase bill's edit).
 // Moves are exact and never clamped, so a document and its reversal leave
 // every figure as it was; a sale beyond a batch's stock takes it below zero
-// (the item selector warns first).
+// (the editors say so first, documents/stock_shortfalls.h).
 namespace sorvik::stock {
 
 // `quantity` units entering (above 0) or leaving (below 0) the item.
@@ -27,6 +34,8 @@ struct StockMove
     QString itemId;
     QString batchId; // empty: no batch named
     Decimal quantity;
+    // The batch was made by the document this move undoes: emptied, it goes.
+    bool batchMadeByDocument = false;
 };
 using StockMoves = QList<StockMove>;
 
@@ -37,9 +46,16 @@ StockMoves reversed(const StockMoves &moves);
 // ends the caller's transaction. An item named by a move must exist.
 QCoro::Task<void> applyStockMoves(backend::Transaction &tx, StockMoves moves);
 
+// What an item without any batch of its own company holds when settled.
+enum class WithoutBatches {
+    KeepsStock,   // an item that never had batches: its own figure stays
+    HoldsNothing, // its batches were just removed: it held only what they held
+};
+
 // Sets an item that has batches to the sum of its batches (after an item or
-// batch editor wrote them); an item without batches keeps its stock.
-// Returns the item's stock afterwards.
-QCoro::Task<Decimal> settleItemStock(backend::Transaction &tx, QString itemId);
+// batch editor wrote them); an item without batches keeps its stock or holds
+// nothing, as `without` says. Returns the item's stock afterwards.
+QCoro::Task<Decimal> settleItemStock(backend::Transaction &tx, QString itemId,
+                                     WithoutBatches without = WithoutBatches::KeepsStock);
 
 } // namespace sorvik::stock

@@ -6,7 +6,7 @@
 #include "pdf/pdf_reader.h"
 
 #include "core/app_globals.h"
-#include "features/inventory/item_batch_writes.h"
+#include "core/items/batch_writes.h"
 #include "features/inventory/items_contract.h"
 #include "features/inventory/item_edit_forms.h"
 #include "features/inventory/product_bulk_edit.h"
@@ -28,6 +28,7 @@
 
 using namespace sorvik;
 using namespace sorvik::inventory;
+using namespace sorvik::items;
 using backend::Record;
 using backend::Records;
 
@@ -322,7 +323,7 @@ private Q_SLOTS:
         } else if (form == "master") {
             read = readMasterDetails({typed[0], typed[1], "", typed[2], false, typed[3], "kg"}, "Food Store");
         } else {
-            read = readBatchSheet({"B1", typed[0], typed[1], typed[2], "", "", std::nullopt}, "General");
+            read = readBatchSheet({"B1", typed[0], typed[1], typed[2], "", "", std::nullopt, QString()}, "General");
         }
         QCOMPARE(read.error, error);
         QCOMPARE(read.ok(), error.isEmpty());
@@ -344,7 +345,7 @@ private Q_SLOTS:
         QCOMPARE(food.row->value("weight"), QJsonValue(0));
         QCOMPARE(food.row->value("unit"), QJsonValue("kg"));
 
-        BatchSheetInput sheet{" M-Red ", "2.5", "", "", "M", "Red", QDate(2027, 3, 1)};
+        BatchSheetInput sheet{" M-Red ", "2.5", "", "", "M", "Red", QDate(2027, 3, 1), QString()};
         const Record clothing = *readBatchSheet(sheet, "Clothing").row;
         QCOMPARE(clothing.value("batch_no"), QJsonValue("M-Red"));
         QCOMPARE(clothing.value("size"), QJsonValue("M"));
@@ -352,6 +353,18 @@ private Q_SLOTS:
         const Record other = *readBatchSheet(sheet, "General").row;
         QCOMPARE(other.value("size"), QJsonValue(QJsonValue::Null));
         QCOMPARE(other.value("color"), QJsonValue(QJsonValue::Null));
+
+        // A batch below zero: its stock is written only when its field changed.
+        const BatchSheetInput below{"B1", "-5", "12", "", "", "", QDate(2027, 3, 1), "-5"};
+        const FormRow expiryFix = readBatchSheet(below, "General");
+        QVERIFY(expiryFix.ok());
+        QVERIFY(!expiryFix.row->contains("batch_stock"));
+        QCOMPARE(expiryFix.row->value("purchase_price"), QJsonValue(12));
+        BatchSheetInput counted = below;
+        counted.stock = "4";
+        QCOMPARE(readBatchSheet(counted, "General").row->value("batch_stock"), QJsonValue(4));
+        counted.stock = "-3";
+        QCOMPARE(readBatchSheet(counted, "General").error, QString("Current Stock cannot be negative"));
     }
 
     // The item holds the sum of its batches after every batch write.

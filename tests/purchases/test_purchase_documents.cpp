@@ -134,6 +134,7 @@ private slots:
     void debitNoteTakesStockAndRaisesSupplier_data();
     void debitNoteTakesStockAndRaisesSupplier();
     void debitNoteEditGivesBackFirst();
+    void debitNoteBeyondItsBatchIsToldFirst();
     void debitNoteNumbersAndRefusals();
     void debitNoteLineFigures_data();
     void debitNoteLineFigures();
@@ -603,6 +604,22 @@ void TestPurchaseDocuments::printedDocumentsAddUp()
     const QString noteText = pdfreader::squeezed(pdfreader::text(shared.bytes));
     QVERIFY(noteText.contains("DEBIT NOTE"));
     QVERIFY2(noteText.contains(fmt::rupees2(Money::fromRupees(180))), qPrintable(noteText)); // its 18% on 1000
+}
+
+// Returning 8 from a batch holding 6 is told with the figure before the
+// save, which then keeps the batch below zero.
+void TestPurchaseDocuments::debitNoteBeyondItsBatchIsToldFirst()
+{
+    const QString ravi = f->addCustomer("Ravi", 0, "Supplier");
+    const QString amoxy = f->addItem("Amoxy", 0);
+    const QString b1 = f->addBatch(amoxy, "AMX-2612", 6);
+    const DebitNoteDraft n = note(ravi, {debitLine(amoxy, b1, "8", "10")});
+    QCOMPARE(awaitOrFail(DebitNoteSaver::stockWarning(n), "check"),
+             QStringLiteral("Warning: Returning more than available stock. Amoxy (AMX-2612): -2 left"));
+    awaitOrFail(DebitNoteSaver::save(n), "save");
+    QCOMPARE(f->number("batches", b1, "batch_stock"), -2.0);
+    QCOMPARE(awaitOrFail(DebitNoteSaver::stockWarning(note(ravi, {debitLine(amoxy, b1, "0.5", "10")}, {}, "DR-2")), "again"),
+             QStringLiteral("Warning: Returning more than available stock. Amoxy (AMX-2612): -2.5 left"));
 }
 
 QTEST_MAIN(TestPurchaseDocuments)

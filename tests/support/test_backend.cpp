@@ -61,6 +61,14 @@ Record TestBackend::row(const QString &table, const QString &id) const
     return maybeRow(table, id).value_or(Record());
 }
 
+void TestBackend::holdSumOfBatches(const QString &itemId) const
+{
+    double sum = 0;
+    for (const Record &batch : rows(QStringLiteral("batches"), QStringLiteral("item_id"), itemId))
+        sum += batch.value(QStringLiteral("batch_stock")).toDouble();
+    update(QStringLiteral("items"), itemId, Record{{QStringLiteral("current_stock"), sum}});
+}
+
 double TestBackend::number(const QString &table, const QString &id, const QString &column) const
 {
     return row(table, id).value(column).toDouble();

@@ -43,6 +43,10 @@ public:
     backend::Records rows(const QString &table, const QString &column, const QString &value) const;
     backend::Records rows(const backend::Query &query) const;
 
+    // Sets the item to the sum of its batches, as the batch editor leaves it
+    // (the stock owner keeps that sum from there on).
+    void holdSumOfBatches(const QString &itemId) const;
+
 private:
     QTemporaryDir m_dir;
     Prefs m_prefs;

@@ -76,8 +76,8 @@ QCoro::Task<QString> createReceivedItem(Transaction &tx, const DocumentDraft &dr
 
 // Stock an item holds outside batches becomes its "OPENING" batch, at the
 // item's purchase price, before its first batch arrives: one read of the
-// items (by id, the one lock order) and one count of their batches, however
-// many lines the bill has.
+// items (by id, the one lock order), then a look-up of one batch of each
+// item that holds stock.
 QCoro::Task<void> openingBatchesFor(Transaction &tx, QStringList itemIds)
 {
     itemIds.sort();
@@ -99,16 +99,18 @@ QCoro::Task<void> openingBatchesFor(Transaction &tx, QStringList itemIds)
     }
     if (holding.isEmpty())
         co_return;
-    const QJsonArray held = goodsIdArray(holding);
-    const Records counted = co_await tx.from(kGoodsBatches)
-                                .select(QStringLiteral("item_id, company_id, count()"))
-                                .in(QStringLiteral("item_id"), held)
+    // Whether each has a batch of its own company: one indexed look-up per
+    // item, so an item with a long history of batches costs no more.
+    QSet<QString> batched;
+    for (const QString &itemId : std::as_const(holding)) {
+        const QString company = records::textField(itemOf.value(itemId), QStringLiteral("company_id"));
+        const Records any = co_await tx.from(kGoodsBatches)
+                                .select(kGoodsId)
+                                .eq(QStringLiteral("item_id"), itemId)
+                                .eq(QStringLiteral("company_id"), company)
+                                .limit(1)
                                 .execute();
-    QSet<QString> batched; // only batches of the item's own company count
-    for (const Record &row : counted) {
-        const QString itemId = records::textField(row, QStringLiteral("item_id"));
-        if (records::textField(row, QStringLiteral("company_id"))
-            == records::textField(itemOf.value(itemId), QStringLiteral("company_id")))
+        if (!any.isEmpty())
             batched.insert(itemId);
     }
     Records openings;
@@ -317,7 +319,7 @@ QCoro::Task<void> removeOwnedBatches(Transaction &tx, QStringList batchIds, QStr
     itemIds.removeDuplicates();
     itemIds.sort(); // the one lock order: items by id
     for (const QString &itemId : std::as_const(itemIds)) {
-        auto settleTask = stock::settleItemStock(tx, itemId);
+        auto settleTask = stock::settleItemStock(tx, itemId, stock::WithoutBatches::HoldsNothing);
         co_await settleTask;
     }
 }

@@ -5,7 +5,7 @@
 #include "core/debug_log.h"
 #include "core/staff_permissions.h"
 #include "features/inventory/inventory_screen_parts.h"
-#include "features/inventory/item_batch_writes.h"
+#include "core/items/batch_writes.h"
 #include "features/inventory/item_edit_forms.h"
 #include "shared/desktop/access_denied_page.h"
 #include "shared/desktop/app_theme.h"
@@ -117,7 +117,7 @@ QCoro::Task<void> AddBatchScreen::saveBatch()
     }
     QPointer<QWidget> self(this);
     setSaving(true);
-    auto adding = inventory::addItemBatch(m_itemId, *read.row);
+    auto adding = items::addItemBatch(m_itemId, *read.row);
     try {
         co_await adding;
     } catch (const backend::BackendError &error) {

@@ -5,7 +5,7 @@
 #include "core/debug_log.h"
 #include "core/staff_permissions.h"
 #include "features/inventory/inventory_screen_parts.h"
-#include "features/inventory/item_batch_writes.h"
+#include "core/items/batch_writes.h"
 #include "features/inventory/item_edit_forms.h"
 #include "features/inventory/items_contract.h"
 #include "shared/desktop/app_theme.h"
@@ -141,6 +141,7 @@ QCoro::Task<void> BatchEditSheet::saveBatch()
     BatchSheetInput input;
     input.batchNo = m_batchNo ? m_batchNo->text() : sheetStoredText(m_batch, "batch_no");
     input.stock = m_stock->text();
+    input.storedStock = sheetStoredText(m_batch, "batch_stock");
     input.purchasePrice = m_purchasePrice->text();
     input.mrp = m_mrp->text();
     input.size = m_size ? m_size->text() : QString();
@@ -153,7 +154,7 @@ QCoro::Task<void> BatchEditSheet::saveBatch()
     }
     QPointer<QWidget> self(this);
     setSaving(true);
-    auto saving = saveItemBatch(m_itemId, textOf(m_batch.value(QStringLiteral("id"))), *read.row);
+    auto saving = items::saveItemBatch(m_itemId, textOf(m_batch.value(QStringLiteral("id"))), *read.row);
     try {
         co_await saving;
     } catch (const backend::BackendError &error) {
@@ -182,7 +183,7 @@ QCoro::Task<void> BatchEditSheet::deleteBatch()
     if (!confirmed || !stillShown(self))
         co_return;
     setSaving(true);
-    auto deleting = deleteItemBatch(m_itemId, textOf(m_batch.value(QStringLiteral("id"))));
+    auto deleting = items::deleteItemBatch(m_itemId, textOf(m_batch.value(QStringLiteral("id"))));
     try {
         co_await deleting;
     } catch (const backend::BackendError &error) {

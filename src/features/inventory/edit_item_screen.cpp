@@ -9,7 +9,7 @@
 #include "features/inventory/add_batch_screen.h"
 #include "features/inventory/batch_edit_sheet.h"
 #include "features/inventory/inventory_screen_parts.h"
-#include "features/inventory/item_batch_writes.h"
+#include "core/items/batch_writes.h"
 #include "features/inventory/item_edit_forms.h"
 #include "features/inventory/items_contract.h"
 #include "shared/desktop/access_denied_page.h"
@@ -237,7 +237,7 @@ void EditItemScreen::showBatches()
 QCoro::Task<void> EditItemScreen::fetchBatches()
 {
     QPointer<QWidget> self(this);
-    auto reading = inventory::fetchItemBatches(m_itemId);
+    auto reading = items::fetchItemBatches(m_itemId);
     try {
         backend::Records rows = co_await reading;
         if (!stillShown(self))
@@ -273,7 +273,7 @@ QCoro::Task<void> EditItemScreen::saveMasterItem()
     }
     QPointer<QWidget> self(this);
     setSaving(true);
-    auto saving = inventory::saveItemMaster(m_itemId, *read.row);
+    auto saving = items::saveItemMaster(m_itemId, *read.row);
     try {
         co_await saving;
     } catch (const backend::BackendError &error) {

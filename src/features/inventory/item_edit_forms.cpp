@@ -63,10 +63,14 @@ FormRow readNewBatch(const NewBatchInput &input, const QString &companyId, const
 FormRow readBatchSheet(const BatchSheetInput &input, const QString &businessCategory)
 {
     backend::Record row{{QStringLiteral("batch_no"), input.batchNo.trimmed()}};
-    const QString error = readFormNumbers(row,
-        {{"batch_stock", input.stock, emptyAsZero(stockQuantityField(QStringLiteral("Current Stock")))},
-            {"purchase_price", input.purchasePrice, emptyAsZero(unitPriceField(QStringLiteral("Purchase Price")))},
-            {"mrp", input.mrp, emptyAsZero(unitPriceField(QStringLiteral("MRP")))}});
+    QString error;
+    if (input.stock.trimmed() != input.storedStock.trimmed())
+        error = readFormNumbers(row, {{"batch_stock", input.stock, emptyAsZero(stockQuantityField(QStringLiteral("Current Stock")))}});
+    if (error.isEmpty()) {
+        error = readFormNumbers(row,
+            {{"purchase_price", input.purchasePrice, emptyAsZero(unitPriceField(QStringLiteral("Purchase Price")))},
+                {"mrp", input.mrp, emptyAsZero(unitPriceField(QStringLiteral("MRP")))}});
+    }
     if (!error.isEmpty())
         return refusedForm(error);
     const bool clothing = businessCategory == QLatin1String("Clothing");

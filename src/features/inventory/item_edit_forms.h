@@ -44,10 +44,13 @@ struct BatchSheetInput
     QString size;
     QString color;
     std::optional<QDate> expiryMonth;
+    QString storedStock; // the stock field's text as the sheet opened
 };
 
-// The seven columns the batch sheet writes; size and colour only in a
-// "Clothing" business (null elsewhere).
+// The columns the batch sheet writes; size and colour only in a "Clothing"
+// business (null elsewhere). The stock only when its field was changed: a
+// batch below zero (a sale beyond it, a return) keeps its stock as stored
+// while its other fields are fixed, and a sale made meanwhile is not undone.
 FormRow readBatchSheet(const BatchSheetInput &input, const QString &businessCategory);
 
 // The master details as typed.

@@ -1,5 +1,6 @@
 #include "features/purchases/add_purchase_screen.h"
 
+#include "core/documents/stock_shortfalls.h"
 #include "features/purchases/common/purchase_editor_parts.h"
 
 #include "backend/backend_error.h"
@@ -651,6 +652,12 @@ QCoro::Task<void> AddPurchaseScreen::savePurchaseBill()
     QPointer<AddPurchaseScreen> self(this);
     m_state.busy = true;
     refreshBusy();
+    auto warningTask = PurchaseBillSaver::stockWarning(d);
+    const QString warning = co_await documents::stockWarningBeforeSave(std::move(warningTask));
+    if (!stillShown(self))
+        co_return;
+    if (!warning.isEmpty())
+        showSnackBar(this, warning, SnackKind::Warning);
     std::optional<PurchaseSaveOutcome> outcome;
     QString error;
     bool taken = false;

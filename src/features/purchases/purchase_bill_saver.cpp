@@ -1,5 +1,6 @@
 #include "features/purchases/purchase_bill_saver.h"
 
+#include "core/documents/stock_shortfalls.h"
 #include "backend/backend_error.h"
 #include "core/documents/document_save.h"
 #include "core/documents/purchase_kinds.h"
@@ -61,6 +62,13 @@ std::optional<QString> PurchaseBillSaver::validate(const PurchaseBillDraft &draf
     if (!draft.inputProblem.isEmpty())
         return draft.inputProblem;
     return std::nullopt;
+}
+
+QCoro::Task<QString> PurchaseBillSaver::stockWarning(PurchaseBillDraft draft)
+{
+    auto readTask = documents::stockShortfalls(documents::purchaseBillKind(), documentDraft(draft));
+    const QList<documents::StockShortfall> shortfalls = co_await readTask;
+    co_return documents::shortfallWarning(QStringLiteral("Warning: This bill takes stock below zero."), shortfalls);
 }
 
 QCoro::Task<PurchaseSaveOutcome> PurchaseBillSaver::save(PurchaseBillDraft draft)

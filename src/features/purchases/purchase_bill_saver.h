@@ -26,6 +26,11 @@ public:
 
     // Throws BackendError (nothing stored) on failure; validate() first.
     static QCoro::Task<PurchaseSaveOutcome> save(PurchaseBillDraft draft);
+
+    // What the bill would take below zero (an edit after a sale from its
+    // batches), with the figures, to show before it is saved; "" when
+    // nothing. Throws BackendError.
+    static QCoro::Task<QString> stockWarning(PurchaseBillDraft draft);
 };
 
 } // namespace sorvik::purchases

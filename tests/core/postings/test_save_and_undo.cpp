@@ -305,13 +305,14 @@ class TestSaveAndUndo : public QObject {
 
     std::unique_ptr<SalesFixture> f;
 
-    // Every batched item holds the sum of its batches.
+    // Every batched item holds the sum of its batches (its "OPENING" batch
+    // included, made when a line without a batch came back).
     void verifyBatchSums(const Shop &shop)
     {
         for (const QString &item : shop.batchedItems) {
             Decimal sum;
-            for (const QString &batch : shop.batchesOf.value(item))
-                sum = sum + Decimal::fromStored(f->number("batches", batch, "batch_stock"));
+            for (const Record &batch : f->rows("batches", "item_id", item))
+                sum = sum + Decimal::fromStored(batch.value("batch_stock").toDouble());
             QCOMPARE(Decimal::fromStored(f->number("items", item, "current_stock")), sum);
         }
     }
@@ -443,10 +444,9 @@ void TestSaveAndUndo::seededRunUndoneLeavesEveryFigure()
 
 // Purchase bills beside invoices selling from what they brought: saves,
 // edits (to another supplier at times), edits back and deletes through the
-// one path. Every figure of the start comes back exactly; each batch a bill
-// made holds nothing at the end (the delete took the empty ones away; an
-// edit's former batches stay, emptied), and an item's "OPENING" batch holds
-// what it had outside batches.
+// one path. Every figure of the start comes back exactly; no batch a bill
+// made stays (its delete, or the edit that emptied it, took it away), and an
+// item's "OPENING" batch holds what it had outside batches.
 void TestSaveAndUndo::seededPurchaseRunUndoneLeavesEveryFigure()
 {
     const Shop shop = openShop(*f);
@@ -540,9 +540,8 @@ void TestSaveAndUndo::seededPurchaseRunUndoneLeavesEveryFigure()
         if (start.contains(QStringLiteral("batches/") + id))
             continue;
         const QString item = batch.value("item_id").toString();
-        const QJsonValue expected = batch.value("batch_no").toString() == QLatin1String("OPENING")
-                                        ? start.value(QStringLiteral("items/") + item)
-                                        : QJsonValue(0.0);
+        QCOMPARE(batch.value("batch_no").toString(), QStringLiteral("OPENING"));
+        const QJsonValue expected = start.value(QStringLiteral("items/") + item);
         QVERIFY2(batch.value("batch_stock") == expected,
                  qPrintable(QStringLiteral("batch %1 of %2 holds %3").arg(batch.value("batch_no").toString(), item)
                                 .arg(batch.value("batch_stock").toDouble(), 0, 'g', 17)));

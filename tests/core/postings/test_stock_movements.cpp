@@ -139,28 +139,36 @@ void TestStockMovements::saleBeforeTheFirstBatchDeletedAfterIt()
 void TestStockMovements::moveRules_data()
 {
     // Batches are named by index ("" for none, "x" for a batch that is gone);
-    // quantities are text so that decimals stay exact in the table.
+    // quantities are text so that decimals stay exact in the table. An item
+    // with batches starts at their sum, as the stock owner keeps it.
     QTest::addColumn<double>("itemStock");
     QTest::addColumn<QList<double>>("batchStocks");
     QTest::addColumn<QStringList>("moves"); // "<batch>:<quantity>"
     QTest::addColumn<double>("itemAfter");
     QTest::addColumn<QList<double>>("batchesAfter");
+    QTest::addColumn<QString>("openingAfter"); // "" when the item has no "OPENING" batch
 
     QTest::newRow("batchless item moves by the quantity") << 496.0 << QList<double>{} << QStringList{":-1"} << 495.0
-                                                          << QList<double>{};
-    QTest::newRow("batch move sets the item to the sum") << 3.0 << QList<double>{4, 6} << QStringList{"0:-1"} << 9.0
-                                                         << QList<double>{3, 6};
-    QTest::newRow("line without a batch on a batched item") << 3.0 << QList<double>{4, 6} << QStringList{":-2"}
-                                                            << 10.0 << QList<double>{4, 6};
+                                                          << QList<double>{} << "";
+    QTest::newRow("batch move keeps the item at the sum") << 10.0 << QList<double>{4, 6} << QStringList{"0:-1"} << 9.0
+                                                          << QList<double>{3, 6} << "";
+    QTest::newRow("line without a batch makes the OPENING batch")
+        << 10.0 << QList<double>{4, 6} << QStringList{":-2"} << 8.0 << QList<double>{4, 6} << "-2";
+    QTest::newRow("units returned without a batch make the OPENING batch")
+        << 10.0 << QList<double>{4, 6} << QStringList{":5"} << 15.0 << QList<double>{4, 6} << "5";
+    QTest::newRow("vanished batch of a batched item goes outside batches")
+        << 10.0 << QList<double>{4, 6} << QStringList{"x:3"} << 13.0 << QList<double>{4, 6} << "3";
     QTest::newRow("vanished batch of a batchless item moves the item")
-        << 7.0 << QList<double>{} << QStringList{"x:-2"} << 5.0 << QList<double>{};
+        << 7.0 << QList<double>{} << QStringList{"x:-2"} << 5.0 << QList<double>{} << "";
     QTest::newRow("fractions are exact") << 1.0 << QList<double>{} << QStringList{":-0.1", ":-0.2", ":0.3"} << 1.0
-                                         << QList<double>{};
-    QTest::newRow("three decimals into a batch") << 0.0 << QList<double>{0.1, 2.675}
+                                         << QList<double>{} << "";
+    QTest::newRow("three decimals into a batch") << 2.775 << QList<double>{0.1, 2.675}
                                                  << QStringList{"0:-0.125", "1:0.001", "0:0.125"} << 2.776
-                                                 << QList<double>{0.1, 2.676};
+                                                 << QList<double>{0.1, 2.676} << "";
     QTest::newRow("below zero is kept") << 2.0 << QList<double>{} << QStringList{":-5", ":3"} << 0.0
-                                        << QList<double>{};
+                                        << QList<double>{} << "";
+    QTest::newRow("a batch below zero is kept") << 6.0 << QList<double>{6} << QStringList{"0:-8"} << -2.0
+                                                << QList<double>{-2} << "";
 }
 
 void TestStockMovements::moveRules()
@@ -170,6 +178,7 @@ void TestStockMovements::moveRules()
     QFETCH(QStringList, moves);
     QFETCH(double, itemAfter);
     QFETCH(QList<double>, batchesAfter);
+    QFETCH(QString, openingAfter);
 
     const QString item = f->addItem("Soap", itemStock);
     QStringList batches;
@@ -188,16 +197,20 @@ void TestStockMovements::moveRules()
     QCOMPARE(f->row("items", item).value("current_stock"), QJsonValue(itemAfter));
     for (int i = 0; i < batches.size(); ++i)
         QCOMPARE(f->row("batches", batches[i]).value("batch_stock"), QJsonValue(batchesAfter[i]));
+    const backend::Records opening = f->rows("batches", "batch_no", stock::kOpeningBatchNo);
+    QCOMPARE(opening.size(), openingAfter.isEmpty() ? 0 : 1);
+    if (!openingAfter.isEmpty())
+        QCOMPARE(opening.first().value("batch_stock"), QJsonValue(openingAfter.toDouble()));
 
-    // The reverse moves give every figure back (an item with batches holds
-    // their sum from the first move on).
+    // The reverse moves give every figure back; an "OPENING" batch they
+    // emptied goes with them.
     const stock::StockMoves back = stock::reversed(list);
     awaitOrFail(inTransaction([back](backend::Transaction &tx) { return stock::applyStockMoves(tx, back); }),
                 "reverse");
     for (int i = 0; i < batches.size(); ++i)
         QCOMPARE(f->row("batches", batches[i]).value("batch_stock"), QJsonValue(batchStocks[i]));
-    if (batches.isEmpty())
-        QCOMPARE(f->row("items", item).value("current_stock"), QJsonValue(itemStock));
+    QCOMPARE(f->row("items", item).value("current_stock"), QJsonValue(itemStock));
+    QCOMPARE(f->rows("batches", "item_id", item).size(), batches.size());
 }
 
 void TestStockMovements::moveOfAMissingItemEndsTheTransaction()

@@ -191,6 +191,7 @@ void TestSalesReturnLogic::creditNoteUnchangedEditKeepsTheStockItFound()
     // Sold elsewhere meanwhile: the batch now holds less than the note returned.
     QVERIFY(!failureOf(
         backend::backend().from("batches").update({ { "batch_stock", 1.0 } }).eq("id", batch).execute()));
+    env.holdSumOfBatches(item);
 
     // An unchanged edit takes the 2 out (the batch goes below zero for a
     // moment) and puts them back: no unit is made up on the way.

@@ -44,11 +44,13 @@ QString SalesFixture::addItem(const QString &name, double stock)
 
 QString SalesFixture::addBatch(const QString &itemId, const QString &batchNo, double stock, double salePrice)
 {
-    return insert(QStringLiteral("batches"), Record{{QStringLiteral("company_id"), company},
-                                                    {QStringLiteral("item_id"), itemId},
-                                                    {QStringLiteral("batch_no"), batchNo},
-                                                    {QStringLiteral("batch_stock"), stock},
-                                                    {QStringLiteral("sale_price"), salePrice}});
+    const QString id = insert(QStringLiteral("batches"), Record{{QStringLiteral("company_id"), company},
+                                                               {QStringLiteral("item_id"), itemId},
+                                                               {QStringLiteral("batch_no"), batchNo},
+                                                               {QStringLiteral("batch_stock"), stock},
+                                                               {QStringLiteral("sale_price"), salePrice}});
+    holdSumOfBatches(itemId);
+    return id;
 }
 
 } // namespace sorvik::test

@@ -35,11 +35,13 @@ struct SalesTestEnv : CompanyFixture
 
     QString batch(const QString &itemId, const QString &batchNo, double stock, double salePrice = 50)
     {
-        return insert(QStringLiteral("batches"),
+        const QString id = insert(QStringLiteral("batches"),
             { { QStringLiteral("company_id"), companyId() }, { QStringLiteral("item_id"), itemId },
                 { QStringLiteral("batch_no"), batchNo }, { QStringLiteral("batch_stock"), stock },
                 { QStringLiteral("mrp"), 60.0 }, { QStringLiteral("sale_price"), salePrice },
                 { QStringLiteral("expiry_date"), QStringLiteral("2027-08-01T00:00:00.000") } });
+        holdSumOfBatches(itemId);
+        return id;
     }
 
     QString sale(const QString &number, const QString &billDate, double total, const QString &partyId = {})

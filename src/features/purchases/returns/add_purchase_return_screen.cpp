@@ -1,5 +1,6 @@
 #include "features/purchases/returns/add_purchase_return_screen.h"
 
+#include "core/documents/stock_shortfalls.h"
 #include "backend/backend_error.h"
 #include "core/app_globals.h"
 #include "core/debug_log.h"
@@ -438,6 +439,12 @@ QCoro::Task<void> AddPurchaseReturnScreen::saveReturn(bool andPrint)
     QPointer<AddPurchaseReturnScreen> self(this);
     m_busy = true;
     refreshBusy();
+    auto warningTask = DebitNoteSaver::stockWarning(m_draft);
+    const QString warning = co_await documents::stockWarningBeforeSave(std::move(warningTask));
+    if (!stillShown(self))
+        co_return;
+    if (!warning.isEmpty())
+        showSnackBar(this, warning, SnackKind::Warning);
     std::optional<DebitNoteSaver::Saved> saved;
     try {
         auto saveTask = DebitNoteSaver::save(m_draft);

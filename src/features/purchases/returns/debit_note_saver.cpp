@@ -1,5 +1,6 @@
 #include "features/purchases/returns/debit_note_saver.h"
 
+#include "core/documents/stock_shortfalls.h"
 #include "backend/backend_error.h"
 #include "core/documents/document_delete.h"
 #include "core/documents/document_save.h"
@@ -29,6 +30,13 @@ documents::DocumentDraft debitDocumentDraft(const DebitNoteDraft &draft)
 }
 
 } // namespace
+
+QCoro::Task<QString> DebitNoteSaver::stockWarning(DebitNoteDraft draft)
+{
+    auto readTask = documents::stockShortfalls(documents::debitNoteKind(), debitDocumentDraft(draft));
+    const QList<documents::StockShortfall> shortfalls = co_await readTask;
+    co_return documents::shortfallWarning(QStringLiteral("Warning: Returning more than available stock."), shortfalls);
+}
 
 QCoro::Task<DebitNoteSaver::Saved> DebitNoteSaver::save(DebitNoteDraft draft)
 {

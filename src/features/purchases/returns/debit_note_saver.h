@@ -29,6 +29,10 @@ public:
     // written), a typed number another note holds, or the failing step.
     static QCoro::Task<Saved> save(DebitNoteDraft draft);
 
+    // What the note would take below zero, with the figures, to show before
+    // it is saved; "" when nothing. Throws BackendError.
+    static QCoro::Task<QString> stockWarning(DebitNoteDraft draft);
+
     // Throws BackendError; a note already gone reverses nothing.
     static QCoro::Task<void> deleteNote(backend::Record note);
 

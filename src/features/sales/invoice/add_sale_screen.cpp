@@ -1,5 +1,6 @@
 #include "features/sales/invoice/add_sale_screen.h"
 
+#include "core/documents/stock_shortfalls.h"
 #include "backend/auth_client.h"
 #include "backend/backend_client.h"
 #include "backend/signed_in_user.h"
@@ -646,6 +647,12 @@ QCoro::Task<void> AddSaleScreen::saveSaleBill(bool print)
     QPointer<AddSaleScreen> self(this);
     m_state.busy = true;
     refreshBusy();
+    auto warningTask = SaleBillSaver::stockWarning(d);
+    const QString warning = co_await documents::stockWarningBeforeSave(std::move(warningTask));
+    if (!stillShown(self))
+        co_return;
+    if (!warning.isEmpty())
+        showSnackBar(this, warning, SnackKind::Warning);
     std::optional<SaleSaveOutcome> outcome;
     QString error;
     try {

@@ -1,5 +1,6 @@
 #include "features/sales/invoice/sale_bill_saver.h"
 
+#include "core/documents/stock_shortfalls.h"
 #include "backend/backend_error.h"
 #include "core/documents/document_save.h"
 #include "core/documents/sales_kinds.h"
@@ -40,6 +41,13 @@ std::optional<QString> SaleBillSaver::validate(const SaleBillDraft &draft)
     if (!draft.inputProblem.isEmpty())
         return draft.inputProblem;
     return std::nullopt;
+}
+
+QCoro::Task<QString> SaleBillSaver::stockWarning(SaleBillDraft draft)
+{
+    auto readTask = documents::stockShortfalls(documents::invoiceKind(), documentDraft(draft));
+    const QList<documents::StockShortfall> shortfalls = co_await readTask;
+    co_return documents::shortfallWarning(QStringLiteral("Warning: Selling more than available stock."), shortfalls);
 }
 
 QCoro::Task<SaleSaveOutcome> SaleBillSaver::save(SaleBillDraft draft)

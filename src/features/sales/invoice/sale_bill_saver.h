@@ -27,6 +27,10 @@ public:
 
     // Throws BackendError (nothing stored) on failure; validate() first.
     static QCoro::Task<SaleSaveOutcome> save(SaleBillDraft draft);
+
+    // What the invoice would take below zero, with the figures, to show
+    // before it is saved; "" when nothing. Throws BackendError.
+    static QCoro::Task<QString> stockWarning(SaleBillDraft draft);
 };
 
 } // namespace sorvik::sales

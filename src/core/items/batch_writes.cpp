@@ -1,14 +1,13 @@
-#include "features/inventory/item_batch_writes.h"
+#include "core/items/batch_writes.h"
 
 #include "backend/backend_client.h"
 #include "backend/conflict_retry.h"
 #include "core/opening_batch.h"
 #include "core/stock_movements.h"
-#include "features/inventory/items_contract.h"
 
 #include <functional>
 
-namespace sorvik::inventory {
+namespace sorvik::items {
 
 using backend::BackendError;
 using backend::Record;
@@ -18,17 +17,20 @@ using backend::Transaction;
 namespace {
 
 const QString kBatchWriteId = QStringLiteral("id");
+const QString kItemsTable = QStringLiteral("items");
+const QString kBatchesTable = QStringLiteral("batches");
 
 // Runs `write` in a fresh transaction, settles the item's stock and commits;
 // the whole of it again after a conflict.
 template <typename T>
-QCoro::Task<T> inItemTransaction(QString itemId, std::function<QCoro::Task<T>(Transaction &)> write)
+QCoro::Task<T> inItemTransaction(QString itemId, std::function<QCoro::Task<T>(Transaction &)> write,
+                                 stock::WithoutBatches without = stock::WithoutBatches::KeepsStock)
 {
-    const std::function<QCoro::Task<T>()> attempt = [itemId, write]() -> QCoro::Task<T> {
+    const std::function<QCoro::Task<T>()> attempt = [itemId, write, without]() -> QCoro::Task<T> {
         std::unique_ptr<Transaction> transaction = co_await backend::backend().begin();
         Transaction &tx = *transaction;
         T result = co_await write(tx);
-        co_await stock::settleItemStock(tx, itemId);
+        co_await stock::settleItemStock(tx, itemId, without);
         co_await tx.commit();
         co_return result;
     };
@@ -74,7 +76,7 @@ QCoro::Task<void> deleteItemBatch(QString itemId, QString batchId)
         co_await tx.from(kBatchesTable).remove().eq(kBatchWriteId, batchId).execute();
         co_return true;
     };
-    co_await inItemTransaction(itemId, write);
+    co_await inItemTransaction(itemId, write, stock::WithoutBatches::HoldsNothing);
 }
 
 QCoro::Task<Record> saveItemMaster(QString itemId, Record changes)
@@ -89,4 +91,4 @@ QCoro::Task<Record> saveItemMaster(QString itemId, Record changes)
     co_return co_await inItemTransaction(itemId, write);
 }
 
-} // namespace sorvik::inventory
+} // namespace sorvik::items

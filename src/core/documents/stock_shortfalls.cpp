@@ -1,0 +1,123 @@
+#include "core/documents/stock_shortfalls.h"
+
+#include "backend/backend_client.h"
+#include "core/debug_log.h"
+#include "core/documents/stored_document.h"
+#include "core/number_format.h"
+#include "core/records/batch.h"
+#include "core/records/record_fields.h"
+#include "core/stock_movements.h"
+
+#include <QHash>
+#include <QJsonArray>
+#include <QSet>
+
+namespace sorvik::documents {
+
+using backend::Record;
+using backend::Records;
+
+namespace {
+
+QJsonArray shortfallIds(const QHash<QString, Decimal> &taken)
+{
+    QJsonArray ids;
+    for (auto it = taken.cbegin(); it != taken.cend(); ++it) {
+        if (it.value().isNegative())
+            ids.append(it.key());
+    }
+    return ids;
+}
+
+} // namespace
+
+QCoro::Task<QList<StockShortfall>> stockShortfalls(const DocumentKind &kind, DocumentDraft draft)
+{
+    stock::StockMoves moves;
+    for (const DocumentLine &line : std::as_const(draft.lines)) {
+        // A received line fills a batch of its own, new at the save.
+        const QString batch = kind.linesReceiveGoods ? QString() : line.batchId.value_or(QString());
+        moves.append(stock::StockMove{line.itemId, batch, applied(kind.stock, line.units())});
+    }
+    if (draft.id) {
+        const Records stored = co_await backend::backend()
+                                   .from(kind.lineTable)
+                                   .select(storedLineColumns(kind))
+                                   .eq(kind.parentColumn, *draft.id)
+                                   .execute();
+        stock::StockMoves storedMoves;
+        for (const Record &line : stored)
+            storedMoves.append(movedBy(kind, line));
+        moves.append(stock::reversed(storedMoves));
+    }
+
+    QHash<QString, Decimal> perItem;
+    QHash<QString, Decimal> perBatch;
+    for (const stock::StockMove &move : std::as_const(moves)) {
+        if (move.itemId.isEmpty())
+            continue;
+        perItem[move.itemId] = perItem.value(move.itemId) + move.quantity;
+        if (!move.batchId.isEmpty())
+            perBatch[move.batchId] = perBatch.value(move.batchId) + move.quantity;
+    }
+
+    QList<StockShortfall> shortfalls;
+    const QJsonArray itemIds = shortfallIds(perItem);
+    if (itemIds.isEmpty())
+        co_return shortfalls;
+    const Records items
+        = co_await backend::backend().from(QStringLiteral("items")).select(QStringLiteral("id, name, current_stock")).in(QStringLiteral("id"), itemIds).execute();
+    QHash<QString, Record> itemOf;
+    for (const Record &item : items)
+        itemOf.insert(records::textField(item, QStringLiteral("id")), item);
+
+    QSet<QString> told; // items already named through a batch
+    const QJsonArray batchIds = shortfallIds(perBatch);
+    if (!batchIds.isEmpty()) {
+        const Records batches = co_await backend::backend()
+                                    .from(QStringLiteral("batches"))
+                                    .select(QStringLiteral("id, item_id, batch_no, batch_stock"))
+                                    .in(QStringLiteral("id"), batchIds)
+                                    .order(QStringLiteral("batch_no"))
+                                    .execute();
+        for (const Record &row : batches) {
+            const records::Batch batch = records::Batch::fromRecord(row);
+            const Decimal after = batch.batchStock + perBatch.value(batch.id);
+            if (after.isNegative()) {
+                shortfalls.append({records::textField(itemOf.value(batch.itemId), QStringLiteral("name")), batch.batchNo, after});
+                told.insert(batch.itemId);
+            }
+        }
+    }
+    for (const Record &item : items) {
+        const QString id = records::textField(item, QStringLiteral("id"));
+        const Decimal after = records::decimalField(item, QStringLiteral("current_stock")) + perItem.value(id);
+        if (after.isNegative() && !told.contains(id))
+            shortfalls.append({records::textField(item, QStringLiteral("name")), QString(), after});
+    }
+    co_return shortfalls;
+}
+
+QString shortfallWarning(const QString &lead, const QList<StockShortfall> &shortfalls)
+{
+    if (shortfalls.isEmpty())
+        return {};
+    QStringList figures;
+    for (const StockShortfall &s : shortfalls) {
+        const QString name = s.batchNo.isEmpty() ? s.itemName : s.itemName + QStringLiteral(" (") + s.batchNo + QLatin1Char(')');
+        figures << name + QStringLiteral(": ") + s.after.toText() + QStringLiteral(" left");
+    }
+    return lead + QLatin1Char(' ') + figures.join(QStringLiteral(", "));
+}
+
+QCoro::Task<QString> stockWarningBeforeSave(QCoro::Task<QString> reading)
+{
+    try {
+        co_return co_await reading;
+    } catch (const std::exception &error) {
+        logError(QStringLiteral("Stock check before saving: "), QString::fromUtf8(error.what()));
+    }
+    co_return QString();
+}
+
+} // namespace sorvik::documents
