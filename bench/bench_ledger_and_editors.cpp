@@ -51,7 +51,7 @@ void customerLedger(benchmark::State &state)
     for (auto _ : state) {
         QElapsedTimer timer;
         timer.start();
-        parties::PartyLedgerPager pager(partyId, true);
+        parties::PartyLedgerPager pager(partyId);
         QCoro::waitFor(pager.start());
         headMs += msSince(timer);
 
