@@ -6,6 +6,7 @@
 #include "features/reports/profit_reports.h"
 #include "features/reports/report_library.h"
 #include "features/reports/report_rows_model.h"
+#include "features/reports/statement_figures.h"
 #include "features/reports/stock_reports.h"
 #include "shared/desktop/app_theme.h"
 
@@ -35,6 +36,7 @@ private slots:
     void wholeStocks_data();
     void wholeStocks();
     void stockValuesFromTheKeptColumn();
+    void oneStockValueEverywhere();
     void lowStockListsFiveAndBelow();
     void categoriesSumExactStocks();
     void batchesAndClothingVariations();
@@ -98,6 +100,40 @@ void TestStockAndMoneyReports::stockValuesFromTheKeptColumn()
                                 {"Banana", "Fruit", "12", "₹2.50", "₹30.00"},
                                 {"Apple", "Fruit", "3", "₹10.00", "₹30.00"}}));
     QCOMPARE(detail.total, QString("₹60.00"));
+}
+
+// Σ batches' stock × their prices plus stock outside batches × the item's
+// price: the same figure in every report that shows a stock value.
+void TestStockAndMoneyReports::oneStockValueEverywhere()
+{
+    ReportsFixture env;
+    env.stockedItem(QStringLiteral("Loose"), QStringLiteral("Grocery"), 5, 10);          // 50.00
+    const QString batched = env.stockedItem(QStringLiteral("Batched"), QStringLiteral("Grocery"), 6, 9);
+    env.batch(batched, QStringLiteral("B-1"), 2, 3);                                     // 6.00
+    env.batch(batched, QStringLiteral("B-2"), 4, 4.125);                                 // 16.50
+    // 1.5 units outside its batches, at the item's price.
+    const QString partly = env.stockedItem(QStringLiteral("Partly"), QString(), 3.5, 2);  // 3.00
+    env.batch(partly, QStringLiteral("P-1"), 2, 7.5);                                    // 15.00
+    env.stockedItem(QStringLiteral("Unpriced"), QString(), 4, std::nullopt);              // 0.00
+
+    const QString expected = QStringLiteral("₹90.50");
+    for (const char *name : {"Stock Summary Report", "Item Detail Report", "Stock summary By Item Category"}) {
+        const ReportDefinition report = *findReport(QString::fromLatin1(name));
+        const ReportResult result = await(runReport(report, {env.companyId(), {}, {}}));
+        QCOMPARE(valueText(result.total, report.totalFormat), expected);
+        Money rows;
+        for (const ReportRow &row : result.rows)
+            rows += std::get<Money>(row.cells.last());
+        QCOMPARE(rows, std::get<Money>(result.total)); // the rows add up to it
+    }
+    const auto detail = shownReport(*findReport(QStringLiteral("Item Detail Report")), {env.companyId(), {}, {}});
+    QCOMPARE(detail.rows, (Rows{{"Unpriced", "-", "4", "₹0.00", "₹0.00"},
+                                {"Partly", "-", "4", "₹2.00", "₹18.00"},
+                                {"Loose", "Grocery", "5", "₹10.00", "₹50.00"},
+                                {"Batched", "Grocery", "6", "₹9.00", "₹22.50"}}));
+    const auto categories = shownReport(*findReport(QStringLiteral("Stock summary By Item Category")), {env.companyId(), {}, {}});
+    QCOMPARE(categories.rows, (Rows{{"Uncategorized", "2", "7.5", "₹18.00"}, {"Grocery", "2", "11", "₹72.50"}}));
+    QCOMPARE(valueText(await(loadBalanceSheet(env.companyId())).stockValue, ValueFormat::Money), expected);
 }
 
 void TestStockAndMoneyReports::lowStockListsFiveAndBelow()
