@@ -10,6 +10,7 @@
 #include "core/records/record_fields.h"
 
 #include <algorithm>
+#include <vector>
 
 namespace sorvik::parties {
 
@@ -134,17 +135,20 @@ QCoro::Task<Money> sourceMoves(const Source *source, QString partyId, std::optio
     co_return moved;
 }
 
-// Every source's moves after the last day (all of them without one).
+// Every source's moves after the last day (all of them without one). The
+// reads are all sent before the first answer is awaited: they run together.
 QCoro::Task<Money> allMoves(QString partyId, std::optional<QDate> lastDay)
 {
-    Money moved;
+    std::vector<QCoro::Task<Money>> reads;
     for (const Source &source : ledgerSources()) {
         std::optional<QString> after;
         if (lastDay)
             after = boundLast(source, *lastDay);
-        auto movesTask = sourceMoves(&source, partyId, after);
-        moved += co_await movesTask;
+        reads.push_back(sourceMoves(&source, partyId, after));
     }
+    Money moved;
+    for (QCoro::Task<Money> &read : reads)
+        moved += co_await read;
     co_return moved;
 }
 
@@ -215,16 +219,15 @@ QCoro::Task<LedgerHead> PartyLedgerPager::start()
 
     // Tasks built before their co_await: g++ 12 mishandles temporaries inside one.
     auto movesTask = allMoves(m_partyId, std::nullopt);
+    // The balance after the range's last entry: what came later taken off.
+    std::optional<QCoro::Task<Money>> laterTask;
+    if (m_range)
+        laterTask.emplace(allMoves(m_partyId, m_range->last));
     const Money moves = co_await movesTask;
     head.opening = head.balance - moves;
-
     m_running = head.balance;
-    if (m_range) {
-        // The balance after the range's last entry: what came later taken off.
-        auto laterTask = allMoves(m_partyId, m_range->last);
-        const Money later = co_await laterTask;
-        m_running = head.balance - later;
-    }
+    if (laterTask)
+        m_running = head.balance - co_await *laterTask;
 
     m_head = head;
     m_streams.clear();
@@ -277,10 +280,12 @@ QCoro::Task<LedgerEntries> PartyLedgerPager::next()
     LedgerEntries window;
     if (!m_started || m_openingGiven)
         co_return window;
-    for (Stream &stream : m_streams) {
-        auto fillTask = fill(stream);
-        co_await fillTask;
-    }
+    // Every source's window is asked for before the first is awaited.
+    std::vector<QCoro::Task<void>> fills;
+    for (Stream &stream : m_streams)
+        fills.push_back(fill(stream));
+    for (QCoro::Task<void> &filling : fills)
+        co_await filling;
 
     // The newest buffered row of any source; the earlier source on a tie.
     const auto newest = [this]() -> Stream * {
