@@ -5,6 +5,8 @@
 
 #include <QJsonArray>
 
+#include <vector>
+
 namespace sorvik::stock {
 
 namespace {
@@ -35,17 +37,17 @@ QCoro::Task<StockValues> loadStockValues(QString companyId)
     StockValues values;
     backend::BackendClient &client = backend::backend();
 
+    // Both reads are sent before either answer is awaited.
     backend::Query itemSum = client.from(kItems);
     itemSum.select(QStringLiteral("value:stock_value_paise.sum()")).eq(kCompanyId, companyId);
     auto itemSumTask = itemSum.single();
-    const backend::Record items = co_await itemSumTask;
-    values.total = paiseIn(items, QStringLiteral("value"));
-
     // The batches' values and stocks per item: one row per item with batches.
     backend::Query perItem = client.from(kBatches);
     perItem.select(QStringLiteral("item_id, value:stock_value_paise.sum(), stock:batch_stock.sum()"))
         .eq(kCompanyId, companyId);
     auto perItemTask = perItem.execute();
+    const backend::Record items = co_await itemSumTask;
+    values.total = paiseIn(items, QStringLiteral("value"));
     const backend::Records groups = co_await perItemTask;
     QHash<QString, BatchSums> batches;
     for (const backend::Record &group : groups) {
@@ -55,12 +57,15 @@ QCoro::Task<StockValues> loadStockValues(QString companyId)
     }
 
     const QStringList ids = batches.keys();
+    std::vector<QCoro::Task<backend::Records>> reads;
     for (qsizetype from = 0; from < ids.size(); from += kIdsPerRead) {
         backend::Query read = client.from(kItems);
         read.select(QStringLiteral("id, category, current_stock, purchase_price, stock_value_paise"))
             .eq(kCompanyId, companyId)
             .in(QStringLiteral("id"), QJsonArray::fromStringList(ids.mid(from, kIdsPerRead)));
-        auto readTask = read.execute();
+        reads.push_back(read.execute());
+    }
+    for (QCoro::Task<backend::Records> &readTask : reads) {
         const backend::Records rows = co_await readTask;
         for (const backend::Record &item : rows) {
             const QString id = records::textField(item, QStringLiteral("id"));
