@@ -51,7 +51,7 @@ void customerLedger(benchmark::State &state)
     for (auto _ : state) {
         QElapsedTimer timer;
         timer.start();
-        parties::PartyLedgerPager pager(partyId, true);
+        parties::PartyLedgerPager pager(partyId);
         QCoro::waitFor(pager.start());
         headMs += msSince(timer);
 
@@ -74,6 +74,33 @@ void customerLedger(benchmark::State &state)
     state.counters["rows"] = rows;
     state.counters["goal_load_ms"] = 50;
     state.counters["goal_first_rows_ms"] = 150;
+}
+
+// A later window of the same customer's ledger (after its first window):
+// each window reads on from the last row given, so at any depth it costs
+// what the first one does.
+void customerLedgerDeepWindow(benchmark::State &state)
+{
+    constexpr int kDeepRows = 50;
+    const bench::OpenHistory history(int(state.range(0)));
+    const QString partyId = bench::benchId(kPartyKind, 0);
+    int read = 0;
+    int rows = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        parties::PartyLedgerPager pager(partyId);
+        QCoro::waitFor(pager.start());
+        read = 0;
+        while (read < kDeepRows && !pager.atEnd())
+            read += int(QCoro::waitFor(pager.next()).size());
+        state.ResumeTiming();
+        rows = int(QCoro::waitFor(pager.next()).size());
+    }
+    if (rows == 0)
+        state.SkipWithError("the ledger ended before its later window");
+    state.counters["rows_before"] = read;
+    state.counters["rows"] = rows;
+    state.counters["goal_ms"] = 50;
 }
 
 void toPayList(benchmark::State &state)
@@ -219,6 +246,7 @@ BENCHMARK(recordPaymentLoad)->Arg(100000)->Unit(benchmark::kMillisecond)->Iterat
 BENCHMARK(businessFundsLoad)->Arg(100000)->Unit(benchmark::kMillisecond)->Iterations(10);
 BENCHMARK(expensesListFirstRows)->Arg(100000)->Unit(benchmark::kMillisecond)->Iterations(10);
 BENCHMARK(customerLedger)->Arg(100000)->Unit(benchmark::kMillisecond)->Iterations(10);
+BENCHMARK(customerLedgerDeepWindow)->Arg(100000)->Unit(benchmark::kMillisecond)->Iterations(10);
 BENCHMARK(toPayList)->Arg(100000)->Unit(benchmark::kMillisecond)->Iterations(10);
 BENCHMARK(purchaseEditorLoad)->Arg(100000)->Unit(benchmark::kMillisecond)->Iterations(10);
 

@@ -172,12 +172,14 @@ void TestDashboardData::lowStockAndStockValue()
 {
     DashboardEnv env;
     env.item("At threshold", 5, 10);             // 5 × 10
-    const QString newestBatch = env.item("Batch priced", 6, 0); // above the threshold
+    // Above the threshold; an item with batches is worth its batches, each
+    // at its own price, whatever the item's price: 2 × 3 + 4 × 4.
+    const QString batched = env.item("Batch priced", 6, 9);
     env.item("No price", 2);                      // valued at 0
     env.item("Negative", -1, 4);                  // low, and lowers the value
-    env.insert("batches", {{"item_id", newestBatch}, {"batch_no", "B-old"}, {"purchase_price", 3},
+    env.insert("batches", {{"item_id", batched}, {"batch_no", "B-old"}, {"purchase_price", 3}, {"batch_stock", 2},
                            {"created_at", "2026-01-01T00:00:00.000Z"}});
-    env.insert("batches", {{"item_id", newestBatch}, {"batch_no", "B-new"}, {"purchase_price", 4},
+    env.insert("batches", {{"item_id", batched}, {"batch_no", "B-new"}, {"purchase_price", 4}, {"batch_stock", 4},
                            {"created_at", "2026-06-01T00:00:00.000Z"}});
 
     DashboardDataLoader loader;
@@ -185,7 +187,7 @@ void TestDashboardData::lowStockAndStockValue()
     sorvik::test::await(loader.fetchDashboardData());
 
     const DashboardFigures &f = loader.figures();
-    QCOMPARE(f.stockValue, Money::fromRupees(5 * 10 + 6 * 4 + 0 - 4));
+    QCOMPARE(f.stockValue, Money::fromRupees(5 * 10 + (2 * 3 + 4 * 4) + 0 - 4));
     QStringList low;
     for (const QJsonObject &item : f.lowStockItems)
         low << item.value("name").toString();

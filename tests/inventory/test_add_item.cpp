@@ -125,7 +125,7 @@ private Q_SLOTS:
         QVERIFY(item.value("weight").isNull());
         QVERIFY(item.value("unit").isNull());
         QVERIFY(item.value("sku").isNull());
-        QVERIFY(item.value("purchase_price").isNull() || item.value("purchase_price").toDouble() == 0);
+        QCOMPARE(item.value("purchase_price").toDouble(), 30.0); // the typed cost, as its batch holds it
         // The item's stock is the sum of its batches.
         QCOMPARE(item.value("current_stock").toDouble(), 12.0);
         QCOMPARE(item.value("minimum_stock_quantity").toDouble(), 4.0); // as typed

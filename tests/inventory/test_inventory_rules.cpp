@@ -405,7 +405,9 @@ private Q_SLOTS:
         form.weight = "";
         form.unit = "g";
         form.salePrice = "10";
+        form.costPrice = "7.25";
         const Record food = newItemRow(form, "Food Store", "c1", std::nullopt);
+        QCOMPARE(food.value("purchase_price").toDouble(), 7.25); // the item keeps its cost, not only its batch
         QCOMPARE(food.value("name").toString(), QStringLiteral("Rice"));
         QCOMPARE(food.value("category").toString(), QString()); // blanks are not "Uncategorized"
         QCOMPARE(food.value("weight").toDouble(), 0.0);

@@ -23,6 +23,7 @@
 
 #include <QApplication>
 #include <QRandomGenerator>
+#include <QSet>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -39,9 +40,9 @@ struct Ledger
     LedgerEntries entries;
 };
 
-Ledger loadLedger(const QString &party, bool customer, std::optional<LedgerRange> range = {}, int pageSize = 50)
+Ledger loadLedger(const QString &party, std::optional<LedgerRange> range = {}, int pageSize = 50)
 {
-    PartyLedgerPager pager(party, customer, range, pageSize);
+    PartyLedgerPager pager(party, range, pageSize);
     Ledger ledger;
     ledger.head = test::awaitOrFail(pager.start(), "start");
     for (int guard = 0; !pager.atEnd() && guard < 10000; ++guard)
@@ -60,6 +61,14 @@ struct Fixture : test::PartiesFixture
     {
         insert(table, {{"company_id", companyId()}, {"party_id", party}, {"bill_number", number},
                        {"total_amount", total}, {"bill_date", date}});
+    }
+    // A credit or debit note; no date when `date` is empty.
+    void note(const QString &table, const QString &party, double total, const QString &date, const QString &number) const
+    {
+        Record row{{"company_id", companyId()}, {"party_id", party}, {"return_number", number}, {"total_amount", total}};
+        if (!date.isEmpty())
+            row.insert(QStringLiteral("return_date"), date);
+        insert(table, row);
     }
     void payment(const QString &party, double amount, const QString &type, const QJsonValue &effect,
                  const QString &date) const
@@ -135,7 +144,7 @@ private Q_SLOTS:
             f.payment(party, 100, "Payment In", QJsonValue(), "2026-03-02T09:00:00.000");
             f.payment(party, 50, "Payment Out", QJsonValue(), "2026-03-03T09:00:00.000");
         }
-        const Ledger ledger = loadLedger(party, customer);
+        const Ledger ledger = loadLedger(party);
         QCOMPARE(texts(ledger.entries), expected);
         QCOMPARE(ledger.entries.last().date, f.row("parties", party).value("created_at").toString());
         if (scenario == "purchase")
@@ -156,7 +165,7 @@ private Q_SLOTS:
                 f.payment(party, 1 + rng.bounded(300), rng.bounded(2) ? "Payment In" : "Payment Out",
                           rng.bounded(3) ? QJsonValue() : QJsonValue("debit"), day + "T11:00:00.000");
         }
-        const Ledger whole = loadLedger(party, true);
+        const Ledger whole = loadLedger(party);
         QCOMPARE(whole.entries.size(), 24);
         QCOMPARE(whole.entries.first().running, Money::fromRupees(5000));
         QCOMPARE(whole.entries.last().running, whole.head.opening);
@@ -166,7 +175,74 @@ private Q_SLOTS:
                     || whole.entries[i + 1].kind == LedgerEntry::Kind::Opening);
         }
         for (int size : {1, 3, 24}) {
-            const Ledger windows = loadLedger(party, true, {}, size);
+            const Ledger windows = loadLedger(party, {}, size);
+            QCOMPARE(texts(windows.entries), texts(whole.entries));
+        }
+    }
+
+    // Notes are listed with the bills, and the opening is the balance the
+    // party was recorded with, never what the notes left unexplained.
+    void notesListedAndOpeningAsRecorded_data()
+    {
+        QTest::addColumn<QString>("type");
+        QTest::addColumn<double>("balance");
+        QTest::addColumn<QStringList>("expected");
+        QTest::newRow("customer") << "Customer" << 475.0
+                                  << QStringList{"Credit Note|\u2212 ₹525.00|Bal: ₹475",
+                                                 "Sale Invoice|+ ₹1000.00|Bal: ₹1000",
+                                                 "Opening Balance|+ ₹0.00|Bal: ₹0"};
+        QTest::newRow("supplier") << "Supplier" << -167.0
+                                  << QStringList{"Debit Note|+ ₹833.00|Bal: ₹167",
+                                                 "Purchase Invoice|\u2212 ₹1000.00|Bal: ₹1000",
+                                                 "Opening Balance|+ ₹0.00|Bal: ₹0"};
+    }
+    void notesListedAndOpeningAsRecorded()
+    {
+        QFETCH(QString, type);
+        QFETCH(double, balance);
+        QFETCH(QStringList, expected);
+        Fixture f;
+        const QString party = f.party("Esha", type, balance);
+        if (type == "Customer") {
+            f.bill("sale_bills", party, 1000, "2026-03-02T10:00:00.000", "INV-1");
+            f.note("sales_returns", party, 525, "2026-03-05T10:00:00.000", "CR-1");
+        } else {
+            f.bill("purchase_bills", party, 1000, "2026-03-02", "PB-1");
+            f.note("purchase_returns", party, 833, "2026-03-05T10:00:00.000", "DN-1");
+        }
+        const Ledger ledger = loadLedger(party);
+        QCOMPARE(texts(ledger.entries), expected);
+        QCOMPARE(ledger.head.opening, Money());
+        QCOMPARE(ledger.entries.first().ref, type == "Customer" ? QString("CR-1") : QString("DN-1"));
+        QCOMPARE(ledger.entries.first().kind, LedgerEntry::Kind::Note);
+        QCOMPARE(ledger.entries.at(1).documentTable, type == "Customer" ? QString("sale_bills") : QString("purchase_bills"));
+    }
+
+    // Windows read on from the last row given: rows of one instant and rows
+    // without a date are each given once, in the same order at every size.
+    void windowsReadOnFromTheLastRow()
+    {
+        Fixture f;
+        const QString party = f.party("Farah", "Customer", 0);
+        Money moved;
+        for (int n = 0; n < 7; ++n) {
+            f.note("sales_returns", party, 10 + n, "2026-03-05T10:00:00.000", QStringLiteral("CR-%1").arg(n));
+            f.bill("sale_bills", party, 100 + n, "2026-03-05T10:00:00.000", QStringLiteral("INV-%1").arg(n));
+            moved += Money::fromRupees(100 + n) - Money::fromRupees(10 + n);
+        }
+        f.note("sales_returns", party, 1, QString(), QStringLiteral("CR-UNDATED-1"));
+        f.note("sales_returns", party, 2, QString(), QStringLiteral("CR-UNDATED-2"));
+        f.payment(party, 5, "Payment In", "credit", "2026-03-05T10:00:00.000");
+        f.update("parties", party, {{"balance", (moved - Money::fromRupees(3 + 5)).toStored()}});
+        const Ledger whole = loadLedger(party);
+        QCOMPARE(whole.entries.size(), 7 + 7 + 2 + 1 + 1);
+        QCOMPARE(whole.head.opening, Money());
+        QSet<QString> refs;
+        for (const LedgerEntry &entry : whole.entries)
+            refs.insert(entry.ref + entry.subtype);
+        QCOMPARE(refs.size(), whole.entries.size());
+        for (int size : {1, 2, 5}) {
+            const Ledger windows = loadLedger(party, {}, size);
             QCOMPARE(texts(windows.entries), texts(whole.entries));
         }
     }
@@ -179,7 +255,7 @@ private Q_SLOTS:
         f.payment(party, 200, "Payment In", "credit", "2026-03-31T23:59:59.500");
         f.payment(party, 300, "Payment In", "credit", "2026-04-01T00:00:00.000");
         f.bill("sale_bills", party, 50, "2026-03-01T00:00:00.000");
-        const Ledger march = loadLedger(party, true, LedgerRange{QDate(2026, 3, 1), QDate(2026, 3, 31)}, 1);
+        const Ledger march = loadLedger(party, LedgerRange{QDate(2026, 3, 1), QDate(2026, 3, 31)}, 1);
         QCOMPARE(march.entries.size(), 2); // no opening: the party was made later
         QCOMPARE(march.entries[0].amount, Money::fromRupees(200));
         // The balances stay those of the whole history.
@@ -201,14 +277,14 @@ private Q_SLOTS:
         QFETCH(double, stored);
         QFETCH(QString, label);
         Fixture f;
-        const Ledger ledger = loadLedger(f.party("Dev", "Customer", stored), true);
+        const Ledger ledger = loadLedger(f.party("Dev", "Customer", stored));
         QCOMPARE(balances::ledgerBalanceLabel(ledger.head.balance), label);
     }
 
     void goneParty()
     {
         Fixture f;
-        const Ledger ledger = loadLedger(QStringLiteral("no-such-party"), true);
+        const Ledger ledger = loadLedger(QStringLiteral("no-such-party"));
         QCOMPARE(ledger.head.balance, Money());
         QVERIFY(!ledger.head.party);
         QCOMPARE(ledger.entries.size(), 1);
@@ -266,7 +342,7 @@ private Q_SLOTS:
         QCOMPARE(paymentRecordedMessage(true), QStringLiteral("\u2713 Payment In recorded"));
 
         // The ledger lists it, and its delete lowers nothing twice.
-        const Ledger ledger = loadLedger(party, true);
+        const Ledger ledger = loadLedger(party);
         QCOMPARE(ledger.entries.first().paymentId, saved.payment.id);
         QCOMPARE(ledger.entries.first().delta, Money::fromRupees(-500));
     }

@@ -120,11 +120,12 @@ struct ReportsFixture : CompanyFixture
     }
 
     QString payment(const QString &partyId, const QString &date, const QString &type, double amount,
-                    const QString &note = {}, const QString &mode = QStringLiteral("Cash")) const
+                    const QString &note = {}, const QString &mode = QStringLiteral("Cash"),
+                    const QString &status = QStringLiteral("Completed")) const
     {
         backend::Record row{{"company_id", companyId()}, {"party_id", partyId},   {"payment_date", date},
                             {"payment_type", type},      {"amount", amount},      {"payment_mode", mode},
-                            {"payment_status", QStringLiteral("Completed")}};
+                            {"payment_status", status}};
         if (!note.isEmpty())
             row.insert(QStringLiteral("note"), note);
         return insert(QStringLiteral("party_payments"), row);

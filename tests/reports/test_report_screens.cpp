@@ -431,7 +431,7 @@ void TestReportScreens::balanceSheetCountsSuppliersOnlyAsLiabilities()
     m_env->party(QStringLiteral("Mohan"), QStringLiteral("SUPPLIER"), {}, -200);
     m_env->party(QStringLiteral("Owes Us"), QStringLiteral("Supplier"), {}, 300);
     m_env->party(QStringLiteral("Other"), QStringLiteral("Agent"), {}, -50);
-    const QString rice = m_env->stockedItem(QStringLiteral("Rice"), QString(), 0, 1.0);
+    const QString rice = m_env->stockedItem(QStringLiteral("Rice"), QString(), 17, 1.0); // the sum of its batches
     m_env->batch(rice, QStringLiteral("R1"), 10, 50);
     m_env->batch(rice, QStringLiteral("R2"), 7, 0);
     // An expense is paid: its fund entry lowers the cash, and nothing else.

@@ -6,6 +6,7 @@
 #include "features/reports/profit_reports.h"
 #include "features/reports/report_library.h"
 #include "features/reports/report_rows_model.h"
+#include "features/reports/statement_figures.h"
 #include "features/reports/stock_reports.h"
 #include "shared/desktop/app_theme.h"
 
@@ -35,6 +36,7 @@ private slots:
     void wholeStocks_data();
     void wholeStocks();
     void stockValuesFromTheKeptColumn();
+    void oneStockValueEverywhere();
     void lowStockListsFiveAndBelow();
     void categoriesSumExactStocks();
     void batchesAndClothingVariations();
@@ -42,6 +44,7 @@ private slots:
     void dayBookCountsMoneyThatMoved();
     void cashflowAlwaysShowsItsThreeRows();
     void bankStatementRunsOldestToNewestShownNewestFirst();
+    void bankStatementCarriesBalancesForward();
     void bankBalanceCarriesAcrossWindows();
     void expensesListedAndByCategory();
 
@@ -97,6 +100,40 @@ void TestStockAndMoneyReports::stockValuesFromTheKeptColumn()
                                 {"Banana", "Fruit", "12", "₹2.50", "₹30.00"},
                                 {"Apple", "Fruit", "3", "₹10.00", "₹30.00"}}));
     QCOMPARE(detail.total, QString("₹60.00"));
+}
+
+// Σ batches' stock × their prices plus stock outside batches × the item's
+// price: the same figure in every report that shows a stock value.
+void TestStockAndMoneyReports::oneStockValueEverywhere()
+{
+    ReportsFixture env;
+    env.stockedItem(QStringLiteral("Loose"), QStringLiteral("Grocery"), 5, 10);          // 50.00
+    const QString batched = env.stockedItem(QStringLiteral("Batched"), QStringLiteral("Grocery"), 6, 9);
+    env.batch(batched, QStringLiteral("B-1"), 2, 3);                                     // 6.00
+    env.batch(batched, QStringLiteral("B-2"), 4, 4.125);                                 // 16.50
+    // 1.5 units outside its batches, at the item's price.
+    const QString partly = env.stockedItem(QStringLiteral("Partly"), QString(), 3.5, 2);  // 3.00
+    env.batch(partly, QStringLiteral("P-1"), 2, 7.5);                                    // 15.00
+    env.stockedItem(QStringLiteral("Unpriced"), QString(), 4, std::nullopt);              // 0.00
+
+    const QString expected = QStringLiteral("₹90.50");
+    for (const char *name : {"Stock Summary Report", "Item Detail Report", "Stock summary By Item Category"}) {
+        const ReportDefinition report = *findReport(QString::fromLatin1(name));
+        const ReportResult result = await(runReport(report, {env.companyId(), {}, {}}));
+        QCOMPARE(valueText(result.total, report.totalFormat), expected);
+        Money rows;
+        for (const ReportRow &row : result.rows)
+            rows += std::get<Money>(row.cells.last());
+        QCOMPARE(rows, std::get<Money>(result.total)); // the rows add up to it
+    }
+    const auto detail = shownReport(*findReport(QStringLiteral("Item Detail Report")), {env.companyId(), {}, {}});
+    QCOMPARE(detail.rows, (Rows{{"Unpriced", "-", "4", "₹0.00", "₹0.00"},
+                                {"Partly", "-", "4", "₹2.00", "₹18.00"},
+                                {"Loose", "Grocery", "5", "₹10.00", "₹50.00"},
+                                {"Batched", "Grocery", "6", "₹9.00", "₹22.50"}}));
+    const auto categories = shownReport(*findReport(QStringLiteral("Stock summary By Item Category")), {env.companyId(), {}, {}});
+    QCOMPARE(categories.rows, (Rows{{"Uncategorized", "2", "7.5", "₹18.00"}, {"Grocery", "2", "11", "₹72.50"}}));
+    QCOMPARE(valueText(await(loadBalanceSheet(env.companyId())).stockValue, ValueFormat::Money), expected);
 }
 
 void TestStockAndMoneyReports::lowStockListsFiveAndBelow()
@@ -166,18 +203,34 @@ void TestStockAndMoneyReports::batchesAndClothingVariations()
     QCOMPARE(variations.total, QString("4"));
 }
 
+// Σ Cash In less Σ Cash Out of the day book's rows.
+Money cashColumnsNet(const ReportResult &result)
+{
+    Money net;
+    for (const ReportRow &row : result.rows) {
+        if (std::holds_alternative<Money>(row.cells.at(4)))
+            net += std::get<Money>(row.cells.at(4));
+        if (std::holds_alternative<Money>(row.cells.at(5)))
+            net -= std::get<Money>(row.cells.at(5));
+    }
+    return net;
+}
+
 void TestStockAndMoneyReports::dayBookCountsMoneyThatMoved()
 {
     ReportsFixture env;
     const QString asha = env.party(QStringLiteral("Asha"));
     const QString kiran = env.party(QStringLiteral("Kiran"), QStringLiteral("Supplier"));
     env.sale(QStringLiteral("WALK-1"), QStringLiteral("2026-03-02T10:00:00.000"), 500);
+    // A credit sale shows its amount; only its payment moves money.
     env.sale(QStringLiteral("INV-2"), QStringLiteral("2026-03-03T10:00:00.000"), 800, 0, 0, asha);
-    const QString paid = env.payment(asha, QStringLiteral("2026-03-04T10:00:00.000"), QStringLiteral("Payment In"), 200);
+    env.payment(asha, QStringLiteral("2026-03-04T10:00:00.000"), QStringLiteral("Payment In"), 200);
     // The payment's own fund entry is the payment again: never counted twice.
     env.fundEntry(QStringLiteral("2026-03-04T10:00:00.000"), QStringLiteral("cash"), QStringLiteral("in"), 200,
                   QStringLiteral("party_payment"));
-    Q_UNUSED(paid);
+    // An uncleared cheque is listed and moves nothing.
+    env.payment(asha, QStringLiteral("2026-03-04T12:00:00.000"), QStringLiteral("Payment In"), 75, {},
+                QStringLiteral("Cheque"), QStringLiteral("Pending"));
     env.purchase(QStringLiteral("PB-1"), QStringLiteral("2026-03-05"), 300, 0, 0, kiran);
     env.expense(QStringLiteral("2026-03-06T09:00:00.000"), QStringLiteral("Rent"), 50);
     env.sale(QStringLiteral("LATER"), QStringLiteral("2026-04-01T10:00:00.000"), 999);
@@ -185,23 +238,26 @@ void TestStockAndMoneyReports::dayBookCountsMoneyThatMoved()
     for (const char *name : {"Day Book", "All Transactions"}) {
         const ReportDefinition report = *findReport(QString::fromLatin1(name));
         const auto shown = shownReport(report, env.period(kMoneyMarch1, kMoneyMarch31));
-        QCOMPARE(shown.rows, (Rows{{"2026-03-06", "Expense", "Rent", "-", "₹50.00"},
-                                   {"2026-03-05", "Purchase", "PB-1", "-", "₹300.00"},
-                                   {"2026-03-04", "Payment In", "-", "₹200.00", "-"},
-                                   {"2026-03-03", "Sale", "INV-2", "₹800.00", "-"},
-                                   {"2026-03-02", "Sale", "WALK-1", "₹500.00", "-"}}));
+        QCOMPARE(shown.rows, (Rows{{"2026-03-06", "Expense", "Rent", "₹50.00", "-", "₹50.00"},
+                                   {"2026-03-05", "Purchase", "PB-1", "₹300.00", "-", "-"},
+                                   {"2026-03-04", "Payment In (Pending)", "-", "₹75.00", "-", "-"},
+                                   {"2026-03-04", "Payment In", "-", "₹200.00", "₹200.00", "-"},
+                                   {"2026-03-03", "Sale", "INV-2", "₹800.00", "-", "-"},
+                                   {"2026-03-02", "Sale", "WALK-1", "₹500.00", "₹500.00", "-"}}));
         QCOMPARE(shown.total, QString("₹650.00")); // 500 + 200 - 50
         QCOMPARE(report.totalLabel, QString("NET CASHFLOW"));
     }
 
-    // Money in green, money out red.
+    // Money in green, money out red; the amount column is neither.
     const ReportDefinition dayBook = dayBookReport(QStringLiteral("Day Book"));
     const ReportResult result = await(runReport(dayBook, env.period(kMoneyMarch1, kMoneyMarch31)));
+    QCOMPARE(cashColumnsNet(result), std::get<Money>(result.total));
     ReportRowsModel model;
     model.show(dayBook.columns, result.rows);
-    QCOMPARE(model.data(model.index(2, 3), Qt::ForegroundRole).value<QBrush>().color(), theme::success);
-    QCOMPARE(model.data(model.index(0, 4), Qt::ForegroundRole).value<QBrush>().color(), theme::danger);
-    QCOMPARE(model.data(model.index(0, 3), Qt::ForegroundRole).value<QBrush>().color(), theme::text);
+    QCOMPARE(model.data(model.index(3, 4), Qt::ForegroundRole).value<QBrush>().color(), theme::success);
+    QCOMPARE(model.data(model.index(0, 5), Qt::ForegroundRole).value<QBrush>().color(), theme::danger);
+    QCOMPARE(model.data(model.index(0, 4), Qt::ForegroundRole).value<QBrush>().color(), theme::text);
+    QCOMPARE(model.data(model.index(3, 3), Qt::ForegroundRole).value<QBrush>().color(), theme::text);
 
     // Manual cash and bank entries moved money too; a payment out and a
     // purchase without a party as well.
@@ -211,11 +267,13 @@ void TestStockAndMoneyReports::dayBookCountsMoneyThatMoved()
     env.payment(kiran, QStringLiteral("2026-03-09T10:00:00.000"), QStringLiteral("Payment Out"), 120, QStringLiteral("Part paid"));
     env.purchase(QStringLiteral("PB-2"), QStringLiteral("2026-03-10"), 15);
     const auto more = shownReport(dayBook, env.period(kMoneyMarch1, kMoneyMarch31));
-    QCOMPARE(more.rows.mid(0, 4), (Rows{{"2026-03-10", "Purchase", "PB-2", "-", "₹15.00"},
-                                        {"2026-03-09", "Payment Out", "Part paid", "-", "₹120.00"},
-                                        {"2026-03-08", "Bank Entry", "-", "-", "₹30.00"},
-                                        {"2026-03-07", "Cash Entry", "Till float", "₹100.00", "-"}}));
+    QCOMPARE(more.rows.mid(0, 4), (Rows{{"2026-03-10", "Purchase", "PB-2", "₹15.00", "-", "₹15.00"},
+                                        {"2026-03-09", "Payment Out", "Part paid", "₹120.00", "-", "₹120.00"},
+                                        {"2026-03-08", "Bank Entry", "-", "₹30.00", "-", "₹30.00"},
+                                        {"2026-03-07", "Cash Entry", "Till float", "₹100.00", "₹100.00", "-"}}));
     QCOMPARE(more.total, QString("₹585.00")); // 650 + 100 - 30 - 120 - 15
+    const ReportResult moreResult = await(runReport(dayBook, env.period(kMoneyMarch1, kMoneyMarch31)));
+    QCOMPARE(cashColumnsNet(moreResult), std::get<Money>(moreResult.total));
 }
 
 void TestStockAndMoneyReports::cashflowAlwaysShowsItsThreeRows()
@@ -229,15 +287,33 @@ void TestStockAndMoneyReports::cashflowAlwaysShowsItsThreeRows()
     QCOMPARE(empty.total, QString("₹0.00"));
     QCOMPARE(report.totalLabel, QString("NET CASH IN HAND"));
 
+    // Cash is what the till's entries hold, as the saves write them: a UPI
+    // payment, a bank expense and an uncleared cheque never touched it.
     const QString asha = env.party(QStringLiteral("Asha"));
-    env.payment(asha, QStringLiteral("2026-03-04T10:00:00.000"), QStringLiteral("Payment In"), 200.5);
-    env.payment(asha, QStringLiteral("2026-03-05T10:00:00.000"), QStringLiteral("Payment Out"), 80, {}, QStringLiteral("UPI"));
-    env.expense(QStringLiteral("2026-03-06T09:00:00.000"), QStringLiteral("Rent"), 150);
+    const auto paid = [&](const QString &date, const QString &type, double amount, const QString &mode) {
+        env.payment(asha, date, type, amount, {}, mode);
+        env.fundEntry(date, mode == QLatin1String("Cash") ? QStringLiteral("cash") : QStringLiteral("bank"),
+                      type == QLatin1String("Payment In") ? QStringLiteral("in") : QStringLiteral("out"), amount,
+                      QStringLiteral("party_payment"));
+    };
+    const auto spent = [&](const QString &date, double amount, const QString &mode) {
+        env.expense(date, QStringLiteral("Rent"), amount, {}, mode);
+        env.fundEntry(date, mode == QLatin1String("Bank") ? QStringLiteral("bank") : QStringLiteral("cash"),
+                      QStringLiteral("out"), amount, QStringLiteral("expense"));
+    };
+    paid(QStringLiteral("2026-03-04T10:00:00.000"), QStringLiteral("Payment In"), 200.5, QStringLiteral("Cash"));
+    paid(QStringLiteral("2026-03-05T10:00:00.000"), QStringLiteral("Payment Out"), 80, QStringLiteral("UPI"));
+    paid(QStringLiteral("2026-03-05T11:00:00.000"), QStringLiteral("Payment Out"), 20.25, QStringLiteral("Cash"));
+    env.payment(asha, QStringLiteral("2026-03-05T12:00:00.000"), QStringLiteral("Payment In"), 500, {},
+                QStringLiteral("Cheque"), QStringLiteral("Pending"));
+    spent(QStringLiteral("2026-03-06T09:00:00.000"), 150, QStringLiteral("Cash"));
+    spent(QStringLiteral("2026-03-06T10:00:00.000"), 40, QStringLiteral("Bank"));
+    paid(QStringLiteral("2026-04-01T10:00:00.000"), QStringLiteral("Payment In"), 999, QStringLiteral("Cash"));
     const auto shown = shownReport(report, env.period(kMoneyMarch1, kMoneyMarch31));
     QCOMPARE(shown.rows, (Rows{{"Total Cash Received (Payments In)", "₹200.50"},
-                               {"Less: Supplier Payments (Payments Out)", "-₹80.00"},
+                               {"Less: Supplier Payments (Payments Out)", "-₹20.25"},
                                {"Less: Business Expenses", "-₹150.00"}}));
-    QCOMPARE(shown.total, QString("₹-29.50"));
+    QCOMPARE(shown.total, QString("₹30.25"));
 }
 
 void TestStockAndMoneyReports::bankStatementRunsOldestToNewestShownNewestFirst()
@@ -252,7 +328,8 @@ void TestStockAndMoneyReports::bankStatementRunsOldestToNewestShownNewestFirst()
     const ReportDefinition report = bankStatementReport();
     const auto shown = shownReport(report, env.period(kMoneyMarch1, kMoneyMarch31));
     QCOMPARE(shown.rows, (Rows{{"2026-03-05", "Expense: Rent", "-", "₹30.00", "₹70.00"},
-                               {"2026-03-02", "Party: Asha", "₹100.00", "-", "₹100.00"}}));
+                               {"2026-03-02", "Party: Asha", "₹100.00", "-", "₹100.00"},
+                               {"2026-03-01", "Opening Balance", "-", "-", "₹0.00"}}));
     QCOMPARE(shown.total, QString("₹70.00"));
     QCOMPARE(report.totalLabel, QString("CLOSING BALANCE"));
 
@@ -264,6 +341,50 @@ void TestStockAndMoneyReports::bankStatementRunsOldestToNewestShownNewestFirst()
     QCOMPARE(withManual.total, QString("₹75.00"));
 }
 
+// The statement starts from what the bank held on the period's first day:
+// its opening and every earlier month, never from nothing.
+void TestStockAndMoneyReports::bankStatementCarriesBalancesForward()
+{
+    ReportsFixture env;
+    env.insert(QStringLiteral("company_fund_openings"),
+               {{"company_id", env.companyId()}, {"opening_bank", 150000.0}, {"opening_cash", 500.0}});
+    env.fundEntry(QStringLiteral("2026-01-15T10:00:00.000"), QStringLiteral("bank"), QStringLiteral("out"), 4000,
+                  {}, {}, QStringLiteral("Rent Jan"));
+    env.fundEntry(QStringLiteral("2026-02-28T23:59:59.000"), QStringLiteral("bank"), QStringLiteral("in"), 4000.5,
+                  {}, {}, QStringLiteral("Refund"));
+    env.fundEntry(QStringLiteral("2026-02-10T10:00:00.000"), QStringLiteral("cash"), QStringLiteral("in"), 999);
+    env.fundEntry(QStringLiteral("2026-03-10T10:00:00.000"), QStringLiteral("bank"), QStringLiteral("out"), 4200.5,
+                  {}, {}, QStringLiteral("Supplier"));
+    env.fundEntry(QStringLiteral("2026-04-02T10:00:00.000"), QStringLiteral("bank"), QStringLiteral("out"), 7);
+
+    struct Case
+    {
+        QDate from, to;
+        QString opening, closing;
+        int entries;
+    };
+    const QList<Case> cases = {
+        {kMoneyMarch1, kMoneyMarch31, "₹150000.50", "₹145800.00", 1},
+        {QDate(2026, 2, 1), QDate(2026, 2, 28), "₹146000.00", "₹150000.50", 1},
+        {QDate(2026, 1, 1), QDate(2026, 12, 31), "₹150000.00", "₹145793.00", 4},
+        {QDate(2026, 5, 1), QDate(2026, 5, 31), "₹145793.00", "₹145793.00", 0},
+    };
+    const ReportDefinition report = bankStatementReport();
+    for (const Case &c : cases) {
+        const ReportResult result = await(runReport(report, env.period(c.from, c.to)));
+        QCOMPARE(result.rows.size(), c.entries + 1);
+        const QStringList opening = rowTexts(result.rows.last(), report.columns);
+        QCOMPARE(opening, (QStringList{c.from.toString(Qt::ISODate), "Opening Balance", "-", "-", c.opening}));
+        QCOMPARE(valueText(result.total, report.totalFormat), c.closing);
+        if (!result.rows.isEmpty())
+            QCOMPARE(std::get<Money>(result.rows.first().cells.at(4)), std::get<Money>(result.total));
+    }
+    // All time starts at the recorded opening and ends at the bank's balance.
+    const ReportResult all = await(runReport(report, {env.companyId(), {}, {}}));
+    QCOMPARE(rowTexts(all.rows.last(), report.columns), (QStringList{"-", "Opening Balance", "-", "-", "₹150000.00"}));
+    QCOMPARE(valueText(all.total, report.totalFormat), QString("₹145793.00"));
+}
+
 void TestStockAndMoneyReports::bankBalanceCarriesAcrossWindows()
 {
     ReportsFixture env;
@@ -272,18 +393,17 @@ void TestStockAndMoneyReports::bankBalanceCarriesAcrossWindows()
         env.fundEntry(QDateTime(QDate(2026, 3, 1 + i % 28), QTime(8, 0).addSecs(i * 60)).toString(Qt::ISODateWithMs),
                       QStringLiteral("bank"), i % 3 == 0 ? QStringLiteral("out") : QStringLiteral("in"), 1 + i % 7);
     const ReportResult result = await(runReport(bankStatementReport(), env.period(kMoneyMarch1, kMoneyMarch31)));
-    QCOMPARE(result.rows.size(), count);
+    QCOMPARE(result.rows.size(), count + 1);
     QCOMPARE(std::get<Money>(result.rows.first().cells.at(4)), std::get<Money>(result.total));
     // Each row's balance is the next older one's plus its own movement; the
-    // oldest holds its own movement alone.
-    for (qsizetype i = 0; i < result.rows.size(); ++i) {
+    // last row is the balance brought forward, here nothing.
+    QCOMPARE(std::get<Money>(result.rows.last().cells.at(4)), Money());
+    for (qsizetype i = 0; i + 1 < result.rows.size(); ++i) {
         const ReportRow &row = result.rows.at(i);
         const Money movement = std::holds_alternative<Money>(row.cells.at(2)) ? std::get<Money>(row.cells.at(2))
                                                                                : -std::get<Money>(row.cells.at(3));
-        const Money older = i + 1 < result.rows.size() ? std::get<Money>(result.rows.at(i + 1).cells.at(4)) : Money();
-        QCOMPARE(std::get<Money>(row.cells.at(4)), older + movement);
-        if (i + 1 < result.rows.size())
-            QVERIFY(row.sortKey >= result.rows.at(i + 1).sortKey);
+        QCOMPARE(std::get<Money>(row.cells.at(4)), std::get<Money>(result.rows.at(i + 1).cells.at(4)) + movement);
+        QVERIFY(row.sortKey >= result.rows.at(i + 1).sortKey);
     }
 }
 

@@ -98,10 +98,17 @@ QCoro::Task<SavedDocument> saveIn(Transaction &tx, const DocumentKind &kind, Doc
     const QStringList parties{party, stored ? stored->partyId : QString()};
     auto lockTask = lockParties(tx, parties, party); // built before the co_await: g++ 12
     const std::optional<Money> partyBalance = co_await lockTask;
+    // The guard is the balance as read; what the document prints as its
+    // previous balance is that balance without this document, so an edit
+    // takes off what the stored one already posted to the same party.
+    std::optional<Money> guard;
     if (kind.guardsBalance && !party.isEmpty()) {
-        saved.balanceBefore = partyBalance;
-        if (!saved.balanceBefore)
+        guard = partyBalance;
+        if (!guard)
             throw BackendError(QStringLiteral("The party no longer exists."));
+        saved.balanceBefore = *guard;
+        if (stored && stored->partyId == party)
+            saved.balanceBefore = *guard - applied(kind.balance, stored->total);
     }
 
     // What this document posts to its party, less what the stored one
@@ -176,7 +183,7 @@ QCoro::Task<SavedDocument> saveIn(Transaction &tx, const DocumentKind &kind, Doc
 
     if (!party.isEmpty()) {
         if (kind.guardsBalance)
-            co_await postings::postToPartyUnlessMoved(tx, party, *saved.balanceBefore, posting);
+            co_await postings::postToPartyUnlessMoved(tx, party, *guard, posting);
         else if (!posting.isZero())
             co_await postings::postToParty(tx, party, posting);
     }

@@ -21,7 +21,9 @@ struct SavedDocument
     QString id;
     QString number; // as stored: a proposal taken meanwhile has moved on
     bool created = false;
-    std::optional<Money> balanceBefore;   // the party's balance read first, where the kind guards it
+    // The party's balance without this document (an edit's stored total
+    // taken off), where the kind guards the balance: its "Previous Balance".
+    std::optional<Money> balanceBefore;
     std::optional<Money> paymentQrAmount; // what a printed copy may ask for by QR
     DocumentTotals totals;                // as stored
 };

@@ -44,6 +44,11 @@ bool isPendingPayment(const QJsonObject &row)
         && paymentStatusOf(row) == QLatin1String("Pending");
 }
 
+bool isUnclearedPayment(const QJsonObject &row)
+{
+    return paymentStatusOf(row) == QLatin1String("Pending");
+}
+
 Money balanceMove(Money amount, const std::optional<QString> &balanceEffect, const QString &paymentType)
 {
     const QString effect = balanceEffect.value_or(QString()).toLower();

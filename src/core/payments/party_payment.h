@@ -57,6 +57,10 @@ QString storedReceiptNumberOf(const QJsonObject &row);
 // and status "Pending", both as read above. Cash is never pending.
 bool isPendingPayment(const QJsonObject &row);
 
+// Not yet cleared, whatever its mode: status "Pending" as read above. It
+// moves money only once completed (keepUnclearedOnly is the same rule).
+bool isUnclearedPayment(const QJsonObject &row);
+
 // The signed move on the party's balance: "credit" lowers it by the amount,
 // "debit" raises it; with neither, a type holding "in" (any case) lowers it
 // and any other raises it. The ledger shows this move and a delete takes

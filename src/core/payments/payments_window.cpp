@@ -44,6 +44,12 @@ void keepPendingOnly(backend::Query &query)
                QJsonArray{QStringLiteral("Pending")});
 }
 
+void keepUnclearedOnly(backend::Query &query)
+{
+    firstSetIn(query, {QStringLiteral("payment_status"), QStringLiteral("transfer_status"), QStringLiteral("status")},
+               QJsonArray{QStringLiteral("Pending")});
+}
+
 QCoro::Task<backend::Records> loadPaymentsWindow(PaymentsWindowRequest request)
 {
     backend::BackendClient &client = backend::backend();

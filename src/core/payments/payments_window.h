@@ -31,6 +31,11 @@ struct PaymentsWindowRequest
 // ors, one for each way the first set column can be reached.
 void keepPendingOnly(backend::Query &query);
 
+// Keeps the payments not yet cleared, whatever their mode: status "Pending"
+// from the first of its three columns that is set. Such a payment has moved
+// no money yet (it has no fund entry until it is completed).
+void keepUnclearedOnly(backend::Query &query);
+
 // The window's rows, each with `parties(party_name)`. Throws BackendError.
 QCoro::Task<backend::Records> loadPaymentsWindow(PaymentsWindowRequest request);
 

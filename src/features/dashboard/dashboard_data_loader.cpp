@@ -8,6 +8,7 @@
 #include "core/payments/party_payment.h"
 #include "core/period_presets.h"
 #include "core/records/record_fields.h"
+#include "core/stock_value.h"
 
 #include <QJsonArray>
 #include <algorithm>
@@ -210,51 +211,27 @@ QCoro::Task<void> DashboardDataLoader::fetchDashboardData()
     DashboardFigures f;
     bool complete = false;
     try {
-        // Three columns of every item for the stock value; whole rows only
-        // for the low ones the dashboard lists.
+        // The one stock value every screen shows.
+        auto stockTask = stock::loadStockValues(company);
+        f.stockValue = (co_await stockTask).total;
+        if (!self)
+            co_return; // the main window closed meanwhile
+
+        // The stock of every item for the low ones; whole rows only for
+        // those the dashboard lists.
         const Records items = co_await client.from(QStringLiteral("items"))
-                                  .select(QStringLiteral("id, purchase_price, current_stock"))
+                                  .select(QStringLiteral("id, current_stock"))
                                   .eq(QStringLiteral("company_id"), company)
                                   .order(QStringLiteral("created_at"), false)
                                   .execute();
         if (!self)
             co_return; // the main window closed meanwhile
 
-        const QString purchasePrice = QStringLiteral("purchase_price");
-        QJsonArray unpriced; // items valued at their newest batch's purchase price
-        for (const Record &item : items) {
-            if (optionalDecimalField(item, purchasePrice).value_or(Decimal()).isZero())
-                unpriced.append(item.value(QLatin1String("id")));
-        }
-        QHash<QString, Decimal> batchPrice;
-        if (!unpriced.isEmpty()) {
-            try {
-                const Records batches = co_await client.from(QStringLiteral("batches"))
-                                            .select(QStringLiteral("item_id, purchase_price"))
-                                            .in(QStringLiteral("item_id"), unpriced) // the company's own items
-                                            .order(QStringLiteral("created_at"), false)
-                                            .execute();
-                if (!self)
-                    co_return; // the main window closed meanwhile
-                for (const Record &batch : batches) {
-                    const QString itemId = textOf(batch.value(QLatin1String("item_id")));
-                    if (!itemId.isEmpty() && !batchPrice.contains(itemId))
-                        batchPrice.insert(itemId, optionalDecimalField(batch, purchasePrice).value_or(Decimal()));
-                }
-            } catch (const std::exception &) {
-                batchPrice.clear(); // valued without batch prices
-            }
-        }
 
         QJsonArray lowIds;
         QHash<QString, int> listPosition;
         for (const Record &item : items) {
             const Decimal stock = records::decimalField(item, QStringLiteral("current_stock"));
-            Decimal price = optionalDecimalField(item, purchasePrice).value_or(Decimal());
-            if (price.isZero())
-                price = batchPrice.value(textOf(item.value(QLatin1String("id"))));
-            // Each item's value is rounded once; the card shows their sum.
-            f.stockValue += roundToPaisa(Exact(price) * Exact(stock));
             if (stock <= Decimal::fromInt(settings.lowStockThreshold)) {
                 listPosition.insert(textOf(item.value(QLatin1String("id"))), int(lowIds.size()));
                 lowIds.append(item.value(QLatin1String("id")));

@@ -129,6 +129,9 @@ backend::Record newItemRow(const AddItemForm &form, const QString &businessCateg
     row.insert(QStringLiteral("tax_included"), form.taxIncluded);
     row.insert(QStringLiteral("default_mrp"), readDecimal(form.mrp));
     row.insert(QStringLiteral("sale_price"), readDecimal(form.salePrice));
+    // The typed cost is the item's purchase price too: stock outside batches
+    // is valued at it.
+    row.insert(QStringLiteral("purchase_price"), readDecimal(form.costPrice));
     row.insert(QStringLiteral("track_inventory"), form.trackInventory);
     // Stored as typed; an empty field stores nothing rather than 0.
     const NumberReading lowStock = readNumber(form.lowStockAlert, lowStockField());

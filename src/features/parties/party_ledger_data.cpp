@@ -1,10 +1,16 @@
 #include "features/parties/party_ledger_data.h"
 
 #include "backend/backend_client.h"
+#include "backend/schema/sales_columns.h"
+#include "core/documents/purchase_kinds.h"
+#include "core/documents/sales_kinds.h"
 #include "core/number_format.h"
 #include "core/payments/party_payment.h"
 #include "core/period_presets.h"
 #include "core/records/record_fields.h"
+
+#include <algorithm>
+#include <vector>
 
 namespace sorvik::parties {
 
@@ -16,25 +22,55 @@ using records::moneyField;
 using records::optionalTextField;
 using records::textField;
 
+using Source = PartyLedgerPager::Source;
+
 const QString kPayments = QStringLiteral("party_payments");
-const QString kBillDate = QStringLiteral("bill_date");
 const QString kPaymentDate = QStringLiteral("payment_date");
 const QString kPartyId = QStringLiteral("party_id");
+const QString kTotal = QStringLiteral("total_amount");
+const QString kId = QStringLiteral("id");
 
-QString billTable(bool customer)
+} // namespace
+
+struct PartyLedgerPager::Source
 {
-    return customer ? QStringLiteral("sale_bills") : QStringLiteral("purchase_bills");
+    const documents::DocumentKind *kind = nullptr; // none for the payments
+    QString dateColumn;
+    bool dateOnly = false; // a date without a time (purchase bills)
+    QString subtype;
+    LedgerEntry::Kind entryKind = LedgerEntry::Kind::Payment;
+
+    QString table() const { return kind ? kind->headerTable : kPayments; }
+};
+
+namespace {
+
+// Every kind of row that moves a party's balance, whatever the party's type.
+const QList<Source> &ledgerSources()
+{
+    using Columns = backend::columns::SaleBills;
+    using NoteColumns = backend::columns::SalesReturns;
+    static const QList<Source> sources = {
+        {&documents::invoiceKind(), Columns::billDate, false, QStringLiteral("Sale Invoice"), LedgerEntry::Kind::Bill},
+        {&documents::creditNoteKind(), NoteColumns::returnDate, false, QStringLiteral("Credit Note"),
+         LedgerEntry::Kind::Note},
+        {&documents::purchaseBillKind(), QStringLiteral("bill_date"), true, QStringLiteral("Purchase Invoice"),
+         LedgerEntry::Kind::Bill},
+        {&documents::debitNoteKind(), QStringLiteral("return_date"), false, QStringLiteral("Debit Note"),
+         LedgerEntry::Kind::Note},
+        {nullptr, kPaymentDate, false, {}, LedgerEntry::Kind::Payment},
+    };
+    return sources;
 }
 
-// Sales invoices carry a date and time, purchase bills the date alone.
-QString billBoundFirst(bool customer, QDate day)
+QString boundFirst(const Source &source, QDate day)
 {
-    return customer ? rangeStartIso(day) : day.toString(Qt::ISODate);
+    return source.dateOnly ? day.toString(Qt::ISODate) : rangeStartIso(day);
 }
 
-QString billBoundLast(bool customer, QDate day)
+QString boundLast(const Source &source, QDate day)
 {
-    return customer ? rangeEndIso(day) : day.toString(Qt::ISODate);
+    return source.dateOnly ? day.toString(Qt::ISODate) : rangeEndIso(day);
 }
 
 QDateTime instantOrOldest(const QString &stored)
@@ -43,16 +79,17 @@ QDateTime instantOrOldest(const QString &stored)
     return ledgerInstant(stored).value_or(oldest);
 }
 
-LedgerEntry billEntry(const Record &row, bool customer, const QString &partyCreatedAt)
+LedgerEntry documentEntry(const Record &row, const Source &source, const QString &partyCreatedAt)
 {
     LedgerEntry e;
-    e.kind = LedgerEntry::Kind::Bill;
-    e.subtype = customer ? QStringLiteral("Sale Invoice") : QStringLiteral("Purchase Invoice");
-    e.ref = optionalTextField(row, QStringLiteral("bill_number")).value_or(QStringLiteral("-"));
-    e.amount = moneyField(row, QStringLiteral("total_amount"));
-    e.date = optionalTextField(row, kBillDate).value_or(partyCreatedAt);
-    e.delta = customer ? e.amount : -e.amount;
-    e.billId = textField(row, QStringLiteral("id"));
+    e.kind = source.entryKind;
+    e.subtype = source.subtype;
+    e.ref = optionalTextField(row, source.kind->numberColumn).value_or(QStringLiteral("-"));
+    e.amount = moneyField(row, kTotal);
+    e.date = optionalTextField(row, source.dateColumn).value_or(partyCreatedAt);
+    e.delta = documents::applied(source.kind->balance, e.amount);
+    e.billId = textField(row, kId);
+    e.documentTable = source.table();
     return e;
 }
 
@@ -74,34 +111,63 @@ LedgerEntry paymentEntry(const Record &row)
     return e;
 }
 
-// The sum of the bills' moves, and of the payments' moves, over the rows a
-// query's filters keep: two small grouped reads.
-QCoro::Task<Money> billMoves(QString partyId, bool customer, std::optional<QString> after)
+// The sum of one source's moves on the party, over the rows dated after
+// `after` (all of them without): one small grouped read.
+QCoro::Task<Money> sourceMoves(const Source *source, QString partyId, std::optional<QString> after)
 {
-    backend::Query sum = backend::backend().from(billTable(customer));
-    sum.select(QStringLiteral("total:total_amount.sum()")).eq(kPartyId, partyId);
+    backend::Query sums = backend::backend().from(source->table());
+    if (source->kind)
+        sums.select(QStringLiteral("total:total_amount.sum()"));
+    else
+        sums.select(QStringLiteral("balance_effect, payment_type, total:amount.sum()"));
+    sums.eq(kPartyId, partyId);
     if (after)
-        sum.gt(kBillDate, *after);
-    auto sumTask = sum.execute();
-    const Records rows = co_await sumTask;
-    const Money total = rows.isEmpty() ? Money() : moneyField(rows.first(), QStringLiteral("total"));
-    co_return customer ? total : -total;
-}
-
-QCoro::Task<Money> paymentMoves(QString partyId, std::optional<QString> after)
-{
-    backend::Query sums = backend::backend().from(kPayments);
-    sums.select(QStringLiteral("balance_effect, payment_type, total:amount.sum()")).eq(kPartyId, partyId);
-    if (after)
-        sums.gt(kPaymentDate, *after);
+        sums.gt(source->dateColumn, *after);
     auto sumsTask = sums.execute();
     const Records groups = co_await sumsTask;
     Money moved;
-    for (const Record &group : groups)
-        moved += payments::balanceMove(moneyField(group, QStringLiteral("total")),
-                                       optionalTextField(group, QStringLiteral("balance_effect")),
-                                       textField(group, QStringLiteral("payment_type")));
+    for (const Record &group : groups) {
+        const Money total = moneyField(group, QStringLiteral("total"));
+        moved += source->kind ? documents::applied(source->kind->balance, total)
+                              : payments::balanceMove(total, optionalTextField(group, QStringLiteral("balance_effect")),
+                                                      textField(group, QStringLiteral("payment_type")));
+    }
     co_return moved;
+}
+
+// Every source's moves after the last day (all of them without one). The
+// reads are all sent before the first answer is awaited: they run together.
+QCoro::Task<Money> allMoves(QString partyId, std::optional<QDate> lastDay)
+{
+    std::vector<QCoro::Task<Money>> reads;
+    for (const Source &source : ledgerSources()) {
+        std::optional<QString> after;
+        if (lastDay)
+            after = boundLast(source, *lastDay);
+        reads.push_back(sourceMoves(&source, partyId, after));
+    }
+    Money moved;
+    for (QCoro::Task<Money> &read : reads)
+        moved += co_await read;
+    co_return moved;
+}
+
+// Rows older than the last one read, in the order (date newest first, rows
+// without a date last, then id from highest): with d and i the last row's
+// date and id, (date <= d or date is null) and (date < d or id < i or date
+// is null); after a row without a date, the undated rows with a lower id.
+void startAfter(backend::Query &page, const QString &dateColumn, const QJsonValue &lastDate, const QString &lastId)
+{
+    using backend::Filter;
+    using backend::FilterOp;
+    const Filter undated{dateColumn, FilterOp::Is, QJsonValue(QJsonValue::Null), false, {}};
+    const Filter lowerId{kId, FilterOp::Lt, lastId, false, {}};
+    if (lastDate.isNull() || lastDate.isUndefined()) {
+        page.is(dateColumn, QJsonValue::Null).lt(kId, lastId);
+        return;
+    }
+    page.anyOf({Filter{dateColumn, FilterOp::Lte, lastDate, false, {}}, undated});
+    page.anyOf({Filter{dateColumn, FilterOp::Lt, lastDate, false, {}}, lowerId, undated});
 }
 
 } // namespace
@@ -129,9 +195,8 @@ std::optional<QDateTime> ledgerInstant(const QString &stored)
     return when;
 }
 
-PartyLedgerPager::PartyLedgerPager(QString partyId, bool isCustomer, std::optional<LedgerRange> range, int pageSize)
+PartyLedgerPager::PartyLedgerPager(QString partyId, std::optional<LedgerRange> range, int pageSize)
     : m_partyId(std::move(partyId))
-    , m_customer(isCustomer)
     , m_range(range)
     , m_pageSize(qMax(1, pageSize))
 {
@@ -141,7 +206,7 @@ QCoro::Task<LedgerHead> PartyLedgerPager::start()
 {
     backend::Query partyRead = backend::backend().from(QStringLiteral("parties"));
     partyRead.select(QStringLiteral("balance, created_at, party_name, phone_number, address, gstin"))
-        .eq(QStringLiteral("id"), m_partyId);
+        .eq(kId, m_partyId);
     auto partyTask = partyRead.maybeSingle();
     const std::optional<Record> party = co_await partyTask;
 
@@ -153,25 +218,21 @@ QCoro::Task<LedgerHead> PartyLedgerPager::start()
         head.createdAt = fmt::localIsoMs(QDateTime::currentDateTime());
 
     // Tasks built before their co_await: g++ 12 mishandles temporaries inside one.
-    auto billsTask = billMoves(m_partyId, m_customer, std::nullopt);
-    const Money bills = co_await billsTask;
-    auto paidTask = paymentMoves(m_partyId, std::nullopt);
-    const Money paid = co_await paidTask;
-    head.opening = head.balance - bills - paid;
-
+    auto movesTask = allMoves(m_partyId, std::nullopt);
+    // The balance after the range's last entry: what came later taken off.
+    std::optional<QCoro::Task<Money>> laterTask;
+    if (m_range)
+        laterTask.emplace(allMoves(m_partyId, m_range->last));
+    const Money moves = co_await movesTask;
+    head.opening = head.balance - moves;
     m_running = head.balance;
-    if (m_range) {
-        // The balance after the range's last entry: what came later taken off.
-        auto billsAfterTask = billMoves(m_partyId, m_customer, billBoundLast(m_customer, m_range->last));
-        const Money billsAfter = co_await billsAfterTask;
-        auto paidAfterTask = paymentMoves(m_partyId, rangeEndIso(m_range->last));
-        const Money paidAfter = co_await paidAfterTask;
-        m_running = head.balance - billsAfter - paidAfter;
-    }
+    if (laterTask)
+        m_running = head.balance - co_await *laterTask;
 
     m_head = head;
-    m_bills = {};
-    m_payments = {};
+    m_streams.clear();
+    for (const Source &source : ledgerSources())
+        m_streams.append(Stream{&source, {}, {}, {}, false});
     m_started = true;
     m_openingGiven = false;
     co_return head;
@@ -179,38 +240,39 @@ QCoro::Task<LedgerHead> PartyLedgerPager::start()
 
 // Keeps at least a window's worth of rows buffered (or all that remain), so
 // a window can be merged without looking further.
-QCoro::Task<void> PartyLedgerPager::fill(Stream &stream, bool bills)
+QCoro::Task<void> PartyLedgerPager::fill(Stream &stream)
 {
     if (stream.exhausted || stream.buffered.size() >= m_pageSize)
         co_return;
+    const Source &source = *stream.source;
     const int want = m_pageSize;
-    backend::Query page = backend::backend().from(bills ? billTable(m_customer) : kPayments);
-    const QString dateColumn = bills ? kBillDate : kPaymentDate;
-    if (bills)
-        page.select(QStringLiteral("id, bill_number, total_amount, bill_date"));
+    backend::Query page = backend::backend().from(source.table());
+    if (source.kind)
+        page.select(QStringLiteral("id, %1, total_amount, %2").arg(source.kind->numberColumn, source.dateColumn));
     else
         page.select(QStringLiteral(
             "id, amount, payment_type, payment_date, created_at, note, payment_mode, payment_method, mode, "
             "balance_effect"));
     page.eq(kPartyId, m_partyId);
     if (m_range) {
-        page.gte(dateColumn, bills ? billBoundFirst(m_customer, m_range->first) : rangeStartIso(m_range->first));
-        page.lte(dateColumn, bills ? billBoundLast(m_customer, m_range->last) : rangeEndIso(m_range->last));
+        page.gte(source.dateColumn, boundFirst(source, m_range->first));
+        page.lte(source.dateColumn, boundLast(source, m_range->last));
     }
-    // Newest first; a row without a date last (a bill without one is dated
-    // at the party's creation). The id keeps the windows apart on equal dates.
-    page.order(dateColumn, false, false);
-    if (!bills)
-        page.order(QStringLiteral("created_at"), false, false);
-    page.order(QStringLiteral("id"), false);
-    page.range(stream.offset, stream.offset + want - 1);
+    if (stream.lastDate)
+        startAfter(page, source.dateColumn, *stream.lastDate, stream.lastId);
+    // Newest first; a row without a date last (a document without one is
+    // dated at the party's creation). The id keeps equal dates apart.
+    page.order(source.dateColumn, false, false).order(kId, false).limit(want);
     auto pageTask = page.execute();
     const Records rows = co_await pageTask;
-    stream.offset += int(rows.size());
     if (rows.size() < want)
         stream.exhausted = true;
+    if (!rows.isEmpty()) {
+        stream.lastDate = rows.last().value(source.dateColumn);
+        stream.lastId = textField(rows.last(), kId);
+    }
     for (const Record &row : rows)
-        stream.buffered.append(bills ? billEntry(row, m_customer, m_head.createdAt) : paymentEntry(row));
+        stream.buffered.append(source.kind ? documentEntry(row, source, m_head.createdAt) : paymentEntry(row));
 }
 
 QCoro::Task<LedgerEntries> PartyLedgerPager::next()
@@ -218,23 +280,37 @@ QCoro::Task<LedgerEntries> PartyLedgerPager::next()
     LedgerEntries window;
     if (!m_started || m_openingGiven)
         co_return window;
-    auto billsTask = fill(m_bills, true);
-    co_await billsTask;
-    auto paymentsTask = fill(m_payments, false);
-    co_await paymentsTask;
+    // Every source's window is asked for before the first is awaited.
+    std::vector<QCoro::Task<void>> fills;
+    for (Stream &stream : m_streams)
+        fills.push_back(fill(stream));
+    for (QCoro::Task<void> &filling : fills)
+        co_await filling;
 
-    while (window.size() < m_pageSize && (!m_bills.buffered.isEmpty() || !m_payments.buffered.isEmpty())) {
-        bool takeBill = m_payments.buffered.isEmpty();
-        if (!m_bills.buffered.isEmpty() && !m_payments.buffered.isEmpty())
-            takeBill = instantOrOldest(m_bills.buffered.first().date) >= instantOrOldest(m_payments.buffered.first().date);
-        LedgerEntry entry = takeBill ? m_bills.buffered.takeFirst() : m_payments.buffered.takeFirst();
+    // The newest buffered row of any source; the earlier source on a tie.
+    const auto newest = [this]() -> Stream * {
+        Stream *best = nullptr;
+        for (Stream &stream : m_streams) {
+            if (stream.buffered.isEmpty())
+                continue;
+            if (!best || instantOrOldest(stream.buffered.first().date) > instantOrOldest(best->buffered.first().date))
+                best = &stream;
+        }
+        return best;
+    };
+    while (window.size() < m_pageSize) {
+        Stream *from = newest();
+        if (!from)
+            break;
+        LedgerEntry entry = from->buffered.takeFirst();
         entry.running = m_running;
         m_running -= entry.delta;
         window.append(entry);
     }
 
-    const bool allGiven = m_bills.buffered.isEmpty() && m_bills.exhausted && m_payments.buffered.isEmpty()
-                          && m_payments.exhausted;
+    const bool allGiven = std::all_of(m_streams.cbegin(), m_streams.cend(), [](const Stream &stream) {
+        return stream.buffered.isEmpty() && stream.exhausted;
+    });
     if (allGiven && window.size() < m_pageSize) {
         m_openingGiven = true;
         const bool shown = !m_range || m_range->contains(instantOrOldest(m_head.createdAt));

@@ -11,25 +11,31 @@
 
 #include <optional>
 
-// A party's ledger read a window at a time: its bills (sales invoices for a
-// customer, purchase bills otherwise) and payments merged newest first, each
-// with the balance after it, and last the opening balance worked back from
-// the stored balance. The opening and the running balance at the top of a
-// range come from the backend's sums, so a load reads the same few rows
-// however long the history is.
+// A party's ledger read a window at a time: every document that moved its
+// balance (invoices, credit notes, purchase bills, debit notes) and its
+// payments merged newest first, each with the balance after it, and last
+// the opening balance: the stored balance less every one of those moves,
+// which is the balance the party was recorded with. The opening and the
+// running balance at the top of a range come from the backend's sums, and
+// each window reads on from the last row given (by date and id), so a
+// window costs the same however deep into the history it lies.
 namespace sorvik::parties {
 
 struct LedgerEntry
 {
-    enum class Kind { Opening, Bill, Payment };
+    // A bill opens its detail; a note (credit or debit) is listed only.
+    enum class Kind { Opening, Bill, Note, Payment };
     Kind kind = Kind::Opening;
-    QString subtype; // "Opening Balance", "Sale Invoice" / "Purchase Invoice", the payment's type
-    QString ref;     // bill number, payment note, or the subtype
+    // "Opening Balance", "Sale Invoice", "Credit Note", "Purchase Invoice",
+    // "Debit Note", the payment's type
+    QString subtype;
+    QString ref;     // document number, payment note, or the subtype
     Money amount;    // as listed: the opening's absolute value
     QString date;    // as stored
     Money delta;     // the move on the balance
     Money running;   // the balance after this entry
-    QString billId;
+    QString billId;        // a bill's or note's id
+    QString documentTable; // where that id is stored
     QString paymentId;
     QString paymentMode;
 
@@ -61,7 +67,7 @@ struct LedgerHead
 class PartyLedgerPager
 {
 public:
-    PartyLedgerPager(QString partyId, bool isCustomer, std::optional<LedgerRange> range = {}, int pageSize = 50);
+    PartyLedgerPager(QString partyId, std::optional<LedgerRange> range = {}, int pageSize = 50);
 
     // Reads the party and the sums; call before next(). Throws BackendError.
     QCoro::Task<LedgerHead> start();
@@ -70,23 +76,27 @@ public:
     QCoro::Task<LedgerEntries> next();
     bool atEnd() const { return m_openingGiven; }
 
+    // One kind of row: a document table or the payments.
+    struct Source;
+
 private:
     struct Stream
     {
+        const Source *source = nullptr;
         QList<LedgerEntry> buffered;
-        int offset = 0;
+        // The last row read, where the next window starts.
+        std::optional<QJsonValue> lastDate;
+        QString lastId;
         bool exhausted = false;
     };
-    QCoro::Task<void> fill(Stream &stream, bool bills);
+    QCoro::Task<void> fill(Stream &stream);
 
     QString m_partyId;
-    bool m_customer;
     std::optional<LedgerRange> m_range;
     int m_pageSize;
     LedgerHead m_head;
     Money m_running;
-    Stream m_bills;
-    Stream m_payments;
+    QList<Stream> m_streams;
     bool m_started = false;
     bool m_openingGiven = false;
 };

@@ -15,6 +15,7 @@ QColor ledgerAmountColor(const LedgerEntry &entry)
     case LedgerEntry::Kind::Opening:
         return theme::purple700;
     case LedgerEntry::Kind::Bill:
+    case LedgerEntry::Kind::Note:
         return entry.delta.isNegative() ? payRed() : receiveGreen();
     case LedgerEntry::Kind::Payment:
         break;

@@ -20,11 +20,11 @@ void PartyLedgerRowsModel::setLoading(bool loading)
     Q_EMIT loadingChanged(loading);
 }
 
-QCoro::Task<void> PartyLedgerRowsModel::load(QString partyId, bool customer, std::optional<LedgerRange> range)
+QCoro::Task<void> PartyLedgerRowsModel::load(QString partyId, std::optional<LedgerRange> range)
 {
     const int generation = ++m_generation;
     QPointer<PartyLedgerRowsModel> self(this);
-    auto pager = std::make_shared<PartyLedgerPager>(partyId, customer, range);
+    auto pager = std::make_shared<PartyLedgerPager>(partyId, range);
     setLoading(true);
     QString failure;
     std::optional<LedgerHead> head;

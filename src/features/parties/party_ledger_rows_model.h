@@ -22,7 +22,7 @@ public:
 
     // Reads the party's head and first window; the rows shown stay until it
     // is done, and stay as they were when it fails.
-    QCoro::Task<void> load(QString partyId, bool customer, std::optional<LedgerRange> range);
+    QCoro::Task<void> load(QString partyId, std::optional<LedgerRange> range);
 
     const LedgerEntries &entries() const { return m_entries; }
     const LedgerEntry &entryAt(int row) const { return m_entries.at(row); }

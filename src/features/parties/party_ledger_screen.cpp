@@ -5,6 +5,7 @@
 #include "core/error_text.h"
 #include "core/number_format.h"
 #include "core/party_balance_words.h"
+#include "core/documents/sales_kinds.h"
 #include "core/payments/payment_writes.h"
 #include "core/records/record_fields.h"
 #include "core/staff_permissions.h"
@@ -203,7 +204,7 @@ void PartyLedgerScreen::showRows()
 
 QCoro::Task<void> PartyLedgerScreen::loadLedger()
 {
-    auto loadTask = m_model->load(records::textField(*m_party, QStringLiteral("id")), isCustomer(), m_range);
+    auto loadTask = m_model->load(records::textField(*m_party, QStringLiteral("id")), m_range);
     co_await loadTask;
 }
 
@@ -258,19 +259,19 @@ QCoro::Task<void> PartyLedgerScreen::openEntry(int row)
         co_return;
     const parties::LedgerEntry entry = m_model->entryAt(row);
     if (entry.kind == parties::LedgerEntry::Kind::Bill && !entry.billId.isEmpty())
-        co_await openBill(entry.billId);
+        co_await openBill(entry.billId, entry.documentTable);
     else if (entry.kind == parties::LedgerEntry::Kind::Payment)
         co_await showPaymentActions(entry);
 }
 
-QCoro::Task<void> PartyLedgerScreen::openBill(QString billId)
+QCoro::Task<void> PartyLedgerScreen::openBill(QString billId, QString table)
 {
     QPointer<PartyLedgerScreen> self(this);
-    const bool customer = isCustomer();
+    const bool customer = table == documents::invoiceKind().headerTable;
     std::optional<backend::Record> bill;
     try {
         auto readTask = backend::backend()
-                            .from(customer ? QStringLiteral("sale_bills") : QStringLiteral("purchase_bills"))
+                            .from(table)
                             .select(QStringLiteral("*, parties(party_name)"))
                             .eq(QStringLiteral("id"), billId)
                             .single();

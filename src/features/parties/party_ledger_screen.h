@@ -46,7 +46,7 @@ public:
 private:
     void showHead();
     void showRows();
-    QCoro::Task<void> openBill(QString billId);
+    QCoro::Task<void> openBill(QString billId, QString table);
     QCoro::Task<void> showPaymentActions(parties::LedgerEntry entry);
     QCoro::Task<void> pickRange();
     QCoro::Task<void> pushAndReload(QWidget *screen);

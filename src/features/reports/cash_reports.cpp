@@ -1,6 +1,10 @@
 #include "features/reports/cash_reports.h"
 
+#include "backend/backend_client.h"
+#include "core/funds/funds_service.h"
 #include "core/number_format.h"
+#include "core/payments/party_payment.h"
+#include "core/payments/payments_window.h"
 #include "core/records/record_fields.h"
 #include "features/reports/report_reads.h"
 
@@ -40,36 +44,53 @@ QString deduction(Money amount)
     return QStringLiteral("-₹") + fmt::fixed2(amount);
 }
 
-// The row of money in (true) or out: the amount in its own column.
-ReportRow cashRow(const QString &date, const QString &type, const ReportValue &reference, Money amount, bool in)
+// A row of the day book: what the document or entry amounts to, in a column
+// of its own, and beside it the money it moved in or out, if any. Only the
+// cash columns add up to the net.
+enum class Moved { None, In, Out };
+
+ReportRow cashRow(const QString &date, const QString &type, const ReportValue &reference, Money amount, Moved moved)
 {
-    return {{date, type, reference, in ? ReportValue(amount) : ReportValue(), in ? ReportValue() : ReportValue(amount)},
+    return {{date, type, reference, amount, moved == Moved::In ? ReportValue(amount) : ReportValue(),
+             moved == Moved::Out ? ReportValue(amount) : ReportValue()},
             sortKeyOf(date)};
+}
+
+// A bill to a party moves money through that party's payments; a bill
+// without one was settled on the spot.
+bool settledOnTheSpot(const backend::Record &bill)
+{
+    return records::textField(bill, QStringLiteral("party_id")).isEmpty();
 }
 
 ReportRow daySaleRow(const backend::Record &bill)
 {
     return cashRow(records::textField(bill, kCashBillDate), QStringLiteral("Sale"),
-                   records::textField(bill, QStringLiteral("bill_number")), moneyOf(bill, kTotalAmount), true);
+                   records::textField(bill, QStringLiteral("bill_number")), moneyOf(bill, kTotalAmount),
+                   settledOnTheSpot(bill) ? Moved::In : Moved::None);
 }
 
 ReportRow dayPurchaseRow(const backend::Record &bill)
 {
     return cashRow(records::textField(bill, kCashBillDate), QStringLiteral("Purchase"),
-                   records::textField(bill, QStringLiteral("bill_number")), moneyOf(bill, kTotalAmount), false);
+                   records::textField(bill, QStringLiteral("bill_number")), moneyOf(bill, kTotalAmount),
+                   settledOnTheSpot(bill) ? Moved::Out : Moved::None);
 }
 
 ReportRow dayExpenseRow(const backend::Record &expense)
 {
     return cashRow(records::textField(expense, kCashExpenseDate), QStringLiteral("Expense"),
-                   records::textField(expense, QStringLiteral("category")), moneyOf(expense, kCashAmount), false);
+                   records::textField(expense, QStringLiteral("category")), moneyOf(expense, kCashAmount), Moved::Out);
 }
 
+// An uncleared payment is listed, marked, and moves nothing until completed.
 ReportRow dayPaymentRow(const backend::Record &payment)
 {
     const QString type = records::textField(payment, QStringLiteral("payment_type"));
-    return cashRow(records::textField(payment, kCashPaymentDate), type, records::textField(payment, QStringLiteral("note")),
-                   moneyOf(payment, kCashAmount), type == kCashPaymentIn);
+    const bool uncleared = payments::isUnclearedPayment(payment);
+    const Moved moved = uncleared ? Moved::None : (type == kCashPaymentIn ? Moved::In : Moved::Out);
+    return cashRow(records::textField(payment, kCashPaymentDate), uncleared ? type + QStringLiteral(" (Pending)") : type,
+                   records::textField(payment, QStringLiteral("note")), moneyOf(payment, kCashAmount), moved);
 }
 
 // A fund entry without a type is money in, as the funds count it.
@@ -83,7 +104,8 @@ ReportRow dayManualEntryRow(const backend::Record &entry)
 {
     const bool bank = records::textField(entry, QStringLiteral("account")) == QStringLiteral("bank");
     return cashRow(records::textField(entry, kCashEntryDate), bank ? QStringLiteral("Bank Entry") : QStringLiteral("Cash Entry"),
-                   records::textField(entry, QStringLiteral("note")), moneyOf(entry, kCashAmount), entryIsIn(entry));
+                   records::textField(entry, QStringLiteral("note")), moneyOf(entry, kCashAmount),
+                   entryIsIn(entry) ? Moved::In : Moved::Out);
 }
 
 // Entries added by hand: no payment or expense made them.
@@ -111,15 +133,26 @@ struct PaymentSums
     Money out;
 };
 
-QCoro::Task<PaymentSums> paymentSums(ReportPeriod period)
+QCoro::Task<PaymentSums> paymentSumsOf(backend::Query payments)
 {
-    auto allTask = sumOf(periodQuery(kCashPayments, period, kCashAmount, kCashPaymentDate), kCashAmount);
+    auto allTask = sumOf(payments, kCashAmount);
     const Money all = co_await allTask;
-    backend::Query incoming = periodQuery(kCashPayments, period, kCashAmount, kCashPaymentDate);
-    incoming.eq(QStringLiteral("payment_type"), kCashPaymentIn);
-    auto inTask = sumOf(incoming, kCashAmount);
+    payments.eq(QStringLiteral("payment_type"), kCashPaymentIn);
+    auto inTask = sumOf(payments, kCashAmount);
     const Money in = co_await inTask;
     co_return PaymentSums{in, all - in};
+}
+
+// The period's payments that moved money: all of them less the uncleared.
+QCoro::Task<PaymentSums> movedPaymentSums(ReportPeriod period)
+{
+    auto allTask = paymentSumsOf(periodQuery(kCashPayments, period, kCashAmount, kCashPaymentDate));
+    const PaymentSums all = co_await allTask;
+    backend::Query uncleared = periodQuery(kCashPayments, period, kCashAmount, kCashPaymentDate);
+    payments::keepUnclearedOnly(uncleared);
+    auto unclearedTask = paymentSumsOf(uncleared);
+    const PaymentSums pending = co_await unclearedTask;
+    co_return PaymentSums{all.in - pending.in, all.out - pending.out};
 }
 
 QCoro::Task<Money> periodAmount(QString table, QString dateColumn, ReportPeriod period)
@@ -146,7 +179,7 @@ QCoro::Task<ReportValue> dayBookNet(ReportPeriod period)
     const Money sales = co_await salesTask;
     auto purchasesTask = walkInTotal(kPurchaseBills, period);
     const Money purchases = co_await purchasesTask;
-    auto paymentsTask = paymentSums(period);
+    auto paymentsTask = movedPaymentSums(period);
     const PaymentSums payments = co_await paymentsTask;
     auto expensesTask = periodAmount(kCashExpenses, kCashExpenseDate, period);
     const Money expenses = co_await expensesTask;
@@ -160,6 +193,35 @@ QCoro::Task<Money> expensesTotal(ReportPeriod period)
     return periodAmount(kCashExpenses, kCashExpenseDate, period);
 }
 
+// The till's own entries of the period: what moved cash, as the cash
+// balance counts it (a payment by bank or UPI, an uncleared one or a bank
+// expense never touched the till).
+backend::Query cashEntries(const ReportPeriod &period, const QString &sourceType)
+{
+    backend::Query entries = periodQuery(kCashFundEntries, period, kCashAmount, kCashEntryDate);
+    entries.eq(QStringLiteral("account"), QStringLiteral("cash")).eq(QStringLiteral("source_type"), sourceType);
+    return entries;
+}
+
+struct CashFigures
+{
+    PaymentSums payments;
+    Money expenses;
+};
+
+QCoro::Task<CashFigures> cashFigures(ReportPeriod period)
+{
+    backend::Query payments = cashEntries(period, QStringLiteral("party_payment"));
+    auto allTask = sumOf(payments, kCashAmount);
+    const Money all = co_await allTask;
+    payments.eq(QStringLiteral("type"), QStringLiteral("in"));
+    auto inTask = sumOf(payments, kCashAmount);
+    const Money in = co_await inTask;
+    auto expensesTask = entriesNet(cashEntries(period, QStringLiteral("expense")));
+    const Money expenses = -(co_await expensesTask);
+    co_return CashFigures{{in, all - in}, expenses};
+}
+
 // The cashflow's three rows, always all of them.
 QCoro::Task<SourceWindow> cashflowWindow(ReportPeriod period, int offset)
 {
@@ -167,38 +229,64 @@ QCoro::Task<SourceWindow> cashflowWindow(ReportPeriod period, int offset)
     window.exhausted = true;
     if (offset > 0)
         co_return window;
-    auto paymentsTask = paymentSums(period);
-    const PaymentSums payments = co_await paymentsTask;
-    auto expensesTask = expensesTotal(period);
-    const Money expenses = co_await expensesTask;
-    window.rows = {{{QStringLiteral("Total Cash Received (Payments In)"), payments.in}},
-                   {{QStringLiteral("Less: Supplier Payments (Payments Out)"), deduction(payments.out)}},
-                   {{QStringLiteral("Less: Business Expenses"), deduction(expenses)}}};
+    auto figuresTask = cashFigures(period);
+    const CashFigures figures = co_await figuresTask;
+    window.rows = {{{QStringLiteral("Total Cash Received (Payments In)"), figures.payments.in}},
+                   {{QStringLiteral("Less: Supplier Payments (Payments Out)"), deduction(figures.payments.out)}},
+                   {{QStringLiteral("Less: Business Expenses"), deduction(figures.expenses)}}};
     co_return window;
 }
 
 QCoro::Task<ReportValue> cashflowNet(ReportPeriod period)
 {
-    auto paymentsTask = paymentSums(period);
-    const PaymentSums payments = co_await paymentsTask;
-    auto expensesTask = expensesTotal(period);
-    const Money expenses = co_await expensesTask;
-    co_return payments.in - payments.out - expenses;
+    auto figuresTask = cashFigures(period);
+    const CashFigures figures = co_await figuresTask;
+    co_return figures.payments.in - figures.payments.out - figures.expenses;
 }
 
-// The bank's own entries: non-cash payments, bank expenses, manual bank entries.
-backend::Query bankEntries(const ReportPeriod &period, const QString &columns)
+// An account's own entries in the period: for the bank, non-cash payments,
+// bank expenses and manual bank entries.
+backend::Query accountEntries(const QString &account, const ReportPeriod &period, const QString &columns)
 {
     backend::Query entries = periodQuery(kCashFundEntries, period, columns, kCashEntryDate);
-    entries.eq(QStringLiteral("account"), QStringLiteral("bank"));
+    entries.eq(QStringLiteral("account"), account);
     return entries;
+}
+
+// What the account held when the period began: its opening plus every
+// entry dated before the period's first day. All time starts at the opening.
+QCoro::Task<Money> broughtForward(QString account, ReportPeriod period)
+{
+    auto openingsTask = FundsService::openings(period.companyId);
+    const FundsSnapshot openings = co_await openingsTask;
+    const Money opening = account == QLatin1String("bank") ? openings.openingBank : openings.openingCash;
+    if (period.startIso.isEmpty())
+        co_return opening;
+    backend::Query earlier = backend::backend().from(kCashFundEntries);
+    earlier.select(kCashAmount)
+        .eq(QStringLiteral("company_id"), period.companyId)
+        .eq(QStringLiteral("account"), account)
+        .lt(kCashEntryDate, period.startIso);
+    auto earlierTask = entriesNet(earlier);
+    const Money before = co_await earlierTask;
+    co_return opening + before;
+}
+
+// The account's real balance at the period's end.
+QCoro::Task<Money> closingBalance(QString account, ReportPeriod period)
+{
+    auto openingTask = broughtForward(account, period);
+    const Money opening = co_await openingTask;
+    auto netTask = entriesNet(accountEntries(account, period, kCashAmount));
+    const Money net = co_await netTask;
+    co_return opening + net;
 }
 
 QCoro::Task<ReportValue> bankClosing(ReportPeriod period)
 {
-    auto netTask = entriesNet(bankEntries(period, kCashAmount));
-    const Money net = co_await netTask;
-    co_return net;
+    auto closingTask = closingBalance(QStringLiteral("bank"), period);
+    const Money closing = co_await closingTask;
+    co_return closing;
 }
 
 QString particularOf(const backend::Record &entry)
@@ -211,42 +299,57 @@ QString particularOf(const backend::Record &entry)
     return QStringLiteral("Bank Entry");
 }
 
-// Newest first, each row with the balance after it: the balance is added
-// oldest to newest, so the newest row holds the period's closing balance
-// and each older one that balance less the rows after it.
-struct BankState
+// Newest first, each row with the balance after it: the newest row holds
+// the closing balance and each older one that balance less the rows after
+// it; the last row is the balance brought forward, which the oldest entry
+// started from.
+struct StatementState
 {
+    QString account;
     std::optional<backend::Query> entries;
     Money balanceAfterNext;
     bool started = false;
     int offset = 0;
     bool exhausted = false;
+    bool openingShown = false;
 };
 
-QCoro::Task<ReportRows> nextBankRows(std::shared_ptr<BankState> state, ReportPeriod period, int count)
+ReportRow openingRow(const ReportPeriod &period, Money opening)
+{
+    const QString date = period.startIso.left(10);
+    return {{date.isEmpty() ? ReportValue() : ReportValue(date), QStringLiteral("Opening Balance"), ReportValue(),
+             ReportValue(), opening},
+            sortKeyOf(date)};
+}
+
+QCoro::Task<ReportRows> nextStatementRows(std::shared_ptr<StatementState> state, ReportPeriod period, int count)
 {
     ReportRows rows;
     if (!state->started) {
-        auto netTask = entriesNet(bankEntries(period, kCashAmount));
-        state->balanceAfterNext = co_await netTask;
+        auto closingTask = closingBalance(state->account, period);
+        state->balanceAfterNext = co_await closingTask;
         state->started = true;
     }
-    if (state->exhausted)
-        co_return rows;
-    backend::Query window = *state->entries;
-    window.range(state->offset, state->offset + count - 1);
-    auto readTask = window.execute();
-    const backend::Records entries = co_await readTask;
-    state->offset += count;
-    state->exhausted = entries.size() < count;
-    for (const backend::Record &entry : entries) {
-        const bool in = entryIsIn(entry);
-        const Money amount = moneyOf(entry, kCashAmount);
-        const QString date = records::textField(entry, kCashEntryDate);
-        rows.append({{date, particularOf(entry), in ? ReportValue(amount) : ReportValue(),
-                      in ? ReportValue() : ReportValue(amount), state->balanceAfterNext},
-                     sortKeyOf(date)});
-        state->balanceAfterNext -= in ? amount : -amount;
+    if (!state->exhausted) {
+        backend::Query window = *state->entries;
+        window.range(state->offset, state->offset + count - 1);
+        auto readTask = window.execute();
+        const backend::Records entries = co_await readTask;
+        state->offset += count;
+        state->exhausted = entries.size() < count;
+        for (const backend::Record &entry : entries) {
+            const bool in = entryIsIn(entry);
+            const Money amount = moneyOf(entry, kCashAmount);
+            const QString date = records::textField(entry, kCashEntryDate);
+            rows.append({{date, particularOf(entry), in ? ReportValue(amount) : ReportValue(),
+                          in ? ReportValue() : ReportValue(amount), state->balanceAfterNext},
+                         sortKeyOf(date)});
+            state->balanceAfterNext -= in ? amount : -amount;
+        }
+    }
+    if (state->exhausted && !state->openingShown && rows.size() < count) {
+        rows.append(openingRow(period, state->balanceAfterNext));
+        state->openingShown = true;
     }
     co_return rows;
 }
@@ -299,18 +402,19 @@ ReportDefinition dayBookReport(const QString &title)
     report.columns = {{QStringLiteral("Date"), ValueFormat::Date},
                       {QStringLiteral("Type"), ValueFormat::Text},
                       {QStringLiteral("Ref / Name"), ValueFormat::Text},
+                      {QStringLiteral("Amount"), ValueFormat::Money},
                       {QStringLiteral("Cash In (+)"), ValueFormat::Money},
                       {QStringLiteral("Cash Out (-)"), ValueFormat::Money}};
     report.totalLabel = QStringLiteral("NET CASHFLOW");
     report.total = dayBookNet;
     report.rows = [](ReportPeriod period) {
-        const QString billColumns = QStringLiteral("id, bill_date, bill_number, total_amount");
+        const QString billColumns = QStringLiteral("id, party_id, bill_date, bill_number, total_amount");
         return newestFirst(
             {cashRowsOf(newestFirstOf(kSaleBills, period, billColumns, kCashBillDate), daySaleRow),
              cashRowsOf(newestFirstOf(kPurchaseBills, period, billColumns, kCashBillDate), dayPurchaseRow),
              cashRowsOf(newestFirstOf(kCashExpenses, period, QStringLiteral("id, expense_date, category, amount"), kCashExpenseDate),
                     dayExpenseRow),
-             cashRowsOf(newestFirstOf(kCashPayments, period, QStringLiteral("id, payment_date, payment_type, note, amount"),
+             cashRowsOf(newestFirstOf(kCashPayments, period, QStringLiteral("id, payment_date, payment_type, note, amount, payment_status, transfer_status, status"),
                                   kCashPaymentDate),
                     dayPaymentRow),
              cashRowsOf([&] {
@@ -348,10 +452,11 @@ ReportDefinition bankStatementReport()
     report.totalLabel = QStringLiteral("CLOSING BALANCE");
     report.total = bankClosing;
     report.rows = [](ReportPeriod period) -> RowReader {
-        auto state = std::make_shared<BankState>();
-        state->entries = bankEntries(period, QStringLiteral("id, created_at, type, amount, note, source, category"));
+        auto state = std::make_shared<StatementState>();
+        state->account = QStringLiteral("bank");
+        state->entries = accountEntries(state->account, period, QStringLiteral("id, created_at, type, amount, note, source, category"));
         state->entries->order(kCashEntryDate, false, false).order(QStringLiteral("id"));
-        return [state, period](int count) { return nextBankRows(state, period, count); };
+        return [state, period](int count) { return nextStatementRows(state, period, count); };
     };
     return report;
 }

@@ -4,6 +4,7 @@
 #include "core/error_text.h"
 #include "core/funds/funds_service.h"
 #include "core/records/record_fields.h"
+#include "core/stock_value.h"
 #include "features/reports/profit_reads.h"
 #include "features/reports/report_reads.h"
 #include "features/reports/return_reads.h"
@@ -72,10 +73,8 @@ QCoro::Task<ProfitAndLoss> loadProfitAndLoss(QString companyId, std::optional<Da
 QCoro::Task<BalanceSheet> loadBalanceSheet(QString companyId)
 {
     BalanceSheet sheet;
-    backend::Query batches = backend::backend().from(QStringLiteral("batches"));
-    batches.eq(QStringLiteral("company_id"), companyId);
-    auto stockTask = paiseSumOf(batches, QStringLiteral("stock_value_paise"));
-    sheet.stockValue = co_await stockTask;
+    auto stockTask = stock::loadStockValues(companyId);
+    sheet.stockValue = (co_await stockTask).total;
     auto receivablesTask = partyBalances(companyId, QStringLiteral("customer"), true);
     sheet.receivables = co_await receivablesTask;
     auto payablesTask = partyBalances(companyId, QStringLiteral("supplier"), false);

@@ -26,7 +26,7 @@ QCoro::Task<ProfitAndLoss> loadProfitAndLoss(QString companyId, std::optional<Da
 
 struct BalanceSheet
 {
-    Money stockValue; // the batches' stock at purchase price
+    Money stockValue; // the one stock value (core/stock_value.h)
     Money receivables; // customers' balances above zero
     Money cashInHand;
     Money bankBalance;

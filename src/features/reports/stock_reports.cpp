@@ -3,6 +3,7 @@
 #include "backend/backend_client.h"
 #include "core/app_globals.h"
 #include "core/records/record_fields.h"
+#include "core/stock_value.h"
 #include "features/reports/report_reads.h"
 
 namespace sorvik::reports {
@@ -41,13 +42,49 @@ Decimal stockOf(const backend::Record &row, const QString &column = kItemStock)
     return records::decimalField(row, column);
 }
 
-std::function<QCoro::Task<ReportValue>(ReportPeriod)> stockValueTotal(const QString &table)
+QCoro::Task<ReportValue> stockValueTotal(ReportPeriod period)
 {
-    return [table](ReportPeriod period) -> QCoro::Task<ReportValue> {
-        auto sumTask = paiseSumOf(stockCompanyRows(table, period.companyId, kStockValue), kStockValue);
-        const Money sum = co_await sumTask;
-        co_return sum;
-    };
+    auto valuesTask = stock::loadStockValues(period.companyId);
+    const stock::StockValues values = co_await valuesTask;
+    co_return values.total;
+}
+
+// Item rows whose last cell is the item's kept value, made the item's one
+// stock value (its batches' for an item with batches): the corrections are
+// read once, with the first window.
+struct ValuedItems
+{
+    QString companyId;
+    backend::Query query;
+    RowMaker toRow;
+    std::optional<stock::StockValues> values;
+};
+
+QCoro::Task<SourceWindow> valuedItemsWindow(std::shared_ptr<ValuedItems> state, int offset, int count)
+{
+    if (!state->values) {
+        auto valuesTask = stock::loadStockValues(state->companyId);
+        state->values = co_await valuesTask;
+    }
+    backend::Query window = state->query;
+    window.range(offset, offset + count - 1);
+    auto readTask = window.execute();
+    const backend::Records items = co_await readTask;
+    SourceWindow rows;
+    rows.exhausted = items.size() < count;
+    for (const backend::Record &item : items) {
+        ReportRow row = state->toRow(item);
+        const Money correction = state->values->itemCorrection.value(records::textField(item, QStringLiteral("id")));
+        row.cells.last() = std::get<Money>(row.cells.last()) + correction;
+        rows.rows.append(row);
+    }
+    co_return rows;
+}
+
+RowReader valuedItemRows(const QString &companyId, backend::Query query, RowMaker toRow)
+{
+    auto state = std::make_shared<ValuedItems>(ValuedItems{companyId, std::move(query), toRow, std::nullopt});
+    return windowedRows([state](int offset, int count) { return valuedItemsWindow(state, offset, count); });
 }
 
 ReportRow stockSummaryRow(const backend::Record &item)
@@ -103,12 +140,18 @@ QCoro::Task<SourceWindow> categoryWindow(ReportPeriod period, int offset, int co
     groups.order(QStringLiteral("category"), true, true);
     auto readTask = groups.execute();
     const backend::Records rows = co_await readTask;
+    auto valuesTask = stock::loadStockValues(period.companyId);
+    const stock::StockValues values = co_await valuesTask;
     Q_UNUSED(count);
+    bool noCategoryCorrected = false; // none and "" share one correction
     for (const backend::Record &group : rows) {
         QString category = records::textField(group, QStringLiteral("category"));
         const qint64 products = qRound64(records::numberField(group, QStringLiteral("products")));
         const Decimal stock = stockOf(group, QStringLiteral("stock"));
-        const Money value = paiseOf(group, QStringLiteral("value"));
+        Money value = paiseOf(group, QStringLiteral("value"));
+        if (!category.isEmpty() || !noCategoryCorrected)
+            value += values.categoryCorrection.value(category);
+        noCategoryCorrected = noCategoryCorrected || category.isEmpty();
         if (category.isEmpty() && !window.rows.isEmpty()
             && std::get<QString>(window.rows.first().cells.first()) == QStringLiteral("Uncategorized")) {
             ReportRow &merged = window.rows.first();
@@ -170,10 +213,11 @@ ReportDefinition stockSummaryReport(const QString &title)
                       {QStringLiteral("Stock Qty"), ValueFormat::Quantity},
                       {QStringLiteral("Stock Value"), ValueFormat::Money}};
     report.totalLabel = QStringLiteral("TOTAL STOCK VALUE");
-    report.total = stockValueTotal(kStockItems);
+    report.total = stockValueTotal;
     report.rows = [](ReportPeriod period) {
-        return stockRowsOf(itemsByName(period.companyId, QStringLiteral("id, name, category, current_stock, stock_value_paise")),
-                      stockSummaryRow);
+        return valuedItemRows(period.companyId,
+                              itemsByName(period.companyId, QStringLiteral("id, name, category, current_stock, stock_value_paise")),
+                              stockSummaryRow);
     };
     return report;
 }
@@ -207,11 +251,12 @@ ReportDefinition itemDetailReport()
                       {QStringLiteral("Purchase Price"), ValueFormat::Money},
                       {QStringLiteral("Value"), ValueFormat::Money}};
     report.totalLabel = QStringLiteral("TOTAL VALUE");
-    report.total = stockValueTotal(kStockItems);
+    report.total = stockValueTotal;
     report.rows = [](ReportPeriod period) {
-        return stockRowsOf(itemsByName(period.companyId,
-                                  QStringLiteral("id, name, category, current_stock, purchase_price, stock_value_paise")),
-                      itemDetailRow);
+        return valuedItemRows(period.companyId,
+                              itemsByName(period.companyId,
+                                          QStringLiteral("id, name, category, current_stock, purchase_price, stock_value_paise")),
+                              itemDetailRow);
     };
     return report;
 }
@@ -225,7 +270,7 @@ ReportDefinition stockByCategoryReport(const QString &title)
                       {QStringLiteral("Total Stock"), ValueFormat::Quantity},
                       {QStringLiteral("Stock Value"), ValueFormat::Money}};
     report.totalLabel = QStringLiteral("TOTAL VALUE");
-    report.total = stockValueTotal(kStockItems);
+    report.total = stockValueTotal;
     report.rows = [](ReportPeriod period) {
         return windowedRows([period](int offset, int count) { return categoryWindow(period, offset, count); });
     };

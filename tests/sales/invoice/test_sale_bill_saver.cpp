@@ -73,6 +73,8 @@ private slots:
     void sellingBeyondStockGoesBelowZero();
     void editSameCustomer();
     void editMovesCustomer();
+    void previousBalanceLeavesThisInvoiceOut_data();
+    void previousBalanceLeavesThisInvoiceOut();
     void unchangedEditKeepsStock();
     void editLowersOneLine();
     void twoBatchesOfOneProduct();
@@ -170,6 +172,35 @@ void TestSaleBillSaver::editMovesCustomer()
     QCOMPARE(balance(a), 1000.0); // -100
     QCOMPARE(balance(b), 170.0);  // +120
     QCOMPARE(f->row("sale_bills", id).value("party_id").toString(), b);
+}
+
+// "Previous Balance" is the customer's balance without this invoice, kept on
+// the header and given back for the print, after an edit too.
+void TestSaleBillSaver::previousBalanceLeavesThisInvoiceOut_data()
+{
+    QTest::addColumn<bool>("edit");
+    QTest::addColumn<bool>("moveCustomer");
+    QTest::addColumn<double>("expected");
+    QTest::newRow("new invoice") << false << false << 2500.0;
+    QTest::newRow("edit, same customer") << true << false << 2500.0;
+    QTest::newRow("edit, another customer") << true << true << 40.0;
+}
+
+void TestSaleBillSaver::previousBalanceLeavesThisInvoiceOut()
+{
+    QFETCH(bool, edit);
+    QFETCH(bool, moveCustomer);
+    QFETCH(double, expected);
+    const QString customer = f->addCustomer("Rahul", 2500);
+    const QString other = f->addCustomer("Meera", 40);
+    const QString soap = f->addItem("Soap", 50);
+    SaleSaveOutcome out = save(draft(customer, {saleLine(soap, {}, 1, 0, 12784.89)}));
+    if (edit)
+        out = save(draft(moveCustomer ? other : customer, {saleLine(soap, {}, 1, 0, 12784.89)}, out.saleId));
+    QCOMPARE(out.balanceBefore, Money::fromRupees(expected));
+    QCOMPARE(f->number("sale_bills", out.saleId, "previous_balance"), expected);
+    QCOMPARE(fmt::fixed2(balance(moveCustomer ? other : customer)),
+             fmt::fixed2(Money::fromRupees(expected) + Money::fromStored(12784.89)));
 }
 
 void TestSaleBillSaver::unchangedEditKeepsStock()

@@ -11,7 +11,7 @@ struct SaleSaveOutcome
     QString saleId;
     QString billNumber; // as stored: a proposal taken meanwhile has moved on
     bool created = false;
-    Money balanceBefore; // the customer's balance read before the save
+    Money balanceBefore; // the customer's balance without this invoice
     QString message;          // the success text to show
 };
 
