@@ -13,7 +13,8 @@
 
 namespace sorvik {
 
-BulkImportEditSheet::BulkImportEditSheet(const inventory::ItemImportRow &row, QWidget *parent) : QWidget(parent)
+BulkImportEditSheet::BulkImportEditSheet(const inventory::ItemImportRow &row, QWidget *parent)
+    : QWidget(parent), m_row(row)
 {
     setObjectName(QStringLiteral("bulkImportEditSheet"));
     auto *layout = new QVBoxLayout(this);
@@ -60,7 +61,7 @@ BulkImportEditSheet::BulkImportEditSheet(const inventory::ItemImportRow &row, QW
 
 void BulkImportEditSheet::saveChanges()
 {
-    const inventory::ItemImportEditResult result = inventory::applyEdit({m_name->text(), m_category->text(),
+    const inventory::ItemImportEditResult result = inventory::applyEdit(m_row, {m_name->text(), m_category->text(),
         m_hsn->text(), m_gst->text(), m_stock->text(), m_salePrice->text(), m_mrp->text()});
     if (!result.row) {
         m_message->setText(result.error);
