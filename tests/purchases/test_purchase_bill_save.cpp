@@ -212,11 +212,13 @@ void TestPurchaseBillSave::totals_data()
     QTest::addColumn<bool>("taxEnabled");
     QTest::addColumn<QString>("grandTotal");
     QTest::addColumn<QString>("itemTax");
-    QTest::newRow("discount 100") << 100.0 << 0 << true << "1015.20" << "115.20";
-    QTest::newRow("and a 12% bill tax") << 100.0 << 12 << true << "1123.20" << "115.20";
-    QTest::newRow("discount above the subtotal") << 1500.0 << 0 << true << "0.00" << "0.00";
-    QTest::newRow("tax off in the settings") << 100.0 << 12 << false << "900.00" << "0.00";
-    QTest::newRow("no discount") << 0.0 << 0 << true << "1128.00" << "128.00";
+    QTest::addColumn<bool>("saves");
+    QTest::newRow("discount 100") << 100.0 << 0 << true << "1015.20" << "115.20" << true;
+    QTest::newRow("and a 12% bill tax") << 100.0 << 12 << true << "1123.20" << "115.20" << true;
+    // Shown as cut down to the bill while typed; the save refuses it.
+    QTest::newRow("discount above the subtotal") << 1500.0 << 0 << true << "0.00" << "0.00" << false;
+    QTest::newRow("tax off in the settings") << 100.0 << 12 << false << "900.00" << "0.00" << true;
+    QTest::newRow("no discount") << 0.0 << 0 << true << "1128.00" << "128.00" << true;
 }
 
 void TestPurchaseBillSave::totals()
@@ -226,6 +228,7 @@ void TestPurchaseBillSave::totals()
     QFETCH(bool, taxEnabled);
     QFETCH(QString, grandTotal);
     QFETCH(QString, itemTax);
+    QFETCH(bool, saves);
     const PurchaseItemRows rows{row({}, "A", "1", "0", "600", 18), row({}, "B", "1", "0", "400", 5)};
     const auto t = purchaseTotals(rows, Money::fromStored(discount), Decimal::fromInt(billTax), true, taxEnabled);
     QCOMPARE(fmt::fixed2(t.grandTotal), grandTotal);
@@ -238,6 +241,14 @@ void TestPurchaseBillSave::totals()
     d.discount = Money::fromStored(discount);
     d.billTaxPercent = Decimal::fromInt(billTax);
     d.taxEnabled = taxEnabled;
+    if (!saves) {
+        const auto refused = failureOf(PurchaseBillSaver::save(d));
+        QVERIFY(refused);
+        QCOMPARE(refused->message(), QStringLiteral("Discount cannot be above the subtotal (\u20B91000.00)"));
+        QVERIFY(f->rows("purchase_bills").isEmpty());
+        QCOMPARE(balance(ravi), Money());
+        return;
+    }
     const QString id = awaitOrFail(PurchaseBillSaver::save(d), "save").purchaseId;
     const Record bill = f->row("purchase_bills", id);
     QCOMPARE(fmt::fixed2(Money::fromStored(bill.value("total_amount").toDouble())), grandTotal);
@@ -505,6 +516,14 @@ void TestPurchaseBillSave::editorChecksInOrder()
     d.supplier = ChosenSupplier{"x", "X"};
     d.billNumber = QStringLiteral("  ");
     QCOMPARE(PurchaseBillSaver::validate(d), std::optional<QString>("Bill number cannot be empty."));
+    // ₹500 off a ₹189 bill is refused, never cut down to the bill unseen.
+    d.billNumber = QStringLiteral("101");
+    d.rows = {row({}, "Rice", "1", "0", "189")};
+    d.discount = Money::fromRupees(500);
+    QCOMPARE(PurchaseBillSaver::validate(d),
+        std::optional<QString>(QStringLiteral("Discount cannot be above the subtotal (\u20B9189.00)")));
+    d.discount = Money::fromRupees(189);
+    QVERIFY(!PurchaseBillSaver::validate(d));
 
     const QList<QJsonObject> catalogue{QJsonObject{{"id", "1"}, {"name", "Basmati Rice"}}, QJsonObject{{"id", "2"}, {"name", "Rice"}}};
     QCOMPARE(entryOptions(catalogue, "rice").size(), 2);

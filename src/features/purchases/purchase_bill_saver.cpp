@@ -2,6 +2,7 @@
 
 #include "backend/backend_error.h"
 #include "core/documents/document_save.h"
+#include "core/documents/draft_checks.h"
 #include "core/documents/purchase_kinds.h"
 
 namespace sorvik::purchases {
@@ -60,7 +61,8 @@ std::optional<QString> PurchaseBillSaver::validate(const PurchaseBillDraft &draf
         return QStringLiteral("Bill number cannot be empty.");
     if (!draft.inputProblem.isEmpty())
         return draft.inputProblem;
-    return std::nullopt;
+    // What the one save would refuse, shown before it runs.
+    return documents::draftProblem(documents::purchaseBillKind(), documentDraft(draft));
 }
 
 QCoro::Task<PurchaseSaveOutcome> PurchaseBillSaver::save(PurchaseBillDraft draft)
