@@ -6,6 +6,7 @@
 #include "pdf/pdf_reader.h"
 
 #include "core/app_globals.h"
+#include "core/records/item.h"
 #include "features/inventory/item_batch_writes.h"
 #include "features/inventory/items_contract.h"
 #include "features/inventory/item_edit_forms.h"
@@ -805,6 +806,37 @@ private Q_SLOTS:
         QCOMPARE(row.value("gst_rate"), QJsonValue(12));
         QCOMPARE(row.value("tax_included"), QJsonValue(true));
         QCOMPARE(row.value("current_stock").toDouble(), 5.0);
+    }
+
+    // A master save writes back what it did not change: a unit the list does
+    // not offer, and the HSN code under the column the item keeps it in.
+    void masterSaveKeepsWhatItDidNotChange()
+    {
+        test::InventoryTestBackend db;
+        test::TestWindow window;
+        AppGlobals::currentBusinessCategory = QStringLiteral("Food Store");
+        const QString paneer = db.insert("items",
+            {{"company_id", db.companyId()}, {"name", "Paneer"}, {"weight", 2}, {"unit", "dozen"},
+                {"hsn_code", "0406"}});
+        auto *screen = new EditItemScreen(db.row("items", paneer));
+        QCoro::Task<QVariant> closing = window.navigator().push(screen);
+        QCOMPARE(screen->findChild<QComboBox *>("unitBox")->currentText(), QString("dozen"));
+        typeInto(screen, "nameField", "Malai Paneer");
+        test::await(screen->saveMasterItem());
+        QCOMPARE(test::await(std::move(closing)), QVariant(true));
+        const Record row = db.row("items", paneer);
+        QCOMPARE(row.value("name").toString(), QString("Malai Paneer"));
+        QCOMPARE(row.value("unit").toString(), QString("dozen"));
+        QCOMPARE(row.value("hsn_code").toString(), QString("0406"));
+
+        // An older row keeps its code under "hsn": shown, and written back there.
+        EditItemScreen older(Record{{"id", "x"}, {"name", "Ghee"}, {"hsn", "0405"}});
+        QCOMPARE(older.findChild<QLineEdit *>("hsnField")->text(), QString("0405"));
+        MasterInput input{"Ghee", "", "0405 ", "", false, "", "", records::itemHsnColumn({{"hsn", "0405"}})};
+        const Record written = *readMasterDetails(input, "General").row;
+        QCOMPARE(written.value("hsn"), QJsonValue("0405"));
+        QVERIFY(!written.contains("hsn_code"));
+        AppGlobals::currentBusinessCategory = QStringLiteral("General");
     }
 };
 

@@ -557,7 +557,8 @@ void TestPurchaseBillSave::editorLoadsTheStoredBill()
     r.mrp = dec("70");
     r.salePrice = dec("65");
     r.hsn = QStringLiteral("1006");
-    PurchaseBillDraft d = draft(ravi, {r});
+    // Dal has no SKU, size or HSN: shown as "-", never written back as one.
+    PurchaseBillDraft d = draft(ravi, {r, row({}, "Dal", "1", "0", "90")});
     d.discount = Money::fromRupees(20);
     d.notes = QStringLiteral(" fresh stock ");
     const QString id = awaitOrFail(PurchaseBillSaver::save(d), "save").purchaseId;
@@ -569,8 +570,10 @@ void TestPurchaseBillSave::editorLoadsTheStoredBill()
     QCOMPARE(loaded.billDate.date(), QDate(2025, 3, 15));
     QCOMPARE(loaded.discount, Money::fromRupees(20));
     QCOMPARE(loaded.notes, QStringLiteral("fresh stock"));
-    QCOMPARE(loaded.rows.size(), 1);
+    QCOMPARE(loaded.rows.size(), 2);
     const PurchaseItemRow back = loaded.rows.first();
+    const PurchaseItemRow dal = loaded.rows.last();
+    QCOMPARE(QStringList({dal.sku, dal.size, dal.hsn}), QStringList({"", "", ""}));
     QCOMPARE(back.itemName, QStringLiteral("Rice"));
     QCOMPARE(back.hsn, QStringLiteral("1006"));
     QCOMPARE(back.mrp, dec("70"));
@@ -585,6 +588,9 @@ void TestPurchaseBillSave::editorLoadsTheStoredBill()
     awaitOrFail(PurchaseBillSaver::save(again), "save again");
     QCOMPARE(balance(ravi), before);
     QCOMPARE(f->number("items", *back.itemId, "current_stock"), 12.0);
+    const Record dalItem = f->row("items", *dal.itemId);
+    for (const char *column : {"sku", "size", "hsn_code"})
+        QVERIFY2(dalItem.value(QLatin1String(column)).toString().isEmpty(), column);
 }
 
 void TestPurchaseBillSave::editorScreen()
@@ -725,7 +731,7 @@ void TestPurchaseBillSave::itemEntrySheet()
     QVERIFY(read.row);
     QVERIFY(!read.row->itemId);
     QCOMPARE(read.row->itemName, QStringLiteral("Mutton"));
-    QCOMPARE(read.row->sku, QStringLiteral("-"));
+    QCOMPARE(read.row->sku, QString()); // none: the screen shows "-", the save writes nothing
 }
 
 QTEST_MAIN(TestPurchaseBillSave)

@@ -337,8 +337,9 @@ QWidget *AddPurchaseScreen::rowTile(int index, const PurchaseItemRow &row)
     info->addWidget(name);
     auto *batchLine = new QHBoxLayout;
     if (categoryTraits(AppGlobals::currentBusinessCategory).sizeVariations) {
-        batchLine->addWidget(ui::coloured(QStringLiteral("SKU: ") + row.sku, theme::accent, false, tile));
-        batchLine->addWidget(ui::coloured(QStringLiteral("Size: ") + row.size, ui::kGrey, false, tile));
+        const auto shown = [](const QString &text) { return text.isEmpty() ? QStringLiteral("-") : text; };
+        batchLine->addWidget(ui::coloured(QStringLiteral("SKU: ") + shown(row.sku), theme::accent, false, tile));
+        batchLine->addWidget(ui::coloured(QStringLiteral("Size: ") + shown(row.size), ui::kGrey, false, tile));
     } else {
         batchLine->addWidget(ui::coloured(QStringLiteral("New Batch: ") + row.batchNo.value_or(QStringLiteral("-")), theme::accent, false, tile));
         batchLine->addWidget(ui::coloured(expiryText(row.expiryDate), ui::kOrange, false, tile));

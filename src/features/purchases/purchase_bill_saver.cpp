@@ -37,11 +37,11 @@ documents::DocumentDraft documentDraft(const PurchaseBillDraft &draft)
 
         documents::ReceivedBatch received;
         received.itemName = row.itemName;
-        received.sku = row.sku == QLatin1String("-") ? QString() : row.sku;
-        received.size = row.size == QLatin1String("-") ? QString() : row.size;
+        received.sku = row.sku;
+        received.size = row.size;
         received.batchNo = row.batchNo;
         received.expiryDate = row.expiryDate;
-        received.hsn = row.hsn == QLatin1String("-") ? QString() : row.hsn;
+        received.hsn = row.hsn;
         received.mrp = row.mrp;
         received.salePrice = row.salePrice;
         document.received.append(received);

@@ -73,7 +73,7 @@ PurchaseItemSheet::PurchaseItemSheet(const PurchaseItemRow &row, QString busines
         m_discount->setText(fmt::fixed2(roundToPaisa(off)));
     }
     m_selling->setText(fmt::plainDecimal(row.salePrice)); // the stored price, after the discount's echo
-    m_hsn->setText(row.hsn == QLatin1String("-") ? QString() : row.hsn);
+    m_hsn->setText(row.hsn);
     selectRate(m_gst, row.gstRate);
     if (row.expiryDate) {
         const QDateTime at = QDateTime::fromString(*row.expiryDate, Qt::ISODate);
@@ -328,7 +328,7 @@ EntryReading PurchaseItemSheet::submit()
     in.sizeVariations = categoryTraits(m_category).sizeVariations;
     in.batchRequired = !m_editing; // the edit sheet keeps a row without one
     // An edit keeps what the sheet does not show.
-    if (m_editing && m_editing->size != QLatin1String("-"))
+    if (m_editing && !m_editing->size.isEmpty())
         in.sizeVariations = true;
 
     EntryReading read = readEntry(in);
