@@ -6,6 +6,7 @@
 #include "pdf/pdf_reader.h"
 
 #include "core/app_globals.h"
+#include "core/items/item_removal.h"
 #include "core/records/item.h"
 #include "features/inventory/item_batch_writes.h"
 #include "features/inventory/items_contract.h"
@@ -259,33 +260,71 @@ private Q_SLOTS:
             QCOMPARE(db.number("items", ids[i], "sale_price"), i == 2 ? 55.0 : 12.0);
     }
 
-    // Fails at the third item (a bill refers to it): two are gone, the rest
-    // untouched; once the bill is gone a rerun from the first id finishes.
-    void bulkDeleteStopsAtTheFirstFailure()
+    // Products a document line names, directly or through a batch, stay and
+    // are named; the rest go with their batches, all in one transaction.
+    void bulkDeleteKeepsProductsUsedInBills_data()
+    {
+        QTest::addColumn<QString>("lineTable");
+        QTest::addColumn<QString>("parentTable");
+        QTest::addColumn<QString>("parentColumn");
+        QTest::addColumn<bool>("byBatch");
+        QTest::newRow("invoice, item") << "sale_bill_items" << "sale_bills" << "sale_bill_id" << false;
+        QTest::newRow("invoice, batch") << "sale_bill_items" << "sale_bills" << "sale_bill_id" << true;
+        QTest::newRow("purchase, batch") << "purchase_bill_items" << "purchase_bills" << "purchase_bill_id" << true;
+        QTest::newRow("credit note, item") << "sales_return_items" << "sales_returns" << "return_id" << false;
+        QTest::newRow("debit note, batch") << "purchase_return_items" << "purchase_returns" << "return_id"
+                                           << true;
+    }
+    void bulkDeleteKeepsProductsUsedInBills()
+    {
+        QFETCH(QString, lineTable);
+        QFETCH(QString, parentTable);
+        QFETCH(QString, parentColumn);
+        QFETCH(bool, byBatch);
+        test::InventoryTestBackend db;
+        QStringList ids;
+        QList<StockedItem> stocked;
+        for (int i = 0; i < 5; ++i) {
+            stocked.append(addItem(db, 2, {2}, QString("Item %1").arg(i)));
+            ids.append(stocked.last().id);
+        }
+        const QString docId = db.insert(parentTable, {{"company_id", db.companyId()}});
+        for (const int used : {3, 1}) {
+            Record line{{parentColumn, docId}, {"company_id", db.companyId()}, {"quantity", 1}};
+            if (byBatch)
+                line.insert("batch_id", stocked[used].batchIds.first());
+            else
+                line.insert("item_id", ids[used]);
+            db.insert(lineTable, line);
+        }
+
+        const items::ItemsRemoval removal = test::await(items::removeItems(ids << ids[0] << "gone"));
+        QCOMPARE(removal.deleted, 4); // an id already gone counts as deleted
+        QCOMPARE(removal.keptNames, QStringList({"Item 1", "Item 3"}));
+        QCOMPARE(items::keptInBillsText(removal.keptNames),
+            QString("2 products are used in bills and were not deleted: Item 1, Item 3"));
+        QStringList left;
+        for (const Record &row : db.rows("items"))
+            left.append(row.value("name").toString());
+        left.sort();
+        QCOMPARE(left, QStringList({"Item 1", "Item 3"}));
+        QCOMPARE(db.rows("batches").size(), 2);
+    }
+
+    // A write that fails deletes nothing at all.
+    void bulkDeleteFailingWriteDeletesNothing()
     {
         test::InventoryTestBackend db;
-        Records items;
-        for (int i = 0; i < 5; ++i)
-            items.append(db.row("items", addItem(db, 1, {2}, QString("Item %1").arg(i)).id));
-        const QString billId = db.insert("sale_bills",
-            {{"company_id", db.companyId()}, {"bill_number", "INV-1"}, {"total_amount", 10}});
-        const QString lineId = db.insert("sale_bill_items",
-            {{"sale_bill_id", billId}, {"item_id", items[2].value("id")}, {"quantity", 1}});
-
-        BulkDeleteOutcome outcome = test::await(deleteEachItem(items));
-        QCOMPARE(outcome.deleted, 2);
-        QVERIFY(outcome.error);
-        QCOMPARE(outcome.error->code(), QString("23503"));
-        for (int i = 0; i < 5; ++i)
-            QCOMPARE(db.maybeRow("items", items[i].value("id").toString()).has_value(), i >= 2);
+        QStringList ids;
+        for (int i = 0; i < 3; ++i)
+            ids.append(addItem(db, 1, {1}, QString("Item %1").arg(i)).id);
+        {
+            Spied spied(db);
+            spied.failWrite(2); // the items, after their batches
+            QVERIFY(test::failureOf(items::removeItems(ids)));
+        }
+        QCOMPARE(db.rows("items").size(), 3);
         QCOMPARE(db.rows("batches").size(), 3);
-
-        test::await(backend::backend().from("sale_bill_items").remove().eq("id", lineId).execute());
-        outcome = test::await(deleteEachItem(items));
-        QCOMPARE(outcome.deleted, 5);
-        QVERIFY(!outcome.error);
-        QVERIFY(db.rows("items").isEmpty());
-        QVERIFY(db.rows("batches").isEmpty());
     }
 
     // The forms refuse what they cannot store, with the field's message.
@@ -603,16 +642,16 @@ private Q_SLOTS:
         };
         confirm();
         test::await(screen->bulkDelete());
-        QVERIFY(lastNote(notes).startsWith("Error: "));
-        QCOMPARE(db.rows("items").size(), 3);
-        QCOMPARE(screen->model().selection().size(), 5);
+        QCOMPARE(lastNote(notes), QString("1 product is used in bills and was not deleted: Item 3"));
+        QCOMPARE(db.rows("items").size(), 1);
+        QVERIFY(!screen->model().selectionMode());
 
         test::await(backend::backend().from("sale_bill_items").remove().eq("id", lineId).execute());
-        confirm();
+        selectAll(*screen);
+        whenOpen(window, "confirmDialog", [](QWidget *dialog) { click(dialog, "confirmActionButton"); });
         test::await(screen->bulkDelete());
         QCOMPARE(lastNote(notes), QString("Selected products deleted."));
         QVERIFY(db.rows("items").isEmpty());
-        QVERIFY(!screen->model().selectionMode());
     }
 
     void actionBarFollowsPermissions_data()
