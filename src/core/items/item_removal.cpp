@@ -14,35 +14,35 @@ namespace sorvik::items {
 
 namespace {
 
-const QString kItems = QStringLiteral("items");
-const QString kBatches = QStringLiteral("batches");
-const QString kId = QStringLiteral("id");
-const QString kItemId = QStringLiteral("item_id");
-const QString kBatchId = QStringLiteral("batch_id");
-const QString kName = QStringLiteral("name");
-const QString kIdAndItem = QStringLiteral("id, item_id");
-const QString kIdAndName = QStringLiteral("id, name");
+const QString kRemovalItems = QStringLiteral("items");
+const QString kRemovalBatches = QStringLiteral("batches");
+const QString kRemovalId = QStringLiteral("id");
+const QString kRemovalItemId = QStringLiteral("item_id");
+const QString kRemovalBatchId = QStringLiteral("batch_id");
+const QString kRemovalName = QStringLiteral("name");
+const QString kRemovalIdAndItem = QStringLiteral("id, item_id");
+const QString kRemovalIdAndName = QStringLiteral("id, name");
 
-QJsonArray idArray(const QStringList &ids)
+QJsonArray removalIdArray(const QStringList &ids)
 {
     return QJsonArray::fromStringList(ids);
 }
 
 QCoro::Task<RemovedItem> removeItemOnce(backend::Record loadedItem)
 {
-    const QString itemId = loadedItem.value(kId).toString();
+    const QString itemId = loadedItem.value(kRemovalId).toString();
     std::unique_ptr<backend::Transaction> transaction = co_await backend::backend().begin();
     backend::Transaction &tx = *transaction;
 
     RemovedItem snapshot;
     // The stored row is fresher than the loaded copy; keep the copy when the
     // row is already gone.
-    const std::optional<backend::Record> stored = co_await tx.from(kItems).select().eq(kId, itemId).maybeSingle();
+    const std::optional<backend::Record> stored = co_await tx.from(kRemovalItems).select().eq(kRemovalId, itemId).maybeSingle();
     snapshot.item = stored.value_or(loadedItem);
-    snapshot.batches = co_await tx.from(kBatches).select().eq(kItemId, itemId).execute();
+    snapshot.batches = co_await tx.from(kRemovalBatches).select().eq(kRemovalItemId, itemId).execute();
 
-    co_await tx.from(kBatches).remove().eq(kItemId, itemId).execute();
-    co_await tx.from(kItems).remove().eq(kId, itemId).execute();
+    co_await tx.from(kRemovalBatches).remove().eq(kRemovalItemId, itemId).execute();
+    co_await tx.from(kRemovalItems).remove().eq(kRemovalId, itemId).execute();
     co_await tx.commit();
     co_return snapshot;
 }
@@ -51,25 +51,25 @@ QCoro::Task<RemovedItem> removeItemOnce(backend::Record loadedItem)
 // directly or through one of the item's batches.
 QCoro::Task<QSet<QString>> itemsOnLines(backend::Transaction &tx, QStringList itemIds)
 {
-    const QJsonArray ids = idArray(itemIds);
+    const QJsonArray ids = removalIdArray(itemIds);
     QHash<QString, QString> itemOfBatch;
-    const backend::Records batches = co_await tx.from(kBatches).select(kIdAndItem).in(kItemId, ids).execute();
+    const backend::Records batches = co_await tx.from(kRemovalBatches).select(kRemovalIdAndItem).in(kRemovalItemId, ids).execute();
     for (const backend::Record &batch : batches)
-        itemOfBatch.insert(records::textOf(batch.value(kId)), records::textOf(batch.value(kItemId)));
-    const QJsonArray batchIds = idArray(itemOfBatch.keys());
+        itemOfBatch.insert(records::textOf(batch.value(kRemovalId)), records::textOf(batch.value(kRemovalItemId)));
+    const QJsonArray batchIds = removalIdArray(itemOfBatch.keys());
 
     QSet<QString> used;
     for (const documents::DocumentKind *kind : {&documents::invoiceKind(), &documents::creditNoteKind(),
              &documents::purchaseBillKind(), &documents::debitNoteKind()}) {
-        const backend::Records byItem = co_await tx.from(kind->lineTable).select(kItemId).in(kItemId, ids).execute();
+        const backend::Records byItem = co_await tx.from(kind->lineTable).select(kRemovalItemId).in(kRemovalItemId, ids).execute();
         for (const backend::Record &line : byItem)
-            used.insert(records::textOf(line.value(kItemId)));
+            used.insert(records::textOf(line.value(kRemovalItemId)));
         if (batchIds.isEmpty())
             continue;
         const backend::Records byBatch
-            = co_await tx.from(kind->lineTable).select(kBatchId).in(kBatchId, batchIds).execute();
+            = co_await tx.from(kind->lineTable).select(kRemovalBatchId).in(kRemovalBatchId, batchIds).execute();
         for (const backend::Record &line : byBatch)
-            used.insert(itemOfBatch.value(records::textOf(line.value(kBatchId))));
+            used.insert(itemOfBatch.value(records::textOf(line.value(kRemovalBatchId))));
     }
     co_return used;
 }
@@ -89,19 +89,19 @@ QCoro::Task<ItemsRemoval> removeItemsOnce(QStringList itemIds)
     }
     if (!used.isEmpty()) {
         const QStringList usedIds(used.begin(), used.end());
-        const QJsonArray keptIds = idArray(usedIds);
-        const backend::Records kept = co_await tx.from(kItems).select(kIdAndName).in(kId, keptIds).execute();
+        const QJsonArray keptIds = removalIdArray(usedIds);
+        const backend::Records kept = co_await tx.from(kRemovalItems).select(kRemovalIdAndName).in(kRemovalId, keptIds).execute();
         for (const QString &id : std::as_const(itemIds)) {
             for (const backend::Record &row : kept) {
-                if (records::textOf(row.value(kId)) == id)
-                    removal.keptNames.append(records::textOf(row.value(kName)));
+                if (records::textOf(row.value(kRemovalId)) == id)
+                    removal.keptNames.append(records::textOf(row.value(kRemovalName)));
             }
         }
     }
     if (!free.isEmpty()) {
-        const QJsonArray freeIds = idArray(free);
-        co_await tx.from(kBatches).remove().in(kItemId, freeIds).execute();
-        co_await tx.from(kItems).remove().in(kId, freeIds).execute();
+        const QJsonArray freeIds = removalIdArray(free);
+        co_await tx.from(kRemovalBatches).remove().in(kRemovalItemId, freeIds).execute();
+        co_await tx.from(kRemovalItems).remove().in(kRemovalId, freeIds).execute();
     }
     co_await tx.commit();
     removal.deleted = int(free.size());
@@ -121,9 +121,9 @@ QCoro::Task<void> restoreItem(RemovedItem snapshot)
 {
     std::unique_ptr<backend::Transaction> transaction = co_await backend::backend().begin();
     backend::Transaction &tx = *transaction;
-    co_await tx.from(kItems).insert(snapshot.item).select(kId).single();
+    co_await tx.from(kRemovalItems).insert(snapshot.item).select(kRemovalId).single();
     if (!snapshot.batches.isEmpty())
-        co_await tx.from(kBatches).insert(snapshot.batches).execute();
+        co_await tx.from(kRemovalBatches).insert(snapshot.batches).execute();
     co_await tx.commit();
 }
 
