@@ -860,6 +860,7 @@ private Q_SLOTS:
         auto *screen = new EditItemScreen(db.row("items", paneer));
         QCoro::Task<QVariant> closing = window.navigator().push(screen);
         QCOMPARE(screen->findChild<QComboBox *>("unitBox")->currentText(), QString("dozen"));
+        QCOMPARE(screen->findChild<QLineEdit *>("nameField")->maxLength(), 150); // the backend's length
         typeInto(screen, "nameField", "Malai Paneer");
         test::await(screen->saveMasterItem());
         QCOMPARE(test::await(std::move(closing)), QVariant(true));

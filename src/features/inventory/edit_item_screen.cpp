@@ -1,6 +1,7 @@
 #include "features/inventory/edit_item_screen.h"
 
 #include "backend/backend_error.h"
+#include "backend/schema/text_lengths.h"
 #include "core/app_globals.h"
 #include "core/business_category.h"
 #include "core/debug_log.h"
@@ -176,6 +177,7 @@ QWidget *EditItemScreen::buildMasterCard(QWidget *parent)
     layout->addWidget(caption);
 
     m_name = inventory::inputField(QStringLiteral("nameField"), card);
+    m_name->setMaxLength(int(backend::schema::kNameLength));
     m_name->setText(masterStartText(m_item, "name", QString()));
     m_headerName->setText(m_name->text());
     connect(m_name, &QLineEdit::textChanged, m_headerName, &QLabel::setText);

@@ -1,5 +1,6 @@
 #include "features/purchases/add_purchase_screen.h"
 
+#include "backend/schema/text_lengths.h"
 #include "features/purchases/common/purchase_editor_parts.h"
 
 #include "backend/backend_error.h"
@@ -200,6 +201,7 @@ QWidget *AddPurchaseScreen::buildSupplierCard()
     auto *row = new QHBoxLayout;
     m_billNumber = new QLineEdit(card);
     m_billNumber->setObjectName(QStringLiteral("billNumberField"));
+    m_billNumber->setMaxLength(int(backend::schema::kNumberLength));
     row->addWidget(ui::labeled(QStringLiteral("SUPPLIER'S BILL NO."), m_billNumber, card), 1);
     m_dateButton = new QPushButton(card);
     m_dateButton->setObjectName(QStringLiteral("billDateButton"));

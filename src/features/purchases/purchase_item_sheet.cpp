@@ -1,5 +1,6 @@
 #include "features/purchases/purchase_item_sheet.h"
 
+#include "backend/schema/text_lengths.h"
 #include "core/business_category.h"
 #include "core/number_format.h"
 #include "core/records/item.h"
@@ -130,6 +131,7 @@ void PurchaseItemSheet::build(const QString &title, const QString &action, bool 
 
     m_batch = new QLineEdit(m_form);
     m_batch->setObjectName(QStringLiteral("batchNumberField"));
+    m_batch->setMaxLength(int(backend::schema::kNumberLength));
     QWidget *batchBox = ui::labeled(searching ? QStringLiteral("Batch Number *") : QStringLiteral("Batch Number"), m_batch, m_form);
     batchBox->setVisible(!traits.generatedBatchNumbers);
     form->addWidget(batchBox);
