@@ -320,7 +320,7 @@ private Q_SLOTS:
         QTest::addColumn<QJsonValue>("value");
         QTest::addColumn<QString>("code");
         QTest::newRow("a 3 MB name") << "party_name" << QJsonValue(QString(3 * 1024 * 1024, QLatin1Char('n'))) << "22001";
-        QTest::newRow("one character too many") << "party_name" << QJsonValue(QString(embedded::kTextMaxLength + 1, QLatin1Char('n')))
+        QTest::newRow("one character too many") << "party_type" << QJsonValue(QString(embedded::kTextMaxLength + 1, QLatin1Char('n')))
                                                 << "22001";
         QTest::newRow("1e308") << "balance" << QJsonValue(1e308) << "22003";
         QTest::newRow("-1e308") << "balance" << QJsonValue(-1e308) << "22003";
@@ -356,13 +356,69 @@ private Q_SLOTS:
     {
         BackendFixture f;
         const QString company = f.insert("companies", Record{{"name", "Shop"}});
-        const QString name(embedded::kTextMaxLength, QLatin1Char('n'));
+        const QString text(embedded::kTextMaxLength, QLatin1Char('n'));
         for (const double balance : {embedded::kNumberMaxMagnitude, -embedded::kNumberMaxMagnitude, 9.22e14}) {
-            const QString id = f.insert("parties", Record{{"company_id", company}, {"party_name", name}, {"balance", balance}});
-            const Record stored = f.one(f.backend->from("parties").select("party_name, balance").eq("id", id));
-            QCOMPARE(stored.value("party_name").toString(), name);
+            const QString id = f.insert("parties", Record{{"company_id", company}, {"party_name", "Asha"}, {"party_type", text}, {"balance", balance}});
+            const Record stored = f.one(f.backend->from("parties").select("party_type, balance").eq("id", id));
+            QCOMPARE(stored.value("party_type").toString(), text);
             QCOMPARE(stored.value("balance").toDouble(), balance);
         }
+    }
+
+    // Names, numbers, notes and addresses have their own lengths: a value at
+    // the length is stored, one character more is refused on insert and on
+    // update, and nothing changes.
+    void typedTextsHaveTheirLengths_data()
+    {
+        QTest::addColumn<QString>("table");
+        QTest::addColumn<QString>("column");
+        QTest::addColumn<int>("length");
+        QTest::newRow("item name") << "items" << "name" << 150;
+        QTest::newRow("item category") << "items" << "category" << 150;
+        QTest::newRow("party name") << "parties" << "party_name" << 150;
+        QTest::newRow("party address") << "parties" << "address" << 1000;
+        QTest::newRow("company name") << "companies" << "name" << 150;
+        QTest::newRow("bill number") << "sale_bills" << "bill_number" << 50;
+        QTest::newRow("bill notes") << "sale_bills" << "notes" << 1000;
+        QTest::newRow("purchase bill number") << "purchase_bills" << "bill_number" << 50;
+        QTest::newRow("debit note number") << "purchase_returns" << "return_number" << 50;
+        QTest::newRow("batch number") << "batches" << "batch_no" << 50;
+        QTest::newRow("receipt number") << "party_payments" << "receipt_number" << 50;
+        QTest::newRow("expense note") << "expenses" << "note" << 1000;
+    }
+    void typedTextsHaveTheirLengths()
+    {
+        QFETCH(QString, table);
+        QFETCH(QString, column);
+        QFETCH(int, length);
+        // The program's own schema, on the backend under test.
+        BackendFixture f;
+        const QString realDir = QDir(f.dir.path()).filePath("real");
+        QVERIFY(QDir().mkpath(realDir));
+        f.backend = sorvik::test::openTestBackend(realDir, sorvik::backend::schemaSteps());
+        const QString company = f.insert("companies", Record{{"name", "Shop"}});
+        const QString item = f.insert("items", Record{{"company_id", company}, {"name", "Tea"}});
+        const QString party = f.insert("parties", Record{{"company_id", company}, {"party_name", "Asha"}});
+        Record base{{"company_id", company}};
+        if (table == "companies")
+            base = Record{{"name", "Other"}};
+        if (table == "batches")
+            base.insert("item_id", item);
+        if (table == "party_payments")
+            base.insert("party_id", party);
+        const QString id = table == "items" ? item : table == "parties" ? party : f.insert(table, base);
+
+        const QString atLength(length, QChar(0x20B9));
+        QVERIFY(!f.rows(f.backend->from(table).update(Record{{column, atLength}}).eq("id", id).select("id")).isEmpty());
+        const QString tooLong = atLength + QLatin1Char('x');
+        const BackendError updated = f.failure(f.backend->from(table).update(Record{{column, tooLong}}).eq("id", id));
+        QCOMPARE(updated.code(), QString("22001"));
+        QVERIFY2(updated.message().contains(QStringLiteral("at most %1").arg(length)), qPrintable(updated.message()));
+        Record row = base;
+        row.insert(column, tooLong);
+        QCOMPARE(f.failure(f.backend->from(table).insert(row)).code(), QString("22001"));
+        const Record stored = f.one(f.backend->from(table).select(column).eq("id", id));
+        QCOMPARE(stored.value(column).toString(), atLength);
     }
 
 private:
@@ -393,7 +449,8 @@ private:
         {
             embedded::EmbeddedBackend backend(dir);
             for (int i = 0; i < 200; ++i) {
-                const Record row{{"company_name", QString("Company %1 ").arg(i).repeated(20)}, {"user_id", "u1"}};
+                const Record row{{"company_name", QString("Company %1").arg(i)},
+                    {"description", QString("Company %1 ").arg(i).repeated(20)}, {"user_id", "u1"}};
                 QVERIFY(!outcomeOf(backend.from("companies").insert(row).execute()).error);
             }
         }

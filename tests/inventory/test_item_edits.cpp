@@ -7,6 +7,9 @@
 
 #include "core/app_globals.h"
 #include "core/items/batch_writes.h"
+#include "core/items/item_removal.h"
+#include "core/records/item.h"
+#include "features/inventory/item_batch_writes.h"
 #include "features/inventory/items_contract.h"
 #include "features/inventory/item_edit_forms.h"
 #include "features/inventory/product_bulk_edit.h"
@@ -259,33 +262,71 @@ private Q_SLOTS:
             QCOMPARE(db.number("items", ids[i], "sale_price"), i == 2 ? 55.0 : 12.0);
     }
 
-    // Fails at the third item (a bill refers to it): two are gone, the rest
-    // untouched; once the bill is gone a rerun from the first id finishes.
-    void bulkDeleteStopsAtTheFirstFailure()
+    // Products a document line names, directly or through a batch, stay and
+    // are named; the rest go with their batches, all in one transaction.
+    void bulkDeleteKeepsProductsUsedInBills_data()
+    {
+        QTest::addColumn<QString>("lineTable");
+        QTest::addColumn<QString>("parentTable");
+        QTest::addColumn<QString>("parentColumn");
+        QTest::addColumn<bool>("byBatch");
+        QTest::newRow("invoice, item") << "sale_bill_items" << "sale_bills" << "sale_bill_id" << false;
+        QTest::newRow("invoice, batch") << "sale_bill_items" << "sale_bills" << "sale_bill_id" << true;
+        QTest::newRow("purchase, batch") << "purchase_bill_items" << "purchase_bills" << "purchase_bill_id" << true;
+        QTest::newRow("credit note, item") << "sales_return_items" << "sales_returns" << "return_id" << false;
+        QTest::newRow("debit note, batch") << "purchase_return_items" << "purchase_returns" << "return_id"
+                                           << true;
+    }
+    void bulkDeleteKeepsProductsUsedInBills()
+    {
+        QFETCH(QString, lineTable);
+        QFETCH(QString, parentTable);
+        QFETCH(QString, parentColumn);
+        QFETCH(bool, byBatch);
+        test::InventoryTestBackend db;
+        QStringList ids;
+        QList<StockedItem> stocked;
+        for (int i = 0; i < 5; ++i) {
+            stocked.append(addItem(db, 2, {2}, QString("Item %1").arg(i)));
+            ids.append(stocked.last().id);
+        }
+        const QString docId = db.insert(parentTable, {{"company_id", db.companyId()}});
+        for (const int used : {3, 1}) {
+            Record line{{parentColumn, docId}, {"company_id", db.companyId()}, {"quantity", 1}};
+            if (byBatch)
+                line.insert("batch_id", stocked[used].batchIds.first());
+            else
+                line.insert("item_id", ids[used]);
+            db.insert(lineTable, line);
+        }
+
+        const items::ItemsRemoval removal = test::await(items::removeItems(ids << ids[0] << "gone"));
+        QCOMPARE(removal.deleted, 4); // an id already gone counts as deleted
+        QCOMPARE(removal.keptNames, QStringList({"Item 1", "Item 3"}));
+        QCOMPARE(items::keptInBillsText(removal.keptNames),
+            QString("2 products are used in bills and were not deleted: Item 1, Item 3"));
+        QStringList left;
+        for (const Record &row : db.rows("items"))
+            left.append(row.value("name").toString());
+        left.sort();
+        QCOMPARE(left, QStringList({"Item 1", "Item 3"}));
+        QCOMPARE(db.rows("batches").size(), 2);
+    }
+
+    // A write that fails deletes nothing at all.
+    void bulkDeleteFailingWriteDeletesNothing()
     {
         test::InventoryTestBackend db;
-        Records items;
-        for (int i = 0; i < 5; ++i)
-            items.append(db.row("items", addItem(db, 1, {2}, QString("Item %1").arg(i)).id));
-        const QString billId = db.insert("sale_bills",
-            {{"company_id", db.companyId()}, {"bill_number", "INV-1"}, {"total_amount", 10}});
-        const QString lineId = db.insert("sale_bill_items",
-            {{"sale_bill_id", billId}, {"item_id", items[2].value("id")}, {"quantity", 1}});
-
-        BulkDeleteOutcome outcome = test::await(deleteEachItem(items));
-        QCOMPARE(outcome.deleted, 2);
-        QVERIFY(outcome.error);
-        QCOMPARE(outcome.error->code(), QString("23503"));
-        for (int i = 0; i < 5; ++i)
-            QCOMPARE(db.maybeRow("items", items[i].value("id").toString()).has_value(), i >= 2);
+        QStringList ids;
+        for (int i = 0; i < 3; ++i)
+            ids.append(addItem(db, 1, {1}, QString("Item %1").arg(i)).id);
+        {
+            Spied spied(db);
+            spied.failWrite(2); // the items, after their batches
+            QVERIFY(test::failureOf(items::removeItems(ids)));
+        }
+        QCOMPARE(db.rows("items").size(), 3);
         QCOMPARE(db.rows("batches").size(), 3);
-
-        test::await(backend::backend().from("sale_bill_items").remove().eq("id", lineId).execute());
-        outcome = test::await(deleteEachItem(items));
-        QCOMPARE(outcome.deleted, 5);
-        QVERIFY(!outcome.error);
-        QVERIFY(db.rows("items").isEmpty());
-        QVERIFY(db.rows("batches").isEmpty());
     }
 
     // The forms refuse what they cannot store, with the field's message.
@@ -615,16 +656,16 @@ private Q_SLOTS:
         };
         confirm();
         test::await(screen->bulkDelete());
-        QVERIFY(lastNote(notes).startsWith("Error: "));
-        QCOMPARE(db.rows("items").size(), 3);
-        QCOMPARE(screen->model().selection().size(), 5);
+        QCOMPARE(lastNote(notes), QString("1 product is used in bills and was not deleted: Item 3"));
+        QCOMPARE(db.rows("items").size(), 1);
+        QVERIFY(!screen->model().selectionMode());
 
         test::await(backend::backend().from("sale_bill_items").remove().eq("id", lineId).execute());
-        confirm();
+        selectAll(*screen);
+        whenOpen(window, "confirmDialog", [](QWidget *dialog) { click(dialog, "confirmActionButton"); });
         test::await(screen->bulkDelete());
         QCOMPARE(lastNote(notes), QString("Selected products deleted."));
         QVERIFY(db.rows("items").isEmpty());
-        QVERIFY(!screen->model().selectionMode());
     }
 
     void actionBarFollowsPermissions_data()
@@ -818,6 +859,38 @@ private Q_SLOTS:
         QCOMPARE(row.value("gst_rate"), QJsonValue(12));
         QCOMPARE(row.value("tax_included"), QJsonValue(true));
         QCOMPARE(row.value("current_stock").toDouble(), 5.0);
+    }
+
+    // A master save writes back what it did not change: a unit the list does
+    // not offer, and the HSN code under the column the item keeps it in.
+    void masterSaveKeepsWhatItDidNotChange()
+    {
+        test::InventoryTestBackend db;
+        test::TestWindow window;
+        AppGlobals::currentBusinessCategory = QStringLiteral("Food Store");
+        const QString paneer = db.insert("items",
+            {{"company_id", db.companyId()}, {"name", "Paneer"}, {"weight", 2}, {"unit", "dozen"},
+                {"hsn_code", "0406"}});
+        auto *screen = new EditItemScreen(db.row("items", paneer));
+        QCoro::Task<QVariant> closing = window.navigator().push(screen);
+        QCOMPARE(screen->findChild<QComboBox *>("unitBox")->currentText(), QString("dozen"));
+        QCOMPARE(screen->findChild<QLineEdit *>("nameField")->maxLength(), 150); // the backend's length
+        typeInto(screen, "nameField", "Malai Paneer");
+        test::await(screen->saveMasterItem());
+        QCOMPARE(test::await(std::move(closing)), QVariant(true));
+        const Record row = db.row("items", paneer);
+        QCOMPARE(row.value("name").toString(), QString("Malai Paneer"));
+        QCOMPARE(row.value("unit").toString(), QString("dozen"));
+        QCOMPARE(row.value("hsn_code").toString(), QString("0406"));
+
+        // An older row keeps its code under "hsn": shown, and written back there.
+        EditItemScreen older(Record{{"id", "x"}, {"name", "Ghee"}, {"hsn", "0405"}});
+        QCOMPARE(older.findChild<QLineEdit *>("hsnField")->text(), QString("0405"));
+        MasterInput input{"Ghee", "", "0405 ", "", false, "", "", records::itemHsnColumn({{"hsn", "0405"}})};
+        const Record written = *readMasterDetails(input, "General").row;
+        QCOMPARE(written.value("hsn"), QJsonValue("0405"));
+        QVERIFY(!written.contains("hsn_code"));
+        AppGlobals::currentBusinessCategory = QStringLiteral("General");
     }
 };
 

@@ -5,6 +5,7 @@
 #include "shared/xlsx/import_cells.h"
 #include "features/inventory/item_import_rows.h"
 #include "features/inventory/item_import_save.h"
+#include "features/inventory/item_import_edit.h"
 #include "features/inventory/bulk_import_edit_sheet.h"
 #include "features/inventory/bulk_import_screen.h"
 #include "features/inventory/bulk_import_texts.h"
@@ -86,6 +87,52 @@ QList<QVariantList> tenProductSheet()
     return sheet;
 }
 
+// A stock list as a spreadsheet program saves it: units in the headers'
+// brackets, expiry as date cells shown MM/YY, prices and rates as formatted
+// numbers, and one price and one rate typed as text.
+QByteArray spreadsheetStockList()
+{
+    QTemporaryDir dir;
+    const QByteArray path = dir.filePath(QStringLiteral("stock.xlsx")).toUtf8();
+    lxw_workbook *book = workbook_new(path.constData());
+    lxw_worksheet *sheet = workbook_add_worksheet(book, "Stock");
+    lxw_format *monthYear = workbook_add_format(book);
+    format_set_num_format(monthYear, "mm/yy");
+    lxw_format *rupees = workbook_add_format(book);
+    format_set_num_format(rupees, "[$\u20B9-4009]#,##0.00");
+    lxw_format *percent = workbook_add_format(book);
+    format_set_num_format(percent, "0%");
+    const char *header[] = {"Product Name", "Category", "HSN Code", "GST (%)", "Sale Price (\u20B9)", "MRP (\u20B9)",
+        "Opening Stock (Qty)", "Batch No.", "Expiry (MM/YY)", "Purchase Price (\u20B9)", "Remarks"};
+    for (int c = 0; c < 11; ++c)
+        worksheet_write_string(sheet, 0, lxw_col_t(c), header[c], nullptr);
+    // Amoxicillin: every figure a formatted number cell.
+    worksheet_write_string(sheet, 1, 0, "Amoxicillin 500", nullptr);
+    worksheet_write_string(sheet, 1, 1, "Antibiotic", nullptr);
+    worksheet_write_number(sheet, 1, 2, 3004, nullptr);
+    worksheet_write_number(sheet, 1, 3, 0.12, percent);
+    worksheet_write_number(sheet, 1, 4, 1200.5, rupees);
+    worksheet_write_number(sheet, 1, 5, 1350, rupees);
+    worksheet_write_number(sheet, 1, 6, 40, nullptr);
+    worksheet_write_string(sheet, 1, 7, "AMX-2612", nullptr);
+    lxw_datetime december{2026, 12, 31, 0, 0, 0};
+    worksheet_write_datetime(sheet, 1, 8, &december, monthYear);
+    worksheet_write_number(sheet, 1, 9, 980.25, rupees);
+    worksheet_write_string(sheet, 1, 10, "fridge", nullptr);
+    // Cough syrup: the price and rate typed as text.
+    worksheet_write_string(sheet, 2, 0, "Cough Syrup", nullptr);
+    worksheet_write_string(sheet, 2, 3, "18%", nullptr);
+    worksheet_write_string(sheet, 2, 4, "\u20B91,200.50", nullptr);
+    worksheet_write_number(sheet, 2, 6, 12, nullptr);
+    worksheet_write_string(sheet, 2, 7, "CS-01", nullptr);
+    lxw_datetime march{2028, 3, 1, 0, 0, 0};
+    worksheet_write_datetime(sheet, 2, 8, &march, monthYear);
+    if (workbook_close(book) != LXW_NO_ERROR)
+        return {};
+    QFile file(QString::fromUtf8(path));
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
 QString labelText(QWidget *in, const char *name)
 {
     auto *label = in->findChild<QLabel *>(QString::fromLatin1(name));
@@ -130,9 +177,9 @@ private Q_SLOTS:
         QCOMPARE(rows.size(), 1);
         if (rate.isEmpty()) {
             QVERIFY(!rows[0].isValid());
-            QVERIFY2(rows[0].problem.contains(QStringLiteral("GST %")), qPrintable(rows[0].problem));
+            QVERIFY2(rows[0].problem().contains(QStringLiteral("GST %")), qPrintable(rows[0].problem()));
         } else {
-            QVERIFY2(rows[0].isValid(), qPrintable(rows[0].problem));
+            QVERIFY2(rows[0].isValid(), qPrintable(rows[0].problem()));
             QCOMPARE(rows[0].gstRate, *Decimal::parse(rate));
         }
     }
@@ -157,9 +204,9 @@ private Q_SLOTS:
         QCOMPARE(rows.size(), 1);
         if (price.isEmpty()) {
             QVERIFY(!rows[0].isValid());
-            QVERIFY2(rows[0].problem.startsWith(QStringLiteral("Sale Price")), qPrintable(rows[0].problem));
+            QVERIFY2(rows[0].problem().startsWith(QStringLiteral("Sale Price")), qPrintable(rows[0].problem()));
         } else {
-            QVERIFY2(rows[0].isValid(), qPrintable(rows[0].problem));
+            QVERIFY2(rows[0].isValid(), qPrintable(rows[0].problem()));
             QCOMPARE(rows[0].salePrice, *Decimal::parse(price));
         }
     }
@@ -183,11 +230,11 @@ private Q_SLOTS:
         const QList<ItemImportRow> rows = mapped({"Name", "Expiry"}, {{QStringLiteral("Tea"), cell}});
         QCOMPARE(rows.size(), 1);
         if (month.isValid()) {
-            QVERIFY2(rows[0].isValid(), qPrintable(rows[0].problem));
+            QVERIFY2(rows[0].isValid(), qPrintable(rows[0].problem()));
             QCOMPARE(rows[0].expiryMonth, std::optional<QDate>(month));
         } else {
             QVERIFY(!rows[0].isValid());
-            QVERIFY2(rows[0].problem.startsWith(QStringLiteral("Expiry \"")), qPrintable(rows[0].problem));
+            QVERIFY2(rows[0].problem().startsWith(QStringLiteral("Expiry \"")), qPrintable(rows[0].problem()));
         }
     }
 
@@ -221,8 +268,8 @@ private Q_SLOTS:
     {
         const QList<ItemImportRow> rows = mapped({"a", "b", "c", "d", "e", "f", "g"},
             {{QStringLiteral("Tea"), QStringLiteral("Drinks"), 902.0, 0.05, 45.0, 50.0, 12.0},
-                {QStringLiteral("  "), QStringLiteral("skipped")}, {QStringLiteral("Salt")}});
-        QCOMPARE(rows.size(), 2); // the header row and the nameless row are not products
+                {QStringLiteral("  "), QStringLiteral("no name")}, {QStringLiteral("Salt")}});
+        QCOMPARE(rows.size(), 3); // the header row is no product; the nameless row is listed, not imported
         ItemImportRow tea;
         tea.name = "Tea";
         tea.category = "Drinks";
@@ -232,7 +279,113 @@ private Q_SLOTS:
         tea.mrp = dec("50");
         tea.currentStock = dec("12");
         QCOMPARE(rows[0], tea);
-        QCOMPARE(rows[1], productRow("Salt"));
+        QVERIFY(!rows[1].isValid());
+        QCOMPARE(rows[1].problem(), QStringLiteral("Name is missing"));
+        QCOMPARE(rows[1].category, QStringLiteral("no name"));
+        QCOMPARE(rows[2], productRow("Salt"));
+    }
+
+    // The expiry header as shops write it, units and formats in brackets.
+    void expiryHeadersByTheirWords_data()
+    {
+        QTest::addColumn<QString>("header");
+        for (const char *header : {"Expiry (MM/YY)", "Expiry Date (MM/YY)", "expiry date", "Exp.", "Exp Date",
+                 "Date of Expiry", "EXPIRY [mm-yyyy]"})
+            QTest::newRow(header) << QString::fromUtf8(header);
+    }
+    void expiryHeadersByTheirWords()
+    {
+        QFETCH(QString, header);
+        const ItemImportReading reading = readItemImportSheet(test::xlsxWorkbook(
+            {{QStringLiteral("Name"), header, QStringLiteral("Batch No (Lot)")},
+                {QStringLiteral("Tea"), QStringLiteral("3/27"), QStringLiteral("T1")}}));
+        QCOMPARE(reading.rows.size(), 1);
+        QCOMPARE(reading.rows[0].expiryMonth, std::optional<QDate>(QDate(2027, 3, 1)));
+        QCOMPARE(reading.rows[0].batchNo, QStringLiteral("T1"));
+        QCOMPARE(reading.unusedHeaders, QStringList());
+    }
+
+    void headersNoFieldReadsAreListed()
+    {
+        // "Stock" matches nothing but column G is read by its place; "Remarks" and "Rack" are read by nothing.
+        const ItemImportReading reading = readItemImportSheet(test::xlsxWorkbook(
+            {{QStringLiteral("Name"), QStringLiteral("Category"), QStringLiteral("HSN"), QStringLiteral("GST"),
+                 QStringLiteral("Sale Price"), QStringLiteral("MRP"), QStringLiteral("Stock"), QStringLiteral("Remarks"),
+                 QString(), QStringLiteral("Rack")},
+                {QStringLiteral("Tea")}}));
+        QCOMPARE(reading.unusedHeaders, QStringList({"Remarks", "Rack"}));
+        QCOMPARE(unusedHeadersText(reading.unusedHeaders),
+            QStringLiteral("Not imported: \"Remarks\", \"Rack\" match no field."));
+    }
+
+    void spreadsheetFileImportsWithItsExpiries()
+    {
+        test::InventoryTestBackend db;
+        const ItemImportReading reading = readItemImportSheet(spreadsheetStockList());
+        QVERIFY2(reading.error.isEmpty(), qPrintable(reading.error));
+        QCOMPARE(reading.unusedHeaders, QStringList({"Remarks"}));
+        QCOMPARE(reading.rows.size(), 2);
+        for (const ItemImportRow &row : reading.rows)
+            QVERIFY2(row.isValid(), qPrintable(row.problem()));
+        QCOMPARE(reading.rows[0].gstRate, dec("12"));
+        QCOMPARE(reading.rows[0].salePrice, dec("1200.5"));
+        QCOMPARE(reading.rows[0].purchasePrice, dec("980.25"));
+        QCOMPARE(reading.rows[0].hsnCode, QStringLiteral("3004"));
+        QCOMPARE(reading.rows[1].gstRate, dec("18"));
+        QCOMPARE(reading.rows[1].salePrice, dec("1200.5"));
+
+        const ItemImportOutcome outcome = test::await(importItems(reading.rows, ItemImportOptions{}));
+        QCOMPARE(outcome.succeeded, 2);
+        const QList<std::pair<QString, QDate>> expected{
+            {"AMX-2612", QDate(2026, 12, 1)}, {"CS-01", QDate(2028, 3, 1)}};
+        for (const auto &[batchNo, month] : expected) {
+            const Records batches = db.rows("batches", "batch_no", batchNo);
+            QCOMPARE(batches.size(), 1);
+            QCOMPARE(batches[0].value("expiry_date").toString(), expiryMonthIso(month));
+        }
+    }
+
+    void editKeepsWhatTheSheetDoesNotShow()
+    {
+        ItemImportRow row = productRow("Tea", "4");
+        row.batchNo = "B7";
+        row.expiryMonth = QDate(2027, 5, 1);
+        row.purchasePrice = dec("31.5");
+        row.problems.insert(ImportField::SalePrice, QStringLiteral("Sale Price must be a number"));
+        ItemImportRow unreadablePrice = row;
+        unreadablePrice.problems = {{ImportField::PurchasePrice, QStringLiteral("Purchase Price must be a number")}};
+
+        ItemImportEdit edit = editOf(row);
+        edit.name = QStringLiteral("Green Tea");
+        edit.salePrice = QStringLiteral("45");
+        const ItemImportEditResult fixed = applyEdit(row, edit);
+        QVERIFY(fixed.row);
+        ItemImportRow expected = row;
+        expected.name = QStringLiteral("Green Tea");
+        expected.salePrice = dec("45");
+        expected.problems.clear();
+        QCOMPARE(*fixed.row, expected);
+
+        // A problem in a field the sheet does not show stays with the row.
+        const ItemImportEditResult kept = applyEdit(unreadablePrice, editOf(unreadablePrice));
+        QVERIFY(kept.row);
+        QVERIFY(!kept.row->isValid());
+        QCOMPARE(kept.row->problem(), QStringLiteral("Purchase Price must be a number"));
+    }
+
+    void aNameAlreadyHeldIsListedNotDuplicated()
+    {
+        test::InventoryTestBackend db;
+        test::await(importItem(productRow("Paracetamol 650", "5"), ItemImportOptions{}, db.companyId()));
+        const QList<ItemImportRow> rows{productRow("paracetamol 650", "3"), productRow("Cetirizine_10", "2"),
+            productRow("CETIRIZINE_10", "1"), productRow("Cetirizine%10")};
+        const ItemImportOutcome outcome = test::await(importItems(rows, ItemImportOptions{}));
+        QCOMPARE(outcome.succeeded, 2);
+        QCOMPARE(outcome.existing, QStringList({"paracetamol 650", "CETIRIZINE_10"}));
+        QCOMPARE(db.rows("items").size(), 3);
+        QCOMPARE(db.rows("items", "name", "Paracetamol 650").value(0).value("current_stock").toDouble(), 5.0);
+        QCOMPARE(existingText(outcome.existing),
+            QStringLiteral("2 products are already in your inventory and not imported: paracetamol 650, CETIRIZINE_10"));
     }
 
     void tenRowsImportWithTheirBatches()
@@ -420,8 +573,8 @@ private Q_SLOTS:
         QCoro::Task<void> importing = pushed->importRows();
         QTRY_VERIFY_WITH_TIMEOUT(window.overlay<ConfirmDialog>(), 30000);
         QCOMPARE(window.overlay<ConfirmDialog>()->findChild<QLabel *>("confirmText")->text(),
-            QStringLiteral("Import 10 products into your inventory?\n\nProducts with the same name will be added as "
-                           "separate entries."));
+            QStringLiteral("Import 10 products into your inventory?\n\nA product whose name is already in your "
+                           "inventory is not imported again."));
         window.overlay<ConfirmDialog>()->findChild<QPushButton *>("confirmActionButton")->click();
         QTRY_VERIFY_WITH_TIMEOUT(
             window.overlay<QDialog>() && window.overlay<QDialog>()->objectName() == "importResultDialog", 30000);

@@ -3,6 +3,7 @@
 #include "test_window.h"
 
 #include "core/app_globals.h"
+#include "core/items/item_removal.h"
 #include "features/inventory/add_item_save.h"
 #include "features/inventory/add_item_screen.h"
 #include "features/inventory/items_contract.h"
@@ -330,7 +331,7 @@ private Q_SLOTS:
 
         auto losing = std::make_shared<test::LosingCommits>(db.client(), losses);
         backend::setBackend(losing);
-        const auto deleteFailure = test::failureOf(inventory::deleteProduct(loaded));
+        const auto deleteFailure = test::failureOf(items::removeItem(loaded));
         QCOMPARE(losing->begun(), lands ? losses + 1 : backend::kSaveAttempts);
         QCOMPARE(!deleteFailure, lands);
         QCOMPARE(!db.maybeRow("items", id), lands);

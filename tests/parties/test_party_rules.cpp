@@ -45,17 +45,18 @@ private Q_SLOTS:
         QTest::addColumn<QString>("amount");
         QTest::addColumn<BalanceType>("type");
         QTest::addColumn<QString>("balance");
-        QTest::newRow("minus typed, to receive") << "-200" << BalanceType::Receive << "200.00";
+        // The choice carries the sign: a typed minus is refused, never turned around.
+        QTest::newRow("minus typed, to receive") << "-5" << BalanceType::Receive << "refused";
         QTest::newRow("to pay") << "200" << BalanceType::Pay << "-200.00";
-        QTest::newRow("minus typed, to pay") << "-200" << BalanceType::Pay << "-200.00";
+        QTest::newRow("minus typed, to pay") << "-200" << BalanceType::Pay << "refused";
         QTest::newRow("thousands separator") << "1,500" << BalanceType::Receive << "1500.00";
         QTest::newRow("indian groups") << "1,50,000" << BalanceType::Pay << "-150000.00";
         QTest::newRow("empty to pay") << "" << BalanceType::Pay << "0.00";
         QTest::newRow("not a number") << "abc" << BalanceType::Pay << "refused";
         QTest::newRow("blanks around") << " 99.5 " << BalanceType::Receive << "99.50";
         QTest::newRow("infinity is no amount") << "inf" << BalanceType::Receive << "refused";
-        QTest::newRow("to the paisa") << "100.455" << BalanceType::Pay << "-100.46";
-        QTest::newRow("below half a paisa to pay") << "0.004" << BalanceType::Pay << "0.00";
+        QTest::newRow("a third decimal") << "100.455" << BalanceType::Pay << "refused";
+        QTest::newRow("to the paisa") << "100.45" << BalanceType::Pay << "-100.45";
     }
     void amountBecomesSignedBalance()
     {

@@ -23,7 +23,7 @@ private Q_SLOTS:
         QTest::addColumn<QString>("amount");
         QTest::addColumn<BalanceType>("type");
         QTest::addColumn<double>("stored");
-        QTest::newRow("minus typed to receive") << "-200" << BalanceType::Receive << 200.0;
+        QTest::newRow("paise to receive") << "200.75" << BalanceType::Receive << 200.75;
         QTest::newRow("to pay") << "200" << BalanceType::Pay << -200.0;
         QTest::newRow("thousands separator") << "1,500" << BalanceType::Receive << 1500.0;
     }

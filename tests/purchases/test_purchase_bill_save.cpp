@@ -212,11 +212,13 @@ void TestPurchaseBillSave::totals_data()
     QTest::addColumn<bool>("taxEnabled");
     QTest::addColumn<QString>("grandTotal");
     QTest::addColumn<QString>("itemTax");
-    QTest::newRow("discount 100") << 100.0 << 0 << true << "1015.20" << "115.20";
-    QTest::newRow("and a 12% bill tax") << 100.0 << 12 << true << "1123.20" << "115.20";
-    QTest::newRow("discount above the subtotal") << 1500.0 << 0 << true << "0.00" << "0.00";
-    QTest::newRow("tax off in the settings") << 100.0 << 12 << false << "900.00" << "0.00";
-    QTest::newRow("no discount") << 0.0 << 0 << true << "1128.00" << "128.00";
+    QTest::addColumn<bool>("saves");
+    QTest::newRow("discount 100") << 100.0 << 0 << true << "1015.20" << "115.20" << true;
+    QTest::newRow("and a 12% bill tax") << 100.0 << 12 << true << "1123.20" << "115.20" << true;
+    // Shown as cut down to the bill while typed; the save refuses it.
+    QTest::newRow("discount above the subtotal") << 1500.0 << 0 << true << "0.00" << "0.00" << false;
+    QTest::newRow("tax off in the settings") << 100.0 << 12 << false << "900.00" << "0.00" << true;
+    QTest::newRow("no discount") << 0.0 << 0 << true << "1128.00" << "128.00" << true;
 }
 
 void TestPurchaseBillSave::totals()
@@ -226,6 +228,7 @@ void TestPurchaseBillSave::totals()
     QFETCH(bool, taxEnabled);
     QFETCH(QString, grandTotal);
     QFETCH(QString, itemTax);
+    QFETCH(bool, saves);
     const PurchaseItemRows rows{row({}, "A", "1", "0", "600", 18), row({}, "B", "1", "0", "400", 5)};
     const auto t = purchaseTotals(rows, Money::fromStored(discount), Decimal::fromInt(billTax), true, taxEnabled);
     QCOMPARE(fmt::fixed2(t.grandTotal), grandTotal);
@@ -238,6 +241,14 @@ void TestPurchaseBillSave::totals()
     d.discount = Money::fromStored(discount);
     d.billTaxPercent = Decimal::fromInt(billTax);
     d.taxEnabled = taxEnabled;
+    if (!saves) {
+        const auto refused = failureOf(PurchaseBillSaver::save(d));
+        QVERIFY(refused);
+        QCOMPARE(refused->message(), QStringLiteral("Discount cannot be above the subtotal (\u20B91000.00)"));
+        QVERIFY(f->rows("purchase_bills").isEmpty());
+        QCOMPARE(balance(ravi), Money());
+        return;
+    }
     const QString id = awaitOrFail(PurchaseBillSaver::save(d), "save").purchaseId;
     const Record bill = f->row("purchase_bills", id);
     QCOMPARE(fmt::fixed2(Money::fromStored(bill.value("total_amount").toDouble())), grandTotal);
@@ -505,6 +516,14 @@ void TestPurchaseBillSave::editorChecksInOrder()
     d.supplier = ChosenSupplier{"x", "X"};
     d.billNumber = QStringLiteral("  ");
     QCOMPARE(PurchaseBillSaver::validate(d), std::optional<QString>("Bill number cannot be empty."));
+    // ₹500 off a ₹189 bill is refused, never cut down to the bill unseen.
+    d.billNumber = QStringLiteral("101");
+    d.rows = {row({}, "Rice", "1", "0", "189")};
+    d.discount = Money::fromRupees(500);
+    QCOMPARE(PurchaseBillSaver::validate(d),
+        std::optional<QString>(QStringLiteral("Discount cannot be above the subtotal (\u20B9189.00)")));
+    d.discount = Money::fromRupees(189);
+    QVERIFY(!PurchaseBillSaver::validate(d));
 
     const QList<QJsonObject> catalogue{QJsonObject{{"id", "1"}, {"name", "Basmati Rice"}}, QJsonObject{{"id", "2"}, {"name", "Rice"}}};
     QCOMPARE(entryOptions(catalogue, "rice").size(), 2);
@@ -538,7 +557,8 @@ void TestPurchaseBillSave::editorLoadsTheStoredBill()
     r.mrp = dec("70");
     r.salePrice = dec("65");
     r.hsn = QStringLiteral("1006");
-    PurchaseBillDraft d = draft(ravi, {r});
+    // Dal has no SKU, size or HSN: shown as "-", never written back as one.
+    PurchaseBillDraft d = draft(ravi, {r, row({}, "Dal", "1", "0", "90")});
     d.discount = Money::fromRupees(20);
     d.notes = QStringLiteral(" fresh stock ");
     const QString id = awaitOrFail(PurchaseBillSaver::save(d), "save").purchaseId;
@@ -550,8 +570,10 @@ void TestPurchaseBillSave::editorLoadsTheStoredBill()
     QCOMPARE(loaded.billDate.date(), QDate(2025, 3, 15));
     QCOMPARE(loaded.discount, Money::fromRupees(20));
     QCOMPARE(loaded.notes, QStringLiteral("fresh stock"));
-    QCOMPARE(loaded.rows.size(), 1);
+    QCOMPARE(loaded.rows.size(), 2);
     const PurchaseItemRow back = loaded.rows.first();
+    const PurchaseItemRow dal = loaded.rows.last();
+    QCOMPARE(QStringList({dal.sku, dal.size, dal.hsn}), QStringList({"", "", ""}));
     QCOMPARE(back.itemName, QStringLiteral("Rice"));
     QCOMPARE(back.hsn, QStringLiteral("1006"));
     QCOMPARE(back.mrp, dec("70"));
@@ -566,6 +588,9 @@ void TestPurchaseBillSave::editorLoadsTheStoredBill()
     awaitOrFail(PurchaseBillSaver::save(again), "save again");
     QCOMPARE(balance(ravi), before);
     QCOMPARE(f->number("items", *back.itemId, "current_stock"), 12.0);
+    const Record dalItem = f->row("items", *dal.itemId);
+    for (const char *column : {"sku", "size", "hsn_code"})
+        QVERIFY2(dalItem.value(QLatin1String(column)).toString().isEmpty(), column);
 }
 
 void TestPurchaseBillSave::editorScreen()
@@ -706,7 +731,7 @@ void TestPurchaseBillSave::itemEntrySheet()
     QVERIFY(read.row);
     QVERIFY(!read.row->itemId);
     QCOMPARE(read.row->itemName, QStringLiteral("Mutton"));
-    QCOMPARE(read.row->sku, QStringLiteral("-"));
+    QCOMPARE(read.row->sku, QString()); // none: the screen shows "-", the save writes nothing
 }
 
 QTEST_MAIN(TestPurchaseBillSave)

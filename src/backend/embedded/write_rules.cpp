@@ -5,6 +5,7 @@
 #include "backend/embedded/sql_text.h"
 #include "backend/embedded/value_codec.h"
 #include "backend/row_ids.h"
+#include "backend/schema/text_lengths.h"
 
 #include <QJsonDocument>
 
@@ -97,7 +98,9 @@ void requireWithinLimits(const TableInfo &table, const Record &row)
         const QJsonValue value = it.value();
         if (!column || value.isNull() || value.isUndefined())
             continue;
-        const ColumnLimits limits = limitsOf(column->kind);
+        ColumnLimits limits = limitsOf(column->kind);
+        if (const qsizetype length = schema::textLengthOf(table.def.name, column->name); length > 0)
+            limits.maxLength = length;
         if (limits.maxLength > 0) {
             const qsizetype length = lengthOf(column->kind, value);
             if (length > limits.maxLength)

@@ -1,6 +1,7 @@
 #include "core/documents/draft_checks.h"
 
 #include "core/documents/document_number_fields.h"
+#include "core/number_format.h"
 
 namespace sorvik::documents {
 
@@ -46,6 +47,10 @@ std::optional<QString> draftProblem(const DocumentKind &kind, const DocumentDraf
 
     // Every line and the discount are in range, so the sums cannot overflow.
     const DocumentTotals totals = draftTotals(draft);
+    // A discount beyond what it applies to would be cut down unseen: the
+    // bill would store another discount than the one typed.
+    if (draft.discountEnabled && draft.discount > totals.subtotal)
+        return QStringLiteral("%1 cannot be above the subtotal (%2)").arg(discountField().name, fmt::rupees2(totals.subtotal));
     const QList<QString> problems{
         amountProblem(QStringLiteral("Subtotal"), totals.subtotal),
         amountProblem(QStringLiteral("Tax"), totals.totalCalculatedTax),

@@ -8,7 +8,8 @@
 
 // What the one save refuses before it writes anything, whoever built the
 // draft: a line against the line rules (quantities and price not below 0,
-// something to bill), any typed figure outside its field's range, and any
+// something to bill), any typed figure outside its field's range, a discount
+// above the subtotal it applies to, and any
 // amount the save would store beyond kMaxAmount (₹100 crore), which keeps
 // every stored amount exact to the paisa (core/documents/README.md).
 namespace sorvik::documents {

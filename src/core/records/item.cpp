@@ -62,13 +62,28 @@ QJsonObject Item::toRecord() const
     return row;
 }
 
+namespace {
+
+const char *const kHsnColumns[] = {"hsn_sac", "hsn", "hsn_code"};
+
+} // namespace
+
 std::optional<QString> itemHsn(const QJsonObject &item)
 {
-    for (const char *key : {"hsn_sac", "hsn", "hsn_code"}) {
+    for (const char *key : kHsnColumns) {
         if (const auto text = optionalText(item.value(QLatin1String(key))))
             return text;
     }
     return std::nullopt;
+}
+
+QString itemHsnColumn(const QJsonObject &item)
+{
+    for (const char *key : kHsnColumns) {
+        if (optionalText(item.value(QLatin1String(key))))
+            return QString::fromLatin1(key);
+    }
+    return QStringLiteral("hsn_code");
 }
 
 } // namespace sorvik::records

@@ -40,5 +40,8 @@ struct Item
 // The first non-null of an item's hsn_sac, hsn and hsn_code: older rows keep
 // the code under one of the other two names.
 std::optional<QString> itemHsn(const QJsonObject &item);
+// The column itemHsn read the code from, so that a save writes it back
+// there; "hsn_code" when the item holds none.
+QString itemHsnColumn(const QJsonObject &item);
 
 } // namespace sorvik::records

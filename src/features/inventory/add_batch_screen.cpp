@@ -1,5 +1,6 @@
 #include "features/inventory/add_batch_screen.h"
 
+#include "backend/schema/text_lengths.h"
 #include "backend/backend_error.h"
 #include "core/app_globals.h"
 #include "core/debug_log.h"
@@ -57,6 +58,7 @@ void AddBatchScreen::buildForm()
     root->addWidget(scroll, 1);
 
     m_batchNo = inventory::inputField(QStringLiteral("batchNumberField"), body);
+    m_batchNo->setMaxLength(int(backend::schema::kNumberLength));
     m_batchNo->setPlaceholderText(QStringLiteral("Batch Number"));
     m_mrp = inventory::inputField(QStringLiteral("batchMrpField"), body, true);
     m_mrp->setPlaceholderText(QStringLiteral("Batch MRP"));

@@ -54,8 +54,8 @@ NumberField formField(const char *name, bool whole = false, int maximum = 100000
     f.name = QString::fromUtf8(name);
     f.maximum = Decimal::fromInt(maximum);
     f.whenEmpty = Decimal();
-    if (whole)
-        f.maxDecimals = 0;
+    // Prices and weights keep three decimals at most.
+    f.maxDecimals = whole ? 0 : 3;
     return f;
 }
 

@@ -1,5 +1,6 @@
 #include "features/inventory/add_item_screen.h"
 
+#include "backend/schema/text_lengths.h"
 #include "backend/auth_client.h"
 #include "backend/backend_client.h"
 #include "backend/signed_in_user.h"
@@ -154,6 +155,8 @@ void AddItemScreen::buildForm()
                                      QStringLiteral("Category"), false, {}, QStringLiteral("categoryInput")),
         buildCleanTextField(m_hsn, QStringLiteral("Optional"), QStringLiteral("HSN/SAC Code"), false, {},
             QStringLiteral("hsnInput")) }));
+    m_name->setMaxLength(int(backend::schema::kNameLength));
+    m_itemCategory->setMaxLength(int(backend::schema::kNameLength));
     if (traits.sizeVariations)
         form->addWidget(buildCleanTextField(m_sku, QStringLiteral("e.g. TSHIRT-RED"),
             QStringLiteral("Master SKU (Optional)"), false, {}, QStringLiteral("skuInput")));

@@ -1,5 +1,6 @@
 #include "features/inventory/batch_edit_sheet.h"
 
+#include "backend/schema/text_lengths.h"
 #include "backend/backend_error.h"
 #include "core/app_globals.h"
 #include "core/debug_log.h"
@@ -79,6 +80,7 @@ BatchEditSheet::BatchEditSheet(QString itemId, backend::Record batch, QString bu
         layout->addLayout(pair);
     } else {
         m_batchNo = field("batchNumberField", "batch_no", false);
+        m_batchNo->setMaxLength(int(backend::schema::kNumberLength));
         layout->addWidget(captioned(QStringLiteral("Batch Number"), m_batchNo, this));
     }
     m_stock = field("batchStockField", "batch_stock", true);

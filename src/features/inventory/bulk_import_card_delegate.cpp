@@ -73,10 +73,10 @@ void BulkImportCardDelegate::paint(QPainter *painter, const QStyleOptionViewItem
     painter->setPen(theme::grey666);
     painter->drawText(QRect(textLeft, card.top() + 30, textWidth, 18), Qt::AlignLeft | Qt::AlignVCenter,
         smallMetrics.elidedText(inventory::cardSubtitle(*row), Qt::ElideRight, textWidth));
-    if (!row->problem.isEmpty()) {
+    if (!row->problems.isEmpty()) {
         painter->setPen(theme::danger);
         painter->drawText(QRect(textLeft, card.top() + 48, textWidth, 18), Qt::AlignLeft | Qt::AlignVCenter,
-            smallMetrics.elidedText(row->problem, Qt::ElideRight, textWidth));
+            smallMetrics.elidedText(row->problem(), Qt::ElideRight, textWidth));
     }
 
     if (row->gstRate > Decimal()) {

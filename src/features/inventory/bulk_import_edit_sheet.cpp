@@ -1,5 +1,6 @@
 #include "features/inventory/bulk_import_edit_sheet.h"
 
+#include "backend/schema/text_lengths.h"
 #include "features/inventory/item_import_edit.h"
 #include "shared/desktop/select_on_focus.h"
 #include "shared/desktop/app_theme.h"
@@ -13,7 +14,8 @@
 
 namespace sorvik {
 
-BulkImportEditSheet::BulkImportEditSheet(const inventory::ItemImportRow &row, QWidget *parent) : QWidget(parent)
+BulkImportEditSheet::BulkImportEditSheet(const inventory::ItemImportRow &row, QWidget *parent)
+    : QWidget(parent), m_row(row)
 {
     setObjectName(QStringLiteral("bulkImportEditSheet"));
     auto *layout = new QVBoxLayout(this);
@@ -39,6 +41,8 @@ BulkImportEditSheet::BulkImportEditSheet(const inventory::ItemImportRow &row, QW
     m_stock = place(3, 1, 1, QStringLiteral("Opening Stock"), QStringLiteral("importStockInput"), edit.openingStock);
     m_salePrice = place(4, 0, 1, QStringLiteral("Sale Price"), QStringLiteral("importSalePriceInput"), edit.salePrice);
     m_mrp = place(4, 1, 1, QStringLiteral("MRP"), QStringLiteral("importMrpInput"), edit.mrp);
+    m_name->setMaxLength(int(backend::schema::kNameLength));
+    m_category->setMaxLength(int(backend::schema::kNameLength));
     for (QLineEdit *number : {m_gst, m_stock, m_salePrice, m_mrp}) {
         number->setInputMethodHints(Qt::ImhFormattedNumbersOnly);
         ui::selectAllOnFocus(number);
@@ -60,7 +64,7 @@ BulkImportEditSheet::BulkImportEditSheet(const inventory::ItemImportRow &row, QW
 
 void BulkImportEditSheet::saveChanges()
 {
-    const inventory::ItemImportEditResult result = inventory::applyEdit({m_name->text(), m_category->text(),
+    const inventory::ItemImportEditResult result = inventory::applyEdit(m_row, {m_name->text(), m_category->text(),
         m_hsn->text(), m_gst->text(), m_stock->text(), m_salePrice->text(), m_mrp->text()});
     if (!result.row) {
         m_message->setText(result.error);

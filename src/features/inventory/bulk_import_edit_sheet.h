@@ -26,6 +26,7 @@ Q_SIGNALS:
     void refused(const QString &message);
 
 private:
+    inventory::ItemImportRow m_row; // what the sheet does not show is kept from it
     QLineEdit *addField(const QString &label, const QString &name, const QString &text);
 
     QLineEdit *m_name = nullptr;

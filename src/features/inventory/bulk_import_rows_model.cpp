@@ -18,7 +18,7 @@ QVariant BulkImportRowsModel::data(const QModelIndex &index, int role) const
     case Qt::DisplayRole:
         return inventory::cardTitle(row);
     case Qt::ToolTipRole:
-        return row.problem;
+        return row.problem();
     default:
         return {};
     }

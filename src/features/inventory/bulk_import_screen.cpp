@@ -95,6 +95,13 @@ QDialog *importResultDialog(const inventory::ItemImportOutcome &outcome)
         theme::setRole(failed, "dangerText");
         layout->addWidget(failed);
     }
+    if (!outcome.existing.isEmpty()) {
+        auto *existing = new QLabel(inventory::existingText(outcome.existing), dialog);
+        existing->setObjectName(QStringLiteral("existingText"));
+        existing->setWordWrap(true);
+        theme::setRole(existing, "dangerText");
+        layout->addWidget(existing);
+    }
     auto *button = new QPushButton(QStringLiteral("Done"), dialog);
     button->setObjectName(QStringLiteral("importDoneButton"));
     QObject::connect(button, &QPushButton::clicked, dialog, &QDialog::accept);
@@ -197,6 +204,12 @@ void BulkImportScreen::buildContent()
     fileLayout->addWidget(m_validBadge);
     root->addWidget(m_fileLine);
 
+    m_unusedHeaders = new QLabel(this);
+    m_unusedHeaders->setObjectName(QStringLiteral("unusedHeadersText"));
+    m_unusedHeaders->setWordWrap(true);
+    theme::setRole(m_unusedHeaders, "dangerText");
+    root->addWidget(m_unusedHeaders);
+
     m_optionsPanel = buildOptionsPanel();
     root->addWidget(m_optionsPanel);
 
@@ -284,6 +297,8 @@ void BulkImportScreen::refresh()
     m_fileNameLabel->setFullText(m_fileName);
     m_validBadge->setText(inventory::validRowsBadge(valid));
     m_validBadge->setVisible(count > 0);
+    m_unusedHeaders->setText(inventory::unusedHeadersText(m_unusedHeaderNames));
+    m_unusedHeaders->setVisible(count > 0 && !m_unusedHeaderNames.isEmpty());
     m_optionsPanel->setVisible(count > 0);
     m_previewTitle->setText(inventory::previewTitle(count));
     m_previewTitle->setVisible(count > 0);
@@ -305,6 +320,7 @@ QCoro::Task<void> BulkImportScreen::pickAndParseExcel()
     m_parsing = true;
     m_fileName = QFileInfo(*path).fileName();
     m_rows.setRows({});
+    m_unusedHeaderNames.clear();
     refresh();
 
     // Read and parsed in one step: the screen does not redraw until it is over.
@@ -312,8 +328,10 @@ QCoro::Task<void> BulkImportScreen::pickAndParseExcel()
     if (const std::optional<QByteArray> bytes = readPickedFile(*path, error)) {
         inventory::ItemImportReading reading = inventory::readItemImportSheet(*bytes);
         error = reading.error;
-        if (error.isEmpty())
+        if (error.isEmpty()) {
+            m_unusedHeaderNames = reading.unusedHeaders;
             m_rows.setRows(std::move(reading.rows));
+        }
     }
     if (!error.isEmpty())
         notify(QStringLiteral("Error parsing file: ") + error, SnackKind::Error);

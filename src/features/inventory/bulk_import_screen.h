@@ -50,12 +50,14 @@ private:
     bool m_importing = false;
     bool m_compact = false;
     QString m_fileName;
+    QStringList m_unusedHeaderNames;
 
     QLabel *m_helpText = nullptr;
     QPushButton *m_fileButton = nullptr;
     QWidget *m_fileLine = nullptr;
     class ElidedLabel *m_fileNameLabel = nullptr;
     QLabel *m_validBadge = nullptr;
+    QLabel *m_unusedHeaders = nullptr;
     QWidget *m_optionsPanel = nullptr;
     QList<QCheckBox *> m_optionBoxes;
     QLabel *m_previewTitle = nullptr;

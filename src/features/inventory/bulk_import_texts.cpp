@@ -30,8 +30,8 @@ QString importButtonText(int valid)
 
 QString confirmImportText(int valid)
 {
-    return QStringLiteral("Import %1 product%2 into your inventory?\n\nProducts with the same name will be added as "
-                          "separate entries.")
+    return QStringLiteral("Import %1 product%2 into your inventory?\n\nA product whose name is already in your "
+                          "inventory is not imported again.")
         .arg(valid)
         .arg(plural(valid));
 }
@@ -44,6 +44,24 @@ QString importedText(int succeeded)
 QString failedText(int failed)
 {
     return QStringLiteral("%1 failed.").arg(failed);
+}
+
+QString existingText(const QStringList &names)
+{
+    return QStringLiteral("%1 product%2 already in your inventory and not imported: %3")
+        .arg(names.size())
+        .arg(names.size() == 1 ? QStringLiteral(" is") : QStringLiteral("s are"))
+        .arg(names.join(QStringLiteral(", ")));
+}
+
+QString unusedHeadersText(const QStringList &headers)
+{
+    QStringList quoted;
+    for (const QString &header : headers)
+        quoted.append(QLatin1Char('"') + header + QLatin1Char('"'));
+    return QStringLiteral("Not imported: %1 match%2 no field.")
+        .arg(quoted.join(QStringLiteral(", ")))
+        .arg(headers.size() == 1 ? QStringLiteral("es") : QString());
 }
 
 QString cardTitle(const ItemImportRow &row)

@@ -3,6 +3,7 @@
 #include "features/inventory/item_import_rows.h"
 
 #include <QString>
+#include <QStringList>
 
 // The bulk import screen's counted texts and card lines. The button and
 // badge keep their plural form for one row ("Import 1 Products"); the
@@ -15,6 +16,10 @@ QString importButtonText(int valid);      // "Import 3 Products"
 QString confirmImportText(int valid);     // "Import 3 products into your inventory?\n\n..."
 QString importedText(int succeeded);      // "3 products imported successfully!"
 QString failedText(int failed);           // "1 failed."
+// "2 products are already in your inventory and not imported: Tea, Salt"
+QString existingText(const QStringList &names);
+// "Not imported: \"Remarks\", \"Sl No\" match no field."
+QString unusedHeadersText(const QStringList &headers);
 
 QString cardTitle(const ItemImportRow &row);    // the name, or "(Missing name)"
 QString cardSubtitle(const ItemImportRow &row); // "Tea • ₹45.0 • Stock: 12.0 • Batch: B1"

@@ -1,10 +1,12 @@
 #include "features/inventory/edit_item_screen.h"
 
 #include "backend/backend_error.h"
+#include "backend/schema/text_lengths.h"
 #include "core/app_globals.h"
 #include "core/business_category.h"
 #include "core/debug_log.h"
 #include "core/staff_permissions.h"
+#include "core/records/item.h"
 #include "core/stock_levels.h"
 #include "features/inventory/add_batch_screen.h"
 #include "features/inventory/batch_edit_sheet.h"
@@ -175,6 +177,7 @@ QWidget *EditItemScreen::buildMasterCard(QWidget *parent)
     layout->addWidget(caption);
 
     m_name = inventory::inputField(QStringLiteral("nameField"), card);
+    m_name->setMaxLength(int(backend::schema::kNameLength));
     m_name->setText(masterStartText(m_item, "name", QString()));
     m_headerName->setText(m_name->text());
     connect(m_name, &QLineEdit::textChanged, m_headerName, &QLabel::setText);
@@ -188,7 +191,7 @@ QWidget *EditItemScreen::buildMasterCard(QWidget *parent)
     priceRow->addWidget(new QLabel(QStringLiteral("\u20B9"), priceBox));
     priceRow->addWidget(m_salePrice, 1);
     m_hsn = inventory::inputField(QStringLiteral("hsnField"), card);
-    m_hsn->setText(masterStartText(m_item, "hsn_code", QString()));
+    m_hsn->setText(records::itemHsn(m_item).value_or(QString()));
     auto *first = new QHBoxLayout;
     first->addWidget(inventory::captioned(QStringLiteral("DEFAULT SALE PRICE"), priceBox, card), 1);
     first->addWidget(inventory::captioned(QStringLiteral("HSN / SAC CODE"), m_hsn, card), 1);
@@ -212,7 +215,10 @@ QWidget *EditItemScreen::buildMasterCard(QWidget *parent)
         m_unit->setObjectName(QStringLiteral("unitBox"));
         m_unit->addItems(weightUnits());
         const QString unit = masterStartText(m_item, "unit", QStringLiteral("kg"));
-        m_unit->setCurrentIndex(qMax(0, m_unit->findText(unit)));
+        // A unit this list does not offer stays the item's own: a save writes it back.
+        if (m_unit->findText(unit) < 0)
+            m_unit->addItem(unit);
+        m_unit->setCurrentIndex(m_unit->findText(unit));
         auto *third = new QHBoxLayout;
         third->addWidget(inventory::captioned(QStringLiteral("WEIGHT / QUANTITY"), m_weight, card), 1);
         third->addWidget(inventory::captioned(QStringLiteral("UNIT"), m_unit, card), 1);
@@ -261,6 +267,7 @@ QCoro::Task<void> EditItemScreen::saveMasterItem()
     input.name = m_name->text();
     input.salePrice = m_salePrice->text();
     input.hsnCode = m_hsn->text();
+    input.hsnColumn = records::itemHsnColumn(m_item);
     input.gstRate = m_gst->text();
     input.taxIncluded = m_taxType->currentIndex() == 1;
     input.weight = m_weight ? m_weight->text() : QString();

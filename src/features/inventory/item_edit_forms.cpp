@@ -92,7 +92,7 @@ FormRow readMasterDetails(const MasterInput &input, const QString &businessCateg
         return refusedForm(QStringLiteral("Name cannot be empty"));
     backend::Record row{
         {QStringLiteral("name"), name},
-        {QStringLiteral("hsn_code"), input.hsnCode.trimmed()},
+        {input.hsnColumn, input.hsnCode.trimmed()},
         {QStringLiteral("tax_included"), input.taxIncluded},
     };
     QString error = readFormNumbers(row,

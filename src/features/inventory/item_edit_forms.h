@@ -63,6 +63,7 @@ struct MasterInput
     bool taxIncluded = false;
     QString weight;
     QString unit;
+    QString hsnColumn = QStringLiteral("hsn_code"); // where the item keeps its code
 };
 
 // Whether the business keeps a weight and unit per item.

@@ -10,10 +10,15 @@ ItemImportEdit editOf(const ItemImportRow &row)
         xlsx::importNumberText(row.salePrice), xlsx::importNumberText(row.mrp)};
 }
 
-ItemImportEditResult applyEdit(const ItemImportEdit &edit)
+ItemImportEditResult applyEdit(const ItemImportRow &original, const ItemImportEdit &edit)
 {
-    ItemImportRow row;
+    ItemImportRow row = original;
+    for (const ImportField shown : {ImportField::Name, ImportField::Category, ImportField::HsnCode,
+             ImportField::GstRate, ImportField::CurrentStock, ImportField::SalePrice, ImportField::Mrp})
+        row.problems.remove(shown);
     row.name = edit.name.trimmed();
+    if (row.name.isEmpty())
+        row.problems.insert(ImportField::Name, QStringLiteral("Name is missing"));
     row.category = edit.category.trimmed();
     row.hsnCode = edit.hsnCode.trimmed();
     const QList<std::pair<NumberReading, Decimal *>> numbers{

@@ -29,9 +29,10 @@ struct ItemImportEditResult
     QString error; // the first field's message when a number does not read
 };
 
-// A new row of the trimmed texts and the read numbers; the batch text,
-// expiry and purchase price are not carried over. A cleared name gives an
-// invalid row; a number that does not read gives no row and its message.
-ItemImportEditResult applyEdit(const ItemImportEdit &edit);
+// The row with the trimmed texts and the read numbers in place of the
+// fields the sheet shows; what it does not show (batch number, expiry,
+// purchase price and their problems) stays as it was. A cleared name gives
+// an invalid row; a number that does not read gives no row and its message.
+ItemImportEditResult applyEdit(const ItemImportRow &row, const ItemImportEdit &edit);
 
 } // namespace sorvik::inventory

@@ -71,10 +71,26 @@ std::optional<backend::Record> importBatchRow(
 
 namespace {
 
+// Whether the company holds a product of this name, compared without case:
+// an import never makes a second product of a name.
+QCoro::Task<bool> nameTaken(backend::Transaction &tx, QString name, QString companyId)
+{
+    backend::Query query = tx.from(QStringLiteral("items"))
+                               .select(QStringLiteral("id"))
+                               .eq(QStringLiteral("company_id"), companyId)
+                               .ilike(QStringLiteral("name"), backend::exactPattern(name.trimmed()))
+                               .limit(1);
+    const backend::Records found = co_await query.execute();
+    co_return !found.isEmpty();
+}
+
 QCoro::Task<QString> importItemOnce(ItemImportRow row, ItemImportOptions options, QString companyId)
 {
     std::unique_ptr<backend::Transaction> transaction = co_await backend::backend().begin();
     backend::Transaction &tx = *transaction;
+    QCoro::Task<bool> checking = nameTaken(tx, row.name, companyId);
+    if (co_await std::move(checking))
+        co_return QString();
     const backend::Record item = importItemRow(row, options, companyId);
     backend::Records batches;
     if (const std::optional<backend::Record> batch = importBatchRow(row, options, companyId))
@@ -104,8 +120,11 @@ QCoro::Task<ItemImportOutcome> importItems(QList<ItemImportRow> rows, ItemImport
             // No temporaries inside the co_await: g++ 12 may destroy them twice.
             const QString companyId = AppGlobals::currentCompanyId.value_or(QString());
             QCoro::Task<QString> saving = importItem(row, options, companyId);
-            co_await std::move(saving);
-            ++outcome.succeeded;
+            const QString id = co_await std::move(saving);
+            if (id.isEmpty())
+                outcome.existing.append(row.name);
+            else
+                ++outcome.succeeded;
         } catch (const backend::BackendError &) {
             ++outcome.failed;
         }

@@ -31,18 +31,22 @@ backend::Record importItemRow(const ItemImportRow &row, const ItemImportOptions 
 std::optional<backend::Record> importBatchRow(
     const ItemImportRow &row, const ItemImportOptions &options, const QString &companyId);
 
-// One product with its batch in one transaction; a failure throws
-// BackendError and leaves nothing of the row.
+// One product with its batch in one transaction, returning its id; "" when
+// the company already holds a product of that name (compared without case),
+// which is then left as it is. A failure throws BackendError and leaves
+// nothing of the row.
 QCoro::Task<QString> importItem(ItemImportRow row, ItemImportOptions options, QString companyId);
 
 struct ItemImportOutcome
 {
     int succeeded = 0;
     int failed = 0;
+    QStringList existing; // names already held, not imported again
 };
 
 // Imports the rows one after the other, each for the company current at
-// its turn; a failed row is counted and the run goes on.
+// its turn; a failed row is counted, a name already held is listed, and the
+// run goes on.
 QCoro::Task<ItemImportOutcome> importItems(QList<ItemImportRow> rows, ItemImportOptions options);
 
 } // namespace sorvik::inventory

@@ -155,21 +155,6 @@ QCoro::Task<std::optional<backend::BackendError>> updateEachItem(QStringList ids
     co_return firstFailure;
 }
 
-QCoro::Task<BulkDeleteOutcome> deleteEachItem(backend::Records items)
-{
-    BulkDeleteOutcome outcome;
-    for (const backend::Record &item : items) {
-        try {
-            co_await deleteProduct(item);
-        } catch (const backend::BackendError &error) {
-            outcome.error = error;
-            co_return outcome;
-        }
-        ++outcome.deleted;
-    }
-    co_return outcome;
-}
-
 QString bulkDeleteQuestion(int count)
 {
     return QStringLiteral("Permanently delete %1 selected products? This cannot be undone.").arg(count);

@@ -68,14 +68,6 @@ QString successMessage(const BulkSetter &setter, const BulkInput &input);
 // returned.
 QCoro::Task<std::optional<backend::BackendError>> updateEachItem(QStringList ids, QString column, QJsonValue value);
 
-// Deletes the items (each with its batches) in order and stops at the first
-// failure; those deleted before it stay deleted.
-struct BulkDeleteOutcome
-{
-    int deleted = 0;
-    std::optional<backend::BackendError> error;
-};
-QCoro::Task<BulkDeleteOutcome> deleteEachItem(backend::Records items);
 
 inline const QString kBulkDeleteTitle = QStringLiteral("Delete Selected?");
 QString bulkDeleteQuestion(int count);

@@ -2,6 +2,7 @@
 #include "features/inventory/products_list_screen.h"
 
 #include "core/app_globals.h"
+#include "backend/backend_error.h"
 #include "core/debug_log.h"
 #include "core/staff_permissions.h"
 #include "features/inventory/bulk_edit_dialogs.h"
@@ -139,32 +140,28 @@ QCoro::Task<void> ProductsListScreen::bulkDelete()
     if (!confirmed || !stillShown(self))
         co_return;
 
-    // Each id in the selection's order; one no loaded row carries is
-    // deleted by its id alone.
-    const backend::Records loaded = selectedItems();
-    backend::Records items;
-    for (const QString &id : ids) {
-        backend::Record item{{QStringLiteral("id"), id}};
-        for (const backend::Record &row : loaded) {
-            if (inventory::textOf(row.value(QStringLiteral("id"))) == id)
-                item = row;
-        }
-        items.append(item);
-    }
     setLoading(true);
-    auto deleting = inventory::deleteEachItem(items);
-    const inventory::BulkDeleteOutcome outcome = co_await deleting;
+    // Products used in bills stay and are named; the rest go in one transaction.
+    std::optional<items::ItemsRemoval> removal;
+    try {
+        auto deleting = items::removeItems(ids);
+        removal = co_await deleting;
+    } catch (const backend::BackendError &error) {
+        logError(QStringLiteral("Bulk delete failed: "), error.toString());
+    }
     if (!stillShown(self))
         co_return;
-    if (outcome.error) {
-        logError(QStringLiteral("Bulk delete failed: "), outcome.error->toString());
-        notify(QStringLiteral("Error: ") + outcome.error->message(), SnackKind::Error);
+    if (!removal) {
+        notify(QStringLiteral("The selected products could not be deleted. Nothing was deleted."), SnackKind::Error);
         setLoading(false);
         co_return;
     }
     m_rows.setSelectionMode(false);
     rebuild();
-    notify(QStringLiteral("Selected products deleted."), SnackKind::Error);
+    if (removal->keptNames.isEmpty())
+        notify(QStringLiteral("Selected products deleted."), SnackKind::Error);
+    else
+        notify(items::keptInBillsText(removal->keptNames), SnackKind::Warning);
     co_await fetchProducts();
 }
 

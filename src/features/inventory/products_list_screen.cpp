@@ -382,7 +382,7 @@ QCoro::Task<bool> ProductsListScreen::deleteProduct(backend::Record item)
         co_return false;
 
     try {
-        inventory::DeletedProduct snapshot = co_await inventory::deleteProduct(item);
+        items::RemovedItem snapshot = co_await items::removeItem(item);
         if (!stillShown(self))
             co_return true;
         m_undoRow = std::move(snapshot);
@@ -408,7 +408,7 @@ QCoro::Task<void> ProductsListScreen::undoDelete()
     m_loading = true;
     updateListState();
     try {
-        co_await inventory::restoreProduct(*m_undoRow);
+        co_await items::restoreItem(*m_undoRow);
         if (!stillShown(self))
             co_return;
         m_undoRow.reset();

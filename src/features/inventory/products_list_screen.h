@@ -1,6 +1,7 @@
 #pragma once
 
 #include "backend/query.h"
+#include "core/items/item_removal.h"
 #include "features/inventory/product_bulk_edit.h"
 #include "features/inventory/product_removal.h"
 #include "features/inventory/product_rows_model.h"
@@ -101,7 +102,7 @@ private:
     inventory::ProductRowsModel m_rows;
     bool m_loading = true;
     bool m_undoing = false;
-    std::optional<inventory::DeletedProduct> m_undoRow;
+    std::optional<items::RemovedItem> m_undoRow;
     QTimer m_undoTimer;
     std::shared_ptr<backend::Channel> m_channel;
 

@@ -6,7 +6,9 @@ NumberField openingAmountField(int maxDecimals)
 {
     NumberField f;
     f.name = QStringLiteral("Opening Balance");
-    f.minimum = Decimal::fromInt(-1000000000); // a minus typed is dropped: the type gives the sign
+    // The receive / pay choice gives the sign, so a typed minus is refused
+    // rather than turned around.
+    f.minimum = Decimal();
     f.whenEmpty = Decimal();
     f.maxDecimals = maxDecimals;
     return f;
@@ -14,10 +16,10 @@ NumberField openingAmountField(int maxDecimals)
 
 MoneyReading balanceFromAmount(const QString &amountText, BalanceType type)
 {
-    const NumberReading typed = readNumber(amountText, openingAmountField(Decimal::kPlaces));
+    const MoneyReading typed = readMoney(amountText, openingAmountField());
     if (!typed.ok())
-        return MoneyReading{std::nullopt, typed.error};
-    const Money amount = roundToPaisa(Exact(*typed.value)).abs();
+        return typed;
+    const Money amount = *typed.value;
     return MoneyReading{type == BalanceType::Receive ? amount : -amount, QString()};
 }
 

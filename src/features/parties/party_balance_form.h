@@ -12,13 +12,14 @@ namespace sorvik::parties {
 // The two choices of the party form.
 enum class BalanceType { Receive, Pay };
 
-// The form's rule: the typed amount rounded to the paisa becomes its absolute
-// value to receive and the negative of it to pay, so a typed minus sign
-// changes nothing. Text that is no number is refused with the field's
-// message, never read as 0; an empty field is 0.
+// The form's rule: the typed amount (to the paisa, not below 0) is the
+// balance to receive and its negative the balance to pay. Text that is no
+// such amount (a minus, a third decimal, letters) is refused with the
+// field's message, never read as 0; an empty field is 0.
 MoneyReading balanceFromAmount(const QString &amountText, BalanceType type);
 
-// How the form reads the typed amount ("1,500" is 1500; a minus is dropped).
+// How the form reads the typed amount ("1,500" is 1500; from 0 to 100 crore
+// with two decimals).
 NumberField openingAmountField(int maxDecimals = 2);
 
 // The choice and the amount text the form opens with for a stored balance:

@@ -1,5 +1,6 @@
 #include "features/parties/party_form_sheet.h"
 
+#include "backend/schema/text_lengths.h"
 #include "backend/auth_client.h"
 #include "backend/backend_client.h"
 #include "backend/signed_in_user.h"
@@ -138,6 +139,7 @@ PartyFormSheet::PartyFormSheet(parties::PartyFormState state, QWidget *parent)
     form->addWidget(caption(QStringLiteral("BASIC DETAILS")));
     m_name = buildCleanTextField(form, QStringLiteral("partyNameField"), QStringLiteral("e.g. Ramesh Kumar"),
                                   QStringLiteral("Party Name *"));
+    m_name->setMaxLength(int(backend::schema::kNameLength));
     auto *contactRow = new QHBoxLayout;
     auto *phoneColumn = new QVBoxLayout;
     auto *emailColumn = new QVBoxLayout;
@@ -173,6 +175,7 @@ PartyFormSheet::PartyFormSheet(parties::PartyFormState state, QWidget *parent)
     form->addLayout(gstRow);
     m_address = buildCleanTextField(form, QStringLiteral("billingAddressField"),
                                      QStringLiteral("123 Business Rd, City, State"), QStringLiteral("Billing Address"));
+    m_address->setMaxLength(int(backend::schema::kNoteLength));
     m_dlNumber = buildCleanTextField(form, QStringLiteral("dlNumberField"), QStringLiteral("e.g. MH-MZ1-123456"),
                                       QStringLiteral("DL No. (For Pharmacy)"));
 

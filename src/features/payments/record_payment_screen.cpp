@@ -1,5 +1,6 @@
 #include "features/payments/record_payment_screen.h"
 
+#include "backend/schema/text_lengths.h"
 #include "backend/backend_client.h"
 #include "core/app_globals.h"
 #include "core/debug_log.h"
@@ -178,6 +179,7 @@ void RecordPaymentScreen::buildForm()
 
     m_receipt = new QLineEdit(content);
     m_receipt->setObjectName(QStringLiteral("receiptNumberField"));
+    m_receipt->setMaxLength(int(backend::schema::kNumberLength));
     m_receipt->setPlaceholderText(QStringLiteral("Enter receipt number"));
     connect(m_receipt, &QLineEdit::textEdited, this, [this](const QString &text) { m_state.receipt = text; });
     form->addWidget(ui::labeled(QStringLiteral("RECEIPT NO."), m_receipt, content));

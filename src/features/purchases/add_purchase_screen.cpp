@@ -1,6 +1,7 @@
 #include "features/purchases/add_purchase_screen.h"
 
 #include "core/documents/stock_shortfalls.h"
+#include "backend/schema/text_lengths.h"
 #include "features/purchases/common/purchase_editor_parts.h"
 
 #include "backend/backend_error.h"
@@ -201,6 +202,7 @@ QWidget *AddPurchaseScreen::buildSupplierCard()
     auto *row = new QHBoxLayout;
     m_billNumber = new QLineEdit(card);
     m_billNumber->setObjectName(QStringLiteral("billNumberField"));
+    m_billNumber->setMaxLength(int(backend::schema::kNumberLength));
     row->addWidget(ui::labeled(QStringLiteral("SUPPLIER'S BILL NO."), m_billNumber, card), 1);
     m_dateButton = new QPushButton(card);
     m_dateButton->setObjectName(QStringLiteral("billDateButton"));
@@ -338,8 +340,9 @@ QWidget *AddPurchaseScreen::rowTile(int index, const PurchaseItemRow &row)
     info->addWidget(name);
     auto *batchLine = new QHBoxLayout;
     if (categoryTraits(AppGlobals::currentBusinessCategory).sizeVariations) {
-        batchLine->addWidget(ui::coloured(QStringLiteral("SKU: ") + row.sku, theme::accent, false, tile));
-        batchLine->addWidget(ui::coloured(QStringLiteral("Size: ") + row.size, ui::kGrey, false, tile));
+        const auto shown = [](const QString &text) { return text.isEmpty() ? QStringLiteral("-") : text; };
+        batchLine->addWidget(ui::coloured(QStringLiteral("SKU: ") + shown(row.sku), theme::accent, false, tile));
+        batchLine->addWidget(ui::coloured(QStringLiteral("Size: ") + shown(row.size), ui::kGrey, false, tile));
     } else {
         batchLine->addWidget(ui::coloured(QStringLiteral("New Batch: ") + row.batchNo.value_or(QStringLiteral("-")), theme::accent, false, tile));
         batchLine->addWidget(ui::coloured(expiryText(row.expiryDate), ui::kOrange, false, tile));

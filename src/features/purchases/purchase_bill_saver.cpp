@@ -3,6 +3,7 @@
 #include "core/documents/stock_shortfalls.h"
 #include "backend/backend_error.h"
 #include "core/documents/document_save.h"
+#include "core/documents/draft_checks.h"
 #include "core/documents/purchase_kinds.h"
 
 namespace sorvik::purchases {
@@ -37,11 +38,11 @@ documents::DocumentDraft documentDraft(const PurchaseBillDraft &draft)
 
         documents::ReceivedBatch received;
         received.itemName = row.itemName;
-        received.sku = row.sku == QLatin1String("-") ? QString() : row.sku;
-        received.size = row.size == QLatin1String("-") ? QString() : row.size;
+        received.sku = row.sku;
+        received.size = row.size;
         received.batchNo = row.batchNo;
         received.expiryDate = row.expiryDate;
-        received.hsn = row.hsn == QLatin1String("-") ? QString() : row.hsn;
+        received.hsn = row.hsn;
         received.mrp = row.mrp;
         received.salePrice = row.salePrice;
         document.received.append(received);
@@ -61,7 +62,8 @@ std::optional<QString> PurchaseBillSaver::validate(const PurchaseBillDraft &draf
         return QStringLiteral("Bill number cannot be empty.");
     if (!draft.inputProblem.isEmpty())
         return draft.inputProblem;
-    return std::nullopt;
+    // What the one save would refuse, shown before it runs.
+    return documents::draftProblem(documents::purchaseBillKind(), documentDraft(draft));
 }
 
 QCoro::Task<QString> PurchaseBillSaver::stockWarning(PurchaseBillDraft draft)

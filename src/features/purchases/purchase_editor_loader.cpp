@@ -87,9 +87,10 @@ QCoro::Task<LoadedBill> loadBillForEdit(QString purchaseId)
         PurchaseItemRow row;
         row.itemId = line.itemId;
         row.itemName = dashWhenEmpty(records::textField(item, QStringLiteral("name")));
-        row.sku = dashWhenEmpty(records::textField(item, QStringLiteral("sku")));
-        row.size = dashWhenEmpty(records::textField(item, QStringLiteral("size")));
-        row.hsn = records::itemHsn(item).value_or(QStringLiteral("-"));
+        // Kept as stored: the screen shows "-" for an empty one, the save writes it back empty.
+        row.sku = records::textField(item, QStringLiteral("sku"));
+        row.size = records::textField(item, QStringLiteral("size"));
+        row.hsn = records::itemHsn(item).value_or(QString());
         row.gstRate = line.taxRate;
         row.batchNo = line.batchNo.value_or(QStringLiteral("-"));
         row.expiryDate = line.expiryDate;

@@ -95,8 +95,7 @@ EntryReading readEntry(const EntryInputs &in)
     if (in.item) {
         row.itemId = records::textField(*in.item, QStringLiteral("id"));
         row.itemName = records::textField(*in.item, QStringLiteral("name"));
-        const QString sku = records::textField(*in.item, QStringLiteral("sku"));
-        row.sku = sku.isEmpty() ? QStringLiteral("-") : sku;
+        row.sku = records::textField(*in.item, QStringLiteral("sku"));
     } else {
         row.itemName = in.name.trimmed();
     }

@@ -16,9 +16,10 @@ struct PurchaseItemRow
 {
     std::optional<QString> itemId; // none: a product not yet in the catalogue
     QString itemName;
-    QString sku = QStringLiteral("-");
-    QString size = QStringLiteral("-");
-    QString color = QStringLiteral("-"); // shown and stored nowhere
+    // As stored ("" when none); screens show "-" for an empty one.
+    QString sku;
+    QString size;
+    QString color; // shown and stored nowhere
     Decimal gstRate;                     // percent
     std::optional<QString> batchNo;      // none: generated where the category generates numbers
     std::optional<QString> expiryDate;   // ISO-8601 local date-time text

@@ -1,5 +1,6 @@
 #include "features/purchases/purchase_item_sheet.h"
 
+#include "backend/schema/text_lengths.h"
 #include "core/business_category.h"
 #include "core/number_format.h"
 #include "core/records/item.h"
@@ -73,7 +74,7 @@ PurchaseItemSheet::PurchaseItemSheet(const PurchaseItemRow &row, QString busines
         m_discount->setText(fmt::fixed2(roundToPaisa(off)));
     }
     m_selling->setText(fmt::plainDecimal(row.salePrice)); // the stored price, after the discount's echo
-    m_hsn->setText(row.hsn == QLatin1String("-") ? QString() : row.hsn);
+    m_hsn->setText(row.hsn);
     selectRate(m_gst, row.gstRate);
     if (row.expiryDate) {
         const QDateTime at = QDateTime::fromString(*row.expiryDate, Qt::ISODate);
@@ -130,6 +131,7 @@ void PurchaseItemSheet::build(const QString &title, const QString &action, bool 
 
     m_batch = new QLineEdit(m_form);
     m_batch->setObjectName(QStringLiteral("batchNumberField"));
+    m_batch->setMaxLength(int(backend::schema::kNumberLength));
     QWidget *batchBox = ui::labeled(searching ? QStringLiteral("Batch Number *") : QStringLiteral("Batch Number"), m_batch, m_form);
     batchBox->setVisible(!traits.generatedBatchNumbers);
     form->addWidget(batchBox);
@@ -328,7 +330,7 @@ EntryReading PurchaseItemSheet::submit()
     in.sizeVariations = categoryTraits(m_category).sizeVariations;
     in.batchRequired = !m_editing; // the edit sheet keeps a row without one
     // An edit keeps what the sheet does not show.
-    if (m_editing && m_editing->size != QLatin1String("-"))
+    if (m_editing && !m_editing->size.isEmpty())
         in.sizeVariations = true;
 
     EntryReading read = readEntry(in);

@@ -177,6 +177,8 @@ void TestDocumentPath::refusedDraftWritesNothing_data()
                                                << "Total cannot be above 1000000000";
         row("rate above 100") << kind << "1" << "10" << 150 << 0.0 << "GST % cannot be above 100";
         row("negative discount") << kind << "1" << "10" << 0 << -1.0 << "Discount cannot be negative";
+        row("discount above the subtotal") << kind << "1" << "10" << 0 << 10.01
+                                           << "Discount cannot be above the subtotal (\u20B910.00)";
     }
 }
 

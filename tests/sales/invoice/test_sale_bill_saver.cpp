@@ -91,6 +91,10 @@ void TestSaleBillSaver::validationOrder()
     QCOMPARE(SaleBillSaver::validate(d), std::optional<QString>("Please select a Customer."));
     d.customer = QJsonObject{{"id", "c"}};
     QVERIFY(!SaleBillSaver::validate(d));
+    d.lines = {saleLine("x", {}, 1, 0, 189)};
+    d.discount = Money::fromRupees(500);
+    QCOMPARE(SaleBillSaver::validate(d),
+        std::optional<QString>(QStringLiteral("Discount cannot be above the subtotal (\u20B9189.00)")));
 }
 
 void TestSaleBillSaver::newInvoice()

@@ -349,6 +349,8 @@ void TestSaleLogic::lineChecks_data()
     QTest::newRow("huge price") << "2" << "0" << "1e308" << "Unit Price must be a number" << false;
     QTest::newRow("price beyond range") << "2" << "0" << "100000000000000000000" << "Unit Price cannot be above 1000000000" << false;
     QTest::newRow("nan price") << "1" << "0" << "nan" << "Unit Price must be a number" << false;
+    QTest::newRow("four-decimal price") << "1" << "0" << "1,00,000.5555" << "Unit Price can have at most 3 decimals"
+                                        << false;
     QTest::newRow("letters in paid") << "2x" << "0" << "10" << "Paid Qty must be a number" << false;
 }
 
@@ -457,7 +459,8 @@ void TestSaleLogic::quickAddBalance_data()
     QTest::newRow("customer due") << " Customer" << " 120.5 " << "120.50";
     QTest::newRow("empty") << "Customer" << "" << "0.00";
     QTest::newRow("no number") << "Supplier" << "abc" << "refused";
-    QTest::newRow("to the paisa") << "Customer" << "120.555" << "120.56";
+    QTest::newRow("a third decimal") << "Customer" << "1,00,000.555" << "refused";
+    QTest::newRow("to the paisa") << "Customer" << "120.55" << "120.55";
     QTest::newRow("grouped") << "Supplier" << "1,50,000" << "-150000.00";
 }
 

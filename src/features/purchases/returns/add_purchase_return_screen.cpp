@@ -1,6 +1,7 @@
 #include "features/purchases/returns/add_purchase_return_screen.h"
 
 #include "core/documents/stock_shortfalls.h"
+#include "backend/schema/text_lengths.h"
 #include "backend/backend_error.h"
 #include "core/app_globals.h"
 #include "core/debug_log.h"
@@ -120,6 +121,7 @@ void AddPurchaseReturnScreen::buildEditor(QVBoxLayout *outer)
     firstRow->addWidget(m_dateButton, 1);
     m_number = new QLineEdit;
     m_number->setObjectName(QStringLiteral("returnNumberField"));
+    m_number->setMaxLength(int(backend::schema::kNumberLength));
     firstRow->addWidget(ui::labeled(QStringLiteral("Return No."), m_number), 1);
     layout->addLayout(firstRow);
 

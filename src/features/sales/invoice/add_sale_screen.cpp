@@ -1,6 +1,7 @@
 #include "features/sales/invoice/add_sale_screen.h"
 
 #include "core/documents/stock_shortfalls.h"
+#include "backend/schema/text_lengths.h"
 #include "backend/auth_client.h"
 #include "backend/backend_client.h"
 #include "backend/signed_in_user.h"
@@ -187,6 +188,7 @@ QWidget *AddSaleScreen::buildCustomerCard()
     auto *row = new QHBoxLayout;
     m_billNumber = new QLineEdit(card);
     m_billNumber->setObjectName(QStringLiteral("invoiceNumberField"));
+    m_billNumber->setMaxLength(int(backend::schema::kNumberLength));
     row->addWidget(ui::labeled(QStringLiteral("INVOICE NO."), m_billNumber, card), 1);
     m_dateButton = new QPushButton(card);
     m_dateButton->setObjectName(QStringLiteral("billDateButton"));

@@ -10,10 +10,11 @@ MoneyReading PartyQuickAdd::openingBalance(const QString &partyType, const QStri
     field.name = QStringLiteral("Opening Balance");
     field.minimum = Decimal::fromInt(-1000000000);
     field.whenEmpty = Decimal();
-    const NumberReading typed = readNumber(balanceText, field);
+    field.maxDecimals = 2; // money: a third decimal is refused, as on every money field
+    const MoneyReading typed = readMoney(balanceText, field);
     if (!typed.ok())
-        return MoneyReading{std::nullopt, typed.error};
-    const Money amount = roundToPaisa(Exact(*typed.value));
+        return typed;
+    const Money amount = *typed.value;
     return MoneyReading{partyType == QLatin1String("Supplier") ? -amount.abs() : amount, QString()};
 }
 

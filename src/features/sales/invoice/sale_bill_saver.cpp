@@ -3,6 +3,7 @@
 #include "core/documents/stock_shortfalls.h"
 #include "backend/backend_error.h"
 #include "core/documents/document_save.h"
+#include "core/documents/draft_checks.h"
 #include "core/documents/sales_kinds.h"
 #include "core/records/record_fields.h"
 
@@ -40,7 +41,8 @@ std::optional<QString> SaleBillSaver::validate(const SaleBillDraft &draft)
         return QStringLiteral("Please select a Customer.");
     if (!draft.inputProblem.isEmpty())
         return draft.inputProblem;
-    return std::nullopt;
+    // What the one save would refuse, shown before it runs.
+    return documents::draftProblem(documents::invoiceKind(), documentDraft(draft));
 }
 
 QCoro::Task<QString> SaleBillSaver::stockWarning(SaleBillDraft draft)

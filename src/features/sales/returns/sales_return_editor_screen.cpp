@@ -1,4 +1,6 @@
 #include "core/documents/document_number_fields.h"
+
+#include "backend/schema/text_lengths.h"
 #include "core/error_text.h"
 #include "core/records/record_fields.h"
 #include "features/sales/returns/credit_note_accent.h"
@@ -180,6 +182,7 @@ void AddSalesReturnScreen::buildEditor()
     auto *numberRow = new QHBoxLayout;
     m_number = new QLineEdit(m_draft.returnNumber);
     m_number->setObjectName(QStringLiteral("returnNumberField"));
+    m_number->setMaxLength(int(backend::schema::kNumberLength));
     m_number->setPlaceholderText(QStringLiteral("Return No."));
     m_number->setMinimumHeight(40);
     numberRow->addWidget(m_number, 2);

@@ -1,0 +1,147 @@
+#include "core/items/item_removal.h"
+
+#include "backend/backend_client.h"
+#include "backend/conflict_retry.h"
+#include "core/documents/purchase_kinds.h"
+#include "core/documents/sales_kinds.h"
+#include "core/records/record_fields.h"
+
+#include <QHash>
+#include <QJsonArray>
+#include <QSet>
+
+namespace sorvik::items {
+
+namespace {
+
+const QString kRemovalItems = QStringLiteral("items");
+const QString kRemovalBatches = QStringLiteral("batches");
+const QString kRemovalId = QStringLiteral("id");
+const QString kRemovalItemId = QStringLiteral("item_id");
+const QString kRemovalBatchId = QStringLiteral("batch_id");
+const QString kRemovalName = QStringLiteral("name");
+const QString kRemovalIdAndItem = QStringLiteral("id, item_id");
+const QString kRemovalIdAndName = QStringLiteral("id, name");
+
+QJsonArray removalIdArray(const QStringList &ids)
+{
+    return QJsonArray::fromStringList(ids);
+}
+
+QCoro::Task<RemovedItem> removeItemOnce(backend::Record loadedItem)
+{
+    const QString itemId = loadedItem.value(kRemovalId).toString();
+    std::unique_ptr<backend::Transaction> transaction = co_await backend::backend().begin();
+    backend::Transaction &tx = *transaction;
+
+    RemovedItem snapshot;
+    // The stored row is fresher than the loaded copy; keep the copy when the
+    // row is already gone.
+    const std::optional<backend::Record> stored = co_await tx.from(kRemovalItems).select().eq(kRemovalId, itemId).maybeSingle();
+    snapshot.item = stored.value_or(loadedItem);
+    snapshot.batches = co_await tx.from(kRemovalBatches).select().eq(kRemovalItemId, itemId).execute();
+
+    co_await tx.from(kRemovalBatches).remove().eq(kRemovalItemId, itemId).execute();
+    co_await tx.from(kRemovalItems).remove().eq(kRemovalId, itemId).execute();
+    co_await tx.commit();
+    co_return snapshot;
+}
+
+// The ids, among `itemIds`, that a line of any document kind names
+// directly or through one of the item's batches.
+QCoro::Task<QSet<QString>> itemsOnLines(backend::Transaction &tx, QStringList itemIds)
+{
+    const QJsonArray ids = removalIdArray(itemIds);
+    QHash<QString, QString> itemOfBatch;
+    const backend::Records batches = co_await tx.from(kRemovalBatches).select(kRemovalIdAndItem).in(kRemovalItemId, ids).execute();
+    for (const backend::Record &batch : batches)
+        itemOfBatch.insert(records::textOf(batch.value(kRemovalId)), records::textOf(batch.value(kRemovalItemId)));
+    const QJsonArray batchIds = removalIdArray(itemOfBatch.keys());
+
+    QSet<QString> used;
+    for (const documents::DocumentKind *kind : {&documents::invoiceKind(), &documents::creditNoteKind(),
+             &documents::purchaseBillKind(), &documents::debitNoteKind()}) {
+        const backend::Records byItem = co_await tx.from(kind->lineTable).select(kRemovalItemId).in(kRemovalItemId, ids).execute();
+        for (const backend::Record &line : byItem)
+            used.insert(records::textOf(line.value(kRemovalItemId)));
+        if (batchIds.isEmpty())
+            continue;
+        const backend::Records byBatch
+            = co_await tx.from(kind->lineTable).select(kRemovalBatchId).in(kRemovalBatchId, batchIds).execute();
+        for (const backend::Record &line : byBatch)
+            used.insert(itemOfBatch.value(records::textOf(line.value(kRemovalBatchId))));
+    }
+    co_return used;
+}
+
+QCoro::Task<ItemsRemoval> removeItemsOnce(QStringList itemIds)
+{
+    std::unique_ptr<backend::Transaction> transaction = co_await backend::backend().begin();
+    backend::Transaction &tx = *transaction;
+    ItemsRemoval removal;
+    QCoro::Task<QSet<QString>> finding = itemsOnLines(tx, itemIds);
+    const QSet<QString> used = co_await std::move(finding);
+
+    QStringList free;
+    for (const QString &id : std::as_const(itemIds)) {
+        if (!used.contains(id))
+            free.append(id);
+    }
+    if (!used.isEmpty()) {
+        const QStringList usedIds(used.begin(), used.end());
+        const QJsonArray keptIds = removalIdArray(usedIds);
+        const backend::Records kept = co_await tx.from(kRemovalItems).select(kRemovalIdAndName).in(kRemovalId, keptIds).execute();
+        for (const QString &id : std::as_const(itemIds)) {
+            for (const backend::Record &row : kept) {
+                if (records::textOf(row.value(kRemovalId)) == id)
+                    removal.keptNames.append(records::textOf(row.value(kRemovalName)));
+            }
+        }
+    }
+    if (!free.isEmpty()) {
+        const QJsonArray freeIds = removalIdArray(free);
+        co_await tx.from(kRemovalBatches).remove().in(kRemovalItemId, freeIds).execute();
+        co_await tx.from(kRemovalItems).remove().in(kRemovalId, freeIds).execute();
+    }
+    co_await tx.commit();
+    removal.deleted = int(free.size());
+    co_return removal;
+}
+
+} // namespace
+
+// Runs again whole when another machine's save wins a conflict.
+QCoro::Task<RemovedItem> removeItem(backend::Record loadedItem)
+{
+    const std::function<QCoro::Task<RemovedItem>()> attempt = [loadedItem] { return removeItemOnce(loadedItem); };
+    co_return co_await backend::retryOnConflict(attempt);
+}
+
+QCoro::Task<void> restoreItem(RemovedItem snapshot)
+{
+    std::unique_ptr<backend::Transaction> transaction = co_await backend::backend().begin();
+    backend::Transaction &tx = *transaction;
+    co_await tx.from(kRemovalItems).insert(snapshot.item).select(kRemovalId).single();
+    if (!snapshot.batches.isEmpty())
+        co_await tx.from(kRemovalBatches).insert(snapshot.batches).execute();
+    co_await tx.commit();
+}
+
+QCoro::Task<ItemsRemoval> removeItems(QStringList itemIds)
+{
+    itemIds.removeAll(QString());
+    itemIds.removeDuplicates();
+    const std::function<QCoro::Task<ItemsRemoval>()> attempt = [itemIds] { return removeItemsOnce(itemIds); };
+    co_return co_await backend::retryOnConflict(attempt);
+}
+
+QString keptInBillsText(const QStringList &names)
+{
+    return QStringLiteral("%1 product%2 used in bills and %3 not deleted: %4")
+        .arg(names.size())
+        .arg(names.size() == 1 ? QStringLiteral(" is") : QStringLiteral("s are"))
+        .arg(names.size() == 1 ? QStringLiteral("was") : QStringLiteral("were"))
+        .arg(names.join(QStringLiteral(", ")));
+}
+
+} // namespace sorvik::items
