@@ -9,7 +9,6 @@
 #include "core/items/batch_writes.h"
 #include "core/items/item_removal.h"
 #include "core/records/item.h"
-#include "features/inventory/item_batch_writes.h"
 #include "features/inventory/items_contract.h"
 #include "features/inventory/item_edit_forms.h"
 #include "features/inventory/product_bulk_edit.h"
