@@ -27,6 +27,7 @@
 #include "shared/desktop/screen_guard.h"
 #include "shared/desktop/snack_bar.h"
 #include "shared/pdf/pdf_generator.h"
+#include "shared/desktop/shown_as_written.h"
 
 #include <QComboBox>
 #include <QHBoxLayout>
@@ -174,7 +175,7 @@ void AddPurchaseReturnScreen::buildEditor(QVBoxLayout *outer)
     layout->addWidget(m_notes);
 
     auto *bottom = new QHBoxLayout;
-    QPushButton *savePrint = ui::makeFilledButton(QStringLiteral("SAVE & PRINT"), ui::kDark,
+    QPushButton *savePrint = ui::makeFilledButton(ui::shownAsWritten(QStringLiteral("SAVE & PRINT")), ui::kDark,
                                                   QStringLiteral("savePrintButton"));
     bottom->addWidget(savePrint, 1);
     connect(savePrint, &QPushButton::clicked, this, [this] { saveReturn(true); });

@@ -22,6 +22,7 @@
 #include "shared/desktop/screen_guard.h"
 #include "shared/desktop/snack_bar.h"
 #include "shared/desktop/app_theme.h"
+#include "shared/desktop/shown_as_written.h"
 
 #include <QComboBox>
 #include <QDateTime>
@@ -235,7 +236,7 @@ void AddSalesReturnScreen::buildEditor()
     save->setMinimumHeight(44);
     theme::setRole(save, "creditNoteOutlineButton");
     QPushButton *savePrint
-        = ui::makeFilledButton(QStringLiteral("SAVE && PRINT"), kCreditNoteAccent, QStringLiteral("savePrintButton"));
+        = ui::makeFilledButton(ui::shownAsWritten(QStringLiteral("SAVE & PRINT")), kCreditNoteAccent, QStringLiteral("savePrintButton"));
     savePrint->setMinimumHeight(44);
     bottom->addWidget(save, 1);
     bottom->addWidget(savePrint, 1);
