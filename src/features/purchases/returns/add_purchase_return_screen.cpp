@@ -49,7 +49,7 @@ namespace {
 QString debitLineText(const DebitNoteLine &line)
 {
     QString text = QStringLiteral("Batch: ") + line.batchNo + QStringLiteral(" · Qty: ") + fmt::plainDecimal(line.quantity)
-        + QStringLiteral(" · ₹") + fmt::plainDecimal(line.purchasePrice);
+        + QStringLiteral(" · ") + fmt::rupeesPrice(line.purchasePrice);
     if (line.gstRate > Decimal())
         text += QStringLiteral(" · GST: ") + fmt::plainDecimal(line.gstRate) + QStringLiteral("%");
     return text;

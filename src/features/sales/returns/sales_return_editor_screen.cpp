@@ -73,7 +73,7 @@ QPushButton *makeLineTile(const SalesReturnLine &line, QToolButton **remove)
     theme::setRole(name, "saleDetailScreenName");
     texts->addWidget(name);
     QString details = QStringLiteral("Batch: ") + line.batchNo + QStringLiteral(" · Qty: ")
-        + fmt::plainDecimal(line.quantity) + QStringLiteral(" · ₹") + fmt::plainDecimal(line.salePrice);
+        + fmt::plainDecimal(line.quantity) + QStringLiteral(" · ") + fmt::rupeesPrice(line.salePrice);
     if (line.gstRate > Decimal())
         details += QStringLiteral(" · GST: ") + fmt::plainDecimal(line.gstRate) + QStringLiteral("%");
     auto *detailLabel = new QLabel(details);
