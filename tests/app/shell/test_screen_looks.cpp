@@ -178,6 +178,10 @@ void TestScreenLooks::everyScreenDrawsLegibleButtons()
         main.navigator->pushAndRemoveAll(screen);
         settle(&main.window);
         ++screens;
+        // SORVIK_SCREENS_DIR=folder keeps a picture of each screen, as looked at.
+        if (const QString folder = qEnvironmentVariable("SORVIK_SCREENS_DIR"); !folder.isEmpty())
+            main.window.grab().save(folder + QLatin1Char('/') + QString(name).mid(1).replace(QLatin1Char('/'), QLatin1Char('-'))
+                                    + QStringLiteral(".png"));
         for (const QString &fault : faultsOn(&main.window))
             faults << name + QStringLiteral(": ") + fault;
     }
