@@ -52,18 +52,6 @@ NumberReading refused(const QString &message)
     return NumberReading{std::nullopt, message};
 }
 
-// A bound as an owner reads it: the money ceiling is "₹100 crore", not a
-// run of ten digits; other bounds as written.
-QString boundText(Decimal bound)
-{
-    constexpr qint64 kCrore = 10000000;
-    bool whole = false;
-    const qint64 n = bound.toText().toLongLong(&whole);
-    if (!whole || n == 0 || n % kCrore != 0)
-        return bound.toText();
-    return QStringLiteral("%1\u20B9%2 crore").arg(n < 0 ? QStringLiteral("-") : QString()).arg(qAbs(n / kCrore));
-}
-
 } // namespace
 
 NumberReading readNumber(const QString &text, const NumberField &field)
@@ -105,6 +93,16 @@ QString rangeProblem(Decimal value, const NumberField &field)
     if (value > field.maximum)
         return QStringLiteral("%1 cannot be above %2").arg(field.name, boundText(field.maximum));
     return QString();
+}
+
+QString boundText(Decimal bound)
+{
+    constexpr qint64 kCrore = 10000000;
+    bool whole = false;
+    const qint64 n = bound.toText().toLongLong(&whole);
+    if (!whole || n == 0 || n % kCrore != 0)
+        return bound.toText();
+    return QStringLiteral("%1\u20B9%2 crore").arg(n < 0 ? QStringLiteral("-") : QString()).arg(qAbs(n / kCrore));
 }
 
 MoneyReading readMoney(const QString &text, const NumberField &field)
