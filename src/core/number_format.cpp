@@ -83,6 +83,14 @@ QString plainDecimal(Decimal d)
     return text;
 }
 
+QString rupeesPrice(Decimal d)
+{
+    const QString exact = d.toText();
+    const qsizetype point = exact.indexOf(QLatin1Char('.'));
+    const int decimals = point < 0 ? 0 : int(exact.size() - point - 1);
+    return QStringLiteral("₹") + fixedN(d, std::clamp(decimals, 2, 3));
+}
+
 QString fixedN(Decimal d, int decimals)
 {
     decimals = std::clamp(decimals, 0, Decimal::kPlaces);

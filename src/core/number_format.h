@@ -44,6 +44,9 @@ QString plainDecimal(double v);
 // value, ties away from zero (18.25 -> "18.3").
 QString plainDecimal(Decimal d);
 QString fixedN(Decimal d, int decimals);
+// A unit price as money: "₹" and two decimals, or the three a price may
+// hold when it has them ("₹380.00", "₹12.345").
+QString rupeesPrice(Decimal d);
 
 // Reads a number typed or imported by the user: surrounding spaces are
 // ignored; anything else that is not a plain finite number ("1,500", "abc",

@@ -74,8 +74,8 @@ NumberReading readNumber(const QString &text, const NumberField &field)
     const std::optional<Decimal> value = Decimal::parse(*plain);
     if (!value) { // well formed, so too many digits
         if (plain->startsWith(QLatin1Char('-')))
-            return refused(QStringLiteral("%1 cannot be below %2").arg(field.name, field.minimum.toText()));
-        return refused(QStringLiteral("%1 cannot be above %2").arg(field.name, field.maximum.toText()));
+            return refused(QStringLiteral("%1 cannot be below %2").arg(field.name, boundText(field.minimum)));
+        return refused(QStringLiteral("%1 cannot be above %2").arg(field.name, boundText(field.maximum)));
     }
     const QString outside = rangeProblem(*value, field);
     if (!outside.isEmpty())
@@ -88,11 +88,21 @@ QString rangeProblem(Decimal value, const NumberField &field)
     if (value < field.minimum) {
         if (field.minimum.isZero())
             return QStringLiteral("%1 cannot be negative").arg(field.name);
-        return QStringLiteral("%1 cannot be below %2").arg(field.name, field.minimum.toText());
+        return QStringLiteral("%1 cannot be below %2").arg(field.name, boundText(field.minimum));
     }
     if (value > field.maximum)
-        return QStringLiteral("%1 cannot be above %2").arg(field.name, field.maximum.toText());
+        return QStringLiteral("%1 cannot be above %2").arg(field.name, boundText(field.maximum));
     return QString();
+}
+
+QString boundText(Decimal bound)
+{
+    constexpr qint64 kCrore = 10000000;
+    bool whole = false;
+    const qint64 n = bound.toText().toLongLong(&whole);
+    if (!whole || n == 0 || n % kCrore != 0)
+        return bound.toText();
+    return QStringLiteral("%1\u20B9%2 crore").arg(n < 0 ? QStringLiteral("-") : QString()).arg(qAbs(n / kCrore));
 }
 
 MoneyReading readMoney(const QString &text, const NumberField &field)

@@ -38,6 +38,10 @@ NumberReading readNumber(const QString &text, const NumberField &field);
 // negative"), or "" when it lies within; for figures already read.
 QString rangeProblem(Decimal value, const NumberField &field);
 
+// A bound as an owner reads it in a refusal: the money ceiling is
+// "₹100 crore", not a run of ten digits; other bounds as written.
+QString boundText(Decimal bound);
+
 // The same reading as money (a field whose maxDecimals is at most 2 gives
 // the exact paise it was typed with).
 struct MoneyReading

@@ -140,15 +140,16 @@ void TestNumberFormat::decimalForms_data()
     QTest::addColumn<int>("decimals");
     QTest::addColumn<QString>("fixed");
     QTest::addColumn<QString>("plain");
+    QTest::addColumn<QString>("price");
     // Rounded on the decimal value: 2.675 and 18.25 are ties, not 2.67499...
-    QTest::newRow("tie to two places") << "2.675" << 2 << "2.68" << "2.675";
-    QTest::newRow("tie to one place") << "18.25" << 1 << "18.3" << "18.25";
-    QTest::newRow("negative tie") << "-0.125" << 2 << "-0.13" << "-0.125";
-    QTest::newRow("rounds to zero, no sign") << "-0.004" << 2 << "0.00" << "-0.004";
-    QTest::newRow("whole") << "12" << 1 << "12.0" << "12.0";
-    QTest::newRow("no decimals") << "2.5" << 0 << "3" << "2.5";
-    QTest::newRow("all six places") << "0.000001" << 6 << "0.000001" << "0.000001";
-    QTest::newRow("large") << "9999999.999" << 2 << "10000000.00" << "9999999.999";
+    QTest::newRow("tie to two places") << "2.675" << 2 << "2.68" << "2.675" << "₹2.675";
+    QTest::newRow("tie to one place") << "18.25" << 1 << "18.3" << "18.25" << "₹18.25";
+    QTest::newRow("negative tie") << "-0.125" << 2 << "-0.13" << "-0.125" << "₹-0.125";
+    QTest::newRow("rounds to zero, no sign") << "-0.004" << 2 << "0.00" << "-0.004" << "₹-0.004";
+    QTest::newRow("whole") << "12" << 1 << "12.0" << "12.0" << "₹12.00";
+    QTest::newRow("no decimals") << "2.5" << 0 << "3" << "2.5" << "₹2.50";
+    QTest::newRow("all six places") << "0.000001" << 6 << "0.000001" << "0.000001" << "₹0.000";
+    QTest::newRow("large") << "9999999.999" << 2 << "10000000.00" << "9999999.999" << "₹9999999.999";
 }
 
 void TestNumberFormat::decimalForms()
@@ -157,9 +158,11 @@ void TestNumberFormat::decimalForms()
     QFETCH(int, decimals);
     QFETCH(QString, fixed);
     QFETCH(QString, plain);
+    QFETCH(QString, price);
     const Decimal d = *Decimal::parse(value);
     QCOMPARE(fmt::fixedN(d, decimals), fixed);
     QCOMPARE(fmt::plainDecimal(d), plain);
+    QCOMPARE(fmt::rupeesPrice(d), price);
 }
 
 // Whole rupees round halves away from zero on the exact amount; a zero shows no sign.

@@ -58,9 +58,9 @@ void TestNumberReader::reads_data()
     QTest::newRow("sign only") << "-" << "" << notNumber;
     QTest::newRow("rupee sign") << "₹85" << "" << notNumber;
     QTest::newRow("negative") << "-5" << "" << "Unit Price cannot be negative";
-    QTest::newRow("beyond range") << "1000000001" << "" << "Unit Price cannot be above 1000000000";
+    QTest::newRow("beyond range") << "1000000001" << "" << "Unit Price cannot be above ₹100 crore";
     QTest::newRow("beyond 64 bits")
-        << "99999999999999999999999999" << "" << "Unit Price cannot be above 1000000000";
+        << "99999999999999999999999999" << "" << "Unit Price cannot be above ₹100 crore";
     QTest::newRow("too many decimals") << "0.0000001" << "" << "Unit Price can have at most 6 decimals";
     QTest::newRow("empty") << "" << "" << "Unit Price is required";
     QTest::newRow("blank") << "   " << "" << "Unit Price is required";

@@ -133,8 +133,8 @@ private Q_SLOTS:
         w.navigator->push(screen);
         QVERIFY(settled(screen));
         QCOMPARE(shownCategories(screen), (QStringList{"Rent", "Salary"}));
-        QCOMPARE(expenses::shownExpenseAmount(screen->rows()->rowAt(0)), QStringLiteral("₹150"));
-        QCOMPARE(expenses::shownExpenseAmount(screen->rows()->rowAt(1)), QStringLiteral("₹150.5"));
+        QCOMPARE(expenses::shownExpenseAmount(screen->rows()->rowAt(0)), QStringLiteral("₹150.00"));
+        QCOMPARE(expenses::shownExpenseAmount(screen->rows()->rowAt(1)), QStringLiteral("₹150.50"));
         screen->setPeriod("All Time");
         QVERIFY(settled(screen));
         QCOMPARE(screen->rows()->rowCount(), 4);

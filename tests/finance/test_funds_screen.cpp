@@ -197,7 +197,7 @@ private Q_SLOTS:
         QTest::newRow("negative") << "-5" << "Amount cannot be below 0.01";
         QTest::newRow("letters") << "abc" << "Amount must be a number";
         QTest::newRow("empty") << "" << "Amount is required";
-        QTest::newRow("above 100 crore") << "1000000001" << "Amount cannot be above 1000000000";
+        QTest::newRow("above 100 crore") << "1000000001" << "Amount cannot be above ₹100 crore";
     }
     void refusedAmountsWriteNothing()
     {

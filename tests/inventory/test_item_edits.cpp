@@ -193,7 +193,7 @@ private Q_SLOTS:
         QTest::newRow("gst letters") << int(K::Gst) << "abc" << "GST must be a number" << QJsonValue();
         QTest::newRow("gst exponent") << int(K::Gst) << "1e3" << "GST must be a number" << QJsonValue();
         QTest::newRow("gst above 100") << int(K::Gst) << "101" << "GST cannot be above 100" << QJsonValue();
-        QTest::newRow("mrp beyond 100 crore") << int(K::Mrp) << "1000000001" << "MRP cannot be above 1000000000"
+        QTest::newRow("mrp beyond 100 crore") << int(K::Mrp) << "1000000001" << "MRP cannot be above ₹100 crore"
                                               << QJsonValue();
         QTest::newRow("minimum stock") << int(K::MinimumStock) << "2.125" << "2.125" << QJsonValue(2.125);
         QTest::newRow("minimum stock four decimals")

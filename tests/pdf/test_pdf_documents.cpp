@@ -615,7 +615,9 @@ private Q_SLOTS:
         const QString flat = pdfreader::squeezed(pdfreader::text(render(invoiceDocument(invoiceRequest(), s))));
         QVERIFY(flat.contains("Business Name."));
         QVERIFY(flat.contains("Call us : --"));
-        QVERIFY(flat.contains("Email us : support@example.com"));
+        // No e-mail stored: the line is left out, never a made-up address.
+        QVERIFY(!flat.contains("Email us"));
+        QVERIFY(!flat.contains("example.com"));
         s.print.invoiceTheme = "Theme 2";
         const QString second = pdfreader::squeezed(pdfreader::text(render(invoiceDocument(invoiceRequest(), s))));
         QVERIFY(second.contains("For, --"));

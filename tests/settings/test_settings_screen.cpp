@@ -7,6 +7,7 @@
 #include "features/settings/reset_workspace_dialog.h"
 #include "features/settings/settings_screen.h"
 #include "settings_test_env.h"
+#include "shared/desktop/app_theme.h"
 #include "shared/desktop/navigator.h"
 #include "shared/desktop/snack_bar.h"
 #include "shared/platform/file_open_dialog_recording.h"
@@ -220,6 +221,12 @@ private slots:
         word->setText(" RESET ");
         confirm->click();
         QTRY_VERIFY(snacks().contains("Workspace reset complete. All data has been deleted."));
+        // A success is told in the success colour, never the error red.
+        bool green = false;
+        for (const QLabel *text : m_window->findChildren<QLabel *>("snackBarText"))
+            if (text->text().startsWith("Workspace reset complete"))
+                green = text->parentWidget()->property("tone").toString() == theme::cssColour(theme::success);
+        QVERIFY(green);
         QVERIFY(m_env->rows("parties").isEmpty());
         QCOMPARE(m_env->rows("companies").size(), 1);
         Q_UNUSED(party);

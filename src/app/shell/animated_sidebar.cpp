@@ -7,6 +7,7 @@
 #include "shared/pdf/logo_fetcher.h"
 #include "shared/desktop/elided_label.h"
 #include "shared/desktop/app_theme.h"
+#include "shared/desktop/shown_as_written.h"
 
 #include <QFrame>
 #include <QGraphicsOpacityEffect>
@@ -312,7 +313,7 @@ void AnimatedSidebar::setLogoAddress(const QString &logoAddress)
 QWidget *AnimatedSidebar::item(const SidebarSlot &slot, bool isActive)
 {
     // "&" would mark a shortcut letter; the label is kept as written.
-    auto *button = new QPushButton(QString(slot.label).replace(QLatin1Char('&'), QStringLiteral("&&")));
+    auto *button = new QPushButton(ui::shownAsWritten(slot.label));
     button->setObjectName(QStringLiteral("sidebarEntry"));
     button->setProperty("label", slot.label);
     button->setCursor(Qt::PointingHandCursor);

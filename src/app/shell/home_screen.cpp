@@ -135,11 +135,18 @@ void HomeScreen::showEvent(QShowEvent *event)
     setFocus();
     if (Navigator *navigator = Navigator::current()) {
         // Back on top after a screen above it closed: take the keyboard
-        // again when nothing holds it, so Esc reaches this screen.
+        // again when nothing holds it, so Esc reaches this screen, and read
+        // the figures again, since whatever was open may have saved.
         connect(navigator, &Navigator::screensChanged, this, [this, navigator] {
-            if (navigator->topScreen() == this && !isAncestorOf(window()->focusWidget()))
+            const bool onTop = navigator->topScreen() == this;
+            const bool backOnTop = onTop && !m_onTop;
+            m_onTop = onTop;
+            if (onTop && !isAncestorOf(window()->focusWidget()))
                 setFocus();
+            if (backOnTop && AppGlobals::currentCompanyId)
+                fetchDashboardData();
         });
+        m_onTop = navigator->topScreen() == this;
     }
     if (!AppGlobals::currentCompanyId) {
         // Nothing to show without a company: back to the chooser.
@@ -329,21 +336,11 @@ void HomeScreen::openRoute(const Route &route)
     // The dashboard's own entry stays here.
     if (route.name.isEmpty() || route.name == routes::kHome)
         return;
+    // The figures are read again when this screen is back on top.
     if (Navigator *navigator = Navigator::current()) {
         if (QWidget *screen = navigator->routes().build(route))
-            showAndRefreshAfterSave(screen);
+            navigator->push(screen);
     }
-}
-
-QCoro::Task<void> HomeScreen::showAndRefreshAfterSave(QWidget *screen)
-{
-    QPointer<HomeScreen> self(this);
-    Navigator *navigator = Navigator::current();
-    const QVariant result = co_await navigator->push(screen);
-    // A screen that closes with a saved result (an invoice, a product, a
-    // payment) changed the figures underneath; one left without saving did not.
-    if (self && result.toBool())
-        fetchDashboardData();
 }
 
 void HomeScreen::switchCompany()

@@ -58,7 +58,6 @@ private:
     void openEntry(SidebarTarget target);
     void openDashboardTarget(DashboardTarget target);
     void openRoute(const Route &route);
-    QCoro::Task<void> showAndRefreshAfterSave(QWidget *screen);
     void switchCompany();
     QCoro::Task<void> switchUser();
     QCoro::Task<void> signOut();
@@ -72,6 +71,8 @@ private:
     QString m_title;
     QString m_logo;
     bool m_opened = false;
+    // Whether this screen was the navigator's top one at its last change.
+    bool m_onTop = false;
     DashboardView *m_dashboard = nullptr;
     UpdatePrompt *m_updates = nullptr;
     QComboBox *m_periodBox = nullptr;

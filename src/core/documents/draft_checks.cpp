@@ -2,6 +2,7 @@
 
 #include "core/documents/document_number_fields.h"
 #include "core/number_format.h"
+#include "core/number_reader.h"
 
 namespace sorvik::documents {
 
@@ -14,7 +15,7 @@ QString amountProblem(const QString &name, Money amount)
     if (amount < Money())
         return QStringLiteral("%1 cannot be negative").arg(name);
     if (amount > Money::fromPaise(kMaxAmount.units() / (Decimal::kScale / 100)))
-        return QStringLiteral("%1 cannot be above %2").arg(name, kMaxAmount.toText());
+        return QStringLiteral("%1 cannot be above %2").arg(name, boundText(kMaxAmount));
     return QString();
 }
 

@@ -106,7 +106,9 @@ QString shownExpenseDate(const backend::Record &row)
 QString shownExpenseAmount(const backend::Record &row)
 {
     const QJsonValue amount = row.value(QStringLiteral("amount"));
-    return QStringLiteral("₹") + (amount.isDouble() ? fmt::asStored(amount.toDouble()) : records::textOf(amount));
+    // Stored amounts are whole paise; shown with two decimals like every amount.
+    return amount.isDouble() ? fmt::rupees2(Money::fromStored(amount.toDouble()))
+                             : QStringLiteral("₹") + records::textOf(amount);
 }
 
 void ExpenseCardDelegate::paint(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const

@@ -19,6 +19,7 @@
 #include "shared/desktop/navigator.h"
 #include "shared/desktop/screen_guard.h"
 #include "shared/desktop/app_theme.h"
+#include "shared/desktop/shown_as_written.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -268,7 +269,7 @@ void AddItemScreen::buildForm()
     }
     form->addWidget(trackBox);
 
-    m_saveButton = new QPushButton(QStringLiteral("Save && Publish Product"), body);
+    m_saveButton = new QPushButton(ui::shownAsWritten(QStringLiteral("Save & Publish Product")), body);
     m_saveButton->setObjectName(QStringLiteral("savePublishButton"));
     theme::setRole(m_saveButton, "addItemScreenSaveButton");
     keepClearOfSnackBars(m_saveButton);
@@ -456,7 +457,7 @@ void AddItemScreen::setSaving(bool saving)
     if (m_saveAction) {
         m_saveAction->setVisible(!saving);
         m_saveSpinner->setVisible(saving);
-        m_saveButton->setText(saving ? QStringLiteral("Saving\u2026") : QStringLiteral("Save && Publish Product"));
+        m_saveButton->setText(saving ? QStringLiteral("Saving\u2026") : ui::shownAsWritten(QStringLiteral("Save & Publish Product")));
     }
 }
 

@@ -2,6 +2,7 @@
 
 #include "shared/desktop/app_theme.h"
 #include "shared/desktop/navigator.h"
+#include "shared/desktop/shown_as_written.h"
 
 #include <QDateEdit>
 #include <QDialog>
@@ -46,7 +47,7 @@ QCoro::Task<std::optional<ExportChoice>> showExportSheet()
             QStringLiteral("exportDateRangeAction"), ExportChoice::DateRange, "warning"},
     };
     for (const Entry &entry : entries) {
-        auto *button = new QPushButton(entry.glyph + QStringLiteral("  ") + entry.text, sheet);
+        auto *button = new QPushButton(ui::shownAsWritten(entry.glyph + QStringLiteral("  ") + entry.text), sheet);
         button->setObjectName(entry.name);
         theme::setRole(button, "exportChoice");
         button->setProperty("tone", QLatin1String(entry.tone));

@@ -19,6 +19,7 @@
 #include "shared/desktop/shown_step.h"
 #include "shared/desktop/snack_bar.h"
 #include "shared/pdf/pdf_generator.h"
+#include "shared/desktop/shown_as_written.h"
 
 #include <QComboBox>
 #include <QCompleter>
@@ -198,7 +199,7 @@ void RecordPaymentScreen::buildForm()
     auto *buttons = new QHBoxLayout;
     m_saveButton = ui::makeFilledButton(isEditing() ? QStringLiteral("UPDATE") : QStringLiteral("SAVE"), ui::kGreen,
                                         QStringLiteral("savePaymentButton"));
-    m_receiptButton = ui::makeFilledButton(isEditing() ? QStringLiteral("UPDATE & RECEIPT") : QStringLiteral("SAVE & RECEIPT"),
+    m_receiptButton = ui::makeFilledButton(ui::shownAsWritten(isEditing() ? QStringLiteral("UPDATE & RECEIPT") : QStringLiteral("SAVE & RECEIPT")),
                                            ui::kDark, QStringLiteral("saveReceiptButton"));
     connect(m_saveButton, &QPushButton::clicked, this, [this] { savePayment(false); });
     connect(m_receiptButton, &QPushButton::clicked, this, [this] { savePayment(true); });
@@ -261,7 +262,8 @@ void RecordPaymentScreen::setBusy(bool saving)
     m_receiptButton->setEnabled(!saving);
     m_saveButton->setText(saving ? QStringLiteral("...") : (isEditing() ? QStringLiteral("UPDATE") : QStringLiteral("SAVE")));
     m_receiptButton->setText(saving ? QStringLiteral("...")
-                                    : (isEditing() ? QStringLiteral("UPDATE & RECEIPT") : QStringLiteral("SAVE & RECEIPT")));
+                                    : ui::shownAsWritten(isEditing() ? QStringLiteral("UPDATE & RECEIPT")
+                                                                     : QStringLiteral("SAVE & RECEIPT")));
 }
 
 QCoro::Task<void> RecordPaymentScreen::fetchPartiesForSearch()

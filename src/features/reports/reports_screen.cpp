@@ -6,6 +6,7 @@
 #include "shared/desktop/app_theme.h"
 #include "shared/desktop/navigator.h"
 #include "shared/desktop/responsive.h"
+#include "shared/desktop/shown_as_written.h"
 
 #include <QFrame>
 #include <QHBoxLayout>
@@ -94,7 +95,7 @@ QWidget *ReportsScreen::buildCatalogue()
                 theme::setRole(divider, "reportDivider");
                 entries->addWidget(divider);
             }
-            auto *entry = new QPushButton(name + u"  ›"_s);
+            auto *entry = new QPushButton(ui::shownAsWritten(name + u"  ›"_s));
             entry->setObjectName(u"reportEntry"_s);
             entry->setProperty("reportName", name);
             entry->setCursor(Qt::PointingHandCursor);

@@ -330,7 +330,7 @@ QCoro::Task<void> SettingsScreen::confirmAndResetWorkspace()
     if (failure)
         showSnackBar(this, QStringLiteral("Reset failed: ") + *failure, SnackKind::Error);
     else
-        showSnackBar(this, QStringLiteral("Workspace reset complete. All data has been deleted."), SnackKind::Error);
+        showSnackBar(this, QStringLiteral("Workspace reset complete. All data has been deleted."), SnackKind::Success);
     setLoading(false);
 }
 

@@ -7,8 +7,12 @@
 #include <QLocale>
 #include <QPalette>
 #include <QRegularExpression>
+#include <QSet>
 #include <QStyle>
 #include <QWidget>
+
+#include <algorithm>
+#include <cmath>
 
 namespace sorvik {
 namespace theme {
@@ -171,7 +175,48 @@ void restyle(QWidget *widget)
     widget->update();
 }
 
+// Filled buttons take their background from their tone; one rule per colour
+// of the theme, so a button of any themed tone is drawn filled and legible.
+QString filledButtonRules()
+{
+    QString rules = QStringLiteral(
+        "QPushButton[role=\"filledButton\"] { background: %1; color: %2; border: none; border-radius: 8px;"
+        " padding: 6px 14px; font-weight: 600; }\n")
+                        .arg(cssColour(accent), cssColour(textOnTone(accent)));
+    QSet<QString> done;
+    for (auto it = namedColours().cbegin(); it != namedColours().cend(); ++it) {
+        const QString tone = cssColour(it.value());
+        if (done.contains(tone))
+            continue;
+        done.insert(tone);
+        rules += QStringLiteral("QPushButton[role=\"filledButton\"][tone=\"%1\"] { background: %1; color: %2; }\n")
+                     .arg(tone, cssColour(textOnTone(it.value())));
+    }
+    return rules;
+}
+
+double relativeLuminance(const QColor &colour)
+{
+    const auto channel = [](double value) {
+        return value <= 0.04045 ? value / 12.92 : std::pow((value + 0.055) / 1.055, 2.4);
+    };
+    const QColor rgb = colour.toRgb();
+    return 0.2126 * channel(rgb.redF()) + 0.7152 * channel(rgb.greenF()) + 0.0722 * channel(rgb.blueF());
+}
+
 } // namespace
+
+double contrastRatio(const QColor &one, const QColor &other)
+{
+    const double a = relativeLuminance(one);
+    const double b = relativeLuminance(other);
+    return (std::max(a, b) + 0.05) / (std::min(a, b) + 0.05);
+}
+
+QColor textOnTone(const QColor &tone)
+{
+    return contrastRatio(white, tone) >= contrastRatio(text, tone) ? white : text;
+}
 
 QString cssColour(const QColor &colour)
 {
@@ -196,7 +241,7 @@ QString appStyleSheet()
         last = match.capturedEnd();
     }
     sheet += QStringView(rules).mid(last);
-    return sheet;
+    return sheet + filledButtonRules();
 }
 
 void setRole(QWidget *widget, const char *role)

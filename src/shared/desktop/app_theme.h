@@ -156,6 +156,14 @@ inline constexpr QColor dashBorder = slate200;
 // The application style sheet, with every @name replaced by its colour.
 QString appStyleSheet();
 
+// How far apart two colours read, as the ratio of their relative
+// luminances (1 for the same colour, 21 for black on white).
+double contrastRatio(const QColor &one, const QColor &other);
+
+// The text colour a filled button of `tone` is drawn with: white, or the
+// body text where white would not stand out from the tone.
+QColor textOnTone(const QColor &tone);
+
 // "#RRGGBB" of a named colour (or of any QColor), for rich text in labels.
 QString cssColour(const QColor &colour);
 

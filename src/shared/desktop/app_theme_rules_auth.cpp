@@ -16,7 +16,7 @@ QFrame[role="titleBar"]#titleBar, *[role="titleBar"] QFrame#titleBar { backgroun
 QFrame[role="accountStrip"]#accountStrip, *[role="accountStrip"] QFrame#accountStrip { background: @emerald50; }
 QPushButton[role="companySelectionScreenLogout"], *[role="companySelectionScreenLogout"] QPushButton { color: @twRed500; border: 1px solid @twRed300; border-radius: 8px;padding: 6px 14px; background: white; }
 QFrame[role="bottomBar"]#bottomBar, *[role="bottomBar"] QFrame#bottomBar { background: white; border-top: 1px solid @dashBorder; }
-QPushButton[role="companySelectionScreenAdd"], *[role="companySelectionScreenAdd"] QPushButton { background: @successBright; color: white; border-radius: 10px;font-weight: bold; font-size: 15px; }
+QPushButton[role="companySelectionScreenAdd"], *[role="companySelectionScreenAdd"] QPushButton { background: @greenA700Dark; color: white; border-radius: 10px;font-weight: bold; font-size: 15px; }
 QPushButton[role="loginScreenForgot"], *[role="loginScreenForgot"] QPushButton { color: @accent; border: none; font-weight: 600; }
 QPushButton[role="loginScreenForgot"]:disabled, *[role="loginScreenForgot"] QPushButton:disabled { color: @grey400; }
 *[role="titleBarTitleBar"]#titleBar, *[role="titleBarTitleBar"] #titleBar { background: @white; border-bottom: 1px solid @divider; }

@@ -44,7 +44,7 @@ QLabel[role="statementFigure"][loss="true"] { color: @statementLoss; }
 QLabel[role="statementFigure"][cost="true"] { color: @statementCost; }
 QLabel[role="statementError"] { color: @danger; font-weight: bold; }
 QLineEdit[role="statementSearch"] { background: white; border: 1px solid @border; border-radius: 10px; padding: 8px 12px; }
-QToolButton[role="balanceRefresh"] { color: @successBright; font-size: 18px; }
+QToolButton[role="balanceRefresh"] { color: @greenA700Dark; font-size: 18px; }
 )css");
 }
 

@@ -55,10 +55,6 @@ QWidget[role="customerBadge"] { background: @green50; color: @success; border-ra
 QWidget[role="customerTypeChoice"], QWidget[role="supplierTypeChoice"] { background: @grey100; color: @grey800; padding: 6px; }
 QWidget[role="customerTypeChoice"][chosen="true"] { background: @success; color: white; font-weight: bold; }
 QWidget[role="supplierTypeChoice"][chosen="true"] { background: @warning; color: white; font-weight: bold; }
-QPushButton[role="salesFilledButton"] { color: white; border: none; border-radius: 8px; padding: 6px 14px; font-weight: 600; }
-QPushButton[role="salesFilledButton"][tone="@accent"] { background: @accent; }
-QPushButton[role="salesFilledButton"][tone="@blue600"] { background: @blue600; }
-QPushButton[role="salesFilledButton"][tone="@redCoral"] { background: @redCoral; }
 QPushButton[role="creditNoteOutlineButton"] { color: @redCoral; border: 1.5px solid @redCoral; border-radius: 8px; font-weight: 700; }
 QPushButton[role="creditNoteMonthChip"] { border: 1px solid @border; border-radius: 14px; padding: 4px 12px; background: white; }
 QPushButton[role="creditNoteMonthChip"]:checked { background: @redCoral; color: white; font-weight: 700; border-color: @redCoral; }

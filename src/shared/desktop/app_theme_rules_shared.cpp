@@ -24,11 +24,6 @@ QFrame[role="snackBar"][tone="@grey850"] { background-color: @grey850; }
 QFrame[role="snackBar"][tone="@redA700"] { background-color: @redA700; }
 QFrame[role="snackBar"][tone="@green700"] { background-color: @green700; }
 QFrame[role="snackBar"][tone="@successBright"] { background-color: @successBright; }
-QPushButton[role="confirmAction"] { color: white; font-weight: bold; padding: 4px 14px; }
-QPushButton[role="confirmAction"][tone="@red600"] { background: @red600; }
-QPushButton[role="confirmAction"][tone="@twRed500"] { background: @twRed500; }
-QPushButton[role="confirmAction"][tone="@dangerStrong"] { background: @dangerStrong; }
-QPushButton[role="confirmAction"][tone="@danger"] { background: @danger; }
 )css");
 }
 

@@ -30,7 +30,7 @@ ConfirmDialog::ConfirmDialog(const QString &title, const QString &text, const QS
     auto *action = new QPushButton(actionText, this);
     action->setObjectName(QStringLiteral("confirmActionButton"));
     action->setProperty("tone", theme::cssColour(actionColour));
-    theme::setRole(action, "confirmAction");
+    theme::setRole(action, "filledButton");
     connect(action, &QPushButton::clicked, this, &QDialog::accept);
 
     auto *buttons = new QHBoxLayout;

@@ -161,7 +161,7 @@ QPushButton *makeFilledButton(const QString &text, const QColor &color, const QS
     button->setCursor(Qt::PointingHandCursor);
     button->setMinimumHeight(36);
     button->setProperty("tone", theme::cssColour(color));
-    theme::setRole(button, "salesFilledButton");
+    theme::setRole(button, "filledButton");
     return button;
 }
 

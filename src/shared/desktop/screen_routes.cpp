@@ -15,6 +15,13 @@ bool ScreenRoutes::contains(const QString &name) const
     return m_builders.contains(name);
 }
 
+QStringList ScreenRoutes::names() const
+{
+    QStringList names = m_builders.keys();
+    names.sort();
+    return names;
+}
+
 QWidget *ScreenRoutes::build(const QString &name, const QVariant &argument) const
 {
     const auto found = m_builders.constFind(name);

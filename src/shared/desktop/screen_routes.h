@@ -2,6 +2,7 @@
 
 #include <QHash>
 #include <QString>
+#include <QStringList>
 #include <QVariant>
 
 #include <functional>
@@ -91,6 +92,8 @@ public:
     // A later builder for the same name replaces the earlier one.
     void add(const QString &name, Builder builder);
     bool contains(const QString &name) const;
+    // Every registered name, sorted.
+    QStringList names() const;
     // A new screen for the navigator to own; null (with a warning) for a
     // name nothing registered.
     QWidget *build(const QString &name, const QVariant &argument = {}) const;

@@ -2,14 +2,20 @@
 
 #include "backend/backend_error.h"
 #include "core/debug_log.h"
+#include "core/documents/document_numbers.h"
 #include "shared/desktop/snack_bar.h"
 
 namespace sorvik {
 
 QString describeError(const std::exception &error)
 {
-    if (const auto *backendError = dynamic_cast<const backend::BackendError *>(&error))
+    if (const auto *backendError = dynamic_cast<const backend::BackendError *>(&error)) {
+        // A number another document holds is the owner's to change: the
+        // message says what to do, a database code would only puzzle.
+        if (documents::isNumberTaken(*backendError))
+            return backendError->message();
         return backendError->toString();
+    }
     return QString::fromUtf8(error.what());
 }
 

@@ -19,8 +19,6 @@ const QString kNoteText = QStringLiteral(
     "reach out to our office immediately.");
 const QString kTermsText = QStringLiteral(
     "Goods once sold cannot be returned. Payment due within 30 days. Late payments may incur interest.");
-// Printed after "Email us : " when the company has no e-mail address.
-const QString kPlaceholderEmail = QStringLiteral("support@example.com");
 
 class Theme1
 {
@@ -217,10 +215,12 @@ private:
     {
         const CompanyDetails &c = d.company;
         const auto orDashes = [](const std::optional<QString> &value) { return value.value_or(QStringLiteral("--")); };
-        return row({{infoColumn(QStringLiteral("Questions?"),
-                                {QStringLiteral("Email us : ") + c.email.value_or(kPlaceholderEmail),
-                                 QStringLiteral("Call us  : ") + orDashes(c.phone)}),
-                     1},
+        // A printed document never shows a made-up address: without one the line goes.
+        QStringList contact;
+        if (c.email && !c.email->trimmed().isEmpty())
+            contact << QStringLiteral("Email us : ") + *c.email;
+        contact << QStringLiteral("Call us  : ") + orDashes(c.phone);
+        return row({{infoColumn(QStringLiteral("Questions?"), contact), 1},
                     {infoColumn(QStringLiteral("Payment Info :"),
                                 {QStringLiteral("Bank    : ") + orDashes(c.bankName),
                                  QStringLiteral("A/C     : ") + orDashes(c.accountNumber),

@@ -28,4 +28,9 @@ public:
     static void setInstance(std::shared_ptr<FileOpenDialog> dialog);
 };
 
+// The dialog's filter for `extensions`, named by what the files hold:
+// "Spreadsheets (*.xlsx *.xls)", "Images (*.png *.jpg)", "PDF files (*.pdf)",
+// or "Files (...)" for a mix.
+QString fileFilterFor(const QStringList &extensions);
+
 } // namespace sorvik::platform

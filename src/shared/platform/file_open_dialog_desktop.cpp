@@ -7,10 +7,7 @@ namespace sorvik::platform {
 QCoro::Task<std::optional<QString>> DesktopFileOpenDialog::pickFile(QWidget *parent, QString title,
                                                                     QStringList extensions)
 {
-    QStringList patterns;
-    for (const QString &extension : extensions)
-        patterns << QStringLiteral("*.") + extension;
-    const QString filter = QStringLiteral("Images (%1)").arg(patterns.join(QLatin1Char(' ')));
+    const QString filter = fileFilterFor(extensions);
     // The native dialog runs its own loop; nothing to await.
     const QString path = QFileDialog::getOpenFileName(parent, title, QString(), filter);
     if (path.isEmpty())

@@ -120,8 +120,9 @@ void TestHomeScreen::cleanup()
     m_env.reset();
 }
 
-// "New Invoice" from the dashboard: a save shows on the cards at once; a
-// screen left without saving reads nothing again.
+// The dashboard reads its figures again whenever it is back on top: a list
+// closes without a result though an invoice was saved from it, and a
+// screen of the sidebar or a dashboard card may have saved alike.
 void TestHomeScreen::dashboardReadsAgainAfterASave()
 {
     HomeScreen *home = open();
@@ -130,21 +131,19 @@ void TestHomeScreen::dashboardReadsAgainAfterASave()
     QCOMPARE(data.figures().totalSales, Money());
     const QString now = QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-ddTHH:mm:ss.zzz"));
 
-    emit home->dashboard()->openRequested(DashboardTarget::NewInvoice);
-    QWidget *left = m_env->top();
-    QVERIFY(left != home);
+    emit home->dashboard()->openRequested(DashboardTarget::SalesList);
+    QWidget *list = m_env->top();
+    QVERIFY(list != home);
     m_env->insert("sale_bills", {{"company_id", m_company}, {"bill_date", now}, {"total_amount", 250}});
-    m_env->navigator->pop(left);
-    QTRY_COMPARE(m_env->top(), static_cast<QWidget *>(home));
-    QTest::qWait(50);
-    QVERIFY(!data.isLoading());
-    QCOMPARE(data.figures().totalSales, Money()); // nothing read again
+    m_env->navigator->pop(list);
+    QTRY_COMPARE(data.figures().totalSales, Money::fromRupees(250));
 
     emit home->dashboard()->openRequested(DashboardTarget::NewInvoice);
     QWidget *saved = m_env->top();
     QVERIFY(saved != home);
+    m_env->insert("sale_bills", {{"company_id", m_company}, {"bill_date", now}, {"total_amount", 100}});
     m_env->navigator->pop(saved, true);
-    QTRY_COMPARE(data.figures().totalSales, Money::fromRupees(250));
+    QTRY_COMPARE(data.figures().totalSales, Money::fromRupees(350));
 }
 
 HomeScreen *TestHomeScreen::open(int width)

@@ -172,9 +172,9 @@ void TestDocumentPath::refusedDraftWritesNothing_data()
                                        << qty + " cannot be above 1000000";
         // About 12 lakh crore: past what a stored amount holds to the paisa.
         row("999,999.99 x 123,456,789.87") << kind << "999999.99" << "123456789.87" << 0 << 0.0
-                                           << "Line total cannot be above 1000000000";
+                                           << "Line total cannot be above ₹100 crore";
         row("total with tax beyond 100 crore") << kind << "1000000" << "1000" << 18 << 0.0
-                                               << "Total cannot be above 1000000000";
+                                               << "Total cannot be above ₹100 crore";
         row("rate above 100") << kind << "1" << "10" << 150 << 0.0 << "GST % cannot be above 100";
         row("negative discount") << kind << "1" << "10" << 0 << -1.0 << "Discount cannot be negative";
         row("discount above the subtotal") << kind << "1" << "10" << 0 << 10.01

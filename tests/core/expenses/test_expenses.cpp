@@ -102,7 +102,7 @@ private Q_SLOTS:
         QTest::newRow("negative") << "-5" << qint64(-1) << "Amount cannot be below 0.01";
         QTest::newRow("letters") << "abc" << qint64(-1) << "Amount must be a number";
         QTest::newRow("three decimals") << "1.005" << qint64(-1) << "Amount can have at most 2 decimals";
-        QTest::newRow("above 100 crore") << "1000000000.01" << qint64(-1) << "Amount cannot be above 1000000000";
+        QTest::newRow("above 100 crore") << "1000000000.01" << qint64(-1) << "Amount cannot be above ₹100 crore";
         QTest::newRow("grouped") << "1,500" << qint64(150000) << "";
         QTest::newRow("paise") << " 150.5 " << qint64(15050) << "";
         QTest::newRow("100 crore") << "1,00,00,00,000" << qint64(100000000000) << "";

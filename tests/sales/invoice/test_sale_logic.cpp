@@ -347,7 +347,7 @@ void TestSaleLogic::lineChecks_data()
     QTest::newRow("nothing to bill") << "0" << "0" << "10" << "Paid Qty + Free Qty must be above 0" << false;
     QTest::newRow("negative price") << "1" << "0" << "-5" << "Unit Price cannot be negative" << false;
     QTest::newRow("huge price") << "2" << "0" << "1e308" << "Unit Price must be a number" << false;
-    QTest::newRow("price beyond range") << "2" << "0" << "100000000000000000000" << "Unit Price cannot be above 1000000000" << false;
+    QTest::newRow("price beyond range") << "2" << "0" << "100000000000000000000" << "Unit Price cannot be above ₹100 crore" << false;
     QTest::newRow("nan price") << "1" << "0" << "nan" << "Unit Price must be a number" << false;
     QTest::newRow("four-decimal price") << "1" << "0" << "1,00,000.5555" << "Unit Price can have at most 3 decimals"
                                         << false;

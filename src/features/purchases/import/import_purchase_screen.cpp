@@ -79,7 +79,7 @@ QDialog *leftOutRowsDialog(const PurchaseImportReading &reading)
     cancel->setObjectName(QStringLiteral("leftOutCancelButton"));
     auto *proceed = new QPushButton(QStringLiteral("Continue"), dialog);
     proceed->setObjectName(QStringLiteral("leftOutContinueButton"));
-    theme::setRole(proceed, "confirmAction");
+    theme::setRole(proceed, "filledButton");
     QObject::connect(cancel, &QPushButton::clicked, dialog, &QDialog::reject);
     QObject::connect(proceed, &QPushButton::clicked, dialog, &QDialog::accept);
     buttons->addStretch(1);

@@ -29,6 +29,7 @@
 #include "shared/desktop/screen_guard.h"
 #include "shared/desktop/snack_bar.h"
 #include "shared/pdf/pdf_generator.h"
+#include "shared/desktop/shown_as_written.h"
 
 #include <QComboBox>
 #include <QHBoxLayout>
@@ -50,7 +51,7 @@ namespace {
 QString debitLineText(const DebitNoteLine &line)
 {
     QString text = QStringLiteral("Batch: ") + line.batchNo + QStringLiteral(" · Qty: ") + fmt::plainDecimal(line.quantity)
-        + QStringLiteral(" · ₹") + fmt::plainDecimal(line.purchasePrice);
+        + QStringLiteral(" · ") + fmt::rupeesPrice(line.purchasePrice);
     if (line.gstRate > Decimal())
         text += QStringLiteral(" · GST: ") + fmt::plainDecimal(line.gstRate) + QStringLiteral("%");
     return text;
@@ -177,7 +178,7 @@ void AddPurchaseReturnScreen::buildEditor(QVBoxLayout *outer)
     layout->addWidget(m_notes);
 
     auto *bottom = new QHBoxLayout;
-    QPushButton *savePrint = ui::makeFilledButton(QStringLiteral("SAVE & PRINT"), ui::kDark,
+    QPushButton *savePrint = ui::makeFilledButton(ui::shownAsWritten(QStringLiteral("SAVE & PRINT")), ui::kDark,
                                                   QStringLiteral("savePrintButton"));
     bottom->addWidget(savePrint, 1);
     connect(savePrint, &QPushButton::clicked, this, [this] { saveReturn(true); });

@@ -35,6 +35,7 @@
 #include "core/documents/document_number_fields.h"
 #include "shared/desktop/app_theme.h"
 #include "core/business_category.h"
+#include "shared/desktop/shown_as_written.h"
 
 #include <QComboBox>
 #include <QFrame>
@@ -288,7 +289,7 @@ QWidget *AddSaleScreen::buildBottomBar()
 
     m_save = new QPushButton(QStringLiteral("Save"), bar);
     m_save->setObjectName(QStringLiteral("saveButton"));
-    m_savePrint = new QPushButton(QStringLiteral("Save && Print"), bar); // "&&": a literal ampersand
+    m_savePrint = new QPushButton(ui::shownAsWritten(QStringLiteral("Save & Print")), bar);
     m_savePrint->setObjectName(QStringLiteral("savePrintButton"));
     theme::setRole(m_savePrint, "saleSavePrint");
     theme::setRole(m_save, "addSaleScreenSave");

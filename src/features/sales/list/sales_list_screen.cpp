@@ -23,6 +23,7 @@
 #include "shared/desktop/screen_guard.h"
 #include "shared/desktop/snack_bar.h"
 #include "shared/desktop/app_theme.h"
+#include "shared/desktop/shown_as_written.h"
 
 #include <QComboBox>
 #include <QDate>
@@ -90,7 +91,7 @@ QWidget *makeOptionsSheet(const backend::Record &row)
     layout->addWidget(card);
     layout->addWidget(ui::makeSectionLabel(QStringLiteral("OPTIONS")));
 
-    auto *view = new QPushButton(QStringLiteral("View Details && Print"));
+    auto *view = new QPushButton(ui::shownAsWritten(QStringLiteral("View Details & Print")));
     view->setObjectName(QStringLiteral("viewDetailsButton"));
     view->setMinimumHeight(44);
     layout->addWidget(view);

@@ -24,6 +24,7 @@
 #include "shared/desktop/screen_guard.h"
 #include "shared/desktop/snack_bar.h"
 #include "shared/desktop/app_theme.h"
+#include "shared/desktop/shown_as_written.h"
 
 #include <QComboBox>
 #include <QDateTime>
@@ -74,7 +75,7 @@ QPushButton *makeLineTile(const SalesReturnLine &line, QToolButton **remove)
     theme::setRole(name, "saleDetailScreenName");
     texts->addWidget(name);
     QString details = QStringLiteral("Batch: ") + line.batchNo + QStringLiteral(" · Qty: ")
-        + fmt::plainDecimal(line.quantity) + QStringLiteral(" · ₹") + fmt::plainDecimal(line.salePrice);
+        + fmt::plainDecimal(line.quantity) + QStringLiteral(" · ") + fmt::rupeesPrice(line.salePrice);
     if (line.gstRate > Decimal())
         details += QStringLiteral(" · GST: ") + fmt::plainDecimal(line.gstRate) + QStringLiteral("%");
     auto *detailLabel = new QLabel(details);
@@ -238,7 +239,7 @@ void AddSalesReturnScreen::buildEditor()
     save->setMinimumHeight(44);
     theme::setRole(save, "creditNoteOutlineButton");
     QPushButton *savePrint
-        = ui::makeFilledButton(QStringLiteral("SAVE && PRINT"), kCreditNoteAccent, QStringLiteral("savePrintButton"));
+        = ui::makeFilledButton(ui::shownAsWritten(QStringLiteral("SAVE & PRINT")), kCreditNoteAccent, QStringLiteral("savePrintButton"));
     savePrint->setMinimumHeight(44);
     bottom->addWidget(save, 1);
     bottom->addWidget(savePrint, 1);
