@@ -11,8 +11,8 @@ namespace sorvik::stock {
 
 namespace {
 
-const QString kItems = QStringLiteral("items");
-const QString kBatches = QStringLiteral("batches");
+const QString kValuedItems = QStringLiteral("items");
+const QString kValuedBatches = QStringLiteral("batches");
 const QString kValue = QStringLiteral("stock_value_paise");
 const QString kCompanyId = QStringLiteral("company_id");
 // Ids asked for in one read.
@@ -38,11 +38,11 @@ QCoro::Task<StockValues> loadStockValues(QString companyId)
     backend::BackendClient &client = backend::backend();
 
     // Both reads are sent before either answer is awaited.
-    backend::Query itemSum = client.from(kItems);
+    backend::Query itemSum = client.from(kValuedItems);
     itemSum.select(QStringLiteral("value:stock_value_paise.sum()")).eq(kCompanyId, companyId);
     auto itemSumTask = itemSum.single();
     // The batches' values and stocks per item: one row per item with batches.
-    backend::Query perItem = client.from(kBatches);
+    backend::Query perItem = client.from(kValuedBatches);
     perItem.select(QStringLiteral("item_id, value:stock_value_paise.sum(), stock:batch_stock.sum()"))
         .eq(kCompanyId, companyId);
     auto perItemTask = perItem.execute();
@@ -59,7 +59,7 @@ QCoro::Task<StockValues> loadStockValues(QString companyId)
     const QStringList ids = batches.keys();
     std::vector<QCoro::Task<backend::Records>> reads;
     for (qsizetype from = 0; from < ids.size(); from += kIdsPerRead) {
-        backend::Query read = client.from(kItems);
+        backend::Query read = client.from(kValuedItems);
         read.select(QStringLiteral("id, category, current_stock, purchase_price, stock_value_paise"))
             .eq(kCompanyId, companyId)
             .in(QStringLiteral("id"), QJsonArray::fromStringList(ids.mid(from, kIdsPerRead)));

@@ -23,7 +23,7 @@ using backend::Transaction;
 
 namespace {
 
-const QString kId = QStringLiteral("id");
+const QString kSavedId = QStringLiteral("id");
 
 // The number the document is stored under (document_numbers.h); the draft's
 // own for a kind without numbers.
@@ -88,7 +88,7 @@ QCoro::Task<SavedDocument> saveIn(Transaction &tx, const DocumentKind &kind, Doc
         QString columns = storedHeaderColumns();
         if (!kind.numberColumn.isEmpty())
             columns += QStringLiteral(", company_id, ") + kind.numberColumn;
-        row = co_await tx.from(kind.headerTable).select(columns).eq(kId, saved.id).maybeSingle();
+        row = co_await tx.from(kind.headerTable).select(columns).eq(kSavedId, saved.id).maybeSingle();
         // Deleted meanwhile: nothing may be written for a document that is gone.
         if (!row)
             throw BackendError(kind.goneOnEdit);
@@ -148,9 +148,9 @@ QCoro::Task<SavedDocument> saveIn(Transaction &tx, const DocumentKind &kind, Doc
         Record header = headerWithBalance(kind, kind.headerRow(draft, saved.totals, true), saved);
         // The id is made here, so the insert need not wait for the server's
         // answer: it goes with the next read, and a failure ends the save there.
-        if (records::textField(header, kId).isEmpty())
-            header.insert(kId, backend::newRowId());
-        saved.id = records::textField(header, kId);
+        if (records::textField(header, kSavedId).isEmpty())
+            header.insert(kSavedId, backend::newRowId());
+        saved.id = records::textField(header, kSavedId);
         co_await backend::executeDeferred(tx, tx.from(kind.headerTable).insert(header));
         saved.created = true;
     } else {
@@ -166,7 +166,7 @@ QCoro::Task<SavedDocument> saveIn(Transaction &tx, const DocumentKind &kind, Doc
 
         const Record header = headerWithBalance(kind, kind.headerRow(draft, saved.totals, false), saved);
         const Records updated
-            = co_await tx.from(kind.headerTable).update(header).eq(kId, saved.id).select(kId).execute();
+            = co_await tx.from(kind.headerTable).update(header).eq(kSavedId, saved.id).select(kSavedId).execute();
         if (updated.isEmpty())
             throw BackendError(kind.goneOnEdit);
         co_await backend::executeDeferred(tx, tx.from(kind.lineTable).remove().eq(kind.parentColumn, saved.id));

@@ -12,7 +12,7 @@
 #include "core/documents/sales_kinds.h"
 #include "core/documents/stock_shortfalls.h"
 #include "core/items/batch_writes.h"
-#include "features/inventory/product_removal.h"
+#include "core/items/item_removal.h"
 
 #include <QHash>
 #include <QRandomGenerator>
@@ -429,11 +429,11 @@ void TestStockPaths::seededRunUndoneLeavesEveryFigure()
             const QString item = items[below(items.size())];
             const QMap<QString, double> before = figures();
             const Record row = env.rows(env.client->from("items").select().eq("id", item)).first();
-            const auto deleted = outcomeOf(inventory::deleteProduct(row));
+            const auto deleted = outcomeOf(items::removeItem(row));
             if (deleted.error) {
                 QCOMPARE(deleted.error->code(), QString("23503"));
             } else {
-                awaitOrFail(inventory::restoreProduct(*deleted.value), "restore");
+                awaitOrFail(items::restoreItem(*deleted.value), "restore");
             }
             QCOMPARE(figures(), before);
         }
