@@ -29,6 +29,33 @@ QString BackendError::toString() const
 
 namespace sorvik::backend {
 
+std::optional<QString> diskProblemOf(const std::exception &error)
+{
+    const auto *backendError = dynamic_cast<const BackendError *>(&error);
+    if (!backendError)
+        return std::nullopt;
+    const QString &code = backendError->code();
+    const QString full = QStringLiteral("The disk is full. Free some space and try again.");
+    if (code == QLatin1String("53100"))
+        return full;
+    if (!code.startsWith(QLatin1String("sqlite_")))
+        return std::nullopt;
+    bool ok = false;
+    const int primary = code.mid(7).toInt(&ok) & 0xff; // extended codes keep the primary in their low byte
+    if (!ok)
+        return std::nullopt;
+    switch (primary) {
+    case 13: // SQLITE_FULL
+        return full;
+    case 8: // SQLITE_READONLY
+        return QStringLiteral("The data folder is read-only, so nothing can be saved.");
+    case 10: // SQLITE_IOERR
+        return QStringLiteral("The disk could not be written (%1).").arg(backendError->message().left(200));
+    default:
+        return std::nullopt;
+    }
+}
+
 std::optional<QString> rejectedColumnName(const BackendError &error)
 {
     static const QRegularExpression patterns[] = {

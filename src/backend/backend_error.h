@@ -32,6 +32,12 @@ private:
     std::string m_what;
 };
 
+// What a write the disk refused says about the disk, or nothing for any
+// other failure: a full disk, a read-only folder or one that fails to
+// write, as the embedded stores ("sqlite_<code>") and the shared server
+// (53100) report them. Screens name that instead of guessing a cause.
+std::optional<QString> diskProblemOf(const std::exception &error);
+
 // The column a write was refused for, found in the message as "column 'X'",
 // "'X' column", "column \"X\"" or "column T.X". Writers that drop an unknown
 // column and retry use it.

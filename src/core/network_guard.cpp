@@ -35,6 +35,7 @@ std::shared_ptr<NetworkGuardOutcome> guardReply(
                 return;
             }
             outcome->redirectRefused = true;
+            outcome->refusedAddress = absolute;
             reply->abort();
         });
     return outcome;
@@ -49,7 +50,7 @@ constexpr qint64 kCappedReadBuffer = 64 * 1024;
 
 void takeRest(QNetworkReply *reply, CappedBody &body, qint64 maxBytes)
 {
-    if (body.oversized)
+    if (body.oversized || !reply->isOpen())
         return;
     const qint64 room = maxBytes - body.bytes.size();
     body.bytes += reply->read(room + 1);
@@ -64,6 +65,11 @@ std::shared_ptr<CappedBody> readCapped(QNetworkReply *reply, qint64 maxBytes)
 {
     auto body = std::make_shared<CappedBody>();
     reply->setReadBufferSize(kCappedReadBuffer);
+    // A request with a body starts on a later turn of the event loop, and Qt
+    // hands the buffer size to its network thread only once the request has
+    // started: told too early it is lost and the answer arrives unbounded.
+    // So it is told again as soon as the request is out.
+    QObject::connect(reply, &QNetworkReply::requestSent, reply, [reply] { reply->setReadBufferSize(kCappedReadBuffer); });
     QObject::connect(reply, &QNetworkReply::metaDataChanged, reply, [reply, body, maxBytes] {
         const QVariant length = reply->header(QNetworkRequest::ContentLengthHeader);
         if (length.isValid() && length.toLongLong() > maxBytes && !body->oversized) {

@@ -17,6 +17,7 @@ struct NetworkGuardOutcome
 {
     bool deadlinePassed = false;
     bool redirectRefused = false;
+    QUrl refusedAddress; // where the refused redirect pointed
 };
 
 // Prepares a request for guardReply(): redirects wait for its check.

@@ -380,6 +380,8 @@ private Q_SLOTS:
         QTest::newRow("empty file") << "empty";
         QTest::newRow("garbled header") << "header";
         QTest::newRow("folder in its place") << "folder";
+        QTest::newRow("link to a database elsewhere") << "link";
+        QTest::newRow("link as its log") << "wal link";
     }
 
     void unusableDatabasesShowTheErrorWindowAndChangeNothing()
@@ -387,7 +389,19 @@ private Q_SLOTS:
         QFETCH(QString, damage);
         QTemporaryDir dir;
         const QString path = QDir(dir.path()).filePath("sorvik.db");
-        if (damage == "folder") {
+        QTemporaryDir elsewhere;
+        const QString target = QDir(elsewhere.path()).filePath("sorvik.db");
+        if (damage.contains("link")) {
+            { backend::embedded::EmbeddedBackend other(elsewhere.path()); }
+            QVERIFY(QFile::setPermissions(target, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::ReadOther));
+        }
+        const QFile::Permissions targetMode = QFile::permissions(target);
+        if (damage == "link") {
+            QVERIFY(QFile::link(target, path));
+        } else if (damage == "wal link") {
+            { backend::embedded::EmbeddedBackend earlier(dir.path()); }
+            QVERIFY(QFile::link(target, path + "-wal"));
+        } else if (damage == "folder") {
             QVERIFY(QDir(dir.path()).mkdir("sorvik.db"));
         } else {
             { backend::embedded::EmbeddedBackend earlier(dir.path()); }
@@ -404,6 +418,7 @@ private Q_SLOTS:
         QVERIFY(!opened.client);
         QVERIFY(opened.failure);
         QCOMPARE(digestOf(path), before);
+        QCOMPARE(QFile::permissions(target), targetMode); // nothing changed through a link
         QVERIFY(!QFile::exists(QDir(dir.path()).filePath("preferences.json")));
 
         const auto window = databaseErrorWindow(opened.databasePath, *opened.failure);

@@ -1,3 +1,4 @@
+#include "backend/backend_error.h"
 #include "features/auth/auth_form_checks.h"
 #include "features/auth/auth_texts.h"
 
@@ -72,6 +73,30 @@ private Q_SLOTS:
         QFETCH(QString, confirmation);
         QFETCH(QString, problem);
         QCOMPARE(auth_checks::resetPasswordProblem(password, confirmation).value_or(QString()), problem);
+    }
+
+    // An account write the disk refused names the disk; anything else
+    // (an address in use) keeps the screen's own message.
+    void diskProblems_data()
+    {
+        QTest::addColumn<QString>("code");
+        QTest::addColumn<QString>("shown"); // "" for none
+        const QString full = QStringLiteral("The disk is full. Free some space and try again.");
+        QTest::newRow("embedded store full") << "sqlite_13" << full;
+        QTest::newRow("shared server full") << "53100" << full;
+        QTest::newRow("read-only, extended code") << "sqlite_1032" << "The data folder is read-only, so nothing can be saved.";
+        QTest::newRow("write failed") << "sqlite_10" << "The disk could not be written (disk I/O error).";
+        QTest::newRow("address in use") << "user_already_exists" << "";
+        QTest::newRow("constraint") << "sqlite_19" << "";
+        QTest::newRow("no code") << "" << "";
+    }
+    void diskProblems()
+    {
+        QFETCH(QString, code);
+        QFETCH(QString, shown);
+        const backend::BackendError error(QStringLiteral("disk I/O error"), code);
+        QCOMPARE(backend::diskProblemOf(error).value_or(QString()), shown);
+        QVERIFY(!backend::diskProblemOf(std::runtime_error("disk full")));
     }
 };
 

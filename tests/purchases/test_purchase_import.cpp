@@ -15,6 +15,7 @@
 #include "shared/platform/file_open_dialog_recording.h"
 #include "support/await.h"
 #include "support/company_fixture.h"
+#include "support/flood_server.h"
 #include "support/trickle_server.h"
 #include "support/xlsx_workbooks.h"
 
@@ -67,6 +68,8 @@ public:
         m_status = status;
         m_body = std::move(body);
     }
+    // The next request alone is answered with this redirect.
+    void redirectOnce(int status, QByteArray location) { m_redirects.append({status, location}); }
     const QList<SeenRequest> &requests() const { return m_requests; }
 
 private:
@@ -93,6 +96,13 @@ private:
         request.body = buffer.mid(headEnd + 4, length);
         m_buffers.remove(socket);
         m_requests.append(request);
+        if (!m_redirects.isEmpty()) {
+            const auto [status, location] = m_redirects.takeFirst();
+            socket->write("HTTP/1.1 " + QByteArray::number(status) + " X\r\nLocation: " + location
+                          + "\r\nConnection: close\r\nContent-Length: 0\r\n\r\n");
+            socket->disconnectFromHost();
+            return;
+        }
         socket->write("HTTP/1.1 " + QByteArray::number(m_status) + " X\r\nContent-Type: application/json\r\n"
                       "Connection: close\r\nContent-Length: " + QByteArray::number(m_body.size()) + "\r\n\r\n" + m_body);
         socket->disconnectFromHost();
@@ -103,6 +113,7 @@ private:
     QList<SeenRequest> m_requests;
     int m_status = 200;
     QByteArray m_body;
+    QList<std::pair<int, QByteArray>> m_redirects;
 };
 
 // The service's answer carrying `text` as its first candidate's text.
@@ -281,6 +292,10 @@ private slots:
     void aiPrompt();
     void aiClientRequest();
     void aiClientFailures();
+    void aiClientRedirectsKeepTheKey_data();
+    void aiClientRedirectsKeepTheKey();
+    void aiClientFloodIsCutOffAtTheCap_data();
+    void aiClientFloodIsCutOffAtTheCap();
     void aiSettings();
     void screenSheetToEditor();
     void screenListsRefusedRows();
@@ -622,6 +637,66 @@ void TestPurchaseImport::aiClientFailures()
         await(clientFor(trickle.address(), kTestKey, std::chrono::milliseconds(1500))->generateContent(request));
     QCOMPARE(late.failure, QStringLiteral("The AI service did not answer within 1 seconds."));
     QVERIFY(clock.elapsed() < 10000);
+}
+
+void TestPurchaseImport::aiClientRedirectsKeepTheKey_data()
+{
+    QTest::addColumn<int>("status");
+    QTest::addColumn<bool>("samePlace"); // the target on the first server itself
+    QTest::addColumn<QString>("target"); // "%other%" is the second server
+    QTest::newRow("302 to another port") << 302 << false << "%other%/v1beta/x";
+    QTest::newRow("307 to another port") << 307 << false << "%other%/v1beta/x";
+    QTest::newRow("308 to another host") << 308 << false << "https://ai.example.net/v1beta/x";
+    QTest::newRow("307 on the same server") << 307 << true << "/v1beta/moved";
+}
+
+// The key rides only to the configured scheme, host and port: a redirect
+// elsewhere is a failure naming where it pointed, and nothing is sent there.
+void TestPurchaseImport::aiClientRedirectsKeepTheKey()
+{
+    QFETCH(int, status);
+    QFETCH(bool, samePlace);
+    QFETCH(QString, target);
+    AiTestServer first;
+    AiTestServer other;
+    other.answer(200, serviceAnswer("[]"));
+    const QString location = QString(target).replace("%other%", other.address().toString());
+    first.answer(200, serviceAnswer("[]"));
+    first.redirectOnce(status, location.toUtf8());
+    const platform::AiContentRequest request{kAiBillModel, "p", "bytes", "image/png"};
+    const platform::AiContentReply reply = await(clientFor(first.address())->generateContent(request));
+    QCOMPARE(other.requests().size(), 0);
+    if (samePlace) {
+        // Followed to the same server, which answers.
+        QVERIFY2(reply.ok(), qPrintable(reply.failure));
+        QCOMPARE(first.requests().size(), 2);
+        QCOMPARE(first.requests().last().target, QByteArray("/v1beta/moved"));
+        QCOMPARE(first.requests().last().headers.value("x-goog-api-key"), kTestKey.toUtf8());
+        return;
+    }
+    QCOMPARE(first.requests().size(), 1);
+    QCOMPARE(reply.failure, QStringLiteral("The AI service redirected to %1, which is not followed.").arg(location));
+    QVERIFY(!reply.failure.contains(kTestKey));
+}
+
+void TestPurchaseImport::aiClientFloodIsCutOffAtTheCap_data()
+{
+    QTest::addColumn<int>("framing");
+    QTest::newRow("chunked") << int(test::FloodServer::Framing::Chunked);
+    QTest::newRow("with a length") << int(test::FloodServer::Framing::Length);
+    QTest::newRow("without a length") << int(test::FloodServer::Framing::Close);
+}
+
+// A huge answer is refused as its bytes arrive: the server cannot push much
+// beyond the cap before the client gives up.
+void TestPurchaseImport::aiClientFloodIsCutOffAtTheCap()
+{
+    QFETCH(int, framing);
+    test::FloodServer flood{test::FloodServer::Framing(framing)};
+    const platform::AiContentReply reply = await(clientFor(flood.address(), kTestKey, std::chrono::seconds(120))
+                                                     ->generateContent({kAiBillModel, "p", "bytes", "image/png"}));
+    QCOMPARE(reply.failure, QStringLiteral("The AI service's answer is too large."));
+    QVERIFY2(flood.sent() < platform::kAiAnswerMaxBytes + 16 * 1024 * 1024, qPrintable(QString::number(flood.sent())));
 }
 
 void TestPurchaseImport::aiSettings()

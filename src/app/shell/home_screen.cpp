@@ -1,6 +1,7 @@
 #include "app/shell/home_screen.h"
 
 #include "core/app_globals.h"
+#include "core/funds/funds_service.h"
 #include "core/staff_permissions.h"
 #include "features/auth/company_selection_screen.h"
 #include "features/auth/login_screen.h"
@@ -160,6 +161,8 @@ void HomeScreen::showEvent(QShowEvent *event)
         return;
     }
     fetchDashboardData();
+    // The database was read at start: the funds copy follows it.
+    FundsService::refreshCopy(*AppGlobals::currentCompanyId);
     m_updates->checkForUpdates();
 }
 

@@ -96,8 +96,15 @@ SqlValue SqlRow::value(int column) const
 
 SqliteDatabase::SqliteDatabase(const QString &path)
 {
+    // The database and its companions are opened only as the files they
+    // are: a link could lead the writes, and the owner-only mode, elsewhere.
+    for (const QString &suffix : {QString(), QStringLiteral("-wal"), QStringLiteral("-shm"), QStringLiteral("-journal")}) {
+        if (QFileInfo(path + suffix).isSymLink())
+            throw SqliteFailure(SQLITE_CANTOPEN,
+                QStringLiteral("%1 is a link; the database is opened only as a regular file").arg(path + suffix));
+    }
     const int rc = sqlite3_open_v2(path.toUtf8().constData(), &m_db,
-        SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr);
+        SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX | SQLITE_OPEN_NOFOLLOW, nullptr);
     if (rc != SQLITE_OK) {
         const QString message
             = m_db ? QString::fromUtf8(sqlite3_errmsg(m_db)) : QStringLiteral("out of memory");
@@ -107,7 +114,7 @@ SqliteDatabase::SqliteDatabase(const QString &path)
     }
     // The WAL and shared-memory files take the database file's mode: make it
     // owner-only before the first write creates them.
-    if (QFileInfo(path).isFile())
+    if (const QFileInfo file(path); file.isFile() && !file.isSymLink())
         restrictToOwner(path);
     sqlite3_extended_result_codes(m_db, 1);
     sqlite3_busy_timeout(m_db, 5000);

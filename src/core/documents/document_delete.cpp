@@ -8,6 +8,7 @@
 #include "core/documents/stored_document.h"
 #include "core/party_postings.h"
 #include "core/records/record_fields.h"
+#include "core/permission_check.h"
 
 namespace sorvik::documents {
 
@@ -82,6 +83,7 @@ QString batchInUseMessage()
 
 QCoro::Task<void> deleteDocument(const DocumentKind &kind, backend::Record document, DeleteScope scope)
 {
+    requireAccess(kind.permissionArea, QStringLiteral("delete"), noPermissionTo(QStringLiteral("delete ") + kind.permissionArea));
     const DocumentKind *of = &kind;
     const std::function<QCoro::Task<void>()> attempt = [of, document, scope] { return deleteOnce(of, document, scope); };
     co_await backend::retryOnConflict(attempt);

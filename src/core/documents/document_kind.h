@@ -45,6 +45,10 @@ struct DocumentKind
     QString goneOnEdit;    // the stored document was deleted meanwhile
     QString deleteRefused; // the delete found nothing to delete
 
+    // The staff permission area that must allow the save ("create" or
+    // "edit") and the delete; also the noun of the refusal ("sales").
+    QString permissionArea;
+
     // Its rows: the header's columns (with the insert-only ones when
     // `inserting`) and one line's columns under its document.
     backend::Record (*headerRow)(const DocumentDraft &draft, const DocumentTotals &totals, bool inserting);

@@ -12,6 +12,7 @@
 #include "core/party_postings.h"
 #include "core/records/record_fields.h"
 #include "core/stock_movements.h"
+#include "core/permission_check.h"
 
 
 namespace sorvik::documents {
@@ -208,6 +209,8 @@ QCoro::Task<SavedDocument> saveOnce(const DocumentKind *kind, DocumentDraft draf
 
 QCoro::Task<SavedDocument> saveDocument(const DocumentKind &kind, DocumentDraft draft)
 {
+    const QString action = draft.id ? QStringLiteral("edit") : QStringLiteral("create");
+    requireAccess(kind.permissionArea, action, noPermissionTo(action + QLatin1Char(' ') + kind.permissionArea));
     if (const std::optional<QString> problem = draftProblem(kind, draft))
         throw BackendError(*problem);
     const DocumentKind *of = &kind;

@@ -28,6 +28,10 @@ QString lineProblem(const DocumentKind &kind, const DocumentLine &line)
         problem = rangeProblem(line.gstRate, gstRateField());
     if (problem.isEmpty())
         problem = amountProblem(QStringLiteral("Line total"), line.total);
+    // The charged amount is quantity x price, rounded once; a paisa either
+    // way is a rounding of its own, anything more a figure made elsewhere.
+    if (problem.isEmpty() && (line.total - lineTotal(line.quantity, line.unitPrice)).abs() > Money::fromPaise(1))
+        problem = QStringLiteral("Line total must be %1 × %2").arg(kind.fields.quantity.name, kind.fields.unitPrice.name);
     return problem;
 }
 

@@ -105,6 +105,7 @@ const DocumentKind &purchaseBillKind()
         .fields = receivedLineFields(),
         .goneOnEdit = QStringLiteral("This purchase bill no longer exists."),
         .deleteRefused = QStringLiteral("Could not delete purchase. It may be protected or already deleted."),
+        .permissionArea = QStringLiteral("purchases"),
         .headerRow = purchaseHeader,
         .lineRow = purchaseLine,
         .linesReceiveGoods = true,
@@ -130,6 +131,7 @@ const DocumentKind &debitNoteKind()
         .fields = debitNoteLineFields(),
         .goneOnEdit = QStringLiteral("Could not update debit note. It may have been deleted."),
         .deleteRefused = QStringLiteral("Could not delete debit note. It may have been deleted already."),
+        .permissionArea = QStringLiteral("purchases"),
         .headerRow = debitNoteHeader,
         .lineRow = debitNoteLine,
     };

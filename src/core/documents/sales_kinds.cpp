@@ -97,6 +97,7 @@ const DocumentKind &invoiceKind()
         .fields = invoiceLineFields(),
         .goneOnEdit = QStringLiteral("This invoice no longer exists."),
         .deleteRefused = QStringLiteral("Could not delete sale. It may be protected or already deleted."),
+        .permissionArea = QStringLiteral("sales"),
         .headerRow = invoiceHeader,
         .lineRow = invoiceLine,
     };
@@ -119,6 +120,7 @@ const DocumentKind &creditNoteKind()
         .fields = returnLineFields(),
         .goneOnEdit = QStringLiteral("Could not update credit note. It may have been deleted."),
         .deleteRefused = QStringLiteral("Could not delete credit note. It may have been deleted already."),
+        .permissionArea = QStringLiteral("sales"),
         .headerRow = creditNoteHeader,
         .lineRow = creditNoteLine,
     };

@@ -4,6 +4,7 @@
 #include "backend/conflict_retry.h"
 #include "core/column_fallback.h"
 #include "core/funds/funds_service.h"
+#include "core/permission_check.h"
 
 #include <functional>
 
@@ -113,6 +114,8 @@ QString deleteRefusedMessage()
 
 QCoro::Task<Expense> saveExpense(Expense expense)
 {
+    const QString action = expense.id.isEmpty() ? QStringLiteral("create") : QStringLiteral("edit");
+    requireAccess(QStringLiteral("expenses"), action, noPermissionTo(action + QStringLiteral(" expenses")));
     if (expense.amount <= Money() || expense.amount > kMaxExpenseAmount)
         throw backend::BackendError(QStringLiteral("Please enter a valid amount"), QStringLiteral("22003"));
     const std::function<QCoro::Task<WrittenExpense>()> attempt = [expense] { return saveOnce(expense); };
@@ -123,6 +126,7 @@ QCoro::Task<Expense> saveExpense(Expense expense)
 
 QCoro::Task<Expense> deleteExpense(QString expenseId)
 {
+    requireAccess(QStringLiteral("expenses"), QStringLiteral("delete"), noPermissionTo(QStringLiteral("delete expenses")));
     const std::function<QCoro::Task<WrittenExpense>()> attempt = [expenseId] {
         return deleteOnce(expenseId, QString());
     };

@@ -6,6 +6,8 @@
 #include "core/funds/funds_mirror.h"
 #include "core/preferences.h"
 #include "core/records/record_fields.h"
+#include "core/funds/fund_amounts.h"
+#include "core/permission_check.h"
 
 #include <QJsonValue>
 
@@ -177,6 +179,34 @@ QCoro::Task<FundsSnapshot> FundsService::load(QString companyId)
     co_return FundsMirror(Preferences::instance(), companyId).read();
 }
 
+QCoro::Task<void> FundsService::refreshCopy(QString companyId)
+{
+    FundsSnapshot snapshot;
+    try {
+        const std::optional<Record> openings = co_await client()
+                                                   .from(kOpeningsTable)
+                                                   .select(kOpeningCash + QStringLiteral(", ") + kOpeningBank)
+                                                   .eq(kCompanyId, companyId)
+                                                   .maybeSingle();
+        const Records rows = co_await client()
+                                 .from(kEntriesTable)
+                                 .select(entrySelectList())
+                                 .eq(kCompanyId, companyId)
+                                 .order(kCreatedAt, false, false)
+                                 .order(kId, false)
+                                 .execute();
+        if (!openings && rows.isEmpty())
+            co_return;
+        snapshot.openingCash = openingValue(openings, kOpeningCash);
+        snapshot.openingBank = openingValue(openings, kOpeningBank);
+        snapshot.entries = entriesOf(rows);
+    } catch (const std::exception &error) {
+        logError(QStringLiteral("Error refreshing the funds copy: "), errorText(error));
+        co_return;
+    }
+    FundsMirror(Preferences::instance(), companyId).writeAll(snapshot);
+}
+
 QCoro::Task<FundsBalances> FundsService::balances(QString companyId)
 {
     try {
@@ -279,19 +309,28 @@ QCoro::Task<FundsSnapshot> FundsService::sendUp(QString companyId, FundsSnapshot
 
 QCoro::Task<void> FundsService::saveOpenings(QString companyId, Money openingBank, Money openingCash)
 {
-    try {
-        // Rows are built before the co_await: g++ 12 may destroy a temporary
-        // of a co_await expression twice.
-        const Record openings = openingsRow(companyId, openingBank, openingCash);
-        co_await client().from(kOpeningsTable).upsert(openings, kCompanyId).execute();
-    } catch (const std::exception &error) {
-        logError(QStringLiteral("Error saving opening balances: "), errorText(error));
+    requireAccess(QStringLiteral("cash_in_hand"), QStringLiteral("edit"), noPermissionTo(QStringLiteral("set opening balances")));
+    for (const auto &[amount, name] : {std::pair{openingBank, QStringLiteral("Opening Bank")},
+                                       std::pair{openingCash, QStringLiteral("Opening Cash")}}) {
+        const QString problem = fundAmountProblem(amount, fundOpeningField(name));
+        if (!problem.isEmpty())
+            throw BackendError(problem, QStringLiteral("22003"));
     }
+    // One row in one statement: it is written whole or not at all, and a
+    // failure reaches the caller with the copy left as it was. Rows are
+    // built before the co_await: g++ 12 may destroy a temporary of a
+    // co_await expression twice.
+    const Record openings = openingsRow(companyId, openingBank, openingCash);
+    co_await client().from(kOpeningsTable).upsert(openings, kCompanyId).execute();
     FundsMirror(Preferences::instance(), companyId).writeOpenings(openingBank, openingCash);
 }
 
 QCoro::Task<FundEntry> FundsService::addEntry(QString companyId, FundEntry entry)
 {
+    requireAccess(QStringLiteral("cash_in_hand"), QStringLiteral("create"), noPermissionTo(QStringLiteral("add fund entries")));
+    const QString problem = fundAmountProblem(entry.amount, fundAmountField());
+    if (!problem.isEmpty())
+        throw BackendError(problem, QStringLiteral("22003"));
     // One row, so its own statement is the whole transaction; a failure
     // reaches the caller and the copy stays as it was.
     const Record row = entryRow(companyId, entry);
@@ -305,6 +344,7 @@ QCoro::Task<FundEntry> FundsService::addEntry(QString companyId, FundEntry entry
 
 QCoro::Task<void> FundsService::removeEntry(QString companyId, FundEntry entry)
 {
+    requireAccess(QStringLiteral("cash_in_hand"), QStringLiteral("delete"), noPermissionTo(QStringLiteral("delete fund entries")));
     backend::Query query = client().from(kEntriesTable).remove().eq(kCompanyId, companyId);
     if (!entry.id.isEmpty()) {
         query.eq(kId, entry.id);

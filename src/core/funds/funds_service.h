@@ -60,6 +60,13 @@ public:
     // cannot be read, the copy is returned.
     static QCoro::Task<FundsSnapshot> load(QString companyId);
 
+    // Rewrites this machine's copy from the backend's openings and entries,
+    // so the copy is never older than the last start: a write the copy
+    // missed (a kill between a commit and its journal line) heals here. A
+    // backend that cannot be read, or holds nothing while the copy holds
+    // something (load() sends that up), leaves the copy as it is.
+    static QCoro::Task<void> refreshCopy(QString companyId);
+
     // The cash and bank balances, as sums computed by the backend (the same
     // fall-backs as load()).
     static QCoro::Task<FundsBalances> balances(QString companyId);

@@ -7,6 +7,7 @@
 #include "core/party_postings.h"
 #include "core/payments/receipt_numbers.h"
 #include "core/records/record_fields.h"
+#include "core/permission_check.h"
 
 #include <functional>
 #include <memory>
@@ -192,6 +193,7 @@ QJsonObject paymentFormRow(const PaymentDraft &draft, const QString &receiptNumb
 QCoro::Task<SavedPayment> savePayment(PaymentDraft draft, std::optional<QString> partyName,
                                       std::optional<QString> paymentId)
 {
+    requireAccess(QStringLiteral("parties"), QStringLiteral("edit"), noPermissionTo(QStringLiteral("record payments")));
     if (draft.amount <= Money() || draft.amount > kMaxPaymentAmount)
         throw BackendError(QStringLiteral("Enter a valid amount!"), QStringLiteral("22003"));
     const std::function<QCoro::Task<PaymentWrite>()> attempt = [draft, partyName, paymentId] {
@@ -216,6 +218,7 @@ QCoro::Task<SavedPayment> savePayment(PaymentDraft draft, std::optional<QString>
 
 QCoro::Task<PartyPayment> markPaymentCompleted(QString paymentId)
 {
+    requireAccess(QStringLiteral("payment_logs"), QStringLiteral("edit"), noPermissionTo(QStringLiteral("complete payments")));
     const std::function<QCoro::Task<Completed>()> attempt = [paymentId] { return completeOnce(paymentId); };
     const Completed completed = co_await backend::retryOnConflict(attempt);
     completed.mirror.apply();

@@ -4,6 +4,7 @@
 #include "backend/conflict_retry.h"
 #include "core/funds/funds_service.h"
 #include "core/party_postings.h"
+#include "core/permission_check.h"
 
 #include <functional>
 
@@ -79,6 +80,7 @@ QCoro::Task<Deleted> deleteOnce(QString paymentId)
 
 QCoro::Task<RecordedPayment> recordPartyPayment(PartyPayment payment, std::optional<QString> partyName)
 {
+    requireAccess(QStringLiteral("parties"), QStringLiteral("edit"), noPermissionTo(QStringLiteral("record payments")));
     if (payment.amount <= Money() || payment.amount > kMaxPaymentAmount)
         throw backend::BackendError(QStringLiteral("Please enter a valid amount"), QStringLiteral("22003"));
     const std::function<QCoro::Task<Written>()> attempt = [payment, partyName] {
@@ -91,6 +93,7 @@ QCoro::Task<RecordedPayment> recordPartyPayment(PartyPayment payment, std::optio
 
 QCoro::Task<std::optional<PartyPayment>> deletePartyPayment(QString paymentId)
 {
+    requireAccess(QStringLiteral("parties"), QStringLiteral("delete"), noPermissionTo(QStringLiteral("delete payments")));
     const std::function<QCoro::Task<Deleted>()> attempt = [paymentId] { return deleteOnce(paymentId); };
     const Deleted deleted = co_await backend::retryOnConflict(attempt);
     deleted.mirror.apply();

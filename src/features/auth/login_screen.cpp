@@ -1,6 +1,7 @@
 #include "features/auth/login_screen.h"
 
 #include "backend/auth_client.h"
+#include "backend/backend_error.h"
 #include "backend/backend_client.h"
 #include "core/debug_log.h"
 #include "features/auth/auth_form_checks.h"
@@ -95,11 +96,14 @@ QCoro::Task<> LoginScreen::signIn()
     showBusy(true);
     QPointer<LoginScreen> self(this);
     bool signedIn = false;
+    QString failure = auth_texts::kSignInFailed;
     try {
         auto task = backend::backend().auth().signInWithPassword(email, password);
         co_await task;
         signedIn = true;
     } catch (const std::exception &e) {
+        // Signing in writes a session: a disk that refuses it is no wrong password.
+        failure = backend::diskProblemOf(e).value_or(auth_texts::kSignInFailed);
         logError(QStringLiteral("Error signing in: "), QString::fromUtf8(e.what()));
     }
     if (!stillShown(self))
@@ -108,7 +112,7 @@ QCoro::Task<> LoginScreen::signIn()
         Navigator::instance().replace(new CompanySelectionScreen(false));
         co_return;
     }
-    showError(auth_texts::kSignInFailed);
+    showError(failure);
     showBusy(false);
 }
 

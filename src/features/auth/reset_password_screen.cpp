@@ -1,6 +1,7 @@
 #include "features/auth/reset_password_screen.h"
 
 #include "backend/auth_client.h"
+#include "backend/backend_error.h"
 #include "backend/backend_client.h"
 #include "core/debug_log.h"
 #include "features/auth/auth_form_checks.h"
@@ -102,18 +103,20 @@ QCoro::Task<> ResetPasswordScreen::updatePassword()
     showBusy(true);
     QPointer<ResetPasswordScreen> self(this);
     bool updated = false;
+    QString failure = auth_texts::kPasswordUpdateFailed;
     try {
         auto task = backend::backend().auth().updateUser(std::nullopt, password);
         co_await task;
         updated = true;
     } catch (const std::exception &e) {
+        failure = backend::diskProblemOf(e).value_or(auth_texts::kPasswordUpdateFailed);
         logError(QStringLiteral("Error updating the password: "), QString::fromUtf8(e.what()));
     }
     if (!stillShown(self))
         co_return;
     showBusy(false);
     if (!updated) {
-        showError(auth_texts::kPasswordUpdateFailed);
+        showError(failure);
         co_return;
     }
     showSuccess(auth_texts::kPasswordUpdated);

@@ -1,6 +1,7 @@
 #include "features/auth/sign_up_screen.h"
 
 #include "backend/auth_client.h"
+#include "backend/backend_error.h"
 #include "backend/backend_client.h"
 #include "core/debug_log.h"
 #include "features/auth/auth_form_checks.h"
@@ -81,6 +82,7 @@ QCoro::Task<> SignUpScreen::handleSignUp()
     showBusy(true);
     QPointer<SignUpScreen> self(this);
     bool failed = false;
+    QString failure = auth_texts::kSignUpFailed;
     bool hasSession = false;
     try {
         auto task = backend::backend().auth().signUp(email, password);
@@ -88,12 +90,13 @@ QCoro::Task<> SignUpScreen::handleSignUp()
         hasSession = session.has_value();
     } catch (const std::exception &e) {
         failed = true;
+        failure = backend::diskProblemOf(e).value_or(auth_texts::kSignUpFailed);
         logError(QStringLiteral("Error signing up: "), QString::fromUtf8(e.what()));
     }
     if (!stillShown(self))
         co_return;
     if (failed) {
-        showError(auth_texts::kSignUpFailed);
+        showError(failure);
     } else if (hasSession) {
         Navigator::instance().pushAndRemoveAll(new CompanySelectionScreen(false));
         co_return;

@@ -259,10 +259,11 @@ QCoro::Task<bool> CashInHandScreen::setOpenings(QString cashText, QString bankTe
     }
     QPointer<CashInHandScreen> self(this);
     auto saving = FundsService::saveOpenings(m_companyId, *bank.value, *cash.value);
-    co_await saving;
-    if (stillShown(self))
+    auto step = doneIfShown(this, std::move(saving), StepFailure{.logContext = u"Error saving opening balances: "_s});
+    const bool done = co_await step;
+    if (done && stillShown(self))
         co_await loadData();
-    co_return true;
+    co_return done;
 }
 
 QCoro::Task<bool> CashInHandScreen::deleteEntry(FundEntry entry)

@@ -1,32 +1,18 @@
 #include "features/finance/fund_entry_form.h"
 
+#include "core/funds/fund_amounts.h"
 #include "core/number_format.h"
 
 namespace sorvik::finance {
 
-namespace {
-constexpr std::int64_t kHundredCrorePaise = 100'000'000'000LL;
-
-NumberField moneyField(const QString &name, Money minimum)
-{
-    NumberField field;
-    field.name = name;
-    field.minimum = Decimal::fromMoney(minimum);
-    field.maximum = Decimal::fromMoney(Money::fromPaise(kHundredCrorePaise));
-    field.maxDecimals = 2;
-    return field;
-}
-} // namespace
-
 const NumberField &fundAmountField()
 {
-    static const NumberField field = moneyField(QStringLiteral("Amount"), Money::fromPaise(1));
-    return field;
+    return sorvik::fundAmountField();
 }
 
 NumberField openingField(const QString &name)
 {
-    return moneyField(name, Money());
+    return fundOpeningField(name);
 }
 
 ManualEntryReading readManualEntry(const ManualEntryInput &input, const QDateTime &now)

@@ -18,6 +18,8 @@ namespace sorvik::platform {
 
 // Files the service reads are bounded before anything is sent.
 inline constexpr qint64 kAiMaxFileBytes = 20 * 1024 * 1024;
+// The service's answers are text; anything far larger is refused.
+inline constexpr qint64 kAiAnswerMaxBytes = 8 * 1024 * 1024;
 // A request that has not fully answered by then is given up.
 inline constexpr std::chrono::milliseconds kAiRequestDeadline{120000};
 

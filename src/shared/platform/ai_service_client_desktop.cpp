@@ -16,9 +16,6 @@ namespace sorvik::platform {
 
 namespace {
 
-// The service's answers are text; anything far larger is refused.
-constexpr qint64 kAiAnswerMaxBytes = 8 * 1024 * 1024;
-
 QString aiNetworkErrorName(QNetworkReply::NetworkError error)
 {
     const char *key = QMetaEnum::fromType<QNetworkReply::NetworkError>().valueToKey(error);
@@ -36,6 +33,16 @@ QString aiStatusFailure(int status)
     if (status >= 400)
         return QStringLiteral("The AI service refused the request (HTTP %1).").arg(status);
     return QStringLiteral("The AI service answered HTTP %1.").arg(status);
+}
+
+// The key travels in a header, so a redirect is followed only where the
+// request itself went: the same scheme, host and port.
+bool isSameService(const QUrl &from, const QUrl &to)
+{
+    const int defaultPort = from.scheme() == QLatin1String("https") ? 443 : 80;
+    return to.scheme().compare(from.scheme(), Qt::CaseInsensitive) == 0
+        && to.host().compare(from.host(), Qt::CaseInsensitive) == 0
+        && to.port(defaultPort) == from.port(defaultPort);
 }
 
 AiContentReply aiFailureReply(const QString &failure)
@@ -116,7 +123,9 @@ QCoro::Task<AiContentReply> DesktopAiServiceClient::generateContent(AiContentReq
     LaterPtr<QNetworkReply> reply(manager->post(httpRequest, aiRequestBody(request)));
     request.fileBytes.clear();
     QNetworkReply *raw = reply.get();
-    const auto guard = guardReply(raw, m_deadline, isAcceptedAiAddress);
+    const auto guard = guardReply(raw, m_deadline, [url](const QUrl &target) {
+        return isAcceptedAiAddress(target) && isSameService(url, target);
+    });
     const auto body = readCapped(raw, kAiAnswerMaxBytes);
     co_await raw;
     takeRest(raw, *body, kAiAnswerMaxBytes);
@@ -125,7 +134,8 @@ QCoro::Task<AiContentReply> DesktopAiServiceClient::generateContent(AiContentReq
         co_return aiFailureReply(QStringLiteral("The AI service did not answer within %1 seconds.")
                 .arg(std::chrono::duration_cast<std::chrono::seconds>(m_deadline).count()));
     if (guard->redirectRefused)
-        co_return aiFailureReply(QStringLiteral("The AI service redirected to an address that is not accepted."));
+        co_return aiFailureReply(QStringLiteral("The AI service redirected to %1, which is not followed.")
+                .arg(guard->refusedAddress.toString(QUrl::RemoveUserInfo | QUrl::RemoveQuery | QUrl::RemoveFragment)));
     if (body->oversized)
         co_return aiFailureReply(QStringLiteral("The AI service's answer is too large."));
     const QVariant status = raw->attribute(QNetworkRequest::HttpStatusCodeAttribute);

@@ -50,6 +50,33 @@ QString elementText(QXmlStreamReader &xml, const QString &part, const Limits &li
     return text;
 }
 
+// The text of a string item (a shared <si> or an inline <is>): its <t>,
+// or the <t> of each formatted run, joined. Phonetic hints (<rPh>) are
+// reading aids shown above the text, not part of it, and are left out.
+QString stringItemText(QXmlStreamReader &xml, const QString &part, const Limits &limits)
+{
+    QString text;
+    while (xml.readNextStartElement()) {
+        if (xml.name() == QLatin1String("t")) {
+            text += elementText(xml, part, limits);
+        } else if (xml.name() == QLatin1String("r")) {
+            while (xml.readNextStartElement()) {
+                if (xml.name() == QLatin1String("t"))
+                    text += elementText(xml, part, limits);
+                else
+                    xml.skipCurrentElement();
+            }
+        } else {
+            xml.skipCurrentElement();
+        }
+        if (text.size() > limits.maxCellChars)
+            throw ReadFailure{
+                QStringLiteral("A cell in %1 is longer than %2 characters.").arg(part).arg(limits.maxCellChars)};
+    }
+    failOnXmlError(xml, part);
+    return text;
+}
+
 QStringList readSharedStrings(const ZipPackage &package, const Limits &limits)
 {
     QStringList strings;
@@ -57,9 +84,8 @@ QStringList readSharedStrings(const ZipPackage &package, const Limits &limits)
         return strings;
     QXmlStreamReader xml(readPart(package, kSharedStringsPart, limits));
     while (!xml.atEnd()) {
-        // The runs of a formatted string join into one text.
         if (xml.readNext() == QXmlStreamReader::StartElement && xml.name() == QLatin1String("si"))
-            strings.append(elementText(xml, kSharedStringsPart, limits));
+            strings.append(stringItemText(xml, kSharedStringsPart, limits));
     }
     failOnXmlError(xml, kSharedStringsPart);
     return strings;
@@ -143,6 +169,10 @@ private:
         // A row without its number follows the one before it.
         bool numbered = false;
         const qint64 stated = xml.attributes().value(QLatin1String("r")).toLongLong(&numbered);
+        // Rows come in rising order, each once: a number again or going back
+        // would put a row's cells over another's or out of place.
+        if (numbered && stated > 0 && stated <= m_lastRowNumber)
+            throw ReadFailure{QStringLiteral("Row %1 of the sheet comes again or out of order.").arg(stated)};
         m_lastRowNumber = numbered && stated > 0 ? qMin<qint64>(stated, qint64(m_limits.maxRows) + 1)
                                                  : m_lastRowNumber + 1;
         QStringList row;
@@ -190,7 +220,7 @@ private:
             if (xml.name() == QLatin1String("v") && !value)
                 value = elementText(xml, m_part, m_limits);
             else if (xml.name() == QLatin1String("is") && !inlineText && type == QLatin1String("inlineStr"))
-                inlineText = readInlineString(xml);
+                inlineText = stringItemText(xml, m_part, m_limits);
             else
                 xml.skipCurrentElement();
         }
@@ -205,32 +235,13 @@ private:
         }
         if (type.isEmpty() || type == QLatin1String("n"))
             return {column, numberText(value.value_or(QString()))};
+        // Booleans, dates, errors and formula text are read as written.
+        static const QStringList plainTypes{QStringLiteral("b"), QStringLiteral("d"), QStringLiteral("e"),
+                                            QStringLiteral("str")};
+        if (!plainTypes.contains(type))
+            throw ReadFailure{QStringLiteral("The cell %1 has a type the reader does not know (\"%2\").")
+                                  .arg(reference.left(40), type.left(20))};
         return {column, value.value_or(QString())};
-    }
-
-    // The "t" runs of an inline string, joined.
-    QString readInlineString(QXmlStreamReader &xml)
-    {
-        QString text;
-        int depth = 1;
-        while (depth > 0 && !xml.atEnd()) {
-            const QXmlStreamReader::TokenType token = xml.readNext();
-            if (token == QXmlStreamReader::StartElement) {
-                if (xml.name() == QLatin1String("t")) {
-                    text += elementText(xml, m_part, m_limits);
-                    if (text.size() > m_limits.maxCellChars)
-                        throw ReadFailure{QStringLiteral("A cell in %1 is longer than %2 characters.")
-                                              .arg(m_part)
-                                              .arg(m_limits.maxCellChars)};
-                } else {
-                    ++depth;
-                }
-            } else if (token == QXmlStreamReader::EndElement) {
-                --depth;
-            }
-        }
-        failOnXmlError(xml, m_part);
-        return text;
     }
 
     const QString m_part;

@@ -280,6 +280,46 @@ private slots:
         QCOMPARE(loaded.openingBank, Money::fromPaise(25005));
     }
 
+    // A kill between a commit and its journal line leaves the copy behind
+    // the database (and one before the commit can leave a line the database
+    // never took): the read at start rewrites the copy to equal it.
+    void copyIsRebuiltFromTheDatabaseAtStart()
+    {
+        sorvik::test::await(FundsService::saveOpenings(m_company, rupees(200), rupees(100)));
+        const FundEntry kept = sorvik::test::await(FundsService::addEntry(
+            m_company, entry(R"({"type":"in","account":"cash","amount":12.5,"source":"Kept","created_at":"2026-12-01T10:00:00.000"})")));
+        insertForeignEntry("Committed, never journalled");
+        mirror().addEntry(entry(R"({"id":"never-committed","amount":99,"source":"Journalled, rolled back"})"));
+        {
+            QFile journal(mirror().filePath());
+            QVERIFY(journal.open(QIODevice::Append));
+            journal.write("{\"op\":\"add\",\"entry\":{\"amo"); // cut short by the kill
+        }
+        sorvik::test::await(backend::backend()
+                                .from("company_fund_openings")
+                                .update(Record{{"opening_cash", 150.25}})
+                                .eq("company_id", m_company)
+                                .execute());
+
+        sorvik::test::await(FundsService::refreshCopy(m_company));
+        const FundsSnapshot database = sorvik::test::await(FundsService::load(m_company));
+        const FundsSnapshot copy = mirror().read();
+        QCOMPARE(copy.openingCash, Money::fromPaise(15025));
+        QCOMPARE(copy.openingBank, database.openingBank);
+        QCOMPARE(sources(copy.entries), sources(database.entries));
+        QCOMPARE(sources(copy.entries), QStringList({"Committed, never journalled", "Kept"}));
+        QCOMPARE(copy.cashBalance(), database.cashBalance());
+        QCOMPARE(copy.bankBalance(), database.bankBalance());
+        QVERIFY(copy.entries.last().id == kept.id || copy.entries.first().id == kept.id);
+
+        // A database that cannot be read leaves the copy as it is.
+        const QByteArray before = fileBytes(mirror().filePath());
+        backend::setBackend(std::make_shared<test::FailingQueries>());
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression("^Error refreshing the funds copy: .*Network unreachable"));
+        sorvik::test::await(FundsService::refreshCopy(m_company));
+        QCOMPARE(fileBytes(mirror().filePath()), before);
+    }
+
     void loadSendsUpTheMirrorWhenTheBackendIsEmpty()
     {
         Preferences::instance().setDouble(FundsMirror::openingCashKey(m_company), 1000);

@@ -100,6 +100,13 @@ private Q_SLOTS:
                          "<row><c t=\"s\"><v>0</v></c><c><v>5</v></c><c r=\"c1\"><v>6</v></c></row>"
                          "<row></row>")},
         }) << xlsx::RawTable{{"Green Tea", "", "ab"}, {"6"}};
+        QTest::newRow("phonetic hints left out") << zipPackage({
+            {"xl/sharedStrings.xml", QByteArray("<sst><si><t>東京</t><rPh sb=\"0\" eb=\"2\"><t>トウキョウ</t></rPh>"
+                                                "<phoneticPr fontId=\"1\"/></si></sst>")},
+            {"xl/worksheets/sheet1.xml",
+                sheetXml("<row r=\"1\"><c r=\"A1\" t=\"s\"><v>0</v></c><c r=\"B1\" t=\"inlineStr\"><is><r><t>Ta</t></r>"
+                         "<rPh><t>hint</t></rPh><r><t>ro</t></r></is></c></row>")},
+        }) << xlsx::RawTable{{QString::fromUtf8("東京"), "Taro"}};
         QTest::newRow("prefixed elements, booleans") << zipPackage({
             {"xl/worksheets/sheet1.xml",
                 "<x:worksheet xmlns:x=\"urn:x\"><x:sheetData><x:row><x:c r=\"A1\" t=\"b\"><x:v>1</x:v></x:c>"
@@ -152,6 +159,14 @@ private Q_SLOTS:
                                                     + "</t></is></c>")
                                     << standard << "longer than 32767 characters";
         QTest::newRow("entry that claims 4 GB") << claimingSize(book, 0xF0000000u) << standard << "";
+        QTest::newRow("row 1 twice") << zipPackage({{"xl/worksheets/sheet1.xml",
+            sheetXml("<row r=\"1\"><c r=\"A1\"><v>1</v></c></row><row r=\"1\"><c r=\"A1\"><v>2</v></c></row>")}})
+                                     << standard << "Row 1 of the sheet comes again or out of order.";
+        QTest::newRow("rows out of order") << zipPackage({{"xl/worksheets/sheet1.xml",
+            sheetXml("<row r=\"3\"><c r=\"A3\"><v>1</v></c></row><row r=\"2\"><c r=\"A2\"><v>2</v></c></row>")}})
+                                           << standard << "Row 2 of the sheet comes again or out of order.";
+        QTest::newRow("unknown cell type") << oneCellSheet("<c r=\"A1\" t=\"zz\"><v>1</v></c>") << standard
+                                           << "The cell A1 has a type the reader does not know (\"zz\").";
         xlsx::Limits small;
         small.maxPartBytes = 4096;
         QTest::newRow("entry that unpacks beyond the cap")

@@ -1,0 +1,20 @@
+#include "core/permission_check.h"
+
+#include "backend/backend_error.h"
+#include "core/staff_permissions.h"
+
+namespace sorvik {
+
+QString noPermissionTo(const QString &what)
+{
+    return QStringLiteral("You don't have permission to %1.").arg(what);
+}
+
+void requireAccess(const QString &area, const QString &action, const QString &refusal)
+{
+    // 42501: the hosted service's code for a refused privilege.
+    if (!StaffPermissions::hasAccess(area, action))
+        throw backend::BackendError(refusal, QStringLiteral("42501"));
+}
+
+} // namespace sorvik
