@@ -165,8 +165,9 @@ QCoro::Task<void> insertOpeningBatch(Transaction &tx, records::Item item, Decima
     co_await tx.from(kBatches).insert(row).select(kId).single();
 }
 
-// Removes the emptied batches that no document line names.
-QCoro::Task<void> removeUnnamed(Transaction &tx, QStringList batchIds)
+} // namespace
+
+QCoro::Task<void> removeUnnamedBatches(Transaction &tx, QStringList batchIds)
 {
     if (batchIds.isEmpty())
         co_return;
@@ -192,6 +193,8 @@ QCoro::Task<void> removeUnnamed(Transaction &tx, QStringList batchIds)
     co_await tx.from(kBatches).remove().in(kId, ids).execute();
 }
 
+namespace {
+
 QCoro::Task<QList<records::Batch>> readItemBatches(Transaction &tx, records::Item item)
 {
     const Records rows = co_await tx.from(kBatches)
@@ -216,7 +219,7 @@ StockMoves reversed(const StockMoves &moves)
     return back;
 }
 
-QCoro::Task<void> applyStockMoves(Transaction &tx, StockMoves moves)
+QCoro::Task<QStringList> applyStockMoves(Transaction &tx, StockMoves moves)
 {
     OrderedSums noBatch; // per item: units that name no batch
     OrderedSums perBatch;
@@ -238,7 +241,7 @@ QCoro::Task<void> applyStockMoves(Transaction &tx, StockMoves moves)
         }
     }
     if (noBatch.keys().isEmpty())
-        co_return;
+        co_return QStringList();
 
     // Items before their batches, each by id: the one lock order of every
     // writer, so two moves on one item never wait for each other in a circle.
@@ -320,7 +323,7 @@ QCoro::Task<void> applyStockMoves(Transaction &tx, StockMoves moves)
         if (stockAfter.value(batchId).isZero() && !emptied.contains(batchId))
             emptied.append(batchId);
     }
-    co_await removeUnnamed(tx, emptied);
+    co_return emptied;
 }
 
 QCoro::Task<Decimal> settleItemStock(Transaction &tx, QString itemId, WithoutBatches without)

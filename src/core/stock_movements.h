@@ -44,7 +44,13 @@ StockMoves reversed(const StockMoves &moves);
 
 // Applies every move; a failing read or write throws BackendError and so
 // ends the caller's transaction. An item named by a move must exist.
-QCoro::Task<void> applyStockMoves(backend::Transaction &tx, StockMoves moves);
+// Gives the batches the moves emptied that may go once no document line
+// names them (an "OPENING" batch, or one the undone document made): the
+// caller hands them to removeUnnamedBatches after it has written its lines.
+QCoro::Task<QStringList> applyStockMoves(backend::Transaction &tx, StockMoves moves);
+
+// Removes those of `batchIds` that no document line names.
+QCoro::Task<void> removeUnnamedBatches(backend::Transaction &tx, QStringList batchIds);
 
 // What an item without any batch of its own company holds when settled.
 enum class WithoutBatches {

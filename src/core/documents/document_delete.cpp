@@ -40,11 +40,13 @@ QCoro::Task<void> deleteOnce(const DocumentKind *kind, backend::Record document,
     stock::StockMoves moves;
     for (const backend::Record &line : lines)
         moves.append(movedBy(*kind, line));
-    co_await stock::applyStockMoves(*tx, stock::reversed(moves));
+    auto movesTask = stock::applyStockMoves(*tx, stock::reversed(moves)); // outside co_await: g++ 12
+    const QStringList emptied = co_await movesTask;
 
     // Built before the co_await: g++ 12 mishandles temporaries inside one.
     auto removeTask = removeDocumentWithLines(*tx, *kind, id);
     co_await removeTask;
+    co_await stock::removeUnnamedBatches(*tx, emptied);
     QStringList items;
     for (const stock::StockMove &move : moves)
         items.append(move.itemId);

@@ -137,7 +137,8 @@ QCoro::Task<SavedDocument> saveIn(Transaction &tx, const DocumentKind &kind, Doc
         moves.append(stock::StockMove{line.itemId, line.batchId.value_or(QString()), applied(kind.stock, line.units())});
 
     // Items and batches before any row that moves a kept total.
-    co_await stock::applyStockMoves(tx, moves);
+    auto movesTask = stock::applyStockMoves(tx, moves); // outside co_await: g++ 12
+    const QStringList emptied = co_await movesTask;
     if (kind.linesReceiveGoods)
         co_await updateReceivedItems(tx, draft);
 
@@ -181,6 +182,8 @@ QCoro::Task<SavedDocument> saveIn(Transaction &tx, const DocumentKind &kind, Doc
     }
     // One statement for every line; it writes them all or fails the save.
     co_await backend::executeDeferred(tx, tx.from(kind.lineTable).insert(rows));
+    // Batches the moves emptied go once the lines above no longer name them.
+    co_await stock::removeUnnamedBatches(tx, emptied);
 
     if (!party.isEmpty()) {
         if (kind.guardsBalance)

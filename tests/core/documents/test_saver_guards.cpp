@@ -246,10 +246,10 @@ void TestSaverGuards::figuresTheFormsRefuse_data()
     QTest::newRow("fund entry of 0") << int(Op::AddFundEntry) << "0" << "Amount cannot be below 0.01";
     QTest::newRow("fund entry of -5") << int(Op::AddFundEntry) << "-5" << "Amount cannot be below 0.01";
     QTest::newRow("fund entry above 100 crore") << int(Op::AddFundEntry) << "1000000000.01"
-                                                << "Amount cannot be above 1000000000";
+                                                << "Amount cannot be above ₹100 crore";
     QTest::newRow("opening below 0") << int(Op::SaveOpenings) << "-0.01" << "Opening Bank cannot be negative";
     QTest::newRow("opening above 100 crore") << int(Op::SaveOpenings) << "1000000000.01"
-                                             << "Opening Bank cannot be above 1000000000";
+                                             << "Opening Bank cannot be above ₹100 crore";
     QTest::newRow("invoice line 2 x 10 as 1 crore") << int(Op::NewInvoice) << "10000000"
                                                     << QString::fromUtf8("Line total must be Paid Qty × Unit Price");
     QTest::newRow("invoice line 2 x 10 as 20.02") << int(Op::NewInvoice) << "20.02"

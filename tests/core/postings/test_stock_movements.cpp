@@ -58,6 +58,14 @@ private slots:
     void recordsKeepTheirColumns();
 };
 
+// The moves, then the batches they emptied that no line names, as a
+// document's save does around its lines.
+QCoro::Task<void> movedAndTidied(backend::Transaction &tx, stock::StockMoves moves)
+{
+    const QStringList emptied = co_await stock::applyStockMoves(tx, moves);
+    co_await stock::removeUnnamedBatches(tx, emptied);
+}
+
 void TestStockMovements::batchlessProductSoldAndInvoiceDeleted()
 {
     const QString customer = f->addCustomer("Rahul", 500);
@@ -191,7 +199,7 @@ void TestStockMovements::moveRules()
         const QString batchId = batch.isEmpty() ? QString() : batch == "x" ? QString("gone") : batches[batch.toInt()];
         list.append(stock::StockMove{item, batchId, *Decimal::parse(move.section(':', 1))});
     }
-    awaitOrFail(inTransaction([list](backend::Transaction &tx) { return stock::applyStockMoves(tx, list); }),
+    awaitOrFail(inTransaction([list](backend::Transaction &tx) { return movedAndTidied(tx, list); }),
                 "moves");
 
     QCOMPARE(f->row("items", item).value("current_stock"), QJsonValue(itemAfter));
@@ -205,7 +213,7 @@ void TestStockMovements::moveRules()
     // The reverse moves give every figure back; an "OPENING" batch they
     // emptied goes with them.
     const stock::StockMoves back = stock::reversed(list);
-    awaitOrFail(inTransaction([back](backend::Transaction &tx) { return stock::applyStockMoves(tx, back); }),
+    awaitOrFail(inTransaction([back](backend::Transaction &tx) { return movedAndTidied(tx, back); }),
                 "reverse");
     for (int i = 0; i < batches.size(); ++i)
         QCOMPARE(f->row("batches", batches[i]).value("batch_stock"), QJsonValue(batchStocks[i]));
@@ -218,7 +226,7 @@ void TestStockMovements::moveOfAMissingItemEndsTheTransaction()
     const QString soap = f->addItem("Soap", 5);
     const stock::StockMoves moves{{soap, {}, Decimal::fromInt(-1)}, {"no-such-item", {}, Decimal::fromInt(-1)}};
     const auto error
-        = failureOf(inTransaction([moves](backend::Transaction &tx) { return stock::applyStockMoves(tx, moves); }));
+        = failureOf(inTransaction([moves](backend::Transaction &tx) { return movedAndTidied(tx, moves); }));
     QVERIFY(error);
     QCOMPARE(stockOf(soap), 5.0);
 }
