@@ -128,6 +128,32 @@ bool holdsAnything(const FundsSnapshot &snapshot)
     return !snapshot.openingCash.isZero() || !snapshot.openingBank.isZero() || !snapshot.entries.isEmpty();
 }
 
+// The company's openings row and every fund entry, newest first: what the
+// funds screen's full load and the copy's rebuild both start from.
+struct StoredFunds
+{
+    std::optional<Record> openings;
+    Records entries;
+};
+
+QCoro::Task<StoredFunds> readStoredFunds(QString companyId)
+{
+    StoredFunds stored;
+    stored.openings = co_await client()
+                          .from(kOpeningsTable)
+                          .select(kOpeningCash + QStringLiteral(", ") + kOpeningBank)
+                          .eq(kCompanyId, companyId)
+                          .maybeSingle();
+    stored.entries = co_await client()
+                         .from(kEntriesTable)
+                         .select(entrySelectList())
+                         .eq(kCompanyId, companyId)
+                         .order(kCreatedAt, false, false)
+                         .order(kId, false)
+                         .execute();
+    co_return stored;
+}
+
 } // namespace
 
 FundsMirrorChange::FundsMirrorChange(QString companyId, QString sourceId, QString sourceType,
@@ -149,17 +175,9 @@ void FundsMirrorChange::apply() const
 QCoro::Task<FundsSnapshot> FundsService::load(QString companyId)
 {
     try {
-        const std::optional<Record> openings = co_await client()
-                                                   .from(kOpeningsTable)
-                                                   .select(kOpeningCash + QStringLiteral(", ") + kOpeningBank)
-                                                   .eq(kCompanyId, companyId)
-                                                   .maybeSingle();
-        const Records rows = co_await client()
-                                 .from(kEntriesTable)
-                                 .select(entrySelectList())
-                                 .eq(kCompanyId, companyId)
-                                 .order(kCreatedAt, false, false)
-                                 .execute();
+        const StoredFunds stored = co_await readStoredFunds(companyId);
+        const std::optional<Record> &openings = stored.openings;
+        const Records &rows = stored.entries;
 
         if (!openings && rows.isEmpty()) {
             // Funds recorded on this machine before the backend held any go up once.
@@ -183,18 +201,9 @@ QCoro::Task<void> FundsService::refreshCopy(QString companyId)
 {
     FundsSnapshot snapshot;
     try {
-        const std::optional<Record> openings = co_await client()
-                                                   .from(kOpeningsTable)
-                                                   .select(kOpeningCash + QStringLiteral(", ") + kOpeningBank)
-                                                   .eq(kCompanyId, companyId)
-                                                   .maybeSingle();
-        const Records rows = co_await client()
-                                 .from(kEntriesTable)
-                                 .select(entrySelectList())
-                                 .eq(kCompanyId, companyId)
-                                 .order(kCreatedAt, false, false)
-                                 .order(kId, false)
-                                 .execute();
+        const StoredFunds stored = co_await readStoredFunds(companyId);
+        const std::optional<Record> &openings = stored.openings;
+        const Records &rows = stored.entries;
         if (!openings && rows.isEmpty())
             co_return;
         snapshot.openingCash = openingValue(openings, kOpeningCash);
