@@ -885,6 +885,7 @@ private Q_SLOTS:
         // An older row keeps its code under "hsn": shown, and written back there.
         EditItemScreen older(Record{{"id", "x"}, {"name", "Ghee"}, {"hsn", "0405"}});
         QCOMPARE(older.findChild<QLineEdit *>("hsnField")->text(), QString("0405"));
+        QTRY_VERIFY(!older.isLoading()); // its batch read ends before it goes
         MasterInput input{"Ghee", "", "0405 ", "", false, "", "", records::itemHsnColumn({{"hsn", "0405"}})};
         const Record written = *readMasterDetails(input, "General").row;
         QCOMPARE(written.value("hsn"), QJsonValue("0405"));

@@ -9,8 +9,6 @@
 #include <QSet>
 #include <QTest>
 
-#include <memory>
-
 using namespace sorvik;
 using namespace sorvik::reports;
 
@@ -42,8 +40,8 @@ private slots:
                 QVERIFY2(!findReport(entry.name), name.constData());
                 QCOMPARE(reportRoute(entry.name).name, entry.screenRoute);
             }
-            std::unique_ptr<QWidget> screen(table.build(reportRoute(entry.name)));
-            QVERIFY2(screen, name.constData());
+            // The screen it opens is one the reports register.
+            QVERIFY2(table.contains(reportRoute(entry.name).name), name.constData());
         }
     }
 

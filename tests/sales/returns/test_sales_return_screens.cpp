@@ -419,7 +419,11 @@ void TestSalesReturnScreens::closingTheEditorReloadsTheList()
     QSignalSpy fetched(list, &SalesReturnsListScreen::notesFetched);
     list->findChild<QPushButton *>("newCreditNoteButton")->click();
     QTRY_COMPARE(env.navigator->topScreen()->objectName(), QStringLiteral("AddSalesReturnScreen"));
-    env.navigator->topScreen()->findChild<QToolButton *>("backButton")->click();
+    auto *editor = qobject_cast<AddSalesReturnScreen *>(env.navigator->topScreen());
+    QVERIFY(editor);
+    // Its first reads end before it goes, as a person's click would come after them.
+    QTRY_VERIFY(!editor->loadsPending());
+    editor->findChild<QToolButton *>("backButton")->click();
     QVERIFY(fetched.wait(5000));
     QCOMPARE(env.navigator->topScreen(), list);
 }
