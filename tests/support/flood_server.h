@@ -4,6 +4,7 @@
 #include <QHostAddress>
 #include <QTcpServer>
 #include <QTcpSocket>
+#include <QTimer>
 #include <QUrl>
 
 namespace sorvik::test {
@@ -23,19 +24,18 @@ public:
         connect(&m_server, &QTcpServer::newConnection, this, [this] {
             while (QTcpSocket *socket = m_server.nextPendingConnection()) {
                 connect(socket, &QTcpSocket::readyRead, socket, [this, socket] {
-                    socket->readAll();
-                    if (socket->property("answered").toBool())
+                    if (socket->property("answered").toBool()) {
+                        socket->readAll();
+                        return;
+                    }
+                    // The whole request first, as a real service reads it
+                    // before it answers, and a moment of work after it.
+                    const QByteArray request = socket->property("request").toByteArray() + socket->readAll();
+                    socket->setProperty("request", request);
+                    if (!wholeRequest(request))
                         return;
                     socket->setProperty("answered", true);
-                    QByteArray head = "HTTP/1.1 200 OK\r\nContent-Type: application/octet-stream\r\n";
-                    if (m_framing == Framing::Chunked)
-                        head += "Transfer-Encoding: chunked\r\n";
-                    else if (m_framing == Framing::Length)
-                        head += "Content-Length: " + QByteArray::number(m_bodyBytes) + "\r\n";
-                    else
-                        head += "Connection: close\r\n";
-                    socket->write(head + "\r\n");
-                    feed(socket);
+                    QTimer::singleShot(100, socket, [this, socket] { answer(socket); });
                 });
                 // Only as fast as the client reads: the kernel's buffers fill, then this waits.
                 connect(socket, &QTcpSocket::bytesWritten, socket, [this, socket] { feed(socket); });
@@ -48,6 +48,33 @@ public:
     qint64 sent() const { return m_sent; }
 
 private:
+    // Headers ended, and as many body bytes as their Content-Length says.
+    static bool wholeRequest(const QByteArray &request)
+    {
+        const qsizetype headEnd = request.indexOf("\r\n\r\n");
+        if (headEnd < 0)
+            return false;
+        qint64 length = 0;
+        for (const QByteArray &line : request.left(headEnd).split('\n')) {
+            if (line.trimmed().toLower().startsWith("content-length:"))
+                length = line.mid(line.indexOf(':') + 1).trimmed().toLongLong();
+        }
+        return request.size() - (headEnd + 4) >= length;
+    }
+
+    void answer(QTcpSocket *socket)
+    {
+        QByteArray head = "HTTP/1.1 200 OK\r\nContent-Type: application/octet-stream\r\n";
+        if (m_framing == Framing::Chunked)
+            head += "Transfer-Encoding: chunked\r\n";
+        else if (m_framing == Framing::Length)
+            head += "Content-Length: " + QByteArray::number(m_bodyBytes) + "\r\n";
+        else
+            head += "Connection: close\r\n";
+        socket->write(head + "\r\n");
+        feed(socket);
+    }
+
     void feed(QTcpSocket *socket)
     {
         static const QByteArray block(64 * 1024, 'x');
