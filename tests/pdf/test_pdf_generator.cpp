@@ -168,10 +168,10 @@ private Q_SLOTS:
 
     void purchaseBillAndTable()
     {
-        sorvik::test::await(PdfGenerator::generateAndSharePurchaseBillPdf("05/01/2025", nullptr, {{"Syrup", "₹5.00"}},
-                                                                     sorvik::Money::fromRupees(5), {"Item", "Amount"}, "",
-                                                                     sorvik::Money::fromRupees(5), "Kiran Traders",
-                                                                     "PURCHASE BILL #PUR-5", sorvik::Money(), sorvik::Money()));
+        sorvik::test::await(PdfGenerator::generateAndSharePurchaseBillPdf(
+            nullptr, {"05/01/2025", {{"Syrup", "₹5.00"}}, sorvik::Money::fromRupees(5), {"Item", "Amount"}, "",
+                      sorvik::Money::fromRupees(5), "Kiran Traders", "PURCHASE BILL #PUR-5", sorvik::Money(),
+                      sorvik::Money()}));
         sorvik::test::await(PdfGenerator::generateAndSharePdf(nullptr, {{"Soap", "4"}}, {"Item", "Stock"}, "Low Stock Report"));
         QCOMPARE(m_share->documents().size(), 2);
         QVERIFY(m_share->documents()[0].fileName.startsWith("PURCHASE_BILL__PUR_5_"));
@@ -221,10 +221,10 @@ private Q_SLOTS:
         sorvik::test::await(PdfGenerator::generatePaymentReceiptPdf(nullptr, QString(), m_partyId, "City Stores",
                                                                "14/12/2026", sorvik::Money::fromRupees(150), sorvik::Money(), "Cash", "Payment In",
                                                                std::nullopt));
-        sorvik::test::await(PdfGenerator::generateAndSharePurchaseBillPdf("05/01/2025", nullptr, {{"Syrup", "₹5.00"}},
-                                                                     sorvik::Money::fromRupees(5), {"Item", "Amount"},
-                                                                     m_partyId, sorvik::Money::fromRupees(5), "City Stores",
-                                                                     "PURCHASE BILL #PUR-2", sorvik::Money(), sorvik::Money()));
+        sorvik::test::await(PdfGenerator::generateAndSharePurchaseBillPdf(
+            nullptr, {"05/01/2025", {{"Syrup", "₹5.00"}}, sorvik::Money::fromRupees(5), {"Item", "Amount"}, m_partyId,
+                      sorvik::Money::fromRupees(5), "City Stores", "PURCHASE BILL #PUR-2", sorvik::Money(),
+                      sorvik::Money()}));
         QCOMPARE(m_share->documents().size(), 2);
         QVERIFY(QRegularExpression("^Receipt_City_Stores_\\d{13}\\.pdf$").match(m_share->documents()[0].fileName).hasMatch());
         QCOMPARE(pdfreader::pageSize(m_share->documents()[0].bytes).toSize(), QSize(420, 595));

@@ -6,6 +6,7 @@
 #include "backend/backend_error.h"
 #include "core/app_globals.h"
 #include "core/documents/document_delete.h"
+#include "core/error_text.h"
 #include "core/documents/document_numbers.h"
 #include "core/documents/line_checks.h"
 #include "core/documents/purchase_kinds.h"
@@ -63,6 +64,18 @@ PurchaseItemRow billRow(const QString &itemId, const QString &name, const char *
     r.purchasePrice = dnum(price);
     r.totalPrice = documents::lineTotal(r.quantity, r.purchasePrice);
     return r;
+}
+
+// What the screens show for the delete's failure, read from the error as it
+// was thrown; none when the delete went through.
+std::optional<QString> deleteFailureText(QCoro::Task<void> task)
+{
+    try {
+        await(std::move(task));
+    } catch (const std::exception &error) {
+        return purchaseDeleteFailureText(error);
+    }
+    return std::nullopt;
 }
 
 } // namespace
@@ -374,7 +387,8 @@ void TestPurchaseDocuments::billDeleteRefusedChangesNothing()
     const auto error = failureOf(deletePurchaseBill(f->row("purchase_bills", id), PurchaseDeleteFrom::Detail));
     QVERIFY(error);
     QCOMPARE(error->code(), QStringLiteral("23503"));
-    QCOMPARE(purchaseDeleteFailureText(*error), documents::batchInUseMessage());
+    QCOMPARE(deleteFailureText(deletePurchaseBill(f->row("purchase_bills", id), PurchaseDeleteFrom::List)),
+             documents::batchInUseMessage());
     QVERIFY(f->maybeRow("purchase_bills", id));
     QCOMPARE(f->rows("purchase_bill_items").size(), before);
     QCOMPARE(stock("batches", batch), 7.0);
@@ -386,10 +400,11 @@ void TestPurchaseDocuments::billDeleteRefusedChangesNothing()
     awaitOrFail(f->real->from("sale_bill_items").remove().eq("sale_bill_id", sale).execute(), "clear sale");
     awaitOrFail(deletePurchaseBill(gone, PurchaseDeleteFrom::List), "delete");
     QCOMPARE(balance(ravi), Money());
-    const auto again = failureOf(deletePurchaseBill(gone, PurchaseDeleteFrom::List));
-    QVERIFY(again);
-    QCOMPARE(purchaseDeleteFailureText(*again),
+    QCOMPARE(deleteFailureText(deletePurchaseBill(gone, PurchaseDeleteFrom::List)),
              QStringLiteral("Exception: Could not delete purchase. It may be protected or already deleted."));
+    // Any other failure reads as the error itself, even one with the same words.
+    const backend::BackendError lookalike(documents::purchaseBillKind().deleteRefused);
+    QCOMPARE(purchaseDeleteFailureText(lookalike), errorText(lookalike));
     QCOMPARE(balance(ravi), Money());
 }
 
@@ -578,10 +593,7 @@ void TestPurchaseDocuments::printedDocumentsAddUp()
     const pdf::PurchaseBillPdfRequest request = purchaseDetailPdf(
         *awaitOrFail(fetchStoredPurchaseBill(id), "read"), awaitOrFail(fetchPurchaseDetailLines(id), "lines"), "General");
     const qsizetype before = m_share->documents().size();
-    await(pdf::PdfGenerator::generateAndSharePurchaseBillPdf(request.dateText, nullptr, request.rows, request.totalDue,
-                                                              request.headers, request.partyId, request.subtotal,
-                                                              request.supplierName, request.titleText,
-                                                              request.discount, request.tax));
+    await(pdf::PdfGenerator::generateAndSharePurchaseBillPdf(nullptr, request));
     QCOMPARE(m_share->documents().size(), before + 1);
     const QString billText = pdfreader::squeezed(pdfreader::text(m_share->documents().last().bytes));
     const Money subtotal = printedFigure(billText, "SUBTOTAL");

@@ -28,7 +28,7 @@ QCoro::Task<void> deleteOnce(const DocumentKind *kind, backend::Record document,
                                                       .eq(QStringLiteral("id"), id)
                                                       .maybeSingle();
     if (!header)
-        throw backend::BackendError(kind->deleteRefused);
+        throw DeleteRefused(DeleteRefused::Reason::Gone, kind->deleteRefused);
     const StoredHeader stored = StoredHeader::fromRecord(*header);
     if (!stored.partyId.isEmpty())
         co_await postings::readPartyBalance(*tx, stored.partyId);
@@ -60,7 +60,8 @@ QCoro::Task<void> deleteOnce(const DocumentKind *kind, backend::Record document,
         } catch (const backend::BackendError &error) {
             if (error.code() != QLatin1String("23503"))
                 throw;
-            throw backend::BackendError(batchInUseMessage(), error.code(), error.details(), error.hint());
+            throw DeleteRefused(DeleteRefused::Reason::BatchInUse, batchInUseMessage(), error.code(), error.details(),
+                                error.hint());
         }
     }
 
@@ -81,6 +82,19 @@ QCoro::Task<void> deleteOnce(const DocumentKind *kind, backend::Record document,
 QString batchInUseMessage()
 {
     return QStringLiteral("This bill's stock is already used on another bill or note. Delete those first.");
+}
+
+DeleteRefused::DeleteRefused(Reason reason, QString message, QString code, QString details, QString hint)
+    : backend::BackendError(std::move(message), std::move(code), std::move(details), std::move(hint))
+    , m_reason(reason)
+{
+}
+
+std::optional<DeleteRefused::Reason> deleteRefusalOf(const std::exception &error)
+{
+    if (const auto *refused = dynamic_cast<const DeleteRefused *>(&error))
+        return refused->reason();
+    return std::nullopt;
 }
 
 QCoro::Task<void> deleteDocument(const DocumentKind &kind, backend::Record document, DeleteScope scope)

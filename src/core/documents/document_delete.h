@@ -1,9 +1,12 @@
 #pragma once
 
+#include "backend/backend_error.h"
 #include "backend/query.h"
 #include "core/documents/document_kind.h"
 
 #include <QCoro/QCoroTask>
+
+#include <optional>
 
 // The one delete of every document kind: its lines and row go, the stock its
 // stored lines moved comes back through the stock owner, and the stored
@@ -28,5 +31,26 @@ struct DeleteScope
 QCoro::Task<void> deleteDocument(const DocumentKind &kind, backend::Record document, DeleteScope scope = {});
 
 QString batchInUseMessage();
+
+// Why a delete refused, so that screens tell the cases apart without
+// reading the message; the message stays the one the screens show.
+class DeleteRefused : public backend::BackendError
+{
+public:
+    enum class Reason {
+        Gone,       // nothing to delete: the kind's `deleteRefused`
+        BatchInUse, // batchInUseMessage()
+    };
+
+    DeleteRefused(Reason reason, QString message, QString code = {}, QString details = {}, QString hint = {});
+
+    Reason reason() const { return m_reason; }
+
+private:
+    Reason m_reason;
+};
+
+// The reason of a delete's failure, or none for any other failure.
+std::optional<DeleteRefused::Reason> deleteRefusalOf(const std::exception &error);
 
 } // namespace sorvik::documents

@@ -1,6 +1,7 @@
 #include "core/documents/document_removal.h"
 
 #include "backend/backend_error.h"
+#include "core/documents/document_delete.h"
 #include "core/documents/stored_document.h"
 
 namespace sorvik::documents {
@@ -24,7 +25,7 @@ QCoro::Task<RemovedDocument> removeDocumentWithLines(backend::Transaction &tx, c
     auto removeDocumentTask = removeDocument.execute();
     const backend::Records deleted = co_await removeDocumentTask;
     if (deleted.isEmpty())
-        throw backend::BackendError(kind.deleteRefused);
+        throw DeleteRefused(DeleteRefused::Reason::Gone, kind.deleteRefused);
     removed.stored = deleted.first();
     co_return removed;
 }

@@ -21,7 +21,7 @@ struct RemovedDocument
 
 // Reads the document's lines, deletes them and then the document itself,
 // inside the caller's transaction. A document that is already gone throws
-// BackendError with the kind's `deleteRefused`, so the caller's transaction
+// DeleteRefused (Gone) with the kind's `deleteRefused`, so the caller's transaction
 // rolls back.
 QCoro::Task<RemovedDocument> removeDocumentWithLines(backend::Transaction &tx, const DocumentKind &kind,
     QString documentId);

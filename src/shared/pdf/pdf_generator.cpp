@@ -171,22 +171,16 @@ QCoro::Task<void> PdfGenerator::generatePaymentReceiptPdf(QWidget *context, std:
     }
 }
 
-QCoro::Task<void> PdfGenerator::generateAndSharePurchaseBillPdf(QString dateText, QWidget *context,
-                                                                QList<PdfRow> rows, Money totalDue,
-                                                                QStringList headers, QString partyId,
-                                                                Money subtotal, QString supplierName,
-                                                                QString titleText, Money discount, Money tax)
+QCoro::Task<void> PdfGenerator::generateAndSharePurchaseBillPdf(QWidget *context, PurchaseBillPdfRequest request)
 {
     const QPointer<QWidget> screen(context);
     PdfWaitingIndicator waiting(context);
     try {
         DocumentSources sources = co_await readCommonSources();
-        if (!partyId.isEmpty())
-            sources.party = co_await getPartyAddressAndPhone(partyId);
+        if (!request.partyId.isEmpty())
+            sources.party = co_await getPartyAddressAndPhone(request.partyId);
         co_await addLogo(sources);
-        const PurchaseBillPdfRequest request{dateText, rows,         totalDue,  headers,  partyId,
-                                             subtotal, supplierName, titleText, discount, tax};
-        shareInvoice(purchaseBillDocument(request, sources), pdfFileName(titleText, nowMs()), waiting);
+        shareInvoice(purchaseBillDocument(request, sources), pdfFileName(request.titleText, nowMs()), waiting);
         co_return;
     } catch (const std::exception &e) {
         waiting.close();

@@ -31,11 +31,7 @@ public:
                                                        QString paymentMode, QString description,
                                                        std::optional<QString> receiptNo);
 
-    static QCoro::Task<void> generateAndSharePurchaseBillPdf(QString dateText, QWidget *context,
-                                                             QList<PdfRow> rows, Money totalDue,
-                                                             QStringList headers, QString partyId,
-                                                             Money subtotal, QString supplierName,
-                                                             QString titleText, Money discount, Money tax);
+    static QCoro::Task<void> generateAndSharePurchaseBillPdf(QWidget *context, PurchaseBillPdfRequest request);
 
     // A landscape table under a title (stock lists, reports); a report
     // passes its period and total.

@@ -144,9 +144,13 @@ void TestDocumentPath::saveEditAndDelete()
     QVERIFY(f->rows(kind->lineTable, kind->parentColumn, saved.id).isEmpty());
 
     // Deleting it again is refused and changes nothing.
-    const auto again = failureOf(deleteDocument(*kind, header));
-    QVERIFY(again);
-    QCOMPARE(again->message(), kind->deleteRefused);
+    try {
+        await(deleteDocument(*kind, header));
+        QFAIL("a second delete went through");
+    } catch (const std::exception &error) {
+        QCOMPARE(deleteRefusalOf(error), std::optional(DeleteRefused::Reason::Gone));
+        QCOMPARE(static_cast<const backend::BackendError &>(error).message(), kind->deleteRefused);
+    }
     QCOMPARE(figures(*f), start);
 }
 

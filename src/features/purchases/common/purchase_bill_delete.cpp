@@ -17,12 +17,11 @@ QCoro::Task<void> deletePurchaseBill(backend::Record bill, PurchaseDeleteFrom fr
 
 QString purchaseDeleteFailureText(const std::exception &error)
 {
-    const auto *backendError = dynamic_cast<const backend::BackendError *>(&error);
-    if (backendError && backendError->message() == documents::purchaseBillKind().deleteRefused)
-        return QStringLiteral("Exception: ") + backendError->message();
-    if (backendError && backendError->message() == documents::batchInUseMessage())
-        return backendError->message();
-    return errorText(error);
+    const auto refusal = documents::deleteRefusalOf(error);
+    if (!refusal)
+        return errorText(error);
+    const QString message = static_cast<const backend::BackendError &>(error).message();
+    return *refusal == documents::DeleteRefused::Reason::Gone ? QStringLiteral("Exception: ") + message : message;
 }
 
 } // namespace sorvik::purchases

@@ -256,9 +256,7 @@ QCoro::Task<void> PurchaseDetailScreen::generatePdf()
         showSnackBar(this, QStringLiteral("PDF error: ") + errorText(error), SnackKind::Error);
         co_return;
     }
-    auto pdfTask = pdf::PdfGenerator::generateAndSharePurchaseBillPdf(
-        request->dateText, this, request->rows, request->totalDue, request->headers, request->partyId,
-        request->subtotal, request->supplierName, request->titleText, request->discount, request->tax);
+    auto pdfTask = pdf::PdfGenerator::generateAndSharePurchaseBillPdf(this, std::move(*request));
     co_await pdfTask;
 }
 

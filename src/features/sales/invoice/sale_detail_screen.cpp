@@ -3,6 +3,7 @@
 #include "backend/backend_error.h"
 #include "core/app_globals.h"
 #include "core/debug_log.h"
+#include "core/documents/document_delete.h"
 #include "core/number_format.h"
 #include "core/records/record_fields.h"
 #include "core/staff_permissions.h"
@@ -296,7 +297,8 @@ QCoro::Task<void> SaleDetailScreen::deleteSale()
         auto task = SaleDeleter::deleteSale(m_sale);
         co_await task;
     } catch (const backend::BackendError &error) {
-        failure = error.message() == kSaleDeleteRefused ? error.message() : error.toString();
+        const bool gone = documents::deleteRefusalOf(error) == documents::DeleteRefused::Reason::Gone;
+        failure = gone ? error.message() : error.toString();
     } catch (const std::exception &error) {
         failure = QString::fromUtf8(error.what());
     }
