@@ -1,3 +1,4 @@
+#include "backend/schema/party_columns.h"
 #include "backend/schema/schema_columns.h"
 #include "backend/schema/schema_tables.h"
 
@@ -5,22 +6,23 @@ namespace sorvik::backend::schema {
 
 QList<TableDef> partyTables()
 {
+    using Parties = columns::Parties;
     return {
-        table("parties",
+        table(Parties::table,
             {
                 idColumn(),
                 companyColumn(),
-                text("user_id"),
-                text("party_name"),
-                text("party_type"), // "Customer" or "Supplier"
-                text("phone_number"),
-                text("address"),
-                text("gstin"),
-                text("dl_number"),
-                number("balance").defaultsTo(0.0), // above zero the party owes the business
+                text(Parties::userId),
+                text(Parties::partyName),
+                text(Parties::partyType), // "Customer" or "Supplier"
+                text(Parties::phoneNumber),
+                text(Parties::address),
+                text(Parties::gstin),
+                text(Parties::dlNumber),
+                number(Parties::balance).defaultsTo(0.0), // above zero the party owes the business
                 createdAtColumn(),
             },
-            {{"company_id", "party_name"}}),
+            {{Parties::companyId, Parties::partyName}}),
     };
 }
 

@@ -8,6 +8,7 @@
 #include "core/error_text.h"
 #include "core/pin/pin_hasher.h"
 #include "core/preferences.h"
+#include "core/staff/staff_writes.h"
 
 #include <QCoro/QCoroFuture>
 #include <QCoro/QCoroTimer>
@@ -33,11 +34,6 @@ QString idText(const QJsonObject &row)
     if (id.isNull() || id.isUndefined())
         return {};
     return id.isString() ? id.toString() : id.toVariant().toString();
-}
-
-QString freshPinHash(const QString &pin)
-{
-    return pin::hashPin(pin);
 }
 
 bool isBlank(const QJsonValue &value)
@@ -338,12 +334,8 @@ QCoro::Task<void> PinLoginController::verifyPin()
         loadStaffToGlobals(staff);
         if (check.needsRehash) {
             try {
-                QFuture<QString> hashing = QtConcurrent::run(&freshPinHash, entered);
-                const QString hashed = co_await hashing;
-                backend::Record changes;
-                changes.insert(u"pin"_s, hashed);
-                const QJsonValue staffId = staff.value(u"id"_s);
-                co_await backend::backend().from(kUsersTable).update(changes).eq(u"id"_s, staffId).execute();
+                auto storing = staff::storeStaffPin(idText(staff), entered);
+                co_await storing;
             } catch (const std::exception &error) {
                 logError(u"Error storing the staff PIN hashed: "_s, errorText(error));
             }

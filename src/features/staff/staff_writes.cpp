@@ -2,27 +2,14 @@
 
 #include "backend/backend_client.h"
 #include "backend/backend_error.h"
-#include "core/pin/pin_hasher.h"
+#include "backend/schema/company_columns.h"
 #include "core/preferences.h"
 #include "features/staff/pin_login_controller.h"
-
-#include <QCoro/QCoroFuture>
-#include <QtConcurrent/QtConcurrentRun>
 
 namespace sorvik::staff {
 
 using namespace Qt::StringLiterals;
-
-namespace {
-
-const QString kUsersTable = u"company_users"_s;
-
-QString hashOnePin(const QString &pin)
-{
-    return pin::hashPin(pin);
-}
-
-} // namespace
+using Users = backend::columns::CompanyUsers;
 
 QString staffFailureText(const std::exception &error)
 {
@@ -34,52 +21,23 @@ QString staffFailureText(const std::exception &error)
 QCoro::Task<backend::Records> fetchStaff(QString companyId)
 {
     co_return co_await backend::backend()
-        .from(kUsersTable)
+        .from(Users::table)
         .select()
-        .eq(u"company_id"_s, companyId)
-        .order(u"created_at"_s, true)
+        .eq(Users::companyId, companyId)
+        .order(Users::createdAt, true)
         .execute();
 }
 
 QCoro::Task<void> saveStaff(StaffForm form, std::optional<QString> staffId, QString companyId)
 {
-    std::optional<QString> pinHash;
-    const QString pin = enteredPin(form);
-    if (!pin.isEmpty()) {
-        // Hashing is slow on purpose; the UI stays responsive meanwhile.
-        QFuture<QString> hashing = QtConcurrent::run(&hashOnePin, pin);
-        pinHash = co_await hashing;
-    }
-    backend::Record record = staffRecord(form, pinHash);
-
-    backend::Records written;
-    if (staffId) {
-        written = co_await backend::backend()
-                      .from(kUsersTable)
-                      .update(record)
-                      .eq(u"id"_s, *staffId)
-                      .eq(u"company_id"_s, companyId)
-                      .select(u"id"_s)
-                      .execute();
-        if (written.isEmpty())
-            throw StaffNotStored("The staff member no longer exists.");
-    } else {
-        record.insert(u"company_id"_s, companyId);
-        record.insert(u"user_id"_s, QJsonValue::Null);
-        written = co_await backend::backend().from(kUsersTable).insert(record).select(u"id"_s).execute();
-        if (written.isEmpty())
-            throw StaffNotStored("The staff member was not saved.");
-    }
+    auto saving = saveStaffMember(staffId, companyId, staffRecord(form, std::nullopt), enteredPin(form));
+    co_await saving;
 }
 
 QCoro::Task<void> deleteStaff(QString staffId, QString companyId)
 {
-    co_await backend::backend()
-        .from(kUsersTable)
-        .remove()
-        .eq(u"id"_s, staffId)
-        .eq(u"company_id"_s, companyId)
-        .execute();
+    auto removing = deleteStaffMember(staffId, companyId);
+    co_await removing;
     Preferences &preferences = Preferences::instance();
     const QString key = PinLoginController::rememberedStaffKey(companyId);
     if (preferences.getString(key) == std::optional<QString>(staffId))

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "backend/query.h"
+#include "core/staff/staff_writes.h"
 #include "features/staff/staff_form.h"
 
 #include <QCoro/QCoroTask>
@@ -9,15 +10,10 @@
 #include <optional>
 #include <stdexcept>
 
-// The staff screens' backend steps; each throws backend::BackendError when
+// The staff screens' backend steps (their writes through core/staff); each
+// throws backend::BackendError when
 // the backend refuses, and StaffNotStored when a write stored no row.
 namespace sorvik::staff {
-
-class StaffNotStored : public std::runtime_error
-{
-public:
-    using std::runtime_error::runtime_error;
-};
 
 // A failure as the staff screens show it after "Error: ": a backend error
 // with its own text, a refusal of ours as "Exception: " and the message.
@@ -29,9 +25,9 @@ inline const QString kStaffSavedMessage = QStringLiteral("Staff saved!");
 QCoro::Task<backend::Records> fetchStaff(QString companyId);
 
 // Inserts a new member of the company (no `staffId`) or updates the member
-// `staffId` with the form's columns. A PIN that was entered is stored hashed
-// (the hashing runs off the UI thread); an edit without one keeps the stored
-// hash. A write that stores no row is an error.
+// `staffId` with the form's columns. A PIN that was entered is stored hashed;
+// an edit without one keeps the stored hash. A write that stores no row is
+// an error.
 QCoro::Task<void> saveStaff(StaffForm form, std::optional<QString> staffId, QString companyId);
 
 // Removes the member and, when this machine remembers them as signed in to

@@ -1,0 +1,125 @@
+#include "core/parties/party_writes.h"
+
+#include "backend/backend_client.h"
+#include "backend/conflict_retry.h"
+#include "backend/schema/party_columns.h"
+
+#include <functional>
+
+namespace sorvik::parties {
+
+namespace {
+
+using Parties = backend::columns::Parties;
+
+const QString kGoneMessage = QStringLiteral("The party no longer exists.");
+
+// The transaction rolls back in its destructor when a step throws.
+QCoro::Task<backend::Records> writeOnce(std::function<backend::Query(backend::Transaction &)> write)
+{
+    std::unique_ptr<backend::Transaction> tx = co_await backend::backend().begin();
+    backend::Query query = write(*tx);
+    auto writing = query.execute();
+    const backend::Records rows = co_await writing;
+    co_await tx->commit();
+    co_return rows;
+}
+
+QCoro::Task<backend::Records> writeWithRetry(std::function<backend::Query(backend::Transaction &)> write)
+{
+    const std::function<QCoro::Task<backend::Records>()> attempt = [write] { return writeOnce(write); };
+    auto running = backend::retryOnConflict(attempt);
+    co_return co_await running;
+}
+
+void refuseProblem(const backend::Record &row, bool isNew)
+{
+    if (const std::optional<QString> problem = partyRowProblem(row, isNew))
+        throw backend::BackendError(*problem, QStringLiteral("23514"));
+}
+
+} // namespace
+
+PartyDetails PartyDetails::trimmed() const
+{
+    return {partyName.trimmed(), phoneNumber.trimmed(), address.trimmed(), gstin.trimmed()};
+}
+
+backend::Record PartyDetails::toRecord() const
+{
+    return {{Parties::partyName, partyName},
+            {Parties::phoneNumber, phoneNumber},
+            {Parties::address, address},
+            {Parties::gstin, gstin}};
+}
+
+std::optional<QString> partyRowProblem(const backend::Record &row, bool isNew)
+{
+    if ((isNew || row.contains(Parties::partyName)) && row.value(Parties::partyName).toString().trimmed().isEmpty())
+        return QStringLiteral("Party Name is required");
+    if (isNew || row.contains(Parties::partyType)) {
+        const QString type = row.value(Parties::partyType).toString();
+        if (type != QLatin1String("Customer") && type != QLatin1String("Supplier"))
+            return QStringLiteral("A party is a Customer or a Supplier.");
+    }
+    if (row.contains(Parties::balance) && !row.value(Parties::balance).isDouble())
+        return QStringLiteral("The balance is not a number.");
+    return std::nullopt;
+}
+
+QCoro::Task<QString> saveParty(std::optional<QString> partyId, backend::Record row)
+{
+    refuseProblem(row, !partyId);
+    // On a shared server a deadlock with another machine's save undoes the
+    // write whole; it then runs again.
+    auto writing = writeWithRetry([row, partyId](backend::Transaction &tx) {
+        backend::Query query = tx.from(Parties::table);
+        if (partyId)
+            query.update(row).eq(Parties::id, *partyId).select(Parties::id);
+        else
+            query.insert(row).select(Parties::id);
+        return query;
+    });
+    const backend::Records written = co_await writing;
+    if (written.isEmpty())
+        throw backend::BackendError(kGoneMessage);
+    co_return written.first().value(Parties::id).toString();
+}
+
+QCoro::Task<PartyDetails> updatePartyDetails(QString partyId, PartyDetails details)
+{
+    const PartyDetails stored = details.trimmed();
+    const backend::Record row = stored.toRecord();
+    refuseProblem(row, false);
+    auto writing = writeWithRetry([row, partyId](backend::Transaction &tx) {
+        backend::Query query = tx.from(Parties::table);
+        query.update(row).eq(Parties::id, partyId).select(Parties::id);
+        return query;
+    });
+    const backend::Records written = co_await writing;
+    if (written.isEmpty())
+        throw backend::BackendError(kGoneMessage);
+    co_return stored;
+}
+
+QCoro::Task<void> deleteParty(QString partyId)
+{
+    auto writing = writeWithRetry([partyId](backend::Transaction &tx) {
+        backend::Query query = tx.from(Parties::table);
+        query.remove().eq(Parties::id, partyId);
+        return query;
+    });
+    co_await writing;
+}
+
+QCoro::Task<void> restoreParty(backend::Record loadedRow)
+{
+    auto writing = writeWithRetry([loadedRow](backend::Transaction &tx) {
+        backend::Query query = tx.from(Parties::table);
+        query.insert(loadedRow);
+        return query;
+    });
+    co_await writing;
+}
+
+} // namespace sorvik::parties

@@ -1,0 +1,108 @@
+#include "core/staff/staff_writes.h"
+
+#include "backend/backend_client.h"
+#include "backend/backend_error.h"
+#include "backend/schema/company_columns.h"
+#include "core/pin/pin_hasher.h"
+
+#include <QCoro/QCoroFuture>
+#include <QtConcurrent/QtConcurrentRun>
+
+namespace sorvik::staff {
+
+namespace {
+
+using Users = backend::columns::CompanyUsers;
+
+QString hashOnePin(const QString &pin)
+{
+    return pin::hashPin(pin);
+}
+
+bool isFourDigits(const QString &text)
+{
+    if (text.size() != 4)
+        return false;
+    for (const QChar c : text) {
+        if (c < u'0' || c > u'9')
+            return false;
+    }
+    return true;
+}
+
+// Hashing is slow on purpose; the UI stays responsive meanwhile.
+QCoro::Task<QString> hashedOffThread(QString pin)
+{
+    QFuture<QString> hashing = QtConcurrent::run(&hashOnePin, pin);
+    co_return co_await hashing;
+}
+
+} // namespace
+
+std::optional<QString> staffMemberProblem(const backend::Record &details, const QString &pin, bool isNew)
+{
+    if (details.contains(Users::pin))
+        return QStringLiteral("A PIN is stored only hashed.");
+    if ((isNew || details.contains(Users::name)) && details.value(Users::name).toString().trimmed().isEmpty())
+        return QStringLiteral("A staff member needs a name.");
+    if ((isNew || !pin.isEmpty()) && !isFourDigits(pin))
+        return QStringLiteral("A PIN is four digits.");
+    return std::nullopt;
+}
+
+QCoro::Task<QString> saveStaffMember(std::optional<QString> staffId, QString companyId, backend::Record details,
+                                     QString pin)
+{
+    if (const std::optional<QString> problem = staffMemberProblem(details, pin, !staffId))
+        throw backend::BackendError(*problem, QStringLiteral("23514"));
+    if (!pin.isEmpty()) {
+        auto hashing = hashedOffThread(pin);
+        const QString hashed = co_await hashing;
+        details.insert(Users::pin, hashed);
+    }
+
+    // The transaction rolls back in its destructor when a step throws.
+    std::unique_ptr<backend::Transaction> tx = co_await backend::backend().begin();
+    backend::Query query = tx->from(Users::table);
+    if (staffId) {
+        query.update(details).eq(Users::id, *staffId).eq(Users::companyId, companyId).select(Users::id);
+    } else {
+        details.insert(Users::companyId, companyId);
+        details.insert(Users::userId, QJsonValue::Null);
+        query.insert(details).select(Users::id);
+    }
+    auto writing = query.execute();
+    const backend::Records written = co_await writing;
+    if (written.isEmpty())
+        throw StaffNotStored(staffId ? "The staff member no longer exists." : "The staff member was not saved.");
+    co_await tx->commit();
+    co_return written.first().value(Users::id).toString();
+}
+
+QCoro::Task<void> deleteStaffMember(QString staffId, QString companyId)
+{
+    std::unique_ptr<backend::Transaction> tx = co_await backend::backend().begin();
+    backend::Query query = tx->from(Users::table);
+    query.remove().eq(Users::id, staffId).eq(Users::companyId, companyId);
+    auto removing = query.execute();
+    co_await removing;
+    co_await tx->commit();
+}
+
+QCoro::Task<void> storeStaffPin(QString staffId, QString pin)
+{
+    if (!isFourDigits(pin))
+        throw backend::BackendError(QStringLiteral("A PIN is four digits."), QStringLiteral("23514"));
+    auto hashing = hashedOffThread(pin);
+    const QString hashed = co_await hashing;
+    std::unique_ptr<backend::Transaction> tx = co_await backend::backend().begin();
+    backend::Query query = tx->from(Users::table);
+    query.update({{Users::pin, hashed}}).eq(Users::id, staffId).select(Users::id);
+    auto writing = query.execute();
+    const backend::Records written = co_await writing;
+    if (written.isEmpty())
+        throw StaffNotStored("The staff member no longer exists.");
+    co_await tx->commit();
+}
+
+} // namespace sorvik::staff
