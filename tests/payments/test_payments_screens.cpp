@@ -5,6 +5,7 @@
 #include "core/payments/payment_save.h"
 #include "core/payments/payments_window.h"
 #include "core/preferences.h"
+#include "features/payments/payments_list_model.h"
 #include "features/payments/payments_list_screen.h"
 #include "features/payments/record_payment_form.h"
 #include "features/payments/record_payment_screen.h"
@@ -266,6 +267,39 @@ private Q_SLOTS:
         QCOMPARE(pending.size(), expected);
         for (const Record &row : pending)
             QVERIFY(isPendingPayment(row));
+    }
+
+    // A card's parts: the note else the type, "Unknown" for a missing party,
+    // the amount exactly as stored, the receipt only when there is one.
+    void cardPartsFollowTheRow_data()
+    {
+        QTest::addColumn<Record>("row");
+        QTest::addColumn<QStringList>("parts"); // party, detail, date line, receipt, amount
+        QTest::addColumn<bool>("moneyIn");
+        QTest::newRow("in, with note and receipt")
+            << Record{{"parties", QJsonObject{{"party_name", "Asha"}}}, {"payment_type", "Payment In"},
+                      {"note", "part payment"}, {"payment_date", "2026-03-10T09:00:00.000"},
+                      {"receipt_number", "RCPT-7"}, {"amount", 1200.5}}
+            << QStringList{"Asha", "part payment", "Date: 2026-03-10", "RCPT-7", "₹1200.5"} << true;
+        QTest::newRow("out, no note, no party")
+            << Record{{"payment_type", "Payment Out"}, {"note", ""}, {"payment_date", "2026-01-02T18:30:00"},
+                      {"amount", 380}}
+            << QStringList{"Unknown", "Payment Out", "Date: 2026-01-02", "", "₹380"} << false;
+    }
+    void cardPartsFollowTheRow()
+    {
+        QFETCH(Record, row);
+        QFETCH(QStringList, parts);
+        QFETCH(bool, moneyIn);
+        PaymentsListModel model;
+        model.setRows({row});
+        const QModelIndex card = model.index(0);
+        QCOMPARE((QStringList{card.data().toString(), card.data(PaymentsListModel::DetailRole).toString(),
+                              card.data(PaymentsListModel::DateLineRole).toString(),
+                              card.data(PaymentsListModel::ReceiptRole).toString(),
+                              card.data(PaymentsListModel::AmountRole).toString()}),
+                 parts);
+        QCOMPARE(card.data(PaymentsListModel::MoneyInRole).toBool(), moneyIn);
     }
 
     // The list: pending transfers only, the search kept across reloads, and

@@ -322,12 +322,4 @@ void PartyFormSheet::restyleChoices()
     styleChoice(m_payButton, parties::payRed(), 200);
 }
 
-void PartyFormSheet::showEvent(QShowEvent *event)
-{
-    QWidget::showEvent(event);
-    // As tall as its content, at most 90% of the window.
-    if (QWidget *top = window(); top && top != this)
-        setMaximumHeight(top->height() * 9 / 10);
-}
-
 } // namespace sorvik

@@ -34,9 +34,6 @@ Q_SIGNALS:
     // the close button.
     void finished(bool saved);
 
-protected:
-    void showEvent(QShowEvent *event) override;
-
 private:
     QLineEdit *buildCleanTextField(QVBoxLayout *into, const QString &objectName, const QString &hint,
                                     const QString &label, bool isAutoCaps = false, bool isNumber = false);

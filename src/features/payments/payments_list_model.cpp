@@ -3,9 +3,6 @@
 #include "core/number_format.h"
 #include "core/payments/party_payment.h"
 #include "core/records/record_fields.h"
-#include "shared/desktop/app_theme.h"
-
-#include <QBrush>
 
 namespace sorvik::payments {
 
@@ -20,13 +17,23 @@ bool isPaymentIn(const backend::Record &row)
     return records::textField(row, QStringLiteral("payment_type")) == kPaymentIn;
 }
 
-QString paymentCardText(const backend::Record &row)
+QString paymentDetail(const backend::Record &row)
 {
     const QString note = records::textField(row, QStringLiteral("note"));
+    return note.isEmpty() ? records::textField(row, QStringLiteral("payment_type")) : note;
+}
+
+QString paymentAmountAsStored(const backend::Record &row)
+{
+    return QStringLiteral("\u20B9") + fmt::asStored(records::numberField(row, QStringLiteral("amount")));
+}
+
+QString paymentCardText(const backend::Record &row)
+{
     const QString receipt = records::textField(row, QStringLiteral("receipt_number"));
     QString text = (isPaymentIn(row) ? QStringLiteral("\u2193 ") : QStringLiteral("\u2191 ")) + paymentPartyName(row)
-        + QStringLiteral("    \u20B9") + fmt::asStored(records::numberField(row, QStringLiteral("amount")));
-    text += QLatin1Char('\n') + (note.isEmpty() ? records::textField(row, QStringLiteral("payment_type")) : note);
+        + QStringLiteral("    ") + paymentAmountAsStored(row);
+    text += QLatin1Char('\n') + paymentDetail(row);
     text += QStringLiteral("\nDate: ") + records::datePart(row, QStringLiteral("payment_date"));
     if (!receipt.isEmpty())
         text += QStringLiteral("   Receipt: ") + receipt;
@@ -62,11 +69,26 @@ QVariant PaymentsListModel::data(const QModelIndex &index, int role) const
     const backend::Record &row = m_rows.at(index.row());
     switch (role) {
     case Qt::DisplayRole:
+        return paymentPartyName(row);
+    case Qt::ToolTipRole:
+    case Qt::AccessibleTextRole:
         return paymentCardText(row);
-    case Qt::ForegroundRole:
-        return QBrush(isPaymentIn(row) ? theme::success : theme::dangerStrong);
     case RecordRole:
         return row;
+    case DetailRole:
+        return paymentDetail(row);
+    case DateLineRole:
+        return QStringLiteral("Date: ") + records::datePart(row, QStringLiteral("payment_date"));
+    case ReceiptRole:
+        return records::textField(row, QStringLiteral("receipt_number"));
+    case ModeRole:
+        return paymentModeOf(row);
+    case StatusRole:
+        return paymentStatusOf(row);
+    case AmountRole:
+        return paymentAmountAsStored(row);
+    case MoneyInRole:
+        return isPaymentIn(row);
     default:
         return {};
     }

@@ -6,12 +6,22 @@
 
 namespace sorvik::payments {
 
-// The payments list's rows as loaded, one line of text per card part.
+// The payments list's rows as loaded; the display role is the party, the
+// other parts of a card each have their role.
 class PaymentsListModel : public QAbstractListModel
 {
     Q_OBJECT
 public:
-    enum Role { RecordRole = Qt::UserRole + 1 };
+    enum Role {
+        RecordRole = Qt::UserRole + 1,
+        DetailRole,   // the note, else the payment type
+        DateLineRole, // "Date: " and the day
+        ReceiptRole,  // empty when the payment has none
+        ModeRole,
+        StatusRole,
+        AmountRole,   // "₹" and the amount as stored
+        MoneyInRole,  // true for "Payment In"
+    };
 
     using QAbstractListModel::QAbstractListModel;
 
@@ -30,6 +40,10 @@ private:
 QString paymentPartyName(const backend::Record &row);
 // The card's text: party, note or type, date, receipt, mode and status, amount as stored.
 QString paymentCardText(const backend::Record &row);
+// The note, else the payment type.
+QString paymentDetail(const backend::Record &row);
+// "₹" and the amount as the backend gives it, unformatted.
+QString paymentAmountAsStored(const backend::Record &row);
 bool isPaymentIn(const backend::Record &row);
 
 } // namespace sorvik::payments

@@ -13,6 +13,7 @@
 #include "core/period_presets.h"
 #include "core/records/record_fields.h"
 #include "core/staff_permissions.h"
+#include "features/payments/payment_card_delegate.h"
 #include "features/payments/payments_list_model.h"
 #include "features/payments/record_payment_screen.h"
 #include "shared/desktop/app_theme.h"
@@ -137,7 +138,11 @@ PaymentsListScreen::PaymentsListScreen(bool pendingOnly, QWidget *parent)
     m_list = new QListView(bodyHost);
     m_list->setObjectName(QStringLiteral("paymentsList"));
     m_list->setModel(m_model);
-    m_list->setSpacing(4);
+    m_list->setItemDelegate(new payments::PaymentCardDelegate(m_list));
+    m_list->setMouseTracking(true);
+    m_list->setFrameShape(QFrame::NoFrame);
+    m_list->viewport()->setAutoFillBackground(false);
+    m_list->setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
     m_list->setUniformItemSizes(true);
     m_list->setEditTriggers(QAbstractItemView::NoEditTriggers);
     connect(m_list, &QListView::clicked, this, [this](const QModelIndex &index) {
