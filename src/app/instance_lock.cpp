@@ -3,11 +3,17 @@
 #include "app/deep_link_relay.h"
 #include "backend/owner_only_files.h"
 
+#include <QCoreApplication>
 #include <QCryptographicHash>
 #include <QDir>
 #include <QFileInfo>
+#include <QSysInfo>
 #include <QTemporaryFile>
 #include <QThread>
+
+#include <cerrno>
+#include <csignal>
+#include <unistd.h>
 
 namespace sorvik {
 
@@ -34,6 +40,25 @@ QString canonicalFolder(const QString &dataDir)
 {
     const QString canonical = QFileInfo(dataDir).canonicalFilePath();
     return canonical.isEmpty() ? QDir::cleanPath(QDir(dataDir).absolutePath()) : canonical;
+}
+
+// The file name of the program process `pid` runs, as Qt names a lock's
+// holder; empty when the system does not say.
+QString programOfProcess(qint64 pid)
+{
+    QString program = QFileInfo(QFile::symLinkTarget(QStringLiteral("/proc/%1/exe").arg(pid))).fileName();
+    program.remove(QStringLiteral(" (deleted)"));
+    return program;
+}
+
+// The boot a lock was written in (Qt's fifth line), empty in older locks.
+QByteArray bootOfLock(const QString &lockFile)
+{
+    QFile file(lockFile);
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    const QList<QByteArray> lines = file.read(4096).split('\n');
+    return lines.size() > 4 ? lines.at(4).trimmed() : QByteArray();
 }
 
 } // namespace
@@ -64,6 +89,17 @@ InstanceLock::Outcome InstanceLock::take()
         if (!ownerIsNamed() && m_lock.removeStaleLockFile())
             m_lock.tryLock(0);
     }
+    if (!m_lock.isLocked() && m_lock.error() == QLockFile::LockFailedError && holderIsGone()) {
+        // Qt takes over a stale lock only where it can write a lock of its
+        // own first; after a crash on a full or read-only disk that fails and
+        // the dead holder would pass for a live one.
+        QFile stale(m_lock.fileName());
+        if (!stale.remove()) {
+            m_problem = stale.errorString();
+            return Outcome::Unusable;
+        }
+        m_lock.tryLock(0);
+    }
     if (m_lock.isLocked()) {
         m_problem.clear();
         backend::restrictToOwner(m_lock.fileName());
@@ -83,6 +119,28 @@ bool InstanceLock::ownerIsNamed() const
     QString host;
     QString application;
     return m_lock.getLockInfo(&pid, &host, &application) && pid > 0;
+}
+
+bool InstanceLock::holderIsGone() const
+{
+    qint64 pid = 0;
+    QString host;
+    QString application;
+    if (!m_lock.getLockInfo(&pid, &host, &application) || pid <= 0)
+        return false;
+    // A holder on another machine (a shared folder) cannot be asked.
+    if (!host.isEmpty() && host != QSysInfo::machineHostName())
+        return false;
+    if (pid == QCoreApplication::applicationPid())
+        return false;
+    // After a power cut the holder's number may belong to another process.
+    const QByteArray boot = bootOfLock(m_lock.fileName());
+    if (!boot.isEmpty() && boot != QSysInfo::bootUniqueId())
+        return true;
+    if (::kill(pid_t(pid), 0) != 0 && errno == ESRCH)
+        return true;
+    const QString program = programOfProcess(pid);
+    return !program.isEmpty() && !application.isEmpty() && program != application;
 }
 
 QString instanceServerName(const QString &dataDir)

@@ -30,6 +30,8 @@ public:
 
 private:
     bool ownerIsNamed() const;
+    // The lock names a process on this machine that is no longer there.
+    bool holderIsGone() const;
 
     QLockFile m_lock;
     QString m_folder;

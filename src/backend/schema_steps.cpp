@@ -125,8 +125,9 @@ SchemaStep uniqueDocumentNumbersStep()
         const QString table = QString::fromLatin1(numbered.table);
         const QString number = QString::fromLatin1(numbered.number);
         step.changes.append(AddColumn{table, schema::boolean(kept).defaultsTo(false)});
-        step.changes.append(UniqueFromNow{table, {company}, number, kept});
+        // The index first: marking the repeats looks each number up in it.
         step.changes.append(AddIndex{table, {company, number}});
+        step.changes.append(UniqueFromNow{table, {company}, number, kept});
     }
     return step;
 }
@@ -167,8 +168,8 @@ SchemaStep receiptNumbersStep()
                        LastDigitRun{table, number, digits},
                        AddIndex{table, {company, digits}},
                        AddColumn{table, schema::boolean(kept).defaultsTo(false)},
-                       UniqueFromNow{table, {company}, number, kept},
-                       AddIndex{table, {company, number}}}};
+                       AddIndex{table, {company, number}},
+                       UniqueFromNow{table, {company}, number, kept}}};
 }
 
 // Step 10: a debit note's number is unique within its company, as step 7
@@ -181,8 +182,8 @@ SchemaStep uniqueDebitNoteNumbersStep()
     const QString kept = QStringLiteral("duplicate_number");
     SchemaStep step{10, {}};
     step.changes.append(AddColumn{table, schema::boolean(kept).defaultsTo(false)});
-    step.changes.append(UniqueFromNow{table, {company}, number, kept});
     step.changes.append(AddIndex{table, {company, number}});
+    step.changes.append(UniqueFromNow{table, {company}, number, kept});
     return step;
 }
 
@@ -241,8 +242,8 @@ SchemaStep numberCountersStep()
                               {}, {{company, QStringLiteral("series"), QStringLiteral("prefix")}}));
     step.changes.append(AddColumn{bills, schema::boolean(kept).defaultsTo(false)});
     step.changes.append(DropUniqueKey{bills, {company, number}});
-    step.changes.append(UniqueFromNow{bills, {company, QStringLiteral("party_id")}, number, kept});
     step.changes.append(AddIndex{bills, {company, number}});
+    step.changes.append(UniqueFromNow{bills, {company, QStringLiteral("party_id")}, number, kept});
     return step;
 }
 

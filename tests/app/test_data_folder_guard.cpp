@@ -12,6 +12,7 @@
 #include <QAbstractButton>
 #include <QCryptographicHash>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QHostInfo>
@@ -19,11 +20,13 @@
 #include <QJsonObject>
 #include <QMessageBox>
 #include <QProcess>
+#include <QSysInfo>
 #include <QTemporaryDir>
 #include <QTest>
 
 #include <sys/mount.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 using namespace sorvik;
 
@@ -93,6 +96,17 @@ void startProgram(QProcess &program, const QStringList &arguments, const QString
     QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(QDir(dataDir).filePath("sorvik.db"))
             && QFile::exists(InstanceLock::lockFilePath(dataDir)),
         60000);
+}
+
+// A lock file as Qt writes it, naming process `pid` running `program` on
+// this machine in `boot`.
+void writeLockNaming(const QString &dataDir, qint64 pid, const QString &program = QStringLiteral("sorvik"),
+    const QByteArray &boot = QSysInfo::bootUniqueId())
+{
+    QFile lockFile(InstanceLock::lockFilePath(dataDir));
+    QVERIFY(lockFile.open(QIODevice::WriteOnly));
+    lockFile.write(QByteArray::number(pid) + "\n" + program.toUtf8() + "\n" + QSysInfo::machineHostName().toUtf8()
+        + "\n" + QSysInfo::machineUniqueId() + "\n" + boot + "\n");
 }
 
 } // namespace
@@ -221,6 +235,65 @@ private Q_SLOTS:
         QCOMPARE(window->text(), QStringLiteral("Sorvik ERP cannot use its data folder."));
         QVERIFY(window->informativeText().contains(QDir::toNativeSeparators(folder)));
         QVERIFY(window->informativeText().contains(expected, Qt::CaseInsensitive));
+    }
+
+    // After a crash the dead holder's lock cannot be replaced on a full or
+    // read-only disk: that is the disk's fault, said at once.
+    void aStaleLockOnADiskThatCannotBeWrittenSaysWhy_data() { aLockThatCannotBeWrittenSaysWhy_data(); }
+    void aStaleLockOnADiskThatCannotBeWrittenSaysWhy()
+    {
+        QFETCH(QString, damage);
+        QFETCH(QString, expected);
+        TinyDisk disk;
+        if (!disk.mounted)
+            QSKIP("no right to mount a tmpfs here");
+        const QString folder = disk.path("data");
+        QVERIFY(QDir().mkdir(folder));
+        // The dead holder's lock shares its space with a second name, so
+        // removing it frees nothing on the full disk.
+        writeLockNaming(folder, 2147483000);
+        QCOMPARE(::link(QFile::encodeName(InstanceLock::lockFilePath(folder)).constData(),
+                     QFile::encodeName(disk.path("kept")).constData()),
+            0);
+        if (damage == "full")
+            disk.fill();
+        else
+            QVERIFY(disk.makeReadOnly());
+
+        QElapsedTimer clock;
+        clock.start();
+        InstanceLock lock(folder);
+        QCOMPARE(lock.take(), InstanceLock::Outcome::Unusable);
+        QVERIFY(clock.elapsed() < 3000);
+        QVERIFY2(lock.problem().contains(expected, Qt::CaseInsensitive), qPrintable(lock.problem()));
+        QVERIFY(!lock.isHeld());
+    }
+
+    // A process number is the holder's or another's: the lock names the
+    // program and the boot it was written in.
+    void aLiveHolderIsToldFromAReusedNumber_data()
+    {
+        QTest::addColumn<QString>("program");
+        QTest::addColumn<QByteArray>("boot");
+        QTest::addColumn<bool>("taken");
+        QTest::newRow("the live holder") << "sleep" << QSysInfo::bootUniqueId() << false;
+        QTest::newRow("another program under its number") << "sorvik" << QSysInfo::bootUniqueId() << true;
+        QTest::newRow("written before a restart") << "sleep" << QByteArray("0123-earlier-boot") << true;
+    }
+    void aLiveHolderIsToldFromAReusedNumber()
+    {
+        QFETCH(QString, program);
+        QFETCH(QByteArray, boot);
+        QFETCH(bool, taken);
+        QProcess other;
+        other.start(QStringLiteral("sleep"), {"60"});
+        QVERIFY(other.waitForStarted());
+        QTemporaryDir dir;
+        writeLockNaming(dir.path(), other.processId(), program, boot);
+        InstanceLock lock(dir.path());
+        QCOMPARE(lock.take(), taken ? InstanceLock::Outcome::Taken : InstanceLock::Outcome::HeldByAnother);
+        other.kill();
+        other.waitForFinished();
     }
 
     void aFolderThatCannotBeMadeSaysWhy()

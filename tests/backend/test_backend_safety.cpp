@@ -14,6 +14,7 @@
 #include <QDirIterator>
 #include <QFileInfo>
 #include <QJsonValue>
+#include <QtEndian>
 #include <QtTest>
 
 #include <sqlite3.h>
@@ -232,6 +233,73 @@ private Q_SLOTS:
         embedded::checkExistingDatabase(path);
         embedded::checkExistingDatabase(QDir(dir.path()).filePath("missing.db"));
         embedded::EmbeddedBackend again(dir.path());
+    }
+
+    // A kill during the checkpoint after a commit leaves the file shorter
+    // than its first page says, with the missing pages in the log beside it:
+    // SQLite reads it whole, so it opens with every row. Without the log the
+    // same file is refused.
+    void aCheckpointCutShortOpensWithEveryRow_data()
+    {
+        QTest::addColumn<bool>("logKept");
+        QTest::newRow("log beside it") << true;
+        QTest::newRow("log lost") << false;
+    }
+    void aCheckpointCutShortOpensWithEveryRow()
+    {
+        if (sorvik::test::onServer())
+            QSKIP("a check of the embedded backend's own files");
+        QFETCH(bool, logKept);
+        QTemporaryDir dir;
+        const QString path = QDir(dir.path()).filePath("sorvik.db");
+        { embedded::EmbeddedBackend first(dir.path()); }
+        const qint64 sizeBefore = QFileInfo(path).size();
+        sqlite3 *db = nullptr;
+        QCOMPARE(sqlite3_open(QFile::encodeName(path).constData(), &db), SQLITE_OK);
+        sqlite3_db_config(db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
+        QCOMPARE(sqlite3_exec(db,
+                     "PRAGMA wal_autocheckpoint = 0; BEGIN;"
+                     "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 300)"
+                     " INSERT INTO companies (id, user_id, company_name, description)"
+                     " SELECT lower(hex(randomblob(16))), 'u1', 'Company ' || i, printf('%.500c', 'x') FROM n;"
+                     "COMMIT;",
+                     nullptr, nullptr, nullptr),
+            SQLITE_OK);
+        sqlite3_close(db);
+        // The checkpoint got as far as the first page, which now counts the
+        // pages only the log holds.
+        QFile wal(path + "-wal");
+        QVERIFY(wal.open(QIODevice::ReadOnly));
+        const QByteArray log = wal.readAll();
+        constexpr qsizetype kPage = 4096;
+        QByteArray firstPage;
+        for (qsizetype at = 32; at + 24 + kPage <= log.size(); at += 24 + kPage) {
+            if (qFromBigEndian<quint32>(log.constData() + at) == 1)
+                firstPage = log.mid(at + 24, kPage);
+        }
+        QCOMPARE(firstPage.size(), kPage);
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::ReadWrite));
+        file.write(firstPage);
+        file.close();
+        QVERIFY(qint64(qFromBigEndian<quint32>(firstPage.constData() + 28)) * kPage > sizeBefore);
+        QCOMPARE(QFileInfo(path).size(), sizeBefore);
+        if (!logKept) {
+            wal.close();
+            QVERIFY(QFile::remove(path + "-wal"));
+            QFile::remove(path + "-shm");
+            try {
+                embedded::EmbeddedBackend refused(dir.path());
+                QFAIL("a file cut short without its log opened");
+            } catch (const BackendError &e) {
+                QVERIFY2(e.details().contains("shorter than its header"), qPrintable(e.details()));
+            }
+            return;
+        }
+        embedded::EmbeddedBackend again(dir.path());
+        const auto rows = outcomeOf(again.from("companies").select("company_name").execute());
+        QVERIFY(!rows.error);
+        QCOMPARE(rows.value->size(), 300);
     }
 
     // A closing program stops the whole-file check: a stopped check is

@@ -3,6 +3,7 @@
 #include "backend/backend_error.h"
 
 #include <QFile>
+#include <QtEndian>
 #include <QFileInfo>
 #include <QHash>
 #include <QRegularExpression>
@@ -10,6 +11,7 @@
 #include <QStringList>
 
 #include <chrono>
+#include <cstring>
 #include <condition_variable>
 #include <mutex>
 #include <stop_token>
@@ -148,6 +150,81 @@ quint32 bigEndian(const QByteArray &bytes, int at, int size)
     return value;
 }
 
+// The pages SQLite takes from the log beside the file instead of the file:
+// those of the frames up to the last commit whose salts and running checksums
+// hold, as SQLite replays them; and the database's size in pages after that
+// commit (0 when no commit is there).
+struct LoggedPages
+{
+    QSet<quint32> pages;
+    quint32 databasePages = 0;
+};
+
+LoggedPages pagesInTheLog(const QString &walPath, quint32 pageSize)
+{
+    LoggedPages logged;
+    QFile wal(walPath);
+    if (!wal.open(QIODevice::ReadOnly))
+        return logged;
+    const QByteArray header = wal.read(32);
+    constexpr quint32 kMagicLittle = 0x377f0682;
+    if (header.size() < 32 || (bigEndian(header, 0, 4) | 1) != (kMagicLittle | 1) || bigEndian(header, 8, 4) != pageSize)
+        return logged;
+    const bool wordsBigEndian = bigEndian(header, 0, 4) & 1;
+    quint32 sum0 = 0;
+    quint32 sum1 = 0;
+    const auto addToChecksum = [&](const char *data, qsizetype size) {
+        for (qsizetype at = 0; at + 8 <= size; at += 8) {
+            quint32 x0 = 0;
+            quint32 x1 = 0;
+            std::memcpy(&x0, data + at, 4);
+            std::memcpy(&x1, data + at + 4, 4);
+            if (wordsBigEndian) {
+                x0 = qFromBigEndian(x0);
+                x1 = qFromBigEndian(x1);
+            } else {
+                x0 = qFromLittleEndian(x0);
+                x1 = qFromLittleEndian(x1);
+            }
+            sum0 += x0 + sum1;
+            sum1 += x1 + sum0;
+        }
+    };
+    addToChecksum(header.constData(), 24);
+    if (sum0 != bigEndian(header, 24, 4) || sum1 != bigEndian(header, 28, 4))
+        return logged;
+    QSet<quint32> sinceLastCommit;
+    for (;;) {
+        const QByteArray frame = wal.read(24 + qint64(pageSize));
+        if (frame.size() < 24 + qsizetype(pageSize) || frame.mid(8, 8) != header.mid(16, 8))
+            break;
+        addToChecksum(frame.constData(), 8);
+        addToChecksum(frame.constData() + 24, pageSize);
+        if (sum0 != bigEndian(frame, 16, 4) || sum1 != bigEndian(frame, 20, 4))
+            break;
+        sinceLastCommit.insert(bigEndian(frame, 0, 4));
+        if (const quint32 pagesAfterCommit = bigEndian(frame, 4, 4); pagesAfterCommit > 0) {
+            logged.pages.unite(sinceLastCommit);
+            sinceLastCommit.clear();
+            logged.databasePages = pagesAfterCommit;
+        }
+    }
+    return logged;
+}
+
+// A file shorter than its pages is sound while every page past its end is
+// in the log beside it: what a checkpoint cut short leaves, which SQLite
+// reads whole.
+bool logHoldsWhatTheFileLacks(const QString &path, quint32 pageSize, qint64 fileSize)
+{
+    const LoggedPages logged = pagesInTheLog(path + QStringLiteral("-wal"), pageSize);
+    for (quint32 page = quint32(fileSize / pageSize) + 1; page <= logged.databasePages; ++page) {
+        if (!logged.pages.contains(page))
+            return false;
+    }
+    return logged.databasePages > 0;
+}
+
 void checkTheFileItself(const QString &path)
 {
     const QFileInfo info(path);
@@ -168,7 +245,7 @@ void checkTheFileItself(const QString &path)
     const quint32 pageSize = bigEndian(header, 16, 2) == 1 ? 65536 : bigEndian(header, 16, 2);
     const quint32 pages = bigEndian(header, 28, 4);
     const bool pagesValid = pages > 0 && bigEndian(header, 24, 4) == bigEndian(header, 92, 4);
-    if (pagesValid && qint64(pages) * pageSize > info.size())
+    if (pagesValid && qint64(pages) * pageSize > info.size() && !logHoldsWhatTheFileLacks(path, pageSize, info.size()))
         unusable(path, QStringLiteral("the file is shorter than its header says (database disk image is malformed)"));
 }
 

@@ -245,36 +245,33 @@ void applySchemaSteps(SqliteDatabase &db, const QList<SchemaStep> &steps)
     db.run(QStringLiteral("PRAGMA user_version"), {}, [&](const SqlRow &row) { applied = row.integer(0); });
 
     int last = int(applied);
-    bool pending = false;
     for (const SchemaStep &step : steps) {
         if (step.version <= last && step.version > applied)
             throw SqliteFailure(1, QStringLiteral("schema step %1 is out of order").arg(step.version));
-        if (step.version > applied) {
-            pending = true;
+        if (step.version > applied)
             last = step.version;
-        }
     }
-    if (!pending)
-        return;
 
-    db.exec(QStringLiteral("BEGIN IMMEDIATE"));
-    try {
-        for (const SchemaStep &step : steps) {
-            if (step.version <= applied)
-                continue;
+    // Each step commits with its number: an upgrade stopped halfway goes on
+    // from the last whole step, and a step is never seen in part.
+    for (const SchemaStep &step : steps) {
+        if (step.version <= applied)
+            continue;
+        db.exec(QStringLiteral("BEGIN IMMEDIATE"));
+        try {
             for (const SchemaStatement &statement : renderSchemaStep(step, sqliteDialect())) {
                 if (statement.fillsDefault)
                     db.run(statement.sql, { toStoredValue(*statement.fillsDefault, statement.fillsDefault->defaultValue) });
                 else
                     db.exec(statement.sql);
             }
+            // An integer of our own, not outside input.
+            db.exec(QStringLiteral("PRAGMA user_version = %1").arg(step.version));
+            db.exec(QStringLiteral("COMMIT"));
+        } catch (...) {
+            db.exec(QStringLiteral("ROLLBACK"));
+            throw;
         }
-        // An integer of our own, not outside input.
-        db.exec(QStringLiteral("PRAGMA user_version = %1").arg(last));
-        db.exec(QStringLiteral("COMMIT"));
-    } catch (...) {
-        db.exec(QStringLiteral("ROLLBACK"));
-        throw;
     }
 }
 

@@ -7,7 +7,7 @@ namespace sorvik::backend::embedded {
 class SqliteDatabase;
 
 // Applies the schema steps the database has not seen yet (PRAGMA
-// user_version holds the last one applied), all of them in one transaction.
+// user_version holds the last one applied), each in a transaction of its own.
 void applySchemaSteps(SqliteDatabase &db, const QList<SchemaStep> &steps);
 
 } // namespace sorvik::backend::embedded
