@@ -62,6 +62,8 @@ QCoro::Task<void> deleteOnce(const DocumentKind *kind, backend::Record document,
                 throw;
             throw backend::BackendError(batchInUseMessage(), error.code(), error.details(), error.hint());
         }
+        auto pricesTask = restorePurchasePrices(*tx, items);
+        co_await pricesTask;
     }
 
     const Money posted = applied(kind->balance, stored.total);
