@@ -6,6 +6,20 @@ namespace {
 
 const QString kId = QStringLiteral("id");
 
+// Whether the query already bounds the date, which leaves out the rows
+// without one.
+bool datesBounded(const backend::Query &query, const QString &dateColumn)
+{
+    for (const backend::Filter &filter : query.spec().filters) {
+        if (filter.column == dateColumn && filter.anyOf.empty() && !filter.negated
+            && (filter.op == backend::FilterOp::Gte || filter.op == backend::FilterOp::Lte
+                || filter.op == backend::FilterOp::Gt || filter.op == backend::FilterOp::Lt
+                || filter.op == backend::FilterOp::Eq))
+            return true;
+    }
+    return false;
+}
+
 } // namespace
 
 void orderNewestFirst(backend::Query &query, const QString &dateColumn)
@@ -24,6 +38,12 @@ void startAfter(backend::Query &page, const QString &dateColumn, const QJsonValu
     const Filter lowerId{kId, FilterOp::Lt, lastId, false, {}};
     if (lastDate.isNull() || lastDate.isUndefined()) {
         page.is(dateColumn, QJsonValue::Null).lt(kId, lastId);
+        return;
+    }
+    // Without undated rows the date is a plain range the date index seeks.
+    if (datesBounded(page, dateColumn)) {
+        page.lte(dateColumn, lastDate);
+        page.anyOf({Filter{dateColumn, FilterOp::Lt, lastDate, false, {}}, lowerId});
         return;
     }
     page.anyOf({Filter{dateColumn, FilterOp::Lte, lastDate, false, {}}, undated});
