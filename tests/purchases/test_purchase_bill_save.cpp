@@ -116,6 +116,8 @@ private slots:
     void supplierBalance();
     void newProductsFoundByNameOrMade();
     void itemPriceAndCodeWrittenWhereChanged();
+    void priceComesBackAfterEditOrDelete_data();
+    void priceComesBackAfterEditOrDelete();
     void entryNumbersRefusedWithTheirMessage_data();
     void entryNumbersRefusedWithTheirMessage();
     void editorChecksInOrder();
@@ -455,6 +457,63 @@ void TestPurchaseBillSave::itemPriceAndCodeWrittenWhereChanged()
     QCOMPARE(f->rows(f->real->from("items").select("*").order("id")), before);
     QCOMPARE(stock("items", dal), dalStock);
     QCOMPARE(f->rows("purchase_bills", "bill_number", QStringLiteral("PUR-3")).size(), 0);
+}
+
+// The item's purchase price is its latest remaining purchase's, else the
+// cost typed on the item itself: a deleted or edited bill puts back the
+// price the item had before it.
+void TestPurchaseBillSave::priceComesBackAfterEditOrDelete_data()
+{
+    QTest::addColumn<bool>("ownCost"); // typed on the item (30); else only a price of 31.5
+    QTest::addColumn<QString>("change");
+    QTest::addColumn<double>("price");
+    QTest::newRow("typo bill deleted") << true << "delete later" << 40.0;
+    QTest::newRow("older bill deleted") << true << "delete earlier" << 1200.0;
+    QTest::newRow("both deleted") << true << "delete both" << 30.0;
+    QTest::newRow("typo fixed by an edit") << true << "edit later to 45" << 45.0;
+    QTest::newRow("item edited off the bill") << true << "edit later to another item" << 40.0;
+    QTest::newRow("older bill edited") << true << "edit earlier to 45" << 1200.0;
+    QTest::newRow("no cost of its own") << false << "delete both" << 40.0;
+}
+
+void TestPurchaseBillSave::priceComesBackAfterEditOrDelete()
+{
+    QFETCH(bool, ownCost);
+    QFETCH(QString, change);
+    QFETCH(double, price);
+    const QString ravi = f->addCustomer("Ravi", 0, "Supplier");
+    const QString rice = f->addItem("Rice", 0);
+    const QString dal = f->addItem("Dal", 0);
+    f->update("items", rice, ownCost ? Record{{"purchase_price", 30}, {"own_purchase_price", 30}}
+                                     : Record{{"purchase_price", 31.5}});
+    const auto dated = [this, ravi](const PurchaseItemRow &r, int day, const QString &number,
+                                    std::optional<QString> id = {}) {
+        PurchaseBillDraft d = draft(ravi, {r}, std::move(id), number);
+        d.billDate = QDateTime(QDate(2025, 3, day), QTime(10, 0));
+        return awaitOrFail(PurchaseBillSaver::save(d), "save").purchaseId;
+    };
+    const QString earlier = dated(row(rice, "Rice", "5", "0", "40"), 10, "PUR-1");
+    const QString later = dated(row(rice, "Rice", "5", "0", "1200"), 15, "PUR-2");
+    QCOMPARE(f->number("items", rice, "purchase_price"), 1200.0);
+
+    const auto remove = [this](const QString &id) {
+        awaitOrFail(documents::deleteDocument(documents::purchaseBillKind(), f->row("purchase_bills", id)), "delete");
+    };
+    if (change == "delete later") {
+        remove(later);
+    } else if (change == "delete earlier") {
+        remove(earlier);
+    } else if (change == "delete both") {
+        remove(later);
+        remove(earlier);
+    } else if (change == "edit later to 45") {
+        dated(row(rice, "Rice", "5", "0", "45"), 15, "PUR-2", later);
+    } else if (change == "edit later to another item") {
+        dated(row(dal, "Dal", "5", "0", "60"), 15, "PUR-2", later);
+    } else if (change == "edit earlier to 45") {
+        dated(row(rice, "Rice", "5", "0", "45"), 10, "PUR-1", earlier);
+    }
+    QCOMPARE(f->number("items", rice, "purchase_price"), price);
 }
 
 void TestPurchaseBillSave::entryNumbersRefusedWithTheirMessage_data()

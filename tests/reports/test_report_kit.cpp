@@ -69,6 +69,7 @@ private slots:
     void billListsNewestFirstWithExactTotals();
     void lastDayIncludesItsLastSecond();
     void billReportsReadPastTheFirstWindow();
+    void notesPageOnAfterTheLastRowRead();
     void partyAggregatesSkipIdlePartiesButCountEveryBill();
     void allPartiesRunZToA();
     void saleLinesByPartyAndByItem();
@@ -254,6 +255,47 @@ void TestReportKit::billReportsReadPastTheFirstWindow()
         numbers.insert(row.at(1));
     QCOMPARE(numbers.size(), shown.rows.size());
     QCOMPARE(shown.total, fmt::rupees2(expected));
+}
+
+// Notes are read a window at a time from the last row read on: many on one
+// date and some without a date, across window ends, each come once, newest
+// first and the undated last.
+void TestReportKit::notesPageOnAfterTheLastRowRead()
+{
+    ReportsFixture env;
+    const int notes = kWindowRows * 2 + 37;
+    Money expected;
+    for (int i = 0; i < notes; ++i) {
+        const Money amount = Money::fromPaise(501 + i);
+        expected += amount;
+        backend::Record row{{"company_id", env.companyId()},
+                            {"return_number", QStringLiteral("CN-%1").arg(i)},
+                            {"total_amount", amount.toStored()},
+                            {"tax_amount", 0}};
+        // Ten notes share each moment; every seventh has no date.
+        row.insert(QStringLiteral("return_date"),
+                   i % 7 == 0 ? QJsonValue()
+                              : QJsonValue(QDateTime(QDate(2026, 3, 1), QTime(9, 0)).addSecs(i / 10).toString(Qt::ISODateWithMs)));
+        env.insert(QStringLiteral("sales_returns"), row);
+    }
+    const ReportResult result = await(runReport(saleReport(), {env.companyId(), {}, {}}));
+    QCOMPARE(result.rows.size(), notes);
+    QSet<QString> numbers;
+    bool undated = false;
+    QString last;
+    for (const ReportRow &row : result.rows) {
+        numbers.insert(std::get<QString>(row.cells.at(1)));
+        const QString date = std::get<QString>(row.cells.at(0));
+        if (date.isEmpty()) {
+            undated = true;
+            continue;
+        }
+        QVERIFY2(!undated, "a dated note after an undated one");
+        QVERIFY(last.isEmpty() || date <= last);
+        last = date;
+    }
+    QCOMPARE(numbers.size(), notes);
+    QCOMPARE(std::get<Money>(result.total), -expected);
 }
 
 void TestReportKit::partyAggregatesSkipIdlePartiesButCountEveryBill()

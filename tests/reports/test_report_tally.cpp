@@ -1,6 +1,6 @@
 // A seeded run of sales, credit notes, purchases and debit notes over three
 // years, with edits that move documents to other months and deletes, read
-// back through the sale, purchase, tax and profit reports and the P&L over
+// back through the sale, purchase, tax, party and profit reports and the P&L over
 // a month, a part of a year, a year and all time. The test keeps its own
 // tally of what happened; every figure must equal it, and every report's
 // rows must add up to its total. Deleting everything brings all back to 0.
@@ -44,6 +44,7 @@ struct TallyDocument
     Money total;
     Money tax;
     Money discount;
+    int party = 0; // the place in the tally's parties
 };
 
 struct Stock
@@ -105,6 +106,8 @@ struct Expected
     Exact soldCost; // rounded once, as the P&L does
     Money billCosts; // rounded per bill
     Money returnedCost; // rounded per note
+    // Each party's sales and purchases less their notes, by name.
+    QMap<QString, std::pair<Money, Money>> byParty;
 };
 
 class Tally
@@ -131,6 +134,8 @@ public:
             }
             m_stock.append(kept);
         }
+        for (const char *name : {"Asha", "Bharat", "Chetan"})
+            m_parties.append({QString::fromLatin1(name), env.party(QString::fromLatin1(name))});
     }
 
     void step()
@@ -162,6 +167,13 @@ public:
         for (const TallyDocument &document : m_documents) {
             if (!inside(period, document))
                 continue;
+            auto &[partySales, partyPurchases] = e.byParty[m_parties.at(document.party).first];
+            switch (document.kind) {
+            case Kind::Sale: partySales += document.total; break;
+            case Kind::CreditNote: partySales -= document.total; break;
+            case Kind::Purchase: partyPurchases += document.total; break;
+            case Kind::DebitNote: partyPurchases -= document.total; break;
+            }
             switch (document.kind) {
             case Kind::Sale:
                 ++e.sales;
@@ -199,6 +211,9 @@ public:
                 break;
             }
         }
+        e.byParty.removeIf([](const auto &entry) {
+            return entry.value().first.isZero() && entry.value().second.isZero();
+        });
         return e;
     }
 
@@ -285,7 +300,9 @@ private:
         document.tax = totals.totalCalculatedTax;
         document.discount = totals.discount;
         const bool sale = kind == Kind::Sale;
+        document.party = int(m_random.bounded(qsizetype(m_parties.size())));
         backend::Record header{{"company_id", m_env.companyId()},
+                               {"party_id", m_parties.at(document.party).second},
                                {sale ? "bill_number" : "return_number", QStringLiteral("D-%1").arg(++m_numbers)},
                                {dateColumn(kind), storedDate(kind, document.when)},
                                {"total_amount", document.total.toStored()},
@@ -324,7 +341,9 @@ private:
         const Money taxable = anyMoney(500000);
         document.tax = roundToPaisa(Exact(taxable) * Exact::fraction(18, 100));
         document.total = taxable + document.tax;
+        document.party = int(m_random.bounded(qsizetype(m_parties.size())));
         backend::Record header{{"company_id", m_env.companyId()},
+                               {"party_id", m_parties.at(document.party).second},
                                {kind == Kind::Purchase ? "bill_number" : "return_number",
                                 QStringLiteral("P-%1").arg(++m_numbers)},
                                {dateColumn(kind), storedDate(kind, document.when)},
@@ -358,6 +377,7 @@ private:
     QRandomGenerator m_random{20261215};
     QList<Stock> m_stock;
     QList<TallyDocument> m_documents;
+    QList<std::pair<QString, QString>> m_parties; // name, id
     int m_numbers = 0;
 };
 
@@ -429,6 +449,22 @@ void TestReportTally::check(const ReportsFixture &env, const Tally &tally, const
                 QVERIFY2(taxable == e.netSales, qPrintable(what + QStringLiteral(": taxable")));
                 QVERIFY2(total == e.saleTotal, qPrintable(what + QStringLiteral(": total column")));
             }
+        }
+        // The party reports: each party's sales and purchases net of its notes.
+        for (const char *name : {"Sale/Purchase by Party", "Party Wise Profit & Loss"}) {
+            const QString what = where + QStringLiteral(" / ") + QString::fromLatin1(name);
+            const ReportResult result = await(runReport(*findReport(QString::fromLatin1(name)), range));
+            QVERIFY2(moneyTotal(result.total) == e.saleTotal + e.purchaseTotal, qPrintable(what + QStringLiteral(": total")));
+            QVERIFY2(result.rows.size() == e.byParty.size(), qPrintable(what + QStringLiteral(": row count")));
+            Money rows;
+            for (const ReportRow &row : result.rows) {
+                const auto found = e.byParty.constFind(std::get<QString>(row.cells.at(0)));
+                QVERIFY2(found != e.byParty.constEnd(), qPrintable(what + QStringLiteral(": a party row of nothing")));
+                QVERIFY2(std::get<Money>(row.cells.at(2)) == found->first, qPrintable(what + QStringLiteral(": sales")));
+                QVERIFY2(std::get<Money>(row.cells.at(3)) == found->second, qPrintable(what + QStringLiteral(": purchases")));
+                rows += std::get<Money>(row.cells.at(2)) + std::get<Money>(row.cells.at(3));
+            }
+            QVERIFY2(rows == moneyTotal(result.total), qPrintable(what + QStringLiteral(": rows")));
         }
         const ProfitAndLoss pl = await(loadProfitAndLoss(
             env.companyId(), period.from.isValid() ? std::optional<DateRange>(DateRange{period.from, period.to})

@@ -63,6 +63,8 @@ QCoro::Task<void> deleteOnce(const DocumentKind *kind, backend::Record document,
             throw DeleteRefused(DeleteRefused::Reason::BatchInUse, batchInUseMessage(), error.code(), error.details(),
                                 error.hint());
         }
+        auto pricesTask = restorePurchasePrices(*tx, items);
+        co_await pricesTask;
     }
 
     const Money posted = applied(kind->balance, stored.total);

@@ -29,11 +29,11 @@ constexpr Decimal kOne = Decimal::fromUnits(Decimal::kScale);
 } // namespace
 
 NumberField discountField() { return field("Discount", kMaxAmount, kZero); }
-NumberField paidQtyField() { return field("Paid Qty", kMaxQuantity, kOne); }
-NumberField freeQtyField() { return field("Free Qty", kMaxQuantity, kZero); }
+NumberField paidQtyField() { return threePlaces(field("Paid Qty", kMaxQuantity, kOne)); }
+NumberField freeQtyField() { return threePlaces(field("Free Qty", kMaxQuantity, kZero)); }
 NumberField unitPriceField() { return threePlaces(field("Unit Price", kMaxAmount, kZero)); }
 NumberField mrpField() { return threePlaces(field("MRP", kMaxAmount, kZero)); }
-NumberField returnQtyField() { return field("Quantity", kMaxQuantity, kOne); }
+NumberField returnQtyField() { return threePlaces(field("Quantity", kMaxQuantity, kOne)); }
 NumberField gstRateField() { return field("GST %", kMaxRate, kZero); }
 NumberField billTaxField() { return field("Global Bill Tax", kMaxRate, kZero); }
 

@@ -184,6 +184,14 @@ QCoro::Task<SavedDocument> saveIn(Transaction &tx, const DocumentKind &kind, Doc
     co_await backend::executeDeferred(tx, tx.from(kind.lineTable).insert(rows));
     // Batches the moves emptied go once the lines above no longer name them.
     co_await stock::removeUnnamedBatches(tx, emptied);
+    // An edited purchase may no longer be an item's latest at its price.
+    if (kind.linesReceiveGoods && draft.id) {
+        QStringList items;
+        for (const stock::StockMove &move : std::as_const(moves))
+            items.append(move.itemId);
+        auto pricesTask = restorePurchasePrices(tx, items);
+        co_await pricesTask;
+    }
 
     if (!party.isEmpty()) {
         if (kind.guardsBalance)

@@ -21,6 +21,27 @@ QString nothingToBill(Decimal paid, Decimal free, const LineFields &fields)
     return QStringLiteral("%1 must be above 0").arg(fields.quantity.name);
 }
 
+// A figure with more decimals than its field takes, refused as the field's
+// reader refuses it.
+QString decimalsProblem(Decimal value, const NumberField &field)
+{
+    std::int64_t unit = 1;
+    for (int place = field.maxDecimals; place < Decimal::kPlaces; ++place)
+        unit *= 10;
+    if (value.units() % unit == 0)
+        return QString();
+    if (field.maxDecimals == 0)
+        return QStringLiteral("%1 must be a whole number").arg(field.name);
+    return QStringLiteral("%1 can have at most %2 decimals").arg(field.name).arg(field.maxDecimals);
+}
+
+// The range first, then the decimals.
+QString figureProblem(Decimal value, const NumberField &field)
+{
+    const QString outside = rangeProblem(value, field);
+    return outside.isEmpty() ? decimalsProblem(value, field) : outside;
+}
+
 } // namespace
 
 LineFields invoiceLineFields()
@@ -35,9 +56,9 @@ LineFields returnLineFields()
 
 QString lineFiguresProblem(const LineFigures &figures, const LineFields &fields)
 {
-    QString problem = rangeProblem(figures.paid, fields.quantity);
+    QString problem = figureProblem(figures.paid, fields.quantity);
     if (problem.isEmpty() && fields.freeQuantity)
-        problem = rangeProblem(figures.free, *fields.freeQuantity);
+        problem = figureProblem(figures.free, *fields.freeQuantity);
     if (problem.isEmpty())
         problem = nothingToBill(figures.paid, figures.free, fields);
     if (problem.isEmpty())

@@ -324,6 +324,39 @@ QCoro::Task<void> removeOwnedBatches(Transaction &tx, QStringList batchIds, QStr
     }
 }
 
+QCoro::Task<void> restorePurchasePrices(Transaction &tx, QStringList itemIds)
+{
+    itemIds.removeAll(QString());
+    itemIds.removeDuplicates();
+    itemIds.sort(); // the one lock order: items by id
+    const QString price = QStringLiteral("purchase_price");
+    for (const QString &itemId : std::as_const(itemIds)) {
+        const std::optional<Record> item = co_await tx.from(kGoodsItems)
+                                               .select(QStringLiteral("*"))
+                                               .eq(kGoodsId, itemId)
+                                               .maybeSingle();
+        if (!item)
+            continue; // removed with its last use
+        const Records latest = co_await tx.from(QStringLiteral("purchase_bill_items"))
+                                   .select(price)
+                                   .eq(QStringLiteral("item_id"), itemId)
+                                   .gt(price, 0)
+                                   .order(QStringLiteral("bill_date"), false)
+                                   .order(QStringLiteral("created_at"), false)
+                                   .order(kGoodsId, false)
+                                   .limit(1)
+                                   .execute();
+        std::optional<Decimal> restored = records::optionalDecimalField(*item, kOwnPurchasePriceColumn);
+        if (!latest.isEmpty())
+            restored = records::decimalField(latest.first(), price);
+        if (!restored || records::optionalDecimalField(*item, price) == restored)
+            continue;
+        Record change;
+        change.insert(price, restored->toStored());
+        co_await tx.from(kGoodsItems).update(change).eq(kGoodsId, itemId).execute();
+    }
+}
+
 QCoro::Task<void> removeItemsLeftUnused(Transaction &tx, QStringList itemIds)
 {
     itemIds.removeAll(QString());

@@ -31,6 +31,16 @@ QCoro::Task<DocumentDraft> receiveGoods(backend::Transaction &tx, DocumentDraft 
 // under hsn_sac or hsn, whichever it has.
 QCoro::Task<void> updateReceivedItems(backend::Transaction &tx, DocumentDraft draft);
 
+// The column holding the cost typed on the item itself (Add Product), which
+// an item falls back to when no purchase of it remains.
+inline const QString kOwnPurchasePriceColumn = QStringLiteral("own_purchase_price");
+
+// After a purchase bill was edited or deleted: each item's purchase price
+// becomes its latest remaining purchase line's (by bill date, then the line's
+// save, prices above 0 only), else the cost typed on the item itself, else
+// stays as it is; written only where it differs.
+QCoro::Task<void> restorePurchasePrices(backend::Transaction &tx, QStringList itemIds);
+
 // After a delete gave back what its lines moved: the batches those lines
 // made go with the document, and each item then holds the sum of the
 // batches it has left. A batch that another document's line still names

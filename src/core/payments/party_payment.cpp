@@ -85,6 +85,7 @@ PartyPayment PartyPayment::fromRecord(const QJsonObject &row)
     p.paymentStatus = paymentStatusOf(row);
     p.receiptNumber = optionalTextField(row, QStringLiteral("receipt_number"));
     p.createdAt = textField(row, QStringLiteral("created_at"));
+    p.balanceAfter = optionalMoneyField(row, kBalanceAfterColumn);
     return p;
 }
 

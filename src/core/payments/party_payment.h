@@ -17,6 +17,8 @@ inline const QString kPaymentIn = QStringLiteral("Payment In");
 inline const QString kPaymentOut = QStringLiteral("Payment Out");
 // The fund entries of a payment carry this source type.
 inline const QString kPaymentSource = QStringLiteral("party_payment");
+// The party's balance kept with each payment at its save.
+inline const QString kBalanceAfterColumn = QStringLiteral("balance_after");
 
 struct PartyPayment
 {
@@ -32,6 +34,9 @@ struct PartyPayment
     QString paymentStatus; // the first status column that holds a value, else "Completed"
     std::optional<QString> receiptNumber; // `receipt_number` alone
     QString createdAt;
+    // The party's balance right after this payment was saved, as its
+    // receipt printed it; none for payments saved before it was kept.
+    std::optional<Money> balanceAfter;
 
     // Throws records::RecordValueError for an amount that is no number.
     static PartyPayment fromRecord(const QJsonObject &row);

@@ -119,6 +119,8 @@ QCoro::Task<PaymentWrite> saveOnce(PaymentDraft draft, std::optional<QString> pa
     const std::optional<Money> balance = co_await balanceTask;
     if (!balance)
         throw BackendError(QStringLiteral("The party of this payment no longer exists."));
+    auto keepTask = keepBalanceAfter(*tx, stored.id, *balance);
+    co_await keepTask;
 
     auto fundTask = keepFundEntry(*tx, stored, partyName);
     FundsMirrorChange mirror = co_await fundTask;

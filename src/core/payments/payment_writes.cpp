@@ -2,6 +2,7 @@
 
 #include "backend/backend_client.h"
 #include "backend/conflict_retry.h"
+#include "core/column_fallback.h"
 #include "core/funds/funds_service.h"
 #include "core/party_postings.h"
 #include "core/permission_check.h"
@@ -35,6 +36,8 @@ QCoro::Task<Written> recordOnce(PartyPayment payment, std::optional<QString> par
     co_await postTask;
     auto balanceTask = postings::readPartyBalance(*tx, stored.partyId);
     const std::optional<Money> balance = co_await balanceTask;
+    auto keepTask = keepBalanceAfter(*tx, stored.id, balance.value_or(Money()));
+    co_await keepTask;
 
     const QDateTime when = QDateTime::fromString(stored.paymentDate, Qt::ISODateWithMs);
     auto fundTask = FundsService::upsertPartyPaymentEntry(stored.companyId, stored.note.value_or(QString()),
@@ -77,6 +80,21 @@ QCoro::Task<Deleted> deleteOnce(QString paymentId)
 }
 
 } // namespace
+
+QCoro::Task<void> keepBalanceAfter(backend::Transaction &tx, QString paymentId, Money balance)
+{
+    backend::Transaction *in = &tx;
+    const WriteAttempt attempt = [in, paymentId](backend::Record values) -> QCoro::Task<void> {
+        co_await in->from(QStringLiteral("party_payments")).update(values).eq(QStringLiteral("id"), paymentId).execute();
+    };
+    backend::Record kept;
+    kept.insert(kBalanceAfterColumn, balance.toStored());
+    try {
+        // A database made before the column keeps the payment without it.
+        co_await writeWithColumnFallback(kept, 1, attempt, QStringLiteral("the payment's balance"));
+    } catch (const ColumnFallbackExhausted &) {
+    }
+}
 
 QCoro::Task<RecordedPayment> recordPartyPayment(PartyPayment payment, std::optional<QString> partyName)
 {

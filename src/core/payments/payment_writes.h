@@ -6,6 +6,10 @@
 
 #include <optional>
 
+namespace sorvik::backend {
+class Transaction;
+}
+
 // Payments written the one way documents are: the row, its party's balance
 // (through the postings owner) and its fund entry in one transaction, run
 // again whole when the shared server picks it as a conflict's loser. This
@@ -28,6 +32,10 @@ struct RecordedPayment
 // kMaxPaymentAmount, an insert that returns no row or a party that is gone
 // fails.
 QCoro::Task<RecordedPayment> recordPartyPayment(PartyPayment payment, std::optional<QString> partyName);
+
+// Stores `balance` as the party's balance after the payment, so a reprint of
+// its receipt shows what the first print showed.
+QCoro::Task<void> keepBalanceAfter(backend::Transaction &tx, QString paymentId, Money balance);
 
 // Deletes the payment, takes back from its party exactly the move it made
 // (the stored row decides) and removes its fund entry. A payment already

@@ -1,5 +1,6 @@
 #include "features/inventory/add_item_form.h"
 
+#include "core/documents/received_goods.h"
 #include "core/number_format.h"
 #include "core/number_reader.h"
 #include "core/business_category.h"
@@ -132,6 +133,9 @@ backend::Record newItemRow(const AddItemForm &form, const QString &businessCateg
     // The typed cost is the item's purchase price too: stock outside batches
     // is valued at it.
     row.insert(QStringLiteral("purchase_price"), readDecimal(form.costPrice));
+    // Kept apart too: the price comes back to it when the purchases that
+    // replaced it are deleted.
+    row.insert(documents::kOwnPurchasePriceColumn, readDecimal(form.costPrice));
     row.insert(QStringLiteral("track_inventory"), form.trackInventory);
     // Stored as typed; an empty field stores nothing rather than 0.
     const NumberReading lowStock = readNumber(form.lowStockAlert, lowStockField());

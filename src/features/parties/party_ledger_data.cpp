@@ -4,6 +4,7 @@
 #include "backend/schema/sales_columns.h"
 #include "core/documents/purchase_kinds.h"
 #include "core/documents/sales_kinds.h"
+#include "core/newest_first_pages.h"
 #include "core/number_format.h"
 #include "core/payments/party_payment.h"
 #include "core/period_presets.h"
@@ -152,24 +153,6 @@ QCoro::Task<Money> allMoves(QString partyId, std::optional<QDate> lastDay)
     co_return moved;
 }
 
-// Rows older than the last one read, in the order (date newest first, rows
-// without a date last, then id from highest): with d and i the last row's
-// date and id, (date <= d or date is null) and (date < d or id < i or date
-// is null); after a row without a date, the undated rows with a lower id.
-void startAfter(backend::Query &page, const QString &dateColumn, const QJsonValue &lastDate, const QString &lastId)
-{
-    using backend::Filter;
-    using backend::FilterOp;
-    const Filter undated{dateColumn, FilterOp::Is, QJsonValue(QJsonValue::Null), false, {}};
-    const Filter lowerId{kId, FilterOp::Lt, lastId, false, {}};
-    if (lastDate.isNull() || lastDate.isUndefined()) {
-        page.is(dateColumn, QJsonValue::Null).lt(kId, lastId);
-        return;
-    }
-    page.anyOf({Filter{dateColumn, FilterOp::Lte, lastDate, false, {}}, undated});
-    page.anyOf({Filter{dateColumn, FilterOp::Lt, lastDate, false, {}}, lowerId, undated});
-}
-
 } // namespace
 
 bool LedgerRange::contains(const QDateTime &when) const
@@ -259,10 +242,11 @@ QCoro::Task<void> PartyLedgerPager::fill(Stream &stream)
         page.lte(source.dateColumn, boundLast(source, m_range->last));
     }
     if (stream.lastDate)
-        startAfter(page, source.dateColumn, *stream.lastDate, stream.lastId);
+        paging::startAfter(page, source.dateColumn, *stream.lastDate, stream.lastId);
     // Newest first; a row without a date last (a document without one is
     // dated at the party's creation). The id keeps equal dates apart.
-    page.order(source.dateColumn, false, false).order(kId, false).limit(want);
+    paging::orderNewestFirst(page, source.dateColumn);
+    page.limit(want);
     auto pageTask = page.execute();
     const Records rows = co_await pageTask;
     if (rows.size() < want)

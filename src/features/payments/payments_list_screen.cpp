@@ -360,8 +360,11 @@ QCoro::Task<void> PaymentsListScreen::generatePaymentPdf(backend::Record payment
 {
     QPointer<PaymentsListScreen> self(this);
     const QString partyId = records::textField(payment, QStringLiteral("party_id"));
-    Money balance;
-    if (!partyId.isEmpty()) {
+    // The balance kept with the payment; payments saved before it was kept
+    // print today's.
+    const std::optional<Money> kept = records::optionalMoneyField(payment, payments::kBalanceAfterColumn);
+    Money balance = kept.value_or(Money());
+    if (!kept && !partyId.isEmpty()) {
         try {
             const std::optional<backend::Record> party = co_await backend::backend()
                                                              .from(QStringLiteral("parties"))

@@ -52,11 +52,11 @@ ReportDefinition billList(const QString &title, const QString &table, const Retu
             table, period, QStringLiteral("bill_number, bill_date, total_amount, party_id, parties(party_name)"));
         // Newest first, bills without a date last, as the (company, date) index gives them.
         bills.order(kBillDate, false, false);
-        const backend::Query notes = returnsNewestFirst(
-            side, period, QStringLiteral("return_number, return_date, total_amount, party_id, parties(party_name)"));
+        const backend::Query notes = returnsQuery(
+            side, period, QStringLiteral("id, return_number, return_date, total_amount, party_id, parties(party_name)"));
         return newestFirst(
             {windowedRows([bills](int offset, int count) { return queryWindow(bills, offset, count, billRow); }),
-             windowedRows([notes](int offset, int count) { return queryWindow(notes, offset, count, noteRow); })});
+             noteRows(notes, noteRow)});
     };
     return report;
 }
@@ -128,9 +128,9 @@ RowReader discountedRows(const QString &table, const ReportPeriod &period, RowMa
 RowReader discountedNotes(const ReturnSide &side, const ReportPeriod &period, RowMaker toRow)
 {
     backend::Query notes
-        = returnsNewestFirst(side, period, QStringLiteral("return_date, return_number, total_amount, discount_amount"));
+        = returnsQuery(side, period, QStringLiteral("id, return_date, return_number, total_amount, discount_amount"));
     notes.gt(kDiscount, 0);
-    return windowedRows([notes, toRow](int offset, int count) { return queryWindow(notes, offset, count, toRow); });
+    return noteRows(notes, toRow);
 }
 
 } // namespace

@@ -72,9 +72,10 @@ ReportRow debitNoteRow(const backend::Record &note)
 
 RowReader notesOf(const ReturnSide &side, const ReportPeriod &period, RowMaker toRow)
 {
-    const backend::Query notes = returnsNewestFirst(
-        side, period, QStringLiteral("return_number, return_date, total_amount, tax_amount, party_id, parties(party_name)"));
-    return windowedRows([notes, toRow](int offset, int count) { return queryWindow(notes, offset, count, toRow); });
+    return noteRows(returnsQuery(side, period,
+                                 QStringLiteral("id, return_number, return_date, total_amount, tax_amount, party_id, "
+                                                "parties(party_name)")),
+                    toRow);
 }
 
 RowReader billsOf(const QString &table, const ReportPeriod &period, RowMaker toRow)

@@ -3,6 +3,7 @@
 #include "backend/backend_client.h"
 #include "core/records/record_fields.h"
 #include "features/reports/report_reads.h"
+#include "features/reports/return_reads.h"
 
 #include <QJsonArray>
 
@@ -17,11 +18,10 @@ QString idOf(const backend::Record &row, const QString &column = QStringLiteral(
     return records::textField(row, column);
 }
 
-// Each of these parties' bill totals of `table` in the period, by party id:
-// one grouped sum for the window's parties.
-QCoro::Task<QHash<QString, Money>> partySums(QString table, ReportPeriod period, QJsonArray partyIds)
+// Each of these parties' rows of `query` summed, by party id: one grouped
+// sum for the window's parties.
+QCoro::Task<QHash<QString, Money>> partySums(backend::Query sums, QJsonArray partyIds)
 {
-    backend::Query sums = periodQuery(table, period, QStringLiteral("party_id, sum:total_amount.sum()"));
     sums.in(kPartyId, partyIds);
     auto readTask = sums.execute();
     const backend::Records rows = co_await readTask;
@@ -29,6 +29,21 @@ QCoro::Task<QHash<QString, Money>> partySums(QString table, ReportPeriod period,
     for (const backend::Record &row : rows)
         byParty.insert(idOf(row, kPartyId), moneyOf(row, QStringLiteral("sum")));
     co_return byParty;
+}
+
+const QString kPartySum = QStringLiteral("party_id, sum:total_amount.sum()");
+
+// Each of these parties' bill totals of `table` in the period less its
+// side's notes, by party id.
+QCoro::Task<QHash<QString, Money>> partyNet(QString table, ReturnSide side, ReportPeriod period, QJsonArray partyIds)
+{
+    auto billsTask = partySums(periodQuery(table, period, kPartySum), partyIds);
+    QHash<QString, Money> net = co_await billsTask;
+    auto notesTask = partySums(returnsQuery(side, period, kPartySum), partyIds);
+    const QHash<QString, Money> notes = co_await notesTask;
+    for (auto it = notes.cbegin(); it != notes.cend(); ++it)
+        net[it.key()] -= it.value();
+    co_return net;
 }
 
 QCoro::Task<SourceWindow> partyAggregateWindow(ReportPeriod period, int offset, int count)
@@ -45,16 +60,17 @@ QCoro::Task<SourceWindow> partyAggregateWindow(ReportPeriod period, int offset, 
     QJsonArray ids;
     for (const backend::Record &party : parties)
         ids.append(idOf(party));
-    auto salesTask = partySums(kSaleBills, period, ids);
+    auto salesTask = partyNet(kSaleBills, creditNotes(), period, ids);
     const QHash<QString, Money> sales = co_await salesTask;
-    auto purchasesTask = partySums(kPurchaseBills, period, ids);
+    auto purchasesTask = partyNet(kPurchaseBills, debitNotes(), period, ids);
     const QHash<QString, Money> purchases = co_await purchasesTask;
     SourceWindow window;
     window.exhausted = parties.size() < count;
     for (const backend::Record &party : parties) {
         const Money sold = sales.value(idOf(party));
         const Money bought = purchases.value(idOf(party));
-        if (sold <= Money() && bought <= Money())
+        // Returns may leave a party's figure below 0; nothing at all has no row.
+        if (sold.isZero() && bought.isZero())
             continue;
         window.rows.append({{records::textField(party, QStringLiteral("party_name")),
                              records::textField(party, QStringLiteral("party_type")), sold, bought}});
@@ -68,7 +84,11 @@ QCoro::Task<ReportValue> billVolume(ReportPeriod period)
     const Money sales = co_await salesTask;
     auto purchasesTask = sumOf(periodQuery(kPurchaseBills, period, kTotalAmount), kTotalAmount);
     const Money purchases = co_await purchasesTask;
-    co_return sales + purchases;
+    auto creditTask = returnSums(creditNotes(), period);
+    const Money credited = (co_await creditTask).total;
+    auto debitTask = returnSums(debitNotes(), period);
+    const Money debited = (co_await debitTask).total;
+    co_return sales - credited + purchases - debited;
 }
 
 backend::Query companyParties(const QString &companyId, const QString &columns)

@@ -2,6 +2,7 @@
 
 #include "backend/backend_client.h"
 #include "core/records/record_fields.h"
+#include "features/reports/document_costs.h"
 #include "features/reports/profit_reads.h"
 #include "features/reports/report_reads.h"
 #include "features/reports/return_reads.h"
@@ -17,59 +18,45 @@ namespace {
 
 const QString kProfitBillDate = QStringLiteral("bill_date");
 
-backend::Query billsNewestFirst(const QString &table, const ReportPeriod &period, const QString &columns)
+// The documents a profit row is made of: sales as they are, credit notes
+// taking back their revenue (without tax) and the cost of the goods they
+// put back, a row of negative figures.
+struct ProfitSource
 {
-    backend::Query bills = periodQuery(table, period, columns);
-    bills.order(kProfitBillDate, false, false).order(QStringLiteral("id"));
-    return bills;
-}
+    const CostedDocuments *costed;
+    QString numberColumn;
+    QString type;
+    bool takesBack;
+};
 
-QCoro::Task<SourceWindow> saleProfitWindow(backend::Query bills, int offset, int count)
+QCoro::Task<ReportRows> profitRows(ProfitSource source, backend::Records documents)
 {
-    bills.range(offset, offset + count - 1);
-    auto readTask = bills.execute();
-    const backend::Records rows = co_await readTask;
     QStringList ids;
-    for (const backend::Record &bill : rows)
-        ids.append(records::textField(bill, QStringLiteral("id")));
-    auto costsTask = billCosts(ids);
+    for (const backend::Record &document : documents)
+        ids.append(records::textField(document, QStringLiteral("id")));
+    auto costsTask = documentCosts(*source.costed, ids);
     const QHash<QString, Money> costs = co_await costsTask;
-    SourceWindow window;
-    window.exhausted = rows.size() < count;
-    for (const backend::Record &bill : rows) {
-        const QString date = records::textField(bill, kProfitBillDate);
+    ReportRows rows;
+    for (const backend::Record &document : documents) {
+        const QString date = records::textField(document, source.costed->dateColumn);
         // Tax collected is owed, not earned.
-        const Money revenue = moneyOf(bill, kTotalAmount) - moneyOf(bill, QStringLiteral("tax_amount"));
-        const Money cost = costs.value(records::textField(bill, QStringLiteral("id")));
-        window.rows.append({{date, records::textField(bill, QStringLiteral("bill_number")), QStringLiteral("Sale"),
-                             revenue, cost, revenue - cost},
-                            sortKeyOf(date)});
+        Money revenue = moneyOf(document, kTotalAmount) - moneyOf(document, QStringLiteral("tax_amount"));
+        Money cost = costs.value(records::textField(document, QStringLiteral("id")));
+        if (source.takesBack) {
+            revenue = -revenue;
+            cost = -cost;
+        }
+        rows.append({{date, records::textField(document, source.numberColumn), source.type, revenue, cost,
+                      revenue - cost},
+                     sortKeyOf(date)});
     }
-    co_return window;
+    co_return rows;
 }
 
-// A credit note takes back its revenue (without tax) and the cost of the
-// goods it put back: a row of negative figures.
-QCoro::Task<SourceWindow> creditNoteProfitWindow(backend::Query notes, int offset, int count)
+RowReader profitRowsOf(ProfitSource source, backend::Query documents)
 {
-    notes.range(offset, offset + count - 1);
-    auto readTask = notes.execute();
-    const backend::Records rows = co_await readTask;
-    QStringList ids;
-    for (const backend::Record &note : rows)
-        ids.append(records::textField(note, QStringLiteral("id")));
-    auto costsTask = creditNoteCosts(ids);
-    const QHash<QString, Money> costs = co_await costsTask;
-    SourceWindow window;
-    window.exhausted = rows.size() < count;
-    for (const backend::Record &note : rows) {
-        const QString date = returnDateOf(note);
-        const Money revenue = moneyOf(note, QStringLiteral("tax_amount")) - moneyOf(note, kTotalAmount);
-        const Money cost = -costs.value(records::textField(note, QStringLiteral("id")));
-        window.rows.append(
-            {{date, returnNumberOf(note), creditNotes().type, revenue, cost, revenue - cost}, sortKeyOf(date)});
-    }
-    co_return window;
+    return newestFirstRows(std::move(documents), source.costed->dateColumn,
+                           PageRows([source](backend::Records page) { return profitRows(source, std::move(page)); }));
 }
 
 // A debit note, as a purchase, is shown for information: what it took off the bills.
@@ -95,11 +82,11 @@ QCoro::Task<ReportValue> salesProfit(ReportPeriod period)
 {
     auto billsTask = billGroups(period);
     const BillGroup bills = allBills(co_await billsTask);
-    auto costTask = periodBillCosts(period);
+    auto costTask = periodCosts(costedInvoices(), period);
     const Money cost = co_await costTask;
     auto notesTask = returnSums(creditNotes(), period);
     const ReturnSums notes = co_await notesTask;
-    auto returnedTask = returnedCost(period);
+    auto returnedTask = periodCosts(costedCreditNotes(), period);
     const Money returned = co_await returnedTask;
     co_return (bills.total - bills.tax - cost) - (notes.total - notes.tax - returned);
 }
@@ -218,23 +205,18 @@ ReportDefinition billWiseProfitReport()
     report.totalLabel = QStringLiteral("NET PROFIT");
     report.total = salesProfit;
     report.rows = [](ReportPeriod period) {
-        const backend::Query sales = billsNewestFirst(
-            kSaleBills, period, QStringLiteral("id, bill_date, bill_number, total_amount, tax_amount"));
+        const backend::Query sales
+            = periodQuery(kSaleBills, period, QStringLiteral("id, bill_date, bill_number, total_amount, tax_amount"));
         const backend::Query purchases
-            = billsNewestFirst(kPurchaseBills, period, QStringLiteral("id, bill_date, bill_number, total_amount"));
-        const backend::Query credits = returnsNewestFirst(
+            = periodQuery(kPurchaseBills, period, QStringLiteral("id, bill_date, bill_number, total_amount"));
+        const backend::Query credits = returnsQuery(
             creditNotes(), period, QStringLiteral("id, return_date, return_number, total_amount, tax_amount"));
         const backend::Query debits
-            = returnsNewestFirst(debitNotes(), period, QStringLiteral("id, return_date, return_number, total_amount"));
+            = returnsQuery(debitNotes(), period, QStringLiteral("id, return_date, return_number, total_amount"));
         return newestFirst(
-            {windowedRows([sales](int offset, int count) { return saleProfitWindow(sales, offset, count); }),
-             windowedRows([credits](int offset, int count) { return creditNoteProfitWindow(credits, offset, count); }),
-             windowedRows([purchases](int offset, int count) {
-                 return queryWindow(purchases, offset, count, purchaseInfoRow);
-             }),
-             windowedRows([debits](int offset, int count) {
-                 return queryWindow(debits, offset, count, debitNoteInfoRow);
-             })});
+            {profitRowsOf({&costedInvoices(), QStringLiteral("bill_number"), QStringLiteral("Sale"), false}, sales),
+             profitRowsOf({&costedCreditNotes(), QStringLiteral("return_number"), creditNotes().type, true}, credits),
+             newestFirstRows(purchases, kProfitBillDate, purchaseInfoRow), noteRows(debits, debitNoteInfoRow)});
     };
     return report;
 }

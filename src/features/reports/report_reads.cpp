@@ -1,11 +1,13 @@
 #include "features/reports/report_reads.h"
 
 #include "backend/backend_client.h"
+#include "core/newest_first_pages.h"
 #include "core/records/record_fields.h"
 
 #include <QJsonArray>
 
 #include <memory>
+#include <optional>
 
 namespace sorvik::reports {
 
@@ -66,7 +68,77 @@ QCoro::Task<ReportRows> nextMergedRows(std::shared_ptr<MergeState> state, int co
     co_return merged;
 }
 
+// Where a newest-first read goes on from.
+struct PageCursor
+{
+    backend::Query query;
+    QString dateColumn;
+    std::optional<QJsonValue> lastDate; // none before the first page
+    QString lastId;
+};
+
+QCoro::Task<backend::Records> nextPage(std::shared_ptr<PageCursor> cursor, int count)
+{
+    backend::Query page = cursor->query;
+    if (cursor->lastDate)
+        paging::startAfter(page, cursor->dateColumn, *cursor->lastDate, cursor->lastId);
+    paging::orderNewestFirst(page, cursor->dateColumn);
+    page.limit(count);
+    auto readTask = page.execute();
+    backend::Records rows = co_await readTask;
+    if (!rows.isEmpty()) {
+        cursor->lastDate = rows.last().value(cursor->dateColumn);
+        cursor->lastId = records::textField(rows.last(), QStringLiteral("id"));
+    }
+    co_return rows;
+}
+
+QCoro::Task<SourceWindow> nextPageWindow(std::shared_ptr<PageCursor> cursor, int count, PageRows toRows)
+{
+    auto pageTask = nextPage(cursor, count);
+    const backend::Records rows = co_await pageTask;
+    SourceWindow window;
+    window.exhausted = rows.size() < count;
+    auto rowsTask = toRows(rows);
+    window.rows = co_await rowsTask;
+    co_return window;
+}
+
+QCoro::Task<ReportRows> eachRow(backend::Records records, RowMaker toRow)
+{
+    ReportRows rows;
+    for (const backend::Record &record : records)
+        rows.append(toRow(record));
+    co_return rows;
+}
+
 } // namespace
+
+RowReader newestFirstRows(backend::Query query, QString dateColumn, PageRows toRows)
+{
+    auto cursor = std::make_shared<PageCursor>(PageCursor{std::move(query), std::move(dateColumn), std::nullopt, {}});
+    // Windows come one after the other, so the cursor stands for the offset.
+    return windowedRows([cursor, toRows](int, int count) { return nextPageWindow(cursor, count, toRows); });
+}
+
+RowReader newestFirstRows(backend::Query query, QString dateColumn, RowMaker toRow)
+{
+    return newestFirstRows(std::move(query), std::move(dateColumn),
+                           PageRows([toRow](backend::Records records) { return eachRow(std::move(records), toRow); }));
+}
+
+QCoro::Task<void> forEachPage(backend::Query query, QString dateColumn, int pageRows, PageTaker take)
+{
+    auto cursor = std::make_shared<PageCursor>(PageCursor{std::move(query), std::move(dateColumn), std::nullopt, {}});
+    for (;;) {
+        auto pageTask = nextPage(cursor, pageRows);
+        const backend::Records rows = co_await pageTask;
+        auto takeTask = take(rows);
+        co_await takeTask;
+        if (rows.size() < pageRows)
+            co_return;
+    }
+}
 
 RowReader windowedRows(WindowRead read)
 {

@@ -45,6 +45,18 @@ backend::Query periodQuery(const QString &table, const ReportPeriod &period, con
 // One window of an ordered query, each row made by `toRow`.
 using RowMaker = ReportRow (*)(const backend::Record &);
 QCoro::Task<SourceWindow> queryWindow(backend::Query query, int offset, int count, RowMaker toRow);
+// Report rows of a page of source rows, read with what the page needs (its
+// documents' costs, say).
+using PageRows = std::function<QCoro::Task<ReportRows>(backend::Records)>;
+// The query's rows newest first (by `dateColumn`, undated last, then id
+// from the highest), a window at a time, each after the last row of the
+// one before. The query selects "id" and `dateColumn`.
+RowReader newestFirstRows(backend::Query query, QString dateColumn, PageRows toRows);
+RowReader newestFirstRows(backend::Query query, QString dateColumn, RowMaker toRow);
+// Every row of the query in that order, `pageRows` at a time, each page
+// given to `take`.
+using PageTaker = std::function<QCoro::Task<void>(backend::Records)>;
+QCoro::Task<void> forEachPage(backend::Query query, QString dateColumn, int pageRows, PageTaker take);
 // The sum of a column over the query's rows, to the paisa; 0 for none.
 QCoro::Task<Money> sumOf(backend::Query query, QString column);
 // The sum of a column of whole paise (a kept stock value) over the query's rows.

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "backend/query.h"
-#include "features/reports/report_definition.h"
+#include "features/reports/report_reads.h"
 
 #include <QHash>
 #include <QStringList>
@@ -22,8 +22,10 @@ const ReturnSide &debitNotes();
 
 // The side's notes with their date inside the period.
 backend::Query returnsQuery(const ReturnSide &side, const ReportPeriod &period, const QString &columns);
-// The side's notes newest first (notes without a date last), then by id.
-backend::Query returnsNewestFirst(const ReturnSide &side, const ReportPeriod &period, const QString &columns);
+// Rows of notes (a returnsQuery selecting "id" and "return_date"), newest
+// first (notes without a date last), a window at a time.
+RowReader noteRows(backend::Query notes, RowMaker toRow);
+RowReader noteRows(backend::Query notes, PageRows toRows);
 
 struct ReturnSums
 {
@@ -39,13 +41,5 @@ QCoro::Task<ReturnSums> returnSums(ReturnSide side, ReportPeriod period);
 // A note's number, date and party as a report row begins them.
 QString returnNumberOf(const backend::Record &note);
 QString returnDateOf(const backend::Record &note);
-
-// The cost of the goods credit notes took back into their batches:
-// Σ quantity × the batch's purchase price, rounded per note (as the notes'
-// rows show it) and by note id, of the company's notes with these ids. A
-// line without a batch costs 0.
-QCoro::Task<QHash<QString, Money>> creditNoteCosts(QStringList noteIds);
-// The same over the period's credit notes, the notes' rounded costs added up.
-QCoro::Task<Money> returnedCost(ReportPeriod period);
 
 } // namespace sorvik::reports

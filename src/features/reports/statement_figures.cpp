@@ -5,6 +5,7 @@
 #include "core/funds/funds_service.h"
 #include "core/records/record_fields.h"
 #include "core/stock_value.h"
+#include "features/reports/document_costs.h"
 #include "features/reports/profit_reads.h"
 #include "features/reports/report_reads.h"
 #include "features/reports/return_reads.h"
@@ -55,7 +56,7 @@ QCoro::Task<ProfitAndLoss> loadProfitAndLoss(QString companyId, std::optional<Da
     // the goods they put back into batches.
     auto notesTask = returnSums(creditNotes(), period);
     const ReturnSums notes = co_await notesTask;
-    auto returnedTask = returnedCost(period);
+    auto returnedTask = periodCosts(costedCreditNotes(), period);
     const Money returned = co_await returnedTask;
 
     ProfitAndLoss figures;

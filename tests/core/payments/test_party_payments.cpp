@@ -394,6 +394,32 @@ private Q_SLOTS:
         QCOMPARE(mirrored(f).size(), 1);
     }
 
+    // Each payment keeps the balance its receipt first printed: later
+    // payments leave it, an edit of the payment itself keeps the new one.
+    void receiptKeepsTheBalanceSavedWithIt()
+    {
+        SalesFixture f;
+        const QString party = f.addCustomer("Anil", 1200);
+        const SavedPayment first = saved(newDraft(f.company, party, 500, true));
+        const QString ledger
+            = test::awaitOrFail(recordPartyPayment(newPayment(f.company, party, 200, true, "UPI"), {}), "record")
+                  .payment.id;
+        const SavedPayment out = saved(newDraft(f.company, party, 50, false));
+        const auto keptOf = [&f](const QString &id) { return f.number("party_payments", id, "balance_after"); };
+        QCOMPARE(keptOf(first.payment.id), 700.0);
+        QCOMPARE(keptOf(ledger), 500.0);
+        QCOMPARE(keptOf(out.payment.id), 550.0);
+        QCOMPARE(PartyPayment::fromRecord(f.rows("party_payments", "id", ledger).first()).balanceAfter,
+                 Money::fromRupees(500));
+
+        PaymentDraft edit = newDraft(f.company, party, 300, true);
+        edit.receiptNumber = first.receiptNumber;
+        saved(edit, first.payment.id);
+        QCOMPARE(keptOf(first.payment.id), 750.0);
+        QCOMPARE(keptOf(ledger), 500.0);
+        QCOMPARE(keptOf(out.payment.id), 550.0);
+    }
+
     // A stored mode outside the form's three is written back as it is.
     void editKeepsALedgerMode()
     {

@@ -63,6 +63,7 @@ private slots:
     void lineEditorDefaults();
     void lineChecks_data();
     void lineChecks();
+    void savedLinesKeepThreeDecimals();
     void customerFilter();
     void balanceChips_data();
     void balanceChips();
@@ -352,6 +353,9 @@ void TestSaleLogic::lineChecks_data()
     QTest::newRow("four-decimal price") << "1" << "0" << "1,00,000.5555" << "Unit Price can have at most 3 decimals"
                                         << false;
     QTest::newRow("letters in paid") << "2x" << "0" << "10" << "Paid Qty must be a number" << false;
+    QTest::newRow("three-decimal qty") << "1.125" << "0.5" << "10" << "" << true;
+    QTest::newRow("four-decimal paid") << "1.1255" << "0" << "10" << "Paid Qty can have at most 3 decimals" << false;
+    QTest::newRow("four-decimal free") << "1" << "0.0005" << "10" << "Free Qty can have at most 3 decimals" << true;
 }
 
 void TestSaleLogic::lineChecks()
@@ -385,6 +389,18 @@ void TestSaleLogic::lineChecks()
         QCOMPARE(note.problem, QString("Quantity must be above 0"));
     if (noteOk && added.line)
         QCOMPARE(lineTotal(note.figures->paid, note.figures->price), added.line->totalPrice);
+}
+
+// The save refuses what the sheets refuse: a quantity beyond 3 decimals.
+void TestSaleLogic::savedLinesKeepThreeDecimals()
+{
+    const Decimal ten = Decimal::fromInt(10);
+    QCOMPARE(lineFiguresProblem(LineFigures{Decimal::fromUnits(1'000'500), Decimal(), ten}, invoiceLineFields()),
+             QString("Paid Qty can have at most 3 decimals"));
+    QCOMPARE(lineFiguresProblem(LineFigures{Decimal::fromInt(1), Decimal::fromUnits(1), ten}, invoiceLineFields()),
+             QString("Free Qty can have at most 3 decimals"));
+    QCOMPARE(lineFiguresProblem(LineFigures{Decimal::fromUnits(1'125'000), Decimal(), ten}, returnLineFields()),
+             QString());
 }
 
 void TestSaleLogic::lineEditorDefaults()
