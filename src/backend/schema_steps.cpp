@@ -294,14 +294,14 @@ SchemaStep leanerIndexesStep()
     return step;
 }
 
-// Step 20: the party's balance right after a payment, kept at its save, so
+// Step 15: the party's balance right after a payment, kept at its save, so
 // its receipt reprints the figure it first printed (payments saved before
 // have none); and the cost typed on an item itself, which its purchase
 // price returns to when no purchase of it remains (items made before have
 // none and keep their price).
 SchemaStep keptFiguresStep()
 {
-    SchemaStep step{20, {}};
+    SchemaStep step{15, {}};
     step.changes.append(AddColumn{QStringLiteral("party_payments"), schema::number(QStringLiteral("balance_after"))});
     step.changes.append(AddColumn{QStringLiteral("items"), schema::number(QStringLiteral("own_purchase_price"))});
     return step;
