@@ -2,8 +2,8 @@
 # Builds the libFuzzer targets with clang in build-fuzz and runs each for
 # about a minute from its seed corpus; a crash, a leak or a timeout fails.
 #   scripts/fuzz.sh            (SORVIK_FUZZ_SECONDS sets the time per target)
-# Run by hand (needs clang: apt-get install clang); the test run replays each
-# target over its seeds instead (tests/fuzz_replay), within its time budget.
+# scripts/test.sh runs it for 30 s a target where clang is installed; every
+# test run also replays each target over its seeds (tests/fuzz_replay).
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 if ! command -v clang++ >/dev/null; then

@@ -23,4 +23,11 @@ bash "$root/scripts/check-theme.sh"
 # No #include runs up a layer or across features.
 bash "$root/scripts/check-include-directions.sh"
 (cd "$root/build" && ctest --output-on-failure --parallel "$(nproc)" "$@")
+# The fuzz targets, a short fixed time each from their seeds, where clang is
+# there (its build is the two small targets alone).
+if command -v clang++ >/dev/null; then
+  SORVIK_FUZZ_SECONDS="${SORVIK_FUZZ_SECONDS:-30}" bash "$root/scripts/fuzz.sh"
+else
+  echo "test.sh: clang++ is not installed; the fuzz targets ran only as replays of their seeds"
+fi
 bash "$root/scripts/test-sanitized.sh" "$@"

@@ -240,9 +240,9 @@ private Q_SLOTS:
         QCOMPARE(previewLines(price, selected.mid(0, 2), 3, "₹12.0").last(), QString("...and 1 more items"));
     }
 
-    // One failing update among five: the four others are written and the
-    // failure is told once.
-    void bulkUpdateKeepsTheOthersWhenOneFails()
+    // A bulk edit is one transaction: a failure halfway leaves every product
+    // as it was, and the failure is told once.
+    void aFailingBulkUpdateChangesNothing()
     {
         test::InventoryTestBackend db;
         QStringList ids;
@@ -250,15 +250,25 @@ private Q_SLOTS:
             ids.append(addItem(db, 1, {}, QString("Item %1").arg(i)).id);
         ids.append("gone-elsewhere");
         Spied spied(db);
-        spied.spy->state().before = [bad = ids[2]](const backend::QuerySpec &spec) {
-            if (spec.operation == backend::Operation::Update && spec.filters.first().value.toString() == bad)
+        int updates = 0;
+        spied.spy->state().before = [&updates](const backend::QuerySpec &spec) {
+            if (spec.operation == backend::Operation::Update && ++updates == 2)
                 throw backend::BackendError("disk full");
         };
-        const auto failure = test::await(updateEachItem(ids, "sale_price", 12));
+        // More ids than one statement takes, so the write is two statements
+        // and the second fails after the first changed rows.
+        QStringList many = ids;
+        for (int i = 0; i < 600; ++i)
+            many.append(QString("elsewhere-%1").arg(i));
+        const auto failure = test::await(updateItems(many, "sale_price", 12));
         QVERIFY(failure);
         QCOMPARE(failure->message(), QString("disk full"));
         for (int i = 0; i < 5; ++i)
-            QCOMPARE(db.number("items", ids[i], "sale_price"), i == 2 ? 55.0 : 12.0);
+            QCOMPARE(db.number("items", ids[i], "sale_price"), 55.0);
+        spied.spy->state().before = {};
+        QVERIFY(!test::await(updateItems(ids, "sale_price", 12)));
+        for (int i = 0; i < 5; ++i)
+            QCOMPARE(db.number("items", ids[i], "sale_price"), 12.0);
     }
 
     // Products a document line names, directly or through a batch, stay and
@@ -617,7 +627,7 @@ private Q_SLOTS:
         Spied spied(db);
         auto updates = std::make_shared<int>(0);
         spied.spy->state().before = [updates](const backend::QuerySpec &spec) {
-            if (spec.operation == backend::Operation::Update && ++*updates == 3)
+            if (spec.operation == backend::Operation::Update && ++*updates == 1)
                 throw backend::BackendError("disk full");
         };
         QString preview;
@@ -628,7 +638,8 @@ private Q_SLOTS:
         int changed = 0;
         for (const Record &row : db.rows("items"))
             changed += row.value("gst_rate") == QJsonValue(7);
-        QCOMPARE(changed, 4);
+        QCOMPARE(changed, 0); // one transaction: none changed
+
         QVERIFY(screen->model().selectionMode());
         QCOMPARE(screen->model().selection().size(), 5);
     }

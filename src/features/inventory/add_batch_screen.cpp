@@ -14,6 +14,7 @@
 #include "shared/desktop/focus_release.h"
 #include "shared/desktop/navigator.h"
 #include "shared/desktop/screen_guard.h"
+#include "shared/desktop/shown_step.h"
 
 #include <QHBoxLayout>
 #include <QLineEdit>
@@ -117,22 +118,12 @@ QCoro::Task<void> AddBatchScreen::saveBatch()
         notify(read.error, SnackKind::Warning);
         co_return;
     }
-    QPointer<QWidget> self(this);
     setSaving(true);
-    auto adding = items::addItemBatch(m_itemId, *read.row);
-    try {
-        co_await adding;
-    } catch (const backend::BackendError &error) {
-        logError(QStringLiteral("Batch Error: "), error.toString());
-        if (stillShown(self)) {
-            notify(QStringLiteral("Error: ") + error.message(), SnackKind::Error);
-            setSaving(false);
-        }
+    auto adding = savedIfShown(this, items::addItemBatch(m_itemId, *read.row), [this] { setSaving(false); },
+        StepFailure{.logContext = QStringLiteral("Batch Error: "), .describe = messageOf,
+            .show = [this](const QString &text) { notify(text, SnackKind::Error); }});
+    if (!co_await adding)
         co_return;
-    }
-    if (!stillShown(self))
-        co_return;
-    setSaving(false);
     Navigator::instance().pop(this, true);
 }
 

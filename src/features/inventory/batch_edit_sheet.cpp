@@ -14,6 +14,7 @@
 #include "shared/desktop/expiry_month_picker.h"
 #include "shared/desktop/navigator.h"
 #include "shared/desktop/screen_guard.h"
+#include "shared/desktop/shown_step.h"
 
 #include <QDateTime>
 #include <QHBoxLayout>
@@ -154,20 +155,14 @@ QCoro::Task<void> BatchEditSheet::saveBatch()
         notify(read.error, SnackKind::Warning);
         co_return;
     }
-    QPointer<QWidget> self(this);
     setSaving(true);
-    auto saving = items::saveItemBatch(m_itemId, textOf(m_batch.value(QStringLiteral("id"))), *read.row);
-    try {
-        co_await saving;
-    } catch (const backend::BackendError &error) {
-        logError(QStringLiteral("Error updating batch: "), error.toString());
-        if (stillShown(self)) {
-            setSaving(false);
-            notify(QStringLiteral("Error updating batch: ") + error.message(), SnackKind::Error);
-        }
-        co_return;
-    }
-    if (stillShown(self))
+    auto saving = savedIfShown(this, items::saveItemBatch(m_itemId, textOf(m_batch.value(QStringLiteral("id"))), *read.row),
+        [this] { setSaving(false); },
+        StepFailure{.logContext = QStringLiteral("Error updating batch: "),
+            .snackPrefix = QStringLiteral("Error updating batch: "),
+            .describe = messageOf,
+            .show = [this](const QString &text) { notify(text, SnackKind::Error); }});
+    if (co_await saving)
         Navigator::instance().pop(this, int(Saved));
 }
 
@@ -199,6 +194,13 @@ QCoro::Task<void> BatchEditSheet::deleteBatch()
                 SnackKind::Error, kStillReferencedMs);
         else
             notify(QStringLiteral("Error deleting batch: ") + error.message(), SnackKind::Error);
+        co_return;
+    } catch (const std::exception &error) {
+        logError(QStringLiteral("Error deleting batch: "), describeError(error));
+        if (!stillShown(self))
+            co_return;
+        setSaving(false);
+        notify(QStringLiteral("Error deleting batch: ") + describeError(error), SnackKind::Error);
         co_return;
     }
     if (stillShown(self))

@@ -19,6 +19,7 @@
 #include "shared/desktop/focus_release.h"
 #include "shared/desktop/navigator.h"
 #include "shared/desktop/screen_guard.h"
+#include "shared/desktop/shown_step.h"
 
 #include <QComboBox>
 #include <QHBoxLayout>
@@ -278,22 +279,12 @@ QCoro::Task<void> EditItemScreen::saveMasterItem()
         notify(read.error, input.name.trimmed().isEmpty() ? SnackKind::Info : SnackKind::Warning);
         co_return;
     }
-    QPointer<QWidget> self(this);
     setSaving(true);
-    auto saving = items::saveItemMaster(m_itemId, *read.row);
-    try {
-        co_await saving;
-    } catch (const backend::BackendError &error) {
-        logError(QStringLiteral("Error saving item: "), error.toString());
-        if (stillShown(self)) {
-            setSaving(false);
-            notify(QStringLiteral("Error: ") + error.message(), SnackKind::Error);
-        }
+    auto saving = savedIfShown(this, items::saveItemMaster(m_itemId, *read.row), [this] { setSaving(false); },
+        StepFailure{.logContext = QStringLiteral("Error saving item: "), .describe = messageOf,
+            .show = [this](const QString &text) { notify(text, SnackKind::Error); }});
+    if (!co_await saving)
         co_return;
-    }
-    if (!stillShown(self))
-        co_return;
-    setSaving(false);
     notify(QStringLiteral("Product Updated Successfully!"), SnackKind::Success);
     Navigator::instance().pop(this, true);
 }

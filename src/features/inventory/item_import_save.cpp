@@ -125,8 +125,8 @@ QCoro::Task<ItemImportOutcome> importItems(QList<ItemImportRow> rows, ItemImport
                 outcome.existing.append(row.name);
             else
                 ++outcome.succeeded;
-        } catch (const backend::BackendError &) {
-            ++outcome.failed;
+        } catch (const std::exception &) {
+            ++outcome.failed; // any failure counts the row, the rest go on
         }
     }
     co_return outcome;

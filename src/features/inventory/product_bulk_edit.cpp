@@ -1,6 +1,7 @@
 #include "features/inventory/product_bulk_edit.h"
 
 #include "backend/backend_client.h"
+#include "core/items/bulk_item_update.h"
 #include "core/number_format.h"
 #include "features/inventory/inventory_fields.h"
 #include "features/inventory/items_contract.h"
@@ -140,19 +141,16 @@ QString successMessage(const BulkSetter &setter, const BulkInput &input)
     return {};
 }
 
-QCoro::Task<std::optional<backend::BackendError>> updateEachItem(QStringList ids, QString column, QJsonValue value)
+QCoro::Task<std::optional<backend::BackendError>> updateItems(QStringList ids, QString column, QJsonValue value)
 {
-    std::optional<backend::BackendError> firstFailure;
-    const backend::Record change{{column, value}};
-    for (const QString &id : ids) {
-        try {
-            co_await backend::backend().from(kItemsTable).update(change).eq(QStringLiteral("id"), id).execute();
-        } catch (const backend::BackendError &error) {
-            if (!firstFailure)
-                firstFailure = error;
-        }
+    try {
+        co_await items::setOnItems(std::move(ids), std::move(column), std::move(value));
+    } catch (const backend::BackendError &error) {
+        co_return error;
+    } catch (const std::exception &error) {
+        co_return backend::BackendError(QString::fromUtf8(error.what()));
     }
-    co_return firstFailure;
+    co_return std::nullopt;
 }
 
 QString bulkDeleteQuestion(int count)

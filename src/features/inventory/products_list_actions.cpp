@@ -14,6 +14,7 @@
 #include "shared/desktop/confirm_dialog.h"
 #include "shared/desktop/navigator.h"
 #include "shared/desktop/screen_guard.h"
+#include "shared/desktop/shown_step.h"
 #include "shared/pdf/pdf_generator.h"
 
 #include <QBoxLayout>
@@ -114,7 +115,7 @@ QCoro::Task<void> ProductsListScreen::bulkSet(inventory::BulkSetterKind kind)
         co_return;
 
     setLoading(true);
-    auto updating = inventory::updateEachItem(ids, setter.column, input.value);
+    auto updating = inventory::updateItems(ids, setter.column, input.value);
     const std::optional<backend::BackendError> failure = co_await updating;
     if (!stillShown(self))
         co_return;
@@ -146,8 +147,8 @@ QCoro::Task<void> ProductsListScreen::bulkDelete()
     try {
         auto deleting = items::removeItems(ids);
         removal = co_await deleting;
-    } catch (const backend::BackendError &error) {
-        logError(QStringLiteral("Bulk delete failed: "), error.toString());
+    } catch (const std::exception &error) {
+        logError(QStringLiteral("Bulk delete failed: "), describeError(error));
     }
     if (!stillShown(self))
         co_return;

@@ -5,6 +5,8 @@
 #include "core/documents/document_numbers.h"
 #include "shared/desktop/snack_bar.h"
 
+#include <stdexcept>
+
 namespace sorvik {
 
 QString describeError(const std::exception &error)
@@ -19,6 +21,13 @@ QString describeError(const std::exception &error)
     return QString::fromUtf8(error.what());
 }
 
+QString messageOf(const std::exception &error)
+{
+    if (const auto *backendError = dynamic_cast<const backend::BackendError *>(&error))
+        return backendError->message();
+    return QString::fromUtf8(error.what());
+}
+
 void tellFailure(const QPointer<QWidget> &screen, const std::exception &error, const StepFailure &failure)
 {
     const QString text = failure.describe(error);
@@ -27,7 +36,10 @@ void tellFailure(const QPointer<QWidget> &screen, const std::exception &error, c
     if (!failure.showSnack || !stillShown(screen))
         return;
     const QString shown = failure.snackText.isEmpty() ? failure.snackPrefix + text : failure.snackText;
-    showSnackBar(screen.data(), shown, SnackKind::Error);
+    if (failure.show)
+        failure.show(shown);
+    else
+        showSnackBar(screen.data(), shown, SnackKind::Error);
 }
 
 QCoro::Task<bool> doneIfShown(QWidget *screen, QCoro::Task<void> step, StepFailure failure)
@@ -40,6 +52,11 @@ QCoro::Task<bool> doneIfShown(QWidget *screen, QCoro::Task<void> step, StepFailu
         co_return false;
     }
     co_return stillShown(guard);
+}
+
+void tellUnexpectedFailure(const QPointer<QWidget> &screen, const StepFailure &failure)
+{
+    tellFailure(screen, std::runtime_error("an unexpected failure"), failure);
 }
 
 } // namespace sorvik

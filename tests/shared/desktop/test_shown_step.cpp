@@ -5,10 +5,12 @@
 #include "support/await.h"
 
 #include <QCoro/QCoroTimer>
+#include <QPushButton>
 #include <QTest>
 #include <QTimer>
 
 #include <memory>
+#include <stdexcept>
 
 using namespace sorvik;
 
@@ -39,9 +41,31 @@ QCoro::Task<void> voidStep(QPointer<QWidget> screen, Meanwhile meanwhile, bool f
     co_await step(screen, meanwhile, fails);
 }
 
+// A save that fails in a way of its own, as a parser or the library might.
+enum class SaveEnd { Saved, BackendFailure, OtherFailure, NotAnException };
+
+QCoro::Task<void> saveEnding(SaveEnd end)
+{
+    QTimer timer;
+    timer.setSingleShot(true);
+    timer.start(0);
+    co_await timer;
+    switch (end) {
+    case SaveEnd::Saved:
+        co_return;
+    case SaveEnd::BackendFailure:
+        throw backend::BackendError(QStringLiteral("Refused"), QStringLiteral("23503"));
+    case SaveEnd::OtherFailure:
+        throw std::length_error("vector too long");
+    case SaveEnd::NotAnException:
+        throw 42;
+    }
+}
+
 } // namespace
 
 Q_DECLARE_METATYPE(Meanwhile)
+Q_DECLARE_METATYPE(SaveEnd)
 
 class TestShownStep : public QObject
 {
@@ -113,6 +137,33 @@ private slots:
         const StepFailure failure{.snackText = snackText, .showSnack = showSnack};
 
         QCOMPARE(test::await(doneIfShown(m_screen, voidStep(m_screen, meanwhile, fails), failure)), givesValue);
+        QCOMPARE(shownSnackBarTexts(m_window.get()), snacks);
+    }
+
+    // Whatever ends a save, the button comes back and a failure is told.
+    void aSaveGivesItsButtonBack_data()
+    {
+        QTest::addColumn<SaveEnd>("end");
+        QTest::addColumn<bool>("saved");
+        QTest::addColumn<QStringList>("snacks");
+        QTest::newRow("saved") << SaveEnd::Saved << true << QStringList{};
+        QTest::newRow("the backend refused") << SaveEnd::BackendFailure << false
+                                             << QStringList{"Error: Refused (code: 23503)"};
+        QTest::newRow("another exception") << SaveEnd::OtherFailure << false << QStringList{"Error: vector too long"};
+        QTest::newRow("not an exception at all") << SaveEnd::NotAnException << false
+                                                 << QStringList{"Error: an unexpected failure"};
+    }
+    void aSaveGivesItsButtonBack()
+    {
+        QFETCH(SaveEnd, end);
+        QFETCH(bool, saved);
+        QFETCH(QStringList, snacks);
+        auto *button = new QPushButton(QStringLiteral("SAVE"), m_screen);
+        button->setEnabled(false);
+        const bool outcome = test::await(
+            savedIfShown(m_screen, saveEnding(end), [button] { button->setEnabled(true); }, StepFailure{}));
+        QCOMPARE(outcome, saved);
+        QVERIFY(button->isEnabled());
         QCOMPARE(shownSnackBarTexts(m_window.get()), snacks);
     }
 

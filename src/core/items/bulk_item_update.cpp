@@ -1,0 +1,43 @@
+#include "core/items/bulk_item_update.h"
+
+#include "backend/backend_client.h"
+#include "backend/conflict_retry.h"
+
+#include <QJsonArray>
+
+namespace sorvik::items {
+
+namespace {
+
+const QString kBulkItems = QStringLiteral("items");
+const QString kBulkItemId = QStringLiteral("id");
+// Ids per statement, well inside the bound parameters a statement may hold.
+constexpr qsizetype kIdsPerUpdate = 500;
+
+QCoro::Task<void> setOnItemsOnce(QStringList itemIds, QString column, QJsonValue value)
+{
+    std::unique_ptr<backend::Transaction> transaction = co_await backend::backend().begin();
+    backend::Transaction &tx = *transaction;
+    const backend::Record change{{column, value}};
+    for (qsizetype from = 0; from < itemIds.size(); from += kIdsPerUpdate) {
+        const QJsonArray ids = QJsonArray::fromStringList(itemIds.mid(from, kIdsPerUpdate));
+        co_await tx.from(kBulkItems).update(change).in(kBulkItemId, ids).execute();
+    }
+    co_await tx.commit();
+}
+
+} // namespace
+
+QCoro::Task<void> setOnItems(QStringList itemIds, QString column, QJsonValue value)
+{
+    itemIds.removeAll(QString());
+    itemIds.removeDuplicates();
+    if (itemIds.isEmpty())
+        co_return;
+    const std::function<QCoro::Task<void>()> attempt = [itemIds, column, value] {
+        return setOnItemsOnce(itemIds, column, value);
+    };
+    co_await backend::retryOnConflict(attempt);
+}
+
+} // namespace sorvik::items
