@@ -28,7 +28,7 @@ namespace {
 
 using PurchaseListColumns = backend::columns::PurchaseBills;
 
-QString amountText(const backend::Record &bill)
+QString purchaseRowAmount(const backend::Record &bill)
 {
     return purchaseAmountText(bill.value(PurchaseListColumns::totalAmount));
 }
@@ -52,7 +52,7 @@ QWidget *makePurchaseOptionsSheet(const backend::Record &bill)
     texts->addWidget(new QLabel(QStringLiteral("Bill: ") + number + QStringLiteral("  •  ")
                                 + records::datePart(bill.value(PurchaseListColumns::billDate))));
     cardLayout->addLayout(texts, 1);
-    cardLayout->addWidget(ui::coloured(amountText(bill), theme::text, true));
+    cardLayout->addWidget(ui::coloured(purchaseRowAmount(bill), theme::text, true));
     layout->addWidget(card);
     layout->addWidget(ui::makeSectionLabel(QStringLiteral("OPTIONS")));
 
@@ -93,7 +93,7 @@ ui::DocumentListKind purchaseListKind()
     kind.searchPlaceholder = QStringLiteral("Search by bill no or supplier...");
     kind.listName = QStringLiteral("purchaseList");
     kind.amountColour = theme::text;
-    kind.rowTexts = {purchaseSupplierName, purchaseBillLine, amountText};
+    kind.rowTexts = {purchaseSupplierName, purchaseBillLine, purchaseRowAmount};
     kind.firstPage = kPurchaseFirstPage;
     kind.nextPage = kPurchaseNextPage;
     kind.failureLog = QStringLiteral("Error fetching purchases: ");

@@ -27,19 +27,19 @@ namespace {
 
 using SalesListColumns = backend::columns::SaleBills;
 
-QString billLine(const backend::Record &row)
+QString salesBillLine(const backend::Record &row)
 {
     return QStringLiteral("Bill: ") + records::textOf(row.value(SalesListColumns::billNumber)) + QStringLiteral(" • ")
         + records::datePart(row.value(SalesListColumns::billDate));
 }
 
-QString amountText(const backend::Record &row)
+QString salesAmountText(const backend::Record &row)
 {
     return QStringLiteral("₹") + formatSalesMoney(row.value(SalesListColumns::totalAmount));
 }
 
 // The options sheet of one invoice; closes with "view" or "delete".
-QWidget *makeOptionsSheet(const backend::Record &row)
+QWidget *makeSaleOptionsSheet(const backend::Record &row)
 {
     auto *sheet = new QWidget;
     sheet->setObjectName(QStringLiteral("saleOptionsSheet"));
@@ -55,7 +55,7 @@ QWidget *makeOptionsSheet(const backend::Record &row)
     texts->addWidget(new QLabel(QStringLiteral("Bill: ") + records::textOf(row.value(SalesListColumns::billNumber))));
     cardLayout->addLayout(texts, 1);
     auto *amounts = new QVBoxLayout;
-    auto *amount = new QLabel(amountText(row));
+    auto *amount = new QLabel(salesAmountText(row));
     theme::setRole(amount, "salesListScreenAmount");
     amounts->addWidget(amount, 0, Qt::AlignRight);
     amounts->addWidget(new QLabel(records::datePart(row.value(SalesListColumns::billDate))), 0, Qt::AlignRight);
@@ -102,7 +102,7 @@ ui::DocumentListKind salesListKind()
     kind.listName = QStringLiteral("salesList");
     kind.listRole = "salesListScreenList";
     kind.amountColour = theme::success;
-    kind.rowTexts = {saleCustomerName, billLine, amountText};
+    kind.rowTexts = {saleCustomerName, salesBillLine, salesAmountText};
     kind.firstPage = kSalesFirstPage;
     kind.nextPage = kSalesNextPage;
     kind.failureLog = QStringLiteral("Error fetching sales: ");
@@ -110,7 +110,7 @@ ui::DocumentListKind salesListKind()
     kind.channelPrefix = QStringLiteral("sales_list_live_");
     kind.liveTable = SalesListColumns::table;
     kind.liveCompanyColumn = SalesListColumns::companyId;
-    kind.optionsSheet = makeOptionsSheet;
+    kind.optionsSheet = makeSaleOptionsSheet;
     kind.detailScreen = makeSaleDetailScreen;
     kind.newScreen = [] { return makeSaleEditorScreen(std::nullopt); };
     kind.deleteTitle = QStringLiteral("Delete Invoice?");
@@ -124,7 +124,7 @@ ui::DocumentListKind salesListKind()
     return kind;
 }
 
-QWidget *makeEmptyPage()
+QWidget *makeSalesEmptyPage()
 {
     auto *page = new QWidget;
     auto *layout = new QVBoxLayout(page);
@@ -185,7 +185,7 @@ SalesListScreen::SalesListScreen(QWidget *parent)
     }
     content()->addLayout(invoicesRow);
 
-    start(makeEmptyPage(), QStringLiteral("+ New Invoice"), QStringLiteral("floatingNewInvoiceButton"));
+    start(makeSalesEmptyPage(), QStringLiteral("+ New Invoice"), QStringLiteral("floatingNewInvoiceButton"));
 }
 
 QString SalesListScreen::formatMoney(const QJsonValue &value)

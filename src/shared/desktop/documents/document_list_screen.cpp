@@ -32,7 +32,7 @@ namespace sorvik::ui {
 
 namespace {
 
-enum BodyPage { LoadingPage, EmptyPage, ListPage };
+enum DocumentBodyPage { DocumentLoadingPage, DocumentEmptyPage, DocumentListPage };
 
 } // namespace
 
@@ -140,9 +140,9 @@ void DocumentListScreen::showRows()
 {
     showSummary();
     if (m_loading)
-        m_body->setCurrentIndex(LoadingPage);
+        m_body->setCurrentIndex(DocumentLoadingPage);
     else
-        m_body->setCurrentIndex(shownRows().isEmpty() ? EmptyPage : ListPage);
+        m_body->setCurrentIndex(shownRows().isEmpty() ? DocumentEmptyPage : DocumentListPage);
 }
 
 void DocumentListScreen::runSearch(const QString &text)
