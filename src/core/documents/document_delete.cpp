@@ -4,6 +4,7 @@
 #include "backend/backend_error.h"
 #include "backend/conflict_retry.h"
 #include "core/documents/document_removal.h"
+#include "core/error_text.h"
 #include "core/documents/received_goods.h"
 #include "core/documents/stored_document.h"
 #include "core/party_postings.h"
@@ -97,6 +98,15 @@ std::optional<DeleteRefused::Reason> deleteRefusalOf(const std::exception &error
     if (const auto *refused = dynamic_cast<const DeleteRefused *>(&error))
         return refused->reason();
     return std::nullopt;
+}
+
+QString deleteFailureText(const std::exception &error)
+{
+    const auto refusal = deleteRefusalOf(error);
+    if (!refusal)
+        return errorText(error);
+    const QString message = static_cast<const backend::BackendError &>(error).message();
+    return *refusal == DeleteRefused::Reason::Gone ? QStringLiteral("Exception: ") + message : message;
 }
 
 QCoro::Task<void> deleteDocument(const DocumentKind &kind, backend::Record document, DeleteScope scope)

@@ -53,4 +53,9 @@ private:
 // The reason of a delete's failure, or none for any other failure.
 std::optional<DeleteRefused::Reason> deleteRefusalOf(const std::exception &error);
 
+// What the screens show after their "Error: " for a failed delete: a
+// document already gone reads "Exception: " and the message, a batch in use
+// its message, any other failure its full text.
+QString deleteFailureText(const std::exception &error);
+
 } // namespace sorvik::documents

@@ -41,4 +41,58 @@ ListSummary listSummaryOf(const backend::Record &row)
     return summary;
 }
 
+namespace {
+
+// Stored dates always read "YYYY-MM-DD..." (a time may follow), so the month
+// of every year is the text's sixth and seventh characters: one pattern,
+// read by both backends, and no year left out.
+QString monthOfAnyYear(int month)
+{
+    return QStringLiteral("____-%1-%").arg(month, 2, 10, QLatin1Char('0'));
+}
+
+backend::Query listQuery(const ListSource &source, const ListFilter &filter, const QString &columns)
+{
+    backend::Query query = backend::backend().from(source.table);
+    query.select(columns).eq(QStringLiteral("company_id"), filter.companyId);
+    if (filter.start)
+        query.gte(source.dateColumn, *filter.start);
+    if (filter.end)
+        query.lte(source.dateColumn, *filter.end);
+    if (filter.month)
+        query.like(source.dateColumn, monthOfAnyYear(*filter.month));
+    matchNumberOrParty(query, source.numberColumn, filter.search, filter.partyIds);
+    return query;
+}
+
+} // namespace
+
+QCoro::Task<ListFilter> withPartiesNamed(ListFilter filter)
+{
+    if (filter.search.isEmpty())
+        co_return filter;
+    filter.partyIds = co_await partyIdsNamed(filter.companyId, filter.search);
+    co_return filter;
+}
+
+QCoro::Task<backend::Records> fetchListPage(ListSource source, ListFilter filter, int from, int count)
+{
+    backend::Query query = listQuery(source, filter, QStringLiteral("*, parties(party_name)"));
+    // Undated last, so that the (company, date) index gives the order.
+    if (source.undatedLast)
+        query.order(source.dateColumn, false, false);
+    else
+        query.order(source.dateColumn, false);
+    query.range(from, from + count - 1);
+    auto queryTask = query.execute();
+    co_return co_await queryTask;
+}
+
+QCoro::Task<ListSummary> fetchListSummary(ListSource source, ListFilter filter)
+{
+    auto queryTask = listQuery(source, filter, QStringLiteral("count(), total_amount.sum()")).single();
+    const backend::Record row = co_await queryTask;
+    co_return listSummaryOf(row);
+}
+
 } // namespace sorvik::documents

@@ -7,6 +7,8 @@
 #include <QJsonArray>
 #include <QString>
 
+#include <optional>
+
 // What the document lists (invoices, credit notes, purchase bills, debit
 // notes) read alike: the search by number or party, and their count and
 // total from one aggregate.
@@ -30,5 +32,41 @@ struct ListSummary
 
 // From the row of "count(), total_amount.sum()"; no sum (no rows) is 0.
 ListSummary listSummaryOf(const backend::Record &row);
+
+// Where a document list reads: the header table, the date it filters and
+// orders by, and the number a search looks in.
+struct ListSource
+{
+    QString table;
+    QString dateColumn;
+    QString numberColumn;
+    bool undatedLast = true; // where rows without a date go, newest first
+};
+
+// Which documents a list keeps: the company's, dated from `start` to `end`
+// (local ISO texts; none leaves that side open) or in one month (1..12) of
+// any year (an undated one then drops out), whose number or party's name
+// holds the search, ignoring case (untrimmed; empty keeps every document).
+struct ListFilter
+{
+    QString companyId;
+    std::optional<QString> start;
+    std::optional<QString> end;
+    std::optional<int> month;
+    QString search;
+    QJsonArray partyIds; // the company's parties whose name holds the search
+};
+
+// The filter with the parties its search names (a search reads them first).
+// Throws BackendError.
+QCoro::Task<ListFilter> withPartiesNamed(ListFilter filter);
+
+// Rows from..from+count-1 of the filter's documents, newest date first, the
+// party's name embedded. Throws BackendError.
+QCoro::Task<backend::Records> fetchListPage(ListSource source, ListFilter filter, int from, int count);
+
+// How many documents the filter keeps and their total, from the backend's
+// aggregates without reading the rows. Throws BackendError.
+QCoro::Task<ListSummary> fetchListSummary(ListSource source, ListFilter filter);
 
 } // namespace sorvik::documents

@@ -1,9 +1,7 @@
 #include "features/purchases/common/purchase_bill_delete.h"
 
-#include "backend/backend_error.h"
 #include "core/documents/document_delete.h"
 #include "core/documents/purchase_kinds.h"
-#include "core/error_text.h"
 
 namespace sorvik::purchases {
 
@@ -17,11 +15,7 @@ QCoro::Task<void> deletePurchaseBill(backend::Record bill, PurchaseDeleteFrom fr
 
 QString purchaseDeleteFailureText(const std::exception &error)
 {
-    const auto refusal = documents::deleteRefusalOf(error);
-    if (!refusal)
-        return errorText(error);
-    const QString message = static_cast<const backend::BackendError &>(error).message();
-    return *refusal == documents::DeleteRefused::Reason::Gone ? QStringLiteral("Exception: ") + message : message;
+    return documents::deleteFailureText(error);
 }
 
 } // namespace sorvik::purchases

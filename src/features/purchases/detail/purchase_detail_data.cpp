@@ -1,6 +1,7 @@
 #include "features/purchases/detail/purchase_detail_data.h"
 
 #include "backend/backend_client.h"
+#include "backend/schema/purchase_columns.h"
 #include "core/business_category.h"
 #include "core/records/record_fields.h"
 #include "features/purchases/common/purchase_texts.h"
@@ -10,6 +11,9 @@
 namespace sorvik::purchases {
 
 namespace {
+
+using PurchaseDetailColumns = backend::columns::PurchaseBills;
+using PurchaseDetailLineColumns = backend::columns::PurchaseBillItems;
 
 QString shownOrDash(const QString &text)
 {
@@ -26,10 +30,10 @@ bool isClothing(const QString &category)
 QCoro::Task<PurchaseDetailLines> fetchPurchaseDetailLines(QString billId)
 {
     auto readTask = backend::backend()
-                        .from(QStringLiteral("purchase_bill_items"))
+                        .from(PurchaseDetailLineColumns::table)
                         .select(QStringLiteral("*, items(name, sku, size, hsn_code)"))
-                        .eq(QStringLiteral("purchase_bill_id"), billId)
-                        .order(QStringLiteral("created_at"), true)
+                        .eq(PurchaseDetailLineColumns::purchaseBillId, billId)
+                        .order(PurchaseDetailLineColumns::createdAt, true)
                         .execute();
     const backend::Records rows = co_await readTask;
     PurchaseDetailLines lines;
@@ -52,16 +56,16 @@ QCoro::Task<PurchaseDetailLines> fetchPurchaseDetailLines(QString billId)
 QCoro::Task<std::optional<backend::Record>> fetchStoredPurchaseBill(QString billId)
 {
     auto readTask = backend::backend()
-                        .from(QStringLiteral("purchase_bills"))
+                        .from(PurchaseDetailColumns::table)
                         .select(QStringLiteral("*, parties(party_name)"))
-                        .eq(QStringLiteral("id"), billId)
+                        .eq(PurchaseDetailColumns::id, billId)
                         .maybeSingle();
     co_return co_await readTask;
 }
 
 QString purchaseDetailDate(const backend::Record &bill)
 {
-    return records::datePart(bill.value(QStringLiteral("bill_date")));
+    return records::datePart(bill.value(PurchaseDetailColumns::billDate));
 }
 
 pdf::PurchaseBillPdfRequest purchaseDetailPdf(const backend::Record &bill, const PurchaseDetailLines &lines,

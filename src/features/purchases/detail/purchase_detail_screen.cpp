@@ -1,5 +1,6 @@
 #include "features/purchases/detail/purchase_detail_screen.h"
 
+#include "backend/schema/purchase_columns.h"
 #include "core/app_globals.h"
 #include "core/debug_log.h"
 #include "core/error_text.h"
@@ -31,6 +32,8 @@
 namespace sorvik::purchases {
 
 namespace {
+
+using PurchaseDetailColumns = backend::columns::PurchaseBills;
 
 enum DetailBodyPage { DetailLoadingPage, DetailLinesPage };
 
@@ -150,9 +153,9 @@ PurchaseDetailScreen::PurchaseDetailScreen(backend::Record purchase, QWidget *pa
 
 void PurchaseDetailScreen::showPurchase()
 {
-    m_title->setText(QStringLiteral("Bill #") + records::textOf(m_purchase.value(QStringLiteral("bill_number"))));
+    m_title->setText(QStringLiteral("Bill #") + records::textOf(m_purchase.value(PurchaseDetailColumns::billNumber)));
     m_supplier->setText(purchaseSupplierName(m_purchase));
-    m_total->setText(purchaseAmountText(m_purchase.value(QStringLiteral("total_amount"))));
+    m_total->setText(purchaseAmountText(m_purchase.value(PurchaseDetailColumns::totalAmount)));
     m_date->setText(QStringLiteral("Date: ") + purchaseDetailDate(m_purchase));
 }
 
@@ -179,7 +182,7 @@ QCoro::Task<void> PurchaseDetailScreen::fetchItems()
     showLines();
     PurchaseDetailLines lines;
     try {
-        auto readTask = fetchPurchaseDetailLines(records::textOf(m_purchase.value(QStringLiteral("id"))));
+        auto readTask = fetchPurchaseDetailLines(records::textOf(m_purchase.value(PurchaseDetailColumns::id)));
         lines = co_await readTask;
     } catch (const std::exception &error) {
         logError(QStringLiteral("Error fetching purchase items: "), errorText(error));
@@ -195,7 +198,7 @@ QCoro::Task<void> PurchaseDetailScreen::fetchItems()
 QCoro::Task<void> PurchaseDetailScreen::editBill()
 {
     QPointer<PurchaseDetailScreen> self(this);
-    const QString id = records::textOf(m_purchase.value(QStringLiteral("id")));
+    const QString id = records::textOf(m_purchase.value(PurchaseDetailColumns::id));
     QWidget *editor = Navigator::instance().routes().build(routes::kNewPurchase, id);
     if (!editor)
         co_return;
@@ -225,7 +228,7 @@ QCoro::Task<void> PurchaseDetailScreen::deletePurchase()
     QPointer<PurchaseDetailScreen> self(this);
     auto confirmTask = ui::confirmDelete(QStringLiteral("Delete Purchase Bill?"),
                                          QStringLiteral("Delete bill #")
-                                             + records::textOf(m_purchase.value(QStringLiteral("bill_number")))
+                                             + records::textOf(m_purchase.value(PurchaseDetailColumns::billNumber))
                                              + QStringLiteral("? This cannot be undone."));
     const bool confirmed = co_await confirmTask;
     if (!confirmed || !stillShown(self))

@@ -1,58 +1,42 @@
 #include "features/purchases/list/purchase_list_logic.h"
 
-#include "backend/backend_client.h"
+#include "backend/schema/purchase_columns.h"
 #include "core/documents/document_list_reads.h"
 #include "core/period_presets.h"
 #include "core/records/record_fields.h"
 
 namespace sorvik::purchases {
 
-PurchasePeriodBounds purchasePeriodBounds(const QString &period, QDate today)
-{
-    const auto range = periodRange(period, today);
-    if (!range)
-        return {};
-    return {rangeStartIso(range->start), rangeEndIso(range->end)};
-}
-
 namespace {
 
-backend::Query purchaseQuery(const PurchaseFilter &filter, const QString &columns)
+using PurchaseListColumns = backend::columns::PurchaseBills;
+
+documents::ListSource purchaseSource()
 {
-    backend::Query query = backend::backend().from(QStringLiteral("purchase_bills"));
-    query.select(columns).eq(QStringLiteral("company_id"), filter.companyId);
-    if (filter.bounds.start)
-        query.gte(QStringLiteral("bill_date"), *filter.bounds.start);
-    if (filter.bounds.end)
-        query.lte(QStringLiteral("bill_date"), *filter.bounds.end);
-    documents::matchNumberOrParty(query, QStringLiteral("bill_number"), filter.search, filter.partyIds);
-    return query;
+    return {PurchaseListColumns::table, PurchaseListColumns::billDate, PurchaseListColumns::billNumber};
 }
 
 } // namespace
 
 QCoro::Task<PurchaseFilter> purchaseFilterFor(QString companyId, QString period, QDate today, QString search)
 {
-    PurchaseFilter filter{companyId, purchasePeriodBounds(period, today), search, {}};
-    if (search.isEmpty())
-        co_return filter;
-    filter.partyIds = co_await documents::partyIdsNamed(companyId, search);
-    co_return filter;
+    const auto range = periodRange(period, today);
+    PurchaseFilter filter{companyId, {}, {}, std::nullopt, search, {}};
+    if (range) {
+        filter.start = rangeStartIso(range->start);
+        filter.end = rangeEndIso(range->end);
+    }
+    return documents::withPartiesNamed(filter);
 }
 
 QCoro::Task<backend::Records> fetchPurchasePage(PurchaseFilter filter, int from, int count)
 {
-    backend::Query query = purchaseQuery(filter, QStringLiteral("*, parties(party_name)"));
-    query.order(QStringLiteral("bill_date"), false, false).range(from, from + count - 1);
-    auto queryTask = query.execute();
-    co_return co_await queryTask;
+    return documents::fetchListPage(purchaseSource(), std::move(filter), from, count);
 }
 
 QCoro::Task<PurchaseSummary> fetchPurchaseSummary(PurchaseFilter filter)
 {
-    auto queryTask = purchaseQuery(filter, QStringLiteral("count(), total_amount.sum()")).single();
-    const backend::Record row = co_await queryTask;
-    co_return documents::listSummaryOf(row);
+    return documents::fetchListSummary(purchaseSource(), std::move(filter));
 }
 
 QString billCountText(qint64 count)
@@ -62,11 +46,11 @@ QString billCountText(qint64 count)
 
 QString purchaseBillLine(const backend::Record &bill)
 {
-    QString number = records::textOf(bill.value(QStringLiteral("bill_number")));
+    QString number = records::textOf(bill.value(PurchaseListColumns::billNumber));
     if (number.isEmpty())
         number = QStringLiteral("N/A");
     return QStringLiteral("Bill: ") + number + QStringLiteral(" • ")
-        + records::datePart(bill.value(QStringLiteral("bill_date")));
+        + records::datePart(bill.value(PurchaseListColumns::billDate));
 }
 
 } // namespace sorvik::purchases

@@ -18,24 +18,9 @@
 // backend's aggregates, and the texts of a row.
 namespace sorvik::purchases {
 
-struct PurchasePeriodBounds
-{
-    std::optional<QString> start; // "YYYY-MM-DDT00:00:00.000"
-    std::optional<QString> end;   // the last millisecond of the period's last day
-};
-
-// No bounds for "All Time"; the end covers the whole last day.
-PurchasePeriodBounds purchasePeriodBounds(const QString &period, QDate today);
-
 // The company's bills of a period whose bill number or supplier name
 // contains the search, ignoring case (untrimmed; empty keeps every bill).
-struct PurchaseFilter
-{
-    QString companyId;
-    PurchasePeriodBounds bounds;
-    QString search;
-    QJsonArray partyIds; // the company's parties whose name contains the search
-};
+using PurchaseFilter = documents::ListFilter;
 
 // A search first reads the ids of the parties it names. Throws BackendError.
 QCoro::Task<PurchaseFilter> purchaseFilterFor(QString companyId, QString period, QDate today, QString search);

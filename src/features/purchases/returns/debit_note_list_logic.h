@@ -16,13 +16,10 @@
 // applied by the backend), a window of notes, their count and total.
 namespace sorvik::purchases {
 
-struct DebitNoteFilter
-{
-    QString companyId;
-    QString search;          // in the number or the supplier's name, ignoring case
-    QJsonArray partyIds;     // the company's parties whose name contains the search
-    std::optional<int> month; // 1..12: that month of any year; notes without a date drop out
-};
+// The company's notes whose number or supplier's name holds the search
+// (ignoring case) and, with a month (1..12), dated in that month of any
+// year (notes without a date drop out).
+using DebitNoteFilter = documents::ListFilter;
 
 // A search first reads the ids of the parties it names. Throws BackendError.
 QCoro::Task<DebitNoteFilter> debitNoteFilterFor(QString companyId, QString search, std::optional<int> month);

@@ -1,6 +1,5 @@
 #include "features/sales/list/sales_list_logic.h"
 
-#include "backend/backend_client.h"
 #include "backend/schema/sales_columns.h"
 #include "core/documents/document_list_reads.h"
 #include "core/number_format.h"
@@ -25,43 +24,27 @@ PeriodBounds salesPeriodBounds(const QString &period, QDate today)
 
 namespace {
 
-backend::Query salesQuery(const SalesFilter &filter, const QString &columns)
+documents::ListSource salesSource()
 {
-    backend::Query query = backend::backend().from(SalesListColumns::table);
-    query.select(columns).eq(SalesListColumns::companyId, filter.companyId);
-    if (filter.bounds.start)
-        query.gte(SalesListColumns::billDate, *filter.bounds.start);
-    if (filter.bounds.end)
-        query.lte(SalesListColumns::billDate, *filter.bounds.end);
-    documents::matchNumberOrParty(query, SalesListColumns::billNumber, filter.search, filter.partyIds);
-    return query;
+    return {SalesListColumns::table, SalesListColumns::billDate, SalesListColumns::billNumber};
 }
 
 } // namespace
 
 QCoro::Task<SalesFilter> salesFilterFor(QString companyId, QString period, QDate today, QString search)
 {
-    SalesFilter filter{companyId, salesPeriodBounds(period, today), search, {}};
-    if (search.isEmpty())
-        co_return filter;
-    filter.partyIds = co_await documents::partyIdsNamed(companyId, search);
-    co_return filter;
+    const PeriodBounds bounds = salesPeriodBounds(period, today);
+    return documents::withPartiesNamed({companyId, bounds.start, bounds.end, std::nullopt, search, {}});
 }
 
 QCoro::Task<backend::Records> fetchSalesPage(SalesFilter filter, int from, int count)
 {
-    backend::Query query = salesQuery(filter, QStringLiteral("*, parties(party_name)"));
-    // Nulls last, so that the (company, bill date) index gives the order.
-    query.order(SalesListColumns::billDate, false, false).range(from, from + count - 1);
-    auto queryTask = query.execute();
-    co_return co_await queryTask;
+    return documents::fetchListPage(salesSource(), std::move(filter), from, count);
 }
 
 QCoro::Task<SalesSummary> fetchSalesSummary(SalesFilter filter)
 {
-    auto queryTask = salesQuery(filter, QStringLiteral("count(), total_amount.sum()")).single();
-    const backend::Record row = co_await queryTask;
-    co_return documents::listSummaryOf(row);
+    return documents::fetchListSummary(salesSource(), std::move(filter));
 }
 
 Money salesTotal(const backend::Records &rows)

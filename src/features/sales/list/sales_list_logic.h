@@ -29,13 +29,7 @@ PeriodBounds salesPeriodBounds(const QString &period, QDate today);
 // Which invoices the list shows: the company's of a period whose bill
 // number or customer name contains the search, ignoring case (the text is
 // used untrimmed; an empty one keeps every invoice).
-struct SalesFilter
-{
-    QString companyId;
-    PeriodBounds bounds;
-    QString search;
-    QJsonArray partyIds; // the company's parties whose name contains the search
-};
+using SalesFilter = documents::ListFilter;
 
 // The filter of a period and search; a search first reads the ids of the
 // parties it names. Throws BackendError.

@@ -1,7 +1,7 @@
 #include "features/sales/returns/credit_note_row_delegate.h"
 
-#include "features/sales/returns/credit_note_rows_model.h"
 #include "shared/desktop/app_theme.h"
+#include "shared/desktop/document_row_delegate.h"
 
 #include <QAbstractItemView>
 #include <QHelpEvent>
@@ -72,7 +72,7 @@ void CreditNoteRowDelegate::paint(QPainter *painter, const QStyleOptionViewItem 
 
     QFont bold = option.font;
     bold.setBold(true);
-    const QString amount = index.data(CreditNoteRowsModel::AmountRole).toString();
+    const QString amount = index.data(ui::DocumentRowDelegate::AmountRole).toString();
     const int amountWidth = QFontMetrics(bold).horizontalAdvance(amount);
     const QRect amountRect(actionsLeft - 8 - amountWidth, option.rect.top(), amountWidth, option.rect.height());
     painter->setFont(bold);
@@ -90,7 +90,7 @@ void CreditNoteRowDelegate::paint(QPainter *painter, const QStyleOptionViewItem 
     painter->setPen(theme::mutedText);
     painter->drawText(bottom, Qt::AlignLeft | Qt::AlignVCenter,
         QFontMetrics(option.font)
-            .elidedText(index.data(CreditNoteRowsModel::SubtitleRole).toString(), Qt::ElideRight, bottom.width()));
+            .elidedText(index.data(ui::DocumentRowDelegate::SubtitleRole).toString(), Qt::ElideRight, bottom.width()));
     painter->setPen(theme::border);
     painter->drawLine(option.rect.bottomLeft(), option.rect.bottomRight());
     painter->restore();

@@ -19,13 +19,7 @@ namespace sorvik::sales {
 // customer name contains the search (ignoring case; empty keeps every note)
 // and, with a month (1..12), whose return date falls in that month of any
 // year (a note without a date then fails).
-struct CreditNoteFilter
-{
-    QString companyId;
-    QString search;
-    std::optional<int> month;
-    QJsonArray partyIds; // the company's parties whose name contains the search
-};
+using CreditNoteFilter = documents::ListFilter;
 
 // The filter of a search and month; a search first reads the ids of the
 // parties it names. Throws BackendError.
