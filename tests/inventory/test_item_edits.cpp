@@ -7,6 +7,7 @@
 
 #include "core/app_globals.h"
 #include "core/items/batch_writes.h"
+#include "core/items/item_writes.h"
 #include "core/items/item_removal.h"
 #include "core/records/item.h"
 #include "features/inventory/items_contract.h"
@@ -254,7 +255,7 @@ private Q_SLOTS:
             if (spec.operation == backend::Operation::Update && spec.filters.first().value.toString() == bad)
                 throw backend::BackendError("disk full");
         };
-        const auto failure = test::await(updateEachItem(ids, "sale_price", 12));
+        const auto failure = test::await(items::updateItemsColumn(ids, "sale_price", 12));
         QVERIFY(failure);
         QCOMPARE(failure->message(), QString("disk full"));
         for (int i = 0; i < 5; ++i)

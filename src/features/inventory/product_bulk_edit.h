@@ -63,10 +63,6 @@ QStringList previewLines(const BulkSetter &setter, const backend::Records &selec
 
 QString successMessage(const BulkSetter &setter, const BulkInput &input);
 
-// Sets the column on every id, one update each; ids that match no row count
-// as done. Every update runs even after one failed; the first failure is
-// returned.
-QCoro::Task<std::optional<backend::BackendError>> updateEachItem(QStringList ids, QString column, QJsonValue value);
 
 
 inline const QString kBulkDeleteTitle = QStringLiteral("Delete Selected?");
