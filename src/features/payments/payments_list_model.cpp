@@ -1,5 +1,7 @@
 #include "features/payments/payments_list_model.h"
 
+#include "backend/schema/party_columns.h"
+#include "backend/schema/payment_columns.h"
 #include "core/number_format.h"
 #include "core/payments/party_payment.h"
 #include "core/records/record_fields.h"
@@ -9,25 +11,28 @@
 
 namespace sorvik::payments {
 
+using Parties = backend::columns::Parties;
+using Payments = backend::columns::PartyPayments;
+
 QString paymentPartyName(const backend::Record &row)
 {
-    const QString name = records::embeddedText(row, QStringLiteral("parties"), QStringLiteral("party_name"));
+    const QString name = records::embeddedText(row, Parties::table, Parties::partyName);
     return name.isEmpty() ? QStringLiteral("Unknown") : name;
 }
 
 bool isPaymentIn(const backend::Record &row)
 {
-    return records::textField(row, QStringLiteral("payment_type")) == kPaymentIn;
+    return records::textField(row, Payments::paymentType) == kPaymentIn;
 }
 
 QString paymentCardText(const backend::Record &row)
 {
-    const QString note = records::textField(row, QStringLiteral("note"));
-    const QString receipt = records::textField(row, QStringLiteral("receipt_number"));
+    const QString note = records::textField(row, Payments::note);
+    const QString receipt = records::textField(row, Payments::receiptNumber);
     QString text = (isPaymentIn(row) ? QStringLiteral("\u2193 ") : QStringLiteral("\u2191 ")) + paymentPartyName(row)
-        + QStringLiteral("    \u20B9") + fmt::asStored(records::numberField(row, QStringLiteral("amount")));
-    text += QLatin1Char('\n') + (note.isEmpty() ? records::textField(row, QStringLiteral("payment_type")) : note);
-    text += QStringLiteral("\nDate: ") + records::datePart(row, QStringLiteral("payment_date"));
+        + QStringLiteral("    \u20B9") + fmt::asStored(records::numberField(row, Payments::amount));
+    text += QLatin1Char('\n') + (note.isEmpty() ? records::textField(row, Payments::paymentType) : note);
+    text += QStringLiteral("\nDate: ") + records::datePart(row, Payments::paymentDate);
     if (!receipt.isEmpty())
         text += QStringLiteral("   Receipt: ") + receipt;
     text += QStringLiteral("   [") + paymentModeOf(row) + QStringLiteral("]  [") + paymentStatusOf(row) + QLatin1Char(']');
