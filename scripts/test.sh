@@ -22,6 +22,10 @@ bash "$root/scripts/check-windows-sources.sh"
 bash "$root/scripts/check-theme.sh"
 # No #include runs up a layer or across features.
 bash "$root/scripts/check-include-directions.sh"
+# No feature writes a backend table itself: core owns every write.
+bash "$root/scripts/check-feature-writes.sh"
+# Features name tables and columns through the schema's constants.
+bash "$root/scripts/check-column-literals.sh"
 (cd "$root/build" && ctest --output-on-failure --parallel "$(nproc)" "$@")
 # The fuzz targets, a short fixed time each from their seeds, where clang is
 # there (its build is the two small targets alone).

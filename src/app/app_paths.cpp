@@ -35,9 +35,4 @@ DataFolderChoice chooseDataFolder(const QStringList &arguments)
     return {QStandardPaths::writableLocation(QStandardPaths::AppDataLocation), false};
 }
 
-QString resolveDataDir(const QStringList &arguments)
-{
-    return chooseDataFolder(arguments).path;
-}
-
 } // namespace sorvik

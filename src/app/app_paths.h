@@ -17,6 +17,5 @@ struct DataFolderChoice
 // Order: "--data-dir PATH" (or "--data-dir=PATH") on the command line, then
 // the SORVIK_DATA_DIR environment variable, then the user's data folder.
 DataFolderChoice chooseDataFolder(const QStringList &arguments);
-QString resolveDataDir(const QStringList &arguments);
 
 } // namespace sorvik

@@ -22,7 +22,6 @@ public:
 
     // True when the event may change what is shown (only a recovery does).
     bool onAuthEvent(backend::AuthEvent event);
-    bool recoveryRequested() const { return m_recovery; }
 
     StartupScreen decide(bool hasSession) const;
     bool isPasswordRecoverySession(bool hasSession) const { return hasSession && m_recovery; }

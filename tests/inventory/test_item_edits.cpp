@@ -7,6 +7,7 @@
 
 #include "core/app_globals.h"
 #include "core/items/batch_writes.h"
+#include "core/items/item_writes.h"
 #include "core/items/item_removal.h"
 #include "core/records/item.h"
 #include "features/inventory/items_contract.h"
@@ -260,7 +261,7 @@ private Q_SLOTS:
         QStringList many = ids;
         for (int i = 0; i < 600; ++i)
             many.append(QString("elsewhere-%1").arg(i));
-        const auto failure = test::await(updateItems(many, "sale_price", 12));
+        const auto failure = test::await(items::updateItemsColumn(many, "sale_price", 12));
         QVERIFY(failure);
         QCOMPARE(failure->message(), QString("disk full"));
         for (int i = 0; i < 5; ++i)

@@ -2,7 +2,7 @@
 // the company row, and printed on the invoice PDF.
 #include "../pdf/pdf_reader.h"
 #include "../pdf/sample_png.h"
-#include "features/settings/settings_failure.h"
+#include "core/settings/settings_failure.h"
 #include "features/settings/logo_upload.h"
 #include "settings_test_env.h"
 #include "shared/pdf/pdf_generator.h"

@@ -4,7 +4,7 @@
 #include "backend/backend_error.h"
 #include "core/funds/funds_mirror.h"
 #include "core/preferences.h"
-#include "features/settings/workspace_reset.h"
+#include "core/settings/workspace_reset.h"
 #include "settings_test_env.h"
 #include "spy_backend.h"
 

@@ -215,10 +215,6 @@ void SqliteDatabase::run(
     }
 }
 
-qint64 SqliteDatabase::lastInsertRowid() const
-{
-    return sqlite3_last_insert_rowid(m_db);
-}
 int SqliteDatabase::changes() const
 {
     return sqlite3_changes(m_db);

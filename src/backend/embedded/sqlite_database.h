@@ -24,7 +24,6 @@ class SqliteFailure : public std::exception
 public:
     SqliteFailure(int extendedCode, QString message);
     int extendedCode() const { return m_code; }
-    int primaryCode() const { return m_code & 0xff; }
     const QString &message() const { return m_message; }
     const char *what() const noexcept override { return m_what.c_str(); }
 
@@ -69,7 +68,6 @@ public:
     // A statement with bound values; onRow sees each result row.
     void run(const QString &sql, const QList<SqlValue> &values,
         const std::function<void(const SqlRow &)> &onRow = {});
-    qint64 lastInsertRowid() const;
     int changes() const;
     bool inTransaction() const;
     // Sees each statement as it starts, with its values written in (for

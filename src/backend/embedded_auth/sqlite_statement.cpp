@@ -43,13 +43,6 @@ SqliteStatement &SqliteStatement::bind(int index, const QByteArray &value)
     return *this;
 }
 
-SqliteStatement &SqliteStatement::bindNull(int index)
-{
-    if (sqlite3_bind_null(m_stmt, index) != SQLITE_OK)
-        fail(m_db, sqlite3_errcode(m_db));
-    return *this;
-}
-
 bool SqliteStatement::step()
 {
     m_lastResult = sqlite3_step(m_stmt);

@@ -22,14 +22,12 @@ public:
 
     SqliteStatement &bind(int index, const QString &value);
     SqliteStatement &bind(int index, const QByteArray &value);
-    SqliteStatement &bindNull(int index);
 
     // True while a row is available.
     bool step();
     // Runs to completion; returns sqlite3_changes().
     int run();
     // SQLite's result code of the last step (for constraint checks).
-    int lastResult() const { return m_lastResult; }
 
     QString text(int column) const;
     QByteArray bytes(int column) const;

@@ -56,7 +56,6 @@ public:
     void defer(QString sql, PgParams params = {});
     // Forgets deferred statements that were never sent (a rollback).
     void dropDeferred() { m_deferred.clear(); }
-    bool hasDeferred() const { return !m_deferred.isEmpty(); }
     // How many times this connection waited for the server's answer since
     // it was made: the round trips its callers paid.
     quint64 roundTrips() const { return m_roundTrips; }

@@ -352,11 +352,6 @@ QCoro::Task<std::unique_ptr<Transaction>> PostgresBackend::begin()
     return beginOn(m_core);
 }
 
-QString PostgresBackend::serverDescription() const
-{
-    return m_core->connection.describeServer();
-}
-
 int PostgresBackend::serverProcessId() const
 {
     return m_core->connection.backendPid();

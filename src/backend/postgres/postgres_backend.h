@@ -42,8 +42,6 @@ public:
 
     QCoro::Task<std::unique_ptr<Transaction>> begin() override;
 
-    // The server's address without its password.
-    QString serverDescription() const;
     // The server process of the connection (tests cut it to see a save fail whole).
     int serverProcessId() const;
     // How many times the writing connection waited for the server's answer

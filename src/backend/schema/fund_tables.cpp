@@ -1,3 +1,4 @@
+#include "backend/schema/fund_columns.h"
 #include "backend/schema/schema_columns.h"
 #include "backend/schema/schema_tables.h"
 
@@ -5,44 +6,46 @@ namespace sorvik::backend::schema {
 
 QList<TableDef> fundTables()
 {
+    using Openings = columns::CompanyFundOpenings;
+    using Entries = columns::CompanyFundEntries;
     // One row per company, keyed by the company: the funds service upserts
     // it without naming a conflict column, which targets the primary key.
-    TableDef openings = table("company_fund_openings",
+    TableDef openings = table(Openings::table,
         {
             idColumn(),
             companyColumn(),
-            number("opening_cash").defaultsTo(0.0),
-            number("opening_bank").defaultsTo(0.0),
-            timestamp("updated_at"), // UTC
+            number(Openings::openingCash).defaultsTo(0.0),
+            number(Openings::openingBank).defaultsTo(0.0),
+            timestamp(Openings::updatedAt), // UTC
             createdAtColumn(),
         });
     openings.primaryKey = QStringLiteral("company_id");
 
     // created_at here is the entry's own date (the payment's or expense's),
     // written by the client; the server fills it only when left out.
-    TableDef entries = table("company_fund_entries",
+    TableDef entries = table(Entries::table,
         {
             idColumn(),
             companyColumn(),
-            text("source_type"), // "party_payment", "expense", none for a manual entry
-            text("source_id"),
-            text("type"),    // "in" or "out"
-            text("account"), // "cash" or "bank"
-            number("amount"),
-            text("source"),
-            text("note"),
-            text("payment_mode"),
-            text("payment_status"),
-            text("category"),
+            text(Entries::sourceType), // "party_payment", "expense", none for a manual entry
+            text(Entries::sourceId),
+            text(Entries::type),    // "in" or "out"
+            text(Entries::account), // "cash" or "bank"
+            number(Entries::amount),
+            text(Entries::source),
+            text(Entries::note),
+            text(Entries::paymentMode),
+            text(Entries::paymentStatus),
+            text(Entries::category),
             createdAtColumn(),
         },
-        {{"company_id", "created_at"}, {"company_id", "source_type", "source_id"}});
+        {{Entries::companyId, Entries::createdAt}, {Entries::companyId, Entries::sourceType, Entries::sourceId}});
 
     // Older ledgers that only the workspace reset still empties.
-    TableDef payments = table("payments",
+    TableDef payments = table(columns::Payments::table,
         {idColumn(), companyColumn(), number("amount"), text("note"), createdAtColumn()},
         {{"company_id", "created_at"}});
-    TableDef fundsLedger = table("funds_ledger",
+    TableDef fundsLedger = table(columns::FundsLedger::table,
         {idColumn(), companyColumn(), number("amount"), text("note"), createdAtColumn()},
         {{"company_id", "created_at"}});
 

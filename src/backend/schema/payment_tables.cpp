@@ -1,3 +1,5 @@
+#include "backend/schema/expense_columns.h"
+#include "backend/schema/payment_columns.h"
 #include "backend/schema/schema_columns.h"
 #include "backend/schema/schema_tables.h"
 
@@ -5,49 +7,51 @@ namespace sorvik::backend::schema {
 
 QList<TableDef> paymentTables()
 {
+    using Payments = columns::PartyPayments;
+    using Expenses = columns::Expenses;
     // The payment form writes its mode and its status each to three columns
     // and readers take the first that holds a value; all six exist, so every
     // write keeps every copy. receipt_no is the older receipt column, only
     // read as the fallback of receipt_number. A payment keeps its party: a
     // party's history stays whole, so deleting a party with payments is
     // refused like deleting one with bills.
-    TableDef partyPayments = table("party_payments",
+    TableDef partyPayments = table(Payments::table,
         {
             idColumn(),
             companyColumn(),
-            keeps("party_id", "parties"),
-            number("amount"),
-            text("payment_type"),   // "Payment In" or "Payment Out"
-            text("balance_effect"), // "credit" lowers the balance, "debit" raises it
-            timestamp("payment_date"),
-            text("note"),
-            text("payment_mode"),
-            text("payment_method"),
-            text("mode"),
-            text("payment_status"),
-            text("transfer_status"),
-            text("status"),
-            text("receipt_number"),
-            text("receipt_no"),
+            keeps(Payments::partyId, "parties"),
+            number(Payments::amount),
+            text(Payments::paymentType),   // "Payment In" or "Payment Out"
+            text(Payments::balanceEffect), // "credit" lowers the balance, "debit" raises it
+            timestamp(Payments::paymentDate),
+            text(Payments::note),
+            text(Payments::paymentMode),
+            text(Payments::paymentMethod),
+            text(Payments::mode),
+            text(Payments::paymentStatus),
+            text(Payments::transferStatus),
+            text(Payments::status),
+            text(Payments::receiptNumber),
+            text(Payments::receiptNo),
             createdAtColumn(),
         },
-        {{"company_id", "payment_date"}, {"company_id", "created_at"}, {"party_id", "payment_date"}});
+        {{Payments::companyId, Payments::paymentDate}, {Payments::companyId, Payments::createdAt}, {Payments::partyId, Payments::paymentDate}});
 
     // The expense form writes payment_mode, and only when that is refused
     // falls back to payment_method: the fallback column stays absent.
-    TableDef expenses = table("expenses",
+    TableDef expenses = table(Expenses::table,
         {
             idColumn(),
             companyColumn(),
-            text("user_id"),
-            text("category"),
-            number("amount"),
-            timestamp("expense_date"),
-            text("note"),
-            text("payment_mode"),
+            text(Expenses::userId),
+            text(Expenses::category),
+            number(Expenses::amount),
+            timestamp(Expenses::expenseDate),
+            text(Expenses::note),
+            text(Expenses::paymentMode),
             createdAtColumn(),
         },
-        {{"company_id", "expense_date"}, {"company_id", "created_at"}});
+        {{Expenses::companyId, Expenses::expenseDate}, {Expenses::companyId, Expenses::createdAt}});
 
     return {partyPayments, expenses};
 }

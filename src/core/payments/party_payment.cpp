@@ -108,9 +108,4 @@ Money PartyPayment::move() const
     return balanceMove(amount, balanceEffect, paymentType);
 }
 
-bool PartyPayment::isCompleted() const
-{
-    return paymentStatus.toLower() == QLatin1String("completed");
-}
-
 } // namespace sorvik::payments

@@ -46,7 +46,6 @@ struct PartyPayment
 
     // What the payment does to its party's balance (see balanceMove).
     Money move() const;
-    bool isCompleted() const;
 };
 
 // The first of `payment_mode`, `payment_method`, `mode` that is set, else "Cash".

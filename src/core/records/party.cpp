@@ -1,36 +1,39 @@
 #include "core/records/party.h"
 
+#include "backend/schema/party_columns.h"
 #include "core/records/record_fields.h"
 
 namespace sorvik::records {
 
+using Parties = backend::columns::Parties;
+
 Party Party::fromRecord(const QJsonObject &row)
 {
     Party party;
-    party.id = textField(row, QStringLiteral("id"));
-    party.companyId = textField(row, QStringLiteral("company_id"));
-    party.partyName = textField(row, QStringLiteral("party_name"));
-    party.partyType = textField(row, QStringLiteral("party_type"));
-    party.phoneNumber = optionalTextField(row, QStringLiteral("phone_number"));
-    party.address = optionalTextField(row, QStringLiteral("address"));
-    party.gstin = optionalTextField(row, QStringLiteral("gstin"));
-    party.balance = moneyField(row, QStringLiteral("balance"));
+    party.id = textField(row, Parties::id);
+    party.companyId = textField(row, Parties::companyId);
+    party.partyName = textField(row, Parties::partyName);
+    party.partyType = textField(row, Parties::partyType);
+    party.phoneNumber = optionalTextField(row, Parties::phoneNumber);
+    party.address = optionalTextField(row, Parties::address);
+    party.gstin = optionalTextField(row, Parties::gstin);
+    party.balance = moneyField(row, Parties::balance);
     return party;
 }
 
 QJsonObject Party::toRecord() const
 {
     QJsonObject row{
-        {QStringLiteral("company_id"), companyId},
-        {QStringLiteral("party_name"), partyName},
-        {QStringLiteral("party_type"), partyType},
-        {QStringLiteral("phone_number"), textOrNull(phoneNumber)},
-        {QStringLiteral("address"), textOrNull(address)},
-        {QStringLiteral("gstin"), textOrNull(gstin)},
-        {QStringLiteral("balance"), balance.toStored()},
+        {Parties::companyId, companyId},
+        {Parties::partyName, partyName},
+        {Parties::partyType, partyType},
+        {Parties::phoneNumber, textOrNull(phoneNumber)},
+        {Parties::address, textOrNull(address)},
+        {Parties::gstin, textOrNull(gstin)},
+        {Parties::balance, balance.toStored()},
     };
     if (!id.isEmpty())
-        row.insert(QStringLiteral("id"), id);
+        row.insert(Parties::id, id);
     return row;
 }
 

@@ -1,8 +1,7 @@
 #include "features/auth/company_management_service.h"
 
-#include "backend/backend_client.h"
-#include "backend/backend_error.h"
 #include "core/business_category.h"
+#include "core/settings/settings_writes.h"
 
 namespace sorvik {
 
@@ -15,46 +14,19 @@ const QStringList &CompanyManagementService::businessCategories()
 QCoro::Task<bool> CompanyManagementService::createCompany(std::optional<QString> userId, QString name,
                                                           QString category)
 {
-    const QString trimmed = name.trimmed();
-    if (trimmed.isEmpty())
-        co_return false;
-    backend::Record row;
-    row.insert(QStringLiteral("user_id"), userId ? QJsonValue(*userId) : QJsonValue(QJsonValue::Null));
-    row.insert(QStringLiteral("company_name"), trimmed);
-    row.insert(QStringLiteral("business_category"), category);
-    auto inserting = backend::backend()
-                         .from(QStringLiteral("companies"))
-                         .insert(row)
-                         .select(QStringLiteral("id"))
-                         .execute();
-    const backend::Records written = co_await inserting;
-    if (written.isEmpty())
-        throw backend::BackendError(QStringLiteral("The workspace was not created."));
-    co_return true;
+    auto creating = settings::createCompany(userId, name, category);
+    co_return co_await creating;
 }
 
 QCoro::Task<void> CompanyManagementService::renameCompany(QString companyId, QString newName)
 {
-    backend::Record changes;
-    changes.insert(QStringLiteral("company_name"), newName);
-    auto updating = backend::backend()
-                        .from(QStringLiteral("companies"))
-                        .update(changes)
-                        .eq(QStringLiteral("id"), companyId)
-                        .select(QStringLiteral("id"))
-                        .execute();
-    const backend::Records written = co_await updating;
-    if (written.isEmpty())
-        throw backend::BackendError(QStringLiteral("The workspace no longer exists."));
+    auto renaming = settings::renameCompany(companyId, newName);
+    co_await renaming;
 }
 
 QCoro::Task<void> CompanyManagementService::deleteCompany(QString companyId)
 {
-    auto deleting = backend::backend()
-                        .from(QStringLiteral("companies"))
-                        .remove()
-                        .eq(QStringLiteral("id"), companyId)
-                        .execute();
+    auto deleting = settings::deleteCompany(companyId);
     co_await deleting;
 }
 

@@ -36,7 +36,6 @@ public:
     // The waiting card is shown (loading, selecting, or waiting to select).
     bool isBusy() const { return m_loading || m_autoSelecting; }
     const CompanyLists &lists() const { return m_lists; }
-    std::optional<QString> highlightedCompanyId() const { return m_highlightedId; }
     QList<CompanySelectionCard *> cards() const;
 
     // Reloads both lists; with autoSelect, opens the remembered company.

@@ -1,5 +1,6 @@
 #include "features/dashboard/dashboard_lists.h"
 
+#include "backend/schema/item_columns.h"
 #include "core/app_globals.h"
 #include "core/number_format.h"
 #include "features/dashboard/dashboard_cards.h"
@@ -14,6 +15,9 @@
 #include <QVBoxLayout>
 
 namespace sorvik {
+
+using Items = backend::columns::Items;
+using Batches = backend::columns::Batches;
 
 namespace {
 
@@ -78,13 +82,13 @@ QWidget *buildNearExpirySection(const QList<QJsonObject> &batches, int nearExpir
         name->setObjectName(QStringLiteral("nearExpiryName"));
         theme::setRole(name, "dashboardListsName");
         auto *number = new QLabel(QStringLiteral("Batch: ")
-                                  + textOr(batch.value(QLatin1String("batch_no")), QStringLiteral("-")));
+                                  + textOr(batch.value(Batches::batchNo), QStringLiteral("-")));
         theme::setRole(number, "dashCaption");
         texts->addWidget(name);
         texts->addWidget(number);
         rowLayout->addLayout(texts, 1);
         const QString expiry
-            = AppGlobals::batchExpiryMmYy(batch.value(QLatin1String("expiry_date")).toVariant(), QStringLiteral("-"));
+            = AppGlobals::batchExpiryMmYy(batch.value(Batches::expiryDate).toVariant(), QStringLiteral("-"));
         rowLayout->addWidget(tag(QStringLiteral("Exp: ") + expiry, QStringLiteral("nearExpiryTag")));
         layout->addWidget(row);
     }
@@ -130,8 +134,8 @@ QWidget *buildLowStockSection(const QList<QJsonObject> &items)
     theme::setRole(table, "dashboardListsTable");
     for (int row = 0; row < items.size(); ++row) {
         const QJsonObject &item = items[row];
-        table->setItem(row, 0, new QTableWidgetItem(textOr(item.value(QLatin1String("name")), QStringLiteral("Unknown"))));
-        table->setItem(row, 1, new QTableWidgetItem(textOr(item.value(QLatin1String("current_stock")), QStringLiteral("0"))));
+        table->setItem(row, 0, new QTableWidgetItem(textOr(item.value(Items::name), QStringLiteral("Unknown"))));
+        table->setItem(row, 1, new QTableWidgetItem(textOr(item.value(Items::currentStock), QStringLiteral("0"))));
         auto *status = new QTableWidgetItem(QStringLiteral("Low"));
         status->setForeground(theme::twRed600);
         QFont bold = status->font();

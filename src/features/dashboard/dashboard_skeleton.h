@@ -15,7 +15,6 @@ public:
 
     QSize sizeHint() const override;
     // The animation value, 0 to 1 and back in 1400 ms each way.
-    double phase() const { return m_phase; }
 
 protected:
     void paintEvent(QPaintEvent *event) override;

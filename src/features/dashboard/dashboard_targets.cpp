@@ -2,46 +2,60 @@
 
 #include "core/staff_permissions.h"
 
+#include <array>
+
 namespace sorvik {
+
+namespace {
+
+// What each target opens and who may open it, one row per target in the
+// enum's order.
+struct TargetRow
+{
+    DashboardTarget target;
+    Route route;
+    const char *area;
+    const char *action;
+};
+
+// Built on first use: the route names are other files' constants.
+const std::array<TargetRow, std::size_t(kLastDashboardTarget) + 1> &targetRows()
+{
+    static const std::array<TargetRow, std::size_t(kLastDashboardTarget) + 1> rows{{
+    {DashboardTarget::ProductsList, {routes::kProductsList}, "inventory", "view"},
+    {DashboardTarget::SalesList, {routes::kSalesList}, "sales", "view"},
+    {DashboardTarget::PurchaseList, {routes::kPurchaseList}, "purchases", "view"},
+    {DashboardTarget::ExpensesList, {routes::kExpensesList}, "expenses", "view"},
+    {DashboardTarget::NewInvoice, {routes::kNewInvoice}, "sales", "create"},
+    {DashboardTarget::RecordPayment, {routes::kRecordPayment}, "parties", "edit"},
+    {DashboardTarget::AddProduct, {routes::kAddItem}, "inventory", "create"},
+    {DashboardTarget::AddExpense, {routes::kAddExpense}, "expenses", "create"},
+    {DashboardTarget::Parties, {routes::kParties}, "parties", "view"},
+    {DashboardTarget::ToPayParties, {routes::kToPayParties}, "parties", "view"},
+    {DashboardTarget::CashInHand, {routes::kCashInHand}, "cash_in_hand", "view"},
+    {DashboardTarget::PendingPayments, {routes::kPaymentsList, true}, "payment_logs", "view"},
+    }};
+    return rows;
+}
+
+const TargetRow &rowFor(DashboardTarget target)
+{
+    const TargetRow &row = targetRows().at(std::size_t(target));
+    Q_ASSERT(row.target == target);
+    return row;
+}
+
+} // namespace
 
 DashboardPermission permissionFor(DashboardTarget target)
 {
-    const QString view = QStringLiteral("view");
-    const QString create = QStringLiteral("create");
-    switch (target) {
-    case DashboardTarget::ProductsList: return {QStringLiteral("inventory"), view};
-    case DashboardTarget::SalesList: return {QStringLiteral("sales"), view};
-    case DashboardTarget::PurchaseList: return {QStringLiteral("purchases"), view};
-    case DashboardTarget::ExpensesList: return {QStringLiteral("expenses"), view};
-    case DashboardTarget::NewInvoice: return {QStringLiteral("sales"), create};
-    case DashboardTarget::RecordPayment: return {QStringLiteral("parties"), QStringLiteral("edit")};
-    case DashboardTarget::AddProduct: return {QStringLiteral("inventory"), create};
-    case DashboardTarget::AddExpense: return {QStringLiteral("expenses"), create};
-    case DashboardTarget::Parties: return {QStringLiteral("parties"), view};
-    case DashboardTarget::ToPayParties: return {QStringLiteral("parties"), view};
-    case DashboardTarget::CashInHand: return {QStringLiteral("cash_in_hand"), view};
-    case DashboardTarget::PendingPayments: return {QStringLiteral("payment_logs"), view};
-    }
-    return {};
+    const TargetRow &row = rowFor(target);
+    return {QString::fromLatin1(row.area), QString::fromLatin1(row.action)};
 }
 
 Route routeFor(DashboardTarget target)
 {
-    switch (target) {
-    case DashboardTarget::ProductsList: return {routes::kProductsList};
-    case DashboardTarget::SalesList: return {routes::kSalesList};
-    case DashboardTarget::PurchaseList: return {routes::kPurchaseList};
-    case DashboardTarget::ExpensesList: return {routes::kExpensesList};
-    case DashboardTarget::NewInvoice: return {routes::kNewInvoice};
-    case DashboardTarget::RecordPayment: return {routes::kRecordPayment};
-    case DashboardTarget::AddProduct: return {routes::kAddItem};
-    case DashboardTarget::AddExpense: return {routes::kAddExpense};
-    case DashboardTarget::Parties: return {routes::kParties};
-    case DashboardTarget::ToPayParties: return {routes::kToPayParties};
-    case DashboardTarget::CashInHand: return {routes::kCashInHand};
-    case DashboardTarget::PendingPayments: return {routes::kPaymentsList, true};
-    }
-    return {};
+    return rowFor(target).route;
 }
 
 bool dashboardTargetAllowed(DashboardTarget target)

@@ -11,12 +11,19 @@ namespace sorvik::dashboard_texts {
 
 namespace {
 
+// numerator / denominator to the nearest whole number, halves away from
+// zero; the denominator is above zero.
+std::int64_t nearestWhole(Int128 numerator, Int128 denominator)
+{
+    const Int128 magnitude = numerator < 0 ? -numerator : numerator;
+    const Int128 whole = (magnitude * 2 + denominator) / (denominator * 2);
+    return static_cast<std::int64_t>(numerator < 0 ? -whole : whole);
+}
+
 // The amount in whole units of `paisePerUnit` paise, halves away from zero.
 std::int64_t roundedUnits(Money amount, std::int64_t paisePerUnit)
 {
-    // roundToPaisa keeps whole hundredths of its value: given a hundredth of
-    // the count of units, those hundredths are whole units.
-    return roundToPaisa(Exact::fraction(amount.paise(), Int128(paisePerUnit) * 100)).paise();
+    return nearestWhole(amount.paise(), paisePerUnit);
 }
 
 // "₹75.0k": thousands of rupees to one decimal, no sign on a zero.
@@ -95,8 +102,8 @@ GoalTexts goalTexts(Money totalSales, Money goal)
     texts.amounts = thousands(totalSales);
     texts.target = QStringLiteral("/ ") + thousands(goal);
     texts.progress = std::clamp(share, 0.0, 1.0);
-    // Whole percents: a paisa of the plain share is one percent.
-    texts.percent = QString::number(roundToPaisa(Exact(totalSales) / Exact(g)).paise()) + QStringLiteral("% Complete");
+    texts.percent = QString::number(nearestWhole(Int128(totalSales.paise()) * 100, g.paise()))
+                    + QStringLiteral("% Complete");
     texts.left = thousands(std::max(goal - totalSales, Money())) + QStringLiteral(" Left");
     return texts;
 }

@@ -29,7 +29,6 @@ public:
 
     bool isEditing() const { return m_editing; }
     const expenses::ExpenseForm &form() const { return m_form; }
-    bool isSaving() const { return m_saving; }
 
     QCoro::Task<void> saveExpense();
     QCoro::Task<void> deleteExpense();

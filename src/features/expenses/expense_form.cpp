@@ -1,21 +1,24 @@
 #include "features/expenses/expense_form.h"
 
+#include "backend/schema/expense_columns.h"
 #include "core/number_format.h"
 #include "core/records/record_fields.h"
 
 namespace sorvik::expenses {
+
+using Expenses = backend::columns::Expenses;
 
 ExpenseForm ExpenseForm::fromRecord(const std::optional<QJsonObject> &row)
 {
     ExpenseForm form;
     if (!row)
         return form;
-    form.id = records::textField(*row, QStringLiteral("id"));
-    const QJsonValue amount = row->value(QStringLiteral("amount"));
+    form.id = records::textField(*row, Expenses::id);
+    const QJsonValue amount = row->value(Expenses::amount);
     form.amount = amount.isDouble() ? fmt::asStored(amount.toDouble()) : records::textOf(amount);
-    form.note = records::textField(*row, QStringLiteral("note"));
-    form.category = records::optionalTextField(*row, QStringLiteral("category")).value_or(QStringLiteral("Other"));
-    const QString stored = records::textField(*row, QStringLiteral("expense_date"));
+    form.note = records::textField(*row, Expenses::note);
+    form.category = records::optionalTextField(*row, Expenses::category).value_or(QStringLiteral("Other"));
+    const QString stored = records::textField(*row, Expenses::expenseDate);
     QDateTime when = QDateTime::fromString(stored, Qt::ISODateWithMs);
     if (when.isValid())
         form.date = when;

@@ -1,5 +1,6 @@
 #include "features/expenses/expenses_rows_model.h"
 
+#include "backend/schema/expense_columns.h"
 #include "core/debug_log.h"
 #include "core/error_text.h"
 #include "core/expenses/expense.h"
@@ -12,6 +13,8 @@
 #include <QPointer>
 
 namespace sorvik::expenses {
+
+using Expenses = backend::columns::Expenses;
 
 ExpensesRowsModel::ExpensesRowsModel(QObject *parent)
     : QAbstractListModel(parent)
@@ -95,17 +98,17 @@ QCoro::Task<void> ExpensesRowsModel::loadNextPage()
 
 QString shownExpenseCategory(const backend::Record &row)
 {
-    return records::optionalTextField(row, QStringLiteral("category")).value_or(QStringLiteral("Other"));
+    return records::optionalTextField(row, Expenses::category).value_or(QStringLiteral("Other"));
 }
 
 QString shownExpenseDate(const backend::Record &row)
 {
-    return records::textField(row, QStringLiteral("expense_date")).section(QLatin1Char('T'), 0, 0);
+    return records::textField(row, Expenses::expenseDate).section(QLatin1Char('T'), 0, 0);
 }
 
 QString shownExpenseAmount(const backend::Record &row)
 {
-    const QJsonValue amount = row.value(QStringLiteral("amount"));
+    const QJsonValue amount = row.value(Expenses::amount);
     // Stored amounts are whole paise; shown with two decimals like every amount.
     return amount.isDouble() ? fmt::rupees2(Money::fromStored(amount.toDouble()))
                              : QStringLiteral("₹") + records::textOf(amount);
@@ -118,7 +121,7 @@ void ExpenseCardDelegate::paint(QPainter *painter, const QStyleOptionViewItem &o
         return;
     const backend::Record &row = model->rowAt(index.row());
     const QString mode = expenseModeOf(row);
-    const QString note = records::textField(row, QStringLiteral("note"));
+    const QString note = records::textField(row, Expenses::note);
 
     painter->save();
     painter->setRenderHint(QPainter::Antialiasing);

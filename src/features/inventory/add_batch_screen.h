@@ -21,7 +21,6 @@ class AddBatchScreen : public QWidget
 public:
     AddBatchScreen(QString itemId, QString itemName, QWidget *parent = nullptr);
 
-    bool isSaving() const { return m_saving; }
     QCoro::Task<void> saveBatch();
     QCoro::Task<void> pickExpiryDate();
 

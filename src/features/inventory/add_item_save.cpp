@@ -2,7 +2,7 @@
 
 #include "backend/backend_client.h"
 #include "backend/conflict_retry.h"
-#include "features/inventory/item_with_batches_write.h"
+#include "core/items/item_writes.h"
 
 namespace sorvik::inventory {
 
@@ -18,7 +18,7 @@ QCoro::Task<QString> saveNewItemOnce(AddItemForm form, QString businessCategory,
     // co_await expression twice.
     const backend::Record itemRow = newItemRow(form, businessCategory, companyId, userId);
     const backend::Records batches = newBatchRows(form, businessCategory, companyId, QString());
-    const QString itemId = co_await insertItemWithBatches(tx, itemRow, batches);
+    const QString itemId = co_await items::insertItemWithBatches(tx, itemRow, batches);
     co_await tx.commit();
     co_return itemId;
 }

@@ -31,7 +31,6 @@ public:
 
     // The inputs as they stand.
     inventory::AddItemForm form() const;
-    bool isSaving() const { return m_saving; }
 
     QCoro::Task<void> saveProductAndBatch();
     QCoro::Task<void> pickExpiryDate();

@@ -25,7 +25,6 @@ public:
 
     BatchEditSheet(QString itemId, backend::Record batch, QString businessCategory, QWidget *parent = nullptr);
 
-    bool isSaving() const { return m_saving; }
     QCoro::Task<void> saveBatch();
     QCoro::Task<void> deleteBatch();
     QCoro::Task<void> pickExpiryDate();

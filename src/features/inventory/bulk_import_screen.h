@@ -30,7 +30,6 @@ public:
 
     BulkImportRowsModel &rowsModel() { return m_rows; }
     inventory::ItemImportOptions options() const;
-    bool isImporting() const { return m_importing; }
 
 Q_SIGNALS:
     // Every message shown to the user, as shown.

@@ -27,7 +27,6 @@ public:
 
     const backend::Records &batches() const { return m_batches; }
     bool isLoading() const { return m_loading; }
-    bool isSaving() const { return m_saving; }
 
     QCoro::Task<void> fetchBatches();
     QCoro::Task<void> saveMasterItem();

@@ -3,8 +3,8 @@
 #include "backend/backend_client.h"
 #include "backend/conflict_retry.h"
 #include "core/app_globals.h"
+#include "core/items/item_writes.h"
 #include "features/inventory/add_item_form.h"
-#include "features/inventory/item_with_batches_write.h"
 
 #include <QJsonValue>
 
@@ -95,7 +95,7 @@ QCoro::Task<QString> importItemOnce(ItemImportRow row, ItemImportOptions options
     backend::Records batches;
     if (const std::optional<backend::Record> batch = importBatchRow(row, options, companyId))
         batches.append(*batch);
-    const QString itemId = co_await insertItemWithBatches(tx, item, batches);
+    const QString itemId = co_await items::insertItemWithBatches(tx, item, batches);
     co_await tx.commit();
     co_return itemId;
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "backend/backend_client.h"
+#include "backend/schema/item_columns.h"
 #include "core/records/record_fields.h"
 
 #include <QJsonValue>
@@ -9,8 +10,8 @@
 // What this program relies on in the `items` and `batches` tables.
 namespace sorvik::inventory {
 
-inline const QString kItemsTable = QStringLiteral("items");
-inline const QString kBatchesTable = QStringLiteral("batches");
+inline const QString kItemsTable = backend::columns::Items::table;
+inline const QString kBatchesTable = backend::columns::Batches::table;
 
 // The code the backend answers when a delete would leave a document line
 // pointing at nothing (a foreign-key refusal); the row stays.

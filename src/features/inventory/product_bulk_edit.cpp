@@ -1,7 +1,6 @@
 #include "features/inventory/product_bulk_edit.h"
 
-#include "backend/backend_client.h"
-#include "core/items/bulk_item_update.h"
+#include "backend/schema/item_columns.h"
 #include "core/number_format.h"
 #include "features/inventory/inventory_fields.h"
 #include "features/inventory/items_contract.h"
@@ -11,6 +10,7 @@ namespace sorvik::inventory {
 
 namespace {
 
+using Items = backend::columns::Items;
 const QString kBulkRupee = QStringLiteral("\u20B9");
 
 QList<BulkSetter> makeBulkSetters()
@@ -21,18 +21,18 @@ QList<BulkSetter> makeBulkSetters()
     const QString error = QStringLiteral("Error: ");
     const QString money = kBulkRupee + QLatin1Char(' ');
     return {
-        {K::SalePrice, "Bulk Set Sale Price", "New sale price for %1 products", money, apply, "sale_price", true,
+        {K::SalePrice, "Bulk Set Sale Price", "New sale price for %1 products", money, apply, Items::salePrice, true,
             "Preview Price Update", "Sale Price", kBulkRupee, "", "0", error, true},
-        {K::Category, "Bulk Set Category", "New category for %1 products", "", apply, "category", false,
+        {K::Category, "Bulk Set Category", "New category for %1 products", "", apply, Items::category, false,
             "Preview Category Update", "Category", "", "", "-", error, true},
-        {K::Gst, "Bulk Set GST %", "GST % for %1 products", "", next, "gst_rate", true, "Preview GST Update", "GST",
+        {K::Gst, "Bulk Set GST %", "GST % for %1 products", "", next, Items::gstRate, true, "Preview GST Update", "GST",
             "", "%", "0", error, false},
-        {K::Hsn, "Bulk Set HSN Code", "HSN for %1 products", "", next, "hsn_code", false, "Preview HSN Update", "HSN",
+        {K::Hsn, "Bulk Set HSN Code", "HSN for %1 products", "", next, Items::hsnCode, false, "Preview HSN Update", "HSN",
             "", "", "-", error, false},
-        {K::Mrp, "Bulk Set MRP", "MRP for %1 products", money, next, "default_mrp", true, "Preview MRP Update", "MRP",
+        {K::Mrp, "Bulk Set MRP", "MRP for %1 products", money, next, Items::defaultMrp, true, "Preview MRP Update", "MRP",
             kBulkRupee, "", "0", error, false},
         {K::MinimumStock, "Bulk Set Minimum Stock", "Minimum stock for %1 products", "", next,
-            "minimum_stock_quantity", true, "Preview Minimum Stock Update", "Minimum Stock", "", "", "0",
+            Items::minimumStockQuantity, true, "Preview Minimum Stock Update", "Minimum Stock", "", "", "0",
             "Error updating minimum stock: ", false},
     };
 }
@@ -112,7 +112,7 @@ QStringList previewLines(const BulkSetter &setter, const backend::Records &selec
     for (const backend::Record &item : selected) {
         if (lines.size() == kPreviewLines)
             break;
-        const QJsonValue name = item.value(QStringLiteral("name"));
+        const QJsonValue name = item.value(Items::name);
         lines.append(QStringLiteral("\u2022 ") + (isEmptyValue(name) ? QStringLiteral("-") : textOf(name))
             + QStringLiteral(": ") + oldValueShown(setter, item) + QStringLiteral(" -> ") + newValue);
     }
@@ -139,18 +139,6 @@ QString successMessage(const BulkSetter &setter, const BulkInput &input)
         return QStringLiteral("Minimum stock updated to ") + v + QLatin1Char('.');
     }
     return {};
-}
-
-QCoro::Task<std::optional<backend::BackendError>> updateItems(QStringList ids, QString column, QJsonValue value)
-{
-    try {
-        co_await items::setOnItems(std::move(ids), std::move(column), std::move(value));
-    } catch (const backend::BackendError &error) {
-        co_return error;
-    } catch (const std::exception &error) {
-        co_return backend::BackendError(QString::fromUtf8(error.what()));
-    }
-    co_return std::nullopt;
 }
 
 QString bulkDeleteQuestion(int count)

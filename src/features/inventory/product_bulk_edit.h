@@ -63,9 +63,6 @@ QStringList previewLines(const BulkSetter &setter, const backend::Records &selec
 
 QString successMessage(const BulkSetter &setter, const BulkInput &input);
 
-// Sets the column on every id in one transaction: all change or none does;
-// ids that match no row count as done. The failure, whatever it was.
-QCoro::Task<std::optional<backend::BackendError>> updateItems(QStringList ids, QString column, QJsonValue value);
 
 
 inline const QString kBulkDeleteTitle = QStringLiteral("Delete Selected?");

@@ -1,17 +1,20 @@
 #include "features/inventory/product_removal.h"
 
 #include "backend/backend_client.h"
+#include "backend/schema/item_columns.h"
 #include "features/inventory/items_contract.h"
 
 namespace sorvik::inventory {
+
+using Items = backend::columns::Items;
 
 QCoro::Task<backend::Records> fetchCompanyItems(QString companyId)
 {
     co_return co_await backend::backend()
         .from(kItemsTable)
         .select()
-        .eq(QStringLiteral("company_id"), companyId)
-        .order(QStringLiteral("name"), false, false)
+        .eq(Items::companyId, companyId)
+        .order(Items::name, false, false)
         .execute();
 }
 

@@ -2,6 +2,7 @@
 #include "features/inventory/products_list_screen.h"
 
 #include "core/app_globals.h"
+#include "core/items/item_writes.h"
 #include "backend/backend_error.h"
 #include "core/debug_log.h"
 #include "core/staff_permissions.h"
@@ -115,7 +116,7 @@ QCoro::Task<void> ProductsListScreen::bulkSet(inventory::BulkSetterKind kind)
         co_return;
 
     setLoading(true);
-    auto updating = inventory::updateItems(ids, setter.column, input.value);
+    auto updating = items::updateItemsColumn(ids, setter.column, input.value);
     const std::optional<backend::BackendError> failure = co_await updating;
     if (!stillShown(self))
         co_return;

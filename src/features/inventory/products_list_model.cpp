@@ -1,5 +1,6 @@
 #include "features/inventory/products_list_model.h"
 
+#include "backend/schema/item_columns.h"
 #include "core/number_format.h"
 #include "features/inventory/items_contract.h"
 #include "core/stock_levels.h"
@@ -10,16 +11,18 @@
 
 namespace sorvik::inventory {
 
+using Items = backend::columns::Items;
+
 namespace {
 
 QString lowerName(const backend::Record &row)
 {
-    return textOf(row.value(QStringLiteral("name"))).toLower();
+    return textOf(row.value(Items::name)).toLower();
 }
 
 QString idOf(const backend::Record &row)
 {
-    return textOf(row.value(QStringLiteral("id")));
+    return textOf(row.value(Items::id));
 }
 
 } // namespace
@@ -77,7 +80,7 @@ InventorySummary ProductsListModel::summary() const
         if (stock::isLowStock(row))
             ++result.lowStock;
         result.inventoryValue = result.inventoryValue
-            + Exact::whole(stock::wholeStock(row)) * Exact(records::decimalField(row, QStringLiteral("sale_price")));
+            + Exact::whole(stock::wholeStock(row)) * Exact(records::decimalField(row, Items::salePrice));
     }
     return result;
 }

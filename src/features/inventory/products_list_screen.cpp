@@ -1,6 +1,7 @@
 #include "features/inventory/products_list_screen.h"
 
 #include "backend/backend_client.h"
+#include "backend/schema/item_columns.h"
 #include "core/app_globals.h"
 #include "core/debug_log.h"
 #include "core/staff_permissions.h"
@@ -30,6 +31,8 @@
 #include <QVBoxLayout>
 
 namespace sorvik {
+
+using Items = backend::columns::Items;
 
 namespace {
 
@@ -329,7 +332,7 @@ void ProductsListScreen::subscribeRealtime()
     const QString companyId = *AppGlobals::currentCompanyId;
     m_channel = backend::backend().channel(QStringLiteral("products_list_live_") + companyId);
     QPointer<ProductsListScreen> screen(this);
-    m_channel->on(inventory::kItemsTable, QStringLiteral("company_id"), companyId,
+    m_channel->on(inventory::kItemsTable, Items::companyId, companyId,
         [screen](const backend::ChangeEvent &) {
             if (screen && stillShown(QPointer<QWidget>(screen.data())))
                 screen->fetchProducts();
@@ -373,7 +376,7 @@ QCoro::Task<void> ProductsListScreen::showItemOptions(backend::Record item)
 QCoro::Task<bool> ProductsListScreen::deleteProduct(backend::Record item)
 {
     QPointer<QWidget> self(this);
-    const QString name = inventory::textOf(item.value(QStringLiteral("name")));
+    const QString name = inventory::textOf(item.value(Items::name));
     const QString question = QStringLiteral("Are you sure you want to delete '") + name + "'?";
     auto asking = askConfirmation(QStringLiteral("Delete Product?"), question, QStringLiteral("Delete"),
         theme::danger);

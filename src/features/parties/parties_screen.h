@@ -37,7 +37,6 @@ public:
     void setUndoWindow(std::chrono::milliseconds window);
 
     const backend::Records &loadedParties() const { return m_loaded; }
-    const backend::Records &shownParties() const { return m_shown; }
     bool isLoading() const { return m_loading; }
     const std::optional<backend::Record> &rememberedParty() const { return m_undo.remembered(); }
 

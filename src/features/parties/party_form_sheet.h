@@ -24,7 +24,6 @@ public:
 
     // The form as typed, with the balance it opened with.
     parties::PartyFormState state() const;
-    bool isSaving() const { return m_saving; }
 
     // The save button's steps; true when the party was written.
     QCoro::Task<bool> save();

@@ -1,11 +1,14 @@
 #include "features/parties/party_list_filter.h"
 
+#include "backend/schema/party_columns.h"
 #include "core/number_format.h"
 
 #include <algorithm>
 #include <vector>
 
 namespace sorvik::parties {
+
+using Parties = backend::columns::Parties;
 
 QString columnText(const backend::Record &row, const QString &column)
 {
@@ -25,7 +28,7 @@ QString columnText(const backend::Record &row, const QString &column)
 backend::Records sortedByName(backend::Records rows)
 {
     // Each name lowered once, not once per comparison.
-    const QString name = QStringLiteral("party_name");
+    const QString name = Parties::partyName;
     std::vector<std::pair<QString, qsizetype>> keys;
     keys.reserve(rows.size());
     for (qsizetype i = 0; i < rows.size(); ++i)
@@ -47,8 +50,8 @@ backend::Records searchParties(const backend::Records &rows, const QString &quer
     const QString needle = query.toLower();
     backend::Records shown;
     for (const backend::Record &row : rows) {
-        for (const char *column : {"party_name", "phone_number", "party_type"}) {
-            if (columnText(row, QLatin1String(column)).toLower().contains(needle)) {
+        for (const QString &column : {Parties::partyName, Parties::phoneNumber, Parties::partyType}) {
+            if (columnText(row, column).toLower().contains(needle)) {
                 shown.append(row);
                 break;
             }
@@ -61,7 +64,7 @@ backend::Records partiesOfType(const backend::Records &rows, const QString &part
 {
     backend::Records matching;
     for (const backend::Record &row : rows) {
-        const QJsonValue type = row.value(QStringLiteral("party_type"));
+        const QJsonValue type = row.value(Parties::partyType);
         if (type.isString() && type.toString() == partyType)
             matching.append(row);
     }

@@ -1,8 +1,11 @@
 #include "features/parties/party_rows_model.h"
 
+#include "backend/schema/party_columns.h"
 #include "features/parties/party_list_filter.h"
 
 namespace sorvik::parties {
+
+using Parties = backend::columns::Parties;
 
 PartyRowsModel::PartyRowsModel(QObject *parent)
     : QAbstractListModel(parent)
@@ -29,13 +32,13 @@ QVariant PartyRowsModel::data(const QModelIndex &index, int role) const
     switch (role) {
     case Qt::DisplayRole:
     case Qt::ToolTipRole:
-        return columnText(row, QStringLiteral("party_name"));
+        return columnText(row, Parties::partyName);
     case RecordRole:
         return row;
     case PartyTypeRole:
-        return columnText(row, QStringLiteral("party_type"));
+        return columnText(row, Parties::partyType);
     case PhoneLineRole: {
-        const QString phone = columnText(row, QStringLiteral("phone_number"));
+        const QString phone = columnText(row, Parties::phoneNumber);
         return phone.isEmpty() ? QStringLiteral("No phone") : phone;
     }
     default:

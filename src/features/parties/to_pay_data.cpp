@@ -1,16 +1,19 @@
 #include "features/parties/to_pay_data.h"
 
 #include "backend/backend_client.h"
+#include "backend/schema/party_columns.h"
 #include "core/records/record_fields.h"
 
 namespace sorvik::parties {
+
+using Parties = backend::columns::Parties;
 
 namespace {
 
 backend::Query toPayQuery(const QString &companyId, const QString &columns)
 {
-    backend::Query query = backend::backend().from(QStringLiteral("parties"));
-    query.select(columns).eq(QStringLiteral("company_id"), companyId).lt(QStringLiteral("balance"), 0);
+    backend::Query query = backend::backend().from(Parties::table);
+    query.select(columns).eq(Parties::companyId, companyId).lt(Parties::balance, 0);
     return query;
 }
 
@@ -33,11 +36,11 @@ QCoro::Task<backend::Records> fetchToPayPage(QString companyId, QString search, 
     if (!search.isEmpty()) {
         const QString pattern = backend::containsPattern(search);
         QList<backend::Filter> either;
-        for (const char *column : {"party_name", "phone_number", "party_type"})
-            either.append({QString::fromLatin1(column), backend::FilterOp::ILike, pattern, false, {}});
+        for (const QString &column : {Parties::partyName, Parties::phoneNumber, Parties::partyType})
+            either.append({column, backend::FilterOp::ILike, pattern, false, {}});
         query.anyOf(either);
     }
-    query.order(QStringLiteral("party_name"), false, false).order(QStringLiteral("id"), false);
+    query.order(Parties::partyName, false, false).order(Parties::id, false);
     query.range(from, from + count - 1);
     auto pageTask = query.execute();
     co_return co_await pageTask;

@@ -1,5 +1,6 @@
 #include "features/parties/to_pay_rows_model.h"
 
+#include "backend/schema/party_columns.h"
 #include "core/debug_log.h"
 #include "core/error_text.h"
 #include "core/party_balance_words.h"
@@ -12,6 +13,8 @@
 #include <QPointer>
 
 namespace sorvik::parties {
+
+using Parties = backend::columns::Parties;
 
 ToPayRowsModel::ToPayRowsModel(QObject *parent)
     : QAbstractListModel(parent)
@@ -56,7 +59,7 @@ QVariant ToPayRowsModel::data(const QModelIndex &index, int role) const
     if (!index.isValid() || index.row() >= m_rows.size())
         return {};
     if (role == Qt::DisplayRole || role == Qt::ToolTipRole)
-        return records::textField(m_rows.at(index.row()), QStringLiteral("party_name"));
+        return records::textField(m_rows.at(index.row()), Parties::partyName);
     return {};
 }
 
@@ -100,9 +103,9 @@ void ToPayTileDelegate::paint(QPainter *painter, const QStyleOptionViewItem &opt
     if (!model || index.row() >= model->rowCount())
         return;
     const backend::Record &row = model->rowAt(index.row());
-    const QString name = records::textField(row, QStringLiteral("party_name"));
-    const QString type = records::textField(row, QStringLiteral("party_type"));
-    const QString phone = records::textField(row, QStringLiteral("phone_number"));
+    const QString name = records::textField(row, Parties::partyName);
+    const QString type = records::textField(row, Parties::partyType);
+    const QString phone = records::textField(row, Parties::phoneNumber);
     const QColor accent = type == QStringLiteral("Supplier") ? supplierOrange() : theme::blue600;
 
     painter->save();

@@ -1,40 +1,45 @@
 #include "features/payments/payments_list_model.h"
 
+#include "backend/schema/party_columns.h"
+#include "backend/schema/payment_columns.h"
 #include "core/number_format.h"
 #include "core/payments/party_payment.h"
 #include "core/records/record_fields.h"
 
 namespace sorvik::payments {
 
+using Parties = backend::columns::Parties;
+using Payments = backend::columns::PartyPayments;
+
 QString paymentPartyName(const backend::Record &row)
 {
-    const QString name = records::embeddedText(row, QStringLiteral("parties"), QStringLiteral("party_name"));
+    const QString name = records::embeddedText(row, Parties::table, Parties::partyName);
     return name.isEmpty() ? QStringLiteral("Unknown") : name;
 }
 
 bool isPaymentIn(const backend::Record &row)
 {
-    return records::textField(row, QStringLiteral("payment_type")) == kPaymentIn;
+    return records::textField(row, Payments::paymentType) == kPaymentIn;
 }
 
 QString paymentDetail(const backend::Record &row)
 {
-    const QString note = records::textField(row, QStringLiteral("note"));
-    return note.isEmpty() ? records::textField(row, QStringLiteral("payment_type")) : note;
+    const QString note = records::textField(row, Payments::note);
+    return note.isEmpty() ? records::textField(row, Payments::paymentType) : note;
 }
 
 QString paymentAmountAsStored(const backend::Record &row)
 {
-    return QStringLiteral("\u20B9") + fmt::asStored(records::numberField(row, QStringLiteral("amount")));
+    return QStringLiteral("\u20B9") + fmt::asStored(records::numberField(row, Payments::amount));
 }
 
 QString paymentCardText(const backend::Record &row)
 {
-    const QString receipt = records::textField(row, QStringLiteral("receipt_number"));
+    const QString receipt = records::textField(row, Payments::receiptNumber);
     QString text = (isPaymentIn(row) ? QStringLiteral("\u2193 ") : QStringLiteral("\u2191 ")) + paymentPartyName(row)
         + QStringLiteral("    ") + paymentAmountAsStored(row);
     text += QLatin1Char('\n') + paymentDetail(row);
-    text += QStringLiteral("\nDate: ") + records::datePart(row, QStringLiteral("payment_date"));
+    text += QStringLiteral("\nDate: ") + records::datePart(row, Payments::paymentDate);
     if (!receipt.isEmpty())
         text += QStringLiteral("   Receipt: ") + receipt;
     text += QStringLiteral("   [") + paymentModeOf(row) + QStringLiteral("]  [") + paymentStatusOf(row) + QLatin1Char(']');
@@ -78,9 +83,9 @@ QVariant PaymentsListModel::data(const QModelIndex &index, int role) const
     case DetailRole:
         return paymentDetail(row);
     case DateLineRole:
-        return QStringLiteral("Date: ") + records::datePart(row, QStringLiteral("payment_date"));
+        return QStringLiteral("Date: ") + records::datePart(row, Payments::paymentDate);
     case ReceiptRole:
-        return records::textField(row, QStringLiteral("receipt_number"));
+        return records::textField(row, Payments::receiptNumber);
     case ModeRole:
         return paymentModeOf(row);
     case StatusRole:

@@ -1,10 +1,15 @@
 #include "features/payments/record_payment_form.h"
 
+#include "backend/schema/party_columns.h"
+#include "backend/schema/payment_columns.h"
 #include "core/payments/payment_amount.h"
 #include "core/number_format.h"
 #include "core/records/record_fields.h"
 
 namespace sorvik::payments {
+
+using Parties = backend::columns::Parties;
+using Payments = backend::columns::PartyPayments;
 
 QStringList formPaymentModes()
 {
@@ -20,22 +25,22 @@ void PaymentFormState::chooseMode(const QString &chosen)
 
 void PaymentFormState::takeStored(const QJsonObject &row)
 {
-    const QJsonObject embedded = row.value(QStringLiteral("parties")).toObject();
-    const QString partyId = records::textField(embedded, QStringLiteral("id"));
+    const QJsonObject embedded = row.value(Parties::table).toObject();
+    const QString partyId = records::textField(embedded, Parties::id);
     party = embedded;
     for (const QJsonObject &loaded : std::as_const(parties)) {
-        if (!partyId.isEmpty() && records::textField(loaded, QStringLiteral("id")) == partyId)
+        if (!partyId.isEmpty() && records::textField(loaded, Parties::id) == partyId)
             party = loaded;
     }
-    const std::optional<Money> amount = records::optionalMoneyField(row, QStringLiteral("amount"));
+    const std::optional<Money> amount = records::optionalMoneyField(row, Payments::amount);
     amountText = amount ? fmt::asStored(amount->toStored()) : QString();
-    note = records::optionalTextField(row, QStringLiteral("note")).value_or(QString());
+    note = records::optionalTextField(row, Payments::note).value_or(QString());
     const QDateTime stored =
-        QDateTime::fromString(records::textField(row, QStringLiteral("payment_date")), Qt::ISODateWithMs);
+        QDateTime::fromString(records::textField(row, Payments::paymentDate), Qt::ISODateWithMs);
     date = stored.isValid() ? stored : QDateTime::currentDateTime();
     mode = paymentModeOf(row);
     status = paymentStatusOf(row);
-    moneyIn = records::textField(row, QStringLiteral("balance_effect")).toLower() == QLatin1String("credit");
+    moneyIn = records::textField(row, Payments::balanceEffect).toLower() == QLatin1String("credit");
 }
 
 QList<QJsonObject> partyOffers(const QList<QJsonObject> &parties, const QString &text)
@@ -45,7 +50,7 @@ QList<QJsonObject> partyOffers(const QList<QJsonObject> &parties, const QString 
     if (wanted.isEmpty())
         return offers;
     for (const QJsonObject &party : parties) {
-        if (records::textField(party, QStringLiteral("party_name")).toLower().contains(wanted))
+        if (records::textField(party, Parties::partyName).toLower().contains(wanted))
             offers << party;
     }
     return offers;
@@ -60,7 +65,7 @@ std::variant<QString, PaymentDraft> formDraft(const PaymentFormState &state, con
         return kInvalidAmount;
     PaymentDraft draft;
     draft.companyId = companyId;
-    draft.partyId = records::textField(*state.party, QStringLiteral("id"));
+    draft.partyId = records::textField(*state.party, Parties::id);
     draft.moneyIn = state.moneyIn;
     draft.amount = *amount;
     draft.paymentDate = state.date;

@@ -1,7 +1,7 @@
 #include "features/settings/logo_upload.h"
 
 #include "backend/backend_client.h"
-#include "features/settings/settings_failure.h"
+#include "core/settings/settings_failure.h"
 #include "shared/pdf/logo_fetcher.h"
 
 #include <QFile>
@@ -75,19 +75,6 @@ QCoro::Task<QString> storeCompanyLogo(QString companyId, QString filePath, QDate
     QUrl address = storage.publicUrl(kLogoBucket, objectPath);
     address.setQuery(QStringLiteral("t=") + QString::number(now.toMSecsSinceEpoch()));
     co_return address.toString(QUrl::FullyEncoded);
-}
-
-QCoro::Task<void> saveLogoAddress(QString companyId, QString address)
-{
-    const backend::Record change{{QStringLiteral("logo"), address}};
-    const backend::Records updated = co_await backend::backend()
-                                         .from(QStringLiteral("companies"))
-                                         .update(change)
-                                         .eq(QStringLiteral("id"), companyId)
-                                         .select(QStringLiteral("id"))
-                                         .execute();
-    if (updated.isEmpty())
-        throw SettingsFailure(QStringLiteral("The company was not found"));
 }
 
 } // namespace sorvik::settings

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/settings/settings_writes.h"
+
 #include <QCoro/QCoroTask>
 #include <QDateTime>
 #include <QString>
@@ -23,8 +25,5 @@ QString logoObjectPath(const QString &companyId, const QString &extension);
 // unreadable or not an image is refused with a SettingsFailure whose message
 // says why; a refused upload is a BackendError.
 QCoro::Task<QString> storeCompanyLogo(QString companyId, QString filePath, QDateTime now);
-
-// Points `companies.logo` at the address (that column alone).
-QCoro::Task<void> saveLogoAddress(QString companyId, QString address);
 
 } // namespace sorvik::settings

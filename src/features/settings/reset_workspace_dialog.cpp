@@ -1,6 +1,6 @@
 #include "features/settings/reset_workspace_dialog.h"
 
-#include "features/settings/workspace_reset.h"
+#include "core/settings/workspace_reset.h"
 #include "shared/desktop/app_theme.h"
 
 #include <QFrame>

@@ -10,7 +10,7 @@
 #include "features/settings/logo_upload.h"
 #include "features/settings/reset_workspace_dialog.h"
 #include "features/settings/settings_store.h"
-#include "features/settings/workspace_reset.h"
+#include "core/settings/workspace_reset.h"
 #include "shared/desktop/access_denied_page.h"
 #include "shared/desktop/navigator.h"
 #include "shared/desktop/screen_guard.h"

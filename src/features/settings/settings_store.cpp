@@ -4,8 +4,9 @@
 #include "core/bill_settings_service.h"
 #include "core/debug_log.h"
 #include "core/column_fallback.h"
+#include "core/settings/settings_writes.h"
 #include "features/settings/settings_columns.h"
-#include "features/settings/settings_failure.h"
+#include "core/settings/settings_failure.h"
 
 namespace sorvik::settings {
 
@@ -13,29 +14,6 @@ using backend::BackendError;
 using backend::Record;
 
 namespace {
-
-// How many refused columns a write may drop: the company row 12, a settings
-// row 8.
-constexpr int kCompanyFallbackLimit = 12;
-constexpr int kSettingsFallbackLimit = 8;
-
-QCoro::Task<void> runWrite(backend::Query query)
-{
-    co_await query.execute();
-}
-
-// An update that changes no row did not save: the company is gone.
-QCoro::Task<void> runCompanyUpdate(Record values, QString companyId)
-{
-    const backend::Records written = co_await backend::backend()
-                                         .from(QStringLiteral("companies"))
-                                         .update(values)
-                                         .eq(QStringLiteral("id"), companyId)
-                                         .select(QStringLiteral("id"))
-                                         .execute();
-    if (written.isEmpty())
-        throw SettingsFailure(QStringLiteral("The company was not found"));
-}
 
 QCoro::Task<void> safeLoad(QCoro::Task<void> loader)
 {
@@ -107,25 +85,14 @@ QCoro::Task<void> SettingsStore::saveAll(SettingsState state, std::optional<QStr
     const QString company = *companyId;
     const QString updatedAt = updatedAtText(now);
 
-    const WriteAttempt updateCompany = [company](Record values) { return runCompanyUpdate(values, company); };
     Record profile = state.profile.record(updatedAt);
     if (!writeLogo)
         profile.remove(QStringLiteral("logo"));
-    QCoro::Task<void> companyWrite =
-        writeWithColumnFallback(profile, kCompanyFallbackLimit, updateCompany, QStringLiteral("companies"));
-    co_await companyWrite;
-
-    for (const SettingsTable &table : settingsTables()) {
-        const QString name = table.name;
-        const WriteAttempt upsert = [name](Record values) {
-            return runWrite(backend::backend().from(name).upsert(values, QStringLiteral("company_id")));
-        };
-        const Record record = settingsRecord(table, state.tables.value(name), updatedAt, company);
-        QCoro::Task<void> tableWrite = writeWithColumnFallback(record, kSettingsFallbackLimit, upsert, name);
-        co_await tableWrite;
-    }
-
-    BillSettingsService::clearCache();
+    QList<SettingsRowWrite> rows;
+    for (const SettingsTable &table : settingsTables())
+        rows.append({table.name, settingsRecord(table, state.tables.value(table.name), updatedAt, company)});
+    auto saving = saveCompanySettings(company, profile, rows);
+    co_await saving;
 }
 
 QString saveFailureText(std::exception_ptr failure)

@@ -26,10 +26,10 @@ public:
     static QCoro::Task<void> loadSettingsTable(std::shared_ptr<SettingsState> state, QString table,
                                                QString companyId);
 
-    // The company row, then the six settings rows in order, each after the
-    // one before succeeded; then the bill settings copy is emptied so the
-    // next invoice reads the new row. Throws at the first failure (the rows
-    // written before it stay written): BackendError for a refusal,
+    // The company row, then the six settings rows in order, in one
+    // transaction; then the bill settings copy is emptied so the next
+    // invoice reads the new row. Throws at the first failure (nothing of
+    // the save stays written): BackendError for a refusal,
     // SettingsFailure for no company, ColumnFallbackExhausted for a row the
     // fallback could not write.
     // Without `writeLogo` the company row keeps its logo: an upload running

@@ -14,7 +14,6 @@ public:
     bool isSetUp() const override { return m_setUp; }
     QCoro::Task<AiContentReply> generateContent(AiContentRequest request) override;
 
-    void setSetUp(bool setUp) { m_setUp = setUp; }
     void answerWith(AiContentReply reply) { m_reply = std::move(reply); }
     const QList<AiContentRequest> &requests() const { return m_requests; }
 

@@ -1,4 +1,4 @@
-#include "features/settings/settings_failure.h"
+#include "core/settings/settings_failure.h"
 
 namespace sorvik::settings {
 

@@ -1,4 +1,4 @@
-#include "features/settings/workspace_reset.h"
+#include "core/settings/workspace_reset.h"
 
 #include "backend/backend_client.h"
 #include "core/funds/funds_mirror.h"

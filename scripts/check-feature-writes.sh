@@ -1,0 +1,55 @@
+#!/usr/bin/env bash
+# Fails on a statement under src/features that writes a backend table
+# itself: a query from `from(...)` (or a Query held for it) that inserts,
+# updates, upserts or deletes. Writes belong to their owners in src/core,
+# which keep each one a transaction and its rules in one place.
+# Folders still being moved to their owners are listed in ALLOWED below.
+# Usage: check-feature-writes.sh [source root]   (default: <repo>/src)
+set -euo pipefail
+src="${1:-$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)/src}"
+exec python3 - "$src" <<'PY'
+import os, re, sys
+
+src = os.path.abspath(sys.argv[1])
+features = os.path.join(src, "features")
+
+# Folders whose writes are moving to core in work of their own.
+ALLOWED = ("features/sales/", "features/purchases/")
+
+comment = re.compile(r'//[^\n]*|/\*.*?\*/', re.S)
+literal = re.compile(r'"(?:\\.|[^"\\])*"')
+write = re.compile(r'\.\s*(insert|update|upsert)\s*\(|\.\s*remove\s*\(\s*\)')
+# A statement that reaches the backend: a query from from(...), or one held
+# in a backend::Query variable.
+reaches = re.compile(r'\bfrom\s*\(|\bbackend::Query\b')
+held = re.compile(r'\bbackend::Query\s+(\w+)')
+
+faults = []
+for folder, _, files in os.walk(features):
+    for name in sorted(files):
+        if not name.endswith((".cpp", ".h")):
+            continue
+        path = os.path.join(folder, name)
+        rel = os.path.relpath(path, src)
+        if rel.startswith(ALLOWED):
+            continue
+        with open(path, encoding="utf-8", errors="replace") as f:
+            text = f.read()
+        # Keep line numbers: blank out comments and string contents.
+        code = comment.sub(lambda m: re.sub(r'[^\n]', ' ', m.group(0)), text)
+        code = literal.sub(lambda m: '"' + ' ' * (len(m.group(0)) - 2) + '"', code)
+        queries = set(held.findall(code))
+        start = 0
+        for statement in code.split(";"):
+            named = any(re.search(r'\b' + re.escape(q) + r'\s*\.', statement) for q in queries)
+            if write.search(statement) and (reaches.search(statement) or named):
+                line = code.count("\n", 0, start + write.search(statement).start()) + 1
+                faults.append(f"src/{rel}:{line}: writes a backend table; call its owner in src/core")
+            start += len(statement) + 1
+
+for fault in faults:
+    print(fault)
+if faults:
+    print(f"{len(faults)} backend write(s) made from features", file=sys.stderr)
+    sys.exit(1)
+PY

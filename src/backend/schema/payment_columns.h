@@ -1,0 +1,32 @@
+#pragma once
+
+#include <QString>
+
+// The column names of `party_payments`, written once beside its declaration
+// (payment_tables.cpp). The mode and the status are each written to three
+// columns; readers take the first that holds a value.
+namespace sorvik::backend::columns {
+
+struct PartyPayments
+{
+    static inline const QString table = QStringLiteral("party_payments");
+    static inline const QString id = QStringLiteral("id");
+    static inline const QString companyId = QStringLiteral("company_id");
+    static inline const QString partyId = QStringLiteral("party_id");
+    static inline const QString amount = QStringLiteral("amount");
+    static inline const QString paymentType = QStringLiteral("payment_type");
+    static inline const QString balanceEffect = QStringLiteral("balance_effect");
+    static inline const QString paymentDate = QStringLiteral("payment_date");
+    static inline const QString note = QStringLiteral("note");
+    static inline const QString paymentMode = QStringLiteral("payment_mode");
+    static inline const QString paymentMethod = QStringLiteral("payment_method");
+    static inline const QString mode = QStringLiteral("mode");
+    static inline const QString paymentStatus = QStringLiteral("payment_status");
+    static inline const QString transferStatus = QStringLiteral("transfer_status");
+    static inline const QString status = QStringLiteral("status");
+    static inline const QString receiptNumber = QStringLiteral("receipt_number");
+    static inline const QString receiptNo = QStringLiteral("receipt_no");
+    static inline const QString createdAt = QStringLiteral("created_at");
+};
+
+} // namespace sorvik::backend::columns

@@ -1,0 +1,113 @@
+#include "core/settings/settings_writes.h"
+
+#include "backend/backend_client.h"
+#include "backend/backend_error.h"
+#include "backend/schema/company_columns.h"
+#include "core/bill_settings_service.h"
+#include "core/column_fallback.h"
+#include "core/settings/settings_failure.h"
+
+#include <memory>
+
+namespace sorvik::settings {
+
+namespace {
+
+using Companies = backend::columns::Companies;
+const QString kCompanyIdColumn = QStringLiteral("company_id");
+
+// An update that changes no row did not save: the company is gone.
+QCoro::Task<void> updateCompanyRow(backend::Transaction &tx, backend::Record values, QString companyId)
+{
+    backend::Query query = tx.from(Companies::table);
+    query.update(values).eq(Companies::id, companyId).select(Companies::id);
+    auto writing = query.execute();
+    const backend::Records written = co_await writing;
+    if (written.isEmpty())
+        throw SettingsFailure(QStringLiteral("The company was not found"));
+}
+
+QCoro::Task<void> upsertSettingsRow(backend::Transaction &tx, QString table, backend::Record values)
+{
+    backend::Query query = tx.from(table);
+    query.upsert(values, kCompanyIdColumn);
+    auto writing = query.execute();
+    co_await writing;
+}
+
+} // namespace
+
+QCoro::Task<void> saveCompanySettings(QString companyId, backend::Record profile, QList<SettingsRowWrite> rows)
+{
+    // The transaction rolls back in its destructor when a step throws.
+    std::unique_ptr<backend::Transaction> tx = co_await backend::backend().begin();
+    backend::Transaction *writer = tx.get();
+
+    const WriteAttempt updateCompany = [writer, companyId](backend::Record values) {
+        return updateCompanyRow(*writer, values, companyId);
+    };
+    auto companyWrite = writeWithColumnFallback(profile, kCompanyFallbackLimit, updateCompany, Companies::table);
+    co_await companyWrite;
+
+    for (const SettingsRowWrite &row : rows) {
+        const QString table = row.table;
+        const WriteAttempt upsert = [writer, table](backend::Record values) {
+            return upsertSettingsRow(*writer, table, values);
+        };
+        auto tableWrite = writeWithColumnFallback(row.values, kSettingsFallbackLimit, upsert, table);
+        co_await tableWrite;
+    }
+    co_await tx->commit();
+    BillSettingsService::clearCache();
+}
+
+QCoro::Task<void> saveLogoAddress(QString companyId, QString address)
+{
+    std::unique_ptr<backend::Transaction> tx = co_await backend::backend().begin();
+    auto writing = updateCompanyRow(*tx, {{Companies::logo, address}}, companyId);
+    co_await writing;
+    co_await tx->commit();
+}
+
+QCoro::Task<bool> createCompany(std::optional<QString> userId, QString name, QString category)
+{
+    const QString trimmed = name.trimmed();
+    if (trimmed.isEmpty())
+        co_return false;
+    const backend::Record row{{Companies::userId, userId ? QJsonValue(*userId) : QJsonValue(QJsonValue::Null)},
+                              {Companies::companyName, trimmed},
+                              {Companies::businessCategory, category}};
+    std::unique_ptr<backend::Transaction> tx = co_await backend::backend().begin();
+    backend::Query query = tx->from(Companies::table);
+    query.insert(row).select(Companies::id);
+    auto inserting = query.execute();
+    const backend::Records written = co_await inserting;
+    if (written.isEmpty())
+        throw backend::BackendError(QStringLiteral("The workspace was not created."));
+    co_await tx->commit();
+    co_return true;
+}
+
+QCoro::Task<void> renameCompany(QString companyId, QString newName)
+{
+    std::unique_ptr<backend::Transaction> tx = co_await backend::backend().begin();
+    backend::Query query = tx->from(Companies::table);
+    query.update({{Companies::companyName, newName}}).eq(Companies::id, companyId).select(Companies::id);
+    auto updating = query.execute();
+    const backend::Records written = co_await updating;
+    if (written.isEmpty())
+        throw backend::BackendError(QStringLiteral("The workspace no longer exists."));
+    co_await tx->commit();
+}
+
+QCoro::Task<void> deleteCompany(QString companyId)
+{
+    std::unique_ptr<backend::Transaction> tx = co_await backend::backend().begin();
+    backend::Query query = tx->from(Companies::table);
+    query.remove().eq(Companies::id, companyId);
+    auto deleting = query.execute();
+    co_await deleting;
+    co_await tx->commit();
+}
+
+} // namespace sorvik::settings

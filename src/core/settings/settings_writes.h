@@ -1,0 +1,45 @@
+#pragma once
+
+#include "backend/query.h"
+
+#include <QCoro/QCoroTask>
+#include <QList>
+#include <QString>
+
+// The owner of writes to a company's profile and its settings rows (one row
+// per company in each settings table, keyed by `company_id`). Each call is
+// one transaction: a failure at any row leaves every row as it was. A
+// database older than the program drops the columns it does not know yet
+// (column_fallback.h) up to a limit per row; beyond it the row was not
+// written and the whole save fails with ColumnFallbackExhausted. A company
+// that is gone is a SettingsFailure.
+namespace sorvik::settings {
+
+// How many refused columns a write may drop: the company row 12, a settings
+// row 8.
+inline constexpr int kCompanyFallbackLimit = 12;
+inline constexpr int kSettingsFallbackLimit = 8;
+
+// One settings table's row of the company, as the save writes it.
+struct SettingsRowWrite
+{
+    QString table;
+    backend::Record values;
+};
+
+// Writes `profile` to the company's row, then each settings row in order
+// (inserted or replaced by `company_id`), then empties the bill settings
+// copy so the next invoice reads the new row.
+QCoro::Task<void> saveCompanySettings(QString companyId, backend::Record profile, QList<SettingsRowWrite> rows);
+
+// Points `companies.logo` at the address (that column alone).
+QCoro::Task<void> saveLogoAddress(QString companyId, QString address);
+
+// The workspace list's writes of a company: a new one owned by `userId`
+// (a name that is empty after trimming writes nothing and gives false), a
+// new name, and the delete, which takes every row of the company with it.
+QCoro::Task<bool> createCompany(std::optional<QString> userId, QString name, QString category);
+QCoro::Task<void> renameCompany(QString companyId, QString newName);
+QCoro::Task<void> deleteCompany(QString companyId);
+
+} // namespace sorvik::settings
