@@ -1,11 +1,16 @@
 #include "backend/postgres/pg_schema_sql.h"
 
+#include "backend/embedded/schema_registry.h"
 #include "backend/embedded/schema_sql.h"
+#include "backend/embedded_auth/account_store.h"
+#include "backend/postgres/pg_company_boundary.h"
 #include "backend/postgres/pg_storage.h"
 #include "backend/postgres/pg_values.h"
 #include "backend/postgres/pg_wait_limits.h"
 
 #include <QStringList>
+
+#include <algorithm>
 
 namespace sorvik::backend::postgres {
 
@@ -385,16 +390,34 @@ QCoro::Task<void> applySchemaSteps(PgConnection &connection, QList<SchemaStep> s
                 last = step.version;
             }
         }
-        if (last > applied) {
+        // The company boundary is made again whenever a step ran or a table
+        // lacks its policy (a database made by an older program).
+        const QStringList boundary = companyBoundarySql(embedded::SchemaRegistry(steps));
+        const auto policies = std::count_if(boundary.begin(), boundary.end(),
+            [](const QString &sql) { return sql.startsWith(QLatin1String("CREATE POLICY")); });
+        const QString readPolicies = QStringLiteral("SELECT count(*) FROM pg_policies WHERE policyname = 'sorvik_company' "
+                                                    "AND schemaname = current_schema()");
+        const PgResult present = co_await connection.exec(readPolicies);
+        if (last > applied || present.text(0, 0).toLongLong() != policies) {
             const QString begin = QStringLiteral("BEGIN");
             co_await connection.exec(begin);
             try {
+                // The steps' fills see every company's rows; the boundary
+                // is back before COMMIT.
+                co_await connection.exec(liftBoundaryForUpgradeSql());
                 for (const PgStatement &statement : pending) {
                     if (statement.params.isEmpty())
                         co_await connection.exec(statement.sql);
                     else
                         co_await connection.run(statement.sql, statement.params);
                 }
+                // The accounts' tables are another lock's (PgAccountStore),
+                // held to the end of this transaction.
+                const QString accounts = QStringLiteral("SELECT pg_advisory_xact_lock(7309261521); ")
+                    + QString::fromLatin1(accountTablesSql()) + serverSessionColumnSql();
+                co_await connection.exec(accounts);
+                for (const QString &statement : boundary)
+                    co_await connection.exec(statement);
                 const QString record = QStringLiteral("DELETE FROM sorvik_schema_version; "
                                                       "INSERT INTO sorvik_schema_version VALUES (%1); COMMIT")
                                            .arg(last); // an integer of our own

@@ -40,6 +40,13 @@ struct PgCore
         connection.onReconnected = [this] { hub.announceReconnect(); };
     }
 
+    // Both connections name the signed-in session to the server.
+    void setSessionToken(const QString &token)
+    {
+        connection.setSessionToken(token);
+        reads.setSessionToken(token);
+    }
+
     void deliver(const QString &payload)
     {
         const QJsonObject message = QJsonDocument::fromJson(payload.toUtf8()).object();
@@ -128,6 +135,7 @@ QCoro::Task<void> rollbackOn(std::shared_ptr<PgCore> core, std::shared_ptr<Trans
         co_return;
     // What was never sent needs no undoing.
     core->connection.dropDeferred();
+    core->connection.resendSessionToken();
     if (core->connection.session() == state->session && core->connection.isOpen()) {
         const QString rollback = QStringLiteral("ROLLBACK");
         try {
@@ -325,6 +333,17 @@ AuthClient &PostgresBackend::auth()
 void PostgresBackend::setAuth(std::unique_ptr<AuthClient> auth)
 {
     m_auth = std::move(auth);
+    if (!m_auth)
+        return;
+    // Every change of session (sign-in, refresh, sign-out) reaches the
+    // server with the next statement.
+    AuthClient *client = m_auth.get();
+    auto follow = [core = m_core, client](AuthEvent) {
+        const auto session = client->currentSession();
+        core->setSessionToken(session ? session->accessToken : QString());
+    };
+    client->listen(&m_core->context, follow);
+    follow(AuthEvent::InitialSession);
 }
 
 std::unique_ptr<AccountStore> PostgresBackend::accountStore() const
