@@ -8,6 +8,7 @@
 #include "backend/postgres/pg_values.h"
 #include "backend/postgres/pg_wait_limits.h"
 
+#include <QCryptographicHash>
 #include <QStringList>
 
 #include <algorithm>
@@ -303,17 +304,19 @@ $fn$)")
 
 namespace {
 
-// Sent at commit, in order, to every listening session of every machine,
-// whatever company it shows: so the keys alone (table, kind, row id,
-// company), never the row. A client reads the row through its own reads.
-// The clock keeps two equal changes of one transaction apart. The kept
-// totals and the number counters move with the rows that are announced
-// anyway, and no list watches them: they send nothing.
+// Sent at commit, in order, on the company's own channel (a company's row
+// on its id's), heard by the machines showing that company: the keys alone
+// (table, kind, row id, company), never the row. A client reads the row
+// through its own reads. The clock keeps two equal changes of one
+// transaction apart. The kept totals and the number counters move with the
+// rows that are announced anyway, and no list watches them: they send
+// nothing.
 const QString &changeNotifierBody()
 {
     static const QString body = QStringLiteral(R"(
 DECLARE
     changed jsonb;
+    company text;
 BEGIN
     IF TG_TABLE_NAME LIKE '%\_totals' OR TG_TABLE_NAME = 'document_number_counters' THEN
         RETURN NULL;
@@ -323,7 +326,9 @@ BEGIN
     ELSE
         changed := to_jsonb(NEW);
     END IF;
-    PERFORM pg_notify('sorvik_changes', jsonb_build_object('table', TG_TABLE_NAME, 'event', TG_OP,
+    company := coalesce(changed ->> 'company_id', CASE WHEN TG_TABLE_NAME = 'companies' THEN changed ->> 'id' END);
+    PERFORM pg_notify(CASE WHEN company IS NULL THEN 'sorvik_changes' ELSE 'sorvik_changes_' || md5(company) END,
+        jsonb_build_object('table', TG_TABLE_NAME, 'event', TG_OP,
         'id', changed ->> 'id', 'company_id', changed ->> 'company_id', 'at', clock_timestamp())::text);
     RETURN NULL;
 END
@@ -332,6 +337,12 @@ END
 }
 
 } // namespace
+
+QString companyChangeChannel(const QString &companyId)
+{
+    return kChangeChannel + QLatin1Char('_')
+        + QString::fromLatin1(QCryptographicHash::hash(companyId.toUtf8(), QCryptographicHash::Md5).toHex());
+}
 
 QString changeNotifierFunctionSql()
 {
