@@ -430,8 +430,8 @@ private slots:
         qInfo("a ten-line invoice save: %llu round trips, %llu statements", static_cast<unsigned long long>(trips),
               static_cast<unsigned long long>(statements));
         QVERIFY2(trips <= 6, qPrintable(QStringLiteral("%1 round trips").arg(trips)));
-        // One stock update per item (ten here) is the most of them.
-        QVERIFY2(statements <= 22, qPrintable(QStringLiteral("%1 statements").arg(statements)));
+        // The ten items' stock goes in one statement.
+        QVERIFY2(statements <= 20, qPrintable(QStringLiteral("%1 statements").arg(statements)));
         QCOMPARE(saved.number, QString("INV-1"));
         QCOMPARE(awaitOrFail(env.client->from("sale_bill_items").select("id").eq("sale_bill_id", saved.id).execute(), "lines").size(),
                  qsizetype(10));
