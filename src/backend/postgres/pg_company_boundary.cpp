@@ -41,15 +41,16 @@ QString sessionTokenSql()
 
 namespace {
 
-// Who may use which company: the owner, and every account on its staff.
-// Kept by triggers from the two tables it comes from, so the policies never
-// read a table that is itself under a policy.
+// Who may use which company: the owner's account (`member` its id), and
+// every address on its staff (`member` the address as accounts key it:
+// trimmed, lower case). Kept by triggers from the two tables it comes from,
+// so the policies never read a table that is itself under a policy.
 QStringList membersSql()
 {
     return {
         QStringLiteral("CREATE TABLE IF NOT EXISTS sorvik_company_members (company_id text NOT NULL, "
-                       "user_id text NOT NULL, source text NOT NULL, PRIMARY KEY (company_id, user_id, source))"),
-        QStringLiteral("CREATE INDEX IF NOT EXISTS ix_sorvik_company_members_user ON sorvik_company_members (user_id)"),
+                       "member text NOT NULL, source text NOT NULL, PRIMARY KEY (company_id, member, source))"),
+        QStringLiteral("CREATE INDEX IF NOT EXISTS ix_sorvik_company_members_member ON sorvik_company_members (member)"),
         QStringLiteral(R"(CREATE OR REPLACE FUNCTION sorvik_members_from_companies() RETURNS trigger
 LANGUAGE plpgsql SECURITY DEFINER SET search_path FROM CURRENT AS $fn$
 BEGIN
@@ -68,8 +69,9 @@ BEGIN
     IF TG_OP <> 'INSERT' THEN
         DELETE FROM sorvik_company_members WHERE source = OLD.id;
     END IF;
-    IF TG_OP <> 'DELETE' AND NEW.user_id IS NOT NULL AND NEW.company_id IS NOT NULL THEN
-        INSERT INTO sorvik_company_members VALUES (NEW.company_id, NEW.user_id, NEW.id) ON CONFLICT DO NOTHING;
+    IF TG_OP <> 'DELETE' AND NEW.company_id IS NOT NULL AND nullif(btrim(NEW.user_email), '') IS NOT NULL THEN
+        INSERT INTO sorvik_company_members VALUES (NEW.company_id, lower(btrim(NEW.user_email)), NEW.id)
+        ON CONFLICT DO NOTHING;
     END IF;
     RETURN NULL;
 END
@@ -78,19 +80,19 @@ $fn$)"),
         QStringLiteral("CREATE TRIGGER sorvik_members AFTER INSERT OR UPDATE OF id, user_id OR DELETE ON companies "
                        "FOR EACH ROW EXECUTE FUNCTION sorvik_members_from_companies()"),
         QStringLiteral("DROP TRIGGER IF EXISTS sorvik_members ON company_users"),
-        QStringLiteral("CREATE TRIGGER sorvik_members AFTER INSERT OR UPDATE OF id, company_id, user_id OR DELETE "
+        QStringLiteral("CREATE TRIGGER sorvik_members AFTER INSERT OR UPDATE OF id, company_id, user_email OR DELETE "
                        "ON company_users FOR EACH ROW EXECUTE FUNCTION sorvik_members_from_staff()"),
         // The rows already there (read while the forcing is lifted).
         QStringLiteral("INSERT INTO sorvik_company_members SELECT id, user_id, 'owner' FROM companies "
                        "WHERE user_id IS NOT NULL ON CONFLICT DO NOTHING"),
-        QStringLiteral("INSERT INTO sorvik_company_members SELECT company_id, user_id, id FROM company_users "
-                       "WHERE user_id IS NOT NULL AND company_id IS NOT NULL ON CONFLICT DO NOTHING"),
+        QStringLiteral("INSERT INTO sorvik_company_members SELECT company_id, lower(btrim(user_email)), id FROM company_users "
+                       "WHERE company_id IS NOT NULL AND nullif(btrim(user_email), '') IS NOT NULL ON CONFLICT DO NOTHING"),
     };
 }
 
-// The account of the connection's token, and the companies it may use. An
-// unset or unknown token has none. Security definer: sessions never read
-// the accounts' tables themselves.
+// The account of the connection's token, and the companies it may use (as
+// owner, or as an address on their staff). An unset or unknown token has
+// none. Security definer: sessions never read the accounts' tables for it.
 QStringList sessionFunctionsSql()
 {
     return {
@@ -101,7 +103,9 @@ WHERE access_token_sha256 = encode(sha256(convert_to(nullif(current_setting('sor
 $fn$)"),
         QStringLiteral(R"(CREATE OR REPLACE FUNCTION sorvik_session_companies() RETURNS SETOF text
 LANGUAGE sql STABLE SECURITY DEFINER SET search_path FROM CURRENT AS $fn$
-SELECT DISTINCT company_id FROM sorvik_company_members WHERE user_id = sorvik_session_user()
+SELECT DISTINCT m.company_id FROM sorvik_company_members m
+JOIN auth_users u ON m.member IN (u.id, lower(btrim(u.email)))
+WHERE u.id = sorvik_session_user()
 $fn$)"),
     };
 }

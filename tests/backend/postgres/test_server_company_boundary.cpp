@@ -60,7 +60,7 @@ struct BoundaryMachine
             {"bill_date", "2026-12-01T10:00:00.000"}, {"total_amount", 100}};
         billId = await(backend->from("sale_bills").insert(bill).select("id").single())["id"].toString();
         Record staff{{"company_id", companyId}, {"user_id", userId}, {"name", "Asha"},
-            {"pin", "pbkdf2_sha256$200000$c2FsdA==$aGFzaA=="}};
+            {"user_email", " Asha." + name + "@Shop.example"}, {"pin", "pbkdf2_sha256$200000$c2FsdA==$aGFzaA=="}};
         await(backend->from("company_users").insert(staff).execute());
     }
 };
@@ -144,6 +144,26 @@ private Q_SLOTS:
         // After signing out, A's machine reads nothing of its own company either.
         await(a.backend->auth().signOut());
         QCOMPARE(companyRowsSeen(*a.backend, a.companyId), 0);
+    }
+
+    // An account whose address is on a company's staff uses that company,
+    // and only that one; taken off the staff, it sees nothing of it.
+    void staffSeeTheirCompanyAlone()
+    {
+        BoundaryMachine owner(uri), other(uri), staff(uri);
+        owner.signUp(QStringLiteral("epsilon@shop.example"));
+        other.signUp(QStringLiteral("zeta@shop.example"));
+        owner.openCompany(QStringLiteral("Epsilon"));
+        other.openCompany(QStringLiteral("Zeta"));
+        staff.signUp(QStringLiteral("asha.epsilon@shop.example"));
+
+        QCOMPARE(companyRowsSeen(*staff.backend, owner.companyId), 5);
+        QCOMPARE(companyRowsSeen(*staff.backend, other.companyId), 0);
+        Record balance{{"balance", 150}};
+        QCOMPARE(await(staff.backend->from("parties").update(balance).eq("id", owner.partyId).select("id").execute()).size(), 1);
+
+        await(owner.backend->from("company_users").remove().eq("company_id", owner.companyId).select("id").execute());
+        QCOMPARE(companyRowsSeen(*staff.backend, owner.companyId), 0);
     }
 
     void aConnectionWithoutSignInReadsAndWritesNothing()
