@@ -314,10 +314,18 @@ QCoro::Task<QStringList> applyStockMoves(Transaction &tx, StockMoves moves)
         }
     }
 
+    // Every item's new stock in one statement: an upsert on the id of rows
+    // this transaction read and locked, so it only ever updates them.
+    Records itemStocks;
     for (const QString &itemId : noBatch.keys()) {
-        if (!moved.value(itemId).isZero())
-            co_await writeItemStock(tx, itemId, items.value(itemId).currentStock + moved.value(itemId));
+        if (moved.value(itemId).isZero())
+            continue;
+        const records::Item &item = items.value(itemId);
+        itemStocks.append(Record{{kId, itemId}, {QStringLiteral("company_id"), item.companyId},
+            {QStringLiteral("current_stock"), (item.currentStock + moved.value(itemId)).toStored()}});
     }
+    if (!itemStocks.isEmpty())
+        co_await backend::executeDeferred(tx, tx.from(kItems).upsert(itemStocks));
     QStringList emptied;
     for (const QString &batchId : std::as_const(mayGo)) {
         if (stockAfter.value(batchId).isZero() && !emptied.contains(batchId))

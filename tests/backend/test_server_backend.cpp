@@ -5,6 +5,7 @@
 
 #include "backend/conflict_retry.h"
 #include "backend/postgres/pg_connection.h"
+#include "backend/postgres/pg_schema_sql.h"
 #include "backend/postgres/pg_storage.h"
 #include "shared/pdf/logo_fetcher.h"
 
@@ -149,8 +150,9 @@ private Q_SLOTS:
         QVERIFY(seen.at(2).newRow.isEmpty());
     }
 
-    // Every machine hears every change of every company: what goes over the
-    // wire is the table, the kind, the row id and the company, never a value.
+    // A company's changes go out on its own channel: what goes over the wire
+    // is the table, the kind, the row id and the company, never a value, and
+    // a listener of one company hears nothing of another.
     void notificationsCarryKeysOnly()
     {
         // A database an older program made, whose notifier sent whole rows,
@@ -162,14 +164,18 @@ private Q_SLOTS:
         const auto upgraded = client();
         QStringList payloads;
         postgres::PgConnection listener(cluster->uri(database));
-        listener.sessionSetup = QStringLiteral("LISTEN sorvik_changes;");
+        listener.sessionSetup = QStringLiteral("LISTEN sorvik_changes; LISTEN %1;").arg(postgres::companyChangeChannel(company));
         listener.onNotification = [&](const QString &, const QString &payload) { payloads << payload; };
         await(listener.open());
+        const QString elsewhere = insert(*second, "companies", { { "name", "Elsewhere" } });
+        insert(*second, "parties", { { "company_id", elsewhere }, { "party_name", "Other Traders" } });
         const QString party = insert(*second, "parties",
             { { "company_id", company }, { "party_name", "Secret Traders" }, { "balance", 4321 } });
         await(second->from("parties").update({ { "balance", 1234 } }).eq("id", party).execute());
         await(second->from("parties").remove().eq("id", party).execute());
         QTRY_COMPARE_WITH_TIMEOUT(payloads.size(), 3, 5000);
+        QTest::qWait(200);
+        QCOMPARE(payloads.size(), 3);
         const QStringList events { "INSERT", "UPDATE", "DELETE" };
         for (int i = 0; i < payloads.size(); ++i) {
             const QJsonObject message = QJsonDocument::fromJson(payloads.at(i).toUtf8()).object();

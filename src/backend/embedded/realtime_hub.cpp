@@ -8,8 +8,9 @@ namespace sorvik::backend::embedded {
 class EmbeddedChannel : public Channel
 {
 public:
-    explicit EmbeddedChannel(QString name)
+    EmbeddedChannel(QString name, std::function<void(const QString &, const QString &)> onBinding)
         : m_name(std::move(name))
+        , m_onBinding(std::move(onBinding))
     {
     }
 
@@ -19,6 +20,8 @@ public:
         std::function<void(const ChangeEvent &)> callback) override
     {
         m_bindings.append(Binding { table, filterColumn, filterValue, std::move(callback) });
+        if (m_onBinding)
+            m_onBinding(filterColumn, filterValue);
         return *this;
     }
 
@@ -80,6 +83,7 @@ private:
     }
 
     QString m_name;
+    std::function<void(const QString &, const QString &)> m_onBinding;
     QList<Binding> m_bindings;
     QList<std::function<void()>> m_reconnectCallbacks;
     bool m_subscribed = false;
@@ -89,7 +93,7 @@ private:
 std::shared_ptr<Channel> RealtimeHub::channel(const QString &name)
 {
     m_channels.removeIf([](const std::weak_ptr<EmbeddedChannel> &channel) { return channel.expired(); });
-    auto channel = std::make_shared<EmbeddedChannel>(name);
+    auto channel = std::make_shared<EmbeddedChannel>(name, onBinding);
     m_channels.append(channel);
     return channel;
 }

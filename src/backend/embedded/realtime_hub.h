@@ -5,6 +5,7 @@
 #include <QList>
 #include <QObject>
 
+#include <functional>
 #include <memory>
 
 namespace sorvik::backend::embedded {
@@ -30,6 +31,10 @@ public:
     // The connection that carries the changes came back: each subscribed
     // channel's reconnect callbacks run once, from the event loop.
     void announceReconnect();
+
+    // Told of every binding a channel makes (its filter column and value),
+    // so a server backend can listen for that company's changes alone.
+    std::function<void(const QString &column, const QString &value)> onBinding;
 
 private:
     QObject *m_context;

@@ -83,6 +83,13 @@ SchemaRegistry::SchemaRegistry(const QList<SchemaStep> &steps)
     }
 }
 
+QStringList SchemaRegistry::tableNames() const
+{
+    QStringList names = m_tables.keys();
+    names.sort();
+    return names;
+}
+
 const TableInfo *SchemaRegistry::table(const QString &name) const
 {
     const auto it = m_tables.constFind(name);

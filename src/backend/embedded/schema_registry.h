@@ -5,6 +5,7 @@
 #include <QHash>
 #include <QList>
 #include <QString>
+#include <QStringList>
 
 #include <optional>
 
@@ -37,6 +38,8 @@ public:
     explicit SchemaRegistry(const QList<SchemaStep> &steps);
 
     const TableInfo *table(const QString &name) const;
+    // Every table's name, sorted.
+    QStringList tableNames() const;
     // Tables whose foreign keys point at `parent`.
     QList<Reference> referencesTo(const QString &parent) const;
 

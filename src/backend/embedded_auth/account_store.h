@@ -25,6 +25,10 @@ struct StoredSession
     QString accessTokenHash;
     QDateTime accessExpiresAt;
     QString refreshTokenHash;
+    // The access token's SHA-256 (auth_crypto::serverTokenDigest): what the
+    // shared server matches a connection's token with; the embedded store
+    // needs none.
+    QString serverTokenDigest = {};
 };
 
 struct StoredResetToken

@@ -2,6 +2,8 @@
 
 #include "backend/backend_error.h"
 
+#include <QCryptographicHash>
+
 #include <sodium.h>
 
 #include <mutex>
@@ -83,6 +85,11 @@ QString tokenDigest(const QString &token)
     crypto_generichash(out, sizeof out, reinterpret_cast<const unsigned char *>(in.constData()),
                        static_cast<unsigned long long>(in.size()), nullptr, 0);
     return QString::fromLatin1(QByteArray(reinterpret_cast<const char *>(out), sizeof out).toHex());
+}
+
+QString serverTokenDigest(const QString &token)
+{
+    return QString::fromLatin1(QCryptographicHash::hash(token.toUtf8(), QCryptographicHash::Sha256).toHex());
 }
 
 } // namespace sorvik::backend::auth_crypto

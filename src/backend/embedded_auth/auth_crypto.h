@@ -33,5 +33,8 @@ QString randomToken(int bytes = 32);
 // What the database keeps of a token: its unkeyed BLAKE2b digest in hex.
 // The tokens are random and long, so a fast hash is enough.
 QString tokenDigest(const QString &token);
+// The SHA-256 digest in hex, which a PostgreSQL server computes itself: the
+// shared server finds the session of the token a connection names by it.
+QString serverTokenDigest(const QString &token);
 
 } // namespace sorvik::backend::auth_crypto

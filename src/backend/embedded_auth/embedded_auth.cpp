@@ -209,6 +209,7 @@ QCoro::Task<AuthSession> EmbeddedAuth::startSession(AuthUser user, bool recovery
     row.id = QUuid::createUuid().toString(QUuid::WithoutBraces);
     row.userId = user.id;
     row.accessTokenHash = auth_crypto::tokenDigest(session.accessToken);
+    row.serverTokenDigest = auth_crypto::serverTokenDigest(session.accessToken);
     row.accessExpiresAt = session.expiresAt;
     row.refreshTokenHash = auth_crypto::tokenDigest(session.refreshToken);
     const QDateTime at = now();
@@ -234,6 +235,7 @@ QCoro::Task<AuthSession> EmbeddedAuth::rotate(QString refreshToken, bool recover
     session.recovery = recovery;
 
     row->accessTokenHash = auth_crypto::tokenDigest(session.accessToken);
+    row->serverTokenDigest = auth_crypto::serverTokenDigest(session.accessToken);
     row->accessExpiresAt = session.expiresAt;
     row->refreshTokenHash = auth_crypto::tokenDigest(session.refreshToken);
     co_await m_store->rotateSession(*row);

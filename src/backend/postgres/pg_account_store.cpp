@@ -1,5 +1,7 @@
 #include "backend/postgres/pg_account_store.h"
 
+#include "backend/postgres/pg_company_boundary.h"
+
 #include <exception>
 
 namespace sorvik::backend::postgres {
@@ -49,7 +51,7 @@ QCoro::Task<void> PgAccountStore::createTables()
     co_await m_connection.exec(kTablesLock);
     std::exception_ptr failure;
     try {
-        const QString tables = QString::fromLatin1(accountTablesSql());
+        const QString tables = QString::fromLatin1(accountTablesSql()) + serverSessionColumnSql();
         co_await m_connection.exec(tables);
     } catch (...) {
         failure = std::current_exception();
@@ -139,9 +141,11 @@ QCoro::Task<bool> PgAccountStore::updateEmail(QString userId, QString email, QDa
 QCoro::Task<void> PgAccountStore::insertSession(StoredSession session, QDateTime now)
 {
     const QString sql = QStringLiteral("INSERT INTO auth_sessions (id, user_id, access_token_hash, access_expires_at,"
-                                       " refresh_token_hash, created_at) VALUES ($1, $2, $3, $4, $5, $6)");
+                                       " refresh_token_hash, created_at, access_token_sha256)"
+                                       " VALUES ($1, $2, $3, $4, $5, $6, $7)");
     PgParams params { text(session.id), text(session.userId), text(session.accessTokenHash),
-        text(isoUtc(session.accessExpiresAt)), text(session.refreshTokenHash), text(isoUtc(now)) };
+        text(isoUtc(session.accessExpiresAt)), text(session.refreshTokenHash), text(isoUtc(now)),
+        text(session.serverTokenDigest) };
     co_await run(sql, params);
 }
 
@@ -160,9 +164,9 @@ QCoro::Task<std::optional<StoredSession>> PgAccountStore::sessionByRefreshHash(Q
 QCoro::Task<void> PgAccountStore::rotateSession(StoredSession session)
 {
     const QString sql = QStringLiteral("UPDATE auth_sessions SET access_token_hash = $2, access_expires_at = $3,"
-                                       " refresh_token_hash = $4 WHERE id = $1");
+                                       " refresh_token_hash = $4, access_token_sha256 = $5 WHERE id = $1");
     PgParams params { text(session.id), text(session.accessTokenHash), text(isoUtc(session.accessExpiresAt)),
-        text(session.refreshTokenHash) };
+        text(session.refreshTokenHash), text(session.serverTokenDigest) };
     const PgResult result = co_await run(sql, params);
     if (affectedRows(result) != 1)
         throw refreshTokenNotFound();

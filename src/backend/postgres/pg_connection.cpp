@@ -1,5 +1,7 @@
 #include "backend/postgres/pg_connection.h"
 
+#include "backend/postgres/pg_company_boundary.h"
+
 #include "backend/postgres/pg_wait_limits.h"
 
 #include <QDeadlineTimer>
@@ -473,12 +475,29 @@ QCoro::Task<PgResult> PgConnection::collect()
     co_return PgResult(kept);
 }
 
+void PgConnection::setSessionToken(const QString &token)
+{
+    m_sessionToken = token.toUtf8();
+    m_tokenSession = 0;
+}
+
+// Rides on the flight of the statement about to go (after a BEGIN still
+// waiting), so it costs no round trip of its own.
+void PgConnection::queueSessionToken()
+{
+    if (!m_sessionToken || m_tokenSession == m_session)
+        return;
+    m_deferred.append({ sessionTokenSql(), PgParams { *m_sessionToken } });
+    m_tokenSession = m_session;
+}
+
 QCoro::Task<PgResult> PgConnection::run(QString sql, PgParams params, QStringList after)
 {
     co_await acquire();
     try {
         if (!isOpen())
             co_await connectNow();
+        queueSessionToken();
         if (!m_deferred.isEmpty() || !m_prepared.contains(sql) || !after.isEmpty()) {
             PgResult result = co_await runPipeline(std::move(sql), std::move(params), std::move(after));
             release();
@@ -505,6 +524,8 @@ QCoro::Task<PgResult> PgConnection::run(QString sql, PgParams params, QStringLis
         release();
         co_return result;
     } catch (...) {
+        // A failed flight may have taken the token's setting back with it.
+        m_tokenSession = 0;
         release();
         throw;
     }
@@ -530,6 +551,7 @@ QCoro::Task<PgResult> PgConnection::exec(QString sql)
         release();
         co_return result;
     } catch (...) {
+        m_tokenSession = 0;
         release();
         throw;
     }

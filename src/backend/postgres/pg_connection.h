@@ -54,6 +54,13 @@ public:
     // is thrown there. Inside a transaction that is where the transaction
     // ends, so a save pays one round trip for all its writes.
     void defer(QString sql, PgParams params = {});
+    // The signed-in session's token (empty: none), given to the server with
+    // this connection's next statement and again on every new session; the
+    // server admits only that session's companies' rows.
+    void setSessionToken(const QString &token);
+    // The server dropped the setting with a rolled-back transaction: give
+    // it again with the next statement.
+    void resendSessionToken() { m_tokenSession = 0; }
     // Forgets deferred statements that were never sent (a rollback).
     void dropDeferred() { m_deferred.clear(); }
     // How many times this connection waited for the server's answer since
@@ -97,6 +104,7 @@ private:
     QCoro::Task<void> acquire();
     void release();
     void closeBroken();
+    void queueSessionToken();
     void watchIdle();
     void drainNotifications();
     void resetNotifiers();
@@ -115,6 +123,8 @@ private:
     // wait only: a later wait may get the same coroutine handle back.
     quint64 m_waitSerial = 0;
     QList<QPair<QString, PgParams>> m_deferred;
+    std::optional<QByteArray> m_sessionToken; // none before the backend was told of a session
+    quint64 m_tokenSession = 0; // the session the server holds the token for
     quint64 m_roundTrips = 0;
     quint64 m_statements = 0;
 };

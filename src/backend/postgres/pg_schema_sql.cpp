@@ -1,11 +1,17 @@
 #include "backend/postgres/pg_schema_sql.h"
 
+#include "backend/embedded/schema_registry.h"
 #include "backend/embedded/schema_sql.h"
+#include "backend/embedded_auth/account_store.h"
+#include "backend/postgres/pg_company_boundary.h"
 #include "backend/postgres/pg_storage.h"
 #include "backend/postgres/pg_values.h"
 #include "backend/postgres/pg_wait_limits.h"
 
+#include <QCryptographicHash>
 #include <QStringList>
+
+#include <algorithm>
 
 namespace sorvik::backend::postgres {
 
@@ -298,17 +304,19 @@ $fn$)")
 
 namespace {
 
-// Sent at commit, in order, to every listening session of every machine,
-// whatever company it shows: so the keys alone (table, kind, row id,
-// company), never the row. A client reads the row through its own reads.
-// The clock keeps two equal changes of one transaction apart. The kept
-// totals and the number counters move with the rows that are announced
-// anyway, and no list watches them: they send nothing.
+// Sent at commit, in order, on the company's own channel (a company's row
+// on its id's), heard by the machines showing that company: the keys alone
+// (table, kind, row id, company), never the row. A client reads the row
+// through its own reads. The clock keeps two equal changes of one
+// transaction apart. The kept totals and the number counters move with the
+// rows that are announced anyway, and no list watches them: they send
+// nothing.
 const QString &changeNotifierBody()
 {
     static const QString body = QStringLiteral(R"(
 DECLARE
     changed jsonb;
+    company text;
 BEGIN
     IF TG_TABLE_NAME LIKE '%\_totals' OR TG_TABLE_NAME = 'document_number_counters' THEN
         RETURN NULL;
@@ -318,7 +326,9 @@ BEGIN
     ELSE
         changed := to_jsonb(NEW);
     END IF;
-    PERFORM pg_notify('sorvik_changes', jsonb_build_object('table', TG_TABLE_NAME, 'event', TG_OP,
+    company := coalesce(changed ->> 'company_id', CASE WHEN TG_TABLE_NAME = 'companies' THEN changed ->> 'id' END);
+    PERFORM pg_notify(CASE WHEN company IS NULL THEN 'sorvik_changes' ELSE 'sorvik_changes_' || md5(company) END,
+        jsonb_build_object('table', TG_TABLE_NAME, 'event', TG_OP,
         'id', changed ->> 'id', 'company_id', changed ->> 'company_id', 'at', clock_timestamp())::text);
     RETURN NULL;
 END
@@ -327,6 +337,12 @@ END
 }
 
 } // namespace
+
+QString companyChangeChannel(const QString &companyId)
+{
+    return kChangeChannel + QLatin1Char('_')
+        + QString::fromLatin1(QCryptographicHash::hash(companyId.toUtf8(), QCryptographicHash::Md5).toHex());
+}
 
 QString changeNotifierFunctionSql()
 {
@@ -385,16 +401,34 @@ QCoro::Task<void> applySchemaSteps(PgConnection &connection, QList<SchemaStep> s
                 last = step.version;
             }
         }
-        if (last > applied) {
+        // The company boundary is made again whenever a step ran or a table
+        // lacks its policy (a database made by an older program).
+        const QStringList boundary = companyBoundarySql(embedded::SchemaRegistry(steps));
+        const auto policies = std::count_if(boundary.begin(), boundary.end(),
+            [](const QString &sql) { return sql.startsWith(QLatin1String("CREATE POLICY")); });
+        const QString readPolicies = QStringLiteral("SELECT count(*) FROM pg_policies WHERE policyname = 'sorvik_company' "
+                                                    "AND schemaname = current_schema()");
+        const PgResult present = co_await connection.exec(readPolicies);
+        if (last > applied || present.text(0, 0).toLongLong() != policies) {
             const QString begin = QStringLiteral("BEGIN");
             co_await connection.exec(begin);
             try {
+                // The steps' fills see every company's rows; the boundary
+                // is back before COMMIT.
+                co_await connection.exec(liftBoundaryForUpgradeSql());
                 for (const PgStatement &statement : pending) {
                     if (statement.params.isEmpty())
                         co_await connection.exec(statement.sql);
                     else
                         co_await connection.run(statement.sql, statement.params);
                 }
+                // The accounts' tables are another lock's (PgAccountStore),
+                // held to the end of this transaction.
+                const QString accounts = QStringLiteral("SELECT pg_advisory_xact_lock(7309261521); ")
+                    + QString::fromLatin1(accountTablesSql()) + serverSessionColumnSql();
+                co_await connection.exec(accounts);
+                for (const QString &statement : boundary)
+                    co_await connection.exec(statement);
                 const QString record = QStringLiteral("DELETE FROM sorvik_schema_version; "
                                                       "INSERT INTO sorvik_schema_version VALUES (%1); COMMIT")
                                            .arg(last); // an integer of our own

@@ -14,8 +14,11 @@ struct PgStatement
     PgParams params;
 };
 
-// The channel every table's trigger notifies on.
+// The channel a row without a company is announced on.
 inline const QString kChangeChannel = QStringLiteral("sorvik_changes");
+// The channel a company's changes are announced on: the MD5 of its id, so
+// any id gives a plain name within the server's 63 bytes.
+QString companyChangeChannel(const QString &companyId);
 
 // The PostgreSQL form of one schema step: the same tables, columns, keys and
 // indexes the embedded database gets from the same step, each table with a

@@ -14,6 +14,7 @@
 
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QSet>
 
 namespace sorvik::backend::postgres {
 
@@ -21,7 +22,7 @@ using embedded::NextTurn;
 
 // Everything the running calls share. Tasks hold it by shared_ptr, so it
 // outlives a backend destroyed while a call is pending.
-struct PgCore
+struct PgCore : std::enable_shared_from_this<PgCore>
 {
     PgCore(const QString &conninfo, const QList<SchemaStep> &steps)
         : conninfo(conninfo)
@@ -34,10 +35,51 @@ struct PgCore
     {
         connection.sessionSetup = QStringLiteral("LISTEN %1;").arg(kChangeChannel);
         connection.onNotification = [this](const QString &channel, const QString &payload) {
-            if (channel == kChangeChannel)
+            if (channel == kChangeChannel || listened.contains(channel))
                 deliver(payload);
         };
         connection.onReconnected = [this] { hub.announceReconnect(); };
+        // Each company a screen follows is heard on its own channel; no
+        // other company's changes reach this machine.
+        hub.onBinding = [this](const QString &column, const QString &value) {
+            if (column == QLatin1String("company_id") && !value.isEmpty())
+                listenFor(value);
+        };
+    }
+
+    void listenFor(const QString &company)
+    {
+        const QString channel = companyChangeChannel(company);
+        if (listened.contains(channel))
+            return;
+        listened.insert(channel);
+        // A plain name (hex digits): a new session listens again by itself.
+        const QString listen = QStringLiteral("LISTEN %1;").arg(channel);
+        connection.sessionSetup += listen;
+        listenNow(shared_from_this(), listen);
+    }
+
+    // Outside any transaction (a LISTEN rolled back with one is lost), so it
+    // holds the transaction lock for its one statement.
+    static QCoro::Task<void> listenNow(std::shared_ptr<PgCore> core, QString listen)
+    {
+        co_await NextTurn { &core->context };
+        while (core->lock.isHeld())
+            co_await core->lock.released();
+        core->lock.acquire(++core->lastToken);
+        try {
+            co_await core->connection.exec(listen);
+        } catch (const BackendError &) {
+            // A lost session listens again from its setup when it comes back.
+        }
+        core->lock.release();
+    }
+
+    // Both connections name the signed-in session to the server.
+    void setSessionToken(const QString &token)
+    {
+        connection.setSessionToken(token);
+        reads.setSessionToken(token);
     }
 
     void deliver(const QString &payload)
@@ -78,6 +120,7 @@ struct PgCore
     embedded::TransactionLock lock;
     PgStorage storage;
     quint64 lastToken = 0;
+    QSet<QString> listened; // the companies' channels
 };
 
 namespace {
@@ -128,6 +171,7 @@ QCoro::Task<void> rollbackOn(std::shared_ptr<PgCore> core, std::shared_ptr<Trans
         co_return;
     // What was never sent needs no undoing.
     core->connection.dropDeferred();
+    core->connection.resendSessionToken();
     if (core->connection.session() == state->session && core->connection.isOpen()) {
         const QString rollback = QStringLiteral("ROLLBACK");
         try {
@@ -325,6 +369,17 @@ AuthClient &PostgresBackend::auth()
 void PostgresBackend::setAuth(std::unique_ptr<AuthClient> auth)
 {
     m_auth = std::move(auth);
+    if (!m_auth)
+        return;
+    // Every change of session (sign-in, refresh, sign-out) reaches the
+    // server with the next statement.
+    AuthClient *client = m_auth.get();
+    auto follow = [core = m_core, client](AuthEvent) {
+        const auto session = client->currentSession();
+        core->setSessionToken(session ? session->accessToken : QString());
+    };
+    client->listen(&m_core->context, follow);
+    follow(AuthEvent::InitialSession);
 }
 
 std::unique_ptr<AccountStore> PostgresBackend::accountStore() const

@@ -204,6 +204,38 @@ QCoro::Task<SavedDocument> saveIn(Transaction &tx, const DocumentKind &kind, Doc
     co_return saved;
 }
 
+// What the server backend says when the link went while COMMIT was on its way.
+constexpr const char *kCommitUnanswered = "08007";
+
+QString notKeptMessage()
+{
+    return QStringLiteral("The database server stopped answering while saving, and the save was not kept. "
+                          "Please save it again.");
+}
+
+// A new document whose COMMIT got no answer, looked up on a new session.
+// The lost save held its party's row until it ended, so taking that row
+// first waits for it (within the lock timeout); then the document's row
+// says whether it was kept. Without a party, only a row found is certain.
+// Nothing when the server cannot tell yet.
+QCoro::Task<std::optional<bool>> keptAfterLostCommit(const DocumentKind *kind, QString party, QString id)
+{
+    try {
+        std::unique_ptr<Transaction> tx = co_await backend::backend().begin();
+        if (!party.isEmpty()) {
+            auto waitTask = postings::readPartyBalance(*tx, party);
+            co_await waitTask;
+        }
+        const Records found = co_await tx->from(kind->headerTable).select(kSavedId).eq(kSavedId, id).execute();
+        co_await tx->rollback();
+        if (found.isEmpty() && party.isEmpty())
+            co_return std::nullopt;
+        co_return !found.isEmpty();
+    } catch (const BackendError &) {
+        co_return std::nullopt;
+    }
+}
+
 // One whole save in its own transaction, which rolls back in its destructor
 // when a step throws. The draft is a parameter, not a capture, so the running
 // save owns its copy.
@@ -212,7 +244,23 @@ QCoro::Task<SavedDocument> saveOnce(const DocumentKind *kind, DocumentDraft draf
     std::unique_ptr<Transaction> tx = co_await backend::backend().begin();
     auto saveTask = saveIn(*tx, *kind, draft);
     SavedDocument saved = co_await saveTask;
-    co_await tx->commit();
+    std::optional<BackendError> unanswered;
+    try {
+        co_await tx->commit();
+    } catch (const BackendError &error) {
+        if (error.code() != QLatin1String(kCommitUnanswered) || !saved.created)
+            throw;
+        unanswered = error;
+    }
+    if (!unanswered)
+        co_return saved;
+    tx.reset();
+    auto lookUp = keptAfterLostCommit(kind, draft.partyId, saved.id);
+    const std::optional<bool> kept = co_await lookUp;
+    if (!kept)
+        throw *unanswered;
+    if (!*kept)
+        throw BackendError(notKeptMessage(), unanswered->code(), unanswered->details());
     co_return saved;
 }
 

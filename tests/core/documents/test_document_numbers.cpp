@@ -430,8 +430,8 @@ private slots:
         qInfo("a ten-line invoice save: %llu round trips, %llu statements", static_cast<unsigned long long>(trips),
               static_cast<unsigned long long>(statements));
         QVERIFY2(trips <= 6, qPrintable(QStringLiteral("%1 round trips").arg(trips)));
-        // One stock update per item (ten here) is the most of them.
-        QVERIFY2(statements <= 22, qPrintable(QStringLiteral("%1 statements").arg(statements)));
+        // The ten items' stock goes in one statement.
+        QVERIFY2(statements <= 20, qPrintable(QStringLiteral("%1 statements").arg(statements)));
         QCOMPARE(saved.number, QString("INV-1"));
         QCOMPARE(awaitOrFail(env.client->from("sale_bill_items").select("id").eq("sale_bill_id", saved.id).execute(), "lines").size(),
                  qsizetype(10));
@@ -702,6 +702,45 @@ private slots:
         tx.reset();
         QCOMPARE(env.save(env.draft("INV-2", "INV")).number, QString("INV-2"));
         QCOMPARE(env.numbers(), (QStringList{"INV-1", "INV-2"}));
+    }
+
+    // A COMMIT that outlives the client's reply deadline (the server is busy
+    // at commit, not gone): once it is answered again the new document is
+    // looked up, and the save says whether it was kept.
+    void aCommitLeftUnansweredIsLookedUpAgain()
+    {
+        if (!onServer())
+            QSKIP("an unanswered commit needs the server");
+        PostgresCluster *cluster = PostgresCluster::shared();
+        const QString database = cluster->createDatabase();
+        qputenv("SORVIK_PG_REPLY_TIMEOUT_MS", "1000");
+        const auto server = await(backend::postgres::PostgresBackend::connect(cluster->uri(database)));
+        qunsetenv("SORVIK_PG_REPLY_TIMEOUT_MS");
+        NumbersEnv env(server);
+        const struct
+        {
+            const char *fate; // what the server does at commit, after the client gave up
+            bool kept;
+        } cases[] = {{"PERFORM pg_sleep(2)", true}, {"PERFORM pg_sleep(2); RAISE EXCEPTION 'refused late'", false}};
+        int number = 0;
+        for (const auto &c : cases) {
+            cluster->execute(database, QStringLiteral("CREATE OR REPLACE FUNCTION late_commit() RETURNS trigger "
+                                                      "LANGUAGE plpgsql AS $fn$ BEGIN %1; RETURN NULL; END $fn$")
+                                           .arg(QString::fromLatin1(c.fate)));
+            cluster->execute(database, QStringLiteral("DROP TRIGGER IF EXISTS late_commit ON sale_bills; "
+                                                      "CREATE CONSTRAINT TRIGGER late_commit AFTER INSERT ON sale_bills "
+                                                      "DEFERRABLE INITIALLY DEFERRED FOR EACH ROW EXECUTE FUNCTION late_commit()"));
+            const QString typed = QStringLiteral("LATE-%1").arg(++number);
+            const auto outcome = outcomeOf(saveDocument(invoiceKind(), env.draft(typed)));
+            QCOMPARE(bool(outcome.error), !c.kept);
+            if (outcome.error)
+                QVERIFY2(outcome.error->message().contains("was not kept"), qPrintable(outcome.error->message()));
+            else
+                QCOMPARE(outcome.value->number, typed);
+            QCOMPARE(env.numbers().contains(typed), c.kept);
+        }
+        cluster->execute(database, QStringLiteral("DROP TRIGGER late_commit ON sale_bills"));
+        QCOMPARE(env.save(env.draft("INV-1")).number, QString("INV-1"));
     }
 
     // Machines starting together on a new database all start: the schema
