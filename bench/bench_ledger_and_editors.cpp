@@ -124,17 +124,19 @@ void customerLedgerToOldest(benchmark::State &state)
         parties::PartyLedgerPager pager(partyId);
         QCoro::waitFor(pager.start());
         rows = 0;
-        bool first = true;
+        double windowMs = 0;
         while (!pager.atEnd()) {
             QElapsedTimer window;
             window.start();
             const int read = int(QCoro::waitFor(pager.next()).size());
             if (read == 0)
                 break;
-            (first ? firstMs : lastMs) += msSince(window);
-            first = false;
+            windowMs = msSince(window);
+            if (rows == 0)
+                firstMs += windowMs;
             rows += read;
         }
+        lastMs += windowMs;
         longestGap = std::max(longestGap, gaps.stop());
     }
     if (rows < bench::kBigCustomerBills / 10)
