@@ -19,12 +19,15 @@
 #include "features/purchases/detail/purchase_detail_screen.h"
 #include "features/purchases/list/purchase_list_screen.h"
 #include "features/purchases/returns/purchase_returns_list_screen.h"
+#include "support/event_loop_gaps.h"
 #include "support/open_history.h"
 #include "support/sales_data.h"
 #include "support/screen_bench_main.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
+
+#include <algorithm>
 
 #include <benchmark/benchmark.h>
 
@@ -101,6 +104,48 @@ void customerLedgerDeepWindow(benchmark::State &state)
     state.counters["rows_before"] = read;
     state.counters["rows"] = rows;
     state.counters["goal_ms"] = 50;
+}
+
+// The 20,000-bill customer's ledger read window by window to its oldest
+// entry: the whole read, its first and last windows (keyset paging keeps
+// the last as fast as the first) and the longest the event loop went
+// without a turn meanwhile.
+void customerLedgerToOldest(benchmark::State &state)
+{
+    const bench::OpenHistory history(int(state.range(0)));
+    const QString partyId = bench::benchId(kPartyKind, 0);
+    bench::EventLoopGaps gaps;
+    double firstMs = 0;
+    double lastMs = 0;
+    double longestGap = 0;
+    int rows = 0;
+    for (auto _ : state) {
+        gaps.start();
+        parties::PartyLedgerPager pager(partyId);
+        QCoro::waitFor(pager.start());
+        rows = 0;
+        double windowMs = 0;
+        while (!pager.atEnd()) {
+            QElapsedTimer window;
+            window.start();
+            const int read = int(QCoro::waitFor(pager.next()).size());
+            if (read == 0)
+                break;
+            windowMs = msSince(window);
+            if (rows == 0)
+                firstMs += windowMs;
+            rows += read;
+        }
+        lastMs += windowMs;
+        longestGap = std::max(longestGap, gaps.stop());
+    }
+    if (rows < bench::kBigCustomerBills / 10)
+        state.SkipWithError("the ledger ended early");
+    state.counters["rows"] = rows;
+    state.counters["first_window_ms"] = firstMs / double(state.iterations());
+    state.counters["last_window_ms"] = lastMs / double(state.iterations());
+    state.counters["gap_ms"] = longestGap;
+    state.counters["goal_gap_ms"] = 50;
 }
 
 void toPayList(benchmark::State &state)
@@ -247,6 +292,7 @@ BENCHMARK(businessFundsLoad)->Arg(100000)->Unit(benchmark::kMillisecond)->Iterat
 BENCHMARK(expensesListFirstRows)->Arg(100000)->Unit(benchmark::kMillisecond)->Iterations(10);
 BENCHMARK(customerLedger)->Arg(100000)->Unit(benchmark::kMillisecond)->Iterations(10);
 BENCHMARK(customerLedgerDeepWindow)->Arg(100000)->Unit(benchmark::kMillisecond)->Iterations(10);
+BENCHMARK(customerLedgerToOldest)->Arg(100000)->Unit(benchmark::kMillisecond)->Iterations(2);
 BENCHMARK(toPayList)->Arg(100000)->Unit(benchmark::kMillisecond)->Iterations(10);
 BENCHMARK(purchaseEditorLoad)->Arg(100000)->Unit(benchmark::kMillisecond)->Iterations(10);
 

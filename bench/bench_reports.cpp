@@ -1,6 +1,7 @@
 // What a user waits for when a report opens over a long history: each
 // tabular report's total and first window of rows (what the viewer shows
-// first) for one month and for a whole year, and the figures of the three
+// first) for "This Month", "This Year" and "All Time", with the longest the
+// event loop went without a turn meanwhile, and the figures of the three
 // statements (profit and loss for each of its periods, the balance sheet,
 // the party statement's count and first window), at 100k and 1M invoices,
 // with the peak memory of the load. Everything runs without a window, as the
@@ -8,8 +9,10 @@
 #include "core/period_presets.h"
 #include "features/reports/party_statement_model.h"
 #include "features/reports/report_library.h"
+#include "features/reports/report_range.h"
 #include "features/reports/report_reads.h"
 #include "features/reports/statement_figures.h"
+#include "support/event_loop_gaps.h"
 #include "support/open_history.h"
 #include "support/peak_memory.h"
 #include "support/screen_bench_main.h"
@@ -68,7 +71,8 @@ const QDate kToday(2026, 12, 15);
 void reportCounters(benchmark::State &state, double peak)
 {
     state.counters["peak_mb"] = peak;
-    state.counters["goal_ms"] = state.range(0) >= 1000000 ? 1000 : 300;
+    state.counters["goal_ms"] = 300;
+    state.counters["goal_gap_ms"] = 50;
 }
 
 // What the viewer awaits before it shows, in its order: the reader made,
@@ -84,24 +88,39 @@ QCoro::Task<int> openReport(reports::ReportDefinition report, reports::ReportPer
     co_return int(rows.size());
 }
 
+// The periods a report is timed over, as the viewer's choices give them.
+const QStringList kSpans{"This Month", "This Year", "All Time"};
+
+DateRange spanRange(const QString &span)
+{
+    if (const auto range = periodRange(span, kToday))
+        return *range;
+    const DateBounds days = reports::pickableDays(kToday); // "All Time": every day the viewer offers
+    return {days.first, days.last};
+}
+
 // Argument 0: invoices; argument 1: the report's place in kReports;
-// argument 2: 0 for March 2026, 1 for the year 2025.
+// argument 2: the period's place in kSpans.
 void reportOpens(benchmark::State &state)
 {
     const bench::OpenHistory history(int(state.range(0)));
     const QString name = kReports.at(int(state.range(1)));
-    const DateRange range = state.range(2) == 0 ? DateRange{QDate(2026, 3, 1), QDate(2026, 3, 31)}
-                                                : DateRange{QDate(2025, 1, 1), QDate(2025, 12, 31)};
-    const reports::ReportPeriod period{history.company(), rangeStartIso(range.start), rangeEndIso(range.end)};
-    state.SetLabel(name.toStdString() + (state.range(2) == 0 ? " / month" : " / year"));
+    const QString span = kSpans.at(int(state.range(2)));
+    const reports::ReportPeriod period = reports::reportPeriod(history.company(), spanRange(span));
+    state.SetLabel((name + QStringLiteral(" / ") + span).toStdString());
     double peak = 0;
+    double longestGap = 0;
     int rows = 0;
+    bench::EventLoopGaps gaps;
     bench::resetPeakMemory();
     for (auto _ : state) {
+        gaps.start();
         rows = QCoro::waitFor(openReport(*reports::findReport(name), period));
+        longestGap = std::max(longestGap, gaps.stop());
         peak = std::max(peak, bench::peakMemoryMb());
     }
     state.counters["rows"] = rows;
+    state.counters["gap_ms"] = longestGap;
     reportCounters(state, peak);
 }
 
@@ -109,7 +128,7 @@ void reportArguments(benchmark::internal::Benchmark *b)
 {
     for (const int invoices : {100000, 1000000})
         for (int report = 0; report < int(kReports.size()); ++report)
-            for (const int span : {0, 1})
+            for (int span = 0; span < int(kSpans.size()); ++span)
                 b->Args({invoices, report, span});
 }
 

@@ -5,6 +5,9 @@
 
 #include <QtTest>
 
+#include <atomic>
+#include <random>
+
 using namespace sorvik::backend;
 using sorvik::test::outcomeOf;
 using sorvik::test::failureOf;
@@ -257,6 +260,57 @@ private Q_SLOTS:
         f->insert("sale_bills", { { "company_id", companyB }, { "bill_number", "3" } });
         drain();
         QVERIFY(forB.events.isEmpty());
+    }
+
+    // Calls sent one after another without waiting: a read sees every write
+    // asked before it and none asked after, whichever connection answers it.
+    void readsSeeTheWritesAskedBeforeThem()
+    {
+        if (sorvik::test::onServer())
+            QSKIP("the server backend promises this only once the write has answered");
+        std::mt19937 random(57);
+        std::vector<QCoro::Task<Records>> reads;
+        QList<int> expected;
+        std::vector<QCoro::Task<Records>> writes;
+        int written = 0;
+        for (int step = 0; step < 200; ++step) {
+            if (random() % 3 == 0) {
+                reads.push_back(f->backend->from("items").select("id").eq("company_id", companyA).execute());
+                expected << written;
+            } else {
+                writes.push_back(f->backend->from("items")
+                                     .insert(Record { { "company_id", companyA }, { "name", QString::number(step) } })
+                                     .execute());
+                ++written;
+            }
+        }
+        for (size_t n = 0; n < reads.size(); ++n)
+            QCOMPARE(int(outcomeOf(std::move(reads[n])).value->size()), expected.at(qsizetype(n)));
+        for (auto &write : writes)
+            QVERIFY(outcomeOf(std::move(write)).value);
+        QCOMPARE(count("items"), written);
+    }
+
+    // No statement runs on the window's thread, reads and saves alike.
+    void statementsRunOffTheCallersThread()
+    {
+        auto *embedded = dynamic_cast<sorvik::backend::embedded::EmbeddedBackend *>(f->backend.get());
+        if (!embedded)
+            QSKIP("the server backend's statements run on the server");
+        std::atomic<int> onCaller = 0;
+        std::atomic<int> seen = 0;
+        QThread *caller = QThread::currentThread();
+        embedded->traceStatements([&](const QString &) {
+            ++seen;
+            if (QThread::currentThread() == caller)
+                ++onCaller;
+        });
+        f->insert("items", { { "company_id", companyA }, { "name", "x" } });
+        QVERIFY(sorvik::test::await(saveWithLines(*f->backend, companyA, "no-such-item")) == false);
+        count("items");
+        embedded->traceStatements({});
+        QVERIFY(seen > 3);
+        QCOMPARE(onCaller.load(), 0);
     }
 
     void authMustBeGiven()

@@ -1,6 +1,7 @@
 #include "backend/embedded/embedded_backend.h"
 
 #include "backend/auth_client.h"
+#include "backend/embedded/connection_worker.h"
 #include "backend/embedded/database_check.h"
 #include "backend/embedded/embedded_storage.h"
 #include "backend/embedded/event_loop_turn.h"
@@ -42,10 +43,13 @@ struct EmbeddedCore
         , db(openDatabase(dataDir, databasePath, steps))
         , registry(steps)
         , hub(&context)
-        , engine(*db, registry, [this](const QString &table) { return hub.wantsEvents(table); })
         , lock(&context)
         , storage(QDir(dataDir).filePath(QStringLiteral("storage")), &context)
+        , writer(std::move(db), registry, trace)
     {
+        for (int n = 0; n < kReaders; ++n)
+            readers.push_back(std::make_unique<ConnectionWorker>(
+                [path = databasePath] { return openReader(path); }, registry, trace));
         // On its own read-only connection and thread, beside normal work:
         // the file is read whole while the program runs, and nothing waits
         // for it (see refuseWritesToDamage). It stops when the program quits
@@ -130,19 +134,47 @@ struct EmbeddedCore
 #endif
     }
 
+    // Reads outside a transaction run on connections of their own, beside the
+    // writer: WAL lets them read the last commit while a save goes on.
+    static std::unique_ptr<SqliteDatabase> openReader(const QString &path)
+    {
+        auto db = std::make_unique<SqliteDatabase>(path);
+        db->exec(QStringLiteral("PRAGMA query_only=ON"));
+        return db;
+    }
+
+    // The worker for a call outside a transaction. A read goes to the least
+    // busy reader unless the writer has work queued: then it waits behind
+    // that work, so that it sees what was asked before it.
+    ConnectionWorker &workerFor(const QuerySpec &spec)
+    {
+        if (spec.operation != Operation::Select || writer.pending() > 0)
+            return writer;
+        ConnectionWorker *least = readers.front().get();
+        for (const auto &reader : readers) {
+            if (reader->pending() < least->pending())
+                least = reader.get();
+        }
+        return *least;
+    }
+
+    static constexpr int kReaders = 2;
     QString dataDir;
     QString databasePath;
     bool existed = false; // a database was there before this start
     QFuture<QString> wholeCheck; // the problems found, empty when none
     std::shared_ptr<std::atomic_bool> stopCheck = std::make_shared<std::atomic_bool>(false);
     QObject context; // queued resumptions and deliveries die with it
-    std::unique_ptr<SqliteDatabase> db;
+    std::unique_ptr<SqliteDatabase> db; // handed to the writer once the schema is in
     SchemaRegistry registry;
     RealtimeHub hub;
-    QueryEngine engine;
     TransactionLock lock;
     EmbeddedStorage storage;
     quint64 lastToken = 0;
+    StatementTrace trace;
+    // Last, so that they end (finishing what is queued) before the rest goes.
+    ConnectionWorker writer;
+    std::vector<std::unique_ptr<ConnectionWorker>> readers;
 };
 
 namespace {
@@ -169,27 +201,51 @@ BackendError transactionEnded()
     return BackendError(QStringLiteral("The transaction has already ended"), QStringLiteral("25P01"));
 }
 
-void endTransaction(EmbeddedCore &core, TransactionState &state, bool commit)
+// Runs on the writer: ends the open transaction; a failed COMMIT rolls back
+// what is left.
+void finishOnWriter(Connection &connection, bool commit)
 {
-    state.open = false;
     try {
-        core.db->exec(commit ? QStringLiteral("COMMIT") : QStringLiteral("ROLLBACK"));
+        connection.db.exec(commit ? QStringLiteral("COMMIT") : QStringLiteral("ROLLBACK"));
     } catch (const SqliteFailure &failure) {
-        if (core.db->inTransaction()) {
+        if (connection.db.inTransaction()) {
             try {
-                core.db->exec(QStringLiteral("ROLLBACK"));
+                connection.db.exec(QStringLiteral("ROLLBACK"));
             } catch (const SqliteFailure &) {
             }
         }
-        core.lock.release();
         if (commit)
             throw BackendError(failure.message(), QStringLiteral("XX000"));
-        return;
     }
-    core.lock.release();
+}
+
+QCoro::Task<void> endTransaction(std::shared_ptr<EmbeddedCore> core, std::shared_ptr<TransactionState> state, bool commit)
+{
+    state->open = false;
+    try {
+        OnWorker finish { core->writer, &core->context, [commit](Connection &connection) { finishOnWriter(connection, commit); } };
+        co_await finish;
+    } catch (...) {
+        core->lock.release();
+        throw;
+    }
+    core->lock.release();
     if (commit)
-        core.hub.publish(state.events);
+        core->hub.publish(state->events);
+    state->events.clear();
+}
+
+// A handle dropped while open: the rollback is queued on the writer, ahead of
+// anything the waiting calls will queue once the lock is free.
+void dropTransaction(EmbeddedCore &core, TransactionState &state)
+{
+    state.open = false;
     state.events.clear();
+    core.writer.post([](Connection &connection) {
+        if (connection.db.inTransaction())
+            finishOnWriter(connection, false);
+    });
+    core.lock.release();
 }
 
 // Writes go ahead while the whole-file check runs; once it has found damage
@@ -228,26 +284,42 @@ private:
         if (transaction) {
             if (!transaction->open)
                 throw transactionEnded();
-            // SQLite ends a transaction by itself after some failures (a
-            // full disk); later steps must not run on their own.
-            if (!core->db->inTransaction()) {
-                endTransaction(*core, *transaction, false);
-                throw BackendError(QStringLiteral("The transaction was rolled back by the database"),
-                                   QStringLiteral("40000"));
-            }
         } else {
             while (core->lock.isHeld())
                 co_await core->lock.released();
         }
         if (transaction && transaction->failed)
             throw transactionAborted();
+        const bool wantsEvents = spec.operation != Operation::Select && core->hub.wantsEvents(spec.table);
         EngineResult result;
+        bool lost = false; // SQLite ended the transaction by itself (a full disk)
+        bool writeFailed = false;
+        ConnectionWorker &worker = transaction ? core->writer : core->workerFor(spec);
         try {
-            result = core->engine.run(spec);
+            OnWorker call { worker, &core->context, [&, inTransaction = bool(transaction)](Connection &connection) {
+                if (inTransaction && !connection.db.inTransaction()) {
+                    lost = true;
+                    return;
+                }
+                try {
+                    result = connection.engine.run(spec, wantsEvents);
+                } catch (...) {
+                    writeFailed = inTransaction && connection.engine.writeFailedInTransaction();
+                    throw;
+                }
+            } };
+            co_await call;
         } catch (...) {
-            if (transaction && core->engine.writeFailedInTransaction())
+            if (writeFailed)
                 transaction->failed = true;
             throw;
+        }
+        if (lost) {
+            // Later steps must not run on their own.
+            transaction->open = false;
+            core->lock.release();
+            throw BackendError(QStringLiteral("The transaction was rolled back by the database"),
+                               QStringLiteral("40000"));
         }
         if (transaction)
             transaction->events += result.events;
@@ -273,7 +345,7 @@ public:
     ~EmbeddedTransaction() override
     {
         if (m_state->open)
-            endTransaction(*m_core, *m_state, false);
+            dropTransaction(*m_core, *m_state);
     }
 
     Query from(const QString &table) override { return Query(m_executor, table); }
@@ -292,10 +364,10 @@ private:
             co_return;
         }
         if (commit && state->failed) {
-            endTransaction(*core, *state, false);
+            co_await endTransaction(core, state, false);
             throw BackendError(QStringLiteral("The transaction was rolled back by the database"), QStringLiteral("40000"));
         }
-        endTransaction(*core, *state, commit);
+        co_await endTransaction(core, state, commit);
     }
 
     std::shared_ptr<EmbeddedCore> m_core;
@@ -309,14 +381,23 @@ QCoro::Task<std::unique_ptr<Transaction>> beginOn(std::shared_ptr<EmbeddedCore> 
     refuseWritesToDamage(*core);
     while (core->lock.isHeld())
         co_await core->lock.released();
-    try {
-        core->db->exec(QStringLiteral("BEGIN IMMEDIATE"));
-    } catch (const SqliteFailure &failure) {
-        throw BackendError(failure.message(), QStringLiteral("XX000"));
-    }
+    // Held from here: a second begin waits instead of meeting this one's BEGIN.
     auto state = std::make_shared<TransactionState>();
     state->token = ++core->lastToken;
     core->lock.acquire(state->token);
+    try {
+        OnWorker start { core->writer, &core->context, [](Connection &connection) {
+            try {
+                connection.db.exec(QStringLiteral("BEGIN IMMEDIATE"));
+            } catch (const SqliteFailure &failure) {
+                throw BackendError(failure.message(), QStringLiteral("XX000"));
+            }
+        } };
+        co_await start;
+    } catch (...) {
+        core->lock.release();
+        throw;
+    }
     co_return std::make_unique<EmbeddedTransaction>(core, state);
 }
 
@@ -379,7 +460,7 @@ QString EmbeddedBackend::dataDir() const
 
 void EmbeddedBackend::traceStatements(std::function<void(const QString &sql)> observer)
 {
-    m_core->db->traceStatements(std::move(observer));
+    m_core->trace.set(std::move(observer));
 }
 
 QString EmbeddedBackend::databasePath() const

@@ -15,8 +15,9 @@ class EmbeddedStorage;
 struct EmbeddedCore;
 
 // The backend of a single installation: one SQLite file in the data folder,
-// answering like the hosted service where screens depend on it. Every call
-// completes from the event loop, on the thread that made it.
+// answering like the hosted service where screens depend on it. SQLite runs
+// on threads of its own; every call completes from the event loop, on the
+// thread that made the backend.
 class EmbeddedBackend : public BackendClient
 {
 public:
@@ -46,7 +47,8 @@ public:
     // every write is refused ("database_unusable").
     QFuture<QString> wholeFileCheck() const;
     // Every statement run from now on, values written in; none stops it.
-    // For benchmarks comparing with bare SQLite.
+    // Called on the connections' threads, one call at a time. For benchmarks
+    // comparing with bare SQLite.
     void traceStatements(std::function<void(const QString &sql)> observer);
 
 private:

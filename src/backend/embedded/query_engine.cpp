@@ -319,15 +319,13 @@ struct QueryEngine::Call
     }
 };
 
-QueryEngine::QueryEngine(
-    SqliteDatabase &db, const SchemaRegistry &registry, std::function<bool(const QString &)> wantsEvents)
+QueryEngine::QueryEngine(SqliteDatabase &db, const SchemaRegistry &registry)
     : m_db(db)
     , m_registry(registry)
-    , m_wantsEvents(std::move(wantsEvents))
 {
 }
 
-EngineResult QueryEngine::run(const QuerySpec &spec)
+EngineResult QueryEngine::run(const QuerySpec &spec, bool wantsEvents)
 {
     m_writeFailedInTransaction = false;
     checkQuerySpec(spec);
@@ -382,7 +380,7 @@ EngineResult QueryEngine::run(const QuerySpec &spec)
     if (!nested)
         m_db.exec(write ? QStringLiteral("BEGIN IMMEDIATE") : QStringLiteral("BEGIN"));
     try {
-        Call call { m_db, m_registry, *table, spec, write && m_wantsEvents(spec.table), select, aggregate, {} };
+        Call call { m_db, m_registry, *table, spec, write && wantsEvents, select, aggregate, {} };
         switch (spec.operation) {
         case Operation::Select:
             call.runSelect();

@@ -26,12 +26,11 @@ struct EngineResult
 class QueryEngine
 {
 public:
-    // wantsEvents(table): whether realtime listens to the table, so that the
-    // engine reads the old rows an update replaces.
-    QueryEngine(SqliteDatabase &db, const SchemaRegistry &registry,
-        std::function<bool(const QString &table)> wantsEvents);
+    QueryEngine(SqliteDatabase &db, const SchemaRegistry &registry);
 
-    EngineResult run(const QuerySpec &spec);
+    // wantsEvents: whether realtime listens to the spec's table, so that a
+    // write reads the old rows it replaces.
+    EngineResult run(const QuerySpec &spec, bool wantsEvents);
     // The last call was a write inside a transaction that failed once its
     // names were checked: part of it may be written, so only a rollback
     // may follow.
@@ -43,7 +42,6 @@ private:
 
     SqliteDatabase &m_db;
     const SchemaRegistry &m_registry;
-    std::function<bool(const QString &)> m_wantsEvents;
     bool m_writeFailedInTransaction = false;
 };
 
