@@ -461,6 +461,15 @@ void TestPurchaseDocuments::purchasePrintAddsUp()
     QCOMPARE(request.headers.at(1), QStringLiteral("HSN/SAC"));
     QCOMPARE(purchaseDetailPdf(*stored, lines, QStringLiteral("Clothing")).headers.at(1), QStringLiteral("SKU"));
 
+    // A name of 10 MB is refused by its length, not by the name lookup's pattern.
+    const int before = int(f->rows("purchase_bills").size());
+    const std::optional<backend::BackendError> refused = test::failureOf(
+        PurchaseBillSaver::save(bill(ravi, {billRow({}, QString(10 * 1024 * 1024, QLatin1Char('x')), "1", "5")})));
+    QVERIFY(refused);
+    QVERIFY2(!refused->toString().contains("LIKE") && refused->toString().contains("too long"),
+             qPrintable(refused->toString().left(200)));
+    QCOMPARE(int(f->rows("purchase_bills").size()), before);
+
     // The detail screen shows the same discount and tax between its lines and the total.
     PurchaseDetailScreen screen(*stored);
     QSignalSpy fetched(&screen, &PurchaseDetailScreen::itemsFetched);
