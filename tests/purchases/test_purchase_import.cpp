@@ -942,7 +942,7 @@ void TestPurchaseImport::screenAiFailuresOpenNothing()
         m_files->answerWith(path);
         auto task = s.screen->importDocument();
         QTRY_VERIFY(s.screen->isBusy());
-        QCOMPARE(s.screen->statusText(), QStringLiteral("AI is reading the document (Takes ~10s)..."));
+        QCOMPARE(s.screen->statusText(), QStringLiteral("AI is reading the document (up to 2 minutes)..."));
         QTest::mouseClick(s.screen->findChild<QToolButton *>("backButton"), Qt::LeftButton);
         await(std::move(task));
         QCOMPARE(s.nav.screenCount(), 1);
