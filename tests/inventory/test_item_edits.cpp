@@ -20,7 +20,9 @@
 #include "features/inventory/products_list_screen.h"
 #include "shared/platform/recording_share_service.h"
 
+#include <QCheckBox>
 #include <QComboBox>
+#include <QTableView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListView>
@@ -813,6 +815,34 @@ private Q_SLOTS:
         AppGlobals::clearStaff();
     }
 
+    // Batches as a table, newest first; the ones holding nothing only when asked.
+    void productDetailsHideEmptyBatches()
+    {
+        test::InventoryTestBackend db;
+        test::TestWindow window;
+        const StockedItem tea = addItem(db, 8, {5, 0, 3});
+        auto *screen = new EditItemScreen(db.row("items", tea.id));
+        QCoro::Task<QVariant> closing = window.navigator().push(screen);
+        QSignalSpy loaded(screen, &EditItemScreen::batchesLoaded);
+        QVERIFY(loaded.wait(5000));
+        auto *table = screen->findChild<QTableView *>("batchTable");
+        auto *showEmpty = screen->findChild<QCheckBox *>("showEmptyBatches");
+        QVERIFY(table && showEmpty);
+        const auto numbers = [table] {
+            QStringList out;
+            for (int r = 0; r < table->model()->rowCount(); ++r)
+                out << table->model()->index(r, 0).data().toString() + "=" + table->model()->index(r, 2).data().toString();
+            return out;
+        };
+        QCOMPARE(numbers(), QStringList({"B3=3", "B1=5"}));
+        QVERIFY(showEmpty->isVisibleTo(screen));
+        showEmpty->setChecked(true);
+        QCOMPARE(numbers(), QStringList({"B3=3", "B2=0", "B1=5"}));
+        QCOMPARE(table->model()->headerData(0, Qt::Horizontal).toString(), QString("Batch No."));
+        Navigator::instance().pop(screen);
+        test::await(std::move(closing));
+    }
+
     void editItemScreenSavesMasterAndBatches()
     {
         test::InventoryTestBackend db;
@@ -835,6 +865,7 @@ private Q_SLOTS:
         test::await(screen->editBatchSheet(db.row("batches", tea.batchIds[0])));
         QCOMPARE(lastNote(notes), QString("Batch Updated!"));
         QCOMPARE(db.number("items", tea.id, "current_stock"), 5.0);
+        QCOMPARE(screen->findChild<QLabel *>("stockPill")->text(), QString("5 In Stock")); // read again
 
         // A batch on a bill is not deleted.
         const QString billId = db.insert("sale_bills",

@@ -6,6 +6,7 @@
 #include "core/payments/payments_window.h"
 #include "core/preferences.h"
 #include "features/payments/payments_list_model.h"
+#include "features/staff/staff_permission_map.h"
 #include "features/payments/payments_list_screen.h"
 #include "features/payments/record_payment_form.h"
 #include "features/payments/record_payment_screen.h"
@@ -16,6 +17,7 @@
 #include "support/test_support.h"
 
 #include <QComboBox>
+#include <QPushButton>
 #include <QLabel>
 #include <QLineEdit>
 #include <QTemporaryDir>
@@ -267,6 +269,44 @@ private Q_SLOTS:
         QCOMPARE(pending.size(), expected);
         for (const Record &row : pending)
             QVERIFY(isPendingPayment(row));
+    }
+
+    // Each role's preset and the payment screens agree: whoever the preset
+    // lets create payment logs can record one, the list offers the button
+    // only to them, and a save by anyone else is refused before writing.
+    void rolesRecordPaymentsAsTheirPresetsSay_data()
+    {
+        QTest::addColumn<QString>("role");
+        QTest::addColumn<bool>("records");
+        QTest::newRow("Admin") << "Admin" << true;
+        QTest::newRow("Manager") << "Manager" << true;
+        QTest::newRow("Cashier") << "Cashier" << true;
+        QTest::newRow("View Only") << "View Only" << false;
+    }
+    void rolesRecordPaymentsAsTheirPresetsSay()
+    {
+        QFETCH(QString, role);
+        QFETCH(bool, records);
+        SalesFixture f;
+        Window w;
+        const QString party = f.addCustomer("Anil", 0);
+        AppGlobals::activeStaffId = QStringLiteral("staff-1");
+        AppGlobals::activeStaffPermissions = staff::presetPermissions(role);
+        const auto cleanup = qScopeGuard([] { AppGlobals::clearStaff(); });
+
+        RecordPaymentScreen screen;
+        QCOMPARE(screen.findChild<QLineEdit *>("amountField") != nullptr, records);
+        PaymentsListScreen list(false);
+        QCOMPARE(list.findChild<QPushButton *>("recordPaymentButton")->isVisibleTo(&list), records);
+        bool saved = true;
+        try {
+            test::await(savePayment(draftFor(f.company, party, 100, "Cash", QStringLiteral("Completed"),
+                                             QDateTime::currentDateTime()), {}));
+        } catch (const backend::BackendError &) {
+            saved = false;
+        }
+        QCOMPARE(saved, records);
+        QCOMPARE(f.rows("party_payments").size(), records ? 1 : 0);
     }
 
     // A card's parts: the note else the type, "Unknown" for a missing party,

@@ -510,6 +510,51 @@ private Q_SLOTS:
             QVERIFY(inside.contains(box));
     }
 
+    // A long name of many words fills its column line by line: each printed
+    // line of it holds several whole words, not one word a line.
+    void longNameWrapsByLines_data()
+    {
+        QTest::addColumn<QString>("document");
+        QTest::addRow("invoice, Theme 1") << "Theme 1";
+        QTest::addRow("invoice, Theme 2") << "Theme 2";
+        QTest::addRow("report") << "report";
+    }
+    void longNameWrapsByLines()
+    {
+        QFETCH(QString, document);
+        const QStringList nameWords{"Himalaya", "Herbal", "Purifying", "Neem", "Face", "Wash", "Tulsi",
+                                    "Extract", "Oil", "Control", "Pack", "Of", "Two", "Tubes", "150ml"};
+        const QString name = nameWords.join(QLatin1Char(' '));
+        QByteArray pdf;
+        if (document == QStringLiteral("report")) {
+            TableDocument report;
+            report.title = "GST Sales Report";
+            report.headers = {"Invoice No", "Date", "Customer Name", "GSTIN", "Taxable", "CGST", "SGST", "IGST", "Total"};
+            report.rows.append({"INV-1024", "2026-03-10", name, "27ABCDE1234F1Z5", "₹1,02,400.00", "₹9,216.00",
+                                "₹9,216.00", "₹0.00", "₹1,20,832.00"});
+            report.generatedOn = QDate(2026, 12, 14);
+            pdf = renderPdf(layoutTableDocument(report));
+        } else {
+            InvoicePdfRequest request = invoiceRequest(0);
+            request.headers = {"Item", "HSN/SAC", "Batch", "Expiry", "MRP", "Paid Qty", "Free", "Price", "Tax %", "Total"};
+            request.rows.append({name, "3401", "B-77", "03/27", "₹1,150.00", "3", "1", "₹348.22", "12%", "₹1,044.66"});
+            pdf = render(invoiceDocument(request, sources({{"invoice_theme", document}})));
+        }
+        int nameLines = 0;
+        int nameWordsSeen = 0;
+        for (const QString &line : pdfreader::text(pdf).split(QLatin1Char('\n'))) {
+            int here = 0;
+            for (const QString &word : line.split(QRegularExpression("\\s+"), Qt::SkipEmptyParts))
+                here += nameWords.contains(word) ? 1 : 0;
+            if (here > 0) {
+                ++nameLines;
+                nameWordsSeen += here;
+            }
+        }
+        QCOMPARE(nameWordsSeen, nameWords.size());
+        QVERIFY2(nameLines <= nameWords.size() / 3, qPrintable(QStringLiteral("%1 lines").arg(nameLines)));
+    }
+
     void malformedSettingsFailTheBuild_data()
     {
         QTest::addColumn<QJsonObject>("settings");

@@ -13,6 +13,7 @@
 #include "core/period_presets.h"
 #include "features/purchases/common/purchase_bill_delete.h"
 #include "features/purchases/detail/purchase_detail_data.h"
+#include "features/purchases/detail/purchase_detail_screen.h"
 #include "features/purchases/list/purchase_list_logic.h"
 #include "features/purchases/purchase_bill_saver.h"
 #include "features/purchases/list/purchase_list_screen.h"
@@ -474,6 +475,25 @@ void TestPurchaseDocuments::purchasePrintAddsUp()
     QCOMPARE(request.dateText, QStringLiteral("15/03/2026"));
     QCOMPARE(request.headers.at(1), QStringLiteral("HSN/SAC"));
     QCOMPARE(purchaseDetailPdf(*stored, lines, QStringLiteral("Clothing")).headers.at(1), QStringLiteral("SKU"));
+
+    // A name of 10 MB is refused by its length, not by the name lookup's pattern.
+    const int before = int(f->rows("purchase_bills").size());
+    const std::optional<backend::BackendError> refused = test::failureOf(
+        PurchaseBillSaver::save(bill(ravi, {billRow({}, QString(10 * 1024 * 1024, QLatin1Char('x')), "1", "5")})));
+    QVERIFY(refused);
+    QVERIFY2(!refused->toString().contains("LIKE") && refused->toString().contains("too long"),
+             qPrintable(refused->toString().left(200)));
+    QCOMPARE(int(f->rows("purchase_bills").size()), before);
+
+    // The detail screen shows the same discount and tax between its lines and the total.
+    PurchaseDetailScreen screen(*stored);
+    QSignalSpy fetched(&screen, &PurchaseDetailScreen::itemsFetched);
+    QVERIFY(fetched.wait(5000));
+    auto *figures = screen.findChild<QLabel *>(QStringLiteral("detailFigures"));
+    QVERIFY(figures);
+    QCOMPARE(figures->text(), QStringLiteral("Subtotal: %1    Discount: -%2    Tax: %3    Total: %4")
+                                  .arg(fmt::rupees2(request.subtotal), fmt::rupees2(request.discount),
+                                       fmt::rupees2(request.tax), fmt::rupees2(request.totalDue)));
 }
 
 void TestPurchaseDocuments::debitNoteListMonthsAndSummary()

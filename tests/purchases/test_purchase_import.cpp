@@ -485,6 +485,12 @@ void TestPurchaseImport::aiValues_data()
     QTest::newRow("quantity text 2") << R"({"quantity": "2"})" << "quantity" << "2";
     QTest::newRow("quantity missing") << R"({})" << "quantity" << "1";
     QTest::newRow("quantity null") << R"({"quantity": null})" << "quantity" << "1";
+    QTest::newRow("quantity 10 strips") << R"({"quantity": "10 strips"})" << "quantity" << "10";
+    QTest::newRow("10 strips keeps its unit") << R"({"item_name": "Dolo 650", "quantity": "10 strips"})" << "name"
+                                              << "Dolo 650 (strips)";
+    QTest::newRow("quantity 1,200 tabs") << R"({"quantity": "1,200 tabs"})" << "quantity" << "1200";
+    QTest::newRow("quantity strips 10") << R"({"quantity": "strips 10"})" << "quantity"
+                                        << "refused: Quantity must be a number";
     QTest::newRow("rate grouped") << R"({"rate": "1,250.50"})" << "purchase" << "1250.5";
     QTest::newRow("rate rupee") << R"({"rate": "₹ 50"})" << "purchase" << "50";
     QTest::newRow("rate ₹ 50/-") << R"({"rate": "₹ 50/-"})" << "purchase" << "refused: Rate must be a number";
@@ -936,7 +942,7 @@ void TestPurchaseImport::screenAiFailuresOpenNothing()
         m_files->answerWith(path);
         auto task = s.screen->importDocument();
         QTRY_VERIFY(s.screen->isBusy());
-        QCOMPARE(s.screen->statusText(), QStringLiteral("AI is reading the document (Takes ~10s)..."));
+        QCOMPARE(s.screen->statusText(), QStringLiteral("AI is reading the document (up to 2 minutes)..."));
         QTest::mouseClick(s.screen->findChild<QToolButton *>("backButton"), Qt::LeftButton);
         await(std::move(task));
         QCOMPARE(s.nav.screenCount(), 1);

@@ -1,6 +1,7 @@
 #include "core/documents/received_goods.h"
 
 #include "backend/backend_error.h"
+#include "backend/schema/text_lengths.h"
 #include "core/business_category.h"
 #include "core/column_fallback.h"
 #include "core/records/batch.h"
@@ -43,6 +44,11 @@ QString goodsNowMs()
 
 QCoro::Task<std::optional<QString>> itemNamed(Transaction &tx, QString companyId, QString name)
 {
+    // A name longer than any stored one names no item; it is not looked up
+    // (a huge pattern is refused by the database) but left to the write,
+    // which refuses it by its length.
+    if (name.size() > backend::schema::kNameLength)
+        co_return std::nullopt;
     const Records rows = co_await tx.from(kGoodsItems)
                              .select(kGoodsId)
                              .eq(QStringLiteral("company_id"), companyId)

@@ -49,6 +49,11 @@ QCoro::Task<Records> fetchItemBatches(QString itemId)
         .execute();
 }
 
+QCoro::Task<Record> fetchItem(QString itemId)
+{
+    co_return co_await backend::backend().from(kItemsTable).select().eq(kBatchWriteId, itemId).single();
+}
+
 QCoro::Task<Record> addItemBatch(QString itemId, Record batch)
 {
     const std::function<QCoro::Task<Record>(Transaction &)> write = [itemId, batch](Transaction &tx) -> QCoro::Task<Record> {

@@ -15,6 +15,9 @@ namespace sorvik::items {
 // The item's batches, newest first.
 QCoro::Task<backend::Records> fetchItemBatches(QString itemId);
 
+// The item's stored row (its stock as the batches left it).
+QCoro::Task<backend::Record> fetchItem(QString itemId);
+
 // Inserts `batch` (its columns as given) under the item; an item that held
 // stock outside batches first gets it as its "OPENING" batch. The new row.
 QCoro::Task<backend::Record> addItemBatch(QString itemId, backend::Record batch);

@@ -8,6 +8,7 @@
 #include "core/payments/receipt_numbers.h"
 #include "core/records/record_fields.h"
 #include "core/permission_check.h"
+#include "core/staff_permissions.h"
 
 #include <functional>
 #include <memory>
@@ -192,10 +193,18 @@ QJsonObject paymentFormRow(const PaymentDraft &draft, const QString &receiptNumb
     };
 }
 
+bool mayRecordPayment(bool newPayment)
+{
+    return StaffPermissions::hasAccess(QStringLiteral("parties"), QStringLiteral("edit"))
+        || (newPayment && StaffPermissions::hasAccess(QStringLiteral("payment_logs"), QStringLiteral("create")));
+}
+
 QCoro::Task<SavedPayment> savePayment(PaymentDraft draft, std::optional<QString> partyName,
                                       std::optional<QString> paymentId)
 {
-    requireAccess(QStringLiteral("parties"), QStringLiteral("edit"), noPermissionTo(QStringLiteral("record payments")));
+    // 42501: the hosted service's code for a refused privilege.
+    if (!mayRecordPayment(!paymentId))
+        throw BackendError(noPermissionTo(QStringLiteral("record payments")), QStringLiteral("42501"));
     if (draft.amount <= Money() || draft.amount > kMaxPaymentAmount)
         throw BackendError(QStringLiteral("Enter a valid amount!"), QStringLiteral("22003"));
     const std::function<QCoro::Task<PaymentWrite>()> attempt = [draft, partyName, paymentId] {

@@ -51,6 +51,11 @@ QString storedStatus(const PaymentDraft &draft);
 // a database with any one of them keeps the value.
 QJsonObject paymentFormRow(const PaymentDraft &draft, const QString &receiptNumber);
 
+// Who may record a payment: `parties` `edit` (as for any change to a party's
+// balance), or for a new one `payment_logs` `create`, which the Manager and
+// Cashier presets hold for just this.
+bool mayRecordPayment(bool newPayment);
+
 // A new payment (no paymentId) or an edit. An edit moves the balance by the
 // change of the signed effect; moved to another party, the old party gets
 // its old effect back and the new one takes the whole new effect. A receipt

@@ -1,5 +1,6 @@
 #include "features/dashboard/dashboard_targets.h"
 
+#include "core/payments/payment_save.h"
 #include "core/staff_permissions.h"
 
 #include <array>
@@ -60,6 +61,8 @@ Route routeFor(DashboardTarget target)
 
 bool dashboardTargetAllowed(DashboardTarget target)
 {
+    if (target == DashboardTarget::RecordPayment)
+        return payments::mayRecordPayment(true);
     const DashboardPermission permission = permissionFor(target);
     return StaffPermissions::hasAccess(permission.area, permission.action);
 }

@@ -144,7 +144,8 @@ CashInHandScreen::CashInHandScreen(QWidget *parent)
     m_list->setUniformItemSizes(true);
     m_list->setMouseTracking(true);
     theme::setRole(m_list, "financeList");
-    if (StaffPermissions::hasAccess(u"cash_in_hand"_s, u"delete"_s)) {
+    m_entries->setOffersDelete(StaffPermissions::hasAccess(u"cash_in_hand"_s, u"delete"_s));
+    if (m_entries->offersDelete()) {
         connect(m_list, &QListView::clicked, this, [this](const QModelIndex &index) {
             if (index.isValid())
                 confirmDelete(m_entries->entryAt(index.row()));

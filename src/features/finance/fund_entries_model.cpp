@@ -49,7 +49,7 @@ QVariant FundEntriesModel::data(const QModelIndex &index, int role) const
         return {};
     if (role == Qt::DisplayRole)
         return entryTitle(m_entries.at(index.row()));
-    if (role == Qt::ToolTipRole)
+    if (role == Qt::ToolTipRole && m_offersDelete)
         return QStringLiteral("Delete");
     return {};
 }
@@ -134,10 +134,12 @@ void FundEntryCardDelegate::paint(QPainter *painter, const QStyleOptionViewItem 
     const QRect right(card.right() - amountWidth - 12, card.top() + 8, amountWidth, line);
     painter->drawText(right, Qt::AlignRight | Qt::AlignVCenter,
                       (in ? QStringLiteral("+") : QStringLiteral("-")) + fmt::rupees2(entry.amount));
-    painter->setFont(option.font);
-    painter->setPen(theme::twRed600);
-    painter->drawText(QRect(right.left(), right.bottom() + 2, amountWidth, line), Qt::AlignRight | Qt::AlignVCenter,
-                      QStringLiteral("Delete"));
+    if (model->offersDelete()) {
+        painter->setFont(option.font);
+        painter->setPen(theme::twRed600);
+        painter->drawText(QRect(right.left(), right.bottom() + 2, amountWidth, line),
+                          Qt::AlignRight | Qt::AlignVCenter, QStringLiteral("Delete"));
+    }
     painter->restore();
 }
 

@@ -15,6 +15,9 @@ class FundEntriesModel : public QAbstractListModel
 {
     Q_OBJECT
 public:
+    // Whether a tap deletes an entry (the staff member may), so rows say so.
+    void setOffersDelete(bool offers) { m_offersDelete = offers; }
+    bool offersDelete() const { return m_offersDelete; }
     static constexpr int kPage = 50;
 
     explicit FundEntriesModel(QObject *parent = nullptr);
@@ -35,6 +38,7 @@ private:
     int m_generation = 0;
     bool m_fetching = false;
     bool m_exhausted = true;
+    bool m_offersDelete = true;
 };
 
 // One card: the arrow, the title, the note, the account and the signed amount.
@@ -43,6 +47,7 @@ class FundEntryCardDelegate : public QStyledItemDelegate
     Q_OBJECT
 public:
     using QStyledItemDelegate::QStyledItemDelegate;
+    // Rows of a FundEntriesModel; "Delete" only when the model offers it.
     void paint(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const override;
     QSize sizeHint(const QStyleOptionViewItem &option, const QModelIndex &index) const override;
 };

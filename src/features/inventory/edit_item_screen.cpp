@@ -10,27 +10,30 @@
 #include "core/stock_levels.h"
 #include "features/inventory/add_batch_screen.h"
 #include "features/inventory/batch_edit_sheet.h"
+#include "features/inventory/batch_table_model.h"
 #include "features/inventory/inventory_screen_parts.h"
 #include "core/items/batch_writes.h"
 #include "features/inventory/item_edit_forms.h"
 #include "features/inventory/items_contract.h"
 #include "shared/desktop/access_denied_page.h"
 #include "shared/desktop/app_theme.h"
+#include "shared/desktop/fitted_columns.h"
 #include "shared/desktop/focus_release.h"
 #include "shared/desktop/navigator.h"
 #include "shared/desktop/screen_guard.h"
 #include "shared/desktop/shown_step.h"
 
+#include <QCheckBox>
 #include <QComboBox>
+#include <QHeaderView>
+#include <QTableView>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
-#include <QListView>
 #include <QPointer>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QScrollArea>
-#include <QStandardItemModel>
 #include <QVBoxLayout>
 
 namespace sorvik {
@@ -46,19 +49,6 @@ QString masterStartText(const backend::Record &item, const char *column, const Q
 {
     const QJsonValue value = item.value(QLatin1String(column));
     return inventory::isEmptyValue(value) ? ifMissing : inventory::textOf(value);
-}
-
-// "Batch: B1    Exp: 03/27" over "Stock: 5  |  Cost: ₹40  |  MRP: ₹60".
-QString batchCardText(const backend::Record &batch)
-{
-    const QJsonValue expiry = batch.value(QStringLiteral("expiry_date"));
-    const QString expiryText = inventory::textOf(expiry).isEmpty()
-        ? QStringLiteral("No Expiry")
-        : QStringLiteral("Exp: ") + AppGlobals::batchExpiryMmYy(expiry.toVariant());
-    const auto stored = [&batch](const char *column) { return inventory::textOf(batch.value(QLatin1String(column))); };
-    return QStringLiteral("Batch: ") + stored("batch_no") + QStringLiteral("    ") + expiryText
-        + QStringLiteral("\nStock: ") + stored("batch_stock") + QStringLiteral("  |  Cost: \u20B9")
-        + stored("purchase_price") + QStringLiteral("  |  MRP: \u20B9") + stored("mrp");
 }
 
 } // namespace
@@ -115,13 +105,13 @@ void EditItemScreen::buildForm()
     m_headerName = new QLabel(body);
     m_headerName->setObjectName(QStringLiteral("headerName"));
     theme::setRole(m_headerName, "sectionTitle");
-    auto *pill = new QLabel(stockPillText(m_item), body);
-    pill->setObjectName(QStringLiteral("stockPill"));
-    theme::setRole(pill, "stockPill");
-    theme::setState(pill, "low", stockPillIsLow(m_item));
+    m_stockPill = new QLabel(stockPillText(m_item), body);
+    m_stockPill->setObjectName(QStringLiteral("stockPill"));
+    theme::setRole(m_stockPill, "stockPill");
+    theme::setState(m_stockPill, "low", stockPillIsLow(m_item));
     header->addWidget(new QLabel(QStringLiteral("\u25A3"), body));
     header->addWidget(m_headerName, 1);
-    header->addWidget(pill);
+    header->addWidget(m_stockPill);
     form->addLayout(header);
 
     form->addWidget(buildMasterCard(body));
@@ -152,18 +142,29 @@ void EditItemScreen::buildForm()
     m_noBatches->setObjectName(QStringLiteral("noBatchesLabel"));
     theme::setRole(m_noBatches, "dangerText");
     form->addWidget(m_noBatches);
-    // One view over the batches; a tap opens the batch's sheet.
-    m_batchModel = new QStandardItemModel(this);
-    m_batchList = new QListView(body);
-    m_batchList->setObjectName(QStringLiteral("batchList"));
-    m_batchList->setModel(m_batchModel);
-    m_batchList->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    m_batchList->setMinimumHeight(200);
-    connect(m_batchList, &QListView::clicked, this, [this](const QModelIndex &index) {
-        if (index.row() < m_batches.size())
-            editBatchSheet(m_batches.at(index.row()));
+    m_showEmpty = new QCheckBox(QStringLiteral("Show empty batches"), body);
+    m_showEmpty->setObjectName(QStringLiteral("showEmptyBatches"));
+    connect(m_showEmpty, &QCheckBox::toggled, this, [this](bool show) {
+        m_batchModel->setShowEmpty(show);
+        showBatches();
     });
-    form->addWidget(m_batchList, 1);
+    form->addWidget(m_showEmpty);
+    // One table over the batches; a tap on a row opens the batch's sheet.
+    m_batchModel = new inventory::BatchTableModel(this);
+    m_batchTable = new QTableView(body);
+    m_batchTable->setObjectName(QStringLiteral("batchTable"));
+    m_batchTable->setModel(m_batchModel);
+    m_batchTable->verticalHeader()->hide();
+    m_batchTable->setSelectionBehavior(QAbstractItemView::SelectRows);
+    m_batchTable->setSelectionMode(QAbstractItemView::SingleSelection);
+    m_batchTable->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    m_batchTable->setCursor(Qt::PointingHandCursor);
+    m_batchTable->setMinimumHeight(200);
+    ui::fitColumnsToContents(m_batchTable);
+    connect(m_batchTable, &QTableView::clicked, this, [this](const QModelIndex &index) {
+        editBatchSheet(index.data(inventory::BatchTableModel::RecordRole).toJsonObject());
+    });
+    form->addWidget(m_batchTable, 1);
     showBatches();
 }
 
@@ -232,13 +233,12 @@ void EditItemScreen::showBatches()
 {
     m_batchSpinner->setVisible(m_loading);
     m_noBatches->setVisible(!m_loading && m_batches.isEmpty());
-    m_batchList->setVisible(!m_loading && !m_batches.isEmpty());
-    m_batchModel->clear();
-    for (const backend::Record &batch : std::as_const(m_batches)) {
-        auto *row = new QStandardItem(batchCardText(batch) + QStringLiteral("    \u270E"));
-        row->setData(inventory::textOf(batch.value(QStringLiteral("id"))), Qt::UserRole);
-        m_batchModel->appendRow(row);
-    }
+    m_batchTable->setVisible(!m_loading && !m_batches.isEmpty());
+    const int empty = m_batchModel->emptyCount();
+    m_showEmpty->setVisible(!m_loading && empty > 0);
+    m_showEmpty->setText(QStringLiteral("Show empty batches (%1)").arg(empty));
+    m_stockPill->setText(stockPillText(m_item));
+    theme::setState(m_stockPill, "low", stockPillIsLow(m_item));
 }
 
 QCoro::Task<void> EditItemScreen::fetchBatches()
@@ -250,6 +250,13 @@ QCoro::Task<void> EditItemScreen::fetchBatches()
         if (!stillShown(self))
             co_return;
         m_batches = std::move(rows);
+        m_batchModel->setBatches(m_batches);
+        // The badge follows what the batch writes left in the item.
+        auto itemReading = items::fetchItem(m_itemId);
+        const backend::Record stored = co_await itemReading;
+        if (!stillShown(self))
+            co_return;
+        m_item = stored;
     } catch (const backend::BackendError &error) {
         logError(QStringLiteral("Error fetching batches: "), error.toString());
     }

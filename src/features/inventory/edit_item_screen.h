@@ -6,18 +6,22 @@
 #include <QCoro/QCoroTask>
 #include <QWidget>
 
+class QCheckBox;
 class QComboBox;
 class QLabel;
 class QLineEdit;
-class QListView;
 class QProgressBar;
 class QPushButton;
-class QStandardItemModel;
+class QTableView;
 
 namespace sorvik {
 
-// "Product Details": the item's master details, its batches newest first,
-// each batch edited or deleted in a sheet, and "Manual Add" for another
+namespace inventory {
+class BatchTableModel;
+}
+
+// "Product Details": the item's master details, its batches newest first
+// as a table (empty ones on request), each batch edited or deleted in a sheet, and "Manual Add" for another
 // batch. Closes with true after the master details were saved.
 class EditItemScreen : public QWidget
 {
@@ -28,6 +32,7 @@ public:
     const backend::Records &batches() const { return m_batches; }
     bool isLoading() const { return m_loading; }
 
+    // Reads the batches and the item's stock again.
     QCoro::Task<void> fetchBatches();
     QCoro::Task<void> saveMasterItem();
     QCoro::Task<void> editBatchSheet(backend::Record batch);
@@ -60,6 +65,7 @@ private:
     bool m_saving = false;
 
     QLabel *m_headerName = nullptr;
+    QLabel *m_stockPill = nullptr;
     QLineEdit *m_name = nullptr;
     QLineEdit *m_salePrice = nullptr;
     QLineEdit *m_hsn = nullptr;
@@ -70,8 +76,9 @@ private:
     QPushButton *m_saveButton = nullptr;
     QProgressBar *m_batchSpinner = nullptr;
     QLabel *m_noBatches = nullptr;
-    QListView *m_batchList = nullptr;
-    QStandardItemModel *m_batchModel = nullptr;
+    QCheckBox *m_showEmpty = nullptr;
+    QTableView *m_batchTable = nullptr;
+    inventory::BatchTableModel *m_batchModel = nullptr;
 };
 
 } // namespace sorvik

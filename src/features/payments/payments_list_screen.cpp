@@ -159,6 +159,8 @@ PaymentsListScreen::PaymentsListScreen(bool pendingOnly, QWidget *parent)
     m_recordButton->setParent(this);
     m_recordButton->raise();
     connect(m_recordButton, &QPushButton::clicked, this, [this] { openRecordPayment({}); });
+    // Shown only to whom the recording screen would not refuse.
+    m_recordButton->setVisible(payments::mayRecordPayment(true));
 
     installFocusRelease(this);
     fetchPayments();

@@ -77,7 +77,7 @@ RecordPaymentScreen::RecordPaymentScreen(std::optional<QString> paymentId, QWidg
     , m_paymentId(std::move(paymentId))
 {
     setObjectName(QStringLiteral("recordPaymentScreen"));
-    if (!StaffPermissions::hasAccess(QStringLiteral("parties"), QStringLiteral("edit"))) {
+    if (!payments::mayRecordPayment(!m_paymentId)) {
         auto *layout = new QVBoxLayout(this);
         layout->setContentsMargins(0, 0, 0, 0);
         layout->addWidget(new AccessDeniedPage(buildBar(true), QStringLiteral("You don't have permission to record payments.")));

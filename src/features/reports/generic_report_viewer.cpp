@@ -7,6 +7,7 @@
 #include "features/reports/report_range.h"
 #include "features/reports/report_reads.h"
 #include "features/reports/report_rows_model.h"
+#include "shared/desktop/fitted_columns.h"
 #include "shared/desktop/app_theme.h"
 #include "shared/desktop/date_picker_dialog.h"
 #include "shared/desktop/navigator.h"
@@ -79,7 +80,7 @@ GenericReportViewer::GenericReportViewer(QString reportName, QWidget *parent)
     m_table->setObjectName(u"reportTable"_s);
     m_table->setModel(m_model);
     m_table->verticalHeader()->hide();
-    m_table->horizontalHeader()->setStretchLastSection(true);
+    ui::fitColumnsToContents(m_table);
     m_table->setSelectionMode(QAbstractItemView::NoSelection);
     m_table->setEditTriggers(QAbstractItemView::NoEditTriggers);
     theme::setRole(m_table, "reportTable");

@@ -4,6 +4,7 @@
 #include "core/debug_log.h"
 #include "core/error_text.h"
 #include "features/reports/party_statement_model.h"
+#include "shared/desktop/fitted_columns.h"
 #include "shared/desktop/app_theme.h"
 #include "shared/desktop/navigator.h"
 #include "shared/desktop/screen_routes.h"
@@ -83,7 +84,7 @@ PartyStatementScreen::PartyStatementScreen(QWidget *parent)
     m_table->setObjectName(u"partyStatementList"_s);
     m_table->setModel(m_model);
     m_table->verticalHeader()->hide();
-    m_table->horizontalHeader()->setSectionResizeMode(QHeaderView::Stretch);
+    ui::fitColumnsToContents(m_table);
     m_table->setSelectionBehavior(QAbstractItemView::SelectRows);
     m_table->setSelectionMode(QAbstractItemView::SingleSelection);
     m_table->setEditTriggers(QAbstractItemView::NoEditTriggers);

@@ -7,9 +7,10 @@
 
 namespace sorvik::ui {
 
-DocumentRowDelegate::DocumentRowDelegate(QColor amountColour, QObject *parent)
+DocumentRowDelegate::DocumentRowDelegate(QColor amountColour, QObject *parent, bool offersMore)
     : QStyledItemDelegate(parent)
     , m_amountColour(amountColour)
+    , m_offersMore(offersMore)
 {
 }
 
@@ -30,7 +31,8 @@ void DocumentRowDelegate::paint(QPainter *painter, const QStyleOptionViewItem &o
     QFont amountFont = option.font;
     amountFont.setBold(true);
     amountFont.setPointSizeF(option.font.pointSizeF() * 1.1);
-    const int amountWidth = QFontMetrics(amountFont).horizontalAdvance(amount) + 28;
+    const int markWidth = m_offersMore ? 28 : 0;
+    const int amountWidth = QFontMetrics(amountFont).horizontalAdvance(amount) + markWidth;
 
     QFont nameFont = option.font;
     nameFont.setBold(true);
@@ -50,11 +52,14 @@ void DocumentRowDelegate::paint(QPainter *painter, const QStyleOptionViewItem &o
 
     painter->setFont(amountFont);
     painter->setPen(m_amountColour);
-    const QRect amountRect(inner.right() - amountWidth, inner.top(), amountWidth - 20, inner.height());
+    const QRect amountRect(inner.right() - amountWidth, inner.top(), amountWidth - (m_offersMore ? 20 : 0),
+                           inner.height());
     painter->drawText(amountRect, Qt::AlignRight | Qt::AlignVCenter, amount);
-    painter->setPen(theme::faintText);
-    painter->drawText(QRect(inner.right() - 14, inner.top(), 14, inner.height()), Qt::AlignCenter,
-                      QStringLiteral("⋮"));
+    if (m_offersMore) {
+        painter->setPen(theme::faintText);
+        painter->drawText(QRect(inner.right() - 14, inner.top(), 14, inner.height()), Qt::AlignCenter,
+                          QStringLiteral("⋮"));
+    }
     painter->restore();
 }
 

@@ -13,13 +13,15 @@ class DocumentRowDelegate : public QStyledItemDelegate
 public:
     enum Role { SubtitleRole = Qt::UserRole + 1, AmountRole, RecordIndexRole };
 
-    DocumentRowDelegate(QColor amountColour, QObject *parent);
+    // `offersMore`: the row opens options when tapped, shown by a "more" mark.
+    DocumentRowDelegate(QColor amountColour, QObject *parent, bool offersMore = true);
 
     void paint(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const override;
     QSize sizeHint(const QStyleOptionViewItem &option, const QModelIndex &index) const override;
 
 private:
     QColor m_amountColour;
+    bool m_offersMore = true;
 };
 
 } // namespace sorvik::ui

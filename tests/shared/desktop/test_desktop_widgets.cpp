@@ -2,6 +2,7 @@
 #include "shared/desktop/access_denied_page.h"
 #include "shared/desktop/animated_loader.h"
 #include "shared/desktop/delete_loader.h"
+#include "shared/desktop/fitted_columns.h"
 #include "shared/desktop/focus_release.h"
 #include "shared/desktop/responsive.h"
 #include "shared/desktop/document_widgets.h"
@@ -13,6 +14,9 @@
 #include <QDialog>
 #include <QFocusEvent>
 #include <QFrame>
+#include <QHeaderView>
+#include <QStandardItemModel>
+#include <QTableView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -24,6 +28,39 @@ using namespace sorvik;
 class TestDesktopWidgets : public QObject {
     Q_OBJECT
 private slots:
+    // Report columns: no header or value cut while another column stretches;
+    // a very long value is cut rather than pushing the rest out of sight;
+    // spare width shared out so the table still fills the view.
+    void reportColumnsFitTheirContents()
+    {
+        QStandardItemModel model(0, 4);
+        model.setHorizontalHeaderLabels({"Customer Name", "Bills", "Sales", "Outstanding Balance"});
+        model.appendRow({new QStandardItem("Asha Traders and Sons"), new QStandardItem("12"),
+                         new QStandardItem("₹1,20,832.00"), new QStandardItem("₹4,500.00")});
+        QTableView table;
+        table.resize(1200, 400);
+        table.setModel(&model);
+        ui::fitColumnsToContents(&table);
+        table.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&table));
+        QHeaderView *header = table.horizontalHeader();
+        int total = 0;
+        for (int c = 0; c < 4; ++c) {
+            const int cell = table.fontMetrics().horizontalAdvance(model.item(0, c)->text());
+            QVERIFY2(header->sectionSize(c) >= qMax(cell, header->sectionSizeHint(c)),
+                     qPrintable(model.horizontalHeaderItem(c)->text()));
+            total += header->sectionSize(c);
+        }
+        QCOMPARE(total, table.viewport()->width());
+
+        model.appendRow({new QStandardItem(QString(271, QLatin1Char('N'))), new QStandardItem("1"),
+                         new QStandardItem("₹10.00"), new QStandardItem("₹0.00")});
+        total = 0;
+        for (int c = 0; c < 4; ++c)
+            total += header->sectionSize(c);
+        QVERIFY(total <= table.viewport()->width());
+        QVERIFY(header->sectionSize(3) >= header->sectionSizeHint(3));
+    }
     void initTestCase() { installApplicationFont(); }
     void breakpoint_data();
     void breakpoint();

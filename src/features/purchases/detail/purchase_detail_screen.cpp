@@ -141,11 +141,16 @@ PurchaseDetailScreen::PurchaseDetailScreen(backend::Record purchase, QWidget *pa
     m_list->setFrameShape(QFrame::NoFrame);
     m_list->setSelectionMode(QAbstractItemView::NoSelection);
     m_list->setUniformItemSizes(true);
-    m_list->setItemDelegate(new ui::DocumentRowDelegate(theme::text, m_list));
+    // A line opens nothing, so it shows no "more" mark.
+    m_list->setItemDelegate(new ui::DocumentRowDelegate(theme::text, m_list, false));
     m_lineRows = new QStandardItemModel(m_list);
     m_list->setModel(m_lineRows);
     m_body->addWidget(m_list);
     content->addWidget(m_body, 1);
+    m_figures = new QLabel;
+    m_figures->setObjectName(QStringLiteral("detailFigures"));
+    m_figures->setAlignment(Qt::AlignRight);
+    content->addWidget(m_figures);
 
     showPurchase();
     fetchItems();
@@ -171,7 +176,29 @@ void PurchaseDetailScreen::showLines()
         m_lineRows->appendRow(row);
     }
     m_pdf->setEnabled(!m_lines.isEmpty());
+    showFigures();
     m_body->setCurrentIndex(m_loading ? DetailLoadingPage : DetailLinesPage);
+}
+
+// The figures between the lines and the total, as the bill's PDF prints them.
+void PurchaseDetailScreen::showFigures()
+{
+    m_figures->setVisible(!m_loading && !m_lines.isEmpty());
+    if (m_loading || m_lines.isEmpty())
+        return;
+    try {
+        const pdf::PurchaseBillPdfRequest figures =
+            purchaseDetailPdf(m_purchase, m_lines, AppGlobals::currentBusinessCategory);
+        QStringList parts{QStringLiteral("Subtotal: ") + fmt::rupees2(figures.subtotal)};
+        if (!figures.discount.isZero())
+            parts << QStringLiteral("Discount: -") + fmt::rupees2(figures.discount);
+        if (!figures.tax.isZero())
+            parts << QStringLiteral("Tax: ") + fmt::rupees2(figures.tax);
+        parts << QStringLiteral("Total: ") + fmt::rupees2(figures.totalDue);
+        m_figures->setText(parts.join(QStringLiteral("    ")));
+    } catch (const std::exception &) {
+        m_figures->hide(); // a damaged stored figure: the header's total stands alone
+    }
 }
 
 QCoro::Task<void> PurchaseDetailScreen::fetchItems()

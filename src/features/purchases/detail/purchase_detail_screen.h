@@ -43,6 +43,7 @@ Q_SIGNALS:
 private:
     void showPurchase();
     void showLines();
+    void showFigures();
 
     backend::Record m_purchase;
     PurchaseDetailLines m_lines;
@@ -51,6 +52,7 @@ private:
     QLabel *m_title = nullptr;
     QLabel *m_supplier = nullptr;
     QLabel *m_total = nullptr;
+    QLabel *m_figures = nullptr;
     QLabel *m_date = nullptr;
     QToolButton *m_pdf = nullptr;
     QStackedWidget *m_body = nullptr;

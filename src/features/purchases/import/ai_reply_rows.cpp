@@ -71,6 +71,19 @@ public:
         return take(key, text, xlsx::readImportGstRate(text));
     }
 
+    // A count the reply may give with its unit ("10 strips", "2 box"): the
+    // leading number is the quantity and the unit is handed back.
+    Decimal quantity(const QString &key, const NumberField &field, QString &unit)
+    {
+        static const QRegularExpression counted(QStringLiteral("^\\s*([0-9][0-9,]*(?:\\.[0-9]+)?)\\s*([^0-9\\s].*)$"));
+        const QString text = aiValueText(m_line.value(key)).value_or(QString());
+        const QRegularExpressionMatch match = counted.match(text);
+        if (!match.hasMatch())
+            return take(key, text, xlsx::readImportNumber(text, field));
+        unit = match.captured(2).trimmed();
+        return take(key, text, xlsx::readImportNumber(match.captured(1), field));
+    }
+
     bool refused() const { return m_refused; }
 
 private:
@@ -163,7 +176,11 @@ PurchaseImportReading readAiReply(const QString &answerText, qint64 nowMs)
         row.mrp = read.number(QStringLiteral("mrp"), xlsx::importPriceField(QStringLiteral("MRP")));
         row.purchasePrice = read.number(QStringLiteral("rate"), xlsx::importPriceField(QStringLiteral("Rate")));
         row.salePrice = row.mrp > Decimal() ? row.mrp : row.purchasePrice;
-        row.quantity = read.number(QStringLiteral("quantity"), aiQuantityField());
+        QString unit;
+        row.quantity = read.quantity(QStringLiteral("quantity"), aiQuantityField(), unit);
+        // The unit stays with the line, in its name, rather than being lost.
+        if (!unit.isEmpty())
+            row.itemName += QStringLiteral(" (") + unit + QLatin1Char(')');
         if (read.refused()) {
             ++reading.refusedRows;
             continue;

@@ -145,7 +145,10 @@ QWidget *ImportPurchaseScreen::buildImportCard(const QString &name, const QStrin
     texts->addWidget(text);
     if (needsAi && !platform::AiServiceClient::instance().isSetUp()) {
         auto *note = importCardLabel(
-            kAiNotSetUp + QStringLiteral(" Add the AI service's address and key to the settings file."), "warningText",
+            kAiNotSetUp
+                + QStringLiteral(" Set ai_base_url and ai_key in ~/.config/sorvik-erp/config.ini (or SORVIK_AI_BASE_URL"
+                                 " and SORVIK_AI_KEY); see the README."),
+            "warningText",
             card);
         note->setObjectName(QStringLiteral("aiNotSetUpNote"));
         note->setWordWrap(true);
@@ -324,7 +327,7 @@ QCoro::Task<void> ImportPurchaseScreen::runAiExtraction(QString path, QString mi
         clearBusy();
         co_return;
     }
-    setBusy(QStringLiteral("AI is reading the document (Takes ~10s)..."));
+    setBusy(QStringLiteral("AI is reading the document (up to 2 minutes)..."));
     platform::AiContentRequest request{kAiBillModel, aiBillPrompt(), file.bytes, mimeType};
     const platform::AiContentReply reply =
         co_await platform::AiServiceClient::instance().generateContent(std::move(request));
