@@ -27,6 +27,7 @@
 #include "shared/desktop/date_picker_dialog.h"
 #include "shared/desktop/document_widgets.h"
 #include "shared/desktop/focus_release.h"
+#include "shared/desktop/leave_guard.h"
 #include "shared/desktop/navigator.h"
 #include "shared/desktop/party_option_delegate.h"
 #include "shared/desktop/rate_choices.h"
@@ -95,6 +96,7 @@ AddPurchaseScreen::AddPurchaseScreen(std::optional<QString> purchaseId, std::opt
         m_state.rows = *initialItems;
     buildEditor();
     installFocusRelease(this);
+    guardLeaving(this, [this] { return m_lineWork.unsaved(m_purchaseId.has_value(), m_state.rows.size()); });
     if (!m_purchaseId) {
         m_state.provisionalNumber = PurchaseSettingsService::provisionalNumber();
         m_billNumber->setText(m_state.provisionalNumber);
@@ -114,7 +116,7 @@ QWidget *AddPurchaseScreen::buildBar()
     back->setObjectName(QStringLiteral("backButton"));
     back->setText(QStringLiteral("←"));
     back->setToolTip(QStringLiteral("Back"));
-    connect(back, &QToolButton::clicked, this, [this] { closeEditorScreen(this); });
+    connect(back, &QToolButton::clicked, this, [this] { leaveScreen(this); });
     layout->addWidget(back);
     const QString title = m_denied ? (m_purchaseId ? QStringLiteral("Edit Purchase") : QStringLiteral("New Purchase Bill"))
                                    : (m_purchaseId ? QStringLiteral("Edit Purchase Bill") : QStringLiteral("New Purchase Bill"));
@@ -488,6 +490,7 @@ PurchaseBillDraft AddPurchaseScreen::draft() const
 void AddPurchaseScreen::appendRow(const PurchaseItemRow &row)
 {
     m_state.rows.append(row);
+    m_lineWork.edited();
     refreshRows();
 }
 
@@ -496,6 +499,7 @@ void AddPurchaseScreen::replaceRow(int index, const PurchaseItemRow &row)
     if (index < 0 || index >= m_state.rows.size())
         return;
     m_state.rows[index] = row;
+    m_lineWork.edited();
     refreshRows();
 }
 
@@ -504,6 +508,7 @@ void AddPurchaseScreen::deleteItemRow(int index)
     if (index < 0 || index >= m_state.rows.size())
         return;
     m_state.rows.removeAt(index);
+    m_lineWork.edited();
     refreshRows();
 }
 

@@ -2,6 +2,7 @@
 
 #include "core/documents/document_numbers.h"
 #include "features/purchases/purchase_bill_draft.h"
+#include "shared/desktop/documents/document_editor_lines.h"
 
 #include <QDateTime>
 #include <QJsonObject>
@@ -101,6 +102,7 @@ private:
 
     std::optional<QString> m_purchaseId;
     AddPurchaseScreenState m_state;
+    documents::DocumentEditorLines m_lineWork;
     bool m_denied = false;
     int m_pendingLoads = 0;
 

@@ -29,6 +29,7 @@
 #include "shared/desktop/document_widgets.h"
 #include "shared/desktop/elided_label.h"
 #include "shared/desktop/focus_release.h"
+#include "shared/desktop/leave_guard.h"
 #include "shared/desktop/navigator.h"
 #include "shared/desktop/screen_guard.h"
 #include "shared/desktop/snack_bar.h"
@@ -99,6 +100,7 @@ AddSaleScreen::AddSaleScreen(std::optional<QString> saleId, QWidget *parent)
     }
     buildEditor();
     installFocusRelease(this);
+    guardLeaving(this, [this] { return m_lineWork.unsaved(m_saleId.has_value(), m_state.lines.size()); });
     initState();
 }
 
@@ -114,7 +116,7 @@ QWidget *AddSaleScreen::buildBar(bool withPdfAction)
     back->setObjectName(QStringLiteral("backButton"));
     back->setText(QStringLiteral("←"));
     back->setToolTip(QStringLiteral("Back"));
-    connect(back, &QToolButton::clicked, this, [this] { closeScreen(this); });
+    connect(back, &QToolButton::clicked, this, [this] { leaveScreen(this); });
     layout->addWidget(back);
     auto *title = new QLabel(m_saleId ? QStringLiteral("Edit Invoice") : QStringLiteral("New Sale Invoice"), bar);
     title->setObjectName(QStringLiteral("screenTitle"));
@@ -462,6 +464,7 @@ SaleBillDraft AddSaleScreen::draft() const
 void AddSaleScreen::appendLine(const SaleItemRow &line)
 {
     m_state.lines.append(line);
+    m_lineWork.edited();
     refreshLines();
 }
 
@@ -470,6 +473,7 @@ void AddSaleScreen::replaceLine(int index, const SaleItemRow &line)
     if (index < 0 || index >= m_state.lines.size())
         return;
     m_state.lines[index] = line;
+    m_lineWork.edited();
     refreshLines();
 }
 
@@ -478,6 +482,7 @@ void AddSaleScreen::deleteItemRow(int index)
     if (index < 0 || index >= m_state.lines.size())
         return;
     m_state.lines.removeAt(index);
+    m_lineWork.edited();
     refreshLines();
 }
 

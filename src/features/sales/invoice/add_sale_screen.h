@@ -3,6 +3,7 @@
 #include "core/records/party.h"
 #include "features/sales/common/sale_bill_draft.h"
 #include "features/sales/common/sale_item_row.h"
+#include "shared/desktop/documents/document_editor_lines.h"
 
 #include <QDateTime>
 #include <QJsonObject>
@@ -114,6 +115,7 @@ private:
 
     std::optional<QString> m_saleId;
     AddSaleScreenState m_state;
+    documents::DocumentEditorLines m_lineWork;
     bool m_denied = false;
     int m_pendingLoads = 0;
 
