@@ -1,4 +1,5 @@
 #include "backend/schema/schema_columns.h"
+#include "backend/schema/settings_columns.h"
 #include "backend/schema/schema_tables.h"
 
 namespace sorvik::backend::schema {
@@ -22,29 +23,29 @@ TableDef settingsTable(const QString &name, QList<ColumnDef> settings)
 QList<TableDef> settingsTables()
 {
     return {
-        settingsTable("bill_settings",
+        settingsTable(columns::BillSettings::table,
             {
-                boolean("auto_generate_bill_no").defaultsTo(true),
-                boolean("include_hsn_sac").defaultsTo(true),
+                boolean(columns::BillSettings::autoGenerateBillNo).defaultsTo(true),
+                boolean(columns::BillSettings::includeHsnSac).defaultsTo(true),
                 boolean("show_item_images").defaultsTo(false),
-                boolean("enable_discount").defaultsTo(true),
-                boolean("enable_tax").defaultsTo(true),
+                boolean(columns::BillSettings::enableDiscount).defaultsTo(true),
+                boolean(columns::BillSettings::enableTax).defaultsTo(true),
                 boolean("show_stock_in_bill").defaultsTo(false),
                 text("bill_prefix").defaultsTo("INV"),
                 integer("bill_start_no").defaultsTo(1),
                 text("default_terms").defaultsTo("Payment due within 30 days"),
-                text("default_notes").defaultsTo("Thank you for your business!"),
+                text(columns::BillSettings::defaultNotes).defaultsTo("Thank you for your business!"),
                 boolean("enable_eway_bill").defaultsTo(false),
                 // The screen writes it as a floating-point number.
                 number("eway_bill_threshold").defaultsTo(50000.0),
             }),
-        settingsTable("purchase_settings",
+        settingsTable(columns::PurchaseSettings::table,
             {
                 boolean("auto_generate_purchase_no").defaultsTo(true),
                 boolean("include_supplier_details").defaultsTo(true),
                 boolean("show_item_images").defaultsTo(false),
-                boolean("enable_discount").defaultsTo(true),
-                boolean("enable_tax").defaultsTo(true),
+                boolean(columns::PurchaseSettings::enableDiscount).defaultsTo(true),
+                boolean(columns::PurchaseSettings::enableTax).defaultsTo(true),
                 text("purchase_prefix").defaultsTo("PUR"),
                 integer("purchase_start_no").defaultsTo(1),
                 text("default_terms").defaultsTo("Payment due within 45 days"),

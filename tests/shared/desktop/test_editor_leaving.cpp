@@ -51,7 +51,7 @@ RecordPaymentScreen *loadedPayment()
 {
     auto *screen = new RecordPaymentScreen;
     auto *receipt = screen->findChild<QLineEdit *>(QStringLiteral("receiptNumberField"));
-    QTest::qWaitFor([receipt] { return !receipt->text().isEmpty(); });
+    [[maybe_unused]] const bool numbered = QTest::qWaitFor([receipt] { return !receipt->text().isEmpty(); });
     return screen;
 }
 
@@ -93,7 +93,7 @@ QHash<QString, LeavingCase> cases()
                                           [](QWidget *s) { return int(qobject_cast<purchases::AddPurchaseScreen *>(s)->state().rows.size()); }});
     all.insert("credit note", {[](ScreenTestEnv &env) -> QWidget * {
                                    auto *screen = new sales::AddSalesReturnScreen;
-                                   QTest::qWaitFor([screen] { return !screen->loadsPending(); });
+                                   [[maybe_unused]] const bool loaded = QTest::qWaitFor([screen] { return !screen->loadsPending(); });
                                    screen->appendLine(sales::SalesReturnLine::make(env.item("Paracetamol"), "Paracetamol", std::nullopt, "-",
                                                                                    units(1), units(10), Decimal()));
                                    return screen;
