@@ -12,6 +12,7 @@
 #include "shared/desktop/date_picker_dialog.h"
 #include "shared/desktop/delete_loader.h"
 #include "shared/desktop/focus_release.h"
+#include "shared/desktop/leave_guard.h"
 #include "shared/desktop/navigator.h"
 #include "shared/desktop/screen_guard.h"
 #include "shared/desktop/shown_step.h"
@@ -76,6 +77,8 @@ AddExpenseScreen::AddExpenseScreen(std::optional<QJsonObject> expense, QWidget *
     }
     outer->addWidget(buildBar(this));
     buildForm();
+    // An amount the user typed (not one loaded for an edit) is work to keep.
+    guardLeaving(this, [this] { return m_amount->isModified() && !m_amount->text().trimmed().isEmpty(); });
 }
 
 QWidget *AddExpenseScreen::buildBar(QWidget *parent)
@@ -89,7 +92,7 @@ QWidget *AddExpenseScreen::buildBar(QWidget *parent)
     back->setText(u"←"_s);
     back->setToolTip(u"Back"_s);
     back->setAutoRaise(true);
-    connect(back, &QToolButton::clicked, this, [this] { Navigator::instance().pop(this); });
+    connect(back, &QToolButton::clicked, this, [this] { leaveScreen(this); });
     layout->addWidget(back);
     auto *title = new QLabel(m_editing ? u"Edit Expense"_s : u"Record Expense"_s);
     title->setObjectName(u"screenTitle"_s);

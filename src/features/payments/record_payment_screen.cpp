@@ -14,6 +14,7 @@
 #include "shared/desktop/date_picker_dialog.h"
 #include "shared/desktop/document_widgets.h"
 #include "shared/desktop/focus_release.h"
+#include "shared/desktop/leave_guard.h"
 #include "shared/desktop/navigator.h"
 #include "shared/desktop/screen_guard.h"
 #include "shared/desktop/shown_step.h"
@@ -85,6 +86,8 @@ RecordPaymentScreen::RecordPaymentScreen(std::optional<QString> paymentId, QWidg
     }
     buildForm();
     installFocusRelease(this);
+    // An amount the user typed (not one loaded for an edit) is work to keep.
+    guardLeaving(this, [this] { return m_amount->isModified() && !m_amount->text().trimmed().isEmpty(); });
     fetchPartiesForSearch();
 }
 
@@ -94,7 +97,7 @@ QWidget *RecordPaymentScreen::buildBar(bool denied)
     const QString title = denied ? QStringLiteral("Access Denied")
                                  : (isEditing() ? QStringLiteral("Edit Payment") : QStringLiteral("Record Payment"));
     QWidget *bar = ui::makeTitleBar(title, QString(), &back);
-    connect(back, &QToolButton::clicked, this, [this] { Navigator::instance().pop(this); });
+    connect(back, &QToolButton::clicked, this, [this] { leaveScreen(this); });
     return bar;
 }
 

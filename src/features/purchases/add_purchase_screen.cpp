@@ -1,7 +1,9 @@
 #include "features/purchases/add_purchase_screen.h"
 
 #include "core/documents/stock_shortfalls.h"
+#include "backend/schema/settings_columns.h"
 #include "backend/schema/text_lengths.h"
+#include "core/records/party.h"
 #include "features/purchases/common/purchase_editor_parts.h"
 
 #include "backend/backend_error.h"
@@ -27,6 +29,7 @@
 #include "shared/desktop/date_picker_dialog.h"
 #include "shared/desktop/document_widgets.h"
 #include "shared/desktop/focus_release.h"
+#include "shared/desktop/leave_guard.h"
 #include "shared/desktop/navigator.h"
 #include "shared/desktop/party_option_delegate.h"
 #include "shared/desktop/rate_choices.h"
@@ -61,9 +64,9 @@ constexpr int kSupplierIdRole = Qt::UserRole + 2;
 constexpr int kSupplierOptionsHeight = 220;
 constexpr int kSupplierOptionsInset = 96;
 
-bool settingOn(const QJsonObject &settings, const char *key)
+bool settingOn(const QJsonObject &settings, const QString &key)
 {
-    const QJsonValue v = settings.value(QLatin1String(key));
+    const QJsonValue v = settings.value(key);
     return v.isBool() ? v.toBool() : true;
 }
 
@@ -77,24 +80,29 @@ QString expiryText(const std::optional<QString> &expiry)
     return QStringLiteral("Exp: ") + (at.isValid() ? at.toString(QStringLiteral("MM/yy")) : *expiry);
 }
 
+
+const documents::DocumentEditorLook kPurchaseLook{"purchaseBar", "purchaseContent", "purchaseBottomBar", "purchaseGrandTotal", true,
+                                                  ui::kGreen};
+
 } // namespace
 
 AddPurchaseScreen::AddPurchaseScreen(std::optional<QString> purchaseId, std::optional<PurchaseItemRows> initialItems,
                                      QWidget *parent)
-    : QWidget(parent)
+    : DocumentEditorFrame(kPurchaseLook, parent)
     , m_purchaseId(std::move(purchaseId))
 {
     setObjectName(QStringLiteral("addPurchaseScreen"));
     const QString action = m_purchaseId ? QStringLiteral("edit") : QStringLiteral("create");
     m_denied = !StaffPermissions::hasAccess(QStringLiteral("purchases"), action);
     if (m_denied) {
-        buildDenied();
+        buildDenied(buildBar(), QStringLiteral("You don't have permission to ") + action + QStringLiteral(" purchases."));
         return;
     }
     if (initialItems && !initialItems->isEmpty())
         m_state.rows = *initialItems;
     buildEditor();
     installFocusRelease(this);
+    guardLines([this] { return m_lineWork.unsaved(m_purchaseId.has_value(), m_state.rows.size()); });
     if (!m_purchaseId) {
         m_state.provisionalNumber = PurchaseSettingsService::provisionalNumber();
         m_billNumber->setText(m_state.provisionalNumber);
@@ -106,59 +114,14 @@ AddPurchaseScreen::AddPurchaseScreen(std::optional<QString> purchaseId, std::opt
 
 QWidget *AddPurchaseScreen::buildBar()
 {
-    auto *bar = new QFrame(this);
-    bar->setObjectName(QStringLiteral("purchaseBar"));
-    theme::setRole(bar, "purchaseBar");
-    auto *layout = new QHBoxLayout(bar);
-    auto *back = new QToolButton(bar);
-    back->setObjectName(QStringLiteral("backButton"));
-    back->setText(QStringLiteral("←"));
-    back->setToolTip(QStringLiteral("Back"));
-    connect(back, &QToolButton::clicked, this, [this] { closeEditorScreen(this); });
-    layout->addWidget(back);
     const QString title = m_denied ? (m_purchaseId ? QStringLiteral("Edit Purchase") : QStringLiteral("New Purchase Bill"))
                                    : (m_purchaseId ? QStringLiteral("Edit Purchase Bill") : QStringLiteral("New Purchase Bill"));
-    auto *label = new QLabel(title, bar);
-    label->setObjectName(QStringLiteral("screenTitle"));
-    label->setAlignment(Qt::AlignCenter);
-    theme::setRole(label, "sectionTitle");
-    layout->addWidget(label, 1);
-    return bar;
-}
-
-void AddPurchaseScreen::buildDenied()
-{
-    const QString reason = QStringLiteral("You don't have permission to ")
-        + (m_purchaseId ? QStringLiteral("edit") : QStringLiteral("create")) + QStringLiteral(" purchases.");
-    auto *layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(new AccessDeniedPage(buildBar(), reason));
+    return DocumentEditorFrame::buildBar(title);
 }
 
 void AddPurchaseScreen::buildEditor()
 {
-    auto *layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(0);
-    layout->addWidget(buildBar());
-
-    auto *scroll = new QScrollArea(this);
-    scroll->setWidgetResizable(true);
-    scroll->setFrameShape(QFrame::NoFrame);
-    auto *content = new QWidget(scroll);
-    content->setObjectName(QStringLiteral("purchaseContent"));
-    theme::setRole(content, "purchaseContent");
-    auto *cards = new QVBoxLayout(content);
-    cards->setContentsMargins(16, 16, 16, 16);
-    cards->setSpacing(14);
-    cards->addWidget(buildSupplierCard());
-    cards->addWidget(buildRowsCard());
-    cards->addWidget(buildTotalsCard());
-    cards->addStretch();
-    scroll->setWidget(content);
-    layout->addWidget(scroll, 1);
-    layout->addWidget(buildBottomBar());
-
+    buildBody(buildBar(), {buildSupplierCard(), buildRowsCard(), buildTotalsCard()}, buildBottomBar());
     refreshDate();
     refreshRows();
     refreshBusy();
@@ -191,7 +154,7 @@ QWidget *AddPurchaseScreen::buildSupplierCard()
             [this](const QModelIndex &index) {
                 const QString id = index.data(kSupplierIdRole).toString();
                 for (const QJsonObject &supplier : std::as_const(m_state.suppliers)) {
-                    if (records::textField(supplier, QStringLiteral("id")) == id)
+                    if (records::Party::fromRecord(supplier).id == id)
                         selectSupplier(supplier);
                 }
             });
@@ -225,20 +188,11 @@ bool AddPurchaseScreen::eventFilter(QObject *watched, QEvent *event)
 
 QWidget *AddPurchaseScreen::buildRowsCard()
 {
-    QVBoxLayout *layout = nullptr;
-    QFrame *card = ui::makeCard(QStringLiteral("Incoming Stock"), &layout, this);
-    m_rowsBox = new QWidget(card);
-    m_rowsLayout = new QVBoxLayout(m_rowsBox);
-    m_rowsLayout->setContentsMargins(0, 0, 0, 0);
-    m_rowsLayout->setSpacing(12);
-    layout->addWidget(m_rowsBox);
-
-    auto *receive = new QPushButton(QStringLiteral("+ Receive Product"), card);
+    auto *receive = new QPushButton(QStringLiteral("+ Receive Product"));
     receive->setObjectName(QStringLiteral("receiveProductButton"));
     theme::setRole(receive, "purchaseReceive");
     connect(receive, &QPushButton::clicked, this, [this] { showItemSelectorModal(); });
-    layout->addWidget(receive);
-    return card;
+    return buildLinesCard(QStringLiteral("Incoming Stock"), receive);
 }
 
 QWidget *AddPurchaseScreen::buildTotalsCard()
@@ -276,60 +230,22 @@ QWidget *AddPurchaseScreen::buildTotalsCard()
     discountBox->addWidget(ui::prefixed(QStringLiteral("₹ "), m_discountField, card));
     inputs->addLayout(discountBox, 1);
     layout->addLayout(inputs);
-
-    m_calcBox = new QWidget(card);
-    m_calcLayout = new QVBoxLayout(m_calcBox);
-    m_calcLayout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(m_calcBox);
-
-    auto *grand = new QHBoxLayout;
-    auto *grandLabel = new QLabel(QStringLiteral("Grand Total"), card);
-    theme::setRole(grandLabel, "sectionTitle");
-    grand->addWidget(grandLabel, 1);
-    m_grandTotal = new QLabel(card);
-    m_grandTotal->setObjectName(QStringLiteral("grandTotalAmount"));
-    theme::setRole(m_grandTotal, "purchaseGrandTotal");
-    grand->addWidget(m_grandTotal);
-    layout->addLayout(grand);
-
-    m_notes = new QPlainTextEdit(card);
-    m_notes->setObjectName(QStringLiteral("notesField"));
-    m_notes->setFixedHeight(m_notes->fontMetrics().lineSpacing() * 2 + 16);
-    layout->addWidget(ui::labeled(QStringLiteral("Purchase Notes"), m_notes, card));
+    buildTotalsBlock(card, layout, QStringLiteral("Purchase Notes"));
     return card;
 }
 
 QWidget *AddPurchaseScreen::buildBottomBar()
 {
-    auto *bar = new QFrame(this);
-    bar->setObjectName(QStringLiteral("purchaseBottomBar"));
-    theme::setRole(bar, "purchaseBottomBar");
-    keepClearOfSnackBars(bar);
-    auto *layout = new QHBoxLayout(bar);
-    auto *totals = new QVBoxLayout;
-    totals->addWidget(ui::coloured(QStringLiteral("Grand Total"), ui::kGrey, false, bar));
-    m_bottomTotal = new QLabel(bar);
-    m_bottomTotal->setObjectName(QStringLiteral("bottomGrandTotal"));
-    theme::setRole(m_bottomTotal, "sectionTitle");
-    totals->addWidget(m_bottomTotal);
-    layout->addLayout(totals, 1);
-
-    m_save = new QPushButton(QStringLiteral("Save Purchase Bill"), bar);
+    m_save = new QPushButton(QStringLiteral("Save Purchase Bill"));
     m_save->setObjectName(QStringLiteral("saveButton"));
     theme::setRole(m_save, "purchaseAction");
     connect(m_save, &QPushButton::clicked, this, [this] { savePurchaseBill(); });
-    layout->addWidget(m_save, 1);
-    return bar;
-}
-
-QWidget *AddPurchaseScreen::buildCalculationRow(const QString &label, Money amount, bool isNegative)
-{
-    return makeTotalRow(m_calcBox, label, amount, isNegative);
+    return buildSaveBar({m_save}, 1);
 }
 
 QWidget *AddPurchaseScreen::rowTile(int index, const PurchaseItemRow &row)
 {
-    auto *tile = new QFrame(m_rowsBox);
+    auto *tile = new QFrame(linesBox());
     tile->setObjectName(QStringLiteral("purchaseRow"));
     theme::setRole(tile, "purchaseRow");
     auto *layout = new QHBoxLayout(tile);
@@ -383,40 +299,25 @@ QWidget *AddPurchaseScreen::rowTile(int index, const PurchaseItemRow &row)
 
 void AddPurchaseScreen::refreshRows()
 {
-    if (!m_rowsLayout)
-        return;
-    clearEditorLayout(m_rowsLayout);
-    if (m_state.rows.isEmpty()) {
-        auto *empty = new QWidget(m_rowsBox);
+    showLines(int(m_state.rows.size()), [this](int i) { return rowTile(i, m_state.rows.at(i)); }, [this] {
+        auto *empty = new QWidget(linesBox());
         auto *layout = new QVBoxLayout(empty);
         for (const QString &text : {QStringLiteral("No items yet"), QStringLiteral("Add products from your supplier")}) {
             auto *label = ui::coloured(text, ui::kGrey, text == QLatin1String("No items yet"), empty);
             label->setAlignment(Qt::AlignCenter);
             layout->addWidget(label);
         }
-        m_rowsLayout->addWidget(empty);
-    } else {
-        for (int i = 0; i < m_state.rows.size(); ++i)
-            m_rowsLayout->addWidget(rowTile(i, m_state.rows.at(i)));
-    }
+        return empty;
+    });
     refreshTotals();
 }
 
 void AddPurchaseScreen::refreshTotals()
 {
-    if (!m_calcLayout)
+    if (!m_billTaxLabel)
         return;
     const documents::DocumentTotals t = totals();
-    clearEditorLayout(m_calcLayout);
-    m_calcLayout->addWidget(buildCalculationRow(QStringLiteral("Subtotal"), t.subtotal));
-    if (t.itemLevelTax > Money())
-        m_calcLayout->addWidget(buildCalculationRow(QStringLiteral("Item-Level Tax"), t.itemLevelTax));
-    if (t.globalTaxAmount > Money())
-        m_calcLayout->addWidget(buildCalculationRow(
-            QStringLiteral("Global Bill Tax (") + fmt::plainDecimal(m_state.billTaxPercent) + QStringLiteral("%)"), t.globalTaxAmount));
-    m_calcLayout->addWidget(buildCalculationRow(QStringLiteral("Discount Received"), t.discount, true));
-    m_grandTotal->setText(fmt::rupees2(t.grandTotal));
-    m_bottomTotal->setText(fmt::rupees2(t.grandTotal));
+    showTotals(documents::editorTotalRows(t, m_state.billTaxPercent, QStringLiteral("Discount Received")), t.grandTotal);
 
     m_billTaxLabel->setText(m_state.taxEnabled ? QStringLiteral("Global Bill Tax")
                                                : QStringLiteral("Global Bill Tax (Disabled in Settings)"));
@@ -446,13 +347,14 @@ void AddPurchaseScreen::refreshSupplierOptions()
 {
     m_supplierModel->clear();
     for (const QJsonObject &supplier : std::as_const(m_state.suppliers)) {
-        const QString name = records::textField(supplier, QStringLiteral("party_name"));
+        const records::Party party = records::Party::fromRecord(supplier);
+        const QString name = party.partyName;
         const Money balance = balances::partyBalance(supplier);
         auto *entry = new QStandardItem(name);
         entry->setData(balances::pickerBalanceText(balance), ui::PartyOptionDelegate::BalanceTextRole);
         entry->setData(int(balances::balanceTone(balance)), ui::PartyOptionDelegate::BalanceToneRole);
         entry->setData(name, kSupplierNameRole);
-        entry->setData(records::textField(supplier, QStringLiteral("id")), kSupplierIdRole);
+        entry->setData(party.id, kSupplierIdRole);
         m_supplierModel->appendRow(entry);
     }
 }
@@ -476,7 +378,7 @@ PurchaseBillDraft AddPurchaseScreen::draft() const
     d.billDate = m_state.billDate;
     d.discount = m_state.discount;
     d.billTaxPercent = m_state.billTaxPercent;
-    d.notes = m_notes ? m_notes->toPlainText() : QString();
+    d.notes = notesField() ? notesField()->toPlainText() : QString();
     d.discountEnabled = m_state.discountEnabled;
     d.taxEnabled = m_state.taxEnabled;
     d.businessCategory = AppGlobals::currentBusinessCategory;
@@ -488,6 +390,7 @@ PurchaseBillDraft AddPurchaseScreen::draft() const
 void AddPurchaseScreen::appendRow(const PurchaseItemRow &row)
 {
     m_state.rows.append(row);
+    m_lineWork.edited();
     refreshRows();
 }
 
@@ -496,6 +399,7 @@ void AddPurchaseScreen::replaceRow(int index, const PurchaseItemRow &row)
     if (index < 0 || index >= m_state.rows.size())
         return;
     m_state.rows[index] = row;
+    m_lineWork.edited();
     refreshRows();
 }
 
@@ -504,13 +408,14 @@ void AddPurchaseScreen::deleteItemRow(int index)
     if (index < 0 || index >= m_state.rows.size())
         return;
     m_state.rows.removeAt(index);
+    m_lineWork.edited();
     refreshRows();
 }
 
 void AddPurchaseScreen::selectSupplier(const QJsonObject &supplier)
 {
-    m_state.supplier = ChosenSupplier{records::textField(supplier, QStringLiteral("id")),
-                                      records::textField(supplier, QStringLiteral("party_name"))};
+    const records::Party party = records::Party::fromRecord(supplier);
+    m_state.supplier = ChosenSupplier{party.id, party.partyName};
     if (m_supplierField)
         m_supplierField->setText(m_state.supplier->name);
 }
@@ -519,7 +424,7 @@ void AddPurchaseScreen::selectSupplier(const QJsonObject &supplier)
 
 void AddPurchaseScreen::startLoads()
 {
-    m_pendingLoads = m_purchaseId ? 4 : 3;
+    expectLoads(m_purchaseId ? 4 : 3);
     // Each load runs on its own and finishes in any order.
     auto run = [](QPointer<AddPurchaseScreen> self, QCoro::Task<void> (AddPurchaseScreen::*load)()) -> QCoro::Task<void> {
         co_await (self.data()->*load)();
@@ -531,19 +436,6 @@ void AddPurchaseScreen::startLoads()
     run(QPointer<AddPurchaseScreen>(this), &AddPurchaseScreen::fetchSuppliers);
     run(QPointer<AddPurchaseScreen>(this), &AddPurchaseScreen::loadPurchaseSettings);
     run(QPointer<AddPurchaseScreen>(this), &AddPurchaseScreen::prefetchItems);
-}
-
-void AddPurchaseScreen::markLoadDone()
-{
-    if (--m_pendingLoads == 0)
-        Q_EMIT loaded();
-}
-
-QCoro::Task<void> AddPurchaseScreen::whenLoaded()
-{
-    if (m_denied || m_pendingLoads <= 0)
-        co_return;
-    co_await qCoro(this, &AddPurchaseScreen::loaded);
 }
 
 QCoro::Task<void> AddPurchaseScreen::fetchSuppliers()
@@ -584,8 +476,8 @@ QCoro::Task<void> AddPurchaseScreen::loadPurchaseSettings()
     const QJsonObject settings = co_await PurchaseSettingsService::loadSettings();
     if (!self)
         co_return;
-    m_state.discountEnabled = settingOn(settings, "enable_discount");
-    m_state.taxEnabled = settingOn(settings, "enable_tax");
+    m_state.discountEnabled = settingOn(settings, backend::columns::PurchaseSettings::enableDiscount);
+    m_state.taxEnabled = settingOn(settings, backend::columns::PurchaseSettings::enableTax);
     if (!m_state.taxEnabled)
         m_state.billTaxPercent = Decimal();
     if (!m_state.discountEnabled) {
@@ -623,7 +515,7 @@ QCoro::Task<void> AddPurchaseScreen::loadBillForEdit()
             m_discountField->setText(bill.discount > Money() ? fmt::fixed2(bill.discount) : QString());
             m_state.discount = bill.discount;
             m_state.billTaxPercent = bill.billTaxPercent;
-            m_notes->setPlainText(bill.notes);
+            notesField()->setPlainText(bill.notes);
             m_state.rows = bill.rows;
             refreshDate();
             refreshRows();
@@ -686,17 +578,11 @@ QCoro::Task<void> AddPurchaseScreen::savePurchaseBill()
 
 QCoro::Task<void> AddPurchaseScreen::selectDate()
 {
-    Navigator *nav = Navigator::current();
-    if (!nav)
-        co_return;
     QPointer<AddPurchaseScreen> self(this);
-    auto *dialog = new DatePickerDialog(m_state.billDate.date(), documentDateBounds(QDate::currentDate()));
-    auto chosen = std::make_shared<QDate>();
-    connect(dialog, &QDialog::accepted, dialog, [dialog, chosen] { *chosen = dialog->selectedDate(); });
-    co_await nav->showDialog(dialog);
-    if (!self || !chosen->isValid())
+    const std::optional<QDateTime> picked = co_await pickBillDate(m_state.billDate.date());
+    if (!self || !picked)
         co_return;
-    m_state.billDate = QDateTime(*chosen, QTime(0, 0)); // a picked day is at midnight
+    m_state.billDate = *picked;
     refreshDate();
 }
 

@@ -2,6 +2,8 @@
 
 #include "core/documents/document_numbers.h"
 #include "features/purchases/purchase_bill_draft.h"
+#include "shared/desktop/documents/document_editor_frame.h"
+#include "shared/desktop/documents/document_editor_lines.h"
 
 #include <QDateTime>
 #include <QJsonObject>
@@ -43,7 +45,7 @@ struct AddPurchaseScreenState
 
 // The purchase bill editor: a new bill, a stored one (`purchaseId`), or a
 // new bill prefilled with rows (the import). Closes with true after a save.
-class AddPurchaseScreen : public QWidget
+class AddPurchaseScreen : public documents::DocumentEditorFrame
 {
     Q_OBJECT
 public:
@@ -53,8 +55,6 @@ public:
     const std::optional<QString> &purchaseId() const { return m_purchaseId; }
     const AddPurchaseScreenState &state() const { return m_state; }
     bool accessDenied() const { return m_denied; }
-    // Resolves once the opening loads have answered (tests, and the benchmark).
-    QCoro::Task<void> whenLoaded();
 
     PurchaseBillDraft draft() const;
     documents::DocumentTotals totals() const;
@@ -66,25 +66,19 @@ public:
     void deleteItemRow(int index);
     void selectSupplier(const QJsonObject &supplier);
 
-Q_SIGNALS:
-    void loaded();
-
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     QWidget *buildBar();
-    void buildDenied();
     void buildEditor();
     QWidget *buildSupplierCard();
     QWidget *buildRowsCard();
     QWidget *buildTotalsCard();
     QWidget *buildBottomBar();
-    QWidget *buildCalculationRow(const QString &label, Money amount, bool isNegative = false);
     QWidget *rowTile(int index, const PurchaseItemRow &row);
 
     void startLoads();
-    void markLoadDone();
     QCoro::Task<void> fetchSuppliers();
     QCoro::Task<void> prefetchItems();
     QCoro::Task<void> loadPurchaseSettings();
@@ -101,25 +95,18 @@ private:
 
     std::optional<QString> m_purchaseId;
     AddPurchaseScreenState m_state;
+    documents::DocumentEditorLines m_lineWork;
     bool m_denied = false;
-    int m_pendingLoads = 0;
 
     QLineEdit *m_supplierField = nullptr;
     QCompleter *m_supplierCompleter = nullptr;
     QStandardItemModel *m_supplierModel = nullptr;
     QLineEdit *m_billNumber = nullptr;
     QPushButton *m_dateButton = nullptr;
-    QVBoxLayout *m_rowsLayout = nullptr;
-    QWidget *m_rowsBox = nullptr;
     QComboBox *m_billTax = nullptr;
     QLabel *m_billTaxLabel = nullptr;
     QLineEdit *m_discountField = nullptr;
     QLabel *m_discountLabel = nullptr;
-    QVBoxLayout *m_calcLayout = nullptr;
-    QWidget *m_calcBox = nullptr;
-    QLabel *m_grandTotal = nullptr;
-    QLabel *m_bottomTotal = nullptr;
-    QPlainTextEdit *m_notes = nullptr;
     QPushButton *m_save = nullptr;
 };
 

@@ -1,6 +1,7 @@
 #include "shared/desktop/navigator.h"
 
 #include "core/debug_log.h"
+#include "shared/desktop/leave_guard.h"
 #include "shared/desktop/screen_guard.h"
 #include "shared/desktop/app_theme.h"
 
@@ -362,6 +363,12 @@ bool Navigator::closeTopmost()
         return false;
     if (top.kind == Kind::Screen && screenCount() == 1)
         return false;
+    // A screen holding unsaved work asks first and closes itself if told to.
+    if (LeaveGuard *guard = top.kind == Kind::Screen ? LeaveGuard::of(top.widget) : nullptr;
+        guard && guard->holdsWork()) {
+        guard->leave();
+        return true;
+    }
     close(static_cast<int>(m_routes.size()) - 1, {});
     return true;
 }

@@ -68,7 +68,8 @@ public:
     QWidget *screenOf(const QWidget *widget) const;
 
     // What Esc does: closes the topmost dismissible dialog or sheet, else the
-    // top screen when it is not the root. False when nothing was closed.
+    // top screen when it is not the root (a screen holding unsaved work asks
+    // first, see leave_guard.h). False when nothing was closed or asked.
     bool closeTopmost();
 
     // Screens opened by name; the app registers them (see screen_routes.h).

@@ -24,6 +24,7 @@
 #include "shared/desktop/document_row_delegate.h"
 #include "shared/desktop/document_widgets.h"
 #include "shared/desktop/focus_release.h"
+#include "shared/desktop/leave_guard.h"
 #include "shared/desktop/navigator.h"
 #include "shared/desktop/rate_choices.h"
 #include "shared/desktop/screen_guard.h"
@@ -74,7 +75,7 @@ AddPurchaseReturnScreen::AddPurchaseReturnScreen(std::optional<QString> returnId
     const QString title = m_returnId ? QStringLiteral("Edit Purchase Return") : QStringLiteral("Purchase Return");
     QToolButton *back = nullptr;
     QWidget *bar = ui::makeTitleBar(title, QStringLiteral("Debit Note"), &back);
-    connect(back, &QToolButton::clicked, this, [this] { closeEditorScreen(this); });
+    connect(back, &QToolButton::clicked, this, [this] { leaveScreen(this); });
     m_denied = !StaffPermissions::hasAccess(QStringLiteral("purchases"),
                                             m_returnId ? QStringLiteral("edit") : QStringLiteral("create"));
     if (m_denied) {
@@ -95,6 +96,7 @@ AddPurchaseReturnScreen::AddPurchaseReturnScreen(std::optional<QString> returnId
     layout->addWidget(bar);
     buildEditor(layout);
     installFocusRelease(this);
+    guardLeaving(this, [this] { return m_lineWork.unsaved(m_returnId.has_value(), m_draft.lines.size()); });
     start();
 }
 
@@ -322,6 +324,7 @@ QCoro::Task<void> AddPurchaseReturnScreen::selectDate()
 void AddPurchaseReturnScreen::appendLine(const DebitNoteLine &line)
 {
     m_draft.lines.append(line);
+    m_lineWork.edited();
     refreshLines();
 }
 
@@ -330,6 +333,7 @@ void AddPurchaseReturnScreen::removeLine(int index)
     if (index < 0 || index >= m_draft.lines.size())
         return;
     m_draft.lines.removeAt(index);
+    m_lineWork.edited();
     refreshLines();
 }
 
@@ -359,6 +363,7 @@ QCoro::Task<void> AddPurchaseReturnScreen::editLine(int index)
     auto *sheet = new DebitNoteItemSheet(m_draft.lines.at(index), [self, index](const DebitNoteLine &line) {
         if (stillShown(self) && index < self->m_draft.lines.size()) {
             self->m_draft.lines[index] = line;
+            self->m_lineWork.edited();
             self->refreshLines();
         }
     });

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "features/purchases/returns/debit_note_draft.h"
+#include "shared/desktop/documents/document_editor_lines.h"
 
 #include <QJsonObject>
 #include <QWidget>
@@ -61,6 +62,7 @@ private:
 
     std::optional<QString> m_returnId;
     DebitNoteDraft m_draft;
+    documents::DocumentEditorLines m_lineWork;
     QList<QJsonObject> m_suppliers;
     QList<QJsonObject> m_catalogue;
     bool m_busy = false;

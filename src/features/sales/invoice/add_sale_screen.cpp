@@ -1,6 +1,7 @@
 #include "features/sales/invoice/add_sale_screen.h"
 
 #include "core/documents/stock_shortfalls.h"
+#include "backend/schema/settings_columns.h"
 #include "backend/schema/text_lengths.h"
 #include "backend/auth_client.h"
 #include "backend/backend_client.h"
@@ -29,6 +30,7 @@
 #include "shared/desktop/document_widgets.h"
 #include "shared/desktop/elided_label.h"
 #include "shared/desktop/focus_release.h"
+#include "shared/desktop/leave_guard.h"
 #include "shared/desktop/navigator.h"
 #include "shared/desktop/screen_guard.h"
 #include "shared/desktop/snack_bar.h"
@@ -63,42 +65,30 @@ void closeScreen(QWidget *screen, const QVariant &result = {})
         nav->pop(screen, result);
 }
 
-bool flag(const QJsonObject &settings, const char *key)
+bool flag(const QJsonObject &settings, const QString &key)
 {
-    const QJsonValue v = settings.value(QLatin1String(key));
+    const QJsonValue v = settings.value(key);
     return v.isBool() ? v.toBool() : true;
 }
 
-void clearLayout(QLayout *layout)
-{
-    while (QLayoutItem *item = layout->takeAt(0)) {
-        if (QWidget *w = item->widget()) {
-            // Later: the clicked button may be among them.
-            w->hide();
-            w->deleteLater();
-        }
-        if (QLayout *inner = item->layout())
-            clearLayout(inner);
-        delete item;
-    }
-}
-
+const documents::DocumentEditorLook kInvoiceLook{"salesBar", "salesContent", "salesBottomBar", "saleGrandTotal", false, ui::kRed};
 
 } // namespace
 
 AddSaleScreen::AddSaleScreen(std::optional<QString> saleId, QWidget *parent)
-    : QWidget(parent)
+    : DocumentEditorFrame(kInvoiceLook, parent)
     , m_saleId(std::move(saleId))
 {
     setObjectName(QStringLiteral("addSaleScreen"));
     const QString action = m_saleId ? QStringLiteral("edit") : QStringLiteral("create");
     m_denied = !StaffPermissions::hasAccess(QStringLiteral("sales"), action);
     if (m_denied) {
-        buildDenied();
+        buildDenied(buildBar(false), QStringLiteral("You don't have permission to ") + action + QStringLiteral(" sales."));
         return;
     }
     buildEditor();
     installFocusRelease(this);
+    guardLines([this] { return m_lineWork.unsaved(m_saleId.has_value(), m_state.lines.size()); });
     initState();
 }
 
@@ -106,65 +96,21 @@ AddSaleScreen::AddSaleScreen(std::optional<QString> saleId, QWidget *parent)
 
 QWidget *AddSaleScreen::buildBar(bool withPdfAction)
 {
-    auto *bar = new QFrame(this);
-    bar->setObjectName(QStringLiteral("salesBar"));
-    theme::setRole(bar, "salesBar");
-    auto *layout = new QHBoxLayout(bar);
-    auto *back = new QToolButton(bar);
-    back->setObjectName(QStringLiteral("backButton"));
-    back->setText(QStringLiteral("←"));
-    back->setToolTip(QStringLiteral("Back"));
-    connect(back, &QToolButton::clicked, this, [this] { closeScreen(this); });
-    layout->addWidget(back);
-    auto *title = new QLabel(m_saleId ? QStringLiteral("Edit Invoice") : QStringLiteral("New Sale Invoice"), bar);
-    title->setObjectName(QStringLiteral("screenTitle"));
-    theme::setRole(title, "sectionTitle");
-    layout->addWidget(title, 1);
+    QToolButton *pdf = nullptr;
     if (withPdfAction) {
-        auto *pdf = new QToolButton(bar);
+        pdf = new QToolButton;
         pdf->setObjectName(QStringLiteral("exportPdfButton"));
         pdf->setIcon(salesIcon(SalesIcon::Pdf, ui::kRed));
         pdf->setIconSize(QSize(22, 22));
         pdf->setToolTip(QStringLiteral("Export as PDF"));
         connect(pdf, &QToolButton::clicked, this, [this] { generatePdf(std::nullopt); });
-        layout->addWidget(pdf);
     }
-    return bar;
-}
-
-void AddSaleScreen::buildDenied()
-{
-    const QString reason = QStringLiteral("You don't have permission to ")
-        + (m_saleId ? QStringLiteral("edit") : QStringLiteral("create")) + QStringLiteral(" sales.");
-    auto *layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(new AccessDeniedPage(buildBar(false), reason));
+    return DocumentEditorFrame::buildBar(m_saleId ? QStringLiteral("Edit Invoice") : QStringLiteral("New Sale Invoice"), pdf);
 }
 
 void AddSaleScreen::buildEditor()
 {
-    auto *layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(0);
-    layout->addWidget(buildBar(true));
-
-    auto *scroll = new QScrollArea(this);
-    scroll->setWidgetResizable(true);
-    scroll->setFrameShape(QFrame::NoFrame);
-    auto *content = new QWidget(scroll);
-    content->setObjectName(QStringLiteral("salesContent"));
-    theme::setRole(content, "salesContent");
-    auto *cards = new QVBoxLayout(content);
-    cards->setContentsMargins(16, 16, 16, 16);
-    cards->setSpacing(14);
-    cards->addWidget(buildCustomerCard());
-    cards->addWidget(buildItemsCard());
-    cards->addWidget(buildTotalsCard());
-    cards->addStretch();
-    scroll->setWidget(content);
-    layout->addWidget(scroll, 1);
-    layout->addWidget(buildBottomBar());
-
+    buildBody(buildBar(true), {buildCustomerCard(), buildItemsCard(), buildTotalsCard()}, buildBottomBar());
     refreshDate();
     refreshLines();
     refreshBusy();
@@ -203,20 +149,11 @@ QWidget *AddSaleScreen::buildCustomerCard()
 
 QWidget *AddSaleScreen::buildItemsCard()
 {
-    QVBoxLayout *layout = nullptr;
-    QFrame *card = ui::makeCard(QStringLiteral("Invoice Items"), &layout, this);
-    m_linesBox = new QWidget(card);
-    m_linesLayout = new QVBoxLayout(m_linesBox);
-    m_linesLayout->setContentsMargins(0, 0, 0, 0);
-    m_linesLayout->setSpacing(12);
-    layout->addWidget(m_linesBox);
-
-    auto *add = new QPushButton(QStringLiteral("Add Product"), card);
+    auto *add = new QPushButton(QStringLiteral("Add Product"));
     add->setObjectName(QStringLiteral("addProductButton"));
     theme::setRole(add, "addSaleScreenAdd");
     connect(add, &QPushButton::clicked, this, [this] { showItemSelectorModal(); });
-    layout->addWidget(add);
-    return card;
+    return buildLinesCard(QStringLiteral("Invoice Items"), add);
 }
 
 QWidget *AddSaleScreen::buildTotalsCard()
@@ -248,74 +185,27 @@ QWidget *AddSaleScreen::buildTotalsCard()
     m_discountBox = ui::labeled(QStringLiteral("Discount (₹)"), ui::prefixed(QStringLiteral("₹ "), m_discountField, card), card);
     inputs->addWidget(m_discountBox, 1);
     layout->addLayout(inputs);
-
-    m_calcBox = new QWidget(card);
-    m_calcLayout = new QVBoxLayout(m_calcBox);
-    m_calcLayout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(m_calcBox);
-
-    auto *grand = new QHBoxLayout;
-    auto *grandLabel = new QLabel(QStringLiteral("Grand Total"), card);
-    theme::setRole(grandLabel, "sectionTitle");
-    grand->addWidget(grandLabel, 1);
-    m_grandTotal = new QLabel(card);
-    m_grandTotal->setObjectName(QStringLiteral("grandTotalAmount"));
-    theme::setRole(m_grandTotal, "saleGrandTotal");
-    grand->addWidget(m_grandTotal);
-    layout->addLayout(grand);
-
-    m_notes = new QPlainTextEdit(card);
-    m_notes->setObjectName(QStringLiteral("notesField"));
-    m_notes->setPlaceholderText(m_state.defaultNotes);
-    m_notes->setFixedHeight(m_notes->fontMetrics().lineSpacing() * 2 + 16);
-    layout->addWidget(ui::labeled(QStringLiteral("Notes / Terms"), m_notes, card));
+    buildTotalsBlock(card, layout, QStringLiteral("Notes / Terms"));
+    notesField()->setPlaceholderText(m_state.defaultNotes);
     return card;
 }
 
 QWidget *AddSaleScreen::buildBottomBar()
 {
-    auto *bar = new QFrame(this);
-    bar->setObjectName(QStringLiteral("salesBottomBar"));
-    theme::setRole(bar, "salesBottomBar");
-    keepClearOfSnackBars(bar);
-    auto *layout = new QHBoxLayout(bar);
-    auto *totals = new QVBoxLayout;
-    totals->addWidget(ui::coloured(QStringLiteral("Grand Total"), ui::kGrey, false, bar));
-    m_bottomTotal = new QLabel(bar);
-    m_bottomTotal->setObjectName(QStringLiteral("bottomGrandTotal"));
-    theme::setRole(m_bottomTotal, "sectionTitle");
-    totals->addWidget(m_bottomTotal);
-    layout->addLayout(totals, 1);
-
-    m_save = new QPushButton(QStringLiteral("Save"), bar);
+    m_save = new QPushButton(QStringLiteral("Save"));
     m_save->setObjectName(QStringLiteral("saveButton"));
-    m_savePrint = new QPushButton(ui::shownAsWritten(QStringLiteral("Save & Print")), bar);
+    m_savePrint = new QPushButton(ui::shownAsWritten(QStringLiteral("Save & Print")));
     m_savePrint->setObjectName(QStringLiteral("savePrintButton"));
     theme::setRole(m_savePrint, "saleSavePrint");
     theme::setRole(m_save, "addSaleScreenSave");
     connect(m_save, &QPushButton::clicked, this, [this] { saveSaleBill(false); });
     connect(m_savePrint, &QPushButton::clicked, this, [this] { saveSaleBill(true); });
-    layout->addWidget(m_save);
-    layout->addWidget(m_savePrint);
-    return bar;
-}
-
-QWidget *AddSaleScreen::buildCalculationRow(const QString &label, Money amount, bool isNegative)
-{
-    auto *row = new QWidget(m_calcBox);
-    auto *layout = new QHBoxLayout(row);
-    layout->setContentsMargins(0, 2, 0, 2);
-    layout->addWidget(ui::coloured(label, ui::kGrey, false, row), 1);
-    auto *value = ui::coloured((isNegative ? QStringLiteral("-") : QString()) + fmt::rupees2(amount.abs()),
-                               isNegative ? ui::kRed : ui::kDark, false, row);
-    value->setObjectName(QStringLiteral("calc:") + label);
-    layout->addWidget(value);
-    return row;
+    return buildSaveBar({m_save, m_savePrint}, 0);
 }
 
 QWidget *AddSaleScreen::lineBlock(int index, const SaleItemRow &line)
 {
-    auto *block = new QFrame(m_linesBox);
+    auto *block = new QFrame(linesBox());
     block->setObjectName(QStringLiteral("saleLine"));
     theme::setRole(block, "saleLine");
     auto *layout = new QHBoxLayout(block);
@@ -373,11 +263,8 @@ QWidget *AddSaleScreen::lineBlock(int index, const SaleItemRow &line)
 
 void AddSaleScreen::refreshLines()
 {
-    if (!m_linesLayout)
-        return;
-    clearLayout(m_linesLayout);
-    if (m_state.lines.isEmpty()) {
-        auto *empty = new QWidget(m_linesBox);
+    showLines(int(m_state.lines.size()), [this](int i) { return lineBlock(i, m_state.lines.at(i)); }, [this] {
+        auto *empty = new QWidget(linesBox());
         auto *layout = new QVBoxLayout(empty);
         layout->addWidget(iconLabel(SalesIcon::Cart, 48, theme::grey400, empty), 0, Qt::AlignHCenter);
         for (const QString &text : {QStringLiteral("No items yet"), QStringLiteral("Add products to create the invoice")}) {
@@ -385,29 +272,17 @@ void AddSaleScreen::refreshLines()
             label->setAlignment(Qt::AlignCenter);
             layout->addWidget(label);
         }
-        m_linesLayout->addWidget(empty);
-    } else {
-        for (int i = 0; i < m_state.lines.size(); ++i)
-            m_linesLayout->addWidget(lineBlock(i, m_state.lines.at(i)));
-    }
+        return empty;
+    });
     refreshTotals();
 }
 
 void AddSaleScreen::refreshTotals()
 {
-    if (!m_calcLayout)
+    if (!m_billTax)
         return;
     const SaleTotals t = totals();
-    clearLayout(m_calcLayout);
-    m_calcLayout->addWidget(buildCalculationRow(QStringLiteral("Subtotal"), t.subtotal));
-    if (t.itemLevelTax > Money())
-        m_calcLayout->addWidget(buildCalculationRow(QStringLiteral("Item-Level Tax"), t.itemLevelTax));
-    if (t.globalTaxAmount > Money())
-        m_calcLayout->addWidget(buildCalculationRow(
-            QStringLiteral("Global Bill Tax (") + fmt::plainDecimal(m_state.billTaxPercent) + QStringLiteral("%)"), t.globalTaxAmount));
-    m_calcLayout->addWidget(buildCalculationRow(QStringLiteral("Discount"), t.discount, true));
-    m_grandTotal->setText(fmt::rupees2(t.grandTotal));
-    m_bottomTotal->setText(fmt::rupees2(t.grandTotal));
+    showTotals(documents::editorTotalRows(t, m_state.billTaxPercent, QStringLiteral("Discount")), t.grandTotal);
 
     m_billTaxBox->setVisible(m_state.billTaxInputShown);
     m_discountBox->setVisible(m_state.discountInputShown);
@@ -454,7 +329,7 @@ SaleBillDraft AddSaleScreen::draft() const
     d.discount = m_state.discount;
     d.inputProblem = m_state.discountProblem;
     d.billTaxPercent = m_state.billTaxPercent;
-    d.notes = m_notes ? m_notes->toPlainText() : QString();
+    d.notes = notesField() ? notesField()->toPlainText() : QString();
     d.lines = m_state.lines;
     return d;
 }
@@ -462,6 +337,7 @@ SaleBillDraft AddSaleScreen::draft() const
 void AddSaleScreen::appendLine(const SaleItemRow &line)
 {
     m_state.lines.append(line);
+    m_lineWork.edited();
     refreshLines();
 }
 
@@ -470,6 +346,7 @@ void AddSaleScreen::replaceLine(int index, const SaleItemRow &line)
     if (index < 0 || index >= m_state.lines.size())
         return;
     m_state.lines[index] = line;
+    m_lineWork.edited();
     refreshLines();
 }
 
@@ -478,6 +355,7 @@ void AddSaleScreen::deleteItemRow(int index)
     if (index < 0 || index >= m_state.lines.size())
         return;
     m_state.lines.removeAt(index);
+    m_lineWork.edited();
     refreshLines();
 }
 
@@ -497,7 +375,7 @@ void AddSaleScreen::selectCustomer(const QJsonObject &row)
 
 void AddSaleScreen::initState()
 {
-    m_pendingLoads = 3;
+    expectLoads(3);
     // Each load runs on its own; the number or the stored invoice follows the settings.
     [](QPointer<AddSaleScreen> self) -> QCoro::Task<void> {
         co_await self->loadBillSettings();
@@ -522,33 +400,21 @@ void AddSaleScreen::initState()
     }(QPointer<AddSaleScreen>(this));
 }
 
-void AddSaleScreen::markLoadDone()
-{
-    if (--m_pendingLoads == 0)
-        Q_EMIT loaded();
-}
-
-QCoro::Task<void> AddSaleScreen::whenLoaded()
-{
-    if (m_denied || m_pendingLoads <= 0)
-        co_return;
-    co_await qCoro(this, &AddSaleScreen::loaded);
-}
-
 QCoro::Task<void> AddSaleScreen::loadBillSettings()
 {
     QPointer<AddSaleScreen> self(this);
     const QJsonObject settings = co_await BillSettingsService::loadSettings();
     if (!self)
         co_return;
-    m_state.autoNumbering = flag(settings, "auto_generate_bill_no");
-    m_state.includeHsn = flag(settings, "include_hsn_sac");
-    m_state.discountInputShown = flag(settings, "enable_discount");
-    m_state.billTaxInputShown = flag(settings, "enable_tax");
+    using Settings = backend::columns::BillSettings;
+    m_state.autoNumbering = flag(settings, Settings::autoGenerateBillNo);
+    m_state.includeHsn = flag(settings, Settings::includeHsnSac);
+    m_state.discountInputShown = flag(settings, Settings::enableDiscount);
+    m_state.billTaxInputShown = flag(settings, Settings::enableTax);
     m_state.defaultNotes =
-        records::optionalText(settings.value(QStringLiteral("default_notes"))).value_or(QStringLiteral("Thank you for your business!"));
-    m_notes->setPlainText(m_state.defaultNotes);
-    m_notes->setPlaceholderText(m_state.defaultNotes);
+        records::optionalText(settings.value(Settings::defaultNotes)).value_or(QStringLiteral("Thank you for your business!"));
+    notesField()->setPlainText(m_state.defaultNotes);
+    notesField()->setPlaceholderText(m_state.defaultNotes);
     refreshTotals();
 }
 
@@ -586,7 +452,7 @@ QCoro::Task<void> AddSaleScreen::loadBillForEdit()
             m_discountField->setText(stored.discount > Money() ? fmt::fixed2(stored.discount) : QString());
             m_state.discount = stored.discount; // the field's echo must not round it
             m_state.billTaxPercent = stored.billTaxPercent;
-            m_notes->setPlainText(stored.notes);
+            notesField()->setPlainText(stored.notes);
             m_state.lines = stored.lines;
             m_customerPicker->setText(QString());
             refreshDate();
@@ -701,17 +567,11 @@ QCoro::Task<void> AddSaleScreen::generatePdf(std::optional<Money> previousBal)
 
 QCoro::Task<void> AddSaleScreen::selectDate()
 {
-    Navigator *nav = Navigator::current();
-    if (!nav)
-        co_return;
     QPointer<AddSaleScreen> self(this);
-    auto *dialog = new DatePickerDialog(m_state.billDate.date(), documentDateBounds(QDate::currentDate()));
-    auto chosen = std::make_shared<QDate>();
-    connect(dialog, &QDialog::accepted, dialog, [dialog, chosen] { *chosen = dialog->selectedDate(); });
-    co_await nav->showDialog(dialog);
-    if (!self || !chosen->isValid())
+    const std::optional<QDateTime> picked = co_await pickBillDate(m_state.billDate.date());
+    if (!self || !picked)
         co_return;
-    m_state.billDate = QDateTime(*chosen, QTime(0, 0)); // a picked day is at midnight
+    m_state.billDate = *picked;
     refreshDate();
 }
 

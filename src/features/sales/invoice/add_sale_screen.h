@@ -3,6 +3,8 @@
 #include "core/records/party.h"
 #include "features/sales/common/sale_bill_draft.h"
 #include "features/sales/common/sale_item_row.h"
+#include "shared/desktop/documents/document_editor_frame.h"
+#include "shared/desktop/documents/document_editor_lines.h"
 
 #include <QDateTime>
 #include <QJsonObject>
@@ -51,7 +53,7 @@ struct AddSaleScreenState
 
 // The sales invoice editor: a new invoice (no id) or a stored one. Closes
 // with true after a successful save.
-class AddSaleScreen : public QWidget
+class AddSaleScreen : public documents::DocumentEditorFrame
 {
     Q_OBJECT
 public:
@@ -60,8 +62,6 @@ public:
     const std::optional<QString> &saleId() const { return m_saleId; }
     const AddSaleScreenState &state() const { return m_state; }
     bool accessDenied() const { return m_denied; }
-    // Resolves once the opening loads have answered (tests, and the benchmark).
-    QCoro::Task<void> whenLoaded();
 
     // The state the save would store.
     SaleBillDraft draft() const;
@@ -79,18 +79,13 @@ public:
     // shown and, when asked for, handed back in `problem`.
     QCoro::Task<bool> finishQuickAdd(QString name, QString partyType, QString balanceText, QString *problem = nullptr);
 
-Q_SIGNALS:
-    void loaded();
-
 private:
-    void buildDenied();
     void buildEditor();
     QWidget *buildBar(bool withPdfAction);
     QWidget *buildCustomerCard();
     QWidget *buildItemsCard();
     QWidget *buildTotalsCard();
     QWidget *buildBottomBar();
-    QWidget *buildCalculationRow(const QString &label, Money amount, bool isNegative = false);
     QWidget *lineBlock(int index, const SaleItemRow &line);
 
     void initState();
@@ -110,27 +105,19 @@ private:
     void refreshTotals();
     void refreshBusy();
     void refreshDate();
-    void markLoadDone();
 
     std::optional<QString> m_saleId;
     AddSaleScreenState m_state;
+    documents::DocumentEditorLines m_lineWork;
     bool m_denied = false;
-    int m_pendingLoads = 0;
 
     CustomerPicker *m_customerPicker = nullptr;
     QLineEdit *m_billNumber = nullptr;
     QPushButton *m_dateButton = nullptr;
-    QVBoxLayout *m_linesLayout = nullptr;
-    QWidget *m_linesBox = nullptr;
     QComboBox *m_billTax = nullptr;
     QWidget *m_billTaxBox = nullptr;
     QLineEdit *m_discountField = nullptr;
     QWidget *m_discountBox = nullptr;
-    QVBoxLayout *m_calcLayout = nullptr;
-    QWidget *m_calcBox = nullptr;
-    QLabel *m_grandTotal = nullptr;
-    QLabel *m_bottomTotal = nullptr;
-    QPlainTextEdit *m_notes = nullptr;
     QPushButton *m_save = nullptr;
     QPushButton *m_savePrint = nullptr;
 };

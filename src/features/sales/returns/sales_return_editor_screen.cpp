@@ -20,6 +20,7 @@
 #include "features/sales/returns/sales_return_sheets.h"
 #include "shared/desktop/focus_release.h"
 #include "shared/desktop/loader_parts.h"
+#include "shared/desktop/leave_guard.h"
 #include "shared/desktop/navigator.h"
 #include "shared/desktop/screen_guard.h"
 #include "shared/desktop/snack_bar.h"
@@ -113,6 +114,7 @@ AddSalesReturnScreen::AddSalesReturnScreen(std::optional<QString> returnId, QWid
         return;
     }
     buildEditor();
+    guardLeaving(this, [this] { return m_lineWork.unsaved(m_draft.returnId.has_value(), m_draft.lines.size()); });
     m_pendingLoads = 3;
     if (returnId)
         loadReturnForEdit();
@@ -128,7 +130,7 @@ void AddSalesReturnScreen::buildDenied()
     QWidget *bar = ui::makeTitleBar(
         m_draft.returnId ? QStringLiteral("Edit Sales Return") : QStringLiteral("Sales Return"),
         QStringLiteral("Credit Note"), &back);
-    connect(back, &QToolButton::clicked, this, [this] { Navigator::instance().pop(this); });
+    connect(back, &QToolButton::clicked, this, [this] { leaveScreen(this); });
     const QString reason = QStringLiteral("You don't have permission to ")
         + (m_draft.returnId ? QStringLiteral("edit") : QStringLiteral("create")) + QStringLiteral(" sales.");
     auto *layout = new QVBoxLayout(this);
@@ -148,7 +150,7 @@ void AddSalesReturnScreen::buildEditor()
     QWidget *bar
         = ui::makeTitleBar(editing ? QStringLiteral("Edit Sales Return") : QStringLiteral("Sales Return"),
             QStringLiteral("Credit Note"), &back);
-    connect(back, &QToolButton::clicked, this, [this] { Navigator::instance().pop(this); });
+    connect(back, &QToolButton::clicked, this, [this] { leaveScreen(this); });
     auto *barSpinner = new ArcSpinner(18, QColor(kCreditNoteAccent), 1000);
     bar->layout()->addWidget(barSpinner);
     m_busyControls << barSpinner;
@@ -391,6 +393,7 @@ void AddSalesReturnScreen::selectCustomer(const QJsonObject &customer)
 void AddSalesReturnScreen::appendLine(const SalesReturnLine &line)
 {
     m_draft.lines.append(line);
+    m_lineWork.edited();
     refreshLines();
 }
 
@@ -399,6 +402,7 @@ void AddSalesReturnScreen::replaceLine(int index, const SalesReturnLine &line)
     if (index < 0 || index >= m_draft.lines.size())
         return;
     m_draft.lines[index] = line;
+    m_lineWork.edited();
     refreshLines();
 }
 
@@ -407,6 +411,7 @@ void AddSalesReturnScreen::removeLine(int index)
     if (index < 0 || index >= m_draft.lines.size())
         return;
     m_draft.lines.removeAt(index);
+    m_lineWork.edited();
     refreshLines();
 }
 

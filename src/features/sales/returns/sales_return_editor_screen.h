@@ -1,6 +1,7 @@
 #pragma once
 
 #include "backend/query.h"
+#include "shared/desktop/documents/document_editor_lines.h"
 #include "features/sales/returns/sales_return_draft.h"
 
 #include <QWidget>
@@ -68,6 +69,7 @@ private:
     QCoro::Task<void> loadReturnForEdit();
 
     SalesReturnDraft m_draft;
+    documents::DocumentEditorLines m_lineWork;
     backend::Records m_customers;
     backend::Records m_catalogue;
     bool m_busy = false;
