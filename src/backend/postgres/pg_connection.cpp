@@ -1,7 +1,6 @@
 #include "backend/postgres/pg_connection.h"
 
 #include "backend/postgres/pg_company_boundary.h"
-
 #include "backend/postgres/pg_wait_limits.h"
 
 #include <QDeadlineTimer>
