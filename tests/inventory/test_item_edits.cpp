@@ -269,7 +269,7 @@ private Q_SLOTS:
         for (int i = 0; i < 5; ++i)
             QCOMPARE(db.number("items", ids[i], "sale_price"), 55.0);
         spied.spy->state().before = {};
-        QVERIFY(!test::await(updateItems(ids, "sale_price", 12)));
+        QVERIFY(!test::await(items::updateItemsColumn(ids, "sale_price", 12)));
         for (int i = 0; i < 5; ++i)
             QCOMPARE(db.number("items", ids[i], "sale_price"), 12.0);
     }

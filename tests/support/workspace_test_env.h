@@ -13,6 +13,8 @@
 
 #include <QAbstractButton>
 #include <QCoro/QCoroTask>
+#include <QElapsedTimer>
+#include <QThread>
 #include <QTest>
 #include <QWidget>
 
@@ -49,8 +51,19 @@ struct WorkspaceEnv
         window.reset();
         // Loads started by the closed screens (the dashboard's figures) finish
         // against this backend before it goes.
-        for (int turn = 0; turn < 100; ++turn)
+        // Reads run on the backend's own threads, so the loop turns until
+        // no connection has work and a hundred turns went by quietly.
+        QElapsedTimer waited;
+        waited.start();
+        for (int quiet = 0; quiet < 100 && waited.elapsed() < 10000;) {
             QCoreApplication::processEvents();
+            if (installed.client()->workInFlight()) {
+                quiet = 0;
+                QThread::msleep(1);
+            } else {
+                ++quiet;
+            }
+        }
         QTest::qWait(10);
         resetGlobals();
     }

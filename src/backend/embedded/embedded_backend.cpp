@@ -453,6 +453,17 @@ QCoro::Task<std::unique_ptr<Transaction>> EmbeddedBackend::begin()
     return beginOn(m_core);
 }
 
+bool EmbeddedBackend::workInFlight() const
+{
+    if (m_core->writer.pending() > 0)
+        return true;
+    for (const auto &reader : m_core->readers) {
+        if (reader->pending() > 0)
+            return true;
+    }
+    return false;
+}
+
 QString EmbeddedBackend::dataDir() const
 {
     return m_core->dataDir;

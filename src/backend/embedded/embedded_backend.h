@@ -50,6 +50,9 @@ public:
     // Called on the connections' threads, one call at a time. For benchmarks
     // comparing with bare SQLite.
     void traceStatements(std::function<void(const QString &sql)> observer);
+    // Whether any connection has a job queued or running: tests wait for
+    // the reads a closed screen started before they take the folder away.
+    bool workInFlight() const;
 
 private:
     std::shared_ptr<EmbeddedCore> m_core;
