@@ -227,7 +227,14 @@ void TestSaverGuards::staffWithoutThePermissionIsRefused()
     QFETCH(QString, message);
     const StoredState before = state();
     AppGlobals::activeStaffId = QStringLiteral("staff-1");
-    AppGlobals::activeStaffPermissions = allBut(area, action);
+    QJsonObject denied = allBut(area, action);
+    // A new payment is also allowed by payment logs create: both go.
+    if (Op(op) == Op::SavePayment) {
+        QJsonObject logs = denied.value(QStringLiteral("payment_logs")).toObject();
+        logs.insert(QStringLiteral("create"), false);
+        denied.insert(QStringLiteral("payment_logs"), logs);
+    }
+    AppGlobals::activeStaffPermissions = denied;
     const auto refused = failureOf(run(Op(op)));
     QVERIFY2(refused, "the saver went through");
     QCOMPARE(refused->message(), message);
