@@ -83,7 +83,10 @@ private Q_SLOTS:
         QVERIFY(!write.isReady());
         auto begin = f->backend->begin();
         QVERIFY(!begin.isReady());
-        QCOMPARE(outcomeOf(std::move(select)).value->size(), 2);
+        // The read runs on a reader beside the writer: asked before the
+        // insert, it may or may not see it, but it sees both earlier rows.
+        const qsizetype seen = outcomeOf(std::move(select)).value->size();
+        QVERIFY2(seen == 2 || seen == 3, qPrintable(QString::number(seen)));
         QVERIFY(outcomeOf(std::move(write)).value);
         auto transaction = std::move(*outcomeOf(std::move(begin)).value);
         QVERIFY(!failureOf(transaction->commit()));
