@@ -4,6 +4,7 @@
 #include "backend/embedded_auth/embedded_auth.h"
 #include "backend/embedded/sqlite_database.h"
 #include "backend/schema.h"
+#include "core/documents/tax_shares.h"
 #include "core/preferences.h"
 #include "core/preferences_session_store.h"
 #include "support/sales_data.h"
@@ -32,7 +33,7 @@ const QDate kFirstDay(2023, 1, 1);
 const QDate kLastDay(2026, 12, 31);
 
 // Raised whenever generate() makes different data.
-constexpr int kGeneratorVersion = 4;
+constexpr int kGeneratorVersion = 5;
 
 // Keyed by size, generator and the schema's last step, so a cached history
 // is never stale and a new schema step never runs inside a measurement.
@@ -99,6 +100,16 @@ qint64 taxOf(qint64 subtotalPaise)
 double rupees(qint64 paise)
 {
     return double(paise) / 100.0;
+}
+
+// The lines' shares of their document's taxable amount and tax, as a save
+// keeps them (all lines at no GST of their own under an 18% bill tax).
+QList<documents::TaxShare> sharesOf(const QList<GeneratedLine> &lines, qint64 totalPaise, qint64 taxPaise)
+{
+    QList<documents::ShareLine> shared;
+    for (const GeneratedLine &line : lines)
+        shared.append({benchId(Item, line.item), Decimal(), Money::fromPaise(line.totalPaise)});
+    return documents::taxShares(Money::fromPaise(totalPaise), Money::fromPaise(taxPaise), Decimal::fromInt(18), shared);
 }
 
 // Customer 0 is the shop's biggest: every fifth bill up to 20,000 of them;
@@ -171,12 +182,15 @@ void generate(const QString &folder, int invoices)
             { benchId(Bill, n), company, benchId(Party, customerOf(n)), QStringLiteral("INV-%1").arg(n + 1),
                 when, rupees(taxable + taxOf(taxable)), rupees(taxOf(taxable)), 18.0, rupees(discount),
                 when + QLatin1Char('Z') });
-        for (const GeneratedLine &line : lines) {
+        const QList<documents::TaxShare> shares = sharesOf(lines, taxable + taxOf(taxable), taxOf(taxable));
+        for (qsizetype l = 0; l < lines.size(); ++l) {
+            const GeneratedLine &line = lines.at(l);
             db.run(QStringLiteral("INSERT INTO sale_bill_items (id, sale_bill_id, item_id, batch_id, quantity, "
-                                  "free_quantity, sale_price, tax_rate, total_price, created_at) "
-                                  "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
+                                  "free_quantity, sale_price, tax_rate, total_price, created_at, taxable_share, "
+                                  "tax_share, charged_rate) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
                 { benchId(Line, lineNumber++), benchId(Bill, n), benchId(Item, line.item), benchId(Batch, line.batch),
-                    line.quantity, 0.0, rupees(line.pricePaise), 0.0, rupees(line.totalPaise), when + QLatin1Char('Z') });
+                    line.quantity, 0.0, rupees(line.pricePaise), 0.0, rupees(line.totalPaise), when + QLatin1Char('Z'),
+                    shares.at(l).taxable.toStored(), shares.at(l).tax.toStored(), 18.0 });
         }
     }
     const qint64 creditNotes = invoices / 40;
@@ -190,12 +204,15 @@ void generate(const QString &folder, int invoices)
             { benchId(CreditNote, n), company, QStringLiteral("CN-%1").arg(n + 1),
                 benchId(Party, (n * 4) % kHistoryParties), when, rupees(subtotal + taxOf(subtotal)), rupees(subtotal),
                 rupees(taxOf(subtotal)), 18.0, 0.0, when + QLatin1Char('Z') });
-        for (const GeneratedLine &line : lines) {
+        const QList<documents::TaxShare> shares = sharesOf(lines, subtotal + taxOf(subtotal), taxOf(subtotal));
+        for (qsizetype l = 0; l < lines.size(); ++l) {
+            const GeneratedLine &line = lines.at(l);
             db.run(QStringLiteral("INSERT INTO sales_return_items (id, return_id, item_id, batch_id, quantity, "
-                                  "sale_price, tax_rate, tax_amount, total_amount, created_at) "
-                                  "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
+                                  "sale_price, tax_rate, tax_amount, total_amount, created_at, taxable_share, "
+                                  "tax_share, charged_rate) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
                 { benchId(Line, lineNumber++), benchId(CreditNote, n), benchId(Item, line.item), benchId(Batch, line.batch),
-                    line.quantity, rupees(line.pricePaise), 0.0, 0.0, rupees(line.totalPaise), when + QLatin1Char('Z') });
+                    line.quantity, rupees(line.pricePaise), 0.0, 0.0, rupees(line.totalPaise), when + QLatin1Char('Z'),
+                    shares.at(l).taxable.toStored(), shares.at(l).tax.toStored(), 18.0 });
         }
     }
     const qint64 payments = invoices / 4;

@@ -1,5 +1,6 @@
 #include "backend/schema.h"
 
+#include "backend/schema/sales_columns.h"
 #include "backend/schema/schema_columns.h"
 #include "backend/schema/schema_tables.h"
 
@@ -307,6 +308,24 @@ SchemaStep keptFiguresStep()
     return step;
 }
 
+// Step 16: each sale line's share of its invoice's (or credit note's)
+// taxable amount and tax, and the rate it was charged, kept at its save,
+// so a period's summary by HSN is a sum over the period's lines. The
+// shares come from a running rounding over the document's lines, which
+// plain SQL cannot repeat alike on both backends: lines saved before keep
+// none, and readers share those documents out as they always did.
+SchemaStep lineTaxSharesStep()
+{
+    using columns::LineTaxShares;
+    SchemaStep step{16, {}};
+    for (const QString &table : {QStringLiteral("sale_bill_items"), QStringLiteral("sales_return_items")}) {
+        step.changes.append(AddColumn{table, schema::number(LineTaxShares::taxableShare)});
+        step.changes.append(AddColumn{table, schema::number(LineTaxShares::taxShare)});
+        step.changes.append(AddColumn{table, schema::number(LineTaxShares::chargedRate)});
+    }
+    return step;
+}
+
 } // namespace
 
 const QList<SchemaStep> &schemaSteps()
@@ -323,7 +342,8 @@ const QList<SchemaStep> &schemaSteps()
                                             saleReportTotalsStep(),
                                             numberCountersStep(),
                                             leanerIndexesStep(),
-                                            keptFiguresStep()};
+                                            keptFiguresStep(),
+                                            lineTaxSharesStep()};
     return steps;
 }
 

@@ -47,6 +47,17 @@ struct SaleBillItems
     static inline const QString billDate = QStringLiteral("bill_date");
 };
 
+// A sale line's (invoice or credit note) share of its document's taxable
+// amount and tax, as the document's own totals were shared out, and the
+// rate it was charged (its own plus the document's); kept at its save.
+// Lines saved before have none.
+struct LineTaxShares
+{
+    static inline const QString taxableShare = QStringLiteral("taxable_share");
+    static inline const QString taxShare = QStringLiteral("tax_share");
+    static inline const QString chargedRate = QStringLiteral("charged_rate");
+};
+
 // `sales_returns`: the header of a credit note.
 struct SalesReturns
 {

@@ -65,6 +65,10 @@ struct DocumentKind
     // within the company and that party, and proposals count only numbers
     // with our prefix. "" when unique within the company.
     QString numberScopeColumn = {};
+
+    // Its lines keep their share of the taxable amount and tax and the rate
+    // charged (tax_shares.h), which the summary by HSN adds up.
+    bool linesCarryTaxShares = false;
 };
 
 // What a printed copy may ask for by QR: the total, where the kind carries

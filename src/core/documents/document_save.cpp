@@ -5,10 +5,12 @@
 #include "backend/conflict_retry.h"
 #include "backend/deferred_write.h"
 #include "backend/row_ids.h"
+#include "backend/schema/sales_columns.h"
 #include "core/documents/document_numbers.h"
 #include "core/documents/draft_checks.h"
 #include "core/documents/received_goods.h"
 #include "core/documents/stored_document.h"
+#include "core/documents/tax_shares.h"
 #include "core/party_postings.h"
 #include "core/records/record_fields.h"
 #include "core/stock_movements.h"
@@ -53,6 +55,24 @@ Record headerWithBalance(const DocumentKind &kind, Record header, const SavedDoc
     if (!kind.balanceBeforeColumn.isEmpty() && saved.balanceBefore)
         header.insert(kind.balanceBeforeColumn, saved.balanceBefore->toStored());
     return header;
+}
+
+// Each line's share of the document's taxable amount and tax, from the
+// figures its header stores.
+void keepTaxShares(Records &rows, const DocumentDraft &draft, const DocumentTotals &totals)
+{
+    using backend::columns::LineTaxShares;
+    QList<ShareLine> lines;
+    lines.reserve(draft.lines.size());
+    for (const DocumentLine &line : draft.lines)
+        lines.append({line.itemId, line.gstRate, line.total});
+    const QList<TaxShare> shares
+        = taxShares(totals.grandTotal, totals.totalCalculatedTax, draft.billTaxPercent, lines);
+    for (qsizetype i = 0; i < rows.size(); ++i) {
+        rows[i].insert(LineTaxShares::taxableShare, shares.at(i).taxable.toStored());
+        rows[i].insert(LineTaxShares::taxShare, shares.at(i).tax.toStored());
+        rows[i].insert(LineTaxShares::chargedRate, (lines.at(i).rate + draft.billTaxPercent).toStored());
+    }
 }
 
 // Every writer takes its locks in one order, so that saves, deletes and
@@ -180,6 +200,8 @@ QCoro::Task<SavedDocument> saveIn(Transaction &tx, const DocumentKind &kind, Doc
         const DocumentLine &line = draft.lines.at(i);
         rows.append(kind.linesReceiveGoods ? kind.receivedLineRow(draft, i, saved.id) : kind.lineRow(line, saved.id));
     }
+    if (kind.linesCarryTaxShares)
+        keepTaxShares(rows, draft, saved.totals);
     // One statement for every line; it writes them all or fails the save.
     co_await backend::executeDeferred(tx, tx.from(kind.lineTable).insert(rows));
     // Batches the moves emptied go once the lines above no longer name them.

@@ -100,6 +100,7 @@ const DocumentKind &invoiceKind()
         .permissionArea = QStringLiteral("sales"),
         .headerRow = invoiceHeader,
         .lineRow = invoiceLine,
+        .linesCarryTaxShares = true,
     };
     return kind;
 }
@@ -123,6 +124,7 @@ const DocumentKind &creditNoteKind()
         .permissionArea = QStringLiteral("sales"),
         .headerRow = creditNoteHeader,
         .lineRow = creditNoteLine,
+        .linesCarryTaxShares = true,
     };
     return kind;
 }

@@ -1,6 +1,8 @@
 #include "features/reports/gst_reports.h"
 
 #include "backend/backend_client.h"
+#include "backend/schema/sales_columns.h"
+#include "core/documents/tax_shares.h"
 #include "core/records/record_fields.h"
 #include "features/reports/report_reads.h"
 #include "features/reports/return_reads.h"
@@ -106,9 +108,10 @@ QCoro::Task<ReportValue> netTax(Sides sides, ReportPeriod period)
 }
 
 // HSN summary: what one HSN and rate add up to. Every bill is shared over
-// its lines as its own totals were made, so each group's tax is the sum of
-// the bills' shares and the groups add up to the bills to the paisa; credit
-// notes are shared out the same way and taken off.
+// its lines as its own totals were made (its lines keep those shares), so
+// each group's tax is the sum of the bills' shares and the groups add up to
+// the bills to the paisa; credit notes are shared out the same way and
+// taken off.
 struct HsnGroup
 {
     Money taxable;
@@ -146,67 +149,20 @@ QCoro::Task<void> readHsnCodes(QString companyId, QStringList itemIds, QHash<QSt
         codes.insert(id, codes.value(id)); // gone items count under no code, and are not asked for again
 }
 
-// `amount` spread over weights to the paisa, adding up to it exactly: each
-// share is the rounded running share less the one before it. Equal shares
-// when the weights add up to nothing.
-QList<Money> hsnSpread(Money amount, const QList<Exact> &weights)
+// Adds a document's kept line shares (tax_shares.h) to their groups;
+// `sign` -1 takes them off.
+void addShares(HsnGroups &groups, const HsnKey &key, Money taxable, Money tax, int sign)
 {
-    Exact whole;
-    for (const Exact &weight : weights)
-        whole = whole + weight;
-    QList<Money> shares;
-    Money given;
-    Exact running;
-    qsizetype counted = 0;
-    for (const Exact &weight : weights) {
-        running = running + weight;
-        ++counted;
-        const Exact part = whole.isZero() ? Exact::fraction(counted, weights.size()) : running / whole;
-        const Money upTo = roundToPaisa(Exact(amount) * part);
-        shares.append(upTo - given);
-        given = upTo;
-    }
-    return shares;
-}
-
-// One line group of a document shared out on its own.
-struct HsnBillLine
-{
-    QString itemId;
-    Decimal rate;
-    Money amount;
-};
-
-// A document shared over its lines as its totals were made: the taxable
-// amount (total less tax) in proportion to the lines' amounts, the tax in
-// proportion to each line's GST on its share (its rate plus the bill's).
-// The shares add up to the document to the paisa; `sign` -1 takes them off.
-void shareOutBill(const backend::Record &bill, const QList<HsnBillLine> &lines, const QHash<QString, QString> &codes,
-                  int sign, HsnGroups &groups)
-{
-    const Money tax = moneyOf(bill, kTax);
-    const Money taxable = moneyOf(bill, kTotalAmount) - tax;
-    const Decimal billRate = records::optionalDecimalField(bill, QStringLiteral("tax_percentage")).value_or(Decimal());
-    QList<Exact> amounts;
-    for (const HsnBillLine &line : lines)
-        amounts.append(Exact(line.amount));
-    const QList<Money> taxables = hsnSpread(taxable, amounts);
-    QList<Exact> charges;
-    for (qsizetype i = 0; i < lines.size(); ++i)
-        charges.append(Exact(taxables.at(i)) * Exact(lines.at(i).rate + billRate));
-    const QList<Money> taxes = hsnSpread(tax, charges);
-    for (qsizetype i = 0; i < lines.size(); ++i) {
-        HsnGroup &charged = groups[{codes.value(lines.at(i).itemId), lines.at(i).rate + billRate}];
-        charged.taxable += sign < 0 ? -taxables.at(i) : taxables.at(i);
-        charged.tax += sign < 0 ? -taxes.at(i) : taxes.at(i);
-    }
+    HsnGroup &charged = groups[key];
+    charged.taxable += sign < 0 ? -taxable : taxable;
+    charged.tax += sign < 0 ? -tax : tax;
 }
 
 // Where one kind of document and its lines are read.
 struct HsnSource
 {
     QString table;
-    QString dateColumn;
+    QString dateColumn; // the document's date, which its lines carry too
     QString lineTable;
     QString parentColumn;
     QString lineAmount;
@@ -228,37 +184,32 @@ const HsnSource &hsnCreditNotes()
     return source;
 }
 
-// Documents shared out a window at a time.
-constexpr int kHsnDocumentsPerRead = 2000;
+// Documents shared out a batch at a time.
+constexpr qsizetype kHsnDocumentsPerRead = 2000;
 
-QCoro::Task<void> shareOutDocuments(ReportPeriod period, HsnSource source, QHash<QString, QString> &codes,
-                                    HsnGroups &groups)
+// Documents whose lines keep no shares (saved before lines kept them),
+// shared out from their totals and lines as they were made.
+QCoro::Task<void> shareOutDocuments(QString companyId, HsnSource source, QStringList ids,
+                                    QHash<QString, QString> &codes, HsnGroups &groups)
 {
-    backend::Query documents = periodQuery(source.table, period,
-                                           QStringLiteral("id, total_amount, tax_amount, tax_percentage"),
-                                           source.dateColumn);
-    // In the (company, date) index's order: no sort of the period's documents per window.
-    documents.order(source.dateColumn).order(QStringLiteral("id"));
-    for (int offset = 0;; offset += kHsnDocumentsPerRead) {
-        backend::Query window = documents;
-        window.range(offset, offset + kHsnDocumentsPerRead - 1);
-        auto documentsTask = window.execute();
+    for (qsizetype from = 0; from < ids.size(); from += kHsnDocumentsPerRead) {
+        const QJsonArray batch = QJsonArray::fromStringList(ids.mid(from, kHsnDocumentsPerRead));
+        auto documentsTask = backend::backend()
+                                 .from(source.table)
+                                 .select(QStringLiteral("id, total_amount, tax_amount, tax_percentage"))
+                                 .in(QStringLiteral("id"), batch)
+                                 .execute();
         const backend::Records read = co_await documentsTask;
-        if (read.isEmpty())
-            co_return;
-        QJsonArray ids;
-        for (const backend::Record &document : read)
-            ids.append(records::textField(document, QStringLiteral("id")));
         // The ids are the company's documents: their lines are found by
-        // the parent index alone (a company filter would walk its every line).
+        // the parent index alone.
         auto linesTask = backend::backend()
                              .from(source.lineTable)
                              .select(QStringLiteral("%1, item_id, tax_rate, amount:%2.sum()")
                                          .arg(source.parentColumn, source.lineAmount))
-                             .in(source.parentColumn, ids)
+                             .in(source.parentColumn, batch)
                              .execute();
         const backend::Records lineSums = co_await linesTask;
-        QHash<QString, QList<HsnBillLine>> linesOf;
+        QHash<QString, QList<documents::ShareLine>> linesOf;
         QStringList itemIds;
         for (const backend::Record &sum : lineSums) {
             const QString itemId = records::textField(sum, QStringLiteral("item_id"));
@@ -267,16 +218,65 @@ QCoro::Task<void> shareOutDocuments(ReportPeriod period, HsnSource source, QHash
                 {itemId, records::optionalDecimalField(sum, QStringLiteral("tax_rate")).value_or(Decimal()),
                  moneyOf(sum, QStringLiteral("amount"))});
         }
-        auto codesTask = readHsnCodes(period.companyId, itemIds, codes);
+        auto codesTask = readHsnCodes(companyId, itemIds, codes);
         co_await codesTask;
         for (const backend::Record &document : read) {
             const auto lines = linesOf.constFind(records::textField(document, QStringLiteral("id")));
-            if (lines != linesOf.constEnd())
-                shareOutBill(document, *lines, codes, source.sign, groups);
+            if (lines == linesOf.constEnd())
+                continue;
+            const Money tax = moneyOf(document, kTax);
+            const Decimal billRate
+                = records::optionalDecimalField(document, QStringLiteral("tax_percentage")).value_or(Decimal());
+            const QList<documents::TaxShare> shares
+                = documents::taxShares(moneyOf(document, kTotalAmount), tax, billRate, *lines);
+            for (qsizetype i = 0; i < lines->size(); ++i)
+                addShares(groups, {codes.value(lines->at(i).itemId), lines->at(i).rate + billRate},
+                          shares.at(i).taxable, shares.at(i).tax, source.sign);
         }
-        if (read.size() < kHsnDocumentsPerRead)
-            co_return;
     }
+}
+
+// The period's lines of one kind added up by item and rate charged from
+// their kept shares, and the documents whose lines keep none shared out.
+QCoro::Task<void> addUpLines(ReportPeriod period, HsnSource source, QHash<QString, QString> &codes,
+                             HsnGroups &groups)
+{
+    using backend::columns::LineTaxShares;
+    auto sumsTask = periodQuery(source.lineTable, period,
+                                QStringLiteral("item_id, %1, t:%2.sum(), x:%3.sum(), n:count(), k:%2.count()")
+                                    .arg(LineTaxShares::chargedRate, LineTaxShares::taxableShare,
+                                         LineTaxShares::taxShare),
+                                source.dateColumn)
+                        .execute();
+    const backend::Records sums = co_await sumsTask;
+    QStringList itemIds;
+    bool unshared = false;
+    for (const backend::Record &sum : sums) {
+        itemIds.append(records::textField(sum, QStringLiteral("item_id")));
+        unshared = unshared || records::numberField(sum, QStringLiteral("n")) != records::numberField(sum, QStringLiteral("k"));
+    }
+    auto codesTask = readHsnCodes(period.companyId, itemIds, codes);
+    co_await codesTask;
+    for (const backend::Record &sum : sums) {
+        if (records::numberField(sum, QStringLiteral("k")) == 0)
+            continue;
+        addShares(groups,
+                  {codes.value(records::textField(sum, QStringLiteral("item_id"))),
+                   records::optionalDecimalField(sum, LineTaxShares::chargedRate).value_or(Decimal())},
+                  moneyOf(sum, QStringLiteral("t")), moneyOf(sum, QStringLiteral("x")), source.sign);
+    }
+    if (!unshared)
+        co_return;
+    auto unsharedTask = periodQuery(source.lineTable, period, QStringLiteral("%1, count()").arg(source.parentColumn),
+                                    source.dateColumn)
+                            .is(LineTaxShares::taxableShare, QJsonValue::Null)
+                            .execute();
+    const backend::Records unsharedRows = co_await unsharedTask;
+    QStringList ids;
+    for (const backend::Record &row : unsharedRows)
+        ids.append(records::textField(row, source.parentColumn));
+    auto documentsTask = shareOutDocuments(period.companyId, source, ids, codes, groups);
+    co_await documentsTask;
 }
 
 // The period's invoices less its credit notes, by HSN and the rate charged.
@@ -284,9 +284,9 @@ QCoro::Task<HsnGroups> hsnGroups(ReportPeriod period)
 {
     HsnGroups groups;
     QHash<QString, QString> codes;
-    auto invoicesTask = shareOutDocuments(period, hsnInvoices(), codes, groups);
+    auto invoicesTask = addUpLines(period, hsnInvoices(), codes, groups);
     co_await invoicesTask;
-    auto notesTask = shareOutDocuments(period, hsnCreditNotes(), codes, groups);
+    auto notesTask = addUpLines(period, hsnCreditNotes(), codes, groups);
     co_await notesTask;
     std::erase_if(groups,
                   [](const auto &entry) { return entry.second.taxable.isZero() && entry.second.tax.isZero(); });

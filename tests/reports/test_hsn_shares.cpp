@@ -1,0 +1,184 @@
+// Invoices and credit notes saved through the one save keep each line's
+// share of the document's taxable amount and tax as the document rounded
+// it; the summary by HSN adds those up, and gives the same figures for
+// lines saved before they kept shares.
+#include "reports_fixture.h"
+#include "report_sums.h"
+
+#include "backend/backend_client.h"
+#include "backend/schema/sales_columns.h"
+#include "core/documents/document_save.h"
+#include "core/documents/sales_kinds.h"
+#include "features/reports/report_library.h"
+
+#include <QTest>
+
+using namespace sorvik;
+using namespace sorvik::documents;
+using namespace sorvik::reports;
+using backend::columns::LineTaxShares;
+using sorvik::test::await;
+using sorvik::test::moneyTotal;
+using sorvik::test::ReportsFixture;
+
+namespace {
+
+struct LineSpec
+{
+    int item; // index into the fixture's items
+    const char *quantity;
+    const char *price;
+    int gst;
+};
+
+struct DocumentSpec
+{
+    bool creditNote;
+    const char *discount;
+    int billTax;
+    QList<LineSpec> lines;
+    // The printed taxable amount and tax of the document.
+    qint64 taxablePaise;
+    qint64 taxPaise;
+};
+
+struct Case
+{
+    const char *name;
+    QList<DocumentSpec> documents;
+};
+
+// Bills a shop prints: discounts, several rates, a bill tax, small amounts
+// whose tax rounds on each bill, and credit notes.
+const QList<Case> kCases = {
+    {"0.10 at 5% twice", {{false, "0", 0, {{0, "1", "0.10", 5}}, 10, 1}, {false, "0", 0, {{0, "1", "0.10", 5}}, 10, 1}}},
+    {"discount over several rates",
+     {{false, "7.77", 0, {{0, "3", "33.33", 12}, {1, "1", "99.99", 18}, {2, "2", "10", 5}, {0, "1", "0.35", 12}},
+       21256, 2994}}},
+    {"bill tax and discount",
+     {{false, "10", 18, {{1, "1", "100", 0}, {2, "3", "33.33", 0}}, 18999, 3420}}},
+    {"credit note netted",
+     {{false, "0", 0, {{0, "2", "50", 12}, {1, "1", "0.10", 5}}, 10010, 1201},
+      {true, "1", 0, {{0, "1", "50", 12}, {1, "1", "0.10", 5}}, 4910, 589}}},
+};
+
+DocumentLine lineOf(const QString &item, const QString &batch, const LineSpec &spec)
+{
+    DocumentLine line;
+    line.itemId = item;
+    line.batchId = batch;
+    line.quantity = *Decimal::parse(QString::fromLatin1(spec.quantity));
+    line.unitPrice = *Decimal::parse(QString::fromLatin1(spec.price));
+    line.gstRate = Decimal::fromInt(spec.gst);
+    line.total = lineTotal(line.quantity, line.unitPrice);
+    return line;
+}
+
+Money stored(const backend::Record &row, const QString &column)
+{
+    return Money::fromStored(row.value(column).toDouble());
+}
+
+QStringList shown(const ReportResult &result)
+{
+    QStringList rows;
+    for (const ReportRow &row : result.rows) {
+        QStringList cells;
+        for (const auto &cell : row.cells) {
+            if (const auto *money = std::get_if<Money>(&cell))
+                cells << QString::number(money->paise());
+            else if (const auto *text = std::get_if<QString>(&cell))
+                cells << *text;
+        }
+        rows << cells.join(QLatin1Char('|'));
+    }
+    return rows << QString::number(moneyTotal(result.total).paise());
+}
+
+} // namespace
+
+class TestHsnShares : public QObject
+{
+    Q_OBJECT
+private slots:
+    void linesKeepTheSharesTheirDocumentPrinted();
+};
+
+void TestHsnShares::linesKeepTheSharesTheirDocumentPrinted()
+{
+    for (const Case &c : kCases) {
+        const QString name = QString::fromLatin1(c.name);
+        ReportsFixture env;
+        const QString customer = env.party(QStringLiteral("Anil"));
+        QList<QPair<QString, QString>> stock;
+        const char *codes[] = {"8305", "3401", "3004"};
+        for (int i = 0; i < 3; ++i) {
+            const QString item = env.item(QStringLiteral("Item %1").arg(i), QString::fromLatin1(codes[i]));
+            stock.append({item, env.batch(item, QStringLiteral("B%1").arg(i), 100)});
+        }
+        Money netTaxable;
+        Money netTax;
+        int number = 0;
+        for (const DocumentSpec &spec : c.documents) {
+            DocumentDraft draft;
+            draft.companyId = env.companyId();
+            draft.partyId = customer;
+            draft.number = QStringLiteral("DOC-%1").arg(++number);
+            draft.date = QDateTime(QDate(2026, 3, 5), QTime(10, 0));
+            draft.discount = Money::fromStored(QString::fromLatin1(spec.discount).toDouble());
+            draft.billTaxPercent = Decimal::fromInt(spec.billTax);
+            for (const LineSpec &line : spec.lines)
+                draft.lines.append(lineOf(stock.at(line.item).first, stock.at(line.item).second, line));
+            const DocumentKind &kind = spec.creditNote ? creditNoteKind() : invoiceKind();
+            const SavedDocument saved = await(saveDocument(kind, draft));
+            const Money taxable = saved.totals.grandTotal - saved.totals.totalCalculatedTax;
+            QVERIFY2(taxable == Money::fromPaise(spec.taxablePaise), qPrintable(name + QStringLiteral(": printed taxable")));
+            QVERIFY2(saved.totals.totalCalculatedTax == Money::fromPaise(spec.taxPaise),
+                     qPrintable(name + QStringLiteral(": printed tax")));
+
+            // The kept shares add up to what the document printed, and each
+            // line was charged its rate plus the bill's.
+            Money sharedTaxable;
+            Money sharedTax;
+            const backend::Records lines = env.rows(kind.lineTable, kind.parentColumn, saved.id);
+            QCOMPARE(lines.size(), spec.lines.size());
+            for (const backend::Record &line : lines) {
+                QVERIFY(!line.value(LineTaxShares::taxableShare).isNull());
+                sharedTaxable += stored(line, LineTaxShares::taxableShare);
+                sharedTax += stored(line, LineTaxShares::taxShare);
+                QCOMPARE(line.value(LineTaxShares::chargedRate).toDouble(),
+                         line.value(QStringLiteral("tax_rate")).toDouble() + spec.billTax);
+            }
+            QVERIFY2(sharedTaxable == taxable, qPrintable(name + QStringLiteral(": taxable shares")));
+            QVERIFY2(sharedTax == saved.totals.totalCalculatedTax, qPrintable(name + QStringLiteral(": tax shares")));
+            netTaxable += spec.creditNote ? -taxable : taxable;
+            netTax += spec.creditNote ? -saved.totals.totalCalculatedTax : saved.totals.totalCalculatedTax;
+        }
+
+        const ReportPeriod period = env.period(QDate(2026, 3, 1), QDate(2026, 3, 31));
+        const ReportDefinition report = *findReport(QStringLiteral("Sale Summary by HSN"));
+        const ReportResult kept = await(runReport(report, period));
+        Money rowsTaxable;
+        for (const ReportRow &row : kept.rows)
+            rowsTaxable += std::get<Money>(row.cells.at(2));
+        QVERIFY2(rowsTaxable == netTaxable, qPrintable(name + QStringLiteral(": report taxable")));
+        QVERIFY2(moneyTotal(kept.total) == netTax, qPrintable(name + QStringLiteral(": report tax")));
+
+        // Lines as saved before they kept shares: shared out from their
+        // documents, to the same figures.
+        for (const QString &table : {QStringLiteral("sale_bill_items"), QStringLiteral("sales_return_items")}) {
+            await(backend::backend()
+                      .from(table)
+                      .update({{LineTaxShares::taxableShare, QJsonValue::Null},
+                               {LineTaxShares::taxShare, QJsonValue::Null},
+                               {LineTaxShares::chargedRate, QJsonValue::Null}})
+                      .eq(QStringLiteral("company_id"), env.companyId())
+                      .execute());
+        }
+        const ReportResult computed = await(runReport(report, period));
+        QCOMPARE(shown(computed), shown(kept));
+    }
+}
+
+QTEST_GUILESS_MAIN(TestHsnShares)
+#include "test_hsn_shares.moc"
