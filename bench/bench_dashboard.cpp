@@ -31,7 +31,8 @@ void dashboardLoad(benchmark::State &state)
     const int invoices = int(state.range(0));
     const auto data = bench::signedInShop(invoices);
     QTemporaryDir preferencesDir;
-    Preferences::setInstance(std::make_shared<Preferences>(preferencesDir.filePath(QStringLiteral("preferences.json"))));
+    Preferences::setInstance(
+        std::make_shared<Preferences>(preferencesDir.filePath(QStringLiteral("preferences.json"))));
     auto client = std::make_shared<backend::embedded::EmbeddedBackend>(data.folder);
     backend::setBackend(client);
     AppGlobals::currentCompanyId = data.company;
@@ -57,7 +58,8 @@ void dashboardLoad(benchmark::State &state)
     const double sqliteMs = bench::bareSqliteMs(client->databasePath(), statements);
     if (qEnvironmentVariableIsSet("SORVIK_BENCH_VERBOSE")) {
         for (const QString &statement : std::as_const(statements))
-            std::fprintf(stderr, "%8.2f ms  %s\n", bench::bareSqliteMs(client->databasePath(), {statement}, 1),
+            std::fprintf(stderr, "%8.2f ms  %s\n",
+                bench::bareSqliteMs(client->databasePath(), { statement }, 1),
                 qPrintable(statement.left(300)));
     }
     state.counters["goal_ms"] = kDashboardGoalMs;

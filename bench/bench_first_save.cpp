@@ -55,7 +55,8 @@ struct HistoryCopy
         const QString from = QDir(data.folder).filePath(QStringLiteral("sorvik.db"));
         if (!QFile::copy(from, databasePath()))
             qFatal("cannot copy %s", qPrintable(from));
-        Preferences::setInstance(std::make_shared<Preferences>(QDir(folder.path()).filePath(QStringLiteral("preferences.json"))));
+        Preferences::setInstance(
+            std::make_shared<Preferences>(QDir(folder.path()).filePath(QStringLiteral("preferences.json"))));
     }
     ~HistoryCopy()
     {
@@ -95,7 +96,8 @@ sales::SaleBillDraft tenLineDraft(const QString &company)
 {
     sales::SaleBillDraft draft;
     draft.companyId = company;
-    draft.customer = QJsonObject{{"id", bench::benchId(kPartyKind, 0)}, {"party_name", "Party 0000 Traders"}};
+    draft.customer
+        = QJsonObject { { "id", bench::benchId(kPartyKind, 0) }, { "party_name", "Party 0000 Traders" } };
     draft.billDate = QDateTime::currentDateTime();
     draft.discount = Money::fromStored(10);
     draft.billTaxPercent = Decimal();
@@ -143,7 +145,9 @@ void firstSaveAfterColdStart(benchmark::State &state)
         longestGap = std::max(longestGap, gaps.stop());
         state.SetIterationTime(msSince(timer) / 1000.0);
         // The WAL starts empty at each open: what it holds is this save.
-        walPages += double(std::max<qint64>(0, QFileInfo(copy.databasePath() + QStringLiteral("-wal")).size() - 32) / (4096 + 24));
+        walPages
+            += double(std::max<qint64>(0, QFileInfo(copy.databasePath() + QStringLiteral("-wal")).size() - 32)
+                / (4096 + 24));
         close(client);
         if (!error.isEmpty()) {
             state.SkipWithError(qPrintable(error));
@@ -201,8 +205,9 @@ void wholeFileCheckCold(benchmark::State &state)
         bench::dropFromPageCache(copy.databasePath());
         QElapsedTimer timer;
         timer.start();
-        const QString problems = state.range(1) ? backend::embedded::fullDatabaseProblems(copy.databasePath())
-                                                : backend::embedded::wholeDatabaseProblems(copy.databasePath());
+        const QString problems = state.range(1)
+            ? backend::embedded::fullDatabaseProblems(copy.databasePath())
+            : backend::embedded::wholeDatabaseProblems(copy.databasePath());
         state.SetIterationTime(msSince(timer) / 1000.0);
         if (!problems.isEmpty())
             state.SkipWithError(qPrintable(problems));
@@ -211,9 +216,23 @@ void wholeFileCheckCold(benchmark::State &state)
 
 } // namespace
 
-BENCHMARK(firstSaveAfterColdStart)->Arg(100000)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
-BENCHMARK(invoiceEditorOpen)->Args({100000, 0})->Args({100000, 1})->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
-BENCHMARK(wholeFileCheckCold)->Args({100000, 0})->Args({100000, 1})->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(2);
+BENCHMARK(firstSaveAfterColdStart)
+    ->Arg(100000)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(5);
+BENCHMARK(invoiceEditorOpen)
+    ->Args({ 100000, 0 })
+    ->Args({ 100000, 1 })
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(5);
+BENCHMARK(wholeFileCheckCold)
+    ->Args({ 100000, 0 })
+    ->Args({ 100000, 1 })
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(2);
 
 int main(int argc, char **argv)
 {

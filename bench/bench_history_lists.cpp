@@ -4,12 +4,12 @@
 // history of 1M invoices (to its first rows, then to its count and total),
 // with the peak memory of that switch.
 #include "backend/embedded/embedded_backend.h"
-#include "shared/desktop/app_fonts.h"
 #include "core/app_globals.h"
 #include "core/preferences.h"
 #include "features/sales/invoice/customer_picker.h"
 #include "features/sales/invoice/item_selector_sheet.h"
 #include "features/sales/list/sales_list_screen.h"
+#include "shared/desktop/app_fonts.h"
 #include "shared/desktop/app_theme.h"
 #include "support/history_data.h"
 #include "support/peak_memory.h"
@@ -33,13 +33,13 @@ namespace {
 void customerPickerKeystroke(benchmark::State &state)
 {
     QList<QJsonObject> customers;
-    const QStringList words{"Sri", "Ram", "Traders", "Agencies", "Medical", "Stores", "Kumar", "Patel"};
+    const QStringList words { "Sri", "Ram", "Traders", "Agencies", "Medical", "Stores", "Kumar", "Patel" };
     for (int i = 0; i < 5000; ++i) {
-        customers << QJsonObject{{"id", QString::number(i)},
-                                 {"party_name", words.at(i % words.size()) + QLatin1Char(' ')
-                                                    + words.at((i / 8) % words.size()) + QLatin1Char(' ')
-                                                    + QString::number(i)},
-                                 {"balance", double(i % 7 - 3) * 125.5}};
+        customers << QJsonObject { { "id", QString::number(i) },
+            { "party_name",
+                words.at(i % words.size()) + QLatin1Char(' ') + words.at((i / 8) % words.size())
+                    + QLatin1Char(' ') + QString::number(i) },
+            { "balance", double(i % 7 - 3) * 125.5 } };
     }
     QWidget host;
     host.resize(1280, 720);
@@ -72,11 +72,9 @@ void itemSelectorKeystroke(benchmark::State &state)
 {
     QList<QJsonObject> items;
     for (int i = 0; i < bench::kHistoryItems; ++i) {
-        items << QJsonObject{{"id", QString::number(i)},
-                             {"name", QStringLiteral("Product %1").arg(i, 4, 10, QLatin1Char('0'))},
-                             {"sale_price", 50.0 + i % 50},
-                             {"current_stock", double(i % 300)},
-                             {"unit", "Pcs"}};
+        items << QJsonObject { { "id", QString::number(i) },
+            { "name", QStringLiteral("Product %1").arg(i, 4, 10, QLatin1Char('0')) },
+            { "sale_price", 50.0 + i % 50 }, { "current_stock", double(i % 300) }, { "unit", "Pcs" } };
     }
     QWidget host;
     host.resize(1280, 720);
@@ -111,7 +109,8 @@ void salesHistoryAllTime(benchmark::State &state)
     const int invoices = int(state.range(0));
     const auto data = bench::historyData(invoices);
     QTemporaryDir preferencesDir;
-    Preferences::setInstance(std::make_shared<Preferences>(preferencesDir.filePath(QStringLiteral("preferences.json"))));
+    Preferences::setInstance(
+        std::make_shared<Preferences>(preferencesDir.filePath(QStringLiteral("preferences.json"))));
     auto client = std::make_shared<backend::embedded::EmbeddedBackend>(data.folder);
     backend::setBackend(client);
     AppGlobals::currentCompanyId = data.company;

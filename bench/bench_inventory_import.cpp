@@ -24,15 +24,14 @@ constexpr int kSheetRows = 10000;
 
 QByteArray importSheet()
 {
-    QList<QVariantList> rows{{QStringLiteral("Name"), QStringLiteral("Category"), QStringLiteral("HSN Code"),
-                              QStringLiteral("GST Rate"), QStringLiteral("Sale Price"), QStringLiteral("MRP"),
-                              QStringLiteral("Current Stock"), QStringLiteral("Batch No"),
-                              QStringLiteral("Expiry Date"), QStringLiteral("Purchase Price")}};
+    QList<QVariantList> rows { { QStringLiteral("Name"), QStringLiteral("Category"),
+        QStringLiteral("HSN Code"), QStringLiteral("GST Rate"), QStringLiteral("Sale Price"),
+        QStringLiteral("MRP"), QStringLiteral("Current Stock"), QStringLiteral("Batch No"),
+        QStringLiteral("Expiry Date"), QStringLiteral("Purchase Price") } };
     for (int i = 0; i < kSheetRows; ++i) {
-        rows << QVariantList{QStringLiteral("Imported Product %1").arg(i, 5, 10, QLatin1Char('0')),
-                             QStringLiteral("General"), QStringLiteral("3004"), 12.0, 50.0 + i % 50 + 0.25,
-                             60.0 + i % 50, double(i % 300), QStringLiteral("IB%1").arg(i),
-                             QStringLiteral("03/2028"), 40.0 + i % 40 + 0.5};
+        rows << QVariantList { QStringLiteral("Imported Product %1").arg(i, 5, 10, QLatin1Char('0')),
+            QStringLiteral("General"), QStringLiteral("3004"), 12.0, 50.0 + i % 50 + 0.25, 60.0 + i % 50,
+            double(i % 300), QStringLiteral("IB%1").arg(i), QStringLiteral("03/2028"), 40.0 + i % 40 + 0.5 };
     }
     return test::xlsxWorkbook(rows);
 }
@@ -44,7 +43,7 @@ void readAndMapSheet(benchmark::State &state)
     for (auto _ : state) {
         const inventory::ItemImportReading reading = inventory::readItemImportSheet(sheet);
         valid = std::count_if(reading.rows.begin(), reading.rows.end(),
-                              [](const inventory::ItemImportRow &row) { return row.isValid(); });
+            [](const inventory::ItemImportRow &row) { return row.isValid(); });
     }
     if (valid != kSheetRows)
         state.SkipWithError("not every row mapped");
@@ -60,18 +59,21 @@ void importEveryRow(benchmark::State &state)
     for (auto _ : state) {
         state.PauseTiming();
         QTemporaryDir dir;
-        Preferences::setInstance(std::make_shared<Preferences>(dir.filePath(QStringLiteral("preferences.json"))));
-        auto client = std::make_shared<backend::embedded::EmbeddedBackend>(dir.filePath(QStringLiteral("data")));
+        Preferences::setInstance(
+            std::make_shared<Preferences>(dir.filePath(QStringLiteral("preferences.json"))));
+        auto client
+            = std::make_shared<backend::embedded::EmbeddedBackend>(dir.filePath(QStringLiteral("data")));
         backend::setBackend(client);
         const backend::Record company = QCoro::waitFor(
             client->from(QStringLiteral("companies"))
-                .insert(backend::Record{{QStringLiteral("company_name"), QStringLiteral("Import Traders")}})
+                .insert(
+                    backend::Record { { QStringLiteral("company_name"), QStringLiteral("Import Traders") } })
                 .select(QStringLiteral("id"))
                 .single());
         AppGlobals::currentCompanyId = company.value(QStringLiteral("id")).toString();
         state.ResumeTiming();
 
-        outcome = QCoro::waitFor(inventory::importItems(rows, inventory::ItemImportOptions{}));
+        outcome = QCoro::waitFor(inventory::importItems(rows, inventory::ItemImportOptions {}));
 
         state.PauseTiming();
         AppGlobals::currentCompanyId.reset();

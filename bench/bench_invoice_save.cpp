@@ -13,9 +13,9 @@
 #include "backend/embedded/embedded_backend.h"
 #include "backend/row_ids.h"
 #include "core/app_globals.h"
+#include "core/documents/document_totals.h"
 #include "features/purchases/purchase_bill_saver.h"
 #include "features/sales/invoice/sale_bill_saver.h"
-#include "core/documents/document_totals.h"
 
 #include <QCoreApplication>
 #include <QFileInfo>
@@ -35,8 +35,7 @@ using backend::Records;
 namespace {
 
 // QCoro::waitFor never returns from a task that throws: report instead.
-template<typename T>
-QCoro::Task<std::optional<T>> orNothing(QCoro::Task<T> task, QString *error)
+template <typename T> QCoro::Task<std::optional<T>> orNothing(QCoro::Task<T> task, QString *error)
 {
     try {
         T value = co_await std::move(task);
@@ -50,7 +49,8 @@ QCoro::Task<std::optional<T>> orNothing(QCoro::Task<T> task, QString *error)
 QString insert(backend::BackendClient &b, const QString &table, const Record &row)
 {
     QString error;
-    const auto made = QCoro::waitFor(orNothing(b.from(table).insert(row).select(QStringLiteral("id")).single(), &error));
+    const auto made
+        = QCoro::waitFor(orNothing(b.from(table).insert(row).select(QStringLiteral("id")).single(), &error));
     if (!made)
         qFatal("seed insert into %s failed: %s", qPrintable(table), qPrintable(error));
     return made->value(QStringLiteral("id")).toString();
@@ -68,13 +68,14 @@ struct InvoiceBench
 
 // Gives each item `count` more batches of 1 unit, the way a shop's long
 // history leaves them (one insert of many rows per item).
-void addOlderBatches(backend::BackendClient &client, const QString &company, const QStringList &items, int count)
+void addOlderBatches(
+    backend::BackendClient &client, const QString &company, const QStringList &items, int count)
 {
     for (const QString &item : items) {
         Records rows;
         for (int n = 0; n < count; ++n)
-            rows << Record{{"company_id", company}, {"item_id", item}, {"batch_no", QString("OLD-%1").arg(n)},
-                           {"batch_stock", 1}};
+            rows << Record { { "company_id", company }, { "item_id", item },
+                { "batch_no", QString("OLD-%1").arg(n) }, { "batch_stock", 1 } };
         QString error;
         if (!QCoro::waitFor(orNothing(client.from("batches").insert(rows).execute(), &error)))
             qFatal("seed batches failed: %s", qPrintable(error));
@@ -88,22 +89,25 @@ void openInvoiceBench(InvoiceBench &bench, int olderBatches = 0)
     bench.client = std::make_shared<backend::embedded::EmbeddedBackend>(bench.dir.path());
     backend::setBackend(bench.client);
     auto &client = bench.client;
-    const QString company = insert(*client, "companies", Record{{"company_name", "Bench Traders"}});
+    const QString company = insert(*client, "companies", Record { { "company_name", "Bench Traders" } });
     AppGlobals::currentCompanyId = company;
-    const QString customer = insert(*client, "parties", Record{{"company_id", company}, {"party_name", "Walk-in"},
-                                                               {"party_type", "Customer"}, {"balance", 0}});
+    const QString customer = insert(*client, "parties",
+        Record { { "company_id", company }, { "party_name", "Walk-in" }, { "party_type", "Customer" },
+            { "balance", 0 } });
     bench.customer = customer;
     SaleBillDraft &draft = bench.draft;
     draft.companyId = company;
-    draft.customer = QJsonObject{{"id", customer}, {"party_name", "Walk-in"}};
+    draft.customer = QJsonObject { { "id", customer }, { "party_name", "Walk-in" } };
     draft.billDate = QDateTime::currentDateTime();
     draft.discount = Money::fromStored(10);
     draft.billTaxPercent = Decimal();
     for (int i = 0; i < 10; ++i) {
-        const QString item = insert(*client, "items", Record{{"company_id", company}, {"name", QString("Item %1").arg(i)},
-                                                             {"current_stock", 1e6}});
-        const QString batch = insert(*client, "batches", Record{{"company_id", company}, {"item_id", item},
-                                                                {"batch_no", QString("B%1").arg(i)}, {"batch_stock", 1e6}});
+        const QString item = insert(*client, "items",
+            Record {
+                { "company_id", company }, { "name", QString("Item %1").arg(i) }, { "current_stock", 1e6 } });
+        const QString batch = insert(*client, "batches",
+            Record { { "company_id", company }, { "item_id", item }, { "batch_no", QString("B%1").arg(i) },
+                { "batch_stock", 1e6 } });
         bench.items << item;
         bench.batches << batch;
         SaleItemRow line;
@@ -138,12 +142,12 @@ void checkSqlite(int rc, sqlite3 *db, const char *what)
 
 // The pages `save` adds to the WAL, averaged over a few runs that start on
 // an emptied WAL and stay below its automatic checkpoint.
-template<typename Save>
-double walPagesPerSave(const QString &databasePath, Save save)
+template <typename Save> double walPagesPerSave(const QString &databasePath, Save save)
 {
     sqlite3 *db = nullptr;
     checkSqlite(sqlite3_open(databasePath.toUtf8().constData(), &db), db, "open");
-    checkSqlite(sqlite3_exec(db, "PRAGMA wal_checkpoint(TRUNCATE)", nullptr, nullptr, nullptr), db, "checkpoint");
+    checkSqlite(
+        sqlite3_exec(db, "PRAGMA wal_checkpoint(TRUNCATE)", nullptr, nullptr, nullptr), db, "checkpoint");
     sqlite3_close(db);
     constexpr int kSaves = 4;
     for (int i = 0; i < kSaves; ++i)
@@ -164,9 +168,8 @@ void tenLineInvoiceSave(benchmark::State &state)
     // prepared statements, the cache): not what this case measures.
     if (!saveInvoice(state, bench.draft, ++number))
         return;
-    state.counters["wal_pages"] = walPagesPerSave(bench.client->databasePath(), [&] {
-        saveInvoice(state, bench.draft, ++number);
-    });
+    state.counters["wal_pages"]
+        = walPagesPerSave(bench.client->databasePath(), [&] { saveInvoice(state, bench.draft, ++number); });
     for (auto _ : state) {
         if (!saveInvoice(state, bench.draft, ++number))
             break;
@@ -206,8 +209,8 @@ QList<RowCopy> copyRows(sqlite3 *db, const QString &sql, const QString &key)
 }
 
 // Writes `row` into `table` with the named columns replaced.
-void writeCopy(sqlite3 *db, QHash<QString, sqlite3_stmt *> &prepared, const QString &table, const RowCopy &row,
-               const QHash<QString, QByteArray> &replaced)
+void writeCopy(sqlite3 *db, QHash<QString, sqlite3_stmt *> &prepared, const QString &table,
+    const RowCopy &row, const QHash<QString, QByteArray> &replaced)
 {
     sqlite3_stmt *&statement = prepared[table];
     if (!statement) {
@@ -240,22 +243,33 @@ void rawTenLineTransaction(benchmark::State &state)
         return;
     sqlite3 *db = nullptr;
     checkSqlite(sqlite3_open(bench.client->databasePath().toUtf8().constData(), &db), db, "open");
-    for (const char *pragma : {"PRAGMA journal_mode=WAL", "PRAGMA synchronous=FULL", "PRAGMA foreign_keys=ON"})
+    for (const char *pragma :
+        { "PRAGMA journal_mode=WAL", "PRAGMA synchronous=FULL", "PRAGMA foreign_keys=ON" })
         checkSqlite(sqlite3_exec(db, pragma, nullptr, nullptr, nullptr), db, pragma);
     sqlite3_busy_timeout(db, 5000);
     const QString billId = [&] {
-        QList<RowCopy> ids = copyRows(db, QStringLiteral("SELECT id FROM sale_bills WHERE bill_number = ?"), QStringLiteral("INV-1"));
-        return QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_value_text(ids.first().values.first())));
+        QList<RowCopy> ids = copyRows(
+            db, QStringLiteral("SELECT id FROM sale_bills WHERE bill_number = ?"), QStringLiteral("INV-1"));
+        return QString::fromUtf8(
+            reinterpret_cast<const char *>(sqlite3_value_text(ids.first().values.first())));
     }();
-    const QList<RowCopy> header = copyRows(db, QStringLiteral("SELECT * FROM sale_bills WHERE id = ?"), billId);
-    const QList<RowCopy> lines = copyRows(db, QStringLiteral("SELECT * FROM sale_bill_items WHERE sale_bill_id = ?"), billId);
+    const QList<RowCopy> header
+        = copyRows(db, QStringLiteral("SELECT * FROM sale_bills WHERE id = ?"), billId);
+    const QList<RowCopy> lines
+        = copyRows(db, QStringLiteral("SELECT * FROM sale_bill_items WHERE sale_bill_id = ?"), billId);
     QHash<QString, sqlite3_stmt *> prepared;
     sqlite3_stmt *stock = nullptr;
     sqlite3_stmt *batchStock = nullptr;
     sqlite3_stmt *balance = nullptr;
-    checkSqlite(sqlite3_prepare_v2(db, "UPDATE items SET current_stock = current_stock - 3 WHERE id = ?", -1, &stock, nullptr), db, "p");
-    checkSqlite(sqlite3_prepare_v2(db, "UPDATE batches SET batch_stock = batch_stock - 3 WHERE id = ?", -1, &batchStock, nullptr), db, "p");
-    checkSqlite(sqlite3_prepare_v2(db, "UPDATE parties SET balance = balance + 100 WHERE id = ?", -1, &balance, nullptr), db, "p");
+    checkSqlite(sqlite3_prepare_v2(db, "UPDATE items SET current_stock = current_stock - 3 WHERE id = ?", -1,
+                    &stock, nullptr),
+        db, "p");
+    checkSqlite(sqlite3_prepare_v2(db, "UPDATE batches SET batch_stock = batch_stock - 3 WHERE id = ?", -1,
+                    &batchStock, nullptr),
+        db, "p");
+    checkSqlite(sqlite3_prepare_v2(
+                    db, "UPDATE parties SET balance = balance + 100 WHERE id = ?", -1, &balance, nullptr),
+        db, "p");
     auto runOn = [db](sqlite3_stmt *statement, const QString &id) {
         sqlite3_reset(statement);
         const QByteArray bound = id.toUtf8();
@@ -267,11 +281,12 @@ void rawTenLineTransaction(benchmark::State &state)
         checkSqlite(sqlite3_exec(db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), db, "begin");
         const QByteArray newBill = backend::newRowId().toUtf8();
         writeCopy(db, prepared, QStringLiteral("sale_bills"), header.first(),
-                  {{QStringLiteral("id"), newBill}, {QStringLiteral("bill_number"), QString("INV-%1").arg(++number).toUtf8()}});
+            { { QStringLiteral("id"), newBill },
+                { QStringLiteral("bill_number"), QString("INV-%1").arg(++number).toUtf8() } });
         for (const RowCopy &line : lines)
             writeCopy(db, prepared, QStringLiteral("sale_bill_items"), line,
-                      {{QStringLiteral("id"), backend::newRowId().toUtf8()},
-                       {QStringLiteral("sale_bill_id"), newBill}});
+                { { QStringLiteral("id"), backend::newRowId().toUtf8() },
+                    { QStringLiteral("sale_bill_id"), newBill } });
         for (int i = 0; i < bench.items.size(); ++i) {
             runOn(batchStock, bench.batches.at(i));
             runOn(stock, bench.items.at(i));
@@ -284,7 +299,7 @@ void rawTenLineTransaction(benchmark::State &state)
         oneTransaction();
     for (sqlite3_stmt *statement : prepared)
         sqlite3_finalize(statement);
-    for (sqlite3_stmt *statement : {stock, batchStock, balance})
+    for (sqlite3_stmt *statement : { stock, batchStock, balance })
         sqlite3_finalize(statement);
     for (const RowCopy &row : header + lines) {
         for (sqlite3_value *value : row.values)
@@ -300,22 +315,25 @@ void tenLinePurchaseSave(benchmark::State &state)
     auto client = std::make_shared<backend::embedded::EmbeddedBackend>(dir.path());
     backend::setBackend(client);
 
-    const QString company = insert(*client, "companies", Record{{"company_name", "Bench Traders"}});
+    const QString company = insert(*client, "companies", Record { { "company_name", "Bench Traders" } });
     AppGlobals::currentCompanyId = company;
-    const QString supplier = insert(*client, "parties", Record{{"company_id", company}, {"party_name", "Wholesaler"},
-                                                               {"party_type", "Supplier"}, {"balance", 0}});
+    const QString supplier = insert(*client, "parties",
+        Record { { "company_id", company }, { "party_name", "Wholesaler" }, { "party_type", "Supplier" },
+            { "balance", 0 } });
     QStringList items;
     purchases::PurchaseBillDraft draft;
     draft.companyId = company;
-    draft.supplier = purchases::ChosenSupplier{supplier, QStringLiteral("Wholesaler")};
+    draft.supplier = purchases::ChosenSupplier { supplier, QStringLiteral("Wholesaler") };
     draft.billDate = QDateTime::currentDateTime();
     draft.discount = Money::fromStored(10);
     draft.businessCategory = QStringLiteral("General");
     for (int i = 0; i < 10; ++i) {
-        const QString item = insert(*client, "items", Record{{"company_id", company}, {"name", QString("Item %1").arg(i)},
-                                                             {"current_stock", 0}});
-        insert(*client, "batches", Record{{"company_id", company}, {"item_id", item},
-                                          {"batch_no", QString("B%1").arg(i)}, {"batch_stock", 100}});
+        const QString item = insert(*client, "items",
+            Record {
+                { "company_id", company }, { "name", QString("Item %1").arg(i) }, { "current_stock", 0 } });
+        insert(*client, "batches",
+            Record { { "company_id", company }, { "item_id", item }, { "batch_no", QString("B%1").arg(i) },
+                { "batch_stock", 100 } });
         items << item;
         purchases::PurchaseItemRow row;
         row.itemId = item;
@@ -361,9 +379,9 @@ BENCHMARK(rawTenLineTransaction)->Unit(benchmark::kMillisecond);
 // keeps the figures comparable (50, about a year of weekly purchases).
 // Args: new prices or not, batches per item before the first save.
 BENCHMARK(tenLinePurchaseSave)
-    ->Args({0, 1})
-    ->Args({1, 1})
-    ->Args({0, 1000})
+    ->Args({ 0, 1 })
+    ->Args({ 1, 1 })
+    ->Args({ 0, 1000 })
     ->Unit(benchmark::kMillisecond)
     ->Iterations(50);
 

@@ -5,14 +5,14 @@
 // and forms of purchases, debit notes, payments, funds and expenses to their
 // first rows (or their figures) painted.
 #include "core/app_globals.h"
+#include "features/expenses/expenses_list_screen.h"
+#include "features/expenses/expenses_rows_model.h"
+#include "features/finance/cash_in_hand_screen.h"
 #include "features/parties/party_ledger_data.h"
 #include "features/parties/party_ledger_rows_model.h"
 #include "features/parties/party_ledger_screen.h"
 #include "features/parties/to_pay_parties_screen.h"
 #include "features/parties/to_pay_rows_model.h"
-#include "features/expenses/expenses_list_screen.h"
-#include "features/expenses/expenses_rows_model.h"
-#include "features/finance/cash_in_hand_screen.h"
 #include "features/payments/payments_list_screen.h"
 #include "features/payments/record_payment_screen.h"
 #include "features/purchases/add_purchase_screen.h"
@@ -59,8 +59,8 @@ void customerLedger(benchmark::State &state)
         headMs += msSince(timer);
 
         timer.restart();
-        auto party = std::make_shared<backend::Record>(backend::Record{
-            {QStringLiteral("id"), partyId}, {QStringLiteral("party_type"), QStringLiteral("Customer")}});
+        auto party = std::make_shared<backend::Record>(backend::Record { { QStringLiteral("id"), partyId },
+            { QStringLiteral("party_type"), QStringLiteral("Customer") } });
         PartyLedgerScreen screen(party);
         screen.resize(1280, 720);
         screen.show();
@@ -185,7 +185,7 @@ void purchaseEditorLoad(benchmark::State &state)
 
 // Opens a fresh screen each round and waits for `done` (a signal it sends
 // once its first load ended), then paints it.
-template<typename Screen, typename Make, typename Signal>
+template <typename Screen, typename Make, typename Signal>
 void openToFirstLoad(benchmark::State &state, Make make, Signal done)
 {
     for (auto _ : state) {
@@ -205,7 +205,8 @@ void purchaseListFirstRows(benchmark::State &state)
 {
     const bench::OpenHistory history(int(state.range(0)));
     openToFirstLoad<purchases::PurchaseListScreen>(
-        state, [] { return new purchases::PurchaseListScreen; }, &purchases::PurchaseListScreen::purchasesFetched);
+        state, [] { return new purchases::PurchaseListScreen; },
+        &purchases::PurchaseListScreen::purchasesFetched);
     state.counters["goal_ms"] = 150;
 }
 
@@ -222,12 +223,13 @@ void debitNoteListFirstRows(benchmark::State &state)
 void purchaseDetailLoad(benchmark::State &state)
 {
     const bench::OpenHistory history(int(state.range(0)));
-    const backend::Record bill = QCoro::waitFor(backend::backend()
-                                                    .from(QStringLiteral("purchase_bills"))
-                                                    .select(QStringLiteral("*, parties(party_name)"))
-                                                    .eq(QStringLiteral("company_id"), *AppGlobals::currentCompanyId)
-                                                    .limit(1)
-                                                    .single());
+    const backend::Record bill
+        = QCoro::waitFor(backend::backend()
+                             .from(QStringLiteral("purchase_bills"))
+                             .select(QStringLiteral("*, parties(party_name)"))
+                             .eq(QStringLiteral("company_id"), *AppGlobals::currentCompanyId)
+                             .limit(1)
+                             .single());
     openToFirstLoad<purchases::PurchaseDetailScreen>(
         state, [bill] { return new purchases::PurchaseDetailScreen(bill); },
         &purchases::PurchaseDetailScreen::itemsFetched);
@@ -239,14 +241,16 @@ void paymentsListFirstRows(benchmark::State &state)
     const bench::OpenHistory history(int(state.range(0)));
     const bool pendingOnly = state.range(1) != 0;
     openToFirstLoad<PaymentsListScreen>(
-        state, [pendingOnly] { return new PaymentsListScreen(pendingOnly); }, &PaymentsListScreen::paymentsFetched);
+        state, [pendingOnly] { return new PaymentsListScreen(pendingOnly); },
+        &PaymentsListScreen::paymentsFetched);
     state.counters["goal_ms"] = 150;
 }
 
 void businessFundsLoad(benchmark::State &state)
 {
     const bench::OpenHistory history(int(state.range(0)));
-    openToFirstLoad<CashInHandScreen>(state, [] { return new CashInHandScreen; }, &CashInHandScreen::loaded);
+    openToFirstLoad<CashInHandScreen>(
+        state, [] { return new CashInHandScreen; }, &CashInHandScreen::loaded);
     state.counters["goal_ms"] = 50;
 }
 
@@ -286,7 +290,11 @@ void expensesListFirstRows(benchmark::State &state)
 BENCHMARK(purchaseListFirstRows)->Arg(100000)->Unit(benchmark::kMillisecond)->Iterations(10);
 BENCHMARK(debitNoteListFirstRows)->Arg(100000)->Unit(benchmark::kMillisecond)->Iterations(10);
 BENCHMARK(purchaseDetailLoad)->Arg(100000)->Unit(benchmark::kMillisecond)->Iterations(10);
-BENCHMARK(paymentsListFirstRows)->Args({100000, 0})->Args({100000, 1})->Unit(benchmark::kMillisecond)->Iterations(10);
+BENCHMARK(paymentsListFirstRows)
+    ->Args({ 100000, 0 })
+    ->Args({ 100000, 1 })
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(10);
 BENCHMARK(recordPaymentLoad)->Arg(100000)->Unit(benchmark::kMillisecond)->Iterations(10);
 BENCHMARK(businessFundsLoad)->Arg(100000)->Unit(benchmark::kMillisecond)->Iterations(10);
 BENCHMARK(expensesListFirstRows)->Arg(100000)->Unit(benchmark::kMillisecond)->Iterations(10);

@@ -4,11 +4,11 @@
 // for the statements the screen ran (for the keystroke, which runs none, the
 // same filter as one statement).
 #include "backend/embedded/embedded_backend.h"
-#include "shared/desktop/app_fonts.h"
 #include "core/app_globals.h"
 #include "core/preferences.h"
 #include "features/inventory/products_list_screen.h"
 #include "features/parties/parties_screen.h"
+#include "shared/desktop/app_fonts.h"
 #include "shared/desktop/app_theme.h"
 #include "support/history_data.h"
 #include "support/screen_bench_main.h"
@@ -148,9 +148,10 @@ void productsSearchKeystroke(benchmark::State &state)
         state.ResumeTiming();
     }
     // The same filter run by SQLite alone, every column of every match read.
-    const QString filter = QStringLiteral("SELECT * FROM items WHERE company_id = '%1' AND lower(name) LIKE '%p%' "
-                                          "ORDER BY lower(name)")
-                               .arg(fixture.company);
+    const QString filter
+        = QStringLiteral("SELECT * FROM items WHERE company_id = '%1' AND lower(name) LIKE '%p%' "
+                         "ORDER BY lower(name)")
+              .arg(fixture.company);
     state.counters["goal_ms"] = 16;
     state.counters["sqlite_ms"] = bench::bareSqliteMs(fixture.client->databasePath(), { filter });
 }

@@ -60,7 +60,7 @@ void refuseAHugeName(benchmark::State &state)
     double refusalPeakMb = 0;
     for (auto _ : state) {
         state.PauseTiming();
-        backend::Record row{{QStringLiteral("name"), QString(kLongText, QLatin1Char('x'))}};
+        backend::Record row { { QStringLiteral("name"), QString(kLongText, QLatin1Char('x')) } };
         resetPeak();
         rowPeakMb = statusMb("VmRSS");
         state.ResumeTiming();

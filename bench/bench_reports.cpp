@@ -19,7 +19,6 @@
 
 #include <QCoro/QCoroTask>
 
-
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -30,39 +29,14 @@ namespace {
 
 // Every tabular report of the catalogue; the other three names open the
 // statements below.
-const QStringList kReports{"Sale Report",
-                           "Purchase Report",
-                           "Sale/Purchase by Party",
-                           "Party Wise Profit & Loss",
-                           "All Parties Report",
-                           "Party Report by Items",
-                           "Item Report by Party",
-                           "Discount Report",
-                           "Item Wise Discount",
-                           "GSTR-1",
-                           "GSTR-2",
-                           "GSTR-3B",
-                           "GST Transaction report",
-                           "GSTR-9",
-                           "Sale Summary by HSN",
-                           "SAC Report",
-                           "Stock Summary Report",
-                           "Stock Detail Report",
-                           "Low Stock Summary Report",
-                           "Item Detail Report",
-                           "Stock summary By Item Category",
-                           "Sale/Purchase By Item Category",
-                           "Item Batch Report",
-                           "Item Serial Report",
-                           "Day Book",
-                           "All Transactions",
-                           "Cashflow",
-                           "Bank Statement",
-                           "Expense Transaction Report",
-                           "Expense Item Report",
-                           "Expense Category Report",
-                           "Bill Wise Profit",
-                           "Item Wise Profit & Loss"};
+const QStringList kReports { "Sale Report", "Purchase Report", "Sale/Purchase by Party",
+    "Party Wise Profit & Loss", "All Parties Report", "Party Report by Items", "Item Report by Party",
+    "Discount Report", "Item Wise Discount", "GSTR-1", "GSTR-2", "GSTR-3B", "GST Transaction report",
+    "GSTR-9", "Sale Summary by HSN", "SAC Report", "Stock Summary Report", "Stock Detail Report",
+    "Low Stock Summary Report", "Item Detail Report", "Stock summary By Item Category",
+    "Sale/Purchase By Item Category", "Item Batch Report", "Item Serial Report", "Day Book",
+    "All Transactions", "Cashflow", "Bank Statement", "Expense Transaction Report", "Expense Item Report",
+    "Expense Category Report", "Bill Wise Profit", "Item Wise Profit & Loss" };
 
 // The day the statements' periods are taken from: inside the history, so
 // "This Year" is a full year of it.
@@ -89,14 +63,14 @@ QCoro::Task<int> openReport(reports::ReportDefinition report, reports::ReportPer
 }
 
 // The periods a report is timed over, as the viewer's choices give them.
-const QStringList kSpans{"This Month", "This Year", "All Time"};
+const QStringList kSpans { "This Month", "This Year", "All Time" };
 
 DateRange spanRange(const QString &span)
 {
     if (const auto range = periodRange(span, kToday))
         return *range;
     const DateBounds days = reports::pickableDays(kToday); // "All Time": every day the viewer offers
-    return {days.first, days.last};
+    return { days.first, days.last };
 }
 
 // Argument 0: invoices; argument 1: the report's place in kReports;
@@ -126,10 +100,10 @@ void reportOpens(benchmark::State &state)
 
 void reportArguments(benchmark::internal::Benchmark *b)
 {
-    for (const int invoices : {100000, 1000000})
+    for (const int invoices : { 100000, 1000000 })
         for (int report = 0; report < int(kReports.size()); ++report)
             for (int span = 0; span < int(kSpans.size()); ++span)
-                b->Args({invoices, report, span});
+                b->Args({ invoices, report, span });
 }
 
 // Argument 1: the period's place among the profit and loss choices.
@@ -151,9 +125,9 @@ void profitAndLossLoads(benchmark::State &state)
 
 void profitAndLossArguments(benchmark::internal::Benchmark *b)
 {
-    for (const int invoices : {100000, 1000000})
+    for (const int invoices : { 100000, 1000000 })
         for (int preset = 0; preset < int(periodPresetNames().size()); ++preset)
-            b->Args({invoices, preset});
+            b->Args({ invoices, preset });
 }
 
 void balanceSheetLoads(benchmark::State &state)

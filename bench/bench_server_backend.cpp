@@ -7,8 +7,8 @@
 #include "backend/backend_client.h"
 #include "backend/postgres/postgres_backend.h"
 #include "core/app_globals.h"
-#include "features/sales/invoice/sale_bill_saver.h"
 #include "core/documents/document_totals.h"
+#include "features/sales/invoice/sale_bill_saver.h"
 #include "support/bench_schema.h"
 #include "support/postgres_cluster.h"
 
@@ -25,9 +25,9 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <cstring>
 #include <chrono>
 #include <condition_variable>
+#include <cstring>
 #include <deque>
 #include <mutex>
 #include <thread>
@@ -72,12 +72,12 @@ std::shared_ptr<PostgresBackend> connectTo(const QString &database, const QList<
 QString insert(BackendClient &b, const QString &table, const Record &row)
 {
     QString error;
-    const auto made = QCoro::waitFor(orNothing(b.from(table).insert(row).select(QStringLiteral("id")).single(), &error));
+    const auto made
+        = QCoro::waitFor(orNothing(b.from(table).insert(row).select(QStringLiteral("id")).single(), &error));
     if (!made)
         qFatal("seed insert into %s failed: %s", qPrintable(table), qPrintable(error));
     return made->value(QStringLiteral("id")).toString();
 }
-
 
 // A TCP listener on 127.0.0.1 that passes each connection on to the
 // cluster's socket, every chunk held `oneWay` before it goes on, in order.
@@ -93,7 +93,8 @@ public:
         address.sin_family = AF_INET;
         address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
         address.sin_port = 0;
-        if (::bind(m_listener, reinterpret_cast<sockaddr *>(&address), sizeof address) != 0 || ::listen(m_listener, 16) != 0)
+        if (::bind(m_listener, reinterpret_cast<sockaddr *>(&address), sizeof address) != 0
+            || ::listen(m_listener, 16) != 0)
             qFatal("the delay proxy could not listen");
         socklen_t length = sizeof address;
         ::getsockname(m_listener, reinterpret_cast<sockaddr *>(&address), &length);
@@ -131,7 +132,8 @@ private:
             sockaddr_un address {};
             address.sun_family = AF_UNIX;
             const QByteArray path = m_target.toUtf8();
-            std::memcpy(address.sun_path, path.constData(), size_t(std::min<qsizetype>(path.size(), sizeof address.sun_path - 1)));
+            std::memcpy(address.sun_path, path.constData(),
+                size_t(std::min<qsizetype>(path.size(), sizeof address.sun_path - 1)));
             if (::connect(server, reinterpret_cast<sockaddr *>(&address), sizeof address) != 0)
                 qFatal("the delay proxy could not reach the cluster");
             const int on = 1;
@@ -161,7 +163,8 @@ private:
                 lock.unlock();
                 std::this_thread::sleep_until(next.due);
                 for (qsizetype sent = 0; sent < next.bytes.size();) {
-                    const ssize_t n = ::send(to, next.bytes.constData() + sent, size_t(next.bytes.size() - sent), MSG_NOSIGNAL);
+                    const ssize_t n = ::send(
+                        to, next.bytes.constData() + sent, size_t(next.bytes.size() - sent), MSG_NOSIGNAL);
                     if (n <= 0)
                         return;
                     sent += n;
@@ -175,7 +178,8 @@ private:
             if (n <= 0)
                 break;
             std::lock_guard lock(mutex);
-            queue.push_back(Held { std::chrono::steady_clock::now() + m_oneWay, QByteArray(buffer, qsizetype(n)) });
+            queue.push_back(
+                Held { std::chrono::steady_clock::now() + m_oneWay, QByteArray(buffer, qsizetype(n)) });
             changed.notify_one();
         }
         {
@@ -204,17 +208,25 @@ void monthSalesList(benchmark::State &state)
         connectTo(database, sorvik::bench::benchSchemaSteps()); // the schema
         company = QStringLiteral("00000000-0000-4000-8000-000000000001");
         // 100,000 invoices over four years, 500 customers, made by the server itself.
-        cluster().execute(database, QStringLiteral(
-            "INSERT INTO companies (id, company_name, name, created_at) VALUES ('%1', 'Bench', 'Bench', '2022-01-01T00:00:00.000Z');"
-            "INSERT INTO parties (id, company_id, party_name, party_type, balance, created_at) "
-            "SELECT md5('party' || n)::uuid::text, '%1', 'Party ' || n, 'Customer', 0, '2022-01-01T00:00:00.000Z' "
-            "FROM generate_series(1, 500) n;"
-            "INSERT INTO sale_bills (id, company_id, party_id, bill_number, bill_date, total_amount, created_at) "
-            "SELECT md5('bill' || n)::uuid::text, '%1', md5('party' || (1 + n % 500))::uuid::text, 'INV-' || n, "
-            "to_char(timestamp '2022-01-01' + (n * interval '1262 seconds'), 'YYYY-MM-DD\"T\"HH24:MI:SS.MS'), "
-            "100 + n % 900, to_char(timestamp '2022-01-01' + (n * interval '1262 seconds'), 'YYYY-MM-DD\"T\"HH24:MI:SS.MS') || 'Z' "
-            "FROM generate_series(1, 100000) n;"
-            "ANALYZE;").arg(company));
+        cluster().execute(database,
+            QStringLiteral(
+                "INSERT INTO companies (id, company_name, name, created_at) VALUES ('%1', 'Bench', 'Bench', "
+                "'2022-01-01T00:00:00.000Z');"
+                "INSERT INTO parties (id, company_id, party_name, party_type, balance, created_at) "
+                "SELECT md5('party' || n)::uuid::text, '%1', 'Party ' || n, 'Customer', 0, "
+                "'2022-01-01T00:00:00.000Z' "
+                "FROM generate_series(1, 500) n;"
+                "INSERT INTO sale_bills (id, company_id, party_id, bill_number, bill_date, total_amount, "
+                "created_at) "
+                "SELECT md5('bill' || n)::uuid::text, '%1', md5('party' || (1 + n % 500))::uuid::text, "
+                "'INV-' || n, "
+                "to_char(timestamp '2022-01-01' + (n * interval '1262 seconds'), "
+                "'YYYY-MM-DD\"T\"HH24:MI:SS.MS'), "
+                "100 + n % 900, to_char(timestamp '2022-01-01' + (n * interval '1262 seconds'), "
+                "'YYYY-MM-DD\"T\"HH24:MI:SS.MS') || 'Z' "
+                "FROM generate_series(1, 100000) n;"
+                "ANALYZE;")
+                .arg(company));
     }
     auto client = connectTo(database, sorvik::bench::benchSchemaSteps());
     qsizetype rows = 0;
@@ -252,7 +264,8 @@ void tenLineInvoiceSaves(benchmark::State &state, const QString &address)
     const QString company = insert(*client, "companies", Record { { "company_name", "Bench Traders" } });
     AppGlobals::currentCompanyId = company;
     const QString customer = insert(*client, "parties",
-        Record { { "company_id", company }, { "party_name", "Walk-in" }, { "party_type", "Customer" }, { "balance", 0 } });
+        Record { { "company_id", company }, { "party_name", "Walk-in" }, { "party_type", "Customer" },
+            { "balance", 0 } });
     sales::SaleBillDraft draft;
     draft.companyId = company;
     draft.customer = QJsonObject { { "id", customer }, { "party_name", "Walk-in" } };
@@ -261,9 +274,11 @@ void tenLineInvoiceSaves(benchmark::State &state, const QString &address)
     draft.billTaxPercent = Decimal();
     for (int i = 0; i < 10; ++i) {
         const QString item = insert(*client, "items",
-            Record { { "company_id", company }, { "name", QString("Item %1").arg(i) }, { "current_stock", 1e6 } });
+            Record {
+                { "company_id", company }, { "name", QString("Item %1").arg(i) }, { "current_stock", 1e6 } });
         const QString batch = insert(*client, "batches",
-            Record { { "company_id", company }, { "item_id", item }, { "batch_no", QString("B%1").arg(i) }, { "batch_stock", 1e6 } });
+            Record { { "company_id", company }, { "item_id", item }, { "batch_no", QString("B%1").arg(i) },
+                { "batch_stock", 1e6 } });
         sales::SaleItemRow line;
         line.itemId = item;
         line.batchId = batch;
@@ -296,7 +311,8 @@ void tenLineInvoiceSave(benchmark::State &state)
 
 void tenLineInvoiceSaveAt25msRoundTrip(benchmark::State &state)
 {
-    const QString socket = cluster().socketDir() + QStringLiteral("/.s.PGSQL.") + QString::number(cluster().port());
+    const QString socket
+        = cluster().socketDir() + QStringLiteral("/.s.PGSQL.") + QString::number(cluster().port());
     DelayProxy proxy(socket, std::chrono::microseconds(12500));
     const QString address = QStringLiteral("postgresql://postgres@127.0.0.1:%1/%2?sslmode=disable")
                                 .arg(proxy.port())

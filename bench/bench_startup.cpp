@@ -83,7 +83,7 @@ ProbeRun runProbe(const QString &program, const QStringList &arguments, const QS
 // from the disk.
 void dropFileCache(const QString &folder)
 {
-    for (const QString &name : {QStringLiteral("sorvik.db"), QStringLiteral("sorvik.db-wal")}) {
+    for (const QString &name : { QStringLiteral("sorvik.db"), QStringLiteral("sorvik.db-wal") }) {
         const QByteArray path = QDir(folder).filePath(name).toLocal8Bit();
         const int fd = ::open(path.constData(), O_RDONLY);
         if (fd < 0)
@@ -103,8 +103,8 @@ double median(QList<double> values)
 
 // Runs the probe once per iteration (after one warming run when warm) and
 // reports the best and the median of each of `lines`, timed by `lastLine`.
-void measure(benchmark::State &state, const QString &program, const QStringList &arguments, const QString &folder,
-             const QStringList &lines, bool cold)
+void measure(benchmark::State &state, const QString &program, const QStringList &arguments,
+    const QString &folder, const QStringList &lines, bool cold)
 {
     const QString lastLine = lines.constLast();
     if (!cold)
@@ -123,13 +123,15 @@ void measure(benchmark::State &state, const QString &program, const QStringList 
         for (const QString &line : lines)
             times[line].append(run.ms.value(line));
         if (run.ms.contains(QStringLiteral("companies")))
-            times[QStringLiteral("after_chooser")].append(run.ms.value(lastLine) - run.ms.value(QStringLiteral("companies")));
+            times[QStringLiteral("after_chooser")].append(
+                run.ms.value(lastLine) - run.ms.value(QStringLiteral("companies")));
         peakMb = std::max(peakMb, run.peakMb.value(lastLine));
     }
     for (auto it = times.cbegin(); it != times.cend(); ++it) {
         const QString name = QString(it.key()).replace(QLatin1Char('-'), QLatin1Char('_'));
         state.counters[(name + QStringLiteral("_ms")).toStdString()] = median(it.value());
-        state.counters[(name + QStringLiteral("_best_ms")).toStdString()] = *std::min_element(it->cbegin(), it->cend());
+        state.counters[(name + QStringLiteral("_best_ms")).toStdString()]
+            = *std::min_element(it->cbegin(), it->cend());
     }
     state.counters["peak_MB"] = peakMb;
     state.SetLabel(cold ? "cold cache" : "warm cache");
@@ -140,8 +142,8 @@ void programMainWindow(benchmark::State &state)
 {
     const bench::HistoryData data = bench::historyData(int(state.range(0)));
     const bool cold = state.range(1) != 0;
-    measure(state, QStringLiteral(SORVIK_PROGRAM_PATH), {QStringLiteral("--data-dir"), data.folder}, data.folder,
-        {QStringLiteral("first-frame"), QStringLiteral("main-window")}, cold);
+    measure(state, QStringLiteral(SORVIK_PROGRAM_PATH), { QStringLiteral("--data-dir"), data.folder },
+        data.folder, { QStringLiteral("first-frame"), QStringLiteral("main-window") }, cold);
     state.counters["goal_ms"] = cold ? kMainWindowColdGoalMs : kMainWindowWarmGoalMs;
 }
 
@@ -149,24 +151,32 @@ void dashboardShown(benchmark::State &state)
 {
     const bench::HistoryData data = bench::signedInShop(int(state.range(0)));
     const bool cold = state.range(1) != 0;
-    measure(state, QStringLiteral(SORVIK_DASHBOARD_PROBE_PATH), {data.folder}, data.folder,
-        {QStringLiteral("first-frame"), QStringLiteral("main-window"), QStringLiteral("companies"),
-            QStringLiteral("dashboard"), QStringLiteral("loaded")},
+    measure(state, QStringLiteral(SORVIK_DASHBOARD_PROBE_PATH), { data.folder }, data.folder,
+        { QStringLiteral("first-frame"), QStringLiteral("main-window"), QStringLiteral("companies"),
+            QStringLiteral("dashboard"), QStringLiteral("loaded") },
         cold);
     state.counters["peak_goal_MB"] = kPeakGoalMb;
 }
 
 void startupArguments(benchmark::internal::Benchmark *b)
 {
-    for (const int invoices : {10000, 100000, 1000000})
-        for (const int cold : {0, 1})
-            b->Args({invoices, cold});
+    for (const int invoices : { 10000, 100000, 1000000 })
+        for (const int cold : { 0, 1 })
+            b->Args({ invoices, cold });
 }
 
 } // namespace
 
-BENCHMARK(programMainWindow)->Apply(startupArguments)->Iterations(5)->UseManualTime()->Unit(benchmark::kMillisecond);
-BENCHMARK(dashboardShown)->Apply(startupArguments)->Iterations(5)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(programMainWindow)
+    ->Apply(startupArguments)
+    ->Iterations(5)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(dashboardShown)
+    ->Apply(startupArguments)
+    ->Iterations(5)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
 
 int main(int argc, char **argv)
 {

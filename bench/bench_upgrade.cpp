@@ -27,24 +27,31 @@ void makeOldShop(const QString &dir)
     QList<backend::SchemaStep> before = backend::schemaSteps();
     while (!before.isEmpty() && before.last().version >= 7)
         before.removeLast();
-    { backend::embedded::EmbeddedBackend old(dir, before); }
+    {
+        backend::embedded::EmbeddedBackend old(dir, before);
+    }
     sqlite3 *db = nullptr;
     sqlite3_open(QFile::encodeName(QDir(dir).filePath(QStringLiteral("sorvik.db"))).constData(), &db);
     // One number in fifty is repeated, as a shop that typed numbers by hand has.
     const QByteArray rows = "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < "
         + QByteArray::number(kDocuments) + ") ";
     const QByteArray number = "'-' || (CASE WHEN i % 50 = 0 THEN i - 1 ELSE i END)";
-    const QByteArray sql = "BEGIN;"
-                           "INSERT INTO companies (id, company_name, name) VALUES ('c1', 'Old shop', 'Old shop');"
-                           "INSERT INTO sale_bills (id, company_id, bill_number, created_at) "
-        + rows + "SELECT 'b' || i, 'c1', 'INV' || " + number + ", printf('2025-01-01T00:00:%02d.000Z', i % 60) FROM n;"
-                 "INSERT INTO sales_returns (id, company_id, return_number) "
-        + rows + "SELECT 'r' || i, 'c1', 'CR' || " + number + " FROM n;"
-                 "INSERT INTO purchase_returns (id, company_id, return_number) "
-        + rows + "SELECT 'd' || i, 'c1', 'DR' || " + number + " FROM n;"
-                 "INSERT INTO party_payments (id, company_id, receipt_number) "
-        + rows + "SELECT 'p' || i, 'c1', 'RC' || " + number + " FROM n;"
-                 "COMMIT;";
+    const QByteArray sql
+        = "BEGIN;"
+          "INSERT INTO companies (id, company_name, name) VALUES ('c1', 'Old shop', 'Old shop');"
+          "INSERT INTO sale_bills (id, company_id, bill_number, created_at) "
+        + rows + "SELECT 'b' || i, 'c1', 'INV' || " + number
+        + ", printf('2025-01-01T00:00:%02d.000Z', i % 60) FROM n;"
+          "INSERT INTO sales_returns (id, company_id, return_number) "
+        + rows + "SELECT 'r' || i, 'c1', 'CR' || " + number
+        + " FROM n;"
+          "INSERT INTO purchase_returns (id, company_id, return_number) "
+        + rows + "SELECT 'd' || i, 'c1', 'DR' || " + number
+        + " FROM n;"
+          "INSERT INTO party_payments (id, company_id, receipt_number) "
+        + rows + "SELECT 'p' || i, 'c1', 'RC' || " + number
+        + " FROM n;"
+          "COMMIT;";
     char *error = nullptr;
     if (sqlite3_exec(db, sql.constData(), nullptr, nullptr, &error) != SQLITE_OK)
         qFatal("the old shop could not be made: %s", error);

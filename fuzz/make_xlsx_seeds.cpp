@@ -8,7 +8,7 @@ namespace {
 
 void write(const std::string &path, bool inlineStrings, int sheets)
 {
-    lxw_workbook_options options{};
+    lxw_workbook_options options {};
     options.constant_memory = inlineStrings ? LXW_TRUE : LXW_FALSE;
     lxw_workbook *book = workbook_new_opt(path.c_str(), &options);
     for (int s = 0; s < sheets; ++s) {

@@ -26,6 +26,8 @@ bash "$root/scripts/check-include-directions.sh"
 bash "$root/scripts/check-feature-writes.sh"
 # Features name tables and columns through the schema's constants.
 bash "$root/scripts/check-column-literals.sh"
+# Every C++ file keeps the layout .clang-format gives.
+bash "$root/scripts/check-format.sh"
 (cd "$root/build" && ctest --output-on-failure --parallel "$(nproc)" "$@")
 # The fuzz targets, a short fixed time each from their seeds, where clang is
 # there (its build is the two small targets alone).

@@ -17,10 +17,10 @@
 #include "app/startup_session.h"
 #include "backend/auth_client.h"
 #include "backend/backend_client.h"
-#include "shared/desktop/app_fonts.h"
 #include "features/auth/company_selection_screen.h"
 #include "features/dashboard/dashboard_data_loader.h"
 #include "features/dashboard/dashboard_view.h"
+#include "shared/desktop/app_fonts.h"
 #include "shared/desktop/app_theme.h"
 
 #include <QApplication>
@@ -46,7 +46,8 @@ void report(const char *what)
 class StepWatcher : public QObject
 {
 public:
-    explicit StepWatcher(QObject *parent) : QObject(parent)
+    explicit StepWatcher(QObject *parent)
+        : QObject(parent)
     {
         m_timer.setInterval(2);
         connect(&m_timer, &QTimer::timeout, this, &StepWatcher::look);
@@ -70,13 +71,16 @@ private:
             return;
         m_timer.stop();
         report("dashboard");
-        connect(&view->data(), &DashboardDataLoader::figuresChanged, this, [] {
-            // After the filled-in dashboard painted.
-            QTimer::singleShot(0, [] {
-                report("loaded");
-                QCoreApplication::exit(0);
-            });
-        }, Qt::SingleShotConnection);
+        connect(
+            &view->data(), &DashboardDataLoader::figuresChanged, this,
+            [] {
+                // After the filled-in dashboard painted.
+                QTimer::singleShot(0, [] {
+                    report("loaded");
+                    QCoreApplication::exit(0);
+                });
+            },
+            Qt::SingleShotConnection);
     }
 
     QTimer m_timer;

@@ -1,8 +1,8 @@
 #include "support/history_data.h"
 
 #include "backend/embedded/embedded_backend.h"
-#include "backend/embedded_auth/embedded_auth.h"
 #include "backend/embedded/sqlite_database.h"
+#include "backend/embedded_auth/embedded_auth.h"
 #include "backend/schema.h"
 #include "core/documents/tax_shares.h"
 #include "core/preferences.h"
@@ -27,7 +27,20 @@ using backend::embedded::SqlValue;
 
 namespace {
 
-enum Kind { Company = 11, Party, Item, Batch, Bill, Payment, Purchase, Expense, Fund, Line, CreditNote, DebitNote };
+enum Kind {
+    Company = 11,
+    Party,
+    Item,
+    Batch,
+    Bill,
+    Payment,
+    Purchase,
+    Expense,
+    Fund,
+    Line,
+    CreditNote,
+    DebitNote
+};
 
 const QDate kFirstDay(2023, 1, 1);
 const QDate kLastDay(2026, 12, 31);
@@ -39,8 +52,9 @@ constexpr int kGeneratorVersion = 5;
 // is never stale and a new schema step never runs inside a measurement.
 QString folderFor(int invoices)
 {
-    const QString root = qEnvironmentVariableIsSet("SORVIK_BENCH_DATA") ? qEnvironmentVariable("SORVIK_BENCH_DATA")
-                                                                        : QStringLiteral(SORVIK_BENCH_DATA_DEFAULT);
+    const QString root = qEnvironmentVariableIsSet("SORVIK_BENCH_DATA")
+        ? qEnvironmentVariable("SORVIK_BENCH_DATA")
+        : QStringLiteral(SORVIK_BENCH_DATA_DEFAULT);
     return QDir(root).filePath(QStringLiteral("history-g%1-s%2-%3")
                                    .arg(kGeneratorVersion)
                                    .arg(backend::schemaSteps().constLast().version)
@@ -78,7 +92,7 @@ QList<GeneratedLine> linesOf(qint64 n, qint64 basePaise)
         const qint64 item = (n * 7 + l * 1291) % kHistoryItems;
         const int quantity = 1 + int((n + l) % 5);
         const qint64 price = basePaise + (item % 50) * 100 + l * 25;
-        lines.append({item, item * 2 + (n + l) % 2, double(quantity), price, price * quantity});
+        lines.append({ item, item * 2 + (n + l) % 2, double(quantity), price, price * quantity });
     }
     return lines;
 }
@@ -108,8 +122,9 @@ QList<documents::TaxShare> sharesOf(const QList<GeneratedLine> &lines, qint64 to
 {
     QList<documents::ShareLine> shared;
     for (const GeneratedLine &line : lines)
-        shared.append({benchId(Item, line.item), Decimal(), Money::fromPaise(line.totalPaise)});
-    return documents::taxShares(Money::fromPaise(totalPaise), Money::fromPaise(taxPaise), Decimal::fromInt(18), shared);
+        shared.append({ benchId(Item, line.item), Decimal(), Money::fromPaise(line.totalPaise) });
+    return documents::taxShares(
+        Money::fromPaise(totalPaise), Money::fromPaise(taxPaise), Decimal::fromInt(18), shared);
 }
 
 // Customer 0 is the shop's biggest: every fifth bill up to 20,000 of them;
@@ -133,20 +148,24 @@ void generate(const QString &folder, int invoices)
     const QString company = benchId(Company, 0);
     db.run(QStringLiteral("INSERT INTO companies (id, company_name, name, created_at) VALUES (?, ?, ?, ?)"),
         { company, QStringLiteral("Busy Shop"), QStringLiteral("Busy Shop"), stamp });
-    db.run(QStringLiteral("INSERT INTO company_fund_openings (id, company_id, opening_cash, opening_bank, created_at) "
-                          "VALUES (?, ?, ?, ?, ?)"),
+    db.run(QStringLiteral(
+               "INSERT INTO company_fund_openings (id, company_id, opening_cash, opening_bank, created_at) "
+               "VALUES (?, ?, ?, ?, ?)"),
         { benchId(Fund, 0), company, 50000.0, 200000.0, stamp });
 
     for (int p = 0; p < kHistoryParties; ++p) {
-        db.run(QStringLiteral("INSERT INTO parties (id, company_id, party_name, party_type, phone_number, balance, "
-                              "created_at) VALUES (?, ?, ?, ?, ?, ?, ?)"),
+        db.run(QStringLiteral(
+                   "INSERT INTO parties (id, company_id, party_name, party_type, phone_number, balance, "
+                   "created_at) VALUES (?, ?, ?, ?, ?, ?, ?)"),
             { benchId(Party, p), company, QStringLiteral("Party %1 Traders").arg(p, 4, 10, QLatin1Char('0')),
                 p % 2 ? QStringLiteral("Supplier") : QStringLiteral("Customer"),
-                QStringLiteral("98%1").arg(p, 8, 10, QLatin1Char('0')), double((p * 37) % 2000) - 500.0, stamp });
+                QStringLiteral("98%1").arg(p, 8, 10, QLatin1Char('0')), double((p * 37) % 2000) - 500.0,
+                stamp });
     }
     for (int i = 0; i < kHistoryItems; ++i) {
-        db.run(QStringLiteral("INSERT INTO items (id, company_id, name, category, sale_price, purchase_price, "
-                              "current_stock, unit, created_at) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?)"),
+        db.run(
+            QStringLiteral("INSERT INTO items (id, company_id, name, category, sale_price, purchase_price, "
+                           "current_stock, unit, created_at) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?)"),
             { benchId(Item, i), company, QStringLiteral("Product %1").arg(i, 4, 10, QLatin1Char('0')),
                 QStringLiteral("General"), 50.0 + i % 50, i % 7 ? SqlValue(40.0 + i % 40) : SqlValue(),
                 double(i % 300), QStringLiteral("Pcs"), stamp });
@@ -154,9 +173,11 @@ void generate(const QString &folder, int invoices)
             db.run(QStringLiteral("INSERT INTO batches (id, company_id, item_id, batch_no, mrp, sale_price, "
                                   "purchase_price, batch_stock, expiry_date, created_at) "
                                   "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
-                { benchId(Batch, qint64(i) * 2 + b), company, benchId(Item, i), QStringLiteral("B%1-%2").arg(i).arg(b),
-                    60.0, 50.0, 40.0, double(i % 150),
-                    QStringLiteral("20%1-%2-01T00:00:00.000").arg(27 + (i + b) % 3).arg(1 + (i * 5 + b) % 12, 2, 10, QLatin1Char('0')),
+                { benchId(Batch, qint64(i) * 2 + b), company, benchId(Item, i),
+                    QStringLiteral("B%1-%2").arg(i).arg(b), 60.0, 50.0, 40.0, double(i % 150),
+                    QStringLiteral("20%1-%2-01T00:00:00.000")
+                        .arg(27 + (i + b) % 3)
+                        .arg(1 + (i * 5 + b) % 12, 2, 10, QLatin1Char('0')),
                     stamp });
         }
     }
@@ -164,11 +185,14 @@ void generate(const QString &folder, int invoices)
     // stock their sum.
     for (int b = 2; b < kManyBatches; ++b) {
         db.run(QStringLiteral("INSERT INTO batches (id, company_id, item_id, batch_no, mrp, sale_price, "
-                              "purchase_price, batch_stock, expiry_date, created_at) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
-            { benchId(Batch, qint64(kHistoryItems) * 2 + b), company, benchId(Item, 0), QStringLiteral("M%1").arg(b),
-                60.0, 50.0, 40.0, 1.0, QStringLiteral("2028-06-01T00:00:00.000"), stamp });
+                              "purchase_price, batch_stock, expiry_date, created_at) VALUES (?, ?, ?, ?, ?, "
+                              "?, ?, ?, ?, ?)"),
+            { benchId(Batch, qint64(kHistoryItems) * 2 + b), company, benchId(Item, 0),
+                QStringLiteral("M%1").arg(b), 60.0, 50.0, 40.0, 1.0,
+                QStringLiteral("2028-06-01T00:00:00.000"), stamp });
     }
-    db.run(QStringLiteral("UPDATE items SET current_stock = ? WHERE id = ?"), { double(kManyBatches - 2), benchId(Item, 0) });
+    db.run(QStringLiteral("UPDATE items SET current_stock = ? WHERE id = ?"),
+        { double(kManyBatches - 2), benchId(Item, 0) });
     // The lines' company and date are the database's to fill from their document.
     qint64 lineNumber = 0;
     for (qint64 n = 0; n < invoices; ++n) {
@@ -177,20 +201,24 @@ void generate(const QString &folder, int invoices)
         // One bill in seven with a discount; the bill tax on what is left.
         const qint64 discount = n % 7 == 3 ? 1000 : 0;
         const qint64 taxable = sumOf(lines) - discount;
-        db.run(QStringLiteral("INSERT INTO sale_bills (id, company_id, party_id, bill_number, bill_date, total_amount, "
-                              "tax_amount, tax_percentage, discount_amount, created_at) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
+        db.run(QStringLiteral(
+                   "INSERT INTO sale_bills (id, company_id, party_id, bill_number, bill_date, total_amount, "
+                   "tax_amount, tax_percentage, discount_amount, created_at) VALUES (?, ?, ?, ?, ?, ?, ?, ?, "
+                   "?, ?)"),
             { benchId(Bill, n), company, benchId(Party, customerOf(n)), QStringLiteral("INV-%1").arg(n + 1),
                 when, rupees(taxable + taxOf(taxable)), rupees(taxOf(taxable)), 18.0, rupees(discount),
                 when + QLatin1Char('Z') });
         const QList<documents::TaxShare> shares = sharesOf(lines, taxable + taxOf(taxable), taxOf(taxable));
         for (qsizetype l = 0; l < lines.size(); ++l) {
             const GeneratedLine &line = lines.at(l);
-            db.run(QStringLiteral("INSERT INTO sale_bill_items (id, sale_bill_id, item_id, batch_id, quantity, "
-                                  "free_quantity, sale_price, tax_rate, total_price, created_at, taxable_share, "
-                                  "tax_share, charged_rate) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
-                { benchId(Line, lineNumber++), benchId(Bill, n), benchId(Item, line.item), benchId(Batch, line.batch),
-                    line.quantity, 0.0, rupees(line.pricePaise), 0.0, rupees(line.totalPaise), when + QLatin1Char('Z'),
-                    shares.at(l).taxable.toStored(), shares.at(l).tax.toStored(), 18.0 });
+            db.run(
+                QStringLiteral("INSERT INTO sale_bill_items (id, sale_bill_id, item_id, batch_id, quantity, "
+                               "free_quantity, sale_price, tax_rate, total_price, created_at, taxable_share, "
+                               "tax_share, charged_rate) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
+                { benchId(Line, lineNumber++), benchId(Bill, n), benchId(Item, line.item),
+                    benchId(Batch, line.batch), line.quantity, 0.0, rupees(line.pricePaise), 0.0,
+                    rupees(line.totalPaise), when + QLatin1Char('Z'), shares.at(l).taxable.toStored(),
+                    shares.at(l).tax.toStored(), 18.0 });
         }
     }
     const qint64 creditNotes = invoices / 40;
@@ -198,21 +226,25 @@ void generate(const QString &folder, int invoices)
         const QString when = momentOf(n, creditNotes);
         const QList<GeneratedLine> lines = linesOf(n, 5000);
         const qint64 subtotal = sumOf(lines);
-        db.run(QStringLiteral("INSERT INTO sales_returns (id, company_id, return_number, party_id, return_date, "
-                              "total_amount, sub_total, tax_amount, tax_percentage, discount_amount, created_at) "
-                              "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
+        db.run(QStringLiteral(
+                   "INSERT INTO sales_returns (id, company_id, return_number, party_id, return_date, "
+                   "total_amount, sub_total, tax_amount, tax_percentage, discount_amount, created_at) "
+                   "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
             { benchId(CreditNote, n), company, QStringLiteral("CN-%1").arg(n + 1),
-                benchId(Party, (n * 4) % kHistoryParties), when, rupees(subtotal + taxOf(subtotal)), rupees(subtotal),
-                rupees(taxOf(subtotal)), 18.0, 0.0, when + QLatin1Char('Z') });
-        const QList<documents::TaxShare> shares = sharesOf(lines, subtotal + taxOf(subtotal), taxOf(subtotal));
+                benchId(Party, (n * 4) % kHistoryParties), when, rupees(subtotal + taxOf(subtotal)),
+                rupees(subtotal), rupees(taxOf(subtotal)), 18.0, 0.0, when + QLatin1Char('Z') });
+        const QList<documents::TaxShare> shares
+            = sharesOf(lines, subtotal + taxOf(subtotal), taxOf(subtotal));
         for (qsizetype l = 0; l < lines.size(); ++l) {
             const GeneratedLine &line = lines.at(l);
-            db.run(QStringLiteral("INSERT INTO sales_return_items (id, return_id, item_id, batch_id, quantity, "
-                                  "sale_price, tax_rate, tax_amount, total_amount, created_at, taxable_share, "
-                                  "tax_share, charged_rate) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
-                { benchId(Line, lineNumber++), benchId(CreditNote, n), benchId(Item, line.item), benchId(Batch, line.batch),
-                    line.quantity, rupees(line.pricePaise), 0.0, 0.0, rupees(line.totalPaise), when + QLatin1Char('Z'),
-                    shares.at(l).taxable.toStored(), shares.at(l).tax.toStored(), 18.0 });
+            db.run(
+                QStringLiteral("INSERT INTO sales_return_items (id, return_id, item_id, batch_id, quantity, "
+                               "sale_price, tax_rate, tax_amount, total_amount, created_at, taxable_share, "
+                               "tax_share, charged_rate) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
+                { benchId(Line, lineNumber++), benchId(CreditNote, n), benchId(Item, line.item),
+                    benchId(Batch, line.batch), line.quantity, rupees(line.pricePaise), 0.0, 0.0,
+                    rupees(line.totalPaise), when + QLatin1Char('Z'), shares.at(l).taxable.toStored(),
+                    shares.at(l).tax.toStored(), 18.0 });
         }
     }
     const qint64 payments = invoices / 4;
@@ -223,19 +255,23 @@ void generate(const QString &folder, int invoices)
         const QString mode = cash ? QStringLiteral("Cash") : QStringLiteral("Bank Transfer");
         const QString status = pending ? QStringLiteral("Pending") : QStringLiteral("Completed");
         const double amount = 500.0 + double(n % 300);
-        db.run(QStringLiteral("INSERT INTO party_payments (id, company_id, party_id, amount, payment_type, payment_date, "
-                              "payment_mode, payment_method, mode, payment_status, transfer_status, status, created_at) "
-                              "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
+        db.run(
+            QStringLiteral(
+                "INSERT INTO party_payments (id, company_id, party_id, amount, payment_type, payment_date, "
+                "payment_mode, payment_method, mode, payment_status, transfer_status, status, created_at) "
+                "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
             { benchId(Payment, n), company, benchId(Party, (n * 2) % kHistoryParties), amount,
-                QStringLiteral("Payment In"), when, mode, mode, mode, status, status, status, when + QLatin1Char('Z') });
+                QStringLiteral("Payment In"), when, mode, mode, mode, status, status, status,
+                when + QLatin1Char('Z') });
         if (pending)
             continue;
-        db.run(QStringLiteral("INSERT INTO company_fund_entries (id, company_id, source_type, source_id, type, account, "
-                              "amount, source, note, payment_mode, payment_status, created_at) "
-                              "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
-            { benchId(Fund, 1 + n), company, QStringLiteral("party_payment"), benchId(Payment, n), QStringLiteral("in"),
-                cash ? QStringLiteral("cash") : QStringLiteral("bank"), amount, QStringLiteral("Party: Party Traders"),
-                QString(), mode, status, when });
+        db.run(QStringLiteral(
+                   "INSERT INTO company_fund_entries (id, company_id, source_type, source_id, type, account, "
+                   "amount, source, note, payment_mode, payment_status, created_at) "
+                   "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
+            { benchId(Fund, 1 + n), company, QStringLiteral("party_payment"), benchId(Payment, n),
+                QStringLiteral("in"), cash ? QStringLiteral("cash") : QStringLiteral("bank"), amount,
+                QStringLiteral("Party: Party Traders"), QString(), mode, status, when });
     }
     const qint64 purchases = invoices / 10;
     for (qint64 n = 0; n < purchases; ++n) {
@@ -245,12 +281,14 @@ void generate(const QString &folder, int invoices)
                               "total_amount, tax_amount, tax_percentage, discount_amount, created_at) "
                               "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
             { benchId(Purchase, n), company, benchId(Party, (n * 2 + 1) % kHistoryParties),
-                QStringLiteral("P-%1").arg(n + 1), momentOf(n, purchases).left(10), rupees(subtotal + taxOf(subtotal)),
-                rupees(taxOf(subtotal)), 18.0, 0.0, stamp });
+                QStringLiteral("P-%1").arg(n + 1), momentOf(n, purchases).left(10),
+                rupees(subtotal + taxOf(subtotal)), rupees(taxOf(subtotal)), 18.0, 0.0, stamp });
         for (const GeneratedLine &line : lines) {
-            db.run(QStringLiteral("INSERT INTO purchase_bill_items (id, company_id, purchase_bill_id, item_id, batch_id, "
-                                  "batch_no, quantity, free_quantity, purchase_price, tax_rate, total_price, created_at) "
-                                  "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
+            db.run(
+                QStringLiteral(
+                    "INSERT INTO purchase_bill_items (id, company_id, purchase_bill_id, item_id, batch_id, "
+                    "batch_no, quantity, free_quantity, purchase_price, tax_rate, total_price, created_at) "
+                    "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
                 { benchId(Line, lineNumber++), company, benchId(Purchase, n), benchId(Item, line.item),
                     benchId(Batch, line.batch), QStringLiteral("B%1-%2").arg(line.item).arg(line.batch % 2),
                     line.quantity, 0.0, rupees(line.pricePaise), 0.0, rupees(line.totalPaise), stamp });
@@ -261,35 +299,41 @@ void generate(const QString &folder, int invoices)
         const QString when = momentOf(n, debitNotes);
         const QList<GeneratedLine> lines = linesOf(n, 4000);
         const qint64 subtotal = sumOf(lines);
-        db.run(QStringLiteral("INSERT INTO purchase_returns (id, company_id, return_number, party_id, return_date, "
-                              "total_amount, sub_total, tax_amount, tax_percentage, discount_amount, created_at) "
-                              "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
+        db.run(QStringLiteral(
+                   "INSERT INTO purchase_returns (id, company_id, return_number, party_id, return_date, "
+                   "total_amount, sub_total, tax_amount, tax_percentage, discount_amount, created_at) "
+                   "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
             { benchId(DebitNote, n), company, QStringLiteral("DN-%1").arg(n + 1),
-                benchId(Party, (n * 4 + 1) % kHistoryParties), when, rupees(subtotal + taxOf(subtotal)), rupees(subtotal),
-                rupees(taxOf(subtotal)), 18.0, 0.0, when + QLatin1Char('Z') });
+                benchId(Party, (n * 4 + 1) % kHistoryParties), when, rupees(subtotal + taxOf(subtotal)),
+                rupees(subtotal), rupees(taxOf(subtotal)), 18.0, 0.0, when + QLatin1Char('Z') });
         for (const GeneratedLine &line : lines) {
-            db.run(QStringLiteral("INSERT INTO purchase_return_items (id, return_id, item_id, batch_id, quantity, "
-                                  "purchase_price, tax_rate, tax_amount, total_amount, created_at) "
-                                  "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
-                { benchId(Line, lineNumber++), benchId(DebitNote, n), benchId(Item, line.item), benchId(Batch, line.batch),
-                    line.quantity, rupees(line.pricePaise), 0.0, 0.0, rupees(line.totalPaise), when + QLatin1Char('Z') });
+            db.run(QStringLiteral(
+                       "INSERT INTO purchase_return_items (id, return_id, item_id, batch_id, quantity, "
+                       "purchase_price, tax_rate, tax_amount, total_amount, created_at) "
+                       "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
+                { benchId(Line, lineNumber++), benchId(DebitNote, n), benchId(Item, line.item),
+                    benchId(Batch, line.batch), line.quantity, rupees(line.pricePaise), 0.0, 0.0,
+                    rupees(line.totalPaise), when + QLatin1Char('Z') });
         }
     }
     const qint64 expenses = invoices / 20;
     for (qint64 n = 0; n < expenses; ++n) {
         const QString when = momentOf(n, expenses);
-        db.run(QStringLiteral("INSERT INTO expenses (id, company_id, category, amount, expense_date, payment_mode, "
-                              "created_at) VALUES (?, ?, ?, ?, ?, ?, ?)"),
-            { benchId(Expense, n), company, QStringLiteral("Rent"), 300.0, when, QStringLiteral("Cash"), stamp });
-        db.run(QStringLiteral("INSERT INTO company_fund_entries (id, company_id, source_type, source_id, type, account, "
-                              "amount, source, payment_mode, category, created_at) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
-            { benchId(Fund, 10'000'000 + n), company, QStringLiteral("expense"), benchId(Expense, n), QStringLiteral("out"),
-                QStringLiteral("cash"), 300.0, QStringLiteral("Expense: Rent"), QStringLiteral("Cash"), QStringLiteral("Rent"),
-                when });
+        db.run(QStringLiteral(
+                   "INSERT INTO expenses (id, company_id, category, amount, expense_date, payment_mode, "
+                   "created_at) VALUES (?, ?, ?, ?, ?, ?, ?)"),
+            { benchId(Expense, n), company, QStringLiteral("Rent"), 300.0, when, QStringLiteral("Cash"),
+                stamp });
+        db.run(QStringLiteral(
+                   "INSERT INTO company_fund_entries (id, company_id, source_type, source_id, type, account, "
+                   "amount, source, payment_mode, category, created_at) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, "
+                   "?, ?)"),
+            { benchId(Fund, 10'000'000 + n), company, QStringLiteral("expense"), benchId(Expense, n),
+                QStringLiteral("out"), QStringLiteral("cash"), 300.0, QStringLiteral("Expense: Rent"),
+                QStringLiteral("Cash"), QStringLiteral("Rent"), when });
     }
     db.exec(QStringLiteral("COMMIT"));
 }
-
 
 // Raised whenever signedInShop() makes a different copy.
 constexpr int kShopVersion = 1;
@@ -337,18 +381,20 @@ void makeSignedInShop(const QString &folder, int invoices)
             const QString when = momentOf(n, extra);
             const QString mode = QStringLiteral("Bank Transfer");
             const QString status = QStringLiteral("Pending");
-            db.run(QStringLiteral("INSERT INTO party_payments (id, company_id, party_id, amount, payment_type, "
-                                  "payment_date, payment_mode, payment_method, mode, payment_status, transfer_status, "
-                                  "status, created_at) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
+            db.run(QStringLiteral(
+                       "INSERT INTO party_payments (id, company_id, party_id, amount, payment_type, "
+                       "payment_date, payment_mode, payment_method, mode, payment_status, transfer_status, "
+                       "status, created_at) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
                 { benchId(Payment, first + n), company, benchId(Party, (n * 2) % kHistoryParties),
-                    700.0 + double(n % 100), QStringLiteral("Payment In"), when, mode, mode, mode, status, status,
-                    status, when + QLatin1Char('Z') });
+                    700.0 + double(n % 100), QStringLiteral("Payment In"), when, mode, mode, mode, status,
+                    status, status, when + QLatin1Char('Z') });
         }
         db.exec(QStringLiteral("COMMIT"));
     }
     QString owner;
     {
-        auto preferences = std::make_shared<Preferences>(QDir(folder).filePath(QStringLiteral("preferences.json")));
+        auto preferences
+            = std::make_shared<Preferences>(QDir(folder).filePath(QStringLiteral("preferences.json")));
         Preferences::setInstance(preferences);
         backend::embedded::EmbeddedBackend client(folder);
         backend::EmbeddedAuthOptions options;
@@ -373,7 +419,8 @@ HistoryData historyData(int invoices)
         QDir(folder).removeRecursively();
         QElapsedTimer timer;
         timer.start();
-        std::fprintf(stderr, "Generating a history of %d invoices into %s ...\n", invoices, qPrintable(folder));
+        std::fprintf(
+            stderr, "Generating a history of %d invoices into %s ...\n", invoices, qPrintable(folder));
         generate(folder, invoices);
         QFile done(marker);
         if (!done.open(QIODevice::WriteOnly))
@@ -386,14 +433,17 @@ HistoryData historyData(int invoices)
 HistoryData signedInShop(int invoices)
 {
     historyData(invoices);
-    const QString folder = QDir(folderFor(invoices)).absolutePath().replace(
-        QStringLiteral("/history-"), QStringLiteral("/shop%1-").arg(kShopVersion));
+    const QString folder
+        = QDir(folderFor(invoices))
+              .absolutePath()
+              .replace(QStringLiteral("/history-"), QStringLiteral("/shop%1-").arg(kShopVersion));
     const QString marker = QDir(folder).filePath(QStringLiteral("complete"));
     if (!QFile::exists(marker)) {
         QDir(folder).removeRecursively();
         QElapsedTimer timer;
         timer.start();
-        std::fprintf(stderr, "Making the signed-in shop of %d invoices in %s ...\n", invoices, qPrintable(folder));
+        std::fprintf(
+            stderr, "Making the signed-in shop of %d invoices in %s ...\n", invoices, qPrintable(folder));
         makeSignedInShop(folder, invoices);
         QFile done(marker);
         if (!done.open(QIODevice::WriteOnly))

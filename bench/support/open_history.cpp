@@ -11,7 +11,8 @@ namespace sorvik::bench {
 OpenHistory::OpenHistory(int invoices)
     : m_data(historyData(invoices))
 {
-    Preferences::setInstance(std::make_shared<Preferences>(m_preferences.filePath(QStringLiteral("preferences.json"))));
+    Preferences::setInstance(
+        std::make_shared<Preferences>(m_preferences.filePath(QStringLiteral("preferences.json"))));
     auto client = std::make_shared<backend::embedded::EmbeddedBackend>(m_data.folder);
     client->wholeFileCheck().waitForFinished();
     backend::setBackend(client);

@@ -9,7 +9,7 @@ namespace sorvik::bench {
 
 void dropFromPageCache(const QString &databasePath)
 {
-    for (const QString &suffix : {QString(), QStringLiteral("-wal"), QStringLiteral("-shm")}) {
+    for (const QString &suffix : { QString(), QStringLiteral("-wal"), QStringLiteral("-shm") }) {
         const int file = ::open(QFile::encodeName(databasePath + suffix).constData(), O_RDONLY);
         if (file < 0)
             continue;

@@ -33,7 +33,7 @@ double bareSqliteMs(const QString &databasePath, const QStringList &statements, 
             }
             sqlite3_finalize(statement);
         }
-        best = std::min(best, double(timer.nsecsElapsed()) / 1e6 + double(touched & 0) );
+        best = std::min(best, double(timer.nsecsElapsed()) / 1e6 + double(touched & 0));
     }
     sqlite3_close(db);
     return best;

@@ -25,14 +25,14 @@ DataFolderChoice chooseDataFolder(const QStringList &arguments)
     for (int i = 0; i < arguments.size(); ++i) {
         const QString &arg = arguments.at(i);
         if (arg == QLatin1String("--data-dir") && i + 1 < arguments.size())
-            return {absoluteFolder(arguments.at(i + 1)), true};
+            return { absoluteFolder(arguments.at(i + 1)), true };
         if (arg.startsWith(QLatin1String("--data-dir=")))
-            return {absoluteFolder(arg.mid(11)), true};
+            return { absoluteFolder(arg.mid(11)), true };
     }
     const QString fromEnv = qEnvironmentVariable("SORVIK_DATA_DIR");
     if (!fromEnv.isEmpty())
-        return {absoluteFolder(fromEnv), true};
-    return {QStandardPaths::writableLocation(QStandardPaths::AppDataLocation), false};
+        return { absoluteFolder(fromEnv), true };
+    return { QStandardPaths::writableLocation(QStandardPaths::AppDataLocation), false };
 }
 
 } // namespace sorvik

@@ -10,16 +10,16 @@ namespace sorvik {
 CommandLineAnswer answerCommandLine(const QStringList &arguments)
 {
     QCommandLineParser parser;
-    parser.setApplicationDescription(QStringLiteral("Sorvik ERP: billing, stock and accounts for your shop."));
+    parser.setApplicationDescription(
+        QStringLiteral("Sorvik ERP: billing, stock and accounts for your shop."));
     const QCommandLineOption help = parser.addHelpOption();
     const QCommandLineOption version = parser.addVersionOption();
-    parser.addOption({QStringLiteral("data-dir"), QStringLiteral("Keep the company's data in <folder>."),
-                      QStringLiteral("folder")});
-    parser.addOption({QStringLiteral("server"), QStringLiteral("Use the shared PostgreSQL server at <address>."),
-                      QStringLiteral("address")});
+    parser.addOption({ QStringLiteral("data-dir"), QStringLiteral("Keep the company's data in <folder>."),
+        QStringLiteral("folder") });
+    parser.addOption({ QStringLiteral("server"),
+        QStringLiteral("Use the shared PostgreSQL server at <address>."), QStringLiteral("address") });
     parser.addPositionalArgument(QStringLiteral("link"),
-                                 QStringLiteral("A password reset link from the outbox folder."),
-                                 QStringLiteral("[link]"));
+        QStringLiteral("A password reset link from the outbox folder."), QStringLiteral("[link]"));
     // Qt's own options (-platform, -style) and anything unknown still start
     // the program: a parse error alone never stops it.
     parser.parse(arguments);
@@ -29,15 +29,17 @@ CommandLineAnswer answerCommandLine(const QStringList &arguments)
         // The usage line names the program through the application object,
         // which main() has not made yet when it asks; a core one needs no display.
         QByteArray program = arguments.value(0, QStringLiteral("sorvik-erp")).toLocal8Bit();
-        char *programArgv[] = {program.data(), nullptr};
+        char *programArgv[] = { program.data(), nullptr };
         int programArgc = 1;
         std::optional<QCoreApplication> core;
         if (!QCoreApplication::instance())
             core.emplace(programArgc, programArgv);
-        return {true, parser.helpText()};
+        return { true, parser.helpText() };
     }
     if (parser.isSet(version))
-        return {true, QStringLiteral("%1 %2\n").arg(QStringLiteral("Sorvik ERP"), QStringLiteral(SORVIK_VERSION_FULL))};
+        return { true,
+            QStringLiteral("%1 %2\n").arg(
+                QStringLiteral("Sorvik ERP"), QStringLiteral(SORVIK_VERSION_FULL)) };
     return {};
 }
 

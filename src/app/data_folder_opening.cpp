@@ -5,14 +5,14 @@
 #include "backend/embedded/embedded_backend.h"
 #include "backend/embedded_auth/account_store.h"
 #include "backend/embedded_auth/embedded_auth.h"
-#include "core/preferences_session_store.h"
 #include "backend/postgres/postgres_backend.h"
 #include "core/debug_log.h"
 #include "core/preferences.h"
+#include "core/preferences_session_store.h"
 
+#include <QApplication>
 #include <QCoro/QCoroTask>
 #include <QDir>
-#include <QApplication>
 #include <QFutureWatcher>
 #include <QMessageBox>
 #include <QTimer>
@@ -23,7 +23,7 @@ namespace {
 
 // Calls `onDamage` once the backend's whole-file check reports damage.
 void watchWholeFileCheck(const backend::embedded::EmbeddedBackend &client, const QString &databasePath,
-                         DatabaseDamageHandler onDamage)
+    DatabaseDamageHandler onDamage)
 {
     const QFuture<QString> check = client.wholeFileCheck();
     const auto report = [databasePath, onDamage](const QString &problems) {
@@ -85,8 +85,9 @@ OpenedDataFolder openDataFolder(const QString &dataDir, DatabaseDamageHandler on
 
 namespace {
 
-QCoro::Task<void> connectToServer(QString address, std::shared_ptr<backend::postgres::PostgresBackend> *client,
-                                  std::optional<backend::BackendError> *failure)
+QCoro::Task<void> connectToServer(QString address,
+    std::shared_ptr<backend::postgres::PostgresBackend> *client,
+    std::optional<backend::BackendError> *failure)
 {
     try {
         *client = co_await backend::postgres::PostgresBackend::connect(address);
@@ -113,7 +114,8 @@ OpenedDataFolder openServer(const QString &dataDir, const QString &serverAddress
         opened.failure = failure;
         return opened;
     }
-    Preferences::setInstance(std::make_shared<Preferences>(QDir(dataDir).filePath(QStringLiteral("preferences.json"))));
+    Preferences::setInstance(
+        std::make_shared<Preferences>(QDir(dataDir).filePath(QStringLiteral("preferences.json"))));
     backend::EmbeddedAuthOptions options;
     options.dataDir = dataDir;
     try {
@@ -129,7 +131,8 @@ OpenedDataFolder openServer(const QString &dataDir, const QString &serverAddress
     return opened;
 }
 
-std::unique_ptr<QMessageBox> databaseErrorWindow(const QString &databasePath, const backend::BackendError &failure)
+std::unique_ptr<QMessageBox> databaseErrorWindow(
+    const QString &databasePath, const backend::BackendError &failure)
 {
     auto window = std::make_unique<QMessageBox>();
     window->setObjectName(QStringLiteral("databaseErrorWindow"));
@@ -137,10 +140,10 @@ std::unique_ptr<QMessageBox> databaseErrorWindow(const QString &databasePath, co
     window->setWindowTitle(QStringLiteral("Sorvik ERP"));
     window->setText(QStringLiteral("Sorvik ERP cannot open its database."));
     const QString reason = failure.details().isEmpty() ? failure.message() : failure.details();
-    window->setInformativeText(
-        QStringLiteral("File: %1\nProblem: %2\n\nNothing was changed. Close the program, then restore the data "
-                       "folder from a backup or move the file away before starting again.")
-            .arg(QDir::toNativeSeparators(databasePath), reason));
+    window->setInformativeText(QStringLiteral(
+        "File: %1\nProblem: %2\n\nNothing was changed. Close the program, then restore the data "
+        "folder from a backup or move the file away before starting again.")
+                                   .arg(QDir::toNativeSeparators(databasePath), reason));
     window->setStandardButtons(QMessageBox::Close);
     return window;
 }
@@ -152,10 +155,10 @@ std::unique_ptr<QMessageBox> dataFolderErrorWindow(const QString &folder, const 
     window->setIcon(QMessageBox::Critical);
     window->setWindowTitle(QStringLiteral("Sorvik ERP"));
     window->setText(QStringLiteral("Sorvik ERP cannot use its data folder."));
-    window->setInformativeText(
-        QStringLiteral("Folder: %1\nProblem: %2\n\nNothing was changed. Free space on the disk or choose a folder "
-                       "you can write to, then start the program again.")
-            .arg(QDir::toNativeSeparators(folder), problem));
+    window->setInformativeText(QStringLiteral(
+        "Folder: %1\nProblem: %2\n\nNothing was changed. Free space on the disk or choose a folder "
+        "you can write to, then start the program again.")
+                                   .arg(QDir::toNativeSeparators(folder), problem));
     window->setStandardButtons(QMessageBox::Close);
     return window;
 }

@@ -29,7 +29,8 @@ struct OpenedDataFolder
 
 // What happens when the whole-file check, left running by the opening,
 // finds damage after the program started.
-using DatabaseDamageHandler = std::function<void(const QString &databasePath, const backend::BackendError &failure)>;
+using DatabaseDamageHandler
+    = std::function<void(const QString &databasePath, const backend::BackendError &failure)>;
 
 // Closes the program's windows, shows databaseErrorWindow and ends the
 // program with exit code 1.
@@ -44,7 +45,8 @@ OpenedDataFolder openServer(const QString &dataDir, const QString &serverAddress
 
 // The plain window shown instead of the program when the database cannot be
 // used: it names the file and says that nothing was changed.
-std::unique_ptr<QMessageBox> databaseErrorWindow(const QString &databasePath, const backend::BackendError &failure);
+std::unique_ptr<QMessageBox> databaseErrorWindow(
+    const QString &databasePath, const backend::BackendError &failure);
 
 // The plain window shown instead of the program when the data folder itself
 // cannot be used (a full disk, a read-only folder, a folder that cannot be

@@ -71,7 +71,8 @@ bool DeepLinkRelay::listen()
     m_server = new QLocalServer(this);
     m_server->setSocketOptions(QLocalServer::UserAccessOption);
     if (!m_server->listen(m_serverName)) {
-        qWarning().noquote() << QStringLiteral("Deep links from other starts are not received: ") + m_server->errorString();
+        qWarning().noquote() << QStringLiteral("Deep links from other starts are not received: ")
+                + m_server->errorString();
         delete m_server;
         m_server = nullptr;
         return false;

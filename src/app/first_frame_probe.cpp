@@ -11,9 +11,11 @@
 
 namespace sorvik {
 
-FirstFrameProbe::FirstFrameProbe(std::function<void()> painted, QObject *parent,
-                                 std::function<bool(QWidget *)> inWindow)
-    : QObject(parent), m_painted(std::move(painted)), m_inWindow(std::move(inWindow))
+FirstFrameProbe::FirstFrameProbe(
+    std::function<void()> painted, QObject *parent, std::function<bool(QWidget *)> inWindow)
+    : QObject(parent)
+    , m_painted(std::move(painted))
+    , m_inWindow(std::move(inWindow))
 {
     QCoreApplication::instance()->installEventFilter(this);
 }
@@ -35,16 +37,20 @@ void FirstFrameProbe::installWhenAsked(QApplication &app)
     const QByteArray mode = qgetenv("SORVIK_FIRST_FRAME_PROBE");
     if (mode.isEmpty())
         return;
-    new FirstFrameProbe([] {
-        std::printf("first-frame peak_kb=%lld\n", static_cast<long long>(peakResidentKb()));
-        std::fflush(stdout);
-    }, &app);
-    new FirstFrameProbe([mode] {
-        std::printf("main-window peak_kb=%lld\n", static_cast<long long>(peakResidentKb()));
-        std::fflush(stdout);
-        if (mode == "quit")
-            QCoreApplication::exit(0);
-    }, &app, [](QWidget *window) { return qobject_cast<QMainWindow *>(window) != nullptr; });
+    new FirstFrameProbe(
+        [] {
+            std::printf("first-frame peak_kb=%lld\n", static_cast<long long>(peakResidentKb()));
+            std::fflush(stdout);
+        },
+        &app);
+    new FirstFrameProbe(
+        [mode] {
+            std::printf("main-window peak_kb=%lld\n", static_cast<long long>(peakResidentKb()));
+            std::fflush(stdout);
+            if (mode == "quit")
+                QCoreApplication::exit(0);
+        },
+        &app, [](QWidget *window) { return qobject_cast<QMainWindow *>(window) != nullptr; });
 }
 
 qint64 peakResidentKb()

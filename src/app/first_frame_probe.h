@@ -16,7 +16,8 @@ namespace sorvik {
 class FirstFrameProbe : public QObject
 {
 public:
-    FirstFrameProbe(std::function<void()> painted, QObject *parent, std::function<bool(QWidget *)> inWindow = {});
+    FirstFrameProbe(
+        std::function<void()> painted, QObject *parent, std::function<bool(QWidget *)> inWindow = {});
 
     // With SORVIK_FIRST_FRAME_PROBE set: prints "first-frame peak_kb=<VmHWM>"
     // on the first paint and "main-window peak_kb=<VmHWM>" on the main

@@ -25,12 +25,13 @@ QNetworkAccessManager *GuardedNetworkFactory::createClient(QObject *parent)
     client->setStrictTransportSecurityEnabled(true);
     client->setRedirectPolicy(QNetworkRequest::NoLessSafeRedirectPolicy);
     QObject::connect(client, &QNetworkAccessManager::sslErrors, client,
-                     [](QNetworkReply *reply, const QList<QSslError> &errors) {
-                         QStringList texts;
-                         for (const QSslError &e : errors)
-                             texts << e.errorString();
-                         logError(QStringLiteral("TLS error for %1: ").arg(reply->url().host()), texts.join(QStringLiteral("; ")));
-                     });
+        [](QNetworkReply *reply, const QList<QSslError> &errors) {
+            QStringList texts;
+            for (const QSslError &e : errors)
+                texts << e.errorString();
+            logError(QStringLiteral("TLS error for %1: ").arg(reply->url().host()),
+                texts.join(QStringLiteral("; ")));
+        });
     return client;
 }
 

@@ -6,9 +6,18 @@ namespace sorvik::host {
 
 namespace {
 
-bool isHighSurrogate(char16_t c) { return c >= 0xD800 && c <= 0xDBFF; }
-bool isLowSurrogate(char16_t c) { return c >= 0xDC00 && c <= 0xDFFF; }
-bool isBlank(char16_t c) { return c == u' ' || c == u'\t'; }
+bool isHighSurrogate(char16_t c)
+{
+    return c >= 0xD800 && c <= 0xDBFF;
+}
+bool isLowSurrogate(char16_t c)
+{
+    return c >= 0xDC00 && c <= 0xDFFF;
+}
+bool isBlank(char16_t c)
+{
+    return c == u' ' || c == u'\t';
+}
 
 void appendUtf8(std::string &out, std::uint32_t code)
 {
@@ -41,7 +50,7 @@ std::string toUtf8(std::u16string_view text)
             if (i + 1 >= text.size() || !isLowSurrogate(text[i + 1]))
                 return {};
             const std::uint32_t code = 0x10000 + ((static_cast<std::uint32_t>(c) - 0xD800) << 10)
-                                       + (static_cast<std::uint32_t>(text[i + 1]) - 0xDC00);
+                + (static_cast<std::uint32_t>(text[i + 1]) - 0xDC00);
             appendUtf8(out, code);
             ++i;
         } else if (isLowSurrogate(c)) {

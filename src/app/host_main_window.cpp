@@ -24,7 +24,8 @@ host::WindowRect mainWindowRect(const QWidget &window)
     if (!screen)
         return host::kMainWindowLogicalRect;
     const QRect free = screen->availableGeometry();
-    return host::placedInside(host::kMainWindowLogicalRect, {free.x(), free.y(), free.width(), free.height()});
+    return host::placedInside(
+        host::kMainWindowLogicalRect, { free.x(), free.y(), free.width(), free.height() });
 }
 
 // The frame is known only once the window is shown: take it off the size.

@@ -80,7 +80,8 @@ QStringList hostEntryArguments(const QStringList &qtArguments)
     std::vector<std::u16string> argv;
     argv.reserve(static_cast<std::size_t>(qtArguments.size()));
     for (const QString &argument : qtArguments)
-        argv.emplace_back(reinterpret_cast<const char16_t *>(argument.utf16()), static_cast<std::size_t>(argument.size()));
+        argv.emplace_back(
+            reinterpret_cast<const char16_t *>(argument.utf16()), static_cast<std::size_t>(argument.size()));
     arguments = host::entryArguments(argv);
 #endif
     QStringList out;

@@ -21,7 +21,7 @@ struct WindowRect
 inline constexpr int kBaseDpi = 96;
 inline constexpr const char *kMainWindowTitle = "Sorvik ERP";
 // The main window's place and size (frame included) in logical pixels.
-inline constexpr WindowRect kMainWindowLogicalRect{10, 10, 1280, 720};
+inline constexpr WindowRect kMainWindowLogicalRect { 10, 10, 1280, 720 };
 
 // `wanted` where the screen's free area (`available`, without task bars)
 // holds it; otherwise no larger than that area and moved just inside it, so

@@ -27,7 +27,8 @@ bool handOverToRunningInstance(const DeepLinkRelay &relay, const std::optional<Q
         if (link ? relay.sendToRunning(*link, left) : relay.askRunningToShow(left))
             return true;
         if (deadline.hasExpired()) {
-            qWarning().noquote() << QStringLiteral("Another Sorvik ERP uses this data folder but did not answer");
+            qWarning().noquote() << QStringLiteral(
+                "Another Sorvik ERP uses this data folder but did not answer");
             return false;
         }
         QThread::msleep(100);

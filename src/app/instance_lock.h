@@ -14,7 +14,7 @@ public:
     enum class Outcome {
         Taken,
         HeldByAnother, // a live process holds it
-        Unusable,      // the lock file cannot be written: see problem()
+        Unusable, // the lock file cannot be written: see problem()
     };
 
     explicit InstanceLock(const QString &dataDir);

@@ -1,16 +1,15 @@
 #include "app/app_paths.h"
 #include "app/command_line_answer.h"
-#include "shared/desktop/app_theme.h"
 #include "app/data_folder_opening.h"
 #include "app/deep_link_relay.h"
 #include "app/first_frame_probe.h"
+#include "app/guarded_network_factory.h"
 #include "app/host_main_window.h"
 #include "app/host_platform.h"
 #include "app/host_services.h"
-#include "app/instance_lock.h"
 #include "app/instance_handover.h"
+#include "app/instance_lock.h"
 #include "app/main_window.h"
-#include "app/guarded_network_factory.h"
 #include "app/opening_window.h"
 #include "app/server_setting.h"
 #include "app/startup_session.h"
@@ -18,16 +17,17 @@
 #include "backend/backend_error.h"
 #include "backend/embedded/embedded_backend.h"
 #include "backend/owner_only_files.h"
-#include "shared/desktop/app_fonts.h"
 #include "core/debug_log.h"
 #include "core/preferences.h"
+#include "shared/desktop/app_fonts.h"
+#include "shared/desktop/app_theme.h"
 
 #include <QApplication>
-#include <cstdio>
-#include <QFileInfo>
-#include <QTimer>
 #include <QCoro/QCoroTask>
+#include <QFileInfo>
 #include <QMessageBox>
+#include <QTimer>
+#include <cstdio>
 
 int main(int argc, char *argv[])
 {
@@ -82,7 +82,8 @@ int main(int argc, char *argv[])
     case InstanceLock::Outcome::HeldByAnother:
         if (handOverToRunningInstance(relay, link))
             return 0;
-        dataFolderErrorWindow(dataDir, QStringLiteral("another Sorvik ERP holds this folder but does not answer"))
+        dataFolderErrorWindow(
+            dataDir, QStringLiteral("another Sorvik ERP holds this folder but does not answer"))
             ->exec();
         return 1;
     case InstanceLock::Outcome::Unusable:

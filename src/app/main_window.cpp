@@ -24,10 +24,10 @@ MainWindow::MainWindow(MainWindowOptions options, QWidget *parent)
     if (backend::hasBackend()) {
         // Only events from now on: the gate itself handles the replayed one.
         connect(&backend::backend().auth(), &backend::AuthClient::authStateChanged, this,
-                [this](backend::AuthEvent event) {
-                    if (event == backend::AuthEvent::PasswordRecovery)
-                        onRecovery();
-                });
+            [this](backend::AuthEvent event) {
+                if (event == backend::AuthEvent::PasswordRecovery)
+                    onRecovery();
+            });
     }
 }
 

@@ -70,7 +70,7 @@ void StartupGate::rebuild()
     m_stack->addWidget(screen);
     m_stack->setCurrentWidget(screen);
     // What was shown before is gone for good: its pending work must see it closed.
-    for (QWidget *old : {m_splash.data(), m_screen.data()}) {
+    for (QWidget *old : { m_splash.data(), m_screen.data() }) {
         if (old) {
             markClosed(old);
             old->deleteLater();

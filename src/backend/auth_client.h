@@ -46,8 +46,9 @@ public:
     virtual std::optional<QString> resetLinkFolder() const { return std::nullopt; }
     // Turns a password-reset link into a recovery session.
     virtual QCoro::Task<AuthSession> recoverFromLink(const QUrl &link) = 0;
-    virtual QCoro::Task<AuthUser> updateUser(const std::optional<QString> &email,
-                                             const std::optional<QString> &password) = 0;
+    virtual QCoro::Task<AuthUser> updateUser(
+        const std::optional<QString> &email, const std::optional<QString> &password)
+        = 0;
     // Changes the sign-in address of the signed-in account after checking its
     // current password; the session stays signed in. Refuses a malformed
     // address and one another account uses. This default proves the password
@@ -67,8 +68,7 @@ public:
     // Connects `onEvent` to authStateChanged for as long as `context` lives and
     // hands it the last event at once, so a late listener still sees a
     // recovery that happened during start-up.
-    template<typename Callback>
-    QMetaObject::Connection listen(QObject *context, Callback onEvent)
+    template <typename Callback> QMetaObject::Connection listen(QObject *context, Callback onEvent)
     {
         auto connection = connect(this, &AuthClient::authStateChanged, context, onEvent);
         if (const auto last = lastEvent())

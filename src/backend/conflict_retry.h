@@ -40,9 +40,10 @@ inline bool isSaveConflict(const BackendError &error)
 
 inline BackendError saveConflictGaveUp(const BackendError &last, int attempts)
 {
-    return BackendError(QStringLiteral("Another machine kept changing the same records; the save was tried %1 times "
-                                       "and nothing was saved. Please save again.")
-                            .arg(attempts),
+    return BackendError(
+        QStringLiteral("Another machine kept changing the same records; the save was tried %1 times "
+                       "and nothing was saved. Please save again.")
+            .arg(attempts),
         last.code(), last.message());
 }
 

@@ -132,15 +132,15 @@ void tightenDataFolder(const QString &dataDir)
     if (!users)
         setModeIfNeeded(dataDir, kOwnerFolder);
     const QDir folder(dataDir);
-    for (const char *name : {"sorvik.db", "sorvik.db-wal", "sorvik.db-shm", "sorvik.db-journal", "preferences.json",
-             "sorvik.lock"}) {
+    for (const char *name : { "sorvik.db", "sorvik.db-wal", "sorvik.db-shm", "sorvik.db-journal",
+             "preferences.json", "sorvik.lock" }) {
         const QFileInfo entry(folder.filePath(QLatin1String(name)));
         if (entry.isFile() && !entry.isSymLink())
             restrictToOwner(entry.filePath());
     }
     if (users)
         return;
-    for (const char *name : {"storage", "outbox"})
+    for (const char *name : { "storage", "outbox" })
         tightenOwnerOnlyTree(folder.filePath(QLatin1String(name)));
 }
 

@@ -25,7 +25,7 @@ struct Filter
 {
     QString column;
     FilterOp op = FilterOp::Eq;
-    QJsonValue value;    // an array for In; null, true or false for Is
+    QJsonValue value; // an array for In; null, true or false for Is
     bool negated = false; // not(column, op, value)
     // When not empty the filter holds where any of these holds, as the hosted
     // client's or(); column, op and value are then unused.
@@ -51,9 +51,9 @@ struct QuerySpec
     QString table;
     Operation operation = Operation::Select;
     QString columns = QStringLiteral("*"); // select list, or the returning list after a write
-    bool returning = false;                 // a write followed by select()
-    Records rows;                           // insert and upsert rows; the one update row
-    QString onConflict;                     // upsert's conflict column(s), comma separated
+    bool returning = false; // a write followed by select()
+    Records rows; // insert and upsert rows; the one update row
+    QString onConflict; // upsert's conflict column(s), comma separated
     QList<Filter> filters;
     QList<Order> orders;
     std::optional<int> limit;

@@ -16,7 +16,8 @@ bool holdsValidText(const QJsonValue &value)
         return QStringView(value.toString()).isValidUtf16();
     if (value.isArray()) {
         const QJsonArray array = value.toArray();
-        return std::all_of(array.begin(), array.end(), [](const QJsonValue &item) { return holdsValidText(item); });
+        return std::all_of(
+            array.begin(), array.end(), [](const QJsonValue &item) { return holdsValidText(item); });
     }
     if (value.isObject()) {
         const QJsonObject object = value.toObject();
@@ -40,7 +41,8 @@ void checkQuerySpec(const QuerySpec &spec)
 {
     const bool filteredWrite = spec.operation == Operation::Update || spec.operation == Operation::Delete;
     if (filteredWrite && spec.filters.isEmpty()) {
-        const QString verb = spec.operation == Operation::Update ? QStringLiteral("UPDATE") : QStringLiteral("DELETE");
+        const QString verb
+            = spec.operation == Operation::Update ? QStringLiteral("UPDATE") : QStringLiteral("DELETE");
         throw BackendError(QStringLiteral("%1 requires a WHERE clause").arg(verb), QStringLiteral("21000"),
             QStringLiteral("Refused a %1 on \"%2\" without a filter.").arg(verb.toLower(), spec.table),
             QStringLiteral("Add a filter such as eq(\"id\", ...)."));

@@ -31,7 +31,8 @@ public:
     virtual QString name() const = 0;
     // filterColumn/filterValue: e.g. "company_id" = the current company.
     virtual Channel &on(const QString &table, const QString &filterColumn, const QString &filterValue,
-                        std::function<void(const ChangeEvent &)> callback) = 0;
+        std::function<void(const ChangeEvent &)> callback)
+        = 0;
     // Called once each time the backend's lost connection is made again:
     // changes made meanwhile were never announced, so a list reloads.
     virtual Channel &onReconnect(std::function<void()> callback) = 0;

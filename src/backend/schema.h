@@ -13,11 +13,11 @@ namespace sorvik::backend {
 // How a column's values are stored, returned and compared.
 enum class ColumnKind {
     Text,
-    Number,    // double precision
-    Integer,   // whole number
-    Boolean,   // returned as a JSON boolean
-    Json,      // returned as a JSON object or array
-    Date,      // ISO calendar date; compares by date
+    Number, // double precision
+    Integer, // whole number
+    Boolean, // returned as a JSON boolean
+    Json, // returned as a JSON object or array
+    Date, // ISO calendar date; compares by date
     Timestamp, // ISO date-time; a date-only bound compares as its midnight
 };
 
@@ -25,7 +25,7 @@ enum class ColumnKind {
 enum class ServerDefault {
     None,
     Uuid, // random text id
-    Now,  // current UTC time, ISO with milliseconds and "Z"
+    Now, // current UTC time, ISO with milliseconds and "Z"
     // Copied from the row's document by the database itself (a
     // CopiedFromParent change): a writer may leave it out, even when the
     // column is required, and whatever it sends is replaced.
@@ -96,10 +96,10 @@ struct KeptSum
 // reads a handful of rows. `table` must be made earlier with `totalsTable()`.
 struct RunningTotals
 {
-    QString table;    // the totals: id, the keys, row_count, amount_paise, the sums
-    QString source;   // the table whose rows are counted
+    QString table; // the totals: id, the keys, row_count, amount_paise, the sums
+    QString source; // the table whose rows are counted
     QStringList keys; // grouping columns of `source`; nulls are kept as nulls
-    QString amount;   // the number column summed, rounded to the paisa per row
+    QString amount; // the number column summed, rounded to the paisa per row
     QList<KeptSum> sums = {};
     // Keys kept as numbers (a tax rate), not as text.
     QStringList numberKeys = {};
@@ -115,9 +115,9 @@ struct RunningTotals
 // change; a writer may leave them out.
 struct CopiedFromParent
 {
-    QString table;       // the lines
-    QString parentKey;   // the lines' column naming their document
-    QString parent;      // the documents, keyed by "id"
+    QString table; // the lines
+    QString parentKey; // the lines' column naming their document
+    QString parent; // the documents, keyed by "id"
     QStringList columns; // the copied columns
 };
 // A value unique within its scope from now on (a document's number within
@@ -130,7 +130,7 @@ struct UniqueFromNow
 {
     QString table;
     QStringList scope; // e.g. {"company_id"}
-    QString column;    // e.g. "bill_number"
+    QString column; // e.g. "bill_number"
     QString keptColumn;
 };
 // A row's value in whole paise kept by the database: one number column
@@ -141,9 +141,9 @@ struct UniqueFromNow
 struct KeptValue
 {
     QString table;
-    QString column;   // e.g. "stock_value_paise"
+    QString column; // e.g. "stock_value_paise"
     QString quantity; // e.g. "current_stock"
-    QString price;    // e.g. "purchase_price"
+    QString price; // e.g. "purchase_price"
 };
 // A whole-number column holding the last run of digits of a text column of
 // the same row (RCP-2024-0007 gives 7, R-500 gives 500; null without digits;
@@ -164,9 +164,8 @@ struct DropUniqueKey
     QString table;
     QStringList columns;
 };
-using SchemaChange
-    = std::variant<TableDef, AddColumn, AddIndex, RunningTotals, CopiedFromParent, UniqueFromNow, KeptValue,
-                   LastDigitRun, DropIndex, DropUniqueKey>;
+using SchemaChange = std::variant<TableDef, AddColumn, AddIndex, RunningTotals, CopiedFromParent,
+    UniqueFromNow, KeptValue, LastDigitRun, DropIndex, DropUniqueKey>;
 
 // The table a RunningTotals change keeps: a text id, the keys as text (the
 // company's column refers to its company; number keys as numbers), the two

@@ -23,7 +23,7 @@ SchemaStep firstStep()
     tables += paymentTables();
     tables += fundTables();
 
-    SchemaStep step{1, {}};
+    SchemaStep step { 1, {} };
     for (const TableDef &table : tables)
         step.changes.append(table);
     return step;
@@ -34,11 +34,12 @@ SchemaStep firstStep()
 // account and direction with the amount, so their sums never touch the table.
 SchemaStep dashboardIndexesStep()
 {
-    return SchemaStep{2,
-                      {AddIndex{QStringLiteral("party_payments"), {QStringLiteral("company_id"), QStringLiteral("payment_status")}},
-                       AddIndex{QStringLiteral("company_fund_entries"),
-                                {QStringLiteral("company_id"), QStringLiteral("account"), QStringLiteral("type"),
-                                 QStringLiteral("amount")}}}};
+    return SchemaStep { 2,
+        { AddIndex { QStringLiteral("party_payments"),
+              { QStringLiteral("company_id"), QStringLiteral("payment_status") } },
+            AddIndex { QStringLiteral("company_fund_entries"),
+                { QStringLiteral("company_id"), QStringLiteral("account"), QStringLiteral("type"),
+                    QStringLiteral("amount") } } } };
 }
 
 // Step 3: counts and sums over the whole history kept in step with their
@@ -46,9 +47,9 @@ SchemaStep dashboardIndexesStep()
 // and the period's sales by day read from an index alone.
 SchemaStep runningTotalsStep()
 {
-    SchemaStep step{3, {}};
-    step.changes.append(AddIndex{QStringLiteral("sale_bills"),
-                                 {QStringLiteral("company_id"), QStringLiteral("bill_date"), QStringLiteral("total_amount")}});
+    SchemaStep step { 3, {} };
+    step.changes.append(AddIndex { QStringLiteral("sale_bills"),
+        { QStringLiteral("company_id"), QStringLiteral("bill_date"), QStringLiteral("total_amount") } });
     for (const RunningTotals &totals : schema::runningTotals())
         step.changes.append(totalsTable(totals));
     for (const RunningTotals &totals : schema::runningTotals())
@@ -71,22 +72,25 @@ SchemaStep lineCompanyAndDateStep()
         bool hasCompany; // purchase bill lines carry it already
     };
     static const Lines kLines[] = {
-        {"sale_bill_items", "sale_bill_id", "sale_bills", "bill_date", ColumnKind::Timestamp, false},
-        {"sales_return_items", "return_id", "sales_returns", "return_date", ColumnKind::Timestamp, false},
-        {"purchase_bill_items", "purchase_bill_id", "purchase_bills", "bill_date", ColumnKind::Date, true},
-        {"purchase_return_items", "return_id", "purchase_returns", "return_date", ColumnKind::Timestamp, false},
+        { "sale_bill_items", "sale_bill_id", "sale_bills", "bill_date", ColumnKind::Timestamp, false },
+        { "sales_return_items", "return_id", "sales_returns", "return_date", ColumnKind::Timestamp, false },
+        { "purchase_bill_items", "purchase_bill_id", "purchase_bills", "bill_date", ColumnKind::Date, true },
+        { "purchase_return_items", "return_id", "purchase_returns", "return_date", ColumnKind::Timestamp,
+            false },
     };
     const QString company = QStringLiteral("company_id");
-    SchemaStep step{4, {}};
+    SchemaStep step { 4, {} };
     for (const Lines &lines : kLines) {
         const QString table = QString::fromLatin1(lines.table);
         const QString date = QString::fromLatin1(lines.date);
         if (!lines.hasCompany)
-            step.changes.append(AddColumn{table, schema::companyColumn().madeByServer(ServerDefault::FromDocument)});
-        step.changes.append(AddColumn{table, schema::Column(date, lines.dateKind).madeByServer(ServerDefault::FromDocument)});
-        step.changes.append(CopiedFromParent{table, QString::fromLatin1(lines.parentKey),
-                                             QString::fromLatin1(lines.parent), {company, date}});
-        step.changes.append(AddIndex{table, {company, date}});
+            step.changes.append(
+                AddColumn { table, schema::companyColumn().madeByServer(ServerDefault::FromDocument) });
+        step.changes.append(AddColumn {
+            table, schema::Column(date, lines.dateKind).madeByServer(ServerDefault::FromDocument) });
+        step.changes.append(CopiedFromParent { table, QString::fromLatin1(lines.parentKey),
+            QString::fromLatin1(lines.parent), { company, date } });
+        step.changes.append(AddIndex { table, { company, date } });
     }
     return step;
 }
@@ -96,7 +100,8 @@ SchemaStep lineCompanyAndDateStep()
 // saved before have none.
 SchemaStep billPreviousBalanceStep()
 {
-    return SchemaStep{5, {AddColumn{QStringLiteral("sale_bills"), schema::number(QStringLiteral("previous_balance"))}}};
+    return SchemaStep { 5,
+        { AddColumn { QStringLiteral("sale_bills"), schema::number(QStringLiteral("previous_balance")) } } };
 }
 
 // Step 6: the payments' counts and sums by status and mode, so the pending
@@ -104,7 +109,7 @@ SchemaStep billPreviousBalanceStep()
 SchemaStep paymentKindTotalsStep()
 {
     const RunningTotals totals = schema::paymentKindTotals();
-    return SchemaStep{6, {totalsTable(totals), totals}};
+    return SchemaStep { 6, { totalsTable(totals), totals } };
 }
 
 // Step 7: a sales document's number is unique within its company and kind.
@@ -118,17 +123,18 @@ SchemaStep uniqueDocumentNumbersStep()
         const char *table;
         const char *number;
     };
-    static const Numbered kNumbered[] = {{"sale_bills", "bill_number"}, {"sales_returns", "return_number"}};
+    static const Numbered kNumbered[]
+        = { { "sale_bills", "bill_number" }, { "sales_returns", "return_number" } };
     const QString company = QStringLiteral("company_id");
     const QString kept = QStringLiteral("duplicate_number");
-    SchemaStep step{7, {}};
+    SchemaStep step { 7, {} };
     for (const Numbered &numbered : kNumbered) {
         const QString table = QString::fromLatin1(numbered.table);
         const QString number = QString::fromLatin1(numbered.number);
-        step.changes.append(AddColumn{table, schema::boolean(kept).defaultsTo(false)});
+        step.changes.append(AddColumn { table, schema::boolean(kept).defaultsTo(false) });
         // The index first: marking the repeats looks each number up in it.
-        step.changes.append(AddIndex{table, {company, number}});
-        step.changes.append(UniqueFromNow{table, {company}, number, kept});
+        step.changes.append(AddIndex { table, { company, number } });
+        step.changes.append(UniqueFromNow { table, { company }, number, kept });
     }
     return step;
 }
@@ -143,13 +149,14 @@ SchemaStep stockValuesStep()
         const char *table;
         const char *stock;
     };
-    static const Valued kValued[] = {{"items", "current_stock"}, {"batches", "batch_stock"}};
+    static const Valued kValued[] = { { "items", "current_stock" }, { "batches", "batch_stock" } };
     const QString value = QStringLiteral("stock_value_paise");
-    SchemaStep step{8, {}};
+    SchemaStep step { 8, {} };
     for (const Valued &valued : kValued) {
         const QString table = QString::fromLatin1(valued.table);
-        step.changes.append(AddColumn{table, schema::integer(value)});
-        step.changes.append(KeptValue{table, value, QString::fromLatin1(valued.stock), QStringLiteral("purchase_price")});
+        step.changes.append(AddColumn { table, schema::integer(value) });
+        step.changes.append(
+            KeptValue { table, value, QString::fromLatin1(valued.stock), QStringLiteral("purchase_price") });
     }
     return step;
 }
@@ -164,13 +171,11 @@ SchemaStep receiptNumbersStep()
     const QString digits = QStringLiteral("receipt_digits");
     const QString kept = QStringLiteral("duplicate_number");
     const QString company = QStringLiteral("company_id");
-    return SchemaStep{9,
-                      {AddColumn{table, schema::integer(digits)},
-                       LastDigitRun{table, number, digits},
-                       AddIndex{table, {company, digits}},
-                       AddColumn{table, schema::boolean(kept).defaultsTo(false)},
-                       AddIndex{table, {company, number}},
-                       UniqueFromNow{table, {company}, number, kept}}};
+    return SchemaStep { 9,
+        { AddColumn { table, schema::integer(digits) }, LastDigitRun { table, number, digits },
+            AddIndex { table, { company, digits } },
+            AddColumn { table, schema::boolean(kept).defaultsTo(false) },
+            AddIndex { table, { company, number } }, UniqueFromNow { table, { company }, number, kept } } };
 }
 
 // Step 10: a debit note's number is unique within its company, as step 7
@@ -181,10 +186,10 @@ SchemaStep uniqueDebitNoteNumbersStep()
     const QString company = QStringLiteral("company_id");
     const QString number = QStringLiteral("return_number");
     const QString kept = QStringLiteral("duplicate_number");
-    SchemaStep step{10, {}};
-    step.changes.append(AddColumn{table, schema::boolean(kept).defaultsTo(false)});
-    step.changes.append(AddIndex{table, {company, number}});
-    step.changes.append(UniqueFromNow{table, {company}, number, kept});
+    SchemaStep step { 10, {} };
+    step.changes.append(AddColumn { table, schema::boolean(kept).defaultsTo(false) });
+    step.changes.append(AddIndex { table, { company, number } });
+    step.changes.append(UniqueFromNow { table, { company }, number, kept });
     return step;
 }
 
@@ -201,7 +206,7 @@ SchemaStep saleLineReportIndexesStep()
     const QString quantity = QStringLiteral("quantity");
     const QString free = QStringLiteral("free_quantity");
     const QString total = QStringLiteral("total_price");
-    return SchemaStep{11, {AddIndex{table, {company, item, batch, quantity, free, total}}}};
+    return SchemaStep { 11, { AddIndex { table, { company, item, batch, quantity, free, total } } } };
 }
 
 // Step 12: what the reports add up over sale lines and bills, kept by the
@@ -211,14 +216,14 @@ SchemaStep saleLineReportIndexesStep()
 // is dropped: it cost every save.
 SchemaStep saleReportTotalsStep()
 {
-    SchemaStep step{12, {}};
+    SchemaStep step { 12, {} };
     for (const RunningTotals &totals : schema::saleReportTotals())
         step.changes.append(totalsTable(totals));
     for (const RunningTotals &totals : schema::saleReportTotals())
         step.changes.append(totals);
-    step.changes.append(DropIndex{QStringLiteral("sale_bill_items"),
-                                  {QStringLiteral("company_id"), QStringLiteral("item_id"), QStringLiteral("batch_id"),
-                                   QStringLiteral("quantity"), QStringLiteral("free_quantity"), QStringLiteral("total_price")}});
+    step.changes.append(DropIndex { QStringLiteral("sale_bill_items"),
+        { QStringLiteral("company_id"), QStringLiteral("item_id"), QStringLiteral("batch_id"),
+            QStringLiteral("quantity"), QStringLiteral("free_quantity"), QStringLiteral("total_price") } });
     return step;
 }
 
@@ -236,15 +241,15 @@ SchemaStep numberCountersStep()
     const QString bills = QStringLiteral("purchase_bills");
     const QString number = QStringLiteral("bill_number");
     const QString kept = QStringLiteral("duplicate_number");
-    SchemaStep step{13, {}};
+    SchemaStep step { 13, {} };
     step.changes.append(table(QStringLiteral("document_number_counters"),
-                              {idColumn(), companyColumn(), text(QStringLiteral("series")).required(),
-                               text(QStringLiteral("prefix")).required(), integer(QStringLiteral("last_number"))},
-                              {}, {{company, QStringLiteral("series"), QStringLiteral("prefix")}}));
-    step.changes.append(AddColumn{bills, schema::boolean(kept).defaultsTo(false)});
-    step.changes.append(DropUniqueKey{bills, {company, number}});
-    step.changes.append(AddIndex{bills, {company, number}});
-    step.changes.append(UniqueFromNow{bills, {company, QStringLiteral("party_id")}, number, kept});
+        { idColumn(), companyColumn(), text(QStringLiteral("series")).required(),
+            text(QStringLiteral("prefix")).required(), integer(QStringLiteral("last_number")) },
+        {}, { { company, QStringLiteral("series"), QStringLiteral("prefix") } }));
+    step.changes.append(AddColumn { bills, schema::boolean(kept).defaultsTo(false) });
+    step.changes.append(DropUniqueKey { bills, { company, number } });
+    step.changes.append(AddIndex { bills, { company, number } });
+    step.changes.append(UniqueFromNow { bills, { company, QStringLiteral("party_id") }, number, kept });
     return step;
 }
 
@@ -258,40 +263,41 @@ SchemaStep numberCountersStep()
 SchemaStep leanerIndexesStep()
 {
     const QString company = QStringLiteral("company_id");
-    SchemaStep step{14, {}};
-    step.changes.append(AddIndex{QStringLiteral("sale_bill_items"), {QStringLiteral("sale_bill_id"), company}});
+    SchemaStep step { 14, {} };
+    step.changes.append(
+        AddIndex { QStringLiteral("sale_bill_items"), { QStringLiteral("sale_bill_id"), company } });
     struct Covered
     {
         const char *table;
         QStringList columns;
     };
     const Covered covered[] = {
-        {"sale_bills", {company}},
-        {"sale_bills", {company, QStringLiteral("bill_date")}},
-        {"sale_bill_items", {company}},
-        {"sale_bill_items", {QStringLiteral("sale_bill_id")}},
-        {"sales_returns", {company}},
-        {"sales_return_items", {company}},
-        {"purchase_bills", {company}},
-        {"purchase_bill_items", {company}},
-        {"purchase_returns", {company}},
-        {"purchase_return_items", {company}},
-        {"party_payments", {company}},
-        {"party_payments", {QStringLiteral("party_id")}},
-        {"company_fund_entries", {company}},
-        {"expenses", {company}},
-        {"items", {company}},
-        {"batches", {company}},
-        {"batches", {QStringLiteral("item_id")}},
-        {"sale_line_month_totals", {company}},
-        {"sale_line_totals", {company}},
-        {"sale_bill_month_totals", {company}},
-        {"fund_entry_totals", {company}},
-        {"party_payment_status_totals", {company}},
-        {"party_payment_kind_totals", {company}},
+        { "sale_bills", { company } },
+        { "sale_bills", { company, QStringLiteral("bill_date") } },
+        { "sale_bill_items", { company } },
+        { "sale_bill_items", { QStringLiteral("sale_bill_id") } },
+        { "sales_returns", { company } },
+        { "sales_return_items", { company } },
+        { "purchase_bills", { company } },
+        { "purchase_bill_items", { company } },
+        { "purchase_returns", { company } },
+        { "purchase_return_items", { company } },
+        { "party_payments", { company } },
+        { "party_payments", { QStringLiteral("party_id") } },
+        { "company_fund_entries", { company } },
+        { "expenses", { company } },
+        { "items", { company } },
+        { "batches", { company } },
+        { "batches", { QStringLiteral("item_id") } },
+        { "sale_line_month_totals", { company } },
+        { "sale_line_totals", { company } },
+        { "sale_bill_month_totals", { company } },
+        { "fund_entry_totals", { company } },
+        { "party_payment_status_totals", { company } },
+        { "party_payment_kind_totals", { company } },
     };
     for (const Covered &index : covered)
-        step.changes.append(DropIndex{QString::fromLatin1(index.table), index.columns});
+        step.changes.append(DropIndex { QString::fromLatin1(index.table), index.columns });
     return step;
 }
 
@@ -302,9 +308,11 @@ SchemaStep leanerIndexesStep()
 // none and keep their price).
 SchemaStep keptFiguresStep()
 {
-    SchemaStep step{15, {}};
-    step.changes.append(AddColumn{QStringLiteral("party_payments"), schema::number(QStringLiteral("balance_after"))});
-    step.changes.append(AddColumn{QStringLiteral("items"), schema::number(QStringLiteral("own_purchase_price"))});
+    SchemaStep step { 15, {} };
+    step.changes.append(
+        AddColumn { QStringLiteral("party_payments"), schema::number(QStringLiteral("balance_after")) });
+    step.changes.append(
+        AddColumn { QStringLiteral("items"), schema::number(QStringLiteral("own_purchase_price")) });
     return step;
 }
 
@@ -317,11 +325,11 @@ SchemaStep keptFiguresStep()
 SchemaStep lineTaxSharesStep()
 {
     using columns::LineTaxShares;
-    SchemaStep step{16, {}};
-    for (const QString &table : {QStringLiteral("sale_bill_items"), QStringLiteral("sales_return_items")}) {
-        step.changes.append(AddColumn{table, schema::number(LineTaxShares::taxableShare)});
-        step.changes.append(AddColumn{table, schema::number(LineTaxShares::taxShare)});
-        step.changes.append(AddColumn{table, schema::number(LineTaxShares::chargedRate)});
+    SchemaStep step { 16, {} };
+    for (const QString &table : { QStringLiteral("sale_bill_items"), QStringLiteral("sales_return_items") }) {
+        step.changes.append(AddColumn { table, schema::number(LineTaxShares::taxableShare) });
+        step.changes.append(AddColumn { table, schema::number(LineTaxShares::taxShare) });
+        step.changes.append(AddColumn { table, schema::number(LineTaxShares::chargedRate) });
     }
     return step;
 }
@@ -330,20 +338,11 @@ SchemaStep lineTaxSharesStep()
 
 const QList<SchemaStep> &schemaSteps()
 {
-    static const QList<SchemaStep> steps = {firstStep(), dashboardIndexesStep(), runningTotalsStep(),
-                                            lineCompanyAndDateStep(),
-                                            billPreviousBalanceStep(),
-                                            paymentKindTotalsStep(),
-                                            uniqueDocumentNumbersStep(),
-                                            stockValuesStep(),
-                                            receiptNumbersStep(),
-                                            uniqueDebitNoteNumbersStep(),
-                                            saleLineReportIndexesStep(),
-                                            saleReportTotalsStep(),
-                                            numberCountersStep(),
-                                            leanerIndexesStep(),
-                                            keptFiguresStep(),
-                                            lineTaxSharesStep()};
+    static const QList<SchemaStep> steps = { firstStep(), dashboardIndexesStep(), runningTotalsStep(),
+        lineCompanyAndDateStep(), billPreviousBalanceStep(), paymentKindTotalsStep(),
+        uniqueDocumentNumbersStep(), stockValuesStep(), receiptNumbersStep(), uniqueDebitNoteNumbersStep(),
+        saleLineReportIndexesStep(), saleReportTotalsStep(), numberCountersStep(), leanerIndexesStep(),
+        keptFiguresStep(), lineTaxSharesStep() };
     return steps;
 }
 

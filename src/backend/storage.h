@@ -14,7 +14,8 @@ public:
     virtual ~StorageClient() = default;
     // Stores bytes at bucket/path. Refuses to replace an object unless upsert.
     virtual QCoro::Task<void> upload(const QString &bucket, const QString &path, const QByteArray &bytes,
-                                     const QString &contentType, bool upsert) = 0;
+        const QString &contentType, bool upsert)
+        = 0;
     virtual QCoro::Task<QByteArray> download(const QString &bucket, const QString &path) = 0;
     virtual QUrl publicUrl(const QString &bucket, const QString &path) const = 0;
 };

@@ -4,7 +4,8 @@
 
 // The staff member signed in by PIN, as the sidebar names them: who stands at
 // the counter. Empty in owner mode; AppGlobals::clearStaff() empties it.
-struct ActiveStaff {
+struct ActiveStaff
+{
     ActiveStaff() = delete;
 
     static inline QString name;

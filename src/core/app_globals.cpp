@@ -11,7 +11,9 @@ namespace {
 QString monthYear(QDate date)
 {
     const int year = ((date.year() % 100) + 100) % 100;
-    return QStringLiteral("%1/%2").arg(date.month(), 2, 10, QLatin1Char('0')).arg(year, 2, 10, QLatin1Char('0'));
+    return QStringLiteral("%1/%2")
+        .arg(date.month(), 2, 10, QLatin1Char('0'))
+        .arg(year, 2, 10, QLatin1Char('0'));
 }
 
 // ISO-8601 date or date-time. Qt keeps the calendar fields of the zone the

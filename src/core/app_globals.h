@@ -9,7 +9,8 @@
 // Session values of this process: which company is open, who works in it and
 // with which permissions. Written only by company selection, PIN sign-in and
 // the main window's sign-out and switch actions; read on the UI thread.
-class AppGlobals {
+class AppGlobals
+{
 public:
     AppGlobals() = delete;
 

@@ -3,9 +3,8 @@
 #include "backend/backend_client.h"
 #include "core/app_globals.h"
 #include "core/debug_log.h"
-#include "core/setting_values.h"
 #include "core/error_text.h"
-
+#include "core/setting_values.h"
 
 namespace sorvik {
 
@@ -44,19 +43,19 @@ QDateTime BillSettingsService::now()
 
 QJsonObject BillSettingsService::getDefaultSettings()
 {
-    return QJsonObject{
-        {QStringLiteral("auto_generate_bill_no"), true},
-        {QStringLiteral("bill_prefix"), QStringLiteral("INV")},
-        {QStringLiteral("bill_start_no"), 1},
-        {QStringLiteral("include_hsn_sac"), true},
-        {QStringLiteral("show_item_images"), false},
-        {QStringLiteral("show_stock_in_bill"), false},
-        {QStringLiteral("enable_discount"), true},
-        {QStringLiteral("enable_tax"), true},
-        {QStringLiteral("enable_eway_bill"), false},
-        {QStringLiteral("eway_bill_threshold"), 50000},
-        {QStringLiteral("default_terms"), QStringLiteral("Payment due within 30 days")},
-        {QStringLiteral("default_notes"), QStringLiteral("Thank you for your business!")},
+    return QJsonObject {
+        { QStringLiteral("auto_generate_bill_no"), true },
+        { QStringLiteral("bill_prefix"), QStringLiteral("INV") },
+        { QStringLiteral("bill_start_no"), 1 },
+        { QStringLiteral("include_hsn_sac"), true },
+        { QStringLiteral("show_item_images"), false },
+        { QStringLiteral("show_stock_in_bill"), false },
+        { QStringLiteral("enable_discount"), true },
+        { QStringLiteral("enable_tax"), true },
+        { QStringLiteral("enable_eway_bill"), false },
+        { QStringLiteral("eway_bill_threshold"), 50000 },
+        { QStringLiteral("default_terms"), QStringLiteral("Payment due within 30 days") },
+        { QStringLiteral("default_notes"), QStringLiteral("Thank you for your business!") },
     };
 }
 
@@ -116,13 +115,13 @@ QCoro::Task<std::optional<documents::ProposedNumber>> BillSettingsService::propo
         if (!company)
             throw backend::BackendError(QStringLiteral("No company selected"));
         const QString number = co_await documents::proposeNumber(series, *company);
-        co_return documents::ProposedNumber{number, series.prefix};
+        co_return documents::ProposedNumber { number, series.prefix };
     } catch (const std::exception &e) {
         logError(QStringLiteral("Error generating bill number: "), errorText(e));
     }
     // The save moves this one on too, should another document hold it.
     const QString ms = QString::number(QDateTime::currentMSecsSinceEpoch());
-    co_return documents::ProposedNumber{series.prefix + QLatin1Char('-') + ms.mid(7), series.prefix};
+    co_return documents::ProposedNumber { series.prefix + QLatin1Char('-') + ms.mid(7), series.prefix };
 }
 
 } // namespace sorvik

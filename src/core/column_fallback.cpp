@@ -16,7 +16,7 @@ std::optional<QString> refusedColumn(const QString &message)
 {
     static const QRegularExpression quotedAfter(QStringLiteral("column '([^']+)'"));
     static const QRegularExpression quotedBefore(QStringLiteral("'([^']+)' column"));
-    for (const QRegularExpression *pattern : {&quotedAfter, &quotedBefore}) {
+    for (const QRegularExpression *pattern : { &quotedAfter, &quotedBefore }) {
         const QRegularExpressionMatch match = pattern->match(message);
         if (match.hasMatch())
             return match.captured(1);
@@ -24,7 +24,8 @@ std::optional<QString> refusedColumn(const QString &message)
     return std::nullopt;
 }
 
-QCoro::Task<void> writeWithColumnFallback(backend::Record values, int limit, WriteAttempt attempt, QString what)
+QCoro::Task<void> writeWithColumnFallback(
+    backend::Record values, int limit, WriteAttempt attempt, QString what)
 {
     backend::Record copy = values;
     int dropped = 0;
@@ -45,7 +46,9 @@ QCoro::Task<void> writeWithColumnFallback(backend::Record values, int limit, Wri
         logInfo(QStringLiteral("Write of %1 retried without column %2").arg(what, *column));
         if (dropped >= limit)
             throw ColumnFallbackExhausted(
-                QStringLiteral("%1 was not saved: the database refused %2 of its columns").arg(what).arg(dropped));
+                QStringLiteral("%1 was not saved: the database refused %2 of its columns")
+                    .arg(what)
+                    .arg(dropped));
     }
 }
 

@@ -32,6 +32,7 @@ using WriteAttempt = std::function<QCoro::Task<void>(backend::Record)>;
 // trying again. After `limit` columns dropped the row was not written: that
 // is a ColumnFallbackExhausted naming `what`, never a silent success. A refusal that
 // names no column of the values is passed on as it came.
-QCoro::Task<void> writeWithColumnFallback(backend::Record values, int limit, WriteAttempt attempt, QString what);
+QCoro::Task<void> writeWithColumnFallback(
+    backend::Record values, int limit, WriteAttempt attempt, QString what);
 
 } // namespace sorvik

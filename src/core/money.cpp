@@ -142,12 +142,16 @@ Exact Exact::whole(std::int64_t n)
     return fraction(n, 1);
 }
 
-Exact::Exact(Money m) : num(m.paise()), den(100)
+Exact::Exact(Money m)
+    : num(m.paise())
+    , den(100)
 {
     *this = fraction(num, den);
 }
 
-Exact::Exact(Decimal d) : num(d.units()), den(Decimal::kScale)
+Exact::Exact(Decimal d)
+    : num(d.units())
+    , den(Decimal::kScale)
 {
     *this = fraction(num, den);
 }
@@ -156,8 +160,8 @@ Exact operator+(const Exact &a, const Exact &b)
 {
     if (a.den == b.den)
         return Exact::fraction(checkedAdd(a.num, b.num), a.den);
-    return Exact::fraction(checkedAdd(checkedMul(a.num, b.den), checkedMul(b.num, a.den)),
-                           checkedMul(a.den, b.den));
+    return Exact::fraction(
+        checkedAdd(checkedMul(a.num, b.den), checkedMul(b.num, a.den)), checkedMul(a.den, b.den));
 }
 
 Exact operator-(const Exact &a, const Exact &b)

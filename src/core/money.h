@@ -26,7 +26,7 @@ class Exact
 {
 public:
     Exact() = default;
-    Exact(Money m);   // NOLINT: a money value is an exact value
+    Exact(Money m); // NOLINT: a money value is an exact value
     Exact(Decimal d); // NOLINT: a decimal is an exact value
     static Exact fraction(Int128 numerator, Int128 denominator);
     static Exact whole(std::int64_t n);
@@ -83,7 +83,10 @@ public:
     friend constexpr auto operator<=>(Money a, Money b) = default;
 
 private:
-    constexpr explicit Money(std::int64_t paise) : p(paise) {}
+    constexpr explicit Money(std::int64_t paise)
+        : p(paise)
+    {
+    }
     std::int64_t p = 0;
 };
 
@@ -127,7 +130,10 @@ public:
     friend constexpr auto operator<=>(Decimal a, Decimal b) = default;
 
 private:
-    constexpr explicit Decimal(std::int64_t units) : u(units) {}
+    constexpr explicit Decimal(std::int64_t units)
+        : u(units)
+    {
+    }
     std::int64_t u = 0;
 };
 

@@ -8,7 +8,8 @@ namespace sorvik {
 
 void requireCheckedRedirects(QNetworkRequest &request)
 {
-    request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::UserVerifiedRedirectPolicy);
+    request.setAttribute(
+        QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::UserVerifiedRedirectPolicy);
 }
 
 std::shared_ptr<NetworkGuardOutcome> guardReply(
@@ -69,7 +70,8 @@ std::shared_ptr<CappedBody> readCapped(QNetworkReply *reply, qint64 maxBytes)
     // hands the buffer size to its network thread only once the request has
     // started: told too early it is lost and the answer arrives unbounded.
     // So it is told again as soon as the request is out.
-    QObject::connect(reply, &QNetworkReply::requestSent, reply, [reply] { reply->setReadBufferSize(kCappedReadBuffer); });
+    QObject::connect(
+        reply, &QNetworkReply::requestSent, reply, [reply] { reply->setReadBufferSize(kCappedReadBuffer); });
     QObject::connect(reply, &QNetworkReply::metaDataChanged, reply, [reply, body, maxBytes] {
         const QVariant length = reply->header(QNetworkRequest::ContentLengthHeader);
         if (length.isValid() && length.toLongLong() > maxBytes && !body->oversized) {

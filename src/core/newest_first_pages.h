@@ -16,6 +16,7 @@ void orderNewestFirst(backend::Query &query, const QString &dateColumn);
 
 // Keeps the rows after the one with `lastDate` (null for a row without a
 // date) and `lastId` in that order.
-void startAfter(backend::Query &page, const QString &dateColumn, const QJsonValue &lastDate, const QString &lastId);
+void startAfter(
+    backend::Query &page, const QString &dateColumn, const QJsonValue &lastDate, const QString &lastId);
 
 } // namespace sorvik::paging

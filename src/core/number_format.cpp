@@ -61,12 +61,30 @@ QString fixedN(double v, int decimals)
     return (v < 0 && !isZero) ? QLatin1Char('-') + text : text;
 }
 
-QString fixed2(double v) { return fixedN(v, 2); }
-QString fixed0(double v) { return fixedN(v, 0); }
-QString rupees2(double v) { return QStringLiteral("₹") + fixed2(v); }
-QString rupees0(double v) { return QStringLiteral("₹") + fixed0(v); }
-QString fixed2(Money m) { return m.toPlainText(); }
-QString rupees2(Money m) { return QStringLiteral("₹") + m.toPlainText(); }
+QString fixed2(double v)
+{
+    return fixedN(v, 2);
+}
+QString fixed0(double v)
+{
+    return fixedN(v, 0);
+}
+QString rupees2(double v)
+{
+    return QStringLiteral("₹") + fixed2(v);
+}
+QString rupees0(double v)
+{
+    return QStringLiteral("₹") + fixed0(v);
+}
+QString fixed2(Money m)
+{
+    return m.toPlainText();
+}
+QString rupees2(Money m)
+{
+    return QStringLiteral("₹") + m.toPlainText();
+}
 
 QString rupees0(Money m)
 {
@@ -98,8 +116,10 @@ QString fixedN(Decimal d, int decimals)
     for (int i = decimals; i < Decimal::kPlaces; ++i)
         step *= 10;
     const std::int64_t units = d.units();
-    const std::uint64_t magnitude = units < 0 ? 0 - static_cast<std::uint64_t>(units) : static_cast<std::uint64_t>(units);
-    const std::uint64_t kept = (magnitude + static_cast<std::uint64_t>(step) / 2) / static_cast<std::uint64_t>(step);
+    const std::uint64_t magnitude
+        = units < 0 ? 0 - static_cast<std::uint64_t>(units) : static_cast<std::uint64_t>(units);
+    const std::uint64_t kept
+        = (magnitude + static_cast<std::uint64_t>(step) / 2) / static_cast<std::uint64_t>(step);
     std::uint64_t scale = 1;
     for (int i = 0; i < decimals; ++i)
         scale *= 10;

@@ -49,7 +49,7 @@ int decimalsTyped(const QString &plain)
 
 NumberReading refused(const QString &message)
 {
-    return NumberReading{std::nullopt, message};
+    return NumberReading { std::nullopt, message };
 }
 
 } // namespace
@@ -59,7 +59,7 @@ NumberReading readNumber(const QString &text, const NumberField &field)
     const QString trimmed = text.trimmed();
     if (trimmed.isEmpty()) {
         if (field.whenEmpty)
-            return NumberReading{field.whenEmpty, QString()};
+            return NumberReading { field.whenEmpty, QString() };
         return refused(QStringLiteral("%1 is required").arg(field.name));
     }
     const std::optional<QString> plain = withoutGrouping(trimmed);
@@ -69,8 +69,8 @@ NumberReading readNumber(const QString &text, const NumberField &field)
     const int maxDecimals = qBound(0, field.maxDecimals, int(Decimal::kPlaces));
     if (decimalsTyped(*plain) > maxDecimals)
         return refused(maxDecimals == 0
-                           ? QStringLiteral("%1 must be a whole number").arg(field.name)
-                           : QStringLiteral("%1 can have at most %2 decimals").arg(field.name).arg(maxDecimals));
+                ? QStringLiteral("%1 must be a whole number").arg(field.name)
+                : QStringLiteral("%1 can have at most %2 decimals").arg(field.name).arg(maxDecimals));
     const std::optional<Decimal> value = Decimal::parse(*plain);
     if (!value) { // well formed, so too many digits
         if (plain->startsWith(QLatin1Char('-')))
@@ -80,7 +80,7 @@ NumberReading readNumber(const QString &text, const NumberField &field)
     const QString outside = rangeProblem(*value, field);
     if (!outside.isEmpty())
         return refused(outside);
-    return NumberReading{value, QString()};
+    return NumberReading { value, QString() };
 }
 
 QString rangeProblem(Decimal value, const NumberField &field)
@@ -102,7 +102,9 @@ QString boundText(Decimal bound)
     const qint64 n = bound.toText().toLongLong(&whole);
     if (!whole || n == 0 || n % kCrore != 0)
         return bound.toText();
-    return QStringLiteral("%1\u20B9%2 crore").arg(n < 0 ? QStringLiteral("-") : QString()).arg(qAbs(n / kCrore));
+    return QStringLiteral("%1\u20B9%2 crore")
+        .arg(n < 0 ? QStringLiteral("-") : QString())
+        .arg(qAbs(n / kCrore));
 }
 
 MoneyReading readMoney(const QString &text, const NumberField &field)
@@ -111,8 +113,8 @@ MoneyReading readMoney(const QString &text, const NumberField &field)
     moneyField.maxDecimals = qMin(field.maxDecimals, 2);
     const NumberReading reading = readNumber(text, moneyField);
     if (!reading.ok())
-        return MoneyReading{std::nullopt, reading.error};
-    return MoneyReading{roundToPaisa(Exact(*reading.value)), QString()};
+        return MoneyReading { std::nullopt, reading.error };
+    return MoneyReading { roundToPaisa(Exact(*reading.value)), QString() };
 }
 
 } // namespace sorvik

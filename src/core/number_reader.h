@@ -15,7 +15,7 @@ namespace sorvik {
 
 struct NumberField
 {
-    QString name;                   // as the screen labels it: "Unit Price"
+    QString name; // as the screen labels it: "Unit Price"
     Decimal minimum = Decimal::fromInt(0);
     Decimal maximum = Decimal::fromInt(1000000000); // 100 crore
     // What an empty field means; without one an empty field is refused.

@@ -10,10 +10,11 @@ using backend::Record;
 
 QCoro::Task<bool> keepStockOutsideBatches(backend::Transaction &tx, QString itemId)
 {
-    const std::optional<Record> row = co_await tx.from(QStringLiteral("items"))
-                                          .select(QStringLiteral("id, company_id, current_stock, purchase_price"))
-                                          .eq(QStringLiteral("id"), itemId)
-                                          .maybeSingle();
+    const std::optional<Record> row
+        = co_await tx.from(QStringLiteral("items"))
+              .select(QStringLiteral("id, company_id, current_stock, purchase_price"))
+              .eq(QStringLiteral("id"), itemId)
+              .maybeSingle();
     if (!row)
         throw BackendError(QStringLiteral("The item no longer exists."));
     const records::Item item = records::Item::fromRecord(*row);
@@ -27,13 +28,13 @@ QCoro::Task<bool> keepStockOutsideBatches(backend::Transaction &tx, QString item
                                                .maybeSingle();
     if (anyBatch)
         co_return false;
-    const Record opening{
-        {QStringLiteral("company_id"), item.companyId},
-        {QStringLiteral("item_id"), itemId},
-        {QStringLiteral("batch_no"), kOpeningBatchNo},
-        {QStringLiteral("batch_stock"), item.currentStock.toStored()},
-        {QStringLiteral("purchase_price"), item.purchasePrice.value_or(Decimal()).toStored()},
-        {QStringLiteral("expiry_date"), QJsonValue::Null},
+    const Record opening {
+        { QStringLiteral("company_id"), item.companyId },
+        { QStringLiteral("item_id"), itemId },
+        { QStringLiteral("batch_no"), kOpeningBatchNo },
+        { QStringLiteral("batch_stock"), item.currentStock.toStored() },
+        { QStringLiteral("purchase_price"), item.purchasePrice.value_or(Decimal()).toStored() },
+        { QStringLiteral("expiry_date"), QJsonValue::Null },
     };
     co_await tx.from(QStringLiteral("batches")).insert(opening).select(QStringLiteral("id")).single();
     co_return true;

@@ -19,7 +19,7 @@ QCoro::Task<void> writeBalance(Transaction &tx, QString partyId, Money balance)
 {
     // Every caller read (and so locked) the party in this transaction
     // first: it is still there, and the write needs no answer of its own.
-    const Record change{{QStringLiteral("balance"), balance.toStored()}}; // outside co_await: g++ 12
+    const Record change { { QStringLiteral("balance"), balance.toStored() } }; // outside co_await: g++ 12
     co_await backend::executeDeferred(tx, tx.from(kParties).update(change).eq(kId, partyId));
 }
 

@@ -27,6 +27,7 @@ QCoro::Task<void> postToParty(backend::Transaction &tx, QString partyId, Money a
 
 // Writes `before` + `amount` only when the stored balance is still `before`:
 // a database that keeps balances itself has already posted the change.
-QCoro::Task<void> postToPartyUnlessMoved(backend::Transaction &tx, QString partyId, Money before, Money amount);
+QCoro::Task<void> postToPartyUnlessMoved(
+    backend::Transaction &tx, QString partyId, Money before, Money amount);
 
 } // namespace sorvik::postings

@@ -7,16 +7,15 @@ namespace {
 DateRange months(int year, int firstMonth, int count)
 {
     const QDate start(year, firstMonth, 1);
-    return {start, start.addMonths(count).addDays(-1)};
+    return { start, start.addMonths(count).addDays(-1) };
 }
 
 } // namespace
 
 QStringList periodPresetNames()
 {
-    return {QStringLiteral("This Month"), QStringLiteral("Last Month"),
-            QStringLiteral("This Quarter"), QStringLiteral("This Year"),
-            QStringLiteral("All Time")};
+    return { QStringLiteral("This Month"), QStringLiteral("Last Month"), QStringLiteral("This Quarter"),
+        QStringLiteral("This Year"), QStringLiteral("All Time") };
 }
 
 std::optional<DateRange> periodRange(const QString &preset, QDate today)

@@ -9,7 +9,8 @@
 namespace sorvik {
 
 // Inclusive range of whole days.
-struct DateRange {
+struct DateRange
+{
     QDate start;
     QDate end;
 };
@@ -26,6 +27,6 @@ std::optional<DateRange> periodRange(const QString &preset, QDate today);
 // midnight, the end at the last millisecond of its day, so the whole last
 // day is covered.
 QString rangeStartIso(QDate day); // "YYYY-MM-DDT00:00:00.000"
-QString rangeEndIso(QDate day);   // "YYYY-MM-DDT23:59:59.999"
+QString rangeEndIso(QDate day); // "YYYY-MM-DDT23:59:59.999"
 
 } // namespace sorvik

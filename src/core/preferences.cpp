@@ -18,7 +18,10 @@ namespace {
 const QString kKeyPrefix = QStringLiteral("sorvik.");
 constexpr QFileDevice::Permissions kOwnerOnly = QFileDevice::ReadOwner | QFileDevice::WriteOwner;
 
-QString storedKey(const QString &key) { return kKeyPrefix + key; }
+QString storedKey(const QString &key)
+{
+    return kKeyPrefix + key;
+}
 
 std::shared_ptr<Preferences> &processInstance()
 {
@@ -72,12 +75,12 @@ std::optional<QJsonObject> Preferences::readFile() const
         | QFileDevice::ExeGroup | QFileDevice::ReadOther | QFileDevice::WriteOther | QFileDevice::ExeOther;
     if (file.permissions() & kOthers)
         file.setPermissions(kOwnerOnly);
-    QJsonParseError error{};
+    QJsonParseError error {};
     const QJsonDocument document = QJsonDocument::fromJson(file.readAll(), &error);
     if (error.error != QJsonParseError::NoError || !document.isObject()) {
         logError(QStringLiteral("Preferences file is damaged, starting empty: "),
-                 error.error != QJsonParseError::NoError ? error.errorString()
-                                                         : QStringLiteral("not a JSON object"));
+            error.error != QJsonParseError::NoError ? error.errorString()
+                                                    : QStringLiteral("not a JSON object"));
         return std::nullopt;
     }
     QJsonObject ours;
@@ -105,7 +108,7 @@ bool Preferences::save()
     const QFileInfo info(m_filePath);
     if (!QDir().mkpath(info.absolutePath())) {
         logError(QStringLiteral("Error saving preferences: "),
-                 QStringLiteral("cannot create folder ") + info.absolutePath());
+            QStringLiteral("cannot create folder ") + info.absolutePath());
         return m_lastWriteOk = false;
     }
     QSaveFile file(m_filePath);
@@ -155,15 +158,21 @@ std::optional<double> Preferences::getDouble(const QString &key) const
     return value.toDouble();
 }
 
-void Preferences::setString(const QString &key, const QString &value) { set(key, value); }
-void Preferences::setBool(const QString &key, bool value) { set(key, value); }
+void Preferences::setString(const QString &key, const QString &value)
+{
+    set(key, value);
+}
+void Preferences::setBool(const QString &key, bool value)
+{
+    set(key, value);
+}
 
 void Preferences::setDouble(const QString &key, double value)
 {
     // JSON has no NaN or infinity; such a value would be written as null.
     if (!std::isfinite(value)) {
-        logError(QStringLiteral("Error saving preferences: "),
-                 QStringLiteral("not a finite number for ") + key);
+        logError(
+            QStringLiteral("Error saving preferences: "), QStringLiteral("not a finite number for ") + key);
         m_lastWriteOk = false;
         return;
     }
@@ -210,6 +219,9 @@ QStringList Preferences::keys() const
     return result;
 }
 
-QString Preferences::filePath() const { return m_filePath; }
+QString Preferences::filePath() const
+{
+    return m_filePath;
+}
 
 } // namespace sorvik

@@ -17,7 +17,8 @@ namespace sorvik {
 // (QSaveFile) readable by its owner only. A damaged file is logged and read
 // as empty; the next write replaces it.
 // Used on the UI thread only.
-class Preferences {
+class Preferences
+{
 public:
     explicit Preferences(QString filePath);
 

@@ -10,7 +10,10 @@ namespace sorvik {
 class PreferencesSessionStore : public backend::SessionStore
 {
 public:
-    explicit PreferencesSessionStore(Preferences &preferences) : m_preferences(preferences) {}
+    explicit PreferencesSessionStore(Preferences &preferences)
+        : m_preferences(preferences)
+    {
+    }
 
     std::optional<QString> get(const QString &key) const override { return m_preferences.getString(key); }
     void set(const QString &key, const QString &value) override { m_preferences.setString(key, value); }

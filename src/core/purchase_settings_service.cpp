@@ -3,9 +3,9 @@
 #include "backend/backend_client.h"
 #include "core/app_globals.h"
 #include "core/debug_log.h"
-#include "core/setting_values.h"
 #include "core/documents/document_numbers.h"
 #include "core/documents/purchase_kinds.h"
+#include "core/setting_values.h"
 
 #include <QDateTime>
 
@@ -24,12 +24,12 @@ QString lastSixMsDigits()
 
 QJsonObject PurchaseSettingsService::defaultSettings()
 {
-    return QJsonObject{
-        {QStringLiteral("auto_generate_purchase_no"), true},
-        {QStringLiteral("purchase_prefix"), QStringLiteral("PUR")},
-        {QStringLiteral("purchase_start_no"), 1},
-        {QStringLiteral("enable_discount"), true},
-        {QStringLiteral("enable_tax"), true},
+    return QJsonObject {
+        { QStringLiteral("auto_generate_purchase_no"), true },
+        { QStringLiteral("purchase_prefix"), QStringLiteral("PUR") },
+        { QStringLiteral("purchase_start_no"), 1 },
+        { QStringLiteral("enable_discount"), true },
+        { QStringLiteral("enable_tax"), true },
     };
 }
 
@@ -84,12 +84,12 @@ QCoro::Task<std::optional<documents::ProposedNumber>> PurchaseSettingsService::p
         series.startNo = startNo;
         series.scopeColumn = documents::purchaseBillKind().numberScopeColumn;
         const QString number = co_await documents::proposeNumber(series, *company);
-        const documents::ProposedNumber proposal{number, prefix}; // outside co_return: g++ 12
+        const documents::ProposedNumber proposal { number, prefix }; // outside co_return: g++ 12
         co_return proposal;
     } catch (const backend::BackendError &e) {
         logError(QStringLiteral("Error generating purchase number: "), e.toString());
     }
-    const documents::ProposedNumber timeBased{prefix + QLatin1Char('-') + lastSixMsDigits(), prefix};
+    const documents::ProposedNumber timeBased { prefix + QLatin1Char('-') + lastSixMsDigits(), prefix };
     co_return timeBased;
 }
 

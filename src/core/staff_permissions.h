@@ -4,7 +4,8 @@
 
 // The permission test every sidebar entry and every data-changing action
 // asks first. Reads the session globals at each call; caches nothing.
-class StaffPermissions {
+class StaffPermissions
+{
 public:
     StaffPermissions() = delete;
 

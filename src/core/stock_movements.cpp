@@ -27,8 +27,8 @@ const QString kBatchStock = QStringLiteral("batch_stock");
 const QString kBatchColumns = QStringLiteral("id, company_id, item_id, batch_no, batch_stock");
 
 // The document lines that may name a batch.
-const char *const kLineTables[] = {"sale_bill_items", "sales_return_items", "purchase_bill_items",
-                                   "purchase_return_items"};
+const char *const kLineTables[]
+    = { "sale_bill_items", "sales_return_items", "purchase_bill_items", "purchase_return_items" };
 
 // Amounts per key, in the order keys were first named.
 class OrderedSums
@@ -80,13 +80,13 @@ QCoro::Task<void> writeItemStock(Transaction &tx, QString itemId, Decimal stock)
 {
     // The item was read (and so locked) by this transaction: it is still
     // there, and the write needs no answer of its own.
-    const Record change{{QStringLiteral("current_stock"), stock.toStored()}}; // outside co_await: g++ 12
+    const Record change { { QStringLiteral("current_stock"), stock.toStored() } }; // outside co_await: g++ 12
     co_await backend::executeDeferred(tx, tx.from(kItems).update(change).eq(kId, itemId));
 }
 
 QCoro::Task<void> writeBatchStock(Transaction &tx, QString batchId, Decimal stock)
 {
-    const Record change{{kBatchStock, stock.toStored()}};
+    const Record change { { kBatchStock, stock.toStored() } };
     co_await backend::executeDeferred(tx, tx.from(kBatches).update(change).eq(kId, batchId));
 }
 
@@ -121,8 +121,8 @@ struct ReadBatches
 // In one read (and so one lock, by id): the batches named by id, and every
 // batch of the items that move units outside batches (an item sold without a
 // batch seldom has many; the batches of the others are not read).
-QCoro::Task<ReadBatches> readBatches(Transaction &tx, QHash<QString, records::Item> items, QStringList batchIds,
-                                     QStringList outsideItems)
+QCoro::Task<ReadBatches> readBatches(
+    Transaction &tx, QHash<QString, records::Item> items, QStringList batchIds, QStringList outsideItems)
 {
     ReadBatches read;
     if (batchIds.isEmpty() && outsideItems.isEmpty())
@@ -139,8 +139,7 @@ QCoro::Task<ReadBatches> readBatches(Transaction &tx, QHash<QString, records::It
         wanted.append(idIn(kId, batchIds));
     if (!outsideItems.isEmpty())
         wanted.append(idIn(kItemId, outsideItems));
-    const Records rows
-        = co_await tx.from(kBatches).select(kBatchColumns).anyOf(wanted).order(kId).execute();
+    const Records rows = co_await tx.from(kBatches).select(kBatchColumns).anyOf(wanted).order(kId).execute();
     const QSet<QString> named(batchIds.cbegin(), batchIds.cend());
     const QSet<QString> outside(outsideItems.cbegin(), outsideItems.cend());
     for (const Record &row : rows) {
@@ -262,11 +261,11 @@ QCoro::Task<QStringList> applyStockMoves(Transaction &tx, StockMoves moves)
     ReadBatches read = co_await readTask;
 
     QHash<QString, Decimal> moved; // per item: how far its kept stock moves
-    OrderedSums outside;           // per item: units outside batches
+    OrderedSums outside; // per item: units outside batches
     for (const QString &itemId : noBatch.keys())
         outside.add(itemId, noBatch.value(itemId));
     QHash<QString, Decimal> stockAfter; // the batches written, as they are now
-    QStringList mayGo;                  // those that go once emptied and unnamed
+    QStringList mayGo; // those that go once emptied and unnamed
     QStringList outsideLater; // items whose named batch is gone: read once more
     for (const QString &batchId : std::as_const(moving)) {
         const QString itemId = itemOfBatch.value(batchId);
@@ -321,8 +320,8 @@ QCoro::Task<QStringList> applyStockMoves(Transaction &tx, StockMoves moves)
         if (moved.value(itemId).isZero())
             continue;
         const records::Item &item = items.value(itemId);
-        itemStocks.append(Record{{kId, itemId}, {QStringLiteral("company_id"), item.companyId},
-            {QStringLiteral("current_stock"), (item.currentStock + moved.value(itemId)).toStored()}});
+        itemStocks.append(Record { { kId, itemId }, { QStringLiteral("company_id"), item.companyId },
+            { QStringLiteral("current_stock"), (item.currentStock + moved.value(itemId)).toStored() } });
     }
     if (!itemStocks.isEmpty())
         co_await backend::executeDeferred(tx, tx.from(kItems).upsert(itemStocks));
@@ -336,7 +335,7 @@ QCoro::Task<QStringList> applyStockMoves(Transaction &tx, StockMoves moves)
 
 QCoro::Task<Decimal> settleItemStock(Transaction &tx, QString itemId, WithoutBatches without)
 {
-    const QStringList one{itemId}; // outside co_await: g++ 12
+    const QStringList one { itemId }; // outside co_await: g++ 12
     const QHash<QString, records::Item> items = co_await readItems(tx, one);
     const records::Item item = items.value(itemId);
     const QList<records::Batch> batches = co_await readItemBatches(tx, item);

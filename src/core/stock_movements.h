@@ -54,14 +54,14 @@ QCoro::Task<void> removeUnnamedBatches(backend::Transaction &tx, QStringList bat
 
 // What an item without any batch of its own company holds when settled.
 enum class WithoutBatches {
-    KeepsStock,   // an item that never had batches: its own figure stays
+    KeepsStock, // an item that never had batches: its own figure stays
     HoldsNothing, // its batches were just removed: it held only what they held
 };
 
 // Sets an item that has batches to the sum of its batches (after an item or
 // batch editor wrote them); an item without batches keeps its stock or holds
 // nothing, as `without` says. Returns the item's stock afterwards.
-QCoro::Task<Decimal> settleItemStock(backend::Transaction &tx, QString itemId,
-                                     WithoutBatches without = WithoutBatches::KeepsStock);
+QCoro::Task<Decimal> settleItemStock(
+    backend::Transaction &tx, QString itemId, WithoutBatches without = WithoutBatches::KeepsStock);
 
 } // namespace sorvik::stock

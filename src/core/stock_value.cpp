@@ -53,7 +53,9 @@ QCoro::Task<StockValues> loadStockValues(QString companyId)
     for (const backend::Record &group : groups) {
         const QString itemId = records::textField(group, QStringLiteral("item_id"));
         if (!itemId.isEmpty())
-            batches.insert(itemId, {paiseIn(group, QStringLiteral("value")), records::decimalField(group, QStringLiteral("stock"))});
+            batches.insert(itemId,
+                { paiseIn(group, QStringLiteral("value")),
+                    records::decimalField(group, QStringLiteral("stock")) });
     }
 
     const QStringList ids = batches.keys();
@@ -72,7 +74,8 @@ QCoro::Task<StockValues> loadStockValues(QString companyId)
             const BatchSums sums = batches.value(id);
             // What the item holds beyond its batches, at the item's price.
             const Decimal outside = records::decimalField(item, QStringLiteral("current_stock")) - sums.stock;
-            const Decimal price = records::optionalDecimalField(item, QStringLiteral("purchase_price")).value_or(Decimal());
+            const Decimal price
+                = records::optionalDecimalField(item, QStringLiteral("purchase_price")).value_or(Decimal());
             const Money worth = sums.value + roundToPaisa(Exact(outside) * Exact(price));
             const Money correction = worth - paiseIn(item, kValue);
             values.total += correction;

@@ -15,13 +15,13 @@
 
 namespace {
 
-template<typename T>
-using Reply = std::unique_ptr<T, decltype(&std::free)>;
+template <typename T> using Reply = std::unique_ptr<T, decltype(&std::free)>;
 
 xcb_atom_t atom(xcb_connection_t *connection, const char *name)
 {
     Reply<xcb_intern_atom_reply_t> reply(
-        xcb_intern_atom_reply(connection, xcb_intern_atom(connection, 0, static_cast<uint16_t>(std::strlen(name)), name), nullptr),
+        xcb_intern_atom_reply(connection,
+            xcb_intern_atom(connection, 0, static_cast<uint16_t>(std::strlen(name)), name), nullptr),
         &std::free);
     return reply ? reply->atom : XCB_ATOM_NONE;
 }
@@ -29,7 +29,8 @@ xcb_atom_t atom(xcb_connection_t *connection, const char *name)
 std::string title(xcb_connection_t *connection, xcb_window_t window, xcb_atom_t property, xcb_atom_t type)
 {
     Reply<xcb_get_property_reply_t> reply(
-        xcb_get_property_reply(connection, xcb_get_property(connection, 0, window, property, type, 0, 256), nullptr),
+        xcb_get_property_reply(
+            connection, xcb_get_property(connection, 0, window, property, type, 0, 256), nullptr),
         &std::free);
     if (!reply)
         return {};
@@ -40,22 +41,23 @@ std::string title(xcb_connection_t *connection, xcb_window_t window, xcb_atom_t 
 bool isMapped(xcb_connection_t *connection, xcb_window_t window)
 {
     Reply<xcb_get_window_attributes_reply_t> reply(
-        xcb_get_window_attributes_reply(connection, xcb_get_window_attributes(connection, window), nullptr), &std::free);
+        xcb_get_window_attributes_reply(connection, xcb_get_window_attributes(connection, window), nullptr),
+        &std::free);
     return reply && reply->map_state == XCB_MAP_STATE_VIEWABLE;
 }
 
 int area(xcb_connection_t *connection, xcb_window_t window)
 {
-    Reply<xcb_get_geometry_reply_t> reply(xcb_get_geometry_reply(connection, xcb_get_geometry(connection, window), nullptr),
-                                          &std::free);
+    Reply<xcb_get_geometry_reply_t> reply(
+        xcb_get_geometry_reply(connection, xcb_get_geometry(connection, window), nullptr), &std::free);
     return reply ? reply->width * reply->height : 0;
 }
 
 xcb_window_t findWindow(xcb_connection_t *connection, xcb_window_t root, const std::string &wanted,
-                        xcb_atom_t netWmName, xcb_atom_t utf8)
+    xcb_atom_t netWmName, xcb_atom_t utf8)
 {
-    Reply<xcb_query_tree_reply_t> tree(xcb_query_tree_reply(connection, xcb_query_tree(connection, root), nullptr),
-                                       &std::free);
+    Reply<xcb_query_tree_reply_t> tree(
+        xcb_query_tree_reply(connection, xcb_query_tree(connection, root), nullptr), &std::free);
     if (!tree)
         return XCB_WINDOW_NONE;
     // The largest mapped match: a program may own small helper windows with
@@ -112,14 +114,15 @@ int main(int argc, char **argv)
             window = findWindow(connection, root, wanted, netWmName, utf8);
         }
         if (window != XCB_WINDOW_NONE) {
-            xcb_client_message_event_t event{};
+            xcb_client_message_event_t event {};
             event.response_type = XCB_CLIENT_MESSAGE;
             event.format = 32;
             event.window = window;
             event.type = protocols;
             event.data.data32[0] = deleteWindow;
             event.data.data32[1] = XCB_CURRENT_TIME;
-            xcb_send_event(connection, 0, window, XCB_EVENT_MASK_NO_EVENT, reinterpret_cast<const char *>(&event));
+            xcb_send_event(
+                connection, 0, window, XCB_EVENT_MASK_NO_EVENT, reinterpret_cast<const char *>(&event));
             xcb_flush(connection);
             // Done once the window is gone; a request that was not acted on
             // is repeated, as a person clicks the close button again.

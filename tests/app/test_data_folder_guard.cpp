@@ -48,7 +48,9 @@ QString preferencesText(const QString &dataDir)
 
 int modeOf(const QString &path)
 {
-    struct stat info {};
+    struct stat info
+    {
+    };
     return ::lstat(QFile::encodeName(path).constData(), &info) == 0 ? int(info.st_mode & 0777) : -1;
 }
 
@@ -61,7 +63,9 @@ struct TinyDisk
 
     TinyDisk()
     {
-        mounted = ::mount("tmpfs", QFile::encodeName(where.path()).constData(), "tmpfs", 0, "size=256k,mode=0755") == 0;
+        mounted
+            = ::mount("tmpfs", QFile::encodeName(where.path()).constData(), "tmpfs", 0, "size=256k,mode=0755")
+            == 0;
     }
     ~TinyDisk()
     {
@@ -75,8 +79,7 @@ struct TinyDisk
         if (!filler.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
             return;
         const QByteArray block(4096, 'x');
-        while (filler.write(block) == block.size()) {
-        }
+        while (filler.write(block) == block.size()) { }
     }
     bool makeReadOnly() const
     {
@@ -105,8 +108,8 @@ void writeLockNaming(const QString &dataDir, qint64 pid, const QString &program 
 {
     QFile lockFile(InstanceLock::lockFilePath(dataDir));
     QVERIFY(lockFile.open(QIODevice::WriteOnly));
-    lockFile.write(QByteArray::number(pid) + "\n" + program.toUtf8() + "\n" + QSysInfo::machineHostName().toUtf8()
-        + "\n" + QSysInfo::machineUniqueId() + "\n" + boot + "\n");
+    lockFile.write(QByteArray::number(pid) + "\n" + program.toUtf8() + "\n"
+        + QSysInfo::machineHostName().toUtf8() + "\n" + QSysInfo::machineUniqueId() + "\n" + boot + "\n");
 }
 
 } // namespace
@@ -124,7 +127,9 @@ private Q_SLOTS:
         InstanceLock first(dir.path());
         QVERIFY(first.tryAcquire());
         QVERIFY(first.tryAcquire()); // holding it already
-        struct stat info {};
+        struct stat info
+        {
+        };
         QCOMPARE(::stat(QFile::encodeName(InstanceLock::lockFilePath(dir.path())).constData(), &info), 0);
         QCOMPARE(int(info.st_mode & 0777), 0600);
         {
@@ -144,8 +149,8 @@ private Q_SLOTS:
         // What a killed run leaves: its process id, which no process has now.
         QFile stale(InstanceLock::lockFilePath(dir.path()));
         QVERIFY(stale.open(QIODevice::WriteOnly));
-        stale.write(QByteArray::number(2147483000) + "\n" + QCoreApplication::applicationName().toUtf8() + "\n"
-            + QHostInfo::localHostName().toUtf8() + "\n");
+        stale.write(QByteArray::number(2147483000) + "\n" + QCoreApplication::applicationName().toUtf8()
+            + "\n" + QHostInfo::localHostName().toUtf8() + "\n");
         stale.close();
         InstanceLock lock(dir.path());
         QVERIFY(lock.tryAcquire());
@@ -179,7 +184,7 @@ private Q_SLOTS:
 
         QProcess first;
         first.setProcessChannelMode(QProcess::ForwardedChannels);
-        first.start(QStringLiteral(SORVIK_APP_PATH), {"--data-dir", dir.path()});
+        first.start(QStringLiteral(SORVIK_APP_PATH), { "--data-dir", dir.path() });
         QVERIFY(first.waitForStarted());
         // Running once its database exists and it took the folder.
         QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(QDir(dir.path()).filePath("sorvik.db"))
@@ -190,7 +195,7 @@ private Q_SLOTS:
 
         QProcess second;
         second.setProcessChannelMode(QProcess::ForwardedChannels);
-        second.start(QStringLiteral(SORVIK_APP_PATH), {"--data-dir", dir.path()});
+        second.start(QStringLiteral(SORVIK_APP_PATH), { "--data-dir", dir.path() });
         QVERIFY(second.waitForFinished(60000));
         QCOMPARE(second.exitStatus(), QProcess::NormalExit);
         QCOMPARE(second.exitCode(), 0);
@@ -208,8 +213,10 @@ private Q_SLOTS:
     {
         QTest::addColumn<QString>("damage");
         QTest::addColumn<QString>("expected");
-        QTest::newRow("full disk") << "full" << "No space left on device";
-        QTest::newRow("read-only folder") << "read-only" << "Read-only file system";
+        QTest::newRow("full disk") << "full"
+                                   << "No space left on device";
+        QTest::newRow("read-only folder") << "read-only"
+                                          << "Read-only file system";
     }
     void aLockThatCannotBeWrittenSaysWhy()
     {
@@ -286,7 +293,7 @@ private Q_SLOTS:
         QFETCH(QByteArray, boot);
         QFETCH(bool, taken);
         QProcess other;
-        other.start(QStringLiteral("sleep"), {"60"});
+        other.start(QStringLiteral("sleep"), { "60" });
         QVERIFY(other.waitForStarted());
         QTemporaryDir dir;
         writeLockNaming(dir.path(), other.processId(), program, boot);
@@ -335,13 +342,13 @@ private Q_SLOTS:
         const QString link = QDir(links.path()).filePath("to-data");
         QVERIFY(QFile::link(dir.path(), link));
         QProcess first;
-        startProgram(first, {"--data-dir", dir.path()}, dir.path());
+        startProgram(first, { "--data-dir", dir.path() }, dir.path());
 
         // Answered by the first: exit 0. Unanswered, it would show an error
         // window and wait.
         QProcess second;
         second.setProcessChannelMode(QProcess::ForwardedChannels);
-        second.start(QStringLiteral(SORVIK_APP_PATH), {"--data-dir=" + link});
+        second.start(QStringLiteral(SORVIK_APP_PATH), { "--data-dir=" + link });
         const bool ended = second.waitForFinished(60000);
         if (!ended)
             second.kill();
@@ -364,11 +371,11 @@ private Q_SLOTS:
         QVERIFY(file.open(QIODevice::WriteOnly));
         file.close();
         QVERIFY(::chmod(QFile::encodeName(photo).constData(), 0644) == 0);
-        for (const QString &name : {QString(), QString("storage"), QString("storage/photos")})
+        for (const QString &name : { QString(), QString("storage"), QString("storage/photos") })
             QVERIFY(::chmod(QFile::encodeName(QDir(dir.path()).filePath(name)).constData(), 0755) == 0);
 
         QProcess program;
-        startProgram(program, {"--data-dir", dir.path()}, dir.path());
+        startProgram(program, { "--data-dir", dir.path() }, dir.path());
         program.terminate();
         QVERIFY(program.waitForFinished(30000));
 
@@ -384,7 +391,7 @@ private Q_SLOTS:
         QTemporaryDir parent;
         const QString made = QDir(parent.path()).filePath("made/data");
         QProcess program;
-        startProgram(program, {"--data-dir", made}, made);
+        startProgram(program, { "--data-dir", made }, made);
         program.terminate();
         QVERIFY(program.waitForFinished(30000));
         QCOMPARE(modeOf(made), 0700);
@@ -399,9 +406,12 @@ private Q_SLOTS:
         QTest::addColumn<QString>("expected");
         QTest::newRow("--version") << "--version" << QStringLiteral("Sorvik ERP " SORVIK_VERSION_FULL "\n");
         QTest::newRow("-v") << "-v" << QStringLiteral("Sorvik ERP " SORVIK_VERSION_FULL "\n");
-        QTest::newRow("--help") << "--help" << "--data-dir <folder>";
-        QTest::newRow("-h") << "-h" << "--server <address>";
-        QTest::newRow("--help-all") << "--help-all" << "--data-dir <folder>";
+        QTest::newRow("--help") << "--help"
+                                << "--data-dir <folder>";
+        QTest::newRow("-h") << "-h"
+                            << "--server <address>";
+        QTest::newRow("--help-all") << "--help-all"
+                                    << "--data-dir <folder>";
     }
 
     void helpAndVersionPrintAndEndWithoutADisplay()
@@ -416,7 +426,7 @@ private Q_SLOTS:
         environment.remove("WAYLAND_DISPLAY");
         environment.insert("QT_QPA_PLATFORM", "xcb");
         program.setProcessEnvironment(environment);
-        program.start(QStringLiteral(SORVIK_APP_PATH), {"--data-dir", untouched, option});
+        program.start(QStringLiteral(SORVIK_APP_PATH), { "--data-dir", untouched, option });
         QVERIFY(program.waitForFinished(30000));
         QCOMPARE(program.exitStatus(), QProcess::NormalExit);
         QCOMPARE(program.exitCode(), 0);
@@ -433,10 +443,10 @@ private Q_SLOTS:
         QTest::addColumn<QStringList>("arguments");
         QTest::addColumn<QString>("expected");
         const QString home = QDir::homePath();
-        QTest::newRow("--data-dir=~/x") << QStringList{"--data-dir=~/x"} << home + "/x";
-        QTest::newRow("--data-dir=~") << QStringList{"--data-dir=~"} << home;
-        QTest::newRow("--data-dir ~/x/y") << QStringList{"--data-dir", "~/x/y"} << home + "/x/y";
-        QTest::newRow("a name that starts with ~") << QStringList{"--data-dir=/tmp/~x"} << "/tmp/~x";
+        QTest::newRow("--data-dir=~/x") << QStringList { "--data-dir=~/x" } << home + "/x";
+        QTest::newRow("--data-dir=~") << QStringList { "--data-dir=~" } << home;
+        QTest::newRow("--data-dir ~/x/y") << QStringList { "--data-dir", "~/x/y" } << home + "/x/y";
+        QTest::newRow("a name that starts with ~") << QStringList { "--data-dir=/tmp/~x" } << "/tmp/~x";
     }
     void aTildeIsTheHomeFolder()
     {
@@ -465,19 +475,26 @@ private Q_SLOTS:
         QTemporaryDir elsewhere;
         const QString target = QDir(elsewhere.path()).filePath("sorvik.db");
         if (damage.contains("link")) {
-            { backend::embedded::EmbeddedBackend other(elsewhere.path()); }
-            QVERIFY(QFile::setPermissions(target, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::ReadOther));
+            {
+                backend::embedded::EmbeddedBackend other(elsewhere.path());
+            }
+            QVERIFY(QFile::setPermissions(
+                target, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::ReadOther));
         }
         const QFile::Permissions targetMode = QFile::permissions(target);
         if (damage == "link") {
             QVERIFY(QFile::link(target, path));
         } else if (damage == "wal link") {
-            { backend::embedded::EmbeddedBackend earlier(dir.path()); }
+            {
+                backend::embedded::EmbeddedBackend earlier(dir.path());
+            }
             QVERIFY(QFile::link(target, path + "-wal"));
         } else if (damage == "folder") {
             QVERIFY(QDir(dir.path()).mkdir("sorvik.db"));
         } else {
-            { backend::embedded::EmbeddedBackend earlier(dir.path()); }
+            {
+                backend::embedded::EmbeddedBackend earlier(dir.path());
+            }
             QFile file(path);
             QVERIFY(file.open(QIODevice::ReadWrite));
             if (damage == "empty")
@@ -499,7 +516,8 @@ private Q_SLOTS:
         QVERIFY(QTest::qWaitForWindowExposed(window.get()));
         QCOMPARE(window->icon(), QMessageBox::Critical);
         QCOMPARE(window->text(), QStringLiteral("Sorvik ERP cannot open its database."));
-        QVERIFY2(window->informativeText().contains(QDir::toNativeSeparators(path)), qPrintable(window->informativeText()));
+        QVERIFY2(window->informativeText().contains(QDir::toNativeSeparators(path)),
+            qPrintable(window->informativeText()));
         QVERIFY(window->informativeText().contains(QStringLiteral("Nothing was changed.")));
         QVERIFY(window->button(QMessageBox::Close));
         window->button(QMessageBox::Close)->click();
@@ -519,17 +537,18 @@ private Q_SLOTS:
         {
             const OpenedDataFolder earlier = openDataFolder(dir.path(), ignore);
             QVERIFY(earlier.client);
-            const QString company = test::await(earlier.client->from("companies")
-                                                    .insert(backend::Record{{"company_name", "Asha Traders"}, {"user_id", "u1"}})
-                                                    .select("id")
-                                                    .single())
+            const QString company = test::await(
+                earlier.client->from("companies")
+                    .insert(backend::Record { { "company_name", "Asha Traders" }, { "user_id", "u1" } })
+                    .select("id")
+                    .single())
                                         .value("id")
                                         .toString();
             backend::Records bills;
             for (int i = 0; i < 3000; ++i)
-                bills.append({{"company_id", company}, {"bill_number", QString("INV-%1").arg(i)},
-                              {"bill_date", "2025-01-01T10:00:00.000"}, {"total_amount", 10.0 + i},
-                              {"notes", QString("line ").repeated(60)}});
+                bills.append({ { "company_id", company }, { "bill_number", QString("INV-%1").arg(i) },
+                    { "bill_date", "2025-01-01T10:00:00.000" }, { "total_amount", 10.0 + i },
+                    { "notes", QString("line ").repeated(60) } });
             test::await(earlier.client->from("sale_bills").insert(bills).execute());
             Preferences::setInstance(nullptr);
         }
@@ -546,13 +565,15 @@ private Q_SLOTS:
 
         QList<backend::BackendError> reported;
         {
-            const OpenedDataFolder opened = openDataFolder(
-                dir.path(), [&reported](const QString &, const backend::BackendError &failure) { reported << failure; });
+            const OpenedDataFolder opened = openDataFolder(dir.path(),
+                [&reported](const QString &, const backend::BackendError &failure) { reported << failure; });
             QVERIFY2(opened.client, qPrintable(opened.failure ? opened.failure->toString() : QString()));
             QTRY_COMPARE(reported.size(), 1);
             QCOMPARE(reported.first().code(), QStringLiteral("database_unusable"));
             const std::optional<backend::BackendError> refused = test::failureOf(
-                opened.client->from("companies").insert(backend::Record{{"company_name", "New"}, {"user_id", "u1"}}).execute());
+                opened.client->from("companies")
+                    .insert(backend::Record { { "company_name", "New" }, { "user_id", "u1" } })
+                    .execute());
             QVERIFY(refused);
             QCOMPARE(refused->code(), QStringLiteral("database_unusable"));
             QVERIFY(test::failureOf(opened.client->begin()));

@@ -21,10 +21,15 @@ private Q_SLOTS:
         QTest::addColumn<QStringList>("arguments");
         QTest::addColumn<QString>("expected");
         const QString link = QStringLiteral("mavrelbilling://reset-password?token=abc&email=a%40b.example");
-        QTest::newRow("none") << QStringList{QStringLiteral("sorvik-erp")} << QString();
-        QTest::newRow("after options") << QStringList{QStringLiteral("sorvik-erp"), QStringLiteral("--data-dir"), QStringLiteral("/tmp/x"), link} << link;
-        QTest::newRow("scheme in capitals") << QStringList{QStringLiteral("MAVRELBILLING://reset-password?token=abc")} << QStringLiteral("mavrelbilling://reset-password?token=abc");
-        QTest::newRow("other scheme") << QStringList{QStringLiteral("https://example.com/reset-password")} << QString();
+        QTest::newRow("none") << QStringList { QStringLiteral("sorvik-erp") } << QString();
+        QTest::newRow("after options") << QStringList { QStringLiteral("sorvik-erp"),
+            QStringLiteral("--data-dir"), QStringLiteral("/tmp/x"), link }
+                                       << link;
+        QTest::newRow("scheme in capitals")
+            << QStringList { QStringLiteral("MAVRELBILLING://reset-password?token=abc") }
+            << QStringLiteral("mavrelbilling://reset-password?token=abc");
+        QTest::newRow("other scheme")
+            << QStringList { QStringLiteral("https://example.com/reset-password") } << QString();
     }
     void linkFromArguments()
     {
@@ -44,7 +49,8 @@ private Q_SLOTS:
 
         DeepLinkRelay second(name);
         QVERIFY(!second.listen()); // someone already receives links
-        const QUrl link(QStringLiteral("mavrelbilling://reset-password?token=t0k3n&email=owner%2Bshop%40mail.example"));
+        const QUrl link(
+            QStringLiteral("mavrelbilling://reset-password?token=t0k3n&email=owner%2Bshop%40mail.example"));
         QVERIFY(second.sendToRunning(link));
         QVERIFY(received.wait(5000));
         QCOMPARE(received.at(0).at(0).toUrl(), link);
@@ -58,7 +64,7 @@ private Q_SLOTS:
         QVERIFY(running.listen());
         QSignalSpy received(&running, &DeepLinkRelay::linkReceived);
 
-        for (const QByteArray &message : {QByteArray("file:///etc/passwd\n"), QByteArray(10000, 'm')}) {
+        for (const QByteArray &message : { QByteArray("file:///etc/passwd\n"), QByteArray(10000, 'm') }) {
             QLocalSocket socket;
             socket.connectToServer(name);
             QVERIFY(socket.waitForConnected(2000));

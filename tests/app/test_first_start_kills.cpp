@@ -23,11 +23,13 @@ namespace {
 QStringList programFiles(const QString &dataDir)
 {
     QStringList paths;
-    for (const QString &db : {QStringLiteral("sorvik.db"), QStringLiteral("sorvik.db.new")}) {
-        for (const QString &suffix : {QString(), QStringLiteral("-wal"), QStringLiteral("-shm"), QStringLiteral("-journal")})
+    for (const QString &db : { QStringLiteral("sorvik.db"), QStringLiteral("sorvik.db.new") }) {
+        for (const QString &suffix :
+            { QString(), QStringLiteral("-wal"), QStringLiteral("-shm"), QStringLiteral("-journal") })
             paths << QDir(dataDir).filePath(db + suffix);
     }
-    paths << QDir(dataDir).filePath(QStringLiteral("preferences.json")) << InstanceLock::lockFilePath(dataDir);
+    paths << QDir(dataDir).filePath(QStringLiteral("preferences.json"))
+          << InstanceLock::lockFilePath(dataDir);
     return paths;
 }
 
@@ -38,7 +40,8 @@ enum class Run { Killed, Finished };
 // database and lock in place, and a moment's quiet) without that call.
 Run firstStartKilledAt(const QString &dataDir, const QString &call, int nth)
 {
-    QStringList arguments {QStringLiteral("-f"), QStringLiteral("-qq"), QStringLiteral("-o"), QStringLiteral("/dev/null")};
+    QStringList arguments { QStringLiteral("-f"), QStringLiteral("-qq"), QStringLiteral("-o"),
+        QStringLiteral("/dev/null") };
     for (const QString &path : programFiles(dataDir))
         arguments << QStringLiteral("-P") << path;
     arguments << QStringLiteral("-e") << QStringLiteral("trace=") + call << QStringLiteral("-e")
@@ -61,7 +64,8 @@ Run firstStartKilledAt(const QString &dataDir, const QString &call, int nth)
             // found through the lock it holds.
             qint64 pid = 0;
             QString host, application;
-            if (QLockFile(InstanceLock::lockFilePath(dataDir)).getLockInfo(&pid, &host, &application) && pid > 0)
+            if (QLockFile(InstanceLock::lockFilePath(dataDir)).getLockInfo(&pid, &host, &application)
+                && pid > 0)
                 ::kill(pid_t(pid), SIGTERM);
             if (!strace.waitForFinished(30000)) {
                 if (pid > 0)
@@ -72,7 +76,8 @@ Run firstStartKilledAt(const QString &dataDir, const QString &call, int nth)
         }
     }
     // strace ends as its program did: killed by the same signal.
-    return strace.exitStatus() == QProcess::CrashExit || strace.exitCode() == 128 + 9 ? Run::Killed : Run::Finished;
+    return strace.exitStatus() == QProcess::CrashExit || strace.exitCode() == 128 + 9 ? Run::Killed
+                                                                                      : Run::Finished;
 }
 
 } // namespace
@@ -92,8 +97,8 @@ private Q_SLOTS:
     void everyKillLeavesAFolderThatOpens_data()
     {
         QTest::addColumn<QString>("call");
-        for (const char *call : {"openat", "write", "pwrite64", "fsync", "fdatasync", "ftruncate", "rename", "renameat2",
-                 "unlink"})
+        for (const char *call : { "openat", "write", "pwrite64", "fsync", "fdatasync", "ftruncate", "rename",
+                 "renameat2", "unlink" })
             QTest::newRow(call) << QString::fromLatin1(call);
     }
     void everyKillLeavesAFolderThatOpens()
@@ -110,9 +115,11 @@ private Q_SLOTS:
                 break;
             ++kills;
             const OpenedDataFolder opened = openDataFolder(dataDir);
-            QVERIFY2(opened.client, qPrintable(QStringLiteral("killed at %1 #%2: %3")
-                                                    .arg(call).arg(nth)
-                                                    .arg(opened.failure ? opened.failure->toString() : QString())));
+            QVERIFY2(opened.client,
+                qPrintable(QStringLiteral("killed at %1 #%2: %3")
+                               .arg(call)
+                               .arg(nth)
+                               .arg(opened.failure ? opened.failure->toString() : QString())));
             InstanceLock lock(dataDir);
             QVERIFY2(lock.tryAcquire(), qPrintable(QStringLiteral("lock after %1 #%2").arg(call).arg(nth)));
         }

@@ -37,12 +37,15 @@ private slots:
         QTest::addColumn<std::string>("utf8");
         QTest::newRow("empty") << std::u16string() << std::string();
         QTest::newRow("ascii") << std::u16string(u"--data-dir") << std::string("--data-dir");
-        QTest::newRow("rupee and Hindi") << std::u16string(u"₹ बिल") << std::string("\xE2\x82\xB9 \xE0\xA4\xAC\xE0\xA4\xBF\xE0\xA4\xB2");
+        QTest::newRow("rupee and Hindi")
+            << std::u16string(u"₹ बिल") << std::string("\xE2\x82\xB9 \xE0\xA4\xAC\xE0\xA4\xBF\xE0\xA4\xB2");
         QTest::newRow("surrogate pair") << std::u16string(u"a\U0001F600") << std::string("a\xF0\x9F\x98\x80");
         QTest::newRow("two-byte form") << std::u16string(u"é") << std::string("\xC3\xA9");
-        QTest::newRow("unpaired high surrogate") << std::u16string{u'a', char16_t(0xD83D), u'b'} << std::string();
-        QTest::newRow("high surrogate at the end") << std::u16string{u'a', char16_t(0xD83D)} << std::string();
-        QTest::newRow("lone low surrogate") << std::u16string{char16_t(0xDE00), u'x'} << std::string();
+        QTest::newRow("unpaired high surrogate")
+            << std::u16string { u'a', char16_t(0xD83D), u'b' } << std::string();
+        QTest::newRow("high surrogate at the end")
+            << std::u16string { u'a', char16_t(0xD83D) } << std::string();
+        QTest::newRow("lone low surrogate") << std::u16string { char16_t(0xDE00), u'x' } << std::string();
     }
 
     void toUtf8()
@@ -57,10 +60,10 @@ private slots:
 
     void unconvertibleArgumentKeepsItsPlace()
     {
-        const std::vector<std::u16string> argv{u"C:\\Sorvik\\Sorvik ERP.exe", u"alpha",
-                                               std::u16string{char16_t(0xDC00)}, u"beta gamma"};
-        QCOMPARE(entryArguments(argv), (std::vector<std::string>{"alpha", "", "beta gamma"}));
-        QVERIFY(entryArguments({u"Sorvik ERP.exe"}).empty());
+        const std::vector<std::u16string> argv { u"C:\\Sorvik\\Sorvik ERP.exe", u"alpha",
+            std::u16string { char16_t(0xDC00) }, u"beta gamma" };
+        QCOMPARE(entryArguments(argv), (std::vector<std::string> { "alpha", "", "beta gamma" }));
+        QVERIFY(entryArguments({ u"Sorvik ERP.exe" }).empty());
         QVERIFY(entryArguments({}).empty());
     }
 
@@ -69,21 +72,26 @@ private slots:
         QTest::addColumn<std::u16string>("line");
         QTest::addColumn<QStringList>("argv");
         QTest::newRow("program path alone") << std::u16string(u"\"C:\\Program Files\\Sorvik ERP.exe\"")
-                                            << QStringList{"C:\\Program Files\\Sorvik ERP.exe"};
+                                            << QStringList { "C:\\Program Files\\Sorvik ERP.exe" };
         QTest::newRow("alpha and a quoted beta gamma")
             << std::u16string(u"\"C:\\Program Files\\Sorvik ERP.exe\" alpha \"beta gamma\"")
-            << QStringList{"C:\\Program Files\\Sorvik ERP.exe", "alpha", "beta gamma"};
-        QTest::newRow("blanks and tabs between") << std::u16string(u"app.exe   a\t\tb  ") << QStringList{"app.exe", "a", "b"};
+            << QStringList { "C:\\Program Files\\Sorvik ERP.exe", "alpha", "beta gamma" };
+        QTest::newRow("blanks and tabs between")
+            << std::u16string(u"app.exe   a\t\tb  ") << QStringList { "app.exe", "a", "b" };
         QTest::newRow("backslashes without a quote are literal")
-            << std::u16string(u"app.exe C:\\data\\ \\\\server\\share") << QStringList{"app.exe", "C:\\data\\", "\\\\server\\share"};
-        QTest::newRow("escaped quote") << std::u16string(u"app.exe a\\\"b") << QStringList{"app.exe", "a\"b"};
+            << std::u16string(u"app.exe C:\\data\\ \\\\server\\share")
+            << QStringList { "app.exe", "C:\\data\\", "\\\\server\\share" };
+        QTest::newRow("escaped quote")
+            << std::u16string(u"app.exe a\\\"b") << QStringList { "app.exe", "a\"b" };
         QTest::newRow("even backslashes before a quote")
-            << std::u16string(u"app.exe \"a\\\\\" b") << QStringList{"app.exe", "a\\", "b"};
-        QTest::newRow("doubled quote inside quotes") << std::u16string(u"app.exe \"a\"\"b\"") << QStringList{"app.exe", "a\"b"};
-        QTest::newRow("empty quoted argument") << std::u16string(u"app.exe \"\" x") << QStringList{"app.exe", "", "x"};
+            << std::u16string(u"app.exe \"a\\\\\" b") << QStringList { "app.exe", "a\\", "b" };
+        QTest::newRow("doubled quote inside quotes")
+            << std::u16string(u"app.exe \"a\"\"b\"") << QStringList { "app.exe", "a\"b" };
+        QTest::newRow("empty quoted argument")
+            << std::u16string(u"app.exe \"\" x") << QStringList { "app.exe", "", "x" };
         QTest::newRow("link with its query")
             << std::u16string(u"app.exe \"mavrelbilling://reset-password?token=a b&x=1\"")
-            << QStringList{"app.exe", "mavrelbilling://reset-password?token=a b&x=1"};
+            << QStringList { "app.exe", "mavrelbilling://reset-password?token=a b&x=1" };
     }
 
     void splitCommandLine()
@@ -98,7 +106,8 @@ private slots:
     {
         std::mt19937 random(20261214);
         const std::u16string alphabet = u"ab \\\"\t₹";
-        std::vector<std::u16string> arguments{u"", u"\\", u"a\\", u"\"", u"C:\\Program Files\\Sorvik ERP.exe"};
+        std::vector<std::u16string> arguments { u"", u"\\", u"a\\", u"\"",
+            u"C:\\Program Files\\Sorvik ERP.exe" };
         for (int i = 0; i < 300; ++i) {
             std::u16string argument;
             const int length = static_cast<int>(random() % 9);
@@ -109,7 +118,7 @@ private slots:
         std::u16string line = u"app.exe";
         for (const auto &argument : arguments)
             line += u" " + quoteArgument(argument);
-        std::vector<std::u16string> expected{u"app.exe"};
+        std::vector<std::u16string> expected { u"app.exe" };
         expected.insert(expected.end(), arguments.begin(), arguments.end());
         QCOMPARE(asQt(sorvik::host::splitCommandLine(line)), asQt(expected));
     }
@@ -134,19 +143,24 @@ private slots:
         QFETCH(int, y);
         QFETCH(int, width);
         QFETCH(int, height);
-        QCOMPARE(sorvik::host::scaledWindowRect(kMainWindowLogicalRect, dpi), (WindowRect{x, y, width, height}));
+        QCOMPARE(sorvik::host::scaledWindowRect(kMainWindowLogicalRect, dpi),
+            (WindowRect { x, y, width, height }));
     }
 
     void placedInsideTheFreeArea_data()
     {
         QTest::addColumn<WindowRect>("available");
         QTest::addColumn<WindowRect>("placed");
-        QTest::newRow("1920x1080: as asked") << WindowRect{0, 0, 1920, 1040} << WindowRect{10, 10, 1280, 720};
-        QTest::newRow("1280x720 with a task bar") << WindowRect{0, 0, 1280, 680} << WindowRect{0, 0, 1280, 680};
-        QTest::newRow("1366x768: moved in") << WindowRect{0, 0, 1366, 728} << WindowRect{10, 8, 1280, 720};
-        QTest::newRow("bar at the top") << WindowRect{0, 40, 1280, 680} << WindowRect{0, 40, 1280, 680};
-        QTest::newRow("second screen at the left") << WindowRect{-1920, 0, 1920, 1080} << WindowRect{-1280, 10, 1280, 720};
-        QTest::newRow("no screen known") << WindowRect{0, 0, 0, 0} << kMainWindowLogicalRect;
+        QTest::newRow("1920x1080: as asked")
+            << WindowRect { 0, 0, 1920, 1040 } << WindowRect { 10, 10, 1280, 720 };
+        QTest::newRow("1280x720 with a task bar")
+            << WindowRect { 0, 0, 1280, 680 } << WindowRect { 0, 0, 1280, 680 };
+        QTest::newRow("1366x768: moved in")
+            << WindowRect { 0, 0, 1366, 728 } << WindowRect { 10, 8, 1280, 720 };
+        QTest::newRow("bar at the top") << WindowRect { 0, 40, 1280, 680 } << WindowRect { 0, 40, 1280, 680 };
+        QTest::newRow("second screen at the left")
+            << WindowRect { -1920, 0, 1920, 1080 } << WindowRect { -1280, 10, 1280, 720 };
+        QTest::newRow("no screen known") << WindowRect { 0, 0, 0, 0 } << kMainWindowLogicalRect;
     }
 
     void placedInsideTheFreeArea()
@@ -158,7 +172,8 @@ private slots:
 
     void negativeOriginTruncatesTowardZero()
     {
-        QCOMPARE(sorvik::host::scaledWindowRect({-10, -1, 100, 100}, 120), (WindowRect{-12, -1, 125, 125}));
+        QCOMPARE(
+            sorvik::host::scaledWindowRect({ -10, -1, 100, 100 }, 120), (WindowRect { -12, -1, 125, 125 }));
     }
 
     void chromeFollowsTheThemeValue()

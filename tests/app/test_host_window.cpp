@@ -9,11 +9,11 @@
 #include "support/test_support.h"
 
 #include <QApplication>
+#include <QGuiApplication>
+#include <QScreen>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
-#include <QGuiApplication>
-#include <QScreen>
 #include <QWidget>
 
 #include <stdexcept>
@@ -38,7 +38,11 @@ private slots:
         placeMainWindow(window);
         const QRect free = QGuiApplication::primaryScreen()->availableGeometry();
         QVERIFY2(free.contains(QRect(window.pos(), window.size())),
-                 qPrintable(QStringLiteral("%1,%2 %3x%4").arg(window.x()).arg(window.y()).arg(window.width()).arg(window.height())));
+            qPrintable(QStringLiteral("%1,%2 %3x%4")
+                           .arg(window.x())
+                           .arg(window.y())
+                           .arg(window.width())
+                           .arg(window.height())));
         QCOMPARE(window.size(), QSize(std::min(1280, free.width()), std::min(720, free.height())));
     }
 
@@ -84,8 +88,9 @@ private slots:
         platform::UrlLauncher::setInstance(nullptr);
         const HostServicesStarted started = startHostServices(relay);
         QVERIFY(started.linksListening);
-        QCOMPARE(started.order, (std::vector<HostService>{HostService::DeepLinks, HostService::Printing,
-                                                           HostService::UrlLaunching}));
+        QCOMPARE(started.order,
+            (std::vector<HostService> {
+                HostService::DeepLinks, HostService::Printing, HostService::UrlLaunching }));
         QVERIFY(dynamic_cast<platform::DesktopShareService *>(&platform::ShareService::instance()));
         QVERIFY(dynamic_cast<platform::DesktopUrlLauncher *>(&platform::UrlLauncher::instance()));
 
@@ -97,8 +102,8 @@ private slots:
     void entryArgumentsDropTheProgramPath()
     {
         const QString unpaired(QChar(0xD800));
-        QCOMPARE(hostEntryArguments({"/opt/sorvik/sorvik-erp", "alpha", unpaired, "beta gamma"}),
-                 QStringList({"alpha", "", "beta gamma"}));
+        QCOMPARE(hostEntryArguments({ "/opt/sorvik/sorvik-erp", "alpha", unpaired, "beta gamma" }),
+            QStringList({ "alpha", "", "beta gamma" }));
     }
 };
 

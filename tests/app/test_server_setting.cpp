@@ -37,12 +37,16 @@ private Q_SLOTS:
         QTest::addColumn<QString>("environment");
         QTest::addColumn<QString>("config");
         QTest::addColumn<QString>("expected"); // empty: the embedded database
-        const QString a = "postgresql://db-a/shop", b = "postgresql://db-b/shop", c = "postgresql://db-c/shop";
-        QTest::newRow("nothing set") << QStringList { "sorvik" } << "" << "" << "";
+        const QString a = "postgresql://db-a/shop", b = "postgresql://db-b/shop",
+                      c = "postgresql://db-c/shop";
+        QTest::newRow("nothing set") << QStringList { "sorvik" } << ""
+                                     << ""
+                                     << "";
         QTest::newRow("config file") << QStringList { "sorvik" } << "" << c << c;
         QTest::newRow("environment over config") << QStringList { "sorvik" } << b << c << b;
         QTest::newRow("argument over all") << QStringList { "sorvik", "--server", a } << b << c << a;
-        QTest::newRow("argument with =") << QStringList { "sorvik", "--server=" + a } << "" << "" << a;
+        QTest::newRow("argument with =") << QStringList { "sorvik", "--server=" + a } << ""
+                                         << "" << a;
         QTest::newRow("blank environment is unset") << QStringList { "sorvik" } << "  " << c << c;
     }
 
@@ -62,7 +66,8 @@ private Q_SLOTS:
     {
         QTest::addColumn<QString>("address");
         QTest::addColumn<bool>("refused");
-        QTest::newRow("plain uri") << "postgresql://clerk@db.shop.example:5432/sorvik?sslmode=verify-full" << false;
+        QTest::newRow("plain uri") << "postgresql://clerk@db.shop.example:5432/sorvik?sslmode=verify-full"
+                                   << false;
         QTest::newRow("key value form") << "host=db.shop.example dbname=sorvik user=clerk" << false;
         QTest::newRow("password in uri") << "postgresql://clerk:s3cret@db.shop.example/sorvik" << true;
         QTest::newRow("password parameter") << "postgresql://db.shop.example/sorvik?password=s3cret" << true;

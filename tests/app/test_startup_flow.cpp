@@ -25,7 +25,8 @@ const QString kPassword = QStringLiteral("secret-pass-1");
 QUrl accountWithResetLink(AppTestEnv &env)
 {
     test::await(env.auth->signUp(kEmail, kPassword));
-    test::await(env.auth->resetPasswordForEmail(kEmail, QString::fromLatin1(backend::kResetPasswordRedirect)));
+    test::await(
+        env.auth->resetPasswordForEmail(kEmail, QString::fromLatin1(backend::kResetPasswordRedirect)));
     QDir outbox(env.auth->outboxDir());
     QFile mail(outbox.filePath(outbox.entryList(QDir::Files).value(0)));
     if (!mail.open(QIODevice::ReadOnly))
@@ -171,7 +172,8 @@ private Q_SLOTS:
         QTest::addColumn<QString>("route");
         QTest::addColumn<QString>("screen");
         QTest::newRow("gate") << QStringLiteral("/") << QStringLiteral("StartupGate");
-        QTest::newRow("login is the sign-up screen") << QStringLiteral("/login") << QStringLiteral("SignUpScreen");
+        QTest::newRow("login is the sign-up screen")
+            << QStringLiteral("/login") << QStringLiteral("SignUpScreen");
         QTest::newRow("reset") << QStringLiteral("/reset-password") << QStringLiteral("ResetPasswordScreen");
     }
     void routeTable()

@@ -18,15 +18,25 @@ private Q_SLOTS:
         QTest::addColumn<bool>("hasSession");
         QTest::addColumn<QList<AuthEvent>>("events");
         QTest::addColumn<StartupScreen>("expected");
-        QTest::newRow("waiting, recovery already known") << false << true << QList<AuthEvent>{AuthEvent::PasswordRecovery} << StartupScreen::Splash;
-        QTest::newRow("nobody signed in") << true << false << QList<AuthEvent>{AuthEvent::InitialSession} << StartupScreen::SignUp;
-        QTest::newRow("saved session") << true << true << QList<AuthEvent>{AuthEvent::InitialSession} << StartupScreen::CompanySelection;
-        QTest::newRow("recovery with its session") << true << true << QList<AuthEvent>{AuthEvent::PasswordRecovery} << StartupScreen::ResetPassword;
-        QTest::newRow("recovery without a session") << true << false << QList<AuthEvent>{AuthEvent::PasswordRecovery} << StartupScreen::ResetPassword;
-        QTest::newRow("recovery stays after later events") << true << true
-            << QList<AuthEvent>{AuthEvent::PasswordRecovery, AuthEvent::TokenRefreshed, AuthEvent::SignedIn} << StartupScreen::ResetPassword;
-        QTest::newRow("sign-out does not go back to sign-up by itself") << true << true
-            << QList<AuthEvent>{AuthEvent::SignedOut} << StartupScreen::CompanySelection;
+        QTest::newRow("waiting, recovery already known")
+            << false << true << QList<AuthEvent> { AuthEvent::PasswordRecovery } << StartupScreen::Splash;
+        QTest::newRow("nobody signed in")
+            << true << false << QList<AuthEvent> { AuthEvent::InitialSession } << StartupScreen::SignUp;
+        QTest::newRow("saved session") << true << true << QList<AuthEvent> { AuthEvent::InitialSession }
+                                       << StartupScreen::CompanySelection;
+        QTest::newRow("recovery with its session")
+            << true << true << QList<AuthEvent> { AuthEvent::PasswordRecovery }
+            << StartupScreen::ResetPassword;
+        QTest::newRow("recovery without a session")
+            << true << false << QList<AuthEvent> { AuthEvent::PasswordRecovery }
+            << StartupScreen::ResetPassword;
+        QTest::newRow("recovery stays after later events")
+            << true << true
+            << QList<AuthEvent> { AuthEvent::PasswordRecovery, AuthEvent::TokenRefreshed,
+                   AuthEvent::SignedIn }
+            << StartupScreen::ResetPassword;
+        QTest::newRow("sign-out does not go back to sign-up by itself")
+            << true << true << QList<AuthEvent> { AuthEvent::SignedOut } << StartupScreen::CompanySelection;
     }
     void decision()
     {

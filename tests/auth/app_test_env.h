@@ -1,12 +1,12 @@
 #pragma once
 
-#include "backend/embedded/embedded_backend.h"
 #include "app/main_window.h"
 #include "app/startup_gate.h"
 #include "backend/backend_client.h"
+#include "backend/embedded/embedded_backend.h"
 #include "backend/embedded_auth/embedded_auth.h"
-#include "core/preferences_session_store.h"
 #include "core/preferences.h"
+#include "core/preferences_session_store.h"
 #include "shared/desktop/navigator.h"
 #include "shared/desktop/snack_bar.h"
 
@@ -43,7 +43,8 @@ struct AppTestEnv
     {
         app.reset();
         backend::setBackend(nullptr);
-        preferences = std::make_shared<Preferences>(QDir(dir.path()).filePath(QStringLiteral("preferences.json")));
+        preferences
+            = std::make_shared<Preferences>(QDir(dir.path()).filePath(QStringLiteral("preferences.json")));
         Preferences::setInstance(preferences);
         backend::EmbeddedAuthOptions options;
         options.dataDir = dir.path();
@@ -59,7 +60,7 @@ struct AppTestEnv
 
     void start(int gateMs = 0)
     {
-        app = std::make_unique<MainWindow>(MainWindowOptions{gateMs});
+        app = std::make_unique<MainWindow>(MainWindowOptions { gateMs });
         app->resize(1280, 720);
         app->show();
     }
@@ -79,8 +80,7 @@ struct AppTestEnv
     }
     QStringList snacks() const { return shownSnackBarTexts(app.get()); }
 
-    template<typename T = QWidget>
-    T *find(const QString &objectName) const
+    template <typename T = QWidget> T *find(const QString &objectName) const
     {
         return shownScreen()->findChild<T *>(objectName);
     }

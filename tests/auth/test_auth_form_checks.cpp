@@ -16,10 +16,14 @@ private Q_SLOTS:
         QTest::addColumn<QString>("email");
         QTest::addColumn<QString>("password");
         QTest::addColumn<QString>("problem");
-        QTest::newRow("both filled") << " a@b.example " << "secret " << QString();
-        QTest::newRow("no password") << "a@b.example" << "" << auth_texts::kFillAllFields;
-        QTest::newRow("spaces only as password") << "a@b.example" << "   " << auth_texts::kFillAllFields;
-        QTest::newRow("no e-mail") << "  " << "secret" << auth_texts::kFillAllFields;
+        QTest::newRow("both filled") << " a@b.example "
+                                     << "secret " << QString();
+        QTest::newRow("no password") << "a@b.example"
+                                     << "" << auth_texts::kFillAllFields;
+        QTest::newRow("spaces only as password") << "a@b.example"
+                                                 << "   " << auth_texts::kFillAllFields;
+        QTest::newRow("no e-mail") << "  "
+                                   << "secret" << auth_texts::kFillAllFields;
     }
     void signIn()
     {
@@ -40,13 +44,19 @@ private Q_SLOTS:
         QTest::addColumn<QString>("email");
         QTest::addColumn<QString>("password");
         QTest::addColumn<QString>("problem");
-        QTest::newRow("fine") << "a@b.example" << "abcdef" << QString();
-        QTest::newRow("no e-mail") << " " << "abcdef" << auth_texts::kAllFieldsRequired;
-        QTest::newRow("spaces only as password") << "a@b.example" << "      " << auth_texts::kAllFieldsRequired;
-        QTest::newRow("five characters") << "a@b.example" << "abcde" << auth_texts::kSignUpTooShort;
+        QTest::newRow("fine") << "a@b.example"
+                              << "abcdef" << QString();
+        QTest::newRow("no e-mail") << " "
+                                   << "abcdef" << auth_texts::kAllFieldsRequired;
+        QTest::newRow("spaces only as password") << "a@b.example"
+                                                 << "      " << auth_texts::kAllFieldsRequired;
+        QTest::newRow("five characters") << "a@b.example"
+                                         << "abcde" << auth_texts::kSignUpTooShort;
         // The trimmed password is the one sent, so its length is the one judged.
-        QTest::newRow("three letters and three spaces") << "a@b.example" << "abc   " << auth_texts::kSignUpTooShort;
-        QTest::newRow("six with spaces around") << "a@b.example" << " abcdef " << QString();
+        QTest::newRow("three letters and three spaces") << "a@b.example"
+                                                        << "abc   " << auth_texts::kSignUpTooShort;
+        QTest::newRow("six with spaces around") << "a@b.example"
+                                                << " abcdef " << QString();
     }
     void signUp()
     {
@@ -61,11 +71,16 @@ private Q_SLOTS:
         QTest::addColumn<QString>("password");
         QTest::addColumn<QString>("confirmation");
         QTest::addColumn<QString>("problem");
-        QTest::newRow("fine") << "newpass1" << "newpass1" << QString();
-        QTest::newRow("spaces around are dropped") << " newpass1 " << "newpass1" << QString();
-        QTest::newRow("confirmation empty") << "newpass1" << "  " << auth_texts::kFillAllFields;
-        QTest::newRow("different, one short") << "abc" << "abcdefg" << auth_texts::kPasswordsDiffer;
-        QTest::newRow("same and short: match first, then length") << "abc" << "abc" << auth_texts::kResetTooShort;
+        QTest::newRow("fine") << "newpass1"
+                              << "newpass1" << QString();
+        QTest::newRow("spaces around are dropped") << " newpass1 "
+                                                   << "newpass1" << QString();
+        QTest::newRow("confirmation empty") << "newpass1"
+                                            << "  " << auth_texts::kFillAllFields;
+        QTest::newRow("different, one short") << "abc"
+                                              << "abcdefg" << auth_texts::kPasswordsDiffer;
+        QTest::newRow("same and short: match first, then length") << "abc"
+                                                                  << "abc" << auth_texts::kResetTooShort;
     }
     void resetPassword()
     {
@@ -84,11 +99,16 @@ private Q_SLOTS:
         const QString full = QStringLiteral("The disk is full. Free some space and try again.");
         QTest::newRow("embedded store full") << "sqlite_13" << full;
         QTest::newRow("shared server full") << "53100" << full;
-        QTest::newRow("read-only, extended code") << "sqlite_1032" << "The data folder is read-only, so nothing can be saved.";
-        QTest::newRow("write failed") << "sqlite_10" << "The disk could not be written (disk I/O error).";
-        QTest::newRow("address in use") << "user_already_exists" << "";
-        QTest::newRow("constraint") << "sqlite_19" << "";
-        QTest::newRow("no code") << "" << "";
+        QTest::newRow("read-only, extended code") << "sqlite_1032"
+                                                  << "The data folder is read-only, so nothing can be saved.";
+        QTest::newRow("write failed") << "sqlite_10"
+                                      << "The disk could not be written (disk I/O error).";
+        QTest::newRow("address in use") << "user_already_exists"
+                                        << "";
+        QTest::newRow("constraint") << "sqlite_19"
+                                    << "";
+        QTest::newRow("no code") << ""
+                                 << "";
     }
     void diskProblems()
     {

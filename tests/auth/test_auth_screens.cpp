@@ -14,8 +14,8 @@
 
 #include <QFile>
 #include <QFrame>
-#include <QToolButton>
 #include <QTest>
+#include <QToolButton>
 #include <QUrlQuery>
 
 using namespace sorvik;
@@ -56,11 +56,13 @@ private Q_SLOTS:
         QTest::addColumn<QString>("email");
         QTest::addColumn<QString>("password");
         QTest::addColumn<QString>("message");
-        QTest::newRow("spaces around both") << "  Owner@Shop.example " << kScreensPassword + QStringLiteral(" ") << QString();
+        QTest::newRow("spaces around both")
+            << "  Owner@Shop.example " << kScreensPassword + QStringLiteral(" ") << QString();
         QTest::newRow("empty password") << kScreensEmail << "" << auth_texts::kFillAllFields;
         QTest::newRow("empty e-mail") << " " << kScreensPassword << auth_texts::kFillAllFields;
         QTest::newRow("wrong password") << kScreensEmail << "secret-pass-2" << auth_texts::kSignInFailed;
-        QTest::newRow("unknown address") << "nobody@shop.example" << kScreensPassword << auth_texts::kSignInFailed;
+        QTest::newRow("unknown address")
+            << "nobody@shop.example" << kScreensPassword << auth_texts::kSignInFailed;
     }
     void signIn()
     {
@@ -79,7 +81,7 @@ private Q_SLOTS:
             QCOMPARE(env.auth->currentUser()->email, kScreensEmail);
             return;
         }
-        QTRY_COMPARE(env.snacks(), QStringList{message});
+        QTRY_COMPARE(env.snacks(), QStringList { message });
         QCOMPARE(env.shownName(), QStringLiteral("LoginScreen"));
         QVERIFY(env.find<QPushButton>(QStringLiteral("signInButton"))->isEnabled());
         QVERIFY(!env.auth->currentSession());
@@ -100,7 +102,7 @@ private Q_SLOTS:
         QVERIFY(env.find<QPushButton>(QStringLiteral("createAccountButton"))->isEnabled());
         button->click();
         QTRY_VERIFY(button->isEnabled());
-        QCOMPARE(env.snacks(), QStringList{auth_texts::kSignInFailed});
+        QCOMPARE(env.snacks(), QStringList { auth_texts::kSignInFailed });
         // The sign-in screens' own red, not the shared failure red.
         auto *bar = env.app->findChild<QFrame *>(QStringLiteral("snackBar"));
         QVERIFY(bar);
@@ -114,9 +116,11 @@ private Q_SLOTS:
         QTest::addColumn<int>("mails");
         QTest::newRow("no address") << "  " << auth_texts::kEnterEmailFirst << 0;
         // "outbox": the message that names the outbox folder, where the link went.
-        QTest::newRow("account's address") << " owner@shop.example " << "outbox" << 1;
+        QTest::newRow("account's address") << " owner@shop.example "
+                                           << "outbox" << 1;
         // The same answer whether or not an account exists.
-        QTest::newRow("unknown address") << "nobody@shop.example" << "outbox" << 0;
+        QTest::newRow("unknown address") << "nobody@shop.example"
+                                         << "outbox" << 0;
     }
     void forgotPassword()
     {
@@ -129,7 +133,7 @@ private Q_SLOTS:
         openOn(env, new LoginScreen);
         env.type(QStringLiteral("emailField"), email);
         env.click(QStringLiteral("forgotPasswordButton"));
-        QTRY_COMPARE(env.snacks(), QStringList{message});
+        QTRY_COMPARE(env.snacks(), QStringList { message });
         QCOMPARE(outbox(env).size(), mails);
     }
 
@@ -149,12 +153,18 @@ private Q_SLOTS:
         QTest::addColumn<QString>("email");
         QTest::addColumn<QString>("password");
         QTest::addColumn<QString>("message");
-        QTest::newRow("new account") << " new@shop.example " << " newpass1 " << QString();
-        QTest::newRow("no e-mail") << "" << "newpass1" << auth_texts::kAllFieldsRequired;
-        QTest::newRow("spaces as password") << "new@shop.example" << "      " << auth_texts::kAllFieldsRequired;
-        QTest::newRow("five characters") << "new@shop.example" << "abcde" << auth_texts::kSignUpTooShort;
-        QTest::newRow("three letters, three spaces") << "new@shop.example" << "abc   " << auth_texts::kSignUpTooShort;
-        QTest::newRow("address in use") << "OWNER@shop.example" << "newpass1" << auth_texts::kSignUpFailed;
+        QTest::newRow("new account") << " new@shop.example "
+                                     << " newpass1 " << QString();
+        QTest::newRow("no e-mail") << ""
+                                   << "newpass1" << auth_texts::kAllFieldsRequired;
+        QTest::newRow("spaces as password") << "new@shop.example"
+                                            << "      " << auth_texts::kAllFieldsRequired;
+        QTest::newRow("five characters") << "new@shop.example"
+                                         << "abcde" << auth_texts::kSignUpTooShort;
+        QTest::newRow("three letters, three spaces") << "new@shop.example"
+                                                     << "abc   " << auth_texts::kSignUpTooShort;
+        QTest::newRow("address in use") << "OWNER@shop.example"
+                                        << "newpass1" << auth_texts::kSignUpFailed;
     }
     void signUp()
     {
@@ -172,10 +182,12 @@ private Q_SLOTS:
             QCOMPARE(env.auth->currentUser()->email, QStringLiteral("new@shop.example"));
             // The trimmed password is the one stored.
             test::await(env.auth->signOut());
-            QCOMPARE(test::failureCode(env.auth->signInWithPassword(QStringLiteral("new@shop.example"), QStringLiteral("newpass1"))), QString());
+            QCOMPARE(test::failureCode(env.auth->signInWithPassword(
+                         QStringLiteral("new@shop.example"), QStringLiteral("newpass1"))),
+                QString());
             return;
         }
-        QTRY_COMPARE(env.snacks(), QStringList{message});
+        QTRY_COMPARE(env.snacks(), QStringList { message });
         QCOMPARE(env.shownName(), QStringLiteral("SignUpScreen"));
         QVERIFY(!env.auth->currentSession());
     }
@@ -185,9 +197,12 @@ private Q_SLOTS:
         QTest::addColumn<QString>("password");
         QTest::addColumn<QString>("confirmation");
         QTest::addColumn<QString>("message");
-        QTest::newRow("empty confirmation") << "newpass1" << "" << auth_texts::kFillAllFields;
-        QTest::newRow("different, one short") << "abc" << "abcdefg" << auth_texts::kPasswordsDiffer;
-        QTest::newRow("same three letters") << "abc" << "abc" << auth_texts::kResetTooShort;
+        QTest::newRow("empty confirmation") << "newpass1"
+                                            << "" << auth_texts::kFillAllFields;
+        QTest::newRow("different, one short") << "abc"
+                                              << "abcdefg" << auth_texts::kPasswordsDiffer;
+        QTest::newRow("same three letters") << "abc"
+                                            << "abc" << auth_texts::kResetTooShort;
     }
     void resetChecks()
     {
@@ -199,7 +214,7 @@ private Q_SLOTS:
         env.type(QStringLiteral("newPasswordField"), password);
         env.type(QStringLiteral("confirmPasswordField"), confirmation);
         env.click(QStringLiteral("updatePasswordButton"));
-        QTRY_COMPARE(env.snacks(), QStringList{message});
+        QTRY_COMPARE(env.snacks(), QStringList { message });
         QCOMPARE(env.auth->lastEvent(), backend::AuthEvent::SignedOut); // nothing was sent
     }
 
@@ -210,7 +225,7 @@ private Q_SLOTS:
         env.type(QStringLiteral("newPasswordField"), QStringLiteral("newpass1"));
         env.type(QStringLiteral("confirmPasswordField"), QStringLiteral("newpass1"));
         env.click(QStringLiteral("updatePasswordButton"));
-        QTRY_COMPARE(env.snacks(), QStringList{auth_texts::kPasswordUpdateFailed});
+        QTRY_COMPARE(env.snacks(), QStringList { auth_texts::kPasswordUpdateFailed });
         QVERIFY(env.find<QPushButton>(QStringLiteral("updatePasswordButton"))->isEnabled());
     }
 
@@ -225,7 +240,8 @@ private Q_SLOTS:
         env.click(QStringLiteral("signInInsteadButton"));
         env.type(QStringLiteral("emailField"), kScreensEmail);
         env.click(QStringLiteral("forgotPasswordButton"));
-        QTRY_COMPARE(env.snacks(), QStringList{auth_texts::resetLinkWritten(QDir::toNativeSeparators(env.auth->outboxDir()))});
+        QTRY_COMPARE(env.snacks(),
+            QStringList { auth_texts::resetLinkWritten(QDir::toNativeSeparators(env.auth->outboxDir())) });
 
         QDir box(env.auth->outboxDir());
         QFile mail(box.filePath(box.entryList(QDir::Files).value(0)));
@@ -254,15 +270,17 @@ private Q_SLOTS:
         QVERIFY(env.auth->currentSession()); // still signed in
 
         test::await(env.auth->signOut());
-        QCOMPARE(test::failureCode(env.auth->signInWithPassword(kScreensEmail, kScreensPassword)), QStringLiteral("invalid_credentials"));
+        QCOMPARE(test::failureCode(env.auth->signInWithPassword(kScreensEmail, kScreensPassword)),
+            QStringLiteral("invalid_credentials"));
         QCOMPARE(test::failureCode(env.auth->signInWithPassword(kScreensEmail, newPassword)), QString());
 
         // Nothing secret in the log or, apart from the session itself, the preferences file.
         QFile prefs(env.preferences->filePath());
         QVERIFY(prefs.open(QIODevice::ReadOnly));
         const QString stored = QString::fromUtf8(prefs.readAll());
-        QCOMPARE(prefs.permissions() & (QFileDevice::ReadGroup | QFileDevice::ReadOther), QFileDevice::Permissions());
-        for (const QString &secret : {kScreensPassword, newPassword, token, QStringLiteral("$argon2")}) {
+        QCOMPARE(prefs.permissions() & (QFileDevice::ReadGroup | QFileDevice::ReadOther),
+            QFileDevice::Permissions());
+        for (const QString &secret : { kScreensPassword, newPassword, token, QStringLiteral("$argon2") }) {
             QVERIFY2(!log.contains(secret), qPrintable(secret));
             QVERIFY2(!stored.contains(secret), qPrintable(secret));
         }
@@ -273,12 +291,14 @@ private Q_SLOTS:
         AppTestEnv env;
         const QUrl link = [&] {
             test::await(env.auth->signUp(kScreensEmail, kScreensPassword));
-            test::await(env.auth->resetPasswordForEmail(kScreensEmail, QString::fromLatin1(backend::kResetPasswordRedirect)));
+            test::await(env.auth->resetPasswordForEmail(
+                kScreensEmail, QString::fromLatin1(backend::kResetPasswordRedirect)));
             QDir box(env.auth->outboxDir());
             QFile mail(box.filePath(box.entryList(QDir::Files).value(0)));
             mail.open(QIODevice::ReadOnly);
             const QString text = QString::fromUtf8(mail.readAll());
-            return QUrl(text.mid(text.indexOf(QLatin1String("mavrelbilling://"))).section(QLatin1Char('\n'), 0, 0));
+            return QUrl(
+                text.mid(text.indexOf(QLatin1String("mavrelbilling://"))).section(QLatin1Char('\n'), 0, 0));
         }();
         test::await(env.auth->recoverFromLink(link));
         openOn(env, new LoginScreen, false);
@@ -302,10 +322,15 @@ private Q_SLOTS:
         test::await(env.auth->signUp(kScreensEmail, kScreensPassword));
         const QString userId = env.auth->currentUser()->id;
         // A workspace remembered from before: the next sign-in goes on to the dashboard.
-        backend::Record company{{QStringLiteral("user_id"), userId}, {QStringLiteral("company_name"), QStringLiteral("Acme")}};
-        const backend::Record stored
-            = test::await(backend::backend().from(QStringLiteral("companies")).insert(company).select(QStringLiteral("id")).single());
-        env.preferences->setString(QStringLiteral("last_company_id_") + userId, stored.value(QStringLiteral("id")).toString());
+        backend::Record company { { QStringLiteral("user_id"), userId },
+            { QStringLiteral("company_name"), QStringLiteral("Acme") } };
+        const backend::Record stored = test::await(backend::backend()
+                                                       .from(QStringLiteral("companies"))
+                                                       .insert(company)
+                                                       .select(QStringLiteral("id"))
+                                                       .single());
+        env.preferences->setString(
+            QStringLiteral("last_company_id_") + userId, stored.value(QStringLiteral("id")).toString());
         test::await(env.auth->signOut());
         env.start(60 * 1000);
         env.app->navigator().replace(new LoginScreen);
@@ -313,7 +338,7 @@ private Q_SLOTS:
         env.type(QStringLiteral("emailField"), kScreensEmail);
         env.type(QStringLiteral("passwordField"), QStringLiteral("wrong-pass-1"));
         env.click(QStringLiteral("signInButton"));
-        QTRY_COMPARE(env.snacks(), QStringList{auth_texts::kSignInFailed});
+        QTRY_COMPARE(env.snacks(), QStringList { auth_texts::kSignInFailed });
 
         env.type(QStringLiteral("passwordField"), kScreensPassword);
         env.click(QStringLiteral("signInButton"));

@@ -73,7 +73,8 @@ private Q_SLOTS:
         auto auth = env.makeAuth();
         QSignalSpy events(auth.get(), &AuthClient::authStateChanged);
 
-        const auto session = test::await(auth->signUp(QStringLiteral("  ") + kEmail + QStringLiteral(" "), kPassword));
+        const auto session
+            = test::await(auth->signUp(QStringLiteral("  ") + kEmail + QStringLiteral(" "), kPassword));
         QVERIFY(session);
         QCOMPARE(session->user.email, kEmail);
         QVERIFY(!session->accessToken.isEmpty());
@@ -83,10 +84,12 @@ private Q_SLOTS:
         QCOMPARE(events.at(0).at(0).value<AuthEvent>(), AuthEvent::SignedIn);
 
         const QString dbPath = QDir(env.dir.path()).filePath(QStringLiteral("sorvik.db"));
-        QVERIFY(sqlValue(dbPath, "SELECT password_hash FROM auth_users").startsWith(QLatin1String("$argon2id$")));
+        QVERIFY(
+            sqlValue(dbPath, "SELECT password_hash FROM auth_users").startsWith(QLatin1String("$argon2id$")));
         QCOMPARE(sqlValue(dbPath, "SELECT journal_mode FROM pragma_journal_mode"), QStringLiteral("wal"));
         // Only digests of the tokens are kept.
-        QVERIFY(!sqlValue(dbPath, "SELECT access_token_hash || refresh_token_hash FROM auth_sessions").contains(session->accessToken));
+        QVERIFY(!sqlValue(dbPath, "SELECT access_token_hash || refresh_token_hash FROM auth_sessions")
+                     .contains(session->accessToken));
     }
 
     void signUpRefusals_data()
@@ -94,10 +97,14 @@ private Q_SLOTS:
         QTest::addColumn<QString>("email");
         QTest::addColumn<QString>("password");
         QTest::addColumn<QString>("code");
-        QTest::newRow("same address, other letter case") << QStringLiteral(" owner@SHOP.example") << kPassword << QStringLiteral("user_already_exists");
-        QTest::newRow("short password") << QStringLiteral("new@shop.example") << QStringLiteral("abc") << QStringLiteral("weak_password");
-        QTest::newRow("no password") << QStringLiteral("new@shop.example") << QString() << QStringLiteral("validation_failed");
-        QTest::newRow("not an address") << QStringLiteral("owner-at-shop") << kPassword << QStringLiteral("validation_failed");
+        QTest::newRow("same address, other letter case")
+            << QStringLiteral(" owner@SHOP.example") << kPassword << QStringLiteral("user_already_exists");
+        QTest::newRow("short password")
+            << QStringLiteral("new@shop.example") << QStringLiteral("abc") << QStringLiteral("weak_password");
+        QTest::newRow("no password") << QStringLiteral("new@shop.example") << QString()
+                                     << QStringLiteral("validation_failed");
+        QTest::newRow("not an address")
+            << QStringLiteral("owner-at-shop") << kPassword << QStringLiteral("validation_failed");
     }
     void signUpRefusals()
     {
@@ -129,10 +136,14 @@ private Q_SLOTS:
         QTest::addColumn<QString>("password");
         QTest::addColumn<QString>("code");
         QTest::newRow("exact") << kEmail << kPassword << QString();
-        QTest::newRow("spaces and other case") << QStringLiteral("  owner@shop.EXAMPLE ") << kPassword << QString();
-        QTest::newRow("wrong password") << kEmail << QStringLiteral("secret-pass-2") << QStringLiteral("invalid_credentials");
-        QTest::newRow("password with a trailing space") << kEmail << kPassword + QLatin1Char(' ') << QStringLiteral("invalid_credentials");
-        QTest::newRow("unknown address") << QStringLiteral("nobody@shop.example") << kPassword << QStringLiteral("invalid_credentials");
+        QTest::newRow("spaces and other case")
+            << QStringLiteral("  owner@shop.EXAMPLE ") << kPassword << QString();
+        QTest::newRow("wrong password")
+            << kEmail << QStringLiteral("secret-pass-2") << QStringLiteral("invalid_credentials");
+        QTest::newRow("password with a trailing space")
+            << kEmail << kPassword + QLatin1Char(' ') << QStringLiteral("invalid_credentials");
+        QTest::newRow("unknown address")
+            << QStringLiteral("nobody@shop.example") << kPassword << QStringLiteral("invalid_credentials");
     }
     void signIn()
     {
@@ -189,7 +200,8 @@ private Q_SLOTS:
 
         // The rotated-away refresh token no longer restores anything.
         env.sessions->set(QStringLiteral("sb-local-auth-token"),
-                          env.sessions->get(QStringLiteral("sb-local-auth-token"))->replace(again->currentSession()->refreshToken, first->refreshToken));
+            env.sessions->get(QStringLiteral("sb-local-auth-token"))
+                ->replace(again->currentSession()->refreshToken, first->refreshToken));
         auto third = env.makeAuth();
         test::await(third->restoreSession());
         QVERIFY(!third->currentSession());
@@ -212,7 +224,8 @@ private Q_SLOTS:
     {
         QTest::addColumn<QString>("stored");
         QTest::newRow("damaged") << QStringLiteral("{not json");
-        QTest::newRow("unknown tokens") << QStringLiteral(R"({"access_token":"a","refresh_token":"b","expires_at":1,"user":{"id":"u"}})");
+        QTest::newRow("unknown tokens")
+            << QStringLiteral(R"({"access_token":"a","refresh_token":"b","expires_at":1,"user":{"id":"u"}})");
     }
     void unrestorableSessionsLeaveNoSession()
     {
@@ -261,7 +274,8 @@ private Q_SLOTS:
         AuthTestEnv env;
         auto auth = env.makeAuth();
         test::LogCapture log;
-        QCOMPARE(failureCode(auth->resetPasswordForEmail(QStringLiteral("nobody@shop.example"), kRedirect)), QString());
+        QCOMPARE(failureCode(auth->resetPasswordForEmail(QStringLiteral("nobody@shop.example"), kRedirect)),
+            QString());
         QVERIFY(outboxFiles(*auth).isEmpty());
         QVERIFY(!log.contains(QStringLiteral("nobody")));
     }
@@ -278,7 +292,8 @@ private Q_SLOTS:
         const QStringList files = outboxFiles(*auth);
         QCOMPARE(files.size(), 1);
         const QString mailPath = QDir(auth->outboxDir()).filePath(files.first());
-        QCOMPARE(QFile::permissions(mailPath) & (QFileDevice::ReadGroup | QFileDevice::ReadOther), QFileDevice::Permissions());
+        QCOMPARE(QFile::permissions(mailPath) & (QFileDevice::ReadGroup | QFileDevice::ReadOther),
+            QFileDevice::Permissions());
         QVERIFY(log.contains(QDir::toNativeSeparators(mailPath)));
 
         const QUrl link = takeResetLink(*auth);
@@ -297,7 +312,9 @@ private Q_SLOTS:
         QCOMPARE(failureCode(auth->recoverFromLink(link)), QStringLiteral("otp_expired"));
         QVERIFY(log.contains(QStringLiteral("Password reset link rejected: it has already been used")));
         QVERIFY(!log.contains(token));
-        QVERIFY(!sqlValue(QDir(env.dir.path()).filePath(QStringLiteral("sorvik.db")), "SELECT token_hash FROM auth_reset_tokens").contains(token));
+        QVERIFY(!sqlValue(QDir(env.dir.path()).filePath(QStringLiteral("sorvik.db")),
+            "SELECT token_hash FROM auth_reset_tokens")
+                     .contains(token));
     }
 
     void badResetLinks_data()
@@ -308,9 +325,13 @@ private Q_SLOTS:
         QTest::addColumn<QString>("logged");
         QTest::newRow("expired") << 61 << QString() << QString() << QStringLiteral("it has expired");
         QTest::newRow("just in time") << 59 << QString() << QString() << QString();
-        QTest::newRow("other account named") << 0 << QStringLiteral("other@shop.example") << QString() << QStringLiteral("does not belong");
-        QTest::newRow("made-up token") << 0 << QString() << QStringLiteral("AAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAA") << QStringLiteral("it is unknown");
-        QTest::newRow("no token") << 0 << QString() << QStringLiteral("") << QStringLiteral("not a complete reset link");
+        QTest::newRow("other account named")
+            << 0 << QStringLiteral("other@shop.example") << QString() << QStringLiteral("does not belong");
+        QTest::newRow("made-up token")
+            << 0 << QString() << QStringLiteral("AAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAA")
+            << QStringLiteral("it is unknown");
+        QTest::newRow("no token") << 0 << QString() << QStringLiteral("")
+                                  << QStringLiteral("not a complete reset link");
     }
     void badResetLinks()
     {
@@ -358,7 +379,8 @@ private Q_SLOTS:
 
         const QString newPassword = QStringLiteral("brand-new-7");
         QCOMPARE(failureCode(auth->updateUser(std::nullopt, kPassword)), QStringLiteral("same_password"));
-        QCOMPARE(failureCode(auth->updateUser(std::nullopt, QStringLiteral("abc"))), QStringLiteral("weak_password"));
+        QCOMPARE(failureCode(auth->updateUser(std::nullopt, QStringLiteral("abc"))),
+            QStringLiteral("weak_password"));
         test::await(auth->updateUser(std::nullopt, newPassword));
         QCOMPARE(auth->lastEvent(), AuthEvent::UserUpdated);
         QVERIFY(auth->currentSession()); // the change does not sign out
@@ -367,7 +389,8 @@ private Q_SLOTS:
         QCOMPARE(failureCode(auth->recoverFromLink(firstLink)), QStringLiteral("otp_expired"));
 
         test::await(auth->signOut());
-        QCOMPARE(failureCode(auth->signInWithPassword(kEmail, kPassword)), QStringLiteral("invalid_credentials"));
+        QCOMPARE(
+            failureCode(auth->signInWithPassword(kEmail, kPassword)), QStringLiteral("invalid_credentials"));
         QCOMPARE(failureCode(auth->signInWithPassword(kEmail, newPassword)), QString());
     }
 
@@ -402,7 +425,8 @@ private Q_SLOTS:
 
         QCOMPARE(failureCode(elsewhere->refreshSession()), QStringLiteral("refresh_token_not_found"));
         QVERIFY(!elsewhere->currentSession());
-        auto restarted = std::make_unique<backend::EmbeddedAuth>(options, std::make_shared<backend::MemorySessionStore>());
+        auto restarted = std::make_unique<backend::EmbeddedAuth>(
+            options, std::make_shared<backend::MemorySessionStore>());
         QVERIFY(!restarted->currentSession());
         QCOMPARE(failureCode(restarted->refreshSession()), QStringLiteral("session_not_found"));
         Q_UNUSED(older);
@@ -442,7 +466,8 @@ private Q_SLOTS:
     {
         AuthTestEnv env;
         auto auth = env.makeAuth();
-        QCOMPARE(failureCode(auth->updateUser(std::nullopt, QStringLiteral("whatever-1"))), QStringLiteral("session_not_found"));
+        QCOMPARE(failureCode(auth->updateUser(std::nullopt, QStringLiteral("whatever-1"))),
+            QStringLiteral("session_not_found"));
     }
 
     void emailChange()
@@ -451,12 +476,15 @@ private Q_SLOTS:
         auto auth = env.makeAuth();
         test::await(auth->signUp(QStringLiteral("taken@shop.example"), kPassword));
         test::await(auth->signUp(kEmail, kPassword));
-        QCOMPARE(failureCode(auth->updateUser(QStringLiteral("TAKEN@shop.example"), std::nullopt)), QStringLiteral("email_exists"));
-        const AuthUser user = test::await(auth->updateUser(QStringLiteral(" moved@shop.example "), std::nullopt));
+        QCOMPARE(failureCode(auth->updateUser(QStringLiteral("TAKEN@shop.example"), std::nullopt)),
+            QStringLiteral("email_exists"));
+        const AuthUser user
+            = test::await(auth->updateUser(QStringLiteral(" moved@shop.example "), std::nullopt));
         QCOMPARE(user.email, QStringLiteral("moved@shop.example"));
         QCOMPARE(auth->currentUser()->email, QStringLiteral("moved@shop.example"));
         test::await(auth->signOut());
-        QCOMPARE(failureCode(auth->signInWithPassword(QStringLiteral("moved@shop.example"), kPassword)), QString());
+        QCOMPARE(failureCode(auth->signInWithPassword(QStringLiteral("moved@shop.example"), kPassword)),
+            QString());
     }
 
     void lateListenerGetsTheLastEvent()
@@ -467,9 +495,9 @@ private Q_SLOTS:
         QObject context;
         QList<AuthEvent> seen;
         auth->listen(&context, [&seen](AuthEvent e) { seen.append(e); });
-        QCOMPARE(seen, QList<AuthEvent>{AuthEvent::SignedIn});
+        QCOMPARE(seen, QList<AuthEvent> { AuthEvent::SignedIn });
         test::await(auth->signOut());
-        QCOMPARE(seen, (QList<AuthEvent>{AuthEvent::SignedIn, AuthEvent::SignedOut}));
+        QCOMPARE(seen, (QList<AuthEvent> { AuthEvent::SignedIn, AuthEvent::SignedOut }));
     }
 
     void noSecretInLogOrSessionStore()
@@ -479,7 +507,8 @@ private Q_SLOTS:
         auto auth = env.makeAuth();
         test::await(auth->signUp(kEmail, kPassword));
         test::await(auth->signOut());
-        QCOMPARE(failureCode(auth->signInWithPassword(kEmail, QStringLiteral("wrong-pass-9"))), QStringLiteral("invalid_credentials"));
+        QCOMPARE(failureCode(auth->signInWithPassword(kEmail, QStringLiteral("wrong-pass-9"))),
+            QStringLiteral("invalid_credentials"));
         test::await(auth->resetPasswordForEmail(kEmail, kRedirect));
         const QUrl link = takeResetLink(*auth);
         test::await(auth->recoverFromLink(link));
@@ -488,8 +517,9 @@ private Q_SLOTS:
 
         const QString token = QUrlQuery(link).queryItemValue(QStringLiteral("token"));
         const QString stored = *env.sessions->get(QStringLiteral("sb-local-auth-token"));
-        for (const QString &secret : {kPassword, QStringLiteral("wrong-pass-9"), QStringLiteral("brand-new-7"), token,
-                                      QStringLiteral("$argon2id$"), auth->currentSession()->accessToken}) {
+        for (const QString &secret :
+            { kPassword, QStringLiteral("wrong-pass-9"), QStringLiteral("brand-new-7"), token,
+                QStringLiteral("$argon2id$"), auth->currentSession()->accessToken }) {
             QVERIFY2(!log.contains(secret), qPrintable(log.text()));
             if (secret != auth->currentSession()->accessToken)
                 QVERIFY(!stored.contains(secret));

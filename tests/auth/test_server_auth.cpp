@@ -45,7 +45,8 @@ struct Machine
         EmbeddedAuthOptions options;
         options.dataDir = dir.path();
         options.hashCost = auth_crypto::PasswordHashCost::minimum();
-        auth = std::make_unique<EmbeddedAuth>(options, sessions, std::make_unique<postgres::PgAccountStore>(uri));
+        auth = std::make_unique<EmbeddedAuth>(
+            options, sessions, std::make_unique<postgres::PgAccountStore>(uri));
     }
 
     QStringList outbox() const { return QDir(auth->outboxDir()).entryList(QDir::Files); }
@@ -90,15 +91,18 @@ private Q_SLOTS:
     void anAccountMadeOnOneMachineSignsInOnAnother()
     {
         Machine counter(uri), office(uri);
-        const auto made = test::await(counter.auth->signUp(QStringLiteral("  ") + kServerEmail, kServerPassword));
+        const auto made
+            = test::await(counter.auth->signUp(QStringLiteral("  ") + kServerEmail, kServerPassword));
         QVERIFY(made);
         QCOMPARE(made->user.email, kServerEmail);
 
-        const AuthSession there = test::await(office.auth->signInWithPassword(kServerEmail.toLower(), kServerPassword));
+        const AuthSession there
+            = test::await(office.auth->signInWithPassword(kServerEmail.toLower(), kServerPassword));
         QCOMPARE(there.user.id, made->user.id);
         QCOMPARE(failureCode(office.auth->signInWithPassword(kServerEmail, QStringLiteral("wrong-pass-1"))),
             QStringLiteral("invalid_credentials"));
-        QCOMPARE(failureCode(office.auth->signUp(kServerEmail, kServerPassword)), QStringLiteral("user_already_exists"));
+        QCOMPARE(failureCode(office.auth->signUp(kServerEmail, kServerPassword)),
+            QStringLiteral("user_already_exists"));
 
         // Nothing of the account in either machine's own database.
         QVERIFY(!QFileInfo::exists(QDir(counter.dir.path()).filePath("sorvik.db")));
@@ -135,8 +139,10 @@ private Q_SLOTS:
 
         QCOMPARE(failureCode(office.auth->refreshSession()), QStringLiteral("refresh_token_not_found"));
         QVERIFY(!office.auth->currentSession());
-        QCOMPARE(failureCode(office.auth->signInWithPassword(kServerEmail, kServerPassword)), QStringLiteral("invalid_credentials"));
-        QCOMPARE(failureCode(office.auth->signInWithPassword(kServerEmail, QStringLiteral("brand-new-7"))), QString());
+        QCOMPARE(failureCode(office.auth->signInWithPassword(kServerEmail, kServerPassword)),
+            QStringLiteral("invalid_credentials"));
+        QCOMPARE(failureCode(office.auth->signInWithPassword(kServerEmail, QStringLiteral("brand-new-7"))),
+            QString());
         // The machine that changed it goes on.
         QCOMPARE(failureCode(counter.auth->refreshSession()), QString());
     }
@@ -160,13 +166,15 @@ private Q_SLOTS:
         QCOMPARE(failureCode(counter.auth->recoverFromLink(link)), QStringLiteral("otp_expired"));
 
         test::await(counter.auth->updateUser(std::nullopt, QStringLiteral("after-reset-9")));
-        QCOMPARE(failureCode(office.auth->signInWithPassword(kServerEmail, QStringLiteral("after-reset-9"))), QString());
+        QCOMPARE(failureCode(office.auth->signInWithPassword(kServerEmail, QStringLiteral("after-reset-9"))),
+            QString());
     }
 
     void anUnknownAddressLeavesNoMail()
     {
         Machine office(uri);
-        test::await(office.auth->resetPasswordForEmail(QStringLiteral("nobody@shop.example"), kServerRedirect));
+        test::await(
+            office.auth->resetPasswordForEmail(QStringLiteral("nobody@shop.example"), kServerRedirect));
         QVERIFY(office.outbox().isEmpty());
     }
 
@@ -201,7 +209,8 @@ private Q_SLOTS:
         test::await(counter.auth->signUp(kServerEmail, kServerPassword));
         // The same machine started again while the server is away.
         QTemporaryDir nowhere;
-        const QString away = QStringLiteral("postgresql:///db?host=%1&port=1&connect_timeout=2").arg(nowhere.path());
+        const QString away
+            = QStringLiteral("postgresql:///db?host=%1&port=1&connect_timeout=2").arg(nowhere.path());
         counter.start(away);
         test::await(counter.auth->restoreSession());
         QVERIFY(!counter.auth->currentSession());

@@ -10,8 +10,8 @@
 
 #include <QCryptographicHash>
 #include <QDir>
-#include <QFile>
 #include <QDirIterator>
+#include <QFile>
 #include <QFileInfo>
 #include <QJsonValue>
 #include <QtEndian>
@@ -28,7 +28,9 @@ namespace {
 
 int modeOf(const QString &path)
 {
-    struct stat info {};
+    struct stat info
+    {
+    };
     if (::lstat(QFile::encodeName(path).constData(), &info) != 0)
         return -1;
     return int(info.st_mode & 0777);
@@ -60,7 +62,8 @@ QStringList looseEntries(const QString &root)
     QStringList loose;
     if (modeOf(root) != 0700)
         loose << root;
-    QDirIterator it(root, QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot, QDirIterator::Subdirectories);
+    QDirIterator it(
+        root, QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot, QDirIterator::Subdirectories);
     while (it.hasNext()) {
         const QString path = it.next();
         const int wanted = QFileInfo(path).isDir() ? 0700 : 0600;
@@ -87,7 +90,8 @@ private Q_SLOTS:
             const mode_t old = ::umask(022);
             auto backend = std::make_shared<embedded::EmbeddedBackend>(dataDir);
             auto &storage = backend->embeddedStorage();
-            QVERIFY(!sorvik::test::failureOf(storage.upload("logos", "company-1/logo.png", "png", "image/png", false)));
+            QVERIFY(!sorvik::test::failureOf(
+                storage.upload("logos", "company-1/logo.png", "png", "image/png", false)));
             // A write so that the WAL and shared-memory files exist.
             QVERIFY(!outcomeOf(backend->from("parties").select("id").execute()).error);
             ::umask(old);
@@ -101,14 +105,16 @@ private Q_SLOTS:
         if (sorvik::test::onServer())
             QSKIP("a check of the embedded backend's own files");
         QTemporaryDir dir;
-        { embedded::EmbeddedBackend first(dir.path()); }
+        {
+            embedded::EmbeddedBackend first(dir.path());
+        }
         QDir(dir.path()).mkpath("storage/logos");
         QFile stray(QDir(dir.path()).filePath("storage/logos/old.png"));
         QVERIFY(stray.open(QIODevice::WriteOnly));
         stray.close();
-        for (const QString &name : {QString("sorvik.db"), QString("storage/logos/old.png")})
+        for (const QString &name : { QString("sorvik.db"), QString("storage/logos/old.png") })
             QVERIFY(::chmod(QFile::encodeName(QDir(dir.path()).filePath(name)).constData(), 0644) == 0);
-        for (const QString &name : {QString(), QString("storage"), QString("storage/logos")})
+        for (const QString &name : { QString(), QString("storage"), QString("storage/logos") })
             QVERIFY(::chmod(QFile::encodeName(QDir(dir.path()).filePath(name)).constData(), 0755) == 0);
 
         // Something of the user's own in a folder they chose is not ours to change.
@@ -132,7 +138,7 @@ private Q_SLOTS:
         const QStringList tables = tableNames(schemaSteps());
         QVERIFY(tables.size() > 10);
         for (const QString &table : tables) {
-            const BackendError update = f.failure(f.backend->from(table).update(Record{{"id", "x"}}));
+            const BackendError update = f.failure(f.backend->from(table).update(Record { { "id", "x" } }));
             QCOMPARE(update.code(), QString("21000"));
             QCOMPARE(update.message(), QString("UPDATE requires a WHERE clause"));
             const BackendError remove = f.failure(f.backend->from(table).remove());
@@ -146,10 +152,11 @@ private Q_SLOTS:
         BackendFixture f;
         f.backend = sorvik::test::openTestBackend(f.dir.filePath("with-program-schema"), schemaSteps());
         for (int i = 0; i < 3; ++i)
-            f.insert("companies", Record{{"company_name", QString("C%1").arg(i)}, {"user_id", "u1"}});
-        f.failure(f.backend->from("companies").update(Record{{"company_name", "Same"}}));
+            f.insert("companies", Record { { "company_name", QString("C%1").arg(i) }, { "user_id", "u1" } });
+        f.failure(f.backend->from("companies").update(Record { { "company_name", "Same" } }));
         f.failure(f.backend->from("companies").remove().select());
-        const Records rows = f.rows(f.backend->from("companies").select("company_name").order("company_name"));
+        const Records rows
+            = f.rows(f.backend->from("companies").select("company_name").order("company_name"));
         QCOMPARE(rows.size(), 3);
         QCOMPARE(rows.first().value("company_name").toString(), QString("C0"));
         // A filtered write still works.
@@ -169,8 +176,8 @@ private Q_SLOTS:
         QFETCH(QString, text);
         BackendFixture f;
         f.backend = sorvik::test::openTestBackend(f.dir.filePath("with-program-schema"), schemaSteps());
-        const BackendError insert
-            = f.failure(f.backend->from("companies").insert(Record{{"company_name", text}, {"user_id", "u1"}}));
+        const BackendError insert = f.failure(
+            f.backend->from("companies").insert(Record { { "company_name", text }, { "user_id", "u1" } }));
         QCOMPARE(insert.code(), QString("22P05"));
         QVERIFY(insert.message().contains("company_name"));
         const BackendError filter = f.failure(f.backend->from("companies").select().eq("company_name", text));
@@ -179,19 +186,25 @@ private Q_SLOTS:
 
         // A valid pair (an emoji) is stored as sent.
         const QString emoji = QString::fromUtf8("Shop \xF0\x9F\x98\x80");
-        f.insert("companies", Record{{"company_name", emoji}, {"user_id", "u1"}});
-        QCOMPARE(f.one(f.backend->from("companies").select("company_name")).value("company_name").toString(), emoji);
+        f.insert("companies", Record { { "company_name", emoji }, { "user_id", "u1" } });
+        QCOMPARE(f.one(f.backend->from("companies").select("company_name")).value("company_name").toString(),
+            emoji);
     }
 
     void unusableDatabasesAreReportedAndLeftUntouched_data()
     {
         QTest::addColumn<QString>("damage");
         QTest::addColumn<QString>("reason");
-        QTest::newRow("empty file") << "empty" << "the file is empty";
-        QTest::newRow("garbled header") << "header" << "not a database";
-        QTest::newRow("garbled page") << "page" << "";
-        QTest::newRow("truncated") << "truncated" << "";
-        QTest::newRow("folder in its place") << "folder" << "something other than a database file";
+        QTest::newRow("empty file") << "empty"
+                                    << "the file is empty";
+        QTest::newRow("garbled header") << "header"
+                                        << "not a database";
+        QTest::newRow("garbled page") << "page"
+                                      << "";
+        QTest::newRow("truncated") << "truncated"
+                                   << "";
+        QTest::newRow("folder in its place") << "folder"
+                                             << "something other than a database file";
     }
 
     void unusableDatabasesAreReportedAndLeftUntouched()
@@ -228,7 +241,9 @@ private Q_SLOTS:
         if (sorvik::test::onServer())
             QSKIP("a check of the embedded backend's own files");
         QTemporaryDir dir;
-        { embedded::EmbeddedBackend first(dir.path()); }
+        {
+            embedded::EmbeddedBackend first(dir.path());
+        }
         const QString path = QDir(dir.path()).filePath("sorvik.db");
         embedded::checkExistingDatabase(path);
         embedded::checkExistingDatabase(QDir(dir.path()).filePath("missing.db"));
@@ -252,18 +267,21 @@ private Q_SLOTS:
         QFETCH(bool, logKept);
         QTemporaryDir dir;
         const QString path = QDir(dir.path()).filePath("sorvik.db");
-        { embedded::EmbeddedBackend first(dir.path()); }
+        {
+            embedded::EmbeddedBackend first(dir.path());
+        }
         const qint64 sizeBefore = QFileInfo(path).size();
         sqlite3 *db = nullptr;
         QCOMPARE(sqlite3_open(QFile::encodeName(path).constData(), &db), SQLITE_OK);
         sqlite3_db_config(db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
-        QCOMPARE(sqlite3_exec(db,
-                     "PRAGMA wal_autocheckpoint = 0; BEGIN;"
-                     "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 300)"
-                     " INSERT INTO companies (id, user_id, company_name, description)"
-                     " SELECT lower(hex(randomblob(16))), 'u1', 'Company ' || i, printf('%.500c', 'x') FROM n;"
-                     "COMMIT;",
-                     nullptr, nullptr, nullptr),
+        QCOMPARE(
+            sqlite3_exec(db,
+                "PRAGMA wal_autocheckpoint = 0; BEGIN;"
+                "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 300)"
+                " INSERT INTO companies (id, user_id, company_name, description)"
+                " SELECT lower(hex(randomblob(16))), 'u1', 'Company ' || i, printf('%.500c', 'x') FROM n;"
+                "COMMIT;",
+                nullptr, nullptr, nullptr),
             SQLITE_OK);
         sqlite3_close(db);
         // The checkpoint got as far as the first page, which now counts the
@@ -312,8 +330,8 @@ private Q_SLOTS:
         QTemporaryDir sound;
         makeDamagedDatabase(sound.path(), "none");
         const QString path = QDir(sound.path()).filePath("sorvik.db");
-        const std::atomic_bool running{false};
-        const std::atomic_bool stopped{true};
+        const std::atomic_bool running { false };
+        const std::atomic_bool stopped { true };
         QCOMPARE(embedded::wholeDatabaseProblems(path, &running), QString());
         QCOMPARE(embedded::wholeDatabaseProblems(path, &stopped), embedded::wholeCheckStopped());
 
@@ -337,15 +355,17 @@ private Q_SLOTS:
         const QString path = QDir(dir.path()).filePath("sorvik.db");
         {
             embedded::EmbeddedBackend backend(dir.path());
-            const Record company{{"company_name", "Shop"}, {"user_id", "u1"}};
+            const Record company { { "company_name", "Shop" }, { "user_id", "u1" } };
             const auto shop = outcomeOf(backend.from("companies").insert(company).select("id").single());
             QVERIFY(!shop.error);
-            const Record bill{{"company_id", shop.value->value("id")}, {"bill_number", "INV-1"}, {"total_amount", 10.0}};
+            const Record bill { { "company_id", shop.value->value("id") }, { "bill_number", "INV-1" },
+                { "total_amount", 10.0 } };
             const auto made = outcomeOf(backend.from("sale_bills").insert(bill).select("id").single());
             QVERIFY2(!made.error, qPrintable(made.error ? made.error->toString() : QString()));
             const QString billId = made.value->value("id").toString();
             for (int i = 0; i < 300; ++i) {
-                const Record line{{"sale_bill_id", billId}, {"quantity", i + 1}, {"sale_price", 12.5}, {"total_price", 12.5}};
+                const Record line { { "sale_bill_id", billId }, { "quantity", i + 1 }, { "sale_price", 12.5 },
+                    { "total_price", 12.5 } };
                 QVERIFY(!outcomeOf(backend.from("sale_bill_items").insert(line).execute()).error);
             }
         }
@@ -371,7 +391,7 @@ private Q_SLOTS:
         QVERIFY2(problems.startsWith("damaged tables: sale_bill_items"), qPrintable(problems));
         QVERIFY2(problems.contains("index"), qPrintable(problems));
 
-        const Record line{{"quantity", 1}};
+        const Record line { { "quantity", 1 } };
         const auto refused = outcomeOf(backend.from("sale_bill_items").insert(line).execute());
         QVERIFY(refused.error);
         QCOMPARE(refused.error->code(), QString("database_unusable"));
@@ -387,14 +407,16 @@ private Q_SLOTS:
         QTest::addColumn<QString>("column");
         QTest::addColumn<QJsonValue>("value");
         QTest::addColumn<QString>("code");
-        QTest::newRow("a 3 MB name") << "party_name" << QJsonValue(QString(3 * 1024 * 1024, QLatin1Char('n'))) << "22001";
-        QTest::newRow("one character too many") << "party_type" << QJsonValue(QString(embedded::kTextMaxLength + 1, QLatin1Char('n')))
-                                                << "22001";
+        QTest::newRow("a 3 MB name") << "party_name" << QJsonValue(QString(3 * 1024 * 1024, QLatin1Char('n')))
+                                     << "22001";
+        QTest::newRow("one character too many")
+            << "party_type" << QJsonValue(QString(embedded::kTextMaxLength + 1, QLatin1Char('n'))) << "22001";
         QTest::newRow("1e308") << "balance" << QJsonValue(1e308) << "22003";
         QTest::newRow("-1e308") << "balance" << QJsonValue(-1e308) << "22003";
         QTest::newRow("near 9.22e16") << "balance" << QJsonValue(9.22e16) << "22003";
         QTest::newRow("1e308 as text") << "balance" << QJsonValue(QStringLiteral("1e308")) << "22003";
-        QTest::newRow("just beyond the range") << "balance" << QJsonValue(embedded::kNumberMaxMagnitude * 1.0000001) << "22003";
+        QTest::newRow("just beyond the range")
+            << "balance" << QJsonValue(embedded::kNumberMaxMagnitude * 1.0000001) << "22003";
     }
     void valuesBeyondTheirColumnAreRefused()
     {
@@ -402,8 +424,8 @@ private Q_SLOTS:
         QFETCH(QJsonValue, value);
         QFETCH(QString, code);
         BackendFixture f;
-        const QString company = f.insert("companies", Record{{"name", "Shop"}});
-        Record row{{"company_id", company}, {"party_name", "Asha"}, {"balance", 10.0}};
+        const QString company = f.insert("companies", Record { { "name", "Shop" } });
+        Record row { { "company_id", company }, { "party_name", "Asha" }, { "balance", 10.0 } };
         row.insert(column, value);
         const BackendError inserted = f.failure(f.backend->from("parties").insert(row));
         QCOMPARE(inserted.code(), code);
@@ -411,8 +433,10 @@ private Q_SLOTS:
         QVERIFY(inserted.message().contains(column));
         QCOMPARE(f.rows(f.backend->from("parties").select("id")).size(), 0);
 
-        const QString id = f.insert("parties", Record{{"company_id", company}, {"party_name", "Asha"}, {"balance", 10.0}});
-        const BackendError updated = f.failure(f.backend->from("parties").update(Record{{column, value}}).eq("id", id));
+        const QString id = f.insert(
+            "parties", Record { { "company_id", company }, { "party_name", "Asha" }, { "balance", 10.0 } });
+        const BackendError updated
+            = f.failure(f.backend->from("parties").update(Record { { column, value } }).eq("id", id));
         QCOMPARE(updated.code(), code);
         QVERIFY(updated.toString().size() < 200);
         const Record stored = f.one(f.backend->from("parties").select("party_name, balance").eq("id", id));
@@ -423,11 +447,15 @@ private Q_SLOTS:
     void valuesAtTheirLimitAreStored()
     {
         BackendFixture f;
-        const QString company = f.insert("companies", Record{{"name", "Shop"}});
+        const QString company = f.insert("companies", Record { { "name", "Shop" } });
         const QString text(embedded::kTextMaxLength, QLatin1Char('n'));
-        for (const double balance : {embedded::kNumberMaxMagnitude, -embedded::kNumberMaxMagnitude, 9.22e14}) {
-            const QString id = f.insert("parties", Record{{"company_id", company}, {"party_name", "Asha"}, {"party_type", text}, {"balance", balance}});
-            const Record stored = f.one(f.backend->from("parties").select("party_type, balance").eq("id", id));
+        for (const double balance :
+            { embedded::kNumberMaxMagnitude, -embedded::kNumberMaxMagnitude, 9.22e14 }) {
+            const QString id = f.insert("parties",
+                Record { { "company_id", company }, { "party_name", "Asha" }, { "party_type", text },
+                    { "balance", balance } });
+            const Record stored
+                = f.one(f.backend->from("parties").select("party_type, balance").eq("id", id));
             QCOMPARE(stored.value("party_type").toString(), text);
             QCOMPARE(stored.value("balance").toDouble(), balance);
         }
@@ -441,18 +469,30 @@ private Q_SLOTS:
         QTest::addColumn<QString>("table");
         QTest::addColumn<QString>("column");
         QTest::addColumn<int>("length");
-        QTest::newRow("item name") << "items" << "name" << 150;
-        QTest::newRow("item category") << "items" << "category" << 150;
-        QTest::newRow("party name") << "parties" << "party_name" << 150;
-        QTest::newRow("party address") << "parties" << "address" << 1000;
-        QTest::newRow("company name") << "companies" << "name" << 150;
-        QTest::newRow("bill number") << "sale_bills" << "bill_number" << 50;
-        QTest::newRow("bill notes") << "sale_bills" << "notes" << 1000;
-        QTest::newRow("purchase bill number") << "purchase_bills" << "bill_number" << 50;
-        QTest::newRow("debit note number") << "purchase_returns" << "return_number" << 50;
-        QTest::newRow("batch number") << "batches" << "batch_no" << 50;
-        QTest::newRow("receipt number") << "party_payments" << "receipt_number" << 50;
-        QTest::newRow("expense note") << "expenses" << "note" << 1000;
+        QTest::newRow("item name") << "items"
+                                   << "name" << 150;
+        QTest::newRow("item category") << "items"
+                                       << "category" << 150;
+        QTest::newRow("party name") << "parties"
+                                    << "party_name" << 150;
+        QTest::newRow("party address") << "parties"
+                                       << "address" << 1000;
+        QTest::newRow("company name") << "companies"
+                                      << "name" << 150;
+        QTest::newRow("bill number") << "sale_bills"
+                                     << "bill_number" << 50;
+        QTest::newRow("bill notes") << "sale_bills"
+                                    << "notes" << 1000;
+        QTest::newRow("purchase bill number") << "purchase_bills"
+                                              << "bill_number" << 50;
+        QTest::newRow("debit note number") << "purchase_returns"
+                                           << "return_number" << 50;
+        QTest::newRow("batch number") << "batches"
+                                      << "batch_no" << 50;
+        QTest::newRow("receipt number") << "party_payments"
+                                        << "receipt_number" << 50;
+        QTest::newRow("expense note") << "expenses"
+                                      << "note" << 1000;
     }
     void typedTextsHaveTheirLengths()
     {
@@ -464,12 +504,13 @@ private Q_SLOTS:
         const QString realDir = QDir(f.dir.path()).filePath("real");
         QVERIFY(QDir().mkpath(realDir));
         f.backend = sorvik::test::openTestBackend(realDir, sorvik::backend::schemaSteps());
-        const QString company = f.insert("companies", Record{{"name", "Shop"}});
-        const QString item = f.insert("items", Record{{"company_id", company}, {"name", "Tea"}});
-        const QString party = f.insert("parties", Record{{"company_id", company}, {"party_name", "Asha"}});
-        Record base{{"company_id", company}};
+        const QString company = f.insert("companies", Record { { "name", "Shop" } });
+        const QString item = f.insert("items", Record { { "company_id", company }, { "name", "Tea" } });
+        const QString party
+            = f.insert("parties", Record { { "company_id", company }, { "party_name", "Asha" } });
+        Record base { { "company_id", company } };
         if (table == "companies")
-            base = Record{{"name", "Other"}};
+            base = Record { { "name", "Other" } };
         if (table == "batches")
             base.insert("item_id", item);
         if (table == "party_payments")
@@ -477,11 +518,15 @@ private Q_SLOTS:
         const QString id = table == "items" ? item : table == "parties" ? party : f.insert(table, base);
 
         const QString atLength(length, QChar(0x20B9));
-        QVERIFY(!f.rows(f.backend->from(table).update(Record{{column, atLength}}).eq("id", id).select("id")).isEmpty());
+        QVERIFY(
+            !f.rows(f.backend->from(table).update(Record { { column, atLength } }).eq("id", id).select("id"))
+                 .isEmpty());
         const QString tooLong = atLength + QLatin1Char('x');
-        const BackendError updated = f.failure(f.backend->from(table).update(Record{{column, tooLong}}).eq("id", id));
+        const BackendError updated
+            = f.failure(f.backend->from(table).update(Record { { column, tooLong } }).eq("id", id));
         QCOMPARE(updated.code(), QString("22001"));
-        QVERIFY2(updated.message().contains(QStringLiteral("at most %1").arg(length)), qPrintable(updated.message()));
+        QVERIFY2(updated.message().contains(QStringLiteral("at most %1").arg(length)),
+            qPrintable(updated.message()));
         Record row = base;
         row.insert(column, tooLong);
         QCOMPARE(f.failure(f.backend->from(table).insert(row)).code(), QString("22001"));
@@ -496,7 +541,8 @@ private:
         qint64 page = 0;
         if (sqlite3_open_v2(path.toUtf8().constData(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
             sqlite3_stmt *statement = nullptr;
-            sqlite3_prepare_v2(db, "SELECT min(pageno) FROM dbstat WHERE name = ? AND pagetype = 'leaf'", -1, &statement, nullptr);
+            sqlite3_prepare_v2(db, "SELECT min(pageno) FROM dbstat WHERE name = ? AND pagetype = 'leaf'", -1,
+                &statement, nullptr);
             sqlite3_bind_text(statement, 1, table, -1, SQLITE_STATIC);
             if (sqlite3_step(statement) == SQLITE_ROW)
                 page = sqlite3_column_int64(statement, 0);
@@ -517,8 +563,8 @@ private:
         {
             embedded::EmbeddedBackend backend(dir);
             for (int i = 0; i < 200; ++i) {
-                const Record row{{"company_name", QString("Company %1").arg(i)},
-                    {"description", QString("Company %1 ").arg(i).repeated(20)}, {"user_id", "u1"}};
+                const Record row { { "company_name", QString("Company %1").arg(i) },
+                    { "description", QString("Company %1 ").arg(i).repeated(20) }, { "user_id", "u1" } };
                 QVERIFY(!outcomeOf(backend.from("companies").insert(row).execute()).error);
             }
         }

@@ -38,18 +38,18 @@ class TestEmbeddedAggregates : public QObject
         companyA = f->insert("companies", { { "name", "Asha Traders" } });
         companyB = f->insert("companies", { { "name", "Other" } });
         const QList<Record> rows = {
-            { { "company_id", companyA }, { "bill_number", "INV-1" }, { "bill_date", "2026-03-31T23:59:59.000" },
-                { "total_amount", 100 }, { "is_paid", true } },
-            { { "company_id", companyA }, { "bill_number", "INV-2" }, { "bill_date", "2026-04-01T00:00:00.000" },
-                { "total_amount", 250.5 } },
+            { { "company_id", companyA }, { "bill_number", "INV-1" },
+                { "bill_date", "2026-03-31T23:59:59.000" }, { "total_amount", 100 }, { "is_paid", true } },
+            { { "company_id", companyA }, { "bill_number", "INV-2" },
+                { "bill_date", "2026-04-01T00:00:00.000" }, { "total_amount", 250.5 } },
             { { "company_id", companyA }, { "bill_number", "INV-3" } },
             { { "company_id", companyA }, { "bill_number", "INV-5" }, { "bill_date", "2026-03-01T00:00:00" },
                 { "total_amount", 0 } },
             // 18:30 in India is 13:00 UTC, still the 31st.
-            { { "company_id", companyA }, { "bill_number", "INV-6" }, { "bill_date", "2026-03-31T18:30:00+05:30" },
-                { "total_amount", 60 } },
-            { { "company_id", companyB }, { "bill_number", "INV-4" }, { "bill_date", "2026-03-15T10:00:00.000" },
-                { "total_amount", 75 } },
+            { { "company_id", companyA }, { "bill_number", "INV-6" },
+                { "bill_date", "2026-03-31T18:30:00+05:30" }, { "total_amount", 60 } },
+            { { "company_id", companyB }, { "bill_number", "INV-4" },
+                { "bill_date", "2026-03-15T10:00:00.000" }, { "total_amount", 75 } },
         };
         for (const Record &row : rows)
             f->insert("sale_bills", row);
@@ -71,21 +71,41 @@ private Q_SLOTS:
         QTest::addColumn<QString>("orderColumn"); // "" for none
         QTest::addColumn<QString>("expected");
 
-        QTest::newRow("sum of the company's bills") << "total_amount.sum()" << "" << "" << R"([{"sum":410.5}])";
-        QTest::newRow("alias beside a count") << "total:total_amount.sum(), count()" << "" << ""
+        QTest::newRow("sum of the company's bills") << "total_amount.sum()"
+                                                    << ""
+                                                    << ""
+                                                    << R"([{"sum":410.5}])";
+        QTest::newRow("alias beside a count") << "total:total_amount.sum(), count()"
+                                              << ""
+                                              << ""
                                               << R"([{"total":410.5,"count":5}])";
-        QTest::newRow("a column's count skips nulls") << "total_amount.count()" << "" << "" << R"([{"count":4}])";
-        QTest::newRow("min and max") << "low:total_amount.min(), high:total_amount.max()" << "" << ""
+        QTest::newRow("a column's count skips nulls") << "total_amount.count()"
+                                                      << ""
+                                                      << ""
+                                                      << R"([{"count":4}])";
+        QTest::newRow("min and max") << "low:total_amount.min(), high:total_amount.max()"
+                                     << ""
+                                     << ""
                                      << R"([{"low":0,"high":250.5}])";
-        QTest::newRow("average") << "total_amount.avg()" << "" << "" << R"([{"avg":102.625}])";
-        QTest::newRow("nothing matched: null sum, zero count")
-            << "total_amount.sum(), count()" << "NONE" << "" << R"([{"sum":null,"count":0}])";
+        QTest::newRow("average") << "total_amount.avg()"
+                                 << ""
+                                 << ""
+                                 << R"([{"avg":102.625}])";
+        QTest::newRow("nothing matched: null sum, zero count") << "total_amount.sum(), count()"
+                                                               << "NONE"
+                                                               << ""
+                                                               << R"([{"sum":null,"count":0}])";
         QTest::newRow("grouped by day, nulls last")
-            << "bill_date::date, total_amount.sum()" << "" << "bill_date"
+            << "bill_date::date, total_amount.sum()"
+            << ""
+            << "bill_date"
             << R"([{"bill_date":"2026-03-01","sum":0},{"bill_date":"2026-03-31","sum":160},)"
                R"({"bill_date":"2026-04-01","sum":250.5},{"bill_date":null,"sum":null}])";
-        QTest::newRow("grouped by a plain column") << "is_paid, count()" << "" << "is_paid"
-                                                   << R"([{"is_paid":false,"count":4},{"is_paid":true,"count":1}])";
+        QTest::newRow("grouped by a plain column")
+            << "is_paid, count()"
+            << ""
+            << "is_paid"
+            << R"([{"is_paid":false,"count":4},{"is_paid":true,"count":1}])";
     }
 
     void aggregates()
@@ -104,7 +124,8 @@ private Q_SLOTS:
 
     void singleRowOfAnAggregate()
     {
-        const Record row = f->one(f->backend->from("sale_bills").select("total_amount.sum()").eq("company_id", companyB));
+        const Record row
+            = f->one(f->backend->from("sale_bills").select("total_amount.sum()").eq("company_id", companyB));
         QCOMPARE(row.value("sum").toDouble(), 75.0);
     }
 
@@ -135,12 +156,24 @@ private Q_SLOTS:
         QTest::addColumn<QString>("select");
         QTest::addColumn<QString>("orderColumn");
         QTest::addColumn<QString>("code");
-        QTest::newRow("sum of a text") << "bill_number.sum()" << "" << "PGRST100";
-        QTest::newRow("unknown column") << "nope.sum()" << "" << "42703";
-        QTest::newRow("beside a star") << "*, total_amount.sum()" << "" << "PGRST100";
-        QTest::newRow("beside an embed") << "parties(party_name), count()" << "" << "PGRST100";
-        QTest::newRow("day of a number") << "total_amount::date, count()" << "" << "PGRST100";
-        QTest::newRow("order by an aggregated column") << "total_amount.sum()" << "total_amount" << "PGRST100";
+        QTest::newRow("sum of a text") << "bill_number.sum()"
+                                       << ""
+                                       << "PGRST100";
+        QTest::newRow("unknown column") << "nope.sum()"
+                                        << ""
+                                        << "42703";
+        QTest::newRow("beside a star") << "*, total_amount.sum()"
+                                       << ""
+                                       << "PGRST100";
+        QTest::newRow("beside an embed") << "parties(party_name), count()"
+                                         << ""
+                                         << "PGRST100";
+        QTest::newRow("day of a number") << "total_amount::date, count()"
+                                         << ""
+                                         << "PGRST100";
+        QTest::newRow("order by an aggregated column") << "total_amount.sum()"
+                                                       << "total_amount"
+                                                       << "PGRST100";
     }
 
     void refusedAggregates()

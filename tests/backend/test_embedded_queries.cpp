@@ -322,7 +322,8 @@ private Q_SLOTS:
         for (int from = 0; from < 8; from += 2)
             paged += column(f->rows(Query(base).order("bill_number").range(from, from + 1)), "bill_number");
         QCOMPARE(paged, whole);
-        QCOMPARE(column(f->rows(Query(base).order("bill_number").range(1, 2)), "bill_number"), whole.mid(1, 2));
+        QCOMPARE(
+            column(f->rows(Query(base).order("bill_number").range(1, 2)), "bill_number"), whole.mid(1, 2));
         QVERIFY(f->rows(Query(base).order("bill_number").range(40, 49)).isEmpty());
         // A count ignores the window.
         QCOMPARE(sorvik::test::await(Query(base).range(0, 0).count()), qint64(whole.size()));
@@ -335,13 +336,16 @@ private Q_SLOTS:
         const Filter inv1 { "bill_number", FilterOp::Eq, "INV-1", false, {} };
         const Filter bigger { "total_amount", FilterOp::Gt, 200, false, {} };
         QTest::newRow("either of two") << QList<Filter> { inv1, bigger } << QStringList { "INV-1", "INV-2" };
-        QTest::newRow("a row matching both once") << QList<Filter> { inv1, { "total_amount", FilterOp::Eq, 100, false, {} } }
-                                                  << QStringList { "INV-1" };
-        QTest::newRow("ilike or in") << QList<Filter> { { "bill_number", FilterOp::ILike, containsPattern("_5%"), false, {} },
-                                           { "party_id", FilterOp::In, QJsonArray { "no-such-party" }, false, {} } }
-                                     << QStringList { "inv_5%" };
-        QTest::newRow("a negated one") << QList<Filter> { inv1, { "bill_number", FilterOp::Like, "INV-%", true, {} } }
-                                       << QStringList { "INV-1", "inv_5%" };
+        QTest::newRow("a row matching both once")
+            << QList<Filter> { inv1, { "total_amount", FilterOp::Eq, 100, false, {} } }
+            << QStringList { "INV-1" };
+        QTest::newRow("ilike or in") << QList<Filter> {
+            { "bill_number", FilterOp::ILike, containsPattern("_5%"), false, {} },
+            { "party_id", FilterOp::In, QJsonArray { "no-such-party" }, false, {} }
+        } << QStringList { "inv_5%" };
+        QTest::newRow("a negated one")
+            << QList<Filter> { inv1, { "bill_number", FilterOp::Like, "INV-%", true, {} } }
+            << QStringList { "INV-1", "inv_5%" };
     }
 
     void anyOfMatchesEitherFilter()
@@ -349,19 +353,26 @@ private Q_SLOTS:
         QFETCH(QList<Filter>, alternatives);
         QFETCH(QStringList, numbers);
         // Beside a plain filter, which still holds for every row.
-        const Records rows = f->rows(
-            f->backend->from("sale_bills").select("bill_number").eq("company_id", companyA).anyOf(alternatives));
+        const Records rows = f->rows(f->backend->from("sale_bills")
+                                         .select("bill_number")
+                                         .eq("company_id", companyA)
+                                         .anyOf(alternatives));
         QCOMPARE(sorted(column(rows, "bill_number")), sorted(numbers));
-        const qint64 counted = sorvik::test::await(
-            f->backend->from("sale_bills").select("*").eq("company_id", companyA).anyOf(alternatives).count());
+        const qint64 counted = sorvik::test::await(f->backend->from("sale_bills")
+                                                       .select("*")
+                                                       .eq("company_id", companyA)
+                                                       .anyOf(alternatives)
+                                                       .count());
         QCOMPARE(counted, qint64(numbers.size()));
     }
 
     void anyOfRefusesAnUnknownColumn()
     {
-        QCOMPARE(sorvik::test::failureCode(
-                     f->backend->from("sale_bills").select("id").anyOf({ { "no_such", FilterOp::Eq, 1, false, {} } }).execute()),
-                 QStringLiteral("42703"));
+        QCOMPARE(sorvik::test::failureCode(f->backend->from("sale_bills")
+                                               .select("id")
+                                               .anyOf({ { "no_such", FilterOp::Eq, 1, false, {} } })
+                                               .execute()),
+            QStringLiteral("42703"));
     }
 
     void embedsManyToOne()
@@ -467,14 +478,15 @@ private Q_SLOTS:
     {
         Records many;
         for (int i = 0; i < 300; ++i)
-            many << Record{{"company_id", companyB}, {"party_name", QString("P%1").arg(i)}};
+            many << Record { { "company_id", companyB }, { "party_name", QString("P%1").arg(i) } };
         QStringList ids = column(f->rows(f->backend->from("parties").insert(many).select("id")), "id");
         for (int i = 0; i < 20; ++i)
-            ids << f->insert("parties", {{"company_id", companyB}, {"party_name", "Later"}});
+            ids << f->insert("parties", { { "company_id", companyB }, { "party_name", "Later" } });
         QCOMPARE(ids.size(), 320);
         for (int i = 1; i < ids.size(); ++i)
             QVERIFY2(ids.at(i - 1) < ids.at(i), qPrintable(ids.at(i - 1) + " / " + ids.at(i)));
-        const QRegularExpression version7("^[0-9a-f]{8}-[0-9a-f]{4}-7[0-9a-f]{3}-[89ab][0-9a-f]{3}-[0-9a-f]{12}$");
+        const QRegularExpression version7(
+            "^[0-9a-f]{8}-[0-9a-f]{4}-7[0-9a-f]{3}-[89ab][0-9a-f]{3}-[0-9a-f]{12}$");
         for (const QString &id : std::as_const(ids))
             QVERIFY2(version7.match(id).hasMatch(), qPrintable(id));
     }
@@ -505,10 +517,10 @@ private Q_SLOTS:
     void singleOnAWriteOfManyRowsUndoesIt()
     {
         const auto outcome = sorvik::test::outcomeOf(f->backend->from("sale_bills")
-                                                     .update({ { "total_amount", 1 } })
-                                                     .eq("party_id", ravi)
-                                                     .select("id")
-                                                     .single());
+                                                         .update({ { "total_amount", 1 } })
+                                                         .eq("party_id", ravi)
+                                                         .select("id")
+                                                         .single());
         QVERIFY(outcome.error);
         QCOMPARE(outcome.error->code(), QString("PGRST116"));
         QVERIFY(f->rows(f->backend->from("sale_bills").select("id").eq("total_amount", 1)).isEmpty());
@@ -751,15 +763,34 @@ private Q_SLOTS:
     void nonFiniteNumbersAreRefused()
     {
         QFETCH(double, number);
-        const Query stored = f->backend->from("sale_bills").select("bill_number, total_amount").order("bill_number");
+        const Query stored
+            = f->backend->from("sale_bills").select("bill_number, total_amount").order("bill_number");
         const Records before = f->rows(stored);
         const QJsonObject nested { { "a", QJsonArray { 1, number } } };
         const QList<std::function<Query()>> writes = {
-            [&] { return f->backend->from("sale_bills").insert(Record { { "company_id", companyA }, { "bill_number", "X" }, { "total_amount", number } }); },
-            [&] { return f->backend->from("sale_bills").insert(Record { { "company_id", companyA }, { "bill_number", number } }); },
-            [&] { return f->backend->from("sale_bills").insert(Record { { "company_id", companyA }, { "meta", nested } }); },
-            [&] { return f->backend->from("sale_bills").update(Record { { "total_amount", number } }).eq("id", bills.value("INV-1")); },
-            [&] { return f->backend->from("sale_bills").upsert(Record { { "id", bills.value("INV-2") }, { "company_id", companyA }, { "total_amount", number } }); },
+            [&] {
+                return f->backend->from("sale_bills")
+                    .insert(Record {
+                        { "company_id", companyA }, { "bill_number", "X" }, { "total_amount", number } });
+            },
+            [&] {
+                return f->backend->from("sale_bills")
+                    .insert(Record { { "company_id", companyA }, { "bill_number", number } });
+            },
+            [&] {
+                return f->backend->from("sale_bills")
+                    .insert(Record { { "company_id", companyA }, { "meta", nested } });
+            },
+            [&] {
+                return f->backend->from("sale_bills")
+                    .update(Record { { "total_amount", number } })
+                    .eq("id", bills.value("INV-1"));
+            },
+            [&] {
+                return f->backend->from("sale_bills")
+                    .upsert(Record { { "id", bills.value("INV-2") }, { "company_id", companyA },
+                        { "total_amount", number } });
+            },
             [&] { return f->backend->from("sale_bills").select("id").eq("total_amount", number); },
             [&] { return f->backend->from("sale_bills").select("id").gt("total_amount", number); },
         };
@@ -833,13 +864,15 @@ private Q_SLOTS:
 
         // The file itself: write-ahead log, and every step recorded.
         sqlite3 *db = nullptr;
-        QCOMPARE(sqlite3_open_v2(QDir(path).filePath("sorvik.db").toUtf8().constData(), &db, SQLITE_OPEN_READONLY, nullptr),
-                 SQLITE_OK);
+        QCOMPARE(sqlite3_open_v2(QDir(path).filePath("sorvik.db").toUtf8().constData(), &db,
+                     SQLITE_OPEN_READONLY, nullptr),
+            SQLITE_OK);
         auto pragma = [&](const char *sql) {
             sqlite3_stmt *statement = nullptr;
             sqlite3_prepare_v2(db, sql, -1, &statement, nullptr);
             sqlite3_step(statement);
-            const QString value = QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(statement, 0)));
+            const QString value
+                = QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(statement, 0)));
             sqlite3_finalize(statement);
             return value;
         };

@@ -8,9 +8,9 @@
 #include <QtTest>
 
 using namespace sorvik::backend;
-using sorvik::test::outcomeOf;
-using sorvik::test::failureOf;
 using sorvik::test::BackendFixture;
+using sorvik::test::failureOf;
+using sorvik::test::outcomeOf;
 
 class TestEmbeddedStorage : public QObject
 {

@@ -9,9 +9,9 @@
 #include <random>
 
 using namespace sorvik::backend;
-using sorvik::test::outcomeOf;
-using sorvik::test::failureOf;
 using sorvik::test::BackendFixture;
+using sorvik::test::failureOf;
+using sorvik::test::outcomeOf;
 
 namespace {
 
@@ -124,8 +124,8 @@ private Q_SLOTS:
                            .execute();
         auto read = f->backend->from("parties").select("party_name").execute();
         QVERIFY(outcomeOf(transaction->from("parties")
-                          .insert(Record { { "company_id", companyA }, { "party_name", "Inside" } })
-                          .execute())
+                              .insert(Record { { "company_id", companyA }, { "party_name", "Inside" } })
+                              .execute())
                     .value);
         QVERIFY(!outside.isReady());
         if (sorvik::test::onServer()) {
@@ -135,7 +135,8 @@ private Q_SLOTS:
             QVERIFY(!outside.isReady());
             QVERIFY(!failureOf(transaction->rollback()));
             QVERIFY(outcomeOf(std::move(outside)).value);
-            const Records names = *outcomeOf(f->backend->from("parties").select("party_name").execute()).value;
+            const Records names
+                = *outcomeOf(f->backend->from("parties").select("party_name").execute()).value;
             QCOMPARE(names, (Records { { { "party_name", "Outside" } } }));
             return;
         }
@@ -166,8 +167,8 @@ private Q_SLOTS:
         {
             auto transaction = std::move(*outcomeOf(f->backend->begin()).value);
             QVERIFY(outcomeOf(transaction->from("items")
-                              .insert(Record { { "company_id", companyA }, { "name", "x" } })
-                              .execute())
+                                  .insert(Record { { "company_id", companyA }, { "name", "x" } })
+                                  .execute())
                         .value);
         }
         QCOMPARE(count("items"), 0);
@@ -182,11 +183,19 @@ private Q_SLOTS:
     {
         const QString held = f->insert("items", { { "company_id", companyA }, { "name", "held" } });
         auto transaction = std::move(*outcomeOf(f->backend->begin()).value);
-        QVERIFY(!failureOf(transaction->from("items").insert(Record { { "company_id", companyA }, { "name", "first" } }).execute()));
-        QVERIFY(failureOf(transaction->from("items").insert(Record { { "company_id", companyA }, { "no_such_column", 1 } }).execute()));
-        QVERIFY(!failureOf(transaction->from("items").insert(Record { { "company_id", companyA }, { "name", "second" } }).execute()));
+        QVERIFY(!failureOf(transaction->from("items")
+                               .insert(Record { { "company_id", companyA }, { "name", "first" } })
+                               .execute()));
+        QVERIFY(failureOf(transaction->from("items")
+                              .insert(Record { { "company_id", companyA }, { "no_such_column", 1 } })
+                              .execute()));
+        QVERIFY(!failureOf(transaction->from("items")
+                               .insert(Record { { "company_id", companyA }, { "name", "second" } })
+                               .execute()));
         const auto repeated = failureOf(
-            transaction->from("items").insert(Record { { "id", held }, { "company_id", companyA }, { "name", "again" } }).execute());
+            transaction->from("items")
+                .insert(Record { { "id", held }, { "company_id", companyA }, { "name", "again" } })
+                .execute());
         QVERIFY(repeated);
         QCOMPARE(repeated->code(), QString("23505"));
         const auto later = failureOf(transaction->from("items").select("id").execute());
@@ -281,9 +290,10 @@ private Q_SLOTS:
                 reads.push_back(f->backend->from("items").select("id").eq("company_id", companyA).execute());
                 expected << written;
             } else {
-                writes.push_back(f->backend->from("items")
-                                     .insert(Record { { "company_id", companyA }, { "name", QString::number(step) } })
-                                     .execute());
+                writes.push_back(
+                    f->backend->from("items")
+                        .insert(Record { { "company_id", companyA }, { "name", QString::number(step) } })
+                        .execute());
                 ++written;
             }
         }

@@ -60,7 +60,8 @@ TotalsByKey recomputed(BackendClient &client, const RunningTotals &totals)
     TotalsByKey byKey;
     const Records rows = await(client.from(totals.source).select(QStringLiteral("*")).execute());
     for (const Record &row : rows) {
-        if (totals.keys.contains(QStringLiteral("company_id")) && row.value(QStringLiteral("company_id")).isNull())
+        if (totals.keys.contains(QStringLiteral("company_id"))
+            && row.value(QStringLiteral("company_id")).isNull())
             continue; // rows without a company are not counted
         QStringList parts;
         for (const QString &key : totals.keys)
@@ -86,8 +87,8 @@ TotalsByKey kept(BackendClient &client, const RunningTotals &totals)
         const QString key = parts.join(QLatin1Char('|'));
         if (byKey.contains(key))
             qWarning("two totals rows for %s", qPrintable(key));
-        Figures figures{qint64(row.value(QStringLiteral("row_count")).toDouble()),
-                        qint64(row.value(QStringLiteral("amount_paise")).toDouble()), {}};
+        Figures figures { qint64(row.value(QStringLiteral("row_count")).toDouble()),
+            qint64(row.value(QStringLiteral("amount_paise")).toDouble()), {} };
         bool empty = figures.rows == 0 && figures.paise == 0;
         for (const KeptSum &sum : totals.sums) {
             figures.sums << qint64(row.value(sum.column).toDouble());
@@ -107,7 +108,11 @@ QString describe(const TotalsByKey &byKey)
         QStringList sums;
         for (const qint64 sum : it->sums)
             sums << QString::number(sum);
-        lines << QStringLiteral("%1: %2 rows, %3 paise %4").arg(it.key()).arg(it->rows).arg(it->paise).arg(sums.join(QLatin1Char(',')));
+        lines << QStringLiteral("%1: %2 rows, %3 paise %4")
+                     .arg(it.key())
+                     .arg(it->rows)
+                     .arg(it->paise)
+                     .arg(sums.join(QLatin1Char(',')));
     }
     return lines.join(QStringLiteral("; "));
 }
@@ -141,10 +146,10 @@ QString outOfStep(BackendClient &client, const QString &source, const QString &w
     return problems.join(QLatin1Char('\n'));
 }
 
-#define VERIFY_IN_STEP(client, source, when)                                                                   \
-    do {                                                                                                      \
+#define VERIFY_IN_STEP(client, source, when)                                                                 \
+    do {                                                                                                     \
         const QString problem = outOfStep(client, QStringLiteral(source), when);                             \
-        QVERIFY2(problem.isEmpty(), qPrintable(problem));                                                     \
+        QVERIFY2(problem.isEmpty(), qPrintable(problem));                                                    \
     } while (false)
 
 // A random value out of a few, null among them.
@@ -172,7 +177,8 @@ class RandomWriter
 {
 public:
     RandomWriter(QRandomGenerator &random, QStringList companies)
-        : m_random(random), m_companies(std::move(companies))
+        : m_random(random)
+        , m_companies(std::move(companies))
     {
     }
 
@@ -180,12 +186,14 @@ public:
     template <typename From> QCoro::Task<void> write(From from)
     {
         const bool funds = m_random.bounded(2) == 0;
-        const QString table = funds ? QStringLiteral("company_fund_entries") : QStringLiteral("party_payments");
+        const QString table
+            = funds ? QStringLiteral("company_fund_entries") : QStringLiteral("party_payments");
         QStringList &ids = funds ? m_fundIds : m_paymentIds;
         const int action = ids.isEmpty() ? 0 : int(m_random.bounded(10));
         if (action < 5) {
             Record row = freshValues(funds);
-            row.insert(QStringLiteral("company_id"), m_companies.at(int(m_random.bounded(quint32(m_companies.size())))));
+            row.insert(QStringLiteral("company_id"),
+                m_companies.at(int(m_random.bounded(quint32(m_companies.size())))));
             Query query = from(table);
             query.insert(row).select(QStringLiteral("id"));
             const Record written = co_await query.single();
@@ -193,8 +201,9 @@ public:
         } else if (action < 8) {
             const QString id = ids.at(int(m_random.bounded(quint32(ids.size()))));
             // Now the keys and amount, now a column outside them.
-            Record changes = m_random.bounded(3) == 0 ? Record { { QStringLiteral("note"), QStringLiteral("edited") } }
-                                                      : freshValues(funds);
+            Record changes = m_random.bounded(3) == 0
+                ? Record { { QStringLiteral("note"), QStringLiteral("edited") } }
+                : freshValues(funds);
             if (!funds)
                 changes.remove(QStringLiteral("note"));
             Query query = from(table);
@@ -209,9 +218,13 @@ public:
             // Several rows in one statement.
             const QString company = m_companies.at(int(m_random.bounded(quint32(m_companies.size()))));
             const QString column = funds ? QStringLiteral("account") : QStringLiteral("payment_status");
-            const QJsonValue value = funds ? QJsonValue(QStringLiteral("bank")) : QJsonValue(QStringLiteral("Pending"));
+            const QJsonValue value
+                = funds ? QJsonValue(QStringLiteral("bank")) : QJsonValue(QStringLiteral("Pending"));
             Query query = from(table);
-            query.remove().eq(QStringLiteral("company_id"), company).eq(column, value).select(QStringLiteral("id"));
+            query.remove()
+                .eq(QStringLiteral("company_id"), company)
+                .eq(column, value)
+                .select(QStringLiteral("id"));
             const Records gone = co_await query.execute();
             for (const Record &row : gone)
                 ids.removeAll(row.value(QStringLiteral("id")).toString());
@@ -230,19 +243,28 @@ private:
     Record freshValues(bool funds)
     {
         Record row;
-        row.insert(QStringLiteral("amount"), m_random.bounded(15) == 0 ? QJsonValue() : randomAmount(m_random));
+        row.insert(
+            QStringLiteral("amount"), m_random.bounded(15) == 0 ? QJsonValue() : randomAmount(m_random));
         if (funds) {
-            row.insert(QStringLiteral("account"), pick(m_random, { QStringLiteral("cash"), QStringLiteral("bank"), QJsonValue(), QString() }));
-            row.insert(QStringLiteral("type"), pick(m_random, { QStringLiteral("in"), QStringLiteral("out"), QJsonValue() }));
+            row.insert(QStringLiteral("account"),
+                pick(m_random, { QStringLiteral("cash"), QStringLiteral("bank"), QJsonValue(), QString() }));
+            row.insert(QStringLiteral("type"),
+                pick(m_random, { QStringLiteral("in"), QStringLiteral("out"), QJsonValue() }));
             row.insert(QStringLiteral("note"), QStringLiteral("random"));
         } else {
             row.insert(QStringLiteral("payment_status"),
-                pick(m_random, { QStringLiteral("Pending"), QStringLiteral("pending transfer"), QStringLiteral("Completed"), QJsonValue(), QString() }));
-            row.insert(QStringLiteral("payment_mode"), pick(m_random, { QStringLiteral("Cash"), QStringLiteral("Bank Transfer"), QJsonValue() }));
+                pick(m_random,
+                    { QStringLiteral("Pending"), QStringLiteral("pending transfer"),
+                        QStringLiteral("Completed"), QJsonValue(), QString() }));
+            row.insert(QStringLiteral("payment_mode"),
+                pick(m_random, { QStringLiteral("Cash"), QStringLiteral("Bank Transfer"), QJsonValue() }));
             // The other status and mode columns, mostly empty, as older rows hold them.
-            row.insert(QStringLiteral("transfer_status"), pick(m_random, { QJsonValue(), QJsonValue(), QStringLiteral("pending clearance") }));
-            row.insert(QStringLiteral("status"), pick(m_random, { QJsonValue(), QJsonValue(), QStringLiteral("Pending"), QString() }));
-            row.insert(QStringLiteral("payment_method"), pick(m_random, { QJsonValue(), QStringLiteral("Cheque") }));
+            row.insert(QStringLiteral("transfer_status"),
+                pick(m_random, { QJsonValue(), QJsonValue(), QStringLiteral("pending clearance") }));
+            row.insert(QStringLiteral("status"),
+                pick(m_random, { QJsonValue(), QJsonValue(), QStringLiteral("Pending"), QString() }));
+            row.insert(
+                QStringLiteral("payment_method"), pick(m_random, { QJsonValue(), QStringLiteral("Cheque") }));
             row.insert(QStringLiteral("mode"), pick(m_random, { QJsonValue(), QStringLiteral("bank") }));
         }
         return row;
@@ -260,8 +282,12 @@ private:
 class RandomSaleWriter
 {
 public:
-    RandomSaleWriter(QRandomGenerator &random, QStringList companies, QList<QJsonValue> items, QList<QJsonValue> batches)
-        : m_random(random), m_companies(std::move(companies)), m_items(std::move(items)), m_batches(std::move(batches))
+    RandomSaleWriter(
+        QRandomGenerator &random, QStringList companies, QList<QJsonValue> items, QList<QJsonValue> batches)
+        : m_random(random)
+        , m_companies(std::move(companies))
+        , m_items(std::move(items))
+        , m_batches(std::move(batches))
     {
         m_items << QJsonValue();
         m_batches << QJsonValue();
@@ -289,9 +315,12 @@ public:
             const Record written = co_await query.single();
             m_lines << written.value(QStringLiteral("id")).toString();
         } else if (action < 8) {
-            Record changes = m_random.bounded(4) == 0 ? Record{{QStringLiteral("sale_bill_id"), someBill()}} : lineValues();
+            Record changes = m_random.bounded(4) == 0
+                ? Record { { QStringLiteral("sale_bill_id"), someBill() } }
+                : lineValues();
             Query query = from(lines);
-            query.update(changes).eq(QStringLiteral("id"), m_lines.at(int(m_random.bounded(quint32(m_lines.size())))));
+            query.update(changes).eq(
+                QStringLiteral("id"), m_lines.at(int(m_random.bounded(quint32(m_lines.size())))));
             co_await query.execute();
         } else if (action < 10) {
             Record changes = billValues();
@@ -302,17 +331,19 @@ public:
             co_await query.execute();
         } else if (action < 11) {
             Query query = from(lines);
-            query.remove().eq(QStringLiteral("id"), m_lines.takeAt(int(m_random.bounded(quint32(m_lines.size())))));
+            query.remove().eq(
+                QStringLiteral("id"), m_lines.takeAt(int(m_random.bounded(quint32(m_lines.size())))));
             co_await query.execute();
         } else {
             // A bill goes with its lines.
             Query query = from(bills);
-            query.remove().eq(QStringLiteral("id"), m_bills.takeAt(int(m_random.bounded(quint32(m_bills.size())))));
+            query.remove().eq(
+                QStringLiteral("id"), m_bills.takeAt(int(m_random.bounded(quint32(m_bills.size())))));
             co_await query.execute();
         }
     }
 
-    QPair<QStringList, QStringList> ids() const { return {m_bills, m_lines}; }
+    QPair<QStringList, QStringList> ids() const { return { m_bills, m_lines }; }
     void restore(const QPair<QStringList, QStringList> &ids)
     {
         m_bills = ids.first;
@@ -332,25 +363,25 @@ private:
     Record billValues()
     {
         // The last moment of a month, its first and a day between.
-        static const QList<QJsonValue> dates{QStringLiteral("2026-01-31T23:59:59.999"), QStringLiteral("2026-02-01T00:00:00.000"),
-                                             QStringLiteral("2026-02-14T10:00:00.000Z"), QStringLiteral("2025-12-31T18:30:00.000Z"),
-                                             QJsonValue()};
-        return {{QStringLiteral("company_id"), someCompany()},
-                {QStringLiteral("bill_date"), pick(m_random, dates)},
-                {QStringLiteral("total_amount"), randomAmount(m_random)},
-                {QStringLiteral("tax_amount"), randomAmount(m_random)},
-                {QStringLiteral("discount_amount"), pick(m_random, {0.0, 12.5, QJsonValue()})},
-                {QStringLiteral("tax_percentage"), pick(m_random, {18.0, 0.0, 12.0, QJsonValue()})}};
+        static const QList<QJsonValue> dates { QStringLiteral("2026-01-31T23:59:59.999"),
+            QStringLiteral("2026-02-01T00:00:00.000"), QStringLiteral("2026-02-14T10:00:00.000Z"),
+            QStringLiteral("2025-12-31T18:30:00.000Z"), QJsonValue() };
+        return { { QStringLiteral("company_id"), someCompany() },
+            { QStringLiteral("bill_date"), pick(m_random, dates) },
+            { QStringLiteral("total_amount"), randomAmount(m_random) },
+            { QStringLiteral("tax_amount"), randomAmount(m_random) },
+            { QStringLiteral("discount_amount"), pick(m_random, { 0.0, 12.5, QJsonValue() }) },
+            { QStringLiteral("tax_percentage"), pick(m_random, { 18.0, 0.0, 12.0, QJsonValue() }) } };
     }
 
     Record lineValues()
     {
-        return {{QStringLiteral("item_id"), pick(m_random, m_items)},
-                {QStringLiteral("batch_id"), pick(m_random, m_batches)},
-                {QStringLiteral("quantity"), pick(m_random, {1.0, 0.5, 0.333333, 2.75, -1.0, QJsonValue()})},
-                {QStringLiteral("free_quantity"), pick(m_random, {0.0, 1.0, 0.125, QJsonValue()})},
-                {QStringLiteral("tax_rate"), pick(m_random, {0.0, 5.0, 12.0, 18.0, QJsonValue()})},
-                {QStringLiteral("total_price"), randomAmount(m_random)}};
+        return { { QStringLiteral("item_id"), pick(m_random, m_items) },
+            { QStringLiteral("batch_id"), pick(m_random, m_batches) },
+            { QStringLiteral("quantity"), pick(m_random, { 1.0, 0.5, 0.333333, 2.75, -1.0, QJsonValue() }) },
+            { QStringLiteral("free_quantity"), pick(m_random, { 0.0, 1.0, 0.125, QJsonValue() }) },
+            { QStringLiteral("tax_rate"), pick(m_random, { 0.0, 5.0, 12.0, 18.0, QJsonValue() }) },
+            { QStringLiteral("total_price"), randomAmount(m_random) } };
     }
 
     QRandomGenerator &m_random;
@@ -366,7 +397,8 @@ QStringList twoCompanies(BackendClient &client)
     QStringList ids;
     for (const QString &name : { QStringLiteral("Asha Traders"), QStringLiteral("Other Shop") }) {
         const Record row { { QStringLiteral("name"), name } };
-        const Record written = await(client.from(QStringLiteral("companies")).insert(row).select(QStringLiteral("id")).single());
+        const Record written = await(
+            client.from(QStringLiteral("companies")).insert(row).select(QStringLiteral("id")).single());
         ids << written.value(QStringLiteral("id")).toString();
     }
     return ids;
@@ -377,14 +409,16 @@ RandomSaleWriter saleWriter(BackendClient &client, QRandomGenerator &random, con
 {
     QList<QJsonValue> items;
     QList<QJsonValue> batches;
-    for (const QString &name : {QStringLiteral("Rice"), QStringLiteral("Soap")}) {
+    for (const QString &name : { QStringLiteral("Rice"), QStringLiteral("Soap") }) {
         const Record item = await(client.from(QStringLiteral("items"))
-                                      .insert(Record{{QStringLiteral("company_id"), companies.first()}, {QStringLiteral("name"), name}})
+                                      .insert(Record { { QStringLiteral("company_id"), companies.first() },
+                                          { QStringLiteral("name"), name } })
                                       .select(QStringLiteral("id"))
                                       .single());
         items << item.value(QStringLiteral("id"));
         const Record batch = await(client.from(QStringLiteral("batches"))
-                                       .insert(Record{{QStringLiteral("company_id"), companies.first()}, {QStringLiteral("item_id"), items.constLast()}})
+                                       .insert(Record { { QStringLiteral("company_id"), companies.first() },
+                                           { QStringLiteral("item_id"), items.constLast() } })
                                        .select(QStringLiteral("id"))
                                        .single());
         batches << batch.value(QStringLiteral("id"));
@@ -415,21 +449,25 @@ struct Stocked
 
 QList<Stocked> stockedTables()
 {
-    return {{QStringLiteral("items"), QStringLiteral("current_stock")}, {QStringLiteral("batches"), QStringLiteral("batch_stock")}};
+    return { { QStringLiteral("items"), QStringLiteral("current_stock") },
+        { QStringLiteral("batches"), QStringLiteral("batch_stock") } };
 }
 
-QString addStocked(BackendClient &client, const Stocked &stocked, const QString &company, const Record &values)
+QString addStocked(
+    BackendClient &client, const Stocked &stocked, const QString &company, const Record &values)
 {
     Record row = values;
     row.insert(QStringLiteral("company_id"), company);
     if (stocked.table == QLatin1String("batches")) {
         const Record item = await(client.from(QStringLiteral("items"))
-                                      .insert(Record{{QStringLiteral("company_id"), company}, {QStringLiteral("name"), QStringLiteral("Rice")}})
+                                      .insert(Record { { QStringLiteral("company_id"), company },
+                                          { QStringLiteral("name"), QStringLiteral("Rice") } })
                                       .select(QStringLiteral("id"))
                                       .single());
         row.insert(QStringLiteral("item_id"), item.value(QStringLiteral("id")));
     }
-    const Record written = await(client.from(stocked.table).insert(row).select(QStringLiteral("id")).single());
+    const Record written
+        = await(client.from(stocked.table).insert(row).select(QStringLiteral("id")).single());
     return written.value(QStringLiteral("id")).toString();
 }
 
@@ -453,13 +491,14 @@ private Q_SLOTS:
         QTemporaryDir dir;
         const auto client = sorvik::test::openTestBackend(dir.path(), schemaSteps());
         const QString company = twoCompanies(*client).first();
-        const QList<std::pair<QJsonValue, QJsonValue>> cases{
-            {"RCP-12", 12}, {"RCP-2024-0007", 7}, {"R-500 paid", 500}, {"CASH", QJsonValue()},
-            {QJsonValue(), QJsonValue()}, {"RCP-99999999999999999999", 0}};
+        const QList<std::pair<QJsonValue, QJsonValue>> cases { { "RCP-12", 12 }, { "RCP-2024-0007", 7 },
+            { "R-500 paid", 500 }, { "CASH", QJsonValue() }, { QJsonValue(), QJsonValue() },
+            { "RCP-99999999999999999999", 0 } };
         QStringList ids;
         for (const auto &[number, digits] : cases) {
             const Record row = await(client->from(QStringLiteral("party_payments"))
-                                         .insert(Record{{"company_id", company}, {"amount", 1.0}, {"receipt_number", number}})
+                                         .insert(Record { { "company_id", company }, { "amount", 1.0 },
+                                             { "receipt_number", number } })
                                          .select()
                                          .single());
             QVERIFY2(row.value("receipt_digits") == digits, qPrintable(number.toString()));
@@ -475,7 +514,7 @@ private Q_SLOTS:
         };
         QCOMPARE(highest(), qint64(500));
         const Record changed = await(client->from(QStringLiteral("party_payments"))
-                                         .update(Record{{"receipt_number", "RCP-901"}})
+                                         .update(Record { { "receipt_number", "RCP-901" } })
                                          .eq(QStringLiteral("id"), ids.at(3))
                                          .select()
                                          .single());
@@ -518,7 +557,10 @@ private Q_SLOTS:
             VERIFY_IN_STEP(*client, "party_payments", when);
         }
         // Deleting a company takes its rows and their totals.
-        await(client->from(QStringLiteral("companies")).remove().eq(QStringLiteral("id"), companies.first()).execute());
+        await(client->from(QStringLiteral("companies"))
+                  .remove()
+                  .eq(QStringLiteral("id"), companies.first())
+                  .execute());
         VERIFY_IN_STEP(*client, "company_fund_entries", QStringLiteral("the company's delete"));
         VERIFY_IN_STEP(*client, "party_payments", QStringLiteral("the company's delete"));
     }
@@ -536,7 +578,8 @@ private Q_SLOTS:
         const auto direct = [&](const QString &table) { return client->from(table); };
         const auto existingLines = [&] {
             QStringList ids;
-            for (const Record &row : await(client->from(QStringLiteral("sale_bill_items")).select(QStringLiteral("id")).execute()))
+            for (const Record &row :
+                await(client->from(QStringLiteral("sale_bill_items")).select(QStringLiteral("id")).execute()))
                 ids << row.value(QStringLiteral("id")).toString();
             return ids;
         };
@@ -565,7 +608,10 @@ private Q_SLOTS:
             VERIFY_IN_STEP(*client, "sale_bills", when);
         }
         // The items belong to the first company; the other one goes.
-        await(client->from(QStringLiteral("companies")).remove().eq(QStringLiteral("id"), companies.last()).execute());
+        await(client->from(QStringLiteral("companies"))
+                  .remove()
+                  .eq(QStringLiteral("id"), companies.last())
+                  .execute());
         VERIFY_IN_STEP(*client, "sale_bill_items", QStringLiteral("the company's delete"));
         VERIFY_IN_STEP(*client, "sale_bills", QStringLiteral("the company's delete"));
     }
@@ -599,8 +645,8 @@ private Q_SLOTS:
         if (sorvik::test::onServer())
             QSKIP("reopening a file is the embedded backend's own");
         QTemporaryDir dir;
-        const QList<SchemaStep> before
-            = stepsBeforeFirst([](const SchemaChange &change) { return std::holds_alternative<RunningTotals>(change); });
+        const QList<SchemaStep> before = stepsBeforeFirst(
+            [](const SchemaChange &change) { return std::holds_alternative<RunningTotals>(change); });
         QVERIFY(before.size() < schemaSteps().size());
         QRandomGenerator random(7);
         QStringList fundIds;
@@ -618,7 +664,8 @@ private Q_SLOTS:
         VERIFY_IN_STEP(current, "company_fund_entries", QStringLiteral("the step"));
         VERIFY_IN_STEP(current, "party_payments", QStringLiteral("the step"));
 
-        const Records companies = await(current.from(QStringLiteral("companies")).select(QStringLiteral("id")).execute());
+        const Records companies
+            = await(current.from(QStringLiteral("companies")).select(QStringLiteral("id")).execute());
         QStringList companyIds;
         for (const Record &company : companies)
             companyIds << company.value(QStringLiteral("id")).toString();
@@ -651,25 +698,41 @@ private Q_SLOTS:
 
         // 12 at 2.50; 3 at 1.005 rounds half up to 3.02 (binary 301.4999...);
         // no price or no stock is worth nothing; a negative stock less than that.
-        const QString twelve = addStocked(*client, stocked, company, {{stocked.stock, 12.0}, {price, 2.5}});
-        const QString odd = addStocked(*client, stocked, company, {{stocked.stock, 3.0}, {price, 1.005}});
-        const QString unpriced = addStocked(*client, stocked, company, {{stocked.stock, 7.0}});
-        const QString owed = addStocked(*client, stocked, company, {{stocked.stock, -2.0}, {price, 10.0}, {kValue, 99}});
+        const QString twelve
+            = addStocked(*client, stocked, company, { { stocked.stock, 12.0 }, { price, 2.5 } });
+        const QString odd
+            = addStocked(*client, stocked, company, { { stocked.stock, 3.0 }, { price, 1.005 } });
+        const QString unpriced = addStocked(*client, stocked, company, { { stocked.stock, 7.0 } });
+        const QString owed = addStocked(
+            *client, stocked, company, { { stocked.stock, -2.0 }, { price, 10.0 }, { kValue, 99 } });
         QCOMPARE(storedValue(*client, stocked, twelve), 3000);
         QCOMPARE(storedValue(*client, stocked, odd), 302);
         QCOMPARE(storedValue(*client, stocked, unpriced), 0);
         QCOMPARE(storedValue(*client, stocked, owed), -2000);
 
-        await(client->from(stocked.table).update(Record{{stocked.stock, 2.7}}).eq(QStringLiteral("id"), twelve).execute());
+        await(client->from(stocked.table)
+                  .update(Record { { stocked.stock, 2.7 } })
+                  .eq(QStringLiteral("id"), twelve)
+                  .execute());
         QCOMPARE(storedValue(*client, stocked, twelve), 675);
-        await(client->from(stocked.table).update(Record{{price, 100.0}}).eq(QStringLiteral("id"), unpriced).execute());
+        await(client->from(stocked.table)
+                  .update(Record { { price, 100.0 } })
+                  .eq(QStringLiteral("id"), unpriced)
+                  .execute());
         QCOMPARE(storedValue(*client, stocked, unpriced), 70000);
-        await(client->from(stocked.table).update(Record{{kValue, 1}}).eq(QStringLiteral("id"), unpriced).execute());
+        await(client->from(stocked.table)
+                  .update(Record { { kValue, 1 } })
+                  .eq(QStringLiteral("id"), unpriced)
+                  .execute());
         QCOMPARE(storedValue(*client, stocked, unpriced), 70000);
 
         std::unique_ptr<Transaction> transaction = await(client->begin());
-        await(transaction->from(stocked.table).update(Record{{stocked.stock, 0.0}}).eq(QStringLiteral("id"), unpriced).execute());
-        const Record inside = await(transaction->from(stocked.table).select(kValue).eq(QStringLiteral("id"), unpriced).single());
+        await(transaction->from(stocked.table)
+                  .update(Record { { stocked.stock, 0.0 } })
+                  .eq(QStringLiteral("id"), unpriced)
+                  .execute());
+        const Record inside = await(
+            transaction->from(stocked.table).select(kValue).eq(QStringLiteral("id"), unpriced).single());
         QCOMPARE(qint64(inside.value(kValue).toDouble()), 0);
         await(transaction->rollback());
         QCOMPARE(storedValue(*client, stocked, unpriced), 70000);
@@ -684,15 +747,17 @@ private Q_SLOTS:
     // Rows stocked before the step are valued when it runs.
     void existingStockIsValuedWhenTheStepRuns()
     {
-        const QList<SchemaStep> before
-            = stepsBeforeFirst([](const SchemaChange &change) { return std::holds_alternative<KeptValue>(change); });
+        const QList<SchemaStep> before = stepsBeforeFirst(
+            [](const SchemaChange &change) { return std::holds_alternative<KeptValue>(change); });
         QVERIFY(before.size() < schemaSteps().size());
         sorvik::test::UpgradedDatabase database(before);
         std::shared_ptr<BackendClient> older = database.older();
         const QString company = twoCompanies(*older).first();
         QList<QPair<Stocked, QString>> rows;
         for (const Stocked &stocked : stockedTables())
-            rows << qMakePair(stocked, addStocked(*older, stocked, company, {{stocked.stock, 4.0}, {QStringLiteral("purchase_price"), 12.5}}));
+            rows << qMakePair(stocked,
+                addStocked(*older, stocked, company,
+                    { { stocked.stock, 4.0 }, { QStringLiteral("purchase_price"), 12.5 } }));
         older.reset();
         const std::shared_ptr<BackendClient> current = database.upgraded(schemaSteps());
         for (const auto &[stocked, id] : std::as_const(rows))

@@ -51,16 +51,42 @@ const ColumnDef *findColumn(const TableDef &table, const QString &name)
 }
 
 const QStringList kAllTables = {
-    "companies", "company_users", "bill_settings", "purchase_settings", "sales_settings", "tax_settings",
-    "print_settings", "dashboard_settings", "items", "batches", "parties", "sale_bills", "sale_bill_items",
-    "sales_returns", "sales_return_items", "purchase_bills", "purchase_bill_items", "purchase_returns",
-    "purchase_return_items", "party_payments", "expenses", "company_fund_openings", "company_fund_entries",
-    "payments", "funds_ledger", "fund_entry_totals", "party_payment_status_totals", "party_payment_kind_totals",
-    "sale_line_totals", "sale_line_month_totals", "sale_bill_month_totals", "document_number_counters",
+    "companies",
+    "company_users",
+    "bill_settings",
+    "purchase_settings",
+    "sales_settings",
+    "tax_settings",
+    "print_settings",
+    "dashboard_settings",
+    "items",
+    "batches",
+    "parties",
+    "sale_bills",
+    "sale_bill_items",
+    "sales_returns",
+    "sales_return_items",
+    "purchase_bills",
+    "purchase_bill_items",
+    "purchase_returns",
+    "purchase_return_items",
+    "party_payments",
+    "expenses",
+    "company_fund_openings",
+    "company_fund_entries",
+    "payments",
+    "funds_ledger",
+    "fund_entry_totals",
+    "party_payment_status_totals",
+    "party_payment_kind_totals",
+    "sale_line_totals",
+    "sale_line_month_totals",
+    "sale_bill_month_totals",
+    "document_number_counters",
 };
 
-const QStringList kSettingsTables = {"bill_settings",  "purchase_settings", "sales_settings",
-                                     "tax_settings",   "print_settings",    "dashboard_settings"};
+const QStringList kSettingsTables = { "bill_settings", "purchase_settings", "sales_settings", "tax_settings",
+    "print_settings", "dashboard_settings" };
 
 } // namespace
 
@@ -133,12 +159,14 @@ private Q_SLOTS:
                 const QString where = table.name + "." + column.name;
                 const ForeignKey &key = *column.references;
                 QVERIFY2(m_schema.tables.contains(key.table), qPrintable(where + " -> " + key.table));
-                QVERIFY2(m_schema.order.indexOf(key.table) < m_schema.order.indexOf(table.name), qPrintable(where));
+                QVERIFY2(m_schema.order.indexOf(key.table) < m_schema.order.indexOf(table.name),
+                    qPrintable(where));
                 const TableDef &target = tableNamed(key.table);
                 const ColumnDef *targetColumn = findColumn(target, key.column);
                 QVERIFY2(targetColumn, qPrintable(where + " -> " + key.table + "." + key.column));
                 QCOMPARE(targetColumn->kind, column.kind);
-                const bool isKey = target.primaryKey == key.column || target.uniqueKeys.contains(QStringList{key.column});
+                const bool isKey = target.primaryKey == key.column
+                    || target.uniqueKeys.contains(QStringList { key.column });
                 QVERIFY2(isKey, qPrintable(where + " names a column that is not a key"));
             }
         }
@@ -165,7 +193,8 @@ private Q_SLOTS:
         QTest::addColumn<QString>("target");
         QTest::addColumn<OnDelete>("onDelete");
         const auto row = [](const char *table, const char *column, const char *target, OnDelete onDelete) {
-            QTest::addRow("%s.%s", table, column) << QString(table) << QString(column) << QString(target) << onDelete;
+            QTest::addRow("%s.%s", table, column)
+                << QString(table) << QString(column) << QString(target) << onDelete;
         };
         // A document's lines go with it.
         row("sale_bill_items", "sale_bill_id", "sale_bills", OnDelete::Cascade);
@@ -173,12 +202,14 @@ private Q_SLOTS:
         row("purchase_bill_items", "purchase_bill_id", "purchase_bills", OnDelete::Cascade);
         row("purchase_return_items", "return_id", "purchase_returns", OnDelete::Cascade);
         // A line refuses deleting the item or batch it names ("23503").
-        for (const char *lines : {"sale_bill_items", "sales_return_items", "purchase_bill_items", "purchase_return_items"}) {
+        for (const char *lines :
+            { "sale_bill_items", "sales_return_items", "purchase_bill_items", "purchase_return_items" }) {
             row(lines, "item_id", "items", OnDelete::Restrict);
             row(lines, "batch_id", "batches", OnDelete::Restrict);
         }
         // Documents and payments keep their party.
-        for (const char *documents : {"sale_bills", "sales_returns", "purchase_bills", "purchase_returns", "party_payments"})
+        for (const char *documents :
+            { "sale_bills", "sales_returns", "purchase_bills", "purchase_returns", "party_payments" })
             row(documents, "party_id", "parties", OnDelete::Restrict);
         // An item's batches go with it.
         row("batches", "item_id", "items", OnDelete::Cascade);
@@ -203,9 +234,10 @@ private Q_SLOTS:
     void oneRowPerCompanyTablesAreKeyedByCompany()
     {
         for (const QString &name : kSettingsTables)
-            QVERIFY2(tableNamed(name).uniqueKeys.contains(QStringList{"company_id"}), qPrintable(name));
+            QVERIFY2(tableNamed(name).uniqueKeys.contains(QStringList { "company_id" }), qPrintable(name));
         QCOMPARE(tableNamed("company_fund_openings").primaryKey, QStringLiteral("company_id"));
-        QVERIFY(tableNamed("purchase_bills").uniqueKeys.contains((QStringList{"company_id", "bill_number"})));
+        QVERIFY(
+            tableNamed("purchase_bills").uniqueKeys.contains((QStringList { "company_id", "bill_number" })));
     }
 
     void indexesForListsAndLookups_data()
@@ -215,28 +247,28 @@ private Q_SLOTS:
         const auto row = [](const char *table, QStringList leading) {
             QTest::addRow("%s(%s)", table, qPrintable(leading.join(','))) << QString(table) << leading;
         };
-        row("sale_bills", {"company_id", "bill_date"});
-        row("sale_bills", {"company_id", "created_at"});
-        row("purchase_bills", {"company_id", "bill_date"});
-        row("purchase_bills", {"company_id", "created_at"});
-        row("sales_returns", {"company_id", "return_date"});
-        row("purchase_returns", {"company_id", "return_date"});
-        row("party_payments", {"company_id", "payment_date"});
-        row("expenses", {"company_id", "expense_date"});
-        row("company_fund_entries", {"company_id", "created_at"});
-        row("sale_bill_items", {"sale_bill_id"});
+        row("sale_bills", { "company_id", "bill_date" });
+        row("sale_bills", { "company_id", "created_at" });
+        row("purchase_bills", { "company_id", "bill_date" });
+        row("purchase_bills", { "company_id", "created_at" });
+        row("sales_returns", { "company_id", "return_date" });
+        row("purchase_returns", { "company_id", "return_date" });
+        row("party_payments", { "company_id", "payment_date" });
+        row("expenses", { "company_id", "expense_date" });
+        row("company_fund_entries", { "company_id", "created_at" });
+        row("sale_bill_items", { "sale_bill_id" });
         // The reports' sums over sale lines and bills read their kept totals.
-        row("sale_line_totals", {"company_id", "item_id", "batch_id"});
-        row("sale_line_month_totals", {"company_id", "month", "item_id", "batch_id", "tax_rate"});
-        row("sale_bill_month_totals", {"company_id", "month", "tax_percentage"});
-        row("sales_return_items", {"return_id"});
-        row("purchase_bill_items", {"purchase_bill_id"});
-        row("purchase_return_items", {"return_id"});
-        row("batches", {"item_id"});
-        row("parties", {"company_id", "party_name"});
-        row("items", {"company_id", "name"});
-        row("company_users", {"user_email"});
-        row("companies", {"user_id"});
+        row("sale_line_totals", { "company_id", "item_id", "batch_id" });
+        row("sale_line_month_totals", { "company_id", "month", "item_id", "batch_id", "tax_rate" });
+        row("sale_bill_month_totals", { "company_id", "month", "tax_percentage" });
+        row("sales_return_items", { "return_id" });
+        row("purchase_bill_items", { "purchase_bill_id" });
+        row("purchase_return_items", { "return_id" });
+        row("batches", { "item_id" });
+        row("parties", { "company_id", "party_name" });
+        row("items", { "company_id", "name" });
+        row("company_users", { "user_email" });
+        row("companies", { "user_id" });
     }
 
     // An index (or unique key) that starts with the listed columns serves them.
@@ -313,7 +345,8 @@ private Q_SLOTS:
                     QVERIFY2(value.isDouble(), qPrintable(where));
                     break;
                 case ColumnKind::Integer:
-                    QVERIFY2(value.isDouble() && value.toDouble() == std::trunc(value.toDouble()), qPrintable(where));
+                    QVERIFY2(value.isDouble() && value.toDouble() == std::trunc(value.toDouble()),
+                        qPrintable(where));
                     break;
                 case ColumnKind::Boolean:
                     QVERIFY2(value.isBool(), qPrintable(where));
@@ -384,7 +417,8 @@ private Q_SLOTS:
         QTest::addColumn<QString>("parent");
         QTest::addColumn<QString>("date");
         const auto row = [](const char *lines, const char *parentKey, const char *parent, const char *date) {
-            QTest::addRow("%s", lines) << QString(lines) << QString(parentKey) << QString(parent) << QString(date);
+            QTest::addRow("%s", lines)
+                << QString(lines) << QString(parentKey) << QString(parent) << QString(date);
         };
         row("sale_bill_items", "sale_bill_id", "sale_bills", "bill_date");
         row("sales_return_items", "return_id", "sales_returns", "return_date");
@@ -398,7 +432,7 @@ private Q_SLOTS:
         QFETCH(QString, parentKey);
         QFETCH(QString, parent);
         QFETCH(QString, date);
-        const QStringList copied{"company_id", date};
+        const QStringList copied { "company_id", date };
         bool kept = false;
         for (const SchemaStep &step : schemaSteps()) {
             for (const SchemaChange &change : step.changes) {
@@ -423,7 +457,7 @@ private Q_SLOTS:
             QCOMPARE(findColumn(table, "company_id")->serverDefault, ServerDefault::FromDocument);
         QCOMPARE(findColumn(table, date)->serverDefault, ServerDefault::FromDocument);
         QVERIFY(std::any_of(table.indexes.cbegin(), table.indexes.cend(),
-                            [&](const QStringList &index) { return index == copied; }));
+            [&](const QStringList &index) { return index == copied; }));
     }
 
     void absentColumns()
@@ -445,19 +479,23 @@ private Q_SLOTS:
             QTest::newRow(tag) << QString(table) << QString(columns);
         };
         row("company profile save", "companies",
-            "company_name name business_category category logo billing_address address city state pincode country "
-            "phone email website gstin gst_number drug_license_no dl_no pan bank_name account_number ifsc branch upi "
+            "company_name name business_category category logo billing_address address city state pincode "
+            "country "
+            "phone email website gstin gst_number drug_license_no dl_no pan bank_name account_number ifsc "
+            "branch upi "
             "description updated_at user_id");
         row("staff editor", "company_users", "company_id user_id name user_email pin role permissions phone");
         row("party form", "parties",
             "company_id user_id party_name party_type phone_number address gstin dl_number balance");
         row("add item and purchase save", "items",
-            "company_id user_id name category hsn_code gst_rate tax_included default_mrp sale_price purchase_price "
+            "company_id user_id name category hsn_code gst_rate tax_included default_mrp sale_price "
+            "purchase_price "
             "track_inventory sku size weight unit current_stock minimum_stock_quantity");
         row("batches", "batches",
             "company_id item_id batch_no mrp sale_price purchase_price batch_stock expiry_date size color");
         row("invoice", "sale_bills",
-            "company_id user_id party_id bill_number bill_date total_amount tax_amount tax_percentage discount_amount notes "
+            "company_id user_id party_id bill_number bill_date total_amount tax_amount tax_percentage "
+            "discount_amount notes "
             "previous_balance");
         row("invoice lines", "sale_bill_items",
             "sale_bill_id item_id batch_id quantity free_quantity sale_price tax_rate total_price");
@@ -467,9 +505,11 @@ private Q_SLOTS:
         row("credit note lines", "sales_return_items",
             "return_id item_id batch_id quantity sale_price tax_rate tax_amount total_amount");
         row("purchase bill", "purchase_bills",
-            "company_id user_id party_id bill_number bill_date total_amount tax_amount tax_percentage discount_amount notes");
+            "company_id user_id party_id bill_number bill_date total_amount tax_amount tax_percentage "
+            "discount_amount notes");
         row("purchase bill lines", "purchase_bill_items",
-            "company_id purchase_bill_id item_id batch_id batch_no quantity free_quantity purchase_price tax_rate "
+            "company_id purchase_bill_id item_id batch_id batch_no quantity free_quantity purchase_price "
+            "tax_rate "
             "total_price expiry_date");
         row("debit note", "purchase_returns",
             "company_id return_number party_id return_date total_amount sub_total tax_amount tax_percentage "
@@ -477,34 +517,41 @@ private Q_SLOTS:
         row("debit note lines", "purchase_return_items",
             "return_id item_id batch_id quantity purchase_price tax_rate tax_amount total_amount");
         row("payment", "party_payments",
-            "company_id party_id amount payment_type balance_effect payment_date note payment_mode payment_method mode "
+            "company_id party_id amount payment_type balance_effect payment_date note payment_mode "
+            "payment_method mode "
             "payment_status transfer_status status receipt_number");
         row("expense", "expenses", "company_id user_id category amount expense_date note payment_mode");
         row("fund openings", "company_fund_openings", "company_id opening_cash opening_bank updated_at");
         row("fund entries", "company_fund_entries",
-            "company_id source_type source_id type account amount source note payment_mode payment_status category "
+            "company_id source_type source_id type account amount source note payment_mode payment_status "
+            "category "
             "created_at");
         row("older description", "companies", "about");
         row("older receipt number", "party_payments", "receipt_no");
         row("legacy payments", "payments", "company_id");
         row("legacy funds ledger", "funds_ledger", "company_id");
         row("bill settings", "bill_settings",
-            "company_id updated_at auto_generate_bill_no include_hsn_sac show_item_images enable_discount enable_tax "
+            "company_id updated_at auto_generate_bill_no include_hsn_sac show_item_images enable_discount "
+            "enable_tax "
             "show_stock_in_bill bill_prefix bill_start_no default_terms default_notes enable_eway_bill "
             "eway_bill_threshold");
         row("purchase settings", "purchase_settings",
-            "company_id updated_at auto_generate_purchase_no include_supplier_details show_item_images enable_discount "
+            "company_id updated_at auto_generate_purchase_no include_supplier_details show_item_images "
+            "enable_discount "
             "enable_tax purchase_prefix purchase_start_no default_terms");
         row("sales settings", "sales_settings",
-            "company_id updated_at enable_sales_return enable_credit_sales enable_cash_discount enable_loyalty_points "
+            "company_id updated_at enable_sales_return enable_credit_sales enable_cash_discount "
+            "enable_loyalty_points "
             "enable_sales_commission credit_limit");
         row("tax settings", "tax_settings",
             "company_id updated_at enable_tax enable_gst tax_inclusive cgst_rate sgst_rate igst_rate");
         row("print settings", "print_settings",
-            "company_id updated_at paper_size print_layout invoice_theme print_header print_footer print_qr_code "
+            "company_id updated_at paper_size print_layout invoice_theme print_header print_footer "
+            "print_qr_code "
             "print_logo font_size brand_color");
         row("dashboard settings", "dashboard_settings",
-            "company_id updated_at show_sales_chart show_stock_value show_low_stock_warnings show_near_expiry "
+            "company_id updated_at show_sales_chart show_stock_value show_low_stock_warnings "
+            "show_near_expiry "
             "default_period low_stock_threshold near_expiry_days");
     }
 

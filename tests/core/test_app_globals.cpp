@@ -4,7 +4,8 @@
 #include <QJsonDocument>
 #include <QTest>
 
-class TestAppGlobals : public QObject {
+class TestAppGlobals : public QObject
+{
     Q_OBJECT
 private slots:
     void cleanup() { AppGlobals::clearStaff(); }
@@ -23,16 +24,26 @@ void TestAppGlobals::hasAccess_data()
     QTest::addColumn<QString>("action");
     QTest::addColumn<bool>("expected");
     const QByteArray salesView = R"({"sales": {"view": true}})";
-    QTest::newRow("granted") << salesView << "sales" << "view" << true;
-    QTest::newRow("missing action") << salesView << "sales" << "create" << false;
-    QTest::newRow("missing area") << salesView << "reports" << "view" << false;
-    QTest::newRow("empty map") << QByteArray("{}") << "sales" << "view" << false;
-    QTest::newRow("false") << QByteArray(R"({"sales": {"view": false}})") << "sales" << "view" << false;
-    QTest::newRow("text true") << QByteArray(R"({"sales": {"view": "true"}})") << "sales" << "view" << false;
-    QTest::newRow("number 1") << QByteArray(R"({"sales": {"view": 1}})") << "sales" << "view" << false;
-    QTest::newRow("null") << QByteArray(R"({"sales": {"view": null}})") << "sales" << "view" << false;
-    QTest::newRow("area not a map") << QByteArray(R"({"sales": true})") << "sales" << "view" << false;
-    QTest::newRow("area a list") << QByteArray(R"({"sales": ["view"]})") << "sales" << "view" << false;
+    QTest::newRow("granted") << salesView << "sales"
+                             << "view" << true;
+    QTest::newRow("missing action") << salesView << "sales"
+                                    << "create" << false;
+    QTest::newRow("missing area") << salesView << "reports"
+                                  << "view" << false;
+    QTest::newRow("empty map") << QByteArray("{}") << "sales"
+                               << "view" << false;
+    QTest::newRow("false") << QByteArray(R"({"sales": {"view": false}})") << "sales"
+                           << "view" << false;
+    QTest::newRow("text true") << QByteArray(R"({"sales": {"view": "true"}})") << "sales"
+                               << "view" << false;
+    QTest::newRow("number 1") << QByteArray(R"({"sales": {"view": 1}})") << "sales"
+                              << "view" << false;
+    QTest::newRow("null") << QByteArray(R"({"sales": {"view": null}})") << "sales"
+                          << "view" << false;
+    QTest::newRow("area not a map") << QByteArray(R"({"sales": true})") << "sales"
+                                    << "view" << false;
+    QTest::newRow("area a list") << QByteArray(R"({"sales": ["view"]})") << "sales"
+                                 << "view" << false;
 }
 
 void TestAppGlobals::hasAccess()
@@ -61,7 +72,7 @@ void TestAppGlobals::clearHelpers()
     AppGlobals::currentCompanyName = QStringLiteral("Shop");
     AppGlobals::currentUserRole = QStringLiteral("Owner");
     AppGlobals::activeStaffId = QStringLiteral("s-1");
-    AppGlobals::activeStaffPermissions = QJsonObject{{"sales", QJsonObject{{"view", true}}}};
+    AppGlobals::activeStaffPermissions = QJsonObject { { "sales", QJsonObject { { "view", true } } } };
     AppGlobals::clearCompany();
     QVERIFY(!AppGlobals::currentCompanyId && !AppGlobals::currentCompanyName);
     QCOMPARE(AppGlobals::currentUserRole, std::optional<QString>("Owner"));
@@ -97,11 +108,14 @@ void TestAppGlobals::expiry_data()
     QTest::newRow("impossible month") << QVariant("2026-13-01") << dash << "2026-13-01";
     QTest::newRow("number") << QVariant(5) << dash << "5";
     QTest::newRow("spaces only") << QVariant("   ") << dash << "-";
-    QTest::newRow("empty text") << QVariant("") << "No Expiry" << "No Expiry";
-    QTest::newRow("no value") << QVariant() << "No Expiry" << "No Expiry";
+    QTest::newRow("empty text") << QVariant("") << "No Expiry"
+                                << "No Expiry";
+    QTest::newRow("no value") << QVariant() << "No Expiry"
+                              << "No Expiry";
     QTest::newRow("json null") << QVariant::fromValue(QJsonValue()) << dash << "-";
     QTest::newRow("json text") << QVariant::fromValue(QJsonValue("2026-11-01")) << dash << "11/26";
-    QTest::newRow("json null via toVariant") << QJsonValue(QJsonValue::Null).toVariant() << "No Expiry" << "No Expiry";
+    QTest::newRow("json null via toVariant") << QJsonValue(QJsonValue::Null).toVariant() << "No Expiry"
+                                             << "No Expiry";
 }
 
 void TestAppGlobals::expiry()

@@ -4,7 +4,8 @@
 
 using namespace sorvik;
 
-class TestBusinessCategory : public QObject {
+class TestBusinessCategory : public QObject
+{
     Q_OBJECT
 private slots:
     void traits_data();
@@ -45,7 +46,8 @@ void TestBusinessCategory::everyOfferedCategoryIsKnown()
 {
     const QStringList offered = businessCategories();
     QCOMPARE(offered.first(), QStringLiteral("General"));
-    for (const QString &name : {QStringLiteral("Clothing"), QStringLiteral("Food Store"), QStringLiteral("Meat Shop")})
+    for (const QString &name :
+        { QStringLiteral("Clothing"), QStringLiteral("Food Store"), QStringLiteral("Meat Shop") })
         QVERIFY2(offered.contains(name), qPrintable(name));
 }
 

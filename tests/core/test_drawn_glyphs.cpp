@@ -86,14 +86,15 @@ private Q_SLOTS:
     {
         QTest::addColumn<QString>("source");
         QTest::addColumn<QStringList>("expected");
-        QTest::newRow("plain and escaped") << QStringLiteral("f(\"a₹\", u\"\\u2026\"); g(\"\\\"q\\\"\");")
-                                           << QStringList{"a₹", "…", "q"};
-        QTest::newRow("comments skipped") << QStringLiteral("// \"👥\"\n/* \"✕\" */ x(\"ok\");")
-                                          << QStringList{"ok"};
-        QTest::newRow("char literals") << QStringLiteral("c == '\"' ? \"a\" : '\\''; 1'000; \"b\"")
-                                       << QStringList{"a", "b"};
-        QTest::newRow("raw string") << QStringLiteral("R\"(x \"y\" ⋮)\" \"z\"") << QStringList{"x \"y\" ⋮", "z"};
-        QTest::newRow("code point escape") << QStringLiteral("\"\\U0001F465\"") << QStringList{"👥"};
+        QTest::newRow("plain and escaped")
+            << QStringLiteral("f(\"a₹\", u\"\\u2026\"); g(\"\\\"q\\\"\");") << QStringList { "a₹", "…", "q" };
+        QTest::newRow("comments skipped")
+            << QStringLiteral("// \"👥\"\n/* \"✕\" */ x(\"ok\");") << QStringList { "ok" };
+        QTest::newRow("char literals")
+            << QStringLiteral("c == '\"' ? \"a\" : '\\''; 1'000; \"b\"") << QStringList { "a", "b" };
+        QTest::newRow("raw string") << QStringLiteral("R\"(x \"y\" ⋮)\" \"z\"")
+                                    << QStringList { "x \"y\" ⋮", "z" };
+        QTest::newRow("code point escape") << QStringLiteral("\"\\U0001F465\"") << QStringList { "👥" };
     }
     void literalsAreReadOffSources()
     {
@@ -108,7 +109,7 @@ private Q_SLOTS:
     {
         sorvik::loadBundledFonts();
         QList<QRawFont> fonts;
-        for (const char *path : {":/fonts/DejaVuSans.ttf", ":/fonts/DejaVuSans-Bold.ttf"}) {
+        for (const char *path : { ":/fonts/DejaVuSans.ttf", ":/fonts/DejaVuSans-Bold.ttf" }) {
             QFile file(QString::fromLatin1(path));
             QVERIFY2(file.open(QIODevice::ReadOnly), path);
             fonts << QRawFont(file.readAll(), 14);
@@ -116,8 +117,8 @@ private Q_SLOTS:
         }
         QMap<char32_t, QString> unusable; // code point -> the first file using it
         int files = 0;
-        QDirIterator it(QStringLiteral(SORVIK_SOURCE_DIR), {QStringLiteral("*.cpp"), QStringLiteral("*.h")},
-                        QDir::Files, QDirIterator::Subdirectories);
+        QDirIterator it(QStringLiteral(SORVIK_SOURCE_DIR), { QStringLiteral("*.cpp"), QStringLiteral("*.h") },
+            QDir::Files, QDirIterator::Subdirectories);
         while (it.hasNext()) {
             const QString path = it.next();
             QFile file(path);
@@ -138,7 +139,8 @@ private Q_SLOTS:
         QVERIFY(files > 100);
         QStringList report;
         for (auto i = unusable.cbegin(); i != unusable.cend(); ++i)
-            report << QStringLiteral("U+%1 in %2").arg(quint32(i.key()), 4, 16, QLatin1Char('0')).arg(i.value());
+            report
+                << QStringLiteral("U+%1 in %2").arg(quint32(i.key()), 4, 16, QLatin1Char('0')).arg(i.value());
         QVERIFY2(report.isEmpty(), qPrintable(report.join(QStringLiteral(", "))));
     }
 };

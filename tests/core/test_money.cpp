@@ -9,8 +9,8 @@
 
 using namespace sorvik;
 
-
-class TestMoney : public QObject {
+class TestMoney : public QObject
+{
     Q_OBJECT
 private slots:
     void fromStored_data();
@@ -52,7 +52,7 @@ void TestMoney::fromStored()
 void TestMoney::storedRoundTrip()
 {
     // Every amount survives its trip through a stored double.
-    const qint64 samples[] = {0, 1, -1, 5, 99, 100, 101, 41310, 123456789, -987654321, 90071992547409};
+    const qint64 samples[] = { 0, 1, -1, 5, 99, 100, 101, 41310, 123456789, -987654321, 90071992547409 };
     for (qint64 p : samples) {
         const Money m = Money::fromPaise(p);
         QCOMPARE(Money::fromStored(m.toStored()), m);
@@ -61,8 +61,8 @@ void TestMoney::storedRoundTrip()
     QCOMPARE(Money::fromPaise(-5).toPlainText(), QStringLiteral("-0.05"));
     QCOMPARE(Money::fromPaise(123450).toPlainText(), QStringLiteral("1234.50"));
 
-    const double bad[] = {std::nan(""), std::numeric_limits<double>::infinity(),
-                          -std::numeric_limits<double>::infinity(), 1e308, 1e30};
+    const double bad[] = { std::nan(""), std::numeric_limits<double>::infinity(),
+        -std::numeric_limits<double>::infinity(), 1e308, 1e30 };
     for (double d : bad)
         QVERIFY2(!Money::tryFromStored(d).has_value(), qPrintable(QString::number(d)));
     QCOMPARE(Money::fromStored(std::nan("")), Money());

@@ -4,7 +4,8 @@
 
 using namespace sorvik;
 
-class TestNumberFormat : public QObject {
+class TestNumberFormat : public QObject
+{
     Q_OBJECT
 private slots:
     void forms_data();
@@ -28,19 +29,32 @@ void TestNumberFormat::forms_data()
     QTest::addColumn<double>("value");
     QTest::addColumn<QString>("two");
     QTest::addColumn<QString>("none");
-    QTest::newRow("tie up") << 0.125 << "0.13" << "0";
-    QTest::newRow("half") << 2.5 << "2.50" << "3";
-    QTest::newRow("tiny negative") << -0.004 << "0.00" << "0";
-    QTest::newRow("negative half") << -2.5 << "-2.50" << "-3";
-    QTest::newRow("negative tie") << -0.125 << "-0.13" << "0";
-    QTest::newRow("large") << 1234567.5 << "1234567.50" << "1234568";
-    QTest::newRow("whole") << 450.0 << "450.00" << "450";
-    QTest::newRow("99.5") << 99.5 << "99.50" << "100";
-    QTest::newRow("carry") << 9.995 << "9.99" << "10"; // 9.995 is 9.99499... exactly
-    QTest::newRow("carry up") << 99.999 << "100.00" << "100";
-    QTest::newRow("zero") << 0.0 << "0.00" << "0";
-    QTest::newRow("negative zero") << -0.0 << "0.00" << "0";
-    QTest::newRow("negative below half") << -0.4 << "-0.40" << "0";
+    QTest::newRow("tie up") << 0.125 << "0.13"
+                            << "0";
+    QTest::newRow("half") << 2.5 << "2.50"
+                          << "3";
+    QTest::newRow("tiny negative") << -0.004 << "0.00"
+                                   << "0";
+    QTest::newRow("negative half") << -2.5 << "-2.50"
+                                   << "-3";
+    QTest::newRow("negative tie") << -0.125 << "-0.13"
+                                  << "0";
+    QTest::newRow("large") << 1234567.5 << "1234567.50"
+                           << "1234568";
+    QTest::newRow("whole") << 450.0 << "450.00"
+                           << "450";
+    QTest::newRow("99.5") << 99.5 << "99.50"
+                          << "100";
+    QTest::newRow("carry") << 9.995 << "9.99"
+                           << "10"; // 9.995 is 9.99499... exactly
+    QTest::newRow("carry up") << 99.999 << "100.00"
+                              << "100";
+    QTest::newRow("zero") << 0.0 << "0.00"
+                          << "0";
+    QTest::newRow("negative zero") << -0.0 << "0.00"
+                                   << "0";
+    QTest::newRow("negative below half") << -0.4 << "-0.40"
+                                         << "0";
 }
 
 void TestNumberFormat::forms()
@@ -80,13 +94,20 @@ void TestNumberFormat::storedForms_data()
     QTest::addColumn<double>("value");
     QTest::addColumn<QString>("stored");
     QTest::addColumn<QString>("plain");
-    QTest::newRow("whole") << 450.0 << "450" << "450.0";
-    QTest::newRow("half") << 99.5 << "99.5" << "99.5";
-    QTest::newRow("sum") << 0.1 + 0.2 << "0.30000000000000004" << "0.30000000000000004";
-    QTest::newRow("twelve") << 12.0 << "12" << "12.0";
-    QTest::newRow("zero") << 0.0 << "0" << "0.0";
-    QTest::newRow("negative") << -2.5 << "-2.5" << "-2.5";
-    QTest::newRow("no exponent") << 100000000.0 << "100000000" << "100000000.0";
+    QTest::newRow("whole") << 450.0 << "450"
+                           << "450.0";
+    QTest::newRow("half") << 99.5 << "99.5"
+                          << "99.5";
+    QTest::newRow("sum") << 0.1 + 0.2 << "0.30000000000000004"
+                         << "0.30000000000000004";
+    QTest::newRow("twelve") << 12.0 << "12"
+                            << "12.0";
+    QTest::newRow("zero") << 0.0 << "0"
+                          << "0.0";
+    QTest::newRow("negative") << -2.5 << "-2.5"
+                              << "-2.5";
+    QTest::newRow("no exponent") << 100000000.0 << "100000000"
+                                 << "100000000.0";
 }
 
 void TestNumberFormat::storedForms()
@@ -142,14 +163,30 @@ void TestNumberFormat::decimalForms_data()
     QTest::addColumn<QString>("plain");
     QTest::addColumn<QString>("price");
     // Rounded on the decimal value: 2.675 and 18.25 are ties, not 2.67499...
-    QTest::newRow("tie to two places") << "2.675" << 2 << "2.68" << "2.675" << "₹2.675";
-    QTest::newRow("tie to one place") << "18.25" << 1 << "18.3" << "18.25" << "₹18.25";
-    QTest::newRow("negative tie") << "-0.125" << 2 << "-0.13" << "-0.125" << "₹-0.125";
-    QTest::newRow("rounds to zero, no sign") << "-0.004" << 2 << "0.00" << "-0.004" << "₹-0.004";
-    QTest::newRow("whole") << "12" << 1 << "12.0" << "12.0" << "₹12.00";
-    QTest::newRow("no decimals") << "2.5" << 0 << "3" << "2.5" << "₹2.50";
-    QTest::newRow("all six places") << "0.000001" << 6 << "0.000001" << "0.000001" << "₹0.000";
-    QTest::newRow("large") << "9999999.999" << 2 << "10000000.00" << "9999999.999" << "₹9999999.999";
+    QTest::newRow("tie to two places") << "2.675" << 2 << "2.68"
+                                       << "2.675"
+                                       << "₹2.675";
+    QTest::newRow("tie to one place") << "18.25" << 1 << "18.3"
+                                      << "18.25"
+                                      << "₹18.25";
+    QTest::newRow("negative tie") << "-0.125" << 2 << "-0.13"
+                                  << "-0.125"
+                                  << "₹-0.125";
+    QTest::newRow("rounds to zero, no sign") << "-0.004" << 2 << "0.00"
+                                             << "-0.004"
+                                             << "₹-0.004";
+    QTest::newRow("whole") << "12" << 1 << "12.0"
+                           << "12.0"
+                           << "₹12.00";
+    QTest::newRow("no decimals") << "2.5" << 0 << "3"
+                                 << "2.5"
+                                 << "₹2.50";
+    QTest::newRow("all six places") << "0.000001" << 6 << "0.000001"
+                                    << "0.000001"
+                                    << "₹0.000";
+    QTest::newRow("large") << "9999999.999" << 2 << "10000000.00"
+                           << "9999999.999"
+                           << "₹9999999.999";
 }
 
 void TestNumberFormat::decimalForms()

@@ -15,7 +15,8 @@ NumberField priceField()
 
 } // namespace
 
-class TestNumberReader : public QObject {
+class TestNumberReader : public QObject
+{
     Q_OBJECT
 private slots:
     void reads_data();
@@ -31,39 +32,84 @@ void TestNumberReader::reads_data()
     QTest::addColumn<QString>("value"); // empty when refused
     QTest::addColumn<QString>("error");
     const QString notNumber = QStringLiteral("Unit Price must be a number");
-    QTest::newRow("plain") << "85" << "85" << "";
-    QTest::newRow("decimals") << "1.005" << "1.005" << "";
-    QTest::newRow("spaces around") << "  2.675 " << "2.675" << "";
-    QTest::newRow("western groups") << "1,500" << "1500" << "";
-    QTest::newRow("indian groups") << "1,50,000" << "150000" << "";
-    QTest::newRow("crore") << "1,00,00,000.50" << "10000000.5" << "";
-    QTest::newRow("millions") << "1,234,567" << "1234567" << "";
-    QTest::newRow("leading dot") << ".5" << "0.5" << "";
-    QTest::newRow("letters before") << "abc85" << "" << notNumber;
-    QTest::newRow("letters after") << "85abc" << "" << notNumber;
-    QTest::newRow("nan") << "nan" << "" << notNumber;
-    QTest::newRow("NaN") << "NaN" << "" << notNumber;
-    QTest::newRow("inf") << "inf" << "" << notNumber;
-    QTest::newRow("infinity") << "-Infinity" << "" << notNumber;
-    QTest::newRow("exponent") << "1e308" << "" << notNumber;
-    QTest::newRow("hex") << "0x10" << "" << notNumber;
-    QTest::newRow("space inside") << "1 500" << "" << notNumber;
-    QTest::newRow("comma in fraction") << "1.500,5" << "" << notNumber;
-    QTest::newRow("decimal comma") << "1,5" << "" << notNumber;
-    QTest::newRow("short last group") << "15,00" << "" << notNumber;
-    QTest::newRow("double comma") << "1,,500" << "" << notNumber;
-    QTest::newRow("leading comma") << ",500" << "" << notNumber;
-    QTest::newRow("trailing comma") << "500," << "" << notNumber;
-    QTest::newRow("two dots") << "1.2.3" << "" << notNumber;
-    QTest::newRow("sign only") << "-" << "" << notNumber;
-    QTest::newRow("rupee sign") << "₹85" << "" << notNumber;
-    QTest::newRow("negative") << "-5" << "" << "Unit Price cannot be negative";
-    QTest::newRow("beyond range") << "1000000001" << "" << "Unit Price cannot be above ₹100 crore";
-    QTest::newRow("beyond 64 bits")
-        << "99999999999999999999999999" << "" << "Unit Price cannot be above ₹100 crore";
-    QTest::newRow("too many decimals") << "0.0000001" << "" << "Unit Price can have at most 6 decimals";
-    QTest::newRow("empty") << "" << "" << "Unit Price is required";
-    QTest::newRow("blank") << "   " << "" << "Unit Price is required";
+    QTest::newRow("plain") << "85"
+                           << "85"
+                           << "";
+    QTest::newRow("decimals") << "1.005"
+                              << "1.005"
+                              << "";
+    QTest::newRow("spaces around") << "  2.675 "
+                                   << "2.675"
+                                   << "";
+    QTest::newRow("western groups") << "1,500"
+                                    << "1500"
+                                    << "";
+    QTest::newRow("indian groups") << "1,50,000"
+                                   << "150000"
+                                   << "";
+    QTest::newRow("crore") << "1,00,00,000.50"
+                           << "10000000.5"
+                           << "";
+    QTest::newRow("millions") << "1,234,567"
+                              << "1234567"
+                              << "";
+    QTest::newRow("leading dot") << ".5"
+                                 << "0.5"
+                                 << "";
+    QTest::newRow("letters before") << "abc85"
+                                    << "" << notNumber;
+    QTest::newRow("letters after") << "85abc"
+                                   << "" << notNumber;
+    QTest::newRow("nan") << "nan"
+                         << "" << notNumber;
+    QTest::newRow("NaN") << "NaN"
+                         << "" << notNumber;
+    QTest::newRow("inf") << "inf"
+                         << "" << notNumber;
+    QTest::newRow("infinity") << "-Infinity"
+                              << "" << notNumber;
+    QTest::newRow("exponent") << "1e308"
+                              << "" << notNumber;
+    QTest::newRow("hex") << "0x10"
+                         << "" << notNumber;
+    QTest::newRow("space inside") << "1 500"
+                                  << "" << notNumber;
+    QTest::newRow("comma in fraction") << "1.500,5"
+                                       << "" << notNumber;
+    QTest::newRow("decimal comma") << "1,5"
+                                   << "" << notNumber;
+    QTest::newRow("short last group") << "15,00"
+                                      << "" << notNumber;
+    QTest::newRow("double comma") << "1,,500"
+                                  << "" << notNumber;
+    QTest::newRow("leading comma") << ",500"
+                                   << "" << notNumber;
+    QTest::newRow("trailing comma") << "500,"
+                                    << "" << notNumber;
+    QTest::newRow("two dots") << "1.2.3"
+                              << "" << notNumber;
+    QTest::newRow("sign only") << "-"
+                               << "" << notNumber;
+    QTest::newRow("rupee sign") << "₹85"
+                                << "" << notNumber;
+    QTest::newRow("negative") << "-5"
+                              << ""
+                              << "Unit Price cannot be negative";
+    QTest::newRow("beyond range") << "1000000001"
+                                  << ""
+                                  << "Unit Price cannot be above ₹100 crore";
+    QTest::newRow("beyond 64 bits") << "99999999999999999999999999"
+                                    << ""
+                                    << "Unit Price cannot be above ₹100 crore";
+    QTest::newRow("too many decimals") << "0.0000001"
+                                       << ""
+                                       << "Unit Price can have at most 6 decimals";
+    QTest::newRow("empty") << ""
+                           << ""
+                           << "Unit Price is required";
+    QTest::newRow("blank") << "   "
+                           << ""
+                           << "Unit Price is required";
 }
 
 void TestNumberReader::reads()
@@ -100,9 +146,9 @@ void TestNumberReader::fieldRange()
     balance.maximum = Decimal::fromInt(1000);
     QCOMPARE(readNumber(QStringLiteral("-1,000"), balance).value, Decimal::fromInt(-1000));
     QCOMPARE(readNumber(QStringLiteral("-1,001"), balance).error,
-             QStringLiteral("Opening Balance cannot be below -1000"));
+        QStringLiteral("Opening Balance cannot be below -1000"));
     QCOMPARE(readNumber(QStringLiteral("-99999999999999999999999"), balance).error,
-             QStringLiteral("Opening Balance cannot be below -1000"));
+        QStringLiteral("Opening Balance cannot be below -1000"));
 
     NumberField qty;
     qty.name = QStringLiteral("Pieces");
@@ -119,7 +165,7 @@ void TestNumberReader::moneyField()
     QVERIFY(typed.ok());
     QCOMPARE(typed.value->paise(), 150005);
     QCOMPARE(readMoney(QStringLiteral("1.005"), amount).error,
-             QStringLiteral("Amount can have at most 2 decimals"));
+        QStringLiteral("Amount can have at most 2 decimals"));
     QCOMPARE(readMoney(QStringLiteral("abc"), amount).error, QStringLiteral("Amount must be a number"));
 }
 

@@ -4,7 +4,8 @@
 
 using namespace sorvik;
 
-class TestPeriodPresets : public QObject {
+class TestPeriodPresets : public QObject
+{
     Q_OBJECT
 private slots:
     void names();
@@ -17,8 +18,8 @@ private slots:
 
 void TestPeriodPresets::names()
 {
-    QCOMPARE(periodPresetNames(), (QStringList{"This Month", "Last Month", "This Quarter",
-                                               "This Year", "All Time"}));
+    QCOMPARE(periodPresetNames(),
+        (QStringList { "This Month", "Last Month", "This Quarter", "This Year", "All Time" }));
 }
 
 void TestPeriodPresets::ranges_data()
@@ -27,14 +28,22 @@ void TestPeriodPresets::ranges_data()
     QTest::addColumn<QDate>("today");
     QTest::addColumn<QDate>("start");
     QTest::addColumn<QDate>("end");
-    QTest::newRow("this month, 31 days") << "This Month" << QDate(2026, 12, 14) << QDate(2026, 12, 1) << QDate(2026, 12, 31);
-    QTest::newRow("this month, leap february") << "This Month" << QDate(2028, 2, 10) << QDate(2028, 2, 1) << QDate(2028, 2, 29);
-    QTest::newRow("this month, plain february") << "This Month" << QDate(2027, 2, 28) << QDate(2027, 2, 1) << QDate(2027, 2, 28);
-    QTest::newRow("last month in january") << "Last Month" << QDate(2027, 1, 15) << QDate(2026, 12, 1) << QDate(2026, 12, 31);
-    QTest::newRow("last month is leap february") << "Last Month" << QDate(2028, 3, 31) << QDate(2028, 2, 1) << QDate(2028, 2, 29);
-    QTest::newRow("quarter in may") << "This Quarter" << QDate(2026, 5, 20) << QDate(2026, 4, 1) << QDate(2026, 6, 30);
-    QTest::newRow("quarter in november") << "This Quarter" << QDate(2026, 11, 3) << QDate(2026, 10, 1) << QDate(2026, 12, 31);
-    QTest::newRow("quarter on 1 january") << "This Quarter" << QDate(2026, 1, 1) << QDate(2026, 1, 1) << QDate(2026, 3, 31);
+    QTest::newRow("this month, 31 days")
+        << "This Month" << QDate(2026, 12, 14) << QDate(2026, 12, 1) << QDate(2026, 12, 31);
+    QTest::newRow("this month, leap february")
+        << "This Month" << QDate(2028, 2, 10) << QDate(2028, 2, 1) << QDate(2028, 2, 29);
+    QTest::newRow("this month, plain february")
+        << "This Month" << QDate(2027, 2, 28) << QDate(2027, 2, 1) << QDate(2027, 2, 28);
+    QTest::newRow("last month in january")
+        << "Last Month" << QDate(2027, 1, 15) << QDate(2026, 12, 1) << QDate(2026, 12, 31);
+    QTest::newRow("last month is leap february")
+        << "Last Month" << QDate(2028, 3, 31) << QDate(2028, 2, 1) << QDate(2028, 2, 29);
+    QTest::newRow("quarter in may") << "This Quarter" << QDate(2026, 5, 20) << QDate(2026, 4, 1)
+                                    << QDate(2026, 6, 30);
+    QTest::newRow("quarter in november")
+        << "This Quarter" << QDate(2026, 11, 3) << QDate(2026, 10, 1) << QDate(2026, 12, 31);
+    QTest::newRow("quarter on 1 january")
+        << "This Quarter" << QDate(2026, 1, 1) << QDate(2026, 1, 1) << QDate(2026, 3, 31);
     QTest::newRow("year") << "This Year" << QDate(2026, 7, 9) << QDate(2026, 1, 1) << QDate(2026, 12, 31);
 }
 

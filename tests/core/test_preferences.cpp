@@ -9,7 +9,8 @@
 
 using namespace sorvik;
 
-class TestPreferences : public QObject {
+class TestPreferences : public QObject
+{
     Q_OBJECT
 private slots:
     void initTestCase() { test::requireIsolatedHome(); }
@@ -97,8 +98,8 @@ void TestPreferences::keysCarryOurPrefix()
     QFile file(path);
     QVERIFY(file.open(QIODevice::ReadOnly));
     const QJsonObject stored = QJsonDocument::fromJson(file.readAll()).object();
-    QCOMPARE(stored.keys(), (QStringList{"sorvik.kept", "sorvik.new"}));
-    QCOMPARE(prefs.keys(), (QStringList{"kept", "new"}));
+    QCOMPARE(stored.keys(), (QStringList { "sorvik.kept", "sorvik.new" }));
+    QCOMPARE(prefs.keys(), (QStringList { "kept", "new" }));
 }
 
 void TestPreferences::wrongKindReadsAsNothing()
@@ -136,7 +137,7 @@ void TestPreferences::damagedFile()
     prefs.setBool("repaired", true);
     QVERIFY(prefs.lastWriteSucceeded());
     Preferences reopened(path);
-    QCOMPARE(reopened.keys(), QStringList{"repaired"});
+    QCOMPARE(reopened.keys(), QStringList { "repaired" });
     QCOMPARE(reopened.getBool("repaired"), std::optional<bool>(true));
 }
 
@@ -154,7 +155,7 @@ void TestPreferences::removeAndPrefix()
         prefs.removeWithPrefix("funds_c1_");
     }
     Preferences reopened(path);
-    QCOMPARE(reopened.keys(), QStringList{"funds_c2_cash"});
+    QCOMPARE(reopened.keys(), QStringList { "funds_c2_cash" });
 }
 
 void TestPreferences::unwritableFolderIsReported()

@@ -27,7 +27,8 @@ Decimal dec(const char *text)
     return *Decimal::parse(QString::fromLatin1(text));
 }
 
-SaleLine line(const char *quantity, const char *free, std::optional<Decimal> price, const char *rate, qint64 totalPaise)
+SaleLine line(
+    const char *quantity, const char *free, std::optional<Decimal> price, const char *rate, qint64 totalPaise)
 {
     SaleLine l;
     l.itemId = QStringLiteral("i1");
@@ -42,7 +43,8 @@ SaleLine line(const char *quantity, const char *free, std::optional<Decimal> pri
 
 } // namespace
 
-class TestSaleRecords : public QObject {
+class TestSaleRecords : public QObject
+{
     Q_OBJECT
 private slots:
     void linesRoundTrip_data();
@@ -109,7 +111,8 @@ void TestSaleRecords::storedRowsReadBack()
 {
     test::TestBackend db;
     const QString company = test::createTestCompany("Shop");
-    const Record partyRow{{"company_id", company}, {"party_name", "Rahul"}, {"party_type", "Customer"}, {"balance", 0.0}};
+    const Record partyRow { { "company_id", company }, { "party_name", "Rahul" },
+        { "party_type", "Customer" }, { "balance", 0.0 } };
     const Record party = test::await(backend::backend().from("parties").insert(partyRow).select().single());
 
     SaleBill bill;
@@ -121,7 +124,8 @@ void TestSaleRecords::storedRowsReadBack()
     bill.taxAmount = Money::fromPaise(5);
     bill.taxPercentage = dec("12.5");
     bill.discountAmount = Money::fromPaise(268);
-    const Record storedBill = test::await(backend::backend().from("sale_bills").insert(bill.toRecord()).select().single());
+    const Record storedBill
+        = test::await(backend::backend().from("sale_bills").insert(bill.toRecord()).select().single());
     SaleBill readBill = SaleBill::fromRecord(storedBill);
     QVERIFY(!readBill.id.isEmpty());
     bill.id = readBill.id;
@@ -131,7 +135,8 @@ void TestSaleRecords::storedRowsReadBack()
     sold.saleBillId = bill.id;
     sold.itemId.reset();
     sold.batchId.reset();
-    const Record storedLine = test::await(backend::backend().from("sale_bill_items").insert(sold.toRecord()).select().single());
+    const Record storedLine
+        = test::await(backend::backend().from("sale_bill_items").insert(sold.toRecord()).select().single());
     SaleLine readLine = SaleLine::fromRecord(storedLine);
     sold.id = readLine.id;
     QCOMPARE(readLine, sold);
@@ -141,12 +146,14 @@ void TestSaleRecords::refusedValues_data()
 {
     QTest::addColumn<Record>("row");
     QTest::addColumn<QString>("column");
-    QTest::newRow("text in a quantity") << Record{{"quantity", "abc"}} << "quantity";
-    QTest::newRow("NaN as a price") << Record{{"sale_price", std::numeric_limits<double>::quiet_NaN()}} << "sale_price";
-    QTest::newRow("infinite total") << Record{{"total_price", std::numeric_limits<double>::infinity()}} << "total_price";
-    QTest::newRow("1e308 total") << Record{{"total_price", 1e308}} << "total_price";
-    QTest::newRow("flag as free units") << Record{{"free_quantity", true}} << "free_quantity";
-    QTest::newRow("empty text rate") << Record{{"tax_rate", ""}} << "tax_rate";
+    QTest::newRow("text in a quantity") << Record { { "quantity", "abc" } } << "quantity";
+    QTest::newRow("NaN as a price") << Record { { "sale_price", std::numeric_limits<double>::quiet_NaN() } }
+                                    << "sale_price";
+    QTest::newRow("infinite total") << Record { { "total_price", std::numeric_limits<double>::infinity() } }
+                                    << "total_price";
+    QTest::newRow("1e308 total") << Record { { "total_price", 1e308 } } << "total_price";
+    QTest::newRow("flag as free units") << Record { { "free_quantity", true } } << "free_quantity";
+    QTest::newRow("empty text rate") << Record { { "tax_rate", "" } } << "tax_rate";
 }
 
 void TestSaleRecords::refusedValues()
@@ -158,18 +165,21 @@ void TestSaleRecords::refusedValues()
         QFAIL("a value that is no number was read");
     } catch (const RecordValueError &error) {
         QCOMPARE(error.code(), QStringLiteral("22P02"));
-        QVERIFY2(error.message().contains(QLatin1Char('\'') + column + QLatin1Char('\'')), qPrintable(error.message()));
+        QVERIFY2(error.message().contains(QLatin1Char('\'') + column + QLatin1Char('\'')),
+            qPrintable(error.message()));
     }
 }
 
 void TestSaleRecords::unsetNumbersReadAsZero()
 {
-    const SaleLine empty = SaleLine::fromRecord(Record{{"quantity", QJsonValue()}, {"sale_price", QJsonValue()}});
+    const SaleLine empty
+        = SaleLine::fromRecord(Record { { "quantity", QJsonValue() }, { "sale_price", QJsonValue() } });
     QCOMPARE(empty.quantity, Decimal());
     QVERIFY(!empty.salePrice);
     // A numeric column that arrives as text reads as its number.
-    QCOMPARE(SaleBill::fromRecord(Record{{"total_amount", " 413.10 "}}).totalAmount, Money::fromPaise(41310));
-    QCOMPARE(SaleBill::fromRecord(Record{{"total_amount", 1.005}}).totalAmount, Money::fromPaise(101));
+    QCOMPARE(
+        SaleBill::fromRecord(Record { { "total_amount", " 413.10 " } }).totalAmount, Money::fromPaise(41310));
+    QCOMPARE(SaleBill::fromRecord(Record { { "total_amount", 1.005 } }).totalAmount, Money::fromPaise(101));
 }
 
 void TestSaleRecords::errorTextOfABackendError()
@@ -186,12 +196,14 @@ void TestSaleRecords::itemHsnTakesTheFirstStoredName_data()
 {
     QTest::addColumn<QJsonObject>("item");
     QTest::addColumn<QString>("hsn"); // "none" for nothing
-    QTest::newRow("hsn_sac first") << QJsonObject{{"hsn_sac", "9983"}, {"hsn", "1111"}, {"hsn_code", "2222"}} << "9983";
-    QTest::newRow("null hsn_sac skipped") << QJsonObject{{"hsn_sac", QJsonValue::Null}, {"hsn", "1111"}} << "1111";
-    QTest::newRow("hsn_code last") << QJsonObject{{"hsn_code", "0902"}} << "0902";
-    QTest::newRow("a number reads as its text") << QJsonObject{{"hsn", 3004}} << "3004";
-    QTest::newRow("empty text is a value") << QJsonObject{{"hsn_sac", ""}, {"hsn", "1111"}} << "";
-    QTest::newRow("none") << QJsonObject{{"name", "Tea"}} << "none";
+    QTest::newRow("hsn_sac first") << QJsonObject { { "hsn_sac", "9983" }, { "hsn", "1111" },
+        { "hsn_code", "2222" } } << "9983";
+    QTest::newRow("null hsn_sac skipped")
+        << QJsonObject { { "hsn_sac", QJsonValue::Null }, { "hsn", "1111" } } << "1111";
+    QTest::newRow("hsn_code last") << QJsonObject { { "hsn_code", "0902" } } << "0902";
+    QTest::newRow("a number reads as its text") << QJsonObject { { "hsn", 3004 } } << "3004";
+    QTest::newRow("empty text is a value") << QJsonObject { { "hsn_sac", "" }, { "hsn", "1111" } } << "";
+    QTest::newRow("none") << QJsonObject { { "name", "Tea" } } << "none";
 }
 
 void TestSaleRecords::itemHsnTakesTheFirstStoredName()

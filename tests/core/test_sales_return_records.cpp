@@ -65,7 +65,8 @@ Record storedRow(const QString &table, const Record &row)
 
 } // namespace
 
-class TestSalesReturnRecords : public QObject {
+class TestSalesReturnRecords : public QObject
+{
     Q_OBJECT
 private slots:
     void itemsRoundTrip_data();
@@ -148,7 +149,8 @@ void TestSalesReturnRecords::storedRowsReadBack()
     test::TestBackend db;
     const QString company = test::createTestCompany("Shop");
     const Record party = storedRow(QStringLiteral("parties"),
-        Record{{"company_id", company}, {"party_name", "Rahul"}, {"party_type", "Customer"}, {"balance", 0.0}});
+        Record { { "company_id", company }, { "party_name", "Rahul" }, { "party_type", "Customer" },
+            { "balance", 0.0 } });
 
     struct Case
     {
@@ -156,12 +158,12 @@ void TestSalesReturnRecords::storedRowsReadBack()
         SalesReturn note;
         SalesReturnItem line;
     };
-    const QList<Case> cases{
-        {"three decimals", note(803, 803, 0, "0", 0), item("3", "2.675", "18", 144, 803)},
-        {"fractions and large", note(1234567890123, 1234567890000, 5, "12.5", 268),
-            item("1.5", "9999999.999", "28", 279999999999999, 999999999999999)},
-        {"zeros", note(0, 0, 0, "0", 0), item("0", "0", "0", 0, 0)},
-        {"nulls", note(100, std::nullopt, 0, "0", 0), item("1", "1", "0", 0, std::nullopt)},
+    const QList<Case> cases {
+        { "three decimals", note(803, 803, 0, "0", 0), item("3", "2.675", "18", 144, 803) },
+        { "fractions and large", note(1234567890123, 1234567890000, 5, "12.5", 268),
+            item("1.5", "9999999.999", "28", 279999999999999, 999999999999999) },
+        { "zeros", note(0, 0, 0, "0", 0), item("0", "0", "0", 0, 0) },
+        { "nulls", note(100, std::nullopt, 0, "0", 0), item("1", "1", "0", 0, std::nullopt) },
     };
     int stored = 0;
     for (const Case &c : cases) {
@@ -169,7 +171,8 @@ void TestSalesReturnRecords::storedRowsReadBack()
         written.companyId = company;
         written.returnNumber = QStringLiteral("CR-%1").arg(++stored); // unique within the company
         written.partyId = party.value("id").toString();
-        const SalesReturn readNote = SalesReturn::fromRecord(storedRow(QStringLiteral("sales_returns"), written.toRecord()));
+        const SalesReturn readNote
+            = SalesReturn::fromRecord(storedRow(QStringLiteral("sales_returns"), written.toRecord()));
         QVERIFY2(!readNote.id.isEmpty(), c.name);
         written.id = readNote.id;
         QVERIFY2(readNote == written, c.name);
@@ -186,10 +189,10 @@ void TestSalesReturnRecords::storedRowsReadBack()
 
     // Read as the screens read them, with the party and names embedded.
     const backend::Records listed = test::await(backend::backend()
-            .from(QStringLiteral("sales_returns"))
-            .select(QStringLiteral("*, parties(party_name)"))
-            .eq(QStringLiteral("company_id"), company)
-            .execute());
+                                                    .from(QStringLiteral("sales_returns"))
+                                                    .select(QStringLiteral("*, parties(party_name)"))
+                                                    .eq(QStringLiteral("company_id"), company)
+                                                    .execute());
     QCOMPARE(listed.size(), cases.size());
     Money sum;
     for (const Record &row : listed)
@@ -204,17 +207,20 @@ void TestSalesReturnRecords::refusedValues_data()
     QTest::addColumn<QString>("column");
     const double nan = std::numeric_limits<double>::quiet_NaN();
     const double inf = std::numeric_limits<double>::infinity();
-    QTest::newRow("note: text total") << false << Record{{"total_amount", "abc"}} << "total_amount";
-    QTest::newRow("note: NaN subtotal") << false << Record{{"sub_total", nan}} << "sub_total";
-    QTest::newRow("note: infinite tax") << false << Record{{"tax_amount", -inf}} << "tax_amount";
-    QTest::newRow("note: flag as GST %") << false << Record{{"tax_percentage", true}} << "tax_percentage";
-    QTest::newRow("note: 1e308 discount") << false << Record{{"discount_amount", 1e308}} << "discount_amount";
-    QTest::newRow("line: text quantity") << true << Record{{"quantity", "two"}} << "quantity";
-    QTest::newRow("line: NaN price") << true << Record{{"sale_price", nan}} << "sale_price";
-    QTest::newRow("line: price beyond range") << true << Record{{"sale_price", 1e300}} << "sale_price";
-    QTest::newRow("line: empty text rate") << true << Record{{"tax_rate", ""}} << "tax_rate";
-    QTest::newRow("line: array as tax") << true << Record{{"tax_amount", QJsonArray{1}}} << "tax_amount";
-    QTest::newRow("line: infinite total") << true << Record{{"total_amount", inf}} << "total_amount";
+    QTest::newRow("note: text total") << false << Record { { "total_amount", "abc" } } << "total_amount";
+    QTest::newRow("note: NaN subtotal") << false << Record { { "sub_total", nan } } << "sub_total";
+    QTest::newRow("note: infinite tax") << false << Record { { "tax_amount", -inf } } << "tax_amount";
+    QTest::newRow("note: flag as GST %")
+        << false << Record { { "tax_percentage", true } } << "tax_percentage";
+    QTest::newRow("note: 1e308 discount")
+        << false << Record { { "discount_amount", 1e308 } } << "discount_amount";
+    QTest::newRow("line: text quantity") << true << Record { { "quantity", "two" } } << "quantity";
+    QTest::newRow("line: NaN price") << true << Record { { "sale_price", nan } } << "sale_price";
+    QTest::newRow("line: price beyond range") << true << Record { { "sale_price", 1e300 } } << "sale_price";
+    QTest::newRow("line: empty text rate") << true << Record { { "tax_rate", "" } } << "tax_rate";
+    QTest::newRow("line: array as tax")
+        << true << Record { { "tax_amount", QJsonArray { 1 } } } << "tax_amount";
+    QTest::newRow("line: infinite total") << true << Record { { "total_amount", inf } } << "total_amount";
 }
 
 void TestSalesReturnRecords::refusedValues()
@@ -230,7 +236,8 @@ void TestSalesReturnRecords::refusedValues()
         QFAIL("a value that is no number was read");
     } catch (const RecordValueError &error) {
         QCOMPARE(error.code(), QStringLiteral("22P02"));
-        QVERIFY2(error.message().contains(QLatin1Char('\'') + column + QLatin1Char('\'')), qPrintable(error.message()));
+        QVERIFY2(error.message().contains(QLatin1Char('\'') + column + QLatin1Char('\'')),
+            qPrintable(error.message()));
     }
 }
 
@@ -238,19 +245,23 @@ void TestSalesReturnRecords::unsetNumbers()
 {
     // Missing figures read as zero, except the two whose absence means
     // something to their readers.
-    const SalesReturn bareNote = SalesReturn::fromRecord(Record{{"tax_amount", QJsonValue()}});
+    const SalesReturn bareNote = SalesReturn::fromRecord(Record { { "tax_amount", QJsonValue() } });
     QCOMPARE(bareNote.taxAmount, Money());
     QVERIFY(!bareNote.subTotal);
     QVERIFY(!bareNote.partyId);
-    const SalesReturnItem bareLine = SalesReturnItem::fromRecord(Record{{"quantity", QJsonValue()}});
+    const SalesReturnItem bareLine = SalesReturnItem::fromRecord(Record { { "quantity", QJsonValue() } });
     QCOMPARE(bareLine.quantity, Decimal());
     QVERIFY(!bareLine.totalAmount);
     QVERIFY(!bareLine.batchId);
     // Stored amounts read to the paisa, ties away from zero; numeric text too.
-    QCOMPARE(SalesReturn::fromRecord(Record{{"total_amount", 1.005}}).totalAmount, Money::fromPaise(101));
-    QCOMPARE(SalesReturn::fromRecord(Record{{"total_amount", -2.675}}).totalAmount, Money::fromPaise(-268));
-    QCOMPARE(SalesReturnItem::fromRecord(Record{{"total_amount", " 413.10 "}}).totalAmount, Money::fromPaise(41310));
-    QCOMPARE(SalesReturnItem::fromRecord(Record{{"sale_price", 2.675}}).salePrice, returnDecimal("2.675"));
+    QCOMPARE(
+        SalesReturn::fromRecord(Record { { "total_amount", 1.005 } }).totalAmount, Money::fromPaise(101));
+    QCOMPARE(
+        SalesReturn::fromRecord(Record { { "total_amount", -2.675 } }).totalAmount, Money::fromPaise(-268));
+    QCOMPARE(SalesReturnItem::fromRecord(Record { { "total_amount", " 413.10 " } }).totalAmount,
+        Money::fromPaise(41310));
+    QCOMPARE(
+        SalesReturnItem::fromRecord(Record { { "sale_price", 2.675 } }).salePrice, returnDecimal("2.675"));
 }
 
 QTEST_GUILESS_MAIN(TestSalesReturnRecords)

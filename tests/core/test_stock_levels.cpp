@@ -10,7 +10,7 @@ namespace {
 
 Record item(QJsonValue stock)
 {
-    Record row{{"id", "1"}, {"name", "Tea"}};
+    Record row { { "id", "1" }, { "name", "Tea" } };
     if (!stock.isUndefined())
         row.insert("current_stock", stock);
     return row;

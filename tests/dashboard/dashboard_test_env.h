@@ -14,7 +14,8 @@ namespace sorvik::test {
 struct DashboardEnv
 {
     // The funds service keeps its mirror in the preferences.
-    CompanyFixture company{{.name = QStringLiteral("Asha Medicals"), .prefs = TestBackend::Prefs::InFolder}};
+    CompanyFixture company { { .name = QStringLiteral("Asha Medicals"),
+        .prefs = TestBackend::Prefs::InFolder } };
     QString companyId = company.companyId();
 
     // Inserts one row of the company and gives its id; fails the test on a refusal.
@@ -28,7 +29,7 @@ struct DashboardEnv
     QString item(const QString &name, QJsonValue stock, QJsonValue purchasePrice = QJsonValue())
     {
         return insert(QStringLiteral("items"),
-                      {{"name", name}, {"current_stock", stock}, {"purchase_price", purchasePrice}});
+            { { "name", name }, { "current_stock", stock }, { "purchase_price", purchasePrice } });
     }
 };
 

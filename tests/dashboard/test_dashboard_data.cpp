@@ -19,18 +19,19 @@ QDateTime at(int y, int m, int d, int h = 10)
 
 QCoro::Task<FundsBalances> fixedFunds(QString)
 {
-    co_return FundsBalances{Money::fromPaise(120050), Money::fromPaise(30025)};
+    co_return FundsBalances { Money::fromPaise(120050), Money::fromPaise(30025) };
 }
 
 QCoro::Task<FundsBalances> failingFunds(QString)
 {
     throw backend::BackendError(QStringLiteral("funds table unreachable"));
-    co_return FundsBalances{};
+    co_return FundsBalances {};
 }
 
 // Holds the first funds read until the test opens it, so that an older load
 // can be made to finish after a newer one.
-class FundsGate : public QObject {
+class FundsGate : public QObject
+{
     Q_OBJECT
 public:
     int calls = 0;
@@ -43,12 +44,13 @@ QCoro::Task<FundsBalances> gatedFunds(QString)
 {
     if (++gate->calls == 1)
         co_await qCoro(gate, &FundsGate::opened);
-    co_return FundsBalances{};
+    co_return FundsBalances {};
 }
 
 } // namespace
 
-class TestDashboardData : public QObject {
+class TestDashboardData : public QObject
+{
     Q_OBJECT
 private slots:
     void periodRanges_data();
@@ -76,12 +78,18 @@ void TestDashboardData::periodRanges_data()
     QTest::addColumn<QDate>("start");
     QTest::addColumn<QDate>("end");
 
-    QTest::newRow("last month in January") << at(2026, 1, 15) << "Last Month" << QDate(2025, 12, 1) << QDate(2025, 12, 31);
-    QTest::newRow("quarter in November") << at(2026, 11, 20) << "This Quarter" << QDate(2026, 10, 1) << QDate(2026, 12, 31);
-    QTest::newRow("quarter in March") << at(2026, 3, 31) << "This Quarter" << QDate(2026, 1, 1) << QDate(2026, 3, 31);
-    QTest::newRow("leap February") << at(2028, 2, 10) << "This Month" << QDate(2028, 2, 1) << QDate(2028, 2, 29);
-    QTest::newRow("last month is leap February") << at(2024, 3, 5) << "Last Month" << QDate(2024, 2, 1) << QDate(2024, 2, 29);
-    QTest::newRow("plain February") << at(2027, 2, 28) << "This Month" << QDate(2027, 2, 1) << QDate(2027, 2, 28);
+    QTest::newRow("last month in January")
+        << at(2026, 1, 15) << "Last Month" << QDate(2025, 12, 1) << QDate(2025, 12, 31);
+    QTest::newRow("quarter in November")
+        << at(2026, 11, 20) << "This Quarter" << QDate(2026, 10, 1) << QDate(2026, 12, 31);
+    QTest::newRow("quarter in March")
+        << at(2026, 3, 31) << "This Quarter" << QDate(2026, 1, 1) << QDate(2026, 3, 31);
+    QTest::newRow("leap February") << at(2028, 2, 10) << "This Month" << QDate(2028, 2, 1)
+                                   << QDate(2028, 2, 29);
+    QTest::newRow("last month is leap February")
+        << at(2024, 3, 5) << "Last Month" << QDate(2024, 2, 1) << QDate(2024, 2, 29);
+    QTest::newRow("plain February") << at(2027, 2, 28) << "This Month" << QDate(2027, 2, 1)
+                                    << QDate(2027, 2, 28);
     QTest::newRow("this year") << at(2026, 7, 4) << "This Year" << QDate(2026, 1, 1) << QDate(2026, 12, 31);
     QTest::newRow("all time") << at(2026, 7, 4) << "All Time" << QDate() << QDate();
 }
@@ -110,19 +118,21 @@ void TestDashboardData::periodRanges()
 void TestDashboardData::salesOnLastDayCountWhole()
 {
     DashboardEnv env;
-    const QString party = env.insert("parties", {{"party_name", "City Stores"}, {"party_type", "Customer"}});
+    const QString party
+        = env.insert("parties", { { "party_name", "City Stores" }, { "party_type", "Customer" } });
     auto sale = [&](const char *when, double amount) {
-        env.insert("sale_bills", {{"party_id", party}, {"bill_date", when}, {"total_amount", amount}});
+        env.insert(
+            "sale_bills", { { "party_id", party }, { "bill_date", when }, { "total_amount", amount } });
     };
-    sale("2026-11-30T18:00:00.000", 500);   // last day, evening
-    sale("2026-11-30T09:15:00.000", 250);   // same day: one point
-    sale("2026-11-01T00:00:00.000", 100);   // first moment of the period
-    sale("2026-10-31T23:59:59.000", 7000);  // the month before
-    sale("2026-12-01T00:00:00.000", 9000);  // the month after
-    env.insert("expenses", {{"amount", 40}, {"expense_date", "2026-11-30T20:00:00.000"}});
-    env.insert("expenses", {{"amount", 999}, {"expense_date", "2026-12-01T08:00:00.000"}});
-    env.insert("purchase_bills", {{"total_amount", 300}, {"bill_date", "2026-11-30"}});
-    env.insert("purchase_bills", {{"total_amount", 888}, {"bill_date", "2026-10-31"}});
+    sale("2026-11-30T18:00:00.000", 500); // last day, evening
+    sale("2026-11-30T09:15:00.000", 250); // same day: one point
+    sale("2026-11-01T00:00:00.000", 100); // first moment of the period
+    sale("2026-10-31T23:59:59.000", 7000); // the month before
+    sale("2026-12-01T00:00:00.000", 9000); // the month after
+    env.insert("expenses", { { "amount", 40 }, { "expense_date", "2026-11-30T20:00:00.000" } });
+    env.insert("expenses", { { "amount", 999 }, { "expense_date", "2026-12-01T08:00:00.000" } });
+    env.insert("purchase_bills", { { "total_amount", 300 }, { "bill_date", "2026-11-30" } });
+    env.insert("purchase_bills", { { "total_amount", 888 }, { "bill_date", "2026-10-31" } });
 
     DashboardDataLoader loader;
     loader.setClock([] { return at(2026, 11, 15); });
@@ -150,12 +160,15 @@ void TestDashboardData::salesOnLastDayCountWhole()
 void TestDashboardData::figuresExactToThePaisa()
 {
     DashboardEnv env;
-    const QString party = env.insert("parties", {{"party_name", "City Stores"}, {"party_type", "Customer"}});
-    for (const double amount : {0.1, 0.2, 0.7})
-        env.insert("sale_bills", {{"party_id", party}, {"bill_date", "2026-11-10T10:00:00.000"}, {"total_amount", amount}});
-    env.item("Thread", 3, 0.1);    // 0.30
+    const QString party
+        = env.insert("parties", { { "party_name", "City Stores" }, { "party_type", "Customer" } });
+    for (const double amount : { 0.1, 0.2, 0.7 })
+        env.insert("sale_bills",
+            { { "party_id", party }, { "bill_date", "2026-11-10T10:00:00.000" },
+                { "total_amount", amount } });
+    env.item("Thread", 3, 0.1); // 0.30
     env.item("Needles", 7, 1.005); // 7.035 -> 7.04
-    env.item("Pins", 1, 0.005);    // 0.005 -> 0.01, each item rounded once
+    env.item("Pins", 1, 0.005); // 0.005 -> 0.01, each item rounded once
 
     DashboardDataLoader loader;
     loader.setClock([] { return at(2026, 11, 15); });
@@ -171,16 +184,18 @@ void TestDashboardData::figuresExactToThePaisa()
 void TestDashboardData::lowStockAndStockValue()
 {
     DashboardEnv env;
-    env.item("At threshold", 5, 10);             // 5 × 10
+    env.item("At threshold", 5, 10); // 5 × 10
     // Above the threshold; an item with batches is worth its batches, each
     // at its own price, whatever the item's price: 2 × 3 + 4 × 4.
     const QString batched = env.item("Batch priced", 6, 9);
-    env.item("No price", 2);                      // valued at 0
-    env.item("Negative", -1, 4);                  // low, and lowers the value
-    env.insert("batches", {{"item_id", batched}, {"batch_no", "B-old"}, {"purchase_price", 3}, {"batch_stock", 2},
-                           {"created_at", "2026-01-01T00:00:00.000Z"}});
-    env.insert("batches", {{"item_id", batched}, {"batch_no", "B-new"}, {"purchase_price", 4}, {"batch_stock", 4},
-                           {"created_at", "2026-06-01T00:00:00.000Z"}});
+    env.item("No price", 2); // valued at 0
+    env.item("Negative", -1, 4); // low, and lowers the value
+    env.insert("batches",
+        { { "item_id", batched }, { "batch_no", "B-old" }, { "purchase_price", 3 }, { "batch_stock", 2 },
+            { "created_at", "2026-01-01T00:00:00.000Z" } });
+    env.insert("batches",
+        { { "item_id", batched }, { "batch_no", "B-new" }, { "purchase_price", 4 }, { "batch_stock", 4 },
+            { "created_at", "2026-06-01T00:00:00.000Z" } });
 
     DashboardDataLoader loader;
     loader.setClock([] { return at(2026, 11, 15); });
@@ -192,7 +207,7 @@ void TestDashboardData::lowStockAndStockValue()
     for (const QJsonObject &item : f.lowStockItems)
         low << item.value("name").toString();
     low.sort();
-    QCOMPARE(low, (QStringList{"At threshold", "Negative", "No price"}));
+    QCOMPARE(low, (QStringList { "At threshold", "Negative", "No price" }));
     QVERIFY(f.lowStockItems.first().contains("company_id")); // whole rows
     QCOMPARE(loader.settings().lowStockThreshold, 5);
     QCOMPARE(loader.settings().nearExpiryDays, 90);
@@ -204,12 +219,13 @@ void TestDashboardData::nearExpiryNewestFirstWithNames()
     const QString syrup = env.item("Cough Syrup", 10, 20);
     const QString tabs = env.item("Paracetamol", 10, 2);
     auto batch = [&](const QString &item, const char *no, const char *expiry, double stock) {
-        env.insert("batches", {{"item_id", item}, {"batch_no", no}, {"expiry_date", expiry}, {"batch_stock", stock}});
+        env.insert("batches",
+            { { "item_id", item }, { "batch_no", no }, { "expiry_date", expiry }, { "batch_stock", stock } });
     };
-    batch(syrup, "S1", "2025-03-01T00:00:00.000", 0);  // expired last year, no stock: still listed
-    batch(tabs, "P1", "2027-01-01T00:00:00.000", 5);   // within 90 days
-    batch(tabs, "P2", "2027-06-01T00:00:00.000", 5);   // beyond
-    env.insert("batches", {{"item_id", tabs}, {"batch_no", "P3"}}); // no expiry
+    batch(syrup, "S1", "2025-03-01T00:00:00.000", 0); // expired last year, no stock: still listed
+    batch(tabs, "P1", "2027-01-01T00:00:00.000", 5); // within 90 days
+    batch(tabs, "P2", "2027-06-01T00:00:00.000", 5); // beyond
+    env.insert("batches", { { "item_id", tabs }, { "batch_no", "P3" } }); // no expiry
 
     DashboardDataLoader loader;
     loader.setClock([] { return at(2026, 11, 15); });
@@ -226,17 +242,19 @@ void TestDashboardData::nearExpiryNewestFirstWithNames()
 void TestDashboardData::pendingTransfersOfAllDates()
 {
     DashboardEnv env;
-    const QString party = env.insert("parties", {{"party_name", "Kiran Traders"}, {"party_type", "Supplier"}});
+    const QString party
+        = env.insert("parties", { { "party_name", "Kiran Traders" }, { "party_type", "Supplier" } });
     auto payment = [&](backend::Record row) {
         row.insert("party_id", party);
         env.insert("party_payments", row);
     };
-    payment({{"amount", 100}, {"payment_mode", "Bank Transfer"}, {"payment_status", "Pending"},
-             {"payment_date", "2019-04-01T10:00:00.000"}});
-    payment({{"amount", 50}, {"payment_mode", "Cash"}, {"payment_status", "Pending"}});
-    payment({{"amount", 70}, {"payment_mode", "Cheque"}, {"payment_status", "Completed"}});
-    payment({{"amount", 25}, {"payment_method", " CHEQUE "}, {"transfer_status", "pending clearance"}});
-    payment({{"amount", 10}, {"mode", "UPI"}, {"status", "Pending"}});
+    payment({ { "amount", 100 }, { "payment_mode", "Bank Transfer" }, { "payment_status", "Pending" },
+        { "payment_date", "2019-04-01T10:00:00.000" } });
+    payment({ { "amount", 50 }, { "payment_mode", "Cash" }, { "payment_status", "Pending" } });
+    payment({ { "amount", 70 }, { "payment_mode", "Cheque" }, { "payment_status", "Completed" } });
+    payment(
+        { { "amount", 25 }, { "payment_method", " CHEQUE " }, { "transfer_status", "pending clearance" } });
+    payment({ { "amount", 10 }, { "mode", "UPI" }, { "status", "Pending" } });
 
     DashboardDataLoader loader;
     loader.setClock([] { return at(2026, 11, 15); });
@@ -249,17 +267,22 @@ void TestDashboardData::pendingTransfersOfAllDates()
 void TestDashboardData::pendingTakesTheFirstStatusPresent()
 {
     DashboardEnv env;
-    const QString party = env.insert("parties", {{"party_name", "Kiran Traders"}, {"party_type", "Supplier"}});
+    const QString party
+        = env.insert("parties", { { "party_name", "Kiran Traders" }, { "party_type", "Supplier" } });
     auto payment = [&](backend::Record row) {
         row.insert("party_id", party);
         env.insert("party_payments", row);
     };
-    payment({{"amount", 1}, {"payment_mode", "Bank"}, {"payment_status", "Completed"}, {"status", "Pending"}});
-    payment({{"amount", 2}, {"payment_mode", "Bank"}, {"payment_status", ""}, {"transfer_status", "Pending"}});
-    payment({{"amount", 4}, {"payment_mode", "Bank"}, {"transfer_status", "Cleared"}, {"status", "pending"}});
-    payment({{"amount", 8}, {"mode", "bank"}, {"status", "PENDING"}});
-    payment({{"amount", 16}, {"payment_mode", "Cash"}, {"payment_method", "Bank"}, {"status", "Pending"}});
-    payment({{"amount", 32}, {"payment_mode", "Cheque"}, {"transfer_status", "Pending"}});
+    payment({ { "amount", 1 }, { "payment_mode", "Bank" }, { "payment_status", "Completed" },
+        { "status", "Pending" } });
+    payment({ { "amount", 2 }, { "payment_mode", "Bank" }, { "payment_status", "" },
+        { "transfer_status", "Pending" } });
+    payment({ { "amount", 4 }, { "payment_mode", "Bank" }, { "transfer_status", "Cleared" },
+        { "status", "pending" } });
+    payment({ { "amount", 8 }, { "mode", "bank" }, { "status", "PENDING" } });
+    payment({ { "amount", 16 }, { "payment_mode", "Cash" }, { "payment_method", "Bank" },
+        { "status", "Pending" } });
+    payment({ { "amount", 32 }, { "payment_mode", "Cheque" }, { "transfer_status", "Pending" } });
 
     DashboardDataLoader loader;
     loader.setClock([] { return at(2026, 11, 15); });
@@ -271,11 +294,11 @@ void TestDashboardData::pendingTakesTheFirstStatusPresent()
 void TestDashboardData::partyBalancesAndFunds()
 {
     DashboardEnv env;
-    env.insert("parties", {{"party_name", "A"}, {"party_type", "Customer"}, {"balance", 500}});
-    env.insert("parties", {{"party_name", "B"}, {"party_type", "Customer"}, {"balance", -700}});
-    env.insert("parties", {{"party_name", "C"}, {"party_type", "Supplier"}, {"balance", -300}});
-    env.insert("parties", {{"party_name", "D"}, {"party_type", "Supplier"}, {"balance", 50}});
-    env.insert("parties", {{"party_name", "E"}, {"party_type", "Other"}, {"balance", 9999}});
+    env.insert("parties", { { "party_name", "A" }, { "party_type", "Customer" }, { "balance", 500 } });
+    env.insert("parties", { { "party_name", "B" }, { "party_type", "Customer" }, { "balance", -700 } });
+    env.insert("parties", { { "party_name", "C" }, { "party_type", "Supplier" }, { "balance", -300 } });
+    env.insert("parties", { { "party_name", "D" }, { "party_type", "Supplier" }, { "balance", 50 } });
+    env.insert("parties", { { "party_name", "E" }, { "party_type", "Other" }, { "balance", 9999 } });
 
     DashboardDataLoader loader;
     loader.setFundsReader(fixedFunds);
@@ -289,9 +312,9 @@ void TestDashboardData::partyBalancesAndFunds()
 void TestDashboardData::fundsFromTheFundsService()
 {
     DashboardEnv env;
-    env.insert("company_fund_openings", {{"opening_cash", 1000}, {"opening_bank", 500}});
-    env.insert("company_fund_entries", {{"type", "in"}, {"account", "cash"}, {"amount", 200}});
-    env.insert("company_fund_entries", {{"type", "out"}, {"account", "bank"}, {"amount", 100.5}});
+    env.insert("company_fund_openings", { { "opening_cash", 1000 }, { "opening_bank", 500 } });
+    env.insert("company_fund_entries", { { "type", "in" }, { "account", "cash" }, { "amount", 200 } });
+    env.insert("company_fund_entries", { { "type", "out" }, { "account", "bank" }, { "amount", 100.5 } });
     DashboardDataLoader loader; // the program's own funds reader
     sorvik::test::await(loader.fetchDashboardData());
     QCOMPARE(loader.figures().cashBalance, Money::fromRupees(1200));
@@ -301,7 +324,7 @@ void TestDashboardData::fundsFromTheFundsService()
 void TestDashboardData::fundsFailureLeavesZeros()
 {
     DashboardEnv env;
-    env.insert("parties", {{"party_name", "A"}, {"party_type", "Customer"}, {"balance", 500}});
+    env.insert("parties", { { "party_name", "A" }, { "party_type", "Customer" }, { "balance", 500 } });
     DashboardDataLoader loader;
     loader.setFundsReader(failingFunds);
     test::LogCapture log;
@@ -314,8 +337,9 @@ void TestDashboardData::fundsFailureLeavesZeros()
 void TestDashboardData::defaultPeriodAppliedOnce()
 {
     DashboardEnv env;
-    env.insert("dashboard_settings", {{"default_period", "Last Month"}, {"low_stock_threshold", 3},
-                                      {"near_expiry_days", 30}, {"show_sales_chart", false}});
+    env.insert("dashboard_settings",
+        { { "default_period", "Last Month" }, { "low_stock_threshold", 3 }, { "near_expiry_days", 30 },
+            { "show_sales_chart", false } });
     DashboardDataLoader loader;
     loader.setClock([] { return at(2026, 1, 10); });
     QSignalSpy periods(&loader, &DashboardDataLoader::periodChanged);
@@ -340,7 +364,7 @@ void TestDashboardData::defaultPeriodAppliedOnce()
 void TestDashboardData::defaultPeriodOutsidePresetsIgnored()
 {
     DashboardEnv env;
-    env.insert("dashboard_settings", {{"default_period", "Today"}});
+    env.insert("dashboard_settings", { { "default_period", "Today" } });
     DashboardDataLoader loader;
     sorvik::test::await(loader.fetchDashboardData());
     QCOMPARE(loader.chosenPeriod(), QStringLiteral("This Month"));
@@ -350,8 +374,9 @@ void TestDashboardData::defaultPeriodOutsidePresetsIgnored()
 void TestDashboardData::failedReadKeepsLastFigures()
 {
     auto env = std::make_unique<DashboardEnv>();
-    const QString party = env->insert("parties", {{"party_name", "City"}, {"party_type", "Customer"}});
-    env->insert("sale_bills", {{"party_id", party}, {"bill_date", "2026-11-02T10:00:00.000"}, {"total_amount", 120}});
+    const QString party = env->insert("parties", { { "party_name", "City" }, { "party_type", "Customer" } });
+    env->insert("sale_bills",
+        { { "party_id", party }, { "bill_date", "2026-11-02T10:00:00.000" }, { "total_amount", 120 } });
     DashboardDataLoader loader;
     loader.setClock([] { return at(2026, 11, 15); });
     sorvik::test::await(loader.fetchDashboardData());
@@ -359,7 +384,8 @@ void TestDashboardData::failedReadKeepsLastFigures()
 
     // A backend with none of the tables: every read fails.
     QTemporaryDir empty;
-    auto bare = std::make_shared<backend::embedded::EmbeddedBackend>(empty.path(), QList<backend::SchemaStep>{});
+    auto bare
+        = std::make_shared<backend::embedded::EmbeddedBackend>(empty.path(), QList<backend::SchemaStep> {});
     backend::setBackend(bare);
     test::LogCapture log;
     sorvik::test::await(loader.fetchDashboardData());
@@ -382,18 +408,20 @@ void TestDashboardData::noCompanyReadsNothing()
 void TestDashboardData::lateOlderLoadDoesNotWin()
 {
     DashboardEnv env;
-    const QString party = env.insert("parties", {{"party_name", "City"}, {"party_type", "Customer"}});
-    env.insert("sale_bills", {{"party_id", party}, {"bill_date", "2026-11-02T10:00:00.000"}, {"total_amount", 120}});
-    env.insert("sale_bills", {{"party_id", party}, {"bill_date", "2025-01-02T10:00:00.000"}, {"total_amount", 1000}});
+    const QString party = env.insert("parties", { { "party_name", "City" }, { "party_type", "Customer" } });
+    env.insert("sale_bills",
+        { { "party_id", party }, { "bill_date", "2026-11-02T10:00:00.000" }, { "total_amount", 120 } });
+    env.insert("sale_bills",
+        { { "party_id", party }, { "bill_date", "2025-01-02T10:00:00.000" }, { "total_amount", 1000 } });
     FundsGate funds;
     gate = &funds;
     DashboardDataLoader loader;
     loader.setClock([] { return at(2026, 11, 15); });
     loader.setFundsReader(gatedFunds);
 
-    auto first = loader.fetchDashboardData();                           // "This Month", held at the funds step
+    auto first = loader.fetchDashboardData(); // "This Month", held at the funds step
     QTRY_COMPARE(funds.calls, 1);
-    sorvik::test::await(loader.choosePeriod(QStringLiteral("All Time")));     // finishes first
+    sorvik::test::await(loader.choosePeriod(QStringLiteral("All Time"))); // finishes first
     QCOMPARE(loader.figures().totalSales, Money::fromRupees(1120));
     QVERIFY(loader.isLoading()); // the first load still runs
     emit funds.opened();

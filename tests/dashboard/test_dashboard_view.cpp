@@ -1,6 +1,5 @@
 #include "dashboard_test_env.h"
 
-#include "shared/desktop/app_fonts.h"
 #include "features/dashboard/dashboard_cards.h"
 #include "features/dashboard/dashboard_goal.h"
 #include "features/dashboard/dashboard_header.h"
@@ -8,6 +7,7 @@
 #include "features/dashboard/dashboard_skeleton.h"
 #include "features/dashboard/dashboard_texts.h"
 #include "features/dashboard/dashboard_view.h"
+#include "shared/desktop/app_fonts.h"
 
 #include <QApplication>
 #include <QLabel>
@@ -42,7 +42,7 @@ struct ViewUnderTest
         view->resize(900, 1400);
         view->data().setClock(fixedNow);
         QObject::connect(view, &DashboardView::openRequested, view,
-                         [this](DashboardTarget target) { opened.append(target); });
+            [this](DashboardTarget target) { opened.append(target); });
         window.show();
     }
     void load() { sorvik::test::await(view->data().fetchDashboardData()); }
@@ -76,7 +76,8 @@ struct ViewUnderTest
 
 } // namespace
 
-class TestDashboardView : public QObject {
+class TestDashboardView : public QObject
+{
     Q_OBJECT
 private slots:
     void initTestCase() { installApplicationFont(); }
@@ -107,9 +108,12 @@ void TestDashboardView::pendingTexts_data()
     QTest::addColumn<qint64>("paise");
     QTest::addColumn<QString>("value");
     QTest::addColumn<QString>("line");
-    QTest::newRow("none") << 0 << qint64(0) << "None pending" << "No pending bank or cheque transfers";
-    QTest::newRow("one") << 1 << qint64(150050) << "₹1500.50" << "1 transfer (Bank/Cheque)";
-    QTest::newRow("three") << 3 << qint64(9000) << "₹90.00" << "3 transfers (Bank/Cheque)";
+    QTest::newRow("none") << 0 << qint64(0) << "None pending"
+                          << "No pending bank or cheque transfers";
+    QTest::newRow("one") << 1 << qint64(150050) << "₹1500.50"
+                         << "1 transfer (Bank/Cheque)";
+    QTest::newRow("three") << 3 << qint64(9000) << "₹90.00"
+                           << "3 transfers (Bank/Cheque)";
 }
 
 void TestDashboardView::pendingTexts()
@@ -130,13 +134,17 @@ void TestDashboardView::balanceTexts()
     QCOMPARE(toReceiveText(Money::fromPaise(123450)), QStringLiteral("₹1235"));
     QCOMPARE(stockValueText(Money::fromPaise(9940), true), QStringLiteral("₹99"));
     QCOMPARE(stockValueText(Money::fromPaise(9940), false), QStringLiteral("Hidden"));
-    QCOMPARE(cashBankValueText(Money::fromPaise(120050), Money::fromPaise(30025)), QStringLiteral("₹1500.75"));
+    QCOMPARE(
+        cashBankValueText(Money::fromPaise(120050), Money::fromPaise(30025)), QStringLiteral("₹1500.75"));
     QCOMPARE(cashBankLineText(Money::fromPaise(120050), Money::fromPaise(30025)),
-             QStringLiteral("Cash ₹1200.50  •  Bank ₹300.25"));
+        QStringLiteral("Cash ₹1200.50  •  Bank ₹300.25"));
     // Thousands round halves away from zero; a zero shows no sign.
-    QCOMPARE(dashboard_texts::goalTexts(Money::fromPaise(5000), Money::fromRupees(1)).amounts, QStringLiteral("₹0.1k"));
-    QCOMPARE(dashboard_texts::goalTexts(Money::fromPaise(-4999), Money::fromRupees(1)).amounts, QStringLiteral("₹0.0k"));
-    QCOMPARE(dashboard_texts::goalTexts(Money::fromPaise(124999), Money::fromRupees(1)).amounts, QStringLiteral("₹1.2k"));
+    QCOMPARE(dashboard_texts::goalTexts(Money::fromPaise(5000), Money::fromRupees(1)).amounts,
+        QStringLiteral("₹0.1k"));
+    QCOMPARE(dashboard_texts::goalTexts(Money::fromPaise(-4999), Money::fromRupees(1)).amounts,
+        QStringLiteral("₹0.0k"));
+    QCOMPARE(dashboard_texts::goalTexts(Money::fromPaise(124999), Money::fromRupees(1)).amounts,
+        QStringLiteral("₹1.2k"));
 }
 
 void TestDashboardView::goalTexts_data()
@@ -148,10 +156,18 @@ void TestDashboardView::goalTexts_data()
     QTest::addColumn<double>("progress");
     QTest::addColumn<QString>("percent");
     QTest::addColumn<QString>("left");
-    QTest::newRow("above goal") << qint64(75000) << qint64(50000) << "₹75.0k" << "/ ₹50.0k" << 1.0 << "150% Complete" << "₹0.0k Left";
-    QTest::newRow("part way") << qint64(25000) << qint64(100000) << "₹25.0k" << "/ ₹100.0k" << 0.25 << "25% Complete" << "₹75.0k Left";
-    QTest::newRow("zero goal") << qint64(500) << qint64(0) << "₹0.5k" << "/ ₹0.0k" << 1.0 << "50000% Complete" << "₹0.0k Left";
-    QTest::newRow("negative sales") << qint64(-100) << qint64(1000) << "₹-0.1k" << "/ ₹1.0k" << 0.0 << "-10% Complete" << "₹1.1k Left";
+    QTest::newRow("above goal") << qint64(75000) << qint64(50000) << "₹75.0k"
+                                << "/ ₹50.0k" << 1.0 << "150% Complete"
+                                << "₹0.0k Left";
+    QTest::newRow("part way") << qint64(25000) << qint64(100000) << "₹25.0k"
+                              << "/ ₹100.0k" << 0.25 << "25% Complete"
+                              << "₹75.0k Left";
+    QTest::newRow("zero goal") << qint64(500) << qint64(0) << "₹0.5k"
+                               << "/ ₹0.0k" << 1.0 << "50000% Complete"
+                               << "₹0.0k Left";
+    QTest::newRow("negative sales") << qint64(-100) << qint64(1000) << "₹-0.1k"
+                                    << "/ ₹1.0k" << 0.0 << "-10% Complete"
+                                    << "₹1.1k Left";
 }
 
 void TestDashboardView::goalTexts()
@@ -206,18 +222,23 @@ void TestDashboardView::greetingAndChartLabels()
     QCOMPARE(chartAxisLabel(1500), QStringLiteral("₹1.5k"));
     QCOMPARE(chartAxisLabel(500), QStringLiteral("₹500"));
     QCOMPARE(chartTop({}), 1.0);
-    QCOMPARE(chartTop({{"2025-01-01", Money::fromPaise(40)}}), 1.0);
-    QCOMPARE(chartTop({{"2025-01-01", Money::fromRupees(40)}, {"2025-01-02", Money::fromRupees(480)}}), 480.0);
+    QCOMPARE(chartTop({ { "2025-01-01", Money::fromPaise(40) } }), 1.0);
+    QCOMPARE(chartTop({ { "2025-01-01", Money::fromRupees(40) }, { "2025-01-02", Money::fromRupees(480) } }),
+        480.0);
 }
 
 void TestDashboardView::figuresOnTheCards()
 {
     DashboardEnv env;
-    const QString customer = env.insert("parties", {{"party_name", "City"}, {"party_type", "Customer"}, {"balance", -200}});
-    const QString supplier = env.insert("parties", {{"party_name", "Kiran"}, {"party_type", "Supplier"}, {"balance", -300}});
-    env.insert("sale_bills", {{"party_id", customer}, {"bill_date", "2026-11-30T18:00:00.000"}, {"total_amount", 75000}});
-    env.insert("party_payments", {{"party_id", supplier}, {"amount", 1500.5}, {"payment_mode", "Bank Transfer"},
-                                  {"payment_status", "Pending"}});
+    const QString customer = env.insert(
+        "parties", { { "party_name", "City" }, { "party_type", "Customer" }, { "balance", -200 } });
+    const QString supplier = env.insert(
+        "parties", { { "party_name", "Kiran" }, { "party_type", "Supplier" }, { "balance", -300 } });
+    env.insert("sale_bills",
+        { { "party_id", customer }, { "bill_date", "2026-11-30T18:00:00.000" }, { "total_amount", 75000 } });
+    env.insert("party_payments",
+        { { "party_id", supplier }, { "amount", 1500.5 }, { "payment_mode", "Bank Transfer" },
+            { "payment_status", "Pending" } });
     env.item("Soap", 5, 10);
     env.item("Rice", 6, 20);
 
@@ -241,23 +262,28 @@ void TestDashboardView::figuresOnTheCards()
     QVERIFY(!t.find<QWidget>("nearExpirySection")); // no batch near expiry
 
     // Without payments pending, and the stock value switched off.
-    env.insert("dashboard_settings", {{"show_stock_value", false}, {"show_low_stock_warnings", false}});
-    sorvik::test::await(backend::backend().from("party_payments").update({{"payment_status", "Completed"}})
-                       .eq("company_id", env.companyId).execute());
+    env.insert("dashboard_settings", { { "show_stock_value", false }, { "show_low_stock_warnings", false } });
+    sorvik::test::await(backend::backend()
+                            .from("party_payments")
+                            .update({ { "payment_status", "Completed" } })
+                            .eq("company_id", env.companyId)
+                            .execute());
     t.load();
     QCOMPARE(t.value("pendingPaymentsCard"), QStringLiteral("None pending"));
     QCOMPARE(t.line("pendingPaymentsCard"), QStringLiteral("No pending bank or cheque transfers"));
     QCOMPARE(t.value("stockValueCard"), QStringLiteral("Hidden"));
     QVERIFY(!t.find<QWidget>("lowStockSection"));
     t.tap("stockValueCard");
-    QCOMPARE(t.opened, QList<DashboardTarget>{DashboardTarget::ProductsList});
+    QCOMPARE(t.opened, QList<DashboardTarget> { DashboardTarget::ProductsList });
 }
 
 void TestDashboardView::goalDialogSetsGoal()
 {
     DashboardEnv env;
-    const QString customer = env.insert("parties", {{"party_name", "City"}, {"party_type", "Customer"}});
-    env.insert("sale_bills", {{"party_id", customer}, {"bill_date", "2026-11-03T11:00:00.000"}, {"total_amount", 75000}});
+    const QString customer
+        = env.insert("parties", { { "party_name", "City" }, { "party_type", "Customer" } });
+    env.insert("sale_bills",
+        { { "party_id", customer }, { "bill_date", "2026-11-03T11:00:00.000" }, { "total_amount", 75000 } });
     ViewUnderTest t;
     t.load();
     QCOMPARE(t.view->goal(), 100000.0);
@@ -294,7 +320,8 @@ void TestDashboardView::goalDialogSetsGoal()
     QTest::mouseClick(dialog->findChild<QPushButton *>("saveGoalButton"), Qt::LeftButton);
     QCoreApplication::processEvents();
     QVERIFY(dialog->isVisible());
-    QCOMPARE(dialog->findChild<QLabel *>("goalProblem")->text(), QStringLiteral("Target Revenue must be a number"));
+    QCOMPARE(dialog->findChild<QLabel *>("goalProblem")->text(),
+        QStringLiteral("Target Revenue must be a number"));
     QVERIFY(!task.isReady());
     QTest::mouseClick(dialog->findChild<QPushButton *>("cancelGoalButton"), Qt::LeftButton);
     sorvik::test::await(std::move(task));
@@ -306,9 +333,10 @@ void TestDashboardView::nearExpiryShowsEightAndNoneForClothing()
     DashboardEnv env;
     const QString item = env.item("Syrup", 50, 10);
     for (int i = 1; i <= 12; ++i)
-        env.insert("batches", {{"item_id", item}, {"batch_no", QStringLiteral("B%1").arg(i)},
-                               {"expiry_date", QStringLiteral("2026-%1-01T00:00:00.000").arg(i, 2, 10, QLatin1Char('0'))},
-                               {"batch_stock", 4}});
+        env.insert("batches",
+            { { "item_id", item }, { "batch_no", QStringLiteral("B%1").arg(i) },
+                { "expiry_date", QStringLiteral("2026-%1-01T00:00:00.000").arg(i, 2, 10, QLatin1Char('0')) },
+                { "batch_stock", 4 } });
     ViewUnderTest t;
     t.load();
     QCOMPARE(t.view->data().figures().nearExpiryBatches.size(), 12);
@@ -320,7 +348,8 @@ void TestDashboardView::nearExpiryShowsEightAndNoneForClothing()
     const QList<QLabel *> tags = section->findChildren<QLabel *>("nearExpiryTag");
     QCOMPARE(tags.first()->text(), QStringLiteral("Exp: 12/26")); // the latest expiry first
     QCOMPARE(tags.last()->text(), QStringLiteral("Exp: 05/26"));
-    QCOMPARE(section->findChild<QLabel *>("nearExpiryHeading")->text(), QStringLiteral("Expiring within 90 days"));
+    QCOMPARE(
+        section->findChild<QLabel *>("nearExpiryHeading")->text(), QStringLiteral("Expiring within 90 days"));
 
     AppGlobals::currentBusinessCategory = QStringLiteral("Clothing");
     t.load();
@@ -332,16 +361,18 @@ void TestDashboardView::chartScaleSteps_data()
 {
     QTest::addColumn<QList<double>>("sales"); // rupees per day
     QTest::addColumn<QStringList>("labels");
-    QTest::newRow("a week of 0-1,500") << QList<double>{0, 120, 340, 900, 1500, 60, 0}
-                                       << QStringList{"₹0", "₹500", "₹1k", "₹1.5k"};
-    QTest::newRow("up to 1,250") << QList<double>{1250} << QStringList{"₹0", "₹500", "₹1k", "₹1.5k"};
-    QTest::newRow("up to 999") << QList<double>{999} << QStringList{"₹0", "₹500", "₹1k"};
-    QTest::newRow("up to 80") << QList<double>{80} << QStringList{"₹0", "₹20", "₹40", "₹60", "₹80"};
-    QTest::newRow("up to 3") << QList<double>{3} << QStringList{"₹0", "₹1", "₹2", "₹3"};
-    QTest::newRow("paise only") << QList<double>{0.4} << QStringList{"₹0", "₹1"};
-    QTest::newRow("up to 12,000") << QList<double>{12000} << QStringList{"₹0", "₹5k", "₹10k", "₹15k"};
-    QTest::newRow("up to 2,25,000") << QList<double>{225000} << QStringList{"₹0", "₹100k", "₹200k", "₹300k"};
-    QTest::newRow("up to 7,777") << QList<double>{7777} << QStringList{"₹0", "₹2k", "₹4k", "₹6k", "₹8k"};
+    QTest::newRow("a week of 0-1,500")
+        << QList<double> { 0, 120, 340, 900, 1500, 60, 0 } << QStringList { "₹0", "₹500", "₹1k", "₹1.5k" };
+    QTest::newRow("up to 1,250") << QList<double> { 1250 } << QStringList { "₹0", "₹500", "₹1k", "₹1.5k" };
+    QTest::newRow("up to 999") << QList<double> { 999 } << QStringList { "₹0", "₹500", "₹1k" };
+    QTest::newRow("up to 80") << QList<double> { 80 } << QStringList { "₹0", "₹20", "₹40", "₹60", "₹80" };
+    QTest::newRow("up to 3") << QList<double> { 3 } << QStringList { "₹0", "₹1", "₹2", "₹3" };
+    QTest::newRow("paise only") << QList<double> { 0.4 } << QStringList { "₹0", "₹1" };
+    QTest::newRow("up to 12,000") << QList<double> { 12000 } << QStringList { "₹0", "₹5k", "₹10k", "₹15k" };
+    QTest::newRow("up to 2,25,000") << QList<double> { 225000 }
+                                    << QStringList { "₹0", "₹100k", "₹200k", "₹300k" };
+    QTest::newRow("up to 7,777") << QList<double> { 7777 }
+                                 << QStringList { "₹0", "₹2k", "₹4k", "₹6k", "₹8k" };
 }
 
 // Neighbouring labels differ and the top label covers the largest day.
@@ -352,7 +383,8 @@ void TestDashboardView::chartScaleSteps()
     QList<SalesDay> days;
     double largest = 0;
     for (int i = 0; i < sales.size(); ++i) {
-        days.append({QStringLiteral("2026-11-%1").arg(i + 1, 2, 10, QLatin1Char('0')), Money::fromStored(sales[i])});
+        days.append({ QStringLiteral("2026-11-%1").arg(i + 1, 2, 10, QLatin1Char('0')),
+            Money::fromStored(sales[i]) });
         largest = std::max(largest, sales[i]);
     }
     const ChartScale scale = chartScale(days);
@@ -364,18 +396,19 @@ void TestDashboardView::chartScaleSteps()
 
 void TestDashboardView::chartAxes()
 {
-    const QList<SalesDay> days{{"2026-11-01", Money::fromRupees(100)}, {"2026-11-07", Money::fromRupees(12000)}};
+    const QList<SalesDay> days { { "2026-11-01", Money::fromRupees(100) },
+        { "2026-11-07", Money::fromRupees(12000) } };
     DashboardSalesChart chart(days, Money::fromRupees(12100));
-    QCOMPARE(chart.points(), (QList<QPointF>{{0, 100}, {1, 12000}}));
-    QCOMPARE(chart.leftLabels(), (QStringList{"₹0", "₹5k", "₹10k", "₹15k"}));
-    QCOMPARE(chart.bottomLabels(), (QStringList{"01/11", "07/11"}));
+    QCOMPARE(chart.points(), (QList<QPointF> { { 0, 100 }, { 1, 12000 } }));
+    QCOMPARE(chart.leftLabels(), (QStringList { "₹0", "₹5k", "₹10k", "₹15k" }));
+    QCOMPARE(chart.bottomLabels(), (QStringList { "01/11", "07/11" }));
     QCOMPARE(chart.findChild<QLabel *>("salesChartTotal")->text(), QStringLiteral("₹12100.00"));
     QCOMPARE(DashboardSalesChart::tooltipText(Money::fromPaise(123450)), QStringLiteral("₹1234.50"));
 
     DashboardSalesChart empty({}, Money());
-    QCOMPARE(empty.points(), (QList<QPointF>{{0, 0}, {1, 0}}));
+    QCOMPARE(empty.points(), (QList<QPointF> { { 0, 0 }, { 1, 0 } }));
     QVERIFY(empty.bottomLabels().isEmpty());
-    QCOMPARE(empty.leftLabels(), (QStringList{"₹0", "₹1"})); // T = 1, steps of a rupee
+    QCOMPARE(empty.leftLabels(), (QStringList { "₹0", "₹1" })); // T = 1, steps of a rupee
     QCOMPARE(empty.findChild<QLabel *>("salesChartTotal")->text(), QStringLiteral("₹0.00"));
 }
 
@@ -384,19 +417,26 @@ void TestDashboardView::cardsOpenTheirScreens()
     DashboardEnv env;
     ViewUnderTest t;
     t.load();
-    const QList<QPair<QString, DashboardTarget>> taps{
-        {"stockValueCard", DashboardTarget::ProductsList},   {"totalSalesCard", DashboardTarget::SalesList},
-        {"purchasesCard", DashboardTarget::PurchaseList},    {"expensesCard", DashboardTarget::ExpensesList},
-        {"newInvoiceChip", DashboardTarget::NewInvoice},     {"recordPaymentChip", DashboardTarget::RecordPayment},
-        {"addProductChip", DashboardTarget::AddProduct},     {"addExpenseChip", DashboardTarget::AddExpense},
-        {"toReceiveCard", DashboardTarget::Parties},         {"toPayCard", DashboardTarget::ToPayParties},
-        {"cashBankCard", DashboardTarget::CashInHand},       {"pendingPaymentsCard", DashboardTarget::PendingPayments},
-        {"saleInvoicesShortcut", DashboardTarget::SalesList}, {"purchaseBillsShortcut", DashboardTarget::PurchaseList},
+    const QList<QPair<QString, DashboardTarget>> taps {
+        { "stockValueCard", DashboardTarget::ProductsList },
+        { "totalSalesCard", DashboardTarget::SalesList },
+        { "purchasesCard", DashboardTarget::PurchaseList },
+        { "expensesCard", DashboardTarget::ExpensesList },
+        { "newInvoiceChip", DashboardTarget::NewInvoice },
+        { "recordPaymentChip", DashboardTarget::RecordPayment },
+        { "addProductChip", DashboardTarget::AddProduct },
+        { "addExpenseChip", DashboardTarget::AddExpense },
+        { "toReceiveCard", DashboardTarget::Parties },
+        { "toPayCard", DashboardTarget::ToPayParties },
+        { "cashBankCard", DashboardTarget::CashInHand },
+        { "pendingPaymentsCard", DashboardTarget::PendingPayments },
+        { "saleInvoicesShortcut", DashboardTarget::SalesList },
+        { "purchaseBillsShortcut", DashboardTarget::PurchaseList },
     };
     for (const auto &[name, target] : taps) {
         t.opened.clear();
         t.tap(name);
-        QCOMPARE(t.opened, QList<DashboardTarget>{target});
+        QCOMPARE(t.opened, QList<DashboardTarget> { target });
     }
     QVERIFY(t.find<QWidget>("salesChart"));
     QVERIFY(t.find<QWidget>("goalCard"));
@@ -406,12 +446,12 @@ void TestDashboardView::entriesHiddenWithoutPermission()
 {
     DashboardEnv env;
     AppGlobals::activeStaffId = QStringLiteral("staff-1");
-    AppGlobals::activeStaffPermissions = QJsonObject{
-        {"dashboard", QJsonObject{{"view", true}}},
-        {"sales", QJsonObject{{"view", false}, {"create", false}}},
-        {"inventory", QJsonObject{{"view", true}, {"create", true}}},
-        {"parties", QJsonObject{{"view", true}, {"edit", "true"}}}, // text is not permission
-        {"purchases", QJsonObject{{"view", true}}},
+    AppGlobals::activeStaffPermissions = QJsonObject {
+        { "dashboard", QJsonObject { { "view", true } } },
+        { "sales", QJsonObject { { "view", false }, { "create", false } } },
+        { "inventory", QJsonObject { { "view", true }, { "create", true } } },
+        { "parties", QJsonObject { { "view", true }, { "edit", "true" } } }, // text is not permission
+        { "purchases", QJsonObject { { "view", true } } },
     };
     ViewUnderTest t;
     t.load();
@@ -425,23 +465,24 @@ void TestDashboardView::entriesHiddenWithoutPermission()
     // Refused cards still show their figure but do not open anything.
     QCOMPARE(t.value("totalSalesCard"), QStringLiteral("₹0"));
     QVERIFY(!t.find<DashboardCard>("totalSalesCard")->isTappable());
-    for (const char *refused : {"totalSalesCard", "expensesCard", "cashBankCard", "pendingPaymentsCard"})
+    for (const char *refused : { "totalSalesCard", "expensesCard", "cashBankCard", "pendingPaymentsCard" })
         t.tap(QLatin1String(refused));
     QVERIFY(t.opened.isEmpty());
     t.tap("toPayCard");
-    QCOMPARE(t.opened, QList<DashboardTarget>{DashboardTarget::ToPayParties});
+    QCOMPARE(t.opened, QList<DashboardTarget> { DashboardTarget::ToPayParties });
 }
 
 void TestDashboardView::welcomeWithoutDashboardView()
 {
     DashboardEnv env;
     AppGlobals::activeStaffId = QStringLiteral("staff-2");
-    AppGlobals::activeStaffPermissions = QJsonObject{{"sales", QJsonObject{{"view", true}}}};
+    AppGlobals::activeStaffPermissions = QJsonObject { { "sales", QJsonObject { { "view", true } } } };
     ViewUnderTest t;
     t.load();
     auto *welcome = qobject_cast<QLabel *>(t.view->body());
     QVERIFY(welcome);
-    QCOMPARE(welcome->text(), QStringLiteral("Welcome to Sorvik ERP. Select an option from the sidebar to continue."));
+    QCOMPARE(welcome->text(),
+        QStringLiteral("Welcome to Sorvik ERP. Select an option from the sidebar to continue."));
 }
 
 void TestDashboardView::skeletonWhileLoading()
@@ -463,7 +504,8 @@ void TestDashboardView::headerChipsChoosePeriod()
     DashboardEnv env;
     ViewUnderTest t;
     t.load();
-    QCOMPARE(t.view->header()->findChild<QLabel *>("dashboardCompanyName")->text(), QStringLiteral("Asha Medicals"));
+    QCOMPARE(t.view->header()->findChild<QLabel *>("dashboardCompanyName")->text(),
+        QStringLiteral("Asha Medicals"));
     QPushButton *year = t.view->header()->chip(QStringLiteral("This Year"));
     QVERIFY(year && !year->isChecked());
     QTest::mouseClick(year, Qt::LeftButton);

@@ -16,8 +16,8 @@
 #include "support/test_support.h"
 
 #include <QLineEdit>
-#include <QRegularExpression>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -42,11 +42,12 @@ struct Window
     QStringList snacks() const { return shownSnackBarTexts(&window); }
 };
 
-QString addExpenseRow(SalesFixture &f, const QString &category, double amount, const QString &date,
-                      const QString &note = {})
+QString addExpenseRow(
+    SalesFixture &f, const QString &category, double amount, const QString &date, const QString &note = {})
 {
-    return f.insert("expenses", {{"company_id", f.company}, {"category", category}, {"amount", amount},
-                                 {"expense_date", date}, {"note", note}, {"payment_mode", "Cash"}});
+    return f.insert("expenses",
+        { { "company_id", f.company }, { "category", category }, { "amount", amount },
+            { "expense_date", date }, { "note", note }, { "payment_mode", "Cash" } });
 }
 
 Records expenseRows(SalesFixture &f)
@@ -88,11 +89,16 @@ private Q_SLOTS:
         QTest::addColumn<QString>("typed");
         QTest::addColumn<QString>("message");
         QTest::addColumn<double>("stored"); // 0: nothing stored
-        QTest::newRow("empty") << "" << "Please enter an amount" << 0.0;
-        QTest::newRow("zero") << "0" << "Amount cannot be below 0.01" << 0.0;
-        QTest::newRow("negative") << "-5" << "Amount cannot be below 0.01" << 0.0;
-        QTest::newRow("letters") << "abc" << "Amount must be a number" << 0.0;
-        QTest::newRow("grouped") << "1,500" << "Expense Saved Successfully!" << 1500.0;
+        QTest::newRow("empty") << ""
+                               << "Please enter an amount" << 0.0;
+        QTest::newRow("zero") << "0"
+                              << "Amount cannot be below 0.01" << 0.0;
+        QTest::newRow("negative") << "-5"
+                                  << "Amount cannot be below 0.01" << 0.0;
+        QTest::newRow("letters") << "abc"
+                                 << "Amount must be a number" << 0.0;
+        QTest::newRow("grouped") << "1,500"
+                                 << "Expense Saved Successfully!" << 1500.0;
     }
     void editorRefusesOrSaves()
     {
@@ -132,7 +138,7 @@ private Q_SLOTS:
         auto *screen = new ExpensesListScreen;
         w.navigator->push(screen);
         QVERIFY(settled(screen));
-        QCOMPARE(shownCategories(screen), (QStringList{"Rent", "Salary"}));
+        QCOMPARE(shownCategories(screen), (QStringList { "Rent", "Salary" }));
         QCOMPARE(expenses::shownExpenseAmount(screen->rows()->rowAt(0)), QStringLiteral("₹150.00"));
         QCOMPARE(expenses::shownExpenseAmount(screen->rows()->rowAt(1)), QStringLiteral("₹150.50"));
         screen->setPeriod("All Time");
@@ -154,7 +160,7 @@ private Q_SLOTS:
         QVERIFY(settled(screen));
         screen->setSearch("rent");
         QVERIFY(settled(screen));
-        QCOMPARE(shownCategories(screen), (QStringList{"Utilities", "Rent"}));
+        QCOMPARE(shownCategories(screen), (QStringList { "Utilities", "Rent" }));
         // A change elsewhere reloads the list; the search still holds.
         test::awaitOrFail(expenses::saveExpense([&] {
             expenses::Expense e;
@@ -164,13 +170,14 @@ private Q_SLOTS:
             e.expenseDate = day + "T14:00:00.000";
             e.paymentMode = expenses::kBank;
             return e;
-        }()), "save");
-        QTRY_COMPARE(shownCategories(screen), (QStringList{"Rent", "Utilities", "Rent"}));
+        }()),
+            "save");
+        QTRY_COMPARE(shownCategories(screen), (QStringList { "Rent", "Utilities", "Rent" }));
         QCOMPARE(screen->findChild<QLineEdit *>("expenseSearchField")->text(), QStringLiteral("rent"));
         // Wildcards are plain text.
         screen->setSearch("%_");
         QVERIFY(settled(screen));
-        QCOMPARE(shownCategories(screen), QStringList{"Other"});
+        QCOMPARE(shownCategories(screen), QStringList { "Other" });
         screen->setSearch("nothing like it");
         QVERIFY(settled(screen));
         QCOMPARE(screen->rows()->rowCount(), 0);

@@ -62,7 +62,7 @@ QString labelText(QWidget *screen, const char *name)
 
 ManualEntryInput manual(bool in, bool bank, const QString &amount, const QString &source = {})
 {
-    return ManualEntryInput{in, bank, amount, source, QString()};
+    return ManualEntryInput { in, bank, amount, source, QString() };
 }
 
 Records fundRows(SalesFixture &f)
@@ -136,8 +136,12 @@ private Q_SLOTS:
         QTest::addColumn<QString>("cash");
         QTest::addColumn<QString>("bank");
         QTest::addColumn<QString>("total");
-        QTest::newRow("screen entries") << false << "₹1180.00" << "₹400.00" << "₹1580.00";
-        QTest::newRow("and one without account") << true << "₹1230.50" << "₹400.00" << "₹1630.50";
+        QTest::newRow("screen entries") << false << "₹1180.00"
+                                        << "₹400.00"
+                                        << "₹1580.00";
+        QTest::newRow("and one without account") << true << "₹1230.50"
+                                                 << "₹400.00"
+                                                 << "₹1630.50";
     }
     void figuresFollowTheEntries()
     {
@@ -149,7 +153,8 @@ private Q_SLOTS:
         Window w;
         test::await(FundsService::saveOpenings(f.company, Money::fromRupees(500), Money::fromRupees(1000)));
         if (withoutAccount)
-            f.insert("company_fund_entries", {{"company_id", f.company}, {"type", "in"}, {"amount", 50.5}});
+            f.insert("company_fund_entries",
+                { { "company_id", f.company }, { "type", "in" }, { "amount", 50.5 } });
         CashInHandScreen *screen = openFunds(w);
         QVERIFY(test::await(screen->addEntry(manual(true, false, "300", "Owner"))));
         QVERIFY(test::await(screen->addEntry(manual(false, false, "120"))));
@@ -193,11 +198,16 @@ private Q_SLOTS:
     {
         QTest::addColumn<QString>("typed");
         QTest::addColumn<QString>("message");
-        QTest::newRow("zero") << "0" << "Amount cannot be below 0.01";
-        QTest::newRow("negative") << "-5" << "Amount cannot be below 0.01";
-        QTest::newRow("letters") << "abc" << "Amount must be a number";
-        QTest::newRow("empty") << "" << "Amount is required";
-        QTest::newRow("above 100 crore") << "1000000001" << "Amount cannot be above ₹100 crore";
+        QTest::newRow("zero") << "0"
+                              << "Amount cannot be below 0.01";
+        QTest::newRow("negative") << "-5"
+                                  << "Amount cannot be below 0.01";
+        QTest::newRow("letters") << "abc"
+                                 << "Amount must be a number";
+        QTest::newRow("empty") << ""
+                               << "Amount is required";
+        QTest::newRow("above 100 crore") << "1000000001"
+                                         << "Amount cannot be above ₹100 crore";
     }
     void refusedAmountsWriteNothing()
     {
@@ -216,10 +226,9 @@ private Q_SLOTS:
         SalesFixture f;
         Window w;
         const QString party = f.addCustomer("Anil", 1000);
-        const QString paymentId =
-            test::awaitOrFail(payments::recordPartyPayment(paymentIn(f.company, party, 500), QStringLiteral("Anil")),
-                              "payment")
-                .payment.id;
+        const QString paymentId = test::awaitOrFail(
+            payments::recordPartyPayment(paymentIn(f.company, party, 500), QStringLiteral("Anil")), "payment")
+                                      .payment.id;
         const QString expenseId = test::awaitOrFail(expenses::saveExpense(rent(f.company, 75)), "expense").id;
         QCOMPARE(f.number("parties", party, "balance"), 500.0);
         CashInHandScreen *screen = openFunds(w);
@@ -242,8 +251,9 @@ private Q_SLOTS:
     {
         SalesFixture f;
         const QString party = f.addCustomer("Bina", 1000);
-        const QString paymentId =
-            test::awaitOrFail(payments::recordPartyPayment(paymentIn(f.company, party, 200), {}), "payment").payment.id;
+        const QString paymentId
+            = test::awaitOrFail(payments::recordPartyPayment(paymentIn(f.company, party, 200), {}), "payment")
+                  .payment.id;
         const FundEntry entry = storedEntry(f, paymentId);
         test::await(f.real->from("party_payments").remove().eq("id", paymentId).execute());
         test::awaitOrFail(deleteFundEntry(f.company, entry), "delete");
@@ -268,12 +278,15 @@ private Q_SLOTS:
         const QString paymentId = fundRows(f).first().value("source_id").toString();
         const QString expenseId = test::awaitOrFail(expenses::saveExpense(rent(f.company, 40)), "expense").id;
         const FundEntry manualEntry = test::awaitOrFail(
-            FundsService::addEntry(f.company, *readManualEntry(manual(true, true, "60"), QDateTime::currentDateTime()).entry),
+            FundsService::addEntry(
+                f.company, *readManualEntry(manual(true, true, "60"), QDateTime::currentDateTime()).entry),
             "manual");
-        const FundEntry newEntry = *readManualEntry(manual(false, false, "12.5"), QDateTime::currentDateTime()).entry;
+        const FundEntry newEntry
+            = *readManualEntry(manual(false, false, "12.5"), QDateTime::currentDateTime()).entry;
 
         auto state = [&f] {
-            return QList<Records>{f.rows("parties"), f.rows("party_payments"), f.rows("expenses"), fundRows(f)};
+            return QList<Records> { f.rows("parties"), f.rows("party_payments"), f.rows("expenses"),
+                fundRows(f) };
         };
         const QList<Records> before = state();
         const QList<FundEntry> mirrorBefore = mirrored(f);
@@ -285,7 +298,8 @@ private Q_SLOTS:
                 }(f.company, newEntry);
             if (operation == QLatin1String("delete"))
                 return deleteFundEntry(f.company, manualEntry);
-            return deleteFundEntry(f.company, storedEntry(f, operation == QLatin1String("payment") ? paymentId : expenseId));
+            return deleteFundEntry(
+                f.company, storedEntry(f, operation == QLatin1String("payment") ? paymentId : expenseId));
         };
 
         int step = 1;
@@ -298,7 +312,8 @@ private Q_SLOTS:
             const auto error = test::failureOf(run());
             f.spy->state().before = nullptr;
             if (!error) {
-                QVERIFY2(seen < step, qPrintable(QStringLiteral("step %1 failed, yet it succeeded").arg(step)));
+                QVERIFY2(
+                    seen < step, qPrintable(QStringLiteral("step %1 failed, yet it succeeded").arg(step)));
                 break;
             }
             QCOMPARE(error->message(), QStringLiteral("injected"));
@@ -320,7 +335,8 @@ private Q_SLOTS:
         const QString expenseId = test::awaitOrFail(expenses::saveExpense(rent(f.company, 40)), "expense").id;
         CashInHandScreen *screen = openFunds(w);
         f.spy->state().before = [](const backend::QuerySpec &spec) {
-            if (spec.table == QLatin1String("company_fund_entries") && spec.operation == backend::Operation::Delete)
+            if (spec.table == QLatin1String("company_fund_entries")
+                && spec.operation == backend::Operation::Delete)
                 throw backend::BackendError(QStringLiteral("disk full"));
         };
         QTest::ignoreMessage(QtWarningMsg, QRegularExpression("Error deleting fund entry: .*disk full"));
@@ -336,10 +352,13 @@ private Q_SLOTS:
     {
         QTest::addColumn<QString>("sourceType");
         QTest::addColumn<QString>("text");
-        QTest::newRow("manual") << "" << "Are you sure you want to delete this manual entry? This cannot be undone.";
-        QTest::newRow("payment") << "party_payment"
-                                 << "This is an automated entry. Deleting this will also delete the original party "
-                                    "payment record. Are you sure?";
+        QTest::newRow("manual")
+            << ""
+            << "Are you sure you want to delete this manual entry? This cannot be undone.";
+        QTest::newRow("payment")
+            << "party_payment"
+            << "This is an automated entry. Deleting this will also delete the original party "
+               "payment record. Are you sure?";
         QTest::newRow("expense") << "expense"
                                  << "This is an automated entry. Deleting this will also delete the original "
                                     "expense record. Are you sure?";

@@ -18,7 +18,8 @@ namespace {
 
 void feed(const QByteArray &bytes)
 {
-    LLVMFuzzerTestOneInput(reinterpret_cast<const std::uint8_t *>(bytes.constData()), std::size_t(bytes.size()));
+    LLVMFuzzerTestOneInput(
+        reinterpret_cast<const std::uint8_t *>(bytes.constData()), std::size_t(bytes.size()));
 }
 
 constexpr int kCuts = 16;

@@ -11,7 +11,7 @@ namespace sorvik::test {
 struct InventoryTestBackend : CompanyFixture
 {
     explicit InventoryTestBackend(const QString &businessCategory = QStringLiteral("General"))
-        : CompanyFixture({.businessCategory = businessCategory})
+        : CompanyFixture({ .businessCategory = businessCategory })
     {
         requireIsolatedHome();
     }

@@ -3,8 +3,8 @@
 
 #include "core/app_globals.h"
 #include "features/inventory/add_item_screen.h"
-#include "shared/desktop/expiry_month_picker.h"
 #include "features/inventory/products_list_screen.h"
+#include "shared/desktop/expiry_month_picker.h"
 #include "support/await.h"
 
 #include <QCheckBox>
@@ -144,7 +144,8 @@ private Q_SLOTS:
         QVERIFY(loaded.wait(5000));
         const QModelIndex row = list.rows().index(0);
         QVERIFY(row.isValid());
-        QCOMPARE(row.data(inventory::ProductRowsModel::RowViewRole).value<inventory::ProductRowView>().stockText,
+        QCOMPARE(
+            row.data(inventory::ProductRowsModel::RowViewRole).value<inventory::ProductRowView>().stockText,
             QStringLiteral("12 in stock"));
     }
 

@@ -361,14 +361,30 @@ private Q_SLOTS:
         QTest::addColumn<QString>("field");
         QTest::addColumn<QString>("text");
         QTest::addColumn<QString>("message");
-        QTest::newRow("mrp with letters") << "mrp" << "abc85" << "MRP must be a number";
-        QTest::newRow("sale price nan") << "salePrice" << "nan" << "Sale Price must be a number";
-        QTest::newRow("sale price exponent") << "salePrice" << "1e308" << "Sale Price must be a number";
-        QTest::newRow("cost price negative") << "costPrice" << "-5" << "Cost Price cannot be negative";
-        QTest::newRow("discount above 100") << "discount" << "150" << "Discount cannot be above 100";
-        QTest::newRow("fractional stock") << "openingStock" << "2.5" << "Opening Stock must be a whole number";
-        QTest::newRow("grouped mrp") << "mrp" << "1,500" << "";
-        QTest::newRow("grouped stock") << "openingStock" << "1,000" << "";
+        QTest::newRow("mrp with letters") << "mrp"
+                                          << "abc85"
+                                          << "MRP must be a number";
+        QTest::newRow("sale price nan") << "salePrice"
+                                        << "nan"
+                                        << "Sale Price must be a number";
+        QTest::newRow("sale price exponent") << "salePrice"
+                                             << "1e308"
+                                             << "Sale Price must be a number";
+        QTest::newRow("cost price negative") << "costPrice"
+                                             << "-5"
+                                             << "Cost Price cannot be negative";
+        QTest::newRow("discount above 100") << "discount"
+                                            << "150"
+                                            << "Discount cannot be above 100";
+        QTest::newRow("fractional stock") << "openingStock"
+                                          << "2.5"
+                                          << "Opening Stock must be a whole number";
+        QTest::newRow("grouped mrp") << "mrp"
+                                     << "1,500"
+                                     << "";
+        QTest::newRow("grouped stock") << "openingStock"
+                                       << "1,000"
+                                       << "";
     }
     void numberFieldsUseTheSharedReader()
     {
@@ -407,7 +423,8 @@ private Q_SLOTS:
         form.salePrice = "10";
         form.costPrice = "7.25";
         const Record food = newItemRow(form, "Food Store", "c1", std::nullopt);
-        QCOMPARE(food.value("purchase_price").toDouble(), 7.25); // the item keeps its cost, not only its batch
+        QCOMPARE(
+            food.value("purchase_price").toDouble(), 7.25); // the item keeps its cost, not only its batch
         QCOMPARE(food.value("name").toString(), QStringLiteral("Rice"));
         QCOMPARE(food.value("category").toString(), QString()); // blanks are not "Uncategorized"
         QCOMPARE(food.value("weight").toDouble(), 0.0);
@@ -433,13 +450,20 @@ private Q_SLOTS:
         QTest::addColumn<QString>("typed");
         QTest::addColumn<QString>("message");
         QTest::addColumn<QJsonValue>("stored");
-        QTest::newRow("plain") << "7" << "" << QJsonValue(7.0);
-        QTest::newRow("grouped") << "1,200" << "" << QJsonValue(1200.0);
-        QTest::newRow("fraction") << " 2.5 " << "" << QJsonValue(2.5);
-        QTest::newRow("empty") << "" << "" << QJsonValue(QJsonValue::Null);
-        QTest::newRow("letters") << "abc" << "Low Stock Alert must be a number" << QJsonValue();
-        QTest::newRow("exponent") << "1e3" << "Low Stock Alert must be a number" << QJsonValue();
-        QTest::newRow("negative") << "-1" << "Low Stock Alert cannot be negative" << QJsonValue();
+        QTest::newRow("plain") << "7"
+                               << "" << QJsonValue(7.0);
+        QTest::newRow("grouped") << "1,200"
+                                 << "" << QJsonValue(1200.0);
+        QTest::newRow("fraction") << " 2.5 "
+                                  << "" << QJsonValue(2.5);
+        QTest::newRow("empty") << ""
+                               << "" << QJsonValue(QJsonValue::Null);
+        QTest::newRow("letters") << "abc"
+                                 << "Low Stock Alert must be a number" << QJsonValue();
+        QTest::newRow("exponent") << "1e3"
+                                  << "Low Stock Alert must be a number" << QJsonValue();
+        QTest::newRow("negative") << "-1"
+                                  << "Low Stock Alert cannot be negative" << QJsonValue();
     }
     void lowStockAlertIsStoredAsTyped()
     {

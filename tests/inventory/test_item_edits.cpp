@@ -1,33 +1,33 @@
 // The bulk edits, the batch and master writes of the item editor and the
 // add-batch screen, and the export's choices, against the embedded backend.
 #include "inventory_test_backend.h"
+#include "pdf/pdf_reader.h"
 #include "spy_backend.h"
 #include "test_window.h"
-#include "pdf/pdf_reader.h"
 
 #include "core/app_globals.h"
 #include "core/items/batch_writes.h"
-#include "core/items/item_writes.h"
 #include "core/items/item_removal.h"
+#include "core/items/item_writes.h"
 #include "core/records/item.h"
-#include "features/inventory/items_contract.h"
-#include "features/inventory/item_edit_forms.h"
-#include "features/inventory/product_bulk_edit.h"
-#include "features/inventory/product_export.h"
 #include "features/inventory/add_batch_screen.h"
 #include "features/inventory/batch_edit_sheet.h"
 #include "features/inventory/edit_item_screen.h"
+#include "features/inventory/item_edit_forms.h"
+#include "features/inventory/items_contract.h"
+#include "features/inventory/product_bulk_edit.h"
+#include "features/inventory/product_export.h"
 #include "features/inventory/products_list_screen.h"
 #include "shared/platform/recording_share_service.h"
 
 #include <QCheckBox>
 #include <QComboBox>
-#include <QTableView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListView>
 #include <QPushButton>
 #include <QSignalSpy>
+#include <QTableView>
 #include <QTest>
 #include <QTimer>
 
@@ -51,13 +51,13 @@ StockedItem addItem(test::InventoryTestBackend &db, double stock, const QList<do
 {
     StockedItem item;
     item.id = db.insert("items",
-        {{"company_id", db.companyId()}, {"name", name}, {"current_stock", stock}, {"purchase_price", 40},
-            {"sale_price", 55}});
+        { { "company_id", db.companyId() }, { "name", name }, { "current_stock", stock },
+            { "purchase_price", 40 }, { "sale_price", 55 } });
     int n = 0;
     for (double batchStock : batches) {
         item.batchIds.append(db.insert("batches",
-            {{"company_id", db.companyId()}, {"item_id", item.id}, {"batch_no", QStringLiteral("B%1").arg(++n)},
-                {"batch_stock", batchStock}}));
+            { { "company_id", db.companyId() }, { "item_id", item.id },
+                { "batch_no", QStringLiteral("B%1").arg(++n) }, { "batch_stock", batchStock } }));
     }
     return item;
 }
@@ -67,7 +67,8 @@ QStringList batchStocks(test::InventoryTestBackend &db, const QString &itemId)
 {
     QStringList out;
     for (const Record &row : db.rows("batches", "item_id", itemId))
-        out.append(row.value("batch_no").toString() + "=" + QString::number(row.value("batch_stock").toDouble()));
+        out.append(
+            row.value("batch_no").toString() + "=" + QString::number(row.value("batch_stock").toDouble()));
     out.sort();
     return out;
 }
@@ -103,7 +104,7 @@ Record sheetChanges(const QString &stock)
     input.batchNo = "B1";
     input.stock = stock;
     const FormRow read = readBatchSheet(input, "General");
-    return read.row.value_or(Record{});
+    return read.row.value_or(Record {});
 }
 
 // Runs `act` on the overlay named `name` as soon as it is the topmost one.
@@ -189,21 +190,33 @@ private Q_SLOTS:
         QTest::addColumn<QString>("shown"); // the preview's new value, or the refusal
         QTest::addColumn<QJsonValue>("stored");
         using K = BulkSetterKind;
-        QTest::newRow("price") << int(K::SalePrice) << "12" << "₹12.0" << QJsonValue(12);
-        QTest::newRow("price grouped") << int(K::SalePrice) << "1,500.25" << "₹1500.25" << QJsonValue(1500.25);
-        QTest::newRow("gst blanks") << int(K::Gst) << " 15 " << "15.0%" << QJsonValue(15);
-        QTest::newRow("gst not rounded to a rate") << int(K::Gst) << "7" << "7.0%" << QJsonValue(7);
-        QTest::newRow("gst letters") << int(K::Gst) << "abc" << "GST must be a number" << QJsonValue();
-        QTest::newRow("gst exponent") << int(K::Gst) << "1e3" << "GST must be a number" << QJsonValue();
-        QTest::newRow("gst above 100") << int(K::Gst) << "101" << "GST cannot be above 100" << QJsonValue();
-        QTest::newRow("mrp beyond 100 crore") << int(K::Mrp) << "1000000001" << "MRP cannot be above ₹100 crore"
-                                              << QJsonValue();
-        QTest::newRow("minimum stock") << int(K::MinimumStock) << "2.125" << "2.125" << QJsonValue(2.125);
+        QTest::newRow("price") << int(K::SalePrice) << "12"
+                               << "₹12.0" << QJsonValue(12);
+        QTest::newRow("price grouped") << int(K::SalePrice) << "1,500.25"
+                                       << "₹1500.25" << QJsonValue(1500.25);
+        QTest::newRow("gst blanks") << int(K::Gst) << " 15 "
+                                    << "15.0%" << QJsonValue(15);
+        QTest::newRow("gst not rounded to a rate") << int(K::Gst) << "7"
+                                                   << "7.0%" << QJsonValue(7);
+        QTest::newRow("gst letters") << int(K::Gst) << "abc"
+                                     << "GST must be a number" << QJsonValue();
+        QTest::newRow("gst exponent") << int(K::Gst) << "1e3"
+                                      << "GST must be a number" << QJsonValue();
+        QTest::newRow("gst above 100") << int(K::Gst) << "101"
+                                       << "GST cannot be above 100" << QJsonValue();
+        QTest::newRow("mrp beyond 100 crore") << int(K::Mrp) << "1000000001"
+                                              << "MRP cannot be above ₹100 crore" << QJsonValue();
+        QTest::newRow("minimum stock") << int(K::MinimumStock) << "2.125"
+                                       << "2.125" << QJsonValue(2.125);
         QTest::newRow("minimum stock four decimals")
-            << int(K::MinimumStock) << "2.1255" << "Minimum Stock can have at most 3 decimals" << QJsonValue();
-        QTest::newRow("category trimmed") << int(K::Category) << "  Shirts " << "Shirts" << QJsonValue("Shirts");
-        QTest::newRow("blank category") << int(K::Category) << "   " << "Category cannot be empty" << QJsonValue();
-        QTest::newRow("blank hsn") << int(K::Hsn) << "" << "HSN cannot be empty" << QJsonValue();
+            << int(K::MinimumStock) << "2.1255"
+            << "Minimum Stock can have at most 3 decimals" << QJsonValue();
+        QTest::newRow("category trimmed") << int(K::Category) << "  Shirts "
+                                          << "Shirts" << QJsonValue("Shirts");
+        QTest::newRow("blank category") << int(K::Category) << "   "
+                                        << "Category cannot be empty" << QJsonValue();
+        QTest::newRow("blank hsn") << int(K::Hsn) << ""
+                                   << "HSN cannot be empty" << QJsonValue();
     }
     void bulkInputsAreReadByTheField()
     {
@@ -223,14 +236,17 @@ private Q_SLOTS:
     {
         const BulkSetter &price = bulkSetter(BulkSetterKind::SalePrice);
         const BulkInput twelve = readBulkInput(price, "12");
-        QCOMPARE(successMessage(price, twelve), QString("Sale price updated to ₹12.0 for all selected products."));
+        QCOMPARE(
+            successMessage(price, twelve), QString("Sale price updated to ₹12.0 for all selected products."));
         const BulkSetter &hsn = bulkSetter(BulkSetterKind::Hsn);
         QCOMPARE(successMessage(hsn, readBulkInput(hsn, "0902")), QString("HSN updated to \"0902\"."));
-        QCOMPARE(previewText(price, 8, "₹12.0"), QString("8 selected items will update Sale Price to \"₹12.0\"."));
+        QCOMPARE(
+            previewText(price, 8, "₹12.0"), QString("8 selected items will update Sale Price to \"₹12.0\"."));
 
         Records selected;
         for (int i = 1; i <= 8; ++i)
-            selected.append(Record{{"id", QString::number(i)}, {"name", QString("Item %1").arg(i)}, {"sale_price", 4.5}});
+            selected.append(Record {
+                { "id", QString::number(i) }, { "name", QString("Item %1").arg(i) }, { "sale_price", 4.5 } });
         selected[1].remove("sale_price");
         selected[2].remove("name");
         const QStringList lines = previewLines(price, selected, 8, "₹12.0");
@@ -282,12 +298,21 @@ private Q_SLOTS:
         QTest::addColumn<QString>("parentTable");
         QTest::addColumn<QString>("parentColumn");
         QTest::addColumn<bool>("byBatch");
-        QTest::newRow("invoice, item") << "sale_bill_items" << "sale_bills" << "sale_bill_id" << false;
-        QTest::newRow("invoice, batch") << "sale_bill_items" << "sale_bills" << "sale_bill_id" << true;
-        QTest::newRow("purchase, batch") << "purchase_bill_items" << "purchase_bills" << "purchase_bill_id" << true;
-        QTest::newRow("credit note, item") << "sales_return_items" << "sales_returns" << "return_id" << false;
-        QTest::newRow("debit note, batch") << "purchase_return_items" << "purchase_returns" << "return_id"
-                                           << true;
+        QTest::newRow("invoice, item") << "sale_bill_items"
+                                       << "sale_bills"
+                                       << "sale_bill_id" << false;
+        QTest::newRow("invoice, batch") << "sale_bill_items"
+                                        << "sale_bills"
+                                        << "sale_bill_id" << true;
+        QTest::newRow("purchase, batch") << "purchase_bill_items"
+                                         << "purchase_bills"
+                                         << "purchase_bill_id" << true;
+        QTest::newRow("credit note, item") << "sales_return_items"
+                                           << "sales_returns"
+                                           << "return_id" << false;
+        QTest::newRow("debit note, batch") << "purchase_return_items"
+                                           << "purchase_returns"
+                                           << "return_id" << true;
     }
     void bulkDeleteKeepsProductsUsedInBills()
     {
@@ -299,12 +324,12 @@ private Q_SLOTS:
         QStringList ids;
         QList<StockedItem> stocked;
         for (int i = 0; i < 5; ++i) {
-            stocked.append(addItem(db, 2, {2}, QString("Item %1").arg(i)));
+            stocked.append(addItem(db, 2, { 2 }, QString("Item %1").arg(i)));
             ids.append(stocked.last().id);
         }
-        const QString docId = db.insert(parentTable, {{"company_id", db.companyId()}});
-        for (const int used : {3, 1}) {
-            Record line{{parentColumn, docId}, {"company_id", db.companyId()}, {"quantity", 1}};
+        const QString docId = db.insert(parentTable, { { "company_id", db.companyId() } });
+        for (const int used : { 3, 1 }) {
+            Record line { { parentColumn, docId }, { "company_id", db.companyId() }, { "quantity", 1 } };
             if (byBatch)
                 line.insert("batch_id", stocked[used].batchIds.first());
             else
@@ -314,14 +339,14 @@ private Q_SLOTS:
 
         const items::ItemsRemoval removal = test::await(items::removeItems(ids << ids[0] << "gone"));
         QCOMPARE(removal.deleted, 4); // an id already gone counts as deleted
-        QCOMPARE(removal.keptNames, QStringList({"Item 1", "Item 3"}));
+        QCOMPARE(removal.keptNames, QStringList({ "Item 1", "Item 3" }));
         QCOMPARE(items::keptInBillsText(removal.keptNames),
             QString("2 products are used in bills and were not deleted: Item 1, Item 3"));
         QStringList left;
         for (const Record &row : db.rows("items"))
             left.append(row.value("name").toString());
         left.sort();
-        QCOMPARE(left, QStringList({"Item 1", "Item 3"}));
+        QCOMPARE(left, QStringList({ "Item 1", "Item 3" }));
         QCOMPARE(db.rows("batches").size(), 2);
     }
 
@@ -331,7 +356,7 @@ private Q_SLOTS:
         test::InventoryTestBackend db;
         QStringList ids;
         for (int i = 0; i < 3; ++i)
-            ids.append(addItem(db, 1, {1}, QString("Item %1").arg(i)).id);
+            ids.append(addItem(db, 1, { 1 }, QString("Item %1").arg(i)).id);
         {
             Spied spied(db);
             spied.failWrite(2); // the items, after their batches
@@ -348,22 +373,32 @@ private Q_SLOTS:
         QTest::addColumn<QStringList>("typed");
         QTest::addColumn<QString>("error");
         // add batch: number, mrp, stock, sale price
-        QTest::newRow("batch blanks") << "batch" << QStringList{"  ", "", "4", ""} << "Batch Number is required";
-        QTest::newRow("batch no stock") << "batch" << QStringList{"B-7", "", "", ""} << "Batch Stock is required";
-        QTest::newRow("batch stock letters") << "batch" << QStringList{"B-7", "", "ab", ""} << "Batch Stock must be a number";
+        QTest::newRow("batch blanks")
+            << "batch" << QStringList { "  ", "", "4", "" } << "Batch Number is required";
+        QTest::newRow("batch no stock")
+            << "batch" << QStringList { "B-7", "", "", "" } << "Batch Stock is required";
+        QTest::newRow("batch stock letters")
+            << "batch" << QStringList { "B-7", "", "ab", "" } << "Batch Stock must be a number";
         QTest::newRow("batch stock beyond 10 lakh")
-            << "batch" << QStringList{"B-7", "", "1000001", ""} << "Batch Stock cannot be above 1000000";
-        QTest::newRow("batch mrp letters") << "batch" << QStringList{"B-7", "x", "4", ""} << "Batch MRP must be a number";
-        QTest::newRow("batch ok") << "batch" << QStringList{" B-7 ", "", "40", ""} << "";
+            << "batch" << QStringList { "B-7", "", "1000001", "" } << "Batch Stock cannot be above 1000000";
+        QTest::newRow("batch mrp letters")
+            << "batch" << QStringList { "B-7", "x", "4", "" } << "Batch MRP must be a number";
+        QTest::newRow("batch ok") << "batch" << QStringList { " B-7 ", "", "40", "" } << "";
         // master: name, sale price, gst, weight
-        QTest::newRow("master no name") << "master" << QStringList{" ", "1", "5", ""} << "Name cannot be empty";
-        QTest::newRow("master price") << "master" << QStringList{"Tea", "abc", "5", ""} << "Sale Price must be a number";
-        QTest::newRow("master gst") << "master" << QStringList{"Tea", "1", "101", ""} << "GST Rate cannot be above 100";
-        QTest::newRow("master weight") << "master" << QStringList{"Tea", "1", "5", "-1"} << "Weight cannot be negative";
-        QTest::newRow("master ok") << "master" << QStringList{" Tea ", "", "", ""} << "";
+        QTest::newRow("master no name")
+            << "master" << QStringList { " ", "1", "5", "" } << "Name cannot be empty";
+        QTest::newRow("master price")
+            << "master" << QStringList { "Tea", "abc", "5", "" } << "Sale Price must be a number";
+        QTest::newRow("master gst") << "master" << QStringList { "Tea", "1", "101", "" }
+                                    << "GST Rate cannot be above 100";
+        QTest::newRow("master weight")
+            << "master" << QStringList { "Tea", "1", "5", "-1" } << "Weight cannot be negative";
+        QTest::newRow("master ok") << "master" << QStringList { " Tea ", "", "", "" } << "";
         // sheet: stock, purchase price, mrp
-        QTest::newRow("sheet stock") << "sheet" << QStringList{"1e2", "", ""} << "Current Stock must be a number";
-        QTest::newRow("sheet price") << "sheet" << QStringList{"1", "-2", ""} << "Purchase Price cannot be negative";
+        QTest::newRow("sheet stock") << "sheet" << QStringList { "1e2", "", "" }
+                                     << "Current Stock must be a number";
+        QTest::newRow("sheet price") << "sheet" << QStringList { "1", "-2", "" }
+                                     << "Purchase Price cannot be negative";
     }
     void formsRefuseWithTheFieldsMessage()
     {
@@ -372,11 +407,13 @@ private Q_SLOTS:
         QFETCH(QString, error);
         FormRow read;
         if (form == "batch") {
-            read = readNewBatch({typed[0], typed[1], typed[2], typed[3], std::nullopt}, "c", "i");
+            read = readNewBatch({ typed[0], typed[1], typed[2], typed[3], std::nullopt }, "c", "i");
         } else if (form == "master") {
-            read = readMasterDetails({typed[0], typed[1], "", typed[2], false, typed[3], "kg"}, "Food Store");
+            read = readMasterDetails(
+                { typed[0], typed[1], "", typed[2], false, typed[3], "kg" }, "Food Store");
         } else {
-            read = readBatchSheet({"B1", typed[0], typed[1], typed[2], "", "", std::nullopt, QString()}, "General");
+            read = readBatchSheet(
+                { "B1", typed[0], typed[1], typed[2], "", "", std::nullopt, QString() }, "General");
         }
         QCOMPARE(read.error, error);
         QCOMPARE(read.ok(), error.isEmpty());
@@ -384,21 +421,23 @@ private Q_SLOTS:
 
     void formsWriteTheirColumns()
     {
-        const FormRow batch = readNewBatch({" B-7 ", "", "40", "", std::nullopt}, "c", "i");
+        const FormRow batch = readNewBatch({ " B-7 ", "", "40", "", std::nullopt }, "c", "i");
         QCOMPARE(*batch.row,
-            Record({{"company_id", "c"}, {"item_id", "i"}, {"batch_no", "B-7"}, {"mrp", 0}, {"batch_stock", 40},
-                {"sale_price", 0}, {"purchase_price", 0}, {"expiry_date", QJsonValue::Null}}));
-        QCOMPARE(readNewBatch({"B", "", "12.5", "", std::nullopt}, "c", "i").row->value("batch_stock"), QJsonValue(12.5));
+            Record({ { "company_id", "c" }, { "item_id", "i" }, { "batch_no", "B-7" }, { "mrp", 0 },
+                { "batch_stock", 40 }, { "sale_price", 0 }, { "purchase_price", 0 },
+                { "expiry_date", QJsonValue::Null } }));
+        QCOMPARE(readNewBatch({ "B", "", "12.5", "", std::nullopt }, "c", "i").row->value("batch_stock"),
+            QJsonValue(12.5));
 
-        const FormRow general = readMasterDetails({" Tea ", "", "0902 ", "7", true, "3", "g"}, "General");
+        const FormRow general = readMasterDetails({ " Tea ", "", "0902 ", "7", true, "3", "g" }, "General");
         QCOMPARE(*general.row,
-            Record({{"name", "Tea"}, {"sale_price", 0}, {"hsn_code", "0902"}, {"gst_rate", 7}, {"tax_included", true},
-                {"weight", QJsonValue::Null}, {"unit", QJsonValue::Null}}));
-        const FormRow food = readMasterDetails({"Tea", "10", "", "5", false, "", "kg"}, "Meat Shop");
+            Record({ { "name", "Tea" }, { "sale_price", 0 }, { "hsn_code", "0902" }, { "gst_rate", 7 },
+                { "tax_included", true }, { "weight", QJsonValue::Null }, { "unit", QJsonValue::Null } }));
+        const FormRow food = readMasterDetails({ "Tea", "10", "", "5", false, "", "kg" }, "Meat Shop");
         QCOMPARE(food.row->value("weight"), QJsonValue(0));
         QCOMPARE(food.row->value("unit"), QJsonValue("kg"));
 
-        BatchSheetInput sheet{" M-Red ", "2.5", "", "", "M", "Red", QDate(2027, 3, 1), QString()};
+        BatchSheetInput sheet { " M-Red ", "2.5", "", "", "M", "Red", QDate(2027, 3, 1), QString() };
         const Record clothing = *readBatchSheet(sheet, "Clothing").row;
         QCOMPARE(clothing.value("batch_no"), QJsonValue("M-Red"));
         QCOMPARE(clothing.value("size"), QJsonValue("M"));
@@ -408,7 +447,7 @@ private Q_SLOTS:
         QCOMPARE(other.value("color"), QJsonValue(QJsonValue::Null));
 
         // A batch below zero: its stock is written only when its field changed.
-        const BatchSheetInput below{"B1", "-5", "12", "", "", "", QDate(2027, 3, 1), "-5"};
+        const BatchSheetInput below { "B1", "-5", "12", "", "", "", QDate(2027, 3, 1), "-5" };
         const FormRow expiryFix = readBatchSheet(below, "General");
         QVERIFY(expiryFix.ok());
         QVERIFY(!expiryFix.row->contains("batch_stock"));
@@ -424,21 +463,22 @@ private Q_SLOTS:
     void batchWritesSettleTheItem()
     {
         test::InventoryTestBackend db;
-        const StockedItem tea = addItem(db, 8, {5, 3});
-        const Record row = *readNewBatch({"B3", "", "7", "", std::nullopt}, db.companyId(), tea.id).row;
+        const StockedItem tea = addItem(db, 8, { 5, 3 });
+        const Record row = *readNewBatch({ "B3", "", "7", "", std::nullopt }, db.companyId(), tea.id).row;
         test::await(addItemBatch(tea.id, row));
         QCOMPARE(db.number("items", tea.id, "current_stock"), 15.0);
 
         // Stock held outside batches becomes the "OPENING" batch first.
         const StockedItem salt = addItem(db, 10);
-        test::await(addItemBatch(salt.id, *readNewBatch({"N1", "", "7", "", std::nullopt}, db.companyId(), salt.id).row));
-        QCOMPARE(batchStocks(db, salt.id), QStringList({"N1=7", "OPENING=10"}));
+        test::await(addItemBatch(
+            salt.id, *readNewBatch({ "N1", "", "7", "", std::nullopt }, db.companyId(), salt.id).row));
+        QCOMPARE(batchStocks(db, salt.id), QStringList({ "N1=7", "OPENING=10" }));
         QCOMPARE(db.number("items", salt.id, "current_stock"), 17.0);
         const Records opening = db.rows(db.client()->from("batches").select().eq("batch_no", "OPENING"));
         QCOMPARE(opening.first().value("purchase_price").toDouble(), 40.0);
         QVERIFY(opening.first().value("expiry_date").isNull());
 
-        const StockedItem sugar = addItem(db, 8, {5, 3});
+        const StockedItem sugar = addItem(db, 8, { 5, 3 });
         test::await(saveItemBatch(sugar.id, sugar.batchIds[0], sheetChanges("2")));
         QCOMPARE(db.number("items", sugar.id, "current_stock"), 5.0);
         test::await(saveItemBatch(sugar.id, sugar.batchIds[0], sheetChanges("12.5")));
@@ -454,17 +494,19 @@ private Q_SLOTS:
     void batchUsedOnABillIsNotDeleted()
     {
         test::InventoryTestBackend db;
-        const StockedItem tea = addItem(db, 8, {5, 3});
+        const StockedItem tea = addItem(db, 8, { 5, 3 });
         const QString billId = db.insert("sale_bills",
-            {{"company_id", db.companyId()}, {"bill_number", "INV-1"}, {"total_amount", 10}});
-        db.insert("sale_bill_items", {{"sale_bill_id", billId}, {"item_id", tea.id}, {"batch_id", tea.batchIds[0]}, {"quantity", 1}});
+            { { "company_id", db.companyId() }, { "bill_number", "INV-1" }, { "total_amount", 10 } });
+        db.insert("sale_bill_items",
+            { { "sale_bill_id", billId }, { "item_id", tea.id }, { "batch_id", tea.batchIds[0] },
+                { "quantity", 1 } });
         try {
             test::await(deleteItemBatch(tea.id, tea.batchIds[0]));
             QFAIL("the delete was not refused");
         } catch (const backend::BackendError &error) {
             QVERIFY(isStillReferenced(error));
         }
-        QCOMPARE(batchStocks(db, tea.id), QStringList({"B1=5", "B2=3"}));
+        QCOMPARE(batchStocks(db, tea.id), QStringList({ "B1=5", "B2=3" }));
         QCOMPARE(db.number("items", tea.id, "current_stock"), 8.0);
     }
 
@@ -483,15 +525,18 @@ private Q_SLOTS:
     {
         QFETCH(QString, operation);
         test::InventoryTestBackend db;
-        const StockedItem item = operation == "add-opening" ? addItem(db, 10) : addItem(db, 9, {5, 3});
+        const StockedItem item = operation == "add-opening" ? addItem(db, 10) : addItem(db, 9, { 5, 3 });
         const auto run = [&] {
             if (operation.startsWith("add"))
-                return test::await(addItemBatch(item.id, *readNewBatch({"N", "", "7", "", std::nullopt}, db.companyId(), item.id).row)), void();
+                return test::await(addItemBatch(item.id,
+                           *readNewBatch({ "N", "", "7", "", std::nullopt }, db.companyId(), item.id).row)),
+                       void();
             if (operation == "edit")
                 return test::await(saveItemBatch(item.id, item.batchIds[0], sheetChanges("2"))), void();
             if (operation == "delete")
                 return test::await(deleteItemBatch(item.id, item.batchIds[0]));
-            test::await(saveItemMaster(item.id, *readMasterDetails({"Green Tea", "70", "", "5", true, "", ""}, "General").row));
+            test::await(saveItemMaster(
+                item.id, *readMasterDetails({ "Green Tea", "70", "", "5", true, "", "" }, "General").row));
         };
         const Record itemBefore = db.row("items", item.id);
         const QStringList batchesBefore = batchStocks(db, item.id);
@@ -521,10 +566,10 @@ private Q_SLOTS:
     void masterSaveReturnsTheRow()
     {
         test::InventoryTestBackend db;
-        const StockedItem tea = addItem(db, 8, {5, 3});
-        db.update("items", tea.id, {{"category", "Leaf"}, {"default_mrp", 90}});
-        const Record stored = test::await(
-            saveItemMaster(tea.id, *readMasterDetails({"Green Tea", "70", "0902", "5", true, "", ""}, "General").row));
+        const StockedItem tea = addItem(db, 8, { 5, 3 });
+        db.update("items", tea.id, { { "category", "Leaf" }, { "default_mrp", 90 } });
+        const Record stored = test::await(saveItemMaster(
+            tea.id, *readMasterDetails({ "Green Tea", "70", "0902", "5", true, "", "" }, "General").row));
         QCOMPARE(stored.value("name").toString(), QString("Green Tea"));
         const Record row = db.row("items", tea.id);
         QCOMPARE(row.value("sale_price").toDouble(), 70.0);
@@ -532,7 +577,8 @@ private Q_SLOTS:
         QCOMPARE(row.value("default_mrp").toDouble(), 90.0);
         QCOMPARE(row.value("current_stock").toDouble(), 8.0);
         try {
-            test::await(saveItemMaster("no-such-item", *readMasterDetails({"X", "", "", "", false, "", ""}, "General").row));
+            test::await(saveItemMaster(
+                "no-such-item", *readMasterDetails({ "X", "", "", "", false, "", "" }, "General").row));
             QFAIL("a save that wrote no row counted as success");
         } catch (const backend::BackendError &error) {
             QCOMPARE(error.message(), QString("The item no longer exists."));
@@ -541,31 +587,33 @@ private Q_SLOTS:
 
     void exportRowsAndChoices()
     {
-        const Records items{
-            {{"name", "Shirt"}, {"category", "Tops"}, {"sku", "S-1"}, {"size", "M"}, {"current_stock", 5},
-                {"purchase_price", 300}, {"sale_price", 450}, {"hsn_code", "6205"}, {"gst_rate", 5}},
-            {{"name", "Cap"}, {"current_stock", 5.5}, {"sale_price", 99.5}},
-            {{"name", "Belt"}, {"category", ""}, {"current_stock", 6}},
-            {{"name", "Sock"}, {"category", "-"}, {"current_stock", 0}},
-            {{"name", "Tie"}, {"category", "Tops"}},
+        const Records items {
+            { { "name", "Shirt" }, { "category", "Tops" }, { "sku", "S-1" }, { "size", "M" },
+                { "current_stock", 5 }, { "purchase_price", 300 }, { "sale_price", 450 },
+                { "hsn_code", "6205" }, { "gst_rate", 5 } },
+            { { "name", "Cap" }, { "current_stock", 5.5 }, { "sale_price", 99.5 } },
+            { { "name", "Belt" }, { "category", "" }, { "current_stock", 6 } },
+            { { "name", "Sock" }, { "category", "-" }, { "current_stock", 0 } },
+            { { "name", "Tie" }, { "category", "Tops" } },
         };
         QCOMPARE(exportHeaders("Clothing")[2], QString("SKU"));
         QCOMPARE(exportHeaders("Clothing")[3], QString("Size"));
         QCOMPARE(exportHeaders("General")[2], QString("Batch"));
         QCOMPARE(exportHeaders("General")[3], QString("Expiry (MM/YY)"));
         const QList<QStringList> clothing = exportRows(items, "Clothing");
-        QCOMPARE(clothing[0], QStringList({"Shirt", "Tops", "S-1", "M", "5", "₹300", "₹450", "6205", "5%"}));
-        QCOMPARE(clothing[1], QStringList({"Cap", "-", "-", "-", "5.5", "₹0", "₹99.5", "-", "0%"}));
-        QCOMPARE(exportRows(items, "General")[0].mid(2, 2), QStringList({"-", "-"}));
+        QCOMPARE(
+            clothing[0], QStringList({ "Shirt", "Tops", "S-1", "M", "5", "₹300", "₹450", "6205", "5%" }));
+        QCOMPARE(clothing[1], QStringList({ "Cap", "-", "-", "-", "5.5", "₹0", "₹99.5", "-", "0%" }));
+        QCOMPARE(exportRows(items, "General")[0].mid(2, 2), QStringList({ "-", "-" }));
 
         QStringList low;
         for (const Record &item : lowStockItems(items))
             low.append(item.value("name").toString());
-        QCOMPARE(low, QStringList({"Shirt", "Sock", "Tie"}));
-        QCOMPARE(exportCategories(items), QStringList({"Tops", "Uncategorized"}));
+        QCOMPARE(low, QStringList({ "Shirt", "Sock", "Tie" }));
+        QCOMPARE(exportCategories(items), QStringList({ "Tops", "Uncategorized" }));
         QCOMPARE(itemsOfCategory(items, "Uncategorized").size(), 1);
         QCOMPARE(categoryTitle("Tops"), QString("Tops Inventory Report"));
-        QVERIFY(exportCategories(Records{Record{{"category", ""}}}).isEmpty());
+        QVERIFY(exportCategories(Records { Record { { "category", "" } } }).isEmpty());
     }
 
     // The range runs from the first day's midnight through the whole last
@@ -573,16 +621,18 @@ private Q_SLOTS:
     void exportDateRangeCoversTheLastDay()
     {
         const auto at = [](const QString &local) {
-            return Record{{"name", local}, {"created_at",
-                QDateTime::fromString(local, Qt::ISODateWithMs).toUTC().toString(Qt::ISODateWithMs)}};
+            return Record { { "name", local },
+                { "created_at",
+                    QDateTime::fromString(local, Qt::ISODateWithMs).toUTC().toString(Qt::ISODateWithMs) } };
         };
-        const Records items{at("2025-12-31T23:59:59.999"), at("2026-01-01T00:00:00.000"),
-            at("2026-01-31T23:59:59.500"), at("2026-02-01T00:00:00.000"), Record{{"name", "none"}}};
+        const Records items { at("2025-12-31T23:59:59.999"), at("2026-01-01T00:00:00.000"),
+            at("2026-01-31T23:59:59.500"), at("2026-02-01T00:00:00.000"), Record { { "name", "none" } } };
         QStringList kept;
         for (const Record &item : itemsCreatedBetween(items, QDate(2026, 1, 1), QDate(2026, 1, 31)))
             kept.append(item.value("name").toString());
-        QCOMPARE(kept, QStringList({"2026-01-01T00:00:00.000", "2026-01-31T23:59:59.500"}));
-        QCOMPARE(dateRangeTitle(QDate(2026, 1, 1), QDate(2026, 1, 31)), QString("Inventory Report (2026-01-01 to 2026-01-31)"));
+        QCOMPARE(kept, QStringList({ "2026-01-01T00:00:00.000", "2026-01-31T23:59:59.500" }));
+        QCOMPARE(dateRangeTitle(QDate(2026, 1, 1), QDate(2026, 1, 31)),
+            QString("Inventory Report (2026-01-01 to 2026-01-31)"));
     }
     // The screen: 8 selected, "12" as the price, the preview, the message,
     // and the list out of selection mode.
@@ -655,8 +705,9 @@ private Q_SLOTS:
         for (int i = 1; i <= 5; ++i)
             ids.append(addItem(db, 1, {}, QString("Item %1").arg(i)).id);
         const QString billId = db.insert("sale_bills",
-            {{"company_id", db.companyId()}, {"bill_number", "INV-1"}, {"total_amount", 10}});
-        const QString lineId = db.insert("sale_bill_items", {{"sale_bill_id", billId}, {"item_id", ids[2]}, {"quantity", 1}});
+            { { "company_id", db.companyId() }, { "bill_number", "INV-1" }, { "total_amount", 10 } });
+        const QString lineId = db.insert(
+            "sale_bill_items", { { "sale_bill_id", billId }, { "item_id", ids[2] }, { "quantity", 1 } });
         auto screen = openEditedList();
         selectAll(*screen);
         QSignalSpy notes(screen.get(), &ProductsListScreen::notified);
@@ -686,9 +737,10 @@ private Q_SLOTS:
         QTest::addColumn<QJsonObject>("inventory");
         QTest::addColumn<bool>("edits");
         QTest::addColumn<bool>("deletes");
-        QTest::newRow("edit and delete") << QJsonObject{{"edit", true}, {"delete", true}} << true << true;
-        QTest::newRow("no edit") << QJsonObject{{"view", true}, {"delete", true}} << false << true;
-        QTest::newRow("no delete") << QJsonObject{{"view", true}, {"edit", true}} << true << false;
+        QTest::newRow("edit and delete")
+            << QJsonObject { { "edit", true }, { "delete", true } } << true << true;
+        QTest::newRow("no edit") << QJsonObject { { "view", true }, { "delete", true } } << false << true;
+        QTest::newRow("no delete") << QJsonObject { { "view", true }, { "edit", true } } << true << false;
     }
     void actionBarFollowsPermissions()
     {
@@ -698,11 +750,11 @@ private Q_SLOTS:
         test::InventoryTestBackend db;
         test::TestWindow window;
         AppGlobals::activeStaffId = QStringLiteral("staff-1");
-        AppGlobals::activeStaffPermissions = QJsonObject{{"inventory", inventory}};
+        AppGlobals::activeStaffPermissions = QJsonObject { { "inventory", inventory } };
         addItem(db, 1);
         auto screen = openEditedList();
         selectAll(*screen);
-        for (const char *name : {"bulkSetPriceButton", "bulkSetCategoryButton", "bulkMoreButton"})
+        for (const char *name : { "bulkSetPriceButton", "bulkSetCategoryButton", "bulkMoreButton" })
             QCOMPARE(!screen->findChild<QPushButton *>(name)->isHidden(), edits);
         QCOMPARE(!screen->findChild<QPushButton *>("bulkDeleteButton")->isHidden(), deletes);
         AppGlobals::clearStaff();
@@ -719,19 +771,24 @@ private Q_SLOTS:
         addItem(db, 0, {}, "Zero");
         addItem(db, 6, {}, "Six");
         const QString fractional = addItem(db, 5.5, {}, "Fractional").id;
-        db.update("items", five, {{"category", "Leaf"}});
-        db.update("items", fractional, {{"created_at", QDateTime(QDate(2026, 1, 31), QTime(23, 59, 59, 500)).toUTC().toString(Qt::ISODateWithMs)}});
+        db.update("items", five, { { "category", "Leaf" } });
+        db.update("items", fractional,
+            { { "created_at",
+                QDateTime(QDate(2026, 1, 31), QTime(23, 59, 59, 500))
+                    .toUTC()
+                    .toString(Qt::ISODateWithMs) } });
         auto screen = openEditedList();
         screen->runSearch("Six"); // the export still covers the whole list
         QSignalSpy notes(screen.get(), &ProductsListScreen::notified);
-        const auto lastPdf = [&share] { return pdfreader::squeezed(pdfreader::text(share->documents().last().bytes)); };
+        const auto lastPdf
+            = [&share] { return pdfreader::squeezed(pdfreader::text(share->documents().last().bytes)); };
 
         test::await(screen->exportAll());
         QString text = lastPdf();
         QVERIFY(text.contains("All Inventory Report"));
         for (const QString &header : exportHeaders("General"))
             QVERIFY2(text.contains(header), qPrintable(header));
-        for (const char *name : {"Five", "Zero", "Six", "Fractional"})
+        for (const char *name : { "Five", "Zero", "Six", "Fractional" })
             QVERIFY2(text.contains(name), name);
 
         test::await(screen->exportLowStock());
@@ -743,7 +800,8 @@ private Q_SLOTS:
         whenOpen(window, "exportCategoryDialog", [](QWidget *dialog) {
             auto *list = dialog->findChild<QListView *>("exportCategoryList");
             QCOMPARE(list->model()->rowCount(), 2); // "Leaf" and "Uncategorized"
-            const QModelIndex leaf = list->model()->match(list->model()->index(0, 0), Qt::DisplayRole, "Leaf").value(0);
+            const QModelIndex leaf
+                = list->model()->match(list->model()->index(0, 0), Qt::DisplayRole, "Leaf").value(0);
             Q_EMIT list->clicked(leaf);
         });
         test::await(screen->showCategoryPickerForExport());
@@ -771,8 +829,8 @@ private Q_SLOTS:
         test::TestWindow window;
         auto share = std::make_shared<platform::RecordingShareService>();
         platform::ShareService::setInstance(share);
-        db.update("items", addItem(db, 6, {}, "Six").id, {{"category", "-"}});
-        db.update("items", addItem(db, 9, {}, "Blank").id, {{"category", ""}});
+        db.update("items", addItem(db, 6, {}, "Six").id, { { "category", "-" } });
+        db.update("items", addItem(db, 9, {}, "Blank").id, { { "category", "" } });
         auto screen = openEditedList();
         QSignalSpy notes(screen.get(), &ProductsListScreen::notified);
         test::await(screen->exportLowStock());
@@ -804,11 +862,12 @@ private Q_SLOTS:
         typeInto(screen, "batchStockField", "7");
         test::await(screen->saveBatch());
         QCOMPARE(test::await(std::move(closing)), QVariant(true));
-        QCOMPARE(batchStocks(db, tea.id), QStringList({"B-7=7", "OPENING=10"}));
+        QCOMPARE(batchStocks(db, tea.id), QStringList({ "B-7=7", "OPENING=10" }));
         QCOMPARE(db.number("items", tea.id, "current_stock"), 17.0);
 
         AppGlobals::activeStaffId = QStringLiteral("staff-1");
-        AppGlobals::activeStaffPermissions = QJsonObject{{"inventory", QJsonObject{{"edit", true}}}};
+        AppGlobals::activeStaffPermissions
+            = QJsonObject { { "inventory", QJsonObject { { "edit", true } } } };
         AddBatchScreen denied(tea.id, "Tea");
         QCOMPARE(denied.findChild<QLabel *>("screenTitle")->text(), QString("Access Denied"));
         QVERIFY(!denied.findChild<QPushButton *>("saveBatchButton"));
@@ -820,7 +879,7 @@ private Q_SLOTS:
     {
         test::InventoryTestBackend db;
         test::TestWindow window;
-        const StockedItem tea = addItem(db, 8, {5, 0, 3});
+        const StockedItem tea = addItem(db, 8, { 5, 0, 3 });
         auto *screen = new EditItemScreen(db.row("items", tea.id));
         QCoro::Task<QVariant> closing = window.navigator().push(screen);
         QSignalSpy loaded(screen, &EditItemScreen::batchesLoaded);
@@ -831,13 +890,14 @@ private Q_SLOTS:
         const auto numbers = [table] {
             QStringList out;
             for (int r = 0; r < table->model()->rowCount(); ++r)
-                out << table->model()->index(r, 0).data().toString() + "=" + table->model()->index(r, 2).data().toString();
+                out << table->model()->index(r, 0).data().toString() + "="
+                        + table->model()->index(r, 2).data().toString();
             return out;
         };
-        QCOMPARE(numbers(), QStringList({"B3=3", "B1=5"}));
+        QCOMPARE(numbers(), QStringList({ "B3=3", "B1=5" }));
         QVERIFY(showEmpty->isVisibleTo(screen));
         showEmpty->setChecked(true);
-        QCOMPARE(numbers(), QStringList({"B3=3", "B2=0", "B1=5"}));
+        QCOMPARE(numbers(), QStringList({ "B3=3", "B2=0", "B1=5" }));
         QCOMPARE(table->model()->headerData(0, Qt::Horizontal).toString(), QString("Batch No."));
         Navigator::instance().pop(screen);
         test::await(std::move(closing));
@@ -847,7 +907,7 @@ private Q_SLOTS:
     {
         test::InventoryTestBackend db;
         test::TestWindow window;
-        const StockedItem tea = addItem(db, 8, {5, 3});
+        const StockedItem tea = addItem(db, 8, { 5, 3 });
         auto *screen = new EditItemScreen(db.row("items", tea.id));
         QCoro::Task<QVariant> closing = window.navigator().push(screen);
         QSignalSpy loaded(screen, &EditItemScreen::batchesLoaded);
@@ -869,21 +929,26 @@ private Q_SLOTS:
 
         // A batch on a bill is not deleted.
         const QString billId = db.insert("sale_bills",
-            {{"company_id", db.companyId()}, {"bill_number", "INV-1"}, {"total_amount", 10}});
-        db.insert("sale_bill_items", {{"sale_bill_id", billId}, {"item_id", tea.id}, {"batch_id", tea.batchIds[1]}, {"quantity", 1}});
+            { { "company_id", db.companyId() }, { "bill_number", "INV-1" }, { "total_amount", 10 } });
+        db.insert("sale_bill_items",
+            { { "sale_bill_id", billId }, { "item_id", tea.id }, { "batch_id", tea.batchIds[1] },
+                { "quantity", 1 } });
         QString refusal;
         whenOpen(window, "batchEditSheet", [&window, &refusal](QWidget *sheet) {
             auto *batchSheet = qobject_cast<inventory::BatchEditSheet *>(sheet);
-            QObject::connect(batchSheet, &inventory::BatchEditSheet::notified, batchSheet, [&window, &refusal](const QString &text) {
-                refusal = text;
-                window.navigator().closeTopmost();
-            });
+            QObject::connect(batchSheet, &inventory::BatchEditSheet::notified, batchSheet,
+                [&window, &refusal](const QString &text) {
+                    refusal = text;
+                    window.navigator().closeTopmost();
+                });
             whenOpen(window, "confirmDialog", [](QWidget *dialog) { click(dialog, "confirmActionButton"); });
             click(sheet, "deleteBatchButton");
         });
         test::await(screen->editBatchSheet(db.row("batches", tea.batchIds[1])));
-        QCOMPARE(refusal, QString("Cannot delete batch: It is linked to existing purchase bills or invoices. Please delete them first."));
-        QCOMPARE(batchStocks(db, tea.id), QStringList({"B1=2", "B2=3"}));
+        QCOMPARE(refusal,
+            QString("Cannot delete batch: It is linked to existing purchase bills or invoices. Please delete "
+                    "them first."));
+        QCOMPARE(batchStocks(db, tea.id), QStringList({ "B1=2", "B2=3" }));
 
         // Master details: a refused GST writes nothing; then a save closes.
         typeInto(screen, "gstField", "101");
@@ -911,8 +976,8 @@ private Q_SLOTS:
         test::TestWindow window;
         AppGlobals::currentBusinessCategory = QStringLiteral("Food Store");
         const QString paneer = db.insert("items",
-            {{"company_id", db.companyId()}, {"name", "Paneer"}, {"weight", 2}, {"unit", "dozen"},
-                {"hsn_code", "0406"}});
+            { { "company_id", db.companyId() }, { "name", "Paneer" }, { "weight", 2 }, { "unit", "dozen" },
+                { "hsn_code", "0406" } });
         auto *screen = new EditItemScreen(db.row("items", paneer));
         QCoro::Task<QVariant> closing = window.navigator().push(screen);
         QCOMPARE(screen->findChild<QComboBox *>("unitBox")->currentText(), QString("dozen"));
@@ -926,10 +991,11 @@ private Q_SLOTS:
         QCOMPARE(row.value("hsn_code").toString(), QString("0406"));
 
         // An older row keeps its code under "hsn": shown, and written back there.
-        EditItemScreen older(Record{{"id", "x"}, {"name", "Ghee"}, {"hsn", "0405"}});
+        EditItemScreen older(Record { { "id", "x" }, { "name", "Ghee" }, { "hsn", "0405" } });
         QCOMPARE(older.findChild<QLineEdit *>("hsnField")->text(), QString("0405"));
         QTRY_VERIFY(!older.isLoading()); // its batch read ends before it goes
-        MasterInput input{"Ghee", "", "0405 ", "", false, "", "", records::itemHsnColumn({{"hsn", "0405"}})};
+        MasterInput input { "Ghee", "", "0405 ", "", false, "", "",
+            records::itemHsnColumn({ { "hsn", "0405" } }) };
         const Record written = *readMasterDetails(input, "General").row;
         QCOMPARE(written.value("hsn"), QJsonValue("0405"));
         QVERIFY(!written.contains("hsn_code"));

@@ -2,15 +2,15 @@
 
 #include "core/app_globals.h"
 #include "features/inventory/add_item_form.h"
-#include "shared/xlsx/import_cells.h"
-#include "features/inventory/item_import_rows.h"
-#include "features/inventory/item_import_save.h"
-#include "features/inventory/item_import_edit.h"
 #include "features/inventory/bulk_import_edit_sheet.h"
 #include "features/inventory/bulk_import_screen.h"
 #include "features/inventory/bulk_import_texts.h"
+#include "features/inventory/item_import_edit.h"
+#include "features/inventory/item_import_rows.h"
+#include "features/inventory/item_import_save.h"
 #include "shared/desktop/confirm_dialog.h"
 #include "shared/platform/file_open_dialog_recording.h"
+#include "shared/xlsx/import_cells.h"
 #include "support/await.h"
 #include "support/xlsx_workbooks.h"
 #include "test_window.h"
@@ -43,7 +43,7 @@ Decimal dec(const char *text)
 // The rows a workbook with this header and these product rows yields.
 QList<ItemImportRow> mapped(const QStringList &header, const QList<QVariantList> &rows)
 {
-    QList<QVariantList> sheet{QVariantList(header.begin(), header.end())};
+    QList<QVariantList> sheet { QVariantList(header.begin(), header.end()) };
     sheet.append(rows);
     const ItemImportReading reading = readItemImportSheet(test::xlsxWorkbook(sheet));
     if (!reading.error.isEmpty())
@@ -64,7 +64,8 @@ ItemImportRow productRow(const QString &name, const char *stock = "0")
 struct PickedFile
 {
     QTemporaryDir dir;
-    std::shared_ptr<platform::RecordingFileOpenDialog> dialog = std::make_shared<platform::RecordingFileOpenDialog>();
+    std::shared_ptr<platform::RecordingFileOpenDialog> dialog
+        = std::make_shared<platform::RecordingFileOpenDialog>();
 
     explicit PickedFile(const QByteArray &bytes)
     {
@@ -80,10 +81,12 @@ struct PickedFile
 
 QList<QVariantList> tenProductSheet()
 {
-    QList<QVariantList> sheet{{QStringLiteral("Name"), QStringLiteral("Category"), QStringLiteral("HSN"),
-        QStringLiteral("GST"), QStringLiteral("Sale Price"), QStringLiteral("MRP"), QStringLiteral("Opening Stock")}};
+    QList<QVariantList> sheet { { QStringLiteral("Name"), QStringLiteral("Category"), QStringLiteral("HSN"),
+        QStringLiteral("GST"), QStringLiteral("Sale Price"), QStringLiteral("MRP"),
+        QStringLiteral("Opening Stock") } };
     for (int i = 1; i <= 10; ++i)
-        sheet.append({QStringLiteral("Item %1").arg(i), QStringLiteral("Grocery"), 902.0, 0.05, 40.0 + i, 50.0, 3.0});
+        sheet.append({ QStringLiteral("Item %1").arg(i), QStringLiteral("Grocery"), 902.0, 0.05, 40.0 + i,
+            50.0, 3.0 });
     return sheet;
 }
 
@@ -102,8 +105,9 @@ QByteArray spreadsheetStockList()
     format_set_num_format(rupees, "[$\u20B9-4009]#,##0.00");
     lxw_format *percent = workbook_add_format(book);
     format_set_num_format(percent, "0%");
-    const char *header[] = {"Product Name", "Category", "HSN Code", "GST (%)", "Sale Price (\u20B9)", "MRP (\u20B9)",
-        "Opening Stock (Qty)", "Batch No.", "Expiry (MM/YY)", "Purchase Price (\u20B9)", "Remarks"};
+    const char *header[]
+        = { "Product Name", "Category", "HSN Code", "GST (%)", "Sale Price (\u20B9)", "MRP (\u20B9)",
+              "Opening Stock (Qty)", "Batch No.", "Expiry (MM/YY)", "Purchase Price (\u20B9)", "Remarks" };
     for (int c = 0; c < 11; ++c)
         worksheet_write_string(sheet, 0, lxw_col_t(c), header[c], nullptr);
     // Amoxicillin: every figure a formatted number cell.
@@ -115,7 +119,7 @@ QByteArray spreadsheetStockList()
     worksheet_write_number(sheet, 1, 5, 1350, rupees);
     worksheet_write_number(sheet, 1, 6, 40, nullptr);
     worksheet_write_string(sheet, 1, 7, "AMX-2612", nullptr);
-    lxw_datetime december{2026, 12, 31, 0, 0, 0};
+    lxw_datetime december { 2026, 12, 31, 0, 0, 0 };
     worksheet_write_datetime(sheet, 1, 8, &december, monthYear);
     worksheet_write_number(sheet, 1, 9, 980.25, rupees);
     worksheet_write_string(sheet, 1, 10, "fridge", nullptr);
@@ -125,7 +129,7 @@ QByteArray spreadsheetStockList()
     worksheet_write_string(sheet, 2, 4, "\u20B91,200.50", nullptr);
     worksheet_write_number(sheet, 2, 6, 12, nullptr);
     worksheet_write_string(sheet, 2, 7, "CS-01", nullptr);
-    lxw_datetime march{2028, 3, 1, 0, 0, 0};
+    lxw_datetime march { 2028, 3, 1, 0, 0, 0 };
     worksheet_write_datetime(sheet, 2, 8, &march, monthYear);
     if (workbook_close(book) != LXW_NO_ERROR)
         return {};
@@ -151,10 +155,7 @@ class TestItemImport : public QObject
 {
     Q_OBJECT
 private Q_SLOTS:
-    void init()
-    {
-        AppGlobals::clearStaff();
-    }
+    void init() { AppGlobals::clearStaff(); }
 
     void gstCells_data()
     {
@@ -173,7 +174,7 @@ private Q_SLOTS:
     {
         QFETCH(QVariant, cell);
         QFETCH(QString, rate);
-        const QList<ItemImportRow> rows = mapped({"Name", "GST"}, {{QStringLiteral("Tea"), cell}});
+        const QList<ItemImportRow> rows = mapped({ "Name", "GST" }, { { QStringLiteral("Tea"), cell } });
         QCOMPARE(rows.size(), 1);
         if (rate.isEmpty()) {
             QVERIFY(!rows[0].isValid());
@@ -200,11 +201,13 @@ private Q_SLOTS:
     {
         QFETCH(QVariant, cell);
         QFETCH(QString, price);
-        const QList<ItemImportRow> rows = mapped({"Name", "Sale Price"}, {{QStringLiteral("Tea"), cell}});
+        const QList<ItemImportRow> rows
+            = mapped({ "Name", "Sale Price" }, { { QStringLiteral("Tea"), cell } });
         QCOMPARE(rows.size(), 1);
         if (price.isEmpty()) {
             QVERIFY(!rows[0].isValid());
-            QVERIFY2(rows[0].problem().startsWith(QStringLiteral("Sale Price")), qPrintable(rows[0].problem()));
+            QVERIFY2(
+                rows[0].problem().startsWith(QStringLiteral("Sale Price")), qPrintable(rows[0].problem()));
         } else {
             QVERIFY2(rows[0].isValid(), qPrintable(rows[0].problem()));
             QCOMPARE(rows[0].salePrice, *Decimal::parse(price));
@@ -227,14 +230,15 @@ private Q_SLOTS:
     {
         QFETCH(QVariant, cell);
         QFETCH(QDate, month);
-        const QList<ItemImportRow> rows = mapped({"Name", "Expiry"}, {{QStringLiteral("Tea"), cell}});
+        const QList<ItemImportRow> rows = mapped({ "Name", "Expiry" }, { { QStringLiteral("Tea"), cell } });
         QCOMPARE(rows.size(), 1);
         if (month.isValid()) {
             QVERIFY2(rows[0].isValid(), qPrintable(rows[0].problem()));
             QCOMPARE(rows[0].expiryMonth, std::optional<QDate>(month));
         } else {
             QVERIFY(!rows[0].isValid());
-            QVERIFY2(rows[0].problem().startsWith(QStringLiteral("Expiry \"")), qPrintable(rows[0].problem()));
+            QVERIFY2(
+                rows[0].problem().startsWith(QStringLiteral("Expiry \"")), qPrintable(rows[0].problem()));
         }
     }
 
@@ -242,17 +246,18 @@ private Q_SLOTS:
     {
         QCOMPARE(normalizeHsn("30.0"), QStringLiteral("30"));
         QCOMPARE(normalizeHsn("30.00"), QStringLiteral("30.00"));
-        const QList<ItemImportRow> rows = mapped({"Name", "HSN"}, {{QStringLiteral("Tea"), QStringLiteral("30.0")}});
+        const QList<ItemImportRow> rows
+            = mapped({ "Name", "HSN" }, { { QStringLiteral("Tea"), QStringLiteral("30.0") } });
         QCOMPARE(rows.value(0).hsnCode, QStringLiteral("30"));
     }
 
     void headersNameTheirColumns()
     {
         // Leftmost wins; "Stock" and "Stock Qty" name nothing, so the stock is column G.
-        const QList<ItemImportRow> rows = mapped(
-            {"Item", "Name", "Rate", "Stock", "Stock Qty", "Sale Price (₹)", "Opening?", "HSN/SAC", "Lot No"},
-            {{QStringLiteral("Tea"), QStringLiteral("Other"), 30.0, 5.0, 6.0, 45.0, 7.0, QStringLiteral("0902"),
-                QStringLiteral("L1")}});
+        const QList<ItemImportRow> rows = mapped({ "Item", "Name", "Rate", "Stock", "Stock Qty",
+                                                     "Sale Price (₹)", "Opening?", "HSN/SAC", "Lot No" },
+            { { QStringLiteral("Tea"), QStringLiteral("Other"), 30.0, 5.0, 6.0, 45.0, 7.0,
+                QStringLiteral("0902"), QStringLiteral("L1") } });
         QCOMPARE(rows.size(), 1);
         const ItemImportRow &row = rows[0];
         QCOMPARE(row.name, QStringLiteral("Tea"));
@@ -266,9 +271,9 @@ private Q_SLOTS:
 
     void unknownHeadersFallBackToPositions()
     {
-        const QList<ItemImportRow> rows = mapped({"a", "b", "c", "d", "e", "f", "g"},
-            {{QStringLiteral("Tea"), QStringLiteral("Drinks"), 902.0, 0.05, 45.0, 50.0, 12.0},
-                {QStringLiteral("  "), QStringLiteral("no name")}, {QStringLiteral("Salt")}});
+        const QList<ItemImportRow> rows = mapped({ "a", "b", "c", "d", "e", "f", "g" },
+            { { QStringLiteral("Tea"), QStringLiteral("Drinks"), 902.0, 0.05, 45.0, 50.0, 12.0 },
+                { QStringLiteral("  "), QStringLiteral("no name") }, { QStringLiteral("Salt") } });
         QCOMPARE(rows.size(), 3); // the header row is no product; the nameless row is listed, not imported
         ItemImportRow tea;
         tea.name = "Tea";
@@ -289,16 +294,16 @@ private Q_SLOTS:
     void expiryHeadersByTheirWords_data()
     {
         QTest::addColumn<QString>("header");
-        for (const char *header : {"Expiry (MM/YY)", "Expiry Date (MM/YY)", "expiry date", "Exp.", "Exp Date",
-                 "Date of Expiry", "EXPIRY [mm-yyyy]"})
+        for (const char *header : { "Expiry (MM/YY)", "Expiry Date (MM/YY)", "expiry date", "Exp.",
+                 "Exp Date", "Date of Expiry", "EXPIRY [mm-yyyy]" })
             QTest::newRow(header) << QString::fromUtf8(header);
     }
     void expiryHeadersByTheirWords()
     {
         QFETCH(QString, header);
-        const ItemImportReading reading = readItemImportSheet(test::xlsxWorkbook(
-            {{QStringLiteral("Name"), header, QStringLiteral("Batch No (Lot)")},
-                {QStringLiteral("Tea"), QStringLiteral("3/27"), QStringLiteral("T1")}}));
+        const ItemImportReading reading = readItemImportSheet(
+            test::xlsxWorkbook({ { QStringLiteral("Name"), header, QStringLiteral("Batch No (Lot)") },
+                { QStringLiteral("Tea"), QStringLiteral("3/27"), QStringLiteral("T1") } }));
         QCOMPARE(reading.rows.size(), 1);
         QCOMPARE(reading.rows[0].expiryMonth, std::optional<QDate>(QDate(2027, 3, 1)));
         QCOMPARE(reading.rows[0].batchNo, QStringLiteral("T1"));
@@ -307,13 +312,14 @@ private Q_SLOTS:
 
     void headersNoFieldReadsAreListed()
     {
-        // "Stock" matches nothing but column G is read by its place; "Remarks" and "Rack" are read by nothing.
+        // "Stock" matches nothing but column G is read by its place; "Remarks" and "Rack" are read by
+        // nothing.
         const ItemImportReading reading = readItemImportSheet(test::xlsxWorkbook(
-            {{QStringLiteral("Name"), QStringLiteral("Category"), QStringLiteral("HSN"), QStringLiteral("GST"),
-                 QStringLiteral("Sale Price"), QStringLiteral("MRP"), QStringLiteral("Stock"), QStringLiteral("Remarks"),
-                 QString(), QStringLiteral("Rack")},
-                {QStringLiteral("Tea")}}));
-        QCOMPARE(reading.unusedHeaders, QStringList({"Remarks", "Rack"}));
+            { { QStringLiteral("Name"), QStringLiteral("Category"), QStringLiteral("HSN"),
+                  QStringLiteral("GST"), QStringLiteral("Sale Price"), QStringLiteral("MRP"),
+                  QStringLiteral("Stock"), QStringLiteral("Remarks"), QString(), QStringLiteral("Rack") },
+                { QStringLiteral("Tea") } }));
+        QCOMPARE(reading.unusedHeaders, QStringList({ "Remarks", "Rack" }));
         QCOMPARE(unusedHeadersText(reading.unusedHeaders),
             QStringLiteral("Not imported: \"Remarks\", \"Rack\" match no field."));
     }
@@ -323,7 +329,7 @@ private Q_SLOTS:
         test::InventoryTestBackend db;
         const ItemImportReading reading = readItemImportSheet(spreadsheetStockList());
         QVERIFY2(reading.error.isEmpty(), qPrintable(reading.error));
-        QCOMPARE(reading.unusedHeaders, QStringList({"Remarks"}));
+        QCOMPARE(reading.unusedHeaders, QStringList({ "Remarks" }));
         QCOMPARE(reading.rows.size(), 2);
         for (const ItemImportRow &row : reading.rows)
             QVERIFY2(row.isValid(), qPrintable(row.problem()));
@@ -334,10 +340,10 @@ private Q_SLOTS:
         QCOMPARE(reading.rows[1].gstRate, dec("18"));
         QCOMPARE(reading.rows[1].salePrice, dec("1200.5"));
 
-        const ItemImportOutcome outcome = test::await(importItems(reading.rows, ItemImportOptions{}));
+        const ItemImportOutcome outcome = test::await(importItems(reading.rows, ItemImportOptions {}));
         QCOMPARE(outcome.succeeded, 2);
-        const QList<std::pair<QString, QDate>> expected{
-            {"AMX-2612", QDate(2026, 12, 1)}, {"CS-01", QDate(2028, 3, 1)}};
+        const QList<std::pair<QString, QDate>> expected { { "AMX-2612", QDate(2026, 12, 1) },
+            { "CS-01", QDate(2028, 3, 1) } };
         for (const auto &[batchNo, month] : expected) {
             const Records batches = db.rows("batches", "batch_no", batchNo);
             QCOMPARE(batches.size(), 1);
@@ -353,7 +359,8 @@ private Q_SLOTS:
         row.purchasePrice = dec("31.5");
         row.problems.insert(ImportField::SalePrice, QStringLiteral("Sale Price must be a number"));
         ItemImportRow unreadablePrice = row;
-        unreadablePrice.problems = {{ImportField::PurchasePrice, QStringLiteral("Purchase Price must be a number")}};
+        unreadablePrice.problems
+            = { { ImportField::PurchasePrice, QStringLiteral("Purchase Price must be a number") } };
 
         ItemImportEdit edit = editOf(row);
         edit.name = QStringLiteral("Green Tea");
@@ -376,32 +383,33 @@ private Q_SLOTS:
     void aNameAlreadyHeldIsListedNotDuplicated()
     {
         test::InventoryTestBackend db;
-        test::await(importItem(productRow("Paracetamol 650", "5"), ItemImportOptions{}, db.companyId()));
-        const QList<ItemImportRow> rows{productRow("paracetamol 650", "3"), productRow("Cetirizine_10", "2"),
-            productRow("CETIRIZINE_10", "1"), productRow("Cetirizine%10")};
-        const ItemImportOutcome outcome = test::await(importItems(rows, ItemImportOptions{}));
+        test::await(importItem(productRow("Paracetamol 650", "5"), ItemImportOptions {}, db.companyId()));
+        const QList<ItemImportRow> rows { productRow("paracetamol 650", "3"),
+            productRow("Cetirizine_10", "2"), productRow("CETIRIZINE_10", "1"), productRow("Cetirizine%10") };
+        const ItemImportOutcome outcome = test::await(importItems(rows, ItemImportOptions {}));
         QCOMPARE(outcome.succeeded, 2);
-        QCOMPARE(outcome.existing, QStringList({"paracetamol 650", "CETIRIZINE_10"}));
+        QCOMPARE(outcome.existing, QStringList({ "paracetamol 650", "CETIRIZINE_10" }));
         QCOMPARE(db.rows("items").size(), 3);
         QCOMPARE(db.rows("items", "name", "Paracetamol 650").value(0).value("current_stock").toDouble(), 5.0);
         QCOMPARE(existingText(outcome.existing),
-            QStringLiteral("2 products are already in your inventory and not imported: paracetamol 650, CETIRIZINE_10"));
+            QStringLiteral(
+                "2 products are already in your inventory and not imported: paracetamol 650, CETIRIZINE_10"));
     }
 
     void tenRowsImportWithTheirBatches()
     {
         test::InventoryTestBackend db;
-        QList<QVariantList> sheet{{QStringLiteral("Name"), QStringLiteral("Opening Stock"), QStringLiteral("Batch No"),
-            QStringLiteral("Expiry"), QStringLiteral("Purchase Price")}};
+        QList<QVariantList> sheet { { QStringLiteral("Name"), QStringLiteral("Opening Stock"),
+            QStringLiteral("Batch No"), QStringLiteral("Expiry"), QStringLiteral("Purchase Price") } };
         for (int i = 1; i <= 10; ++i)
-            sheet.append({QStringLiteral("Item %1").arg(i), double(i), QStringLiteral("B%1").arg(i),
-                QStringLiteral("3/27"), 10.5});
+            sheet.append({ QStringLiteral("Item %1").arg(i), double(i), QStringLiteral("B%1").arg(i),
+                QStringLiteral("3/27"), 10.5 });
         // The backend refuses a name beyond its column's length.
         sheet[7][0] = QString(10001, QLatin1Char('n'));
         const ItemImportReading reading = readItemImportSheet(test::xlsxWorkbook(sheet));
         QCOMPARE(reading.rows.size(), 10);
 
-        const ItemImportOutcome outcome = test::await(importItems(reading.rows, ItemImportOptions{}));
+        const ItemImportOutcome outcome = test::await(importItems(reading.rows, ItemImportOptions {}));
         QCOMPARE(outcome.succeeded, 9);
         QCOMPARE(outcome.failed, 1);
         const Records items = db.rows("items");
@@ -443,7 +451,7 @@ private Q_SLOTS:
         expiring.expiryMonth = QDate(2026, 1, 1);
         QTest::newRow("expiry alone") << all << expiring << "0000" << 0.0 << 0.0;
         ItemImportOptions none;
-        none = {false, false, false, false, false, false, false, false, false};
+        none = { false, false, false, false, false, false, false, false, false };
         QTest::newRow("all unticked") << none << withBatch << "" << 0.0 << 0.0;
     }
     void optionsDecideTheBatch()
@@ -465,14 +473,16 @@ private Q_SLOTS:
         }
         if (!options.category) {
             // Only the company and the name: the rest is left to the table's defaults.
-            QCOMPARE(importItemRow(row, options, db.companyId()).keys(), QStringList({"company_id", "name"}));
+            QCOMPARE(
+                importItemRow(row, options, db.companyId()).keys(), QStringList({ "company_id", "name" }));
         }
     }
     void screenNeedsTheCreateRight()
     {
         test::InventoryTestBackend db;
         AppGlobals::activeStaffId = QStringLiteral("staff-1");
-        AppGlobals::activeStaffPermissions = QJsonObject{{"inventory", QJsonObject{{"view", true}}}};
+        AppGlobals::activeStaffPermissions
+            = QJsonObject { { "inventory", QJsonObject { { "view", true } } } };
         BulkImportScreen screen;
         QCOMPARE(labelText(&screen, "screenTitle"), QStringLiteral("Access Denied"));
         QVERIFY(!screen.findChild<QPushButton *>("chooseFileButton"));
@@ -486,7 +496,7 @@ private Q_SLOTS:
         BulkImportScreen screen;
         QCOMPARE(buttonText(&screen, "chooseFileButton"), QStringLiteral("\u21E7 Choose Excel File (.xlsx)"));
         test::await(screen.pickAndParseExcel());
-        QCOMPARE(picked.dialog->offered().value(0), QStringList({"xlsx", "xls"}));
+        QCOMPARE(picked.dialog->offered().value(0), QStringList({ "xlsx", "xls" }));
         QCOMPARE(screen.rowsModel().rows().size(), 10);
         QCOMPARE(labelText(&screen, "validRowsBadge"), QStringLiteral("10 valid rows"));
         QCOMPARE(labelText(&screen, "previewTitle"), QStringLiteral("Preview (10 rows)"));
@@ -499,11 +509,12 @@ private Q_SLOTS:
     {
         QTest::addColumn<QByteArray>("file");
         QTest::newRow("truncated") << test::xlsxWorkbook(tenProductSheet()).left(300);
-        QTest::newRow("column beyond XFD") << test::zipPackage({{"xl/worksheets/sheet1.xml",
+        QTest::newRow("column beyond XFD") << test::zipPackage({ { "xl/worksheets/sheet1.xml",
             test::sheetXml("<row><c r=\"A1\" t=\"inlineStr\"><is><t>Name</t></is></c></row>"
-                           "<row><c r=\"ZZZZZZZZZZZZZZZ2\"><v>1</v></c></row>")}});
-        QTest::newRow("10 MB cell") << test::zipPackage({{"xl/worksheets/sheet1.xml",
-            test::sheetXml("<row><c t=\"inlineStr\"><is><t>" + QByteArray(10 * 1024 * 1024, 'x') + "</t></is></c></row>")}});
+                           "<row><c r=\"ZZZZZZZZZZZZZZZ2\"><v>1</v></c></row>") } });
+        QTest::newRow("10 MB cell") << test::zipPackage({ { "xl/worksheets/sheet1.xml",
+            test::sheetXml("<row><c t=\"inlineStr\"><is><t>" + QByteArray(10 * 1024 * 1024, 'x')
+                + "</t></is></c></row>") } });
     }
     void hostileFilesImportNothing()
     {
@@ -545,7 +556,8 @@ private Q_SLOTS:
             return message;
         };
 
-        QCOMPARE(edit("importSalePriceInput", QStringLiteral("abc")), QStringLiteral("Sale Price must be a number"));
+        QCOMPARE(edit("importSalePriceInput", QStringLiteral("abc")),
+            QStringLiteral("Sale Price must be a number"));
         QCOMPARE(screen.rowsModel().rows().at(0), before);
 
         QCOMPARE(edit("importSalePriceInput", QStringLiteral("1,500")), QString());
@@ -573,11 +585,13 @@ private Q_SLOTS:
         QCoro::Task<void> importing = pushed->importRows();
         QTRY_VERIFY_WITH_TIMEOUT(window.overlay<ConfirmDialog>(), 30000);
         QCOMPARE(window.overlay<ConfirmDialog>()->findChild<QLabel *>("confirmText")->text(),
-            QStringLiteral("Import 10 products into your inventory?\n\nA product whose name is already in your "
-                           "inventory is not imported again."));
+            QStringLiteral(
+                "Import 10 products into your inventory?\n\nA product whose name is already in your "
+                "inventory is not imported again."));
         window.overlay<ConfirmDialog>()->findChild<QPushButton *>("confirmActionButton")->click();
         QTRY_VERIFY_WITH_TIMEOUT(
-            window.overlay<QDialog>() && window.overlay<QDialog>()->objectName() == "importResultDialog", 30000);
+            window.overlay<QDialog>() && window.overlay<QDialog>()->objectName() == "importResultDialog",
+            30000);
         QDialog *result = window.overlay<QDialog>();
         QCOMPARE(labelText(result, "importedText"), QStringLiteral("9 products imported successfully!"));
         QCOMPARE(labelText(result, "failedText"), QStringLiteral("1 failed."));

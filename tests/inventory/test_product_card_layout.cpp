@@ -44,7 +44,8 @@ private Q_SLOTS:
         QVERIFY(row.contains(card.card));
         QCOMPARE(row.bottom() - card.card.bottom(), inventory::kProductRowGap);
         QCOMPARE(!card.check.isEmpty(), selecting);
-        for (const QRect &part : { card.check, card.icon, card.name, card.detail, card.price, card.stock, card.dots }) {
+        for (const QRect &part :
+            { card.check, card.icon, card.name, card.detail, card.price, card.stock, card.dots }) {
             if (!part.isEmpty())
                 QVERIFY(card.card.contains(part));
         }

@@ -8,8 +8,8 @@
 #include "features/inventory/add_item_screen.h"
 #include "features/inventory/items_contract.h"
 #include "features/inventory/product_card_delegate.h"
-#include "features/inventory/product_rows_model.h"
 #include "features/inventory/product_removal.h"
+#include "features/inventory/product_rows_model.h"
 #include "features/inventory/products_list_screen.h"
 #include "shared/desktop/list_tap_filter.h"
 #include "support/await.h"
@@ -17,13 +17,13 @@
 
 #include <QApplication>
 #include <QCoro/QCoroTask>
-#include <QScrollBar>
 #include <QDialog>
 #include <QJsonArray>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListView>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QSignalSpy>
 #include <QTest>
 #include <QTimer>
@@ -175,12 +175,13 @@ private Q_SLOTS:
         for (const QModelIndex &row : rows) {
             const QString fullName = rowView(row).name;
             const bool isLong = fullName == longName;
-            const inventory::ProductCardLayout card = cards->layoutFor(row, list->visualRect(row), list->font());
+            const inventory::ProductCardLayout card
+                = cards->layoutFor(row, list->visualRect(row), list->font());
             QCOMPARE(row.data(Qt::ToolTipRole).toString(), fullName);
             QCOMPARE(card.elidedName.endsWith(QChar(0x2026)), isLong);
             QVERIFY(card.card.right() <= list->viewport()->width());
-            const QList<std::tuple<const char *, QRect, QSize>> figures {
-                { "productPrice", card.price, card.priceNeeded },
+            const QList<std::tuple<const char *, QRect, QSize>> figures { { "productPrice", card.price,
+                                                                              card.priceNeeded },
                 { "productStock", card.stock, card.stockNeeded } };
             for (const auto &[figure, placed, needed] : figures) {
                 QVERIFY2(placed.width() >= needed.width(), figure);
@@ -198,7 +199,8 @@ private Q_SLOTS:
         test::TestWindow window;
         for (int i = 0; i < 40; ++i)
             db.insert("items",
-                { { "company_id", db.companyId() }, { "name", QStringLiteral("Item %1").arg(i, 2, 10, QChar('0')) },
+                { { "company_id", db.companyId() },
+                    { "name", QStringLiteral("Item %1").arg(i, 2, 10, QChar('0')) },
                     { "current_stock", 10 } });
         auto screen = openList();
         screen->resize(800, 600);
@@ -235,14 +237,15 @@ private Q_SLOTS:
         // The ground just inside each card's left edge.
         const QImage painted = list->viewport()->grab().toImage();
         auto groundOf = [&](const QModelIndex &row) {
-            const QRect card = inventory::layoutProductCard(list->visualRect(row), rowView(row), true,
-                inventory::ProductCardFonts::from(list->font()))
+            const QRect card = inventory::layoutProductCard(
+                list->visualRect(row), rowView(row), true, inventory::ProductCardFonts::from(list->font()))
                                    .card;
             const qreal scale = painted.devicePixelRatio();
             return painted.pixelColor(QPoint(card.left() + 4, card.center().y()) * scale);
         };
         auto closeTo = [](const QColor &a, const QColor &b) {
-            return qAbs(a.red() - b.red()) <= 2 && qAbs(a.green() - b.green()) <= 2 && qAbs(a.blue() - b.blue()) <= 2;
+            return qAbs(a.red() - b.red()) <= 2 && qAbs(a.green() - b.green()) <= 2
+                && qAbs(a.blue() - b.blue()) <= 2;
         };
         QVERIFY(closeTo(groundOf(fourth), inventory::productCardColors().selectedGround));
         QVERIFY(closeTo(groundOf(third), inventory::productCardColors().ground));
@@ -326,7 +329,9 @@ private Q_SLOTS:
         QFETCH(bool, lands);
         test::InventoryTestBackend db;
         const QString id = db.insert("items", fullItem(db.companyId()));
-        db.insert("batches", { { "company_id", db.companyId() }, { "item_id", id }, { "batch_no", "B1" }, { "batch_stock", 4 } });
+        db.insert("batches",
+            { { "company_id", db.companyId() }, { "item_id", id }, { "batch_no", "B1" },
+                { "batch_stock", 4 } });
         const Record loaded = *db.maybeRow("items", id);
 
         auto losing = std::make_shared<test::LosingCommits>(db.client(), losses);
@@ -349,7 +354,8 @@ private Q_SLOTS:
         std::optional<QString> added;
         std::optional<backend::BackendError> addFailure;
         try {
-            added = test::await(inventory::saveNewItem(form, QStringLiteral("General"), db.companyId(), std::nullopt));
+            added = test::await(
+                inventory::saveNewItem(form, QStringLiteral("General"), db.companyId(), std::nullopt));
         } catch (const backend::BackendError &error) {
             addFailure = error;
         }
@@ -397,7 +403,7 @@ private Q_SLOTS:
 
         // The batch alone is refused the same way, with the code editors recognise.
         QCOMPARE(test::failureCode(backend::backend().from("batches").remove().eq("id", batchId).execute()),
-                 inventory::kStillReferencedCode);
+            inventory::kStillReferencedCode);
         QVERIFY(db.maybeRow("batches", batchId));
     }
 
@@ -484,7 +490,8 @@ private Q_SLOTS:
         screen->findChild<QLineEdit *>("searchField")->setText("tea");
 
         QSignalSpy reloaded(screen.get(), &ProductsListScreen::productsLoaded);
-        db.insertRow("items", { { "company_id", db.companyId() }, { "name", "Rice" }, { "current_stock", 40 } });
+        db.insertRow(
+            "items", { { "company_id", db.companyId() }, { "name", "Rice" }, { "current_stock", 40 } });
         QTRY_COMPARE(screen->model().loaded().size(), 1);
         // The reload shows every row while the field keeps its text.
         QCOMPARE(screen->model().shown().size(), 1);

@@ -21,10 +21,9 @@ struct PartiesFixture : CompanyFixture
     // A sales invoice of the current company that names the party.
     void insertSaleFor(const QString &partyId) const
     {
-        insert(QStringLiteral("sale_bills"), {{"company_id", companyId()},
-                                              {"party_id", partyId},
-                                              {"bill_number", "INV-1"},
-                                              {"total_amount", 500.0}});
+        insert(QStringLiteral("sale_bills"),
+            { { "company_id", companyId() }, { "party_id", partyId }, { "bill_number", "INV-1" },
+                { "total_amount", 500.0 } });
     }
 };
 

@@ -2,9 +2,9 @@
 // reloads, and the delete with its undo.
 #include "core/app_globals.h"
 #include "features/parties/parties_screen.h"
-#include "features/parties/party_rows_model.h"
 #include "features/parties/party_form_sheet.h"
 #include "features/parties/party_ledger_screen.h"
+#include "features/parties/party_rows_model.h"
 #include "features/parties/party_writes.h"
 #include "parties_fixture.h"
 #include "shared/desktop/confirm_dialog.h"
@@ -21,8 +21,8 @@
 #include <QLineEdit>
 #include <QListView>
 #include <QPushButton>
-#include <QStackedWidget>
 #include <QScrollArea>
+#include <QStackedWidget>
 #include <QTest>
 #include <QToolButton>
 
@@ -36,7 +36,8 @@ QStringList cardNames(PartiesScreen &screen, const char *tab)
     auto *pages = screen.findChild<QStackedWidget *>(tab);
     const QAbstractItemModel *cards = pages->findChild<QListView *>()->model();
     for (int row = 0; row < cards->rowCount(); ++row) {
-        const QJsonObject party = cards->index(row, 0).data(parties::PartyRowsModel::RecordRole).toJsonObject();
+        const QJsonObject party
+            = cards->index(row, 0).data(parties::PartyRowsModel::RecordRole).toJsonObject();
         names << party.value("party_name").toString();
     }
     return names;
@@ -62,15 +63,9 @@ class TestPartiesScreen : public QObject
 {
     Q_OBJECT
 private Q_SLOTS:
-    void init()
-    {
-        AppGlobals::clearStaff();
-    }
+    void init() { AppGlobals::clearStaff(); }
 
-    void cleanup()
-    {
-        AppGlobals::clearStaff();
-    }
+    void cleanup() { AppGlobals::clearStaff(); }
 
     // A staff member sees only the actions the permission map allows.
     void permissionGates_data()
@@ -79,12 +74,15 @@ private Q_SLOTS:
         QTest::addColumn<bool>("add");
         QTest::addColumn<bool>("edit");
         QTest::addColumn<bool>("remove");
-        QTest::newRow("view only") << QJsonObject{{"view", true}} << false << false << false;
-        QTest::newRow("create and edit") << QJsonObject{{"create", true}, {"edit", true}, {"delete", false}} << true
-                                         << true << false;
-        QTest::newRow("delete given as text") << QJsonObject{{"delete", "true"}} << false << false << false;
-        QTest::newRow("everything") << QJsonObject{{"create", true}, {"edit", true}, {"delete", true}} << true << true
-                                    << true;
+        QTest::newRow("view only") << QJsonObject { { "view", true } } << false << false << false;
+        QTest::newRow("create and edit")
+            << QJsonObject { { "create", true }, { "edit", true }, { "delete", false } } << true << true
+            << false;
+        QTest::newRow("delete given as text")
+            << QJsonObject { { "delete", "true" } } << false << false << false;
+        QTest::newRow("everything") << QJsonObject { { "create", true }, { "edit", true },
+            { "delete", true } } << true
+                                    << true << true;
     }
     void permissionGates()
     {
@@ -93,9 +91,9 @@ private Q_SLOTS:
         QFETCH(bool, edit);
         QFETCH(bool, remove);
         test::PartiesFixture fixture;
-        fixture.insertParty({{"party_name", "Anil"}, {"party_type", "Customer"}});
+        fixture.insertParty({ { "party_name", "Anil" }, { "party_type", "Customer" } });
         AppGlobals::activeStaffId = QStringLiteral("staff-1");
-        AppGlobals::activeStaffPermissions = QJsonObject{{"parties", parties}};
+        AppGlobals::activeStaffPermissions = QJsonObject { { "parties", parties } };
         QWidget window;
         auto *navigator = new Navigator(&window);
         auto *screen = new PartiesScreen;
@@ -117,27 +115,28 @@ private Q_SLOTS:
     void tabsSearchAndRealtime()
     {
         test::PartiesFixture fixture;
-        fixture.insertParty({{"party_name", "ravi"}, {"party_type", "Supplier"}, {"phone_number", "98450"}});
-        fixture.insertParty({{"party_name", "Anil"}, {"party_type", "Customer"}});
-        fixture.insertParty({{"party_name", "Lower"}, {"party_type", "customer"}});
+        fixture.insertParty(
+            { { "party_name", "ravi" }, { "party_type", "Supplier" }, { "phone_number", "98450" } });
+        fixture.insertParty({ { "party_name", "Anil" }, { "party_type", "Customer" } });
+        fixture.insertParty({ { "party_name", "Lower" }, { "party_type", "customer" } });
         PartiesScreen screen;
         QTRY_VERIFY(!screen.isLoading());
-        QCOMPARE(cardNames(screen, "customersTab"), QStringList{"Anil"});
-        QCOMPARE(cardNames(screen, "suppliersTab"), QStringList{"ravi"});
+        QCOMPARE(cardNames(screen, "customersTab"), QStringList { "Anil" });
+        QCOMPARE(cardNames(screen, "suppliersTab"), QStringList { "ravi" });
         QCOMPARE(screen.loadedParties().size(), 3);
 
         // Another window adds a customer: the channel reloads the list.
-        fixture.insertParty({{"party_name", "Bala"}, {"party_type", "Customer"}});
-        QTRY_COMPARE(cardNames(screen, "customersTab"), (QStringList{"Anil", "Bala"}));
+        fixture.insertParty({ { "party_name", "Bala" }, { "party_type", "Customer" } });
+        QTRY_COMPARE(cardNames(screen, "customersTab"), (QStringList { "Anil", "Bala" }));
 
         screen.findChild<QLineEdit *>("partiesSearchField")->setText("98");
-        QCOMPARE(cardNames(screen, "customersTab"), QStringList{});
+        QCOMPARE(cardNames(screen, "customersTab"), QStringList {});
         QCOMPARE(emptyText(screen, "customersTab"), QStringLiteral("No Customer match your search."));
-        QCOMPARE(cardNames(screen, "suppliersTab"), QStringList{"ravi"});
+        QCOMPARE(cardNames(screen, "suppliersTab"), QStringList { "ravi" });
 
         // The search stays applied across a reload.
-        fixture.insertParty({{"party_name", "Zed 98"}, {"party_type", "Customer"}});
-        QTRY_COMPARE(cardNames(screen, "customersTab"), QStringList{"Zed 98"});
+        fixture.insertParty({ { "party_name", "Zed 98" }, { "party_type", "Customer" } });
+        QTRY_COMPARE(cardNames(screen, "customersTab"), QStringList { "Zed 98" });
     }
 
     // A tap on a card opens that party's options; a search resets the tabs'
@@ -146,8 +145,8 @@ private Q_SLOTS:
     {
         test::PartiesFixture fixture;
         for (int i = 0; i < 30; ++i)
-            fixture.insertParty({{"party_name", QStringLiteral("Customer %1").arg(i, 2, 10, QChar('0'))},
-                                 {"party_type", "Customer"}});
+            fixture.insertParty({ { "party_name", QStringLiteral("Customer %1").arg(i, 2, 10, QChar('0')) },
+                { "party_type", "Customer" } });
         QWidget window;
         window.resize(1280, 720);
         auto *navigator = new Navigator(&window);
@@ -171,9 +170,8 @@ private Q_SLOTS:
         QVERIFY(sheet);
         QVERIFY(sheet->findChild<QPushButton *>("viewLedgerOption"));
         const QList<ElidedLabel *> labels = sheet->findChildren<ElidedLabel *>();
-        QVERIFY(std::any_of(labels.cbegin(), labels.cend(), [](const ElidedLabel *label) {
-            return label->fullText() == QStringLiteral("Customer 05");
-        }));
+        QVERIFY(std::any_of(labels.cbegin(), labels.cend(),
+            [](const ElidedLabel *label) { return label->fullText() == QStringLiteral("Customer 05"); }));
         navigator->closeTopmost();
         QTRY_VERIFY(navigator->openOverlays().isEmpty());
         QTest::qWait(10); // the options' coroutine ends
@@ -194,12 +192,11 @@ private Q_SLOTS:
     void deleteRefusalUndoAndItsWindow()
     {
         test::PartiesFixture fixture;
-        const QString billed = fixture.insertParty({{"party_name", "Billed"}, {"party_type", "Customer"}});
+        const QString billed
+            = fixture.insertParty({ { "party_name", "Billed" }, { "party_type", "Customer" } });
         fixture.insertSaleFor(billed);
-        const QString chemist = fixture.insertParty({{"party_name", "Chemist"},
-                                                     {"party_type", "Supplier"},
-                                                     {"dl_number", "MH-MZ1-123456"},
-                                                     {"balance", -120.25}});
+        const QString chemist = fixture.insertParty({ { "party_name", "Chemist" },
+            { "party_type", "Supplier" }, { "dl_number", "MH-MZ1-123456" }, { "balance", -120.25 } });
         QWidget window;
         window.resize(1280, 720);
         auto *navigator = new Navigator(&window);
@@ -228,13 +225,13 @@ private Q_SLOTS:
         QVERIFY(confirmDelete(chemist));
         QVERIFY(shownSnackBarTexts(screen).contains(parties::kPartyDeletedMessage));
         QVERIFY(!undoButton->isHidden());
-        QTRY_COMPARE(cardNames(*screen, "suppliersTab"), QStringList{});
+        QTRY_COMPARE(cardNames(*screen, "suppliersTab"), QStringList {});
 
         sorvik::test::await(screen->undoDelete());
         QCOMPARE(fixture.row("parties", chemist), before);
         QVERIFY(shownSnackBarTexts(screen).contains(parties::kPartyRestoredMessage));
         QVERIFY(undoButton->isHidden());
-        QTRY_COMPARE(cardNames(*screen, "suppliersTab"), QStringList{"Chemist"});
+        QTRY_COMPARE(cardNames(*screen, "suppliersTab"), QStringList { "Chemist" });
 
         // The undo is offered only for its window.
         screen->setUndoWindow(std::chrono::milliseconds(30));
@@ -247,7 +244,7 @@ private Q_SLOTS:
     void cancelledDeleteChangesNothing()
     {
         test::PartiesFixture fixture;
-        const QString id = fixture.insertParty({{"party_name", "Kept"}, {"party_type", "Customer"}});
+        const QString id = fixture.insertParty({ { "party_name", "Kept" }, { "party_type", "Customer" } });
         QWidget window;
         auto *navigator = new Navigator(&window);
         auto *screen = new PartiesScreen;
@@ -265,7 +262,7 @@ private Q_SLOTS:
     void optionsOpenTheLedger()
     {
         test::PartiesFixture fixture;
-        fixture.insertParty({{"party_name", "Anil"}, {"party_type", "Customer"}, {"balance", 40.0}});
+        fixture.insertParty({ { "party_name", "Anil" }, { "party_type", "Customer" }, { "balance", 40.0 } });
         QWidget window;
         auto *navigator = new Navigator(&window);
         auto *screen = new PartiesScreen;
@@ -289,8 +286,8 @@ private Q_SLOTS:
     void editSheetRefusesThenSaves()
     {
         test::PartiesFixture fixture;
-        const QString id = fixture.insertParty(
-            {{"party_name", "Kiran"}, {"party_type", "Customer"}, {"balance", 100.0}, {"dl_number", "DL-9"}});
+        const QString id = fixture.insertParty({ { "party_name", "Kiran" }, { "party_type", "Customer" },
+            { "balance", 100.0 }, { "dl_number", "DL-9" } });
         QWidget window;
         window.resize(1280, 720);
         auto *navigator = new Navigator(&window);
@@ -302,7 +299,8 @@ private Q_SLOTS:
         QCoro::Task<void> task = screen->showPartySheet(loadedRow(*screen, id));
         auto *sheet = qobject_cast<PartyFormSheet *>(navigator->openOverlays().value(0));
         QVERIFY(sheet);
-        sorvik::test::await(backend::backend().from("parties").update({{"balance", 600.0}}).eq("id", id).execute());
+        sorvik::test::await(
+            backend::backend().from("parties").update({ { "balance", 600.0 } }).eq("id", id).execute());
 
         sheet->findChild<QComboBox *>("gstTypeCombo")->setCurrentText("Registered - Regular");
         QVERIFY(!sorvik::test::await(sheet->save()));
@@ -341,9 +339,10 @@ private Q_SLOTS:
         auto *frame = window.findChild<QWidget *>("bottomSheet");
         QVERIFY(frame);
         auto *save = sheet->findChild<QPushButton *>("savePartyButton");
-        const int needed = save->mapTo(sheet, QPoint(0, save->height())).y(); // the form ends with its save button
+        const int needed
+            = save->mapTo(sheet, QPoint(0, save->height())).y(); // the form ends with its save button
         QTRY_VERIFY2(frame->height() >= std::min(needed, 720 * 9 / 10),
-                     qPrintable(QStringLiteral("%1 < %2").arg(frame->height()).arg(needed)));
+            qPrintable(QStringLiteral("%1 < %2").arg(frame->height()).arg(needed)));
         for (QWidget *up = sheet->parentWidget(); up; up = up->parentWidget()) {
             if (auto *area = qobject_cast<QScrollArea *>(up)) {
                 area->ensureWidgetVisible(save);

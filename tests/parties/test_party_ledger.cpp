@@ -1,17 +1,17 @@
 // The party ledger's data, its payment dialog's save, the to-pay list's
 // reads and the edit sheet's update, against the embedded backend.
 #include "backend/backend_client.h"
-#include "core/party_balance_words.h"
-#include "features/parties/ledger_payment_save.h"
-#include "features/parties/party_ledger_data.h"
-#include "features/parties/party_writes.h"
-#include "features/parties/to_pay_data.h"
 #include "core/app_globals.h"
+#include "core/party_balance_words.h"
 #include "core/preferences.h"
 #include "features/parties/ledger_party_edit_sheet.h"
+#include "features/parties/ledger_payment_save.h"
 #include "features/parties/ledger_payment_sheet.h"
+#include "features/parties/party_ledger_data.h"
 #include "features/parties/party_ledger_rows_model.h"
 #include "features/parties/party_ledger_screen.h"
+#include "features/parties/party_writes.h"
+#include "features/parties/to_pay_data.h"
 #include "features/parties/to_pay_parties_screen.h"
 #include "features/parties/to_pay_rows_model.h"
 #include "parties_fixture.h"
@@ -54,28 +54,32 @@ struct Fixture : test::PartiesFixture
 {
     QString party(const QString &name, const QString &type, double balance) const
     {
-        return insertParty({{"party_name", name}, {"party_type", type}, {"balance", balance}});
+        return insertParty({ { "party_name", name }, { "party_type", type }, { "balance", balance } });
     }
     void bill(const QString &table, const QString &party, double total, const QString &date,
-              const QString &number = QStringLiteral("B-1")) const
+        const QString &number = QStringLiteral("B-1")) const
     {
-        insert(table, {{"company_id", companyId()}, {"party_id", party}, {"bill_number", number},
-                       {"total_amount", total}, {"bill_date", date}});
+        insert(table,
+            { { "company_id", companyId() }, { "party_id", party }, { "bill_number", number },
+                { "total_amount", total }, { "bill_date", date } });
     }
     // A credit or debit note; no date when `date` is empty.
-    void note(const QString &table, const QString &party, double total, const QString &date, const QString &number) const
+    void note(const QString &table, const QString &party, double total, const QString &date,
+        const QString &number) const
     {
-        Record row{{"company_id", companyId()}, {"party_id", party}, {"return_number", number}, {"total_amount", total}};
+        Record row { { "company_id", companyId() }, { "party_id", party }, { "return_number", number },
+            { "total_amount", total } };
         if (!date.isEmpty())
             row.insert(QStringLiteral("return_date"), date);
         insert(table, row);
     }
     void payment(const QString &party, double amount, const QString &type, const QJsonValue &effect,
-                 const QString &date) const
+        const QString &date) const
     {
-        insert("party_payments", {{"company_id", companyId()}, {"party_id", party}, {"amount", amount},
-                                  {"payment_type", type}, {"balance_effect", effect}, {"payment_date", date},
-                                  {"payment_mode", "Cash"}});
+        insert("party_payments",
+            { { "company_id", companyId() }, { "party_id", party }, { "amount", amount },
+                { "payment_type", type }, { "balance_effect", effect }, { "payment_date", date },
+                { "payment_mode", "Cash" } });
     }
 };
 
@@ -114,18 +118,18 @@ private Q_SLOTS:
     {
         QTest::addColumn<QString>("scenario");
         QTest::addColumn<QStringList>("expected");
-        QTest::newRow("no moves") << "none" << QStringList{"Opening Balance|+ ₹250.00|Bal: ₹250"};
-        QTest::newRow("customer invoice") << "invoice"
-                                          << QStringList{"Sale Invoice|+ ₹600.00|Bal: ₹1000",
-                                                         "Opening Balance|+ ₹400.00|Bal: ₹400"};
-        QTest::newRow("supplier bill") << "purchase"
-                                       << QStringList{"Purchase Invoice|\u2212 ₹500.00|Bal: ₹500",
-                                                      "Opening Balance|+ ₹0.00|Bal: ₹0"};
+        QTest::newRow("no moves") << "none" << QStringList { "Opening Balance|+ ₹250.00|Bal: ₹250" };
+        QTest::newRow("customer invoice")
+            << "invoice"
+            << QStringList { "Sale Invoice|+ ₹600.00|Bal: ₹1000", "Opening Balance|+ ₹400.00|Bal: ₹400" };
+        QTest::newRow("supplier bill")
+            << "purchase"
+            << QStringList { "Purchase Invoice|\u2212 ₹500.00|Bal: ₹500", "Opening Balance|+ ₹0.00|Bal: ₹0" };
         QTest::newRow("payments") << "payments"
-                                  << QStringList{"Payment Out|+ ₹50.00|Bal: ₹1000",
-                                                 "Payment In|\u2212 ₹100.00|Bal: ₹950",
-                                                 "Payment In|\u2212 ₹200.00|Bal: ₹1050",
-                                                 "Opening Balance|+ ₹1250.00|Bal: ₹1250"};
+                                  << QStringList { "Payment Out|+ ₹50.00|Bal: ₹1000",
+                                         "Payment In|\u2212 ₹100.00|Bal: ₹950",
+                                         "Payment In|\u2212 ₹200.00|Bal: ₹1050",
+                                         "Opening Balance|+ ₹1250.00|Bal: ₹1250" };
     }
     void entriesAndRunningBalances()
     {
@@ -163,7 +167,7 @@ private Q_SLOTS:
                 f.bill("sale_bills", party, 1 + rng.bounded(900), day + "T10:00:00.000", QString::number(n));
             else
                 f.payment(party, 1 + rng.bounded(300), rng.bounded(2) ? "Payment In" : "Payment Out",
-                          rng.bounded(3) ? QJsonValue() : QJsonValue("debit"), day + "T11:00:00.000");
+                    rng.bounded(3) ? QJsonValue() : QJsonValue("debit"), day + "T11:00:00.000");
         }
         const Ledger whole = loadLedger(party);
         QCOMPARE(whole.entries.size(), 24);
@@ -172,9 +176,9 @@ private Q_SLOTS:
         for (int i = 0; i + 1 < whole.entries.size(); ++i) {
             QCOMPARE(whole.entries[i].running - whole.entries[i].delta, whole.entries[i + 1].running);
             QVERIFY(*ledgerInstant(whole.entries[i].date) >= *ledgerInstant(whole.entries[i + 1].date)
-                    || whole.entries[i + 1].kind == LedgerEntry::Kind::Opening);
+                || whole.entries[i + 1].kind == LedgerEntry::Kind::Opening);
         }
-        for (int size : {1, 3, 24}) {
+        for (int size : { 1, 3, 24 }) {
             const Ledger windows = loadLedger(party, {}, size);
             QCOMPARE(texts(windows.entries), texts(whole.entries));
         }
@@ -188,13 +192,13 @@ private Q_SLOTS:
         QTest::addColumn<double>("balance");
         QTest::addColumn<QStringList>("expected");
         QTest::newRow("customer") << "Customer" << 475.0
-                                  << QStringList{"Credit Note|\u2212 ₹525.00|Bal: ₹475",
-                                                 "Sale Invoice|+ ₹1000.00|Bal: ₹1000",
-                                                 "Opening Balance|+ ₹0.00|Bal: ₹0"};
+                                  << QStringList { "Credit Note|\u2212 ₹525.00|Bal: ₹475",
+                                         "Sale Invoice|+ ₹1000.00|Bal: ₹1000",
+                                         "Opening Balance|+ ₹0.00|Bal: ₹0" };
         QTest::newRow("supplier") << "Supplier" << -167.0
-                                  << QStringList{"Debit Note|+ ₹833.00|Bal: ₹167",
-                                                 "Purchase Invoice|\u2212 ₹1000.00|Bal: ₹1000",
-                                                 "Opening Balance|+ ₹0.00|Bal: ₹0"};
+                                  << QStringList { "Debit Note|+ ₹833.00|Bal: ₹167",
+                                         "Purchase Invoice|\u2212 ₹1000.00|Bal: ₹1000",
+                                         "Opening Balance|+ ₹0.00|Bal: ₹0" };
     }
     void notesListedAndOpeningAsRecorded()
     {
@@ -215,7 +219,8 @@ private Q_SLOTS:
         QCOMPARE(ledger.head.opening, Money());
         QCOMPARE(ledger.entries.first().ref, type == "Customer" ? QString("CR-1") : QString("DN-1"));
         QCOMPARE(ledger.entries.first().kind, LedgerEntry::Kind::Note);
-        QCOMPARE(ledger.entries.at(1).documentTable, type == "Customer" ? QString("sale_bills") : QString("purchase_bills"));
+        QCOMPARE(ledger.entries.at(1).documentTable,
+            type == "Customer" ? QString("sale_bills") : QString("purchase_bills"));
     }
 
     // Windows read on from the last row given: rows of one instant and rows
@@ -233,7 +238,7 @@ private Q_SLOTS:
         f.note("sales_returns", party, 1, QString(), QStringLiteral("CR-UNDATED-1"));
         f.note("sales_returns", party, 2, QString(), QStringLiteral("CR-UNDATED-2"));
         f.payment(party, 5, "Payment In", "credit", "2026-03-05T10:00:00.000");
-        f.update("parties", party, {{"balance", (moved - Money::fromRupees(3 + 5)).toStored()}});
+        f.update("parties", party, { { "balance", (moved - Money::fromRupees(3 + 5)).toStored() } });
         const Ledger whole = loadLedger(party);
         QCOMPARE(whole.entries.size(), 7 + 7 + 2 + 1 + 1);
         QCOMPARE(whole.head.opening, Money());
@@ -241,7 +246,7 @@ private Q_SLOTS:
         for (const LedgerEntry &entry : whole.entries)
             refs.insert(entry.ref + entry.subtype);
         QCOMPARE(refs.size(), whole.entries.size());
-        for (int size : {1, 2, 5}) {
+        for (int size : { 1, 2, 5 }) {
             const Ledger windows = loadLedger(party, {}, size);
             QCOMPARE(texts(windows.entries), texts(whole.entries));
         }
@@ -255,7 +260,7 @@ private Q_SLOTS:
         f.payment(party, 200, "Payment In", "credit", "2026-03-31T23:59:59.500");
         f.payment(party, 300, "Payment In", "credit", "2026-04-01T00:00:00.000");
         f.bill("sale_bills", party, 50, "2026-03-01T00:00:00.000");
-        const Ledger march = loadLedger(party, LedgerRange{QDate(2026, 3, 1), QDate(2026, 3, 31)}, 1);
+        const Ledger march = loadLedger(party, LedgerRange { QDate(2026, 3, 1), QDate(2026, 3, 31) }, 1);
         QCOMPARE(march.entries.size(), 2); // no opening: the party was made later
         QCOMPARE(march.entries[0].amount, Money::fromRupees(200));
         // The balances stay those of the whole history.
@@ -324,7 +329,7 @@ private Q_SLOTS:
         draft.date = QDateTime(QDate(2026, 3, 5), QTime(0, 0));
         draft.mode = "UPI";
         draft.note = "   ";
-        const Record partyRow{{"id", party}, {"party_name", "Esha"}};
+        const Record partyRow { { "id", party }, { "party_name", "Esha" } };
         const auto saved = test::awaitOrFail(saveLedgerPayment(draft, f.companyId(), partyRow), "save");
         QCOMPARE(saved.partyBalance, Money::fromRupees(700));
         QCOMPARE(f.number("parties", party, "balance"), 700.0);
@@ -335,8 +340,8 @@ private Q_SLOTS:
         QCOMPARE(row.value("payment_date").toString(), QStringLiteral("2026-03-05T00:00:00.000"));
         QVERIFY(row.value("note").isNull());
         QVERIFY(row.value("receipt_number").isNull());
-        const Records entries = f.rows(backend::backend().from("company_fund_entries").select("*").eq(
-            "source_id", saved.payment.id));
+        const Records entries = f.rows(
+            backend::backend().from("company_fund_entries").select("*").eq("source_id", saved.payment.id));
         QCOMPARE(entries.size(), 1);
         QCOMPARE(entries.first().value("account").toString(), QStringLiteral("bank"));
         QCOMPARE(paymentRecordedMessage(true), QStringLiteral("\u2713 Payment In recorded"));
@@ -353,8 +358,8 @@ private Q_SLOTS:
         f.party("Anand Advance", "Customer", -250);
         f.party("Zeta Supplies", "Supplier", -1000.5);
         f.party("Mohan Supplies", "Supplier", -0.004);
-        f.insertParty({{"party_name", "Kiran"}, {"party_type", "Supplier"}, {"balance", -10},
-                       {"phone_number", "98450 12345"}});
+        f.insertParty({ { "party_name", "Kiran" }, { "party_type", "Supplier" }, { "balance", -10 },
+            { "phone_number", "98450 12345" } });
         f.party("Even", "Supplier", 0);
         f.party("Owes us", "Customer", 10);
         const ToPaySummary summary = test::awaitOrFail(fetchToPaySummary(f.companyId()), "summary");
@@ -370,10 +375,10 @@ private Q_SLOTS:
                 out << row.value("party_name").toString();
             return out;
         };
-        QCOMPARE(names(""), QStringList({"Zeta Supplies", "Mohan Supplies", "Kiran", "Anand Advance"}));
-        QCOMPARE(names("", 1, 2), QStringList({"Mohan Supplies", "Kiran"}));
-        QCOMPARE(names("supplier"), QStringList({"Zeta Supplies", "Mohan Supplies", "Kiran"}));
-        QCOMPARE(names("12345"), QStringList({"Kiran"}));
+        QCOMPARE(names(""), QStringList({ "Zeta Supplies", "Mohan Supplies", "Kiran", "Anand Advance" }));
+        QCOMPARE(names("", 1, 2), QStringList({ "Mohan Supplies", "Kiran" }));
+        QCOMPARE(names("supplier"), QStringList({ "Zeta Supplies", "Mohan Supplies", "Kiran" }));
+        QCOMPARE(names("12345"), QStringList({ "Kiran" }));
         QCOMPARE(names("nobody"), QStringList());
         QCOMPARE(names("%"), QStringList());
     }
@@ -381,10 +386,10 @@ private Q_SLOTS:
     void editSheetUpdate()
     {
         Fixture f;
-        const QString party = f.insertParty({{"party_name", "Old"}, {"party_type", "Customer"}, {"balance", 75},
-                                             {"phone_number", "12345"}, {"dl_number", "DL-9"}});
+        const QString party = f.insertParty({ { "party_name", "Old" }, { "party_type", "Customer" },
+            { "balance", 75 }, { "phone_number", "12345" }, { "dl_number", "DL-9" } });
         const PartyDetails stored = test::awaitOrFail(
-            updatePartyDetails(party, {"  New Name ", "   ", " Main Road ", " 29ABCDE1234F1Z5"}), "update");
+            updatePartyDetails(party, { "  New Name ", "   ", " Main Road ", " 29ABCDE1234F1Z5" }), "update");
         QCOMPARE(stored.partyName, QStringLiteral("New Name"));
         const Record row = f.row("parties", party);
         QCOMPARE(row.value("party_name").toString(), QStringLiteral("New Name"));
@@ -395,7 +400,7 @@ private Q_SLOTS:
         QCOMPARE(row.value("dl_number").toString(), QStringLiteral("DL-9"));
 
         test::awaitOrFail(backend::backend().from("parties").remove().eq("id", party).execute(), "remove");
-        QVERIFY(test::failureOf(updatePartyDetails(party, {"Again", "", "", ""})));
+        QVERIFY(test::failureOf(updatePartyDetails(party, { "Again", "", "", "" })));
     }
 };
 
@@ -410,7 +415,8 @@ private Q_SLOTS:
         Window w;
         const QString party = f.party("Farid", "Customer", 1000);
         f.bill("sale_bills", party, 600, "2026-03-02T10:00:00.000");
-        auto record = std::make_shared<Record>(Record{{"id", party}, {"party_name", "Farid"}, {"party_type", "Customer"}});
+        auto record = std::make_shared<Record>(
+            Record { { "id", party }, { "party_name", "Farid" }, { "party_type", "Customer" } });
         auto *screen = new PartyLedgerScreen(record);
         w.navigator->push(screen);
         QTRY_COMPARE(screen->model()->rowCount(), 2);
@@ -426,16 +432,17 @@ private Q_SLOTS:
         Window w;
         AppGlobals::currentCompanyId = f.companyId();
         const QString party = f.party("Gita", "Customer", 1200);
-        auto record = std::make_shared<Record>(Record{{"id", party}, {"party_name", "Gita"}});
+        auto record = std::make_shared<Record>(Record { { "id", party }, { "party_name", "Gita" } });
         auto *sheet = new LedgerPaymentSheet(record, Money::fromRupees(1200), true);
         const auto closed = std::make_shared<QVariant>();
         const auto done = std::make_shared<bool>(false);
-        [](LedgerPaymentSheet *s, std::shared_ptr<QVariant> out, std::shared_ptr<bool> flag) -> QCoro::Task<void> {
+        [](LedgerPaymentSheet *s, std::shared_ptr<QVariant> out,
+            std::shared_ptr<bool> flag) -> QCoro::Task<void> {
             *out = co_await Navigator::instance().showBottomSheet(s);
             *flag = true;
         }(sheet, closed, done);
         auto *amount = sheet->findChild<QLineEdit *>("paymentAmountField");
-        for (const char *typed : {"0", "-5", "abc", ""}) {
+        for (const char *typed : { "0", "-5", "abc", "" }) {
             amount->setText(QString::fromLatin1(typed));
             test::awaitOrFail(sheet->record(), "record");
             QVERIFY(w.snacks().contains(kInvalidPaymentAmount));
@@ -455,7 +462,7 @@ private Q_SLOTS:
         Fixture f;
         Window w;
         const QString party = f.party("Hari", "Customer", 0);
-        auto record = std::make_shared<Record>(Record{{"id", party}, {"party_name", "Hari"}});
+        auto record = std::make_shared<Record>(Record { { "id", party }, { "party_name", "Hari" } });
         auto *sheet = new LedgerPartyEditSheet(record);
         w.navigator->showBottomSheet(sheet);
         auto *name = sheet->findChild<QLineEdit *>("editPartyName");

@@ -16,12 +16,12 @@ using sorvik::Money;
 using sorvik::backend::Record;
 using sorvik::backend::Records;
 
-
 namespace {
 
 Record party(const QString &name, const QJsonValue &type, const QJsonValue &phone = QJsonValue::Null)
 {
-    return Record{{"id", name}, {"party_name", name}, {"party_type", type}, {"phone_number", phone}};
+    return Record { { "id", name }, { "party_name", name }, { "party_type", type },
+        { "phone_number", phone } };
 }
 
 QStringList names(const Records &rows)
@@ -120,7 +120,8 @@ private Q_SLOTS:
         QTest::addColumn<QString>("gstin");
         QTest::addColumn<QString>("message");
         QTest::newRow("regular without GSTIN") << "Acme" << kGstRegular << "" << kGstinRequiredMessage;
-        QTest::newRow("composite with blank GSTIN") << "Acme" << kGstComposite << "   " << kGstinRequiredMessage;
+        QTest::newRow("composite with blank GSTIN")
+            << "Acme" << kGstComposite << "   " << kGstinRequiredMessage;
         QTest::newRow("blank name") << "   " << kGstUnregistered << "" << kNameRequiredMessage;
         QTest::newRow("name checked first") << "" << kGstRegular << "" << kNameRequiredMessage;
         QTest::newRow("unregistered needs none") << "Acme" << kGstUnregistered << "" << QString();
@@ -144,9 +145,12 @@ private Q_SLOTS:
     {
         QTest::addColumn<QString>("amount");
         QTest::addColumn<QString>("message");
-        QTest::newRow("letter O for zero") << "1,5OO" << "Opening Balance must be a number";
-        QTest::newRow("beyond paise") << "100.456" << "Opening Balance can have at most 2 decimals";
-        QTest::newRow("infinity") << "inf" << "Opening Balance must be a number";
+        QTest::newRow("letter O for zero") << "1,5OO"
+                                           << "Opening Balance must be a number";
+        QTest::newRow("beyond paise") << "100.456"
+                                      << "Opening Balance can have at most 2 decimals";
+        QTest::newRow("infinity") << "inf"
+                                  << "Opening Balance must be a number";
         QTest::newRow("grouped") << "1,500" << QString();
         QTest::newRow("empty") << "" << QString();
     }
@@ -204,10 +208,10 @@ private Q_SLOTS:
 
     void tabsHoldExactTypesOnly()
     {
-        const Records rows{party("A", "Customer"), party("B", "customer"), party("C", "Supplier"),
-                           party("D", QJsonValue::Null), party("E", "SUPPLIER")};
-        QCOMPARE(names(partiesOfType(rows, kCustomer)), QStringList{"A"});
-        QCOMPARE(names(partiesOfType(rows, kSupplier)), QStringList{"C"});
+        const Records rows { party("A", "Customer"), party("B", "customer"), party("C", "Supplier"),
+            party("D", QJsonValue::Null), party("E", "SUPPLIER") };
+        QCOMPARE(names(partiesOfType(rows, kCustomer)), QStringList { "A" });
+        QCOMPARE(names(partiesOfType(rows, kSupplier)), QStringList { "C" });
     }
 
     void searchMatchesNamePhoneAndType_data()
@@ -215,19 +219,20 @@ private Q_SLOTS:
         QTest::addColumn<QString>("query");
         QTest::addColumn<QStringList>("customers");
         QTest::addColumn<QStringList>("suppliers");
-        QTest::newRow("phone or name") << "98" << QStringList{"Kiran 98"} << QStringList{"Ravi"};
-        QTest::newRow("type text") << "sup" << QStringList{} << QStringList{"Meena", "Ravi"};
-        QTest::newRow("ignores case") << "KIRAN" << QStringList{"Kiran 98"} << QStringList{};
-        QTest::newRow("a blank is a search") << " " << QStringList{"Kiran 98"} << QStringList{};
-        QTest::newRow("empty shows all") << "" << QStringList{"Anil", "Kiran 98"} << QStringList{"Meena", "Ravi"};
+        QTest::newRow("phone or name") << "98" << QStringList { "Kiran 98" } << QStringList { "Ravi" };
+        QTest::newRow("type text") << "sup" << QStringList {} << QStringList { "Meena", "Ravi" };
+        QTest::newRow("ignores case") << "KIRAN" << QStringList { "Kiran 98" } << QStringList {};
+        QTest::newRow("a blank is a search") << " " << QStringList { "Kiran 98" } << QStringList {};
+        QTest::newRow("empty shows all")
+            << "" << QStringList { "Anil", "Kiran 98" } << QStringList { "Meena", "Ravi" };
     }
     void searchMatchesNamePhoneAndType()
     {
         QFETCH(QString, query);
         QFETCH(QStringList, customers);
         QFETCH(QStringList, suppliers);
-        const Records loaded = sortedByName({party("Ravi", "Supplier", "98450"), party("Kiran 98", "Customer"),
-                                             party("Anil", "Customer", 12345), party("Meena", "Supplier")});
+        const Records loaded = sortedByName({ party("Ravi", "Supplier", "98450"),
+            party("Kiran 98", "Customer"), party("Anil", "Customer", 12345), party("Meena", "Supplier") });
         const Records shown = searchParties(loaded, query);
         QCOMPARE(names(partiesOfType(shown, kCustomer)), customers);
         QCOMPARE(names(partiesOfType(shown, kSupplier)), suppliers);
@@ -235,9 +240,9 @@ private Q_SLOTS:
 
     void namesSortIgnoringCase()
     {
-        const Records rows{party("beta", kCustomer), party("Zed", kCustomer), party("ant", kCustomer),
-                           party("Alpha", kCustomer)};
-        QCOMPARE(names(sortedByName(rows)), (QStringList{"Alpha", "ant", "beta", "Zed"}));
+        const Records rows { party("beta", kCustomer), party("Zed", kCustomer), party("ant", kCustomer),
+            party("Alpha", kCustomer) };
+        QCOMPARE(names(sortedByName(rows)), (QStringList { "Alpha", "ant", "beta", "Zed" }));
     }
 
     void emptyTabTexts()

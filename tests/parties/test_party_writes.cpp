@@ -13,7 +13,6 @@ using namespace sorvik;
 using namespace sorvik::parties;
 using backend::Record;
 
-
 class TestPartyWrites : public QObject
 {
     Q_OBJECT
@@ -60,10 +59,11 @@ private Q_SLOTS:
     void editKeepsBalanceMovedMeanwhile()
     {
         test::PartiesFixture fixture;
-        const QString id = fixture.insertParty(
-            {{"party_name", "Kiran"}, {"party_type", "Customer"}, {"phone_number", "111"}, {"balance", 100.456}});
+        const QString id = fixture.insertParty({ { "party_name", "Kiran" }, { "party_type", "Customer" },
+            { "phone_number", "111" }, { "balance", 100.456 } });
         PartyFormState state = PartyFormState::forEdit(fixture.row("parties", id));
-        sorvik::test::await(backend::backend().from("parties").update({{"balance", 600.456}}).eq("id", id).execute());
+        sorvik::test::await(
+            backend::backend().from("parties").update({ { "balance", 600.456 } }).eq("id", id).execute());
 
         state.phone = "98450";
         sorvik::test::await(savePartyForm(state, fixture.companyId(), std::nullopt));
@@ -82,7 +82,7 @@ private Q_SLOTS:
     void editOfDeletedPartyIsAnError()
     {
         test::PartiesFixture fixture;
-        const QString id = fixture.insertParty({{"party_name", "Gone"}, {"party_type", "Customer"}});
+        const QString id = fixture.insertParty({ { "party_name", "Gone" }, { "party_type", "Customer" } });
         PartyFormState state = PartyFormState::forEdit(fixture.row("parties", id));
         sorvik::test::await(deleteParty(id));
         state.phone = "1";
@@ -93,7 +93,7 @@ private Q_SLOTS:
     void partyOfAnInvoiceIsNotDeleted()
     {
         test::PartiesFixture fixture;
-        const QString id = fixture.insertParty({{"party_name", "Billed"}, {"party_type", "Customer"}});
+        const QString id = fixture.insertParty({ { "party_name", "Billed" }, { "party_type", "Customer" } });
         fixture.insertSaleFor(id);
         const auto refusal = test::failureOf(deleteParty(id));
         QVERIFY(refusal);
@@ -104,14 +104,9 @@ private Q_SLOTS:
     void undoRestoresEveryLoadedColumn()
     {
         test::PartiesFixture fixture;
-        const QString id = fixture.insertParty({{"party_name", "Chemist"},
-                                                {"party_type", "Supplier"},
-                                                {"phone_number", "98"},
-                                                {"address", "MG Road"},
-                                                {"gstin", "22AAAAA0000A1Z5"},
-                                                {"dl_number", "MH-MZ1-123456"},
-                                                {"user_id", "user-1"},
-                                                {"balance", -250.5}});
+        const QString id = fixture.insertParty({ { "party_name", "Chemist" }, { "party_type", "Supplier" },
+            { "phone_number", "98" }, { "address", "MG Road" }, { "gstin", "22AAAAA0000A1Z5" },
+            { "dl_number", "MH-MZ1-123456" }, { "user_id", "user-1" }, { "balance", -250.5 } });
         const Record loaded = fixture.row("parties", id);
         sorvik::test::await(deleteParty(id));
         QVERIFY(fixture.row("parties", id).isEmpty());
@@ -123,14 +118,14 @@ private Q_SLOTS:
 
         // A second undo of the same row is refused, not duplicated.
         QCOMPARE(test::failureOf(restoreParty(loaded)).value_or(backend::BackendError({})).code(),
-                 QStringLiteral("23505"));
+            QStringLiteral("23505"));
     }
 
     void undoWindowForgetsTheParty()
     {
         PartyUndoWindow window(std::chrono::milliseconds(20));
         QSignalSpy changed(&window, &PartyUndoWindow::changed);
-        window.remember(Record{{"id", "p1"}});
+        window.remember(Record { { "id", "p1" } });
         QCOMPARE(window.remembered()->value("id").toString(), QStringLiteral("p1"));
         QCOMPARE(changed.count(), 1);
         QVERIFY(changed.wait()); // the window closes by itself

@@ -6,10 +6,10 @@
 #include "core/payments/payments_window.h"
 #include "core/preferences.h"
 #include "features/payments/payments_list_model.h"
-#include "features/staff/staff_permission_map.h"
 #include "features/payments/payments_list_screen.h"
 #include "features/payments/record_payment_form.h"
 #include "features/payments/record_payment_screen.h"
+#include "features/staff/staff_permission_map.h"
 #include "sales_fixture.h"
 #include "shared/desktop/navigator.h"
 #include "shared/desktop/snack_bar.h"
@@ -17,9 +17,9 @@
 #include "support/test_support.h"
 
 #include <QComboBox>
-#include <QPushButton>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -47,7 +47,7 @@ struct Window
 };
 
 PaymentDraft draftFor(const QString &company, const QString &party, qint64 rupees, const QString &mode,
-                      const QString &status, const QDateTime &when)
+    const QString &status, const QDateTime &when)
 {
     PaymentDraft d;
     d.companyId = company;
@@ -63,7 +63,8 @@ QStringList amountsOf(const Records &rows)
 {
     QStringList out;
     for (const Record &row : rows)
-        out << QString::number(row.value("amount").toDouble()) + (row.value("payment_date").isNull() ? "?" : "");
+        out << QString::number(row.value("amount").toDouble())
+                + (row.value("payment_date").isNull() ? "?" : "");
     return out;
 }
 
@@ -95,7 +96,8 @@ private Q_SLOTS:
         QTest::newRow("empty") << true << "" << kInvalidAmount;
         QTest::newRow("three decimals") << true << "1.005" << kInvalidAmount;
         QTest::newRow("above 100 crore") << true << "1000000000.01" << kInvalidAmount;
-        QTest::newRow("grouped") << true << "1,500" << "";
+        QTest::newRow("grouped") << true << "1,500"
+                                 << "";
     }
     void formRefusesBeforeWriting()
     {
@@ -104,7 +106,7 @@ private Q_SLOTS:
         QFETCH(QString, refusal);
         PaymentFormState state;
         if (party)
-            state.party = QJsonObject{{"id", "p-1"}, {"party_name", "Ram Traders"}};
+            state.party = QJsonObject { { "id", "p-1" }, { "party_name", "Ram Traders" } };
         state.amountText = amount;
         state.note = "  cheque 12  ";
         const std::variant<QString, PaymentDraft> read = formDraft(state, "c-1");
@@ -130,7 +132,8 @@ private Q_SLOTS:
         state.chooseMode("Bank");
         QCOMPARE(state.status, kStatusCompleted);
 
-        const QList<QJsonObject> parties{{{"party_name", "Ram Traders"}}, {{"party_name", "Shyam"}}, {{"party_name", "ramesh"}}};
+        const QList<QJsonObject> parties { { { "party_name", "Ram Traders" } }, { { "party_name", "Shyam" } },
+            { { "party_name", "ramesh" } } };
         QCOMPARE(partyOffers(parties, "RAM").size(), 2);
         QVERIFY(partyOffers(parties, "").isEmpty());
     }
@@ -201,9 +204,10 @@ private Q_SLOTS:
         SalesFixture f;
         Window w;
         const QString party = f.addCustomer("Anil", 0);
-        const QString id = f.insert("party_payments", {{"company_id", f.company}, {"party_id", party}, {"amount", 250.0},
-                                                        {"payment_type", "Payment Out"}, {"balance_effect", "debit"},
-                                                        {"payment_date", "2026-03-10T09:00:00.000"}, {"payment_mode", "UPI"}});
+        const QString id = f.insert("party_payments",
+            { { "company_id", f.company }, { "party_id", party }, { "amount", 250.0 },
+                { "payment_type", "Payment Out" }, { "balance_effect", "debit" },
+                { "payment_date", "2026-03-10T09:00:00.000" }, { "payment_mode", "UPI" } });
         auto *screen = new RecordPaymentScreen(id);
         w.navigator->push(screen);
         QTRY_COMPARE(screen->findChild<QLineEdit *>("partySearchField")->text(), QStringLiteral("Anil"));
@@ -224,20 +228,24 @@ private Q_SLOTS:
     {
         SalesFixture f;
         const QString party = f.addCustomer("Anil", 0);
-        for (const auto &[rupees, when] : std::initializer_list<std::pair<qint64, QDateTime>>{
-                 {10, QDateTime(QDate(2026, 3, 31), QTime(23, 59, 59, 500))},
-                 {20, QDateTime(QDate(2026, 4, 1), QTime(0, 0))},
-                 {30, QDateTime(QDate(2026, 3, 1), QTime(0, 0))}})
-            test::awaitOrFail(savePayment(draftFor(f.company, party, rupees, "Cash", kStatusCompleted, when), {}), "save");
+        for (const auto &[rupees, when] : std::initializer_list<std::pair<qint64, QDateTime>> {
+                 { 10, QDateTime(QDate(2026, 3, 31), QTime(23, 59, 59, 500)) },
+                 { 20, QDateTime(QDate(2026, 4, 1), QTime(0, 0)) },
+                 { 30, QDateTime(QDate(2026, 3, 1), QTime(0, 0)) } })
+            test::awaitOrFail(
+                savePayment(draftFor(f.company, party, rupees, "Cash", kStatusCompleted, when), {}), "save");
         PaymentsWindowRequest request;
         request.companyId = f.company;
         request.range = periodRange("This Month", QDate(2026, 3, 15));
-        QCOMPARE(amountsOf(test::awaitOrFail(loadPaymentsWindow(request), "march")), (QStringList{"10", "30"}));
+        QCOMPARE(
+            amountsOf(test::awaitOrFail(loadPaymentsWindow(request), "march")), (QStringList { "10", "30" }));
         request.range.reset();
         request.limit = 2;
-        QCOMPARE(amountsOf(test::awaitOrFail(loadPaymentsWindow(request), "first")), (QStringList{"20", "10"}));
+        QCOMPARE(
+            amountsOf(test::awaitOrFail(loadPaymentsWindow(request), "first")), (QStringList { "20", "10" }));
         request.offset = 2;
-        QCOMPARE(amountsOf(test::awaitOrFail(loadPaymentsWindow(request), "next")).join(","), QStringLiteral("30"));
+        QCOMPARE(amountsOf(test::awaitOrFail(loadPaymentsWindow(request), "next")).join(","),
+            QStringLiteral("30"));
     }
 
     // The pending rule in the backend query matches the readers, over every
@@ -246,17 +254,18 @@ private Q_SLOTS:
     {
         SalesFixture f;
         const QString party = f.addCustomer("Anil", 0);
-        const QList<QJsonValue> modes{QJsonValue(), "Bank", "Cheque", "Cash", "UPI"};
-        const QList<QJsonValue> statuses{QJsonValue(), "Pending", "Completed"};
+        const QList<QJsonValue> modes { QJsonValue(), "Bank", "Cheque", "Cash", "UPI" };
+        const QList<QJsonValue> statuses { QJsonValue(), "Pending", "Completed" };
         int expected = 0;
         int n = 0;
         for (const QJsonValue &m1 : modes)
-            for (const QJsonValue &m2 : {QJsonValue(), QJsonValue("Bank"), QJsonValue("Cash")})
+            for (const QJsonValue &m2 : { QJsonValue(), QJsonValue("Bank"), QJsonValue("Cash") })
                 for (const QJsonValue &s1 : statuses)
                     for (const QJsonValue &s2 : statuses) {
-                        const Record row{{"company_id", f.company}, {"party_id", party}, {"amount", double(++n)},
-                                         {"payment_type", "Payment In"}, {"payment_date", "2026-03-10T09:00:00.000"},
-                                         {"payment_mode", m1}, {"mode", m2}, {"payment_status", s1}, {"status", s2}};
+                        const Record row { { "company_id", f.company }, { "party_id", party },
+                            { "amount", double(++n) }, { "payment_type", "Payment In" },
+                            { "payment_date", "2026-03-10T09:00:00.000" }, { "payment_mode", m1 },
+                            { "mode", m2 }, { "payment_status", s1 }, { "status", s2 } };
                         f.insert("party_payments", row);
                         expected += isPendingPayment(row) ? 1 : 0;
                     }
@@ -301,7 +310,8 @@ private Q_SLOTS:
         bool saved = true;
         try {
             test::await(savePayment(draftFor(f.company, party, 100, "Cash", QStringLiteral("Completed"),
-                                             QDateTime::currentDateTime()), {}));
+                                        QDateTime::currentDateTime()),
+                {}));
         } catch (const backend::BackendError &) {
             saved = false;
         }
@@ -317,14 +327,15 @@ private Q_SLOTS:
         QTest::addColumn<QStringList>("parts"); // party, detail, date line, receipt, amount
         QTest::addColumn<bool>("moneyIn");
         QTest::newRow("in, with note and receipt")
-            << Record{{"parties", QJsonObject{{"party_name", "Asha"}}}, {"payment_type", "Payment In"},
-                      {"note", "part payment"}, {"payment_date", "2026-03-10T09:00:00.000"},
-                      {"receipt_number", "RCPT-7"}, {"amount", 1200.5}}
-            << QStringList{"Asha", "part payment", "Date: 2026-03-10", "RCPT-7", "₹1200.5"} << true;
+            << Record { { "parties", QJsonObject { { "party_name", "Asha" } } },
+                   { "payment_type", "Payment In" }, { "note", "part payment" },
+                   { "payment_date", "2026-03-10T09:00:00.000" }, { "receipt_number", "RCPT-7" },
+                   { "amount", 1200.5 } }
+            << QStringList { "Asha", "part payment", "Date: 2026-03-10", "RCPT-7", "₹1200.5" } << true;
         QTest::newRow("out, no note, no party")
-            << Record{{"payment_type", "Payment Out"}, {"note", ""}, {"payment_date", "2026-01-02T18:30:00"},
-                      {"amount", 380}}
-            << QStringList{"Unknown", "Payment Out", "Date: 2026-01-02", "", "₹380"} << false;
+            << Record { { "payment_type", "Payment Out" }, { "note", "" },
+                   { "payment_date", "2026-01-02T18:30:00" }, { "amount", 380 } }
+            << QStringList { "Unknown", "Payment Out", "Date: 2026-01-02", "", "₹380" } << false;
     }
     void cardPartsFollowTheRow()
     {
@@ -332,13 +343,13 @@ private Q_SLOTS:
         QFETCH(QStringList, parts);
         QFETCH(bool, moneyIn);
         PaymentsListModel model;
-        model.setRows({row});
+        model.setRows({ row });
         const QModelIndex card = model.index(0);
-        QCOMPARE((QStringList{card.data().toString(), card.data(PaymentsListModel::DetailRole).toString(),
-                              card.data(PaymentsListModel::DateLineRole).toString(),
-                              card.data(PaymentsListModel::ReceiptRole).toString(),
-                              card.data(PaymentsListModel::AmountRole).toString()}),
-                 parts);
+        QCOMPARE((QStringList { card.data().toString(), card.data(PaymentsListModel::DetailRole).toString(),
+                     card.data(PaymentsListModel::DateLineRole).toString(),
+                     card.data(PaymentsListModel::ReceiptRole).toString(),
+                     card.data(PaymentsListModel::AmountRole).toString() }),
+            parts);
         QCOMPARE(card.data(PaymentsListModel::MoneyInRole).toBool(), moneyIn);
     }
 
@@ -385,9 +396,10 @@ private Q_SLOTS:
         QTRY_VERIFY(w.snacks().contains("Payment deleted"));
         QCOMPARE(f.number("parties", other, "balance"), 0.0); // the Payment Out of 300 taken back
         QVERIFY(f.rows("company_fund_entries", "source_id", cash.payment.id).isEmpty());
-        test::await(history->deletePayment(Record{{"id", cash.payment.id}, {"amount", 300.0}}, true));
+        test::await(history->deletePayment(Record { { "id", cash.payment.id }, { "amount", 300.0 } }, true));
         QCOMPARE(w.snacks().last(),
-                 QStringLiteral("Error: Exception: Could not delete. Check permissions or if the item still exists."));
+            QStringLiteral(
+                "Error: Exception: Could not delete. Check permissions or if the item still exists."));
         QCOMPARE(f.number("parties", ram, "balance"), 700.0);
     }
 };

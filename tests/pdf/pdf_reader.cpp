@@ -37,9 +37,10 @@ QString run(const QString &program, QStringList arguments, const QByteArray &pdf
 
 QString text(const QByteArray &pdf, int page)
 {
-    QStringList arguments{QStringLiteral("-layout"), QStringLiteral("-enc"), QStringLiteral("UTF-8")};
+    QStringList arguments { QStringLiteral("-layout"), QStringLiteral("-enc"), QStringLiteral("UTF-8") };
     if (page > 0)
-        arguments << QStringLiteral("-f") << QString::number(page) << QStringLiteral("-l") << QString::number(page);
+        arguments << QStringLiteral("-f") << QString::number(page) << QStringLiteral("-l")
+                  << QString::number(page);
     return run(QStringLiteral("pdftotext"), arguments, pdf);
 }
 
@@ -53,21 +54,21 @@ int pageCount(const QByteArray &pdf)
 QSizeF pageSize(const QByteArray &pdf)
 {
     const QString info = run(QStringLiteral("pdfinfo"), {}, pdf);
-    const QRegularExpressionMatch m =
-        QRegularExpression(QStringLiteral("Page size:\\s+([0-9.]+) x ([0-9.]+) pts")).match(info);
+    const QRegularExpressionMatch m
+        = QRegularExpression(QStringLiteral("Page size:\\s+([0-9.]+) x ([0-9.]+) pts")).match(info);
     return m.hasMatch() ? QSizeF(m.captured(1).toDouble(), m.captured(2).toDouble()) : QSizeF();
 }
 
 QList<QRectF> wordBoxes(const QByteArray &pdf)
 {
-    const QString html = run(QStringLiteral("pdftotext"), {QStringLiteral("-bbox")}, pdf);
+    const QString html = run(QStringLiteral("pdftotext"), { QStringLiteral("-bbox") }, pdf);
     static const QRegularExpression word(
         QStringLiteral("<word xMin=\"([0-9.]+)\" yMin=\"([0-9.]+)\" xMax=\"([0-9.]+)\" yMax=\"([0-9.]+)\""));
     QList<QRectF> boxes;
     for (auto it = word.globalMatch(html); it.hasNext();) {
         const auto m = it.next();
         boxes.append(QRectF(QPointF(m.captured(1).toDouble(), m.captured(2).toDouble()),
-                            QPointF(m.captured(3).toDouble(), m.captured(4).toDouble())));
+            QPointF(m.captured(3).toDouble(), m.captured(4).toDouble())));
     }
     return boxes;
 }
@@ -79,8 +80,9 @@ QImage pageImage(const QByteArray &pdf, int page, int dpi)
     const QString prefix = dir.filePath(QStringLiteral("page"));
     QProcess process;
     process.start(QStringLiteral("pdftoppm"),
-                  {QStringLiteral("-png"), QStringLiteral("-singlefile"), QStringLiteral("-r"), QString::number(dpi),
-                   QStringLiteral("-f"), QString::number(page), QStringLiteral("-l"), QString::number(page), path, prefix});
+        { QStringLiteral("-png"), QStringLiteral("-singlefile"), QStringLiteral("-r"), QString::number(dpi),
+            QStringLiteral("-f"), QString::number(page), QStringLiteral("-l"), QString::number(page), path,
+            prefix });
     process.waitForFinished(60000);
     return QImage(prefix + QStringLiteral(".png")).convertToFormat(QImage::Format_RGB32);
 }

@@ -2,10 +2,10 @@
 // figure read back from the PDF adds up to the paisa.
 #include "pdf_reader.h"
 
-#include "shared/desktop/app_fonts.h"
-#include "features/sales/invoice/sale_invoice_pdf_data.h"
 #include "core/documents/document_totals.h"
 #include "features/sales/common/sale_item_row.h"
+#include "features/sales/invoice/sale_invoice_pdf_data.h"
+#include "shared/desktop/app_fonts.h"
 #include "shared/pdf/invoice_layouts.h"
 #include "shared/pdf/pdf_page_flow.h"
 #include "shared/pdf/pdf_requests.h"
@@ -61,9 +61,10 @@ SaleItemRow lineFrom(int number, const TypedLine &typed, double gst)
 
 QString renderInvoice(const SaleBillDraft &draft)
 {
-    const SaleInvoicePdfData request = buildSaleInvoicePdfData(draft, QStringLiteral("General"), false, std::nullopt);
+    const SaleInvoicePdfData request
+        = buildSaleInvoicePdfData(draft, QStringLiteral("General"), false, std::nullopt);
     pdf::DocumentSources sources;
-    sources.print = pdf::PrintSettings::fromRecord(QJsonObject{});
+    sources.print = pdf::PrintSettings::fromRecord(QJsonObject {});
     const QByteArray bytes = pdf::renderPdf(pdf::layoutInvoice(pdf::invoiceDocument(request, sources)));
     return pdfreader::text(bytes);
 }
@@ -79,27 +80,27 @@ private slots:
     void printedColumnsAddUp()
     {
         QRandomGenerator random(20261214);
-        const double rates[] = {0, 5, 12, 18, 28};
+        const double rates[] = { 0, 5, 12, 18, 28 };
         SaleBillDraft draft;
         draft.billNumber = QStringLiteral("INV-60");
         draft.billDate = QDateTime(QDate(2026, 12, 14), QTime(10, 0));
-        draft.customer = QJsonObject{{"id", "p1"}, {"party_name", "City Stores"}};
+        draft.customer = QJsonObject { { "id", "p1" }, { "party_name", "City Stores" } };
         draft.discount = Money::fromPaise(12345);
         draft.billTaxPercent = Decimal::fromInt(12);
         QHash<QString, qint64> expectedTotals;
         // Two ties that a double rounds the wrong way, then seeded lines with
         // fractional quantities and three-decimal prices.
-        QList<TypedLine> typed{{"1", "1.005", 1000, 1005}, {"1", "2.675", 1000, 2675}};
+        QList<TypedLine> typed { { "1", "1.005", 1000, 1005 }, { "1", "2.675", 1000, 2675 } };
         while (typed.size() < 60) {
-            const qint64 qtyMilli = 250 * (1 + random.bounded(12));      // 0.25 .. 3
-            const qint64 priceMilli = 1 + random.bounded(999999);        // 0.001 .. 999.999
-            typed.append({Decimal::fromUnits(qtyMilli * 1000).toText(), Decimal::fromUnits(priceMilli * 1000).toText(),
-                          qtyMilli, priceMilli});
+            const qint64 qtyMilli = 250 * (1 + random.bounded(12)); // 0.25 .. 3
+            const qint64 priceMilli = 1 + random.bounded(999999); // 0.001 .. 999.999
+            typed.append({ Decimal::fromUnits(qtyMilli * 1000).toText(),
+                Decimal::fromUnits(priceMilli * 1000).toText(), qtyMilli, priceMilli });
         }
         for (int i = 0; i < typed.size(); ++i) {
             draft.lines.append(lineFrom(i + 1, typed[i], rates[i % 5]));
             expectedTotals.insert(QStringLiteral("Line-%1").arg(i + 1),
-                                  expectedLinePaise(typed[i].qtyMilli, typed[i].priceMilli));
+                expectedLinePaise(typed[i].qtyMilli, typed[i].priceMilli));
         }
 
         const QString text = renderInvoice(draft);
@@ -128,7 +129,8 @@ private slots:
 
         const QString flat = pdfreader::squeezed(text);
         auto figure = [&](const QString &label) {
-            const QRegularExpression re(QRegularExpression::escape(label) + QStringLiteral("\\s*(₹[0-9,]+\\.[0-9]{2})"));
+            const QRegularExpression re(
+                QRegularExpression::escape(label) + QStringLiteral("\\s*(₹[0-9,]+\\.[0-9]{2})"));
             const auto m = re.match(flat);
             if (!m.hasMatch())
                 qFatal("no %s in the printed invoice", qPrintable(label));

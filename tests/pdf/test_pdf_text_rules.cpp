@@ -16,13 +16,19 @@ private Q_SLOTS:
     {
         QTest::addColumn<QString>("title");
         QTest::addColumn<QString>("expected");
-        QTest::newRow("invoice") << "INVOICE #INV-12" << "INVOICE__INV_12_1700000000123.pdf";
-        QTest::newRow("credit note") << "CREDIT NOTE #CN-3" << "CREDIT_NOTE__CN_3_1700000000123.pdf";
-        QTest::newRow("purchase") << "PURCHASE BILL #PUR-5" << "PURCHASE_BILL__PUR_5_1700000000123.pdf";
-        QTest::newRow("rupee and slash") << "₹ Report 2024/25" << "__Report_2024_25_1700000000123.pdf";
-        QTest::newRow("low stock") << "Low Stock Report" << "Low_Stock_Report_1700000000123.pdf";
+        QTest::newRow("invoice") << "INVOICE #INV-12"
+                                 << "INVOICE__INV_12_1700000000123.pdf";
+        QTest::newRow("credit note") << "CREDIT NOTE #CN-3"
+                                     << "CREDIT_NOTE__CN_3_1700000000123.pdf";
+        QTest::newRow("purchase") << "PURCHASE BILL #PUR-5"
+                                  << "PURCHASE_BILL__PUR_5_1700000000123.pdf";
+        QTest::newRow("rupee and slash") << "₹ Report 2024/25"
+                                         << "__Report_2024_25_1700000000123.pdf";
+        QTest::newRow("low stock") << "Low Stock Report"
+                                   << "Low_Stock_Report_1700000000123.pdf";
         QTest::newRow("outside the BMP") << QStringLiteral("A\U0001F600B") << "A__B_1700000000123.pdf";
-        QTest::newRow("path characters") << "../x" << "___x_1700000000123.pdf";
+        QTest::newRow("path characters") << "../x"
+                                         << "___x_1700000000123.pdf";
     }
     void fileNames()
     {
@@ -36,9 +42,15 @@ private Q_SLOTS:
         QTest::addColumn<QString>("receiptNo");
         QTest::addColumn<QString>("party");
         QTest::addColumn<QString>("expected");
-        QTest::newRow("with number") << "RCP-7" << "City Stores" << "Receipt_RCP_7_City_Stores_42.pdf";
-        QTest::newRow("without number") << "" << "City Stores" << "Receipt_City_Stores_42.pdf";
-        QTest::newRow("punctuation") << "" << "A.B & Co." << "Receipt_A_B___Co__42.pdf";
+        QTest::newRow("with number") << "RCP-7"
+                                     << "City Stores"
+                                     << "Receipt_RCP_7_City_Stores_42.pdf";
+        QTest::newRow("without number") << ""
+                                        << "City Stores"
+                                        << "Receipt_City_Stores_42.pdf";
+        QTest::newRow("punctuation") << ""
+                                     << "A.B & Co."
+                                     << "Receipt_A_B___Co__42.pdf";
     }
     void receiptFileNames()
     {
@@ -52,13 +64,20 @@ private Q_SLOTS:
     {
         QTest::addColumn<QString>("input");
         QTest::addColumn<QString>("expected");
-        QTest::newRow("date-time") << "2025-01-05T10:30:00.000" << "05/01/2025";
-        QTest::newRow("utc stamp") << "2026-12-14T23:59:59.999Z" << "14/12/2026";
-        QTest::newRow("date only") << "2025-11-30" << "30/11/2025";
-        QTest::newRow("space separator") << "2025-01-05 10:30:00" << "05/01/2025";
-        QTest::newRow("already d/m/y") << "05/01/2025" << "05/01/2025";
-        QTest::newRow("blank") << "  " << "  ";
-        QTest::newRow("free text") << "yesterday" << "yesterday";
+        QTest::newRow("date-time") << "2025-01-05T10:30:00.000"
+                                   << "05/01/2025";
+        QTest::newRow("utc stamp") << "2026-12-14T23:59:59.999Z"
+                                   << "14/12/2026";
+        QTest::newRow("date only") << "2025-11-30"
+                                   << "30/11/2025";
+        QTest::newRow("space separator") << "2025-01-05 10:30:00"
+                                         << "05/01/2025";
+        QTest::newRow("already d/m/y") << "05/01/2025"
+                                       << "05/01/2025";
+        QTest::newRow("blank") << "  "
+                               << "  ";
+        QTest::newRow("free text") << "yesterday"
+                                   << "yesterday";
     }
     void headerDates()
     {
@@ -71,10 +90,14 @@ private Q_SLOTS:
     {
         QTest::addColumn<QString>("title");
         QTest::addColumn<QString>("expected");
-        QTest::newRow("after #") << "INVOICE #INV-12" << "INV-12";
-        QTest::newRow("first # only") << "X # A#B " << "A#B";
-        QTest::newRow("nothing after #") << "INVOICE # " << "INVOICE # ";
-        QTest::newRow("no #") << "RCP-7" << "RCP-7";
+        QTest::newRow("after #") << "INVOICE #INV-12"
+                                 << "INV-12";
+        QTest::newRow("first # only") << "X # A#B "
+                                      << "A#B";
+        QTest::newRow("nothing after #") << "INVOICE # "
+                                         << "INVOICE # ";
+        QTest::newRow("no #") << "RCP-7"
+                              << "RCP-7";
     }
     void numberLines()
     {
@@ -102,12 +125,14 @@ private Q_SLOTS:
     void cells()
     {
         const auto dec = [](const char *text) { return *sorvik::Decimal::parse(QString::fromLatin1(text)); };
-        const QList<PdfRow> rows{
-            {"Soap", PdfCell::quantity(dec("2")), PdfCell::number(dec("2")), PdfCell::rupees(dec("2.675")),
-             PdfCell::rupees(dec("1.005")), PdfCell::percent(dec("18")), PdfCell::percent(dec("18.25"), 1), PdfCell::shortPercent(dec("18")),
-             PdfCell::rupees(sorvik::Money::fromPaise(41310)), PdfCell::amount(sorvik::Money::fromPaise(-5))}};
-        QCOMPARE(printedRows(rows), (QList<QStringList>{{"Soap", "2.0", "2", "₹2.68", "₹1.01", "18.0%", "18.3%", "18%",
-                                                         "₹413.10", "-0.05"}}));
+        const QList<PdfRow> rows { { "Soap", PdfCell::quantity(dec("2")), PdfCell::number(dec("2")),
+            PdfCell::rupees(dec("2.675")), PdfCell::rupees(dec("1.005")), PdfCell::percent(dec("18")),
+            PdfCell::percent(dec("18.25"), 1), PdfCell::shortPercent(dec("18")),
+            PdfCell::rupees(sorvik::Money::fromPaise(41310)),
+            PdfCell::amount(sorvik::Money::fromPaise(-5)) } };
+        QCOMPARE(printedRows(rows),
+            (QList<QStringList> {
+                { "Soap", "2.0", "2", "₹2.68", "₹1.01", "18.0%", "18.3%", "18%", "₹413.10", "-0.05" } }));
         InvoiceDocument receipt;
         receipt.rupeeSign = false;
         QCOMPARE(receipt.figureText(sorvik::Money::fromPaise(15000)), QStringLiteral("150.00"));
@@ -122,8 +147,9 @@ private Q_SLOTS:
         QTest::addColumn<QString>("expected");
         QTest::newRow("plain") << "shop@upi" << std::optional<QString>("Asha Medicals") << qint64(11800)
                                << "upi://pay?pa=shop%40upi&pn=Asha%20Medicals&am=118.00&cu=INR";
-        QTest::newRow("address needing escapes") << "a&b=c@upi" << std::optional<QString>("A/B (India)") << qint64(150050)
-                                                 << "upi://pay?pa=a%26b%3Dc%40upi&pn=A%2FB%20(India)&am=1500.50&cu=INR";
+        QTest::newRow("address needing escapes")
+            << "a&b=c@upi" << std::optional<QString>("A/B (India)") << qint64(150050)
+            << "upi://pay?pa=a%26b%3Dc%40upi&pn=A%2FB%20(India)&am=1500.50&cu=INR";
         QTest::newRow("no name column") << "x@y" << std::optional<QString>() << qint64(500)
                                         << "upi://pay?pa=x%40y&pn=Business&am=5.00&cu=INR";
         QTest::newRow("empty name") << "x@y" << std::optional<QString>("") << qint64(5)
@@ -146,13 +172,14 @@ private Q_SLOTS:
         QCOMPARE(none.invoiceTheme, QStringLiteral("Theme 1"));
         QCOMPARE(none.paperSize, QStringLiteral("A4"));
         QVERIFY(none.printHeader && none.printFooter && none.printLogo && !none.printQrCode);
-        const PrintSettings nulls = PrintSettings::fromRecord(
-            QJsonObject{{"invoice_theme", QJsonValue::Null}, {"print_header", QJsonValue::Null}, {"print_qr_code", "true"}});
+        const PrintSettings nulls
+            = PrintSettings::fromRecord(QJsonObject { { "invoice_theme", QJsonValue::Null },
+                { "print_header", QJsonValue::Null }, { "print_qr_code", "true" } });
         QCOMPARE(nulls.invoiceTheme, QStringLiteral("Theme 1"));
         QVERIFY(nulls.printHeader);
         QVERIFY(!nulls.printQrCode); // only the value true prints the symbol
-        QVERIFY(!PrintSettings::fromRecord(QJsonObject{{"invoice_theme", "theme 2"}}).secondTheme());
-        QVERIFY(PrintSettings::fromRecord(QJsonObject{{"invoice_theme", "Theme 2"}}).secondTheme());
+        QVERIFY(!PrintSettings::fromRecord(QJsonObject { { "invoice_theme", "theme 2" } }).secondTheme());
+        QVERIFY(PrintSettings::fromRecord(QJsonObject { { "invoice_theme", "Theme 2" } }).secondTheme());
     }
 };
 

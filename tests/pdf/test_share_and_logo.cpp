@@ -2,9 +2,9 @@
 
 #include "shared/pdf/logo_fetcher.h"
 #include "shared/platform/recording_share_service.h"
+#include "support/await.h"
 #include "support/flood_server.h"
 #include "support/trickle_server.h"
-#include "support/await.h"
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -50,7 +50,8 @@ private Q_SLOTS:
         QVERIFY(file.open(QIODevice::WriteOnly));
         file.write(test::samplePngBytes());
         file.close();
-        QCOMPARE(sorvik::test::await(fetchLogo(QUrl::fromLocalFile(path).toString() + "  ")).size(), QSize(32, 16));
+        QCOMPARE(sorvik::test::await(fetchLogo(QUrl::fromLocalFile(path).toString() + "  ")).size(),
+            QSize(32, 16));
 
         QHttpServer server;
         server.route("/logo.png", [] { return QHttpServerResponse("image/png", test::samplePngBytes()); });
@@ -106,7 +107,8 @@ private Q_SLOTS:
         test::TrickleServer trickle(300ms);
         QElapsedTimer clock;
         clock.start();
-        QTest::ignoreMessage(QtWarningMsg, QRegularExpression("Error fetching logo for PDF: the logo did not arrive in time"));
+        QTest::ignoreMessage(
+            QtWarningMsg, QRegularExpression("Error fetching logo for PDF: the logo did not arrive in time"));
         QVERIFY(sorvik::test::await(fetchLogo(trickle.address().toString() + "/logo.png", 1200ms)).isNull());
         QVERIFY2(clock.elapsed() < 20000, qPrintable(QString::number(clock.elapsed())));
     }
@@ -124,8 +126,9 @@ private Q_SLOTS:
     {
         using namespace std::chrono_literals;
         QFETCH(int, framing);
-        test::FloodServer flood {test::FloodServer::Framing(framing)};
-        QTest::ignoreMessage(QtWarningMsg, QRegularExpression("Error fetching logo for PDF: the logo is too large"));
+        test::FloodServer flood { test::FloodServer::Framing(framing) };
+        QTest::ignoreMessage(
+            QtWarningMsg, QRegularExpression("Error fetching logo for PDF: the logo is too large"));
         QVERIFY(sorvik::test::await(fetchLogo(flood.address().toString() + "/logo.png", 120s)).isNull());
         QVERIFY2(flood.sent() < kMaxLogoBytes + 16 * 1024 * 1024, qPrintable(QString::number(flood.sent())));
     }
@@ -134,10 +137,14 @@ private Q_SLOTS:
     {
         QTest::addColumn<QString>("proposed");
         QTest::addColumn<QString>("expected");
-        QTest::newRow("plain") << "INVOICE__INV_12_1.pdf" << "INVOICE__INV_12_1.pdf";
-        QTest::newRow("folders dropped") << "../../etc/x.pdf" << "x.pdf";
-        QTest::newRow("windows folders") << "..\\..\\x" << "x.pdf";
-        QTest::newRow("empty") << "" << "document.pdf";
+        QTest::newRow("plain") << "INVOICE__INV_12_1.pdf"
+                               << "INVOICE__INV_12_1.pdf";
+        QTest::newRow("folders dropped") << "../../etc/x.pdf"
+                                         << "x.pdf";
+        QTest::newRow("windows folders") << "..\\..\\x"
+                                         << "x.pdf";
+        QTest::newRow("empty") << ""
+                               << "document.pdf";
     }
     void safeFileNames()
     {

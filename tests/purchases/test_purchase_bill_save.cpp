@@ -5,29 +5,29 @@
 // reading, a commit lost to another machine, and the editor and its
 // item-entry sheet as a user meets them.
 #include "backend/backend_error.h"
+#include "core/app_globals.h"
+#include "core/column_fallback.h"
 #include "core/documents/document_delete.h"
 #include "core/documents/purchase_kinds.h"
 #include "core/number_format.h"
 #include "core/purchase_settings_service.h"
-#include "core/app_globals.h"
-#include "core/column_fallback.h"
 #include "features/purchases/add_purchase_screen.h"
 #include "features/purchases/purchase_bill_saver.h"
 #include "features/purchases/purchase_editor_loader.h"
 #include "features/purchases/purchase_entry_logic.h"
 #include "features/purchases/purchase_item_sheet.h"
+#include "sales_fixture.h"
 #include "shared/desktop/app_theme.h"
 #include "shared/desktop/party_option_delegate.h"
-#include "sales_fixture.h"
 #include "support/losing_commits.h"
 
+#include <QAbstractItemView>
 #include <QCompleter>
 #include <QImage>
-#include <QAbstractItemView>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPainter>
 #include <QStyleOptionViewItem>
-#include <QLineEdit>
 #include <QtTest>
 
 using namespace sorvik;
@@ -43,8 +43,8 @@ Decimal dec(const char *text)
     return *Decimal::parse(QString::fromLatin1(text));
 }
 
-PurchaseItemRow row(const QString &itemId, const QString &name, const char *qty, const char *free, const char *price,
-                    int gst = 0)
+PurchaseItemRow row(const QString &itemId, const QString &name, const char *qty, const char *free,
+    const char *price, int gst = 0)
 {
     PurchaseItemRow r;
     if (!itemId.isEmpty())
@@ -61,18 +61,19 @@ PurchaseItemRow row(const QString &itemId, const QString &name, const char *qty,
 
 } // namespace
 
-class TestPurchaseBillSave : public QObject {
+class TestPurchaseBillSave : public QObject
+{
     Q_OBJECT
 
     std::unique_ptr<SalesFixture> f;
 
-    PurchaseBillDraft draft(const QString &supplier, const PurchaseItemRows &rows, std::optional<QString> id = {},
-                            const QString &number = QStringLiteral("PUR-1"))
+    PurchaseBillDraft draft(const QString &supplier, const PurchaseItemRows &rows,
+        std::optional<QString> id = {}, const QString &number = QStringLiteral("PUR-1"))
     {
         PurchaseBillDraft d;
         d.purchaseId = std::move(id);
         d.companyId = f->company;
-        d.supplier = ChosenSupplier{supplier, QStringLiteral("Supplier")};
+        d.supplier = ChosenSupplier { supplier, QStringLiteral("Supplier") };
         d.billNumber = number;
         d.billDate = QDateTime(QDate(2025, 3, 15), QTime(23, 30));
         d.businessCategory = QStringLiteral("General");
@@ -90,13 +91,16 @@ class TestPurchaseBillSave : public QObject {
     {
         QStringList out;
         for (const Record &b : f->rows("batches", "item_id", item))
-            out << QStringLiteral("%1 %2").arg(b.value("batch_no").toString()).arg(b.value("batch_stock").toDouble());
+            out << QStringLiteral("%1 %2")
+                       .arg(b.value("batch_no").toString())
+                       .arg(b.value("batch_stock").toDouble());
         out.sort();
         return out;
     }
     void addBill(const QString &number)
     {
-        f->insert("purchase_bills", Record{{"company_id", f->company}, {"bill_number", number}, {"total_amount", 0}});
+        f->insert("purchase_bills",
+            Record { { "company_id", f->company }, { "bill_number", number }, { "total_amount", 0 } });
     }
 
 private slots:
@@ -130,17 +134,17 @@ private slots:
 void TestPurchaseBillSave::proposedNumber_data()
 {
     QTest::addColumn<QStringList>("stored"); // in order of creation
-    QTest::addColumn<QString>("prefix");     // "" keeps the default
-    QTest::addColumn<int>("start");          // 0 keeps the default
+    QTest::addColumn<QString>("prefix"); // "" keeps the default
+    QTest::addColumn<int>("start"); // 0 keeps the default
     QTest::addColumn<QString>("expected");
-    QTest::newRow("none") << QStringList{} << "" << 0 << "PUR-1";
-    QTest::newRow("leading zeros") << QStringList{"PUR-0041"} << "" << 0 << "PUR-42";
-    QTest::newRow("digits in the prefix") << QStringList{"GR2024-15"} << "GR2024" << 0 << "GR2024-16";
-    QTest::newRow("start number above") << QStringList{"PUR-42"} << "" << 100 << "PUR-100";
-    QTest::newRow("start number reached") << QStringList{"PUR-100"} << "" << 100 << "PUR-101";
-    QTest::newRow("highest, not newest") << QStringList{"PUR-90", "PUR-12"} << "" << 0 << "PUR-91";
-    QTest::newRow("other prefixes do not count") << QStringList{"PUR-7", "BUY-3"} << "BUY" << 0 << "BUY-4";
-    QTest::newRow("no digits") << QStringList{"PUR-ABC"} << "" << 0 << "PUR-1";
+    QTest::newRow("none") << QStringList {} << "" << 0 << "PUR-1";
+    QTest::newRow("leading zeros") << QStringList { "PUR-0041" } << "" << 0 << "PUR-42";
+    QTest::newRow("digits in the prefix") << QStringList { "GR2024-15" } << "GR2024" << 0 << "GR2024-16";
+    QTest::newRow("start number above") << QStringList { "PUR-42" } << "" << 100 << "PUR-100";
+    QTest::newRow("start number reached") << QStringList { "PUR-100" } << "" << 100 << "PUR-101";
+    QTest::newRow("highest, not newest") << QStringList { "PUR-90", "PUR-12" } << "" << 0 << "PUR-91";
+    QTest::newRow("other prefixes do not count") << QStringList { "PUR-7", "BUY-3" } << "BUY" << 0 << "BUY-4";
+    QTest::newRow("no digits") << QStringList { "PUR-ABC" } << "" << 0 << "PUR-1";
 }
 
 void TestPurchaseBillSave::proposedNumber()
@@ -151,7 +155,7 @@ void TestPurchaseBillSave::proposedNumber()
     QFETCH(QString, expected);
     for (const QString &number : stored)
         addBill(number);
-    Record settings{{"company_id", f->company}};
+    Record settings { { "company_id", f->company } };
     if (!prefix.isEmpty())
         settings.insert("purchase_prefix", prefix);
     if (start)
@@ -168,7 +172,8 @@ void TestPurchaseBillSave::numberProposalNeverOverwritesTypedText()
     QCOMPARE(numberAfterProposal("SUP/991", provisional, "PUR-5"), QStringLiteral("SUP/991"));
     QCOMPARE(numberAfterProposal(provisional, provisional, ""), provisional); // automatic numbering off
 
-    f->insert("purchase_settings", Record{{"company_id", f->company}, {"auto_generate_purchase_no", false}});
+    f->insert(
+        "purchase_settings", Record { { "company_id", f->company }, { "auto_generate_purchase_no", false } });
     QCOMPARE(await(PurchaseSettingsService::generatePurchaseNumber()), QString());
     QVERIFY(PurchaseSettingsService::provisionalNumber().startsWith("PO-"));
     QCOMPARE(PurchaseSettingsService::provisionalNumber().size(), 9);
@@ -183,28 +188,33 @@ void TestPurchaseBillSave::proposalLeftAsItWasMovesOnTypedDuplicateRefused()
     const QString proposal = await(PurchaseSettingsService::generatePurchaseNumber());
     QCOMPARE(proposal, QStringLiteral("PUR-5"));
 
-    PurchaseBillDraft first = draft(ravi, {row({}, "Rice", "1", "0", "10")}, {}, proposal);
-    first.proposedNumber = documents::ProposedNumber{proposal, QStringLiteral("PUR")};
+    PurchaseBillDraft first = draft(ravi, { row({}, "Rice", "1", "0", "10") }, {}, proposal);
+    first.proposedNumber = documents::ProposedNumber { proposal, QStringLiteral("PUR") };
     QCOMPARE(awaitOrFail(PurchaseBillSaver::save(first), "first").billNumber, QStringLiteral("PUR-5"));
-    PurchaseBillDraft second = draft(ravi, {row({}, "Dal", "1", "0", "10")}, {}, proposal);
+    PurchaseBillDraft second = draft(ravi, { row({}, "Dal", "1", "0", "10") }, {}, proposal);
     second.proposedNumber = first.proposedNumber;
     const PurchaseSaveOutcome moved = awaitOrFail(PurchaseBillSaver::save(second), "second");
     QCOMPARE(moved.billNumber, QStringLiteral("PUR-6"));
-    QCOMPARE(f->row("purchase_bills", moved.purchaseId).value("bill_number").toString(), QStringLiteral("PUR-6"));
+    QCOMPARE(
+        f->row("purchase_bills", moved.purchaseId).value("bill_number").toString(), QStringLiteral("PUR-6"));
 
     // A typed number another bill holds: refused, nothing written. Another
     // case counts as another number, and the bill's own number stays its own.
     const Record before = f->row("parties", ravi);
     const int items = f->rows("items").size();
     const int bills = f->rows("purchase_bills").size();
-    const auto refused = failureOf(PurchaseBillSaver::save(draft(ravi, {row({}, "Oil", "1", "0", "10")}, {}, " PUR-5 ")));
+    const auto refused
+        = failureOf(PurchaseBillSaver::save(draft(ravi, { row({}, "Oil", "1", "0", "10") }, {}, " PUR-5 ")));
     QVERIFY(refused);
-    QCOMPARE(refused->message(), QStringLiteral("This bill number already exists. Please use a unique bill number."));
+    QCOMPARE(refused->message(),
+        QStringLiteral("This bill number already exists. Please use a unique bill number."));
     QCOMPARE(f->rows("items").size(), items);
     QCOMPARE(f->rows("purchase_bills").size(), bills);
     QCOMPARE(f->row("parties", ravi), before);
-    QVERIFY(!failureOf(PurchaseBillSaver::save(draft(ravi, {row({}, "Oil", "1", "0", "10")}, {}, "pur-5"))));
-    QVERIFY(!failureOf(PurchaseBillSaver::save(draft(ravi, {row({}, "Oil", "2", "0", "10")}, moved.purchaseId, "PUR-6"))));
+    QVERIFY(
+        !failureOf(PurchaseBillSaver::save(draft(ravi, { row({}, "Oil", "1", "0", "10") }, {}, "pur-5"))));
+    QVERIFY(!failureOf(
+        PurchaseBillSaver::save(draft(ravi, { row({}, "Oil", "2", "0", "10") }, moved.purchaseId, "PUR-6"))));
 }
 
 void TestPurchaseBillSave::totals_data()
@@ -215,12 +225,17 @@ void TestPurchaseBillSave::totals_data()
     QTest::addColumn<QString>("grandTotal");
     QTest::addColumn<QString>("itemTax");
     QTest::addColumn<bool>("saves");
-    QTest::newRow("discount 100") << 100.0 << 0 << true << "1015.20" << "115.20" << true;
-    QTest::newRow("and a 12% bill tax") << 100.0 << 12 << true << "1123.20" << "115.20" << true;
+    QTest::newRow("discount 100") << 100.0 << 0 << true << "1015.20"
+                                  << "115.20" << true;
+    QTest::newRow("and a 12% bill tax") << 100.0 << 12 << true << "1123.20"
+                                        << "115.20" << true;
     // Shown as cut down to the bill while typed; the save refuses it.
-    QTest::newRow("discount above the subtotal") << 1500.0 << 0 << true << "0.00" << "0.00" << false;
-    QTest::newRow("tax off in the settings") << 100.0 << 12 << false << "900.00" << "0.00" << true;
-    QTest::newRow("no discount") << 0.0 << 0 << true << "1128.00" << "128.00" << true;
+    QTest::newRow("discount above the subtotal") << 1500.0 << 0 << true << "0.00"
+                                                 << "0.00" << false;
+    QTest::newRow("tax off in the settings") << 100.0 << 12 << false << "900.00"
+                                             << "0.00" << true;
+    QTest::newRow("no discount") << 0.0 << 0 << true << "1128.00"
+                                 << "128.00" << true;
 }
 
 void TestPurchaseBillSave::totals()
@@ -231,8 +246,9 @@ void TestPurchaseBillSave::totals()
     QFETCH(QString, grandTotal);
     QFETCH(QString, itemTax);
     QFETCH(bool, saves);
-    const PurchaseItemRows rows{row({}, "A", "1", "0", "600", 18), row({}, "B", "1", "0", "400", 5)};
-    const auto t = purchaseTotals(rows, Money::fromStored(discount), Decimal::fromInt(billTax), true, taxEnabled);
+    const PurchaseItemRows rows { row({}, "A", "1", "0", "600", 18), row({}, "B", "1", "0", "400", 5) };
+    const auto t
+        = purchaseTotals(rows, Money::fromStored(discount), Decimal::fromInt(billTax), true, taxEnabled);
     QCOMPARE(fmt::fixed2(t.grandTotal), grandTotal);
     QCOMPARE(fmt::fixed2(t.itemLevelTax), itemTax);
     QCOMPARE(t.subtotal, Money::fromRupees(1000));
@@ -264,10 +280,10 @@ void TestPurchaseBillSave::stockOfABill_data()
     QTest::addColumn<QStringList>("quantities"); // "paid+free" per row of the same item
     QTest::addColumn<QStringList>("batches");
     QTest::addColumn<double>("itemStock");
-    QTest::newRow("20 outside batches, 12 bought") << false << QStringList{"12+0"}
-                                                    << QStringList{"B-Rice 12", "OPENING 20"} << 32.0;
-    QTest::newRow("20 in batches, 10+2 free and 5") << true << QStringList{"10+2", "5+0"}
-                                                     << QStringList{"B-Rice 12", "B-Rice 5", "OLD 20"} << 37.0;
+    QTest::newRow("20 outside batches, 12 bought")
+        << false << QStringList { "12+0" } << QStringList { "B-Rice 12", "OPENING 20" } << 32.0;
+    QTest::newRow("20 in batches, 10+2 free and 5")
+        << true << QStringList { "10+2", "5+0" } << QStringList { "B-Rice 12", "B-Rice 5", "OLD 20" } << 37.0;
 }
 
 void TestPurchaseBillSave::stockOfABill()
@@ -278,7 +294,7 @@ void TestPurchaseBillSave::stockOfABill()
     QFETCH(double, itemStock);
     const QString ravi = f->addCustomer("Ravi", 0, "Supplier");
     const QString rice = f->addItem("Rice", 20);
-    f->update("items", rice, Record{{"purchase_price", 31.5}});
+    f->update("items", rice, Record { { "purchase_price", 31.5 } });
     if (heldInBatches)
         f->addBatch(rice, "OLD", 20);
     PurchaseItemRows rows;
@@ -291,7 +307,8 @@ void TestPurchaseBillSave::stockOfABill()
     QCOMPARE(stock("items", rice), itemStock);
     QCOMPARE(f->number("items", rice, "purchase_price"), 40.0);
     if (!heldInBatches) {
-        const Records opening = f->rows(f->real->from("batches").select("*").eq("batch_no", QStringLiteral("OPENING")));
+        const Records opening
+            = f->rows(f->real->from("batches").select("*").eq("batch_no", QStringLiteral("OPENING")));
         QCOMPARE(opening.first().value("purchase_price").toDouble(), 31.5);
         QVERIFY(opening.first().value("expiry_date").isNull());
     }
@@ -304,9 +321,10 @@ void TestPurchaseBillSave::stockOfABill()
     QCOMPARE(named.size(), rows.size());
 
     // The delete gives every unit back and takes the bill's empty batches away.
-    awaitOrFail(documents::deleteDocument(documents::purchaseBillKind(), f->row("purchase_bills", id)), "delete");
+    awaitOrFail(
+        documents::deleteDocument(documents::purchaseBillKind(), f->row("purchase_bills", id)), "delete");
     QCOMPARE(stock("items", rice), 20.0);
-    QCOMPARE(batchesOf(rice), QStringList{heldInBatches ? "OLD 20" : "OPENING 20"});
+    QCOMPARE(batchesOf(rice), QStringList { heldInBatches ? "OLD 20" : "OPENING 20" });
     QCOMPARE(balance(ravi), Money());
 }
 
@@ -327,17 +345,21 @@ void TestPurchaseBillSave::editTakesBackExactly()
     const QString ravi = f->addCustomer("Ravi", 0, "Supplier");
     const QString rice = f->addItem("Rice", 20);
     f->addBatch(rice, "OLD", 20);
-    const QString id = awaitOrFail(PurchaseBillSaver::save(draft(ravi, {row(rice, "Rice", "10", "0", "50")})), "save").purchaseId;
+    const QString id
+        = awaitOrFail(PurchaseBillSaver::save(draft(ravi, { row(rice, "Rice", "10", "0", "50") })), "save")
+              .purchaseId;
     QCOMPARE(stock("items", rice), 30.0);
-    const QString first = f->rows("purchase_bill_items", "purchase_bill_id", id).first().value("batch_id").toString();
+    const QString first
+        = f->rows("purchase_bill_items", "purchase_bill_id", id).first().value("batch_id").toString();
     if (sold > 0) {
-        f->update("batches", first, Record{{"batch_stock", 10 - sold}});
-        f->update("items", rice, Record{{"current_stock", 30 - sold}});
+        f->update("batches", first, Record { { "batch_stock", 10 - sold } });
+        f->update("items", rice, Record { { "current_stock", 30 - sold } });
     }
 
-    awaitOrFail(PurchaseBillSaver::save(draft(ravi, {row(rice, "Rice", "8", "0", "50")}, id)), "edit");
+    awaitOrFail(PurchaseBillSaver::save(draft(ravi, { row(rice, "Rice", "8", "0", "50") }, id)), "edit");
     QCOMPARE(stock("batches", first), oldBatch); // never clamped: what was taken stays taken
-    const QString second = f->rows("purchase_bill_items", "purchase_bill_id", id).first().value("batch_id").toString();
+    const QString second
+        = f->rows("purchase_bill_items", "purchase_bill_id", id).first().value("batch_id").toString();
     QVERIFY(second != first);
     QCOMPARE(stock("batches", second), 8.0);
     QCOMPARE(stock("items", rice), itemStock);
@@ -348,21 +370,24 @@ void TestPurchaseBillSave::supplierBalance()
 {
     const QString ravi = f->addCustomer("Ravi", 0, "Supplier");
     const QString sita = f->addCustomer("Sita", 250, "Supplier");
-    const QString id = awaitOrFail(PurchaseBillSaver::save(draft(ravi, {row({}, "Rice", "10", "0", "100")})), "save").purchaseId;
+    const QString id
+        = awaitOrFail(PurchaseBillSaver::save(draft(ravi, { row({}, "Rice", "10", "0", "100") })), "save")
+              .purchaseId;
     QCOMPARE(balance(ravi), Money::fromRupees(-1000));
 
     // The same supplier moves by the change only.
-    awaitOrFail(PurchaseBillSaver::save(draft(ravi, {row({}, "Rice", "11", "0", "100")}, id)), "edit");
+    awaitOrFail(PurchaseBillSaver::save(draft(ravi, { row({}, "Rice", "11", "0", "100") }, id)), "edit");
     QCOMPARE(balance(ravi), Money::fromRupees(-1100));
-    awaitOrFail(PurchaseBillSaver::save(draft(ravi, {row({}, "Rice", "10", "0", "100")}, id)), "edit back");
+    awaitOrFail(PurchaseBillSaver::save(draft(ravi, { row({}, "Rice", "10", "0", "100") }, id)), "edit back");
     QCOMPARE(balance(ravi), Money::fromRupees(-1000));
 
     // Moved to another supplier at 1200: the first gets 1000 back.
-    awaitOrFail(PurchaseBillSaver::save(draft(sita, {row({}, "Rice", "12", "0", "100")}, id)), "move");
+    awaitOrFail(PurchaseBillSaver::save(draft(sita, { row({}, "Rice", "12", "0", "100") }, id)), "move");
     QCOMPARE(balance(ravi), Money());
     QCOMPARE(balance(sita), Money::fromRupees(250 - 1200));
 
-    awaitOrFail(documents::deleteDocument(documents::purchaseBillKind(), f->row("purchase_bills", id)), "delete");
+    awaitOrFail(
+        documents::deleteDocument(documents::purchaseBillKind(), f->row("purchase_bills", id)), "delete");
     QCOMPARE(balance(sita), Money::fromRupees(250));
 }
 
@@ -375,7 +400,8 @@ void TestPurchaseBillSave::newProductsFoundByNameOrMade()
     shirt.hsn = QStringLiteral(" 6205 ");
     shirt.mrp = dec("499");
     shirt.salePrice = dec("450");
-    const PurchaseItemRows rows{row({}, "50%_Cotton", "2", "0", "10"), shirt, row({}, "shirt", "1", "1", "210")};
+    const PurchaseItemRows rows { row({}, "50%_Cotton", "2", "0", "10"), shirt,
+        row({}, "shirt", "1", "1", "210") };
     awaitOrFail(PurchaseBillSaver::save(draft(ravi, rows)), "save");
 
     QCOMPARE(stock("items", cotton), 2.0);
@@ -413,28 +439,30 @@ void TestPurchaseBillSave::itemPriceAndCodeWrittenWhereChanged()
                 || spec.rows.first().contains("current_stock"))
                 continue;
             const backend::Filter &ids = spec.filters.first();
-            out << spec.rows.first().keys().join(',') + QStringLiteral(" x%1").arg(ids.value.toArray().size());
+            out << spec.rows.first().keys().join(',')
+                    + QStringLiteral(" x%1").arg(ids.value.toArray().size());
         }
         f->spy->clear();
         return out;
     };
 
     f->spy->clear();
-    awaitOrFail(PurchaseBillSaver::save(draft(ravi, {coded(row(rice, "Rice", "1", "0", "50"), "1006"),
-                                                     coded(row(dal, "Dal", "1", "0", "50"), "1006"),
-                                                     row(oil, "Oil", "1", "0", "80")})),
-                "first");
+    awaitOrFail(PurchaseBillSaver::save(draft(ravi,
+                    { coded(row(rice, "Rice", "1", "0", "50"), "1006"),
+                        coded(row(dal, "Dal", "1", "0", "50"), "1006"), row(oil, "Oil", "1", "0", "80") })),
+        "first");
     QStringList firstWrites = itemWrites();
     firstWrites.sort(); // writes go in item id order
-    QCOMPARE(firstWrites, (QStringList{"hsn_code,purchase_price x2", "purchase_price x1"}));
+    QCOMPARE(firstWrites, (QStringList { "hsn_code,purchase_price x2", "purchase_price x1" }));
     QCOMPARE(f->row("items", dal).value("hsn_code").toString(), QStringLiteral("1006"));
     QCOMPARE(f->number("items", oil, "purchase_price"), 80.0);
 
     // Rice comes again as it came; oil at a new price.
-    awaitOrFail(PurchaseBillSaver::save(draft(ravi, {coded(row(rice, "Rice", "1", "0", "50"), "1006"),
-                                                     row(oil, "Oil", "1", "0", "85.5")}, {}, "PUR-2")),
-                "second");
-    QCOMPARE(itemWrites(), (QStringList{"purchase_price x1"}));
+    awaitOrFail(PurchaseBillSaver::save(draft(ravi,
+                    { coded(row(rice, "Rice", "1", "0", "50"), "1006"), row(oil, "Oil", "1", "0", "85.5") },
+                    {}, "PUR-2")),
+        "second");
+    QCOMPARE(itemWrites(), (QStringList { "purchase_price x1" }));
     QCOMPARE(f->number("items", oil, "purchase_price"), 85.5);
 
     // A database without hsn_code, and here without the older names either.
@@ -443,17 +471,21 @@ void TestPurchaseBillSave::itemPriceAndCodeWrittenWhereChanged()
     f->spy->state().before = [](const backend::QuerySpec &spec) {
         if (spec.table == "items" && spec.operation == backend::Operation::Update
             && spec.rows.first().contains("hsn_code"))
-            throw backend::BackendError("Could not find the 'hsn_code' column of 'items' in the schema cache", "PGRST204");
+            throw backend::BackendError(
+                "Could not find the 'hsn_code' column of 'items' in the schema cache", "PGRST204");
     };
     try {
-        await(PurchaseBillSaver::save(draft(ravi, {coded(row(dal, "Dal", "2", "0", "50"), "2000")}, {}, "PUR-3")));
+        await(PurchaseBillSaver::save(
+            draft(ravi, { coded(row(dal, "Dal", "2", "0", "50"), "2000") }, {}, "PUR-3")));
         QFAIL("the save reported success");
     } catch (const ColumnFallbackExhausted &e) {
-        QCOMPARE(e.message(), QStringLiteral("the item's HSN code was not saved: the database refused 2 of its columns"));
+        QCOMPARE(e.message(),
+            QStringLiteral("the item's HSN code was not saved: the database refused 2 of its columns"));
     }
     f->spy->state().before = nullptr;
-    QCOMPARE(itemWrites(), (QStringList{"hsn_code,purchase_price x1", "hsn,hsn_sac,purchase_price x1",
-                                        "hsn_sac,purchase_price x1"}));
+    QCOMPARE(itemWrites(),
+        (QStringList {
+            "hsn_code,purchase_price x1", "hsn,hsn_sac,purchase_price x1", "hsn_sac,purchase_price x1" }));
     QCOMPARE(f->rows(f->real->from("items").select("*").order("id")), before);
     QCOMPARE(stock("items", dal), dalStock);
     QCOMPARE(f->rows("purchase_bills", "bill_number", QStringLiteral("PUR-3")).size(), 0);
@@ -484,11 +516,12 @@ void TestPurchaseBillSave::priceComesBackAfterEditOrDelete()
     const QString ravi = f->addCustomer("Ravi", 0, "Supplier");
     const QString rice = f->addItem("Rice", 0);
     const QString dal = f->addItem("Dal", 0);
-    f->update("items", rice, ownCost ? Record{{"purchase_price", 30}, {"own_purchase_price", 30}}
-                                     : Record{{"purchase_price", 31.5}});
+    f->update("items", rice,
+        ownCost ? Record { { "purchase_price", 30 }, { "own_purchase_price", 30 } }
+                : Record { { "purchase_price", 31.5 } });
     const auto dated = [this, ravi](const PurchaseItemRow &r, int day, const QString &number,
-                                    std::optional<QString> id = {}) {
-        PurchaseBillDraft d = draft(ravi, {r}, std::move(id), number);
+                           std::optional<QString> id = {}) {
+        PurchaseBillDraft d = draft(ravi, { r }, std::move(id), number);
         d.billDate = QDateTime(QDate(2025, 3, day), QTime(10, 0));
         return awaitOrFail(PurchaseBillSaver::save(d), "save").purchaseId;
     };
@@ -497,7 +530,8 @@ void TestPurchaseBillSave::priceComesBackAfterEditOrDelete()
     QCOMPARE(f->number("items", rice, "purchase_price"), 1200.0);
 
     const auto remove = [this](const QString &id) {
-        awaitOrFail(documents::deleteDocument(documents::purchaseBillKind(), f->row("purchase_bills", id)), "delete");
+        awaitOrFail(
+            documents::deleteDocument(documents::purchaseBillKind(), f->row("purchase_bills", id)), "delete");
     };
     if (change == "delete later") {
         remove(later);
@@ -523,12 +557,36 @@ void TestPurchaseBillSave::entryNumbersRefusedWithTheirMessage_data()
     QTest::addColumn<QString>("price");
     QTest::addColumn<QString>("mrp");
     QTest::addColumn<QString>("problem");
-    QTest::newRow("letters as a price") << "1" << "0" << "abc" << "" << "Purchase Price must be a number";
-    QTest::newRow("nothing received") << "0" << "0" << "10" << "" << "Paid Qty + Free Qty must be above 0";
-    QTest::newRow("four decimals") << "1.0005" << "0" << "10" << "" << "Paid Qty can have at most 3 decimals";
-    QTest::newRow("beyond 10 lakh") << "1000001" << "0" << "10" << "" << "Paid Qty cannot be above 1000000";
-    QTest::newRow("letters as MRP") << "1" << "0" << "10" << "x1" << "MRP must be a number";
-    QTest::newRow("no price") << "1" << "0" << "" << "" << "Batch Number and Purchase Price are required.";
+    QTest::newRow("letters as a price") << "1"
+                                        << "0"
+                                        << "abc"
+                                        << ""
+                                        << "Purchase Price must be a number";
+    QTest::newRow("nothing received") << "0"
+                                      << "0"
+                                      << "10"
+                                      << ""
+                                      << "Paid Qty + Free Qty must be above 0";
+    QTest::newRow("four decimals") << "1.0005"
+                                   << "0"
+                                   << "10"
+                                   << ""
+                                   << "Paid Qty can have at most 3 decimals";
+    QTest::newRow("beyond 10 lakh") << "1000001"
+                                    << "0"
+                                    << "10"
+                                    << ""
+                                    << "Paid Qty cannot be above 1000000";
+    QTest::newRow("letters as MRP") << "1"
+                                    << "0"
+                                    << "10"
+                                    << "x1"
+                                    << "MRP must be a number";
+    QTest::newRow("no price") << "1"
+                              << "0"
+                              << ""
+                              << ""
+                              << "Batch Number and Purchase Price are required.";
 }
 
 void TestPurchaseBillSave::entryNumbersRefusedWithTheirMessage()
@@ -569,22 +627,24 @@ void TestPurchaseBillSave::entryNumbersRefusedWithTheirMessage()
 void TestPurchaseBillSave::editorChecksInOrder()
 {
     PurchaseBillDraft d;
-    QCOMPARE(PurchaseBillSaver::validate(d), std::optional<QString>("Purchase bill is empty! Add items first."));
+    QCOMPARE(
+        PurchaseBillSaver::validate(d), std::optional<QString>("Purchase bill is empty! Add items first."));
     d.rows << row({}, "Rice", "1", "0", "1");
     QCOMPARE(PurchaseBillSaver::validate(d), std::optional<QString>("Please select a Supplier."));
-    d.supplier = ChosenSupplier{"x", "X"};
+    d.supplier = ChosenSupplier { "x", "X" };
     d.billNumber = QStringLiteral("  ");
     QCOMPARE(PurchaseBillSaver::validate(d), std::optional<QString>("Bill number cannot be empty."));
     // ₹500 off a ₹189 bill is refused, never cut down to the bill unseen.
     d.billNumber = QStringLiteral("101");
-    d.rows = {row({}, "Rice", "1", "0", "189")};
+    d.rows = { row({}, "Rice", "1", "0", "189") };
     d.discount = Money::fromRupees(500);
     QCOMPARE(PurchaseBillSaver::validate(d),
         std::optional<QString>(QStringLiteral("Discount cannot be above the subtotal (\u20B9189.00)")));
     d.discount = Money::fromRupees(189);
     QVERIFY(!PurchaseBillSaver::validate(d));
 
-    const QList<QJsonObject> catalogue{QJsonObject{{"id", "1"}, {"name", "Basmati Rice"}}, QJsonObject{{"id", "2"}, {"name", "Rice"}}};
+    const QList<QJsonObject> catalogue { QJsonObject { { "id", "1" }, { "name", "Basmati Rice" } },
+        QJsonObject { { "id", "2" }, { "name", "Rice" } } };
     QCOMPARE(entryOptions(catalogue, "rice").size(), 2);
     const QList<EntryOption> ric = entryOptions(catalogue, "ric");
     QCOMPARE(ric.size(), 3);
@@ -599,7 +659,8 @@ void TestPurchaseBillSave::lostCommitSavesOnce()
     const QString rice = f->addItem("Rice", 0);
     auto losing = std::make_shared<LosingCommits>(f->spy, 1);
     backend::setBackend(losing);
-    const PurchaseSaveOutcome saved = awaitOrFail(PurchaseBillSaver::save(draft(ravi, {row(rice, "Rice", "5", "0", "20")})), "save");
+    const PurchaseSaveOutcome saved
+        = awaitOrFail(PurchaseBillSaver::save(draft(ravi, { row(rice, "Rice", "5", "0", "20") })), "save");
     backend::setBackend(f->spy);
     QCOMPARE(losing->begun(), 2);
     QCOMPARE(f->rows("purchase_bills").size(), 1);
@@ -617,7 +678,7 @@ void TestPurchaseBillSave::editorLoadsTheStoredBill()
     r.salePrice = dec("65");
     r.hsn = QStringLiteral("1006");
     // Dal has no SKU, size or HSN: shown as "-", never written back as one.
-    PurchaseBillDraft d = draft(ravi, {r, row({}, "Dal", "1", "0", "90")});
+    PurchaseBillDraft d = draft(ravi, { r, row({}, "Dal", "1", "0", "90") });
     d.discount = Money::fromRupees(20);
     d.notes = QStringLiteral(" fresh stock ");
     const QString id = awaitOrFail(PurchaseBillSaver::save(d), "save").purchaseId;
@@ -632,7 +693,7 @@ void TestPurchaseBillSave::editorLoadsTheStoredBill()
     QCOMPARE(loaded.rows.size(), 2);
     const PurchaseItemRow back = loaded.rows.first();
     const PurchaseItemRow dal = loaded.rows.last();
-    QCOMPARE(QStringList({dal.sku, dal.size, dal.hsn}), QStringList({"", "", ""}));
+    QCOMPARE(QStringList({ dal.sku, dal.size, dal.hsn }), QStringList({ "", "", "" }));
     QCOMPARE(back.itemName, QStringLiteral("Rice"));
     QCOMPARE(back.hsn, QStringLiteral("1006"));
     QCOMPARE(back.mrp, dec("70"));
@@ -648,7 +709,7 @@ void TestPurchaseBillSave::editorLoadsTheStoredBill()
     QCOMPARE(balance(ravi), before);
     QCOMPARE(f->number("items", *back.itemId, "current_stock"), 12.0);
     const Record dalItem = f->row("items", *dal.itemId);
-    for (const char *column : {"sku", "size", "hsn_code"})
+    for (const char *column : { "sku", "size", "hsn_code" })
         QVERIFY2(dalItem.value(QLatin1String(column)).toString().isEmpty(), column);
 }
 
@@ -671,7 +732,7 @@ void TestPurchaseBillSave::editorScreen()
         QStringList names;
         for (const QJsonObject &s : screen.state().suppliers)
             names << s.value("party_name").toString();
-        QCOMPARE(names, QStringList({"Zoya", "Bharat", "Anil"}));
+        QCOMPARE(names, QStringList({ "Zoya", "Bharat", "Anil" }));
 
         // Each option is painted as the initial, the name and its balance
         // chip: due orange, advance green, none grey.
@@ -682,14 +743,17 @@ void TestPurchaseBillSave::editorScreen()
         for (int r = 0; r < options->rowCount(); ++r) {
             const QModelIndex at = options->index(r, 0);
             shown << QStringLiteral("%1 | %2 | %3")
-                         .arg(at.data().toString(), at.data(ui::PartyOptionDelegate::BalanceTextRole).toString())
+                         .arg(at.data().toString(),
+                             at.data(ui::PartyOptionDelegate::BalanceTextRole).toString())
                          .arg(at.data(ui::PartyOptionDelegate::BalanceToneRole).toInt());
         }
         const auto tone = [](balances::BalanceTone t) { return QString::number(int(t)); };
-        QCOMPARE(shown, QStringList({"Zoya | ₹250.00 Adv | " + tone(balances::BalanceTone::Pay),
-                                     "Bharat | ₹950.50 Due | " + tone(balances::BalanceTone::Receive),
-                                     "Anil | No Balance | " + tone(balances::BalanceTone::Settled)}));
-        QCOMPARE(ui::PartyOptionDelegate().sizeHint({}, options->index(0, 0)).height(), ui::PartyOptionDelegate::kRowHeight);
+        QCOMPARE(shown,
+            QStringList({ "Zoya | ₹250.00 Adv | " + tone(balances::BalanceTone::Pay),
+                "Bharat | ₹950.50 Due | " + tone(balances::BalanceTone::Receive),
+                "Anil | No Balance | " + tone(balances::BalanceTone::Settled) }));
+        QCOMPARE(ui::PartyOptionDelegate().sizeHint({}, options->index(0, 0)).height(),
+            ui::PartyOptionDelegate::kRowHeight);
         // The due chip is painted orange; a settled one is not.
         const auto orangePixels = [options](int r) {
             QImage painted(400, ui::PartyOptionDelegate::kRowHeight, QImage::Format_ARGB32);
@@ -729,16 +793,19 @@ void TestPurchaseBillSave::editorScreen()
     screen.selectSupplier(screen.state().suppliers.first());
     QVERIFY(!failureOf(screen.savePurchaseBill()));
     QCOMPARE(f->rows("purchase_bills").size(), 2);
-    const Records bills = f->rows(f->real->from("purchase_bills").select("*").eq("bill_number", QStringLiteral("PUR-5")));
+    const Records bills
+        = f->rows(f->real->from("purchase_bills").select("*").eq("bill_number", QStringLiteral("PUR-5")));
     QCOMPARE(bills.size(), 1);
     QCOMPARE(Money::fromStored(bills.first().value("total_amount").toDouble()), Money::fromRupees(1050));
 
     // A staff member without the right sees "Access Denied".
     AppGlobals::activeStaffId = "staff-1";
-    AppGlobals::activeStaffPermissions = QJsonObject{{"purchases", QJsonObject{{"view", true}, {"create", true}}}};
+    AppGlobals::activeStaffPermissions
+        = QJsonObject { { "purchases", QJsonObject { { "view", true }, { "create", true } } } };
     AddPurchaseScreen edit(QStringLiteral("some-bill"));
     QVERIFY(edit.accessDenied());
-    QCOMPARE(edit.findChild<QLabel *>("accessDeniedMessage")->text(), QStringLiteral("You don't have permission to edit purchases."));
+    QCOMPARE(edit.findChild<QLabel *>("accessDeniedMessage")->text(),
+        QStringLiteral("You don't have permission to edit purchases."));
     QCOMPARE(edit.findChild<QLabel *>("screenTitle")->text(), QStringLiteral("Edit Purchase"));
     AddPurchaseScreen create;
     QVERIFY(!create.accessDenied());
@@ -749,9 +816,10 @@ void TestPurchaseBillSave::editorScreen()
 
 void TestPurchaseBillSave::itemEntrySheet()
 {
-    const QList<QJsonObject> catalogue{
-        QJsonObject{{"id", "i1"}, {"name", "Basmati Rice"}, {"default_mrp", 120}, {"sale_price", 100}, {"gst_rate", 5}},
-        QJsonObject{{"id", "i2"}, {"name", "Rice"}, {"sku", "R-1"}, {"hsn_code", "1006"}}};
+    const QList<QJsonObject> catalogue { QJsonObject { { "id", "i1" }, { "name", "Basmati Rice" },
+                                             { "default_mrp", 120 }, { "sale_price", 100 },
+                                             { "gst_rate", 5 } },
+        QJsonObject { { "id", "i2" }, { "name", "Rice" }, { "sku", "R-1" }, { "hsn_code", "1006" } } };
     PurchaseItemSheet sheet(catalogue, QStringLiteral("General"));
     sheet.search("rice");
     QCOMPARE(sheet.optionCount(), 2);

@@ -6,33 +6,33 @@
 #include "backend/backend_error.h"
 #include "core/app_globals.h"
 #include "core/documents/document_delete.h"
-#include "core/error_text.h"
 #include "core/documents/document_numbers.h"
 #include "core/documents/line_checks.h"
 #include "core/documents/purchase_kinds.h"
+#include "core/error_text.h"
+#include "core/number_format.h"
 #include "core/period_presets.h"
 #include "features/purchases/common/purchase_bill_delete.h"
 #include "features/purchases/detail/purchase_detail_data.h"
 #include "features/purchases/detail/purchase_detail_screen.h"
 #include "features/purchases/list/purchase_list_logic.h"
-#include "features/purchases/purchase_bill_saver.h"
 #include "features/purchases/list/purchase_list_screen.h"
+#include "features/purchases/purchase_bill_saver.h"
 #include "features/purchases/returns/add_purchase_return_screen.h"
 #include "features/purchases/returns/debit_note_list_logic.h"
-#include "features/purchases/returns/purchase_returns_list_screen.h"
 #include "features/purchases/returns/debit_note_pdf.h"
 #include "features/purchases/returns/debit_note_saver.h"
-#include "shared/desktop/app_fonts.h"
-#include "core/number_format.h"
+#include "features/purchases/returns/purchase_returns_list_screen.h"
 #include "pdf_reader.h"
 #include "sales_fixture.h"
+#include "shared/desktop/app_fonts.h"
 #include "shared/pdf/pdf_generator.h"
 #include "shared/platform/recording_share_service.h"
 #include "support/losing_commits.h"
 
 #include <QLabel>
-#include <QRegularExpression>
 #include <QLineEdit>
+#include <QRegularExpression>
 #include <QtTest>
 
 using namespace sorvik;
@@ -48,10 +48,12 @@ Decimal dnum(const char *text)
     return *Decimal::parse(QString::fromLatin1(text));
 }
 
-DebitNoteLine debitLine(const QString &item, const QString &batch, const char *qty, const char *price, int gst = 0)
+DebitNoteLine debitLine(
+    const QString &item, const QString &batch, const char *qty, const char *price, int gst = 0)
 {
-    return DebitNoteLine::make(item, QStringLiteral("Item"), batch.isEmpty() ? std::nullopt : std::optional(batch),
-                               QStringLiteral("B"), dnum(qty), dnum(price), Decimal::fromInt(gst));
+    return DebitNoteLine::make(item, QStringLiteral("Item"),
+        batch.isEmpty() ? std::nullopt : std::optional(batch), QStringLiteral("B"), dnum(qty), dnum(price),
+        Decimal::fromInt(gst));
 }
 
 PurchaseItemRow billRow(const QString &itemId, const QString &name, const char *qty, const char *price)
@@ -81,29 +83,30 @@ std::optional<QString> deleteFailureText(QCoro::Task<void> task)
 
 } // namespace
 
-class TestPurchaseDocuments : public QObject {
+class TestPurchaseDocuments : public QObject
+{
     Q_OBJECT
 
     std::unique_ptr<SalesFixture> f;
 
-    DebitNoteDraft note(const QString &supplier, const QList<DebitNoteLine> &lines, std::optional<QString> id = {},
-                        const QString &number = QStringLiteral("DR-1"))
+    DebitNoteDraft note(const QString &supplier, const QList<DebitNoteLine> &lines,
+        std::optional<QString> id = {}, const QString &number = QStringLiteral("DR-1"))
     {
         DebitNoteDraft d;
         d.returnId = std::move(id);
         d.companyId = f->company;
-        d.supplier = DebitNoteSupplier{supplier, QStringLiteral("Supplier")};
+        d.supplier = DebitNoteSupplier { supplier, QStringLiteral("Supplier") };
         d.returnNumber = number;
         d.returnDate = QDateTime(QDate(2026, 3, 9), QTime(10, 15));
         d.lines = lines;
         return d;
     }
-    PurchaseBillDraft bill(const QString &supplier, const PurchaseItemRows &rows, const QString &number = "PUR-1",
-                           QDate date = QDate(2026, 3, 15))
+    PurchaseBillDraft bill(const QString &supplier, const PurchaseItemRows &rows,
+        const QString &number = "PUR-1", QDate date = QDate(2026, 3, 15))
     {
         PurchaseBillDraft d;
         d.companyId = f->company;
-        d.supplier = ChosenSupplier{supplier, QStringLiteral("Supplier")};
+        d.supplier = ChosenSupplier { supplier, QStringLiteral("Supplier") };
         d.billNumber = number;
         d.billDate = QDateTime(date, QTime(9, 0));
         d.businessCategory = QStringLiteral("General");
@@ -126,11 +129,13 @@ class TestPurchaseDocuments : public QObject {
     // A printed figure after its label: "SUBTOTAL :  ₹1,234.50" -> 123450 paise.
     static Money printedFigure(const QString &text, const QString &label)
     {
-        const QRegularExpression figure(QRegularExpression::escape(label) + QStringLiteral("\\s*:?\\s*₹?\\s*(-?[\\d,]+\\.\\d\\d)"));
+        const QRegularExpression figure(
+            QRegularExpression::escape(label) + QStringLiteral("\\s*:?\\s*₹?\\s*(-?[\\d,]+\\.\\d\\d)"));
         const QRegularExpressionMatch match = figure.match(text);
         if (!match.hasMatch())
             return Money::fromPaise(-1);
-        return Money::fromPaise(match.captured(1).remove(QLatin1Char(',')).remove(QLatin1Char('.')).toLongLong());
+        return Money::fromPaise(
+            match.captured(1).remove(QLatin1Char(',')).remove(QLatin1Char('.')).toLongLong());
     }
 
     std::shared_ptr<platform::RecordingShareService> m_share;
@@ -173,10 +178,13 @@ void TestPurchaseDocuments::debitNoteTakesStockAndRaisesSupplier_data()
     QTest::addColumn<double>("supplierBefore");
     QTest::addColumn<double>("batchAfter");
     QTest::addColumn<double>("supplierAfter");
-    QTest::newRow("2 of 10, 1180 on -5000") << 10.0 << "2" << "500" << 18 << -5000.0 << 8.0 << -3820.0;
+    QTest::newRow("2 of 10, 1180 on -5000") << 10.0 << "2"
+                                            << "500" << 18 << -5000.0 << 8.0 << -3820.0;
     // More than the batch holds is saved exactly, never clamped.
-    QTest::newRow("8 of 5") << 5.0 << "8" << "10" << 0 << 0.0 << -3.0 << 80.0;
-    QTest::newRow("three decimals") << 10.0 << "2.125" << "3.333" << 0 << 0.0 << 7.875 << 7.08;
+    QTest::newRow("8 of 5") << 5.0 << "8"
+                            << "10" << 0 << 0.0 << -3.0 << 80.0;
+    QTest::newRow("three decimals") << 10.0 << "2.125"
+                                    << "3.333" << 0 << 0.0 << 7.875 << 7.08;
 }
 
 void TestPurchaseDocuments::debitNoteTakesStockAndRaisesSupplier()
@@ -192,14 +200,17 @@ void TestPurchaseDocuments::debitNoteTakesStockAndRaisesSupplier()
     const QString rice = f->addItem("Rice", batchStock + 4);
     const QString b1 = f->addBatch(rice, "B1", batchStock);
     f->addBatch(rice, "B2", 4);
-    const DebitNoteSaver::Saved saved = awaitOrFail(
-        DebitNoteSaver::save(note(ravi, {debitLine(rice, b1, qPrintable(quantity), qPrintable(price), gst)})), "save");
+    const DebitNoteSaver::Saved saved
+        = awaitOrFail(DebitNoteSaver::save(
+                          note(ravi, { debitLine(rice, b1, qPrintable(quantity), qPrintable(price), gst) })),
+            "save");
     QCOMPARE(stock("batches", b1), batchAfter);
     QCOMPARE(stock("items", rice), batchSum(rice));
     QCOMPARE(balance(ravi), Money::fromStored(supplierAfter));
     const Record stored = f->row("purchase_returns", saved.id);
     QCOMPARE(stored.value("return_number").toString(), QStringLiteral("DR-1"));
-    QCOMPARE(Money::fromStored(stored.value("total_amount").toDouble()), Money::fromStored(supplierAfter - supplierBefore));
+    QCOMPARE(Money::fromStored(stored.value("total_amount").toDouble()),
+        Money::fromStored(supplierAfter - supplierBefore));
     QCOMPARE(f->rows("purchase_return_items", "return_id", saved.id).size(), 1);
 }
 
@@ -209,18 +220,19 @@ void TestPurchaseDocuments::debitNoteEditGivesBackFirst()
     const QString sita = f->addCustomer("Sita", 100, "Supplier");
     const QString rice = f->addItem("Rice", 20);
     const QString b1 = f->addBatch(rice, "B1", 20);
-    const QString id = awaitOrFail(DebitNoteSaver::save(note(ravi, {debitLine(rice, b1, "10", "5")})), "save").id;
+    const QString id
+        = awaitOrFail(DebitNoteSaver::save(note(ravi, { debitLine(rice, b1, "10", "5") })), "save").id;
     QCOMPARE(stock("batches", b1), 10.0);
     QCOMPARE(balance(ravi), Money::fromRupees(50));
 
     // From 10 to 4 of the same batch: net 4 out; the same supplier by the change.
-    awaitOrFail(DebitNoteSaver::save(note(ravi, {debitLine(rice, b1, "4", "5")}, id)), "edit");
+    awaitOrFail(DebitNoteSaver::save(note(ravi, { debitLine(rice, b1, "4", "5") }, id)), "edit");
     QCOMPARE(stock("batches", b1), 16.0);
     QCOMPARE(stock("items", rice), 16.0);
     QCOMPARE(balance(ravi), Money::fromRupees(20));
 
     // Another supplier: the total moves from the old to the new.
-    awaitOrFail(DebitNoteSaver::save(note(sita, {debitLine(rice, b1, "4", "5")}, id)), "move");
+    awaitOrFail(DebitNoteSaver::save(note(sita, { debitLine(rice, b1, "4", "5") }, id)), "move");
     QCOMPARE(balance(ravi), Money());
     QCOMPARE(balance(sita), Money::fromRupees(120));
     QCOMPARE(f->rows("purchase_returns").size(), 1);
@@ -231,22 +243,24 @@ void TestPurchaseDocuments::debitNoteNumbersAndRefusals()
     const QString ravi = f->addCustomer("Ravi", 0, "Supplier");
     const QString rice = f->addItem("Rice", 10);
     const QString b1 = f->addBatch(rice, "B1", 10);
-    f->insert("purchase_returns", Record{{"company_id", f->company}, {"return_number", "DR-12"}, {"total_amount", 0}});
-    QCOMPARE(awaitOrFail(documents::proposeNumber(debitNoteSeries(), f->company), "propose"), QStringLiteral("DR-13"));
+    f->insert("purchase_returns",
+        Record { { "company_id", f->company }, { "return_number", "DR-12" }, { "total_amount", 0 } });
+    QCOMPARE(awaitOrFail(documents::proposeNumber(debitNoteSeries(), f->company), "propose"),
+        QStringLiteral("DR-13"));
 
     struct Refused
     {
         DebitNoteDraft draft;
         QString message;
     };
-    DebitNoteDraft noSupplier = note(ravi, {debitLine(rice, b1, "1", "5")});
+    DebitNoteDraft noSupplier = note(ravi, { debitLine(rice, b1, "1", "5") });
     noSupplier.supplier.reset();
-    const QList<Refused> refused{
-        {note(ravi, {debitLine(rice, b1, "1", "5")}, {}, "DR-12"), documents::numberTakenMessage()},
-        {note(ravi, {debitLine(rice, b1, "1", "5")}, {}, "  "), "Return number cannot be empty."},
-        {note(ravi, {}), "Add at least one item"},
-        {noSupplier, "Select a supplier"},
-        {note(ravi, {debitLine(rice, b1, "0", "5")}), "Return Qty must be above 0"},
+    const QList<Refused> refused {
+        { note(ravi, { debitLine(rice, b1, "1", "5") }, {}, "DR-12"), documents::numberTakenMessage() },
+        { note(ravi, { debitLine(rice, b1, "1", "5") }, {}, "  "), "Return number cannot be empty." },
+        { note(ravi, {}), "Add at least one item" },
+        { noSupplier, "Select a supplier" },
+        { note(ravi, { debitLine(rice, b1, "0", "5") }), "Return Qty must be above 0" },
     };
     for (const Refused &r : refused) {
         const auto error = failureOf(DebitNoteSaver::save(r.draft));
@@ -260,8 +274,8 @@ void TestPurchaseDocuments::debitNoteNumbersAndRefusals()
     QCOMPARE(balance(ravi), Money());
 
     // A proposal left as it was moves on past a number taken meanwhile.
-    DebitNoteDraft proposed = note(ravi, {debitLine(rice, b1, "1", "5")}, {}, "DR-12");
-    proposed.proposedNumber = documents::ProposedNumber{"DR-12", "DR"};
+    DebitNoteDraft proposed = note(ravi, { debitLine(rice, b1, "1", "5") }, {}, "DR-12");
+    proposed.proposedNumber = documents::ProposedNumber { "DR-12", "DR" };
     QCOMPARE(awaitOrFail(DebitNoteSaver::save(proposed), "proposal").number, QStringLiteral("DR-13"));
 }
 
@@ -270,15 +284,33 @@ void TestPurchaseDocuments::debitNoteLineFigures_data()
     QTest::addColumn<QString>("quantity");
     QTest::addColumn<QString>("price");
     QTest::addColumn<QString>("problem");
-    QTest::newRow("fine") << "1.125" << "99.999" << "";
-    QTest::newRow("empty quantity is one") << "" << "" << "";
-    QTest::newRow("zero") << "0" << "5" << "Return Qty must be above 0";
-    QTest::newRow("negative") << "-1" << "5" << "*";
-    QTest::newRow("word") << "two" << "5" << "*";
-    QTest::newRow("four decimals") << "1.0005" << "5" << "*";
-    QTest::newRow("beyond 10 lakh") << "1000001" << "5" << "*";
-    QTest::newRow("price beyond 100 crore") << "1" << "1000000001" << "*";
-    QTest::newRow("negative price") << "1" << "-5" << "*";
+    QTest::newRow("fine") << "1.125"
+                          << "99.999"
+                          << "";
+    QTest::newRow("empty quantity is one") << ""
+                                           << ""
+                                           << "";
+    QTest::newRow("zero") << "0"
+                          << "5"
+                          << "Return Qty must be above 0";
+    QTest::newRow("negative") << "-1"
+                              << "5"
+                              << "*";
+    QTest::newRow("word") << "two"
+                          << "5"
+                          << "*";
+    QTest::newRow("four decimals") << "1.0005"
+                                   << "5"
+                                   << "*";
+    QTest::newRow("beyond 10 lakh") << "1000001"
+                                    << "5"
+                                    << "*";
+    QTest::newRow("price beyond 100 crore") << "1"
+                                            << "1000000001"
+                                            << "*";
+    QTest::newRow("negative price") << "1"
+                                    << "-5"
+                                    << "*";
 }
 
 void TestPurchaseDocuments::debitNoteLineFigures()
@@ -304,7 +336,10 @@ void TestPurchaseDocuments::debitNoteDeleteReversesOnce()
     const QString b1 = f->addBatch(rice, "B1", 10);
     const QString soap = f->addItem("Soap", 7); // no batches: moves by the quantity
     const QString id = awaitOrFail(
-        DebitNoteSaver::save(note(ravi, {debitLine(rice, b1, "2", "500", 18), debitLine(soap, {}, "3", "10")})), "save").id;
+        DebitNoteSaver::save(
+            note(ravi, { debitLine(rice, b1, "2", "500", 18), debitLine(soap, {}, "3", "10") })),
+        "save")
+                           .id;
     QCOMPARE(stock("items", soap), 4.0);
     const Record stored = f->row("purchase_returns", id);
     awaitOrFail(DebitNoteSaver::deleteNote(stored), "delete");
@@ -329,7 +364,7 @@ void TestPurchaseDocuments::debitNoteLostCommitSavesOnce()
     const QString b1 = f->addBatch(rice, "B1", 10);
     auto losing = std::make_shared<LosingCommits>(f->spy, 1);
     backend::setBackend(losing);
-    awaitOrFail(DebitNoteSaver::save(note(ravi, {debitLine(rice, b1, "2", "50")})), "save");
+    awaitOrFail(DebitNoteSaver::save(note(ravi, { debitLine(rice, b1, "2", "50") })), "save");
     backend::setBackend(f->spy);
     QCOMPARE(losing->begun(), 2);
     QCOMPARE(f->rows("purchase_returns").size(), 1);
@@ -339,14 +374,17 @@ void TestPurchaseDocuments::debitNoteLostCommitSavesOnce()
 
 void TestPurchaseDocuments::billDeleteFromListAndDetail()
 {
-    for (const PurchaseDeleteFrom from : {PurchaseDeleteFrom::List, PurchaseDeleteFrom::Detail}) {
+    for (const PurchaseDeleteFrom from : { PurchaseDeleteFrom::List, PurchaseDeleteFrom::Detail }) {
         const bool detail = from == PurchaseDeleteFrom::Detail;
         const QString ravi = f->addCustomer(detail ? "Ravi D" : "Ravi L", -1000, "Supplier");
         const QString rice = f->addItem(detail ? "Rice D" : "Rice L", 5);
         const QString old = f->addBatch(rice, "OLD", 5);
         const QString name = detail ? QStringLiteral("Gauze D") : QStringLiteral("Gauze L");
-        const QString id = awaitOrFail(PurchaseBillSaver::save(bill(ravi, {billRow(rice, "Rice", "10", "60"),
-                                                                           billRow({}, name, "4", "100")})), "save").purchaseId;
+        const QString id = awaitOrFail(
+            PurchaseBillSaver::save(
+                bill(ravi, { billRow(rice, "Rice", "10", "60"), billRow({}, name, "4", "100") })),
+            "save")
+                               .purchaseId;
         QCOMPARE(balance(ravi), Money::fromRupees(-2000));
         const Records made = f->rows("purchase_bill_items", "purchase_bill_id", id);
         QString gauze;
@@ -375,21 +413,27 @@ void TestPurchaseDocuments::billDeleteRefusedChangesNothing()
     const QString ravi = f->addCustomer("Ravi", 0, "Supplier");
     const QString anil = f->addCustomer("Anil", 0);
     const QString rice = f->addItem("Rice", 0);
-    const QString id = awaitOrFail(PurchaseBillSaver::save(bill(ravi, {billRow(rice, "Rice", "10", "100")})), "save").purchaseId;
-    const QString batch = f->rows("purchase_bill_items", "purchase_bill_id", id).first().value("batch_id").toString();
+    const QString id
+        = awaitOrFail(PurchaseBillSaver::save(bill(ravi, { billRow(rice, "Rice", "10", "100") })), "save")
+              .purchaseId;
+    const QString batch
+        = f->rows("purchase_bill_items", "purchase_bill_id", id).first().value("batch_id").toString();
     // A sale already took 3 from the bill's batch.
-    const QString sale = f->insert("sale_bills", Record{{"company_id", f->company}, {"party_id", anil}, {"bill_number", "INV-1"},
-                                                        {"total_amount", 0}});
-    f->insert("sale_bill_items", Record{{"sale_bill_id", sale}, {"item_id", rice}, {"batch_id", batch}, {"quantity", 3}});
-    f->update("batches", batch, Record{{"batch_stock", 7}});
-    f->update("items", rice, Record{{"current_stock", 7}});
+    const QString sale = f->insert("sale_bills",
+        Record { { "company_id", f->company }, { "party_id", anil }, { "bill_number", "INV-1" },
+            { "total_amount", 0 } });
+    f->insert("sale_bill_items",
+        Record { { "sale_bill_id", sale }, { "item_id", rice }, { "batch_id", batch }, { "quantity", 3 } });
+    f->update("batches", batch, Record { { "batch_stock", 7 } });
+    f->update("items", rice, Record { { "current_stock", 7 } });
 
     const auto before = f->rows("purchase_bill_items").size();
-    const auto error = failureOf(deletePurchaseBill(f->row("purchase_bills", id), PurchaseDeleteFrom::Detail));
+    const auto error
+        = failureOf(deletePurchaseBill(f->row("purchase_bills", id), PurchaseDeleteFrom::Detail));
     QVERIFY(error);
     QCOMPARE(error->code(), QStringLiteral("23503"));
     QCOMPARE(deleteFailureText(deletePurchaseBill(f->row("purchase_bills", id), PurchaseDeleteFrom::List)),
-             documents::batchInUseMessage());
+        documents::batchInUseMessage());
     QVERIFY(f->maybeRow("purchase_bills", id));
     QCOMPARE(f->rows("purchase_bill_items").size(), before);
     QCOMPARE(stock("batches", batch), 7.0);
@@ -402,7 +446,7 @@ void TestPurchaseDocuments::billDeleteRefusedChangesNothing()
     awaitOrFail(deletePurchaseBill(gone, PurchaseDeleteFrom::List), "delete");
     QCOMPARE(balance(ravi), Money());
     QCOMPARE(deleteFailureText(deletePurchaseBill(gone, PurchaseDeleteFrom::List)),
-             QStringLiteral("Exception: Could not delete purchase. It may be protected or already deleted."));
+        QStringLiteral("Exception: Could not delete purchase. It may be protected or already deleted."));
     // Any other failure reads as the error itself, even one with the same words.
     const backend::BackendError lookalike(documents::purchaseBillKind().deleteRefused);
     QCOMPARE(purchaseDeleteFailureText(lookalike), errorText(lookalike));
@@ -415,9 +459,13 @@ void TestPurchaseDocuments::purchaseListWindowAndSummary()
     const QString sita = f->addCustomer("Sita", 0, "Supplier");
     const QDate today = QDate::currentDate();
     const QDate lastDay = periodRange(QStringLiteral("This Month"), today)->end;
-    awaitOrFail(PurchaseBillSaver::save(bill(ravi, {billRow({}, "Rice", "1", "100")}, "PB-1", lastDay)), "last day");
-    awaitOrFail(PurchaseBillSaver::save(bill(sita, {billRow({}, "Dal", "1", "50.5")}, "PB-2", today)), "today");
-    awaitOrFail(PurchaseBillSaver::save(bill(sita, {billRow({}, "Oil", "1", "7")}, "PB-3", today.addMonths(-13))), "old");
+    awaitOrFail(PurchaseBillSaver::save(bill(ravi, { billRow({}, "Rice", "1", "100") }, "PB-1", lastDay)),
+        "last day");
+    awaitOrFail(
+        PurchaseBillSaver::save(bill(sita, { billRow({}, "Dal", "1", "50.5") }, "PB-2", today)), "today");
+    awaitOrFail(
+        PurchaseBillSaver::save(bill(sita, { billRow({}, "Oil", "1", "7") }, "PB-3", today.addMonths(-13))),
+        "old");
 
     struct Case
     {
@@ -427,16 +475,18 @@ void TestPurchaseDocuments::purchaseListWindowAndSummary()
         Money total;
         QString countText;
     };
-    const QList<Case> cases{
-        {"This Month", "", 2, Money::fromPaise(15050), "2 bills"},
-        {"This Month", "RAVI", 1, Money::fromRupees(100), "1 bill"},
-        {"This Month", "pb-2", 1, Money::fromPaise(5050), "1 bill"},
-        {"All Time", "", 3, Money::fromPaise(15750), "3 bills"},
-        {"All Time", "nobody", 0, Money(), "0 bills"},
+    const QList<Case> cases {
+        { "This Month", "", 2, Money::fromPaise(15050), "2 bills" },
+        { "This Month", "RAVI", 1, Money::fromRupees(100), "1 bill" },
+        { "This Month", "pb-2", 1, Money::fromPaise(5050), "1 bill" },
+        { "All Time", "", 3, Money::fromPaise(15750), "3 bills" },
+        { "All Time", "nobody", 0, Money(), "0 bills" },
     };
     for (const Case &c : cases) {
-        const PurchaseFilter filter = awaitOrFail(purchaseFilterFor(f->company, c.period, today, c.search), "filter");
-        const PurchaseSummary summary = awaitOrFail(fetchPurchaseSummary(filter), "summary " + c.period + "/" + c.search);
+        const PurchaseFilter filter
+            = awaitOrFail(purchaseFilterFor(f->company, c.period, today, c.search), "filter");
+        const PurchaseSummary summary
+            = awaitOrFail(fetchPurchaseSummary(filter), "summary " + c.period + "/" + c.search);
         QCOMPARE(summary.count, c.count);
         QCOMPARE(summary.total, c.total);
         QCOMPARE(billCountText(summary.count), c.countText);
@@ -448,14 +498,15 @@ void TestPurchaseDocuments::purchaseListWindowAndSummary()
     const Records rows = awaitOrFail(fetchPurchasePage(all, 0, 10), "page");
     QCOMPARE(rows.last().value("bill_number").toString(), QStringLiteral("PB-3"));
     QCOMPARE(purchaseSupplierName(rows.first()).isEmpty(), false);
-    QCOMPARE(purchaseSupplierName(Record{}), QStringLiteral("Walk-in Supplier"));
-    QCOMPARE(purchaseBillLine(Record{{"bill_date", "2026-03-05"}}), QStringLiteral("Bill: N/A • 2026-03-05"));
+    QCOMPARE(purchaseSupplierName(Record {}), QStringLiteral("Walk-in Supplier"));
+    QCOMPARE(
+        purchaseBillLine(Record { { "bill_date", "2026-03-05" } }), QStringLiteral("Bill: N/A • 2026-03-05"));
 }
 
 void TestPurchaseDocuments::purchasePrintAddsUp()
 {
     const QString ravi = f->addCustomer("Ravi", 0, "Supplier");
-    PurchaseBillDraft d = bill(ravi, {billRow({}, "Rice", "3", "33.333"), billRow({}, "Dal", "1.5", "20")});
+    PurchaseBillDraft d = bill(ravi, { billRow({}, "Rice", "3", "33.333"), billRow({}, "Dal", "1.5", "20") });
     d.rows[0].gstRate = Decimal::fromInt(5);
     d.discount = Money::fromRupees(10);
     d.billTaxPercent = Decimal::fromInt(18);
@@ -464,9 +515,9 @@ void TestPurchaseDocuments::purchasePrintAddsUp()
     QVERIFY(stored);
     const PurchaseDetailLines lines = awaitOrFail(fetchPurchaseDetailLines(id), "lines");
     QCOMPARE(lines.size(), 2);
-    QStringList names{lines[0].itemName, lines[1].itemName};
+    QStringList names { lines[0].itemName, lines[1].itemName };
     names.sort();
-    QCOMPARE(names, (QStringList{"Dal", "Rice"}));
+    QCOMPARE(names, (QStringList { "Dal", "Rice" }));
     QCOMPARE(lines.first().sku, QStringLiteral("-"));
     const pdf::PurchaseBillPdfRequest request = purchaseDetailPdf(*stored, lines, QStringLiteral("General"));
     QCOMPARE(request.subtotal, lines[0].line.totalPrice + lines[1].line.totalPrice);
@@ -474,15 +525,16 @@ void TestPurchaseDocuments::purchasePrintAddsUp()
     QCOMPARE(request.titleText, QStringLiteral("PURCHASE BILL #PUR-1"));
     QCOMPARE(request.dateText, QStringLiteral("15/03/2026"));
     QCOMPARE(request.headers.at(1), QStringLiteral("HSN/SAC"));
-    QCOMPARE(purchaseDetailPdf(*stored, lines, QStringLiteral("Clothing")).headers.at(1), QStringLiteral("SKU"));
+    QCOMPARE(
+        purchaseDetailPdf(*stored, lines, QStringLiteral("Clothing")).headers.at(1), QStringLiteral("SKU"));
 
     // A name of 10 MB is refused by its length, not by the name lookup's pattern.
     const int before = int(f->rows("purchase_bills").size());
-    const std::optional<backend::BackendError> refused = test::failureOf(
-        PurchaseBillSaver::save(bill(ravi, {billRow({}, QString(10 * 1024 * 1024, QLatin1Char('x')), "1", "5")})));
+    const std::optional<backend::BackendError> refused = test::failureOf(PurchaseBillSaver::save(
+        bill(ravi, { billRow({}, QString(10 * 1024 * 1024, QLatin1Char('x')), "1", "5") })));
     QVERIFY(refused);
     QVERIFY2(!refused->toString().contains("LIKE") && refused->toString().contains("too long"),
-             qPrintable(refused->toString().left(200)));
+        qPrintable(refused->toString().left(200)));
     QCOMPARE(int(f->rows("purchase_bills").size()), before);
 
     // The detail screen shows the same discount and tax between its lines and the total.
@@ -491,17 +543,19 @@ void TestPurchaseDocuments::purchasePrintAddsUp()
     QVERIFY(fetched.wait(5000));
     auto *figures = screen.findChild<QLabel *>(QStringLiteral("detailFigures"));
     QVERIFY(figures);
-    QCOMPARE(figures->text(), QStringLiteral("Subtotal: %1    Discount: -%2    Tax: %3    Total: %4")
-                                  .arg(fmt::rupees2(request.subtotal), fmt::rupees2(request.discount),
-                                       fmt::rupees2(request.tax), fmt::rupees2(request.totalDue)));
+    QCOMPARE(figures->text(),
+        QStringLiteral("Subtotal: %1    Discount: -%2    Tax: %3    Total: %4")
+            .arg(fmt::rupees2(request.subtotal), fmt::rupees2(request.discount), fmt::rupees2(request.tax),
+                fmt::rupees2(request.totalDue)));
 }
 
 void TestPurchaseDocuments::debitNoteListMonthsAndSummary()
 {
     const QString ravi = f->addCustomer("Ravi Traders", 0, "Supplier");
     auto addNote = [&](const QString &number, const QJsonValue &date, double total) {
-        f->insert("purchase_returns", Record{{"company_id", f->company}, {"party_id", ravi}, {"return_number", number},
-                                             {"return_date", date}, {"total_amount", total}});
+        f->insert("purchase_returns",
+            Record { { "company_id", f->company }, { "party_id", ravi }, { "return_number", number },
+                { "return_date", date }, { "total_amount", total } });
     };
     addNote("DR-1", "2024-03-31T23:59:59.000", 100);
     addNote("DR-2", "2026-03-01T00:00:00.000", 50.25);
@@ -515,15 +569,16 @@ void TestPurchaseDocuments::debitNoteListMonthsAndSummary()
         QStringList numbers; // newest first
         Money total;
     };
-    const QList<Case> cases{
-        {"", std::nullopt, {"DR-3", "DR-2", "DR-1", "DR-4"}, Money::fromPaise(16025)},
-        {"", 3, {"DR-2", "DR-1"}, Money::fromPaise(15025)},
-        {"", 12, {}, Money()},
-        {"ravi", 4, {"DR-3"}, Money::fromRupees(7)},
-        {"dr-4", std::nullopt, {"DR-4"}, Money::fromRupees(3)},
+    const QList<Case> cases {
+        { "", std::nullopt, { "DR-3", "DR-2", "DR-1", "DR-4" }, Money::fromPaise(16025) },
+        { "", 3, { "DR-2", "DR-1" }, Money::fromPaise(15025) },
+        { "", 12, {}, Money() },
+        { "ravi", 4, { "DR-3" }, Money::fromRupees(7) },
+        { "dr-4", std::nullopt, { "DR-4" }, Money::fromRupees(3) },
     };
     for (const Case &c : cases) {
-        const DebitNoteFilter filter = awaitOrFail(debitNoteFilterFor(f->company, c.search, c.month), "filter");
+        const DebitNoteFilter filter
+            = awaitOrFail(debitNoteFilterFor(f->company, c.search, c.month), "filter");
         QStringList numbers;
         for (const Record &row : awaitOrFail(fetchDebitNotePage(filter, 0, 10), "page"))
             numbers << row.value("return_number").toString();
@@ -541,10 +596,11 @@ void TestPurchaseDocuments::debitNoteReprintShowsItsTax()
     const QString ravi = f->addCustomer("Ravi", 0, "Supplier");
     const QString rice = f->addItem("Rice", 10);
     const QString b1 = f->addBatch(rice, "B1", 10);
-    DebitNoteDraft d = note(ravi, {debitLine(rice, b1, "2", "500", 18)}, {}, "DR-123456");
+    DebitNoteDraft d = note(ravi, { debitLine(rice, b1, "2", "500", 18) }, {}, "DR-123456");
     d.discount = Money::fromRupees(100);
     const QString id = awaitOrFail(DebitNoteSaver::save(d), "save").id;
-    const Record stored = f->rows(f->real->from("purchase_returns").select("*, parties(party_name)").eq("id", id)).first();
+    const Record stored
+        = f->rows(f->real->from("purchase_returns").select("*, parties(party_name)").eq("id", id)).first();
     const Records lines = awaitOrFail(fetchDebitNotePrintLines(id), "lines");
     const pdf::InvoicePdfRequest reprint = debitNoteReprintPdf(stored, lines);
     QCOMPARE(reprint.tax, d.totals().totalCalculatedTax);
@@ -568,7 +624,8 @@ void TestPurchaseDocuments::screensShowWhatIsStored()
 {
     const QString ravi = f->addCustomer("Ravi", 0, "Supplier");
     const QDate today = QDate::currentDate();
-    awaitOrFail(PurchaseBillSaver::save(bill(ravi, {billRow({}, "Rice", "1", "100")}, "PB-1", today)), "save");
+    awaitOrFail(
+        PurchaseBillSaver::save(bill(ravi, { billRow({}, "Rice", "1", "100") }, "PB-1", today)), "save");
     {
         PurchaseListScreen list;
         QSignalSpy fetched(&list, &PurchaseListScreen::purchasesFetched);
@@ -578,9 +635,11 @@ void TestPurchaseDocuments::screensShowWhatIsStored()
         QCOMPARE(list.shownRows().size(), 1);
         QVERIFY(list.hasRealtimeChannel());
     }
-    f->insert("purchase_returns", Record{{"company_id", f->company}, {"party_id", ravi}, {"return_number", "DR-12"},
-                                         {"return_date", "2025-03-02T10:00:00.000"}, {"total_amount", 40}});
-    f->insert("purchase_returns", Record{{"company_id", f->company}, {"return_number", "DR-3"}, {"total_amount", 5}});
+    f->insert("purchase_returns",
+        Record { { "company_id", f->company }, { "party_id", ravi }, { "return_number", "DR-12" },
+            { "return_date", "2025-03-02T10:00:00.000" }, { "total_amount", 40 } });
+    f->insert("purchase_returns",
+        Record { { "company_id", f->company }, { "return_number", "DR-3" }, { "total_amount", 5 } });
     {
         PurchaseReturnsListScreen notes;
         QSignalSpy fetched(&notes, &PurchaseReturnsListScreen::notesFetched);
@@ -605,13 +664,14 @@ void TestPurchaseDocuments::screensShowWhatIsStored()
 void TestPurchaseDocuments::printedDocumentsAddUp()
 {
     const QString ravi = f->addCustomer("Ravi", 0, "Supplier");
-    PurchaseBillDraft d = bill(ravi, {billRow({}, "Rice", "3", "33.333"), billRow({}, "Dal", "1.5", "20")});
+    PurchaseBillDraft d = bill(ravi, { billRow({}, "Rice", "3", "33.333"), billRow({}, "Dal", "1.5", "20") });
     d.rows[0].gstRate = Decimal::fromInt(5);
     d.discount = Money::fromRupees(10);
     d.billTaxPercent = Decimal::fromInt(18);
     const QString id = awaitOrFail(PurchaseBillSaver::save(d), "save").purchaseId;
-    const pdf::PurchaseBillPdfRequest request = purchaseDetailPdf(
-        *awaitOrFail(fetchStoredPurchaseBill(id), "read"), awaitOrFail(fetchPurchaseDetailLines(id), "lines"), "General");
+    const pdf::PurchaseBillPdfRequest request
+        = purchaseDetailPdf(*awaitOrFail(fetchStoredPurchaseBill(id), "read"),
+            awaitOrFail(fetchPurchaseDetailLines(id), "lines"), "General");
     const qsizetype before = m_share->documents().size();
     await(pdf::PdfGenerator::generateAndSharePurchaseBillPdf(nullptr, request));
     QCOMPARE(m_share->documents().size(), before + 1);
@@ -626,16 +686,19 @@ void TestPurchaseDocuments::printedDocumentsAddUp()
 
     const QString rice = f->addItem("Soap", 10);
     const QString b1 = f->addBatch(rice, "B1", 10);
-    DebitNoteDraft n = note(ravi, {debitLine(rice, b1, "2", "500", 18)}, {}, "DR-123456");
+    DebitNoteDraft n = note(ravi, { debitLine(rice, b1, "2", "500", 18) }, {}, "DR-123456");
     const QString noteId = awaitOrFail(DebitNoteSaver::save(n), "note").id;
-    const Record stored = f->rows(f->real->from("purchase_returns").select("*, parties(party_name)").eq("id", noteId)).first();
+    const Record stored
+        = f->rows(f->real->from("purchase_returns").select("*, parties(party_name)").eq("id", noteId))
+              .first();
     await(pdf::PdfGenerator::generateAndShareInvoicePdf(
         nullptr, debitNoteReprintPdf(stored, awaitOrFail(fetchDebitNotePrintLines(noteId), "lines"))));
     const auto &shared = m_share->documents().last();
     QVERIFY2(shared.fileName.startsWith("DEBIT_NOTE__DR_123456_"), qPrintable(shared.fileName));
     const QString noteText = pdfreader::squeezed(pdfreader::text(shared.bytes));
     QVERIFY(noteText.contains("DEBIT NOTE"));
-    QVERIFY2(noteText.contains(fmt::rupees2(Money::fromRupees(180))), qPrintable(noteText)); // its 18% on 1000
+    QVERIFY2(
+        noteText.contains(fmt::rupees2(Money::fromRupees(180))), qPrintable(noteText)); // its 18% on 1000
 }
 
 // Returning 8 from a batch holding 6 is told with the figure before the
@@ -645,13 +708,15 @@ void TestPurchaseDocuments::debitNoteBeyondItsBatchIsToldFirst()
     const QString ravi = f->addCustomer("Ravi", 0, "Supplier");
     const QString amoxy = f->addItem("Amoxy", 0);
     const QString b1 = f->addBatch(amoxy, "AMX-2612", 6);
-    const DebitNoteDraft n = note(ravi, {debitLine(amoxy, b1, "8", "10")});
+    const DebitNoteDraft n = note(ravi, { debitLine(amoxy, b1, "8", "10") });
     QCOMPARE(awaitOrFail(DebitNoteSaver::stockWarning(n), "check"),
-             QStringLiteral("Warning: Returning more than available stock. Amoxy (AMX-2612): -2 left"));
+        QStringLiteral("Warning: Returning more than available stock. Amoxy (AMX-2612): -2 left"));
     awaitOrFail(DebitNoteSaver::save(n), "save");
     QCOMPARE(f->number("batches", b1, "batch_stock"), -2.0);
-    QCOMPARE(awaitOrFail(DebitNoteSaver::stockWarning(note(ravi, {debitLine(amoxy, b1, "0.5", "10")}, {}, "DR-2")), "again"),
-             QStringLiteral("Warning: Returning more than available stock. Amoxy (AMX-2612): -2.5 left"));
+    QCOMPARE(awaitOrFail(
+                 DebitNoteSaver::stockWarning(note(ravi, { debitLine(amoxy, b1, "0.5", "10") }, {}, "DR-2")),
+                 "again"),
+        QStringLiteral("Warning: Returning more than available stock. Amoxy (AMX-2612): -2.5 left"));
 }
 
 QTEST_MAIN(TestPurchaseDocuments)

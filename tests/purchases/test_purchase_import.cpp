@@ -69,7 +69,7 @@ public:
         m_body = std::move(body);
     }
     // The next request alone is answered with this redirect.
-    void redirectOnce(int status, QByteArray location) { m_redirects.append({status, location}); }
+    void redirectOnce(int status, QByteArray location) { m_redirects.append({ status, location }); }
     const QList<SeenRequest> &requests() const { return m_requests; }
 
 private:
@@ -88,7 +88,8 @@ private:
         for (qsizetype i = 1; i < lines.size(); ++i) {
             const qsizetype colon = lines[i].indexOf(':');
             if (colon > 0)
-                request.headers.insert(lines[i].left(colon).trimmed().toLower(), lines[i].mid(colon + 1).trimmed());
+                request.headers.insert(
+                    lines[i].left(colon).trimmed().toLower(), lines[i].mid(colon + 1).trimmed());
         }
         const qsizetype length = request.headers.value("content-length").toLongLong();
         if (buffer.size() - headEnd - 4 < length)
@@ -99,12 +100,14 @@ private:
         if (!m_redirects.isEmpty()) {
             const auto [status, location] = m_redirects.takeFirst();
             socket->write("HTTP/1.1 " + QByteArray::number(status) + " X\r\nLocation: " + location
-                          + "\r\nConnection: close\r\nContent-Length: 0\r\n\r\n");
+                + "\r\nConnection: close\r\nContent-Length: 0\r\n\r\n");
             socket->disconnectFromHost();
             return;
         }
-        socket->write("HTTP/1.1 " + QByteArray::number(m_status) + " X\r\nContent-Type: application/json\r\n"
-                      "Connection: close\r\nContent-Length: " + QByteArray::number(m_body.size()) + "\r\n\r\n" + m_body);
+        socket->write("HTTP/1.1 " + QByteArray::number(m_status)
+            + " X\r\nContent-Type: application/json\r\n"
+              "Connection: close\r\nContent-Length: "
+            + QByteArray::number(m_body.size()) + "\r\n\r\n" + m_body);
         socket->disconnectFromHost();
     }
 
@@ -119,27 +122,32 @@ private:
 // The service's answer carrying `text` as its first candidate's text.
 QByteArray serviceAnswer(const QString &text)
 {
-    const QJsonObject part{{"text", text}};
-    const QJsonObject candidate{{"content", QJsonObject{{"parts", QJsonArray{part}}, {"role", "model"}}},
-        {"finishReason", "STOP"}};
-    return QJsonDocument(QJsonObject{{"candidates", QJsonArray{candidate}}}).toJson();
+    const QJsonObject part { { "text", text } };
+    const QJsonObject candidate { { "content",
+                                      QJsonObject { { "parts", QJsonArray { part } }, { "role", "model" } } },
+        { "finishReason", "STOP" } };
+    return QJsonDocument(QJsonObject { { "candidates", QJsonArray { candidate } } }).toJson();
 }
 
 const QString kTestKey = QStringLiteral("test-key-5f1c9a7e");
 
-std::shared_ptr<platform::DesktopAiServiceClient> clientFor(const QUrl &address, const QString &key = kTestKey,
-                                                             std::chrono::milliseconds deadline = std::chrono::seconds(5))
+std::shared_ptr<platform::DesktopAiServiceClient> clientFor(const QUrl &address,
+    const QString &key = kTestKey, std::chrono::milliseconds deadline = std::chrono::seconds(5))
 {
     return std::make_shared<platform::DesktopAiServiceClient>(
-        [address, key] { return platform::AiServiceSettings{address, key}; }, deadline);
+        [address, key] {
+            return platform::AiServiceSettings { address, key };
+        },
+        deadline);
 }
 
 // The sheet's header and then `rows`, as a table the reader gives (row
 // numbers 1, 2, ...).
 PurchaseImportReading mapRows(const QList<QStringList> &rows)
 {
-    xlsx::RawTable table{QStringList{"Name", "Batch", "Qty", "Free", "Rate", "Sale", "MRP", "GST", "Expiry", "HSN"}};
-    QList<int> numbers{1};
+    xlsx::RawTable table { QStringList {
+        "Name", "Batch", "Qty", "Free", "Rate", "Sale", "MRP", "GST", "Expiry", "HSN" } };
+    QList<int> numbers { 1 };
     for (const QStringList &row : rows) {
         table.append(row);
         numbers.append(int(numbers.size() + 1));
@@ -150,7 +158,7 @@ PurchaseImportReading mapRows(const QList<QStringList> &rows)
 // A line with `cell` in `column` (0-based), the rest a plain line.
 QStringList lineWith(int column, const QString &cell)
 {
-    QStringList row{"Soap", "", "", "", "", "", "", "", "", ""};
+    QStringList row { "Soap", "", "", "", "", "", "", "", "", "" };
     row[column] = cell;
     return row;
 }
@@ -236,9 +244,8 @@ struct LogCapture
     LogCapture()
     {
         lines.clear();
-        previous = qInstallMessageHandler([](QtMsgType, const QMessageLogContext &, const QString &text) {
-            lines << text;
-        });
+        previous = qInstallMessageHandler(
+            [](QtMsgType, const QMessageLogContext &, const QString &text) { lines << text; });
     }
     ~LogCapture() { qInstallMessageHandler(previous); }
 };
@@ -256,7 +263,7 @@ class TestPurchaseImport : public QObject
     {
         CompanyFixture company;
         QMainWindow window;
-        Navigator nav{&window};
+        Navigator nav { &window };
         QPointer<ImportPurchaseScreen> screen;
 
         ScreenSetup()
@@ -313,33 +320,87 @@ void TestPurchaseImport::sheetCells_data()
     QTest::addColumn<QString>("field");
     QTest::addColumn<QString>("expected"); // the field's value, or "refused: <reason>"
 
-    QTest::newRow("quantity empty") << 2 << "" << "quantity" << "1";
-    QTest::newRow("quantity 2.5") << 2 << "2.5" << "quantity" << "2.5";
-    QTest::newRow("quantity word") << 2 << "two" << "quantity" << "refused: Quantity must be a number";
-    QTest::newRow("free empty") << 3 << "" << "free" << "0";
-    QTest::newRow("price empty") << 4 << "" << "purchase" << "0";
-    QTest::newRow("price rupee") << 4 << "\u20B950" << "purchase" << "50";
-    QTest::newRow("price rupee space") << 4 << "\u20B9 50" << "purchase" << "50";
-    QTest::newRow("price grouped") << 4 << "1,200" << "purchase" << "1200";
-    QTest::newRow("price 12abc") << 4 << "12abc" << "purchase" << "refused: Purchase Price must be a number";
-    QTest::newRow("price negative") << 4 << "-5" << "purchase" << "refused: Purchase Price cannot be negative";
-    QTest::newRow("sale") << 5 << "12" << "sale" << "12";
-    QTest::newRow("mrp") << 6 << "15.5" << "mrp" << "15.5";
-    QTest::newRow("gst empty") << 7 << "" << "gst" << "0";
-    QTest::newRow("gst 18%") << 7 << "18%" << "gst" << "18";
-    QTest::newRow("gst 12") << 7 << "12" << "gst" << "12";
-    QTest::newRow("gst 150") << 7 << "150" << "gst" << "refused: GST % cannot be above 100";
-    QTest::newRow("expiry empty") << 8 << "" << "expiry" << "none";
-    QTest::newRow("expiry 3/2026") << 8 << "3/2026" << "expiry" << "2026-03-01T00:00:00.000";
-    QTest::newRow("expiry 03-2026") << 8 << "03-2026" << "expiry" << "2026-03-01T00:00:00.000";
-    QTest::newRow("expiry 3/26") << 8 << "3/26" << "expiry" << "2026-03-01T00:00:00.000";
-    QTest::newRow("expiry date cell") << 8 << "46082" << "expiry" << "2026-03-01T00:00:00.000";
-    QTest::newRow("expiry 13/2026") << 8 << "13/2026" << "expiry" << "refused: Expiry \"13/2026\" is no month; write it as MM/YY";
-    QTest::newRow("expiry 0/2026") << 8 << "0/2026" << "expiry" << "refused: Expiry \"0/2026\" is no month; write it as MM/YY";
-    QTest::newRow("expiry April 2027") << 8 << "April 2027" << "expiry" << "refused: Expiry \"April 2027\" is no month; write it as MM/YY";
-    QTest::newRow("hsn") << 9 << " 3004 " << "hsn" << "3004";
-    QTest::newRow("batch") << 1 << " B-7 " << "batch" << "B-7";
-    QTest::newRow("batch empty") << 1 << "" << "batch" << "EXCEL-2";
+    QTest::newRow("quantity empty") << 2 << ""
+                                    << "quantity"
+                                    << "1";
+    QTest::newRow("quantity 2.5") << 2 << "2.5"
+                                  << "quantity"
+                                  << "2.5";
+    QTest::newRow("quantity word") << 2 << "two"
+                                   << "quantity"
+                                   << "refused: Quantity must be a number";
+    QTest::newRow("free empty") << 3 << ""
+                                << "free"
+                                << "0";
+    QTest::newRow("price empty") << 4 << ""
+                                 << "purchase"
+                                 << "0";
+    QTest::newRow("price rupee") << 4 << "\u20B950"
+                                 << "purchase"
+                                 << "50";
+    QTest::newRow("price rupee space") << 4 << "\u20B9 50"
+                                       << "purchase"
+                                       << "50";
+    QTest::newRow("price grouped") << 4 << "1,200"
+                                   << "purchase"
+                                   << "1200";
+    QTest::newRow("price 12abc") << 4 << "12abc"
+                                 << "purchase"
+                                 << "refused: Purchase Price must be a number";
+    QTest::newRow("price negative") << 4 << "-5"
+                                    << "purchase"
+                                    << "refused: Purchase Price cannot be negative";
+    QTest::newRow("sale") << 5 << "12"
+                          << "sale"
+                          << "12";
+    QTest::newRow("mrp") << 6 << "15.5"
+                         << "mrp"
+                         << "15.5";
+    QTest::newRow("gst empty") << 7 << ""
+                               << "gst"
+                               << "0";
+    QTest::newRow("gst 18%") << 7 << "18%"
+                             << "gst"
+                             << "18";
+    QTest::newRow("gst 12") << 7 << "12"
+                            << "gst"
+                            << "12";
+    QTest::newRow("gst 150") << 7 << "150"
+                             << "gst"
+                             << "refused: GST % cannot be above 100";
+    QTest::newRow("expiry empty") << 8 << ""
+                                  << "expiry"
+                                  << "none";
+    QTest::newRow("expiry 3/2026") << 8 << "3/2026"
+                                   << "expiry"
+                                   << "2026-03-01T00:00:00.000";
+    QTest::newRow("expiry 03-2026") << 8 << "03-2026"
+                                    << "expiry"
+                                    << "2026-03-01T00:00:00.000";
+    QTest::newRow("expiry 3/26") << 8 << "3/26"
+                                 << "expiry"
+                                 << "2026-03-01T00:00:00.000";
+    QTest::newRow("expiry date cell") << 8 << "46082"
+                                      << "expiry"
+                                      << "2026-03-01T00:00:00.000";
+    QTest::newRow("expiry 13/2026") << 8 << "13/2026"
+                                    << "expiry"
+                                    << "refused: Expiry \"13/2026\" is no month; write it as MM/YY";
+    QTest::newRow("expiry 0/2026") << 8 << "0/2026"
+                                   << "expiry"
+                                   << "refused: Expiry \"0/2026\" is no month; write it as MM/YY";
+    QTest::newRow("expiry April 2027") << 8 << "April 2027"
+                                       << "expiry"
+                                       << "refused: Expiry \"April 2027\" is no month; write it as MM/YY";
+    QTest::newRow("hsn") << 9 << " 3004 "
+                         << "hsn"
+                         << "3004";
+    QTest::newRow("batch") << 1 << " B-7 "
+                           << "batch"
+                           << "B-7";
+    QTest::newRow("batch empty") << 1 << ""
+                                 << "batch"
+                                 << "EXCEL-2";
 }
 
 void TestPurchaseImport::sheetCells()
@@ -349,7 +410,7 @@ void TestPurchaseImport::sheetCells()
     QFETCH(QString, field);
     QFETCH(QString, expected);
 
-    const PurchaseImportReading reading = mapRows({lineWith(column, cell)});
+    const PurchaseImportReading reading = mapRows({ lineWith(column, cell) });
     QVERIFY(reading.ok());
     if (expected.startsWith("refused: ")) {
         // The line is left out and listed with its place, its text and why.
@@ -371,8 +432,8 @@ void TestPurchaseImport::sheetCells()
 void TestPurchaseImport::sheetLinesAndRowNumbers()
 {
     // The Part's example line, whole.
-    PurchaseImportReading reading =
-        mapRows({{"Paracetamol", "", "", "", "10", "12", "15", "12", "4/2027", "3004"}});
+    PurchaseImportReading reading
+        = mapRows({ { "Paracetamol", "", "", "", "10", "12", "15", "12", "4/2027", "3004" } });
     QCOMPARE(reading.rows.size(), 1);
     PurchaseItemRow expected;
     expected.itemName = "Paracetamol";
@@ -391,20 +452,22 @@ void TestPurchaseImport::sheetLinesAndRowNumbers()
     // sheet numbers (the header is row 1), names may not be blank; columns
     // beyond J are ignored.
     const QByteArray book = xlsxWorkbook({
-        {QString("Name"), QString("Batch"), QString("Qty")},
-        {QString("Rice"), QVariant(), 2.0, QVariant(), 40.0, QVariant(), QVariant(), QVariant(), QVariant(), QVariant(), QString("ignored")},
+        { QString("Name"), QString("Batch"), QString("Qty") },
+        { QString("Rice"), QVariant(), 2.0, QVariant(), 40.0, QVariant(), QVariant(), QVariant(), QVariant(),
+            QVariant(), QString("ignored") },
         {},
-        {QString("Dal"), QVariant(), 2.5, 1.0, 90.5},
-        {QString("  "), QVariant(), 3.0},
-        {QString("Salt"), QString("S-1")},
+        { QString("Dal"), QVariant(), 2.5, 1.0, 90.5 },
+        { QString("  "), QVariant(), 3.0 },
+        { QString("Salt"), QString("S-1") },
     });
     reading = readPurchaseSheet(book);
     QVERIFY(reading.ok());
     QStringList got;
     for (const PurchaseItemRow &row : reading.rows)
-        got << QStringLiteral("%1 %2 %3+%4 %5").arg(row.itemName, *row.batchNo, row.quantity.toText(),
-                                                    row.freeQuantity.toText(), QString::number(row.totalPrice.paise()));
-    QCOMPARE(got, QStringList({"Rice EXCEL-2 2+0 8000", "Dal EXCEL-4 2.5+1 22625", "Salt S-1 1+0 0"}));
+        got << QStringLiteral("%1 %2 %3+%4 %5")
+                   .arg(row.itemName, *row.batchNo, row.quantity.toText(), row.freeQuantity.toText(),
+                       QString::number(row.totalPrice.paise()));
+    QCOMPARE(got, QStringList({ "Rice EXCEL-2 2+0 8000", "Dal EXCEL-4 2.5+1 22625", "Salt S-1 1+0 0" }));
 }
 
 void TestPurchaseImport::sheetWorkbooks()
@@ -417,7 +480,7 @@ void TestPurchaseImport::sheetWorkbooks()
 
     // A header alone gives no lines; bytes that are no workbook fail with
     // the reader's message.
-    reading = readPurchaseSheet(xlsxWorkbook({{QString("Name")}}));
+    reading = readPurchaseSheet(xlsxWorkbook({ { QString("Name") } }));
     QVERIFY(reading.ok());
     QVERIFY(reading.rows.isEmpty());
     reading = readPurchaseSheet("not a workbook");
@@ -427,7 +490,8 @@ void TestPurchaseImport::sheetWorkbooks()
 
 void TestPurchaseImport::aiReplyShapes()
 {
-    const QString bare = R"([{"item_name": "YUFI ORTHO", "quantity": 2, "rate": 50.0, "mrp": 65.0, "gst_rate": 5,
+    const QString bare
+        = R"([{"item_name": "YUFI ORTHO", "quantity": 2, "rate": 50.0, "mrp": 65.0, "gst_rate": 5,
         "batch_no": "B12345", "expiry_date": "10/2027", "hsn": "30049099"}])";
     const PurchaseImportReading fromBare = readAiReply(bare, 1000);
     const PurchaseImportReading fromFence = readAiReply("```json\n" + bare + "\n```\n", 1000);
@@ -446,12 +510,14 @@ void TestPurchaseImport::aiReplyShapes()
 
     // Prose and an empty answer fail with the parse message and the raw text.
     const PurchaseImportReading prose = readAiReply("  Sorry, I cannot read this bill.\n", 1000);
-    QCOMPARE(prose.error, QStringLiteral("Failed to parse AI response. Raw output: Sorry, I cannot read this bill."));
+    QCOMPARE(prose.error,
+        QStringLiteral("Failed to parse AI response. Raw output: Sorry, I cannot read this bill."));
     QCOMPARE(readAiReply("", 1000).error, kAiParseFailurePrefix);
-    QCOMPARE(readAiReply(R"({"item_name": "x"})", 1000).error, kAiParseFailurePrefix + R"({"item_name": "x"})");
+    QCOMPARE(
+        readAiReply(R"({"item_name": "x"})", 1000).error, kAiParseFailurePrefix + R"({"item_name": "x"})");
 
     // No object in the array: no line and no failure.
-    for (const QString &empty : {QStringLiteral("[]"), QStringLiteral("[1, \"a\"]")}) {
+    for (const QString &empty : { QStringLiteral("[]"), QStringLiteral("[1, \"a\"]") }) {
         const PurchaseImportReading none = readAiReply(empty, 1000);
         QVERIFY(none.ok());
         QVERIFY(none.rows.isEmpty());
@@ -459,8 +525,9 @@ void TestPurchaseImport::aiReplyShapes()
     }
 
     // Generated batch numbers count accepted lines, not elements.
-    const PurchaseImportReading counted =
-        readAiReply(R"([1, {"item_name": "A"}, {"item_name": "B", "rate": "12abc"}, {"item_name": "C", "batch_no": " "}])", 777);
+    const PurchaseImportReading counted = readAiReply(
+        R"([1, {"item_name": "A"}, {"item_name": "B", "rate": "12abc"}, {"item_name": "C", "batch_no": " "}])",
+        777);
     QCOMPARE(counted.rows.size(), 2);
     QCOMPARE(counted.rows[0].batchNo.value_or("none"), QStringLiteral("AI-777-1"));
     QCOMPARE(counted.rows[1].batchNo.value_or("none"), QStringLiteral("AI-777-2"));
@@ -475,33 +542,81 @@ void TestPurchaseImport::aiValues_data()
     QTest::addColumn<QString>("field");
     QTest::addColumn<QString>("expected"); // or "refused: <reason>"
 
-    QTest::newRow("gst 18") << R"({"gst_rate": 18})" << "gst" << "18";
-    QTest::newRow("gst text 18%") << R"({"gst_rate": "18%"})" << "gst" << "18";
-    QTest::newRow("gst 0.18") << R"({"gst_rate": 0.18})" << "gst" << "18";
-    QTest::newRow("gst 1") << R"({"gst_rate": 1})" << "gst" << "1";
-    QTest::newRow("gst text 1%") << R"({"gst_rate": "1%"})" << "gst" << "1";
-    QTest::newRow("gst 0") << R"({"gst_rate": 0})" << "gst" << "0";
-    QTest::newRow("gst missing") << R"({})" << "gst" << "0";
-    QTest::newRow("quantity text 2") << R"({"quantity": "2"})" << "quantity" << "2";
-    QTest::newRow("quantity missing") << R"({})" << "quantity" << "1";
-    QTest::newRow("quantity null") << R"({"quantity": null})" << "quantity" << "1";
-    QTest::newRow("quantity 10 strips") << R"({"quantity": "10 strips"})" << "quantity" << "10";
-    QTest::newRow("10 strips keeps its unit") << R"({"item_name": "Dolo 650", "quantity": "10 strips"})" << "name"
+    QTest::newRow("gst 18") << R"({"gst_rate": 18})"
+                            << "gst"
+                            << "18";
+    QTest::newRow("gst text 18%") << R"({"gst_rate": "18%"})"
+                                  << "gst"
+                                  << "18";
+    QTest::newRow("gst 0.18") << R"({"gst_rate": 0.18})"
+                              << "gst"
+                              << "18";
+    QTest::newRow("gst 1") << R"({"gst_rate": 1})"
+                           << "gst"
+                           << "1";
+    QTest::newRow("gst text 1%") << R"({"gst_rate": "1%"})"
+                                 << "gst"
+                                 << "1";
+    QTest::newRow("gst 0") << R"({"gst_rate": 0})"
+                           << "gst"
+                           << "0";
+    QTest::newRow("gst missing") << R"({})"
+                                 << "gst"
+                                 << "0";
+    QTest::newRow("quantity text 2") << R"({"quantity": "2"})"
+                                     << "quantity"
+                                     << "2";
+    QTest::newRow("quantity missing") << R"({})"
+                                      << "quantity"
+                                      << "1";
+    QTest::newRow("quantity null") << R"({"quantity": null})"
+                                   << "quantity"
+                                   << "1";
+    QTest::newRow("quantity 10 strips") << R"({"quantity": "10 strips"})"
+                                        << "quantity"
+                                        << "10";
+    QTest::newRow("10 strips keeps its unit") << R"({"item_name": "Dolo 650", "quantity": "10 strips"})"
+                                              << "name"
                                               << "Dolo 650 (strips)";
-    QTest::newRow("quantity 1,200 tabs") << R"({"quantity": "1,200 tabs"})" << "quantity" << "1200";
-    QTest::newRow("quantity strips 10") << R"({"quantity": "strips 10"})" << "quantity"
+    QTest::newRow("quantity 1,200 tabs") << R"({"quantity": "1,200 tabs"})"
+                                         << "quantity"
+                                         << "1200";
+    QTest::newRow("quantity strips 10") << R"({"quantity": "strips 10"})"
+                                        << "quantity"
                                         << "refused: Quantity must be a number";
-    QTest::newRow("rate grouped") << R"({"rate": "1,250.50"})" << "purchase" << "1250.5";
-    QTest::newRow("rate rupee") << R"({"rate": "₹ 50"})" << "purchase" << "50";
-    QTest::newRow("rate ₹ 50/-") << R"({"rate": "₹ 50/-"})" << "purchase" << "refused: Rate must be a number";
-    QTest::newRow("rate true") << R"({"rate": true})" << "purchase" << "refused: Rate must be a number";
-    QTest::newRow("mrp 0: sale is rate") << R"({"rate": 50, "mrp": 0})" << "sale" << "50";
-    QTest::newRow("mrp 65: sale is mrp") << R"({"rate": 50, "mrp": 65})" << "sale" << "65";
-    QTest::newRow("hsn_sac") << R"({"hsn_sac": 3004})" << "hsn" << "3004";
-    QTest::newRow("hsn null, hsn_code") << R"({"hsn": null, "hsn_code": " 9901 "})" << "hsn" << "9901";
-    QTest::newRow("name missing") << R"({})" << "name" << "Unknown Item";
-    QTest::newRow("name empty") << R"({"item_name": ""})" << "name" << "";
-    QTest::newRow("batch trimmed") << R"({"batch_no": " B1 "})" << "batch" << "B1";
+    QTest::newRow("rate grouped") << R"({"rate": "1,250.50"})"
+                                  << "purchase"
+                                  << "1250.5";
+    QTest::newRow("rate rupee") << R"({"rate": "₹ 50"})"
+                                << "purchase"
+                                << "50";
+    QTest::newRow("rate ₹ 50/-") << R"({"rate": "₹ 50/-"})"
+                                 << "purchase"
+                                 << "refused: Rate must be a number";
+    QTest::newRow("rate true") << R"({"rate": true})"
+                               << "purchase"
+                               << "refused: Rate must be a number";
+    QTest::newRow("mrp 0: sale is rate") << R"({"rate": 50, "mrp": 0})"
+                                         << "sale"
+                                         << "50";
+    QTest::newRow("mrp 65: sale is mrp") << R"({"rate": 50, "mrp": 65})"
+                                         << "sale"
+                                         << "65";
+    QTest::newRow("hsn_sac") << R"({"hsn_sac": 3004})"
+                             << "hsn"
+                             << "3004";
+    QTest::newRow("hsn null, hsn_code") << R"({"hsn": null, "hsn_code": " 9901 "})"
+                                        << "hsn"
+                                        << "9901";
+    QTest::newRow("name missing") << R"({})"
+                                  << "name"
+                                  << "Unknown Item";
+    QTest::newRow("name empty") << R"({"item_name": ""})"
+                                << "name"
+                                << "";
+    QTest::newRow("batch trimmed") << R"({"batch_no": " B1 "})"
+                                   << "batch"
+                                   << "B1";
 }
 
 void TestPurchaseImport::aiValues()
@@ -527,20 +642,34 @@ void TestPurchaseImport::aiExpiry_data()
     QTest::addColumn<QString>("value"); // JSON
     QTest::addColumn<QString>("expected");
 
-    QTest::newRow("2026-03") << R"("2026-03")" << "2026-03-01T00:00:00.000";
-    QTest::newRow("03/2026") << R"("03/2026")" << "2026-03-01T00:00:00.000";
-    QTest::newRow("3/26") << R"("3/26")" << "2026-03-01T00:00:00.000";
-    QTest::newRow("10/2027") << R"("10/2027")" << "2027-10-01T00:00:00.000";
-    QTest::newRow("2027-10-15") << R"("2027-10-15")" << "2027-10-01T00:00:00.000";
-    QTest::newRow("10/27") << R"("10/27")" << "2027-10-01T00:00:00.000";
-    QTest::newRow("05/06") << R"("05/06")" << "none";
-    QTest::newRow("NA") << R"("NA")" << "none";
-    QTest::newRow("dash") << R"("-")" << "none";
-    QTest::newRow("Oct 2027") << R"("Oct 2027")" << "none";
-    QTest::newRow("13/2026") << R"("13/2026")" << "none";
-    QTest::newRow("2027-13-01") << R"("2027-13-01")" << "none";
-    QTest::newRow("null") << "null" << "none";
-    QTest::newRow("number") << "2027" << "none";
+    QTest::newRow("2026-03") << R"("2026-03")"
+                             << "2026-03-01T00:00:00.000";
+    QTest::newRow("03/2026") << R"("03/2026")"
+                             << "2026-03-01T00:00:00.000";
+    QTest::newRow("3/26") << R"("3/26")"
+                          << "2026-03-01T00:00:00.000";
+    QTest::newRow("10/2027") << R"("10/2027")"
+                             << "2027-10-01T00:00:00.000";
+    QTest::newRow("2027-10-15") << R"("2027-10-15")"
+                                << "2027-10-01T00:00:00.000";
+    QTest::newRow("10/27") << R"("10/27")"
+                           << "2027-10-01T00:00:00.000";
+    QTest::newRow("05/06") << R"("05/06")"
+                           << "none";
+    QTest::newRow("NA") << R"("NA")"
+                        << "none";
+    QTest::newRow("dash") << R"("-")"
+                          << "none";
+    QTest::newRow("Oct 2027") << R"("Oct 2027")"
+                              << "none";
+    QTest::newRow("13/2026") << R"("13/2026")"
+                             << "none";
+    QTest::newRow("2027-13-01") << R"("2027-13-01")"
+                                << "none";
+    QTest::newRow("null") << "null"
+                          << "none";
+    QTest::newRow("number") << "2027"
+                            << "none";
 }
 
 void TestPurchaseImport::aiExpiry()
@@ -572,8 +701,8 @@ void TestPurchaseImport::aiClientRequest()
     server.answer(200, serviceAnswer("[]"));
     const QByteArray file = QByteArray("%PDF-1.4 bill\x00\xff", 15);
     auto client = clientFor(server.address());
-    const platform::AiContentReply reply =
-        await(client->generateContent({kAiBillModel, aiBillPrompt(), file, "application/pdf"}));
+    const platform::AiContentReply reply
+        = await(client->generateContent({ kAiBillModel, aiBillPrompt(), file, "application/pdf" }));
     QVERIFY2(reply.ok(), qPrintable(reply.failure));
     QCOMPARE(reply.text, QStringLiteral("[]"));
 
@@ -585,7 +714,7 @@ void TestPurchaseImport::aiClientRequest()
     QVERIFY(!seen.target.contains(kTestKey.toUtf8()));
     QVERIFY(!seen.body.contains(kTestKey.toUtf8()));
     const QJsonObject body = QJsonDocument::fromJson(seen.body).object();
-    QCOMPARE(body.keys(), QStringList({"contents"})); // nothing else
+    QCOMPARE(body.keys(), QStringList({ "contents" })); // nothing else
     const QJsonArray contents = body.value("contents").toArray();
     QCOMPARE(contents.size(), 1);
     QCOMPARE(contents.first().toObject().value("role").toString(), QStringLiteral("user"));
@@ -597,21 +726,22 @@ void TestPurchaseImport::aiClientRequest()
     QCOMPARE(QByteArray::fromBase64(inlineData.value("data").toString().toLatin1()), file);
 
     // Text parts of the first candidate are joined.
-    server.answer(200, R"({"candidates": [{"content": {"parts": [{"text": "[{\"item_"}, {"text": "name\": 1}]"}]}},
+    server.answer(
+        200, R"({"candidates": [{"content": {"parts": [{"text": "[{\"item_"}, {"text": "name\": 1}]"}]}},
         {"content": {"parts": [{"text": "other"}]}}]})");
-    QCOMPARE(await(client->generateContent({kAiBillModel, "p", "x", "image/png"})).text,
-             QStringLiteral("[{\"item_name\": 1}]"));
+    QCOMPARE(await(client->generateContent({ kAiBillModel, "p", "x", "image/png" })).text,
+        QStringLiteral("[{\"item_name\": 1}]"));
 }
 
 void TestPurchaseImport::aiClientFailures()
 {
     AiTestServer server;
     auto client = clientFor(server.address());
-    const platform::AiContentRequest request{kAiBillModel, aiBillPrompt(), "bytes", "image/png"};
-    const QList<std::pair<int, QString>> statuses{
-        {400, "The AI service refused the request (HTTP 400)."},
-        {403, "The AI service refused the key (HTTP 403)."},
-        {500, "The AI service failed (HTTP 500)."},
+    const platform::AiContentRequest request { kAiBillModel, aiBillPrompt(), "bytes", "image/png" };
+    const QList<std::pair<int, QString>> statuses {
+        { 400, "The AI service refused the request (HTTP 400)." },
+        { 403, "The AI service refused the key (HTTP 403)." },
+        { 500, "The AI service failed (HTTP 500)." },
     };
     for (const auto &[status, message] : statuses) {
         server.answer(status, R"({"error": {"message": "nope"}})");
@@ -620,18 +750,18 @@ void TestPurchaseImport::aiClientFailures()
     // A blocked answer is a failure.
     server.answer(200, R"({"promptFeedback": {"blockReason": "SAFETY"}})");
     QCOMPARE(await(client->generateContent(request)).failure,
-             QStringLiteral("The AI service blocked the request (SAFETY)."));
+        QStringLiteral("The AI service blocked the request (SAFETY)."));
     server.answer(200, R"({"candidates": [{"finishReason": "SAFETY"}]})");
     QCOMPARE(await(client->generateContent(request)).failure,
-             QStringLiteral("The AI service blocked the answer (SAFETY)."));
+        QStringLiteral("The AI service blocked the answer (SAFETY)."));
     const qsizetype sent = server.requests().size();
 
     // A file beyond the cap and a client without a key send nothing.
     const QByteArray big(platform::kAiMaxFileBytes + 1024 * 1024, 'x');
-    QCOMPARE(await(client->generateContent({kAiBillModel, "p", big, "image/png"})).failure,
-             platform::aiFileTooLargeMessage());
+    QCOMPARE(await(client->generateContent({ kAiBillModel, "p", big, "image/png" })).failure,
+        platform::aiFileTooLargeMessage());
     QCOMPARE(await(clientFor(server.address(), QString())->generateContent(request)).failure,
-             QStringLiteral("AI reading is not set up."));
+        QStringLiteral("AI reading is not set up."));
     QVERIFY(!clientFor(server.address(), QString())->isSetUp());
     QCOMPARE(server.requests().size(), sent);
 
@@ -639,8 +769,8 @@ void TestPurchaseImport::aiClientFailures()
     TrickleServer trickle(std::chrono::milliseconds(50));
     QElapsedTimer clock;
     clock.start();
-    const platform::AiContentReply late =
-        await(clientFor(trickle.address(), kTestKey, std::chrono::milliseconds(1500))->generateContent(request));
+    const platform::AiContentReply late = await(
+        clientFor(trickle.address(), kTestKey, std::chrono::milliseconds(1500))->generateContent(request));
     QCOMPARE(late.failure, QStringLiteral("The AI service did not answer within 1 seconds."));
     QVERIFY(clock.elapsed() < 10000);
 }
@@ -669,7 +799,7 @@ void TestPurchaseImport::aiClientRedirectsKeepTheKey()
     const QString location = QString(target).replace("%other%", other.address().toString());
     first.answer(200, serviceAnswer("[]"));
     first.redirectOnce(status, location.toUtf8());
-    const platform::AiContentRequest request{kAiBillModel, "p", "bytes", "image/png"};
+    const platform::AiContentRequest request { kAiBillModel, "p", "bytes", "image/png" };
     const platform::AiContentReply reply = await(clientFor(first.address())->generateContent(request));
     QCOMPARE(other.requests().size(), 0);
     if (samePlace) {
@@ -681,7 +811,8 @@ void TestPurchaseImport::aiClientRedirectsKeepTheKey()
         return;
     }
     QCOMPARE(first.requests().size(), 1);
-    QCOMPARE(reply.failure, QStringLiteral("The AI service redirected to %1, which is not followed.").arg(location));
+    QCOMPARE(reply.failure,
+        QStringLiteral("The AI service redirected to %1, which is not followed.").arg(location));
     QVERIFY(!reply.failure.contains(kTestKey));
 }
 
@@ -698,24 +829,26 @@ void TestPurchaseImport::aiClientFloodIsCutOffAtTheCap_data()
 void TestPurchaseImport::aiClientFloodIsCutOffAtTheCap()
 {
     QFETCH(int, framing);
-    test::FloodServer flood{test::FloodServer::Framing(framing)};
-    const platform::AiContentReply reply = await(clientFor(flood.address(), kTestKey, std::chrono::seconds(120))
-                                                     ->generateContent({kAiBillModel, "p", "bytes", "image/png"}));
+    test::FloodServer flood { test::FloodServer::Framing(framing) };
+    const platform::AiContentReply reply
+        = await(clientFor(flood.address(), kTestKey, std::chrono::seconds(120))
+                    ->generateContent({ kAiBillModel, "p", "bytes", "image/png" }));
     QCOMPARE(reply.failure, QStringLiteral("The AI service's answer is too large."));
-    QVERIFY2(flood.sent() < platform::kAiAnswerMaxBytes + 16 * 1024 * 1024, qPrintable(QString::number(flood.sent())));
+    QVERIFY2(flood.sent() < platform::kAiAnswerMaxBytes + 16 * 1024 * 1024,
+        qPrintable(QString::number(flood.sent())));
 }
 
 void TestPurchaseImport::aiSettings()
 {
     // Environment first; only https, or http to 127.0.0.1; never an address
     // with a query (the key must not ride in one).
-    const QList<std::pair<QString, bool>> addresses{
-        {"https://ai.example.com/", true},
-        {"http://127.0.0.1:8123", true},
-        {"http://ai.example.com", false},
-        {"http://localhost:8123", false},
-        {"https://ai.example.com/?key=x", false},
-        {"ftp://ai.example.com", false},
+    const QList<std::pair<QString, bool>> addresses {
+        { "https://ai.example.com/", true },
+        { "http://127.0.0.1:8123", true },
+        { "http://ai.example.com", false },
+        { "http://localhost:8123", false },
+        { "https://ai.example.com/?key=x", false },
+        { "ftp://ai.example.com", false },
     };
     for (const auto &[address, accepted] : addresses) {
         qputenv("SORVIK_AI_BASE_URL", address.toUtf8());
@@ -733,34 +866,37 @@ void TestPurchaseImport::screenSheetToEditor()
 {
     QTemporaryDir dir;
     {
-    ScreenSetup s;
-    QCOMPARE(s.screen->findChild<QLabel *>("screenTitle")->text(), QStringLiteral("Import Purchase Bill"));
+        ScreenSetup s;
+        QCOMPARE(
+            s.screen->findChild<QLabel *>("screenTitle")->text(), QStringLiteral("Import Purchase Bill"));
 
-    // Cancelling the dialog leaves the screen idle.
-    m_files->answerWith(std::nullopt);
-    QTest::mouseClick(s.screen->findChild<QPushButton *>("importExcelCard"), Qt::LeftButton);
-    QCOMPARE(m_files->offered().last(), QStringList({"xlsx", "xls"}));
-    QCOMPARE(s.nav.topScreen(), static_cast<QWidget *>(s.screen.data()));
-    QVERIFY(!s.screen->isBusy());
+        // Cancelling the dialog leaves the screen idle.
+        m_files->answerWith(std::nullopt);
+        QTest::mouseClick(s.screen->findChild<QPushButton *>("importExcelCard"), Qt::LeftButton);
+        QCOMPARE(m_files->offered().last(), QStringList({ "xlsx", "xls" }));
+        QCOMPARE(s.nav.topScreen(), static_cast<QWidget *>(s.screen.data()));
+        QVERIFY(!s.screen->isBusy());
 
-    // Twelve lines open the editor with twelve lines in sheet order.
-    QList<QVariantList> rows{{QString("Name"), QString("Batch"), QString("Qty"), QString("Free"), QString("Rate")}};
-    for (int i = 1; i <= 12; ++i)
-        rows.append({QString("Item %1").arg(i), QVariant(), double(i), QVariant(), QString(i == 1 ? "\u20B950" : "1,200")});
-    m_files->answerWith(writeFile(dir, "bill.xlsx", xlsxWorkbook(rows)));
-    await(s.screen->importFromExcel());
-    QTRY_VERIFY(!s.screen); // closed without a result, replaced by the editor
-    AddPurchaseScreen *editor = s.editor();
-    QVERIFY(editor);
-    QVERIFY(!editor->purchaseId());
-    const PurchaseItemRows &lines = editor->state().rows;
-    QCOMPARE(lines.size(), 12);
-    QCOMPARE(lines.first().itemName, QStringLiteral("Item 1"));
-    QCOMPARE(lines.first().purchasePrice, Decimal::fromInt(50));
-    QCOMPARE(lines.last().purchasePrice, Decimal::fromInt(1200));
-    QCOMPARE(lines.last().batchNo.value_or("none"), QStringLiteral("EXCEL-13"));
-    QCOMPARE(lines.last().totalPrice, Money::fromRupees(14400));
-    QCOMPARE(s.nav.screenCount(), 2);
+        // Twelve lines open the editor with twelve lines in sheet order.
+        QList<QVariantList> rows { { QString("Name"), QString("Batch"), QString("Qty"), QString("Free"),
+            QString("Rate") } };
+        for (int i = 1; i <= 12; ++i)
+            rows.append({ QString("Item %1").arg(i), QVariant(), double(i), QVariant(),
+                QString(i == 1 ? "\u20B950" : "1,200") });
+        m_files->answerWith(writeFile(dir, "bill.xlsx", xlsxWorkbook(rows)));
+        await(s.screen->importFromExcel());
+        QTRY_VERIFY(!s.screen); // closed without a result, replaced by the editor
+        AddPurchaseScreen *editor = s.editor();
+        QVERIFY(editor);
+        QVERIFY(!editor->purchaseId());
+        const PurchaseItemRows &lines = editor->state().rows;
+        QCOMPARE(lines.size(), 12);
+        QCOMPARE(lines.first().itemName, QStringLiteral("Item 1"));
+        QCOMPARE(lines.first().purchasePrice, Decimal::fromInt(50));
+        QCOMPARE(lines.last().purchasePrice, Decimal::fromInt(1200));
+        QCOMPARE(lines.last().batchNo.value_or("none"), QStringLiteral("EXCEL-13"));
+        QCOMPARE(lines.last().totalPrice, Money::fromRupees(14400));
+        QCOMPARE(s.nav.screenCount(), 2);
     }
 
     // A workbook whose first sheet is empty opens the editor with no lines.
@@ -775,10 +911,10 @@ void TestPurchaseImport::screenListsRefusedRows()
 {
     QTemporaryDir dir;
     const QString path = writeFile(dir, "bad.xlsx",
-        xlsxWorkbook({{QString("Name")},
-            {QString("Good"), QVariant(), 1.0, QVariant(), 10.0},
-            {QString("Bad price"), QVariant(), 1.0, QVariant(), QString("12abc")},
-            {QString("Bad month"), QVariant(), 1.0, QVariant(), 5.0, QVariant(), QVariant(), QVariant(), QString("13/2026")}}));
+        xlsxWorkbook({ { QString("Name") }, { QString("Good"), QVariant(), 1.0, QVariant(), 10.0 },
+            { QString("Bad price"), QVariant(), 1.0, QVariant(), QString("12abc") },
+            { QString("Bad month"), QVariant(), 1.0, QVariant(), 5.0, QVariant(), QVariant(), QVariant(),
+                QString("13/2026") } }));
 
     // Cancel: nothing opens and the screen is idle again.
     {
@@ -788,8 +924,8 @@ void TestPurchaseImport::screenListsRefusedRows()
         QTRY_VERIFY(openDialog(s.nav));
         QDialog *dialog = openDialog(s.nav);
         QCOMPARE(listedProblems(dialog),
-                 QStringList({"Row 3, column E (\"12abc\"): Purchase Price must be a number",
-                     "Row 4, column I (\"13/2026\"): Expiry \"13/2026\" is no month; write it as MM/YY"}));
+            QStringList({ "Row 3, column E (\"12abc\"): Purchase Price must be a number",
+                "Row 4, column I (\"13/2026\"): Expiry \"13/2026\" is no month; write it as MM/YY" }));
         QTest::mouseClick(dialog->findChild<QPushButton *>("leftOutCancelButton"), Qt::LeftButton);
         await(std::move(task));
         QCOMPARE(s.nav.topScreen(), static_cast<QWidget *>(s.screen.data()));
@@ -817,19 +953,22 @@ void TestPurchaseImport::screenSheetFailures()
     QVERIFY(!s.screen->isBusy());
     const QStringList shown = shownSnackBarTexts(&s.window);
     QCOMPARE(shown.size(), 1);
-    QVERIFY2(shown.first().startsWith("Error parsing Excel: ") && shown.first().size() > 21, qPrintable(shown.first()));
+    QVERIFY2(shown.first().startsWith("Error parsing Excel: ") && shown.first().size() > 21,
+        qPrintable(shown.first()));
 
     m_files->answerWith(dir.filePath("missing.xlsx"));
     await(s.screen->importFromExcel());
-    QCOMPARE(shownSnackBarTexts(&s.window).last(), QStringLiteral("Error parsing Excel: The file cannot be read."));
+    QCOMPARE(shownSnackBarTexts(&s.window).last(),
+        QStringLiteral("Error parsing Excel: The file cannot be read."));
     QCOMPARE(s.nav.topScreen(), static_cast<QWidget *>(s.screen.data()));
 }
 
 void TestPurchaseImport::screenAiToEditor()
 {
     AiTestServer server;
-    const QString reply = "```json\n[{\"item_name\": \"YUFI ORTHO\", \"quantity\": 2, \"rate\": 50, \"mrp\": 65,"
-                          " \"gst_rate\": 0.05, \"expiry_date\": \"3/26\"}, {\"item_name\": \"Gauze\"}]\n```";
+    const QString reply
+        = "```json\n[{\"item_name\": \"YUFI ORTHO\", \"quantity\": 2, \"rate\": 50, \"mrp\": 65,"
+          " \"gst_rate\": 0.05, \"expiry_date\": \"3/26\"}, {\"item_name\": \"Gauze\"}]\n```";
     server.answer(200, serviceAnswer(reply));
     platform::AiServiceClient::setInstance(clientFor(server.address()));
     QTemporaryDir dir;
@@ -838,34 +977,35 @@ void TestPurchaseImport::screenAiToEditor()
 
     LogCapture log;
     {
-    ScreenSetup s;
-    QVERIFY(!s.screen->findChild<QLabel *>("aiNotSetUpNote"));
-    m_files->answerWith(path);
-    await(s.screen->importFromCamera());
-    QCOMPARE(m_files->offered().last(), QStringList({"png", "jpg", "jpeg"}));
-    QCOMPARE(server.requests().size(), 1);
-    QCOMPARE(inlineDataOf(server.requests().first().body).value("mime_type").toString(), QStringLiteral("image/png"));
+        ScreenSetup s;
+        QVERIFY(!s.screen->findChild<QLabel *>("aiNotSetUpNote"));
+        m_files->answerWith(path);
+        await(s.screen->importFromCamera());
+        QCOMPARE(m_files->offered().last(), QStringList({ "png", "jpg", "jpeg" }));
+        QCOMPARE(server.requests().size(), 1);
+        QCOMPARE(inlineDataOf(server.requests().first().body).value("mime_type").toString(),
+            QStringLiteral("image/png"));
 
-    AddPurchaseScreen *editor = s.editor();
-    QVERIFY(editor);
-    const PurchaseItemRows &lines = editor->state().rows;
-    QCOMPARE(lines.size(), 2);
-    QCOMPARE(lines[0].gstRate, Decimal::fromInt(5));
-    QCOMPARE(lines[0].salePrice, Decimal::fromInt(65));
-    QCOMPARE(lines[0].expiryDate.value_or("none"), QStringLiteral("2026-03-01T00:00:00.000"));
-    QVERIFY(lines[1].batchNo->startsWith("AI-"));
-    QVERIFY(lines[1].batchNo->endsWith("-2"));
+        AddPurchaseScreen *editor = s.editor();
+        QVERIFY(editor);
+        const PurchaseItemRows &lines = editor->state().rows;
+        QCOMPARE(lines.size(), 2);
+        QCOMPARE(lines[0].gstRate, Decimal::fromInt(5));
+        QCOMPARE(lines[0].salePrice, Decimal::fromInt(65));
+        QCOMPARE(lines[0].expiryDate.value_or("none"), QStringLiteral("2026-03-01T00:00:00.000"));
+        QVERIFY(lines[1].batchNo->startsWith("AI-"));
+        QVERIFY(lines[1].batchNo->endsWith("-2"));
     }
 
     // The document card offers PDFs too and names their type.
     {
-    ScreenSetup pdf;
-    m_files->answerWith(writeFile(dir, "bill.pdf", "%PDF-1.4"));
-    await(pdf.screen->importDocument());
-    QCOMPARE(m_files->offered().last(), QStringList({"pdf", "png", "jpg", "jpeg"}));
-    QCOMPARE(inlineDataOf(server.requests().last().body).value("mime_type").toString(),
-             QStringLiteral("application/pdf"));
-    QVERIFY(pdf.editor());
+        ScreenSetup pdf;
+        m_files->answerWith(writeFile(dir, "bill.pdf", "%PDF-1.4"));
+        await(pdf.screen->importDocument());
+        QCOMPARE(m_files->offered().last(), QStringList({ "pdf", "png", "jpg", "jpeg" }));
+        QCOMPARE(inlineDataOf(server.requests().last().body).value("mime_type").toString(),
+            QStringLiteral("application/pdf"));
+        QVERIFY(pdf.editor());
     }
 
     // Neither the key nor the file's content reaches the log.
@@ -888,11 +1028,12 @@ void TestPurchaseImport::screenAiFailuresOpenNothing()
     const QString path = writeFile(dir, "bill.jpg", "jpeg bytes");
     const QString prose = QString("The picture is too blurry. ").repeated(20);
 
-    const QList<std::pair<QByteArray, QString>> cases{
-        {serviceAnswer("[]"), "No items detected in the document."},
-        {serviceAnswer("[1, \"a\"]"), "No items detected in the document."},
-        {serviceAnswer(prose),
-            "AI Extraction failed: Exception: Failed to parse AI response. Raw output: " + prose.trimmed().left(300) + "…"},
+    const QList<std::pair<QByteArray, QString>> cases {
+        { serviceAnswer("[]"), "No items detected in the document." },
+        { serviceAnswer("[1, \"a\"]"), "No items detected in the document." },
+        { serviceAnswer(prose),
+            "AI Extraction failed: Exception: Failed to parse AI response. Raw output: "
+                + prose.trimmed().left(300) + "…" },
     };
     for (const auto &[answer, message] : cases) {
         server.answer(200, answer);
@@ -901,9 +1042,9 @@ void TestPurchaseImport::screenAiFailuresOpenNothing()
         await(s.screen->importDocument());
         QCOMPARE(s.nav.topScreen(), static_cast<QWidget *>(s.screen.data()));
         QVERIFY(!s.screen->isBusy());
-        QCOMPARE(shownSnackBarTexts(&s.window), QStringList{message});
+        QCOMPARE(shownSnackBarTexts(&s.window), QStringList { message });
     }
-    for (int status : {400, 403, 500}) {
+    for (int status : { 400, 403, 500 }) {
         server.answer(status, "{}");
         ScreenSetup s;
         m_files->answerWith(path);
@@ -922,20 +1063,22 @@ void TestPurchaseImport::screenAiFailuresOpenNothing()
         big.close();
         m_files->answerWith(big.fileName());
         await(s.screen->importDocument());
-        QCOMPARE(shownSnackBarTexts(&s.window), QStringList{"AI Extraction failed: " + platform::aiFileTooLargeMessage()});
+        QCOMPARE(shownSnackBarTexts(&s.window),
+            QStringList { "AI Extraction failed: " + platform::aiFileTooLargeMessage() });
         QCOMPARE(server.requests().size(), sent);
     }
 
     // A silent server: the message comes at the deadline; a screen closed
     // while it waited opens nothing and says nothing.
     TrickleServer trickle(std::chrono::milliseconds(50));
-    platform::AiServiceClient::setInstance(clientFor(trickle.address(), kTestKey, std::chrono::milliseconds(1000)));
+    platform::AiServiceClient::setInstance(
+        clientFor(trickle.address(), kTestKey, std::chrono::milliseconds(1000)));
     {
         ScreenSetup s;
         m_files->answerWith(path);
         await(s.screen->importDocument());
         QCOMPARE(shownSnackBarTexts(&s.window),
-                 QStringList{"AI Extraction failed: The AI service did not answer within 1 seconds."});
+            QStringList { "AI Extraction failed: The AI service did not answer within 1 seconds." });
     }
     {
         ScreenSetup s;

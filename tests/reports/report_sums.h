@@ -29,7 +29,7 @@ inline Money shownRowsSum(const QString &report, const reports::ReportRows &rows
             continue; // an information row (a purchase in Bill Wise Profit)
         const auto *type = std::get_if<QString>(&row.cells.at(1));
         const bool purchaseSide = report.startsWith(QLatin1String("GSTR")) && type
-                                  && (*type == QLatin1String("Purchase") || *type == QLatin1String("Debit Note"));
+            && (*type == QLatin1String("Purchase") || *type == QLatin1String("Debit Note"));
         sum += purchaseSide ? -*figure : *figure;
     }
     return sum;

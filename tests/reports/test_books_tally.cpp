@@ -34,10 +34,10 @@ struct Written
     QString partyId; // empty: settled on the spot
     QDateTime when;
     Money amount;
-    bool in = false;      // payments and manual entries: money in
-    bool bank = false;    // payments, expenses, manual entries: the bank's rather than the till's
+    bool in = false; // payments and manual entries: money in
+    bool bank = false; // payments, expenses, manual entries: the bank's rather than the till's
     bool pending = false; // an uncleared payment
-    QString fundEntryId;  // the fund entry it has, if any
+    QString fundEntryId; // the fund entry it has, if any
 
     // What it moves on its party's balance.
     Money partyMove() const
@@ -73,7 +73,10 @@ struct Written
             return {};
         }
     }
-    bool hasFundEntry() const { return kind == Kind::Expense || kind == Kind::Manual || (kind == Kind::Payment && !pending); }
+    bool hasFundEntry() const
+    {
+        return kind == Kind::Expense || kind == Kind::Manual || (kind == Kind::Payment && !pending);
+    }
     bool inDayBook() const { return kind != Kind::CreditNote && kind != Kind::DebitNote; }
 };
 
@@ -93,22 +96,22 @@ public:
     {
         for (int n = 0; n < 3; ++n) {
             const Money opening = Money::fromPaise(qint64(m_rng.bounded(200000)));
-            const QString id = env.party(QStringLiteral("Customer %1").arg(n), QStringLiteral("Customer"), {},
-                                         opening.toStored());
+            const QString id = env.party(
+                QStringLiteral("Customer %1").arg(n), QStringLiteral("Customer"), {}, opening.toStored());
             m_customers.append(id);
             m_opening.insert(id, opening);
             m_balance.insert(id, opening);
         }
         for (int n = 0; n < 2; ++n) {
             const Money opening = -Money::fromPaise(qint64(m_rng.bounded(200000)));
-            const QString id = env.party(QStringLiteral("Supplier %1").arg(n), QStringLiteral("Supplier"), {},
-                                         opening.toStored());
+            const QString id = env.party(
+                QStringLiteral("Supplier %1").arg(n), QStringLiteral("Supplier"), {}, opening.toStored());
             m_suppliers.append(id);
             m_opening.insert(id, opening);
             m_balance.insert(id, opening);
         }
         env.insert(QStringLiteral("company_fund_openings"),
-                   {{"company_id", env.companyId()}, {"opening_cash", 1500.25}, {"opening_bank", 145799.5}});
+            { { "company_id", env.companyId() }, { "opening_cash", 1500.25 }, { "opening_bank", 145799.5 } });
     }
 
     void step()
@@ -160,7 +163,7 @@ private:
         if (party.isEmpty() || move.isZero())
             return;
         m_balance[party] += move;
-        m_env.update(QStringLiteral("parties"), party, {{"balance", m_balance[party].toStored()}});
+        m_env.update(QStringLiteral("parties"), party, { { "balance", m_balance[party].toStored() } });
     }
 
     void addDocument(Written::Kind kind)
@@ -171,19 +174,20 @@ private:
         w.amount = someAmount();
         const bool sales = kind == Written::Kind::Sale || kind == Written::Kind::CreditNote;
         const QStringList &parties = sales ? m_customers : m_suppliers;
-        const bool walkIn = (kind == Written::Kind::Sale || kind == Written::Kind::Purchase) && m_rng.bounded(4) == 0;
+        const bool walkIn
+            = (kind == Written::Kind::Sale || kind == Written::Kind::Purchase) && m_rng.bounded(4) == 0;
         if (!walkIn)
             w.partyId = parties.at(int(m_rng.bounded(qint64(parties.size()))));
         if (kind == Written::Kind::Purchase)
             w.when.setTime(QTime(0, 0)); // a purchase bill carries its date alone
         const bool bill = kind == Written::Kind::Sale || kind == Written::Kind::Purchase;
-        w.table = kind == Written::Kind::Sale         ? QStringLiteral("sale_bills")
-                  : kind == Written::Kind::CreditNote ? QStringLiteral("sales_returns")
-                  : kind == Written::Kind::Purchase   ? QStringLiteral("purchase_bills")
-                                                      : QStringLiteral("purchase_returns");
-        backend::Record row{{"company_id", m_env.companyId()}, {"total_amount", w.amount.toStored()}};
+        w.table = kind == Written::Kind::Sale   ? QStringLiteral("sale_bills")
+            : kind == Written::Kind::CreditNote ? QStringLiteral("sales_returns")
+            : kind == Written::Kind::Purchase   ? QStringLiteral("purchase_bills")
+                                                : QStringLiteral("purchase_returns");
+        backend::Record row { { "company_id", m_env.companyId() }, { "total_amount", w.amount.toStored() } };
         row.insert(bill ? QStringLiteral("bill_number") : QStringLiteral("return_number"),
-                   QStringLiteral("N-%1").arg(m_written.size()));
+            QStringLiteral("N-%1").arg(m_written.size()));
         row.insert(bill ? QStringLiteral("bill_date") : QStringLiteral("return_date"), dateText(w));
         if (!w.partyId.isEmpty())
             row.insert(QStringLiteral("party_id"), w.partyId);
@@ -194,11 +198,10 @@ private:
 
     QString fundEntry(const Written &w, const QString &sourceType)
     {
-        backend::Record row{{"company_id", m_env.companyId()},
-                            {"created_at", stamp(w.when)},
-                            {"account", w.bank ? QStringLiteral("bank") : QStringLiteral("cash")},
-                            {"type", w.cashMove().isNegative() ? QStringLiteral("out") : QStringLiteral("in")},
-                            {"amount", w.amount.toStored()}};
+        backend::Record row { { "company_id", m_env.companyId() }, { "created_at", stamp(w.when) },
+            { "account", w.bank ? QStringLiteral("bank") : QStringLiteral("cash") },
+            { "type", w.cashMove().isNegative() ? QStringLiteral("out") : QStringLiteral("in") },
+            { "amount", w.amount.toStored() } };
         if (!sourceType.isEmpty()) {
             row.insert(QStringLiteral("source_type"), sourceType);
             row.insert(QStringLiteral("source_id"), w.id);
@@ -216,22 +219,19 @@ private:
         const QStringList all = parties();
         w.partyId = all.at(int(m_rng.bounded(qint64(all.size()))));
         w.in = m_rng.bounded(2) == 0;
-        static const QStringList modes = {QStringLiteral("Cash"), QStringLiteral("UPI"), QStringLiteral("Cheque"),
-                                          QStringLiteral("Bank")};
+        static const QStringList modes = { QStringLiteral("Cash"), QStringLiteral("UPI"),
+            QStringLiteral("Cheque"), QStringLiteral("Bank") };
         const QString mode = modes.at(int(m_rng.bounded(4)));
         w.bank = mode != QLatin1String("Cash");
         w.pending = w.bank && m_rng.bounded(3) == 0;
         const QString status = w.pending ? QStringLiteral("Pending") : QStringLiteral("Completed");
-        w.id = m_env.insert(w.table, {{"company_id", m_env.companyId()},
-                                      {"party_id", w.partyId},
-                                      {"payment_date", stamp(w.when)},
-                                      {"payment_type", w.in ? QStringLiteral("Payment In") : QStringLiteral("Payment Out")},
-                                      {"balance_effect", w.in ? QStringLiteral("credit") : QStringLiteral("debit")},
-                                      {"amount", w.amount.toStored()},
-                                      {"payment_mode", mode},
-                                      {"payment_status", status},
-                                      {"transfer_status", status},
-                                      {"status", status}});
+        w.id = m_env.insert(w.table,
+            { { "company_id", m_env.companyId() }, { "party_id", w.partyId },
+                { "payment_date", stamp(w.when) },
+                { "payment_type", w.in ? QStringLiteral("Payment In") : QStringLiteral("Payment Out") },
+                { "balance_effect", w.in ? QStringLiteral("credit") : QStringLiteral("debit") },
+                { "amount", w.amount.toStored() }, { "payment_mode", mode }, { "payment_status", status },
+                { "transfer_status", status }, { "status", status } });
         moveParty(w.partyId, w.partyMove());
         if (!w.pending)
             w.fundEntryId = fundEntry(w, QStringLiteral("party_payment"));
@@ -247,7 +247,7 @@ private:
         w.amount = someAmount();
         w.bank = m_rng.bounded(3) == 0;
         w.id = m_env.expense(stamp(w.when), QStringLiteral("Rent"), w.amount.toStored(), {},
-                             w.bank ? QStringLiteral("Bank") : QStringLiteral("Cash"));
+            w.bank ? QStringLiteral("Bank") : QStringLiteral("Cash"));
         w.fundEntryId = fundEntry(w, QStringLiteral("expense"));
         m_written.append(w);
     }
@@ -272,8 +272,8 @@ private:
         for (Written &w : m_written) {
             if (!w.pending)
                 continue;
-            for (const char *column : {"payment_status", "transfer_status", "status"})
-                m_env.update(w.table, w.id, {{QString::fromLatin1(column), QStringLiteral("Completed")}});
+            for (const char *column : { "payment_status", "transfer_status", "status" })
+                m_env.update(w.table, w.id, { { QString::fromLatin1(column), QStringLiteral("Completed") } });
             w.pending = false;
             w.fundEntryId = fundEntry(w, QStringLiteral("party_payment"));
             return;
@@ -304,8 +304,8 @@ private:
         w->amount = someAmount();
         const bool bill = w->kind == Written::Kind::Sale || w->kind == Written::Kind::Purchase;
         m_env.update(w->table, w->id,
-                     {{bill ? QStringLiteral("bill_date") : QStringLiteral("return_date"), dateText(*w)},
-                      {"total_amount", w->amount.toStored()}});
+            { { bill ? QStringLiteral("bill_date") : QStringLiteral("return_date"), dateText(*w) },
+                { "total_amount", w->amount.toStored() } });
         moveParty(w->partyId, w->partyMove());
     }
 
@@ -343,7 +343,7 @@ Money moneyCell(const ReportRow &row, int column)
 
 ReportPeriod periodOf(const ReportsFixture &env, const Span &span)
 {
-    return span.from ? env.period(*span.from, *span.to) : ReportPeriod{env.companyId(), {}, {}};
+    return span.from ? env.period(*span.from, *span.to) : ReportPeriod { env.companyId(), {}, {} };
 }
 
 } // namespace
@@ -373,9 +373,9 @@ void TestBooksTally::reportsAgreeWithTheTally()
 
     const Money openingCash = Money::fromStored(1500.25);
     const Money openingBank = Money::fromStored(145799.5);
-    const QList<Span> spans = {{QStringLiteral("month"), QDate(2025, 6, 1), QDate(2025, 6, 30)},
-                               {QStringLiteral("year"), QDate(2025, 1, 1), QDate(2025, 12, 31)},
-                               {QStringLiteral("all time"), std::nullopt, std::nullopt}};
+    const QList<Span> spans = { { QStringLiteral("month"), QDate(2025, 6, 1), QDate(2025, 6, 30) },
+        { QStringLiteral("year"), QDate(2025, 1, 1), QDate(2025, 12, 31) },
+        { QStringLiteral("all time"), std::nullopt, std::nullopt } };
     for (const Span &span : spans) {
         const ReportPeriod period = periodOf(env, span);
         Money net, cashIn, cashOut, cashExpenses, bankBefore, bankDuring;
@@ -412,9 +412,10 @@ void TestBooksTally::reportsAgreeWithTheTally()
         // Cashflow: the till's own payments and expenses; its rows make its total.
         const ReportResult cashflow = await(runReport(cashflowReport(), period));
         QVERIFY2(moneyCell(cashflow.rows.at(0), 1) == cashIn, where);
-        QCOMPARE(rowTexts(cashflow.rows.at(1), cashflowReport().columns).at(1), QStringLiteral("-₹") + fmt::fixed2(cashOut));
+        QCOMPARE(rowTexts(cashflow.rows.at(1), cashflowReport().columns).at(1),
+            QStringLiteral("-₹") + fmt::fixed2(cashOut));
         QCOMPARE(rowTexts(cashflow.rows.at(2), cashflowReport().columns).at(1),
-                 QStringLiteral("-₹") + fmt::fixed2(cashExpenses));
+            QStringLiteral("-₹") + fmt::fixed2(cashExpenses));
         QVERIFY2(std::get<Money>(cashflow.total) == cashIn - cashOut - cashExpenses, where);
 
         // Bank statement: from the balance brought forward to the real balance.
@@ -435,7 +436,7 @@ void TestBooksTally::reportsAgreeWithTheTally()
         for (const QString &party : run.parties()) {
             std::optional<parties::LedgerRange> range;
             if (span.from)
-                range = parties::LedgerRange{*span.from, *span.to};
+                range = parties::LedgerRange { *span.from, *span.to };
             parties::PartyLedgerPager pager(party, range, 7);
             const parties::LedgerHead head = await(pager.start());
             parties::LedgerEntries entries;
@@ -453,9 +454,8 @@ void TestBooksTally::reportsAgreeWithTheTally()
                 else if (span.to && w.when.date() > *span.to)
                     later += w.partyMove();
             }
-            const qsizetype documents = std::count_if(entries.cbegin(), entries.cend(), [](const parties::LedgerEntry &e) {
-                return e.kind != parties::LedgerEntry::Kind::Opening;
-            });
+            const qsizetype documents = std::count_if(entries.cbegin(), entries.cend(),
+                [](const parties::LedgerEntry &e) { return e.kind != parties::LedgerEntry::Kind::Opening; });
             QVERIFY2(documents == listed, where);
             if (!entries.isEmpty())
                 QVERIFY2(entries.first().running == head.balance - later, where);
@@ -483,7 +483,8 @@ void TestBooksTally::reportsAgreeWithTheTally()
     QCOMPARE(sheet.payables, payables);
     QCOMPARE(sheet.totalAssets, sheet.stockValue + receivables + cash + bank);
     // The all-time bank statement closes at the balance sheet's bank.
-    QCOMPARE(std::get<Money>(await(runReport(bankStatementReport(), {env.companyId(), {}, {}})).total), bank);
+    QCOMPARE(
+        std::get<Money>(await(runReport(bankStatementReport(), { env.companyId(), {}, {} })).total), bank);
 }
 
 QTEST_MAIN(TestBooksTally)

@@ -2,8 +2,8 @@
 // share of the document's taxable amount and tax as the document rounded
 // it; the summary by HSN adds those up, and gives the same figures for
 // lines saved before they kept shares.
-#include "reports_fixture.h"
 #include "report_sums.h"
+#include "reports_fixture.h"
 
 #include "backend/backend_client.h"
 #include "backend/schema/sales_columns.h"
@@ -51,15 +51,18 @@ struct Case
 // Bills a shop prints: discounts, several rates, a bill tax, small amounts
 // whose tax rounds on each bill, and credit notes.
 const QList<Case> kCases = {
-    {"0.10 at 5% twice", {{false, "0", 0, {{0, "1", "0.10", 5}}, 10, 1}, {false, "0", 0, {{0, "1", "0.10", 5}}, 10, 1}}},
-    {"discount over several rates",
-     {{false, "7.77", 0, {{0, "3", "33.33", 12}, {1, "1", "99.99", 18}, {2, "2", "10", 5}, {0, "1", "0.35", 12}},
-       21256, 2994}}},
-    {"bill tax and discount",
-     {{false, "10", 18, {{1, "1", "100", 0}, {2, "3", "33.33", 0}}, 18999, 3420}}},
-    {"credit note netted",
-     {{false, "0", 0, {{0, "2", "50", 12}, {1, "1", "0.10", 5}}, 10010, 1201},
-      {true, "1", 0, {{0, "1", "50", 12}, {1, "1", "0.10", 5}}, 4910, 589}}},
+    { "0.10 at 5% twice",
+        { { false, "0", 0, { { 0, "1", "0.10", 5 } }, 10, 1 },
+            { false, "0", 0, { { 0, "1", "0.10", 5 } }, 10, 1 } } },
+    { "discount over several rates",
+        { { false, "7.77", 0,
+            { { 0, "3", "33.33", 12 }, { 1, "1", "99.99", 18 }, { 2, "2", "10", 5 }, { 0, "1", "0.35", 12 } },
+            21256, 2994 } } },
+    { "bill tax and discount",
+        { { false, "10", 18, { { 1, "1", "100", 0 }, { 2, "3", "33.33", 0 } }, 18999, 3420 } } },
+    { "credit note netted",
+        { { false, "0", 0, { { 0, "2", "50", 12 }, { 1, "1", "0.10", 5 } }, 10010, 1201 },
+            { true, "1", 0, { { 0, "1", "50", 12 }, { 1, "1", "0.10", 5 } }, 4910, 589 } } },
 };
 
 DocumentLine lineOf(const QString &item, const QString &batch, const LineSpec &spec)
@@ -111,10 +114,10 @@ void TestHsnShares::linesKeepTheSharesTheirDocumentPrinted()
         ReportsFixture env;
         const QString customer = env.party(QStringLiteral("Anil"));
         QList<QPair<QString, QString>> stock;
-        const char *codes[] = {"8305", "3401", "3004"};
+        const char *codes[] = { "8305", "3401", "3004" };
         for (int i = 0; i < 3; ++i) {
             const QString item = env.item(QStringLiteral("Item %1").arg(i), QString::fromLatin1(codes[i]));
-            stock.append({item, env.batch(item, QStringLiteral("B%1").arg(i), 100)});
+            stock.append({ item, env.batch(item, QStringLiteral("B%1").arg(i), 100) });
         }
         Money netTaxable;
         Money netTax;
@@ -132,9 +135,10 @@ void TestHsnShares::linesKeepTheSharesTheirDocumentPrinted()
             const DocumentKind &kind = spec.creditNote ? creditNoteKind() : invoiceKind();
             const SavedDocument saved = await(saveDocument(kind, draft));
             const Money taxable = saved.totals.grandTotal - saved.totals.totalCalculatedTax;
-            QVERIFY2(taxable == Money::fromPaise(spec.taxablePaise), qPrintable(name + QStringLiteral(": printed taxable")));
+            QVERIFY2(taxable == Money::fromPaise(spec.taxablePaise),
+                qPrintable(name + QStringLiteral(": printed taxable")));
             QVERIFY2(saved.totals.totalCalculatedTax == Money::fromPaise(spec.taxPaise),
-                     qPrintable(name + QStringLiteral(": printed tax")));
+                qPrintable(name + QStringLiteral(": printed tax")));
 
             // The kept shares add up to what the document printed, and each
             // line was charged its rate plus the bill's.
@@ -147,10 +151,11 @@ void TestHsnShares::linesKeepTheSharesTheirDocumentPrinted()
                 sharedTaxable += stored(line, LineTaxShares::taxableShare);
                 sharedTax += stored(line, LineTaxShares::taxShare);
                 QCOMPARE(line.value(LineTaxShares::chargedRate).toDouble(),
-                         line.value(QStringLiteral("tax_rate")).toDouble() + spec.billTax);
+                    line.value(QStringLiteral("tax_rate")).toDouble() + spec.billTax);
             }
             QVERIFY2(sharedTaxable == taxable, qPrintable(name + QStringLiteral(": taxable shares")));
-            QVERIFY2(sharedTax == saved.totals.totalCalculatedTax, qPrintable(name + QStringLiteral(": tax shares")));
+            QVERIFY2(sharedTax == saved.totals.totalCalculatedTax,
+                qPrintable(name + QStringLiteral(": tax shares")));
             netTaxable += spec.creditNote ? -taxable : taxable;
             netTax += spec.creditNote ? -saved.totals.totalCalculatedTax : saved.totals.totalCalculatedTax;
         }
@@ -166,12 +171,13 @@ void TestHsnShares::linesKeepTheSharesTheirDocumentPrinted()
 
         // Lines as saved before they kept shares: shared out from their
         // documents, to the same figures.
-        for (const QString &table : {QStringLiteral("sale_bill_items"), QStringLiteral("sales_return_items")}) {
+        for (const QString &table :
+            { QStringLiteral("sale_bill_items"), QStringLiteral("sales_return_items") }) {
             await(backend::backend()
                       .from(table)
-                      .update({{LineTaxShares::taxableShare, QJsonValue::Null},
-                               {LineTaxShares::taxShare, QJsonValue::Null},
-                               {LineTaxShares::chargedRate, QJsonValue::Null}})
+                      .update({ { LineTaxShares::taxableShare, QJsonValue::Null },
+                          { LineTaxShares::taxShare, QJsonValue::Null },
+                          { LineTaxShares::chargedRate, QJsonValue::Null } })
                       .eq(QStringLiteral("company_id"), env.companyId())
                       .execute());
         }

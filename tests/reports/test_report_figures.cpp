@@ -1,7 +1,7 @@
 // The figures the sale, purchase, tax and profit reports show: returns
 // counted, per-bill rounding, and rows that add up to their totals.
-#include "reports_fixture.h"
 #include "report_sums.h"
+#include "reports_fixture.h"
 
 #include "features/reports/report_library.h"
 #include "features/reports/statement_figures.h"
@@ -63,16 +63,13 @@ void TestReportFigures::seedSaleAndReturns(const ReportsFixture &env) const
     const QString supplier = env.party(QStringLiteral("Bharat Traders"), QStringLiteral("Supplier"));
     const QString soap = env.item(QStringLiteral("Soap"), QStringLiteral("3401"));
     const QString batch = env.batch(soap, QStringLiteral("B1"), 10, 600);
-    const QString bill = env.sale(QStringLiteral("INV-1"), QStringLiteral("2026-03-05T10:00:00.000"), 1180, 180, 100,
-                                  customer);
-    env.insert(QStringLiteral("sale_bill_items"), {{"sale_bill_id", bill},
-                                                   {"item_id", soap},
-                                                   {"batch_id", batch},
-                                                   {"quantity", 1},
-                                                   {"total_price", 1100},
-                                                   {"tax_rate", 18}});
-    const QString note = env.creditNote(QStringLiteral("CN-1"), QStringLiteral("2026-03-10T10:00:00.000"), 590, 90, 50,
-                                        customer);
+    const QString bill = env.sale(
+        QStringLiteral("INV-1"), QStringLiteral("2026-03-05T10:00:00.000"), 1180, 180, 100, customer);
+    env.insert(QStringLiteral("sale_bill_items"),
+        { { "sale_bill_id", bill }, { "item_id", soap }, { "batch_id", batch }, { "quantity", 1 },
+            { "total_price", 1100 }, { "tax_rate", 18 } });
+    const QString note = env.creditNote(
+        QStringLiteral("CN-1"), QStringLiteral("2026-03-10T10:00:00.000"), 590, 90, 50, customer);
     env.creditLine(note, soap, batch, 0.5, 550, 18, 99);
     env.purchase(QStringLiteral("PB-1"), QStringLiteral("2026-03-03"), 1180, 180, 0, supplier);
     env.debitNote(QStringLiteral("DN-1"), QStringLiteral("2026-03-12T10:00:00.000"), 590, 90, 0, supplier);
@@ -86,8 +83,10 @@ void TestReportFigures::returnsCountInEveryReport_data()
     QTest::addColumn<QString>("noteRow"); // the note's row as shown, cells joined by "|"
 
     QTest::newRow("sales") << "Sale Report" << qint64(59000) << 2 << "2026-03-10|CN-1|Asha|₹-590.00";
-    QTest::newRow("purchases") << "Purchase Report" << qint64(59000) << 2 << "2026-03-12|DN-1|Bharat Traders|₹-590.00";
-    QTest::newRow("discounts") << "Discount Report" << qint64(5000) << 2 << "2026-03-10|Credit Note|CN-1|₹-590.00|₹-50.00";
+    QTest::newRow("purchases") << "Purchase Report" << qint64(59000) << 2
+                               << "2026-03-12|DN-1|Bharat Traders|₹-590.00";
+    QTest::newRow("discounts") << "Discount Report" << qint64(5000) << 2
+                               << "2026-03-10|Credit Note|CN-1|₹-590.00|₹-50.00";
     QTest::newRow("GSTR-1") << "GSTR-1" << qint64(9000) << 2
                             << "2026-03-10|Credit Note|CN-1|Asha|₹-500.00|₹-90.00|₹-590.00";
     QTest::newRow("GSTR-2") << "GSTR-2" << qint64(-9000) << 2
@@ -122,7 +121,7 @@ void TestReportFigures::profitAndLossNetsCreditNotes()
 {
     ReportsFixture env;
     seedSaleAndReturns(env);
-    const ProfitAndLoss figures = await(loadProfitAndLoss(env.companyId(), DateRange{kFirst, kLast}));
+    const ProfitAndLoss figures = await(loadProfitAndLoss(env.companyId(), DateRange { kFirst, kLast }));
     QCOMPARE(figures.netSales, rupees(50000));
     QCOMPARE(figures.taxCollected, rupees(9000));
     QCOMPARE(figures.discountsGiven, rupees(5000));
@@ -138,7 +137,7 @@ void TestReportFigures::billWiseProfitEarnsWithoutTaxAndAddsUpItsRows()
     ReportsFixture env;
     const QString pen = env.item(QStringLiteral("Pen"));
     const QString batch = env.batch(pen, QStringLiteral("P1"), 10, 0.667);
-    for (const char *number : {"INV-1", "INV-2"}) {
+    for (const char *number : { "INV-1", "INV-2" }) {
         const QString bill
             = env.sale(QString::fromLatin1(number), QStringLiteral("2026-03-05T10:00:00.000"), 11.80, 1.80);
         env.batchLine(bill, pen, batch, 1, 0, 10);
@@ -158,7 +157,7 @@ void TestReportFigures::hsnSummaryTaxesBillByBill()
     // Each bill of 1 × ₹0.10 at 5% carries ₹0.01 of tax (0.005 rounded up).
     ReportsFixture env;
     const QString clip = env.item(QStringLiteral("Clip"), QStringLiteral("8305"));
-    for (const char *number : {"INV-1", "INV-2"}) {
+    for (const char *number : { "INV-1", "INV-2" }) {
         const QString bill
             = env.sale(QString::fromLatin1(number), QStringLiteral("2026-03-05T10:00:00.000"), 0.11, 0.01);
         env.saleLine(bill, clip, 1, 0.10, 5);
@@ -182,20 +181,26 @@ void TestReportFigures::itemWiseProfitListsNoRowsOfNothing()
     // A sale saved then deleted leaves its item's kept totals at zero.
     const QString deleted = env.sale(QStringLiteral("INV-1"), QStringLiteral("2026-03-05T10:00:00.000"), 50);
     env.saleLine(deleted, pen, 5, 50);
-    await(backend::backend().from(QStringLiteral("sale_bills")).eq(QStringLiteral("id"), deleted).remove().execute());
+    await(backend::backend()
+              .from(QStringLiteral("sale_bills"))
+              .eq(QStringLiteral("id"), deleted)
+              .remove()
+              .execute());
     // A sale returned in full nets to nothing too.
     const QString returned = env.sale(QStringLiteral("INV-2"), QStringLiteral("2026-03-06T10:00:00.000"), 40);
     env.saleLine(returned, soap, 2, 40);
-    env.creditLine(env.creditNote(QStringLiteral("CN-1"), QStringLiteral("2026-03-07T10:00:00.000"), 40), soap, {}, 2, 40);
+    env.creditLine(env.creditNote(QStringLiteral("CN-1"), QStringLiteral("2026-03-07T10:00:00.000"), 40),
+        soap, {}, 2, 40);
     // Half of the ink came back: its row nets the note.
     const QString kept = env.sale(QStringLiteral("INV-3"), QStringLiteral("2026-03-08T10:00:00.000"), 100);
     env.saleLine(kept, ink, 4, 100);
-    env.creditLine(env.creditNote(QStringLiteral("CN-2"), QStringLiteral("2026-03-09T10:00:00.000"), 50), ink, {}, 2, 50);
+    env.creditLine(env.creditNote(QStringLiteral("CN-2"), QStringLiteral("2026-03-09T10:00:00.000"), 50), ink,
+        {}, 2, 50);
 
     const ReportResult result = run(QStringLiteral("Item Wise Profit & Loss"), env.period(kFirst, kLast));
     QCOMPARE(result.rows.size(), 1);
     QCOMPARE(rowTexts(result.rows.first(), findReport(QStringLiteral("Item Wise Profit & Loss"))->columns),
-             QStringList({"Ink", "2", "₹50.00", "₹30.00", "₹20.00"}));
+        QStringList({ "Ink", "2", "₹50.00", "₹30.00", "₹20.00" }));
     QCOMPARE(shownRowsSum(QStringLiteral("Item Wise Profit & Loss"), result.rows), moneyTotal(result.total));
 }
 

@@ -42,7 +42,8 @@ struct CountingSource
             SourceWindow window;
             for (int i = offset; i < std::min(source.size, offset + count); ++i) {
                 const int key = (source.size - i) * source.step;
-                window.rows.append({{source.tag + QString::number(key)}, QStringLiteral("%1").arg(key, 8, 10, QLatin1Char('0'))});
+                window.rows.append({ { source.tag + QString::number(key) },
+                    QStringLiteral("%1").arg(key, 8, 10, QLatin1Char('0')) });
             }
             window.exhausted = offset + count >= source.size;
             co_return window;
@@ -89,10 +90,12 @@ void TestReportKit::cellsFollowTheirFormat_data()
     QTest::addColumn<ValueFormat>("format");
     QTest::addColumn<QString>("text");
     QTest::newRow("money") << ReportValue(Money::fromPaise(25000)) << ValueFormat::Money << "₹250.00";
-    QTest::newRow("negative money") << ReportValue(Money::fromPaise(-1250)) << ValueFormat::Money << "₹-12.50";
+    QTest::newRow("negative money") << ReportValue(Money::fromPaise(-1250)) << ValueFormat::Money
+                                    << "₹-12.50";
     QTest::newRow("date-time") << ReportValue(QStringLiteral("2026-03-15T23:59:59.500")) << ValueFormat::Date
                                << "2026-03-15";
-    QTest::newRow("date alone") << ReportValue(QStringLiteral("2026-03-15")) << ValueFormat::Date << "2026-03-15";
+    QTest::newRow("date alone") << ReportValue(QStringLiteral("2026-03-15")) << ValueFormat::Date
+                                << "2026-03-15";
     QTest::newRow("quantity") << ReportValue(*Decimal::parse(u"2.5")) << ValueFormat::Quantity << "2.5";
     QTest::newRow("whole quantity") << ReportValue(Decimal::fromInt(3)) << ValueFormat::Quantity << "3";
     QTest::newRow("count") << ReportValue(qint64(3)) << ValueFormat::Count << "3";
@@ -107,7 +110,8 @@ void TestReportKit::cellsFollowTheirFormat()
     QFETCH(QString, text);
     QCOMPARE(valueText(value, format), text);
     // The total bar shows the size; the colour tells the sign.
-    QCOMPARE(valueText(absoluteValue(ReportValue(Money::fromPaise(-25000))), ValueFormat::Money), QString("₹250.00"));
+    QCOMPARE(valueText(absoluteValue(ReportValue(Money::fromPaise(-25000))), ValueFormat::Money),
+        QString("₹250.00"));
     QVERIFY(isNegative(ReportValue(Money::fromPaise(-1))));
     QVERIFY(!isNegative(ReportValue(Money())));
 }
@@ -116,7 +120,7 @@ void TestReportKit::cellsFollowTheirFormat()
 // stops at the end.
 void TestReportKit::windowsReadOnPastTheFirst()
 {
-    CountingSource source{450, 1, QStringLiteral("r")};
+    CountingSource source { 450, 1, QStringLiteral("r") };
     const ReportRows rows = await(readAll(source.reader()));
     QCOMPARE(rows.size(), 450);
     QCOMPARE(std::get<QString>(rows.first().cells.first()), QString("r450"));
@@ -127,7 +131,7 @@ void TestReportKit::windowsReadOnPastTheFirst()
     const RowReader sparse = windowedRows([](int offset, int count) -> QCoro::Task<SourceWindow> {
         SourceWindow window;
         if (offset % 1000 == 0)
-            window.rows.append({{QString::number(offset)}});
+            window.rows.append({ { QString::number(offset) } });
         window.exhausted = offset + count >= 5000;
         co_return window;
     });
@@ -137,9 +141,9 @@ void TestReportKit::windowsReadOnPastTheFirst()
 
 void TestReportKit::mergedSourcesRunNewestFirst()
 {
-    CountingSource evens{300, 2, QStringLiteral("e")};
-    CountingSource threes{250, 3, QStringLiteral("t")};
-    const ReportRows rows = await(readAll(newestFirst({evens.reader(), threes.reader()})));
+    CountingSource evens { 300, 2, QStringLiteral("e") };
+    CountingSource threes { 250, 3, QStringLiteral("t") };
+    const ReportRows rows = await(readAll(newestFirst({ evens.reader(), threes.reader() })));
     QCOMPARE(rows.size(), 550);
     for (qsizetype i = 1; i < rows.size(); ++i)
         QVERIFY2(rows.at(i - 1).sortKey >= rows.at(i).sortKey, qPrintable(rows.at(i).sortKey));
@@ -150,9 +154,12 @@ void TestReportKit::openingRangeCoversTheWholeMonth_data()
     QTest::addColumn<QDate>("today");
     QTest::addColumn<QString>("start");
     QTest::addColumn<QString>("end");
-    QTest::newRow("31 December") << QDate(2026, 12, 31) << "2026-12-01T00:00:00.000" << "2026-12-31T23:59:59.999";
-    QTest::newRow("leap February") << QDate(2028, 2, 10) << "2028-02-01T00:00:00.000" << "2028-02-29T23:59:59.999";
-    QTest::newRow("February") << QDate(2027, 2, 28) << "2027-02-01T00:00:00.000" << "2027-02-28T23:59:59.999";
+    QTest::newRow("31 December") << QDate(2026, 12, 31) << "2026-12-01T00:00:00.000"
+                                 << "2026-12-31T23:59:59.999";
+    QTest::newRow("leap February") << QDate(2028, 2, 10) << "2028-02-01T00:00:00.000"
+                                   << "2028-02-29T23:59:59.999";
+    QTest::newRow("February") << QDate(2027, 2, 28) << "2027-02-01T00:00:00.000"
+                              << "2027-02-28T23:59:59.999";
 }
 
 void TestReportKit::openingRangeCoversTheWholeMonth()
@@ -196,7 +203,7 @@ void TestReportKit::unknownNamesArePending()
     QVERIFY(findReport(QStringLiteral("Item Wise Discount")));
     const ReportRows rows = pendingRows(QStringLiteral("Day Book"));
     QCOMPARE(rowTexts(rows.first(), pendingColumns()),
-             QStringList({"Pending", "Module 'Day Book' is under construction."}));
+        QStringList({ "Pending", "Module 'Day Book' is under construction." }));
 }
 
 void TestReportKit::billListsNewestFirstWithExactTotals()
@@ -212,14 +219,15 @@ void TestReportKit::billListsNewestFirstWithExactTotals()
     env.purchase(QStringLiteral("PB-2"), QStringLiteral("2026-03-31"), 0.1);
 
     const auto sales = shownReport(saleReport(), env.period(kMarch1, kMarch31));
-    QCOMPARE(sales.rows, (QList<QStringList>{{"2026-03-20", "INV-2", "Asha", "₹0.20"},
-                                             {"2026-03-10", "INV-3", "Unknown", "₹1234.57"},
-                                             {"2026-03-02", "INV-1", "Asha", "₹0.10"}}));
+    QCOMPARE(sales.rows,
+        (QList<QStringList> { { "2026-03-20", "INV-2", "Asha", "₹0.20" },
+            { "2026-03-10", "INV-3", "Unknown", "₹1234.57" }, { "2026-03-02", "INV-1", "Asha", "₹0.10" } }));
     QCOMPARE(sales.total, QString("₹1234.87"));
 
     const auto purchases = shownReport(purchaseReport(), env.period(kMarch1, kMarch31));
-    QCOMPARE(purchases.rows, (QList<QStringList>{{"2026-03-31", "PB-2", "Unknown", "₹0.10"},
-                                                 {"2026-03-05", "PB-1", "Kiran Traders", "₹500.05"}}));
+    QCOMPARE(purchases.rows,
+        (QList<QStringList> { { "2026-03-31", "PB-2", "Unknown", "₹0.10" },
+            { "2026-03-05", "PB-1", "Kiran Traders", "₹500.05" } }));
     QCOMPARE(purchases.total, QString("₹500.15"));
     QCOMPARE(saleReport().totalLabel, QString("TOTAL SALES"));
     QCOMPARE(purchaseReport().columns.at(1).title, QString("Bill No"));
@@ -245,8 +253,8 @@ void TestReportKit::billReportsReadPastTheFirstWindow()
         const Money amount = Money::fromPaise(10001 + i * 7);
         expected += amount;
         env.sale(QStringLiteral("INV-%1").arg(i),
-                 QDateTime(QDate(2026, 3, 1 + i % 28), QTime(10, 0).addSecs(i)).toString(Qt::ISODateWithMs),
-                 amount.toStored(), 0, 0);
+            QDateTime(QDate(2026, 3, 1 + i % 28), QTime(10, 0).addSecs(i)).toString(Qt::ISODateWithMs),
+            amount.toStored(), 0, 0);
     }
     const auto shown = shownReport(saleReport(), env.period(kMarch1, kMarch31));
     QCOMPARE(shown.rows.size(), kWindowRows * 2 + 37);
@@ -268,17 +276,18 @@ void TestReportKit::notesPageOnAfterTheLastRowRead()
     for (int i = 0; i < notes; ++i) {
         const Money amount = Money::fromPaise(501 + i);
         expected += amount;
-        backend::Record row{{"company_id", env.companyId()},
-                            {"return_number", QStringLiteral("CN-%1").arg(i)},
-                            {"total_amount", amount.toStored()},
-                            {"tax_amount", 0}};
+        backend::Record row { { "company_id", env.companyId() },
+            { "return_number", QStringLiteral("CN-%1").arg(i) }, { "total_amount", amount.toStored() },
+            { "tax_amount", 0 } };
         // Ten notes share each moment; every seventh has no date.
         row.insert(QStringLiteral("return_date"),
-                   i % 7 == 0 ? QJsonValue()
-                              : QJsonValue(QDateTime(QDate(2026, 3, 1), QTime(9, 0)).addSecs(i / 10).toString(Qt::ISODateWithMs)));
+            i % 7 == 0
+                ? QJsonValue()
+                : QJsonValue(
+                    QDateTime(QDate(2026, 3, 1), QTime(9, 0)).addSecs(i / 10).toString(Qt::ISODateWithMs)));
         env.insert(QStringLiteral("sales_returns"), row);
     }
-    const ReportResult result = await(runReport(saleReport(), {env.companyId(), {}, {}}));
+    const ReportResult result = await(runReport(saleReport(), { env.companyId(), {}, {} }));
     QCOMPARE(result.rows.size(), notes);
     QSet<QString> numbers;
     bool undated = false;
@@ -311,16 +320,18 @@ void TestReportKit::partyAggregatesSkipIdlePartiesButCountEveryBill()
     env.purchase(QStringLiteral("P2"), QStringLiteral("2026-03-04"), 5, 0, 0, asha);
     env.sale(QStringLiteral("3"), QStringLiteral("2026-03-05T09:00:00.000"), 0, 0, 0, zero);
     env.sale(QStringLiteral("4"), QStringLiteral("2026-03-06T09:00:00.000"), 40, 0, 0); // no party
-    env.sale(QStringLiteral("5"), QStringLiteral("2026-04-06T09:00:00.000"), 1000, 0, 0, idle); // out of range
+    env.sale(
+        QStringLiteral("5"), QStringLiteral("2026-04-06T09:00:00.000"), 1000, 0, 0, idle); // out of range
     Q_UNUSED(idle);
 
-    for (const auto &[title, label] : {std::pair{"Sale/Purchase by Party", "TOTAL VOLUME"},
-                                       std::pair{"Party Wise Profit & Loss", "PARTY WISE VOLUME"}}) {
+    for (const auto &[title, label] : { std::pair { "Sale/Purchase by Party", "TOTAL VOLUME" },
+             std::pair { "Party Wise Profit & Loss", "PARTY WISE VOLUME" } }) {
         const ReportDefinition report = *findReport(QString::fromUtf8(title));
         QCOMPARE(report.totalLabel, QString::fromUtf8(label));
         const auto shown = shownReport(report, env.period(kMarch1, kMarch31));
-        QCOMPARE(shown.rows, (QList<QStringList>{{"Asha", "Customer", "₹300.30", "₹5.00"},
-                                                 {"Kiran Traders", "Supplier", "₹0.00", "₹300.30"}}));
+        QCOMPARE(shown.rows,
+            (QList<QStringList> { { "Asha", "Customer", "₹300.30", "₹5.00" },
+                { "Kiran Traders", "Supplier", "₹0.00", "₹300.30" } }));
         // Every bill in range, the one without a party too: more than the cells.
         QCOMPARE(shown.total, QString("₹645.60"));
     }
@@ -335,9 +346,9 @@ void TestReportKit::allPartiesRunZToA()
     const ReportDefinition report = allPartiesReport();
     // No range: every party, whatever the period.
     const auto shown = shownReport(report, env.period(QDate(2020, 1, 1), QDate(2020, 1, 1)));
-    QCOMPARE(shown.rows, (QList<QStringList>{{"Zeta Pharma", "Supplier", "-", "₹-500.00"},
-                                             {"Mohan", "Customer", "-", "₹0.10"},
-                                             {"Asha", "Customer", "98200 11111", "₹250.25"}}));
+    QCOMPARE(shown.rows,
+        (QList<QStringList> { { "Zeta Pharma", "Supplier", "-", "₹-500.00" },
+            { "Mohan", "Customer", "-", "₹0.10" }, { "Asha", "Customer", "98200 11111", "₹250.25" } }));
     QCOMPARE(shown.total, QString("₹-249.65"));
     QCOMPARE(report.totalLabel, QString("NET RECEIVABLES"));
 }
@@ -348,16 +359,17 @@ void TestReportKit::saleLinesByPartyAndByItem()
     const QString asha = env.party(QStringLiteral("Asha"));
     const QString syrup = env.item(QStringLiteral("Syrup"));
     const QString soap = env.item(QStringLiteral("Soap"));
-    const QString older = env.sale(QStringLiteral("1"), QStringLiteral("2026-03-02T09:00:00.000"), 0, 0, 0, asha);
+    const QString older
+        = env.sale(QStringLiteral("1"), QStringLiteral("2026-03-02T09:00:00.000"), 0, 0, 0, asha);
     const QString newer = env.sale(QStringLiteral("2"), QStringLiteral("2026-03-09T09:00:00.000"), 0);
     env.saleLine(older, syrup, 2, 90.50);
     env.saleLine(older, soap, 1.5, 30.25);
     env.saleLine(newer, syrup, 1, 45.25);
 
     const auto byParty = shownReport(partyReportByItems(), env.period(kMarch1, kMarch31));
-    QCOMPARE(byParty.rows, (QList<QStringList>{{"Unknown", "Syrup", "1", "₹45.25"},
-                                               {"Asha", "Syrup", "2", "₹90.50"},
-                                               {"Asha", "Soap", "1.5", "₹30.25"}}));
+    QCOMPARE(byParty.rows,
+        (QList<QStringList> { { "Unknown", "Syrup", "1", "₹45.25" }, { "Asha", "Syrup", "2", "₹90.50" },
+            { "Asha", "Soap", "1.5", "₹30.25" } }));
     QCOMPARE(byParty.total, QString("₹166.00"));
     const auto byItem = shownReport(itemReportByParty(), env.period(kMarch1, kMarch31));
     QCOMPARE(byItem.total, byParty.total);
@@ -378,12 +390,14 @@ void TestReportKit::discountsOfBothSidesNewestFirst()
     env.sale(QStringLiteral("S2"), QStringLiteral("2026-03-12T08:00:00.000"), 300, 0, 0);
     env.purchase(QStringLiteral("P2"), QStringLiteral("2026-03-20"), 300, 0, 0.01);
     env.sale(QStringLiteral("S3"), QStringLiteral("2026-03-01T00:00:00.000"), 90, 0, 10);
-    for (const char *title : {"Discount Report", "Item Wise Discount"}) {
-        const auto shown = shownReport(*findReport(QString::fromLatin1(title)), env.period(kMarch1, kMarch31));
-        QCOMPARE(shown.rows, (QList<QStringList>{{"2026-03-20", "Purchase", "P2", "₹300.00", "₹0.01"},
-                                                 {"2026-03-10", "Sale", "S1", "₹450.00", "₹50.05"},
-                                                 {"2026-03-10", "Purchase", "P1", "₹900.00", "₹100.10"},
-                                                 {"2026-03-01", "Sale", "S3", "₹90.00", "₹10.00"}}));
+    for (const char *title : { "Discount Report", "Item Wise Discount" }) {
+        const auto shown
+            = shownReport(*findReport(QString::fromLatin1(title)), env.period(kMarch1, kMarch31));
+        QCOMPARE(shown.rows,
+            (QList<QStringList> { { "2026-03-20", "Purchase", "P2", "₹300.00", "₹0.01" },
+                { "2026-03-10", "Sale", "S1", "₹450.00", "₹50.05" },
+                { "2026-03-10", "Purchase", "P1", "₹900.00", "₹100.10" },
+                { "2026-03-01", "Sale", "S3", "₹90.00", "₹10.00" } }));
         QCOMPARE(shown.total, QString("₹160.16"));
     }
 }
@@ -395,8 +409,9 @@ void TestReportKit::gstBillSplitsTaxFromTotal()
     env.sale(QStringLiteral("INV-9"), QStringLiteral("2026-03-10T11:00:00.000"), 590, 90, 0, asha);
     env.sale(QStringLiteral("INV-10"), QStringLiteral("2026-03-11T11:00:00.000"), 120); // no tax
     const auto shown = shownReport(gstBillReport(QStringLiteral("GSTR-1")), env.period(kMarch1, kMarch31));
-    QCOMPARE(shown.rows, (QList<QStringList>{{"2026-03-11", "Sale", "INV-10", "Unknown", "₹120.00", "₹0.00", "₹120.00"},
-                                             {"2026-03-10", "Sale", "INV-9", "Asha", "₹500.00", "₹90.00", "₹590.00"}}));
+    QCOMPARE(shown.rows,
+        (QList<QStringList> { { "2026-03-11", "Sale", "INV-10", "Unknown", "₹120.00", "₹0.00", "₹120.00" },
+            { "2026-03-10", "Sale", "INV-9", "Asha", "₹500.00", "₹90.00", "₹590.00" } }));
     QCOMPARE(shown.total, QString("₹90.00"));
 }
 
@@ -424,10 +439,11 @@ void TestReportKit::gstSidesFollowTheName()
     QCOMPARE(order.first(), QString("P2"));
     QCOMPARE(order.at(1), QString("S1"));
     QCOMPARE(order.size(), 4);
-    for (const char *title : {"GST Transaction report", "GSTR-9", "SAC Report"}) {
+    for (const char *title : { "GST Transaction report", "GSTR-9", "SAC Report" }) {
         const auto same = shownReport(gstBillReport(QString::fromLatin1(title)), period);
         QCOMPARE(same.total, both.total);
-        QCOMPARE(QSet<QStringList>(same.rows.begin(), same.rows.end()), QSet<QStringList>(both.rows.begin(), both.rows.end()));
+        QCOMPARE(QSet<QStringList>(same.rows.begin(), same.rows.end()),
+            QSet<QStringList>(both.rows.begin(), both.rows.end()));
     }
 }
 
@@ -438,7 +454,8 @@ void TestReportKit::hsnSummaryGroupsLinesByCodeAndRate()
     const QString syrup = env.item(QStringLiteral("Syrup"), QStringLiteral("3004"));
     const QString shirt = env.item(QStringLiteral("Shirt"), QStringLiteral("6109"));
     // Each bill's tax is its lines' tax, as the invoice stores it.
-    const QString first = env.sale(QStringLiteral("1"), QStringLiteral("2026-03-03T10:00:00.000"), 253.75, 18.75);
+    const QString first
+        = env.sale(QStringLiteral("1"), QStringLiteral("2026-03-03T10:00:00.000"), 253.75, 18.75);
     env.saleLine(first, tablets, 2, 100.00, 12);
     env.saleLine(first, shirt, 1, 135.00, 5);
     const QString second = env.sale(QStringLiteral("2"), QStringLiteral("2026-03-04T10:00:00.000"), 84, 9);
@@ -447,8 +464,9 @@ void TestReportKit::hsnSummaryGroupsLinesByCodeAndRate()
     const ReportPeriod period = env.period(kMarch1, kMarch31);
     const ReportDefinition hsn = saleSummaryByHsn();
     const auto shown = shownReport(hsn, period);
-    QCOMPARE(shown.rows, (QList<QStringList>{{"3004", "12%", "₹175.00", "₹21.00", "₹196.00"},
-                                             {"6109", "5%", "₹135.00", "₹6.75", "₹141.75"}}));
+    QCOMPARE(shown.rows,
+        (QList<QStringList> { { "3004", "12%", "₹175.00", "₹21.00", "₹196.00" },
+            { "6109", "5%", "₹135.00", "₹6.75", "₹141.75" } }));
     const ReportResult groups = await(runReport(hsn, period));
     const ReportResult gstr1 = await(runReport(gstBillReport(QStringLiteral("GSTR-1")), period));
     // The groups' tax is GSTR-1's net tax; their totals its bills' totals.
@@ -466,7 +484,7 @@ void TestReportKit::hsnSummaryGroupsLinesByCodeAndRate()
 void TestReportKit::hsnSummaryAddsUpToBillsWithTheirOwnDiscountAndTax_data()
 {
     QTest::addColumn<double>("tabletsAmount"); // HSN 3004 at 12%
-    QTest::addColumn<double>("shirtAmount");   // HSN 6109 at 5%
+    QTest::addColumn<double>("shirtAmount"); // HSN 6109 at 5%
     QTest::addColumn<double>("discount");
     QTest::addColumn<double>("billTaxPercent");
     QTest::addColumn<QList<QStringList>>("rows");
@@ -475,24 +493,22 @@ void TestReportKit::hsnSummaryAddsUpToBillsWithTheirOwnDiscountAndTax_data()
     // bill's discount is spread over its lines by amount and its tax by each
     // line's GST on its share; a bill tax adds to the rate its lines were
     // charged. The first row is always the plain bill's.
-    const QStringList plain{"3004", "12%", "₹75.00", "₹9.00", "₹84.00"};
+    const QStringList plain { "3004", "12%", "₹75.00", "₹9.00", "₹84.00" };
     QTest::newRow("bill discount") << 100.0 << 100.0 << 20.0 << 0.0
-                                   << QList<QStringList>{{"3004", "12%", "₹165.00", "₹19.80", "₹184.80"},
-                                                         {"6109", "5%", "₹90.00", "₹4.50", "₹94.50"}};
+                                   << QList<QStringList> { { "3004", "12%", "₹165.00", "₹19.80", "₹184.80" },
+                                          { "6109", "5%", "₹90.00", "₹4.50", "₹94.50" } };
     QTest::newRow("bill tax") << 100.0 << 100.0 << 0.0 << 10.0
-                              << QList<QStringList>{plain,
-                                                    {"3004", "22%", "₹100.00", "₹22.00", "₹122.00"},
-                                                    {"6109", "15%", "₹100.00", "₹15.00", "₹115.00"}};
+                              << QList<QStringList> { plain,
+                                     { "3004", "22%", "₹100.00", "₹22.00", "₹122.00" },
+                                     { "6109", "15%", "₹100.00", "₹15.00", "₹115.00" } };
     QTest::newRow("both") << 100.0 << 100.0 << 20.0 << 10.0
-                          << QList<QStringList>{plain,
-                                                {"3004", "22%", "₹90.00", "₹19.80", "₹109.80"},
-                                                {"6109", "15%", "₹90.00", "₹13.50", "₹103.50"}};
+                          << QList<QStringList> { plain, { "3004", "22%", "₹90.00", "₹19.80", "₹109.80" },
+                                 { "6109", "15%", "₹90.00", "₹13.50", "₹103.50" } };
     QTest::newRow("odd paise") << 33.33 << 66.67 << 10.0 << 18.0
-                               << QList<QStringList>{plain,
-                                                     {"3004", "30%", "₹30.00", "₹9.00", "₹39.00"},
-                                                     {"6109", "23%", "₹60.00", "₹13.80", "₹73.80"}};
+                               << QList<QStringList> { plain, { "3004", "30%", "₹30.00", "₹9.00", "₹39.00" },
+                                      { "6109", "23%", "₹60.00", "₹13.80", "₹73.80" } };
     // Nothing left to tax: the bill's lines leave no row.
-    QTest::newRow("discount of everything") << 40.0 << 60.0 << 100.0 << 18.0 << QList<QStringList>{plain};
+    QTest::newRow("discount of everything") << 40.0 << 60.0 << 100.0 << 18.0 << QList<QStringList> { plain };
 }
 
 void TestReportKit::hsnSummaryAddsUpToBillsWithTheirOwnDiscountAndTax()
@@ -507,16 +523,15 @@ void TestReportKit::hsnSummaryAddsUpToBillsWithTheirOwnDiscountAndTax()
     const QString tablets = env.item(QStringLiteral("Tablets"), QStringLiteral("3004"));
     const QString shirt = env.item(QStringLiteral("Shirt"), QStringLiteral("6109"));
     // The bill stores what its totals make of its lines, its discount and its tax.
-    const documents::DocumentTotals totals = documents::computeDocumentTotals(
-        {{Money::fromStored(tabletsAmount), Decimal::fromInt(12)}, {Money::fromStored(shirtAmount), Decimal::fromInt(5)}},
-        Money::fromStored(discount), Decimal::fromStored(billTaxPercent));
-    const QString bill = env.insert(QStringLiteral("sale_bills"), {{"company_id", env.companyId()},
-                                                                   {"bill_number", "1"},
-                                                                   {"bill_date", "2026-03-03T10:00:00.000"},
-                                                                   {"total_amount", totals.grandTotal.toStored()},
-                                                                   {"tax_amount", totals.totalCalculatedTax.toStored()},
-                                                                   {"tax_percentage", billTaxPercent},
-                                                                   {"discount_amount", totals.discount.toStored()}});
+    const documents::DocumentTotals totals
+        = documents::computeDocumentTotals({ { Money::fromStored(tabletsAmount), Decimal::fromInt(12) },
+                                               { Money::fromStored(shirtAmount), Decimal::fromInt(5) } },
+            Money::fromStored(discount), Decimal::fromStored(billTaxPercent));
+    const QString bill = env.insert(QStringLiteral("sale_bills"),
+        { { "company_id", env.companyId() }, { "bill_number", "1" },
+            { "bill_date", "2026-03-03T10:00:00.000" }, { "total_amount", totals.grandTotal.toStored() },
+            { "tax_amount", totals.totalCalculatedTax.toStored() }, { "tax_percentage", billTaxPercent },
+            { "discount_amount", totals.discount.toStored() } });
     env.saleLine(bill, tablets, 2, tabletsAmount, 12);
     env.saleLine(bill, shirt, 1, shirtAmount, 5);
     const QString plain = env.sale(QStringLiteral("2"), QStringLiteral("2026-03-04T10:00:00.000"), 84, 9);
@@ -557,9 +572,9 @@ QString soldFigures(Decimal quantity, Decimal free, Money amount)
 // What the period's lines add up to, read row by row: the reference.
 QMap<QString, QString> soldFromRows(const ReportPeriod &period, unsigned by)
 {
-    const backend::Records lines = await(
-        periodQuery(QStringLiteral("sale_bill_items"), period, QStringLiteral("item_id, batch_id, tax_rate, quantity, free_quantity, total_price"))
-            .execute());
+    const backend::Records lines = await(periodQuery(QStringLiteral("sale_bill_items"), period,
+        QStringLiteral("item_id, batch_id, tax_rate, quantity, free_quantity, total_price"))
+                                             .execute());
     struct Sums
     {
         Decimal quantity;
@@ -569,8 +584,8 @@ QMap<QString, QString> soldFromRows(const ReportPeriod &period, unsigned by)
     QMap<QString, Sums> sums;
     for (const backend::Record &line : lines) {
         Sums &sum = sums[soldKey(by & SoldByItem ? records::textField(line, "item_id") : QString(),
-                                 by & SoldByBatch ? records::textField(line, "batch_id") : QString(),
-                                 by & SoldByRate ? records::optionalDecimalField(line, "tax_rate") : std::nullopt)];
+            by & SoldByBatch ? records::textField(line, "batch_id") : QString(),
+            by & SoldByRate ? records::optionalDecimalField(line, "tax_rate") : std::nullopt)];
         sum.quantity = sum.quantity + records::decimalField(line, "quantity");
         sum.free = sum.free + records::decimalField(line, "free_quantity");
         sum.amount = sum.amount + Exact(records::decimalField(line, "total_price"));
@@ -602,8 +617,9 @@ QString billFigures(const BillGroup &group)
 
 QMap<QString, QString> billsFromRows(const ReportPeriod &period)
 {
-    const backend::Records bills = await(
-        periodQuery(kSaleBills, period, QStringLiteral("tax_percentage, total_amount, tax_amount, discount_amount")).execute());
+    const backend::Records bills = await(periodQuery(
+        kSaleBills, period, QStringLiteral("tax_percentage, total_amount, tax_amount, discount_amount"))
+                                             .execute());
     QMap<QString, BillGroup> groups;
     for (const backend::Record &bill : bills) {
         const std::optional<Decimal> rate = records::optionalDecimalField(bill, "tax_percentage");
@@ -623,7 +639,8 @@ QMap<QString, QString> billsFromTotals(const ReportPeriod &period)
 {
     QMap<QString, QString> shown;
     for (const BillGroup &group : await(billGroups(period)))
-        shown.insert(group.taxPercentage ? group.taxPercentage->toText() : QStringLiteral("-"), billFigures(group));
+        shown.insert(
+            group.taxPercentage ? group.taxPercentage->toText() : QStringLiteral("-"), billFigures(group));
     return shown;
 }
 
@@ -633,7 +650,8 @@ void TestReportKit::keptSaleTotalsAddUpLikeTheRows_data()
 {
     QTest::addColumn<QString>("start");
     QTest::addColumn<QString>("end");
-    const auto row = [](const char *name, QString start, QString end) { QTest::newRow(name) << start << end; };
+    const auto row
+        = [](const char *name, QString start, QString end) { QTest::newRow(name) << start << end; };
     const auto from = [](int y, int m, int d) { return rangeStartIso(QDate(y, m, d)); };
     const auto upTo = [](int y, int m, int d) { return rangeEndIso(QDate(y, m, d)); };
     row("all time", {}, {});
@@ -663,24 +681,28 @@ void TestReportKit::keptSaleTotalsAddUpLikeTheRows()
     const QString rice = env.item(QStringLiteral("Rice"));
     const QString soap = env.item(QStringLiteral("Soap"));
     const QString riceBatch = env.batch(rice, QStringLiteral("R1"), 10, 40.0);
-    const QStringList moments{QStringLiteral("2025-12-31T10:00:00.000"),  QStringLiteral("2026-01-15T00:00:00.000"),
-                              QStringLiteral("2026-01-31T18:30:00.000Z"), QStringLiteral("2026-01-31T23:59:59.999"),
-                              QStringLiteral("2026-02-01T00:00:00.000"),  QStringLiteral("2026-02-01T05:00:00.000Z"),
-                              QStringLiteral("2026-02-28T23:59:59.999Z"), QStringLiteral("2026-03-01T00:00:00.000"),
-                              QStringLiteral("2026-03-15T23:59:59.999"),  QStringLiteral("2026-03-31T23:59:59.999")};
+    const QStringList moments { QStringLiteral("2025-12-31T10:00:00.000"),
+        QStringLiteral("2026-01-15T00:00:00.000"), QStringLiteral("2026-01-31T18:30:00.000Z"),
+        QStringLiteral("2026-01-31T23:59:59.999"), QStringLiteral("2026-02-01T00:00:00.000"),
+        QStringLiteral("2026-02-01T05:00:00.000Z"), QStringLiteral("2026-02-28T23:59:59.999Z"),
+        QStringLiteral("2026-03-01T00:00:00.000"), QStringLiteral("2026-03-15T23:59:59.999"),
+        QStringLiteral("2026-03-31T23:59:59.999") };
     int n = 0;
     for (const QString &moment : moments) {
         ++n;
-        const QString bill = env.sale(QStringLiteral("S%1").arg(n), moment, 100.0 + n, 18.0, n % 3 == 0 ? 5.0 : 0.0);
+        const QString bill
+            = env.sale(QStringLiteral("S%1").arg(n), moment, 100.0 + n, 18.0, n % 3 == 0 ? 5.0 : 0.0);
         if (n % 4 == 0)
-            env.update(QStringLiteral("sale_bills"), bill, {{"tax_percentage", 12.0}});
+            env.update(QStringLiteral("sale_bills"), bill, { { "tax_percentage", 12.0 } });
         env.batchLine(bill, rice, riceBatch, 0.5 * n, n % 2, 10.25 * n);
         env.saleLine(bill, soap, 0.333333, 3.33, n % 2 == 0 ? 18.0 : 5.0);
     }
-    const QString undated = env.insert(QStringLiteral("sale_bills"), {{"company_id", env.companyId()}, {"total_amount", 7.0}});
+    const QString undated = env.insert(
+        QStringLiteral("sale_bills"), { { "company_id", env.companyId() }, { "total_amount", 7.0 } });
     env.saleLine(undated, soap, 2, 7.0, 5.0);
-    const ReportPeriod period{env.companyId(), start, end};
-    for (const unsigned by : {unsigned(SoldByItem), unsigned(SoldByBatch), SoldByItem | SoldByBatch | SoldByRate})
+    const ReportPeriod period { env.companyId(), start, end };
+    for (const unsigned by :
+        { unsigned(SoldByItem), unsigned(SoldByBatch), SoldByItem | SoldByBatch | SoldByRate })
         QCOMPARE(soldFromTotals(period, by), soldFromRows(period, by));
     QCOMPARE(billsFromTotals(period), billsFromRows(period));
 }

@@ -61,8 +61,9 @@ private slots:
         }
         QCOMPARE(listed, reportRegistry().size());
         QCOMPARE(listed, 36);
-        QCOMPARE(order, QStringList({"Transaction", "Party reports", "GST reports", "Item/Stock reports",
-                                     "Business status", "Expense reports"}));
+        QCOMPARE(order,
+            QStringList({ "Transaction", "Party reports", "GST reports", "Item/Stock reports",
+                "Business status", "Expense reports" }));
         QVERIFY(!findReportEntry(QStringLiteral("sale report"))); // exact names only
     }
 };

@@ -7,11 +7,11 @@
 #include "features/reports/party_statement_model.h"
 #include "features/reports/party_statement_screen.h"
 #include "features/reports/pl_report_screen.h"
-#include "features/reports/statement_figures.h"
 #include "features/reports/report_catalogue.h"
 #include "features/reports/report_reads.h"
 #include "features/reports/report_rows_model.h"
 #include "features/reports/reports_screen.h"
+#include "features/reports/statement_figures.h"
 #include "pdf_reader.h"
 #include "shared/desktop/app_theme.h"
 #include "shared/desktop/navigator.h"
@@ -34,15 +34,15 @@ namespace {
 const QDate kScreensMarch1(2026, 3, 1);
 const QDate kScreensMarch31(2026, 3, 31);
 
-const QStringList kCatalogue{
-    "Sale Report", "Purchase Report", "Day Book", "All Transactions", "Bill Wise Profit", "Profit & Loss",
-    "Cashflow", "Balance Sheet", "Party Statement", "Party Wise Profit & Loss", "All Parties Report",
-    "Party Report by Items", "Sale/Purchase by Party", "GSTR-1", "GSTR-2", "GSTR-3B", "GST Transaction report",
-    "GSTR-9", "Sale Summary by HSN", "SAC Report", "Stock Summary Report", "Item Report by Party",
-    "Item Wise Profit & Loss", "Low Stock Summary Report", "Item Detail Report", "Stock Detail Report",
-    "Sale/Purchase By Item Category", "Stock summary By Item Category", "Item Batch Report", "Item Serial Report",
-    "Item Wise Discount", "Bank Statement", "Discount Report", "Expense Transaction Report",
-    "Expense Category Report", "Expense Item Report"};
+const QStringList kCatalogue { "Sale Report", "Purchase Report", "Day Book", "All Transactions",
+    "Bill Wise Profit", "Profit & Loss", "Cashflow", "Balance Sheet", "Party Statement",
+    "Party Wise Profit & Loss", "All Parties Report", "Party Report by Items", "Sale/Purchase by Party",
+    "GSTR-1", "GSTR-2", "GSTR-3B", "GST Transaction report", "GSTR-9", "Sale Summary by HSN", "SAC Report",
+    "Stock Summary Report", "Item Report by Party", "Item Wise Profit & Loss", "Low Stock Summary Report",
+    "Item Detail Report", "Stock Detail Report", "Sale/Purchase By Item Category",
+    "Stock summary By Item Category", "Item Batch Report", "Item Serial Report", "Item Wise Discount",
+    "Bank Statement", "Discount Report", "Expense Transaction Report", "Expense Category Report",
+    "Expense Item Report" };
 
 bool shownOnScreen(QWidget *root, const QString &text)
 {
@@ -84,8 +84,7 @@ private slots:
     void partyStatementReadsAgainAfterTheLedger();
 
 private:
-    template <class Screen>
-    Screen *openScreen(const QString &route);
+    template <class Screen> Screen *openScreen(const QString &route);
     static QString labelText(QWidget *screen, const char *name);
 
     GenericReportViewer *openViewer(const QString &name);
@@ -140,12 +139,18 @@ void TestReportScreens::namesOpenTheirScreens_data()
 {
     QTest::addColumn<QString>("name");
     QTest::addColumn<QString>("screen");
-    QTest::newRow("profit and loss") << "Profit & Loss" << "PlReportScreen";
-    QTest::newRow("balance sheet") << "Balance Sheet" << "BalanceSheetScreen";
-    QTest::newRow("party statement") << "Party Statement" << "PartyStatementScreen";
-    QTest::newRow("party wise profit") << "Party Wise Profit & Loss" << "GenericReportViewer";
-    QTest::newRow("item wise profit") << "Item Wise Profit & Loss" << "GenericReportViewer";
-    QTest::newRow("gstr-1") << "GSTR-1" << "GenericReportViewer";
+    QTest::newRow("profit and loss") << "Profit & Loss"
+                                     << "PlReportScreen";
+    QTest::newRow("balance sheet") << "Balance Sheet"
+                                   << "BalanceSheetScreen";
+    QTest::newRow("party statement") << "Party Statement"
+                                     << "PartyStatementScreen";
+    QTest::newRow("party wise profit") << "Party Wise Profit & Loss"
+                                       << "GenericReportViewer";
+    QTest::newRow("item wise profit") << "Item Wise Profit & Loss"
+                                      << "GenericReportViewer";
+    QTest::newRow("gstr-1") << "GSTR-1"
+                            << "GenericReportViewer";
 }
 
 void TestReportScreens::namesOpenTheirScreens()
@@ -172,7 +177,7 @@ void TestReportScreens::staffWithoutReportsViewSeeAccessDenied()
 {
     AppGlobals::activeStaffId = QStringLiteral("staff-1");
     for (const QJsonObject &permissions :
-         {QJsonObject{}, QJsonObject{{"reports", QJsonObject{{"view", false}}}}}) {
+        { QJsonObject {}, QJsonObject { { "reports", QJsonObject { { "view", false } } } } }) {
         AppGlobals::activeStaffPermissions = permissions;
         auto *screen = new ReportsScreen;
         m_nav->push(screen);
@@ -181,7 +186,7 @@ void TestReportScreens::staffWithoutReportsViewSeeAccessDenied()
         QVERIFY(!screen->findChild<QWidget *>(QStringLiteral("reportCatalogue"))->isVisibleTo(screen));
         m_nav->pop(screen);
     }
-    AppGlobals::activeStaffPermissions = QJsonObject{{"reports", QJsonObject{{"view", true}}}};
+    AppGlobals::activeStaffPermissions = QJsonObject { { "reports", QJsonObject { { "view", true } } } };
     auto *allowed = new ReportsScreen;
     m_nav->push(allowed);
     QVERIFY(allowed->findChild<QWidget *>(QStringLiteral("reportCatalogue"))->isVisibleTo(allowed));
@@ -194,7 +199,8 @@ void TestReportScreens::catalogueIsCappedOnWideWindows()
     m_window->resize(1600, 800);
     QTRY_COMPARE(screen->findChild<QWidget *>(QStringLiteral("reportCatalogue"))->maximumWidth(), 1320);
     m_window->resize(900, 700);
-    QTRY_COMPARE(screen->findChild<QWidget *>(QStringLiteral("reportCatalogue"))->maximumWidth(), QWIDGETSIZE_MAX);
+    QTRY_COMPARE(
+        screen->findChild<QWidget *>(QStringLiteral("reportCatalogue"))->maximumWidth(), QWIDGETSIZE_MAX);
 }
 
 void TestReportScreens::stockReportHasNoPanelAndUnknownNamesArePending()
@@ -206,7 +212,8 @@ void TestReportScreens::stockReportHasNoPanelAndUnknownNamesArePending()
     QCOMPARE(viewer->model()->rowCount(), 1);
     QCOMPARE(viewer->model()->cellText(0, 0), QString("Pending"));
     QCOMPARE(viewer->model()->cellText(0, 1), QString("Module 'Stock Ageing Report' is under construction."));
-    QCOMPARE(viewer->findChild<QLabel *>(QStringLiteral("reportTotalLabel"))->text(), QString("TOTAL AMOUNT"));
+    QCOMPARE(
+        viewer->findChild<QLabel *>(QStringLiteral("reportTotalLabel"))->text(), QString("TOTAL AMOUNT"));
     QCOMPARE(viewer->findChild<QLabel *>(QStringLiteral("reportTotalAmount"))->text(), QString("₹0.00"));
     QVERIFY(viewer->findChild<QWidget *>(QStringLiteral("reportTotalBar"))->isVisibleTo(viewer));
 
@@ -229,7 +236,8 @@ void TestReportScreens::loadedReportShowsRowsAndTotal()
     // Alignment comes from the column's format.
     QVERIFY(discount.data(Qt::TextAlignmentRole).value<Qt::Alignment>() & Qt::AlignRight);
     QVERIFY(viewer->model()->index(0, 1).data(Qt::TextAlignmentRole).value<Qt::Alignment>() & Qt::AlignLeft);
-    QCOMPARE(viewer->findChild<QLabel *>(QStringLiteral("reportTotalLabel"))->text(), QString("TOTAL DISCOUNTS"));
+    QCOMPARE(
+        viewer->findChild<QLabel *>(QStringLiteral("reportTotalLabel"))->text(), QString("TOTAL DISCOUNTS"));
     QCOMPARE(viewer->findChild<QLabel *>(QStringLiteral("reportTotalAmount"))->text(), QString("₹4.00"));
     QVERIFY(viewer->findChild<QWidget *>(QStringLiteral("exportPdfButton"))->isEnabled());
 
@@ -266,7 +274,8 @@ void TestReportScreens::failedLoadShowsTheMessageAndAnEmptyTable()
     QCOMPARE(viewer->model()->rowCount(), 0);
     QVERIFY(!viewer->isLoading());
     const QStringList snacks = shownSnackBarTexts(viewer);
-    QVERIFY2(!snacks.isEmpty() && snacks.last().startsWith("Error generating report: "), qPrintable(snacks.join('|')));
+    QVERIFY2(!snacks.isEmpty() && snacks.last().startsWith("Error generating report: "),
+        qPrintable(snacks.join('|')));
     QVERIFY(viewer->findChild<QLabel *>(QStringLiteral("reportEmptyText"))->isVisibleTo(viewer));
     // The next refresh loads again.
     await(viewer->generateReport());
@@ -293,7 +302,7 @@ void TestReportScreens::exportHoldsEveryRow()
     const int bills = reports::kWindowRows + 60;
     for (int i = 0; i < bills; ++i)
         m_env->sale(QStringLiteral("INV-%1").arg(i, 4, 10, QLatin1Char('0')),
-                    QDateTime(QDate(2026, 3, 1 + i % 28), QTime(9, 0).addSecs(i)).toString(Qt::ISODateWithMs), 10);
+            QDateTime(QDate(2026, 3, 1 + i % 28), QTime(9, 0).addSecs(i)).toString(Qt::ISODateWithMs), 10);
     GenericReportViewer *viewer = openViewer(QStringLiteral("Sale Report"));
     await(viewer->pickStart(kScreensMarch1));
     await(viewer->pickEnd(kScreensMarch31));
@@ -303,7 +312,8 @@ void TestReportScreens::exportHoldsEveryRow()
     QVERIFY(m_share->documents().first().fileName.startsWith("Sale_Report_"));
     const QString text = pdfreader::text(m_share->documents().first().bytes);
     for (int i = 0; i < bills; ++i)
-        QVERIFY2(text.contains(QStringLiteral("INV-%1").arg(i, 4, 10, QLatin1Char('0'))), qPrintable(QString::number(i)));
+        QVERIFY2(text.contains(QStringLiteral("INV-%1").arg(i, 4, 10, QLatin1Char('0'))),
+            qPrintable(QString::number(i)));
     QVERIFY(text.contains("Invoice No"));
 }
 
@@ -311,11 +321,12 @@ void TestReportScreens::exportCarriesPeriodAndTotal_data()
 {
     QTest::addColumn<QString>("report");
     QTest::addColumn<QStringList>("printed");
-    QTest::newRow("sales less a credit note") << "Sale Report"
-                                              << QStringList{"Period: 1/3/2026 - 31/3/2026", "TOTAL SALES: ₹590.00"};
+    QTest::newRow("sales less a credit note")
+        << "Sale Report" << QStringList { "Period: 1/3/2026 - 31/3/2026", "TOTAL SALES: ₹590.00" };
     // Paper has no red: a net credit keeps its minus sign.
     QTest::newRow("input tax above output tax")
-        << "GSTR-3B" << QStringList{"Period: 1/3/2026 - 31/3/2026", "NET GST PAYABLE (Sales - Purchase): ₹-270.00"};
+        << "GSTR-3B"
+        << QStringList { "Period: 1/3/2026 - 31/3/2026", "NET GST PAYABLE (Sales - Purchase): ₹-270.00" };
 }
 
 void TestReportScreens::exportCarriesPeriodAndTotal()
@@ -338,8 +349,7 @@ void TestReportScreens::exportCarriesPeriodAndTotal()
     QVERIFY(!text.contains(QStringLiteral("INV-APRIL")));
 }
 
-template <class Screen>
-Screen *TestReportScreens::openScreen(const QString &route)
+template <class Screen> Screen *TestReportScreens::openScreen(const QString &route)
 {
     m_nav->push(m_nav->routes().build(route));
     auto *screen = qobject_cast<Screen *>(m_nav->topScreen());
@@ -364,14 +374,15 @@ void TestReportScreens::profitAndLossFromSums()
     QCOMPARE(labelText(empty, "plAmount"), QString("₹0.00"));
     QCOMPARE(labelText(empty, "plCaption"), QString("0 invoices · This Month"));
     QCOMPARE(empty->findChild<QFrame *>(QStringLiteral("plResultCard"))->property("loss").toBool(), false);
-    for (const char *figure : {"plNetSales", "plTaxCollected", "plGrossProfit", "plNetProfit"})
+    for (const char *figure : { "plNetSales", "plTaxCollected", "plGrossProfit", "plNetProfit" })
         QCOMPARE(labelText(empty, figure), QString("₹0.00"));
     m_nav->pop(empty);
 
     const QString today = QDate::currentDate().toString(Qt::ISODate);
     const QString rice = m_env->stockedItem(QStringLiteral("Rice"), QString(), 0, 100.0);
     const QString batch = m_env->batch(rice, QStringLiteral("R1"), 10, 100);
-    const QString bill = m_env->sale(QStringLiteral("INV-1"), today + QStringLiteral("T10:00:00.000"), 1180, 180, 20);
+    const QString bill
+        = m_env->sale(QStringLiteral("INV-1"), today + QStringLiteral("T10:00:00.000"), 1180, 180, 20);
     m_env->batchLine(bill, rice, batch, 2, 1, 1180);
     auto *screen = openScreen<PlReportScreen>(routes::kProfitAndLoss);
     QVERIFY(screen);
@@ -389,11 +400,13 @@ void TestReportScreens::profitAndLossFromSums()
     QCOMPARE(labelText(screen, "plAmount"), QString("₹100.00"));
     QCOMPARE(labelText(screen, "plNetProfit"), QString("₹100.00"));
     QCOMPARE(screen->findChild<QFrame *>(QStringLiteral("plResultCard"))->property("loss").toBool(), true);
-    QCOMPARE(screen->findChild<QLabel *>(QStringLiteral("plNetProfit"))->palette().color(QPalette::WindowText),
-             theme::statementLoss);
+    QCOMPARE(
+        screen->findChild<QLabel *>(QStringLiteral("plNetProfit"))->palette().color(QPalette::WindowText),
+        theme::statementLoss);
 
     // A gross loss keeps its sign and turns red.
-    const reports::ProfitAndLoss figures = await(reports::loadProfitAndLoss(m_env->companyId(), std::nullopt));
+    const reports::ProfitAndLoss figures
+        = await(reports::loadProfitAndLoss(m_env->companyId(), std::nullopt));
     QCOMPARE(figures.netProfit, Money::fromRupees(-100));
     QCOMPARE(figures.invoiceCount, qint64(1));
     const QString dear = m_env->batch(rice, QStringLiteral("R2"), 10, 5000);
@@ -406,7 +419,8 @@ void TestReportScreens::profitAndLossFromSums()
 
 void TestReportScreens::profitAndLossFailureHidesOlderFigures()
 {
-    m_env->sale(QStringLiteral("INV-1"), QDate::currentDate().toString(Qt::ISODate) + QStringLiteral("T10:00:00.000"), 500);
+    m_env->sale(QStringLiteral("INV-1"),
+        QDate::currentDate().toString(Qt::ISODate) + QStringLiteral("T10:00:00.000"), 500);
     auto *screen = openScreen<PlReportScreen>(routes::kProfitAndLoss);
     QVERIFY(screen);
     QCOMPARE(labelText(screen, "plAmount"), QString("₹500.00"));
@@ -431,13 +445,14 @@ void TestReportScreens::balanceSheetCountsSuppliersOnlyAsLiabilities()
     m_env->party(QStringLiteral("Mohan"), QStringLiteral("SUPPLIER"), {}, -200);
     m_env->party(QStringLiteral("Owes Us"), QStringLiteral("Supplier"), {}, 300);
     m_env->party(QStringLiteral("Other"), QStringLiteral("Agent"), {}, -50);
-    const QString rice = m_env->stockedItem(QStringLiteral("Rice"), QString(), 17, 1.0); // the sum of its batches
+    const QString rice
+        = m_env->stockedItem(QStringLiteral("Rice"), QString(), 17, 1.0); // the sum of its batches
     m_env->batch(rice, QStringLiteral("R1"), 10, 50);
     m_env->batch(rice, QStringLiteral("R2"), 7, 0);
     // An expense is paid: its fund entry lowers the cash, and nothing else.
     m_env->expense(QStringLiteral("2026-03-06T09:00:00.000"), QStringLiteral("Rent"), 800);
-    m_env->fundEntry(QStringLiteral("2026-03-06T09:00:00.000"), QStringLiteral("cash"), QStringLiteral("out"), 800,
-                     QStringLiteral("expense"));
+    m_env->fundEntry(QStringLiteral("2026-03-06T09:00:00.000"), QStringLiteral("cash"), QStringLiteral("out"),
+        800, QStringLiteral("expense"));
 
     const reports::BalanceSheet sheet = await(reports::loadBalanceSheet(m_env->companyId()));
     QCOMPARE(sheet.stockValue, Money::fromRupees(500));
@@ -456,15 +471,17 @@ void TestReportScreens::balanceSheetCountsSuppliersOnlyAsLiabilities()
     QCOMPARE(labelText(screen, "healthLine"), QString("⚠ Liabilities exceed assets"));
     QCOMPARE(labelText(screen, "expensesInfo"), QString("₹800.00"));
     QCOMPARE(labelText(screen, "cashInHand"), QString("₹-800.00"));
-    QCOMPARE(screen->findChild<QLabel *>(QStringLiteral("closingNetWorth"))->palette().color(QPalette::WindowText),
-             theme::statementLoss);
+    QCOMPARE(
+        screen->findChild<QLabel *>(QStringLiteral("closingNetWorth"))->palette().color(QPalette::WindowText),
+        theme::statementLoss);
 
     m_env->party(QStringLiteral("Zed"), QStringLiteral("Customer"), {}, 1000);
     await(screen->load());
     QCOMPARE(labelText(screen, "netWorthAmount"), QString("₹0.00"));
     QCOMPARE(labelText(screen, "healthLine"), QString("✓ Financially healthy"));
-    QCOMPARE(screen->findChild<QLabel *>(QStringLiteral("closingNetWorth"))->palette().color(QPalette::WindowText),
-             theme::statementProfit);
+    QCOMPARE(
+        screen->findChild<QLabel *>(QStringLiteral("closingNetWorth"))->palette().color(QPalette::WindowText),
+        theme::statementProfit);
 }
 
 void TestReportScreens::partyStatementStandingsAndSearch()
@@ -482,9 +499,9 @@ void TestReportScreens::partyStatementStandingsAndSearch()
             cells << model->index(r, c).data().toString();
         return cells;
     };
-    QCOMPARE(row(0), (QStringList{"Zeta", "Supplier", "₹0.01", "To Receive"}));
-    QCOMPARE(row(1), (QStringList{"Kiran Supplies", "Customer", "₹0.01", "To Pay"}));
-    QCOMPARE(row(2), (QStringList{"Asha", "Customer", "₹0.00", "Settled"}));
+    QCOMPARE(row(0), (QStringList { "Zeta", "Supplier", "₹0.01", "To Receive" }));
+    QCOMPARE(row(1), (QStringList { "Kiran Supplies", "Customer", "₹0.01", "To Pay" }));
+    QCOMPARE(row(2), (QStringList { "Asha", "Customer", "₹0.00", "Settled" }));
     QCOMPARE(model->index(1, 3).data(Qt::ForegroundRole).value<QBrush>().color(), theme::danger);
     QCOMPARE(model->index(1, 1).data(Qt::ForegroundRole).value<QBrush>().color(), theme::successBright);
     QCOMPARE(model->index(2, 3).data(Qt::ForegroundRole).value<QBrush>().color(), theme::mutedText);
@@ -514,7 +531,7 @@ void TestReportScreens::partyStatementReadsAgainAfterTheLedger()
     QWidget *top = m_nav->topScreen();
     QVERIFY(top != screen);
     // A payment recorded in the ledger moves the stored balance.
-    m_env->update(QStringLiteral("parties"), asha, {{"balance", 300.0}});
+    m_env->update(QStringLiteral("parties"), asha, { { "balance", 300.0 } });
     m_nav->pop(top);
     await(std::move(ledger));
     QCOMPARE(screen->model()->index(0, 2).data().toString(), QString("₹300.00"));

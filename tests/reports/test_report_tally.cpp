@@ -4,8 +4,8 @@
 // a month, a part of a year, a year and all time. The test keeps its own
 // tally of what happened; every figure must equal it, and every report's
 // rows must add up to its total. Deleting everything brings all back to 0.
-#include "reports_fixture.h"
 #include "report_sums.h"
+#include "reports_fixture.h"
 
 #include "core/documents/document_totals.h"
 #include "features/reports/report_library.h"
@@ -63,17 +63,22 @@ Decimal decimal(const char *text)
 QString headerTable(Kind kind)
 {
     switch (kind) {
-    case Kind::Sale: return QStringLiteral("sale_bills");
-    case Kind::CreditNote: return QStringLiteral("sales_returns");
-    case Kind::Purchase: return QStringLiteral("purchase_bills");
-    case Kind::DebitNote: return QStringLiteral("purchase_returns");
+    case Kind::Sale:
+        return QStringLiteral("sale_bills");
+    case Kind::CreditNote:
+        return QStringLiteral("sales_returns");
+    case Kind::Purchase:
+        return QStringLiteral("purchase_bills");
+    case Kind::DebitNote:
+        return QStringLiteral("purchase_returns");
     }
     return {};
 }
 
 QString dateColumn(Kind kind)
 {
-    return kind == Kind::Sale || kind == Kind::Purchase ? QStringLiteral("bill_date") : QStringLiteral("return_date");
+    return kind == Kind::Sale || kind == Kind::Purchase ? QStringLiteral("bill_date")
+                                                        : QStringLiteral("return_date");
 }
 
 // Purchase bills keep a date alone; the others a local date and time.
@@ -121,21 +126,20 @@ public:
             const char *name;
             const char *hsn;
             QList<const char *> prices;
-        } kStock[] = {{"Clip", "8305", {"0.667", "0.1"}},
-                      {"Soap", "3401", {"12.5"}},
-                      {"Shampoo", "3401", {"48.125", "45"}},
-                      {"Pen", "9608", {}}};
+        } kStock[] = { { "Clip", "8305", { "0.667", "0.1" } }, { "Soap", "3401", { "12.5" } },
+            { "Shampoo", "3401", { "48.125", "45" } }, { "Pen", "9608", {} } };
         for (const auto &stock : kStock) {
-            Stock kept{QString::fromLatin1(stock.name), env.item(QString::fromLatin1(stock.name), QString::fromLatin1(stock.hsn)), {}, {}};
+            Stock kept { QString::fromLatin1(stock.name),
+                env.item(QString::fromLatin1(stock.name), QString::fromLatin1(stock.hsn)), {}, {} };
             for (const char *price : stock.prices) {
                 kept.prices.append(decimal(price));
                 kept.batches.append(env.batch(kept.id, QStringLiteral("B%1").arg(kept.batches.size()), 1000,
-                                              decimal(price).toStored()));
+                    decimal(price).toStored()));
             }
             m_stock.append(kept);
         }
-        for (const char *name : {"Asha", "Bharat", "Chetan"})
-            m_parties.append({QString::fromLatin1(name), env.party(QString::fromLatin1(name))});
+        for (const char *name : { "Asha", "Bharat", "Chetan" })
+            m_parties.append({ QString::fromLatin1(name), env.party(QString::fromLatin1(name)) });
     }
 
     void step()
@@ -169,10 +173,18 @@ public:
                 continue;
             auto &[partySales, partyPurchases] = e.byParty[m_parties.at(document.party).first];
             switch (document.kind) {
-            case Kind::Sale: partySales += document.total; break;
-            case Kind::CreditNote: partySales -= document.total; break;
-            case Kind::Purchase: partyPurchases += document.total; break;
-            case Kind::DebitNote: partyPurchases -= document.total; break;
+            case Kind::Sale:
+                partySales += document.total;
+                break;
+            case Kind::CreditNote:
+                partySales -= document.total;
+                break;
+            case Kind::Purchase:
+                partyPurchases += document.total;
+                break;
+            case Kind::DebitNote:
+                partyPurchases -= document.total;
+                break;
             }
             switch (document.kind) {
             case Kind::Sale:
@@ -211,9 +223,8 @@ public:
                 break;
             }
         }
-        e.byParty.removeIf([](const auto &entry) {
-            return entry.value().first.isZero() && entry.value().second.isZero();
-        });
+        e.byParty.removeIf(
+            [](const auto &entry) { return entry.value().first.isZero() && entry.value().second.isZero(); });
         return e;
     }
 
@@ -231,7 +242,8 @@ public:
                 amount += sale ? line.amount : -line.amount;
             }
         }
-        net.removeIf([](const auto &entry) { return entry.value().first.isZero() && entry.value().second.isZero(); });
+        net.removeIf(
+            [](const auto &entry) { return entry.value().first.isZero() && entry.value().second.isZero(); });
         return net;
     }
 
@@ -251,7 +263,8 @@ private:
         Exact cost;
         for (const TallyLine &line : document.lines) {
             if (line.batch >= 0)
-                cost = cost + Exact(line.quantity + line.free) * Exact(m_stock.at(line.item).prices.at(line.batch));
+                cost = cost
+                    + Exact(line.quantity + line.free) * Exact(m_stock.at(line.item).prices.at(line.batch));
         }
         return cost;
     }
@@ -263,13 +276,18 @@ private:
         return QDateTime(day, QTime(int(m_random.bounded(24)), int(m_random.bounded(60)), 0, 0));
     }
 
-    Money anyMoney(qint64 upToPaise) { return Money::fromPaise(1 + qint64(m_random.bounded(quint64(upToPaise)))); }
+    Money anyMoney(qint64 upToPaise)
+    {
+        return Money::fromPaise(1 + qint64(m_random.bounded(quint64(upToPaise))));
+    }
 
     TallyLine anyLine(bool withFree)
     {
-        static const QList<Decimal> kPrices{decimal("0.1"), decimal("9.99"), decimal("12.345"), decimal("100")};
-        static const QList<Decimal> kRates{decimal("0"), decimal("5"), decimal("12"), decimal("18")};
-        static const QList<Decimal> kQuantities{decimal("1"), decimal("2"), decimal("0.5"), decimal("3.25")};
+        static const QList<Decimal> kPrices { decimal("0.1"), decimal("9.99"), decimal("12.345"),
+            decimal("100") };
+        static const QList<Decimal> kRates { decimal("0"), decimal("5"), decimal("12"), decimal("18") };
+        static const QList<Decimal> kQuantities { decimal("1"), decimal("2"), decimal("0.5"),
+            decimal("3.25") };
         TallyLine line;
         line.item = int(m_random.bounded(qsizetype(m_stock.size())));
         const Stock &stock = m_stock.at(line.item);
@@ -291,7 +309,7 @@ private:
         QList<documents::TaxedAmount> taxed;
         for (int i = 0; i < lines; ++i) {
             document.lines.append(anyLine(kind == Kind::Sale));
-            taxed.append({document.lines.last().amount, document.lines.last().rate});
+            taxed.append({ document.lines.last().amount, document.lines.last().rate });
         }
         const Money discount = m_random.bounded(3) == 0 ? anyMoney(500) : Money();
         const Decimal billRate = m_random.bounded(4) == 0 ? decimal("5") : Decimal();
@@ -301,29 +319,28 @@ private:
         document.discount = totals.discount;
         const bool sale = kind == Kind::Sale;
         document.party = int(m_random.bounded(qsizetype(m_parties.size())));
-        backend::Record header{{"company_id", m_env.companyId()},
-                               {"party_id", m_parties.at(document.party).second},
-                               {sale ? "bill_number" : "return_number", QStringLiteral("D-%1").arg(++m_numbers)},
-                               {dateColumn(kind), storedDate(kind, document.when)},
-                               {"total_amount", document.total.toStored()},
-                               {"tax_amount", document.tax.toStored()},
-                               {"tax_percentage", billRate.toStored()},
-                               {"discount_amount", document.discount.toStored()}};
+        backend::Record header { { "company_id", m_env.companyId() },
+            { "party_id", m_parties.at(document.party).second },
+            { sale ? "bill_number" : "return_number", QStringLiteral("D-%1").arg(++m_numbers) },
+            { dateColumn(kind), storedDate(kind, document.when) },
+            { "total_amount", document.total.toStored() }, { "tax_amount", document.tax.toStored() },
+            { "tax_percentage", billRate.toStored() }, { "discount_amount", document.discount.toStored() } };
         document.id = m_env.insert(headerTable(kind), header);
         for (const TallyLine &line : document.lines) {
             const Stock &stock = m_stock.at(line.item);
-            backend::Record row{{sale ? "sale_bill_id" : "return_id", document.id},
-                                {"item_id", stock.id},
-                                {"quantity", line.quantity.toStored()},
-                                {"tax_rate", line.rate.toStored()},
-                                {sale ? "total_price" : "total_amount", line.amount.toStored()}};
+            backend::Record row { { sale ? "sale_bill_id" : "return_id", document.id },
+                { "item_id", stock.id }, { "quantity", line.quantity.toStored() },
+                { "tax_rate", line.rate.toStored() },
+                { sale ? "total_price" : "total_amount", line.amount.toStored() } };
             if (line.batch >= 0)
                 row.insert(QStringLiteral("batch_id"), stock.batches.at(line.batch));
             if (sale)
                 row.insert(QStringLiteral("free_quantity"), line.free.toStored());
             else
-                row.insert(QStringLiteral("tax_amount"), documents::lineTax({line.amount, line.rate}).toStored());
-            m_env.insert(sale ? QStringLiteral("sale_bill_items") : QStringLiteral("sales_return_items"), row);
+                row.insert(
+                    QStringLiteral("tax_amount"), documents::lineTax({ line.amount, line.rate }).toStored());
+            m_env.insert(
+                sale ? QStringLiteral("sale_bill_items") : QStringLiteral("sales_return_items"), row);
         }
         m_documents.append(document);
     }
@@ -342,14 +359,13 @@ private:
         document.tax = roundToPaisa(Exact(taxable) * Exact::fraction(18, 100));
         document.total = taxable + document.tax;
         document.party = int(m_random.bounded(qsizetype(m_parties.size())));
-        backend::Record header{{"company_id", m_env.companyId()},
-                               {"party_id", m_parties.at(document.party).second},
-                               {kind == Kind::Purchase ? "bill_number" : "return_number",
-                                QStringLiteral("P-%1").arg(++m_numbers)},
-                               {dateColumn(kind), storedDate(kind, document.when)},
-                               {"total_amount", document.total.toStored()},
-                               {"tax_amount", document.tax.toStored()},
-                               {"discount_amount", document.discount.toStored()}};
+        backend::Record header { { "company_id", m_env.companyId() },
+            { "party_id", m_parties.at(document.party).second },
+            { kind == Kind::Purchase ? "bill_number" : "return_number",
+                QStringLiteral("P-%1").arg(++m_numbers) },
+            { dateColumn(kind), storedDate(kind, document.when) },
+            { "total_amount", document.total.toStored() }, { "tax_amount", document.tax.toStored() },
+            { "discount_amount", document.discount.toStored() } };
         document.id = m_env.insert(headerTable(kind), header);
         m_documents.append(document);
     }
@@ -361,7 +377,7 @@ private:
         TallyDocument &document = m_documents[m_random.bounded(m_documents.size())];
         document.when = anyMoment();
         m_env.update(headerTable(document.kind), document.id,
-                     {{dateColumn(document.kind), storedDate(document.kind, document.when)}});
+            { { dateColumn(document.kind), storedDate(document.kind, document.when) } });
     }
 
     void deleteOne()
@@ -370,26 +386,29 @@ private:
             return;
         const qsizetype index = m_random.bounded(m_documents.size());
         const TallyDocument document = m_documents.takeAt(index);
-        await(backend::backend().from(headerTable(document.kind)).eq(QStringLiteral("id"), document.id).remove().execute());
+        await(backend::backend()
+                  .from(headerTable(document.kind))
+                  .eq(QStringLiteral("id"), document.id)
+                  .remove()
+                  .execute());
     }
 
     const ReportsFixture &m_env;
-    QRandomGenerator m_random{20261215};
+    QRandomGenerator m_random { 20261215 };
     QList<Stock> m_stock;
     QList<TallyDocument> m_documents;
     QList<std::pair<QString, QString>> m_parties; // name, id
     int m_numbers = 0;
 };
 
-const Period kPeriods[] = {{"a month", QDate(2025, 3, 1), QDate(2025, 3, 31)},
-                           {"days across months", QDate(2025, 2, 10), QDate(2025, 8, 20)},
-                           {"a year", QDate(2025, 1, 1), QDate(2025, 12, 31)},
-                           {"all time", QDate(), QDate()}};
+const Period kPeriods[] = { { "a month", QDate(2025, 3, 1), QDate(2025, 3, 31) },
+    { "days across months", QDate(2025, 2, 10), QDate(2025, 8, 20) },
+    { "a year", QDate(2025, 1, 1), QDate(2025, 12, 31) }, { "all time", QDate(), QDate() } };
 
 ReportPeriod reportPeriodOf(const ReportsFixture &env, const Period &period)
 {
     if (!period.from.isValid())
-        return {env.companyId(), {}, {}};
+        return { env.companyId(), {}, {} };
     return env.period(period.from, period.to);
 }
 
@@ -417,27 +436,30 @@ void TestReportTally::check(const ReportsFixture &env, const Tally &tally, const
             Money total;
             qint64 rows;
         } kReports[] = {
-            {"Sale Report", e.saleTotal, e.sales + e.notes},
-            {"Purchase Report", e.purchaseTotal, e.purchases + e.debitNotes},
-            {"Discount Report", e.discounts, -1},
-            {"GSTR-1", e.outputTax, e.sales + e.notes},
-            {"GSTR-2", -e.inputTax, e.purchases + e.debitNotes},
-            {"GSTR-3B", e.outputTax - e.inputTax, e.sales + e.notes + e.purchases + e.debitNotes},
-            {"Sale Summary by HSN", e.outputTax, -1},
-            {"Bill Wise Profit", (e.netSales - e.billCosts) + e.returnedCost,
-             e.sales + e.notes + e.purchases + e.debitNotes},
+            { "Sale Report", e.saleTotal, e.sales + e.notes },
+            { "Purchase Report", e.purchaseTotal, e.purchases + e.debitNotes },
+            { "Discount Report", e.discounts, -1 },
+            { "GSTR-1", e.outputTax, e.sales + e.notes },
+            { "GSTR-2", -e.inputTax, e.purchases + e.debitNotes },
+            { "GSTR-3B", e.outputTax - e.inputTax, e.sales + e.notes + e.purchases + e.debitNotes },
+            { "Sale Summary by HSN", e.outputTax, -1 },
+            { "Bill Wise Profit", (e.netSales - e.billCosts) + e.returnedCost,
+                e.sales + e.notes + e.purchases + e.debitNotes },
         };
         for (const auto &expected : kReports) {
             const QString name = QString::fromLatin1(expected.report);
             const QString what = where + QStringLiteral(" / ") + name;
             const ReportResult result = await(runReport(*findReport(name), range));
             QVERIFY2(moneyTotal(result.total) == expected.total,
-                     qPrintable(what + QStringLiteral(": total %1, tally %2")
-                                           .arg(moneyTotal(result.total).toStored())
-                                           .arg(expected.total.toStored())));
-            QVERIFY2(shownRowsSum(name, result.rows) == expected.total, qPrintable(what + QStringLiteral(": rows")));
+                qPrintable(what
+                    + QStringLiteral(": total %1, tally %2")
+                          .arg(moneyTotal(result.total).toStored())
+                          .arg(expected.total.toStored())));
+            QVERIFY2(shownRowsSum(name, result.rows) == expected.total,
+                qPrintable(what + QStringLiteral(": rows")));
             if (expected.rows >= 0)
-                QVERIFY2(result.rows.size() == expected.rows, qPrintable(what + QStringLiteral(": row count")));
+                QVERIFY2(
+                    result.rows.size() == expected.rows, qPrintable(what + QStringLiteral(": row count")));
             if (name == QLatin1String("Sale Summary by HSN")) {
                 // The summary reconciles with the bills: taxable and total too.
                 Money taxable;
@@ -451,42 +473,51 @@ void TestReportTally::check(const ReportsFixture &env, const Tally &tally, const
             }
         }
         // The party reports: each party's sales and purchases net of its notes.
-        for (const char *name : {"Sale/Purchase by Party", "Party Wise Profit & Loss"}) {
+        for (const char *name : { "Sale/Purchase by Party", "Party Wise Profit & Loss" }) {
             const QString what = where + QStringLiteral(" / ") + QString::fromLatin1(name);
             const ReportResult result = await(runReport(*findReport(QString::fromLatin1(name)), range));
-            QVERIFY2(moneyTotal(result.total) == e.saleTotal + e.purchaseTotal, qPrintable(what + QStringLiteral(": total")));
-            QVERIFY2(result.rows.size() == e.byParty.size(), qPrintable(what + QStringLiteral(": row count")));
+            QVERIFY2(moneyTotal(result.total) == e.saleTotal + e.purchaseTotal,
+                qPrintable(what + QStringLiteral(": total")));
+            QVERIFY2(
+                result.rows.size() == e.byParty.size(), qPrintable(what + QStringLiteral(": row count")));
             Money rows;
             for (const ReportRow &row : result.rows) {
                 const auto found = e.byParty.constFind(std::get<QString>(row.cells.at(0)));
-                QVERIFY2(found != e.byParty.constEnd(), qPrintable(what + QStringLiteral(": a party row of nothing")));
-                QVERIFY2(std::get<Money>(row.cells.at(2)) == found->first, qPrintable(what + QStringLiteral(": sales")));
-                QVERIFY2(std::get<Money>(row.cells.at(3)) == found->second, qPrintable(what + QStringLiteral(": purchases")));
+                QVERIFY2(found != e.byParty.constEnd(),
+                    qPrintable(what + QStringLiteral(": a party row of nothing")));
+                QVERIFY2(std::get<Money>(row.cells.at(2)) == found->first,
+                    qPrintable(what + QStringLiteral(": sales")));
+                QVERIFY2(std::get<Money>(row.cells.at(3)) == found->second,
+                    qPrintable(what + QStringLiteral(": purchases")));
                 rows += std::get<Money>(row.cells.at(2)) + std::get<Money>(row.cells.at(3));
             }
             QVERIFY2(rows == moneyTotal(result.total), qPrintable(what + QStringLiteral(": rows")));
         }
-        const ProfitAndLoss pl = await(loadProfitAndLoss(
-            env.companyId(), period.from.isValid() ? std::optional<DateRange>(DateRange{period.from, period.to})
-                                                   : std::nullopt));
+        const ProfitAndLoss pl = await(loadProfitAndLoss(env.companyId(),
+            period.from.isValid() ? std::optional<DateRange>(DateRange { period.from, period.to })
+                                  : std::nullopt));
         QVERIFY2(pl.netSales == e.netSales, qPrintable(where + QStringLiteral(": P&L net sales")));
         QVERIFY2(pl.taxCollected == e.outputTax, qPrintable(where + QStringLiteral(": P&L tax")));
         QVERIFY2(pl.discountsGiven == e.saleDiscounts, qPrintable(where + QStringLiteral(": P&L discounts")));
         QVERIFY2(pl.costOfGoods == roundToPaisa(e.soldCost) - e.returnedCost,
-                 qPrintable(where + QStringLiteral(": P&L cost of goods")));
-        QVERIFY2(pl.grossProfit == pl.netSales - pl.costOfGoods, qPrintable(where + QStringLiteral(": P&L gross")));
+            qPrintable(where + QStringLiteral(": P&L cost of goods")));
+        QVERIFY2(pl.grossProfit == pl.netSales - pl.costOfGoods,
+            qPrintable(where + QStringLiteral(": P&L gross")));
         QVERIFY2(pl.invoiceCount == e.sales, qPrintable(where + QStringLiteral(": P&L invoices")));
     }
 
     // Item Wise Profit & Loss covers all time.
     const auto net = tally.itemNet();
-    const ReportResult items = await(runReport(*findReport(QStringLiteral("Item Wise Profit & Loss")), {env.companyId(), {}, {}}));
+    const ReportResult items = await(
+        runReport(*findReport(QStringLiteral("Item Wise Profit & Loss")), { env.companyId(), {}, {} }));
     QVERIFY2(items.rows.size() == net.size(), qPrintable(stage + QStringLiteral(": item rows")));
     for (const ReportRow &row : items.rows) {
         const auto found = net.constFind(std::get<QString>(row.cells.at(0)));
         QVERIFY2(found != net.constEnd(), qPrintable(stage + QStringLiteral(": an item row of nothing")));
-        QVERIFY2(std::get<Decimal>(row.cells.at(1)) == found->first, qPrintable(stage + QStringLiteral(": item quantity")));
-        QVERIFY2(std::get<Money>(row.cells.at(2)) == found->second, qPrintable(stage + QStringLiteral(": item revenue")));
+        QVERIFY2(std::get<Decimal>(row.cells.at(1)) == found->first,
+            qPrintable(stage + QStringLiteral(": item quantity")));
+        QVERIFY2(std::get<Money>(row.cells.at(2)) == found->second,
+            qPrintable(stage + QStringLiteral(": item revenue")));
     }
     QCOMPARE(shownRowsSum(QStringLiteral("Item Wise Profit & Loss"), items.rows), moneyTotal(items.total));
 }

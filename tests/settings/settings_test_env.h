@@ -1,7 +1,7 @@
 #pragma once
 
-#include "core/bill_settings_service.h"
 #include "core/app_globals.h"
+#include "core/bill_settings_service.h"
 #include "support/await.h"
 #include "support/company_fixture.h"
 
@@ -14,7 +14,7 @@ struct SettingsTestEnv : CompanyFixture
     QString company = companyId();
 
     SettingsTestEnv()
-        : CompanyFixture({.name = QStringLiteral("Asha Medicals"), .prefs = TestBackend::Prefs::InFolder})
+        : CompanyFixture({ .name = QStringLiteral("Asha Medicals"), .prefs = TestBackend::Prefs::InFolder })
     {
         BillSettingsService::clearCache();
     }

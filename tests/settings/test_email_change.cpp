@@ -43,14 +43,18 @@ private slots:
         QTest::addColumn<QString>("email");
         QTest::addColumn<QString>("password");
         QTest::addColumn<QString>("message");
-        QTest::newRow("wrong password") << "new@shop.test" << "not-it" << "Current password is incorrect";
-        QTest::newRow("empty password") << "new@shop.test" << "" << "Current password is incorrect";
-        QTest::newRow("malformed address") << "new@shop" << kPassword
-                                           << "Unable to validate email address: invalid format";
-        QTest::newRow("address in use") << kTaken << kPassword
-                                        << "A user with this email address has already been registered";
-        QTest::newRow("in use, other case") << "TAKEN@shop.test" << kPassword
-                                            << "A user with this email address has already been registered";
+        QTest::newRow("wrong password") << "new@shop.test"
+                                        << "not-it"
+                                        << "Current password is incorrect";
+        QTest::newRow("empty password") << "new@shop.test"
+                                        << ""
+                                        << "Current password is incorrect";
+        QTest::newRow("malformed address")
+            << "new@shop" << kPassword << "Unable to validate email address: invalid format";
+        QTest::newRow("address in use")
+            << kTaken << kPassword << "A user with this email address has already been registered";
+        QTest::newRow("in use, other case")
+            << "TAKEN@shop.test" << kPassword << "A user with this email address has already been registered";
     }
     void refusals()
     {
@@ -66,7 +70,8 @@ private slots:
     void newAddressSignsInAndTheOldOneDoesNot()
     {
         const QString token = m_auth->currentSession()->accessToken;
-        const backend::AuthUser changed = await(m_auth->changeEmail(QStringLiteral(" new@shop.test "), kPassword));
+        const backend::AuthUser changed
+            = await(m_auth->changeEmail(QStringLiteral(" new@shop.test "), kPassword));
         QCOMPARE(changed.email, QString("new@shop.test"));
         // Still signed in, on the same session.
         QCOMPARE(m_auth->currentUser()->email, QString("new@shop.test"));
@@ -75,8 +80,9 @@ private slots:
 
         await(m_auth->signOut());
         QCOMPARE(failureOf(m_auth->signInWithPassword(kOwner, kPassword))->message(),
-                 QString("Invalid login credentials"));
-        QCOMPARE(await(m_auth->signInWithPassword("new@shop.test", kPassword)).user.email, QString("new@shop.test"));
+            QString("Invalid login credentials"));
+        QCOMPARE(await(m_auth->signInWithPassword("new@shop.test", kPassword)).user.email,
+            QString("new@shop.test"));
     }
 
     void sameAddressInOtherCaseIsAChange()

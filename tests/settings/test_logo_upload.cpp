@@ -40,7 +40,7 @@ QStringList pdfImages(const QByteArray &pdf)
     QTemporaryDir dir;
     const QString path = writeFile(dir, QStringLiteral("doc.pdf"), pdf);
     QProcess process;
-    process.start(QStringLiteral("pdfimages"), {QStringLiteral("-list"), path});
+    process.start(QStringLiteral("pdfimages"), { QStringLiteral("-list"), path });
     if (!process.waitForFinished(60000) || process.exitCode() != 0)
         qFatal("pdfimages failed");
     static const QRegularExpression line(QStringLiteral("^\\s*\\d+\\s+\\d+\\s+image\\s+(\\d+)\\s+(\\d+)"));
@@ -77,9 +77,10 @@ private slots:
 
         const QString address = await(storeCompanyLogo(env.company, path, kNow));
         QVERIFY2(address.startsWith("file://"), qPrintable(address));
-        QVERIFY2(address.endsWith("/company-logos/" + env.company + "/logo.png?t=1765707600123"), qPrintable(address));
+        QVERIFY2(address.endsWith("/company-logos/" + env.company + "/logo.png?t=1765707600123"),
+            qPrintable(address));
         QCOMPARE(await(backend::backend().storage().download("company-logos", env.company + "/logo.png")),
-                 samplePngBytes());
+            samplePngBytes());
         await(saveLogoAddress(env.company, address));
         QCOMPARE(env.rows("companies").first().value("logo").toString(), address);
 
@@ -87,9 +88,9 @@ private slots:
         platform::ShareService::setInstance(share);
         pdf::InvoicePdfRequest invoice;
         invoice.partyName = QStringLiteral("City Stores");
-        invoice.rows = {{"Soap", "1", "₹10.00"}};
+        invoice.rows = { { "Soap", "1", "₹10.00" } };
         invoice.totalDue = sorvik::Money::fromPaise(1000);
-        invoice.headers = {"Item", "Qty", "Amount"};
+        invoice.headers = { "Item", "Qty", "Amount" };
         invoice.dateText = QStringLiteral("05/01/2025");
         invoice.subtotal = sorvik::Money::fromPaise(1000);
         invoice.titleText = QStringLiteral("INVOICE #INV-1");

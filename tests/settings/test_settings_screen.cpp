@@ -95,7 +95,7 @@ private slots:
         QCOMPARE(field<QLineEdit>(screen, "bill_settings.bill_prefix")->text(), QString("INV"));
         QCOMPARE(field<QLineEdit>(screen, "bill_settings.bill_start_no")->text(), QString("1.0"));
         QCOMPARE(field<QPlainTextEdit>(screen, "bill_settings.default_terms")->toPlainText(),
-                 QString("Payment due within 30 days"));
+            QString("Payment due within 30 days"));
         // The threshold row hides while e-way bills are off.
         QVERIFY(field<QLineEdit>(screen, "bill_settings.eway_bill_threshold")->parentWidget()->isHidden());
         field<QAbstractButton>(screen, "saveAllButton")->click();
@@ -105,11 +105,10 @@ private slots:
 
     void loadsEditsAndSavesOnTheSameTab()
     {
-        m_env->insert("bill_settings", Record{{"company_id", m_env->company},
-                                              {"enable_eway_bill", true},
-                                              {"eway_bill_threshold", QJsonValue::Null},
-                                              {"bill_start_no", 7}});
-        m_env->insert("print_settings", Record{{"company_id", m_env->company}, {"paper_size", "B5"}});
+        m_env->insert("bill_settings",
+            Record { { "company_id", m_env->company }, { "enable_eway_bill", true },
+                { "eway_bill_threshold", QJsonValue::Null }, { "bill_start_no", 7 } });
+        m_env->insert("print_settings", Record { { "company_id", m_env->company }, { "paper_size", "B5" } });
         SettingsScreen *screen = open();
         auto *threshold = field<QLineEdit>(screen, "bill_settings.eway_bill_threshold");
         QVERIFY(!threshold->parentWidget()->isHidden());
@@ -130,7 +129,11 @@ private slots:
         QCOMPARE(bill.value("bill_prefix").toString(), QString("SHOP"));
         QCOMPARE(bill.value("bill_start_no").toInt(), 10);
         // A stored paper size outside the choices is written back unchanged.
-        QCOMPARE(m_env->rows("print_settings", "company_id", m_env->company).first().value("paper_size").toString(), QString("B5"));
+        QCOMPARE(m_env->rows("print_settings", "company_id", m_env->company)
+                     .first()
+                     .value("paper_size")
+                     .toString(),
+            QString("B5"));
         const Record company = m_env->rows("companies").first();
         QCOMPARE(company.value("name").toString(), QString("Asha Medical Stores"));
         QCOMPARE(await(BillSettingsService::generateBillNumber()), QString("SHOP-10"));
@@ -180,9 +183,10 @@ private slots:
             QVERIFY2(!icon->pixmap().isNull(), qPrintable(name)); // the resource exists and draws
         }
         QStringList company;
-        for (QLabel *icon : field<QStackedWidget>(screen, "settingsPages")->widget(0)->findChildren<QLabel *>("sectionIcon"))
+        for (QLabel *icon :
+            field<QStackedWidget>(screen, "settingsPages")->widget(0)->findChildren<QLabel *>("sectionIcon"))
             company << icon->property("icon").toString();
-        QCOMPARE(company, QStringList({"business", "contact", "location", "bank", "security"}));
+        QCOMPARE(company, QStringList({ "business", "contact", "location", "bank", "security" }));
     }
 
     void coveredTabsTakeNoInput()
@@ -203,14 +207,15 @@ private slots:
 
     void resetAsksForTheWordExactly()
     {
-        const QString party = m_env->insert("parties", Record{{"company_id", m_env->company}, {"party_name", "P"}});
+        const QString party
+            = m_env->insert("parties", Record { { "company_id", m_env->company }, { "party_name", "P" } });
         SettingsScreen *screen = open();
         field<QAbstractButton>(screen, "resetWorkspaceButton")->click();
         QTRY_VERIFY(qobject_cast<settings::ResetWorkspaceDialog *>(topOverlay()));
         QWidget *dialog = topOverlay();
         auto *word = dialog->findChild<QLineEdit *>("resetConfirmField");
         auto *confirm = dialog->findChild<QAbstractButton *>("deleteEverythingButton");
-        for (const char *typed : {"reset", "Reset", "RESET please"}) {
+        for (const char *typed : { "reset", "Reset", "RESET please" }) {
             word->setText(QString::fromLatin1(typed));
             confirm->click();
             QCoreApplication::processEvents();
@@ -234,7 +239,7 @@ private slots:
 
     void cancelledResetDeletesNothing()
     {
-        m_env->insert("parties", Record{{"company_id", m_env->company}, {"party_name", "P"}});
+        m_env->insert("parties", Record { { "company_id", m_env->company }, { "party_name", "P" } });
         SettingsScreen *screen = open();
         field<QAbstractButton>(screen, "resetWorkspaceButton")->click();
         QTRY_VERIFY(topOverlay());
@@ -291,7 +296,8 @@ private slots:
         m_files->answerWith(path);
         SettingsScreen *screen = open();
         field<QAbstractButton>(screen, "chooseLogoButton")->click();
-        QTRY_VERIFY(snacks().contains("Logo upload failed: Only BMP, GIF, JPEG, JPG, PNG images can be used as a logo"));
+        QTRY_VERIFY(snacks().contains(
+            "Logo upload failed: Only BMP, GIF, JPEG, JPG, PNG images can be used as a logo"));
         QCOMPARE(m_env->rows("companies").first().value("logo"), QJsonValue(QJsonValue::Null));
     }
 
@@ -341,7 +347,7 @@ private slots:
         SettingsScreen *screen = open();
         QCOMPARE(field<QLabel>(screen, "titleText")->text(), QString("Access Denied"));
         QCOMPARE(field<QLabel>(screen, "accessDeniedMessage")->text(),
-                 QString("You don't have permission to view settings."));
+            QString("You don't have permission to view settings."));
         QVERIFY(!screen->findChild<QTabBar *>());
     }
 };

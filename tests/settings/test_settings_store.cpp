@@ -86,7 +86,7 @@ private slots:
     void savedPrefixAndStartNumberNumberTheNextInvoiceAtOnce()
     {
         SettingsTestEnv env;
-        env.insert("bill_settings", Record{{"company_id", env.company}, {"bill_prefix", "OLD"}});
+        env.insert("bill_settings", Record { { "company_id", env.company }, { "bill_prefix", "OLD" } });
         // The copy is filled and would serve for five minutes.
         QCOMPARE(await(BillSettingsService::generateBillNumber()), QString("OLD-1"));
         QVERIFY(BillSettingsService::cachedSettings.has_value());
@@ -128,18 +128,21 @@ private slots:
 
     void missingNewerColumnsSaveThroughTheFallback()
     {
-        OlderBackend older(stepsWithout("bill_settings", {"updated_at", "eway_bill_threshold"}));
+        OlderBackend older(stepsWithout("bill_settings", { "updated_at", "eway_bill_threshold" }));
         SettingsState state = SettingsState::defaults();
         state.setValue("bill_settings", "bill_prefix", "SHOP");
         QVERIFY(!saveFailure(state, older.company));
-        const backend::Records rows = awaitOrFail(
-            backend::backend().from("bill_settings").select("*").execute(), QStringLiteral("read bill_settings"));
+        const backend::Records rows
+            = awaitOrFail(backend::backend().from("bill_settings").select("*").execute(),
+                QStringLiteral("read bill_settings"));
         QCOMPARE(rows.size(), 1);
         QCOMPARE(rows.first().value("bill_prefix").toString(), QString("SHOP"));
         QVERIFY(!rows.first().contains("updated_at"));
         // The rows after it were written too.
         QCOMPARE(awaitOrFail(backend::backend().from("dashboard_settings").select("*").execute(),
-                             QStringLiteral("read dashboard_settings")).size(), 1);
+                     QStringLiteral("read dashboard_settings"))
+                     .size(),
+            1);
     }
 
     void exhaustedFallbackIsAFailure()
@@ -147,7 +150,7 @@ private slots:
         QStringList gone = settingColumnsOf("bill_settings");
         gone << "updated_at";
         OlderBackend older(stepsWithout("bill_settings", gone));
-        BillSettingsService::cachedSettings = QJsonObject{{"bill_prefix", "KEPT"}};
+        BillSettingsService::cachedSettings = QJsonObject { { "bill_prefix", "KEPT" } };
         BillSettingsService::cachedAt = QDateTime::currentDateTime();
         BillSettingsService::cachedCompanyId = older.company;
 
@@ -156,30 +159,30 @@ private slots:
         const QString text = saveFailureText(failure);
         QVERIFY2(text.startsWith("Error: Exception: bill_settings was not saved"), qPrintable(text));
         // Nothing after it was written and the copy was kept.
-        QVERIFY(awaitOrFail(backend::backend().from("bill_settings").select("*").execute(), QStringLiteral("read"))
+        QVERIFY(awaitOrFail(
+            backend::backend().from("bill_settings").select("*").execute(), QStringLiteral("read"))
                     .isEmpty());
-        QVERIFY(awaitOrFail(backend::backend().from("purchase_settings").select("*").execute(), QStringLiteral("read"))
+        QVERIFY(awaitOrFail(
+            backend::backend().from("purchase_settings").select("*").execute(), QStringLiteral("read"))
                     .isEmpty());
         QVERIFY(BillSettingsService::cachedSettings.has_value());
     }
 
     void refusalNamingNoColumnShowsTheDatabaseError()
     {
-        const backend::BackendError refusal("permission denied for table companies", "42501", {}, "Ask the owner");
+        const backend::BackendError refusal(
+            "permission denied for table companies", "42501", {}, "Ask the owner");
         QCOMPARE(saveFailureText(std::make_exception_ptr(refusal)),
-                 QString("Database error: permission denied for table companies\nAsk the owner"));
+            QString("Database error: permission denied for table companies\nAsk the owner"));
     }
 
     void profileReadsItsColumnPairs()
     {
         SettingsTestEnv env;
-        const QString other = env.insert("companies", Record{{"company_name", QJsonValue::Null},
-                                                             {"name", "Old Name"},
-                                                             {"description", QJsonValue::Null},
-                                                             {"about", "Since 1990"},
-                                                             {"gstin", ""},
-                                                             {"gst_number", "27ABCDE1234F1Z5"},
-                                                             {"pincode", "411001"}});
+        const QString other = env.insert("companies",
+            Record { { "company_name", QJsonValue::Null }, { "name", "Old Name" },
+                { "description", QJsonValue::Null }, { "about", "Since 1990" }, { "gstin", "" },
+                { "gst_number", "27ABCDE1234F1Z5" }, { "pincode", "411001" } });
         auto state = std::make_shared<SettingsState>(SettingsState::defaults());
         await(SettingsStore::loadAll(state, other));
         QCOMPARE(state->profile.companyName, QString("Old Name"));
@@ -189,8 +192,9 @@ private slots:
 
         state->profile.businessCategory = "Retail Pharmacy";
         QVERIFY(!saveFailure(*state, other));
-        const Record row = awaitOrFail(backend::backend().from("companies").select("*").eq("id", other).single(),
-                                       QStringLiteral("read company"));
+        const Record row
+            = awaitOrFail(backend::backend().from("companies").select("*").eq("id", other).single(),
+                QStringLiteral("read company"));
         QCOMPARE(row.value("company_name").toString(), QString("Old Name"));
         QCOMPARE(row.value("name").toString(), QString("Old Name"));
         QCOMPARE(row.value("business_category").toString(), QString("Retail Pharmacy"));
@@ -203,9 +207,9 @@ private slots:
     void saveDuringAnUploadKeepsTheNewLogo()
     {
         SettingsTestEnv env;
-        const Record upload{{"logo", "file:///new.png?t=2"}};
+        const Record upload { { "logo", "file:///new.png?t=2" } };
         awaitOrFail(backend::backend().from("companies").update(upload).eq("id", env.company).execute(),
-                    QStringLiteral("upload"));
+            QStringLiteral("upload"));
         SettingsState state = SettingsState::defaults();
         state.profile.logo = "file:///old.png?t=1";
         await(SettingsStore::saveAll(state, env.company, QDateTime::currentDateTime(), false));
@@ -239,19 +243,22 @@ private slots:
         QTest::addColumn<Record>("expected");
         QTest::newRow("threshold 7.5")
             << "dashboard_settings"
-            << Record{{"show_sales_chart", false}, {"default_period", "Today"}, {"low_stock_threshold", 7.5},
-                      {"near_expiry_days", 30}}
-            << Record{{"show_sales_chart", false}, {"default_period", "Today"}, {"low_stock_threshold", 5},
-                      {"near_expiry_days", 90}};
-        QTest::newRow("flag holding text")
-            << "bill_settings" << Record{{"auto_generate_bill_no", false}, {"include_hsn_sac", "yes"}, {"bill_prefix", "X"}}
-            << Record{{"auto_generate_bill_no", false}, {"include_hsn_sac", true}, {"bill_prefix", "INV"}};
+            << Record { { "show_sales_chart", false }, { "default_period", "Today" },
+                   { "low_stock_threshold", 7.5 }, { "near_expiry_days", 30 } }
+            << Record { { "show_sales_chart", false }, { "default_period", "Today" },
+                   { "low_stock_threshold", 5 }, { "near_expiry_days", 90 } };
+        QTest::newRow("flag holding text") << "bill_settings"
+                                           << Record { { "auto_generate_bill_no", false },
+                                                  { "include_hsn_sac", "yes" }, { "bill_prefix", "X" } }
+                                           << Record { { "auto_generate_bill_no", false },
+                                                  { "include_hsn_sac", true }, { "bill_prefix", "INV" } };
         QTest::newRow("text takes a number's text")
-            << "bill_settings" << Record{{"bill_prefix", 42}} << Record{{"bill_prefix", "42"}};
+            << "bill_settings" << Record { { "bill_prefix", 42 } } << Record { { "bill_prefix", "42" } };
         QTest::newRow("whole number taken as a number")
-            << "sales_settings" << Record{{"credit_limit", 75000}} << Record{{"credit_limit", 75000.0}};
+            << "sales_settings" << Record { { "credit_limit", 75000 } }
+            << Record { { "credit_limit", 75000.0 } };
         QTest::newRow("paper size outside its choices is kept")
-            << "print_settings" << Record{{"paper_size", "B5"}} << Record{{"paper_size", "B5"}};
+            << "print_settings" << Record { { "paper_size", "B5" } } << Record { { "paper_size", "B5" } };
     }
     void wrongKindStopsTheLoader()
     {

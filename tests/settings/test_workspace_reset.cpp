@@ -33,39 +33,48 @@ Owned seedCompany(const SettingsTestEnv &env, const QString &company)
         return id;
     };
     const QJsonValue c = company;
-    const QString party = add("parties", Record{{"company_id", c}, {"party_name", "Ravi Traders"}});
-    const QString item = add("items", Record{{"company_id", c}, {"name", "Paracetamol"}});
-    const QString batch = add("batches", Record{{"company_id", c}, {"item_id", item}, {"batch_no", "B1"}});
-    const QString bill = add("sale_bills", Record{{"company_id", c}, {"party_id", party}, {"bill_number", "INV-1"}});
-    add("sale_bill_items", Record{{"sale_bill_id", bill}, {"item_id", item}, {"batch_id", batch}});
-    const QString credit = add("sales_returns", Record{{"company_id", c}, {"party_id", party}});
-    add("sales_return_items", Record{{"return_id", credit}, {"item_id", item}, {"batch_id", batch}});
-    const QString purchase
-        = add("purchase_bills", Record{{"company_id", c}, {"party_id", party}, {"bill_number", "P-1"}});
+    const QString party = add("parties", Record { { "company_id", c }, { "party_name", "Ravi Traders" } });
+    const QString item = add("items", Record { { "company_id", c }, { "name", "Paracetamol" } });
+    const QString batch
+        = add("batches", Record { { "company_id", c }, { "item_id", item }, { "batch_no", "B1" } });
+    const QString bill = add(
+        "sale_bills", Record { { "company_id", c }, { "party_id", party }, { "bill_number", "INV-1" } });
+    add("sale_bill_items", Record { { "sale_bill_id", bill }, { "item_id", item }, { "batch_id", batch } });
+    const QString credit = add("sales_returns", Record { { "company_id", c }, { "party_id", party } });
+    add("sales_return_items", Record { { "return_id", credit }, { "item_id", item }, { "batch_id", batch } });
+    const QString purchase = add(
+        "purchase_bills", Record { { "company_id", c }, { "party_id", party }, { "bill_number", "P-1" } });
     add("purchase_bill_items",
-        Record{{"company_id", c}, {"purchase_bill_id", purchase}, {"item_id", item}, {"batch_id", batch}});
-    const QString debit = add("purchase_returns", Record{{"company_id", c}, {"party_id", party}});
-    add("purchase_return_items", Record{{"return_id", debit}, {"item_id", item}, {"batch_id", batch}});
+        Record { { "company_id", c }, { "purchase_bill_id", purchase }, { "item_id", item },
+            { "batch_id", batch } });
+    const QString debit = add("purchase_returns", Record { { "company_id", c }, { "party_id", party } });
+    add("purchase_return_items",
+        Record { { "return_id", debit }, { "item_id", item }, { "batch_id", batch } });
     add("document_number_counters",
-        Record{{"company_id", c}, {"series", "sale_bills"}, {"prefix", "INV"}, {"last_number", 1}});
-    add("party_payments", Record{{"company_id", c}, {"party_id", party}, {"amount", 100.0}});
-    add("expenses", Record{{"company_id", c}, {"amount", 40.0}});
-    add("company_fund_entries", Record{{"company_id", c}, {"type", "in"}, {"account", "cash"}, {"amount", 100.0}});
-    env.insert("company_fund_openings", Record{{"company_id", c}, {"opening_cash", 500.0}});
+        Record {
+            { "company_id", c }, { "series", "sale_bills" }, { "prefix", "INV" }, { "last_number", 1 } });
+    add("party_payments", Record { { "company_id", c }, { "party_id", party }, { "amount", 100.0 } });
+    add("expenses", Record { { "company_id", c }, { "amount", 40.0 } });
+    add("company_fund_entries",
+        Record { { "company_id", c }, { "type", "in" }, { "account", "cash" }, { "amount", 100.0 } });
+    env.insert("company_fund_openings", Record { { "company_id", c }, { "opening_cash", 500.0 } });
     owned["company_fund_openings"] << company; // keyed by the company
-    add("payments", Record{{"company_id", c}, {"amount", 1.0}});
-    add("funds_ledger", Record{{"company_id", c}, {"amount", 1.0}});
+    add("payments", Record { { "company_id", c }, { "amount", 1.0 } });
+    add("funds_ledger", Record { { "company_id", c }, { "amount", 1.0 } });
 
-    add("bill_settings", Record{{"company_id", c}, {"bill_prefix", "KEEP"}});
-    add("company_users", Record{{"company_id", c}, {"name", "Staff"}, {"user_email", company + "@staff.test"}});
-    FundsMirror(Preferences::instance(), company).writeOpenings(Money::fromRupees(200), Money::fromRupees(300));
+    add("bill_settings", Record { { "company_id", c }, { "bill_prefix", "KEEP" } });
+    add("company_users",
+        Record { { "company_id", c }, { "name", "Staff" }, { "user_email", company + "@staff.test" } });
+    FundsMirror(Preferences::instance(), company)
+        .writeOpenings(Money::fromRupees(200), Money::fromRupees(300));
     return owned;
 }
 
 // The ids of `ids` still in the table.
 QStringList remaining(const QString &table, const QStringList &ids)
 {
-    const QString key = table == "company_fund_openings" ? QStringLiteral("company_id") : QStringLiteral("id");
+    const QString key
+        = table == "company_fund_openings" ? QStringLiteral("company_id") : QStringLiteral("id");
     const Records rows = awaitOrFail(
         backend::backend().from(table).select(key).in(key, QJsonArray::fromStringList(ids)).execute(), table);
     QStringList found;
@@ -120,13 +129,13 @@ private slots:
 
         await(resetWorkspace(env.company));
 
-        for (const QString &table : resetTables() + QStringList{"company_fund_openings"}) {
+        for (const QString &table : resetTables() + QStringList { "company_fund_openings" }) {
             QVERIFY2(mine.contains(table), qPrintable(table));
             QVERIFY2(remaining(table, mine.value(table)).isEmpty(), qPrintable(table));
             QCOMPARE(remaining(table, theirs.value(table)), sorted(theirs.value(table)));
         }
         // The company, its settings and its staff stay.
-        QCOMPARE(remaining("companies", {env.company}), QStringList{env.company});
+        QCOMPARE(remaining("companies", { env.company }), QStringList { env.company });
         QCOMPARE(remaining("bill_settings", mine.value("bill_settings")), mine.value("bill_settings"));
         QCOMPARE(remaining("company_users", mine.value("company_users")), mine.value("company_users"));
         QVERIFY(!hasFundsCopy(env.company));
@@ -165,16 +174,20 @@ private slots:
     void manyDocumentsGoInBatches()
     {
         SettingsTestEnv env;
-        const QString party = env.insert("parties", Record{{"company_id", env.company}, {"party_name", "P"}});
+        const QString party
+            = env.insert("parties", Record { { "company_id", env.company }, { "party_name", "P" } });
         Records bills;
         for (int i = 0; i < 1203; ++i)
-            bills << Record{{"company_id", env.company}, {"party_id", party}, {"bill_number", QString::number(i)}};
-        const Records written = awaitOrFail(backend::backend().from("sale_bills").insert(bills).select("id").execute(),
-                                            QStringLiteral("bills"));
+            bills << Record { { "company_id", env.company }, { "party_id", party },
+                { "bill_number", QString::number(i) } };
+        const Records written
+            = awaitOrFail(backend::backend().from("sale_bills").insert(bills).select("id").execute(),
+                QStringLiteral("bills"));
         Records lines;
         for (const Record &bill : written)
-            lines << Record{{"sale_bill_id", bill.value("id")}};
-        awaitOrFail(backend::backend().from("sale_bill_items").insert(lines).execute(), QStringLiteral("lines"));
+            lines << Record { { "sale_bill_id", bill.value("id") } };
+        awaitOrFail(
+            backend::backend().from("sale_bill_items").insert(lines).execute(), QStringLiteral("lines"));
 
         await(resetWorkspace(env.company));
         QVERIFY(env.rows("sale_bill_items").isEmpty());

@@ -5,10 +5,10 @@
 #include "core/preferences.h"
 #include "core/staff_permissions.h"
 #include "features/staff/pin_login_controller.h"
-#include "support/test_accounts.h"
-#include "support/company_fixture.h"
-#include "support/test_support.h"
 #include "support/await.h"
+#include "support/company_fixture.h"
+#include "support/test_accounts.h"
+#include "support/test_support.h"
 
 #include <QCoro/QCoroTask>
 #include <QRegularExpression>
@@ -40,8 +40,8 @@ struct MessageCapture
     ~MessageCapture() { qInstallMessageHandler(g_previousHandler); }
 };
 
-const QJsonObject kCashierPermissions{{"sales", QJsonObject{{"view", true}, {"create", true}}},
-                                      {"inventory", QJsonObject{{"view", false}}}};
+const QJsonObject kCashierPermissions { { "sales", QJsonObject { { "view", true }, { "create", true } } },
+    { "inventory", QJsonObject { { "view", false } } } };
 
 } // namespace
 
@@ -57,7 +57,8 @@ private:
 
     QString addStaff(const QJsonValue &name, const QString &pin, const QJsonObject &permissions = {})
     {
-        Record row{{"company_id", m_company}, {"role", "Cashier"}, {"pin", pin}, {"permissions", permissions}};
+        Record row { { "company_id", m_company }, { "role", "Cashier" }, { "pin", pin },
+            { "permissions", permissions } };
         if (!name.isUndefined())
             row.insert("name", name);
         return sorvik::test::await(backend::backend().from("company_users").insert(row).select("id").single())
@@ -68,7 +69,7 @@ private:
     QString storedPin(const QString &staffId)
     {
         return sorvik::test::await(
-                   backend::backend().from("company_users").select("pin").eq("id", staffId).single())
+            backend::backend().from("company_users").select("pin").eq("id", staffId).single())
             .value("pin")
             .toString();
     }
@@ -109,7 +110,10 @@ private slots:
 
     void init()
     {
-        m_backend = std::make_unique<test::CompanyFixture>(test::CompanySetup{.name = QStringLiteral("Ravi Stores"), .prefs = test::TestBackend::Prefs::InFolder, .ownerEmail = QStringLiteral("owner@example.com")});
+        m_backend = std::make_unique<test::CompanyFixture>(
+            test::CompanySetup { .name = QStringLiteral("Ravi Stores"),
+                .prefs = test::TestBackend::Prefs::InFolder,
+                .ownerEmail = QStringLiteral("owner@example.com") });
         m_ownerId = m_backend->ownerId();
         m_company = m_backend->companyId();
         m_now = 0;
@@ -128,12 +132,17 @@ private slots:
         QTest::addColumn<QString>("list");
         QTest::addColumn<QString>("pad");
         QTest::addColumn<QString>("role");
-        QTest::newRow("name and role") << QJsonObject{{"name", "Asha"}, {"role", "Cashier"}} << "Asha" << "Asha"
+        QTest::newRow("name and role") << QJsonObject { { "name", "Asha" }, { "role", "Cashier" } } << "Asha"
+                                       << "Asha"
                                        << "Cashier";
-        QTest::newRow("empty name") << QJsonObject{{"name", ""}, {"role", "Manager"}} << "Manager" << ""
+        QTest::newRow("empty name") << QJsonObject { { "name", "" }, { "role", "Manager" } } << "Manager"
+                                    << ""
                                     << "Manager";
-        QTest::newRow("no name") << QJsonObject{{"role", "Manager"}} << "Manager" << "Manager" << "Manager";
-        QTest::newRow("null name, no role") << QJsonObject{{"name", QJsonValue::Null}} << "Staff" << "Staff"
+        QTest::newRow("no name") << QJsonObject { { "role", "Manager" } } << "Manager"
+                                 << "Manager"
+                                 << "Manager";
+        QTest::newRow("null name, no role") << QJsonObject { { "name", QJsonValue::Null } } << "Staff"
+                                            << "Staff"
                                             << "Staff";
     }
 
@@ -160,7 +169,7 @@ private slots:
         QStringList names;
         for (const QJsonObject &row : controller->staff())
             names << row.value("name").toString(QStringLiteral("<none>"));
-        QCOMPARE(names, QStringList({"Zoya", "Meera", "Asha", "<none>"}));
+        QCOMPARE(names, QStringList({ "Zoya", "Meera", "Asha", "<none>" }));
     }
 
     void legacyPinSignsInOnTheFourthDigitAndIsHashed()
@@ -176,7 +185,7 @@ private slots:
         type(*controller, "123");
         QCOMPARE(controller->enteredDigits(), 3);
         QVERIFY(!controller->isLoading()); // nothing is checked before the fourth digit
-        controller->onConfirm();           // confirm with three digits does nothing
+        controller->onConfirm(); // confirm with three digits does nothing
         QVERIFY(!controller->isLoading());
         controller->onKey(4);
         QVERIFY(signedIn.wait());
@@ -198,7 +207,7 @@ private slots:
 
         for (const QString &message : std::as_const(g_messages)) {
             QVERIFY2(!message.contains("1234") && !message.contains("pbkdf2") && !message.contains(stored),
-                     qPrintable(message));
+                qPrintable(message));
         }
     }
 
@@ -249,7 +258,7 @@ private slots:
         type(*restarted, "4821");
         QCOMPARE(restartedErrors.size(), 1);
         QCOMPARE(restartedErrors.first().first().toString(),
-                 QStringLiteral("Too many attempts. Try again in 18 s."));
+            QStringLiteral("Too many attempts. Try again in 18 s."));
 
         m_now += 18000;
         type(*controller, "4821");
@@ -338,7 +347,7 @@ private slots:
         QVERIFY(!controller->isAutoLoggingIn());
         QCOMPARE(controller->staff().size(), 1);
         QCOMPARE(Preferences::instance().getBool(PinLoginController::rememberedOwnerKey(m_company)),
-                 std::optional<bool>(true)); // left in place
+            std::optional<bool>(true)); // left in place
     }
 
     void goneRememberedMemberIsForgotten()
@@ -374,7 +383,8 @@ private slots:
     {
         addStaff("Asha", "4821");
         test::makeQueriesFail(m_backend->client());
-        QTest::ignoreMessage(QtWarningMsg, QRegularExpression("^Error in PIN login init: .*Network unreachable"));
+        QTest::ignoreMessage(
+            QtWarningMsg, QRegularExpression("^Error in PIN login init: .*Network unreachable"));
         auto controller = std::make_unique<PinLoginController>(false);
         QSignalSpy signedIn(controller.get(), &PinLoginController::signedIn);
         sorvik::test::await(controller->checkRememberedUser());
@@ -397,7 +407,7 @@ private slots:
         sorvik::test::await(controller->signInAsOwner(test::testAccountPassword()));
         QCOMPARE(signedIn.size(), 1);
         QCOMPARE(Preferences::instance().getBool(PinLoginController::rememberedOwnerKey(m_company)),
-                 std::optional<bool>(true));
+            std::optional<bool>(true));
         QVERIFY(!Preferences::instance().contains(PinLoginController::rememberedStaffKey(m_company)));
     }
 
@@ -407,9 +417,10 @@ private slots:
         auto controller = open();
         QSignalSpy errors(controller.get(), &PinLoginController::errorMessage);
         QSignalSpy signedIn(controller.get(), &PinLoginController::signedIn);
-        for (const QString &wrong : {QStringLiteral("guess"), test::testAccountPassword() + " "}) {
+        for (const QString &wrong : { QStringLiteral("guess"), test::testAccountPassword() + " " }) {
             sorvik::test::await(controller->signInAsOwner(wrong));
-            QCOMPARE(errors.last().first().toString(), QStringLiteral("Verification Error: Invalid login credentials"));
+            QCOMPARE(errors.last().first().toString(),
+                QStringLiteral("Verification Error: Invalid login credentials"));
         }
         QCOMPARE(errors.size(), 2);
         QVERIFY(signedIn.isEmpty());
@@ -431,7 +442,8 @@ private slots:
         QSignalSpy signedIn(controller.get(), &PinLoginController::signedIn);
         sorvik::test::await(controller->signInAsOwner(test::testAccountPassword()));
         QCOMPARE(errors.size(), 1);
-        QCOMPARE(errors.first().first().toString(), QStringLiteral("Only the Business Owner can use this bypass."));
+        QCOMPARE(errors.first().first().toString(),
+            QStringLiteral("Only the Business Owner can use this bypass."));
         QVERIFY(signedIn.isEmpty());
         QVERIFY(!controller->isLoading());
         QVERIFY(!Preferences::instance().contains(PinLoginController::rememberedOwnerKey(m_company)));

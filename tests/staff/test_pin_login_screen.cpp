@@ -1,8 +1,8 @@
+#include "app/app_routes.h"
+#include "app/shell/home_screen.h"
 #include "backend/backend_client.h"
 #include "core/app_globals.h"
 #include "core/preferences.h"
-#include "app/app_routes.h"
-#include "app/shell/home_screen.h"
 #include "features/staff/pin_login_controller.h"
 #include "features/staff/pin_login_screen.h"
 #include "shared/desktop/navigator.h"
@@ -11,12 +11,12 @@
 #include "support/test_accounts.h"
 #include "support/test_support.h"
 
+#include <QApplication>
 #include <QCoro/QCoroTask>
 #include <QDialog>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QApplication>
 #include <QTest>
 
 using namespace sorvik;
@@ -64,9 +64,13 @@ private slots:
 
     void init()
     {
-        m_backend = std::make_unique<test::CompanyFixture>(test::CompanySetup{.name = QStringLiteral("Ravi Stores"), .prefs = test::TestBackend::Prefs::InFolder, .ownerEmail = QStringLiteral("owner@example.com")});
-        m_backend->insert("company_users", Record{{"company_id", m_backend->companyId()}, {"name", "Asha"},
-                                                  {"role", "Cashier"}, {"pin", "1234"}});
+        m_backend = std::make_unique<test::CompanyFixture>(
+            test::CompanySetup { .name = QStringLiteral("Ravi Stores"),
+                .prefs = test::TestBackend::Prefs::InFolder,
+                .ownerEmail = QStringLiteral("owner@example.com") });
+        m_backend->insert("company_users",
+            Record { { "company_id", m_backend->companyId() }, { "name", "Asha" }, { "role", "Cashier" },
+                { "pin", "1234" } });
         m_window = std::make_unique<QWidget>();
         m_window->resize(1280, 720);
         m_nav = new Navigator(m_window.get());
@@ -88,7 +92,7 @@ private slots:
         click(screen, "staffEntry_0");
         QTRY_VERIFY(screen->findChild<QWidget *>("pinPad"));
 
-        for (const char *key : {"key_1", "key_2", "key_4"})
+        for (const char *key : { "key_1", "key_2", "key_4" })
             click(screen, key);
         QTRY_COMPARE(filledDots(screen), 3);
         click(screen, "key_3"); // the fourth digit checks by itself
@@ -96,9 +100,10 @@ private slots:
         QTRY_COMPARE(filledDots(screen), 0);
         QVERIFY(screen->findChild<QWidget *>("pinPad"));
 
-        for (const char *key : {"key_1", "key_2", "key_3", "key_4"})
+        for (const char *key : { "key_1", "key_2", "key_3", "key_4" })
             click(screen, key);
-        QTRY_VERIFY_WITH_TIMEOUT(m_nav->topScreen() && m_nav->topScreen()->objectName() == "HomeScreen", 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(
+            m_nav->topScreen() && m_nav->topScreen()->objectName() == "HomeScreen", 10000);
         auto *home = qobject_cast<HomeScreen *>(m_nav->topScreen());
         QVERIFY(home);
         QCOMPARE(home->title(), QStringLiteral("Ravi Stores"));
@@ -118,7 +123,7 @@ private slots:
             QTest::keyClick(focused, key);
         };
 
-        for (Qt::Key key : {Qt::Key_1, Qt::Key_2, Qt::Key_9})
+        for (Qt::Key key : { Qt::Key_1, Qt::Key_2, Qt::Key_9 })
             type(key);
         QTRY_COMPARE(filledDots(screen), 3);
         type(Qt::Key_Backspace);
@@ -127,7 +132,8 @@ private slots:
         QCOMPARE(filledDots(screen), 2);
         type(Qt::Key_3);
         type(Qt::Key_4);
-        QTRY_VERIFY_WITH_TIMEOUT(m_nav->topScreen() && m_nav->topScreen()->objectName() == "HomeScreen", 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(
+            m_nav->topScreen() && m_nav->topScreen()->objectName() == "HomeScreen", 10000);
     }
 
     void ownerEntryOpensTheMainWindow()

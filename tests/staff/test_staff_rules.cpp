@@ -61,20 +61,20 @@ private slots:
     {
         QTest::addColumn<QString>("role");
         QTest::addColumn<QStringList>("granted");
-        const QStringList everything{"sales:VCED",        "purchases:VCED", "inventory:VCED",   "parties:VCED",
-                                     "expenses:VCED",     "dashboard:VCED", "cash_in_hand:VCED", "payment_logs:VCED",
-                                     "staff_management:VCED", "reports:VCED", "settings:VE"};
-        const QStringList viewOnly{"sales:V",   "purchases:V",  "inventory:V",    "parties:V",
-                                   "expenses:V", "dashboard:V", "payment_logs:V", "reports:V"};
+        const QStringList everything { "sales:VCED", "purchases:VCED", "inventory:VCED", "parties:VCED",
+            "expenses:VCED", "dashboard:VCED", "cash_in_hand:VCED", "payment_logs:VCED",
+            "staff_management:VCED", "reports:VCED", "settings:VE" };
+        const QStringList viewOnly { "sales:V", "purchases:V", "inventory:V", "parties:V", "expenses:V",
+            "dashboard:V", "payment_logs:V", "reports:V" };
         QTest::newRow("Owner") << "Owner" << everything;
         QTest::newRow("Admin") << "Admin" << everything;
         QTest::newRow("Manager") << "Manager"
-                                 << QStringList{"sales:VCE",    "purchases:VCE",  "inventory:VCE",
-                                                "parties:VC",   "expenses:VCE",   "dashboard:V",
-                                                "cash_in_hand:VC", "payment_logs:VC", "reports:V"};
+                                 << QStringList { "sales:VCE", "purchases:VCE", "inventory:VCE", "parties:VC",
+                                        "expenses:VCE", "dashboard:V", "cash_in_hand:VC", "payment_logs:VC",
+                                        "reports:V" };
         QTest::newRow("Cashier") << "Cashier"
-                                 << QStringList{"sales:VC",     "inventory:V",     "parties:V", "expenses:VC",
-                                                "dashboard:V",  "cash_in_hand:VC", "payment_logs:VC"};
+                                 << QStringList { "sales:VC", "inventory:V", "parties:V", "expenses:VC",
+                                        "dashboard:V", "cash_in_hand:VC", "payment_logs:VC" };
         QTest::newRow("Sub Admin") << "Sub Admin" << viewOnly;
         QTest::newRow("View Only") << "View Only" << viewOnly;
         QTest::newRow("unknown role") << "Intern" << QStringList();
@@ -91,7 +91,8 @@ private slots:
 
     void rolesAndTheirStoredForm()
     {
-        QCOMPARE(staffRoles(), QStringList({"Owner", "Admin", "Sub Admin", "Manager", "Cashier", "View Only"}));
+        QCOMPARE(
+            staffRoles(), QStringList({ "Owner", "Admin", "Sub Admin", "Manager", "Cashier", "View Only" }));
         QCOMPARE(storedRole("View Only"), QStringLiteral("Sub Admin"));
         QCOMPARE(storedRole("Manager"), QStringLiteral("Manager"));
         QVERIFY(isComplete(uniformPermissionMap(false)));
@@ -103,12 +104,13 @@ private slots:
         QTest::addColumn<QJsonObject>("stored");
         QTest::addColumn<QStringList>("granted");
         QTest::newRow("no settings area: both settings actions off")
-            << json(R"({"sales":{"view":true,"edit":true}})") << QStringList{"sales:VE"};
+            << json(R"({"sales":{"view":true,"edit":true}})") << QStringList { "sales:VE" };
         QTest::newRow("unknown area and action dropped")
             << json(R"({"warehouse":{"view":true},"reports":{"view":true,"export":true}})")
-            << QStringList{"reports:V"};
+            << QStringList { "reports:V" };
         QTest::newRow("only the boolean true counts")
-            << json(R"({"sales":{"view":"true","create":1,"edit":null,"delete":true}})") << QStringList{"sales:D"};
+            << json(R"({"sales":{"view":"true","create":1,"edit":null,"delete":true}})")
+            << QStringList { "sales:D" };
         QTest::newRow("an area that is no object") << json(R"({"sales":true})") << QStringList();
     }
 
@@ -135,7 +137,8 @@ private slots:
         QTest::newRow("area not an object, unknown area in place")
             << QJsonValue(json(R"({"sales":true,"zoo":{"view":true},"reports":{"view":true}})"))
             << "REPORTS, ZOO";
-        QTest::newRow("text true does not count") << QJsonValue(json(R"({"sales":{"view":"true"}})")) << "No Access";
+        QTest::newRow("text true does not count")
+            << QJsonValue(json(R"({"sales":{"view":"true"}})")) << "No Access";
     }
 
     void summaries()
@@ -150,11 +153,14 @@ private slots:
         QTest::addColumn<QJsonObject>("row");
         QTest::addColumn<QString>("title");
         QTest::addColumn<QString>("badge");
-        QTest::newRow("name and role") << json(R"({"name":"Asha","role":"Manager"})") << "Asha" << "Manager";
-        QTest::newRow("empty name") << json(R"({"name":"","role":"Cashier"})") << "Cashier" << "Cashier";
+        QTest::newRow("name and role") << json(R"({"name":"Asha","role":"Manager"})") << "Asha"
+                                       << "Manager";
+        QTest::newRow("empty name") << json(R"({"name":"","role":"Cashier"})") << "Cashier"
+                                    << "Cashier";
         QTest::newRow("sub admin shows view only") << json(R"({"name":"Ravi","role":"Sub Admin"})") << "Ravi"
                                                    << "View Only";
-        QTest::newRow("no name, no role") << json(R"({"name":null})") << "Staff" << "Staff";
+        QTest::newRow("no name, no role") << json(R"({"name":null})") << "Staff"
+                                          << "Staff";
     }
 
     void cardTitleAndBadge()
@@ -172,15 +178,24 @@ private slots:
         QTest::addColumn<QString>("pin");
         QTest::addColumn<bool>("isNew");
         QTest::addColumn<bool>("valid");
-        QTest::newRow("new, four digits") << "Asha" << "1234" << true << true;
-        QTest::newRow("digits with blanks around") << "Asha" << " 0007 " << true << true;
-        QTest::newRow("new without a PIN") << "Asha" << "" << true << false;
-        QTest::newRow("edit without a PIN keeps it") << "Asha" << "" << false << true;
-        QTest::newRow("edit with blanks only keeps it") << "Asha" << "   " << false << true;
-        QTest::newRow("a letter among four") << "Asha" << "12a4" << true << false;
-        QTest::newRow("three digits on an edit") << "Asha" << "123" << false << false;
-        QTest::newRow("non-ASCII digits") << "Asha" << "١٢٣٤" << true << false;
-        QTest::newRow("blank name") << "   " << "1234" << true << false;
+        QTest::newRow("new, four digits") << "Asha"
+                                          << "1234" << true << true;
+        QTest::newRow("digits with blanks around") << "Asha"
+                                                   << " 0007 " << true << true;
+        QTest::newRow("new without a PIN") << "Asha"
+                                           << "" << true << false;
+        QTest::newRow("edit without a PIN keeps it") << "Asha"
+                                                     << "" << false << true;
+        QTest::newRow("edit with blanks only keeps it") << "Asha"
+                                                        << "   " << false << true;
+        QTest::newRow("a letter among four") << "Asha"
+                                             << "12a4" << true << false;
+        QTest::newRow("three digits on an edit") << "Asha"
+                                                 << "123" << false << false;
+        QTest::newRow("non-ASCII digits") << "Asha"
+                                          << "١٢٣٤" << true << false;
+        QTest::newRow("blank name") << "   "
+                                    << "1234" << true << false;
     }
 
     void formValidation()

@@ -81,13 +81,14 @@ private:
 
     backend::Records storedRows() const
     {
-        return sorvik::test::await(backend::backend().from("company_users").select().eq("company_id", m_company).execute());
+        return sorvik::test::await(
+            backend::backend().from("company_users").select().eq("company_id", m_company).execute());
     }
 
     QString insertStaff(const QString &name, const QString &pin, const QJsonObject &permissions)
     {
-        const Record row{{"company_id", m_company}, {"name", name}, {"role", "Manager"}, {"pin", pin},
-                         {"permissions", permissions}};
+        const Record row { { "company_id", m_company }, { "name", name }, { "role", "Manager" },
+            { "pin", pin }, { "permissions", permissions } };
         return sorvik::test::await(backend::backend().from("company_users").insert(row).select("id").single())
             .value("id")
             .toString();
@@ -131,7 +132,10 @@ private slots:
 
     void init()
     {
-        m_backend = std::make_unique<test::CompanyFixture>(test::CompanySetup{.name = QStringLiteral("Ravi Stores"), .prefs = test::TestBackend::Prefs::InFolder, .ownerEmail = QStringLiteral("owner@example.com")});
+        m_backend = std::make_unique<test::CompanyFixture>(
+            test::CompanySetup { .name = QStringLiteral("Ravi Stores"),
+                .prefs = test::TestBackend::Prefs::InFolder,
+                .ownerEmail = QStringLiteral("owner@example.com") });
         m_company = m_backend->companyId();
         m_window = std::make_unique<QWidget>();
         m_window->resize(1280, 720);
@@ -172,7 +176,7 @@ private slots:
         const QString id = list->staffRows().first().value("id").toString();
         const Record row = storedRow(id);
         QVERIFY2(row.value("pin").toString().startsWith(QStringLiteral("pbkdf2_sha256$")),
-                 qPrintable(row.value("pin").toString()));
+            qPrintable(row.value("pin").toString()));
         QCOMPARE(row.value("user_email").toString(), QStringLiteral("asha@shop.in"));
         QVERIFY(row.value("user_id").isNull());
         QJsonObject expected = staff::presetPermissions("Manager");
@@ -194,10 +198,14 @@ private slots:
     {
         QTest::addColumn<QString>("name");
         QTest::addColumn<QString>("pin");
-        QTest::newRow("no PIN") << "Asha" << "";
-        QTest::newRow("three digits") << "Asha" << "123";
-        QTest::newRow("a letter") << "Asha" << "12a4";
-        QTest::newRow("no name") << " " << "1234";
+        QTest::newRow("no PIN") << "Asha"
+                                << "";
+        QTest::newRow("three digits") << "Asha"
+                                      << "123";
+        QTest::newRow("a letter") << "Asha"
+                                  << "12a4";
+        QTest::newRow("no name") << " "
+                                 << "1234";
     }
 
     void invalidFormsWriteNothing()
@@ -210,7 +218,8 @@ private slots:
         fill(editor, "staffNameField", name);
         fill(editor, "staffPinField", pin);
         click(editor, "saveStaffButton");
-        QTRY_VERIFY(shownSnackBarTexts(editor).contains(QStringLiteral("Name and a strict 4-digit PIN are required.")));
+        QTRY_VERIFY(shownSnackBarTexts(editor).contains(
+            QStringLiteral("Name and a strict 4-digit PIN are required.")));
         QTest::qWait(50);
         QCOMPARE(m_nav->topScreen(), editor);
         QVERIFY(storedRows().isEmpty());
@@ -221,7 +230,7 @@ private slots:
         const QString hash = pin::hashPin("4321", 1000);
         const QString id = insertStaff("Meera", hash, staff::presetPermissions("Manager"));
         StaffListScreen *list = openList();
-        QCOMPARE(cardTexts(list, "staffCardTitle"), QStringList{"Meera"});
+        QCOMPARE(cardTexts(list, "staffCardTitle"), QStringList { "Meera" });
         QTest::mouseClick(list->findChild<staff::StaffCard *>(), Qt::LeftButton);
         AddEditStaffScreen *editor = topEditor();
         QVERIFY(editor && editor->isEditing());
@@ -231,7 +240,7 @@ private slots:
         Record row = storedRow(id);
         QCOMPARE(row.value("name").toString(), QStringLiteral("Meera K"));
         QCOMPARE(row.value("pin").toString(), hash);
-        QCOMPARE(cardTexts(list, "staffCardTitle"), QStringList{"Meera K"});
+        QCOMPARE(cardTexts(list, "staffCardTitle"), QStringList { "Meera K" });
 
         // A new PIN replaces the hash with the new PIN's.
         QTest::mouseClick(list->findChild<staff::StaffCard *>(), Qt::LeftButton);
@@ -252,7 +261,8 @@ private slots:
         fill(editor, "staffNameField", "Meera K");
         click(editor, "saveStaffButton");
         QTRY_VERIFY(!editor->isBusy());
-        QVERIFY(shownSnackBarTexts(editor).contains(QStringLiteral("Error: Exception: The staff member no longer exists.")));
+        QVERIFY(shownSnackBarTexts(editor).contains(
+            QStringLiteral("Error: Exception: The staff member no longer exists.")));
         QVERIFY(!shownSnackBarTexts(editor).contains(QStringLiteral("Staff saved!")));
         QCOMPARE(m_nav->topScreen(), editor);
         QCOMPARE(editor->findChild<QLineEdit *>("staffNameField")->text(), QStringLiteral("Meera K"));
@@ -274,9 +284,10 @@ private slots:
         const Record row = list->staffRows().first();
         QCOMPARE(row.value("role").toString(), QStringLiteral("Sub Admin"));
         QCOMPARE(row.value("permissions").toObject(), staff::presetPermissions("Sub Admin"));
-        QCOMPARE(cardTexts(list, "staffRoleBadge"), QStringList{"View Only"});
+        QCOMPARE(cardTexts(list, "staffRoleBadge"), QStringList { "View Only" });
         QCOMPARE(cardTexts(list, "staffPermissionSummary"),
-                 QStringList{"DASHBOARD, EXPENSES, INVENTORY, PARTIES, PAYMENT_LOGS, PURCHASES, REPORTS, SALES"});
+            QStringList {
+                "DASHBOARD, EXPENSES, INVENTORY, PARTIES, PAYMENT_LOGS, PURCHASES, REPORTS, SALES" });
 
         // Opened again it shows the stored role and the stored toggles.
         QTest::mouseClick(list->findChild<staff::StaffCard *>(), Qt::LeftButton);
@@ -290,7 +301,8 @@ private slots:
     void salesViewWithoutEditSeesTheEditorsRefusal()
     {
         QJsonObject permissions = staff::uniformPermissionMap(false);
-        permissions.insert("sales", QJsonObject{{"view", true}, {"create", false}, {"edit", false}, {"delete", false}});
+        permissions.insert("sales",
+            QJsonObject { { "view", true }, { "create", false }, { "edit", false }, { "delete", false } });
         const QString id = insertStaff("Asha", pin::hashPin("2468", 1000), permissions);
         QVERIFY(signInWithPin(id, "2468"));
 
@@ -307,7 +319,7 @@ private slots:
         QVERIFY(editor->isAccessDenied());
         QCOMPARE(editor->findChild<QLabel *>("screenTitle")->text(), QStringLiteral("Edit Staff"));
         QCOMPARE(editor->findChild<QLabel *>("accessDeniedMessage")->text(),
-                 QStringLiteral("You don't have permission to manage staff."));
+            QStringLiteral("You don't have permission to manage staff."));
         QVERIFY(!editor->findChild<QPushButton *>("saveStaffButton"));
         QVERIFY(!editor->findChild<QToolButton *>("deleteStaffButton"));
     }
@@ -361,7 +373,7 @@ private slots:
         const backend::Records rows = storedRows();
         QCOMPARE(rows.size(), 1);
         QCOMPARE(rows.first().value("id").toString(), kept);
-        QCOMPARE(cardTexts(list, "staffCardTitle"), QStringList{"Zoya"});
+        QCOMPARE(cardTexts(list, "staffCardTitle"), QStringList { "Zoya" });
         QVERIFY(!Preferences::instance().getString(rememberedKey));
     }
 

@@ -15,8 +15,7 @@ namespace sorvik::test {
 // Runs a task to its end in a nested event loop and returns its result or
 // rethrows its exception (QCoro's own waitFor never returns when the task
 // throws).
-template<typename T>
-T await(QCoro::Task<T> &&task)
+template <typename T> T await(QCoro::Task<T> &&task)
 {
     QEventLoop loop;
     bool done = false;
@@ -46,8 +45,7 @@ T await(QCoro::Task<T> &&task)
 }
 
 // A task's value, or the BackendError it failed with.
-template<typename T>
-struct Outcome
+template <typename T> struct Outcome
 {
     std::optional<T> value;
     std::optional<backend::BackendError> error;
@@ -55,8 +53,7 @@ struct Outcome
 
 // Runs a task to its end and keeps its value or its BackendError; other
 // exceptions go through.
-template<typename T>
-Outcome<T> outcomeOf(QCoro::Task<T> task)
+template <typename T> Outcome<T> outcomeOf(QCoro::Task<T> task)
 {
     Outcome<T> outcome;
     try {
@@ -68,15 +65,13 @@ Outcome<T> outcomeOf(QCoro::Task<T> task)
 }
 
 // The same for a task held in a variable; it is used up.
-template<typename T>
-T await(QCoro::Task<T> &task)
+template <typename T> T await(QCoro::Task<T> &task)
 {
     return await(std::move(task));
 }
 
 // Runs a task to its end: the BackendError it failed with, or none.
-template<typename T>
-std::optional<backend::BackendError> failureOf(QCoro::Task<T> task)
+template <typename T> std::optional<backend::BackendError> failureOf(QCoro::Task<T> task)
 {
     try {
         await(std::move(task));
@@ -88,8 +83,7 @@ std::optional<backend::BackendError> failureOf(QCoro::Task<T> task)
 
 // Runs a task to its end and returns the error code it failed with, or an
 // empty text when it succeeded.
-template<typename T>
-QString failureCode(QCoro::Task<T> task)
+template <typename T> QString failureCode(QCoro::Task<T> task)
 {
     const std::optional<backend::BackendError> failure = failureOf(std::move(task));
     return failure ? failure->code() : QString();
@@ -97,8 +91,7 @@ QString failureCode(QCoro::Task<T> task)
 
 // Runs a task that must succeed; a failure ends the test program, naming
 // `what` and the error.
-template<typename T>
-T awaitOrFail(QCoro::Task<T> task, const QString &what)
+template <typename T> T awaitOrFail(QCoro::Task<T> task, const QString &what)
 {
     try {
         return await(std::move(task));

@@ -15,7 +15,7 @@ const QString kGeneral = QStringLiteral("General");
 CompanyFixture::CompanyFixture(const CompanySetup &setup)
     : TestBackend(setup.prefs)
 {
-    Record company{{QStringLiteral("company_name"), setup.name}, {QStringLiteral("name"), setup.name}};
+    Record company { { QStringLiteral("company_name"), setup.name }, { QStringLiteral("name"), setup.name } };
     if (!setup.businessCategory.isEmpty())
         company.insert(QStringLiteral("business_category"), setup.businessCategory);
     if (!setup.ownerEmail.isEmpty()) {
@@ -26,7 +26,8 @@ CompanyFixture::CompanyFixture(const CompanySetup &setup)
     m_companyId = insert(QStringLiteral("companies"), company);
     AppGlobals::currentCompanyId = m_companyId;
     AppGlobals::currentCompanyName = setup.name;
-    AppGlobals::currentBusinessCategory = setup.businessCategory.isEmpty() ? kGeneral : setup.businessCategory;
+    AppGlobals::currentBusinessCategory
+        = setup.businessCategory.isEmpty() ? kGeneral : setup.businessCategory;
     AppGlobals::clearStaff();
 }
 

@@ -13,7 +13,7 @@ namespace sorvik::test {
 class FakeAuthClient : public backend::AuthClient
 {
 public:
-    void signIn(const QString &userId, const QString &email) { m_user = backend::AuthUser{userId, email}; }
+    void signIn(const QString &userId, const QString &email) { m_user = backend::AuthUser { userId, email }; }
     void forgetUser() { m_user.reset(); }
     void setSignOutFails(bool fails) { m_signOutFails = fails; }
     int signOutCalls() const { return m_signOutCalls; }
@@ -44,7 +44,8 @@ public:
     {
         throw backend::BackendError(QStringLiteral("not used here"));
     }
-    QCoro::Task<backend::AuthUser> updateUser(const std::optional<QString> &, const std::optional<QString> &) override
+    QCoro::Task<backend::AuthUser> updateUser(
+        const std::optional<QString> &, const std::optional<QString> &) override
     {
         throw backend::BackendError(QStringLiteral("not used here"));
     }

@@ -27,7 +27,10 @@ public:
     backend::AuthClient &auth() override { return m_inner->auth(); }
     backend::StorageClient &storage() override { return m_inner->storage(); }
     std::shared_ptr<backend::Channel> channel(const QString &name) override { return m_inner->channel(name); }
-    void removeChannel(const std::shared_ptr<backend::Channel> &channel) override { m_inner->removeChannel(channel); }
+    void removeChannel(const std::shared_ptr<backend::Channel> &channel) override
+    {
+        m_inner->removeChannel(channel);
+    }
 
     QCoro::Task<std::unique_ptr<backend::Transaction>> begin() override
     {
@@ -58,7 +61,8 @@ private:
             if (m_state->losses > 0) {
                 --m_state->losses;
                 co_await m_inner->rollback();
-                throw backend::BackendError(QStringLiteral("could not serialize access due to concurrent update"),
+                throw backend::BackendError(
+                    QStringLiteral("could not serialize access due to concurrent update"),
                     QStringLiteral("40001"));
             }
             co_await m_inner->commit();

@@ -17,7 +17,8 @@ namespace {
 
 QString serverBinaries()
 {
-    const QStringList versions = QDir(QStringLiteral("/usr/lib/postgresql")).entryList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name);
+    const QStringList versions = QDir(QStringLiteral("/usr/lib/postgresql"))
+                                     .entryList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name);
     for (auto it = versions.crbegin(); it != versions.crend(); ++it) {
         const QString bin = QStringLiteral("/usr/lib/postgresql/%1/bin").arg(*it);
         if (QFile::exists(bin + QStringLiteral("/initdb")))
@@ -40,7 +41,9 @@ bool runServerProgram(const QString &program, const QStringList &arguments, QStr
     QProcess process;
     process.setProcessChannelMode(QProcess::MergedChannels);
     if (geteuid() == 0)
-        process.start(QStringLiteral("runuser"), QStringList { QStringLiteral("-u"), QStringLiteral("postgres"), QStringLiteral("--"), program } + arguments);
+        process.start(QStringLiteral("runuser"),
+            QStringList { QStringLiteral("-u"), QStringLiteral("postgres"), QStringLiteral("--"), program }
+                + arguments);
     else
         process.start(program, arguments);
     if (!process.waitForFinished(120000)) {
@@ -89,19 +92,24 @@ bool PostgresCluster::start(QString *why, bool durable)
     }
     QString output;
     if (!runServerProgram(m_bin + QStringLiteral("/initdb"),
-            { QStringLiteral("-D"), data, QStringLiteral("-U"), QStringLiteral("postgres"), QStringLiteral("-A"), QStringLiteral("trust"),
-                QStringLiteral("-E"), QStringLiteral("UTF8"), QStringLiteral("--locale=C.UTF-8"), QStringLiteral("--no-sync") },
+            { QStringLiteral("-D"), data, QStringLiteral("-U"), QStringLiteral("postgres"),
+                QStringLiteral("-A"), QStringLiteral("trust"), QStringLiteral("-E"), QStringLiteral("UTF8"),
+                QStringLiteral("--locale=C.UTF-8"), QStringLiteral("--no-sync") },
             &output)) {
         *why = QStringLiteral("initdb failed: ") + output;
         return false;
     }
     m_port = freePort();
-    QString options = QStringLiteral("-k %1 -p %2 -c listen_addresses='' -c max_connections=100 -c deadlock_timeout=50ms").arg(m_dir.path()).arg(m_port);
+    QString options
+        = QStringLiteral("-k %1 -p %2 -c listen_addresses='' -c max_connections=100 -c deadlock_timeout=50ms")
+              .arg(m_dir.path())
+              .arg(m_port);
     if (!durable)
         options += QStringLiteral(" -c fsync=off -c synchronous_commit=off -c full_page_writes=off");
     if (!runServerProgram(m_bin + QStringLiteral("/pg_ctl"),
-            { QStringLiteral("-D"), data, QStringLiteral("-l"), m_dir.filePath(QStringLiteral("server.log")), QStringLiteral("-o"), options,
-                QStringLiteral("-w"), QStringLiteral("-t"), QStringLiteral("60"), QStringLiteral("start") },
+            { QStringLiteral("-D"), data, QStringLiteral("-l"), m_dir.filePath(QStringLiteral("server.log")),
+                QStringLiteral("-o"), options, QStringLiteral("-w"), QStringLiteral("-t"),
+                QStringLiteral("60"), QStringLiteral("start") },
             &output)) {
         QFile log(m_dir.filePath(QStringLiteral("server.log")));
         log.open(QIODevice::ReadOnly);
@@ -118,8 +126,8 @@ PostgresCluster::~PostgresCluster()
         return;
     QString output;
     runServerProgram(m_bin + QStringLiteral("/pg_ctl"),
-        { QStringLiteral("-D"), m_dir.filePath(QStringLiteral("data")), QStringLiteral("-m"), QStringLiteral("immediate"), QStringLiteral("-w"),
-            QStringLiteral("stop") },
+        { QStringLiteral("-D"), m_dir.filePath(QStringLiteral("data")), QStringLiteral("-m"),
+            QStringLiteral("immediate"), QStringLiteral("-w"), QStringLiteral("stop") },
         &output);
 }
 
@@ -147,7 +155,8 @@ void PostgresCluster::execute(const QString &database, const QString &sql)
 QString PostgresCluster::createDatabase()
 {
     const QString name = QStringLiteral("sorvik_test_%1").arg(++m_databases);
-    execute(QStringLiteral("postgres"), QStringLiteral("CREATE DATABASE %1 STRATEGY = FILE_COPY").arg(name)); // a name of our own
+    execute(QStringLiteral("postgres"),
+        QStringLiteral("CREATE DATABASE %1 STRATEGY = FILE_COPY").arg(name)); // a name of our own
     return name;
 }
 

@@ -16,7 +16,8 @@ TestBackend::TestBackend(Prefs prefs)
     if (!m_dir.isValid())
         qFatal("no temporary folder");
     if (m_prefs == Prefs::InFolder)
-        Preferences::setInstance(std::make_shared<Preferences>(QDir(m_dir.path()).filePath(QStringLiteral("preferences.json"))));
+        Preferences::setInstance(
+            std::make_shared<Preferences>(QDir(m_dir.path()).filePath(QStringLiteral("preferences.json"))));
     m_client = backend::embedded::openEmbeddedBackend(m_dir.path());
     backend::setBackend(m_client);
 }
@@ -36,24 +37,27 @@ const QString kId = QStringLiteral("id");
 
 QString TestBackend::insert(const QString &table, const Record &row) const
 {
-    const Record written
-        = awaitOrFail(client()->from(table).insert(row).select(kId).single(), QStringLiteral("insert into ") + table);
+    const Record written = awaitOrFail(
+        client()->from(table).insert(row).select(kId).single(), QStringLiteral("insert into ") + table);
     return written.value(kId).toString();
 }
 
 Record TestBackend::insertRow(const QString &table, const Record &row) const
 {
-    return awaitOrFail(client()->from(table).insert(row).select().single(), QStringLiteral("insert into ") + table);
+    return awaitOrFail(
+        client()->from(table).insert(row).select().single(), QStringLiteral("insert into ") + table);
 }
 
 void TestBackend::update(const QString &table, const QString &id, const Record &changes) const
 {
-    awaitOrFail(client()->from(table).update(changes).eq(kId, id).execute(), QStringLiteral("update of ") + table);
+    awaitOrFail(
+        client()->from(table).update(changes).eq(kId, id).execute(), QStringLiteral("update of ") + table);
 }
 
 std::optional<Record> TestBackend::maybeRow(const QString &table, const QString &id) const
 {
-    return awaitOrFail(client()->from(table).select().eq(kId, id).maybeSingle(), QStringLiteral("read of ") + table);
+    return awaitOrFail(
+        client()->from(table).select().eq(kId, id).maybeSingle(), QStringLiteral("read of ") + table);
 }
 
 Record TestBackend::row(const QString &table, const QString &id) const
@@ -66,7 +70,7 @@ void TestBackend::holdSumOfBatches(const QString &itemId) const
     double sum = 0;
     for (const Record &batch : rows(QStringLiteral("batches"), QStringLiteral("item_id"), itemId))
         sum += batch.value(QStringLiteral("batch_stock")).toDouble();
-    update(QStringLiteral("items"), itemId, Record{{QStringLiteral("current_stock"), sum}});
+    update(QStringLiteral("items"), itemId, Record { { QStringLiteral("current_stock"), sum } });
 }
 
 double TestBackend::number(const QString &table, const QString &id, const QString &column) const
@@ -91,12 +95,12 @@ Records TestBackend::rows(const backend::Query &query) const
 
 QString createTestCompany(const QString &name, const QString &ownerId)
 {
-    backend::Record row{{"company_name", name}, {"name", name}};
+    backend::Record row { { "company_name", name }, { "name", name } };
     if (!ownerId.isEmpty())
         row.insert(QStringLiteral("user_id"), ownerId);
-    const backend::Record written = awaitOrFail(
-        backend::backend().from(QStringLiteral("companies")).insert(row).select(kId).single(),
-        QStringLiteral("insert into companies"));
+    const backend::Record written
+        = awaitOrFail(backend::backend().from(QStringLiteral("companies")).insert(row).select(kId).single(),
+            QStringLiteral("insert into companies"));
     return written.value(kId).toString();
 }
 

@@ -26,16 +26,17 @@ QStringList registeredTestNames();
 #define SORVIK_TEST_JOIN(a, b) SORVIK_TEST_JOIN2(a, b)
 
 // A test file's own main(), for a file that runs more than one test class.
-#define SORVIK_TEST_MAIN_FUNCTION(function)                                                                         \
-    static const bool SORVIK_TEST_JOIN(sorvikTestMain, __COUNTER__) = ::sorvik::test::registerTestMain(__FILE__, function);
+#define SORVIK_TEST_MAIN_FUNCTION(function)                                                                  \
+    static const bool SORVIK_TEST_JOIN(sorvikTestMain, __COUNTER__)                                          \
+        = ::sorvik::test::registerTestMain(__FILE__, function);
 
 #undef QTEST_MAIN_WRAPPER
-#define QTEST_MAIN_WRAPPER(TestObject, ...)                                                                         \
-    static const bool SORVIK_TEST_JOIN(sorvikTestMain, __COUNTER__)                                                 \
-        = ::sorvik::test::registerTestMain(__FILE__, [](int argc, char *argv[]) -> int {                            \
-              QT_PREPEND_NAMESPACE(QTest::Internal::callInitMain)<TestObject>();                                    \
-              __VA_ARGS__                                                                                           \
-              TestObject tc;                                                                                        \
-              QTEST_SET_MAIN_SOURCE_PATH                                                                            \
-              return QTest::qExec(&tc, argc, argv);                                                                 \
+#define QTEST_MAIN_WRAPPER(TestObject, ...)                                                                  \
+    static const bool SORVIK_TEST_JOIN(sorvikTestMain, __COUNTER__)                                          \
+        = ::sorvik::test::registerTestMain(__FILE__, [](int argc, char *argv[]) -> int {                     \
+              QT_PREPEND_NAMESPACE(QTest::Internal::callInitMain)<TestObject>();                             \
+              __VA_ARGS__                                                                                    \
+              TestObject tc;                                                                                 \
+              QTEST_SET_MAIN_SOURCE_PATH                                                                     \
+              return QTest::qExec(&tc, argc, argv);                                                          \
           });

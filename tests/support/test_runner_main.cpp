@@ -15,7 +15,7 @@ int main(int argc, char *argv[])
             std::fprintf(stderr, "  %s\n", qPrintable(known));
         return 2;
     }
-    std::vector<char *> rest{argv[0]};
+    std::vector<char *> rest { argv[0] };
     for (int i = 2; i < argc; ++i)
         rest.push_back(argv[i]);
     rest.push_back(nullptr);

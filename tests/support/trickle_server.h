@@ -28,7 +28,8 @@ public:
                     if (socket->property("answered").toBool())
                         return;
                     socket->setProperty("answered", true);
-                    socket->write("HTTP/1.1 200 OK\r\nContent-Type: application/json\r\nContent-Length: 100000\r\n\r\n");
+                    socket->write("HTTP/1.1 200 OK\r\nContent-Type: application/json\r\nContent-Length: "
+                                  "100000\r\n\r\n");
                     auto *timer = new QTimer(socket);
                     connect(timer, &QTimer::timeout, socket, [socket] { socket->write(" "); });
                     timer->start(interval);

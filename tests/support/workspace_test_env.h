@@ -5,17 +5,17 @@
 #include "backend/backend_error.h"
 #include "core/app_globals.h"
 #include "core/preferences.h"
-#include "support/fake_auth_client.h"
 #include "shared/desktop/navigator.h"
 #include "shared/desktop/snack_bar.h"
 #include "support/await.h"
+#include "support/fake_auth_client.h"
 #include "support/test_backend.h"
 
 #include <QAbstractButton>
 #include <QCoro/QCoroTask>
 #include <QElapsedTimer>
-#include <QThread>
 #include <QTest>
+#include <QThread>
 #include <QWidget>
 
 #include <memory>
@@ -27,7 +27,7 @@ namespace sorvik::test {
 // same folder, clean session values, and a main window with its navigator.
 struct WorkspaceEnv
 {
-    TestBackend installed{TestBackend::Prefs::InFolder};
+    TestBackend installed { TestBackend::Prefs::InFolder };
     backend::BackendClient *backend = installed.client().get();
     FakeAuthClient *auth = nullptr; // owned by the backend
     std::unique_ptr<QWidget> window;
@@ -76,23 +76,27 @@ struct WorkspaceEnv
         AppGlobals::currentBusinessCategory = QStringLiteral("General");
     }
 
-    QString insert(const QString &table, const backend::Record &row) const { return installed.insert(table, row); }
+    QString insert(const QString &table, const backend::Record &row) const
+    {
+        return installed.insert(table, row);
+    }
     backend::Records rows(const QString &table, const QString &column, const QString &value) const
     {
         return installed.rows(table, column, value);
     }
 
-    QString addCompany(const QString &ownerId, const QString &name, const QString &category = QStringLiteral("General"))
+    QString addCompany(
+        const QString &ownerId, const QString &name, const QString &category = QStringLiteral("General"))
     {
-        return insert(QStringLiteral("companies"), {{QStringLiteral("user_id"), ownerId},
-                                                    {QStringLiteral("company_name"), name},
-                                                    {QStringLiteral("business_category"), category}});
+        return insert(QStringLiteral("companies"),
+            { { QStringLiteral("user_id"), ownerId }, { QStringLiteral("company_name"), name },
+                { QStringLiteral("business_category"), category } });
     }
 
     QString addStaff(const QString &companyId, const QString &role, const QString &email = QString())
     {
-        backend::Record row{{QStringLiteral("company_id"), companyId}, {QStringLiteral("role"), role},
-                            {QStringLiteral("name"), role + QStringLiteral(" person")}};
+        backend::Record row { { QStringLiteral("company_id"), companyId }, { QStringLiteral("role"), role },
+            { QStringLiteral("name"), role + QStringLiteral(" person") } };
         if (!email.isEmpty())
             row.insert(QStringLiteral("user_email"), email);
         return insert(QStringLiteral("company_users"), row);
@@ -100,8 +104,7 @@ struct WorkspaceEnv
 
     QWidget *top() const { return navigator->topScreen(); }
 
-    template<typename T>
-    T *openOverlay() const
+    template <typename T> T *openOverlay() const
     {
         const QList<QWidget *> overlays = navigator->openOverlays();
         for (QWidget *overlay : overlays) {

@@ -26,7 +26,7 @@ inline QByteArray xlsxWorkbook(const QList<QVariantList> &rows, WorkbookOptions 
 {
     QTemporaryDir dir;
     const QByteArray path = dir.filePath(QStringLiteral("book.xlsx")).toUtf8();
-    lxw_workbook_options lxwOptions{};
+    lxw_workbook_options lxwOptions {};
     lxwOptions.constant_memory = options.inlineStrings ? LXW_TRUE : LXW_FALSE;
     lxw_workbook *book = workbook_new_opt(path.constData(), &lxwOptions);
     lxw_worksheet *sheet = workbook_add_worksheet(book, nullptr);
@@ -34,7 +34,8 @@ inline QByteArray xlsxWorkbook(const QList<QVariantList> &rows, WorkbookOptions 
         for (int c = 0; c < rows[r].size(); ++c) {
             const QVariant &cell = rows[r][c];
             if (cell.typeId() == QMetaType::QString)
-                worksheet_write_string(sheet, lxw_row_t(r), lxw_col_t(c), cell.toString().toUtf8().constData(), nullptr);
+                worksheet_write_string(
+                    sheet, lxw_row_t(r), lxw_col_t(c), cell.toString().toUtf8().constData(), nullptr);
             else if (cell.isValid())
                 worksheet_write_number(sheet, lxw_row_t(r), lxw_col_t(c), cell.toDouble(), nullptr);
         }
@@ -57,7 +58,8 @@ inline QByteArray zipPackage(const QList<std::pair<QString, QByteArray>> &parts)
     QList<QByteArray> kept; // libzip reads the buffers at close
     for (const auto &[name, bytes] : parts) {
         kept.append(bytes);
-        zip_source_t *source = zip_source_buffer(archive, kept.last().constData(), zip_uint64_t(kept.last().size()), 0);
+        zip_source_t *source
+            = zip_source_buffer(archive, kept.last().constData(), zip_uint64_t(kept.last().size()), 0);
         zip_file_add(archive, name.toUtf8().constData(), source, ZIP_FL_ENC_UTF_8);
     }
     if (zip_close(archive) != 0) {

@@ -1,13 +1,13 @@
 #include "app/shell/animated_sidebar.h"
 
-#include "core/active_staff.h"
-#include "core/app_globals.h"
 #include "app/shell/sidebar_animation.h"
 #include "backend/storage_address.h"
-#include "shared/pdf/logo_fetcher.h"
-#include "shared/desktop/elided_label.h"
+#include "core/active_staff.h"
+#include "core/app_globals.h"
 #include "shared/desktop/app_theme.h"
+#include "shared/desktop/elided_label.h"
 #include "shared/desktop/shown_as_written.h"
+#include "shared/pdf/logo_fetcher.h"
 
 #include <QFrame>
 #include <QGraphicsOpacityEffect>
@@ -51,7 +51,8 @@ protected:
         QPainterPath clip;
         clip.addRoundedRect(QRectF(rect()), 12, 12);
         painter.setClipPath(clip);
-        const QPixmap scaled = m_pixmap.scaled(size(), Qt::KeepAspectRatioByExpanding, Qt::SmoothTransformation);
+        const QPixmap scaled
+            = m_pixmap.scaled(size(), Qt::KeepAspectRatioByExpanding, Qt::SmoothTransformation);
         painter.drawPixmap((width() - scaled.width()) / 2, (height() - scaled.height()) / 2, scaled);
     }
 
@@ -116,7 +117,7 @@ QSize SidebarAnimatedSlot::sizeHint() const
 
 QSize SidebarAnimatedSlot::minimumSizeHint() const
 {
-    return {0, m_element->sizeHint().height()};
+    return { 0, m_element->sizeHint().height() };
 }
 
 void SidebarAnimatedSlot::resizeEvent(QResizeEvent *event)
@@ -147,8 +148,8 @@ AnimatedSidebar::AnimatedSidebar(const QString &logoAddress, const QString &titl
     for (const SidebarSlot &slot : SidebarEntries::table()) {
         if (!slot.shown)
             continue; // a hidden entry takes no room
-        QWidget *element = slot.heading ? sectionLabel(slot.label)
-                                        : item(slot, slot.target == SidebarTarget::Dashboard);
+        QWidget *element
+            = slot.heading ? sectionLabel(slot.label) : item(slot, slot.target == SidebarTarget::Dashboard);
         auto *animated = new SidebarAnimatedSlot(slot.slot, element, true, list);
         m_slots.append(animated);
         listLayout->addWidget(animated);
@@ -176,7 +177,7 @@ AnimatedSidebar::AnimatedSidebar(const QString &logoAddress, const QString &titl
     connect(switchCompany, &QPushButton::clicked, this, &AnimatedSidebar::switchCompanyRequested);
     connect(switchUser, &QPushButton::clicked, this, &AnimatedSidebar::switchUserRequested);
     connect(logout, &QPushButton::clicked, this, &AnimatedSidebar::logoutRequested);
-    for (QPushButton *tile : {switchCompany, switchUser, logout})
+    for (QPushButton *tile : { switchCompany, switchUser, logout })
         footerLayout->addWidget(tile);
     // The footer fades in with the last slot and does not slide.
     auto *footer = new SidebarAnimatedSlot(SidebarEntries::kSlotCount - 1, footerCard, false, this);

@@ -48,12 +48,10 @@ NoOtherUsersDialog::NoOtherUsersDialog(QWidget *parent)
     : QDialog(parent)
 {
     setObjectName(QStringLiteral("noOtherUsersDialog"));
-    auto *okay = button(QStringLiteral("Okay"), QStringLiteral("okayButton"),
-                        "homeDialogOkay",
-                        this);
+    auto *okay = button(QStringLiteral("Okay"), QStringLiteral("okayButton"), "homeDialogOkay", this);
     connect(okay, &QPushButton::clicked, this, &QDialog::accept);
-    layOut(this, QStringLiteral("No Other Users"), QStringLiteral("No other staff members in this workspace."),
-           {okay});
+    layOut(this, QStringLiteral("No Other Users"),
+        QStringLiteral("No other staff members in this workspace."), { okay });
 }
 
 } // namespace sorvik

@@ -1,22 +1,22 @@
 #include "app/shell/home_screen.h"
 
+#include "app/shell/animated_sidebar.h"
+#include "app/shell/home_dialogs.h"
+#include "app/shell/home_session_actions.h"
+#include "app/shell/update_prompt.h"
 #include "core/app_globals.h"
 #include "core/funds/funds_service.h"
 #include "core/staff_permissions.h"
 #include "features/auth/company_selection_screen.h"
 #include "features/auth/login_screen.h"
-#include "app/shell/animated_sidebar.h"
 #include "features/dashboard/dashboard_view.h"
-#include "app/shell/home_dialogs.h"
-#include "app/shell/home_session_actions.h"
-#include "app/shell/update_prompt.h"
 #include "features/staff/pin_login_screen.h"
+#include "shared/desktop/app_theme.h"
 #include "shared/desktop/company_data_events.h"
 #include "shared/desktop/confirm_dialog.h"
 #include "shared/desktop/navigator.h"
 #include "shared/desktop/responsive.h"
 #include "shared/desktop/screen_guard.h"
-#include "shared/desktop/app_theme.h"
 
 #include <QComboBox>
 #include <QFrame>
@@ -62,7 +62,8 @@ private:
     std::function<void()> m_onOutsideClick;
 };
 
-QToolButton *iconButton(const QString &glyph, const QString &tooltip, const QString &objectName, QWidget *parent)
+QToolButton *iconButton(
+    const QString &glyph, const QString &tooltip, const QString &objectName, QWidget *parent)
 {
     auto *button = new QToolButton(parent);
     button->setObjectName(objectName);
@@ -105,8 +106,10 @@ HomeScreen::HomeScreen(QWidget *parent)
     connect(m_dashboard, &DashboardView::openRequested, this, &HomeScreen::openDashboardTarget);
     connect(m_dashboard, &DashboardView::menuRequested, this, &HomeScreen::openDrawer);
     // A new logo or a reset shows here at once, not at the next start.
-    connect(&CompanyDataEvents::instance(), &CompanyDataEvents::changed, this, &HomeScreen::fetchDashboardData);
-    connect(&m_dashboard->data(), &DashboardDataLoader::companyLogoChanged, this, &HomeScreen::showCompanyLogo);
+    connect(
+        &CompanyDataEvents::instance(), &CompanyDataEvents::changed, this, &HomeScreen::fetchDashboardData);
+    connect(
+        &m_dashboard->data(), &DashboardDataLoader::companyLogoChanged, this, &HomeScreen::showCompanyLogo);
     connect(&m_dashboard->data(), &DashboardDataLoader::periodChanged, this, [this](const QString &period) {
         if (m_periodBox) {
             const QSignalBlocker blocker(m_periodBox);
@@ -256,9 +259,11 @@ QWidget *HomeScreen::buildTopBar()
     auto *title = new QLabel(m_title, bar);
     title->setObjectName(QStringLiteral("topBarTitle"));
     theme::setRole(title, "dashTitle");
-    auto *updates = iconButton(QStringLiteral("⇩"), QStringLiteral("Check Updates"), QStringLiteral("checkUpdatesButton"), bar);
+    auto *updates = iconButton(
+        QStringLiteral("⇩"), QStringLiteral("Check Updates"), QStringLiteral("checkUpdatesButton"), bar);
     connect(updates, &QToolButton::clicked, this, &HomeScreen::checkForWindowsUpdate);
-    auto *refresh = iconButton(QStringLiteral("⟳"), QStringLiteral("Refresh"), QStringLiteral("refreshButton"), bar);
+    auto *refresh
+        = iconButton(QStringLiteral("⟳"), QStringLiteral("Refresh"), QStringLiteral("refreshButton"), bar);
     connect(refresh, &QToolButton::clicked, this, &HomeScreen::fetchDashboardData);
     auto *period = new QComboBox(bar);
     period->setObjectName(QStringLiteral("periodBox"));
@@ -326,7 +331,7 @@ void HomeScreen::closeSidebarIfNeeded()
 void HomeScreen::openEntry(SidebarTarget target)
 {
     closeSidebarIfNeeded();
-    openRoute({SidebarEntries::routeOf(target)});
+    openRoute({ SidebarEntries::routeOf(target) });
 }
 
 void HomeScreen::openDashboardTarget(DashboardTarget target)
@@ -389,8 +394,8 @@ QCoro::Task<bool> HomeScreen::showExitConfirmationDialog()
 {
     if (!Navigator::current())
         co_return false;
-    auto asking = askConfirmation(QStringLiteral("Exit App"), QStringLiteral("Are you sure you want to exit Sorvik ERP?"),
-                                  QStringLiteral("Exit"), theme::twRed500);
+    auto asking = askConfirmation(QStringLiteral("Exit App"),
+        QStringLiteral("Are you sure you want to exit Sorvik ERP?"), QStringLiteral("Exit"), theme::twRed500);
     const bool exit = co_await asking;
     co_return exit;
 }

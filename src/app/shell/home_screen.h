@@ -1,7 +1,7 @@
 #pragma once
 
-#include "features/dashboard/dashboard_targets.h"
 #include "app/shell/sidebar_entries.h"
+#include "features/dashboard/dashboard_targets.h"
 
 #include <QCoro/QCoroTask>
 #include <QPointer>

@@ -5,9 +5,9 @@
 #include "backend/backend_error.h"
 #include "core/app_globals.h"
 #include "core/debug_log.h"
+#include "core/error_text.h"
 #include "core/preferences.h"
 #include "features/auth/company_selection_logic.h"
-#include "core/error_text.h"
 
 namespace sorvik {
 
@@ -15,7 +15,8 @@ namespace {
 
 void forgetRememberedStaff(const std::optional<QString> &companyId)
 {
-    Preferences::instance().remove(HomeSessionActions::kRememberedStaffPrefix + companyId.value_or(QString()));
+    Preferences::instance().remove(
+        HomeSessionActions::kRememberedStaffPrefix + companyId.value_or(QString()));
 }
 
 } // namespace

@@ -23,7 +23,7 @@ double localProgress(int slot, double t)
 SidebarAnimation::Interval SidebarAnimation::interval(int slot)
 {
     const double begin = std::min(slot * 0.055, 0.85);
-    return {begin, std::min(begin + 0.25, 1.0)};
+    return { begin, std::min(begin + 0.25, 1.0) };
 }
 
 double SidebarAnimation::opacity(int slot, double t)

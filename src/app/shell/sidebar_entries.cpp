@@ -20,22 +20,22 @@ struct SlotDef
 const QList<SlotDef> &slotDefs()
 {
     static const QList<SlotDef> defs = {
-        {"MAIN", SidebarTarget::None, nullptr, {}},
-        {"Dashboard", SidebarTarget::Dashboard, nullptr, routes::kHome},
-        {"Sale Invoices", SidebarTarget::SalesList, "sales", routes::kSalesList},
-        {"Purchase Bills", SidebarTarget::PurchaseList, "purchases", routes::kPurchaseList},
-        {"Stock Inventory", SidebarTarget::ProductsList, "inventory", routes::kProductsList},
-        {"Parties & Clients", SidebarTarget::Parties, "parties", routes::kParties},
-        {"Payment Logs", SidebarTarget::PaymentLogs, "payment_logs", routes::kPaymentsList},
-        {"Business Expenses", SidebarTarget::Expenses, "expenses", routes::kExpensesList},
-        {"Cash In Hand", SidebarTarget::CashInHand, "cash_in_hand", routes::kCashInHand},
-        {"RETURNS", SidebarTarget::None, nullptr, {}},
-        {"Sales Returns (CN)", SidebarTarget::SalesReturns, "sales", routes::kSalesReturns},
-        {"Purchase Returns (DN)", SidebarTarget::PurchaseReturns, "purchases", routes::kPurchaseReturns},
-        {"TOOLS", SidebarTarget::None, nullptr, {}},
-        {"Reports Center", SidebarTarget::Reports, "reports", routes::kReports},
-        {"Staff Accounts", SidebarTarget::StaffAccounts, "staff_management", routes::kStaffAccounts},
-        {"App Settings", SidebarTarget::AppSettings, "settings", routes::kAppSettings},
+        { "MAIN", SidebarTarget::None, nullptr, {} },
+        { "Dashboard", SidebarTarget::Dashboard, nullptr, routes::kHome },
+        { "Sale Invoices", SidebarTarget::SalesList, "sales", routes::kSalesList },
+        { "Purchase Bills", SidebarTarget::PurchaseList, "purchases", routes::kPurchaseList },
+        { "Stock Inventory", SidebarTarget::ProductsList, "inventory", routes::kProductsList },
+        { "Parties & Clients", SidebarTarget::Parties, "parties", routes::kParties },
+        { "Payment Logs", SidebarTarget::PaymentLogs, "payment_logs", routes::kPaymentsList },
+        { "Business Expenses", SidebarTarget::Expenses, "expenses", routes::kExpensesList },
+        { "Cash In Hand", SidebarTarget::CashInHand, "cash_in_hand", routes::kCashInHand },
+        { "RETURNS", SidebarTarget::None, nullptr, {} },
+        { "Sales Returns (CN)", SidebarTarget::SalesReturns, "sales", routes::kSalesReturns },
+        { "Purchase Returns (DN)", SidebarTarget::PurchaseReturns, "purchases", routes::kPurchaseReturns },
+        { "TOOLS", SidebarTarget::None, nullptr, {} },
+        { "Reports Center", SidebarTarget::Reports, "reports", routes::kReports },
+        { "Staff Accounts", SidebarTarget::StaffAccounts, "staff_management", routes::kStaffAccounts },
+        { "App Settings", SidebarTarget::AppSettings, "settings", routes::kAppSettings },
     };
     Q_ASSERT(defs.size() == SidebarEntries::kSlotCount);
     return defs;

@@ -1,7 +1,7 @@
 #include "app/shell/update_dialog.h"
 
-#include "shared/platform/url_launcher.h"
 #include "shared/desktop/app_theme.h"
+#include "shared/platform/url_launcher.h"
 
 #include <QHBoxLayout>
 #include <QLabel>

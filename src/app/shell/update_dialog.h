@@ -9,7 +9,8 @@ namespace sorvik {
 // "Update Available": both versions and the release notes, with one button
 // that opens the download address in the browser. The dialog stays open after
 // it; Esc closes it.
-class UpdateDialog : public QDialog {
+class UpdateDialog : public QDialog
+{
     Q_OBJECT
 public:
     explicit UpdateDialog(update::UpdateOffer offer, QWidget *parent = nullptr);

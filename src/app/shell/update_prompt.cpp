@@ -1,8 +1,8 @@
 #include "app/shell/update_prompt.h"
 
+#include "app/shell/update_dialog.h"
 #include "core/update_check/update_site_setting.h"
 #include "core/update_check/update_version.h"
-#include "app/shell/update_dialog.h"
 #include "shared/desktop/navigator.h"
 #include "shared/desktop/screen_guard.h"
 

@@ -30,10 +30,12 @@ struct UpdatePromptOptions
 // The main window's update check: reads the feed and, when it names a newer
 // version and the main window is still shown, shows the update dialog over
 // it. It never blocks the window and never shows a failure.
-class UpdatePrompt : public QObject {
+class UpdatePrompt : public QObject
+{
     Q_OBJECT
 public:
-    explicit UpdatePrompt(QWidget *mainWindow, UpdatePromptOptions options = UpdatePromptOptions::fromSettings());
+    explicit UpdatePrompt(
+        QWidget *mainWindow, UpdatePromptOptions options = UpdatePromptOptions::fromSettings());
 
     // Started when the main window opens; nothing waits for it.
     QCoro::Task<void> checkForUpdates();

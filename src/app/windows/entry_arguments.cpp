@@ -1,8 +1,8 @@
 #include "app/host_arguments.h"
 #include "app/windows/windows_host.h"
 
-#include <windows.h>
 #include <shellapi.h>
+#include <windows.h>
 
 namespace sorvik::host::windows {
 

@@ -11,7 +11,7 @@ bool setString(HKEY key, const wchar_t *name, const std::wstring &value)
 {
     const auto bytes = static_cast<DWORD>((value.size() + 1) * sizeof(wchar_t));
     return RegSetValueExW(key, name, 0, REG_SZ, reinterpret_cast<const BYTE *>(value.c_str()), bytes)
-           == ERROR_SUCCESS;
+        == ERROR_SUCCESS;
 }
 
 bool writeKey(const std::wstring &path, const wchar_t *name, const std::wstring &value)
@@ -57,8 +57,8 @@ bool registerUrlScheme(const std::wstring &scheme, const std::wstring &descripti
     const std::wstring command = wide(quotedProgram) + L" \"%1\"";
     const std::wstring root = L"Software\\Classes\\" + scheme;
     return writeKey(root, nullptr, L"URL:" + description) && writeKey(root, L"URL Protocol", L"")
-           && writeKey(root + L"\\DefaultIcon", nullptr, wide(quotedProgram) + L",0")
-           && writeKey(root + L"\\shell\\open\\command", nullptr, command);
+        && writeKey(root + L"\\DefaultIcon", nullptr, wide(quotedProgram) + L",0")
+        && writeKey(root + L"\\shell\\open\\command", nullptr, command);
 }
 
 } // namespace sorvik::host::windows

@@ -120,9 +120,10 @@ std::optional<AggregateSelect> resolveAggregateSelect(const TableInfo &table, co
             if (!resolved.column)
                 throw unknownReadColumn(table.def.name, columnName);
         }
-        const bool numeric
-            = resolved.column && (resolved.column->kind == ColumnKind::Number || resolved.column->kind == ColumnKind::Integer);
-        if ((resolved.function == AggregateFunction::Sum || resolved.function == AggregateFunction::Avg) && !numeric)
+        const bool numeric = resolved.column
+            && (resolved.column->kind == ColumnKind::Number || resolved.column->kind == ColumnKind::Integer);
+        if ((resolved.function == AggregateFunction::Sum || resolved.function == AggregateFunction::Avg)
+            && !numeric)
             refuse(QStringLiteral("%1 is not a number column (%2)").arg(columnName, text));
         if (resolved.asDate && resolved.column->kind != ColumnKind::Timestamp
             && resolved.column->kind != ColumnKind::Date)
@@ -147,10 +148,12 @@ AggregateSql aggregateSql(const AggregateSelect &select, const QuerySpec &spec, 
                 grouped = &item;
         }
         if (!grouped)
-            refuse(QStringLiteral("an aggregate select orders by its grouping columns only (%1)").arg(order.column));
+            refuse(QStringLiteral("an aggregate select orders by its grouping columns only (%1)")
+                       .arg(order.column));
         // Postgres: nulls are larger than any value unless told otherwise.
         const bool nullsFirst = order.nullsFirst.value_or(!order.ascending);
-        sql.orders << expression(*grouped, dayOf) + (order.ascending ? QStringLiteral(" ASC") : QStringLiteral(" DESC"))
+        sql.orders << expression(*grouped, dayOf)
+                + (order.ascending ? QStringLiteral(" ASC") : QStringLiteral(" DESC"))
                 + (nullsFirst ? QStringLiteral(" NULLS FIRST") : QStringLiteral(" NULLS LAST"));
     }
     return sql;
@@ -178,7 +181,8 @@ Records readAggregates(SqliteDatabase &db, const TableInfo &table, const Aggrega
     db.run(sql, values, [&](const SqlRow &row) {
         Record record;
         for (int i = 0; i < select.items.size(); ++i)
-            record.insert(select.items.at(i).key, toJsonValue(aggregateResultKind(select.items.at(i)), row, i));
+            record.insert(
+                select.items.at(i).key, toJsonValue(aggregateResultKind(select.items.at(i)), row, i));
         rows << record;
     });
     return rows;

@@ -53,7 +53,8 @@ public:
     // The connection is opened by the worker itself, at its first job.
     ConnectionWorker(Opener open, const SchemaRegistry &registry, const StatementTrace &trace);
     // An open connection handed over (the writer, opened with the schema steps).
-    ConnectionWorker(std::unique_ptr<SqliteDatabase> db, const SchemaRegistry &registry, const StatementTrace &trace);
+    ConnectionWorker(
+        std::unique_ptr<SqliteDatabase> db, const SchemaRegistry &registry, const StatementTrace &trace);
     // Runs what is queued, then ends the thread.
     ~ConnectionWorker();
     ConnectionWorker(const ConnectionWorker &) = delete;
@@ -99,7 +100,8 @@ struct OnWorker
     void await_suspend(std::coroutine_handle<> handle)
     {
         auto resume = [context = context, handle] {
-            QMetaObject::invokeMethod(context, [handle] { handle.resume(); }, Qt::QueuedConnection);
+            QMetaObject::invokeMethod(
+                context, [handle] { handle.resume(); }, Qt::QueuedConnection);
         };
         worker.post(
             [this, resume](Connection &connection) {

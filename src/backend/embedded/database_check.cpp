@@ -3,16 +3,16 @@
 #include "backend/backend_error.h"
 
 #include <QFile>
-#include <QtEndian>
 #include <QFileInfo>
 #include <QHash>
 #include <QRegularExpression>
 #include <QSet>
 #include <QStringList>
+#include <QtEndian>
 
 #include <chrono>
-#include <cstring>
 #include <condition_variable>
+#include <cstring>
 #include <mutex>
 #include <stop_token>
 #include <thread>
@@ -32,8 +32,16 @@ namespace {
 // The tables whose size does not grow with the history: checked before the
 // program starts, whatever the size of the file.
 const char *const kSmallTables[] = {
-    "companies", "company_users", "bill_settings", "purchase_settings", "sales_settings", "tax_settings",
-    "print_settings", "dashboard_settings", "fund_entry_totals", "party_payment_status_totals",
+    "companies",
+    "company_users",
+    "bill_settings",
+    "purchase_settings",
+    "sales_settings",
+    "tax_settings",
+    "print_settings",
+    "dashboard_settings",
+    "fund_entry_totals",
+    "party_payment_status_totals",
     "party_payment_kind_totals",
 };
 
@@ -44,7 +52,8 @@ class ReadOnlyCheck
 public:
     explicit ReadOnlyCheck(const QString &path)
     {
-        m_rc = sqlite3_open_v2(path.toUtf8().constData(), &m_db, SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX, nullptr);
+        m_rc = sqlite3_open_v2(
+            path.toUtf8().constData(), &m_db, SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX, nullptr);
         if (m_rc != SQLITE_OK)
             fail();
     }
@@ -95,7 +104,8 @@ public:
             std::condition_variable_any wake;
             std::unique_lock lock(mutex);
             while (!checkDone.stop_requested()) {
-                if (wake.wait_for(lock, checkDone, std::chrono::milliseconds(20), [stop] { return stop->load(); })) {
+                if (wake.wait_for(
+                        lock, checkDone, std::chrono::milliseconds(20), [stop] { return stop->load(); })) {
                     sqlite3_interrupt(db);
                     return;
                 }
@@ -117,7 +127,11 @@ public:
     bool sound() const { return m_problems.isEmpty(); }
 
 private:
-    void fail() { m_problems << (m_db ? QString::fromUtf8(sqlite3_errmsg(m_db)) : QString::fromUtf8(sqlite3_errstr(m_rc))); }
+    void fail()
+    {
+        m_problems << (m_db ? QString::fromUtf8(sqlite3_errmsg(m_db))
+                            : QString::fromUtf8(sqlite3_errstr(m_rc)));
+    }
 
     sqlite3 *m_db = nullptr;
     std::jthread m_watcher; // ended and joined before the connection closes
@@ -130,7 +144,7 @@ private:
 template <class Run> auto leavingNoFiles(const QString &path, Run run)
 {
     QStringList madeHere;
-    for (const QString &suffix : {QStringLiteral("-wal"), QStringLiteral("-shm")}) {
+    for (const QString &suffix : { QStringLiteral("-wal"), QStringLiteral("-shm") }) {
         if (!QFileInfo::exists(path + suffix))
             madeHere << path + suffix;
     }
@@ -168,7 +182,8 @@ LoggedPages pagesInTheLog(const QString &walPath, quint32 pageSize)
         return logged;
     const QByteArray header = wal.read(32);
     constexpr quint32 kMagicLittle = 0x377f0682;
-    if (header.size() < 32 || (bigEndian(header, 0, 4) | 1) != (kMagicLittle | 1) || bigEndian(header, 8, 4) != pageSize)
+    if (header.size() < 32 || (bigEndian(header, 0, 4) | 1) != (kMagicLittle | 1)
+        || bigEndian(header, 8, 4) != pageSize)
         return logged;
     const bool wordsBigEndian = bigEndian(header, 0, 4) & 1;
     quint32 sum0 = 0;
@@ -245,8 +260,10 @@ void checkTheFileItself(const QString &path)
     const quint32 pageSize = bigEndian(header, 16, 2) == 1 ? 65536 : bigEndian(header, 16, 2);
     const quint32 pages = bigEndian(header, 28, 4);
     const bool pagesValid = pages > 0 && bigEndian(header, 24, 4) == bigEndian(header, 92, 4);
-    if (pagesValid && qint64(pages) * pageSize > info.size() && !logHoldsWhatTheFileLacks(path, pageSize, info.size()))
-        unusable(path, QStringLiteral("the file is shorter than its header says (database disk image is malformed)"));
+    if (pagesValid && qint64(pages) * pageSize > info.size()
+        && !logHoldsWhatTheFileLacks(path, pageSize, info.size()))
+        unusable(path,
+            QStringLiteral("the file is shorter than its header says (database disk image is malformed)"));
 }
 
 // The tables the findings of a check point at, each once.
@@ -254,7 +271,8 @@ QStringList damagedTables(ReadOnlyCheck &names, const QStringList &found)
 {
     // Findings name an index, a column as table.column, or a b-tree page.
     QHash<QString, QString> tableOfIndex;
-    for (const QString &line : names.lines("SELECT name || char(9) || tbl_name FROM sqlite_schema WHERE type = 'index'"))
+    for (const QString &line :
+        names.lines("SELECT name || char(9) || tbl_name FROM sqlite_schema WHERE type = 'index'"))
         tableOfIndex.insert(line.section(QLatin1Char('\t'), 0, 0), line.section(QLatin1Char('\t'), 1, 1));
     static const QRegularExpression indexName(QStringLiteral("index (\\w+)"));
     static const QRegularExpression columnName(QStringLiteral("(?:NULL value|constraint failed) in (\\w+)"));
@@ -277,7 +295,8 @@ QStringList damagedTables(ReadOnlyCheck &names, const QStringList &found)
         // One walk of every b-tree; a page in none (lost or free) names nothing.
         QHash<qint64, QString> tableOfPage;
         for (const QString &line : names.lines("SELECT pageno || char(9) || name FROM dbstat"))
-            tableOfPage.insert(line.section(QLatin1Char('\t'), 0, 0).toLongLong(), line.section(QLatin1Char('\t'), 1, 1));
+            tableOfPage.insert(
+                line.section(QLatin1Char('\t'), 0, 0).toLongLong(), line.section(QLatin1Char('\t'), 1, 1));
         for (const qint64 page : std::as_const(pages)) {
             const QString name = tableOfPage.value(page);
             add(tableOfIndex.value(name, name));
@@ -317,7 +336,7 @@ int checkDatabaseQuickly(const QString &path)
             if (tables.contains(QLatin1String(table)))
                 check.quickCheck(QByteArray("PRAGMA quick_check(\"") + table + "\")");
         }
-        return Answer{check.problems(), version.value(0).toInt()};
+        return Answer { check.problems(), version.value(0).toInt() };
     });
     if (!answer.problems.isEmpty())
         unusable(path, answer.problems);
@@ -359,7 +378,8 @@ QString fullDatabaseProblems(const QString &path, const std::atomic_bool *stop)
         const QStringList tables = damagedTables(names, found);
         if (tables.isEmpty())
             return check.problems();
-        return QStringLiteral("damaged tables: %1; found: %2").arg(tables.join(QStringLiteral(", ")), check.problems());
+        return QStringLiteral("damaged tables: %1; found: %2")
+            .arg(tables.join(QStringLiteral(", ")), check.problems());
     });
 }
 

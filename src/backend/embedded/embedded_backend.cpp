@@ -56,9 +56,8 @@ struct EmbeddedCore
         // or the backend goes: the program ends without waiting for the rest
         // of the file.
         if (existed) {
-            wholeCheck = QtConcurrent::run([path = databasePath, stop = stopCheck] {
-                return fullDatabaseProblems(path, stop.get());
-            });
+            wholeCheck = QtConcurrent::run(
+                [path = databasePath, stop = stopCheck] { return fullDatabaseProblems(path, stop.get()); });
             if (QCoreApplication::instance()) {
                 QObject::connect(QCoreApplication::instance(), &QCoreApplication::aboutToQuit, &context,
                     [stop = stopCheck] { *stop = true; });
@@ -92,7 +91,8 @@ struct EmbeddedCore
             applySchemaSteps(*db, steps);
             return db;
         } catch (const SqliteFailure &failure) {
-            throw BackendError(QStringLiteral("Could not open the database %1: %2").arg(path, failure.message()),
+            throw BackendError(
+                QStringLiteral("Could not open the database %1: %2").arg(path, failure.message()),
                 QStringLiteral("database_unusable"), failure.message());
         }
     }
@@ -103,7 +103,8 @@ struct EmbeddedCore
     static void createDatabaseBeside(const QString &path, const QList<SchemaStep> &steps)
     {
         const QString fresh = path + QStringLiteral(".new");
-        for (const QString &suffix : {QString(), QStringLiteral("-wal"), QStringLiteral("-shm"), QStringLiteral("-journal")})
+        for (const QString &suffix :
+            { QString(), QStringLiteral("-wal"), QStringLiteral("-shm"), QStringLiteral("-journal") })
             QFile::remove(fresh + suffix);
         {
             SqliteDatabase db(fresh);
@@ -121,12 +122,14 @@ struct EmbeddedCore
     static void moveIntoPlace(const QString &from, const QString &to)
     {
         std::error_code error;
-        std::filesystem::rename(QFile::encodeName(from).toStdString(), QFile::encodeName(to).toStdString(), error);
+        std::filesystem::rename(
+            QFile::encodeName(from).toStdString(), QFile::encodeName(to).toStdString(), error);
         if (error)
             throw SqliteFailure(SQLITE_IOERR, QString::fromLocal8Bit(error.message()));
 #ifdef Q_OS_UNIX
         // The rename itself reaches the disk only with its folder.
-        const int folder = ::open(QFile::encodeName(QFileInfo(to).absolutePath()).constData(), O_RDONLY | O_DIRECTORY);
+        const int folder
+            = ::open(QFile::encodeName(QFileInfo(to).absolutePath()).constData(), O_RDONLY | O_DIRECTORY);
         if (folder >= 0) {
             ::fsync(folder);
             ::close(folder);
@@ -192,8 +195,9 @@ struct TransactionState
 
 BackendError transactionAborted()
 {
-    return BackendError(QStringLiteral("current transaction is aborted, commands ignored until end of transaction block"),
-                        QStringLiteral("25P02"));
+    return BackendError(
+        QStringLiteral("current transaction is aborted, commands ignored until end of transaction block"),
+        QStringLiteral("25P02"));
 }
 
 BackendError transactionEnded()
@@ -219,11 +223,13 @@ void finishOnWriter(Connection &connection, bool commit)
     }
 }
 
-QCoro::Task<void> endTransaction(std::shared_ptr<EmbeddedCore> core, std::shared_ptr<TransactionState> state, bool commit)
+QCoro::Task<void> endTransaction(
+    std::shared_ptr<EmbeddedCore> core, std::shared_ptr<TransactionState> state, bool commit)
 {
     state->open = false;
     try {
-        OnWorker finish { core->writer, &core->context, [commit](Connection &connection) { finishOnWriter(connection, commit); } };
+        OnWorker finish { core->writer, &core->context,
+            [commit](Connection &connection) { finishOnWriter(connection, commit); } };
         co_await finish;
     } catch (...) {
         core->lock.release();
@@ -256,8 +262,9 @@ void refuseWritesToDamage(const EmbeddedCore &core)
         return;
     const QString problems = core.wholeCheck.result();
     if (!problems.isEmpty() && problems != wholeCheckStopped())
-        throw BackendError(QStringLiteral("The database %1 cannot be used: %2").arg(core.databasePath, problems),
-                           QStringLiteral("database_unusable"), problems);
+        throw BackendError(
+            QStringLiteral("The database %1 cannot be used: %2").arg(core.databasePath, problems),
+            QStringLiteral("database_unusable"), problems);
 }
 
 class CoreExecutor : public QueryExecutor
@@ -296,18 +303,19 @@ private:
         bool writeFailed = false;
         ConnectionWorker &worker = transaction ? core->writer : core->workerFor(spec);
         try {
-            OnWorker call { worker, &core->context, [&, inTransaction = bool(transaction)](Connection &connection) {
-                if (inTransaction && !connection.db.inTransaction()) {
-                    lost = true;
-                    return;
-                }
-                try {
-                    result = connection.engine.run(spec, wantsEvents);
-                } catch (...) {
-                    writeFailed = inTransaction && connection.engine.writeFailedInTransaction();
-                    throw;
-                }
-            } };
+            OnWorker call { worker, &core->context,
+                [&, inTransaction = bool(transaction)](Connection &connection) {
+                    if (inTransaction && !connection.db.inTransaction()) {
+                        lost = true;
+                        return;
+                    }
+                    try {
+                        result = connection.engine.run(spec, wantsEvents);
+                    } catch (...) {
+                        writeFailed = inTransaction && connection.engine.writeFailedInTransaction();
+                        throw;
+                    }
+                } };
             co_await call;
         } catch (...) {
             if (writeFailed)
@@ -318,8 +326,8 @@ private:
             // Later steps must not run on their own.
             transaction->open = false;
             core->lock.release();
-            throw BackendError(QStringLiteral("The transaction was rolled back by the database"),
-                               QStringLiteral("40000"));
+            throw BackendError(
+                QStringLiteral("The transaction was rolled back by the database"), QStringLiteral("40000"));
         }
         if (transaction)
             transaction->events += result.events;
@@ -365,7 +373,8 @@ private:
         }
         if (commit && state->failed) {
             co_await endTransaction(core, state, false);
-            throw BackendError(QStringLiteral("The transaction was rolled back by the database"), QStringLiteral("40000"));
+            throw BackendError(
+                QStringLiteral("The transaction was rolled back by the database"), QStringLiteral("40000"));
         }
         co_await endTransaction(core, state, commit);
     }
@@ -387,12 +396,12 @@ QCoro::Task<std::unique_ptr<Transaction>> beginOn(std::shared_ptr<EmbeddedCore> 
     core->lock.acquire(state->token);
     try {
         OnWorker start { core->writer, &core->context, [](Connection &connection) {
-            try {
-                connection.db.exec(QStringLiteral("BEGIN IMMEDIATE"));
-            } catch (const SqliteFailure &failure) {
-                throw BackendError(failure.message(), QStringLiteral("XX000"));
-            }
-        } };
+                            try {
+                                connection.db.exec(QStringLiteral("BEGIN IMMEDIATE"));
+                            } catch (const SqliteFailure &failure) {
+                                throw BackendError(failure.message(), QStringLiteral("XX000"));
+                            }
+                        } };
         co_await start;
     } catch (...) {
         core->lock.release();

@@ -42,8 +42,9 @@ void writeFile(const QString &file, const QByteArray &bytes)
         throw BackendError(
             QStringLiteral("Could not create the folder for %1").arg(file), QStringLiteral("500"));
     QSaveFile out(file);
-    if (!out.open(QIODevice::WriteOnly) || !out.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner) || out.write(bytes) != bytes.size()
-        || !out.commit())
+    if (!out.open(QIODevice::WriteOnly)
+        || !out.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner)
+        || out.write(bytes) != bytes.size() || !out.commit())
         throw BackendError(
             QStringLiteral("Could not write %1: %2").arg(file, out.errorString()), QStringLiteral("500"));
 }

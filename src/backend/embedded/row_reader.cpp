@@ -45,8 +45,8 @@ QList<const ColumnDef *> resolveColumns(const TableInfo &table, const SelectList
 // (an insert searches the sorted keys and grows the record key by key).
 struct RecordShape
 {
-    Record blank;            // every key, each value null
-    QList<int> columnAt;     // for each key in the record's own order, its column
+    Record blank; // every key, each value null
+    QList<int> columnAt; // for each key in the record's own order, its column
 };
 
 RecordShape shapeOf(const QList<const ColumnDef *> &columns)

@@ -78,8 +78,8 @@ QString keyMatch(const RunningTotals &totals, const QString &row)
 QString counted(const RunningTotals &totals, const QString &row)
 {
     return totals.keys.contains(QStringLiteral("company_id"))
-               ? QStringLiteral("%1\"company_id\" IS NOT NULL AND ").arg(row)
-               : QString();
+        ? QStringLiteral("%1\"company_id\" IS NOT NULL AND ").arg(row)
+        : QString();
 }
 
 // A number in whole units of 10^-places, rounded half away from zero.
@@ -98,10 +98,12 @@ QString paiseOf(const QString &amount)
 // a source row (`row` "NEW." or "OLD."); `sign` "+" or "-".
 QString movedFigures(const RunningTotals &totals, const QString &row, const QString &sign)
 {
-    QStringList moves{QStringLiteral("\"row_count\" = \"row_count\" %1 1").arg(sign),
-                      QStringLiteral("\"amount_paise\" = \"amount_paise\" %1 %2").arg(sign, paiseOf(row + quoted(totals.amount)))};
+    QStringList moves { QStringLiteral("\"row_count\" = \"row_count\" %1 1").arg(sign),
+        QStringLiteral("\"amount_paise\" = \"amount_paise\" %1 %2")
+            .arg(sign, paiseOf(row + quoted(totals.amount))) };
     for (const KeptSum &sum : totals.sums)
-        moves << QStringLiteral("%1 = %1 %2 %3").arg(quoted(sum.column), sign, unitsOf(row + quoted(sum.source), sum.places));
+        moves << QStringLiteral("%1 = %1 %2 %3")
+                     .arg(quoted(sum.column), sign, unitsOf(row + quoted(sum.source), sum.places));
     return moves.join(QStringLiteral(", "));
 }
 
@@ -114,10 +116,10 @@ QStringList keepRunningTotals(const RunningTotals &totals)
     QStringList keyColumns;
     for (const QString &key : totals.keys)
         keyColumns.append(quoted(key));
-    QStringList figureColumns{QStringLiteral("\"row_count\""), QStringLiteral("\"amount_paise\"")};
-    QStringList zeros{QStringLiteral("0"), QStringLiteral("0")};
-    QStringList firstSums{QStringLiteral("count(*)"),
-                          QStringLiteral("coalesce(sum(%1), 0)").arg(paiseOf(quoted(totals.amount)))};
+    QStringList figureColumns { QStringLiteral("\"row_count\""), QStringLiteral("\"amount_paise\"") };
+    QStringList zeros { QStringLiteral("0"), QStringLiteral("0") };
+    QStringList firstSums { QStringLiteral("count(*)"),
+        QStringLiteral("coalesce(sum(%1), 0)").arg(paiseOf(quoted(totals.amount))) };
     QStringList updateOf;
     for (const QString &column : totalsSourceColumns(totals))
         updateOf << quoted(column);
@@ -131,9 +133,11 @@ QStringList keepRunningTotals(const RunningTotals &totals)
         "INSERT INTO %1 (\"id\", %2, %3) "
         "SELECT lower(hex(randomblob(16))), %4, %5 WHERE %8NOT EXISTS (SELECT 1 FROM %1 WHERE %6); "
         "UPDATE %1 SET %7 WHERE %6;")
-        .arg(table, keys, figureColumns.join(QStringLiteral(", ")), keySources(totals, QStringLiteral("NEW.")).join(QStringLiteral(", ")),
-            zeros.join(QStringLiteral(", ")), keyMatch(totals, QStringLiteral("NEW.")),
-            movedFigures(totals, QStringLiteral("NEW."), QStringLiteral("+")), counted(totals, QStringLiteral("NEW.")));
+                            .arg(table, keys, figureColumns.join(QStringLiteral(", ")),
+                                keySources(totals, QStringLiteral("NEW.")).join(QStringLiteral(", ")),
+                                zeros.join(QStringLiteral(", ")), keyMatch(totals, QStringLiteral("NEW.")),
+                                movedFigures(totals, QStringLiteral("NEW."), QStringLiteral("+")),
+                                counted(totals, QStringLiteral("NEW.")));
     const QString take = QStringLiteral("UPDATE %1 SET %2 WHERE %3;")
                              .arg(table, movedFigures(totals, QStringLiteral("OLD."), QStringLiteral("-")),
                                  keyMatch(totals, QStringLiteral("OLD.")));
@@ -142,15 +146,17 @@ QStringList keepRunningTotals(const RunningTotals &totals)
     const QString sourceKeys = keySources(totals, QString()).join(QStringLiteral(", "));
     QStringList statements;
     statements << (QStringLiteral("CREATE TRIGGER %1 AFTER INSERT ON %2 BEGIN %3 END")
-                .arg(quoted(prefix + QStringLiteral("_insert")), source, add));
+                       .arg(quoted(prefix + QStringLiteral("_insert")), source, add));
     statements << (QStringLiteral("CREATE TRIGGER %1 AFTER DELETE ON %2 BEGIN %3 END")
-                .arg(quoted(prefix + QStringLiteral("_delete")), source, take));
+                       .arg(quoted(prefix + QStringLiteral("_delete")), source, take));
     statements << (QStringLiteral("CREATE TRIGGER %1 AFTER UPDATE OF %2 ON %3 BEGIN %4 %5 END")
-                .arg(quoted(prefix + QStringLiteral("_update")), updateOf.join(QStringLiteral(", ")), source, take, add));
-    statements << (QStringLiteral("INSERT INTO %1 (\"id\", %2, %3) SELECT lower(hex(randomblob(16))), %4, %5 FROM %6 "
-                                  "WHERE %7TRUE GROUP BY %4")
-                .arg(table, keys, figureColumns.join(QStringLiteral(", ")), sourceKeys,
-                    firstSums.join(QStringLiteral(", ")), source, counted(totals, QString())));
+                       .arg(quoted(prefix + QStringLiteral("_update")), updateOf.join(QStringLiteral(", ")),
+                           source, take, add));
+    statements << (QStringLiteral(
+        "INSERT INTO %1 (\"id\", %2, %3) SELECT lower(hex(randomblob(16))), %4, %5 FROM %6 "
+        "WHERE %7TRUE GROUP BY %4")
+                       .arg(table, keys, figureColumns.join(QStringLiteral(", ")), sourceKeys,
+                           firstSums.join(QStringLiteral(", ")), source, counted(totals, QString())));
     return statements;
 }
 
@@ -173,19 +179,23 @@ QStringList keepCopiesOfParent(const CopiedFromParent &copied)
     const QString parent = quoted(copied.parent);
     const QString key = quoted(copied.parentKey);
     const QString list = columns.join(QStringLiteral(", "));
-    const QString parentsRow = QStringLiteral("(SELECT %1 FROM %2 WHERE \"id\" = NEW.%3)").arg(list, parent, key);
-    const QString correct = QStringLiteral("UPDATE %1 SET (%2) = %3 WHERE rowid = NEW.rowid;").arg(lines, list, parentsRow);
+    const QString parentsRow
+        = QStringLiteral("(SELECT %1 FROM %2 WHERE \"id\" = NEW.%3)").arg(list, parent, key);
+    const QString correct
+        = QStringLiteral("UPDATE %1 SET (%2) = %3 WHERE rowid = NEW.rowid;").arg(lines, list, parentsRow);
     const QString prefix = QStringLiteral("copy_") + copied.table;
     QStringList statements;
     statements << QStringLiteral("CREATE TRIGGER %1 AFTER INSERT ON %2 BEGIN %3 END")
                       .arg(quoted(prefix + QStringLiteral("_insert")), lines, correct);
-    statements << QStringLiteral("CREATE TRIGGER %1 AFTER UPDATE OF %2, %3 ON %4 WHEN (%5) IS NOT %6 BEGIN %7 END")
+    statements << QStringLiteral(
+        "CREATE TRIGGER %1 AFTER UPDATE OF %2, %3 ON %4 WHEN (%5) IS NOT %6 BEGIN %7 END")
                       .arg(quoted(prefix + QStringLiteral("_update")), key, list, lines,
                           newColumns.join(QStringLiteral(", ")), parentsRow, correct);
     statements << QStringLiteral("CREATE TRIGGER %1 AFTER UPDATE OF %2 ON %3 WHEN (%4) IS NOT (%5) "
                                  "BEGIN UPDATE %6 SET %7 WHERE %8 = NEW.\"id\"; END")
-                      .arg(quoted(prefix + QStringLiteral("_follow")), list, parent, oldColumns.join(QStringLiteral(", ")),
-                          newColumns.join(QStringLiteral(", ")), lines, fromNew.join(QStringLiteral(", ")), key);
+                      .arg(quoted(prefix + QStringLiteral("_follow")), list, parent,
+                          oldColumns.join(QStringLiteral(", ")), newColumns.join(QStringLiteral(", ")), lines,
+                          fromNew.join(QStringLiteral(", ")), key);
     statements << QStringLiteral("UPDATE %1 SET (%2) = (SELECT %2 FROM %3 WHERE %3.\"id\" = %1.%4)")
                       .arg(lines, list, parent, key);
     return statements;
@@ -207,14 +217,16 @@ QStringList keepRowValue(const KeptValue &kept)
     const QString table = quoted(kept.table);
     const QString column = quoted(kept.column);
     const QString newValue = keptValueOf(kept, QStringLiteral("NEW."));
-    const QString correct = QStringLiteral("UPDATE %1 SET %2 = %3 WHERE rowid = NEW.rowid;").arg(table, column, newValue);
+    const QString correct
+        = QStringLiteral("UPDATE %1 SET %2 = %3 WHERE rowid = NEW.rowid;").arg(table, column, newValue);
     const QString prefix = QStringLiteral("value_") + kept.table + QLatin1Char('_') + kept.column;
     QStringList statements;
     statements << QStringLiteral("CREATE TRIGGER %1 AFTER INSERT ON %2 BEGIN %3 END")
                       .arg(quoted(prefix + QStringLiteral("_insert")), table, correct);
-    statements << QStringLiteral("CREATE TRIGGER %1 AFTER UPDATE OF %2, %3, %4 ON %5 WHEN NEW.%4 IS NOT %6 BEGIN %7 END")
-                      .arg(quoted(prefix + QStringLiteral("_update")), quoted(kept.quantity), quoted(kept.price),
-                           column, table, newValue, correct);
+    statements << QStringLiteral(
+        "CREATE TRIGGER %1 AFTER UPDATE OF %2, %3, %4 ON %5 WHEN NEW.%4 IS NOT %6 BEGIN %7 END")
+                      .arg(quoted(prefix + QStringLiteral("_update")), quoted(kept.quantity),
+                          quoted(kept.price), column, table, newValue, correct);
     statements << QStringLiteral("UPDATE %1 SET %2 = %3").arg(table, column, keptValueOf(kept, QString()));
     return statements;
 }
@@ -226,15 +238,17 @@ QStringList keepLastDigitRun(const LastDigitRun &digits)
     const QString table = quoted(digits.table);
     const QString source = quoted(digits.source);
     const QString column = quoted(digits.column);
-    const QString correct = QStringLiteral("UPDATE %1 SET %2 = sorvik_last_digit_run(NEW.%3) WHERE rowid = NEW.rowid;")
-                                .arg(table, column, source);
+    const QString correct
+        = QStringLiteral("UPDATE %1 SET %2 = sorvik_last_digit_run(NEW.%3) WHERE rowid = NEW.rowid;")
+              .arg(table, column, source);
     const QString prefix = QStringLiteral("digits_") + digits.table + QLatin1Char('_') + digits.column;
-    return {QStringLiteral("CREATE TRIGGER %1 AFTER INSERT ON %2 BEGIN %3 END")
-                .arg(quoted(prefix + QStringLiteral("_insert")), table, correct),
-            QStringLiteral("CREATE TRIGGER %1 AFTER UPDATE OF %2, %3 ON %4 WHEN NEW.%3 IS NOT sorvik_last_digit_run(NEW.%2) "
-                           "BEGIN %5 END")
-                .arg(quoted(prefix + QStringLiteral("_update")), source, column, table, correct),
-            QStringLiteral("UPDATE %1 SET %2 = sorvik_last_digit_run(%3)").arg(table, column, source)};
+    return { QStringLiteral("CREATE TRIGGER %1 AFTER INSERT ON %2 BEGIN %3 END")
+                 .arg(quoted(prefix + QStringLiteral("_insert")), table, correct),
+        QStringLiteral(
+            "CREATE TRIGGER %1 AFTER UPDATE OF %2, %3 ON %4 WHEN NEW.%3 IS NOT sorvik_last_digit_run(NEW.%2) "
+            "BEGIN %5 END")
+            .arg(quoted(prefix + QStringLiteral("_update")), source, column, table, correct),
+        QStringLiteral("UPDATE %1 SET %2 = sorvik_last_digit_run(%3)").arg(table, column, source) };
 }
 
 } // namespace
@@ -261,7 +275,8 @@ void applySchemaSteps(SqliteDatabase &db, const QList<SchemaStep> &steps)
         try {
             for (const SchemaStatement &statement : renderSchemaStep(step, sqliteDialect())) {
                 if (statement.fillsDefault)
-                    db.run(statement.sql, { toStoredValue(*statement.fillsDefault, statement.fillsDefault->defaultValue) });
+                    db.run(statement.sql,
+                        { toStoredValue(*statement.fillsDefault, statement.fillsDefault->defaultValue) });
                 else
                     db.exec(statement.sql);
             }

@@ -44,7 +44,8 @@ QString columnSql(const QString &table, const ColumnDef &column, const SchemaDia
     QString sql = quoted(column.name) + QLatin1Char(' ') + dialect.columnType(column.kind);
     if (column.references) {
         if (dialect.namedConstraints)
-            sql += QStringLiteral(" CONSTRAINT ") + quoted(table + QLatin1Char('_') + column.name + QStringLiteral("_fkey"));
+            sql += QStringLiteral(" CONSTRAINT ")
+                + quoted(table + QLatin1Char('_') + column.name + QStringLiteral("_fkey"));
         sql += QStringLiteral(" REFERENCES %1(%2) %3")
                    .arg(quoted(column.references->table), quoted(column.references->column),
                        onDeleteClause(column.references->onDelete, dialect));
@@ -54,19 +55,22 @@ QString columnSql(const QString &table, const ColumnDef &column, const SchemaDia
 
 QString indexName(const QString &table, const QStringList &columns, bool unique = false)
 {
-    return (unique ? QStringLiteral("uq_") : QStringLiteral("ix_")) + table + QLatin1Char('_') + columns.join(QLatin1Char('_'));
+    return (unique ? QStringLiteral("uq_") : QStringLiteral("ix_")) + table + QLatin1Char('_')
+        + columns.join(QLatin1Char('_'));
 }
 
 SchemaStatement indexSql(const QString &table, const QStringList &columns, bool unique = false)
 {
     const QString name = indexName(table, columns, unique);
     return { QStringLiteral("CREATE %1INDEX IF NOT EXISTS %2 ON %3 (%4)")
-                 .arg(unique ? QStringLiteral("UNIQUE ") : QString(), quoted(name), quoted(table), columnList(columns)),
+                 .arg(unique ? QStringLiteral("UNIQUE ") : QString(), quoted(name), quoted(table),
+                     columnList(columns)),
         std::nullopt };
 }
 
 // Referring columns are indexed so that deletes of parents stay quick.
-void indexReferences(const QString &table, const QList<ColumnDef> &columns, QList<SchemaStatement> &statements)
+void indexReferences(
+    const QString &table, const QList<ColumnDef> &columns, QList<SchemaStatement> &statements)
 {
     for (const ColumnDef &column : columns) {
         if (column.references)
@@ -91,14 +95,16 @@ QList<SchemaStatement> createTable(const TableDef &def, const SchemaDialect &dia
     for (const QStringList &key : def.uniqueKeys) {
         if (dialect.namedConstraints) {
             parts << QStringLiteral("CONSTRAINT %1 UNIQUE (%2)")
-                         .arg(quoted(def.name + QLatin1Char('_') + key.join(QLatin1Char('_')) + QStringLiteral("_key")),
+                         .arg(quoted(def.name + QLatin1Char('_') + key.join(QLatin1Char('_'))
+                                  + QStringLiteral("_key")),
                              columnList(key));
         } else {
             statements << indexSql(def.name, key, true);
         }
     }
-    statements.prepend({ QStringLiteral("CREATE TABLE %1 (%2)").arg(quoted(def.name), parts.join(QStringLiteral(", "))),
-        std::nullopt });
+    statements.prepend(
+        { QStringLiteral("CREATE TABLE %1 (%2)").arg(quoted(def.name), parts.join(QStringLiteral(", "))),
+            std::nullopt });
     for (const QStringList &index : def.indexes)
         statements << indexSql(def.name, index);
     indexReferences(def.name, def.columns, statements);
@@ -112,15 +118,14 @@ QList<SchemaStatement> createTable(const TableDef &def, const SchemaDialect &dia
 QList<SchemaStatement> addColumn(const AddColumn &add, const SchemaDialect &dialect)
 {
     QList<SchemaStatement> statements;
-    statements << SchemaStatement {
-        QStringLiteral("ALTER TABLE %1 ADD COLUMN %2").arg(quoted(add.table), columnSql(add.table, add.column, dialect)),
-        std::nullopt
-    };
+    statements << SchemaStatement { QStringLiteral("ALTER TABLE %1 ADD COLUMN %2")
+                                        .arg(quoted(add.table), columnSql(add.table, add.column, dialect)),
+        std::nullopt };
     if (!add.column.defaultValue.isUndefined() && !add.column.defaultValue.isNull()) {
-        statements << SchemaStatement {
-            QStringLiteral("UPDATE %1 SET %2 = %3").arg(quoted(add.table), quoted(add.column.name), dialect.placeholder),
-            add.column
-        };
+        statements << SchemaStatement { QStringLiteral("UPDATE %1 SET %2 = %3")
+                                            .arg(quoted(add.table), quoted(add.column.name),
+                                                dialect.placeholder),
+            add.column };
     }
     indexReferences(add.table, { add.column }, statements);
     return statements;
@@ -138,18 +143,21 @@ QList<SchemaStatement> uniqueFromNow(const UniqueFromNow &unique)
         sameScope << QStringLiteral("older.%1 = %2.%1").arg(quoted(part), table);
     // A row without a date counts as oldest; the id settles ties, so exactly
     // one row of each repeat keeps the value inside the index.
-    const QString older = QStringLiteral("(coalesce(older.\"created_at\", '') < coalesce(%1.\"created_at\", '') OR "
-                                         "(coalesce(older.\"created_at\", '') = coalesce(%1.\"created_at\", '') "
-                                         "AND older.\"id\" < %1.\"id\"))")
-                              .arg(table);
-    const QString markRepeats
-        = QStringLiteral("UPDATE %1 SET %2 = (1=1) WHERE %3 <> '' AND EXISTS (SELECT 1 FROM %1 AS older WHERE %4 "
-                         "AND older.%3 = %1.%3 AND %5)")
-              .arg(table, kept, column, sameScope.join(QStringLiteral(" AND ")), older);
+    const QString older
+        = QStringLiteral("(coalesce(older.\"created_at\", '') < coalesce(%1.\"created_at\", '') OR "
+                         "(coalesce(older.\"created_at\", '') = coalesce(%1.\"created_at\", '') "
+                         "AND older.\"id\" < %1.\"id\"))")
+              .arg(table);
+    const QString markRepeats = QStringLiteral(
+        "UPDATE %1 SET %2 = (1=1) WHERE %3 <> '' AND EXISTS (SELECT 1 FROM %1 AS older WHERE %4 "
+        "AND older.%3 = %1.%3 AND %5)")
+                                    .arg(table, kept, column, sameScope.join(QStringLiteral(" AND ")), older);
     const QString name = QStringLiteral("uq_") + unique.table + QLatin1Char('_') + unique.column;
-    const QString index = QStringLiteral("CREATE UNIQUE INDEX %1 ON %2 (%3) WHERE %4 <> '' AND %5 IS NOT TRUE")
-                              .arg(quoted(name), table, columnList(unique.scope + QStringList{unique.column}), column, kept);
-    return {{markRepeats, std::nullopt}, {index, std::nullopt}};
+    const QString index
+        = QStringLiteral("CREATE UNIQUE INDEX %1 ON %2 (%3) WHERE %4 <> '' AND %5 IS NOT TRUE")
+              .arg(quoted(name), table, columnList(unique.scope + QStringList { unique.column }), column,
+                  kept);
+    return { { markRepeats, std::nullopt }, { index, std::nullopt } };
 }
 
 } // namespace
@@ -166,30 +174,32 @@ QList<SchemaStatement> renderSchemaStep(const SchemaStep &step, const SchemaDial
             statements << indexSql(index->table, index->columns);
         else if (const auto *totals = std::get_if<RunningTotals>(&change)) {
             for (const QString &sql : dialect.runningTotals(*totals))
-                statements << SchemaStatement{sql, std::nullopt};
+                statements << SchemaStatement { sql, std::nullopt };
         } else if (const auto *copied = std::get_if<CopiedFromParent>(&change)) {
             for (const QString &sql : dialect.copiedFromParent(*copied))
-                statements << SchemaStatement{sql, std::nullopt};
+                statements << SchemaStatement { sql, std::nullopt };
         } else if (const auto *unique = std::get_if<UniqueFromNow>(&change)) {
             statements += uniqueFromNow(*unique);
         } else if (const auto *kept = std::get_if<KeptValue>(&change)) {
             for (const QString &sql : dialect.keptValue(*kept))
-                statements << SchemaStatement{sql, std::nullopt};
+                statements << SchemaStatement { sql, std::nullopt };
         } else if (const auto *dropped = std::get_if<DropIndex>(&change)) {
-            statements << SchemaStatement{
-                QStringLiteral("DROP INDEX IF EXISTS %1").arg(quoted(indexName(dropped->table, dropped->columns))),
-                std::nullopt};
+            statements << SchemaStatement { QStringLiteral("DROP INDEX IF EXISTS %1")
+                                                .arg(quoted(indexName(dropped->table, dropped->columns))),
+                std::nullopt };
         } else if (const auto *key = std::get_if<DropUniqueKey>(&change)) {
             // Named as createTable() named it: a constraint on the server, an index here.
             const QString sql = dialect.namedConstraints
                 ? QStringLiteral("ALTER TABLE %1 DROP CONSTRAINT IF EXISTS %2")
                       .arg(quoted(key->table),
-                           quoted(key->table + QLatin1Char('_') + key->columns.join(QLatin1Char('_')) + QStringLiteral("_key")))
-                : QStringLiteral("DROP INDEX IF EXISTS %1").arg(quoted(indexName(key->table, key->columns, true)));
-            statements << SchemaStatement{sql, std::nullopt};
+                          quoted(key->table + QLatin1Char('_') + key->columns.join(QLatin1Char('_'))
+                              + QStringLiteral("_key")))
+                : QStringLiteral("DROP INDEX IF EXISTS %1")
+                      .arg(quoted(indexName(key->table, key->columns, true)));
+            statements << SchemaStatement { sql, std::nullopt };
         } else if (const auto *digits = std::get_if<LastDigitRun>(&change)) {
             for (const QString &sql : dialect.lastDigitRun(*digits))
-                statements << SchemaStatement{sql, std::nullopt};
+                statements << SchemaStatement { sql, std::nullopt };
         }
     }
     return statements;

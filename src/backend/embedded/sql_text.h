@@ -10,7 +10,6 @@
 
 namespace sorvik::backend::embedded {
 
-
 // Every name passed here was found in the schema registry first.
 inline QString q(const QString &name)
 {

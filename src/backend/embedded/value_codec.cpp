@@ -51,7 +51,8 @@ bool holdsNonFinite(const QJsonValue &value)
     }
     if (value.isObject()) {
         const QJsonObject object = value.toObject();
-        return std::any_of(object.begin(), object.end(), [](const QJsonValue &v) { return holdsNonFinite(v); });
+        return std::any_of(
+            object.begin(), object.end(), [](const QJsonValue &v) { return holdsNonFinite(v); });
     }
     return false;
 }
@@ -120,7 +121,7 @@ SqlValue toStoredValue(const ColumnDef &column, const QJsonValue &value)
     if (holdsNonFinite(value))
         throw BackendError(QStringLiteral("invalid input for column \"%1\": NaN and infinity are not numbers")
                                .arg(column.name),
-                           QStringLiteral("22P02"));
+            QStringLiteral("22P02"));
     switch (column.kind) {
     case ColumnKind::Text:
         return inputText(value);

@@ -79,13 +79,13 @@ ColumnLimits limitsOf(ColumnKind kind)
 {
     switch (kind) {
     case ColumnKind::Text:
-        return {kTextMaxLength, 0};
+        return { kTextMaxLength, 0 };
     case ColumnKind::Json:
-        return {kJsonMaxLength, 0};
+        return { kJsonMaxLength, 0 };
     case ColumnKind::Number:
-        return {0, kNumberMaxMagnitude};
+        return { 0, kNumberMaxMagnitude };
     case ColumnKind::Integer:
-        return {0, kIntegerMaxMagnitude};
+        return { 0, kIntegerMaxMagnitude };
     default:
         return {};
     }
@@ -104,11 +104,12 @@ void requireWithinLimits(const TableInfo &table, const Record &row)
         if (limits.maxLength > 0) {
             const qsizetype length = lengthOf(column->kind, value);
             if (length > limits.maxLength)
-                throw BackendError(QStringLiteral("value too long for column \"%1\" (%2 characters, at most %3): %4")
-                                       .arg(column->name)
-                                       .arg(length)
-                                       .arg(limits.maxLength)
-                                       .arg(shownValue(value)),
+                throw BackendError(
+                    QStringLiteral("value too long for column \"%1\" (%2 characters, at most %3): %4")
+                        .arg(column->name)
+                        .arg(length)
+                        .arg(limits.maxLength)
+                        .arg(shownValue(value)),
                     QStringLiteral("22001"));
         }
         if (limits.maxMagnitude > 0) {
@@ -118,9 +119,10 @@ void requireWithinLimits(const TableInfo &table, const Record &row)
                 number = value.toString().trimmed().toDouble(&ok);
             // NaN and infinities are refused as no number at all, later.
             if (ok && std::isfinite(number) && std::abs(number) > limits.maxMagnitude)
-                throw BackendError(QStringLiteral("value out of range for column \"%1\": %2 (at most %3 either side of 0)")
-                                       .arg(column->name, QString::number(number, 'g', 6),
-                                           QString::number(limits.maxMagnitude, 'g', 6)),
+                throw BackendError(
+                    QStringLiteral("value out of range for column \"%1\": %2 (at most %3 either side of 0)")
+                        .arg(column->name, QString::number(number, 'g', 6),
+                            QString::number(limits.maxMagnitude, 'g', 6)),
                     QStringLiteral("22003"));
         }
     }

@@ -63,7 +63,8 @@ public:
     // Ends every session of the account but one (after a password change).
     virtual QCoro::Task<void> deleteSessionsOfUserExcept(QString userId, QString keptSessionId) = 0;
 
-    virtual QCoro::Task<void> insertResetToken(QString tokenHash, QString userId, QDateTime expiresAt, QDateTime now)
+    virtual QCoro::Task<void> insertResetToken(
+        QString tokenHash, QString userId, QDateTime expiresAt, QDateTime now)
         = 0;
     virtual QCoro::Task<std::optional<StoredResetToken>> resetToken(QString tokenHash) = 0;
     // Marks an unused token used; false when it was used already.
@@ -82,7 +83,10 @@ public:
     {
         return t.toUTC().toString(QStringLiteral("yyyy-MM-ddTHH:mm:ss.zzz")) + QLatin1Char('Z');
     }
-    static QDateTime fromIsoUtc(const QString &text) { return QDateTime::fromString(text, Qt::ISODateWithMs).toUTC(); }
+    static QDateTime fromIsoUtc(const QString &text)
+    {
+        return QDateTime::fromString(text, Qt::ISODateWithMs).toUTC();
+    }
 };
 
 // The accounts tables, written once in SQL both databases take.

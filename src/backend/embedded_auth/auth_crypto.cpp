@@ -12,12 +12,12 @@ namespace sorvik::backend::auth_crypto {
 
 PasswordHashCost PasswordHashCost::interactive()
 {
-    return {crypto_pwhash_OPSLIMIT_INTERACTIVE, crypto_pwhash_MEMLIMIT_INTERACTIVE};
+    return { crypto_pwhash_OPSLIMIT_INTERACTIVE, crypto_pwhash_MEMLIMIT_INTERACTIVE };
 }
 
 PasswordHashCost PasswordHashCost::minimum()
 {
-    return {crypto_pwhash_OPSLIMIT_MIN, crypto_pwhash_MEMLIMIT_MIN};
+    return { crypto_pwhash_OPSLIMIT_MIN, crypto_pwhash_MEMLIMIT_MIN };
 }
 
 void ensureSodium()
@@ -25,7 +25,8 @@ void ensureSodium()
     static std::once_flag once;
     std::call_once(once, [] {
         if (sodium_init() < 0)
-            throw BackendError(QStringLiteral("libsodium could not be initialised"), QStringLiteral("crypto_unavailable"));
+            throw BackendError(
+                QStringLiteral("libsodium could not be initialised"), QStringLiteral("crypto_unavailable"));
     });
 }
 
@@ -34,7 +35,10 @@ namespace {
 // Wipes the UTF-8 copy of a password when it goes out of scope.
 struct WipedUtf8
 {
-    explicit WipedUtf8(const QString &text) : bytes(text.toUtf8()) {}
+    explicit WipedUtf8(const QString &text)
+        : bytes(text.toUtf8())
+    {
+    }
     ~WipedUtf8() { sodium_memzero(bytes.data(), static_cast<size_t>(bytes.size())); }
     QByteArray bytes;
 };
@@ -47,9 +51,10 @@ QByteArray hashPassword(const QString &password, PasswordHashCost cost)
     WipedUtf8 utf8(password);
     char out[crypto_pwhash_STRBYTES];
     if (crypto_pwhash_str_alg(out, utf8.bytes.constData(), static_cast<unsigned long long>(utf8.bytes.size()),
-                              cost.opsLimit, cost.memLimit, crypto_pwhash_ALG_ARGON2ID13)
+            cost.opsLimit, cost.memLimit, crypto_pwhash_ALG_ARGON2ID13)
         != 0)
-        throw BackendError(QStringLiteral("Could not hash the password: out of memory"), QStringLiteral("unexpected_failure"));
+        throw BackendError(QStringLiteral("Could not hash the password: out of memory"),
+            QStringLiteral("unexpected_failure"));
     return QByteArray(out);
 }
 
@@ -58,9 +63,9 @@ bool verifyPassword(const QByteArray &encodedHash, const QString &password)
     ensureSodium();
     WipedUtf8 utf8(password);
     const QByteArray hash = encodedHash; // needs a NUL-terminated copy
-    return crypto_pwhash_str_verify(hash.constData(), utf8.bytes.constData(),
-                                    static_cast<unsigned long long>(utf8.bytes.size()))
-           == 0;
+    return crypto_pwhash_str_verify(
+               hash.constData(), utf8.bytes.constData(), static_cast<unsigned long long>(utf8.bytes.size()))
+        == 0;
 }
 
 bool needsRehash(const QByteArray &encodedHash, PasswordHashCost cost)
@@ -83,7 +88,7 @@ QString tokenDigest(const QString &token)
     const QByteArray in = token.toUtf8();
     unsigned char out[crypto_generichash_BYTES];
     crypto_generichash(out, sizeof out, reinterpret_cast<const unsigned char *>(in.constData()),
-                       static_cast<unsigned long long>(in.size()), nullptr, 0);
+        static_cast<unsigned long long>(in.size()), nullptr, 0);
     return QString::fromLatin1(QByteArray(reinterpret_cast<const char *>(out), sizeof out).toHex());
 }
 

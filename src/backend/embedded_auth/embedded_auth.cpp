@@ -1,10 +1,10 @@
 #include "backend/embedded_auth/embedded_auth.h"
 
 #include "backend/backend_error.h"
-#include "backend/embedded_auth/sqlite_account_store.h"
 #include "backend/embedded_auth/reset_link.h"
 #include "backend/embedded_auth/session_json.h"
 #include "backend/embedded_auth/session_store.h"
+#include "backend/embedded_auth/sqlite_account_store.h"
 #include "backend/owner_only_files.h"
 
 #include <QCoro/QCoroFuture>
@@ -51,7 +51,8 @@ QCoro::Task<QByteArray> hashInBackground(QString password, auth_crypto::Password
 
 QCoro::Task<bool> verifyInBackground(QByteArray hash, QString password)
 {
-    QFuture<bool> future = QtConcurrent::run([hash, password] { return auth_crypto::verifyPassword(hash, password); });
+    QFuture<bool> future
+        = QtConcurrent::run([hash, password] { return auth_crypto::verifyPassword(hash, password); });
     const bool ok = co_await future;
     co_return ok;
 }
@@ -68,13 +69,14 @@ BackendError sessionMissing()
 
 BackendError invalidLink()
 {
-    return BackendError(QStringLiteral("Email link is invalid or has expired"), QStringLiteral("otp_expired"));
+    return BackendError(
+        QStringLiteral("Email link is invalid or has expired"), QStringLiteral("otp_expired"));
 }
 
 BackendError weakPassword()
 {
     return BackendError(QStringLiteral("Password should be at least %1 characters.").arg(kMinPasswordLength),
-                        QStringLiteral("weak_password"));
+        QStringLiteral("weak_password"));
 }
 
 void requireValidEmail(const QString &trimmedEmail)
@@ -82,7 +84,7 @@ void requireValidEmail(const QString &trimmedEmail)
     static const QRegularExpression shape(QStringLiteral("^[^@\\s]+@[^@\\s]+\\.[^@\\s]+$"));
     if (!shape.match(trimmedEmail).hasMatch())
         throw BackendError(QStringLiteral("Unable to validate email address: invalid format"),
-                           QStringLiteral("validation_failed"));
+            QStringLiteral("validation_failed"));
 }
 
 constexpr int kRetryAfterFailedReadMs = 60 * 1000;
@@ -101,7 +103,8 @@ std::unique_ptr<AccountStore> openLocalAccounts(const QString &dataDir)
 
 } // namespace
 
-EmbeddedAuth::EmbeddedAuth(EmbeddedAuthOptions options, std::shared_ptr<SessionStore> sessionStore, QObject *parent)
+EmbeddedAuth::EmbeddedAuth(
+    EmbeddedAuthOptions options, std::shared_ptr<SessionStore> sessionStore, QObject *parent)
     : EmbeddedAuth(options, std::move(sessionStore), openLocalAccounts(options.dataDir), parent)
 {
 }
@@ -231,7 +234,7 @@ QCoro::Task<AuthSession> EmbeddedAuth::rotate(QString refreshToken, bool recover
     session.accessToken = auth_crypto::randomToken();
     session.refreshToken = auth_crypto::randomToken();
     session.expiresAt = now().addSecs(kAccessTokenSeconds);
-    session.user = AuthUser{user->id, user->email};
+    session.user = AuthUser { user->id, user->email };
     session.recovery = recovery;
 
     row->accessTokenHash = auth_crypto::tokenDigest(session.accessToken);
@@ -250,7 +253,8 @@ QCoro::Task<std::optional<AuthSession>> EmbeddedAuth::signUp(const QString &emai
 
     requireValidEmail(address);
     if (secret.isEmpty())
-        throw BackendError(QStringLiteral("Signup requires a valid password"), QStringLiteral("validation_failed"));
+        throw BackendError(
+            QStringLiteral("Signup requires a valid password"), QStringLiteral("validation_failed"));
     if (secret.size() < kMinPasswordLength)
         throw weakPassword();
     const auto alreadyRegistered = [] {
@@ -262,16 +266,17 @@ QCoro::Task<std::optional<AuthSession>> EmbeddedAuth::signUp(const QString &emai
 
     const QByteArray hash = co_await hashInBackground(secret, m_options.hashCost);
     if (hash.isEmpty())
-        throw BackendError(QStringLiteral("Could not hash the password"), QStringLiteral("unexpected_failure"));
+        throw BackendError(
+            QStringLiteral("Could not hash the password"), QStringLiteral("unexpected_failure"));
 
-    const StoredUser user{QUuid::createUuid().toString(QUuid::WithoutBraces), address, hash};
+    const StoredUser user { QUuid::createUuid().toString(QUuid::WithoutBraces), address, hash };
     const QDateTime at = now();
     const bool inserted = co_await m_store->insertUser(user, at);
     if (!inserted)
         throw alreadyRegistered();
 
     co_await endCurrentSessionRow();
-    const AuthUser signedUp{user.id, user.email};
+    const AuthUser signedUp { user.id, user.email };
     const AuthSession session = co_await startSession(signedUp, false);
     setSession(session);
     emitEvent(AuthEvent::SignedIn);
@@ -313,7 +318,7 @@ QCoro::Task<AuthSession> EmbeddedAuth::signInWithPassword(const QString &email, 
     }
 
     co_await endCurrentSessionRow();
-    const AuthUser signedIn{user->id, user->email};
+    const AuthUser signedIn { user->id, user->email };
     const AuthSession session = co_await startSession(signedIn, false);
     setSession(session);
     emitEvent(AuthEvent::SignedIn);
@@ -343,8 +348,10 @@ QCoro::Task<void> EmbeddedAuth::resetPasswordForEmail(const QString &email, cons
     const QDateTime at = now();
     const QDateTime expiresAt = at.addSecs(kResetLinkSeconds);
     co_await m_store->insertResetToken(digest, user->id, expiresAt, at);
-    const QString path = writeResetMail(user->email, buildResetLink(redirect, ResetLink{token, user->email}));
-    qInfo().noquote() << QStringLiteral("Password reset e-mail written to %1").arg(QDir::toNativeSeparators(path));
+    const QString path
+        = writeResetMail(user->email, buildResetLink(redirect, ResetLink { token, user->email }));
+    qInfo().noquote()
+        << QStringLiteral("Password reset e-mail written to %1").arg(QDir::toNativeSeparators(path));
 }
 
 QString EmbeddedAuth::writeResetMail(const QString &email, const QUrl &link)
@@ -355,13 +362,13 @@ QString EmbeddedAuth::writeResetMail(const QString &email, const QUrl &link)
     }
     const QString name = QStringLiteral("reset-password-%1-%2.txt")
                              .arg(now().toString(QStringLiteral("yyyyMMdd-HHmmss-zzz")),
-                                  QUuid::createUuid().toString(QUuid::Id128).left(8));
+                                 QUuid::createUuid().toString(QUuid::Id128).left(8));
     const QString path = outbox.filePath(name);
 
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly | QIODevice::Text))
-        throw BackendError(QStringLiteral("Error sending recovery email"), QStringLiteral("unexpected_failure"),
-                           file.errorString());
+        throw BackendError(QStringLiteral("Error sending recovery email"),
+            QStringLiteral("unexpected_failure"), file.errorString());
     // The link is a key to the account until it is used or expires.
     file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
     const QString body = QStringLiteral("To: %1\nSubject: Reset Your Password\n\n"
@@ -370,8 +377,8 @@ QString EmbeddedAuth::writeResetMail(const QString &email, const QUrl &link)
                              .arg(email, link.toString(QUrl::FullyEncoded));
     file.write(body.toUtf8());
     if (!file.commit())
-        throw BackendError(QStringLiteral("Error sending recovery email"), QStringLiteral("unexpected_failure"),
-                           file.errorString());
+        throw BackendError(QStringLiteral("Error sending recovery email"),
+            QStringLiteral("unexpected_failure"), file.errorString());
     return path;
 }
 
@@ -400,7 +407,7 @@ QCoro::Task<AuthSession> EmbeddedAuth::recoverFromLink(const QUrl &link)
         rejectLink(QStringLiteral("it has already been used"));
 
     co_await endCurrentSessionRow();
-    const AuthUser recovered{user->id, user->email};
+    const AuthUser recovered { user->id, user->email };
     const AuthSession session = co_await startSession(recovered, true);
     setSession(session);
     qInfo().noquote() << QStringLiteral("Password recovery session started");
@@ -408,8 +415,8 @@ QCoro::Task<AuthSession> EmbeddedAuth::recoverFromLink(const QUrl &link)
     co_return session;
 }
 
-QCoro::Task<AuthUser> EmbeddedAuth::updateUser(const std::optional<QString> &email,
-                                               const std::optional<QString> &password)
+QCoro::Task<AuthUser> EmbeddedAuth::updateUser(
+    const std::optional<QString> &email, const std::optional<QString> &password)
 {
     const std::optional<QString> newEmail = email ? std::optional<QString>(email->trimmed()) : std::nullopt;
     const std::optional<QString> newPassword = password;
@@ -437,11 +444,12 @@ QCoro::Task<AuthUser> EmbeddedAuth::updateUser(const std::optional<QString> &ema
         const bool unchanged = co_await verifyInBackground(currentHash, candidate);
         if (unchanged)
             throw BackendError(QStringLiteral("New password should be different from the old password."),
-                               QStringLiteral("same_password"));
+                QStringLiteral("same_password"));
         const QByteArray hashed = co_await hashInBackground(candidate, m_options.hashCost);
         newHash = hashed;
         if (newHash.isEmpty())
-            throw BackendError(QStringLiteral("Could not hash the password"), QStringLiteral("unexpected_failure"));
+            throw BackendError(
+                QStringLiteral("Could not hash the password"), QStringLiteral("unexpected_failure"));
     }
 
     if (newEmail) {
@@ -449,7 +457,7 @@ QCoro::Task<AuthUser> EmbeddedAuth::updateUser(const std::optional<QString> &ema
         const bool changed = co_await m_store->updateEmail(user->id, *newEmail, at);
         if (!changed)
             throw BackendError(QStringLiteral("A user with this email address has already been registered"),
-                               QStringLiteral("email_exists"));
+                QStringLiteral("email_exists"));
     }
     if (newPassword) {
         const QDateTime at = now();
@@ -462,7 +470,7 @@ QCoro::Task<AuthUser> EmbeddedAuth::updateUser(const std::optional<QString> &ema
     const auto updated = co_await m_store->userById(user->id);
     if (!updated)
         throw userNotFound();
-    const AuthUser result{updated->id, updated->email};
+    const AuthUser result { updated->id, updated->email };
     if (m_session && m_session->user.id == result.id) {
         AuthSession session = *m_session;
         session.user = result;
@@ -502,10 +510,10 @@ QCoro::Task<void> EmbeddedAuth::restoreSession()
             if (!user)
                 throw BackendError(QStringLiteral("the account no longer exists"));
             const bool accessStillValid = row->accessTokenHash == auth_crypto::tokenDigest(saved->accessToken)
-                                          && row->accessExpiresAt > now();
+                && row->accessExpiresAt > now();
             if (accessStillValid) {
                 AuthSession session = *saved;
-                session.user = AuthUser{user->id, user->email};
+                session.user = AuthUser { user->id, user->email };
                 setSession(session);
             } else {
                 const AuthSession rotated = co_await rotate(saved->refreshToken, false);
@@ -515,7 +523,8 @@ QCoro::Task<void> EmbeddedAuth::restoreSession()
             if (m_store->isStoreFailure(e)) {
                 // The accounts could not be read: that says nothing about the
                 // session, so it stays saved for the next start.
-                qWarning().noquote() << QStringLiteral("Could not read the accounts, the saved session is kept: ")
+                qWarning().noquote() << QStringLiteral(
+                                            "Could not read the accounts, the saved session is kept: ")
                         + e.message();
                 m_session.reset();
                 scheduleRefresh();
@@ -573,7 +582,8 @@ QCoro::Task<AuthUser> EmbeddedAuth::changeEmail(QString newEmail, QString curren
     const QByteArray storedHash = user->passwordHash;
     const bool ok = co_await verifyInBackground(storedHash, currentPassword);
     if (!ok)
-        throw BackendError(QStringLiteral("Current password is incorrect"), QStringLiteral("invalid_credentials"));
+        throw BackendError(
+            QStringLiteral("Current password is incorrect"), QStringLiteral("invalid_credentials"));
     const std::optional<QString> email = newEmail;
     const std::optional<QString> noPassword;
     QCoro::Task<AuthUser> updating = updateUser(email, noPassword);

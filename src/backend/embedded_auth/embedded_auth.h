@@ -38,7 +38,8 @@ class EmbeddedAuth : public AuthClient
 public:
     // Accounts in the installation's database (sorvik.db in dataDir).
     // Throws BackendError when the database cannot be opened.
-    EmbeddedAuth(EmbeddedAuthOptions options, std::shared_ptr<SessionStore> sessionStore, QObject *parent = nullptr);
+    EmbeddedAuth(
+        EmbeddedAuthOptions options, std::shared_ptr<SessionStore> sessionStore, QObject *parent = nullptr);
     // Accounts in the given store (the server's); dataDir still holds the outbox.
     EmbeddedAuth(EmbeddedAuthOptions options, std::shared_ptr<SessionStore> sessionStore,
         std::unique_ptr<AccountStore> accounts, QObject *parent = nullptr);
@@ -51,8 +52,8 @@ public:
     QCoro::Task<AuthSession> signInWithPassword(const QString &email, const QString &password) override;
     QCoro::Task<void> resetPasswordForEmail(const QString &email, const QString &redirectTo) override;
     QCoro::Task<AuthSession> recoverFromLink(const QUrl &link) override;
-    QCoro::Task<AuthUser> updateUser(const std::optional<QString> &email,
-                                     const std::optional<QString> &password) override;
+    QCoro::Task<AuthUser> updateUser(
+        const std::optional<QString> &email, const std::optional<QString> &password) override;
     QCoro::Task<AuthUser> changeEmail(QString newEmail, QString currentPassword) override;
     QCoro::Task<void> confirmPassword(QString password) override;
     QCoro::Task<void> signOut() override;
@@ -82,7 +83,7 @@ private:
     std::optional<AuthSession> m_session;
     std::optional<AuthEvent> m_lastEvent;
     QByteArray m_dummyHash; // verified against for unknown addresses
-    QTimer m_refreshTimer;  // renews the access token a minute before it expires
+    QTimer m_refreshTimer; // renews the access token a minute before it expires
 };
 
 } // namespace sorvik::backend

@@ -7,13 +7,14 @@ namespace sorvik::backend {
 
 QString sessionToJson(const AuthSession &session)
 {
-    const QJsonObject user{{QStringLiteral("id"), session.user.id}, {QStringLiteral("email"), session.user.email}};
-    const QJsonObject root{
-        {QStringLiteral("access_token"), session.accessToken},
-        {QStringLiteral("refresh_token"), session.refreshToken},
-        {QStringLiteral("token_type"), QStringLiteral("bearer")},
-        {QStringLiteral("expires_at"), static_cast<double>(session.expiresAt.toSecsSinceEpoch())},
-        {QStringLiteral("user"), user},
+    const QJsonObject user { { QStringLiteral("id"), session.user.id },
+        { QStringLiteral("email"), session.user.email } };
+    const QJsonObject root {
+        { QStringLiteral("access_token"), session.accessToken },
+        { QStringLiteral("refresh_token"), session.refreshToken },
+        { QStringLiteral("token_type"), QStringLiteral("bearer") },
+        { QStringLiteral("expires_at"), static_cast<double>(session.expiresAt.toSecsSinceEpoch()) },
+        { QStringLiteral("user"), user },
     };
     return QString::fromUtf8(QJsonDocument(root).toJson(QJsonDocument::Compact));
 }

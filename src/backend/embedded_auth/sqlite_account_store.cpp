@@ -19,12 +19,13 @@ bool isConstraintFailure(const BackendError &e)
 
 StoredUser readUser(const SqliteStatement &st)
 {
-    return StoredUser{st.text(0), st.text(1), st.bytes(2)};
+    return StoredUser { st.text(0), st.text(1), st.bytes(2) };
 }
 
 StoredSession readSession(const SqliteStatement &st)
 {
-    return StoredSession{st.text(0), st.text(1), st.text(2), AccountStore::fromIsoUtc(st.text(3)), st.text(4)};
+    return StoredSession { st.text(0), st.text(1), st.text(2), AccountStore::fromIsoUtc(st.text(3)),
+        st.text(4) };
 }
 
 } // namespace
@@ -32,14 +33,15 @@ StoredSession readSession(const SqliteStatement &st)
 SqliteAccountStore::SqliteAccountStore(const QString &databasePath)
 {
     const QByteArray path = databasePath.toUtf8();
-    const int rc = sqlite3_open_v2(path.constData(), &m_db,
-                                   SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_FULLMUTEX, nullptr);
+    const int rc = sqlite3_open_v2(
+        path.constData(), &m_db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_FULLMUTEX, nullptr);
     if (rc != SQLITE_OK) {
-        const QString message = m_db ? QString::fromUtf8(sqlite3_errmsg(m_db)) : QStringLiteral("out of memory");
+        const QString message
+            = m_db ? QString::fromUtf8(sqlite3_errmsg(m_db)) : QStringLiteral("out of memory");
         sqlite3_close(m_db);
         m_db = nullptr;
         throw BackendError(QStringLiteral("Could not open the accounts database: %1").arg(message),
-                           QStringLiteral("sqlite_%1").arg(rc));
+            QStringLiteral("sqlite_%1").arg(rc));
     }
     // Before the first write creates the WAL files, which take its mode.
     if (QFileInfo(databasePath).isFile())
@@ -88,9 +90,13 @@ QCoro::Task<std::optional<StoredUser>> SqliteAccountStore::userById(QString id)
 QCoro::Task<bool> SqliteAccountStore::insertUser(StoredUser user, QDateTime now)
 {
     SqliteStatement st(m_db,
-                       "INSERT INTO auth_users (id, email, email_key, password_hash, created_at, updated_at)"
-                       " VALUES (?1, ?2, ?3, ?4, ?5, ?5)");
-    st.bind(1, user.id).bind(2, user.email.trimmed()).bind(3, emailKey(user.email)).bind(4, user.passwordHash).bind(5, isoUtc(now));
+        "INSERT INTO auth_users (id, email, email_key, password_hash, created_at, updated_at)"
+        " VALUES (?1, ?2, ?3, ?4, ?5, ?5)");
+    st.bind(1, user.id)
+        .bind(2, user.email.trimmed())
+        .bind(3, emailKey(user.email))
+        .bind(4, user.passwordHash)
+        .bind(5, isoUtc(now));
     try {
         st.run();
     } catch (const BackendError &e) {
@@ -112,7 +118,8 @@ QCoro::Task<void> SqliteAccountStore::updatePasswordHash(QString userId, QByteAr
 
 QCoro::Task<bool> SqliteAccountStore::updateEmail(QString userId, QString email, QDateTime now)
 {
-    SqliteStatement st(m_db, "UPDATE auth_users SET email = ?2, email_key = ?3, updated_at = ?4 WHERE id = ?1");
+    SqliteStatement st(
+        m_db, "UPDATE auth_users SET email = ?2, email_key = ?3, updated_at = ?4 WHERE id = ?1");
     st.bind(1, userId).bind(2, email.trimmed()).bind(3, emailKey(email)).bind(4, isoUtc(now));
     int changed = 0;
     try {
@@ -130,10 +137,14 @@ QCoro::Task<bool> SqliteAccountStore::updateEmail(QString userId, QString email,
 QCoro::Task<void> SqliteAccountStore::insertSession(StoredSession session, QDateTime now)
 {
     SqliteStatement st(m_db,
-                       "INSERT INTO auth_sessions (id, user_id, access_token_hash, access_expires_at,"
-                       " refresh_token_hash, created_at) VALUES (?1, ?2, ?3, ?4, ?5, ?6)");
-    st.bind(1, session.id).bind(2, session.userId).bind(3, session.accessTokenHash)
-        .bind(4, isoUtc(session.accessExpiresAt)).bind(5, session.refreshTokenHash).bind(6, isoUtc(now));
+        "INSERT INTO auth_sessions (id, user_id, access_token_hash, access_expires_at,"
+        " refresh_token_hash, created_at) VALUES (?1, ?2, ?3, ?4, ?5, ?6)");
+    st.bind(1, session.id)
+        .bind(2, session.userId)
+        .bind(3, session.accessTokenHash)
+        .bind(4, isoUtc(session.accessExpiresAt))
+        .bind(5, session.refreshTokenHash)
+        .bind(6, isoUtc(now));
     st.run();
     co_return;
 }
@@ -141,8 +152,8 @@ QCoro::Task<void> SqliteAccountStore::insertSession(StoredSession session, QDate
 QCoro::Task<std::optional<StoredSession>> SqliteAccountStore::sessionByRefreshHash(QString refreshHash)
 {
     SqliteStatement st(m_db,
-                       "SELECT id, user_id, access_token_hash, access_expires_at, refresh_token_hash"
-                       " FROM auth_sessions WHERE refresh_token_hash = ?1");
+        "SELECT id, user_id, access_token_hash, access_expires_at, refresh_token_hash"
+        " FROM auth_sessions WHERE refresh_token_hash = ?1");
     st.bind(1, refreshHash);
     if (!st.step())
         co_return std::nullopt;
@@ -152,9 +163,11 @@ QCoro::Task<std::optional<StoredSession>> SqliteAccountStore::sessionByRefreshHa
 QCoro::Task<void> SqliteAccountStore::rotateSession(StoredSession session)
 {
     SqliteStatement st(m_db,
-                       "UPDATE auth_sessions SET access_token_hash = ?2, access_expires_at = ?3,"
-                       " refresh_token_hash = ?4 WHERE id = ?1");
-    st.bind(1, session.id).bind(2, session.accessTokenHash).bind(3, isoUtc(session.accessExpiresAt))
+        "UPDATE auth_sessions SET access_token_hash = ?2, access_expires_at = ?3,"
+        " refresh_token_hash = ?4 WHERE id = ?1");
+    st.bind(1, session.id)
+        .bind(2, session.accessTokenHash)
+        .bind(3, isoUtc(session.accessExpiresAt))
         .bind(4, session.refreshTokenHash);
     if (st.run() != 1)
         throw refreshTokenNotFound();
@@ -177,11 +190,12 @@ QCoro::Task<void> SqliteAccountStore::deleteSessionsOfUserExcept(QString userId,
     co_return;
 }
 
-QCoro::Task<void> SqliteAccountStore::insertResetToken(QString tokenHash, QString userId, QDateTime expiresAt, QDateTime now)
+QCoro::Task<void> SqliteAccountStore::insertResetToken(
+    QString tokenHash, QString userId, QDateTime expiresAt, QDateTime now)
 {
     SqliteStatement st(m_db,
-                       "INSERT INTO auth_reset_tokens (token_hash, user_id, expires_at, created_at)"
-                       " VALUES (?1, ?2, ?3, ?4)");
+        "INSERT INTO auth_reset_tokens (token_hash, user_id, expires_at, created_at)"
+        " VALUES (?1, ?2, ?3, ?4)");
     st.bind(1, tokenHash).bind(2, userId).bind(3, isoUtc(expiresAt)).bind(4, isoUtc(now));
     st.run();
     co_return;
@@ -189,23 +203,26 @@ QCoro::Task<void> SqliteAccountStore::insertResetToken(QString tokenHash, QStrin
 
 QCoro::Task<std::optional<StoredResetToken>> SqliteAccountStore::resetToken(QString tokenHash)
 {
-    SqliteStatement st(m_db, "SELECT user_id, expires_at, used_at FROM auth_reset_tokens WHERE token_hash = ?1");
+    SqliteStatement st(
+        m_db, "SELECT user_id, expires_at, used_at FROM auth_reset_tokens WHERE token_hash = ?1");
     st.bind(1, tokenHash);
     if (!st.step())
         co_return std::nullopt;
-    co_return StoredResetToken{st.text(0), fromIsoUtc(st.text(1)), !st.isNull(2)};
+    co_return StoredResetToken { st.text(0), fromIsoUtc(st.text(1)), !st.isNull(2) };
 }
 
 QCoro::Task<bool> SqliteAccountStore::consumeResetToken(QString tokenHash, QDateTime now)
 {
-    SqliteStatement st(m_db, "UPDATE auth_reset_tokens SET used_at = ?2 WHERE token_hash = ?1 AND used_at IS NULL");
+    SqliteStatement st(
+        m_db, "UPDATE auth_reset_tokens SET used_at = ?2 WHERE token_hash = ?1 AND used_at IS NULL");
     st.bind(1, tokenHash).bind(2, isoUtc(now));
     co_return st.run() == 1;
 }
 
 QCoro::Task<void> SqliteAccountStore::invalidateResetTokensOf(QString userId, QDateTime now)
 {
-    SqliteStatement st(m_db, "UPDATE auth_reset_tokens SET used_at = ?2 WHERE user_id = ?1 AND used_at IS NULL");
+    SqliteStatement st(
+        m_db, "UPDATE auth_reset_tokens SET used_at = ?2 WHERE user_id = ?1 AND used_at IS NULL");
     st.bind(1, userId).bind(2, isoUtc(now));
     st.run();
     co_return;

@@ -31,14 +31,16 @@ SqliteStatement::~SqliteStatement()
 SqliteStatement &SqliteStatement::bind(int index, const QString &value)
 {
     const QByteArray utf8 = value.toUtf8();
-    if (sqlite3_bind_text(m_stmt, index, utf8.constData(), static_cast<int>(utf8.size()), SQLITE_TRANSIENT) != SQLITE_OK)
+    if (sqlite3_bind_text(m_stmt, index, utf8.constData(), static_cast<int>(utf8.size()), SQLITE_TRANSIENT)
+        != SQLITE_OK)
         fail(m_db, sqlite3_errcode(m_db));
     return *this;
 }
 
 SqliteStatement &SqliteStatement::bind(int index, const QByteArray &value)
 {
-    if (sqlite3_bind_text(m_stmt, index, value.constData(), static_cast<int>(value.size()), SQLITE_TRANSIENT) != SQLITE_OK)
+    if (sqlite3_bind_text(m_stmt, index, value.constData(), static_cast<int>(value.size()), SQLITE_TRANSIENT)
+        != SQLITE_OK)
         fail(m_db, sqlite3_errcode(m_db));
     return *this;
 }
@@ -55,8 +57,7 @@ bool SqliteStatement::step()
 
 int SqliteStatement::run()
 {
-    while (step()) {
-    }
+    while (step()) { }
     return sqlite3_changes(m_db);
 }
 

@@ -76,7 +76,8 @@ QCoro::Task<PgResult> PgAccountStore::run(QString sql, PgParams params)
 
 QCoro::Task<std::optional<StoredUser>> PgAccountStore::userByEmail(QString email)
 {
-    const QString sql = QStringLiteral("SELECT id, email, password_hash FROM auth_users WHERE email_key = $1");
+    const QString sql
+        = QStringLiteral("SELECT id, email, password_hash FROM auth_users WHERE email_key = $1");
     PgParams params { text(emailKey(email)) };
     const PgResult result = co_await run(sql, params);
     if (result.rows() == 0)
@@ -96,10 +97,11 @@ QCoro::Task<std::optional<StoredUser>> PgAccountStore::userById(QString id)
 
 QCoro::Task<bool> PgAccountStore::insertUser(StoredUser user, QDateTime now)
 {
-    const QString sql = QStringLiteral("INSERT INTO auth_users (id, email, email_key, password_hash, created_at,"
-                                       " updated_at) VALUES ($1, $2, $3, $4, $5, $5)");
-    PgParams params { text(user.id), text(user.email.trimmed()), text(emailKey(user.email)), user.passwordHash,
-        text(isoUtc(now)) };
+    const QString sql
+        = QStringLiteral("INSERT INTO auth_users (id, email, email_key, password_hash, created_at,"
+                         " updated_at) VALUES ($1, $2, $3, $4, $5, $5)");
+    PgParams params { text(user.id), text(user.email.trimmed()), text(emailKey(user.email)),
+        user.passwordHash, text(isoUtc(now)) };
     try {
         co_await run(sql, params);
     } catch (const BackendError &error) {
@@ -112,7 +114,8 @@ QCoro::Task<bool> PgAccountStore::insertUser(StoredUser user, QDateTime now)
 
 QCoro::Task<void> PgAccountStore::updatePasswordHash(QString userId, QByteArray hash, QDateTime now)
 {
-    const QString sql = QStringLiteral("UPDATE auth_users SET password_hash = $2, updated_at = $3 WHERE id = $1");
+    const QString sql
+        = QStringLiteral("UPDATE auth_users SET password_hash = $2, updated_at = $3 WHERE id = $1");
     PgParams params { text(userId), hash, text(isoUtc(now)) };
     const PgResult result = co_await run(sql, params);
     if (affectedRows(result) != 1)
@@ -140,9 +143,10 @@ QCoro::Task<bool> PgAccountStore::updateEmail(QString userId, QString email, QDa
 
 QCoro::Task<void> PgAccountStore::insertSession(StoredSession session, QDateTime now)
 {
-    const QString sql = QStringLiteral("INSERT INTO auth_sessions (id, user_id, access_token_hash, access_expires_at,"
-                                       " refresh_token_hash, created_at, access_token_sha256)"
-                                       " VALUES ($1, $2, $3, $4, $5, $6, $7)");
+    const QString sql
+        = QStringLiteral("INSERT INTO auth_sessions (id, user_id, access_token_hash, access_expires_at,"
+                         " refresh_token_hash, created_at, access_token_sha256)"
+                         " VALUES ($1, $2, $3, $4, $5, $6, $7)");
     PgParams params { text(session.id), text(session.userId), text(session.accessTokenHash),
         text(isoUtc(session.accessExpiresAt)), text(session.refreshTokenHash), text(isoUtc(now)),
         text(session.serverTokenDigest) };
@@ -151,20 +155,22 @@ QCoro::Task<void> PgAccountStore::insertSession(StoredSession session, QDateTime
 
 QCoro::Task<std::optional<StoredSession>> PgAccountStore::sessionByRefreshHash(QString refreshHash)
 {
-    const QString sql = QStringLiteral("SELECT id, user_id, access_token_hash, access_expires_at, refresh_token_hash"
-                                       " FROM auth_sessions WHERE refresh_token_hash = $1");
+    const QString sql
+        = QStringLiteral("SELECT id, user_id, access_token_hash, access_expires_at, refresh_token_hash"
+                         " FROM auth_sessions WHERE refresh_token_hash = $1");
     PgParams params { text(refreshHash) };
     const PgResult result = co_await run(sql, params);
     if (result.rows() == 0)
         co_return std::nullopt;
-    co_return StoredSession { result.text(0, 0), result.text(0, 1), result.text(0, 2), fromIsoUtc(result.text(0, 3)),
-        result.text(0, 4) };
+    co_return StoredSession { result.text(0, 0), result.text(0, 1), result.text(0, 2),
+        fromIsoUtc(result.text(0, 3)), result.text(0, 4) };
 }
 
 QCoro::Task<void> PgAccountStore::rotateSession(StoredSession session)
 {
-    const QString sql = QStringLiteral("UPDATE auth_sessions SET access_token_hash = $2, access_expires_at = $3,"
-                                       " refresh_token_hash = $4, access_token_sha256 = $5 WHERE id = $1");
+    const QString sql
+        = QStringLiteral("UPDATE auth_sessions SET access_token_hash = $2, access_expires_at = $3,"
+                         " refresh_token_hash = $4, access_token_sha256 = $5 WHERE id = $1");
     PgParams params { text(session.id), text(session.accessTokenHash), text(isoUtc(session.accessExpiresAt)),
         text(session.refreshTokenHash), text(session.serverTokenDigest) };
     const PgResult result = co_await run(sql, params);
@@ -186,11 +192,12 @@ QCoro::Task<void> PgAccountStore::deleteSessionsOfUserExcept(QString userId, QSt
     co_await run(sql, params);
 }
 
-QCoro::Task<void> PgAccountStore::insertResetToken(QString tokenHash, QString userId, QDateTime expiresAt,
-    QDateTime now)
+QCoro::Task<void> PgAccountStore::insertResetToken(
+    QString tokenHash, QString userId, QDateTime expiresAt, QDateTime now)
 {
-    const QString sql = QStringLiteral("INSERT INTO auth_reset_tokens (token_hash, user_id, expires_at, created_at)"
-                                       " VALUES ($1, $2, $3, $4)");
+    const QString sql
+        = QStringLiteral("INSERT INTO auth_reset_tokens (token_hash, user_id, expires_at, created_at)"
+                         " VALUES ($1, $2, $3, $4)");
     PgParams params { text(tokenHash), text(userId), text(isoUtc(expiresAt)), text(isoUtc(now)) };
     co_await run(sql, params);
 }
@@ -209,8 +216,8 @@ QCoro::Task<std::optional<StoredResetToken>> PgAccountStore::resetToken(QString 
 QCoro::Task<bool> PgAccountStore::consumeResetToken(QString tokenHash, QDateTime now)
 {
     // One statement: of two machines using the same link at once, one wins.
-    const QString sql
-        = QStringLiteral("UPDATE auth_reset_tokens SET used_at = $2 WHERE token_hash = $1 AND used_at IS NULL");
+    const QString sql = QStringLiteral(
+        "UPDATE auth_reset_tokens SET used_at = $2 WHERE token_hash = $1 AND used_at IS NULL");
     PgParams params { text(tokenHash), text(isoUtc(now)) };
     const PgResult result = co_await run(sql, params);
     co_return affectedRows(result) == 1;

@@ -27,7 +27,8 @@ public:
     QCoro::Task<void> deleteSession(QString sessionId) override;
     QCoro::Task<void> deleteSessionsOfUserExcept(QString userId, QString keptSessionId) override;
 
-    QCoro::Task<void> insertResetToken(QString tokenHash, QString userId, QDateTime expiresAt, QDateTime now) override;
+    QCoro::Task<void> insertResetToken(
+        QString tokenHash, QString userId, QDateTime expiresAt, QDateTime now) override;
     QCoro::Task<std::optional<StoredResetToken>> resetToken(QString tokenHash) override;
     QCoro::Task<bool> consumeResetToken(QString tokenHash, QDateTime now) override;
     QCoro::Task<void> invalidateResetTokensOf(QString userId, QDateTime now) override;

@@ -48,9 +48,11 @@ namespace {
 QStringList membersSql()
 {
     return {
-        QStringLiteral("CREATE TABLE IF NOT EXISTS sorvik_company_members (company_id text NOT NULL, "
-                       "member text NOT NULL, source text NOT NULL, PRIMARY KEY (company_id, member, source))"),
-        QStringLiteral("CREATE INDEX IF NOT EXISTS ix_sorvik_company_members_member ON sorvik_company_members (member)"),
+        QStringLiteral(
+            "CREATE TABLE IF NOT EXISTS sorvik_company_members (company_id text NOT NULL, "
+            "member text NOT NULL, source text NOT NULL, PRIMARY KEY (company_id, member, source))"),
+        QStringLiteral(
+            "CREATE INDEX IF NOT EXISTS ix_sorvik_company_members_member ON sorvik_company_members (member)"),
         QStringLiteral(R"(CREATE OR REPLACE FUNCTION sorvik_members_from_companies() RETURNS trigger
 LANGUAGE plpgsql SECURITY DEFINER SET search_path FROM CURRENT AS $fn$
 BEGIN
@@ -77,16 +79,20 @@ BEGIN
 END
 $fn$)"),
         QStringLiteral("DROP TRIGGER IF EXISTS sorvik_members ON companies"),
-        QStringLiteral("CREATE TRIGGER sorvik_members AFTER INSERT OR UPDATE OF id, user_id OR DELETE ON companies "
-                       "FOR EACH ROW EXECUTE FUNCTION sorvik_members_from_companies()"),
+        QStringLiteral(
+            "CREATE TRIGGER sorvik_members AFTER INSERT OR UPDATE OF id, user_id OR DELETE ON companies "
+            "FOR EACH ROW EXECUTE FUNCTION sorvik_members_from_companies()"),
         QStringLiteral("DROP TRIGGER IF EXISTS sorvik_members ON company_users"),
-        QStringLiteral("CREATE TRIGGER sorvik_members AFTER INSERT OR UPDATE OF id, company_id, user_email OR DELETE "
-                       "ON company_users FOR EACH ROW EXECUTE FUNCTION sorvik_members_from_staff()"),
+        QStringLiteral(
+            "CREATE TRIGGER sorvik_members AFTER INSERT OR UPDATE OF id, company_id, user_email OR DELETE "
+            "ON company_users FOR EACH ROW EXECUTE FUNCTION sorvik_members_from_staff()"),
         // The rows already there (read while the forcing is lifted).
         QStringLiteral("INSERT INTO sorvik_company_members SELECT id, user_id, 'owner' FROM companies "
                        "WHERE user_id IS NOT NULL ON CONFLICT DO NOTHING"),
-        QStringLiteral("INSERT INTO sorvik_company_members SELECT company_id, lower(btrim(user_email)), id FROM company_users "
-                       "WHERE company_id IS NOT NULL AND nullif(btrim(user_email), '') IS NOT NULL ON CONFLICT DO NOTHING"),
+        QStringLiteral("INSERT INTO sorvik_company_members SELECT company_id, lower(btrim(user_email)), id "
+                       "FROM company_users "
+                       "WHERE company_id IS NOT NULL AND nullif(btrim(user_email), '') IS NOT NULL ON "
+                       "CONFLICT DO NOTHING"),
     };
 }
 
@@ -132,10 +138,11 @@ QStringList companyBoundarySql(const embedded::SchemaRegistry &registry)
     const QString mine = QStringLiteral("(SELECT sorvik_session_companies())");
     // A company is its owner's from the moment it is written, before the
     // members trigger has run.
-    statements += policySql(QStringLiteral("companies"),
-        QStringLiteral("user_id = sorvik_session_user() OR id IN %1").arg(mine));
+    statements += policySql(
+        QStringLiteral("companies"), QStringLiteral("user_id = sorvik_session_user() OR id IN %1").arg(mine));
     for (const QString &table : registry.tableNames()) {
-        if (table != QLatin1String("companies") && registry.table(table)->hasColumn(QStringLiteral("company_id")))
+        if (table != QLatin1String("companies")
+            && registry.table(table)->hasColumn(QStringLiteral("company_id")))
             statements += policySql(table, QStringLiteral("company_id IN %1").arg(mine));
     }
     return statements;

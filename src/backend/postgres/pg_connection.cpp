@@ -66,15 +66,16 @@ BackendError connectFailure(PGconn *conn, const QString &server, const QString &
         || reason.contains(QLatin1String("no password supplied"))
         || (conn && PQconnectionNeedsPassword(conn));
     if (passwordRefused) {
-        return BackendError(QStringLiteral("The database server at %1 refused the user name or password.").arg(server),
+        return BackendError(
+            QStringLiteral("The database server at %1 refused the user name or password.").arg(server),
             QStringLiteral("28P01"), {}, reason);
     }
     if (reason.contains(QLatin1String("database \"")) && reason.contains(QLatin1String("does not exist"))) {
         return BackendError(QStringLiteral("The database server at %1 has no such database.").arg(server),
             QStringLiteral("3D000"), {}, reason);
     }
-    return BackendError(QStringLiteral("Could not reach the database server at %1.").arg(server), QStringLiteral("08001"),
-        {}, reason);
+    return BackendError(QStringLiteral("Could not reach the database server at %1.").arg(server),
+        QStringLiteral("08001"), {}, reason);
 }
 
 } // namespace
@@ -91,8 +92,9 @@ BackendError serverError(const PGresult *result, const QString &fallback)
     // An expired wait (PgWaitLimits): said plainly, the server's words kept
     // as details. The transaction it ends is rolled back whole.
     if (code == QLatin1String("55P03")) {
-        return BackendError(QStringLiteral("These records are being changed at another counter. Nothing was changed; "
-                                           "please try again."),
+        return BackendError(
+            QStringLiteral("These records are being changed at another counter. Nothing was changed; "
+                           "please try again."),
             code, message);
     }
     if (code == QLatin1String("57014")) {
@@ -223,7 +225,8 @@ void PgConnection::failConnection(const QString &what)
 {
     const QString reason = connectionMessage(m_conn);
     closeBroken();
-    throw BackendError(QStringLiteral("%1 %2: %3").arg(what, describeServer(), reason), QStringLiteral("08006"));
+    throw BackendError(
+        QStringLiteral("%1 %2: %3").arg(what, describeServer(), reason), QStringLiteral("08006"));
 }
 
 struct PgConnection::Wake
@@ -312,7 +315,8 @@ void PgConnection::release()
     m_busy = false;
     if (!m_waiters.isEmpty()) {
         const std::coroutine_handle<> next = m_waiters.takeFirst();
-        QMetaObject::invokeMethod(this, [next] { next.resume(); }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            this, [next] { next.resume(); }, Qt::QueuedConnection);
     }
 }
 
@@ -375,9 +379,10 @@ QCoro::Task<void> PgConnection::connectNow()
         }
         if (late) {
             closeBroken();
-            throw BackendError(QStringLiteral("Could not reach the database server at %1: no answer within %2 s.")
-                                   .arg(describeServer())
-                                   .arg(parts.connectTimeout),
+            throw BackendError(
+                QStringLiteral("Could not reach the database server at %1: no answer within %2 s.")
+                    .arg(describeServer())
+                    .arg(parts.connectTimeout),
                 QStringLiteral("08001"));
         }
         status = PQconnectPoll(m_conn);
@@ -385,7 +390,8 @@ QCoro::Task<void> PgConnection::connectNow()
     resetNotifiers();
     PQsetnonblocking(m_conn, 1);
     // Server notices ("already exists, skipping") are not for the user.
-    PQsetNoticeProcessor(m_conn, [](void *, const char *) {}, nullptr);
+    PQsetNoticeProcessor(
+        m_conn, [](void *, const char *) {}, nullptr);
     ++m_session;
     m_prepared.clear();
     // One line of time for every machine; numbers read back exactly.
@@ -418,8 +424,8 @@ QCoro::Task<void> PgConnection::flushOut(const QDeadlineTimer &deadline)
 QCoro::Task<PgResult> PgConnection::collect()
 {
     ++m_roundTrips;
-    const QDeadlineTimer deadline = replyTimeoutMs < 0 ? QDeadlineTimer(QDeadlineTimer::Forever)
-                                                       : QDeadlineTimer(replyTimeoutMs);
+    const QDeadlineTimer deadline
+        = replyTimeoutMs < 0 ? QDeadlineTimer(QDeadlineTimer::Forever) : QDeadlineTimer(replyTimeoutMs);
     co_await flushOut(deadline);
     PGresult *kept = nullptr;
     bool failed = false;
@@ -608,7 +614,8 @@ QCoro::Task<PgResult> PgConnection::runPipeline(QString sql, PgParams params, QS
             namedNow.insert(text, name);
             sent.append(Sent { text, name });
         }
-        if (!PQsendQueryPrepared(m_conn, name.constData(), int(pointers.size()), pointers.data(), nullptr, nullptr, 0))
+        if (!PQsendQueryPrepared(
+                m_conn, name.constData(), int(pointers.size()), pointers.data(), nullptr, nullptr, 0))
             failConnection(unsent);
         if (i == main)
             keptIndex = sent.size();
@@ -625,8 +632,8 @@ QCoro::Task<PgResult> PgConnection::runPipeline(QString sql, PgParams params, QS
 QCoro::Task<PgResult> PgConnection::collectPipeline(QList<Sent> sent, qsizetype keptIndex)
 {
     ++m_roundTrips;
-    const QDeadlineTimer deadline = replyTimeoutMs < 0 ? QDeadlineTimer(QDeadlineTimer::Forever)
-                                                       : QDeadlineTimer(replyTimeoutMs);
+    const QDeadlineTimer deadline
+        = replyTimeoutMs < 0 ? QDeadlineTimer(QDeadlineTimer::Forever) : QDeadlineTimer(replyTimeoutMs);
     co_await flushOut(deadline);
     const QString lost = QStringLiteral("Lost the connection to the database server at");
     qsizetype index = 0;

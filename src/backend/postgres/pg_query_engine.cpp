@@ -24,8 +24,8 @@ using embedded::TableInfo;
 namespace {
 
 // Names first: nothing reaches SQL until every name is known.
-std::optional<ResolvedSelect> checkNames(const SchemaRegistry &registry, const TableInfo &table, const QuerySpec &spec,
-    std::optional<embedded::AggregateSelect> &aggregate)
+std::optional<ResolvedSelect> checkNames(const SchemaRegistry &registry, const TableInfo &table,
+    const QuerySpec &spec, std::optional<embedded::AggregateSelect> &aggregate)
 {
     for (const Record &row : spec.rows) {
         for (auto it = row.begin(); it != row.end(); ++it) {
@@ -134,7 +134,8 @@ ReadRows readRows(const PgResult &result, const ResolvedSelect &select, const Se
         for (int e = 0; e < select.embeds.size(); ++e) {
             const ResolvedEmbed &embed = select.embeds.at(e);
             if (embed.toMany) {
-                read.keys[e] << (result.isNull(row, plan.keyColumn.at(e)) ? QString() : result.text(row, offset));
+                read.keys[e] << (result.isNull(row, plan.keyColumn.at(e)) ? QString()
+                                                                          : result.text(row, offset));
                 offset += 1;
                 continue;
             }
@@ -169,8 +170,10 @@ QCoro::Task<void> attachChildren(PgConnection &connection, const ResolvedSelect 
             for (const ColumnDef *column : embed.columns)
                 fields << q(column->name);
             fields << q(embed.remoteColumn) + QStringLiteral("::text");
-            const QString sql = QStringLiteral("SELECT %1 FROM %2 WHERE %3::text = ANY($1::text[]) ORDER BY sorvik_seq")
-                                    .arg(fields.join(QStringLiteral(", ")), q(embed.table->def.name), q(embed.remoteColumn));
+            const QString sql
+                = QStringLiteral("SELECT %1 FROM %2 WHERE %3::text = ANY($1::text[]) ORDER BY sorvik_seq")
+                      .arg(
+                          fields.join(QStringLiteral(", ")), q(embed.table->def.name), q(embed.remoteColumn));
             PgParams params;
             params << arrayLiteral(distinct);
             const PgResult result = co_await connection.run(sql, params);
@@ -183,8 +186,8 @@ QCoro::Task<void> attachChildren(PgConnection &connection, const ResolvedSelect 
     }
 }
 
-QCoro::Task<ReadRows> selectRows(PgConnection &connection, const TableInfo &table, const ResolvedSelect &select,
-    QString tail, PgParams params)
+QCoro::Task<ReadRows> selectRows(PgConnection &connection, const TableInfo &table,
+    const ResolvedSelect &select, QString tail, PgParams params)
 {
     const SelectPlan plan = planSelect(table, select, tail);
     const PgResult result = co_await connection.run(plan.sql, params);
@@ -251,12 +254,13 @@ void readReturned(const PgResult &result, const std::optional<ResolvedSelect> &s
 // pg_schema_sql), in the same flight, so the refusal belongs to that call;
 // after an insert or update they are checked at COMMIT, which saves a save
 // two statements per write.
-QCoro::Task<PgResult> sendWrite(PgConnection &connection, bool deferred, QString sql, PgParams params,
-    bool checkReferences = false)
+QCoro::Task<PgResult> sendWrite(
+    PgConnection &connection, bool deferred, QString sql, PgParams params, bool checkReferences = false)
 {
     QStringList checks;
     if (checkReferences)
-        checks = QStringList { QStringLiteral("SET CONSTRAINTS ALL IMMEDIATE"), QStringLiteral("SET CONSTRAINTS ALL DEFERRED") };
+        checks = QStringList { QStringLiteral("SET CONSTRAINTS ALL IMMEDIATE"),
+            QStringLiteral("SET CONSTRAINTS ALL DEFERRED") };
     if (deferred) {
         connection.defer(std::move(sql), std::move(params));
         for (const QString &check : checks)
@@ -315,7 +319,8 @@ QCoro::Task<Records> runWrite(PgConnection &connection, const TableInfo &table,
                 tuples << QLatin1Char('(') + placeholders.join(QStringLiteral(", ")) + QLatin1Char(')');
             }
             QString sql = QStringLiteral("INSERT INTO %1 (%2) VALUES %3")
-                              .arg(q(table.def.name), names.join(QStringLiteral(", ")), tuples.join(QStringLiteral(", ")));
+                              .arg(q(table.def.name), names.join(QStringLiteral(", ")),
+                                  tuples.join(QStringLiteral(", ")));
             if (spec.operation == Operation::Upsert)
                 sql += embedded::upsertClause(conflict, group.sentColumns);
             // The rows come back in the order of the VALUES list.
@@ -335,14 +340,15 @@ QCoro::Task<Records> runWrite(PgConnection &connection, const TableInfo &table,
         PgParams params;
         QStringList sets;
         for (auto it = changes.begin(); it != changes.end(); ++it)
-            sets << q(it.key()) + QStringLiteral(" = ") + bindValue(params, boundParam(*table.column(it.key()), it.value()));
+            sets << q(it.key()) + QStringLiteral(" = ")
+                    + bindValue(params, boundParam(*table.column(it.key()), it.value()));
         if (sets.isEmpty() && deferred)
             co_return Records(); // changes nothing, returns nothing
         const QString where = whereSql(table, spec.filters, QString(), params);
         const QString sql = sets.isEmpty()
             ? QStringLiteral("SELECT sorvik_seq FROM %1").arg(q(table.def.name)) + where
-            : QStringLiteral("UPDATE %1 SET %2").arg(q(table.def.name), sets.join(QStringLiteral(", "))) + where
-                + (deferred ? QString() : returningSql(select));
+            : QStringLiteral("UPDATE %1 SET %2").arg(q(table.def.name), sets.join(QStringLiteral(", ")))
+                + where + (deferred ? QString() : returningSql(select));
         const PgResult result = co_await sendWrite(connection, deferred, sql, params);
         seqs = seqsOf(result);
         if (!sets.isEmpty())
@@ -381,8 +387,9 @@ QCoro::Task<Records> readAggregates(PgConnection &connection, const TableInfo &t
 {
     const embedded::AggregateSql parts = embedded::aggregateSql(select, spec, &serverDay);
     PgParams params;
-    QString sql = QStringLiteral("SELECT ") + parts.fields.join(QStringLiteral(", ")) + QStringLiteral(" FROM ")
-        + q(table.def.name) + QStringLiteral(" t0") + whereSql(table, spec.filters, QStringLiteral("t0."), params);
+    QString sql = QStringLiteral("SELECT ") + parts.fields.join(QStringLiteral(", "))
+        + QStringLiteral(" FROM ") + q(table.def.name) + QStringLiteral(" t0")
+        + whereSql(table, spec.filters, QStringLiteral("t0."), params);
     if (!parts.groups.isEmpty())
         sql += QStringLiteral(" GROUP BY ") + parts.groups.join(QStringLiteral(", "));
     if (!parts.orders.isEmpty())
@@ -415,14 +422,15 @@ void checkShape(const QuerySpec &spec, const std::optional<ResolvedSelect> &sele
 {
     const qsizetype count = rows.size();
     if (select
-        && ((spec.shape == ResultShape::Single && count != 1) || (spec.shape == ResultShape::MaybeSingle && count > 1)))
+        && ((spec.shape == ResultShape::Single && count != 1)
+            || (spec.shape == ResultShape::MaybeSingle && count > 1)))
         throw embedded::notSingleRow(count); // undoes the write as well
 }
 
 } // namespace
 
-QCoro::Task<Records> runQuery(
-    PgConnection &connection, const SchemaRegistry &registry, QuerySpec spec, bool inTransaction, bool unanswered)
+QCoro::Task<Records> runQuery(PgConnection &connection, const SchemaRegistry &registry, QuerySpec spec,
+    bool inTransaction, bool unanswered)
 {
     checkQuerySpec(spec);
     const TableInfo *table = registry.table(spec.table);
@@ -448,7 +456,8 @@ QCoro::Task<Records> runQuery(
         // transaction its rows stay locked until the end: a second
         // machine's save reads them after this one's write.
         PgParams params;
-        QString tail = whereSql(*table, spec.filters, QStringLiteral("t0."), params) + orderSql(*table, spec, QStringLiteral("t0."));
+        QString tail = whereSql(*table, spec.filters, QStringLiteral("t0."), params)
+            + orderSql(*table, spec, QStringLiteral("t0."));
         if (spec.limit)
             tail += QStringLiteral(" LIMIT ") + bindValue(params, QByteArray::number(*spec.limit));
         if (spec.offset)
@@ -501,7 +510,8 @@ QCoro::Task<Records> runQuery(
         const QString commit = QStringLiteral("COMMIT");
         const PgResult done = co_await connection.run(commit, PgParams());
         if (done.commandStatus() != "COMMIT")
-            throw BackendError(QStringLiteral("The transaction was rolled back by the database"), QStringLiteral("40000"));
+            throw BackendError(
+                QStringLiteral("The transaction was rolled back by the database"), QStringLiteral("40000"));
     } catch (...) {
         failure = std::current_exception();
     }

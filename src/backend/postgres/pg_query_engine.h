@@ -20,7 +20,7 @@ namespace sorvik::backend::postgres {
 // until the end, so that a read, a computation and the write back (stock,
 // balances) are never overtaken by another machine. An `unanswered` write
 // inside a transaction (executeDeferred) is only queued on the connection.
-QCoro::Task<Records> runQuery(PgConnection &connection, const embedded::SchemaRegistry &registry, QuerySpec spec,
-    bool inTransaction, bool unanswered = false);
+QCoro::Task<Records> runQuery(PgConnection &connection, const embedded::SchemaRegistry &registry,
+    QuerySpec spec, bool inTransaction, bool unanswered = false);
 
 } // namespace sorvik::backend::postgres

@@ -18,8 +18,8 @@ std::optional<QByteArray> withZone(const std::optional<QByteArray> &bound)
 // Timestamps are text in two forms (with and without "Z", see pg_schema_sql);
 // the bound value without its "Z" meets both, exactly as the embedded
 // backend compares them.
-QString comparison(const QString &target, const ColumnDef &column, FilterOp op, const QJsonValue &value,
-    PgParams &params)
+QString comparison(
+    const QString &target, const ColumnDef &column, FilterOp op, const QJsonValue &value, PgParams &params)
 {
     const bool timestamp = column.kind == ColumnKind::Timestamp && !value.isNull();
     if (op == FilterOp::Like || op == FilterOp::ILike) {
@@ -27,7 +27,8 @@ QString comparison(const QString &target, const ColumnDef &column, FilterOp op, 
         if (op == FilterOp::Like)
             return target + QStringLiteral("::text LIKE %1::text ESCAPE '\\'").arg(pattern);
         // Case folds by the database's own locale, for every alphabet.
-        return QStringLiteral("(%1::text COLLATE \"default\") ILIKE (%2::text COLLATE \"default\") ESCAPE '\\'")
+        return QStringLiteral(
+            "(%1::text COLLATE \"default\") ILIKE (%2::text COLLATE \"default\") ESCAPE '\\'")
             .arg(target, pattern);
     }
     const std::optional<QByteArray> bound = filterParam(column, value);
@@ -41,7 +42,8 @@ QString comparison(const QString &target, const ColumnDef &column, FilterOp op, 
                 + (op == FilterOp::Eq ? QStringLiteral(" IN (%1, %2)") : QStringLiteral(" NOT IN (%1, %2)"))
                       .arg(plain, zoned);
         }
-        return target + (op == FilterOp::Eq ? QStringLiteral(" = ") : QStringLiteral(" <> ")) + bindValue(params, bound);
+        return target + (op == FilterOp::Eq ? QStringLiteral(" = ") : QStringLiteral(" <> "))
+            + bindValue(params, bound);
     }
     case FilterOp::Gt:
         return target + QStringLiteral(" > ") + bindValue(params, timestamp ? withZone(bound) : bound);
@@ -56,7 +58,8 @@ QString comparison(const QString &target, const ColumnDef &column, FilterOp op, 
     }
 }
 
-QString condition(const QString &prefix, const embedded::TableInfo &table, const Filter &filter, PgParams &params)
+QString condition(
+    const QString &prefix, const embedded::TableInfo &table, const Filter &filter, PgParams &params)
 {
     const ColumnDef &column = *table.column(filter.column);
     const QString target = prefix + q(column.name);
@@ -120,7 +123,8 @@ QString orderSql(const embedded::TableInfo &table, const QuerySpec &spec, const 
     for (const Order &order : spec.orders) {
         const ColumnDef &column = *table.column(order.column);
         const bool nullsFirst = order.nullsFirst.value_or(!order.ascending);
-        terms << prefix + q(column.name) + (order.ascending ? QStringLiteral(" ASC") : QStringLiteral(" DESC"))
+        terms << prefix + q(column.name)
+                + (order.ascending ? QStringLiteral(" ASC") : QStringLiteral(" DESC"))
                 + (nullsFirst ? QStringLiteral(" NULLS FIRST") : QStringLiteral(" NULLS LAST"));
         ascending = order.ascending;
     }

@@ -19,8 +19,8 @@ inline QString q(const QString &name)
 // are appended to params as bound parameters in the column's stored form.
 // Matches the embedded backend's comparisons, timestamps included. Throws
 // BackendError when a value does not fit its column.
-QString whereSql(const embedded::TableInfo &table, const QList<Filter> &filters, const QString &prefix,
-    PgParams &params);
+QString whereSql(
+    const embedded::TableInfo &table, const QList<Filter> &filters, const QString &prefix, PgParams &params);
 
 // ORDER BY with Postgres' null ordering, ending with the write order.
 QString orderSql(const embedded::TableInfo &table, const QuerySpec &spec, const QString &prefix);

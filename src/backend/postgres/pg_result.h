@@ -30,7 +30,10 @@ public:
     }
     QString text(int row, int column) const { return QString::fromUtf8(bytes(row, column)); }
     // The command tag, e.g. "COMMIT" or "ROLLBACK".
-    QByteArray commandStatus() const { return m_result ? QByteArray(PQcmdStatus(m_result.get())) : QByteArray(); }
+    QByteArray commandStatus() const
+    {
+        return m_result ? QByteArray(PQcmdStatus(m_result.get())) : QByteArray();
+    }
 
 private:
     std::shared_ptr<PGresult> m_result;

@@ -118,22 +118,25 @@ QStringList keepRunningTotals(const RunningTotals &totals)
         keyColumns << quoted(key);
         newKeys << keySource(totals, key, QStringLiteral("NEW."));
         sourceKeys << keySource(totals, key, QString());
-        oldMatch << QStringLiteral("%1 IS NOT DISTINCT FROM %2").arg(quoted(key), keySource(totals, key, QStringLiteral("OLD.")));
+        oldMatch << QStringLiteral("%1 IS NOT DISTINCT FROM %2")
+                        .arg(quoted(key), keySource(totals, key, QStringLiteral("OLD.")));
     }
     for (const QString &column : totalsSourceColumns(totals))
         updateOf << quoted(column);
-    QStringList figures{QStringLiteral("row_count"), QStringLiteral("amount_paise")};
-    QStringList taken{QStringLiteral("row_count = row_count - 1"),
-                      QStringLiteral("amount_paise = amount_paise - %1").arg(paiseOf(QStringLiteral("OLD.") + quoted(totals.amount)))};
-    QStringList added{QStringLiteral("1"), paiseOf(QStringLiteral("NEW.") + quoted(totals.amount))};
-    QStringList merged{QStringLiteral("row_count = t.row_count + 1"),
-                       QStringLiteral("amount_paise = t.amount_paise + excluded.amount_paise")};
-    QStringList firstSums{QStringLiteral("count(*)"),
-                          QStringLiteral("coalesce(sum(%1), 0)").arg(paiseOf(quoted(totals.amount)))};
+    QStringList figures { QStringLiteral("row_count"), QStringLiteral("amount_paise") };
+    QStringList taken { QStringLiteral("row_count = row_count - 1"),
+        QStringLiteral("amount_paise = amount_paise - %1")
+            .arg(paiseOf(QStringLiteral("OLD.") + quoted(totals.amount))) };
+    QStringList added { QStringLiteral("1"), paiseOf(QStringLiteral("NEW.") + quoted(totals.amount)) };
+    QStringList merged { QStringLiteral("row_count = t.row_count + 1"),
+        QStringLiteral("amount_paise = t.amount_paise + excluded.amount_paise") };
+    QStringList firstSums { QStringLiteral("count(*)"),
+        QStringLiteral("coalesce(sum(%1), 0)").arg(paiseOf(quoted(totals.amount))) };
     for (const KeptSum &sum : totals.sums) {
         const QString column = quoted(sum.column);
         figures << column;
-        taken << QStringLiteral("%1 = %1 - %2").arg(column, unitsOf(QStringLiteral("OLD.") + quoted(sum.source), sum.places));
+        taken << QStringLiteral("%1 = %1 - %2")
+                     .arg(column, unitsOf(QStringLiteral("OLD.") + quoted(sum.source), sum.places));
         added << unitsOf(QStringLiteral("NEW.") + quoted(sum.source), sum.places);
         merged << QStringLiteral("%1 = t.%1 + excluded.%1").arg(column);
         firstSums << QStringLiteral("coalesce(sum(%1), 0)").arg(unitsOf(quoted(sum.source), sum.places));
@@ -143,7 +146,8 @@ QStringList keepRunningTotals(const RunningTotals &totals)
     const QString function = quoted(QStringLiteral("sorvik_totals_") + totals.table);
     QStringList statements;
     statements << QStringLiteral("CREATE UNIQUE INDEX %1 ON %2 (%3) NULLS NOT DISTINCT")
-                                    .arg(quoted(QStringLiteral("uq_") + totals.table + QStringLiteral("_keys")), table, keys);
+                      .arg(quoted(QStringLiteral("uq_") + totals.table + QStringLiteral("_keys")), table,
+                          keys);
     statements << QStringLiteral(R"(CREATE OR REPLACE FUNCTION %1() RETURNS trigger
 LANGUAGE plpgsql AS $fn$
 BEGIN
@@ -157,27 +161,30 @@ BEGIN
     RETURN NULL;
 END
 $fn$)")
-                                    .arg(function, table, taken.join(QStringLiteral(", ")),
-                                        oldMatch.join(QStringLiteral(" AND ")),
-                                        byCompany ? QStringLiteral(" AND NEW.company_id IS NOT NULL") : QString(), keys,
-                                        figures.join(QStringLiteral(", ")), newKeys.join(QStringLiteral(", ")),
-                                        added.join(QStringLiteral(", ")), merged.join(QStringLiteral(", ")));
+                      .arg(function, table, taken.join(QStringLiteral(", ")),
+                          oldMatch.join(QStringLiteral(" AND ")),
+                          byCompany ? QStringLiteral(" AND NEW.company_id IS NOT NULL") : QString(), keys,
+                          figures.join(QStringLiteral(", ")), newKeys.join(QStringLiteral(", ")),
+                          added.join(QStringLiteral(", ")), merged.join(QStringLiteral(", ")));
     // An update counts when a key or figure changed, whoever changed it: a
     // line's company and date are set by its own BEFORE trigger when it moves
     // to another document, which "UPDATE OF" would not see.
     QStringList changed;
     for (const QString &column : std::as_const(updateOf))
         changed << QStringLiteral("OLD.%1 IS DISTINCT FROM NEW.%1").arg(column);
-    statements << QStringLiteral("CREATE TRIGGER %1 AFTER INSERT OR DELETE ON %2 FOR EACH ROW EXECUTE FUNCTION %1()")
+    statements << QStringLiteral(
+        "CREATE TRIGGER %1 AFTER INSERT OR DELETE ON %2 FOR EACH ROW EXECUTE FUNCTION %1()")
                       .arg(function, quoted(totals.source));
-    statements << QStringLiteral("CREATE TRIGGER %1 AFTER UPDATE ON %2 FOR EACH ROW WHEN (%3) EXECUTE FUNCTION %4()")
-                      .arg(quoted(QStringLiteral("sorvik_totals_update_") + totals.table), quoted(totals.source),
-                          changed.join(QStringLiteral(" OR ")), function);
+    statements << QStringLiteral(
+        "CREATE TRIGGER %1 AFTER UPDATE ON %2 FOR EACH ROW WHEN (%3) EXECUTE FUNCTION %4()")
+                      .arg(quoted(QStringLiteral("sorvik_totals_update_") + totals.table),
+                          quoted(totals.source), changed.join(QStringLiteral(" OR ")), function);
     statements << QStringLiteral("INSERT INTO %1 (id, %2, %3) "
-                                               "SELECT gen_random_uuid()::text, %4, %5 FROM %6%7 GROUP BY %4")
-                                    .arg(table, keys, figures.join(QStringLiteral(", ")), sourceKeys.join(QStringLiteral(", ")),
-                                        firstSums.join(QStringLiteral(", ")), quoted(totals.source),
-                                        byCompany ? QStringLiteral(" WHERE company_id IS NOT NULL") : QString());
+                                 "SELECT gen_random_uuid()::text, %4, %5 FROM %6%7 GROUP BY %4")
+                      .arg(table, keys, figures.join(QStringLiteral(", ")),
+                          sourceKeys.join(QStringLiteral(", ")), firstSums.join(QStringLiteral(", ")),
+                          quoted(totals.source),
+                          byCompany ? QStringLiteral(" WHERE company_id IS NOT NULL") : QString());
     return statements;
 }
 
@@ -249,7 +256,8 @@ QStringList keepRowValue(const KeptValue &kept)
 {
     const QString table = quoted(kept.table);
     const QString column = quoted(kept.column);
-    const QString function = quoted(QStringLiteral("sorvik_value_") + kept.table + QLatin1Char('_') + kept.column);
+    const QString function
+        = quoted(QStringLiteral("sorvik_value_") + kept.table + QLatin1Char('_') + kept.column);
     QStringList statements;
     statements << QStringLiteral("ALTER TABLE %1 DISABLE TRIGGER sorvik_changes").arg(table);
     statements << QStringLiteral("UPDATE %1 SET %2 = %3").arg(table, column, keptValueOf(kept, QString()));
@@ -262,7 +270,8 @@ BEGIN
 END
 $fn$)")
                       .arg(function, column, keptValueOf(kept, QStringLiteral("NEW.")));
-    statements << QStringLiteral("CREATE TRIGGER %1 BEFORE INSERT OR UPDATE ON %2 FOR EACH ROW EXECUTE FUNCTION %1()")
+    statements << QStringLiteral(
+        "CREATE TRIGGER %1 BEFORE INSERT OR UPDATE ON %2 FOR EACH ROW EXECUTE FUNCTION %1()")
                       .arg(function, table);
     return statements;
 }
@@ -274,9 +283,11 @@ QStringList keepLastDigitRun(const LastDigitRun &digits)
     const QString table = quoted(digits.table);
     const QString source = quoted(digits.source);
     const QString column = quoted(digits.column);
-    const QString keep = quoted(QStringLiteral("sorvik_digits_") + digits.table + QLatin1Char('_') + digits.column);
+    const QString keep
+        = quoted(QStringLiteral("sorvik_digits_") + digits.table + QLatin1Char('_') + digits.column);
     QStringList statements;
-    statements << QStringLiteral(R"(CREATE OR REPLACE FUNCTION sorvik_last_digit_run(value text) RETURNS bigint
+    statements << QStringLiteral(
+        R"(CREATE OR REPLACE FUNCTION sorvik_last_digit_run(value text) RETURNS bigint
 LANGUAGE sql IMMUTABLE AS $fn$
 SELECT CASE WHEN run IS NULL THEN NULL
             WHEN length(ltrim(run, '0')) > 19 OR run::numeric > 9223372036854775807 THEN 0
@@ -346,7 +357,8 @@ QString companyChangeChannel(const QString &companyId)
 
 QString changeNotifierFunctionSql()
 {
-    return QStringLiteral("CREATE OR REPLACE FUNCTION sorvik_notify_change() RETURNS trigger LANGUAGE plpgsql AS $fn$")
+    return QStringLiteral(
+               "CREATE OR REPLACE FUNCTION sorvik_notify_change() RETURNS trigger LANGUAGE plpgsql AS $fn$")
         + changeNotifierBody() + QStringLiteral("$fn$");
 }
 
@@ -380,7 +392,8 @@ QCoro::Task<void> applySchemaSteps(PgConnection &connection, QList<SchemaStep> s
         // Made here too, under the lock: machines starting together on a
         // new database would otherwise race to create it.
         co_await connection.exec(PgStorage::tableSql());
-        const QString readVersion = QStringLiteral("SELECT coalesce(max(version), 0) FROM sorvik_schema_version");
+        const QString readVersion
+            = QStringLiteral("SELECT coalesce(max(version), 0) FROM sorvik_schema_version");
         const PgResult current = co_await connection.exec(readVersion);
         // A database made by an older program gets the keys-only notifier
         // even when no step is pending; replaced only when it differs, so a
@@ -406,8 +419,9 @@ QCoro::Task<void> applySchemaSteps(PgConnection &connection, QList<SchemaStep> s
         const QStringList boundary = companyBoundarySql(embedded::SchemaRegistry(steps));
         const auto policies = std::count_if(boundary.begin(), boundary.end(),
             [](const QString &sql) { return sql.startsWith(QLatin1String("CREATE POLICY")); });
-        const QString readPolicies = QStringLiteral("SELECT count(*) FROM pg_policies WHERE policyname = 'sorvik_company' "
-                                                    "AND schemaname = current_schema()");
+        const QString readPolicies
+            = QStringLiteral("SELECT count(*) FROM pg_policies WHERE policyname = 'sorvik_company' "
+                             "AND schemaname = current_schema()");
         const PgResult present = co_await connection.exec(readPolicies);
         if (last > applied || present.text(0, 0).toLongLong() != policies) {
             const QString begin = QStringLiteral("BEGIN");

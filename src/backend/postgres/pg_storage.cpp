@@ -56,10 +56,10 @@ QCoro::Task<void> PgStorage::upload(const QString &bucket, const QString &path, 
     if (!isValidKey(bucket, path))
         throw invalidKey(bucket, path);
     if (bytes.size() > kMaxObjectBytes)
-        throw BackendError(QStringLiteral("The object exceeded the maximum allowed size"), QStringLiteral("413"));
+        throw BackendError(
+            QStringLiteral("The object exceeded the maximum allowed size"), QStringLiteral("413"));
     PgParams params;
-    params << bucket.toUtf8() << path.toUtf8() << contentType.toUtf8()
-           << QByteArray("\\x" + bytes.toHex());
+    params << bucket.toUtf8() << path.toUtf8() << contentType.toUtf8() << QByteArray("\\x" + bytes.toHex());
     const QString sql = upsert
         ? QStringLiteral("INSERT INTO sorvik_storage_objects (bucket, path, content_type, bytes) "
                          "VALUES ($1, $2, $3, $4::bytea) ON CONFLICT (bucket, path) DO UPDATE SET "
@@ -81,7 +81,8 @@ QCoro::Task<QByteArray> PgStorage::download(const QString &bucket, const QString
         throw invalidKey(bucket, path);
     PgParams params;
     params << bucket.toUtf8() << path.toUtf8();
-    const QString sql = QStringLiteral("SELECT encode(bytes, 'hex') FROM sorvik_storage_objects WHERE bucket = $1 AND path = $2");
+    const QString sql = QStringLiteral(
+        "SELECT encode(bytes, 'hex') FROM sorvik_storage_objects WHERE bucket = $1 AND path = $2");
     const PgResult result = co_await m_connection.run(sql, params);
     if (result.rows() != 1)
         throw BackendError(QStringLiteral("Object not found"), QStringLiteral("404"));

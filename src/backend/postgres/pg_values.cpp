@@ -35,7 +35,8 @@ std::optional<QByteArray> asParam(ColumnKind kind, const embedded::SqlValue &sto
 QJsonValue parseJson(const QByteArray &text)
 {
     const QJsonDocument doc = QJsonDocument::fromJson("[" + text + "]");
-    return doc.isArray() && !doc.array().isEmpty() ? doc.array().first() : QJsonValue(QString::fromUtf8(text));
+    return doc.isArray() && !doc.array().isEmpty() ? doc.array().first()
+                                                   : QJsonValue(QString::fromUtf8(text));
 }
 
 } // namespace

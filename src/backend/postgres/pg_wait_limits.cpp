@@ -20,8 +20,7 @@ PgWaitLimits PgWaitLimits::fromEnvironment()
     PgWaitLimits limits;
     limits.lockTimeoutMs = readMs("SORVIK_PG_LOCK_TIMEOUT_MS", limits.lockTimeoutMs);
     limits.statementTimeoutMs = readMs("SORVIK_PG_STATEMENT_TIMEOUT_MS", limits.statementTimeoutMs);
-    limits.idleInTransactionMs
-        = readMs("SORVIK_PG_IDLE_TRANSACTION_TIMEOUT_MS", limits.idleInTransactionMs);
+    limits.idleInTransactionMs = readMs("SORVIK_PG_IDLE_TRANSACTION_TIMEOUT_MS", limits.idleInTransactionMs);
     limits.tcpUserTimeoutMs = readMs("SORVIK_PG_TCP_USER_TIMEOUT_MS", limits.tcpUserTimeoutMs);
     limits.replyTimeoutMs = readMs("SORVIK_PG_REPLY_TIMEOUT_MS", limits.replyTimeoutMs);
     return limits;

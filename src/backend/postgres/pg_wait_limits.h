@@ -11,10 +11,10 @@ namespace sorvik::backend::postgres {
 // number above 0 keeps the default.
 struct PgWaitLimits
 {
-    int lockTimeoutMs = 5000;         // SORVIK_PG_LOCK_TIMEOUT_MS: a row or table lock held elsewhere
-    int statementTimeoutMs = 30000;   // SORVIK_PG_STATEMENT_TIMEOUT_MS: any one statement
-    int idleInTransactionMs = 60000;  // SORVIK_PG_IDLE_TRANSACTION_TIMEOUT_MS: a transaction left open
-    int tcpUserTimeoutMs = 30000;     // SORVIK_PG_TCP_USER_TIMEOUT_MS: data the peer never acknowledges
+    int lockTimeoutMs = 5000; // SORVIK_PG_LOCK_TIMEOUT_MS: a row or table lock held elsewhere
+    int statementTimeoutMs = 30000; // SORVIK_PG_STATEMENT_TIMEOUT_MS: any one statement
+    int idleInTransactionMs = 60000; // SORVIK_PG_IDLE_TRANSACTION_TIMEOUT_MS: a transaction left open
+    int tcpUserTimeoutMs = 30000; // SORVIK_PG_TCP_USER_TIMEOUT_MS: data the peer never acknowledges
     // SORVIK_PG_REPLY_TIMEOUT_MS: the client's own wait for any answer, for
     // a server that cannot time itself out (frozen, or its link gone
     // quiet); a little longer than a statement may run.

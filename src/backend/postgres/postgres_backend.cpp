@@ -99,7 +99,8 @@ struct PgCore : std::enable_shared_from_this<PgCore>
         Record keys;
         for (const QString &column : { QStringLiteral("id"), QStringLiteral("company_id") }) {
             if (table->hasColumn(column))
-                keys.insert(column, message.value(column).isString() ? message.value(column) : QJsonValue::Null);
+                keys.insert(
+                    column, message.value(column).isString() ? message.value(column) : QJsonValue::Null);
         }
         if (change.kind != ChangeKind::Delete)
             change.newRow = keys;
@@ -146,8 +147,9 @@ BackendError sessionLost(const PgCore &core)
 
 QString commitUnknownMessage()
 {
-    return QStringLiteral("The database server stopped answering while saving. The save may or may not have been "
-                          "saved: check the list before saving it again.");
+    return QStringLiteral(
+        "The database server stopped answering while saving. The save may or may not have been "
+        "saved: check the list before saving it again.");
 }
 
 bool isConnectionFailure(const BackendError &error)
@@ -192,15 +194,18 @@ public:
     {
     }
 
-    QCoro::Task<Records> execute(QuerySpec spec) override { return run(m_core, m_transaction, std::move(spec)); }
+    QCoro::Task<Records> execute(QuerySpec spec) override
+    {
+        return run(m_core, m_transaction, std::move(spec));
+    }
     QCoro::Task<Records> executeUnanswered(QuerySpec spec)
     {
         return run(m_core, m_transaction, std::move(spec), true);
     }
 
 private:
-    static QCoro::Task<Records> run(std::shared_ptr<PgCore> core, std::shared_ptr<TransactionState> transaction,
-        QuerySpec spec, bool unanswered = false)
+    static QCoro::Task<Records> run(std::shared_ptr<PgCore> core,
+        std::shared_ptr<TransactionState> transaction, QuerySpec spec, bool unanswered = false)
     {
         co_await NextTurn { &core->context };
         if (!transaction) {
@@ -252,7 +257,10 @@ public:
     }
 
     Query from(const QString &table) override { return Query(m_executor, table); }
-    QCoro::Task<void> executeDeferred(QuerySpec spec) override { return discardRows(m_executor, std::move(spec)); }
+    QCoro::Task<void> executeDeferred(QuerySpec spec) override
+    {
+        return discardRows(m_executor, std::move(spec));
+    }
     QCoro::Task<void> commit() override { return commitOn(m_core, m_state); }
     QCoro::Task<void> rollback() override { return finishRollback(m_core, m_state); }
 
@@ -300,7 +308,8 @@ private:
             throw *failure;
     }
 
-    static QCoro::Task<void> finishRollback(std::shared_ptr<PgCore> core, std::shared_ptr<TransactionState> state)
+    static QCoro::Task<void> finishRollback(
+        std::shared_ptr<PgCore> core, std::shared_ptr<TransactionState> state)
     {
         co_await NextTurn { &core->context };
         co_await rollbackOn(core, state);
@@ -336,7 +345,8 @@ QCoro::Task<std::unique_ptr<Transaction>> beginOn(std::shared_ptr<PgCore> core)
 
 } // namespace
 
-QCoro::Task<std::shared_ptr<PostgresBackend>> PostgresBackend::connect(QString conninfo, QList<SchemaStep> steps)
+QCoro::Task<std::shared_ptr<PostgresBackend>> PostgresBackend::connect(
+    QString conninfo, QList<SchemaStep> steps)
 {
     auto core = std::make_shared<PgCore>(conninfo, steps);
     co_await core->connection.open();

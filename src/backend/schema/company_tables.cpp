@@ -46,7 +46,7 @@ QList<TableDef> companyTables()
             timestamp(Companies::updatedAt),
             createdAtColumn(),
         },
-        {{Companies::userId, Companies::createdAt}});
+        { { Companies::userId, Companies::createdAt } });
 
     TableDef companyUsers = table(Users::table,
         {
@@ -61,9 +61,9 @@ QList<TableDef> companyTables()
             text(Users::phone),
             createdAtColumn(),
         },
-        {{Users::userEmail}, {Users::companyId, Users::createdAt}});
+        { { Users::userEmail }, { Users::companyId, Users::createdAt } });
 
-    return {companies, companyUsers};
+    return { companies, companyUsers };
 }
 
 } // namespace sorvik::backend::schema

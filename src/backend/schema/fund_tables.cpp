@@ -29,7 +29,7 @@ QList<TableDef> fundTables()
             companyColumn(),
             text(Entries::sourceType), // "party_payment", "expense", none for a manual entry
             text(Entries::sourceId),
-            text(Entries::type),    // "in" or "out"
+            text(Entries::type), // "in" or "out"
             text(Entries::account), // "cash" or "bank"
             number(Entries::amount),
             text(Entries::source),
@@ -39,17 +39,18 @@ QList<TableDef> fundTables()
             text(Entries::category),
             createdAtColumn(),
         },
-        {{Entries::companyId, Entries::createdAt}, {Entries::companyId, Entries::sourceType, Entries::sourceId}});
+        { { Entries::companyId, Entries::createdAt },
+            { Entries::companyId, Entries::sourceType, Entries::sourceId } });
 
     // Older ledgers that only the workspace reset still empties.
     TableDef payments = table(columns::Payments::table,
-        {idColumn(), companyColumn(), number("amount"), text("note"), createdAtColumn()},
-        {{"company_id", "created_at"}});
+        { idColumn(), companyColumn(), number("amount"), text("note"), createdAtColumn() },
+        { { "company_id", "created_at" } });
     TableDef fundsLedger = table(columns::FundsLedger::table,
-        {idColumn(), companyColumn(), number("amount"), text("note"), createdAtColumn()},
-        {{"company_id", "created_at"}});
+        { idColumn(), companyColumn(), number("amount"), text("note"), createdAtColumn() },
+        { { "company_id", "created_at" } });
 
-    return {openings, entries, payments, fundsLedger};
+    return { openings, entries, payments, fundsLedger };
 }
 
 } // namespace sorvik::backend::schema

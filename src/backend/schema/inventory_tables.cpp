@@ -35,7 +35,7 @@ QList<TableDef> inventoryTables()
             number(Items::minimumStockQuantity),
             createdAtColumn(),
         },
-        {{Items::companyId, Items::name}, {Items::companyId, Items::createdAt}});
+        { { Items::companyId, Items::name }, { Items::companyId, Items::createdAt } });
 
     // An item's batches go with it (the product list deletes only the item
     // row and its undo puts the batches back); document lines still refuse
@@ -55,9 +55,10 @@ QList<TableDef> inventoryTables()
             text(Batches::color),
             createdAtColumn(),
         },
-        {{Batches::itemId, Batches::createdAt}, {Batches::companyId, Batches::expiryDate}, {Batches::companyId, Batches::createdAt}});
+        { { Batches::itemId, Batches::createdAt }, { Batches::companyId, Batches::expiryDate },
+            { Batches::companyId, Batches::createdAt } });
 
-    return {items, batches};
+    return { items, batches };
 }
 
 } // namespace sorvik::backend::schema

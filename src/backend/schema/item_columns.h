@@ -44,7 +44,8 @@ struct Batches
     static inline const QString salePrice = QStringLiteral("sale_price");
     static inline const QString purchasePrice = QStringLiteral("purchase_price");
     static inline const QString batchStock = QStringLiteral("batch_stock");
-    static inline const QString expiryDate = QStringLiteral("expiry_date"); // local midnight of the month's first day
+    static inline const QString expiryDate
+        = QStringLiteral("expiry_date"); // local midnight of the month's first day
     static inline const QString size = QStringLiteral("size");
     static inline const QString color = QStringLiteral("color");
     static inline const QString createdAt = QStringLiteral("created_at");

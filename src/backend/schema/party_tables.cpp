@@ -22,7 +22,7 @@ QList<TableDef> partyTables()
                 number(Parties::balance).defaultsTo(0.0), // above zero the party owes the business
                 createdAtColumn(),
             },
-            {{Parties::companyId, Parties::partyName}}),
+            { { Parties::companyId, Parties::partyName } }),
     };
 }
 

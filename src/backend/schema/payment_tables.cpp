@@ -21,7 +21,7 @@ QList<TableDef> paymentTables()
             companyColumn(),
             keeps(Payments::partyId, "parties"),
             number(Payments::amount),
-            text(Payments::paymentType),   // "Payment In" or "Payment Out"
+            text(Payments::paymentType), // "Payment In" or "Payment Out"
             text(Payments::balanceEffect), // "credit" lowers the balance, "debit" raises it
             timestamp(Payments::paymentDate),
             text(Payments::note),
@@ -35,7 +35,8 @@ QList<TableDef> paymentTables()
             text(Payments::receiptNo),
             createdAtColumn(),
         },
-        {{Payments::companyId, Payments::paymentDate}, {Payments::companyId, Payments::createdAt}, {Payments::partyId, Payments::paymentDate}});
+        { { Payments::companyId, Payments::paymentDate }, { Payments::companyId, Payments::createdAt },
+            { Payments::partyId, Payments::paymentDate } });
 
     // The expense form writes payment_mode, and only when that is refused
     // falls back to payment_method: the fallback column stays absent.
@@ -51,9 +52,9 @@ QList<TableDef> paymentTables()
             text(Expenses::paymentMode),
             createdAtColumn(),
         },
-        {{Expenses::companyId, Expenses::expenseDate}, {Expenses::companyId, Expenses::createdAt}});
+        { { Expenses::companyId, Expenses::expenseDate }, { Expenses::companyId, Expenses::createdAt } });
 
-    return {partyPayments, expenses};
+    return { partyPayments, expenses };
 }
 
 } // namespace sorvik::backend::schema

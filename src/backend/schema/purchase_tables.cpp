@@ -24,8 +24,8 @@ QList<TableDef> purchaseTables()
             text("notes"),
             createdAtColumn(),
         },
-        {{"company_id", "bill_date"}, {"company_id", "created_at"}, {"party_id"}},
-        {{"company_id", "bill_number"}});
+        { { "company_id", "bill_date" }, { "company_id", "created_at" }, { "party_id" } },
+        { { "company_id", "bill_number" } });
 
     TableDef purchaseBillItems = table("purchase_bill_items",
         {
@@ -43,7 +43,7 @@ QList<TableDef> purchaseTables()
             timestamp("expiry_date"),
             createdAtColumn(),
         },
-        {{"purchase_bill_id"}, {"item_id"}, {"batch_id"}, {"company_id"}});
+        { { "purchase_bill_id" }, { "item_id" }, { "batch_id" }, { "company_id" } });
 
     TableDef purchaseReturns = table("purchase_returns",
         {
@@ -60,7 +60,7 @@ QList<TableDef> purchaseTables()
             text("notes"),
             createdAtColumn(),
         },
-        {{"company_id", "return_date"}, {"party_id"}});
+        { { "company_id", "return_date" }, { "party_id" } });
 
     TableDef purchaseReturnItems = table("purchase_return_items",
         {
@@ -75,9 +75,9 @@ QList<TableDef> purchaseTables()
             number("total_amount"),
             createdAtColumn(),
         },
-        {{"return_id"}, {"item_id"}, {"batch_id"}});
+        { { "return_id" }, { "item_id" }, { "batch_id" } });
 
-    return {purchaseBills, purchaseBillItems, purchaseReturns, purchaseReturnItems};
+    return { purchaseBills, purchaseBillItems, purchaseReturns, purchaseReturnItems };
 }
 
 } // namespace sorvik::backend::schema

@@ -30,7 +30,8 @@ QList<TableDef> salesTables()
             text(Bills::notes),
             createdAtColumn(),
         },
-        {{Bills::companyId, Bills::billDate}, {Bills::companyId, Bills::createdAt}, {Bills::partyId}});
+        { { Bills::companyId, Bills::billDate }, { Bills::companyId, Bills::createdAt },
+            { Bills::partyId } });
 
     TableDef saleBillItems = table(BillItems::table,
         {
@@ -45,7 +46,7 @@ QList<TableDef> salesTables()
             number(BillItems::totalPrice),
             createdAtColumn(),
         },
-        {{BillItems::saleBillId}, {BillItems::itemId}, {BillItems::batchId}});
+        { { BillItems::saleBillId }, { BillItems::itemId }, { BillItems::batchId } });
 
     TableDef salesReturns = table(Returns::table,
         {
@@ -62,7 +63,7 @@ QList<TableDef> salesTables()
             text(Returns::notes),
             createdAtColumn(),
         },
-        {{Returns::companyId, Returns::returnDate}, {Returns::partyId}});
+        { { Returns::companyId, Returns::returnDate }, { Returns::partyId } });
 
     TableDef salesReturnItems = table(ReturnItems::table,
         {
@@ -77,9 +78,9 @@ QList<TableDef> salesTables()
             number(ReturnItems::totalAmount),
             createdAtColumn(),
         },
-        {{ReturnItems::returnId}, {ReturnItems::itemId}, {ReturnItems::batchId}});
+        { { ReturnItems::returnId }, { ReturnItems::itemId }, { ReturnItems::batchId } });
 
-    return {saleBills, saleBillItems, salesReturns, salesReturnItems};
+    return { saleBills, saleBillItems, salesReturns, salesReturnItems };
 }
 
 } // namespace sorvik::backend::schema

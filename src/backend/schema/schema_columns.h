@@ -39,28 +39,60 @@ struct Column : ColumnDef
     }
 };
 
-inline Column text(const QString &name) { return {name, ColumnKind::Text}; }
-inline Column number(const QString &name) { return {name, ColumnKind::Number}; }
-inline Column integer(const QString &name) { return {name, ColumnKind::Integer}; }
-inline Column boolean(const QString &name) { return {name, ColumnKind::Boolean}; }
-inline Column json(const QString &name) { return {name, ColumnKind::Json}; }
-inline Column date(const QString &name) { return {name, ColumnKind::Date}; }
-inline Column timestamp(const QString &name) { return {name, ColumnKind::Timestamp}; }
+inline Column text(const QString &name)
+{
+    return { name, ColumnKind::Text };
+}
+inline Column number(const QString &name)
+{
+    return { name, ColumnKind::Number };
+}
+inline Column integer(const QString &name)
+{
+    return { name, ColumnKind::Integer };
+}
+inline Column boolean(const QString &name)
+{
+    return { name, ColumnKind::Boolean };
+}
+inline Column json(const QString &name)
+{
+    return { name, ColumnKind::Json };
+}
+inline Column date(const QString &name)
+{
+    return { name, ColumnKind::Date };
+}
+inline Column timestamp(const QString &name)
+{
+    return { name, ColumnKind::Timestamp };
+}
 
 // The row id every table carries: text made by the server.
-inline Column idColumn() { return text(QStringLiteral("id")).required().madeByServer(ServerDefault::Uuid); }
+inline Column idColumn()
+{
+    return text(QStringLiteral("id")).required().madeByServer(ServerDefault::Uuid);
+}
 
 // Creation time, made by the server when the insert leaves it out.
-inline Column createdAtColumn() { return timestamp(QStringLiteral("created_at")).madeByServer(ServerDefault::Now); }
+inline Column createdAtColumn()
+{
+    return timestamp(QStringLiteral("created_at")).madeByServer(ServerDefault::Now);
+}
 
 // The owning company: its rows go with the company.
 inline Column companyColumn()
 {
-    return text(QStringLiteral("company_id")).required().refersTo(QStringLiteral("companies"), OnDelete::Cascade);
+    return text(QStringLiteral("company_id"))
+        .required()
+        .refersTo(QStringLiteral("companies"), OnDelete::Cascade);
 }
 
 // A reference that refuses deleting the row it names while this row exists.
-inline Column keeps(const QString &name, const QString &table) { return text(name).refersTo(table, OnDelete::Restrict); }
+inline Column keeps(const QString &name, const QString &table)
+{
+    return text(name).refersTo(table, OnDelete::Restrict);
+}
 
 // A document line's parent: the lines go with their document.
 inline Column parentColumn(const QString &name, const QString &table)
@@ -68,8 +100,8 @@ inline Column parentColumn(const QString &name, const QString &table)
     return text(name).required().refersTo(table, OnDelete::Cascade);
 }
 
-inline TableDef table(const QString &name, const QList<ColumnDef> &columns, const QList<QStringList> &indexes = {},
-                      const QList<QStringList> &uniqueKeys = {})
+inline TableDef table(const QString &name, const QList<ColumnDef> &columns,
+    const QList<QStringList> &indexes = {}, const QList<QStringList> &uniqueKeys = {})
 {
     TableDef def;
     def.name = name;

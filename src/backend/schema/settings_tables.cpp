@@ -1,6 +1,6 @@
 #include "backend/schema/schema_columns.h"
-#include "backend/schema/settings_columns.h"
 #include "backend/schema/schema_tables.h"
+#include "backend/schema/settings_columns.h"
 
 namespace sorvik::backend::schema {
 
@@ -11,11 +11,11 @@ namespace {
 // the same as the screen shows it.
 TableDef settingsTable(const QString &name, QList<ColumnDef> settings)
 {
-    QList<ColumnDef> columns{idColumn(), companyColumn()};
+    QList<ColumnDef> columns { idColumn(), companyColumn() };
     columns += settings;
     columns += timestamp("updated_at"); // local time of the last save
     columns += createdAtColumn();
-    return table(name, columns, {}, {{"company_id"}});
+    return table(name, columns, {}, { { "company_id" } });
 }
 
 } // namespace

@@ -15,21 +15,21 @@ struct TextLength
 
 // Notes and addresses are limited by their column's name in every table.
 constexpr TextLength kTextLengths[] = {
-    {"items", "name", kNameLength},
-    {"items", "category", kNameLength},
-    {"parties", "party_name", kNameLength},
-    {"companies", "company_name", kNameLength},
-    {"companies", "name", kNameLength},
-    {"companies", "category", kNameLength},
-    {"expenses", "category", kNameLength},
-    {"sale_bills", "bill_number", kNumberLength},
-    {"sales_returns", "return_number", kNumberLength},
-    {"purchase_bills", "bill_number", kNumberLength},
-    {"purchase_returns", "return_number", kNumberLength},
-    {"batches", "batch_no", kNumberLength},
-    {"purchase_bill_items", "batch_no", kNumberLength},
-    {"party_payments", "receipt_number", kNumberLength},
-    {"party_payments", "receipt_no", kNumberLength},
+    { "items", "name", kNameLength },
+    { "items", "category", kNameLength },
+    { "parties", "party_name", kNameLength },
+    { "companies", "company_name", kNameLength },
+    { "companies", "name", kNameLength },
+    { "companies", "category", kNameLength },
+    { "expenses", "category", kNameLength },
+    { "sale_bills", "bill_number", kNumberLength },
+    { "sales_returns", "return_number", kNumberLength },
+    { "purchase_bills", "bill_number", kNumberLength },
+    { "purchase_returns", "return_number", kNumberLength },
+    { "batches", "batch_no", kNumberLength },
+    { "purchase_bill_items", "batch_no", kNumberLength },
+    { "party_payments", "receipt_number", kNumberLength },
+    { "party_payments", "receipt_no", kNumberLength },
 };
 
 const QHash<QString, qsizetype> &textLengthsByColumn()
@@ -37,7 +37,8 @@ const QHash<QString, qsizetype> &textLengthsByColumn()
     static const QHash<QString, qsizetype> byKey = [] {
         QHash<QString, qsizetype> map;
         for (const TextLength &entry : kTextLengths)
-            map.insert(QLatin1String(entry.table) + QLatin1Char('.') + QLatin1String(entry.column), entry.length);
+            map.insert(
+                QLatin1String(entry.table) + QLatin1Char('.') + QLatin1String(entry.column), entry.length);
         return map;
     }();
     return byKey;

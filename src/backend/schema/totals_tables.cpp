@@ -47,21 +47,21 @@ QList<RunningTotals> runningTotals()
     const QString company = QStringLiteral("company_id");
     return {
         // Cash and bank balances: every entry by account and direction.
-        {QStringLiteral("fund_entry_totals"), QStringLiteral("company_fund_entries"),
-         {company, QStringLiteral("account"), QStringLiteral("type")}, QStringLiteral("amount")},
+        { QStringLiteral("fund_entry_totals"), QStringLiteral("company_fund_entries"),
+            { company, QStringLiteral("account"), QStringLiteral("type") }, QStringLiteral("amount") },
         // The statuses a company's payments carry, to find the pending ones.
-        {QStringLiteral("party_payment_status_totals"), QStringLiteral("party_payments"),
-         {company, QStringLiteral("payment_status")}, QStringLiteral("amount")},
+        { QStringLiteral("party_payment_status_totals"), QStringLiteral("party_payments"),
+            { company, QStringLiteral("payment_status") }, QStringLiteral("amount") },
     };
 }
 
 RunningTotals paymentKindTotals()
 {
-    return {QStringLiteral("party_payment_kind_totals"), QStringLiteral("party_payments"),
-            {QStringLiteral("company_id"), QStringLiteral("payment_status"), QStringLiteral("transfer_status"),
-             QStringLiteral("status"), QStringLiteral("payment_mode"), QStringLiteral("payment_method"),
-             QStringLiteral("mode")},
-            QStringLiteral("amount")};
+    return { QStringLiteral("party_payment_kind_totals"), QStringLiteral("party_payments"),
+        { QStringLiteral("company_id"), QStringLiteral("payment_status"), QStringLiteral("transfer_status"),
+            QStringLiteral("status"), QStringLiteral("payment_mode"), QStringLiteral("payment_method"),
+            QStringLiteral("mode") },
+        QStringLiteral("amount") };
 }
 
 QList<RunningTotals> saleReportTotals()
@@ -71,20 +71,21 @@ QList<RunningTotals> saleReportTotals()
     const QString item = QStringLiteral("item_id");
     const QString batch = QStringLiteral("batch_id");
     // Quantities in millionths: Decimal's units, so sums stay exact.
-    const QList<KeptSum> quantities{{QStringLiteral("quantity_micros"), QStringLiteral("quantity"), 6},
-                                    {QStringLiteral("free_quantity_micros"), QStringLiteral("free_quantity"), 6}};
+    const QList<KeptSum> quantities { { QStringLiteral("quantity_micros"), QStringLiteral("quantity"), 6 },
+        { QStringLiteral("free_quantity_micros"), QStringLiteral("free_quantity"), 6 } };
     const QString lines = QStringLiteral("sale_bill_items");
     const QString lineTotal = QStringLiteral("total_price");
-    RunningTotals allTime{QStringLiteral("sale_line_totals"), lines, {company, item, batch}, lineTotal, quantities};
-    RunningTotals monthly{QStringLiteral("sale_line_month_totals"), lines,
-                          {company, month, item, batch, QStringLiteral("tax_rate")}, lineTotal, quantities,
-                          {QStringLiteral("tax_rate")}, QStringLiteral("bill_date")};
-    RunningTotals bills{QStringLiteral("sale_bill_month_totals"), QStringLiteral("sale_bills"),
-                        {company, month, QStringLiteral("tax_percentage")}, QStringLiteral("total_amount"),
-                        {{QStringLiteral("tax_paise"), QStringLiteral("tax_amount"), 2},
-                         {QStringLiteral("discount_paise"), QStringLiteral("discount_amount"), 2}},
-                        {QStringLiteral("tax_percentage")}, QStringLiteral("bill_date")};
-    return {allTime, monthly, bills};
+    RunningTotals allTime { QStringLiteral("sale_line_totals"), lines, { company, item, batch }, lineTotal,
+        quantities };
+    RunningTotals monthly { QStringLiteral("sale_line_month_totals"), lines,
+        { company, month, item, batch, QStringLiteral("tax_rate") }, lineTotal, quantities,
+        { QStringLiteral("tax_rate") }, QStringLiteral("bill_date") };
+    RunningTotals bills { QStringLiteral("sale_bill_month_totals"), QStringLiteral("sale_bills"),
+        { company, month, QStringLiteral("tax_percentage") }, QStringLiteral("total_amount"),
+        { { QStringLiteral("tax_paise"), QStringLiteral("tax_amount"), 2 },
+            { QStringLiteral("discount_paise"), QStringLiteral("discount_amount"), 2 } },
+        { QStringLiteral("tax_percentage") }, QStringLiteral("bill_date") };
+    return { allTime, monthly, bills };
 }
 
 } // namespace schema

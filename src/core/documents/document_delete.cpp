@@ -4,12 +4,12 @@
 #include "backend/backend_error.h"
 #include "backend/conflict_retry.h"
 #include "core/documents/document_removal.h"
-#include "core/error_text.h"
 #include "core/documents/received_goods.h"
 #include "core/documents/stored_document.h"
+#include "core/error_text.h"
 #include "core/party_postings.h"
-#include "core/records/record_fields.h"
 #include "core/permission_check.h"
+#include "core/records/record_fields.h"
 
 namespace sorvik::documents {
 
@@ -61,8 +61,8 @@ QCoro::Task<void> deleteOnce(const DocumentKind *kind, backend::Record document,
         } catch (const backend::BackendError &error) {
             if (error.code() != QLatin1String("23503"))
                 throw;
-            throw DeleteRefused(DeleteRefused::Reason::BatchInUse, batchInUseMessage(), error.code(), error.details(),
-                                error.hint());
+            throw DeleteRefused(DeleteRefused::Reason::BatchInUse, batchInUseMessage(), error.code(),
+                error.details(), error.hint());
         }
         auto pricesTask = restorePurchasePrices(*tx, items);
         co_await pricesTask;
@@ -111,9 +111,11 @@ QString deleteFailureText(const std::exception &error)
 
 QCoro::Task<void> deleteDocument(const DocumentKind &kind, backend::Record document, DeleteScope scope)
 {
-    requireAccess(kind.permissionArea, QStringLiteral("delete"), noPermissionTo(QStringLiteral("delete ") + kind.permissionArea));
+    requireAccess(kind.permissionArea, QStringLiteral("delete"),
+        noPermissionTo(QStringLiteral("delete ") + kind.permissionArea));
     const DocumentKind *of = &kind;
-    const std::function<QCoro::Task<void>()> attempt = [of, document, scope] { return deleteOnce(of, document, scope); };
+    const std::function<QCoro::Task<void>()> attempt
+        = [of, document, scope] { return deleteOnce(of, document, scope); };
     co_await backend::retryOnConflict(attempt);
 }
 

@@ -38,7 +38,7 @@ class DeleteRefused : public backend::BackendError
 {
 public:
     enum class Reason {
-        Gone,       // nothing to delete: the kind's `deleteRefused`
+        Gone, // nothing to delete: the kind's `deleteRefused`
         BatchInUse, // batchInUseMessage()
     };
 

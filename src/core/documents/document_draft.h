@@ -15,13 +15,13 @@ namespace sorvik::documents {
 
 struct DocumentLine
 {
-    QString itemId;                 // "" when the line names no product
+    QString itemId; // "" when the line names no product
     std::optional<QString> batchId; // none: the item's own stock moves
-    Decimal quantity;               // paid (or returned) units
-    Decimal freeQuantity;           // units on top, never charged
+    Decimal quantity; // paid (or returned) units
+    Decimal freeQuantity; // units on top, never charged
     Decimal unitPrice;
     Decimal gstRate; // percent
-    Money total;     // as charged: lineTotal(quantity, unitPrice) when made
+    Money total; // as charged: lineTotal(quantity, unitPrice) when made
 
     // The units the line moves in stock.
     Decimal units() const { return quantity + freeQuantity; }
@@ -33,21 +33,21 @@ struct DocumentLine
 struct ReceivedBatch
 {
     QString itemName;
-    QString sku;  // "" when none
+    QString sku; // "" when none
     QString size; // "" when none
     std::optional<QString> batchNo; // as typed; none: generated where the category generates numbers
     std::optional<QString> expiryDate; // local ISO date-time text
-    QString hsn;                       // "" when none
+    QString hsn; // "" when none
     Decimal mrp;
     Decimal salePrice;
 };
 
 struct DocumentDraft
 {
-    std::optional<QString> id;        // set: the stored document is rewritten
+    std::optional<QString> id; // set: the stored document is rewritten
     std::optional<QString> companyId; // written by the insert only
-    std::optional<QString> userId;    // written by the insert, where the kind keeps it
-    QString partyId;                  // "" when none
+    std::optional<QString> userId; // written by the insert, where the kind keeps it
+    QString partyId; // "" when none
     QString number;
     // The number the editor proposed: left as it was, the save moves it on
     // to the next free one instead of refusing it.

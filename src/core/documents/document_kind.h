@@ -24,16 +24,16 @@ Money applied(Sign sign, Money amount);
 struct DocumentKind
 {
     // Where it is stored.
-    QString headerTable;         // "sale_bills"
-    QString lineTable;           // "sale_bill_items"
-    QString parentColumn;        // the lines' column naming their document
-    QString numberColumn;        // its number, unique within the company; "" for none
+    QString headerTable; // "sale_bills"
+    QString lineTable; // "sale_bill_items"
+    QString parentColumn; // the lines' column naming their document
+    QString numberColumn; // its number, unique within the company; "" for none
     bool linesCarryFreeQuantity; // a `free_quantity` column that moves stock too
 
     // What it moves.
-    Sign stock;          // the lines' units: Minus leave stock, Plus enter it
-    Sign balance;        // the total on the party's balance: Plus raises what the party owes
-    bool guardsBalance;  // read the balance first; write it only while nothing else moved it
+    Sign stock; // the lines' units: Minus leave stock, Plus enter it
+    Sign balance; // the total on the party's balance: Plus raises what the party owes
+    bool guardsBalance; // read the balance first; write it only while nothing else moved it
     // The header column that keeps the party's balance the document was
     // printed against (read when the balance is guarded); empty for none.
     QString balanceBeforeColumn;
@@ -42,7 +42,7 @@ struct DocumentKind
     LineFields fields; // the line figures' names and ranges
 
     // Its refusals.
-    QString goneOnEdit;    // the stored document was deleted meanwhile
+    QString goneOnEdit; // the stored document was deleted meanwhile
     QString deleteRefused; // the delete found nothing to delete
 
     // The staff permission area that must allow the save ("create" or
@@ -59,7 +59,8 @@ struct DocumentKind
     // owns; such lines are written by receivedLineRow (the draft's line at
     // `index`, with what it received).
     bool linesReceiveGoods = false;
-    backend::Record (*receivedLineRow)(const DocumentDraft &draft, qsizetype index, const QString &documentId) = nullptr;
+    backend::Record (*receivedLineRow)(const DocumentDraft &draft, qsizetype index, const QString &documentId)
+        = nullptr;
 
     // Its number is the party's own (a supplier's bill number): unique
     // within the company and that party, and proposals count only numbers

@@ -20,14 +20,15 @@ QCoro::Task<QJsonArray> partyIdsNamed(QString companyId, QString search)
     co_return ids;
 }
 
-void matchNumberOrParty(backend::Query &query, const QString &numberColumn, const QString &search,
-                        const QJsonArray &partyIds)
+void matchNumberOrParty(
+    backend::Query &query, const QString &numberColumn, const QString &search, const QJsonArray &partyIds)
 {
     if (search.isEmpty())
         return;
-    QList<backend::Filter> either{{numberColumn, backend::FilterOp::ILike, backend::containsPattern(search), false, {}}};
+    QList<backend::Filter> either { { numberColumn, backend::FilterOp::ILike,
+        backend::containsPattern(search), false, {} } };
     if (!partyIds.isEmpty())
-        either.append({QStringLiteral("party_id"), backend::FilterOp::In, partyIds, false, {}});
+        either.append({ QStringLiteral("party_id"), backend::FilterOp::In, partyIds, false, {} });
     query.anyOf(either);
 }
 

@@ -20,8 +20,8 @@ QCoro::Task<QJsonArray> partyIdsNamed(QString companyId, QString search);
 
 // Narrows `query` to documents whose `numberColumn` holds `search` or whose
 // party is one of `partyIds`; nothing when the search is empty.
-void matchNumberOrParty(backend::Query &query, const QString &numberColumn, const QString &search,
-                        const QJsonArray &partyIds);
+void matchNumberOrParty(
+    backend::Query &query, const QString &numberColumn, const QString &search, const QJsonArray &partyIds);
 
 // A list's count and the sum of its totals.
 struct ListSummary

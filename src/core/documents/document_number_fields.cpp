@@ -28,17 +28,47 @@ constexpr Decimal kOne = Decimal::fromUnits(Decimal::kScale);
 
 } // namespace
 
-NumberField discountField() { return field("Discount", kMaxAmount, kZero); }
-NumberField paidQtyField() { return threePlaces(field("Paid Qty", kMaxQuantity, kOne)); }
-NumberField freeQtyField() { return threePlaces(field("Free Qty", kMaxQuantity, kZero)); }
-NumberField unitPriceField() { return threePlaces(field("Unit Price", kMaxAmount, kZero)); }
-NumberField mrpField() { return threePlaces(field("MRP", kMaxAmount, kZero)); }
-NumberField returnQtyField() { return threePlaces(field("Quantity", kMaxQuantity, kOne)); }
-NumberField gstRateField() { return field("GST %", kMaxRate, kZero); }
-NumberField billTaxField() { return field("Global Bill Tax", kMaxRate, kZero); }
+NumberField discountField()
+{
+    return field("Discount", kMaxAmount, kZero);
+}
+NumberField paidQtyField()
+{
+    return threePlaces(field("Paid Qty", kMaxQuantity, kOne));
+}
+NumberField freeQtyField()
+{
+    return threePlaces(field("Free Qty", kMaxQuantity, kZero));
+}
+NumberField unitPriceField()
+{
+    return threePlaces(field("Unit Price", kMaxAmount, kZero));
+}
+NumberField mrpField()
+{
+    return threePlaces(field("MRP", kMaxAmount, kZero));
+}
+NumberField returnQtyField()
+{
+    return threePlaces(field("Quantity", kMaxQuantity, kOne));
+}
+NumberField gstRateField()
+{
+    return field("GST %", kMaxRate, kZero);
+}
+NumberField billTaxField()
+{
+    return field("Global Bill Tax", kMaxRate, kZero);
+}
 
-NumberField receivedPaidQtyField() { return threePlaces(field("Paid Qty", kMaxQuantity, kOne)); }
-NumberField receivedFreeQtyField() { return threePlaces(field("Free Qty", kMaxQuantity, kZero)); }
+NumberField receivedPaidQtyField()
+{
+    return threePlaces(field("Paid Qty", kMaxQuantity, kOne));
+}
+NumberField receivedFreeQtyField()
+{
+    return threePlaces(field("Free Qty", kMaxQuantity, kZero));
+}
 
 NumberField purchasePriceField()
 {
@@ -47,7 +77,13 @@ NumberField purchasePriceField()
     return f;
 }
 
-NumberField debitQtyField() { return threePlaces(field("Return Qty", kMaxQuantity, kOne)); }
-NumberField debitPriceField() { return threePlaces(field("Purchase Price", kMaxAmount, kZero)); }
+NumberField debitQtyField()
+{
+    return threePlaces(field("Return Qty", kMaxQuantity, kOne));
+}
+NumberField debitPriceField()
+{
+    return threePlaces(field("Purchase Price", kMaxAmount, kZero));
+}
 
 } // namespace sorvik::documents

@@ -80,7 +80,8 @@ std::optional<qint64> ownValue(const QString &prefix, const QString &number)
 // The numbers among `candidates` some document of the company holds. The
 // read is grouped, so inside a transaction the server locks none of the
 // rows: a claim waits for no edit or delete of another document.
-QCoro::Task<QSet<QString>> heldAmong(QueryOn from, NumberSeries series, QString companyId, QStringList candidates)
+QCoro::Task<QSet<QString>> heldAmong(
+    QueryOn from, NumberSeries series, QString companyId, QStringList candidates)
 {
     const Records held = co_await from()
                              .select(series.numberColumn + QStringLiteral(", count()"))
@@ -110,7 +111,8 @@ QCoro::Task<QString> firstFree(QueryOn from, NumberSeries series, QString compan
                 co_return candidate;
         }
     }
-    throw BackendError(QStringLiteral("No free number was found after %1.").arg(numbered(series.prefix, first)));
+    throw BackendError(
+        QStringLiteral("No free number was found after %1.").arg(numbered(series.prefix, first)));
 }
 
 // The highest number of the series among the company's newest documents
@@ -150,19 +152,24 @@ QCoro::Task<std::optional<qint64>> highestInHistory(QueryOn from, NumberSeries s
 
 Record counterKey(const NumberSeries &series, const QString &companyId)
 {
-    return Record{{kCompany, companyId}, {kSeries, series.table}, {kPrefix, series.prefix}};
+    return Record { { kCompany, companyId }, { kSeries, series.table }, { kPrefix, series.prefix } };
 }
 
 // Keeps what the history says for a series seen the first time. Another
 // machine may count it at the same moment: either figure serves, since
 // every proposal and claim still moves past numbers held.
-QCoro::Task<void> recordCount(NumberSeries series, QString companyId, std::optional<Record> counter, qint64 last)
+QCoro::Task<void> recordCount(
+    NumberSeries series, QString companyId, std::optional<Record> counter, qint64 last)
 {
     backend::BackendClient &client = backend::backend();
-    const Record changes{{kLast, last}};
+    const Record changes { { kLast, last } };
     try {
         if (counter) {
-            co_await client.from(kCounters).update(changes).eq(kId, textOf(*counter, kId)).is(kLast, QJsonValue()).execute();
+            co_await client.from(kCounters)
+                .update(changes)
+                .eq(kId, textOf(*counter, kId))
+                .is(kLast, QJsonValue())
+                .execute();
         } else {
             Record row = counterKey(series, companyId);
             row.insert(kLast, last);
@@ -233,7 +240,10 @@ QCoro::Task<QString> claimNumber(backend::Transaction &tx, NumberSeries series, 
 
     if (!proposal) {
         // An aggregate, so the server locks no other document's row.
-        Query held = from().select(QStringLiteral("holders:count()")).eq(kCompany, request.companyId).eq(series.numberColumn, number);
+        Query held = from()
+                         .select(QStringLiteral("holders:count()"))
+                         .eq(kCompany, request.companyId)
+                         .eq(series.numberColumn, number);
         if (!series.scopeColumn.isEmpty())
             held.eq(series.scopeColumn, request.scopeValue);
         if (request.documentId)
@@ -250,8 +260,9 @@ QCoro::Task<QString> claimNumber(backend::Transaction &tx, NumberSeries series, 
     // goes in one flight with the look-up below, which then sees every
     // number an earlier claimer committed.
     if (series.counted) {
-        co_await backend::executeDeferred(
-            tx, tx.from(kCounters).upsert(counterKey(series, request.companyId), QStringLiteral("company_id,series,prefix")));
+        co_await backend::executeDeferred(tx,
+            tx.from(kCounters).upsert(
+                counterKey(series, request.companyId), QStringLiteral("company_id,series,prefix")));
     }
 
     QString taken = number;
@@ -263,9 +274,12 @@ QCoro::Task<QString> claimNumber(backend::Transaction &tx, NumberSeries series, 
     // The counter only rises; one not yet counted from the history (null)
     // stays so, for the next proposal to count.
     if (series.counted && value < kLargestCounted) {
-        const Record changes{{kLast, value}};
+        const Record changes { { kLast, value } };
         Query raise = tx.from(kCounters).update(changes);
-        raise.eq(kCompany, request.companyId).eq(kSeries, series.table).eq(kPrefix, series.prefix).lt(kLast, value);
+        raise.eq(kCompany, request.companyId)
+            .eq(kSeries, series.table)
+            .eq(kPrefix, series.prefix)
+            .lt(kLast, value);
         co_await backend::executeDeferred(tx, raise);
     }
     co_return taken;

@@ -29,10 +29,10 @@ namespace sorvik::documents {
 // Where a kind keeps its numbers and how it forms them: "<prefix>-<n>".
 struct NumberSeries
 {
-    QString table;        // "sale_bills"
+    QString table; // "sale_bills"
     QString numberColumn; // "bill_number"
-    QString prefix;       // "INV"
-    qint64 startNo = 1;   // the lowest n proposed
+    QString prefix; // "INV"
+    qint64 startNo = 1; // the lowest n proposed
     // Numbers are unique within the company and this column's value (a
     // supplier's own bill numbers); proposals then count only numbers with
     // the prefix, never another form.
@@ -51,11 +51,11 @@ struct ProposedNumber
 struct NumberRequest
 {
     QString companyId;
-    QString number;                          // as the field holds it, trimmed by the caller
-    std::optional<ProposedNumber> proposed;  // the editor's proposal, if any
-    std::optional<QString> documentId;       // an edit: its own row holds its number
-    std::optional<QString> storedNumber;     // an edit: the number stored before
-    QString scopeValue;                      // the series' scopeColumn value (the supplier)
+    QString number; // as the field holds it, trimmed by the caller
+    std::optional<ProposedNumber> proposed; // the editor's proposal, if any
+    std::optional<QString> documentId; // an edit: its own row holds its number
+    std::optional<QString> storedNumber; // an edit: the number stored before
+    QString scopeValue; // the series' scopeColumn value (the supplier)
 };
 
 // The refusal of a typed number another document holds.

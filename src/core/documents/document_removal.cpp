@@ -6,8 +6,8 @@
 
 namespace sorvik::documents {
 
-QCoro::Task<RemovedDocument> removeDocumentWithLines(backend::Transaction &tx, const DocumentKind &kind,
-    QString documentId)
+QCoro::Task<RemovedDocument> removeDocumentWithLines(
+    backend::Transaction &tx, const DocumentKind &kind, QString documentId)
 {
     RemovedDocument removed;
     backend::Query readLines = tx.from(kind.lineTable);

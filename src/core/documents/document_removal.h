@@ -23,7 +23,7 @@ struct RemovedDocument
 // inside the caller's transaction. A document that is already gone throws
 // DeleteRefused (Gone) with the kind's `deleteRefused`, so the caller's transaction
 // rolls back.
-QCoro::Task<RemovedDocument> removeDocumentWithLines(backend::Transaction &tx, const DocumentKind &kind,
-    QString documentId);
+QCoro::Task<RemovedDocument> removeDocumentWithLines(
+    backend::Transaction &tx, const DocumentKind &kind, QString documentId);
 
 } // namespace sorvik::documents

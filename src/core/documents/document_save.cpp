@@ -12,10 +12,9 @@
 #include "core/documents/stored_document.h"
 #include "core/documents/tax_shares.h"
 #include "core/party_postings.h"
+#include "core/permission_check.h"
 #include "core/records/record_fields.h"
 #include "core/stock_movements.h"
-#include "core/permission_check.h"
-
 
 namespace sorvik::documents {
 
@@ -31,7 +30,7 @@ const QString kSavedId = QStringLiteral("id");
 // The number the document is stored under (document_numbers.h); the draft's
 // own for a kind without numbers.
 QCoro::Task<QString> claimedNumber(Transaction &tx, const DocumentKind &kind, const DocumentDraft &draft,
-                                   const QString &companyId, std::optional<QString> storedNumber)
+    const QString &companyId, std::optional<QString> storedNumber)
 {
     if (kind.numberColumn.isEmpty())
         co_return draft.number;
@@ -65,7 +64,7 @@ void keepTaxShares(Records &rows, const DocumentDraft &draft, const DocumentTota
     QList<ShareLine> lines;
     lines.reserve(draft.lines.size());
     for (const DocumentLine &line : draft.lines)
-        lines.append({line.itemId, line.gstRate, line.total});
+        lines.append({ line.itemId, line.gstRate, line.total });
     const QList<TaxShare> shares
         = taxShares(totals.grandTotal, totals.totalCalculatedTax, draft.billTaxPercent, lines);
     for (qsizetype i = 0; i < rows.size(); ++i) {
@@ -114,9 +113,10 @@ QCoro::Task<SavedDocument> saveIn(Transaction &tx, const DocumentKind &kind, Doc
         if (!row)
             throw BackendError(kind.goneOnEdit);
     }
-    const std::optional<StoredHeader> stored = row ? std::optional(StoredHeader::fromRecord(*row)) : std::nullopt;
+    const std::optional<StoredHeader> stored
+        = row ? std::optional(StoredHeader::fromRecord(*row)) : std::nullopt;
 
-    const QStringList parties{party, stored ? stored->partyId : QString()};
+    const QStringList parties { party, stored ? stored->partyId : QString() };
     auto lockTask = lockParties(tx, parties, party); // built before the co_await: g++ 12
     const std::optional<Money> partyBalance = co_await lockTask;
     // The guard is the balance as read; what the document prints as its
@@ -154,7 +154,8 @@ QCoro::Task<SavedDocument> saveIn(Transaction &tx, const DocumentKind &kind, Doc
         draft = co_await receiveTask;
     }
     for (const DocumentLine &line : std::as_const(draft.lines))
-        moves.append(stock::StockMove{line.itemId, line.batchId.value_or(QString()), applied(kind.stock, line.units())});
+        moves.append(stock::StockMove {
+            line.itemId, line.batchId.value_or(QString()), applied(kind.stock, line.units()) });
 
     // Items and batches before any row that moves a kept total.
     auto movesTask = stock::applyStockMoves(tx, moves); // outside co_await: g++ 12
@@ -166,7 +167,8 @@ QCoro::Task<SavedDocument> saveIn(Transaction &tx, const DocumentKind &kind, Doc
         // The number's counter comes after the document, parties, items and
         // batches, before the rows whose kept totals lock by key; those go
         // in the last flights, so it is held only until the commit.
-        draft.number = co_await claimedNumber(tx, kind, draft, draft.companyId.value_or(QString()), std::nullopt);
+        draft.number
+            = co_await claimedNumber(tx, kind, draft, draft.companyId.value_or(QString()), std::nullopt);
         Record header = headerWithBalance(kind, kind.headerRow(draft, saved.totals, true), saved);
         // The id is made here, so the insert need not wait for the server's
         // answer: it goes with the next read, and a failure ends the save there.
@@ -177,8 +179,9 @@ QCoro::Task<SavedDocument> saveIn(Transaction &tx, const DocumentKind &kind, Doc
         saved.created = true;
     } else {
         if (!kind.numberColumn.isEmpty()) {
-            draft.number = co_await claimedNumber(tx, kind, draft, records::textField(*row, QStringLiteral("company_id")),
-                                                  records::optionalTextField(*row, kind.numberColumn));
+            draft.number = co_await claimedNumber(tx, kind, draft,
+                records::textField(*row, QStringLiteral("company_id")),
+                records::optionalTextField(*row, kind.numberColumn));
         }
         const Money storedPosting = applied(kind.balance, stored->total);
         if (stored->partyId == party)
@@ -187,18 +190,23 @@ QCoro::Task<SavedDocument> saveIn(Transaction &tx, const DocumentKind &kind, Doc
             co_await postings::postToParty(tx, stored->partyId, -storedPosting);
 
         const Record header = headerWithBalance(kind, kind.headerRow(draft, saved.totals, false), saved);
-        const Records updated
-            = co_await tx.from(kind.headerTable).update(header).eq(kSavedId, saved.id).select(kSavedId).execute();
+        const Records updated = co_await tx.from(kind.headerTable)
+                                    .update(header)
+                                    .eq(kSavedId, saved.id)
+                                    .select(kSavedId)
+                                    .execute();
         if (updated.isEmpty())
             throw BackendError(kind.goneOnEdit);
-        co_await backend::executeDeferred(tx, tx.from(kind.lineTable).remove().eq(kind.parentColumn, saved.id));
+        co_await backend::executeDeferred(
+            tx, tx.from(kind.lineTable).remove().eq(kind.parentColumn, saved.id));
     }
 
     Records rows;
     rows.reserve(draft.lines.size());
     for (qsizetype i = 0; i < draft.lines.size(); ++i) {
         const DocumentLine &line = draft.lines.at(i);
-        rows.append(kind.linesReceiveGoods ? kind.receivedLineRow(draft, i, saved.id) : kind.lineRow(line, saved.id));
+        rows.append(
+            kind.linesReceiveGoods ? kind.receivedLineRow(draft, i, saved.id) : kind.lineRow(line, saved.id));
     }
     if (kind.linesCarryTaxShares)
         keepTaxShares(rows, draft, saved.totals);
@@ -248,7 +256,8 @@ QCoro::Task<std::optional<bool>> keptAfterLostCommit(const DocumentKind *kind, Q
             auto waitTask = postings::readPartyBalance(*tx, party);
             co_await waitTask;
         }
-        const Records found = co_await tx->from(kind->headerTable).select(kSavedId).eq(kSavedId, id).execute();
+        const Records found
+            = co_await tx->from(kind->headerTable).select(kSavedId).eq(kSavedId, id).execute();
         co_await tx->rollback();
         if (found.isEmpty() && party.isEmpty())
             co_return std::nullopt;
@@ -291,7 +300,8 @@ QCoro::Task<SavedDocument> saveOnce(const DocumentKind *kind, DocumentDraft draf
 QCoro::Task<SavedDocument> saveDocument(const DocumentKind &kind, DocumentDraft draft)
 {
     const QString action = draft.id ? QStringLiteral("edit") : QStringLiteral("create");
-    requireAccess(kind.permissionArea, action, noPermissionTo(action + QLatin1Char(' ') + kind.permissionArea));
+    requireAccess(
+        kind.permissionArea, action, noPermissionTo(action + QLatin1Char(' ') + kind.permissionArea));
     if (const std::optional<QString> problem = draftProblem(kind, draft))
         throw BackendError(*problem);
     const DocumentKind *of = &kind;

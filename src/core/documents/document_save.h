@@ -25,7 +25,7 @@ struct SavedDocument
     // taken off), where the kind guards the balance: its "Previous Balance".
     std::optional<Money> balanceBefore;
     std::optional<Money> paymentQrAmount; // what a printed copy may ask for by QR
-    DocumentTotals totals;                // as stored
+    DocumentTotals totals; // as stored
 };
 
 // Checks the draft first (draftProblem: nothing is written when it fails).

@@ -49,8 +49,8 @@ DocumentTotals computeDocumentTotals(const QList<TaxedAmount> &lines, Money disc
     return t;
 }
 
-DocumentTotals switchedTotals(QList<TaxedAmount> lines, Money discount, Decimal billTaxPercent, bool discountEnabled,
-                              bool taxEnabled)
+DocumentTotals switchedTotals(
+    QList<TaxedAmount> lines, Money discount, Decimal billTaxPercent, bool discountEnabled, bool taxEnabled)
 {
     if (!taxEnabled) {
         for (TaxedAmount &line : lines)
@@ -65,8 +65,9 @@ DocumentTotals draftTotals(const DocumentDraft &draft)
     QList<TaxedAmount> amounts;
     amounts.reserve(draft.lines.size());
     for (const DocumentLine &line : draft.lines)
-        amounts.append(TaxedAmount{line.total, line.gstRate});
-    return switchedTotals(amounts, draft.discount, draft.billTaxPercent, draft.discountEnabled, draft.taxEnabled);
+        amounts.append(TaxedAmount { line.total, line.gstRate });
+    return switchedTotals(
+        amounts, draft.discount, draft.billTaxPercent, draft.discountEnabled, draft.taxEnabled);
 }
 
 } // namespace sorvik::documents

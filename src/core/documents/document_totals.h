@@ -14,13 +14,13 @@ namespace sorvik::documents {
 // subtotal - discount + tax makes the grand total.
 struct DocumentTotals
 {
-    Money subtotal;           // sum of the line totals
-    Money discount;           // the discount applied: never more than the subtotal
-    Money taxableAmount;      // subtotal less the discount
-    Money itemLevelTax;       // each line's GST on its share of the discounted amount
-    Money globalTaxAmount;    // the bill tax on the taxable amount
+    Money subtotal; // sum of the line totals
+    Money discount; // the discount applied: never more than the subtotal
+    Money taxableAmount; // subtotal less the discount
+    Money itemLevelTax; // each line's GST on its share of the discounted amount
+    Money globalTaxAmount; // the bill tax on the taxable amount
     Money totalCalculatedTax; // item-level plus bill tax
-    Money grandTotal;         // taxable amount plus tax
+    Money grandTotal; // taxable amount plus tax
 };
 
 // A line's charged amount and its GST rate (in percent).
@@ -43,8 +43,8 @@ DocumentTotals computeDocumentTotals(const QList<TaxedAmount> &lines, Money disc
 
 // As computeDocumentTotals where settings may switch the discount or every
 // tax off (each then counts 0); a line keeps its own rate for the record.
-DocumentTotals switchedTotals(QList<TaxedAmount> lines, Money discount, Decimal billTaxPercent, bool discountEnabled,
-                              bool taxEnabled);
+DocumentTotals switchedTotals(
+    QList<TaxedAmount> lines, Money discount, Decimal billTaxPercent, bool discountEnabled, bool taxEnabled);
 
 // The figures of a draft, as the save stores them.
 DocumentTotals draftTotals(const DocumentDraft &draft);

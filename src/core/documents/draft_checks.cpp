@@ -23,15 +23,18 @@ QString lineProblem(const DocumentKind &kind, const DocumentLine &line)
 {
     if (!kind.fields.freeQuantity && !line.freeQuantity.isZero())
         return QStringLiteral("This document's lines carry no free quantity");
-    QString problem = lineFiguresProblem(LineFigures{line.quantity, line.freeQuantity, line.unitPrice}, kind.fields);
+    QString problem
+        = lineFiguresProblem(LineFigures { line.quantity, line.freeQuantity, line.unitPrice }, kind.fields);
     if (problem.isEmpty())
         problem = rangeProblem(line.gstRate, gstRateField());
     if (problem.isEmpty())
         problem = amountProblem(QStringLiteral("Line total"), line.total);
     // The charged amount is quantity x price, rounded once; a paisa either
     // way is a rounding of its own, anything more a figure made elsewhere.
-    if (problem.isEmpty() && (line.total - lineTotal(line.quantity, line.unitPrice)).abs() > Money::fromPaise(1))
-        problem = QStringLiteral("Line total must be %1 × %2").arg(kind.fields.quantity.name, kind.fields.unitPrice.name);
+    if (problem.isEmpty()
+        && (line.total - lineTotal(line.quantity, line.unitPrice)).abs() > Money::fromPaise(1))
+        problem = QStringLiteral("Line total must be %1 × %2")
+                      .arg(kind.fields.quantity.name, kind.fields.unitPrice.name);
     return problem;
 }
 
@@ -55,8 +58,9 @@ std::optional<QString> draftProblem(const DocumentKind &kind, const DocumentDraf
     // A discount beyond what it applies to would be cut down unseen: the
     // bill would store another discount than the one typed.
     if (draft.discountEnabled && draft.discount > totals.subtotal)
-        return QStringLiteral("%1 cannot be above the subtotal (%2)").arg(discountField().name, fmt::rupees2(totals.subtotal));
-    const QList<QString> problems{
+        return QStringLiteral("%1 cannot be above the subtotal (%2)")
+            .arg(discountField().name, fmt::rupees2(totals.subtotal));
+    const QList<QString> problems {
         amountProblem(QStringLiteral("Subtotal"), totals.subtotal),
         amountProblem(QStringLiteral("Tax"), totals.totalCalculatedTax),
         amountProblem(QStringLiteral("Total"), totals.grandTotal),

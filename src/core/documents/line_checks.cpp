@@ -8,7 +8,7 @@ namespace {
 
 LineFiguresReading refused(const QString &problem)
 {
-    return LineFiguresReading{std::nullopt, problem};
+    return LineFiguresReading { std::nullopt, problem };
 }
 
 // Paid and free units together must be above 0.
@@ -46,12 +46,12 @@ QString figureProblem(Decimal value, const NumberField &field)
 
 LineFields invoiceLineFields()
 {
-    return LineFields{paidQtyField(), freeQtyField(), unitPriceField()};
+    return LineFields { paidQtyField(), freeQtyField(), unitPriceField() };
 }
 
 LineFields returnLineFields()
 {
-    return LineFields{returnQtyField(), std::nullopt, unitPriceField()};
+    return LineFields { returnQtyField(), std::nullopt, unitPriceField() };
 }
 
 QString lineFiguresProblem(const LineFigures &figures, const LineFields &fields)
@@ -68,8 +68,8 @@ QString lineFiguresProblem(const LineFigures &figures, const LineFields &fields)
 
 namespace {
 
-LineFiguresReading readPaidAndFreeLine(const LineFields &fields, const QString &paid, const QString &free,
-                                       const QString &price)
+LineFiguresReading readPaidAndFreeLine(
+    const LineFields &fields, const QString &paid, const QString &free, const QString &price)
 {
     const NumberReading paidRead = readNumber(paid, fields.quantity);
     if (!paidRead.ok())
@@ -83,14 +83,15 @@ LineFiguresReading readPaidAndFreeLine(const LineFields &fields, const QString &
     const NumberReading priceRead = readNumber(price, fields.unitPrice);
     if (!priceRead.ok())
         return refused(priceRead.error);
-    return LineFiguresReading{LineFigures{*paidRead.value, *freeRead.value, *priceRead.value}, QString()};
+    return LineFiguresReading { LineFigures { *paidRead.value, *freeRead.value, *priceRead.value },
+        QString() };
 }
 
 } // namespace
 
 LineFields receivedLineFields()
 {
-    return LineFields{receivedPaidQtyField(), receivedFreeQtyField(), purchasePriceField()};
+    return LineFields { receivedPaidQtyField(), receivedFreeQtyField(), purchasePriceField() };
 }
 
 LineFiguresReading readInvoiceLine(const QString &paid, const QString &free, const QString &price)
@@ -103,10 +104,10 @@ LineFiguresReading readReceivedLine(const QString &paid, const QString &free, co
     return readPaidAndFreeLine(receivedLineFields(), paid, free, price);
 }
 
-
 namespace {
 
-LineFiguresReading readQuantityAndPrice(const LineFields &fields, const QString &quantity, const QString &price)
+LineFiguresReading readQuantityAndPrice(
+    const LineFields &fields, const QString &quantity, const QString &price)
 {
     const NumberReading quantityRead = readNumber(quantity, fields.quantity);
     if (!quantityRead.ok())
@@ -117,7 +118,7 @@ LineFiguresReading readQuantityAndPrice(const LineFields &fields, const QString 
     const NumberReading priceRead = readNumber(price, fields.unitPrice);
     if (!priceRead.ok())
         return refused(priceRead.error);
-    return LineFiguresReading{LineFigures{*quantityRead.value, Decimal(), *priceRead.value}, QString()};
+    return LineFiguresReading { LineFigures { *quantityRead.value, Decimal(), *priceRead.value }, QString() };
 }
 
 } // namespace
@@ -129,7 +130,7 @@ LineFiguresReading readReturnLine(const QString &quantity, const QString &price)
 
 LineFields debitNoteLineFields()
 {
-    return LineFields{debitQtyField(), std::nullopt, debitPriceField()};
+    return LineFields { debitQtyField(), std::nullopt, debitPriceField() };
 }
 
 LineFiguresReading readDebitNoteLine(const QString &quantity, const QString &price)

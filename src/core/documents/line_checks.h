@@ -35,7 +35,7 @@ struct LineFields
 };
 
 LineFields invoiceLineFields(); // "Paid Qty", "Free Qty", "Unit Price"
-LineFields returnLineFields();  // "Quantity", "Unit Price"
+LineFields returnLineFields(); // "Quantity", "Unit Price"
 LineFields receivedLineFields(); // "Paid Qty", "Free Qty", "Purchase Price", three decimals each
 LineFields debitNoteLineFields(); // "Return Qty", "Purchase Price", three decimals each
 

@@ -9,7 +9,7 @@ namespace sorvik::documents {
 namespace {
 
 backend::Record receivedLine(const DocumentLine &line, const ReceivedBatch &received,
-                             const std::optional<QString> &companyId, const QString &documentId)
+    const std::optional<QString> &companyId, const QString &documentId)
 {
     records::PurchaseLine stored;
     stored.companyId = companyId;
@@ -46,7 +46,7 @@ backend::Record purchaseHeader(const DocumentDraft &draft, const DocumentTotals 
 
 backend::Record purchaseLine(const DocumentLine &line, const QString &documentId)
 {
-    return receivedLine(line, ReceivedBatch{}, std::nullopt, documentId);
+    return receivedLine(line, ReceivedBatch {}, std::nullopt, documentId);
 }
 
 backend::Record receivedLineOf(const DocumentDraft &draft, qsizetype index, const QString &documentId)
@@ -82,7 +82,7 @@ backend::Record debitNoteLine(const DocumentLine &line, const QString &documentI
     item.quantity = line.quantity;
     item.purchasePrice = line.unitPrice;
     item.taxRate = line.gstRate;
-    item.taxAmount = lineTax(TaxedAmount{line.total, line.gstRate});
+    item.taxAmount = lineTax(TaxedAmount { line.total, line.gstRate });
     item.totalAmount = line.total;
     return item.toRecord();
 }
@@ -91,7 +91,7 @@ backend::Record debitNoteLine(const DocumentLine &line, const QString &documentI
 
 const DocumentKind &purchaseBillKind()
 {
-    static const DocumentKind kind{
+    static const DocumentKind kind {
         .headerTable = QStringLiteral("purchase_bills"),
         .lineTable = QStringLiteral("purchase_bill_items"),
         .parentColumn = QStringLiteral("purchase_bill_id"),
@@ -117,7 +117,7 @@ const DocumentKind &purchaseBillKind()
 
 const DocumentKind &debitNoteKind()
 {
-    static const DocumentKind kind{
+    static const DocumentKind kind {
         .headerTable = QStringLiteral("purchase_returns"),
         .lineTable = QStringLiteral("purchase_return_items"),
         .parentColumn = QStringLiteral("return_id"),

@@ -9,11 +9,11 @@
 #include "core/stock_movements.h"
 
 #include <QDateTime>
-#include <algorithm>
-#include <optional>
 #include <QHash>
 #include <QJsonArray>
 #include <QSet>
+#include <algorithm>
+#include <optional>
 
 namespace sorvik::documents {
 
@@ -61,20 +61,20 @@ QCoro::Task<std::optional<QString>> itemNamed(Transaction &tx, QString companyId
     co_return records::textField(rows.first(), kGoodsId);
 }
 
-QCoro::Task<QString> createReceivedItem(Transaction &tx, const DocumentDraft &draft, const DocumentLine &line,
-                                const ReceivedBatch &received)
+QCoro::Task<QString> createReceivedItem(
+    Transaction &tx, const DocumentDraft &draft, const DocumentLine &line, const ReceivedBatch &received)
 {
-    const Record row{
-        {QStringLiteral("company_id"), draft.companyId.value_or(QString())},
-        {QStringLiteral("name"), received.itemName},
-        {QStringLiteral("sku"), received.sku},
-        {QStringLiteral("size"), received.size},
-        {QStringLiteral("gst_rate"), line.gstRate.toStored()},
-        {QStringLiteral("current_stock"), 0.0},
-        {QStringLiteral("category"), draft.businessCategory},
-        {QStringLiteral("purchase_price"), line.unitPrice.toStored()},
-        {QStringLiteral("default_mrp"), received.mrp.toStored()},
-        {QStringLiteral("sale_price"), received.salePrice.toStored()},
+    const Record row {
+        { QStringLiteral("company_id"), draft.companyId.value_or(QString()) },
+        { QStringLiteral("name"), received.itemName },
+        { QStringLiteral("sku"), received.sku },
+        { QStringLiteral("size"), received.size },
+        { QStringLiteral("gst_rate"), line.gstRate.toStored() },
+        { QStringLiteral("current_stock"), 0.0 },
+        { QStringLiteral("category"), draft.businessCategory },
+        { QStringLiteral("purchase_price"), line.unitPrice.toStored() },
+        { QStringLiteral("default_mrp"), received.mrp.toStored() },
+        { QStringLiteral("sale_price"), received.salePrice.toStored() },
     };
     const Record inserted = co_await tx.from(kGoodsItems).insert(row).select(kGoodsId).single();
     co_return records::textField(inserted, kGoodsId);
@@ -161,7 +161,8 @@ Record newReceivedBatch(const DocumentDraft &draft, const DocumentLine &line, co
 QCoro::Task<void> writeReceivedItems(Transaction *tx, QStringList itemIds, Record values)
 {
     const QJsonArray ids = goodsIdArray(itemIds); // outside co_await: g++ 12
-    const Records written = co_await tx->from(kGoodsItems).update(values).in(kGoodsId, ids).select(kGoodsId).execute();
+    const Records written
+        = co_await tx->from(kGoodsItems).update(values).in(kGoodsId, ids).select(kGoodsId).execute();
     if (written.size() != itemIds.size())
         throw BackendError(QStringLiteral("The item no longer exists."));
 }
@@ -172,8 +173,8 @@ QCoro::Task<void> writeReceivedItems(Transaction *tx, QStringList itemIds, Recor
 QCoro::Task<void> writeReceivedChange(Transaction &tx, QStringList itemIds, Record change)
 {
     Transaction *in = &tx;
-    const std::optional<QString> hsn = change.contains(kGoodsHsn) ? std::optional(change.value(kGoodsHsn).toString())
-                                                                 : std::nullopt;
+    const std::optional<QString> hsn
+        = change.contains(kGoodsHsn) ? std::optional(change.value(kGoodsHsn).toString()) : std::nullopt;
     if (!hsn) {
         co_await writeReceivedItems(in, itemIds, change);
         co_return;
@@ -187,9 +188,10 @@ QCoro::Task<void> writeReceivedChange(Transaction &tx, QStringList itemIds, Reco
             throw;
     }
     change.remove(kGoodsHsn);
-    for (const char *column : {"hsn_sac", "hsn"})
+    for (const char *column : { "hsn_sac", "hsn" })
         change.insert(QString::fromLatin1(column), *hsn);
-    const WriteAttempt attempt = [in, itemIds](Record values) { return writeReceivedItems(in, itemIds, std::move(values)); };
+    const WriteAttempt attempt
+        = [in, itemIds](Record values) { return writeReceivedItems(in, itemIds, std::move(values)); };
     auto fallbackTask = writeWithColumnFallback(change, 2, attempt, QStringLiteral("the item's HSN code"));
     co_await fallbackTask;
 }
@@ -221,7 +223,7 @@ QCoro::Task<DocumentDraft> receiveGoods(Transaction &tx, DocumentDraft draft)
         throw BackendError(QStringLiteral("No company selected"));
 
     QHash<QString, QString> byName; // lower-case name -> item resolved in this save
-    QStringList items;              // in the order first met
+    QStringList items; // in the order first met
     for (qsizetype i = 0; i < draft.lines.size(); ++i) {
         DocumentLine &line = draft.lines[i];
         const ReceivedBatch &received = draft.received.at(i);
@@ -288,7 +290,11 @@ QCoro::Task<void> updateReceivedItems(Transaction &tx, DocumentDraft draft)
     QStringList changing = changeOf.keys();
     changing.sort(); // the one lock order: items by id
     const QJsonArray ids = goodsIdArray(changing); // outside co_await: g++ 12
-    const Records stored = co_await tx.from(kGoodsItems).select(QStringLiteral("*")).in(kGoodsId, ids).order(kGoodsId).execute();
+    const Records stored = co_await tx.from(kGoodsItems)
+                               .select(QStringLiteral("*"))
+                               .in(kGoodsId, ids)
+                               .order(kGoodsId)
+                               .execute();
     for (const Record &row : stored) {
         const QString itemId = records::textField(row, kGoodsId);
         if (receivedChangeIsStored(changeOf.value(itemId), row))
@@ -301,9 +307,10 @@ QCoro::Task<void> updateReceivedItems(Transaction &tx, DocumentDraft draft)
         if (!changeOf.contains(itemId))
             continue;
         const Record &change = changeOf.value(itemId);
-        auto same = std::find_if(writes.begin(), writes.end(), [&change](const auto &w) { return w.first == change; });
+        auto same = std::find_if(
+            writes.begin(), writes.end(), [&change](const auto &w) { return w.first == change; });
         if (same == writes.end())
-            writes.append({change, QStringList{itemId}});
+            writes.append({ change, QStringList { itemId } });
         else
             same->second.append(itemId);
     }
@@ -337,10 +344,8 @@ QCoro::Task<void> restorePurchasePrices(Transaction &tx, QStringList itemIds)
     itemIds.sort(); // the one lock order: items by id
     const QString price = QStringLiteral("purchase_price");
     for (const QString &itemId : std::as_const(itemIds)) {
-        const std::optional<Record> item = co_await tx.from(kGoodsItems)
-                                               .select(QStringLiteral("*"))
-                                               .eq(kGoodsId, itemId)
-                                               .maybeSingle();
+        const std::optional<Record> item
+            = co_await tx.from(kGoodsItems).select(QStringLiteral("*")).eq(kGoodsId, itemId).maybeSingle();
         if (!item)
             continue; // removed with its last use
         const Records latest = co_await tx.from(QStringLiteral("purchase_bill_items"))
@@ -369,8 +374,8 @@ QCoro::Task<void> removeItemsLeftUnused(Transaction &tx, QStringList itemIds)
     itemIds.removeDuplicates();
     for (const QString &itemId : std::as_const(itemIds)) {
         bool named = false;
-        for (const char *table : {"purchase_bill_items", "sale_bill_items", "sales_return_items",
-                                  "purchase_return_items", "batches"}) {
+        for (const char *table : { "purchase_bill_items", "sale_bill_items", "sales_return_items",
+                 "purchase_return_items", "batches" }) {
             const Records rows = co_await tx.from(QString::fromLatin1(table))
                                      .select(QStringLiteral("item_id"))
                                      .eq(QStringLiteral("item_id"), itemId)

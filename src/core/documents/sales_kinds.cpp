@@ -74,7 +74,7 @@ backend::Record creditNoteLine(const DocumentLine &line, const QString &document
     item.quantity = line.quantity;
     item.salePrice = line.unitPrice;
     item.taxRate = line.gstRate;
-    item.taxAmount = lineTax(TaxedAmount{line.total, line.gstRate});
+    item.taxAmount = lineTax(TaxedAmount { line.total, line.gstRate });
     item.totalAmount = line.total;
     return item.toRecord();
 }
@@ -83,7 +83,7 @@ backend::Record creditNoteLine(const DocumentLine &line, const QString &document
 
 const DocumentKind &invoiceKind()
 {
-    static const DocumentKind kind{
+    static const DocumentKind kind {
         .headerTable = InvoiceColumns::table,
         .lineTable = InvoiceLineColumns::table,
         .parentColumn = InvoiceLineColumns::saleBillId,
@@ -107,7 +107,7 @@ const DocumentKind &invoiceKind()
 
 const DocumentKind &creditNoteKind()
 {
-    static const DocumentKind kind{
+    static const DocumentKind kind {
         .headerTable = CreditNoteColumns::table,
         .lineTable = CreditNoteLineColumns::table,
         .parentColumn = CreditNoteLineColumns::returnId,

@@ -37,7 +37,7 @@ QCoro::Task<QList<StockShortfall>> stockShortfalls(const DocumentKind &kind, Doc
     for (const DocumentLine &line : std::as_const(draft.lines)) {
         // A received line fills a batch of its own, new at the save.
         const QString batch = kind.linesReceiveGoods ? QString() : line.batchId.value_or(QString());
-        moves.append(stock::StockMove{line.itemId, batch, applied(kind.stock, line.units())});
+        moves.append(stock::StockMove { line.itemId, batch, applied(kind.stock, line.units()) });
     }
     if (draft.id) {
         const Records stored = co_await backend::backend()
@@ -65,8 +65,11 @@ QCoro::Task<QList<StockShortfall>> stockShortfalls(const DocumentKind &kind, Doc
     const QJsonArray itemIds = shortfallIds(perItem);
     if (itemIds.isEmpty())
         co_return shortfalls;
-    const Records items
-        = co_await backend::backend().from(QStringLiteral("items")).select(QStringLiteral("id, name, current_stock")).in(QStringLiteral("id"), itemIds).execute();
+    const Records items = co_await backend::backend()
+                              .from(QStringLiteral("items"))
+                              .select(QStringLiteral("id, name, current_stock"))
+                              .in(QStringLiteral("id"), itemIds)
+                              .execute();
     QHash<QString, Record> itemOf;
     for (const Record &item : items)
         itemOf.insert(records::textField(item, QStringLiteral("id")), item);
@@ -84,16 +87,18 @@ QCoro::Task<QList<StockShortfall>> stockShortfalls(const DocumentKind &kind, Doc
             const records::Batch batch = records::Batch::fromRecord(row);
             const Decimal after = batch.batchStock + perBatch.value(batch.id);
             if (after.isNegative()) {
-                shortfalls.append({records::textField(itemOf.value(batch.itemId), QStringLiteral("name")), batch.batchNo, after});
+                shortfalls.append({ records::textField(itemOf.value(batch.itemId), QStringLiteral("name")),
+                    batch.batchNo, after });
                 told.insert(batch.itemId);
             }
         }
     }
     for (const Record &item : items) {
         const QString id = records::textField(item, QStringLiteral("id"));
-        const Decimal after = records::decimalField(item, QStringLiteral("current_stock")) + perItem.value(id);
+        const Decimal after
+            = records::decimalField(item, QStringLiteral("current_stock")) + perItem.value(id);
         if (after.isNegative() && !told.contains(id))
-            shortfalls.append({records::textField(item, QStringLiteral("name")), QString(), after});
+            shortfalls.append({ records::textField(item, QStringLiteral("name")), QString(), after });
     }
     co_return shortfalls;
 }
@@ -104,7 +109,9 @@ QString shortfallWarning(const QString &lead, const QList<StockShortfall> &short
         return {};
     QStringList figures;
     for (const StockShortfall &s : shortfalls) {
-        const QString name = s.batchNo.isEmpty() ? s.itemName : s.itemName + QStringLiteral(" (") + s.batchNo + QLatin1Char(')');
+        const QString name = s.batchNo.isEmpty()
+            ? s.itemName
+            : s.itemName + QStringLiteral(" (") + s.batchNo + QLatin1Char(')');
         figures << name + QStringLiteral(": ") + s.after.toText() + QStringLiteral(" left");
     }
     return lead + QLatin1Char(' ') + figures.join(QStringLiteral(", "));

@@ -16,7 +16,7 @@ struct StockShortfall
 {
     QString itemName;
     QString batchNo; // "" for the item's own stock
-    Decimal after;   // below zero
+    Decimal after; // below zero
 };
 
 // The batches and items that the draft's lines (less what its stored

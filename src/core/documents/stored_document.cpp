@@ -28,9 +28,9 @@ stock::StockMove movedBy(const DocumentKind &kind, const backend::Record &line)
     Decimal units = records::decimalField(line, QStringLiteral("quantity"));
     if (kind.linesCarryFreeQuantity)
         units = units + records::decimalField(line, QStringLiteral("free_quantity"));
-    return stock::StockMove{records::optionalTextField(line, QStringLiteral("item_id")).value_or(QString()),
-        records::optionalTextField(line, QStringLiteral("batch_id")).value_or(QString()), applied(kind.stock, units),
-        kind.linesReceiveGoods};
+    return stock::StockMove { records::optionalTextField(line, QStringLiteral("item_id")).value_or(QString()),
+        records::optionalTextField(line, QStringLiteral("batch_id")).value_or(QString()),
+        applied(kind.stock, units), kind.linesReceiveGoods };
 }
 
 } // namespace sorvik::documents

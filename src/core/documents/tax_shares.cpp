@@ -31,7 +31,7 @@ QList<TaxShare> taxShares(Money total, Money tax, Decimal billRate, const QList<
     // The lines of each item and rate, in a fixed order.
     std::map<std::pair<QString, Decimal>, QList<qsizetype>> groups;
     for (qsizetype i = 0; i < lines.size(); ++i)
-        groups[{lines.at(i).itemId, lines.at(i).rate}].append(i);
+        groups[{ lines.at(i).itemId, lines.at(i).rate }].append(i);
 
     QList<Exact> amounts;
     for (const auto &[key, members] : groups) {
@@ -56,7 +56,7 @@ QList<TaxShare> taxShares(Money total, Money tax, Decimal billRate, const QList<
         const QList<Money> lineTaxables = spreadByWeight(taxables.at(g), weights);
         const QList<Money> lineTaxes = spreadByWeight(taxes.at(g), weights);
         for (qsizetype m = 0; m < members.size(); ++m)
-            shares[members.at(m)] = {lineTaxables.at(m), lineTaxes.at(m)};
+            shares[members.at(m)] = { lineTaxables.at(m), lineTaxes.at(m) };
         ++g;
     }
     return shares;

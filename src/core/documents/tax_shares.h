@@ -13,8 +13,8 @@ namespace sorvik::documents {
 struct ShareLine
 {
     QString itemId; // "" for a line without a product
-    Decimal rate;   // the line's GST in percent
-    Money amount;   // as charged
+    Decimal rate; // the line's GST in percent
+    Money amount; // as charged
 };
 
 struct TaxShare

@@ -19,16 +19,15 @@ const QString kColMethod = QStringLiteral("payment_method");
 
 const QStringList &expenseCategories()
 {
-    static const QStringList categories{QStringLiteral("Rent"),      QStringLiteral("Salary"),
-                                        QStringLiteral("Marketing"), QStringLiteral("Utilities"),
-                                        QStringLiteral("Maintenance"), QStringLiteral("Logistics"),
-                                        QStringLiteral("Packaging"), QStringLiteral("Other")};
+    static const QStringList categories { QStringLiteral("Rent"), QStringLiteral("Salary"),
+        QStringLiteral("Marketing"), QStringLiteral("Utilities"), QStringLiteral("Maintenance"),
+        QStringLiteral("Logistics"), QStringLiteral("Packaging"), QStringLiteral("Other") };
     return categories;
 }
 
 QString expenseModeOf(const QJsonObject &row)
 {
-    for (const QString &column : {kColMode, kColMethod}) {
+    for (const QString &column : { kColMode, kColMethod }) {
         const std::optional<QString> mode = records::optionalTextField(row, column);
         if (mode && !mode->isEmpty())
             return *mode;
@@ -53,11 +52,9 @@ Expense Expense::fromRecord(const QJsonObject &row)
 QJsonObject Expense::toRecord() const
 {
     // No company chosen: the row keeps none rather than an empty key.
-    QJsonObject row{{kColCompany, companyId.isEmpty() ? QJsonValue() : QJsonValue(companyId)},
-                    {kColCategory, category},
-                    {kColAmount, amount.toStored()},
-                    {kColDate, expenseDate},
-                    {kColNote, note}};
+    QJsonObject row { { kColCompany, companyId.isEmpty() ? QJsonValue() : QJsonValue(companyId) },
+        { kColCategory, category }, { kColAmount, amount.toStored() }, { kColDate, expenseDate },
+        { kColNote, note } };
     row.insert(kColUser, userId ? QJsonValue(*userId) : QJsonValue());
     return row;
 }
@@ -91,7 +88,7 @@ const NumberField &expenseAmountField()
 MoneyReading readExpenseAmount(const QString &text)
 {
     if (text.trimmed().isEmpty())
-        return MoneyReading{std::nullopt, QStringLiteral("Please enter an amount")};
+        return MoneyReading { std::nullopt, QStringLiteral("Please enter an amount") };
     return readMoney(text, expenseAmountField());
 }
 

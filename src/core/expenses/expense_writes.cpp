@@ -15,7 +15,8 @@ namespace {
 // The mode columns in the order a save tries them; "" writes no mode.
 const QStringList &modeColumns()
 {
-    static const QStringList columns{QStringLiteral("payment_mode"), QStringLiteral("payment_method"), QString()};
+    static const QStringList columns { QStringLiteral("payment_mode"), QStringLiteral("payment_method"),
+        QString() };
     return columns;
 }
 
@@ -24,7 +25,7 @@ const QStringList &modeColumns()
 bool namesMissingColumn(const backend::BackendError &error, const QString &column)
 {
     return !column.isEmpty() && error.code() == QLatin1String("PGRST204")
-           && refusedColumn(error.message()) == column;
+        && refusedColumn(error.message()) == column;
 }
 
 struct WrittenExpense
@@ -65,18 +66,18 @@ QCoro::Task<WrittenExpense> saveOnce(Expense expense)
     }
     if (rows.size() != 1)
         throw backend::BackendError(expense.id.isEmpty()
-                                        ? QStringLiteral("The expense was not saved.")
-                                        : QStringLiteral("Could not update expense. It may have been deleted."));
+                ? QStringLiteral("The expense was not saved.")
+                : QStringLiteral("Could not update expense. It may have been deleted."));
     Expense stored = Expense::fromRecord(rows.first());
 
     FundsMirrorChange mirror;
     if (!stored.companyId.isEmpty()) {
-        auto fundTask = FundsService::upsertExpenseEntry(stored.category, stored.companyId, stored.date(), stored.id,
-                                                         stored.note, stored.paymentMode, stored.amount, tx.get());
+        auto fundTask = FundsService::upsertExpenseEntry(stored.category, stored.companyId, stored.date(),
+            stored.id, stored.note, stored.paymentMode, stored.amount, tx.get());
         mirror = co_await fundTask;
     }
     co_await tx->commit();
-    co_return WrittenExpense{stored, mirror};
+    co_return WrittenExpense { stored, mirror };
 }
 
 // With a company, an expense already gone still loses its entries.
@@ -98,11 +99,12 @@ QCoro::Task<WrittenExpense> deleteOnce(QString expenseId, QString companyId)
 
     FundsMirrorChange mirror;
     if (!stored.companyId.isEmpty()) {
-        auto fundTask = FundsService::removeSourceEntry(stored.companyId, stored.id, kExpenseSource, tx.get());
+        auto fundTask
+            = FundsService::removeSourceEntry(stored.companyId, stored.id, kExpenseSource, tx.get());
         mirror = co_await fundTask;
     }
     co_await tx->commit();
-    co_return WrittenExpense{stored, mirror};
+    co_return WrittenExpense { stored, mirror };
 }
 
 } // namespace
@@ -126,10 +128,10 @@ QCoro::Task<Expense> saveExpense(Expense expense)
 
 QCoro::Task<Expense> deleteExpense(QString expenseId)
 {
-    requireAccess(QStringLiteral("expenses"), QStringLiteral("delete"), noPermissionTo(QStringLiteral("delete expenses")));
-    const std::function<QCoro::Task<WrittenExpense>()> attempt = [expenseId] {
-        return deleteOnce(expenseId, QString());
-    };
+    requireAccess(QStringLiteral("expenses"), QStringLiteral("delete"),
+        noPermissionTo(QStringLiteral("delete expenses")));
+    const std::function<QCoro::Task<WrittenExpense>()> attempt
+        = [expenseId] { return deleteOnce(expenseId, QString()); };
     const WrittenExpense deleted = co_await backend::retryOnConflict(attempt);
     deleted.mirror.apply();
     co_return deleted.expense;
@@ -137,9 +139,8 @@ QCoro::Task<Expense> deleteExpense(QString expenseId)
 
 QCoro::Task<void> deleteExpenseWithEntry(QString companyId, QString expenseId)
 {
-    const std::function<QCoro::Task<WrittenExpense>()> attempt = [expenseId, companyId] {
-        return deleteOnce(expenseId, companyId);
-    };
+    const std::function<QCoro::Task<WrittenExpense>()> attempt
+        = [expenseId, companyId] { return deleteOnce(expenseId, companyId); };
     const WrittenExpense deleted = co_await backend::retryOnConflict(attempt);
     deleted.mirror.apply();
 }

@@ -39,7 +39,7 @@ FundEntry FundEntry::fromRecord(const QJsonObject &row)
 
 QJsonObject FundEntry::toRecord() const
 {
-    QJsonObject row{{kAmount, amount.toStored()}};
+    QJsonObject row { { kAmount, amount.toStored() } };
     if (!id.isEmpty())
         row.insert(kId, id);
     insertIfSet(row, kSourceType, sourceType);
@@ -57,9 +57,8 @@ QJsonObject FundEntry::toRecord() const
 
 const QStringList &fundEntryColumns()
 {
-    static const QStringList columns = {kSourceType, kSourceId, kType,          kAccount,
-                                        kAmount,     kSource,   kNote,          kPaymentMode,
-                                        kPaymentStatus, kCategory, kCreatedAt};
+    static const QStringList columns = { kSourceType, kSourceId, kType, kAccount, kAmount, kSource, kNote,
+        kPaymentMode, kPaymentStatus, kCategory, kCreatedAt };
     return columns;
 }
 
@@ -69,9 +68,8 @@ QString fundEntryTime(const QDateTime &when)
 }
 
 std::optional<FundEntry> partyPaymentEntry(const QString &note, const std::optional<QString> &partyName,
-                                           const QDateTime &paymentDate, const QString &paymentId,
-                                           const QString &paymentMode, Money amount,
-                                           const QString &paymentStatus, const QString &paymentType)
+    const QDateTime &paymentDate, const QString &paymentId, const QString &paymentMode, Money amount,
+    const QString &paymentStatus, const QString &paymentType)
 {
     if (paymentStatus.toLower() != QLatin1String("completed"))
         return std::nullopt;
@@ -81,7 +79,8 @@ std::optional<FundEntry> partyPaymentEntry(const QString &note, const std::optio
     entry.sourceId = paymentId;
     entry.type = paymentType == QLatin1String("Payment In") ? QStringLiteral("in") : QStringLiteral("out");
     // Only cash goes to the till; UPI, cheque and the rest land in the bank.
-    entry.account = paymentMode.toLower() == QLatin1String("cash") ? QStringLiteral("cash") : QStringLiteral("bank");
+    entry.account
+        = paymentMode.toLower() == QLatin1String("cash") ? QStringLiteral("cash") : QStringLiteral("bank");
     entry.amount = amount;
     entry.source = hasParty ? QStringLiteral("Party: ") + *partyName : QStringLiteral("Party Payment");
     entry.note = note;
@@ -92,14 +91,15 @@ std::optional<FundEntry> partyPaymentEntry(const QString &note, const std::optio
 }
 
 FundEntry expenseEntry(const QString &category, const QDateTime &expenseDate, const QString &expenseId,
-                       const QString &note, const QString &paymentMode, Money amount)
+    const QString &note, const QString &paymentMode, Money amount)
 {
     FundEntry entry;
     entry.sourceType = kExpenseSource;
     entry.sourceId = expenseId;
     entry.type = QStringLiteral("out");
     // The opposite default from payments: expenses are paid from cash unless bank is said.
-    entry.account = paymentMode.toLower() == QLatin1String("bank") ? QStringLiteral("bank") : QStringLiteral("cash");
+    entry.account
+        = paymentMode.toLower() == QLatin1String("bank") ? QStringLiteral("bank") : QStringLiteral("cash");
     entry.amount = amount;
     entry.source = category.isEmpty() ? QStringLiteral("Expense") : QStringLiteral("Expense: ") + category;
     entry.note = note;
@@ -111,7 +111,8 @@ FundEntry expenseEntry(const QString &category, const QDateTime &expenseDate, co
 
 bool isFromSource(const FundEntry &entry, const QString &sourceId, const QString &sourceType)
 {
-    return entry.sourceType.value_or(QString()) == sourceType && entry.sourceId.value_or(QString()) == sourceId;
+    return entry.sourceType.value_or(QString()) == sourceType
+        && entry.sourceId.value_or(QString()) == sourceId;
 }
 
 void sortNewestFirst(QList<FundEntry> &entries)

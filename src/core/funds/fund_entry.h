@@ -36,9 +36,9 @@ struct FundEntry
     QString id; // the backend row's; "" for an entry never written up
     std::optional<QString> sourceType; // "party_payment", "expense"; none for a manual entry
     std::optional<QString> sourceId;
-    std::optional<QString> type;    // "in" or "out"
+    std::optional<QString> type; // "in" or "out"
     std::optional<QString> account; // "cash" or "bank"
-    Money amount;                   // none stored counts 0
+    Money amount; // none stored counts 0
     std::optional<QString> source;
     std::optional<QString> note;
     std::optional<QString> paymentMode;
@@ -69,13 +69,12 @@ const QStringList &fundEntryColumns();
 
 // The automatic entry of a payment, or none when the payment is not completed.
 std::optional<FundEntry> partyPaymentEntry(const QString &note, const std::optional<QString> &partyName,
-                                           const QDateTime &paymentDate, const QString &paymentId,
-                                           const QString &paymentMode, Money amount,
-                                           const QString &paymentStatus, const QString &paymentType);
+    const QDateTime &paymentDate, const QString &paymentId, const QString &paymentMode, Money amount,
+    const QString &paymentStatus, const QString &paymentType);
 
 // The automatic entry of an expense (every expense has one).
 FundEntry expenseEntry(const QString &category, const QDateTime &expenseDate, const QString &expenseId,
-                       const QString &note, const QString &paymentMode, Money amount);
+    const QString &note, const QString &paymentMode, Money amount);
 
 // The date of an automatic entry as held: a local time gives no zone designator.
 QString fundEntryTime(const QDateTime &when);

@@ -32,12 +32,12 @@ const QString kBank = QStringLiteral("bank");
 // Amounts keep the number form of the older lines: JSON numbers.
 QJsonObject openingsLine(Money openingBank, Money openingCash)
 {
-    return {{kOp, kOpenings}, {kCash, openingCash.toStored()}, {kBank, openingBank.toStored()}};
+    return { { kOp, kOpenings }, { kCash, openingCash.toStored() }, { kBank, openingBank.toStored() } };
 }
 
 QJsonObject addLine(const FundEntry &entry)
 {
-    return {{kOp, kAdd}, {kEntry, entry.toRecord()}};
+    return { { kOp, kAdd }, { kEntry, entry.toRecord() } };
 }
 
 void removeOne(QList<FundEntry> &entries, const FundEntry &entry)
@@ -67,7 +67,8 @@ void applyLine(FundsSnapshot &snapshot, const QJsonObject &line)
     } else if (op == kRemoveSource) {
         const QString sourceId = line.value(fund_keys::kSourceId).toString();
         const QString sourceType = line.value(fund_keys::kSourceType).toString();
-        snapshot.entries.removeIf([&](const FundEntry &entry) { return isFromSource(entry, sourceId, sourceType); });
+        snapshot.entries.removeIf(
+            [&](const FundEntry &entry) { return isFromSource(entry, sourceId, sourceType); });
     }
 }
 
@@ -87,7 +88,7 @@ FundsSnapshot replay(const QString &path, const QString &companyId)
         const QByteArray text = file.readLine().trimmed();
         if (text.isEmpty())
             continue;
-        QJsonParseError error{};
+        QJsonParseError error {};
         const QJsonDocument document = QJsonDocument::fromJson(text, &error);
         if (error.error != QJsonParseError::NoError || !document.isObject()) {
             damaged = true;
@@ -127,9 +128,11 @@ FundsMirror::FundsMirror(Preferences &preferences, QString companyId)
     // The company id names the file: keep only characters a file name may hold.
     QString safeName;
     for (const QChar c : std::as_const(m_companyId))
-        safeName += (c.isLetterOrNumber() || c == QLatin1Char('-')) && c.unicode() < 128 ? c : QLatin1Char('_');
-    m_filePath = QFileInfo(preferences.filePath()).absoluteDir().filePath(QStringLiteral("funds/") + safeName
-                                                                           + QStringLiteral(".jsonl"));
+        safeName
+            += (c.isLetterOrNumber() || c == QLatin1Char('-')) && c.unicode() < 128 ? c : QLatin1Char('_');
+    m_filePath = QFileInfo(preferences.filePath())
+                     .absoluteDir()
+                     .filePath(QStringLiteral("funds/") + safeName + QStringLiteral(".jsonl"));
     importOlderCopy(preferences);
 }
 
@@ -138,7 +141,8 @@ void FundsMirror::importOlderCopy(Preferences &preferences)
     const QString cashKey = openingCashKey(m_companyId);
     const QString bankKey = openingBankKey(m_companyId);
     const QString entriesKeyName = entriesKey(m_companyId);
-    if (!preferences.contains(cashKey) && !preferences.contains(bankKey) && !preferences.contains(entriesKeyName))
+    if (!preferences.contains(cashKey) && !preferences.contains(bankKey)
+        && !preferences.contains(entriesKeyName))
         return;
     FundsSnapshot snapshot = replay(m_filePath, m_companyId);
     if (preferences.contains(cashKey))
@@ -147,10 +151,11 @@ void FundsMirror::importOlderCopy(Preferences &preferences)
         snapshot.openingBank = Money::fromStored(preferences.getDouble(bankKey).value_or(0));
     if (preferences.contains(entriesKeyName)) {
         const QString text = preferences.getString(entriesKeyName).value_or(QString());
-        QJsonParseError error{};
+        QJsonParseError error {};
         const QJsonDocument document = QJsonDocument::fromJson(text.toUtf8(), &error);
         if (!text.isEmpty() && error.error != QJsonParseError::NoError)
-            logError(QStringLiteral("Fund entries mirror is damaged, reading it as empty: "), error.errorString());
+            logError(
+                QStringLiteral("Fund entries mirror is damaged, reading it as empty: "), error.errorString());
         QList<FundEntry> entries;
         bool damagedEntry = false;
         for (const QJsonValue &value : document.array()) {
@@ -163,7 +168,8 @@ void FundsMirror::importOlderCopy(Preferences &preferences)
             }
         }
         if (damagedEntry)
-            logError(QStringLiteral("Fund entries mirror is damaged, skipping unreadable entries: "), m_companyId);
+            logError(
+                QStringLiteral("Fund entries mirror is damaged, skipping unreadable entries: "), m_companyId);
         snapshot.entries = entries;
     }
     rewrite(snapshot);
@@ -188,10 +194,12 @@ void FundsMirror::append(const QList<QJsonObject> &lines)
 {
     const QFileInfo info(m_filePath);
     if (!QDir().mkpath(info.absolutePath())) {
-        logError(QStringLiteral("Error saving the funds copy: "), QStringLiteral("cannot create folder ") + info.absolutePath());
+        logError(QStringLiteral("Error saving the funds copy: "),
+            QStringLiteral("cannot create folder ") + info.absolutePath());
         return;
     }
-    QFile::setPermissions(info.absolutePath(), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    QFile::setPermissions(
+        info.absolutePath(), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
     QFile file(m_filePath);
     const bool created = !file.exists();
     if (!file.open(QIODevice::WriteOnly | QIODevice::Append)) {
@@ -212,14 +220,17 @@ void FundsMirror::rewrite(const FundsSnapshot &snapshot)
 {
     const QFileInfo info(m_filePath);
     QDir().mkpath(info.absolutePath());
-    QFile::setPermissions(info.absolutePath(), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    QFile::setPermissions(
+        info.absolutePath(), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
     QSaveFile file(m_filePath);
     if (!file.open(QIODevice::WriteOnly)) {
         logError(QStringLiteral("Error saving the funds copy: "), file.errorString());
         return;
     }
     file.setPermissions(kOwnerOnly);
-    QByteArray text = QJsonDocument(openingsLine(snapshot.openingBank, snapshot.openingCash)).toJson(QJsonDocument::Compact) + '\n';
+    QByteArray text = QJsonDocument(openingsLine(snapshot.openingBank, snapshot.openingCash))
+                          .toJson(QJsonDocument::Compact)
+        + '\n';
     // Replayed lines put each entry first: write the oldest first.
     for (auto it = snapshot.entries.crbegin(); it != snapshot.entries.crend(); ++it)
         text += QJsonDocument(addLine(*it)).toJson(QJsonDocument::Compact) + '\n';
@@ -230,23 +241,24 @@ void FundsMirror::rewrite(const FundsSnapshot &snapshot)
 
 void FundsMirror::writeOpenings(Money openingBank, Money openingCash)
 {
-    append({openingsLine(openingBank, openingCash)});
+    append({ openingsLine(openingBank, openingCash) });
 }
 
 void FundsMirror::addEntry(const FundEntry &entry)
 {
-    append({addLine(entry)});
+    append({ addLine(entry) });
 }
 
 void FundsMirror::removeEntry(const FundEntry &entry)
 {
-    append({QJsonObject{{kOp, kRemove}, {kEntry, entry.toRecord()}}});
+    append({ QJsonObject { { kOp, kRemove }, { kEntry, entry.toRecord() } } });
 }
 
-void FundsMirror::replaceSourceEntries(const QString &sourceId, const QString &sourceType,
-                                       const std::optional<FundEntry> &replacement)
+void FundsMirror::replaceSourceEntries(
+    const QString &sourceId, const QString &sourceType, const std::optional<FundEntry> &replacement)
 {
-    QList<QJsonObject> lines{{{kOp, kRemoveSource}, {fund_keys::kSourceId, sourceId}, {fund_keys::kSourceType, sourceType}}};
+    QList<QJsonObject> lines { { { kOp, kRemoveSource }, { fund_keys::kSourceId, sourceId },
+        { fund_keys::kSourceType, sourceType } } };
     if (replacement)
         lines << addLine(*replacement);
     append(lines);

@@ -41,8 +41,8 @@ public:
     // entry holding exactly its values.
     void removeEntry(const FundEntry &entry);
     // Drops every entry of that source record and puts `replacement` first, if any.
-    void replaceSourceEntries(const QString &sourceId, const QString &sourceType,
-                              const std::optional<FundEntry> &replacement);
+    void replaceSourceEntries(
+        const QString &sourceId, const QString &sourceType, const std::optional<FundEntry> &replacement);
     // Replaces the whole copy's entries in one rewrite (rare: after a send-up).
     void writeEntries(const QList<FundEntry> &entries);
     // Replaces the whole copy, openings and entries (newest first), in one

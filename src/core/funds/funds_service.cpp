@@ -3,11 +3,11 @@
 #include "backend/backend_client.h"
 #include "core/debug_log.h"
 #include "core/error_text.h"
+#include "core/funds/fund_amounts.h"
 #include "core/funds/funds_mirror.h"
+#include "core/permission_check.h"
 #include "core/preferences.h"
 #include "core/records/record_fields.h"
-#include "core/funds/fund_amounts.h"
-#include "core/permission_check.h"
 
 #include <QJsonValue>
 
@@ -32,7 +32,7 @@ const QString kCompanyId = QStringLiteral("company_id");
 
 QString entrySelectList()
 {
-    return (QStringList{kId} + fundEntryColumns()).join(QStringLiteral(", "));
+    return (QStringList { kId } + fundEntryColumns()).join(QStringLiteral(", "));
 }
 
 // A stored opening: a number, or none (0). Anything else is a damaged row
@@ -56,10 +56,9 @@ const QString kOpeningBank = QStringLiteral("opening_bank");
 
 Record openingsRow(const QString &companyId, Money openingBank, Money openingCash)
 {
-    return Record{{kCompanyId, companyId},
-                  {kOpeningCash, openingCash.toStored()},
-                  {kOpeningBank, openingBank.toStored()},
-                  {QStringLiteral("updated_at"), QDateTime::currentDateTimeUtc().toString(Qt::ISODateWithMs)}};
+    return Record { { kCompanyId, companyId }, { kOpeningCash, openingCash.toStored() },
+        { kOpeningBank, openingBank.toStored() },
+        { QStringLiteral("updated_at"), QDateTime::currentDateTimeUtc().toString(Qt::ISODateWithMs) } };
 }
 
 Record entryRow(const QString &companyId, const FundEntry &entry)
@@ -156,8 +155,8 @@ QCoro::Task<StoredFunds> readStoredFunds(QString companyId)
 
 } // namespace
 
-FundsMirrorChange::FundsMirrorChange(QString companyId, QString sourceId, QString sourceType,
-                                     std::optional<FundEntry> entry)
+FundsMirrorChange::FundsMirrorChange(
+    QString companyId, QString sourceId, QString sourceType, std::optional<FundEntry> entry)
     : m_companyId(std::move(companyId))
     , m_sourceId(std::move(sourceId))
     , m_sourceType(std::move(sourceType))
@@ -248,12 +247,12 @@ QCoro::Task<FundsBalances> FundsService::balances(QString companyId)
             // Each group counts as one entry holding its sum.
             totals.entries = groups;
         }
-        co_return FundsBalances{totals.cashBalance(), totals.bankBalance()};
+        co_return FundsBalances { totals.cashBalance(), totals.bankBalance() };
     } catch (const std::exception &error) {
         logError(QStringLiteral("Error loading funds: "), errorText(error));
     }
     const FundsSnapshot local = FundsMirror(Preferences::instance(), companyId).read();
-    co_return FundsBalances{local.cashBalance(), local.bankBalance()};
+    co_return FundsBalances { local.cashBalance(), local.bankBalance() };
 }
 
 QCoro::Task<FundsSnapshot> FundsService::openings(QString companyId)
@@ -304,7 +303,7 @@ QCoro::Task<FundsSnapshot> FundsService::sendUp(QString companyId, FundsSnapshot
             const Records written = co_await writer->from(kEntriesTable).insert(rows).select(kId).execute();
             if (written.size() == sent.size()) {
                 for (qsizetype i = 0; i < sent.size(); ++i)
-                    sent[i] = withIdFrom(sent[i], Records{written[i]});
+                    sent[i] = withIdFrom(sent[i], Records { written[i] });
             }
         }
         co_await writer->commit();
@@ -318,9 +317,10 @@ QCoro::Task<FundsSnapshot> FundsService::sendUp(QString companyId, FundsSnapshot
 
 QCoro::Task<void> FundsService::saveOpenings(QString companyId, Money openingBank, Money openingCash)
 {
-    requireAccess(QStringLiteral("cash_in_hand"), QStringLiteral("edit"), noPermissionTo(QStringLiteral("set opening balances")));
-    for (const auto &[amount, name] : {std::pair{openingBank, QStringLiteral("Opening Bank")},
-                                       std::pair{openingCash, QStringLiteral("Opening Cash")}}) {
+    requireAccess(QStringLiteral("cash_in_hand"), QStringLiteral("edit"),
+        noPermissionTo(QStringLiteral("set opening balances")));
+    for (const auto &[amount, name] : { std::pair { openingBank, QStringLiteral("Opening Bank") },
+             std::pair { openingCash, QStringLiteral("Opening Cash") } }) {
         const QString problem = fundAmountProblem(amount, fundOpeningField(name));
         if (!problem.isEmpty())
             throw BackendError(problem, QStringLiteral("22003"));
@@ -336,7 +336,8 @@ QCoro::Task<void> FundsService::saveOpenings(QString companyId, Money openingBan
 
 QCoro::Task<FundEntry> FundsService::addEntry(QString companyId, FundEntry entry)
 {
-    requireAccess(QStringLiteral("cash_in_hand"), QStringLiteral("create"), noPermissionTo(QStringLiteral("add fund entries")));
+    requireAccess(QStringLiteral("cash_in_hand"), QStringLiteral("create"),
+        noPermissionTo(QStringLiteral("add fund entries")));
     const QString problem = fundAmountProblem(entry.amount, fundAmountField());
     if (!problem.isEmpty())
         throw BackendError(problem, QStringLiteral("22003"));
@@ -353,7 +354,8 @@ QCoro::Task<FundEntry> FundsService::addEntry(QString companyId, FundEntry entry
 
 QCoro::Task<void> FundsService::removeEntry(QString companyId, FundEntry entry)
 {
-    requireAccess(QStringLiteral("cash_in_hand"), QStringLiteral("delete"), noPermissionTo(QStringLiteral("delete fund entries")));
+    requireAccess(QStringLiteral("cash_in_hand"), QStringLiteral("delete"),
+        noPermissionTo(QStringLiteral("delete fund entries")));
     backend::Query query = client().from(kEntriesTable).remove().eq(kCompanyId, companyId);
     if (!entry.id.isEmpty()) {
         query.eq(kId, entry.id);
@@ -372,40 +374,38 @@ QCoro::Task<void> FundsService::removeEntry(QString companyId, FundEntry entry)
     FundsMirror(Preferences::instance(), companyId).removeEntry(entry);
 }
 
-QCoro::Task<FundsMirrorChange> FundsService::removeSourceEntry(QString companyId, QString sourceId,
-                                                               QString sourceType, Transaction *transaction)
+QCoro::Task<FundsMirrorChange> FundsService::removeSourceEntry(
+    QString companyId, QString sourceId, QString sourceType, Transaction *transaction)
 {
     co_return co_await replaceSourceEntry(companyId, sourceId, sourceType, std::nullopt, transaction);
 }
 
 QCoro::Task<FundsMirrorChange> FundsService::upsertPartyPaymentEntry(QString companyId, QString note,
-                                                                     std::optional<QString> partyName,
-                                                                     QDateTime paymentDate, QString paymentId,
-                                                                     QString paymentMode, Money amount,
-                                                                     QString paymentStatus, QString paymentType,
-                                                                     Transaction *transaction)
+    std::optional<QString> partyName, QDateTime paymentDate, QString paymentId, QString paymentMode,
+    Money amount, QString paymentStatus, QString paymentType, Transaction *transaction)
 {
-    std::optional<FundEntry> entry = partyPaymentEntry(note, partyName, paymentDate, paymentId, paymentMode,
-                                                       amount, paymentStatus, paymentType);
-    co_return co_await replaceSourceEntry(companyId, paymentId, kPartyPaymentSource, std::move(entry),
-                                          transaction);
+    std::optional<FundEntry> entry = partyPaymentEntry(
+        note, partyName, paymentDate, paymentId, paymentMode, amount, paymentStatus, paymentType);
+    co_return co_await replaceSourceEntry(
+        companyId, paymentId, kPartyPaymentSource, std::move(entry), transaction);
 }
 
 QCoro::Task<FundsMirrorChange> FundsService::upsertExpenseEntry(QString category, QString companyId,
-                                                                QDateTime expenseDate, QString expenseId,
-                                                                QString note, QString paymentMode, Money amount,
-                                                                Transaction *transaction)
+    QDateTime expenseDate, QString expenseId, QString note, QString paymentMode, Money amount,
+    Transaction *transaction)
 {
-    std::optional<FundEntry> entry = expenseEntry(category, expenseDate, expenseId, note, paymentMode, amount);
-    co_return co_await replaceSourceEntry(companyId, expenseId, kExpenseSource, std::move(entry), transaction);
+    std::optional<FundEntry> entry
+        = expenseEntry(category, expenseDate, expenseId, note, paymentMode, amount);
+    co_return co_await replaceSourceEntry(
+        companyId, expenseId, kExpenseSource, std::move(entry), transaction);
 }
 
 namespace {
 
 // Deletes the source's rows and inserts its new entry, if any; returns the
 // entry as written (with the backend's id).
-QCoro::Task<std::optional<FundEntry>> writeSourceEntry(backend::Query removal, std::optional<backend::Query> insertion,
-                                                       std::optional<FundEntry> entry)
+QCoro::Task<std::optional<FundEntry>> writeSourceEntry(
+    backend::Query removal, std::optional<backend::Query> insertion, std::optional<FundEntry> entry)
 {
     co_await removal.execute();
     if (insertion) {
@@ -420,8 +420,7 @@ QCoro::Task<std::optional<FundEntry>> writeSourceEntry(backend::Query removal, s
 // Inside the caller's transaction the caller decides, and a failure reaches
 // it; alone, a failed insert rolls the delete back and is logged.
 QCoro::Task<FundsMirrorChange> FundsService::replaceSourceEntry(QString companyId, QString sourceId,
-                                                                QString sourceType, std::optional<FundEntry> entry,
-                                                                Transaction *transaction)
+    QString sourceType, std::optional<FundEntry> entry, Transaction *transaction)
 {
     if (transaction) {
         backend::Query removal = transaction->from(kEntriesTable);
@@ -449,8 +448,9 @@ QCoro::Task<FundsMirrorChange> FundsService::replaceSourceEntry(QString companyI
         entry = co_await writeSourceEntry(removal, insertion, entry);
         co_await writer->commit();
     } catch (const std::exception &error) {
-        logError(entry ? QStringLiteral("Error saving fund entry: ") : QStringLiteral("Error removing fund entry: "),
-                 errorText(error));
+        logError(entry ? QStringLiteral("Error saving fund entry: ")
+                       : QStringLiteral("Error removing fund entry: "),
+            errorText(error));
     }
     FundsMirrorChange(companyId, sourceId, sourceType, entry).apply();
     co_return FundsMirrorChange();

@@ -23,7 +23,8 @@ class FundsMirrorChange
 {
 public:
     FundsMirrorChange() = default;
-    FundsMirrorChange(QString companyId, QString sourceId, QString sourceType, std::optional<FundEntry> entry);
+    FundsMirrorChange(
+        QString companyId, QString sourceId, QString sourceType, std::optional<FundEntry> entry);
     void apply() const;
     bool isEmpty() const { return m_companyId.isEmpty(); }
 
@@ -93,26 +94,23 @@ public:
     static QCoro::Task<void> removeEntry(QString companyId, FundEntry entry);
 
     // Deletes the entries of one payment ("party_payment") or expense ("expense").
-    static QCoro::Task<FundsMirrorChange> removeSourceEntry(QString companyId, QString sourceId,
-                                                            QString sourceType,
-                                                            backend::Transaction *transaction = nullptr);
+    static QCoro::Task<FundsMirrorChange> removeSourceEntry(
+        QString companyId, QString sourceId, QString sourceType, backend::Transaction *transaction = nullptr);
 
     // Replaces the payment's entry; a payment that is not completed keeps none.
-    static QCoro::Task<FundsMirrorChange> upsertPartyPaymentEntry(
-        QString companyId, QString note, std::optional<QString> partyName, QDateTime paymentDate,
-        QString paymentId, QString paymentMode, Money amount, QString paymentStatus, QString paymentType,
+    static QCoro::Task<FundsMirrorChange> upsertPartyPaymentEntry(QString companyId, QString note,
+        std::optional<QString> partyName, QDateTime paymentDate, QString paymentId, QString paymentMode,
+        Money amount, QString paymentStatus, QString paymentType,
         backend::Transaction *transaction = nullptr);
 
     // Replaces the expense's entry.
     static QCoro::Task<FundsMirrorChange> upsertExpenseEntry(QString category, QString companyId,
-                                                             QDateTime expenseDate, QString expenseId,
-                                                             QString note, QString paymentMode, Money amount,
-                                                             backend::Transaction *transaction = nullptr);
+        QDateTime expenseDate, QString expenseId, QString note, QString paymentMode, Money amount,
+        backend::Transaction *transaction = nullptr);
 
 private:
     static QCoro::Task<FundsMirrorChange> replaceSourceEntry(QString companyId, QString sourceId,
-                                                             QString sourceType, std::optional<FundEntry> entry,
-                                                             backend::Transaction *transaction);
+        QString sourceType, std::optional<FundEntry> entry, backend::Transaction *transaction);
     static QCoro::Task<FundsSnapshot> sendUp(QString companyId, FundsSnapshot local);
 };
 

@@ -24,7 +24,7 @@ const QString kBatchesTable = QStringLiteral("batches");
 // the whole of it again after a conflict.
 template <typename T>
 QCoro::Task<T> inItemTransaction(QString itemId, std::function<QCoro::Task<T>(Transaction &)> write,
-                                 stock::WithoutBatches without = stock::WithoutBatches::KeepsStock)
+    stock::WithoutBatches without = stock::WithoutBatches::KeepsStock)
 {
     const std::function<QCoro::Task<T>()> attempt = [itemId, write, without]() -> QCoro::Task<T> {
         std::unique_ptr<Transaction> transaction = co_await backend::backend().begin();
@@ -56,7 +56,8 @@ QCoro::Task<Record> fetchItem(QString itemId)
 
 QCoro::Task<Record> addItemBatch(QString itemId, Record batch)
 {
-    const std::function<QCoro::Task<Record>(Transaction &)> write = [itemId, batch](Transaction &tx) -> QCoro::Task<Record> {
+    const std::function<QCoro::Task<Record>(Transaction &)> write
+        = [itemId, batch](Transaction &tx) -> QCoro::Task<Record> {
         co_await stock::keepStockOutsideBatches(tx, itemId);
         co_return co_await tx.from(kBatchesTable).insert(batch).select().single();
     };
@@ -67,7 +68,8 @@ QCoro::Task<Record> saveItemBatch(QString itemId, QString batchId, Record change
 {
     const std::function<QCoro::Task<Record>(Transaction &)> write
         = [batchId, changes](Transaction &tx) -> QCoro::Task<Record> {
-        const Records written = co_await tx.from(kBatchesTable).update(changes).eq(kBatchWriteId, batchId).select().execute();
+        const Records written
+            = co_await tx.from(kBatchesTable).update(changes).eq(kBatchWriteId, batchId).select().execute();
         if (written.isEmpty())
             throw BackendError(QStringLiteral("The batch no longer exists."));
         co_return written.first();
@@ -77,7 +79,8 @@ QCoro::Task<Record> saveItemBatch(QString itemId, QString batchId, Record change
 
 QCoro::Task<void> deleteItemBatch(QString itemId, QString batchId)
 {
-    const std::function<QCoro::Task<bool>(Transaction &)> write = [batchId](Transaction &tx) -> QCoro::Task<bool> {
+    const std::function<QCoro::Task<bool>(Transaction &)> write
+        = [batchId](Transaction &tx) -> QCoro::Task<bool> {
         co_await tx.from(kBatchesTable).remove().eq(kBatchWriteId, batchId).execute();
         co_return true;
     };
@@ -88,7 +91,8 @@ QCoro::Task<Record> saveItemMaster(QString itemId, Record changes)
 {
     const std::function<QCoro::Task<Record>(Transaction &)> write
         = [itemId, changes](Transaction &tx) -> QCoro::Task<Record> {
-        const Records written = co_await tx.from(kItemsTable).update(changes).eq(kBatchWriteId, itemId).select().execute();
+        const Records written
+            = co_await tx.from(kItemsTable).update(changes).eq(kBatchWriteId, itemId).select().execute();
         if (written.isEmpty())
             throw BackendError(QStringLiteral("The item no longer exists."));
         co_return written.first();

@@ -18,7 +18,7 @@ QCoro::Task<void> setOnItemsOnce(QStringList itemIds, QString column, QJsonValue
 {
     std::unique_ptr<backend::Transaction> transaction = co_await backend::backend().begin();
     backend::Transaction &tx = *transaction;
-    const backend::Record change{{column, value}};
+    const backend::Record change { { column, value } };
     for (qsizetype from = 0; from < itemIds.size(); from += kIdsPerUpdate) {
         const QJsonArray ids = QJsonArray::fromStringList(itemIds.mid(from, kIdsPerUpdate));
         co_await tx.from(kBulkItems).update(change).in(kBulkItemId, ids).execute();
@@ -34,9 +34,8 @@ QCoro::Task<void> setOnItems(QStringList itemIds, QString column, QJsonValue val
     itemIds.removeDuplicates();
     if (itemIds.isEmpty())
         co_return;
-    const std::function<QCoro::Task<void>()> attempt = [itemIds, column, value] {
-        return setOnItemsOnce(itemIds, column, value);
-    };
+    const std::function<QCoro::Task<void>()> attempt
+        = [itemIds, column, value] { return setOnItemsOnce(itemIds, column, value); };
     co_await backend::retryOnConflict(attempt);
 }
 

@@ -37,7 +37,8 @@ QCoro::Task<RemovedItem> removeItemOnce(backend::Record loadedItem)
     RemovedItem snapshot;
     // The stored row is fresher than the loaded copy; keep the copy when the
     // row is already gone.
-    const std::optional<backend::Record> stored = co_await tx.from(kRemovalItems).select().eq(kRemovalId, itemId).maybeSingle();
+    const std::optional<backend::Record> stored
+        = co_await tx.from(kRemovalItems).select().eq(kRemovalId, itemId).maybeSingle();
     snapshot.item = stored.value_or(loadedItem);
     snapshot.batches = co_await tx.from(kRemovalBatches).select().eq(kRemovalItemId, itemId).execute();
 
@@ -53,21 +54,26 @@ QCoro::Task<QSet<QString>> itemsOnLines(backend::Transaction &tx, QStringList it
 {
     const QJsonArray ids = removalIdArray(itemIds);
     QHash<QString, QString> itemOfBatch;
-    const backend::Records batches = co_await tx.from(kRemovalBatches).select(kRemovalIdAndItem).in(kRemovalItemId, ids).execute();
+    const backend::Records batches
+        = co_await tx.from(kRemovalBatches).select(kRemovalIdAndItem).in(kRemovalItemId, ids).execute();
     for (const backend::Record &batch : batches)
-        itemOfBatch.insert(records::textOf(batch.value(kRemovalId)), records::textOf(batch.value(kRemovalItemId)));
+        itemOfBatch.insert(
+            records::textOf(batch.value(kRemovalId)), records::textOf(batch.value(kRemovalItemId)));
     const QJsonArray batchIds = removalIdArray(itemOfBatch.keys());
 
     QSet<QString> used;
-    for (const documents::DocumentKind *kind : {&documents::invoiceKind(), &documents::creditNoteKind(),
-             &documents::purchaseBillKind(), &documents::debitNoteKind()}) {
-        const backend::Records byItem = co_await tx.from(kind->lineTable).select(kRemovalItemId).in(kRemovalItemId, ids).execute();
+    for (const documents::DocumentKind *kind : { &documents::invoiceKind(), &documents::creditNoteKind(),
+             &documents::purchaseBillKind(), &documents::debitNoteKind() }) {
+        const backend::Records byItem
+            = co_await tx.from(kind->lineTable).select(kRemovalItemId).in(kRemovalItemId, ids).execute();
         for (const backend::Record &line : byItem)
             used.insert(records::textOf(line.value(kRemovalItemId)));
         if (batchIds.isEmpty())
             continue;
-        const backend::Records byBatch
-            = co_await tx.from(kind->lineTable).select(kRemovalBatchId).in(kRemovalBatchId, batchIds).execute();
+        const backend::Records byBatch = co_await tx.from(kind->lineTable)
+                                             .select(kRemovalBatchId)
+                                             .in(kRemovalBatchId, batchIds)
+                                             .execute();
         for (const backend::Record &line : byBatch)
             used.insert(itemOfBatch.value(records::textOf(line.value(kRemovalBatchId))));
     }
@@ -90,7 +96,8 @@ QCoro::Task<ItemsRemoval> removeItemsOnce(QStringList itemIds)
     if (!used.isEmpty()) {
         const QStringList usedIds(used.begin(), used.end());
         const QJsonArray keptIds = removalIdArray(usedIds);
-        const backend::Records kept = co_await tx.from(kRemovalItems).select(kRemovalIdAndName).in(kRemovalId, keptIds).execute();
+        const backend::Records kept
+            = co_await tx.from(kRemovalItems).select(kRemovalIdAndName).in(kRemovalId, keptIds).execute();
         for (const QString &id : std::as_const(itemIds)) {
             for (const backend::Record &row : kept) {
                 if (records::textOf(row.value(kRemovalId)) == id)
@@ -113,7 +120,8 @@ QCoro::Task<ItemsRemoval> removeItemsOnce(QStringList itemIds)
 // Runs again whole when another machine's save wins a conflict.
 QCoro::Task<RemovedItem> removeItem(backend::Record loadedItem)
 {
-    const std::function<QCoro::Task<RemovedItem>()> attempt = [loadedItem] { return removeItemOnce(loadedItem); };
+    const std::function<QCoro::Task<RemovedItem>()> attempt
+        = [loadedItem] { return removeItemOnce(loadedItem); };
     co_return co_await backend::retryOnConflict(attempt);
 }
 

@@ -12,7 +12,7 @@ namespace sorvik::items {
 // Everything needed to put a deleted item back as it was.
 struct RemovedItem
 {
-    backend::Record item;     // every column as loaded
+    backend::Record item; // every column as loaded
     backend::Records batches; // every column of each batch
 };
 

@@ -17,7 +17,8 @@ using Batches = backend::columns::Batches;
 
 } // namespace
 
-QCoro::Task<QString> insertItemWithBatches(backend::Transaction &tx, backend::Record item, backend::Records batches)
+QCoro::Task<QString> insertItemWithBatches(
+    backend::Transaction &tx, backend::Record item, backend::Records batches)
 {
     const backend::Record inserted = co_await tx.from(Items::table).insert(item).select(Items::id).single();
     const QString itemId = inserted.value(Items::id).toString();
@@ -35,16 +36,17 @@ QCoro::Task<QString> insertItemWithBatches(backend::Transaction &tx, backend::Re
 
 bool isBulkEditColumn(const QString &column)
 {
-    static const QStringList columns{Items::salePrice, Items::category, Items::gstRate,
-                                     Items::hsnCode,   Items::defaultMrp, Items::minimumStockQuantity};
+    static const QStringList columns { Items::salePrice, Items::category, Items::gstRate, Items::hsnCode,
+        Items::defaultMrp, Items::minimumStockQuantity };
     return columns.contains(column);
 }
 
-QCoro::Task<std::optional<backend::BackendError>> updateItemsColumn(QStringList ids, QString column, QJsonValue value)
+QCoro::Task<std::optional<backend::BackendError>> updateItemsColumn(
+    QStringList ids, QString column, QJsonValue value)
 {
     if (!isBulkEditColumn(column))
-        throw backend::BackendError(QStringLiteral("The column %1 is not set in bulk.").arg(column),
-                                    QStringLiteral("42501"));
+        throw backend::BackendError(
+            QStringLiteral("The column %1 is not set in bulk.").arg(column), QStringLiteral("42501"));
     // One transaction: all the items change or none does.
     try {
         co_await setOnItems(std::move(ids), std::move(column), std::move(value));

@@ -21,7 +21,8 @@ namespace sorvik::items {
 // the caller's transaction, then lets the stock owner set the item's stock
 // to the sum of its batches. Returns the new item's id; a failing write
 // throws BackendError and so ends the caller's transaction.
-QCoro::Task<QString> insertItemWithBatches(backend::Transaction &tx, backend::Record item, backend::Records batches);
+QCoro::Task<QString> insertItemWithBatches(
+    backend::Transaction &tx, backend::Record item, backend::Records batches);
 
 // The columns the bulk edit may set on many items at once.
 bool isBulkEditColumn(const QString &column);
@@ -30,6 +31,7 @@ bool isBulkEditColumn(const QString &column);
 // own: an item that fails keeps its value while the others are written, and
 // the first failure is given back. A column outside isBulkEditColumn() is
 // refused before anything is written.
-QCoro::Task<std::optional<backend::BackendError>> updateItemsColumn(QStringList ids, QString column, QJsonValue value);
+QCoro::Task<std::optional<backend::BackendError>> updateItemsColumn(
+    QStringList ids, QString column, QJsonValue value);
 
 } // namespace sorvik::items

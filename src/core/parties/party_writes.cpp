@@ -42,20 +42,19 @@ void refuseProblem(const backend::Record &row, bool isNew)
 
 PartyDetails PartyDetails::trimmed() const
 {
-    return {partyName.trimmed(), phoneNumber.trimmed(), address.trimmed(), gstin.trimmed()};
+    return { partyName.trimmed(), phoneNumber.trimmed(), address.trimmed(), gstin.trimmed() };
 }
 
 backend::Record PartyDetails::toRecord() const
 {
-    return {{Parties::partyName, partyName},
-            {Parties::phoneNumber, phoneNumber},
-            {Parties::address, address},
-            {Parties::gstin, gstin}};
+    return { { Parties::partyName, partyName }, { Parties::phoneNumber, phoneNumber },
+        { Parties::address, address }, { Parties::gstin, gstin } };
 }
 
 std::optional<QString> partyRowProblem(const backend::Record &row, bool isNew)
 {
-    if ((isNew || row.contains(Parties::partyName)) && row.value(Parties::partyName).toString().trimmed().isEmpty())
+    if ((isNew || row.contains(Parties::partyName))
+        && row.value(Parties::partyName).toString().trimmed().isEmpty())
         return QStringLiteral("Party Name is required");
     if (isNew || row.contains(Parties::partyType)) {
         const QString type = row.value(Parties::partyType).toString();

@@ -7,7 +7,8 @@ namespace sorvik::payments {
 
 namespace {
 
-QString firstSet(const QJsonObject &row, std::initializer_list<const char *> columns, const QString &otherwise)
+QString firstSet(
+    const QJsonObject &row, std::initializer_list<const char *> columns, const QString &otherwise)
 {
     for (const char *column : columns) {
         const std::optional<QString> value = records::optionalTextField(row, QLatin1String(column));
@@ -21,17 +22,18 @@ QString firstSet(const QJsonObject &row, std::initializer_list<const char *> col
 
 QString paymentModeOf(const QJsonObject &row)
 {
-    return firstSet(row, {"payment_mode", "payment_method", "mode"}, QStringLiteral("Cash"));
+    return firstSet(row, { "payment_mode", "payment_method", "mode" }, QStringLiteral("Cash"));
 }
 
 QString paymentStatusOf(const QJsonObject &row)
 {
-    return firstSet(row, {"payment_status", "transfer_status", "status"}, QStringLiteral("Completed"));
+    return firstSet(row, { "payment_status", "transfer_status", "status" }, QStringLiteral("Completed"));
 }
 
 QString storedReceiptNumberOf(const QJsonObject &row)
 {
-    const QString current = records::optionalTextField(row, QStringLiteral("receipt_number")).value_or(QString()).trimmed();
+    const QString current
+        = records::optionalTextField(row, QStringLiteral("receipt_number")).value_or(QString()).trimmed();
     if (!current.isEmpty())
         return current;
     return records::optionalTextField(row, QStringLiteral("receipt_no")).value_or(QString()).trimmed();
@@ -91,15 +93,15 @@ PartyPayment PartyPayment::fromRecord(const QJsonObject &row)
 
 QJsonObject PartyPayment::toRecord() const
 {
-    return QJsonObject{
-        {QStringLiteral("company_id"), companyId},
-        {QStringLiteral("party_id"), partyId},
-        {QStringLiteral("amount"), amount.toStored()},
-        {QStringLiteral("payment_type"), paymentType},
-        {QStringLiteral("payment_date"), paymentDate},
-        {QStringLiteral("balance_effect"), records::textOrNull(balanceEffect)},
-        {QStringLiteral("payment_mode"), paymentMode},
-        {QStringLiteral("note"), records::textOrNull(note)},
+    return QJsonObject {
+        { QStringLiteral("company_id"), companyId },
+        { QStringLiteral("party_id"), partyId },
+        { QStringLiteral("amount"), amount.toStored() },
+        { QStringLiteral("payment_type"), paymentType },
+        { QStringLiteral("payment_date"), paymentDate },
+        { QStringLiteral("balance_effect"), records::textOrNull(balanceEffect) },
+        { QStringLiteral("payment_mode"), paymentMode },
+        { QStringLiteral("note"), records::textOrNull(note) },
     };
 }
 

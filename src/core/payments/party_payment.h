@@ -26,9 +26,9 @@ struct PartyPayment
     QString companyId;
     QString partyId;
     Money amount;
-    QString paymentType;                  // kPaymentIn or kPaymentOut
+    QString paymentType; // kPaymentIn or kPaymentOut
     std::optional<QString> balanceEffect; // "credit" or "debit"
-    QString paymentDate;                  // local date and time as stored, no zone
+    QString paymentDate; // local date and time as stored, no zone
     std::optional<QString> note;
     QString paymentMode; // the first mode column that holds a value, else "Cash"
     QString paymentStatus; // the first status column that holds a value, else "Completed"

@@ -6,8 +6,8 @@
 #include "core/funds/funds_service.h"
 #include "core/party_postings.h"
 #include "core/payments/receipt_numbers.h"
-#include "core/records/record_fields.h"
 #include "core/permission_check.h"
+#include "core/records/record_fields.h"
 #include "core/staff_permissions.h"
 
 #include <functional>
@@ -45,22 +45,25 @@ QCoro::Task<Records> writePaymentRow(Transaction &tx, Record row, std::optional<
         *written = co_await query.execute();
     };
     try {
-        co_await writeWithColumnFallback(row, kPaymentColumnFallbackLimit, attempt, QStringLiteral("the payment"));
+        co_await writeWithColumnFallback(
+            row, kPaymentColumnFallbackLimit, attempt, QStringLiteral("the payment"));
     } catch (const ColumnFallbackExhausted &) {
-        co_return Records{};
+        co_return Records {};
     }
     co_return *written;
 }
 
-QCoro::Task<FundsMirrorChange> keepFundEntry(Transaction &tx, const PartyPayment &stored, std::optional<QString> partyName)
+QCoro::Task<FundsMirrorChange> keepFundEntry(
+    Transaction &tx, const PartyPayment &stored, std::optional<QString> partyName)
 {
     const QDateTime when = QDateTime::fromString(stored.paymentDate, Qt::ISODateWithMs);
-    co_return co_await FundsService::upsertPartyPaymentEntry(
-        stored.companyId, stored.note.value_or(QString()), partyName, when.isValid() ? when : QDateTime::currentDateTime(),
+    co_return co_await FundsService::upsertPartyPaymentEntry(stored.companyId,
+        stored.note.value_or(QString()), partyName, when.isValid() ? when : QDateTime::currentDateTime(),
         stored.id, stored.paymentMode, stored.amount, stored.paymentStatus, stored.paymentType, &tx);
 }
 
-QCoro::Task<PaymentWrite> saveOnce(PaymentDraft draft, std::optional<QString> partyName, std::optional<QString> paymentId)
+QCoro::Task<PaymentWrite> saveOnce(
+    PaymentDraft draft, std::optional<QString> partyName, std::optional<QString> paymentId)
 {
     std::unique_ptr<Transaction> tx = co_await backend::backend().begin();
 
@@ -81,11 +84,11 @@ QCoro::Task<PaymentWrite> saveOnce(PaymentDraft draft, std::optional<QString> pa
     request.companyId = draft.companyId;
     request.number = draft.receiptNumber.trimmed();
     if (draft.proposedReceipt)
-        request.proposed = documents::ProposedNumber{*draft.proposedReceipt, kReceiptPrefix};
+        request.proposed = documents::ProposedNumber { *draft.proposedReceipt, kReceiptPrefix };
     if (request.number.isEmpty()) {
         auto proposeTask = PaymentReceiptNumberService::generateNextReceiptNumber(*tx, draft.companyId);
         request.number = co_await proposeTask;
-        request.proposed = documents::ProposedNumber{request.number, kReceiptPrefix};
+        request.proposed = documents::ProposedNumber { request.number, kReceiptPrefix };
     }
     if (before) {
         request.documentId = before->id;
@@ -126,7 +129,8 @@ QCoro::Task<PaymentWrite> saveOnce(PaymentDraft draft, std::optional<QString> pa
     auto fundTask = keepFundEntry(*tx, stored, partyName);
     FundsMirrorChange mirror = co_await fundTask;
     co_await tx->commit();
-    co_return PaymentWrite{SavedPayment{stored, stored.receiptNumber.value_or(QString()), *balance}, mirror};
+    co_return PaymentWrite { SavedPayment { stored, stored.receiptNumber.value_or(QString()), *balance },
+        mirror };
 }
 
 struct Completed
@@ -146,23 +150,22 @@ QCoro::Task<Completed> completeOnce(QString paymentId)
         throw BackendError(kUpdateFailedMessage);
     const PartyPayment current = PartyPayment::fromRecord(*row);
     if (current.paymentMode == QLatin1String("Cash"))
-        co_return Completed{current, {}};
+        co_return Completed { current, {} };
 
     Record change;
-    for (const char *column : {"payment_status", "transfer_status", "status"})
+    for (const char *column : { "payment_status", "transfer_status", "status" })
         change.insert(QString::fromLatin1(column), kStatusCompleted);
     auto writeTask = writePaymentRow(*tx, change, paymentId);
     const Records rows = co_await writeTask;
     if (rows.isEmpty())
         throw BackendError(kUpdateFailedMessage);
     const PartyPayment stored = PartyPayment::fromRecord(rows.first());
-    const std::optional<QString> partyName = records::optionalText(row->value(QStringLiteral("parties"))
-                                                                       .toObject()
-                                                                       .value(QStringLiteral("party_name")));
+    const std::optional<QString> partyName = records::optionalText(
+        row->value(QStringLiteral("parties")).toObject().value(QStringLiteral("party_name")));
     auto fundTask = keepFundEntry(*tx, stored, partyName);
     FundsMirrorChange mirror = co_await fundTask;
     co_await tx->commit();
-    co_return Completed{stored, mirror};
+    co_return Completed { stored, mirror };
 }
 
 } // namespace
@@ -175,41 +178,42 @@ QString storedStatus(const PaymentDraft &draft)
 QJsonObject paymentFormRow(const PaymentDraft &draft, const QString &receiptNumber)
 {
     const QString status = storedStatus(draft);
-    return QJsonObject{
-        {QStringLiteral("company_id"), draft.companyId},
-        {QStringLiteral("party_id"), draft.partyId},
-        {QStringLiteral("amount"), draft.amount.toStored()},
-        {QStringLiteral("payment_type"), draft.moneyIn ? kPaymentIn : kPaymentOut},
-        {QStringLiteral("balance_effect"), balanceEffectFor(draft.moneyIn)},
-        {QStringLiteral("payment_date"), paymentDateText(draft.paymentDate)},
-        {QStringLiteral("note"), draft.note.trimmed()},
-        {QStringLiteral("payment_mode"), draft.mode},
-        {QStringLiteral("payment_method"), draft.mode},
-        {QStringLiteral("mode"), draft.mode},
-        {QStringLiteral("payment_status"), status},
-        {QStringLiteral("transfer_status"), status},
-        {QStringLiteral("status"), status},
-        {QStringLiteral("receipt_number"), receiptNumber.trimmed().isEmpty() ? QJsonValue() : QJsonValue(receiptNumber.trimmed())},
+    return QJsonObject {
+        { QStringLiteral("company_id"), draft.companyId },
+        { QStringLiteral("party_id"), draft.partyId },
+        { QStringLiteral("amount"), draft.amount.toStored() },
+        { QStringLiteral("payment_type"), draft.moneyIn ? kPaymentIn : kPaymentOut },
+        { QStringLiteral("balance_effect"), balanceEffectFor(draft.moneyIn) },
+        { QStringLiteral("payment_date"), paymentDateText(draft.paymentDate) },
+        { QStringLiteral("note"), draft.note.trimmed() },
+        { QStringLiteral("payment_mode"), draft.mode },
+        { QStringLiteral("payment_method"), draft.mode },
+        { QStringLiteral("mode"), draft.mode },
+        { QStringLiteral("payment_status"), status },
+        { QStringLiteral("transfer_status"), status },
+        { QStringLiteral("status"), status },
+        { QStringLiteral("receipt_number"),
+            receiptNumber.trimmed().isEmpty() ? QJsonValue() : QJsonValue(receiptNumber.trimmed()) },
     };
 }
 
 bool mayRecordPayment(bool newPayment)
 {
     return StaffPermissions::hasAccess(QStringLiteral("parties"), QStringLiteral("edit"))
-        || (newPayment && StaffPermissions::hasAccess(QStringLiteral("payment_logs"), QStringLiteral("create")));
+        || (newPayment
+            && StaffPermissions::hasAccess(QStringLiteral("payment_logs"), QStringLiteral("create")));
 }
 
-QCoro::Task<SavedPayment> savePayment(PaymentDraft draft, std::optional<QString> partyName,
-                                      std::optional<QString> paymentId)
+QCoro::Task<SavedPayment> savePayment(
+    PaymentDraft draft, std::optional<QString> partyName, std::optional<QString> paymentId)
 {
     // 42501: the hosted service's code for a refused privilege.
     if (!mayRecordPayment(!paymentId))
         throw BackendError(noPermissionTo(QStringLiteral("record payments")), QStringLiteral("42501"));
     if (draft.amount <= Money() || draft.amount > kMaxPaymentAmount)
         throw BackendError(QStringLiteral("Enter a valid amount!"), QStringLiteral("22003"));
-    const std::function<QCoro::Task<PaymentWrite>()> attempt = [draft, partyName, paymentId] {
-        return saveOnce(draft, partyName, paymentId);
-    };
+    const std::function<QCoro::Task<PaymentWrite>()> attempt
+        = [draft, partyName, paymentId] { return saveOnce(draft, partyName, paymentId); };
     // Another machine may take a proposed number between the claim and the
     // write: a proposal then moves on once more.
     for (int tries = 1;; ++tries) {
@@ -219,7 +223,8 @@ QCoro::Task<SavedPayment> savePayment(PaymentDraft draft, std::optional<QString>
             co_return written.saved;
         } catch (const BackendError &error) {
             const bool proposal = draft.receiptNumber.trimmed().isEmpty()
-                || (draft.proposedReceipt && draft.proposedReceipt->trimmed() == draft.receiptNumber.trimmed());
+                || (draft.proposedReceipt
+                    && draft.proposedReceipt->trimmed() == draft.receiptNumber.trimmed());
             if (!documents::isNumberTaken(error) || !proposal || tries >= backend::kSaveAttempts
                 || error.message() == documents::numberTakenMessage())
                 throw;
@@ -229,7 +234,8 @@ QCoro::Task<SavedPayment> savePayment(PaymentDraft draft, std::optional<QString>
 
 QCoro::Task<PartyPayment> markPaymentCompleted(QString paymentId)
 {
-    requireAccess(QStringLiteral("payment_logs"), QStringLiteral("edit"), noPermissionTo(QStringLiteral("complete payments")));
+    requireAccess(QStringLiteral("payment_logs"), QStringLiteral("edit"),
+        noPermissionTo(QStringLiteral("complete payments")));
     const std::function<QCoro::Task<Completed>()> attempt = [paymentId] { return completeOnce(paymentId); };
     const Completed completed = co_await backend::retryOnConflict(attempt);
     completed.mirror.apply();

@@ -15,8 +15,8 @@
 namespace sorvik::payments {
 
 inline const QString kRecordFailedMessage = QStringLiteral("Could not record payment. Check permissions.");
-inline const QString kUpdateFailedMessage =
-    QStringLiteral("Could not update payment. It might not exist or your Supabase RLS is blocking it.");
+inline const QString kUpdateFailedMessage
+    = QStringLiteral("Could not update payment. It might not exist or your Supabase RLS is blocking it.");
 // How many refused columns a payment write drops before it gives up.
 inline constexpr int kPaymentColumnFallbackLimit = 10;
 
@@ -30,10 +30,10 @@ struct PaymentDraft
     bool moneyIn = true;
     Money amount;
     QDateTime paymentDate;
-    QString note;                          // stored trimmed, "" when empty
+    QString note; // stored trimmed, "" when empty
     QString mode = QStringLiteral("Cash"); // any stored mode is kept as it is
-    QString status = kStatusCompleted;     // "Cash" is always completed
-    QString receiptNumber;                 // as the field holds it; empty gets a new one
+    QString status = kStatusCompleted; // "Cash" is always completed
+    QString receiptNumber; // as the field holds it; empty gets a new one
     std::optional<QString> proposedReceipt; // the proposal shown, if still shown
 };
 
@@ -41,7 +41,7 @@ struct SavedPayment
 {
     PartyPayment payment;
     QString receiptNumber; // as stored, empty when the database keeps none
-    Money partyBalance;    // the chosen party's balance after the save
+    Money partyBalance; // the chosen party's balance after the save
 };
 
 // The status a draft stores: "Completed" for cash, else its own.
@@ -63,8 +63,8 @@ bool mayRecordPayment(bool newPayment);
 // to a free one; a typed one another payment holds is refused. Columns the
 // database lacks are dropped, up to kPaymentColumnFallbackLimit, then the
 // save fails with the no-rows message.
-QCoro::Task<SavedPayment> savePayment(PaymentDraft draft, std::optional<QString> partyName,
-                                      std::optional<QString> paymentId = std::nullopt);
+QCoro::Task<SavedPayment> savePayment(
+    PaymentDraft draft, std::optional<QString> partyName, std::optional<QString> paymentId = std::nullopt);
 
 // Sets a bank or cheque payment's status to "Completed" and gives it its
 // fund entry. A cash payment is left as it is. A payment gone meanwhile

@@ -41,13 +41,12 @@ QCoro::Task<Written> recordOnce(PartyPayment payment, std::optional<QString> par
 
     const QDateTime when = QDateTime::fromString(stored.paymentDate, Qt::ISODateWithMs);
     auto fundTask = FundsService::upsertPartyPaymentEntry(stored.companyId, stored.note.value_or(QString()),
-                                                          partyName, when, stored.id, stored.paymentMode,
-                                                          stored.amount, stored.paymentStatus,
-                                                          stored.paymentType, tx.get());
+        partyName, when, stored.id, stored.paymentMode, stored.amount, stored.paymentStatus,
+        stored.paymentType, tx.get());
     FundsMirrorChange mirror = co_await fundTask;
 
     co_await tx->commit();
-    co_return Written{RecordedPayment{stored, balance.value_or(Money())}, mirror};
+    co_return Written { RecordedPayment { stored, balance.value_or(Money()) }, mirror };
 }
 
 struct Deleted
@@ -65,7 +64,7 @@ QCoro::Task<Deleted> deleteOnce(QString paymentId)
     auto removalTask = removal.execute();
     const backend::Records rows = co_await removalTask;
     if (rows.isEmpty())
-        co_return Deleted{}; // already gone: nothing to take back
+        co_return Deleted {}; // already gone: nothing to take back
 
     const PartyPayment stored = PartyPayment::fromRecord(rows.first());
     if (!stored.partyId.isEmpty() && !stored.move().isZero()) {
@@ -76,7 +75,7 @@ QCoro::Task<Deleted> deleteOnce(QString paymentId)
     FundsMirrorChange mirror = co_await fundTask;
 
     co_await tx->commit();
-    co_return Deleted{stored, mirror};
+    co_return Deleted { stored, mirror };
 }
 
 } // namespace
@@ -85,7 +84,10 @@ QCoro::Task<void> keepBalanceAfter(backend::Transaction &tx, QString paymentId, 
 {
     backend::Transaction *in = &tx;
     const WriteAttempt attempt = [in, paymentId](backend::Record values) -> QCoro::Task<void> {
-        co_await in->from(QStringLiteral("party_payments")).update(values).eq(QStringLiteral("id"), paymentId).execute();
+        co_await in->from(QStringLiteral("party_payments"))
+            .update(values)
+            .eq(QStringLiteral("id"), paymentId)
+            .execute();
     };
     backend::Record kept;
     kept.insert(kBalanceAfterColumn, balance.toStored());
@@ -98,12 +100,12 @@ QCoro::Task<void> keepBalanceAfter(backend::Transaction &tx, QString paymentId, 
 
 QCoro::Task<RecordedPayment> recordPartyPayment(PartyPayment payment, std::optional<QString> partyName)
 {
-    requireAccess(QStringLiteral("parties"), QStringLiteral("edit"), noPermissionTo(QStringLiteral("record payments")));
+    requireAccess(
+        QStringLiteral("parties"), QStringLiteral("edit"), noPermissionTo(QStringLiteral("record payments")));
     if (payment.amount <= Money() || payment.amount > kMaxPaymentAmount)
         throw backend::BackendError(QStringLiteral("Please enter a valid amount"), QStringLiteral("22003"));
-    const std::function<QCoro::Task<Written>()> attempt = [payment, partyName] {
-        return recordOnce(payment, partyName);
-    };
+    const std::function<QCoro::Task<Written>()> attempt
+        = [payment, partyName] { return recordOnce(payment, partyName); };
     const Written written = co_await backend::retryOnConflict(attempt);
     written.mirror.apply();
     co_return written.recorded;
@@ -111,7 +113,8 @@ QCoro::Task<RecordedPayment> recordPartyPayment(PartyPayment payment, std::optio
 
 QCoro::Task<std::optional<PartyPayment>> deletePartyPayment(QString paymentId)
 {
-    requireAccess(QStringLiteral("parties"), QStringLiteral("delete"), noPermissionTo(QStringLiteral("delete payments")));
+    requireAccess(QStringLiteral("parties"), QStringLiteral("delete"),
+        noPermissionTo(QStringLiteral("delete payments")));
     const std::function<QCoro::Task<Deleted>()> attempt = [paymentId] { return deleteOnce(paymentId); };
     const Deleted deleted = co_await backend::retryOnConflict(attempt);
     deleted.mirror.apply();

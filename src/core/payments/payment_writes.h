@@ -23,7 +23,7 @@ inline constexpr Money kMaxPaymentAmount = Money::fromPaise(100'000'000'000LL);
 struct RecordedPayment
 {
     PartyPayment payment; // as stored, with its id
-    Money partyBalance;   // the party's balance after the payment
+    Money partyBalance; // the party's balance after the payment
 };
 
 // Inserts a new payment (PartyPayment::toRecord), moves its party's balance

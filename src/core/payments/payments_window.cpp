@@ -15,12 +15,12 @@ constexpr int kSearchedParties = 500;
 
 Filter columnIn(const QString &column, const QJsonArray &values)
 {
-    return Filter{column, FilterOp::In, values, false, {}};
+    return Filter { column, FilterOp::In, values, false, {} };
 }
 
 Filter columnIsNull(const QString &column)
 {
-    return Filter{column, FilterOp::Is, QJsonValue(QJsonValue::Null), false, {}};
+    return Filter { column, FilterOp::Is, QJsonValue(QJsonValue::Null), false, {} };
 }
 
 // The first set of three columns holds one of `values`:
@@ -29,32 +29,36 @@ Filter columnIsNull(const QString &column)
 //   and (c1 in V or c2 in V or c3 in V).
 void firstSetIn(backend::Query &query, const QStringList &columns, const QJsonArray &values)
 {
-    query.anyOf({columnIn(columns[0], values), columnIsNull(columns[0])});
-    query.anyOf({columnIn(columns[0], values), columnIn(columns[1], values), columnIsNull(columns[1])});
-    query.anyOf({columnIn(columns[0], values), columnIn(columns[1], values), columnIn(columns[2], values)});
+    query.anyOf({ columnIn(columns[0], values), columnIsNull(columns[0]) });
+    query.anyOf({ columnIn(columns[0], values), columnIn(columns[1], values), columnIsNull(columns[1]) });
+    query.anyOf({ columnIn(columns[0], values), columnIn(columns[1], values), columnIn(columns[2], values) });
 }
 
 } // namespace
 
 void keepPendingOnly(backend::Query &query)
 {
-    firstSetIn(query, {QStringLiteral("payment_mode"), QStringLiteral("payment_method"), QStringLiteral("mode")},
-               QJsonArray{QStringLiteral("Bank"), QStringLiteral("Cheque")});
-    firstSetIn(query, {QStringLiteral("payment_status"), QStringLiteral("transfer_status"), QStringLiteral("status")},
-               QJsonArray{QStringLiteral("Pending")});
+    firstSetIn(query,
+        { QStringLiteral("payment_mode"), QStringLiteral("payment_method"), QStringLiteral("mode") },
+        QJsonArray { QStringLiteral("Bank"), QStringLiteral("Cheque") });
+    firstSetIn(query,
+        { QStringLiteral("payment_status"), QStringLiteral("transfer_status"), QStringLiteral("status") },
+        QJsonArray { QStringLiteral("Pending") });
 }
 
 void keepUnclearedOnly(backend::Query &query)
 {
-    firstSetIn(query, {QStringLiteral("payment_status"), QStringLiteral("transfer_status"), QStringLiteral("status")},
-               QJsonArray{QStringLiteral("Pending")});
+    firstSetIn(query,
+        { QStringLiteral("payment_status"), QStringLiteral("transfer_status"), QStringLiteral("status") },
+        QJsonArray { QStringLiteral("Pending") });
 }
 
 QCoro::Task<backend::Records> loadPaymentsWindow(PaymentsWindowRequest request)
 {
     backend::BackendClient &client = backend::backend();
     backend::Query query = client.from(QStringLiteral("party_payments"));
-    query.select(QStringLiteral("*, parties(party_name)")).eq(QStringLiteral("company_id"), request.companyId);
+    query.select(QStringLiteral("*, parties(party_name)"))
+        .eq(QStringLiteral("company_id"), request.companyId);
     if (request.range) {
         query.gte(QStringLiteral("payment_date"), rangeStartIso(request.range->start));
         query.lte(QStringLiteral("payment_date"), rangeEndIso(request.range->end));
@@ -73,7 +77,7 @@ QCoro::Task<backend::Records> loadPaymentsWindow(PaymentsWindowRequest request)
         QJsonArray ids;
         for (const backend::Record &party : named)
             ids.append(party.value(QStringLiteral("id")));
-        QList<Filter> alternatives{Filter{QStringLiteral("note"), FilterOp::ILike, pattern, false, {}}};
+        QList<Filter> alternatives { Filter { QStringLiteral("note"), FilterOp::ILike, pattern, false, {} } };
         if (!ids.isEmpty())
             alternatives << columnIn(QStringLiteral("party_id"), ids);
         query.anyOf(alternatives);

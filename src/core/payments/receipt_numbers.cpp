@@ -12,7 +12,6 @@ namespace sorvik::payments {
 
 namespace {
 
-
 QCoro::Task<QString> nextReceiptFrom(backend::Query query, QString companyId)
 {
     if (companyId.isEmpty())
@@ -32,7 +31,8 @@ QCoro::Task<QString> nextReceiptFrom(backend::Query query, QString companyId)
 documents::NumberSeries receiptSeries()
 {
     // The proposal is already one indexed max() of the kept digits.
-    documents::NumberSeries series{QStringLiteral("party_payments"), QStringLiteral("receipt_number"), kReceiptPrefix, 1};
+    documents::NumberSeries series { QStringLiteral("party_payments"), QStringLiteral("receipt_number"),
+        kReceiptPrefix, 1 };
     series.counted = false;
     return series;
 }
@@ -58,7 +58,8 @@ QCoro::Task<QString> PaymentReceiptNumberService::generateNextReceiptNumber(QStr
     co_return co_await nextReceiptFrom(backend::backend().from(QStringLiteral("party_payments")), companyId);
 }
 
-QCoro::Task<QString> PaymentReceiptNumberService::generateNextReceiptNumber(backend::Transaction &tx, QString companyId)
+QCoro::Task<QString> PaymentReceiptNumberService::generateNextReceiptNumber(
+    backend::Transaction &tx, QString companyId)
 {
     co_return co_await nextReceiptFrom(tx.from(QStringLiteral("party_payments")), companyId);
 }

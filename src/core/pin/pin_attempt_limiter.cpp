@@ -13,10 +13,10 @@ Clock systemClock()
 
 QJsonObject AttemptState::toJson() const
 {
-    return QJsonObject{{QStringLiteral("failures_in_row"), failuresInRow},
-                       {QStringLiteral("lock_count"), lockCount},
-                       {QStringLiteral("locked_until_ms"), double(lockedUntilMs)},
-                       {QStringLiteral("lock_length_ms"), double(lockLengthMs)}};
+    return QJsonObject { { QStringLiteral("failures_in_row"), failuresInRow },
+        { QStringLiteral("lock_count"), lockCount },
+        { QStringLiteral("locked_until_ms"), double(lockedUntilMs) },
+        { QStringLiteral("lock_length_ms"), double(lockLengthMs) } };
 }
 
 AttemptState AttemptState::fromJson(const QJsonObject &json)

@@ -29,8 +29,8 @@ void ensureSodium()
 
 QByteArray derive(const QString &pin, const QByteArray &salt, int iterations)
 {
-    return QPasswordDigestor::deriveKeyPbkdf2(QCryptographicHash::Sha256, pin.toUtf8(), salt,
-                                              iterations, kHashBytes);
+    return QPasswordDigestor::deriveKeyPbkdf2(
+        QCryptographicHash::Sha256, pin.toUtf8(), salt, iterations, kHashBytes);
 }
 
 bool sameBytes(const QByteArray &a, const QByteArray &b)
@@ -72,7 +72,7 @@ PinCheck verifyPin(const QString &pin, const QString &stored)
         return {};
     if (isLegacyPin(stored)) {
         const bool matches = sameBytes(pin.toUtf8(), stored.toUtf8());
-        return {matches, matches};
+        return { matches, matches };
     }
 
     const QStringList parts = stored.split(QLatin1Char('$'));
@@ -82,13 +82,13 @@ PinCheck verifyPin(const QString &pin, const QString &stored)
     const int iterations = parts[1].toInt(&ok);
     if (!ok || iterations < 1 || iterations > kMaxIterations)
         return {};
-    const auto salt = QByteArray::fromBase64Encoding(parts[2].toLatin1(),
-                                                     QByteArray::AbortOnBase64DecodingErrors);
-    const auto expected = QByteArray::fromBase64Encoding(parts[3].toLatin1(),
-                                                         QByteArray::AbortOnBase64DecodingErrors);
+    const auto salt
+        = QByteArray::fromBase64Encoding(parts[2].toLatin1(), QByteArray::AbortOnBase64DecodingErrors);
+    const auto expected
+        = QByteArray::fromBase64Encoding(parts[3].toLatin1(), QByteArray::AbortOnBase64DecodingErrors);
     if (!salt || !expected || salt.decoded.isEmpty() || expected.decoded.size() != kHashBytes)
         return {};
-    return {sameBytes(derive(pin, salt.decoded, iterations), expected.decoded), false};
+    return { sameBytes(derive(pin, salt.decoded, iterations), expected.decoded), false };
 }
 
 } // namespace sorvik::pin

@@ -23,15 +23,15 @@ Batch Batch::fromRecord(const QJsonObject &row)
 
 QJsonObject Batch::toRecord() const
 {
-    QJsonObject row{
-        {QStringLiteral("company_id"), companyId},
-        {QStringLiteral("item_id"), itemId},
-        {QStringLiteral("batch_no"), batchNo},
-        {QStringLiteral("mrp"), numberOrNull(mrp)},
-        {QStringLiteral("sale_price"), numberOrNull(salePrice)},
-        {QStringLiteral("purchase_price"), numberOrNull(purchasePrice)},
-        {QStringLiteral("batch_stock"), batchStock.toStored()},
-        {QStringLiteral("expiry_date"), textOrNull(expiryDate)},
+    QJsonObject row {
+        { QStringLiteral("company_id"), companyId },
+        { QStringLiteral("item_id"), itemId },
+        { QStringLiteral("batch_no"), batchNo },
+        { QStringLiteral("mrp"), numberOrNull(mrp) },
+        { QStringLiteral("sale_price"), numberOrNull(salePrice) },
+        { QStringLiteral("purchase_price"), numberOrNull(purchasePrice) },
+        { QStringLiteral("batch_stock"), batchStock.toStored() },
+        { QStringLiteral("expiry_date"), textOrNull(expiryDate) },
     };
     // Size and colour only where the business keeps them: a write of another
     // kind of batch leaves those columns as they are.

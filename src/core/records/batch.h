@@ -21,7 +21,7 @@ struct Batch
     std::optional<Decimal> purchasePrice;
     Decimal batchStock; // missing counts 0
     std::optional<QString> expiryDate;
-    std::optional<QString> size;  // clothing variations
+    std::optional<QString> size; // clothing variations
     std::optional<QString> color;
 
     static Batch fromRecord(const QJsonObject &row);

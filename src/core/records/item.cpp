@@ -30,15 +30,15 @@ Item Item::fromRecord(const QJsonObject &row)
 
 QJsonObject Item::toRecord() const
 {
-    QJsonObject row{
-        {QStringLiteral("company_id"), companyId},
-        {QStringLiteral("name"), name},
-        {QStringLiteral("category"), textOrNull(category)},
-        {QStringLiteral("gst_rate"), numberOrNull(gstRate)},
-        {QStringLiteral("sale_price"), numberOrNull(salePrice)},
-        {QStringLiteral("purchase_price"), numberOrNull(purchasePrice)},
-        {QStringLiteral("track_inventory"), trackInventory},
-        {QStringLiteral("current_stock"), currentStock.toStored()},
+    QJsonObject row {
+        { QStringLiteral("company_id"), companyId },
+        { QStringLiteral("name"), name },
+        { QStringLiteral("category"), textOrNull(category) },
+        { QStringLiteral("gst_rate"), numberOrNull(gstRate) },
+        { QStringLiteral("sale_price"), numberOrNull(salePrice) },
+        { QStringLiteral("purchase_price"), numberOrNull(purchasePrice) },
+        { QStringLiteral("track_inventory"), trackInventory },
+        { QStringLiteral("current_stock"), currentStock.toStored() },
     };
     const auto putText = [&row](const char *column, const std::optional<QString> &text) {
         if (text)
@@ -64,7 +64,7 @@ QJsonObject Item::toRecord() const
 
 namespace {
 
-const char *const kHsnColumns[] = {"hsn_sac", "hsn", "hsn_code"};
+const char *const kHsnColumns[] = { "hsn_sac", "hsn", "hsn_code" };
 
 } // namespace
 

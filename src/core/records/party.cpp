@@ -23,14 +23,14 @@ Party Party::fromRecord(const QJsonObject &row)
 
 QJsonObject Party::toRecord() const
 {
-    QJsonObject row{
-        {Parties::companyId, companyId},
-        {Parties::partyName, partyName},
-        {Parties::partyType, partyType},
-        {Parties::phoneNumber, textOrNull(phoneNumber)},
-        {Parties::address, textOrNull(address)},
-        {Parties::gstin, textOrNull(gstin)},
-        {Parties::balance, balance.toStored()},
+    QJsonObject row {
+        { Parties::companyId, companyId },
+        { Parties::partyName, partyName },
+        { Parties::partyType, partyType },
+        { Parties::phoneNumber, textOrNull(phoneNumber) },
+        { Parties::address, textOrNull(address) },
+        { Parties::gstin, textOrNull(gstin) },
+        { Parties::balance, balance.toStored() },
     };
     if (!id.isEmpty())
         row.insert(Parties::id, id);

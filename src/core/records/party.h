@@ -1,7 +1,5 @@
 #pragma once
 
-
-
 #include "core/money.h"
 
 #include <QJsonObject>

@@ -33,15 +33,15 @@ PurchaseBill PurchaseBill::fromRecord(const QJsonObject &row)
 
 QJsonObject PurchaseBill::toRecord() const
 {
-    QJsonObject row{
-        {QStringLiteral("party_id"), textOrNull(partyId)},
-        {QStringLiteral("bill_number"), billNumber},
-        {QStringLiteral("bill_date"), billDate},
-        {QStringLiteral("total_amount"), totalAmount.toStored()},
-        {QStringLiteral("tax_amount"), taxAmount.toStored()},
-        {QStringLiteral("tax_percentage"), taxPercentage.toStored()},
-        {QStringLiteral("discount_amount"), discountAmount.toStored()},
-        {QStringLiteral("notes"), notes},
+    QJsonObject row {
+        { QStringLiteral("party_id"), textOrNull(partyId) },
+        { QStringLiteral("bill_number"), billNumber },
+        { QStringLiteral("bill_date"), billDate },
+        { QStringLiteral("total_amount"), totalAmount.toStored() },
+        { QStringLiteral("tax_amount"), taxAmount.toStored() },
+        { QStringLiteral("tax_percentage"), taxPercentage.toStored() },
+        { QStringLiteral("discount_amount"), discountAmount.toStored() },
+        { QStringLiteral("notes"), notes },
     };
     if (!id.isEmpty())
         row.insert(QStringLiteral("id"), id);
@@ -70,17 +70,17 @@ PurchaseLine PurchaseLine::fromRecord(const QJsonObject &row)
 
 QJsonObject PurchaseLine::toRecord() const
 {
-    QJsonObject row{
-        {QStringLiteral("purchase_bill_id"), purchaseBillId},
-        {QStringLiteral("item_id"), textOrNull(itemId)},
-        {QStringLiteral("batch_id"), textOrNull(batchId)},
-        {QStringLiteral("batch_no"), textOrNull(batchNo)},
-        {QStringLiteral("quantity"), quantity.toStored()},
-        {QStringLiteral("free_quantity"), freeQuantity.toStored()},
-        {QStringLiteral("purchase_price"), purchasePrice.toStored()},
-        {QStringLiteral("tax_rate"), taxRate.toStored()},
-        {QStringLiteral("total_price"), totalPrice.toStored()},
-        {QStringLiteral("expiry_date"), textOrNull(expiryDate)},
+    QJsonObject row {
+        { QStringLiteral("purchase_bill_id"), purchaseBillId },
+        { QStringLiteral("item_id"), textOrNull(itemId) },
+        { QStringLiteral("batch_id"), textOrNull(batchId) },
+        { QStringLiteral("batch_no"), textOrNull(batchNo) },
+        { QStringLiteral("quantity"), quantity.toStored() },
+        { QStringLiteral("free_quantity"), freeQuantity.toStored() },
+        { QStringLiteral("purchase_price"), purchasePrice.toStored() },
+        { QStringLiteral("tax_rate"), taxRate.toStored() },
+        { QStringLiteral("total_price"), totalPrice.toStored() },
+        { QStringLiteral("expiry_date"), textOrNull(expiryDate) },
     };
     if (!id.isEmpty())
         row.insert(QStringLiteral("id"), id);

@@ -14,9 +14,9 @@ namespace sorvik::records {
 // total is what the supplier's balance took (lowered by it).
 struct PurchaseBill
 {
-    QString id;                       // "" before it is stored
+    QString id; // "" before it is stored
     std::optional<QString> companyId; // written on insert only
-    std::optional<QString> userId;    // written on insert only
+    std::optional<QString> userId; // written on insert only
     std::optional<QString> partyId;
     QString billNumber;
     QString billDate; // the date alone: 2025-03-15
@@ -44,8 +44,8 @@ struct PurchaseLine
     std::optional<QString> itemId;
     std::optional<QString> batchId;
     std::optional<QString> batchNo; // as typed; the batch may carry another
-    Decimal quantity;               // paid
-    Decimal freeQuantity;           // received on top, never charged
+    Decimal quantity; // paid
+    Decimal freeQuantity; // received on top, never charged
     Decimal purchasePrice;
     Decimal taxRate;
     Money totalPrice; // paid quantity x price

@@ -23,16 +23,16 @@ PurchaseReturn PurchaseReturn::fromRecord(const QJsonObject &row)
 
 QJsonObject PurchaseReturn::toRecord() const
 {
-    QJsonObject row{
-        {QStringLiteral("return_number"), returnNumber},
-        {QStringLiteral("party_id"), textOrNull(partyId)},
-        {QStringLiteral("return_date"), returnDate},
-        {QStringLiteral("total_amount"), totalAmount.toStored()},
-        {QStringLiteral("sub_total"), moneyOrNull(subTotal)},
-        {QStringLiteral("tax_amount"), taxAmount.toStored()},
-        {QStringLiteral("tax_percentage"), taxPercentage.toStored()},
-        {QStringLiteral("discount_amount"), discountAmount.toStored()},
-        {QStringLiteral("notes"), notes},
+    QJsonObject row {
+        { QStringLiteral("return_number"), returnNumber },
+        { QStringLiteral("party_id"), textOrNull(partyId) },
+        { QStringLiteral("return_date"), returnDate },
+        { QStringLiteral("total_amount"), totalAmount.toStored() },
+        { QStringLiteral("sub_total"), moneyOrNull(subTotal) },
+        { QStringLiteral("tax_amount"), taxAmount.toStored() },
+        { QStringLiteral("tax_percentage"), taxPercentage.toStored() },
+        { QStringLiteral("discount_amount"), discountAmount.toStored() },
+        { QStringLiteral("notes"), notes },
     };
     if (!id.isEmpty())
         row.insert(QStringLiteral("id"), id);
@@ -58,15 +58,15 @@ PurchaseReturnItem PurchaseReturnItem::fromRecord(const QJsonObject &row)
 
 QJsonObject PurchaseReturnItem::toRecord() const
 {
-    QJsonObject row{
-        {QStringLiteral("return_id"), returnId},
-        {QStringLiteral("item_id"), textOrNull(itemId)},
-        {QStringLiteral("batch_id"), textOrNull(batchId)},
-        {QStringLiteral("quantity"), quantity.toStored()},
-        {QStringLiteral("purchase_price"), purchasePrice.toStored()},
-        {QStringLiteral("tax_rate"), taxRate.toStored()},
-        {QStringLiteral("tax_amount"), taxAmount.toStored()},
-        {QStringLiteral("total_amount"), moneyOrNull(totalAmount)},
+    QJsonObject row {
+        { QStringLiteral("return_id"), returnId },
+        { QStringLiteral("item_id"), textOrNull(itemId) },
+        { QStringLiteral("batch_id"), textOrNull(batchId) },
+        { QStringLiteral("quantity"), quantity.toStored() },
+        { QStringLiteral("purchase_price"), purchasePrice.toStored() },
+        { QStringLiteral("tax_rate"), taxRate.toStored() },
+        { QStringLiteral("tax_amount"), taxAmount.toStored() },
+        { QStringLiteral("total_amount"), moneyOrNull(totalAmount) },
     };
     if (!id.isEmpty())
         row.insert(QStringLiteral("id"), id);

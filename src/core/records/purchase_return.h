@@ -15,7 +15,7 @@ namespace sorvik::records {
 // balance was raised by.
 struct PurchaseReturn
 {
-    QString id;                       // "" before it is stored
+    QString id; // "" before it is stored
     std::optional<QString> companyId; // written on insert only
     QString returnNumber;
     std::optional<QString> partyId;
@@ -38,14 +38,14 @@ struct PurchaseReturn
 // A row of `purchase_return_items`: one returned line.
 struct PurchaseReturnItem
 {
-    QString id;       // "" before it is stored
+    QString id; // "" before it is stored
     QString returnId;
     std::optional<QString> itemId;
     std::optional<QString> batchId; // none when the item had no batch in stock
     Decimal quantity;
     Decimal purchasePrice;
     Decimal taxRate;
-    Money taxAmount;                  // the line's tax before the discount
+    Money taxAmount; // the line's tax before the discount
     std::optional<Money> totalAmount; // none: quantity x price applies
 
     // Throws RecordValueError when a figure is no usable number.

@@ -2,7 +2,6 @@
 
 #include "core/number_format.h"
 
-
 #include <cmath>
 
 namespace sorvik::records {
@@ -31,9 +30,10 @@ bool isUnset(const QJsonValue &value)
 
 RecordValueError::RecordValueError(const QString &column, const QJsonValue &value)
     : BackendError(column.isEmpty()
-                       ? QStringLiteral("A stored value is not a usable number: %1").arg(shownValue(value))
-                       : QStringLiteral("The stored value of '%1' is not a usable number: %2").arg(column, shownValue(value)),
-                   QStringLiteral("22P02"))
+            ? QStringLiteral("A stored value is not a usable number: %1").arg(shownValue(value))
+            : QStringLiteral("The stored value of '%1' is not a usable number: %2")
+                  .arg(column, shownValue(value)),
+        QStringLiteral("22P02"))
 {
 }
 

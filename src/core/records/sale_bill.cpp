@@ -37,15 +37,15 @@ SaleBill SaleBill::fromRecord(const QJsonObject &row)
 
 QJsonObject SaleBill::toRecord() const
 {
-    QJsonObject row{
-        {SaleBillColumns::partyId, textOrNull(partyId)},
-        {SaleBillColumns::billNumber, billNumber},
-        {SaleBillColumns::billDate, billDate},
-        {SaleBillColumns::totalAmount, totalAmount.toStored()},
-        {SaleBillColumns::taxAmount, taxAmount.toStored()},
-        {SaleBillColumns::taxPercentage, taxPercentage.toStored()},
-        {SaleBillColumns::discountAmount, discountAmount.toStored()},
-        {SaleBillColumns::notes, notes},
+    QJsonObject row {
+        { SaleBillColumns::partyId, textOrNull(partyId) },
+        { SaleBillColumns::billNumber, billNumber },
+        { SaleBillColumns::billDate, billDate },
+        { SaleBillColumns::totalAmount, totalAmount.toStored() },
+        { SaleBillColumns::taxAmount, taxAmount.toStored() },
+        { SaleBillColumns::taxPercentage, taxPercentage.toStored() },
+        { SaleBillColumns::discountAmount, discountAmount.toStored() },
+        { SaleBillColumns::notes, notes },
     };
     if (!id.isEmpty())
         row.insert(SaleBillColumns::id, id);
@@ -71,15 +71,15 @@ SaleLine SaleLine::fromRecord(const QJsonObject &row)
 
 QJsonObject SaleLine::toRecord() const
 {
-    QJsonObject row{
-        {SaleLineColumns::saleBillId, saleBillId},
-        {SaleLineColumns::itemId, textOrNull(itemId)},
-        {SaleLineColumns::batchId, textOrNull(batchId)},
-        {SaleLineColumns::quantity, quantity.toStored()},
-        {SaleLineColumns::freeQuantity, freeQuantity.toStored()},
-        {SaleLineColumns::salePrice, numberOrNull(salePrice)},
-        {SaleLineColumns::taxRate, taxRate.toStored()},
-        {SaleLineColumns::totalPrice, totalPrice.toStored()},
+    QJsonObject row {
+        { SaleLineColumns::saleBillId, saleBillId },
+        { SaleLineColumns::itemId, textOrNull(itemId) },
+        { SaleLineColumns::batchId, textOrNull(batchId) },
+        { SaleLineColumns::quantity, quantity.toStored() },
+        { SaleLineColumns::freeQuantity, freeQuantity.toStored() },
+        { SaleLineColumns::salePrice, numberOrNull(salePrice) },
+        { SaleLineColumns::taxRate, taxRate.toStored() },
+        { SaleLineColumns::totalPrice, totalPrice.toStored() },
     };
     if (!id.isEmpty())
         row.insert(SaleLineColumns::id, id);

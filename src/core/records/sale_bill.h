@@ -15,9 +15,9 @@ namespace sorvik::records {
 // balance took.
 struct SaleBill
 {
-    QString id;                        // "" before it is stored
-    std::optional<QString> companyId;  // written on insert only
-    std::optional<QString> userId;     // written on insert only
+    QString id; // "" before it is stored
+    std::optional<QString> companyId; // written on insert only
+    std::optional<QString> userId; // written on insert only
     std::optional<QString> partyId;
     QString billNumber;
     QString billDate; // local ISO date-time text as stored
@@ -38,7 +38,7 @@ struct SaleBill
 // A row of `sale_bill_items`: one line of an invoice.
 struct SaleLine
 {
-    QString id;          // "" before it is stored
+    QString id; // "" before it is stored
     QString saleBillId;
     std::optional<QString> itemId;
     std::optional<QString> batchId;

@@ -31,16 +31,16 @@ SalesReturn SalesReturn::fromRecord(const QJsonObject &row)
 
 QJsonObject SalesReturn::toRecord() const
 {
-    QJsonObject row{
-        {SalesReturnColumns::returnNumber, returnNumber},
-        {SalesReturnColumns::partyId, textOrNull(partyId)},
-        {SalesReturnColumns::returnDate, returnDate},
-        {SalesReturnColumns::totalAmount, totalAmount.toStored()},
-        {SalesReturnColumns::subTotal, moneyOrNull(subTotal)},
-        {SalesReturnColumns::taxAmount, taxAmount.toStored()},
-        {SalesReturnColumns::taxPercentage, taxPercentage.toStored()},
-        {SalesReturnColumns::discountAmount, discountAmount.toStored()},
-        {SalesReturnColumns::notes, notes},
+    QJsonObject row {
+        { SalesReturnColumns::returnNumber, returnNumber },
+        { SalesReturnColumns::partyId, textOrNull(partyId) },
+        { SalesReturnColumns::returnDate, returnDate },
+        { SalesReturnColumns::totalAmount, totalAmount.toStored() },
+        { SalesReturnColumns::subTotal, moneyOrNull(subTotal) },
+        { SalesReturnColumns::taxAmount, taxAmount.toStored() },
+        { SalesReturnColumns::taxPercentage, taxPercentage.toStored() },
+        { SalesReturnColumns::discountAmount, discountAmount.toStored() },
+        { SalesReturnColumns::notes, notes },
     };
     if (!id.isEmpty())
         row.insert(SalesReturnColumns::id, id);
@@ -66,15 +66,15 @@ SalesReturnItem SalesReturnItem::fromRecord(const QJsonObject &row)
 
 QJsonObject SalesReturnItem::toRecord() const
 {
-    QJsonObject row{
-        {SalesReturnLineColumns::returnId, returnId},
-        {SalesReturnLineColumns::itemId, textOrNull(itemId)},
-        {SalesReturnLineColumns::batchId, textOrNull(batchId)},
-        {SalesReturnLineColumns::quantity, quantity.toStored()},
-        {SalesReturnLineColumns::salePrice, salePrice.toStored()},
-        {SalesReturnLineColumns::taxRate, taxRate.toStored()},
-        {SalesReturnLineColumns::taxAmount, taxAmount.toStored()},
-        {SalesReturnLineColumns::totalAmount, moneyOrNull(totalAmount)},
+    QJsonObject row {
+        { SalesReturnLineColumns::returnId, returnId },
+        { SalesReturnLineColumns::itemId, textOrNull(itemId) },
+        { SalesReturnLineColumns::batchId, textOrNull(batchId) },
+        { SalesReturnLineColumns::quantity, quantity.toStored() },
+        { SalesReturnLineColumns::salePrice, salePrice.toStored() },
+        { SalesReturnLineColumns::taxRate, taxRate.toStored() },
+        { SalesReturnLineColumns::taxAmount, taxAmount.toStored() },
+        { SalesReturnLineColumns::totalAmount, moneyOrNull(totalAmount) },
     };
     if (!id.isEmpty())
         row.insert(SalesReturnLineColumns::id, id);

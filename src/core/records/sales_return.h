@@ -15,7 +15,7 @@ namespace sorvik::records {
 // customer's balance.
 struct SalesReturn
 {
-    QString id;                       // "" before it is stored
+    QString id; // "" before it is stored
     std::optional<QString> companyId; // written on insert only
     QString returnNumber;
     std::optional<QString> partyId;
@@ -38,14 +38,14 @@ struct SalesReturn
 // A row of `sales_return_items`: one returned line.
 struct SalesReturnItem
 {
-    QString id;       // "" before it is stored
+    QString id; // "" before it is stored
     QString returnId;
     std::optional<QString> itemId;
     std::optional<QString> batchId; // none when the product had no batch
     Decimal quantity;
     Decimal salePrice;
     Decimal taxRate;
-    Money taxAmount;                  // the line's tax before the discount
+    Money taxAmount; // the line's tax before the discount
     std::optional<Money> totalAmount; // none: quantity x price applies
 
     // Throws RecordValueError when a figure is no usable number.

@@ -37,7 +37,8 @@ QCoro::Task<void> upsertSettingsRow(backend::Transaction &tx, QString table, bac
 
 } // namespace
 
-QCoro::Task<void> saveCompanySettings(QString companyId, backend::Record profile, QList<SettingsRowWrite> rows)
+QCoro::Task<void> saveCompanySettings(
+    QString companyId, backend::Record profile, QList<SettingsRowWrite> rows)
 {
     // The transaction rolls back in its destructor when a step throws.
     std::unique_ptr<backend::Transaction> tx = co_await backend::backend().begin();
@@ -46,14 +47,14 @@ QCoro::Task<void> saveCompanySettings(QString companyId, backend::Record profile
     const WriteAttempt updateCompany = [writer, companyId](backend::Record values) {
         return updateCompanyRow(*writer, values, companyId);
     };
-    auto companyWrite = writeWithColumnFallback(profile, kCompanyFallbackLimit, updateCompany, Companies::table);
+    auto companyWrite
+        = writeWithColumnFallback(profile, kCompanyFallbackLimit, updateCompany, Companies::table);
     co_await companyWrite;
 
     for (const SettingsRowWrite &row : rows) {
         const QString table = row.table;
-        const WriteAttempt upsert = [writer, table](backend::Record values) {
-            return upsertSettingsRow(*writer, table, values);
-        };
+        const WriteAttempt upsert
+            = [writer, table](backend::Record values) { return upsertSettingsRow(*writer, table, values); };
         auto tableWrite = writeWithColumnFallback(row.values, kSettingsFallbackLimit, upsert, table);
         co_await tableWrite;
     }
@@ -64,7 +65,7 @@ QCoro::Task<void> saveCompanySettings(QString companyId, backend::Record profile
 QCoro::Task<void> saveLogoAddress(QString companyId, QString address)
 {
     std::unique_ptr<backend::Transaction> tx = co_await backend::backend().begin();
-    auto writing = updateCompanyRow(*tx, {{Companies::logo, address}}, companyId);
+    auto writing = updateCompanyRow(*tx, { { Companies::logo, address } }, companyId);
     co_await writing;
     co_await tx->commit();
 }
@@ -74,9 +75,9 @@ QCoro::Task<bool> createCompany(std::optional<QString> userId, QString name, QSt
     const QString trimmed = name.trimmed();
     if (trimmed.isEmpty())
         co_return false;
-    const backend::Record row{{Companies::userId, userId ? QJsonValue(*userId) : QJsonValue(QJsonValue::Null)},
-                              {Companies::companyName, trimmed},
-                              {Companies::businessCategory, category}};
+    const backend::Record row { { Companies::userId,
+                                    userId ? QJsonValue(*userId) : QJsonValue(QJsonValue::Null) },
+        { Companies::companyName, trimmed }, { Companies::businessCategory, category } };
     std::unique_ptr<backend::Transaction> tx = co_await backend::backend().begin();
     backend::Query query = tx->from(Companies::table);
     query.insert(row).select(Companies::id);
@@ -92,7 +93,7 @@ QCoro::Task<void> renameCompany(QString companyId, QString newName)
 {
     std::unique_ptr<backend::Transaction> tx = co_await backend::backend().begin();
     backend::Query query = tx->from(Companies::table);
-    query.update({{Companies::companyName, newName}}).eq(Companies::id, companyId).select(Companies::id);
+    query.update({ { Companies::companyName, newName } }).eq(Companies::id, companyId).select(Companies::id);
     auto updating = query.execute();
     const backend::Records written = co_await updating;
     if (written.isEmpty())

@@ -30,7 +30,8 @@ struct SettingsRowWrite
 // Writes `profile` to the company's row, then each settings row in order
 // (inserted or replaced by `company_id`), then empties the bill settings
 // copy so the next invoice reads the new row.
-QCoro::Task<void> saveCompanySettings(QString companyId, backend::Record profile, QList<SettingsRowWrite> rows);
+QCoro::Task<void> saveCompanySettings(
+    QString companyId, backend::Record profile, QList<SettingsRowWrite> rows);
 
 // Points `companies.logo` at the address (that column alone).
 QCoro::Task<void> saveLogoAddress(QString companyId, QString address);

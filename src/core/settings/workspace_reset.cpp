@@ -22,11 +22,14 @@ struct LineTable
 
 const QList<LineTable> &lineTables()
 {
-    static const QList<LineTable> tables{
-        {QStringLiteral("sale_bill_items"), QStringLiteral("sale_bill_id"), QStringLiteral("sale_bills")},
-        {QStringLiteral("sales_return_items"), QStringLiteral("return_id"), QStringLiteral("sales_returns")},
-        {QStringLiteral("purchase_bill_items"), QStringLiteral("purchase_bill_id"), QStringLiteral("purchase_bills")},
-        {QStringLiteral("purchase_return_items"), QStringLiteral("return_id"), QStringLiteral("purchase_returns")},
+    static const QList<LineTable> tables {
+        { QStringLiteral("sale_bill_items"), QStringLiteral("sale_bill_id"), QStringLiteral("sale_bills") },
+        { QStringLiteral("sales_return_items"), QStringLiteral("return_id"),
+            QStringLiteral("sales_returns") },
+        { QStringLiteral("purchase_bill_items"), QStringLiteral("purchase_bill_id"),
+            QStringLiteral("purchase_bills") },
+        { QStringLiteral("purchase_return_items"), QStringLiteral("return_id"),
+            QStringLiteral("purchase_returns") },
     };
     return tables;
 }
@@ -35,7 +38,7 @@ const QList<LineTable> &lineTables()
 // again), money, funds, legacy ledgers, stock, parties.
 const QStringList &companyTables()
 {
-    static const QStringList tables{
+    static const QStringList tables {
         QStringLiteral("sale_bills"),
         QStringLiteral("sales_returns"),
         QStringLiteral("purchase_bills"),

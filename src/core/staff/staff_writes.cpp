@@ -50,8 +50,8 @@ std::optional<QString> staffMemberProblem(const backend::Record &details, const 
     return std::nullopt;
 }
 
-QCoro::Task<QString> saveStaffMember(std::optional<QString> staffId, QString companyId, backend::Record details,
-                                     QString pin)
+QCoro::Task<QString> saveStaffMember(
+    std::optional<QString> staffId, QString companyId, backend::Record details, QString pin)
 {
     if (const std::optional<QString> problem = staffMemberProblem(details, pin, !staffId))
         throw backend::BackendError(*problem, QStringLiteral("23514"));
@@ -74,7 +74,8 @@ QCoro::Task<QString> saveStaffMember(std::optional<QString> staffId, QString com
     auto writing = query.execute();
     const backend::Records written = co_await writing;
     if (written.isEmpty())
-        throw StaffNotStored(staffId ? "The staff member no longer exists." : "The staff member was not saved.");
+        throw StaffNotStored(
+            staffId ? "The staff member no longer exists." : "The staff member was not saved.");
     co_await tx->commit();
     co_return written.first().value(Users::id).toString();
 }
@@ -97,7 +98,7 @@ QCoro::Task<void> storeStaffPin(QString staffId, QString pin)
     const QString hashed = co_await hashing;
     std::unique_ptr<backend::Transaction> tx = co_await backend::backend().begin();
     backend::Query query = tx->from(Users::table);
-    query.update({{Users::pin, hashed}}).eq(Users::id, staffId).select(Users::id);
+    query.update({ { Users::pin, hashed } }).eq(Users::id, staffId).select(Users::id);
     auto writing = query.execute();
     const backend::Records written = co_await writing;
     if (written.isEmpty())

@@ -30,8 +30,8 @@ std::optional<QString> staffMemberProblem(const backend::Record &details, const 
 // Inserts a new member of the company (no `staffId`) or writes `details`'
 // columns to the member `staffId` of the company. `pin` (empty keeps the
 // stored one) is stored hashed. Gives the member's id.
-QCoro::Task<QString> saveStaffMember(std::optional<QString> staffId, QString companyId, backend::Record details,
-                                     QString pin);
+QCoro::Task<QString> saveStaffMember(
+    std::optional<QString> staffId, QString companyId, backend::Record details, QString pin);
 
 // Removes the member of the company; one already gone is no error.
 QCoro::Task<void> deleteStaffMember(QString staffId, QString companyId);

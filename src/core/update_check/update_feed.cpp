@@ -52,8 +52,8 @@ QString errorName(QNetworkReply::NetworkError error)
 
 } // namespace
 
-FeedReading readUpdateFeed(int httpStatus, const QByteArray &body, const QUrl &site,
-                           const QString &runningVersion)
+FeedReading readUpdateFeed(
+    int httpStatus, const QByteArray &body, const QUrl &site, const QString &runningVersion)
 {
     FeedReading reading;
     if (httpStatus != 200 || body.trimmed().isEmpty())
@@ -70,10 +70,10 @@ FeedReading readUpdateFeed(int httpStatus, const QByteArray &body, const QUrl &s
         return reading;
     }
     const QJsonObject feed = document.object();
-    const QString latest = valueText(feed.value(QLatin1String("latest_version"))).value_or(QString()).trimmed();
-    const QString download = valueText(feed.value(QLatin1String("download_url")))
-                                 .value_or(site.toString())
-                                 .trimmed();
+    const QString latest
+        = valueText(feed.value(QLatin1String("latest_version"))).value_or(QString()).trimmed();
+    const QString download
+        = valueText(feed.value(QLatin1String("download_url"))).value_or(site.toString()).trimmed();
     const QString notes = valueText(feed.value(QLatin1String("notes"))).value_or(defaultUpdateNotes());
 
     if (latest.isEmpty() || !isNewerVersionThan(latest, runningVersion))
@@ -84,7 +84,7 @@ FeedReading readUpdateFeed(int httpStatus, const QByteArray &body, const QUrl &s
         reading.failure = QStringLiteral("the download address is not an https address");
         return reading;
     }
-    reading.offer = UpdateOffer{runningVersion, latest, downloadUrl, notes};
+    reading.offer = UpdateOffer { runningVersion, latest, downloadUrl, notes };
     return reading;
 }
 
@@ -129,7 +129,8 @@ QCoro::Task<std::optional<UpdateOffer>> fetchUpdateOffer(UpdateFetchOptions opti
         logError(kFailure, reason);
         co_return std::nullopt;
     }
-    const FeedReading reading = readUpdateFeed(status.toInt(), body->bytes, options.site, options.runningVersion);
+    const FeedReading reading
+        = readUpdateFeed(status.toInt(), body->bytes, options.site, options.runningVersion);
     if (!reading.failure.isEmpty())
         logError(kFailure, reading.failure);
     co_return reading.offer;

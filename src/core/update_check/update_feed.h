@@ -15,7 +15,7 @@ namespace sorvik::update {
 inline constexpr char kUpdateFeedPath[] = "/updates/windows/latest.json";
 // A feed that has not fully arrived by then is given up, however the
 // server sends it.
-inline constexpr std::chrono::milliseconds kUpdateFeedTimeout{15000};
+inline constexpr std::chrono::milliseconds kUpdateFeedTimeout { 15000 };
 // The feed is a few lines; anything far larger is refused.
 inline constexpr qint64 kUpdateFeedMaxBytes = 256 * 1024;
 
@@ -43,8 +43,8 @@ struct FeedReading
 
 // Reads the feed's answer: status and body as received. Only an https
 // download address is offered.
-FeedReading readUpdateFeed(int httpStatus, const QByteArray &body, const QUrl &site,
-                           const QString &runningVersion);
+FeedReading readUpdateFeed(
+    int httpStatus, const QByteArray &body, const QUrl &site, const QString &runningVersion);
 
 struct UpdateFetchOptions
 {

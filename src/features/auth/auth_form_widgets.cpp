@@ -1,7 +1,7 @@
 #include "features/auth/auth_form_widgets.h"
 
-#include "shared/desktop/loader_parts.h"
 #include "shared/desktop/app_theme.h"
+#include "shared/desktop/loader_parts.h"
 
 #include <QAction>
 #include <QHBoxLayout>
@@ -16,7 +16,8 @@ namespace sorvik {
 
 namespace {
 
-QLineEdit *addField(QVBoxLayout *form, const QString &label, const QString &iconPath, const QString &objectName)
+QLineEdit *addField(
+    QVBoxLayout *form, const QString &label, const QString &iconPath, const QString &objectName)
 {
     auto *caption = new QLabel(label);
     theme::setRole(caption, "authFormWidgetsCaption");
@@ -33,15 +34,16 @@ QLineEdit *addField(QVBoxLayout *form, const QString &label, const QString &icon
 
 } // namespace
 
-QLineEdit *addAuthField(QVBoxLayout *form, const QString &label, const QString &iconPath, const QString &objectName)
+QLineEdit *addAuthField(
+    QVBoxLayout *form, const QString &label, const QString &iconPath, const QString &objectName)
 {
     return addField(form, label, iconPath, objectName);
 }
 
 QLineEdit *addEmailField(QVBoxLayout *form)
 {
-    QLineEdit *field = addField(form, QStringLiteral("Email Address"), QStringLiteral(":/images/icon_email.svg"),
-                                QStringLiteral("emailField"));
+    QLineEdit *field = addField(form, QStringLiteral("Email Address"),
+        QStringLiteral(":/images/icon_email.svg"), QStringLiteral("emailField"));
     field->setInputMethodHints(Qt::ImhEmailCharactersOnly);
     return field;
 }
@@ -52,13 +54,15 @@ QLineEdit *addPasswordField(QVBoxLayout *form, const QString &label, const QStri
     field->setEchoMode(QLineEdit::Password);
     // "•" on every style, not the style's own mask character.
     theme::setRole(field, "authPasswordField");
-    QAction *eye = field->addAction(QIcon(QStringLiteral(":/images/icon_eye_off.svg")), QLineEdit::TrailingPosition);
+    QAction *eye
+        = field->addAction(QIcon(QStringLiteral(":/images/icon_eye_off.svg")), QLineEdit::TrailingPosition);
     eye->setObjectName(objectName + QStringLiteral("Toggle"));
     eye->setToolTip(QStringLiteral("Show password"));
     QObject::connect(eye, &QAction::triggered, field, [field, eye] {
         const bool hidden = field->echoMode() == QLineEdit::Password;
         field->setEchoMode(hidden ? QLineEdit::Normal : QLineEdit::Password);
-        eye->setIcon(QIcon(hidden ? QStringLiteral(":/images/icon_eye.svg") : QStringLiteral(":/images/icon_eye_off.svg")));
+        eye->setIcon(QIcon(
+            hidden ? QStringLiteral(":/images/icon_eye.svg") : QStringLiteral(":/images/icon_eye_off.svg")));
         eye->setToolTip(hidden ? QStringLiteral("Hide password") : QStringLiteral("Show password"));
     });
     return field;
@@ -115,8 +119,9 @@ QWidget *makeAuthPicture()
     picture->setObjectName(QStringLiteral("authPicture"));
     const QSize natural = picture->renderer()->defaultSize();
     const int height = 180;
-    picture->setFixedSize(natural.isValid() && natural.height() > 0 ? natural.width() * height / natural.height() : height,
-                          height);
+    picture->setFixedSize(
+        natural.isValid() && natural.height() > 0 ? natural.width() * height / natural.height() : height,
+        height);
     return picture;
 }
 

@@ -15,12 +15,22 @@ namespace sorvik {
 class ArcSpinner;
 
 // The sign-in, sign-up and reset screens' own snack-bar colours.
-inline QColor authErrorRed() { return theme::redA700; }
-inline QColor authSuccessGreen() { return theme::green700; }
-inline QColor authAccountCreatedGreen() { return theme::successBright; }
+inline QColor authErrorRed()
+{
+    return theme::redA700;
+}
+inline QColor authSuccessGreen()
+{
+    return theme::green700;
+}
+inline QColor authAccountCreatedGreen()
+{
+    return theme::successBright;
+}
 
 // A text field with an icon at its start, under its label.
-QLineEdit *addAuthField(QVBoxLayout *form, const QString &label, const QString &iconPath, const QString &objectName);
+QLineEdit *addAuthField(
+    QVBoxLayout *form, const QString &label, const QString &iconPath, const QString &objectName);
 
 // The "Email Address" field of the sign-in and sign-up forms.
 QLineEdit *addEmailField(QVBoxLayout *form);

@@ -1,8 +1,8 @@
 #include "features/auth/company_management_dialogs.h"
 
 #include "features/auth/company_management_service.h"
-#include "shared/desktop/navigator.h"
 #include "shared/desktop/app_theme.h"
+#include "shared/desktop/navigator.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -39,10 +39,10 @@ RenameWorkspaceDialog::RenameWorkspaceDialog(const QString &displayName, QWidget
     m_name->setPlaceholderText(QStringLiteral("New Name"));
     label->setBuddy(m_name);
 
-    auto *cancel = dialogButton(QStringLiteral("Cancel"), QStringLiteral("cancelButton"), "workspaceDialogText", this);
-    auto *save = dialogButton(QStringLiteral("SAVE"), QStringLiteral("saveButton"),
-                              "workspaceDialogSave",
-                              this);
+    auto *cancel
+        = dialogButton(QStringLiteral("Cancel"), QStringLiteral("cancelButton"), "workspaceDialogText", this);
+    auto *save
+        = dialogButton(QStringLiteral("SAVE"), QStringLiteral("saveButton"), "workspaceDialogSave", this);
     connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
     connect(save, &QPushButton::clicked, this, &RenameWorkspaceDialog::save);
     connect(m_name, &QLineEdit::returnPressed, this, &RenameWorkspaceDialog::save);

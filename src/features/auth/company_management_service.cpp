@@ -11,8 +11,8 @@ const QStringList &CompanyManagementService::businessCategories()
     return categories;
 }
 
-QCoro::Task<bool> CompanyManagementService::createCompany(std::optional<QString> userId, QString name,
-                                                          QString category)
+QCoro::Task<bool> CompanyManagementService::createCompany(
+    std::optional<QString> userId, QString name, QString category)
 {
     auto creating = settings::createCompany(userId, name, category);
     co_return co_await creating;
@@ -38,7 +38,8 @@ std::optional<QString> CompanyManagementService::renameAnswer(const QString &fie
     return trimmed;
 }
 
-bool CompanyManagementService::renameChangesName(const std::optional<QString> &answer, const QString &displayName)
+bool CompanyManagementService::renameChangesName(
+    const std::optional<QString> &answer, const QString &displayName)
 {
     return answer && *answer != displayName;
 }

@@ -1,14 +1,14 @@
 #include "features/auth/company_management_sheet.h"
 
 #include "backend/backend_error.h"
+#include "core/error_text.h"
 #include "features/auth/company_management_service.h"
+#include "shared/desktop/app_theme.h"
 #include "shared/desktop/focus_release.h"
 #include "shared/desktop/loader_parts.h"
 #include "shared/desktop/navigator.h"
 #include "shared/desktop/screen_guard.h"
 #include "shared/desktop/snack_bar.h"
-#include "shared/desktop/app_theme.h"
-#include "core/error_text.h"
 
 #include <QComboBox>
 #include <QHBoxLayout>
@@ -102,7 +102,7 @@ void AddWorkspaceSheet::create()
         return;
     setCreating(true);
     [](QPointer<AddWorkspaceSheet> self, std::optional<QString> userId, QString name,
-       QString category) -> QCoro::Task<void> {
+        QString category) -> QCoro::Task<void> {
         try {
             auto creating = CompanyManagementService::createCompany(userId, name, category);
             co_await creating;

@@ -36,8 +36,8 @@ QAction *addRedAction(QMenu *menu, const QString &text)
 
 } // namespace
 
-CompanySelectionCard::CompanySelectionCard(const backend::Record &company, bool shared, bool highlighted,
-                                           QWidget *parent)
+CompanySelectionCard::CompanySelectionCard(
+    const backend::Record &company, bool shared, bool highlighted, QWidget *parent)
     : QFrame(parent)
     , m_companyId(CompanySelectionLogic::idText(company))
     , m_displayName(CompanySelectionLogic::displayName(company))
@@ -85,7 +85,8 @@ CompanySelectionCard::CompanySelectionCard(const backend::Record &company, bool 
     layout->addLayout(top);
 
     if (shared) {
-        auto *role = new QLabel(QStringLiteral("Shared Role: ") + CompanySelectionLogic::sharedRole(company), this);
+        auto *role
+            = new QLabel(QStringLiteral("Shared Role: ") + CompanySelectionLogic::sharedRole(company), this);
         role->setObjectName(QStringLiteral("sharedRole"));
         theme::setRole(role, "companySelectionCardRole");
         layout->addWidget(role);
@@ -93,7 +94,7 @@ CompanySelectionCard::CompanySelectionCard(const backend::Record &company, bool 
 
     auto *hint = new QLabel(highlighted ? QStringLiteral("This is your active workspace")
                                         : QStringLiteral("Tap to open workspace"),
-                            this);
+        this);
     hint->setObjectName(QStringLiteral("cardHint"));
     hint->setProperty("highlighted", highlighted);
     theme::setRole(hint, "companyCardHint");

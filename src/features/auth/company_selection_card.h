@@ -15,7 +15,8 @@ class CompanySelectionCard : public QFrame
 {
     Q_OBJECT
 public:
-    CompanySelectionCard(const backend::Record &company, bool shared, bool highlighted, QWidget *parent = nullptr);
+    CompanySelectionCard(
+        const backend::Record &company, bool shared, bool highlighted, QWidget *parent = nullptr);
 
     QString companyId() const { return m_companyId; }
     QString displayName() const { return m_displayName; }

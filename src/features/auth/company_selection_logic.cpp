@@ -5,8 +5,8 @@
 #include "backend/signed_in_user.h"
 #include "core/app_globals.h"
 #include "core/debug_log.h"
-#include "core/preferences.h"
 #include "core/error_text.h"
+#include "core/preferences.h"
 
 #include <QJsonArray>
 
@@ -38,14 +38,16 @@ QString CompanySelectionLogic::lastCompanyKey(const QString &userId)
     return kLastCompanyPrefix + userId;
 }
 
-std::optional<QString> CompanySelectionLogic::rememberedCompanyId(const std::optional<backend::AuthUser> &user)
+std::optional<QString> CompanySelectionLogic::rememberedCompanyId(
+    const std::optional<backend::AuthUser> &user)
 {
     if (!user)
         return std::nullopt;
     return Preferences::instance().getString(lastCompanyKey(user->id));
 }
 
-void CompanySelectionLogic::rememberCompany(const std::optional<backend::AuthUser> &user, const QString &companyId)
+void CompanySelectionLogic::rememberCompany(
+    const std::optional<backend::AuthUser> &user, const QString &companyId)
 {
     // A store that cannot be written is logged by the store; the selection goes on.
     if (user)
@@ -83,11 +85,12 @@ QString CompanySelectionLogic::businessCategory(const backend::Record &company)
 
 CompanyChoice CompanySelectionLogic::choiceForCard(const backend::Record &company, bool shared)
 {
-    return {idText(company), displayName(company), shared ? sharedRole(company) : kOwner, businessCategory(company)};
+    return { idText(company), displayName(company), shared ? sharedRole(company) : kOwner,
+        businessCategory(company) };
 }
 
-std::optional<CompanyChoice> CompanySelectionLogic::automaticChoice(const CompanyLists &lists,
-                                                                    const std::optional<QString> &rememberedId)
+std::optional<CompanyChoice> CompanySelectionLogic::automaticChoice(
+    const CompanyLists &lists, const std::optional<QString> &rememberedId)
 {
     const qsizetype total = lists.own.size() + lists.shared.size();
     if (total == 0 || !rememberedId)
@@ -99,28 +102,30 @@ std::optional<CompanyChoice> CompanySelectionLogic::automaticChoice(const Compan
     // The own list comes first, so a company in both lists opens as "Owner".
     for (const backend::Record &company : lists.own) {
         if (idText(company) == target)
-            return CompanyChoice{target, displayName(company, QStringLiteral("Workspace")), kOwner,
-                                 businessCategory(company)};
+            return CompanyChoice { target, displayName(company, QStringLiteral("Workspace")), kOwner,
+                businessCategory(company) };
     }
     for (const backend::Record &company : lists.shared) {
         if (idText(company) == target)
-            return CompanyChoice{target, displayName(company, QStringLiteral("Workspace")), sharedRole(company),
-                                 businessCategory(company)};
+            return CompanyChoice { target, displayName(company, QStringLiteral("Workspace")),
+                sharedRole(company), businessCategory(company) };
     }
     return std::nullopt;
 }
 
-bool CompanySelectionLogic::needsStaffTest(const CompanyChoice &choice, bool signedIn, const backend::Records &own)
+bool CompanySelectionLogic::needsStaffTest(
+    const CompanyChoice &choice, bool signedIn, const backend::Records &own)
 {
     if (choice.role == kOwner)
         return true;
     if (!signedIn)
         return false;
     return std::any_of(own.begin(), own.end(),
-                       [&choice](const backend::Record &company) { return idText(company) == choice.id; });
+        [&choice](const backend::Record &company) { return idText(company) == choice.id; });
 }
 
-QCoro::Task<CompanyLists> CompanySelectionLogic::loadLists(CompanyLists previous, std::optional<backend::AuthUser> user)
+QCoro::Task<CompanyLists> CompanySelectionLogic::loadLists(
+    CompanyLists previous, std::optional<backend::AuthUser> user)
 {
     CompanyLists lists = std::move(previous);
     if (!user)
@@ -193,8 +198,8 @@ QCoro::Task<bool> CompanySelectionLogic::hasOtherStaff(QString companyId)
     co_return !rows.isEmpty();
 }
 
-QCoro::Task<SelectionRoute> CompanySelectionLogic::decideRoute(CompanyChoice choice, bool signedIn,
-                                                               backend::Records own)
+QCoro::Task<SelectionRoute> CompanySelectionLogic::decideRoute(
+    CompanyChoice choice, bool signedIn, backend::Records own)
 {
     if (!needsStaffTest(choice, signedIn, own))
         co_return SelectionRoute::PinLogin;

@@ -55,8 +55,8 @@ public:
     // A row's id as text (ids may come back as numbers from older databases).
     static QString idText(const backend::Record &company);
     // company_name, else name, else the fallback.
-    static QString displayName(const backend::Record &company,
-                               const QString &fallback = QStringLiteral("Unnamed Workspace"));
+    static QString displayName(
+        const backend::Record &company, const QString &fallback = QStringLiteral("Unnamed Workspace"));
     // The role stored under my_role, or "Staff".
     static QString sharedRole(const backend::Record &company);
     // business_category, or "General".
@@ -67,8 +67,8 @@ public:
     // The company opened by itself when the chooser opens: the remembered one,
     // or the only company when exactly one is listed (one in both lists counts
     // twice). None when nothing is remembered or the target is not listed.
-    static std::optional<CompanyChoice> automaticChoice(const CompanyLists &lists,
-                                                        const std::optional<QString> &rememberedId);
+    static std::optional<CompanyChoice> automaticChoice(
+        const CompanyLists &lists, const std::optional<QString> &rememberedId);
 
     // Whether the choice must ask the backend for other staff before it may
     // open the main window in owner mode.

@@ -4,19 +4,19 @@
 #include "backend/backend_error.h"
 #include "core/app_globals.h"
 #include "core/debug_log.h"
+#include "core/error_text.h"
 #include "features/auth/company_management_dialogs.h"
 #include "features/auth/company_management_service.h"
 #include "features/auth/company_management_sheet.h"
 #include "features/auth/company_selection_card.h"
 #include "features/auth/login_screen.h"
 #include "shared/desktop/animated_loader.h"
+#include "shared/desktop/app_theme.h"
 #include "shared/desktop/confirm_dialog.h"
 #include "shared/desktop/navigator.h"
 #include "shared/desktop/screen_guard.h"
 #include "shared/desktop/shown_step.h"
 #include "shared/desktop/snack_bar.h"
-#include "shared/desktop/app_theme.h"
-#include "core/error_text.h"
 
 #include <QCoro/QCoroTimer>
 #include <QFrame>
@@ -100,8 +100,8 @@ CompanySelectionScreen::CompanySelectionScreen(bool manualSelection, QWidget *pa
     setAttribute(Qt::WA_StyledBackground);
     theme::setRole(this, "companySelectionScreen");
 
-    m_loader = new AnimatedLoader(QStringLiteral("Loading Workspace..."), QStringLiteral("Setting things up for you"),
-                                  this);
+    m_loader = new AnimatedLoader(
+        QStringLiteral("Loading Workspace..."), QStringLiteral("Setting things up for you"), this);
     m_loader->setObjectName(QStringLiteral("workspaceLoader"));
 
     m_content = new QWidget(this);
@@ -148,7 +148,8 @@ CompanySelectionScreen::CompanySelectionScreen(bool manualSelection, QWidget *pa
     m_tabs = new QTabWidget(m_content);
     m_tabs->setObjectName(QStringLiteral("workspaceTabs"));
     m_ownPage = scrollPage(m_tabs, QStringLiteral("My Workspaces"), QStringLiteral("myWorkspacesPage"));
-    m_sharedPage = scrollPage(m_tabs, QStringLiteral("Shared With Me"), QStringLiteral("sharedWorkspacesPage"));
+    m_sharedPage
+        = scrollPage(m_tabs, QStringLiteral("Shared With Me"), QStringLiteral("sharedWorkspacesPage"));
 
     auto *bottom = new QFrame(m_content);
     bottom->setObjectName(QStringLiteral("bottomBar"));
@@ -218,8 +219,8 @@ void CompanySelectionScreen::rebuildLists()
                                       : loadFailureText(m_lists.sharedError));
 }
 
-void CompanySelectionScreen::fillPage(QVBoxLayout *page, const backend::Records &companies, bool shared,
-                                      const QString &emptyText)
+void CompanySelectionScreen::fillPage(
+    QVBoxLayout *page, const backend::Records &companies, bool shared, const QString &emptyText)
 {
     clearLayout(page);
     if (companies.isEmpty()) {
@@ -238,9 +239,9 @@ QWidget *CompanySelectionScreen::buildCompanyCard(const backend::Record &company
     const CompanyChoice choice = CompanySelectionLogic::choiceForCard(company, shared);
     connect(card, &CompanySelectionCard::openRequested, this, [this, choice] { selectCompany(choice); });
     connect(card, &CompanySelectionCard::renameRequested, this,
-            [this, id, name = card->displayName()] { renameCompany(id, name); });
+        [this, id, name = card->displayName()] { renameCompany(id, name); });
     connect(card, &CompanySelectionCard::deleteRequested, this,
-            [this, id, name = card->displayName()] { deleteCompany(id, name); });
+        [this, id, name = card->displayName()] { deleteCompany(id, name); });
     return card;
 }
 
@@ -346,15 +347,15 @@ QCoro::Task<void> CompanySelectionScreen::renameCompany(QString companyId, QStri
     const QVariant result = co_await asking;
     if (!stillShown(self))
         co_return;
-    const std::optional<QString> answer =
-        result.typeId() == QMetaType::QString ? std::optional<QString>(result.toString()) : std::nullopt;
+    const std::optional<QString> answer
+        = result.typeId() == QMetaType::QString ? std::optional<QString>(result.toString()) : std::nullopt;
     if (!CompanyManagementService::renameChangesName(answer, displayName))
         co_return;
 
     setLoading(true);
     auto renaming = CompanyManagementService::renameCompany(companyId, *answer);
-    const StepFailure failure{.logContext = QStringLiteral("Error renaming company: "),
-                              .snackText = QStringLiteral("Error: Could not rename workspace.")};
+    const StepFailure failure { .logContext = QStringLiteral("Error renaming company: "),
+        .snackText = QStringLiteral("Error: Could not rename workspace.") };
     auto step = doneIfShown(this, std::move(renaming), failure);
     if (!co_await step) {
         if (stillShown(self))
@@ -373,17 +374,16 @@ QCoro::Task<void> CompanySelectionScreen::deleteCompany(QString companyId, QStri
     if (!navigator)
         co_return;
     auto asking = askConfirmation(QStringLiteral("Delete Workspace?"),
-                                  CompanyManagementService::deleteQuestion(displayName), QStringLiteral("DELETE"),
-                                  theme::twRed500);
+        CompanyManagementService::deleteQuestion(displayName), QStringLiteral("DELETE"), theme::twRed500);
     const bool confirmed = co_await asking;
     if (!stillShown(self) || !confirmed)
         co_return;
 
     setLoading(true);
     auto deleting = CompanyManagementService::deleteCompany(companyId);
-    const StepFailure failure{.logContext = QStringLiteral("Error deleting company: "),
-                              .snackText = QStringLiteral("Error: Could not delete workspace. Make sure you don't "
-                                                          "have existing dependencies or wait and try again.")};
+    const StepFailure failure { .logContext = QStringLiteral("Error deleting company: "),
+        .snackText = QStringLiteral("Error: Could not delete workspace. Make sure you don't "
+                                    "have existing dependencies or wait and try again.") };
     auto step = doneIfShown(this, std::move(deleting), failure);
     if (!co_await step) {
         if (stillShown(self))

@@ -58,10 +58,11 @@ private:
     void setAutoSelecting(bool autoSelecting);
     void updateBusyView();
     void rebuildLists();
-    void fillPage(QVBoxLayout *page, const backend::Records &companies, bool shared, const QString &emptyText);
+    void fillPage(
+        QVBoxLayout *page, const backend::Records &companies, bool shared, const QString &emptyText);
 
     bool m_manualSelection;
-    std::chrono::milliseconds m_autoSelectDelay{400};
+    std::chrono::milliseconds m_autoSelectDelay { 400 };
     bool m_loading = true;
     bool m_autoSelecting = false;
     CompanyLists m_lists;

@@ -20,12 +20,14 @@ void playEntrance(QWidget *column)
     animation->setEndValue(1.0);
     animation->setDuration(800);
     animation->setEasingCurve(QEasingCurve::OutCubic);
-    QObject::connect(animation, &QVariantAnimation::valueChanged, column, [column, effect, base](const QVariant &v) {
-        const double t = v.toDouble();
-        effect->setOpacity(t);
-        if (column->layout())
-            column->layout()->setContentsMargins(base.left(), base.top() + int(kSlide * (1 - t)), base.right(), base.bottom());
-    });
+    QObject::connect(
+        animation, &QVariantAnimation::valueChanged, column, [column, effect, base](const QVariant &v) {
+            const double t = v.toDouble();
+            effect->setOpacity(t);
+            if (column->layout())
+                column->layout()->setContentsMargins(
+                    base.left(), base.top() + int(kSlide * (1 - t)), base.right(), base.bottom());
+        });
     QObject::connect(animation, &QVariantAnimation::finished, column, [column] {
         // Plain drawing once it is in place.
         column->setGraphicsEffect(nullptr);

@@ -1,8 +1,8 @@
 #include "features/auth/login_screen.h"
 
 #include "backend/auth_client.h"
-#include "backend/backend_error.h"
 #include "backend/backend_client.h"
+#include "backend/backend_error.h"
 #include "core/debug_log.h"
 #include "features/auth/auth_form_checks.h"
 #include "features/auth/auth_form_widgets.h"
@@ -10,16 +10,16 @@
 #include "features/auth/company_selection_screen.h"
 #include "features/auth/entrance_animation.h"
 #include "features/auth/sign_up_screen.h"
+#include "shared/desktop/app_theme.h"
 #include "shared/desktop/focus_release.h"
 #include "shared/desktop/navigator.h"
 #include "shared/desktop/screen_guard.h"
 #include "shared/desktop/snack_bar.h"
-#include "shared/desktop/app_theme.h"
 
+#include <QDir>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
-#include <QDir>
 #include <QPointer>
 #include <QPushButton>
 #include <QVBoxLayout>
@@ -53,14 +53,16 @@ LoginScreen::LoginScreen(QWidget *parent)
     form->addWidget(m_signIn);
     form->addWidget(makeWordsDivider(QStringLiteral("New to Sorvik ERP?")));
 
-    auto *createAccount = makeOutlinedButton(QStringLiteral("Create Account"), QStringLiteral("createAccountButton"));
+    auto *createAccount
+        = makeOutlinedButton(QStringLiteral("Create Account"), QStringLiteral("createAccountButton"));
     form->addWidget(createAccount);
     form->addStretch(1);
 
     // Enter submits nothing: only the buttons act.
     connect(m_signIn, &QPushButton::clicked, this, [this] { signIn(); });
     connect(m_forgot, &QPushButton::clicked, this, [this] { forgotPassword(); });
-    connect(createAccount, &QPushButton::clicked, this, [] { Navigator::instance().replace(new SignUpScreen); });
+    connect(
+        createAccount, &QPushButton::clicked, this, [] { Navigator::instance().replace(new SignUpScreen); });
 
     installFocusRelease(this);
     playEntrance(column);
@@ -140,9 +142,9 @@ QCoro::Task<> LoginScreen::forgotPassword()
     if (sent) {
         // Say where the link really went: no mail leaves this machine yet.
         const std::optional<QString> folder = backend::backend().auth().resetLinkFolder();
-        showSuccess(folder ? auth_texts::resetLinkWritten(QDir::toNativeSeparators(*folder)) : auth_texts::kResetLinkSent);
-    }
-    else
+        showSuccess(folder ? auth_texts::resetLinkWritten(QDir::toNativeSeparators(*folder))
+                           : auth_texts::kResetLinkSent);
+    } else
         showError(auth_texts::kResetMailFailed);
     showBusy(false);
 }

@@ -1,19 +1,19 @@
 #include "features/auth/reset_password_screen.h"
 
 #include "backend/auth_client.h"
-#include "backend/backend_error.h"
 #include "backend/backend_client.h"
+#include "backend/backend_error.h"
 #include "core/debug_log.h"
 #include "features/auth/auth_form_checks.h"
 #include "features/auth/auth_form_widgets.h"
 #include "features/auth/auth_texts.h"
 #include "features/auth/login_screen.h"
 #include "features/auth/title_bar.h"
+#include "shared/desktop/app_theme.h"
 #include "shared/desktop/focus_release.h"
 #include "shared/desktop/navigator.h"
 #include "shared/desktop/screen_guard.h"
 #include "shared/desktop/snack_bar.h"
-#include "shared/desktop/app_theme.h"
 
 #include <QCoro/QCoroTimer>
 #include <QLabel>
@@ -51,7 +51,8 @@ ResetPasswordScreen::ResetPasswordScreen(QWidget *parent)
     form->addSpacing(12);
 
     m_password = addPasswordField(form, QStringLiteral("New Password"), QStringLiteral("newPasswordField"));
-    m_confirmation = addPasswordField(form, QStringLiteral("Confirm Password"), QStringLiteral("confirmPasswordField"));
+    m_confirmation
+        = addPasswordField(form, QStringLiteral("Confirm Password"), QStringLiteral("confirmPasswordField"));
     form->addSpacing(8);
     m_update = new BusyButton(QStringLiteral("Update Password"));
     m_update->setObjectName(QStringLiteral("updatePasswordButton"));

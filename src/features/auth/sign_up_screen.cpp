@@ -1,8 +1,8 @@
 #include "features/auth/sign_up_screen.h"
 
 #include "backend/auth_client.h"
-#include "backend/backend_error.h"
 #include "backend/backend_client.h"
+#include "backend/backend_error.h"
 #include "core/debug_log.h"
 #include "features/auth/auth_form_checks.h"
 #include "features/auth/auth_form_widgets.h"
@@ -10,11 +10,11 @@
 #include "features/auth/company_selection_screen.h"
 #include "features/auth/entrance_animation.h"
 #include "features/auth/login_screen.h"
+#include "shared/desktop/app_theme.h"
 #include "shared/desktop/focus_release.h"
 #include "shared/desktop/navigator.h"
 #include "shared/desktop/screen_guard.h"
 #include "shared/desktop/snack_bar.h"
-#include "shared/desktop/app_theme.h"
 
 #include <QLabel>
 #include <QLineEdit>
@@ -31,9 +31,11 @@ SignUpScreen::SignUpScreen(QWidget *parent)
     QWidget *column = nullptr;
     QVBoxLayout *form = makeAuthPage(this, &column);
 
-    addAuthHeader(form, QStringLiteral("Get started free"), QStringLiteral("Create your Sorvik ERP account in seconds"));
+    addAuthHeader(form, QStringLiteral("Get started free"),
+        QStringLiteral("Create your Sorvik ERP account in seconds"));
     m_email = addEmailField(form);
-    m_password = addPasswordField(form, QStringLiteral("Password (min. 6 chars)"), QStringLiteral("passwordField"));
+    m_password
+        = addPasswordField(form, QStringLiteral("Password (min. 6 chars)"), QStringLiteral("passwordField"));
     form->addSpacing(8);
 
     m_createAccount = new BusyButton(QStringLiteral("Create Account"));
@@ -41,10 +43,12 @@ SignUpScreen::SignUpScreen(QWidget *parent)
     form->addWidget(m_createAccount);
     form->addWidget(makeWordsDivider(QStringLiteral("Already have an account?")));
 
-    auto *signIn = makeOutlinedButton(QStringLiteral("Sign In Instead"), QStringLiteral("signInInsteadButton"));
+    auto *signIn
+        = makeOutlinedButton(QStringLiteral("Sign In Instead"), QStringLiteral("signInInsteadButton"));
     form->addWidget(signIn);
 
-    auto *note = new QLabel(QStringLiteral("By creating an account, you agree to our\nTerms of Service and Privacy Policy."));
+    auto *note = new QLabel(
+        QStringLiteral("By creating an account, you agree to our\nTerms of Service and Privacy Policy."));
     note->setAlignment(Qt::AlignCenter);
     theme::setRole(note, "signUpScreenNote");
     form->addSpacing(8);

@@ -14,7 +14,8 @@ namespace sorvik {
 namespace {
 
 // A one-line label whose font shrinks until its text fits.
-class FittedLabel : public QLabel {
+class FittedLabel : public QLabel
+{
 public:
     explicit FittedLabel(const QString &text, int pointSize)
         : QLabel(text)
@@ -107,12 +108,30 @@ void DashboardCard::mouseReleaseEvent(QMouseEvent *event)
         emit tapped();
 }
 
-CardScheme salesScheme() { return {theme::twGreen600, theme::twGreen100, "sales"}; }
-CardScheme purchasesScheme() { return {theme::twBlue600, theme::twBlue100, "purchases"}; }
-CardScheme expensesScheme() { return {theme::twRed600, theme::twRed100, "expenses"}; }
-CardScheme stockScheme() { return {theme::indigo600, theme::indigo100, "stock"}; }
-CardScheme receiveScheme() { return {theme::emerald600, theme::emerald100, "receive"}; }
-CardScheme payScheme() { return {theme::twOrange600, theme::twOrange100, "pay"}; }
+CardScheme salesScheme()
+{
+    return { theme::twGreen600, theme::twGreen100, "sales" };
+}
+CardScheme purchasesScheme()
+{
+    return { theme::twBlue600, theme::twBlue100, "purchases" };
+}
+CardScheme expensesScheme()
+{
+    return { theme::twRed600, theme::twRed100, "expenses" };
+}
+CardScheme stockScheme()
+{
+    return { theme::indigo600, theme::indigo100, "stock" };
+}
+CardScheme receiveScheme()
+{
+    return { theme::emerald600, theme::emerald100, "receive" };
+}
+CardScheme payScheme()
+{
+    return { theme::twOrange600, theme::twOrange100, "pay" };
+}
 
 QLabel *dashboardIcon(const QString &glyph, const CardScheme &scheme, int size)
 {
@@ -129,7 +148,7 @@ QLabel *dashboardIcon(const QString &glyph, const CardScheme &scheme, int size)
 }
 
 DashboardCard *buildSummaryCard(const QString &name, const QString &glyph, const QString &caption,
-                                const QString &value, const CardScheme &scheme)
+    const QString &value, const CardScheme &scheme)
 {
     DashboardCard *card = newCard(name);
     auto *layout = new QVBoxLayout(card);
@@ -148,7 +167,7 @@ DashboardCard *buildSummaryCard(const QString &name, const QString &glyph, const
 }
 
 DashboardCard *buildBalanceCard(const QString &name, const QString &glyph, const QString &caption,
-                                const QString &value, const QString &subText, const CardScheme &scheme)
+    const QString &value, const QString &subText, const CardScheme &scheme)
 {
     DashboardCard *card = newCard(name);
     auto *layout = new QHBoxLayout(card);
@@ -171,7 +190,7 @@ DashboardCard *buildBalanceCard(const QString &name, const QString &glyph, const
 }
 
 DashboardCard *buildWideInfoCard(const QString &name, const QString &glyph, const QString &caption,
-                                 const QString &value, const QString &line, const CardScheme &scheme)
+    const QString &value, const QString &line, const CardScheme &scheme)
 {
     DashboardCard *card = newCard(name);
     auto *layout = new QHBoxLayout(card);

@@ -11,10 +11,10 @@
 #include "core/stock_value.h"
 
 #include <QJsonArray>
-#include <algorithm>
 #include <QMap>
 #include <QPointer>
 #include <QSet>
+#include <algorithm>
 
 namespace sorvik {
 
@@ -50,7 +50,7 @@ bool readWhole(const Record &row, const char *column, int fallback, int &target,
     if (value.isNull() || value.isUndefined())
         target = fallback;
     else if (value.isDouble() && value.toDouble() == double(qint64(value.toDouble()))
-             && std::abs(value.toDouble()) < 1e9)
+        && std::abs(value.toDouble()) < 1e9)
         target = int(value.toDouble());
     else {
         failure = QStringLiteral("%1 is not a whole number").arg(QLatin1String(column));
@@ -106,7 +106,7 @@ PeriodBounds DashboardDataLoader::getDateRange() const
     const std::optional<DateRange> range = periodRange(m_chosenPeriod, now().date());
     if (!range)
         return {};
-    return {QDateTime(range->start, QTime(0, 0)), QDateTime(range->end, QTime(23, 59, 59))};
+    return { QDateTime(range->start, QTime(0, 0)), QDateTime(range->end, QTime(23, 59, 59)) };
 }
 
 QCoro::Task<void> DashboardDataLoader::choosePeriod(QString period)
@@ -227,7 +227,6 @@ QCoro::Task<void> DashboardDataLoader::fetchDashboardData()
         if (!self)
             co_return; // the main window closed meanwhile
 
-
         QJsonArray lowIds;
         QHash<QString, int> listPosition;
         for (const Record &item : items) {
@@ -253,12 +252,13 @@ QCoro::Task<void> DashboardDataLoader::fetchDashboardData()
         }
 
         // Sums by day, computed by the backend.
-        const Records salesDays = co_await inPeriod(client.from(QStringLiteral("sale_bills"))
-                                                        .select(QStringLiteral("bill_date::date, total_amount.sum()"))
-                                                        .eq(QStringLiteral("company_id"), company),
-                                                    QStringLiteral("bill_date"))
-                                      .order(QStringLiteral("bill_date"), true)
-                                      .execute();
+        const Records salesDays
+            = co_await inPeriod(client.from(QStringLiteral("sale_bills"))
+                                    .select(QStringLiteral("bill_date::date, total_amount.sum()"))
+                                    .eq(QStringLiteral("company_id"), company),
+                QStringLiteral("bill_date"))
+                  .order(QStringLiteral("bill_date"), true)
+                  .execute();
         if (!self)
             co_return; // the main window closed meanwhile
         QMap<QString, Money> byDay;
@@ -268,12 +268,12 @@ QCoro::Task<void> DashboardDataLoader::fetchDashboardData()
             byDay[textOf(day.value(QLatin1String("bill_date")))] += amount;
         }
         for (auto it = byDay.cbegin(); it != byDay.cend(); ++it)
-            f.salesByDay.append({it.key(), it.value()});
+            f.salesByDay.append({ it.key(), it.value() });
 
         const Record expenses = co_await inPeriod(client.from(QStringLiteral("expenses"))
                                                       .select(QStringLiteral("amount.sum()"))
                                                       .eq(QStringLiteral("company_id"), company),
-                                                  QStringLiteral("expense_date"))
+            QStringLiteral("expense_date"))
                                     .single();
         if (!self)
             co_return; // the main window closed meanwhile
@@ -282,7 +282,7 @@ QCoro::Task<void> DashboardDataLoader::fetchDashboardData()
         const Record purchases = co_await inPeriod(client.from(QStringLiteral("purchase_bills"))
                                                        .select(QStringLiteral("total_amount.sum()"))
                                                        .eq(QStringLiteral("company_id"), company),
-                                                   QStringLiteral("bill_date"))
+            QStringLiteral("bill_date"))
                                      .single();
         if (!self)
             co_return; // the main window closed meanwhile
@@ -315,13 +315,14 @@ QCoro::Task<void> DashboardDataLoader::fetchDashboardData()
 
         try {
             const QString limit = fmt::localIsoMs(nowTime.addSecs(qint64(settings.nearExpiryDays) * 86400));
-            const Records batches = co_await client.from(QStringLiteral("batches"))
-                                        .select(QStringLiteral("batch_no, batch_stock, expiry_date, item_id, items(name)"))
-                                        .eq(QStringLiteral("company_id"), company)
-                                        .notFilter(QStringLiteral("expiry_date"), backend::FilterOp::Is, QJsonValue())
-                                        .lte(QStringLiteral("expiry_date"), limit)
-                                        .order(QStringLiteral("expiry_date"), false)
-                                        .execute();
+            const Records batches
+                = co_await client.from(QStringLiteral("batches"))
+                      .select(QStringLiteral("batch_no, batch_stock, expiry_date, item_id, items(name)"))
+                      .eq(QStringLiteral("company_id"), company)
+                      .notFilter(QStringLiteral("expiry_date"), backend::FilterOp::Is, QJsonValue())
+                      .lte(QStringLiteral("expiry_date"), limit)
+                      .order(QStringLiteral("expiry_date"), false)
+                      .execute();
             if (!self)
                 co_return; // the main window closed meanwhile
             for (Record batch : batches) {
@@ -329,9 +330,9 @@ QCoro::Task<void> DashboardDataLoader::fetchDashboardData()
                 const QJsonValue item = batch.take(QLatin1String("items"));
                 const QJsonValue name = item.toObject().value(QLatin1String("name"));
                 batch.insert(QStringLiteral("item_name"),
-                             !item.isObject() ? QStringLiteral("Unknown")
-                             : name.isNull() || name.isUndefined() ? QStringLiteral("-")
-                                                                   : textOf(name));
+                    !item.isObject()                          ? QStringLiteral("Unknown")
+                        : name.isNull() || name.isUndefined() ? QStringLiteral("-")
+                                                              : textOf(name));
                 f.nearExpiryBatches.append(batch);
             }
         } catch (const std::exception &error) {
@@ -358,7 +359,9 @@ QCoro::Task<void> DashboardDataLoader::fetchDashboardData()
         QString pendingFailure;
         try {
             backend::Query kindQuery = client.from(QStringLiteral("party_payment_kind_totals"));
-            kindQuery.select(kPaymentKinds).eq(QStringLiteral("company_id"), company).gt(QStringLiteral("row_count"), 0);
+            kindQuery.select(kPaymentKinds)
+                .eq(QStringLiteral("company_id"), company)
+                .gt(QStringLiteral("row_count"), 0);
             const Records kinds = co_await kindQuery.execute();
             if (!self)
                 co_return; // the main window closed meanwhile
@@ -367,10 +370,12 @@ QCoro::Task<void> DashboardDataLoader::fetchDashboardData()
                 if (!status.contains(QLatin1String("pending")))
                     continue;
                 const QString mode = payments::paymentModeOf(kind).toLower().trimmed();
-                const bool transfer = mode.contains(QLatin1String("bank")) || mode.contains(QLatin1String("cheque"));
+                const bool transfer
+                    = mode.contains(QLatin1String("bank")) || mode.contains(QLatin1String("cheque"));
                 if (transfer) {
                     f.pendingCount += int(numberOf(kind.value(QLatin1String("row_count"))));
-                    f.pendingAmount += Money::fromPaise(kind.value(QLatin1String("amount_paise")).toInteger());
+                    f.pendingAmount
+                        += Money::fromPaise(kind.value(QLatin1String("amount_paise")).toInteger());
                 }
             }
         } catch (const std::exception &error) {

@@ -16,7 +16,8 @@ namespace sorvik {
 // dashboard settings and the figures of the last complete load. Loads read
 // every figure from the backend, one request after another; failures go to
 // the debug log and never reach the user.
-class DashboardDataLoader : public QObject {
+class DashboardDataLoader : public QObject
+{
     Q_OBJECT
 public:
     explicit DashboardDataLoader(QObject *parent = nullptr);

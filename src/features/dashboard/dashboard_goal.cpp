@@ -3,8 +3,8 @@
 #include "core/number_format.h"
 #include "features/dashboard/dashboard_cards.h"
 #include "features/dashboard/dashboard_texts.h"
-#include "shared/desktop/select_on_focus.h"
 #include "shared/desktop/app_theme.h"
+#include "shared/desktop/select_on_focus.h"
 
 #include <QHBoxLayout>
 #include <QLabel>

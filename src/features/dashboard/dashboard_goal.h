@@ -13,7 +13,8 @@ class QLineEdit;
 namespace sorvik {
 
 // "Monthly Goal": the period's total sales against the goal.
-class DashboardGoalCard : public QFrame {
+class DashboardGoalCard : public QFrame
+{
     Q_OBJECT
 public:
     // The goal is the typed figure (goalFromText), read to the paisa.
@@ -26,7 +27,8 @@ signals:
 // "Edit Monthly Goal": the field starts at the goal with two decimals;
 // "Save Goal" takes the amount it reads; text that is none keeps the dialog
 // open with the field's message.
-class DashboardGoalDialog : public QDialog {
+class DashboardGoalDialog : public QDialog
+{
     Q_OBJECT
 public:
     explicit DashboardGoalDialog(double goal, QWidget *parent = nullptr);

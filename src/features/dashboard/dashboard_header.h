@@ -10,7 +10,8 @@ namespace sorvik {
 
 // The dashboard's header in narrow windows: the drawer's menu button, a
 // greeting by the hour, the company name, the period chips and "Refresh".
-class DashboardHeader : public QFrame {
+class DashboardHeader : public QFrame
+{
     Q_OBJECT
 public:
     DashboardHeader(const QStringList &periods, const QString &chosen, QWidget *parent = nullptr);

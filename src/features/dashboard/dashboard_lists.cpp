@@ -81,8 +81,8 @@ QWidget *buildNearExpirySection(const QList<QJsonObject> &batches, int nearExpir
         auto *name = new QLabel(textOr(batch.value(QLatin1String("item_name")), QStringLiteral("-")));
         name->setObjectName(QStringLiteral("nearExpiryName"));
         theme::setRole(name, "dashboardListsName");
-        auto *number = new QLabel(QStringLiteral("Batch: ")
-                                  + textOr(batch.value(Batches::batchNo), QStringLiteral("-")));
+        auto *number = new QLabel(
+            QStringLiteral("Batch: ") + textOr(batch.value(Batches::batchNo), QStringLiteral("-")));
         theme::setRole(number, "dashCaption");
         texts->addWidget(name);
         texts->addWidget(number);
@@ -121,7 +121,8 @@ QWidget *buildLowStockSection(const QList<QJsonObject> &items)
 
     auto *table = new QTableWidget(int(items.size()), 3);
     table->setObjectName(QStringLiteral("lowStockTable"));
-    table->setHorizontalHeaderLabels({QStringLiteral("Product"), QStringLiteral("Stock"), QStringLiteral("Status")});
+    table->setHorizontalHeaderLabels(
+        { QStringLiteral("Product"), QStringLiteral("Stock"), QStringLiteral("Status") });
     table->verticalHeader()->hide();
     table->setEditTriggers(QAbstractItemView::NoEditTriggers);
     table->setSelectionMode(QAbstractItemView::NoSelection);
@@ -134,8 +135,10 @@ QWidget *buildLowStockSection(const QList<QJsonObject> &items)
     theme::setRole(table, "dashboardListsTable");
     for (int row = 0; row < items.size(); ++row) {
         const QJsonObject &item = items[row];
-        table->setItem(row, 0, new QTableWidgetItem(textOr(item.value(Items::name), QStringLiteral("Unknown"))));
-        table->setItem(row, 1, new QTableWidgetItem(textOr(item.value(Items::currentStock), QStringLiteral("0"))));
+        table->setItem(
+            row, 0, new QTableWidgetItem(textOr(item.value(Items::name), QStringLiteral("Unknown"))));
+        table->setItem(
+            row, 1, new QTableWidgetItem(textOr(item.value(Items::currentStock), QStringLiteral("0"))));
         auto *status = new QTableWidgetItem(QStringLiteral("Low"));
         status->setForeground(theme::twRed600);
         QFont bold = status->font();

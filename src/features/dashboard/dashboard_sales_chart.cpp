@@ -58,7 +58,7 @@ DashboardSalesChart::DashboardSalesChart(const QList<SalesDay> &days, Money tota
     for (int i = 0; i < days.size(); ++i)
         m_points.append(QPointF(i, days[i].amount.toStored()));
     if (m_points.isEmpty())
-        m_points = {QPointF(0, 0), QPointF(1, 0)}; // a flat line at zero
+        m_points = { QPointF(0, 0), QPointF(1, 0) }; // a flat line at zero
 
     auto *line = new QLineSeries;
     line->append(m_points);
@@ -130,7 +130,7 @@ DashboardSalesChart::DashboardSalesChart(const QList<SalesDay> &days, Money tota
 
     chart->addAxis(left, Qt::AlignLeft);
     chart->addAxis(bottomAxis, Qt::AlignBottom);
-    for (auto *series : {static_cast<QAbstractSeries *>(area), static_cast<QAbstractSeries *>(line)}) {
+    for (auto *series : { static_cast<QAbstractSeries *>(area), static_cast<QAbstractSeries *>(line) }) {
         series->attachAxis(left);
         series->attachAxis(bottomAxis);
     }

@@ -15,7 +15,8 @@ namespace sorvik {
 // The dark "SALES OVERVIEW (₹)" card: one point per day with sales, the
 // left axis in nice steps (dashboard_texts::chartScale), the days below as
 // DD/MM, a dot on every point and a green fill under the line.
-class DashboardSalesChart : public QFrame {
+class DashboardSalesChart : public QFrame
+{
     Q_OBJECT
 public:
     explicit DashboardSalesChart(const QList<SalesDay> &days, Money totalSales, QWidget *parent = nullptr);

@@ -21,14 +21,14 @@ constexpr int kBalanceHeight = 100;
 constexpr int kCaptionHeight = 16;
 constexpr int kRowHeight = 68;
 constexpr int kRows = 5;
-constexpr int kPaintedHeight = kCardsHeight + kChartHeight + kBalanceHeight + kCaptionHeight + kRows * kRowHeight
-    + (4 + kRows) * kGap;
-const int kBarBases[] = {60, 90, 50, 110, 70, 130, 80};
+constexpr int kPaintedHeight
+    = kCardsHeight + kChartHeight + kBalanceHeight + kCaptionHeight + kRows * kRowHeight + (4 + kRows) * kGap;
+const int kBarBases[] = { 60, 90, 50, 110, 70, 130, 80 };
 
 QColor blend(const QColor &a, const QColor &b, double t)
 {
     return QColor::fromRgbF(a.redF() + (b.redF() - a.redF()) * t, a.greenF() + (b.greenF() - a.greenF()) * t,
-                            a.blueF() + (b.blueF() - a.blueF()) * t);
+        a.blueF() + (b.blueF() - a.blueF()) * t);
 }
 
 } // namespace
@@ -70,7 +70,7 @@ DashboardSkeleton::DashboardSkeleton(QWidget *parent)
 
 QSize DashboardSkeleton::sizeHint() const
 {
-    return {600, kPaintedHeight + kGap + 40};
+    return { 600, kPaintedHeight + kGap + 40 };
 }
 
 void DashboardSkeleton::showEvent(QShowEvent *event)

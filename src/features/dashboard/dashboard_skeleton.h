@@ -8,7 +8,8 @@ namespace sorvik {
 
 // The pulsing placeholder shown while the figures load: cards, a chart with
 // moving bars, balances and list rows, then "Syncing your data...".
-class DashboardSkeleton : public QWidget {
+class DashboardSkeleton : public QWidget
+{
     Q_OBJECT
 public:
     explicit DashboardSkeleton(QWidget *parent = nullptr);

@@ -22,20 +22,20 @@ struct TargetRow
 // Built on first use: the route names are other files' constants.
 const std::array<TargetRow, std::size_t(kLastDashboardTarget) + 1> &targetRows()
 {
-    static const std::array<TargetRow, std::size_t(kLastDashboardTarget) + 1> rows{{
-    {DashboardTarget::ProductsList, {routes::kProductsList}, "inventory", "view"},
-    {DashboardTarget::SalesList, {routes::kSalesList}, "sales", "view"},
-    {DashboardTarget::PurchaseList, {routes::kPurchaseList}, "purchases", "view"},
-    {DashboardTarget::ExpensesList, {routes::kExpensesList}, "expenses", "view"},
-    {DashboardTarget::NewInvoice, {routes::kNewInvoice}, "sales", "create"},
-    {DashboardTarget::RecordPayment, {routes::kRecordPayment}, "parties", "edit"},
-    {DashboardTarget::AddProduct, {routes::kAddItem}, "inventory", "create"},
-    {DashboardTarget::AddExpense, {routes::kAddExpense}, "expenses", "create"},
-    {DashboardTarget::Parties, {routes::kParties}, "parties", "view"},
-    {DashboardTarget::ToPayParties, {routes::kToPayParties}, "parties", "view"},
-    {DashboardTarget::CashInHand, {routes::kCashInHand}, "cash_in_hand", "view"},
-    {DashboardTarget::PendingPayments, {routes::kPaymentsList, true}, "payment_logs", "view"},
-    }};
+    static const std::array<TargetRow, std::size_t(kLastDashboardTarget) + 1> rows { {
+        { DashboardTarget::ProductsList, { routes::kProductsList }, "inventory", "view" },
+        { DashboardTarget::SalesList, { routes::kSalesList }, "sales", "view" },
+        { DashboardTarget::PurchaseList, { routes::kPurchaseList }, "purchases", "view" },
+        { DashboardTarget::ExpensesList, { routes::kExpensesList }, "expenses", "view" },
+        { DashboardTarget::NewInvoice, { routes::kNewInvoice }, "sales", "create" },
+        { DashboardTarget::RecordPayment, { routes::kRecordPayment }, "parties", "edit" },
+        { DashboardTarget::AddProduct, { routes::kAddItem }, "inventory", "create" },
+        { DashboardTarget::AddExpense, { routes::kAddExpense }, "expenses", "create" },
+        { DashboardTarget::Parties, { routes::kParties }, "parties", "view" },
+        { DashboardTarget::ToPayParties, { routes::kToPayParties }, "parties", "view" },
+        { DashboardTarget::CashInHand, { routes::kCashInHand }, "cash_in_hand", "view" },
+        { DashboardTarget::PendingPayments, { routes::kPaymentsList, true }, "payment_logs", "view" },
+    } };
     return rows;
 }
 
@@ -51,7 +51,7 @@ const TargetRow &rowFor(DashboardTarget target)
 DashboardPermission permissionFor(DashboardTarget target)
 {
     const TargetRow &row = rowFor(target);
-    return {QString::fromLatin1(row.area), QString::fromLatin1(row.action)};
+    return { QString::fromLatin1(row.area), QString::fromLatin1(row.action) };
 }
 
 Route routeFor(DashboardTarget target)

@@ -31,8 +31,9 @@ QString thousands(Money amount)
 {
     const std::int64_t hundreds = roundedUnits(amount, 10000); // ₹100 each
     const std::int64_t magnitude = hundreds < 0 ? -hundreds : hundreds;
-    return QStringLiteral("₹") + (hundreds < 0 ? QStringLiteral("-") : QString()) + QString::number(magnitude / 10)
-        + QLatin1Char('.') + QString::number(magnitude % 10) + QStringLiteral("k");
+    return QStringLiteral("₹") + (hundreds < 0 ? QStringLiteral("-") : QString())
+        + QString::number(magnitude / 10) + QLatin1Char('.') + QString::number(magnitude % 10)
+        + QStringLiteral("k");
 }
 
 } // namespace
@@ -85,7 +86,9 @@ QString pendingLineText(int count)
 {
     if (count == 0)
         return QStringLiteral("No pending bank or cheque transfers");
-    return QStringLiteral("%1 transfer%2 (Bank/Cheque)").arg(count).arg(count == 1 ? QString() : QStringLiteral("s"));
+    return QStringLiteral("%1 transfer%2 (Bank/Cheque)")
+        .arg(count)
+        .arg(count == 1 ? QString() : QStringLiteral("s"));
 }
 
 QString nearExpiryHeading(int days)
@@ -103,7 +106,7 @@ GoalTexts goalTexts(Money totalSales, Money goal)
     texts.target = QStringLiteral("/ ") + thousands(goal);
     texts.progress = std::clamp(share, 0.0, 1.0);
     texts.percent = QString::number(nearestWhole(Int128(totalSales.paise()) * 100, g.paise()))
-                    + QStringLiteral("% Complete");
+        + QStringLiteral("% Complete");
     texts.left = thousands(std::max(goal - totalSales, Money())) + QStringLiteral(" Left");
     return texts;
 }
@@ -115,8 +118,8 @@ GoalReading goalFromText(const QString &text)
     field.maxDecimals = 2;
     const MoneyReading read = readMoney(text, field);
     if (!read.ok())
-        return {std::nullopt, read.error};
-    return {read.value->toStored(), QString()};
+        return { std::nullopt, read.error };
+    return { read.value->toStored(), QString() };
 }
 
 double chartTop(const QList<SalesDay> &days)
@@ -135,7 +138,7 @@ ChartScale chartScale(const QList<SalesDay> &days)
     const double rough = top / 4;
     const double power = std::pow(10.0, std::floor(std::log10(rough)));
     double step = 10 * power;
-    for (const double factor : {1.0, 2.0, 5.0}) {
+    for (const double factor : { 1.0, 2.0, 5.0 }) {
         if (factor * power >= rough) {
             step = factor * power;
             break;

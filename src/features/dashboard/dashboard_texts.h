@@ -20,22 +20,22 @@ QString companyTitle();
 
 // "₹1235": whole rupees, halves away from zero, keeping the sign ("₹-3").
 QString stockValueText(Money stockValue, bool shown); // "Hidden" when not shown
-QString toReceiveText(Money customerBalanceSum);       // keeps its sign
-QString toPayText(Money supplierBalanceSum);           // absolute value
+QString toReceiveText(Money customerBalanceSum); // keeps its sign
+QString toPayText(Money supplierBalanceSum); // absolute value
 QString cashBankValueText(Money cash, Money bank);
 QString cashBankLineText(Money cash, Money bank);
 QString pendingValueText(int count, Money amount); // "None pending" at 0
-QString pendingLineText(int count);                 // "3 transfers (Bank/Cheque)"
-QString nearExpiryHeading(int days);                // "Expiring within 90 days"
+QString pendingLineText(int count); // "3 transfers (Bank/Cheque)"
+QString nearExpiryHeading(int days); // "Expiring within 90 days"
 
 // The goal card against the period's total sales.
 struct GoalTexts
 {
-    QString amounts;  // "₹75.0k" and "/ ₹50.0k"
+    QString amounts; // "₹75.0k" and "/ ₹50.0k"
     QString target;
     double progress = 0; // 0..1
-    QString percent;  // "150% Complete", not capped
-    QString left;     // "₹0.0k Left"
+    QString percent; // "150% Complete", not capped
+    QString left; // "₹0.0k Left"
 };
 // A goal of zero or less counts as ₹1 for the share.
 GoalTexts goalTexts(Money totalSales, Money goal);
@@ -56,7 +56,7 @@ double chartTop(const QList<SalesDay> &days);
 struct ChartScale
 {
     QList<double> ticks; // from 0 up; the last is the axis' top
-    QStringList labels;  // one per tick
+    QStringList labels; // one per tick
 };
 ChartScale chartScale(const QList<SalesDay> &days);
 // Whole rupees below 1,000, thousands above: "₹500", "₹1.5k", "₹12k".

@@ -1,6 +1,8 @@
 #include "features/dashboard/dashboard_view.h"
 
 #include "core/app_globals.h"
+#include "core/business_category.h"
+#include "core/number_format.h"
 #include "core/staff_permissions.h"
 #include "features/dashboard/dashboard_cards.h"
 #include "features/dashboard/dashboard_goal.h"
@@ -9,10 +11,8 @@
 #include "features/dashboard/dashboard_sales_chart.h"
 #include "features/dashboard/dashboard_skeleton.h"
 #include "features/dashboard/dashboard_texts.h"
-#include "core/number_format.h"
-#include "shared/desktop/navigator.h"
 #include "shared/desktop/app_theme.h"
-#include "core/business_category.h"
+#include "shared/desktop/navigator.h"
 
 #include <QCoro/QCoroSignal>
 #include <QGridLayout>
@@ -83,8 +83,9 @@ void DashboardView::rebuild()
     const bool loading = m_data->isLoading();
     m_skeleton->setVisible(loading);
     if (!loading) {
-        m_body = StaffPermissions::hasAccess(QStringLiteral("dashboard"), QStringLiteral("view")) ? buildDashboardBody()
-                                                                                                  : buildWelcome();
+        m_body = StaffPermissions::hasAccess(QStringLiteral("dashboard"), QStringLiteral("view"))
+            ? buildDashboardBody()
+            : buildWelcome();
         m_layout->addWidget(m_body);
     }
 }
@@ -105,7 +106,8 @@ QWidget *DashboardView::buildShimmerDashboard()
 
 QWidget *DashboardView::buildWelcome()
 {
-    auto *label = new QLabel(QStringLiteral("Welcome to Sorvik ERP. Select an option from the sidebar to continue."));
+    auto *label
+        = new QLabel(QStringLiteral("Welcome to Sorvik ERP. Select an option from the sidebar to continue."));
     label->setObjectName(QStringLiteral("dashboardWelcome"));
     label->setAlignment(Qt::AlignCenter);
     label->setWordWrap(true);
@@ -141,23 +143,22 @@ QWidget *DashboardView::buildDashboardBody()
     auto *grid = new QGridLayout;
     grid->setSpacing(12);
     grid->addWidget(card(buildSummaryCard(QStringLiteral("stockValueCard"), QStringLiteral("▤"),
-                                          QStringLiteral("STOCK VALUE"), stockValueText(f.stockValue, s.showStockValue),
-                                          stockScheme()),
-                         DashboardTarget::ProductsList),
-                    0, 0);
+                             QStringLiteral("STOCK VALUE"), stockValueText(f.stockValue, s.showStockValue),
+                             stockScheme()),
+                        DashboardTarget::ProductsList),
+        0, 0);
     grid->addWidget(card(buildSummaryCard(QStringLiteral("totalSalesCard"), QStringLiteral("↗"),
-                                          QStringLiteral("TOTAL SALES"), fmt::rupees0(f.totalSales), salesScheme()),
-                         DashboardTarget::SalesList),
-                    0, 1);
+                             QStringLiteral("TOTAL SALES"), fmt::rupees0(f.totalSales), salesScheme()),
+                        DashboardTarget::SalesList),
+        0, 1);
     grid->addWidget(card(buildSummaryCard(QStringLiteral("purchasesCard"), QStringLiteral("⇩"),
-                                          QStringLiteral("PURCHASES"), fmt::rupees0(f.totalPurchases),
-                                          purchasesScheme()),
-                         DashboardTarget::PurchaseList),
-                    1, 0);
+                             QStringLiteral("PURCHASES"), fmt::rupees0(f.totalPurchases), purchasesScheme()),
+                        DashboardTarget::PurchaseList),
+        1, 0);
     grid->addWidget(card(buildSummaryCard(QStringLiteral("expensesCard"), QStringLiteral("⇧"),
-                                          QStringLiteral("EXPENSES"), fmt::rupees0(f.totalExpenses), expensesScheme()),
-                         DashboardTarget::ExpensesList),
-                    1, 1);
+                             QStringLiteral("EXPENSES"), fmt::rupees0(f.totalExpenses), expensesScheme()),
+                        DashboardTarget::ExpensesList),
+        1, 1);
     layout->addLayout(grid);
 
     // Quick actions: refused ones are not shown at all.
@@ -166,21 +167,22 @@ QWidget *DashboardView::buildDashboardBody()
     chipsHolder->setObjectName(QStringLiteral("quickActions"));
     auto *chips = new QHBoxLayout(chipsHolder);
     chips->setContentsMargins(0, 0, 0, 0);
-    const struct {
+    const struct
+    {
         const char *name;
         const char *label;
         DashboardTarget target;
     } actions[] = {
-        {"newInvoiceChip", "New Invoice", DashboardTarget::NewInvoice},
-        {"recordPaymentChip", "Record Payment", DashboardTarget::RecordPayment},
-        {"addProductChip", "Add Product", DashboardTarget::AddProduct},
-        {"addExpenseChip", "Add Expense", DashboardTarget::AddExpense},
+        { "newInvoiceChip", "New Invoice", DashboardTarget::NewInvoice },
+        { "recordPaymentChip", "Record Payment", DashboardTarget::RecordPayment },
+        { "addProductChip", "Add Product", DashboardTarget::AddProduct },
+        { "addExpenseChip", "Add Expense", DashboardTarget::AddExpense },
     };
     for (const auto &action : actions) {
         if (!dashboardTargetAllowed(action.target))
             continue;
-        QPushButton *chip = buildQuickActionChip(QLatin1String(action.name), QStringLiteral("+"),
-                                                 QString::fromUtf8(action.label));
+        QPushButton *chip = buildQuickActionChip(
+            QLatin1String(action.name), QStringLiteral("+"), QString::fromUtf8(action.label));
         const DashboardTarget target = action.target;
         connect(chip, &QPushButton::clicked, this, [this, target] { emit openRequested(target); });
         chips->addWidget(chip);
@@ -199,37 +201,37 @@ QWidget *DashboardView::buildDashboardBody()
     layout->addWidget(buildSectionLabel(QStringLiteral("BALANCES")));
     auto *balances = new QHBoxLayout;
     balances->setSpacing(12);
-    balances->addWidget(card(buildBalanceCard(QStringLiteral("toReceiveCard"), QStringLiteral("↓"),
-                                              QStringLiteral("TO RECEIVE"), toReceiveText(f.customerBalanceSum),
-                                              QStringLiteral("From parties"), receiveScheme()),
-                             DashboardTarget::Parties));
-    balances->addWidget(card(buildBalanceCard(QStringLiteral("toPayCard"), QStringLiteral("↑"),
-                                              QStringLiteral("TO PAY"), toPayText(f.supplierBalanceSum),
-                                              QStringLiteral("Suppliers + advances"), payScheme()),
-                             DashboardTarget::ToPayParties));
+    balances->addWidget(card(
+        buildBalanceCard(QStringLiteral("toReceiveCard"), QStringLiteral("↓"), QStringLiteral("TO RECEIVE"),
+            toReceiveText(f.customerBalanceSum), QStringLiteral("From parties"), receiveScheme()),
+        DashboardTarget::Parties));
+    balances->addWidget(
+        card(buildBalanceCard(QStringLiteral("toPayCard"), QStringLiteral("↑"), QStringLiteral("TO PAY"),
+                 toPayText(f.supplierBalanceSum), QStringLiteral("Suppliers + advances"), payScheme()),
+            DashboardTarget::ToPayParties));
     layout->addLayout(balances);
     layout->addWidget(card(buildWideInfoCard(QStringLiteral("cashBankCard"), QStringLiteral("₹"),
-                                             QStringLiteral("CASH + BANK"), cashBankValueText(f.cashBalance, f.bankBalance),
-                                             cashBankLineText(f.cashBalance, f.bankBalance), salesScheme()),
-                           DashboardTarget::CashInHand));
-    layout->addWidget(card(buildWideInfoCard(QStringLiteral("pendingPaymentsCard"), QStringLiteral("◷"),
-                                             QStringLiteral("PENDING PAYMENTS"),
-                                             pendingValueText(f.pendingCount, f.pendingAmount),
-                                             pendingLineText(f.pendingCount), purchasesScheme()),
-                           DashboardTarget::PendingPayments));
+                               QStringLiteral("CASH + BANK"), cashBankValueText(f.cashBalance, f.bankBalance),
+                               cashBankLineText(f.cashBalance, f.bankBalance), salesScheme()),
+        DashboardTarget::CashInHand));
+    layout->addWidget(
+        card(buildWideInfoCard(QStringLiteral("pendingPaymentsCard"), QStringLiteral("◷"),
+                 QStringLiteral("PENDING PAYMENTS"), pendingValueText(f.pendingCount, f.pendingAmount),
+                 pendingLineText(f.pendingCount), purchasesScheme()),
+            DashboardTarget::PendingPayments));
 
     // Shortcuts: refused ones are not shown at all.
     layout->addWidget(buildSectionLabel(QStringLiteral("SHORTCUTS")));
     auto *shortcuts = new QHBoxLayout;
     shortcuts->setSpacing(12);
     if (dashboardTargetAllowed(DashboardTarget::SalesList))
-        shortcuts->addWidget(card(buildShortcutCard(QStringLiteral("saleInvoicesShortcut"), QStringLiteral("≡"),
-                                                    QStringLiteral("Sale Invoices")),
-                                  DashboardTarget::SalesList));
+        shortcuts->addWidget(card(buildShortcutCard(QStringLiteral("saleInvoicesShortcut"),
+                                      QStringLiteral("≡"), QStringLiteral("Sale Invoices")),
+            DashboardTarget::SalesList));
     if (dashboardTargetAllowed(DashboardTarget::PurchaseList))
-        shortcuts->addWidget(card(buildShortcutCard(QStringLiteral("purchaseBillsShortcut"), QStringLiteral("≡"),
-                                                    QStringLiteral("Purchase Bills")),
-                                  DashboardTarget::PurchaseList));
+        shortcuts->addWidget(card(buildShortcutCard(QStringLiteral("purchaseBillsShortcut"),
+                                      QStringLiteral("≡"), QStringLiteral("Purchase Bills")),
+            DashboardTarget::PurchaseList));
     layout->addLayout(shortcuts);
 
     if (s.showSalesChart) {

@@ -20,7 +20,8 @@ class DashboardSalesChart;
 // viewed, else a welcome text. Cards, quick actions and shortcuts ask the
 // main window to open their screens through openRequested(); nothing is read
 // again when those screens close.
-class DashboardView : public QWidget {
+class DashboardView : public QWidget
+{
     Q_OBJECT
 public:
     explicit DashboardView(QWidget *parent = nullptr);

@@ -72,7 +72,8 @@ AddExpenseScreen::AddExpenseScreen(std::optional<QJsonObject> expense, QWidget *
     const QString action = m_editing ? u"edit"_s : u"create"_s;
     if (!StaffPermissions::hasAccess(u"expenses"_s, action)) {
         auto *bar = buildBar(nullptr);
-        outer->addWidget(new AccessDeniedPage(bar, u"You don't have permission to "_s + action + u" expenses."_s));
+        outer->addWidget(
+            new AccessDeniedPage(bar, u"You don't have permission to "_s + action + u" expenses."_s));
         return;
     }
     outer->addWidget(buildBar(this));
@@ -149,13 +150,13 @@ void AddExpenseScreen::buildForm()
         chips->addWidget(chip, i / 4, i % 4);
     }
     connect(m_categories, &QButtonGroup::idClicked, this,
-            [this](int id) { m_form.category = expenses::expenseCategories().value(id); });
+        [this](int id) { m_form.category = expenses::expenseCategories().value(id); });
     layout->addLayout(chips);
 
     layout->addWidget(expenseCaption(u"PAYMENT MODE"_s));
     m_mode = new QComboBox;
     m_mode->setObjectName(u"modeField"_s);
-    m_mode->addItems({expenses::kCash, expenses::kBank});
+    m_mode->addItems({ expenses::kCash, expenses::kBank });
     // A stored mode other than the two stays as it is unless changed.
     if (m_mode->findText(m_form.mode) < 0)
         m_mode->addItem(m_form.mode);
@@ -200,7 +201,7 @@ QCoro::Task<void> AddExpenseScreen::pickDate()
 {
     QPointer<AddExpenseScreen> self(this);
     const QDate today = QDate::currentDate();
-    const DateBounds bounds{QDate(2020, 1, 1), today};
+    const DateBounds bounds { QDate(2020, 1, 1), today };
     auto *dialog = new DatePickerDialog(clampToBounds(m_form.date.date(), bounds), bounds);
     // Read when accepted: the navigator deletes the dialog once it closed.
     auto picked = std::make_shared<QDate>();
@@ -235,8 +236,8 @@ QCoro::Task<void> AddExpenseScreen::saveExpense()
     if (m_saving || !m_save)
         co_return;
     readWidgets();
-    const expenses::ExpenseFormReading reading =
-        expenses::readExpenseForm(m_form, AppGlobals::currentCompanyId.value_or(QString()), signedInUserId());
+    const expenses::ExpenseFormReading reading = expenses::readExpenseForm(
+        m_form, AppGlobals::currentCompanyId.value_or(QString()), signedInUserId());
     if (!reading.expense) {
         const bool empty = m_form.amount.trimmed().isEmpty();
         showSnackBar(this, reading.error, empty ? SnackKind::Info : SnackKind::Warning);
@@ -246,7 +247,8 @@ QCoro::Task<void> AddExpenseScreen::saveExpense()
     QPointer<AddExpenseScreen> self(this);
     setSaving(true);
     auto saving = expenses::saveExpense(*reading.expense);
-    auto step = resultIfShown(this, std::move(saving), StepFailure{.logContext = u"Error saving expense: "_s});
+    auto step
+        = resultIfShown(this, std::move(saving), StepFailure { .logContext = u"Error saving expense: "_s });
     const std::optional<expenses::Expense> saved = co_await step;
     if (!stillShown(self))
         co_return;
@@ -255,7 +257,7 @@ QCoro::Task<void> AddExpenseScreen::saveExpense()
     if (!saved)
         co_return;
     showSnackBar(this, m_editing ? u"Expense Updated Successfully!"_s : u"Expense Saved Successfully!"_s,
-                 SnackKind::Success);
+        SnackKind::Success);
     Navigator::instance().pop(this, true);
 }
 
@@ -264,8 +266,8 @@ QCoro::Task<void> AddExpenseScreen::deleteExpense()
     if (m_saving || !m_editing)
         co_return;
     QPointer<AddExpenseScreen> self(this);
-    auto asking = askConfirmation(u"Delete Expense?"_s, u"This action cannot be undone."_s, u"Delete"_s,
-                                  theme::twRed600);
+    auto asking = askConfirmation(
+        u"Delete Expense?"_s, u"This action cannot be undone."_s, u"Delete"_s, theme::twRed600);
     const bool confirmed = co_await asking;
     if (!confirmed || !stillShown(self))
         co_return;
@@ -278,7 +280,8 @@ QCoro::Task<void> AddExpenseScreen::deleteExpense()
 
     // The row is asked back: one already gone is refused and changes nothing.
     auto deleting = expenses::deleteExpense(m_form.id);
-    auto step = resultIfShown(this, std::move(deleting), StepFailure{.logContext = u"Error deleting expense: "_s});
+    auto step = resultIfShown(
+        this, std::move(deleting), StepFailure { .logContext = u"Error deleting expense: "_s });
     const std::optional<expenses::Expense> deleted = co_await step;
     if (loaderGuard)
         Navigator::instance().pop(loaderGuard.data());

@@ -26,12 +26,12 @@ ExpenseForm ExpenseForm::fromRecord(const std::optional<QJsonObject> &row)
     return form;
 }
 
-ExpenseFormReading readExpenseForm(const ExpenseForm &form, const QString &companyId,
-                                   const std::optional<QString> &userId)
+ExpenseFormReading readExpenseForm(
+    const ExpenseForm &form, const QString &companyId, const std::optional<QString> &userId)
 {
     const MoneyReading amount = readExpenseAmount(form.amount);
     if (!amount.ok())
-        return ExpenseFormReading{std::nullopt, amount.error};
+        return ExpenseFormReading { std::nullopt, amount.error };
     Expense expense;
     expense.id = form.id;
     expense.companyId = companyId;
@@ -41,7 +41,7 @@ ExpenseFormReading readExpenseForm(const ExpenseForm &form, const QString &compa
     expense.expenseDate = expenseDateText(form.date);
     expense.note = form.note.trimmed();
     expense.paymentMode = form.mode;
-    return ExpenseFormReading{expense, QString()};
+    return ExpenseFormReading { expense, QString() };
 }
 
 } // namespace sorvik::expenses

@@ -32,7 +32,7 @@ struct ExpenseFormReading
 };
 
 // The row to save for the current company and user; the note trimmed.
-ExpenseFormReading readExpenseForm(const ExpenseForm &form, const QString &companyId,
-                                   const std::optional<QString> &userId);
+ExpenseFormReading readExpenseForm(
+    const ExpenseForm &form, const QString &companyId, const std::optional<QString> &userId);
 
 } // namespace sorvik::expenses

@@ -240,7 +240,8 @@ QWidget *ExpensesListScreen::makeOptionsSheet(const backend::Record &row)
         theme::setRole(noteLabel, "financeMuted");
         summaryLayout->addWidget(noteLabel);
     }
-    auto *dateAndAmount = new QLabel(expenses::shownExpenseDate(row) + u"   "_s + expenses::shownExpenseAmount(row));
+    auto *dateAndAmount
+        = new QLabel(expenses::shownExpenseDate(row) + u"   "_s + expenses::shownExpenseAmount(row));
     summaryLayout->addWidget(dateAndAmount);
     layout->addWidget(summary);
 
@@ -257,7 +258,8 @@ QWidget *ExpensesListScreen::makeOptionsSheet(const backend::Record &row)
         auto *remove = new QPushButton(u"Delete Expense"_s);
         remove->setObjectName(u"deleteExpenseOption"_s);
         theme::setRole(remove, "financeDangerButton");
-        connect(remove, &QPushButton::clicked, sheet, [sheet] { Navigator::instance().pop(sheet, u"delete"_s); });
+        connect(
+            remove, &QPushButton::clicked, sheet, [sheet] { Navigator::instance().pop(sheet, u"delete"_s); });
         layout->addWidget(remove);
     }
     return sheet;
@@ -274,7 +276,7 @@ QCoro::Task<void> ExpensesListScreen::showExpenseOptions(backend::Record row)
         co_await openEditor(row);
     } else if (choice.toString() == QLatin1String("delete")) {
         const QString text = u"Delete "_s + expenses::shownExpenseCategory(row) + u" expense of ₹"_s
-                             + expenses::shownExpenseAmount(row).mid(1) + u"? This cannot be undone."_s;
+            + expenses::shownExpenseAmount(row).mid(1) + u"? This cannot be undone."_s;
         auto asking = askConfirmation(u"Delete Expense?"_s, text, u"Delete"_s, theme::twRed600);
         const bool confirmed = co_await asking;
         if (confirmed && stillShown(self))
@@ -302,7 +304,8 @@ QCoro::Task<void> ExpensesListScreen::deleteExpense(backend::Record row)
     Navigator::instance().showDialog(loader, false);
 
     auto deleting = expenses::deleteExpense(records::textField(row, u"id"_s));
-    auto step = resultIfShown(this, std::move(deleting), StepFailure{.logContext = u"Error deleting expense: "_s});
+    auto step = resultIfShown(
+        this, std::move(deleting), StepFailure { .logContext = u"Error deleting expense: "_s });
     const std::optional<expenses::Expense> deleted = co_await step;
     if (loaderGuard)
         Navigator::instance().pop(loaderGuard.data());

@@ -22,8 +22,8 @@ QCoro::Task<backend::Records> fetchExpensesPage(ExpensesQuery query, int from, i
     if (!query.search.isEmpty()) {
         const QString pattern = backend::containsPattern(query.search);
         QList<backend::Filter> either;
-        for (const QString &column : {Expenses::category, Expenses::note})
-            either.append({column, backend::FilterOp::ILike, pattern, false, {}});
+        for (const QString &column : { Expenses::category, Expenses::note })
+            either.append({ column, backend::FilterOp::ILike, pattern, false, {} });
         select.anyOf(either);
     }
     select.order(dateColumn, false).order(Expenses::id, false).range(from, from + count - 1);

@@ -14,7 +14,7 @@ struct ExpensesQuery
 {
     QString companyId;
     QString period = QStringLiteral("This Month"); // a period preset's name
-    QString search;                               // "" finds every row
+    QString search; // "" finds every row
     QDate today = QDate::currentDate();
 };
 

@@ -9,8 +9,8 @@
 #include "shared/desktop/app_theme.h"
 
 #include <QPainter>
-#include <algorithm>
 #include <QPointer>
+#include <algorithm>
 
 namespace sorvik::expenses {
 
@@ -114,7 +114,8 @@ QString shownExpenseAmount(const backend::Record &row)
                              : QStringLiteral("₹") + records::textOf(amount);
 }
 
-void ExpenseCardDelegate::paint(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const
+void ExpenseCardDelegate::paint(
+    QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const
 {
     const auto *model = qobject_cast<const ExpensesRowsModel *>(index.model());
     if (!model || index.row() >= model->rowCount())
@@ -142,7 +143,7 @@ void ExpenseCardDelegate::paint(QPainter *painter, const QStyleOptionViewItem &o
     painter->setPen(theme::text);
     const int categoryWidth = std::min(QFontMetrics(bold).horizontalAdvance(category), text.width() - 80);
     painter->drawText(QRect(text.left(), text.top(), categoryWidth, line), Qt::AlignLeft | Qt::AlignVCenter,
-                      QFontMetrics(bold).elidedText(category, Qt::ElideRight, categoryWidth));
+        QFontMetrics(bold).elidedText(category, Qt::ElideRight, categoryWidth));
 
     // The mode pill: blue for "Bank" exactly, green otherwise.
     const QColor pill = mode == kBank ? theme::blue600 : theme::twGreen600;
@@ -159,18 +160,19 @@ void ExpenseCardDelegate::paint(QPainter *painter, const QStyleOptionViewItem &o
     painter->setPen(theme::mutedText);
     if (!note.isEmpty()) {
         painter->drawText(QRect(text.left(), y, text.width(), line), Qt::AlignLeft | Qt::AlignVCenter,
-                          metrics.elidedText(note, Qt::ElideRight, text.width()));
+            metrics.elidedText(note, Qt::ElideRight, text.width()));
         y += line;
     }
-    painter->drawText(QRect(text.left(), y, text.width(), line), Qt::AlignLeft | Qt::AlignVCenter,
-                      shownExpenseDate(row));
+    painter->drawText(
+        QRect(text.left(), y, text.width(), line), Qt::AlignLeft | Qt::AlignVCenter, shownExpenseDate(row));
 
     painter->setFont(bold);
     painter->setPen(theme::twRed600);
     const QRect right(card.right() - amountWidth - 36, card.top(), amountWidth, card.height());
     painter->drawText(right, Qt::AlignRight | Qt::AlignVCenter, shownExpenseAmount(row));
     painter->setPen(theme::mutedText);
-    painter->drawText(QRect(card.right() - 30, card.top(), 22, card.height()), Qt::AlignCenter, QStringLiteral("⋮"));
+    painter->drawText(
+        QRect(card.right() - 30, card.top(), 22, card.height()), Qt::AlignCenter, QStringLiteral("⋮"));
     painter->restore();
 }
 

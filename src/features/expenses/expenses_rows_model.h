@@ -44,8 +44,8 @@ private:
 
 // What a row shows.
 QString shownExpenseCategory(const backend::Record &row); // "Other" when missing
-QString shownExpenseDate(const backend::Record &row);     // the part before "T"
-QString shownExpenseAmount(const backend::Record &row);   // "₹" and the amount as stored
+QString shownExpenseDate(const backend::Record &row); // the part before "T"
+QString shownExpenseAmount(const backend::Record &row); // "₹" and the amount as stored
 
 // One card: the category in bold, the mode pill, the note, the date and the
 // amount in red.
@@ -54,7 +54,8 @@ class ExpenseCardDelegate : public QStyledItemDelegate
     Q_OBJECT
 public:
     using QStyledItemDelegate::QStyledItemDelegate;
-    void paint(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const override;
+    void paint(
+        QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const override;
     QSize sizeHint(const QStyleOptionViewItem &option, const QModelIndex &index) const override;
 };
 

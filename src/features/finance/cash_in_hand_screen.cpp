@@ -107,7 +107,8 @@ CashInHandScreen::CashInHandScreen(QWidget *parent)
     layout->setContentsMargins(16, 12, 16, 8);
     m_total = new QLabel;
     m_total->setObjectName(u"totalFunds"_s);
-    layout->addWidget(figureCard(u"TOTAL BUSINESS FUNDS"_s, m_total, "financeTotalCard", u"financeTotalCard"_s));
+    layout->addWidget(
+        figureCard(u"TOTAL BUSINESS FUNDS"_s, m_total, "financeTotalCard", u"financeTotalCard"_s));
     auto *pair = new QHBoxLayout;
     m_cash = new QLabel;
     m_cash->setObjectName(u"cashBalance"_s);
@@ -241,7 +242,8 @@ QCoro::Task<bool> CashInHandScreen::addEntry(finance::ManualEntryInput input)
     }
     QPointer<CashInHandScreen> self(this);
     auto adding = FundsService::addEntry(m_companyId, *reading.entry);
-    auto step = resultIfShown(this, std::move(adding), StepFailure{.logContext = u"Error saving fund entry: "_s});
+    auto step = resultIfShown(
+        this, std::move(adding), StepFailure { .logContext = u"Error saving fund entry: "_s });
     const std::optional<FundEntry> added = co_await step;
     if (added && stillShown(self))
         co_await loadData();
@@ -260,7 +262,8 @@ QCoro::Task<bool> CashInHandScreen::setOpenings(QString cashText, QString bankTe
     }
     QPointer<CashInHandScreen> self(this);
     auto saving = FundsService::saveOpenings(m_companyId, *bank.value, *cash.value);
-    auto step = doneIfShown(this, std::move(saving), StepFailure{.logContext = u"Error saving opening balances: "_s});
+    auto step = doneIfShown(
+        this, std::move(saving), StepFailure { .logContext = u"Error saving opening balances: "_s });
     const bool done = co_await step;
     if (done && stillShown(self))
         co_await loadData();
@@ -273,9 +276,8 @@ QCoro::Task<bool> CashInHandScreen::deleteEntry(FundEntry entry)
         co_return false;
     QPointer<CashInHandScreen> self(this);
     setLoading(true);
-    const StepFailure failure{.logContext = u"Error deleting fund entry: "_s,
-                              .snackPrefix = finance::isAutomatic(entry) ? u"Error deleting original record: "_s
-                                                                         : u"Error: "_s};
+    const StepFailure failure { .logContext = u"Error deleting fund entry: "_s,
+        .snackPrefix = finance::isAutomatic(entry) ? u"Error deleting original record: "_s : u"Error: "_s };
     auto deleting = finance::deleteFundEntry(m_companyId, entry);
     auto step = doneIfShown(this, std::move(deleting), failure);
     const bool done = co_await step;
@@ -308,7 +310,7 @@ QCoro::Task<void> CashInHandScreen::openOpeningsDialog()
     auto *dialog = new finance::OpeningsDialog(m_openings.openingCash, m_openings.openingBank);
     auto texts = std::make_shared<std::optional<std::pair<QString, QString>>>();
     connect(dialog, &QDialog::accepted, dialog,
-            [dialog, texts] { *texts = std::pair(dialog->cashText(), dialog->bankText()); });
+        [dialog, texts] { *texts = std::pair(dialog->cashText(), dialog->bankText()); });
     auto showing = Navigator::instance().showDialog(dialog);
     co_await showing;
     if (!stillShown(self) || !*texts)
@@ -319,8 +321,8 @@ QCoro::Task<void> CashInHandScreen::openOpeningsDialog()
 QCoro::Task<void> CashInHandScreen::confirmDelete(FundEntry entry)
 {
     QPointer<CashInHandScreen> self(this);
-    auto asking = askConfirmation(u"Delete Entry?"_s, finance::deleteConfirmationText(entry), u"Delete"_s,
-                                  theme::twRed600);
+    auto asking = askConfirmation(
+        u"Delete Entry?"_s, finance::deleteConfirmationText(entry), u"Delete"_s, theme::twRed600);
     const bool confirmed = co_await asking;
     if (confirmed && stillShown(self))
         co_await deleteEntry(entry);

@@ -88,7 +88,8 @@ QCoro::Task<void> FundEntriesModel::loadNextPage()
     }
 }
 
-void FundEntryCardDelegate::paint(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const
+void FundEntryCardDelegate::paint(
+    QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const
 {
     const auto *model = qobject_cast<const FundEntriesModel *>(index.model());
     if (!model || index.row() >= model->rowCount())
@@ -117,28 +118,29 @@ void FundEntryCardDelegate::paint(QPainter *painter, const QStyleOptionViewItem 
     const QRect text(arrow.right() + 8, card.top() + 8, card.width() - amountWidth - 60, card.height() - 16);
     painter->setPen(theme::text);
     painter->drawText(QRect(text.left(), text.top(), text.width(), line), Qt::AlignLeft | Qt::AlignVCenter,
-                      QFontMetrics(bold).elidedText(entryTitle(entry), Qt::ElideRight, text.width()));
+        QFontMetrics(bold).elidedText(entryTitle(entry), Qt::ElideRight, text.width()));
     painter->setFont(option.font);
     painter->setPen(theme::mutedText);
     int y = text.top() + line;
     const QString note = entry.note.value_or(QString());
     if (!note.isEmpty()) {
         painter->drawText(QRect(text.left(), y, text.width(), line), Qt::AlignLeft | Qt::AlignVCenter,
-                          metrics.elidedText(note, Qt::ElideRight, text.width()));
+            metrics.elidedText(note, Qt::ElideRight, text.width()));
         y += line;
     }
-    painter->drawText(QRect(text.left(), y, text.width(), line), Qt::AlignLeft | Qt::AlignVCenter, accountLabel(entry));
+    painter->drawText(
+        QRect(text.left(), y, text.width(), line), Qt::AlignLeft | Qt::AlignVCenter, accountLabel(entry));
 
     painter->setFont(bold);
     painter->setPen(accent);
     const QRect right(card.right() - amountWidth - 12, card.top() + 8, amountWidth, line);
     painter->drawText(right, Qt::AlignRight | Qt::AlignVCenter,
-                      (in ? QStringLiteral("+") : QStringLiteral("-")) + fmt::rupees2(entry.amount));
+        (in ? QStringLiteral("+") : QStringLiteral("-")) + fmt::rupees2(entry.amount));
     if (model->offersDelete()) {
         painter->setFont(option.font);
         painter->setPen(theme::twRed600);
         painter->drawText(QRect(right.left(), right.bottom() + 2, amountWidth, line),
-                          Qt::AlignRight | Qt::AlignVCenter, QStringLiteral("Delete"));
+            Qt::AlignRight | Qt::AlignVCenter, QStringLiteral("Delete"));
     }
     painter->restore();
 }

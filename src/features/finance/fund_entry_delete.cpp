@@ -1,9 +1,9 @@
 #include "features/finance/fund_entry_delete.h"
 
+#include "backend/backend_client.h"
 #include "core/expenses/expense_writes.h"
 #include "core/funds/funds_service.h"
 #include "core/payments/payment_writes.h"
-#include "backend/backend_client.h"
 #include "features/finance/fund_entry_form.h"
 
 namespace sorvik::finance {

@@ -19,7 +19,7 @@ ManualEntryReading readManualEntry(const ManualEntryInput &input, const QDateTim
 {
     const MoneyReading amount = readMoney(input.amount, fundAmountField());
     if (!amount.ok())
-        return ManualEntryReading{std::nullopt, amount.error};
+        return ManualEntryReading { std::nullopt, amount.error };
     FundEntry entry;
     entry.type = input.moneyIn ? QStringLiteral("in") : QStringLiteral("out");
     entry.account = input.bank ? QStringLiteral("bank") : QStringLiteral("cash");
@@ -27,7 +27,7 @@ ManualEntryReading readManualEntry(const ManualEntryInput &input, const QDateTim
     entry.source = input.source.trimmed();
     entry.note = input.note.trimmed();
     entry.createdAt = fmt::localIsoMs(now);
-    return ManualEntryReading{entry, QString()};
+    return ManualEntryReading { entry, QString() };
 }
 
 bool isAutomatic(const FundEntry &entry)
@@ -54,7 +54,7 @@ QString deleteConfirmationText(const FundEntry &entry)
     QString kind = *entry.sourceType;
     kind.replace(QLatin1Char('_'), QLatin1Char(' '));
     return QStringLiteral("This is an automated entry. Deleting this will also delete the original ") + kind
-           + QStringLiteral(" record. Are you sure?");
+        + QStringLiteral(" record. Are you sure?");
 }
 
 } // namespace sorvik::finance

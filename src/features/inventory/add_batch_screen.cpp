@@ -1,12 +1,12 @@
 #include "features/inventory/add_batch_screen.h"
 
-#include "backend/schema/text_lengths.h"
 #include "backend/backend_error.h"
+#include "backend/schema/text_lengths.h"
 #include "core/app_globals.h"
 #include "core/debug_log.h"
+#include "core/items/batch_writes.h"
 #include "core/staff_permissions.h"
 #include "features/inventory/inventory_screen_parts.h"
-#include "core/items/batch_writes.h"
 #include "features/inventory/item_edit_forms.h"
 #include "shared/desktop/access_denied_page.h"
 #include "shared/desktop/app_theme.h"
@@ -89,7 +89,8 @@ void AddBatchScreen::buildForm()
 void AddBatchScreen::updateExpiryRow()
 {
     if (m_expiryMonth) {
-        m_expiryRow->setText(QStringLiteral("\u25A6  ") + AppGlobals::batchExpiryMmYy(QVariant(*m_expiryMonth)));
+        m_expiryRow->setText(
+            QStringLiteral("\u25A6  ") + AppGlobals::batchExpiryMmYy(QVariant(*m_expiryMonth)));
         theme::setRole(m_expiryRow, "expiryRowSet");
     } else {
         m_expiryRow->setText(QStringLiteral("\u25A6  Set Expiry Date"));
@@ -112,16 +113,18 @@ QCoro::Task<void> AddBatchScreen::saveBatch()
     if (m_saving || !m_batchNo || !AppGlobals::currentCompanyId)
         co_return;
     const inventory::FormRow read = inventory::readNewBatch(
-        {m_batchNo->text(), m_mrp->text(), m_stock->text(), m_salePrice->text(), m_expiryMonth},
+        { m_batchNo->text(), m_mrp->text(), m_stock->text(), m_salePrice->text(), m_expiryMonth },
         *AppGlobals::currentCompanyId, m_itemId);
     if (!read.ok()) {
         notify(read.error, SnackKind::Warning);
         co_return;
     }
     setSaving(true);
-    auto adding = savedIfShown(this, items::addItemBatch(m_itemId, *read.row), [this] { setSaving(false); },
-        StepFailure{.logContext = QStringLiteral("Batch Error: "), .describe = messageOf,
-            .show = [this](const QString &text) { notify(text, SnackKind::Error); }});
+    auto adding = savedIfShown(
+        this, items::addItemBatch(m_itemId, *read.row), [this] { setSaving(false); },
+        StepFailure { .logContext = QStringLiteral("Batch Error: "),
+            .describe = messageOf,
+            .show = [this](const QString &text) { notify(text, SnackKind::Error); } });
     if (!co_await adding)
         co_return;
     Navigator::instance().pop(this, true);

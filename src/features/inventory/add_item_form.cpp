@@ -1,9 +1,9 @@
 #include "features/inventory/add_item_form.h"
 
+#include "core/business_category.h"
 #include "core/documents/received_goods.h"
 #include "core/number_format.h"
 #include "core/number_reader.h"
-#include "core/business_category.h"
 
 #include <QDateTime>
 #include <QJsonValue>
@@ -60,7 +60,10 @@ NumberField formField(const char *name, bool whole = false, int maximum = 100000
     return f;
 }
 
-NumberField mrpField() { return formField("MRP"); }
+NumberField mrpField()
+{
+    return formField("MRP");
+}
 NumberField lowStockField()
 {
     NumberField f = formField("Low Stock Alert", false, 1000000); // a stock quantity: up to 10 lakh
@@ -72,7 +75,10 @@ bool hasLowStockField(const AddItemForm &form, const CategoryTraits &traits)
 {
     return form.trackInventory && !traits.sizeVariations;
 }
-NumberField discountPercentField() { return formField("Discount", false, 100); }
+NumberField discountPercentField()
+{
+    return formField("Discount", false, 100);
+}
 
 } // namespace
 
@@ -91,18 +97,18 @@ std::optional<QString> validateAddItemForm(const AddItemForm &form, const QStrin
     if (form.name.isEmpty() || form.salePrice.isEmpty())
         return QStringLiteral("Name and Sale Price are required");
     const CategoryTraits traits = categoryTraits(businessCategory);
-    QList<std::pair<const QString *, NumberField>> numbers{
-        {&form.costPrice, formField("Cost Price")},
-        {&form.mrp, mrpField()},
-        {&form.discount, discountPercentField()},
-        {&form.salePrice, formField("Sale Price")},
+    QList<std::pair<const QString *, NumberField>> numbers {
+        { &form.costPrice, formField("Cost Price") },
+        { &form.mrp, mrpField() },
+        { &form.discount, discountPercentField() },
+        { &form.salePrice, formField("Sale Price") },
     };
     if (traits.weightAndUnit)
-        numbers.append({&form.weight, formField("Weight")});
+        numbers.append({ &form.weight, formField("Weight") });
     if (form.trackInventory && !traits.sizeVariations)
-        numbers.append({&form.openingStock, formField("Opening Stock", true, 999999)});
+        numbers.append({ &form.openingStock, formField("Opening Stock", true, 999999) });
     if (hasLowStockField(form, traits))
-        numbers.append({&form.lowStockAlert, lowStockField()});
+        numbers.append({ &form.lowStockAlert, lowStockField() });
     for (const auto &[text, field] : numbers) {
         if (const NumberReading r = readNumber(*text, field); !r.ok())
             return r.error;

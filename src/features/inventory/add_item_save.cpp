@@ -8,8 +8,8 @@ namespace sorvik::inventory {
 
 namespace {
 
-QCoro::Task<QString> saveNewItemOnce(AddItemForm form, QString businessCategory, QString companyId,
-    std::optional<QString> userId)
+QCoro::Task<QString> saveNewItemOnce(
+    AddItemForm form, QString businessCategory, QString companyId, std::optional<QString> userId)
 {
     std::unique_ptr<backend::Transaction> transaction = co_await backend::backend().begin();
     backend::Transaction &tx = *transaction;

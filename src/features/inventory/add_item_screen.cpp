@@ -1,25 +1,25 @@
 #include "features/inventory/add_item_screen.h"
 
-#include "backend/schema/text_lengths.h"
 #include "backend/auth_client.h"
 #include "backend/backend_client.h"
+#include "backend/schema/text_lengths.h"
 #include "backend/signed_in_user.h"
 #include "core/app_globals.h"
-#include "core/error_text.h"
+#include "core/business_category.h"
 #include "core/debug_log.h"
+#include "core/error_text.h"
 #include "core/number_format.h"
 #include "core/staff_permissions.h"
 #include "features/inventory/add_item_save.h"
-#include "core/business_category.h"
-#include "shared/desktop/snack_bar.h"
-#include "shared/desktop/select_on_focus.h"
 #include "shared/desktop/access_denied_page.h"
+#include "shared/desktop/app_theme.h"
 #include "shared/desktop/expiry_month_picker.h"
 #include "shared/desktop/focus_release.h"
 #include "shared/desktop/navigator.h"
 #include "shared/desktop/screen_guard.h"
-#include "shared/desktop/app_theme.h"
+#include "shared/desktop/select_on_focus.h"
 #include "shared/desktop/shown_as_written.h"
+#include "shared/desktop/snack_bar.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -28,9 +28,9 @@
 #include <QLineEdit>
 #include <QPointer>
 #include <QProgressBar>
-#include <QStyle>
 #include <QPushButton>
 #include <QScrollArea>
+#include <QStyle>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -457,7 +457,8 @@ void AddItemScreen::setSaving(bool saving)
     if (m_saveAction) {
         m_saveAction->setVisible(!saving);
         m_saveSpinner->setVisible(saving);
-        m_saveButton->setText(saving ? QStringLiteral("Saving\u2026") : ui::shownAsWritten(QStringLiteral("Save & Publish Product")));
+        m_saveButton->setText(saving ? QStringLiteral("Saving\u2026")
+                                     : ui::shownAsWritten(QStringLiteral("Save & Publish Product")));
     }
 }
 

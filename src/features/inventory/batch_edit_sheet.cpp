@@ -1,12 +1,12 @@
 #include "features/inventory/batch_edit_sheet.h"
 
-#include "backend/schema/text_lengths.h"
 #include "backend/backend_error.h"
+#include "backend/schema/text_lengths.h"
 #include "core/app_globals.h"
 #include "core/debug_log.h"
+#include "core/items/batch_writes.h"
 #include "core/staff_permissions.h"
 #include "features/inventory/inventory_screen_parts.h"
-#include "core/items/batch_writes.h"
 #include "features/inventory/item_edit_forms.h"
 #include "features/inventory/items_contract.h"
 #include "shared/desktop/app_theme.h"
@@ -18,10 +18,10 @@
 
 #include <QDateTime>
 #include <QHBoxLayout>
+#include <QIcon>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
-#include <QIcon>
 #include <QPushButton>
 #include <QVBoxLayout>
 
@@ -53,7 +53,8 @@ QString sheetStoredText(const backend::Record &batch, const char *column)
 
 } // namespace
 
-BatchEditSheet::BatchEditSheet(QString itemId, backend::Record batch, QString businessCategory, QWidget *parent)
+BatchEditSheet::BatchEditSheet(
+    QString itemId, backend::Record batch, QString businessCategory, QWidget *parent)
     : QWidget(parent)
     , m_itemId(std::move(itemId))
     , m_batch(std::move(batch))
@@ -156,12 +157,13 @@ QCoro::Task<void> BatchEditSheet::saveBatch()
         co_return;
     }
     setSaving(true);
-    auto saving = savedIfShown(this, items::saveItemBatch(m_itemId, textOf(m_batch.value(QStringLiteral("id"))), *read.row),
+    auto saving = savedIfShown(
+        this, items::saveItemBatch(m_itemId, textOf(m_batch.value(QStringLiteral("id"))), *read.row),
         [this] { setSaving(false); },
-        StepFailure{.logContext = QStringLiteral("Error updating batch: "),
+        StepFailure { .logContext = QStringLiteral("Error updating batch: "),
             .snackPrefix = QStringLiteral("Error updating batch: "),
             .describe = messageOf,
-            .show = [this](const QString &text) { notify(text, SnackKind::Error); }});
+            .show = [this](const QString &text) { notify(text, SnackKind::Error); } });
     if (co_await saving)
         Navigator::instance().pop(this, int(Saved));
 }
@@ -175,7 +177,8 @@ QCoro::Task<void> BatchEditSheet::deleteBatch()
     const QString question = number.isEmpty()
         ? QStringLiteral("Delete this batch? This will remove it permanently.")
         : QStringLiteral("Delete batch '") + number + QStringLiteral("'? This will remove it permanently.");
-    auto asking = askConfirmation(QStringLiteral("Delete Batch?"), question, QStringLiteral("Delete"), theme::danger);
+    auto asking
+        = askConfirmation(QStringLiteral("Delete Batch?"), question, QStringLiteral("Delete"), theme::danger);
     const bool confirmed = co_await asking;
     if (!confirmed || !stillShown(self))
         co_return;
@@ -219,8 +222,8 @@ void BatchEditSheet::notify(const QString &text, SnackKind kind, int ms)
     Q_EMIT notified(text);
 }
 
-QCoro::Task<std::optional<BatchEditSheet::Outcome>> editBatchSheet(QString itemId, backend::Record batch,
-    QString businessCategory)
+QCoro::Task<std::optional<BatchEditSheet::Outcome>> editBatchSheet(
+    QString itemId, backend::Record batch, QString businessCategory)
 {
     auto *sheet = new BatchEditSheet(std::move(itemId), std::move(batch), std::move(businessCategory));
     const QVariant result = co_await Navigator::instance().showBottomSheet(sheet);

@@ -23,7 +23,8 @@ class BatchEditSheet : public QWidget
 public:
     enum Outcome { Saved = 1, Deleted = 2 };
 
-    BatchEditSheet(QString itemId, backend::Record batch, QString businessCategory, QWidget *parent = nullptr);
+    BatchEditSheet(
+        QString itemId, backend::Record batch, QString businessCategory, QWidget *parent = nullptr);
 
     QCoro::Task<void> saveBatch();
     QCoro::Task<void> deleteBatch();
@@ -53,7 +54,7 @@ private:
 };
 
 // Opens the sheet for `batch`; what it did, or nothing when dismissed.
-QCoro::Task<std::optional<BatchEditSheet::Outcome>> editBatchSheet(QString itemId, backend::Record batch,
-    QString businessCategory);
+QCoro::Task<std::optional<BatchEditSheet::Outcome>> editBatchSheet(
+    QString itemId, backend::Record batch, QString businessCategory);
 
 } // namespace sorvik::inventory

@@ -31,7 +31,7 @@ void BatchTableModel::setBatches(const backend::Records &rows)
     beginResetModel();
     m_all.clear();
     for (const backend::Record &row : rows)
-        m_all.append(Row{row, records::Batch::fromRecord(row)});
+        m_all.append(Row { row, records::Batch::fromRecord(row) });
     refilter();
     endResetModel();
 }
@@ -91,8 +91,9 @@ QVariant BatchTableModel::data(const QModelIndex &index, int role) const
     case NumberColumn:
         return batch.batchNo;
     case ExpiryColumn:
-        return batch.expiryDate && !batch.expiryDate->isEmpty() ? AppGlobals::batchExpiryMmYy(*batch.expiryDate)
-                                                                : QStringLiteral("No Expiry");
+        return batch.expiryDate && !batch.expiryDate->isEmpty()
+            ? AppGlobals::batchExpiryMmYy(*batch.expiryDate)
+            : QStringLiteral("No Expiry");
     case StockColumn:
         return stockText(batch.batchStock);
     case CostColumn:
@@ -110,8 +111,9 @@ QVariant BatchTableModel::headerData(int section, Qt::Orientation orientation, i
 {
     if (orientation != Qt::Horizontal || role != Qt::DisplayRole)
         return {};
-    static const QStringList headers{QStringLiteral("Batch No."), QStringLiteral("Expiry"), QStringLiteral("Stock"),
-                                     QStringLiteral("Cost"),      QStringLiteral("MRP"),    QStringLiteral("Sale Price")};
+    static const QStringList headers { QStringLiteral("Batch No."), QStringLiteral("Expiry"),
+        QStringLiteral("Stock"), QStringLiteral("Cost"), QStringLiteral("MRP"),
+        QStringLiteral("Sale Price") };
     return headers.value(section);
 }
 

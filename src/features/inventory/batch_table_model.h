@@ -14,7 +14,15 @@ class BatchTableModel : public QAbstractTableModel
 {
     Q_OBJECT
 public:
-    enum Column { NumberColumn, ExpiryColumn, StockColumn, CostColumn, MrpColumn, SalePriceColumn, ColumnCount };
+    enum Column {
+        NumberColumn,
+        ExpiryColumn,
+        StockColumn,
+        CostColumn,
+        MrpColumn,
+        SalePriceColumn,
+        ColumnCount
+    };
     enum Role { RecordRole = Qt::UserRole + 1 };
 
     using QAbstractTableModel::QAbstractTableModel;

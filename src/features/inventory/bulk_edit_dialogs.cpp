@@ -18,7 +18,8 @@ namespace sorvik::inventory {
 namespace {
 
 // Title, body and the two buttons; the body goes between.
-QDialog *bulkDialogFrame(const QString &name, const QString &title, const QString &confirmText, QVBoxLayout *&body)
+QDialog *bulkDialogFrame(
+    const QString &name, const QString &title, const QString &confirmText, QVBoxLayout *&body)
 {
     auto *dialog = new QDialog;
     dialog->setObjectName(name);
@@ -57,7 +58,8 @@ QCoro::Task<std::optional<QString>> askBulkValue(BulkSetterKind kind, int count)
 {
     const BulkSetter &setter = bulkSetter(kind);
     QVBoxLayout *body = nullptr;
-    QDialog *dialog = bulkDialogFrame(QStringLiteral("bulkValueDialog"), setter.dialogTitle, setter.confirmText, body);
+    QDialog *dialog
+        = bulkDialogFrame(QStringLiteral("bulkValueDialog"), setter.dialogTitle, setter.confirmText, body);
     auto *label = new QLabel(setter.fieldLabel.arg(count), dialog);
     auto *row = new QHBoxLayout;
     if (!setter.prefix.isEmpty())
@@ -83,7 +85,8 @@ QCoro::Task<std::optional<QString>> askBulkValue(BulkSetterKind kind, int count)
 QCoro::Task<bool> confirmBulkPreview(QString title, QString text, QStringList lines)
 {
     QVBoxLayout *body = nullptr;
-    QDialog *dialog = bulkDialogFrame(QStringLiteral("bulkPreviewDialog"), title, QStringLiteral("Apply"), body);
+    QDialog *dialog
+        = bulkDialogFrame(QStringLiteral("bulkPreviewDialog"), title, QStringLiteral("Apply"), body);
     auto *sentence = new QLabel(text, dialog);
     sentence->setObjectName(QStringLiteral("previewText"));
     sentence->setWordWrap(true);
@@ -102,11 +105,11 @@ QCoro::Task<std::optional<BulkSetterKind>> showBulkActionsSheet()
     sheet->setObjectName(QStringLiteral("bulkActionsSheet"));
     sheet->setMinimumWidth(320);
     auto *layout = new QVBoxLayout(sheet);
-    const QList<QPair<QString, BulkSetterKind>> entries{
-        {QStringLiteral("Set GST"), BulkSetterKind::Gst},
-        {QStringLiteral("Set HSN"), BulkSetterKind::Hsn},
-        {QStringLiteral("Set MRP"), BulkSetterKind::Mrp},
-        {QStringLiteral("Set Minimum Stock"), BulkSetterKind::MinimumStock},
+    const QList<QPair<QString, BulkSetterKind>> entries {
+        { QStringLiteral("Set GST"), BulkSetterKind::Gst },
+        { QStringLiteral("Set HSN"), BulkSetterKind::Hsn },
+        { QStringLiteral("Set MRP"), BulkSetterKind::Mrp },
+        { QStringLiteral("Set Minimum Stock"), BulkSetterKind::MinimumStock },
     };
     for (const auto &[text, kind] : entries) {
         auto *button = new QPushButton(text, sheet);

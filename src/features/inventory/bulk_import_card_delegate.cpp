@@ -2,8 +2,8 @@
 
 #include "features/inventory/bulk_import_rows_model.h"
 #include "features/inventory/bulk_import_texts.h"
-#include "shared/xlsx/import_cells.h"
 #include "shared/desktop/app_theme.h"
+#include "shared/xlsx/import_cells.h"
 
 #include <QMouseEvent>
 #include <QPainter>
@@ -35,7 +35,8 @@ QSize BulkImportCardDelegate::sizeHint(const QStyleOptionViewItem &option, const
     return QSize(option.rect.width(), kCardHeight);
 }
 
-void BulkImportCardDelegate::paint(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const
+void BulkImportCardDelegate::paint(
+    QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const
 {
     const inventory::ItemImportRow *row = rowAt(index);
     if (!row)
@@ -90,8 +91,8 @@ void BulkImportCardDelegate::paint(QPainter *painter, const QStyleOptionViewItem
         painter->drawText(badgeRect, Qt::AlignCenter, badge);
     }
     painter->setPen(theme::grey666);
-    painter->drawText(QRect(right.left(), right.top() + 20, right.width() - 36, 24), Qt::AlignRight | Qt::AlignVCenter,
-        QStringLiteral("Tap to edit"));
+    painter->drawText(QRect(right.left(), right.top() + 20, right.width() - 36, 24),
+        Qt::AlignRight | Qt::AlignVCenter, QStringLiteral("Tap to edit"));
     painter->setPen(theme::danger);
     painter->setFont(base);
     painter->drawText(deleteRect(option.rect), Qt::AlignCenter, QStringLiteral("\u2716"));

@@ -32,26 +32,25 @@ namespace sorvik {
 
 namespace {
 
-const QStringList kOptionLabels{QStringLiteral("Category"), QStringLiteral("HSN"), QStringLiteral("GST"),
+const QStringList kOptionLabels { QStringLiteral("Category"), QStringLiteral("HSN"), QStringLiteral("GST"),
     QStringLiteral("Sale Price"), QStringLiteral("MRP"), QStringLiteral("Stock Quantity"),
-    QStringLiteral("Purchase Price"), QStringLiteral("Batch No"), QStringLiteral("Expiry")};
+    QStringLiteral("Purchase Price"), QStringLiteral("Batch No"), QStringLiteral("Expiry") };
 
-const QString kFullHelp = QStringLiteral(
-    "Your .xlsx file must have these columns in order:\n"
-    "A: Name*  |  B: Category  |  C: HSN Code\n"
-    "D: GST%  |  E: Sale Price  |  F: MRP  |  G: Opening Stock\n"
-    "Optional: Batch No  |  Expiry (MM/YY or date)  |  Purchase Price\n"
-    "\n"
-    "Row 1 is treated as header and will be skipped.");
-const QString kCompactHelp =
-    QStringLiteral("Header row + product rows. Optional batch/expiry/purchase columns supported.");
+const QString kFullHelp = QStringLiteral("Your .xlsx file must have these columns in order:\n"
+                                         "A: Name*  |  B: Category  |  C: HSN Code\n"
+                                         "D: GST%  |  E: Sale Price  |  F: MRP  |  G: Opening Stock\n"
+                                         "Optional: Batch No  |  Expiry (MM/YY or date)  |  Purchase Price\n"
+                                         "\n"
+                                         "Row 1 is treated as header and will be skipped.");
+const QString kCompactHelp
+    = QStringLiteral("Header row + product rows. Optional batch/expiry/purchase columns supported.");
 
 // The picked file's bytes, or the reason it cannot be read; the size is
 // checked before anything is read.
 std::optional<QByteArray> readPickedFile(const QString &path, QString &error)
 {
     const QFileInfo info(path);
-    const qint64 cap = xlsx::Limits{}.maxFileBytes;
+    const qint64 cap = xlsx::Limits {}.maxFileBytes;
     if (!info.isFile()) {
         error = QStringLiteral("The file cannot be read.");
         return std::nullopt;
@@ -111,7 +110,8 @@ QDialog *importResultDialog(const inventory::ItemImportOutcome &outcome)
 
 } // namespace
 
-BulkImportScreen::BulkImportScreen(QWidget *parent) : QWidget(parent)
+BulkImportScreen::BulkImportScreen(QWidget *parent)
+    : QWidget(parent)
 {
     setObjectName(QStringLiteral("BulkImportScreen"));
     if (!StaffPermissions::hasAccess(QStringLiteral("inventory"), QStringLiteral("create")))
@@ -140,8 +140,8 @@ QWidget *BulkImportScreen::buildAppBar(const QString &titleText)
 void BulkImportScreen::buildAccessDenied()
 {
     auto *root = new QVBoxLayout(this);
-    root->addWidget(new AccessDeniedPage(
-        buildAppBar(QStringLiteral("Access Denied")), QStringLiteral("You don't have permission to add items.")));
+    root->addWidget(new AccessDeniedPage(buildAppBar(QStringLiteral("Access Denied")),
+        QStringLiteral("You don't have permission to add items.")));
 }
 
 QWidget *BulkImportScreen::buildOptionsPanel()
@@ -155,7 +155,8 @@ QWidget *BulkImportScreen::buildOptionsPanel()
     auto *grid = new QGridLayout;
     for (int i = 0; i < kOptionLabels.size(); ++i) {
         auto *box = new QCheckBox(kOptionLabels[i], panel);
-        box->setObjectName(QStringLiteral("importOption") + QString(kOptionLabels[i]).remove(QLatin1Char(' ')));
+        box->setObjectName(
+            QStringLiteral("importOption") + QString(kOptionLabels[i]).remove(QLatin1Char(' ')));
         box->setChecked(true);
         grid->addWidget(box, i / 3, i % 3);
         m_optionBoxes.append(box);
@@ -226,8 +227,10 @@ void BulkImportScreen::buildContent()
     m_preview->setFrameShape(QFrame::NoFrame);
     auto *delegate = new BulkImportCardDelegate(m_preview);
     m_preview->setItemDelegate(delegate);
-    connect(delegate, &BulkImportCardDelegate::editRequested, this, [this](int row) { previewAndEditRow(row); });
-    connect(delegate, &BulkImportCardDelegate::removeRequested, this, [this](int row) { m_rows.removeRowAt(row); });
+    connect(
+        delegate, &BulkImportCardDelegate::editRequested, this, [this](int row) { previewAndEditRow(row); });
+    connect(delegate, &BulkImportCardDelegate::removeRequested, this,
+        [this](int row) { m_rows.removeRowAt(row); });
     connect(m_preview->verticalScrollBar(), &QScrollBar::valueChanged, this,
         [this](int position) { setCompactHeader(position > 24); });
     root->addWidget(m_preview, 1);
@@ -241,7 +244,7 @@ void BulkImportScreen::buildContent()
     theme::setRole(emptyTitle, "strongText");
     auto *emptyText = new QLabel(QStringLiteral("Pick an Excel file to preview your products"), m_emptyState);
     theme::setRole(emptyText, "muted");
-    for (QLabel *label : {symbol, emptyTitle, emptyText}) {
+    for (QLabel *label : { symbol, emptyTitle, emptyText }) {
         label->setAlignment(Qt::AlignCenter);
         emptyLayout->addWidget(label);
     }
@@ -269,8 +272,8 @@ inventory::ItemImportOptions BulkImportScreen::options() const
     inventory::ItemImportOptions options;
     if (m_optionBoxes.size() != kOptionLabels.size())
         return options;
-    bool *flags[] = {&options.category, &options.hsn, &options.gst, &options.salePrice, &options.mrp,
-        &options.stockQuantity, &options.purchasePrice, &options.batchNo, &options.expiry};
+    bool *flags[] = { &options.category, &options.hsn, &options.gst, &options.salePrice, &options.mrp,
+        &options.stockQuantity, &options.purchasePrice, &options.batchNo, &options.expiry };
     for (int i = 0; i < m_optionBoxes.size(); ++i)
         *flags[i] = m_optionBoxes[i]->isChecked();
     return options;
@@ -313,7 +316,7 @@ QCoro::Task<void> BulkImportScreen::pickAndParseExcel()
 {
     QPointer<QWidget> self(this);
     QCoro::Task<std::optional<QString>> picking = platform::FileOpenDialog::instance().pickFile(
-        this, QStringLiteral("Choose Excel File"), {QStringLiteral("xlsx"), QStringLiteral("xls")});
+        this, QStringLiteral("Choose Excel File"), { QStringLiteral("xlsx"), QStringLiteral("xls") });
     const std::optional<QString> path = co_await std::move(picking);
     if (!path || !stillShown(self))
         co_return;
@@ -348,7 +351,8 @@ QCoro::Task<void> BulkImportScreen::previewAndEditRow(int index)
     // The row is found again by its place when the sheet saves.
     connect(sheet, &BulkImportEditSheet::rowSaved, this,
         [this, index](const inventory::ItemImportRow &row) { m_rows.replaceRow(index, row); });
-    connect(sheet, &BulkImportEditSheet::refused, this, [this](const QString &message) { Q_EMIT notified(message); });
+    connect(sheet, &BulkImportEditSheet::refused, this,
+        [this](const QString &message) { Q_EMIT notified(message); });
     co_await navigator->showBottomSheet(sheet);
 }
 

@@ -30,8 +30,9 @@ QString importButtonText(int valid)
 
 QString confirmImportText(int valid)
 {
-    return QStringLiteral("Import %1 product%2 into your inventory?\n\nA product whose name is already in your "
-                          "inventory is not imported again.")
+    return QStringLiteral(
+        "Import %1 product%2 into your inventory?\n\nA product whose name is already in your "
+        "inventory is not imported again.")
         .arg(valid)
         .arg(plural(valid));
 }
@@ -72,8 +73,8 @@ QString cardTitle(const ItemImportRow &row)
 QString cardSubtitle(const ItemImportRow &row)
 {
     QString text = (row.category.isEmpty() ? QStringLiteral("No category") : row.category)
-        + QStringLiteral(" \u2022 \u20B9") + xlsx::importNumberText(row.salePrice) + QStringLiteral(" \u2022 Stock: ")
-        + xlsx::importNumberText(row.currentStock);
+        + QStringLiteral(" \u2022 \u20B9") + xlsx::importNumberText(row.salePrice)
+        + QStringLiteral(" \u2022 Stock: ") + xlsx::importNumberText(row.currentStock);
     if (!row.batchNo.trimmed().isEmpty())
         text += QStringLiteral(" \u2022 Batch: ") + row.batchNo;
     return text;

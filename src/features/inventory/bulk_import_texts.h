@@ -10,18 +10,18 @@
 // dialogs do not ("1 product imported successfully!").
 namespace sorvik::inventory {
 
-QString validRowsBadge(int valid);        // "3 valid rows"
-QString previewTitle(int rows);           // "Preview (3 rows)"
-QString importButtonText(int valid);      // "Import 3 Products"
-QString confirmImportText(int valid);     // "Import 3 products into your inventory?\n\n..."
-QString importedText(int succeeded);      // "3 products imported successfully!"
-QString failedText(int failed);           // "1 failed."
+QString validRowsBadge(int valid); // "3 valid rows"
+QString previewTitle(int rows); // "Preview (3 rows)"
+QString importButtonText(int valid); // "Import 3 Products"
+QString confirmImportText(int valid); // "Import 3 products into your inventory?\n\n..."
+QString importedText(int succeeded); // "3 products imported successfully!"
+QString failedText(int failed); // "1 failed."
 // "2 products are already in your inventory and not imported: Tea, Salt"
 QString existingText(const QStringList &names);
 // "Not imported: \"Remarks\", \"Sl No\" match no field."
 QString unusedHeadersText(const QStringList &headers);
 
-QString cardTitle(const ItemImportRow &row);    // the name, or "(Missing name)"
+QString cardTitle(const ItemImportRow &row); // the name, or "(Missing name)"
 QString cardSubtitle(const ItemImportRow &row); // "Tea • ₹45.0 • Stock: 12.0 • Batch: B1"
 
 } // namespace sorvik::inventory

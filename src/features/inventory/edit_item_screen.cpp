@@ -5,14 +5,14 @@
 #include "core/app_globals.h"
 #include "core/business_category.h"
 #include "core/debug_log.h"
-#include "core/staff_permissions.h"
+#include "core/items/batch_writes.h"
 #include "core/records/item.h"
+#include "core/staff_permissions.h"
 #include "core/stock_levels.h"
 #include "features/inventory/add_batch_screen.h"
 #include "features/inventory/batch_edit_sheet.h"
 #include "features/inventory/batch_table_model.h"
 #include "features/inventory/inventory_screen_parts.h"
-#include "core/items/batch_writes.h"
 #include "features/inventory/item_edit_forms.h"
 #include "features/inventory/items_contract.h"
 #include "shared/desktop/access_denied_page.h"
@@ -25,15 +25,15 @@
 
 #include <QCheckBox>
 #include <QComboBox>
-#include <QHeaderView>
-#include <QTableView>
 #include <QHBoxLayout>
+#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QScrollArea>
+#include <QTableView>
 #include <QVBoxLayout>
 
 namespace sorvik {
@@ -203,7 +203,7 @@ QWidget *EditItemScreen::buildMasterCard(QWidget *parent)
     m_gst->setText(masterStartText(m_item, "gst_rate", QStringLiteral("0")));
     m_taxType = new QComboBox(card);
     m_taxType->setObjectName(QStringLiteral("taxTypeBox"));
-    m_taxType->addItems({kTaxExclusiveText, kTaxInclusiveText});
+    m_taxType->addItems({ kTaxExclusiveText, kTaxInclusiveText });
     m_taxType->setCurrentIndex(records::flagField(m_item, QStringLiteral("tax_included")) ? 1 : 0);
     auto *second = new QHBoxLayout;
     second->addWidget(inventory::captioned(QStringLiteral("GST RATE (%)"), m_gst, card), 1);
@@ -287,9 +287,11 @@ QCoro::Task<void> EditItemScreen::saveMasterItem()
         co_return;
     }
     setSaving(true);
-    auto saving = savedIfShown(this, items::saveItemMaster(m_itemId, *read.row), [this] { setSaving(false); },
-        StepFailure{.logContext = QStringLiteral("Error saving item: "), .describe = messageOf,
-            .show = [this](const QString &text) { notify(text, SnackKind::Error); }});
+    auto saving = savedIfShown(
+        this, items::saveItemMaster(m_itemId, *read.row), [this] { setSaving(false); },
+        StepFailure { .logContext = QStringLiteral("Error saving item: "),
+            .describe = messageOf,
+            .show = [this](const QString &text) { notify(text, SnackKind::Error); } });
     if (!co_await saving)
         co_return;
     notify(QStringLiteral("Product Updated Successfully!"), SnackKind::Success);

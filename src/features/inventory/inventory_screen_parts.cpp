@@ -1,8 +1,8 @@
 #include "features/inventory/inventory_screen_parts.h"
 
-#include "shared/desktop/select_on_focus.h"
 #include "shared/desktop/app_theme.h"
 #include "shared/desktop/navigator.h"
+#include "shared/desktop/select_on_focus.h"
 
 #include <QHBoxLayout>
 #include <QLabel>

@@ -9,7 +9,7 @@ namespace {
 
 FormRow refusedForm(const QString &message)
 {
-    return FormRow{std::nullopt, message};
+    return FormRow { std::nullopt, message };
 }
 
 QJsonValue formExpiryValue(const std::optional<QDate> &month)
@@ -44,32 +44,35 @@ FormRow readNewBatch(const NewBatchInput &input, const QString &companyId, const
     const QString batchNo = input.batchNo.trimmed();
     if (batchNo.isEmpty())
         return refusedForm(QStringLiteral("Batch Number is required"));
-    backend::Record row{
-        {QStringLiteral("company_id"), companyId},
-        {QStringLiteral("item_id"), itemId},
-        {QStringLiteral("batch_no"), batchNo},
+    backend::Record row {
+        { QStringLiteral("company_id"), companyId },
+        { QStringLiteral("item_id"), itemId },
+        { QStringLiteral("batch_no"), batchNo },
     };
     const QString error = readFormNumbers(row,
-        {{"mrp", input.mrp, emptyAsZero(unitPriceField(QStringLiteral("Batch MRP")))},
-            {"batch_stock", input.stock, stockQuantityField(QStringLiteral("Batch Stock"))},
-            {"sale_price", input.salePrice, emptyAsZero(unitPriceField(QStringLiteral("Sale Price")))}});
+        { { "mrp", input.mrp, emptyAsZero(unitPriceField(QStringLiteral("Batch MRP"))) },
+            { "batch_stock", input.stock, stockQuantityField(QStringLiteral("Batch Stock")) },
+            { "sale_price", input.salePrice, emptyAsZero(unitPriceField(QStringLiteral("Sale Price"))) } });
     if (!error.isEmpty())
         return refusedForm(error);
     row.insert(QStringLiteral("purchase_price"), 0);
     row.insert(QStringLiteral("expiry_date"), formExpiryValue(input.expiryMonth));
-    return FormRow{row, {}};
+    return FormRow { row, {} };
 }
 
 FormRow readBatchSheet(const BatchSheetInput &input, const QString &businessCategory)
 {
-    backend::Record row{{QStringLiteral("batch_no"), input.batchNo.trimmed()}};
+    backend::Record row { { QStringLiteral("batch_no"), input.batchNo.trimmed() } };
     QString error;
     if (input.stock.trimmed() != input.storedStock.trimmed())
-        error = readFormNumbers(row, {{"batch_stock", input.stock, emptyAsZero(stockQuantityField(QStringLiteral("Current Stock")))}});
+        error = readFormNumbers(row,
+            { { "batch_stock", input.stock,
+                emptyAsZero(stockQuantityField(QStringLiteral("Current Stock"))) } });
     if (error.isEmpty()) {
         error = readFormNumbers(row,
-            {{"purchase_price", input.purchasePrice, emptyAsZero(unitPriceField(QStringLiteral("Purchase Price")))},
-                {"mrp", input.mrp, emptyAsZero(unitPriceField(QStringLiteral("MRP")))}});
+            { { "purchase_price", input.purchasePrice,
+                  emptyAsZero(unitPriceField(QStringLiteral("Purchase Price"))) },
+                { "mrp", input.mrp, emptyAsZero(unitPriceField(QStringLiteral("MRP"))) } });
     }
     if (!error.isEmpty())
         return refusedForm(error);
@@ -77,7 +80,7 @@ FormRow readBatchSheet(const BatchSheetInput &input, const QString &businessCate
     row.insert(QStringLiteral("size"), clothing ? QJsonValue(input.size) : QJsonValue(QJsonValue::Null));
     row.insert(QStringLiteral("color"), clothing ? QJsonValue(input.color) : QJsonValue(QJsonValue::Null));
     row.insert(QStringLiteral("expiry_date"), formExpiryValue(input.expiryMonth));
-    return FormRow{row, {}};
+    return FormRow { row, {} };
 }
 
 bool keepsWeight(const QString &businessCategory)
@@ -90,16 +93,17 @@ FormRow readMasterDetails(const MasterInput &input, const QString &businessCateg
     const QString name = input.name.trimmed();
     if (name.isEmpty())
         return refusedForm(QStringLiteral("Name cannot be empty"));
-    backend::Record row{
-        {QStringLiteral("name"), name},
-        {input.hsnColumn, input.hsnCode.trimmed()},
-        {QStringLiteral("tax_included"), input.taxIncluded},
+    backend::Record row {
+        { QStringLiteral("name"), name },
+        { input.hsnColumn, input.hsnCode.trimmed() },
+        { QStringLiteral("tax_included"), input.taxIncluded },
     };
     QString error = readFormNumbers(row,
-        {{"sale_price", input.salePrice, emptyAsZero(unitPriceField(QStringLiteral("Sale Price")))},
-            {"gst_rate", input.gstRate, emptyAsZero(taxRateField(QStringLiteral("GST Rate")))}});
+        { { "sale_price", input.salePrice, emptyAsZero(unitPriceField(QStringLiteral("Sale Price"))) },
+            { "gst_rate", input.gstRate, emptyAsZero(taxRateField(QStringLiteral("GST Rate"))) } });
     if (error.isEmpty() && keepsWeight(businessCategory)) {
-        error = readFormNumbers(row, {{"weight", input.weight, emptyAsZero(stockQuantityField(QStringLiteral("Weight")))}});
+        error = readFormNumbers(
+            row, { { "weight", input.weight, emptyAsZero(stockQuantityField(QStringLiteral("Weight"))) } });
         row.insert(QStringLiteral("unit"), input.unit);
     } else {
         row.insert(QStringLiteral("weight"), QJsonValue::Null);
@@ -107,7 +111,7 @@ FormRow readMasterDetails(const MasterInput &input, const QString &businessCateg
     }
     if (!error.isEmpty())
         return refusedForm(error);
-    return FormRow{row, {}};
+    return FormRow { row, {} };
 }
 
 } // namespace sorvik::inventory

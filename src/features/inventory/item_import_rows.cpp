@@ -12,7 +12,8 @@ namespace {
 
 bool isHeaderLetter(QChar c)
 {
-    return (c >= QLatin1Char('a') && c <= QLatin1Char('z')) || (c >= QLatin1Char('0') && c <= QLatin1Char('9'));
+    return (c >= QLatin1Char('a') && c <= QLatin1Char('z'))
+        || (c >= QLatin1Char('0') && c <= QLatin1Char('9'));
 }
 
 // A header without what stands in brackets: spreadsheets put units and
@@ -28,7 +29,7 @@ QString withoutBrackets(const QString &cell)
 // The header's words, lower-cased: "Exp. Date" gives "exp", "date".
 QStringList headerWords(const QString &cell)
 {
-    QStringList words{QString()};
+    QStringList words { QString() };
     for (const QChar c : withoutBrackets(cell).toLower()) {
         if (isHeaderLetter(c))
             words.last().append(c);
@@ -64,38 +65,42 @@ bool names(ImportField field, const QString &h, const QStringList &words)
 {
     switch (field) {
     case ImportField::Name:
-        return isOneOf(h, {"name", "productname", "product", "itemname", "item"});
+        return isOneOf(h, { "name", "productname", "product", "itemname", "item" });
     case ImportField::Category:
         return h.contains(QLatin1String("category"));
     case ImportField::HsnCode:
-        return h.contains(QLatin1String("hsn")) || h == QLatin1String("sac") || h.contains(QLatin1String("saccode"));
+        return h.contains(QLatin1String("hsn")) || h == QLatin1String("sac")
+            || h.contains(QLatin1String("saccode"));
     case ImportField::GstRate:
-        return h.contains(QLatin1String("gstrate")) || isOneOf(h, {"gst", "taxrate", "taxpercentage", "tax"});
+        return h.contains(QLatin1String("gstrate"))
+            || isOneOf(h, { "gst", "taxrate", "taxpercentage", "tax" });
     case ImportField::SalePrice:
-        return isOneOf(h, {"saleprice", "sellingprice", "salesprice", "defaultsaleprice"});
+        return isOneOf(h, { "saleprice", "sellingprice", "salesprice", "defaultsaleprice" });
     case ImportField::Mrp:
         return h.contains(QLatin1String("mrp"));
     case ImportField::PurchasePrice:
-        return isOneOf(h, {"purchaseprice", "buyprice", "costprice", "cost", "rate"});
+        return isOneOf(h, { "purchaseprice", "buyprice", "costprice", "cost", "rate" });
     case ImportField::CurrentStock:
-        return isOneOf(h, {"openingstock", "currentstock", "currentstockquantity", "openingstockquantity",
-                              "stockquantity", "qty", "quantity"})
+        return isOneOf(h,
+                   { "openingstock", "currentstock", "currentstockquantity", "openingstockquantity",
+                       "stockquantity", "qty", "quantity" })
             || (h.contains(QLatin1String("stock"))
                 && (h.contains(QLatin1String("current")) || h.contains(QLatin1String("opening"))));
     case ImportField::BatchNo:
-        return isOneOf(h, {"batch", "batchno", "batchnumber", "lot", "lotno", "lotnumber"})
-            || (hasWord(words, {"batch", "lot"}) && !hasWord(words, {"expiry", "exp", "expires"}));
+        return isOneOf(h, { "batch", "batchno", "batchnumber", "lot", "lotno", "lotnumber" })
+            || (hasWord(words, { "batch", "lot" }) && !hasWord(words, { "expiry", "exp", "expires" }));
     case ImportField::ExpiryDate:
-        return isOneOf(
-                   h, {"expiry", "exp", "expdate", "expirydate", "expirymonth", "expiryyy", "expiryyear", "expirymm"})
-            || hasWord(words, {"expiry", "exp", "expires", "expdate", "expirydate"});
+        return isOneOf(h,
+                   { "expiry", "exp", "expdate", "expirydate", "expirymonth", "expiryyy", "expiryyear",
+                       "expirymm" })
+            || hasWord(words, { "expiry", "exp", "expires", "expdate", "expirydate" });
     }
     return false;
 }
 
-constexpr ImportField kFieldOrder[] = {ImportField::Name, ImportField::Category, ImportField::HsnCode,
+constexpr ImportField kFieldOrder[] = { ImportField::Name, ImportField::Category, ImportField::HsnCode,
     ImportField::GstRate, ImportField::SalePrice, ImportField::Mrp, ImportField::PurchasePrice,
-    ImportField::CurrentStock, ImportField::BatchNo, ImportField::ExpiryDate};
+    ImportField::CurrentStock, ImportField::BatchNo, ImportField::ExpiryDate };
 
 QString rowCell(const QStringList &row, int column)
 {
@@ -130,13 +135,14 @@ namespace {
 QHash<ImportField, int> columnsRead(const QStringList &header)
 {
     QHash<ImportField, int> columns = headerIndexMap(header);
-    const ImportField byPlace[] = {ImportField::Name, ImportField::Category, ImportField::HsnCode,
-        ImportField::GstRate, ImportField::SalePrice, ImportField::Mrp, ImportField::CurrentStock};
+    const ImportField byPlace[] = { ImportField::Name, ImportField::Category, ImportField::HsnCode,
+        ImportField::GstRate, ImportField::SalePrice, ImportField::Mrp, ImportField::CurrentStock };
     for (int place = 0; place < int(std::size(byPlace)); ++place) {
         if (!columns.contains(byPlace[place]))
             columns.insert(byPlace[place], place);
     }
-    for (const ImportField field : {ImportField::BatchNo, ImportField::ExpiryDate, ImportField::PurchasePrice}) {
+    for (const ImportField field :
+        { ImportField::BatchNo, ImportField::ExpiryDate, ImportField::PurchasePrice }) {
         if (!columns.contains(field))
             columns.insert(field, -1);
     }
@@ -145,7 +151,8 @@ QHash<ImportField, int> columnsRead(const QStringList &header)
 
 bool anyCellFilled(const QStringList &cells)
 {
-    return std::any_of(cells.begin(), cells.end(), [](const QString &cell) { return !cell.trimmed().isEmpty(); });
+    return std::any_of(
+        cells.begin(), cells.end(), [](const QString &cell) { return !cell.trimmed().isEmpty(); });
 }
 
 } // namespace
@@ -198,12 +205,14 @@ QList<ItemImportRow> mapParsedRows(const xlsx::RawTable &table)
         };
         take(ImportField::GstRate, xlsx::readImportGstRate(rowCell(cells, gstColumn)), row.gstRate);
         take(ImportField::SalePrice,
-            xlsx::readImportNumber(rowCell(cells, saleColumn), xlsx::importPriceField(QStringLiteral("Sale Price"))),
+            xlsx::readImportNumber(
+                rowCell(cells, saleColumn), xlsx::importPriceField(QStringLiteral("Sale Price"))),
             row.salePrice);
         take(ImportField::Mrp,
-            xlsx::readImportNumber(rowCell(cells, mrpColumn), xlsx::importPriceField(QStringLiteral("MRP"))), row.mrp);
-        take(ImportField::CurrentStock, xlsx::readImportNumber(rowCell(cells, stockColumn), xlsx::importStockField()),
-            row.currentStock);
+            xlsx::readImportNumber(rowCell(cells, mrpColumn), xlsx::importPriceField(QStringLiteral("MRP"))),
+            row.mrp);
+        take(ImportField::CurrentStock,
+            xlsx::readImportNumber(rowCell(cells, stockColumn), xlsx::importStockField()), row.currentStock);
         take(ImportField::PurchasePrice,
             xlsx::readImportNumber(
                 rowCell(cells, purchaseColumn), xlsx::importPriceField(QStringLiteral("Purchase Price"))),
@@ -222,9 +231,9 @@ ItemImportReading readItemImportSheet(const QByteArray &bytes)
 {
     const xlsx::ReadResult read = xlsx::readFirstSheet(bytes);
     if (!read.ok())
-        return {{}, {}, read.error};
-    return {mapParsedRows(read.rows), read.rows.isEmpty() ? QStringList() : unusedHeaders(read.rows.first()),
-        QString()};
+        return { {}, {}, read.error };
+    return { mapParsedRows(read.rows), read.rows.isEmpty() ? QStringList() : unusedHeaders(read.rows.first()),
+        QString() };
 }
 
 } // namespace sorvik::inventory

@@ -50,7 +50,6 @@ struct ItemImportRow
     friend bool operator==(const ItemImportRow &, const ItemImportRow &) = default;
 };
 
-
 // Field to 0-based column, for the fields some header cell names; the
 // leftmost matching column wins.
 QHash<ImportField, int> headerIndexMap(const QStringList &header);

@@ -21,7 +21,8 @@ const QString kNoBatchNumber = QStringLiteral("0000");
 
 } // namespace
 
-backend::Record importItemRow(const ItemImportRow &row, const ItemImportOptions &options, const QString &companyId)
+backend::Record importItemRow(
+    const ItemImportRow &row, const ItemImportOptions &options, const QString &companyId)
 {
     backend::Record item;
     item.insert(QStringLiteral("company_id"), companyId);
@@ -55,7 +56,8 @@ std::optional<backend::Record> importBatchRow(
 
     backend::Record batch;
     batch.insert(QStringLiteral("company_id"), companyId);
-    batch.insert(QStringLiteral("batch_no"), options.batchNo && !batchText.isEmpty() ? batchText : kNoBatchNumber);
+    batch.insert(
+        QStringLiteral("batch_no"), options.batchNo && !batchText.isEmpty() ? batchText : kNoBatchNumber);
     batch.insert(QStringLiteral("batch_stock"), options.stockQuantity ? row.currentStock.toStored() : 0.0);
     if (options.mrp)
         batch.insert(QStringLiteral("mrp"), row.mrp.toStored());
@@ -106,9 +108,8 @@ QCoro::Task<QString> importItem(ItemImportRow row, ItemImportOptions options, QS
 {
     if (companyId.isEmpty())
         throw backend::BackendError(QStringLiteral("No company selected"));
-    const std::function<QCoro::Task<QString>()> attempt = [row, options, companyId] {
-        return importItemOnce(row, options, companyId);
-    };
+    const std::function<QCoro::Task<QString>()> attempt
+        = [row, options, companyId] { return importItemOnce(row, options, companyId); };
     co_return co_await backend::retryOnConflict(attempt);
 }
 

@@ -24,7 +24,8 @@ struct ItemImportOptions
     bool expiry = true;
 };
 
-backend::Record importItemRow(const ItemImportRow &row, const ItemImportOptions &options, const QString &companyId);
+backend::Record importItemRow(
+    const ItemImportRow &row, const ItemImportOptions &options, const QString &companyId);
 
 // The row's opening batch (without `item_id`), or none when the row brings
 // nothing a batch would hold.

@@ -21,19 +21,19 @@ QList<BulkSetter> makeBulkSetters()
     const QString error = QStringLiteral("Error: ");
     const QString money = kBulkRupee + QLatin1Char(' ');
     return {
-        {K::SalePrice, "Bulk Set Sale Price", "New sale price for %1 products", money, apply, Items::salePrice, true,
-            "Preview Price Update", "Sale Price", kBulkRupee, "", "0", error, true},
-        {K::Category, "Bulk Set Category", "New category for %1 products", "", apply, Items::category, false,
-            "Preview Category Update", "Category", "", "", "-", error, true},
-        {K::Gst, "Bulk Set GST %", "GST % for %1 products", "", next, Items::gstRate, true, "Preview GST Update", "GST",
-            "", "%", "0", error, false},
-        {K::Hsn, "Bulk Set HSN Code", "HSN for %1 products", "", next, Items::hsnCode, false, "Preview HSN Update", "HSN",
-            "", "", "-", error, false},
-        {K::Mrp, "Bulk Set MRP", "MRP for %1 products", money, next, Items::defaultMrp, true, "Preview MRP Update", "MRP",
-            kBulkRupee, "", "0", error, false},
-        {K::MinimumStock, "Bulk Set Minimum Stock", "Minimum stock for %1 products", "", next,
+        { K::SalePrice, "Bulk Set Sale Price", "New sale price for %1 products", money, apply,
+            Items::salePrice, true, "Preview Price Update", "Sale Price", kBulkRupee, "", "0", error, true },
+        { K::Category, "Bulk Set Category", "New category for %1 products", "", apply, Items::category, false,
+            "Preview Category Update", "Category", "", "", "-", error, true },
+        { K::Gst, "Bulk Set GST %", "GST % for %1 products", "", next, Items::gstRate, true,
+            "Preview GST Update", "GST", "", "%", "0", error, false },
+        { K::Hsn, "Bulk Set HSN Code", "HSN for %1 products", "", next, Items::hsnCode, false,
+            "Preview HSN Update", "HSN", "", "", "-", error, false },
+        { K::Mrp, "Bulk Set MRP", "MRP for %1 products", money, next, Items::defaultMrp, true,
+            "Preview MRP Update", "MRP", kBulkRupee, "", "0", error, false },
+        { K::MinimumStock, "Bulk Set Minimum Stock", "Minimum stock for %1 products", "", next,
             Items::minimumStockQuantity, true, "Preview Minimum Stock Update", "Minimum Stock", "", "", "0",
-            "Error updating minimum stock: ", false},
+            "Error updating minimum stock: ", false },
     };
 }
 
@@ -105,8 +105,8 @@ QString previewText(const BulkSetter &setter, int count, const QString &newValue
         + QStringLiteral(" to ") + bulkQuoted(newValue) + QLatin1Char('.');
 }
 
-QStringList previewLines(const BulkSetter &setter, const backend::Records &selected, int count,
-    const QString &newValue)
+QStringList previewLines(
+    const BulkSetter &setter, const backend::Records &selected, int count, const QString &newValue)
 {
     QStringList lines;
     for (const backend::Record &item : selected) {
@@ -126,9 +126,11 @@ QString successMessage(const BulkSetter &setter, const BulkInput &input)
     const QString &v = input.valueText;
     switch (setter.kind) {
     case BulkSetterKind::SalePrice:
-        return QStringLiteral("Sale price updated to ") + kBulkRupee + v + QStringLiteral(" for all selected products.");
+        return QStringLiteral("Sale price updated to ") + kBulkRupee + v
+            + QStringLiteral(" for all selected products.");
     case BulkSetterKind::Category:
-        return QStringLiteral("Category set to ") + bulkQuoted(v) + QStringLiteral(" for all selected products.");
+        return QStringLiteral("Category set to ") + bulkQuoted(v)
+            + QStringLiteral(" for all selected products.");
     case BulkSetterKind::Gst:
         return QStringLiteral("GST updated to ") + v + QStringLiteral("%.");
     case BulkSetterKind::Hsn:

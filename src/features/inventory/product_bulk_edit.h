@@ -20,17 +20,17 @@ struct BulkSetter
 {
     BulkSetterKind kind;
     QString dialogTitle;
-    QString fieldLabel;     // "%1" is the number of selected products
-    QString prefix;         // "₹ " on money fields
-    QString confirmText;    // "Apply" or "Next"
+    QString fieldLabel; // "%1" is the number of selected products
+    QString prefix; // "₹ " on money fields
+    QString confirmText; // "Apply" or "Next"
     QString column;
     bool isNumber;
     QString previewTitle;
-    QString previewField;   // "Sale Price"
-    QString valueBefore;    // shown before the number or text: "₹"
-    QString valueAfter;     // "%"
-    QString missingOld;     // what a row without the column shows
-    QString failurePrefix;  // "Error: "
+    QString previewField; // "Sale Price"
+    QString valueBefore; // shown before the number or text: "₹"
+    QString valueAfter; // "%"
+    QString missingOld; // what a row without the column shows
+    QString failurePrefix; // "Error: "
     bool focusAtOnce;
 };
 
@@ -39,9 +39,9 @@ const BulkSetter &bulkSetter(BulkSetterKind kind);
 // What the user typed, read for one setter.
 struct BulkInput
 {
-    QJsonValue value;   // what is written
-    QString valueText;  // "12.0", or the trimmed text
-    QString error;      // the field's message when refused
+    QJsonValue value; // what is written
+    QString valueText; // "12.0", or the trimmed text
+    QString error; // the field's message when refused
 
     bool ok() const { return error.isEmpty(); }
 };
@@ -58,12 +58,10 @@ QString oldValueShown(const BulkSetter &setter, const backend::Record &item);
 // number of ids selected.
 inline constexpr int kPreviewLines = 6;
 QString previewText(const BulkSetter &setter, int count, const QString &newValue);
-QStringList previewLines(const BulkSetter &setter, const backend::Records &selected, int count,
-    const QString &newValue);
+QStringList previewLines(
+    const BulkSetter &setter, const backend::Records &selected, int count, const QString &newValue);
 
 QString successMessage(const BulkSetter &setter, const BulkInput &input);
-
-
 
 inline const QString kBulkDeleteTitle = QStringLiteral("Delete Selected?");
 QString bulkDeleteQuestion(int count);

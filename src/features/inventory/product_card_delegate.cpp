@@ -23,7 +23,8 @@ void paintGround(QPainter &painter, const QRectF &card, bool selected, bool cust
     } else {
         QLinearGradient shade(card.topLeft(), card.topRight());
         shade.setColorAt(0, productCardColors().ground);
-        shade.setColorAt(1, customerCategory ? productCardColors().customerShade : productCardColors().otherShade);
+        shade.setColorAt(
+            1, customerCategory ? productCardColors().customerShade : productCardColors().otherShade);
         painter.fillPath(shape, shade);
         painter.setPen(productCardColors().border);
     }
@@ -37,14 +38,16 @@ ProductCardDelegate::ProductCardDelegate(QObject *parent)
 {
 }
 
-ProductCardLayout ProductCardDelegate::layoutFor(const QModelIndex &index, const QRect &row, const QFont &base) const
+ProductCardLayout ProductCardDelegate::layoutFor(
+    const QModelIndex &index, const QRect &row, const QFont &base) const
 {
     const auto view = index.data(ProductRowsModel::RowViewRole).value<ProductRowView>();
     const bool selecting = index.data(ProductRowsModel::SelectionModeRole).toBool();
     return layoutProductCard(row, view, selecting, ProductCardFonts::from(base));
 }
 
-void ProductCardDelegate::paint(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const
+void ProductCardDelegate::paint(
+    QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const
 {
     const auto view = index.data(ProductRowsModel::RowViewRole).value<ProductRowView>();
     const bool selecting = index.data(ProductRowsModel::SelectionModeRole).toBool();

@@ -18,7 +18,8 @@ public:
     // Where the parts of the card at `index` go in a row of `row`'s size.
     ProductCardLayout layoutFor(const QModelIndex &index, const QRect &row, const QFont &base) const;
 
-    void paint(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const override;
+    void paint(
+        QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const override;
     QSize sizeHint(const QStyleOptionViewItem &option, const QModelIndex &index) const override;
 };
 

@@ -72,7 +72,8 @@ ProductCardLayout layoutProductCard(
         left = layout.check.right() + 1 + kSpacing;
     }
     const QSize iconSize = textSize(fonts.icon, kIconGlyph);
-    layout.icon = QRect(left, inner.center().y() - iconSize.height() / 2, iconSize.width() + 8, iconSize.height());
+    layout.icon
+        = QRect(left, inner.center().y() - iconSize.height() / 2, iconSize.width() + 8, iconSize.height());
     left = layout.icon.right() + 1 + kSpacing;
 
     // The right column takes what it needs; the texts get the rest.
@@ -83,11 +84,11 @@ ProductCardLayout layoutProductCard(
     const int rightWidth = std::max({ layout.priceNeeded.width(), layout.stockNeeded.width(), dots.width() });
     const int right = inner.right();
     int y = inner.top() + (inner.height() - rightColumnHeight(fonts)) / 2;
-    layout.price = QRect(right - layout.priceNeeded.width() + 1, y, layout.priceNeeded.width(),
-        layout.priceNeeded.height());
+    layout.price = QRect(
+        right - layout.priceNeeded.width() + 1, y, layout.priceNeeded.width(), layout.priceNeeded.height());
     y += layout.priceNeeded.height() + kLineGap;
-    layout.stock = QRect(right - layout.stockNeeded.width() + 1, y, layout.stockNeeded.width(),
-        layout.stockNeeded.height());
+    layout.stock = QRect(
+        right - layout.stockNeeded.width() + 1, y, layout.stockNeeded.width(), layout.stockNeeded.height());
     y += layout.stockNeeded.height() + kLineGap;
     layout.dots = QRect(right - dots.width() + 1, y, dots.width(), dots.height());
 

@@ -16,7 +16,8 @@ const QString kExportUncategorized = QStringLiteral("Uncategorized");
 
 // A exportCell as the value was stored: numbers in their shortest form, texts as
 // they are, `ifMissing` for a missing or null value.
-QString exportCell(const backend::Record &item, const char *column, const QString &ifMissing = QStringLiteral("-"))
+QString exportCell(
+    const backend::Record &item, const char *column, const QString &ifMissing = QStringLiteral("-"))
 {
     const QJsonValue value = item.value(QLatin1String(column));
     if (isEmptyValue(value))
@@ -41,10 +42,11 @@ bool exportsClothing(const QString &businessCategory)
 QStringList exportHeaders(const QString &businessCategory)
 {
     const bool clothing = exportsClothing(businessCategory);
-    return {QStringLiteral("Product Name"), QStringLiteral("Category"),
+    return { QStringLiteral("Product Name"), QStringLiteral("Category"),
         clothing ? QStringLiteral("SKU") : QStringLiteral("Batch"),
         clothing ? QStringLiteral("Size") : QStringLiteral("Expiry (MM/YY)"), QStringLiteral("Stock"),
-        QStringLiteral("Pur. Price"), QStringLiteral("Sale Price"), QStringLiteral("HSN Code"), QStringLiteral("GST")};
+        QStringLiteral("Pur. Price"), QStringLiteral("Sale Price"), QStringLiteral("HSN Code"),
+        QStringLiteral("GST") };
 }
 
 QList<QStringList> exportRows(const backend::Records &items, const QString &businessCategory)
@@ -54,13 +56,14 @@ QList<QStringList> exportRows(const backend::Records &items, const QString &busi
     QList<QStringList> rows;
     rows.reserve(items.size());
     for (const backend::Record &item : items) {
-        rows.append({exportCell(item, "name"), exportCell(item, "category"),
+        rows.append({ exportCell(item, "name"), exportCell(item, "category"),
             clothing ? exportCell(item, "sku") : exportCell(item, "batch_number"),
             clothing ? exportCell(item, "size")
                      : AppGlobals::batchExpiryMmYy(item.value(QStringLiteral("expiry_date")).toVariant()),
-            exportCell(item, "current_stock", QStringLiteral("0")), rupee + exportCell(item, "purchase_price", QStringLiteral("0")),
+            exportCell(item, "current_stock", QStringLiteral("0")),
+            rupee + exportCell(item, "purchase_price", QStringLiteral("0")),
             rupee + exportCell(item, "sale_price", QStringLiteral("0")), exportCell(item, "hsn_code"),
-            exportCell(item, "gst_rate", QStringLiteral("0")) + QLatin1Char('%')});
+            exportCell(item, "gst_rate", QStringLiteral("0")) + QLatin1Char('%') });
     }
     return rows;
 }
@@ -120,8 +123,8 @@ backend::Records itemsCreatedBetween(const backend::Records &items, QDate first,
 
 QString dateRangeTitle(QDate first, QDate last)
 {
-    return QStringLiteral("Inventory Report (") + first.toString(QStringLiteral("yyyy-MM-dd")) + QStringLiteral(" to ")
-        + last.toString(QStringLiteral("yyyy-MM-dd")) + QLatin1Char(')');
+    return QStringLiteral("Inventory Report (") + first.toString(QStringLiteral("yyyy-MM-dd"))
+        + QStringLiteral(" to ") + last.toString(QStringLiteral("yyyy-MM-dd")) + QLatin1Char(')');
 }
 
 } // namespace sorvik::inventory

@@ -35,19 +35,20 @@ QCoro::Task<std::optional<ExportChoice>> showExportSheet()
         ExportChoice choice;
         const char *tone;
     };
-    const QList<Entry> entries{
-        {QStringLiteral("\u25A4"), QStringLiteral("Export All Inventory"), QStringLiteral("exportAllAction"),
-            ExportChoice::All, "success"},
-        {QStringLiteral("\u26A0"), QStringLiteral("Low Stock"), QStringLiteral("exportLowStockAction"),
-            ExportChoice::LowStock, "danger"},
-        {QStringLiteral("\u25A6"), QStringLiteral("Category Wise"), QStringLiteral("exportCategoryAction"),
-            ExportChoice::Category, "info"},
-        {QStringLiteral("\u25F7"),
+    const QList<Entry> entries {
+        { QStringLiteral("\u25A4"), QStringLiteral("Export All Inventory"), QStringLiteral("exportAllAction"),
+            ExportChoice::All, "success" },
+        { QStringLiteral("\u26A0"), QStringLiteral("Low Stock"), QStringLiteral("exportLowStockAction"),
+            ExportChoice::LowStock, "danger" },
+        { QStringLiteral("\u25A6"), QStringLiteral("Category Wise"), QStringLiteral("exportCategoryAction"),
+            ExportChoice::Category, "info" },
+        { QStringLiteral("\u25F7"),
             QStringLiteral("Selected Date (To & From)\nExport items added in a specific timeframe"),
-            QStringLiteral("exportDateRangeAction"), ExportChoice::DateRange, "warning"},
+            QStringLiteral("exportDateRangeAction"), ExportChoice::DateRange, "warning" },
     };
     for (const Entry &entry : entries) {
-        auto *button = new QPushButton(ui::shownAsWritten(entry.glyph + QStringLiteral("  ") + entry.text), sheet);
+        auto *button
+            = new QPushButton(ui::shownAsWritten(entry.glyph + QStringLiteral("  ") + entry.text), sheet);
         button->setObjectName(entry.name);
         theme::setRole(button, "exportChoice");
         button->setProperty("tone", QLatin1String(entry.tone));

@@ -1,8 +1,8 @@
 #include "features/inventory/product_options_sheet.h"
 
 #include "features/inventory/product_row_card.h"
-#include "shared/desktop/navigator.h"
 #include "shared/desktop/app_theme.h"
+#include "shared/desktop/navigator.h"
 
 #include <QLabel>
 #include <QPushButton>
@@ -23,15 +23,14 @@ QCoro::Task<ProductOption> showProductOptions(
     theme::setRole(caption, "productOptionsSheetCaption");
     layout->addWidget(caption);
 
-    auto addAction
-        = [&](const QString &text, const QString &name, ProductOption option, const char *role) {
-              auto *button = new QPushButton(text, sheet);
-              button->setObjectName(name);
-              theme::setRole(button, role);
-              QObject::connect(button, &QPushButton::clicked, sheet,
-                  [sheet, option] { Navigator::instance().pop(sheet, int(option)); });
-              layout->addWidget(button);
-          };
+    auto addAction = [&](const QString &text, const QString &name, ProductOption option, const char *role) {
+        auto *button = new QPushButton(text, sheet);
+        button->setObjectName(name);
+        theme::setRole(button, role);
+        QObject::connect(button, &QPushButton::clicked, sheet,
+            [sheet, option] { Navigator::instance().pop(sheet, int(option)); });
+        layout->addWidget(button);
+    };
     if (canEdit)
         addAction(QStringLiteral("Edit Item"), QStringLiteral("editItemAction"), ProductOption::Edit,
             "productOptionAction");

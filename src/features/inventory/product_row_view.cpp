@@ -1,9 +1,9 @@
 #include "features/inventory/product_row_view.h"
 
-#include "core/number_format.h"
 #include "core/business_category.h"
-#include "features/inventory/items_contract.h"
+#include "core/number_format.h"
 #include "core/stock_levels.h"
+#include "features/inventory/items_contract.h"
 
 namespace sorvik::inventory {
 

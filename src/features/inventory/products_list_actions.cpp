@@ -1,10 +1,10 @@
 // The product list's bulk edits, bulk delete, PDF export and item editor.
 #include "features/inventory/products_list_screen.h"
 
-#include "core/app_globals.h"
-#include "core/items/item_writes.h"
 #include "backend/backend_error.h"
+#include "core/app_globals.h"
 #include "core/debug_log.h"
+#include "core/items/item_writes.h"
 #include "core/staff_permissions.h"
 #include "features/inventory/bulk_edit_dialogs.h"
 #include "features/inventory/edit_item_screen.h"
@@ -40,11 +40,13 @@ void ProductsListScreen::buildBulkBar(QBoxLayout *row)
         layout->addWidget(button, 1);
         return button;
     };
-    m_setPriceButton = addButton(QStringLiteral("Set Price"), QStringLiteral("bulkSetPriceButton"), "bulkAction");
+    m_setPriceButton
+        = addButton(QStringLiteral("Set Price"), QStringLiteral("bulkSetPriceButton"), "bulkAction");
     m_setCategoryButton
         = addButton(QStringLiteral("Set Category"), QStringLiteral("bulkSetCategoryButton"), "bulkAction");
     m_moreButton = addButton(QStringLiteral("More"), QStringLiteral("bulkMoreButton"), "bulkAction");
-    m_bulkDeleteButton = addButton(QStringLiteral("Delete"), QStringLiteral("bulkDeleteButton"), "bulkDelete");
+    m_bulkDeleteButton
+        = addButton(QStringLiteral("Delete"), QStringLiteral("bulkDeleteButton"), "bulkDelete");
     connect(m_setPriceButton, &QPushButton::clicked, this,
         [this] { bulkSet(inventory::BulkSetterKind::SalePrice); });
     connect(m_setCategoryButton, &QPushButton::clicked, this,
@@ -110,7 +112,8 @@ QCoro::Task<void> ProductsListScreen::bulkSet(inventory::BulkSetterKind kind)
     }
     const QString newValue = inventory::newValueShown(setter, input);
     const QStringList lines = inventory::previewLines(setter, selectedItems(), count, newValue);
-    auto previewing = inventory::confirmBulkPreview(setter.previewTitle, inventory::previewText(setter, count, newValue), lines);
+    auto previewing = inventory::confirmBulkPreview(
+        setter.previewTitle, inventory::previewText(setter, count, newValue), lines);
     const bool apply = co_await previewing;
     if (!apply || !stillShown(self))
         co_return;
@@ -154,7 +157,8 @@ QCoro::Task<void> ProductsListScreen::bulkDelete()
     if (!stillShown(self))
         co_return;
     if (!removal) {
-        notify(QStringLiteral("The selected products could not be deleted. Nothing was deleted."), SnackKind::Error);
+        notify(QStringLiteral("The selected products could not be deleted. Nothing was deleted."),
+            SnackKind::Error);
         setLoading(false);
         co_return;
     }
@@ -236,8 +240,8 @@ QCoro::Task<void> ProductsListScreen::showCategoryPickerForExport()
 
 QCoro::Task<void> ProductsListScreen::exportCategory(QString category)
 {
-    co_await exportItems(inventory::itemsOfCategory(m_rows.rules().loaded(), category),
-        inventory::categoryTitle(category));
+    co_await exportItems(
+        inventory::itemsOfCategory(m_rows.rules().loaded(), category), inventory::categoryTitle(category));
 }
 
 QCoro::Task<void> ProductsListScreen::showDateRangePickerForExport()

@@ -2,8 +2,8 @@
 
 #include "backend/schema/item_columns.h"
 #include "core/number_format.h"
-#include "features/inventory/items_contract.h"
 #include "core/stock_levels.h"
+#include "features/inventory/items_contract.h"
 
 #include <algorithm>
 #include <stdexcept>
@@ -42,7 +42,8 @@ void ProductsListModel::setLoaded(backend::Records rows)
         QString key = lowerName(row);
         keyed.push_back({ std::move(key), std::move(row) });
     }
-    std::stable_sort(keyed.begin(), keyed.end(), [](const Keyed &a, const Keyed &b) { return a.lowerName < b.lowerName; });
+    std::stable_sort(
+        keyed.begin(), keyed.end(), [](const Keyed &a, const Keyed &b) { return a.lowerName < b.lowerName; });
     m_loaded.clear();
     m_loaded.reserve(qsizetype(keyed.size()));
     m_lowerNames.clear();

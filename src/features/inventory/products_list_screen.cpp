@@ -4,19 +4,19 @@
 #include "backend/schema/item_columns.h"
 #include "core/app_globals.h"
 #include "core/debug_log.h"
+#include "core/error_text.h"
 #include "core/staff_permissions.h"
 #include "features/inventory/add_item_screen.h"
 #include "features/inventory/bulk_import_screen.h"
 #include "features/inventory/items_contract.h"
-#include "features/inventory/product_options_sheet.h"
 #include "features/inventory/product_card_delegate.h"
+#include "features/inventory/product_options_sheet.h"
 #include "shared/desktop/app_theme.h"
+#include "shared/desktop/confirm_dialog.h"
 #include "shared/desktop/focus_release.h"
 #include "shared/desktop/list_tap_filter.h"
-#include "shared/desktop/confirm_dialog.h"
 #include "shared/desktop/navigator.h"
 #include "shared/desktop/screen_guard.h"
-#include "core/error_text.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -332,8 +332,8 @@ void ProductsListScreen::subscribeRealtime()
     const QString companyId = *AppGlobals::currentCompanyId;
     m_channel = backend::backend().channel(QStringLiteral("products_list_live_") + companyId);
     QPointer<ProductsListScreen> screen(this);
-    m_channel->on(inventory::kItemsTable, Items::companyId, companyId,
-        [screen](const backend::ChangeEvent &) {
+    m_channel->on(
+        inventory::kItemsTable, Items::companyId, companyId, [screen](const backend::ChangeEvent &) {
             if (screen && stillShown(QPointer<QWidget>(screen.data())))
                 screen->fetchProducts();
         });
@@ -363,8 +363,8 @@ QCoro::Task<void> ProductsListScreen::showItemOptions(backend::Record item)
     // Plain locals, not temporaries inside the co_await expression (g++ 12).
     const bool canEdit = StaffPermissions::hasAccess(QStringLiteral("inventory"), QStringLiteral("edit"));
     const bool canDelete = StaffPermissions::hasAccess(QStringLiteral("inventory"), QStringLiteral("delete"));
-    const inventory::ProductOption option
-        = co_await inventory::showProductOptions(item, AppGlobals::currentBusinessCategory, canEdit, canDelete);
+    const inventory::ProductOption option = co_await inventory::showProductOptions(
+        item, AppGlobals::currentBusinessCategory, canEdit, canDelete);
     if (!stillShown(self))
         co_return;
     if (option == inventory::ProductOption::Edit)
@@ -378,8 +378,8 @@ QCoro::Task<bool> ProductsListScreen::deleteProduct(backend::Record item)
     QPointer<QWidget> self(this);
     const QString name = inventory::textOf(item.value(Items::name));
     const QString question = QStringLiteral("Are you sure you want to delete '") + name + "'?";
-    auto asking = askConfirmation(QStringLiteral("Delete Product?"), question, QStringLiteral("Delete"),
-        theme::danger);
+    auto asking = askConfirmation(
+        QStringLiteral("Delete Product?"), question, QStringLiteral("Delete"), theme::danger);
     const bool confirmed = co_await asking;
     if (!confirmed || !stillShown(self))
         co_return false;

@@ -16,7 +16,8 @@ namespace sorvik {
 
 namespace {
 
-QLineEdit *editSheetField(QFormLayout *form, const QString &label, const QString &objectName, const QString &text)
+QLineEdit *editSheetField(
+    QFormLayout *form, const QString &label, const QString &objectName, const QString &text)
 {
     auto *edit = new QLineEdit(text);
     edit->setObjectName(objectName);
@@ -41,11 +42,15 @@ LedgerPartyEditSheet::LedgerPartyEditSheet(std::shared_ptr<backend::Record> part
     layout->addWidget(title);
 
     auto *form = new QFormLayout;
-    const auto text = [this](const char *column) { return records::textField(*m_party, QLatin1String(column)); };
-    m_name = editSheetField(form, QStringLiteral("Party Name *"), QStringLiteral("editPartyName"), text("party_name"));
-    m_phone = editSheetField(form, QStringLiteral("Phone"), QStringLiteral("editPartyPhone"), text("phone_number"));
+    const auto text
+        = [this](const char *column) { return records::textField(*m_party, QLatin1String(column)); };
+    m_name = editSheetField(
+        form, QStringLiteral("Party Name *"), QStringLiteral("editPartyName"), text("party_name"));
+    m_phone = editSheetField(
+        form, QStringLiteral("Phone"), QStringLiteral("editPartyPhone"), text("phone_number"));
     m_phone->setInputMethodHints(Qt::ImhDialableCharactersOnly);
-    m_address = editSheetField(form, QStringLiteral("Address"), QStringLiteral("editPartyAddress"), text("address"));
+    m_address = editSheetField(
+        form, QStringLiteral("Address"), QStringLiteral("editPartyAddress"), text("address"));
     m_gstin = editSheetField(form, QStringLiteral("GSTIN"), QStringLiteral("editPartyGstin"), text("gstin"));
     layout->addLayout(form);
 
@@ -64,11 +69,12 @@ QCoro::Task<void> LedgerPartyEditSheet::save()
     m_saveButton->setEnabled(false);
     QPointer<LedgerPartyEditSheet> self(this);
     std::shared_ptr<backend::Record> party = m_party;
-    const parties::PartyDetails details{m_name->text(), m_phone->text(), m_address->text(), m_gstin->text()};
+    const parties::PartyDetails details { m_name->text(), m_phone->text(), m_address->text(),
+        m_gstin->text() };
     auto updateTask = parties::updatePartyDetails(records::textField(*party, QStringLiteral("id")), details);
     StepFailure failure;
-    const std::optional<parties::PartyDetails> stored =
-        co_await resultIfShown(this, std::move(updateTask), failure);
+    const std::optional<parties::PartyDetails> stored
+        = co_await resultIfShown(this, std::move(updateTask), failure);
     if (!self)
         co_return;
     m_saving = false;

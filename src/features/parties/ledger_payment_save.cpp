@@ -7,8 +7,8 @@ namespace sorvik::parties {
 
 QStringList ledgerPaymentModes()
 {
-    return {QStringLiteral("Cash"), QStringLiteral("Bank Transfer"), QStringLiteral("UPI"),
-            QStringLiteral("Cheque"), QStringLiteral("Card"), QStringLiteral("Other")};
+    return { QStringLiteral("Cash"), QStringLiteral("Bank Transfer"), QStringLiteral("UPI"),
+        QStringLiteral("Cheque"), QStringLiteral("Card"), QStringLiteral("Other") };
 }
 
 std::optional<Money> readLedgerPaymentAmount(const QString &text)
@@ -16,8 +16,8 @@ std::optional<Money> readLedgerPaymentAmount(const QString &text)
     return payments::readPaymentAmount(text);
 }
 
-payments::PartyPayment ledgerPayment(const LedgerPaymentDraft &draft, const QString &companyId,
-                                     const QString &partyId)
+payments::PartyPayment ledgerPayment(
+    const LedgerPaymentDraft &draft, const QString &companyId, const QString &partyId)
 {
     payments::PartyPayment p;
     p.companyId = companyId;
@@ -34,8 +34,8 @@ payments::PartyPayment ledgerPayment(const LedgerPaymentDraft &draft, const QStr
     return p;
 }
 
-QCoro::Task<payments::RecordedPayment> saveLedgerPayment(LedgerPaymentDraft draft, QString companyId,
-                                                         backend::Record party)
+QCoro::Task<payments::RecordedPayment> saveLedgerPayment(
+    LedgerPaymentDraft draft, QString companyId, backend::Record party)
 {
     const QString partyId = records::textField(party, QStringLiteral("id"));
     const std::optional<QString> partyName = records::optionalTextField(party, QStringLiteral("party_name"));
@@ -45,7 +45,8 @@ QCoro::Task<payments::RecordedPayment> saveLedgerPayment(LedgerPaymentDraft draf
 
 QString paymentRecordedMessage(bool moneyIn)
 {
-    return moneyIn ? QStringLiteral("\u2713 Payment In recorded") : QStringLiteral("\u2713 Payment Out recorded");
+    return moneyIn ? QStringLiteral("\u2713 Payment In recorded")
+                   : QStringLiteral("\u2713 Payment Out recorded");
 }
 
 Money balanceAfterPayment(Money balance, Money amount, bool moneyIn)

@@ -33,14 +33,14 @@ struct LedgerPaymentDraft
 };
 
 // The payment row of the draft for the party (its `id`), in the company.
-payments::PartyPayment ledgerPayment(const LedgerPaymentDraft &draft, const QString &companyId,
-                                     const QString &partyId);
+payments::PartyPayment ledgerPayment(
+    const LedgerPaymentDraft &draft, const QString &companyId, const QString &partyId);
 
 // Row, balance move and fund entry in one transaction; the party's new
 // balance comes back with the stored payment. Throws BackendError with
 // nothing written.
-QCoro::Task<payments::RecordedPayment> saveLedgerPayment(LedgerPaymentDraft draft, QString companyId,
-                                                         backend::Record party);
+QCoro::Task<payments::RecordedPayment> saveLedgerPayment(
+    LedgerPaymentDraft draft, QString companyId, backend::Record party);
 
 // "✓ Payment In recorded" / "✓ Payment Out recorded".
 QString paymentRecordedMessage(bool moneyIn);

@@ -4,8 +4,8 @@
 #include "core/number_format.h"
 #include "core/party_balance_words.h"
 #include "core/records/record_fields.h"
-#include "features/parties/ledger_payment_save.h"
 #include "features/parties/ledger_labels.h"
+#include "features/parties/ledger_payment_save.h"
 #include "features/parties/party_colors.h"
 #include "shared/desktop/date_bounds.h"
 #include "shared/desktop/date_picker_dialog.h"
@@ -47,8 +47,8 @@ QString paymentPartyName(const backend::Record &party)
 
 } // namespace
 
-LedgerPaymentSheet::LedgerPaymentSheet(std::shared_ptr<backend::Record> party, Money balance, bool moneyIn,
-                                       QWidget *parent)
+LedgerPaymentSheet::LedgerPaymentSheet(
+    std::shared_ptr<backend::Record> party, Money balance, bool moneyIn, QWidget *parent)
     : QWidget(parent)
     , m_party(std::move(party))
     , m_balance(balance)
@@ -79,12 +79,12 @@ LedgerPaymentSheet::LedgerPaymentSheet(std::shared_ptr<backend::Record> party, M
 
     auto *tabs = new QHBoxLayout;
     m_inTab = new QPushButton(QIcon(QStringLiteral(":/images/parties_payment_in.svg")),
-                              QStringLiteral("Payment In\nMoney received"));
+        QStringLiteral("Payment In\nMoney received"));
     m_inTab->setObjectName(QStringLiteral("paymentInTab"));
     m_outTab = new QPushButton(QIcon(QStringLiteral(":/images/parties_payment_out.svg")),
-                               QStringLiteral("Payment Out\nMoney given"));
+        QStringLiteral("Payment Out\nMoney given"));
     m_outTab->setObjectName(QStringLiteral("paymentOutTab"));
-    for (QPushButton *tab : {m_inTab, m_outTab}) {
+    for (QPushButton *tab : { m_inTab, m_outTab }) {
         tab->setCheckable(true);
         tab->setMinimumHeight(48);
         tabs->addWidget(tab);
@@ -162,18 +162,21 @@ void LedgerPaymentSheet::refresh()
     parties::paintText(m_inTab, m_moneyIn ? parties::receiveGreen() : theme::mutedText);
     parties::paintText(m_outTab, m_moneyIn ? theme::mutedText : parties::payRed());
     const QString name = records::textField(*m_party, QStringLiteral("party_name"));
-    m_strip->setText((m_moneyIn ? QStringLiteral("\u2193 Money received from ") : QStringLiteral("\u2191 Money given to "))
-                     + (name.isEmpty() ? QStringLiteral("party") : name));
+    m_strip->setText(
+        (m_moneyIn ? QStringLiteral("\u2193 Money received from ") : QStringLiteral("\u2191 Money given to "))
+        + (name.isEmpty() ? QStringLiteral("party") : name));
     parties::paintText(m_strip, colour);
-    m_recordButton->setText(m_moneyIn ? QStringLiteral("RECORD PAYMENT IN") : QStringLiteral("RECORD PAYMENT OUT"));
+    m_recordButton->setText(
+        m_moneyIn ? QStringLiteral("RECORD PAYMENT IN") : QStringLiteral("RECORD PAYMENT OUT"));
     parties::paintText(m_recordButton, colour);
 
     const std::optional<Money> amount = parties::readLedgerPaymentAmount(m_amount->text());
     m_preview->setVisible(amount.has_value());
     if (amount) {
         const Money after = parties::balanceAfterPayment(m_balance, *amount, m_moneyIn);
-        m_preview->setText(QStringLiteral("Current Balance %1  \u2192  New Balance %2")
-                               .arg(balances::balanceAmountText(m_balance), balances::balanceAmountText(after)));
+        m_preview->setText(
+            QStringLiteral("Current Balance %1  \u2192  New Balance %2")
+                .arg(balances::balanceAmountText(m_balance), balances::balanceAmountText(after)));
         parties::paintText(m_preview, parties::toneColor(balances::balanceTone(after)));
     }
 }
@@ -212,8 +215,10 @@ QCoro::Task<void> LedgerPaymentSheet::record()
     std::shared_ptr<backend::Record> party = m_party;
     StepFailure failure;
     failure.logContext = QStringLiteral("Save payment error: ");
-    auto saveTask = parties::saveLedgerPayment(draft, AppGlobals::currentCompanyId.value_or(QString()), *party);
-    const std::optional<payments::RecordedPayment> saved = co_await resultIfShown(this, std::move(saveTask), failure);
+    auto saveTask
+        = parties::saveLedgerPayment(draft, AppGlobals::currentCompanyId.value_or(QString()), *party);
+    const std::optional<payments::RecordedPayment> saved
+        = co_await resultIfShown(this, std::move(saveTask), failure);
     if (!self)
         co_return;
     m_saving = false;

@@ -25,8 +25,8 @@ class LedgerPaymentSheet : public QWidget
 {
     Q_OBJECT
 public:
-    LedgerPaymentSheet(std::shared_ptr<backend::Record> party, Money balance, bool moneyIn,
-                       QWidget *parent = nullptr);
+    LedgerPaymentSheet(
+        std::shared_ptr<backend::Record> party, Money balance, bool moneyIn, QWidget *parent = nullptr);
 
     bool moneyIn() const { return m_moneyIn; }
     void setMoneyIn(bool moneyIn);

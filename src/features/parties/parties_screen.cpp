@@ -14,10 +14,10 @@
 #include "features/parties/party_types.h"
 #include "features/parties/party_writes.h"
 #include "shared/desktop/app_theme.h"
+#include "shared/desktop/confirm_dialog.h"
 #include "shared/desktop/document_widgets.h"
 #include "shared/desktop/focus_release.h"
 #include "shared/desktop/list_tap_filter.h"
-#include "shared/desktop/confirm_dialog.h"
 #include "shared/desktop/navigator.h"
 #include "shared/desktop/responsive.h"
 #include "shared/desktop/screen_guard.h"
@@ -27,10 +27,10 @@
 #include <QIcon>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListView>
 #include <QPointer>
 #include <QProgressBar>
 #include <QPushButton>
-#include <QListView>
 #include <QStackedWidget>
 #include <QTabWidget>
 #include <QToolButton>
@@ -119,7 +119,7 @@ PartiesScreen::PartiesScreen(QWidget *parent)
     }
 
     connect(&m_undo, &parties::PartyUndoWindow::changed, this,
-            [this] { m_undoButton->setVisible(m_undo.remembered().has_value()); });
+        [this] { m_undoButton->setVisible(m_undo.remembered().has_value()); });
 
     installFocusRelease(this);
     buildPartyListView(true);
@@ -230,10 +230,10 @@ void PartiesScreen::subscribeRealtime()
     QPointer<PartiesScreen> self(this);
     m_channel = backend::backend().channel(QStringLiteral("parties_list_live_") + *companyId);
     m_channel->on(QStringLiteral("parties"), QStringLiteral("company_id"), *companyId,
-                  [self](const backend::ChangeEvent &) {
-                      if (stillShown(self))
-                          self->fetchParties();
-                  });
+        [self](const backend::ChangeEvent &) {
+            if (stillShown(self))
+                self->fetchParties();
+        });
     // Changes made while the link was down were never announced.
     m_channel->onReconnect([self] {
         if (stillShown(self))
@@ -276,9 +276,10 @@ QCoro::Task<void> PartiesScreen::showPartyOptions(backend::Record party)
 {
     QPointer<PartiesScreen> self(this);
     auto *sheet = new PartyOptionsSheet(party, StaffPermissions::hasAccess(kArea, QStringLiteral("edit")),
-                                        StaffPermissions::hasAccess(kArea, QStringLiteral("delete")));
-    connect(sheet, &PartyOptionsSheet::chosen, sheet,
-            [sheet](PartyOptionsSheet::Choice choice) { Navigator::instance().pop(sheet, static_cast<int>(choice)); });
+        StaffPermissions::hasAccess(kArea, QStringLiteral("delete")));
+    connect(sheet, &PartyOptionsSheet::chosen, sheet, [sheet](PartyOptionsSheet::Choice choice) {
+        Navigator::instance().pop(sheet, static_cast<int>(choice));
+    });
     const QVariant choice = co_await Navigator::instance().showBottomSheet(sheet);
     if (!stillShown(self) || !choice.isValid())
         co_return;
@@ -307,10 +308,11 @@ QCoro::Task<void> PartiesScreen::showPartyOptions(backend::Record party)
 QCoro::Task<bool> PartiesScreen::deleteParty(backend::Record party)
 {
     QPointer<PartiesScreen> self(this);
-    const QString question
-        = QStringLiteral("Are you sure you want to delete '%1'? Their transaction history will remain but the contact will be removed.")
-              .arg(parties::columnText(party, QStringLiteral("party_name")));
-    auto asking = askConfirmation(QStringLiteral("Delete Party?"), question, QStringLiteral("Delete"), parties::payRed());
+    const QString question = QStringLiteral("Are you sure you want to delete '%1'? Their transaction history "
+                                            "will remain but the contact will be removed.")
+                                 .arg(parties::columnText(party, QStringLiteral("party_name")));
+    auto asking = askConfirmation(
+        QStringLiteral("Delete Party?"), question, QStringLiteral("Delete"), parties::payRed());
     const bool confirmed = co_await asking;
     if (!stillShown(self) || !confirmed)
         co_return false;
@@ -344,7 +346,8 @@ QCoro::Task<void> PartiesScreen::undoDelete()
         co_await parties::restoreParty(party);
         if (stillShown(self)) {
             // Another delete may have been remembered meanwhile: keep that one.
-            if (m_undo.remembered() && m_undo.remembered()->value(QStringLiteral("id")) == party.value(QStringLiteral("id")))
+            if (m_undo.remembered()
+                && m_undo.remembered()->value(QStringLiteral("id")) == party.value(QStringLiteral("id")))
                 m_undo.forget();
             m_undoRunning = false;
             fetchParties();
@@ -362,10 +365,11 @@ QCoro::Task<void> PartiesScreen::undoDelete()
 QCoro::Task<void> PartiesScreen::showPartySheet(std::optional<backend::Record> existingParty)
 {
     QPointer<PartiesScreen> self(this);
-    const parties::PartyFormState state =
-        existingParty ? parties::PartyFormState::forEdit(*existingParty) : parties::PartyFormState::forNew();
+    const parties::PartyFormState state = existingParty ? parties::PartyFormState::forEdit(*existingParty)
+                                                        : parties::PartyFormState::forNew();
     auto *sheet = new PartyFormSheet(state);
-    connect(sheet, &PartyFormSheet::finished, sheet, [sheet](bool saved) { Navigator::instance().pop(sheet, saved); });
+    connect(sheet, &PartyFormSheet::finished, sheet,
+        [sheet](bool saved) { Navigator::instance().pop(sheet, saved); });
     const QVariant saved = co_await Navigator::instance().showBottomSheet(sheet);
     if (!stillShown(self) || !saved.toBool())
         co_return;

@@ -20,7 +20,7 @@ MoneyReading balanceFromAmount(const QString &amountText, BalanceType type)
     if (!typed.ok())
         return typed;
     const Money amount = *typed.value;
-    return MoneyReading{type == BalanceType::Receive ? amount : -amount, QString()};
+    return MoneyReading { type == BalanceType::Receive ? amount : -amount, QString() };
 }
 
 BalanceType balanceTypeFor(Money balance)

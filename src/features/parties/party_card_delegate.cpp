@@ -60,7 +60,8 @@ QString initialOf(const QString &name)
 
 } // namespace
 
-void PartyCardDelegate::paint(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const
+void PartyCardDelegate::paint(
+    QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const
 {
     const CardFonts fonts(option.font);
     const QString name = index.data(Qt::DisplayRole).toString();

@@ -10,10 +10,22 @@
 // orange for suppliers, red for money to pay, grey for a settled balance.
 namespace sorvik::parties {
 
-inline QColor receiveGreen() { return theme::success; }
-inline QColor supplierOrange() { return theme::warning; }
-inline QColor payRed() { return theme::dangerStrong; }
-inline QColor settledGrey() { return theme::mutedText; }
+inline QColor receiveGreen()
+{
+    return theme::success;
+}
+inline QColor supplierOrange()
+{
+    return theme::warning;
+}
+inline QColor payRed()
+{
+    return theme::dangerStrong;
+}
+inline QColor settledGrey()
+{
+    return theme::mutedText;
+}
 
 inline QColor toneColor(balances::BalanceTone tone)
 {

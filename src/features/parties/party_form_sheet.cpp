@@ -1,18 +1,18 @@
 #include "features/parties/party_form_sheet.h"
 
-#include "backend/schema/text_lengths.h"
 #include "backend/auth_client.h"
 #include "backend/backend_client.h"
+#include "backend/schema/text_lengths.h"
 #include "backend/signed_in_user.h"
 #include "core/app_globals.h"
 #include "core/debug_log.h"
 #include "features/parties/party_colors.h"
 #include "features/parties/party_writes.h"
-#include "shared/desktop/select_on_focus.h"
+#include "shared/desktop/app_theme.h"
 #include "shared/desktop/focus_release.h"
 #include "shared/desktop/screen_guard.h"
+#include "shared/desktop/select_on_focus.h"
 #include "shared/desktop/snack_bar.h"
-#include "shared/desktop/app_theme.h"
 
 #include <QButtonGroup>
 #include <QComboBox>
@@ -55,8 +55,8 @@ QPushButton *choiceButton(const QString &text, const QString &objectName)
 
 QColor blend(const QColor &from, const QColor &to, double t)
 {
-    return QColor::fromRgbF(from.redF() + (to.redF() - from.redF()) * t, from.greenF() + (to.greenF() - from.greenF()) * t,
-                            from.blueF() + (to.blueF() - from.blueF()) * t);
+    return QColor::fromRgbF(from.redF() + (to.redF() - from.redF()) * t,
+        from.greenF() + (to.greenF() - from.greenF()) * t, from.blueF() + (to.blueF() - from.blueF()) * t);
 }
 
 // fill 0: an outlined, unchosen button; 1: filled with the colour.
@@ -85,7 +85,7 @@ void styleChoice(QPushButton *button, const QColor &colour, int ms = 0)
     fade->setStartValue(from);
     fade->setEndValue(target);
     QObject::connect(fade, &QVariantAnimation::valueChanged, button,
-                     [button, colour](const QVariant &value) { paintChoice(button, colour, value.toDouble()); });
+        [button, colour](const QVariant &value) { paintChoice(button, colour, value.toDouble()); });
     fade->start(QAbstractAnimation::DeleteWhenStopped);
 }
 
@@ -101,7 +101,8 @@ PartyFormSheet::PartyFormSheet(parties::PartyFormState state, QWidget *parent)
 
     auto *header = new QHBoxLayout;
     header->setContentsMargins(20, 14, 12, 4);
-    auto *title = new QLabel(m_opened.editMode ? QStringLiteral("Edit Profile") : QStringLiteral("Add New Party"));
+    auto *title
+        = new QLabel(m_opened.editMode ? QStringLiteral("Edit Profile") : QStringLiteral("Add New Party"));
     title->setObjectName(QStringLiteral("partyFormTitle"));
     QFont titleFont = title->font();
     titleFont.setBold(true);
@@ -138,15 +139,15 @@ PartyFormSheet::PartyFormSheet(parties::PartyFormState state, QWidget *parent)
 
     form->addWidget(caption(QStringLiteral("BASIC DETAILS")));
     m_name = buildCleanTextField(form, QStringLiteral("partyNameField"), QStringLiteral("e.g. Ramesh Kumar"),
-                                  QStringLiteral("Party Name *"));
+        QStringLiteral("Party Name *"));
     m_name->setMaxLength(int(backend::schema::kNameLength));
     auto *contactRow = new QHBoxLayout;
     auto *phoneColumn = new QVBoxLayout;
     auto *emailColumn = new QVBoxLayout;
-    m_phone = buildCleanTextField(phoneColumn, QStringLiteral("phoneNumberField"), QStringLiteral("e.g. 9876543210"),
-                                   QStringLiteral("Phone Number"), false, true);
-    m_email = buildCleanTextField(emailColumn, QStringLiteral("emailField"), QStringLiteral("e.g. name@example.com"),
-                                   QStringLiteral("Email (Optional)"));
+    m_phone = buildCleanTextField(phoneColumn, QStringLiteral("phoneNumberField"),
+        QStringLiteral("e.g. 9876543210"), QStringLiteral("Phone Number"), false, true);
+    m_email = buildCleanTextField(emailColumn, QStringLiteral("emailField"),
+        QStringLiteral("e.g. name@example.com"), QStringLiteral("Email (Optional)"));
     contactRow->addLayout(phoneColumn);
     contactRow->addLayout(emailColumn);
     form->addLayout(contactRow);
@@ -168,16 +169,16 @@ PartyFormSheet::PartyFormSheet(parties::PartyFormState state, QWidget *parent)
     });
     gstTypeColumn->addWidget(m_gstType);
     auto *gstinColumn = new QVBoxLayout;
-    m_gstin = buildCleanTextField(gstinColumn, QStringLiteral("gstinField"), QStringLiteral("e.g. 22AAAAA0000A1Z5"),
-                                   QStringLiteral("GSTIN"), true);
+    m_gstin = buildCleanTextField(gstinColumn, QStringLiteral("gstinField"),
+        QStringLiteral("e.g. 22AAAAA0000A1Z5"), QStringLiteral("GSTIN"), true);
     gstRow->addLayout(gstTypeColumn);
     gstRow->addLayout(gstinColumn);
     form->addLayout(gstRow);
     m_address = buildCleanTextField(form, QStringLiteral("billingAddressField"),
-                                     QStringLiteral("123 Business Rd, City, State"), QStringLiteral("Billing Address"));
+        QStringLiteral("123 Business Rd, City, State"), QStringLiteral("Billing Address"));
     m_address->setMaxLength(int(backend::schema::kNoteLength));
-    m_dlNumber = buildCleanTextField(form, QStringLiteral("dlNumberField"), QStringLiteral("e.g. MH-MZ1-123456"),
-                                      QStringLiteral("DL No. (For Pharmacy)"));
+    m_dlNumber = buildCleanTextField(form, QStringLiteral("dlNumberField"),
+        QStringLiteral("e.g. MH-MZ1-123456"), QStringLiteral("DL No. (For Pharmacy)"));
 
     form->addWidget(caption(QStringLiteral("ACCOUNT SETTINGS")));
     auto *panel = new QFrame;
@@ -196,7 +197,7 @@ PartyFormSheet::PartyFormSheet(parties::PartyFormState state, QWidget *parent)
     balanceRow->addWidget(m_payButton);
     panelLayout->addLayout(balanceRow);
     m_amount = buildCleanTextField(panelLayout, QStringLiteral("openingBalanceField"), QStringLiteral("0.00"),
-                                    QStringLiteral("Opening Balance (₹)"), false, true);
+        QStringLiteral("Opening Balance (₹)"), false, true);
     form->addWidget(panel);
 
     m_name->setText(m_opened.name);
@@ -207,7 +208,8 @@ PartyFormSheet::PartyFormSheet(parties::PartyFormState state, QWidget *parent)
     m_dlNumber->setText(m_opened.dlNumber);
     m_amount->setText(m_opened.amount);
 
-    m_saveButton = new QPushButton(m_opened.editMode ? QStringLiteral("SAVE CHANGES") : QStringLiteral("SAVE PARTY"));
+    m_saveButton
+        = new QPushButton(m_opened.editMode ? QStringLiteral("SAVE CHANGES") : QStringLiteral("SAVE PARTY"));
     m_saveButton->setObjectName(QStringLiteral("savePartyButton"));
     m_saveButton->setMinimumHeight(44);
     m_saveButton->setCursor(Qt::PointingHandCursor);
@@ -223,14 +225,14 @@ PartyFormSheet::PartyFormSheet(parties::PartyFormState state, QWidget *parent)
     connect(m_saveButton, &QPushButton::clicked, this, [this] { save(); });
     form->addWidget(m_saveButton);
 
-    for (QPushButton *button : {m_customerButton, m_supplierButton, m_receiveButton, m_payButton})
+    for (QPushButton *button : { m_customerButton, m_supplierButton, m_receiveButton, m_payButton })
         connect(button, &QPushButton::toggled, this, &PartyFormSheet::restyleChoices);
     restyleChoices();
     installFocusRelease(this);
 }
 
-QLineEdit *PartyFormSheet::buildCleanTextField(QVBoxLayout *into, const QString &objectName, const QString &hint,
-                                                const QString &label, bool isAutoCaps, bool isNumber)
+QLineEdit *PartyFormSheet::buildCleanTextField(QVBoxLayout *into, const QString &objectName,
+    const QString &hint, const QString &label, bool isAutoCaps, bool isNumber)
 {
     QLabel *title = fieldTitle(label);
     auto *field = new QLineEdit;
@@ -309,8 +311,9 @@ void PartyFormSheet::setSaving(bool saving)
 {
     m_saving = saving;
     m_saveButton->setEnabled(!saving);
-    m_saveButton->setText(saving ? QString()
-                                 : (m_opened.editMode ? QStringLiteral("SAVE CHANGES") : QStringLiteral("SAVE PARTY")));
+    m_saveButton->setText(saving
+            ? QString()
+            : (m_opened.editMode ? QStringLiteral("SAVE CHANGES") : QStringLiteral("SAVE PARTY")));
     m_saveSpinner->setVisible(saving);
 }
 

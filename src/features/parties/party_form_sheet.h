@@ -35,7 +35,7 @@ Q_SIGNALS:
 
 private:
     QLineEdit *buildCleanTextField(QVBoxLayout *into, const QString &objectName, const QString &hint,
-                                    const QString &label, bool isAutoCaps = false, bool isNumber = false);
+        const QString &label, bool isAutoCaps = false, bool isNumber = false);
     void setSaving(bool saving);
     void restyleChoices();
 

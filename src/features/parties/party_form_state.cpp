@@ -52,15 +52,15 @@ bool PartyFormState::balanceChanged() const
 
 backend::Record PartyFormState::row(const QString &companyId, const std::optional<QString> &userId) const
 {
-    backend::Record row{
-        {QStringLiteral("company_id"), companyId},
-        {QStringLiteral("user_id"), userId ? QJsonValue(*userId) : QJsonValue(QJsonValue::Null)},
-        {QStringLiteral("party_name"), name.trimmed()},
-        {QStringLiteral("party_type"), partyType},
-        {QStringLiteral("phone_number"), phone.trimmed()},
-        {QStringLiteral("address"), address.trimmed()},
-        {QStringLiteral("gstin"), gstin.trimmed()},
-        {QStringLiteral("dl_number"), dlNumber.trimmed()},
+    backend::Record row {
+        { QStringLiteral("company_id"), companyId },
+        { QStringLiteral("user_id"), userId ? QJsonValue(*userId) : QJsonValue(QJsonValue::Null) },
+        { QStringLiteral("party_name"), name.trimmed() },
+        { QStringLiteral("party_type"), partyType },
+        { QStringLiteral("phone_number"), phone.trimmed() },
+        { QStringLiteral("address"), address.trimmed() },
+        { QStringLiteral("gstin"), gstin.trimmed() },
+        { QStringLiteral("dl_number"), dlNumber.trimmed() },
     };
     // A refused amount writes no balance; the form refuses the save first.
     if (const std::optional<Money> typed = balance(); typed && (!editMode || balanceChanged()))

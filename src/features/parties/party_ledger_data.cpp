@@ -52,14 +52,15 @@ const QList<Source> &ledgerSources()
     using Columns = backend::columns::SaleBills;
     using NoteColumns = backend::columns::SalesReturns;
     static const QList<Source> sources = {
-        {&documents::invoiceKind(), Columns::billDate, false, QStringLiteral("Sale Invoice"), LedgerEntry::Kind::Bill},
-        {&documents::creditNoteKind(), NoteColumns::returnDate, false, QStringLiteral("Credit Note"),
-         LedgerEntry::Kind::Note},
-        {&documents::purchaseBillKind(), QStringLiteral("bill_date"), true, QStringLiteral("Purchase Invoice"),
-         LedgerEntry::Kind::Bill},
-        {&documents::debitNoteKind(), QStringLiteral("return_date"), false, QStringLiteral("Debit Note"),
-         LedgerEntry::Kind::Note},
-        {nullptr, kPaymentDate, false, {}, LedgerEntry::Kind::Payment},
+        { &documents::invoiceKind(), Columns::billDate, false, QStringLiteral("Sale Invoice"),
+            LedgerEntry::Kind::Bill },
+        { &documents::creditNoteKind(), NoteColumns::returnDate, false, QStringLiteral("Credit Note"),
+            LedgerEntry::Kind::Note },
+        { &documents::purchaseBillKind(), QStringLiteral("bill_date"), true,
+            QStringLiteral("Purchase Invoice"), LedgerEntry::Kind::Bill },
+        { &documents::debitNoteKind(), QStringLiteral("return_date"), false, QStringLiteral("Debit Note"),
+            LedgerEntry::Kind::Note },
+        { nullptr, kPaymentDate, false, {}, LedgerEntry::Kind::Payment },
     };
     return sources;
 }
@@ -104,7 +105,7 @@ LedgerEntry paymentEntry(const Record &row)
     e.ref = note.trimmed().isEmpty() ? e.subtype : note;
     e.amount = payment.amount;
     e.date = !payment.paymentDate.isEmpty() ? payment.paymentDate
-             : !payment.createdAt.isEmpty() ? payment.createdAt
+        : !payment.createdAt.isEmpty()      ? payment.createdAt
                                             : fmt::localIsoMs(QDateTime::currentDateTime());
     e.delta = payment.move();
     e.paymentId = payment.id;
@@ -129,9 +130,10 @@ QCoro::Task<Money> sourceMoves(const Source *source, QString partyId, std::optio
     Money moved;
     for (const Record &group : groups) {
         const Money total = moneyField(group, QStringLiteral("total"));
-        moved += source->kind ? documents::applied(source->kind->balance, total)
-                              : payments::balanceMove(total, optionalTextField(group, QStringLiteral("balance_effect")),
-                                                      textField(group, QStringLiteral("payment_type")));
+        moved += source->kind
+            ? documents::applied(source->kind->balance, total)
+            : payments::balanceMove(total, optionalTextField(group, QStringLiteral("balance_effect")),
+                textField(group, QStringLiteral("payment_type")));
     }
     co_return moved;
 }
@@ -196,7 +198,8 @@ QCoro::Task<LedgerHead> PartyLedgerPager::start()
     LedgerHead head;
     head.party = party;
     head.balance = party ? moneyField(*party, QStringLiteral("balance")) : Money();
-    head.createdAt = party ? optionalTextField(*party, QStringLiteral("created_at")).value_or(QString()) : QString();
+    head.createdAt
+        = party ? optionalTextField(*party, QStringLiteral("created_at")).value_or(QString()) : QString();
     if (head.createdAt.isEmpty())
         head.createdAt = fmt::localIsoMs(QDateTime::currentDateTime());
 
@@ -215,7 +218,7 @@ QCoro::Task<LedgerHead> PartyLedgerPager::start()
     m_head = head;
     m_streams.clear();
     for (const Source &source : ledgerSources())
-        m_streams.append(Stream{&source, {}, {}, {}, false});
+        m_streams.append(Stream { &source, {}, {}, {}, false });
     m_started = true;
     m_openingGiven = false;
     co_return head;
@@ -231,7 +234,8 @@ QCoro::Task<void> PartyLedgerPager::fill(Stream &stream)
     const int want = m_pageSize;
     backend::Query page = backend::backend().from(source.table());
     if (source.kind)
-        page.select(QStringLiteral("id, %1, total_amount, %2").arg(source.kind->numberColumn, source.dateColumn));
+        page.select(
+            QStringLiteral("id, %1, total_amount, %2").arg(source.kind->numberColumn, source.dateColumn));
     else
         page.select(QStringLiteral(
             "id, amount, payment_type, payment_date, created_at, note, payment_mode, payment_method, mode, "
@@ -256,7 +260,8 @@ QCoro::Task<void> PartyLedgerPager::fill(Stream &stream)
         stream.lastId = textField(rows.last(), kId);
     }
     for (const Record &row : rows)
-        stream.buffered.append(source.kind ? documentEntry(row, source, m_head.createdAt) : paymentEntry(row));
+        stream.buffered.append(
+            source.kind ? documentEntry(row, source, m_head.createdAt) : paymentEntry(row));
 }
 
 QCoro::Task<LedgerEntries> PartyLedgerPager::next()
@@ -277,7 +282,9 @@ QCoro::Task<LedgerEntries> PartyLedgerPager::next()
         for (Stream &stream : m_streams) {
             if (stream.buffered.isEmpty())
                 continue;
-            if (!best || instantOrOldest(stream.buffered.first().date) > instantOrOldest(best->buffered.first().date))
+            if (!best
+                || instantOrOldest(stream.buffered.first().date)
+                    > instantOrOldest(best->buffered.first().date))
                 best = &stream;
         }
         return best;
@@ -292,9 +299,8 @@ QCoro::Task<LedgerEntries> PartyLedgerPager::next()
         window.append(entry);
     }
 
-    const bool allGiven = std::all_of(m_streams.cbegin(), m_streams.cend(), [](const Stream &stream) {
-        return stream.buffered.isEmpty() && stream.exhausted;
-    });
+    const bool allGiven = std::all_of(m_streams.cbegin(), m_streams.cend(),
+        [](const Stream &stream) { return stream.buffered.isEmpty() && stream.exhausted; });
     if (allGiven && window.size() < m_pageSize) {
         m_openingGiven = true;
         const bool shown = !m_range || m_range->contains(instantOrOldest(m_head.createdAt));

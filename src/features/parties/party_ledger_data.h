@@ -29,12 +29,12 @@ struct LedgerEntry
     // "Opening Balance", "Sale Invoice", "Credit Note", "Purchase Invoice",
     // "Debit Note", the payment's type
     QString subtype;
-    QString ref;     // document number, payment note, or the subtype
-    Money amount;    // as listed: the opening's absolute value
-    QString date;    // as stored
-    Money delta;     // the move on the balance
-    Money running;   // the balance after this entry
-    QString billId;        // a bill's or note's id
+    QString ref; // document number, payment note, or the subtype
+    Money amount; // as listed: the opening's absolute value
+    QString date; // as stored
+    Money delta; // the move on the balance
+    Money running; // the balance after this entry
+    QString billId; // a bill's or note's id
     QString documentTable; // where that id is stored
     QString paymentId;
     QString paymentMode;
@@ -61,7 +61,7 @@ struct LedgerHead
     Money balance; // stored; 0 when the row is gone
     QString createdAt;
     std::optional<backend::Record> party; // party_name, phone_number, address, gstin, balance
-    Money opening;                        // balance − every bill and payment move
+    Money opening; // balance − every bill and payment move
 };
 
 class PartyLedgerPager

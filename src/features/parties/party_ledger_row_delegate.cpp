@@ -28,8 +28,8 @@ QColor ledgerRunningColor(const LedgerEntry &entry)
     return toneColor(balances::balanceTone(entry.running));
 }
 
-void PartyLedgerRowDelegate::paint(QPainter *painter, const QStyleOptionViewItem &option,
-                                   const QModelIndex &index) const
+void PartyLedgerRowDelegate::paint(
+    QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const
 {
     const auto *model = qobject_cast<const PartyLedgerRowsModel *>(index.model());
     if (!model || index.row() >= model->rowCount())
@@ -59,13 +59,13 @@ void PartyLedgerRowDelegate::paint(QPainter *painter, const QStyleOptionViewItem
     painter->setFont(bold);
     painter->setPen(theme::text);
     painter->drawText(QRect(left.left(), left.top(), left.width(), line), Qt::AlignLeft | Qt::AlignVCenter,
-                      QFontMetrics(bold).elidedText(title, Qt::ElideRight, left.width()));
+        QFontMetrics(bold).elidedText(title, Qt::ElideRight, left.width()));
     int y = left.top() + line;
     painter->setFont(option.font);
     if (!entry.ref.isEmpty() && entry.ref != entry.subtype) {
         painter->setPen(theme::mutedText);
         painter->drawText(QRect(left.left(), y, left.width(), line), Qt::AlignLeft | Qt::AlignVCenter,
-                          metrics.elidedText(entry.ref, Qt::ElideRight, left.width()));
+            metrics.elidedText(entry.ref, Qt::ElideRight, left.width()));
         y += line;
     }
     QString dateLine = entry.date.section(QLatin1Char('T'), 0, 0);
@@ -76,19 +76,19 @@ void PartyLedgerRowDelegate::paint(QPainter *painter, const QStyleOptionViewItem
 
     painter->setFont(bold);
     painter->setPen(ledgerAmountColor(entry));
-    painter->drawText(QRect(right.left(), right.top(), right.width(), line), Qt::AlignRight | Qt::AlignVCenter,
-                      ledgerAmountText(entry));
+    painter->drawText(QRect(right.left(), right.top(), right.width(), line),
+        Qt::AlignRight | Qt::AlignVCenter, ledgerAmountText(entry));
     painter->setFont(option.font);
     painter->setPen(ledgerRunningColor(entry));
     painter->drawText(QRect(right.left(), right.top() + line, right.width(), line),
-                      Qt::AlignRight | Qt::AlignVCenter, ledgerRunningText(entry));
+        Qt::AlignRight | Qt::AlignVCenter, ledgerRunningText(entry));
     painter->restore();
 }
 
 QSize PartyLedgerRowDelegate::sizeHint(const QStyleOptionViewItem &option, const QModelIndex &) const
 {
     const int line = QFontMetrics(option.font).height() + 2;
-    return {320, line * 3 + 18};
+    return { 320, line * 3 + 18 };
 }
 
 } // namespace sorvik::parties

@@ -2,17 +2,17 @@
 
 #include "backend/backend_client.h"
 #include "core/debug_log.h"
+#include "core/documents/sales_kinds.h"
 #include "core/error_text.h"
 #include "core/number_format.h"
 #include "core/party_balance_words.h"
-#include "core/documents/sales_kinds.h"
 #include "core/payments/payment_writes.h"
 #include "core/records/record_fields.h"
 #include "core/staff_permissions.h"
+#include "features/parties/ledger_labels.h"
 #include "features/parties/ledger_party_edit_sheet.h"
 #include "features/parties/ledger_payment_save.h"
 #include "features/parties/ledger_payment_sheet.h"
-#include "features/parties/ledger_labels.h"
 #include "features/parties/party_colors.h"
 #include "features/parties/party_ledger_row_delegate.h"
 #include "features/parties/party_ledger_rows_model.h"
@@ -101,13 +101,15 @@ PartyLedgerScreen::PartyLedgerScreen(std::shared_ptr<backend::Record> party, QWi
 
     if (canEdit) {
         auto *buttons = new QHBoxLayout;
-        auto *in = new QPushButton(QIcon(QStringLiteral(":/images/parties_payment_in.svg")), QStringLiteral("Payment In"));
+        auto *in = new QPushButton(
+            QIcon(QStringLiteral(":/images/parties_payment_in.svg")), QStringLiteral("Payment In"));
         in->setObjectName(QStringLiteral("ledgerPaymentInButton"));
         parties::paintText(in, parties::receiveGreen());
-        auto *out = new QPushButton(QIcon(QStringLiteral(":/images/parties_payment_out.svg")), QStringLiteral("Payment Out"));
+        auto *out = new QPushButton(
+            QIcon(QStringLiteral(":/images/parties_payment_out.svg")), QStringLiteral("Payment Out"));
         out->setObjectName(QStringLiteral("ledgerPaymentOutButton"));
         parties::paintText(out, parties::payRed());
-        for (QPushButton *button : {in, out}) {
+        for (QPushButton *button : { in, out }) {
             button->setMinimumHeight(40);
             buttons->addWidget(button);
         }
@@ -150,17 +152,18 @@ PartyLedgerScreen::PartyLedgerScreen(std::shared_ptr<backend::Record> party, QWi
 
     auto *taps = new ListTapFilter(m_list);
     connect(taps, &ListTapFilter::tapped, this, [this](const QModelIndex &index) { openEntry(index.row()); });
-    connect(m_model, &parties::PartyLedgerRowsModel::headLoaded, this, [this](const parties::LedgerHead &head) {
-        m_balance = head.balance;
-        m_party->insert(QStringLiteral("balance"), head.balance.toStored());
-        if (head.party) {
-            for (const char *column : {"party_name", "phone_number", "address", "gstin"}) {
-                const QString key = QString::fromLatin1(column);
-                m_party->insert(key, head.party->value(key));
+    connect(
+        m_model, &parties::PartyLedgerRowsModel::headLoaded, this, [this](const parties::LedgerHead &head) {
+            m_balance = head.balance;
+            m_party->insert(QStringLiteral("balance"), head.balance.toStored());
+            if (head.party) {
+                for (const char *column : { "party_name", "phone_number", "address", "gstin" }) {
+                    const QString key = QString::fromLatin1(column);
+                    m_party->insert(key, head.party->value(key));
+                }
             }
-        }
-        showHead();
-    });
+            showHead();
+        });
     connect(m_model, &parties::PartyLedgerRowsModel::loadingChanged, this, [this] { showRows(); });
     connect(m_model, &QAbstractItemModel::modelReset, this, [this] { showRows(); });
 
@@ -181,7 +184,8 @@ void PartyLedgerScreen::showHead()
     m_amount->setText(balances::balanceAmountText(m_balance));
     m_status->setText(balances::ledgerBalanceLabel(m_balance));
     const QColor tone = parties::toneColor(balances::balanceTone(m_balance));
-    parties::paintText(m_amount, balances::balanceTone(m_balance) == balances::BalanceTone::Settled ? theme::text : tone);
+    parties::paintText(
+        m_amount, balances::balanceTone(m_balance) == balances::BalanceTone::Settled ? theme::text : tone);
     parties::paintText(m_status, tone);
     const QString phone = records::textField(*m_party, QStringLiteral("phone_number"));
     m_phone->setText(phone);
@@ -195,7 +199,8 @@ void PartyLedgerScreen::showRows()
         return;
     }
     if (m_model->rowCount() == 0) {
-        m_empty->setText(m_range ? QStringLiteral("No transactions in this range") : QStringLiteral("No transactions yet"));
+        m_empty->setText(m_range ? QStringLiteral("No transactions in this range")
+                                 : QStringLiteral("No transactions yet"));
         m_pages->setCurrentIndex(LedgerEmptyPage);
         return;
     }
@@ -211,8 +216,9 @@ QCoro::Task<void> PartyLedgerScreen::loadLedger()
 void PartyLedgerScreen::setRange(std::optional<parties::LedgerRange> range)
 {
     m_range = range;
-    m_rangeChip->setText(range ? ledgerDayMonth(range->first) + QStringLiteral(" \u2013 ") + ledgerDayMonth(range->last)
-                               : QStringLiteral("Filter"));
+    m_rangeChip->setText(range
+            ? ledgerDayMonth(range->first) + QStringLiteral(" \u2013 ") + ledgerDayMonth(range->last)
+            : QStringLiteral("Filter"));
     m_clearRange->setVisible(range.has_value());
     loadLedger();
 }
@@ -226,7 +232,8 @@ QCoro::Task<std::optional<QDate>> pickLedgerDay(QDate initial, DateBounds bounds
     auto *dialog = new DatePickerDialog(initial, bounds);
     dialog->setWindowTitle(title);
     auto chosen = std::make_shared<QDate>();
-    QObject::connect(dialog, &QDialog::accepted, dialog, [dialog, chosen] { *chosen = dialog->selectedDate(); });
+    QObject::connect(
+        dialog, &QDialog::accepted, dialog, [dialog, chosen] { *chosen = dialog->selectedDate(); });
     co_await Navigator::instance().showDialog(dialog);
     if (!chosen->isValid())
         co_return std::nullopt;
@@ -244,13 +251,13 @@ QCoro::Task<void> PartyLedgerScreen::pickRange()
     const std::optional<QDate> from = co_await firstTask;
     if (!stillShown(self) || !from)
         co_return;
-    const DateBounds rest{*from, bounds.last};
-    auto lastTask = pickLedgerDay(m_range ? qMax(m_range->last, *from) : qMax(today, *from), rest,
-                            QStringLiteral("Last day"));
+    const DateBounds rest { *from, bounds.last };
+    auto lastTask = pickLedgerDay(
+        m_range ? qMax(m_range->last, *from) : qMax(today, *from), rest, QStringLiteral("Last day"));
     const std::optional<QDate> to = co_await lastTask;
     if (!stillShown(self) || !to)
         co_return;
-    setRange(parties::LedgerRange{*from, *to});
+    setRange(parties::LedgerRange { *from, *to });
 }
 
 QCoro::Task<void> PartyLedgerScreen::openEntry(int row)
@@ -281,8 +288,8 @@ QCoro::Task<void> PartyLedgerScreen::openBill(QString billId, QString table)
     }
     if (!stillShown(self) || !bill)
         co_return;
-    QWidget *detail = Navigator::instance().routes().build(customer ? routes::kSaleDetail : routes::kPurchaseDetail,
-                                                           QVariant(*bill));
+    QWidget *detail = Navigator::instance().routes().build(
+        customer ? routes::kSaleDetail : routes::kPurchaseDetail, QVariant(*bill));
     co_await pushAndReload(detail);
 }
 
@@ -302,30 +309,34 @@ QCoro::Task<void> PartyLedgerScreen::showPaymentActions(parties::LedgerEntry ent
     auto *sheet = new QWidget;
     sheet->setObjectName(QStringLiteral("paymentActionsSheet"));
     auto *layout = new QVBoxLayout(sheet);
-    layout->addWidget(parties::boldLabel(entry.subtype.isEmpty() ? QStringLiteral("Payment") : entry.subtype, 1.1));
+    layout->addWidget(
+        parties::boldLabel(entry.subtype.isEmpty() ? QStringLiteral("Payment") : entry.subtype, 1.1));
     layout->addWidget(new QLabel(fmt::rupees2(entry.amount) + QStringLiteral("  \u2022  ")
-                                 + entry.date.section(QLatin1Char('T'), 0, 0)));
+        + entry.date.section(QLatin1Char('T'), 0, 0)));
     const auto addAction = [sheet, layout](const QString &text, const QString &objectName, int action) {
         auto *button = new QPushButton(text);
         button->setObjectName(objectName);
         button->setMinimumHeight(40);
-        QObject::connect(button, &QPushButton::clicked, sheet, [sheet, action] { Navigator::instance().pop(sheet, action); });
+        QObject::connect(button, &QPushButton::clicked, sheet,
+            [sheet, action] { Navigator::instance().pop(sheet, action); });
         layout->addWidget(button);
         return button;
     };
     if (StaffPermissions::hasAccess(kLedgerArea, QStringLiteral("edit")))
-        addAction(QStringLiteral("Edit Transaction"), QStringLiteral("editTransactionButton"), EditLedgerPayment);
+        addAction(
+            QStringLiteral("Edit Transaction"), QStringLiteral("editTransactionButton"), EditLedgerPayment);
     if (StaffPermissions::hasAccess(kLedgerArea, QStringLiteral("delete")))
-        parties::paintText(addAction(QStringLiteral("Delete"), QStringLiteral("deletePaymentButton"), DeleteLedgerPayment),
-                  parties::payRed());
+        parties::paintText(
+            addAction(QStringLiteral("Delete"), QStringLiteral("deletePaymentButton"), DeleteLedgerPayment),
+            parties::payRed());
     const QVariant chosen = co_await Navigator::instance().showBottomSheet(sheet);
     if (!stillShown(self) || chosen.isNull() || entry.paymentId.isEmpty())
         co_return;
     if (chosen.toInt() == EditLedgerPayment) {
-        QWidget *editor = Navigator::instance().routes().build(routes::kRecordPayment, QVariant(entry.paymentId));
+        QWidget *editor
+            = Navigator::instance().routes().build(routes::kRecordPayment, QVariant(entry.paymentId));
         co_await pushAndReload(editor);
-    }
-    else if (chosen.toInt() == DeleteLedgerPayment)
+    } else if (chosen.toInt() == DeleteLedgerPayment)
         co_await deletePayment(entry.paymentId);
 }
 
@@ -333,15 +344,15 @@ QCoro::Task<void> PartyLedgerScreen::deletePayment(QString paymentId)
 {
     QPointer<PartyLedgerScreen> self(this);
     auto askTask = askConfirmation(QStringLiteral("Delete Payment?"),
-                                   QStringLiteral("This payment will be permanently deleted."),
-                                   QStringLiteral("Delete"), parties::payRed());
+        QStringLiteral("This payment will be permanently deleted."), QStringLiteral("Delete"),
+        parties::payRed());
     const bool confirmed = co_await askTask;
     if (!confirmed || !stillShown(self))
         co_return;
     auto deleteTask = payments::deletePartyPayment(paymentId);
     const StepFailure failure;
-    const std::optional<std::optional<payments::PartyPayment>> deleted =
-        co_await resultIfShown(this, std::move(deleteTask), failure);
+    const std::optional<std::optional<payments::PartyPayment>> deleted
+        = co_await resultIfShown(this, std::move(deleteTask), failure);
     if (!deleted)
         co_return;
     showSnackBar(this, QStringLiteral("Payment deleted"), SnackKind::Success);

@@ -33,9 +33,8 @@ backend::Records sortedByName(backend::Records rows)
     keys.reserve(rows.size());
     for (qsizetype i = 0; i < rows.size(); ++i)
         keys.emplace_back(columnText(rows.at(i), name).toLower(), i);
-    std::stable_sort(keys.begin(), keys.end(), [](const auto &a, const auto &b) {
-        return a.first.compare(b.first, Qt::CaseSensitive) < 0;
-    });
+    std::stable_sort(keys.begin(), keys.end(),
+        [](const auto &a, const auto &b) { return a.first.compare(b.first, Qt::CaseSensitive) < 0; });
     backend::Records sorted;
     sorted.reserve(rows.size());
     for (const auto &key : keys)
@@ -50,7 +49,7 @@ backend::Records searchParties(const backend::Records &rows, const QString &quer
     const QString needle = query.toLower();
     backend::Records shown;
     for (const backend::Record &row : rows) {
-        for (const QString &column : {Parties::partyName, Parties::phoneNumber, Parties::partyType}) {
+        for (const QString &column : { Parties::partyName, Parties::phoneNumber, Parties::partyType }) {
             if (columnText(row, column).toLower().contains(needle)) {
                 shown.append(row);
                 break;

@@ -1,11 +1,11 @@
 #include "features/parties/party_options_sheet.h"
 
 #include "core/party_balance_words.h"
-#include "shared/desktop/elided_label.h"
 #include "features/parties/party_avatar.h"
 #include "features/parties/party_colors.h"
 #include "features/parties/party_list_filter.h"
 #include "shared/desktop/app_theme.h"
+#include "shared/desktop/elided_label.h"
 
 #include <QFrame>
 #include <QHBoxLayout>
@@ -43,7 +43,8 @@ QPushButton *optionButton(const QString &text, const QString &objectName, const 
 
 } // namespace
 
-PartyOptionsSheet::PartyOptionsSheet(const backend::Record &party, bool canEdit, bool canDelete, QWidget *parent)
+PartyOptionsSheet::PartyOptionsSheet(
+    const backend::Record &party, bool canEdit, bool canDelete, QWidget *parent)
     : QWidget(parent)
 {
     setObjectName(QStringLiteral("partyOptionsSheet"));
@@ -89,16 +90,18 @@ PartyOptionsSheet::PartyOptionsSheet(const backend::Record &party, bool canEdit,
     layout->addSpacing(8);
     layout->addWidget(caption);
 
-    auto addOption = [&](const QString &text, const QString &objectName, const QColor &colour, Choice choice) {
-        QPushButton *button = optionButton(text, objectName, colour);
-        connect(button, &QPushButton::clicked, this, [this, choice] { Q_EMIT chosen(choice); });
-        layout->addWidget(button);
-    };
+    auto addOption
+        = [&](const QString &text, const QString &objectName, const QColor &colour, Choice choice) {
+              QPushButton *button = optionButton(text, objectName, colour);
+              connect(button, &QPushButton::clicked, this, [this, choice] { Q_EMIT chosen(choice); });
+              layout->addWidget(button);
+          };
     addOption(QStringLiteral("View Ledger"), QStringLiteral("viewLedgerOption"), theme::text, ViewLedger);
     if (canEdit)
         addOption(QStringLiteral("Edit Party"), QStringLiteral("editPartyOption"), theme::text, EditParty);
     if (canDelete)
-        addOption(QStringLiteral("Delete Party"), QStringLiteral("deletePartyOption"), parties::payRed(), DeleteParty);
+        addOption(QStringLiteral("Delete Party"), QStringLiteral("deletePartyOption"), parties::payRed(),
+            DeleteParty);
 }
 
 } // namespace sorvik

@@ -4,7 +4,7 @@ namespace sorvik::parties {
 
 QStringList gstTypes()
 {
-    return {kGstUnregistered, kGstRegular, kGstComposite};
+    return { kGstUnregistered, kGstRegular, kGstComposite };
 }
 
 bool gstinRequired(const QString &gstType)

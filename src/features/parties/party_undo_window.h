@@ -16,7 +16,7 @@ class PartyUndoWindow : public QObject
 {
     Q_OBJECT
 public:
-    static constexpr std::chrono::milliseconds kDefaultWindow{6000};
+    static constexpr std::chrono::milliseconds kDefaultWindow { 6000 };
 
     explicit PartyUndoWindow(std::chrono::milliseconds window = kDefaultWindow, QObject *parent = nullptr);
 

@@ -4,7 +4,8 @@ namespace sorvik::parties {
 
 QCoro::Task<void> savePartyForm(PartyFormState state, QString companyId, std::optional<QString> userId)
 {
-    const std::optional<QString> partyId = state.editMode ? std::optional<QString>(state.partyId) : std::nullopt;
+    const std::optional<QString> partyId
+        = state.editMode ? std::optional<QString>(state.partyId) : std::nullopt;
     auto saving = saveParty(partyId, state.row(companyId, userId));
     co_await saving;
 }

@@ -13,8 +13,8 @@
 namespace sorvik::parties {
 
 inline const QString kPartyDeletedMessage = QStringLiteral("Party deleted.");
-inline const QString kDeleteRefusedMessage =
-    QStringLiteral("Cannot delete: This party is linked to existing invoices.");
+inline const QString kDeleteRefusedMessage
+    = QStringLiteral("Cannot delete: This party is linked to existing invoices.");
 inline const QString kPartyRestoredMessage = QStringLiteral("Party restored!");
 
 // Inserts the new party or updates the edited one by id. A write that

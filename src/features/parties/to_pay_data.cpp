@@ -36,8 +36,8 @@ QCoro::Task<backend::Records> fetchToPayPage(QString companyId, QString search, 
     if (!search.isEmpty()) {
         const QString pattern = backend::containsPattern(search);
         QList<backend::Filter> either;
-        for (const QString &column : {Parties::partyName, Parties::phoneNumber, Parties::partyType})
-            either.append({column, backend::FilterOp::ILike, pattern, false, {}});
+        for (const QString &column : { Parties::partyName, Parties::phoneNumber, Parties::partyType })
+            either.append({ column, backend::FilterOp::ILike, pattern, false, {} });
         query.anyOf(either);
     }
     query.order(Parties::partyName, false, false).order(Parties::id, false);

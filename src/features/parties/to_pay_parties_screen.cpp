@@ -120,7 +120,8 @@ ToPayPartiesScreen::ToPayPartiesScreen(QWidget *parent)
     layout->addWidget(m_pages, 1);
 
     auto *taps = new ListTapFilter(m_list);
-    connect(taps, &ListTapFilter::tapped, this, [this](const QModelIndex &index) { openLedger(index.row()); });
+    connect(
+        taps, &ListTapFilter::tapped, this, [this](const QModelIndex &index) { openLedger(index.row()); });
     // A pull-down: scrolling up again at the very top reloads.
     m_list->viewport()->installEventFilter(this);
     connect(m_model, &parties::ToPayRowsModel::loadingChanged, this, [this] { showRows(); });

@@ -97,7 +97,8 @@ QCoro::Task<void> ToPayRowsModel::loadNextPage()
     }
 }
 
-void ToPayTileDelegate::paint(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const
+void ToPayTileDelegate::paint(
+    QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const
 {
     const auto *model = qobject_cast<const ToPayRowsModel *>(index.model());
     if (!model || index.row() >= model->rowCount())
@@ -128,15 +129,16 @@ void ToPayTileDelegate::paint(QPainter *painter, const QStyleOptionViewItem &opt
 
     const int line = QFontMetrics(option.font).height() + 2;
     const int rightWidth = 130;
-    const QRect text(square.right() + 12, card.top() + 8, card.width() - side - rightWidth - 48, card.height() - 16);
+    const QRect text(
+        square.right() + 12, card.top() + 8, card.width() - side - rightWidth - 48, card.height() - 16);
     painter->setPen(theme::text);
     painter->drawText(QRect(text.left(), text.top(), text.width(), line), Qt::AlignLeft | Qt::AlignVCenter,
-                      QFontMetrics(bold).elidedText(name.isEmpty() ? QStringLiteral("-") : name, Qt::ElideRight,
-                                                    text.width()));
+        QFontMetrics(bold).elidedText(
+            name.isEmpty() ? QStringLiteral("-") : name, Qt::ElideRight, text.width()));
     painter->setFont(option.font);
     painter->setPen(theme::mutedText);
-    painter->drawText(QRect(text.left(), text.top() + line, text.width(), line), Qt::AlignLeft | Qt::AlignVCenter,
-                      phone.isEmpty() ? type : type + QStringLiteral("   ") + phone);
+    painter->drawText(QRect(text.left(), text.top() + line, text.width(), line),
+        Qt::AlignLeft | Qt::AlignVCenter, phone.isEmpty() ? type : type + QStringLiteral("   ") + phone);
 
     const QRect right(card.right() - rightWidth - 28, card.top() + 8, rightWidth, card.height() - 16);
     Money balance;
@@ -147,20 +149,21 @@ void ToPayTileDelegate::paint(QPainter *painter, const QStyleOptionViewItem &opt
     }
     painter->setFont(bold);
     painter->setPen(payRed());
-    painter->drawText(QRect(right.left(), right.top(), right.width(), line), Qt::AlignRight | Qt::AlignVCenter,
-                      balances::balanceAmountText(balance));
+    painter->drawText(QRect(right.left(), right.top(), right.width(), line),
+        Qt::AlignRight | Qt::AlignVCenter, balances::balanceAmountText(balance));
     painter->setFont(option.font);
-    painter->drawText(QRect(right.left(), right.top() + line, right.width(), line), Qt::AlignRight | Qt::AlignVCenter,
-                      QStringLiteral("TO PAY"));
+    painter->drawText(QRect(right.left(), right.top() + line, right.width(), line),
+        Qt::AlignRight | Qt::AlignVCenter, QStringLiteral("TO PAY"));
     painter->setPen(theme::mutedText);
-    painter->drawText(QRect(card.right() - 24, card.top(), 16, card.height()), Qt::AlignCenter, QStringLiteral("\u203A"));
+    painter->drawText(
+        QRect(card.right() - 24, card.top(), 16, card.height()), Qt::AlignCenter, QStringLiteral("\u203A"));
     painter->restore();
 }
 
 QSize ToPayTileDelegate::sizeHint(const QStyleOptionViewItem &option, const QModelIndex &) const
 {
     const int line = QFontMetrics(option.font).height() + 2;
-    return {320, line * 2 + 24};
+    return { 320, line * 2 + 24 };
 }
 
 } // namespace sorvik::parties

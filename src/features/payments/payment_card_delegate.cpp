@@ -31,7 +31,8 @@ int paintChip(QPainter *painter, const QPoint &at, const QString &text, const QC
 
 } // namespace
 
-void PaymentCardDelegate::paint(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const
+void PaymentCardDelegate::paint(
+    QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const
 {
     painter->save();
     painter->setRenderHint(QPainter::Antialiasing);
@@ -67,7 +68,7 @@ void PaymentCardDelegate::paint(QPainter *painter, const QStyleOptionViewItem &o
     const int amountWidth = QFontMetrics(amountFont).horizontalAdvance(amount);
     painter->setFont(amountFont);
     painter->drawText(QRect(inner.right() - amountWidth, inner.top(), amountWidth, inner.height()),
-                      Qt::AlignRight | Qt::AlignVCenter, amount);
+        Qt::AlignRight | Qt::AlignVCenter, amount);
 
     const int left = badge.right() + 14;
     const int textWidth = qMax(0, inner.right() - amountWidth - 16 - left);
@@ -78,13 +79,12 @@ void PaymentCardDelegate::paint(QPainter *painter, const QStyleOptionViewItem &o
     painter->setFont(nameFont);
     painter->setPen(theme::text);
     painter->drawText(QRect(left, inner.top(), textWidth, line), Qt::AlignLeft | Qt::AlignVCenter,
-                      QFontMetrics(nameFont).elidedText(index.data(Qt::DisplayRole).toString(), Qt::ElideRight,
-                                                        textWidth));
+        QFontMetrics(nameFont).elidedText(index.data(Qt::DisplayRole).toString(), Qt::ElideRight, textWidth));
     painter->setFont(option.font);
     painter->setPen(theme::mutedText);
     painter->drawText(QRect(left, inner.top() + line, textWidth, line), Qt::AlignLeft | Qt::AlignVCenter,
-                      QFontMetrics(option.font)
-                          .elidedText(index.data(PaymentsListModel::DetailRole).toString(), Qt::ElideRight, textWidth));
+        QFontMetrics(option.font)
+            .elidedText(index.data(PaymentsListModel::DetailRole).toString(), Qt::ElideRight, textWidth));
 
     // The date line: the day, the receipt number, then mode and status.
     QFont small = option.font;
@@ -95,7 +95,8 @@ void PaymentCardDelegate::paint(QPainter *painter, const QStyleOptionViewItem &o
         dateLine += QStringLiteral("   \u2116 ") + receipt;
     const QString mode = index.data(PaymentsListModel::ModeRole).toString();
     const QString status = index.data(PaymentsListModel::StatusRole).toString();
-    const int chipsWidth = smallMetrics.horizontalAdvance(mode) + smallMetrics.horizontalAdvance(status) + 14 * 2 + 8;
+    const int chipsWidth
+        = smallMetrics.horizontalAdvance(mode) + smallMetrics.horizontalAdvance(status) + 14 * 2 + 8;
     const int dateWidth = qMax(0, textWidth - chipsWidth - 12);
     const QRect dateRect(left, inner.top() + 2 * line, dateWidth, line);
     painter->setFont(small);
@@ -103,7 +104,7 @@ void PaymentCardDelegate::paint(QPainter *painter, const QStyleOptionViewItem &o
     const QString shownDate = smallMetrics.elidedText(dateLine, Qt::ElideRight, dateWidth);
     painter->drawText(dateRect, Qt::AlignLeft | Qt::AlignVCenter, shownDate);
     QPoint chipAt(left + smallMetrics.horizontalAdvance(shownDate) + 12,
-                  dateRect.center().y() - (smallMetrics.height() + 4) / 2);
+        dateRect.center().y() - (smallMetrics.height() + 4) / 2);
     chipAt.rx() += paintChip(painter, chipAt, mode, theme::blue600, small) + 8;
     paintChip(painter, chipAt, status, status == kStatusPending ? theme::warning : theme::success, small);
     painter->restore();
@@ -111,7 +112,7 @@ void PaymentCardDelegate::paint(QPainter *painter, const QStyleOptionViewItem &o
 
 QSize PaymentCardDelegate::sizeHint(const QStyleOptionViewItem &option, const QModelIndex &) const
 {
-    return {option.rect.width(), kCardHeight};
+    return { option.rect.width(), kCardHeight };
 }
 
 } // namespace sorvik::payments

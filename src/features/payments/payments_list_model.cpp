@@ -36,13 +36,14 @@ QString paymentAmountAsStored(const backend::Record &row)
 QString paymentCardText(const backend::Record &row)
 {
     const QString receipt = records::textField(row, Payments::receiptNumber);
-    QString text = (isPaymentIn(row) ? QStringLiteral("\u2193 ") : QStringLiteral("\u2191 ")) + paymentPartyName(row)
-        + QStringLiteral("    ") + paymentAmountAsStored(row);
+    QString text = (isPaymentIn(row) ? QStringLiteral("\u2193 ") : QStringLiteral("\u2191 "))
+        + paymentPartyName(row) + QStringLiteral("    ") + paymentAmountAsStored(row);
     text += QLatin1Char('\n') + paymentDetail(row);
     text += QStringLiteral("\nDate: ") + records::datePart(row, Payments::paymentDate);
     if (!receipt.isEmpty())
         text += QStringLiteral("   Receipt: ") + receipt;
-    text += QStringLiteral("   [") + paymentModeOf(row) + QStringLiteral("]  [") + paymentStatusOf(row) + QLatin1Char(']');
+    text += QStringLiteral("   [") + paymentModeOf(row) + QStringLiteral("]  [") + paymentStatusOf(row)
+        + QLatin1Char(']');
     return text;
 }
 

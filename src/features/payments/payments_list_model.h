@@ -14,13 +14,13 @@ class PaymentsListModel : public QAbstractListModel
 public:
     enum Role {
         RecordRole = Qt::UserRole + 1,
-        DetailRole,   // the note, else the payment type
+        DetailRole, // the note, else the payment type
         DateLineRole, // "Date: " and the day
-        ReceiptRole,  // empty when the payment has none
+        ReceiptRole, // empty when the payment has none
         ModeRole,
         StatusRole,
-        AmountRole,   // "₹" and the amount as stored
-        MoneyInRole,  // true for "Payment In"
+        AmountRole, // "₹" and the amount as stored
+        MoneyInRole, // true for "Payment In"
     };
 
     using QAbstractListModel::QAbstractListModel;

@@ -44,7 +44,8 @@ namespace sorvik {
 
 namespace {
 
-const QString kNoRowsDeleted = QStringLiteral("Could not delete. Check permissions or if the item still exists.");
+const QString kNoRowsDeleted
+    = QStringLiteral("Could not delete. Check permissions or if the item still exists.");
 
 // The options of one payment; closes with "edit", "complete", "pdf" or "delete".
 QWidget *makePaymentOptionsSheet(const backend::Record &payment)
@@ -56,11 +57,11 @@ QWidget *makePaymentOptionsSheet(const backend::Record &payment)
     const QString mode = payments::paymentModeOf(payment);
     const QString status = payments::paymentStatusOf(payment);
     const QString note = records::textField(payment, QStringLiteral("note"));
-    auto *summary = ui::coloured(
-        payments::paymentPartyName(payment) + QLatin1Char('\n')
+    auto *summary = ui::coloured(payments::paymentPartyName(payment) + QLatin1Char('\n')
             + (note.isEmpty() ? records::textField(payment, QStringLiteral("payment_type")) : note)
             + QStringLiteral("\nDate: ") + records::datePart(payment, QStringLiteral("payment_date"))
-            + QStringLiteral("  \u2022  ") + mode + QStringLiteral("  \u2022  ") + status + QStringLiteral("\n\u20B9")
+            + QStringLiteral("  \u2022  ") + mode + QStringLiteral("  \u2022  ") + status
+            + QStringLiteral("\n\u20B9")
             + fmt::asStored(records::numberField(payment, QStringLiteral("amount"))),
         payments::isPaymentIn(payment) ? ui::kGreen : ui::kRed, true);
     summary->setObjectName(QStringLiteral("paymentSummary"));
@@ -71,16 +72,21 @@ QWidget *makePaymentOptionsSheet(const backend::Record &payment)
         button->setObjectName(name);
         button->setMinimumHeight(44);
         layout->addWidget(button);
-        QObject::connect(button, &QPushButton::clicked, sheet, [sheet, choice] { Navigator::instance().pop(sheet, choice); });
+        QObject::connect(button, &QPushButton::clicked, sheet,
+            [sheet, choice] { Navigator::instance().pop(sheet, choice); });
         return button;
     };
     if (StaffPermissions::hasAccess(QStringLiteral("parties"), QStringLiteral("edit")))
-        addChoice(QStringLiteral("Edit Payment"), QStringLiteral("editPaymentButton"), QStringLiteral("edit"));
-    if (payments::isPendingPayment(payment) && StaffPermissions::hasAccess(QStringLiteral("payment_logs"), QStringLiteral("edit")))
-        addChoice(QStringLiteral("Mark Completed"), QStringLiteral("markCompletedButton"), QStringLiteral("complete"));
+        addChoice(
+            QStringLiteral("Edit Payment"), QStringLiteral("editPaymentButton"), QStringLiteral("edit"));
+    if (payments::isPendingPayment(payment)
+        && StaffPermissions::hasAccess(QStringLiteral("payment_logs"), QStringLiteral("edit")))
+        addChoice(QStringLiteral("Mark Completed"), QStringLiteral("markCompletedButton"),
+            QStringLiteral("complete"));
     addChoice(QStringLiteral("Generate PDF"), QStringLiteral("generatePdfButton"), QStringLiteral("pdf"));
     if (StaffPermissions::hasAccess(QStringLiteral("parties"), QStringLiteral("delete"))) {
-        QPushButton *remove = addChoice(QStringLiteral("Delete Payment"), QStringLiteral("deletePaymentButton"), QStringLiteral("delete"));
+        QPushButton *remove = addChoice(QStringLiteral("Delete Payment"),
+            QStringLiteral("deletePaymentButton"), QStringLiteral("delete"));
         theme::setRole(remove, "paymentsDelete");
     }
     return sheet;
@@ -97,8 +103,9 @@ PaymentsListScreen::PaymentsListScreen(bool pendingOnly, QWidget *parent)
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
     QToolButton *back = nullptr;
-    QWidget *bar = ui::makeTitleBar(pendingOnly ? QStringLiteral("Pending Payments") : QStringLiteral("Payment History"),
-                                    QString(), &back);
+    QWidget *bar = ui::makeTitleBar(
+        pendingOnly ? QStringLiteral("Pending Payments") : QStringLiteral("Payment History"), QString(),
+        &back);
     connect(back, &QToolButton::clicked, this, [this] { Navigator::instance().pop(this); });
     connect(ui::addRefreshAction(bar), &QToolButton::clicked, this, [this] { fetchPayments(); });
     layout->addWidget(bar);
@@ -155,7 +162,8 @@ PaymentsListScreen::PaymentsListScreen(bool pendingOnly, QWidget *parent)
     m_body->addWidget(m_list);
     layout->addWidget(bodyHost, 1);
 
-    m_recordButton = ui::makeFilledButton(QStringLiteral("+ Record Payment"), ui::kGreen, QStringLiteral("recordPaymentButton"));
+    m_recordButton = ui::makeFilledButton(
+        QStringLiteral("+ Record Payment"), ui::kGreen, QStringLiteral("recordPaymentButton"));
     m_recordButton->setParent(this);
     m_recordButton->raise();
     connect(m_recordButton, &QPushButton::clicked, this, [this] { openRecordPayment({}); });
@@ -276,18 +284,18 @@ void PaymentsListScreen::subscribeRealtime()
     m_channel = backend::backend().channel(QStringLiteral("payments_list_live_") + companyId);
     QPointer<PaymentsListScreen> self(this);
     m_channel->on(QStringLiteral("party_payments"), QStringLiteral("company_id"), companyId,
-                  [self](const backend::ChangeEvent &) {
-                      if (stillShown(self))
-                          self->fetchPayments();
-                  });
+        [self](const backend::ChangeEvent &) {
+            if (stillShown(self))
+                self->fetchPayments();
+        });
     m_channel->subscribe();
 }
 
 QCoro::Task<void> PaymentsListScreen::openRecordPayment(QVariant paymentId)
 {
     QPointer<PaymentsListScreen> self(this);
-    auto pushTask = Navigator::instance().push(
-        new RecordPaymentScreen(paymentId.isValid() ? std::optional<QString>(paymentId.toString()) : std::nullopt));
+    auto pushTask = Navigator::instance().push(new RecordPaymentScreen(
+        paymentId.isValid() ? std::optional<QString>(paymentId.toString()) : std::nullopt));
     co_await pushTask;
     if (stillShown(self))
         fetchPayments();
@@ -314,15 +322,17 @@ QCoro::Task<void> PaymentsListScreen::deletePayment(backend::Record payment, boo
 {
     QPointer<PaymentsListScreen> self(this);
     if (!confirmed) {
-        auto confirmTask = ui::confirmDelete(
-            QStringLiteral("Delete Payment?"),
-            QStringLiteral("Delete payment of \u20B9") + fmt::asStored(records::numberField(payment, QStringLiteral("amount")))
-                + QStringLiteral(" from ") + payments::paymentPartyName(payment) + QStringLiteral("? This cannot be undone."));
+        auto confirmTask = ui::confirmDelete(QStringLiteral("Delete Payment?"),
+            QStringLiteral("Delete payment of \u20B9")
+                + fmt::asStored(records::numberField(payment, QStringLiteral("amount")))
+                + QStringLiteral(" from ") + payments::paymentPartyName(payment)
+                + QStringLiteral("? This cannot be undone."));
         confirmed = co_await confirmTask;
         if (!confirmed || !stillShown(self))
             co_return;
     }
-    const QPointer<QDialog> loader = showLoaderDialog(new DeleteLoader(QStringLiteral("Deleting payment...")));
+    const QPointer<QDialog> loader
+        = showLoaderDialog(new DeleteLoader(QStringLiteral("Deleting payment...")));
     std::optional<QString> failure;
     try {
         auto deleteTask = payments::deletePartyPayment(records::textField(payment, QStringLiteral("id")));
@@ -351,7 +361,8 @@ QCoro::Task<void> PaymentsListScreen::markPaymentCompleted(backend::Record payme
     StepFailure failure;
     failure.logContext = QStringLiteral("Mark completed error: ");
     auto completeTask = payments::markPaymentCompleted(records::textField(payment, QStringLiteral("id")));
-    const std::optional<payments::PartyPayment> done = co_await resultIfShown(this, std::move(completeTask), failure);
+    const std::optional<payments::PartyPayment> done
+        = co_await resultIfShown(this, std::move(completeTask), failure);
     if (!done || !stillShown(self))
         co_return;
     showSnackBar(this, QStringLiteral("Marked as completed"), SnackKind::Success);
@@ -383,11 +394,13 @@ QCoro::Task<void> PaymentsListScreen::generatePaymentPdf(backend::Record payment
     if (!stillShown(self))
         co_return;
     const std::optional<Money> amount = records::optionalMoneyField(payment, QStringLiteral("amount"));
-    const QString type = records::optionalTextField(payment, QStringLiteral("payment_type")).value_or(payments::kPaymentIn);
-    auto pdfTask = pdf::PdfGenerator::generatePaymentReceiptPdf(
-        this, records::optionalTextField(payment, QStringLiteral("note")), partyId, payments::paymentPartyName(payment),
-        records::textField(payment, QStringLiteral("payment_date")), amount.value_or(Money()), balance,
-        payments::paymentModeOf(payment), type, records::optionalTextField(payment, QStringLiteral("receipt_number")));
+    const QString type
+        = records::optionalTextField(payment, QStringLiteral("payment_type")).value_or(payments::kPaymentIn);
+    auto pdfTask = pdf::PdfGenerator::generatePaymentReceiptPdf(this,
+        records::optionalTextField(payment, QStringLiteral("note")), partyId,
+        payments::paymentPartyName(payment), records::textField(payment, QStringLiteral("payment_date")),
+        amount.value_or(Money()), balance, payments::paymentModeOf(payment), type,
+        records::optionalTextField(payment, QStringLiteral("receipt_number")));
     co_await pdfTask;
 }
 

@@ -13,8 +13,8 @@ void registerPaymentsRoutes(ScreenRoutes &table)
     });
     table.add(routes::kRecordPayment, [](const QVariant &paymentId) -> QWidget * {
         return new RecordPaymentScreen(paymentId.isValid() && !paymentId.toString().isEmpty()
-                                           ? std::optional<QString>(paymentId.toString())
-                                           : std::nullopt);
+                ? std::optional<QString>(paymentId.toString())
+                : std::nullopt);
     });
 }
 

@@ -2,8 +2,8 @@
 
 #include "backend/schema/party_columns.h"
 #include "backend/schema/payment_columns.h"
-#include "core/payments/payment_amount.h"
 #include "core/number_format.h"
+#include "core/payments/payment_amount.h"
 #include "core/records/record_fields.h"
 
 namespace sorvik::payments {
@@ -13,7 +13,7 @@ using Payments = backend::columns::PartyPayments;
 
 QStringList formPaymentModes()
 {
-    return {QStringLiteral("Cash"), QStringLiteral("Bank"), QStringLiteral("Cheque")};
+    return { QStringLiteral("Cash"), QStringLiteral("Bank"), QStringLiteral("Cheque") };
 }
 
 void PaymentFormState::chooseMode(const QString &chosen)
@@ -35,8 +35,8 @@ void PaymentFormState::takeStored(const QJsonObject &row)
     const std::optional<Money> amount = records::optionalMoneyField(row, Payments::amount);
     amountText = amount ? fmt::asStored(amount->toStored()) : QString();
     note = records::optionalTextField(row, Payments::note).value_or(QString());
-    const QDateTime stored =
-        QDateTime::fromString(records::textField(row, Payments::paymentDate), Qt::ISODateWithMs);
+    const QDateTime stored
+        = QDateTime::fromString(records::textField(row, Payments::paymentDate), Qt::ISODateWithMs);
     date = stored.isValid() ? stored : QDateTime::currentDateTime();
     mode = paymentModeOf(row);
     status = paymentStatusOf(row);

@@ -25,8 +25,8 @@ QStringList formPaymentModes();
 
 struct PaymentFormState
 {
-    QList<QJsonObject> parties;        // as loaded: name Z to A, nameless last
-    std::optional<QJsonObject> party;  // the chosen party; typing after a choice drops it
+    QList<QJsonObject> parties; // as loaded: name Z to A, nameless last
+    std::optional<QJsonObject> party; // the chosen party; typing after a choice drops it
     bool moneyIn = true;
     QString amountText;
     QString note;

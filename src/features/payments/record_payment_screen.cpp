@@ -1,7 +1,7 @@
 #include "features/payments/record_payment_screen.h"
 
-#include "backend/schema/text_lengths.h"
 #include "backend/backend_client.h"
+#include "backend/schema/text_lengths.h"
 #include "core/app_globals.h"
 #include "core/debug_log.h"
 #include "core/party_balance_words.h"
@@ -17,10 +17,10 @@
 #include "shared/desktop/leave_guard.h"
 #include "shared/desktop/navigator.h"
 #include "shared/desktop/screen_guard.h"
+#include "shared/desktop/shown_as_written.h"
 #include "shared/desktop/shown_step.h"
 #include "shared/desktop/snack_bar.h"
 #include "shared/pdf/pdf_generator.h"
-#include "shared/desktop/shown_as_written.h"
 
 #include <QComboBox>
 #include <QCompleter>
@@ -48,7 +48,7 @@ constexpr int kOfferIdRole = Qt::UserRole + 2;
 // Opened from 1 January 2020 to a year after today.
 DateBounds paymentDateBounds()
 {
-    return DateBounds{QDate(2020, 1, 1), QDate::currentDate().addDays(365)};
+    return DateBounds { QDate(2020, 1, 1), QDate::currentDate().addDays(365) };
 }
 
 QCoro::Task<QList<QJsonObject>> loadPaymentParties(QString companyId)
@@ -81,7 +81,8 @@ RecordPaymentScreen::RecordPaymentScreen(std::optional<QString> paymentId, QWidg
     if (!payments::mayRecordPayment(!m_paymentId)) {
         auto *layout = new QVBoxLayout(this);
         layout->setContentsMargins(0, 0, 0, 0);
-        layout->addWidget(new AccessDeniedPage(buildBar(true), QStringLiteral("You don't have permission to record payments.")));
+        layout->addWidget(new AccessDeniedPage(
+            buildBar(true), QStringLiteral("You don't have permission to record payments.")));
         return;
     }
     buildForm();
@@ -94,8 +95,9 @@ RecordPaymentScreen::RecordPaymentScreen(std::optional<QString> paymentId, QWidg
 QWidget *RecordPaymentScreen::buildBar(bool denied)
 {
     QToolButton *back = nullptr;
-    const QString title = denied ? QStringLiteral("Access Denied")
-                                 : (isEditing() ? QStringLiteral("Edit Payment") : QStringLiteral("Record Payment"));
+    const QString title = denied
+        ? QStringLiteral("Access Denied")
+        : (isEditing() ? QStringLiteral("Edit Payment") : QStringLiteral("Record Payment"));
     QWidget *bar = ui::makeTitleBar(title, QString(), &back);
     connect(back, &QToolButton::clicked, this, [this] { leaveScreen(this); });
     return bar;
@@ -133,7 +135,7 @@ void RecordPaymentScreen::buildForm()
     m_completer->setMaxVisibleItems(6); // about 240 pixels
     m_partyField->setCompleter(m_completer);
     connect(m_completer, qOverload<const QModelIndex &>(&QCompleter::activated), this,
-            [this](const QModelIndex &index) { chooseParty(index.data(kOfferIdRole).toString()); });
+        [this](const QModelIndex &index) { chooseParty(index.data(kOfferIdRole).toString()); });
     // The field holds a choice or nothing: typing after a choice drops it.
     connect(m_partyField, &QLineEdit::textEdited, this, [this] { m_state.party.reset(); });
     form->addWidget(ui::labeled(QStringLiteral("SEARCH CUSTOMER / SUPPLIER"), m_partyField, content));
@@ -143,13 +145,19 @@ void RecordPaymentScreen::buildForm()
     m_inButton->setObjectName(QStringLiteral("moneyInButton"));
     m_outButton = new QPushButton(QStringLiteral("MONEY OUT (\u2191)"), content);
     m_outButton->setObjectName(QStringLiteral("moneyOutButton"));
-    for (QPushButton *button : {m_inButton, m_outButton}) {
+    for (QPushButton *button : { m_inButton, m_outButton }) {
         button->setCheckable(true);
         button->setMinimumHeight(40);
         direction->addWidget(button, 1);
     }
-    connect(m_inButton, &QPushButton::clicked, this, [this] { m_state.moneyIn = true; refreshForm(); });
-    connect(m_outButton, &QPushButton::clicked, this, [this] { m_state.moneyIn = false; refreshForm(); });
+    connect(m_inButton, &QPushButton::clicked, this, [this] {
+        m_state.moneyIn = true;
+        refreshForm();
+    });
+    connect(m_outButton, &QPushButton::clicked, this, [this] {
+        m_state.moneyIn = false;
+        refreshForm();
+    });
     auto *directionBox = new QWidget(content);
     directionBox->setLayout(direction);
     form->addWidget(ui::labeled(QStringLiteral("MONEY DIRECTION"), directionBox, content));
@@ -157,8 +165,10 @@ void RecordPaymentScreen::buildForm()
     m_amount = new QLineEdit(content);
     m_amount->setObjectName(QStringLiteral("amountField"));
     m_amount->setPlaceholderText(QStringLiteral("0.00"));
-    connect(m_amount, &QLineEdit::textEdited, this, [this](const QString &text) { m_state.amountText = text; });
-    form->addWidget(ui::labeled(QStringLiteral("AMOUNT"), ui::prefixed(QStringLiteral("\u20B9 "), m_amount, content), content));
+    connect(
+        m_amount, &QLineEdit::textEdited, this, [this](const QString &text) { m_state.amountText = text; });
+    form->addWidget(ui::labeled(
+        QStringLiteral("AMOUNT"), ui::prefixed(QStringLiteral("\u20B9 "), m_amount, content), content));
 
     m_mode = new QComboBox(content);
     m_mode->setObjectName(QStringLiteral("paymentModeBox"));
@@ -171,7 +181,7 @@ void RecordPaymentScreen::buildForm()
 
     m_status = new QComboBox(content);
     m_status->setObjectName(QStringLiteral("transferStatusBox"));
-    m_status->addItems({payments::kStatusPending, payments::kStatusCompleted});
+    m_status->addItems({ payments::kStatusPending, payments::kStatusCompleted });
     connect(m_status, &QComboBox::activated, this, [this] { m_state.status = m_status->currentText(); });
     m_statusBox = ui::labeled(QStringLiteral("TRANSFER STATUS"), m_status, content);
     form->addWidget(m_statusBox);
@@ -200,10 +210,11 @@ void RecordPaymentScreen::buildForm()
     form->addWidget(ui::labeled(QStringLiteral("NOTE / REFERENCE"), m_note, content));
 
     auto *buttons = new QHBoxLayout;
-    m_saveButton = ui::makeFilledButton(isEditing() ? QStringLiteral("UPDATE") : QStringLiteral("SAVE"), ui::kGreen,
-                                        QStringLiteral("savePaymentButton"));
-    m_receiptButton = ui::makeFilledButton(ui::shownAsWritten(isEditing() ? QStringLiteral("UPDATE & RECEIPT") : QStringLiteral("SAVE & RECEIPT")),
-                                           ui::kDark, QStringLiteral("saveReceiptButton"));
+    m_saveButton = ui::makeFilledButton(isEditing() ? QStringLiteral("UPDATE") : QStringLiteral("SAVE"),
+        ui::kGreen, QStringLiteral("savePaymentButton"));
+    m_receiptButton = ui::makeFilledButton(ui::shownAsWritten(isEditing() ? QStringLiteral("UPDATE & RECEIPT")
+                                                                          : QStringLiteral("SAVE & RECEIPT")),
+        ui::kDark, QStringLiteral("saveReceiptButton"));
     connect(m_saveButton, &QPushButton::clicked, this, [this] { savePayment(false); });
     connect(m_receiptButton, &QPushButton::clicked, this, [this] { savePayment(true); });
     buttons->addWidget(m_saveButton, 1);
@@ -231,8 +242,8 @@ void RecordPaymentScreen::refreshOffers()
     m_offers->clear();
     for (const QJsonObject &party : std::as_const(m_state.parties)) {
         const QString name = records::textField(party, QStringLiteral("party_name"));
-        auto *entry = new QStandardItem(name + QStringLiteral("   ")
-                                        + balances::pickerBalanceText(balances::partyBalance(party)));
+        auto *entry = new QStandardItem(
+            name + QStringLiteral("   ") + balances::pickerBalanceText(balances::partyBalance(party)));
         entry->setData(name, kOfferNameRole);
         entry->setData(records::textField(party, QStringLiteral("id")), kOfferIdRole);
         m_offers->appendRow(entry);
@@ -263,7 +274,8 @@ void RecordPaymentScreen::setBusy(bool saving)
     m_saving = saving;
     m_saveButton->setEnabled(!saving);
     m_receiptButton->setEnabled(!saving);
-    m_saveButton->setText(saving ? QStringLiteral("...") : (isEditing() ? QStringLiteral("UPDATE") : QStringLiteral("SAVE")));
+    m_saveButton->setText(
+        saving ? QStringLiteral("...") : (isEditing() ? QStringLiteral("UPDATE") : QStringLiteral("SAVE")));
     m_receiptButton->setText(saving ? QStringLiteral("...")
                                     : ui::shownAsWritten(isEditing() ? QStringLiteral("UPDATE & RECEIPT")
                                                                      : QStringLiteral("SAVE & RECEIPT")));
@@ -290,7 +302,8 @@ QCoro::Task<void> RecordPaymentScreen::fetchPartiesForSearch()
         co_await loadPaymentForEdit();
     } else {
         try {
-            const QString proposal = co_await payments::PaymentReceiptNumberService::generateNextReceiptNumber(*company);
+            const QString proposal
+                = co_await payments::PaymentReceiptNumberService::generateNextReceiptNumber(*company);
             if (!stillShown(self))
                 co_return;
             m_state.receipt = proposal;
@@ -329,7 +342,8 @@ QCoro::Task<void> RecordPaymentScreen::loadPaymentForEdit()
         m_state.takeStored(*row);
         m_state.receipt = receipt;
         m_state.proposedReceipt = proposed;
-        m_partyField->setText(records::textField(row->value(QStringLiteral("parties")).toObject(), QStringLiteral("party_name")));
+        m_partyField->setText(records::textField(
+            row->value(QStringLiteral("parties")).toObject(), QStringLiteral("party_name")));
     } catch (const std::exception &error) {
         StepFailure failure;
         failure.logContext = QStringLiteral("Error loading payment for edit: ");
@@ -355,20 +369,22 @@ QCoro::Task<void> RecordPaymentScreen::savePayment(bool withReceipt)
 {
     if (m_saving)
         co_return;
-    const std::variant<QString, payments::PaymentDraft> read =
-        payments::formDraft(m_state, AppGlobals::currentCompanyId.value_or(QString()));
+    const std::variant<QString, payments::PaymentDraft> read
+        = payments::formDraft(m_state, AppGlobals::currentCompanyId.value_or(QString()));
     if (const QString *refusal = std::get_if<QString>(&read)) {
         showSnackBar(this, *refusal, SnackKind::Info);
         co_return;
     }
     const payments::PaymentDraft draft = std::get<payments::PaymentDraft>(read);
-    const std::optional<QString> partyName = records::optionalTextField(*m_state.party, QStringLiteral("party_name"));
+    const std::optional<QString> partyName
+        = records::optionalTextField(*m_state.party, QStringLiteral("party_name"));
     QPointer<RecordPaymentScreen> self(this);
     setBusy(true);
     StepFailure failure;
     failure.logContext = QStringLiteral("Save payment error: ");
     auto saveTask = payments::savePayment(draft, partyName, m_paymentId);
-    const std::optional<payments::SavedPayment> saved = co_await resultIfShown(this, std::move(saveTask), failure);
+    const std::optional<payments::SavedPayment> saved
+        = co_await resultIfShown(this, std::move(saveTask), failure);
     if (!self)
         co_return;
     setBusy(false);
@@ -378,16 +394,17 @@ QCoro::Task<void> RecordPaymentScreen::savePayment(bool withReceipt)
     m_state.receipt = saved->receiptNumber;
     refreshForm();
     if (withReceipt) {
-        auto receiptTask = pdf::PdfGenerator::generatePaymentReceiptPdf(
-            this, draft.note, draft.partyId, partyName.value_or(QStringLiteral("Unknown")),
-            payments::receiptDateText(draft.paymentDate), draft.amount, saved->partyBalance, draft.mode,
+        auto receiptTask = pdf::PdfGenerator::generatePaymentReceiptPdf(this, draft.note, draft.partyId,
+            partyName.value_or(QStringLiteral("Unknown")), payments::receiptDateText(draft.paymentDate),
+            draft.amount, saved->partyBalance, draft.mode,
             draft.moneyIn ? payments::kPaymentIn : payments::kPaymentOut,
             saved->receiptNumber.isEmpty() ? std::nullopt : std::optional<QString>(saved->receiptNumber));
         co_await receiptTask;
         if (!stillShown(self))
             co_return;
     }
-    showSnackBar(this, isEditing() ? payments::kUpdatedMessage : payments::kRecordedMessage, SnackKind::Success);
+    showSnackBar(
+        this, isEditing() ? payments::kUpdatedMessage : payments::kRecordedMessage, SnackKind::Success);
     Navigator::instance().pop(this, true);
 }
 

@@ -1,8 +1,8 @@
 #include "features/purchases/add_purchase_screen.h"
 
-#include "core/documents/stock_shortfalls.h"
 #include "backend/schema/settings_columns.h"
 #include "backend/schema/text_lengths.h"
+#include "core/documents/stock_shortfalls.h"
 #include "core/records/party.h"
 #include "features/purchases/common/purchase_editor_parts.h"
 
@@ -11,8 +11,8 @@
 #include "core/app_globals.h"
 #include "core/business_category.h"
 #include "core/debug_log.h"
-#include "core/error_text.h"
 #include "core/documents/document_numbers.h"
+#include "core/error_text.h"
 #include "core/number_format.h"
 #include "core/party_balance_words.h"
 #include "core/purchase_settings_service.h"
@@ -22,7 +22,6 @@
 #include "features/purchases/purchase_editor_loader.h"
 #include "features/purchases/purchase_entry_logic.h"
 #include "features/purchases/purchase_item_sheet.h"
-#include "shared/desktop/select_on_focus.h"
 #include "shared/desktop/access_denied_page.h"
 #include "shared/desktop/app_theme.h"
 #include "shared/desktop/date_bounds.h"
@@ -34,12 +33,13 @@
 #include "shared/desktop/party_option_delegate.h"
 #include "shared/desktop/rate_choices.h"
 #include "shared/desktop/screen_guard.h"
+#include "shared/desktop/select_on_focus.h"
 #include "shared/desktop/snack_bar.h"
 
 #include <QAbstractItemView>
 #include <QComboBox>
-#include <QEvent>
 #include <QCompleter>
+#include <QEvent>
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -80,14 +80,13 @@ QString expiryText(const std::optional<QString> &expiry)
     return QStringLiteral("Exp: ") + (at.isValid() ? at.toString(QStringLiteral("MM/yy")) : *expiry);
 }
 
-
-const documents::DocumentEditorLook kPurchaseLook{"purchaseBar", "purchaseContent", "purchaseBottomBar", "purchaseGrandTotal", true,
-                                                  ui::kGreen};
+const documents::DocumentEditorLook kPurchaseLook { "purchaseBar", "purchaseContent", "purchaseBottomBar",
+    "purchaseGrandTotal", true, ui::kGreen };
 
 } // namespace
 
-AddPurchaseScreen::AddPurchaseScreen(std::optional<QString> purchaseId, std::optional<PurchaseItemRows> initialItems,
-                                     QWidget *parent)
+AddPurchaseScreen::AddPurchaseScreen(
+    std::optional<QString> purchaseId, std::optional<PurchaseItemRows> initialItems, QWidget *parent)
     : DocumentEditorFrame(kPurchaseLook, parent)
     , m_purchaseId(std::move(purchaseId))
 {
@@ -95,7 +94,8 @@ AddPurchaseScreen::AddPurchaseScreen(std::optional<QString> purchaseId, std::opt
     const QString action = m_purchaseId ? QStringLiteral("edit") : QStringLiteral("create");
     m_denied = !StaffPermissions::hasAccess(QStringLiteral("purchases"), action);
     if (m_denied) {
-        buildDenied(buildBar(), QStringLiteral("You don't have permission to ") + action + QStringLiteral(" purchases."));
+        buildDenied(buildBar(),
+            QStringLiteral("You don't have permission to ") + action + QStringLiteral(" purchases."));
         return;
     }
     if (initialItems && !initialItems->isEmpty())
@@ -114,14 +114,15 @@ AddPurchaseScreen::AddPurchaseScreen(std::optional<QString> purchaseId, std::opt
 
 QWidget *AddPurchaseScreen::buildBar()
 {
-    const QString title = m_denied ? (m_purchaseId ? QStringLiteral("Edit Purchase") : QStringLiteral("New Purchase Bill"))
-                                   : (m_purchaseId ? QStringLiteral("Edit Purchase Bill") : QStringLiteral("New Purchase Bill"));
+    const QString title = m_denied
+        ? (m_purchaseId ? QStringLiteral("Edit Purchase") : QStringLiteral("New Purchase Bill"))
+        : (m_purchaseId ? QStringLiteral("Edit Purchase Bill") : QStringLiteral("New Purchase Bill"));
     return DocumentEditorFrame::buildBar(title);
 }
 
 void AddPurchaseScreen::buildEditor()
 {
-    buildBody(buildBar(), {buildSupplierCard(), buildRowsCard(), buildTotalsCard()}, buildBottomBar());
+    buildBody(buildBar(), { buildSupplierCard(), buildRowsCard(), buildTotalsCard() }, buildBottomBar());
     refreshDate();
     refreshRows();
     refreshBusy();
@@ -151,13 +152,13 @@ QWidget *AddPurchaseScreen::buildSupplierCard()
     options->setMaximumHeight(kSupplierOptionsHeight);
     options->installEventFilter(this);
     connect(m_supplierCompleter, qOverload<const QModelIndex &>(&QCompleter::activated), this,
-            [this](const QModelIndex &index) {
-                const QString id = index.data(kSupplierIdRole).toString();
-                for (const QJsonObject &supplier : std::as_const(m_state.suppliers)) {
-                    if (records::Party::fromRecord(supplier).id == id)
-                        selectSupplier(supplier);
-                }
-            });
+        [this](const QModelIndex &index) {
+            const QString id = index.data(kSupplierIdRole).toString();
+            for (const QJsonObject &supplier : std::as_const(m_state.suppliers)) {
+                if (records::Party::fromRecord(supplier).id == id)
+                    selectSupplier(supplier);
+            }
+        });
     // The field holds a choice or nothing: typing after a choice drops it.
     connect(m_supplierField, &QLineEdit::textEdited, this, [this] { m_state.supplier.reset(); });
     layout->addWidget(m_supplierField);
@@ -240,7 +241,7 @@ QWidget *AddPurchaseScreen::buildBottomBar()
     m_save->setObjectName(QStringLiteral("saveButton"));
     theme::setRole(m_save, "purchaseAction");
     connect(m_save, &QPushButton::clicked, this, [this] { savePurchaseBill(); });
-    return buildSaveBar({m_save}, 1);
+    return buildSaveBar({ m_save }, 1);
 }
 
 QWidget *AddPurchaseScreen::rowTile(int index, const PurchaseItemRow &row)
@@ -257,24 +258,32 @@ QWidget *AddPurchaseScreen::rowTile(int index, const PurchaseItemRow &row)
     auto *batchLine = new QHBoxLayout;
     if (categoryTraits(AppGlobals::currentBusinessCategory).sizeVariations) {
         const auto shown = [](const QString &text) { return text.isEmpty() ? QStringLiteral("-") : text; };
-        batchLine->addWidget(ui::coloured(QStringLiteral("SKU: ") + shown(row.sku), theme::accent, false, tile));
-        batchLine->addWidget(ui::coloured(QStringLiteral("Size: ") + shown(row.size), ui::kGrey, false, tile));
+        batchLine->addWidget(
+            ui::coloured(QStringLiteral("SKU: ") + shown(row.sku), theme::accent, false, tile));
+        batchLine->addWidget(
+            ui::coloured(QStringLiteral("Size: ") + shown(row.size), ui::kGrey, false, tile));
     } else {
-        batchLine->addWidget(ui::coloured(QStringLiteral("New Batch: ") + row.batchNo.value_or(QStringLiteral("-")), theme::accent, false, tile));
+        batchLine->addWidget(
+            ui::coloured(QStringLiteral("New Batch: ") + row.batchNo.value_or(QStringLiteral("-")),
+                theme::accent, false, tile));
         batchLine->addWidget(ui::coloured(expiryText(row.expiryDate), ui::kOrange, false, tile));
     }
     batchLine->addStretch();
     info->addLayout(batchLine);
-    info->addWidget(ui::coloured(QStringLiteral("Set MRP: ₹") + fmt::plainDecimal(row.mrp), ui::kGrey, false, tile));
+    info->addWidget(
+        ui::coloured(QStringLiteral("Set MRP: ₹") + fmt::plainDecimal(row.mrp), ui::kGrey, false, tile));
     auto *priceLine = new QHBoxLayout;
-    priceLine->addWidget(new QLabel(QStringLiteral("₹") + fmt::plainDecimal(row.purchasePrice) + QStringLiteral(" / unit"), tile));
+    priceLine->addWidget(new QLabel(
+        QStringLiteral("₹") + fmt::plainDecimal(row.purchasePrice) + QStringLiteral(" / unit"), tile));
     if (row.gstRate > Decimal())
-        priceLine->addWidget(ui::chip(QStringLiteral("+ ") + fmt::plainDecimal(row.gstRate) + QStringLiteral("% GST"), ui::kGreen, tile));
+        priceLine->addWidget(
+            ui::chip(QStringLiteral("+ ") + fmt::plainDecimal(row.gstRate) + QStringLiteral("% GST"),
+                ui::kGreen, tile));
     priceLine->addStretch();
     info->addLayout(priceLine);
-    info->addWidget(ui::coloured(QStringLiteral("Qty: ") + fmt::plainDecimal(row.quantity) + QStringLiteral(" Paid + ")
-                                     + fmt::plainDecimal(row.freeQuantity) + QStringLiteral(" Free"),
-                                 ui::kGreen, false, tile));
+    info->addWidget(ui::coloured(QStringLiteral("Qty: ") + fmt::plainDecimal(row.quantity)
+            + QStringLiteral(" Paid + ") + fmt::plainDecimal(row.freeQuantity) + QStringLiteral(" Free"),
+        ui::kGreen, false, tile));
     layout->addLayout(info, 1);
 
     auto *total = new QLabel(QStringLiteral("₹") + fmt::fixed2(row.totalPrice), tile);
@@ -299,16 +308,19 @@ QWidget *AddPurchaseScreen::rowTile(int index, const PurchaseItemRow &row)
 
 void AddPurchaseScreen::refreshRows()
 {
-    showLines(int(m_state.rows.size()), [this](int i) { return rowTile(i, m_state.rows.at(i)); }, [this] {
-        auto *empty = new QWidget(linesBox());
-        auto *layout = new QVBoxLayout(empty);
-        for (const QString &text : {QStringLiteral("No items yet"), QStringLiteral("Add products from your supplier")}) {
-            auto *label = ui::coloured(text, ui::kGrey, text == QLatin1String("No items yet"), empty);
-            label->setAlignment(Qt::AlignCenter);
-            layout->addWidget(label);
-        }
-        return empty;
-    });
+    showLines(
+        int(m_state.rows.size()), [this](int i) { return rowTile(i, m_state.rows.at(i)); },
+        [this] {
+            auto *empty = new QWidget(linesBox());
+            auto *layout = new QVBoxLayout(empty);
+            for (const QString &text :
+                { QStringLiteral("No items yet"), QStringLiteral("Add products from your supplier") }) {
+                auto *label = ui::coloured(text, ui::kGrey, text == QLatin1String("No items yet"), empty);
+                label->setAlignment(Qt::AlignCenter);
+                layout->addWidget(label);
+            }
+            return empty;
+        });
     refreshTotals();
 }
 
@@ -317,7 +329,8 @@ void AddPurchaseScreen::refreshTotals()
     if (!m_billTaxLabel)
         return;
     const documents::DocumentTotals t = totals();
-    showTotals(documents::editorTotalRows(t, m_state.billTaxPercent, QStringLiteral("Discount Received")), t.grandTotal);
+    showTotals(documents::editorTotalRows(t, m_state.billTaxPercent, QStringLiteral("Discount Received")),
+        t.grandTotal);
 
     m_billTaxLabel->setText(m_state.taxEnabled ? QStringLiteral("Global Bill Tax")
                                                : QStringLiteral("Global Bill Tax (Disabled in Settings)"));
@@ -363,8 +376,8 @@ void AddPurchaseScreen::refreshSupplierOptions()
 
 documents::DocumentTotals AddPurchaseScreen::totals() const
 {
-    return purchaseTotals(m_state.rows, m_state.discount, m_state.billTaxPercent, m_state.discountEnabled,
-                          m_state.taxEnabled);
+    return purchaseTotals(
+        m_state.rows, m_state.discount, m_state.billTaxPercent, m_state.discountEnabled, m_state.taxEnabled);
 }
 
 PurchaseBillDraft AddPurchaseScreen::draft() const
@@ -415,7 +428,7 @@ void AddPurchaseScreen::deleteItemRow(int index)
 void AddPurchaseScreen::selectSupplier(const QJsonObject &supplier)
 {
     const records::Party party = records::Party::fromRecord(supplier);
-    m_state.supplier = ChosenSupplier{party.id, party.partyName};
+    m_state.supplier = ChosenSupplier { party.id, party.partyName };
     if (m_supplierField)
         m_supplierField->setText(m_state.supplier->name);
 }
@@ -426,7 +439,8 @@ void AddPurchaseScreen::startLoads()
 {
     expectLoads(m_purchaseId ? 4 : 3);
     // Each load runs on its own and finishes in any order.
-    auto run = [](QPointer<AddPurchaseScreen> self, QCoro::Task<void> (AddPurchaseScreen::*load)()) -> QCoro::Task<void> {
+    auto run = [](QPointer<AddPurchaseScreen> self,
+                   QCoro::Task<void> (AddPurchaseScreen::*load)()) -> QCoro::Task<void> {
         co_await (self.data()->*load)();
         if (self)
             self->markLoadDone();
@@ -487,11 +501,13 @@ QCoro::Task<void> AddPurchaseScreen::loadPurchaseSettings()
     refreshTotals();
     if (m_purchaseId)
         co_return;
-    const std::optional<documents::ProposedNumber> proposal = co_await PurchaseSettingsService::proposePurchaseNumber();
+    const std::optional<documents::ProposedNumber> proposal
+        = co_await PurchaseSettingsService::proposePurchaseNumber();
     if (!self || !proposal)
         co_return;
     // A number typed meanwhile stays.
-    const QString shown = numberAfterProposal(m_billNumber->text(), m_state.provisionalNumber, proposal->number);
+    const QString shown
+        = numberAfterProposal(m_billNumber->text(), m_state.provisionalNumber, proposal->number);
     if (shown == proposal->number) {
         m_state.proposedNumber = proposal;
         m_billNumber->setText(proposal->number);
@@ -608,7 +624,8 @@ QCoro::Task<void> AddPurchaseScreen::editItemRow(int index)
     if (!nav || index < 0 || index >= m_state.rows.size())
         co_return;
     auto *sheet = new PurchaseItemSheet(m_state.rows.at(index), AppGlobals::currentBusinessCategory);
-    connect(sheet, &PurchaseItemSheet::rowReady, this, [this, index](const PurchaseItemRow &row) { replaceRow(index, row); });
+    connect(sheet, &PurchaseItemSheet::rowReady, this,
+        [this, index](const PurchaseItemRow &row) { replaceRow(index, row); });
     connect(sheet, &PurchaseItemSheet::closeRequested, sheet, [sheet] { closeEditorScreen(sheet); });
     co_await nav->showBottomSheet(sheet);
 }

@@ -50,7 +50,7 @@ class AddPurchaseScreen : public documents::DocumentEditorFrame
     Q_OBJECT
 public:
     explicit AddPurchaseScreen(std::optional<QString> purchaseId = std::nullopt,
-                               std::optional<PurchaseItemRows> initialItems = std::nullopt, QWidget *parent = nullptr);
+        std::optional<PurchaseItemRows> initialItems = std::nullopt, QWidget *parent = nullptr);
 
     const std::optional<QString> &purchaseId() const { return m_purchaseId; }
     const AddPurchaseScreenState &state() const { return m_state; }

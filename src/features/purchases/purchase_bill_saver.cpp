@@ -1,10 +1,10 @@
 #include "features/purchases/purchase_bill_saver.h"
 
-#include "core/documents/stock_shortfalls.h"
 #include "backend/backend_error.h"
 #include "core/documents/document_save.h"
 #include "core/documents/draft_checks.h"
 #include "core/documents/purchase_kinds.h"
+#include "core/documents/stock_shortfalls.h"
 
 namespace sorvik::purchases {
 
@@ -70,7 +70,8 @@ QCoro::Task<QString> PurchaseBillSaver::stockWarning(PurchaseBillDraft draft)
 {
     auto readTask = documents::stockShortfalls(documents::purchaseBillKind(), documentDraft(draft));
     const QList<documents::StockShortfall> shortfalls = co_await readTask;
-    co_return documents::shortfallWarning(QStringLiteral("Warning: This bill takes stock below zero."), shortfalls);
+    co_return documents::shortfallWarning(
+        QStringLiteral("Warning: This bill takes stock below zero."), shortfalls);
 }
 
 QCoro::Task<PurchaseSaveOutcome> PurchaseBillSaver::save(PurchaseBillDraft draft)

@@ -11,7 +11,7 @@ struct PurchaseSaveOutcome
     QString purchaseId;
     bool created = false;
     QString billNumber; // as stored: a proposal may have moved on
-    QString message;    // the success text to show
+    QString message; // the success text to show
 };
 
 // Stores a purchase bill through the one document save (core/documents):

@@ -39,7 +39,8 @@ QCoro::Task<QHash<QString, Record>> rowsById(QString table, QString columns, QSt
     if (ids.isEmpty())
         co_return byId;
     const QJsonArray asked = loaderIdArray(ids); // outside co_await: g++ 12
-    const Records rows = co_await backend::backend().from(table).select(columns).in(kLoaderId, asked).execute();
+    const Records rows
+        = co_await backend::backend().from(table).select(columns).in(kLoaderId, asked).execute();
     for (const Record &row : rows)
         byId.insert(records::textField(row, kLoaderId), row);
     co_return byId;
@@ -66,7 +67,8 @@ QCoro::Task<LoadedBill> loadBillForEdit(QString purchaseId)
         itemIds.append(lines.last().itemId.value_or(QString()));
         batchIds.append(lines.last().batchId.value_or(QString()));
     }
-    const QHash<QString, Record> items = co_await rowsById(QStringLiteral("items"), QStringLiteral("*"), itemIds);
+    const QHash<QString, Record> items
+        = co_await rowsById(QStringLiteral("items"), QStringLiteral("*"), itemIds);
     const QHash<QString, Record> batches
         = co_await rowsById(QStringLiteral("batches"), QStringLiteral("id, mrp, sale_price"), batchIds);
 
@@ -74,7 +76,8 @@ QCoro::Task<LoadedBill> loadBillForEdit(QString purchaseId)
     LoadedBill loaded;
     const QString supplierId = records::embeddedText(header, QStringLiteral("parties"), kLoaderId);
     if (!supplierId.isEmpty())
-        loaded.supplier = ChosenSupplier{supplierId, records::embeddedText(header, QStringLiteral("parties"), QStringLiteral("party_name"))};
+        loaded.supplier = ChosenSupplier { supplierId,
+            records::embeddedText(header, QStringLiteral("parties"), QStringLiteral("party_name")) };
     loaded.billNumber = bill.billNumber;
     const QDate date = QDate::fromString(bill.billDate, Qt::ISODate);
     loaded.billDate = date.isValid() ? QDateTime(date, QTime(0, 0)) : QDateTime::currentDateTime();

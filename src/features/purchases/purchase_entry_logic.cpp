@@ -37,17 +37,29 @@ QList<EntryOption> entryOptions(const QList<QJsonObject> &catalogue, const QStri
         if (!nameLower.contains(lower))
             continue;
         sameName = sameName || nameLower == lower;
-        options.append(EntryOption{item, name});
+        options.append(EntryOption { item, name });
     }
     if (!sameName)
-        options.append(EntryOption{std::nullopt, wanted});
+        options.append(EntryOption { std::nullopt, wanted });
     return options;
 }
 
-NumberField entryPurchasePriceField() { return entryMoneyField("Purchase Price", 3, std::nullopt); }
-NumberField entrySellingPriceField() { return entryMoneyField("Selling Price", 3, Decimal()); }
-NumberField entryMrpField() { return entryMoneyField("MRP", 3, Decimal()); }
-NumberField discountReceivedField() { return entryMoneyField("Discount Received", 2, Decimal()); }
+NumberField entryPurchasePriceField()
+{
+    return entryMoneyField("Purchase Price", 3, std::nullopt);
+}
+NumberField entrySellingPriceField()
+{
+    return entryMoneyField("Selling Price", 3, Decimal());
+}
+NumberField entryMrpField()
+{
+    return entryMoneyField("MRP", 3, Decimal());
+}
+NumberField discountReceivedField()
+{
+    return entryMoneyField("Discount Received", 2, Decimal());
+}
 
 NumberField entryDiscountPercentField()
 {
@@ -76,20 +88,21 @@ QString generatedEntryBatchNumber()
 EntryReading readEntry(const EntryInputs &in)
 {
     if ((in.batchRequired && in.batchNo.trimmed().isEmpty()) || in.purchasePrice.trimmed().isEmpty())
-        return EntryReading{std::nullopt, QStringLiteral("Batch Number and Purchase Price are required.")};
+        return EntryReading { std::nullopt, QStringLiteral("Batch Number and Purchase Price are required.") };
 
-    const documents::LineFiguresReading figures = documents::readReceivedLine(in.paidQty, in.freeQty, in.purchasePrice);
+    const documents::LineFiguresReading figures
+        = documents::readReceivedLine(in.paidQty, in.freeQty, in.purchasePrice);
     if (!figures.figures)
-        return EntryReading{std::nullopt, figures.problem};
+        return EntryReading { std::nullopt, figures.problem };
     const NumberReading selling = readNumber(in.sellingPrice, entrySellingPriceField());
     if (!selling.ok())
-        return EntryReading{std::nullopt, selling.error};
+        return EntryReading { std::nullopt, selling.error };
     const NumberReading mrp = readNumber(in.mrp, entryMrpField());
     if (!mrp.ok())
-        return EntryReading{std::nullopt, mrp.error};
+        return EntryReading { std::nullopt, mrp.error };
     const QString rateProblem = rangeProblem(in.gstRate, documents::gstRateField());
     if (!rateProblem.isEmpty())
-        return EntryReading{std::nullopt, rateProblem};
+        return EntryReading { std::nullopt, rateProblem };
 
     PurchaseItemRow row;
     if (in.item) {
@@ -113,7 +126,7 @@ EntryReading readEntry(const EntryInputs &in)
     row.quantity = figures.figures->paid;
     row.freeQuantity = figures.figures->free;
     row.totalPrice = documents::lineTotal(row.quantity, row.purchasePrice);
-    return EntryReading{row, QString()};
+    return EntryReading { row, QString() };
 }
 
 } // namespace sorvik::purchases

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "features/purchases/purchase_item_row.h"
 #include "core/number_reader.h"
+#include "features/purchases/purchase_item_row.h"
 
 #include <QJsonObject>
 #include <QList>
@@ -28,10 +28,10 @@ QList<EntryOption> entryOptions(const QList<QJsonObject> &catalogue, const QStri
 
 // The entry's number fields and their ranges.
 NumberField entryPurchasePriceField(); // "Purchase Price", 0 to ₹100 crore, three decimals
-NumberField entrySellingPriceField();  // "Selling Price", same range, empty is 0
-NumberField entryMrpField();           // "MRP", same range, empty is 0
+NumberField entrySellingPriceField(); // "Selling Price", same range, empty is 0
+NumberField entryMrpField(); // "MRP", same range, empty is 0
 NumberField entryDiscountPercentField(); // "Discount %", 0 to 100, empty is 0
-NumberField discountReceivedField();   // "Discount Received", 0 to ₹100 crore, two decimals, empty is 0
+NumberField discountReceivedField(); // "Discount Received", 0 to ₹100 crore, two decimals, empty is 0
 
 // MRP − MRP × discount ÷ 100 with two decimals; nothing while either field
 // does not read (the typed selling price then stays).
@@ -45,7 +45,7 @@ QString generatedEntryBatchNumber();
 struct EntryInputs
 {
     std::optional<QJsonObject> item; // none: a new product
-    QString name;                    // the picked option's name
+    QString name; // the picked option's name
     QString batchNo;
     QString size;
     QString color;
@@ -57,7 +57,7 @@ struct EntryInputs
     QString hsn;
     Decimal gstRate;
     std::optional<QString> expiryDate; // ISO-8601 local date-time text
-    bool sizeVariations = false;       // the category keeps size and colour
+    bool sizeVariations = false; // the category keeps size and colour
     bool batchRequired = true;
 };
 

@@ -3,12 +3,12 @@
 namespace sorvik::purchases {
 
 documents::DocumentTotals purchaseTotals(const PurchaseItemRows &rows, Money discount, Decimal billTaxPercent,
-                                         bool discountEnabled, bool taxEnabled)
+    bool discountEnabled, bool taxEnabled)
 {
     QList<documents::TaxedAmount> amounts;
     amounts.reserve(rows.size());
     for (const PurchaseItemRow &row : rows)
-        amounts.append(documents::TaxedAmount{row.totalPrice, row.gstRate});
+        amounts.append(documents::TaxedAmount { row.totalPrice, row.gstRate });
     return documents::switchedTotals(amounts, discount, billTaxPercent, discountEnabled, taxEnabled);
 }
 

@@ -20,16 +20,16 @@ struct PurchaseItemRow
     QString sku;
     QString size;
     QString color; // shown and stored nowhere
-    Decimal gstRate;                     // percent
-    std::optional<QString> batchNo;      // none: generated where the category generates numbers
-    std::optional<QString> expiryDate;   // ISO-8601 local date-time text
+    Decimal gstRate; // percent
+    std::optional<QString> batchNo; // none: generated where the category generates numbers
+    std::optional<QString> expiryDate; // ISO-8601 local date-time text
     QString hsn;
     Decimal mrp;
     Decimal salePrice;
     Decimal purchasePrice;
-    Decimal quantity;     // paid
+    Decimal quantity; // paid
     Decimal freeQuantity; // received on top, never charged
-    Money totalPrice;     // lineTotal(quantity, purchasePrice)
+    Money totalPrice; // lineTotal(quantity, purchasePrice)
 
     bool operator==(const PurchaseItemRow &) const = default;
 };
@@ -39,6 +39,6 @@ using PurchaseItemRows = QList<PurchaseItemRow>;
 // A bill's figures, from the one formula every document shares (the debit
 // note uses it too): settings may switch the discount or every tax off.
 documents::DocumentTotals purchaseTotals(const PurchaseItemRows &rows, Money discount, Decimal billTaxPercent,
-                                         bool discountEnabled, bool taxEnabled);
+    bool discountEnabled, bool taxEnabled);
 
 } // namespace sorvik::purchases

@@ -5,11 +5,11 @@
 #include "core/number_format.h"
 #include "core/records/item.h"
 #include "core/records/record_fields.h"
-#include "shared/desktop/select_on_focus.h"
 #include "shared/desktop/app_theme.h"
 #include "shared/desktop/document_widgets.h"
 #include "shared/desktop/expiry_month_picker.h"
 #include "shared/desktop/rate_choices.h"
+#include "shared/desktop/select_on_focus.h"
 #include "shared/desktop/snack_bar.h"
 
 #include <QComboBox>
@@ -30,8 +30,8 @@ namespace {
 
 const QList<Decimal> &lineRates()
 {
-    static const QList<Decimal> rates{Decimal::fromInt(0), Decimal::fromInt(5), Decimal::fromInt(12),
-                                      Decimal::fromInt(18), Decimal::fromInt(28)};
+    static const QList<Decimal> rates { Decimal::fromInt(0), Decimal::fromInt(5), Decimal::fromInt(12),
+        Decimal::fromInt(18), Decimal::fromInt(28) };
     return rates;
 }
 
@@ -117,10 +117,13 @@ void PurchaseItemSheet::build(const QString &title, const QString &action, bool 
         m_optionsView->setEditTriggers(QAbstractItemView::NoEditTriggers);
         m_optionsView->setMaximumHeight(250);
         m_optionsView->hide();
-        connect(m_optionsView, &QListView::clicked, this, [this](const QModelIndex &index) { pickOption(index.row()); });
+        connect(m_optionsView, &QListView::clicked, this,
+            [this](const QModelIndex &index) { pickOption(index.row()); });
         layout->addWidget(m_optionsView);
     } else {
-        layout->addWidget(new QLabel(m_editing && !m_editing->itemName.isEmpty() ? m_editing->itemName : QStringLiteral("Item"), this));
+        layout->addWidget(new QLabel(
+            m_editing && !m_editing->itemName.isEmpty() ? m_editing->itemName : QStringLiteral("Item"),
+            this));
     }
 
     m_form = new QWidget(this);
@@ -132,7 +135,8 @@ void PurchaseItemSheet::build(const QString &title, const QString &action, bool 
     m_batch = new QLineEdit(m_form);
     m_batch->setObjectName(QStringLiteral("batchNumberField"));
     m_batch->setMaxLength(int(backend::schema::kNumberLength));
-    QWidget *batchBox = ui::labeled(searching ? QStringLiteral("Batch Number *") : QStringLiteral("Batch Number"), m_batch, m_form);
+    QWidget *batchBox = ui::labeled(
+        searching ? QStringLiteral("Batch Number *") : QStringLiteral("Batch Number"), m_batch, m_form);
     batchBox->setVisible(!traits.generatedBatchNumbers);
     form->addWidget(batchBox);
 
@@ -159,8 +163,10 @@ void PurchaseItemSheet::build(const QString &title, const QString &action, bool 
 
     auto *price = new QHBoxLayout;
     m_price = numberField(QStringLiteral("purchasePriceField"), m_form);
-    price->addWidget(ui::labeled(searching ? QStringLiteral("Purchase Unit Price") : QStringLiteral("Purchase Price"),
-                                 ui::prefixed(QStringLiteral("₹ "), m_price, m_form), m_form), 2);
+    price->addWidget(
+        ui::labeled(searching ? QStringLiteral("Purchase Unit Price") : QStringLiteral("Purchase Price"),
+            ui::prefixed(QStringLiteral("₹ "), m_price, m_form), m_form),
+        2);
     m_gst = new QComboBox(m_form);
     m_gst->setObjectName(QStringLiteral("gstChoice"));
     addRateChoices(m_gst, lineRates());
@@ -171,9 +177,11 @@ void PurchaseItemSheet::build(const QString &title, const QString &action, bool 
     m_mrp = numberField(QStringLiteral("mrpField"), m_form);
     m_discount = numberField(QStringLiteral("discountPercentField"), m_form);
     m_selling = numberField(QStringLiteral("sellingPriceField"), m_form);
-    prices->addWidget(ui::labeled(QStringLiteral("MRP"), ui::prefixed(QStringLiteral("₹ "), m_mrp, m_form), m_form));
+    prices->addWidget(
+        ui::labeled(QStringLiteral("MRP"), ui::prefixed(QStringLiteral("₹ "), m_mrp, m_form), m_form));
     prices->addWidget(ui::labeled(QStringLiteral("Discount %"), m_discount, m_form));
-    prices->addWidget(ui::labeled(QStringLiteral("Selling Price"), ui::prefixed(QStringLiteral("₹ "), m_selling, m_form), m_form));
+    prices->addWidget(ui::labeled(
+        QStringLiteral("Selling Price"), ui::prefixed(QStringLiteral("₹ "), m_selling, m_form), m_form));
     form->addLayout(prices);
     connect(m_mrp, &QLineEdit::textChanged, this, &PurchaseItemSheet::followMrpAndDiscount);
     connect(m_discount, &QLineEdit::textChanged, this, &PurchaseItemSheet::followMrpAndDiscount);
@@ -185,8 +193,9 @@ void PurchaseItemSheet::build(const QString &title, const QString &action, bool 
     m_expiryButton = new QPushButton(m_form);
     m_expiryButton->setObjectName(QStringLiteral("expiryButton"));
     connect(m_expiryButton, &QPushButton::clicked, this, [this] { chooseExpiry(); });
-    form->addWidget(ui::labeled(searching ? QStringLiteral("Expiry Date (Optional)") : QStringLiteral("Expiry Date"),
-                                m_expiryButton, m_form));
+    form->addWidget(
+        ui::labeled(searching ? QStringLiteral("Expiry Date (Optional)") : QStringLiteral("Expiry Date"),
+            m_expiryButton, m_form));
     refreshExpiry();
 
     auto *submitButton = new QPushButton(action, m_form);
@@ -255,7 +264,8 @@ void PurchaseItemSheet::pick(const EntryOption &option)
     m_optionsView->hide();
     if (option.item) {
         const QJsonObject &item = *option.item;
-        selectRate(m_gst, records::optionalDecimalField(item, QStringLiteral("gst_rate")).value_or(Decimal()));
+        selectRate(
+            m_gst, records::optionalDecimalField(item, QStringLiteral("gst_rate")).value_or(Decimal()));
         m_mrp->setText(numberText(item, "default_mrp", QStringLiteral("0")));
         m_selling->setText(numberText(item, "sale_price", QStringLiteral("0"))); // after the MRP's echo
         m_hsn->setText(records::itemHsn(item).value_or(QString()));
@@ -306,10 +316,10 @@ EntryReading PurchaseItemSheet::submit()
 {
     EntryInputs in;
     if (m_editing) {
-        in.item = m_editing->itemId ? std::optional(QJsonObject{{QStringLiteral("id"), *m_editing->itemId},
-                                                                {QStringLiteral("name"), m_editing->itemName},
-                                                                {QStringLiteral("sku"), m_editing->sku}})
-                                    : std::nullopt;
+        in.item = m_editing->itemId
+            ? std::optional(QJsonObject { { QStringLiteral("id"), *m_editing->itemId },
+                { QStringLiteral("name"), m_editing->itemName }, { QStringLiteral("sku"), m_editing->sku } })
+            : std::nullopt;
         in.name = m_editing->itemName;
     } else if (m_picked) {
         in.item = m_picked->item;

@@ -13,19 +13,21 @@ namespace sorvik {
 void registerPurchasesRoutes(ScreenRoutes &table)
 {
     table.add(routes::kNewPurchase, [](const QVariant &purchaseId) -> QWidget * {
-        return new purchases::AddPurchaseScreen(purchaseId.isValid() ? std::optional<QString>(purchaseId.toString())
-                                                                     : std::nullopt);
+        return new purchases::AddPurchaseScreen(
+            purchaseId.isValid() ? std::optional<QString>(purchaseId.toString()) : std::nullopt);
     });
-    table.add(routes::kImportPurchase, [](const QVariant &) -> QWidget * { return new purchases::ImportPurchaseScreen; });
-    table.add(routes::kPurchaseList, [](const QVariant &) -> QWidget * { return new purchases::PurchaseListScreen; });
+    table.add(routes::kImportPurchase,
+        [](const QVariant &) -> QWidget * { return new purchases::ImportPurchaseScreen; });
+    table.add(routes::kPurchaseList,
+        [](const QVariant &) -> QWidget * { return new purchases::PurchaseListScreen; });
     table.add(routes::kPurchaseDetail, [](const QVariant &purchase) -> QWidget * {
         return new purchases::PurchaseDetailScreen(purchase.toJsonObject());
     });
     table.add(routes::kPurchaseReturns,
-              [](const QVariant &) -> QWidget * { return new purchases::PurchaseReturnsListScreen; });
+        [](const QVariant &) -> QWidget * { return new purchases::PurchaseReturnsListScreen; });
     table.add(routes::kNewPurchaseReturn, [](const QVariant &returnId) -> QWidget * {
-        return new purchases::AddPurchaseReturnScreen(returnId.isValid() ? std::optional<QString>(returnId.toString())
-                                                                         : std::nullopt);
+        return new purchases::AddPurchaseReturnScreen(
+            returnId.isValid() ? std::optional<QString>(returnId.toString()) : std::nullopt);
     });
 }
 

@@ -130,7 +130,7 @@ BalanceSheetScreen::BalanceSheetScreen(QWidget *parent)
     m_cash = new FigureRow(u"Cash In Hand"_s, u"cashInHand"_s);
     m_bank = new FigureRow(u"Bank Balance"_s, u"bankBalance"_s);
     m_totalAssets = new FigureRow(u"Total Assets"_s, u"totalAssets"_s, "statementSummaryRow");
-    for (FigureRow *row : {m_stock, m_receivables, m_cash, m_bank, m_totalAssets})
+    for (FigureRow *row : { m_stock, m_receivables, m_cash, m_bank, m_totalAssets })
         column->addWidget(row);
     column->addWidget(reports::sectionTitle(u"Liabilities"_s, u"↓"_s, "loss"));
     m_payables = new FigureRow(u"Supplier Payables"_s, u"payables"_s);
@@ -141,7 +141,8 @@ BalanceSheetScreen::BalanceSheetScreen(QWidget *parent)
     m_expenses = new FigureRow(u"Total Expenses (Operating)"_s, u"expensesInfo"_s);
     m_expenses->setToolTip(u"Already taken from cash or bank; not a liability."_s);
     column->addWidget(m_expenses);
-    m_closing = new FigureRow(u"NET WORTH (Assets - Liabilities)"_s, u"closingNetWorth"_s, "balanceClosingBox");
+    m_closing
+        = new FigureRow(u"NET WORTH (Assets - Liabilities)"_s, u"closingNetWorth"_s, "balanceClosingBox");
     column->addWidget(m_closing);
     column->addStretch(1);
     auto *scroll = new QScrollArea;
@@ -210,7 +211,7 @@ void BalanceSheetScreen::showSheet(const reports::BalanceSheet &sheet)
         // Without cash and bank no total is known: none is shown as if it were.
         const QString unknown = u"-"_s;
         m_fundsError->setText(u"Error: "_s + *sheet.fundsError);
-        for (FigureRow *row : {m_cash, m_bank, m_totalAssets, m_closing})
+        for (FigureRow *row : { m_cash, m_bank, m_totalAssets, m_closing })
             row->setFigure(unknown);
         m_assetsCard->setText(unknown);
         m_netWorth->setText(unknown);

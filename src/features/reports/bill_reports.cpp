@@ -14,16 +14,17 @@ const QString kDiscount = QStringLiteral("discount_amount");
 ReportRow billRow(const backend::Record &bill)
 {
     const QString date = records::textField(bill, kBillDate);
-    return {{date, records::textField(bill, QStringLiteral("bill_number")), embeddedPartyName(bill),
-             moneyOf(bill, kTotalAmount)},
-            sortKeyOf(date)};
+    return { { date, records::textField(bill, QStringLiteral("bill_number")), embeddedPartyName(bill),
+                 moneyOf(bill, kTotalAmount) },
+        sortKeyOf(date) };
 }
 
 // A note takes its amount back from the bills: a negative row.
 ReportRow noteRow(const backend::Record &note)
 {
     const QString date = returnDateOf(note);
-    return {{date, returnNumberOf(note), embeddedPartyName(note), -moneyOf(note, kTotalAmount)}, sortKeyOf(date)};
+    return { { date, returnNumberOf(note), embeddedPartyName(note), -moneyOf(note, kTotalAmount) },
+        sortKeyOf(date) };
 }
 
 // The bills' totals less their side's notes', as the rows show them.
@@ -37,26 +38,25 @@ QCoro::Task<ReportValue> billsLessNotes(QString table, ReturnSide side, ReportPe
 }
 
 ReportDefinition billList(const QString &title, const QString &table, const ReturnSide &side,
-                          const QString &numberTitle, const QString &partyTitle, const QString &totalLabel)
+    const QString &numberTitle, const QString &partyTitle, const QString &totalLabel)
 {
     ReportDefinition report;
     report.title = title;
-    report.columns = {{QStringLiteral("Date"), ValueFormat::Date},
-                      {numberTitle, ValueFormat::Text},
-                      {partyTitle, ValueFormat::Text},
-                      {QStringLiteral("Total Amount"), ValueFormat::Money}};
+    report.columns = { { QStringLiteral("Date"), ValueFormat::Date }, { numberTitle, ValueFormat::Text },
+        { partyTitle, ValueFormat::Text }, { QStringLiteral("Total Amount"), ValueFormat::Money } };
     report.totalLabel = totalLabel;
     report.total = [table, side](ReportPeriod period) { return billsLessNotes(table, side, period); };
     report.rows = [table, side](ReportPeriod period) {
-        backend::Query bills = periodQuery(
-            table, period, QStringLiteral("bill_number, bill_date, total_amount, party_id, parties(party_name)"));
+        backend::Query bills = periodQuery(table, period,
+            QStringLiteral("bill_number, bill_date, total_amount, party_id, parties(party_name)"));
         // Newest first, bills without a date last, as the (company, date) index gives them.
         bills.order(kBillDate, false, false);
-        const backend::Query notes = returnsQuery(
-            side, period, QStringLiteral("id, return_number, return_date, total_amount, party_id, parties(party_name)"));
-        return newestFirst(
-            {windowedRows([bills](int offset, int count) { return queryWindow(bills, offset, count, billRow); }),
-             noteRows(notes, noteRow)});
+        const backend::Query notes = returnsQuery(side, period,
+            QStringLiteral("id, return_number, return_date, total_amount, party_id, parties(party_name)"));
+        return newestFirst({ windowedRows([bills](int offset, int count) {
+                                return queryWindow(bills, offset, count, billRow);
+                            }),
+            noteRows(notes, noteRow) });
     };
     return report;
 }
@@ -64,9 +64,9 @@ ReportDefinition billList(const QString &title, const QString &table, const Retu
 ReportRow discountRow(const backend::Record &bill, const QString &type)
 {
     const QString date = records::textField(bill, kBillDate);
-    return {{date, type, records::textField(bill, QStringLiteral("bill_number")), moneyOf(bill, kTotalAmount),
-             moneyOf(bill, kDiscount)},
-            sortKeyOf(date)};
+    return { { date, type, records::textField(bill, QStringLiteral("bill_number")),
+                 moneyOf(bill, kTotalAmount), moneyOf(bill, kDiscount) },
+        sortKeyOf(date) };
 }
 
 ReportRow saleDiscountRow(const backend::Record &bill)
@@ -83,8 +83,8 @@ ReportRow purchaseDiscountRow(const backend::Record &bill)
 ReportRow noteDiscountRow(const backend::Record &note, const QString &type)
 {
     const QString date = returnDateOf(note);
-    return {{date, type, returnNumberOf(note), -moneyOf(note, kTotalAmount), -moneyOf(note, kDiscount)},
-            sortKeyOf(date)};
+    return { { date, type, returnNumberOf(note), -moneyOf(note, kTotalAmount), -moneyOf(note, kDiscount) },
+        sortKeyOf(date) };
 }
 
 ReportRow creditNoteDiscountRow(const backend::Record &note)
@@ -119,16 +119,17 @@ QCoro::Task<ReportValue> discountTotal(ReportPeriod period)
 
 RowReader discountedRows(const QString &table, const ReportPeriod &period, RowMaker toRow)
 {
-    backend::Query bills
-        = discountedBills(table, period, QStringLiteral("bill_date, bill_number, total_amount, discount_amount"));
+    backend::Query bills = discountedBills(
+        table, period, QStringLiteral("bill_date, bill_number, total_amount, discount_amount"));
     bills.order(kBillDate, false, false);
-    return windowedRows([bills, toRow](int offset, int count) { return queryWindow(bills, offset, count, toRow); });
+    return windowedRows(
+        [bills, toRow](int offset, int count) { return queryWindow(bills, offset, count, toRow); });
 }
 
 RowReader discountedNotes(const ReturnSide &side, const ReportPeriod &period, RowMaker toRow)
 {
-    backend::Query notes
-        = returnsQuery(side, period, QStringLiteral("id, return_date, return_number, total_amount, discount_amount"));
+    backend::Query notes = returnsQuery(
+        side, period, QStringLiteral("id, return_date, return_number, total_amount, discount_amount"));
     notes.gt(kDiscount, 0);
     return noteRows(notes, toRow);
 }
@@ -138,31 +139,30 @@ RowReader discountedNotes(const ReturnSide &side, const ReportPeriod &period, Ro
 ReportDefinition saleReport()
 {
     return billList(QStringLiteral("Sale Report"), kSaleBills, creditNotes(), QStringLiteral("Invoice No"),
-                    QStringLiteral("Customer Name"), QStringLiteral("TOTAL SALES"));
+        QStringLiteral("Customer Name"), QStringLiteral("TOTAL SALES"));
 }
 
 ReportDefinition purchaseReport()
 {
-    return billList(QStringLiteral("Purchase Report"), kPurchaseBills, debitNotes(), QStringLiteral("Bill No"),
-                    QStringLiteral("Supplier Name"), QStringLiteral("TOTAL PURCHASES"));
+    return billList(QStringLiteral("Purchase Report"), kPurchaseBills, debitNotes(),
+        QStringLiteral("Bill No"), QStringLiteral("Supplier Name"), QStringLiteral("TOTAL PURCHASES"));
 }
 
 ReportDefinition discountReport(const QString &title)
 {
     ReportDefinition report;
     report.title = title;
-    report.columns = {{QStringLiteral("Date"), ValueFormat::Date},
-                      {QStringLiteral("Type"), ValueFormat::Text},
-                      {QStringLiteral("Bill No"), ValueFormat::Text},
-                      {QStringLiteral("Bill Total"), ValueFormat::Money},
-                      {QStringLiteral("Discount"), ValueFormat::Money}};
+    report.columns = { { QStringLiteral("Date"), ValueFormat::Date },
+        { QStringLiteral("Type"), ValueFormat::Text }, { QStringLiteral("Bill No"), ValueFormat::Text },
+        { QStringLiteral("Bill Total"), ValueFormat::Money },
+        { QStringLiteral("Discount"), ValueFormat::Money } };
     report.totalLabel = QStringLiteral("TOTAL DISCOUNTS");
     report.total = discountTotal;
     report.rows = [](ReportPeriod period) {
-        return newestFirst({discountedRows(kSaleBills, period, saleDiscountRow),
-                            discountedRows(kPurchaseBills, period, purchaseDiscountRow),
-                            discountedNotes(creditNotes(), period, creditNoteDiscountRow),
-                            discountedNotes(debitNotes(), period, debitNoteDiscountRow)});
+        return newestFirst({ discountedRows(kSaleBills, period, saleDiscountRow),
+            discountedRows(kPurchaseBills, period, purchaseDiscountRow),
+            discountedNotes(creditNotes(), period, creditNoteDiscountRow),
+            discountedNotes(debitNotes(), period, debitNoteDiscountRow) });
     };
     return report;
 }

@@ -5,7 +5,7 @@
 // Reports that list bills one per row.
 namespace sorvik::reports {
 
-ReportDefinition saleReport();     // "Sale Report"
+ReportDefinition saleReport(); // "Sale Report"
 ReportDefinition purchaseReport(); // "Purchase Report"
 // "Discount Report" and "Item Wise Discount": the bill discounts of both
 // sides, newest first.

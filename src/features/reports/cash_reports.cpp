@@ -25,8 +25,8 @@ const QString kCashPaymentDate = QStringLiteral("payment_date");
 const QString kCashEntryDate = QStringLiteral("created_at");
 const QString kCashPaymentIn = QStringLiteral("Payment In");
 
-backend::Query newestFirstOf(const QString &table, const ReportPeriod &period, const QString &columns,
-                             const QString &dateColumn)
+backend::Query newestFirstOf(
+    const QString &table, const ReportPeriod &period, const QString &columns, const QString &dateColumn)
 {
     backend::Query query = periodQuery(table, period, columns, dateColumn);
     query.order(dateColumn, false, false).order(QStringLiteral("id"));
@@ -35,7 +35,8 @@ backend::Query newestFirstOf(const QString &table, const ReportPeriod &period, c
 
 RowReader cashRowsOf(backend::Query query, RowMaker toRow)
 {
-    return windowedRows([query, toRow](int offset, int count) { return queryWindow(query, offset, count, toRow); });
+    return windowedRows(
+        [query, toRow](int offset, int count) { return queryWindow(query, offset, count, toRow); });
 }
 
 // A deduction as the reports write it: "-₹30.00", "-₹0.00".
@@ -49,11 +50,12 @@ QString deduction(Money amount)
 // cash columns add up to the net.
 enum class Moved { None, In, Out };
 
-ReportRow cashRow(const QString &date, const QString &type, const ReportValue &reference, Money amount, Moved moved)
+ReportRow cashRow(
+    const QString &date, const QString &type, const ReportValue &reference, Money amount, Moved moved)
 {
-    return {{date, type, reference, amount, moved == Moved::In ? ReportValue(amount) : ReportValue(),
-             moved == Moved::Out ? ReportValue(amount) : ReportValue()},
-            sortKeyOf(date)};
+    return { { date, type, reference, amount, moved == Moved::In ? ReportValue(amount) : ReportValue(),
+                 moved == Moved::Out ? ReportValue(amount) : ReportValue() },
+        sortKeyOf(date) };
 }
 
 // A bill to a party moves money through that party's payments; a bill
@@ -66,21 +68,21 @@ bool settledOnTheSpot(const backend::Record &bill)
 ReportRow daySaleRow(const backend::Record &bill)
 {
     return cashRow(records::textField(bill, kCashBillDate), QStringLiteral("Sale"),
-                   records::textField(bill, QStringLiteral("bill_number")), moneyOf(bill, kTotalAmount),
-                   settledOnTheSpot(bill) ? Moved::In : Moved::None);
+        records::textField(bill, QStringLiteral("bill_number")), moneyOf(bill, kTotalAmount),
+        settledOnTheSpot(bill) ? Moved::In : Moved::None);
 }
 
 ReportRow dayPurchaseRow(const backend::Record &bill)
 {
     return cashRow(records::textField(bill, kCashBillDate), QStringLiteral("Purchase"),
-                   records::textField(bill, QStringLiteral("bill_number")), moneyOf(bill, kTotalAmount),
-                   settledOnTheSpot(bill) ? Moved::Out : Moved::None);
+        records::textField(bill, QStringLiteral("bill_number")), moneyOf(bill, kTotalAmount),
+        settledOnTheSpot(bill) ? Moved::Out : Moved::None);
 }
 
 ReportRow dayExpenseRow(const backend::Record &expense)
 {
     return cashRow(records::textField(expense, kCashExpenseDate), QStringLiteral("Expense"),
-                   records::textField(expense, QStringLiteral("category")), moneyOf(expense, kCashAmount), Moved::Out);
+        records::textField(expense, QStringLiteral("category")), moneyOf(expense, kCashAmount), Moved::Out);
 }
 
 // An uncleared payment is listed, marked, and moves nothing until completed.
@@ -89,8 +91,9 @@ ReportRow dayPaymentRow(const backend::Record &payment)
     const QString type = records::textField(payment, QStringLiteral("payment_type"));
     const bool uncleared = payments::isUnclearedPayment(payment);
     const Moved moved = uncleared ? Moved::None : (type == kCashPaymentIn ? Moved::In : Moved::Out);
-    return cashRow(records::textField(payment, kCashPaymentDate), uncleared ? type + QStringLiteral(" (Pending)") : type,
-                   records::textField(payment, QStringLiteral("note")), moneyOf(payment, kCashAmount), moved);
+    return cashRow(records::textField(payment, kCashPaymentDate),
+        uncleared ? type + QStringLiteral(" (Pending)") : type,
+        records::textField(payment, QStringLiteral("note")), moneyOf(payment, kCashAmount), moved);
 }
 
 // A fund entry without a type is money in, as the funds count it.
@@ -103,9 +106,10 @@ bool entryIsIn(const backend::Record &entry)
 ReportRow dayManualEntryRow(const backend::Record &entry)
 {
     const bool bank = records::textField(entry, QStringLiteral("account")) == QStringLiteral("bank");
-    return cashRow(records::textField(entry, kCashEntryDate), bank ? QStringLiteral("Bank Entry") : QStringLiteral("Cash Entry"),
-                   records::textField(entry, QStringLiteral("note")), moneyOf(entry, kCashAmount),
-                   entryIsIn(entry) ? Moved::In : Moved::Out);
+    return cashRow(records::textField(entry, kCashEntryDate),
+        bank ? QStringLiteral("Bank Entry") : QStringLiteral("Cash Entry"),
+        records::textField(entry, QStringLiteral("note")), moneyOf(entry, kCashAmount),
+        entryIsIn(entry) ? Moved::In : Moved::Out);
 }
 
 // Entries added by hand: no payment or expense made them.
@@ -140,7 +144,7 @@ QCoro::Task<PaymentSums> paymentSumsOf(backend::Query payments)
     payments.eq(QStringLiteral("payment_type"), kCashPaymentIn);
     auto inTask = sumOf(payments, kCashAmount);
     const Money in = co_await inTask;
-    co_return PaymentSums{in, all - in};
+    co_return PaymentSums { in, all - in };
 }
 
 // The period's payments that moved money: all of them less the uncleared.
@@ -152,7 +156,7 @@ QCoro::Task<PaymentSums> movedPaymentSums(ReportPeriod period)
     payments::keepUnclearedOnly(uncleared);
     auto unclearedTask = paymentSumsOf(uncleared);
     const PaymentSums pending = co_await unclearedTask;
-    co_return PaymentSums{all.in - pending.in, all.out - pending.out};
+    co_return PaymentSums { all.in - pending.in, all.out - pending.out };
 }
 
 QCoro::Task<Money> periodAmount(QString table, QString dateColumn, ReportPeriod period)
@@ -199,7 +203,8 @@ QCoro::Task<Money> expensesTotal(ReportPeriod period)
 backend::Query cashEntries(const ReportPeriod &period, const QString &sourceType)
 {
     backend::Query entries = periodQuery(kCashFundEntries, period, kCashAmount, kCashEntryDate);
-    entries.eq(QStringLiteral("account"), QStringLiteral("cash")).eq(QStringLiteral("source_type"), sourceType);
+    entries.eq(QStringLiteral("account"), QStringLiteral("cash"))
+        .eq(QStringLiteral("source_type"), sourceType);
     return entries;
 }
 
@@ -219,7 +224,7 @@ QCoro::Task<CashFigures> cashFigures(ReportPeriod period)
     const Money in = co_await inTask;
     auto expensesTask = entriesNet(cashEntries(period, QStringLiteral("expense")));
     const Money expenses = -(co_await expensesTask);
-    co_return CashFigures{{in, all - in}, expenses};
+    co_return CashFigures { { in, all - in }, expenses };
 }
 
 // The cashflow's three rows, always all of them.
@@ -231,9 +236,9 @@ QCoro::Task<SourceWindow> cashflowWindow(ReportPeriod period, int offset)
         co_return window;
     auto figuresTask = cashFigures(period);
     const CashFigures figures = co_await figuresTask;
-    window.rows = {{{QStringLiteral("Total Cash Received (Payments In)"), figures.payments.in}},
-                   {{QStringLiteral("Less: Supplier Payments (Payments Out)"), deduction(figures.payments.out)}},
-                   {{QStringLiteral("Less: Business Expenses"), deduction(figures.expenses)}}};
+    window.rows = { { { QStringLiteral("Total Cash Received (Payments In)"), figures.payments.in } },
+        { { QStringLiteral("Less: Supplier Payments (Payments Out)"), deduction(figures.payments.out) } },
+        { { QStringLiteral("Less: Business Expenses"), deduction(figures.expenses) } } };
     co_return window;
 }
 
@@ -291,7 +296,7 @@ QCoro::Task<ReportValue> bankClosing(ReportPeriod period)
 
 QString particularOf(const backend::Record &entry)
 {
-    for (const char *column : {"note", "source", "category"}) {
+    for (const char *column : { "note", "source", "category" }) {
         const QString text = records::textField(entry, QString::fromLatin1(column));
         if (!text.isEmpty())
             return text;
@@ -317,12 +322,13 @@ struct StatementState
 ReportRow openingRow(const ReportPeriod &period, Money opening)
 {
     const QString date = period.startIso.left(10);
-    return {{date.isEmpty() ? ReportValue() : ReportValue(date), QStringLiteral("Opening Balance"), ReportValue(),
-             ReportValue(), opening},
-            sortKeyOf(date)};
+    return { { date.isEmpty() ? ReportValue() : ReportValue(date), QStringLiteral("Opening Balance"),
+                 ReportValue(), ReportValue(), opening },
+        sortKeyOf(date) };
 }
 
-QCoro::Task<ReportRows> nextStatementRows(std::shared_ptr<StatementState> state, ReportPeriod period, int count)
+QCoro::Task<ReportRows> nextStatementRows(
+    std::shared_ptr<StatementState> state, ReportPeriod period, int count)
 {
     ReportRows rows;
     if (!state->started) {
@@ -341,9 +347,9 @@ QCoro::Task<ReportRows> nextStatementRows(std::shared_ptr<StatementState> state,
             const bool in = entryIsIn(entry);
             const Money amount = moneyOf(entry, kCashAmount);
             const QString date = records::textField(entry, kCashEntryDate);
-            rows.append({{date, particularOf(entry), in ? ReportValue(amount) : ReportValue(),
-                          in ? ReportValue() : ReportValue(amount), state->balanceAfterNext},
-                         sortKeyOf(date)});
+            rows.append({ { date, particularOf(entry), in ? ReportValue(amount) : ReportValue(),
+                              in ? ReportValue() : ReportValue(amount), state->balanceAfterNext },
+                sortKeyOf(date) });
             state->balanceAfterNext -= in ? amount : -amount;
         }
     }
@@ -357,8 +363,9 @@ QCoro::Task<ReportRows> nextStatementRows(std::shared_ptr<StatementState> state,
 ReportRow expenseRow(const backend::Record &expense)
 {
     const QString category = records::textField(expense, QStringLiteral("category"));
-    return {{records::textField(expense, kCashExpenseDate), category.isEmpty() ? QStringLiteral("General") : category,
-             records::textField(expense, QStringLiteral("note")), moneyOf(expense, kCashAmount)}};
+    return { { records::textField(expense, kCashExpenseDate),
+        category.isEmpty() ? QStringLiteral("General") : category,
+        records::textField(expense, QStringLiteral("note")), moneyOf(expense, kCashAmount) } };
 }
 
 // The categories' sums in one grouped read (a company has few); none and
@@ -369,7 +376,8 @@ QCoro::Task<SourceWindow> expenseCategoryWindow(ReportPeriod period, int offset)
     window.exhausted = true;
     if (offset > 0)
         co_return window;
-    backend::Query groups = periodQuery(kCashExpenses, period, QStringLiteral("category, sum:amount.sum()"), kCashExpenseDate);
+    backend::Query groups
+        = periodQuery(kCashExpenses, period, QStringLiteral("category, sum:amount.sum()"), kCashExpenseDate);
     groups.order(QStringLiteral("category"), true, true);
     auto readTask = groups.execute();
     const backend::Records rows = co_await readTask;
@@ -381,7 +389,7 @@ QCoro::Task<SourceWindow> expenseCategoryWindow(ReportPeriod period, int offset)
             window.rows.first().cells[1] = std::get<Money>(window.rows.first().cells[1]) + sum;
             continue;
         }
-        window.rows.append({{category.isEmpty() ? QStringLiteral("Uncategorized") : category, sum}});
+        window.rows.append({ { category.isEmpty() ? QStringLiteral("Uncategorized") : category, sum } });
     }
     co_return window;
 }
@@ -399,30 +407,34 @@ ReportDefinition dayBookReport(const QString &title)
 {
     ReportDefinition report;
     report.title = title;
-    report.columns = {{QStringLiteral("Date"), ValueFormat::Date},
-                      {QStringLiteral("Type"), ValueFormat::Text},
-                      {QStringLiteral("Ref / Name"), ValueFormat::Text},
-                      {QStringLiteral("Amount"), ValueFormat::Money},
-                      {QStringLiteral("Cash In (+)"), ValueFormat::Money},
-                      {QStringLiteral("Cash Out (-)"), ValueFormat::Money}};
+    report.columns = { { QStringLiteral("Date"), ValueFormat::Date },
+        { QStringLiteral("Type"), ValueFormat::Text }, { QStringLiteral("Ref / Name"), ValueFormat::Text },
+        { QStringLiteral("Amount"), ValueFormat::Money },
+        { QStringLiteral("Cash In (+)"), ValueFormat::Money },
+        { QStringLiteral("Cash Out (-)"), ValueFormat::Money } };
     report.totalLabel = QStringLiteral("NET CASHFLOW");
     report.total = dayBookNet;
     report.rows = [](ReportPeriod period) {
         const QString billColumns = QStringLiteral("id, party_id, bill_date, bill_number, total_amount");
         return newestFirst(
-            {cashRowsOf(newestFirstOf(kSaleBills, period, billColumns, kCashBillDate), daySaleRow),
-             cashRowsOf(newestFirstOf(kPurchaseBills, period, billColumns, kCashBillDate), dayPurchaseRow),
-             cashRowsOf(newestFirstOf(kCashExpenses, period, QStringLiteral("id, expense_date, category, amount"), kCashExpenseDate),
+            { cashRowsOf(newestFirstOf(kSaleBills, period, billColumns, kCashBillDate), daySaleRow),
+                cashRowsOf(newestFirstOf(kPurchaseBills, period, billColumns, kCashBillDate), dayPurchaseRow),
+                cashRowsOf(newestFirstOf(kCashExpenses, period,
+                               QStringLiteral("id, expense_date, category, amount"), kCashExpenseDate),
                     dayExpenseRow),
-             cashRowsOf(newestFirstOf(kCashPayments, period, QStringLiteral("id, payment_date, payment_type, note, amount, payment_status, transfer_status, status"),
-                                  kCashPaymentDate),
+                cashRowsOf(newestFirstOf(kCashPayments, period,
+                               QStringLiteral("id, payment_date, payment_type, note, amount, payment_status, "
+                                              "transfer_status, status"),
+                               kCashPaymentDate),
                     dayPaymentRow),
-             cashRowsOf([&] {
-                 backend::Query entries = manualEntries(period, QStringLiteral("id, created_at, account, type, note, amount"));
-                 entries.order(kCashEntryDate, false, false).order(QStringLiteral("id"));
-                 return entries;
-             }(),
-                    dayManualEntryRow)});
+                cashRowsOf(
+                    [&] {
+                        backend::Query entries = manualEntries(
+                            period, QStringLiteral("id, created_at, account, type, note, amount"));
+                        entries.order(kCashEntryDate, false, false).order(QStringLiteral("id"));
+                        return entries;
+                    }(),
+                    dayManualEntryRow) });
     };
     return report;
 }
@@ -431,7 +443,8 @@ ReportDefinition cashflowReport()
 {
     ReportDefinition report;
     report.title = QStringLiteral("Cashflow");
-    report.columns = {{QStringLiteral("Metric"), ValueFormat::Text}, {QStringLiteral("Amount"), ValueFormat::Money}};
+    report.columns = { { QStringLiteral("Metric"), ValueFormat::Text },
+        { QStringLiteral("Amount"), ValueFormat::Money } };
     report.totalLabel = QStringLiteral("NET CASH IN HAND");
     report.total = cashflowNet;
     report.rows = [](ReportPeriod period) {
@@ -444,17 +457,16 @@ ReportDefinition bankStatementReport()
 {
     ReportDefinition report;
     report.title = QStringLiteral("Bank Statement");
-    report.columns = {{QStringLiteral("Date"), ValueFormat::Date},
-                      {QStringLiteral("Particular"), ValueFormat::Text},
-                      {QStringLiteral("Credit"), ValueFormat::Money},
-                      {QStringLiteral("Debit"), ValueFormat::Money},
-                      {QStringLiteral("Balance"), ValueFormat::Money}};
+    report.columns = { { QStringLiteral("Date"), ValueFormat::Date },
+        { QStringLiteral("Particular"), ValueFormat::Text }, { QStringLiteral("Credit"), ValueFormat::Money },
+        { QStringLiteral("Debit"), ValueFormat::Money }, { QStringLiteral("Balance"), ValueFormat::Money } };
     report.totalLabel = QStringLiteral("CLOSING BALANCE");
     report.total = bankClosing;
     report.rows = [](ReportPeriod period) -> RowReader {
         auto state = std::make_shared<StatementState>();
         state->account = QStringLiteral("bank");
-        state->entries = accountEntries(state->account, period, QStringLiteral("id, created_at, type, amount, note, source, category"));
+        state->entries = accountEntries(
+            state->account, period, QStringLiteral("id, created_at, type, amount, note, source, category"));
         state->entries->order(kCashEntryDate, false, false).order(QStringLiteral("id"));
         return [state, period](int count) { return nextStatementRows(state, period, count); };
     };
@@ -465,16 +477,15 @@ ReportDefinition expenseReport(const QString &title)
 {
     ReportDefinition report;
     report.title = title;
-    report.columns = {{QStringLiteral("Date"), ValueFormat::Date},
-                      {QStringLiteral("Category"), ValueFormat::Text},
-                      {QStringLiteral("Note"), ValueFormat::Text},
-                      {QStringLiteral("Amount"), ValueFormat::Money}};
+    report.columns = { { QStringLiteral("Date"), ValueFormat::Date },
+        { QStringLiteral("Category"), ValueFormat::Text }, { QStringLiteral("Note"), ValueFormat::Text },
+        { QStringLiteral("Amount"), ValueFormat::Money } };
     report.totalLabel = QStringLiteral("TOTAL EXPENSES");
     report.total = expenseTotalValue;
     report.rows = [](ReportPeriod period) {
-        return cashRowsOf(newestFirstOf(kCashExpenses, period, QStringLiteral("id, expense_date, category, note, amount"),
-                                    kCashExpenseDate),
-                      expenseRow);
+        return cashRowsOf(newestFirstOf(kCashExpenses, period,
+                              QStringLiteral("id, expense_date, category, note, amount"), kCashExpenseDate),
+            expenseRow);
     };
     return report;
 }
@@ -483,8 +494,8 @@ ReportDefinition expenseCategoryReport()
 {
     ReportDefinition report;
     report.title = QStringLiteral("Expense Category Report");
-    report.columns = {{QStringLiteral("Expense Category"), ValueFormat::Text},
-                      {QStringLiteral("Total Amount"), ValueFormat::Money}};
+    report.columns = { { QStringLiteral("Expense Category"), ValueFormat::Text },
+        { QStringLiteral("Total Amount"), ValueFormat::Money } };
     report.totalLabel = QStringLiteral("TOTAL EXPENSES");
     report.total = expenseTotalValue;
     report.rows = [](ReportPeriod period) {

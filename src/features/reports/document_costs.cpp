@@ -32,15 +32,15 @@ QCoro::Task<void> addCosts(CostedDocuments kind, backend::Records documents, std
 
 const CostedDocuments &costedInvoices()
 {
-    static const CostedDocuments kind{kSaleBills, QStringLiteral("bill_date"), QStringLiteral("sale_bill_items"),
-                                      QStringLiteral("sale_bill_id"), true};
+    static const CostedDocuments kind { kSaleBills, QStringLiteral("bill_date"),
+        QStringLiteral("sale_bill_items"), QStringLiteral("sale_bill_id"), true };
     return kind;
 }
 
 const CostedDocuments &costedCreditNotes()
 {
-    static const CostedDocuments kind{QStringLiteral("sales_returns"), QStringLiteral("return_date"),
-                                      QStringLiteral("sales_return_items"), QStringLiteral("return_id"), false};
+    static const CostedDocuments kind { QStringLiteral("sales_returns"), QStringLiteral("return_date"),
+        QStringLiteral("sales_return_items"), QStringLiteral("return_id"), false };
     return kind;
 }
 
@@ -48,8 +48,9 @@ QCoro::Task<QHash<QString, Money>> documentCosts(CostedDocuments kind, QStringLi
 {
     const QString quantity = QStringLiteral("quantity");
     const QString free = QStringLiteral("free_quantity");
-    const QString columns = QStringLiteral("%1, quantity, %2batches(purchase_price)")
-                                .arg(kind.parentColumn, kind.freeUnits ? free + QStringLiteral(", ") : QString());
+    const QString columns
+        = QStringLiteral("%1, quantity, %2batches(purchase_price)")
+              .arg(kind.parentColumn, kind.freeUnits ? free + QStringLiteral(", ") : QString());
     QHash<QString, Exact> exact;
     // The ids are the company's documents: their lines are found by the
     // parent index alone (a company filter would walk its every line).
@@ -84,7 +85,7 @@ QCoro::Task<Money> periodCosts(CostedDocuments kind, ReportPeriod period)
     const backend::Query documents
         = periodQuery(kind.table, period, QStringLiteral("id, %1").arg(kind.dateColumn), kind.dateColumn);
     auto pagesTask = forEachPage(documents, kind.dateColumn, kDocumentsPerPage,
-                                 [kind, total](backend::Records page) { return addCosts(kind, std::move(page), total); });
+        [kind, total](backend::Records page) { return addCosts(kind, std::move(page), total); });
     co_await pagesTask;
     co_return *total;
 }

@@ -7,9 +7,9 @@
 #include "features/reports/report_range.h"
 #include "features/reports/report_reads.h"
 #include "features/reports/report_rows_model.h"
-#include "shared/desktop/fitted_columns.h"
 #include "shared/desktop/app_theme.h"
 #include "shared/desktop/date_picker_dialog.h"
+#include "shared/desktop/fitted_columns.h"
 #include "shared/desktop/navigator.h"
 #include "shared/desktop/snack_bar.h"
 #include "shared/pdf/pdf_generator.h"
@@ -195,8 +195,9 @@ void GenericReportViewer::showState()
     const reports::ReportValue &total = m_model->total();
     const reports::ValueFormat format = m_report ? m_report->totalFormat : reports::ValueFormat::Money;
     m_totalLabel->setText(totalLabel());
-    const reports::ReportValue shown
-        = std::holds_alternative<std::monostate>(total) ? reports::ReportValue(Money()) : reports::absoluteValue(total);
+    const reports::ReportValue shown = std::holds_alternative<std::monostate>(total)
+        ? reports::ReportValue(Money())
+        : reports::absoluteValue(total);
     m_totalAmount->setText(reports::valueText(shown, format));
     theme::setState(m_totalAmount, "negative", reports::isNegative(total));
 }

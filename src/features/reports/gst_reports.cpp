@@ -30,7 +30,7 @@ struct Sides
 
 Sides sidesOf(const QString &title)
 {
-    return {title != QStringLiteral("GSTR-2"), title != QStringLiteral("GSTR-1")};
+    return { title != QStringLiteral("GSTR-2"), title != QStringLiteral("GSTR-1") };
 }
 
 ReportRow gstRow(const backend::Record &bill, const QString &type)
@@ -38,9 +38,9 @@ ReportRow gstRow(const backend::Record &bill, const QString &type)
     const QString date = records::textField(bill, QStringLiteral("bill_date"));
     const Money total = moneyOf(bill, QStringLiteral("total_amount"));
     const Money tax = moneyOf(bill, kTax);
-    return {{date, type, records::textField(bill, QStringLiteral("bill_number")), embeddedPartyName(bill), total - tax,
-             tax, total},
-            sortKeyOf(date)};
+    return { { date, type, records::textField(bill, QStringLiteral("bill_number")), embeddedPartyName(bill),
+                 total - tax, tax, total },
+        sortKeyOf(date) };
 }
 
 ReportRow saleRow(const backend::Record &bill)
@@ -59,7 +59,8 @@ ReportRow gstNoteRow(const backend::Record &note, const QString &type)
     const QString date = returnDateOf(note);
     const Money total = moneyOf(note, QStringLiteral("total_amount"));
     const Money tax = moneyOf(note, kTax);
-    return {{date, type, returnNumberOf(note), embeddedPartyName(note), tax - total, -tax, -total}, sortKeyOf(date)};
+    return { { date, type, returnNumberOf(note), embeddedPartyName(note), tax - total, -tax, -total },
+        sortKeyOf(date) };
 }
 
 ReportRow creditNoteRow(const backend::Record &note)
@@ -75,17 +76,18 @@ ReportRow debitNoteRow(const backend::Record &note)
 RowReader notesOf(const ReturnSide &side, const ReportPeriod &period, RowMaker toRow)
 {
     return noteRows(returnsQuery(side, period,
-                                 QStringLiteral("id, return_number, return_date, total_amount, tax_amount, party_id, "
-                                                "parties(party_name)")),
-                    toRow);
+                        QStringLiteral("id, return_number, return_date, total_amount, tax_amount, party_id, "
+                                       "parties(party_name)")),
+        toRow);
 }
 
 RowReader billsOf(const QString &table, const ReportPeriod &period, RowMaker toRow)
 {
-    backend::Query bills = periodQuery(
-        table, period, QStringLiteral("bill_number, bill_date, total_amount, tax_amount, party_id, parties(party_name)"));
+    backend::Query bills = periodQuery(table, period,
+        QStringLiteral("bill_number, bill_date, total_amount, tax_amount, party_id, parties(party_name)"));
     bills.order(QStringLiteral("bill_date"), false, false);
-    return windowedRows([bills, toRow](int offset, int count) { return queryWindow(bills, offset, count, toRow); });
+    return windowedRows(
+        [bills, toRow](int offset, int count) { return queryWindow(bills, offset, count, toRow); });
 }
 
 QCoro::Task<ReportValue> netTax(Sides sides, ReportPeriod period)
@@ -134,16 +136,17 @@ QCoro::Task<void> readHsnCodes(QString companyId, QStringList itemIds, QHash<QSt
             missing.append(id);
     }
     for (qsizetype from = 0; from < missing.size(); from += kItemsPerRead) {
-        auto readTask = backend::backend()
-                            .from(QStringLiteral("items"))
-                            .select(QStringLiteral("id, hsn_code"))
-                            .eq(QStringLiteral("company_id"), companyId)
-                            .in(QStringLiteral("id"), QJsonArray::fromStringList(missing.mid(from, kItemsPerRead)))
-                            .execute();
+        auto readTask
+            = backend::backend()
+                  .from(QStringLiteral("items"))
+                  .select(QStringLiteral("id, hsn_code"))
+                  .eq(QStringLiteral("company_id"), companyId)
+                  .in(QStringLiteral("id"), QJsonArray::fromStringList(missing.mid(from, kItemsPerRead)))
+                  .execute();
         const backend::Records items = co_await readTask;
         for (const backend::Record &item : items)
             codes.insert(records::textField(item, QStringLiteral("id")),
-                         records::textField(item, QStringLiteral("hsn_code")).trimmed());
+                records::textField(item, QStringLiteral("hsn_code")).trimmed());
     }
     for (const QString &id : std::as_const(missing))
         codes.insert(id, codes.value(id)); // gone items count under no code, and are not asked for again
@@ -171,16 +174,16 @@ struct HsnSource
 
 const HsnSource &hsnInvoices()
 {
-    static const HsnSource source{kSaleBills, QStringLiteral("bill_date"), QStringLiteral("sale_bill_items"),
-                                  QStringLiteral("sale_bill_id"), QStringLiteral("total_price"), 1};
+    static const HsnSource source { kSaleBills, QStringLiteral("bill_date"),
+        QStringLiteral("sale_bill_items"), QStringLiteral("sale_bill_id"), QStringLiteral("total_price"), 1 };
     return source;
 }
 
 const HsnSource &hsnCreditNotes()
 {
-    static const HsnSource source{creditNotes().table, QStringLiteral("return_date"),
-                                  QStringLiteral("sales_return_items"), QStringLiteral("return_id"),
-                                  QStringLiteral("total_amount"), -1};
+    static const HsnSource source { creditNotes().table, QStringLiteral("return_date"),
+        QStringLiteral("sales_return_items"), QStringLiteral("return_id"), QStringLiteral("total_amount"),
+        -1 };
     return source;
 }
 
@@ -189,8 +192,8 @@ constexpr qsizetype kHsnDocumentsPerRead = 2000;
 
 // Documents whose lines keep no shares (saved before lines kept them),
 // shared out from their totals and lines as they were made.
-QCoro::Task<void> shareOutDocuments(QString companyId, HsnSource source, QStringList ids,
-                                    QHash<QString, QString> &codes, HsnGroups &groups)
+QCoro::Task<void> shareOutDocuments(
+    QString companyId, HsnSource source, QStringList ids, QHash<QString, QString> &codes, HsnGroups &groups)
 {
     for (qsizetype from = 0; from < ids.size(); from += kHsnDocumentsPerRead) {
         const QJsonArray batch = QJsonArray::fromStringList(ids.mid(from, kHsnDocumentsPerRead));
@@ -215,8 +218,8 @@ QCoro::Task<void> shareOutDocuments(QString companyId, HsnSource source, QString
             const QString itemId = records::textField(sum, QStringLiteral("item_id"));
             itemIds.append(itemId);
             linesOf[records::textField(sum, source.parentColumn)].append(
-                {itemId, records::optionalDecimalField(sum, QStringLiteral("tax_rate")).value_or(Decimal()),
-                 moneyOf(sum, QStringLiteral("amount"))});
+                { itemId, records::optionalDecimalField(sum, QStringLiteral("tax_rate")).value_or(Decimal()),
+                    moneyOf(sum, QStringLiteral("amount")) });
         }
         auto codesTask = readHsnCodes(companyId, itemIds, codes);
         co_await codesTask;
@@ -225,35 +228,36 @@ QCoro::Task<void> shareOutDocuments(QString companyId, HsnSource source, QString
             if (lines == linesOf.constEnd())
                 continue;
             const Money tax = moneyOf(document, kTax);
-            const Decimal billRate
-                = records::optionalDecimalField(document, QStringLiteral("tax_percentage")).value_or(Decimal());
+            const Decimal billRate = records::optionalDecimalField(document, QStringLiteral("tax_percentage"))
+                                         .value_or(Decimal());
             const QList<documents::TaxShare> shares
                 = documents::taxShares(moneyOf(document, kTotalAmount), tax, billRate, *lines);
             for (qsizetype i = 0; i < lines->size(); ++i)
-                addShares(groups, {codes.value(lines->at(i).itemId), lines->at(i).rate + billRate},
-                          shares.at(i).taxable, shares.at(i).tax, source.sign);
+                addShares(groups, { codes.value(lines->at(i).itemId), lines->at(i).rate + billRate },
+                    shares.at(i).taxable, shares.at(i).tax, source.sign);
         }
     }
 }
 
 // The period's lines of one kind added up by item and rate charged from
 // their kept shares, and the documents whose lines keep none shared out.
-QCoro::Task<void> addUpLines(ReportPeriod period, HsnSource source, QHash<QString, QString> &codes,
-                             HsnGroups &groups)
+QCoro::Task<void> addUpLines(
+    ReportPeriod period, HsnSource source, QHash<QString, QString> &codes, HsnGroups &groups)
 {
     using backend::columns::LineTaxShares;
     auto sumsTask = periodQuery(source.lineTable, period,
-                                QStringLiteral("item_id, %1, t:%2.sum(), x:%3.sum(), n:count(), k:%2.count()")
-                                    .arg(LineTaxShares::chargedRate, LineTaxShares::taxableShare,
-                                         LineTaxShares::taxShare),
-                                source.dateColumn)
+        QStringLiteral("item_id, %1, t:%2.sum(), x:%3.sum(), n:count(), k:%2.count()")
+            .arg(LineTaxShares::chargedRate, LineTaxShares::taxableShare, LineTaxShares::taxShare),
+        source.dateColumn)
                         .execute();
     const backend::Records sums = co_await sumsTask;
     QStringList itemIds;
     bool unshared = false;
     for (const backend::Record &sum : sums) {
         itemIds.append(records::textField(sum, QStringLiteral("item_id")));
-        unshared = unshared || records::numberField(sum, QStringLiteral("n")) != records::numberField(sum, QStringLiteral("k"));
+        unshared = unshared
+            || records::numberField(sum, QStringLiteral("n"))
+                != records::numberField(sum, QStringLiteral("k"));
     }
     auto codesTask = readHsnCodes(period.companyId, itemIds, codes);
     co_await codesTask;
@@ -261,14 +265,14 @@ QCoro::Task<void> addUpLines(ReportPeriod period, HsnSource source, QHash<QStrin
         if (records::numberField(sum, QStringLiteral("k")) == 0)
             continue;
         addShares(groups,
-                  {codes.value(records::textField(sum, QStringLiteral("item_id"))),
-                   records::optionalDecimalField(sum, LineTaxShares::chargedRate).value_or(Decimal())},
-                  moneyOf(sum, QStringLiteral("t")), moneyOf(sum, QStringLiteral("x")), source.sign);
+            { codes.value(records::textField(sum, QStringLiteral("item_id"))),
+                records::optionalDecimalField(sum, LineTaxShares::chargedRate).value_or(Decimal()) },
+            moneyOf(sum, QStringLiteral("t")), moneyOf(sum, QStringLiteral("x")), source.sign);
     }
     if (!unshared)
         co_return;
-    auto unsharedTask = periodQuery(source.lineTable, period, QStringLiteral("%1, count()").arg(source.parentColumn),
-                                    source.dateColumn)
+    auto unsharedTask = periodQuery(
+        source.lineTable, period, QStringLiteral("%1, count()").arg(source.parentColumn), source.dateColumn)
                             .is(LineTaxShares::taxableShare, QJsonValue::Null)
                             .execute();
     const backend::Records unsharedRows = co_await unsharedTask;
@@ -288,8 +292,8 @@ QCoro::Task<HsnGroups> hsnGroups(ReportPeriod period)
     co_await invoicesTask;
     auto notesTask = addUpLines(period, hsnCreditNotes(), codes, groups);
     co_await notesTask;
-    std::erase_if(groups,
-                  [](const auto &entry) { return entry.second.taxable.isZero() && entry.second.tax.isZero(); });
+    std::erase_if(
+        groups, [](const auto &entry) { return entry.second.taxable.isZero() && entry.second.tax.isZero(); });
     co_return groups;
 }
 
@@ -318,7 +322,8 @@ QCoro::Task<ReportValue> hsnTax(std::shared_ptr<HsnShare> share, ReportPeriod pe
     Money tax;
     for (const auto &[key, group] : groups)
         tax += group.tax;
-    if (const auto reader = share->waiting.lock(); reader && !reader->groups && samePeriod(reader->period, period))
+    if (const auto reader = share->waiting.lock();
+        reader && !reader->groups && samePeriod(reader->period, period))
         reader->groups = std::move(groups);
     share->waiting.reset();
     co_return tax;
@@ -338,8 +343,8 @@ QCoro::Task<SourceWindow> hsnWindow(std::shared_ptr<HsnReader> reader, int offse
             continue;
         if (window.rows.size() == count)
             break;
-        window.rows.append({{key.first, key.second.toText() + QStringLiteral("%"), group.taxable, group.tax,
-                             group.taxable + group.tax}});
+        window.rows.append({ { key.first, key.second.toText() + QStringLiteral("%"), group.taxable, group.tax,
+            group.taxable + group.tax } });
     }
     window.exhausted = offset + count >= int(groups.size());
     co_return window;
@@ -352,13 +357,12 @@ ReportDefinition gstBillReport(const QString &title)
     const Sides sides = sidesOf(title);
     ReportDefinition report;
     report.title = title;
-    report.columns = {{QStringLiteral("Date"), ValueFormat::Date},
-                      {QStringLiteral("Type"), ValueFormat::Text},
-                      {QStringLiteral("Bill No"), ValueFormat::Text},
-                      {QStringLiteral("Party Name"), ValueFormat::Text},
-                      {QStringLiteral("Taxable Amt"), ValueFormat::Money},
-                      {QStringLiteral("Tax Amt"), ValueFormat::Money},
-                      {QStringLiteral("Total Amt"), ValueFormat::Money}};
+    report.columns = { { QStringLiteral("Date"), ValueFormat::Date },
+        { QStringLiteral("Type"), ValueFormat::Text }, { QStringLiteral("Bill No"), ValueFormat::Text },
+        { QStringLiteral("Party Name"), ValueFormat::Text },
+        { QStringLiteral("Taxable Amt"), ValueFormat::Money },
+        { QStringLiteral("Tax Amt"), ValueFormat::Money },
+        { QStringLiteral("Total Amt"), ValueFormat::Money } };
     report.totalLabel = kNetLabel;
     report.total = [sides](ReportPeriod period) { return netTax(sides, period); };
     report.rows = [sides](ReportPeriod period) {
@@ -380,16 +384,15 @@ ReportDefinition saleSummaryByHsn()
 {
     ReportDefinition report;
     report.title = QStringLiteral("Sale Summary by HSN");
-    report.columns = {{QStringLiteral("HSN"), ValueFormat::Text},
-                      {QStringLiteral("GST Rate"), ValueFormat::Text},
-                      {QStringLiteral("Taxable Value"), ValueFormat::Money},
-                      {QStringLiteral("Tax"), ValueFormat::Money},
-                      {QStringLiteral("Total"), ValueFormat::Money}};
+    report.columns = { { QStringLiteral("HSN"), ValueFormat::Text },
+        { QStringLiteral("GST Rate"), ValueFormat::Text },
+        { QStringLiteral("Taxable Value"), ValueFormat::Money },
+        { QStringLiteral("Tax"), ValueFormat::Money }, { QStringLiteral("Total"), ValueFormat::Money } };
     report.totalLabel = kNetLabel;
     const auto share = std::make_shared<HsnShare>();
     report.total = [share](ReportPeriod period) { return hsnTax(share, period); };
     report.rows = [share](ReportPeriod period) {
-        auto reader = std::make_shared<HsnReader>(HsnReader{std::move(period), std::nullopt});
+        auto reader = std::make_shared<HsnReader>(HsnReader { std::move(period), std::nullopt });
         share->waiting = reader;
         return windowedRows([reader](int offset, int count) { return hsnWindow(reader, offset, count); });
     };

@@ -35,7 +35,8 @@ const QString kPartySum = QStringLiteral("party_id, sum:total_amount.sum()");
 
 // Each of these parties' bill totals of `table` in the period less its
 // side's notes, by party id.
-QCoro::Task<QHash<QString, Money>> partyNet(QString table, ReturnSide side, ReportPeriod period, QJsonArray partyIds)
+QCoro::Task<QHash<QString, Money>> partyNet(
+    QString table, ReturnSide side, ReportPeriod period, QJsonArray partyIds)
 {
     auto billsTask = partySums(periodQuery(table, period, kPartySum), partyIds);
     QHash<QString, Money> net = co_await billsTask;
@@ -72,8 +73,8 @@ QCoro::Task<SourceWindow> partyAggregateWindow(ReportPeriod period, int offset, 
         // Returns may leave a party's figure below 0; nothing at all has no row.
         if (sold.isZero() && bought.isZero())
             continue;
-        window.rows.append({{records::textField(party, QStringLiteral("party_name")),
-                             records::textField(party, QStringLiteral("party_type")), sold, bought}});
+        window.rows.append({ { records::textField(party, QStringLiteral("party_name")),
+            records::textField(party, QStringLiteral("party_type")), sold, bought } });
     }
     co_return window;
 }
@@ -101,14 +102,15 @@ backend::Query companyParties(const QString &companyId, const QString &columns)
 ReportRow partyBalanceRow(const backend::Record &party)
 {
     const QString phone = records::textField(party, QStringLiteral("phone_number"));
-    return {{records::textField(party, QStringLiteral("party_name")),
-             records::textField(party, QStringLiteral("party_type")), phone.isEmpty() ? QString() : phone,
-             moneyOf(party, QStringLiteral("balance"))}};
+    return { { records::textField(party, QStringLiteral("party_name")),
+        records::textField(party, QStringLiteral("party_type")), phone.isEmpty() ? QString() : phone,
+        moneyOf(party, QStringLiteral("balance")) } };
 }
 
 QCoro::Task<ReportValue> balancesTotal(ReportPeriod period)
 {
-    auto sumTask = sumOf(companyParties(period.companyId, QStringLiteral("balance")), QStringLiteral("balance"));
+    auto sumTask
+        = sumOf(companyParties(period.companyId, QStringLiteral("balance")), QStringLiteral("balance"));
     const Money total = co_await sumTask;
     co_return total;
 }
@@ -118,7 +120,7 @@ QCoro::Task<ReportValue> balancesTotal(ReportPeriod period)
 QCoro::Task<SourceWindow> saleLineWindow(ReportPeriod period, bool itemFirst, int offset, int count)
 {
     backend::Query lines = periodQuery(QStringLiteral("sale_bill_items"), period,
-                                       QStringLiteral("quantity, total_price, items(name), sale_bills(party_id)"));
+        QStringLiteral("quantity, total_price, items(name), sale_bills(party_id)"));
     // Bill by bill, newest first; equal keys keep the order written, so a
     // bill's lines come as they were entered.
     lines.order(QStringLiteral("bill_date"), false, false)
@@ -137,12 +139,13 @@ QCoro::Task<SourceWindow> saleLineWindow(ReportPeriod period, bool itemFirst, in
         const backend::Record &line = rows.at(i);
         const QString party = partyNameOr(names, partyIds.at(i));
         const QString item = records::embeddedText(line, QStringLiteral("items"), QStringLiteral("name"));
-        const ReportValue quantity = records::optionalDecimalField(line, QStringLiteral("quantity")).value_or(Decimal());
+        const ReportValue quantity
+            = records::optionalDecimalField(line, QStringLiteral("quantity")).value_or(Decimal());
         const Money amount = moneyOf(line, QStringLiteral("total_price"));
         if (itemFirst)
-            window.rows.append({{item, party, quantity, amount}});
+            window.rows.append({ { item, party, quantity, amount } });
         else
-            window.rows.append({{party, item, quantity, amount}});
+            window.rows.append({ { party, item, quantity, amount } });
     }
     co_return window;
 }
@@ -150,19 +153,21 @@ QCoro::Task<SourceWindow> saleLineWindow(ReportPeriod period, bool itemFirst, in
 ReportDefinition saleLines(bool itemFirst)
 {
     ReportDefinition report;
-    const ReportColumn party{QStringLiteral("Party Name"), ValueFormat::Text};
-    const ReportColumn item{QStringLiteral("Item"), ValueFormat::Text};
-    report.title = itemFirst ? QStringLiteral("Item Report by Party") : QStringLiteral("Party Report by Items");
-    report.columns = {itemFirst ? item : party, itemFirst ? party : item,
-                      {QStringLiteral("Qty Sold"), ValueFormat::Quantity},
-                      {QStringLiteral("Amount"), ValueFormat::Money}};
+    const ReportColumn party { QStringLiteral("Party Name"), ValueFormat::Text };
+    const ReportColumn item { QStringLiteral("Item"), ValueFormat::Text };
+    report.title
+        = itemFirst ? QStringLiteral("Item Report by Party") : QStringLiteral("Party Report by Items");
+    report.columns = { itemFirst ? item : party, itemFirst ? party : item,
+        { QStringLiteral("Qty Sold"), ValueFormat::Quantity },
+        { QStringLiteral("Amount"), ValueFormat::Money } };
     report.totalLabel = QStringLiteral("TOTAL SALES");
     report.total = [](ReportPeriod period) {
         return periodSum(QStringLiteral("sale_bill_items"), QStringLiteral("total_price"), period);
     };
     report.rows = [itemFirst](ReportPeriod period) {
-        return windowedRows(
-            [period, itemFirst](int offset, int count) { return saleLineWindow(period, itemFirst, offset, count); });
+        return windowedRows([period, itemFirst](int offset, int count) {
+            return saleLineWindow(period, itemFirst, offset, count);
+        });
     };
     return report;
 }
@@ -173,14 +178,14 @@ ReportDefinition partyAggregates(const QString &title, const QString &totalLabel
 {
     ReportDefinition report;
     report.title = title;
-    report.columns = {{QStringLiteral("Party Name"), ValueFormat::Text},
-                      {QStringLiteral("Type"), ValueFormat::Text},
-                      {QStringLiteral("Total Sales"), ValueFormat::Money},
-                      {QStringLiteral("Total Purchases"), ValueFormat::Money}};
+    report.columns = { { QStringLiteral("Party Name"), ValueFormat::Text },
+        { QStringLiteral("Type"), ValueFormat::Text }, { QStringLiteral("Total Sales"), ValueFormat::Money },
+        { QStringLiteral("Total Purchases"), ValueFormat::Money } };
     report.totalLabel = totalLabel;
     report.total = billVolume;
     report.rows = [](ReportPeriod period) {
-        return windowedRows([period](int offset, int count) { return partyAggregateWindow(period, offset, count); });
+        return windowedRows(
+            [period](int offset, int count) { return partyAggregateWindow(period, offset, count); });
     };
     return report;
 }
@@ -189,19 +194,19 @@ ReportDefinition allPartiesReport()
 {
     ReportDefinition report;
     report.title = QStringLiteral("All Parties Report");
-    report.columns = {{QStringLiteral("Party Name"), ValueFormat::Text},
-                      {QStringLiteral("Type"), ValueFormat::Text},
-                      {QStringLiteral("Phone"), ValueFormat::Text},
-                      {QStringLiteral("Balance"), ValueFormat::Money}};
+    report.columns = { { QStringLiteral("Party Name"), ValueFormat::Text },
+        { QStringLiteral("Type"), ValueFormat::Text }, { QStringLiteral("Phone"), ValueFormat::Text },
+        { QStringLiteral("Balance"), ValueFormat::Money } };
     report.totalLabel = QStringLiteral("NET RECEIVABLES");
     report.total = balancesTotal;
     report.rows = [](ReportPeriod period) {
-        backend::Query parties = companyParties(period.companyId,
-                                                QStringLiteral("id, party_name, party_type, phone_number, balance"));
+        backend::Query parties = companyParties(
+            period.companyId, QStringLiteral("id, party_name, party_type, phone_number, balance"));
         // Z to A, parties without a name last.
         parties.order(QStringLiteral("party_name"), false, false).order(QStringLiteral("id"));
-        return windowedRows(
-            [parties](int offset, int count) { return queryWindow(parties, offset, count, partyBalanceRow); });
+        return windowedRows([parties](int offset, int count) {
+            return queryWindow(parties, offset, count, partyBalanceRow);
+        });
     };
     return report;
 }

@@ -62,7 +62,8 @@ backend::Query PartyStatementModel::partiesQuery() const
     parties.select(QStringLiteral("*")).eq(QStringLiteral("company_id"), m_companyId);
     if (!m_search.isEmpty()) {
         const QString pattern = backend::containsPattern(m_search);
-        parties.anyOf({{kStatementName, backend::FilterOp::ILike, pattern, false, {}}, {kStatementType, backend::FilterOp::ILike, pattern, false, {}}});
+        parties.anyOf({ { kStatementName, backend::FilterOp::ILike, pattern, false, {} },
+            { kStatementType, backend::FilterOp::ILike, pattern, false, {} } });
     }
     return parties;
 }
@@ -88,7 +89,7 @@ QCoro::Task<bool> PartyStatementModel::load(QString companyId, QString search)
     m_exhausted = false;
     auto windowTask = loadNextWindow();
     co_await windowTask;
-    co_return self && generation == m_generation;
+    co_return self &&generation == m_generation;
 }
 
 QCoro::Task<void> PartyStatementModel::loadNextWindow()
@@ -97,8 +98,9 @@ QCoro::Task<void> PartyStatementModel::loadNextWindow()
     QPointer<PartyStatementModel> self(this);
     m_loadingMore = true;
     backend::Query window = partiesQuery();
-    window.order(kStatementName, false, false).order(QStringLiteral("id")).range(int(m_parties.size()),
-                                                                          int(m_parties.size()) + kWindowRows - 1);
+    window.order(kStatementName, false, false)
+        .order(QStringLiteral("id"))
+        .range(int(m_parties.size()), int(m_parties.size()) + kWindowRows - 1);
     backend::Records rows;
     try {
         auto readTask = window.execute();
@@ -178,8 +180,8 @@ QVariant PartyStatementModel::headerData(int section, Qt::Orientation orientatio
 {
     if (orientation != Qt::Horizontal || role != Qt::DisplayRole)
         return {};
-    static const QStringList titles{QStringLiteral("Party"), QStringLiteral("Type"), QStringLiteral("Balance"),
-                                    QStringLiteral("Status")};
+    static const QStringList titles { QStringLiteral("Party"), QStringLiteral("Type"),
+        QStringLiteral("Balance"), QStringLiteral("Status") };
     return titles.value(section);
 }
 

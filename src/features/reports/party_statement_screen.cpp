@@ -4,8 +4,8 @@
 #include "core/debug_log.h"
 #include "core/error_text.h"
 #include "features/reports/party_statement_model.h"
-#include "shared/desktop/fitted_columns.h"
 #include "shared/desktop/app_theme.h"
+#include "shared/desktop/fitted_columns.h"
 #include "shared/desktop/navigator.h"
 #include "shared/desktop/screen_routes.h"
 
@@ -90,7 +90,8 @@ PartyStatementScreen::PartyStatementScreen(QWidget *parent)
     m_table->setEditTriggers(QAbstractItemView::NoEditTriggers);
     m_table->setCursor(Qt::PointingHandCursor);
     theme::setRole(m_table, "reportTable");
-    connect(m_table, &QTableView::clicked, this, [this](const QModelIndex &index) { openLedger(index.row()); });
+    connect(
+        m_table, &QTableView::clicked, this, [this](const QModelIndex &index) { openLedger(index.row()); });
 
     auto *emptyPage = new QWidget;
     auto *emptyLayout = new QVBoxLayout(emptyPage);
@@ -163,7 +164,8 @@ QCoro::Task<void> PartyStatementScreen::openLedger(int row)
         co_return;
     QPointer<PartyStatementScreen> self(this);
     // A copy: the ledger writes its own record back as it works.
-    QWidget *ledger = Navigator::instance().routes().build(routes::kPartyLedger, QVariant::fromValue(m_model->party(row)));
+    QWidget *ledger = Navigator::instance().routes().build(
+        routes::kPartyLedger, QVariant::fromValue(m_model->party(row)));
     auto pushTask = Navigator::instance().push(ledger);
     co_await pushTask;
     // The ledger may have moved the balance: the list reads it again.

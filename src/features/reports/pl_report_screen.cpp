@@ -67,7 +67,8 @@ PlReportScreen::PlReportScreen(QWidget *parent)
     m_periods = new QComboBox;
     m_periods->setObjectName(u"periodChoice"_s);
     m_periods->addItems(periodPresetNames());
-    connect(m_periods, &QComboBox::textActivated, this, [this](const QString &period) { choosePeriod(period); });
+    connect(
+        m_periods, &QComboBox::textActivated, this, [this](const QString &period) { choosePeriod(period); });
     barLayout->addWidget(m_periods);
     layout->addWidget(bar);
 

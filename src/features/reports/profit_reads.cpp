@@ -19,7 +19,7 @@ QHash<QString, Decimal> purchasePrices(const backend::Records &batches)
     QHash<QString, Decimal> prices;
     for (const backend::Record &batch : batches)
         prices.insert(records::textField(batch, QStringLiteral("id")),
-                      records::decimalField(batch, QStringLiteral("purchase_price")));
+            records::decimalField(batch, QStringLiteral("purchase_price")));
     return prices;
 }
 
@@ -27,12 +27,13 @@ QCoro::Task<QHash<QString, Decimal>> batchPrices(QString companyId, QStringList 
 {
     QHash<QString, Decimal> prices;
     for (qsizetype from = 0; from < ids.size(); from += kCostIdsPerRead) {
-        auto readTask = backend::backend()
-                            .from(QStringLiteral("batches"))
-                            .select(QStringLiteral("id, purchase_price"))
-                            .eq(QStringLiteral("company_id"), companyId)
-                            .in(QStringLiteral("id"), QJsonArray::fromStringList(ids.mid(from, kCostIdsPerRead)))
-                            .execute();
+        auto readTask
+            = backend::backend()
+                  .from(QStringLiteral("batches"))
+                  .select(QStringLiteral("id, purchase_price"))
+                  .eq(QStringLiteral("company_id"), companyId)
+                  .in(QStringLiteral("id"), QJsonArray::fromStringList(ids.mid(from, kCostIdsPerRead)))
+                  .execute();
         const backend::Records batches = co_await readTask;
         prices.insert(purchasePrices(batches));
     }

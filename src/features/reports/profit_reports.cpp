@@ -46,9 +46,9 @@ QCoro::Task<ReportRows> profitRows(ProfitSource source, backend::Records documen
             revenue = -revenue;
             cost = -cost;
         }
-        rows.append({{date, records::textField(document, source.numberColumn), source.type, revenue, cost,
-                      revenue - cost},
-                     sortKeyOf(date)});
+        rows.append({ { date, records::textField(document, source.numberColumn), source.type, revenue, cost,
+                          revenue - cost },
+            sortKeyOf(date) });
     }
     co_return rows;
 }
@@ -56,23 +56,24 @@ QCoro::Task<ReportRows> profitRows(ProfitSource source, backend::Records documen
 RowReader profitRowsOf(ProfitSource source, backend::Query documents)
 {
     return newestFirstRows(std::move(documents), source.costed->dateColumn,
-                           PageRows([source](backend::Records page) { return profitRows(source, std::move(page)); }));
+        PageRows([source](backend::Records page) { return profitRows(source, std::move(page)); }));
 }
 
 // A debit note, as a purchase, is shown for information: what it took off the bills.
 ReportRow debitNoteInfoRow(const backend::Record &note)
 {
     const QString date = returnDateOf(note);
-    return {{date, returnNumberOf(note), debitNotes().type, ReportValue(), -moneyOf(note, kTotalAmount), ReportValue()},
-            sortKeyOf(date)};
+    return { { date, returnNumberOf(note), debitNotes().type, ReportValue(), -moneyOf(note, kTotalAmount),
+                 ReportValue() },
+        sortKeyOf(date) };
 }
 
 ReportRow purchaseInfoRow(const backend::Record &bill)
 {
     const QString date = records::textField(bill, kProfitBillDate);
-    return {{date, records::textField(bill, QStringLiteral("bill_number")), QStringLiteral("Purchase"), ReportValue(),
-             moneyOf(bill, kTotalAmount), ReportValue()},
-            sortKeyOf(date)};
+    return { { date, records::textField(bill, QStringLiteral("bill_number")), QStringLiteral("Purchase"),
+                 ReportValue(), moneyOf(bill, kTotalAmount), ReportValue() },
+        sortKeyOf(date) };
 }
 
 // The sales profit as the rows show it: each bill's revenue less its cost
@@ -100,7 +101,7 @@ using ItemSales = QHash<QString, SoldGroup>;
 // no row: the kept totals keep its group at zero.
 QCoro::Task<ItemSales> itemSales(QString companyId)
 {
-    auto soldTask = soldGroups(ReportPeriod{companyId, {}, {}}, SoldByItem);
+    auto soldTask = soldGroups(ReportPeriod { companyId, {}, {} }, SoldByItem);
     const QList<SoldGroup> sold = co_await soldTask;
     ItemSales byItem;
     for (const SoldGroup &group : sold) {
@@ -167,7 +168,8 @@ QCoro::Task<SourceWindow> itemProfitWindow(std::shared_ptr<ItemProfitReader> rea
             continue; // never sold
         const Money revenue = found->amount;
         const Money cost = estimatedCost(revenue);
-        window.rows.append({{records::textField(item, QStringLiteral("name")), found->quantity, revenue, cost, revenue - cost}});
+        window.rows.append({ { records::textField(item, QStringLiteral("name")), found->quantity, revenue,
+            cost, revenue - cost } });
     }
     co_return window;
 }
@@ -182,7 +184,8 @@ QCoro::Task<ReportValue> itemProfitTotal(std::shared_ptr<ItemProfitShare> share,
         const Money revenue = group.amount;
         total += revenue - estimatedCost(revenue);
     }
-    if (const auto reader = share->waiting.lock(); reader && !reader->sales && reader->companyId == period.companyId)
+    if (const auto reader = share->waiting.lock();
+        reader && !reader->sales && reader->companyId == period.companyId)
         reader->sales = std::move(sales);
     share->waiting.reset();
     co_return total;
@@ -199,24 +202,28 @@ ReportDefinition billWiseProfitReport()
 {
     ReportDefinition report;
     report.title = QStringLiteral("Bill Wise Profit");
-    report.columns = {{QStringLiteral("Date"), ValueFormat::Date},    {QStringLiteral("Bill No"), ValueFormat::Text},
-                      {QStringLiteral("Type"), ValueFormat::Text},    {QStringLiteral("Revenue"), ValueFormat::Money},
-                      {QStringLiteral("Cost"), ValueFormat::Money},   {QStringLiteral("Profit"), ValueFormat::Money}};
+    report.columns = { { QStringLiteral("Date"), ValueFormat::Date },
+        { QStringLiteral("Bill No"), ValueFormat::Text }, { QStringLiteral("Type"), ValueFormat::Text },
+        { QStringLiteral("Revenue"), ValueFormat::Money }, { QStringLiteral("Cost"), ValueFormat::Money },
+        { QStringLiteral("Profit"), ValueFormat::Money } };
     report.totalLabel = QStringLiteral("NET PROFIT");
     report.total = salesProfit;
     report.rows = [](ReportPeriod period) {
-        const backend::Query sales
-            = periodQuery(kSaleBills, period, QStringLiteral("id, bill_date, bill_number, total_amount, tax_amount"));
+        const backend::Query sales = periodQuery(
+            kSaleBills, period, QStringLiteral("id, bill_date, bill_number, total_amount, tax_amount"));
         const backend::Query purchases
             = periodQuery(kPurchaseBills, period, QStringLiteral("id, bill_date, bill_number, total_amount"));
-        const backend::Query credits = returnsQuery(
-            creditNotes(), period, QStringLiteral("id, return_date, return_number, total_amount, tax_amount"));
-        const backend::Query debits
-            = returnsQuery(debitNotes(), period, QStringLiteral("id, return_date, return_number, total_amount"));
-        return newestFirst(
-            {profitRowsOf({&costedInvoices(), QStringLiteral("bill_number"), QStringLiteral("Sale"), false}, sales),
-             profitRowsOf({&costedCreditNotes(), QStringLiteral("return_number"), creditNotes().type, true}, credits),
-             newestFirstRows(purchases, kProfitBillDate, purchaseInfoRow), noteRows(debits, debitNoteInfoRow)});
+        const backend::Query credits = returnsQuery(creditNotes(), period,
+            QStringLiteral("id, return_date, return_number, total_amount, tax_amount"));
+        const backend::Query debits = returnsQuery(
+            debitNotes(), period, QStringLiteral("id, return_date, return_number, total_amount"));
+        return newestFirst({ profitRowsOf({ &costedInvoices(), QStringLiteral("bill_number"),
+                                              QStringLiteral("Sale"), false },
+                                 sales),
+            profitRowsOf(
+                { &costedCreditNotes(), QStringLiteral("return_number"), creditNotes().type, true }, credits),
+            newestFirstRows(purchases, kProfitBillDate, purchaseInfoRow),
+            noteRows(debits, debitNoteInfoRow) });
     };
     return report;
 }
@@ -225,18 +232,19 @@ ReportDefinition itemWiseProfitReport()
 {
     ReportDefinition report;
     report.title = QStringLiteral("Item Wise Profit & Loss");
-    report.columns = {{QStringLiteral("Item"), ValueFormat::Text},
-                      {QStringLiteral("Sold Qty"), ValueFormat::Quantity},
-                      {QStringLiteral("Revenue"), ValueFormat::Money},
-                      {QStringLiteral("Est. Cost"), ValueFormat::Money},
-                      {QStringLiteral("Profit"), ValueFormat::Money}};
+    report.columns = { { QStringLiteral("Item"), ValueFormat::Text },
+        { QStringLiteral("Sold Qty"), ValueFormat::Quantity },
+        { QStringLiteral("Revenue"), ValueFormat::Money },
+        { QStringLiteral("Est. Cost"), ValueFormat::Money },
+        { QStringLiteral("Profit"), ValueFormat::Money } };
     report.totalLabel = QStringLiteral("TOTAL PROFIT");
     const auto share = std::make_shared<ItemProfitShare>();
     report.total = [share](ReportPeriod period) { return itemProfitTotal(share, period); };
     report.rows = [share](ReportPeriod period) {
-        auto reader = std::make_shared<ItemProfitReader>(ItemProfitReader{period.companyId, std::nullopt});
+        auto reader = std::make_shared<ItemProfitReader>(ItemProfitReader { period.companyId, std::nullopt });
         share->waiting = reader;
-        return windowedRows([reader](int offset, int count) { return itemProfitWindow(reader, offset, count); });
+        return windowedRows(
+            [reader](int offset, int count) { return itemProfitWindow(reader, offset, count); });
     };
     return report;
 }

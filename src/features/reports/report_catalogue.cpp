@@ -10,7 +10,7 @@ const QList<ReportCategory> &reportCatalogue()
         QList<ReportCategory> categories;
         for (const ReportEntry &entry : reportRegistry()) {
             if (categories.isEmpty() || categories.last().title != entry.category)
-                categories.append({entry.category, {}});
+                categories.append({ entry.category, {} });
             categories.last().reports.append(entry.name);
         }
         return categories;
@@ -22,8 +22,8 @@ Route reportRoute(const QString &name)
 {
     const ReportEntry *entry = findReportEntry(name);
     if (entry && !entry->screenRoute.isEmpty())
-        return {entry->screenRoute};
-    return {routes::kReportViewer, name};
+        return { entry->screenRoute };
+    return { routes::kReportViewer, name };
 }
 
 } // namespace sorvik::reports

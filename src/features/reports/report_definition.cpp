@@ -6,8 +6,7 @@ namespace sorvik::reports {
 
 namespace {
 
-template <class... Ts>
-struct Overloaded : Ts...
+template <class... Ts> struct Overloaded : Ts...
 {
     using Ts::operator()...;
 };
@@ -17,18 +16,19 @@ struct Overloaded : Ts...
 QString valueText(const ReportValue &value, ValueFormat format)
 {
     const auto dash = QStringLiteral("-");
-    return std::visit(Overloaded{
+    return std::visit(Overloaded {
                           [&](std::monostate) { return dash; },
                           [&](const QString &text) {
                               if (text.isEmpty())
                                   return dash;
-                              return format == ValueFormat::Date ? text.section(QLatin1Char('T'), 0, 0) : text;
+                              return format == ValueFormat::Date ? text.section(QLatin1Char('T'), 0, 0)
+                                                                 : text;
                           },
                           [](Money amount) { return fmt::rupees2(amount); },
                           [](Decimal quantity) { return quantity.toText(); },
                           [](qint64 count) { return QString::number(count); },
                       },
-                      value);
+        value);
 }
 
 QStringList rowTexts(const ReportRow &row, const QList<ReportColumn> &columns)
@@ -46,26 +46,27 @@ bool isFigure(ValueFormat format)
 
 bool isNegative(const ReportValue &value)
 {
-    return std::visit(Overloaded{
+    return std::visit(Overloaded {
                           [](std::monostate) { return false; },
                           [](const QString &) { return false; },
                           [](Money amount) { return amount.isNegative(); },
                           [](Decimal quantity) { return quantity.isNegative(); },
                           [](qint64 count) { return count < 0; },
                       },
-                      value);
+        value);
 }
 
 ReportValue absoluteValue(const ReportValue &value)
 {
-    return std::visit(Overloaded{
-                          [](std::monostate) { return ReportValue(); },
-                          [](const QString &text) { return ReportValue(text); },
-                          [](Money amount) { return ReportValue(amount.abs()); },
-                          [](Decimal quantity) { return ReportValue(quantity.isNegative() ? -quantity : quantity); },
-                          [](qint64 count) { return ReportValue(count < 0 ? -count : count); },
-                      },
-                      value);
+    return std::visit(
+        Overloaded {
+            [](std::monostate) { return ReportValue(); },
+            [](const QString &text) { return ReportValue(text); },
+            [](Money amount) { return ReportValue(amount.abs()); },
+            [](Decimal quantity) { return ReportValue(quantity.isNegative() ? -quantity : quantity); },
+            [](qint64 count) { return ReportValue(count < 0 ? -count : count); },
+        },
+        value);
 }
 
 } // namespace sorvik::reports

@@ -20,11 +20,11 @@ namespace sorvik::reports {
 
 // How a value is shown, and so how its column is aligned.
 enum class ValueFormat {
-    Text,     // as given
-    Date,     // a stored ISO text, shown up to its first "T"
-    Money,    // "₹" with two decimals
+    Text, // as given
+    Date, // a stored ISO text, shown up to its first "T"
+    Money, // "₹" with two decimals
     Quantity, // a decimal as stored ("2", "2.5")
-    Count,    // a whole number
+    Count, // a whole number
 };
 
 // One cell or figure. An empty value shows as "-".
@@ -39,7 +39,7 @@ struct ReportColumn
 struct ReportRow
 {
     QList<ReportValue> cells; // in column order
-    QString sortKey = {};     // what merged sources order by (a stored date); never shown
+    QString sortKey = {}; // what merged sources order by (a stored date); never shown
 };
 using ReportRows = QList<ReportRow>;
 

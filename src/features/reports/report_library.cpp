@@ -14,12 +14,15 @@ std::optional<ReportDefinition> findReport(const QString &name)
 
 QList<ReportColumn> pendingColumns()
 {
-    return {{QStringLiteral("Status"), ValueFormat::Text}, {QStringLiteral("Message"), ValueFormat::Text}};
+    return { { QStringLiteral("Status"), ValueFormat::Text },
+        { QStringLiteral("Message"), ValueFormat::Text } };
 }
 
 ReportRows pendingRows(const QString &name)
 {
-    return {{{QStringLiteral("Pending"), QStringLiteral("Module '%1' is under construction.").arg(name)}}};
+    return {
+        { { QStringLiteral("Pending"), QStringLiteral("Module '%1' is under construction.").arg(name) } }
+    };
 }
 
 } // namespace sorvik::reports

@@ -9,7 +9,7 @@ DateRange openingRange(QDate today)
 
 bool showsDateFilter(const QString &reportName)
 {
-    for (const char *word : {"Stock", "Parties", "Batch"})
+    for (const char *word : { "Stock", "Parties", "Batch" })
         if (reportName.contains(QLatin1String(word)))
             return false;
     return true;
@@ -17,12 +17,12 @@ bool showsDateFilter(const QString &reportName)
 
 DateBounds pickableDays(QDate today)
 {
-    return {QDate(2020, 1, 1), today};
+    return { QDate(2020, 1, 1), today };
 }
 
 ReportPeriod reportPeriod(const QString &companyId, const DateRange &range)
 {
-    return {companyId, rangeStartIso(range.start), rangeEndIso(range.end)};
+    return { companyId, rangeStartIso(range.start), rangeEndIso(range.end) };
 }
 
 QString panelDayText(QDate day)

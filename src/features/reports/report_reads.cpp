@@ -116,7 +116,8 @@ QCoro::Task<ReportRows> eachRow(backend::Records records, RowMaker toRow)
 
 RowReader newestFirstRows(backend::Query query, QString dateColumn, PageRows toRows)
 {
-    auto cursor = std::make_shared<PageCursor>(PageCursor{std::move(query), std::move(dateColumn), std::nullopt, {}});
+    auto cursor = std::make_shared<PageCursor>(
+        PageCursor { std::move(query), std::move(dateColumn), std::nullopt, {} });
     // Windows come one after the other, so the cursor stands for the offset.
     return windowedRows([cursor, toRows](int, int count) { return nextPageWindow(cursor, count, toRows); });
 }
@@ -124,12 +125,13 @@ RowReader newestFirstRows(backend::Query query, QString dateColumn, PageRows toR
 RowReader newestFirstRows(backend::Query query, QString dateColumn, RowMaker toRow)
 {
     return newestFirstRows(std::move(query), std::move(dateColumn),
-                           PageRows([toRow](backend::Records records) { return eachRow(std::move(records), toRow); }));
+        PageRows([toRow](backend::Records records) { return eachRow(std::move(records), toRow); }));
 }
 
 QCoro::Task<void> forEachPage(backend::Query query, QString dateColumn, int pageRows, PageTaker take)
 {
-    auto cursor = std::make_shared<PageCursor>(PageCursor{std::move(query), std::move(dateColumn), std::nullopt, {}});
+    auto cursor = std::make_shared<PageCursor>(
+        PageCursor { std::move(query), std::move(dateColumn), std::nullopt, {} });
     for (;;) {
         auto pageTask = nextPage(cursor, pageRows);
         const backend::Records rows = co_await pageTask;
@@ -168,8 +170,8 @@ QCoro::Task<ReportRows> readAll(RowReader reader)
     }
 }
 
-backend::Query periodQuery(const QString &table, const ReportPeriod &period, const QString &columns,
-                           const QString &dateColumn)
+backend::Query periodQuery(
+    const QString &table, const ReportPeriod &period, const QString &columns, const QString &dateColumn)
 {
     backend::Query query = backend::backend().from(table);
     query.select(columns).eq(QStringLiteral("company_id"), period.companyId);
@@ -231,7 +233,8 @@ QCoro::Task<QHash<QString, QString>> partyNames(QString companyId, QStringList i
                         .execute();
     const backend::Records parties = co_await readTask;
     for (const backend::Record &party : parties)
-        names.insert(records::textField(party, QStringLiteral("id")), records::textField(party, QStringLiteral("party_name")));
+        names.insert(records::textField(party, QStringLiteral("id")),
+            records::textField(party, QStringLiteral("party_name")));
     co_return names;
 }
 
@@ -254,7 +257,8 @@ Money paiseOf(const backend::Record &row, const QString &column)
 QString embeddedPartyName(const backend::Record &bill)
 {
     const QJsonValue party = bill.value(QStringLiteral("parties"));
-    return party.isObject() ? records::textField(party.toObject(), QStringLiteral("party_name")) : QStringLiteral("Unknown");
+    return party.isObject() ? records::textField(party.toObject(), QStringLiteral("party_name"))
+                            : QStringLiteral("Unknown");
 }
 
 QString partyNameOr(const QHash<QString, QString> &names, const QString &partyId)

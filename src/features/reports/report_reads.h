@@ -41,7 +41,7 @@ QCoro::Task<ReportRows> readAll(RowReader reader);
 
 // A company's rows of `table` with `dateColumn` inside the period.
 backend::Query periodQuery(const QString &table, const ReportPeriod &period, const QString &columns,
-                           const QString &dateColumn = QStringLiteral("bill_date"));
+    const QString &dateColumn = QStringLiteral("bill_date"));
 // One window of an ordered query, each row made by `toRow`.
 using RowMaker = ReportRow (*)(const backend::Record &);
 QCoro::Task<SourceWindow> queryWindow(backend::Query query, int offset, int count, RowMaker toRow);

@@ -32,14 +32,14 @@ QList<ReportEntry> buildRegistry()
 
     QList<ReportEntry> entries;
     const auto tabular = [&entries](const QString &category, const QString &name, Builder definition) {
-        entries.append({name, category, std::move(definition), {}});
+        entries.append({ name, category, std::move(definition), {} });
     };
     const auto screen = [&entries](const QString &category, const QString &name, const QString &route) {
-        entries.append({name, category, {}, route});
+        entries.append({ name, category, {}, route });
     };
     // One builder shared by several reports, each called with its own name.
     const auto byName = [&tabular](const QString &category, const QString &name,
-                                   ReportDefinition (*builder)(const QString &)) {
+                            ReportDefinition (*builder)(const QString &)) {
         tabular(category, name, named(builder, name));
     };
 
@@ -54,7 +54,8 @@ QList<ReportEntry> buildRegistry()
 
     screen(party, QStringLiteral("Party Statement"), routes::kPartyStatement);
     tabular(party, QStringLiteral("Party Wise Profit & Loss"), [] {
-        return partyAggregates(QStringLiteral("Party Wise Profit & Loss"), QStringLiteral("PARTY WISE VOLUME"));
+        return partyAggregates(
+            QStringLiteral("Party Wise Profit & Loss"), QStringLiteral("PARTY WISE VOLUME"));
     });
     tabular(party, QStringLiteral("All Parties Report"), allPartiesReport);
     tabular(party, QStringLiteral("Party Report by Items"), partyReportByItems);
@@ -62,7 +63,7 @@ QList<ReportEntry> buildRegistry()
         return partyAggregates(QStringLiteral("Sale/Purchase by Party"), QStringLiteral("TOTAL VOLUME"));
     });
 
-    for (const char *name : {"GSTR-1", "GSTR-2", "GSTR-3B", "GST Transaction report", "GSTR-9"})
+    for (const char *name : { "GSTR-1", "GSTR-2", "GSTR-3B", "GST Transaction report", "GSTR-9" })
         byName(gst, QString::fromLatin1(name), gstBillReport);
     tabular(gst, QStringLiteral("Sale Summary by HSN"), saleSummaryByHsn);
     byName(gst, QStringLiteral("SAC Report"), gstBillReport);
@@ -76,7 +77,7 @@ QList<ReportEntry> buildRegistry()
     byName(stock, QStringLiteral("Sale/Purchase By Item Category"), stockByCategoryReport);
     byName(stock, QStringLiteral("Stock summary By Item Category"), stockByCategoryReport);
     // The shop's kind is read when the report opens: a company switch changes it.
-    for (const char *name : {"Item Batch Report", "Item Serial Report"}) {
+    for (const char *name : { "Item Batch Report", "Item Serial Report" }) {
         const QString title = QString::fromLatin1(name);
         tabular(stock, title, [title] { return batchReport(title, AppGlobals::currentBusinessCategory); });
     }

@@ -94,7 +94,8 @@ QCoro::Task<void> ReportRowsModel::loadNextWindow()
 QString ReportRowsModel::cellText(int row, int column) const
 {
     const ReportRow &shown = m_rows.at(row);
-    return valueText(column < shown.cells.size() ? shown.cells.at(column) : ReportValue(), m_columns.at(column).format);
+    return valueText(
+        column < shown.cells.size() ? shown.cells.at(column) : ReportValue(), m_columns.at(column).format);
 }
 
 QStringList ReportRowsModel::headers() const
@@ -124,7 +125,8 @@ QVariant ReportRowsModel::data(const QModelIndex &index, int role) const
     case Qt::DisplayRole:
         return cellText(index.row(), index.column());
     case Qt::TextAlignmentRole:
-        return QVariant::fromValue(Qt::AlignVCenter | (isFigure(column.format) ? Qt::AlignRight : Qt::AlignLeft));
+        return QVariant::fromValue(
+            Qt::AlignVCenter | (isFigure(column.format) ? Qt::AlignRight : Qt::AlignLeft));
     case Qt::FontRole: {
         QFont font;
         font.setBold(isFigure(column.format));
@@ -156,8 +158,8 @@ QVariant ReportRowsModel::headerData(int section, Qt::Orientation orientation, i
         return font;
     }
     if (role == Qt::TextAlignmentRole)
-        return QVariant::fromValue(Qt::AlignVCenter
-                                   | (isFigure(m_columns.at(section).format) ? Qt::AlignRight : Qt::AlignLeft));
+        return QVariant::fromValue(
+            Qt::AlignVCenter | (isFigure(m_columns.at(section).format) ? Qt::AlignRight : Qt::AlignLeft));
     return {};
 }
 

@@ -13,10 +13,11 @@ void registerReportsRoutes(ScreenRoutes &table)
 {
     table.add(routes::kReports, [](const QVariant &) -> QWidget * { return new ReportsScreen; });
     table.add(routes::kReportViewer,
-              [](const QVariant &name) -> QWidget * { return new GenericReportViewer(name.toString()); });
+        [](const QVariant &name) -> QWidget * { return new GenericReportViewer(name.toString()); });
     table.add(routes::kProfitAndLoss, [](const QVariant &) -> QWidget * { return new PlReportScreen; });
     table.add(routes::kBalanceSheet, [](const QVariant &) -> QWidget * { return new BalanceSheetScreen; });
-    table.add(routes::kPartyStatement, [](const QVariant &) -> QWidget * { return new PartyStatementScreen; });
+    table.add(
+        routes::kPartyStatement, [](const QVariant &) -> QWidget * { return new PartyStatementScreen; });
 }
 
 } // namespace sorvik

@@ -38,7 +38,8 @@ ReportsScreen::ReportsScreen(QWidget *parent)
     layout->setSpacing(0);
     m_pages = new QStackedWidget;
     m_pages->insertWidget(CatalogueListPage, buildCatalogue());
-    m_pages->insertWidget(CatalogueDeniedPage, new AccessDeniedPage(buildBar(), u"You don't have permission to view reports."_s));
+    m_pages->insertWidget(CatalogueDeniedPage,
+        new AccessDeniedPage(buildBar(), u"You don't have permission to view reports."_s));
     layout->addWidget(m_pages);
     applyAccess();
 }
@@ -123,7 +124,8 @@ QWidget *ReportsScreen::buildCatalogue()
 
 void ReportsScreen::applyAccess()
 {
-    m_pages->setCurrentIndex(StaffPermissions::hasAccess(u"reports"_s, u"view"_s) ? CatalogueListPage : CatalogueDeniedPage);
+    m_pages->setCurrentIndex(
+        StaffPermissions::hasAccess(u"reports"_s, u"view"_s) ? CatalogueListPage : CatalogueDeniedPage);
 }
 
 void ReportsScreen::openReport(const QString &name)

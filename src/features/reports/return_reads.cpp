@@ -16,13 +16,13 @@ const QString kReturnDate = QStringLiteral("return_date");
 
 const ReturnSide &creditNotes()
 {
-    static const ReturnSide side{QStringLiteral("sales_returns"), QStringLiteral("Credit Note")};
+    static const ReturnSide side { QStringLiteral("sales_returns"), QStringLiteral("Credit Note") };
     return side;
 }
 
 const ReturnSide &debitNotes()
 {
-    static const ReturnSide side{QStringLiteral("purchase_returns"), QStringLiteral("Debit Note")};
+    static const ReturnSide side { QStringLiteral("purchase_returns"), QStringLiteral("Debit Note") };
     return side;
 }
 
@@ -44,12 +44,13 @@ RowReader noteRows(backend::Query notes, PageRows toRows)
 QCoro::Task<ReturnSums> returnSums(ReturnSide side, ReportPeriod period)
 {
     auto readTask = returnsQuery(side, period,
-                                 QStringLiteral("n:count(), a:total_amount.sum(), t:tax_amount.sum(), "
-                                                "d:discount_amount.sum()"))
+        QStringLiteral("n:count(), a:total_amount.sum(), t:tax_amount.sum(), "
+                       "d:discount_amount.sum()"))
                         .single();
     const backend::Record sums = co_await readTask;
-    co_return ReturnSums{qRound64(records::numberField(sums, QStringLiteral("n"))), moneyOf(sums, QStringLiteral("a")),
-                         moneyOf(sums, QStringLiteral("t")), moneyOf(sums, QStringLiteral("d"))};
+    co_return ReturnSums { qRound64(records::numberField(sums, QStringLiteral("n"))),
+        moneyOf(sums, QStringLiteral("a")), moneyOf(sums, QStringLiteral("t")),
+        moneyOf(sums, QStringLiteral("d")) };
 }
 
 QString returnNumberOf(const backend::Record &note)

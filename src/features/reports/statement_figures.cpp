@@ -39,7 +39,7 @@ QCoro::Task<Money> partyBalances(QString companyId, QString type, bool aboveZero
 
 QCoro::Task<ProfitAndLoss> loadProfitAndLoss(QString companyId, std::optional<DateRange> range)
 {
-    ReportPeriod period{companyId, {}, {}};
+    ReportPeriod period { companyId, {}, {} };
     if (range) {
         period.startIso = rangeStartIso(range->start);
         period.endIso = rangeEndIso(range->end);
@@ -49,8 +49,8 @@ QCoro::Task<ProfitAndLoss> loadProfitAndLoss(QString companyId, std::optional<Da
     auto costTask = costOfGoodsSold(period);
     const Money cost = co_await costTask;
     auto expensesTask = sumOf(periodQuery(QStringLiteral("expenses"), period, QStringLiteral("amount"),
-                                          QStringLiteral("expense_date")),
-                              QStringLiteral("amount"));
+                                  QStringLiteral("expense_date")),
+        QStringLiteral("amount"));
     const Money expenses = co_await expensesTask;
     // Credit notes take back sales, their tax and discount, and the cost of
     // the goods they put back into batches.

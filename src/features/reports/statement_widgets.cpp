@@ -10,7 +10,7 @@ namespace sorvik::reports {
 
 namespace {
 
-constexpr const char *kTones[] = {"profit", "loss", "cost"};
+constexpr const char *kTones[] = { "profit", "loss", "cost" };
 
 } // namespace
 

@@ -17,7 +17,7 @@ class FigureRow : public QFrame
 {
 public:
     FigureRow(const QString &label, const QString &figureName, const char *role = "statementRow",
-              QWidget *parent = nullptr);
+        QWidget *parent = nullptr);
     void setFigure(const QString &text, const char *tone = nullptr);
     QLabel *figure() const { return m_figure; }
 

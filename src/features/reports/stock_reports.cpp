@@ -34,7 +34,8 @@ backend::Query itemsByName(const QString &companyId, const QString &columns)
 
 RowReader stockRowsOf(backend::Query query, RowMaker toRow)
 {
-    return windowedRows([query, toRow](int offset, int count) { return queryWindow(query, offset, count, toRow); });
+    return windowedRows(
+        [query, toRow](int offset, int count) { return queryWindow(query, offset, count, toRow); });
 }
 
 Decimal stockOf(const backend::Record &row, const QString &column = kItemStock)
@@ -74,7 +75,8 @@ QCoro::Task<SourceWindow> valuedItemsWindow(std::shared_ptr<ValuedItems> state, 
     rows.exhausted = items.size() < count;
     for (const backend::Record &item : items) {
         ReportRow row = state->toRow(item);
-        const Money correction = state->values->itemCorrection.value(records::textField(item, QStringLiteral("id")));
+        const Money correction
+            = state->values->itemCorrection.value(records::textField(item, QStringLiteral("id")));
         row.cells.last() = std::get<Money>(row.cells.last()) + correction;
         rows.rows.append(row);
     }
@@ -83,39 +85,41 @@ QCoro::Task<SourceWindow> valuedItemsWindow(std::shared_ptr<ValuedItems> state, 
 
 RowReader valuedItemRows(const QString &companyId, backend::Query query, RowMaker toRow)
 {
-    auto state = std::make_shared<ValuedItems>(ValuedItems{companyId, std::move(query), toRow, std::nullopt});
+    auto state
+        = std::make_shared<ValuedItems>(ValuedItems { companyId, std::move(query), toRow, std::nullopt });
     return windowedRows([state](int offset, int count) { return valuedItemsWindow(state, offset, count); });
 }
 
 ReportRow stockSummaryRow(const backend::Record &item)
 {
     const QString category = records::textField(item, QStringLiteral("category"));
-    return {{records::textField(item, QStringLiteral("name")),
-             category.isEmpty() ? QStringLiteral("Uncategorized") : category, wholeRounded(stockOf(item)),
-             paiseOf(item, kStockValue)}};
+    return { { records::textField(item, QStringLiteral("name")),
+        category.isEmpty() ? QStringLiteral("Uncategorized") : category, wholeRounded(stockOf(item)),
+        paiseOf(item, kStockValue) } };
 }
 
 ReportRow itemDetailRow(const backend::Record &item)
 {
     const QString category = records::textField(item, QStringLiteral("category"));
-    return {{records::textField(item, QStringLiteral("name")), category.isEmpty() ? ReportValue() : category,
-             wholeRounded(stockOf(item)), moneyOf(item, QStringLiteral("purchase_price")), paiseOf(item, kStockValue)}};
+    return { { records::textField(item, QStringLiteral("name")),
+        category.isEmpty() ? ReportValue() : category, wholeRounded(stockOf(item)),
+        moneyOf(item, QStringLiteral("purchase_price")), paiseOf(item, kStockValue) } };
 }
 
 ReportRow lowStockRow(const backend::Record &item)
 {
     const Decimal stock = wholeCut(stockOf(item));
-    return {{records::textField(item, QStringLiteral("name")), stock,
-             stock > Decimal() ? QStringLiteral("Low") : QStringLiteral("Out of Stock")}};
+    return { { records::textField(item, QStringLiteral("name")), stock,
+        stock > Decimal() ? QStringLiteral("Low") : QStringLiteral("Out of Stock") } };
 }
 
 // Items whose whole stock is 5 or less; an item without a stock has none.
 backend::Query lowStockItems(const QString &companyId, const QString &columns)
 {
     backend::Query items = stockCompanyRows(kStockItems, companyId, columns);
-    backend::Filter below{kItemStock, backend::FilterOp::Lt, kLowStockBelow, false, {}};
-    backend::Filter none{kItemStock, backend::FilterOp::Is, QJsonValue::Null, false, {}};
-    items.anyOf({below, none});
+    backend::Filter below { kItemStock, backend::FilterOp::Lt, kLowStockBelow, false, {} };
+    backend::Filter none { kItemStock, backend::FilterOp::Is, QJsonValue::Null, false, {} };
+    items.anyOf({ below, none });
     return items;
 }
 
@@ -134,9 +138,9 @@ QCoro::Task<SourceWindow> categoryWindow(ReportPeriod period, int offset, int co
     window.exhausted = true;
     if (offset > 0)
         co_return window;
-    backend::Query groups = stockCompanyRows(
-        kStockItems, period.companyId,
-        QStringLiteral("category, products:count(), stock:current_stock.sum(), value:stock_value_paise.sum()"));
+    backend::Query groups = stockCompanyRows(kStockItems, period.companyId,
+        QStringLiteral(
+            "category, products:count(), stock:current_stock.sum(), value:stock_value_paise.sum()"));
     groups.order(QStringLiteral("category"), true, true);
     auto readTask = groups.execute();
     const backend::Records rows = co_await readTask;
@@ -162,7 +166,7 @@ QCoro::Task<SourceWindow> categoryWindow(ReportPeriod period, int offset, int co
         }
         if (category.isEmpty())
             category = QStringLiteral("Uncategorized");
-        window.rows.append({{category, products, stock, value}});
+        window.rows.append({ { category, products, stock, value } });
     }
     co_return window;
 }
@@ -177,17 +181,18 @@ QString itemText(const backend::Record &batch, const QString &column, const QStr
 ReportRow batchRow(const backend::Record &batch)
 {
     const QString number = records::textField(batch, QStringLiteral("batch_no"));
-    return {{itemText(batch, QStringLiteral("name"), QStringLiteral("Unknown")),
-             number.isEmpty() ? ReportValue() : number, stockOf(batch, QStringLiteral("batch_stock")),
-             AppGlobals::batchExpiryMmYy(batch.value(QStringLiteral("expiry_date")).toVariant(),
-                                         QStringLiteral("No Expiry"))}};
+    return { { itemText(batch, QStringLiteral("name"), QStringLiteral("Unknown")),
+        number.isEmpty() ? ReportValue() : number, stockOf(batch, QStringLiteral("batch_stock")),
+        AppGlobals::batchExpiryMmYy(
+            batch.value(QStringLiteral("expiry_date")).toVariant(), QStringLiteral("No Expiry")) } };
 }
 
 ReportRow variationRow(const backend::Record &batch)
 {
-    return {{itemText(batch, QStringLiteral("name"), QStringLiteral("Unknown")),
-             itemText(batch, QStringLiteral("sku"), QStringLiteral("-")),
-             itemText(batch, QStringLiteral("size"), QStringLiteral("-")), stockOf(batch, QStringLiteral("batch_stock"))}};
+    return { { itemText(batch, QStringLiteral("name"), QStringLiteral("Unknown")),
+        itemText(batch, QStringLiteral("sku"), QStringLiteral("-")),
+        itemText(batch, QStringLiteral("size"), QStringLiteral("-")),
+        stockOf(batch, QStringLiteral("batch_stock")) } };
 }
 
 } // namespace
@@ -208,16 +213,17 @@ ReportDefinition stockSummaryReport(const QString &title)
 {
     ReportDefinition report;
     report.title = title;
-    report.columns = {{QStringLiteral("Product Name"), ValueFormat::Text},
-                      {QStringLiteral("Category"), ValueFormat::Text},
-                      {QStringLiteral("Stock Qty"), ValueFormat::Quantity},
-                      {QStringLiteral("Stock Value"), ValueFormat::Money}};
+    report.columns = { { QStringLiteral("Product Name"), ValueFormat::Text },
+        { QStringLiteral("Category"), ValueFormat::Text },
+        { QStringLiteral("Stock Qty"), ValueFormat::Quantity },
+        { QStringLiteral("Stock Value"), ValueFormat::Money } };
     report.totalLabel = QStringLiteral("TOTAL STOCK VALUE");
     report.total = stockValueTotal;
     report.rows = [](ReportPeriod period) {
         return valuedItemRows(period.companyId,
-                              itemsByName(period.companyId, QStringLiteral("id, name, category, current_stock, stock_value_paise")),
-                              stockSummaryRow);
+            itemsByName(
+                period.companyId, QStringLiteral("id, name, category, current_stock, stock_value_paise")),
+            stockSummaryRow);
     };
     return report;
 }
@@ -226,12 +232,14 @@ ReportDefinition lowStockReport()
 {
     ReportDefinition report;
     report.title = QStringLiteral("Low Stock Summary Report");
-    report.columns = {{QStringLiteral("Product Name"), ValueFormat::Text},
-                      {QStringLiteral("Current Stock"), ValueFormat::Quantity},
-                      {QStringLiteral("Status"), ValueFormat::Text}};
+    report.columns = { { QStringLiteral("Product Name"), ValueFormat::Text },
+        { QStringLiteral("Current Stock"), ValueFormat::Quantity },
+        { QStringLiteral("Status"), ValueFormat::Text } };
     report.totalLabel = QStringLiteral("ITEMS LOW ON STOCK");
     report.totalFormat = ValueFormat::Count;
-    report.total = [](ReportPeriod period) { return stockCountOf(lowStockItems(period.companyId, QStringLiteral("id"))); };
+    report.total = [](ReportPeriod period) {
+        return stockCountOf(lowStockItems(period.companyId, QStringLiteral("id")));
+    };
     report.rows = [](ReportPeriod period) {
         // The highest listed stock first, items without one last.
         backend::Query items = lowStockItems(period.companyId, QStringLiteral("id, name, current_stock"));
@@ -245,18 +253,17 @@ ReportDefinition itemDetailReport()
 {
     ReportDefinition report;
     report.title = QStringLiteral("Item Detail Report");
-    report.columns = {{QStringLiteral("Product"), ValueFormat::Text},
-                      {QStringLiteral("Category"), ValueFormat::Text},
-                      {QStringLiteral("Stock"), ValueFormat::Quantity},
-                      {QStringLiteral("Purchase Price"), ValueFormat::Money},
-                      {QStringLiteral("Value"), ValueFormat::Money}};
+    report.columns = { { QStringLiteral("Product"), ValueFormat::Text },
+        { QStringLiteral("Category"), ValueFormat::Text }, { QStringLiteral("Stock"), ValueFormat::Quantity },
+        { QStringLiteral("Purchase Price"), ValueFormat::Money },
+        { QStringLiteral("Value"), ValueFormat::Money } };
     report.totalLabel = QStringLiteral("TOTAL VALUE");
     report.total = stockValueTotal;
     report.rows = [](ReportPeriod period) {
         return valuedItemRows(period.companyId,
-                              itemsByName(period.companyId,
-                                          QStringLiteral("id, name, category, current_stock, purchase_price, stock_value_paise")),
-                              itemDetailRow);
+            itemsByName(period.companyId,
+                QStringLiteral("id, name, category, current_stock, purchase_price, stock_value_paise")),
+            itemDetailRow);
     };
     return report;
 }
@@ -265,14 +272,15 @@ ReportDefinition stockByCategoryReport(const QString &title)
 {
     ReportDefinition report;
     report.title = title;
-    report.columns = {{QStringLiteral("Category"), ValueFormat::Text},
-                      {QStringLiteral("Products"), ValueFormat::Count},
-                      {QStringLiteral("Total Stock"), ValueFormat::Quantity},
-                      {QStringLiteral("Stock Value"), ValueFormat::Money}};
+    report.columns = { { QStringLiteral("Category"), ValueFormat::Text },
+        { QStringLiteral("Products"), ValueFormat::Count },
+        { QStringLiteral("Total Stock"), ValueFormat::Quantity },
+        { QStringLiteral("Stock Value"), ValueFormat::Money } };
     report.totalLabel = QStringLiteral("TOTAL VALUE");
     report.total = stockValueTotal;
     report.rows = [](ReportPeriod period) {
-        return windowedRows([period](int offset, int count) { return categoryWindow(period, offset, count); });
+        return windowedRows(
+            [period](int offset, int count) { return categoryWindow(period, offset, count); });
     };
     return report;
 }
@@ -283,23 +291,23 @@ ReportDefinition batchReport(const QString &title, const QString &businessCatego
     ReportDefinition report;
     report.title = title;
     if (clothing) {
-        report.columns = {{QStringLiteral("Item Name"), ValueFormat::Text},
-                          {QStringLiteral("SKU"), ValueFormat::Text},
-                          {QStringLiteral("Size"), ValueFormat::Text},
-                          {QStringLiteral("Stock"), ValueFormat::Quantity}};
+        report.columns = { { QStringLiteral("Item Name"), ValueFormat::Text },
+            { QStringLiteral("SKU"), ValueFormat::Text }, { QStringLiteral("Size"), ValueFormat::Text },
+            { QStringLiteral("Stock"), ValueFormat::Quantity } };
     } else {
-        report.columns = {{QStringLiteral("Item Name"), ValueFormat::Text},
-                          {QStringLiteral("Batch No"), ValueFormat::Text},
-                          {QStringLiteral("Stock"), ValueFormat::Quantity},
-                          {QStringLiteral("Expiry (MM/YY)"), ValueFormat::Text}};
+        report.columns = { { QStringLiteral("Item Name"), ValueFormat::Text },
+            { QStringLiteral("Batch No"), ValueFormat::Text },
+            { QStringLiteral("Stock"), ValueFormat::Quantity },
+            { QStringLiteral("Expiry (MM/YY)"), ValueFormat::Text } };
     }
     report.totalLabel = clothing ? QStringLiteral("TOTAL ITEMS") : QStringLiteral("TOTAL BATCHES");
     report.totalFormat = ValueFormat::Count;
-    report.total = [](ReportPeriod period) { return stockCountOf(stockCompanyRows(kStockBatches, period.companyId, QStringLiteral("id"))); };
+    report.total = [](ReportPeriod period) {
+        return stockCountOf(stockCompanyRows(kStockBatches, period.companyId, QStringLiteral("id")));
+    };
     report.rows = [clothing](ReportPeriod period) {
         // An item's batches together, oldest first.
-        backend::Query batches = stockCompanyRows(
-            kStockBatches, period.companyId,
+        backend::Query batches = stockCompanyRows(kStockBatches, period.companyId,
             QStringLiteral("id, item_id, batch_no, batch_stock, expiry_date, items(name, sku, size)"));
         batches.order(QStringLiteral("created_at")).order(QStringLiteral("id"));
         return stockRowsOf(batches, clothing ? variationRow : batchRow);

@@ -14,11 +14,11 @@ namespace sorvik {
 void registerSalesRoutes(ScreenRoutes &table)
 {
     table.add(routes::kSalesList, [](const QVariant &) -> QWidget * { return new sales::SalesListScreen; });
-    table.add(routes::kSalesReturns, [](const QVariant &) -> QWidget * { return new sales::SalesReturnsListScreen; });
+    table.add(routes::kSalesReturns,
+        [](const QVariant &) -> QWidget * { return new sales::SalesReturnsListScreen; });
     table.add(routes::kNewInvoice, [](const QVariant &) -> QWidget * { return new sales::AddSaleScreen; });
-    table.add(routes::kSaleDetail, [](const QVariant &sale) -> QWidget * {
-        return new sales::SaleDetailScreen(sale.toJsonObject());
-    });
+    table.add(routes::kSaleDetail,
+        [](const QVariant &sale) -> QWidget * { return new sales::SaleDetailScreen(sale.toJsonObject()); });
 }
 
 } // namespace sorvik

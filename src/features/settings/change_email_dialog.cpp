@@ -1,7 +1,7 @@
 #include "features/settings/change_email_dialog.h"
 
-#include "shared/desktop/navigator.h"
 #include "shared/desktop/app_theme.h"
+#include "shared/desktop/navigator.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -48,7 +48,7 @@ ChangeEmailDialog::ChangeEmailDialog(const QString &currentEmail, QWidget *paren
     layout->addLayout(buttons);
     connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
     connect(save, &QPushButton::clicked, this, [this] {
-        const QStringList answer{m_email->text().trimmed(), m_password->text()};
+        const QStringList answer { m_email->text().trimmed(), m_password->text() };
         Navigator::instance().pop(this, answer);
     });
 }
@@ -60,7 +60,7 @@ std::optional<EmailChangeRequest> ChangeEmailDialog::requestFrom(const QVariant 
     const QStringList parts = answer.toStringList();
     if (parts.size() != 2)
         return std::nullopt;
-    return EmailChangeRequest{parts.at(0), parts.at(1)};
+    return EmailChangeRequest { parts.at(0), parts.at(1) };
 }
 
 bool isEmailChange(const QString &current, const QString &typed)

@@ -21,7 +21,8 @@ ComingSoonCover::ComingSoonCover(QWidget *page, QWidget *parent)
     m_layer->setAttribute(Qt::WA_StyledBackground);
     theme::setRole(m_layer, "comingSoonLayer");
     auto *layout = new QVBoxLayout(m_layer);
-    auto *button = new QPushButton(QIcon(QStringLiteral(":/images/icon_clock.svg")), QStringLiteral("Coming Soon"));
+    auto *button
+        = new QPushButton(QIcon(QStringLiteral(":/images/icon_clock.svg")), QStringLiteral("Coming Soon"));
     button->setObjectName(QStringLiteral("comingSoonButton"));
     theme::setRole(button, "comingSoonCoverButton");
     layout->addWidget(button, 0, Qt::AlignCenter);

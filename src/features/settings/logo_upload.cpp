@@ -43,8 +43,8 @@ QByteArray readLogoFile(const QString &filePath, const QString &extension)
 
 const QStringList &logoExtensions()
 {
-    static const QStringList extensions{QStringLiteral("bmp"), QStringLiteral("gif"), QStringLiteral("jpeg"),
-                                        QStringLiteral("jpg"), QStringLiteral("png")};
+    static const QStringList extensions { QStringLiteral("bmp"), QStringLiteral("gif"),
+        QStringLiteral("jpeg"), QStringLiteral("jpg"), QStringLiteral("png") };
     return extensions;
 }
 

@@ -13,50 +13,57 @@ namespace sorvik::settings {
 
 namespace {
 
-SettingColumn flag(const char *name, bool value) { return {QString::fromLatin1(name), SettingKind::Flag, value, {}}; }
-SettingColumn whole(const char *name, int value) { return {QString::fromLatin1(name), SettingKind::Whole, value, {}}; }
+SettingColumn flag(const char *name, bool value)
+{
+    return { QString::fromLatin1(name), SettingKind::Flag, value, {} };
+}
+SettingColumn whole(const char *name, int value)
+{
+    return { QString::fromLatin1(name), SettingKind::Whole, value, {} };
+}
 SettingColumn number(const char *name, double value)
 {
-    return {QString::fromLatin1(name), SettingKind::Number, value, {}};
+    return { QString::fromLatin1(name), SettingKind::Number, value, {} };
 }
 SettingColumn text(const char *name, const char *value, QStringList choices = {})
 {
-    return {QString::fromLatin1(name), SettingKind::Text, QString::fromUtf8(value), std::move(choices)};
+    return { QString::fromLatin1(name), SettingKind::Text, QString::fromUtf8(value), std::move(choices) };
 }
 
 QList<SettingsTable> buildTables()
 {
     return {
-        {QStringLiteral("bill_settings"),
-         {flag("auto_generate_bill_no", true), flag("include_hsn_sac", true), flag("show_item_images", false),
-          flag("enable_discount", true), flag("enable_tax", true), flag("show_stock_in_bill", false),
-          text("bill_prefix", "INV"), whole("bill_start_no", 1), text("default_terms", "Payment due within 30 days"),
-          text("default_notes", "Thank you for your business!"), flag("enable_eway_bill", false),
-          number("eway_bill_threshold", 50000.0)}},
-        {QStringLiteral("purchase_settings"),
-         {flag("auto_generate_purchase_no", true), flag("include_supplier_details", true),
-          flag("show_item_images", false), flag("enable_discount", true), flag("enable_tax", true),
-          text("purchase_prefix", "PUR"), whole("purchase_start_no", 1),
-          text("default_terms", "Payment due within 45 days")}},
-        {QStringLiteral("sales_settings"),
-         {flag("enable_sales_return", true), flag("enable_credit_sales", true), flag("enable_cash_discount", true),
-          flag("enable_loyalty_points", false), flag("enable_sales_commission", false),
-          number("credit_limit", 50000.0)}},
-        {QStringLiteral("tax_settings"),
-         {flag("enable_tax", true), flag("enable_gst", true), flag("tax_inclusive", false), number("cgst_rate", 9.0),
-          number("sgst_rate", 9.0), number("igst_rate", 18.0)}},
-        {QStringLiteral("print_settings"),
-         {text("paper_size", "A4", {"A4", "A5", "Letter", "Legal"}),
-          text("print_layout", "Detailed", {"Detailed", "Simple", "Compact"}),
-          text("invoice_theme", "Theme 1", {"Theme 1", "Theme 2"}), flag("print_header", true),
-          flag("print_footer", true), flag("print_qr_code", false), flag("print_logo", true),
-          number("font_size", 12.0)}},
-        {QStringLiteral("dashboard_settings"),
-         {flag("show_sales_chart", true), flag("show_stock_value", true), flag("show_low_stock_warnings", true),
-          flag("show_near_expiry", true),
-          text("default_period", "This Month",
-               {"Today", "This Week", "This Month", "Last Month", "This Quarter", "This Year"}),
-          whole("low_stock_threshold", 5), whole("near_expiry_days", 90)}},
+        { QStringLiteral("bill_settings"),
+            { flag("auto_generate_bill_no", true), flag("include_hsn_sac", true),
+                flag("show_item_images", false), flag("enable_discount", true), flag("enable_tax", true),
+                flag("show_stock_in_bill", false), text("bill_prefix", "INV"), whole("bill_start_no", 1),
+                text("default_terms", "Payment due within 30 days"),
+                text("default_notes", "Thank you for your business!"), flag("enable_eway_bill", false),
+                number("eway_bill_threshold", 50000.0) } },
+        { QStringLiteral("purchase_settings"),
+            { flag("auto_generate_purchase_no", true), flag("include_supplier_details", true),
+                flag("show_item_images", false), flag("enable_discount", true), flag("enable_tax", true),
+                text("purchase_prefix", "PUR"), whole("purchase_start_no", 1),
+                text("default_terms", "Payment due within 45 days") } },
+        { QStringLiteral("sales_settings"),
+            { flag("enable_sales_return", true), flag("enable_credit_sales", true),
+                flag("enable_cash_discount", true), flag("enable_loyalty_points", false),
+                flag("enable_sales_commission", false), number("credit_limit", 50000.0) } },
+        { QStringLiteral("tax_settings"),
+            { flag("enable_tax", true), flag("enable_gst", true), flag("tax_inclusive", false),
+                number("cgst_rate", 9.0), number("sgst_rate", 9.0), number("igst_rate", 18.0) } },
+        { QStringLiteral("print_settings"),
+            { text("paper_size", "A4", { "A4", "A5", "Letter", "Legal" }),
+                text("print_layout", "Detailed", { "Detailed", "Simple", "Compact" }),
+                text("invoice_theme", "Theme 1", { "Theme 1", "Theme 2" }), flag("print_header", true),
+                flag("print_footer", true), flag("print_qr_code", false), flag("print_logo", true),
+                number("font_size", 12.0) } },
+        { QStringLiteral("dashboard_settings"),
+            { flag("show_sales_chart", true), flag("show_stock_value", true),
+                flag("show_low_stock_warnings", true), flag("show_near_expiry", true),
+                text("default_period", "This Month",
+                    { "Today", "This Week", "This Month", "Last Month", "This Quarter", "This Year" }),
+                whole("low_stock_threshold", 5), whole("near_expiry_days", 90) } },
     };
 }
 
@@ -65,7 +72,8 @@ bool isWholeNumber(const QJsonValue &value)
     if (!value.isDouble())
         return false;
     const double v = value.toDouble();
-    return std::isfinite(v) && std::trunc(v) == v && std::fabs(v) <= double(std::numeric_limits<qint64>::max());
+    return std::isfinite(v) && std::trunc(v) == v
+        && std::fabs(v) <= double(std::numeric_limits<qint64>::max());
 }
 
 } // namespace
@@ -73,12 +81,18 @@ bool isWholeNumber(const QJsonValue &value)
 std::optional<QString> storedText(const QJsonValue &value)
 {
     switch (value.type()) {
-    case QJsonValue::String: return value.toString();
-    case QJsonValue::Double: return fmt::asStored(value.toDouble());
-    case QJsonValue::Bool: return value.toBool() ? QStringLiteral("true") : QStringLiteral("false");
-    case QJsonValue::Array: return QString::fromUtf8(QJsonDocument(value.toArray()).toJson(QJsonDocument::Compact));
-    case QJsonValue::Object: return QString::fromUtf8(QJsonDocument(value.toObject()).toJson(QJsonDocument::Compact));
-    default: return std::nullopt;
+    case QJsonValue::String:
+        return value.toString();
+    case QJsonValue::Double:
+        return fmt::asStored(value.toDouble());
+    case QJsonValue::Bool:
+        return value.toBool() ? QStringLiteral("true") : QStringLiteral("false");
+    case QJsonValue::Array:
+        return QString::fromUtf8(QJsonDocument(value.toArray()).toJson(QJsonDocument::Compact));
+    case QJsonValue::Object:
+        return QString::fromUtf8(QJsonDocument(value.toObject()).toJson(QJsonDocument::Compact));
+    default:
+        return std::nullopt;
     }
 }
 
@@ -129,7 +143,8 @@ void readSettingsRow(const SettingsTable &table, const QJsonObject &row, QJsonOb
             continue;
         }
         const auto wrongKind = [&] {
-            return SettingsReadError(QStringLiteral("%1.%2 holds a value of another kind").arg(table.name, column.name));
+            return SettingsReadError(
+                QStringLiteral("%1.%2 holds a value of another kind").arg(table.name, column.name));
         };
         switch (column.kind) {
         case SettingKind::Flag:
@@ -154,17 +169,26 @@ void readSettingsRow(const SettingsTable &table, const QJsonObject &row, QJsonOb
     }
 }
 
-QJsonObject settingsRecord(const SettingsTable &table, const QJsonObject &values, const QString &updatedAt,
-                           const QString &companyId)
+QJsonObject settingsRecord(
+    const SettingsTable &table, const QJsonObject &values, const QString &updatedAt, const QString &companyId)
 {
     QJsonObject record;
     for (const SettingColumn &column : table.columns) {
-        const QJsonValue value = values.contains(column.name) ? values.value(column.name) : column.defaultValue;
+        const QJsonValue value
+            = values.contains(column.name) ? values.value(column.name) : column.defaultValue;
         switch (column.kind) {
-        case SettingKind::Flag: record.insert(column.name, value.toBool()); break;
-        case SettingKind::Whole: record.insert(column.name, qint64(value.toDouble())); break;
-        case SettingKind::Number: record.insert(column.name, value.toDouble()); break;
-        case SettingKind::Text: record.insert(column.name, value.toString()); break;
+        case SettingKind::Flag:
+            record.insert(column.name, value.toBool());
+            break;
+        case SettingKind::Whole:
+            record.insert(column.name, qint64(value.toDouble()));
+            break;
+        case SettingKind::Number:
+            record.insert(column.name, value.toDouble());
+            break;
+        case SettingKind::Text:
+            record.insert(column.name, value.toString());
+            break;
         }
     }
     record.insert(QStringLiteral("updated_at"), updatedAt);

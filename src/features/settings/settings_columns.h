@@ -46,7 +46,7 @@ void readSettingsRow(const SettingsTable &table, const QJsonObject &row, QJsonOb
 
 // The row a save writes: every column in order, then updated_at and company_id.
 QJsonObject settingsRecord(const SettingsTable &table, const QJsonObject &values, const QString &updatedAt,
-                           const QString &companyId);
+    const QString &companyId);
 
 // A stored value's text form: a text as it is, a number in its shortest
 // decimal form, a boolean as "true"/"false", JSON as compact JSON; none for

@@ -2,8 +2,8 @@
 
 #include "core/number_format.h"
 #include "core/number_reader.h"
-#include "shared/desktop/toggle_switch.h"
 #include "shared/desktop/app_theme.h"
+#include "shared/desktop/toggle_switch.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -72,8 +72,8 @@ QFrame *card(QVBoxLayout **rows)
     return frame;
 }
 
-QWidget *switchRow(const QString &title, const QString &subtitle, bool value, std::function<void(bool)> onChange,
-                   const QString &objectName)
+QWidget *switchRow(const QString &title, const QString &subtitle, bool value,
+    std::function<void(bool)> onChange, const QString &objectName)
 {
     auto *row = new QWidget;
     auto *layout = new QHBoxLayout(row);
@@ -96,7 +96,7 @@ QWidget *switchRow(const QString &title, const QString &subtitle, bool value, st
 }
 
 QWidget *textField(const QString &label, const QString &hint, const QString &value,
-                   std::function<void(QString)> onChange, const QString &objectName, int lines)
+    std::function<void(QString)> onChange, const QString &objectName, int lines)
 {
     if (lines > 1) {
         auto *edit = new QPlainTextEdit;
@@ -105,7 +105,8 @@ QWidget *textField(const QString &label, const QString &hint, const QString &val
         edit->setPlainText(value);
         edit->setTabChangesFocus(true);
         edit->setFixedHeight(16 + lines * edit->fontMetrics().lineSpacing() + 8);
-        QObject::connect(edit, &QPlainTextEdit::textChanged, edit, [edit, onChange] { onChange(edit->toPlainText()); });
+        QObject::connect(
+            edit, &QPlainTextEdit::textChanged, edit, [edit, onChange] { onChange(edit->toPlainText()); });
         return labelled(label, edit);
     }
     auto *edit = new QLineEdit;
@@ -113,7 +114,8 @@ QWidget *textField(const QString &label, const QString &hint, const QString &val
     edit->setPlaceholderText(hint);
     edit->setText(value);
     edit->setMinimumHeight(36);
-    QObject::connect(edit, &QLineEdit::textChanged, edit, [onChange](const QString &text) { onChange(text); });
+    QObject::connect(
+        edit, &QLineEdit::textChanged, edit, [onChange](const QString &text) { onChange(text); });
     return labelled(label, edit);
 }
 
@@ -145,8 +147,7 @@ QString numberFieldText(double value)
 }
 
 QWidget *numberField(const QString &label, const QString &hint, double value, bool whole,
-                     std::function<void(double)> onChange, const QString &objectName,
-                     std::function<void(QString)> onProblem)
+    std::function<void(double)> onChange, const QString &objectName, std::function<void(QString)> onProblem)
 {
     auto *edit = new QLineEdit;
     edit->setObjectName(objectName);
@@ -175,7 +176,7 @@ QWidget *numberField(const QString &label, const QString &hint, double value, bo
 }
 
 QWidget *dropdown(const QString &label, const QString &value, const QStringList &choices,
-                  std::function<void(QString)> onChange, const QString &objectName)
+    std::function<void(QString)> onChange, const QString &objectName)
 {
     auto *box = new QComboBox;
     box->setObjectName(objectName);

@@ -23,13 +23,13 @@ QWidget *sectionHeader(const QString &title, const QString &icon);
 QFrame *card(QVBoxLayout **rows);
 
 // A switch row: bold title, grey subtitle, a check box drawn as a switch.
-QWidget *switchRow(const QString &title, const QString &subtitle, bool value, std::function<void(bool)> onChange,
-                   const QString &objectName);
+QWidget *switchRow(const QString &title, const QString &subtitle, bool value,
+    std::function<void(bool)> onChange, const QString &objectName);
 
 // A bold label over a text box showing `hint` while empty; every change is
 // stored as typed. `lines` above 1 gives a taller box.
 QWidget *textField(const QString &label, const QString &hint, const QString &value,
-                   std::function<void(QString)> onChange, const QString &objectName, int lines = 1);
+    std::function<void(QString)> onChange, const QString &objectName, int lines = 1);
 
 // A one-line number box starting with the value written with at least one
 // decimal. A change that reads as a number stores it; anything else keeps
@@ -37,13 +37,13 @@ QWidget *textField(const QString &label, const QString &hint, const QString &val
 // under it and hands it to `onProblem` ("" once the text reads again), so a
 // save can refuse it by name.
 QWidget *numberField(const QString &label, const QString &hint, double value, bool whole,
-                     std::function<void(double)> onChange, const QString &objectName,
-                     std::function<void(QString)> onProblem = {});
+    std::function<void(double)> onChange, const QString &objectName,
+    std::function<void(QString)> onProblem = {});
 
 // A drop-down of the choices; a stored value outside them shows the first
 // choice and stays stored until the user picks one.
 QWidget *dropdown(const QString &label, const QString &value, const QStringList &choices,
-                  std::function<void(QString)> onChange, const QString &objectName);
+    std::function<void(QString)> onChange, const QString &objectName);
 
 // What a number box's text gives: the number (truncated toward zero for a
 // whole-number setting), or none for text that is no finite number or is

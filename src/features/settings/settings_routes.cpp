@@ -11,7 +11,7 @@ void registerSettingsRoutes(ScreenRoutes &table)
     table.add(routes::kAppSettings, [](const QVariant &) -> QWidget * {
         auto *settings = new SettingsScreen;
         QObject::connect(settings, &SettingsScreen::companyDataChanged, &CompanyDataEvents::instance(),
-                         &CompanyDataEvents::changed);
+            &CompanyDataEvents::changed);
         return settings;
     });
 }

@@ -4,29 +4,29 @@
 #include "backend/signed_in_user.h"
 #include "core/app_globals.h"
 #include "core/error_text.h"
+#include "core/settings/workspace_reset.h"
 #include "core/staff_permissions.h"
 #include "features/settings/change_email_dialog.h"
 #include "features/settings/coming_soon_cover.h"
 #include "features/settings/logo_upload.h"
 #include "features/settings/reset_workspace_dialog.h"
 #include "features/settings/settings_store.h"
-#include "core/settings/workspace_reset.h"
 #include "shared/desktop/access_denied_page.h"
+#include "shared/desktop/app_theme.h"
 #include "shared/desktop/navigator.h"
 #include "shared/desktop/screen_guard.h"
 #include "shared/desktop/shown_step.h"
 #include "shared/desktop/snack_bar.h"
 #include "shared/pdf/logo_fetcher.h"
 #include "shared/platform/file_open_dialog.h"
-#include "shared/desktop/app_theme.h"
 
 #include <QDateTime>
-#include <QIcon>
-#include <QImage>
-#include <QPixmap>
 #include <QFileInfo>
 #include <QHBoxLayout>
+#include <QIcon>
+#include <QImage>
 #include <QLabel>
+#include <QPixmap>
 #include <QPointer>
 #include <QStackedWidget>
 #include <QTabBar>
@@ -142,7 +142,7 @@ void SettingsScreen::buildFrame()
     m_tabs->setObjectName(QStringLiteral("settingsTabs"));
     m_tabs->setExpanding(false);
     m_tabs->setUsesScrollButtons(true);
-    for (const char *name : {"Company", "Bill", "Purchase", "Sales", "Tax", "Print", "Dashboard"})
+    for (const char *name : { "Company", "Bill", "Purchase", "Sales", "Tax", "Print", "Dashboard" })
         m_tabs->addTab(QString::fromLatin1(name));
     theme::setRole(m_tabs, "settingsScreenTabs");
     layout->addWidget(m_tabs);
@@ -248,8 +248,8 @@ QCoro::Task<void> SettingsScreen::saveAllSettings()
     setLoading(true);
     std::exception_ptr failure;
     try {
-        QCoro::Task<void> saving = SettingsStore::saveAll(*m_state, AppGlobals::currentCompanyId,
-                                                          QDateTime::currentDateTime(), !m_isUploadingLogo);
+        QCoro::Task<void> saving = SettingsStore::saveAll(
+            *m_state, AppGlobals::currentCompanyId, QDateTime::currentDateTime(), !m_isUploadingLogo);
         co_await saving;
     } catch (...) {
         failure = std::current_exception();
@@ -271,8 +271,8 @@ QCoro::Task<void> SettingsScreen::pickAndUploadLogo()
     const QString companyId = *AppGlobals::currentCompanyId;
     const QString title = QStringLiteral("Choose Image");
     const QStringList extensions = logoExtensions();
-    QCoro::Task<std::optional<QString>> picking =
-        platform::FileOpenDialog::instance().pickFile(window(), title, extensions);
+    QCoro::Task<std::optional<QString>> picking
+        = platform::FileOpenDialog::instance().pickFile(window(), title, extensions);
     const std::optional<QString> chosen = co_await picking;
     if (!stillShown(self) || !chosen || chosen->isEmpty() || !QFileInfo::exists(*chosen))
         co_return;
@@ -330,7 +330,8 @@ QCoro::Task<void> SettingsScreen::confirmAndResetWorkspace()
     if (failure)
         showSnackBar(this, QStringLiteral("Reset failed: ") + *failure, SnackKind::Error);
     else
-        showSnackBar(this, QStringLiteral("Workspace reset complete. All data has been deleted."), SnackKind::Success);
+        showSnackBar(
+            this, QStringLiteral("Workspace reset complete. All data has been deleted."), SnackKind::Success);
     setLoading(false);
 }
 
@@ -348,9 +349,10 @@ QCoro::Task<void> SettingsScreen::askToChangeEmail()
         co_return;
 
     setLoading(true);
-    QCoro::Task<backend::AuthUser> changing =
-        backend::backend().auth().changeEmail(request->newEmail, request->currentPassword);
-    const StepFailure failure{.snackPrefix = QStringLiteral("Error changing email: "), .describe = errorMessage};
+    QCoro::Task<backend::AuthUser> changing
+        = backend::backend().auth().changeEmail(request->newEmail, request->currentPassword);
+    const StepFailure failure { .snackPrefix = QStringLiteral("Error changing email: "),
+        .describe = errorMessage };
     auto step = resultIfShown(this, std::move(changing), failure);
     const bool changed = (co_await step).has_value();
     if (!stillShown(self))

@@ -3,8 +3,8 @@
 #include "features/settings/settings_state.h"
 
 #include <QCoro/QCoroTask>
-#include <QString>
 #include <QMap>
+#include <QString>
 #include <QWidget>
 
 #include <functional>
@@ -59,14 +59,15 @@ private:
     QWidget *buildComingSoonOverlay(QWidget *page);
 
     // Editors bound to one setting of the state.
-    QWidget *flagField(const QString &table, const QString &column, const QString &title, const QString &subtitle,
-                       std::function<void(bool)> then = {});
-    QWidget *textSetting(const QString &table, const QString &column, const QString &label, const QString &hint,
-                         int lines = 1);
-    QWidget *numberSetting(const QString &table, const QString &column, const QString &label, const QString &hint);
+    QWidget *flagField(const QString &table, const QString &column, const QString &title,
+        const QString &subtitle, std::function<void(bool)> then = {});
+    QWidget *textSetting(const QString &table, const QString &column, const QString &label,
+        const QString &hint, int lines = 1);
+    QWidget *numberSetting(
+        const QString &table, const QString &column, const QString &label, const QString &hint);
     QWidget *choiceSetting(const QString &table, const QString &column, const QString &label);
-    QWidget *profileField(QString settings::CompanyProfile::*member, const QString &label, const QString &hint,
-                          const QString &objectName, int lines = 1);
+    QWidget *profileField(QString settings::CompanyProfile::*member, const QString &label,
+        const QString &hint, const QString &objectName, int lines = 1);
     QWidget *accountSection();
     QWidget *dangerZone();
     QWidget *logoRow();
@@ -81,7 +82,7 @@ private:
     QString m_pickedLogoFile; // the file of the last successful upload
 
     QTabBar *m_tabs = nullptr;
-    QStackedWidget *m_body = nullptr;  // spinner or pages
+    QStackedWidget *m_body = nullptr; // spinner or pages
     QStackedWidget *m_pages = nullptr; // the seven tab pages
     QToolButton *m_saveButton = nullptr;
     QLabel *m_busyMark = nullptr;

@@ -2,11 +2,11 @@
 
 #include "backend/backend_client.h"
 #include "core/bill_settings_service.h"
-#include "core/debug_log.h"
 #include "core/column_fallback.h"
+#include "core/debug_log.h"
+#include "core/settings/settings_failure.h"
 #include "core/settings/settings_writes.h"
 #include "features/settings/settings_columns.h"
-#include "core/settings/settings_failure.h"
 
 namespace sorvik::settings {
 
@@ -39,8 +39,8 @@ QCoro::Task<void> SettingsStore::loadCompanyInfo(std::shared_ptr<SettingsState> 
         state->profile = CompanyProfile::fromRow(*row);
 }
 
-QCoro::Task<void> SettingsStore::loadSettingsTable(std::shared_ptr<SettingsState> state, QString table,
-                                                   QString companyId)
+QCoro::Task<void> SettingsStore::loadSettingsTable(
+    std::shared_ptr<SettingsState> state, QString table, QString companyId)
 {
     const std::optional<Record> row = co_await backend::backend()
                                           .from(table)
@@ -51,7 +51,8 @@ QCoro::Task<void> SettingsStore::loadSettingsTable(std::shared_ptr<SettingsState
         readSettingsRow(settingsTable(table), *row, state->tables[table]);
 }
 
-QCoro::Task<void> SettingsStore::loadAll(std::shared_ptr<SettingsState> state, std::optional<QString> companyId)
+QCoro::Task<void> SettingsStore::loadAll(
+    std::shared_ptr<SettingsState> state, std::optional<QString> companyId)
 {
     if (!companyId)
         co_return;
@@ -77,8 +78,8 @@ QString SettingsStore::updatedAtText(const QDateTime &now)
     return text;
 }
 
-QCoro::Task<void> SettingsStore::saveAll(SettingsState state, std::optional<QString> companyId, QDateTime now,
-                                         bool writeLogo)
+QCoro::Task<void> SettingsStore::saveAll(
+    SettingsState state, std::optional<QString> companyId, QDateTime now, bool writeLogo)
 {
     if (!companyId)
         throw SettingsFailure(QStringLiteral("No company selected"));
@@ -90,7 +91,8 @@ QCoro::Task<void> SettingsStore::saveAll(SettingsState state, std::optional<QStr
         profile.remove(QStringLiteral("logo"));
     QList<SettingsRowWrite> rows;
     for (const SettingsTable &table : settingsTables())
-        rows.append({table.name, settingsRecord(table, state.tables.value(table.name), updatedAt, company)});
+        rows.append(
+            { table.name, settingsRecord(table, state.tables.value(table.name), updatedAt, company) });
     auto saving = saveCompanySettings(company, profile, rows);
     co_await saving;
 }

@@ -23,8 +23,8 @@ public:
     static QCoro::Task<void> loadAll(std::shared_ptr<SettingsState> state, std::optional<QString> companyId);
 
     static QCoro::Task<void> loadCompanyInfo(std::shared_ptr<SettingsState> state, QString companyId);
-    static QCoro::Task<void> loadSettingsTable(std::shared_ptr<SettingsState> state, QString table,
-                                               QString companyId);
+    static QCoro::Task<void> loadSettingsTable(
+        std::shared_ptr<SettingsState> state, QString table, QString companyId);
 
     // The company row, then the six settings rows in order, in one
     // transaction; then the bill settings copy is emptied so the next
@@ -34,8 +34,8 @@ public:
     // fallback could not write.
     // Without `writeLogo` the company row keeps its logo: an upload running
     // meanwhile writes its own address, which an older one must not replace.
-    static QCoro::Task<void> saveAll(SettingsState state, std::optional<QString> companyId, QDateTime now,
-                                     bool writeLogo = true);
+    static QCoro::Task<void> saveAll(
+        SettingsState state, std::optional<QString> companyId, QDateTime now, bool writeLogo = true);
 
     // Local time as ISO text without a zone; fraction digits only when not zero.
     static QString updatedAtText(const QDateTime &now);

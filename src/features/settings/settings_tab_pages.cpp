@@ -70,10 +70,11 @@ QLabel *centredNote(const QString &text, const QString &objectName)
 } // namespace
 
 QWidget *SettingsScreen::flagField(const QString &table, const QString &column, const QString &title,
-                                   const QString &subtitle, std::function<void(bool)> then)
+    const QString &subtitle, std::function<void(bool)> then)
 {
     auto state = m_state;
-    return f::switchRow(title, subtitle, state->value(table, column).toBool(),
+    return f::switchRow(
+        title, subtitle, state->value(table, column).toBool(),
         [state, table, column, then](bool on) {
             state->setValue(table, column, on);
             if (then)
@@ -82,22 +83,24 @@ QWidget *SettingsScreen::flagField(const QString &table, const QString &column, 
         table + QLatin1Char('.') + column);
 }
 
-QWidget *SettingsScreen::textSetting(const QString &table, const QString &column, const QString &label,
-                                     const QString &hint, int lines)
+QWidget *SettingsScreen::textSetting(
+    const QString &table, const QString &column, const QString &label, const QString &hint, int lines)
 {
     auto state = m_state;
-    return f::textField(label, hint, state->value(table, column).toString(),
+    return f::textField(
+        label, hint, state->value(table, column).toString(),
         [state, table, column](const QString &text) { state->setValue(table, column, text); },
         table + QLatin1Char('.') + column, lines);
 }
 
-QWidget *SettingsScreen::numberSetting(const QString &table, const QString &column, const QString &label,
-                                       const QString &hint)
+QWidget *SettingsScreen::numberSetting(
+    const QString &table, const QString &column, const QString &label, const QString &hint)
 {
     auto state = m_state;
     const bool whole = settingColumn(table, column).kind == SettingKind::Whole;
     const QString key = table + QLatin1Char('.') + column;
-    return f::numberField(label, hint, state->value(table, column).toDouble(), whole,
+    return f::numberField(
+        label, hint, state->value(table, column).toDouble(), whole,
         [state, table, column, whole](double value) {
             state->setValue(table, column, whole ? QJsonValue(qint64(value)) : QJsonValue(value));
         },
@@ -113,16 +116,18 @@ QWidget *SettingsScreen::numberSetting(const QString &table, const QString &colu
 QWidget *SettingsScreen::choiceSetting(const QString &table, const QString &column, const QString &label)
 {
     auto state = m_state;
-    return f::dropdown(label, state->value(table, column).toString(), settingColumn(table, column).choices,
+    return f::dropdown(
+        label, state->value(table, column).toString(), settingColumn(table, column).choices,
         [state, table, column](const QString &choice) { state->setValue(table, column, choice); },
         table + QLatin1Char('.') + column);
 }
 
-QWidget *SettingsScreen::profileField(QString CompanyProfile::*member, const QString &label, const QString &hint,
-                                      const QString &objectName, int lines)
+QWidget *SettingsScreen::profileField(QString CompanyProfile::*member, const QString &label,
+    const QString &hint, const QString &objectName, int lines)
 {
     auto state = m_state;
-    return f::textField(label, hint, state->profile.*member,
+    return f::textField(
+        label, hint, state->profile.*member,
         [state, member](const QString &text) { state->profile.*member = text; }, objectName, lines);
 }
 
@@ -211,7 +216,8 @@ QWidget *SettingsScreen::dangerZone()
     auto *title = new QLabel(QStringLiteral("Reset Workspace"));
     theme::setRole(title, "saleDetailScreenName");
     texts->addWidget(title);
-    auto *sub = new QLabel(QStringLiteral("Delete all invoices, products, parties and transactions. Cannot be undone."));
+    auto *sub = new QLabel(
+        QStringLiteral("Delete all invoices, products, parties and transactions. Cannot be undone."));
     sub->setWordWrap(true);
     theme::setRole(sub, "muted");
     texts->addWidget(sub);
@@ -233,15 +239,17 @@ QWidget *SettingsScreen::buildCompanyTab()
     QVBoxLayout *basic = nullptr;
     page.column->addWidget(f::card(&basic));
     basic->addWidget(profileField(&CompanyProfile::companyName, QStringLiteral("Company Name"),
-                                  QStringLiteral("Enter company name"), QStringLiteral("company_name")));
+        QStringLiteral("Enter company name"), QStringLiteral("company_name")));
 
     // The drug licence row follows the category as it is typed.
-    QWidget *drugLicence = profileField(&CompanyProfile::drugLicenseNo, QStringLiteral("Drug License (D.L) No."),
-                                        QStringLiteral("Enter drug license number"), QStringLiteral("drug_license_no"));
+    QWidget *drugLicence
+        = profileField(&CompanyProfile::drugLicenseNo, QStringLiteral("Drug License (D.L) No."),
+            QStringLiteral("Enter drug license number"), QStringLiteral("drug_license_no"));
     drugLicence->setVisible(showsDrugLicence(m_state->profile.businessCategory));
     auto state = m_state;
     QPointer<QWidget> licenceRow(drugLicence);
-    QWidget *category = f::textField(QStringLiteral("Business Category"), QStringLiteral("e.g., Pharmacy, Clothing"),
+    QWidget *category = f::textField(
+        QStringLiteral("Business Category"), QStringLiteral("e.g., Pharmacy, Clothing"),
         state->profile.businessCategory,
         [state, licenceRow](const QString &text) {
             state->profile.businessCategory = text;
@@ -251,46 +259,47 @@ QWidget *SettingsScreen::buildCompanyTab()
         QStringLiteral("business_category"));
     basic->addWidget(category);
     basic->addWidget(profileField(&CompanyProfile::description, QStringLiteral("Description"),
-                                  QStringLiteral("Brief description"), QStringLiteral("description"), 3));
+        QStringLiteral("Brief description"), QStringLiteral("description"), 3));
 
     QVBoxLayout *contact = page.section(QStringLiteral("Contact Details"), QStringLiteral("contact"));
-    contact->addWidget(profileField(&CompanyProfile::phone, QStringLiteral("Phone"), QStringLiteral("Enter phone number"),
-                                    QStringLiteral("phone")));
+    contact->addWidget(profileField(&CompanyProfile::phone, QStringLiteral("Phone"),
+        QStringLiteral("Enter phone number"), QStringLiteral("phone")));
     contact->addWidget(profileField(&CompanyProfile::email, QStringLiteral("Email"),
-                                    QStringLiteral("Enter email address"), QStringLiteral("email")));
+        QStringLiteral("Enter email address"), QStringLiteral("email")));
     contact->addWidget(profileField(&CompanyProfile::website, QStringLiteral("Website"),
-                                    QStringLiteral("Enter website URL"), QStringLiteral("website")));
+        QStringLiteral("Enter website URL"), QStringLiteral("website")));
 
     QVBoxLayout *address = page.section(QStringLiteral("Address"), QStringLiteral("location"));
-    address->addWidget(profileField(&CompanyProfile::address, QStringLiteral("Address"), QStringLiteral("Street address"),
-                                    QStringLiteral("billing_address"), 2));
-    address->addWidget(profileField(&CompanyProfile::city, QStringLiteral("City"), QStringLiteral("City"),
-                                    QStringLiteral("city")));
-    address->addWidget(profileField(&CompanyProfile::state, QStringLiteral("State"), QStringLiteral("State"),
-                                    QStringLiteral("state")));
-    address->addWidget(profileField(&CompanyProfile::pincode, QStringLiteral("Pincode"), QStringLiteral("Pincode"),
-                                    QStringLiteral("pincode")));
-    address->addWidget(profileField(&CompanyProfile::country, QStringLiteral("Country"), QStringLiteral("Country"),
-                                    QStringLiteral("country")));
+    address->addWidget(profileField(&CompanyProfile::address, QStringLiteral("Address"),
+        QStringLiteral("Street address"), QStringLiteral("billing_address"), 2));
+    address->addWidget(profileField(
+        &CompanyProfile::city, QStringLiteral("City"), QStringLiteral("City"), QStringLiteral("city")));
+    address->addWidget(profileField(
+        &CompanyProfile::state, QStringLiteral("State"), QStringLiteral("State"), QStringLiteral("state")));
+    address->addWidget(profileField(&CompanyProfile::pincode, QStringLiteral("Pincode"),
+        QStringLiteral("Pincode"), QStringLiteral("pincode")));
+    address->addWidget(profileField(&CompanyProfile::country, QStringLiteral("Country"),
+        QStringLiteral("Country"), QStringLiteral("country")));
 
     QVBoxLayout *tax = page.section(QStringLiteral("Tax & Banking"), QStringLiteral("bank"));
     tax->addWidget(profileField(&CompanyProfile::gstin, QStringLiteral("GSTIN"), QStringLiteral("GST number"),
-                                QStringLiteral("gstin")));
+        QStringLiteral("gstin")));
     tax->addWidget(drugLicence);
-    tax->addWidget(profileField(&CompanyProfile::pan, QStringLiteral("PAN"), QStringLiteral("PAN number"),
-                                QStringLiteral("pan")));
-    tax->addWidget(profileField(&CompanyProfile::bankName, QStringLiteral("Bank Name"), QStringLiteral("Bank name"),
-                                QStringLiteral("bank_name")));
+    tax->addWidget(profileField(
+        &CompanyProfile::pan, QStringLiteral("PAN"), QStringLiteral("PAN number"), QStringLiteral("pan")));
+    tax->addWidget(profileField(&CompanyProfile::bankName, QStringLiteral("Bank Name"),
+        QStringLiteral("Bank name"), QStringLiteral("bank_name")));
     tax->addWidget(profileField(&CompanyProfile::accountNumber, QStringLiteral("Account Number"),
-                                QStringLiteral("Account number"), QStringLiteral("account_number")));
-    tax->addWidget(profileField(&CompanyProfile::ifsc, QStringLiteral("IFSC"), QStringLiteral("IFSC code"),
-                                QStringLiteral("ifsc")));
+        QStringLiteral("Account number"), QStringLiteral("account_number")));
+    tax->addWidget(profileField(
+        &CompanyProfile::ifsc, QStringLiteral("IFSC"), QStringLiteral("IFSC code"), QStringLiteral("ifsc")));
     tax->addWidget(profileField(&CompanyProfile::branch, QStringLiteral("Branch"), QStringLiteral("Branch"),
-                                QStringLiteral("branch")));
-    tax->addWidget(profileField(&CompanyProfile::upi, QStringLiteral("UPI"), QStringLiteral("UPI ID"),
-                                QStringLiteral("upi")));
+        QStringLiteral("branch")));
+    tax->addWidget(profileField(
+        &CompanyProfile::upi, QStringLiteral("UPI"), QStringLiteral("UPI ID"), QStringLiteral("upi")));
 
-    page.section(QStringLiteral("Account & Security"), QStringLiteral("security"))->addWidget(accountSection());
+    page.section(QStringLiteral("Account & Security"), QStringLiteral("security"))
+        ->addWidget(accountSection());
     auto *danger = new QLabel(QStringLiteral("⚠ DANGER ZONE"));
     danger->setObjectName(QStringLiteral("dangerZoneHeader"));
     theme::setRole(danger, "settingsTabPagesDanger");
@@ -306,43 +315,43 @@ QWidget *SettingsScreen::buildBillTab()
     Page page;
     QVBoxLayout *numbering = page.section(QStringLiteral("Bill Numbering"), QStringLiteral("numbering"));
     numbering->addWidget(flagField(kBill, QStringLiteral("auto_generate_bill_no"),
-                                   QStringLiteral("Auto Generate Bill Numbers"),
-                                   QStringLiteral("Automatically generate sequential bill numbers")));
-    numbering->addWidget(textSetting(kBill, QStringLiteral("bill_prefix"), QStringLiteral("Bill Prefix"),
-                                     QStringLiteral("e.g., INV")));
-    numbering->addWidget(numberSetting(kBill, QStringLiteral("bill_start_no"), QStringLiteral("Starting Number"),
-                                       QStringLiteral("e.g., 1")));
+        QStringLiteral("Auto Generate Bill Numbers"),
+        QStringLiteral("Automatically generate sequential bill numbers")));
+    numbering->addWidget(textSetting(
+        kBill, QStringLiteral("bill_prefix"), QStringLiteral("Bill Prefix"), QStringLiteral("e.g., INV")));
+    numbering->addWidget(numberSetting(kBill, QStringLiteral("bill_start_no"),
+        QStringLiteral("Starting Number"), QStringLiteral("e.g., 1")));
 
     QVBoxLayout *display = page.section(QStringLiteral("Display Options"), QStringLiteral("display"));
     display->addWidget(flagField(kBill, QStringLiteral("include_hsn_sac"), QStringLiteral("Include HSN/SAC"),
-                                 QStringLiteral("Show HSN/SAC in bills")));
-    display->addWidget(flagField(kBill, QStringLiteral("show_item_images"), QStringLiteral("Show Item Images"),
-                                 QStringLiteral("Display item images in bills")));
-    display->addWidget(flagField(kBill, QStringLiteral("show_stock_in_bill"), QStringLiteral("Show Stock in Bill"),
-                                 QStringLiteral("Display stock quantity in bill")));
+        QStringLiteral("Show HSN/SAC in bills")));
+    display->addWidget(flagField(kBill, QStringLiteral("show_item_images"),
+        QStringLiteral("Show Item Images"), QStringLiteral("Display item images in bills")));
+    display->addWidget(flagField(kBill, QStringLiteral("show_stock_in_bill"),
+        QStringLiteral("Show Stock in Bill"), QStringLiteral("Display stock quantity in bill")));
 
     QVBoxLayout *features = page.section(QStringLiteral("Features"), QStringLiteral("features"));
     features->addWidget(flagField(kBill, QStringLiteral("enable_discount"), QStringLiteral("Enable Discount"),
-                                  QStringLiteral("Allow line/item discount")));
+        QStringLiteral("Allow line/item discount")));
     features->addWidget(flagField(kBill, QStringLiteral("enable_tax"), QStringLiteral("Enable Tax"),
-                                  QStringLiteral("Include tax calculations")));
+        QStringLiteral("Include tax calculations")));
     QWidget *threshold = numberSetting(kBill, QStringLiteral("eway_bill_threshold"),
-                                       QStringLiteral("E-way Bill Threshold"), QStringLiteral("e.g., 50000"));
+        QStringLiteral("E-way Bill Threshold"), QStringLiteral("e.g., 50000"));
     QPointer<QWidget> thresholdRow(threshold);
-    features->addWidget(flagField(kBill, QStringLiteral("enable_eway_bill"), QStringLiteral("Enable E-way Bill"),
-                                  QStringLiteral("Enable e-way bill fields"),
-                                  [thresholdRow](bool on) {
-                                      if (thresholdRow)
-                                          thresholdRow->setVisible(on);
-                                  }));
+    features->addWidget(
+        flagField(kBill, QStringLiteral("enable_eway_bill"), QStringLiteral("Enable E-way Bill"),
+            QStringLiteral("Enable e-way bill fields"), [thresholdRow](bool on) {
+                if (thresholdRow)
+                    thresholdRow->setVisible(on);
+            }));
     threshold->setVisible(m_state->value(kBill, QStringLiteral("enable_eway_bill")).toBool());
     features->addWidget(threshold);
 
     QVBoxLayout *texts = page.section(QStringLiteral("Default Text"), QStringLiteral("text"));
     texts->addWidget(textSetting(kBill, QStringLiteral("default_terms"), QStringLiteral("Terms & Conditions"),
-                                 QStringLiteral("Payment terms"), 3));
+        QStringLiteral("Payment terms"), 3));
     texts->addWidget(textSetting(kBill, QStringLiteral("default_notes"), QStringLiteral("Default Notes"),
-                                 QStringLiteral("Additional notes"), 3));
+        QStringLiteral("Additional notes"), 3));
     return page.finish();
 }
 
@@ -351,26 +360,25 @@ QWidget *SettingsScreen::buildPurchaseTab()
     Page page;
     QVBoxLayout *numbering = page.section(QStringLiteral("Purchase Numbering"), QStringLiteral("numbering"));
     numbering->addWidget(flagField(kPurchase, QStringLiteral("auto_generate_purchase_no"),
-                                   QStringLiteral("Auto Generate Purchase Numbers"),
-                                   QStringLiteral("Automatically generate sequential purchase numbers")));
-    numbering->addWidget(textSetting(kPurchase, QStringLiteral("purchase_prefix"), QStringLiteral("Purchase Prefix"),
-                                     QStringLiteral("e.g., PUR")));
+        QStringLiteral("Auto Generate Purchase Numbers"),
+        QStringLiteral("Automatically generate sequential purchase numbers")));
+    numbering->addWidget(textSetting(kPurchase, QStringLiteral("purchase_prefix"),
+        QStringLiteral("Purchase Prefix"), QStringLiteral("e.g., PUR")));
     numbering->addWidget(numberSetting(kPurchase, QStringLiteral("purchase_start_no"),
-                                       QStringLiteral("Starting Number"), QStringLiteral("e.g., 1")));
+        QStringLiteral("Starting Number"), QStringLiteral("e.g., 1")));
     QVBoxLayout *display = page.section(QStringLiteral("Display Options"), QStringLiteral("display"));
     display->addWidget(flagField(kPurchase, QStringLiteral("include_supplier_details"),
-                                 QStringLiteral("Include Supplier Details"),
-                                 QStringLiteral("Show complete supplier information")));
-    display->addWidget(flagField(kPurchase, QStringLiteral("show_item_images"), QStringLiteral("Show Item Images"),
-                                 QStringLiteral("Display product images in purchase bills")));
+        QStringLiteral("Include Supplier Details"), QStringLiteral("Show complete supplier information")));
+    display->addWidget(flagField(kPurchase, QStringLiteral("show_item_images"),
+        QStringLiteral("Show Item Images"), QStringLiteral("Display product images in purchase bills")));
     QVBoxLayout *features = page.section(QStringLiteral("Features"), QStringLiteral("features"));
-    features->addWidget(flagField(kPurchase, QStringLiteral("enable_discount"), QStringLiteral("Enable Discount"),
-                                  QStringLiteral("Allow discount on purchases")));
+    features->addWidget(flagField(kPurchase, QStringLiteral("enable_discount"),
+        QStringLiteral("Enable Discount"), QStringLiteral("Allow discount on purchases")));
     features->addWidget(flagField(kPurchase, QStringLiteral("enable_tax"), QStringLiteral("Enable Tax"),
-                                  QStringLiteral("Include tax calculations")));
+        QStringLiteral("Include tax calculations")));
     QVBoxLayout *texts = page.section(QStringLiteral("Default Text"), QStringLiteral("text"));
-    texts->addWidget(textSetting(kPurchase, QStringLiteral("default_terms"), QStringLiteral("Terms & Conditions"),
-                                 QStringLiteral("Payment terms for purchases"), 3));
+    texts->addWidget(textSetting(kPurchase, QStringLiteral("default_terms"),
+        QStringLiteral("Terms & Conditions"), QStringLiteral("Payment terms for purchases"), 3));
     return page.finish();
 }
 
@@ -378,25 +386,23 @@ QWidget *SettingsScreen::buildSalesTab()
 {
     Page page;
     QVBoxLayout *features = page.section(QStringLiteral("Sales Features"), QStringLiteral("features"));
-    features->addWidget(flagField(kSales, QStringLiteral("enable_sales_return"), QStringLiteral("Enable Sales Return"),
-                                  QStringLiteral("Allow customers to return products")));
-    features->addWidget(flagField(kSales, QStringLiteral("enable_credit_sales"), QStringLiteral("Enable Credit Sales"),
-                                  QStringLiteral("Allow sales on credit")));
+    features->addWidget(flagField(kSales, QStringLiteral("enable_sales_return"),
+        QStringLiteral("Enable Sales Return"), QStringLiteral("Allow customers to return products")));
+    features->addWidget(flagField(kSales, QStringLiteral("enable_credit_sales"),
+        QStringLiteral("Enable Credit Sales"), QStringLiteral("Allow sales on credit")));
     features->addWidget(flagField(kSales, QStringLiteral("enable_cash_discount"),
-                                  QStringLiteral("Enable Cash Discount"),
-                                  QStringLiteral("Offer discounts for cash payments")));
+        QStringLiteral("Enable Cash Discount"), QStringLiteral("Offer discounts for cash payments")));
     features->addWidget(flagField(kSales, QStringLiteral("enable_loyalty_points"),
-                                  QStringLiteral("Enable Loyalty Points"),
-                                  QStringLiteral("Reward customers with loyalty points")));
+        QStringLiteral("Enable Loyalty Points"), QStringLiteral("Reward customers with loyalty points")));
     features->addWidget(flagField(kSales, QStringLiteral("enable_sales_commission"),
-                                  QStringLiteral("Enable Sales Commission"),
-                                  QStringLiteral("Track commission for sales staff")));
+        QStringLiteral("Enable Sales Commission"), QStringLiteral("Track commission for sales staff")));
     QVBoxLayout *credit = page.section(QStringLiteral("Credit Settings"), QStringLiteral("credit"));
     if (m_state->value(kSales, QStringLiteral("enable_credit_sales")).toBool())
-        credit->addWidget(numberSetting(kSales, QStringLiteral("credit_limit"), QStringLiteral("Credit Limit"),
-                                        QStringLiteral("Maximum credit amount")));
+        credit->addWidget(numberSetting(kSales, QStringLiteral("credit_limit"),
+            QStringLiteral("Credit Limit"), QStringLiteral("Maximum credit amount")));
     else
-        credit->addWidget(centredNote(QStringLiteral("Enable Credit Sales to configure"), QStringLiteral("creditNote")));
+        credit->addWidget(
+            centredNote(QStringLiteral("Enable Credit Sales to configure"), QStringLiteral("creditNote")));
     return page.finish();
 }
 
@@ -405,21 +411,22 @@ QWidget *SettingsScreen::buildTaxTab()
     Page page;
     QVBoxLayout *config = page.section(QStringLiteral("Tax Configuration"), QStringLiteral("tax"));
     config->addWidget(flagField(kTax, QStringLiteral("enable_tax"), QStringLiteral("Enable Tax"),
-                                QStringLiteral("Enable tax calculations")));
+        QStringLiteral("Enable tax calculations")));
     config->addWidget(flagField(kTax, QStringLiteral("enable_gst"), QStringLiteral("Enable GST"),
-                                QStringLiteral("Apply GST calculations")));
+        QStringLiteral("Apply GST calculations")));
     config->addWidget(flagField(kTax, QStringLiteral("tax_inclusive"), QStringLiteral("Tax Inclusive"),
-                                QStringLiteral("Prices include tax")));
+        QStringLiteral("Prices include tax")));
     QVBoxLayout *rates = page.section(QStringLiteral("GST Rates (%)"), QStringLiteral("tax"));
     if (m_state->value(kTax, QStringLiteral("enable_gst")).toBool()) {
-        rates->addWidget(numberSetting(kTax, QStringLiteral("cgst_rate"), QStringLiteral("CGST Rate"),
-                                       QStringLiteral("e.g., 9.0")));
-        rates->addWidget(numberSetting(kTax, QStringLiteral("sgst_rate"), QStringLiteral("SGST Rate"),
-                                       QStringLiteral("e.g., 9.0")));
-        rates->addWidget(numberSetting(kTax, QStringLiteral("igst_rate"), QStringLiteral("IGST Rate"),
-                                       QStringLiteral("e.g., 18.0")));
+        rates->addWidget(numberSetting(
+            kTax, QStringLiteral("cgst_rate"), QStringLiteral("CGST Rate"), QStringLiteral("e.g., 9.0")));
+        rates->addWidget(numberSetting(
+            kTax, QStringLiteral("sgst_rate"), QStringLiteral("SGST Rate"), QStringLiteral("e.g., 9.0")));
+        rates->addWidget(numberSetting(
+            kTax, QStringLiteral("igst_rate"), QStringLiteral("IGST Rate"), QStringLiteral("e.g., 18.0")));
     } else {
-        rates->addWidget(centredNote(QStringLiteral("Enable GST to configure rates"), QStringLiteral("gstNote")));
+        rates->addWidget(
+            centredNote(QStringLiteral("Enable GST to configure rates"), QStringLiteral("gstNote")));
     }
     return page.finish();
 }
@@ -433,16 +440,16 @@ QWidget *SettingsScreen::buildPrintTab()
     setup->addWidget(choiceSetting(kPrint, QStringLiteral("invoice_theme"), QStringLiteral("Invoice Theme")));
     QVBoxLayout *header = page.section(QStringLiteral("Header & Footer"), QStringLiteral("header"));
     header->addWidget(flagField(kPrint, QStringLiteral("print_header"), QStringLiteral("Print Header"),
-                                QStringLiteral("Include company header in prints")));
+        QStringLiteral("Include company header in prints")));
     header->addWidget(flagField(kPrint, QStringLiteral("print_footer"), QStringLiteral("Print Footer"),
-                                QStringLiteral("Include footer information")));
+        QStringLiteral("Include footer information")));
     header->addWidget(flagField(kPrint, QStringLiteral("print_logo"), QStringLiteral("Print Logo"),
-                                QStringLiteral("Display company logo in PDFs")));
+        QStringLiteral("Display company logo in PDFs")));
     header->addWidget(flagField(kPrint, QStringLiteral("print_qr_code"), QStringLiteral("Print QR Code"),
-                                QStringLiteral("Include QR codes for bills")));
+        QStringLiteral("Include QR codes for bills")));
     QVBoxLayout *type = page.section(QStringLiteral("Typography"), QStringLiteral("typography"));
-    type->addWidget(numberSetting(kPrint, QStringLiteral("font_size"), QStringLiteral("Font Size"),
-                                  QStringLiteral("e.g., 12")));
+    type->addWidget(numberSetting(
+        kPrint, QStringLiteral("font_size"), QStringLiteral("Font Size"), QStringLiteral("e.g., 12")));
     return page.finish();
 }
 
@@ -450,21 +457,22 @@ QWidget *SettingsScreen::buildDashboardTab()
 {
     Page page;
     QVBoxLayout *widgets = page.section(QStringLiteral("Widget Visibility"), QStringLiteral("widgets"));
-    widgets->addWidget(flagField(kDashboard, QStringLiteral("show_sales_chart"), QStringLiteral("Show Sales Chart"),
-                                 QStringLiteral("Display sales overview chart")));
-    widgets->addWidget(flagField(kDashboard, QStringLiteral("show_stock_value"), QStringLiteral("Show Stock Value"),
-                                 QStringLiteral("Display total stock value")));
+    widgets->addWidget(flagField(kDashboard, QStringLiteral("show_sales_chart"),
+        QStringLiteral("Show Sales Chart"), QStringLiteral("Display sales overview chart")));
+    widgets->addWidget(flagField(kDashboard, QStringLiteral("show_stock_value"),
+        QStringLiteral("Show Stock Value"), QStringLiteral("Display total stock value")));
     widgets->addWidget(flagField(kDashboard, QStringLiteral("show_low_stock_warnings"),
-                                 QStringLiteral("Show Low Stock Warnings"), QStringLiteral("Alert for low stock items")));
-    widgets->addWidget(flagField(kDashboard, QStringLiteral("show_near_expiry"), QStringLiteral("Show Near Expiry"),
-                                 QStringLiteral("Display products near expiry")));
+        QStringLiteral("Show Low Stock Warnings"), QStringLiteral("Alert for low stock items")));
+    widgets->addWidget(flagField(kDashboard, QStringLiteral("show_near_expiry"),
+        QStringLiteral("Show Near Expiry"), QStringLiteral("Display products near expiry")));
     QVBoxLayout *config = page.section(QStringLiteral("Configuration"), QStringLiteral("configuration"));
-    config->addWidget(choiceSetting(kDashboard, QStringLiteral("default_period"), QStringLiteral("Default Period")));
+    config->addWidget(
+        choiceSetting(kDashboard, QStringLiteral("default_period"), QStringLiteral("Default Period")));
     QVBoxLayout *thresholds = page.section(QStringLiteral("Thresholds"), QStringLiteral("thresholds"));
     thresholds->addWidget(numberSetting(kDashboard, QStringLiteral("low_stock_threshold"),
-                                        QStringLiteral("Low Stock Threshold"), QStringLiteral("Alert below this quantity")));
+        QStringLiteral("Low Stock Threshold"), QStringLiteral("Alert below this quantity")));
     thresholds->addWidget(numberSetting(kDashboard, QStringLiteral("near_expiry_days"),
-                                        QStringLiteral("Near Expiry Days"), QStringLiteral("Alert within these days")));
+        QStringLiteral("Near Expiry Days"), QStringLiteral("Alert within these days")));
     return page.finish();
 }
 

@@ -8,17 +8,17 @@
 #include "features/staff/staff_permission_map.h"
 #include "features/staff/staff_writes.h"
 #include "shared/desktop/access_denied_page.h"
+#include "shared/desktop/app_theme.h"
 #include "shared/desktop/focus_release.h"
 #include "shared/desktop/navigator.h"
 #include "shared/desktop/screen_guard.h"
 #include "shared/desktop/shown_step.h"
 #include "shared/desktop/snack_bar.h"
-#include "shared/desktop/app_theme.h"
 
-#include <QIcon>
 #include <QComboBox>
 #include <QGridLayout>
 #include <QHBoxLayout>
+#include <QIcon>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
@@ -173,7 +173,8 @@ void AddEditStaffScreen::buildEditor()
     // "activated" also fires when the current role is picked again, which re-applies it.
     connect(m_roleBox, &QComboBox::textActivated, this, &AddEditStaffScreen::applyRolePreset);
     layout->addWidget(m_roleBox);
-    auto *note = new QLabel(u"Selecting a role auto-fills permissions below. You can still customise each toggle."_s, body);
+    auto *note = new QLabel(
+        u"Selecting a role auto-fills permissions below. You can still customise each toggle."_s, body);
     note->setWordWrap(true);
     theme::setRole(note, "addEditStaffScreenNote");
     layout->addWidget(note);
@@ -226,7 +227,7 @@ QWidget *AddEditStaffScreen::buildPermRow(const QString &area, const QStringList
         chip->setCursor(Qt::PointingHandCursor);
         theme::setRole(chip, "addEditStaffScreenChip");
         connect(chip, &QPushButton::toggled, this,
-                [this, area, action](bool checked) { setAction(area, action, checked); });
+            [this, area, action](bool checked) { setAction(area, action, checked); });
         m_chips.insert(chipKey(area, action), chip);
         chips->addWidget(chip);
     }
@@ -304,7 +305,7 @@ QCoro::Task<void> AddEditStaffScreen::saveStaffForm()
         staffId = m_staffMember->value(u"id"_s).toString();
     const QString companyId = *AppGlobals::currentCompanyId;
     auto saving = staff::saveStaff(form, staffId, companyId);
-    const StepFailure failure{.describe = staff::staffFailureText};
+    const StepFailure failure { .describe = staff::staffFailureText };
     auto step = doneIfShown(this, std::move(saving), failure);
     if (co_await step) {
         showSnackBar(this, staff::kStaffSavedMessage, SnackKind::Success);
@@ -329,7 +330,8 @@ QCoro::Task<void> AddEditStaffScreen::deleteStaffMember()
     const QString companyId = AppGlobals::currentCompanyId.value_or(QString());
     // On a failure the row stays and so does the screen; it says why.
     auto removing = staff::deleteStaff(staffId, companyId);
-    const StepFailure failure{.logContext = u"Error deleting staff: "_s, .describe = staff::staffFailureText};
+    const StepFailure failure { .logContext = u"Error deleting staff: "_s,
+        .describe = staff::staffFailureText };
     auto step = doneIfShown(this, std::move(removing), failure);
     if (co_await step)
         Navigator::instance().pop(this, true);

@@ -23,8 +23,8 @@ class AddEditStaffScreen : public QWidget
 {
     Q_OBJECT
 public:
-    explicit AddEditStaffScreen(std::optional<backend::Record> staffMember = std::nullopt,
-                                QWidget *parent = nullptr);
+    explicit AddEditStaffScreen(
+        std::optional<backend::Record> staffMember = std::nullopt, QWidget *parent = nullptr);
 
     bool isEditing() const { return m_staffMember.has_value(); }
     bool isBusy() const { return m_busy; }

@@ -137,11 +137,8 @@ QCoro::Task<QString> PinLoginController::companyOwnerId()
     if (!user)
         throw std::runtime_error("Not logged in");
     const QString company = AppGlobals::currentCompanyId.value_or(QString());
-    const backend::Record row = co_await backend::backend()
-                                    .from(u"companies"_s)
-                                    .select(u"user_id"_s)
-                                    .eq(u"id"_s, company)
-                                    .single();
+    const backend::Record row
+        = co_await backend::backend().from(u"companies"_s).select(u"user_id"_s).eq(u"id"_s, company).single();
     co_return row.value(u"user_id"_s).toString();
 }
 

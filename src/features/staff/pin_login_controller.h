@@ -33,8 +33,8 @@ public:
     static QString padName(const QJsonObject &staff);
     static QString roleLine(const QJsonObject &staff);
 
-    explicit PinLoginController(bool isSwitchingUser, pin::Clock clock = pin::systemClock(),
-                                QObject *parent = nullptr);
+    explicit PinLoginController(
+        bool isSwitchingUser, pin::Clock clock = pin::systemClock(), QObject *parent = nullptr);
 
     bool isSwitchingUser() const { return m_isSwitchingUser; }
     bool isLoading() const { return m_isLoading; }

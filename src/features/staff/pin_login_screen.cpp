@@ -4,10 +4,10 @@
 #include "features/staff/owner_password_dialog.h"
 #include "features/staff/pin_login_controller.h"
 #include "shared/desktop/animated_loader.h"
+#include "shared/desktop/app_theme.h"
 #include "shared/desktop/navigator.h"
 #include "shared/desktop/screen_guard.h"
 #include "shared/desktop/snack_bar.h"
-#include "shared/desktop/app_theme.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -15,8 +15,8 @@
 #include <QFrame>
 #include <QGridLayout>
 #include <QHBoxLayout>
-#include <QLabel>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QMouseEvent>
 #include <QPointer>
 #include <QPushButton>
@@ -93,11 +93,11 @@ PinLoginScreen::PinLoginScreen(bool isSwitchingUser, QWidget *parent)
 
     connect(m_controller, &PinLoginController::changed, this, &PinLoginScreen::rebuild);
     connect(m_controller, &PinLoginController::errorMessage, this,
-            [this](const QString &text) { showSnackBar(this, text, SnackKind::Error); });
+        [this](const QString &text) { showSnackBar(this, text, SnackKind::Error); });
     connect(m_controller, &PinLoginController::signedIn, this, &PinLoginScreen::openMainWindow);
 
     // The screen is never left by going back; a back request asks to exit instead.
-    for (const QKeySequence &keys : {QKeySequence(QKeySequence::Back), QKeySequence(Qt::Key_Back)}) {
+    for (const QKeySequence &keys : { QKeySequence(QKeySequence::Back), QKeySequence(Qt::Key_Back) }) {
         auto *shortcut = new QShortcut(keys, this);
         connect(shortcut, &QShortcut::activated, this, [this] { onWillPop(); });
     }
@@ -167,7 +167,8 @@ QCoro::Task<void> PinLoginScreen::onWillPop()
 
 void PinLoginScreen::keyPressEvent(QKeyEvent *event)
 {
-    const bool padShown = m_controller->showsPinPad() && m_controller->selectedStaff() && !m_controller->isLoading();
+    const bool padShown
+        = m_controller->showsPinPad() && m_controller->selectedStaff() && !m_controller->isLoading();
     const int key = event->key();
     if (padShown && key >= Qt::Key_0 && key <= Qt::Key_9) {
         pressKey(key - Qt::Key_0);

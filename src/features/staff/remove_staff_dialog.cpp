@@ -1,7 +1,7 @@
 #include "features/staff/remove_staff_dialog.h"
 
-#include "shared/desktop/navigator.h"
 #include "shared/desktop/app_theme.h"
+#include "shared/desktop/navigator.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -46,7 +46,7 @@ QCoro::Task<bool> confirmStaffRemoval(QString name)
     auto *dialog = new RemoveStaffDialog(name);
     auto showing = Navigator::instance().showDialog(dialog);
     const QVariant answer = co_await showing;
-    co_return answer.typeId() == QMetaType::Bool && answer.toBool();
+    co_return answer.typeId() == QMetaType::Bool &&answer.toBool();
 }
 
 } // namespace sorvik::staff

@@ -3,8 +3,8 @@
 #include "features/staff/staff_card_texts.h"
 #include "shared/desktop/app_theme.h"
 
-#include <QIcon>
 #include <QHBoxLayout>
+#include <QIcon>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMouseEvent>

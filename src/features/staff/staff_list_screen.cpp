@@ -8,14 +8,14 @@
 #include "features/staff/add_edit_staff_screen.h"
 #include "features/staff/staff_card.h"
 #include "features/staff/staff_writes.h"
+#include "shared/desktop/app_theme.h"
 #include "shared/desktop/navigator.h"
 #include "shared/desktop/responsive.h"
 #include "shared/desktop/screen_guard.h"
-#include "shared/desktop/app_theme.h"
 #include "shared/desktop/shown_step.h"
 
-#include <QIcon>
 #include <QHBoxLayout>
+#include <QIcon>
 #include <QLabel>
 #include <QPointer>
 #include <QProgressBar>
@@ -159,7 +159,7 @@ QCoro::Task<void> StaffListScreen::loadStaff()
     QPointer<StaffListScreen> self(this);
     setLoading(true);
     auto fetching = staff::fetchStaff(*companyId);
-    const StepFailure failure{.logContext = u"Error fetching staff: "_s, .showSnack = false};
+    const StepFailure failure { .logContext = u"Error fetching staff: "_s, .showSnack = false };
     auto step = resultIfShown(this, std::move(fetching), failure);
     const std::optional<backend::Records> rows = co_await step;
     if (rows)

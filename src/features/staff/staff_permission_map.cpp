@@ -9,47 +9,52 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-const QStringList kFourActions{u"view"_s, u"create"_s, u"edit"_s, u"delete"_s};
+const QStringList kFourActions { u"view"_s, u"create"_s, u"edit"_s, u"delete"_s };
 
 // Which actions a role's preset turns on, per area; an area left out is off.
 using PresetRow = QHash<QString, QStringList>;
 
 const PresetRow &managerPreset()
 {
-    static const PresetRow preset{
-        {u"sales"_s, {u"view"_s, u"create"_s, u"edit"_s}},
-        {u"purchases"_s, {u"view"_s, u"create"_s, u"edit"_s}},
-        {u"inventory"_s, {u"view"_s, u"create"_s, u"edit"_s}},
-        {u"parties"_s, {u"view"_s, u"create"_s}},
-        {u"expenses"_s, {u"view"_s, u"create"_s, u"edit"_s}},
-        {u"dashboard"_s, {u"view"_s}},
-        {u"cash_in_hand"_s, {u"view"_s, u"create"_s}},
-        {u"payment_logs"_s, {u"view"_s, u"create"_s}},
-        {u"reports"_s, {u"view"_s}},
+    static const PresetRow preset {
+        { u"sales"_s, { u"view"_s, u"create"_s, u"edit"_s } },
+        { u"purchases"_s, { u"view"_s, u"create"_s, u"edit"_s } },
+        { u"inventory"_s, { u"view"_s, u"create"_s, u"edit"_s } },
+        { u"parties"_s, { u"view"_s, u"create"_s } },
+        { u"expenses"_s, { u"view"_s, u"create"_s, u"edit"_s } },
+        { u"dashboard"_s, { u"view"_s } },
+        { u"cash_in_hand"_s, { u"view"_s, u"create"_s } },
+        { u"payment_logs"_s, { u"view"_s, u"create"_s } },
+        { u"reports"_s, { u"view"_s } },
     };
     return preset;
 }
 
 const PresetRow &cashierPreset()
 {
-    static const PresetRow preset{
-        {u"sales"_s, {u"view"_s, u"create"_s}},
-        {u"inventory"_s, {u"view"_s}},
-        {u"parties"_s, {u"view"_s}},
-        {u"expenses"_s, {u"view"_s, u"create"_s}},
-        {u"dashboard"_s, {u"view"_s}},
-        {u"cash_in_hand"_s, {u"view"_s, u"create"_s}},
-        {u"payment_logs"_s, {u"view"_s, u"create"_s}},
+    static const PresetRow preset {
+        { u"sales"_s, { u"view"_s, u"create"_s } },
+        { u"inventory"_s, { u"view"_s } },
+        { u"parties"_s, { u"view"_s } },
+        { u"expenses"_s, { u"view"_s, u"create"_s } },
+        { u"dashboard"_s, { u"view"_s } },
+        { u"cash_in_hand"_s, { u"view"_s, u"create"_s } },
+        { u"payment_logs"_s, { u"view"_s, u"create"_s } },
     };
     return preset;
 }
 
 const PresetRow &viewOnlyPreset()
 {
-    static const PresetRow preset{
-        {u"sales"_s, {u"view"_s}},     {u"purchases"_s, {u"view"_s}},    {u"inventory"_s, {u"view"_s}},
-        {u"parties"_s, {u"view"_s}},   {u"expenses"_s, {u"view"_s}},     {u"dashboard"_s, {u"view"_s}},
-        {u"payment_logs"_s, {u"view"_s}}, {u"reports"_s, {u"view"_s}},
+    static const PresetRow preset {
+        { u"sales"_s, { u"view"_s } },
+        { u"purchases"_s, { u"view"_s } },
+        { u"inventory"_s, { u"view"_s } },
+        { u"parties"_s, { u"view"_s } },
+        { u"expenses"_s, { u"view"_s } },
+        { u"dashboard"_s, { u"view"_s } },
+        { u"payment_logs"_s, { u"view"_s } },
+        { u"reports"_s, { u"view"_s } },
     };
     return preset;
 }
@@ -71,20 +76,26 @@ QJsonObject mapFromPreset(const PresetRow &preset)
 
 const QList<PermissionArea> &permissionAreas()
 {
-    static const QList<PermissionArea> areas{
-        {u"sales"_s, kFourActions},        {u"purchases"_s, kFourActions},
-        {u"inventory"_s, kFourActions},    {u"parties"_s, kFourActions},
-        {u"expenses"_s, kFourActions},     {u"dashboard"_s, kFourActions},
-        {u"cash_in_hand"_s, kFourActions}, {u"payment_logs"_s, kFourActions},
-        {u"staff_management"_s, kFourActions}, {u"reports"_s, kFourActions},
-        {u"settings"_s, {u"view"_s, u"edit"_s}},
+    static const QList<PermissionArea> areas {
+        { u"sales"_s, kFourActions },
+        { u"purchases"_s, kFourActions },
+        { u"inventory"_s, kFourActions },
+        { u"parties"_s, kFourActions },
+        { u"expenses"_s, kFourActions },
+        { u"dashboard"_s, kFourActions },
+        { u"cash_in_hand"_s, kFourActions },
+        { u"payment_logs"_s, kFourActions },
+        { u"staff_management"_s, kFourActions },
+        { u"reports"_s, kFourActions },
+        { u"settings"_s, { u"view"_s, u"edit"_s } },
     };
     return areas;
 }
 
 const QStringList &staffRoles()
 {
-    static const QStringList roles{u"Owner"_s, u"Admin"_s, u"Sub Admin"_s, u"Manager"_s, u"Cashier"_s, u"View Only"_s};
+    static const QStringList roles { u"Owner"_s, u"Admin"_s, u"Sub Admin"_s, u"Manager"_s, u"Cashier"_s,
+        u"View Only"_s };
     return roles;
 }
 

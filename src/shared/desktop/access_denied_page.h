@@ -16,8 +16,8 @@ public:
     // title already says it.
     enum class Heading { Shown, InBar };
 
-    AccessDeniedPage(QWidget *bar, const QString &reason, Heading heading = Heading::Shown,
-        QWidget *parent = nullptr);
+    AccessDeniedPage(
+        QWidget *bar, const QString &reason, Heading heading = Heading::Shown, QWidget *parent = nullptr);
 };
 
 } // namespace sorvik

@@ -1,7 +1,7 @@
 #include "shared/desktop/animated_loader.h"
 
-#include "shared/desktop/loader_parts.h"
 #include "shared/desktop/app_theme.h"
+#include "shared/desktop/loader_parts.h"
 
 #include <QGraphicsDropShadowEffect>
 #include <QLabel>
@@ -20,15 +20,13 @@ constexpr int kCardMaxWidth = 360;
 constexpr int kRadius = 24;
 constexpr int kCircle = 72;
 
-class LoaderCard : public QWidget {
+class LoaderCard : public QWidget
+{
 public:
     using QWidget::QWidget;
 
     // As wide as allowed, up to the maximum.
-    QSize sizeHint() const override
-    {
-        return {kCardMaxWidth, QWidget::sizeHint().height()};
-    }
+    QSize sizeHint() const override { return { kCardMaxWidth, QWidget::sizeHint().height() }; }
 
 protected:
     void paintEvent(QPaintEvent *) override
@@ -45,7 +43,8 @@ protected:
     }
 };
 
-class SpinnerCircle : public QWidget {
+class SpinnerCircle : public QWidget
+{
 public:
     explicit SpinnerCircle(QWidget *parent)
         : QWidget(parent)
@@ -120,7 +119,13 @@ AnimatedLoader::AnimatedLoader(const QString &title, const QString &subtitle, QW
     column->addWidget(new IndeterminateBar(kBorderGreen, kGreen, card));
 }
 
-QString AnimatedLoader::title() const { return m_title->text(); }
-QString AnimatedLoader::subtitle() const { return m_subtitle->text(); }
+QString AnimatedLoader::title() const
+{
+    return m_title->text();
+}
+QString AnimatedLoader::subtitle() const
+{
+    return m_subtitle->text();
+}
 
 } // namespace sorvik

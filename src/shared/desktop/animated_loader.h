@@ -11,7 +11,8 @@ namespace sorvik {
 // pixels wide, white to pale green) with a spinner of fading dots in a pale
 // green circle, a bold title, a grey subtitle and a thin sliding green bar.
 // No buttons; it never closes itself.
-class AnimatedLoader : public QWidget {
+class AnimatedLoader : public QWidget
+{
 public:
     AnimatedLoader(const QString &title, const QString &subtitle, QWidget *parent = nullptr);
 

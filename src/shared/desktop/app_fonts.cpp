@@ -11,7 +11,7 @@ QString loadBundledFonts()
     static QString family;
     if (!family.isEmpty())
         return family;
-    for (const char *path : {":/fonts/DejaVuSans.ttf", ":/fonts/DejaVuSans-Bold.ttf"}) {
+    for (const char *path : { ":/fonts/DejaVuSans.ttf", ":/fonts/DejaVuSans-Bold.ttf" }) {
         const int id = QFontDatabase::addApplicationFont(QString::fromLatin1(path));
         if (id >= 0 && family.isEmpty()) {
             const QStringList families = QFontDatabase::applicationFontFamilies(id);

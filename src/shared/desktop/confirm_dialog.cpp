@@ -1,7 +1,7 @@
 #include "shared/desktop/confirm_dialog.h"
 
-#include "shared/desktop/navigator.h"
 #include "shared/desktop/app_theme.h"
+#include "shared/desktop/navigator.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -11,7 +11,7 @@
 namespace sorvik {
 
 ConfirmDialog::ConfirmDialog(const QString &title, const QString &text, const QString &actionText,
-                             const QColor &actionColour, QWidget *parent)
+    const QColor &actionColour, QWidget *parent)
     : QDialog(parent)
 {
     setObjectName(QStringLiteral("confirmDialog"));
@@ -48,7 +48,7 @@ QCoro::Task<bool> askConfirmation(QString title, QString text, QString actionTex
     auto *dialog = new ConfirmDialog(title, text, actionText, actionColour);
     auto showing = Navigator::instance().showDialog(dialog);
     const QVariant result = co_await showing;
-    co_return result.typeId() == QMetaType::Bool && result.toBool();
+    co_return result.typeId() == QMetaType::Bool &&result.toBool();
 }
 
 } // namespace sorvik

@@ -13,8 +13,8 @@ class ConfirmDialog : public QDialog
 {
     Q_OBJECT
 public:
-    ConfirmDialog(const QString &title, const QString &text, const QString &actionText, const QColor &actionColour,
-                  QWidget *parent = nullptr);
+    ConfirmDialog(const QString &title, const QString &text, const QString &actionText,
+        const QColor &actionColour, QWidget *parent = nullptr);
 };
 
 // Shows a ConfirmDialog over the main window. True only when its action

@@ -8,7 +8,7 @@ namespace {
 
 DateBounds boundsEndingNoSoonerThanFiveYears(const QDate &fixedLast, const QDate &today)
 {
-    return DateBounds{QDate(2020, 1, 1), std::max(fixedLast, today.addYears(5))};
+    return DateBounds { QDate(2020, 1, 1), std::max(fixedLast, today.addYears(5)) };
 }
 
 } // namespace

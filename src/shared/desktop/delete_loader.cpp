@@ -1,7 +1,7 @@
 #include "shared/desktop/delete_loader.h"
 
-#include "shared/desktop/loader_parts.h"
 #include "shared/desktop/app_theme.h"
+#include "shared/desktop/loader_parts.h"
 
 #include <QGraphicsDropShadowEffect>
 #include <QHBoxLayout>
@@ -12,7 +12,8 @@ namespace sorvik {
 
 namespace {
 
-class Pill : public QWidget {
+class Pill : public QWidget
+{
 public:
     using QWidget::QWidget;
 
@@ -60,6 +61,9 @@ DeleteLoader::DeleteLoader(const QString &text, QWidget *parent)
     row->addWidget(m_text);
 }
 
-QString DeleteLoader::text() const { return m_text->text(); }
+QString DeleteLoader::text() const
+{
+    return m_text->text();
+}
 
 } // namespace sorvik

@@ -14,7 +14,8 @@ DocumentRowDelegate::DocumentRowDelegate(QColor amountColour, QObject *parent, b
 {
 }
 
-void DocumentRowDelegate::paint(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const
+void DocumentRowDelegate::paint(
+    QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const
 {
     painter->save();
     painter->setRenderHint(QPainter::Antialiasing);
@@ -40,32 +41,32 @@ void DocumentRowDelegate::paint(QPainter *painter, const QStyleOptionViewItem &o
     painter->setPen(theme::text);
     const QRect nameRect(inner.left(), inner.top(), inner.width() - amountWidth, inner.height() / 2);
     painter->drawText(nameRect, Qt::AlignLeft | Qt::AlignVCenter,
-                      QFontMetrics(nameFont).elidedText(index.data(Qt::DisplayRole).toString(), Qt::ElideRight,
-                                                        nameRect.width()));
+        QFontMetrics(nameFont).elidedText(
+            index.data(Qt::DisplayRole).toString(), Qt::ElideRight, nameRect.width()));
 
     painter->setFont(option.font);
     painter->setPen(theme::mutedText);
     const QRect subRect(inner.left(), inner.center().y(), inner.width() - amountWidth, inner.height() / 2);
     painter->drawText(subRect, Qt::AlignLeft | Qt::AlignVCenter,
-                      QFontMetrics(option.font).elidedText(index.data(SubtitleRole).toString(), Qt::ElideRight,
-                                                           subRect.width()));
+        QFontMetrics(option.font)
+            .elidedText(index.data(SubtitleRole).toString(), Qt::ElideRight, subRect.width()));
 
     painter->setFont(amountFont);
     painter->setPen(m_amountColour);
-    const QRect amountRect(inner.right() - amountWidth, inner.top(), amountWidth - (m_offersMore ? 20 : 0),
-                           inner.height());
+    const QRect amountRect(
+        inner.right() - amountWidth, inner.top(), amountWidth - (m_offersMore ? 20 : 0), inner.height());
     painter->drawText(amountRect, Qt::AlignRight | Qt::AlignVCenter, amount);
     if (m_offersMore) {
         painter->setPen(theme::faintText);
-        painter->drawText(QRect(inner.right() - 14, inner.top(), 14, inner.height()), Qt::AlignCenter,
-                          QStringLiteral("⋮"));
+        painter->drawText(
+            QRect(inner.right() - 14, inner.top(), 14, inner.height()), Qt::AlignCenter, QStringLiteral("⋮"));
     }
     painter->restore();
 }
 
 QSize DocumentRowDelegate::sizeHint(const QStyleOptionViewItem &option, const QModelIndex &) const
 {
-    return {option.rect.width(), 72};
+    return { option.rect.width(), 72 };
 }
 
 } // namespace sorvik::ui

@@ -16,7 +16,8 @@ public:
     // `offersMore`: the row opens options when tapped, shown by a "more" mark.
     DocumentRowDelegate(QColor amountColour, QObject *parent, bool offersMore = true);
 
-    void paint(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const override;
+    void paint(
+        QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const override;
     QSize sizeHint(const QStyleOptionViewItem &option, const QModelIndex &index) const override;
 
 private:

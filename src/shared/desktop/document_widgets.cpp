@@ -1,10 +1,10 @@
 #include "shared/desktop/document_widgets.h"
 
+#include "shared/desktop/app_theme.h"
 #include "shared/desktop/confirm_dialog.h"
 #include "shared/desktop/loader_parts.h"
 #include "shared/desktop/navigator.h"
 #include "shared/desktop/select_on_focus.h"
-#include "shared/desktop/app_theme.h"
 
 #include <QDialog>
 #include <QFrame>
@@ -78,8 +78,7 @@ QLabel *coloured(const QString &text, const QColor &colour, bool bold, QWidget *
     return label;
 }
 
-QWidget *makeTitleBar(
-    const QString &title, const QString &subtitle, QToolButton **back, QLabel **titleLabel)
+QWidget *makeTitleBar(const QString &title, const QString &subtitle, QToolButton **back, QLabel **titleLabel)
 {
     auto *bar = new QWidget;
     bar->setObjectName(QStringLiteral("salesTitleBar"));
@@ -178,8 +177,7 @@ QWidget *makeLoadingSpinner(const QString &objectName)
 
 QCoro::Task<bool> confirmDelete(QString title, QString text)
 {
-    auto confirmation
-        = askConfirmation(title, text, QStringLiteral("Delete"), theme::red600);
+    auto confirmation = askConfirmation(title, text, QStringLiteral("Delete"), theme::red600);
     co_return co_await confirmation;
 }
 

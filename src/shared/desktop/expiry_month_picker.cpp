@@ -1,7 +1,7 @@
 #include "shared/desktop/expiry_month_picker.h"
 
-#include "shared/desktop/navigator.h"
 #include "shared/desktop/app_theme.h"
+#include "shared/desktop/navigator.h"
 
 #include <QComboBox>
 #include <QHBoxLayout>
@@ -109,8 +109,7 @@ void ExpiryMonthDialog::fillYears()
     }
 }
 
-QCoro::Task<ExpiryPick> pickExpiryMonth(
-    QWidget *context, std::optional<QDate> current, bool offerClear)
+QCoro::Task<ExpiryPick> pickExpiryMonth(QWidget *context, std::optional<QDate> current, bool offerClear)
 {
     if (context && context->focusWidget())
         context->focusWidget()->clearFocus();

@@ -36,7 +36,6 @@ private:
 
 // Shows the dialog over `context` and completes with its outcome. Closing it
 // any other way than CLEAR or OK counts as cancelled.
-QCoro::Task<ExpiryPick> pickExpiryMonth(
-    QWidget *context, std::optional<QDate> current, bool offerClear);
+QCoro::Task<ExpiryPick> pickExpiryMonth(QWidget *context, std::optional<QDate> current, bool offerClear);
 
 } // namespace sorvik

@@ -10,7 +10,8 @@ namespace {
 
 // Controls accept their mouse presses; a press nobody accepted travels up to
 // the screen, where this filter sees it.
-class FocusRelease : public QObject {
+class FocusRelease : public QObject
+{
 public:
     explicit FocusRelease(QWidget *screen)
         : QObject(screen)

@@ -27,8 +27,7 @@ QCoro::Task<void> LeaveGuard::leave()
         co_return;
     if (holdsWork()) {
         const bool discard = co_await askConfirmation(discardQuestionTitle(),
-                                                      QStringLiteral("What you entered here will be lost."),
-                                                      QStringLiteral("Discard"), ui::kRed);
+            QStringLiteral("What you entered here will be lost."), QStringLiteral("Discard"), ui::kRed);
         if (!discard)
             co_return;
     }

@@ -10,8 +10,8 @@ namespace sorvik {
 QPointer<QDialog> showLoaderDialog(QWidget *loader)
 {
     Navigator *navigator = Navigator::current();
-    auto *dialog = new QDialog(navigator ? navigator->window() : nullptr,
-                               Qt::Dialog | Qt::FramelessWindowHint);
+    auto *dialog
+        = new QDialog(navigator ? navigator->window() : nullptr, Qt::Dialog | Qt::FramelessWindowHint);
     dialog->setObjectName(QStringLiteral("loaderDialog"));
     dialog->setAttribute(Qt::WA_TranslucentBackground);
     auto *layout = new QVBoxLayout(dialog);
@@ -33,7 +33,8 @@ void closeLoaderDialog(const QPointer<QDialog> &dialog)
 {
     if (!dialog)
         return;
-    if (Navigator *navigator = Navigator::current(); navigator && navigator->openOverlays().contains(dialog.data()))
+    if (Navigator *navigator = Navigator::current();
+        navigator && navigator->openOverlays().contains(dialog.data()))
         navigator->pop(dialog.data());
     else
         dialog->close();

@@ -58,8 +58,14 @@ void DotSpinner::paintEvent(QPaintEvent *)
     }
 }
 
-void DotSpinner::showEvent(QShowEvent *) { m_turn->start(); }
-void DotSpinner::hideEvent(QHideEvent *) { m_turn->stop(); }
+void DotSpinner::showEvent(QShowEvent *)
+{
+    m_turn->start();
+}
+void DotSpinner::hideEvent(QHideEvent *)
+{
+    m_turn->stop();
+}
 
 ArcSpinner::ArcSpinner(int diameter, QColor color, int periodMs, QWidget *parent)
     : QWidget(parent)
@@ -83,8 +89,14 @@ void ArcSpinner::paintEvent(QPaintEvent *)
     painter.drawArc(box, start, 270 * 16);
 }
 
-void ArcSpinner::showEvent(QShowEvent *) { m_turn->start(); }
-void ArcSpinner::hideEvent(QHideEvent *) { m_turn->stop(); }
+void ArcSpinner::showEvent(QShowEvent *)
+{
+    m_turn->start();
+}
+void ArcSpinner::hideEvent(QHideEvent *)
+{
+    m_turn->stop();
+}
 
 IndeterminateBar::IndeterminateBar(QColor track, QColor bar, QWidget *parent)
     : QWidget(parent)
@@ -113,7 +125,13 @@ void IndeterminateBar::paintEvent(QPaintEvent *)
     painter.drawRoundedRect(QRectF(x, 0, segment, track.height()), r, r);
 }
 
-void IndeterminateBar::showEvent(QShowEvent *) { m_slide->start(); }
-void IndeterminateBar::hideEvent(QHideEvent *) { m_slide->stop(); }
+void IndeterminateBar::showEvent(QShowEvent *)
+{
+    m_slide->start();
+}
+void IndeterminateBar::hideEvent(QHideEvent *)
+{
+    m_slide->stop();
+}
 
 } // namespace sorvik

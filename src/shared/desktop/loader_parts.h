@@ -11,7 +11,8 @@ namespace sorvik {
 // while shown.
 
 // A ring of dots whose opacity fades around the circle, one turn per period.
-class DotSpinner : public QWidget {
+class DotSpinner : public QWidget
+{
 public:
     DotSpinner(int diameter, QColor color, int periodMs, QWidget *parent = nullptr);
 
@@ -26,7 +27,8 @@ private:
 };
 
 // A rotating three-quarter arc.
-class ArcSpinner : public QWidget {
+class ArcSpinner : public QWidget
+{
 public:
     ArcSpinner(int diameter, QColor color, int periodMs, QWidget *parent = nullptr);
 
@@ -41,7 +43,8 @@ private:
 };
 
 // A thin track with a segment sliding across it (progress of unknown length).
-class IndeterminateBar : public QWidget {
+class IndeterminateBar : public QWidget
+{
 public:
     IndeterminateBar(QColor track, QColor bar, QWidget *parent = nullptr);
 

@@ -1,9 +1,9 @@
 #include "shared/desktop/navigator.h"
 
 #include "core/debug_log.h"
+#include "shared/desktop/app_theme.h"
 #include "shared/desktop/leave_guard.h"
 #include "shared/desktop/screen_guard.h"
-#include "shared/desktop/app_theme.h"
 
 #include <QApplication>
 #include <QDialog>
@@ -23,7 +23,8 @@
 namespace sorvik {
 
 // The outcome of one screen, dialog or sheet, shared with whoever awaits it.
-struct NavigatorRouteResult {
+struct NavigatorRouteResult
+{
     bool done = false;
     QVariant value;
     std::coroutine_handle<> waiter;
@@ -53,7 +54,8 @@ constexpr int kSheetTopPadding = 12;
 constexpr int kSheetRadius = 20;
 
 // White card with rounded upper corners holding a sheet's content.
-class SheetFrame : public QWidget {
+class SheetFrame : public QWidget
+{
 public:
     using QWidget::QWidget;
 
@@ -75,7 +77,8 @@ protected:
 // which goes first and lets the dialog's own close through. Refusing that
 // close would leave the hidden dialog registered as modal, blocking every
 // click and key of the window.
-class CloseRefuser : public QObject {
+class CloseRefuser : public QObject
+{
 public:
     using QObject::QObject;
 
@@ -89,7 +92,8 @@ protected:
     }
 };
 
-struct RouteAwaiter {
+struct RouteAwaiter
+{
     std::shared_ptr<NavigatorRouteResult> result;
     bool await_ready() const noexcept { return result->done; }
     void await_suspend(std::coroutine_handle<> handle) noexcept { result->waiter = handle; }
@@ -101,8 +105,7 @@ bool isEscape(const QEvent *event)
     if (event->type() != QEvent::KeyPress)
         return false;
     const auto *key = static_cast<const QKeyEvent *>(event);
-    return key->key() == Qt::Key_Escape
-        && (key->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier;
+    return key->key() == Qt::Key_Escape && (key->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier;
 }
 
 } // namespace
@@ -165,9 +168,18 @@ Navigator &Navigator::instance()
     return *g_current;
 }
 
-Navigator *Navigator::current() { return g_current; }
-QWidget *Navigator::window() const { return m_window; }
-QStackedWidget *Navigator::stack() const { return m_stack; }
+Navigator *Navigator::current()
+{
+    return g_current;
+}
+QWidget *Navigator::window() const
+{
+    return m_window;
+}
+QStackedWidget *Navigator::stack() const
+{
+    return m_stack;
+}
 
 QWidget *Navigator::topScreen() const
 {
@@ -180,8 +192,8 @@ QWidget *Navigator::topScreen() const
 
 int Navigator::screenCount() const
 {
-    return static_cast<int>(std::count_if(m_routes.begin(), m_routes.end(),
-                                          [](const Entry &e) { return e.kind == Kind::Screen; }));
+    return static_cast<int>(std::count_if(
+        m_routes.begin(), m_routes.end(), [](const Entry &e) { return e.kind == Kind::Screen; }));
 }
 
 QList<QWidget *> Navigator::openOverlays() const
@@ -197,7 +209,7 @@ QList<QWidget *> Navigator::openOverlays() const
 QCoro::Task<QVariant> Navigator::awaitResult(std::shared_ptr<NavigatorRouteResult> result)
 {
     // A named awaiter: g++ 12 destroys a temporary one twice (found with ASan).
-    RouteAwaiter awaiter{std::move(result)};
+    RouteAwaiter awaiter { std::move(result) };
     co_return co_await awaiter;
 }
 
@@ -211,7 +223,7 @@ QCoro::Task<QVariant> closedAtOnce()
 std::shared_ptr<NavigatorRouteResult> Navigator::addScreen(QWidget *screen)
 {
     m_stack->addWidget(screen);
-    Entry entry{Kind::Screen, screen, {}, true, std::make_shared<NavigatorRouteResult>(), {}};
+    Entry entry { Kind::Screen, screen, {}, true, std::make_shared<NavigatorRouteResult>(), {} };
     connect(screen, &QObject::destroyed, this, &Navigator::forget);
     m_routes.push_back(entry);
     refresh();
@@ -243,7 +255,8 @@ void Navigator::replace(QWidget *screen)
     Entry replaced = m_routes[static_cast<size_t>(old)];
     m_stack->addWidget(screen);
     connect(screen, &QObject::destroyed, this, &Navigator::forget);
-    m_routes[static_cast<size_t>(old)] = Entry{Kind::Screen, screen, {}, true, std::make_shared<NavigatorRouteResult>(), {}};
+    m_routes[static_cast<size_t>(old)]
+        = Entry { Kind::Screen, screen, {}, true, std::make_shared<NavigatorRouteResult>(), {} };
     finish(replaced, {});
     refresh();
     emit screensChanged();
@@ -274,7 +287,8 @@ void Navigator::pop(QWidget *screen, QVariant result)
     if (i < 0)
         return;
     if (m_routes[static_cast<size_t>(i)].kind == Kind::Screen && screenCount() == 1) {
-        logError(QStringLiteral("Navigator: "), QStringLiteral("the root screen cannot be popped; replace it instead"));
+        logError(QStringLiteral("Navigator: "),
+            QStringLiteral("the root screen cannot be popped; replace it instead"));
         return;
     }
     close(i, result);
@@ -299,14 +313,15 @@ QCoro::Task<QVariant> Navigator::showDialog(QDialog *dialog, bool dismissible)
         dialog->setWindowFlag(Qt::WindowCloseButtonHint, false);
         dialog->installEventFilter(new CloseRefuser(dialog));
     }
-    Entry entry{Kind::Dialog, dialog, {}, dismissible, std::make_shared<NavigatorRouteResult>(), {}};
+    Entry entry { Kind::Dialog, dialog, {}, dismissible, std::make_shared<NavigatorRouteResult>(), {} };
     connect(dialog, &QDialog::finished, this, [this, dialog](int code) {
         const int i = indexOf(dialog);
         if (i < 0)
             return;
-        close(i, code == QDialog::Accepted ? QVariant(true)
-                 : code == QDialog::Rejected ? QVariant()
-                                             : QVariant(code));
+        close(i,
+            code == QDialog::Accepted       ? QVariant(true)
+                : code == QDialog::Rejected ? QVariant()
+                                            : QVariant(code));
     });
     connect(dialog, &QObject::destroyed, this, &Navigator::forget);
     m_routes.push_back(entry);
@@ -339,14 +354,15 @@ QCoro::Task<QVariant> Navigator::showBottomSheet(QWidget *sheet, bool dismissibl
     sheet->setAutoFillBackground(false);
     frameLayout->addWidget(scroll);
     scrim->installEventFilter(this);
-    Entry entry{Kind::Sheet, sheet, scrim, dismissible, std::make_shared<NavigatorRouteResult>(), frame};
+    Entry entry { Kind::Sheet, sheet, scrim, dismissible, std::make_shared<NavigatorRouteResult>(), frame };
     connect(sheet, &QObject::destroyed, this, &Navigator::forget);
     m_routes.push_back(entry);
     placeSheet(entry);
     scrim->show();
     scrim->raise();
     // Messages already showing stay readable above the scrim.
-    if (QWidget *snackBars = m_window->findChild<QWidget *>(QStringLiteral("snackBarHost"), Qt::FindDirectChildrenOnly))
+    if (QWidget *snackBars
+        = m_window->findChild<QWidget *>(QStringLiteral("snackBarHost"), Qt::FindDirectChildrenOnly))
         snackBars->raise();
     frame->show();
     sheet->show();
@@ -468,10 +484,11 @@ int contentHeight(QWidget *widget, int width)
 {
     QLayout *layout = widget->layout();
     if (!layout)
-        return std::max({widget->sizeHint().height(), widget->minimumSizeHint().height(), widget->minimumHeight()});
-    const int wanted = layout->hasHeightForWidth() ? layout->totalHeightForWidth(width)
-                                                   : layout->totalSizeHint().height();
-    return std::max({wanted, layout->totalMinimumSize().height(), widget->minimumHeight()});
+        return std::max(
+            { widget->sizeHint().height(), widget->minimumSizeHint().height(), widget->minimumHeight() });
+    const int wanted
+        = layout->hasHeightForWidth() ? layout->totalHeightForWidth(width) : layout->totalSizeHint().height();
+    return std::max({ wanted, layout->totalMinimumSize().height(), widget->minimumHeight() });
 }
 
 } // namespace
@@ -548,7 +565,7 @@ bool Navigator::eventFilter(QObject *watched, QEvent *event)
         const QWidget *targetWindow = target->window();
         const bool ours = targetWindow == m_window->window()
             || std::any_of(m_routes.begin(), m_routes.end(),
-                           [targetWindow](const Entry &e) { return e.widget == targetWindow; });
+                [targetWindow](const Entry &e) { return e.widget == targetWindow; });
         if (!ours)
             return false;
         if (!m_routes.empty() && m_routes.back().kind != Kind::Screen && !m_routes.back().dismissible)

@@ -25,7 +25,8 @@ struct NavigatorRouteResult;
 // null QVariant when it closed without a result (Esc, replace, removed).
 // Esc closes the topmost dialog, sheet or screen; with only the root screen
 // open it does nothing. UI thread only.
-class Navigator : public QObject {
+class Navigator : public QObject
+{
     Q_OBJECT
 public:
     // Puts the stack into `window` (its central widget when it is a
@@ -87,10 +88,11 @@ protected:
 
 private:
     enum class Kind { Screen, Dialog, Sheet };
-    struct Entry {
+    struct Entry
+    {
         Kind kind;
         QPointer<QWidget> widget; // the screen, the dialog, or the sheet
-        QPointer<QWidget> scrim;  // sheets only
+        QPointer<QWidget> scrim; // sheets only
         bool dismissible = true;
         std::shared_ptr<NavigatorRouteResult> result;
         QPointer<QWidget> frame; // sheets only: the card around the content

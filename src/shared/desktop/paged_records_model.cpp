@@ -8,7 +8,8 @@
 
 namespace sorvik::ui {
 
-PagedRecordsModel::PagedRecordsModel(RowTexts texts, int firstPage, int nextPage, QString failureLog, QObject *parent)
+PagedRecordsModel::PagedRecordsModel(
+    RowTexts texts, int firstPage, int nextPage, QString failureLog, QObject *parent)
     : QAbstractListModel(parent)
     , m_texts(std::move(texts))
     , m_firstPage(firstPage)

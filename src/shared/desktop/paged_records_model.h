@@ -27,7 +27,8 @@ public:
         std::function<QString(const backend::Record &)> amount;
     };
 
-    PagedRecordsModel(RowTexts texts, int firstPage, int nextPage, QString failureLog, QObject *parent = nullptr);
+    PagedRecordsModel(
+        RowTexts texts, int firstPage, int nextPage, QString failureLog, QObject *parent = nullptr);
 
     // Replaces the rows with the first page of `read`; an older load still
     // running is dropped when it answers. Throws BackendError.

@@ -27,8 +27,8 @@ QColor partyToneColour(balances::BalanceTone tone)
 }
 
 // The outlined chip with its right edge at `right`; gives its left edge.
-int paintPartyChip(QPainter *painter, int right, int centreY, const QString &text, const QColor &colour,
-                   const QFont &base)
+int paintPartyChip(
+    QPainter *painter, int right, int centreY, const QString &text, const QColor &colour, const QFont &base)
 {
     QFont font = base;
     font.setPixelSize(11);
@@ -46,7 +46,8 @@ int paintPartyChip(QPainter *painter, int right, int centreY, const QString &tex
 
 } // namespace
 
-void PartyOptionDelegate::paint(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const
+void PartyOptionDelegate::paint(
+    QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const
 {
     painter->save();
     painter->setRenderHint(QPainter::Antialiasing);
@@ -66,20 +67,20 @@ void PartyOptionDelegate::paint(QPainter *painter, const QStyleOptionViewItem &o
     painter->drawText(badge, Qt::AlignCenter, name.left(1).toUpper());
 
     const auto tone = balances::BalanceTone(index.data(BalanceToneRole).toInt());
-    const int chipLeft = paintPartyChip(painter, row.right(), row.center().y(), index.data(BalanceTextRole).toString(),
-                                        partyToneColour(tone), option.font);
+    const int chipLeft = paintPartyChip(painter, row.right(), row.center().y(),
+        index.data(BalanceTextRole).toString(), partyToneColour(tone), option.font);
 
     const QRect nameRect(badge.right() + 10, row.top(), chipLeft - badge.right() - 18, row.height());
     painter->setFont(option.font);
     painter->setPen(theme::text);
     painter->drawText(nameRect, Qt::AlignLeft | Qt::AlignVCenter,
-                      QFontMetrics(option.font).elidedText(name, Qt::ElideRight, nameRect.width()));
+        QFontMetrics(option.font).elidedText(name, Qt::ElideRight, nameRect.width()));
     painter->restore();
 }
 
 QSize PartyOptionDelegate::sizeHint(const QStyleOptionViewItem &option, const QModelIndex &) const
 {
-    return {option.rect.width(), kRowHeight};
+    return { option.rect.width(), kRowHeight };
 }
 
 } // namespace sorvik::ui

@@ -6,7 +6,8 @@ namespace sorvik {
 
 // The layout breakpoint: at 1100 logical pixels and wider the main window
 // shows its sidebar beside the content; narrower windows use a drawer.
-class Responsive {
+class Responsive
+{
 public:
     static constexpr int kDesktopMinWidth = 1100;
 

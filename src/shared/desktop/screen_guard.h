@@ -15,7 +15,7 @@ bool stillShown(const QPointer<QWidget> &widget);
 
 // The same for a guard of a screen's own type (QPointer<SalesListScreen>).
 template <typename T>
-    requires std::is_base_of_v<QWidget, T>
+requires std::is_base_of_v<QWidget, T>
 bool stillShown(const QPointer<T> &widget)
 {
     return stillShown(QPointer<QWidget>(widget.data()));

@@ -41,7 +41,7 @@ void tellFailure(const QPointer<QWidget> &screen, const std::exception &error, c
 // Runs a screen's step: its value when it succeeded and the screen is still
 // shown; nothing when it failed (told as `failure` says) or the screen went
 // meanwhile. Build the step and the failure before the co_await (g++ 12).
-template<typename T>
+template <typename T>
 QCoro::Task<std::optional<T>> resultIfShown(QWidget *screen, QCoro::Task<T> step, StepFailure failure = {})
 {
     const QPointer<QWidget> guard(screen);
@@ -69,7 +69,7 @@ void tellUnexpectedFailure(const QPointer<QWidget> &screen, const StepFailure &f
 // `giveBack` runs while the screen is shown, whatever happened, so the
 // button never stays taken. True when the save succeeded and the screen is
 // still shown.
-template<typename T>
+template <typename T>
 QCoro::Task<bool> savedIfShown(
     QWidget *screen, QCoro::Task<T> save, std::function<void()> giveBack, StepFailure failure = {})
 {

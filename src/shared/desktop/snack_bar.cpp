@@ -1,14 +1,14 @@
 #include "shared/desktop/snack_bar.h"
 
 #include "core/debug_log.h"
-#include "shared/desktop/navigator.h"
 #include "shared/desktop/app_theme.h"
+#include "shared/desktop/navigator.h"
 
 #include <QColor>
 #include <QEvent>
 #include <QFrame>
-#include <QHash>
 #include <QHBoxLayout>
+#include <QHash>
 #include <QLabel>
 #include <QPointer>
 #include <QTimer>
@@ -28,10 +28,14 @@ const QString kHostName = QStringLiteral("snackBarHost");
 QColor background(SnackKind kind)
 {
     switch (kind) {
-    case SnackKind::Success: return theme::success;
-    case SnackKind::Warning: return theme::warning;
-    case SnackKind::Error: return theme::dangerStrong;
-    case SnackKind::Info: break;
+    case SnackKind::Success:
+        return theme::success;
+    case SnackKind::Warning:
+        return theme::warning;
+    case SnackKind::Error:
+        return theme::dangerStrong;
+    case SnackKind::Info:
+        break;
     }
     return theme::grey850;
 }
@@ -55,7 +59,8 @@ QWidget *hostWindow(const QWidget *anyWidget)
 }
 
 // Column of snack bars kept at the bottom centre of its window.
-class SnackBarHost : public QWidget {
+class SnackBarHost : public QWidget
+{
 public:
     explicit SnackBarHost(QWidget *window)
         : QWidget(window)
@@ -108,7 +113,8 @@ public:
     {
         QStringList result;
         for (int i = 0; i < m_layout->count(); ++i) {
-            if (auto *label = m_layout->itemAt(i)->widget()->findChild<QLabel *>(QStringLiteral("snackBarText")))
+            if (auto *label
+                = m_layout->itemAt(i)->widget()->findChild<QLabel *>(QStringLiteral("snackBarText")))
                 result << label->text();
         }
         return result;
@@ -208,7 +214,8 @@ void showSnackBar(QWidget *anyWidget, const QString &text, SnackKind kind, const
         logInfo(QStringLiteral("Snack bar without a window: ") + text);
         return;
     }
-    auto *host = dynamic_cast<SnackBarHost *>(window->findChild<QWidget *>(kHostName, Qt::FindDirectChildrenOnly));
+    auto *host
+        = dynamic_cast<SnackBarHost *>(window->findChild<QWidget *>(kHostName, Qt::FindDirectChildrenOnly));
     if (!host)
         host = new SnackBarHost(window);
     host->add(text, kind, colour, ms, ownerScreen(anyWidget, window));

@@ -18,13 +18,13 @@ inline constexpr int kSnackBarDefaultMs = 4000;
 // `anyWidget` (the main window when a navigator exists). Up to three stay
 // stacked, newest at the bottom; each leaves after `ms` milliseconds or when
 // clicked.
-void showSnackBar(QWidget *anyWidget, const QString &text, SnackKind kind = SnackKind::Info,
-                  int ms = kSnackBarDefaultMs);
+void showSnackBar(
+    QWidget *anyWidget, const QString &text, SnackKind kind = SnackKind::Info, int ms = kSnackBarDefaultMs);
 
 // The same with a colour of the screen's own (the sign-in screens use their
 // own red and greens).
 void showSnackBar(QWidget *anyWidget, const QString &text, SnackKind kind, const QColor &colour,
-                  int ms = kSnackBarDefaultMs);
+    int ms = kSnackBarDefaultMs);
 
 // Marks a bar of actions (a save button, a totals bar) that snack bars must
 // not cover: while it is shown, they stack just above it instead.

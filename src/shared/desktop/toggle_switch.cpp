@@ -23,7 +23,7 @@ ToggleSwitch::ToggleSwitch(QWidget *parent)
 
 QSize ToggleSwitch::sizeHint() const
 {
-    return {kTrackWidth, kTrackHeight};
+    return { kTrackWidth, kTrackHeight };
 }
 
 bool ToggleSwitch::hitButton(const QPoint &pos) const
@@ -35,7 +35,8 @@ void ToggleSwitch::paintEvent(QPaintEvent *)
 {
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
-    const QRectF track = QRectF(0, 0, kTrackWidth, kTrackHeight).translated(0, (height() - kTrackHeight) / 2.0);
+    const QRectF track
+        = QRectF(0, 0, kTrackWidth, kTrackHeight).translated(0, (height() - kTrackHeight) / 2.0);
     QColor fill = isChecked() ? theme::success : theme::grey400;
     if (!isEnabled())
         fill.setAlphaF(0.5);

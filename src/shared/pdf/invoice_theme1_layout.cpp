@@ -1,11 +1,11 @@
 #include "shared/pdf/invoice_layouts.h"
 
+#include "shared/desktop/app_theme.h"
 #include "shared/pdf/pdf_common_blocks.h"
 #include "shared/pdf/pdf_table.h"
 #include "shared/pdf/pdf_text_rules.h"
 #include "shared/pdf/qr_symbol.h"
 #include "shared/pdf/upi_payload.h"
-#include "shared/desktop/app_theme.h"
 
 #include <QPainter>
 #include <QPainterPath>
@@ -24,7 +24,8 @@ class Theme1
 {
 public:
     explicit Theme1(const InvoiceDocument &document)
-        : d(document), accent(parseBrandColor(document.print.brandColor))
+        : d(document)
+        , accent(parseBrandColor(document.print.brandColor))
     {
     }
 
@@ -35,9 +36,9 @@ public:
         flow.title = d.title;
         flow.header = header();
         flow.footer = documentFooter(d.print);
-        flow.body = {linesTable(), space(24), row({{noteColumn(), 1}, {totalsColumn(), 1}}, 40), space(40),
-                     text(QStringLiteral("Thank you for your Business"), style(14, true, accent)), space(8),
-                     gradientRule(accent, colors::lightGrey, 1), space(8), contactColumns()};
+        flow.body = { linesTable(), space(24), row({ { noteColumn(), 1 }, { totalsColumn(), 1 } }, 40),
+            space(40), text(QStringLiteral("Thank you for your Business"), style(14, true, accent)), space(8),
+            gradientRule(accent, colors::lightGrey, 1), space(8), contactColumns() };
         return flow;
     }
 
@@ -80,8 +81,8 @@ private:
     BlockPtr companyBlock() const
     {
         const CompanyDetails &c = d.company;
-        QList<BlockPtr> items{badge(), space(8), text(d.headerName, style(20, true, accent)), space(16),
-                              text(QStringLiteral("Office Address"), style(10, true))};
+        QList<BlockPtr> items { badge(), space(8), text(d.headerName, style(20, true, accent)), space(16),
+            text(QStringLiteral("Office Address"), style(10, true)) };
         if (const QString address = c.addressText(); !address.isEmpty())
             items << text(address, style(9));
         if (const QString line = c.cityStateLine(); !line.isEmpty())
@@ -100,16 +101,19 @@ private:
     {
         TextStyle heading = style(28, true, accent, Qt::AlignRight);
         heading.letterSpacing = 1.5;
-        return column({text(titleText(), heading), space(4),
-                       text(QStringLiteral("No. ") + documentNumberLine(d.title), style(11, true, Qt::black, Qt::AlignRight)),
-                       space(2),
-                       text(QStringLiteral("Date: ") + formatPdfHeaderDate(d.date), style(10, true, Qt::black, Qt::AlignRight))},
-                      Qt::AlignRight);
+        return column({ text(titleText(), heading), space(4),
+                          text(QStringLiteral("No. ") + documentNumberLine(d.title),
+                              style(11, true, Qt::black, Qt::AlignRight)),
+                          space(2),
+                          text(QStringLiteral("Date: ") + formatPdfHeaderDate(d.date),
+                              style(10, true, Qt::black, Qt::AlignRight)) },
+            Qt::AlignRight);
     }
 
     BlockPtr partyBlock() const
     {
-        QList<BlockPtr> items{text(QStringLiteral("To :"), style(10, true)), text(d.partyName, style(10, true))};
+        QList<BlockPtr> items { text(QStringLiteral("To :"), style(10, true)),
+            text(d.partyName, style(10, true)) };
         if (!d.party.address.isEmpty())
             items << text(d.party.address, style(9));
         if (!d.party.phone.isEmpty())
@@ -125,9 +129,9 @@ private:
     {
         QList<BlockPtr> items;
         if (d.print.printHeader) {
-            items << row({{companyBlock(), 1}, {titleBlock(), 0}}, 16) << space(16) << partyBlock();
+            items << row({ { companyBlock(), 1 }, { titleBlock(), 0 } }, 16) << space(16) << partyBlock();
         } else {
-            items << row({{partyBlock(), 1}, {titleBlock(), 0}}, 16);
+            items << row({ { partyBlock(), 1 }, { titleBlock(), 0 } }, 16);
         }
         items << space(20);
         return column(items);
@@ -157,10 +161,11 @@ private:
 
     BlockPtr noteColumn() const
     {
-        QList<BlockPtr> items{text(QStringLiteral("Note:"), style(10, true)), space(4),
-                              text(kNoteText, style(8, false, colors::darkGrey))};
+        QList<BlockPtr> items { text(QStringLiteral("Note:"), style(10, true)), space(4),
+            text(kNoteText, style(8, false, colors::darkGrey)) };
         if (printsQr()) {
-            items << space(16) << text(QStringLiteral("Scan to Pay via UPI"), style(9, true, accent)) << space(4)
+            items << space(16) << text(QStringLiteral("Scan to Pay via UPI"), style(9, true, accent))
+                  << space(4)
                   << qrSymbol(upiPaymentPayload(*d.company.upi, d.company.name, *d.amountToPay), 70, accent);
         }
         return column(items);
@@ -179,33 +184,35 @@ private:
         bar.fill = accent;
         bar.padding = QMarginsF(16, 8, 16, 8);
 
-        QList<BlockPtr> items{
-            box(column({labelValueRow(QStringLiteral("SUBTOTAL :"), label, d.figureText(d.subtotal), value), space(4),
-                        labelValueRow(QStringLiteral("Tax VAT :"), label, d.figureText(d.tax), value), space(4),
-                        labelValueRow(QStringLiteral("DISCOUNT :"), label, d.figureText(d.discount), value)}),
+        QList<BlockPtr> items {
+            box(column({ labelValueRow(QStringLiteral("SUBTOTAL :"), label, d.figureText(d.subtotal), value),
+                    space(4), labelValueRow(QStringLiteral("Tax VAT :"), label, d.figureText(d.tax), value),
+                    space(4),
+                    labelValueRow(QStringLiteral("DISCOUNT :"), label, d.figureText(d.discount), value) }),
                 totalsBox),
             space(8),
-            box(labelValueRow(QStringLiteral("TOTAL DUE :"), style(12, true, Qt::white), d.figureText(d.totalDue),
-                              style(14, true, Qt::white)),
-                bar)};
+            box(labelValueRow(QStringLiteral("TOTAL DUE :"), style(12, true, Qt::white),
+                    d.figureText(d.totalDue), style(14, true, Qt::white)),
+                bar)
+        };
         if (d.previousPartyBalance) {
             items << space(12)
                   << labelValueRow(QStringLiteral("Previous Balance:"), style(10, true, colors::darkGrey),
-                                   balanceAmountText(*d.previousPartyBalance), style(12, true, colors::darkGrey));
+                         balanceAmountText(*d.previousPartyBalance), style(12, true, colors::darkGrey));
         }
         if (!d.partyBalance.isZero()) {
             const QColor color = d.partyBalance > Money() ? theme::red700 : theme::purpleA700;
             items << space(6)
                   << labelValueRow(QStringLiteral("Current Balance:"), style(10, true, colors::darkGrey),
-                                   balanceAmountText(d.partyBalance) + QLatin1Char(' ') + balanceMark(d.partyBalance),
-                                   style(12, true, color));
+                         balanceAmountText(d.partyBalance) + QLatin1Char(' ') + balanceMark(d.partyBalance),
+                         style(12, true, color));
         }
         return column(items, Qt::AlignRight);
     }
 
     BlockPtr infoColumn(const QString &heading, const QStringList &lines) const
     {
-        QList<BlockPtr> items{text(heading, style(10, true, accent)), space(4)};
+        QList<BlockPtr> items { text(heading, style(10, true, accent)), space(4) };
         for (const QString &line : lines)
             items << text(line, style(8));
         return column(items);
@@ -214,21 +221,22 @@ private:
     BlockPtr contactColumns() const
     {
         const CompanyDetails &c = d.company;
-        const auto orDashes = [](const std::optional<QString> &value) { return value.value_or(QStringLiteral("--")); };
+        const auto orDashes
+            = [](const std::optional<QString> &value) { return value.value_or(QStringLiteral("--")); };
         // A printed document never shows a made-up address: without one the line goes.
         QStringList contact;
         if (c.email && !c.email->trimmed().isEmpty())
             contact << QStringLiteral("Email us : ") + *c.email;
         contact << QStringLiteral("Call us  : ") + orDashes(c.phone);
-        return row({{infoColumn(QStringLiteral("Questions?"), contact), 1},
-                    {infoColumn(QStringLiteral("Payment Info :"),
-                                {QStringLiteral("Bank    : ") + orDashes(c.bankName),
+        return row({ { infoColumn(QStringLiteral("Questions?"), contact), 1 },
+                       { infoColumn(QStringLiteral("Payment Info :"),
+                             { QStringLiteral("Bank    : ") + orDashes(c.bankName),
                                  QStringLiteral("A/C     : ") + orDashes(c.accountNumber),
                                  QStringLiteral("IFSC    : ") + orDashes(c.ifsc),
-                                 QStringLiteral("UPI     : ") + orDashes(c.upi)}),
-                     1},
-                    {infoColumn(QStringLiteral("Terms & Conditions/Note:"), {kTermsText}), 1}},
-                   12);
+                                 QStringLiteral("UPI     : ") + orDashes(c.upi) }),
+                           1 },
+                       { infoColumn(QStringLiteral("Terms & Conditions/Note:"), { kTermsText }), 1 } },
+            12);
     }
 
     const InvoiceDocument &d;

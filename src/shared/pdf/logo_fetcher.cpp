@@ -40,7 +40,9 @@ QByteArray readLocalFile(const QString &path)
         ::close(fd);
         throw std::runtime_error(file.errorString().toStdString());
     }
-    struct stat info {};
+    struct stat info
+    {
+    };
     if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode))
         throw std::runtime_error("the logo is not a regular file");
     if (info.st_size > kMaxLogoBytes)
@@ -60,7 +62,8 @@ bool isAcceptedLogoRedirect(const QUrl &from, const QUrl &to)
         return false;
     if (scheme == QLatin1String("https"))
         return true;
-    return scheme == QLatin1String("http") && from.scheme().compare(QLatin1String("http"), Qt::CaseInsensitive) == 0;
+    return scheme == QLatin1String("http")
+        && from.scheme().compare(QLatin1String("http"), Qt::CaseInsensitive) == 0;
 }
 
 QCoro::Task<QByteArray> download(QUrl url, std::chrono::milliseconds deadline)
@@ -70,9 +73,8 @@ QCoro::Task<QByteArray> download(QUrl url, std::chrono::milliseconds deadline)
     requireCheckedRedirects(request);
     LaterPtr<QNetworkReply> reply(manager->get(request));
     QNetworkReply *raw = reply.get();
-    const auto guard = guardReply(raw, deadline, [raw](const QUrl &target) {
-        return isAcceptedLogoRedirect(raw->url(), target);
-    });
+    const auto guard = guardReply(
+        raw, deadline, [raw](const QUrl &target) { return isAcceptedLogoRedirect(raw->url(), target); });
     const auto body = readCapped(raw, kMaxLogoBytes);
     co_await reply.get();
     takeRest(raw, *body, kMaxLogoBytes);
@@ -103,7 +105,8 @@ QCoro::Task<QImage> fetchLogo(QString address, std::chrono::milliseconds deadlin
             bytes = co_await download(url, deadline);
         } else if (const auto object = backend::storedObjectOf(url)) {
             // Kept in the shop's database (the server backend's storage).
-            QCoro::Task<QByteArray> reading = backend::backend().storage().download(object->bucket, object->path);
+            QCoro::Task<QByteArray> reading
+                = backend::backend().storage().download(object->bucket, object->path);
             bytes = co_await reading;
             if (bytes.size() > kMaxLogoBytes)
                 throw std::runtime_error("the logo is too large");

@@ -12,7 +12,7 @@ namespace sorvik::pdf {
 // Largest logo file read, local or downloaded.
 constexpr qint64 kMaxLogoBytes = 8 * 1024 * 1024;
 // A logo download gives up after this long, however the server sends it.
-constexpr std::chrono::milliseconds kLogoDeadline{15000};
+constexpr std::chrono::milliseconds kLogoDeadline { 15000 };
 
 // The image at a logo address: a file:// address (the embedded storage; a
 // regular file under the size cap, nothing else is opened for reading) or an

@@ -65,21 +65,22 @@ QList<TextLine> breakLines(const QString &content, const TextStyle &style, qreal
             for (const QString &word : paragraph.split(QLatin1Char(' '))) {
                 const QString candidate = current.isEmpty() ? word : current + QLatin1Char(' ') + word;
                 if (!current.isEmpty() && spacedWidth(candidate) > width) {
-                    lines.append(TextLine{current, spacedWidth(current)});
+                    lines.append(TextLine { current, spacedWidth(current) });
                     current = word;
                 } else {
                     current = candidate;
                 }
             }
-            lines.append(TextLine{current, spacedWidth(current)});
+            lines.append(TextLine { current, spacedWidth(current) });
         }
         return lines;
     }
     QTextOption option;
-    option.setWrapMode(style.breakLongWords ? QTextOption::WrapAtWordBoundaryOrAnywhere : QTextOption::WordWrap);
+    option.setWrapMode(
+        style.breakLongWords ? QTextOption::WrapAtWordBoundaryOrAnywhere : QTextOption::WordWrap);
     for (const QString &paragraph : content.split(QLatin1Char('\n'))) {
         if (paragraph.isEmpty()) {
-            lines.append(TextLine{});
+            lines.append(TextLine {});
             continue;
         }
         QTextLayout layout(paragraph, font, const_cast<QPaintDevice *>(&measureDevice()));
@@ -88,7 +89,7 @@ QList<TextLine> breakLines(const QString &content, const TextStyle &style, qreal
         for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
             line.setLineWidth(std::max<qreal>(width, 1));
             const QString part = paragraph.mid(line.textStart(), line.textLength());
-            lines.append(TextLine{part, line.naturalTextWidth()});
+            lines.append(TextLine { part, line.naturalTextWidth() });
         }
         layout.endLayout();
     }
@@ -98,7 +99,11 @@ QList<TextLine> breakLines(const QString &content, const TextStyle &style, qreal
 class TextBlock : public Block
 {
 public:
-    TextBlock(QString content, TextStyle style) : m_content(std::move(content)), m_style(style) {}
+    TextBlock(QString content, TextStyle style)
+        : m_content(std::move(content))
+        , m_style(style)
+    {
+    }
 
     qreal naturalWidth() const override
     {
@@ -151,10 +156,13 @@ private:
 class SpaceBlock : public Block
 {
 public:
-    explicit SpaceBlock(qreal height) : m_height(height) {}
+    explicit SpaceBlock(qreal height)
+        : m_height(height)
+    {
+    }
     qreal naturalWidth() const override { return 0; }
     qreal heightFor(qreal) const override { return m_height; }
-    void paint(QPainter &, const QRectF &) const override {}
+    void paint(QPainter &, const QRectF &) const override { }
 
 private:
     qreal m_height;
@@ -163,7 +171,11 @@ private:
 class ColumnBlock : public Block
 {
 public:
-    ColumnBlock(QList<BlockPtr> children, Qt::Alignment align) : m_children(std::move(children)), m_align(align) {}
+    ColumnBlock(QList<BlockPtr> children, Qt::Alignment align)
+        : m_children(std::move(children))
+        , m_align(align)
+    {
+    }
 
     qreal naturalWidth() const override
     {
@@ -214,8 +226,8 @@ public:
             }
             if (first.isEmpty())
                 return std::nullopt;
-            return BlockSplit{std::make_shared<ColumnBlock>(first, m_align),
-                              std::make_shared<ColumnBlock>(rest, m_align)};
+            return BlockSplit { std::make_shared<ColumnBlock>(first, m_align),
+                std::make_shared<ColumnBlock>(rest, m_align) };
         }
         return std::nullopt; // it all fits
     }
@@ -233,7 +245,11 @@ private:
 class RowBlock : public Block
 {
 public:
-    RowBlock(QList<RowItem> items, qreal spacing) : m_items(std::move(items)), m_spacing(spacing) {}
+    RowBlock(QList<RowItem> items, qreal spacing)
+        : m_items(std::move(items))
+        , m_spacing(spacing)
+    {
+    }
 
     qreal naturalWidth() const override
     {
@@ -289,12 +305,13 @@ public:
             }
             if (top->heightFor(widths[i]) > 0)
                 anythingFirst = true;
-            first.append({sized(top, widths[i]), 0, item.valign});
-            rest.append({sized(bottom, widths[i]), 0, item.valign});
+            first.append({ sized(top, widths[i]), 0, item.valign });
+            rest.append({ sized(bottom, widths[i]), 0, item.valign });
         }
         if (!anythingFirst)
             return std::nullopt;
-        return BlockSplit{std::make_shared<RowBlock>(first, m_spacing), std::make_shared<RowBlock>(rest, m_spacing)};
+        return BlockSplit { std::make_shared<RowBlock>(first, m_spacing),
+            std::make_shared<RowBlock>(rest, m_spacing) };
     }
 
 private:
@@ -306,8 +323,8 @@ private:
     QList<qreal> layout(qreal width) const
     {
         QList<qreal> widths(m_items.size(), 0);
-        qreal available =
-            std::max<qreal>(width - (m_items.isEmpty() ? 0 : m_spacing * (m_items.size() - 1)), 0);
+        qreal available
+            = std::max<qreal>(width - (m_items.isEmpty() ? 0 : m_spacing * (m_items.size() - 1)), 0);
         qreal naturalTotal = 0;
         qreal sharedNatural = 0;
         qreal flexTotal = 0;
@@ -331,7 +348,9 @@ private:
         if (naturalTotal > available) {
             for (int i = 0; i < m_items.size(); ++i) {
                 if (!m_items[i].block->fixedWidth())
-                    widths[i] = sharedNatural > 0 ? m_items[i].block->naturalWidth() * available / sharedNatural : 0;
+                    widths[i] = sharedNatural > 0
+                        ? m_items[i].block->naturalWidth() * available / sharedNatural
+                        : 0;
             }
             return widths;
         }
@@ -350,7 +369,11 @@ private:
 class BoxBlock : public Block
 {
 public:
-    BoxBlock(BlockPtr child, BoxStyle style) : m_child(std::move(child)), m_style(style) {}
+    BoxBlock(BlockPtr child, BoxStyle style)
+        : m_child(std::move(child))
+        , m_style(style)
+    {
+    }
 
     qreal naturalWidth() const override { return m_child->naturalWidth() + horizontal(); }
     qreal heightFor(qreal width) const override
@@ -374,14 +397,22 @@ public:
         painter.restore();
         const QMarginsF &pad = m_style.padding;
         const qreal b = m_style.borderWidth;
-        const QRectF inner = rect.adjusted(pad.left() + b, pad.top() + b, -pad.right() - b, -pad.bottom() - b);
-        m_child->paint(painter, QRectF(inner.topLeft(), QSizeF(inner.width(), m_child->heightFor(inner.width()))));
+        const QRectF inner
+            = rect.adjusted(pad.left() + b, pad.top() + b, -pad.right() - b, -pad.bottom() - b);
+        m_child->paint(
+            painter, QRectF(inner.topLeft(), QSizeF(inner.width(), m_child->heightFor(inner.width()))));
     }
     bool fixedWidth() const override { return m_child->fixedWidth(); }
 
 private:
-    qreal horizontal() const { return m_style.padding.left() + m_style.padding.right() + 2 * m_style.borderWidth; }
-    qreal vertical() const { return m_style.padding.top() + m_style.padding.bottom() + 2 * m_style.borderWidth; }
+    qreal horizontal() const
+    {
+        return m_style.padding.left() + m_style.padding.right() + 2 * m_style.borderWidth;
+    }
+    qreal vertical() const
+    {
+        return m_style.padding.top() + m_style.padding.bottom() + 2 * m_style.borderWidth;
+    }
 
     BlockPtr m_child;
     BoxStyle m_style;
@@ -391,7 +422,8 @@ class DrawnBlock : public Block
 {
 public:
     DrawnBlock(QSizeF size, std::function<void(QPainter &, const QRectF &)> paint)
-        : m_size(size), m_paint(std::move(paint))
+        : m_size(size)
+        , m_paint(std::move(paint))
     {
     }
     qreal naturalWidth() const override { return m_size.width(); }
@@ -412,7 +444,11 @@ private:
 class SizedBlock : public Block
 {
 public:
-    SizedBlock(BlockPtr child, qreal width) : m_child(std::move(child)), m_width(width) {}
+    SizedBlock(BlockPtr child, qreal width)
+        : m_child(std::move(child))
+        , m_width(width)
+    {
+    }
     qreal naturalWidth() const override { return m_width; }
     qreal heightFor(qreal) const override { return m_child->heightFor(m_width); }
     void paint(QPainter &painter, const QRectF &rect) const override
@@ -425,8 +461,8 @@ public:
         auto parts = m_child->split(m_width, maxHeight);
         if (!parts)
             return std::nullopt;
-        return BlockSplit{std::make_shared<SizedBlock>(parts->first, m_width),
-                          std::make_shared<SizedBlock>(parts->second, m_width)};
+        return BlockSplit { std::make_shared<SizedBlock>(parts->first, m_width),
+            std::make_shared<SizedBlock>(parts->second, m_width) };
     }
 
 private:
@@ -437,7 +473,12 @@ private:
 class RuleBlock : public Block
 {
 public:
-    RuleBlock(QColor from, QColor to, qreal height) : m_from(from), m_to(to), m_height(height) {}
+    RuleBlock(QColor from, QColor to, qreal height)
+        : m_from(from)
+        , m_to(to)
+        , m_height(height)
+    {
+    }
     qreal naturalWidth() const override { return 0; }
     qreal heightFor(qreal) const override { return m_height; }
     void paint(QPainter &painter, const QRectF &rect) const override
@@ -542,23 +583,22 @@ void drawImageFitted(QPainter &painter, const QImage &image, const QRectF &targe
         const qreal scale = std::max(sx, sy);
         const QSizeF drawn(image.width() * scale, image.height() * scale);
         const QRectF place(target.center().x() - drawn.width() / 2, target.center().y() - drawn.height() / 2,
-                           drawn.width(), drawn.height());
+            drawn.width(), drawn.height());
         painter.setClipRect(target, Qt::IntersectClip);
         painter.drawImage(place, image);
     } else {
         const qreal scale = std::min(sx, sy);
         const QSizeF drawn(image.width() * scale, image.height() * scale);
-        painter.drawImage(QRectF(target.left(), target.bottom() - drawn.height(), drawn.width(), drawn.height()),
-                          image);
+        painter.drawImage(
+            QRectF(target.left(), target.bottom() - drawn.height(), drawn.width(), drawn.height()), image);
     }
     painter.restore();
 }
 
 BlockPtr picture(const QImage &image, QSizeF size, ImageFit fit)
 {
-    return drawn(size, [image, fit](QPainter &painter, const QRectF &rect) {
-        drawImageFitted(painter, image, rect, fit);
-    });
+    return drawn(size,
+        [image, fit](QPainter &painter, const QRectF &rect) { drawImageFitted(painter, image, rect, fit); });
 }
 
 BlockPtr gradientRule(const QColor &from, const QColor &to, qreal height)

@@ -54,8 +54,8 @@ public:
     virtual bool fixedWidth() const { return false; }
     // The part that fits `maxHeight` at `width` and the rest, for blocks that
     // can run onto the next page; none when the block cannot be split there.
-    virtual std::optional<std::pair<std::shared_ptr<const Block>, std::shared_ptr<const Block>>>
-    split(qreal width, qreal maxHeight) const
+    virtual std::optional<std::pair<std::shared_ptr<const Block>, std::shared_ptr<const Block>>> split(
+        qreal width, qreal maxHeight) const
     {
         Q_UNUSED(width);
         Q_UNUSED(maxHeight);

@@ -16,23 +16,23 @@ BlockPtr documentFooter(const PrintSettings &settings)
 {
     if (!settings.printFooter)
         return nullptr;
-    return column({space(10), text(QStringLiteral("Created with Sorvik ERP"), style(8, false, colors::grey, Qt::AlignHCenter))});
+    return column({ space(10),
+        text(QStringLiteral("Created with Sorvik ERP"), style(8, false, colors::grey, Qt::AlignHCenter)) });
 }
 
-BlockPtr labelValueRow(const QString &label, const TextStyle &labelStyle, const QString &value,
-                       const TextStyle &valueStyle)
+BlockPtr labelValueRow(
+    const QString &label, const TextStyle &labelStyle, const QString &value, const TextStyle &valueStyle)
 {
     TextStyle right = valueStyle;
     right.align = Qt::AlignRight;
-    return row({{text(label, labelStyle), 0, Qt::AlignVCenter},
-                {space(0), 1},
-                {text(value, right), 0, Qt::AlignVCenter}},
-               4);
+    return row({ { text(label, labelStyle), 0, Qt::AlignVCenter }, { space(0), 1 },
+                   { text(value, right), 0, Qt::AlignVCenter } },
+        4);
 }
 
 BlockPtr fixedLabelLine(const QString &label, qreal labelWidth, const QString &value, const TextStyle &style)
 {
-    return row({{sized(text(label, style), labelWidth), 0}, {text(value, style), 1}});
+    return row({ { sized(text(label, style), labelWidth), 0 }, { text(value, style), 1 } });
 }
 
 } // namespace sorvik::pdf

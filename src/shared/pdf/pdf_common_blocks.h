@@ -17,8 +17,8 @@ inline const QColor lightGrey = theme::grey300;
 BlockPtr documentFooter(const PrintSettings &settings);
 
 // A label at the left and a value at the right of one line.
-BlockPtr labelValueRow(const QString &label, const TextStyle &labelStyle, const QString &value,
-                       const TextStyle &valueStyle);
+BlockPtr labelValueRow(
+    const QString &label, const TextStyle &labelStyle, const QString &value, const TextStyle &valueStyle);
 
 // A label in a fixed-width column, then the value.
 BlockPtr fixedLabelLine(const QString &label, qreal labelWidth, const QString &value, const TextStyle &style);

@@ -38,7 +38,8 @@ bool settingFlag(const QJsonObject &row, const char *column, bool fallback)
     if (value.isUndefined() || value.isNull())
         return fallback;
     if (!value.isBool())
-        throw PdfBuildError(QStringLiteral("Print setting %1 is not true or false").arg(QLatin1String(column)));
+        throw PdfBuildError(
+            QStringLiteral("Print setting %1 is not true or false").arg(QLatin1String(column)));
     return value.toBool();
 }
 

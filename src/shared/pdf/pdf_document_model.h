@@ -21,7 +21,10 @@ class PdfBuildError : public std::runtime_error
 {
 public:
     using std::runtime_error::runtime_error;
-    explicit PdfBuildError(const QString &message) : std::runtime_error(message.toStdString()) {}
+    explicit PdfBuildError(const QString &message)
+        : std::runtime_error(message.toStdString())
+    {
+    }
 };
 
 // The company columns the documents print. A column is unset when the row
@@ -82,8 +85,14 @@ class PdfCell
 {
 public:
     PdfCell() = default;
-    PdfCell(QString text) : m_text(std::move(text)) {}              // NOLINT: texts are cells
-    PdfCell(const char *text) : m_text(QString::fromUtf8(text)) {} // NOLINT: texts are cells
+    PdfCell(QString text)
+        : m_text(std::move(text))
+    {
+    } // NOLINT: texts are cells
+    PdfCell(const char *text)
+        : m_text(QString::fromUtf8(text))
+    {
+    } // NOLINT: texts are cells
 
     // "₹12.50"; a unit price with more decimals prints rounded to the paisa.
     static PdfCell rupees(Money amount);
@@ -143,9 +152,9 @@ struct InvoiceDocument
 // total the screen shows. Empty texts print nothing.
 struct TableSummary
 {
-    QString period;     // "1/3/2026 - 31/3/2026"
+    QString period; // "1/3/2026 - 31/3/2026"
     QString totalLabel; // "TOTAL SALES"
-    QString totalText;  // "₹1,000.00"
+    QString totalText; // "₹1,000.00"
 };
 
 // A landscape table under a title.
@@ -155,7 +164,7 @@ struct TableDocument
     QStringList headers;
     QList<QStringList> rows;
     TableSummary summary;
-    QString companyName;   // "" prints no name line
+    QString companyName; // "" prints no name line
     QString drugLicenceNo; // "" prints no licence line
     QDate generatedOn;
     PrintSettings print;

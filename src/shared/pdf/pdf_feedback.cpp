@@ -14,7 +14,8 @@ PdfWaitingIndicator::PdfWaitingIndicator(QWidget *context)
 {
     if (!context)
         return;
-    m_dialog = showLoaderDialog(new AnimatedLoader(QStringLiteral("Generating PDF"), QStringLiteral("Please wait...")));
+    m_dialog = showLoaderDialog(
+        new AnimatedLoader(QStringLiteral("Generating PDF"), QStringLiteral("Please wait...")));
 }
 
 PdfWaitingIndicator::~PdfWaitingIndicator()

@@ -1,8 +1,8 @@
 #pragma once
 
+#include <QDialog>
 #include <QPointer>
 #include <QString>
-#include <QDialog>
 #include <QWidget>
 
 namespace sorvik::pdf {

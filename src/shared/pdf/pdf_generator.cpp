@@ -50,8 +50,8 @@ void shareInvoice(const InvoiceDocument &document, const QString &fileName, PdfW
     const FlowDocument flow = layoutInvoice(document);
     const QByteArray bytes = renderPdf(flow);
     waiting.close();
-    platform::ShareService::instance().share(bytes, fileName,
-                                             [flow](QPagedPaintDevice &printer) { paintDocument(flow, printer); });
+    platform::ShareService::instance().share(
+        bytes, fileName, [flow](QPagedPaintDevice &printer) { paintDocument(flow, printer); });
 }
 
 } // namespace
@@ -108,16 +108,17 @@ QCoro::Task<Money> PdfGenerator::getPartyBalance(QString partyId)
 QCoro::Task<PartyDetails> PdfGenerator::getPartyAddressAndPhone(QString partyId)
 {
     try {
-        const std::optional<backend::Record> row = co_await backend::backend()
-                                                       .from(QStringLiteral("parties"))
-                                                       .select(QStringLiteral("address, phone_number, gstin, dl_number"))
-                                                       .eq(QStringLiteral("id"), partyId)
-                                                       .maybeSingle();
+        const std::optional<backend::Record> row
+            = co_await backend::backend()
+                  .from(QStringLiteral("parties"))
+                  .select(QStringLiteral("address, phone_number, gstin, dl_number"))
+                  .eq(QStringLiteral("id"), partyId)
+                  .maybeSingle();
         co_return PartyDetails::fromRecord(row);
     } catch (const std::exception &e) {
         logError(QStringLiteral("Error fetching party address: "), errorText(e));
     }
-    co_return PartyDetails{};
+    co_return PartyDetails {};
 }
 
 QCoro::Task<QImage> PdfGenerator::fetchLogoProvider(CompanyDetails company)
@@ -147,10 +148,8 @@ QCoro::Task<void> PdfGenerator::generateAndShareInvoicePdf(QWidget *context, Inv
 }
 
 QCoro::Task<void> PdfGenerator::generatePaymentReceiptPdf(QWidget *context, std::optional<QString> note,
-                                                          std::optional<QString> partyId, QString partyName,
-                                                          QString dateText, Money amount, Money partyBalance,
-                                                          QString paymentMode, QString description,
-                                                          std::optional<QString> receiptNo)
+    std::optional<QString> partyId, QString partyName, QString dateText, Money amount, Money partyBalance,
+    QString paymentMode, QString description, std::optional<QString> receiptNo)
 {
     const QPointer<QWidget> screen(context);
     PdfWaitingIndicator waiting(context);
@@ -159,10 +158,10 @@ QCoro::Task<void> PdfGenerator::generatePaymentReceiptPdf(QWidget *context, std:
         if (partyId && !partyId->isEmpty())
             sources.party = co_await getPartyAddressAndPhone(*partyId);
         co_await addLogo(sources);
-        const ReceiptPdfRequest request{note,         partyId,       partyName,   dateText, amount,
-                                        partyBalance, paymentMode,   description, receiptNo};
+        const ReceiptPdfRequest request { note, partyId, partyName, dateText, amount, partyBalance,
+            paymentMode, description, receiptNo };
         shareInvoice(receiptDocument(request, sources),
-                     receiptFileName(receiptNo.value_or(QString()), partyName, nowMs()), waiting);
+            receiptFileName(receiptNo.value_or(QString()), partyName, nowMs()), waiting);
         co_return;
     } catch (const std::exception &e) {
         waiting.close();
@@ -171,7 +170,8 @@ QCoro::Task<void> PdfGenerator::generatePaymentReceiptPdf(QWidget *context, std:
     }
 }
 
-QCoro::Task<void> PdfGenerator::generateAndSharePurchaseBillPdf(QWidget *context, PurchaseBillPdfRequest request)
+QCoro::Task<void> PdfGenerator::generateAndSharePurchaseBillPdf(
+    QWidget *context, PurchaseBillPdfRequest request)
 {
     const QPointer<QWidget> screen(context);
     PdfWaitingIndicator waiting(context);
@@ -180,7 +180,8 @@ QCoro::Task<void> PdfGenerator::generateAndSharePurchaseBillPdf(QWidget *context
         if (!request.partyId.isEmpty())
             sources.party = co_await getPartyAddressAndPhone(request.partyId);
         co_await addLogo(sources);
-        shareInvoice(purchaseBillDocument(request, sources), pdfFileName(request.titleText, nowMs()), waiting);
+        shareInvoice(
+            purchaseBillDocument(request, sources), pdfFileName(request.titleText, nowMs()), waiting);
         co_return;
     } catch (const std::exception &e) {
         waiting.close();
@@ -189,8 +190,8 @@ QCoro::Task<void> PdfGenerator::generateAndSharePurchaseBillPdf(QWidget *context
     }
 }
 
-QCoro::Task<void> PdfGenerator::generateAndSharePdf(QWidget *context, QList<QStringList> rows, QStringList headers,
-                                                    QString title, TableSummary summary)
+QCoro::Task<void> PdfGenerator::generateAndSharePdf(
+    QWidget *context, QList<QStringList> rows, QStringList headers, QString title, TableSummary summary)
 {
     const QPointer<QWidget> screen(context);
     PdfWaitingIndicator waiting(context);
@@ -211,7 +212,7 @@ QCoro::Task<void> PdfGenerator::generateAndSharePdf(QWidget *context, QList<QStr
         const QByteArray bytes = renderPdf(flow);
         waiting.close();
         platform::ShareService::instance().share(bytes, pdfFileName(title, nowMs()),
-                                                 [flow](QPagedPaintDevice &printer) { paintDocument(flow, printer); });
+            [flow](QPagedPaintDevice &printer) { paintDocument(flow, printer); });
         co_return;
     } catch (const std::exception &e) {
         waiting.close();

@@ -26,17 +26,16 @@ public:
     static QCoro::Task<void> generateAndShareInvoicePdf(QWidget *context, InvoicePdfRequest request);
 
     static QCoro::Task<void> generatePaymentReceiptPdf(QWidget *context, std::optional<QString> note,
-                                                       std::optional<QString> partyId, QString partyName,
-                                                       QString dateText, Money amount, Money partyBalance,
-                                                       QString paymentMode, QString description,
-                                                       std::optional<QString> receiptNo);
+        std::optional<QString> partyId, QString partyName, QString dateText, Money amount, Money partyBalance,
+        QString paymentMode, QString description, std::optional<QString> receiptNo);
 
-    static QCoro::Task<void> generateAndSharePurchaseBillPdf(QWidget *context, PurchaseBillPdfRequest request);
+    static QCoro::Task<void> generateAndSharePurchaseBillPdf(
+        QWidget *context, PurchaseBillPdfRequest request);
 
     // A landscape table under a title (stock lists, reports); a report
     // passes its period and total.
-    static QCoro::Task<void> generateAndSharePdf(QWidget *context, QList<QStringList> rows, QStringList headers,
-                                                 QString title, TableSummary summary = {});
+    static QCoro::Task<void> generateAndSharePdf(QWidget *context, QList<QStringList> rows,
+        QStringList headers, QString title, TableSummary summary = {});
 
     // Reading steps. Each falls back instead of failing: a backend error is
     // logged and gives none, 0 or empty details.

@@ -17,10 +17,12 @@ class PageFlow
 {
 public:
     PageFlow(const FlowDocument &document, QPagedPaintDevice &device, QPainter &painter)
-        : m_document(document), m_device(device), m_painter(painter)
+        : m_document(document)
+        , m_device(device)
+        , m_painter(painter)
     {
-        const QRectF page = QPageLayout(document.format.size, document.format.orientation, QMarginsF())
-                                .fullRectPoints();
+        const QRectF page
+            = QPageLayout(document.format.size, document.format.orientation, QMarginsF()).fullRectPoints();
         const qreal margin = document.format.margin;
         m_content = page.adjusted(margin, margin, -margin, -margin);
         m_headerHeight = document.header ? document.header->heightFor(m_content.width()) : 0;
@@ -50,9 +52,11 @@ private:
             throw std::runtime_error("Could not start a new page");
         ++m_pages;
         if (m_document.header)
-            m_document.header->paint(m_painter, QRectF(m_content.topLeft(), QSizeF(m_content.width(), m_headerHeight)));
+            m_document.header->paint(
+                m_painter, QRectF(m_content.topLeft(), QSizeF(m_content.width(), m_headerHeight)));
         if (m_document.footer)
-            m_document.footer->paint(m_painter, QRectF(m_content.left(), bodyBottom(), m_content.width(), m_footerHeight));
+            m_document.footer->paint(
+                m_painter, QRectF(m_content.left(), bodyBottom(), m_content.width(), m_footerHeight));
         m_y = bodyTop();
     }
 

@@ -19,7 +19,7 @@ struct FlowDocument
     BlockPtr header; // may be null
     BlockPtr footer; // may be null
     QList<BlockPtr> body;
-    QString title;   // the PDF's own title entry
+    QString title; // the PDF's own title entry
 };
 
 // Paints the document on a paged device (a PDF writer or a printer whose

@@ -16,6 +16,7 @@ struct PageFormat
 
 // "A5", "Letter" and "Legal" (exact text) select that format; anything else
 // is A4. A4 and A5 have 2 cm margins, Letter and Legal 1 inch.
-PageFormat pageFormatFor(const QString &paperSize, QPageLayout::Orientation orientation = QPageLayout::Portrait);
+PageFormat pageFormatFor(
+    const QString &paperSize, QPageLayout::Orientation orientation = QPageLayout::Portrait);
 
 } // namespace sorvik::pdf

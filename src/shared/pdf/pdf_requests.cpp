@@ -45,13 +45,15 @@ InvoiceDocument receiptDocument(const ReceiptPdfRequest &request, const Document
     if (request.note && !request.note->isEmpty())
         description += QStringLiteral("\nNote: ") + *request.note;
     document.partyName = request.partyName;
-    document.headers = {QStringLiteral("Description"), QStringLiteral("Payment Mode"), QStringLiteral("Amount")};
-    document.rows = {{description, request.paymentMode, PdfCell::amount(request.amount)}};
+    document.headers
+        = { QStringLiteral("Description"), QStringLiteral("Payment Mode"), QStringLiteral("Amount") };
+    document.rows = { { description, request.paymentMode, PdfCell::amount(request.amount) } };
     document.rupeeSign = false;
     document.totalDue = request.amount;
     document.subtotal = request.amount;
     document.date = request.dateText;
-    document.title = request.receiptNo && !request.receiptNo->isEmpty() ? *request.receiptNo : QStringLiteral("-");
+    document.title
+        = request.receiptNo && !request.receiptNo->isEmpty() ? *request.receiptNo : QStringLiteral("-");
     document.documentTitleOverride = QStringLiteral("PAYMENT RECEIPT");
     document.amountToPay = request.amount;
     document.partyBalance = request.partyBalance;

@@ -30,7 +30,9 @@ qreal widestWord(const QString &content, const TextStyle &style)
 } // namespace
 
 TableBlock::TableBlock(QStringList headers, QList<QStringList> rows, TableStyle style)
-    : m_headers(std::move(headers)), m_rows(std::move(rows)), m_style(std::move(style))
+    : m_headers(std::move(headers))
+    , m_rows(std::move(rows))
+    , m_style(std::move(style))
 {
 }
 
@@ -148,13 +150,14 @@ void TableBlock::paint(QPainter &painter, const QRectF &rect) const
     paintSlice(painter, rect.topLeft(), columnWidths(rect.width()), 0, rowCount());
 }
 
-qreal TableBlock::paintSlice(QPainter &painter, QPointF topLeft, const QList<qreal> &widths, int from, int to) const
+qreal TableBlock::paintSlice(
+    QPainter &painter, QPointF topLeft, const QList<qreal> &widths, int from, int to) const
 {
     qreal width = 0;
     for (qreal w : widths)
         width += w;
 
-    QList<qreal> heights{headerHeight(widths)};
+    QList<qreal> heights { headerHeight(widths) };
     for (int r = from; r < to; ++r)
         heights.append(rowHeight(r, widths));
     qreal height = 0;
@@ -193,21 +196,22 @@ qreal TableBlock::paintSlice(QPainter &painter, QPointF topLeft, const QList<qre
 
     // Cell texts: headers centred, cells left-aligned; both centred vertically.
     const QMarginsF &pad = m_style.cellPadding;
-    auto drawRow = [&](qreal rowTop, qreal rowHeight, const TextStyle &style, Qt::Alignment align, auto cellAt) {
-        qreal x = topLeft.x();
-        TextStyle aligned = style;
-        aligned.align = align;
-        // Columns keep at least their widest word (see columnWidths) unless
-        // that word could not fit at all; only then is it cut.
-        aligned.breakLongWords = true;
-        for (int c = 0; c < widths.size(); ++c) {
-            const qreal inner = std::max<qreal>(widths[c] - pad.left() - pad.right(), 1);
-            const BlockPtr cell = text(cellAt(c), aligned);
-            const qreal h = cell->heightFor(inner);
-            cell->paint(painter, QRectF(x + pad.left(), rowTop + (rowHeight - h) / 2, inner, h));
-            x += widths[c];
-        }
-    };
+    auto drawRow
+        = [&](qreal rowTop, qreal rowHeight, const TextStyle &style, Qt::Alignment align, auto cellAt) {
+              qreal x = topLeft.x();
+              TextStyle aligned = style;
+              aligned.align = align;
+              // Columns keep at least their widest word (see columnWidths) unless
+              // that word could not fit at all; only then is it cut.
+              aligned.breakLongWords = true;
+              for (int c = 0; c < widths.size(); ++c) {
+                  const qreal inner = std::max<qreal>(widths[c] - pad.left() - pad.right(), 1);
+                  const BlockPtr cell = text(cellAt(c), aligned);
+                  const qreal h = cell->heightFor(inner);
+                  cell->paint(painter, QRectF(x + pad.left(), rowTop + (rowHeight - h) / 2, inner, h));
+                  x += widths[c];
+              }
+          };
     drawRow(topLeft.y(), heights[0], m_style.header, Qt::AlignHCenter, [&](int c) { return m_headers[c]; });
     y = topLeft.y() + heights[0];
     for (int r = from; r < to; ++r) {

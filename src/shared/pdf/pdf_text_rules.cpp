@@ -5,7 +5,6 @@
 #include <QDate>
 #include <QDateTime>
 
-
 namespace sorvik::pdf {
 
 namespace {
@@ -74,7 +73,8 @@ QString receiptFileName(const QString &receiptNo, const QString &partyName, qint
     QString name = QStringLiteral("Receipt_");
     if (!receiptNo.isEmpty())
         name += fileNameSafe(receiptNo) + QLatin1Char('_');
-    return name + fileNameSafe(partyName) + QLatin1Char('_') + QString::number(epochMs) + QStringLiteral(".pdf");
+    return name + fileNameSafe(partyName) + QLatin1Char('_') + QString::number(epochMs)
+        + QStringLiteral(".pdf");
 }
 
 QString balanceAmountText(Money balance)

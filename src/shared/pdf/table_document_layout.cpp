@@ -1,8 +1,8 @@
 #include "shared/pdf/invoice_layouts.h"
 
+#include "shared/desktop/app_theme.h"
 #include "shared/pdf/pdf_common_blocks.h"
 #include "shared/pdf/pdf_table.h"
-#include "shared/desktop/app_theme.h"
 
 namespace sorvik::pdf {
 
@@ -18,11 +18,14 @@ FlowDocument layoutTableDocument(const TableDocument &document)
             items << text(document.companyName, style(18, true));
         items << text(document.title, style(24, true));
         if (!document.summary.period.isEmpty())
-            items << text(QStringLiteral("Period: ") + document.summary.period, style(12, true, colors::darkGrey));
-        items << text(QStringLiteral("Generated on: ") + document.generatedOn.toString(QStringLiteral("yyyy-MM-dd")),
-                      style(12, false, colors::grey));
+            items << text(
+                QStringLiteral("Period: ") + document.summary.period, style(12, true, colors::darkGrey));
+        items << text(
+            QStringLiteral("Generated on: ") + document.generatedOn.toString(QStringLiteral("yyyy-MM-dd")),
+            style(12, false, colors::grey));
         if (!document.drugLicenceNo.isEmpty())
-            items << text(QStringLiteral("D.L. No.: ") + document.drugLicenceNo, style(11, false, colors::darkGrey));
+            items << text(
+                QStringLiteral("D.L. No.: ") + document.drugLicenceNo, style(11, false, colors::darkGrey));
         items << space(10) << rule(lineColor, 0.5) << space(20);
         flow.header = column(items);
     }
@@ -38,12 +41,12 @@ FlowDocument layoutTableDocument(const TableDocument &document)
     s.outerWidth = 0.5;
     s.innerLine = lineColor;
     s.innerWidth = 0.5;
-    flow.body = {table(document.headers, document.rows, s)};
+    flow.body = { table(document.headers, document.rows, s) };
     // The total closes the table, as the bar under the screen's table does.
     if (!document.summary.totalText.isEmpty())
         flow.body << space(12)
                   << text(document.summary.totalLabel + QStringLiteral(": ") + document.summary.totalText,
-                          style(12, true));
+                         style(12, true));
     return flow;
 }
 

@@ -13,8 +13,8 @@ QString uriComponent(const QString &text)
 QString upiPaymentPayload(const QString &payeeAddress, const std::optional<QString> &payeeName, Money amount)
 {
     return QStringLiteral("upi://pay?pa=") + uriComponent(payeeAddress) + QStringLiteral("&pn=")
-           + uriComponent(payeeName.value_or(QStringLiteral("Business"))) + QStringLiteral("&am=") + amount.toPlainText()
-           + QStringLiteral("&cu=INR");
+        + uriComponent(payeeName.value_or(QStringLiteral("Business"))) + QStringLiteral("&am=")
+        + amount.toPlainText() + QStringLiteral("&cu=INR");
 }
 
 } // namespace sorvik::pdf

@@ -21,7 +21,7 @@ inline constexpr qint64 kAiMaxFileBytes = 20 * 1024 * 1024;
 // The service's answers are text; anything far larger is refused.
 inline constexpr qint64 kAiAnswerMaxBytes = 8 * 1024 * 1024;
 // A request that has not fully answered by then is given up.
-inline constexpr std::chrono::milliseconds kAiRequestDeadline{120000};
+inline constexpr std::chrono::milliseconds kAiRequestDeadline { 120000 };
 
 struct AiServiceSettings
 {
@@ -49,7 +49,7 @@ struct AiContentRequest
 
 struct AiContentReply
 {
-    QString text;    // the text parts of the first candidate, joined
+    QString text; // the text parts of the first candidate, joined
     QString failure; // why nothing was answered; never holds the key or the file
 
     bool ok() const { return failure.isEmpty(); }

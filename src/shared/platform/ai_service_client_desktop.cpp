@@ -47,18 +47,19 @@ bool isSameService(const QUrl &from, const QUrl &to)
 
 AiContentReply aiFailureReply(const QString &failure)
 {
-    return AiContentReply{QString(), failure};
+    return AiContentReply { QString(), failure };
 }
 
 QByteArray aiRequestBody(const AiContentRequest &request)
 {
-    const QJsonObject promptPart{{QStringLiteral("text"), request.prompt}};
-    const QJsonObject filePart{{QStringLiteral("inline_data"),
-        QJsonObject{{QStringLiteral("mime_type"), request.mimeType},
-            {QStringLiteral("data"), QString::fromLatin1(request.fileBytes.toBase64())}}}};
-    const QJsonObject content{{QStringLiteral("role"), QStringLiteral("user")},
-        {QStringLiteral("parts"), QJsonArray{promptPart, filePart}}};
-    return QJsonDocument(QJsonObject{{QStringLiteral("contents"), QJsonArray{content}}}).toJson(QJsonDocument::Compact);
+    const QJsonObject promptPart { { QStringLiteral("text"), request.prompt } };
+    const QJsonObject filePart { { QStringLiteral("inline_data"),
+        QJsonObject { { QStringLiteral("mime_type"), request.mimeType },
+            { QStringLiteral("data"), QString::fromLatin1(request.fileBytes.toBase64()) } } } };
+    const QJsonObject content { { QStringLiteral("role"), QStringLiteral("user") },
+        { QStringLiteral("parts"), QJsonArray { promptPart, filePart } } };
+    return QJsonDocument(QJsonObject { { QStringLiteral("contents"), QJsonArray { content } } })
+        .toJson(QJsonDocument::Compact);
 }
 
 } // namespace
@@ -66,36 +67,39 @@ QByteArray aiRequestBody(const AiContentRequest &request)
 AiContentReply readAiServiceAnswer(int httpStatus, const QByteArray &body)
 {
     if (httpStatus != 200)
-        return {QString(), aiStatusFailure(httpStatus)};
+        return { QString(), aiStatusFailure(httpStatus) };
     const QJsonDocument document = QJsonDocument::fromJson(body);
     if (!document.isObject())
-        return {QString(), QStringLiteral("The AI service's answer cannot be read.")};
+        return { QString(), QStringLiteral("The AI service's answer cannot be read.") };
     const QJsonObject answer = document.object();
     const QString blockReason = answer.value(QLatin1String("promptFeedback"))
                                     .toObject()
                                     .value(QLatin1String("blockReason"))
                                     .toString();
     if (!blockReason.isEmpty())
-        return {QString(), QStringLiteral("The AI service blocked the request (%1).").arg(blockReason.left(40))};
+        return { QString(),
+            QStringLiteral("The AI service blocked the request (%1).").arg(blockReason.left(40)) };
     const QJsonObject candidate = answer.value(QLatin1String("candidates")).toArray().at(0).toObject();
-    static const QStringList blockedEnds{QStringLiteral("SAFETY"), QStringLiteral("BLOCKLIST"),
-        QStringLiteral("PROHIBITED_CONTENT"), QStringLiteral("SPII"), QStringLiteral("RECITATION")};
+    static const QStringList blockedEnds { QStringLiteral("SAFETY"), QStringLiteral("BLOCKLIST"),
+        QStringLiteral("PROHIBITED_CONTENT"), QStringLiteral("SPII"), QStringLiteral("RECITATION") };
     const QString finish = candidate.value(QLatin1String("finishReason")).toString();
     if (blockedEnds.contains(finish))
-        return {QString(), QStringLiteral("The AI service blocked the answer (%1).").arg(finish)};
+        return { QString(), QStringLiteral("The AI service blocked the answer (%1).").arg(finish) };
     QString text;
-    const QJsonArray parts = candidate.value(QLatin1String("content")).toObject().value(QLatin1String("parts")).toArray();
+    const QJsonArray parts
+        = candidate.value(QLatin1String("content")).toObject().value(QLatin1String("parts")).toArray();
     for (const QJsonValue &part : parts) {
         const QJsonValue partText = part.toObject().value(QLatin1String("text"));
         if (partText.isString())
             text += partText.toString();
     }
-    return {text, QString()};
+    return { text, QString() };
 }
 
-DesktopAiServiceClient::DesktopAiServiceClient(std::function<AiServiceSettings()> settings,
-                                               std::chrono::milliseconds deadline)
-    : m_settings(std::move(settings)), m_deadline(deadline)
+DesktopAiServiceClient::DesktopAiServiceClient(
+    std::function<AiServiceSettings()> settings, std::chrono::milliseconds deadline)
+    : m_settings(std::move(settings))
+    , m_deadline(deadline)
 {
 }
 
@@ -123,24 +127,26 @@ QCoro::Task<AiContentReply> DesktopAiServiceClient::generateContent(AiContentReq
     LaterPtr<QNetworkReply> reply(manager->post(httpRequest, aiRequestBody(request)));
     request.fileBytes.clear();
     QNetworkReply *raw = reply.get();
-    const auto guard = guardReply(raw, m_deadline, [url](const QUrl &target) {
-        return isAcceptedAiAddress(target) && isSameService(url, target);
-    });
+    const auto guard = guardReply(raw, m_deadline,
+        [url](const QUrl &target) { return isAcceptedAiAddress(target) && isSameService(url, target); });
     const auto body = readCapped(raw, kAiAnswerMaxBytes);
     co_await raw;
     takeRest(raw, *body, kAiAnswerMaxBytes);
 
     if (guard->deadlinePassed)
-        co_return aiFailureReply(QStringLiteral("The AI service did not answer within %1 seconds.")
+        co_return aiFailureReply(
+            QStringLiteral("The AI service did not answer within %1 seconds.")
                 .arg(std::chrono::duration_cast<std::chrono::seconds>(m_deadline).count()));
     if (guard->redirectRefused)
         co_return aiFailureReply(QStringLiteral("The AI service redirected to %1, which is not followed.")
-                .arg(guard->refusedAddress.toString(QUrl::RemoveUserInfo | QUrl::RemoveQuery | QUrl::RemoveFragment)));
+                                     .arg(guard->refusedAddress.toString(
+                                         QUrl::RemoveUserInfo | QUrl::RemoveQuery | QUrl::RemoveFragment)));
     if (body->oversized)
         co_return aiFailureReply(QStringLiteral("The AI service's answer is too large."));
     const QVariant status = raw->attribute(QNetworkRequest::HttpStatusCodeAttribute);
     if (!status.isValid())
-        co_return aiFailureReply(QStringLiteral("The AI service cannot be reached (%1).").arg(aiNetworkErrorName(raw->error())));
+        co_return aiFailureReply(
+            QStringLiteral("The AI service cannot be reached (%1).").arg(aiNetworkErrorName(raw->error())));
     co_return readAiServiceAnswer(status.toInt(), body->bytes);
 }
 

@@ -13,8 +13,9 @@ namespace sorvik::platform {
 class DesktopAiServiceClient : public AiServiceClient
 {
 public:
-    explicit DesktopAiServiceClient(std::function<AiServiceSettings()> settings = aiServiceSettingsFromEnvironment,
-                                    std::chrono::milliseconds deadline = kAiRequestDeadline);
+    explicit DesktopAiServiceClient(
+        std::function<AiServiceSettings()> settings = aiServiceSettingsFromEnvironment,
+        std::chrono::milliseconds deadline = kAiRequestDeadline);
 
     bool isSetUp() const override;
     QCoro::Task<AiContentReply> generateContent(AiContentRequest request) override;

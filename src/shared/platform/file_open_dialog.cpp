@@ -24,12 +24,13 @@ FileOpenDialog &FileOpenDialog::instance()
 
 QString fileFilterFor(const QStringList &extensions)
 {
-    static const QStringList spreadsheets{QStringLiteral("xlsx"), QStringLiteral("xls"), QStringLiteral("csv")};
-    static const QStringList images{QStringLiteral("png"), QStringLiteral("jpg"), QStringLiteral("jpeg"),
-                                    QStringLiteral("webp"), QStringLiteral("gif"), QStringLiteral("bmp")};
+    static const QStringList spreadsheets { QStringLiteral("xlsx"), QStringLiteral("xls"),
+        QStringLiteral("csv") };
+    static const QStringList images { QStringLiteral("png"), QStringLiteral("jpg"), QStringLiteral("jpeg"),
+        QStringLiteral("webp"), QStringLiteral("gif"), QStringLiteral("bmp") };
     const auto allIn = [&extensions](const QStringList &kind) {
         return std::all_of(extensions.cbegin(), extensions.cend(),
-                           [&kind](const QString &extension) { return kind.contains(extension); });
+            [&kind](const QString &extension) { return kind.contains(extension); });
     };
     QStringList patterns;
     for (const QString &extension : extensions)
@@ -39,7 +40,7 @@ QString fileFilterFor(const QStringList &extensions)
         kind = QStringLiteral("Spreadsheets");
     else if (!extensions.isEmpty() && allIn(images))
         kind = QStringLiteral("Images");
-    else if (extensions == QStringList{QStringLiteral("pdf")})
+    else if (extensions == QStringList { QStringLiteral("pdf") })
         kind = QStringLiteral("PDF files");
     return QStringLiteral("%1 (%2)").arg(kind, patterns.join(QLatin1Char(' ')));
 }

@@ -19,8 +19,9 @@ public:
 
     // The chosen file's path; none when the user cancelled. `extensions`
     // are lower-case, without the dot ("png"), and name what is offered.
-    virtual QCoro::Task<std::optional<QString>> pickFile(QWidget *parent, QString title,
-                                                         QStringList extensions) = 0;
+    virtual QCoro::Task<std::optional<QString>> pickFile(
+        QWidget *parent, QString title, QStringList extensions)
+        = 0;
 
     // The process-wide dialog: set at start-up (tests install a recording
     // one); the desktop dialog when nothing was set.

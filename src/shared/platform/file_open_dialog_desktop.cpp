@@ -4,8 +4,8 @@
 
 namespace sorvik::platform {
 
-QCoro::Task<std::optional<QString>> DesktopFileOpenDialog::pickFile(QWidget *parent, QString title,
-                                                                    QStringList extensions)
+QCoro::Task<std::optional<QString>> DesktopFileOpenDialog::pickFile(
+    QWidget *parent, QString title, QStringList extensions)
 {
     const QString filter = fileFilterFor(extensions);
     // The native dialog runs its own loop; nothing to await.

@@ -8,7 +8,8 @@ namespace sorvik::platform {
 class DesktopFileOpenDialog : public FileOpenDialog
 {
 public:
-    QCoro::Task<std::optional<QString>> pickFile(QWidget *parent, QString title, QStringList extensions) override;
+    QCoro::Task<std::optional<QString>> pickFile(
+        QWidget *parent, QString title, QStringList extensions) override;
 };
 
 } // namespace sorvik::platform

@@ -2,7 +2,8 @@
 
 namespace sorvik::platform {
 
-QCoro::Task<std::optional<QString>> RecordingFileOpenDialog::pickFile(QWidget *, QString, QStringList extensions)
+QCoro::Task<std::optional<QString>> RecordingFileOpenDialog::pickFile(
+    QWidget *, QString, QStringList extensions)
 {
     m_offered.append(extensions);
     co_return m_answer;

@@ -11,7 +11,8 @@ namespace sorvik::platform {
 class RecordingFileOpenDialog : public FileOpenDialog
 {
 public:
-    QCoro::Task<std::optional<QString>> pickFile(QWidget *parent, QString title, QStringList extensions) override;
+    QCoro::Task<std::optional<QString>> pickFile(
+        QWidget *parent, QString title, QStringList extensions) override;
 
     void answerWith(std::optional<QString> path) { m_answer = std::move(path); }
     const QList<QStringList> &offered() const { return m_offered; }

@@ -4,7 +4,7 @@ namespace sorvik::platform {
 
 void RecordingShareService::share(const QByteArray &bytes, const QString &fileName, PrintCallback print)
 {
-    m_documents.append({bytes, fileName, bool(print)});
+    m_documents.append({ bytes, fileName, bool(print) });
 }
 
 } // namespace sorvik::platform

@@ -16,8 +16,9 @@ public:
 
     // The chosen path, or empty when the user cancelled. `proposedPath` is
     // the folder and name offered first; `filter` as QFileDialog takes it.
-    virtual QString choosePath(QWidget *parent, const QString &title, const QString &proposedPath,
-                               const QString &filter) = 0;
+    virtual QString choosePath(
+        QWidget *parent, const QString &title, const QString &proposedPath, const QString &filter)
+        = 0;
 
     // The process-wide chooser: set at start-up (tests install a recording
     // one); the desktop file dialog when nothing was set.

@@ -4,8 +4,8 @@
 
 namespace sorvik::platform {
 
-QString DesktopSaveFileChooser::choosePath(QWidget *parent, const QString &title, const QString &proposedPath,
-                                           const QString &filter)
+QString DesktopSaveFileChooser::choosePath(
+    QWidget *parent, const QString &title, const QString &proposedPath, const QString &filter)
 {
     return QFileDialog::getSaveFileName(parent, title, proposedPath, filter);
 }

@@ -8,8 +8,8 @@ namespace sorvik::platform {
 class DesktopSaveFileChooser : public SaveFileChooser
 {
 public:
-    QString choosePath(QWidget *parent, const QString &title, const QString &proposedPath,
-                       const QString &filter) override;
+    QString choosePath(
+        QWidget *parent, const QString &title, const QString &proposedPath, const QString &filter) override;
 };
 
 } // namespace sorvik::platform

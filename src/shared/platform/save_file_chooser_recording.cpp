@@ -2,7 +2,8 @@
 
 namespace sorvik::platform {
 
-QString RecordingSaveFileChooser::choosePath(QWidget *, const QString &, const QString &proposedPath, const QString &)
+QString RecordingSaveFileChooser::choosePath(
+    QWidget *, const QString &, const QString &proposedPath, const QString &)
 {
     m_proposed.append(proposedPath);
     return m_answer;

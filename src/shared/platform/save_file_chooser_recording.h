@@ -11,8 +11,8 @@ namespace sorvik::platform {
 class RecordingSaveFileChooser : public SaveFileChooser
 {
 public:
-    QString choosePath(QWidget *parent, const QString &title, const QString &proposedPath,
-                       const QString &filter) override;
+    QString choosePath(
+        QWidget *parent, const QString &title, const QString &proposedPath, const QString &filter) override;
 
     void answerWith(const QString &path) { m_answer = path; }
     const QStringList &proposed() const { return m_proposed; }

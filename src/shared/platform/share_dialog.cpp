@@ -1,10 +1,10 @@
 #include "shared/platform/share_dialog.h"
 
 #include "core/debug_log.h"
+#include "shared/desktop/app_theme.h"
 #include "shared/desktop/snack_bar.h"
 #include "shared/platform/save_file_chooser.h"
 #include "shared/platform/url_launcher.h"
-#include "shared/desktop/app_theme.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -84,13 +84,16 @@ ShareDialog::ShareDialog(QByteArray bytes, const QString &fileName, PrintCallbac
 
     auto *buttons = new QHBoxLayout;
     buttons->setSpacing(8);
-    QPushButton *save = addButton(buttons, QStringLiteral("Save As…"), QStringLiteral("shareSaveButton"), this);
+    QPushButton *save
+        = addButton(buttons, QStringLiteral("Save As…"), QStringLiteral("shareSaveButton"), this);
     save->setDefault(true);
     QPushButton *open = addButton(buttons, QStringLiteral("Open"), QStringLiteral("shareOpenButton"), this);
-    QPushButton *printButton = addButton(buttons, QStringLiteral("Print"), QStringLiteral("sharePrintButton"), this);
+    QPushButton *printButton
+        = addButton(buttons, QStringLiteral("Print"), QStringLiteral("sharePrintButton"), this);
     printButton->setEnabled(bool(m_print));
     buttons->addStretch(1);
-    QPushButton *close = addButton(buttons, QStringLiteral("Close"), QStringLiteral("shareCloseButton"), this);
+    QPushButton *close
+        = addButton(buttons, QStringLiteral("Close"), QStringLiteral("shareCloseButton"), this);
     layout->addLayout(buttons);
 
     connect(save, &QPushButton::clicked, this, &ShareDialog::saveAs);
@@ -108,8 +111,8 @@ void ShareDialog::fail(const QString &context, const QString &error)
 void ShareDialog::saveAs()
 {
     const QString folder = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
-    const QString path = SaveFileChooser::instance().choosePath(
-        this, QStringLiteral("Save PDF"), QDir(folder).filePath(m_fileName), QStringLiteral("PDF files (*.pdf)"));
+    const QString path = SaveFileChooser::instance().choosePath(this, QStringLiteral("Save PDF"),
+        QDir(folder).filePath(m_fileName), QStringLiteral("PDF files (*.pdf)"));
     if (path.isEmpty())
         return;
     QString error;
@@ -128,7 +131,7 @@ void ShareDialog::openInViewer()
 {
     // A per-user cache folder, never a shared temporary one.
     const QDir folder(QStandardPaths::writableLocation(QStandardPaths::CacheLocation)
-                      + QStringLiteral("/shared-documents"));
+        + QStringLiteral("/shared-documents"));
     if (!folder.mkpath(QStringLiteral("."))) {
         fail(QStringLiteral("Could not open the PDF: "), QStringLiteral("no folder for it"));
         return;

@@ -26,7 +26,7 @@ QString quoted(const QString &cell)
 
 ExpiryReading expiryRefused(const QString &cell, const QString &why)
 {
-    return {std::nullopt, QStringLiteral("Expiry %1 %2").arg(quoted(cell), why)};
+    return { std::nullopt, QStringLiteral("Expiry %1 %2").arg(quoted(cell), why) };
 }
 
 const QDate kFirstExpiryDay(2000, 1, 1);
@@ -76,7 +76,8 @@ ExpiryReading readImportExpiry(const QString &cell)
     if (text.isEmpty())
         return {};
 
-    static const QRegularExpression serial(QStringLiteral("^[+-]?([0-9]+[.]?[0-9]*|[.][0-9]+)([eE][+-]?[0-9]+)?$"));
+    static const QRegularExpression serial(
+        QStringLiteral("^[+-]?([0-9]+[.]?[0-9]*|[.][0-9]+)([eE][+-]?[0-9]+)?$"));
     if (serial.match(text).hasMatch()) {
         // A spreadsheet serial day is a count of days, read as the file stores it.
         const double days = std::floor(text.toDouble());
@@ -86,7 +87,7 @@ ExpiryReading readImportExpiry(const QString &cell)
         if (days > 3000000)
             return expiryRefused(text, QStringLiteral("is no date"));
         const QDate day = kSerialDayZero.addDays(qint64(days));
-        return {QDate(day.year(), day.month(), 1), QString()};
+        return { QDate(day.year(), day.month(), 1), QString() };
     }
 
     static const QRegularExpression iso(
@@ -95,13 +96,13 @@ ExpiryReading readImportExpiry(const QString &cell)
         QDate day(m.captured(1).toInt(), m.captured(2).toInt(), m.captured(3).toInt());
         if (!m.captured(5).isEmpty()) {
             // A time with a zone is taken in UTC.
-            const QDateTime at = QDateTime::fromString(QString(text).replace(QLatin1Char(' '), QLatin1Char('T')),
-                Qt::ISODateWithMs);
+            const QDateTime at = QDateTime::fromString(
+                QString(text).replace(QLatin1Char(' '), QLatin1Char('T')), Qt::ISODateWithMs);
             day = at.isValid() ? at.toUTC().date() : QDate();
         }
         if (!day.isValid())
             return expiryRefused(text, QStringLiteral("is no date"));
-        return {QDate(day.year(), day.month(), 1), QString()};
+        return { QDate(day.year(), day.month(), 1), QString() };
     }
 
     static const QRegularExpression monthYear(QStringLiteral("^([0-9]{1,2})[/-]([0-9]{2,4})$"));
@@ -112,7 +113,7 @@ ExpiryReading readImportExpiry(const QString &cell)
             year += 2000;
         if (month < 1 || month > 12 || year < 2000)
             return expiryRefused(text, QStringLiteral("is no month; write it as MM/YY"));
-        return {QDate(year, month, 1), QString()};
+        return { QDate(year, month, 1), QString() };
     }
     return expiryRefused(text, QStringLiteral("is no month; write it as MM/YY"));
 }

@@ -15,8 +15,8 @@
 namespace sorvik::xlsx {
 
 NumberField importPriceField(const QString &name); // 0 to 100 crore, three decimals
-NumberField importStockField();                    // "Opening Stock": 0 to 10 lakh, three decimals
-NumberField importGstField();                      // "GST %": 0 to 100
+NumberField importStockField(); // "Opening Stock": 0 to 10 lakh, three decimals
+NumberField importGstField(); // "GST %": 0 to 100
 
 NumberReading readImportNumber(const QString &cell, const NumberField &field);
 
@@ -27,7 +27,7 @@ NumberReading readImportGstRate(const QString &cell);
 struct ExpiryReading
 {
     std::optional<QDate> month; // first day of the month; none for an empty cell
-    QString error;              // set when a non-empty cell does not read
+    QString error; // set when a non-empty cell does not read
 
     bool ok() const { return error.isEmpty(); }
 };

@@ -27,16 +27,16 @@ QByteArray readPart(const ZipPackage &package, const QString &name, const Limits
     QString error;
     std::optional<QByteArray> bytes = package.read(name, limits.maxPartBytes, error);
     if (!bytes)
-        throw ReadFailure{error};
+        throw ReadFailure { error };
     return *bytes;
 }
 
 void failOnXmlError(const QXmlStreamReader &xml, const QString &part)
 {
     if (xml.hasError())
-        throw ReadFailure{QStringLiteral("The part %1 is not valid XML: %2 (line %3)")
-                              .arg(part, xml.errorString())
-                              .arg(xml.lineNumber())};
+        throw ReadFailure { QStringLiteral("The part %1 is not valid XML: %2 (line %3)")
+                                .arg(part, xml.errorString())
+                                .arg(xml.lineNumber()) };
 }
 
 // All text beneath the current element, bounded like a cell.
@@ -45,8 +45,9 @@ QString elementText(QXmlStreamReader &xml, const QString &part, const Limits &li
     QString text = xml.readElementText(QXmlStreamReader::IncludeChildElements);
     failOnXmlError(xml, part);
     if (text.size() > limits.maxCellChars)
-        throw ReadFailure{
-            QStringLiteral("A cell in %1 is longer than %2 characters.").arg(part).arg(limits.maxCellChars)};
+        throw ReadFailure {
+            QStringLiteral("A cell in %1 is longer than %2 characters.").arg(part).arg(limits.maxCellChars)
+        };
     return text;
 }
 
@@ -70,8 +71,9 @@ QString stringItemText(QXmlStreamReader &xml, const QString &part, const Limits 
             xml.skipCurrentElement();
         }
         if (text.size() > limits.maxCellChars)
-            throw ReadFailure{
-                QStringLiteral("A cell in %1 is longer than %2 characters.").arg(part).arg(limits.maxCellChars)};
+            throw ReadFailure { QStringLiteral("A cell in %1 is longer than %2 characters.")
+                                    .arg(part)
+                                    .arg(limits.maxCellChars) };
     }
     failOnXmlError(xml, part);
     return text;
@@ -144,7 +146,9 @@ class SheetReader
 {
 public:
     SheetReader(const QString &part, const QStringList &sharedStrings, const Limits &limits)
-        : m_part(part), m_shared(sharedStrings), m_limits(limits)
+        : m_part(part)
+        , m_shared(sharedStrings)
+        , m_limits(limits)
     {
     }
 
@@ -172,7 +176,9 @@ private:
         // Rows come in rising order, each once: a number again or going back
         // would put a row's cells over another's or out of place.
         if (numbered && stated > 0 && stated <= m_lastRowNumber)
-            throw ReadFailure{QStringLiteral("Row %1 of the sheet comes again or out of order.").arg(stated)};
+            throw ReadFailure {
+                QStringLiteral("Row %1 of the sheet comes again or out of order.").arg(stated)
+            };
         m_lastRowNumber = numbered && stated > 0 ? qMin<qint64>(stated, qint64(m_limits.maxRows) + 1)
                                                  : m_lastRowNumber + 1;
         QStringList row;
@@ -186,8 +192,9 @@ private:
             if (column >= row.size()) {
                 m_cells += column + 1 - row.size();
                 if (m_cells > m_limits.maxCells)
-                    throw ReadFailure{
-                        QStringLiteral("The sheet has more than %1 cells.").arg(m_limits.maxCells)};
+                    throw ReadFailure {
+                        QStringLiteral("The sheet has more than %1 cells.").arg(m_limits.maxCells)
+                    };
                 row.resize(column + 1);
             }
             row[column] = text; // a later cell at the same place stands
@@ -197,7 +204,7 @@ private:
         if (!hasCell)
             return;
         if (m_table.size() >= m_limits.maxRows)
-            throw ReadFailure{QStringLiteral("The sheet has more than %1 rows.").arg(m_limits.maxRows)};
+            throw ReadFailure { QStringLiteral("The sheet has more than %1 rows.").arg(m_limits.maxRows) };
         m_table.append(row);
         m_rowNumbers.append(int(qMin<qint64>(m_lastRowNumber, std::numeric_limits<int>::max())));
     }
@@ -209,10 +216,13 @@ private:
         const QString type = attributes.value(QLatin1String("t")).toString();
         const int column = columnIndexFromRef(reference, m_limits.maxColumns);
         if (column < 0)
-            throw ReadFailure{QStringLiteral("The cell reference %1 lies beyond column XFD.").arg(reference.left(40))};
+            throw ReadFailure {
+                QStringLiteral("The cell reference %1 lies beyond column XFD.").arg(reference.left(40))
+            };
         if (rowNumberOfRef(reference) > m_limits.maxRows)
-            throw ReadFailure{
-                QStringLiteral("The cell reference %1 lies beyond row %2.").arg(reference.left(40)).arg(m_limits.maxRows)};
+            throw ReadFailure { QStringLiteral("The cell reference %1 lies beyond row %2.")
+                                    .arg(reference.left(40))
+                                    .arg(m_limits.maxRows) };
 
         std::optional<QString> value;
         std::optional<QString> inlineText;
@@ -227,21 +237,21 @@ private:
         failOnXmlError(xml, m_part);
 
         if (type == QLatin1String("inlineStr"))
-            return {column, inlineText.value_or(QString())};
+            return { column, inlineText.value_or(QString()) };
         if (type == QLatin1String("s")) {
             bool ok = false;
             const int index = value.value_or(QString()).trimmed().toInt(&ok);
-            return {column, ok && index >= 0 && index < m_shared.size() ? m_shared.at(index) : QString()};
+            return { column, ok && index >= 0 && index < m_shared.size() ? m_shared.at(index) : QString() };
         }
         if (type.isEmpty() || type == QLatin1String("n"))
-            return {column, numberText(value.value_or(QString()))};
+            return { column, numberText(value.value_or(QString())) };
         // Booleans, dates, errors and formula text are read as written.
-        static const QStringList plainTypes{QStringLiteral("b"), QStringLiteral("d"), QStringLiteral("e"),
-                                            QStringLiteral("str")};
+        static const QStringList plainTypes { QStringLiteral("b"), QStringLiteral("d"), QStringLiteral("e"),
+            QStringLiteral("str") };
         if (!plainTypes.contains(type))
-            throw ReadFailure{QStringLiteral("The cell %1 has a type the reader does not know (\"%2\").")
-                                  .arg(reference.left(40), type.left(20))};
-        return {column, value.value_or(QString())};
+            throw ReadFailure { QStringLiteral("The cell %1 has a type the reader does not know (\"%2\").")
+                                    .arg(reference.left(40), type.left(20)) };
+        return { column, value.value_or(QString()) };
     }
 
     const QString m_part;
@@ -259,7 +269,8 @@ int columnIndexFromRef(QStringView reference, int maxColumns)
 {
     qint64 n = 0;
     qsizetype i = 0;
-    for (; i < reference.size() && reference[i] >= QLatin1Char('A') && reference[i] <= QLatin1Char('Z'); ++i) {
+    for (; i < reference.size() && reference[i] >= QLatin1Char('A') && reference[i] <= QLatin1Char('Z');
+         ++i) {
         n = n * 26 + (reference[i].unicode() - 'A' + 1);
         if (n > maxColumns)
             return -1;
@@ -270,25 +281,26 @@ int columnIndexFromRef(QStringView reference, int maxColumns)
 ReadResult readFirstSheet(const QByteArray &bytes, const Limits &limits)
 {
     if (bytes.size() > limits.maxFileBytes)
-        return {{}, QStringLiteral("The file is larger than %1 MB.").arg(limits.maxFileBytes / (1024 * 1024)), {}};
+        return { {},
+            QStringLiteral("The file is larger than %1 MB.").arg(limits.maxFileBytes / (1024 * 1024)), {} };
     try {
         QString error;
         const std::unique_ptr<ZipPackage> package = ZipPackage::open(bytes, error);
         if (!package)
-            return {{}, error, {}};
+            return { {}, error, {} };
         const QStringList shared = readSharedStrings(*package, limits);
         const QString sheetPath = resolveSheetPath(*package, limits);
         if (!package->contains(sheetPath))
-            return {{}, QStringLiteral("Could not locate worksheet in Excel file."), {}};
+            return { {}, QStringLiteral("Could not locate worksheet in Excel file."), {} };
         SheetReader reader(sheetPath, shared, limits);
         ReadResult result;
         result.rows = reader.read(readPart(*package, sheetPath, limits));
         result.rowNumbers = reader.rowNumbers();
         return result;
     } catch (const ReadFailure &failure) {
-        return {{}, failure.message, {}};
+        return { {}, failure.message, {} };
     } catch (const std::bad_alloc &) {
-        return {{}, QStringLiteral("The workbook is too large to read."), {}};
+        return { {}, QStringLiteral("The workbook is too large to read."), {} };
     }
 }
 

@@ -17,7 +17,7 @@ struct Limits
 {
     qint64 maxFileBytes = 20 * 1024 * 1024;
     qint64 maxPartBytes = 100 * 1024 * 1024; // one unpacked ZIP entry
-    int maxColumns = 16384;                  // A..XFD
+    int maxColumns = 16384; // A..XFD
     int maxRows = 1048576;
     int maxCellChars = 32767;
     // Cells of the table once rows are padded to their last column; keeps a

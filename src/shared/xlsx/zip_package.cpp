@@ -18,7 +18,11 @@ QString tooLarge(const QString &name, qint64 maxBytes)
 
 } // namespace
 
-ZipPackage::ZipPackage(QByteArray bytes, zip_t *archive) : m_bytes(std::move(bytes)), m_archive(archive) {}
+ZipPackage::ZipPackage(QByteArray bytes, zip_t *archive)
+    : m_bytes(std::move(bytes))
+    , m_archive(archive)
+{
+}
 
 ZipPackage::~ZipPackage()
 {
@@ -32,7 +36,8 @@ std::unique_ptr<ZipPackage> ZipPackage::open(const QByteArray &bytes, QString &e
     zip_error_init(&zipError);
     // The archive keeps pointing into the buffer; the package owns a shared copy.
     QByteArray kept = bytes;
-    zip_source_t *source = zip_source_buffer_create(kept.constData(), zip_uint64_t(kept.size()), 0, &zipError);
+    zip_source_t *source
+        = zip_source_buffer_create(kept.constData(), zip_uint64_t(kept.size()), 0, &zipError);
     if (!source) {
         error = QStringLiteral("The file is not an Excel workbook: %1").arg(zipErrorText(&zipError));
         zip_error_fini(&zipError);
@@ -70,7 +75,8 @@ std::optional<QByteArray> ZipPackage::read(const QString &name, qint64 maxBytes,
     }
     zip_file_t *file = zip_fopen_index(m_archive, zip_uint64_t(index), 0);
     if (!file) {
-        error = QStringLiteral("The part %1 cannot be read: %2").arg(name, zipErrorText(zip_get_error(m_archive)));
+        error = QStringLiteral("The part %1 cannot be read: %2")
+                    .arg(name, zipErrorText(zip_get_error(m_archive)));
         return std::nullopt;
     }
     // Read in chunks and count: the stated size may lie.
@@ -79,7 +85,8 @@ std::optional<QByteArray> ZipPackage::read(const QString &name, qint64 maxBytes,
     for (;;) {
         const zip_int64_t got = zip_fread(file, chunk, sizeof chunk);
         if (got < 0) {
-            error = QStringLiteral("The part %1 is damaged: %2").arg(name, zipErrorText(zip_file_get_error(file)));
+            error = QStringLiteral("The part %1 is damaged: %2")
+                        .arg(name, zipErrorText(zip_file_get_error(file)));
             zip_fclose(file);
             return std::nullopt;
         }

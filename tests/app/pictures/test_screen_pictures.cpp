@@ -8,9 +8,9 @@
 #include "core/preferences.h"
 #include "features/inventory/edit_item_screen.h"
 #include "features/parties/party_form_sheet.h"
+#include "sales_fixture.h"
 #include "shared/desktop/app_theme.h"
 #include "shared/desktop/navigator.h"
-#include "sales_fixture.h"
 #include "support/test_support.h"
 
 #include <QAbstractButton>
@@ -43,7 +43,8 @@ QStringList buttonsOutside(QWidget *window)
             continue;
         const QRect placed(button->mapTo(window, QPoint(0, 0)), button->size());
         if (placed.right() > window->width() || placed.left() < 0)
-            outside << QStringLiteral("\"%1\" %2..%3").arg(button->text()).arg(placed.left()).arg(placed.right());
+            outside
+                << QStringLiteral("\"%1\" %2..%3").arg(button->text()).arg(placed.left()).arg(placed.right());
     }
     return outside;
 }
@@ -70,28 +71,33 @@ void TestScreenPictures::longValuesKeepButtonsInside()
     test::SalesFixture company;
     const QString asha = company.addCustomer(QStringLiteral("Asha Traders"), 1500);
     const QString longSupplier = company.addCustomer(
-        QStringLiteral("Sri Lakshmi Venkateswara Pharmaceutical Distributors and Surgical Suppliers ").repeated(4).left(int(backend::schema::kNameLength)),
+        QStringLiteral("Sri Lakshmi Venkateswara Pharmaceutical Distributors and Surgical Suppliers ")
+            .repeated(4)
+            .left(int(backend::schema::kNameLength)),
         -2400, QStringLiteral("Supplier"));
-    const QString ravi = company.addCustomer(QStringLiteral("Ravi Medical Agencies"), -800, QStringLiteral("Supplier"));
+    const QString ravi
+        = company.addCustomer(QStringLiteral("Ravi Medical Agencies"), -800, QStringLiteral("Supplier"));
     const QString item = company.addItem(QStringLiteral("Paracetamol 500 mg Strip of 10"), 0);
     company.addBatch(item, QStringLiteral("PCM-2612"), 40, 25);
     company.addBatch(item, QStringLiteral("PCM-2701"), 0, 25);
-    company.addBatch(item, QStringLiteral("LOT-").append(QString(int(backend::schema::kNumberLength) - 4, QLatin1Char('9'))), 12, 24);
+    company.addBatch(item,
+        QStringLiteral("LOT-").append(QString(int(backend::schema::kNumberLength) - 4, QLatin1Char('9'))), 12,
+        24);
     const QString today = QDate::currentDate().toString(Qt::ISODate);
-    const QList<std::tuple<QString, QString, double, QString, QString, QString>> payments{
-        {asha, "Payment In", 1200.5, "Cash", "Completed", "part payment for INV-12"},
-        {ravi, "Payment Out", 5000, "Bank", "Pending", ""},
-        {longSupplier, "Payment Out", 380, "Cheque", "Completed", "cheque 004512"},
-        {asha, "Payment In", 750, "UPI", "Completed", ""},
+    const QList<std::tuple<QString, QString, double, QString, QString, QString>> payments {
+        { asha, "Payment In", 1200.5, "Cash", "Completed", "part payment for INV-12" },
+        { ravi, "Payment Out", 5000, "Bank", "Pending", "" },
+        { longSupplier, "Payment Out", 380, "Cheque", "Completed", "cheque 004512" },
+        { asha, "Payment In", 750, "UPI", "Completed", "" },
     };
     int receipt = 0;
     for (const auto &[party, type, amount, mode, status, note] : payments)
         company.insert(QStringLiteral("party_payments"),
-                       backend::Record{{"company_id", company.company}, {"party_id", party}, {"payment_type", type},
-                                       {"amount", amount}, {"payment_mode", mode}, {"mode", mode},
-                                       {"payment_status", status}, {"status", status}, {"note", note},
-                                       {"receipt_number", QStringLiteral("RCP-%1").arg(++receipt)},
-                                       {"payment_date", today + QStringLiteral("T10:30:00.000")}});
+            backend::Record { { "company_id", company.company }, { "party_id", party },
+                { "payment_type", type }, { "amount", amount }, { "payment_mode", mode }, { "mode", mode },
+                { "payment_status", status }, { "status", status }, { "note", note },
+                { "receipt_number", QStringLiteral("RCP-%1").arg(++receipt) },
+                { "payment_date", today + QStringLiteral("T10:30:00.000") } });
 
     QWidget main;
     main.resize(1366, 768);
@@ -110,13 +116,14 @@ void TestScreenPictures::longValuesKeepButtonsInside()
         for (const QString &fault : buttonsOutside(&main))
             faults << name + QStringLiteral(": ") + fault;
     };
-    const QList<std::pair<QString, QVariant>> screens{
-        {routes::kRecordPayment, {}},
-        {routes::kPaymentsList, false},
-        {routes::kNewPurchaseReturn, {}},
-        {routes::kReportViewer, QStringLiteral("Party Wise Profit & Loss")},
+    const QList<std::pair<QString, QVariant>> screens {
+        { routes::kRecordPayment, {} },
+        { routes::kPaymentsList, false },
+        { routes::kNewPurchaseReturn, {} },
+        { routes::kReportViewer, QStringLiteral("Party Wise Profit & Loss") },
     };
-    const QStringList names{"record-payment", "payment-history", "debit-note-editor", "report-party-wise-profit-loss"};
+    const QStringList names { "record-payment", "payment-history", "debit-note-editor",
+        "report-party-wise-profit-loss" };
     for (int i = 0; i < screens.size(); ++i) {
         QWidget *screen = navigator->routes().build(screens[i].first, screens[i].second);
         QVERIFY(screen);

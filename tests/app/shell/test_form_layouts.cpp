@@ -5,9 +5,9 @@
 #include "core/preferences.h"
 #include "features/finance/fund_dialogs.h"
 #include "features/parties/party_form_sheet.h"
+#include "sales_fixture.h"
 #include "shared/desktop/app_theme.h"
 #include "shared/desktop/navigator.h"
-#include "sales_fixture.h"
 #include "support/test_support.h"
 
 #include <QAbstractButton>
@@ -53,16 +53,17 @@ QList<Shown> shownParts(QWidget *form)
     QWidget *top = form->window();
     for (QWidget *w : form->findChildren<QWidget *>()) {
         const bool part = (qobject_cast<QLabel *>(w) && !qobject_cast<QLabel *>(w)->text().isEmpty())
-                          || qobject_cast<QAbstractButton *>(w) || qobject_cast<QLineEdit *>(w)
-                          || qobject_cast<QComboBox *>(w) || qobject_cast<QPlainTextEdit *>(w);
+            || qobject_cast<QAbstractButton *>(w) || qobject_cast<QLineEdit *>(w)
+            || qobject_cast<QComboBox *>(w) || qobject_cast<QPlainTextEdit *>(w);
         if (!part || !w->isVisibleTo(top) || w->visibleRegion().isEmpty())
             continue;
         // Parts inside a field (a combo's line edit, a button's icon label) go with it.
-        if (w->parentWidget() && (qobject_cast<QComboBox *>(w->parentWidget())
-                                  || qobject_cast<QAbstractButton *>(w->parentWidget())
-                                  || qobject_cast<QLineEdit *>(w->parentWidget())))
+        if (w->parentWidget()
+            && (qobject_cast<QComboBox *>(w->parentWidget())
+                || qobject_cast<QAbstractButton *>(w->parentWidget())
+                || qobject_cast<QLineEdit *>(w->parentWidget())))
             continue;
-        parts << Shown{w, QRect(w->mapTo(top, QPoint(0, 0)), w->size())};
+        parts << Shown { w, QRect(w->mapTo(top, QPoint(0, 0)), w->size()) };
     }
     return parts;
 }
@@ -76,7 +77,10 @@ QStringList overlapsIn(QWidget *form)
         if (auto *field = qobject_cast<QLineEdit *>(a.widget)) {
             const QSize least = field->minimumSizeHint().expandedTo(field->minimumSize());
             if (field->width() < qMax(least.width(), 120) || field->height() < least.height())
-                faults << QStringLiteral("%1 squashed to %2x%3").arg(nameOf(field)).arg(field->width()).arg(field->height());
+                faults << QStringLiteral("%1 squashed to %2x%3")
+                              .arg(nameOf(field))
+                              .arg(field->width())
+                              .arg(field->height());
         }
         for (int j = i + 1; j < parts.size(); ++j) {
             const Shown &b = parts[j];
@@ -85,9 +89,17 @@ QStringList overlapsIn(QWidget *form)
             if (a.rect.intersects(b.rect))
                 faults << QStringLiteral("%1 %2 overlaps %3 %4")
                               .arg(nameOf(a.widget))
-                              .arg(QStringLiteral("%1,%2 %3x%4").arg(a.rect.x()).arg(a.rect.y()).arg(a.rect.width()).arg(a.rect.height()))
+                              .arg(QStringLiteral("%1,%2 %3x%4")
+                                       .arg(a.rect.x())
+                                       .arg(a.rect.y())
+                                       .arg(a.rect.width())
+                                       .arg(a.rect.height()))
                               .arg(nameOf(b.widget))
-                              .arg(QStringLiteral("%1,%2 %3x%4").arg(b.rect.x()).arg(b.rect.y()).arg(b.rect.width()).arg(b.rect.height()));
+                              .arg(QStringLiteral("%1,%2 %3x%4")
+                                       .arg(b.rect.x())
+                                       .arg(b.rect.y())
+                                       .arg(b.rect.width())
+                                       .arg(b.rect.height()));
         }
     }
     return faults;
@@ -120,9 +132,9 @@ void TestFormLayouts::formsKeepTheirPartsApart_data()
 {
     QTest::addColumn<QString>("form");
     QTest::addColumn<QSize>("window");
-    const QStringList forms{QStringLiteral("party"), routes::kAddItem, routes::kAddExpense, QStringLiteral("fund entry"),
-                            routes::kRecordPayment};
-    for (const QSize size : {QSize(1280, 720), QSize(1366, 768), QSize(1920, 1080)})
+    const QStringList forms { QStringLiteral("party"), routes::kAddItem, routes::kAddExpense,
+        QStringLiteral("fund entry"), routes::kRecordPayment };
+    for (const QSize size : { QSize(1280, 720), QSize(1366, 768), QSize(1920, 1080) })
         for (const QString &form : forms)
             QTest::addRow("%s at %dx%d", qPrintable(form), size.width(), size.height()) << form << size;
 }
@@ -159,7 +171,8 @@ void TestFormLayouts::formsKeepTheirPartsApart()
     }
     waitForLayout();
     if (const QString folder = qEnvironmentVariable("SORVIK_SCREENS_DIR"); !folder.isEmpty())
-        main.grab().save(folder + QStringLiteral("/%1-%2.png").arg(QString(form).remove(QLatin1Char('/'))).arg(window.width()));
+        main.grab().save(folder
+            + QStringLiteral("/%1-%2.png").arg(QString(form).remove(QLatin1Char('/'))).arg(window.width()));
     const QStringList faults = overlapsIn(shown);
     QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QLatin1Char('\n'))));
     navigator->pushAndRemoveAll(new QWidget);

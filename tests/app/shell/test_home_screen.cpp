@@ -1,35 +1,35 @@
-#include "features/auth/company_selection_screen.h"
-#include "features/auth/login_screen.h"
 #include "app/shell/animated_sidebar.h"
-#include "features/dashboard/dashboard_data_loader.h"
-#include "features/dashboard/dashboard_view.h"
 #include "app/shell/home_dialogs.h"
 #include "app/shell/home_screen.h"
-#include "shared/desktop/confirm_dialog.h"
-#include "features/payments/payments_list_screen.h"
+#include "features/auth/company_selection_screen.h"
+#include "features/auth/login_screen.h"
+#include "features/dashboard/dashboard_data_loader.h"
+#include "features/dashboard/dashboard_view.h"
 #include "features/inventory/products_list_screen.h"
 #include "features/parties/parties_screen.h"
+#include "features/payments/payments_list_screen.h"
+#include "features/settings/reset_workspace_dialog.h"
+#include "features/settings/settings_screen.h"
 #include "features/staff/pin_login_controller.h"
 #include "features/staff/pin_login_screen.h"
-#include "features/settings/settings_screen.h"
-#include "features/settings/reset_workspace_dialog.h"
+#include "shared/desktop/confirm_dialog.h"
 #include "support/workspace_test_env.h"
 
 #include "backend/storage_address.h"
 
 #include <QApplication>
 #include <QBuffer>
-#include <QImage>
 #include <QComboBox>
 #include <QDir>
-#include <QPixmap>
-#include <QUrl>
+#include <QImage>
 #include <QJsonDocument>
 #include <QLabel>
 #include <QLineEdit>
-#include <QWindow>
+#include <QPixmap>
 #include <QPushButton>
 #include <QTest>
+#include <QUrl>
+#include <QWindow>
 
 using namespace sorvik;
 using namespace sorvik::test;
@@ -38,10 +38,9 @@ namespace {
 
 const QString kUser = QStringLiteral("user-1");
 
-const QStringList kAllEntries{"Dashboard",          "Sale Invoices",         "Purchase Bills", "Stock Inventory",
-                              "Parties & Clients",  "Payment Logs",          "Business Expenses", "Cash In Hand",
-                              "Sales Returns (CN)", "Purchase Returns (DN)", "Reports Center", "Staff Accounts",
-                              "App Settings"};
+const QStringList kAllEntries { "Dashboard", "Sale Invoices", "Purchase Bills", "Stock Inventory",
+    "Parties & Clients", "Payment Logs", "Business Expenses", "Cash In Hand", "Sales Returns (CN)",
+    "Purchase Returns (DN)", "Reports Center", "Staff Accounts", "App Settings" };
 
 void signInAsStaff(const QString &permissionJson)
 {
@@ -134,14 +133,16 @@ void TestHomeScreen::dashboardReadsAgainAfterASave()
     emit home->dashboard()->openRequested(DashboardTarget::SalesList);
     QWidget *list = m_env->top();
     QVERIFY(list != home);
-    m_env->insert("sale_bills", {{"company_id", m_company}, {"bill_date", now}, {"total_amount", 250}});
+    m_env->insert(
+        "sale_bills", { { "company_id", m_company }, { "bill_date", now }, { "total_amount", 250 } });
     m_env->navigator->pop(list);
     QTRY_COMPARE(data.figures().totalSales, Money::fromRupees(250));
 
     emit home->dashboard()->openRequested(DashboardTarget::NewInvoice);
     QWidget *saved = m_env->top();
     QVERIFY(saved != home);
-    m_env->insert("sale_bills", {{"company_id", m_company}, {"bill_date", now}, {"total_amount", 100}});
+    m_env->insert(
+        "sale_bills", { { "company_id", m_company }, { "bill_date", now }, { "total_amount", 100 } });
     m_env->navigator->pop(saved, true);
     QTRY_COMPARE(data.figures().totalSales, Money::fromRupees(350));
 }
@@ -160,7 +161,7 @@ void TestHomeScreen::ownerModeShowsAllEntries()
     HomeScreen *home = open();
     QVERIFY(home->sidebar());
     QCOMPARE(home->sidebar()->entryLabels(), kAllEntries);
-    QCOMPARE(headings(home->sidebar()), QStringList({"MAIN", "RETURNS", "TOOLS"}));
+    QCOMPARE(headings(home->sidebar()), QStringList({ "MAIN", "RETURNS", "TOOLS" }));
     QTRY_VERIFY(home->dashboard()->body());
     QCOMPARE(home->dashboard()->body()->objectName(), QString("dashboardBody"));
     QCOMPARE(home->sidebar()->findChild<QLabel *>("sidebarRole")->text(), QString("Owner"));
@@ -172,17 +173,21 @@ void TestHomeScreen::permissionMapHidesEntries_data()
     QTest::addColumn<QString>("permissionMap");
     QTest::addColumn<QStringList>("expected");
     QTest::addColumn<bool>("dashboard");
-    QTest::newRow("nothing allowed") << "Cashier" << "{}" << QStringList{"Dashboard"} << false;
-    QTest::newRow("nothing allowed, admin") << "Admin" << "{}" << QStringList{"Dashboard", "Staff Accounts"} << false;
+    QTest::newRow("nothing allowed") << "Cashier"
+                                     << "{}" << QStringList { "Dashboard" } << false;
+    QTest::newRow("nothing allowed, admin") << "Admin"
+                                            << "{}" << QStringList { "Dashboard", "Staff Accounts" } << false;
     QTest::newRow("purchases, not expenses")
-        << "Manager" << R"({"purchases": {"view": true}, "expenses": {"view": false}, "dashboard": {"view": true}})"
-        << QStringList{"Dashboard", "Purchase Bills", "Purchase Returns (DN)"} << true;
-    QTest::newRow("expenses, not purchases") << "Manager" << R"({"expenses": {"view": true}})"
-                                             << QStringList{"Dashboard", "Business Expenses"} << false;
-    QTest::newRow("sales and settings") << "Cashier" << R"({"sales": {"view": true}, "settings": {"view": true}})"
-                                        << QStringList{"Dashboard", "Sale Invoices", "Sales Returns (CN)",
-                                                       "App Settings"}
-                                        << false;
+        << "Manager"
+        << R"({"purchases": {"view": true}, "expenses": {"view": false}, "dashboard": {"view": true}})"
+        << QStringList { "Dashboard", "Purchase Bills", "Purchase Returns (DN)" } << true;
+    QTest::newRow("expenses, not purchases")
+        << "Manager"
+        << R"({"expenses": {"view": true}})" << QStringList { "Dashboard", "Business Expenses" } << false;
+    QTest::newRow("sales and settings")
+        << "Cashier"
+        << R"({"sales": {"view": true}, "settings": {"view": true}})"
+        << QStringList { "Dashboard", "Sale Invoices", "Sales Returns (CN)", "App Settings" } << false;
 }
 
 void TestHomeScreen::permissionMapHidesEntries()
@@ -195,7 +200,7 @@ void TestHomeScreen::permissionMapHidesEntries()
     signInAsStaff(permissionMap);
     HomeScreen *home = open();
     QCOMPARE(home->sidebar()->entryLabels(), expected);
-    QCOMPARE(headings(home->sidebar()), QStringList({"MAIN", "RETURNS", "TOOLS"}));
+    QCOMPARE(headings(home->sidebar()), QStringList({ "MAIN", "RETURNS", "TOOLS" }));
     QVERIFY(home->sidebar()->footerButton("Switch Company"));
     QVERIFY(home->sidebar()->footerButton("Switch User"));
     QVERIFY(home->sidebar()->footerButton("Logout"));
@@ -205,7 +210,8 @@ void TestHomeScreen::permissionMapHidesEntries()
     } else {
         auto *welcome = qobject_cast<QLabel *>(home->dashboard()->body());
         QVERIFY(welcome);
-        QCOMPARE(welcome->text(), QString("Welcome to Sorvik ERP. Select an option from the sidebar to continue."));
+        QCOMPARE(welcome->text(),
+            QString("Welcome to Sorvik ERP. Select an option from the sidebar to continue."));
     }
 }
 
@@ -261,18 +267,30 @@ void TestHomeScreen::entriesOpenTheirScreens_data()
 {
     QTest::addColumn<QString>("entry");
     QTest::addColumn<QString>("screenClass");
-    QTest::newRow("sales") << "Sale Invoices" << "SalesListScreen";
-    QTest::newRow("purchases") << "Purchase Bills" << "PurchaseListScreen";
-    QTest::newRow("inventory") << "Stock Inventory" << "ProductsListScreen";
-    QTest::newRow("parties") << "Parties & Clients" << "PartiesScreen";
-    QTest::newRow("payments") << "Payment Logs" << "PaymentsListScreen";
-    QTest::newRow("expenses") << "Business Expenses" << "ExpensesListScreen";
-    QTest::newRow("cash") << "Cash In Hand" << "CashInHandScreen";
-    QTest::newRow("credit notes") << "Sales Returns (CN)" << "SalesReturnsListScreen";
-    QTest::newRow("debit notes") << "Purchase Returns (DN)" << "PurchaseReturnsListScreen";
-    QTest::newRow("reports") << "Reports Center" << "ReportsScreen";
-    QTest::newRow("staff") << "Staff Accounts" << "StaffListScreen";
-    QTest::newRow("settings") << "App Settings" << "SettingsScreen";
+    QTest::newRow("sales") << "Sale Invoices"
+                           << "SalesListScreen";
+    QTest::newRow("purchases") << "Purchase Bills"
+                               << "PurchaseListScreen";
+    QTest::newRow("inventory") << "Stock Inventory"
+                               << "ProductsListScreen";
+    QTest::newRow("parties") << "Parties & Clients"
+                             << "PartiesScreen";
+    QTest::newRow("payments") << "Payment Logs"
+                              << "PaymentsListScreen";
+    QTest::newRow("expenses") << "Business Expenses"
+                              << "ExpensesListScreen";
+    QTest::newRow("cash") << "Cash In Hand"
+                          << "CashInHandScreen";
+    QTest::newRow("credit notes") << "Sales Returns (CN)"
+                                  << "SalesReturnsListScreen";
+    QTest::newRow("debit notes") << "Purchase Returns (DN)"
+                                 << "PurchaseReturnsListScreen";
+    QTest::newRow("reports") << "Reports Center"
+                             << "ReportsScreen";
+    QTest::newRow("staff") << "Staff Accounts"
+                           << "StaffListScreen";
+    QTest::newRow("settings") << "App Settings"
+                              << "SettingsScreen";
 }
 
 void TestHomeScreen::entriesOpenTheirScreens()
@@ -284,8 +302,8 @@ void TestHomeScreen::entriesOpenTheirScreens()
     QWidget *top = m_env->top();
     const QString className = QString::fromLatin1(top->metaObject()->className());
     QVERIFY2(top->objectName().compare(screenClass, Qt::CaseInsensitive) == 0
-                 || className.endsWith("::" + screenClass),
-             qPrintable(top->objectName() + " / " + className));
+            || className.endsWith("::" + screenClass),
+        qPrintable(top->objectName() + " / " + className));
     if (auto *payments = qobject_cast<PaymentsListScreen *>(top))
         QVERIFY(!payments->pendingOnly()); // "Payment History"
     QCOMPARE(m_env->navigator->screenCount(), 2); // above the main window
@@ -315,8 +333,9 @@ void TestHomeScreen::drawerEntryClosesDrawer()
 
 void TestHomeScreen::sidebarNamesTheStaffAtTheCounter()
 {
-    PinLoginController::loadStaffToGlobals(QJsonObject{{"id", "staff-7"}, {"name", "Asha"}, {"role", "Cashier"},
-                                                       {"permissions", QJsonObject{{"sales", QJsonObject{{"view", true}}}}}});
+    PinLoginController::loadStaffToGlobals(
+        QJsonObject { { "id", "staff-7" }, { "name", "Asha" }, { "role", "Cashier" },
+            { "permissions", QJsonObject { { "sales", QJsonObject { { "view", true } } } } } });
     HomeScreen *home = open();
     QCOMPARE(home->sidebar()->findChild<QLabel *>("sidebarRole")->text(), QString("Asha · Cashier"));
 
@@ -343,13 +362,14 @@ void TestHomeScreen::settingsButtonNeedsSettingsView()
 // blocked by a dialog that is gone would not see it.
 void TestHomeScreen::windowAnswersAfterWorkspaceReset()
 {
-    m_env->insert("parties", {{"company_id", m_company}, {"party_name", "Rahul"}});
+    m_env->insert("parties", { { "company_id", m_company }, { "party_name", "Rahul" } });
     HomeScreen *home = open();
     QVERIFY(QTest::qWaitForWindowExposed(m_env->window.get()));
     QWindow *handle = m_env->window->windowHandle();
     QVERIFY(handle);
     const auto clickAsUser = [&](QWidget *target) {
-        QTest::mouseClick(handle, Qt::LeftButton, {}, target->mapTo(m_env->window.get(), target->rect().center()));
+        QTest::mouseClick(
+            handle, Qt::LeftButton, {}, target->mapTo(m_env->window.get(), target->rect().center()));
     };
     clickAsUser(home->sidebar()->settingsButton());
     auto *settingsScreen = qobject_cast<SettingsScreen *>(m_env->top());
@@ -416,7 +436,8 @@ void TestHomeScreen::sidebarAnimationRunsOnce()
 void TestHomeScreen::longCompanyNameEndsInEllipsis()
 {
     const QString name = QStringLiteral("Shree Balaji Medical and General Stores Wholesale and Retail ")
-                             .repeated(2).trimmed();
+                             .repeated(2)
+                             .trimmed();
     AppGlobals::currentCompanyName = name;
     HomeScreen *home = open();
     QTRY_VERIFY(!home->sidebar()->isAnimating());
@@ -447,8 +468,8 @@ void TestHomeScreen::switchUser_data()
 {
     QTest::addColumn<QStringList>("staffRoles");
     QTest::addColumn<bool>("toPin");
-    QTest::newRow("only owners") << QStringList{"Owner"} << false;
-    QTest::newRow("a cashier") << QStringList{"Owner", "Cashier"} << true;
+    QTest::newRow("only owners") << QStringList { "Owner" } << false;
+    QTest::newRow("a cashier") << QStringList { "Owner", "Cashier" } << true;
 }
 
 void TestHomeScreen::switchUser()
@@ -471,7 +492,7 @@ void TestHomeScreen::switchUser()
         auto *dialog = m_env->openOverlay<NoOtherUsersDialog>();
         QCOMPARE(dialog->findChild<QLabel *>("dialogTitle")->text(), QString("No Other Users"));
         QCOMPARE(dialog->findChild<QLabel *>("dialogText")->text(),
-                 QString("No other staff members in this workspace."));
+            QString("No other staff members in this workspace."));
         QVERIFY(!home->isDrawerOpen());
         QTest::mouseClick(button(dialog, "okayButton"), Qt::LeftButton);
         QTRY_VERIFY(m_env->navigator->openOverlays().isEmpty());
@@ -547,7 +568,8 @@ void TestHomeScreen::exitDialogInNarrowLayout()
     QTRY_VERIFY(m_env->openOverlay<ConfirmDialog>());
     auto *dialog = m_env->openOverlay<ConfirmDialog>();
     QCOMPARE(dialog->windowTitle(), QString("Exit App"));
-    QCOMPARE(dialog->findChild<QLabel *>("confirmText")->text(), QString("Are you sure you want to exit Sorvik ERP?"));
+    QCOMPARE(dialog->findChild<QLabel *>("confirmText")->text(),
+        QString("Are you sure you want to exit Sorvik ERP?"));
     QCOMPARE(button(dialog, "confirmActionButton")->text(), QString("Exit"));
     QTest::mouseClick(button(dialog, "confirmCancelButton"), Qt::LeftButton);
     QTRY_VERIFY(m_env->navigator->openOverlays().isEmpty());
@@ -621,8 +643,8 @@ void TestHomeScreen::dashboardOpensItsScreens()
     QWidget *top = m_env->top();
     const QString className = QString::fromLatin1(top->metaObject()->className());
     QVERIFY2(top->objectName().compare(screenClass, Qt::CaseInsensitive) == 0
-                 || className.endsWith("::" + screenClass),
-             qPrintable(top->objectName() + " / " + className));
+            || className.endsWith("::" + screenClass),
+        qPrintable(top->objectName() + " / " + className));
     if (auto *payments = qobject_cast<PaymentsListScreen *>(top))
         QVERIFY(payments->pendingOnly()); // "Pending Payments"
     QCOMPARE(m_env->navigator->screenCount(), 2);
@@ -634,8 +656,9 @@ void TestHomeScreen::companyLogoInSidebar()
     logo.fill(Qt::red);
     const QString path = QDir(m_env->installed.path()).filePath("logo.png");
     QVERIFY(logo.save(path));
-    backend::Record change{{"logo", QUrl::fromLocalFile(path).toString() + "?t=1"}};
-    awaitOrFail(m_env->backend->from("companies").update(change).eq("id", m_company).select("id").execute(), "test setup");
+    backend::Record change { { "logo", QUrl::fromLocalFile(path).toString() + "?t=1" } };
+    awaitOrFail(m_env->backend->from("companies").update(change).eq("id", m_company).select("id").execute(),
+        "test setup");
 
     HomeScreen *home = open();
     QVERIFY(home->sidebar()->showsInitial()); // until the figures are read
@@ -654,10 +677,12 @@ void TestHomeScreen::storedLogoArrivesWithoutHoldingTheWindow()
     QVERIFY(buffer.open(QIODevice::WriteOnly));
     QVERIFY(logo.save(&buffer, "PNG"));
     awaitOrFail(m_env->backend->storage().upload("logos", m_company + "/logo.png", png, "image/png", true),
-                "test setup");
-    const QString address = backend::storedObjectAddress("logos", m_company + "/logo.png").toString() + "?t=3";
-    backend::Record change{{"logo", address}};
-    awaitOrFail(m_env->backend->from("companies").update(change).eq("id", m_company).select("id").execute(), "test setup");
+        "test setup");
+    const QString address
+        = backend::storedObjectAddress("logos", m_company + "/logo.png").toString() + "?t=3";
+    backend::Record change { { "logo", address } };
+    awaitOrFail(m_env->backend->from("companies").update(change).eq("id", m_company).select("id").execute(),
+        "test setup");
 
     HomeScreen *home = open();
     QTRY_VERIFY(!home->dashboard()->data().isLoading());
@@ -691,8 +716,9 @@ void TestHomeScreen::logoSavedInSettingsShowsAtOnce()
     logo.fill(Qt::blue);
     const QString path = QDir(m_env->installed.path()).filePath("new-logo.png");
     QVERIFY(logo.save(path));
-    backend::Record change{{"logo", QUrl::fromLocalFile(path).toString() + "?t=2"}};
-    awaitOrFail(m_env->backend->from("companies").update(change).eq("id", m_company).select("id").execute(), "test setup");
+    backend::Record change { { "logo", QUrl::fromLocalFile(path).toString() + "?t=2" } };
+    awaitOrFail(m_env->backend->from("companies").update(change).eq("id", m_company).select("id").execute(),
+        "test setup");
     emit settings->companyDataChanged();
     QTRY_VERIFY(!home->sidebar()->showsInitial());
     QVERIFY(home->sidebar()->findChild<QWidget *>("logoAvatar"));

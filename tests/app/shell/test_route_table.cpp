@@ -64,9 +64,9 @@ void TestRouteTable::everyEntryResolvesToARegisteredRoute()
     // No two targets open the same screen the same way.
     QCOMPARE(dashboardRoutes.size(), int(kLastDashboardTarget) + 1);
 
-    for (const QString &route : {routes::kSaleDetail, routes::kPurchaseDetail, routes::kRecordPayment,
-                                 routes::kPartyLedger, routes::kLogin, routes::kResetPassword, routes::kHome,
-                                 routes::kPinLogin, routes::kCompanySelection})
+    for (const QString &route : { routes::kSaleDetail, routes::kPurchaseDetail, routes::kRecordPayment,
+             routes::kPartyLedger, routes::kLogin, routes::kResetPassword, routes::kHome, routes::kPinLogin,
+             routes::kCompanySelection })
         QVERIFY2(table.contains(route), qPrintable(route));
 }
 
@@ -75,14 +75,15 @@ void TestRouteTable::recordsReachTheirScreens()
 {
     test::CompanyFixture company;
     const ScreenRoutes table = appRoutes();
-    const QJsonObject sale{{"id", "missing-sale"}, {"bill_number", "INV-9"}, {"total_amount", 250.0}};
+    const QJsonObject sale { { "id", "missing-sale" }, { "bill_number", "INV-9" },
+        { "total_amount", 250.0 } };
     std::unique_ptr<QWidget> detail(table.build(routes::kSaleDetail, sale));
     auto *saleDetail = qobject_cast<sales::SaleDetailScreen *>(detail.get());
     QVERIFY(saleDetail);
     QCOMPARE(saleDetail->sale().value("bill_number").toString(), QString("INV-9"));
     QTRY_VERIFY(!saleDetail->loading());
 
-    const QJsonObject bill{{"id", "p-1"}, {"bill_number", "P-17"}};
+    const QJsonObject bill { { "id", "p-1" }, { "bill_number", "P-17" } };
     std::unique_ptr<QWidget> purchaseScreen(table.build(routes::kPurchaseDetail, bill));
     auto *purchaseDetail = qobject_cast<purchases::PurchaseDetailScreen *>(purchaseScreen.get());
     QVERIFY(purchaseDetail);
@@ -94,7 +95,7 @@ void TestRouteTable::recordsReachTheirScreens()
     QVERIFY(titled);
     QTRY_VERIFY(!purchaseDetail->loading());
 
-    const QJsonObject party{{"id", "party-1"}, {"party_name", "Asha Traders"}};
+    const QJsonObject party { { "id", "party-1" }, { "party_name", "Asha Traders" } };
     std::unique_ptr<QWidget> ledger(table.build(routes::kPartyLedger, party));
     auto *partyLedger = dynamic_cast<PartyLedgerScreen *>(ledger.get());
     QVERIFY(partyLedger);

@@ -4,11 +4,11 @@
 // lone "&", which Qt would turn into a shortcut underline.
 #include "app/app_routes.h"
 #include "core/preferences.h"
+#include "sales_fixture.h"
 #include "shared/desktop/app_theme.h"
 #include "shared/desktop/confirm_dialog.h"
 #include "shared/desktop/document_widgets.h"
 #include "shared/desktop/navigator.h"
-#include "sales_fixture.h"
 #include "support/test_support.h"
 
 #include <QAbstractButton>
@@ -159,14 +159,14 @@ void TestScreenLooks::everyScreenDrawsLegibleButtons()
     Window main;
     ScreenRoutes &table = main.navigator->routes();
     // Routes that show one stored record, or a report by its name.
-    const QHash<QString, QVariant> arguments{
-        {routes::kSaleDetail, QJsonObject{{"id", "missing-sale"}, {"bill_number", "INV-9"}}},
-        {routes::kPurchaseDetail, QJsonObject{{"id", "missing-bill"}, {"bill_number", "P-17"}}},
-        {routes::kPartyLedger, company.row(QStringLiteral("parties"), customer)},
-        {routes::kReportViewer, QStringLiteral("Party Wise Profit & Loss")},
+    const QHash<QString, QVariant> arguments {
+        { routes::kSaleDetail, QJsonObject { { "id", "missing-sale" }, { "bill_number", "INV-9" } } },
+        { routes::kPurchaseDetail, QJsonObject { { "id", "missing-bill" }, { "bill_number", "P-17" } } },
+        { routes::kPartyLedger, company.row(QStringLiteral("parties"), customer) },
+        { routes::kReportViewer, QStringLiteral("Party Wise Profit & Loss") },
     };
     // The gate decides where the program starts; it has no looks of its own.
-    const QSet<QString> skipped{routes::kStartupGate};
+    const QSet<QString> skipped { routes::kStartupGate };
 
     QStringList faults;
     int screens = 0;
@@ -180,8 +180,8 @@ void TestScreenLooks::everyScreenDrawsLegibleButtons()
         ++screens;
         // SORVIK_SCREENS_DIR=folder keeps a picture of each screen, as looked at.
         if (const QString folder = qEnvironmentVariable("SORVIK_SCREENS_DIR"); !folder.isEmpty())
-            main.window.grab().save(folder + QLatin1Char('/') + QString(name).mid(1).replace(QLatin1Char('/'), QLatin1Char('-'))
-                                    + QStringLiteral(".png"));
+            main.window.grab().save(folder + QLatin1Char('/')
+                + QString(name).mid(1).replace(QLatin1Char('/'), QLatin1Char('-')) + QStringLiteral(".png"));
         for (const QString &fault : faultsOn(&main.window))
             faults << name + QStringLiteral(": ") + fault;
     }
@@ -190,16 +190,17 @@ void TestScreenLooks::everyScreenDrawsLegibleButtons()
     QVERIFY(screens > 30);
     for (const QString &fault : faults)
         qWarning().noquote() << fault;
-    QVERIFY2(faults.isEmpty(), qPrintable(QString::number(faults.size()) + QStringLiteral(" faults, listed above")));
+    QVERIFY2(faults.isEmpty(),
+        qPrintable(QString::number(faults.size()) + QStringLiteral(" faults, listed above")));
 }
 
 // Buttons made outside the route table (sheets, dialogs) come from the one
 // button maker or the confirmation: every themed tone, and none, is legible.
 void TestScreenLooks::filledButtonsOfEveryToneAreLegible()
 {
-    const QList<QColor> tones{theme::accent, theme::success, theme::text,  theme::danger,  theme::red600,
-                              theme::twRed600, theme::blue600, theme::redCoral, theme::warning, theme::grey100,
-                              theme::dangerStrong, theme::white};
+    const QList<QColor> tones { theme::accent, theme::success, theme::text, theme::danger, theme::red600,
+        theme::twRed600, theme::blue600, theme::redCoral, theme::warning, theme::grey100, theme::dangerStrong,
+        theme::white };
     QWidget page;
     page.resize(900, 200);
     auto *row = new QHBoxLayout(&page);
@@ -214,8 +215,8 @@ void TestScreenLooks::filledButtonsOfEveryToneAreLegible()
     const QStringList pageFaults = faultsOn(&page);
     QVERIFY2(pageFaults.isEmpty(), qPrintable(pageFaults.join(QLatin1Char('\n'))));
 
-    ConfirmDialog dialog(QStringLiteral("Confirm Import"), QStringLiteral("Import 3 items?"), QStringLiteral("Import"),
-                         theme::accent);
+    ConfirmDialog dialog(QStringLiteral("Confirm Import"), QStringLiteral("Import 3 items?"),
+        QStringLiteral("Import"), theme::accent);
     dialog.show();
     QVERIFY(QTest::qWaitForWindowExposed(&dialog));
     const QStringList dialogFaults = faultsOn(&dialog);

@@ -14,10 +14,9 @@ QJsonObject permissions(const QString &json)
     return QJsonDocument::fromJson(json.toUtf8()).object();
 }
 
-const QStringList kEverySidebarEntry{"Dashboard",          "Sale Invoices",         "Purchase Bills", "Stock Inventory",
-                              "Parties & Clients",  "Payment Logs",          "Business Expenses", "Cash In Hand",
-                              "Sales Returns (CN)", "Purchase Returns (DN)", "Reports Center", "Staff Accounts",
-                              "App Settings"};
+const QStringList kEverySidebarEntry { "Dashboard", "Sale Invoices", "Purchase Bills", "Stock Inventory",
+    "Parties & Clients", "Payment Logs", "Business Expenses", "Cash In Hand", "Sales Returns (CN)",
+    "Purchase Returns (DN)", "Reports Center", "Staff Accounts", "App Settings" };
 
 } // namespace
 
@@ -46,34 +45,44 @@ void TestSidebarRules::sidebarEntries_data()
     QTest::addColumn<QString>("permissionMap");
     QTest::addColumn<QStringList>("expected");
 
-    QTest::newRow("owner mode") << true << "Owner" << "{}" << kEverySidebarEntry;
-    QTest::newRow("owner mode, shared role") << true << "Cashier" << "{}" << kEverySidebarEntry;
-    QTest::newRow("nothing allowed") << false << "Cashier" << "{}" << QStringList{"Dashboard"};
-    QTest::newRow("nothing allowed, owner role") << false << "Owner" << "{}"
-                                                 << QStringList{"Dashboard", "Staff Accounts"};
-    QTest::newRow("nothing allowed, admin role") << false << "Admin" << "{}"
-                                                 << QStringList{"Dashboard", "Staff Accounts"};
+    QTest::newRow("owner mode") << true << "Owner"
+                                << "{}" << kEverySidebarEntry;
+    QTest::newRow("owner mode, shared role") << true << "Cashier"
+                                             << "{}" << kEverySidebarEntry;
+    QTest::newRow("nothing allowed") << false << "Cashier"
+                                     << "{}" << QStringList { "Dashboard" };
+    QTest::newRow("nothing allowed, owner role") << false << "Owner"
+                                                 << "{}" << QStringList { "Dashboard", "Staff Accounts" };
+    QTest::newRow("nothing allowed, admin role") << false << "Admin"
+                                                 << "{}" << QStringList { "Dashboard", "Staff Accounts" };
     QTest::newRow("purchases, not expenses")
-        << false << "Manager" << R"({"purchases": {"view": true}, "expenses": {"view": false}})"
-        << QStringList{"Dashboard", "Purchase Bills", "Purchase Returns (DN)"};
+        << false << "Manager"
+        << R"({"purchases": {"view": true}, "expenses": {"view": false}})"
+        << QStringList { "Dashboard", "Purchase Bills", "Purchase Returns (DN)" };
     QTest::newRow("expenses, not purchases")
-        << false << "Manager" << R"({"purchases": {"view": false}, "expenses": {"view": true}})"
-        << QStringList{"Dashboard", "Business Expenses"};
-    QTest::newRow("sales create without view") << false << "Cashier" << R"({"sales": {"create": true}})"
-                                               << QStringList{"Dashboard"};
-    QTest::newRow("sales view") << false << "Cashier" << R"({"sales": {"view": true}})"
-                                << QStringList{"Dashboard", "Sale Invoices", "Sales Returns (CN)"};
-    QTest::newRow("text true does not count") << false << "Cashier" << R"({"reports": {"view": "true"}})"
-                                              << QStringList{"Dashboard"};
-    QTest::newRow("area not a map") << false << "Cashier" << R"({"reports": true})" << QStringList{"Dashboard"};
-    QTest::newRow("staff management view") << false << "View Only" << R"({"staff_management": {"view": true}})"
-                                           << QStringList{"Dashboard", "Staff Accounts"};
+        << false << "Manager"
+        << R"({"purchases": {"view": false}, "expenses": {"view": true}})"
+        << QStringList { "Dashboard", "Business Expenses" };
+    QTest::newRow("sales create without view")
+        << false << "Cashier"
+        << R"({"sales": {"create": true}})" << QStringList { "Dashboard" };
+    QTest::newRow("sales view") << false << "Cashier"
+                                << R"({"sales": {"view": true}})"
+                                << QStringList { "Dashboard", "Sale Invoices", "Sales Returns (CN)" };
+    QTest::newRow("text true does not count")
+        << false << "Cashier"
+        << R"({"reports": {"view": "true"}})" << QStringList { "Dashboard" };
+    QTest::newRow("area not a map") << false << "Cashier"
+                                    << R"({"reports": true})" << QStringList { "Dashboard" };
+    QTest::newRow("staff management view")
+        << false << "View Only"
+        << R"({"staff_management": {"view": true}})" << QStringList { "Dashboard", "Staff Accounts" };
     QTest::newRow("the rest")
         << false << "Manager"
         << R"({"inventory": {"view": true}, "parties": {"view": true}, "payment_logs": {"view": true},
               "cash_in_hand": {"view": true}, "reports": {"view": true}, "settings": {"view": true}})"
-        << QStringList{"Dashboard",    "Stock Inventory", "Parties & Clients", "Payment Logs",
-                       "Cash In Hand", "Reports Center",  "App Settings"};
+        << QStringList { "Dashboard", "Stock Inventory", "Parties & Clients", "Payment Logs", "Cash In Hand",
+               "Reports Center", "App Settings" };
 }
 
 void TestSidebarRules::sidebarEntries()
@@ -106,7 +115,7 @@ void TestSidebarRules::sidebarHeadingsAlwaysShown()
             headings << slot.label;
         }
     }
-    QCOMPARE(headings, QStringList({"MAIN", "RETURNS", "TOOLS"}));
+    QCOMPARE(headings, QStringList({ "MAIN", "RETURNS", "TOOLS" }));
     QCOMPARE(table.at(0).label, QString("MAIN"));
     QCOMPARE(table.at(9).label, QString("RETURNS"));
     QCOMPARE(table.at(12).label, QString("TOOLS"));

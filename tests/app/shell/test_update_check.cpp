@@ -1,15 +1,15 @@
+#include "app/shell/update_dialog.h"
+#include "app/shell/update_prompt.h"
 #include "auth/log_capture.h"
 #include "core/update_check/update_feed.h"
 #include "core/update_check/update_site_setting.h"
 #include "core/update_check/update_version.h"
-#include "app/shell/update_dialog.h"
-#include "app/shell/update_prompt.h"
 #include "shared/desktop/navigator.h"
 #include "shared/platform/url_launcher_recording.h"
-#include "support/test_support.h"
-#include "support/flood_server.h"
-#include "support/trickle_server.h"
 #include "support/await.h"
+#include "support/flood_server.h"
+#include "support/test_support.h"
+#include "support/trickle_server.h"
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -63,7 +63,8 @@ UpdatePromptOptions optionsFor(const QUrl &site, const QString &running = QStrin
 
 } // namespace
 
-class TestUpdateCheck : public QObject {
+class TestUpdateCheck : public QObject
+{
     Q_OBJECT
 private slots:
     void initTestCase() { test::requireIsolatedHome(); }
@@ -101,16 +102,26 @@ void TestUpdateCheck::isNewerVersion_data()
     QTest::addColumn<QString>("latest");
     QTest::addColumn<QString>("current");
     QTest::addColumn<bool>("newer");
-    QTest::newRow("patch") << "1.0.20" << "1.0.19" << true;
-    QTest::newRow("minor, shorter") << "1.1" << "1.0.19" << true;
-    QTest::newRow("extra part") << "1.0.19.1" << "1.0.19" << true;
-    QTest::newRow("trailing zero") << "1.0" << "1.0.0" << false;
-    QTest::newRow("equal") << "1.0.19" << "1.0.19" << false;
-    QTest::newRow("major against nines") << "2" << "1.9.9" << true;
-    QTest::newRow("older") << "1.0.9" << "1.0.19" << false;
-    QTest::newRow("letters dropped") << "v2.0-beta" << "1.9" << true;
-    QTest::newRow("letters equal") << "v2.0-beta" << "2.0" << false;
-    QTest::newRow("empty part") << "1..5" << "1.0.4" << true;
+    QTest::newRow("patch") << "1.0.20"
+                           << "1.0.19" << true;
+    QTest::newRow("minor, shorter") << "1.1"
+                                    << "1.0.19" << true;
+    QTest::newRow("extra part") << "1.0.19.1"
+                                << "1.0.19" << true;
+    QTest::newRow("trailing zero") << "1.0"
+                                   << "1.0.0" << false;
+    QTest::newRow("equal") << "1.0.19"
+                           << "1.0.19" << false;
+    QTest::newRow("major against nines") << "2"
+                                         << "1.9.9" << true;
+    QTest::newRow("older") << "1.0.9"
+                           << "1.0.19" << false;
+    QTest::newRow("letters dropped") << "v2.0-beta"
+                                     << "1.9" << true;
+    QTest::newRow("letters equal") << "v2.0-beta"
+                                   << "2.0" << false;
+    QTest::newRow("empty part") << "1..5"
+                                << "1.0.4" << true;
 }
 
 void TestUpdateCheck::isNewerVersion()
@@ -132,13 +143,20 @@ void TestUpdateCheck::acceptedSites_data()
 {
     QTest::addColumn<QString>("address");
     QTest::addColumn<QString>("accepted");
-    QTest::newRow("https") << "https://updates.example.test/" << "https://updates.example.test";
-    QTest::newRow("https with folder") << " https://example.test/erp " << "https://example.test/erp";
-    QTest::newRow("http to this machine") << "http://127.0.0.1:8080" << "http://127.0.0.1:8080";
-    QTest::newRow("plain http elsewhere") << "http://updates.example.test" << "";
-    QTest::newRow("file") << "file:///tmp/feed" << "";
-    QTest::newRow("blank") << "  " << "";
-    QTest::newRow("with query") << "https://example.test/?k=1" << "";
+    QTest::newRow("https") << "https://updates.example.test/"
+                           << "https://updates.example.test";
+    QTest::newRow("https with folder") << " https://example.test/erp "
+                                       << "https://example.test/erp";
+    QTest::newRow("http to this machine") << "http://127.0.0.1:8080"
+                                          << "http://127.0.0.1:8080";
+    QTest::newRow("plain http elsewhere") << "http://updates.example.test"
+                                          << "";
+    QTest::newRow("file") << "file:///tmp/feed"
+                          << "";
+    QTest::newRow("blank") << "  "
+                           << "";
+    QTest::newRow("with query") << "https://example.test/?k=1"
+                                << "";
 }
 
 void TestUpdateCheck::acceptedSites()
@@ -184,13 +202,14 @@ void TestUpdateCheck::newerFeedShowsDialog()
     QVERIFY(dialog && dialog->isVisible());
     QCOMPARE(dialog->findChild<QLabel *>("updateDialogTitle")->text(), QStringLiteral("Update Available"));
     QCOMPARE(dialog->findChild<QLabel *>("updateDialogContent")->text(),
-             QStringLiteral("Current: v1.0.19\nLatest: v1.0.20\n\n"
-                            "A new version is available with improvements and fixes."));
+        QStringLiteral("Current: v1.0.19\nLatest: v1.0.20\n\n"
+                       "A new version is available with improvements and fixes."));
 
     auto *updateNow = dialog->findChild<QPushButton *>("updateNowButton");
     QTest::mouseClick(updateNow, Qt::LeftButton);
     QTest::mouseClick(updateNow, Qt::LeftButton);
-    QCOMPARE(m_launcher->opened(), (QList<QUrl>{QUrl("https://example.test/setup.exe"), QUrl("https://example.test/setup.exe")}));
+    QCOMPARE(m_launcher->opened(),
+        (QList<QUrl> { QUrl("https://example.test/setup.exe"), QUrl("https://example.test/setup.exe") }));
     QVERIFY(dialog->isVisible()); // stays until closed
 }
 
@@ -206,16 +225,28 @@ void TestUpdateCheck::nothingShown_data()
     QTest::newRow("empty body") << 200 << QByteArray("  \n") << "";
     QTest::newRow("json list") << 200 << QByteArray(R"([{"latest_version": "9.9"}])") << "not a JSON object";
     QTest::newRow("not json") << 200 << QByteArray("<html>oops</html>") << "not JSON";
-    QTest::newRow("equal version") << 200 << QByteArray(R"({"latest_version": "1.0.19", "download_url": "https://e.test"})") << "";
-    QTest::newRow("older version") << 200 << QByteArray(R"({"latest_version": "1.0.3", "download_url": "https://e.test"})") << "";
-    QTest::newRow("blank version") << 200 << QByteArray(R"({"latest_version": "  ", "download_url": "https://e.test"})") << "";
+    QTest::newRow("equal version") << 200
+                                   << QByteArray(
+                                          R"({"latest_version": "1.0.19", "download_url": "https://e.test"})")
+                                   << "";
+    QTest::newRow("older version") << 200
+                                   << QByteArray(
+                                          R"({"latest_version": "1.0.3", "download_url": "https://e.test"})")
+                                   << "";
+    QTest::newRow("blank version") << 200
+                                   << QByteArray(
+                                          R"({"latest_version": "  ", "download_url": "https://e.test"})")
+                                   << "";
     QTest::newRow("no version") << 200 << QByteArray(R"({"notes": "x"})") << "";
-    QTest::newRow("http download") << 200 << QByteArray(R"({"latest_version": "1.0.20", "download_url": "http://e.test/a.exe"})")
-                                   << "not an https address";
-    QTest::newRow("javascript download") << 200 << QByteArray(R"j({"latest_version": "2", "download_url": "javascript:alert(1)"})j")
-                                         << "not an https address";
+    QTest::newRow("http download")
+        << 200 << QByteArray(R"({"latest_version": "1.0.20", "download_url": "http://e.test/a.exe"})")
+        << "not an https address";
+    QTest::newRow("javascript download")
+        << 200 << QByteArray(R"j({"latest_version": "2", "download_url": "javascript:alert(1)"})j")
+        << "not an https address";
     // Without download_url the site itself is the address: plain http here.
-    QTest::newRow("site as download") << 200 << QByteArray(R"({"latest_version": 2})") << "not an https address";
+    QTest::newRow("site as download")
+        << 200 << QByteArray(R"({"latest_version": 2})") << "not an https address";
 }
 
 void TestUpdateCheck::nothingShown()
@@ -273,13 +304,15 @@ void TestUpdateCheck::silentServerGivesUp()
     });
     QWidget window;
     window.show();
-    auto *prompt = new UpdatePrompt(&window, optionsFor(QUrl(QStringLiteral("http://127.0.0.1:%1").arg(silent.serverPort()))));
+    auto *prompt = new UpdatePrompt(
+        &window, optionsFor(QUrl(QStringLiteral("http://127.0.0.1:%1").arg(silent.serverPort()))));
     QSignalSpy shown(prompt, &UpdatePrompt::dialogShown);
     test::LogCapture log;
     sorvik::test::await(prompt->checkForWindowsUpdate());
     QVERIFY(!held.isEmpty());
     QCOMPARE(shown.count(), 0);
-    QVERIFY2(log.contains(QStringLiteral("Windows update check failed: no answer in time")), qPrintable(log.text()));
+    QVERIFY2(log.contains(QStringLiteral("Windows update check failed: no answer in time")),
+        qPrintable(log.text()));
 }
 
 void TestUpdateCheck::aFloodingFeedIsCutOffAtTheCap_data()
@@ -288,8 +321,9 @@ void TestUpdateCheck::aFloodingFeedIsCutOffAtTheCap_data()
     QTest::addColumn<int>("framing");
     QTest::addColumn<qint64>("bodyBytes");
     QTest::addColumn<bool>("tooLarge");
-    for (const auto &[name, framing] : {std::pair {"chunked", Framing::Chunked}, std::pair {"with a length", Framing::Length},
-             std::pair {"without a length", Framing::Close}}) {
+    for (const auto &[name, framing] :
+        { std::pair { "chunked", Framing::Chunked }, std::pair { "with a length", Framing::Length },
+            std::pair { "without a length", Framing::Close } }) {
         QTest::addRow("%s, 1 GB", name) << int(framing) << (qint64(1) << 30) << true;
         QTest::addRow("%s, one byte over", name) << int(framing) << kUpdateFeedMaxBytes + 1 << true;
         QTest::addRow("%s, at the cap", name) << int(framing) << kUpdateFeedMaxBytes << false;
@@ -311,7 +345,8 @@ void TestUpdateCheck::aFloodingFeedIsCutOffAtTheCap()
     QCOMPARE(log.contains(QStringLiteral("the answer is too large")), tooLarge);
     if (!tooLarge)
         QVERIFY2(log.contains(QStringLiteral("not JSON")), qPrintable(log.text()));
-    QVERIFY2(flood.sent() < kUpdateFeedMaxBytes + 16 * 1024 * 1024, qPrintable(QString::number(flood.sent())));
+    QVERIFY2(
+        flood.sent() < kUpdateFeedMaxBytes + 16 * 1024 * 1024, qPrintable(QString::number(flood.sent())));
 }
 
 void TestUpdateCheck::closedWindowGetsNoDialog()
@@ -332,7 +367,8 @@ void TestUpdateCheck::closedWindowGetsNoDialog()
 void TestUpdateCheck::navigatorDialogClosesWithEscape()
 {
     FeedServer server;
-    server.body = R"({"latest_version": "1.1", "download_url": "https://example.test/b", "notes": "Faster reports"})";
+    server.body
+        = R"({"latest_version": "1.1", "download_url": "https://example.test/b", "notes": "Faster reports"})";
     QWidget window;
     window.resize(800, 600);
     Navigator navigator(&window);
@@ -345,13 +381,14 @@ void TestUpdateCheck::navigatorDialogClosesWithEscape()
     QCOMPARE(navigator.openOverlays().size(), 1);
     auto *dialog = qobject_cast<UpdateDialog *>(navigator.openOverlays().first());
     QVERIFY(dialog);
-    QVERIFY(dialog->findChild<QLabel *>("updateDialogContent")->text().endsWith(QStringLiteral("\n\nFaster reports")));
+    QVERIFY(dialog->findChild<QLabel *>("updateDialogContent")
+                ->text()
+                .endsWith(QStringLiteral("\n\nFaster reports")));
     QVERIFY(navigator.closeTopmost()); // Esc
     QVERIFY(navigator.openOverlays().isEmpty());
     // The code that awaited the dialog resumes from the event loop: let it end.
     QCoreApplication::processEvents();
 }
-
 
 void TestUpdateCheck::tricklingServerMeetsTheTotalDeadline()
 {
@@ -369,7 +406,8 @@ void TestUpdateCheck::tricklingServerMeetsTheTotalDeadline()
     // Well before the body could end (100,000 bytes at 2.5 a second).
     QVERIFY2(clock.elapsed() < 20000, qPrintable(QString::number(clock.elapsed())));
     QVERIFY(!offer);
-    QVERIFY2(log.contains(QStringLiteral("Windows update check failed: no answer in time")), qPrintable(log.text()));
+    QVERIFY2(log.contains(QStringLiteral("Windows update check failed: no answer in time")),
+        qPrintable(log.text()));
 }
 
 void TestUpdateCheck::redirectToARefusedAddressIsNotFollowed()
@@ -391,7 +429,8 @@ void TestUpdateCheck::redirectToARefusedAddressIsNotFollowed()
     QElapsedTimer clock;
     clock.start();
     QVERIFY(!sorvik::test::await(update::fetchUpdateOffer(options)));
-    QVERIFY2(log.contains(QStringLiteral("the site redirected to an address that is not accepted")), qPrintable(log.text()));
+    QVERIFY2(log.contains(QStringLiteral("the site redirected to an address that is not accepted")),
+        qPrintable(log.text()));
     QVERIFY(clock.elapsed() < 20000);
     QVERIFY(!log.contains(QStringLiteral("192.0.2.10")));
 }

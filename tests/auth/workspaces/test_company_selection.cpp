@@ -1,12 +1,12 @@
+#include "app/shell/home_screen.h"
 #include "features/auth/company_management_dialogs.h"
 #include "features/auth/company_management_sheet.h"
 #include "features/auth/company_selection_card.h"
 #include "features/auth/company_selection_screen.h"
-#include "shared/desktop/confirm_dialog.h"
 #include "features/auth/login_screen.h"
-#include "app/shell/home_screen.h"
 #include "features/staff/pin_login_controller.h"
 #include "features/staff/pin_login_screen.h"
+#include "shared/desktop/confirm_dialog.h"
 #include "support/workspace_test_env.h"
 
 #include <QAction>
@@ -193,11 +193,13 @@ void TestCompanySelection::automaticSelection_data()
     QTest::addColumn<int>("rememberedIndex"); // -1 nothing, -2 a deleted company's id
     QTest::addColumn<bool>("manual");
     QTest::addColumn<int>("expectedIndex"); // -1: the lists stay
-    QTest::newRow("one company, nothing remembered") << QStringList{"Acme"} << -1 << false << -1;
-    QTest::newRow("one company, deleted one remembered") << QStringList{"Acme"} << -2 << false << 0;
-    QTest::newRow("two companies, second remembered") << QStringList{"Acme", "Bolt"} << 1 << false << 1;
-    QTest::newRow("two companies, deleted one remembered") << QStringList{"Acme", "Bolt"} << -2 << false << -1;
-    QTest::newRow("switch company: no automatic selection") << QStringList{"Acme", "Bolt"} << 1 << true << -1;
+    QTest::newRow("one company, nothing remembered") << QStringList { "Acme" } << -1 << false << -1;
+    QTest::newRow("one company, deleted one remembered") << QStringList { "Acme" } << -2 << false << 0;
+    QTest::newRow("two companies, second remembered") << QStringList { "Acme", "Bolt" } << 1 << false << 1;
+    QTest::newRow("two companies, deleted one remembered")
+        << QStringList { "Acme", "Bolt" } << -2 << false << -1;
+    QTest::newRow("switch company: no automatic selection")
+        << QStringList { "Acme", "Bolt" } << 1 << true << -1;
 }
 
 void TestCompanySelection::automaticSelection()
@@ -209,7 +211,8 @@ void TestCompanySelection::automaticSelection()
     QStringList ids;
     for (const QString &name : companies)
         ids << m_env->addCompany(kUser, name, "Hardware");
-    const QString remembered = rememberedIndex >= 0 ? ids[rememberedIndex] : QStringLiteral("deleted-company");
+    const QString remembered
+        = rememberedIndex >= 0 ? ids[rememberedIndex] : QStringLiteral("deleted-company");
     if (rememberedIndex != -1)
         Preferences::instance().setString(kLastCompanyKey, remembered);
 
@@ -220,12 +223,12 @@ void TestCompanySelection::automaticSelection()
         QCOMPARE(m_env->top(), screen);
         QVERIFY(!AppGlobals::currentCompanyId);
         QCOMPARE(Preferences::instance().getString(kLastCompanyKey),
-                 rememberedIndex == -1 ? std::nullopt : std::optional<QString>(remembered));
+            rememberedIndex == -1 ? std::nullopt : std::optional<QString>(remembered));
         if (rememberedIndex >= 0) {
             // "Switch Company" highlights the company that was open.
             QVERIFY(card(screen, companies[rememberedIndex])->isHighlighted());
             QCOMPARE(cardText(card(screen, companies[rememberedIndex]), "cardHint"),
-                     QString("This is your active workspace"));
+                QString("This is your active workspace"));
             QVERIFY(card(screen, companies[rememberedIndex])->findChild<QLabel *>("currentlyOpenBadge"));
         }
         return;
@@ -260,9 +263,9 @@ void TestCompanySelection::staffTestDecidesOwnerModeOrPin_data()
 {
     QTest::addColumn<QStringList>("staffRoles");
     QTest::addColumn<bool>("ownerMode");
-    QTest::newRow("no staff") << QStringList{} << true;
-    QTest::newRow("only owner rows") << QStringList{"Owner", "Owner"} << true;
-    QTest::newRow("a cashier") << QStringList{"Owner", "Cashier"} << false;
+    QTest::newRow("no staff") << QStringList {} << true;
+    QTest::newRow("only owner rows") << QStringList { "Owner", "Owner" } << true;
+    QTest::newRow("a cashier") << QStringList { "Owner", "Cashier" } << false;
 }
 
 void TestCompanySelection::staffTestDecidesOwnerModeOrPin()
@@ -274,7 +277,7 @@ void TestCompanySelection::staffTestDecidesOwnerModeOrPin()
         m_env->addStaff(id, role);
     // Left over from an earlier PIN sign-in.
     AppGlobals::activeStaffId = QStringLiteral("old-staff");
-    AppGlobals::activeStaffPermissions = QJsonObject{{"sales", QJsonObject{{"view", true}}}};
+    AppGlobals::activeStaffPermissions = QJsonObject { { "sales", QJsonObject { { "view", true } } } };
 
     CompanySelectionScreen *screen = open();
     QTRY_VERIFY(!screen->isBusy());
@@ -338,7 +341,8 @@ void TestCompanySelection::sharedCompanies()
 
 void TestCompanySelection::renameCompany()
 {
-    const QString id = m_env->insert("companies", {{"user_id", kUser}, {"company_name", "Acme"}, {"name", "Old Alias"}});
+    const QString id = m_env->insert(
+        "companies", { { "user_id", kUser }, { "company_name", "Acme" }, { "name", "Old Alias" } });
     CompanySelectionScreen *screen = open(true);
     QTRY_VERIFY(!screen->isBusy());
     card(screen, "Acme")->renameAction()->trigger();
@@ -399,11 +403,11 @@ void TestCompanySelection::deleteCompanyTakesItsRows()
     const QString bolt = m_env->addCompany(kUser, "Bolt");
     Preferences::instance().setString(kLastCompanyKey, acme);
     m_env->addStaff(acme, "Cashier");
-    const QString party = m_env->insert("parties", {{"company_id", acme}, {"party_name", "Ravi"}});
-    const QString item = m_env->insert("items", {{"company_id", acme}, {"name", "Soap"}});
-    const QString bill = m_env->insert("sale_bills", {{"company_id", acme}, {"party_id", party}});
-    m_env->insert("sale_bill_items", {{"sale_bill_id", bill}, {"item_id", item}});
-    m_env->insert("parties", {{"company_id", bolt}, {"party_name", "Kept"}});
+    const QString party = m_env->insert("parties", { { "company_id", acme }, { "party_name", "Ravi" } });
+    const QString item = m_env->insert("items", { { "company_id", acme }, { "name", "Soap" } });
+    const QString bill = m_env->insert("sale_bills", { { "company_id", acme }, { "party_id", party } });
+    m_env->insert("sale_bill_items", { { "sale_bill_id", bill }, { "item_id", item } });
+    m_env->insert("parties", { { "company_id", bolt }, { "party_name", "Kept" } });
 
     CompanySelectionScreen *screen = open(true);
     QTRY_VERIFY(!screen->isBusy());
@@ -414,17 +418,18 @@ void TestCompanySelection::deleteCompanyTakesItsRows()
     QCOMPARE(dialog->windowTitle(), QString("Delete Workspace?"));
     QCOMPARE(button(dialog, "confirmActionButton")->text(), QString("DELETE"));
     QCOMPARE(dialog->findChild<QLabel *>("confirmText")->text(),
-             QString("Are you sure you want to delete 'Acme'? This will permanently delete all data associated with "
-                     "this workspace. This action CANNOT be undone."));
+        QString(
+            "Are you sure you want to delete 'Acme'? This will permanently delete all data associated with "
+            "this workspace. This action CANNOT be undone."));
     QTest::mouseClick(button(dialog, "confirmActionButton"), Qt::LeftButton);
 
     QTRY_VERIFY(m_env->snackTexts().contains("Workspace deleted successfully"));
     QTRY_COMPARE(cards(screen, false).size(), 1);
     QVERIFY(!card(screen, "Acme"));
     QVERIFY(!cards(screen, false).first()->isHighlighted());
-    for (const QString table : {"companies"})
+    for (const QString table : { "companies" })
         QVERIFY(m_env->rows(table, "id", acme).isEmpty());
-    for (const QString table : {"company_users", "parties", "items", "sale_bills"})
+    for (const QString table : { "company_users", "parties", "items", "sale_bills" })
         QVERIFY2(m_env->rows(table, "company_id", acme).isEmpty(), qPrintable(table));
     QVERIFY(m_env->rows("sale_bill_items", "sale_bill_id", bill).isEmpty());
     QCOMPARE(m_env->rows("parties", "company_id", bolt).size(), 1);
@@ -481,7 +486,8 @@ void TestCompanySelection::aFailedReadIsShownNotAnEmptyList()
     // The companies cannot be read (as with a damaged page of the file).
     sqlite3 *db = nullptr;
     QCOMPARE(sqlite3_open(m_env->installed.client()->databasePath().toUtf8().constData(), &db), SQLITE_OK);
-    QCOMPARE(sqlite3_exec(db, "ALTER TABLE companies RENAME TO companies_away", nullptr, nullptr, nullptr), SQLITE_OK);
+    QCOMPARE(sqlite3_exec(db, "ALTER TABLE companies RENAME TO companies_away", nullptr, nullptr, nullptr),
+        SQLITE_OK);
     sqlite3_close(db);
 
     CompanySelectionScreen *screen = open();

@@ -14,7 +14,7 @@ namespace {
 
 Record company(const QString &id, const QString &name = {})
 {
-    Record row{{"id", id}, {"business_category", QJsonValue::Null}};
+    Record row { { "id", id }, { "business_category", QJsonValue::Null } };
     if (!name.isEmpty())
         row.insert("company_name", name);
     return row;
@@ -57,23 +57,39 @@ void TestWorkspaceLogic::automaticChoice_data()
     QTest::addColumn<QString>("expectedId"); // "" = nothing selected
     QTest::addColumn<QString>("expectedRole");
 
-    const Records two{company("a", "Alpha"), company("b", "Beta")};
-    QTest::newRow("no companies") << Records{} << Records{} << "a" << "" << "";
-    QTest::newRow("one company, nothing remembered") << Records{company("a")} << Records{} << "" << "" << "";
-    QTest::newRow("one company, deleted one remembered") << Records{company("a")} << Records{} << "gone" << "a"
+    const Records two { company("a", "Alpha"), company("b", "Beta") };
+    QTest::newRow("no companies") << Records {} << Records {} << "a"
+                                  << ""
+                                  << "";
+    QTest::newRow("one company, nothing remembered") << Records { company("a") } << Records {} << ""
+                                                     << ""
+                                                     << "";
+    QTest::newRow("one company, deleted one remembered") << Records { company("a") } << Records {} << "gone"
+                                                         << "a"
                                                          << "Owner";
-    QTest::newRow("remembered among two") << two << Records{} << "b" << "b" << "Owner";
-    QTest::newRow("remembered matches neither") << two << Records{} << "gone" << "" << "";
-    QTest::newRow("only a shared one") << Records{} << Records{sharedCompany("s", "Cashier")} << "x" << "s"
+    QTest::newRow("remembered among two") << two << Records {} << "b"
+                                          << "b"
+                                          << "Owner";
+    QTest::newRow("remembered matches neither") << two << Records {} << "gone"
+                                                << ""
+                                                << "";
+    QTest::newRow("only a shared one") << Records {} << Records { sharedCompany("s", "Cashier") } << "x"
+                                       << "s"
                                        << "Cashier";
-    QTest::newRow("shared without role") << Records{} << Records{sharedCompany("s", QJsonValue::Null)} << "s" << "s"
-                                         << "Staff";
+    QTest::newRow("shared without role")
+        << Records {} << Records { sharedCompany("s", QJsonValue::Null) } << "s"
+        << "s"
+        << "Staff";
     // Owned and shared: two entries, so the remembered id decides, and the
     // own list comes first.
-    QTest::newRow("in both lists") << Records{company("a")} << Records{sharedCompany("a", "Manager")} << "a" << "a"
+    QTest::newRow("in both lists") << Records { company("a") } << Records { sharedCompany("a", "Manager") }
+                                   << "a"
+                                   << "a"
                                    << "Owner";
-    QTest::newRow("in both lists, other remembered") << Records{company("a")} << Records{sharedCompany("a", "Manager")}
-                                                     << "gone" << "" << "";
+    QTest::newRow("in both lists, other remembered")
+        << Records { company("a") } << Records { sharedCompany("a", "Manager") } << "gone"
+        << ""
+        << "";
 }
 
 void TestWorkspaceLogic::automaticChoice()
@@ -83,8 +99,10 @@ void TestWorkspaceLogic::automaticChoice()
     QFETCH(QString, remembered);
     QFETCH(QString, expectedId);
     QFETCH(QString, expectedRole);
-    const std::optional<QString> rememberedId = remembered.isEmpty() ? std::nullopt : std::optional(remembered);
-    const auto choice = CompanySelectionLogic::automaticChoice(CompanyLists{own, shared, {}, {}}, rememberedId);
+    const std::optional<QString> rememberedId
+        = remembered.isEmpty() ? std::nullopt : std::optional(remembered);
+    const auto choice
+        = CompanySelectionLogic::automaticChoice(CompanyLists { own, shared, {}, {} }, rememberedId);
     if (expectedId.isEmpty()) {
         QVERIFY(!choice);
         return;
@@ -114,21 +132,24 @@ void TestWorkspaceLogic::staffTestNeeded()
     QFETCH(bool, signedIn);
     QFETCH(bool, inOwnList);
     QFETCH(bool, expected);
-    const Records own = inOwnList ? Records{company("c1")} : Records{company("other")};
-    QCOMPARE(CompanySelectionLogic::needsStaffTest({"c1", "Name", role, "General"}, signedIn, own), expected);
+    const Records own = inOwnList ? Records { company("c1") } : Records { company("other") };
+    QCOMPARE(
+        CompanySelectionLogic::needsStaffTest({ "c1", "Name", role, "General" }, signedIn, own), expected);
 }
 
 void TestWorkspaceLogic::namesAndFallbacks()
 {
     QCOMPARE(CompanySelectionLogic::displayName(company("a", "Acme")), QString("Acme"));
-    QCOMPARE(CompanySelectionLogic::displayName(Record{{"id", "a"}, {"name", "Old"}}), QString("Old"));
-    QCOMPARE(CompanySelectionLogic::displayName(Record{{"id", "a"}, {"company_name", "New"}, {"name", "Old"}}),
-             QString("New"));
+    QCOMPARE(CompanySelectionLogic::displayName(Record { { "id", "a" }, { "name", "Old" } }), QString("Old"));
+    QCOMPARE(CompanySelectionLogic::displayName(
+                 Record { { "id", "a" }, { "company_name", "New" }, { "name", "Old" } }),
+        QString("New"));
     QCOMPARE(CompanySelectionLogic::displayName(company("a")), QString("Unnamed Workspace"));
     QCOMPARE(CompanySelectionLogic::displayName(company("a"), "Workspace"), QString("Workspace"));
-    QCOMPARE(CompanySelectionLogic::businessCategory(Record{{"business_category", "Pharmacy"}}), QString("Pharmacy"));
+    QCOMPARE(CompanySelectionLogic::businessCategory(Record { { "business_category", "Pharmacy" } }),
+        QString("Pharmacy"));
     QCOMPARE(CompanySelectionLogic::businessCategory(company("a")), QString("General"));
-    QCOMPARE(CompanySelectionLogic::idText(Record{{"id", 42}}), QString("42"));
+    QCOMPARE(CompanySelectionLogic::idText(Record { { "id", 42 } }), QString("42"));
     QCOMPARE(CompanySelectionLogic::lastCompanyKey("u1"), QString("last_company_id_u1"));
 
     const CompanyChoice shared = CompanySelectionLogic::choiceForCard(sharedCompany("s", "Admin"), true);
@@ -145,14 +166,16 @@ void TestWorkspaceLogic::renameAnswers()
     QVERIFY(!CompanyManagementService::renameChangesName(QString("Acme"), "Acme"));
     QVERIFY(CompanyManagementService::renameChangesName(QString("Acme Two"), "Acme"));
     QCOMPARE(CompanyManagementService::deleteQuestion("Acme"),
-             QString("Are you sure you want to delete 'Acme'? This will permanently delete all data associated with "
-                     "this workspace. This action CANNOT be undone."));
+        QString(
+            "Are you sure you want to delete 'Acme'? This will permanently delete all data associated with "
+            "this workspace. This action CANNOT be undone."));
 }
 
 void TestWorkspaceLogic::businessCategoriesInOrder()
 {
     QCOMPARE(CompanyManagementService::businessCategories(),
-             QStringList({"General", "Pharmacy", "Food Store", "Clothing", "Meat Shop", "Electronics", "Hardware"}));
+        QStringList(
+            { "General", "Pharmacy", "Food Store", "Clothing", "Meat Shop", "Electronics", "Hardware" }));
 }
 
 QTEST_GUILESS_MAIN(TestWorkspaceLogic)

@@ -42,8 +42,8 @@ struct BoundaryMachine
         EmbeddedAuthOptions options;
         options.dataDir = dir.path();
         options.hashCost = auth_crypto::PasswordHashCost::minimum();
-        backend->setAuth(std::make_unique<EmbeddedAuth>(options, std::make_shared<MemorySessionStore>(),
-            backend->accountStore()));
+        backend->setAuth(std::make_unique<EmbeddedAuth>(
+            options, std::make_shared<MemorySessionStore>(), backend->accountStore()));
         const auto session = await(backend->auth().signUp(email, QStringLiteral("secret-pass-1")));
         QVERIFY(session);
         userId = session->user.id;
@@ -52,21 +52,23 @@ struct BoundaryMachine
     // A company with a party, a bill (so its month totals) and a staff member.
     void openCompany(const QString &name)
     {
-        Record company{{"user_id", userId}, {"company_name", name}};
+        Record company { { "user_id", userId }, { "company_name", name } };
         companyId = await(backend->from("companies").insert(company).select("id").single())["id"].toString();
-        Record party{{"company_id", companyId}, {"party_name", name + " customer"}, {"balance", 100}};
+        Record party { { "company_id", companyId }, { "party_name", name + " customer" },
+            { "balance", 100 } };
         partyId = await(backend->from("parties").insert(party).select("id").single())["id"].toString();
-        Record bill{{"company_id", companyId}, {"party_id", partyId}, {"bill_number", "INV-1"},
-            {"bill_date", "2026-12-01T10:00:00.000"}, {"total_amount", 100}};
+        Record bill { { "company_id", companyId }, { "party_id", partyId }, { "bill_number", "INV-1" },
+            { "bill_date", "2026-12-01T10:00:00.000" }, { "total_amount", 100 } };
         billId = await(backend->from("sale_bills").insert(bill).select("id").single())["id"].toString();
-        Record staff{{"company_id", companyId}, {"user_id", userId}, {"name", "Asha"},
-            {"user_email", " Asha." + name + "@Shop.example"}, {"pin", "pbkdf2_sha256$200000$c2FsdA==$aGFzaA=="}};
+        Record staff { { "company_id", companyId }, { "user_id", userId }, { "name", "Asha" },
+            { "user_email", " Asha." + name + "@Shop.example" },
+            { "pin", "pbkdf2_sha256$200000$c2FsdA==$aGFzaA==" } };
         await(backend->from("company_users").insert(staff).execute());
     }
 };
 
-const QStringList kBoundaryTables{QStringLiteral("parties"), QStringLiteral("sale_bills"),
-    QStringLiteral("company_users"), QStringLiteral("sale_bill_month_totals")};
+const QStringList kBoundaryTables { QStringLiteral("parties"), QStringLiteral("sale_bills"),
+    QStringLiteral("company_users"), QStringLiteral("sale_bill_month_totals") };
 
 // How many rows of `company` the machine reads in each table, and as the company itself.
 int companyRowsSeen(postgres::PostgresBackend &backend, const QString &company)
@@ -106,7 +108,8 @@ private Q_SLOTS:
         QVERIFY2(cluster, qPrintable(why));
         cluster->execute(QStringLiteral("postgres"), QStringLiteral("CREATE ROLE shop LOGIN"));
         cluster->execute(QStringLiteral("postgres"), QStringLiteral("CREATE DATABASE boundary OWNER shop"));
-        uri = cluster->uri(QStringLiteral("boundary")).replace(QStringLiteral("user=postgres"), QStringLiteral("user=shop"));
+        uri = cluster->uri(QStringLiteral("boundary"))
+                  .replace(QStringLiteral("user=postgres"), QStringLiteral("user=shop"));
     }
 
     void aSessionSeesAndWritesOnlyItsOwnCompanies()
@@ -122,20 +125,32 @@ private Q_SLOTS:
         // A reads nothing of B, not even through a filter that names B's rows alone.
         QCOMPARE(companyRowsSeen(*a.backend, b.companyId), 0);
         QVERIFY(await(a.backend->from("parties").select("id").eq("id", b.partyId).execute()).isEmpty());
-        QVERIFY(await(a.backend->from("sale_bill_month_totals").select("amount_paise.sum()").execute()).first()
-                    .value("sum").toDouble() == 10000);
+        QVERIFY(await(a.backend->from("sale_bill_month_totals").select("amount_paise.sum()").execute())
+                    .first()
+                    .value("sum")
+                    .toDouble()
+            == 10000);
 
         // Nor changes it: updates and deletes find no row, inserts are refused.
-        Record balance{{"balance", 999}};
-        QVERIFY(await(a.backend->from("parties").update(balance).eq("id", b.partyId).select("id").execute()).isEmpty());
-        QVERIFY(await(a.backend->from("sale_bills").remove().eq("id", b.billId).select("id").execute()).isEmpty());
-        QVERIFY(await(a.backend->from("company_users").remove().eq("company_id", b.companyId).select("id").execute()).isEmpty());
-        Record intruder{{"company_id", b.companyId}, {"party_name", "Planted"}};
-        QCOMPARE(writeRefusal(a.backend->from("parties").insert(intruder).execute()), QStringLiteral("42501"));
-        Record moved{{"company_id", b.companyId}};
-        QCOMPARE(writeRefusal(a.backend->from("parties").update(moved).eq("id", a.partyId).select("id").execute()), QStringLiteral("42501"));
-        Record claimed{{"user_id", a.userId}};
-        QVERIFY(await(a.backend->from("companies").update(claimed).eq("id", b.companyId).select("id").execute()).isEmpty());
+        Record balance { { "balance", 999 } };
+        QVERIFY(await(a.backend->from("parties").update(balance).eq("id", b.partyId).select("id").execute())
+                    .isEmpty());
+        QVERIFY(await(a.backend->from("sale_bills").remove().eq("id", b.billId).select("id").execute())
+                    .isEmpty());
+        QVERIFY(await(
+            a.backend->from("company_users").remove().eq("company_id", b.companyId).select("id").execute())
+                    .isEmpty());
+        Record intruder { { "company_id", b.companyId }, { "party_name", "Planted" } };
+        QCOMPARE(
+            writeRefusal(a.backend->from("parties").insert(intruder).execute()), QStringLiteral("42501"));
+        Record moved { { "company_id", b.companyId } };
+        QCOMPARE(
+            writeRefusal(a.backend->from("parties").update(moved).eq("id", a.partyId).select("id").execute()),
+            QStringLiteral("42501"));
+        Record claimed { { "user_id", a.userId } };
+        QVERIFY(
+            await(a.backend->from("companies").update(claimed).eq("id", b.companyId).select("id").execute())
+                .isEmpty());
 
         QCOMPARE(companyRowsSeen(*b.backend, b.companyId), 5);
         const Record party = await(b.backend->from("parties").select("balance").eq("id", b.partyId).single());
@@ -159,10 +174,18 @@ private Q_SLOTS:
 
         QCOMPARE(companyRowsSeen(*staff.backend, owner.companyId), 5);
         QCOMPARE(companyRowsSeen(*staff.backend, other.companyId), 0);
-        Record balance{{"balance", 150}};
-        QCOMPARE(await(staff.backend->from("parties").update(balance).eq("id", owner.partyId).select("id").execute()).size(), 1);
+        Record balance { { "balance", 150 } };
+        QCOMPARE(
+            await(
+                staff.backend->from("parties").update(balance).eq("id", owner.partyId).select("id").execute())
+                .size(),
+            1);
 
-        await(owner.backend->from("company_users").remove().eq("company_id", owner.companyId).select("id").execute());
+        await(owner.backend->from("company_users")
+                  .remove()
+                  .eq("company_id", owner.companyId)
+                  .select("id")
+                  .execute());
         QCOMPARE(companyRowsSeen(*staff.backend, owner.companyId), 0);
     }
 
@@ -174,11 +197,16 @@ private Q_SLOTS:
 
         QCOMPARE(companyRowsSeen(*stranger.backend, owner.companyId), 0);
         QVERIFY(await(stranger.backend->from("companies").select("id").execute()).isEmpty());
-        Record balance{{"balance", 0}};
-        QVERIFY(await(stranger.backend->from("parties").update(balance).eq("id", owner.partyId).select("id").execute()).isEmpty());
-        QVERIFY(await(stranger.backend->from("sale_bills").remove().eq("id", owner.billId).select("id").execute()).isEmpty());
-        Record company{{"user_id", owner.userId}, {"company_name", "Forged"}};
-        QCOMPARE(writeRefusal(stranger.backend->from("companies").insert(company).execute()), QStringLiteral("42501"));
+        Record balance { { "balance", 0 } };
+        QVERIFY(await(
+            stranger.backend->from("parties").update(balance).eq("id", owner.partyId).select("id").execute())
+                    .isEmpty());
+        QVERIFY(
+            await(stranger.backend->from("sale_bills").remove().eq("id", owner.billId).select("id").execute())
+                .isEmpty());
+        Record company { { "user_id", owner.userId }, { "company_name", "Forged" } };
+        QCOMPARE(writeRefusal(stranger.backend->from("companies").insert(company).execute()),
+            QStringLiteral("42501"));
 
         QCOMPARE(companyRowsSeen(*owner.backend, owner.companyId), 5);
     }
@@ -189,8 +217,10 @@ private Q_SLOTS:
         owner.signUp(QStringLiteral("saver@shop.example"));
         owner.openCompany(QStringLiteral("Delta"));
         auto tx = await(owner.backend->begin());
-        Record balance{{"balance", 250}};
-        QCOMPARE(await(tx->from("parties").update(balance).eq("id", owner.partyId).select("id").execute()).size(), 1);
+        Record balance { { "balance", 250 } };
+        QCOMPARE(
+            await(tx->from("parties").update(balance).eq("id", owner.partyId).select("id").execute()).size(),
+            1);
         await(tx->commit());
         // A rolled-back transaction does not take the session's setting with it.
         auto undone = await(owner.backend->begin());

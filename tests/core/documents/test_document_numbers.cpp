@@ -41,7 +41,7 @@ const QString kTaken = QStringLiteral("This bill number already exists. Please u
 
 NumberSeries invoices(const QString &prefix = QStringLiteral("INV"), qint64 start = 1)
 {
-    return NumberSeries{QStringLiteral("sale_bills"), QStringLiteral("bill_number"), prefix, start};
+    return NumberSeries { QStringLiteral("sale_bills"), QStringLiteral("bill_number"), prefix, start };
 }
 
 // The program's schema on the backend under test, installed as the
@@ -58,14 +58,20 @@ struct NumbersEnv
         : client(on ? std::move(on) : openTestBackend(dir.path(), backend::schemaSteps()))
     {
         backend::setBackend(client);
-        company = insert("companies", Record{{"name", "Sharma Traders"}, {"company_name", "Sharma Traders"}});
-        customer = insert("parties", Record{{"company_id", company}, {"party_name", "Ravi"},
-                                            {"party_type", "Customer"}, {"balance", 0.0}});
-        item = insert("items", Record{{"company_id", company}, {"name", "Soap"}, {"current_stock", 100.0}});
+        company = insert(
+            "companies", Record { { "name", "Sharma Traders" }, { "company_name", "Sharma Traders" } });
+        customer = insert("parties",
+            Record { { "company_id", company }, { "party_name", "Ravi" }, { "party_type", "Customer" },
+                { "balance", 0.0 } });
+        item = insert(
+            "items", Record { { "company_id", company }, { "name", "Soap" }, { "current_stock", 100.0 } });
     }
     // Joins rows another process made: a counter process on the same database.
     NumbersEnv(std::shared_ptr<backend::BackendClient> on, QString company, QString customer, QString item)
-        : client(std::move(on)), company(std::move(company)), customer(std::move(customer)), item(std::move(item))
+        : client(std::move(on))
+        , company(std::move(company))
+        , customer(std::move(customer))
+        , item(std::move(item))
     {
         backend::setBackend(client);
     }
@@ -73,7 +79,8 @@ struct NumbersEnv
 
     QString insert(const char *table, const Record &row)
     {
-        return awaitOrFail(client->from(QString::fromLatin1(table)).insert(row).select("id").single(), "insert")
+        return awaitOrFail(
+            client->from(QString::fromLatin1(table)).insert(row).select("id").single(), "insert")
             .value("id")
             .toString();
     }
@@ -85,14 +92,14 @@ struct NumbersEnv
         d.partyId = customer;
         d.number = number;
         if (proposedPrefix)
-            d.proposedNumber = ProposedNumber{number, *proposedPrefix};
+            d.proposedNumber = ProposedNumber { number, *proposedPrefix };
         d.date = QDateTime(QDate(2026, 12, 14), QTime(9, 30));
         DocumentLine line;
         line.itemId = item;
         line.quantity = Decimal::fromInt(1);
         line.unitPrice = Decimal::fromInt(10);
         line.total = lineTotal(line.quantity, line.unitPrice);
-        d.lines = {line};
+        d.lines = { line };
         return d;
     }
 
@@ -102,19 +109,28 @@ struct NumbersEnv
     }
 
     QStringList numbers(const QString &table = QStringLiteral("sale_bills"),
-                        const QString &column = QStringLiteral("bill_number"))
+        const QString &column = QStringLiteral("bill_number"))
     {
         QStringList out;
-        const Records rows = awaitOrFail(client->from(table).select(column).order("created_at").execute(), "read");
+        const Records rows
+            = awaitOrFail(client->from(table).select(column).order("created_at").execute(), "read");
         for (const Record &row : rows)
             out << row.value(column).toString();
         return out;
     }
 
-    double stock() { return awaitOrFail(client->from("items").select("current_stock").eq("id", item).single(), "stock")
-                                .value("current_stock").toDouble(); }
-    double balance() { return awaitOrFail(client->from("parties").select("balance").eq("id", customer).single(), "balance")
-                                  .value("balance").toDouble(); }
+    double stock()
+    {
+        return awaitOrFail(client->from("items").select("current_stock").eq("id", item).single(), "stock")
+            .value("current_stock")
+            .toDouble();
+    }
+    double balance()
+    {
+        return awaitOrFail(client->from("parties").select("balance").eq("id", customer).single(), "balance")
+            .value("balance")
+            .toDouble();
+    }
 };
 
 // A document a counter leaves standing.
@@ -128,8 +144,8 @@ struct CounterDocument
 // One counter's seeded mix on its own client: invoice saves, edits and
 // deletes, credit note saves and deletes, each on the counter's own
 // documents. What stands at the end is added to `live`.
-QCoro::Task<void> counterRun(NumbersEnv &env, std::shared_ptr<backend::BackendClient> on, quint32 seed, int opsEach,
-                             std::vector<CounterDocument> *live, qint64 *slowestMs = nullptr)
+QCoro::Task<void> counterRun(NumbersEnv &env, std::shared_ptr<backend::BackendClient> on, quint32 seed,
+    int opsEach, std::vector<CounterDocument> *live, qint64 *slowestMs = nullptr)
 {
     struct Own
     {
@@ -156,7 +172,7 @@ QCoro::Task<void> counterRun(NumbersEnv &env, std::shared_ptr<backend::BackendCl
         }
         const int units = 1 + int(rng.bounded(4));
         if ((pick == 2 || pick == 4) && target != own.end()) {
-            Record row{{"id", target->id}};
+            Record row { { "id", target->id } };
             co_await deleteDocument(*target->kind, row);
             own.erase(target);
         } else if (pick == 1 && target != own.end()) {
@@ -172,21 +188,22 @@ QCoro::Task<void> counterRun(NumbersEnv &env, std::shared_ptr<backend::BackendCl
             const QString prefix = credit ? QStringLiteral("CN") : QStringLiteral("INV");
             DocumentDraft draft = env.draft(prefix + QStringLiteral("-1"), prefix);
             draft.lines.first().quantity = Decimal::fromInt(units);
-            draft.lines.first().total = lineTotal(draft.lines.first().quantity, draft.lines.first().unitPrice);
+            draft.lines.first().total
+                = lineTotal(draft.lines.first().quantity, draft.lines.first().unitPrice);
             const SavedDocument saved = co_await saveDocument(kind, draft);
-            own.push_back(Own{&kind, saved.id, saved.number, units, saved.totals.grandTotal});
+            own.push_back(Own { &kind, saved.id, saved.number, units, saved.totals.grandTotal });
         }
     }
     if (slowestMs && opsEach > 0)
         *slowestMs = std::max(*slowestMs, clock.elapsed());
     for (const Own &doc : own)
-        live->push_back(CounterDocument{doc.kind == &creditNoteKind(), doc.units, doc.total});
+        live->push_back(CounterDocument { doc.kind == &creditNoteKind(), doc.units, doc.total });
 }
 
 // The counters as processes of this test program (counterProcess), all at
 // once on the server database `uri`; returns the documents they left.
-std::vector<CounterDocument> runCounterProcesses(NumbersEnv &env, const QString &uri, int counters, int opsEach,
-                                                bool ownCustomers = false)
+std::vector<CounterDocument> runCounterProcesses(
+    NumbersEnv &env, const QString &uri, int counters, int opsEach, bool ownCustomers = false)
 {
     QTemporaryDir outputs;
     std::vector<std::unique_ptr<QProcess>> running;
@@ -194,7 +211,8 @@ std::vector<CounterDocument> runCounterProcesses(NumbersEnv &env, const QString 
         auto process = std::make_unique<QProcess>();
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
         environment.insert("SORVIK_COUNTER_URI", uri);
-        environment.insert("SORVIK_COUNTER_ROWS", QStringList{env.company, env.customer, env.item}.join(','));
+        environment.insert(
+            "SORVIK_COUNTER_ROWS", QStringList { env.company, env.customer, env.item }.join(','));
         environment.insert("SORVIK_COUNTER_SEED", QString::number(29 + c));
         environment.insert("SORVIK_COUNTER_OPS", QString::number(opsEach));
         environment.insert("SORVIK_COUNTER_OUT", outputs.filePath(QString::number(c)));
@@ -202,13 +220,15 @@ std::vector<CounterDocument> runCounterProcesses(NumbersEnv &env, const QString 
             environment.insert("SORVIK_COUNTER_OWN_CUSTOMER", "1");
         process->setProcessEnvironment(environment);
         process->setProcessChannelMode(QProcess::ForwardedErrorChannel);
-        process->start(QCoreApplication::applicationFilePath(), {"test_document_numbers", "counterProcess"});
+        process->start(
+            QCoreApplication::applicationFilePath(), { "test_document_numbers", "counterProcess" });
         running.push_back(std::move(process));
     }
     std::vector<CounterDocument> live;
     for (int c = 0; c < counters; ++c) {
         QProcess &process = *running[size_t(c)];
-        if (!process.waitForFinished(240'000) || process.exitStatus() != QProcess::NormalExit || process.exitCode() != 0) {
+        if (!process.waitForFinished(240'000) || process.exitStatus() != QProcess::NormalExit
+            || process.exitCode() != 0) {
             qWarning("counter %d: %s", c, process.readAllStandardOutput().right(2000).constData());
             return {};
         }
@@ -216,7 +236,8 @@ std::vector<CounterDocument> runCounterProcesses(NumbersEnv &env, const QString 
         if (!file.open(QIODevice::ReadOnly))
             return {};
         for (const QJsonValue doc : QJsonDocument::fromJson(file.readAll()).array())
-            live.push_back(CounterDocument{doc["credit"].toBool(), doc["units"].toInt(), Money::fromPaise(doc["paise"].toString().toLongLong())});
+            live.push_back(CounterDocument { doc["credit"].toBool(), doc["units"].toInt(),
+                Money::fromPaise(doc["paise"].toString().toLongLong()) });
     }
     return live;
 }
@@ -243,15 +264,21 @@ private slots:
         QTest::addColumn<QStringList>("stored");
         QTest::addColumn<QString>("prefix");
         QTest::addColumn<QString>("proposed");
-        QTest::newRow("none yet") << QStringList{} << "INV" << "INV-1";
-        QTest::newRow("typed out of order") << QStringList{"INV-20", "INV-8", "INV-7"} << "INV" << "INV-21";
-        QTest::newRow("no 64-bit successor")
-            << QStringList{"INV-1", "INV-9223372036854775807"} << "INV" << "INV-2";
-        QTest::newRow("only the 64-bit number") << QStringList{"INV-9223372036854775807"} << "INV" << "INV-1";
+        QTest::newRow("none yet") << QStringList {} << "INV"
+                                  << "INV-1";
+        QTest::newRow("typed out of order") << QStringList { "INV-20", "INV-8", "INV-7" } << "INV"
+                                            << "INV-21";
+        QTest::newRow("no 64-bit successor") << QStringList { "INV-1", "INV-9223372036854775807" } << "INV"
+                                             << "INV-2";
+        QTest::newRow("only the 64-bit number") << QStringList { "INV-9223372036854775807" } << "INV"
+                                                << "INV-1";
         QTest::newRow("the next one held in another form")
-            << QStringList{"INV-1", "2024/9", "INV-2x", "INV-2"} << "INV" << "INV-3";
-        QTest::newRow("other prefix only: after the newest") << QStringList{"OLD-9"} << "SHOP" << "SHOP-10";
-        QTest::newRow("prefix taken literally") << QStringList{"A_B-4", "AXB-9"} << "A_B" << "A_B-5";
+            << QStringList { "INV-1", "2024/9", "INV-2x", "INV-2" } << "INV"
+            << "INV-3";
+        QTest::newRow("other prefix only: after the newest") << QStringList { "OLD-9" } << "SHOP"
+                                                             << "SHOP-10";
+        QTest::newRow("prefix taken literally") << QStringList { "A_B-4", "AXB-9" } << "A_B"
+                                                << "A_B-5";
     }
     void proposalFollowsTheHighestNumber()
     {
@@ -268,10 +295,10 @@ private slots:
     // second save moves on and says which number it took.
     void twoEditorsWithOneProposal()
     {
-        for (const DocumentKind *kind : {&invoiceKind(), &creditNoteKind()}) {
+        for (const DocumentKind *kind : { &invoiceKind(), &creditNoteKind() }) {
             NumbersEnv env;
             const QString prefix = kind == &invoiceKind() ? QStringLiteral("INV") : QStringLiteral("CR");
-            NumberSeries series{kind->headerTable, kind->numberColumn, prefix, 1};
+            NumberSeries series { kind->headerTable, kind->numberColumn, prefix, 1 };
             const QString first = awaitOrFail(proposeNumber(series, env.company), "propose");
             const QString second = awaitOrFail(proposeNumber(series, env.company), "propose");
             QCOMPARE(first, prefix + "-1");
@@ -279,7 +306,8 @@ private slots:
 
             QCOMPARE(env.save(env.draft(first, prefix), *kind).number, prefix + "-1");
             QCOMPARE(env.save(env.draft(second, prefix), *kind).number, prefix + "-2");
-            QCOMPARE(env.numbers(kind->headerTable, kind->numberColumn), (QStringList{prefix + "-1", prefix + "-2"}));
+            QCOMPARE(env.numbers(kind->headerTable, kind->numberColumn),
+                (QStringList { prefix + "-1", prefix + "-2" }));
         }
     }
 
@@ -305,11 +333,11 @@ private slots:
 
         DocumentDraft d = env.draft(typed);
         if (proposedSomethingElse)
-            d.proposedNumber = ProposedNumber{"INV-21", "INV"};
+            d.proposedNumber = ProposedNumber { "INV-21", "INV" };
         const std::optional<backend::BackendError> failure = failureOf(saveDocument(invoiceKind(), d));
         QVERIFY(failure);
         QCOMPARE(failure->message(), kTaken);
-        QCOMPARE(env.numbers(), (QStringList{"INV-20", "INV-8"}));
+        QCOMPARE(env.numbers(), (QStringList { "INV-20", "INV-8" }));
         QCOMPARE(env.stock(), stock);
         QCOMPARE(env.balance(), balance);
     }
@@ -321,11 +349,13 @@ private slots:
         // A credit note and another company's invoice may carry it.
         env.save(env.draft("DOC-1"), creditNoteKind());
         DocumentDraft other = env.draft("DOC-1");
-        other.companyId = env.insert("companies", Record{{"name", "Other"}, {"company_name", "Other"}});
-        other.partyId = env.insert("parties", Record{{"company_id", *other.companyId}, {"party_name", "Asha"},
-                                                     {"party_type", "Customer"}, {"balance", 0.0}});
-        other.lines.first().itemId = env.insert("items", Record{{"company_id", *other.companyId}, {"name", "Oil"},
-                                                                {"current_stock", 5.0}});
+        other.companyId
+            = env.insert("companies", Record { { "name", "Other" }, { "company_name", "Other" } });
+        other.partyId = env.insert("parties",
+            Record { { "company_id", *other.companyId }, { "party_name", "Asha" },
+                { "party_type", "Customer" }, { "balance", 0.0 } });
+        other.lines.first().itemId = env.insert("items",
+            Record { { "company_id", *other.companyId }, { "name", "Oil" }, { "current_stock", 5.0 } });
         env.save(other);
         QCOMPARE(env.numbers().size(), 2);
     }
@@ -349,7 +379,7 @@ private slots:
         const std::optional<backend::BackendError> failure = failureOf(saveDocument(invoiceKind(), clash));
         QVERIFY(failure);
         QCOMPARE(failure->message(), kTaken);
-        QCOMPARE(env.numbers(), (QStringList{"INV-1", "INV-9"}));
+        QCOMPARE(env.numbers(), (QStringList { "INV-1", "INV-9" }));
         Q_UNUSED(first);
     }
 
@@ -359,14 +389,18 @@ private slots:
     {
         NumbersEnv env;
         env.save(env.draft("INV-1"));
-        const std::optional<backend::BackendError> failure = failureOf(
-            env.client->from("sale_bills").insert(Record{{"company_id", env.company}, {"bill_number", "INV-1"}}).execute());
+        const std::optional<backend::BackendError> failure
+            = failureOf(env.client->from("sale_bills")
+                            .insert(Record { { "company_id", env.company }, { "bill_number", "INV-1" } })
+                            .execute());
         QVERIFY(failure);
         QCOMPARE(failure->code(), QString("23505"));
         // Bills without a number are not numbers held.
         for (int i = 0; i < 2; ++i)
-            awaitOrFail(env.client->from("sale_bills").insert(Record{{"company_id", env.company}, {"bill_number", ""}}).execute(),
-                        "empty number");
+            awaitOrFail(env.client->from("sale_bills")
+                            .insert(Record { { "company_id", env.company }, { "bill_number", "" } })
+                            .execute(),
+                "empty number");
     }
 
     // Two counters on one server save the same proposal at the same moment:
@@ -381,7 +415,7 @@ private slots:
         const auto first = await(backend::postgres::PostgresBackend::connect(cluster->uri(database)));
         const auto second = await(backend::postgres::PostgresBackend::connect(cluster->uri(database)));
         NumbersEnv env(first);
-        for (const DocumentKind *kind : {&invoiceKind(), &creditNoteKind()}) {
+        for (const DocumentKind *kind : { &invoiceKind(), &creditNoteKind() }) {
             std::vector<QCoro::Task<SavedDocument>> saves;
             for (int counter = 0; counter < 4; ++counter) {
                 // Each save begins on the connection installed when it starts.
@@ -394,7 +428,7 @@ private slots:
             for (QCoro::Task<SavedDocument> &save : saves)
                 taken << awaitOrFail(std::move(save), "save").number;
             taken.sort();
-            QCOMPARE(taken, (QStringList{"N-1", "N-2", "N-3", "N-4"}));
+            QCOMPARE(taken, (QStringList { "N-1", "N-2", "N-3", "N-4" }));
             QCOMPARE(env.numbers(kind->headerTable, kind->numberColumn).size(), 4);
         }
         QCOMPARE(env.stock(), 100.0 - 4 + 4);
@@ -408,16 +442,19 @@ private slots:
         if (!onServer())
             QSKIP("round trips belong to the server");
         const QString database = emptiedServerDatabase(backend::schemaSteps());
-        const auto server = await(backend::postgres::PostgresBackend::connect(PostgresCluster::shared()->uri(database)));
+        const auto server
+            = await(backend::postgres::PostgresBackend::connect(PostgresCluster::shared()->uri(database)));
         NumbersEnv env(server);
         DocumentDraft draft = env.draft("INV-1", QStringLiteral("INV"));
         const DocumentLine first = draft.lines.first();
         draft.lines.clear();
         for (int i = 0; i < 10; ++i) {
             DocumentLine line = first;
-            line.itemId = i == 0 ? env.item
-                                 : env.insert("items", Record{{"company_id", env.company}, {"name", QStringLiteral("Item %1").arg(i)},
-                                                             {"current_stock", 50.0}});
+            line.itemId = i == 0
+                ? env.item
+                : env.insert("items",
+                    Record { { "company_id", env.company }, { "name", QStringLiteral("Item %1").arg(i) },
+                        { "current_stock", 50.0 } });
             line.quantity = Decimal::fromInt(i + 1);
             line.total = lineTotal(line.quantity, line.unitPrice);
             draft.lines << line;
@@ -427,14 +464,17 @@ private slots:
         const SavedDocument saved = env.save(draft);
         const quint64 trips = server->roundTrips() - before;
         const quint64 statements = server->statementsSent() - statementsBefore;
-        qInfo("a ten-line invoice save: %llu round trips, %llu statements", static_cast<unsigned long long>(trips),
-              static_cast<unsigned long long>(statements));
+        qInfo("a ten-line invoice save: %llu round trips, %llu statements",
+            static_cast<unsigned long long>(trips), static_cast<unsigned long long>(statements));
         QVERIFY2(trips <= 6, qPrintable(QStringLiteral("%1 round trips").arg(trips)));
         // The ten items' stock goes in one statement.
         QVERIFY2(statements <= 20, qPrintable(QStringLiteral("%1 statements").arg(statements)));
         QCOMPARE(saved.number, QString("INV-1"));
-        QCOMPARE(awaitOrFail(env.client->from("sale_bill_items").select("id").eq("sale_bill_id", saved.id).execute(), "lines").size(),
-                 qsizetype(10));
+        QCOMPARE(awaitOrFail(
+                     env.client->from("sale_bill_items").select("id").eq("sale_bill_id", saved.id).execute(),
+                     "lines")
+                     .size(),
+            qsizetype(10));
         QCOMPARE(env.stock(), 99.0);
         QCOMPARE(env.balance(), 550.0);
     }
@@ -453,10 +493,14 @@ private slots:
     void countersWithMixedOperations()
     {
         // Small here; scripts/run-counters.sh runs it at full size.
-        const int counterCount = qEnvironmentVariableIntValue("SORVIK_COUNTERS") > 0 ? qEnvironmentVariableIntValue("SORVIK_COUNTERS") : 2;
-        const int opsEach = qEnvironmentVariableIntValue("SORVIK_COUNTER_OPS") > 0 ? qEnvironmentVariableIntValue("SORVIK_COUNTER_OPS") : 12;
+        const int counterCount = qEnvironmentVariableIntValue("SORVIK_COUNTERS") > 0
+            ? qEnvironmentVariableIntValue("SORVIK_COUNTERS")
+            : 2;
+        const int opsEach = qEnvironmentVariableIntValue("SORVIK_COUNTER_OPS") > 0
+            ? qEnvironmentVariableIntValue("SORVIK_COUNTER_OPS")
+            : 12;
         // On the server: once all on one customer, once each on its own.
-        for (const bool ownCustomers : onServer() ? QList<bool>{false, true} : QList<bool>{false}) {
+        for (const bool ownCustomers : onServer() ? QList<bool> { false, true } : QList<bool> { false }) {
             std::vector<CounterDocument> live;
             QElapsedTimer clock;
             clock.start();
@@ -464,7 +508,8 @@ private slots:
             qsizetype deadlocksBefore = 0;
             if (onServer()) {
                 deadlocksBefore = serverDeadlocks();
-                const QString uri = PostgresCluster::shared()->uri(emptiedServerDatabase(backend::schemaSteps()));
+                const QString uri
+                    = PostgresCluster::shared()->uri(emptiedServerDatabase(backend::schemaSteps()));
                 env = std::make_unique<NumbersEnv>(await(backend::postgres::PostgresBackend::connect(uri)));
                 live = runCounterProcesses(*env, uri, counterCount, opsEach, ownCustomers);
                 QVERIFY(!live.empty());
@@ -484,13 +529,13 @@ private slots:
                 stock += doc.credit ? doc.units : -doc.units;
                 balance = doc.credit ? balance - doc.total : balance + doc.total;
             }
-            for (const DocumentKind *kind : {&invoiceKind(), &creditNoteKind()}) {
+            for (const DocumentKind *kind : { &invoiceKind(), &creditNoteKind() }) {
                 const QStringList numbers = env->numbers(kind->headerTable, kind->numberColumn);
                 QCOMPARE(QSet<QString>(numbers.begin(), numbers.end()).size(), numbers.size());
                 const bool credit = kind == &creditNoteKind();
-                QCOMPARE(numbers.size(), qsizetype(std::count_if(live.begin(), live.end(), [credit](const CounterDocument &d) {
-                             return d.credit == credit;
-                         })));
+                QCOMPARE(numbers.size(),
+                    qsizetype(std::count_if(live.begin(), live.end(),
+                        [credit](const CounterDocument &d) { return d.credit == credit; })));
             }
             QCOMPARE(env->stock(), stock);
             // Each counter checked its own customer's balance itself.
@@ -499,7 +544,7 @@ private slots:
             if (onServer())
                 QCOMPARE(serverDeadlocks() - deadlocksBefore, qsizetype(0));
             qInfo("%d counters x %d operations%s: %d documents stand, %lld ms", counterCount, opsEach,
-                  ownCustomers ? " (each its own customer)" : "", int(live.size()), qint64(clock.elapsed()));
+                ownCustomers ? " (each its own customer)" : "", int(live.size()), qint64(clock.elapsed()));
         }
     }
 
@@ -515,16 +560,17 @@ private slots:
         QCOMPARE(ids.size(), 3);
         NumbersEnv env(await(backend::postgres::PostgresBackend::connect(uri)), ids[0], ids[1], ids[2]);
         if (qEnvironmentVariableIsSet("SORVIK_COUNTER_OWN_CUSTOMER")) {
-            env.customer = env.insert("parties", Record{{"company_id", env.company}, {"party_name", "Counter customer"},
-                                                        {"party_type", "Customer"}, {"balance", 0.0}});
+            env.customer = env.insert("parties",
+                Record { { "company_id", env.company }, { "party_name", "Counter customer" },
+                    { "party_type", "Customer" }, { "balance", 0.0 } });
         }
         std::vector<CounterDocument> live;
         qint64 slowest = 0;
         awaitOrFail(counterRun(env, env.client, quint32(qEnvironmentVariableIntValue("SORVIK_COUNTER_SEED")),
-                               qEnvironmentVariableIntValue("SORVIK_COUNTER_OPS"), &live, &slowest),
-                    "counter");
-        fprintf(stderr, "counter %s: slowest operation %lld ms\n", qPrintable(qEnvironmentVariable("SORVIK_COUNTER_SEED")),
-                static_cast<long long>(slowest));
+                        qEnvironmentVariableIntValue("SORVIK_COUNTER_OPS"), &live, &slowest),
+            "counter");
+        fprintf(stderr, "counter %s: slowest operation %lld ms\n",
+            qPrintable(qEnvironmentVariable("SORVIK_COUNTER_SEED")), static_cast<long long>(slowest));
         if (qEnvironmentVariableIsSet("SORVIK_COUNTER_OWN_CUSTOMER")) {
             Money balance;
             for (const CounterDocument &doc : live)
@@ -533,7 +579,8 @@ private slots:
         }
         QJsonArray out;
         for (const CounterDocument &doc : live)
-            out.append(QJsonObject{{"credit", doc.credit}, {"units", doc.units}, {"paise", QString::number(doc.total.paise())}});
+            out.append(QJsonObject { { "credit", doc.credit }, { "units", doc.units },
+                { "paise", QString::number(doc.total.paise()) } });
         QFile file(qEnvironmentVariable("SORVIK_COUNTER_OUT"));
         QVERIFY(file.open(QIODevice::WriteOnly));
         file.write(QJsonDocument(out).toJson());
@@ -558,7 +605,8 @@ private slots:
         awaitOrFail(held->from("parties").select("id, balance").eq("id", env.customer).execute(), "lock");
         QElapsedTimer clock;
         clock.start();
-        const std::optional<backend::BackendError> failure = failureOf(saveDocument(invoiceKind(), env.draft("INV-1")));
+        const std::optional<backend::BackendError> failure
+            = failureOf(saveDocument(invoiceKind(), env.draft("INV-1")));
         QVERIFY(failure);
         QCOMPARE(failure->code(), QString("55P03"));
         QVERIFY(failure->message().contains("another counter"));
@@ -585,19 +633,22 @@ private slots:
                                    .eq("series", "sale_bills")
                                    .eq("prefix", "INV")
                                    .single(),
-                               "counter");
+                "counter");
         };
         QCOMPARE(counter().value("last_number").toInteger(), 3);
 
         DocumentDraft typed = env.draft("INV-100");
-        typed.proposedNumber = ProposedNumber{"INV-4", "INV"};
+        typed.proposedNumber = ProposedNumber { "INV-4", "INV" };
         env.save(typed);
         QCOMPARE(counter().value("last_number").toInteger(), 100);
         QCOMPARE(awaitOrFail(proposeNumber(invoices(), env.company), "propose"), QString("INV-101"));
 
-        const Record moved{{"last_number", 41}};
-        awaitOrFail(env.client->from("document_number_counters").update(moved).eq("id", counter().value("id").toString()).execute(),
-                    "move");
+        const Record moved { { "last_number", 41 } };
+        awaitOrFail(env.client->from("document_number_counters")
+                        .update(moved)
+                        .eq("id", counter().value("id").toString())
+                        .execute(),
+            "move");
         QCOMPARE(awaitOrFail(proposeNumber(invoices(), env.company), "propose"), QString("INV-42"));
         QCOMPARE(env.save(env.draft("INV-42", QStringLiteral("INV"))).number, QString("INV-42"));
         QCOMPARE(counter().value("last_number").toInteger(), 42);
@@ -609,15 +660,16 @@ private slots:
     {
         NumbersEnv env;
         const auto supplier = [&](const char *name) {
-            return env.insert("parties", Record{{"company_id", env.company}, {"party_name", name},
-                                                {"party_type", "Supplier"}, {"balance", 0.0}});
+            return env.insert("parties",
+                Record { { "company_id", env.company }, { "party_name", name }, { "party_type", "Supplier" },
+                    { "balance", 0.0 } });
         };
         const QString first = supplier("Mehta Distributors");
         const QString second = supplier("Shree Agencies");
         const auto bill = [&](const QString &party, const QString &number) {
             return failureOf(env.client->from("purchase_bills")
-                                 .insert(Record{{"company_id", env.company}, {"party_id", party}, {"bill_number", number},
-                                                {"bill_date", "2026-12-14"}})
+                                 .insert(Record { { "company_id", env.company }, { "party_id", party },
+                                     { "bill_number", number }, { "bill_date", "2026-12-14" } })
                                  .execute());
         };
         QVERIFY(!bill(first, "101"));
@@ -626,8 +678,9 @@ private slots:
         QVERIFY(again);
         QCOMPARE(again->code(), QString("23505"));
 
-        NumberSeries series{"purchase_bills", "bill_number", "PUR", 1, "party_id"};
-        const auto claim = [&](const QString &party, const QString &number) -> std::optional<backend::BackendError> {
+        NumberSeries series { "purchase_bills", "bill_number", "PUR", 1, "party_id" };
+        const auto claim
+            = [&](const QString &party, const QString &number) -> std::optional<backend::BackendError> {
             auto tx = await(env.client->begin());
             NumberRequest request;
             request.companyId = env.company;
@@ -647,13 +700,15 @@ private slots:
             const char *prefix;
             const char *proposed;
         };
-        for (const Case &c : {Case{{"MD/2026/0457"}, "PUR", "PUR-1"}, Case{{"BUY-7", "SPA-1150"}, "BUY", "BUY-8"},
-                              Case{{"SPA-1151"}, "OWN", "OWN-1"}}) {
+        for (const Case &c :
+            { Case { { "MD/2026/0457" }, "PUR", "PUR-1" }, Case { { "BUY-7", "SPA-1150" }, "BUY", "BUY-8" },
+                Case { { "SPA-1151" }, "OWN", "OWN-1" } }) {
             for (const QString &number : c.stored)
                 QVERIFY(!bill(first, number));
             NumberSeries own = series;
             own.prefix = QString::fromLatin1(c.prefix);
-            QCOMPARE(awaitOrFail(proposeNumber(own, env.company), "propose"), QString::fromLatin1(c.proposed));
+            QCOMPARE(
+                awaitOrFail(proposeNumber(own, env.company), "propose"), QString::fromLatin1(c.proposed));
         }
     }
 
@@ -667,13 +722,18 @@ private slots:
             QSKIP("a frozen server needs the server");
         const QString database = emptiedServerDatabase(backend::schemaSteps());
         qputenv("SORVIK_PG_REPLY_TIMEOUT_MS", "1500");
-        const auto server = await(backend::postgres::PostgresBackend::connect(PostgresCluster::shared()->uri(database)));
+        const auto server
+            = await(backend::postgres::PostgresBackend::connect(PostgresCluster::shared()->uri(database)));
         qunsetenv("SORVIK_PG_REPLY_TIMEOUT_MS");
         NumbersEnv env(server);
         struct Frozen
         {
             int pid;
-            explicit Frozen(int pid) : pid(pid) { ::kill(pid, SIGSTOP); }
+            explicit Frozen(int pid)
+                : pid(pid)
+            {
+                ::kill(pid, SIGSTOP);
+            }
             ~Frozen() { ::kill(pid, SIGCONT); }
         };
 
@@ -681,27 +741,35 @@ private slots:
         {
             Frozen frozen(server->serverProcessId());
             clock.start();
-            const std::optional<backend::BackendError> failure = failureOf(saveDocument(invoiceKind(), env.draft("INV-1", "INV")));
+            const std::optional<backend::BackendError> failure
+                = failureOf(saveDocument(invoiceKind(), env.draft("INV-1", "INV")));
             QVERIFY(failure);
-            QVERIFY2(failure->message().contains("did not answer within 2 s"), qPrintable(failure->message()));
+            QVERIFY2(
+                failure->message().contains("did not answer within 2 s"), qPrintable(failure->message()));
             QVERIFY2(clock.elapsed() < 5000, qPrintable(QString::number(clock.elapsed())));
         }
         QCOMPARE(env.save(env.draft("INV-1", "INV")).number, QString("INV-1"));
 
         auto tx = await(server->begin());
-        awaitOrFail(tx->from("parties").update(Record{{"balance", 5.0}}).eq("id", env.customer).select("id").execute(), "write");
+        awaitOrFail(tx->from("parties")
+                        .update(Record { { "balance", 5.0 } })
+                        .eq("id", env.customer)
+                        .select("id")
+                        .execute(),
+            "write");
         {
             Frozen frozen(server->serverProcessId());
             clock.restart();
             const std::optional<backend::BackendError> failure = failureOf(tx->commit());
             QVERIFY(failure);
             QCOMPARE(failure->code(), QString("08007"));
-            QVERIFY2(failure->message().contains("may or may not have been saved"), qPrintable(failure->message()));
+            QVERIFY2(failure->message().contains("may or may not have been saved"),
+                qPrintable(failure->message()));
             QVERIFY2(clock.elapsed() < 5000, qPrintable(QString::number(clock.elapsed())));
         }
         tx.reset();
         QCOMPARE(env.save(env.draft("INV-2", "INV")).number, QString("INV-2"));
-        QCOMPARE(env.numbers(), (QStringList{"INV-1", "INV-2"}));
+        QCOMPARE(env.numbers(), (QStringList { "INV-1", "INV-2" }));
     }
 
     // A COMMIT that outlives the client's reply deadline (the server is busy
@@ -721,20 +789,24 @@ private slots:
         {
             const char *fate; // what the server does at commit, after the client gave up
             bool kept;
-        } cases[] = {{"PERFORM pg_sleep(2)", true}, {"PERFORM pg_sleep(2); RAISE EXCEPTION 'refused late'", false}};
+        } cases[] = { { "PERFORM pg_sleep(2)", true },
+            { "PERFORM pg_sleep(2); RAISE EXCEPTION 'refused late'", false } };
         int number = 0;
         for (const auto &c : cases) {
-            cluster->execute(database, QStringLiteral("CREATE OR REPLACE FUNCTION late_commit() RETURNS trigger "
-                                                      "LANGUAGE plpgsql AS $fn$ BEGIN %1; RETURN NULL; END $fn$")
-                                           .arg(QString::fromLatin1(c.fate)));
-            cluster->execute(database, QStringLiteral("DROP TRIGGER IF EXISTS late_commit ON sale_bills; "
-                                                      "CREATE CONSTRAINT TRIGGER late_commit AFTER INSERT ON sale_bills "
-                                                      "DEFERRABLE INITIALLY DEFERRED FOR EACH ROW EXECUTE FUNCTION late_commit()"));
+            cluster->execute(database,
+                QStringLiteral("CREATE OR REPLACE FUNCTION late_commit() RETURNS trigger "
+                               "LANGUAGE plpgsql AS $fn$ BEGIN %1; RETURN NULL; END $fn$")
+                    .arg(QString::fromLatin1(c.fate)));
+            cluster->execute(database,
+                QStringLiteral("DROP TRIGGER IF EXISTS late_commit ON sale_bills; "
+                               "CREATE CONSTRAINT TRIGGER late_commit AFTER INSERT ON sale_bills "
+                               "DEFERRABLE INITIALLY DEFERRED FOR EACH ROW EXECUTE FUNCTION late_commit()"));
             const QString typed = QStringLiteral("LATE-%1").arg(++number);
             const auto outcome = outcomeOf(saveDocument(invoiceKind(), env.draft(typed)));
             QCOMPARE(bool(outcome.error), !c.kept);
             if (outcome.error)
-                QVERIFY2(outcome.error->message().contains("was not kept"), qPrintable(outcome.error->message()));
+                QVERIFY2(
+                    outcome.error->message().contains("was not kept"), qPrintable(outcome.error->message()));
             else
                 QCOMPARE(outcome.value->number, typed);
             QCOMPARE(env.numbers().contains(typed), c.kept);
@@ -780,23 +852,31 @@ private slots:
                 old = std::make_shared<backend::embedded::EmbeddedBackend>(dir.path(), before);
             }
             auto insert = [&](const char *table, const Record &row) {
-                return awaitOrFail(old->from(QString::fromLatin1(table)).insert(row).select("id").single(), "insert")
+                return awaitOrFail(
+                    old->from(QString::fromLatin1(table)).insert(row).select("id").single(), "insert")
                     .value("id")
                     .toString();
             };
-            company = insert("companies", Record{{"name", "Old shop"}, {"company_name", "Old shop"}});
-            insert("sale_bills", Record{{"company_id", company}, {"bill_number", "INV-2"}, {"created_at", "2026-01-01T10:00:00.000Z"}});
-            insert("sale_bills", Record{{"company_id", company}, {"bill_number", "INV-2"}, {"created_at", "2026-01-02T10:00:00.000Z"}});
-            insert("sale_bills", Record{{"company_id", company}, {"bill_number", "INV-2"}, {"created_at", "2026-01-02T10:00:00.000Z"}});
-            insert("sale_bills", Record{{"company_id", company}, {"bill_number", "INV-3"}});
-            insert("sales_returns", Record{{"company_id", company}, {"return_number", "CR-1"}});
-            insert("sales_returns", Record{{"company_id", company}, {"return_number", "CR-1"}});
-            insert("purchase_returns", Record{{"company_id", company}, {"return_number", "DR-1"}});
-            insert("purchase_returns", Record{{"company_id", company}, {"return_number", "DR-1"}});
+            company = insert("companies", Record { { "name", "Old shop" }, { "company_name", "Old shop" } });
+            insert("sale_bills",
+                Record { { "company_id", company }, { "bill_number", "INV-2" },
+                    { "created_at", "2026-01-01T10:00:00.000Z" } });
+            insert("sale_bills",
+                Record { { "company_id", company }, { "bill_number", "INV-2" },
+                    { "created_at", "2026-01-02T10:00:00.000Z" } });
+            insert("sale_bills",
+                Record { { "company_id", company }, { "bill_number", "INV-2" },
+                    { "created_at", "2026-01-02T10:00:00.000Z" } });
+            insert("sale_bills", Record { { "company_id", company }, { "bill_number", "INV-3" } });
+            insert("sales_returns", Record { { "company_id", company }, { "return_number", "CR-1" } });
+            insert("sales_returns", Record { { "company_id", company }, { "return_number", "CR-1" } });
+            insert("purchase_returns", Record { { "company_id", company }, { "return_number", "DR-1" } });
+            insert("purchase_returns", Record { { "company_id", company }, { "return_number", "DR-1" } });
         }
         std::shared_ptr<backend::BackendClient> now;
         if (onServer())
-            now = await(backend::postgres::PostgresBackend::connect(PostgresCluster::shared()->uri(database)));
+            now = await(
+                backend::postgres::PostgresBackend::connect(PostgresCluster::shared()->uri(database)));
         else
             now = std::make_shared<backend::embedded::EmbeddedBackend>(dir.path(), backend::schemaSteps());
 
@@ -805,23 +885,32 @@ private slots:
                                               .eq("company_id", company)
                                               .order("created_at")
                                               .execute(),
-                                          "read");
+            "read");
         QCOMPARE(bills.size(), 4);
         QCOMPARE(bills[0].value("bill_number").toString(), QString("INV-2"));
         QCOMPARE(bills[0].value("duplicate_number").toBool(), false);
         QCOMPARE(bills[1].value("duplicate_number").toBool(), true);
         QCOMPARE(bills[2].value("duplicate_number").toBool(), true);
-        QCOMPARE(awaitOrFail(now->from("sales_returns").select("id").eq("duplicate_number", true).execute(), "read").size(),
-                 1);
-        QCOMPARE(awaitOrFail(now->from("purchase_returns").select("id").eq("duplicate_number", true).execute(), "read").size(),
-                 1);
+        QCOMPARE(awaitOrFail(
+                     now->from("sales_returns").select("id").eq("duplicate_number", true).execute(), "read")
+                     .size(),
+            1);
+        QCOMPARE(
+            awaitOrFail(
+                now->from("purchase_returns").select("id").eq("duplicate_number", true).execute(), "read")
+                .size(),
+            1);
         // From now on the number is held.
-        const std::optional<backend::BackendError> failure = failureOf(
-            now->from("sale_bills").insert(Record{{"company_id", company}, {"bill_number", "INV-3"}}).execute());
+        const std::optional<backend::BackendError> failure
+            = failureOf(now->from("sale_bills")
+                            .insert(Record { { "company_id", company }, { "bill_number", "INV-3" } })
+                            .execute());
         QVERIFY(failure);
         QCOMPARE(failure->code(), QString("23505"));
-        const std::optional<backend::BackendError> debitFailure = failureOf(
-            now->from("purchase_returns").insert(Record{{"company_id", company}, {"return_number", "DR-1"}}).execute());
+        const std::optional<backend::BackendError> debitFailure
+            = failureOf(now->from("purchase_returns")
+                            .insert(Record { { "company_id", company }, { "return_number", "DR-1" } })
+                            .execute());
         QVERIFY(debitFailure);
         QCOMPARE(debitFailure->code(), QString("23505"));
     }

@@ -21,7 +21,7 @@ Q_DECLARE_METATYPE(const sorvik::documents::DocumentKind *)
 namespace {
 
 DocumentLine line(const QString &item, const QString &batch, const char *quantity, const char *free,
-                  const char *price, int gst = 0)
+    const char *price, int gst = 0)
 {
     DocumentLine l;
     l.itemId = item;
@@ -43,7 +43,7 @@ Money storedMoney(const Record &row, const char *column)
 void addKinds()
 {
     QTest::addColumn<const DocumentKind *>("kind");
-    QTest::addColumn<int>("stockSign");   // +1: its units enter stock
+    QTest::addColumn<int>("stockSign"); // +1: its units enter stock
     QTest::addColumn<int>("balanceSign"); // +1: its total raises what the party owes
     QTest::addColumn<bool>("qr");
     QTest::newRow("invoice") << &invoiceKind() << -1 << 1 << true;
@@ -53,12 +53,14 @@ void addKinds()
 
 } // namespace
 
-class TestDocumentPath : public QObject {
+class TestDocumentPath : public QObject
+{
     Q_OBJECT
 
     std::unique_ptr<SalesFixture> f;
 
-    DocumentDraft draft(const QString &party, const QList<DocumentLine> &lines, std::optional<QString> id = {})
+    DocumentDraft draft(
+        const QString &party, const QList<DocumentLine> &lines, std::optional<QString> id = {})
     {
         DocumentDraft d;
         d.id = std::move(id);
@@ -67,7 +69,7 @@ class TestDocumentPath : public QObject {
         d.number = QStringLiteral(" DOC-1 ");
         // Left as proposed, so a second document of a kind takes DOC-2.
         if (!d.id)
-            d.proposedNumber = ProposedNumber{QStringLiteral("DOC-1"), QStringLiteral("DOC")};
+            d.proposedNumber = ProposedNumber { QStringLiteral("DOC-1"), QStringLiteral("DOC") };
         d.date = QDateTime(QDate(2026, 12, 14), QTime(9, 30));
         d.discount = Money::fromRupees(5);
         d.billTaxPercent = Decimal::fromInt(5);
@@ -109,7 +111,8 @@ void TestDocumentPath::saveEditAndDelete()
     // Free units only where the kind's lines carry them.
     const char *free = kind->linesCarryFreeQuantity ? "1" : "0";
     const double syrupUnits = kind->linesCarryFreeQuantity ? 3 : 2;
-    const DocumentDraft first = draft(anil, {line(syrup, b1, "2", free, "12.345", 12), line(soap, {}, "3", "0", "9.99")});
+    const DocumentDraft first
+        = draft(anil, { line(syrup, b1, "2", free, "12.345", 12), line(soap, {}, "3", "0", "9.99") });
     const SavedDocument saved = awaitOrFail(saveDocument(*kind, first), "save");
     const Money total = draftTotals(first).grandTotal;
 
@@ -128,7 +131,7 @@ void TestDocumentPath::saveEditAndDelete()
 
     // An edit to another party: the first gets the stored total back, the
     // stored lines give back what they moved.
-    const DocumentDraft edit = draft(bina, {line(syrup, b1, "4", "0", "10", 5)}, saved.id);
+    const DocumentDraft edit = draft(bina, { line(syrup, b1, "4", "0", "10", 5) }, saved.id);
     const SavedDocument edited = awaitOrFail(saveDocument(*kind, edit), "edit");
     const Money newTotal = draftTotals(edit).grandTotal;
     QVERIFY(!edited.created);
@@ -162,27 +165,38 @@ void TestDocumentPath::refusedDraftWritesNothing_data()
     QTest::addColumn<int>("gst");
     QTest::addColumn<double>("discount");
     QTest::addColumn<QString>("problem");
-    const std::pair<const char *, const DocumentKind *> kinds[] = {{"invoice", &invoiceKind()},
-                                                                   {"credit note", &creditNoteKind()}};
+    const std::pair<const char *, const DocumentKind *> kinds[]
+        = { { "invoice", &invoiceKind() }, { "credit note", &creditNoteKind() } };
     for (const auto &[name, kind] : kinds) {
         const bool invoice = kind == &invoiceKind();
         const QString qty = invoice ? "Paid Qty" : "Quantity";
-        auto row = [name](const char *what) -> QTestData & { return QTest::newRow(qPrintable(QStringLiteral("%1: %2").arg(QLatin1String(name), QLatin1String(what)))); };
-        row("-2 x 15") << kind << "-2" << "15" << 0 << 0.0 << qty + " cannot be negative";
-        row("nothing to bill") << kind << "0" << "15" << 0 << 0.0
-                               << (invoice ? "Paid Qty + Free Qty must be above 0" : "Quantity must be above 0");
-        row("negative price") << kind << "1" << "-0.5" << 0 << 0.0 << "Unit Price cannot be negative";
-        row("quantity beyond 10 lakh") << kind << "1000000.001" << "1" << 0 << 0.0
-                                       << qty + " cannot be above 1000000";
+        auto row = [name](const char *what) -> QTestData & {
+            return QTest::newRow(
+                qPrintable(QStringLiteral("%1: %2").arg(QLatin1String(name), QLatin1String(what))));
+        };
+        row("-2 x 15") << kind << "-2"
+                       << "15" << 0 << 0.0 << qty + " cannot be negative";
+        row("nothing to bill") << kind << "0"
+                               << "15" << 0 << 0.0
+                               << (invoice ? "Paid Qty + Free Qty must be above 0"
+                                           : "Quantity must be above 0");
+        row("negative price") << kind << "1"
+                              << "-0.5" << 0 << 0.0 << "Unit Price cannot be negative";
+        row("quantity beyond 10 lakh") << kind << "1000000.001"
+                                       << "1" << 0 << 0.0 << qty + " cannot be above 1000000";
         // About 12 lakh crore: past what a stored amount holds to the paisa.
-        row("999,999.99 x 123,456,789.87") << kind << "999999.99" << "123456789.87" << 0 << 0.0
-                                           << "Line total cannot be above ₹100 crore";
-        row("total with tax beyond 100 crore") << kind << "1000000" << "1000" << 18 << 0.0
-                                               << "Total cannot be above ₹100 crore";
-        row("rate above 100") << kind << "1" << "10" << 150 << 0.0 << "GST % cannot be above 100";
-        row("negative discount") << kind << "1" << "10" << 0 << -1.0 << "Discount cannot be negative";
-        row("discount above the subtotal") << kind << "1" << "10" << 0 << 10.01
-                                           << "Discount cannot be above the subtotal (\u20B910.00)";
+        row("999,999.99 x 123,456,789.87")
+            << kind << "999999.99"
+            << "123456789.87" << 0 << 0.0 << "Line total cannot be above ₹100 crore";
+        row("total with tax beyond 100 crore") << kind << "1000000"
+                                               << "1000" << 18 << 0.0 << "Total cannot be above ₹100 crore";
+        row("rate above 100") << kind << "1"
+                              << "10" << 150 << 0.0 << "GST % cannot be above 100";
+        row("negative discount") << kind << "1"
+                                 << "10" << 0 << -1.0 << "Discount cannot be negative";
+        row("discount above the subtotal")
+            << kind << "1"
+            << "10" << 0 << 10.01 << "Discount cannot be above the subtotal (\u20B910.00)";
     }
 }
 
@@ -197,15 +211,16 @@ void TestDocumentPath::refusedDraftWritesNothing()
     const QString anil = f->addCustomer("Anil", 500);
     const QString syrup = f->addItem("Syrup", 10);
     const QString b1 = f->addBatch(syrup, "B1", 10);
-    const QString stored = awaitOrFail(saveDocument(*kind, draft(anil, {line(syrup, b1, "1", "0", "10")})), "save").id;
+    const QString stored
+        = awaitOrFail(saveDocument(*kind, draft(anil, { line(syrup, b1, "1", "0", "10") })), "save").id;
     const StoredState before = storedState(*f);
 
     DocumentLine bad = line(syrup, b1, "1", "0", "1", gst);
     bad.quantity = *Decimal::parse(quantity);
     bad.unitPrice = *Decimal::parse(price);
     bad.total = lineTotal(bad.quantity, bad.unitPrice);
-    for (const std::optional<QString> &id : {std::optional<QString>(), std::optional<QString>(stored)}) {
-        DocumentDraft d = draft(anil, {bad}, id);
+    for (const std::optional<QString> &id : { std::optional<QString>(), std::optional<QString>(stored) }) {
+        DocumentDraft d = draft(anil, { bad }, id);
         d.discount = Money::fromStored(discount);
         d.billTaxPercent = Decimal();
         const auto failure = failureOf(saveDocument(*kind, d));
@@ -224,7 +239,7 @@ void TestDocumentPath::largestAmountsStoreToThePaisa()
     QFETCH(int, balanceSign);
     const QString anil = f->addCustomer("Anil", 0);
     const QString soap = f->addItem("Soap", 40);
-    DocumentDraft d = draft(anil, {line(soap, {}, "1", "0", "999999999.99")});
+    DocumentDraft d = draft(anil, { line(soap, {}, "1", "0", "999999999.99") });
     d.discount = Money();
     d.billTaxPercent = Decimal();
     const SavedDocument saved = awaitOrFail(saveDocument(*kind, d), "save");

@@ -23,9 +23,24 @@ using backend::Record;
 namespace {
 
 enum class Op {
-    NewInvoice, EditInvoice, DeleteInvoice, NewCreditNote, DeleteCreditNote, NewPurchaseBill, DeletePurchaseBill,
-    NewDebitNote, SavePayment, RecordLedgerPayment, DeletePayment, CompletePayment, NewExpense, EditExpense,
-    DeleteExpense, AddFundEntry, RemoveFundEntry, SaveOpenings,
+    NewInvoice,
+    EditInvoice,
+    DeleteInvoice,
+    NewCreditNote,
+    DeleteCreditNote,
+    NewPurchaseBill,
+    DeletePurchaseBill,
+    NewDebitNote,
+    SavePayment,
+    RecordLedgerPayment,
+    DeletePayment,
+    CompletePayment,
+    NewExpense,
+    EditExpense,
+    DeleteExpense,
+    AddFundEntry,
+    RemoveFundEntry,
+    SaveOpenings,
 };
 
 DocumentLine line(const QString &item, const char *quantity, const char *price)
@@ -40,7 +55,8 @@ DocumentLine line(const QString &item, const char *quantity, const char *price)
 
 } // namespace
 
-class TestSaverGuards : public QObject {
+class TestSaverGuards : public QObject
+{
     Q_OBJECT
 
     std::unique_ptr<QTemporaryDir> m_prefsDir; // payments and funds keep a copy in the preferences folder
@@ -63,13 +79,14 @@ class TestSaverGuards : public QObject {
         d.partyId = m_customer;
         d.number = QStringLiteral("DOC-%1").arg(QRandomGenerator::global()->bounded(1000000));
         d.date = QDateTime(QDate(2026, 12, 14), QTime(9, 30));
-        d.lines = {line(m_soap, "2", "10")};
+        d.lines = { line(m_soap, "2", "10") };
         return d;
     }
     DocumentDraft purchaseDraft()
     {
         DocumentDraft d = draft();
-        d.received = {ReceivedBatch{.itemName = QStringLiteral("Soap"), .batchNo = QStringLiteral("P%1").arg(d.number)}};
+        d.received = { ReceivedBatch {
+            .itemName = QStringLiteral("Soap"), .batchNo = QStringLiteral("P%1").arg(d.number) } };
         return d;
     }
     payments::PaymentDraft paymentDraft(const QString &mode = QStringLiteral("Cash"))
@@ -108,15 +125,33 @@ class TestSaverGuards : public QObject {
     QCoro::Task<void> run(Op op)
     {
         switch (op) {
-        case Op::NewInvoice: co_await saveDocument(invoiceKind(), draft()); break;
-        case Op::EditInvoice: co_await saveDocument(invoiceKind(), draft(m_invoice)); break;
-        case Op::DeleteInvoice: co_await deleteDocument(invoiceKind(), f->row("sale_bills", m_invoice)); break;
-        case Op::NewCreditNote: co_await saveDocument(creditNoteKind(), draft()); break;
-        case Op::DeleteCreditNote: co_await deleteDocument(creditNoteKind(), f->row("sales_returns", m_creditNote)); break;
-        case Op::NewPurchaseBill: co_await saveDocument(purchaseBillKind(), purchaseDraft()); break;
-        case Op::DeletePurchaseBill: co_await deleteDocument(purchaseBillKind(), f->row("purchase_bills", m_purchase)); break;
-        case Op::NewDebitNote: co_await saveDocument(debitNoteKind(), draft()); break;
-        case Op::SavePayment: co_await payments::savePayment(paymentDraft(), QStringLiteral("Anil")); break;
+        case Op::NewInvoice:
+            co_await saveDocument(invoiceKind(), draft());
+            break;
+        case Op::EditInvoice:
+            co_await saveDocument(invoiceKind(), draft(m_invoice));
+            break;
+        case Op::DeleteInvoice:
+            co_await deleteDocument(invoiceKind(), f->row("sale_bills", m_invoice));
+            break;
+        case Op::NewCreditNote:
+            co_await saveDocument(creditNoteKind(), draft());
+            break;
+        case Op::DeleteCreditNote:
+            co_await deleteDocument(creditNoteKind(), f->row("sales_returns", m_creditNote));
+            break;
+        case Op::NewPurchaseBill:
+            co_await saveDocument(purchaseBillKind(), purchaseDraft());
+            break;
+        case Op::DeletePurchaseBill:
+            co_await deleteDocument(purchaseBillKind(), f->row("purchase_bills", m_purchase));
+            break;
+        case Op::NewDebitNote:
+            co_await saveDocument(debitNoteKind(), draft());
+            break;
+        case Op::SavePayment:
+            co_await payments::savePayment(paymentDraft(), QStringLiteral("Anil"));
+            break;
         case Op::RecordLedgerPayment: {
             payments::PartyPayment p;
             p.companyId = f->company;
@@ -128,14 +163,30 @@ class TestSaverGuards : public QObject {
             co_await payments::recordPartyPayment(p, QStringLiteral("Anil"));
             break;
         }
-        case Op::DeletePayment: co_await payments::deletePartyPayment(m_payment); break;
-        case Op::CompletePayment: co_await payments::markPaymentCompleted(m_pending); break;
-        case Op::NewExpense: co_await expenses::saveExpense(expense()); break;
-        case Op::EditExpense: co_await expenses::saveExpense(expense(m_expense)); break;
-        case Op::DeleteExpense: co_await expenses::deleteExpense(m_expense); break;
-        case Op::AddFundEntry: co_await FundsService::addEntry(f->company, manualEntry(Money::fromRupees(5))); break;
-        case Op::RemoveFundEntry: co_await FundsService::removeEntry(f->company, m_entry); break;
-        case Op::SaveOpenings: co_await FundsService::saveOpenings(f->company, Money::fromRupees(9), Money::fromRupees(8)); break;
+        case Op::DeletePayment:
+            co_await payments::deletePartyPayment(m_payment);
+            break;
+        case Op::CompletePayment:
+            co_await payments::markPaymentCompleted(m_pending);
+            break;
+        case Op::NewExpense:
+            co_await expenses::saveExpense(expense());
+            break;
+        case Op::EditExpense:
+            co_await expenses::saveExpense(expense(m_expense));
+            break;
+        case Op::DeleteExpense:
+            co_await expenses::deleteExpense(m_expense);
+            break;
+        case Op::AddFundEntry:
+            co_await FundsService::addEntry(f->company, manualEntry(Money::fromRupees(5)));
+            break;
+        case Op::RemoveFundEntry:
+            co_await FundsService::removeEntry(f->company, m_entry);
+            break;
+        case Op::SaveOpenings:
+            co_await FundsService::saveOpenings(f->company, Money::fromRupees(9), Money::fromRupees(8));
+            break;
         }
     }
 
@@ -143,7 +194,7 @@ class TestSaverGuards : public QObject {
     {
         StoredState all = storedState(*f);
         all.insert(QStringLiteral("company_fund_openings"),
-                   f->rows(f->real->from(QStringLiteral("company_fund_openings")).select(QStringLiteral("*"))));
+            f->rows(f->real->from(QStringLiteral("company_fund_openings")).select(QStringLiteral("*"))));
         return all;
     }
 
@@ -151,10 +202,12 @@ class TestSaverGuards : public QObject {
     static QJsonObject allBut(const QString &area, const QString &action)
     {
         QJsonObject map;
-        for (const char *each : {"sales", "purchases", "parties", "payment_logs", "expenses", "cash_in_hand", "inventory"}) {
+        for (const char *each :
+            { "sales", "purchases", "parties", "payment_logs", "expenses", "cash_in_hand", "inventory" }) {
             QJsonObject actions;
-            for (const char *act : {"view", "create", "edit", "delete"})
-                actions.insert(QLatin1String(act), !(area == QLatin1String(each) && action == QLatin1String(act)));
+            for (const char *act : { "view", "create", "edit", "delete" })
+                actions.insert(
+                    QLatin1String(act), !(area == QLatin1String(each) && action == QLatin1String(act)));
             map.insert(QLatin1String(each), actions);
         }
         return map;
@@ -164,15 +217,19 @@ private slots:
     void init()
     {
         m_prefsDir = std::make_unique<QTemporaryDir>();
-        Preferences::setInstance(std::make_shared<Preferences>(m_prefsDir->filePath(QStringLiteral("preferences.json"))));
+        Preferences::setInstance(
+            std::make_shared<Preferences>(m_prefsDir->filePath(QStringLiteral("preferences.json"))));
         f = std::make_unique<SalesFixture>();
         m_customer = f->addCustomer("Anil", 500);
         m_soap = f->addItem("Soap", 100);
         m_invoice = awaitOrFail(saveDocument(invoiceKind(), draft()), "invoice").id;
         m_creditNote = awaitOrFail(saveDocument(creditNoteKind(), draft()), "credit note").id;
         m_purchase = awaitOrFail(saveDocument(purchaseBillKind(), purchaseDraft()), "purchase").id;
-        m_payment = awaitOrFail(payments::savePayment(paymentDraft(), QStringLiteral("Anil")), "payment").payment.id;
-        m_pending = awaitOrFail(payments::savePayment(paymentDraft(QStringLiteral("Bank")), QStringLiteral("Anil")), "pending").payment.id;
+        m_payment = awaitOrFail(payments::savePayment(paymentDraft(), QStringLiteral("Anil")), "payment")
+                        .payment.id;
+        m_pending = awaitOrFail(
+            payments::savePayment(paymentDraft(QStringLiteral("Bank")), QStringLiteral("Anil")), "pending")
+                        .payment.id;
         m_expense = awaitOrFail(expenses::saveExpense(expense()), "expense").id;
         m_entry = awaitOrFail(FundsService::addEntry(f->company, manualEntry(Money::fromRupees(7))), "entry");
     }
@@ -197,24 +254,42 @@ void TestSaverGuards::staffWithoutThePermissionIsRefused_data()
     QTest::addColumn<QString>("action");
     QTest::addColumn<QString>("message");
     const QString no = QStringLiteral("You don't have permission to %1.");
-    QTest::newRow("new invoice") << int(Op::NewInvoice) << "sales" << "create" << no.arg("create sales");
-    QTest::newRow("edit invoice") << int(Op::EditInvoice) << "sales" << "edit" << no.arg("edit sales");
-    QTest::newRow("delete invoice") << int(Op::DeleteInvoice) << "sales" << "delete" << no.arg("delete sales");
-    QTest::newRow("new credit note") << int(Op::NewCreditNote) << "sales" << "create" << no.arg("create sales");
-    QTest::newRow("delete credit note") << int(Op::DeleteCreditNote) << "sales" << "delete" << no.arg("delete sales");
-    QTest::newRow("new purchase") << int(Op::NewPurchaseBill) << "purchases" << "create" << no.arg("create purchases");
-    QTest::newRow("delete purchase") << int(Op::DeletePurchaseBill) << "purchases" << "delete" << no.arg("delete purchases");
-    QTest::newRow("new debit note") << int(Op::NewDebitNote) << "purchases" << "create" << no.arg("create purchases");
-    QTest::newRow("payment") << int(Op::SavePayment) << "parties" << "edit" << no.arg("record payments");
-    QTest::newRow("ledger payment") << int(Op::RecordLedgerPayment) << "parties" << "edit" << no.arg("record payments");
-    QTest::newRow("delete payment") << int(Op::DeletePayment) << "parties" << "delete" << no.arg("delete payments");
-    QTest::newRow("complete payment") << int(Op::CompletePayment) << "payment_logs" << "edit" << no.arg("complete payments");
-    QTest::newRow("new expense") << int(Op::NewExpense) << "expenses" << "create" << no.arg("create expenses");
-    QTest::newRow("edit expense") << int(Op::EditExpense) << "expenses" << "edit" << no.arg("edit expenses");
-    QTest::newRow("delete expense") << int(Op::DeleteExpense) << "expenses" << "delete" << no.arg("delete expenses");
-    QTest::newRow("fund entry") << int(Op::AddFundEntry) << "cash_in_hand" << "create" << no.arg("add fund entries");
-    QTest::newRow("remove fund entry") << int(Op::RemoveFundEntry) << "cash_in_hand" << "delete" << no.arg("delete fund entries");
-    QTest::newRow("openings") << int(Op::SaveOpenings) << "cash_in_hand" << "edit" << no.arg("set opening balances");
+    QTest::newRow("new invoice") << int(Op::NewInvoice) << "sales"
+                                 << "create" << no.arg("create sales");
+    QTest::newRow("edit invoice") << int(Op::EditInvoice) << "sales"
+                                  << "edit" << no.arg("edit sales");
+    QTest::newRow("delete invoice") << int(Op::DeleteInvoice) << "sales"
+                                    << "delete" << no.arg("delete sales");
+    QTest::newRow("new credit note") << int(Op::NewCreditNote) << "sales"
+                                     << "create" << no.arg("create sales");
+    QTest::newRow("delete credit note") << int(Op::DeleteCreditNote) << "sales"
+                                        << "delete" << no.arg("delete sales");
+    QTest::newRow("new purchase") << int(Op::NewPurchaseBill) << "purchases"
+                                  << "create" << no.arg("create purchases");
+    QTest::newRow("delete purchase") << int(Op::DeletePurchaseBill) << "purchases"
+                                     << "delete" << no.arg("delete purchases");
+    QTest::newRow("new debit note") << int(Op::NewDebitNote) << "purchases"
+                                    << "create" << no.arg("create purchases");
+    QTest::newRow("payment") << int(Op::SavePayment) << "parties"
+                             << "edit" << no.arg("record payments");
+    QTest::newRow("ledger payment") << int(Op::RecordLedgerPayment) << "parties"
+                                    << "edit" << no.arg("record payments");
+    QTest::newRow("delete payment") << int(Op::DeletePayment) << "parties"
+                                    << "delete" << no.arg("delete payments");
+    QTest::newRow("complete payment") << int(Op::CompletePayment) << "payment_logs"
+                                      << "edit" << no.arg("complete payments");
+    QTest::newRow("new expense") << int(Op::NewExpense) << "expenses"
+                                 << "create" << no.arg("create expenses");
+    QTest::newRow("edit expense") << int(Op::EditExpense) << "expenses"
+                                  << "edit" << no.arg("edit expenses");
+    QTest::newRow("delete expense") << int(Op::DeleteExpense) << "expenses"
+                                    << "delete" << no.arg("delete expenses");
+    QTest::newRow("fund entry") << int(Op::AddFundEntry) << "cash_in_hand"
+                                << "create" << no.arg("add fund entries");
+    QTest::newRow("remove fund entry") << int(Op::RemoveFundEntry) << "cash_in_hand"
+                                       << "delete" << no.arg("delete fund entries");
+    QTest::newRow("openings") << int(Op::SaveOpenings) << "cash_in_hand"
+                              << "edit" << no.arg("set opening balances");
 }
 
 // Refused without the one permission, nothing written; the same call with
@@ -250,21 +325,24 @@ void TestSaverGuards::figuresTheFormsRefuse_data()
     QTest::addColumn<int>("op");
     QTest::addColumn<QString>("amount"); // the entry's amount, or the line's total
     QTest::addColumn<QString>("message");
-    QTest::newRow("fund entry of 0") << int(Op::AddFundEntry) << "0" << "Amount cannot be below 0.01";
-    QTest::newRow("fund entry of -5") << int(Op::AddFundEntry) << "-5" << "Amount cannot be below 0.01";
+    QTest::newRow("fund entry of 0") << int(Op::AddFundEntry) << "0"
+                                     << "Amount cannot be below 0.01";
+    QTest::newRow("fund entry of -5") << int(Op::AddFundEntry) << "-5"
+                                      << "Amount cannot be below 0.01";
     QTest::newRow("fund entry above 100 crore") << int(Op::AddFundEntry) << "1000000000.01"
                                                 << "Amount cannot be above ₹100 crore";
-    QTest::newRow("opening below 0") << int(Op::SaveOpenings) << "-0.01" << "Opening Bank cannot be negative";
+    QTest::newRow("opening below 0") << int(Op::SaveOpenings) << "-0.01"
+                                     << "Opening Bank cannot be negative";
     QTest::newRow("opening above 100 crore") << int(Op::SaveOpenings) << "1000000000.01"
                                              << "Opening Bank cannot be above ₹100 crore";
-    QTest::newRow("invoice line 2 x 10 as 1 crore") << int(Op::NewInvoice) << "10000000"
-                                                    << QString::fromUtf8("Line total must be Paid Qty × Unit Price");
-    QTest::newRow("invoice line 2 x 10 as 20.02") << int(Op::NewInvoice) << "20.02"
-                                                  << QString::fromUtf8("Line total must be Paid Qty × Unit Price");
-    QTest::newRow("credit note line 2 x 10 as 0") << int(Op::NewCreditNote) << "0"
-                                                  << QString::fromUtf8("Line total must be Quantity × Unit Price");
-    QTest::newRow("purchase line 2 x 10 as 19") << int(Op::NewPurchaseBill) << "19"
-                                                << QString::fromUtf8("Line total must be Paid Qty × Purchase Price");
+    QTest::newRow("invoice line 2 x 10 as 1 crore")
+        << int(Op::NewInvoice) << "10000000" << QString::fromUtf8("Line total must be Paid Qty × Unit Price");
+    QTest::newRow("invoice line 2 x 10 as 20.02")
+        << int(Op::NewInvoice) << "20.02" << QString::fromUtf8("Line total must be Paid Qty × Unit Price");
+    QTest::newRow("credit note line 2 x 10 as 0")
+        << int(Op::NewCreditNote) << "0" << QString::fromUtf8("Line total must be Quantity × Unit Price");
+    QTest::newRow("purchase line 2 x 10 as 19") << int(
+        Op::NewPurchaseBill) << "19" << QString::fromUtf8("Line total must be Paid Qty × Purchase Price");
 }
 
 void TestSaverGuards::figuresTheFormsRefuse()

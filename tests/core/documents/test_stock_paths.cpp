@@ -49,17 +49,21 @@ struct StockEnv
     StockEnv()
     {
         backend::setBackend(client);
-        company = insert("companies", Record{{"name", "Sharma Traders"}, {"company_name", "Sharma Traders"}});
-        customer = insert("parties", Record{{"company_id", company}, {"party_name", "Ravi"},
-                                            {"party_type", "Customer"}, {"balance", 0.0}});
-        supplier = insert("parties", Record{{"company_id", company}, {"party_name", "Medico"},
-                                            {"party_type", "Supplier"}, {"balance", 0.0}});
+        company = insert(
+            "companies", Record { { "name", "Sharma Traders" }, { "company_name", "Sharma Traders" } });
+        customer = insert("parties",
+            Record { { "company_id", company }, { "party_name", "Ravi" }, { "party_type", "Customer" },
+                { "balance", 0.0 } });
+        supplier = insert("parties",
+            Record { { "company_id", company }, { "party_name", "Medico" }, { "party_type", "Supplier" },
+                { "balance", 0.0 } });
     }
     ~StockEnv() { backend::setBackend(nullptr); }
 
     QString insert(const char *table, const Record &row)
     {
-        return awaitOrFail(client->from(QString::fromLatin1(table)).insert(row).select("id").single(), "insert")
+        return awaitOrFail(
+            client->from(QString::fromLatin1(table)).insert(row).select("id").single(), "insert")
             .value("id")
             .toString();
     }
@@ -67,13 +71,15 @@ struct StockEnv
 
     QString addItem(const char *name, double stock)
     {
-        return insert("items", Record{{"company_id", company}, {"name", name}, {"current_stock", stock},
-                                      {"purchase_price", 12.5}});
+        return insert("items",
+            Record { { "company_id", company }, { "name", name }, { "current_stock", stock },
+                { "purchase_price", 12.5 } });
     }
     // A batch through the item's own write, so the item holds the sum.
     QString addBatch(const QString &item, const char *number, double stock)
     {
-        const Record row{{"company_id", company}, {"item_id", item}, {"batch_no", number}, {"batch_stock", stock}};
+        const Record row { { "company_id", company }, { "item_id", item }, { "batch_no", number },
+            { "batch_stock", stock } };
         return awaitOrFail(items::addItemBatch(item, row), "add batch").value("id").toString();
     }
 
@@ -87,8 +93,11 @@ struct StockEnv
     QStringList batches(const QString &item)
     {
         QStringList out;
-        for (const Record &row : rows(client->from("batches").select("batch_no, batch_stock").eq("item_id", item)))
-            out << QStringLiteral("%1=%2").arg(row.value("batch_no").toString()).arg(row.value("batch_stock").toDouble());
+        for (const Record &row :
+            rows(client->from("batches").select("batch_no, batch_stock").eq("item_id", item)))
+            out << QStringLiteral("%1=%2")
+                       .arg(row.value("batch_no").toString())
+                       .arg(row.value("batch_stock").toDouble());
         out.sort();
         return out;
     }
@@ -112,7 +121,8 @@ struct StockEnv
             line.total = lineTotal(line.quantity, line.unitPrice);
             d.lines << line;
             if (kind.linesReceiveGoods)
-                d.received << ReceivedBatch{QStringLiteral("Known"), {}, {}, QStringLiteral("P1"), {}, {}, {}, {}};
+                d.received << ReceivedBatch { QStringLiteral("Known"), {}, {}, QStringLiteral("P1"), {}, {},
+                    {}, {} };
         }
         return d;
     }
@@ -122,13 +132,15 @@ struct StockEnv
     }
     void remove(const DocumentKind &kind, const QString &id)
     {
-        const Record row = awaitOrFail(client->from(kind.headerTable).select().eq("id", id).single(), "stored");
+        const Record row
+            = awaitOrFail(client->from(kind.headerTable).select().eq("id", id).single(), "stored");
         awaitOrFail(deleteDocument(kind, row), "delete");
     }
     // The item's purchase-bill batch the last save made.
     QString newestBatch(const QString &item)
     {
-        return rows(client->from("batches").select("id").eq("item_id", item).order("created_at", false).limit(1))
+        return rows(
+            client->from("batches").select("id").eq("item_id", item).order("created_at", false).limit(1))
             .first()
             .value("id")
             .toString();
@@ -154,49 +166,49 @@ QHash<QString, Scenario> scenarios()
     all["a purchase after the last batch went"] = [](StockEnv &e) {
         const QString item = e.addItem("Amoxy", 0);
         awaitOrFail(items::deleteItemBatch(item, e.addBatch(item, "B40", 40)), "delete batch");
-        e.save(purchaseBillKind(), {{item, {}, units(5)}});
+        e.save(purchaseBillKind(), { { item, {}, units(5) } });
         return item;
     };
     all["a loose sale deleted after the first purchase"] = [](StockEnv &e) {
         const QString item = e.addItem("Amoxy", 5);
-        const QString sale = e.save(invoiceKind(), {{item, {}, units(5)}});
-        e.save(purchaseBillKind(), {{item, {}, units(10)}});
+        const QString sale = e.save(invoiceKind(), { { item, {}, units(5) } });
+        e.save(purchaseBillKind(), { { item, {}, units(10) } });
         e.remove(invoiceKind(), sale);
         return item;
     };
     all["a loose sale edited after the first purchase"] = [](StockEnv &e) {
         const QString item = e.addItem("Amoxy", 5);
-        const QString sale = e.save(invoiceKind(), {{item, {}, units(5)}});
-        e.save(purchaseBillKind(), {{item, {}, units(10)}});
-        e.save(invoiceKind(), {{item, {}, units(2)}}, sale);
+        const QString sale = e.save(invoiceKind(), { { item, {}, units(5) } });
+        e.save(purchaseBillKind(), { { item, {}, units(10) } });
+        e.save(invoiceKind(), { { item, {}, units(2) } }, sale);
         return item;
     };
     all["a purchase bill edited sixteen times"] = [](StockEnv &e) {
         const QString item = e.addItem("Amoxy", 0);
-        const QString bill = e.save(purchaseBillKind(), {{item, {}, units(10)}});
+        const QString bill = e.save(purchaseBillKind(), { { item, {}, units(10) } });
         for (int n = 1; n <= 16; ++n)
-            e.save(purchaseBillKind(), {{item, {}, units(n % 2 ? 7 : 10)}}, bill);
+            e.save(purchaseBillKind(), { { item, {}, units(n % 2 ? 7 : 10) } }, bill);
         return item;
     };
     all["a purchase bill edited after a sale from its batch"] = [](StockEnv &e) {
         const QString item = e.addItem("Amoxy", 0);
-        const QString bill = e.save(purchaseBillKind(), {{item, {}, units(10)}});
-        e.save(invoiceKind(), {{item, e.newestBatch(item), units(5)}});
-        e.save(purchaseBillKind(), {{item, {}, units(10)}}, bill);
-        e.save(purchaseBillKind(), {{item, {}, units(10)}}, bill);
+        const QString bill = e.save(purchaseBillKind(), { { item, {}, units(10) } });
+        e.save(invoiceKind(), { { item, e.newestBatch(item), units(5) } });
+        e.save(purchaseBillKind(), { { item, {}, units(10) } }, bill);
+        e.save(purchaseBillKind(), { { item, {}, units(10) } }, bill);
         return item;
     };
     all["a debit note beyond its batch"] = [](StockEnv &e) {
         const QString item = e.addItem("Amoxy", 0);
         const QString batch = e.addBatch(item, "B6", 6);
-        e.save(debitNoteKind(), {{item, batch, units(8)}});
+        e.save(debitNoteKind(), { { item, batch, units(8) } });
         return item;
     };
     all["a sale without a batch when the OPENING batch is gone"] = [](StockEnv &e) {
         const QString item = e.addItem("Amoxy", 4);
         e.addBatch(item, "B6", 6); // the 4 become "OPENING"
-        const QString sale = e.save(invoiceKind(), {{item, {}, units(4)}}); // empties it: it goes
-        e.save(invoiceKind(), {{item, {}, units(1)}}, sale);
+        const QString sale = e.save(invoiceKind(), { { item, {}, units(4) } }); // empties it: it goes
+        e.save(invoiceKind(), { { item, {}, units(1) } }, sale);
         return item;
     };
     return all;
@@ -204,7 +216,8 @@ QHash<QString, Scenario> scenarios()
 
 } // namespace
 
-class TestStockPaths : public QObject {
+class TestStockPaths : public QObject
+{
     Q_OBJECT
 
 private slots:
@@ -212,15 +225,18 @@ private slots:
     {
         QTest::addColumn<double>("stock");
         QTest::addColumn<QStringList>("batches");
-        QTest::newRow("the last batch deleted leaves nothing") << 0.0 << QStringList{};
-        QTest::newRow("a purchase after the last batch went") << 5.0 << QStringList{"P1=5"};
-        QTest::newRow("a loose sale deleted after the first purchase") << 15.0 << QStringList{"OPENING=5", "P1=10"};
-        QTest::newRow("a loose sale edited after the first purchase") << 13.0 << QStringList{"OPENING=3", "P1=10"};
-        QTest::newRow("a purchase bill edited sixteen times") << 10.0 << QStringList{"P1=10"};
-        QTest::newRow("a purchase bill edited after a sale from its batch") << 5.0 << QStringList{"P1=-5", "P1=10"};
-        QTest::newRow("a debit note beyond its batch") << -2.0 << QStringList{"B6=-2"};
-        QTest::newRow("a sale without a batch when the OPENING batch is gone") << 9.0
-                                                                               << QStringList{"B6=6", "OPENING=3"};
+        QTest::newRow("the last batch deleted leaves nothing") << 0.0 << QStringList {};
+        QTest::newRow("a purchase after the last batch went") << 5.0 << QStringList { "P1=5" };
+        QTest::newRow("a loose sale deleted after the first purchase")
+            << 15.0 << QStringList { "OPENING=5", "P1=10" };
+        QTest::newRow("a loose sale edited after the first purchase")
+            << 13.0 << QStringList { "OPENING=3", "P1=10" };
+        QTest::newRow("a purchase bill edited sixteen times") << 10.0 << QStringList { "P1=10" };
+        QTest::newRow("a purchase bill edited after a sale from its batch")
+            << 5.0 << QStringList { "P1=-5", "P1=10" };
+        QTest::newRow("a debit note beyond its batch") << -2.0 << QStringList { "B6=-2" };
+        QTest::newRow("a sale without a batch when the OPENING batch is gone")
+            << 9.0 << QStringList { "B6=6", "OPENING=3" };
     }
     void stockPaths()
     {
@@ -240,17 +256,19 @@ private slots:
         StockEnv env;
         const QString item = env.addItem("Amoxy", 0);
         const QString batch = env.addBatch(item, "B6", 6);
-        env.save(invoiceKind(), {{item, batch, units(8)}});
-        const Record fix{{"batch_no", "B6"}, {"expiry_date", "2027-03-01T00:00:00.000"}, {"mrp", 30.0}};
+        env.save(invoiceKind(), { { item, batch, units(8) } });
+        const Record fix { { "batch_no", "B6" }, { "expiry_date", "2027-03-01T00:00:00.000" },
+            { "mrp", 30.0 } };
         awaitOrFail(items::saveItemBatch(item, batch, fix), "expiry fix");
-        QCOMPARE(env.batches(item), QStringList{"B6=-2"});
+        QCOMPARE(env.batches(item), QStringList { "B6=-2" });
         QCOMPARE(env.stock(item), -2.0);
-        const Record stored = awaitOrFail(env.client->from("batches").select().eq("id", batch).single(), "batch");
+        const Record stored
+            = awaitOrFail(env.client->from("batches").select().eq("id", batch).single(), "batch");
         QCOMPARE(stored.value("expiry_date").toString().left(10), QString("2027-03-01"));
         QCOMPARE(stored.value("mrp").toDouble(), 30.0);
 
-        awaitOrFail(items::saveItemBatch(item, batch, Record{{"batch_stock", 4.0}}), "stock count");
-        QCOMPARE(env.batches(item), QStringList{"B6=4"});
+        awaitOrFail(items::saveItemBatch(item, batch, Record { { "batch_stock", 4.0 } }), "stock count");
+        QCOMPARE(env.batches(item), QStringList { "B6=4" });
         QCOMPARE(env.stock(item), 4.0);
     }
 
@@ -277,24 +295,24 @@ private slots:
         const DocumentKind *kind = &debitNoteKind();
         DocumentDraft draft;
         if (tag == "a debit note beyond its batch") {
-            draft = e.draft(debitNoteKind(), {{amoxy, b6, units(8)}});
+            draft = e.draft(debitNoteKind(), { { amoxy, b6, units(8) } });
         } else if (tag == "a debit note within its batch") {
-            draft = e.draft(debitNoteKind(), {{amoxy, b6, units(6)}});
+            draft = e.draft(debitNoteKind(), { { amoxy, b6, units(6) } });
         } else if (tag == "a loose sale beyond the item") {
             kind = &invoiceKind();
-            draft = e.draft(invoiceKind(), {{gauze, {}, units(3.5)}});
+            draft = e.draft(invoiceKind(), { { gauze, {}, units(3.5) } });
         } else if (tag == "a purchase edited down after a sale") {
             kind = &purchaseBillKind();
-            const QString bill = e.save(purchaseBillKind(), {{amoxy, {}, units(10)}});
-            e.save(invoiceKind(), {{amoxy, e.newestBatch(amoxy), units(7)}}); // P1 holds 3
-            e.save(invoiceKind(), {{amoxy, b6, units(6)}});                   // and nothing else is left
-            draft = e.draft(purchaseBillKind(), {{amoxy, {}, units(4)}}, bill);
+            const QString bill = e.save(purchaseBillKind(), { { amoxy, {}, units(10) } });
+            e.save(invoiceKind(), { { amoxy, e.newestBatch(amoxy), units(7) } }); // P1 holds 3
+            e.save(invoiceKind(), { { amoxy, b6, units(6) } }); // and nothing else is left
+            draft = e.draft(purchaseBillKind(), { { amoxy, {}, units(4) } }, bill);
         } else if (tag == "an unchanged edit of a note below zero") {
-            const QString note = e.save(debitNoteKind(), {{amoxy, b6, units(8)}});
-            draft = e.draft(debitNoteKind(), {{amoxy, b6, units(8)}}, note);
+            const QString note = e.save(debitNoteKind(), { { amoxy, b6, units(8) } });
+            draft = e.draft(debitNoteKind(), { { amoxy, b6, units(8) } }, note);
         } else {
             kind = &creditNoteKind();
-            draft = e.draft(creditNoteKind(), {{gauze, {}, units(50)}});
+            draft = e.draft(creditNoteKind(), { { gauze, {}, units(50) } });
         }
         const QList<StockShortfall> shortfalls = awaitOrFail(stockShortfalls(*kind, draft), "check");
         QCOMPARE(shortfallWarning("Lead", shortfalls), warning);
@@ -310,13 +328,13 @@ private slots:
 void TestStockPaths::seededRunUndoneLeavesEveryFigure()
 {
     StockEnv env;
-    QStringList loose{env.addItem("Loose A", 5), env.addItem("Loose B", 0), env.addItem("Loose C", 12.25)};
-    QStringList batched{env.addItem("Batched A", 0), env.addItem("Batched B", 3)};
+    QStringList loose { env.addItem("Loose A", 5), env.addItem("Loose B", 0), env.addItem("Loose C", 12.25) };
+    QStringList batched { env.addItem("Batched A", 0), env.addItem("Batched B", 3) };
     QHash<QString, QStringList> batchesOf;
     batchesOf[batched[0]] << env.addBatch(batched[0], "A1", 10) << env.addBatch(batched[0], "A2", 0);
     batchesOf[batched[1]] << env.addBatch(batched[1], "B1", 7.5); // the 3 become "OPENING"
     const QStringList items = loose + batched;
-    const QStringList parties{env.customer, env.supplier};
+    const QStringList parties { env.customer, env.supplier };
 
     auto figures = [&] {
         QMap<QString, double> out;
@@ -346,16 +364,19 @@ void TestStockPaths::seededRunUndoneLeavesEveryFigure()
     QList<Live> live;
     QList<std::pair<QString, Decimal>> batchEdits; // batch, how far its stock was moved
     QList<Record> deletedBatches;
-    const QList<const DocumentKind *> kinds{&invoiceKind(), &creditNoteKind(), &purchaseBillKind(), &debitNoteKind()};
+    const QList<const DocumentKind *> kinds { &invoiceKind(), &creditNoteKind(), &purchaseBillKind(),
+        &debitNoteKind() };
 
-    auto units = [&below] { return Decimal::fromStored(below(2) ? (1 + below(40)) / 8.0 : (1 + below(5000)) / 1000.0); };
+    auto units = [&below] {
+        return Decimal::fromStored(below(2) ? (1 + below(40)) / 8.0 : (1 + below(5000)) / 1000.0);
+    };
     auto randomLines = [&](const DocumentKind &kind) {
         QList<Line> lines;
         for (int n = 1 + below(3); n > 0; --n) {
             const QString item = items[below(items.size())];
             const QStringList batches = batchesOf.value(item);
             const bool named = !kind.linesReceiveGoods && !batches.isEmpty() && below(5) != 0;
-            lines << Line{item, named ? batches[below(batches.size())] : QString(), units()};
+            lines << Line { item, named ? batches[below(batches.size())] : QString(), units() };
         }
         return lines;
     };
@@ -366,15 +387,24 @@ void TestStockPaths::seededRunUndoneLeavesEveryFigure()
     auto verifyTally = [&](int step) {
         for (const QString &item : items) {
             const Decimal held = Decimal::fromStored(env.stock(item));
-            QVERIFY2(held == tally[item], qPrintable(QStringLiteral("step %1: %2 holds %3, tally %4")
-                                                          .arg(step).arg(item).arg(held.toStored()).arg(tally[item].toStored())));
+            QVERIFY2(held == tally[item],
+                qPrintable(QStringLiteral("step %1: %2 holds %3, tally %4")
+                               .arg(step)
+                               .arg(item)
+                               .arg(held.toStored())
+                               .arg(tally[item].toStored())));
             Decimal sum;
-            const Records rows = env.rows(env.client->from("batches").select("batch_stock").eq("item_id", item));
+            const Records rows
+                = env.rows(env.client->from("batches").select("batch_stock").eq("item_id", item));
             for (const Record &row : rows)
                 sum = sum + Decimal::fromStored(row.value("batch_stock").toDouble());
             if (!rows.isEmpty())
-                QVERIFY2(held == sum, qPrintable(QStringLiteral("step %1: %2 holds %3, its batches %4")
-                                                     .arg(step).arg(item).arg(held.toStored()).arg(sum.toStored())));
+                QVERIFY2(held == sum,
+                    qPrintable(QStringLiteral("step %1: %2 holds %3, its batches %4")
+                                   .arg(step)
+                                   .arg(item)
+                                   .arg(held.toStored())
+                                   .arg(sum.toStored())));
         }
     };
 
@@ -383,7 +413,7 @@ void TestStockPaths::seededRunUndoneLeavesEveryFigure()
         if (pick < 40 || live.isEmpty()) {
             const DocumentKind &kind = *kinds[below(kinds.size())];
             const QList<Line> lines = randomLines(kind);
-            live << Live{&kind, env.save(kind, lines), lines};
+            live << Live { &kind, env.save(kind, lines), lines };
             count(kind, lines, 1);
         } else if (pick < 60) {
             Live &doc = live[below(live.size())];
@@ -403,10 +433,14 @@ void TestStockPaths::seededRunUndoneLeavesEveryFigure()
                 continue;
             const QString batch = batchesOf[item][below(batchesOf[item].size())];
             const Decimal before = Decimal::fromStored(
-                env.rows(env.client->from("batches").select("batch_stock").eq("id", batch)).first().value("batch_stock").toDouble());
+                env.rows(env.client->from("batches").select("batch_stock").eq("id", batch))
+                    .first()
+                    .value("batch_stock")
+                    .toDouble());
             const Decimal after = Decimal::fromInt(below(20));
-            awaitOrFail(items::saveItemBatch(item, batch, Record{{"batch_stock", after.toStored()}}), "batch edit");
-            batchEdits << std::pair{batch, after - before};
+            awaitOrFail(items::saveItemBatch(item, batch, Record { { "batch_stock", after.toStored() } }),
+                "batch edit");
+            batchEdits << std::pair { batch, after - before };
             tally[item] = tally[item] + (after - before);
         } else if (pick < 93) {
             // A batch deleted: refused while a line names it.
@@ -458,20 +492,26 @@ void TestStockPaths::seededRunUndoneLeavesEveryFigure()
         const Record row = env.rows(env.client->from("batches").select().eq("id", it->first)).first();
         const Decimal now = Decimal::fromStored(row.value("batch_stock").toDouble());
         awaitOrFail(items::saveItemBatch(row.value("item_id").toString(), it->first,
-                                         Record{{"batch_stock", (now - it->second).toStored()}}),
-                    "count back");
+                        Record { { "batch_stock", (now - it->second).toStored() } }),
+            "count back");
     }
     const QMap<QString, double> end = figures();
     for (auto it = start.begin(); it != start.end(); ++it)
-        QVERIFY2(end.value(it.key()) == it.value(), qPrintable(QStringLiteral("%1: %2 became %3 (seed %4)")
-                                                                  .arg(it.key()).arg(it.value()).arg(end.value(it.key())).arg(seed)));
+        QVERIFY2(end.value(it.key()) == it.value(),
+            qPrintable(QStringLiteral("%1: %2 became %3 (seed %4)")
+                           .arg(it.key())
+                           .arg(it.value())
+                           .arg(end.value(it.key()))
+                           .arg(seed)));
     // Besides the start's batches only an "OPENING" batch may stay, holding
     // what a loose item held before its first purchase.
-    for (const Record &row : env.rows(env.client->from("batches").select("id, item_id, batch_no, batch_stock"))) {
+    for (const Record &row :
+        env.rows(env.client->from("batches").select("id, item_id, batch_no, batch_stock"))) {
         if (start.contains("batches/" + row.value("id").toString()))
             continue;
         QCOMPARE(row.value("batch_no").toString(), QString("OPENING"));
-        QCOMPARE(row.value("batch_stock").toDouble(), start.value("items/" + row.value("item_id").toString()));
+        QCOMPARE(
+            row.value("batch_stock").toDouble(), start.value("items/" + row.value("item_id").toString()));
     }
 }
 

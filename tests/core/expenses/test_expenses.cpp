@@ -42,7 +42,9 @@ Expense newExpense(const QString &company, const QString &category, qint64 paise
 
 Records expenseRowsOf(SalesFixture &f, const QString &table)
 {
-    return f.rows(f.real->from(table).select(QStringLiteral("*")).eq(QStringLiteral("company_id"), f.company)
+    return f.rows(f.real->from(table)
+                      .select(QStringLiteral("*"))
+                      .eq(QStringLiteral("company_id"), f.company)
                       .order(QStringLiteral("id")));
 }
 
@@ -102,7 +104,8 @@ private Q_SLOTS:
         QTest::newRow("negative") << "-5" << qint64(-1) << "Amount cannot be below 0.01";
         QTest::newRow("letters") << "abc" << qint64(-1) << "Amount must be a number";
         QTest::newRow("three decimals") << "1.005" << qint64(-1) << "Amount can have at most 2 decimals";
-        QTest::newRow("above 100 crore") << "1000000000.01" << qint64(-1) << "Amount cannot be above ₹100 crore";
+        QTest::newRow("above 100 crore")
+            << "1000000000.01" << qint64(-1) << "Amount cannot be above ₹100 crore";
         QTest::newRow("grouped") << "1,500" << qint64(150000) << "";
         QTest::newRow("paise") << " 150.5 " << qint64(15050) << "";
         QTest::newRow("100 crore") << "1,00,00,00,000" << qint64(100000000000) << "";
@@ -126,11 +129,12 @@ private Q_SLOTS:
     {
         QTest::addColumn<QJsonObject>("row");
         QTest::addColumn<QString>("mode");
-        QTest::newRow("none") << QJsonObject{} << "Cash";
-        QTest::newRow("payment_mode") << QJsonObject{{"payment_mode", "Bank"}, {"payment_method", "Cash"}} << "Bank";
-        QTest::newRow("null mode, method") << QJsonObject{{"payment_mode", QJsonValue()}, {"payment_method", "Bank"}}
-                                           << "Bank";
-        QTest::newRow("empty mode") << QJsonObject{{"payment_mode", ""}} << "Cash";
+        QTest::newRow("none") << QJsonObject {} << "Cash";
+        QTest::newRow("payment_mode")
+            << QJsonObject { { "payment_mode", "Bank" }, { "payment_method", "Cash" } } << "Bank";
+        QTest::newRow("null mode, method")
+            << QJsonObject { { "payment_mode", QJsonValue() }, { "payment_method", "Bank" } } << "Bank";
+        QTest::newRow("empty mode") << QJsonObject { { "payment_mode", "" } } << "Cash";
     }
     void modeReadsTheFirstSetColumn()
     {
@@ -144,7 +148,8 @@ private Q_SLOTS:
     void editMovesTheEntryBetweenAccounts()
     {
         SalesFixture f;
-        const Expense saved = test::awaitOrFail(saveExpense(newExpense(f.company, "Rent", 25050, "Cash")), "save");
+        const Expense saved
+            = test::awaitOrFail(saveExpense(newExpense(f.company, "Rent", 25050, "Cash")), "save");
         QVERIFY(!saved.id.isEmpty());
         FundsBalances balances = test::await(FundsService::balances(f.company));
         QCOMPARE(balances.cash, Money::fromPaise(-25050));
@@ -177,7 +182,8 @@ private Q_SLOTS:
     void deleteRemovesRowAndEntryOnce()
     {
         SalesFixture f;
-        const Expense saved = test::awaitOrFail(saveExpense(newExpense(f.company, "Salary", 100000, "Bank")), "save");
+        const Expense saved
+            = test::awaitOrFail(saveExpense(newExpense(f.company, "Salary", 100000, "Bank")), "save");
         test::awaitOrFail(deleteExpense(saved.id), "delete");
         QVERIFY(expenseRowsOf(f, "expenses").isEmpty());
         QVERIFY(expenseRowsOf(f, "company_fund_entries").isEmpty());
@@ -193,7 +199,7 @@ private Q_SLOTS:
     void amountsOutsideTheRangeWriteNothing()
     {
         SalesFixture f;
-        for (qint64 paise : {qint64(0), qint64(-500), qint64(100000000001)})
+        for (qint64 paise : { qint64(0), qint64(-500), qint64(100000000001) })
             QVERIFY(test::failureOf(saveExpense(newExpense(f.company, "Rent", paise, "Cash"))));
         QVERIFY(expenseRowsOf(f, "expenses").isEmpty());
         QVERIFY(expenseRowsOf(f, "company_fund_entries").isEmpty());
@@ -211,10 +217,12 @@ private Q_SLOTS:
     {
         QFETCH(QString, modeColumn);
         QTemporaryDir dir;
-        auto older = std::make_shared<backend::embedded::EmbeddedBackend>(dir.path(), stepsWithExpenseMode(modeColumn));
+        auto older = std::make_shared<backend::embedded::EmbeddedBackend>(
+            dir.path(), stepsWithExpenseMode(modeColumn));
         backend::setBackend(older);
         const QString company = test::createTestCompany(QStringLiteral("Older Books"));
-        const Expense saved = test::awaitOrFail(saveExpense(newExpense(company, "Rent", 5000, "Bank")), "save");
+        const Expense saved
+            = test::awaitOrFail(saveExpense(newExpense(company, "Rent", 5000, "Bank")), "save");
         QCOMPARE(saved.paymentMode, modeColumn.isEmpty() ? kCash : kBank);
         const Records rows = test::await(older->from(kExpensesTable).select().execute());
         QCOMPARE(rows.size(), 1);
@@ -265,7 +273,7 @@ private Q_SLOTS:
             expense.amount = Money::fromPaise(999);
         }
         auto state = [&f] {
-            return QList<Records>{expenseRowsOf(f, "expenses"), expenseRowsOf(f, "company_fund_entries")};
+            return QList<Records> { expenseRowsOf(f, "expenses"), expenseRowsOf(f, "company_fund_entries") };
         };
         const QList<Records> before = state();
         const QList<FundEntry> mirrorBefore = mirroredEntries(f.company);
@@ -285,7 +293,8 @@ private Q_SLOTS:
                 error = test::failureOf(saveExpense(expense));
             f.spy->state().before = nullptr;
             if (!error) {
-                QVERIFY2(seen < step, qPrintable(QStringLiteral("step %1 failed, yet it succeeded").arg(step)));
+                QVERIFY2(
+                    seen < step, qPrintable(QStringLiteral("step %1 failed, yet it succeeded").arg(step)));
                 break;
             }
             QCOMPARE(error->message(), QStringLiteral("injected"));

@@ -4,8 +4,8 @@
 #include "core/preferences.h"
 #include "core/records/record_fields.h"
 #include "support/await.h"
-#include "support/failing_backend.h"
 #include "support/company_fixture.h"
+#include "support/failing_backend.h"
 #include "support/test_support.h"
 
 #include <QCoro/QCoroTask>
@@ -13,8 +13,8 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QJsonArray>
-#include <QRandomGenerator>
 #include <QJsonDocument>
+#include <QRandomGenerator>
 #include <QRegularExpression>
 #include <QTest>
 
@@ -30,11 +30,11 @@ const QDateTime kDate(QDate(2026, 12, 14), QTime(10, 5));
 Records backendEntries(const QString &companyId)
 {
     return sorvik::test::await(backend::backend()
-                              .from("company_fund_entries")
-                              .select("*")
-                              .eq("company_id", companyId)
-                              .order("created_at", false)
-                              .execute());
+                                   .from("company_fund_entries")
+                                   .select("*")
+                                   .eq("company_id", companyId)
+                                   .order("created_at", false)
+                                   .execute());
 }
 
 QByteArray fileBytes(const QString &path)
@@ -90,15 +90,12 @@ private:
     // An entry written by another screen or machine straight into the backend.
     void insertForeignEntry(const QString &source)
     {
-        sorvik::test::await(backend::backend()
-                           .from("company_fund_entries")
-                           .insert(Record{{"company_id", m_company},
-                                          {"type", "in"},
-                                          {"account", "bank"},
-                                          {"amount", 75.0},
-                                          {"source", source},
-                                          {"created_at", "2026-11-01T09:00:00.000"}})
-                           .execute());
+        sorvik::test::await(
+            backend::backend()
+                .from("company_fund_entries")
+                .insert(Record { { "company_id", m_company }, { "type", "in" }, { "account", "bank" },
+                    { "amount", 75.0 }, { "source", source }, { "created_at", "2026-11-01T09:00:00.000" } })
+                .execute());
     }
 
 private slots:
@@ -106,15 +103,12 @@ private slots:
 
     void init()
     {
-        m_backend = std::make_unique<test::CompanyFixture>(
-            test::CompanySetup{.name = QStringLiteral("Ravi Stores"), .prefs = test::TestBackend::Prefs::InFolder});
+        m_backend = std::make_unique<test::CompanyFixture>(test::CompanySetup {
+            .name = QStringLiteral("Ravi Stores"), .prefs = test::TestBackend::Prefs::InFolder });
         m_company = m_backend->companyId();
     }
 
-    void cleanup()
-    {
-        m_backend.reset();
-    }
+    void cleanup() { m_backend.reset(); }
 
     void automaticEntries_data()
     {
@@ -128,21 +122,61 @@ private slots:
         QTest::addColumn<QString>("direction");
         QTest::addColumn<QString>("source");
 
-        QTest::newRow("payment in, cash") << "payment" << "Cash" << "Completed" << "Payment In" << "Asha" << true
-                                          << "cash" << "in" << "Party: Asha";
-        QTest::newRow("payment in, upi") << "payment" << "UPI" << "completed" << "Payment In" << "Asha" << true
-                                         << "bank" << "in" << "Party: Asha";
-        QTest::newRow("payment out, cash capitals") << "payment" << "CASH" << "Completed" << "Payment Out" << ""
-                                                    << true << "cash" << "out" << "Party Payment";
-        QTest::newRow("payment out, cheque") << "payment" << "Cheque" << "Completed" << "Payment Out" << "Asha"
-                                             << true << "bank" << "out" << "Party: Asha";
-        QTest::newRow("payment pending") << "payment" << "Cash" << "Pending" << "Payment In" << "Asha" << false
-                                         << "" << "" << "";
-        QTest::newRow("expense, cash") << "expense" << "Cash" << "" << "" << "Rent" << true << "cash" << "out"
+        QTest::newRow("payment in, cash") << "payment"
+                                          << "Cash"
+                                          << "Completed"
+                                          << "Payment In"
+                                          << "Asha" << true << "cash"
+                                          << "in"
+                                          << "Party: Asha";
+        QTest::newRow("payment in, upi") << "payment"
+                                         << "UPI"
+                                         << "completed"
+                                         << "Payment In"
+                                         << "Asha" << true << "bank"
+                                         << "in"
+                                         << "Party: Asha";
+        QTest::newRow("payment out, cash capitals") << "payment"
+                                                    << "CASH"
+                                                    << "Completed"
+                                                    << "Payment Out"
+                                                    << "" << true << "cash"
+                                                    << "out"
+                                                    << "Party Payment";
+        QTest::newRow("payment out, cheque") << "payment"
+                                             << "Cheque"
+                                             << "Completed"
+                                             << "Payment Out"
+                                             << "Asha" << true << "bank"
+                                             << "out"
+                                             << "Party: Asha";
+        QTest::newRow("payment pending") << "payment"
+                                         << "Cash"
+                                         << "Pending"
+                                         << "Payment In"
+                                         << "Asha" << false << ""
+                                         << ""
+                                         << "";
+        QTest::newRow("expense, cash") << "expense"
+                                       << "Cash"
+                                       << ""
+                                       << ""
+                                       << "Rent" << true << "cash"
+                                       << "out"
                                        << "Expense: Rent";
-        QTest::newRow("expense, bank capitals") << "expense" << "BANK" << "" << "" << "Rent" << true << "bank"
-                                                << "out" << "Expense: Rent";
-        QTest::newRow("expense, upi is cash") << "expense" << "UPI" << "" << "" << "" << true << "cash" << "out"
+        QTest::newRow("expense, bank capitals") << "expense"
+                                                << "BANK"
+                                                << ""
+                                                << ""
+                                                << "Rent" << true << "bank"
+                                                << "out"
+                                                << "Expense: Rent";
+        QTest::newRow("expense, upi is cash") << "expense"
+                                              << "UPI"
+                                              << ""
+                                              << ""
+                                              << "" << true << "cash"
+                                              << "out"
                                               << "Expense";
     }
 
@@ -159,11 +193,11 @@ private slots:
         QFETCH(QString, source);
 
         if (kind == "payment")
-            sorvik::test::await(FundsService::upsertPartyPaymentEntry(m_company, "note", label, kDate, "src-1", mode,
-                                                                 Money::fromPaise(25050), status, paymentType));
+            sorvik::test::await(FundsService::upsertPartyPaymentEntry(m_company, "note", label, kDate,
+                "src-1", mode, Money::fromPaise(25050), status, paymentType));
         else
-            sorvik::test::await(FundsService::upsertExpenseEntry(label, m_company, kDate, "src-1", "note", mode,
-                                                            Money::fromPaise(25050)));
+            sorvik::test::await(FundsService::upsertExpenseEntry(
+                label, m_company, kDate, "src-1", "note", mode, Money::fromPaise(25050)));
 
         const Records rows = backendEntries(m_company);
         const QList<FundEntry> mirrored = mirror().readEntries();
@@ -172,12 +206,13 @@ private slots:
         if (!hasEntry)
             return;
         QCOMPARE(rows.first().value(kAmount).toDouble(), 250.5); // stored as a number
-        for (const FundEntry &entry : {FundEntry::fromRecord(rows.first()), mirrored.first()}) {
+        for (const FundEntry &entry : { FundEntry::fromRecord(rows.first()), mirrored.first() }) {
             QCOMPARE(entry.account, account);
             QCOMPARE(entry.type, direction);
             QCOMPARE(entry.source, source);
             QCOMPARE(entry.sourceId, QStringLiteral("src-1"));
-            QCOMPARE(entry.sourceType, kind == "payment" ? QStringLiteral("party_payment") : QStringLiteral("expense"));
+            QCOMPARE(entry.sourceType,
+                kind == "payment" ? QStringLiteral("party_payment") : QStringLiteral("expense"));
             QCOMPARE(entry.amount, Money::fromPaise(25050));
         }
         // The mirror knows the backend row, so one entry can be removed alone later.
@@ -187,10 +222,10 @@ private slots:
 
     void resavedPaymentReplacesItsEntry()
     {
-        sorvik::test::await(FundsService::upsertPartyPaymentEntry(m_company, "", "Asha", kDate, "pay-1", "Cash",
-                                                             rupees(100), "Completed", "Payment In"));
-        sorvik::test::await(FundsService::upsertPartyPaymentEntry(m_company, "", "Asha", kDate, "pay-1", "UPI",
-                                                             rupees(120), "Completed", "Payment In"));
+        sorvik::test::await(FundsService::upsertPartyPaymentEntry(
+            m_company, "", "Asha", kDate, "pay-1", "Cash", rupees(100), "Completed", "Payment In"));
+        sorvik::test::await(FundsService::upsertPartyPaymentEntry(
+            m_company, "", "Asha", kDate, "pay-1", "UPI", rupees(120), "Completed", "Payment In"));
         const Records rows = backendEntries(m_company);
         QCOMPARE(rows.size(), 1);
         QCOMPARE(rows.first().value(kAmount).toDouble(), 120.0);
@@ -200,25 +235,26 @@ private slots:
 
     void paymentBackToPendingLosesItsEntry()
     {
-        sorvik::test::await(FundsService::upsertPartyPaymentEntry(m_company, "", "Asha", kDate, "pay-1", "Cash",
-                                                             rupees(100), "Completed", "Payment In"));
+        sorvik::test::await(FundsService::upsertPartyPaymentEntry(
+            m_company, "", "Asha", kDate, "pay-1", "Cash", rupees(100), "Completed", "Payment In"));
         QCOMPARE(backendEntries(m_company).size(), 1);
-        sorvik::test::await(FundsService::upsertPartyPaymentEntry(m_company, "", "Asha", kDate, "pay-1", "Cash",
-                                                             rupees(100), "Pending", "Payment In"));
+        sorvik::test::await(FundsService::upsertPartyPaymentEntry(
+            m_company, "", "Asha", kDate, "pay-1", "Cash", rupees(100), "Pending", "Payment In"));
         QVERIFY(backendEntries(m_company).isEmpty());
         QVERIFY(mirror().readEntries().isEmpty());
     }
 
     void removeSourceEntryTouchesOnlyThatSource()
     {
-        sorvik::test::await(FundsService::upsertPartyPaymentEntry(m_company, "", "Asha", kDate, "pay-1", "Cash",
-                                                             rupees(100), "Completed", "Payment In"));
-        sorvik::test::await(FundsService::upsertExpenseEntry("Rent", m_company, kDate, "pay-1", "", "Cash", rupees(40)));
+        sorvik::test::await(FundsService::upsertPartyPaymentEntry(
+            m_company, "", "Asha", kDate, "pay-1", "Cash", rupees(100), "Completed", "Payment In"));
+        sorvik::test::await(
+            FundsService::upsertExpenseEntry("Rent", m_company, kDate, "pay-1", "", "Cash", rupees(40)));
         sorvik::test::await(FundsService::removeSourceEntry(m_company, "pay-1", "party_payment"));
         const Records rows = backendEntries(m_company);
         QCOMPARE(rows.size(), 1);
         QCOMPARE(rows.first().value(kSourceType).toString(), QStringLiteral("expense"));
-        QCOMPARE(sources(mirror().readEntries()), QStringList({"Expense: Rent"}));
+        QCOMPARE(sources(mirror().readEntries()), QStringList({ "Expense: Rent" }));
     }
 
     void entryOfAnotherScreenSurvives()
@@ -232,14 +268,14 @@ private slots:
         QVERIFY(!added.id.isEmpty());
         QCOMPARE(backendEntries(m_company).size(), 2);
 
-        sorvik::test::await(FundsService::upsertPartyPaymentEntry(m_company, "", "Asha", kDate, "pay-1", "Cash",
-                                                             rupees(100), "Completed", "Payment In"));
+        sorvik::test::await(FundsService::upsertPartyPaymentEntry(
+            m_company, "", "Asha", kDate, "pay-1", "Cash", rupees(100), "Completed", "Payment In"));
         sorvik::test::await(FundsService::removeEntry(m_company, added));
         sorvik::test::await(FundsService::removeSourceEntry(m_company, "pay-1", "party_payment"));
 
         const Records rows = backendEntries(m_company);
         QCOMPARE(rows.size(), 1);
-        QCOMPARE(sources(rows), QStringList({"Written elsewhere"}));
+        QCOMPARE(sources(rows), QStringList({ "Written elsewhere" }));
         QVERIFY(mirror().readEntries().isEmpty()); // this machine never loaded it
     }
 
@@ -252,12 +288,12 @@ private slots:
         Record row = offline.toRecord();
         row.insert("company_id", m_company);
         sorvik::test::await(backend::backend().from("company_fund_entries").insert(row).execute());
-        mirror().writeEntries({offline});
+        mirror().writeEntries({ offline });
 
         sorvik::test::await(FundsService::removeEntry(m_company, offline));
         const Records rows = backendEntries(m_company);
         QCOMPARE(rows.size(), 1);
-        QCOMPARE(sources(rows), QStringList({"Keep me"}));
+        QCOMPARE(sources(rows), QStringList({ "Keep me" }));
         QVERIFY(mirror().readEntries().isEmpty());
     }
 
@@ -265,9 +301,13 @@ private slots:
     {
         sorvik::test::await(FundsService::saveOpenings(m_company, rupees(200), rupees(100)));
         // Replaces the company's row.
-        sorvik::test::await(FundsService::saveOpenings(m_company, Money::fromPaise(25005), Money::fromPaise(15010)));
-        const Records rows = sorvik::test::await(
-            backend::backend().from("company_fund_openings").select("*").eq("company_id", m_company).execute());
+        sorvik::test::await(
+            FundsService::saveOpenings(m_company, Money::fromPaise(25005), Money::fromPaise(15010)));
+        const Records rows = sorvik::test::await(backend::backend()
+                                                     .from("company_fund_openings")
+                                                     .select("*")
+                                                     .eq("company_id", m_company)
+                                                     .execute());
         QCOMPARE(rows.size(), 1);
         QCOMPARE(rows.first().value("opening_cash").toDouble(), 150.1);
         QCOMPARE(rows.first().value("opening_bank").toDouble(), 250.05);
@@ -286,10 +326,12 @@ private slots:
     void copyIsRebuiltFromTheDatabaseAtStart()
     {
         sorvik::test::await(FundsService::saveOpenings(m_company, rupees(200), rupees(100)));
-        const FundEntry kept = sorvik::test::await(FundsService::addEntry(
-            m_company, entry(R"({"type":"in","account":"cash","amount":12.5,"source":"Kept","created_at":"2026-12-01T10:00:00.000"})")));
+        const FundEntry kept = sorvik::test::await(FundsService::addEntry(m_company,
+            entry(
+                R"({"type":"in","account":"cash","amount":12.5,"source":"Kept","created_at":"2026-12-01T10:00:00.000"})")));
         insertForeignEntry("Committed, never journalled");
-        mirror().addEntry(entry(R"({"id":"never-committed","amount":99,"source":"Journalled, rolled back"})"));
+        mirror().addEntry(
+            entry(R"({"id":"never-committed","amount":99,"source":"Journalled, rolled back"})"));
         {
             QFile journal(mirror().filePath());
             QVERIFY(journal.open(QIODevice::Append));
@@ -297,7 +339,7 @@ private slots:
         }
         sorvik::test::await(backend::backend()
                                 .from("company_fund_openings")
-                                .update(Record{{"opening_cash", 150.25}})
+                                .update(Record { { "opening_cash", 150.25 } })
                                 .eq("company_id", m_company)
                                 .execute());
 
@@ -307,7 +349,7 @@ private slots:
         QCOMPARE(copy.openingCash, Money::fromPaise(15025));
         QCOMPARE(copy.openingBank, database.openingBank);
         QCOMPARE(sources(copy.entries), sources(database.entries));
-        QCOMPARE(sources(copy.entries), QStringList({"Committed, never journalled", "Kept"}));
+        QCOMPARE(sources(copy.entries), QStringList({ "Committed, never journalled", "Kept" }));
         QCOMPARE(copy.cashBalance(), database.cashBalance());
         QCOMPARE(copy.bankBalance(), database.bankBalance());
         QVERIFY(copy.entries.last().id == kept.id || copy.entries.first().id == kept.id);
@@ -315,7 +357,8 @@ private slots:
         // A database that cannot be read leaves the copy as it is.
         const QByteArray before = fileBytes(mirror().filePath());
         backend::setBackend(std::make_shared<test::FailingQueries>());
-        QTest::ignoreMessage(QtWarningMsg, QRegularExpression("^Error refreshing the funds copy: .*Network unreachable"));
+        QTest::ignoreMessage(
+            QtWarningMsg, QRegularExpression("^Error refreshing the funds copy: .*Network unreachable"));
         sorvik::test::await(FundsService::refreshCopy(m_company));
         QCOMPARE(fileBytes(mirror().filePath()), before);
     }
@@ -325,7 +368,8 @@ private slots:
         Preferences::instance().setDouble(FundsMirror::openingCashKey(m_company), 1000);
         const QList<FundEntry> local = {
             entry(R"({"amount":50,"source":"No account, no type","created_at":"2026-12-01T10:00:00.000"})"),
-            entry(R"({"type":"out","account":"bank","amount":20,"source":"Bank fee","created_at":"2026-12-02T10:00:00.000"})"),
+            entry(
+                R"({"type":"out","account":"bank","amount":20,"source":"Bank fee","created_at":"2026-12-02T10:00:00.000"})"),
         };
         mirror().writeEntries(local);
 
@@ -336,11 +380,14 @@ private slots:
         QCOMPARE(snapshot.cashBalance(), rupees(1050));
         QCOMPARE(snapshot.bankBalance(), rupees(-20));
 
-        const Records openings = sorvik::test::await(
-            backend::backend().from("company_fund_openings").select("*").eq("company_id", m_company).execute());
+        const Records openings = sorvik::test::await(backend::backend()
+                                                         .from("company_fund_openings")
+                                                         .select("*")
+                                                         .eq("company_id", m_company)
+                                                         .execute());
         QCOMPARE(openings.size(), 1);
         QCOMPARE(openings.first().value("opening_cash").toDouble(), 1000.0);
-        QCOMPARE(sources(backendEntries(m_company)), QStringList({"Bank fee", "No account, no type"}));
+        QCOMPARE(sources(backendEntries(m_company)), QStringList({ "Bank fee", "No account, no type" }));
 
         // Read back from the backend now: the same figures.
         const FundsSnapshot again = sorvik::test::await(FundsService::load(m_company));
@@ -352,11 +399,12 @@ private slots:
     void loadLeavesTheCopyAsItIs()
     {
         sorvik::test::await(backend::backend()
-                           .from("company_fund_openings")
-                           .insert(Record{{"company_id", m_company}, {"opening_cash", 10.0}, {"opening_bank", 20.0}})
-                           .execute());
+                                .from("company_fund_openings")
+                                .insert(Record { { "company_id", m_company }, { "opening_cash", 10.0 },
+                                    { "opening_bank", 20.0 } })
+                                .execute());
         Preferences::instance().setDouble(FundsMirror::openingCashKey(m_company), 999);
-        mirror().writeEntries({entry(R"({"amount":5,"source":"Only here"})")});
+        mirror().writeEntries({ entry(R"({"amount":5,"source":"Only here"})") });
         const QByteArray before = fileBytes(mirror().filePath());
 
         const FundsSnapshot snapshot = sorvik::test::await(FundsService::load(m_company));
@@ -377,10 +425,11 @@ private slots:
     {
         const QString prefsPath = Preferences::instance().filePath();
         insertForeignEntry("Written elsewhere"); // the backend holds funds: nothing to send up
-        const FundEntry tea =
-            entry(R"({"type":"out","account":"cash","amount":30,"source":"Tea","created_at":"2026-12-14T11:00:00.000"})");
+        const FundEntry tea = entry(
+            R"({"type":"out","account":"cash","amount":30,"source":"Tea","created_at":"2026-12-14T11:00:00.000"})");
         const FundEntry added = sorvik::test::await(FundsService::addEntry(m_company, tea));
-        sorvik::test::await(FundsService::upsertExpenseEntry("Rent", m_company, kDate, "exp-1", "", "Bank", rupees(12)));
+        sorvik::test::await(
+            FundsService::upsertExpenseEntry("Rent", m_company, kDate, "exp-1", "", "Bank", rupees(12)));
         const QByteArray afterWrites = fileBytes(mirror().filePath());
         QVERIFY(!afterWrites.isEmpty());
         QVERIFY(!fileBytes(prefsPath).contains("Tea"));
@@ -398,7 +447,7 @@ private slots:
 
         // A restart: a new preferences store on the same file finds the copy.
         Preferences::setInstance(std::make_shared<Preferences>(prefsPath));
-        QCOMPARE(sources(mirror().readEntries()), QStringList({"Expense: Rent"}));
+        QCOMPARE(sources(mirror().readEntries()), QStringList({ "Expense: Rent" }));
         QCOMPARE(mirror().read().bankBalance(), rupees(-12));
     }
 
@@ -406,7 +455,8 @@ private slots:
     void halfWrittenLineIsSkipped()
     {
         sorvik::test::await(FundsService::saveOpenings(m_company, Money(), rupees(100)));
-        sorvik::test::await(FundsService::upsertExpenseEntry("Rent", m_company, kDate, "exp-1", "", "Cash", rupees(40)));
+        sorvik::test::await(
+            FundsService::upsertExpenseEntry("Rent", m_company, kDate, "exp-1", "", "Cash", rupees(40)));
         {
             QFile file(mirror().filePath());
             QVERIFY(file.open(QIODevice::Append));
@@ -414,7 +464,8 @@ private slots:
         }
         QTest::ignoreMessage(QtWarningMsg, QRegularExpression("^Fund entries mirror is damaged"));
         QCOMPARE(mirror().read().cashBalance(), rupees(60));
-        sorvik::test::await(FundsService::upsertExpenseEntry("Tea", m_company, kDate, "exp-2", "", "Cash", rupees(5)));
+        sorvik::test::await(
+            FundsService::upsertExpenseEntry("Tea", m_company, kDate, "exp-2", "", "Cash", rupees(5)));
         QTest::ignoreMessage(QtWarningMsg, QRegularExpression("^Fund entries mirror is damaged"));
         QCOMPARE(mirror().read().cashBalance(), rupees(55));
     }
@@ -424,11 +475,12 @@ private slots:
     void olderJournalStillLoads()
     {
         const QByteArray openings = R"({"bank":250.25,"cash":1000.5,"op":"openings"})";
-        const QByteArray payment =
-            R"({"entry":{"account":"cash","amount":250.5,"created_at":"2026-12-14T10:05:00.000","id":"a1",)"
-            R"("note":"note","payment_mode":"Cash","payment_status":"Completed","source":"Party: Asha",)"
-            R"("source_id":"pay-1","source_type":"party_payment","type":"in"},"op":"add"})";
-        const QByteArray fee = R"({"entry":{"account":"bank","amount":20,"source":"Bank fee","type":"out"},"op":"add"})";
+        const QByteArray payment
+            = R"({"entry":{"account":"cash","amount":250.5,"created_at":"2026-12-14T10:05:00.000","id":"a1",)"
+              R"("note":"note","payment_mode":"Cash","payment_status":"Completed","source":"Party: Asha",)"
+              R"("source_id":"pay-1","source_type":"party_payment","type":"in"},"op":"add"})";
+        const QByteArray fee
+            = R"({"entry":{"account":"bank","amount":20,"source":"Bank fee","type":"out"},"op":"add"})";
         const QByteArray lines[] = {
             openings,
             payment,
@@ -448,7 +500,7 @@ private slots:
         const FundsSnapshot copy = mirror().read();
         QCOMPARE(copy.openingCash, Money::fromPaise(100050));
         QCOMPARE(copy.openingBank, Money::fromPaise(25025));
-        QCOMPARE(sources(copy.entries), QStringList({"Bank fee", "Party: Asha"}));
+        QCOMPARE(sources(copy.entries), QStringList({ "Bank fee", "Party: Asha" }));
         const FundEntry paid = copy.entries.first(); // the undated fee sorts last
         QCOMPARE(paid.id, QStringLiteral("a1"));
         QCOMPARE(paid.amount, Money::fromPaise(25050));
@@ -464,7 +516,7 @@ private slots:
         QList<QByteArray> written = fileBytes(mirror().filePath()).split('\n');
         written.removeAll(QByteArray());
         QCOMPARE(written.size(), std::size(lines) + 3);
-        QCOMPARE(written.mid(written.size() - 3), (QList<QByteArray>{openings, payment, fee}));
+        QCOMPARE(written.mid(written.size() - 3), (QList<QByteArray> { openings, payment, fee }));
     }
 
     // An entry whose amount is no number counts as a damaged line: skipped
@@ -475,8 +527,10 @@ private slots:
         {
             QFile file(mirror().filePath());
             QVERIFY(file.open(QIODevice::Append));
-            file.write(R"({"entry":{"account":"cash","amount":"abc","source":"Bad"},"op":"add"})" "\n");
-            file.write(R"({"entry":{"account":"cash","amount":1e400,"source":"Huge"},"op":"add"})" "\n");
+            file.write(R"({"entry":{"account":"cash","amount":"abc","source":"Bad"},"op":"add"})"
+                       "\n");
+            file.write(R"({"entry":{"account":"cash","amount":1e400,"source":"Huge"},"op":"add"})"
+                       "\n");
         }
         QTest::ignoreMessage(QtWarningMsg, QRegularExpression("^Fund entries mirror is damaged"));
         const FundsSnapshot copy = mirror().read();
@@ -513,12 +567,12 @@ private slots:
     void backendSumsMatchTheEntries()
     {
         QRandomGenerator random(1806);
-        const QJsonValue accounts[] = {"cash", "bank", QJsonValue(), "other"};
-        const QJsonValue types[] = {"in", "out", QJsonValue()};
+        const QJsonValue accounts[] = { "cash", "bank", QJsonValue(), "other" };
+        const QJsonValue types[] = { "in", "out", QJsonValue() };
         Records rows;
         for (int i = 0; i < 200; ++i) {
-            Record row{{"company_id", m_company}, {"amount", double(random.bounded(1, 1000000)) / 100},
-                       {"source", QStringLiteral("e%1").arg(i)}};
+            Record row { { "company_id", m_company }, { "amount", double(random.bounded(1, 1000000)) / 100 },
+                { "source", QStringLiteral("e%1").arg(i) } };
             if (const QJsonValue account = accounts[random.bounded(4)]; !account.isNull())
                 row.insert("account", account);
             if (const QJsonValue type = types[random.bounded(3)]; !type.isNull())
@@ -526,7 +580,8 @@ private slots:
             rows << row;
         }
         sorvik::test::await(backend::backend().from("company_fund_entries").insert(rows).execute());
-        sorvik::test::await(FundsService::saveOpenings(m_company, Money::fromPaise(25025), Money::fromPaise(100050)));
+        sorvik::test::await(
+            FundsService::saveOpenings(m_company, Money::fromPaise(25025), Money::fromPaise(100050)));
 
         const FundsSnapshot snapshot = sorvik::test::await(FundsService::load(m_company));
         QCOMPARE(snapshot.entries.size(), 200);
@@ -541,8 +596,8 @@ private slots:
     {
         {
             auto tx = sorvik::test::await(backend::backend().begin());
-            const FundsMirrorChange change = test::await(FundsService::upsertPartyPaymentEntry(
-                m_company, "", "Asha", kDate, "pay-1", "Cash", rupees(500), "Completed", "Payment In", tx.get()));
+            const FundsMirrorChange change = test::await(FundsService::upsertPartyPaymentEntry(m_company, "",
+                "Asha", kDate, "pay-1", "Cash", rupees(500), "Completed", "Payment In", tx.get()));
             QVERIFY(!change.isEmpty());
             QVERIFY(mirror().readEntries().isEmpty()); // not before the commit
             sorvik::test::await(tx->rollback());
@@ -566,7 +621,7 @@ private slots:
     void failingStepReachesTheCaller()
     {
         auto tx = sorvik::test::await(backend::backend().begin());
-        const Record party{{"company_id", m_company}, {"party_name", "Asha"}};
+        const Record party { { "company_id", m_company }, { "party_name", "Asha" } };
         test::await(tx->from("parties").insert(party).execute());
         // No such company: the entry's reference is refused.
         const auto failure = test::failureOf(FundsService::upsertExpenseEntry(
@@ -583,8 +638,10 @@ private slots:
     void loadFallsBackOnTheMirror()
     {
         Preferences::instance().setDouble(FundsMirror::openingBankKey(m_company), 300);
-        mirror().writeEntries({entry(R"({"account":"bank","amount":5,"source":"old","created_at":"2026-01-01T00:00:00.000"})"),
-                               entry(R"({"account":"bank","amount":7,"source":"new","created_at":"2026-02-01T00:00:00.000"})")});
+        mirror().writeEntries(
+            { entry(R"({"account":"bank","amount":5,"source":"old","created_at":"2026-01-01T00:00:00.000"})"),
+                entry(
+                    R"({"account":"bank","amount":7,"source":"new","created_at":"2026-02-01T00:00:00.000"})") });
         backend::setBackend(std::make_shared<test::FailingQueries>());
         QTest::ignoreMessage(QtWarningMsg, QRegularExpression("^Error loading funds: .*Network unreachable"));
         const FundsSnapshot snapshot = sorvik::test::await(FundsService::load(m_company));
@@ -594,8 +651,10 @@ private slots:
         QCOMPARE(snapshot.bankBalance(), rupees(312));
 
         // Writers still keep the mirror while the backend is out of reach.
-        QTest::ignoreMessage(QtWarningMsg, QRegularExpression("^Error saving fund entry: .*Network unreachable"));
-        sorvik::test::await(FundsService::upsertExpenseEntry("Rent", m_company, kDate, "exp-1", "", "Bank", rupees(12)));
+        QTest::ignoreMessage(
+            QtWarningMsg, QRegularExpression("^Error saving fund entry: .*Network unreachable"));
+        sorvik::test::await(
+            FundsService::upsertExpenseEntry("Rent", m_company, kDate, "exp-1", "", "Bank", rupees(12)));
         QCOMPARE(mirror().read().bankBalance(), rupees(300));
     }
 
@@ -637,15 +696,15 @@ private slots:
     {
         {
             auto tx = sorvik::test::await(backend::backend().begin());
-            sorvik::test::await(FundsService::upsertPartyPaymentEntry(m_company, "", "Asha", kDate, "pay-1", "Cash",
-                                                                 rupees(100), "Completed", "Payment In", tx.get()));
+            sorvik::test::await(FundsService::upsertPartyPaymentEntry(m_company, "", "Asha", kDate, "pay-1",
+                "Cash", rupees(100), "Completed", "Payment In", tx.get()));
             sorvik::test::await(tx->rollback());
         }
         QVERIFY(backendEntries(m_company).isEmpty());
         {
             auto tx = sorvik::test::await(backend::backend().begin());
-            sorvik::test::await(FundsService::upsertExpenseEntry("Rent", m_company, kDate, "exp-1", "", "Cash",
-                                                            rupees(40), tx.get()));
+            sorvik::test::await(FundsService::upsertExpenseEntry(
+                "Rent", m_company, kDate, "exp-1", "", "Cash", rupees(40), tx.get()));
             sorvik::test::await(tx->commit());
         }
         QCOMPARE(backendEntries(m_company).size(), 1);

@@ -24,7 +24,7 @@ private Q_SLOTS:
         QTest::addColumn<Record>("row");
         QTest::addColumn<bool>("isNew");
         QTest::addColumn<QString>("problem");
-        const Record good{{"party_name", "Asha"}, {"party_type", "Customer"}, {"balance", 12.5}};
+        const Record good { { "party_name", "Asha" }, { "party_type", "Customer" }, { "balance", 12.5 } };
         const auto with = [good](const char *key, const QJsonValue &value) {
             Record row = good;
             row.insert(QLatin1String(key), value);
@@ -32,10 +32,13 @@ private Q_SLOTS:
         };
         QTest::newRow("good new") << good << true << QString();
         QTest::newRow("blank name") << with("party_name", "   ") << true << "Party Name is required";
-        QTest::newRow("no name on create") << Record{{"party_type", "Supplier"}} << true << "Party Name is required";
-        QTest::newRow("edit leaves name out") << Record{{"phone_number", "9"}} << false << QString();
-        QTest::newRow("edit blanks name") << Record{{"party_name", ""}} << false << "Party Name is required";
-        QTest::newRow("unknown type") << with("party_type", "Vendor") << true << "A party is a Customer or a Supplier.";
+        QTest::newRow("no name on create")
+            << Record { { "party_type", "Supplier" } } << true << "Party Name is required";
+        QTest::newRow("edit leaves name out") << Record { { "phone_number", "9" } } << false << QString();
+        QTest::newRow("edit blanks name")
+            << Record { { "party_name", "" } } << false << "Party Name is required";
+        QTest::newRow("unknown type")
+            << with("party_type", "Vendor") << true << "A party is a Customer or a Supplier.";
         QTest::newRow("balance as text") << with("balance", "12") << true << "The balance is not a number.";
     }
     void refusedRows()
@@ -49,15 +52,16 @@ private Q_SLOTS:
     void refusalWritesNothing()
     {
         test::CompanyFixture f;
-        const Record blank{{"company_id", f.companyId()}, {"party_name", " "}, {"party_type", "Customer"}};
+        const Record blank { { "company_id", f.companyId() }, { "party_name", " " },
+            { "party_type", "Customer" } };
         const auto refusal = test::failureOf(saveParty(std::nullopt, blank));
         QVERIFY(refusal);
         QCOMPARE(refusal->code(), QStringLiteral("23514"));
         QVERIFY(f.rows(Parties::table).isEmpty());
 
         const QString id = f.insert(Parties::table,
-                                    {{"company_id", f.companyId()}, {"party_name", "Kiran"}, {"party_type", "Customer"}});
-        QVERIFY(test::failureOf(updatePartyDetails(id, {" ", "1", "", ""})));
+            { { "company_id", f.companyId() }, { "party_name", "Kiran" }, { "party_type", "Customer" } });
+        QVERIFY(test::failureOf(updatePartyDetails(id, { " ", "1", "", "" })));
         QCOMPARE(f.row(Parties::table, id).value(Parties::partyName).toString(), QStringLiteral("Kiran"));
     }
 
@@ -65,21 +69,20 @@ private Q_SLOTS:
     void writesStoreWhatTheySay()
     {
         test::CompanyFixture f;
-        const QString id = test::awaitOrFail(saveParty(std::nullopt, {{"company_id", f.companyId()},
-                                                                      {"party_name", "Asha"},
-                                                                      {"party_type", "Supplier"},
-                                                                      {"dl_number", "DL-1"},
-                                                                      {"balance", -250.5}}),
-                                             "create");
+        const QString id = test::awaitOrFail(
+            saveParty(std::nullopt,
+                { { "company_id", f.companyId() }, { "party_name", "Asha" }, { "party_type", "Supplier" },
+                    { "dl_number", "DL-1" }, { "balance", -250.5 } }),
+            "create");
         QCOMPARE(f.row(Parties::table, id).value(Parties::balance).toDouble(), -250.5);
 
-        QCOMPARE(test::awaitOrFail(saveParty(id, {{"phone_number", "98450"}}), "edit"), id);
+        QCOMPARE(test::awaitOrFail(saveParty(id, { { "phone_number", "98450" } }), "edit"), id);
         Record stored = f.row(Parties::table, id);
         QCOMPARE(stored.value(Parties::phoneNumber).toString(), QStringLiteral("98450"));
         QCOMPARE(stored.value(Parties::balance).toDouble(), -250.5); // left out, left alone
 
-        const PartyDetails details =
-            test::awaitOrFail(updatePartyDetails(id, {" Asha Traders ", " ", " MG Road ", ""}), "details");
+        const PartyDetails details = test::awaitOrFail(
+            updatePartyDetails(id, { " Asha Traders ", " ", " MG Road ", "" }), "details");
         QCOMPARE(details.partyName, QStringLiteral("Asha Traders"));
         stored = f.row(Parties::table, id);
         QCOMPARE(stored.value(Parties::address).toString(), QStringLiteral("MG Road"));
@@ -88,22 +91,24 @@ private Q_SLOTS:
 
         test::awaitOrFail(deleteParty(id), "delete");
         QVERIFY(f.row(Parties::table, id).isEmpty());
-        QVERIFY(test::failureOf(saveParty(id, {{"phone_number", "1"}}))); // gone: an error, not a save
-        QVERIFY(test::failureOf(updatePartyDetails(id, {"X", "", "", ""})));
+        QVERIFY(test::failureOf(saveParty(id, { { "phone_number", "1" } }))); // gone: an error, not a save
+        QVERIFY(test::failureOf(updatePartyDetails(id, { "X", "", "", "" })));
 
         test::awaitOrFail(restoreParty(stored), "restore");
         QCOMPARE(f.row(Parties::table, id), stored);
         QCOMPARE(test::failureOf(restoreParty(stored)).value_or(backend::BackendError({})).code(),
-                 QStringLiteral("23505"));
+            QStringLiteral("23505"));
     }
 
     void partyOfADocumentStays()
     {
         test::CompanyFixture f;
         const QString id = f.insert(Parties::table,
-                                    {{"company_id", f.companyId()}, {"party_name", "Billed"}, {"party_type", "Customer"}});
-        f.insert("sale_bills", {{"company_id", f.companyId()}, {"party_id", id}, {"bill_number", "INV-1"}});
-        QCOMPARE(test::failureOf(deleteParty(id)).value_or(backend::BackendError({})).code(), QStringLiteral("23503"));
+            { { "company_id", f.companyId() }, { "party_name", "Billed" }, { "party_type", "Customer" } });
+        f.insert("sale_bills",
+            { { "company_id", f.companyId() }, { "party_id", id }, { "bill_number", "INV-1" } });
+        QCOMPARE(test::failureOf(deleteParty(id)).value_or(backend::BackendError({})).code(),
+            QStringLiteral("23503"));
         QVERIFY(!f.row(Parties::table, id).isEmpty());
     }
 
@@ -113,7 +118,8 @@ private Q_SLOTS:
         auto losing = std::make_shared<test::LosingCommits>(f.client(), 1);
         backend::setBackend(losing);
         test::awaitOrFail(
-            saveParty(std::nullopt, {{"company_id", f.companyId()}, {"party_name", "Once"}, {"party_type", "Customer"}}),
+            saveParty(std::nullopt,
+                { { "company_id", f.companyId() }, { "party_name", "Once" }, { "party_type", "Customer" } }),
             "create");
         backend::setBackend(f.client());
         QCOMPARE(losing->begun(), 2);

@@ -2,10 +2,10 @@
 // balance move a payment makes and takes back, its fund entry and this
 // machine's copy, a failure at each step and a lost commit.
 #include "backend/backend_client.h"
-#include "core/funds/funds_mirror.h"
-#include "core/payments/party_payment.h"
 #include "backend/embedded/embedded_backend.h"
 #include "backend/schema.h"
+#include "core/funds/funds_mirror.h"
+#include "core/payments/party_payment.h"
 #include "core/payments/payment_save.h"
 #include "core/payments/payment_writes.h"
 #include "core/payments/receipt_numbers.h"
@@ -26,7 +26,8 @@ using test::SalesFixture;
 
 namespace {
 
-PartyPayment newPayment(const QString &company, const QString &party, double rupees, bool in, const QString &mode)
+PartyPayment newPayment(
+    const QString &company, const QString &party, double rupees, bool in, const QString &mode)
 {
     PartyPayment p;
     p.companyId = company;
@@ -41,7 +42,7 @@ PartyPayment newPayment(const QString &company, const QString &party, double rup
 }
 
 PaymentDraft newDraft(const QString &company, const QString &party, qint64 rupees, bool in,
-                      const QString &mode = QStringLiteral("Cash"), const QString &status = QStringLiteral("Completed"))
+    const QString &mode = QStringLiteral("Cash"), const QString &status = QStringLiteral("Completed"))
 {
     PaymentDraft d;
     d.companyId = company;
@@ -61,7 +62,9 @@ SavedPayment saved(PaymentDraft d, std::optional<QString> id = std::nullopt)
 
 Records rowsOf(SalesFixture &f, const QString &table)
 {
-    return f.rows(f.real->from(table).select(QStringLiteral("*")).eq(QStringLiteral("company_id"), f.company)
+    return f.rows(f.real->from(table)
+                      .select(QStringLiteral("*"))
+                      .eq(QStringLiteral("company_id"), f.company)
                       .order(QStringLiteral("id")));
 }
 
@@ -92,14 +95,18 @@ private Q_SLOTS:
         QTest::addColumn<QJsonObject>("row");
         QTest::addColumn<QString>("mode");
         QTest::addColumn<QString>("status");
-        QTest::newRow("nothing set") << QJsonObject{} << "Cash" << "Completed";
-        QTest::newRow("first columns") << QJsonObject{{"payment_mode", "UPI"}, {"payment_method", "Bank"},
-                                                      {"payment_status", "Pending"}, {"status", "Completed"}}
-                                       << "UPI" << "Pending";
-        QTest::newRow("second columns") << QJsonObject{{"payment_mode", QJsonValue()}, {"payment_method", "Cheque"},
-                                                       {"transfer_status", "Pending"}}
-                                        << "Cheque" << "Pending";
-        QTest::newRow("third columns") << QJsonObject{{"mode", "Bank"}, {"status", "Failed"}} << "Bank" << "Failed";
+        QTest::newRow("nothing set") << QJsonObject {} << "Cash"
+                                     << "Completed";
+        QTest::newRow("first columns") << QJsonObject { { "payment_mode", "UPI" },
+            { "payment_method", "Bank" }, { "payment_status", "Pending" }, { "status", "Completed" } }
+                                       << "UPI"
+                                       << "Pending";
+        QTest::newRow("second columns") << QJsonObject { { "payment_mode", QJsonValue() },
+            { "payment_method", "Cheque" }, { "transfer_status", "Pending" } }
+                                        << "Cheque"
+                                        << "Pending";
+        QTest::newRow("third columns") << QJsonObject { { "mode", "Bank" }, { "status", "Failed" } } << "Bank"
+                                       << "Failed";
     }
     void modeAndStatusReadTheFirstSetColumn()
     {
@@ -126,7 +133,7 @@ private Q_SLOTS:
         QFETCH(QJsonValue, effect);
         QFETCH(QString, type);
         QFETCH(qint64, movePaise);
-        Record row{{"amount", 500.0}, {"payment_type", type}, {"balance_effect", effect}};
+        Record row { { "amount", 500.0 }, { "payment_type", type }, { "balance_effect", effect } };
         QCOMPARE(PartyPayment::fromRecord(row).move(), Money::fromPaise(movePaise));
     }
 
@@ -148,9 +155,9 @@ private Q_SLOTS:
         QFETCH(QString, account);
         SalesFixture f;
         const QString party = f.addCustomer("Anil", 1200);
-        const RecordedPayment recorded =
-            test::awaitOrFail(recordPartyPayment(newPayment(f.company, party, 500, in, mode), QStringLiteral("Anil")),
-                              "record");
+        const RecordedPayment recorded = test::awaitOrFail(
+            recordPartyPayment(newPayment(f.company, party, 500, in, mode), QStringLiteral("Anil")),
+            "record");
 
         QCOMPARE(f.number("parties", party, "balance"), balanceAfter);
         QCOMPARE(recorded.partyBalance, Money::fromStored(balanceAfter));
@@ -175,8 +182,9 @@ private Q_SLOTS:
     {
         SalesFixture f;
         const QString party = f.addCustomer("Anil", 100);
-        for (double amount : {0.0, -5.0, 1000000000.01}) {
-            QVERIFY(test::failureOf(recordPartyPayment(newPayment(f.company, party, amount, true, "Cash"), {})));
+        for (double amount : { 0.0, -5.0, 1000000000.01 }) {
+            QVERIFY(
+                test::failureOf(recordPartyPayment(newPayment(f.company, party, amount, true, "Cash"), {})));
             QVERIFY(rowsOf(f, "party_payments").isEmpty());
         }
         QCOMPARE(f.number("parties", party, "balance"), 100.0);
@@ -204,7 +212,8 @@ private Q_SLOTS:
         PartyPayment p = newPayment(f.company, party, 200, type == kPaymentIn, "Cash");
         p.paymentType = type;
         p.balanceEffect = effect.isNull() ? std::nullopt : std::optional(effect.toString());
-        const QString id = test::awaitOrFail(recordPartyPayment(p, QStringLiteral("Bina")), "record").payment.id;
+        const QString id
+            = test::awaitOrFail(recordPartyPayment(p, QStringLiteral("Bina")), "record").payment.id;
         QCOMPARE(rowsOf(f, "company_fund_entries").size(), 1);
         QCOMPARE(f.number("parties", party, "balance"), recorded);
 
@@ -219,7 +228,6 @@ private Q_SLOTS:
         QVERIFY(!test::awaitOrFail(deletePartyPayment(id), "second delete"));
         QCOMPARE(f.number("parties", party, "balance"), 500.0);
     }
-
 
     // The form's save: every column it keeps, the number it proposes, the
     // balance move, and a fund entry only while completed.
@@ -237,17 +245,19 @@ private Q_SLOTS:
         QCOMPARE(row.value("payment_type").toString(), QStringLiteral("Payment In"));
         QCOMPARE(row.value("note").toString(), QString()); // "" not null
         QVERIFY(row.value("note").isString());
-        for (const char *column : {"payment_mode", "payment_method", "mode"})
+        for (const char *column : { "payment_mode", "payment_method", "mode" })
             QCOMPARE(row.value(column).toString(), QStringLiteral("Cash"));
-        for (const char *column : {"payment_status", "transfer_status", "status"})
+        for (const char *column : { "payment_status", "transfer_status", "status" })
             QCOMPARE(row.value(column).toString(), QStringLiteral("Completed"));
         Records entries = rowsOf(f, "company_fund_entries");
         QCOMPARE(entries.size(), 1);
         QCOMPARE(entries.first().value("account").toString(), QStringLiteral("cash"));
 
         // Cash is always completed, whatever status the form held.
-        QCOMPARE(paymentFormRow(newDraft(f.company, party, 1, true, "Cash", "Pending"), {}).value("status").toString(),
-                 QStringLiteral("Completed"));
+        QCOMPARE(paymentFormRow(newDraft(f.company, party, 1, true, "Cash", "Pending"), {})
+                     .value("status")
+                     .toString(),
+            QStringLiteral("Completed"));
 
         const SavedPayment bank = saved(newDraft(f.company, party, 300, false, "Bank", "Pending"));
         QCOMPARE(bank.receiptNumber, QStringLiteral("RCP-2"));
@@ -272,7 +282,8 @@ private Q_SLOTS:
         const QString party = f.addCustomer("Anil", 0);
         const SavedPayment bank = saved(newDraft(f.company, party, 300, true, "Cheque", "Pending"));
         test::awaitOrFail(deletePartyPayment(bank.payment.id), "delete");
-        const std::optional<backend::BackendError> error = test::failureOf(markPaymentCompleted(bank.payment.id));
+        const std::optional<backend::BackendError> error
+            = test::failureOf(markPaymentCompleted(bank.payment.id));
         QVERIFY(error);
         QCOMPARE(error->message(), kUpdateFailedMessage);
         QVERIFY(rowsOf(f, "company_fund_entries").isEmpty());
@@ -283,13 +294,13 @@ private Q_SLOTS:
     {
         QTest::addColumn<QStringList>("stored");
         QTest::addColumn<QString>("next");
-        QTest::newRow("none") << QStringList{} << "RCP-1";
-        QTest::newRow("numeric order") << QStringList{"RCP-9", "RCP-10"} << "RCP-11";
-        QTest::newRow("last run counts") << QStringList{"RCP-2024-0007"} << "RCP-8";
-        QTest::newRow("leading zeros") << QStringList{"RCP-007"} << "RCP-8";
-        QTest::newRow("typed beside") << QStringList{"R-500", "RCP-12"} << "RCP-501";
-        QTest::newRow("no digits") << QStringList{"CASH"} << "RCP-1";
-        QTest::newRow("beyond 64 bits") << QStringList{"RCP-99999999999999999999", "RCP-3"} << "RCP-4";
+        QTest::newRow("none") << QStringList {} << "RCP-1";
+        QTest::newRow("numeric order") << QStringList { "RCP-9", "RCP-10" } << "RCP-11";
+        QTest::newRow("last run counts") << QStringList { "RCP-2024-0007" } << "RCP-8";
+        QTest::newRow("leading zeros") << QStringList { "RCP-007" } << "RCP-8";
+        QTest::newRow("typed beside") << QStringList { "R-500", "RCP-12" } << "RCP-501";
+        QTest::newRow("no digits") << QStringList { "CASH" } << "RCP-1";
+        QTest::newRow("beyond 64 bits") << QStringList { "RCP-99999999999999999999", "RCP-3" } << "RCP-4";
     }
     void receiptNumbersFollowTheLastDigitRun()
     {
@@ -303,7 +314,9 @@ private Q_SLOTS:
             saved(d);
         }
         f.spy->clear();
-        QCOMPARE(test::awaitOrFail(PaymentReceiptNumberService::generateNextReceiptNumber(f.company), "propose"), next);
+        QCOMPARE(
+            test::awaitOrFail(PaymentReceiptNumberService::generateNextReceiptNumber(f.company), "propose"),
+            next);
         QCOMPARE(f.spy->state().seen.size(), 1); // one aggregate, not every number
         QCOMPARE(f.spy->state().seen.first().limit, std::nullopt);
         // An empty field gets the proposal at the save.
@@ -315,15 +328,15 @@ private Q_SLOTS:
         SalesFixture f;
         f.spy->clear();
         QCOMPARE(test::awaitOrFail(PaymentReceiptNumberService::generateNextReceiptNumber(QString()), "none"),
-                 QStringLiteral("RCP-1"));
+            QStringLiteral("RCP-1"));
         QVERIFY(f.spy->state().seen.isEmpty());
         f.spy->state().before = [](const backend::QuerySpec &) { throw backend::BackendError("offline"); };
-        const std::optional<backend::BackendError> error =
-            test::failureOf(PaymentReceiptNumberService::generateNextReceiptNumber(f.company));
+        const std::optional<backend::BackendError> error
+            = test::failureOf(PaymentReceiptNumberService::generateNextReceiptNumber(f.company));
         f.spy->state().before = nullptr;
         QVERIFY(error); // never a number made up from the clock
         QCOMPARE(receiptProposalFailedText(error->message()),
-                 QStringLiteral("Could not propose a receipt number: offline"));
+            QStringLiteral("Could not propose a receipt number: offline"));
         QCOMPARE(lastDigitRun("RCP-2024-0007"), std::optional<qint64>(7));
         QCOMPARE(lastDigitRun("abc"), std::nullopt);
     }
@@ -360,7 +373,7 @@ private Q_SLOTS:
         QTest::addColumn<qint64>("amount");
         QTest::addColumn<bool>("in");
         QTest::addColumn<bool>("otherParty");
-        QTest::addColumn<double>("first");  // the first party's balance after the edit
+        QTest::addColumn<double>("first"); // the first party's balance after the edit
         QTest::addColumn<double>("second"); // the other party's
         QTest::newRow("500 to 300") << qint64(300) << true << false << 900.0 << 100.0;
         QTest::newRow("in 500 to out 200") << qint64(200) << false << false << 1400.0 << 100.0;
@@ -401,16 +414,17 @@ private Q_SLOTS:
         SalesFixture f;
         const QString party = f.addCustomer("Anil", 1200);
         const SavedPayment first = saved(newDraft(f.company, party, 500, true));
-        const QString ledger
-            = test::awaitOrFail(recordPartyPayment(newPayment(f.company, party, 200, true, "UPI"), {}), "record")
-                  .payment.id;
+        const QString ledger = test::awaitOrFail(
+            recordPartyPayment(newPayment(f.company, party, 200, true, "UPI"), {}), "record")
+                                   .payment.id;
         const SavedPayment out = saved(newDraft(f.company, party, 50, false));
-        const auto keptOf = [&f](const QString &id) { return f.number("party_payments", id, "balance_after"); };
+        const auto keptOf
+            = [&f](const QString &id) { return f.number("party_payments", id, "balance_after"); };
         QCOMPARE(keptOf(first.payment.id), 700.0);
         QCOMPARE(keptOf(ledger), 500.0);
         QCOMPARE(keptOf(out.payment.id), 550.0);
         QCOMPARE(PartyPayment::fromRecord(f.rows("party_payments", "id", ledger).first()).balanceAfter,
-                 Money::fromRupees(500));
+            Money::fromRupees(500));
 
         PaymentDraft edit = newDraft(f.company, party, 300, true);
         edit.receiptNumber = first.receiptNumber;
@@ -431,7 +445,8 @@ private Q_SLOTS:
         PaymentDraft edit = newDraft(f.company, party, 100, true, paymentModeOf(row), paymentStatusOf(row));
         saved(edit, id);
         QCOMPARE(f.rows("party_payments", "id", id).first().value("mode").toString(), QStringLiteral("UPI"));
-        QCOMPARE(rowsOf(f, "company_fund_entries").first().value("account").toString(), QStringLiteral("bank"));
+        QCOMPARE(
+            rowsOf(f, "company_fund_entries").first().value("account").toString(), QStringLiteral("bank"));
         QCOMPARE(f.number("parties", party, "balance"), -100.0);
     }
 
@@ -449,7 +464,8 @@ private Q_SLOTS:
             QStringList columns = spec.rows.first().keys();
             columns.removeAll(QStringLiteral("company_id"));
             throw backend::BackendError(
-                QStringLiteral("Could not find the '%1' column of 'party_payments' in the schema cache").arg(columns.first()),
+                QStringLiteral("Could not find the '%1' column of 'party_payments' in the schema cache")
+                    .arg(columns.first()),
                 QStringLiteral("PGRST204"));
         };
         PaymentDraft d = newDraft(f.company, party, 5, true);
@@ -468,9 +484,10 @@ private Q_SLOTS:
     // the third attempt.
     void olderTableStoresWithoutMissingColumns()
     {
-        QList<backend::SchemaStep> steps{backend::schemaSteps().first()};
+        QList<backend::SchemaStep> steps { backend::schemaSteps().first() };
         for (backend::SchemaChange &change : steps.first().changes) {
-            if (auto *table = std::get_if<backend::TableDef>(&change); table && table->name == "party_payments")
+            if (auto *table = std::get_if<backend::TableDef>(&change);
+                table && table->name == "party_payments")
                 table->columns.removeIf([](const backend::ColumnDef &c) {
                     return c.name == "transfer_status" || c.name == "status";
                 });
@@ -479,13 +496,17 @@ private Q_SLOTS:
         auto older = std::make_shared<backend::embedded::EmbeddedBackend>(dir.path(), steps);
         auto spy = std::make_shared<test::SpyBackend>(older);
         backend::setBackend(spy);
-        const QString company = test::await(older->from("companies").insert(Record{{"name", "Old"}}).select().single())
-                                    .value("id").toString();
-        const QString party = test::await(older->from("parties")
-                                              .insert(Record{{"company_id", company}, {"party_name", "Anil"}, {"balance", 1200}})
-                                              .select()
-                                              .single())
-                                  .value("id").toString();
+        const QString company
+            = test::await(older->from("companies").insert(Record { { "name", "Old" } }).select().single())
+                  .value("id")
+                  .toString();
+        const QString party = test::await(
+            older->from("parties")
+                .insert(Record { { "company_id", company }, { "party_name", "Anil" }, { "balance", 1200 } })
+                .select()
+                .single())
+                                  .value("id")
+                                  .toString();
         PaymentDraft d = newDraft(company, party, 500, true, "Bank", "Pending");
         d.receiptNumber = QStringLiteral("RCP-1");
         const SavedPayment result = test::awaitOrFail(savePayment(d, {}), "save");
@@ -498,7 +519,7 @@ private Q_SLOTS:
     void failureAtEachStepLeavesNothing_data()
     {
         QTest::addColumn<QString>("action");
-        for (const char *action : {"record", "delete", "save", "edit", "move", "complete"})
+        for (const char *action : { "record", "delete", "save", "edit", "move", "complete" })
             QTest::newRow(action) << QString::fromLatin1(action);
     }
     void failureAtEachStepLeavesNothing()
@@ -509,13 +530,15 @@ private Q_SLOTS:
         const QString other = f.addCustomer("Dev", 300);
         QString id;
         if (action == "delete")
-            id = test::awaitOrFail(recordPartyPayment(newPayment(f.company, party, 200, false, "Cash"), {}), "record")
+            id = test::awaitOrFail(
+                recordPartyPayment(newPayment(f.company, party, 200, false, "Cash"), {}), "record")
                      .payment.id;
         else if (action != "record" && action != "save")
             id = saved(newDraft(f.company, party, 200, false, "Bank", "Pending")).payment.id;
         auto run = [&]() -> std::optional<backend::BackendError> {
             if (action == "record")
-                return test::failureOf(recordPartyPayment(newPayment(f.company, party, 500, true, "Cash"), {}));
+                return test::failureOf(
+                    recordPartyPayment(newPayment(f.company, party, 500, true, "Cash"), {}));
             if (action == "delete")
                 return test::failureOf(deletePartyPayment(id));
             if (action == "save")
@@ -527,8 +550,8 @@ private Q_SLOTS:
             return test::failureOf(savePayment(edit, {}, id));
         };
         auto state = [&f] {
-            return QList<Records>{rowsOf(f, "parties"), rowsOf(f, "party_payments"),
-                                  rowsOf(f, "company_fund_entries")};
+            return QList<Records> { rowsOf(f, "parties"), rowsOf(f, "party_payments"),
+                rowsOf(f, "company_fund_entries") };
         };
         const QList<Records> before = state();
         const int mirrorBefore = int(mirrored(f).size());
@@ -543,7 +566,8 @@ private Q_SLOTS:
             const std::optional<backend::BackendError> error = run();
             f.spy->state().before = nullptr;
             if (!error) {
-                QVERIFY2(seen < step, qPrintable(QStringLiteral("step %1 failed, yet it succeeded").arg(step)));
+                QVERIFY2(
+                    seen < step, qPrintable(QStringLiteral("step %1 failed, yet it succeeded").arg(step)));
                 break;
             }
             QCOMPARE(error->message(), QStringLiteral("injected"));
@@ -573,8 +597,8 @@ private Q_SLOTS:
         const QString party = f.addCustomer("Dev", 1000);
         auto losing = std::make_shared<test::LosingCommits>(f.real, 1);
         backend::setBackend(losing);
-        const RecordedPayment recorded =
-            test::awaitOrFail(recordPartyPayment(newPayment(f.company, party, 250, true, "UPI"), {}), "record");
+        const RecordedPayment recorded = test::awaitOrFail(
+            recordPartyPayment(newPayment(f.company, party, 250, true, "UPI"), {}), "record");
         backend::setBackend(f.spy);
         QCOMPARE(losing->begun(), 2);
         QCOMPARE(f.number("parties", party, "balance"), 750.0);
@@ -585,7 +609,8 @@ private Q_SLOTS:
 
         auto losingAgain = std::make_shared<test::LosingCommits>(f.real, 1);
         backend::setBackend(losingAgain);
-        const SavedPayment formSave = test::awaitOrFail(savePayment(newDraft(f.company, party, 100, false), {}), "save");
+        const SavedPayment formSave
+            = test::awaitOrFail(savePayment(newDraft(f.company, party, 100, false), {}), "save");
         backend::setBackend(f.spy);
         QCOMPARE(losingAgain->begun(), 2);
         QCOMPARE(formSave.receiptNumber, QStringLiteral("RCP-1"));

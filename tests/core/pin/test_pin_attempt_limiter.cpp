@@ -30,7 +30,7 @@ private slots:
         QVERIFY(!limiter.lockMessage());
         limiter.recordFailure();
         QCOMPARE(limiter.lockMessage().value_or(QString()),
-                 QStringLiteral("Too many attempts. Try again in 30 s."));
+            QStringLiteral("Too many attempts. Try again in 30 s."));
 
         // Attempts while locked neither count nor extend the lock.
         m_now += 10000;
@@ -38,7 +38,7 @@ private slots:
         QCOMPARE(limiter.secondsLocked().value_or(0), 20);
         m_now += 19500;
         QCOMPARE(limiter.lockMessage().value_or(QString()),
-                 QStringLiteral("Too many attempts. Try again in 1 s."));
+            QStringLiteral("Too many attempts. Try again in 1 s."));
         m_now += 500;
         QVERIFY(!limiter.secondsLocked());
 
@@ -87,7 +87,8 @@ private slots:
 
     void damagedStateReadsAsFresh()
     {
-        const AttemptState state = AttemptState::fromJson(QJsonObject{{"lock_count", "x"}, {"failures_in_row", -4}});
+        const AttemptState state
+            = AttemptState::fromJson(QJsonObject { { "lock_count", "x" }, { "failures_in_row", -4 } });
         PinAttemptLimiter limiter([this] { return m_now; }, state);
         QVERIFY(!limiter.secondsLocked());
         fail(limiter, 4);

@@ -9,8 +9,8 @@ using namespace sorvik::pin;
 namespace {
 
 // PBKDF2-HMAC-SHA256("passwd", "salt", 1 iteration), first 32 bytes (RFC 7914).
-const QByteArray kKnownHash = QByteArray::fromHex(
-    "55ac046e56e3089fec1691c22544b605f94185216dde0465e68b9d57c20dacbc");
+const QByteArray kKnownHash
+    = QByteArray::fromHex("55ac046e56e3089fec1691c22544b605f94185216dde0465e68b9d57c20dacbc");
 
 QString stored(int iterations, const QByteArray &salt, const QByteArray &hash)
 {
@@ -55,21 +55,30 @@ private slots:
         QTest::newRow("hash, digits given as stored text") << hashed << hashed << false << false;
         QTest::newRow("known vector") << "passwd" << known << true << false;
         QTest::newRow("known vector, other pin") << "passwe" << known << false << false;
-        QTest::newRow("legacy, right digits") << "1234" << "1234" << true << true;
-        QTest::newRow("legacy, wrong digits") << "1243" << "1234" << false << false;
-        QTest::newRow("legacy, shorter entry") << "123" << "1234" << false << false;
-        QTest::newRow("empty stored") << "1234" << "" << false << false;
-        QTest::newRow("empty entry, empty stored") << "" << "" << false << false;
-        QTest::newRow("other algorithm") << "passwd" << QString(known).replace("pbkdf2_sha256", "pbkdf2_sha1")
-                                         << false << false;
-        QTest::newRow("iterations not a number") << "passwd" << QString(known).replace("$1$", "$x$")
-                                                 << false << false;
+        QTest::newRow("legacy, right digits") << "1234"
+                                              << "1234" << true << true;
+        QTest::newRow("legacy, wrong digits") << "1243"
+                                              << "1234" << false << false;
+        QTest::newRow("legacy, shorter entry") << "123"
+                                               << "1234" << false << false;
+        QTest::newRow("empty stored") << "1234"
+                                      << "" << false << false;
+        QTest::newRow("empty entry, empty stored") << ""
+                                                   << "" << false << false;
+        QTest::newRow("other algorithm")
+            << "passwd" << QString(known).replace("pbkdf2_sha256", "pbkdf2_sha1") << false << false;
+        QTest::newRow("iterations not a number")
+            << "passwd" << QString(known).replace("$1$", "$x$") << false << false;
         QTest::newRow("zero iterations") << "passwd" << stored(0, "salt", kKnownHash) << false << false;
-        QTest::newRow("absurd iterations") << "passwd" << stored(2000000000, "salt", kKnownHash) << false << false;
+        QTest::newRow("absurd iterations")
+            << "passwd" << stored(2000000000, "salt", kKnownHash) << false << false;
         QTest::newRow("short hash") << "passwd" << stored(1, "salt", kKnownHash.left(16)) << false << false;
-        QTest::newRow("bad base64") << "passwd" << QStringLiteral("pbkdf2_sha256$1$c2FsdA==$***") << false << false;
-        QTest::newRow("missing part") << "passwd" << QStringLiteral("pbkdf2_sha256$1$c2FsdA==") << false << false;
-        QTest::newRow("five digits stored") << "12345" << "12345" << false << false;
+        QTest::newRow("bad base64") << "passwd" << QStringLiteral("pbkdf2_sha256$1$c2FsdA==$***") << false
+                                    << false;
+        QTest::newRow("missing part")
+            << "passwd" << QStringLiteral("pbkdf2_sha256$1$c2FsdA==") << false << false;
+        QTest::newRow("five digits stored") << "12345"
+                                            << "12345" << false << false;
     }
 
     void verify()

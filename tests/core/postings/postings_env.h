@@ -10,14 +10,14 @@
 // stored state of the tables the saves write, to compare before and after.
 namespace sorvik::test {
 
-sales::SaleItemRow invoiceLine(const QString &item, const QString &batch, double qty, double free, double price,
-                               double gst = 0);
+sales::SaleItemRow invoiceLine(
+    const QString &item, const QString &batch, double qty, double free, double price, double gst = 0);
 
-sales::SaleBillDraft invoiceDraft(const SalesFixture &f, const QString &customer, const sales::SaleItemRows &lines,
-                                  std::optional<QString> saleId = {});
+sales::SaleBillDraft invoiceDraft(const SalesFixture &f, const QString &customer,
+    const sales::SaleItemRows &lines, std::optional<QString> saleId = {});
 
 sales::SalesReturnDraft creditNoteDraft(const QString &customer, const QList<sales::SalesReturnLine> &lines,
-                                        std::optional<QString> returnId = {});
+    std::optional<QString> returnId = {});
 
 // Every row of every table a document save or delete writes, keyed by table.
 using StoredState = QMap<QString, backend::Records>;

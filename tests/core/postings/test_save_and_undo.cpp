@@ -14,8 +14,8 @@
 #include "features/purchases/common/purchase_bill_delete.h"
 #include "features/purchases/purchase_bill_saver.h"
 #include "features/purchases/returns/debit_note_saver.h"
-#include "features/sales/invoice/sale_bill_saver.h"
 #include "features/sales/common/sale_deleter.h"
+#include "features/sales/invoice/sale_bill_saver.h"
 #include "features/sales/returns/sales_return_deleter.h"
 #include "features/sales/returns/sales_return_saver.h"
 #include "postings_env.h"
@@ -48,9 +48,9 @@ struct Shop
 Shop openShop(SalesFixture &f)
 {
     Shop shop;
-    for (double balance : {500.0, 0.0, 1234.56, -200.75})
+    for (double balance : { 500.0, 0.0, 1234.56, -200.75 })
         shop.customers << f.addCustomer(QStringLiteral("Customer %1").arg(shop.customers.size()), balance);
-    const QList<QList<double>> batchStocks{{10, 0, 7.5}, {100.25, 3}};
+    const QList<QList<double>> batchStocks { { 10, 0, 7.5 }, { 100.25, 3 } };
     for (const QList<double> &stocks : batchStocks) {
         double sum = 0;
         for (double stock : stocks)
@@ -58,9 +58,10 @@ Shop openShop(SalesFixture &f)
         const QString item = f.addItem(QStringLiteral("Batched %1").arg(shop.batchedItems.size()), sum);
         shop.batchedItems << item;
         for (double stock : stocks)
-            shop.batchesOf[item] << f.addBatch(item, QStringLiteral("B%1").arg(shop.batchesOf[item].size()), stock);
+            shop.batchesOf[item] << f.addBatch(
+                item, QStringLiteral("B%1").arg(shop.batchesOf[item].size()), stock);
     }
-    for (double stock : {496.0, 99.0, 12.25})
+    for (double stock : { 496.0, 99.0, 12.25 })
         shop.looseItems << f.addItem(QStringLiteral("Loose %1").arg(shop.looseItems.size()), stock);
     return shop;
 }
@@ -69,7 +70,11 @@ Shop openShop(SalesFixture &f)
 class RandomDocuments
 {
 public:
-    RandomDocuments(const Shop &shop, quint32 seed) : m_shop(shop), m_rng(seed) {}
+    RandomDocuments(const Shop &shop, quint32 seed)
+        : m_shop(shop)
+        , m_rng(seed)
+    {
+    }
 
     int below(int n) { return int(m_rng.bounded(n)); }
     QString customer() { return m_shop.customers[below(m_shop.customers.size())]; }
@@ -82,12 +87,12 @@ public:
         const QString item = items[below(items.size())];
         const QStringList batches = m_shop.batchesOf.value(item);
         if (batches.isEmpty() || below(10) == 0)
-            return {item, QString()};
-        return {item, batches[below(batches.size())]};
+            return { item, QString() };
+        return { item, batches[below(batches.size())] };
     }
     double quantity() { return below(2) ? (1 + below(40)) / 8.0 : (1 + below(5000)) / 1000.0; }
     double price() { return below(500000) / 1000.0; }
-    double rate() { return QList<double>{0, 5, 12, 18, 28}[below(5)]; }
+    double rate() { return QList<double> { 0, 5, 12, 18, 28 }[below(5)]; }
     Money discount() { return Money::fromPaise(below(3) ? 0 : below(5000)); }
 
     SaleBillDraft invoice(SalesFixture &f, std::optional<QString> saleId = {})
@@ -99,28 +104,28 @@ public:
         }
         SaleBillDraft draft = invoiceDraft(f, customer(), lines, std::move(saleId));
         draft.discount = discount();
-        draft.billTaxPercent = Decimal::fromInt(QList<int>{0, 5, 18}[below(3)]);
+        draft.billTaxPercent = Decimal::fromInt(QList<int> { 0, 5, 18 }[below(3)]);
         return draft;
     }
 
     // Goods sent back to a supplier, from the shop's own batches.
-    purchases::DebitNoteDraft debitNote(const QString &company, const QString &supplier,
-                                        std::optional<QString> returnId = {})
+    purchases::DebitNoteDraft debitNote(
+        const QString &company, const QString &supplier, std::optional<QString> returnId = {})
     {
         purchases::DebitNoteDraft draft;
         draft.returnId = std::move(returnId);
         draft.companyId = company;
-        draft.supplier = purchases::DebitNoteSupplier{supplier, QStringLiteral("Supplier")};
+        draft.supplier = purchases::DebitNoteSupplier { supplier, QStringLiteral("Supplier") };
         draft.returnNumber = QStringLiteral("DR-R%1").arg(m_rng.generate());
         draft.returnDate = QDateTime(QDate(2026, 12, 14), QTime(10, 0));
         for (int n = 1 + below(3); n > 0; --n) {
             const auto [item, batch] = itemAndBatch();
-            draft.lines << purchases::DebitNoteLine::make(item, "Item", batch.isEmpty() ? std::nullopt : std::optional(batch),
-                                                          batch.isEmpty() ? "-" : "B", Decimal::fromStored(quantity()),
-                                                          Decimal::fromStored(price()), Decimal::fromStored(rate()));
+            draft.lines << purchases::DebitNoteLine::make(item, "Item",
+                batch.isEmpty() ? std::nullopt : std::optional(batch), batch.isEmpty() ? "-" : "B",
+                Decimal::fromStored(quantity()), Decimal::fromStored(price()), Decimal::fromStored(rate()));
         }
         draft.discount = discount();
-        draft.billGstPercent = Decimal::fromInt(QList<int>{0, 5, 18}[below(3)]);
+        draft.billGstPercent = Decimal::fromInt(QList<int> { 0, 5, 18 }[below(3)]);
         return draft;
     }
 
@@ -129,12 +134,13 @@ public:
         QList<SalesReturnLine> lines;
         for (int n = 1 + below(3); n > 0; --n) {
             const auto [item, batch] = itemAndBatch();
-            lines << SalesReturnLine::make(item, "Item", batch.isEmpty() ? std::nullopt : std::optional(batch),
-                                           batch.isEmpty() ? "-" : "B", Decimal::fromStored(quantity()), Decimal::fromStored(price()), Decimal::fromStored(rate()));
+            lines << SalesReturnLine::make(item, "Item",
+                batch.isEmpty() ? std::nullopt : std::optional(batch), batch.isEmpty() ? "-" : "B",
+                Decimal::fromStored(quantity()), Decimal::fromStored(price()), Decimal::fromStored(rate()));
         }
         SalesReturnDraft draft = creditNoteDraft(customer(), lines, std::move(returnId));
         draft.discount = discount();
-        draft.billGstPercent = Decimal::fromInt(QList<int>{0, 5, 18}[below(3)]);
+        draft.billGstPercent = Decimal::fromInt(QList<int> { 0, 5, 18 }[below(3)]);
         return draft;
     }
 
@@ -165,9 +171,9 @@ public:
 
     finance::ManualEntryInput manualEntry()
     {
-        return finance::ManualEntryInput{below(2) == 0, below(2) == 0,
-                                         QStringLiteral("%1.%2").arg(1 + below(9999)).arg(below(100), 2, 10, QLatin1Char('0')),
-                                         QStringLiteral(" Owner "), QString()};
+        return finance::ManualEntryInput { below(2) == 0, below(2) == 0,
+            QStringLiteral("%1.%2").arg(1 + below(9999)).arg(below(100), 2, 10, QLatin1Char('0')),
+            QStringLiteral(" Owner "), QString() };
     }
 
     // The payment form's draft: its three modes, pending or not.
@@ -179,7 +185,8 @@ public:
         d.moneyIn = below(2) == 0;
         d.amount = Money::fromPaise(1 + below(500000));
         d.paymentDate = QDateTime(QDate(2026, 3, 1 + below(28)), QTime(below(24), below(60)));
-        d.mode = QStringList{QStringLiteral("Cash"), QStringLiteral("Bank"), QStringLiteral("Cheque")}[below(3)];
+        d.mode = QStringList { QStringLiteral("Cash"), QStringLiteral("Bank"),
+            QStringLiteral("Cheque") }[below(3)];
         d.status = below(2) ? payments::kStatusPending : payments::kStatusCompleted;
         d.note = below(2) ? QStringLiteral("cheque 0042") : QString();
         return d;
@@ -190,13 +197,30 @@ private:
     QRandomGenerator m_rng;
 };
 
-enum class Operation { InvoiceSave, InvoiceEdit, InvoiceDelete, CreditNoteSave, CreditNoteEdit, CreditNoteDelete, AddItem,
-                       PurchaseSave, PurchaseEdit, PurchaseDelete, PurchaseDeleteFromDetail,
-                       DebitNoteSave, DebitNoteEdit, DebitNoteDelete,
-                       PaymentRecord, PaymentDelete, PaymentFormSave, PaymentMove, PaymentComplete };
+enum class Operation {
+    InvoiceSave,
+    InvoiceEdit,
+    InvoiceDelete,
+    CreditNoteSave,
+    CreditNoteEdit,
+    CreditNoteDelete,
+    AddItem,
+    PurchaseSave,
+    PurchaseEdit,
+    PurchaseDelete,
+    PurchaseDeleteFromDetail,
+    DebitNoteSave,
+    DebitNoteEdit,
+    DebitNoteDelete,
+    PaymentRecord,
+    PaymentDelete,
+    PaymentFormSave,
+    PaymentMove,
+    PaymentComplete
+};
 
-purchases::PurchaseItemRow purchaseRow(const QString &item, const QString &name, double qty, double free, double price,
-                                       double gst = 0)
+purchases::PurchaseItemRow purchaseRow(
+    const QString &item, const QString &name, double qty, double free, double price, double gst = 0)
 {
     purchases::PurchaseItemRow row;
     if (!item.isEmpty())
@@ -212,13 +236,13 @@ purchases::PurchaseItemRow purchaseRow(const QString &item, const QString &name,
 }
 
 purchases::PurchaseBillDraft purchaseDraft(const QString &company, const QString &supplier,
-                                           const purchases::PurchaseItemRows &rows, std::optional<QString> id = {},
-                                           const QString &number = QStringLiteral("PUR-1"))
+    const purchases::PurchaseItemRows &rows, std::optional<QString> id = {},
+    const QString &number = QStringLiteral("PUR-1"))
 {
     purchases::PurchaseBillDraft d;
     d.purchaseId = std::move(id);
     d.companyId = company;
-    d.supplier = purchases::ChosenSupplier{supplier, QStringLiteral("Supplier")};
+    d.supplier = purchases::ChosenSupplier { supplier, QStringLiteral("Supplier") };
     d.billNumber = number;
     d.billDate = QDateTime(QDate(2026, 12, 14), QTime(9, 30));
     d.businessCategory = QStringLiteral("General");
@@ -300,7 +324,8 @@ QCoro::Task<void> run(Prepared p)
 
 } // namespace
 
-class TestSaveAndUndo : public QObject {
+class TestSaveAndUndo : public QObject
+{
     Q_OBJECT
 
     std::unique_ptr<SalesFixture> f;
@@ -350,19 +375,24 @@ void TestSaveAndUndo::seededRunUndoneLeavesEveryFigure()
             // Expenses and manual fund entries beside the documents.
             const int pick = random.below(5);
             if (pick == 0 || (pick < 3 && expenseIds.isEmpty())) {
-                expenseIds << awaitOrFail(expenses::saveExpense(random.expense(f->company)), "expense save").id;
+                expenseIds
+                    << awaitOrFail(expenses::saveExpense(random.expense(f->company)), "expense save").id;
             } else if (pick == 1) {
                 const QString id = expenseIds[random.below(expenseIds.size())];
                 awaitOrFail(expenses::saveExpense(random.expense(f->company, id)), "expense edit");
             } else if (pick == 2) {
-                awaitOrFail(expenses::deleteExpense(expenseIds.takeAt(random.below(expenseIds.size()))), "expense delete");
+                awaitOrFail(expenses::deleteExpense(expenseIds.takeAt(random.below(expenseIds.size()))),
+                    "expense delete");
             } else if (pick == 3 || manualEntries.isEmpty()) {
-                const finance::ManualEntryReading entry = finance::readManualEntry(random.manualEntry(), QDateTime::currentDateTime());
+                const finance::ManualEntryReading entry
+                    = finance::readManualEntry(random.manualEntry(), QDateTime::currentDateTime());
                 QVERIFY2(entry.entry, qPrintable(entry.error));
-                manualEntries << awaitOrFail(FundsService::addEntry(f->company, *entry.entry), "manual entry");
+                manualEntries << awaitOrFail(
+                    FundsService::addEntry(f->company, *entry.entry), "manual entry");
             } else {
-                awaitOrFail(finance::deleteFundEntry(f->company, manualEntries.takeAt(random.below(manualEntries.size()))),
-                            "manual entry delete");
+                awaitOrFail(finance::deleteFundEntry(
+                                f->company, manualEntries.takeAt(random.below(manualEntries.size()))),
+                    "manual entry delete");
             }
             continue;
         }
@@ -372,11 +402,14 @@ void TestSaveAndUndo::seededRunUndoneLeavesEveryFigure()
             const int kind = random.below(8);
             if (paymentIds.isEmpty() || kind < 2) {
                 const Record party = f->row("parties", random.customer());
-                paymentIds << awaitOrFail(parties::saveLedgerPayment(random.payment(), f->company, party),
-                                        "payment record").payment.id;
+                paymentIds << awaitOrFail(
+                    parties::saveLedgerPayment(random.payment(), f->company, party), "payment record")
+                                  .payment.id;
             } else if (kind < 4) {
-                paymentIds << awaitOrFail(payments::savePayment(random.formPayment(f->company), QStringLiteral("Party")),
-                                          "payment form save").payment.id;
+                paymentIds << awaitOrFail(
+                    payments::savePayment(random.formPayment(f->company), QStringLiteral("Party")),
+                    "payment form save")
+                                  .payment.id;
             } else if (kind < 6) {
                 const QString id = paymentIds[random.below(paymentIds.size())];
                 awaitOrFail(payments::savePayment(random.formPayment(f->company), {}, id), "payment edit");
@@ -434,11 +467,11 @@ void TestSaveAndUndo::seededRunUndoneLeavesEveryFigure()
     const auto end = figures(*f);
     for (auto it = start.begin(); it != start.end(); ++it)
         QVERIFY2(end.value(it.key()) == it.value(),
-                 qPrintable(QStringLiteral("%1: %2 became %3 (seed %4)")
-                                .arg(it.key())
-                                .arg(it.value().toDouble(), 0, 'g', 17)
-                                .arg(end.value(it.key()).toDouble(), 0, 'g', 17)
-                                .arg(seed)));
+            qPrintable(QStringLiteral("%1: %2 became %3 (seed %4)")
+                           .arg(it.key())
+                           .arg(it.value().toDouble(), 0, 'g', 17)
+                           .arg(end.value(it.key()).toDouble(), 0, 'g', 17)
+                           .arg(seed)));
     QCOMPARE(end, start);
 }
 
@@ -451,8 +484,9 @@ void TestSaveAndUndo::seededPurchaseRunUndoneLeavesEveryFigure()
 {
     const Shop shop = openShop(*f);
     QStringList suppliers;
-    for (double balance : {0.0, -1500.5, 320.0})
-        suppliers << f->addCustomer(QStringLiteral("Supplier %1").arg(suppliers.size()), balance, QStringLiteral("Supplier"));
+    for (double balance : { 0.0, -1500.5, 320.0 })
+        suppliers << f->addCustomer(
+            QStringLiteral("Supplier %1").arg(suppliers.size()), balance, QStringLiteral("Supplier"));
     const auto start = figures(*f);
     const quint32 seed = 20261215;
     RandomDocuments random(shop, seed);
@@ -469,13 +503,15 @@ void TestSaveAndUndo::seededPurchaseRunUndoneLeavesEveryFigure()
             const QStringList items = shop.batchedItems;
             const bool known = random.below(4) != 0;
             const QString item = known ? items[random.below(items.size())] : QString();
-            const QString name = known ? QStringLiteral("Known") : QStringLiteral("New %1").arg(random.below(3));
-            rows << purchaseRow(item, name, random.quantity(), random.below(3) ? 0.0 : random.quantity(), random.price(), random.rate());
+            const QString name
+                = known ? QStringLiteral("Known") : QStringLiteral("New %1").arg(random.below(3));
+            rows << purchaseRow(item, name, random.quantity(), random.below(3) ? 0.0 : random.quantity(),
+                random.price(), random.rate());
         }
-        purchases::PurchaseBillDraft d = purchaseDraft(f->company, suppliers[random.below(suppliers.size())], rows, id,
-                                                       QStringLiteral("PUR-%1").arg(++numbers));
+        purchases::PurchaseBillDraft d = purchaseDraft(f->company, suppliers[random.below(suppliers.size())],
+            rows, id, QStringLiteral("PUR-%1").arg(++numbers));
         d.discount = random.discount();
-        d.billTaxPercent = Decimal::fromInt(QList<int>{0, 5, 18}[random.below(3)]);
+        d.billTaxPercent = Decimal::fromInt(QList<int> { 0, 5, 18 }[random.below(3)]);
         return d;
     };
 
@@ -496,20 +532,26 @@ void TestSaveAndUndo::seededPurchaseRunUndoneLeavesEveryFigure()
         } else if (pick < 70) {
             const QString id = bills.keys()[random.below(bills.size())];
             bills.remove(id);
-            awaitOrFail(documents::deleteDocument(documents::purchaseBillKind(), f->row("purchase_bills", id)), "purchase delete");
+            awaitOrFail(
+                documents::deleteDocument(documents::purchaseBillKind(), f->row("purchase_bills", id)),
+                "purchase delete");
         } else if (pick < 78) {
             // Debit notes: a new one, an edit (the supplier may change), a delete.
             const QString supplier = suppliers[random.below(suppliers.size())];
             const int which = random.below(3);
             if (which == 0 || debitNotes.isEmpty()) {
-                debitNotes << awaitOrFail(purchases::DebitNoteSaver::save(random.debitNote(f->company, supplier)),
-                                          "debit note save").id;
+                debitNotes << awaitOrFail(
+                    purchases::DebitNoteSaver::save(random.debitNote(f->company, supplier)),
+                    "debit note save")
+                                  .id;
             } else if (which == 1) {
                 const QString id = debitNotes[random.below(debitNotes.size())];
-                awaitOrFail(purchases::DebitNoteSaver::save(random.debitNote(f->company, supplier, id)), "debit note edit");
+                awaitOrFail(purchases::DebitNoteSaver::save(random.debitNote(f->company, supplier, id)),
+                    "debit note edit");
             } else {
                 const QString id = debitNotes.takeAt(random.below(debitNotes.size()));
-                awaitOrFail(purchases::DebitNoteSaver::deleteNote(f->row("purchase_returns", id)), "debit note delete");
+                awaitOrFail(purchases::DebitNoteSaver::deleteNote(f->row("purchase_returns", id)),
+                    "debit note delete");
             }
         } else if (pick < 90 || invoices.isEmpty()) {
             invoices << awaitOrFail(SaleBillSaver::save(random.invoice(*f)), "invoice save").saleId;
@@ -521,20 +563,22 @@ void TestSaveAndUndo::seededPurchaseRunUndoneLeavesEveryFigure()
     QVERIFY(start != figures(*f));
 
     for (const QString &id : bills.keys())
-        awaitOrFail(documents::deleteDocument(documents::purchaseBillKind(), f->row("purchase_bills", id)), "purchase delete");
+        awaitOrFail(documents::deleteDocument(documents::purchaseBillKind(), f->row("purchase_bills", id)),
+            "purchase delete");
     for (const QString &id : invoices)
         awaitOrFail(SaleDeleter::deleteSale(f->row("sale_bills", id)), "invoice delete");
     for (const QString &id : debitNotes)
-        awaitOrFail(purchases::DebitNoteSaver::deleteNote(f->row("purchase_returns", id)), "debit note delete");
+        awaitOrFail(
+            purchases::DebitNoteSaver::deleteNote(f->row("purchase_returns", id)), "debit note delete");
 
     const auto end = figures(*f);
     for (auto it = start.begin(); it != start.end(); ++it)
         QVERIFY2(end.value(it.key()) == it.value(),
-                 qPrintable(QStringLiteral("%1: %2 became %3 (seed %4)")
-                                .arg(it.key())
-                                .arg(it.value().toDouble(), 0, 'g', 17)
-                                .arg(end.value(it.key()).toDouble(), 0, 'g', 17)
-                                .arg(seed)));
+            qPrintable(QStringLiteral("%1: %2 became %3 (seed %4)")
+                           .arg(it.key())
+                           .arg(it.value().toDouble(), 0, 'g', 17)
+                           .arg(end.value(it.key()).toDouble(), 0, 'g', 17)
+                           .arg(seed)));
     for (const Record &batch : f->rows("batches")) {
         const QString id = batch.value("id").toString();
         if (start.contains(QStringLiteral("batches/") + id))
@@ -543,8 +587,9 @@ void TestSaveAndUndo::seededPurchaseRunUndoneLeavesEveryFigure()
         QCOMPARE(batch.value("batch_no").toString(), QStringLiteral("OPENING"));
         const QJsonValue expected = start.value(QStringLiteral("items/") + item);
         QVERIFY2(batch.value("batch_stock") == expected,
-                 qPrintable(QStringLiteral("batch %1 of %2 holds %3").arg(batch.value("batch_no").toString(), item)
-                                .arg(batch.value("batch_stock").toDouble(), 0, 'g', 17)));
+            qPrintable(QStringLiteral("batch %1 of %2 holds %3")
+                           .arg(batch.value("batch_no").toString(), item)
+                           .arg(batch.value("batch_stock").toDouble(), 0, 'g', 17)));
     }
     QVERIFY(f->rows("purchase_bills").isEmpty());
     QVERIFY(f->rows("purchase_returns").isEmpty());
@@ -584,9 +629,13 @@ void TestSaveAndUndo::failureAtEachStepLeavesNothing()
     const QString b2 = f->addBatch(syrup, "B2", 5);
     const QString soap = f->addItem("Soap", 40);
 
-    const SaleItemRows lines{invoiceLine(syrup, b1, 2.5, 1, 12.345, 12), invoiceLine(soap, {}, 3, 0, 9.99, 5)};
-    const QList<SalesReturnLine> returned{SalesReturnLine::make(syrup, "Syrup", b2, "B2", Decimal::fromStored(1.25), Decimal::fromStored(12.345), Decimal::fromStored(12)),
-                                          SalesReturnLine::make(soap, "Soap", std::nullopt, "-", Decimal::fromStored(2), Decimal::fromStored(9.99), Decimal::fromStored(0))};
+    const SaleItemRows lines { invoiceLine(syrup, b1, 2.5, 1, 12.345, 12),
+        invoiceLine(soap, {}, 3, 0, 9.99, 5) };
+    const QList<SalesReturnLine> returned { SalesReturnLine::make(syrup, "Syrup", b2, "B2",
+                                                Decimal::fromStored(1.25), Decimal::fromStored(12.345),
+                                                Decimal::fromStored(12)),
+        SalesReturnLine::make(soap, "Soap", std::nullopt, "-", Decimal::fromStored(2),
+            Decimal::fromStored(9.99), Decimal::fromStored(0)) };
     Prepared p;
     p.operation = Operation(operation);
     p.company = f->company;
@@ -596,37 +645,47 @@ void TestSaveAndUndo::failureAtEachStepLeavesNothing()
     p.note = creditNoteDraft(anil, returned);
     if (p.operation == Operation::InvoiceEdit || p.operation == Operation::InvoiceDelete) {
         const QString id = awaitOrFail(SaleBillSaver::save(p.invoice), "invoice save").saleId;
-        p.invoice = invoiceDraft(*f, bina, {invoiceLine(syrup, b2, 1, 0, 30), invoiceLine(soap, {}, 7, 1, 2)}, id);
+        p.invoice = invoiceDraft(
+            *f, bina, { invoiceLine(syrup, b2, 1, 0, 30), invoiceLine(soap, {}, 7, 1, 2) }, id);
         p.stored = f->row("sale_bills", id);
     }
     if (p.operation == Operation::CreditNoteEdit || p.operation == Operation::CreditNoteDelete) {
         const QString id = awaitOrFail(SalesReturnSaver::save(p.note, f->company), "credit note save");
-        p.note = creditNoteDraft(bina, {SalesReturnLine::make(syrup, "Syrup", b1, "B1", Decimal::fromStored(4), Decimal::fromStored(3), Decimal::fromStored(0))}, id);
+        p.note = creditNoteDraft(bina,
+            { SalesReturnLine::make(syrup, "Syrup", b1, "B1", Decimal::fromStored(4), Decimal::fromStored(3),
+                Decimal::fromStored(0)) },
+            id);
         p.stored = f->row("sales_returns", id);
     }
     // A new product, a loose item that gets its "OPENING" batch, a batched one.
-    p.purchase = purchaseDraft(f->company, anil, {purchaseRow({}, "Gauze", 4, 1, 7.5, 12), purchaseRow(soap, "Soap", 10, 0, 3.333),
-                                                  purchaseRow(syrup, "Syrup", 2.5, 0, 40, 5)});
+    p.purchase = purchaseDraft(f->company, anil,
+        { purchaseRow({}, "Gauze", 4, 1, 7.5, 12), purchaseRow(soap, "Soap", 10, 0, 3.333),
+            purchaseRow(syrup, "Syrup", 2.5, 0, 40, 5) });
     p.purchase.discount = Money::fromRupees(3);
     if (p.operation == Operation::PurchaseEdit || p.operation == Operation::PurchaseDelete
         || p.operation == Operation::PurchaseDeleteFromDetail) {
-        const QString id = awaitOrFail(purchases::PurchaseBillSaver::save(p.purchase), "purchase save").purchaseId;
-        p.purchase = purchaseDraft(f->company, bina, {purchaseRow(syrup, "Syrup", 1, 1, 30), purchaseRow({}, "Lint", 2, 0, 5)}, id);
+        const QString id
+            = awaitOrFail(purchases::PurchaseBillSaver::save(p.purchase), "purchase save").purchaseId;
+        p.purchase = purchaseDraft(f->company, bina,
+            { purchaseRow(syrup, "Syrup", 1, 1, 30), purchaseRow({}, "Lint", 2, 0, 5) }, id);
         p.stored = f->row("purchase_bills", id);
     }
     p.debitNote.companyId = f->company;
-    p.debitNote.supplier = purchases::DebitNoteSupplier{anil, "Anil"};
+    p.debitNote.supplier = purchases::DebitNoteSupplier { anil, "Anil" };
     p.debitNote.returnNumber = "DR-7";
     p.debitNote.returnDate = QDateTime(QDate(2026, 3, 9), QTime(11, 0));
     p.debitNote.discount = Money::fromRupees(2);
     p.debitNote.billGstPercent = Decimal::fromInt(5);
-    p.debitNote.lines = {purchases::DebitNoteLine::make(syrup, "Syrup", b1, "B1", Decimal::fromStored(12.5), Decimal::fromStored(8.125), Decimal::fromStored(12)),
-                         purchases::DebitNoteLine::make(soap, "Soap", std::nullopt, "-", Decimal::fromStored(3), Decimal::fromStored(9.99), Decimal::fromStored(0))};
+    p.debitNote.lines = { purchases::DebitNoteLine::make(syrup, "Syrup", b1, "B1", Decimal::fromStored(12.5),
+                              Decimal::fromStored(8.125), Decimal::fromStored(12)),
+        purchases::DebitNoteLine::make(soap, "Soap", std::nullopt, "-", Decimal::fromStored(3),
+            Decimal::fromStored(9.99), Decimal::fromStored(0)) };
     if (p.operation == Operation::DebitNoteEdit || p.operation == Operation::DebitNoteDelete) {
         const QString id = awaitOrFail(purchases::DebitNoteSaver::save(p.debitNote), "debit note save").id;
         p.debitNote.returnId = id;
-        p.debitNote.supplier = purchases::DebitNoteSupplier{bina, "Bina"};
-        p.debitNote.lines = {purchases::DebitNoteLine::make(syrup, "Syrup", b2, "B2", Decimal::fromStored(4), Decimal::fromStored(3), Decimal::fromStored(0))};
+        p.debitNote.supplier = purchases::DebitNoteSupplier { bina, "Bina" };
+        p.debitNote.lines = { purchases::DebitNoteLine::make(syrup, "Syrup", b2, "B2", Decimal::fromStored(4),
+            Decimal::fromStored(3), Decimal::fromStored(0)) };
         p.stored = f->row("purchase_returns", id);
     }
     p.party = f->row("parties", anil);
@@ -635,7 +694,8 @@ void TestSaveAndUndo::failureAtEachStepLeavesNothing()
     p.payment.date = QDateTime(QDate(2026, 3, 31), QTime(23, 59, 59, 500));
     p.payment.mode = "Cash";
     if (p.operation == Operation::PaymentDelete)
-        p.paymentId = awaitOrFail(parties::saveLedgerPayment(p.payment, f->company, p.party), "payment").payment.id;
+        p.paymentId
+            = awaitOrFail(parties::saveLedgerPayment(p.payment, f->company, p.party), "payment").payment.id;
     p.form.companyId = f->company;
     p.form.partyId = anil;
     p.form.amount = Money::fromPaise(45025);
@@ -643,7 +703,8 @@ void TestSaveAndUndo::failureAtEachStepLeavesNothing()
     p.form.mode = "Cheque";
     p.form.status = payments::kStatusPending;
     if (p.operation == Operation::PaymentMove || p.operation == Operation::PaymentComplete) {
-        p.paymentId = awaitOrFail(payments::savePayment(p.form, QStringLiteral("Anil")), "form payment").payment.id;
+        p.paymentId
+            = awaitOrFail(payments::savePayment(p.form, QStringLiteral("Anil")), "form payment").payment.id;
         p.form.partyId = bina;
         p.form.moneyIn = false;
         p.form.mode = "Bank";
@@ -666,14 +727,15 @@ void TestSaveAndUndo::failureAtEachStepLeavesNothing()
         f->spy->state().before = nullptr;
         if (!error) {
             // A failed step must never end in a reported success.
-            QVERIFY2(seen < step, qPrintable(QStringLiteral("step %1 failed, yet the operation succeeded").arg(step)));
+            QVERIFY2(seen < step,
+                qPrintable(QStringLiteral("step %1 failed, yet the operation succeeded").arg(step)));
             break; // every step has failed once; this run went through
         }
         QCOMPARE(error->message(), kInjected);
         const StoredState after = storedState(*f);
         for (auto it = before.begin(); it != before.end(); ++it)
             QVERIFY2(after.value(it.key()) == it.value(),
-                     qPrintable(QStringLiteral("step %1 left %2 changed").arg(step).arg(it.key())));
+                qPrintable(QStringLiteral("step %1 left %2 changed").arg(step).arg(it.key())));
     }
     QVERIFY2(step > 4, qPrintable(QStringLiteral("only %1 steps").arg(step - 1)));
     QVERIFY(storedState(*f) != before);

@@ -8,8 +8,8 @@
 #include "core/records/item.h"
 #include "core/records/party.h"
 #include "core/stock_movements.h"
-#include "features/sales/invoice/sale_bill_saver.h"
 #include "features/sales/common/sale_deleter.h"
+#include "features/sales/invoice/sale_bill_saver.h"
 #include "features/sales/returns/sales_return_deleter.h"
 #include "features/sales/returns/sales_return_saver.h"
 #include "postings_env.h"
@@ -33,7 +33,8 @@ QCoro::Task<void> inTransaction(std::function<QCoro::Task<void>(backend::Transac
 
 } // namespace
 
-class TestStockMovements : public QObject {
+class TestStockMovements : public QObject
+{
     Q_OBJECT
 
     std::unique_ptr<SalesFixture> f;
@@ -70,7 +71,7 @@ void TestStockMovements::batchlessProductSoldAndInvoiceDeleted()
 {
     const QString customer = f->addCustomer("Rahul", 500);
     const QString soap = f->addItem("Soap", 496);
-    SaleBillDraft draft = invoiceDraft(*f, customer, {invoiceLine(soap, {}, 1, 0, 123.457, 18)});
+    SaleBillDraft draft = invoiceDraft(*f, customer, { invoiceLine(soap, {}, 1, 0, 123.457, 18) });
     draft.billTaxPercent = Decimal::fromInt(5);
     draft.discount = Money::fromPaise(333);
     const SaleSaveOutcome saved = awaitOrFail(SaleBillSaver::save(draft), "save");
@@ -86,8 +87,9 @@ void TestStockMovements::creditNoteOnBatchlessProduct()
 {
     const QString customer = f->addCustomer("Rahul", 500);
     const QString bandage = f->addItem("Bandage", 99);
-    const SalesReturnDraft draft
-        = creditNoteDraft(customer, {SalesReturnLine::make(bandage, "Bandage", std::nullopt, "-", Decimal::fromStored(1), Decimal::fromStored(10.1), Decimal::fromStored(0))});
+    const SalesReturnDraft draft = creditNoteDraft(customer,
+        { SalesReturnLine::make(bandage, "Bandage", std::nullopt, "-", Decimal::fromStored(1),
+            Decimal::fromStored(10.1), Decimal::fromStored(0)) });
     const QString noteId = awaitOrFail(SalesReturnSaver::save(draft, f->company), "save");
     QCOMPARE(stockOf(bandage), 100.0);
     QCOMPARE(balanceOf(customer), QJsonValue(489.9));
@@ -103,8 +105,8 @@ void TestStockMovements::saleFromAnEmptyBatchAndItsDelete()
     const QString syrup = f->addItem("Syrup", 10);
     const QString full = f->addBatch(syrup, "B1", 10);
     const QString empty = f->addBatch(syrup, "B2", 0);
-    const SaleSaveOutcome saved
-        = awaitOrFail(SaleBillSaver::save(invoiceDraft(*f, customer, {invoiceLine(syrup, empty, 5, 0, 20)})), "save");
+    const SaleSaveOutcome saved = awaitOrFail(
+        SaleBillSaver::save(invoiceDraft(*f, customer, { invoiceLine(syrup, empty, 5, 0, 20) })), "save");
     QCOMPARE(batchOf(empty), -5.0); // the selector warned; the sale is kept whole
     QCOMPARE(batchOf(full), 10.0);
     QCOMPARE(stockOf(syrup), 5.0);
@@ -119,20 +121,20 @@ void TestStockMovements::saleBeforeTheFirstBatchDeletedAfterIt()
 {
     const QString customer = f->addCustomer("Rahul", 0);
     const QString soap = f->addItem("Soap", 10);
-    const SaleSaveOutcome saved
-        = awaitOrFail(SaleBillSaver::save(invoiceDraft(*f, customer, {invoiceLine(soap, {}, 3, 0, 20)})), "save");
+    const SaleSaveOutcome saved = awaitOrFail(
+        SaleBillSaver::save(invoiceDraft(*f, customer, { invoiceLine(soap, {}, 3, 0, 20) })), "save");
     QCOMPARE(stockOf(soap), 7.0);
 
     // The first batch arrives: the 7 held outside batches become "OPENING".
     awaitOrFail(inTransaction([soap](backend::Transaction &tx) -> QCoro::Task<void> {
-                    co_await stock::keepStockOutsideBatches(tx, soap);
-                }),
-                "opening");
+        co_await stock::keepStockOutsideBatches(tx, soap);
+    }),
+        "opening");
     const QString received = f->addBatch(soap, "B1", 5);
     awaitOrFail(inTransaction([soap](backend::Transaction &tx) -> QCoro::Task<void> {
-                    co_await stock::settleItemStock(tx, soap);
-                }),
-                "settle");
+        co_await stock::settleItemStock(tx, soap);
+    }),
+        "settle");
     QCOMPARE(stockOf(soap), 12.0);
 
     // Deleting the sale gives its 3 units back to the stock they left.
@@ -156,27 +158,28 @@ void TestStockMovements::moveRules_data()
     QTest::addColumn<QList<double>>("batchesAfter");
     QTest::addColumn<QString>("openingAfter"); // "" when the item has no "OPENING" batch
 
-    QTest::newRow("batchless item moves by the quantity") << 496.0 << QList<double>{} << QStringList{":-1"} << 495.0
-                                                          << QList<double>{} << "";
-    QTest::newRow("batch move keeps the item at the sum") << 10.0 << QList<double>{4, 6} << QStringList{"0:-1"} << 9.0
-                                                          << QList<double>{3, 6} << "";
+    QTest::newRow("batchless item moves by the quantity")
+        << 496.0 << QList<double> {} << QStringList { ":-1" } << 495.0 << QList<double> {} << "";
+    QTest::newRow("batch move keeps the item at the sum")
+        << 10.0 << QList<double> { 4, 6 } << QStringList { "0:-1" } << 9.0 << QList<double> { 3, 6 } << "";
     QTest::newRow("line without a batch makes the OPENING batch")
-        << 10.0 << QList<double>{4, 6} << QStringList{":-2"} << 8.0 << QList<double>{4, 6} << "-2";
+        << 10.0 << QList<double> { 4, 6 } << QStringList { ":-2" } << 8.0 << QList<double> { 4, 6 } << "-2";
     QTest::newRow("units returned without a batch make the OPENING batch")
-        << 10.0 << QList<double>{4, 6} << QStringList{":5"} << 15.0 << QList<double>{4, 6} << "5";
+        << 10.0 << QList<double> { 4, 6 } << QStringList { ":5" } << 15.0 << QList<double> { 4, 6 } << "5";
     QTest::newRow("vanished batch of a batched item goes outside batches")
-        << 10.0 << QList<double>{4, 6} << QStringList{"x:3"} << 13.0 << QList<double>{4, 6} << "3";
+        << 10.0 << QList<double> { 4, 6 } << QStringList { "x:3" } << 13.0 << QList<double> { 4, 6 } << "3";
     QTest::newRow("vanished batch of a batchless item moves the item")
-        << 7.0 << QList<double>{} << QStringList{"x:-2"} << 5.0 << QList<double>{} << "";
-    QTest::newRow("fractions are exact") << 1.0 << QList<double>{} << QStringList{":-0.1", ":-0.2", ":0.3"} << 1.0
-                                         << QList<double>{} << "";
-    QTest::newRow("three decimals into a batch") << 2.775 << QList<double>{0.1, 2.675}
-                                                 << QStringList{"0:-0.125", "1:0.001", "0:0.125"} << 2.776
-                                                 << QList<double>{0.1, 2.676} << "";
-    QTest::newRow("below zero is kept") << 2.0 << QList<double>{} << QStringList{":-5", ":3"} << 0.0
-                                        << QList<double>{} << "";
-    QTest::newRow("a batch below zero is kept") << 6.0 << QList<double>{6} << QStringList{"0:-8"} << -2.0
-                                                << QList<double>{-2} << "";
+        << 7.0 << QList<double> {} << QStringList { "x:-2" } << 5.0 << QList<double> {} << "";
+    QTest::newRow("fractions are exact")
+        << 1.0 << QList<double> {} << QStringList { ":-0.1", ":-0.2", ":0.3" } << 1.0 << QList<double> {}
+        << "";
+    QTest::newRow("three decimals into a batch")
+        << 2.775 << QList<double> { 0.1, 2.675 } << QStringList { "0:-0.125", "1:0.001", "0:0.125" } << 2.776
+        << QList<double> { 0.1, 2.676 } << "";
+    QTest::newRow("below zero is kept")
+        << 2.0 << QList<double> {} << QStringList { ":-5", ":3" } << 0.0 << QList<double> {} << "";
+    QTest::newRow("a batch below zero is kept")
+        << 6.0 << QList<double> { 6 } << QStringList { "0:-8" } << -2.0 << QList<double> { -2 } << "";
 }
 
 void TestStockMovements::moveRules()
@@ -196,11 +199,13 @@ void TestStockMovements::moveRules()
     stock::StockMoves list;
     for (const QString &move : moves) {
         const QString batch = move.section(':', 0, 0);
-        const QString batchId = batch.isEmpty() ? QString() : batch == "x" ? QString("gone") : batches[batch.toInt()];
-        list.append(stock::StockMove{item, batchId, *Decimal::parse(move.section(':', 1))});
+        const QString batchId = batch.isEmpty() ? QString()
+            : batch == "x"                      ? QString("gone")
+                                                : batches[batch.toInt()];
+        list.append(stock::StockMove { item, batchId, *Decimal::parse(move.section(':', 1)) });
     }
-    awaitOrFail(inTransaction([list](backend::Transaction &tx) { return movedAndTidied(tx, list); }),
-                "moves");
+    awaitOrFail(
+        inTransaction([list](backend::Transaction &tx) { return movedAndTidied(tx, list); }), "moves");
 
     QCOMPARE(f->row("items", item).value("current_stock"), QJsonValue(itemAfter));
     for (int i = 0; i < batches.size(); ++i)
@@ -213,8 +218,8 @@ void TestStockMovements::moveRules()
     // The reverse moves give every figure back; an "OPENING" batch they
     // emptied goes with them.
     const stock::StockMoves back = stock::reversed(list);
-    awaitOrFail(inTransaction([back](backend::Transaction &tx) { return movedAndTidied(tx, back); }),
-                "reverse");
+    awaitOrFail(
+        inTransaction([back](backend::Transaction &tx) { return movedAndTidied(tx, back); }), "reverse");
     for (int i = 0; i < batches.size(); ++i)
         QCOMPARE(f->row("batches", batches[i]).value("batch_stock"), QJsonValue(batchStocks[i]));
     QCOMPARE(f->row("items", item).value("current_stock"), QJsonValue(itemStock));
@@ -224,7 +229,8 @@ void TestStockMovements::moveRules()
 void TestStockMovements::moveOfAMissingItemEndsTheTransaction()
 {
     const QString soap = f->addItem("Soap", 5);
-    const stock::StockMoves moves{{soap, {}, Decimal::fromInt(-1)}, {"no-such-item", {}, Decimal::fromInt(-1)}};
+    const stock::StockMoves moves { { soap, {}, Decimal::fromInt(-1) },
+        { "no-such-item", {}, Decimal::fromInt(-1) } };
     const auto error
         = failureOf(inTransaction([moves](backend::Transaction &tx) { return movedAndTidied(tx, moves); }));
     QVERIFY(error);
@@ -237,11 +243,11 @@ void TestStockMovements::postingsAreExactPaise()
     auto post = [&](const char *amount) {
         const Money money = Money::fromStored(QString(amount).toDouble());
         awaitOrFail(inTransaction([party, money](backend::Transaction &tx) {
-                        return postings::postToParty(tx, party, money);
-                    }),
-                    "post");
+            return postings::postToParty(tx, party, money);
+        }),
+            "post");
     };
-    for (const char *amount : {"0.1", "0.2", "1234.57", "-0.3", "-1234.57"})
+    for (const char *amount : { "0.1", "0.2", "1234.57", "-0.3", "-1234.57" })
         post(amount);
     QCOMPARE(balanceOf(party), QJsonValue(500.0));
 }
@@ -256,28 +262,28 @@ void TestStockMovements::postingToAMissingPartyFails()
 
 void TestStockMovements::recordsKeepTheirColumns()
 {
-    const Record itemRow{{"id", "i1"}, {"company_id", "c1"}, {"name", "Soap"}, {"category", "Bath"},
-                         {"gst_rate", 18.0}, {"sale_price", 12.345}, {"purchase_price", QJsonValue()},
-                         {"track_inventory", true}, {"current_stock", 4.5}};
+    const Record itemRow { { "id", "i1" }, { "company_id", "c1" }, { "name", "Soap" }, { "category", "Bath" },
+        { "gst_rate", 18.0 }, { "sale_price", 12.345 }, { "purchase_price", QJsonValue() },
+        { "track_inventory", true }, { "current_stock", 4.5 } };
     const records::Item item = records::Item::fromRecord(itemRow);
     QCOMPARE(item.currentStock, *Decimal::parse(u"4.5"));
     QVERIFY(!item.purchasePrice);
     QCOMPARE(item.toRecord(), itemRow);
 
-    const Record batchRow{{"id", "b1"}, {"company_id", "c1"}, {"item_id", "i1"}, {"batch_no", "B1"},
-                          {"mrp", 20.0}, {"sale_price", 18.5}, {"purchase_price", 12.0}, {"batch_stock", -2.25},
-                          {"expiry_date", "2027-01-01T00:00:00.000"}};
+    const Record batchRow { { "id", "b1" }, { "company_id", "c1" }, { "item_id", "i1" }, { "batch_no", "B1" },
+        { "mrp", 20.0 }, { "sale_price", 18.5 }, { "purchase_price", 12.0 }, { "batch_stock", -2.25 },
+        { "expiry_date", "2027-01-01T00:00:00.000" } };
     QCOMPARE(records::Batch::fromRecord(batchRow).toRecord(), batchRow);
 
-    const Record partyRow{{"id", "p1"}, {"company_id", "c1"}, {"party_name", "Rahul"}, {"party_type", "Customer"},
-                          {"phone_number", "98"}, {"address", QJsonValue()}, {"gstin", QJsonValue()},
-                          {"balance", -1234.56}};
+    const Record partyRow { { "id", "p1" }, { "company_id", "c1" }, { "party_name", "Rahul" },
+        { "party_type", "Customer" }, { "phone_number", "98" }, { "address", QJsonValue() },
+        { "gstin", QJsonValue() }, { "balance", -1234.56 } };
     const records::Party party = records::Party::fromRecord(partyRow);
     QCOMPARE(party.balance, Money::fromPaise(-123456));
     QCOMPARE(party.toRecord(), partyRow);
     // A stored text reads as its number; an empty row reads as zero.
-    QCOMPARE(records::Party::fromRecord(Record{{"balance", "12.5"}}).balance, Money::fromPaise(1250));
-    QCOMPARE(records::Item::fromRecord(Record{}).currentStock, Decimal());
+    QCOMPARE(records::Party::fromRecord(Record { { "balance", "12.5" } }).balance, Money::fromPaise(1250));
+    QCOMPARE(records::Item::fromRecord(Record {}).currentStock, Decimal());
 }
 
 QTEST_GUILESS_MAIN(TestStockMovements)

@@ -51,10 +51,11 @@ private Q_SLOTS:
         Record unknown;
         for (int i = 0; i < kSettingsFallbackLimit + 1; ++i)
             unknown.insert(QStringLiteral("no_such_column_%1").arg(i), 1);
-        QTest::newRow("stored") << "" << Record{{"bill_prefix", "SHOP"}} << "";
-        QTest::newRow("unknown company") << "gone" << Record{} << "failure The company was not found";
+        QTest::newRow("stored") << "" << Record { { "bill_prefix", "SHOP" } } << "";
+        QTest::newRow("unknown company") << "gone" << Record {} << "failure The company was not found";
         QTest::newRow("columns beyond the fallback") << "" << unknown << "exhausted";
-        QTest::newRow("text where a number goes") << "" << Record{{"bill_start_no", "many"}} << "refused 22P02";
+        QTest::newRow("text where a number goes")
+            << "" << Record { { "bill_start_no", "many" } } << "refused 22P02";
     }
     void failingStepLeavesEverythingAsItWas()
     {
@@ -63,13 +64,16 @@ private Q_SLOTS:
         QFETCH(QString, outcome);
         test::CompanyFixture f;
         const QString id = company.isEmpty() ? f.companyId() : company;
-        BillSettingsService::cachedSettings = QJsonObject{{"bill_prefix", "KEPT"}};
+        BillSettingsService::cachedSettings = QJsonObject { { "bill_prefix", "KEPT" } };
 
         Record second = badRow;
         second.insert("company_id", f.companyId());
-        const QList<SettingsRowWrite> rows{{"purchase_settings", {{"company_id", f.companyId()}, {"purchase_prefix", "PB"}}},
-                                           {"bill_settings", second}};
-        const QString got = saveOutcome(id, {{Companies::companyName, "Renamed"}, {Companies::city, "Pune"}}, rows);
+        const QList<SettingsRowWrite> rows {
+            { "purchase_settings", { { "company_id", f.companyId() }, { "purchase_prefix", "PB" } } },
+            { "bill_settings", second }
+        };
+        const QString got
+            = saveOutcome(id, { { Companies::companyName, "Renamed" }, { Companies::city, "Pune" } }, rows);
         if (!outcome.startsWith("refused"))
             QCOMPARE(got, outcome);
         else
@@ -104,18 +108,20 @@ private Q_SLOTS:
         QVERIFY(!test::awaitOrFail(createCompany(std::nullopt, "   ", "Retail"), "blank"));
         QCOMPARE(f.rows(Companies::table).size(), before);
 
-        QVERIFY(test::awaitOrFail(createCompany(QStringLiteral("owner-1"), "  Hari Stores ", "Retail"), "create"));
+        QVERIFY(test::awaitOrFail(
+            createCompany(QStringLiteral("owner-1"), "  Hari Stores ", "Retail"), "create"));
         const auto created = f.rows(Companies::table, Companies::companyName, "Hari Stores");
         QCOMPARE(created.size(), 1);
         const QString id = created.first().value(Companies::id).toString();
         QCOMPARE(created.first().value(Companies::userId).toString(), QStringLiteral("owner-1"));
 
         test::awaitOrFail(renameCompany(id, "Hari & Sons"), "rename");
-        QCOMPARE(f.row(Companies::table, id).value(Companies::companyName).toString(), QStringLiteral("Hari & Sons"));
+        QCOMPARE(f.row(Companies::table, id).value(Companies::companyName).toString(),
+            QStringLiteral("Hari & Sons"));
         test::awaitOrFail(deleteCompany(id), "delete");
         QVERIFY(f.row(Companies::table, id).isEmpty());
         QCOMPARE(test::failureOf(renameCompany(id, "Again")).value_or(backend::BackendError({})).message(),
-                 QStringLiteral("The workspace no longer exists."));
+            QStringLiteral("The workspace no longer exists."));
     }
 };
 

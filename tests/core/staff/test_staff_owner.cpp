@@ -16,12 +16,13 @@ using Users = backend::columns::CompanyUsers;
 
 namespace {
 
-const Record kCashier{{"name", "Ravi"}, {"user_email", "ravi@shop.in"}, {"role", "Cashier"},
-                      {"permissions", QJsonObject{{"sales", QJsonObject{{"create", true}}}}}};
+const Record kCashier { { "name", "Ravi" }, { "user_email", "ravi@shop.in" }, { "role", "Cashier" },
+    { "permissions", QJsonObject { { "sales", QJsonObject { { "create", true } } } } } };
 
 // Runs a save and reports how it ended: "" when it stored a row, else the
 // failure's text.
-QString saveOutcome(std::optional<QString> staffId, const QString &company, const Record &details, const QString &pin)
+QString saveOutcome(
+    std::optional<QString> staffId, const QString &company, const Record &details, const QString &pin)
 {
     try {
         test::await(saveStaffMember(staffId, company, details, pin));
@@ -51,11 +52,12 @@ private Q_SLOTS:
         Record withPin = kCashier;
         withPin.insert("pin", "1234");
         QTest::newRow("new member") << kCashier << "0420" << true << QString();
-        QTest::newRow("edit keeps pin") << Record{{"role", "Manager"}} << "" << false << QString();
+        QTest::newRow("edit keeps pin") << Record { { "role", "Manager" } } << "" << false << QString();
         QTest::newRow("new without pin") << kCashier << "" << true << "A PIN is four digits.";
         QTest::newRow("three digits") << kCashier << "123" << false << "A PIN is four digits.";
         QTest::newRow("not digits") << kCashier << "12a4" << true << "A PIN is four digits.";
-        QTest::newRow("arabic digits") << kCashier << QString::fromUtf8("١٢٣٤") << true << "A PIN is four digits.";
+        QTest::newRow("arabic digits")
+            << kCashier << QString::fromUtf8("١٢٣٤") << true << "A PIN is four digits.";
         QTest::newRow("blank name") << blankName << "1234" << true << "A staff member needs a name.";
         QTest::newRow("digits in the row") << withPin << "" << false << "A PIN is stored only hashed.";
     }
@@ -71,7 +73,8 @@ private Q_SLOTS:
     void saveStoresHashAndEditKeepsIt()
     {
         test::CompanyFixture f;
-        const QString id = test::awaitOrFail(saveStaffMember(std::nullopt, f.companyId(), kCashier, "0420"), "save");
+        const QString id
+            = test::awaitOrFail(saveStaffMember(std::nullopt, f.companyId(), kCashier, "0420"), "save");
         Record row = f.row(Users::table, id);
         QCOMPARE(row.value(Users::companyId).toString(), f.companyId());
         QVERIFY(row.value(Users::userId).isNull());
@@ -80,7 +83,7 @@ private Q_SLOTS:
         QVERIFY(hash.startsWith("pbkdf2_sha256$"));
         QVERIFY(pin::verifyPin("0420", hash).matches);
 
-        test::awaitOrFail(saveStaffMember(id, f.companyId(), {{"role", "Manager"}}, ""), "edit");
+        test::awaitOrFail(saveStaffMember(id, f.companyId(), { { "role", "Manager" } }, ""), "edit");
         row = f.row(Users::table, id);
         QCOMPARE(row.value(Users::role).toString(), QStringLiteral("Manager"));
         QCOMPARE(row.value(Users::pin).toString(), hash);
@@ -93,26 +96,30 @@ private Q_SLOTS:
     {
         test::CompanyFixture f;
         const QString other = test::createTestCompany("Other Traders");
-        QCOMPARE(saveOutcome(std::nullopt, f.companyId(), kCashier, "12"), QStringLiteral("A PIN is four digits."));
+        QCOMPARE(saveOutcome(std::nullopt, f.companyId(), kCashier, "12"),
+            QStringLiteral("A PIN is four digits."));
         QVERIFY(f.rows(Users::table).isEmpty());
 
-        const QString id = test::awaitOrFail(saveStaffMember(std::nullopt, f.companyId(), kCashier, "0420"), "save");
+        const QString id
+            = test::awaitOrFail(saveStaffMember(std::nullopt, f.companyId(), kCashier, "0420"), "save");
         // Another company's member is not reached by id alone.
-        QCOMPARE(saveOutcome(id, other, {{"role", "Manager"}}, ""), QStringLiteral("The staff member no longer exists."));
+        QCOMPARE(saveOutcome(id, other, { { "role", "Manager" } }, ""),
+            QStringLiteral("The staff member no longer exists."));
         test::awaitOrFail(deleteStaffMember(id, other), "delete elsewhere");
         QCOMPARE(f.row(Users::table, id).value(Users::role).toString(), QStringLiteral("Cashier"));
 
         test::awaitOrFail(deleteStaffMember(id, f.companyId()), "delete");
         QVERIFY(f.row(Users::table, id).isEmpty());
-        QCOMPARE(saveOutcome(id, f.companyId(), {{"role", "Manager"}}, ""),
-                 QStringLiteral("The staff member no longer exists."));
+        QCOMPARE(saveOutcome(id, f.companyId(), { { "role", "Manager" } }, ""),
+            QStringLiteral("The staff member no longer exists."));
         QVERIFY(f.rows(Users::table).isEmpty());
     }
 
     void legacyPinIsRewrittenHashed()
     {
         test::CompanyFixture f;
-        const QString id = f.insert(Users::table, {{"company_id", f.companyId()}, {"name", "Old"}, {"pin", "4321"}});
+        const QString id = f.insert(
+            Users::table, { { "company_id", f.companyId() }, { "name", "Old" }, { "pin", "4321" } });
         test::awaitOrFail(storeStaffPin(id, "4321"), "rehash");
         const QString stored = f.row(Users::table, id).value(Users::pin).toString();
         QVERIFY(stored != QLatin1String("4321"));

@@ -3,10 +3,10 @@
 // "sheet-search": the invoice editor's "Add Product" sheet after a search;
 // "sheet-batch": the same after a product and a batch were chosen;
 // "share": the share dialog over the editor.
-#include "shared/desktop/app_fonts.h"
 #include "features/sales/invoice/add_sale_screen.h"
 #include "features/sales/invoice/item_selector_sheet.h"
 #include "sales_fixture.h"
+#include "shared/desktop/app_fonts.h"
 #include "shared/desktop/app_theme.h"
 #include "shared/desktop/navigator.h"
 #include "shared/platform/desktop_share_service.h"
@@ -30,7 +30,8 @@ int main(int argc, char **argv)
     const int seconds = argc > 2 ? QString::fromLocal8Bit(argv[2]).toInt() : 8;
 
     test::SalesFixture f;
-    for (const char *name : {"Paracetamol 500", "Paracetamol 650", "Paracetamol Syrup 60ml", "Paracetamol Drops"}) {
+    for (const char *name :
+        { "Paracetamol 500", "Paracetamol 650", "Paracetamol Syrup 60ml", "Paracetamol Drops" }) {
         const QString item = f.addItem(name, 30);
         for (int b = 1; b <= 3; ++b)
             f.addBatch(item, QStringLiteral("PCM-%1").arg(b), 10 * b, 20 + b);
@@ -45,8 +46,8 @@ int main(int argc, char **argv)
     test::failureOf(editor->whenLoaded());
 
     if (mode == QLatin1String("share")) {
-        platform::DesktopShareService().share("%PDF-1.4", QStringLiteral("INVOICE__INV_12_1765700000000.pdf"),
-                                    [](QPagedPaintDevice &) {});
+        platform::DesktopShareService().share(
+            "%PDF-1.4", QStringLiteral("INVOICE__INV_12_1765700000000.pdf"), [](QPagedPaintDevice &) {});
     } else {
         editor->findChild<QPushButton *>(QStringLiteral("addProductButton"))->click();
         QTest::qWait(300);

@@ -3,32 +3,32 @@
 #include "app/app_routes.h"
 #include "backend/embedded_auth/embedded_auth.h"
 #include "backend/embedded_auth/memory_session_store.h"
-#include "shared/desktop/app_fonts.h"
 #include "core/app_globals.h"
 #include "core/bill_settings_service.h"
 #include "features/inventory/add_item_screen.h"
+#include "features/sales/common/sale_deleter.h"
 #include "features/sales/invoice/add_sale_screen.h"
 #include "features/sales/invoice/item_selector_sheet.h"
 #include "features/sales/invoice/line_editor_sheet.h"
-#include "shared/desktop/navigator.h"
+#include "features/sales/invoice/quick_add_party_dialog.h"
 #include "features/sales/invoice/sale_bill_saver.h"
 #include "features/sales/invoice/sale_invoice_pdf_data.h"
-#include "features/sales/invoice/quick_add_party_dialog.h"
-#include "features/sales/common/sale_deleter.h"
 #include "pdf/pdf_reader.h"
 #include "sales_fixture.h"
-#include "shared/platform/recording_share_service.h"
+#include "shared/desktop/app_fonts.h"
+#include "shared/desktop/navigator.h"
 #include "shared/desktop/snack_bar.h"
+#include "shared/platform/recording_share_service.h"
 
 #include <QComboBox>
 #include <QLabel>
-#include <QMainWindow>
-#include <QToolButton>
 #include <QLineEdit>
+#include <QMainWindow>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QToolButton>
 #include <QtTest>
 
 #include <stdexcept>
@@ -38,7 +38,8 @@ using namespace sorvik::sales;
 using namespace sorvik::test;
 using backend::Record;
 
-class TestAddSaleScreen : public QObject {
+class TestAddSaleScreen : public QObject
+{
     Q_OBJECT
 
     std::unique_ptr<SalesFixture> f;
@@ -48,7 +49,7 @@ class TestAddSaleScreen : public QObject {
     void fillOneLine(AddSaleScreen &screen, const QString &customer)
     {
         waitLoaded(screen);
-        screen.selectCustomer(QJsonObject{{"id", customer}, {"party_name", "Rahul"}});
+        screen.selectCustomer(QJsonObject { { "id", customer }, { "party_name", "Rahul" } });
         SaleItemRow line;
         line.itemId = f->addItem("Soap", 5);
         line.quantity = Decimal::fromStored(1);
@@ -62,7 +63,7 @@ class TestAddSaleScreen : public QObject {
     QString storedInvoice(const QString &customer, double discount, Decimal billTax = Decimal())
     {
         const QString soap = f->addItem("Soap", 10);
-        f->update("items", soap, Record{{"hsn_code", "3401"}});
+        f->update("items", soap, Record { { "hsn_code", "3401" } });
         const QString batch = f->addBatch(soap, "B1", 10, 45);
         SaleItemRow line;
         line.itemId = soap;
@@ -73,14 +74,14 @@ class TestAddSaleScreen : public QObject {
         line.gstRate = Decimal::fromStored(12);
         SaleBillDraft d;
         d.companyId = f->company;
-        d.customer = QJsonObject{{"id", customer}, {"party_name", "Rahul"}};
+        d.customer = QJsonObject { { "id", customer }, { "party_name", "Rahul" } };
         // Numbers are unique: the first stored invoice is INV-5, later ones move on.
         d.billNumber = QStringLiteral("INV-%1").arg(5 + m_storedInvoices++);
         d.billDate = QDateTime(QDate(2025, 3, 5), QTime(0, 0));
         d.discount = Money::fromStored(discount);
         d.notes = "Paid in cash";
         d.billTaxPercent = billTax;
-        d.lines = {line};
+        d.lines = { line };
         return outcomeOf(SaleBillSaver::save(d)).value->saleId;
     }
 
@@ -117,7 +118,8 @@ private slots:
 void TestAddSaleScreen::permissionGate()
 {
     AppGlobals::activeStaffId = "staff-1";
-    AppGlobals::activeStaffPermissions = QJsonObject{{"sales", QJsonObject{{"view", true}, {"create", true}}}};
+    AppGlobals::activeStaffPermissions
+        = QJsonObject { { "sales", QJsonObject { { "view", true }, { "create", true } } } };
 
     AddSaleScreen edit(QString("some-invoice"));
     QVERIFY(edit.accessDenied());
@@ -132,9 +134,10 @@ void TestAddSaleScreen::permissionGate()
     QVERIFY(create.findChild<QLineEdit *>("invoiceNumberField"));
     waitLoaded(create);
 
-    AppGlobals::activeStaffPermissions = QJsonObject{{"sales", QJsonObject{{"create", "true"}}}};
+    AppGlobals::activeStaffPermissions = QJsonObject { { "sales", QJsonObject { { "create", "true" } } } };
     AddSaleScreen refused;
-    QCOMPARE(refused.findChild<QLabel *>("accessDeniedMessage")->text(), QString("You don't have permission to create sales."));
+    QCOMPARE(refused.findChild<QLabel *>("accessDeniedMessage")->text(),
+        QString("You don't have permission to create sales."));
 }
 
 void TestAddSaleScreen::newInvoiceLoads()
@@ -151,17 +154,19 @@ void TestAddSaleScreen::newInvoiceLoads()
     QStringList names;
     for (const records::Party &c : screen.state().customers)
         names << c.partyName;
-    QCOMPARE(names, QStringList({"Zoya", "Mira", "Anil"})); // Z before A, customers only
+    QCOMPARE(names, QStringList({ "Zoya", "Mira", "Anil" })); // Z before A, customers only
     QCOMPARE(screen.state().items.size(), 1);
-    QCOMPARE(screen.findChild<QPlainTextEdit *>("notesField")->toPlainText(), QString("Thank you for your business!"));
+    QCOMPARE(screen.findChild<QPlainTextEdit *>("notesField")->toPlainText(),
+        QString("Thank you for your business!"));
     QCOMPARE(screen.findChild<QLabel *>("grandTotalAmount")->text(), QString("₹0.00"));
     QCOMPARE(screen.findChild<QLabel *>("calc:Discount")->text(), QString("-₹0.00"));
 }
 
 void TestAddSaleScreen::numberingOffReadsNoInvoice()
 {
-    f->insert("bill_settings", Record{{"company_id", f->company}, {"auto_generate_bill_no", false},
-                                      {"default_notes", "Visit again"}});
+    f->insert("bill_settings",
+        Record { { "company_id", f->company }, { "auto_generate_bill_no", false },
+            { "default_notes", "Visit again" } });
     AddSaleScreen screen;
     waitLoaded(screen);
     QCOMPARE(screen.findChild<QLineEdit *>("invoiceNumberField")->text(), QString());
@@ -228,9 +233,9 @@ void TestAddSaleScreen::customerRecordsKeepWhatTheDraftNeeds()
     const QString named = storedInvoice(rahul, 0);
     const QString nameless = f->addCustomer("Nameless", 0);
     const QString unnamed = storedInvoice(nameless, 0);
-    f->update("parties", nameless, Record{{"party_name", QJsonValue()}});
+    f->update("parties", nameless, Record { { "party_name", QJsonValue() } });
     const QString walkIn = storedInvoice(rahul, 0);
-    f->update("sale_bills", walkIn, Record{{"party_id", QJsonValue()}});
+    f->update("sale_bills", walkIn, Record { { "party_id", QJsonValue() } });
 
     AddSaleScreen first(named);
     waitLoaded(first);
@@ -269,7 +274,7 @@ void TestAddSaleScreen::saveMessagesInOrder()
 
     // A discount that is no amount is refused by name, never saved as 0.
     const QString customer = f->addCustomer("Rahul", 0);
-    screen.selectCustomer(QJsonObject{{"id", customer}, {"party_name", "Rahul"}});
+    screen.selectCustomer(QJsonObject { { "id", customer }, { "party_name", "Rahul" } });
     screen.findChild<QLineEdit *>("discountField")->setText("1O");
     QVERIFY(!failureOf(screen.saveSaleBill(false)));
     QVERIFY(shownSnackBarTexts(&screen).contains("Discount must be a number"));
@@ -286,7 +291,8 @@ void TestAddSaleScreen::saveThroughScreen()
     backend::EmbeddedAuthOptions options;
     options.dataDir = f->path();
     options.hashCost = backend::auth_crypto::PasswordHashCost::minimum();
-    f->real->setAuth(std::make_unique<backend::EmbeddedAuth>(options, std::make_shared<backend::MemorySessionStore>()));
+    f->real->setAuth(
+        std::make_unique<backend::EmbeddedAuth>(options, std::make_shared<backend::MemorySessionStore>()));
     const auto session = outcomeOf(f->real->auth().signUp("owner@example.com", "long enough secret"));
     QVERIFY(session.value && *session.value);
 
@@ -295,7 +301,7 @@ void TestAddSaleScreen::saveThroughScreen()
     const QString batch = f->addBatch(soap, "B1", 10);
     AddSaleScreen screen;
     waitLoaded(screen);
-    screen.selectCustomer(QJsonObject{{"id", customer}, {"party_name", "Rahul"}});
+    screen.selectCustomer(QJsonObject { { "id", customer }, { "party_name", "Rahul" } });
     SaleItemRow line;
     line.itemId = soap;
     line.batchId = batch;
@@ -336,7 +342,7 @@ void TestAddSaleScreen::typingAfterAChoiceDropsIt()
     f->addCustomer("Mira", 0);
     AddSaleScreen screen;
     waitLoaded(screen);
-    screen.selectCustomer(QJsonObject{{"id", rahul}, {"party_name", "Rahul"}});
+    screen.selectCustomer(QJsonObject { { "id", rahul }, { "party_name", "Rahul" } });
     SaleItemRow line;
     line.itemId = f->addItem("Soap", 5);
     line.quantity = Decimal::fromStored(1);
@@ -439,7 +445,8 @@ void TestAddSaleScreen::anyFailureOfTheSaveIsShown()
         throw backend::BackendError(QString(100000, 'x'));
     };
     QVERIFY(!failureOf(screen.saveSaleBill(false)));
-    QVERIFY2(shownSnackBarTexts(&screen).contains(shown), qPrintable(shownSnackBarTexts(&screen).join(" / ").left(500)));
+    QVERIFY2(shownSnackBarTexts(&screen).contains(shown),
+        qPrintable(shownSnackBarTexts(&screen).join(" / ").left(500)));
     auto *save = screen.findChild<QPushButton *>("saveButton");
     QVERIFY(save->isEnabled());
     QCOMPARE(save->text(), QString("Save"));
@@ -462,7 +469,7 @@ void TestAddSaleScreen::saveAndPrint()
     const QString soap = f->addItem("Soap", 5);
     AddSaleScreen screen;
     waitLoaded(screen);
-    screen.selectCustomer(QJsonObject{{"id", customer}, {"party_name", "Rahul Verma"}});
+    screen.selectCustomer(QJsonObject { { "id", customer }, { "party_name", "Rahul Verma" } });
     SaleItemRow line;
     line.itemId = soap;
     line.itemName = "Soap";
@@ -475,7 +482,8 @@ void TestAddSaleScreen::saveAndPrint()
     QVERIFY(shownSnackBarTexts(&screen).contains("Invoice Generated Successfully!"));
     QCOMPARE(share->documents().size(), 1);
     const auto &doc = share->documents().first();
-    QVERIFY2(QRegularExpression("^INVOICE__INV_1_\\d{13}\\.pdf$").match(doc.fileName).hasMatch(), qPrintable(doc.fileName));
+    QVERIFY2(QRegularExpression("^INVOICE__INV_1_\\d{13}\\.pdf$").match(doc.fileName).hasMatch(),
+        qPrintable(doc.fileName));
     const QString text = pdfreader::squeezed(pdfreader::text(doc.bytes));
     QVERIFY2(text.contains("Rahul Verma"), qPrintable(text));
     QVERIFY2(text.contains("122.50"), qPrintable(text));
@@ -616,16 +624,18 @@ void TestAddSaleScreen::longNameKeepsTheLineInsideTheWindow()
     for (QWidget *part : block->findChildren<QWidget *>())
         if (part != shown && (qobject_cast<QLabel *>(part) || qobject_cast<QToolButton *>(part)))
             mustShow << part;
-    for (const char *objectName : {"bottomGrandTotal", "grandTotalAmount", "saveButton", "savePrintButton"})
+    for (const char *objectName : { "bottomGrandTotal", "grandTotalAmount", "saveButton", "savePrintButton" })
         mustShow << screen->findChild<QWidget *>(objectName);
     QVERIFY(mustShow.size() >= 8);
     for (QWidget *part : std::as_const(mustShow)) {
         QVERIFY(part);
         const QRect at(part->mapTo(&window, QPoint(0, 0)), part->size());
         QVERIFY2(at.left() >= inside.left() && at.right() <= inside.right(),
-                 qPrintable(QStringLiteral("%1 \"%2\" at %3..%4 of %5")
-                                .arg(part->objectName(), part->property("text").toString())
-                                .arg(at.left()).arg(at.right()).arg(inside.width())));
+            qPrintable(QStringLiteral("%1 \"%2\" at %3..%4 of %5")
+                           .arg(part->objectName(), part->property("text").toString())
+                           .arg(at.left())
+                           .arg(at.right())
+                           .arg(inside.width())));
     }
     for (QScrollArea *area : screen->findChildren<QScrollArea *>())
         QVERIFY(!area->isVisible() || !area->horizontalScrollBar()->isVisible());
@@ -643,7 +653,7 @@ void TestAddSaleScreen::batchlessProductSoldAndDeleted()
     auto *screen = new AddSaleScreen;
     nav.pushAndRemoveAll(screen);
     waitLoaded(*screen);
-    screen->selectCustomer(QJsonObject{{"id", rahul}, {"party_name", "Rahul"}});
+    screen->selectCustomer(QJsonObject { { "id", rahul }, { "party_name", "Rahul" } });
 
     QTest::mouseClick(screen->findChild<QPushButton *>("addProductButton"), Qt::LeftButton);
     QTRY_COMPARE(nav.openOverlays().size(), 1);

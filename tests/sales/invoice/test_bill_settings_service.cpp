@@ -9,7 +9,8 @@ using namespace sorvik;
 using namespace sorvik::test;
 using backend::Record;
 
-class TestBillSettingsService : public QObject {
+class TestBillSettingsService : public QObject
+{
     Q_OBJECT
 
     std::unique_ptr<SalesFixture> f;
@@ -21,10 +22,9 @@ class TestBillSettingsService : public QObject {
     void addBill(const QString &number, const QString &createdAt)
     {
         const QString customer = f->addCustomer(QStringLiteral("C ") + createdAt, 0);
-        f->insert("sale_bills", Record{{"company_id", f->company},
-                                       {"party_id", customer},
-                                       {"bill_number", number},
-                                       {"created_at", createdAt}});
+        f->insert("sale_bills",
+            Record { { "company_id", f->company }, { "party_id", customer }, { "bill_number", number },
+                { "created_at", createdAt } });
     }
 
     void setSettings(const Record &values)
@@ -59,13 +59,20 @@ void TestBillSettingsService::numbering_data()
     QTest::addColumn<int>("start");
     QTest::addColumn<QString>("newest");
     QTest::addColumn<QString>("expected");
-    QTest::newRow("none") << "" << 0 << "" << "INV-1";
-    QTest::newRow("INV-41") << "" << 0 << "INV-41" << "INV-42";
-    QTest::newRow("INV-0099") << "" << 0 << "INV-0099" << "INV-100";
-    QTest::newRow("CASH") << "" << 0 << "CASH" << "INV-1";
-    QTest::newRow("start 500") << "INV" << 500 << "INV-42" << "INV-500";
-    QTest::newRow("prefix with digits") << "GST24" << 1 << "GST24-7" << "GST24-8";
-    QTest::newRow("prefix with digits, none yet") << "GST24" << 1 << "" << "GST24-1";
+    QTest::newRow("none") << "" << 0 << ""
+                          << "INV-1";
+    QTest::newRow("INV-41") << "" << 0 << "INV-41"
+                            << "INV-42";
+    QTest::newRow("INV-0099") << "" << 0 << "INV-0099"
+                              << "INV-100";
+    QTest::newRow("CASH") << "" << 0 << "CASH"
+                          << "INV-1";
+    QTest::newRow("start 500") << "INV" << 500 << "INV-42"
+                               << "INV-500";
+    QTest::newRow("prefix with digits") << "GST24" << 1 << "GST24-7"
+                                        << "GST24-8";
+    QTest::newRow("prefix with digits, none yet") << "GST24" << 1 << ""
+                                                  << "GST24-1";
 }
 
 void TestBillSettingsService::numbering()
@@ -75,7 +82,7 @@ void TestBillSettingsService::numbering()
     QFETCH(QString, newest);
     QFETCH(QString, expected);
     if (!prefix.isEmpty())
-        setSettings(Record{{"bill_prefix", prefix}, {"bill_start_no", start}});
+        setSettings(Record { { "bill_prefix", prefix }, { "bill_start_no", start } });
     if (!newest.isEmpty())
         addBill(newest, "2026-12-01T10:00:00.000Z");
     QCOMPARE(generate(), expected);
@@ -92,14 +99,15 @@ void TestBillSettingsService::highestNumberWithThePrefix()
     // Another company's invoices do not count.
     const QString other = f->addCompany("Other");
     const QString customer = f->addCustomer("X", 0);
-    f->insert("sale_bills", Record{{"company_id", other}, {"party_id", customer}, {"bill_number", "INV-900"},
-                                   {"created_at", "2026-12-03T10:00:00.000Z"}});
+    f->insert("sale_bills",
+        Record { { "company_id", other }, { "party_id", customer }, { "bill_number", "INV-900" },
+            { "created_at", "2026-12-03T10:00:00.000Z" } });
     QCOMPARE(generate(), QString("INV-21"));
 }
 
 void TestBillSettingsService::automaticNumberingOff()
 {
-    setSettings(Record{{"auto_generate_bill_no", false}});
+    setSettings(Record { { "auto_generate_bill_no", false } });
     addBill("INV-41", "2026-12-01T10:00:00.000Z");
     f->spy->clear();
     QCOMPARE(generate(), QString());
@@ -118,7 +126,7 @@ void TestBillSettingsService::failedReadFallsBackOnTime()
 
 void TestBillSettingsService::copyKeptFiveMinutes()
 {
-    setSettings(Record{{"bill_prefix", "A"}});
+    setSettings(Record { { "bill_prefix", "A" } });
     QCOMPARE(load().value("bill_prefix").toString(), QString("A"));
     QCOMPARE(f->spy->reads("bill_settings"), 1);
 
@@ -144,11 +152,11 @@ void TestBillSettingsService::copyKeptFiveMinutes()
 
 void TestBillSettingsService::copyPerCompany()
 {
-    setSettings(Record{{"bill_prefix", "A"}});
+    setSettings(Record { { "bill_prefix", "A" } });
     QCOMPARE(load().value("bill_prefix").toString(), QString("A"));
 
     const QString second = f->addCompany("Second");
-    f->insert("bill_settings", Record{{"company_id", second}, {"bill_prefix", "B"}});
+    f->insert("bill_settings", Record { { "company_id", second }, { "bill_prefix", "B" } });
     AppGlobals::currentCompanyId = second;
     QCOMPARE(load().value("bill_prefix").toString(), QString("B"));
     QCOMPARE(f->spy->reads("bill_settings"), 2);

@@ -1,8 +1,8 @@
 // The invoice editor's customer field: typing filters the floating list
 // (a model, painted by a delegate) and a click on a row chooses it.
-#include "shared/desktop/app_fonts.h"
 #include "features/sales/invoice/customer_options_model.h"
 #include "features/sales/invoice/customer_picker.h"
+#include "shared/desktop/app_fonts.h"
 
 #include <QLineEdit>
 #include <QListView>
@@ -16,7 +16,7 @@ namespace {
 
 QJsonObject customer(const QString &name, double balance)
 {
-    return QJsonObject{{"id", name.toLower()}, {"party_name", name}, {"balance", balance}};
+    return QJsonObject { { "id", name.toLower() }, { "party_name", name }, { "balance", balance } };
 }
 
 QStringList shownNames(const QAbstractItemModel *model)
@@ -29,7 +29,8 @@ QStringList shownNames(const QAbstractItemModel *model)
 
 } // namespace
 
-class TestCustomerPicker : public QObject {
+class TestCustomerPicker : public QObject
+{
     Q_OBJECT
 
     QWidget *host = nullptr;
@@ -55,8 +56,8 @@ private slots:
         host->resize(600, 500);
         picker = new CustomerPicker(host);
         picker->setGeometry(10, 10, 500, 36);
-        picker->setCustomers({customer("Rahul", 950.5), customer("Mira", -250), customer("Anil", 0),
-                              customer("Raman Traders", 0)});
+        picker->setCustomers({ customer("Rahul", 950.5), customer("Mira", -250), customer("Anil", 0),
+            customer("Raman Traders", 0) });
         host->show();
         QVERIFY(QTest::qWaitForWindowExposed(host));
     }
@@ -70,9 +71,9 @@ private slots:
     {
         QTest::addColumn<QString>("typed");
         QTest::addColumn<QStringList>("shown");
-        QTest::newRow("any case, in list order") << "rA" << QStringList{"Rahul", "Mira", "Raman Traders"};
-        QTest::newRow("inside a word") << "nil" << QStringList{"Anil"};
-        QTest::newRow("nothing found") << "zz" << QStringList{};
+        QTest::newRow("any case, in list order") << "rA" << QStringList { "Rahul", "Mira", "Raman Traders" };
+        QTest::newRow("inside a word") << "nil" << QStringList { "Anil" };
+        QTest::newRow("nothing found") << "zz" << QStringList {};
     }
     void typingFiltersTheModel()
     {
@@ -101,9 +102,12 @@ private slots:
     {
         type("a");
         const QAbstractItemModel *model = picker->options();
-        QCOMPARE(model->index(0, 0).data(CustomerOptionsModel::BalanceTextRole).toString(), QString("₹950.50 Due"));
-        QCOMPARE(model->index(1, 0).data(CustomerOptionsModel::BalanceTextRole).toString(), QString("₹250.00 Adv"));
-        QCOMPARE(model->index(2, 0).data(CustomerOptionsModel::BalanceTextRole).toString(), QString("No Balance"));
+        QCOMPARE(model->index(0, 0).data(CustomerOptionsModel::BalanceTextRole).toString(),
+            QString("₹950.50 Due"));
+        QCOMPARE(model->index(1, 0).data(CustomerOptionsModel::BalanceTextRole).toString(),
+            QString("₹250.00 Adv"));
+        QCOMPARE(
+            model->index(2, 0).data(CustomerOptionsModel::BalanceTextRole).toString(), QString("No Balance"));
         // Painting every shown row must not fail on any of them.
         optionsView()->grab();
     }
@@ -125,8 +129,8 @@ private slots:
     {
         type("ra");
         QCOMPARE(picker->options()->rowCount(), 3);
-        picker->setCustomers({customer("Rahul", 0), customer("Ravi", 0)});
-        QCOMPARE(shownNames(picker->options()), QStringList({"Rahul", "Ravi"}));
+        picker->setCustomers({ customer("Rahul", 0), customer("Ravi", 0) });
+        QCOMPARE(shownNames(picker->options()), QStringList({ "Rahul", "Ravi" }));
         picker->chooseOption(picker->options()->index(1, 0));
         QCOMPARE(picker->text(), QString("Ravi"));
     }

@@ -19,7 +19,8 @@ using namespace sorvik::sales;
 using namespace sorvik::test;
 using backend::Record;
 
-class TestItemSelectorSheet : public QObject {
+class TestItemSelectorSheet : public QObject
+{
     Q_OBJECT
 
     std::unique_ptr<SalesFixture> f;
@@ -50,10 +51,12 @@ private slots:
     {
         f = std::make_unique<SalesFixture>();
         mutton = f->addItem("Mutton", 10);
-        f->insert("batches", Record{{"company_id", f->company}, {"item_id", mutton}, {"batch_no", "OLD"},
-                                    {"batch_stock", 4}, {"sale_price", 600}, {"created_at", "2026-12-01T08:00:00.000Z"}});
-        f->insert("batches", Record{{"company_id", f->company}, {"item_id", mutton}, {"batch_no", "NEW"},
-                                    {"batch_stock", 6}, {"sale_price", 650}, {"created_at", "2026-12-10T08:00:00.000Z"}});
+        f->insert("batches",
+            Record { { "company_id", f->company }, { "item_id", mutton }, { "batch_no", "OLD" },
+                { "batch_stock", 4 }, { "sale_price", 600 }, { "created_at", "2026-12-01T08:00:00.000Z" } });
+        f->insert("batches",
+            Record { { "company_id", f->company }, { "item_id", mutton }, { "batch_no", "NEW" },
+                { "batch_stock", 6 }, { "sale_price", 650 }, { "created_at", "2026-12-10T08:00:00.000Z" } });
         soap = f->addItem("Soap", 10);
         f->addBatch(soap, "S1", 2, 25);
         bare = f->addItem("Bare", 0);
@@ -114,7 +117,7 @@ void TestItemSelectorSheet::otherShopsChooseABatch()
 
 void TestItemSelectorSheet::batchlessProductSellsFromItsOwnStock()
 {
-    f->update("items", bare, Record{{"current_stock", 3}, {"sale_price", 12}});
+    f->update("items", bare, Record { { "current_stock", 3 }, { "sale_price", 12 } });
     ItemSelectorSheet sheet(items(), "General");
     QSignalSpy added(&sheet, &ItemSelectorSheet::lineAdded);
     choose(sheet, "Bare");
@@ -219,7 +222,7 @@ void TestItemSelectorSheet::searchFiltersAndAClickChooses()
     QCOMPARE(model->index(2, 0).data(ProductOptionsModel::IsNewRole).toBool(), true);
     names.removeLast();
     names.sort();
-    QCOMPARE(names, QStringList({"Mutton", "Soap"}));
+    QCOMPARE(names, QStringList({ "Mutton", "Soap" }));
     QVERIFY(view->isVisible());
     QVERIFY(view->viewport()->findChildren<QWidget *>().isEmpty()); // painted rows, no row widgets
     view->grab(); // every row paints

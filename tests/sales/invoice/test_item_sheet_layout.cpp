@@ -1,9 +1,9 @@
 // The "Add Product" sheet as it opens over the invoice editor at the
 // default window size: its fields keep their full height whatever the
 // sheet's content does after it opened.
-#include "shared/desktop/app_fonts.h"
 #include "features/sales/invoice/item_selector_sheet.h"
 #include "sales_fixture.h"
+#include "shared/desktop/app_fonts.h"
 #include "shared/desktop/navigator.h"
 
 #include <QComboBox>
@@ -17,7 +17,8 @@ using namespace sorvik;
 using namespace sorvik::sales;
 using namespace sorvik::test;
 
-class TestItemSheetLayout : public QObject {
+class TestItemSheetLayout : public QObject
+{
     Q_OBJECT
 
     std::unique_ptr<SalesFixture> f;
@@ -50,14 +51,16 @@ class TestItemSheetLayout : public QObject {
         QWidget *frame = sheet->window()->findChild<QWidget *>("bottomSheet");
         if (!frame || !sheet->window()->rect().contains(frame->geometry()))
             problems << "sheet outside the window";
-        for (const char *name : {"paidQtyField", "freeQtyField", "unitPriceField", "lineGstChoice",
-                                 "productSearchField", "addToInvoiceButton"}) {
+        for (const char *name : { "paidQtyField", "freeQtyField", "unitPriceField", "lineGstChoice",
+                 "productSearchField", "addToInvoiceButton" }) {
             auto *field = sheet->findChild<QWidget *>(name);
             if (!field || !field->isVisible())
                 problems << QStringLiteral("%1 hidden").arg(name);
             else if (field->height() < field->sizeHint().height())
                 problems << QStringLiteral("%1 is %2 px high, wants %3")
-                                .arg(name).arg(field->height()).arg(field->sizeHint().height());
+                                .arg(name)
+                                .arg(field->height())
+                                .arg(field->sizeHint().height());
         }
         return problems.join("; ");
     }
@@ -74,8 +77,8 @@ private slots:
     {
         f = std::make_unique<SalesFixture>();
         // Enough similar names to fill the search list.
-        for (const char *name : {"Paracetamol 500", "Paracetamol 650", "Paracetamol Syrup", "Paracetamol Drops",
-                                 "Paracetamol Kids", "Paracetamol Forte"}) {
+        for (const char *name : { "Paracetamol 500", "Paracetamol 650", "Paracetamol Syrup",
+                 "Paracetamol Drops", "Paracetamol Kids", "Paracetamol Forte" }) {
             const QString item = f->addItem(name, 30);
             for (int b = 1; b <= 4; ++b)
                 f->addBatch(item, QStringLiteral("B%1").arg(b), 10, 20 + b);

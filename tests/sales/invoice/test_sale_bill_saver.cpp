@@ -1,8 +1,8 @@
 // The invoice save against the embedded backend: header, lines, stock,
 // balances, the edit path and the rollback of a failed save.
+#include "core/documents/document_totals.h"
 #include "core/number_format.h"
 #include "features/sales/invoice/sale_bill_saver.h"
-#include "core/documents/document_totals.h"
 #include "sales_fixture.h"
 
 #include <QtTest>
@@ -14,8 +14,8 @@ using backend::Record;
 
 namespace {
 
-SaleItemRow saleLine(const QString &item, const std::optional<QString> &batch, double qty, double free, double price,
-                     double gst = 0)
+SaleItemRow saleLine(const QString &item, const std::optional<QString> &batch, double qty, double free,
+    double price, double gst = 0)
 {
     SaleItemRow row;
     row.itemId = item;
@@ -31,21 +31,23 @@ SaleItemRow saleLine(const QString &item, const std::optional<QString> &batch, d
 
 } // namespace
 
-class TestSaleBillSaver : public QObject {
+class TestSaleBillSaver : public QObject
+{
     Q_OBJECT
 
     std::unique_ptr<SalesFixture> f;
 
-    SaleBillDraft draft(const QString &customer, const SaleItemRows &lines, std::optional<QString> saleId = {})
+    SaleBillDraft draft(
+        const QString &customer, const SaleItemRows &lines, std::optional<QString> saleId = {})
     {
         SaleBillDraft d;
         d.saleId = saleId;
         d.companyId = f->company;
-        d.customer = QJsonObject{{"id", customer}, {"party_name", "Customer"}};
+        d.customer = QJsonObject { { "id", customer }, { "party_name", "Customer" } };
         d.billNumber = " INV-1 ";
         // Left as proposed, so a second invoice takes INV-2.
         if (!saleId)
-            d.proposedNumber = documents::ProposedNumber{"INV-1", "INV"};
+            d.proposedNumber = documents::ProposedNumber { "INV-1", "INV" };
         d.billDate = QDateTime(QDate(2026, 12, 14), QTime(9, 30));
         d.notes = "  Thanks  ";
         d.lines = lines;
@@ -87,11 +89,11 @@ void TestSaleBillSaver::validationOrder()
 {
     SaleBillDraft d;
     QCOMPARE(SaleBillSaver::validate(d), std::optional<QString>("Invoice is empty! Add items first."));
-    d.lines = {saleLine("x", {}, 1, 0, 1)};
+    d.lines = { saleLine("x", {}, 1, 0, 1) };
     QCOMPARE(SaleBillSaver::validate(d), std::optional<QString>("Please select a Customer."));
-    d.customer = QJsonObject{{"id", "c"}};
+    d.customer = QJsonObject { { "id", "c" } };
     QVERIFY(!SaleBillSaver::validate(d));
-    d.lines = {saleLine("x", {}, 1, 0, 189)};
+    d.lines = { saleLine("x", {}, 1, 0, 189) };
     d.discount = Money::fromRupees(500);
     QCOMPARE(SaleBillSaver::validate(d),
         std::optional<QString>(QStringLiteral("Discount cannot be above the subtotal (\u20B9189.00)")));
@@ -104,7 +106,8 @@ void TestSaleBillSaver::newInvoice()
     const QString soapBatch = f->addBatch(soap, "B1", 10);
     const QString gel = f->addItem("Gel", 10);
 
-    SaleBillDraft d = draft(customer, {saleLine(soap, soapBatch, 2, 1, 50, 5), saleLine(gel, {}, 3, 0, 100, 18)});
+    SaleBillDraft d
+        = draft(customer, { saleLine(soap, soapBatch, 2, 1, 50, 5), saleLine(gel, {}, 3, 0, 100, 18) });
     d.discount = Money::fromStored(40);
     const SaleSaveOutcome out = save(d);
 
@@ -141,7 +144,7 @@ void TestSaleBillSaver::sellingBeyondStockGoesBelowZero()
     const QString customer = f->addCustomer("Rahul", 0);
     const QString soap = f->addItem("Soap", 3);
     const QString batch = f->addBatch(soap, "B1", 1);
-    SaleBillDraft d = draft(customer, {saleLine(soap, batch, 2, 2, 10)});
+    SaleBillDraft d = draft(customer, { saleLine(soap, batch, 2, 2, 10) });
     d.billNumber = "";
     const SaleSaveOutcome out = save(d);
     QCOMPARE(itemStock(soap), -3.0);
@@ -153,10 +156,10 @@ void TestSaleBillSaver::editSameCustomer()
 {
     const QString customer = f->addCustomer("Rahul", 0);
     const QString soap = f->addItem("Soap", 50);
-    const QString id = save(draft(customer, {saleLine(soap, {}, 1, 0, 100)})).saleId;
+    const QString id = save(draft(customer, { saleLine(soap, {}, 1, 0, 100) })).saleId;
     QCOMPARE(balance(customer), 100.0);
 
-    const SaleSaveOutcome out = save(draft(customer, {saleLine(soap, {}, 1, 0, 120)}, id));
+    const SaleSaveOutcome out = save(draft(customer, { saleLine(soap, {}, 1, 0, 120) }, id));
     QVERIFY(!out.created);
     QCOMPARE(out.saleId, id);
     QCOMPARE(out.message, QString("Invoice Updated Successfully!"));
@@ -169,12 +172,12 @@ void TestSaleBillSaver::editMovesCustomer()
     const QString a = f->addCustomer("A", 1000);
     const QString b = f->addCustomer("B", 50);
     const QString soap = f->addItem("Soap", 50);
-    const QString id = save(draft(a, {saleLine(soap, {}, 1, 0, 100)})).saleId;
+    const QString id = save(draft(a, { saleLine(soap, {}, 1, 0, 100) })).saleId;
     QCOMPARE(balance(a), 1100.0);
 
-    save(draft(b, {saleLine(soap, {}, 1, 0, 120)}, id));
+    save(draft(b, { saleLine(soap, {}, 1, 0, 120) }, id));
     QCOMPARE(balance(a), 1000.0); // -100
-    QCOMPARE(balance(b), 170.0);  // +120
+    QCOMPARE(balance(b), 170.0); // +120
     QCOMPARE(f->row("sale_bills", id).value("party_id").toString(), b);
 }
 
@@ -198,13 +201,14 @@ void TestSaleBillSaver::previousBalanceLeavesThisInvoiceOut()
     const QString customer = f->addCustomer("Rahul", 2500);
     const QString other = f->addCustomer("Meera", 40);
     const QString soap = f->addItem("Soap", 50);
-    SaleSaveOutcome out = save(draft(customer, {saleLine(soap, {}, 1, 0, 12784.89)}));
+    SaleSaveOutcome out = save(draft(customer, { saleLine(soap, {}, 1, 0, 12784.89) }));
     if (edit)
-        out = save(draft(moveCustomer ? other : customer, {saleLine(soap, {}, 1, 0, 12784.89)}, out.saleId));
+        out = save(
+            draft(moveCustomer ? other : customer, { saleLine(soap, {}, 1, 0, 12784.89) }, out.saleId));
     QCOMPARE(out.balanceBefore, Money::fromRupees(expected));
     QCOMPARE(f->number("sale_bills", out.saleId, "previous_balance"), expected);
     QCOMPARE(fmt::fixed2(balance(moveCustomer ? other : customer)),
-             fmt::fixed2(Money::fromRupees(expected) + Money::fromStored(12784.89)));
+        fmt::fixed2(Money::fromRupees(expected) + Money::fromStored(12784.89)));
 }
 
 void TestSaleBillSaver::unchangedEditKeepsStock()
@@ -213,9 +217,10 @@ void TestSaleBillSaver::unchangedEditKeepsStock()
     const QString soap = f->addItem("Soap", 20);
     const QString b1 = f->addBatch(soap, "B1", 8);
     const QString gel = f->addItem("Gel", 5);
-    const SaleItemRows lines{saleLine(soap, b1, 3, 1, 10), saleLine(gel, {}, 2, 0, 5)};
+    const SaleItemRows lines { saleLine(soap, b1, 3, 1, 10), saleLine(gel, {}, 2, 0, 5) };
     const QString id = save(draft(customer, lines)).saleId;
-    const double soapStock = itemStock(soap), batch = batchStock(b1), gelStock = itemStock(gel), due = balance(customer);
+    const double soapStock = itemStock(soap), batch = batchStock(b1), gelStock = itemStock(gel),
+                 due = balance(customer);
     QStringList oldIds;
     for (const Record &l : f->rows("sale_bill_items", "sale_bill_id", id))
         oldIds << l.value("id").toString();
@@ -236,11 +241,11 @@ void TestSaleBillSaver::editLowersOneLine()
     const QString customer = f->addCustomer("Rahul", 0);
     const QString soap = f->addItem("Soap", 20);
     const QString b1 = f->addBatch(soap, "B1", 10);
-    const QString id = save(draft(customer, {saleLine(soap, b1, 5, 0, 10)})).saleId;
+    const QString id = save(draft(customer, { saleLine(soap, b1, 5, 0, 10) })).saleId;
     QCOMPARE(batchStock(b1), 5.0);
     QCOMPARE(itemStock(soap), 5.0);
 
-    save(draft(customer, {saleLine(soap, b1, 3, 0, 10)}, id));
+    save(draft(customer, { saleLine(soap, b1, 3, 0, 10) }, id));
     QCOMPARE(batchStock(b1), 7.0);
     QCOMPARE(itemStock(soap), 7.0);
 }
@@ -251,7 +256,7 @@ void TestSaleBillSaver::twoBatchesOfOneProduct()
     const QString soap = f->addItem("Soap", 20);
     const QString b1 = f->addBatch(soap, "B1", 10);
     const QString b2 = f->addBatch(soap, "B2", 10);
-    save(draft(customer, {saleLine(soap, b1, 3, 0, 10), saleLine(soap, b2, 2, 0, 10)}));
+    save(draft(customer, { saleLine(soap, b1, 3, 0, 10), saleLine(soap, b2, 2, 0, 10) }));
     QCOMPARE(itemStock(soap), 15.0);
     QCOMPARE(batchStock(b1), 7.0);
     QCOMPARE(batchStock(b2), 8.0);
@@ -265,10 +270,11 @@ void TestSaleBillSaver::guardSkipsMovedBalance()
     const QString soap = f->addItem("Soap", 20);
     int balanceReads = 0;
     f->spy->state().after = [&](const backend::QuerySpec &spec, backend::Records &rows) {
-        if (spec.table == "parties" && spec.operation == backend::Operation::Select && ++balanceReads == 2 && !rows.isEmpty())
+        if (spec.table == "parties" && spec.operation == backend::Operation::Select && ++balanceReads == 2
+            && !rows.isEmpty())
             rows[0].insert("balance", 913.10);
     };
-    save(draft(customer, {saleLine(soap, {}, 1, 0, 413.10)}));
+    save(draft(customer, { saleLine(soap, {}, 1, 0, 413.10) }));
     QCOMPARE(balance(customer), 500.0); // not counted twice
     QCOMPARE(f->spy->writes("parties", backend::Operation::Update), 0);
 }
@@ -278,7 +284,7 @@ void TestSaleBillSaver::failedLineInsertRollsBack()
     const QString customer = f->addCustomer("Rahul", 0);
     const QString soap = f->addItem("Soap", 20);
     const QString b1 = f->addBatch(soap, "B1", 10);
-    const QString id = save(draft(customer, {saleLine(soap, b1, 4, 0, 25)})).saleId;
+    const QString id = save(draft(customer, { saleLine(soap, b1, 4, 0, 25) })).saleId;
     const Record billBefore = f->row("sale_bills", id);
     const auto linesBefore = f->rows("sale_bill_items", "sale_bill_id", id);
     const double stock = itemStock(soap), batch = batchStock(b1), due = balance(customer);
@@ -287,7 +293,7 @@ void TestSaleBillSaver::failedLineInsertRollsBack()
         if (spec.table == "sale_bill_items" && spec.operation == backend::Operation::Insert)
             throw backend::BackendError("disk full");
     };
-    SaleBillDraft edit = draft(customer, {saleLine(soap, b1, 9, 0, 30)}, id);
+    SaleBillDraft edit = draft(customer, { saleLine(soap, b1, 9, 0, 30) }, id);
     edit.billNumber = "INV-99";
     auto outcome = outcomeOf(SaleBillSaver::save(edit));
     QVERIFY(outcome.error);
@@ -305,7 +311,8 @@ void TestSaleBillSaver::deletedInvoiceIsNotRewritten()
 {
     const QString customer = f->addCustomer("Rahul", 0);
     const QString soap = f->addItem("Soap", 20);
-    auto outcome = outcomeOf(SaleBillSaver::save(draft(customer, {saleLine(soap, {}, 2, 0, 10)}, QString("gone"))));
+    auto outcome
+        = outcomeOf(SaleBillSaver::save(draft(customer, { saleLine(soap, {}, 2, 0, 10) }, QString("gone"))));
     QVERIFY(outcome.error);
     QCOMPARE(itemStock(soap), 20.0);
     QCOMPARE(balance(customer), 0.0);

@@ -1,17 +1,17 @@
 // Arithmetic and rules of the invoice editor that need no backend.
 #include "core/app_globals.h"
 #include "core/document_number.h"
+#include "core/documents/document_totals.h"
+#include "core/documents/line_checks.h"
 #include "core/number_format.h"
 #include "core/records/record_fields.h"
 #include "features/sales/invoice/customer_picker_logic.h"
 #include "features/sales/invoice/item_selector_logic.h"
 #include "features/sales/invoice/line_edit_logic.h"
 #include "features/sales/invoice/party_quick_add.h"
-#include "features/sales/invoice/sale_editor_loader.h"
 #include "features/sales/invoice/sale_detail_lines.h"
+#include "features/sales/invoice/sale_editor_loader.h"
 #include "features/sales/invoice/sale_invoice_pdf_data.h"
-#include "core/documents/document_totals.h"
-#include "core/documents/line_checks.h"
 
 #include <QJsonArray>
 #include <QTest>
@@ -35,7 +35,7 @@ SaleItemRow line(double qty, double price, double gst)
 
 QJsonObject item(const QString &name, const QJsonValue &stock = QJsonValue(QJsonValue::Undefined))
 {
-    QJsonObject o{{"id", name + "-id"}, {"name", name}};
+    QJsonObject o { { "id", name + "-id" }, { "name", name } };
     if (!stock.isUndefined())
         o.insert("current_stock", stock);
     return o;
@@ -43,7 +43,8 @@ QJsonObject item(const QString &name, const QJsonValue &stock = QJsonValue(QJson
 
 } // namespace
 
-class TestSaleLogic : public QObject {
+class TestSaleLogic : public QObject
+{
     Q_OBJECT
 private slots:
     void billNumber_data();
@@ -88,8 +89,10 @@ void TestSaleLogic::billNumber_data()
     QTest::newRow("foreign form: last digits") << "INV" << qint64(1) << QVariant("2024/INV-7") << "INV-8";
     QTest::newRow("other prefix") << "GST24" << qint64(1) << QVariant("INV-9") << "GST24-10";
     QTest::newRow("empty prefix") << "" << qint64(1) << QVariant("-5") << "-6";
-    QTest::newRow("no 64-bit successor") << "INV" << qint64(1) << QVariant("INV-9223372036854775807") << "INV-1";
-    QTest::newRow("too long counts 0") << "INV" << qint64(3) << QVariant("INV-99999999999999999999") << "INV-3";
+    QTest::newRow("no 64-bit successor")
+        << "INV" << qint64(1) << QVariant("INV-9223372036854775807") << "INV-1";
+    QTest::newRow("too long counts 0")
+        << "INV" << qint64(3) << QVariant("INV-99999999999999999999") << "INV-3";
 }
 
 void TestSaleLogic::billNumber()
@@ -98,7 +101,8 @@ void TestSaleLogic::billNumber()
     QFETCH(qint64, start);
     QFETCH(QVariant, newest);
     QFETCH(QString, expected);
-    const std::optional<QString> stored = newest.isValid() ? std::optional<QString>(newest.toString()) : std::nullopt;
+    const std::optional<QString> stored
+        = newest.isValid() ? std::optional<QString>(newest.toString()) : std::nullopt;
     QCOMPARE(nextDocumentNumber(prefix, start, stored), expected);
 }
 
@@ -108,10 +112,14 @@ void TestSaleLogic::totals_data()
     QTest::addColumn<double>("billTax");
     QTest::addColumn<QString>("itemTax");
     QTest::addColumn<QString>("grand");
-    QTest::newRow("discount 40") << 40.0 << 0.0 << "53.10" << "413.10";
-    QTest::newRow("with 12% bill tax") << 40.0 << 12.0 << "53.10" << "456.30";
-    QTest::newRow("discount above subtotal") << 500.0 << 12.0 << "0.00" << "0.00";
-    QTest::newRow("no discount") << 0.0 << 0.0 << "59.00" << "459.00";
+    QTest::newRow("discount 40") << 40.0 << 0.0 << "53.10"
+                                 << "413.10";
+    QTest::newRow("with 12% bill tax") << 40.0 << 12.0 << "53.10"
+                                       << "456.30";
+    QTest::newRow("discount above subtotal") << 500.0 << 12.0 << "0.00"
+                                             << "0.00";
+    QTest::newRow("no discount") << 0.0 << 0.0 << "59.00"
+                                 << "459.00";
 }
 
 void TestSaleLogic::totals()
@@ -120,7 +128,8 @@ void TestSaleLogic::totals()
     QFETCH(double, billTax);
     QFETCH(QString, itemTax);
     QFETCH(QString, grand);
-    const SaleTotals t = computeSaleTotals({line(1, 100, 5), line(3, 100, 18)}, Money::fromStored(discount), Decimal::fromStored(billTax));
+    const SaleTotals t = computeSaleTotals(
+        { line(1, 100, 5), line(3, 100, 18) }, Money::fromStored(discount), Decimal::fromStored(billTax));
     QCOMPARE(t.subtotal, Money::fromRupees(400));
     QCOMPARE(fmt::fixed2(t.itemLevelTax), itemTax);
     QCOMPARE(fmt::fixed2(t.grandTotal), grand);
@@ -130,7 +139,7 @@ void TestSaleLogic::totals()
     QCOMPARE(t.subtotal - t.discount + t.totalCalculatedTax, t.grandTotal);
 
     // All prices 0: no division by zero.
-    const SaleTotals zero = computeSaleTotals({line(2, 0, 18)}, Money(), Decimal());
+    const SaleTotals zero = computeSaleTotals({ line(2, 0, 18) }, Money(), Decimal());
     QCOMPARE(zero.itemLevelTax, Money());
     QCOMPARE(zero.grandTotal, Money());
 }
@@ -145,11 +154,31 @@ void TestSaleLogic::billTaxRateIsExact_data()
     QTest::addColumn<QString>("discount");
     QTest::addColumn<QString>("billTax");
     QTest::addColumn<QString>("grand");
-    QTest::newRow("2.5% of 5.80") << "2.5" << "5.80" << "0" << "0.15" << "5.95";
-    QTest::newRow("0.125% of 116.00") << "0.125" << "116" << "0" << "0.15" << "116.15";
-    QTest::newRow("12.5% of 1.16") << "12.5" << "1.16" << "0" << "0.15" << "1.31";
-    QTest::newRow("2.5% of 10.00 less 4.20") << "2.5" << "10" << "4.20" << "0.15" << "5.95";
-    QTest::newRow("2.5% of 11.40") << "2.5" << "11.40" << "0" << "0.29" << "11.69";
+    QTest::newRow("2.5% of 5.80") << "2.5"
+                                  << "5.80"
+                                  << "0"
+                                  << "0.15"
+                                  << "5.95";
+    QTest::newRow("0.125% of 116.00") << "0.125"
+                                      << "116"
+                                      << "0"
+                                      << "0.15"
+                                      << "116.15";
+    QTest::newRow("12.5% of 1.16") << "12.5"
+                                   << "1.16"
+                                   << "0"
+                                   << "0.15"
+                                   << "1.31";
+    QTest::newRow("2.5% of 10.00 less 4.20") << "2.5"
+                                             << "10"
+                                             << "4.20"
+                                             << "0.15"
+                                             << "5.95";
+    QTest::newRow("2.5% of 11.40") << "2.5"
+                                   << "11.40"
+                                   << "0"
+                                   << "0.29"
+                                   << "11.69";
 }
 
 void TestSaleLogic::billTaxRateIsExact()
@@ -165,7 +194,7 @@ void TestSaleLogic::billTaxRateIsExact()
     row.salePrice = *Decimal::parse(price);
     row.totalPrice = lineTotal(row.quantity, row.salePrice);
     const Money off = Money::fromStored(Decimal::parse(discount)->toStored());
-    const SaleTotals t = computeSaleTotals({row}, off, billRate);
+    const SaleTotals t = computeSaleTotals({ row }, off, billRate);
     QCOMPARE(t.globalTaxAmount.toPlainText(), billTax);
     QCOMPARE(t.grandTotal.toPlainText(), grand);
     QCOMPARE(t.subtotal - t.discount + t.totalCalculatedTax, t.grandTotal);
@@ -197,7 +226,7 @@ void TestSaleLogic::toDoubleAndMoney()
 
 void TestSaleLogic::productSearch()
 {
-    const QList<QJsonObject> items{item("Paracetamol"), item("Para Gel"), item("Soap")};
+    const QList<QJsonObject> items { item("Paracetamol"), item("Para Gel"), item("Soap") };
 
     QVERIFY(searchProductOptions(items, "   ").isEmpty());
 
@@ -228,24 +257,27 @@ void TestSaleLogic::stockTag()
 
 void TestSaleLogic::batchLabels()
 {
-    const QJsonObject batch{{"batch_no", "B1"}, {"batch_stock", 10}, {"expiry_date", "2027-03-01T00:00:00.000"}};
+    const QJsonObject batch { { "batch_no", "B1" }, { "batch_stock", 10 },
+        { "expiry_date", "2027-03-01T00:00:00.000" } };
     QCOMPARE(batchLabel(batch, "General"), QString("B1 (Stock: 10) | Exp: 03/27"));
     QJsonObject noExpiry = batch;
     noExpiry.insert("expiry_date", QJsonValue::Null);
     QCOMPARE(batchLabel(noExpiry, "Pharmacy"), QString("B1 (Stock: 10)"));
 
-    QJsonObject cloth{{"batch_no", "C1"}, {"batch_stock", 4}, {"size", "M"}, {"color", "Red"}};
+    QJsonObject cloth { { "batch_no", "C1" }, { "batch_stock", 4 }, { "size", "M" }, { "color", "Red" } };
     QCOMPARE(batchLabel(cloth, "Clothing"), QString("C1 (Stock: 4) | M, Red"));
     cloth.remove("size");
     cloth.insert("color", "");
     QCOMPARE(batchLabel(cloth, "Clothing"), QString("C1 (Stock: 4) | Free Size"));
 
-    QCOMPARE(meatShopTotalStock({QJsonObject{{"batch_stock", 5}}, QJsonObject{{"batch_stock", 7}}, QJsonObject{}}),
-             QString("Total Stock: 12.0"));
+    QCOMPARE(meatShopTotalStock({ QJsonObject { { "batch_stock", 5 } }, QJsonObject { { "batch_stock", 7 } },
+                 QJsonObject {} }),
+        QString("Total Stock: 12.0"));
     QCOMPARE(meatShopTotalStock({}), QString());
     // Fractional weights add exactly.
-    QCOMPARE(meatShopTotalStock({QJsonObject{{"batch_stock", 0.1}}, QJsonObject{{"batch_stock", 0.2}}}),
-             QString("Total Stock: 0.3"));
+    QCOMPARE(meatShopTotalStock(
+                 { QJsonObject { { "batch_stock", 0.1 } }, QJsonObject { { "batch_stock", 0.2 } } }),
+        QString("Total Stock: 0.3"));
 }
 
 void TestSaleLogic::addToInvoice()
@@ -254,11 +286,13 @@ void TestSaleLogic::addToInvoice()
     s.businessCategory = "General";
     QCOMPARE(buildSelectedLine(s).problem, QString("Please search and select a product first."));
 
-    s.product = QJsonObject{{"id", "p1"}, {"name", "Soap"}, {"hsn_code", "3401"}, {"gst_rate", 18}};
+    s.product
+        = QJsonObject { { "id", "p1" }, { "name", "Soap" }, { "hsn_code", "3401" }, { "gst_rate", 18 } };
     QCOMPARE(buildSelectedLine(s).problem, QString("Please select a batch for this product."));
 
-    s.selectedBatch = QJsonObject{{"id", "b1"}, {"batch_no", "B1"}, {"batch_stock", 2}, {"mrp", 30}, {"sale_price", 25}};
-    s.paidText = "";   // empty paid quantity means 1
+    s.selectedBatch = QJsonObject { { "id", "b1" }, { "batch_no", "B1" }, { "batch_stock", 2 }, { "mrp", 30 },
+        { "sale_price", 25 } };
+    s.paidText = ""; // empty paid quantity means 1
     s.freeText = "2";
     s.priceText = " 25 ";
     ItemSelectionResult r = buildSelectedLine(s);
@@ -266,7 +300,7 @@ void TestSaleLogic::addToInvoice()
     QCOMPARE(r.line->quantity, Decimal::fromStored(1.0));
     QCOMPARE(r.line->freeQuantity, Decimal::fromStored(2.0));
     QCOMPARE(r.line->totalPrice, Money::fromRupees(25)); // free units are not charged
-    QCOMPARE(r.line->gstRate, Decimal::fromStored(0.0));     // never the product's own rate
+    QCOMPARE(r.line->gstRate, Decimal::fromStored(0.0)); // never the product's own rate
     QCOMPARE(r.line->hsn, QString("3401"));
     QCOMPARE(r.line->batchId, std::optional<QString>("b1"));
     QCOMPARE(r.line->mrp, Decimal::fromStored(30.0));
@@ -295,7 +329,7 @@ void TestSaleLogic::meatShopTakesNewestBatch()
 {
     ItemSelection s;
     s.businessCategory = "Meat Shop";
-    s.product = QJsonObject{{"id", "m1"}, {"name", "Mutton"}};
+    s.product = QJsonObject { { "id", "m1" }, { "name", "Mutton" } };
     ItemSelectionResult r = buildSelectedLine(s);
     QVERIFY(r.line); // no batches: added without one
     QVERIFY(!r.line->batchId);
@@ -303,7 +337,8 @@ void TestSaleLogic::meatShopTakesNewestBatch()
     QCOMPARE(r.line->salePrice, Decimal::fromStored(0.0));
     QCOMPARE(r.line->hsn, QString("-"));
 
-    s.batches = {QJsonObject{{"id", "new"}, {"mrp", 700}}, QJsonObject{{"id", "old"}, {"mrp", 600}}};
+    s.batches = { QJsonObject { { "id", "new" }, { "mrp", 700 } },
+        QJsonObject { { "id", "old" }, { "mrp", 600 } } };
     r = buildSelectedLine(s);
     QCOMPARE(r.line->batchId, std::optional<QString>("new"));
     QCOMPARE(r.line->mrp, Decimal::fromStored(700.0));
@@ -339,23 +374,70 @@ void TestSaleLogic::lineChecks_data()
     QTest::addColumn<QString>("price");
     QTest::addColumn<QString>("problem");
     QTest::addColumn<bool>("noteOk"); // the same quantity and price on a credit-note line
-    QTest::newRow("plain") << "2" << "1" << "10.5" << "" << true;
-    QTest::newRow("free only") << "0" << "3" << "10" << "" << false;
-    QTest::newRow("fractional qty, 3-decimal price") << "0.25" << "" << "1.005" << "" << true;
-    QTest::newRow("grouped price") << "1" << "" << "1,50,000" << "" << true;
-    QTest::newRow("negative paid") << "-2" << "0" << "10" << "Paid Qty cannot be negative" << false;
-    QTest::newRow("negative free") << "1" << "-1" << "10" << "Free Qty cannot be negative" << true;
-    QTest::newRow("nothing to bill") << "0" << "0" << "10" << "Paid Qty + Free Qty must be above 0" << false;
-    QTest::newRow("negative price") << "1" << "0" << "-5" << "Unit Price cannot be negative" << false;
-    QTest::newRow("huge price") << "2" << "0" << "1e308" << "Unit Price must be a number" << false;
-    QTest::newRow("price beyond range") << "2" << "0" << "100000000000000000000" << "Unit Price cannot be above ₹100 crore" << false;
-    QTest::newRow("nan price") << "1" << "0" << "nan" << "Unit Price must be a number" << false;
-    QTest::newRow("four-decimal price") << "1" << "0" << "1,00,000.5555" << "Unit Price can have at most 3 decimals"
-                                        << false;
-    QTest::newRow("letters in paid") << "2x" << "0" << "10" << "Paid Qty must be a number" << false;
-    QTest::newRow("three-decimal qty") << "1.125" << "0.5" << "10" << "" << true;
-    QTest::newRow("four-decimal paid") << "1.1255" << "0" << "10" << "Paid Qty can have at most 3 decimals" << false;
-    QTest::newRow("four-decimal free") << "1" << "0.0005" << "10" << "Free Qty can have at most 3 decimals" << true;
+    QTest::newRow("plain") << "2"
+                           << "1"
+                           << "10.5"
+                           << "" << true;
+    QTest::newRow("free only") << "0"
+                               << "3"
+                               << "10"
+                               << "" << false;
+    QTest::newRow("fractional qty, 3-decimal price") << "0.25"
+                                                     << ""
+                                                     << "1.005"
+                                                     << "" << true;
+    QTest::newRow("grouped price") << "1"
+                                   << ""
+                                   << "1,50,000"
+                                   << "" << true;
+    QTest::newRow("negative paid") << "-2"
+                                   << "0"
+                                   << "10"
+                                   << "Paid Qty cannot be negative" << false;
+    QTest::newRow("negative free") << "1"
+                                   << "-1"
+                                   << "10"
+                                   << "Free Qty cannot be negative" << true;
+    QTest::newRow("nothing to bill") << "0"
+                                     << "0"
+                                     << "10"
+                                     << "Paid Qty + Free Qty must be above 0" << false;
+    QTest::newRow("negative price") << "1"
+                                    << "0"
+                                    << "-5"
+                                    << "Unit Price cannot be negative" << false;
+    QTest::newRow("huge price") << "2"
+                                << "0"
+                                << "1e308"
+                                << "Unit Price must be a number" << false;
+    QTest::newRow("price beyond range") << "2"
+                                        << "0"
+                                        << "100000000000000000000"
+                                        << "Unit Price cannot be above ₹100 crore" << false;
+    QTest::newRow("nan price") << "1"
+                               << "0"
+                               << "nan"
+                               << "Unit Price must be a number" << false;
+    QTest::newRow("four-decimal price") << "1"
+                                        << "0"
+                                        << "1,00,000.5555"
+                                        << "Unit Price can have at most 3 decimals" << false;
+    QTest::newRow("letters in paid") << "2x"
+                                     << "0"
+                                     << "10"
+                                     << "Paid Qty must be a number" << false;
+    QTest::newRow("three-decimal qty") << "1.125"
+                                       << "0.5"
+                                       << "10"
+                                       << "" << true;
+    QTest::newRow("four-decimal paid") << "1.1255"
+                                       << "0"
+                                       << "10"
+                                       << "Paid Qty can have at most 3 decimals" << false;
+    QTest::newRow("four-decimal free") << "1"
+                                       << "0.0005"
+                                       << "10"
+                                       << "Free Qty can have at most 3 decimals" << true;
 }
 
 void TestSaleLogic::lineChecks()
@@ -368,7 +450,7 @@ void TestSaleLogic::lineChecks()
     // The product sheet and the line editor refuse the same figures.
     ItemSelection s;
     s.businessCategory = "Meat Shop";
-    s.product = QJsonObject{{"id", "m1"}, {"name", "Mutton"}};
+    s.product = QJsonObject { { "id", "m1" }, { "name", "Mutton" } };
     s.paidText = paid;
     s.freeText = free;
     s.priceText = price;
@@ -395,12 +477,15 @@ void TestSaleLogic::lineChecks()
 void TestSaleLogic::savedLinesKeepThreeDecimals()
 {
     const Decimal ten = Decimal::fromInt(10);
-    QCOMPARE(lineFiguresProblem(LineFigures{Decimal::fromUnits(1'000'500), Decimal(), ten}, invoiceLineFields()),
-             QString("Paid Qty can have at most 3 decimals"));
-    QCOMPARE(lineFiguresProblem(LineFigures{Decimal::fromInt(1), Decimal::fromUnits(1), ten}, invoiceLineFields()),
-             QString("Free Qty can have at most 3 decimals"));
-    QCOMPARE(lineFiguresProblem(LineFigures{Decimal::fromUnits(1'125'000), Decimal(), ten}, returnLineFields()),
-             QString());
+    QCOMPARE(lineFiguresProblem(
+                 LineFigures { Decimal::fromUnits(1'000'500), Decimal(), ten }, invoiceLineFields()),
+        QString("Paid Qty can have at most 3 decimals"));
+    QCOMPARE(lineFiguresProblem(
+                 LineFigures { Decimal::fromInt(1), Decimal::fromUnits(1), ten }, invoiceLineFields()),
+        QString("Free Qty can have at most 3 decimals"));
+    QCOMPARE(
+        lineFiguresProblem(LineFigures { Decimal::fromUnits(1'125'000), Decimal(), ten }, returnLineFields()),
+        QString());
 }
 
 void TestSaleLogic::lineEditorDefaults()
@@ -430,8 +515,8 @@ void TestSaleLogic::lineEditorDefaults()
 
 void TestSaleLogic::customerFilter()
 {
-    const QList<QJsonObject> customers{QJsonObject{{"party_name", "Rahul"}}, QJsonObject{{"party_name", "Mira"}},
-                                       QJsonObject{{"party_name", "Anil"}}};
+    const QList<QJsonObject> customers { QJsonObject { { "party_name", "Rahul" } },
+        QJsonObject { { "party_name", "Mira" } }, QJsonObject { { "party_name", "Anil" } } };
     QVERIFY(filterCustomers(customers, "").isEmpty());
     const auto found = filterCustomers(customers, "rA");
     QCOMPARE(found.size(), 2);
@@ -447,10 +532,13 @@ void TestSaleLogic::balanceChips_data()
     QTest::newRow("advance") << QJsonValue(-250) << "₹250.00 Adv" << int(balances::BalanceTone::Pay);
     QTest::newRow("due") << QJsonValue(950.5) << "₹950.50 Due" << int(balances::BalanceTone::Receive);
     QTest::newRow("zero") << QJsonValue(0) << "No Balance" << int(balances::BalanceTone::Settled);
-    QTest::newRow("missing") << QJsonValue(QJsonValue::Null) << "No Balance" << int(balances::BalanceTone::Settled);
+    QTest::newRow("missing") << QJsonValue(QJsonValue::Null) << "No Balance"
+                             << int(balances::BalanceTone::Settled);
     // 500 held as 499.99999999999994 by an old double write, then paid 500.
-    QTest::newRow("remainder below a paisa") << QJsonValue(499.99999999999994 - 500.0) << "No Balance" << int(balances::BalanceTone::Settled);
-    QTest::newRow("half a paisa advance") << QJsonValue(-0.005) << "₹0.01 Adv" << int(balances::BalanceTone::Pay);
+    QTest::newRow("remainder below a paisa")
+        << QJsonValue(499.99999999999994 - 500.0) << "No Balance" << int(balances::BalanceTone::Settled);
+    QTest::newRow("half a paisa advance")
+        << QJsonValue(-0.005) << "₹0.01 Adv" << int(balances::BalanceTone::Pay);
 }
 
 void TestSaleLogic::balanceChips()
@@ -458,7 +546,7 @@ void TestSaleLogic::balanceChips()
     QFETCH(QJsonValue, balance);
     QFETCH(QString, text);
     QFETCH(int, tone);
-    const BalanceChip chip = customerBalanceChip(QJsonObject{{"balance", balance}});
+    const BalanceChip chip = customerBalanceChip(QJsonObject { { "balance", balance } });
     QCOMPARE(chip.text, text);
     QCOMPARE(int(chip.tone), tone);
 }
@@ -469,15 +557,33 @@ void TestSaleLogic::quickAddBalance_data()
     QTest::addColumn<QString>("typed");
     // The stored balance as plain text, or "refused": never stored as 0.
     QTest::addColumn<QString>("stored");
-    QTest::newRow("supplier owed") << "Supplier" << "500" << "-500.00";
-    QTest::newRow("supplier negative typed") << "Supplier" << "-500" << "-500.00";
-    QTest::newRow("customer advance") << "Customer" << "-500" << "-500.00";
-    QTest::newRow("customer due") << " Customer" << " 120.5 " << "120.50";
-    QTest::newRow("empty") << "Customer" << "" << "0.00";
-    QTest::newRow("no number") << "Supplier" << "abc" << "refused";
-    QTest::newRow("a third decimal") << "Customer" << "1,00,000.555" << "refused";
-    QTest::newRow("to the paisa") << "Customer" << "120.55" << "120.55";
-    QTest::newRow("grouped") << "Supplier" << "1,50,000" << "-150000.00";
+    QTest::newRow("supplier owed") << "Supplier"
+                                   << "500"
+                                   << "-500.00";
+    QTest::newRow("supplier negative typed") << "Supplier"
+                                             << "-500"
+                                             << "-500.00";
+    QTest::newRow("customer advance") << "Customer"
+                                      << "-500"
+                                      << "-500.00";
+    QTest::newRow("customer due") << " Customer"
+                                  << " 120.5 "
+                                  << "120.50";
+    QTest::newRow("empty") << "Customer"
+                           << ""
+                           << "0.00";
+    QTest::newRow("no number") << "Supplier"
+                               << "abc"
+                               << "refused";
+    QTest::newRow("a third decimal") << "Customer"
+                                     << "1,00,000.555"
+                                     << "refused";
+    QTest::newRow("to the paisa") << "Customer"
+                                  << "120.55"
+                                  << "120.55";
+    QTest::newRow("grouped") << "Supplier"
+                             << "1,50,000"
+                             << "-150000.00";
 }
 
 void TestSaleLogic::quickAddBalance()
@@ -495,7 +601,7 @@ void TestSaleLogic::quickAddBalance()
 void TestSaleLogic::printedRows()
 {
     SaleBillDraft draft;
-    draft.customer = QJsonObject{{"id", "c1"}, {"party_name", "Rahul"}};
+    draft.customer = QJsonObject { { "id", "c1" }, { "party_name", "Rahul" } };
     draft.billNumber = " INV-7 ";
     draft.billDate = QDateTime(QDate(2025, 3, 5), QTime(0, 0));
     draft.discount = Money::fromStored(40);
@@ -507,20 +613,22 @@ void TestSaleLogic::printedRows()
     a.mrp = Decimal::fromStored(120);
     SaleItemRow b = line(3, 100, 18);
     b.itemName = "Gel";
-    draft.lines = {a, b};
+    draft.lines = { a, b };
 
     AppGlobals::currentBusinessCategory = "General";
     const SaleInvoicePdfData pdf = buildSaleInvoicePdfData(draft, "General", true, Money::fromRupees(500));
-    QCOMPARE(pdf.headers, QStringList({"Item", "HSN/SAC", "Batch", "Expiry", "MRP", "Paid Qty", "Free", "Price", "Tax %",
-                                       "Total"}));
+    QCOMPARE(pdf.headers,
+        QStringList(
+            { "Item", "HSN/SAC", "Batch", "Expiry", "MRP", "Paid Qty", "Free", "Price", "Tax %", "Total" }));
     const QList<QStringList> rows = pdf::printedRows(pdf.rows);
     // Printed as a reprint of the stored invoice prints it.
-    QCOMPARE(rows[0], QStringList({"Soap", "3401", "B1", "03/27", "₹120.00", "1", "0", "₹100.00", "5%",
-                                   "₹100.00"}));
+    QCOMPARE(rows[0],
+        QStringList({ "Soap", "3401", "B1", "03/27", "₹120.00", "1", "0", "₹100.00", "5%", "₹100.00" }));
     QCOMPARE(rows[1][2], QString("-"));
-    const backend::Records stored{{{"mrp", 120.0}, {"quantity", 1.0}, {"free_quantity", 0.0}, {"sale_price", 100.0},
-                                   {"tax_rate", 5.0}, {"total_price", 100.0}}};
-    const QStringList reprinted = pdf::printedRows(saleDetailPdfArgs(backend::Record{}, stored, std::nullopt).rows).first();
+    const backend::Records stored { { { "mrp", 120.0 }, { "quantity", 1.0 }, { "free_quantity", 0.0 },
+        { "sale_price", 100.0 }, { "tax_rate", 5.0 }, { "total_price", 100.0 } } };
+    const QStringList reprinted
+        = pdf::printedRows(saleDetailPdfArgs(backend::Record {}, stored, std::nullopt).rows).first();
     QCOMPARE(rows[0].mid(4), reprinted.mid(4));
     QCOMPARE(pdf.titleText, QString("INVOICE #INV-7"));
     QCOMPARE(pdf.dateText, QString("05/03/2025"));
@@ -532,7 +640,7 @@ void TestSaleLogic::printedRows()
     QCOMPARE(pdf.previousPartyBalance, std::optional<Money>(Money::fromRupees(500)));
 
     const SaleInvoicePdfData cloth = buildSaleInvoicePdfData(draft, "Clothing", true, std::nullopt);
-    QCOMPARE(cloth.headers.mid(0, 3), QStringList({"Item", "SKU", "Size"}));
+    QCOMPARE(cloth.headers.mid(0, 3), QStringList({ "Item", "SKU", "Size" }));
     QVERIFY(!cloth.headers.contains("Batch"));
     const SaleInvoicePdfData noHsn = buildSaleInvoicePdfData(draft, "General", false, std::nullopt);
     QVERIFY(!noHsn.headers.contains("HSN/SAC"));
@@ -541,9 +649,9 @@ void TestSaleLogic::printedRows()
 void TestSaleLogic::storedLine()
 {
     // No own price: the batch's; the stored total stays as stored.
-    const QJsonObject stored{{"item_id", "i1"}, {"batch_id", "b1"}, {"quantity", 3}, {"tax_rate", 18},
-                             {"total_price", 99}, {"items", QJsonObject{{"name", "Soap"}}},
-                             {"batches", QJsonObject{{"batch_no", "B1"}, {"sale_price", 40}, {"mrp", 45}}}};
+    const QJsonObject stored { { "item_id", "i1" }, { "batch_id", "b1" }, { "quantity", 3 },
+        { "tax_rate", 18 }, { "total_price", 99 }, { "items", QJsonObject { { "name", "Soap" } } },
+        { "batches", QJsonObject { { "batch_no", "B1" }, { "sale_price", 40 }, { "mrp", 45 } } } };
     const SaleItemRow row = SaleEditorLoader::rowFromStoredLine(stored);
     QCOMPARE(row.salePrice, Decimal::fromStored(40.0));
     QCOMPARE(row.totalPrice, Money::fromStored(99.0));
@@ -555,7 +663,7 @@ void TestSaleLogic::storedLine()
     QVERIFY(!row.expiryDate);
 
     // A line without its product or batch still opens.
-    const SaleItemRow bare = SaleEditorLoader::rowFromStoredLine(QJsonObject{{"sale_price", 5}});
+    const SaleItemRow bare = SaleEditorLoader::rowFromStoredLine(QJsonObject { { "sale_price", 5 } });
     QCOMPARE(bare.itemName, QString("-"));
     QCOMPARE(bare.batchNo, std::optional<QString>("-"));
     QVERIFY(!bare.batchId);
@@ -563,12 +671,15 @@ void TestSaleLogic::storedLine()
 
     // The bill: an unreadable date falls back on now; a missing party gives none.
     const QDateTime now(QDate(2026, 12, 14), QTime(11, 0));
-    const StoredSaleBill bill = SaleEditorLoader::billFromRows(QJsonObject{{"bill_date", "yesterday"}, {"discount_amount", "12.5"}}, {}, now);
+    const StoredSaleBill bill = SaleEditorLoader::billFromRows(
+        QJsonObject { { "bill_date", "yesterday" }, { "discount_amount", "12.5" } }, {}, now);
     QCOMPARE(bill.billDate, now);
     QCOMPARE(bill.discount, Money::fromPaise(1250));
     QVERIFY(!bill.customer);
-    QCOMPARE(SaleEditorLoader::billFromRows(QJsonObject{{"bill_date", "2025-03-05T00:00:00.000"}}, {}, now).billDate,
-             QDateTime(QDate(2025, 3, 5), QTime(0, 0)));
+    QCOMPARE(
+        SaleEditorLoader::billFromRows(QJsonObject { { "bill_date", "2025-03-05T00:00:00.000" } }, {}, now)
+            .billDate,
+        QDateTime(QDate(2025, 3, 5), QTime(0, 0)));
 }
 
 QTEST_GUILESS_MAIN(TestSaleLogic)

@@ -1,9 +1,9 @@
 #include "sales_test_env.h"
 
 #include "core/number_format.h"
+#include "features/sales/common/sale_deleter.h"
 #include "features/sales/invoice/sale_detail_lines.h"
 #include "features/sales/list/sales_list_logic.h"
-#include "features/sales/common/sale_deleter.h"
 
 #include <QDateTime>
 #include <QRandomGenerator>
@@ -49,7 +49,8 @@ void TestSalesListLogic::thisMonthCoversItsLastMillisecond()
     env.sale("INV-3", first.addMonths(1).toString(Qt::ISODate) + "T00:00:00.000", 30);
     env.sale("INV-4", first.addDays(-1).toString(Qt::ISODate) + "T23:59:59.999", 40);
 
-    const SalesFilter thisMonth = awaitOrFail(salesFilterFor(env.companyId(), "This Month", today, {}), "filter");
+    const SalesFilter thisMonth
+        = awaitOrFail(salesFilterFor(env.companyId(), "This Month", today, {}), "filter");
     const backend::Records month = awaitOrFail(fetchSalesPage(thisMonth, 0, kSalesFirstPage), "read");
     QCOMPARE(numbersOf(month, "bill_number"), QStringList({ "INV-2", "INV-1" }));
 
@@ -74,12 +75,15 @@ void TestSalesListLogic::pagesFollowOnAndTheSummaryCoversThemAll()
         const QDate day = QDate(2024, 1, 1).addDays(int(random.bounded(20)));
         const qint64 amount = random.bounded(1, 500000);
         paise += amount;
-        env.sale(QStringLiteral("INV-%1").arg(i), day.toString(Qt::ISODate) + "T10:00:00.000", double(amount) / 100.0);
+        env.sale(QStringLiteral("INV-%1").arg(i), day.toString(Qt::ISODate) + "T10:00:00.000",
+            double(amount) / 100.0);
     }
-    env.insert("sale_bills", { { "company_id", env.companyId() }, { "bill_number", "INV-undated" },
-                                 { "bill_date", QJsonValue() }, { "total_amount", 1.0 } });
+    env.insert("sale_bills",
+        { { "company_id", env.companyId() }, { "bill_number", "INV-undated" }, { "bill_date", QJsonValue() },
+            { "total_amount", 1.0 } });
     paise += 100;
-    const SalesFilter filter = awaitOrFail(salesFilterFor(env.companyId(), "All Time", QDate(2025, 1, 1), {}), "filter");
+    const SalesFilter filter
+        = awaitOrFail(salesFilterFor(env.companyId(), "All Time", QDate(2025, 1, 1), {}), "filter");
     backend::Records paged;
     for (int from = 0;; from += 8) {
         const backend::Records page = awaitOrFail(fetchSalesPage(filter, from, 8), "page");
@@ -152,7 +156,7 @@ void TestSalesListLogic::formatMoney()
 // The list's total is the sum of its rows as they are shown.
 void TestSalesListLogic::totalAddsShownRows()
 {
-    const backend::Records rows{ { { "total_amount", 1.005 } }, { { "total_amount", 1.005 } },
+    const backend::Records rows { { { "total_amount", 1.005 } }, { { "total_amount", 1.005 } },
         { { "total_amount", 0.1 } }, { { "total_amount", 0.2 } } };
     QCOMPARE(salesTotal(rows), Money::fromPaise(232)); // 1.01 + 1.01 + 0.10 + 0.20
     QCOMPARE(fmt::rupees2(salesTotal(rows)), QStringLiteral("₹2.32"));
@@ -178,7 +182,8 @@ void TestSalesListLogic::searchMatchesNumberOrCustomer()
     env.sale("SP-33", "2025-03-01T10:00:00.000", 30, env.customer("Meena", 0));
     env.sale("INV-202", "2025-03-02T10:00:00.000", 20, env.customer("Ravi Kumar", 0));
     env.sale("INV-101", "2025-03-03T10:00:00.000", 10);
-    const SalesFilter filter = awaitOrFail(salesFilterFor(env.companyId(), "All Time", QDate(2025, 6, 1), search), "filter");
+    const SalesFilter filter
+        = awaitOrFail(salesFilterFor(env.companyId(), "All Time", QDate(2025, 6, 1), search), "filter");
     const backend::Records rows = awaitOrFail(fetchSalesPage(filter, 0, kSalesFirstPage), "read");
     QCOMPARE(numbersOf(rows, "bill_number"), shown);
     QCOMPARE(awaitOrFail(fetchSalesSummary(filter), "summary").count, qint64(shown.size()));
@@ -214,8 +219,7 @@ void TestSalesListLogic::deleteGivesStockAndBalanceBack()
     env.saleLine(sale, item, batch, 5, 1, 50);
     env.saleLine(sale, item, untouched, 0, 0, 50); // nothing to give back
 
-    const auto error
-        = failureOf(SaleDeleter::deleteSale(env.saleRow(sale)));
+    const auto error = failureOf(SaleDeleter::deleteSale(env.saleRow(sale)));
     QVERIFY2(!error, error ? error->what() : "");
     QCOMPARE(env.number("batches", batch, "batch_stock"), 16.0);
     QCOMPARE(env.number("batches", untouched, "batch_stock"), 4.0);

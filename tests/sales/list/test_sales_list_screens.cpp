@@ -1,15 +1,15 @@
 #include "screen_test_env.h"
 
-#include "pdf/pdf_reader.h"
-#include "shared/desktop/app_fonts.h"
 #include "core/number_format.h"
 #include "core/staff_permissions.h"
 #include "features/sales/invoice/add_sale_screen.h"
+#include "features/sales/invoice/sale_bill_saver.h"
 #include "features/sales/invoice/sale_detail_screen.h"
 #include "features/sales/list/sales_list_logic.h"
 #include "features/sales/list/sales_list_screen.h"
-#include "features/sales/invoice/sale_bill_saver.h"
 #include "features/sales/returns/sales_return_saver.h"
+#include "pdf/pdf_reader.h"
+#include "shared/desktop/app_fonts.h"
 #include "support/await.h"
 
 #include <QLabel>
@@ -333,24 +333,25 @@ void TestSalesListScreens::reprintKeepsTheBalanceItWasPrintedAgainst()
     line.totalPrice = Money::fromRupees(100);
     SaleBillDraft bill;
     bill.companyId = env.companyId();
-    bill.customer = QJsonObject{{"id", customer}, {"party_name", "Ravi"}};
+    bill.customer = QJsonObject { { "id", customer }, { "party_name", "Ravi" } };
     bill.billNumber = "INV-7";
     bill.billDate = QDateTime::currentDateTime();
-    bill.lines = {line};
+    bill.lines = { line };
     const SaleSaveOutcome saved = sorvik::test::await(SaleBillSaver::save(bill));
     QCOMPARE(saved.balanceBefore, Money::fromRupees(500));
     QCOMPARE(env.number("parties", customer, "balance"), 600.0);
 
     SalesReturnDraft note;
     note.returnNumber = "CR-1";
-    note.customer = QJsonObject{{"id", customer}, {"party_name", "Ravi"}};
-    note.lines = {SalesReturnLine::make(item, "Paracetamol", batch, "B1", Decimal::fromStored(1), Decimal::fromStored(40), Decimal())};
+    note.customer = QJsonObject { { "id", customer }, { "party_name", "Ravi" } };
+    note.lines = { SalesReturnLine::make(
+        item, "Paracetamol", batch, "B1", Decimal::fromStored(1), Decimal::fromStored(40), Decimal()) };
     sorvik::test::await(SalesReturnSaver::save(note, env.companyId()));
     QCOMPARE(env.number("parties", customer, "balance"), 560.0);
 
     const auto reprinted = [&]() {
         backend::Record row = env.row("sale_bills", saved.saleId);
-        row.insert("parties", QJsonObject{{"party_name", "Ravi"}});
+        row.insert("parties", QJsonObject { { "party_name", "Ravi" } });
         auto *detail = new SaleDetailScreen(row);
         QSignalSpy fetched(detail, &SaleDetailScreen::itemsFetched);
         env.navigator->push(detail);
@@ -369,7 +370,7 @@ void TestSalesListScreens::reprintKeepsTheBalanceItWasPrintedAgainst()
     QVERIFY(!text.contains("₹460.00"));
 
     // A bill saved before the balance was kept reads today's balance less the bill.
-    env.update("sale_bills", saved.saleId, backend::Record{{"previous_balance", QJsonValue::Null}});
+    env.update("sale_bills", saved.saleId, backend::Record { { "previous_balance", QJsonValue::Null } });
     text = reprinted();
     QVERIFY2(text.contains("₹460.00"), qPrintable(text));
 }
@@ -445,17 +446,21 @@ void TestSalesListScreens::detailEditReadsTheStoredInvoiceAgain()
     const double discount = stored.value("discount_amount").toDouble();
     const double tax = stored.value("tax_amount").toDouble();
     QCOMPARE(150.0 - discount + tax, stored.value("total_amount").toDouble());
-    for (const QString &figure : {QStringLiteral("SUBTOTAL : ₹150.00"), QStringLiteral("DISCOUNT : ") + fmt::rupees2(discount),
-                                  QStringLiteral(" : ") + fmt::rupees2(tax), QStringLiteral("TOTAL DUE : ") + storedTotal})
+    for (const QString &figure :
+        { QStringLiteral("SUBTOTAL : ₹150.00"), QStringLiteral("DISCOUNT : ") + fmt::rupees2(discount),
+            QStringLiteral(" : ") + fmt::rupees2(tax), QStringLiteral("TOTAL DUE : ") + storedTotal })
         QVERIFY2(text.contains(figure), qPrintable(figure + QStringLiteral(" in ") + text));
-    QVERIFY2(!text.contains(QStringLiteral("₹100.00")), qPrintable(text)); // nothing of the invoice before the edit
+    QVERIFY2(!text.contains(QStringLiteral("₹100.00")),
+        qPrintable(text)); // nothing of the invoice before the edit
 }
 
 void TestSalesListScreens::longCustomerNamesAreCutNotTheAmounts()
 {
     ScreenTestEnv env;
-    const QString name = QStringLiteral("Sri Venkateswara Pharmaceutical Distributors and Surgical Suppliers ")
-                             .repeated(2).left(130);
+    const QString name
+        = QStringLiteral("Sri Venkateswara Pharmaceutical Distributors and Surgical Suppliers ")
+              .repeated(2)
+              .left(130);
     const QString ravi = env.customer(name, 0);
     env.sale("INV-7", thisMonthDay(1) + "T10:00:00.000", 875.95, ravi);
     SalesListScreen *list = openList(env);
@@ -493,7 +498,8 @@ void TestSalesListScreens::scrollingPagesInMoreRows()
         const Money amount = Money::fromPaise(1000 + 37 * i);
         expected += amount;
         env.sale(QStringLiteral("INV-%1").arg(i, 3, 10, QLatin1Char('0')),
-            QStringLiteral("2024-05-01T10:%1:00.000").arg(i % 60, 2, 10, QLatin1Char('0')), amount.toStored());
+            QStringLiteral("2024-05-01T10:%1:00.000").arg(i % 60, 2, 10, QLatin1Char('0')),
+            amount.toStored());
     }
     SalesListScreen *list = openList(env);
     QSignalSpy fetched(list, &SalesListScreen::salesFetched);

@@ -67,9 +67,12 @@ void TestSalesReturnLogic::returnTotals()
     QFETCH(double, taxable);
     QFETCH(double, itemTax);
     QFETCH(double, grand);
-    const QList<SalesReturnLine> lines { SalesReturnLine::make("a", "A", {}, "-", Decimal::fromStored(2), Decimal::fromStored(50), Decimal::fromStored(10)),
-        SalesReturnLine::make("b", "B", {}, "-", Decimal::fromStored(1), Decimal::fromStored(100), Decimal::fromStored(0)) };
-    const SalesReturnTotals t = salesReturnTotals(lines, Money::fromStored(discount), Decimal::fromStored(billGst));
+    const QList<SalesReturnLine> lines { SalesReturnLine::make("a", "A", {}, "-", Decimal::fromStored(2),
+                                             Decimal::fromStored(50), Decimal::fromStored(10)),
+        SalesReturnLine::make(
+            "b", "B", {}, "-", Decimal::fromStored(1), Decimal::fromStored(100), Decimal::fromStored(0)) };
+    const SalesReturnTotals t
+        = salesReturnTotals(lines, Money::fromStored(discount), Decimal::fromStored(billGst));
     QCOMPARE(t.subtotal, Money::fromRupees(200));
     QCOMPARE(t.taxableAmount, Money::fromStored(taxable));
     QCOMPARE(t.itemLevelTax, Money::fromStored(itemTax));
@@ -85,7 +88,8 @@ void TestSalesReturnLogic::returnNumberAndChecks()
     QCOMPARE(proposedReturnNumber(1734567890123), QStringLiteral("CR-890123"));
     SalesReturnDraft draft;
     QCOMPARE(salesReturnProblem(draft).value_or(QString()), QStringLiteral("Add at least one item"));
-    draft.lines.append(SalesReturnLine::make("a", "A", {}, "-", Decimal::fromStored(1), Decimal::fromStored(1), Decimal::fromStored(0)));
+    draft.lines.append(SalesReturnLine::make(
+        "a", "A", {}, "-", Decimal::fromStored(1), Decimal::fromStored(1), Decimal::fromStored(0)));
     QCOMPARE(salesReturnProblem(draft).value_or(QString()), QStringLiteral("Select a customer"));
     draft.customer = QJsonObject { { "id", "p1" } };
     QVERIFY(!salesReturnProblem(draft));
@@ -104,8 +108,10 @@ void TestSalesReturnLogic::creditNoteSaveGivesStockBackAndLowersBalance()
     draft.returnNumber = "  " + proposedReturnNumber(QDateTime::currentMSecsSinceEpoch()) + " ";
     draft.customer = QJsonObject { { "id", customer }, { "party_name", "Ravi" } };
     draft.returnDate = QDateTime(QDate(2025, 1, 15), QTime(0, 0));
-    draft.lines = { SalesReturnLine::make(item, "Paracetamol", batch, "B1", Decimal::fromStored(2), Decimal::fromStored(50), Decimal::fromStored(0)),
-        SalesReturnLine::make(loose, "Bandage", std::nullopt, "-", Decimal::fromStored(1), Decimal::fromStored(0), Decimal::fromStored(0)) };
+    draft.lines = { SalesReturnLine::make(item, "Paracetamol", batch, "B1", Decimal::fromStored(2),
+                        Decimal::fromStored(50), Decimal::fromStored(0)),
+        SalesReturnLine::make(loose, "Bandage", std::nullopt, "-", Decimal::fromStored(1),
+            Decimal::fromStored(0), Decimal::fromStored(0)) };
     const QString saved = awaitOrFail(SalesReturnSaver::save(draft, env.companyId()), "save");
 
     QCOMPARE(env.number("batches", batch, "batch_stock"), 5.0);
@@ -135,7 +141,8 @@ void TestSalesReturnLogic::creditNoteEditMovesToAnotherCustomer()
     SalesReturnDraft draft;
     draft.returnNumber = "CR-000001";
     draft.customer = QJsonObject { { "id", a } };
-    draft.lines = { SalesReturnLine::make(item, "Paracetamol", batch, "B1", Decimal::fromStored(2), Decimal::fromStored(50), Decimal::fromStored(0)) };
+    draft.lines = { SalesReturnLine::make(item, "Paracetamol", batch, "B1", Decimal::fromStored(2),
+        Decimal::fromStored(50), Decimal::fromStored(0)) };
     const QString saved = awaitOrFail(SalesReturnSaver::save(draft, env.companyId()), "save");
     QCOMPARE(env.number("parties", a, "balance"), 400.0);
     QCOMPARE(env.number("batches", batch, "batch_stock"), 5.0);
@@ -145,7 +152,8 @@ void TestSalesReturnLogic::creditNoteEditMovesToAnotherCustomer()
     QCOMPARE(edit.lines.size(), 1);
     QCOMPARE(edit.lines[0].batchNo, QStringLiteral("B1"));
     edit.customer = QJsonObject { { "id", b } };
-    edit.lines[0] = SalesReturnLine::make(item, "Paracetamol", batch, "B1", Decimal::fromStored(1), Decimal::fromStored(30), Decimal::fromStored(0));
+    edit.lines[0] = SalesReturnLine::make(item, "Paracetamol", batch, "B1", Decimal::fromStored(1),
+        Decimal::fromStored(30), Decimal::fromStored(0));
     QCOMPARE(awaitOrFail(SalesReturnSaver::save(edit, env.companyId()), "update"), saved);
 
     QCOMPARE(env.number("parties", a, "balance"), 500.0);
@@ -166,8 +174,10 @@ void TestSalesReturnLogic::creditNoteSaveThatFailsWritesNothing()
     SalesReturnDraft draft;
     draft.returnNumber = "CR-1";
     draft.customer = QJsonObject { { "id", customer } };
-    draft.lines = { SalesReturnLine::make(item, "Paracetamol", batch, "B1", Decimal::fromStored(2), Decimal::fromStored(50), Decimal::fromStored(0)),
-        SalesReturnLine::make("no-such-item", "Ghost", std::nullopt, "-", Decimal::fromStored(1), Decimal::fromStored(10), Decimal::fromStored(0)) };
+    draft.lines = { SalesReturnLine::make(item, "Paracetamol", batch, "B1", Decimal::fromStored(2),
+                        Decimal::fromStored(50), Decimal::fromStored(0)),
+        SalesReturnLine::make("no-such-item", "Ghost", std::nullopt, "-", Decimal::fromStored(1),
+            Decimal::fromStored(10), Decimal::fromStored(0)) };
     const auto failure = failureOf(SalesReturnSaver::save(draft, env.companyId()));
     QVERIFY(failure);
     // The stock step meets the missing item before any row is written.
@@ -186,7 +196,8 @@ void TestSalesReturnLogic::creditNoteUnchangedEditKeepsTheStockItFound()
     SalesReturnDraft draft;
     draft.returnNumber = "CR-1";
     draft.customer = QJsonObject { { "id", customer } };
-    draft.lines = { SalesReturnLine::make(item, "Paracetamol", batch, "B1", Decimal::fromStored(2), Decimal::fromStored(50), Decimal::fromStored(0)) };
+    draft.lines = { SalesReturnLine::make(item, "Paracetamol", batch, "B1", Decimal::fromStored(2),
+        Decimal::fromStored(50), Decimal::fromStored(0)) };
     const QString saved = awaitOrFail(SalesReturnSaver::save(draft, env.companyId()), "save");
     // Sold elsewhere meanwhile: the batch now holds less than the note returned.
     QVERIFY(!failureOf(
@@ -226,7 +237,8 @@ void TestSalesReturnLogic::creditNoteDeleteReversesIt()
     SalesReturnDraft draft;
     draft.returnNumber = "CR-1";
     draft.customer = QJsonObject { { "id", customer } };
-    draft.lines = { SalesReturnLine::make(item, "Paracetamol", batch, "B1", Decimal::fromStored(2), Decimal::fromStored(price), Decimal::fromStored(0)) };
+    draft.lines = { SalesReturnLine::make(item, "Paracetamol", batch, "B1", Decimal::fromStored(2),
+        Decimal::fromStored(price), Decimal::fromStored(0)) };
     const QString saved = awaitOrFail(SalesReturnSaver::save(draft, env.companyId()), "save");
 
     const backend::Record note = env.row("sales_returns", saved);
@@ -262,10 +274,12 @@ void TestSalesReturnLogic::creditNoteFilters()
     SalesTestEnv env;
     const QString anil = env.customer("Anil", 0);
     const QString upperAnil = env.customer("ANIL", 0);
-    const auto note = [&env](const QString &number, const QJsonValue &date, double total, const QJsonValue &party) {
-        env.insert("sales_returns", { { "company_id", env.companyId() }, { "return_number", number },
-                                        { "return_date", date }, { "total_amount", total }, { "party_id", party } });
-    };
+    const auto note
+        = [&env](const QString &number, const QJsonValue &date, double total, const QJsonValue &party) {
+              env.insert("sales_returns",
+                  { { "company_id", env.companyId() }, { "return_number", number }, { "return_date", date },
+                      { "total_amount", total }, { "party_id", party } });
+          };
     note("CR-1", "2025-03-31T23:00:00.000", 10, anil);
     note("CR-2", "2025-04-01T00:00:00.000", 20, upperAnil);
     note("CR-3", "2023-03-01T00:00:00.000Z", 30, QJsonValue());
@@ -273,7 +287,8 @@ void TestSalesReturnLogic::creditNoteFilters()
     const std::optional<int> chosen = month ? std::optional<int>(month) : std::nullopt;
     const CreditNoteFilter filter
         = awaitOrFail(creditNoteFilterFor(env.companyId(), search, chosen), "filter");
-    const backend::Records filtered = awaitOrFail(fetchSalesReturnsPage(filter, 0, kCreditNotesFirstPage), "read");
+    const backend::Records filtered
+        = awaitOrFail(fetchSalesReturnsPage(filter, 0, kCreditNotesFirstPage), "read");
     QCOMPARE(numbersOf(filtered, "return_number"), shown);
     // The count and total come from the backend's sums, yet equal the rows'.
     const CreditNotesSummary summary = awaitOrFail(fetchSalesReturnsSummary(filter), "summary");
@@ -293,12 +308,14 @@ void TestSalesReturnLogic::creditNotePagesFollowOn()
     qint64 paise = 0;
     QStringList march;
     for (int i = 0; i < 60; ++i) {
-        const QDate day(1995 + int(random.bounded(40)), 1 + int(random.bounded(12)), 1 + int(random.bounded(28)));
+        const QDate day(
+            1995 + int(random.bounded(40)), 1 + int(random.bounded(12)), 1 + int(random.bounded(28)));
         const qint64 amount = 1 + random.bounded(100000);
         const QString number = QStringLiteral("CR-%1").arg(i);
-        env.insert("sales_returns", { { "company_id", env.companyId() }, { "return_number", number },
-                                        { "return_date", day.toString(Qt::ISODate) + "T12:00:00.000" },
-                                        { "total_amount", double(amount) / 100.0 } });
+        env.insert("sales_returns",
+            { { "company_id", env.companyId() }, { "return_number", number },
+                { "return_date", day.toString(Qt::ISODate) + "T12:00:00.000" },
+                { "total_amount", double(amount) / 100.0 } });
         if (day.month() == 3) {
             march << number;
             paise += amount;
@@ -334,7 +351,8 @@ void TestSalesReturnLogic::creditNoteReprintArguments()
         { "items", QJsonObject { { "name", "Paracetamol" } } }, { "batches", QJsonValue() } } };
     const InvoicePdfArgs args = salesReturnReprintArgs(note, lines);
     QCOMPARE(args.partyName, QStringLiteral("Anil"));
-    QCOMPARE(pdf::printedRows(args.rows).first(), QStringList({ "Paracetamol", "-", "2", "₹50.00", "₹100.00" }));
+    QCOMPARE(
+        pdf::printedRows(args.rows).first(), QStringList({ "Paracetamol", "-", "2", "₹50.00", "₹100.00" }));
     QCOMPARE(args.headers.size(), 5);
     QCOMPARE(args.dateText, QStringLiteral("07/03/2025"));
     QCOMPARE(args.subtotal, Money::fromRupees(100));
@@ -345,10 +363,12 @@ void TestSalesReturnLogic::creditNoteReprintArguments()
     SalesReturnDraft draft;
     draft.returnNumber = " CR-9 ";
     draft.returnDate = QDateTime(QDate(2025, 1, 5), QTime(9, 0));
-    draft.lines = { SalesReturnLine::make("i", "Paracetamol", std::nullopt, "-", Decimal::fromStored(2), Decimal::fromStored(50), Decimal::fromStored(5)) };
+    draft.lines = { SalesReturnLine::make("i", "Paracetamol", std::nullopt, "-", Decimal::fromStored(2),
+        Decimal::fromStored(50), Decimal::fromStored(5)) };
     const InvoicePdfArgs editor = salesReturnEditorPdfArgs(draft);
     QCOMPARE(editor.partyName, QStringLiteral("Customer"));
-    QCOMPARE(pdf::printedRows(editor.rows).first(), QStringList({ "Paracetamol", "-", "2.0", "₹50.00", "5.0%", "₹100.00" }));
+    QCOMPARE(pdf::printedRows(editor.rows).first(),
+        QStringList({ "Paracetamol", "-", "2.0", "₹50.00", "5.0%", "₹100.00" }));
     QCOMPARE(editor.dateText, QStringLiteral("05/01/2025"));
     QCOMPARE(editor.titleText, QStringLiteral("CREDIT NOTE #CR-9"));
     QCOMPARE(editor.totalDue, Money::fromRupees(105));
@@ -366,12 +386,12 @@ void TestSalesReturnLogic::documentWritesRunAgainAfterLosingAConflict_data()
     QTest::addColumn<double>("balanceMove");
     for (int losses : { 1, backend::kSaveAttempts - 1, backend::kSaveAttempts }) {
         const bool lands = losses < backend::kSaveAttempts;
-        QTest::addRow("sale delete, %d lost", losses) << "sale delete" << losses << (lands ? 6.0 : 0.0)
-                                                      << (lands ? -250.0 : 0.0);
-        QTest::addRow("credit-note save, %d lost", losses) << "credit-note save" << losses << (lands ? 2.0 : 0.0)
-                                                           << (lands ? -100.0 : 0.0);
-        QTest::addRow("credit-note delete, %d lost", losses) << "credit-note delete" << losses
-                                                             << (lands ? -2.0 : 0.0) << (lands ? 100.0 : 0.0);
+        QTest::addRow("sale delete, %d lost", losses)
+            << "sale delete" << losses << (lands ? 6.0 : 0.0) << (lands ? -250.0 : 0.0);
+        QTest::addRow("credit-note save, %d lost", losses)
+            << "credit-note save" << losses << (lands ? 2.0 : 0.0) << (lands ? -100.0 : 0.0);
+        QTest::addRow("credit-note delete, %d lost", losses)
+            << "credit-note delete" << losses << (lands ? -2.0 : 0.0) << (lands ? 100.0 : 0.0);
     }
 }
 
@@ -390,7 +410,8 @@ void TestSalesReturnLogic::documentWritesRunAgainAfterLosingAConflict()
     SalesReturnDraft draft;
     draft.returnNumber = "CR-1";
     draft.customer = QJsonObject { { "id", customer } };
-    draft.lines = { SalesReturnLine::make(item, "Paracetamol", batch, "B1", Decimal::fromStored(2), Decimal::fromStored(50), Decimal::fromStored(0)) };
+    draft.lines = { SalesReturnLine::make(item, "Paracetamol", batch, "B1", Decimal::fromStored(2),
+        Decimal::fromStored(50), Decimal::fromStored(0)) };
     QString note;
     if (write == "credit-note delete")
         note = awaitOrFail(SalesReturnSaver::save(draft, env.companyId()), "save");

@@ -51,12 +51,13 @@ void TestSalesReturnRows::storedAsSaved_data()
     QTest::addColumn<QList<LineInput>>("lines");
     QTest::addColumn<qint64>("discountPaise");
     QTest::addColumn<QString>("billGst");
-    QTest::newRow("three-decimal prices, fractional quantities")
-        << QList<LineInput>{{"1.5", "2.675", "18", true}, {"0.125", "1.005", "5", false}, {"3", "99.999", "12", true}}
-        << qint64(1) << "2.5";
-    QTest::newRow("zero price and zero rates") << QList<LineInput>{{"1", "0", "0", false}, {"2", "50", "0", true}}
-                                               << qint64(0) << "0";
-    QTest::newRow("large amounts") << QList<LineInput>{{"999.5", "99999.999", "28", true}, {"12345.678", "7.5", "5", false}}
+    QTest::newRow("three-decimal prices, fractional quantities") << QList<LineInput> {
+        { "1.5", "2.675", "18", true }, { "0.125", "1.005", "5", false }, { "3", "99.999", "12", true }
+    } << qint64(1) << "2.5";
+    QTest::newRow("zero price and zero rates")
+        << QList<LineInput> { { "1", "0", "0", false }, { "2", "50", "0", true } } << qint64(0) << "0";
+    QTest::newRow("large amounts") << QList<LineInput> { { "999.5", "99999.999", "28", true },
+        { "12345.678", "7.5", "5", false } }
                                    << qint64(1234567) << "18";
 }
 
@@ -70,7 +71,7 @@ void TestSalesReturnRows::storedAsSaved()
     const QString customer = env.customer("Ravi", 0);
     SalesReturnDraft draft;
     draft.returnNumber = " CR-42 ";
-    draft.customer = QJsonObject{{"id", customer}, {"party_name", "Ravi"}};
+    draft.customer = QJsonObject { { "id", customer }, { "party_name", "Ravi" } };
     draft.returnDate = QDateTime(QDate(2026, 12, 14), QTime(0, 0));
     draft.notes = " torn box ";
     draft.discount = Money::fromPaise(discountPaise);
@@ -79,8 +80,8 @@ void TestSalesReturnRows::storedAsSaved()
         const QString item = env.item("Item", 0);
         const std::optional<QString> batch
             = input.withBatch ? std::optional<QString>(env.batch(item, "B1", 0)) : std::nullopt;
-        draft.lines.append(SalesReturnLine::make(item, "Item", batch, input.withBatch ? "B1" : "-", dec(input.quantity),
-            dec(input.price), dec(input.rate)));
+        draft.lines.append(SalesReturnLine::make(item, "Item", batch, input.withBatch ? "B1" : "-",
+            dec(input.quantity), dec(input.price), dec(input.rate)));
     }
     const SalesReturnTotals totals = draft.totals();
     const QString saved = awaitOrFail(SalesReturnSaver::save(draft, env.companyId()), "save");
@@ -113,7 +114,7 @@ void TestSalesReturnRows::storedAsSaved()
         QCOMPARE(stored.salePrice, match->salePrice);
         QCOMPARE(stored.taxRate, match->gstRate);
         QCOMPARE(stored.totalAmount, std::optional<Money>(match->totalPrice));
-        QCOMPARE(stored.taxAmount, lineTax(TaxedAmount{match->totalPrice, match->gstRate}));
+        QCOMPARE(stored.taxAmount, lineTax(TaxedAmount { match->totalPrice, match->gstRate }));
     }
 
     // The editor reloads the same note and comes to the same totals.

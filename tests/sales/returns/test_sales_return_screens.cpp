@@ -1,12 +1,12 @@
 #include "screen_test_env.h"
 
-#include "pdf/pdf_reader.h"
-#include "shared/desktop/app_fonts.h"
 #include "core/number_format.h"
 #include "features/sales/returns/credit_note_row_delegate.h"
 #include "features/sales/returns/sales_return_editor_screen.h"
 #include "features/sales/returns/sales_return_sheets.h"
 #include "features/sales/returns/sales_returns_list_screen.h"
+#include "pdf/pdf_reader.h"
+#include "shared/desktop/app_fonts.h"
 #include "support/await.h"
 
 #include <QComboBox>
@@ -208,7 +208,8 @@ void TestSalesReturnScreens::saveRefusesIncompleteNotes()
     sorvik::test::await(editor->saveReturn(false));
     QCOMPARE(env.snacks().last(), QStringLiteral("Add at least one item"));
     editor->selectCustomer(QJsonObject());
-    editor->appendLine(SalesReturnLine::make(item, "Paracetamol", std::nullopt, "-", Decimal::fromStored(1), Decimal::fromStored(10), Decimal::fromStored(0)));
+    editor->appendLine(SalesReturnLine::make(item, "Paracetamol", std::nullopt, "-", Decimal::fromStored(1),
+        Decimal::fromStored(10), Decimal::fromStored(0)));
     sorvik::test::await(editor->saveReturn(false));
     QCOMPARE(env.snacks().last(), QStringLiteral("Select a customer"));
     QVERIFY(env.rows(backend::backend().from("sales_returns").select()).isEmpty());
@@ -224,7 +225,8 @@ void TestSalesReturnScreens::saveAndPrintSharesTheNote()
     std::optional<QCoro::Task<QVariant>> closed;
     AddSalesReturnScreen *editor = openEditor(env, std::nullopt, &closed);
     editor->selectCustomer(QJsonObject { { "id", customer }, { "party_name", "Ravi" } });
-    editor->appendLine(SalesReturnLine::make(item, "Paracetamol", batch, "B1", Decimal::fromStored(2), Decimal::fromStored(50), Decimal::fromStored(12)));
+    editor->appendLine(SalesReturnLine::make(item, "Paracetamol", batch, "B1", Decimal::fromStored(2),
+        Decimal::fromStored(50), Decimal::fromStored(12)));
     sorvik::test::await(editor->saveReturn(true));
     QTRY_COMPARE(env.share->documents().size(), 1);
     const QString text = pdfreader::squeezed(pdfreader::text(env.share->documents().first().bytes));
@@ -286,8 +288,8 @@ void TestSalesReturnScreens::staffWithoutRightSeesAccessDenied()
     auto *editor = new AddSalesReturnScreen;
     env.navigator->push(editor);
     QVERIFY(editor->accessDenied());
-    QCOMPARE(
-        labelText(editor, "accessDeniedMessage"), QStringLiteral("You don't have permission to create sales."));
+    QCOMPARE(labelText(editor, "accessDeniedMessage"),
+        QStringLiteral("You don't have permission to create sales."));
     QVERIFY(!editor->findChild<QPushButton *>("saveButton"));
 
     SalesReturnsListScreen *list = openList(env);
@@ -335,8 +337,8 @@ void TestSalesReturnScreens::longListReadsMoreAsItScrolls()
         expected += amount;
         const QString year = QString::number(1990 + i / 2);
         note(env, QStringLiteral("CR-%1").arg(i, 3, 10, QLatin1Char('0')),
-            year + QStringLiteral("-03-%1T10:00:00.000").arg(1 + i % 2, 2, 10, QLatin1Char('0')), amount.toStored(),
-            anil);
+            year + QStringLiteral("-03-%1T10:00:00.000").arg(1 + i % 2, 2, 10, QLatin1Char('0')),
+            amount.toStored(), anil);
         note(env, QStringLiteral("OT-%1").arg(i), year + QStringLiteral("-04-01T00:00:00.000"), 1, anil);
     }
     SalesReturnsListScreen *list = openList(env);
@@ -345,7 +347,8 @@ void TestSalesReturnScreens::longListReadsMoreAsItScrolls()
     QVERIFY(fetched.wait(5000));
     QCOMPARE(list->shownNotes().size(), kCreditNotesFirstPage);
     QCOMPARE(list->shownCount(), qint64(marchNotes));
-    QCOMPARE(labelText(list, "returnsCountLabel"), QString::number(marchNotes) + QStringLiteral(" credit note(s)"));
+    QCOMPARE(labelText(list, "returnsCountLabel"),
+        QString::number(marchNotes) + QStringLiteral(" credit note(s)"));
     QCOMPARE(labelText(list, "returnsTotalLabel"), fmt::rupees2(expected));
 
     auto *view = list->findChild<QListView *>("returnsList");

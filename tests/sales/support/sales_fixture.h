@@ -23,7 +23,8 @@ public:
     QString company = companyId();
 
     QString addCompany(const QString &name);
-    QString addCustomer(const QString &name, double balance, const QString &type = QStringLiteral("Customer"));
+    QString addCustomer(
+        const QString &name, double balance, const QString &type = QStringLiteral("Customer"));
     QString addItem(const QString &name, double stock);
     QString addBatch(const QString &itemId, const QString &batchNo, double stock, double salePrice = 0);
 };

@@ -13,7 +13,7 @@ namespace sorvik::test {
 struct SalesTestEnv : CompanyFixture
 {
     SalesTestEnv()
-        : CompanyFixture({.name = QStringLiteral("Asha Medicals")})
+        : CompanyFixture({ .name = QStringLiteral("Asha Medicals") })
     {
     }
 

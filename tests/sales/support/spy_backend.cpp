@@ -38,16 +38,36 @@ Query replay(Query q, const QuerySpec &s)
             continue;
         }
         switch (f.op) {
-        case FilterOp::Eq: q.eq(f.column, f.value); break;
-        case FilterOp::Neq: q.neq(f.column, f.value); break;
-        case FilterOp::Gt: q.gt(f.column, f.value); break;
-        case FilterOp::Gte: q.gte(f.column, f.value); break;
-        case FilterOp::Lt: q.lt(f.column, f.value); break;
-        case FilterOp::Lte: q.lte(f.column, f.value); break;
-        case FilterOp::Like: q.like(f.column, f.value.toString()); break;
-        case FilterOp::ILike: q.ilike(f.column, f.value.toString()); break;
-        case FilterOp::In: q.in(f.column, f.value.toArray()); break;
-        case FilterOp::Is: q.is(f.column, f.value); break;
+        case FilterOp::Eq:
+            q.eq(f.column, f.value);
+            break;
+        case FilterOp::Neq:
+            q.neq(f.column, f.value);
+            break;
+        case FilterOp::Gt:
+            q.gt(f.column, f.value);
+            break;
+        case FilterOp::Gte:
+            q.gte(f.column, f.value);
+            break;
+        case FilterOp::Lt:
+            q.lt(f.column, f.value);
+            break;
+        case FilterOp::Lte:
+            q.lte(f.column, f.value);
+            break;
+        case FilterOp::Like:
+            q.like(f.column, f.value.toString());
+            break;
+        case FilterOp::ILike:
+            q.ilike(f.column, f.value.toString());
+            break;
+        case FilterOp::In:
+            q.in(f.column, f.value.toArray());
+            break;
+        case FilterOp::Is:
+            q.is(f.column, f.value);
+            break;
         }
     }
     for (const Order &o : s.orders)
@@ -63,11 +83,11 @@ QCoro::Task<Records> runShaped(Query q, ResultShape shape)
 {
     if (shape == ResultShape::Single) {
         const Record row = co_await q.single();
-        co_return Records{row};
+        co_return Records { row };
     }
     if (shape == ResultShape::MaybeSingle) {
         const std::optional<Record> row = co_await q.maybeSingle();
-        co_return row ? Records{*row} : Records{};
+        co_return row ? Records { *row } : Records {};
     }
     Records rows = co_await q.execute();
     co_return rows;
@@ -110,7 +130,8 @@ public:
     Query from(const QString &table) override
     {
         Transaction *inner = m_inner.get();
-        auto executor = std::make_shared<SpyExecutor>([inner](const QString &t) { return inner->from(t); }, m_state);
+        auto executor
+            = std::make_shared<SpyExecutor>([inner](const QString &t) { return inner->from(t); }, m_state);
         return Query(executor, table);
     }
     QCoro::Task<void> commit() override { return m_inner->commit(); }
@@ -131,7 +152,8 @@ SpyBackend::SpyBackend(std::shared_ptr<BackendClient> inner)
 Query SpyBackend::from(const QString &table)
 {
     BackendClient *inner = m_inner.get();
-    auto executor = std::make_shared<SpyExecutor>([inner](const QString &t) { return inner->from(t); }, m_state);
+    auto executor
+        = std::make_shared<SpyExecutor>([inner](const QString &t) { return inner->from(t); }, m_state);
     return Query(executor, table);
 }
 

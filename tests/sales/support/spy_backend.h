@@ -19,13 +19,16 @@ public:
     backend::AuthClient &auth() override { return m_inner->auth(); }
     backend::StorageClient &storage() override { return m_inner->storage(); }
     std::shared_ptr<backend::Channel> channel(const QString &name) override { return m_inner->channel(name); }
-    void removeChannel(const std::shared_ptr<backend::Channel> &channel) override { m_inner->removeChannel(channel); }
+    void removeChannel(const std::shared_ptr<backend::Channel> &channel) override
+    {
+        m_inner->removeChannel(channel);
+    }
     QCoro::Task<std::unique_ptr<backend::Transaction>> begin() override;
 
     struct State
     {
         QList<backend::QuerySpec> seen;
-        std::function<void(const backend::QuerySpec &)> before;                    // may throw BackendError
+        std::function<void(const backend::QuerySpec &)> before; // may throw BackendError
         std::function<void(const backend::QuerySpec &, backend::Records &)> after; // may change the rows
     };
     State &state() { return *m_state; }

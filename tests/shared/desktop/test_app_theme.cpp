@@ -7,7 +7,8 @@
 
 using namespace sorvik;
 
-class TestAppTheme : public QObject {
+class TestAppTheme : public QObject
+{
     Q_OBJECT
 private slots:
     void initTestCase() { applyAppTheme(*qApp); }
@@ -50,7 +51,7 @@ void TestAppTheme::stateRestylesAtOnce()
     // A flag flipped after the widget was shown changes its look without
     // waiting for a new polish.
     qApp->setStyleSheet(theme::appStyleSheet()
-                        + QStringLiteral("QLabel[role=\"probe\"][selected=\"true\"] { color: #010203; }"));
+        + QStringLiteral("QLabel[role=\"probe\"][selected=\"true\"] { color: #010203; }"));
     QLabel label(QStringLiteral("x"));
     theme::setRole(&label, "probe");
     label.show();

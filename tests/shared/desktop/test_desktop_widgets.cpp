@@ -1,31 +1,32 @@
-#include "shared/desktop/app_fonts.h"
 #include "shared/desktop/access_denied_page.h"
 #include "shared/desktop/animated_loader.h"
+#include "shared/desktop/app_fonts.h"
+#include "shared/desktop/app_theme.h"
 #include "shared/desktop/delete_loader.h"
+#include "shared/desktop/document_widgets.h"
 #include "shared/desktop/fitted_columns.h"
 #include "shared/desktop/focus_release.h"
 #include "shared/desktop/responsive.h"
-#include "shared/desktop/document_widgets.h"
-#include "shared/desktop/toggle_switch.h"
-#include "shared/desktop/app_theme.h"
 #include "shared/desktop/snack_bar.h"
+#include "shared/desktop/toggle_switch.h"
 
 #include <QApplication>
 #include <QDialog>
 #include <QFocusEvent>
 #include <QFrame>
 #include <QHeaderView>
-#include <QStandardItemModel>
-#include <QTableView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QStandardItemModel>
+#include <QTableView>
 #include <QTest>
 #include <QVBoxLayout>
 
 using namespace sorvik;
 
-class TestDesktopWidgets : public QObject {
+class TestDesktopWidgets : public QObject
+{
     Q_OBJECT
 private slots:
     // Report columns: no header or value cut while another column stretches;
@@ -34,9 +35,9 @@ private slots:
     void reportColumnsFitTheirContents()
     {
         QStandardItemModel model(0, 4);
-        model.setHorizontalHeaderLabels({"Customer Name", "Bills", "Sales", "Outstanding Balance"});
-        model.appendRow({new QStandardItem("Asha Traders and Sons"), new QStandardItem("12"),
-                         new QStandardItem("₹1,20,832.00"), new QStandardItem("₹4,500.00")});
+        model.setHorizontalHeaderLabels({ "Customer Name", "Bills", "Sales", "Outstanding Balance" });
+        model.appendRow({ new QStandardItem("Asha Traders and Sons"), new QStandardItem("12"),
+            new QStandardItem("₹1,20,832.00"), new QStandardItem("₹4,500.00") });
         QTableView table;
         table.resize(1200, 400);
         table.setModel(&model);
@@ -48,13 +49,13 @@ private slots:
         for (int c = 0; c < 4; ++c) {
             const int cell = table.fontMetrics().horizontalAdvance(model.item(0, c)->text());
             QVERIFY2(header->sectionSize(c) >= qMax(cell, header->sectionSizeHint(c)),
-                     qPrintable(model.horizontalHeaderItem(c)->text()));
+                qPrintable(model.horizontalHeaderItem(c)->text()));
             total += header->sectionSize(c);
         }
         QCOMPARE(total, table.viewport()->width());
 
-        model.appendRow({new QStandardItem(QString(271, QLatin1Char('N'))), new QStandardItem("1"),
-                         new QStandardItem("₹10.00"), new QStandardItem("₹0.00")});
+        model.appendRow({ new QStandardItem(QString(271, QLatin1Char('N'))), new QStandardItem("1"),
+            new QStandardItem("₹10.00"), new QStandardItem("₹0.00") });
         total = 0;
         for (int c = 0; c < 4; ++c)
             total += header->sectionSize(c);
@@ -119,10 +120,10 @@ void TestDesktopWidgets::snackBarsStackAndLeave()
 
     showSnackBar(inner, "one", SnackKind::Info, 60000);
     showSnackBar(inner, "two", SnackKind::Success, 60000);
-    QCOMPARE(shownSnackBarTexts(inner), (QStringList{"one", "two"}));
+    QCOMPARE(shownSnackBarTexts(inner), (QStringList { "one", "two" }));
     showSnackBar(inner, "three", SnackKind::Warning, 60000);
     showSnackBar(inner, "four", SnackKind::Error, 60000);
-    QCOMPARE(shownSnackBarTexts(inner), (QStringList{"two", "three", "four"}));
+    QCOMPARE(shownSnackBarTexts(inner), (QStringList { "two", "three", "four" }));
 
     // Bars sit at the bottom of the window, inside it.
     auto *host = window.findChild<QWidget *>("snackBarHost");
@@ -149,9 +150,9 @@ void TestDesktopWidgets::snackBarsStackAndLeave()
     }
     QVERIFY(two);
     QTest::mouseClick(two, Qt::LeftButton);
-    QCOMPARE(shownSnackBarTexts(inner), (QStringList{"three", "four"}));
+    QCOMPARE(shownSnackBarTexts(inner), (QStringList { "three", "four" }));
     showSnackBar(inner, "brief", SnackKind::Info, 1);
-    QTRY_COMPARE(shownSnackBarTexts(inner), (QStringList{"three", "four"}));
+    QTRY_COMPARE(shownSnackBarTexts(inner), (QStringList { "three", "four" }));
 }
 
 void TestDesktopWidgets::snackBarColours_data()
@@ -198,7 +199,7 @@ void TestDesktopWidgets::animatedLoader()
     const QImage image = card->grab().toImage();
     const QColor top = image.pixelColor(card->width() / 2, 2);
     const QColor bottom = image.pixelColor(card->width() - 30, card->height() - 4);
-    QVERIFY2(top.red() > 240 && top.green() > 240, qPrintable(top.name()));          // white
+    QVERIFY2(top.red() > 240 && top.green() > 240, qPrintable(top.name())); // white
     QVERIFY2(bottom.green() > bottom.red() && bottom.green() > 220, qPrintable(bottom.name())); // pale green
 
     loader.resize(320, 600); // narrower than the card: it shrinks
@@ -255,12 +256,14 @@ void TestDesktopWidgets::accessDeniedPage()
     AccessDeniedPage page(bar, "You don't have permission to add items.");
     QCOMPARE(bar->parentWidget(), &page);
     QCOMPARE(page.findChild<QLabel *>("accessDeniedTitle")->text(), QString("Access Denied"));
-    QCOMPARE(page.findChild<QLabel *>("accessDeniedMessage")->text(), QString("You don't have permission to add items."));
+    QCOMPARE(page.findChild<QLabel *>("accessDeniedMessage")->text(),
+        QString("You don't have permission to add items."));
 
     AccessDeniedPage inBar(new QLabel("Access Denied"), "You don't have permission to view settings.",
-                           AccessDeniedPage::Heading::InBar);
+        AccessDeniedPage::Heading::InBar);
     QVERIFY(!inBar.findChild<QLabel *>("accessDeniedTitle"));
-    QCOMPARE(inBar.findChild<QLabel *>("accessDeniedMessage")->text(), QString("You don't have permission to view settings."));
+    QCOMPARE(inBar.findChild<QLabel *>("accessDeniedMessage")->text(),
+        QString("You don't have permission to view settings."));
 }
 
 // A warning shown while a save bar is at the bottom stacks above it, so the
@@ -279,7 +282,7 @@ void TestDesktopWidgets::snackBarsStayAboveActionBars()
     auto *host = window.findChild<QWidget *>("snackBarHost");
     QVERIFY(host && host->isVisible());
     QVERIFY2(host->geometry().bottom() < bar->geometry().top(),
-             qPrintable(QStringLiteral("%1 >= %2").arg(host->geometry().bottom()).arg(bar->geometry().top())));
+        qPrintable(QStringLiteral("%1 >= %2").arg(host->geometry().bottom()).arg(bar->geometry().top())));
 
     bar->hide();
     showSnackBar(&window, "third", SnackKind::Info, 60000);

@@ -58,57 +58,74 @@ RecordPaymentScreen *loadedPayment()
 QHash<QString, LeavingCase> cases()
 {
     QHash<QString, LeavingCase> all;
-    all.insert("invoice", {[](ScreenTestEnv &env) -> QWidget * {
-                               auto *screen = new sales::AddSaleScreen;
-                               failureOf(screen->whenLoaded());
-                               sales::SaleItemRow line;
-                               line.itemId = env.item("Soap", 5);
-                               line.itemName = "Soap";
-                               line.quantity = units(1);
-                               line.salePrice = units(10);
-                               line.totalPrice = Money::fromStored(10);
-                               screen->appendLine(line);
-                               return screen;
-                           },
-                           [](QWidget *s) { return int(qobject_cast<sales::AddSaleScreen *>(s)->state().lines.size()); }});
-    all.insert("purchase bill", {[](ScreenTestEnv &) -> QWidget * {
-                                     auto *screen = new purchases::AddPurchaseScreen;
-                                     failureOf(screen->whenLoaded());
-                                     purchases::PurchaseItemRow row;
-                                     row.itemName = "Rice";
-                                     row.quantity = units(2);
-                                     screen->appendRow(row);
-                                     return screen;
-                                 },
-                                 [](QWidget *s) { return int(qobject_cast<purchases::AddPurchaseScreen *>(s)->state().rows.size()); }});
+    all.insert("invoice",
+        { [](ScreenTestEnv &env) -> QWidget * {
+             auto *screen = new sales::AddSaleScreen;
+             failureOf(screen->whenLoaded());
+             sales::SaleItemRow line;
+             line.itemId = env.item("Soap", 5);
+             line.itemName = "Soap";
+             line.quantity = units(1);
+             line.salePrice = units(10);
+             line.totalPrice = Money::fromStored(10);
+             screen->appendLine(line);
+             return screen;
+         },
+            [](QWidget *s) { return int(qobject_cast<sales::AddSaleScreen *>(s)->state().lines.size()); } });
+    all.insert("purchase bill",
+        { [](ScreenTestEnv &) -> QWidget * {
+             auto *screen = new purchases::AddPurchaseScreen;
+             failureOf(screen->whenLoaded());
+             purchases::PurchaseItemRow row;
+             row.itemName = "Rice";
+             row.quantity = units(2);
+             screen->appendRow(row);
+             return screen;
+         },
+            [](QWidget *s) {
+                return int(qobject_cast<purchases::AddPurchaseScreen *>(s)->state().rows.size());
+            } });
     // An imported bill opens with its lines: they are work from the start.
-    all.insert("imported purchase bill", {[](ScreenTestEnv &) -> QWidget * {
-                                              purchases::PurchaseItemRow row;
-                                              row.itemName = "Dal";
-                                              row.quantity = units(3);
-                                              auto *screen = new purchases::AddPurchaseScreen(std::nullopt, purchases::PurchaseItemRows{row, row});
-                                              failureOf(screen->whenLoaded());
-                                              return screen;
-                                          },
-                                          [](QWidget *s) { return int(qobject_cast<purchases::AddPurchaseScreen *>(s)->state().rows.size()); }});
-    all.insert("credit note", {[](ScreenTestEnv &env) -> QWidget * {
-                                   auto *screen = new sales::AddSalesReturnScreen;
-                                   [[maybe_unused]] const bool loaded = QTest::qWaitFor([screen] { return !screen->loadsPending(); });
-                                   screen->appendLine(sales::SalesReturnLine::make(env.item("Paracetamol"), "Paracetamol", std::nullopt, "-",
-                                                                                   units(1), units(10), Decimal()));
-                                   return screen;
-                               },
-                               [](QWidget *s) { return int(qobject_cast<sales::AddSalesReturnScreen *>(s)->draft().lines.size()); }});
-    all.insert("debit note", {[](ScreenTestEnv &env) -> QWidget * {
-                                  auto *screen = new purchases::AddPurchaseReturnScreen;
-                                  QSignalSpy(screen, &purchases::AddPurchaseReturnScreen::loaded).wait(5000);
-                                  screen->appendLine(purchases::DebitNoteLine::make(env.item("Syrup"), "Syrup", std::nullopt, "-", units(1),
-                                                                                    units(40), Decimal()));
-                                  return screen;
-                              },
-                              [](QWidget *s) { return int(qobject_cast<purchases::AddPurchaseReturnScreen *>(s)->draft().lines.size()); }});
-    all.insert("payment", {[](ScreenTestEnv &) -> QWidget * { return typeAmount(loadedPayment()); }, typedAmount});
-    all.insert("expense", {[](ScreenTestEnv &) -> QWidget * { return typeAmount(new AddExpenseScreen); }, typedAmount});
+    all.insert("imported purchase bill",
+        { [](ScreenTestEnv &) -> QWidget * {
+             purchases::PurchaseItemRow row;
+             row.itemName = "Dal";
+             row.quantity = units(3);
+             auto *screen
+                 = new purchases::AddPurchaseScreen(std::nullopt, purchases::PurchaseItemRows { row, row });
+             failureOf(screen->whenLoaded());
+             return screen;
+         },
+            [](QWidget *s) {
+                return int(qobject_cast<purchases::AddPurchaseScreen *>(s)->state().rows.size());
+            } });
+    all.insert("credit note",
+        { [](ScreenTestEnv &env) -> QWidget * {
+             auto *screen = new sales::AddSalesReturnScreen;
+             [[maybe_unused]] const bool loaded
+                 = QTest::qWaitFor([screen] { return !screen->loadsPending(); });
+             screen->appendLine(sales::SalesReturnLine::make(
+                 env.item("Paracetamol"), "Paracetamol", std::nullopt, "-", units(1), units(10), Decimal()));
+             return screen;
+         },
+            [](QWidget *s) {
+                return int(qobject_cast<sales::AddSalesReturnScreen *>(s)->draft().lines.size());
+            } });
+    all.insert("debit note",
+        { [](ScreenTestEnv &env) -> QWidget * {
+             auto *screen = new purchases::AddPurchaseReturnScreen;
+             QSignalSpy(screen, &purchases::AddPurchaseReturnScreen::loaded).wait(5000);
+             screen->appendLine(purchases::DebitNoteLine::make(
+                 env.item("Syrup"), "Syrup", std::nullopt, "-", units(1), units(40), Decimal()));
+             return screen;
+         },
+            [](QWidget *s) {
+                return int(qobject_cast<purchases::AddPurchaseReturnScreen *>(s)->draft().lines.size());
+            } });
+    all.insert(
+        "payment", { [](ScreenTestEnv &) -> QWidget * { return typeAmount(loadedPayment()); }, typedAmount });
+    all.insert("expense",
+        { [](ScreenTestEnv &) -> QWidget * { return typeAmount(new AddExpenseScreen); }, typedAmount });
     return all;
 }
 
@@ -125,7 +142,8 @@ ConfirmDialog *openQuestion(ScreenTestEnv &env)
 
 } // namespace
 
-class TestEditorLeaving : public QObject {
+class TestEditorLeaving : public QObject
+{
     Q_OBJECT
 
 private slots:
@@ -138,7 +156,8 @@ private slots:
 void TestEditorLeaving::leavingWithWorkAsks_data()
 {
     QTest::addColumn<QString>("kind");
-    for (const char *kind : {"invoice", "purchase bill", "imported purchase bill", "credit note", "debit note", "payment", "expense"})
+    for (const char *kind : { "invoice", "purchase bill", "imported purchase bill", "credit note",
+             "debit note", "payment", "expense" })
         QTest::newRow(kind) << QString::fromLatin1(kind);
 }
 
@@ -187,7 +206,7 @@ void TestEditorLeaving::leavingWithoutWorkDoesNotAsk()
     ScreenTestEnv env;
     auto *sale = new sales::AddSaleScreen;
     QVERIFY(!failureOf(sale->whenLoaded()));
-    for (QWidget *screen : {static_cast<QWidget *>(sale), static_cast<QWidget *>(loadedPayment())}) {
+    for (QWidget *screen : { static_cast<QWidget *>(sale), static_cast<QWidget *>(loadedPayment()) }) {
         env.navigator->push(screen);
         QPointer<QWidget> guard(screen);
         QTest::keyClick(screen, Qt::Key_Escape);
@@ -199,7 +218,7 @@ void TestEditorLeaving::leavingWithoutWorkDoesNotAsk()
     QVERIFY(!failureOf(screen->whenLoaded()));
     env.navigator->push(screen);
     QPointer<QWidget> guard(screen);
-    screen->appendRow(purchases::PurchaseItemRow{});
+    screen->appendRow(purchases::PurchaseItemRow {});
     screen->deleteItemRow(0);
     screen->findChild<QToolButton *>("backButton")->click();
     QTRY_VERIFY(!guard);

@@ -1,5 +1,5 @@
-#include "shared/desktop/loader_dialog.h"
 #include "shared/desktop/delete_loader.h"
+#include "shared/desktop/loader_dialog.h"
 #include "shared/desktop/navigator.h"
 #include "shared/desktop/screen_guard.h"
 #include "shared/desktop/snack_bar.h"
@@ -7,14 +7,14 @@
 
 #include <QDialog>
 #include <QGuiApplication>
-#include <QPushButton>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QScrollArea>
 #include <QScrollBar>
-#include <QVBoxLayout>
 #include <QStackedWidget>
 #include <QTest>
+#include <QVBoxLayout>
 
 #include <memory>
 
@@ -37,7 +37,8 @@ void pressEscape(QWidget *target)
 
 } // namespace
 
-class TestNavigator : public QObject {
+class TestNavigator : public QObject
+{
     Q_OBJECT
 private slots:
     void init();
@@ -205,7 +206,7 @@ void TestNavigator::loaderDialogIgnoresEscape()
 {
     const QPointer<QDialog> loader = showLoaderDialog(new DeleteLoader("Deleting invoice..."));
     QVERIFY(loader);
-    QCOMPARE(m_nav->openOverlays(), QList<QWidget *>{loader.data()});
+    QCOMPARE(m_nav->openOverlays(), QList<QWidget *> { loader.data() });
     pressEscape(loader);
     QVERIFY(!loader->close());
     QCoreApplication::processEvents();
@@ -379,7 +380,7 @@ void TestNavigator::snackBarsBelongToTheirScreen()
     auto detailTask = m_nav->push(detail);
     showSnackBar(detail, "Invoice deleted", SnackKind::Success, 60000);
     m_nav->pop(detail, true);
-    QCOMPARE(shownSnackBarTexts(m_window.get()), QStringList{"Invoice deleted"});
+    QCOMPARE(shownSnackBarTexts(m_window.get()), QStringList { "Invoice deleted" });
     m_nav->pushAndRemoveAll(screen("other"));
     QVERIFY(shownSnackBarTexts(m_window.get()).isEmpty());
 
@@ -388,7 +389,8 @@ void TestNavigator::snackBarsBelongToTheirScreen()
     auto sheetTask = m_nav->showBottomSheet(sheet);
     showSnackBar(sheet, "Warning: Selling more than available stock.", SnackKind::Warning, 60000);
     m_nav->pop(sheet);
-    QCOMPARE(shownSnackBarTexts(m_window.get()), QStringList{"Warning: Selling more than available stock."});
+    QCOMPARE(
+        shownSnackBarTexts(m_window.get()), QStringList { "Warning: Selling more than available stock." });
     QCOMPARE(sorvik::test::await(sheetTask), QVariant());
     QCOMPARE(sorvik::test::await(formTask), QVariant());
     QCOMPARE(sorvik::test::await(detailTask), QVariant(true));
@@ -449,7 +451,7 @@ void TestNavigator::aRouteClosedJustBeforeTheWindowGoesEndsItsWaiter()
     QVERIFY(seen->results.isEmpty()); // resumed from the event loop, not inside pop()
 
     m_window.reset();
-    QCOMPARE(seen->results, QVariantList({QVariant("kept"), QVariant(7)}));
+    QCOMPARE(seen->results, QVariantList({ QVariant("kept"), QVariant(7) }));
     QVERIFY(!seen->screenShown);
     QCoreApplication::processEvents();
     QCOMPARE(seen->results.size(), 2);

@@ -89,19 +89,22 @@ private slots:
         QTest::addColumn<bool>("givesValue");
         QTest::addColumn<QStringList>("snacks");
         const QStringList none;
-        QTest::newRow("succeeded while shown") << Meanwhile::Nothing << false << QString() << true << true << none;
+        QTest::newRow("succeeded while shown")
+            << Meanwhile::Nothing << false << QString() << true << true << none;
         QTest::newRow("succeeded after the screen closed")
             << Meanwhile::Closed << false << QString() << true << false << none;
         QTest::newRow("succeeded after the screen was deleted")
             << Meanwhile::Deleted << false << QString() << true << false << none;
         QTest::newRow("failed while shown: the error's text")
             << Meanwhile::Nothing << true << QString() << true << false
-            << QStringList{QStringLiteral("Error: Refused (code: 23503)")};
+            << QStringList { QStringLiteral("Error: Refused (code: 23503)") };
         QTest::newRow("failed while shown: the screen's own text")
-            << Meanwhile::Nothing << true << QStringLiteral("Cannot delete: Product is used in existing bills.") << true
-            << false << QStringList{QStringLiteral("Cannot delete: Product is used in existing bills.")};
+            << Meanwhile::Nothing << true
+            << QStringLiteral("Cannot delete: Product is used in existing bills.") << true << false
+            << QStringList { QStringLiteral("Cannot delete: Product is used in existing bills.") };
         QTest::newRow("failed quietly") << Meanwhile::Nothing << true << QString() << false << false << none;
-        QTest::newRow("failed after the screen closed") << Meanwhile::Closed << true << QString() << true << false << none;
+        QTest::newRow("failed after the screen closed")
+            << Meanwhile::Closed << true << QString() << true << false << none;
         QTest::newRow("failed after the screen was deleted")
             << Meanwhile::Deleted << true << QString() << true << false << none;
     }
@@ -114,7 +117,7 @@ private slots:
         QFETCH(bool, showSnack);
         QFETCH(bool, givesValue);
         QFETCH(QStringList, snacks);
-        const StepFailure failure{.snackText = snackText, .showSnack = showSnack};
+        const StepFailure failure { .snackText = snackText, .showSnack = showSnack };
 
         const std::optional<int> value
             = test::await(resultIfShown(m_screen, step(m_screen, meanwhile, fails), failure));
@@ -134,9 +137,10 @@ private slots:
         QFETCH(bool, showSnack);
         QFETCH(bool, givesValue);
         QFETCH(QStringList, snacks);
-        const StepFailure failure{.snackText = snackText, .showSnack = showSnack};
+        const StepFailure failure { .snackText = snackText, .showSnack = showSnack };
 
-        QCOMPARE(test::await(doneIfShown(m_screen, voidStep(m_screen, meanwhile, fails), failure)), givesValue);
+        QCOMPARE(
+            test::await(doneIfShown(m_screen, voidStep(m_screen, meanwhile, fails), failure)), givesValue);
         QCOMPARE(shownSnackBarTexts(m_window.get()), snacks);
     }
 
@@ -146,12 +150,13 @@ private slots:
         QTest::addColumn<SaveEnd>("end");
         QTest::addColumn<bool>("saved");
         QTest::addColumn<QStringList>("snacks");
-        QTest::newRow("saved") << SaveEnd::Saved << true << QStringList{};
-        QTest::newRow("the backend refused") << SaveEnd::BackendFailure << false
-                                             << QStringList{"Error: Refused (code: 23503)"};
-        QTest::newRow("another exception") << SaveEnd::OtherFailure << false << QStringList{"Error: vector too long"};
-        QTest::newRow("not an exception at all") << SaveEnd::NotAnException << false
-                                                 << QStringList{"Error: an unexpected failure"};
+        QTest::newRow("saved") << SaveEnd::Saved << true << QStringList {};
+        QTest::newRow("the backend refused")
+            << SaveEnd::BackendFailure << false << QStringList { "Error: Refused (code: 23503)" };
+        QTest::newRow("another exception")
+            << SaveEnd::OtherFailure << false << QStringList { "Error: vector too long" };
+        QTest::newRow("not an exception at all")
+            << SaveEnd::NotAnException << false << QStringList { "Error: an unexpected failure" };
     }
     void aSaveGivesItsButtonBack()
     {
@@ -160,8 +165,8 @@ private slots:
         QFETCH(QStringList, snacks);
         auto *button = new QPushButton(QStringLiteral("SAVE"), m_screen);
         button->setEnabled(false);
-        const bool outcome = test::await(
-            savedIfShown(m_screen, saveEnding(end), [button] { button->setEnabled(true); }, StepFailure{}));
+        const bool outcome = test::await(savedIfShown(
+            m_screen, saveEnding(end), [button] { button->setEnabled(true); }, StepFailure {}));
         QCOMPARE(outcome, saved);
         QVERIFY(button->isEnabled());
         QCOMPARE(shownSnackBarTexts(m_window.get()), snacks);
@@ -170,10 +175,11 @@ private slots:
     // A screen's own prefix and wording of the error replace the default ones.
     void ownWording()
     {
-        const StepFailure failure{.snackPrefix = QStringLiteral("Error changing email: "),
-                                  .describe = [](const std::exception &) { return QStringLiteral("No network"); }};
+        const StepFailure failure { .snackPrefix = QStringLiteral("Error changing email: "),
+            .describe = [](const std::exception &) { return QStringLiteral("No network"); } };
         QVERIFY(!test::await(doneIfShown(m_screen, voidStep(m_screen, Meanwhile::Nothing, true), failure)));
-        QCOMPARE(shownSnackBarTexts(m_window.get()), QStringList{QStringLiteral("Error changing email: No network")});
+        QCOMPARE(shownSnackBarTexts(m_window.get()),
+            QStringList { QStringLiteral("Error changing email: No network") });
     }
 
 private:

@@ -13,10 +13,10 @@ private slots:
     {
         QTest::addColumn<QStringList>("extensions");
         QTest::addColumn<QString>("filter");
-        QTest::newRow("item import") << QStringList{"xlsx", "xls"} << "Spreadsheets (*.xlsx *.xls)";
-        QTest::newRow("logo") << QStringList{"png", "jpg", "jpeg"} << "Images (*.png *.jpg *.jpeg)";
-        QTest::newRow("bill") << QStringList{"pdf"} << "PDF files (*.pdf)";
-        QTest::newRow("mixed") << QStringList{"pdf", "png"} << "Files (*.pdf *.png)";
+        QTest::newRow("item import") << QStringList { "xlsx", "xls" } << "Spreadsheets (*.xlsx *.xls)";
+        QTest::newRow("logo") << QStringList { "png", "jpg", "jpeg" } << "Images (*.png *.jpg *.jpeg)";
+        QTest::newRow("bill") << QStringList { "pdf" } << "PDF files (*.pdf)";
+        QTest::newRow("mixed") << QStringList { "pdf", "png" } << "Files (*.pdf *.png)";
     }
     void namesTheKind()
     {

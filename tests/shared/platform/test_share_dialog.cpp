@@ -10,8 +10,8 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QPointer>
 #include <QLabel>
+#include <QPointer>
 #include <QPushButton>
 #include <QStandardPaths>
 #include <QTemporaryDir>
@@ -97,13 +97,14 @@ private Q_SLOTS:
         QCOMPARE(dialog->findChild<QLabel *>("shareTitle")->text(), QStringLiteral("Share PDF"));
         QCOMPARE(dialog->findChild<QLabel *>("shareFileName")->text(), kName);
         QStringList texts;
-        for (const char *name : {"shareSaveButton", "shareOpenButton", "sharePrintButton", "shareCloseButton"}) {
+        for (const char *name :
+            { "shareSaveButton", "shareOpenButton", "sharePrintButton", "shareCloseButton" }) {
             auto *button = dialog->findChild<QPushButton *>(name);
             QVERIFY2(button && button->isVisible(), name);
             QVERIFY2(button->height() >= button->minimumSizeHint().height(), name);
             texts << button->text();
         }
-        QCOMPARE(texts, (QStringList{"Save As…", "Open", "Print", "Close"}));
+        QCOMPARE(texts, (QStringList { "Save As…", "Open", "Print", "Close" }));
         QVERIFY(dialog->findChild<QPushButton *>("sharePrintButton")->isEnabled());
 
         dialog->findChild<QPushButton *>("shareCloseButton")->click();
@@ -133,7 +134,7 @@ private Q_SLOTS:
         QVERIFY(navigator->openOverlays().isEmpty());
         QTRY_VERIFY(guard.isNull());
         const QString folder = QDir::toNativeSeparators(QDir(dir.path()).filePath("bills"));
-        QCOMPARE(shownSnackBarTexts(window.get()), QStringList{QStringLiteral("PDF saved to ") + folder});
+        QCOMPARE(shownSnackBarTexts(window.get()), QStringList { QStringLiteral("PDF saved to ") + folder });
     }
 
     void cancellingTheSaveKeepsTheDialog()
@@ -142,7 +143,7 @@ private Q_SLOTS:
         ShareDialog *dialog = share();
         dialog->findChild<QPushButton *>("shareSaveButton")->click();
         QCOMPARE(chooser->proposed().size(), 1);
-        QCOMPARE(navigator->openOverlays(), QList<QWidget *>{dialog});
+        QCOMPARE(navigator->openOverlays(), QList<QWidget *> { dialog });
         QVERIFY(shownSnackBarTexts(window.get()).isEmpty());
     }
 
@@ -155,7 +156,7 @@ private Q_SLOTS:
         QVERIFY(url.isLocalFile());
         QCOMPARE(QFileInfo(url.toLocalFile()).fileName(), kName);
         QCOMPARE(contents(url.toLocalFile()), kPdf);
-        QCOMPARE(navigator->openOverlays(), QList<QWidget *>{dialog}); // still there to save or print
+        QCOMPARE(navigator->openOverlays(), QList<QWidget *> { dialog }); // still there to save or print
     }
 
     void escapeClosesIt()

@@ -13,8 +13,8 @@ namespace sorvik::purchases {
 
 const QList<Decimal> &billTaxRates()
 {
-    static const QList<Decimal> rates{Decimal::fromInt(0), Decimal::fromInt(5), Decimal::fromInt(12),
-                                      Decimal::fromInt(18), Decimal::fromInt(28)};
+    static const QList<Decimal> rates { Decimal::fromInt(0), Decimal::fromInt(5), Decimal::fromInt(12),
+        Decimal::fromInt(18), Decimal::fromInt(28) };
     return rates;
 }
 
@@ -25,7 +25,7 @@ QWidget *makeTotalRow(QWidget *parent, const QString &label, Money amount, bool 
     layout->setContentsMargins(0, 2, 0, 2);
     layout->addWidget(ui::coloured(label, ui::kGrey, false, row), 1);
     auto *value = ui::coloured((isNegative ? QStringLiteral("-") : QString()) + fmt::rupees2(amount.abs()),
-                               isNegative ? ui::kGreen : ui::kDark, false, row);
+        isNegative ? ui::kGreen : ui::kDark, false, row);
     value->setObjectName(QStringLiteral("calc:") + label);
     layout->addWidget(value);
     return row;

@@ -68,8 +68,8 @@ QString purchaseDetailDate(const backend::Record &bill)
     return records::datePart(bill.value(PurchaseDetailColumns::billDate));
 }
 
-pdf::PurchaseBillPdfRequest purchaseDetailPdf(const backend::Record &bill, const PurchaseDetailLines &lines,
-                                              const QString &businessCategory)
+pdf::PurchaseBillPdfRequest purchaseDetailPdf(
+    const backend::Record &bill, const PurchaseDetailLines &lines, const QString &businessCategory)
 {
     const records::PurchaseBill stored = records::PurchaseBill::fromRecord(bill);
     pdf::PurchaseBillPdfRequest request;
@@ -77,12 +77,13 @@ pdf::PurchaseBillPdfRequest purchaseDetailPdf(const backend::Record &bill, const
     request.dateText = day.isValid() ? day.toString(QStringLiteral("dd/MM/")) + QString::number(day.year())
                                      : stored.billDate.section(QLatin1Char('T'), 0, 0);
     const bool clothing = isClothing(businessCategory);
-    request.headers = clothing ? QStringList{QStringLiteral("Item"), QStringLiteral("SKU"), QStringLiteral("Size"),
-                                             QStringLiteral("Qty"), QStringLiteral("Free"), QStringLiteral("Price"),
-                                             QStringLiteral("Tax %"), QStringLiteral("Total")}
-                               : QStringList{QStringLiteral("Item"), QStringLiteral("HSN/SAC"), QStringLiteral("Batch"),
-                                             QStringLiteral("Qty"), QStringLiteral("Free"), QStringLiteral("Price"),
-                                             QStringLiteral("Tax %"), QStringLiteral("Total")};
+    request.headers = clothing
+        ? QStringList { QStringLiteral("Item"), QStringLiteral("SKU"), QStringLiteral("Size"),
+              QStringLiteral("Qty"), QStringLiteral("Free"), QStringLiteral("Price"), QStringLiteral("Tax %"),
+              QStringLiteral("Total") }
+        : QStringList { QStringLiteral("Item"), QStringLiteral("HSN/SAC"), QStringLiteral("Batch"),
+              QStringLiteral("Qty"), QStringLiteral("Free"), QStringLiteral("Price"), QStringLiteral("Tax %"),
+              QStringLiteral("Total") };
     Money linesTotal;
     for (const PurchaseDetailLine &shown : lines) {
         const records::PurchaseLine &line = shown.line;

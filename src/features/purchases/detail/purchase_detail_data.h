@@ -36,8 +36,8 @@ QCoro::Task<std::optional<backend::Record>> fetchStoredPurchaseBill(QString bill
 // The bill's document. SUBTOTAL is the sum of the line totals, so that
 // SUBTOTAL - DISCOUNT + TAX = TOTAL DUE as stored. Throws RecordValueError
 // when a stored figure is no usable number.
-pdf::PurchaseBillPdfRequest purchaseDetailPdf(const backend::Record &bill, const PurchaseDetailLines &lines,
-                                              const QString &businessCategory);
+pdf::PurchaseBillPdfRequest purchaseDetailPdf(
+    const backend::Record &bill, const PurchaseDetailLines &lines, const QString &businessCategory);
 
 // "Date: " line text: the bill date before its first "T".
 QString purchaseDetailDate(const backend::Record &bill);

@@ -13,8 +13,8 @@
 #include "shared/desktop/document_row_delegate.h"
 #include "shared/desktop/document_widgets.h"
 #include "shared/desktop/navigator.h"
-#include "shared/desktop/screen_routes.h"
 #include "shared/desktop/screen_guard.h"
+#include "shared/desktop/screen_routes.h"
 #include "shared/desktop/snack_bar.h"
 #include "shared/pdf/pdf_generator.h"
 
@@ -158,7 +158,8 @@ PurchaseDetailScreen::PurchaseDetailScreen(backend::Record purchase, QWidget *pa
 
 void PurchaseDetailScreen::showPurchase()
 {
-    m_title->setText(QStringLiteral("Bill #") + records::textOf(m_purchase.value(PurchaseDetailColumns::billNumber)));
+    m_title->setText(
+        QStringLiteral("Bill #") + records::textOf(m_purchase.value(PurchaseDetailColumns::billNumber)));
     m_supplier->setText(purchaseSupplierName(m_purchase));
     m_total->setText(purchaseAmountText(m_purchase.value(PurchaseDetailColumns::totalAmount)));
     m_date->setText(QStringLiteral("Date: ") + purchaseDetailDate(m_purchase));
@@ -187,9 +188,9 @@ void PurchaseDetailScreen::showFigures()
     if (m_loading || m_lines.isEmpty())
         return;
     try {
-        const pdf::PurchaseBillPdfRequest figures =
-            purchaseDetailPdf(m_purchase, m_lines, AppGlobals::currentBusinessCategory);
-        QStringList parts{QStringLiteral("Subtotal: ") + fmt::rupees2(figures.subtotal)};
+        const pdf::PurchaseBillPdfRequest figures
+            = purchaseDetailPdf(m_purchase, m_lines, AppGlobals::currentBusinessCategory);
+        QStringList parts { QStringLiteral("Subtotal: ") + fmt::rupees2(figures.subtotal) };
         if (!figures.discount.isZero())
             parts << QStringLiteral("Discount: -") + fmt::rupees2(figures.discount);
         if (!figures.tax.isZero())
@@ -209,7 +210,8 @@ QCoro::Task<void> PurchaseDetailScreen::fetchItems()
     showLines();
     PurchaseDetailLines lines;
     try {
-        auto readTask = fetchPurchaseDetailLines(records::textOf(m_purchase.value(PurchaseDetailColumns::id)));
+        auto readTask
+            = fetchPurchaseDetailLines(records::textOf(m_purchase.value(PurchaseDetailColumns::id)));
         lines = co_await readTask;
     } catch (const std::exception &error) {
         logError(QStringLiteral("Error fetching purchase items: "), errorText(error));
@@ -254,9 +256,8 @@ QCoro::Task<void> PurchaseDetailScreen::deletePurchase()
 {
     QPointer<PurchaseDetailScreen> self(this);
     auto confirmTask = ui::confirmDelete(QStringLiteral("Delete Purchase Bill?"),
-                                         QStringLiteral("Delete bill #")
-                                             + records::textOf(m_purchase.value(PurchaseDetailColumns::billNumber))
-                                             + QStringLiteral("? This cannot be undone."));
+        QStringLiteral("Delete bill #") + records::textOf(m_purchase.value(PurchaseDetailColumns::billNumber))
+            + QStringLiteral("? This cannot be undone."));
     const bool confirmed = co_await confirmTask;
     if (!confirmed || !stillShown(self))
         co_return;

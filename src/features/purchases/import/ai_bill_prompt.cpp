@@ -6,9 +6,11 @@ QString aiBillPrompt()
 {
     return QStringLiteral(
         "You are a professional billing assistant. Extract all line items from this invoice/bill.\n"
-        "Return strictly as a raw JSON array of objects without any markdown formatting. Do not wrap it in ```json "
+        "Return strictly as a raw JSON array of objects without any markdown formatting. Do not wrap it in "
+        "```json "
         "blocks. Just the raw array.\n"
-        "Each object MUST have exactly these keys (use null, \"\", or 0 if a value is not found on the invoice):\n"
+        "Each object MUST have exactly these keys (use null, \"\", or 0 if a value is not found on the "
+        "invoice):\n"
         "- \"item_name\" (string): The clean name of the product WITHOUT the pack size or volume.\n"
         "- \"quantity\" (number)\n"
         "- \"rate\" (number): The purchase price or rate per unit.\n"

@@ -55,7 +55,9 @@ class AiLineReader
 {
 public:
     AiLineReader(const QJsonObject &line, int place, QList<ImportProblem> &problems)
-        : m_line(line), m_place(place), m_problems(problems)
+        : m_line(line)
+        , m_place(place)
+        , m_problems(problems)
     {
     }
 
@@ -75,7 +77,8 @@ public:
     // leading number is the quantity and the unit is handed back.
     Decimal quantity(const QString &key, const NumberField &field, QString &unit)
     {
-        static const QRegularExpression counted(QStringLiteral("^\\s*([0-9][0-9,]*(?:\\.[0-9]+)?)\\s*([^0-9\\s].*)$"));
+        static const QRegularExpression counted(
+            QStringLiteral("^\\s*([0-9][0-9,]*(?:\\.[0-9]+)?)\\s*([^0-9\\s].*)$"));
         const QString text = aiValueText(m_line.value(key)).value_or(QString());
         const QRegularExpressionMatch match = counted.match(text);
         if (!match.hasMatch())
@@ -92,7 +95,7 @@ private:
         if (reading.ok())
             return *reading.value;
         m_refused = true;
-        m_problems.append({m_place, key, text, reading.error});
+        m_problems.append({ m_place, key, text, reading.error });
         return Decimal();
     }
 
@@ -119,7 +122,8 @@ QString withoutCodeFence(const QString &reply)
 std::optional<QString> aiExpiryMonth(const QJsonValue &value)
 {
     const QString text = aiValueText(value).value_or(QString()).trimmed();
-    if (text.isEmpty() || text == QLatin1String("-") || text.compare(QLatin1String("na"), Qt::CaseInsensitive) == 0)
+    if (text.isEmpty() || text == QLatin1String("-")
+        || text.compare(QLatin1String("na"), Qt::CaseInsensitive) == 0)
         return std::nullopt;
 
     static const QRegularExpression twoParts(QStringLiteral("^([0-9]{1,4})[/-]([0-9]{1,4})$"));
@@ -129,7 +133,8 @@ std::optional<QString> aiExpiryMonth(const QJsonValue &value)
         const int a = first.toInt();
         const int b = second.toInt();
         // The part above 12 is the year, written with two or four digits.
-        const auto isYear = [](const QString &part, int n) { return n > 12 && (part.size() == 2 || part.size() == 4); };
+        const auto isYear
+            = [](const QString &part, int n) { return n > 12 && (part.size() == 2 || part.size() == 4); };
         if (isYear(first, a) && b >= 1 && b <= 12)
             return expiryMonthText(aiYear(a), b);
         if (isYear(second, b) && a >= 1 && a <= 12)
@@ -164,17 +169,19 @@ PurchaseImportReading readAiReply(const QString &answerText, qint64 nowMs)
         const QJsonObject line = lines.at(i).toObject();
         AiLineReader read(line, int(i + 1), reading.problems);
         PurchaseItemRow row;
-        row.itemName = aiValueText(line.value(QLatin1String("item_name"))).value_or(QStringLiteral("Unknown Item"));
+        row.itemName
+            = aiValueText(line.value(QLatin1String("item_name"))).value_or(QStringLiteral("Unknown Item"));
         row.gstRate = read.gst(QStringLiteral("gst_rate"));
         row.expiryDate = aiExpiryMonth(line.value(QLatin1String("expiry_date")));
-        for (const char *key : {"hsn", "hsn_sac", "hsn_code"}) {
+        for (const char *key : { "hsn", "hsn_sac", "hsn_code" }) {
             if (const std::optional<QString> hsn = aiValueText(line.value(QLatin1String(key)))) {
                 row.hsn = hsn->trimmed();
                 break;
             }
         }
         row.mrp = read.number(QStringLiteral("mrp"), xlsx::importPriceField(QStringLiteral("MRP")));
-        row.purchasePrice = read.number(QStringLiteral("rate"), xlsx::importPriceField(QStringLiteral("Rate")));
+        row.purchasePrice
+            = read.number(QStringLiteral("rate"), xlsx::importPriceField(QStringLiteral("Rate")));
         row.salePrice = row.mrp > Decimal() ? row.mrp : row.purchasePrice;
         QString unit;
         row.quantity = read.quantity(QStringLiteral("quantity"), aiQuantityField(), unit);
@@ -185,8 +192,10 @@ PurchaseImportReading readAiReply(const QString &answerText, qint64 nowMs)
             ++reading.refusedRows;
             continue;
         }
-        const QString batch = aiValueText(line.value(QLatin1String("batch_no"))).value_or(QString()).trimmed();
-        row.batchNo = batch.isEmpty() ? QStringLiteral("AI-%1-%2").arg(nowMs).arg(reading.rows.size() + 1) : batch;
+        const QString batch
+            = aiValueText(line.value(QLatin1String("batch_no"))).value_or(QString()).trimmed();
+        row.batchNo
+            = batch.isEmpty() ? QStringLiteral("AI-%1-%2").arg(nowMs).arg(reading.rows.size() + 1) : batch;
         row.totalPrice = documents::lineTotal(row.quantity, row.purchasePrice);
         reading.rows.append(row);
     }

@@ -9,17 +9,17 @@ ImportFileBytes readImportFile(const QString &path, qint64 maxBytes, const QStri
 {
     const QFileInfo info(path);
     if (!info.isFile())
-        return {{}, QStringLiteral("The file cannot be read.")};
+        return { {}, QStringLiteral("The file cannot be read.") };
     if (info.size() > maxBytes)
-        return {{}, tooLarge};
+        return { {}, tooLarge };
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
-        return {{}, file.errorString()};
+        return { {}, file.errorString() };
     // The size may have changed since it was checked.
     QByteArray bytes = file.read(maxBytes + 1);
     if (bytes.size() > maxBytes)
-        return {{}, tooLarge};
-    return {bytes, QString()};
+        return { {}, tooLarge };
+    return { bytes, QString() };
 }
 
 QString aiMimeTypeOf(const QString &path)

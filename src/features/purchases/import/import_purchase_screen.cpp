@@ -55,11 +55,12 @@ QDialog *leftOutRowsDialog(const PurchaseImportReading &reading)
     auto *heading = new QLabel(QStringLiteral("Some rows cannot be read"), dialog);
     theme::setRole(heading, "confirmDialogHeading");
     layout->addWidget(heading);
-    auto *summary = new QLabel(
-        reading.refusedRows == 1
-            ? QStringLiteral("1 row will be left out. Continue with the %1 readable rows, or cancel and correct the file.")
+    auto *summary = new QLabel(reading.refusedRows == 1
+            ? QStringLiteral(
+                "1 row will be left out. Continue with the %1 readable rows, or cancel and correct the file.")
                   .arg(reading.rows.size())
-            : QStringLiteral("%1 rows will be left out. Continue with the %2 readable rows, or cancel and correct the file.")
+            : QStringLiteral("%1 rows will be left out. Continue with the %2 readable rows, or cancel and "
+                             "correct the file.")
                   .arg(reading.refusedRows)
                   .arg(reading.rows.size()),
         dialog);
@@ -91,7 +92,8 @@ QDialog *leftOutRowsDialog(const PurchaseImportReading &reading)
 
 } // namespace
 
-ImportPurchaseScreen::ImportPurchaseScreen(QWidget *parent) : QWidget(parent)
+ImportPurchaseScreen::ImportPurchaseScreen(QWidget *parent)
+    : QWidget(parent)
 {
     setObjectName(QStringLiteral("ImportPurchaseScreen"));
     auto *root = new QVBoxLayout(this);
@@ -125,8 +127,7 @@ QWidget *ImportPurchaseScreen::buildBar()
 }
 
 QWidget *ImportPurchaseScreen::buildImportCard(const QString &name, const QString &title,
-                                               const QString &description, const QString &badge,
-                                               const QString &icon, bool needsAi)
+    const QString &description, const QString &badge, const QString &icon, bool needsAi)
 {
     auto *card = new QPushButton;
     card->setObjectName(name);
@@ -144,12 +145,11 @@ QWidget *ImportPurchaseScreen::buildImportCard(const QString &name, const QStrin
     text->setWordWrap(true);
     texts->addWidget(text);
     if (needsAi && !platform::AiServiceClient::instance().isSetUp()) {
-        auto *note = importCardLabel(
-            kAiNotSetUp
-                + QStringLiteral(" Set ai_base_url and ai_key in ~/.config/sorvik-erp/config.ini (or SORVIK_AI_BASE_URL"
-                                 " and SORVIK_AI_KEY); see the README."),
-            "warningText",
-            card);
+        auto *note = importCardLabel(kAiNotSetUp
+                + QStringLiteral(
+                    " Set ai_base_url and ai_key in ~/.config/sorvik-erp/config.ini (or SORVIK_AI_BASE_URL"
+                    " and SORVIK_AI_KEY); see the README."),
+            "warningText", card);
         note->setObjectName(QStringLiteral("aiNotSetUpNote"));
         note->setWordWrap(true);
         texts->addWidget(note);
@@ -186,20 +186,20 @@ QWidget *ImportPurchaseScreen::buildChoices()
         bool needsAi;
         QCoro::Task<void> (ImportPurchaseScreen::*action)();
     };
-    const QList<Way> ways{
-        {"importDocumentCard", QStringLiteral("PDF or Image File"),
+    const QList<Way> ways {
+        { "importDocumentCard", QStringLiteral("PDF or Image File"),
             QStringLiteral("Upload a PDF invoice or Image \u2014 AI will perfectly extract line items."),
-            QStringLiteral("GEN-AI"), QStringLiteral("PDF"), true, &ImportPurchaseScreen::importDocument},
-        {"importPhotoCard", QStringLiteral("Take a Photo"),
+            QStringLiteral("GEN-AI"), QStringLiteral("PDF"), true, &ImportPurchaseScreen::importDocument },
+        { "importPhotoCard", QStringLiteral("Take a Photo"),
             QStringLiteral("Capture a photo of a bill with your camera."), QStringLiteral("GEN-AI"),
-            QStringLiteral("CAM"), true, &ImportPurchaseScreen::importFromCamera},
-        {"importExcelCard", QStringLiteral("Excel File (.xlsx)"),
+            QStringLiteral("CAM"), true, &ImportPurchaseScreen::importFromCamera },
+        { "importExcelCard", QStringLiteral("Excel File (.xlsx)"),
             QStringLiteral("Import from a structured Excel sheet."), QStringLiteral("STRUCTURED"),
-            QStringLiteral("XLSX"), false, &ImportPurchaseScreen::importFromExcel},
+            QStringLiteral("XLSX"), false, &ImportPurchaseScreen::importFromExcel },
     };
     for (const Way &way : ways) {
-        QWidget *card = buildImportCard(QString::fromLatin1(way.name), way.title, way.description, way.badge,
-                                        way.icon, way.needsAi);
+        QWidget *card = buildImportCard(
+            QString::fromLatin1(way.name), way.title, way.description, way.badge, way.icon, way.needsAi);
         card->setParent(page);
         const auto action = way.action;
         connect(static_cast<QPushButton *>(card), &QPushButton::clicked, this, [this, action] {
@@ -260,16 +260,17 @@ QCoro::Task<void> ImportPurchaseScreen::importFromExcel()
 {
     QPointer<ImportPurchaseScreen> guard(this);
     // Lists built before co_await: g++ 12 fails on braced lists inside one.
-    const QStringList extensions{QStringLiteral("xlsx"), QStringLiteral("xls")};
-    const std::optional<QString> path =
-        co_await platform::FileOpenDialog::instance().pickFile(this, QStringLiteral("Excel File (.xlsx)"), extensions);
+    const QStringList extensions { QStringLiteral("xlsx"), QStringLiteral("xls") };
+    const std::optional<QString> path = co_await platform::FileOpenDialog::instance().pickFile(
+        this, QStringLiteral("Excel File (.xlsx)"), extensions);
     if (!stillShown(guard) || !path || m_busy)
         co_return;
     setBusy(QStringLiteral("Parsing Excel..."));
-    const qint64 cap = xlsx::Limits{}.maxFileBytes;
-    const ImportFileBytes file =
-        readImportFile(*path, cap, QStringLiteral("The file is larger than %1 MB.").arg(cap / (1024 * 1024)));
-    const PurchaseImportReading reading = file.ok() ? readPurchaseSheet(file.bytes) : PurchaseImportReading{};
+    const qint64 cap = xlsx::Limits {}.maxFileBytes;
+    const ImportFileBytes file = readImportFile(
+        *path, cap, QStringLiteral("The file is larger than %1 MB.").arg(cap / (1024 * 1024)));
+    const PurchaseImportReading reading
+        = file.ok() ? readPurchaseSheet(file.bytes) : PurchaseImportReading {};
     const QString error = file.ok() ? reading.error : file.error;
     if (!error.isEmpty()) {
         notify(QStringLiteral("Error parsing Excel: ") + error, SnackKind::Error);
@@ -291,15 +292,15 @@ QCoro::Task<void> ImportPurchaseScreen::importFromExcel()
 
 QCoro::Task<void> ImportPurchaseScreen::importDocument()
 {
-    const QStringList extensions{QStringLiteral("pdf"), QStringLiteral("png"), QStringLiteral("jpg"),
-        QStringLiteral("jpeg")};
+    const QStringList extensions { QStringLiteral("pdf"), QStringLiteral("png"), QStringLiteral("jpg"),
+        QStringLiteral("jpeg") };
     co_await pickForAi(QStringLiteral("PDF or Image File"), extensions);
 }
 
 QCoro::Task<void> ImportPurchaseScreen::importFromCamera()
 {
     // No camera capture on the desktop: the same dialog, images only.
-    const QStringList extensions{QStringLiteral("png"), QStringLiteral("jpg"), QStringLiteral("jpeg")};
+    const QStringList extensions { QStringLiteral("png"), QStringLiteral("jpg"), QStringLiteral("jpeg") };
     co_await pickForAi(QStringLiteral("Take a Photo"), extensions);
 }
 
@@ -310,7 +311,8 @@ QCoro::Task<void> ImportPurchaseScreen::pickForAi(const QString &title, const QS
         co_return;
     }
     QPointer<ImportPurchaseScreen> guard(this);
-    const std::optional<QString> path = co_await platform::FileOpenDialog::instance().pickFile(this, title, extensions);
+    const std::optional<QString> path
+        = co_await platform::FileOpenDialog::instance().pickFile(this, title, extensions);
     if (!stillShown(guard) || !path || m_busy)
         co_return;
     co_await runAiExtraction(*path, aiMimeTypeOf(*path));
@@ -320,7 +322,8 @@ QCoro::Task<void> ImportPurchaseScreen::runAiExtraction(QString path, QString mi
 {
     QPointer<ImportPurchaseScreen> guard(this);
     setBusy(QStringLiteral("Uploading to AI..."));
-    const ImportFileBytes file = readImportFile(path, platform::kAiMaxFileBytes, platform::aiFileTooLargeMessage());
+    const ImportFileBytes file
+        = readImportFile(path, platform::kAiMaxFileBytes, platform::aiFileTooLargeMessage());
     if (!file.ok()) {
         logError(kAiFailed, file.error);
         notify(kAiFailed + file.error, SnackKind::Error);
@@ -328,9 +331,9 @@ QCoro::Task<void> ImportPurchaseScreen::runAiExtraction(QString path, QString mi
         co_return;
     }
     setBusy(QStringLiteral("AI is reading the document (up to 2 minutes)..."));
-    platform::AiContentRequest request{kAiBillModel, aiBillPrompt(), file.bytes, mimeType};
-    const platform::AiContentReply reply =
-        co_await platform::AiServiceClient::instance().generateContent(std::move(request));
+    platform::AiContentRequest request { kAiBillModel, aiBillPrompt(), file.bytes, mimeType };
+    const platform::AiContentReply reply
+        = co_await platform::AiServiceClient::instance().generateContent(std::move(request));
     if (!stillShown(guard))
         co_return;
     if (!reply.ok()) {

@@ -34,7 +34,7 @@ private:
     QWidget *buildChoices();
     QWidget *buildBusyPage();
     QWidget *buildImportCard(const QString &name, const QString &title, const QString &description,
-                             const QString &badge, const QString &icon, bool needsAi);
+        const QString &badge, const QString &icon, bool needsAi);
 
     QCoro::Task<void> pickForAi(const QString &title, const QStringList &extensions);
     QCoro::Task<void> runAiExtraction(QString path, QString mimeType);

@@ -7,9 +7,11 @@ namespace sorvik::purchases {
 QString problemText(const ImportProblem &problem)
 {
     // Long cells would hide the reason.
-    const QString cell = problem.cellText.size() > 30 ? problem.cellText.left(30) + QStringLiteral("…")
-                                                      : problem.cellText;
-    return QStringLiteral("Row %1, column %2 (\"%3\"): %4").arg(problem.row).arg(problem.column, cell, problem.reason);
+    const QString cell
+        = problem.cellText.size() > 30 ? problem.cellText.left(30) + QStringLiteral("…") : problem.cellText;
+    return QStringLiteral("Row %1, column %2 (\"%3\"): %4")
+        .arg(problem.row)
+        .arg(problem.column, cell, problem.reason);
 }
 
 QString expiryMonthText(int year, int month)

@@ -12,10 +12,10 @@ namespace sorvik::purchases {
 
 struct ImportProblem
 {
-    int row = 0;      // the sheet's row number, or the line's place in the reply (from 1)
-    QString column;   // "E" in a sheet, "rate" in a reply
+    int row = 0; // the sheet's row number, or the line's place in the reply (from 1)
+    QString column; // "E" in a sheet, "rate" in a reply
     QString cellText; // as it stood
-    QString reason;   // the reader's message
+    QString reason; // the reader's message
 };
 
 struct PurchaseImportReading
@@ -23,7 +23,7 @@ struct PurchaseImportReading
     PurchaseItemRows rows;
     QList<ImportProblem> problems;
     int refusedRows = 0; // lines left out because of a problem
-    QString error;       // the whole reading failed; nothing else is set
+    QString error; // the whole reading failed; nothing else is set
 
     bool ok() const { return error.isEmpty(); }
 };

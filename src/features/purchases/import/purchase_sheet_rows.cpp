@@ -31,7 +31,9 @@ class PurchaseSheetRowReader
 {
 public:
     PurchaseSheetRowReader(const QStringList &cells, int rowNumber, QList<ImportProblem> &problems)
-        : m_cells(cells), m_row(rowNumber), m_problems(problems)
+        : m_cells(cells)
+        , m_row(rowNumber)
+        , m_problems(problems)
     {
     }
 
@@ -40,7 +42,10 @@ public:
         return take(column, xlsx::readImportNumber(purchaseSheetCell(m_cells, column), field));
     }
 
-    Decimal gst(int column) { return take(column, xlsx::readImportGstRate(purchaseSheetCell(m_cells, column))); }
+    Decimal gst(int column)
+    {
+        return take(column, xlsx::readImportGstRate(purchaseSheetCell(m_cells, column)));
+    }
 
     std::optional<QString> expiry(int column)
     {
@@ -69,7 +74,8 @@ private:
     void refuse(int column, const QString &reason)
     {
         m_refused = true;
-        m_problems.append({m_row, purchaseSheetColumnName(column), purchaseSheetCell(m_cells, column), reason});
+        m_problems.append(
+            { m_row, purchaseSheetColumnName(column), purchaseSheetCell(m_cells, column), reason });
     }
 
     const QStringList &m_cells;
@@ -100,7 +106,8 @@ PurchaseImportReading mapPurchaseSheet(const xlsx::RawTable &table, const QList<
         row.batchNo = batch.isEmpty() ? QStringLiteral("EXCEL-%1").arg(rowNumber) : batch;
         row.quantity = read.number(Quantity, purchaseSheetQuantityField(QStringLiteral("Quantity"), 1));
         row.freeQuantity = read.number(Free, purchaseSheetQuantityField(QStringLiteral("Free Qty"), 0));
-        row.purchasePrice = read.number(PurchasePrice, xlsx::importPriceField(QStringLiteral("Purchase Price")));
+        row.purchasePrice
+            = read.number(PurchasePrice, xlsx::importPriceField(QStringLiteral("Purchase Price")));
         row.salePrice = read.number(SalePrice, xlsx::importPriceField(QStringLiteral("Sale Price")));
         row.mrp = read.number(Mrp, xlsx::importPriceField(QStringLiteral("MRP")));
         row.gstRate = read.gst(Gst);

@@ -13,7 +13,7 @@ using PurchaseListColumns = backend::columns::PurchaseBills;
 
 documents::ListSource purchaseSource()
 {
-    return {PurchaseListColumns::table, PurchaseListColumns::billDate, PurchaseListColumns::billNumber};
+    return { PurchaseListColumns::table, PurchaseListColumns::billDate, PurchaseListColumns::billNumber };
 }
 
 } // namespace
@@ -21,7 +21,7 @@ documents::ListSource purchaseSource()
 QCoro::Task<PurchaseFilter> purchaseFilterFor(QString companyId, QString period, QDate today, QString search)
 {
     const auto range = periodRange(period, today);
-    PurchaseFilter filter{companyId, {}, {}, std::nullopt, search, {}};
+    PurchaseFilter filter { companyId, {}, {}, std::nullopt, search, {} };
     if (range) {
         filter.start = rangeStartIso(range->start);
         filter.end = rangeEndIso(range->end);

@@ -50,7 +50,7 @@ QWidget *makePurchaseOptionsSheet(const backend::Record &bill)
     if (number.isEmpty())
         number = QStringLiteral("N/A");
     texts->addWidget(new QLabel(QStringLiteral("Bill: ") + number + QStringLiteral("  •  ")
-                                + records::datePart(bill.value(PurchaseListColumns::billDate))));
+        + records::datePart(bill.value(PurchaseListColumns::billDate))));
     cardLayout->addLayout(texts, 1);
     cardLayout->addWidget(ui::coloured(purchaseRowAmount(bill), theme::text, true));
     layout->addWidget(card);
@@ -61,23 +61,24 @@ QWidget *makePurchaseOptionsSheet(const backend::Record &bill)
     view->setMinimumHeight(44);
     layout->addWidget(view);
     QObject::connect(view, &QPushButton::clicked, sheet,
-                     [sheet] { Navigator::instance().pop(sheet, QStringLiteral("view")); });
+        [sheet] { Navigator::instance().pop(sheet, QStringLiteral("view")); });
     if (StaffPermissions::hasAccess(QStringLiteral("purchases"), QStringLiteral("delete"))) {
-        QPushButton *remove = ui::makeFilledButton(QStringLiteral("Delete Bill"), theme::danger,
-                                                   QStringLiteral("deleteBillButton"));
+        QPushButton *remove = ui::makeFilledButton(
+            QStringLiteral("Delete Bill"), theme::danger, QStringLiteral("deleteBillButton"));
         remove->setMinimumHeight(44);
         layout->addWidget(remove);
         QObject::connect(remove, &QPushButton::clicked, sheet,
-                         [sheet] { Navigator::instance().pop(sheet, QStringLiteral("delete")); });
+            [sheet] { Navigator::instance().pop(sheet, QStringLiteral("delete")); });
     }
     return sheet;
 }
 
-QCoro::Task<ui::DocumentListRead> readPurchases(QString companyId, QString period, QDate today, QString search)
+QCoro::Task<ui::DocumentListRead> readPurchases(
+    QString companyId, QString period, QDate today, QString search)
 {
     auto filterTask = purchaseFilterFor(companyId, period, today, search);
     const PurchaseFilter filter = co_await filterTask;
-    co_return ui::DocumentListRead{
+    co_return ui::DocumentListRead {
         [filter](int from, int count) { return fetchPurchasePage(filter, from, count); },
         [filter] { return fetchPurchaseSummary(filter); },
     };
@@ -93,7 +94,7 @@ ui::DocumentListKind purchaseListKind()
     kind.searchPlaceholder = QStringLiteral("Search by bill no or supplier...");
     kind.listName = QStringLiteral("purchaseList");
     kind.amountColour = theme::text;
-    kind.rowTexts = {purchaseSupplierName, purchaseBillLine, purchaseRowAmount};
+    kind.rowTexts = { purchaseSupplierName, purchaseBillLine, purchaseRowAmount };
     kind.firstPage = kPurchaseFirstPage;
     kind.nextPage = kPurchaseNextPage;
     kind.failureLog = QStringLiteral("Error fetching purchases: ");
@@ -110,11 +111,13 @@ ui::DocumentListKind purchaseListKind()
     kind.newScreen = [] { return Navigator::instance().routes().build(routes::kNewPurchase); };
     kind.deleteTitle = QStringLiteral("Delete Bill?");
     kind.deleteQuestion = [](const backend::Record &bill) {
-        return QStringLiteral("Delete purchase bill ") + records::textOf(bill.value(PurchaseListColumns::billNumber))
+        return QStringLiteral("Delete purchase bill ")
+            + records::textOf(bill.value(PurchaseListColumns::billNumber))
             + QStringLiteral("? This cannot be undone.");
     };
     kind.deletingText = QStringLiteral("Deleting purchase...");
-    kind.remove = [](backend::Record bill) { return deletePurchaseBill(std::move(bill), PurchaseDeleteFrom::List); };
+    kind.remove
+        = [](backend::Record bill) { return deletePurchaseBill(std::move(bill), PurchaseDeleteFrom::List); };
     kind.deleteFailedPrefix = QStringLiteral("Error deleting purchase: ");
     kind.deletedText = QStringLiteral("Purchase Bill deleted successfully");
     return kind;
@@ -166,11 +169,12 @@ PurchaseListScreen::PurchaseListScreen(QWidget *parent)
     auto *emptyTitle = new QLabel(QStringLiteral("No purchase bills in this period"));
     emptyTitle->setObjectName(QStringLiteral("emptyText"));
     emptyLayout->addWidget(emptyTitle, 0, Qt::AlignHCenter);
-    emptyLayout->addWidget(new QLabel(QStringLiteral("Create your first purchase bill or change the date filter.")), 0,
-                           Qt::AlignHCenter);
+    emptyLayout->addWidget(
+        new QLabel(QStringLiteral("Create your first purchase bill or change the date filter.")), 0,
+        Qt::AlignHCenter);
     if (canCreate) {
-        QPushButton *newBill = ui::makeFilledButton(QStringLiteral("New Bill"), theme::accent,
-                                                    QStringLiteral("emptyNewBillButton"));
+        QPushButton *newBill = ui::makeFilledButton(
+            QStringLiteral("New Bill"), theme::accent, QStringLiteral("emptyNewBillButton"));
         emptyLayout->addWidget(newBill, 0, Qt::AlignHCenter);
         connect(newBill, &QPushButton::clicked, this, [this] { openNew(true); });
     }

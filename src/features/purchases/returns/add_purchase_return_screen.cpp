@@ -1,11 +1,11 @@
 #include "features/purchases/returns/add_purchase_return_screen.h"
 
-#include "core/documents/stock_shortfalls.h"
-#include "backend/schema/text_lengths.h"
 #include "backend/backend_error.h"
+#include "backend/schema/text_lengths.h"
 #include "core/app_globals.h"
 #include "core/debug_log.h"
 #include "core/documents/document_number_fields.h"
+#include "core/documents/stock_shortfalls.h"
 #include "core/error_text.h"
 #include "core/number_format.h"
 #include "core/number_reader.h"
@@ -28,9 +28,9 @@
 #include "shared/desktop/navigator.h"
 #include "shared/desktop/rate_choices.h"
 #include "shared/desktop/screen_guard.h"
+#include "shared/desktop/shown_as_written.h"
 #include "shared/desktop/snack_bar.h"
 #include "shared/pdf/pdf_generator.h"
-#include "shared/desktop/shown_as_written.h"
 
 #include <QComboBox>
 #include <QHBoxLayout>
@@ -51,8 +51,8 @@ namespace {
 
 QString debitLineText(const DebitNoteLine &line)
 {
-    QString text = QStringLiteral("Batch: ") + line.batchNo + QStringLiteral(" · Qty: ") + fmt::plainDecimal(line.quantity)
-        + QStringLiteral(" · ") + fmt::rupeesPrice(line.purchasePrice);
+    QString text = QStringLiteral("Batch: ") + line.batchNo + QStringLiteral(" · Qty: ")
+        + fmt::plainDecimal(line.quantity) + QStringLiteral(" · ") + fmt::rupeesPrice(line.purchasePrice);
     if (line.gstRate > Decimal())
         text += QStringLiteral(" · GST: ") + fmt::plainDecimal(line.gstRate) + QStringLiteral("%");
     return text;
@@ -72,12 +72,13 @@ AddPurchaseReturnScreen::AddPurchaseReturnScreen(std::optional<QString> returnId
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
 
-    const QString title = m_returnId ? QStringLiteral("Edit Purchase Return") : QStringLiteral("Purchase Return");
+    const QString title
+        = m_returnId ? QStringLiteral("Edit Purchase Return") : QStringLiteral("Purchase Return");
     QToolButton *back = nullptr;
     QWidget *bar = ui::makeTitleBar(title, QStringLiteral("Debit Note"), &back);
     connect(back, &QToolButton::clicked, this, [this] { leaveScreen(this); });
-    m_denied = !StaffPermissions::hasAccess(QStringLiteral("purchases"),
-                                            m_returnId ? QStringLiteral("edit") : QStringLiteral("create"));
+    m_denied = !StaffPermissions::hasAccess(
+        QStringLiteral("purchases"), m_returnId ? QStringLiteral("edit") : QStringLiteral("create"));
     if (m_denied) {
         layout->addWidget(new AccessDeniedPage(bar, QStringLiteral("Access Denied")), 1);
         return;
@@ -180,12 +181,12 @@ void AddPurchaseReturnScreen::buildEditor(QVBoxLayout *outer)
     layout->addWidget(m_notes);
 
     auto *bottom = new QHBoxLayout;
-    QPushButton *savePrint = ui::makeFilledButton(ui::shownAsWritten(QStringLiteral("SAVE & PRINT")), ui::kDark,
-                                                  QStringLiteral("savePrintButton"));
+    QPushButton *savePrint = ui::makeFilledButton(
+        ui::shownAsWritten(QStringLiteral("SAVE & PRINT")), ui::kDark, QStringLiteral("savePrintButton"));
     bottom->addWidget(savePrint, 1);
     connect(savePrint, &QPushButton::clicked, this, [this] { saveReturn(true); });
     QPushButton *save = ui::makeFilledButton(m_returnId ? QStringLiteral("UPDATE") : QStringLiteral("SAVE"),
-                                             theme::accent, QStringLiteral("saveButton"));
+        theme::accent, QStringLiteral("saveButton"));
     bottom->addWidget(save, 1);
     connect(save, &QPushButton::clicked, this, [this] { saveReturn(false); });
     m_saveButtons << savePrint << save;
@@ -213,7 +214,8 @@ QCoro::Task<void> AddPurchaseReturnScreen::start()
         } catch (const std::exception &error) {
             logError(QStringLiteral("Error loading return for edit: "), errorText(error));
             if (stillShown(self))
-                showSnackBar(this, QStringLiteral("Error loading debit note: ") + errorText(error), SnackKind::Error);
+                showSnackBar(
+                    this, QStringLiteral("Error loading debit note: ") + errorText(error), SnackKind::Error);
         }
         if (!stillShown(self))
             co_return;
@@ -231,7 +233,7 @@ QCoro::Task<void> AddPurchaseReturnScreen::start()
                 co_return;
             if (m_number->text().isEmpty()) {
                 m_number->setText(proposed);
-                m_draft.proposedNumber = documents::ProposedNumber{proposed, debitNoteSeries().prefix};
+                m_draft.proposedNumber = documents::ProposedNumber { proposed, debitNoteSeries().prefix };
             }
         } catch (const std::exception &error) {
             logError(QStringLiteral("Error proposing return number: "), errorText(error));
@@ -302,7 +304,8 @@ void AddPurchaseReturnScreen::selectSupplier(int index)
         m_draft.supplier.reset();
         return;
     }
-    m_draft.supplier = DebitNoteSupplier{m_supplier->itemData(index).toString(), m_supplier->itemText(index)};
+    m_draft.supplier
+        = DebitNoteSupplier { m_supplier->itemData(index).toString(), m_supplier->itemText(index) };
 }
 
 QCoro::Task<void> AddPurchaseReturnScreen::selectDate()
@@ -417,8 +420,8 @@ void AddPurchaseReturnScreen::refreshTotals()
     if (t.itemLevelTax > Money())
         m_calcLayout->addWidget(makeTotalRow(m_calcBox, QStringLiteral("Item-Level GST"), t.itemLevelTax));
     if (t.globalTaxAmount > Money())
-        m_calcLayout->addWidget(makeTotalRow(
-            m_calcBox, QStringLiteral("Global GST (") + fmt::fixedN(m_draft.billGstPercent, 1) + QStringLiteral("%)"),
+        m_calcLayout->addWidget(makeTotalRow(m_calcBox,
+            QStringLiteral("Global GST (") + fmt::fixedN(m_draft.billGstPercent, 1) + QStringLiteral("%)"),
             t.globalTaxAmount));
     if (t.discount > Money())
         m_calcLayout->addWidget(makeTotalRow(m_calcBox, QStringLiteral("Discount"), t.discount, true));

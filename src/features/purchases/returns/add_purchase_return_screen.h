@@ -29,7 +29,8 @@ class AddPurchaseReturnScreen : public QWidget
 {
     Q_OBJECT
 public:
-    explicit AddPurchaseReturnScreen(std::optional<QString> returnId = std::nullopt, QWidget *parent = nullptr);
+    explicit AddPurchaseReturnScreen(
+        std::optional<QString> returnId = std::nullopt, QWidget *parent = nullptr);
 
     const DebitNoteDraft &draft() const { return m_draft; }
     bool busy() const { return m_busy; }

@@ -2,8 +2,8 @@
 
 namespace sorvik::purchases {
 
-DebitNoteLine DebitNoteLine::make(QString itemId, QString itemName, std::optional<QString> batchId, QString batchNo,
-                                  Decimal quantity, Decimal purchasePrice, Decimal gstRate)
+DebitNoteLine DebitNoteLine::make(QString itemId, QString itemName, std::optional<QString> batchId,
+    QString batchNo, Decimal quantity, Decimal purchasePrice, Decimal gstRate)
 {
     DebitNoteLine line;
     line.itemId = std::move(itemId);
@@ -22,7 +22,7 @@ documents::DocumentTotals DebitNoteDraft::totals() const
     QList<documents::TaxedAmount> amounts;
     amounts.reserve(lines.size());
     for (const DebitNoteLine &line : lines)
-        amounts.append(documents::TaxedAmount{line.totalPrice, line.gstRate});
+        amounts.append(documents::TaxedAmount { line.totalPrice, line.gstRate });
     return documents::computeDocumentTotals(amounts, discount, billGstPercent);
 }
 

@@ -20,11 +20,11 @@ struct DebitNoteLine
     QString batchNo = QStringLiteral("-");
     Decimal quantity = Decimal::fromUnits(Decimal::kScale); // one unit
     Decimal purchasePrice;
-    Decimal gstRate;  // percent
+    Decimal gstRate; // percent
     Money totalPrice; // lineTotal(quantity, price); a loaded line keeps its stored total
 
-    static DebitNoteLine make(QString itemId, QString itemName, std::optional<QString> batchId, QString batchNo,
-                              Decimal quantity, Decimal purchasePrice, Decimal gstRate);
+    static DebitNoteLine make(QString itemId, QString itemName, std::optional<QString> batchId,
+        QString batchNo, Decimal quantity, Decimal purchasePrice, Decimal gstRate);
 };
 
 struct DebitNoteSupplier
@@ -45,7 +45,7 @@ struct DebitNoteDraft
     QList<DebitNoteLine> lines;
     Money discount;
     Decimal billGstPercent; // percent
-    QString inputProblem;   // a typed figure the number reader refused
+    QString inputProblem; // a typed figure the number reader refused
 
     documents::DocumentTotals totals() const;
 };

@@ -111,7 +111,8 @@ void DebitNoteItemSheet::buildFigures(QWidget *page)
     layout->addWidget(ui::labeled(QStringLiteral("Return Qty"), m_quantity));
     m_price = new QLineEdit;
     m_price->setObjectName(QStringLiteral("purchasePriceField"));
-    layout->addWidget(ui::labeled(QStringLiteral("Purchase Price"), ui::prefixed(QStringLiteral("₹ "), m_price)));
+    layout->addWidget(
+        ui::labeled(QStringLiteral("Purchase Price"), ui::prefixed(QStringLiteral("₹ "), m_price)));
     m_rate = new QComboBox;
     m_rate->setObjectName(QStringLiteral("itemGstDropdown"));
     addRateChoices(m_rate, billTaxRates());
@@ -120,7 +121,8 @@ void DebitNoteItemSheet::buildFigures(QWidget *page)
     m_problem->setObjectName(QStringLiteral("sheetProblem"));
     m_problem->hide();
     layout->addWidget(m_problem);
-    auto *confirmButton = new QPushButton(m_editing ? QStringLiteral("UPDATE ITEM") : QStringLiteral("ADD TO RETURN"));
+    auto *confirmButton
+        = new QPushButton(m_editing ? QStringLiteral("UPDATE ITEM") : QStringLiteral("ADD TO RETURN"));
     confirmButton->setObjectName(QStringLiteral("confirmReturnItemButton"));
     layout->addWidget(confirmButton);
     connect(confirmButton, &QPushButton::clicked, this, [this] { confirm(); });
@@ -146,7 +148,8 @@ void DebitNoteItemSheet::filterCatalogue(const QString &text)
         const QString sku = records::textOf(item.value(QStringLiteral("sku")));
         if (!needle.isEmpty() && !name.toLower().contains(needle) && !sku.toLower().contains(needle))
             continue;
-        auto *row = new QStandardItem(name + QStringLiteral("   Stock: ") + stockText(item.value(QStringLiteral("current_stock"))));
+        auto *row = new QStandardItem(
+            name + QStringLiteral("   Stock: ") + stockText(item.value(QStringLiteral("current_stock"))));
         row->setData(i, kCatalogueIndexRole);
         m_matches->appendRow(row);
     }
@@ -177,7 +180,7 @@ QCoro::Task<void> DebitNoteItemSheet::chooseItem(QJsonObject item)
     m_batch->clear();
     for (const backend::Record &batch : std::as_const(m_batches)) {
         m_batch->addItem(records::textOf(batch.value(QStringLiteral("batch_no"))) + QStringLiteral(" (Qty: ")
-                         + stockText(batch.value(QStringLiteral("batch_stock"))) + QStringLiteral(")"));
+            + stockText(batch.value(QStringLiteral("batch_stock"))) + QStringLiteral(")"));
     }
     m_batch->parentWidget()->setVisible(!m_batches.isEmpty());
     chooseBatch(0);
@@ -199,7 +202,8 @@ void DebitNoteItemSheet::chooseBatch(int index)
 
 bool DebitNoteItemSheet::confirm()
 {
-    const documents::LineFiguresReading read = documents::readDebitNoteLine(m_quantity->text(), m_price->text());
+    const documents::LineFiguresReading read
+        = documents::readDebitNoteLine(m_quantity->text(), m_price->text());
     if (!read.figures) {
         m_problem->setText(read.problem);
         m_problem->show();
@@ -217,13 +221,14 @@ bool DebitNoteItemSheet::confirm()
         const bool batched = at >= 0 && at < m_batches.size();
         const backend::Record batch = batched ? m_batches.at(at) : backend::Record();
         line = DebitNoteLine::make(records::textOf(m_item.value(QStringLiteral("id"))),
-                                   records::textOf(m_item.value(QStringLiteral("name"))),
-                                   batched ? std::optional(records::textOf(batch.value(QStringLiteral("id")))) : std::nullopt,
-                                   batched ? records::textOf(batch.value(QStringLiteral("batch_no"))) : QString(),
-                                   read.figures->paid, read.figures->price, chosenRate(m_rate));
+            records::textOf(m_item.value(QStringLiteral("name"))),
+            batched ? std::optional(records::textOf(batch.value(QStringLiteral("id")))) : std::nullopt,
+            batched ? records::textOf(batch.value(QStringLiteral("batch_no"))) : QString(),
+            read.figures->paid, read.figures->price, chosenRate(m_rate));
         // Sent back exactly as typed: the batch may go below zero.
         if (batched && read.figures->paid > records::decimalField(batch, QStringLiteral("batch_stock")))
-            showSnackBar(this, QStringLiteral("Warning: Returning more than available stock."), SnackKind::Warning);
+            showSnackBar(
+                this, QStringLiteral("Warning: Returning more than available stock."), SnackKind::Warning);
     }
     m_done(line);
     closeEditorScreen(this, true);

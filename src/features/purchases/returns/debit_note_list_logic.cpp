@@ -12,14 +12,15 @@ using DebitNoteListColumns = backend::columns::PurchaseReturns;
 
 documents::ListSource debitNotesSource()
 {
-    return {DebitNoteListColumns::table, DebitNoteListColumns::returnDate, DebitNoteListColumns::returnNumber};
+    return { DebitNoteListColumns::table, DebitNoteListColumns::returnDate,
+        DebitNoteListColumns::returnNumber };
 }
 
 } // namespace
 
 QCoro::Task<DebitNoteFilter> debitNoteFilterFor(QString companyId, QString search, std::optional<int> month)
 {
-    return documents::withPartiesNamed({companyId, std::nullopt, std::nullopt, month, search, {}});
+    return documents::withPartiesNamed({ companyId, std::nullopt, std::nullopt, month, search, {} });
 }
 
 QCoro::Task<backend::Records> fetchDebitNotePage(DebitNoteFilter filter, int from, int count)
@@ -39,10 +40,10 @@ QString debitNoteCountText(qint64 count)
 
 QStringList debitNoteMonthLabels()
 {
-    return {QStringLiteral("All"), QStringLiteral("Jan"), QStringLiteral("Feb"), QStringLiteral("Mar"),
-            QStringLiteral("Apr"), QStringLiteral("May"), QStringLiteral("Jun"), QStringLiteral("Jul"),
-            QStringLiteral("Aug"), QStringLiteral("Sep"), QStringLiteral("Oct"), QStringLiteral("Nov"),
-            QStringLiteral("Dec")};
+    return { QStringLiteral("All"), QStringLiteral("Jan"), QStringLiteral("Feb"), QStringLiteral("Mar"),
+        QStringLiteral("Apr"), QStringLiteral("May"), QStringLiteral("Jun"), QStringLiteral("Jul"),
+        QStringLiteral("Aug"), QStringLiteral("Sep"), QStringLiteral("Oct"), QStringLiteral("Nov"),
+        QStringLiteral("Dec") };
 }
 
 QString debitNoteSubtitle(const backend::Record &note)

@@ -28,8 +28,8 @@ QCoro::Task<DebitNoteDraft> loadDebitNoteForEdit(QString returnId)
     draft.returnNumber = note.returnNumber;
     const QJsonObject party = header.value(QStringLiteral("parties")).toObject();
     if (!party.isEmpty())
-        draft.supplier = DebitNoteSupplier{records::textOf(party.value(QStringLiteral("id"))),
-                                           records::textOf(party.value(QStringLiteral("party_name")))};
+        draft.supplier = DebitNoteSupplier { records::textOf(party.value(QStringLiteral("id"))),
+            records::textOf(party.value(QStringLiteral("party_name"))) };
     const QDateTime date = QDateTime::fromString(note.returnDate, Qt::ISODateWithMs);
     draft.returnDate = date.isValid() ? date : QDateTime::currentDateTime();
     draft.discount = note.discountAmount;
@@ -49,7 +49,8 @@ QCoro::Task<DebitNoteDraft> loadDebitNoteForEdit(QString returnId)
         line.quantity = stored.quantity;
         line.purchasePrice = stored.purchasePrice;
         line.gstRate = stored.taxRate;
-        line.totalPrice = stored.totalAmount.value_or(documents::lineTotal(stored.quantity, stored.purchasePrice));
+        line.totalPrice
+            = stored.totalAmount.value_or(documents::lineTotal(stored.quantity, stored.purchasePrice));
         draft.lines.append(line);
     }
     co_return draft;

@@ -24,13 +24,14 @@ pdf::InvoicePdfRequest debitNoteEditorPdf(const DebitNoteDraft &draft)
     request.partyName = draft.supplier ? debitOrText(draft.supplier->name, QStringLiteral("Supplier"))
                                        : QStringLiteral("Supplier");
     for (const DebitNoteLine &line : draft.lines) {
-        request.rows.append({debitOrText(line.itemName, QStringLiteral("-")), debitOrText(line.batchNo, QStringLiteral("-")),
-                             pdf::PdfCell::quantity(line.quantity), pdf::PdfCell::rupees(line.purchasePrice),
-                             pdf::PdfCell::percent(line.gstRate, 1), pdf::PdfCell::rupees(line.totalPrice)});
+        request.rows.append(
+            { debitOrText(line.itemName, QStringLiteral("-")), debitOrText(line.batchNo, QStringLiteral("-")),
+                pdf::PdfCell::quantity(line.quantity), pdf::PdfCell::rupees(line.purchasePrice),
+                pdf::PdfCell::percent(line.gstRate, 1), pdf::PdfCell::rupees(line.totalPrice) });
     }
     request.totalDue = totals.grandTotal;
-    request.headers = {QStringLiteral("Item"), QStringLiteral("Batch"), QStringLiteral("Qty"),
-                       QStringLiteral("Purchase Price"), QStringLiteral("Tax %"), QStringLiteral("Total")};
+    request.headers = { QStringLiteral("Item"), QStringLiteral("Batch"), QStringLiteral("Qty"),
+        QStringLiteral("Purchase Price"), QStringLiteral("Tax %"), QStringLiteral("Total") };
     request.dateText = draft.returnDate.date().toString(QStringLiteral("dd/MM/yyyy"));
     request.partyId = draft.supplier ? draft.supplier->id : QString();
     request.subtotal = totals.subtotal;
@@ -62,20 +63,22 @@ pdf::InvoicePdfRequest debitNoteReprintPdf(const backend::Record &noteRow, const
 {
     const records::PurchaseReturn note = records::PurchaseReturn::fromRecord(noteRow);
     pdf::InvoicePdfRequest request;
-    request.partyName = debitOrText(records::embeddedText(noteRow, QStringLiteral("parties"), QStringLiteral("party_name")),
-                                    QStringLiteral("Supplier"));
+    request.partyName
+        = debitOrText(records::embeddedText(noteRow, QStringLiteral("parties"), QStringLiteral("party_name")),
+            QStringLiteral("Supplier"));
     for (const backend::Record &row : lineRows) {
         const records::PurchaseReturnItem line = records::PurchaseReturnItem::fromRecord(row);
         request.rows.append(
-            {debitOrText(records::embeddedText(row, QStringLiteral("items"), QStringLiteral("name")), QStringLiteral("-")),
-             debitOrText(records::embeddedText(row, QStringLiteral("batches"), QStringLiteral("batch_no")),
-                         QStringLiteral("-")),
-             pdf::PdfCell::number(line.quantity), pdf::PdfCell::rupees(line.purchasePrice),
-             pdf::PdfCell::rupees(line.totalAmount.value_or(Money()))});
+            { debitOrText(records::embeddedText(row, QStringLiteral("items"), QStringLiteral("name")),
+                  QStringLiteral("-")),
+                debitOrText(records::embeddedText(row, QStringLiteral("batches"), QStringLiteral("batch_no")),
+                    QStringLiteral("-")),
+                pdf::PdfCell::number(line.quantity), pdf::PdfCell::rupees(line.purchasePrice),
+                pdf::PdfCell::rupees(line.totalAmount.value_or(Money())) });
     }
     request.totalDue = note.totalAmount;
-    request.headers = {QStringLiteral("Item"), QStringLiteral("Batch"), QStringLiteral("Qty"),
-                       QStringLiteral("Purchase Price"), QStringLiteral("Total")};
+    request.headers = { QStringLiteral("Item"), QStringLiteral("Batch"), QStringLiteral("Qty"),
+        QStringLiteral("Purchase Price"), QStringLiteral("Total") };
     request.dateText = debitNoteDateText(QJsonValue(note.returnDate));
     request.partyId = note.partyId.value_or(QString());
     request.subtotal = note.subTotal.value_or(note.totalAmount);

@@ -1,10 +1,10 @@
 #include "features/purchases/returns/debit_note_saver.h"
 
-#include "core/documents/stock_shortfalls.h"
 #include "backend/backend_error.h"
 #include "core/documents/document_delete.h"
 #include "core/documents/document_save.h"
 #include "core/documents/purchase_kinds.h"
+#include "core/documents/stock_shortfalls.h"
 
 namespace sorvik::purchases {
 
@@ -23,8 +23,8 @@ documents::DocumentDraft debitDocumentDraft(const DebitNoteDraft &draft)
     document.discount = draft.discount;
     document.billTaxPercent = draft.billGstPercent;
     for (const DebitNoteLine &line : draft.lines) {
-        document.lines.append(documents::DocumentLine{line.itemId, line.batchId, line.quantity, Decimal(),
-                                                      line.purchasePrice, line.gstRate, line.totalPrice});
+        document.lines.append(documents::DocumentLine { line.itemId, line.batchId, line.quantity, Decimal(),
+            line.purchasePrice, line.gstRate, line.totalPrice });
     }
     return document;
 }
@@ -35,7 +35,8 @@ QCoro::Task<QString> DebitNoteSaver::stockWarning(DebitNoteDraft draft)
 {
     auto readTask = documents::stockShortfalls(documents::debitNoteKind(), debitDocumentDraft(draft));
     const QList<documents::StockShortfall> shortfalls = co_await readTask;
-    co_return documents::shortfallWarning(QStringLiteral("Warning: Returning more than available stock."), shortfalls);
+    co_return documents::shortfallWarning(
+        QStringLiteral("Warning: Returning more than available stock."), shortfalls);
 }
 
 QCoro::Task<DebitNoteSaver::Saved> DebitNoteSaver::save(DebitNoteDraft draft)
@@ -44,7 +45,7 @@ QCoro::Task<DebitNoteSaver::Saved> DebitNoteSaver::save(DebitNoteDraft draft)
         throw backend::BackendError(*problem);
     auto saveTask = documents::saveDocument(documents::debitNoteKind(), debitDocumentDraft(draft));
     const documents::SavedDocument saved = co_await saveTask;
-    co_return Saved{saved.id, saved.number};
+    co_return Saved { saved.id, saved.number };
 }
 
 QCoro::Task<void> DebitNoteSaver::deleteNote(backend::Record note)

@@ -45,18 +45,20 @@ QWidget *makeDebitNoteOptionsSheet(const backend::Record &note)
     layout->addWidget(ui::coloured(debitNoteTitle(note), theme::text, true));
     layout->addWidget(new QLabel(debitNoteSubtitle(note)));
     auto addChoice = [&](const QString &text, const QString &choice, const QString &name, bool danger) {
-        QPushButton *button = danger ? ui::makeFilledButton(text, theme::danger, name) : new QPushButton(text);
+        QPushButton *button
+            = danger ? ui::makeFilledButton(text, theme::danger, name) : new QPushButton(text);
         button->setObjectName(name);
         button->setMinimumHeight(44);
         layout->addWidget(button);
         QObject::connect(button, &QPushButton::clicked, sheet,
-                         [sheet, choice] { Navigator::instance().pop(sheet, choice); });
+            [sheet, choice] { Navigator::instance().pop(sheet, choice); });
     };
     if (mayOnDebitNotes("edit"))
         addChoice(QStringLiteral("Edit"), QStringLiteral("edit"), QStringLiteral("editNoteButton"), false);
     addChoice(QStringLiteral("Print"), QStringLiteral("print"), QStringLiteral("printNoteButton"), false);
     if (mayOnDebitNotes("delete"))
-        addChoice(QStringLiteral("Delete"), QStringLiteral("delete"), QStringLiteral("deleteNoteButton"), true);
+        addChoice(
+            QStringLiteral("Delete"), QStringLiteral("delete"), QStringLiteral("deleteNoteButton"), true);
     return sheet;
 }
 
@@ -64,7 +66,7 @@ QCoro::Task<ui::DocumentListRead> readDebitNotes(QString companyId, QString sear
 {
     auto filterTask = debitNoteFilterFor(companyId, search, month);
     const DebitNoteFilter filter = co_await filterTask;
-    co_return ui::DocumentListRead{
+    co_return ui::DocumentListRead {
         [filter](int from, int count) { return fetchDebitNotePage(filter, from, count); },
         [filter] { return fetchDebitNoteSummary(filter); },
     };
@@ -94,10 +96,9 @@ ui::ReturnsListKind debitNotesKind()
     kind.countText = debitNoteCountText;
     kind.emptyText = QStringLiteral("No debit notes found.");
     kind.listName = QStringLiteral("debitNoteList");
-    kind.rowTexts = {debitNoteTitle, debitNoteSubtitle,
-                     [](const backend::Record &note) {
+    kind.rowTexts = { debitNoteTitle, debitNoteSubtitle, [](const backend::Record &note) {
                          return purchaseAmountText(note.value(DebitNoteListColumns::totalAmount));
-                     }};
+                     } };
     kind.firstPage = kDebitNoteFirstPage;
     kind.nextPage = kDebitNoteNextPage;
     kind.failureLog = QStringLiteral("Error fetching purchase returns: ");
@@ -106,7 +107,8 @@ ui::ReturnsListKind debitNotesKind()
     kind.floatingText = QStringLiteral("+ New Debit Note");
     kind.floatingName = QStringLiteral("newDebitNoteButton");
     kind.floatingColour = theme::accent;
-    kind.editor = [](std::optional<QString> returnId) { return new AddPurchaseReturnScreen(std::move(returnId)); };
+    kind.editor
+        = [](std::optional<QString> returnId) { return new AddPurchaseReturnScreen(std::move(returnId)); };
     kind.reprint = reprintDebitNote;
     kind.deleteTitle = QStringLiteral("Delete Debit Note?");
     kind.numberColumn = DebitNoteListColumns::returnNumber;

@@ -15,6 +15,7 @@ enum class SalesIcon { PersonSearch, Calendar, Cart, Lock, Trash, Pdf };
 QIcon salesIcon(SalesIcon which, const QColor &colour = theme::grey700);
 
 // A label showing the icon at `size` logical pixels.
-QLabel *iconLabel(SalesIcon which, int size, const QColor &colour = theme::grey700, QWidget *parent = nullptr);
+QLabel *iconLabel(
+    SalesIcon which, int size, const QColor &colour = theme::grey700, QWidget *parent = nullptr);
 
 } // namespace sorvik::sales

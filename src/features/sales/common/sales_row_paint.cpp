@@ -22,7 +22,8 @@ int chipWidth(const QString &text, const QFont &base)
     return QFontMetrics(chipFont(base)).horizontalAdvance(text) + 2 * kPadding;
 }
 
-int paintChip(QPainter *painter, int left, int centreY, const QString &text, const QColor &colour, const QFont &base)
+int paintChip(
+    QPainter *painter, int left, int centreY, const QString &text, const QColor &colour, const QFont &base)
 {
     const QFont font = chipFont(base);
     const int height = QFontMetrics(font).height() + 4;

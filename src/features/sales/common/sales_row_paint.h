@@ -15,9 +15,10 @@ QFont chipFont(const QFont &base);
 int chipWidth(const QString &text, const QFont &base);
 // Paints the chip with its right edge at `right`, centred on `centreY`;
 // gives the left edge it took.
-int paintChipRightAligned(QPainter *painter, int right, int centreY, const QString &text, const QColor &colour,
-    const QFont &base);
+int paintChipRightAligned(
+    QPainter *painter, int right, int centreY, const QString &text, const QColor &colour, const QFont &base);
 // The same, starting at `left`; gives the right edge it took.
-int paintChip(QPainter *painter, int left, int centreY, const QString &text, const QColor &colour, const QFont &base);
+int paintChip(
+    QPainter *painter, int left, int centreY, const QString &text, const QColor &colour, const QFont &base);
 
 } // namespace sorvik::ui

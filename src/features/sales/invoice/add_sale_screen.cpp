@@ -1,22 +1,22 @@
 #include "features/sales/invoice/add_sale_screen.h"
 
-#include "core/documents/stock_shortfalls.h"
-#include "backend/schema/settings_columns.h"
-#include "backend/schema/text_lengths.h"
 #include "backend/auth_client.h"
 #include "backend/backend_client.h"
+#include "backend/schema/settings_columns.h"
+#include "backend/schema/text_lengths.h"
 #include "backend/signed_in_user.h"
 #include "core/app_globals.h"
 #include "core/bill_settings_service.h"
+#include "core/business_category.h"
 #include "core/debug_log.h"
+#include "core/documents/document_number_fields.h"
+#include "core/documents/stock_shortfalls.h"
 #include "core/error_text.h"
 #include "core/number_format.h"
 #include "core/records/record_fields.h"
 #include "core/staff_permissions.h"
+#include "features/sales/common/sales_icons.h"
 #include "features/sales/invoice/customer_picker.h"
-#include "shared/desktop/select_on_focus.h"
-#include "shared/desktop/access_denied_page.h"
-#include "shared/desktop/date_picker_dialog.h"
 #include "features/sales/invoice/customer_picker_logic.h"
 #include "features/sales/invoice/item_selector_sheet.h"
 #include "features/sales/invoice/line_editor_sheet.h"
@@ -25,19 +25,19 @@
 #include "features/sales/invoice/sale_bill_saver.h"
 #include "features/sales/invoice/sale_editor_loader.h"
 #include "features/sales/invoice/sale_invoice_printer.h"
-#include "features/sales/common/sales_icons.h"
-#include "shared/desktop/rate_choices.h"
+#include "shared/desktop/access_denied_page.h"
+#include "shared/desktop/app_theme.h"
+#include "shared/desktop/date_picker_dialog.h"
 #include "shared/desktop/document_widgets.h"
 #include "shared/desktop/elided_label.h"
 #include "shared/desktop/focus_release.h"
 #include "shared/desktop/leave_guard.h"
 #include "shared/desktop/navigator.h"
+#include "shared/desktop/rate_choices.h"
 #include "shared/desktop/screen_guard.h"
-#include "shared/desktop/snack_bar.h"
-#include "core/documents/document_number_fields.h"
-#include "shared/desktop/app_theme.h"
-#include "core/business_category.h"
+#include "shared/desktop/select_on_focus.h"
 #include "shared/desktop/shown_as_written.h"
+#include "shared/desktop/snack_bar.h"
 
 #include <QComboBox>
 #include <QFrame>
@@ -71,7 +71,8 @@ bool flag(const QJsonObject &settings, const QString &key)
     return v.isBool() ? v.toBool() : true;
 }
 
-const documents::DocumentEditorLook kInvoiceLook{"salesBar", "salesContent", "salesBottomBar", "saleGrandTotal", false, ui::kRed};
+const documents::DocumentEditorLook kInvoiceLook { "salesBar", "salesContent", "salesBottomBar",
+    "saleGrandTotal", false, ui::kRed };
 
 } // namespace
 
@@ -83,7 +84,8 @@ AddSaleScreen::AddSaleScreen(std::optional<QString> saleId, QWidget *parent)
     const QString action = m_saleId ? QStringLiteral("edit") : QStringLiteral("create");
     m_denied = !StaffPermissions::hasAccess(QStringLiteral("sales"), action);
     if (m_denied) {
-        buildDenied(buildBar(false), QStringLiteral("You don't have permission to ") + action + QStringLiteral(" sales."));
+        buildDenied(buildBar(false),
+            QStringLiteral("You don't have permission to ") + action + QStringLiteral(" sales."));
         return;
     }
     buildEditor();
@@ -105,12 +107,13 @@ QWidget *AddSaleScreen::buildBar(bool withPdfAction)
         pdf->setToolTip(QStringLiteral("Export as PDF"));
         connect(pdf, &QToolButton::clicked, this, [this] { generatePdf(std::nullopt); });
     }
-    return DocumentEditorFrame::buildBar(m_saleId ? QStringLiteral("Edit Invoice") : QStringLiteral("New Sale Invoice"), pdf);
+    return DocumentEditorFrame::buildBar(
+        m_saleId ? QStringLiteral("Edit Invoice") : QStringLiteral("New Sale Invoice"), pdf);
 }
 
 void AddSaleScreen::buildEditor()
 {
-    buildBody(buildBar(true), {buildCustomerCard(), buildItemsCard(), buildTotalsCard()}, buildBottomBar());
+    buildBody(buildBar(true), { buildCustomerCard(), buildItemsCard(), buildTotalsCard() }, buildBottomBar());
     refreshDate();
     refreshLines();
     refreshBusy();
@@ -123,9 +126,9 @@ QWidget *AddSaleScreen::buildCustomerCard()
 
     m_customerPicker = new CustomerPicker(card);
     connect(m_customerPicker, &CustomerPicker::customerChosen, this,
-            qOverload<const QJsonObject &>(&AddSaleScreen::selectCustomer));
+        qOverload<const QJsonObject &>(&AddSaleScreen::selectCustomer));
     connect(m_customerPicker, &CustomerPicker::quickAddRequested, this,
-            [this](const QString &typed) { quickAddCustomer(typed); });
+        [this](const QString &typed) { quickAddCustomer(typed); });
     // Typing after a choice drops it: the field then holds a search again.
     connect(m_customerPicker->field(), &QLineEdit::textEdited, this, [this](const QString &typed) {
         m_state.selectedCustomer = choiceShownAs(m_state.selectedCustomer, typed);
@@ -182,7 +185,8 @@ QWidget *AddSaleScreen::buildTotalsCard()
         m_state.discountProblem = typed.error; // refused at "Save": never saved as 0
         refreshTotals();
     });
-    m_discountBox = ui::labeled(QStringLiteral("Discount (₹)"), ui::prefixed(QStringLiteral("₹ "), m_discountField, card), card);
+    m_discountBox = ui::labeled(
+        QStringLiteral("Discount (₹)"), ui::prefixed(QStringLiteral("₹ "), m_discountField, card), card);
     inputs->addWidget(m_discountBox, 1);
     layout->addLayout(inputs);
     buildTotalsBlock(card, layout, QStringLiteral("Notes / Terms"));
@@ -200,7 +204,7 @@ QWidget *AddSaleScreen::buildBottomBar()
     theme::setRole(m_save, "addSaleScreenSave");
     connect(m_save, &QPushButton::clicked, this, [this] { saveSaleBill(false); });
     connect(m_savePrint, &QPushButton::clicked, this, [this] { saveSaleBill(true); });
-    return buildSaveBar({m_save, m_savePrint}, 0);
+    return buildSaveBar({ m_save, m_savePrint }, 0);
 }
 
 QWidget *AddSaleScreen::lineBlock(int index, const SaleItemRow &line)
@@ -219,28 +223,34 @@ QWidget *AddSaleScreen::lineBlock(int index, const SaleItemRow &line)
     theme::setRole(name, "strong");
     info->addWidget(name);
     if (categoryTraits(AppGlobals::currentBusinessCategory).sizeVariations) {
-        info->addWidget(ui::coloured(QStringLiteral("SKU: ") + line.sku.value_or(dash) + QStringLiteral("   Size: ") + line.size.value_or(dash),
-                                     ui::kGrey, false, block));
+        info->addWidget(ui::coloured(QStringLiteral("SKU: ") + line.sku.value_or(dash)
+                + QStringLiteral("   Size: ") + line.size.value_or(dash),
+            ui::kGrey, false, block));
     } else {
         auto *batchRow = new QHBoxLayout;
-        batchRow->addWidget(ui::coloured(QStringLiteral("Batch: ") + line.batchNo.value_or(dash), ui::kGrey, false, block));
-        const QString expiry = line.expiryDate
-                                   ? QStringLiteral("Exp: ") + AppGlobals::batchExpiryMmYy(*line.expiryDate, QStringLiteral("No Expiry"))
-                                   : QStringLiteral("No Expiry");
+        batchRow->addWidget(
+            ui::coloured(QStringLiteral("Batch: ") + line.batchNo.value_or(dash), ui::kGrey, false, block));
+        const QString expiry = line.expiryDate ? QStringLiteral("Exp: ")
+                + AppGlobals::batchExpiryMmYy(*line.expiryDate, QStringLiteral("No Expiry"))
+                                               : QStringLiteral("No Expiry");
         batchRow->addWidget(ui::coloured(expiry, ui::kOrange, false, block));
         batchRow->addStretch();
         info->addLayout(batchRow);
     }
-    info->addWidget(ui::coloured(QStringLiteral("MRP: ₹") + fmt::fixedN(line.mrp, 2), ui::kGrey, false, block));
+    info->addWidget(
+        ui::coloured(QStringLiteral("MRP: ₹") + fmt::fixedN(line.mrp, 2), ui::kGrey, false, block));
     auto *priceRow = new QHBoxLayout;
-    priceRow->addWidget(new QLabel(QStringLiteral("₹") + fmt::fixedN(line.salePrice, 2) + QStringLiteral(" / unit"), block));
+    priceRow->addWidget(
+        new QLabel(QStringLiteral("₹") + fmt::fixedN(line.salePrice, 2) + QStringLiteral(" / unit"), block));
     if (line.gstRate > Decimal())
-        priceRow->addWidget(ui::chip(QStringLiteral("+ ") + fmt::plainDecimal(line.gstRate) + QStringLiteral("% GST"), ui::kGreen, block));
+        priceRow->addWidget(
+            ui::chip(QStringLiteral("+ ") + fmt::plainDecimal(line.gstRate) + QStringLiteral("% GST"),
+                ui::kGreen, block));
     priceRow->addStretch();
     info->addLayout(priceRow);
-    info->addWidget(ui::coloured(QStringLiteral("Qty: ") + fmt::plainDecimal(line.quantity) + QStringLiteral(" Paid + ")
-                                     + fmt::plainDecimal(line.freeQuantity) + QStringLiteral(" Free"),
-                                 ui::kGrey, false, block));
+    info->addWidget(ui::coloured(QStringLiteral("Qty: ") + fmt::plainDecimal(line.quantity)
+            + QStringLiteral(" Paid + ") + fmt::plainDecimal(line.freeQuantity) + QStringLiteral(" Free"),
+        ui::kGrey, false, block));
     layout->addLayout(info, 1);
 
     auto *total = new QLabel(QStringLiteral("₹") + fmt::fixed2(line.totalPrice), block);
@@ -263,17 +273,20 @@ QWidget *AddSaleScreen::lineBlock(int index, const SaleItemRow &line)
 
 void AddSaleScreen::refreshLines()
 {
-    showLines(int(m_state.lines.size()), [this](int i) { return lineBlock(i, m_state.lines.at(i)); }, [this] {
-        auto *empty = new QWidget(linesBox());
-        auto *layout = new QVBoxLayout(empty);
-        layout->addWidget(iconLabel(SalesIcon::Cart, 48, theme::grey400, empty), 0, Qt::AlignHCenter);
-        for (const QString &text : {QStringLiteral("No items yet"), QStringLiteral("Add products to create the invoice")}) {
-            auto *label = ui::coloured(text, ui::kGrey, text == QLatin1String("No items yet"), empty);
-            label->setAlignment(Qt::AlignCenter);
-            layout->addWidget(label);
-        }
-        return empty;
-    });
+    showLines(
+        int(m_state.lines.size()), [this](int i) { return lineBlock(i, m_state.lines.at(i)); },
+        [this] {
+            auto *empty = new QWidget(linesBox());
+            auto *layout = new QVBoxLayout(empty);
+            layout->addWidget(iconLabel(SalesIcon::Cart, 48, theme::grey400, empty), 0, Qt::AlignHCenter);
+            for (const QString &text :
+                { QStringLiteral("No items yet"), QStringLiteral("Add products to create the invoice") }) {
+                auto *label = ui::coloured(text, ui::kGrey, text == QLatin1String("No items yet"), empty);
+                label->setAlignment(Qt::AlignCenter);
+                layout->addWidget(label);
+            }
+            return empty;
+        });
     refreshTotals();
 }
 
@@ -282,7 +295,8 @@ void AddSaleScreen::refreshTotals()
     if (!m_billTax)
         return;
     const SaleTotals t = totals();
-    showTotals(documents::editorTotalRows(t, m_state.billTaxPercent, QStringLiteral("Discount")), t.grandTotal);
+    showTotals(
+        documents::editorTotalRows(t, m_state.billTaxPercent, QStringLiteral("Discount")), t.grandTotal);
 
     m_billTaxBox->setVisible(m_state.billTaxInputShown);
     m_discountBox->setVisible(m_state.discountInputShown);
@@ -411,8 +425,8 @@ QCoro::Task<void> AddSaleScreen::loadBillSettings()
     m_state.includeHsn = flag(settings, Settings::includeHsnSac);
     m_state.discountInputShown = flag(settings, Settings::enableDiscount);
     m_state.billTaxInputShown = flag(settings, Settings::enableTax);
-    m_state.defaultNotes =
-        records::optionalText(settings.value(Settings::defaultNotes)).value_or(QStringLiteral("Thank you for your business!"));
+    m_state.defaultNotes = records::optionalText(settings.value(Settings::defaultNotes))
+                               .value_or(QStringLiteral("Thank you for your business!"));
     notesField()->setPlainText(m_state.defaultNotes);
     notesField()->setPlaceholderText(m_state.defaultNotes);
     refreshTotals();
@@ -425,7 +439,8 @@ QCoro::Task<void> AddSaleScreen::proposeBillNumber()
         m_billNumber->setText(QString());
         co_return;
     }
-    const std::optional<documents::ProposedNumber> proposed = co_await BillSettingsService::proposeBillNumber();
+    const std::optional<documents::ProposedNumber> proposed
+        = co_await BillSettingsService::proposeBillNumber();
     if (!self)
         co_return;
     m_state.proposedNumber = proposed;
@@ -473,7 +488,8 @@ QCoro::Task<void> AddSaleScreen::loadCustomers()
 {
     QPointer<AddSaleScreen> self(this);
     try {
-        const QList<QJsonObject> rows = co_await SaleEditorLoader::fetchCustomers(AppGlobals::currentCompanyId);
+        const QList<QJsonObject> rows
+            = co_await SaleEditorLoader::fetchCustomers(AppGlobals::currentCompanyId);
         if (!self)
             co_return;
         m_customerPicker->setCustomers(rows);
@@ -562,7 +578,8 @@ QCoro::Task<void> AddSaleScreen::generatePdf(std::optional<Money> previousBal)
         showSnackBar(this, *problem, SnackKind::Warning);
         co_return;
     }
-    co_await printSaleInvoice(this, buildSaleInvoicePdfData(d, AppGlobals::currentBusinessCategory, m_state.includeHsn, previousBal));
+    co_await printSaleInvoice(this,
+        buildSaleInvoicePdfData(d, AppGlobals::currentBusinessCategory, m_state.includeHsn, previousBal));
 }
 
 QCoro::Task<void> AddSaleScreen::selectDate()
@@ -584,7 +601,7 @@ QCoro::Task<void> AddSaleScreen::quickAddCustomer(QString typed)
     // The dialog closes only once the party is written; a failure leaves it
     // open with what was typed and the message.
     connect(dialog, &QuickAddPartyDialog::addRequested, this,
-            [this, open = QPointer<QuickAddPartyDialog>(dialog)] { addFromQuickAddDialog(open); });
+        [this, open = QPointer<QuickAddPartyDialog>(dialog)] { addFromQuickAddDialog(open); });
     co_await nav->showDialog(dialog);
 }
 
@@ -595,7 +612,8 @@ QCoro::Task<void> AddSaleScreen::addFromQuickAddDialog(QPointer<QuickAddPartyDia
     dialog->setBusy(true);
     dialog->showProblem(QString());
     QString problem;
-    QCoro::Task<bool> adding = finishQuickAdd(dialog->partyName(), dialog->partyType(), dialog->balanceText(), &problem);
+    QCoro::Task<bool> adding
+        = finishQuickAdd(dialog->partyName(), dialog->partyType(), dialog->balanceText(), &problem);
     const bool added = co_await adding;
     if (!dialog)
         co_return;
@@ -606,7 +624,8 @@ QCoro::Task<void> AddSaleScreen::addFromQuickAddDialog(QPointer<QuickAddPartyDia
         dialog->showProblem(problem);
 }
 
-QCoro::Task<bool> AddSaleScreen::finishQuickAdd(QString name, QString partyType, QString balanceText, QString *problem)
+QCoro::Task<bool> AddSaleScreen::finishQuickAdd(
+    QString name, QString partyType, QString balanceText, QString *problem)
 {
     QPointer<AddSaleScreen> self(this);
     const QString trimmed = name.trimmed();
@@ -616,7 +635,8 @@ QCoro::Task<bool> AddSaleScreen::finishQuickAdd(QString name, QString partyType,
         if (!balance.ok()) {
             failure = balance.error; // nothing added
         } else {
-            QCoro::Task<QJsonObject> inserting = PartyQuickAdd::insert(AppGlobals::currentCompanyId, trimmed, partyType, *balance.value);
+            QCoro::Task<QJsonObject> inserting
+                = PartyQuickAdd::insert(AppGlobals::currentCompanyId, trimmed, partyType, *balance.value);
             const QJsonObject added = co_await inserting;
             if (!self)
                 co_return true;
@@ -661,7 +681,8 @@ QCoro::Task<void> AddSaleScreen::editItemRow(int index)
     if (!nav || index < 0 || index >= m_state.lines.size())
         co_return;
     auto *sheet = new LineEditorSheet(m_state.lines.at(index), AppGlobals::currentBusinessCategory);
-    connect(sheet, &LineEditorSheet::lineUpdated, this, [this, index](const SaleItemRow &line) { replaceLine(index, line); });
+    connect(sheet, &LineEditorSheet::lineUpdated, this,
+        [this, index](const SaleItemRow &line) { replaceLine(index, line); });
     connect(sheet, &LineEditorSheet::closeRequested, sheet, [sheet] { closeScreen(sheet); });
     co_await nav->showBottomSheet(sheet);
 }

@@ -77,7 +77,8 @@ public:
     void selectCustomer(const QJsonObject &row);
     // True once the party is written and selected; otherwise the message is
     // shown and, when asked for, handed back in `problem`.
-    QCoro::Task<bool> finishQuickAdd(QString name, QString partyType, QString balanceText, QString *problem = nullptr);
+    QCoro::Task<bool> finishQuickAdd(
+        QString name, QString partyType, QString balanceText, QString *problem = nullptr);
 
 private:
     void buildEditor();

@@ -1,10 +1,10 @@
 #include "features/sales/invoice/customer_picker.h"
 
 #include "core/records/record_fields.h"
-#include "features/sales/invoice/customer_options_model.h"
 #include "features/sales/common/sales_icons.h"
-#include "shared/desktop/document_widgets.h"
+#include "features/sales/invoice/customer_options_model.h"
 #include "shared/desktop/app_theme.h"
+#include "shared/desktop/document_widgets.h"
 #include "shared/desktop/party_option_delegate.h"
 
 #include <QEvent>

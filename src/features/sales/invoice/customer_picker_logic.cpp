@@ -27,7 +27,7 @@ std::optional<records::Party> choiceShownAs(const std::optional<records::Party> 
 
 QJsonObject draftCustomer(const records::Party &customer)
 {
-    QJsonObject row{{QStringLiteral("id"), customer.id}};
+    QJsonObject row { { QStringLiteral("id"), customer.id } };
     if (!customer.partyName.isEmpty())
         row.insert(QStringLiteral("party_name"), customer.partyName);
     return row;
@@ -49,7 +49,7 @@ BalanceChip customerBalanceChip(const QJsonObject &customer)
 {
     // Read to the paisa, so a stored remainder below one paisa is no balance.
     const Money balance = records::moneyField(customer, QStringLiteral("balance"));
-    return {balances::pickerBalanceText(balance), balances::balanceTone(balance)};
+    return { balances::pickerBalanceText(balance), balances::balanceTone(balance) };
 }
 
 } // namespace sorvik::sales

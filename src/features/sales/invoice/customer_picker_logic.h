@@ -22,7 +22,8 @@ QString customerSearchText(const QJsonObject &customer);
 
 // The chosen party while the field still shows its name; nothing once the
 // text differs, so a save never bills a party the field does not show.
-std::optional<records::Party> choiceShownAs(const std::optional<records::Party> &chosen, const QString &shown);
+std::optional<records::Party> choiceShownAs(
+    const std::optional<records::Party> &chosen, const QString &shown);
 
 // The customer as a draft carries it: its id and, when it has one, its name
 // (a nameless party prints as "Unknown Customer", as a stored row without one

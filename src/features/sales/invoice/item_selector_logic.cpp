@@ -1,13 +1,13 @@
 #include "features/sales/invoice/item_selector_logic.h"
 
 #include "core/app_globals.h"
+#include "core/business_category.h"
+#include "core/documents/document_totals.h"
+#include "core/documents/line_checks.h"
 #include "core/number_format.h"
 #include "core/records/item.h"
 #include "core/records/record_fields.h"
 #include "features/sales/invoice/sale_editor_loader.h"
-#include "core/documents/line_checks.h"
-#include "core/documents/document_totals.h"
-#include "core/business_category.h"
 
 namespace sorvik::sales {
 
@@ -37,12 +37,12 @@ QList<ProductOption> searchProductOptions(
     for (qsizetype i = 0; i < items.size() && i < searchNames.size(); ++i) {
         const QString &name = searchNames.at(i);
         if (name.contains(needle))
-            options.append(ProductOption{items.at(i), productName(items.at(i)), false});
+            options.append(ProductOption { items.at(i), productName(items.at(i)), false });
         if (name == needle)
             exact = true;
     }
     if (!exact)
-        options.append(ProductOption{std::nullopt, typed, true});
+        options.append(ProductOption { std::nullopt, typed, true });
     return options;
 }
 
@@ -54,7 +54,7 @@ QString productSearchName(const QJsonObject &item)
 StockTag productStockTag(const QJsonObject &item)
 {
     const double stock = records::numberOf(item.value(QStringLiteral("current_stock")));
-    return StockTag{QStringLiteral("Qty: ") + fmt::fixed0(stock), stock <= 0};
+    return StockTag { QStringLiteral("Qty: ") + fmt::fixed0(stock), stock <= 0 };
 }
 
 bool takesNewestBatch(const QString &businessCategory)
@@ -64,10 +64,11 @@ bool takesNewestBatch(const QString &businessCategory)
 
 QString batchLabel(const QJsonObject &batch, const QString &businessCategory)
 {
-    QString label = records::optionalText(batch.value(QStringLiteral("batch_no"))).value_or(QStringLiteral("null"))
-                    + QStringLiteral(" (Stock: ")
-                    + records::optionalText(batch.value(QStringLiteral("batch_stock"))).value_or(QStringLiteral("null"))
-                    + QLatin1Char(')');
+    QString label
+        = records::optionalText(batch.value(QStringLiteral("batch_no"))).value_or(QStringLiteral("null"))
+        + QStringLiteral(" (Stock: ")
+        + records::optionalText(batch.value(QStringLiteral("batch_stock"))).value_or(QStringLiteral("null"))
+        + QLatin1Char(')');
     if (categoryTraits(businessCategory).sizeVariations) {
         const auto size = records::optionalText(batch.value(QStringLiteral("size")));
         label += QStringLiteral(" | ") + size.value_or(QStringLiteral("Free Size"));
@@ -100,7 +101,8 @@ QString batchPriceText(const QJsonObject &batch)
 
 QString itemOwnStock(const QJsonObject &item)
 {
-    return QStringLiteral("Total Stock: ") + fmt::plainDecimal(records::decimalField(item, QStringLiteral("current_stock")));
+    return QStringLiteral("Total Stock: ")
+        + fmt::plainDecimal(records::decimalField(item, QStringLiteral("current_stock")));
 }
 
 QString itemPriceText(const QJsonObject &item)
@@ -142,7 +144,8 @@ ItemSelectionResult buildSelectedLine(const ItemSelection &s)
         line.expiryDate = records::optionalText(batch->value(QStringLiteral("expiry_date")));
         line.mrp = records::decimalField(*batch, QStringLiteral("mrp"));
     }
-    const documents::LineFiguresReading typed = documents::readInvoiceLine(s.paidText, s.freeText, s.priceText);
+    const documents::LineFiguresReading typed
+        = documents::readInvoiceLine(s.paidText, s.freeText, s.priceText);
     if (!typed.figures) {
         result.problem = typed.problem;
         return result;
@@ -152,9 +155,10 @@ ItemSelectionResult buildSelectedLine(const ItemSelection &s)
     line.salePrice = typed.figures->price;
     line.totalPrice = documents::lineTotal(typed.figures->paid, typed.figures->price);
 
-    const std::optional<Decimal> stock = batch ? records::optionalDecimalField(*batch, QStringLiteral("batch_stock"))
-                                         : batchless ? records::optionalDecimalField(product, QStringLiteral("current_stock"))
-                                                     : std::nullopt;
+    const std::optional<Decimal> stock = batch
+        ? records::optionalDecimalField(*batch, QStringLiteral("batch_stock"))
+        : batchless ? records::optionalDecimalField(product, QStringLiteral("current_stock"))
+                    : std::nullopt;
     if (stock)
         result.overStock = line.quantity + line.freeQuantity > *stock;
     result.line = line;

@@ -3,20 +3,20 @@
 #include "backend/backend_client.h"
 #include "core/app_globals.h"
 #include "core/debug_log.h"
+#include "core/error_text.h"
 #include "core/records/item.h"
 #include "core/records/record_fields.h"
+#include "features/sales/invoice/item_selector_logic.h"
 #include "features/sales/invoice/line_editor_sheet.h"
 #include "features/sales/invoice/new_product_opener.h"
-#include "features/sales/invoice/item_selector_logic.h"
 #include "features/sales/invoice/product_option_delegate.h"
 #include "features/sales/invoice/product_options_model.h"
 #include "features/sales/invoice/sale_editor_loader.h"
-#include "shared/desktop/rate_choices.h"
+#include "shared/desktop/app_theme.h"
 #include "shared/desktop/document_widgets.h"
+#include "shared/desktop/rate_choices.h"
 #include "shared/desktop/screen_guard.h"
 #include "shared/desktop/snack_bar.h"
-#include "shared/desktop/app_theme.h"
-#include "core/error_text.h"
 
 #include <QComboBox>
 #include <QGridLayout>
@@ -30,7 +30,8 @@
 
 namespace sorvik::sales {
 
-ItemSelectorSheet::ItemSelectorSheet(const QList<QJsonObject> &items, const QString &businessCategory, QWidget *parent)
+ItemSelectorSheet::ItemSelectorSheet(
+    const QList<QJsonObject> &items, const QString &businessCategory, QWidget *parent)
     : QWidget(parent)
     , m_items(items)
     , m_category(businessCategory)
@@ -69,9 +70,8 @@ ItemSelectorSheet::ItemSelectorSheet(const QList<QJsonObject> &items, const QStr
     m_optionList->setItemDelegate(new ProductOptionDelegate(m_optionList));
     m_optionList->setModel(m_options);
     m_optionList->hide();
-    connect(m_optionList, &QListView::clicked, this, [this](const QModelIndex &index) {
-        chooseOption(index.row());
-    });
+    connect(m_optionList, &QListView::clicked, this,
+        [this](const QModelIndex &index) { chooseOption(index.row()); });
     layout->addWidget(m_optionList);
 
     m_totalStock = ui::coloured(QString(), ui::kDark, true, this);
@@ -84,7 +84,8 @@ ItemSelectorSheet::ItemSelectorSheet(const QList<QJsonObject> &items, const QStr
     connect(m_batchCombo, &QComboBox::activated, this, &ItemSelectorSheet::chooseBatch);
     m_batchBox = ui::labeled(QStringLiteral("SELECT BATCH"), m_batchCombo, this);
     layout->addWidget(m_batchBox);
-    m_noBatches = ui::coloured(QStringLiteral("No batches available for this product."), ui::kRed, false, this);
+    m_noBatches
+        = ui::coloured(QStringLiteral("No batches available for this product."), ui::kRed, false, this);
     m_noBatches->setObjectName(QStringLiteral("noBatchesText"));
     layout->addWidget(m_noBatches);
     m_ownStock = ui::coloured(QString(), ui::kDark, true, this);
@@ -103,7 +104,9 @@ ItemSelectorSheet::ItemSelectorSheet(const QList<QJsonObject> &items, const QStr
     fillGstChoices(m_gst, Decimal());
     grid->addWidget(ui::labeled(QStringLiteral("Paid Qty"), m_paid, this), 0, 0);
     grid->addWidget(ui::labeled(QStringLiteral("Free Qty"), m_free, this), 0, 1);
-    grid->addWidget(ui::labeled(QStringLiteral("Unit Price"), ui::prefixed(QStringLiteral("₹ "), m_price, this), this), 1, 0);
+    grid->addWidget(
+        ui::labeled(QStringLiteral("Unit Price"), ui::prefixed(QStringLiteral("₹ "), m_price, this), this), 1,
+        0);
     grid->addWidget(ui::labeled(QStringLiteral("GST"), m_gst, this), 1, 1);
     layout->addLayout(grid);
 
@@ -186,8 +189,9 @@ QCoro::Task<void> ItemSelectorSheet::loadBatches(QString itemId)
                                           .execute();
         if (!self)
             co_return;
-        const QString selectedId =
-            m_selection.product ? records::optionalText(m_selection.product->value(QStringLiteral("id"))).value_or(QString()) : QString();
+        const QString selectedId = m_selection.product
+            ? records::optionalText(m_selection.product->value(QStringLiteral("id"))).value_or(QString())
+            : QString();
         if (selectedId != itemId)
             co_return; // another product was chosen meanwhile
         m_selection.batches = rows;
@@ -224,7 +228,8 @@ void ItemSelectorSheet::showBatchArea()
     // Without batches a product sells from its own stock; only when they
     // could not be read is it refused.
     const bool batchless = chosen && m_selection.batchesRead && batches.isEmpty();
-    m_noBatches->setVisible(!meat && chosen && batches.isEmpty() && !m_batchesLoading && !m_selection.batchesRead);
+    m_noBatches->setVisible(
+        !meat && chosen && batches.isEmpty() && !m_batchesLoading && !m_selection.batchesRead);
     m_ownStock->setVisible(batchless);
     if (batchless)
         m_ownStock->setText(itemOwnStock(*m_selection.product));
@@ -274,8 +279,9 @@ QCoro::Task<void> ItemSelectorSheet::createProduct(QString typedName)
     for (const QJsonObject &item : std::as_const(m_items)) {
         if (productName(item).trimmed().toLower() == wanted) {
             m_search->setText(productName(item));
-            showSnackBar(this, QStringLiteral("Item \"") + productName(item) + QStringLiteral("\" added & selected!"),
-                         SnackKind::Success);
+            showSnackBar(this,
+                QStringLiteral("Item \"") + productName(item) + QStringLiteral("\" added & selected!"),
+                SnackKind::Success);
             co_await selectProduct(item);
             co_return;
         }

@@ -24,7 +24,8 @@ class ItemSelectorSheet : public QWidget
 {
     Q_OBJECT
 public:
-    ItemSelectorSheet(const QList<QJsonObject> &items, const QString &businessCategory, QWidget *parent = nullptr);
+    ItemSelectorSheet(
+        const QList<QJsonObject> &items, const QString &businessCategory, QWidget *parent = nullptr);
 
     // Public for tests: what the search offers and the choices a user makes.
     const QList<ProductOption> &options() const;

@@ -1,9 +1,9 @@
 #include "features/sales/invoice/line_edit_logic.h"
 
-#include "core/number_format.h"
-#include "core/documents/line_checks.h"
 #include "core/documents/document_number_fields.h"
 #include "core/documents/document_totals.h"
+#include "core/documents/line_checks.h"
+#include "core/number_format.h"
 
 namespace sorvik::sales {
 

@@ -1,14 +1,14 @@
 #include "features/sales/invoice/line_editor_sheet.h"
 
+#include "core/business_category.h"
 #include "core/number_format.h"
-#include "shared/desktop/date_picker_dialog.h"
-#include "shared/desktop/rate_choices.h"
 #include "features/sales/common/sales_icons.h"
+#include "shared/desktop/app_theme.h"
+#include "shared/desktop/date_picker_dialog.h"
 #include "shared/desktop/document_widgets.h"
 #include "shared/desktop/navigator.h"
+#include "shared/desktop/rate_choices.h"
 #include "shared/desktop/snack_bar.h"
-#include "shared/desktop/app_theme.h"
-#include "core/business_category.h"
 
 #include <QComboBox>
 #include <QGridLayout>
@@ -30,7 +30,6 @@ void fillGstChoices(QComboBox *combo, Decimal current, bool zeroReadsNone)
     selectRate(combo, current);
 }
 
-
 LineEditorSheet::LineEditorSheet(const SaleItemRow &line, const QString &businessCategory, QWidget *parent)
     : QWidget(parent)
     , m_line(line)
@@ -42,7 +41,8 @@ LineEditorSheet::LineEditorSheet(const SaleItemRow &line, const QString &busines
     auto *heading = new QLabel(QStringLiteral("Edit Product"), this);
     theme::setRole(heading, "sectionTitle");
     layout->addWidget(heading);
-    layout->addWidget(ui::coloured(line.itemName.isEmpty() ? QStringLiteral("Item") : line.itemName, ui::kGrey, false, this));
+    layout->addWidget(ui::coloured(
+        line.itemName.isEmpty() ? QStringLiteral("Item") : line.itemName, ui::kGrey, false, this));
 
     auto *grid = new QGridLayout;
     int row = 0;
@@ -50,7 +50,9 @@ LineEditorSheet::LineEditorSheet(const SaleItemRow &line, const QString &busines
     m_mrp = ui::makeNumberField(m_fields.mrp, this);
     if (categoryTraits(businessCategory).batchFieldsOnSaleLines) {
         grid->addWidget(ui::labeled(QStringLiteral("Batch Number"), m_batchNo, this), row, 0);
-        grid->addWidget(ui::labeled(QStringLiteral("MRP"), ui::prefixed(QStringLiteral("₹ "), m_mrp, this), this), row, 1);
+        grid->addWidget(
+            ui::labeled(QStringLiteral("MRP"), ui::prefixed(QStringLiteral("₹ "), m_mrp, this), this), row,
+            1);
         ++row;
     } else {
         // Hidden, but written back as they are.
@@ -67,7 +69,9 @@ LineEditorSheet::LineEditorSheet(const SaleItemRow &line, const QString &busines
     m_price->setObjectName(QStringLiteral("lineUnitPrice"));
     m_gst = new QComboBox(this);
     fillGstChoices(m_gst, m_fields.gstRate);
-    grid->addWidget(ui::labeled(QStringLiteral("Unit Price"), ui::prefixed(QStringLiteral("₹ "), m_price, this), this), row, 0);
+    grid->addWidget(
+        ui::labeled(QStringLiteral("Unit Price"), ui::prefixed(QStringLiteral("₹ "), m_price, this), this),
+        row, 0);
     grid->addWidget(ui::labeled(QStringLiteral("GST"), m_gst, this), row, 1);
     layout->addLayout(grid);
 

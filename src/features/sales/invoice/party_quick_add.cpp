@@ -15,7 +15,7 @@ MoneyReading PartyQuickAdd::openingBalance(const QString &partyType, const QStri
     if (!typed.ok())
         return typed;
     const Money amount = *typed.value;
-    return MoneyReading{partyType == QLatin1String("Supplier") ? -amount.abs() : amount, QString()};
+    return MoneyReading { partyType == QLatin1String("Supplier") ? -amount.abs() : amount, QString() };
 }
 
 QString PartyQuickAdd::successText(const QString &partyType, const QString &name)
@@ -23,16 +23,19 @@ QString PartyQuickAdd::successText(const QString &partyType, const QString &name
     return partyType + QStringLiteral(" \"") + name + QStringLiteral("\" added & selected!");
 }
 
-QCoro::Task<QJsonObject> PartyQuickAdd::insert(std::optional<QString> companyId, QString name, QString partyType,
-                                               Money balance)
+QCoro::Task<QJsonObject> PartyQuickAdd::insert(
+    std::optional<QString> companyId, QString name, QString partyType, Money balance)
 {
-    const backend::Record row{
-        {QStringLiteral("company_id"), companyId ? QJsonValue(*companyId) : QJsonValue(QJsonValue::Null)},
-        {QStringLiteral("party_name"), name},
-        {QStringLiteral("party_type"), partyType},
-        {QStringLiteral("balance"), balance.toStored()},
+    const backend::Record row {
+        { QStringLiteral("company_id"), companyId ? QJsonValue(*companyId) : QJsonValue(QJsonValue::Null) },
+        { QStringLiteral("party_name"), name },
+        { QStringLiteral("party_type"), partyType },
+        { QStringLiteral("balance"), balance.toStored() },
     };
-    const backend::Query query = backend::backend().from(QStringLiteral("parties")).insert(row).select(QStringLiteral("id, party_name"));
+    const backend::Query query = backend::backend()
+                                     .from(QStringLiteral("parties"))
+                                     .insert(row)
+                                     .select(QStringLiteral("id, party_name"));
     const QJsonObject added = co_await query.single();
     co_return added;
 }

@@ -26,8 +26,8 @@ public:
     static QString successText(const QString &partyType, const QString &name);
 
     // Inserts the party and returns its id and party_name. Throws BackendError.
-    static QCoro::Task<QJsonObject> insert(std::optional<QString> companyId, QString name, QString partyType,
-                                           Money balance);
+    static QCoro::Task<QJsonObject> insert(
+        std::optional<QString> companyId, QString name, QString partyType, Money balance);
 };
 
 } // namespace sorvik::sales

@@ -1,15 +1,16 @@
 #include "features/sales/invoice/product_option_delegate.h"
 
 #include "features/sales/common/sales_row_paint.h"
-#include "shared/desktop/document_widgets.h"
 #include "features/sales/invoice/product_options_model.h"
 #include "shared/desktop/app_theme.h"
+#include "shared/desktop/document_widgets.h"
 
 #include <QPainter>
 
 namespace sorvik::sales {
 
-void ProductOptionDelegate::paint(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const
+void ProductOptionDelegate::paint(
+    QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const
 {
     painter->save();
     if (option.state & (QStyle::State_MouseOver | QStyle::State_Selected))
@@ -18,7 +19,8 @@ void ProductOptionDelegate::paint(QPainter *painter, const QStyleOptionViewItem 
     const QRect top(row.left(), row.top(), row.width(), row.height() / 2);
     const QRect bottom(row.left(), top.bottom() + 1, row.width(), row.height() - top.height());
     const QFontMetrics metrics(option.font);
-    const QString name = metrics.elidedText(index.data(Qt::DisplayRole).toString(), Qt::ElideRight, top.width());
+    const QString name
+        = metrics.elidedText(index.data(Qt::DisplayRole).toString(), Qt::ElideRight, top.width());
 
     if (index.data(ProductOptionsModel::IsNewRole).toBool()) {
         QFont bold = option.font;
@@ -38,7 +40,8 @@ void ProductOptionDelegate::paint(QPainter *painter, const QStyleOptionViewItem 
     painter->drawText(top, Qt::AlignLeft | Qt::AlignVCenter, name);
     const bool empty = index.data(ProductOptionsModel::StockEmptyRole).toBool();
     const int chipRight = ui::paintChip(painter, bottom.left(), bottom.center().y(),
-        index.data(ProductOptionsModel::StockTextRole).toString(), empty ? ui::kRed : ui::kGreen, option.font);
+        index.data(ProductOptionsModel::StockTextRole).toString(), empty ? ui::kRed : ui::kGreen,
+        option.font);
     const QString sku = index.data(ProductOptionsModel::SkuRole).toString();
     if (!sku.isEmpty()) {
         const QRect skuRect(chipRight + 6, bottom.top(), bottom.right() - chipRight - 6, bottom.height());
@@ -51,7 +54,7 @@ void ProductOptionDelegate::paint(QPainter *painter, const QStyleOptionViewItem 
 
 QSize ProductOptionDelegate::sizeHint(const QStyleOptionViewItem &option, const QModelIndex &) const
 {
-    return {option.rect.width(), kRowHeight};
+    return { option.rect.width(), kRowHeight };
 }
 
 } // namespace sorvik::sales

@@ -41,8 +41,9 @@ QVariant ProductOptionsModel::data(const QModelIndex &index, int role) const
     case StockEmptyRole:
         return option.item && productStockTag(*option.item).empty;
     case SkuRole:
-        return option.item ? records::optionalText(option.item->value(QStringLiteral("sku"))).value_or(QString())
-                           : QString();
+        return option.item
+            ? records::optionalText(option.item->value(QStringLiteral("sku"))).value_or(QString())
+            : QString();
     default:
         return {};
     }

@@ -1,8 +1,8 @@
 #include "features/sales/invoice/quick_add_party_dialog.h"
 
-#include "shared/desktop/select_on_focus.h"
-#include "shared/desktop/document_widgets.h"
 #include "shared/desktop/app_theme.h"
+#include "shared/desktop/document_widgets.h"
+#include "shared/desktop/select_on_focus.h"
 
 #include <QDoubleValidator>
 #include <QHBoxLayout>
@@ -39,7 +39,8 @@ QuickAddPartyDialog::QuickAddPartyDialog(const QString &name, QWidget *parent)
     auto *title = new QLabel(QStringLiteral("Quick Add Party"), this);
     theme::setRole(title, "sectionTitle");
     layout->addWidget(title);
-    layout->addWidget(ui::coloured(QStringLiteral("Add a new customer or supplier quickly."), ui::kGrey, false, this));
+    layout->addWidget(
+        ui::coloured(QStringLiteral("Add a new customer or supplier quickly."), ui::kGrey, false, this));
 
     m_name = new QLineEdit(name, this);
     m_name->setObjectName(QStringLiteral("quickAddName"));
@@ -59,12 +60,12 @@ QuickAddPartyDialog::QuickAddPartyDialog(const QString &name, QWidget *parent)
     m_balance->setInputMethodHints(Qt::ImhFormattedNumbersOnly);
     ui::selectAllOnFocus(m_balance);
     layout->addWidget(ui::labeled(QStringLiteral("Opening Balance (optional)"),
-                                  ui::prefixed(QStringLiteral("₹ "), m_balance, this), this));
+        ui::prefixed(QStringLiteral("₹ "), m_balance, this), this));
 
     auto *types = new QHBoxLayout;
     m_customer = new QPushButton(QStringLiteral("Customer"), this);
     m_supplier = new QPushButton(QStringLiteral("Supplier"), this);
-    for (QPushButton *b : {m_customer, m_supplier}) {
+    for (QPushButton *b : { m_customer, m_supplier }) {
         b->setCheckable(true);
         types->addWidget(b);
     }

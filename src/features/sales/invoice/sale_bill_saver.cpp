@@ -1,10 +1,10 @@
 #include "features/sales/invoice/sale_bill_saver.h"
 
-#include "core/documents/stock_shortfalls.h"
 #include "backend/backend_error.h"
 #include "core/documents/document_save.h"
 #include "core/documents/draft_checks.h"
 #include "core/documents/sales_kinds.h"
+#include "core/documents/stock_shortfalls.h"
 #include "core/records/record_fields.h"
 
 namespace sorvik::sales {
@@ -25,8 +25,8 @@ documents::DocumentDraft documentDraft(const SaleBillDraft &draft)
     document.discount = draft.discount;
     document.billTaxPercent = draft.billTaxPercent;
     for (const SaleItemRow &line : draft.lines) {
-        document.lines.append(documents::DocumentLine{line.itemId, line.batchId, line.quantity, line.freeQuantity,
-            line.salePrice, line.gstRate, line.totalPrice});
+        document.lines.append(documents::DocumentLine { line.itemId, line.batchId, line.quantity,
+            line.freeQuantity, line.salePrice, line.gstRate, line.totalPrice });
     }
     return document;
 }
@@ -49,7 +49,8 @@ QCoro::Task<QString> SaleBillSaver::stockWarning(SaleBillDraft draft)
 {
     auto readTask = documents::stockShortfalls(documents::invoiceKind(), documentDraft(draft));
     const QList<documents::StockShortfall> shortfalls = co_await readTask;
-    co_return documents::shortfallWarning(QStringLiteral("Warning: Selling more than available stock."), shortfalls);
+    co_return documents::shortfallWarning(
+        QStringLiteral("Warning: Selling more than available stock."), shortfalls);
 }
 
 QCoro::Task<SaleSaveOutcome> SaleBillSaver::save(SaleBillDraft draft)

@@ -12,7 +12,7 @@ struct SaleSaveOutcome
     QString billNumber; // as stored: a proposal taken meanwhile has moved on
     bool created = false;
     Money balanceBefore; // the customer's balance without this invoice
-    QString message;          // the success text to show
+    QString message; // the success text to show
 };
 
 // Stores an invoice through the one document save (core/documents): header,

@@ -6,12 +6,12 @@
 #include "core/app_globals.h"
 #include "core/debug_log.h"
 #include "core/documents/sales_kinds.h"
+#include "core/error_text.h"
 #include "core/number_format.h"
 #include "core/records/item.h"
 #include "core/records/record_fields.h"
 #include "core/records/sale_bill.h"
 #include "features/sales/common/sale_item_row.h"
-#include "core/error_text.h"
 
 #include <QDateTime>
 
@@ -44,7 +44,8 @@ backend::Record saleDetailLine(backend::Record line)
     }
     if (batchValue.isObject()) {
         const QJsonObject batch = batchValue.toObject();
-        line.insert(QStringLiteral("batch_no"), orDash(records::textOf(batch.value(QStringLiteral("batch_no")))));
+        line.insert(
+            QStringLiteral("batch_no"), orDash(records::textOf(batch.value(QStringLiteral("batch_no")))));
         const QString expiry = records::textOf(batch.value(QStringLiteral("expiry_date")));
         line.insert(QStringLiteral("expiry_date"),
             expiry.trimmed().isEmpty() ? QJsonValue() : QJsonValue(AppGlobals::batchExpiryMmYy(expiry)));

@@ -4,19 +4,19 @@
 #include "core/app_globals.h"
 #include "core/debug_log.h"
 #include "core/documents/document_delete.h"
+#include "core/error_text.h"
 #include "core/number_format.h"
 #include "core/records/record_fields.h"
 #include "core/staff_permissions.h"
-#include "features/sales/invoice/sale_detail_lines.h"
-#include "features/sales/common/sale_screens.h"
 #include "features/sales/common/sale_deleter.h"
+#include "features/sales/common/sale_screens.h"
+#include "features/sales/invoice/sale_detail_lines.h"
+#include "shared/desktop/app_theme.h"
 #include "shared/desktop/document_widgets.h"
 #include "shared/desktop/elided_label.h"
 #include "shared/desktop/navigator.h"
 #include "shared/desktop/screen_guard.h"
 #include "shared/desktop/snack_bar.h"
-#include "shared/desktop/app_theme.h"
-#include "core/error_text.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -56,8 +56,9 @@ QWidget *makeLineCard(const backend::Record &line)
     name->setObjectName(QStringLiteral("lineItemName"));
     theme::setRole(name, "saleDetailScreenName");
     texts->addWidget(name);
-    auto *details = new QLabel(QStringLiteral("Batch: ") + records::textOf(line.value(QStringLiteral("batch_no")))
-        + QStringLiteral(" | Qty: ") + records::textOf(line.value(QStringLiteral("quantity"))) + QStringLiteral(" + ")
+    auto *details = new QLabel(QStringLiteral("Batch: ")
+        + records::textOf(line.value(QStringLiteral("batch_no"))) + QStringLiteral(" | Qty: ")
+        + records::textOf(line.value(QStringLiteral("quantity"))) + QStringLiteral(" + ")
         + records::textOf(line.value(QStringLiteral("free_quantity"))) + QStringLiteral(" free"));
     details->setObjectName(QStringLiteral("lineDetails"));
     theme::setRole(details, "saleDetailScreenDetails");
@@ -92,8 +93,7 @@ SaleDetailScreen::SaleDetailScreen(backend::Record sale, QWidget *parent)
     layout->setSpacing(0);
 
     QToolButton *back = nullptr;
-    QWidget *bar = ui::makeTitleBar(
-        QStringLiteral("Invoice #") + m_bill.billNumber, {}, &back, &m_title);
+    QWidget *bar = ui::makeTitleBar(QStringLiteral("Invoice #") + m_bill.billNumber, {}, &back, &m_title);
     connect(back, &QToolButton::clicked, this, [this] { Navigator::instance().pop(this); });
     auto *pdf = new QToolButton;
     pdf->setObjectName(QStringLiteral("exportPdfButton"));
@@ -148,7 +148,8 @@ SaleDetailScreen::SaleDetailScreen(backend::Record sale, QWidget *parent)
     showHeader();
     auto *buttons = new QHBoxLayout;
     if (canEdit()) {
-        QPushButton *edit = ui::makeFilledButton(QStringLiteral("Edit"), kDetailAccent, QStringLiteral("editButton"));
+        QPushButton *edit
+            = ui::makeFilledButton(QStringLiteral("Edit"), kDetailAccent, QStringLiteral("editButton"));
         buttons->addWidget(edit);
         connect(edit, &QPushButton::clicked, this, [this] { editInvoice(); });
     }
@@ -261,8 +262,7 @@ QCoro::Task<void> SaleDetailScreen::generatePdf()
 QCoro::Task<void> SaleDetailScreen::editInvoice()
 {
     QPointer<SaleDetailScreen> self(this);
-    auto pushTask
-        = Navigator::instance().push(makeSaleEditorScreen(m_bill.id));
+    auto pushTask = Navigator::instance().push(makeSaleEditorScreen(m_bill.id));
     m_editorOpen = true;
     const QVariant result = co_await pushTask;
     if (!stillShown(self))

@@ -1,8 +1,8 @@
 #include "features/sales/invoice/sale_editor_loader.h"
 
 #include "backend/backend_client.h"
-#include "core/records/item.h"
 #include "backend/schema/sales_columns.h"
+#include "core/records/item.h"
 #include "core/records/record_fields.h"
 #include "core/records/sale_bill.h"
 
@@ -53,22 +53,24 @@ QCoro::Task<StoredSaleBill> SaleEditorLoader::loadBill(QString saleId)
                                  .select(QStringLiteral("*, parties(id, party_name)"))
                                  .eq(EditorBillColumns::id, saleId)
                                  .single();
-    const QList<QJsonObject> lines = co_await backend::backend()
-                                         .from(EditorLineColumns::table)
-                                         .select(QStringLiteral("*, items(*), batches(batch_no, expiry_date, mrp, sale_price)"))
-                                         .eq(EditorLineColumns::saleBillId, saleId)
-                                         .execute();
+    const QList<QJsonObject> lines
+        = co_await backend::backend()
+              .from(EditorLineColumns::table)
+              .select(QStringLiteral("*, items(*), batches(batch_no, expiry_date, mrp, sale_price)"))
+              .eq(EditorLineColumns::saleBillId, saleId)
+              .execute();
     co_return billFromRows(bill, lines, QDateTime::currentDateTime());
 }
 
-StoredSaleBill SaleEditorLoader::billFromRows(const QJsonObject &bill, const QList<QJsonObject> &lines, const QDateTime &now)
+StoredSaleBill SaleEditorLoader::billFromRows(
+    const QJsonObject &bill, const QList<QJsonObject> &lines, const QDateTime &now)
 {
     StoredSaleBill stored;
     const QJsonValue party = bill.value(QStringLiteral("parties"));
     if (party.isObject()) {
         const QJsonObject p = party.toObject();
-        stored.customer = QJsonObject{{QStringLiteral("id"), p.value(QStringLiteral("id"))},
-                                      {QStringLiteral("party_name"), p.value(QStringLiteral("party_name"))}};
+        stored.customer = QJsonObject { { QStringLiteral("id"), p.value(QStringLiteral("id")) },
+            { QStringLiteral("party_name"), p.value(QStringLiteral("party_name")) } };
     }
     const records::SaleBill header = records::SaleBill::fromRecord(bill);
     stored.billNumber = header.billNumber;

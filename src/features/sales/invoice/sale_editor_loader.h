@@ -34,7 +34,8 @@ public:
     // The invoice and its lines.
     static QCoro::Task<StoredSaleBill> loadBill(QString saleId);
 
-    static StoredSaleBill billFromRows(const QJsonObject &bill, const QList<QJsonObject> &lines, const QDateTime &now);
+    static StoredSaleBill billFromRows(
+        const QJsonObject &bill, const QList<QJsonObject> &lines, const QDateTime &now);
     static SaleItemRow rowFromStoredLine(const QJsonObject &line);
 };
 

@@ -1,16 +1,16 @@
 #include "features/sales/invoice/sale_invoice_pdf_data.h"
 
 #include "core/app_globals.h"
+#include "core/business_category.h"
 #include "core/documents/sales_kinds.h"
+#include "core/number_format.h"
 #include "core/records/record_fields.h"
 #include "features/sales/common/sale_item_row.h"
-#include "core/number_format.h"
-#include "core/business_category.h"
 
 namespace sorvik::sales {
 
 SaleInvoicePdfData buildSaleInvoicePdfData(const SaleBillDraft &draft, const QString &businessCategory,
-                                           bool includeHsn, std::optional<Money> previousBalance)
+    bool includeHsn, std::optional<Money> previousBalance)
 {
     const bool clothing = categoryTraits(businessCategory).sizeVariations;
     const QString dash = QStringLiteral("-");
@@ -24,8 +24,8 @@ SaleInvoicePdfData buildSaleInvoicePdfData(const SaleBillDraft &draft, const QSt
             pdf.headers << QStringLiteral("HSN/SAC");
         pdf.headers << QStringLiteral("Batch") << QStringLiteral("Expiry");
     }
-    pdf.headers << QStringLiteral("MRP") << QStringLiteral("Paid Qty") << QStringLiteral("Free") << QStringLiteral("Price")
-                << QStringLiteral("Tax %") << QStringLiteral("Total");
+    pdf.headers << QStringLiteral("MRP") << QStringLiteral("Paid Qty") << QStringLiteral("Free")
+                << QStringLiteral("Price") << QStringLiteral("Tax %") << QStringLiteral("Total");
 
     for (const SaleItemRow &line : draft.lines) {
         pdf::PdfRow row;
@@ -48,7 +48,8 @@ SaleInvoicePdfData buildSaleInvoicePdfData(const SaleBillDraft &draft, const QSt
 
     const SaleTotals totals = computeSaleTotals(draft.lines, draft.discount, draft.billTaxPercent);
     const QJsonObject customer = draft.customer.value_or(QJsonObject());
-    pdf.partyName = records::optionalText(customer.value(QStringLiteral("party_name"))).value_or(QStringLiteral("Unknown Customer"));
+    pdf.partyName = records::optionalText(customer.value(QStringLiteral("party_name")))
+                        .value_or(QStringLiteral("Unknown Customer"));
     pdf.partyId = records::optionalText(customer.value(QStringLiteral("id"))).value_or(QString());
     pdf.totalDue = totals.grandTotal;
     pdf.amountToPay = documents::paymentQrAmount(documents::invoiceKind(), totals.grandTotal);

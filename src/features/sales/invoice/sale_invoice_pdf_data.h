@@ -15,6 +15,6 @@ using SaleInvoicePdfData = pdf::InvoicePdfRequest;
 // HSN/SAC column flag; `businessCategory` picks the clothing columns. The
 // payment QR asks for the grand total.
 SaleInvoicePdfData buildSaleInvoicePdfData(const SaleBillDraft &draft, const QString &businessCategory,
-                                           bool includeHsn, std::optional<Money> previousBalance);
+    bool includeHsn, std::optional<Money> previousBalance);
 
 } // namespace sorvik::sales

@@ -26,7 +26,7 @@ namespace {
 
 documents::ListSource salesSource()
 {
-    return {SalesListColumns::table, SalesListColumns::billDate, SalesListColumns::billNumber};
+    return { SalesListColumns::table, SalesListColumns::billDate, SalesListColumns::billNumber };
 }
 
 } // namespace
@@ -34,7 +34,7 @@ documents::ListSource salesSource()
 QCoro::Task<SalesFilter> salesFilterFor(QString companyId, QString period, QDate today, QString search)
 {
     const PeriodBounds bounds = salesPeriodBounds(period, today);
-    return documents::withPartiesNamed({companyId, bounds.start, bounds.end, std::nullopt, search, {}});
+    return documents::withPartiesNamed({ companyId, bounds.start, bounds.end, std::nullopt, search, {} });
 }
 
 QCoro::Task<backend::Records> fetchSalesPage(SalesFilter filter, int from, int count)

@@ -29,8 +29,8 @@ using SalesListColumns = backend::columns::SaleBills;
 
 QString salesBillLine(const backend::Record &row)
 {
-    return QStringLiteral("Bill: ") + records::textOf(row.value(SalesListColumns::billNumber)) + QStringLiteral(" • ")
-        + records::datePart(row.value(SalesListColumns::billDate));
+    return QStringLiteral("Bill: ") + records::textOf(row.value(SalesListColumns::billNumber))
+        + QStringLiteral(" • ") + records::datePart(row.value(SalesListColumns::billDate));
 }
 
 QString salesAmountText(const backend::Record &row)
@@ -52,13 +52,15 @@ QWidget *makeSaleOptionsSheet(const backend::Record &row)
     name->setObjectName(QStringLiteral("optionsCustomer"));
     theme::setRole(name, "salesListScreenName");
     texts->addWidget(name);
-    texts->addWidget(new QLabel(QStringLiteral("Bill: ") + records::textOf(row.value(SalesListColumns::billNumber))));
+    texts->addWidget(
+        new QLabel(QStringLiteral("Bill: ") + records::textOf(row.value(SalesListColumns::billNumber))));
     cardLayout->addLayout(texts, 1);
     auto *amounts = new QVBoxLayout;
     auto *amount = new QLabel(salesAmountText(row));
     theme::setRole(amount, "salesListScreenAmount");
     amounts->addWidget(amount, 0, Qt::AlignRight);
-    amounts->addWidget(new QLabel(records::datePart(row.value(SalesListColumns::billDate))), 0, Qt::AlignRight);
+    amounts->addWidget(
+        new QLabel(records::datePart(row.value(SalesListColumns::billDate))), 0, Qt::AlignRight);
     cardLayout->addLayout(amounts);
     layout->addWidget(card);
     layout->addWidget(ui::makeSectionLabel(QStringLiteral("OPTIONS")));
@@ -85,7 +87,7 @@ QCoro::Task<ui::DocumentListRead> readSales(QString companyId, QString period, Q
 {
     auto filterTask = salesFilterFor(companyId, period, today, search);
     const SalesFilter filter = co_await filterTask;
-    co_return ui::DocumentListRead{
+    co_return ui::DocumentListRead {
         [filter](int from, int count) { return fetchSalesPage(filter, from, count); },
         [filter] { return fetchSalesSummary(filter); },
     };
@@ -102,7 +104,7 @@ ui::DocumentListKind salesListKind()
     kind.listName = QStringLiteral("salesList");
     kind.listRole = "salesListScreenList";
     kind.amountColour = theme::success;
-    kind.rowTexts = {saleCustomerName, salesBillLine, salesAmountText};
+    kind.rowTexts = { saleCustomerName, salesBillLine, salesAmountText };
     kind.firstPage = kSalesFirstPage;
     kind.nextPage = kSalesNextPage;
     kind.failureLog = QStringLiteral("Error fetching sales: ");
@@ -178,8 +180,8 @@ SalesListScreen::SalesListScreen(QWidget *parent)
     invoicesRow->addWidget(ui::makeSectionLabel(QStringLiteral("INVOICES")));
     invoicesRow->addStretch(1);
     if (mayCreate()) {
-        QPushButton *newInvoice
-            = ui::makeFilledButton(QStringLiteral("New Invoice"), theme::accent, QStringLiteral("newInvoiceButton"));
+        QPushButton *newInvoice = ui::makeFilledButton(
+            QStringLiteral("New Invoice"), theme::accent, QStringLiteral("newInvoiceButton"));
         invoicesRow->addWidget(newInvoice);
         connect(newInvoice, &QPushButton::clicked, this, [this] { openNewInvoice(); });
     }

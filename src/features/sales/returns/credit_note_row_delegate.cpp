@@ -46,10 +46,12 @@ QRect CreditNoteRowDelegate::actionRect(const QRect &row, Action action) const
     if (position < 0)
         return {};
     const int fromRight = int(m_actions.size()) - position;
-    return {row.right() - kMargin - fromRight * kButton + 1, row.center().y() - kButton / 2, kButton, kButton};
+    return { row.right() - kMargin - fromRight * kButton + 1, row.center().y() - kButton / 2, kButton,
+        kButton };
 }
 
-std::optional<CreditNoteRowDelegate::Action> CreditNoteRowDelegate::actionAt(const QRect &row, const QPoint &point) const
+std::optional<CreditNoteRowDelegate::Action> CreditNoteRowDelegate::actionAt(
+    const QRect &row, const QPoint &point) const
 {
     for (Action action : m_actions) {
         if (actionRect(row, action).contains(point))
@@ -58,7 +60,8 @@ std::optional<CreditNoteRowDelegate::Action> CreditNoteRowDelegate::actionAt(con
     return std::nullopt;
 }
 
-void CreditNoteRowDelegate::paint(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const
+void CreditNoteRowDelegate::paint(
+    QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const
 {
     painter->save();
     if (option.state & QStyle::State_MouseOver)
@@ -74,13 +77,15 @@ void CreditNoteRowDelegate::paint(QPainter *painter, const QStyleOptionViewItem 
     bold.setBold(true);
     const QString amount = index.data(ui::DocumentRowDelegate::AmountRole).toString();
     const int amountWidth = QFontMetrics(bold).horizontalAdvance(amount);
-    const QRect amountRect(actionsLeft - 8 - amountWidth, option.rect.top(), amountWidth, option.rect.height());
+    const QRect amountRect(
+        actionsLeft - 8 - amountWidth, option.rect.top(), amountWidth, option.rect.height());
     painter->setFont(bold);
     painter->setPen(theme::redCoral);
     painter->drawText(amountRect, Qt::AlignRight | Qt::AlignVCenter, amount);
 
-    const QRect texts = QRect(option.rect.left() + kMargin, option.rect.top() + 8, 0, option.rect.height() - 16)
-                            .adjusted(0, 0, amountRect.left() - 12 - option.rect.left() - kMargin, 0);
+    const QRect texts
+        = QRect(option.rect.left() + kMargin, option.rect.top() + 8, 0, option.rect.height() - 16)
+              .adjusted(0, 0, amountRect.left() - 12 - option.rect.left() - kMargin, 0);
     const QRect top(texts.left(), texts.top(), texts.width(), texts.height() / 2);
     const QRect bottom(texts.left(), top.bottom() + 1, texts.width(), texts.height() - top.height());
     painter->setPen(theme::text);
@@ -90,7 +95,8 @@ void CreditNoteRowDelegate::paint(QPainter *painter, const QStyleOptionViewItem 
     painter->setPen(theme::mutedText);
     painter->drawText(bottom, Qt::AlignLeft | Qt::AlignVCenter,
         QFontMetrics(option.font)
-            .elidedText(index.data(ui::DocumentRowDelegate::SubtitleRole).toString(), Qt::ElideRight, bottom.width()));
+            .elidedText(index.data(ui::DocumentRowDelegate::SubtitleRole).toString(), Qt::ElideRight,
+                bottom.width()));
     painter->setPen(theme::border);
     painter->drawLine(option.rect.bottomLeft(), option.rect.bottomRight());
     painter->restore();
@@ -98,7 +104,7 @@ void CreditNoteRowDelegate::paint(QPainter *painter, const QStyleOptionViewItem 
 
 QSize CreditNoteRowDelegate::sizeHint(const QStyleOptionViewItem &option, const QModelIndex &) const
 {
-    return {option.rect.width(), kRowHeight};
+    return { option.rect.width(), kRowHeight };
 }
 
 bool CreditNoteRowDelegate::editorEvent(

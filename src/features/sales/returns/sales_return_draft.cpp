@@ -33,7 +33,7 @@ SalesReturnTotals salesReturnTotals(
     QList<documents::TaxedAmount> amounts;
     amounts.reserve(lines.size());
     for (const SalesReturnLine &line : lines)
-        amounts.append(documents::TaxedAmount{line.totalPrice, line.gstRate});
+        amounts.append(documents::TaxedAmount { line.totalPrice, line.gstRate });
     return documents::computeDocumentTotals(amounts, discount, billGstPercent);
 }
 
@@ -50,11 +50,12 @@ QCoro::Task<documents::ProposedNumber> proposeReturnNumber(QString companyId)
     series.prefix = QStringLiteral("CR");
     try {
         const QString number = co_await documents::proposeNumber(series, companyId);
-        co_return documents::ProposedNumber{number, series.prefix};
+        co_return documents::ProposedNumber { number, series.prefix };
     } catch (const std::exception &error) {
         logError(QStringLiteral("Error generating return number: "), errorText(error));
     }
-    co_return documents::ProposedNumber{proposedReturnNumber(QDateTime::currentMSecsSinceEpoch()), series.prefix};
+    co_return documents::ProposedNumber { proposedReturnNumber(QDateTime::currentMSecsSinceEpoch()),
+        series.prefix };
 }
 
 std::optional<QString> salesReturnProblem(const SalesReturnDraft &draft)

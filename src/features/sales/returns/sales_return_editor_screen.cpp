@@ -12,20 +12,20 @@
 #include "core/debug_log.h"
 #include "core/number_format.h"
 #include "core/staff_permissions.h"
-#include "shared/desktop/rate_choices.h"
-#include "shared/desktop/document_widgets.h"
 #include "features/sales/returns/sales_return_loader.h"
 #include "features/sales/returns/sales_return_pdf.h"
 #include "features/sales/returns/sales_return_saver.h"
 #include "features/sales/returns/sales_return_sheets.h"
-#include "shared/desktop/focus_release.h"
-#include "shared/desktop/loader_parts.h"
-#include "shared/desktop/leave_guard.h"
-#include "shared/desktop/navigator.h"
-#include "shared/desktop/screen_guard.h"
-#include "shared/desktop/snack_bar.h"
 #include "shared/desktop/app_theme.h"
+#include "shared/desktop/document_widgets.h"
+#include "shared/desktop/focus_release.h"
+#include "shared/desktop/leave_guard.h"
+#include "shared/desktop/loader_parts.h"
+#include "shared/desktop/navigator.h"
+#include "shared/desktop/rate_choices.h"
+#include "shared/desktop/screen_guard.h"
 #include "shared/desktop/shown_as_written.h"
+#include "shared/desktop/snack_bar.h"
 
 #include <QComboBox>
 #include <QDateTime>
@@ -43,7 +43,6 @@
 namespace sorvik::sales {
 
 namespace {
-
 
 QWidget *totalsRow(const QString &label, QLabel **value, QLabel **labelOut = nullptr)
 {
@@ -114,7 +113,8 @@ AddSalesReturnScreen::AddSalesReturnScreen(std::optional<QString> returnId, QWid
         return;
     }
     buildEditor();
-    guardLeaving(this, [this] { return m_lineWork.unsaved(m_draft.returnId.has_value(), m_draft.lines.size()); });
+    guardLeaving(
+        this, [this] { return m_lineWork.unsaved(m_draft.returnId.has_value(), m_draft.lines.size()); });
     m_pendingLoads = 3;
     if (returnId)
         loadReturnForEdit();
@@ -211,8 +211,8 @@ void AddSalesReturnScreen::buildEditor()
     auto *itemsRow = new QHBoxLayout;
     itemsRow->addWidget(ui::makeSectionLabel(QStringLiteral("RETURN ITEMS")));
     itemsRow->addStretch(1);
-    QPushButton *addItem
-        = ui::makeFilledButton(QStringLiteral("Add Item"), kCreditNoteAccent, QStringLiteral("addItemButton"));
+    QPushButton *addItem = ui::makeFilledButton(
+        QStringLiteral("Add Item"), kCreditNoteAccent, QStringLiteral("addItemButton"));
     itemsRow->addWidget(addItem);
     connect(addItem, &QPushButton::clicked, this, [this] { showItemSelectorModal(); });
     content->addLayout(itemsRow);
@@ -240,8 +240,8 @@ void AddSalesReturnScreen::buildEditor()
     save->setObjectName(QStringLiteral("saveButton"));
     save->setMinimumHeight(44);
     theme::setRole(save, "creditNoteOutlineButton");
-    QPushButton *savePrint
-        = ui::makeFilledButton(ui::shownAsWritten(QStringLiteral("SAVE & PRINT")), kCreditNoteAccent, QStringLiteral("savePrintButton"));
+    QPushButton *savePrint = ui::makeFilledButton(ui::shownAsWritten(QStringLiteral("SAVE & PRINT")),
+        kCreditNoteAccent, QStringLiteral("savePrintButton"));
     savePrint->setMinimumHeight(44);
     bottom->addWidget(save, 1);
     bottom->addWidget(savePrint, 1);
@@ -419,7 +419,8 @@ QCoro::Task<void> AddSalesReturnScreen::proposeNumber()
 {
     QPointer<AddSalesReturnScreen> self(this);
     m_number->setEnabled(false); // typing now would be overwritten
-    documents::ProposedNumber proposed{proposedReturnNumber(QDateTime::currentMSecsSinceEpoch()), QStringLiteral("CR")};
+    documents::ProposedNumber proposed { proposedReturnNumber(QDateTime::currentMSecsSinceEpoch()),
+        QStringLiteral("CR") };
     if (AppGlobals::currentCompanyId) {
         auto task = proposeReturnNumber(*AppGlobals::currentCompanyId);
         proposed = co_await task;

@@ -1,8 +1,8 @@
 #pragma once
 
 #include "backend/query.h"
-#include "shared/desktop/documents/document_editor_lines.h"
 #include "features/sales/returns/sales_return_draft.h"
+#include "shared/desktop/documents/document_editor_lines.h"
 
 #include <QWidget>
 

@@ -81,7 +81,8 @@ QCoro::Task<SalesReturnDraft> loadSalesReturnDraft(QString returnId)
         l.itemName = name.isEmpty() ? QStringLiteral("-") : name;
         if (item.batchId && !item.batchId->isEmpty())
             l.batchId = item.batchId;
-        const QString batchNo = records::embeddedText(row, QStringLiteral("batches"), QStringLiteral("batch_no"));
+        const QString batchNo
+            = records::embeddedText(row, QStringLiteral("batches"), QStringLiteral("batch_no"));
         l.batchNo = batchNo.isEmpty() ? QStringLiteral("-") : batchNo;
         l.quantity = item.quantity;
         l.salePrice = item.salePrice;

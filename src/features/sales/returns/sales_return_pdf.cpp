@@ -27,11 +27,13 @@ InvoicePdfArgs salesReturnEditorPdfArgs(const SalesReturnDraft &draft)
     const SalesReturnTotals totals = draft.totals();
     const QJsonObject customer = draft.customer.value_or(QJsonObject());
     InvoicePdfArgs args;
-    args.partyName = orText(records::textOf(customer.value(QStringLiteral("party_name"))), QStringLiteral("Customer"));
+    args.partyName
+        = orText(records::textOf(customer.value(QStringLiteral("party_name"))), QStringLiteral("Customer"));
     for (const SalesReturnLine &line : draft.lines) {
-        args.rows.append({ orText(line.itemName, QStringLiteral("-")), orText(line.batchNo, QStringLiteral("-")),
-            pdf::PdfCell::quantity(line.quantity), pdf::PdfCell::rupees(line.salePrice),
-            pdf::PdfCell::percent(line.gstRate, 1), pdf::PdfCell::rupees(line.totalPrice) });
+        args.rows.append(
+            { orText(line.itemName, QStringLiteral("-")), orText(line.batchNo, QStringLiteral("-")),
+                pdf::PdfCell::quantity(line.quantity), pdf::PdfCell::rupees(line.salePrice),
+                pdf::PdfCell::percent(line.gstRate, 1), pdf::PdfCell::rupees(line.totalPrice) });
     }
     args.totalDue = totals.grandTotal;
     args.amountToPay = documents::paymentQrAmount(documents::creditNoteKind(), totals.grandTotal);
@@ -50,7 +52,8 @@ InvoicePdfArgs salesReturnEditorPdfArgs(const SalesReturnDraft &draft)
 QCoro::Task<backend::Records> fetchSalesReturnPrintLines(QString noteId)
 {
     backend::Query query = backend::backend().from(CreditNotePdfLineColumns::table);
-    query.select(QStringLiteral("*, items(name), batches(batch_no)")).eq(CreditNotePdfLineColumns::returnId, noteId);
+    query.select(QStringLiteral("*, items(name), batches(batch_no)"))
+        .eq(CreditNotePdfLineColumns::returnId, noteId);
     auto queryTask = query.execute();
     co_return co_await queryTask;
 }
@@ -68,8 +71,9 @@ InvoicePdfArgs salesReturnReprintArgs(const backend::Record &noteRow, const back
 {
     const records::SalesReturn note = records::SalesReturn::fromRecord(noteRow);
     InvoicePdfArgs args;
-    args.partyName = orText(records::embeddedText(noteRow, QStringLiteral("parties"), QStringLiteral("party_name")),
-        QStringLiteral("Customer"));
+    args.partyName
+        = orText(records::embeddedText(noteRow, QStringLiteral("parties"), QStringLiteral("party_name")),
+            QStringLiteral("Customer"));
     for (const backend::Record &row : lineRows) {
         const records::SalesReturnItem line = records::SalesReturnItem::fromRecord(row);
         args.rows.append({ orText(records::embeddedText(row, QStringLiteral("items"), QStringLiteral("name")),

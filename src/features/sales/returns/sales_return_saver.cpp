@@ -22,8 +22,8 @@ documents::DocumentDraft documentDraft(const SalesReturnDraft &draft, const QStr
     document.discount = draft.discount;
     document.billTaxPercent = draft.billGstPercent;
     for (const SalesReturnLine &line : draft.lines) {
-        document.lines.append(documents::DocumentLine{
-            line.itemId, line.batchId, line.quantity, Decimal(), line.salePrice, line.gstRate, line.totalPrice});
+        document.lines.append(documents::DocumentLine { line.itemId, line.batchId, line.quantity, Decimal(),
+            line.salePrice, line.gstRate, line.totalPrice });
     }
     return document;
 }
@@ -43,7 +43,7 @@ QCoro::Task<SalesReturnSaver::Saved> SalesReturnSaver::saveNote(SalesReturnDraft
         throw backend::BackendError(*problem);
     auto saveTask = documents::saveDocument(documents::creditNoteKind(), documentDraft(draft, companyId));
     const documents::SavedDocument saved = co_await saveTask;
-    co_return Saved{saved.id, saved.number};
+    co_return Saved { saved.id, saved.number };
 }
 
 } // namespace sorvik::sales

@@ -2,19 +2,19 @@
 
 #include "backend/backend_error.h"
 #include "core/debug_log.h"
+#include "core/documents/document_totals.h"
+#include "core/documents/line_checks.h"
+#include "core/error_text.h"
 #include "core/number_format.h"
 #include "core/records/record_fields.h"
-#include "shared/desktop/rate_choices.h"
-#include "core/documents/line_checks.h"
-#include "core/documents/document_totals.h"
-#include "shared/desktop/document_widgets.h"
 #include "features/sales/returns/credit_note_accent.h"
 #include "features/sales/returns/sales_return_loader.h"
+#include "shared/desktop/app_theme.h"
+#include "shared/desktop/document_widgets.h"
 #include "shared/desktop/navigator.h"
+#include "shared/desktop/rate_choices.h"
 #include "shared/desktop/screen_guard.h"
 #include "shared/desktop/snack_bar.h"
-#include "shared/desktop/app_theme.h"
-#include "core/error_text.h"
 
 #include <QCalendarWidget>
 #include <QComboBox>
@@ -31,7 +31,6 @@
 namespace sorvik::sales {
 
 namespace {
-
 
 QLabel *heading(const QString &text)
 {
@@ -152,8 +151,8 @@ SalesReturnItemSheet::SalesReturnItemSheet(backend::Records catalogue, QWidget *
     m_rate->setObjectName(QStringLiteral("gstRateDropdown"));
     fillGstRateChoices(m_rate, Decimal());
     details->addWidget(m_rate);
-    QPushButton *add
-        = ui::makeFilledButton(QStringLiteral("ADD TO RETURN"), kCreditNoteAccent, QStringLiteral("addToReturnButton"));
+    QPushButton *add = ui::makeFilledButton(
+        QStringLiteral("ADD TO RETURN"), kCreditNoteAccent, QStringLiteral("addToReturnButton"));
     details->addWidget(add);
     connect(add, &QPushButton::clicked, this, &SalesReturnItemSheet::addToReturn);
     layout->addWidget(m_details);
@@ -233,8 +232,9 @@ QCoro::Task<void> SalesReturnItemSheet::loadBatches(QString itemId)
     m_batches = *rows;
     m_batchBox->clear();
     for (const backend::Record &batch : m_batches)
-        m_batchBox->addItem(records::textOf(batch.value(QStringLiteral("batch_no"))) + QStringLiteral(" (Stock: ")
-            + records::textOf(batch.value(QStringLiteral("batch_stock"))) + QStringLiteral(")"));
+        m_batchBox->addItem(records::textOf(batch.value(QStringLiteral("batch_no")))
+            + QStringLiteral(" (Stock: ") + records::textOf(batch.value(QStringLiteral("batch_stock")))
+            + QStringLiteral(")"));
     const bool any = !m_batches.isEmpty();
     m_batchHeading->setVisible(any);
     m_batchBox->setVisible(any);
@@ -266,7 +266,8 @@ void SalesReturnItemSheet::addToReturn()
         showSnackBar(this, QStringLiteral("Select a batch"), SnackKind::Warning);
         return;
     }
-    const documents::LineFiguresReading typed = documents::readReturnLine(m_quantity->text(), m_price->text());
+    const documents::LineFiguresReading typed
+        = documents::readReturnLine(m_quantity->text(), m_price->text());
     if (!typed.figures) {
         showSnackBar(this, typed.problem, SnackKind::Warning);
         return;
@@ -279,9 +280,10 @@ void SalesReturnItemSheet::addToReturn()
         batchId = records::textOf(m_batch->value(QStringLiteral("id")));
         batchNo = records::textOf(m_batch->value(QStringLiteral("batch_no")));
     }
-    const SalesReturnLine line = SalesReturnLine::make(records::textOf(m_product->value(QStringLiteral("id"))),
-        records::textOf(m_product->value(QStringLiteral("name"))), batchId, batchNo, quantity, price,
-        chosenRate(m_rate));
+    const SalesReturnLine line
+        = SalesReturnLine::make(records::textOf(m_product->value(QStringLiteral("id"))),
+            records::textOf(m_product->value(QStringLiteral("name"))), batchId, batchNo, quantity, price,
+            chosenRate(m_rate));
     Navigator::instance().pop(this, QVariant::fromValue(line));
 }
 
@@ -312,8 +314,8 @@ SalesReturnLineSheet::SalesReturnLineSheet(SalesReturnLine line, QWidget *parent
     m_rate->setObjectName(QStringLiteral("gstRateDropdown"));
     fillGstRateChoices(m_rate, m_line.gstRate);
     layout->addWidget(m_rate);
-    QPushButton *update
-        = ui::makeFilledButton(QStringLiteral("UPDATE ITEM"), kCreditNoteAccent, QStringLiteral("updateItemButton"));
+    QPushButton *update = ui::makeFilledButton(
+        QStringLiteral("UPDATE ITEM"), kCreditNoteAccent, QStringLiteral("updateItemButton"));
     layout->addWidget(update);
     connect(update, &QPushButton::clicked, this, &SalesReturnLineSheet::updateItem);
 }
@@ -321,7 +323,8 @@ SalesReturnLineSheet::SalesReturnLineSheet(SalesReturnLine line, QWidget *parent
 void SalesReturnLineSheet::updateItem()
 {
     SalesReturnLine line = m_line;
-    const documents::LineFiguresReading typed = documents::readReturnLine(m_quantity->text(), m_price->text());
+    const documents::LineFiguresReading typed
+        = documents::readReturnLine(m_quantity->text(), m_price->text());
     if (!typed.figures) {
         showSnackBar(this, typed.problem, SnackKind::Warning);
         return;
@@ -352,7 +355,8 @@ QDialog *makeSalesReturnDateDialog(QDate current)
     auto *buttons = new QHBoxLayout;
     buttons->addStretch(1);
     auto *cancel = new QPushButton(QStringLiteral("Cancel"));
-    auto *ok = ui::makeFilledButton(QStringLiteral("OK"), kCreditNoteAccent, QStringLiteral("pickDateButton"));
+    auto *ok
+        = ui::makeFilledButton(QStringLiteral("OK"), kCreditNoteAccent, QStringLiteral("pickDateButton"));
     buttons->addWidget(cancel);
     buttons->addWidget(ok);
     layout->addLayout(buttons);

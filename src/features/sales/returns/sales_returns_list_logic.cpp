@@ -13,15 +13,15 @@ using CreditNoteListColumns = backend::columns::SalesReturns;
 documents::ListSource creditNotesSource()
 {
     // Undated notes keep the backend's own place in the order.
-    return {CreditNoteListColumns::table, CreditNoteListColumns::returnDate, CreditNoteListColumns::returnNumber,
-            false};
+    return { CreditNoteListColumns::table, CreditNoteListColumns::returnDate,
+        CreditNoteListColumns::returnNumber, false };
 }
 
 } // namespace
 
 QCoro::Task<CreditNoteFilter> creditNoteFilterFor(QString companyId, QString search, std::optional<int> month)
 {
-    return documents::withPartiesNamed({companyId, std::nullopt, std::nullopt, month, search, {}});
+    return documents::withPartiesNamed({ companyId, std::nullopt, std::nullopt, month, search, {} });
 }
 
 QCoro::Task<backend::Records> fetchSalesReturnsPage(CreditNoteFilter filter, int from, int count)

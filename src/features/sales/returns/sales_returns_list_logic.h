@@ -23,7 +23,8 @@ using CreditNoteFilter = documents::ListFilter;
 
 // The filter of a search and month; a search first reads the ids of the
 // parties it names. Throws BackendError.
-QCoro::Task<CreditNoteFilter> creditNoteFilterFor(QString companyId, QString search, std::optional<int> month);
+QCoro::Task<CreditNoteFilter> creditNoteFilterFor(
+    QString companyId, QString search, std::optional<int> month);
 
 // The list reads a window of notes at a time, never the whole history.
 inline constexpr int kCreditNotesFirstPage = 50;

@@ -27,7 +27,8 @@ QString creditNoteNumber(const backend::Record &note)
 
 QString creditNotePartyAndDate(const backend::Record &note)
 {
-    const QString party = records::embeddedText(note, QStringLiteral("parties"), QStringLiteral("party_name"));
+    const QString party
+        = records::embeddedText(note, QStringLiteral("parties"), QStringLiteral("party_name"));
     return (party.isEmpty() ? QStringLiteral("-") : party) + QStringLiteral(" · ")
         + records::datePart(note.value(CreditNoteListColumns::returnDate));
 }
@@ -46,7 +47,7 @@ QCoro::Task<ui::DocumentListRead> readCreditNotes(QString companyId, QString sea
 {
     auto filterTask = creditNoteFilterFor(companyId, search, month);
     const CreditNoteFilter filter = co_await filterTask;
-    co_return ui::DocumentListRead{
+    co_return ui::DocumentListRead {
         [filter](int from, int count) { return fetchSalesReturnsPage(filter, from, count); },
         [filter] { return fetchSalesReturnsSummary(filter); },
     };
@@ -80,7 +81,7 @@ ui::ReturnsListKind creditNotesKind()
     kind.emptyRole = "salesListScreenText";
     kind.listName = QStringLiteral("returnsList");
     kind.listRole = "salesReturnsListScreenList";
-    kind.rowTexts = {creditNoteNumber, creditNotePartyAndDate, creditNoteAmountText};
+    kind.rowTexts = { creditNoteNumber, creditNotePartyAndDate, creditNoteAmountText };
     kind.firstPage = kCreditNotesFirstPage;
     kind.nextPage = kCreditNotesNextPage;
     kind.failureLog = QStringLiteral("Error fetching sales returns: ");
@@ -88,7 +89,8 @@ ui::ReturnsListKind creditNotesKind()
     kind.floatingText = QStringLiteral("+ New Credit Note");
     kind.floatingName = QStringLiteral("newCreditNoteButton");
     kind.floatingColour = kCreditNoteAccent;
-    kind.editor = [](std::optional<QString> returnId) { return new AddSalesReturnScreen(std::move(returnId)); };
+    kind.editor
+        = [](std::optional<QString> returnId) { return new AddSalesReturnScreen(std::move(returnId)); };
     kind.reprint = reprintCreditNote;
     kind.deleteTitle = QStringLiteral("Delete Credit Note?");
     kind.numberColumn = CreditNoteListColumns::returnNumber;

@@ -44,15 +44,17 @@ void clearLayout(QLayout *layout)
 
 } // namespace
 
-QList<EditorTotalRow> editorTotalRows(const DocumentTotals &totals, Decimal billTaxPercent, const QString &discountLabel)
+QList<EditorTotalRow> editorTotalRows(
+    const DocumentTotals &totals, Decimal billTaxPercent, const QString &discountLabel)
 {
-    QList<EditorTotalRow> rows{{QStringLiteral("Subtotal"), totals.subtotal}};
+    QList<EditorTotalRow> rows { { QStringLiteral("Subtotal"), totals.subtotal } };
     if (totals.itemLevelTax > Money())
-        rows.append({QStringLiteral("Item-Level Tax"), totals.itemLevelTax});
+        rows.append({ QStringLiteral("Item-Level Tax"), totals.itemLevelTax });
     if (totals.globalTaxAmount > Money())
-        rows.append({QStringLiteral("Global Bill Tax (") + fmt::plainDecimal(billTaxPercent) + QStringLiteral("%)"),
-                     totals.globalTaxAmount});
-    rows.append({discountLabel, totals.discount, true});
+        rows.append(
+            { QStringLiteral("Global Bill Tax (") + fmt::plainDecimal(billTaxPercent) + QStringLiteral("%)"),
+                totals.globalTaxAmount });
+    rows.append({ discountLabel, totals.discount, true });
     return rows;
 }
 
@@ -134,8 +136,8 @@ QFrame *DocumentEditorFrame::buildLinesCard(const QString &heading, QPushButton 
     return card;
 }
 
-void DocumentEditorFrame::showLines(int count, const std::function<QWidget *(int)> &tile,
-                                    const std::function<QWidget *()> &empty)
+void DocumentEditorFrame::showLines(
+    int count, const std::function<QWidget *(int)> &tile, const std::function<QWidget *()> &empty)
 {
     if (!m_linesLayout)
         return;
@@ -181,8 +183,9 @@ void DocumentEditorFrame::showTotals(const QList<EditorTotalRow> &rows, Money gr
         auto *layout = new QHBoxLayout(row);
         layout->setContentsMargins(0, 2, 0, 2);
         layout->addWidget(ui::coloured(line.label, ui::kGrey, false, row), 1);
-        auto *value = ui::coloured((line.reduces ? QStringLiteral("-") : QString()) + fmt::rupees2(line.amount.abs()),
-                                   line.reduces ? m_look.reductionColour : ui::kDark, false, row);
+        auto *value
+            = ui::coloured((line.reduces ? QStringLiteral("-") : QString()) + fmt::rupees2(line.amount.abs()),
+                line.reduces ? m_look.reductionColour : ui::kDark, false, row);
         value->setObjectName(QStringLiteral("calc:") + line.label);
         layout->addWidget(value);
         m_calcLayout->addWidget(row);

@@ -25,9 +25,9 @@ namespace sorvik::documents {
 // part's object name) and the colour of what the totals take off.
 struct DocumentEditorLook
 {
-    const char *barRole;        // the title bar
-    const char *contentRole;    // the scrolled cards
-    const char *bottomBarRole;  // the save bar
+    const char *barRole; // the title bar
+    const char *contentRole; // the scrolled cards
+    const char *bottomBarRole; // the save bar
     const char *grandTotalRole; // the totals card's grand total
     bool centredTitle = false;
     QColor reductionColour;
@@ -43,7 +43,8 @@ struct EditorTotalRow
 
 // What every bill's totals card lists: the subtotal, the item-level and the
 // bill's tax when there is any, and the discount under the kind's name.
-QList<EditorTotalRow> editorTotalRows(const DocumentTotals &totals, Decimal billTaxPercent, const QString &discountLabel);
+QList<EditorTotalRow> editorTotalRows(
+    const DocumentTotals &totals, Decimal billTaxPercent, const QString &discountLabel);
 
 // The frame of a document editor: the title bar with ← (which asks before
 // unsaved lines are dropped), the scrolled cards, the lines card, the totals
@@ -72,7 +73,8 @@ protected:
     // A card holding the line tiles above `addButton`.
     QFrame *buildLinesCard(const QString &heading, QPushButton *addButton);
     // Shows `count` tiles, or `empty()` when there are none.
-    void showLines(int count, const std::function<QWidget *(int)> &tile, const std::function<QWidget *()> &empty);
+    void showLines(
+        int count, const std::function<QWidget *(int)> &tile, const std::function<QWidget *()> &empty);
     // The parent for line tiles and the empty view.
     QWidget *linesBox() const { return m_linesBox; }
 

@@ -44,7 +44,9 @@ struct DocumentListKind
 
     // The read of a period and search; a search may first read the parties
     // it names. Throws BackendError.
-    std::function<QCoro::Task<DocumentListRead>(QString companyId, QString period, QDate today, QString search)> read;
+    std::function<QCoro::Task<DocumentListRead>(
+        QString companyId, QString period, QDate today, QString search)>
+        read;
 
     // The realtime channel (its name before the company id) and the table
     // whose rows of the company it follows.

@@ -100,7 +100,8 @@ void DocumentListScreen::start(QWidget *emptyPage, const QString &floatingText, 
     if (m_kind.listRole)
         theme::setRole(m_list, m_kind.listRole);
     m_list->setItemDelegate(new DocumentRowDelegate(m_kind.amountColour, m_list));
-    m_rows = new PagedRecordsModel(m_kind.rowTexts, m_kind.firstPage, m_kind.nextPage, m_kind.failureLog, m_list);
+    m_rows = new PagedRecordsModel(
+        m_kind.rowTexts, m_kind.firstPage, m_kind.nextPage, m_kind.failureLog, m_list);
     m_list->setModel(m_rows);
     m_body->addWidget(m_list);
     m_content->addWidget(m_body, 1);
@@ -222,10 +223,11 @@ void DocumentListScreen::subscribeRealtime()
     const QString companyId = *AppGlobals::currentCompanyId;
     m_channel = backend::backend().channel(m_kind.channelPrefix + companyId);
     QPointer<DocumentListScreen> self(this);
-    m_channel->on(m_kind.liveTable, m_kind.liveCompanyColumn, companyId, [self](const backend::ChangeEvent &) {
-        if (stillShown(self))
-            self->readAgain();
-    });
+    m_channel->on(
+        m_kind.liveTable, m_kind.liveCompanyColumn, companyId, [self](const backend::ChangeEvent &) {
+            if (stillShown(self))
+                self->readAgain();
+        });
     // Documents saved while the link was down were never announced.
     m_channel->onReconnect([self] {
         if (stillShown(self))

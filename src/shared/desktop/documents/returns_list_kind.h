@@ -29,7 +29,7 @@ struct ReturnsListKind
     QString searchName;
     QString searchPlaceholder;
     QStringList monthLabels; // "All" first, then the twelve months
-    QString chipNamePrefix;  // before a chip's label in its object name
+    QString chipNamePrefix; // before a chip's label in its object name
     const char *chipRole = nullptr;
 
     QString totalHeading;
@@ -47,7 +47,8 @@ struct ReturnsListKind
     int nextPage = 100;
     QString failureLog; // put before a failed read's error in the log
     // The read of a search and a month (1..12, none for all). Throws BackendError.
-    std::function<QCoro::Task<DocumentListRead>(QString companyId, QString search, std::optional<int> month)> read;
+    std::function<QCoro::Task<DocumentListRead>(QString companyId, QString search, std::optional<int> month)>
+        read;
     // Whether reading again keeps the rows shown (true) or shows the spinner.
     bool quietReloads = false;
 

@@ -95,7 +95,7 @@ ReturnsListScreen::ReturnsListScreen(ReturnsListKind kind, QWidget *parent)
     chipScroll->setWidget(chipRow);
     content->addWidget(chipScroll);
     connect(m_chips, &QButtonGroup::idClicked, this,
-            [this](int id) { chooseMonth(id == 0 ? std::nullopt : std::optional<int>(id)); });
+        [this](int id) { chooseMonth(id == 0 ? std::nullopt : std::optional<int>(id)); });
 
     QWidget *summary = makeRoundedCard();
     auto *summaryLayout = new QVBoxLayout(summary);
@@ -129,13 +129,15 @@ ReturnsListScreen::ReturnsListScreen(ReturnsListKind kind, QWidget *parent)
     m_list->setEditTriggers(QAbstractItemView::NoEditTriggers);
     m_list->setSelectionMode(QAbstractItemView::NoSelection);
     m_list->setItemDelegate(new DocumentRowDelegate(theme::text, m_list));
-    m_rows = new PagedRecordsModel(m_kind.rowTexts, m_kind.firstPage, m_kind.nextPage, m_kind.failureLog, m_list);
+    m_rows = new PagedRecordsModel(
+        m_kind.rowTexts, m_kind.firstPage, m_kind.nextPage, m_kind.failureLog, m_list);
     m_list->setModel(m_rows);
     m_body->addWidget(m_list);
     content->addWidget(m_body, 1);
 
     if (StaffPermissions::hasAccess(m_kind.permissionArea, QStringLiteral("create"))) {
-        QPushButton *button = makeFilledButton(m_kind.floatingText, m_kind.floatingColour, m_kind.floatingName);
+        QPushButton *button
+            = makeFilledButton(m_kind.floatingText, m_kind.floatingColour, m_kind.floatingName);
         button->setParent(this);
         button->setMinimumHeight(48);
         button->raise();
@@ -272,9 +274,9 @@ QCoro::Task<void> ReturnsListScreen::printReturn(backend::Record note)
 QCoro::Task<void> ReturnsListScreen::deleteReturn(backend::Record note)
 {
     QPointer<ReturnsListScreen> self(this);
-    auto confirmTask = confirmDelete(m_kind.deleteTitle, QStringLiteral("Delete ")
-                                                             + records::textOf(note.value(m_kind.numberColumn))
-                                                             + QStringLiteral("? Stock and balance will be reversed."));
+    auto confirmTask = confirmDelete(m_kind.deleteTitle,
+        QStringLiteral("Delete ") + records::textOf(note.value(m_kind.numberColumn))
+            + QStringLiteral("? Stock and balance will be reversed."));
     const bool confirmed = co_await confirmTask;
     if (!confirmed || !stillShown(self) || !AppGlobals::currentCompanyId)
         co_return;
