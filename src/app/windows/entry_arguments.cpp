@@ -1,8 +1,10 @@
 #include "app/host_arguments.h"
 #include "app/windows/windows_host.h"
 
-#include <shellapi.h>
+// windows.h goes first: the headers after it build on its macros.
 #include <windows.h>
+
+#include <shellapi.h>
 
 namespace sorvik::host::windows {
 

@@ -1,8 +1,10 @@
 #include "app/host_window_geometry.h"
 #include "app/windows/windows_host.h"
 
-#include <dwmapi.h>
+// windows.h goes first: the headers after it build on its macros.
 #include <windows.h>
+
+#include <dwmapi.h>
 
 #include <cstdint>
 #include <optional>
