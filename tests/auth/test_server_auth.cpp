@@ -198,6 +198,8 @@ private Q_SLOTS:
         const AuthSession refreshed = test::await(counter.auth->refreshSession());
         ticker.stop();
         QVERIFY(releasing);
+        // The COMMIT's own answer may still be on its way: the test waits for it.
+        test::await(std::move(*releasing));
         QCOMPARE(refreshed.user.email, kServerEmail);
         // The thread kept turning its event loop while the server made it wait.
         QVERIFY2(ticks >= 10, qPrintable(QString::number(ticks)));

@@ -6,6 +6,7 @@
 #include <QCoro/QCoroSignal>
 #include <QSignalSpy>
 #include <QTest>
+#include <QThread>
 
 using namespace sorvik;
 using sorvik::test::DashboardEnv;
@@ -393,6 +394,19 @@ void TestDashboardData::failedReadKeepsLastFigures()
     QVERIFY(log.contains(QStringLiteral("Error: ")));
     QCOMPARE(loader.figures().totalSales, Money::fromRupees(120));
     QVERIFY(!loader.isLoading());
+    // The reads the failure left running end here, then the bare backend
+    // and its threads, before its folder goes.
+    for (int quiet = 0; quiet < 100;) {
+        QCoreApplication::processEvents();
+        if (bare->workInFlight()) {
+            quiet = 0;
+            QThread::msleep(1);
+        } else {
+            ++quiet;
+        }
+    }
+    backend::setBackend(nullptr);
+    bare.reset();
 }
 
 void TestDashboardData::noCompanyReadsNothing()

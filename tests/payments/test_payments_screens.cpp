@@ -401,6 +401,8 @@ private Q_SLOTS:
             QStringLiteral(
                 "Error: Exception: Could not delete. Check permissions or if the item still exists."));
         QCOMPARE(f.number("parties", ram, "balance"), 700.0);
+        // The reload a delete starts ends before the screen goes.
+        QTRY_VERIFY(!history->loading());
     }
 };
 
