@@ -2,11 +2,11 @@
 
 #include "auth/log_capture.h"
 #include "features/dashboard/dashboard_data_loader.h"
+#include "support/backend_drain.h"
 
 #include <QCoro/QCoroSignal>
 #include <QSignalSpy>
 #include <QTest>
-#include <QThread>
 
 using namespace sorvik;
 using sorvik::test::DashboardEnv;
@@ -396,15 +396,7 @@ void TestDashboardData::failedReadKeepsLastFigures()
     QVERIFY(!loader.isLoading());
     // The reads the failure left running end here, then the bare backend
     // and its threads, before its folder goes.
-    for (int quiet = 0; quiet < 100;) {
-        QCoreApplication::processEvents();
-        if (bare->workInFlight()) {
-            quiet = 0;
-            QThread::msleep(1);
-        } else {
-            ++quiet;
-        }
-    }
+    test::finishBackendWork(*bare);
     backend::setBackend(nullptr);
     bare.reset();
 }

@@ -8,14 +8,13 @@
 #include "shared/desktop/navigator.h"
 #include "shared/desktop/snack_bar.h"
 #include "support/await.h"
+#include "support/backend_drain.h"
 #include "support/fake_auth_client.h"
 #include "support/test_backend.h"
 
 #include <QAbstractButton>
 #include <QCoro/QCoroTask>
-#include <QElapsedTimer>
 #include <QTest>
-#include <QThread>
 #include <QWidget>
 
 #include <memory>
@@ -51,19 +50,7 @@ struct WorkspaceEnv
         window.reset();
         // Loads started by the closed screens (the dashboard's figures) finish
         // against this backend before it goes.
-        // Reads run on the backend's own threads, so the loop turns until
-        // no connection has work and a hundred turns went by quietly.
-        QElapsedTimer waited;
-        waited.start();
-        for (int quiet = 0; quiet < 100 && waited.elapsed() < 10000;) {
-            QCoreApplication::processEvents();
-            if (installed.client()->workInFlight()) {
-                quiet = 0;
-                QThread::msleep(1);
-            } else {
-                ++quiet;
-            }
-        }
+        finishBackendWork(*installed.client());
         QTest::qWait(10);
         resetGlobals();
     }

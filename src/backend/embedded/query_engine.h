@@ -28,7 +28,7 @@ class QueryEngine
 public:
     QueryEngine(SqliteDatabase &db, const SchemaRegistry &registry);
 
-    // wantsEvents: whether realtime listens to the spec's table, so that a
+    // wantsEvents: whether realtime listens to the query's table, so that a
     // write reads the old rows it replaces.
     EngineResult run(const QuerySpec &spec, bool wantsEvents);
     // The last call was a write inside a transaction that failed once its
