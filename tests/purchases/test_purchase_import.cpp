@@ -309,6 +309,7 @@ private slots:
     void screenSheetFailures();
     void screenAiToEditor();
     void screenAiFailuresOpenNothing();
+    void screenAiWaitCancels();
     void screenWithoutAiKey();
     void purchaseListOpensImport();
 };
@@ -1085,11 +1086,76 @@ void TestPurchaseImport::screenAiFailuresOpenNothing()
         m_files->answerWith(path);
         auto task = s.screen->importDocument();
         QTRY_VERIFY(s.screen->isBusy());
-        QCOMPARE(s.screen->statusText(), QStringLiteral("AI is reading the document (up to 2 minutes)..."));
         QTest::mouseClick(s.screen->findChild<QToolButton *>("backButton"), Qt::LeftButton);
         await(std::move(task));
         QCOMPARE(s.nav.screenCount(), 1);
         QVERIFY(!s.editor());
+        QVERIFY(shownSnackBarTexts(&s.window).isEmpty());
+    }
+}
+
+void TestPurchaseImport::screenAiWaitCancels()
+{
+    // A service that never finishes, with a deadline far beyond the test:
+    // only the abort ends the request.
+    TrickleServer trickle(std::chrono::milliseconds(50));
+    platform::AiServiceClient::setInstance(clientFor(trickle.address(), kTestKey, std::chrono::minutes(2)));
+    QTemporaryDir dir;
+    const QString path = writeFile(dir, "bill.jpg", "jpeg bytes");
+
+    // The client alone: a stop aborts the reply and says it was cancelled.
+    {
+        std::stop_source stop;
+        platform::AiContentRequest request { kAiBillModel, "p", "bytes", "image/jpeg", stop.get_token() };
+        auto task = platform::AiServiceClient::instance().generateContent(std::move(request));
+        QTRY_COMPARE(trickle.openConnections(), 1);
+        stop.request_stop();
+        const platform::AiContentReply reply = await(std::move(task));
+        QVERIFY(reply.cancelled);
+        QVERIFY(!reply.ok());
+        QVERIFY(reply.text.isEmpty());
+        QTRY_COMPARE(trickle.openConnections(), 0);
+    }
+
+    // Cancel on the screen: back to the choices, nothing opened or said.
+    {
+        ScreenSetup s;
+        auto *cancel = s.screen->findChild<QPushButton *>("importCancelButton");
+        QVERIFY(cancel);
+        m_files->answerWith(path);
+        auto task = s.screen->importDocument();
+        QTRY_VERIFY(s.screen->isBusy());
+        QTRY_COMPARE(trickle.openConnections(), 1);
+        QCOMPARE(s.screen->statusText(),
+            QStringLiteral("AI is reading the document. This can take up to 2 minutes..."));
+        QVERIFY(!cancel->isHidden());
+        QTest::mouseClick(cancel, Qt::LeftButton);
+        await(std::move(task));
+        QTRY_COMPARE(trickle.openConnections(), 0);
+        QVERIFY(!s.screen->isBusy());
+        QVERIFY(cancel->isHidden());
+        QCOMPARE(s.nav.topScreen(), static_cast<QWidget *>(s.screen.data()));
+        QVERIFY(shownSnackBarTexts(&s.window).isEmpty());
+
+        // The screen reads again after a cancel.
+        AiTestServer server;
+        server.answer(200, serviceAnswer("[{\"item_name\": \"Gauze\"}]"));
+        platform::AiServiceClient::setInstance(clientFor(server.address()));
+        m_files->answerWith(path);
+        await(s.screen->importDocument());
+        QVERIFY(s.editor());
+    }
+
+    // Closing the screen during the wait ends the request too.
+    platform::AiServiceClient::setInstance(clientFor(trickle.address(), kTestKey, std::chrono::minutes(2)));
+    {
+        ScreenSetup s;
+        m_files->answerWith(path);
+        auto task = s.screen->importDocument();
+        QTRY_COMPARE(trickle.openConnections(), 1);
+        QTest::mouseClick(s.screen->findChild<QToolButton *>("backButton"), Qt::LeftButton);
+        await(std::move(task));
+        QTRY_COMPARE(trickle.openConnections(), 0);
         QVERIFY(shownSnackBarTexts(&s.window).isEmpty());
     }
 }

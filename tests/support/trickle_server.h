@@ -23,6 +23,7 @@ public:
     {
         connect(&m_server, &QTcpServer::newConnection, this, [this, interval] {
             while (QTcpSocket *socket = m_server.nextPendingConnection()) {
+                m_sockets.append(socket);
                 connect(socket, &QTcpSocket::readyRead, socket, [socket, interval] {
                     socket->readAll();
                     if (socket->property("answered").toBool())
@@ -41,9 +42,20 @@ public:
 
     QUrl address() const { return QUrl(QStringLiteral("http://127.0.0.1:%1").arg(m_server.serverPort())); }
     bool isListening() const { return m_server.isListening(); }
+    // Connections the client has not closed yet.
+    int openConnections() const
+    {
+        int open = 0;
+        for (const QPointer<QTcpSocket> &socket : m_sockets)
+            if (socket && socket->state() == QAbstractSocket::ConnectedState)
+                ++open;
+        return open;
+    }
+    int connectionsSeen() const { return int(m_sockets.size()); }
 
 private:
     QTcpServer m_server;
+    QList<QPointer<QTcpSocket>> m_sockets;
 };
 
 } // namespace sorvik::test

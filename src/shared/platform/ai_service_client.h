@@ -9,6 +9,7 @@
 #include <chrono>
 #include <memory>
 #include <optional>
+#include <stop_token>
 
 // The generative-AI service: one generate-content request of a text prompt
 // and a file's bytes, answered with text. The address and the key are
@@ -45,14 +46,18 @@ struct AiContentRequest
     QString prompt;
     QByteArray fileBytes;
     QString mimeType; // "application/pdf", "image/png", "image/jpeg"
+    // A stop requested while the request runs aborts it; the reply is then
+    // marked cancelled and carries nothing.
+    std::stop_token stop;
 };
 
 struct AiContentReply
 {
     QString text; // the text parts of the first candidate, joined
     QString failure; // why nothing was answered; never holds the key or the file
+    bool cancelled = false; // the caller stopped it; failure then says so
 
-    bool ok() const { return failure.isEmpty(); }
+    bool ok() const { return failure.isEmpty() && !cancelled; }
 };
 
 class AiServiceClient

@@ -11,6 +11,7 @@
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QNetworkRequest>
+#include <QPointer>
 
 namespace sorvik::platform {
 
@@ -48,6 +49,11 @@ bool isSameService(const QUrl &from, const QUrl &to)
 AiContentReply aiFailureReply(const QString &failure)
 {
     return AiContentReply { QString(), failure };
+}
+
+AiContentReply aiCancelledReply()
+{
+    return AiContentReply { QString(), QStringLiteral("The request was cancelled."), true };
 }
 
 QByteArray aiRequestBody(const AiContentRequest &request)
@@ -115,6 +121,8 @@ QCoro::Task<AiContentReply> DesktopAiServiceClient::generateContent(AiContentReq
         co_return aiFailureReply(QStringLiteral("AI reading is not set up."));
     if (request.fileBytes.size() > kAiMaxFileBytes)
         co_return aiFailureReply(aiFileTooLargeMessage());
+    if (request.stop.stop_requested())
+        co_return aiCancelledReply();
 
     QUrl url = settings.baseAddress;
     url.setPath(url.path() + QStringLiteral("/v1beta/models/%1:generateContent").arg(request.model));
@@ -130,8 +138,24 @@ QCoro::Task<AiContentReply> DesktopAiServiceClient::generateContent(AiContentReq
     const auto guard = guardReply(raw, m_deadline,
         [url](const QUrl &target) { return isAcceptedAiAddress(target) && isSameService(url, target); });
     const auto body = readCapped(raw, kAiAnswerMaxBytes);
+    // The stop may come from a screen's destructor: the abort waits for the
+    // event loop, so the awaiting coroutines never resume inside it.
+    bool stopped = false;
+    const std::stop_callback onStop(request.stop, [reply = QPointer<QNetworkReply>(raw), &stopped] {
+        stopped = true;
+        QMetaObject::invokeMethod(
+            reply.data(),
+            [reply] {
+                if (reply && !reply->isFinished())
+                    reply->abort();
+            },
+            Qt::QueuedConnection);
+    });
     co_await raw;
     takeRest(raw, *body, kAiAnswerMaxBytes);
+
+    if (stopped)
+        co_return aiCancelledReply();
 
     if (guard->deadlinePassed)
         co_return aiFailureReply(

@@ -37,6 +37,14 @@ const QString kAiFailed = QStringLiteral("AI Extraction failed: ");
 const QString kNoItems = QStringLiteral("No items detected in the document.");
 constexpr int kRawOutputShown = 300;
 
+// The wait is bounded by the client's deadline; the text says so.
+QString aiWaitText()
+{
+    const auto minutes = std::chrono::duration_cast<std::chrono::minutes>(platform::kAiRequestDeadline);
+    return QStringLiteral("AI is reading the document. This can take up to %1 minutes...")
+        .arg(minutes.count());
+}
+
 QLabel *importCardLabel(const QString &text, const char *role, QWidget *parent)
 {
     auto *label = new QLabel(text, parent);
@@ -103,6 +111,12 @@ ImportPurchaseScreen::ImportPurchaseScreen(QWidget *parent)
     m_pages->addWidget(buildChoices());
     m_pages->addWidget(buildBusyPage());
     root->addLayout(m_pages, 1);
+}
+
+ImportPurchaseScreen::~ImportPurchaseScreen()
+{
+    // Nothing waits for an answer this screen would drop.
+    m_aiStop.request_stop();
 }
 
 QWidget *ImportPurchaseScreen::buildBar()
@@ -231,15 +245,21 @@ QWidget *ImportPurchaseScreen::buildBusyPage()
     m_statusLabel->setAlignment(Qt::AlignCenter);
     theme::setRole(m_statusLabel, "mutedBody");
     layout->addWidget(m_statusLabel);
+    m_cancelButton = new QPushButton(QStringLiteral("Cancel"), page);
+    m_cancelButton->setObjectName(QStringLiteral("importCancelButton"));
+    m_cancelButton->hide();
+    connect(m_cancelButton, &QPushButton::clicked, this, [this] { m_aiStop.request_stop(); });
+    layout->addWidget(m_cancelButton, 0, Qt::AlignHCenter);
     layout->addStretch(1);
     return page;
 }
 
-void ImportPurchaseScreen::setBusy(const QString &status)
+void ImportPurchaseScreen::setBusy(const QString &status, bool cancellable)
 {
     m_busy = true;
     m_status = status;
     m_statusLabel->setText(status);
+    m_cancelButton->setVisible(cancellable);
     m_pages->setCurrentIndex(1);
 }
 
@@ -248,6 +268,7 @@ void ImportPurchaseScreen::clearBusy()
     m_busy = false;
     m_status.clear();
     m_statusLabel->clear();
+    m_cancelButton->hide();
     m_pages->setCurrentIndex(0);
 }
 
@@ -330,12 +351,19 @@ QCoro::Task<void> ImportPurchaseScreen::runAiExtraction(QString path, QString mi
         clearBusy();
         co_return;
     }
-    setBusy(QStringLiteral("AI is reading the document (up to 2 minutes)..."));
-    platform::AiContentRequest request { kAiBillModel, aiBillPrompt(), file.bytes, mimeType };
+    m_aiStop = std::stop_source();
+    setBusy(aiWaitText(), true);
+    platform::AiContentRequest request { kAiBillModel, aiBillPrompt(), file.bytes, mimeType,
+        m_aiStop.get_token() };
     const platform::AiContentReply reply
         = co_await platform::AiServiceClient::instance().generateContent(std::move(request));
     if (!stillShown(guard))
         co_return;
+    if (reply.cancelled) {
+        // Cancel: nothing was read, so the screen is as it was before.
+        clearBusy();
+        co_return;
+    }
     if (!reply.ok()) {
         logError(kAiFailed, reply.failure);
         notify(kAiFailed + reply.failure, SnackKind::Error);

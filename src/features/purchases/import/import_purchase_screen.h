@@ -6,7 +6,10 @@
 #include <QCoro/QCoroTask>
 #include <QWidget>
 
+#include <stop_token>
+
 class QLabel;
+class QPushButton;
 class QStackedLayout;
 
 namespace sorvik::purchases {
@@ -20,6 +23,7 @@ class ImportPurchaseScreen : public QWidget
     Q_OBJECT
 public:
     explicit ImportPurchaseScreen(QWidget *parent = nullptr);
+    ~ImportPurchaseScreen() override;
 
     bool isBusy() const { return m_busy; }
     QString statusText() const { return m_status; }
@@ -43,7 +47,7 @@ private:
     QCoro::Task<bool> confirmLeftOutRows(const PurchaseImportReading &reading);
     void openPurchaseScreenWithItems(const PurchaseItemRows &rows);
 
-    void setBusy(const QString &status);
+    void setBusy(const QString &status, bool cancellable = false);
     void clearBusy();
     void notify(const QString &text, SnackKind kind);
 
@@ -51,6 +55,9 @@ private:
     QString m_status;
     QStackedLayout *m_pages = nullptr;
     QLabel *m_statusLabel = nullptr;
+    QPushButton *m_cancelButton = nullptr;
+    // Stops the AI request that runs, if any: Cancel, or the screen closing.
+    std::stop_source m_aiStop;
 };
 
 } // namespace sorvik::purchases
