@@ -7,6 +7,7 @@
 #include "features/dashboard/dashboard_skeleton.h"
 #include "features/dashboard/dashboard_texts.h"
 #include "features/dashboard/dashboard_view.h"
+#include "features/staff/staff_permission_map.h"
 #include "shared/desktop/app_fonts.h"
 
 #include <QApplication>
@@ -97,6 +98,8 @@ private slots:
     void chartAxes();
     void cardsOpenTheirScreens();
     void entriesHiddenWithoutPermission();
+    void rolePresetsDecideWhatShows_data();
+    void rolePresetsDecideWhatShows();
     void welcomeWithoutDashboardView();
     void skeletonWhileLoading();
     void headerChipsChoosePeriod();
@@ -462,14 +465,90 @@ void TestDashboardView::entriesHiddenWithoutPermission()
     QVERIFY(!t.find<QWidget>("saleInvoicesShortcut"));
     QVERIFY(t.find<QWidget>("purchaseBillsShortcut"));
 
-    // Refused cards still show their figure but do not open anything.
-    QCOMPARE(t.value("totalSalesCard"), QStringLiteral("₹0"));
+    // Refused cards hide their figure and do not open anything.
+    QCOMPARE(t.value("totalSalesCard"), QStringLiteral("Hidden"));
+    QCOMPARE(t.line("cashBankCard"), QString());
     QVERIFY(!t.find<DashboardCard>("totalSalesCard")->isTappable());
     for (const char *refused : { "totalSalesCard", "expensesCard", "cashBankCard", "pendingPaymentsCard" })
         t.tap(QLatin1String(refused));
     QVERIFY(t.opened.isEmpty());
     t.tap("toPayCard");
     QCOMPARE(t.opened, QList<DashboardTarget> { DashboardTarget::ToPayParties });
+}
+
+void TestDashboardView::rolePresetsDecideWhatShows_data()
+{
+    // What each role's preset lets the dashboard show, written out from the
+    // role table rather than derived from the code under test.
+    QTest::addColumn<QString>("role");
+    QTest::addColumn<QStringList>("hiddenCards");
+    QTest::addColumn<QStringList>("shownEntries"); // chips, shortcuts, chart, goal, lists
+    const QStringList allCards { "stockValueCard", "totalSalesCard", "purchasesCard", "expensesCard",
+        "toReceiveCard", "toPayCard", "cashBankCard", "pendingPaymentsCard" };
+    const QStringList everything { "newInvoiceChip", "recordPaymentChip", "addProductChip", "addExpenseChip",
+        "saleInvoicesShortcut", "purchaseBillsShortcut", "salesChart", "goalCard", "lowStockSection" };
+    QTest::newRow("Admin") << "Admin" << QStringList() << everything;
+    QTest::newRow("Manager") << "Manager" << QStringList() << everything;
+    QTest::newRow("Cashier") << "Cashier" << QStringList { "purchasesCard" }
+                             << QStringList { "newInvoiceChip", "recordPaymentChip", "addExpenseChip",
+                                    "saleInvoicesShortcut", "salesChart", "goalCard", "lowStockSection" };
+    QTest::newRow("View Only") << "View Only" << QStringList { "cashBankCard" }
+                               << QStringList { "saleInvoicesShortcut", "purchaseBillsShortcut", "salesChart",
+                                      "goalCard", "lowStockSection" };
+    // A role that is none of the presets: every permission off but the
+    // dashboard's own.
+    QTest::newRow("dashboard only") << "" << allCards << QStringList();
+}
+
+void TestDashboardView::rolePresetsDecideWhatShows()
+{
+    QFETCH(QString, role);
+    QFETCH(QStringList, hiddenCards);
+    QFETCH(QStringList, shownEntries);
+
+    DashboardEnv env;
+    const QString customer = env.insert(
+        "parties", { { "party_name", "City" }, { "party_type", "Customer" }, { "balance", 200 } });
+    const QString supplier = env.insert(
+        "parties", { { "party_name", "Kiran" }, { "party_type", "Supplier" }, { "balance", -300 } });
+    env.insert("sale_bills",
+        { { "party_id", customer }, { "bill_date", "2026-11-10T18:00:00.000" }, { "total_amount", 750 } });
+    env.insert("purchase_bills",
+        { { "party_id", supplier }, { "bill_date", "2026-11-10T18:00:00.000" }, { "total_amount", 450 } });
+    env.insert("expenses", { { "category", "Rent" }, { "amount", 120 }, { "expense_date", "2026-11-10" } });
+    env.insert("party_payments",
+        { { "party_id", supplier }, { "amount", 60 }, { "payment_mode", "Bank Transfer" },
+            { "payment_status", "Pending" } });
+    env.item("Soap", 5, 10);
+
+    AppGlobals::activeStaffId = QStringLiteral("staff-1");
+    QJsonObject permissions = staff::presetPermissions(role);
+    permissions.insert("dashboard", QJsonObject { { "view", true } });
+    AppGlobals::activeStaffPermissions = permissions;
+    ViewUnderTest t;
+    t.load();
+
+    const QStringList cards { "stockValueCard", "totalSalesCard", "purchasesCard", "expensesCard",
+        "toReceiveCard", "toPayCard", "cashBankCard", "pendingPaymentsCard" };
+    for (const QString &name : cards) {
+        auto *card = t.find<DashboardCard>(name);
+        QVERIFY2(card, qPrintable(name));
+        const bool hidden = hiddenCards.contains(name);
+        QVERIFY2((t.value(name) == "Hidden") == hidden, qPrintable(name + ": " + t.value(name)));
+        QVERIFY2(card->isTappable() == !hidden, qPrintable(name));
+        // The wide cards' lines are figures too; the balance cards' are captions.
+        if (hidden && (name == "cashBankCard" || name == "pendingPaymentsCard"))
+            QVERIFY2(t.line(name).isEmpty(), qPrintable(name));
+    }
+    // No hidden figure leaks into any other text of the body.
+    if (hiddenCards.contains("purchasesCard"))
+        for (QLabel *label : t.view->body()->findChildren<QLabel *>())
+            QVERIFY2(!label->text().contains("450"), qPrintable(label->text()));
+
+    const QStringList entries { "newInvoiceChip", "recordPaymentChip", "addProductChip", "addExpenseChip",
+        "saleInvoicesShortcut", "purchaseBillsShortcut", "salesChart", "goalCard", "lowStockSection" };
+    for (const QString &name : entries)
+        QVERIFY2(bool(t.find<QWidget>(name)) == shownEntries.contains(name), qPrintable(name));
 }
 
 void TestDashboardView::welcomeWithoutDashboardView()

@@ -52,9 +52,14 @@ QString companyTitle()
     return AppGlobals::currentCompanyName.value_or(QStringLiteral("Sorvik ERP"));
 }
 
+QString hiddenFigureText()
+{
+    return QStringLiteral("Hidden");
+}
+
 QString stockValueText(Money stockValue, bool shown)
 {
-    return shown ? fmt::rupees0(stockValue) : QStringLiteral("Hidden");
+    return shown ? fmt::rupees0(stockValue) : hiddenFigureText();
 }
 
 QString toReceiveText(Money customerBalanceSum)

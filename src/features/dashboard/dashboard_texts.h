@@ -18,6 +18,9 @@ QString greetingForHour(int hour);
 // The company name, or "Sorvik ERP" when none is chosen.
 QString companyTitle();
 
+// In place of a figure the user may not see (a switch or a permission).
+QString hiddenFigureText(); // "Hidden"
+
 // "₹1235": whole rupees, halves away from zero, keeping the sign ("₹-3").
 QString stockValueText(Money stockValue, bool shown); // "Hidden" when not shown
 QString toReceiveText(Money customerBalanceSum); // keeps its sign

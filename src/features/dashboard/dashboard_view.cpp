@@ -131,6 +131,14 @@ QWidget *DashboardView::buildDashboardBody()
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(12);
 
+    // A card's figure belongs to the screen it opens: a role that may not
+    // see that screen sees "Hidden" in its place.
+    const auto figure = [](DashboardTarget target, const QString &text) {
+        return dashboardTargetAllowed(target) ? text : hiddenFigureText();
+    };
+    const auto line = [](DashboardTarget target, const QString &text) {
+        return dashboardTargetAllowed(target) ? text : QString();
+    };
     auto card = [this](DashboardCard *c, DashboardTarget target) {
         const bool allowed = dashboardTargetAllowed(target);
         c->setTappable(allowed);
@@ -142,22 +150,28 @@ QWidget *DashboardView::buildDashboardBody()
     // Summary cards, two rows of two.
     auto *grid = new QGridLayout;
     grid->setSpacing(12);
-    grid->addWidget(card(buildSummaryCard(QStringLiteral("stockValueCard"), QStringLiteral("▤"),
-                             QStringLiteral("STOCK VALUE"), stockValueText(f.stockValue, s.showStockValue),
-                             stockScheme()),
-                        DashboardTarget::ProductsList),
+    grid->addWidget(
+        card(buildSummaryCard(QStringLiteral("stockValueCard"), QStringLiteral("▤"),
+                 QStringLiteral("STOCK VALUE"),
+                 figure(DashboardTarget::ProductsList, stockValueText(f.stockValue, s.showStockValue)),
+                 stockScheme()),
+            DashboardTarget::ProductsList),
         0, 0);
     grid->addWidget(card(buildSummaryCard(QStringLiteral("totalSalesCard"), QStringLiteral("↗"),
-                             QStringLiteral("TOTAL SALES"), fmt::rupees0(f.totalSales), salesScheme()),
+                             QStringLiteral("TOTAL SALES"),
+                             figure(DashboardTarget::SalesList, fmt::rupees0(f.totalSales)), salesScheme()),
                         DashboardTarget::SalesList),
         0, 1);
-    grid->addWidget(card(buildSummaryCard(QStringLiteral("purchasesCard"), QStringLiteral("⇩"),
-                             QStringLiteral("PURCHASES"), fmt::rupees0(f.totalPurchases), purchasesScheme()),
-                        DashboardTarget::PurchaseList),
+    grid->addWidget(
+        card(buildSummaryCard(QStringLiteral("purchasesCard"), QStringLiteral("⇩"),
+                 QStringLiteral("PURCHASES"),
+                 figure(DashboardTarget::PurchaseList, fmt::rupees0(f.totalPurchases)), purchasesScheme()),
+            DashboardTarget::PurchaseList),
         1, 0);
-    grid->addWidget(card(buildSummaryCard(QStringLiteral("expensesCard"), QStringLiteral("⇧"),
-                             QStringLiteral("EXPENSES"), fmt::rupees0(f.totalExpenses), expensesScheme()),
-                        DashboardTarget::ExpensesList),
+    grid->addWidget(
+        card(buildSummaryCard(QStringLiteral("expensesCard"), QStringLiteral("⇧"), QStringLiteral("EXPENSES"),
+                 figure(DashboardTarget::ExpensesList, fmt::rupees0(f.totalExpenses)), expensesScheme()),
+            DashboardTarget::ExpensesList),
         1, 1);
     layout->addLayout(grid);
 
@@ -203,21 +217,25 @@ QWidget *DashboardView::buildDashboardBody()
     balances->setSpacing(12);
     balances->addWidget(card(
         buildBalanceCard(QStringLiteral("toReceiveCard"), QStringLiteral("↓"), QStringLiteral("TO RECEIVE"),
-            toReceiveText(f.customerBalanceSum), QStringLiteral("From parties"), receiveScheme()),
+            figure(DashboardTarget::Parties, toReceiveText(f.customerBalanceSum)),
+            QStringLiteral("From parties"), receiveScheme()),
         DashboardTarget::Parties));
     balances->addWidget(
         card(buildBalanceCard(QStringLiteral("toPayCard"), QStringLiteral("↑"), QStringLiteral("TO PAY"),
-                 toPayText(f.supplierBalanceSum), QStringLiteral("Suppliers + advances"), payScheme()),
+                 figure(DashboardTarget::ToPayParties, toPayText(f.supplierBalanceSum)),
+                 QStringLiteral("Suppliers + advances"), payScheme()),
             DashboardTarget::ToPayParties));
     layout->addLayout(balances);
-    layout->addWidget(card(buildWideInfoCard(QStringLiteral("cashBankCard"), QStringLiteral("₹"),
-                               QStringLiteral("CASH + BANK"), cashBankValueText(f.cashBalance, f.bankBalance),
-                               cashBankLineText(f.cashBalance, f.bankBalance), salesScheme()),
+    layout->addWidget(card(
+        buildWideInfoCard(QStringLiteral("cashBankCard"), QStringLiteral("₹"), QStringLiteral("CASH + BANK"),
+            figure(DashboardTarget::CashInHand, cashBankValueText(f.cashBalance, f.bankBalance)),
+            line(DashboardTarget::CashInHand, cashBankLineText(f.cashBalance, f.bankBalance)), salesScheme()),
         DashboardTarget::CashInHand));
     layout->addWidget(
         card(buildWideInfoCard(QStringLiteral("pendingPaymentsCard"), QStringLiteral("◷"),
-                 QStringLiteral("PENDING PAYMENTS"), pendingValueText(f.pendingCount, f.pendingAmount),
-                 pendingLineText(f.pendingCount), purchasesScheme()),
+                 QStringLiteral("PENDING PAYMENTS"),
+                 figure(DashboardTarget::PendingPayments, pendingValueText(f.pendingCount, f.pendingAmount)),
+                 line(DashboardTarget::PendingPayments, pendingLineText(f.pendingCount)), purchasesScheme()),
             DashboardTarget::PendingPayments));
 
     // Shortcuts: refused ones are not shown at all.
@@ -234,20 +252,27 @@ QWidget *DashboardView::buildDashboardBody()
             DashboardTarget::PurchaseList));
     layout->addLayout(shortcuts);
 
-    if (s.showSalesChart) {
+    // The chart and the goal show the period's sales, the lists the stock:
+    // each only to a role that may see those screens.
+    const bool salesShown = dashboardTargetAllowed(DashboardTarget::SalesList);
+    const bool stockShown = dashboardTargetAllowed(DashboardTarget::ProductsList);
+    if (s.showSalesChart && salesShown) {
         layout->addWidget(buildSectionLabel(QStringLiteral("SALES TREND")));
         layout->addWidget(buildSalesGraph());
     }
 
-    auto *goal = new DashboardGoalCard(f.totalSales, m_goal);
-    connect(goal, &DashboardGoalCard::editRequested, this, [this] { showEditGoalModal(); });
-    layout->addWidget(goal);
+    if (salesShown) {
+        auto *goal = new DashboardGoalCard(f.totalSales, m_goal);
+        connect(goal, &DashboardGoalCard::editRequested, this, [this] { showEditGoalModal(); });
+        layout->addWidget(goal);
+    }
 
-    if (s.showNearExpiry && categoryTraits(AppGlobals::currentBusinessCategory).batchNumbersAndExpiry
+    if (s.showNearExpiry && stockShown
+        && categoryTraits(AppGlobals::currentBusinessCategory).batchNumbersAndExpiry
         && !f.nearExpiryBatches.isEmpty())
         layout->addWidget(buildNearExpirySection(f.nearExpiryBatches, s.nearExpiryDays));
 
-    if (s.showLowStockWarnings && !f.lowStockItems.isEmpty())
+    if (s.showLowStockWarnings && stockShown && !f.lowStockItems.isEmpty())
         layout->addWidget(buildLowStockSection(f.lowStockItems));
 
     layout->addSpacing(80);
