@@ -45,7 +45,6 @@ ALLOWED = (
     "src/features/parties/party_options_sheet.cpp",
     "src/features/payments/payments_list_screen.cpp",
     "src/features/payments/record_payment_screen.cpp",
-    "src/features/settings/settings_tab_pages.cpp",
     "src/features/staff/add_edit_staff_screen.cpp",
     "src/features/staff/pin_login_controller.cpp",
     "src/features/staff/staff_card.cpp",
