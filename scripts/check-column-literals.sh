@@ -20,7 +20,6 @@ ALLOWED = (
     "src/features/sales/",
     "src/features/purchases/",
     "src/features/reports/",
-    "src/features/auth/company_selection_logic.cpp",
     "src/features/dashboard/dashboard_cards.cpp",
     "src/features/dashboard/dashboard_data_loader.cpp",
     "src/features/dashboard/dashboard_targets.cpp",

@@ -2,6 +2,7 @@
 
 #include "backend/backend_client.h"
 #include "backend/backend_error.h"
+#include "backend/schema/company_columns.h"
 #include "backend/signed_in_user.h"
 #include "core/app_globals.h"
 #include "core/debug_log.h"
@@ -9,12 +10,19 @@
 #include "core/preferences.h"
 
 #include <QJsonArray>
+#include <QStringList>
 
 namespace sorvik {
 
 namespace {
 
-const QString kCompanyColumns = QStringLiteral("id, company_name, name, business_category");
+using backend::columns::Companies;
+using backend::columns::CompanyUsers;
+
+// What a company card needs of the row.
+const QString kCompanyColumns
+    = QStringList { Companies::id, Companies::companyName, Companies::name, Companies::businessCategory }
+          .join(QStringLiteral(", "));
 const QString kOwner = QStringLiteral("Owner");
 
 QString valueText(const QJsonValue &value)
@@ -56,16 +64,16 @@ void CompanySelectionLogic::rememberCompany(
 
 QString CompanySelectionLogic::idText(const backend::Record &company)
 {
-    return valueText(company.value(QStringLiteral("id")));
+    return valueText(company.value(Companies::id));
 }
 
 QString CompanySelectionLogic::displayName(const backend::Record &company, const QString &fallback)
 {
     // Like the hosted client's `a ?? b`: an empty text still counts as a name.
-    const QJsonValue companyName = company.value(QStringLiteral("company_name"));
+    const QJsonValue companyName = company.value(Companies::companyName);
     if (companyName.isString())
         return companyName.toString();
-    const QJsonValue name = company.value(QStringLiteral("name"));
+    const QJsonValue name = company.value(Companies::name);
     if (name.isString())
         return name.toString();
     return fallback;
@@ -79,7 +87,7 @@ QString CompanySelectionLogic::sharedRole(const backend::Record &company)
 
 QString CompanySelectionLogic::businessCategory(const backend::Record &company)
 {
-    const QJsonValue category = company.value(QStringLiteral("business_category"));
+    const QJsonValue category = company.value(Companies::businessCategory);
     return category.isString() ? category.toString() : QStringLiteral("General");
 }
 
@@ -133,10 +141,10 @@ QCoro::Task<CompanyLists> CompanySelectionLogic::loadLists(
 
     try {
         auto ownQuery = backend::backend()
-                            .from(QStringLiteral("companies"))
+                            .from(Companies::table)
                             .select(kCompanyColumns)
-                            .eq(QStringLiteral("user_id"), user->id)
-                            .order(QStringLiteral("created_at"), false, false)
+                            .eq(Companies::userId, user->id)
+                            .order(Companies::createdAt, false, false)
                             .execute();
         lists.own = co_await ownQuery;
         lists.ownError.clear();
@@ -147,28 +155,28 @@ QCoro::Task<CompanyLists> CompanySelectionLogic::loadLists(
 
     try {
         auto staffQuery = backend::backend()
-                              .from(QStringLiteral("company_users"))
-                              .select(QStringLiteral("company_id, role"))
-                              .eq(QStringLiteral("user_email"), user->email)
+                              .from(CompanyUsers::table)
+                              .select(CompanyUsers::companyId + QStringLiteral(", ") + CompanyUsers::role)
+                              .eq(CompanyUsers::userEmail, user->email)
                               .execute();
         const backend::Records staffRows = co_await staffQuery;
         backend::Records shared;
         if (!staffRows.isEmpty()) {
             QJsonArray ids;
             for (const backend::Record &row : staffRows)
-                ids.append(row.value(QStringLiteral("company_id")));
+                ids.append(row.value(CompanyUsers::companyId));
             auto companiesQuery = backend::backend()
-                                      .from(QStringLiteral("companies"))
+                                      .from(Companies::table)
                                       .select(kCompanyColumns)
-                                      .in(QStringLiteral("id"), ids)
+                                      .in(Companies::id, ids)
                                       .execute();
             const backend::Records companies = co_await companiesQuery;
             for (backend::Record company : companies) {
                 const QString id = idText(company);
                 QJsonValue role = QStringLiteral("Staff");
                 for (const backend::Record &row : staffRows) {
-                    if (valueText(row.value(QStringLiteral("company_id"))) == id) {
-                        role = row.value(QStringLiteral("role"));
+                    if (valueText(row.value(CompanyUsers::companyId)) == id) {
+                        role = row.value(CompanyUsers::role);
                         break;
                     }
                 }
@@ -188,10 +196,10 @@ QCoro::Task<CompanyLists> CompanySelectionLogic::loadLists(
 QCoro::Task<bool> CompanySelectionLogic::hasOtherStaff(QString companyId)
 {
     auto staffQuery = backend::backend()
-                          .from(QStringLiteral("company_users"))
-                          .select(QStringLiteral("id"))
-                          .eq(QStringLiteral("company_id"), companyId)
-                          .neq(QStringLiteral("role"), kOwner)
+                          .from(CompanyUsers::table)
+                          .select(CompanyUsers::id)
+                          .eq(CompanyUsers::companyId, companyId)
+                          .neq(CompanyUsers::role, kOwner)
                           .limit(1)
                           .execute();
     const backend::Records rows = co_await staffQuery;
