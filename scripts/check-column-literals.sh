@@ -44,12 +44,6 @@ ALLOWED = (
     "src/features/parties/party_options_sheet.cpp",
     "src/features/payments/payments_list_screen.cpp",
     "src/features/payments/record_payment_screen.cpp",
-    "src/features/staff/add_edit_staff_screen.cpp",
-    "src/features/staff/pin_login_controller.cpp",
-    "src/features/staff/staff_card.cpp",
-    "src/features/staff/staff_card_texts.cpp",
-    "src/features/staff/staff_form.cpp",
-    "src/features/staff/staff_permission_map.cpp",
 )
 
 literal = re.compile(r'"((?:\\.|[^"\\\n])*)"')

@@ -1,5 +1,6 @@
 #include "features/staff/add_edit_staff_screen.h"
 
+#include "backend/schema/company_columns.h"
 #include "core/app_globals.h"
 #include "core/debug_log.h"
 #include "core/staff_permissions.h"
@@ -32,6 +33,7 @@
 namespace sorvik {
 
 using namespace Qt::StringLiterals;
+using backend::columns::CompanyUsers;
 
 namespace {
 
@@ -75,11 +77,11 @@ AddEditStaffScreen::AddEditStaffScreen(std::optional<backend::Record> staffMembe
 {
     setObjectName(u"AddEditStaffScreen"_s);
     const backend::Record row = m_staffMember.value_or(backend::Record());
-    m_role = row.value(u"role"_s).toString(staff::kDefaultRole);
+    m_role = row.value(CompanyUsers::role).toString(staff::kDefaultRole);
     if (m_role.isEmpty())
         m_role = staff::kDefaultRole;
     // No preset at opening: what is stored, else everything off.
-    m_permissions = staff::permissionsFromStored(row.value(u"permissions"_s));
+    m_permissions = staff::permissionsFromStored(row.value(CompanyUsers::permissions));
 
     m_denied = !StaffPermissions::hasAccess(u"settings"_s, u"edit"_s);
     if (m_denied)
@@ -145,12 +147,12 @@ void AddEditStaffScreen::buildEditor()
     // 1. Profile.
     layout->addWidget(heading(u"STAFF PROFILE"_s, body));
     m_nameField = field(u"staffNameField"_s, QString(), body);
-    m_nameField->setText(row.value(u"name"_s).toString());
+    m_nameField->setText(row.value(CompanyUsers::name).toString());
     layout->addWidget(labelled(u"Full Name *"_s, m_nameField, body));
     auto *loginRow = new QHBoxLayout;
     m_emailField = field(u"staffEmailField"_s, u"staff@example.com"_s, body);
     m_emailField->setInputMethodHints(Qt::ImhEmailCharactersOnly);
-    m_emailField->setText(row.value(u"user_email"_s).toString());
+    m_emailField->setText(row.value(CompanyUsers::userEmail).toString());
     loginRow->addWidget(labelled(u"Staff Email (Required for Login)"_s, m_emailField, body), 2);
     // Starts empty in both modes: a stored PIN is never shown.
     m_pinField = field(u"staffPinField"_s, u"4 digits"_s, body);
@@ -302,7 +304,7 @@ QCoro::Task<void> AddEditStaffScreen::saveStaffForm()
     setBusy(true);
     std::optional<QString> staffId;
     if (m_staffMember)
-        staffId = m_staffMember->value(u"id"_s).toString();
+        staffId = m_staffMember->value(CompanyUsers::id).toString();
     const QString companyId = *AppGlobals::currentCompanyId;
     auto saving = staff::saveStaff(form, staffId, companyId);
     const StepFailure failure { .describe = staff::staffFailureText };
@@ -326,7 +328,7 @@ QCoro::Task<void> AddEditStaffScreen::deleteStaffMember()
     const bool confirmed = co_await asking;
     if (!stillShown(self) || !confirmed)
         co_return;
-    const QString staffId = m_staffMember->value(u"id"_s).toString();
+    const QString staffId = m_staffMember->value(CompanyUsers::id).toString();
     const QString companyId = AppGlobals::currentCompanyId.value_or(QString());
     // On a failure the row stays and so does the screen; it says why.
     auto removing = staff::deleteStaff(staffId, companyId);

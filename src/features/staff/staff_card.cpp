@@ -1,5 +1,6 @@
 #include "features/staff/staff_card.h"
 
+#include "backend/schema/company_columns.h"
 #include "features/staff/staff_card_texts.h"
 #include "shared/desktop/app_theme.h"
 
@@ -14,6 +15,7 @@
 namespace sorvik::staff {
 
 using namespace Qt::StringLiterals;
+using backend::columns::CompanyUsers;
 
 namespace {
 
@@ -54,7 +56,7 @@ StaffCard::StaffCard(const backend::Record &row, QWidget *parent)
     title->setObjectName(u"staffCardTitle"_s);
     theme::setRole(title, "staffCardTitle");
     texts->addWidget(title);
-    const QString phone = row.value(u"phone"_s).toString();
+    const QString phone = row.value(CompanyUsers::phone).toString();
     if (!phone.isEmpty()) {
         auto *phoneLabel = new QLabel(phone, this);
         phoneLabel->setObjectName(u"staffCardPhone"_s);
@@ -66,7 +68,7 @@ StaffCard::StaffCard(const backend::Record &row, QWidget *parent)
     badge->setObjectName(u"staffRoleBadge"_s);
     theme::setRole(badge, "staffCardBadge");
     badgeRow->addWidget(badge);
-    const QString summary = summarizePermissions(row.value(u"permissions"_s));
+    const QString summary = summarizePermissions(row.value(CompanyUsers::permissions));
     auto *summaryLabel = new ElidedLine(this);
     summaryLabel->setObjectName(u"staffPermissionSummary"_s);
     summaryLabel->setToolTip(summary);

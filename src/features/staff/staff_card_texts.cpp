@@ -1,5 +1,6 @@
 #include "features/staff/staff_card_texts.h"
 
+#include "backend/schema/company_columns.h"
 #include "features/staff/staff_permission_map.h"
 
 #include <QStringList>
@@ -7,6 +8,7 @@
 namespace sorvik::staff {
 
 using namespace Qt::StringLiterals;
+using backend::columns::CompanyUsers;
 
 namespace {
 
@@ -31,16 +33,16 @@ bool grantsAnything(const QJsonValue &area)
 
 QString staffCardTitle(const QJsonObject &row)
 {
-    const QString name = nonEmptyText(row.value(u"name"_s));
+    const QString name = nonEmptyText(row.value(CompanyUsers::name));
     if (!name.isEmpty())
         return name;
-    const QString role = nonEmptyText(row.value(u"role"_s));
+    const QString role = nonEmptyText(row.value(CompanyUsers::role));
     return role.isEmpty() ? u"Staff"_s : role;
 }
 
 QString staffRoleBadge(const QJsonObject &row)
 {
-    const QString role = nonEmptyText(row.value(u"role"_s));
+    const QString role = nonEmptyText(row.value(CompanyUsers::role));
     if (role.isEmpty())
         return u"Staff"_s;
     return role == kSubAdminRole ? kViewOnlyRole : role;
