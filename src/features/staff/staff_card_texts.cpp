@@ -1,6 +1,5 @@
 #include "features/staff/staff_card_texts.h"
 
-#include "backend/schema/company_columns.h"
 #include "features/staff/staff_permission_map.h"
 
 #include <QStringList>
@@ -8,14 +7,8 @@
 namespace sorvik::staff {
 
 using namespace Qt::StringLiterals;
-using backend::columns::CompanyUsers;
 
 namespace {
-
-QString nonEmptyText(const QJsonValue &value)
-{
-    return value.isString() ? value.toString() : QString();
-}
 
 bool grantsAnything(const QJsonValue &area)
 {
@@ -31,21 +24,18 @@ bool grantsAnything(const QJsonValue &area)
 
 } // namespace
 
-QString staffCardTitle(const QJsonObject &row)
+QString staffCardTitle(const StaffMember &member)
 {
-    const QString name = nonEmptyText(row.value(CompanyUsers::name));
-    if (!name.isEmpty())
-        return name;
-    const QString role = nonEmptyText(row.value(CompanyUsers::role));
-    return role.isEmpty() ? u"Staff"_s : role;
+    if (!member.name.isEmpty())
+        return member.name;
+    return member.role.isEmpty() ? u"Staff"_s : member.role;
 }
 
-QString staffRoleBadge(const QJsonObject &row)
+QString staffRoleBadge(const StaffMember &member)
 {
-    const QString role = nonEmptyText(row.value(CompanyUsers::role));
-    if (role.isEmpty())
+    if (member.role.isEmpty())
         return u"Staff"_s;
-    return role == kSubAdminRole ? kViewOnlyRole : role;
+    return member.role == kSubAdminRole ? kViewOnlyRole : member.role;
 }
 
 QString summarizePermissions(const QJsonValue &permissions)
