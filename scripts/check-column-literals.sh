@@ -20,7 +20,6 @@ ALLOWED = (
     "src/features/sales/",
     "src/features/purchases/",
     "src/features/reports/",
-    "src/features/auth/company_selection_logic.cpp",
     "src/features/dashboard/dashboard_cards.cpp",
     "src/features/dashboard/dashboard_data_loader.cpp",
     "src/features/dashboard/dashboard_targets.cpp",
@@ -45,16 +44,6 @@ ALLOWED = (
     "src/features/parties/party_options_sheet.cpp",
     "src/features/payments/payments_list_screen.cpp",
     "src/features/payments/record_payment_screen.cpp",
-    "src/features/settings/company_profile.cpp",
-    "src/features/settings/settings_columns.cpp",
-    "src/features/settings/settings_store.cpp",
-    "src/features/settings/settings_tab_pages.cpp",
-    "src/features/staff/add_edit_staff_screen.cpp",
-    "src/features/staff/pin_login_controller.cpp",
-    "src/features/staff/staff_card.cpp",
-    "src/features/staff/staff_card_texts.cpp",
-    "src/features/staff/staff_form.cpp",
-    "src/features/staff/staff_permission_map.cpp",
 )
 
 literal = re.compile(r'"((?:\\.|[^"\\\n])*)"')

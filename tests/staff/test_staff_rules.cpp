@@ -161,6 +161,8 @@ private slots:
                                                    << "View Only";
         QTest::newRow("no name, no role") << json(R"({"name":null})") << "Staff"
                                           << "Staff";
+        QTest::newRow("name not a text") << json(R"({"name":7,"role":"Admin"})") << "Admin"
+                                         << "Admin";
     }
 
     void cardTitleAndBadge()
@@ -168,8 +170,9 @@ private slots:
         QFETCH(QJsonObject, row);
         QFETCH(QString, title);
         QFETCH(QString, badge);
-        QCOMPARE(staffCardTitle(row), title);
-        QCOMPARE(staffRoleBadge(row), badge);
+        const StaffMember member = StaffMember::fromRow(row);
+        QCOMPARE(staffCardTitle(member), title);
+        QCOMPARE(staffRoleBadge(member), badge);
     }
 
     void formValidation_data()

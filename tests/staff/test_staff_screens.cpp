@@ -173,7 +173,7 @@ private slots:
 
         QCOMPARE(list->staffRows().size(), 1);
         QVERIFY(shownSnackBarTexts(list).contains(QStringLiteral("Staff saved!")));
-        const QString id = list->staffRows().first().value("id").toString();
+        const QString id = list->staffRows().first().id;
         const Record row = storedRow(id);
         QVERIFY2(row.value("pin").toString().startsWith(QStringLiteral("pbkdf2_sha256$")),
             qPrintable(row.value("pin").toString()));
@@ -281,9 +281,9 @@ private slots:
         QCOMPARE(editor->permissionMap(), staff::presetPermissions("View Only"));
         saveAndReturnTo(list);
 
-        const Record row = list->staffRows().first();
-        QCOMPARE(row.value("role").toString(), QStringLiteral("Sub Admin"));
-        QCOMPARE(row.value("permissions").toObject(), staff::presetPermissions("Sub Admin"));
+        const staff::StaffMember member = list->staffRows().first();
+        QCOMPARE(member.role, QStringLiteral("Sub Admin"));
+        QCOMPARE(member.permissions.toObject(), staff::presetPermissions("Sub Admin"));
         QCOMPARE(cardTexts(list, "staffRoleBadge"), QStringList { "View Only" });
         QCOMPARE(cardTexts(list, "staffPermissionSummary"),
             QStringList {

@@ -110,3 +110,16 @@ struct DashboardSettings
 };
 
 } // namespace sorvik::backend::columns
+
+namespace sorvik::backend::columns {
+
+// The columns every settings table has beside its own settings.
+struct AnySettings
+{
+    static inline const QString id = QStringLiteral("id");
+    static inline const QString companyId = QStringLiteral("company_id");
+    static inline const QString updatedAt = QStringLiteral("updated_at");
+    static inline const QString createdAt = QStringLiteral("created_at");
+};
+
+} // namespace sorvik::backend::columns

@@ -37,9 +37,9 @@ QAction *addRedAction(QMenu *menu, const QString &text)
 } // namespace
 
 CompanySelectionCard::CompanySelectionCard(
-    const backend::Record &company, bool shared, bool highlighted, QWidget *parent)
+    const records::CompanySummary &company, bool shared, bool highlighted, QWidget *parent)
     : QFrame(parent)
-    , m_companyId(CompanySelectionLogic::idText(company))
+    , m_companyId(company.id)
     , m_displayName(CompanySelectionLogic::displayName(company))
     , m_shared(shared)
     , m_highlighted(highlighted)

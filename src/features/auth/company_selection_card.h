@@ -1,6 +1,6 @@
 #pragma once
 
-#include "backend/query.h"
+#include "core/records/company_summary.h"
 
 #include <QFrame>
 
@@ -16,7 +16,7 @@ class CompanySelectionCard : public QFrame
     Q_OBJECT
 public:
     CompanySelectionCard(
-        const backend::Record &company, bool shared, bool highlighted, QWidget *parent = nullptr);
+        const records::CompanySummary &company, bool shared, bool highlighted, QWidget *parent = nullptr);
 
     QString companyId() const { return m_companyId; }
     QString displayName() const { return m_displayName; }

@@ -2,6 +2,7 @@
 
 #include "backend/backend_client.h"
 #include "backend/backend_error.h"
+#include "backend/schema/company_columns.h"
 #include "backend/signed_in_user.h"
 #include "core/app_globals.h"
 #include "core/debug_log.h"
@@ -14,7 +15,9 @@ namespace sorvik {
 
 namespace {
 
-const QString kCompanyColumns = QStringLiteral("id, company_name, name, business_category");
+using backend::columns::Companies;
+using backend::columns::CompanyUsers;
+
 const QString kOwner = QStringLiteral("Owner");
 
 QString valueText(const QJsonValue &value)
@@ -54,38 +57,25 @@ void CompanySelectionLogic::rememberCompany(
         Preferences::instance().setString(lastCompanyKey(user->id), companyId);
 }
 
-QString CompanySelectionLogic::idText(const backend::Record &company)
-{
-    return valueText(company.value(QStringLiteral("id")));
-}
-
-QString CompanySelectionLogic::displayName(const backend::Record &company, const QString &fallback)
+QString CompanySelectionLogic::displayName(const records::CompanySummary &company, const QString &fallback)
 {
     // Like the hosted client's `a ?? b`: an empty text still counts as a name.
-    const QJsonValue companyName = company.value(QStringLiteral("company_name"));
-    if (companyName.isString())
-        return companyName.toString();
-    const QJsonValue name = company.value(QStringLiteral("name"));
-    if (name.isString())
-        return name.toString();
-    return fallback;
+    return company.companyName.value_or(company.name.value_or(fallback));
 }
 
-QString CompanySelectionLogic::sharedRole(const backend::Record &company)
+QString CompanySelectionLogic::sharedRole(const records::CompanySummary &company)
 {
-    const QJsonValue role = company.value(QStringLiteral("my_role"));
-    return role.isString() ? role.toString() : QStringLiteral("Staff");
+    return company.sharedRole.value_or(QStringLiteral("Staff"));
 }
 
-QString CompanySelectionLogic::businessCategory(const backend::Record &company)
+QString CompanySelectionLogic::businessCategory(const records::CompanySummary &company)
 {
-    const QJsonValue category = company.value(QStringLiteral("business_category"));
-    return category.isString() ? category.toString() : QStringLiteral("General");
+    return company.businessCategory.value_or(QStringLiteral("General"));
 }
 
-CompanyChoice CompanySelectionLogic::choiceForCard(const backend::Record &company, bool shared)
+CompanyChoice CompanySelectionLogic::choiceForCard(const records::CompanySummary &company, bool shared)
 {
-    return { idText(company), displayName(company), shared ? sharedRole(company) : kOwner,
+    return { company.id, displayName(company), shared ? sharedRole(company) : kOwner,
         businessCategory(company) };
 }
 
@@ -97,16 +87,16 @@ std::optional<CompanyChoice> CompanySelectionLogic::automaticChoice(
         return std::nullopt;
     QString target = *rememberedId;
     if (total == 1)
-        target = idText(lists.own.isEmpty() ? lists.shared.first() : lists.own.first());
+        target = (lists.own.isEmpty() ? lists.shared.first() : lists.own.first()).id;
 
     // The own list comes first, so a company in both lists opens as "Owner".
-    for (const backend::Record &company : lists.own) {
-        if (idText(company) == target)
+    for (const records::CompanySummary &company : lists.own) {
+        if (company.id == target)
             return CompanyChoice { target, displayName(company, QStringLiteral("Workspace")), kOwner,
                 businessCategory(company) };
     }
-    for (const backend::Record &company : lists.shared) {
-        if (idText(company) == target)
+    for (const records::CompanySummary &company : lists.shared) {
+        if (company.id == target)
             return CompanyChoice { target, displayName(company, QStringLiteral("Workspace")),
                 sharedRole(company), businessCategory(company) };
     }
@@ -114,14 +104,14 @@ std::optional<CompanyChoice> CompanySelectionLogic::automaticChoice(
 }
 
 bool CompanySelectionLogic::needsStaffTest(
-    const CompanyChoice &choice, bool signedIn, const backend::Records &own)
+    const CompanyChoice &choice, bool signedIn, const records::CompanySummaries &own)
 {
     if (choice.role == kOwner)
         return true;
     if (!signedIn)
         return false;
     return std::any_of(own.begin(), own.end(),
-        [&choice](const backend::Record &company) { return idText(company) == choice.id; });
+        [&choice](const records::CompanySummary &company) { return company.id == choice.id; });
 }
 
 QCoro::Task<CompanyLists> CompanySelectionLogic::loadLists(
@@ -133,12 +123,16 @@ QCoro::Task<CompanyLists> CompanySelectionLogic::loadLists(
 
     try {
         auto ownQuery = backend::backend()
-                            .from(QStringLiteral("companies"))
-                            .select(kCompanyColumns)
-                            .eq(QStringLiteral("user_id"), user->id)
-                            .order(QStringLiteral("created_at"), false, false)
+                            .from(Companies::table)
+                            .select(records::CompanySummary::selectedColumns())
+                            .eq(Companies::userId, user->id)
+                            .order(Companies::createdAt, false, false)
                             .execute();
-        lists.own = co_await ownQuery;
+        const backend::Records ownRows = co_await ownQuery;
+        records::CompanySummaries own;
+        for (const backend::Record &row : ownRows)
+            own.append(records::CompanySummary::fromRow(row));
+        lists.own = own;
         lists.ownError.clear();
     } catch (const std::exception &error) {
         logError(QStringLiteral("Error fetching owned companies: "), errorText(error));
@@ -147,32 +141,32 @@ QCoro::Task<CompanyLists> CompanySelectionLogic::loadLists(
 
     try {
         auto staffQuery = backend::backend()
-                              .from(QStringLiteral("company_users"))
-                              .select(QStringLiteral("company_id, role"))
-                              .eq(QStringLiteral("user_email"), user->email)
+                              .from(CompanyUsers::table)
+                              .select(CompanyUsers::companyId + QStringLiteral(", ") + CompanyUsers::role)
+                              .eq(CompanyUsers::userEmail, user->email)
                               .execute();
         const backend::Records staffRows = co_await staffQuery;
-        backend::Records shared;
+        records::CompanySummaries shared;
         if (!staffRows.isEmpty()) {
             QJsonArray ids;
             for (const backend::Record &row : staffRows)
-                ids.append(row.value(QStringLiteral("company_id")));
+                ids.append(row.value(CompanyUsers::companyId));
             auto companiesQuery = backend::backend()
-                                      .from(QStringLiteral("companies"))
-                                      .select(kCompanyColumns)
-                                      .in(QStringLiteral("id"), ids)
+                                      .from(Companies::table)
+                                      .select(records::CompanySummary::selectedColumns())
+                                      .in(Companies::id, ids)
                                       .execute();
             const backend::Records companies = co_await companiesQuery;
-            for (backend::Record company : companies) {
-                const QString id = idText(company);
-                QJsonValue role = QStringLiteral("Staff");
-                for (const backend::Record &row : staffRows) {
-                    if (valueText(row.value(QStringLiteral("company_id"))) == id) {
-                        role = row.value(QStringLiteral("role"));
+            for (const backend::Record &row : companies) {
+                records::CompanySummary company = records::CompanySummary::fromRow(row);
+                for (const backend::Record &staffRow : staffRows) {
+                    if (valueText(staffRow.value(CompanyUsers::companyId)) == company.id) {
+                        const QJsonValue role = staffRow.value(CompanyUsers::role);
+                        if (role.isString())
+                            company.sharedRole = role.toString();
                         break;
                     }
                 }
-                company.insert(QStringLiteral("my_role"), role);
                 shared.append(company);
             }
         }
@@ -188,10 +182,10 @@ QCoro::Task<CompanyLists> CompanySelectionLogic::loadLists(
 QCoro::Task<bool> CompanySelectionLogic::hasOtherStaff(QString companyId)
 {
     auto staffQuery = backend::backend()
-                          .from(QStringLiteral("company_users"))
-                          .select(QStringLiteral("id"))
-                          .eq(QStringLiteral("company_id"), companyId)
-                          .neq(QStringLiteral("role"), kOwner)
+                          .from(CompanyUsers::table)
+                          .select(CompanyUsers::id)
+                          .eq(CompanyUsers::companyId, companyId)
+                          .neq(CompanyUsers::role, kOwner)
                           .limit(1)
                           .execute();
     const backend::Records rows = co_await staffQuery;
@@ -199,7 +193,7 @@ QCoro::Task<bool> CompanySelectionLogic::hasOtherStaff(QString companyId)
 }
 
 QCoro::Task<SelectionRoute> CompanySelectionLogic::decideRoute(
-    CompanyChoice choice, bool signedIn, backend::Records own)
+    CompanyChoice choice, bool signedIn, records::CompanySummaries own)
 {
     if (!needsStaffTest(choice, signedIn, own))
         co_return SelectionRoute::PinLogin;

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "backend/auth_client.h"
-#include "backend/query.h"
+#include "core/records/company_summary.h"
 
 #include <QCoro/QCoroTask>
 #include <QString>
@@ -20,11 +20,12 @@ struct CompanyChoice
 };
 
 // The chooser's two lists: companies the account owns, and companies shared
-// with it through a staff row carrying its e-mail address (each with `my_role`).
+// with it through a staff row carrying its e-mail address (each with its
+// shared role).
 struct CompanyLists
 {
-    backend::Records own;
-    backend::Records shared;
+    records::CompanySummaries own;
+    records::CompanySummaries shared;
     // Why the last load of a list failed (its previous content is kept);
     // empty when it loaded. A failed read is never shown as "no companies".
     QString ownError;
@@ -52,17 +53,15 @@ public:
     static std::optional<QString> rememberedCompanyId(const std::optional<backend::AuthUser> &user);
     static void rememberCompany(const std::optional<backend::AuthUser> &user, const QString &companyId);
 
-    // A row's id as text (ids may come back as numbers from older databases).
-    static QString idText(const backend::Record &company);
     // company_name, else name, else the fallback.
-    static QString displayName(
-        const backend::Record &company, const QString &fallback = QStringLiteral("Unnamed Workspace"));
-    // The role stored under my_role, or "Staff".
-    static QString sharedRole(const backend::Record &company);
+    static QString displayName(const records::CompanySummary &company,
+        const QString &fallback = QStringLiteral("Unnamed Workspace"));
+    // The shared role, or "Staff".
+    static QString sharedRole(const records::CompanySummary &company);
     // business_category, or "General".
-    static QString businessCategory(const backend::Record &company);
+    static QString businessCategory(const records::CompanySummary &company);
     // What a tap on a card selects.
-    static CompanyChoice choiceForCard(const backend::Record &company, bool shared);
+    static CompanyChoice choiceForCard(const records::CompanySummary &company, bool shared);
 
     // The company opened by itself when the chooser opens: the remembered one,
     // or the only company when exactly one is listed (one in both lists counts
@@ -72,7 +71,8 @@ public:
 
     // Whether the choice must ask the backend for other staff before it may
     // open the main window in owner mode.
-    static bool needsStaffTest(const CompanyChoice &choice, bool signedIn, const backend::Records &own);
+    static bool needsStaffTest(
+        const CompanyChoice &choice, bool signedIn, const records::CompanySummaries &own);
 
     // Loads both lists. A failing step is logged, keeps that list's previous
     // content and leaves its error in the result.
@@ -85,7 +85,8 @@ public:
     // The next screen after a choice: the main window in owner mode when the
     // account is an owner and the company has no other staff, else the PIN
     // step. A failed staff test is logged and leads to the PIN step.
-    static QCoro::Task<SelectionRoute> decideRoute(CompanyChoice choice, bool signedIn, backend::Records own);
+    static QCoro::Task<SelectionRoute> decideRoute(
+        CompanyChoice choice, bool signedIn, records::CompanySummaries own);
     // Company id, name, category and role into the session values.
     static void applyChoice(const CompanyChoice &choice);
 };

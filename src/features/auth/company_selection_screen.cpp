@@ -220,21 +220,21 @@ void CompanySelectionScreen::rebuildLists()
 }
 
 void CompanySelectionScreen::fillPage(
-    QVBoxLayout *page, const backend::Records &companies, bool shared, const QString &emptyText)
+    QVBoxLayout *page, const records::CompanySummaries &companies, bool shared, const QString &emptyText)
 {
     clearLayout(page);
     if (companies.isEmpty()) {
         page->addWidget(emptyState(emptyText, page->parentWidget()), 1);
         return;
     }
-    for (const backend::Record &company : companies)
+    for (const records::CompanySummary &company : companies)
         page->addWidget(buildCompanyCard(company, shared));
     page->addStretch(1);
 }
 
-QWidget *CompanySelectionScreen::buildCompanyCard(const backend::Record &company, bool shared)
+QWidget *CompanySelectionScreen::buildCompanyCard(const records::CompanySummary &company, bool shared)
 {
-    const QString id = CompanySelectionLogic::idText(company);
+    const QString id = company.id;
     auto *card = new CompanySelectionCard(company, shared, m_highlightedId && *m_highlightedId == id);
     const CompanyChoice choice = CompanySelectionLogic::choiceForCard(company, shared);
     connect(card, &CompanySelectionCard::openRequested, this, [this, choice] { selectCompany(choice); });

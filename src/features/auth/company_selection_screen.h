@@ -48,7 +48,7 @@ signals:
 private:
     void initialize();
     QCoro::Task<void> selectCompany(CompanyChoice choice);
-    QWidget *buildCompanyCard(const backend::Record &company, bool shared);
+    QWidget *buildCompanyCard(const records::CompanySummary &company, bool shared);
     QCoro::Task<void> showAddCompanyModal();
     QCoro::Task<void> renameCompany(QString companyId, QString displayName);
     QCoro::Task<void> deleteCompany(QString companyId, QString displayName);
@@ -59,7 +59,7 @@ private:
     void updateBusyView();
     void rebuildLists();
     void fillPage(
-        QVBoxLayout *page, const backend::Records &companies, bool shared, const QString &emptyText);
+        QVBoxLayout *page, const records::CompanySummaries &companies, bool shared, const QString &emptyText);
 
     bool m_manualSelection;
     std::chrono::milliseconds m_autoSelectDelay { 400 };

@@ -1,26 +1,29 @@
 #include "features/settings/company_profile.h"
 
+#include "backend/schema/company_columns.h"
 #include "features/settings/settings_columns.h"
 
 namespace sorvik::settings {
 
 namespace {
 
+using backend::columns::Companies;
+
 // A number stored in a text column (a pincode) gives its decimal text.
-std::optional<QString> textOf(const QJsonObject &row, const char *column)
+std::optional<QString> textOf(const QJsonObject &row, const QString &column)
 {
-    return storedText(row.value(QLatin1String(column)));
+    return storedText(row.value(column));
 }
 
 // The first column, else the second; an empty first column counts as a value.
-QString firstOf(const QJsonObject &row, const char *first, const char *second)
+QString firstOf(const QJsonObject &row, const QString &first, const QString &second)
 {
     if (const auto value = textOf(row, first))
         return *value;
     return textOf(row, second).value_or(QString());
 }
 
-QString columnOf(const QJsonObject &row, const char *column)
+QString columnOf(const QJsonObject &row, const QString &column)
 {
     return textOf(row, column).value_or(QString());
 }
@@ -30,58 +33,58 @@ QString columnOf(const QJsonObject &row, const char *column)
 CompanyProfile CompanyProfile::fromRow(const QJsonObject &row)
 {
     CompanyProfile p;
-    p.companyName = firstOf(row, "company_name", "name");
-    p.logo = columnOf(row, "logo");
-    p.address = firstOf(row, "billing_address", "address");
-    p.city = columnOf(row, "city");
-    p.state = columnOf(row, "state");
-    p.pincode = columnOf(row, "pincode");
-    p.country = textOf(row, "country").value_or(QStringLiteral("India"));
-    p.phone = columnOf(row, "phone");
-    p.email = columnOf(row, "email");
-    p.website = columnOf(row, "website");
-    p.gstin = firstOf(row, "gstin", "gst_number");
-    p.drugLicenseNo = firstOf(row, "drug_license_no", "dl_no");
-    p.description = firstOf(row, "description", "about");
-    p.businessCategory = firstOf(row, "business_category", "category");
-    p.pan = columnOf(row, "pan");
-    p.bankName = columnOf(row, "bank_name");
-    p.accountNumber = columnOf(row, "account_number");
-    p.ifsc = columnOf(row, "ifsc");
-    p.branch = columnOf(row, "branch");
-    p.upi = columnOf(row, "upi");
+    p.companyName = firstOf(row, Companies::companyName, Companies::name);
+    p.logo = columnOf(row, Companies::logo);
+    p.address = firstOf(row, Companies::billingAddress, Companies::address);
+    p.city = columnOf(row, Companies::city);
+    p.state = columnOf(row, Companies::state);
+    p.pincode = columnOf(row, Companies::pincode);
+    p.country = textOf(row, Companies::country).value_or(QStringLiteral("India"));
+    p.phone = columnOf(row, Companies::phone);
+    p.email = columnOf(row, Companies::email);
+    p.website = columnOf(row, Companies::website);
+    p.gstin = firstOf(row, Companies::gstin, Companies::gstNumber);
+    p.drugLicenseNo = firstOf(row, Companies::drugLicenseNo, Companies::dlNo);
+    p.description = firstOf(row, Companies::description, Companies::about);
+    p.businessCategory = firstOf(row, Companies::businessCategory, Companies::category);
+    p.pan = columnOf(row, Companies::pan);
+    p.bankName = columnOf(row, Companies::bankName);
+    p.accountNumber = columnOf(row, Companies::accountNumber);
+    p.ifsc = columnOf(row, Companies::ifsc);
+    p.branch = columnOf(row, Companies::branch);
+    p.upi = columnOf(row, Companies::upi);
     return p;
 }
 
 QJsonObject CompanyProfile::record(const QString &updatedAt) const
 {
     return QJsonObject {
-        { QStringLiteral("company_name"), companyName },
-        { QStringLiteral("name"), companyName },
-        { QStringLiteral("business_category"), businessCategory },
-        { QStringLiteral("category"), businessCategory },
-        { QStringLiteral("logo"), logo },
-        { QStringLiteral("billing_address"), address },
-        { QStringLiteral("address"), address },
-        { QStringLiteral("city"), city },
-        { QStringLiteral("state"), state },
-        { QStringLiteral("pincode"), pincode },
-        { QStringLiteral("country"), country },
-        { QStringLiteral("phone"), phone },
-        { QStringLiteral("email"), email },
-        { QStringLiteral("website"), website },
-        { QStringLiteral("gstin"), gstin },
-        { QStringLiteral("gst_number"), gstin },
-        { QStringLiteral("drug_license_no"), drugLicenseNo },
-        { QStringLiteral("dl_no"), drugLicenseNo },
-        { QStringLiteral("pan"), pan },
-        { QStringLiteral("bank_name"), bankName },
-        { QStringLiteral("account_number"), accountNumber },
-        { QStringLiteral("ifsc"), ifsc },
-        { QStringLiteral("branch"), branch },
-        { QStringLiteral("upi"), upi },
-        { QStringLiteral("description"), description },
-        { QStringLiteral("updated_at"), updatedAt },
+        { Companies::companyName, companyName },
+        { Companies::name, companyName },
+        { Companies::businessCategory, businessCategory },
+        { Companies::category, businessCategory },
+        { Companies::logo, logo },
+        { Companies::billingAddress, address },
+        { Companies::address, address },
+        { Companies::city, city },
+        { Companies::state, state },
+        { Companies::pincode, pincode },
+        { Companies::country, country },
+        { Companies::phone, phone },
+        { Companies::email, email },
+        { Companies::website, website },
+        { Companies::gstin, gstin },
+        { Companies::gstNumber, gstin },
+        { Companies::drugLicenseNo, drugLicenseNo },
+        { Companies::dlNo, drugLicenseNo },
+        { Companies::pan, pan },
+        { Companies::bankName, bankName },
+        { Companies::accountNumber, accountNumber },
+        { Companies::ifsc, ifsc },
+        { Companies::branch, branch },
+        { Companies::upi, upi },
+        { Companies::description, description },
+        { Companies::updatedAt, updatedAt },
     };
 }
 

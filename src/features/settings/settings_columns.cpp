@@ -1,5 +1,6 @@
 #include "features/settings/settings_columns.h"
 
+#include "backend/schema/settings_columns.h"
 #include "core/number_format.h"
 
 #include <QJsonArray>
@@ -13,57 +14,69 @@ namespace sorvik::settings {
 
 namespace {
 
-SettingColumn flag(const char *name, bool value)
+using namespace backend::columns;
+
+SettingColumn flag(const QString &name, bool value)
 {
-    return { QString::fromLatin1(name), SettingKind::Flag, value, {} };
+    return { name, SettingKind::Flag, value, {} };
 }
-SettingColumn whole(const char *name, int value)
+SettingColumn whole(const QString &name, int value)
 {
-    return { QString::fromLatin1(name), SettingKind::Whole, value, {} };
+    return { name, SettingKind::Whole, value, {} };
 }
-SettingColumn number(const char *name, double value)
+SettingColumn number(const QString &name, double value)
 {
-    return { QString::fromLatin1(name), SettingKind::Number, value, {} };
+    return { name, SettingKind::Number, value, {} };
 }
-SettingColumn text(const char *name, const char *value, QStringList choices = {})
+SettingColumn text(const QString &name, const char *value, QStringList choices = {})
 {
-    return { QString::fromLatin1(name), SettingKind::Text, QString::fromUtf8(value), std::move(choices) };
+    return { name, SettingKind::Text, QString::fromUtf8(value), std::move(choices) };
 }
 
 QList<SettingsTable> buildTables()
 {
     return {
-        { QStringLiteral("bill_settings"),
-            { flag("auto_generate_bill_no", true), flag("include_hsn_sac", true),
-                flag("show_item_images", false), flag("enable_discount", true), flag("enable_tax", true),
-                flag("show_stock_in_bill", false), text("bill_prefix", "INV"), whole("bill_start_no", 1),
-                text("default_terms", "Payment due within 30 days"),
-                text("default_notes", "Thank you for your business!"), flag("enable_eway_bill", false),
-                number("eway_bill_threshold", 50000.0) } },
-        { QStringLiteral("purchase_settings"),
-            { flag("auto_generate_purchase_no", true), flag("include_supplier_details", true),
-                flag("show_item_images", false), flag("enable_discount", true), flag("enable_tax", true),
-                text("purchase_prefix", "PUR"), whole("purchase_start_no", 1),
-                text("default_terms", "Payment due within 45 days") } },
-        { QStringLiteral("sales_settings"),
-            { flag("enable_sales_return", true), flag("enable_credit_sales", true),
-                flag("enable_cash_discount", true), flag("enable_loyalty_points", false),
-                flag("enable_sales_commission", false), number("credit_limit", 50000.0) } },
-        { QStringLiteral("tax_settings"),
-            { flag("enable_tax", true), flag("enable_gst", true), flag("tax_inclusive", false),
-                number("cgst_rate", 9.0), number("sgst_rate", 9.0), number("igst_rate", 18.0) } },
-        { QStringLiteral("print_settings"),
-            { text("paper_size", "A4", { "A4", "A5", "Letter", "Legal" }),
-                text("print_layout", "Detailed", { "Detailed", "Simple", "Compact" }),
-                text("invoice_theme", "Theme 1", { "Theme 1", "Theme 2" }), flag("print_header", true),
-                flag("print_footer", true), flag("print_qr_code", false), flag("print_logo", true),
-                number("font_size", 12.0) } },
-        { QStringLiteral("dashboard_settings"),
-            { flag("show_sales_chart", true), flag("show_stock_value", true),
-                flag("show_low_stock_warnings", true), flag("show_near_expiry", true),
-                text("default_period", "This Month",
+        { BillSettings::table,
+            { flag(BillSettings::autoGenerateBillNo, true), flag(BillSettings::includeHsnSac, true),
+                flag(BillSettings::showItemImages, false), flag(BillSettings::enableDiscount, true),
+                flag(BillSettings::enableTax, true), flag(BillSettings::showStockInBill, false),
+                text(BillSettings::billPrefix, "INV"), whole(BillSettings::billStartNo, 1),
+                text(BillSettings::defaultTerms, "Payment due within 30 days"),
+                text(BillSettings::defaultNotes, "Thank you for your business!"),
+                flag(BillSettings::enableEwayBill, false),
+                number(BillSettings::ewayBillThreshold, 50000.0) } },
+        { PurchaseSettings::table,
+            { flag(PurchaseSettings::autoGeneratePurchaseNo, true),
+                flag(PurchaseSettings::includeSupplierDetails, true),
+                flag(PurchaseSettings::showItemImages, false), flag(PurchaseSettings::enableDiscount, true),
+                flag(PurchaseSettings::enableTax, true), text(PurchaseSettings::purchasePrefix, "PUR"),
+                whole(PurchaseSettings::purchaseStartNo, 1),
+                text(PurchaseSettings::defaultTerms, "Payment due within 45 days") } },
+        { SalesSettings::table,
+            { flag(SalesSettings::enableSalesReturn, true), flag(SalesSettings::enableCreditSales, true),
+                flag(SalesSettings::enableCashDiscount, true),
+                flag(SalesSettings::enableLoyaltyPoints, false),
+                flag(SalesSettings::enableSalesCommission, false),
+                number(SalesSettings::creditLimit, 50000.0) } },
+        { TaxSettings::table,
+            { flag(TaxSettings::enableTax, true), flag(TaxSettings::enableGst, true),
+                flag(TaxSettings::taxInclusive, false), number(TaxSettings::cgstRate, 9.0),
+                number(TaxSettings::sgstRate, 9.0), number(TaxSettings::igstRate, 18.0) } },
+        { PrintSettings::table,
+            { text(PrintSettings::paperSize, "A4", { "A4", "A5", "Letter", "Legal" }),
+                text(PrintSettings::printLayout, "Detailed", { "Detailed", "Simple", "Compact" }),
+                text(PrintSettings::invoiceTheme, "Theme 1", { "Theme 1", "Theme 2" }),
+                flag(PrintSettings::printHeader, true), flag(PrintSettings::printFooter, true),
+                flag(PrintSettings::printQrCode, false), flag(PrintSettings::printLogo, true),
+                number(PrintSettings::fontSize, 12.0) } },
+        { DashboardSettings::table,
+            { flag(DashboardSettings::showSalesChart, true), flag(DashboardSettings::showStockValue, true),
+                flag(DashboardSettings::showLowStockWarnings, true),
+                flag(DashboardSettings::showNearExpiry, true),
+                text(DashboardSettings::defaultPeriod, "This Month",
                     { "Today", "This Week", "This Month", "Last Month", "This Quarter", "This Year" }),
-                whole("low_stock_threshold", 5), whole("near_expiry_days", 90) } },
+                whole(DashboardSettings::lowStockThreshold, 5),
+                whole(DashboardSettings::nearExpiryDays, 90) } },
     };
 }
 
@@ -191,8 +204,8 @@ QJsonObject settingsRecord(
             break;
         }
     }
-    record.insert(QStringLiteral("updated_at"), updatedAt);
-    record.insert(QStringLiteral("company_id"), companyId);
+    record.insert(backend::columns::AnySettings::updatedAt, updatedAt);
+    record.insert(backend::columns::AnySettings::companyId, companyId);
     return record;
 }
 

@@ -1,6 +1,8 @@
 #include "features/settings/settings_store.h"
 
 #include "backend/backend_client.h"
+#include "backend/schema/company_columns.h"
+#include "backend/schema/settings_columns.h"
 #include "core/bill_settings_service.h"
 #include "core/column_fallback.h"
 #include "core/debug_log.h"
@@ -12,6 +14,8 @@ namespace sorvik::settings {
 
 using backend::BackendError;
 using backend::Record;
+using backend::columns::AnySettings;
+using backend::columns::Companies;
 
 namespace {
 
@@ -31,9 +35,9 @@ QCoro::Task<void> safeLoad(QCoro::Task<void> loader)
 QCoro::Task<void> SettingsStore::loadCompanyInfo(std::shared_ptr<SettingsState> state, QString companyId)
 {
     const std::optional<Record> row = co_await backend::backend()
-                                          .from(QStringLiteral("companies"))
+                                          .from(Companies::table)
                                           .select(QStringLiteral("*"))
-                                          .eq(QStringLiteral("id"), companyId)
+                                          .eq(Companies::id, companyId)
                                           .maybeSingle();
     if (row)
         state->profile = CompanyProfile::fromRow(*row);
@@ -45,7 +49,7 @@ QCoro::Task<void> SettingsStore::loadSettingsTable(
     const std::optional<Record> row = co_await backend::backend()
                                           .from(table)
                                           .select(QStringLiteral("*"))
-                                          .eq(QStringLiteral("company_id"), companyId)
+                                          .eq(AnySettings::companyId, companyId)
                                           .maybeSingle();
     if (row)
         readSettingsRow(settingsTable(table), *row, state->tables[table]);
@@ -88,7 +92,7 @@ QCoro::Task<void> SettingsStore::saveAll(
 
     Record profile = state.profile.record(updatedAt);
     if (!writeLogo)
-        profile.remove(QStringLiteral("logo"));
+        profile.remove(Companies::logo);
     QList<SettingsRowWrite> rows;
     for (const SettingsTable &table : settingsTables())
         rows.append(

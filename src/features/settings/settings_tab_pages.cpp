@@ -1,6 +1,8 @@
 // The seven tab pages of the settings screen and the editors bound to the state.
 #include "features/settings/settings_screen.h"
 
+#include "backend/schema/company_columns.h"
+#include "backend/schema/settings_columns.h"
 #include "backend/signed_in_user.h"
 #include "features/settings/settings_columns.h"
 #include "features/settings/settings_fields.h"
@@ -21,15 +23,15 @@ namespace sorvik {
 
 using namespace sorvik::settings;
 namespace f = sorvik::settings::fields;
+using backend::columns::BillSettings;
+using backend::columns::Companies;
+using backend::columns::DashboardSettings;
+using backend::columns::PrintSettings;
+using backend::columns::PurchaseSettings;
+using backend::columns::SalesSettings;
+using backend::columns::TaxSettings;
 
 namespace {
-
-const QString kBill = QStringLiteral("bill_settings");
-const QString kPurchase = QStringLiteral("purchase_settings");
-const QString kSales = QStringLiteral("sales_settings");
-const QString kTax = QStringLiteral("tax_settings");
-const QString kPrint = QStringLiteral("print_settings");
-const QString kDashboard = QStringLiteral("dashboard_settings");
 
 // A page: sections in a column that scrolls vertically.
 struct Page
@@ -239,12 +241,12 @@ QWidget *SettingsScreen::buildCompanyTab()
     QVBoxLayout *basic = nullptr;
     page.column->addWidget(f::card(&basic));
     basic->addWidget(profileField(&CompanyProfile::companyName, QStringLiteral("Company Name"),
-        QStringLiteral("Enter company name"), QStringLiteral("company_name")));
+        QStringLiteral("Enter company name"), Companies::companyName));
 
     // The drug licence row follows the category as it is typed.
     QWidget *drugLicence
         = profileField(&CompanyProfile::drugLicenseNo, QStringLiteral("Drug License (D.L) No."),
-            QStringLiteral("Enter drug license number"), QStringLiteral("drug_license_no"));
+            QStringLiteral("Enter drug license number"), Companies::drugLicenseNo);
     drugLicence->setVisible(showsDrugLicence(m_state->profile.businessCategory));
     auto state = m_state;
     QPointer<QWidget> licenceRow(drugLicence);
@@ -256,47 +258,47 @@ QWidget *SettingsScreen::buildCompanyTab()
             if (licenceRow)
                 licenceRow->setVisible(showsDrugLicence(text));
         },
-        QStringLiteral("business_category"));
+        Companies::businessCategory);
     basic->addWidget(category);
     basic->addWidget(profileField(&CompanyProfile::description, QStringLiteral("Description"),
-        QStringLiteral("Brief description"), QStringLiteral("description"), 3));
+        QStringLiteral("Brief description"), Companies::description, 3));
 
     QVBoxLayout *contact = page.section(QStringLiteral("Contact Details"), QStringLiteral("contact"));
     contact->addWidget(profileField(&CompanyProfile::phone, QStringLiteral("Phone"),
-        QStringLiteral("Enter phone number"), QStringLiteral("phone")));
+        QStringLiteral("Enter phone number"), Companies::phone));
     contact->addWidget(profileField(&CompanyProfile::email, QStringLiteral("Email"),
-        QStringLiteral("Enter email address"), QStringLiteral("email")));
+        QStringLiteral("Enter email address"), Companies::email));
     contact->addWidget(profileField(&CompanyProfile::website, QStringLiteral("Website"),
-        QStringLiteral("Enter website URL"), QStringLiteral("website")));
+        QStringLiteral("Enter website URL"), Companies::website));
 
     QVBoxLayout *address = page.section(QStringLiteral("Address"), QStringLiteral("location"));
     address->addWidget(profileField(&CompanyProfile::address, QStringLiteral("Address"),
-        QStringLiteral("Street address"), QStringLiteral("billing_address"), 2));
+        QStringLiteral("Street address"), Companies::billingAddress, 2));
+    address->addWidget(
+        profileField(&CompanyProfile::city, QStringLiteral("City"), QStringLiteral("City"), Companies::city));
     address->addWidget(profileField(
-        &CompanyProfile::city, QStringLiteral("City"), QStringLiteral("City"), QStringLiteral("city")));
+        &CompanyProfile::state, QStringLiteral("State"), QStringLiteral("State"), Companies::state));
     address->addWidget(profileField(
-        &CompanyProfile::state, QStringLiteral("State"), QStringLiteral("State"), QStringLiteral("state")));
-    address->addWidget(profileField(&CompanyProfile::pincode, QStringLiteral("Pincode"),
-        QStringLiteral("Pincode"), QStringLiteral("pincode")));
-    address->addWidget(profileField(&CompanyProfile::country, QStringLiteral("Country"),
-        QStringLiteral("Country"), QStringLiteral("country")));
+        &CompanyProfile::pincode, QStringLiteral("Pincode"), QStringLiteral("Pincode"), Companies::pincode));
+    address->addWidget(profileField(
+        &CompanyProfile::country, QStringLiteral("Country"), QStringLiteral("Country"), Companies::country));
 
     QVBoxLayout *tax = page.section(QStringLiteral("Tax & Banking"), QStringLiteral("bank"));
-    tax->addWidget(profileField(&CompanyProfile::gstin, QStringLiteral("GSTIN"), QStringLiteral("GST number"),
-        QStringLiteral("gstin")));
+    tax->addWidget(profileField(
+        &CompanyProfile::gstin, QStringLiteral("GSTIN"), QStringLiteral("GST number"), Companies::gstin));
     tax->addWidget(drugLicence);
     tax->addWidget(profileField(
-        &CompanyProfile::pan, QStringLiteral("PAN"), QStringLiteral("PAN number"), QStringLiteral("pan")));
+        &CompanyProfile::pan, QStringLiteral("PAN"), QStringLiteral("PAN number"), Companies::pan));
     tax->addWidget(profileField(&CompanyProfile::bankName, QStringLiteral("Bank Name"),
-        QStringLiteral("Bank name"), QStringLiteral("bank_name")));
+        QStringLiteral("Bank name"), Companies::bankName));
     tax->addWidget(profileField(&CompanyProfile::accountNumber, QStringLiteral("Account Number"),
-        QStringLiteral("Account number"), QStringLiteral("account_number")));
+        QStringLiteral("Account number"), Companies::accountNumber));
     tax->addWidget(profileField(
-        &CompanyProfile::ifsc, QStringLiteral("IFSC"), QStringLiteral("IFSC code"), QStringLiteral("ifsc")));
-    tax->addWidget(profileField(&CompanyProfile::branch, QStringLiteral("Branch"), QStringLiteral("Branch"),
-        QStringLiteral("branch")));
+        &CompanyProfile::ifsc, QStringLiteral("IFSC"), QStringLiteral("IFSC code"), Companies::ifsc));
     tax->addWidget(profileField(
-        &CompanyProfile::upi, QStringLiteral("UPI"), QStringLiteral("UPI ID"), QStringLiteral("upi")));
+        &CompanyProfile::branch, QStringLiteral("Branch"), QStringLiteral("Branch"), Companies::branch));
+    tax->addWidget(
+        profileField(&CompanyProfile::upi, QStringLiteral("UPI"), QStringLiteral("UPI ID"), Companies::upi));
 
     page.section(QStringLiteral("Account & Security"), QStringLiteral("security"))
         ->addWidget(accountSection());
@@ -314,44 +316,44 @@ QWidget *SettingsScreen::buildBillTab()
 {
     Page page;
     QVBoxLayout *numbering = page.section(QStringLiteral("Bill Numbering"), QStringLiteral("numbering"));
-    numbering->addWidget(flagField(kBill, QStringLiteral("auto_generate_bill_no"),
+    numbering->addWidget(flagField(BillSettings::table, BillSettings::autoGenerateBillNo,
         QStringLiteral("Auto Generate Bill Numbers"),
         QStringLiteral("Automatically generate sequential bill numbers")));
-    numbering->addWidget(textSetting(
-        kBill, QStringLiteral("bill_prefix"), QStringLiteral("Bill Prefix"), QStringLiteral("e.g., INV")));
-    numbering->addWidget(numberSetting(kBill, QStringLiteral("bill_start_no"),
+    numbering->addWidget(textSetting(BillSettings::table, BillSettings::billPrefix,
+        QStringLiteral("Bill Prefix"), QStringLiteral("e.g., INV")));
+    numbering->addWidget(numberSetting(BillSettings::table, BillSettings::billStartNo,
         QStringLiteral("Starting Number"), QStringLiteral("e.g., 1")));
 
     QVBoxLayout *display = page.section(QStringLiteral("Display Options"), QStringLiteral("display"));
-    display->addWidget(flagField(kBill, QStringLiteral("include_hsn_sac"), QStringLiteral("Include HSN/SAC"),
-        QStringLiteral("Show HSN/SAC in bills")));
-    display->addWidget(flagField(kBill, QStringLiteral("show_item_images"),
+    display->addWidget(flagField(BillSettings::table, BillSettings::includeHsnSac,
+        QStringLiteral("Include HSN/SAC"), QStringLiteral("Show HSN/SAC in bills")));
+    display->addWidget(flagField(BillSettings::table, BillSettings::showItemImages,
         QStringLiteral("Show Item Images"), QStringLiteral("Display item images in bills")));
-    display->addWidget(flagField(kBill, QStringLiteral("show_stock_in_bill"),
+    display->addWidget(flagField(BillSettings::table, BillSettings::showStockInBill,
         QStringLiteral("Show Stock in Bill"), QStringLiteral("Display stock quantity in bill")));
 
     QVBoxLayout *features = page.section(QStringLiteral("Features"), QStringLiteral("features"));
-    features->addWidget(flagField(kBill, QStringLiteral("enable_discount"), QStringLiteral("Enable Discount"),
-        QStringLiteral("Allow line/item discount")));
-    features->addWidget(flagField(kBill, QStringLiteral("enable_tax"), QStringLiteral("Enable Tax"),
+    features->addWidget(flagField(BillSettings::table, BillSettings::enableDiscount,
+        QStringLiteral("Enable Discount"), QStringLiteral("Allow line/item discount")));
+    features->addWidget(flagField(BillSettings::table, BillSettings::enableTax, QStringLiteral("Enable Tax"),
         QStringLiteral("Include tax calculations")));
-    QWidget *threshold = numberSetting(kBill, QStringLiteral("eway_bill_threshold"),
+    QWidget *threshold = numberSetting(BillSettings::table, BillSettings::ewayBillThreshold,
         QStringLiteral("E-way Bill Threshold"), QStringLiteral("e.g., 50000"));
     QPointer<QWidget> thresholdRow(threshold);
     features->addWidget(
-        flagField(kBill, QStringLiteral("enable_eway_bill"), QStringLiteral("Enable E-way Bill"),
+        flagField(BillSettings::table, BillSettings::enableEwayBill, QStringLiteral("Enable E-way Bill"),
             QStringLiteral("Enable e-way bill fields"), [thresholdRow](bool on) {
                 if (thresholdRow)
                     thresholdRow->setVisible(on);
             }));
-    threshold->setVisible(m_state->value(kBill, QStringLiteral("enable_eway_bill")).toBool());
+    threshold->setVisible(m_state->value(BillSettings::table, BillSettings::enableEwayBill).toBool());
     features->addWidget(threshold);
 
     QVBoxLayout *texts = page.section(QStringLiteral("Default Text"), QStringLiteral("text"));
-    texts->addWidget(textSetting(kBill, QStringLiteral("default_terms"), QStringLiteral("Terms & Conditions"),
-        QStringLiteral("Payment terms"), 3));
-    texts->addWidget(textSetting(kBill, QStringLiteral("default_notes"), QStringLiteral("Default Notes"),
-        QStringLiteral("Additional notes"), 3));
+    texts->addWidget(textSetting(BillSettings::table, BillSettings::defaultTerms,
+        QStringLiteral("Terms & Conditions"), QStringLiteral("Payment terms"), 3));
+    texts->addWidget(textSetting(BillSettings::table, BillSettings::defaultNotes,
+        QStringLiteral("Default Notes"), QStringLiteral("Additional notes"), 3));
     return page.finish();
 }
 
@@ -359,25 +361,25 @@ QWidget *SettingsScreen::buildPurchaseTab()
 {
     Page page;
     QVBoxLayout *numbering = page.section(QStringLiteral("Purchase Numbering"), QStringLiteral("numbering"));
-    numbering->addWidget(flagField(kPurchase, QStringLiteral("auto_generate_purchase_no"),
+    numbering->addWidget(flagField(PurchaseSettings::table, PurchaseSettings::autoGeneratePurchaseNo,
         QStringLiteral("Auto Generate Purchase Numbers"),
         QStringLiteral("Automatically generate sequential purchase numbers")));
-    numbering->addWidget(textSetting(kPurchase, QStringLiteral("purchase_prefix"),
+    numbering->addWidget(textSetting(PurchaseSettings::table, PurchaseSettings::purchasePrefix,
         QStringLiteral("Purchase Prefix"), QStringLiteral("e.g., PUR")));
-    numbering->addWidget(numberSetting(kPurchase, QStringLiteral("purchase_start_no"),
+    numbering->addWidget(numberSetting(PurchaseSettings::table, PurchaseSettings::purchaseStartNo,
         QStringLiteral("Starting Number"), QStringLiteral("e.g., 1")));
     QVBoxLayout *display = page.section(QStringLiteral("Display Options"), QStringLiteral("display"));
-    display->addWidget(flagField(kPurchase, QStringLiteral("include_supplier_details"),
+    display->addWidget(flagField(PurchaseSettings::table, PurchaseSettings::includeSupplierDetails,
         QStringLiteral("Include Supplier Details"), QStringLiteral("Show complete supplier information")));
-    display->addWidget(flagField(kPurchase, QStringLiteral("show_item_images"),
+    display->addWidget(flagField(PurchaseSettings::table, PurchaseSettings::showItemImages,
         QStringLiteral("Show Item Images"), QStringLiteral("Display product images in purchase bills")));
     QVBoxLayout *features = page.section(QStringLiteral("Features"), QStringLiteral("features"));
-    features->addWidget(flagField(kPurchase, QStringLiteral("enable_discount"),
+    features->addWidget(flagField(PurchaseSettings::table, PurchaseSettings::enableDiscount,
         QStringLiteral("Enable Discount"), QStringLiteral("Allow discount on purchases")));
-    features->addWidget(flagField(kPurchase, QStringLiteral("enable_tax"), QStringLiteral("Enable Tax"),
-        QStringLiteral("Include tax calculations")));
+    features->addWidget(flagField(PurchaseSettings::table, PurchaseSettings::enableTax,
+        QStringLiteral("Enable Tax"), QStringLiteral("Include tax calculations")));
     QVBoxLayout *texts = page.section(QStringLiteral("Default Text"), QStringLiteral("text"));
-    texts->addWidget(textSetting(kPurchase, QStringLiteral("default_terms"),
+    texts->addWidget(textSetting(PurchaseSettings::table, PurchaseSettings::defaultTerms,
         QStringLiteral("Terms & Conditions"), QStringLiteral("Payment terms for purchases"), 3));
     return page.finish();
 }
@@ -386,19 +388,19 @@ QWidget *SettingsScreen::buildSalesTab()
 {
     Page page;
     QVBoxLayout *features = page.section(QStringLiteral("Sales Features"), QStringLiteral("features"));
-    features->addWidget(flagField(kSales, QStringLiteral("enable_sales_return"),
+    features->addWidget(flagField(SalesSettings::table, SalesSettings::enableSalesReturn,
         QStringLiteral("Enable Sales Return"), QStringLiteral("Allow customers to return products")));
-    features->addWidget(flagField(kSales, QStringLiteral("enable_credit_sales"),
+    features->addWidget(flagField(SalesSettings::table, SalesSettings::enableCreditSales,
         QStringLiteral("Enable Credit Sales"), QStringLiteral("Allow sales on credit")));
-    features->addWidget(flagField(kSales, QStringLiteral("enable_cash_discount"),
+    features->addWidget(flagField(SalesSettings::table, SalesSettings::enableCashDiscount,
         QStringLiteral("Enable Cash Discount"), QStringLiteral("Offer discounts for cash payments")));
-    features->addWidget(flagField(kSales, QStringLiteral("enable_loyalty_points"),
+    features->addWidget(flagField(SalesSettings::table, SalesSettings::enableLoyaltyPoints,
         QStringLiteral("Enable Loyalty Points"), QStringLiteral("Reward customers with loyalty points")));
-    features->addWidget(flagField(kSales, QStringLiteral("enable_sales_commission"),
+    features->addWidget(flagField(SalesSettings::table, SalesSettings::enableSalesCommission,
         QStringLiteral("Enable Sales Commission"), QStringLiteral("Track commission for sales staff")));
     QVBoxLayout *credit = page.section(QStringLiteral("Credit Settings"), QStringLiteral("credit"));
-    if (m_state->value(kSales, QStringLiteral("enable_credit_sales")).toBool())
-        credit->addWidget(numberSetting(kSales, QStringLiteral("credit_limit"),
+    if (m_state->value(SalesSettings::table, SalesSettings::enableCreditSales).toBool())
+        credit->addWidget(numberSetting(SalesSettings::table, SalesSettings::creditLimit,
             QStringLiteral("Credit Limit"), QStringLiteral("Maximum credit amount")));
     else
         credit->addWidget(
@@ -410,20 +412,20 @@ QWidget *SettingsScreen::buildTaxTab()
 {
     Page page;
     QVBoxLayout *config = page.section(QStringLiteral("Tax Configuration"), QStringLiteral("tax"));
-    config->addWidget(flagField(kTax, QStringLiteral("enable_tax"), QStringLiteral("Enable Tax"),
+    config->addWidget(flagField(TaxSettings::table, TaxSettings::enableTax, QStringLiteral("Enable Tax"),
         QStringLiteral("Enable tax calculations")));
-    config->addWidget(flagField(kTax, QStringLiteral("enable_gst"), QStringLiteral("Enable GST"),
+    config->addWidget(flagField(TaxSettings::table, TaxSettings::enableGst, QStringLiteral("Enable GST"),
         QStringLiteral("Apply GST calculations")));
-    config->addWidget(flagField(kTax, QStringLiteral("tax_inclusive"), QStringLiteral("Tax Inclusive"),
-        QStringLiteral("Prices include tax")));
+    config->addWidget(flagField(TaxSettings::table, TaxSettings::taxInclusive,
+        QStringLiteral("Tax Inclusive"), QStringLiteral("Prices include tax")));
     QVBoxLayout *rates = page.section(QStringLiteral("GST Rates (%)"), QStringLiteral("tax"));
-    if (m_state->value(kTax, QStringLiteral("enable_gst")).toBool()) {
-        rates->addWidget(numberSetting(
-            kTax, QStringLiteral("cgst_rate"), QStringLiteral("CGST Rate"), QStringLiteral("e.g., 9.0")));
-        rates->addWidget(numberSetting(
-            kTax, QStringLiteral("sgst_rate"), QStringLiteral("SGST Rate"), QStringLiteral("e.g., 9.0")));
-        rates->addWidget(numberSetting(
-            kTax, QStringLiteral("igst_rate"), QStringLiteral("IGST Rate"), QStringLiteral("e.g., 18.0")));
+    if (m_state->value(TaxSettings::table, TaxSettings::enableGst).toBool()) {
+        rates->addWidget(numberSetting(TaxSettings::table, TaxSettings::cgstRate, QStringLiteral("CGST Rate"),
+            QStringLiteral("e.g., 9.0")));
+        rates->addWidget(numberSetting(TaxSettings::table, TaxSettings::sgstRate, QStringLiteral("SGST Rate"),
+            QStringLiteral("e.g., 9.0")));
+        rates->addWidget(numberSetting(TaxSettings::table, TaxSettings::igstRate, QStringLiteral("IGST Rate"),
+            QStringLiteral("e.g., 18.0")));
     } else {
         rates->addWidget(
             centredNote(QStringLiteral("Enable GST to configure rates"), QStringLiteral("gstNote")));
@@ -435,21 +437,24 @@ QWidget *SettingsScreen::buildPrintTab()
 {
     Page page;
     QVBoxLayout *setup = page.section(QStringLiteral("Page Setup"), QStringLiteral("page"));
-    setup->addWidget(choiceSetting(kPrint, QStringLiteral("paper_size"), QStringLiteral("Paper Size")));
-    setup->addWidget(choiceSetting(kPrint, QStringLiteral("print_layout"), QStringLiteral("Print Layout")));
-    setup->addWidget(choiceSetting(kPrint, QStringLiteral("invoice_theme"), QStringLiteral("Invoice Theme")));
+    setup->addWidget(
+        choiceSetting(PrintSettings::table, PrintSettings::paperSize, QStringLiteral("Paper Size")));
+    setup->addWidget(
+        choiceSetting(PrintSettings::table, PrintSettings::printLayout, QStringLiteral("Print Layout")));
+    setup->addWidget(
+        choiceSetting(PrintSettings::table, PrintSettings::invoiceTheme, QStringLiteral("Invoice Theme")));
     QVBoxLayout *header = page.section(QStringLiteral("Header & Footer"), QStringLiteral("header"));
-    header->addWidget(flagField(kPrint, QStringLiteral("print_header"), QStringLiteral("Print Header"),
-        QStringLiteral("Include company header in prints")));
-    header->addWidget(flagField(kPrint, QStringLiteral("print_footer"), QStringLiteral("Print Footer"),
-        QStringLiteral("Include footer information")));
-    header->addWidget(flagField(kPrint, QStringLiteral("print_logo"), QStringLiteral("Print Logo"),
+    header->addWidget(flagField(PrintSettings::table, PrintSettings::printHeader,
+        QStringLiteral("Print Header"), QStringLiteral("Include company header in prints")));
+    header->addWidget(flagField(PrintSettings::table, PrintSettings::printFooter,
+        QStringLiteral("Print Footer"), QStringLiteral("Include footer information")));
+    header->addWidget(flagField(PrintSettings::table, PrintSettings::printLogo, QStringLiteral("Print Logo"),
         QStringLiteral("Display company logo in PDFs")));
-    header->addWidget(flagField(kPrint, QStringLiteral("print_qr_code"), QStringLiteral("Print QR Code"),
-        QStringLiteral("Include QR codes for bills")));
+    header->addWidget(flagField(PrintSettings::table, PrintSettings::printQrCode,
+        QStringLiteral("Print QR Code"), QStringLiteral("Include QR codes for bills")));
     QVBoxLayout *type = page.section(QStringLiteral("Typography"), QStringLiteral("typography"));
-    type->addWidget(numberSetting(
-        kPrint, QStringLiteral("font_size"), QStringLiteral("Font Size"), QStringLiteral("e.g., 12")));
+    type->addWidget(numberSetting(PrintSettings::table, PrintSettings::fontSize, QStringLiteral("Font Size"),
+        QStringLiteral("e.g., 12")));
     return page.finish();
 }
 
@@ -457,21 +462,21 @@ QWidget *SettingsScreen::buildDashboardTab()
 {
     Page page;
     QVBoxLayout *widgets = page.section(QStringLiteral("Widget Visibility"), QStringLiteral("widgets"));
-    widgets->addWidget(flagField(kDashboard, QStringLiteral("show_sales_chart"),
+    widgets->addWidget(flagField(DashboardSettings::table, DashboardSettings::showSalesChart,
         QStringLiteral("Show Sales Chart"), QStringLiteral("Display sales overview chart")));
-    widgets->addWidget(flagField(kDashboard, QStringLiteral("show_stock_value"),
+    widgets->addWidget(flagField(DashboardSettings::table, DashboardSettings::showStockValue,
         QStringLiteral("Show Stock Value"), QStringLiteral("Display total stock value")));
-    widgets->addWidget(flagField(kDashboard, QStringLiteral("show_low_stock_warnings"),
+    widgets->addWidget(flagField(DashboardSettings::table, DashboardSettings::showLowStockWarnings,
         QStringLiteral("Show Low Stock Warnings"), QStringLiteral("Alert for low stock items")));
-    widgets->addWidget(flagField(kDashboard, QStringLiteral("show_near_expiry"),
+    widgets->addWidget(flagField(DashboardSettings::table, DashboardSettings::showNearExpiry,
         QStringLiteral("Show Near Expiry"), QStringLiteral("Display products near expiry")));
     QVBoxLayout *config = page.section(QStringLiteral("Configuration"), QStringLiteral("configuration"));
-    config->addWidget(
-        choiceSetting(kDashboard, QStringLiteral("default_period"), QStringLiteral("Default Period")));
+    config->addWidget(choiceSetting(
+        DashboardSettings::table, DashboardSettings::defaultPeriod, QStringLiteral("Default Period")));
     QVBoxLayout *thresholds = page.section(QStringLiteral("Thresholds"), QStringLiteral("thresholds"));
-    thresholds->addWidget(numberSetting(kDashboard, QStringLiteral("low_stock_threshold"),
+    thresholds->addWidget(numberSetting(DashboardSettings::table, DashboardSettings::lowStockThreshold,
         QStringLiteral("Low Stock Threshold"), QStringLiteral("Alert below this quantity")));
-    thresholds->addWidget(numberSetting(kDashboard, QStringLiteral("near_expiry_days"),
+    thresholds->addWidget(numberSetting(DashboardSettings::table, DashboardSettings::nearExpiryDays,
         QStringLiteral("Near Expiry Days"), QStringLiteral("Alert within these days")));
     return page.finish();
 }

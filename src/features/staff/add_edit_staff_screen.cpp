@@ -69,17 +69,15 @@ QWidget *labelled(const QString &label, QWidget *input, QWidget *parent)
 
 } // namespace
 
-AddEditStaffScreen::AddEditStaffScreen(std::optional<backend::Record> staffMember, QWidget *parent)
+AddEditStaffScreen::AddEditStaffScreen(std::optional<staff::StaffMember> staffMember, QWidget *parent)
     : QWidget(parent)
     , m_staffMember(std::move(staffMember))
 {
     setObjectName(u"AddEditStaffScreen"_s);
-    const backend::Record row = m_staffMember.value_or(backend::Record());
-    m_role = row.value(u"role"_s).toString(staff::kDefaultRole);
-    if (m_role.isEmpty())
-        m_role = staff::kDefaultRole;
+    const staff::StaffMember member = m_staffMember.value_or(staff::StaffMember());
+    m_role = member.role.isEmpty() ? staff::kDefaultRole : member.role;
     // No preset at opening: what is stored, else everything off.
-    m_permissions = staff::permissionsFromStored(row.value(u"permissions"_s));
+    m_permissions = staff::permissionsFromStored(member.permissions);
 
     m_denied = !StaffPermissions::hasAccess(u"settings"_s, u"edit"_s);
     if (m_denied)
@@ -140,17 +138,17 @@ void AddEditStaffScreen::buildEditor()
     layout->setContentsMargins(20, 16, 20, 20);
     layout->setSpacing(10);
 
-    const backend::Record row = m_staffMember.value_or(backend::Record());
+    const staff::StaffMember member = m_staffMember.value_or(staff::StaffMember());
 
     // 1. Profile.
     layout->addWidget(heading(u"STAFF PROFILE"_s, body));
     m_nameField = field(u"staffNameField"_s, QString(), body);
-    m_nameField->setText(row.value(u"name"_s).toString());
+    m_nameField->setText(member.name);
     layout->addWidget(labelled(u"Full Name *"_s, m_nameField, body));
     auto *loginRow = new QHBoxLayout;
     m_emailField = field(u"staffEmailField"_s, u"staff@example.com"_s, body);
     m_emailField->setInputMethodHints(Qt::ImhEmailCharactersOnly);
-    m_emailField->setText(row.value(u"user_email"_s).toString());
+    m_emailField->setText(member.userEmail);
     loginRow->addWidget(labelled(u"Staff Email (Required for Login)"_s, m_emailField, body), 2);
     // Starts empty in both modes: a stored PIN is never shown.
     m_pinField = field(u"staffPinField"_s, u"4 digits"_s, body);
@@ -302,7 +300,7 @@ QCoro::Task<void> AddEditStaffScreen::saveStaffForm()
     setBusy(true);
     std::optional<QString> staffId;
     if (m_staffMember)
-        staffId = m_staffMember->value(u"id"_s).toString();
+        staffId = m_staffMember->id;
     const QString companyId = *AppGlobals::currentCompanyId;
     auto saving = staff::saveStaff(form, staffId, companyId);
     const StepFailure failure { .describe = staff::staffFailureText };
@@ -326,7 +324,7 @@ QCoro::Task<void> AddEditStaffScreen::deleteStaffMember()
     const bool confirmed = co_await asking;
     if (!stillShown(self) || !confirmed)
         co_return;
-    const QString staffId = m_staffMember->value(u"id"_s).toString();
+    const QString staffId = m_staffMember->id;
     const QString companyId = AppGlobals::currentCompanyId.value_or(QString());
     // On a failure the row stays and so does the screen; it says why.
     auto removing = staff::deleteStaff(staffId, companyId);

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "backend/query.h"
+#include "core/staff/staff_member.h"
 
 #include <QCoro/QCoroTask>
 #include <QHash>
@@ -24,7 +24,7 @@ class AddEditStaffScreen : public QWidget
     Q_OBJECT
 public:
     explicit AddEditStaffScreen(
-        std::optional<backend::Record> staffMember = std::nullopt, QWidget *parent = nullptr);
+        std::optional<staff::StaffMember> staffMember = std::nullopt, QWidget *parent = nullptr);
 
     bool isEditing() const { return m_staffMember.has_value(); }
     bool isBusy() const { return m_busy; }
@@ -48,7 +48,7 @@ private:
     void showPermissions();
     void setBusy(bool busy);
 
-    std::optional<backend::Record> m_staffMember;
+    std::optional<staff::StaffMember> m_staffMember;
     bool m_denied = false;
     bool m_busy = false;
     QString m_role;

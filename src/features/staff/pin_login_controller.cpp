@@ -2,6 +2,7 @@
 
 #include "backend/auth_client.h"
 #include "backend/backend_client.h"
+#include "backend/schema/company_columns.h"
 #include "core/active_staff.h"
 #include "core/app_globals.h"
 #include "core/debug_log.h"
@@ -22,15 +23,16 @@
 namespace sorvik {
 
 using namespace Qt::StringLiterals;
+using backend::columns::Companies;
+using backend::columns::CompanyUsers;
 
 namespace {
 
-const QString kUsersTable = u"company_users"_s;
 const QString kStaffFallbackName = u"Staff"_s;
 
 QString idText(const QJsonObject &row)
 {
-    const QJsonValue id = row.value(u"id"_s);
+    const QJsonValue id = row.value(CompanyUsers::id);
     if (id.isNull() || id.isUndefined())
         return {};
     return id.isString() ? id.toString() : id.toVariant().toString();
@@ -55,20 +57,20 @@ QString PinLoginController::rememberedOwnerKey(const QString &companyId)
 
 QString PinLoginController::listName(const QJsonObject &staff)
 {
-    if (!isBlank(staff.value(u"name"_s)))
-        return staff.value(u"name"_s).toString();
-    if (!isBlank(staff.value(u"role"_s)))
-        return staff.value(u"role"_s).toString();
+    if (!isBlank(staff.value(CompanyUsers::name)))
+        return staff.value(CompanyUsers::name).toString();
+    if (!isBlank(staff.value(CompanyUsers::role)))
+        return staff.value(CompanyUsers::role).toString();
     return kStaffFallbackName;
 }
 
 QString PinLoginController::padName(const QJsonObject &staff)
 {
     // An empty name is shown as it is here; only a missing one falls back.
-    const QJsonValue name = staff.value(u"name"_s);
+    const QJsonValue name = staff.value(CompanyUsers::name);
     if (name.isString())
         return name.toString();
-    const QJsonValue role = staff.value(u"role"_s);
+    const QJsonValue role = staff.value(CompanyUsers::role);
     if (role.isString())
         return role.toString();
     return kStaffFallbackName;
@@ -76,7 +78,7 @@ QString PinLoginController::padName(const QJsonObject &staff)
 
 QString PinLoginController::roleLine(const QJsonObject &staff)
 {
-    const QJsonValue role = staff.value(u"role"_s);
+    const QJsonValue role = staff.value(CompanyUsers::role);
     return isBlank(role) ? kStaffFallbackName : role.toString();
 }
 
@@ -126,7 +128,7 @@ void PinLoginController::loadStaffToGlobals(const QJsonObject &staff)
 {
     const QString id = idText(staff);
     AppGlobals::activeStaffId = id.isEmpty() ? std::nullopt : std::optional<QString>(id);
-    AppGlobals::activeStaffPermissions = staff.value(u"permissions"_s).toObject();
+    AppGlobals::activeStaffPermissions = staff.value(CompanyUsers::permissions).toObject();
     ActiveStaff::name = id.isEmpty() ? QString() : listName(staff);
     ActiveStaff::role = id.isEmpty() ? QString() : roleLine(staff);
 }
@@ -137,9 +139,12 @@ QCoro::Task<QString> PinLoginController::companyOwnerId()
     if (!user)
         throw std::runtime_error("Not logged in");
     const QString company = AppGlobals::currentCompanyId.value_or(QString());
-    const backend::Record row
-        = co_await backend::backend().from(u"companies"_s).select(u"user_id"_s).eq(u"id"_s, company).single();
-    co_return row.value(u"user_id"_s).toString();
+    const backend::Record row = co_await backend::backend()
+                                    .from(Companies::table)
+                                    .select(Companies::userId)
+                                    .eq(Companies::id, company)
+                                    .single();
+    co_return row.value(Companies::userId).toString();
 }
 
 QCoro::Task<bool> PinLoginController::signedInUserOwnsCompany()
@@ -165,10 +170,10 @@ QCoro::Task<std::optional<QJsonObject>> PinLoginController::rememberedStaffRow(Q
     const QString company = companyId();
     try {
         co_return co_await backend::backend()
-            .from(kUsersTable)
+            .from(CompanyUsers::table)
             .select()
-            .eq(u"id"_s, staffId)
-            .eq(u"company_id"_s, company)
+            .eq(CompanyUsers::id, staffId)
+            .eq(CompanyUsers::companyId, company)
             .maybeSingle();
     } catch (const std::exception &) {
         // Counts as gone.
@@ -194,10 +199,10 @@ QCoro::Task<void> PinLoginController::checkRememberedUser()
     try {
         // Into a local first: the controller may be gone when the rows arrive.
         const QList<QJsonObject> staff = co_await backend::backend()
-                                             .from(kUsersTable)
+                                             .from(CompanyUsers::table)
                                              .select()
-                                             .eq(u"company_id"_s, company)
-                                             .order(u"name"_s, false, false)
+                                             .eq(CompanyUsers::companyId, company)
+                                             .order(CompanyUsers::name, false, false)
                                              .execute();
         if (!self)
             co_return;
@@ -308,7 +313,7 @@ QCoro::Task<void> PinLoginController::verifyPin()
     setLoading(true);
     const QString entered = m_enteredPin;
     const QJsonObject staff = *m_selected;
-    const QString stored = staff.value(u"pin"_s).toString();
+    const QString stored = staff.value(CompanyUsers::pin).toString();
     const QString company = companyId();
     try {
         // Hashing takes a few hundred milliseconds: keep it off the UI thread.

@@ -35,7 +35,7 @@ protected:
 
 } // namespace
 
-StaffCard::StaffCard(const backend::Record &row, QWidget *parent)
+StaffCard::StaffCard(const StaffMember &member, QWidget *parent)
     : QFrame(parent)
 {
     setObjectName(u"staffCard"_s);
@@ -50,23 +50,22 @@ StaffCard::StaffCard(const backend::Record &row, QWidget *parent)
     layout->addWidget(person);
 
     auto *texts = new QVBoxLayout;
-    auto *title = new QLabel(staffCardTitle(row), this);
+    auto *title = new QLabel(staffCardTitle(member), this);
     title->setObjectName(u"staffCardTitle"_s);
     theme::setRole(title, "staffCardTitle");
     texts->addWidget(title);
-    const QString phone = row.value(u"phone"_s).toString();
-    if (!phone.isEmpty()) {
-        auto *phoneLabel = new QLabel(phone, this);
+    if (!member.phone.isEmpty()) {
+        auto *phoneLabel = new QLabel(member.phone, this);
         phoneLabel->setObjectName(u"staffCardPhone"_s);
         theme::setRole(phoneLabel, "staffCardPhoneLabel");
         texts->addWidget(phoneLabel);
     }
     auto *badgeRow = new QHBoxLayout;
-    auto *badge = new QLabel(staffRoleBadge(row), this);
+    auto *badge = new QLabel(staffRoleBadge(member), this);
     badge->setObjectName(u"staffRoleBadge"_s);
     theme::setRole(badge, "staffCardBadge");
     badgeRow->addWidget(badge);
-    const QString summary = summarizePermissions(row.value(u"permissions"_s));
+    const QString summary = summarizePermissions(member.permissions);
     auto *summaryLabel = new ElidedLine(this);
     summaryLabel->setObjectName(u"staffPermissionSummary"_s);
     summaryLabel->setToolTip(summary);

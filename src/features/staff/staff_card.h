@@ -1,6 +1,6 @@
 #pragma once
 
-#include "backend/query.h"
+#include "core/staff/staff_member.h"
 
 #include <QFrame>
 
@@ -13,7 +13,7 @@ class StaffCard : public QFrame
 {
     Q_OBJECT
 public:
-    explicit StaffCard(const backend::Record &row, QWidget *parent = nullptr);
+    explicit StaffCard(const StaffMember &member, QWidget *parent = nullptr);
 
 Q_SIGNALS:
     void clicked();

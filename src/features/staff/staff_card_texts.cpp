@@ -10,11 +10,6 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-QString nonEmptyText(const QJsonValue &value)
-{
-    return value.isString() ? value.toString() : QString();
-}
-
 bool grantsAnything(const QJsonValue &area)
 {
     if (!area.isObject())
@@ -29,21 +24,18 @@ bool grantsAnything(const QJsonValue &area)
 
 } // namespace
 
-QString staffCardTitle(const QJsonObject &row)
+QString staffCardTitle(const StaffMember &member)
 {
-    const QString name = nonEmptyText(row.value(u"name"_s));
-    if (!name.isEmpty())
-        return name;
-    const QString role = nonEmptyText(row.value(u"role"_s));
-    return role.isEmpty() ? u"Staff"_s : role;
+    if (!member.name.isEmpty())
+        return member.name;
+    return member.role.isEmpty() ? u"Staff"_s : member.role;
 }
 
-QString staffRoleBadge(const QJsonObject &row)
+QString staffRoleBadge(const StaffMember &member)
 {
-    const QString role = nonEmptyText(row.value(u"role"_s));
-    if (role.isEmpty())
+    if (member.role.isEmpty())
         return u"Staff"_s;
-    return role == kSubAdminRole ? kViewOnlyRole : role;
+    return member.role == kSubAdminRole ? kViewOnlyRole : member.role;
 }
 
 QString summarizePermissions(const QJsonValue &permissions)

@@ -1,10 +1,12 @@
 #include "features/staff/staff_form.h"
 
+#include "backend/schema/company_columns.h"
 #include "features/staff/staff_permission_map.h"
 
 namespace sorvik::staff {
 
 using namespace Qt::StringLiterals;
+using backend::columns::CompanyUsers;
 
 namespace {
 
@@ -38,12 +40,12 @@ std::optional<QString> staffFormProblem(const StaffForm &form, bool isNew)
 backend::Record staffRecord(const StaffForm &form, const std::optional<QString> &pinHash)
 {
     backend::Record record;
-    record.insert(u"name"_s, form.name.trimmed());
-    record.insert(u"user_email"_s, form.email.trimmed().toLower());
+    record.insert(CompanyUsers::name, form.name.trimmed());
+    record.insert(CompanyUsers::userEmail, form.email.trimmed().toLower());
     if (pinHash)
-        record.insert(u"pin"_s, *pinHash);
-    record.insert(u"role"_s, storedRole(form.role));
-    record.insert(u"permissions"_s, form.permissions);
+        record.insert(CompanyUsers::pin, *pinHash);
+    record.insert(CompanyUsers::role, storedRole(form.role));
+    record.insert(CompanyUsers::permissions, form.permissions);
     return record;
 }
 

@@ -139,9 +139,9 @@ void StaffListScreen::showRows()
     auto *layout = new QVBoxLayout(cards);
     layout->setContentsMargins(0, 8, 0, 72); // room under the last card for "ADD STAFF"
     layout->setSpacing(8);
-    for (const backend::Record &row : std::as_const(m_staff)) {
-        auto *card = new staff::StaffCard(row);
-        connect(card, &staff::StaffCard::clicked, this, [this, row] { openEditor(row); });
+    for (const staff::StaffMember &member : std::as_const(m_staff)) {
+        auto *card = new staff::StaffCard(member);
+        connect(card, &staff::StaffCard::clicked, this, [this, member] { openEditor(member); });
         layout->addWidget(card);
     }
     layout->addStretch(1);
@@ -161,20 +161,20 @@ QCoro::Task<void> StaffListScreen::loadStaff()
     auto fetching = staff::fetchStaff(*companyId);
     const StepFailure failure { .logContext = u"Error fetching staff: "_s, .showSnack = false };
     auto step = resultIfShown(this, std::move(fetching), failure);
-    const std::optional<backend::Records> rows = co_await step;
-    if (rows)
-        m_staff = *rows;
+    const std::optional<staff::StaffMembers> members = co_await step;
+    if (members)
+        m_staff = *members;
     if (stillShown(self)) {
         setLoading(false);
         Q_EMIT staffLoaded();
     }
 }
 
-QCoro::Task<void> StaffListScreen::openEditor(std::optional<backend::Record> row)
+QCoro::Task<void> StaffListScreen::openEditor(std::optional<staff::StaffMember> member)
 {
     QPointer<StaffListScreen> self(this);
     // Built before the co_await: g++ 12 may destroy its temporaries twice.
-    auto *editor = new AddEditStaffScreen(row);
+    auto *editor = new AddEditStaffScreen(member);
     auto opening = Navigator::instance().push(editor);
     const QVariant result = co_await opening;
     if (stillShown(self) && result.typeId() == QMetaType::Bool && result.toBool())

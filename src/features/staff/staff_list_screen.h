@@ -1,6 +1,6 @@
 #pragma once
 
-#include "backend/query.h"
+#include "core/staff/staff_member.h"
 
 #include <QCoro/QCoroTask>
 #include <QWidget>
@@ -25,7 +25,7 @@ class StaffListScreen : public QWidget
 public:
     explicit StaffListScreen(QWidget *parent = nullptr);
 
-    const backend::Records &staffRows() const { return m_staff; }
+    const staff::StaffMembers &staffRows() const { return m_staff; }
     bool isLoading() const { return m_loading; }
     QPushButton *addButton() const { return m_addButton; }
 
@@ -38,12 +38,12 @@ protected:
 
 private:
     QCoro::Task<void> loadStaff();
-    QCoro::Task<void> openEditor(std::optional<backend::Record> row);
+    QCoro::Task<void> openEditor(std::optional<staff::StaffMember> member);
     void setLoading(bool loading);
     void showRows();
 
     bool m_loading = true;
-    backend::Records m_staff;
+    staff::StaffMembers m_staff;
 
     QWidget *m_content = nullptr;
     QStackedWidget *m_pages = nullptr;

@@ -1,5 +1,7 @@
 #include "features/staff/staff_permission_map.h"
 
+#include "core/permission_areas.h"
+
 #include <QHash>
 #include <QSet>
 
@@ -17,15 +19,15 @@ using PresetRow = QHash<QString, QStringList>;
 const PresetRow &managerPreset()
 {
     static const PresetRow preset {
-        { u"sales"_s, { u"view"_s, u"create"_s, u"edit"_s } },
-        { u"purchases"_s, { u"view"_s, u"create"_s, u"edit"_s } },
-        { u"inventory"_s, { u"view"_s, u"create"_s, u"edit"_s } },
-        { u"parties"_s, { u"view"_s, u"create"_s } },
-        { u"expenses"_s, { u"view"_s, u"create"_s, u"edit"_s } },
-        { u"dashboard"_s, { u"view"_s } },
-        { u"cash_in_hand"_s, { u"view"_s, u"create"_s } },
-        { u"payment_logs"_s, { u"view"_s, u"create"_s } },
-        { u"reports"_s, { u"view"_s } },
+        { permission_areas::kSales, { u"view"_s, u"create"_s, u"edit"_s } },
+        { permission_areas::kPurchases, { u"view"_s, u"create"_s, u"edit"_s } },
+        { permission_areas::kInventory, { u"view"_s, u"create"_s, u"edit"_s } },
+        { permission_areas::kParties, { u"view"_s, u"create"_s } },
+        { permission_areas::kExpenses, { u"view"_s, u"create"_s, u"edit"_s } },
+        { permission_areas::kDashboard, { u"view"_s } },
+        { permission_areas::kCashInHand, { u"view"_s, u"create"_s } },
+        { permission_areas::kPaymentLogs, { u"view"_s, u"create"_s } },
+        { permission_areas::kReports, { u"view"_s } },
     };
     return preset;
 }
@@ -33,13 +35,13 @@ const PresetRow &managerPreset()
 const PresetRow &cashierPreset()
 {
     static const PresetRow preset {
-        { u"sales"_s, { u"view"_s, u"create"_s } },
-        { u"inventory"_s, { u"view"_s } },
-        { u"parties"_s, { u"view"_s } },
-        { u"expenses"_s, { u"view"_s, u"create"_s } },
-        { u"dashboard"_s, { u"view"_s } },
-        { u"cash_in_hand"_s, { u"view"_s, u"create"_s } },
-        { u"payment_logs"_s, { u"view"_s, u"create"_s } },
+        { permission_areas::kSales, { u"view"_s, u"create"_s } },
+        { permission_areas::kInventory, { u"view"_s } },
+        { permission_areas::kParties, { u"view"_s } },
+        { permission_areas::kExpenses, { u"view"_s, u"create"_s } },
+        { permission_areas::kDashboard, { u"view"_s } },
+        { permission_areas::kCashInHand, { u"view"_s, u"create"_s } },
+        { permission_areas::kPaymentLogs, { u"view"_s, u"create"_s } },
     };
     return preset;
 }
@@ -47,14 +49,14 @@ const PresetRow &cashierPreset()
 const PresetRow &viewOnlyPreset()
 {
     static const PresetRow preset {
-        { u"sales"_s, { u"view"_s } },
-        { u"purchases"_s, { u"view"_s } },
-        { u"inventory"_s, { u"view"_s } },
-        { u"parties"_s, { u"view"_s } },
-        { u"expenses"_s, { u"view"_s } },
-        { u"dashboard"_s, { u"view"_s } },
-        { u"payment_logs"_s, { u"view"_s } },
-        { u"reports"_s, { u"view"_s } },
+        { permission_areas::kSales, { u"view"_s } },
+        { permission_areas::kPurchases, { u"view"_s } },
+        { permission_areas::kInventory, { u"view"_s } },
+        { permission_areas::kParties, { u"view"_s } },
+        { permission_areas::kExpenses, { u"view"_s } },
+        { permission_areas::kDashboard, { u"view"_s } },
+        { permission_areas::kPaymentLogs, { u"view"_s } },
+        { permission_areas::kReports, { u"view"_s } },
     };
     return preset;
 }
@@ -77,17 +79,17 @@ QJsonObject mapFromPreset(const PresetRow &preset)
 const QList<PermissionArea> &permissionAreas()
 {
     static const QList<PermissionArea> areas {
-        { u"sales"_s, kFourActions },
-        { u"purchases"_s, kFourActions },
-        { u"inventory"_s, kFourActions },
-        { u"parties"_s, kFourActions },
-        { u"expenses"_s, kFourActions },
-        { u"dashboard"_s, kFourActions },
-        { u"cash_in_hand"_s, kFourActions },
-        { u"payment_logs"_s, kFourActions },
-        { u"staff_management"_s, kFourActions },
-        { u"reports"_s, kFourActions },
-        { u"settings"_s, { u"view"_s, u"edit"_s } },
+        { permission_areas::kSales, kFourActions },
+        { permission_areas::kPurchases, kFourActions },
+        { permission_areas::kInventory, kFourActions },
+        { permission_areas::kParties, kFourActions },
+        { permission_areas::kExpenses, kFourActions },
+        { permission_areas::kDashboard, kFourActions },
+        { permission_areas::kCashInHand, kFourActions },
+        { permission_areas::kPaymentLogs, kFourActions },
+        { permission_areas::kStaffManagement, kFourActions },
+        { permission_areas::kReports, kFourActions },
+        { permission_areas::kSettings, { u"view"_s, u"edit"_s } },
     };
     return areas;
 }

@@ -18,14 +18,20 @@ QString staffFailureText(const std::exception &error)
     return u"Exception: "_s + QString::fromUtf8(error.what());
 }
 
-QCoro::Task<backend::Records> fetchStaff(QString companyId)
+QCoro::Task<StaffMembers> fetchStaff(QString companyId)
 {
-    co_return co_await backend::backend()
-        .from(Users::table)
-        .select()
-        .eq(Users::companyId, companyId)
-        .order(Users::createdAt, true)
-        .execute();
+    auto reading = backend::backend()
+                       .from(Users::table)
+                       .select()
+                       .eq(Users::companyId, companyId)
+                       .order(Users::createdAt, true)
+                       .execute();
+    const backend::Records rows = co_await reading;
+    StaffMembers members;
+    members.reserve(rows.size());
+    for (const backend::Record &row : rows)
+        members.append(StaffMember::fromRow(row));
+    co_return members;
 }
 
 QCoro::Task<void> saveStaff(StaffForm form, std::optional<QString> staffId, QString companyId)

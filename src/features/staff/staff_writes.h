@@ -1,6 +1,7 @@
 #pragma once
 
 #include "backend/query.h"
+#include "core/staff/staff_member.h"
 #include "core/staff/staff_writes.h"
 #include "features/staff/staff_form.h"
 
@@ -21,8 +22,8 @@ QString staffFailureText(const std::exception &error);
 
 inline const QString kStaffSavedMessage = QStringLiteral("Staff saved!");
 
-// The company's staff rows, oldest first.
-QCoro::Task<backend::Records> fetchStaff(QString companyId);
+// The company's staff, oldest first.
+QCoro::Task<StaffMembers> fetchStaff(QString companyId);
 
 // Inserts a new member of the company (no `staffId`) or updates the member
 // `staffId` with the form's columns. A PIN that was entered is stored hashed;

@@ -7,24 +7,24 @@
 #include <QTest>
 
 using namespace sorvik;
-using backend::Record;
-using backend::Records;
+using records::CompanySummaries;
+using records::CompanySummary;
 
 namespace {
 
-Record company(const QString &id, const QString &name = {})
+CompanySummary company(const QString &id, const QString &name = {})
 {
-    Record row { { "id", id }, { "business_category", QJsonValue::Null } };
+    QJsonObject row { { "id", id }, { "business_category", QJsonValue::Null } };
     if (!name.isEmpty())
         row.insert("company_name", name);
-    return row;
+    return CompanySummary::fromRow(row);
 }
 
-Record sharedCompany(const QString &id, const QJsonValue &role)
+CompanySummary sharedCompany(const QString &id, const std::optional<QString> &role)
 {
-    Record row = company(id, "Shared " + id);
-    row.insert("my_role", role);
-    return row;
+    CompanySummary shared = company(id, "Shared " + id);
+    shared.sharedRole = role;
+    return shared;
 }
 
 } // namespace
@@ -51,51 +51,54 @@ void TestWorkspaceLogic::cleanup()
 
 void TestWorkspaceLogic::automaticChoice_data()
 {
-    QTest::addColumn<Records>("own");
-    QTest::addColumn<Records>("shared");
+    QTest::addColumn<CompanySummaries>("own");
+    QTest::addColumn<CompanySummaries>("shared");
     QTest::addColumn<QString>("remembered"); // "" = nothing remembered
     QTest::addColumn<QString>("expectedId"); // "" = nothing selected
     QTest::addColumn<QString>("expectedRole");
 
-    const Records two { company("a", "Alpha"), company("b", "Beta") };
-    QTest::newRow("no companies") << Records {} << Records {} << "a"
+    const CompanySummaries two { company("a", "Alpha"), company("b", "Beta") };
+    QTest::newRow("no companies") << CompanySummaries {} << CompanySummaries {} << "a"
                                   << ""
                                   << "";
-    QTest::newRow("one company, nothing remembered") << Records { company("a") } << Records {} << ""
-                                                     << ""
-                                                     << "";
-    QTest::newRow("one company, deleted one remembered") << Records { company("a") } << Records {} << "gone"
-                                                         << "a"
-                                                         << "Owner";
-    QTest::newRow("remembered among two") << two << Records {} << "b"
+    QTest::newRow("one company, nothing remembered")
+        << CompanySummaries { company("a") } << CompanySummaries {} << ""
+        << ""
+        << "";
+    QTest::newRow("one company, deleted one remembered")
+        << CompanySummaries { company("a") } << CompanySummaries {} << "gone"
+        << "a"
+        << "Owner";
+    QTest::newRow("remembered among two") << two << CompanySummaries {} << "b"
                                           << "b"
                                           << "Owner";
-    QTest::newRow("remembered matches neither") << two << Records {} << "gone"
+    QTest::newRow("remembered matches neither") << two << CompanySummaries {} << "gone"
                                                 << ""
                                                 << "";
-    QTest::newRow("only a shared one") << Records {} << Records { sharedCompany("s", "Cashier") } << "x"
-                                       << "s"
-                                       << "Cashier";
+    QTest::newRow("only a shared one")
+        << CompanySummaries {} << CompanySummaries { sharedCompany("s", "Cashier") } << "x"
+        << "s"
+        << "Cashier";
     QTest::newRow("shared without role")
-        << Records {} << Records { sharedCompany("s", QJsonValue::Null) } << "s"
+        << CompanySummaries {} << CompanySummaries { sharedCompany("s", std::nullopt) } << "s"
         << "s"
         << "Staff";
     // Owned and shared: two entries, so the remembered id decides, and the
     // own list comes first.
-    QTest::newRow("in both lists") << Records { company("a") } << Records { sharedCompany("a", "Manager") }
-                                   << "a"
+    QTest::newRow("in both lists") << CompanySummaries { company("a") }
+                                   << CompanySummaries { sharedCompany("a", "Manager") } << "a"
                                    << "a"
                                    << "Owner";
     QTest::newRow("in both lists, other remembered")
-        << Records { company("a") } << Records { sharedCompany("a", "Manager") } << "gone"
+        << CompanySummaries { company("a") } << CompanySummaries { sharedCompany("a", "Manager") } << "gone"
         << ""
         << "";
 }
 
 void TestWorkspaceLogic::automaticChoice()
 {
-    QFETCH(Records, own);
-    QFETCH(Records, shared);
+    QFETCH(CompanySummaries, own);
+    QFETCH(CompanySummaries, shared);
     QFETCH(QString, remembered);
     QFETCH(QString, expectedId);
     QFETCH(QString, expectedRole);
@@ -132,7 +135,8 @@ void TestWorkspaceLogic::staffTestNeeded()
     QFETCH(bool, signedIn);
     QFETCH(bool, inOwnList);
     QFETCH(bool, expected);
-    const Records own = inOwnList ? Records { company("c1") } : Records { company("other") };
+    const CompanySummaries own
+        = inOwnList ? CompanySummaries { company("c1") } : CompanySummaries { company("other") };
     QCOMPARE(
         CompanySelectionLogic::needsStaffTest({ "c1", "Name", role, "General" }, signedIn, own), expected);
 }
@@ -140,16 +144,19 @@ void TestWorkspaceLogic::staffTestNeeded()
 void TestWorkspaceLogic::namesAndFallbacks()
 {
     QCOMPARE(CompanySelectionLogic::displayName(company("a", "Acme")), QString("Acme"));
-    QCOMPARE(CompanySelectionLogic::displayName(Record { { "id", "a" }, { "name", "Old" } }), QString("Old"));
+    QCOMPARE(
+        CompanySelectionLogic::displayName(CompanySummary::fromRow({ { "id", "a" }, { "name", "Old" } })),
+        QString("Old"));
     QCOMPARE(CompanySelectionLogic::displayName(
-                 Record { { "id", "a" }, { "company_name", "New" }, { "name", "Old" } }),
+                 CompanySummary::fromRow({ { "id", "a" }, { "company_name", "New" }, { "name", "Old" } })),
         QString("New"));
     QCOMPARE(CompanySelectionLogic::displayName(company("a")), QString("Unnamed Workspace"));
     QCOMPARE(CompanySelectionLogic::displayName(company("a"), "Workspace"), QString("Workspace"));
-    QCOMPARE(CompanySelectionLogic::businessCategory(Record { { "business_category", "Pharmacy" } }),
+    QCOMPARE(CompanySelectionLogic::businessCategory(
+                 CompanySummary::fromRow({ { "business_category", "Pharmacy" } })),
         QString("Pharmacy"));
     QCOMPARE(CompanySelectionLogic::businessCategory(company("a")), QString("General"));
-    QCOMPARE(CompanySelectionLogic::idText(Record { { "id", 42 } }), QString("42"));
+    QCOMPARE(CompanySummary::fromRow({ { "id", 42 } }).id, QString("42"));
     QCOMPARE(CompanySelectionLogic::lastCompanyKey("u1"), QString("last_company_id_u1"));
 
     const CompanyChoice shared = CompanySelectionLogic::choiceForCard(sharedCompany("s", "Admin"), true);

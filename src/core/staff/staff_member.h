@@ -1,0 +1,27 @@
+#pragma once
+
+#include <QJsonObject>
+#include <QJsonValue>
+#include <QList>
+#include <QString>
+
+namespace sorvik::staff {
+
+// A member of a company's staff as the staff screens show and edit it: a row
+// of `company_users` without its PIN hash. A value the row does not hold as
+// text reads as empty.
+struct StaffMember
+{
+    QString id;
+    QString name;
+    QString userEmail;
+    QString role;
+    QString phone;
+    QJsonValue permissions; // the stored map as it is; undefined or null when none
+
+    static StaffMember fromRow(const QJsonObject &row);
+};
+
+using StaffMembers = QList<StaffMember>;
+
+} // namespace sorvik::staff
