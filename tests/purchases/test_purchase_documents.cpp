@@ -30,8 +30,10 @@
 #include "shared/platform/recording_share_service.h"
 #include "support/losing_commits.h"
 
+#include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QRegularExpression>
 #include <QtTest>
 
@@ -656,6 +658,26 @@ void TestPurchaseDocuments::screensShowWhatIsStored()
         QSignalSpy loaded(&editor, &AddPurchaseReturnScreen::loaded);
         QVERIFY(loaded.wait(5000));
         QCOMPARE(editor.findChild<QLineEdit *>("returnNumberField")->text(), QStringLiteral("DR-13"));
+        // The save actions stand once, in the save bar.
+        QCOMPARE(editor.findChildren<QPushButton *>("saveButton").size(), 1);
+        QCOMPARE(editor.findChildren<QPushButton *>("savePrintButton").size(), 1);
+        auto *suppliers = editor.findChild<QComboBox *>("supplierDropdown");
+        QCOMPARE(suppliers->itemText(0), QStringLiteral("Ravi"));
+        Q_EMIT suppliers->activated(0);
+        QCOMPARE(editor.draft().supplier->id, ravi);
+        // 2 x 50 less 10 is 90 taxable; 5% of it is 4.50. The rows shown
+        // before the discount go with the next turn of the event loop.
+        editor.appendLine(debitLine(QStringLiteral("item-1"), {}, "2", "50", 5));
+        auto *discount = editor.findChild<QLineEdit *>("discountField");
+        discount->setText(QStringLiteral("10"));
+        QTRY_COMPARE(editor.findChild<QLabel *>("calc:Item-Level GST")->text(), QStringLiteral("₹4.50"));
+        QCOMPARE(editor.findChild<QLabel *>("calc:Discount")->text(), QStringLiteral("-₹10.00"));
+        QCOMPARE(editor.findChild<QLabel *>("grandTotalAmount")->text(), QStringLiteral("₹94.50"));
+        QCOMPARE(editor.findChild<QLabel *>("bottomGrandTotal")->text(), QStringLiteral("₹94.50"));
+        // The last line gone, the figures hide and the discount stays.
+        editor.removeLine(0);
+        QVERIFY(!discount->isVisibleTo(&editor));
+        QCOMPARE(editor.draft().discount, Money::fromRupees(10));
     }
 }
 

@@ -10,6 +10,7 @@
 #include "features/sales/returns/sales_return_saver.h"
 #include "pdf/pdf_reader.h"
 #include "shared/desktop/app_fonts.h"
+#include "shared/desktop/document_row_delegate.h"
 #include "support/await.h"
 
 #include <QLabel>
@@ -26,6 +27,13 @@ using namespace sorvik::sales;
 using sorvik::test::ScreenTestEnv;
 
 namespace {
+
+// The second text of the detail's first line.
+QString lineDetails(QWidget *detail)
+{
+    auto *lines = detail->findChild<QListView *>(QStringLiteral("detailLines"));
+    return lines->model()->index(0, 0).data(ui::DocumentRowDelegate::SubtitleRole).toString();
+}
 
 QString labelText(QWidget *screen, const QString &name)
 {
@@ -301,8 +309,7 @@ void TestSalesListScreens::detailShowsWalkInCustomerAndPrints()
     QCOMPARE(labelText(detail, "detailTotal"), QStringLiteral("₹112.00"));
     QCOMPARE(labelText(detail, "detailDate"), QStringLiteral("Date: 2025-03-07"));
     QCOMPARE(detail->lines().size(), 1);
-    QCOMPARE(labelText(detail, "lineDetails"), QStringLiteral("Batch: B1 | Qty: 2 + 1 free"));
-    QCOMPARE(labelText(detail, "lineExpiry"), QStringLiteral("Exp: 08/27"));
+    QCOMPARE(lineDetails(detail), QStringLiteral("Batch: B1 | Qty: 2 + 1 free  ·  Exp: 08/27"));
 
     sorvik::test::await(detail->generatePdf());
     QTRY_COMPARE(env.share->documents().size(), 1);
@@ -434,7 +441,7 @@ void TestSalesListScreens::detailEditReadsTheStoredInvoiceAgain()
     const backend::Record stored = env.row("sale_bills", sale);
     const QString storedTotal = fmt::rupees2(stored.value("total_amount").toDouble());
     QVERIFY(storedTotal != QStringLiteral("₹100.00"));
-    QCOMPARE(labelText(detail, "lineDetails"), QStringLiteral("Batch: B1 | Qty: 3 + 0 free"));
+    QCOMPARE(lineDetails(detail), QStringLiteral("Batch: B1 | Qty: 3 + 0 free  ·  Exp: 08/27"));
     QCOMPARE(labelText(detail, "detailTotal"), storedTotal);
     QCOMPARE(labelText(detail, "detailCustomer"), QStringLiteral("Ravi"));
 

@@ -141,7 +141,7 @@ void TestSalesReturnScreens::newNoteThroughTheItemSheet()
     QCOMPARE(editor->draft().lines.size(), 1);
     QCOMPARE(editor->draft().lines.first().batchId.value_or(QString()), batch);
     QCOMPARE(labelText(editor, "lineDetails"), QStringLiteral("Batch: B1 · Qty: 2.0 · ₹50.00"));
-    QCOMPARE(labelText(editor, "grandTotalValue"), QStringLiteral("₹100.00"));
+    QCOMPARE(labelText(editor, "grandTotalAmount"), QStringLiteral("₹100.00"));
 
     sorvik::test::await(editor->saveReturn(false));
     QVERIFY(env.snacks().contains("Credit Note saved successfully!"));

@@ -6,11 +6,8 @@
 #include "core/error_text.h"
 #include "core/number_format.h"
 #include "core/records/record_fields.h"
-#include "core/staff_permissions.h"
 #include "features/purchases/common/purchase_bill_delete.h"
 #include "features/purchases/common/purchase_texts.h"
-#include "shared/desktop/app_theme.h"
-#include "shared/desktop/document_row_delegate.h"
 #include "shared/desktop/document_widgets.h"
 #include "shared/desktop/navigator.h"
 #include "shared/desktop/screen_guard.h"
@@ -18,16 +15,7 @@
 #include "shared/desktop/snack_bar.h"
 #include "shared/pdf/pdf_generator.h"
 
-#include <QHBoxLayout>
-#include <QLabel>
-#include <QListView>
-#include <QMenu>
 #include <QPointer>
-#include <QPushButton>
-#include <QStackedWidget>
-#include <QStandardItemModel>
-#include <QToolButton>
-#include <QVBoxLayout>
 
 namespace sorvik::purchases {
 
@@ -35,12 +23,10 @@ namespace {
 
 using PurchaseDetailColumns = backend::columns::PurchaseBills;
 
-enum DetailBodyPage { DetailLoadingPage, DetailLinesPage };
-
-bool mayEditPurchases()
-{
-    return StaffPermissions::hasAccess(QStringLiteral("purchases"), QStringLiteral("edit"));
-}
+const documents::DocumentDetailKind kPurchaseDetail { QStringLiteral("PurchaseDetailScreen"), nullptr,
+    QStringLiteral("purchases"), QStringLiteral("Edit Bill"), QStringLiteral("Edit Bill"),
+    QStringLiteral("editBillButton"), false, false, true, QStringLiteral("detailSupplier"), nullptr, nullptr,
+    true };
 
 QString detailQuantities(const records::PurchaseLine &line)
 {
@@ -64,129 +50,39 @@ QString detailLineText(const PurchaseDetailLine &shown, bool clothing)
 } // namespace
 
 PurchaseDetailScreen::PurchaseDetailScreen(backend::Record purchase, QWidget *parent)
-    : QWidget(parent)
+    : DocumentDetailFrame(kPurchaseDetail, parent)
     , m_purchase(std::move(purchase))
 {
-    setObjectName(QStringLiteral("PurchaseDetailScreen"));
-    setAttribute(Qt::WA_StyledBackground);
-    auto *layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(0);
-
-    QToolButton *back = nullptr;
-    QWidget *bar = ui::makeTitleBar(QString(), {}, &back, &m_title);
-    connect(back, &QToolButton::clicked, this, [this] { Navigator::instance().pop(this); });
-    m_pdf = new QToolButton;
-    m_pdf->setObjectName(QStringLiteral("exportPdfButton"));
-    m_pdf->setText(QStringLiteral("PDF"));
-    m_pdf->setToolTip(QStringLiteral("Export PDF"));
-    m_pdf->setAutoRaise(true);
-    m_pdf->setEnabled(false);
-    bar->layout()->addWidget(m_pdf);
-    connect(m_pdf, &QToolButton::clicked, this, [this] { generatePdf(); });
-    auto *more = new QToolButton;
-    more->setObjectName(QStringLiteral("detailMenuButton"));
-    more->setText(QStringLiteral("⋮"));
-    more->setAutoRaise(true);
-    bar->layout()->addWidget(more);
-    const bool canEdit = mayEditPurchases();
-    const bool canDelete = StaffPermissions::hasAccess(QStringLiteral("purchases"), QStringLiteral("delete"));
-    if (canEdit || canDelete) {
-        auto *menu = new QMenu(more);
-        if (canEdit) {
-            QAction *edit = menu->addAction(QStringLiteral("Edit Bill"));
-            connect(edit, &QAction::triggered, this, [this] { editBill(); });
-        }
-        if (canDelete) {
-            QAction *remove = menu->addAction(QStringLiteral("Delete"));
-            remove->setObjectName(QStringLiteral("deleteAction"));
-            connect(remove, &QAction::triggered, this, [this] { deletePurchase(); });
-        }
-        more->setMenu(menu);
-        more->setPopupMode(QToolButton::InstantPopup);
-    }
-    layout->addWidget(bar);
-
-    auto *content = new QVBoxLayout;
-    content->setContentsMargins(16, 16, 16, 16);
-    content->setSpacing(10);
-    layout->addLayout(content, 1);
-
-    QWidget *header = ui::makeRoundedCard();
-    auto *headerLayout = new QVBoxLayout(header);
-    auto *topRow = new QHBoxLayout;
-    m_supplier = new QLabel;
-    m_supplier->setObjectName(QStringLiteral("detailSupplier"));
-    topRow->addWidget(m_supplier, 1);
-    m_total = ui::coloured(QString(), theme::accent, true);
-    m_total->setObjectName(QStringLiteral("detailTotal"));
-    topRow->addWidget(m_total);
-    headerLayout->addLayout(topRow);
-    m_date = new QLabel;
-    m_date->setObjectName(QStringLiteral("detailDate"));
-    headerLayout->addWidget(m_date);
-    if (canEdit) {
-        auto *edit = new QPushButton(QStringLiteral("Edit Bill"));
-        edit->setObjectName(QStringLiteral("editBillButton"));
-        headerLayout->addWidget(edit, 0, Qt::AlignLeft);
-        connect(edit, &QPushButton::clicked, this, [this] { editBill(); });
-    }
-    content->addWidget(header);
-    content->addWidget(ui::makeSectionLabel(QStringLiteral("ITEMS")));
-
-    m_body = new QStackedWidget;
-    m_body->addWidget(ui::makeLoadingSpinner(QStringLiteral("loadingSpinner")));
-    m_list = new QListView;
-    m_list->setObjectName(QStringLiteral("purchaseLines"));
-    m_list->setFrameShape(QFrame::NoFrame);
-    m_list->setSelectionMode(QAbstractItemView::NoSelection);
-    m_list->setUniformItemSizes(true);
-    // A line opens nothing, so it shows no "more" mark.
-    m_list->setItemDelegate(new ui::DocumentRowDelegate(theme::text, m_list, false));
-    m_lineRows = new QStandardItemModel(m_list);
-    m_list->setModel(m_lineRows);
-    m_body->addWidget(m_list);
-    content->addWidget(m_body, 1);
-    m_figures = new QLabel;
-    m_figures->setObjectName(QStringLiteral("detailFigures"));
-    m_figures->setAlignment(Qt::AlignRight);
-    content->addWidget(m_figures);
-
     showPurchase();
     fetchItems();
 }
 
 void PurchaseDetailScreen::showPurchase()
 {
-    m_title->setText(
-        QStringLiteral("Bill #") + records::textOf(m_purchase.value(PurchaseDetailColumns::billNumber)));
-    m_supplier->setText(purchaseSupplierName(m_purchase));
-    m_total->setText(purchaseAmountText(m_purchase.value(PurchaseDetailColumns::totalAmount)));
-    m_date->setText(QStringLiteral("Date: ") + purchaseDetailDate(m_purchase));
+    showHeader(
+        QStringLiteral("Bill #") + records::textOf(m_purchase.value(PurchaseDetailColumns::billNumber)),
+        purchaseSupplierName(m_purchase),
+        purchaseAmountText(m_purchase.value(PurchaseDetailColumns::totalAmount)),
+        QStringLiteral("Date: ") + purchaseDetailDate(m_purchase));
 }
 
 void PurchaseDetailScreen::showLines()
 {
     const bool clothing = AppGlobals::currentBusinessCategory == QLatin1String("Clothing");
-    m_lineRows->clear();
-    for (const PurchaseDetailLine &shown : std::as_const(m_lines)) {
-        auto *row = new QStandardItem(shown.itemName);
-        row->setData(detailLineText(shown, clothing), ui::DocumentRowDelegate::SubtitleRole);
-        row->setData(fmt::rupees2(shown.line.totalPrice), ui::DocumentRowDelegate::AmountRole);
-        row->setEditable(false);
-        m_lineRows->appendRow(row);
-    }
-    m_pdf->setEnabled(!m_lines.isEmpty());
+    QList<documents::DetailLineView> rows;
+    for (const PurchaseDetailLine &shown : std::as_const(m_lines))
+        rows.append({ shown.itemName, detailLineText(shown, clothing), fmt::rupees2(shown.line.totalPrice) });
+    DocumentDetailFrame::showLines(rows, m_loading);
     showFigures();
-    m_body->setCurrentIndex(m_loading ? DetailLoadingPage : DetailLinesPage);
 }
 
 // The figures between the lines and the total, as the bill's PDF prints them.
 void PurchaseDetailScreen::showFigures()
 {
-    m_figures->setVisible(!m_loading && !m_lines.isEmpty());
-    if (m_loading || m_lines.isEmpty())
+    if (m_loading || m_lines.isEmpty()) {
+        DocumentDetailFrame::showFigures(QString());
         return;
+    }
     try {
         const pdf::PurchaseBillPdfRequest figures
             = purchaseDetailPdf(m_purchase, m_lines, AppGlobals::currentBusinessCategory);
@@ -196,9 +92,10 @@ void PurchaseDetailScreen::showFigures()
         if (!figures.tax.isZero())
             parts << QStringLiteral("Tax: ") + fmt::rupees2(figures.tax);
         parts << QStringLiteral("Total: ") + fmt::rupees2(figures.totalDue);
-        m_figures->setText(parts.join(QStringLiteral("    ")));
+        DocumentDetailFrame::showFigures(parts.join(QStringLiteral("    ")));
     } catch (const std::exception &) {
-        m_figures->hide(); // a damaged stored figure: the header's total stands alone
+        DocumentDetailFrame::showFigures(
+            QString()); // a damaged stored figure: the header's total stands alone
     }
 }
 

@@ -2,16 +2,9 @@
 
 #include "backend/query.h"
 #include "features/purchases/detail/purchase_detail_data.h"
-
-#include <QWidget>
+#include "shared/desktop/documents/document_detail_frame.h"
 
 #include <QCoro/QCoroTask>
-
-class QLabel;
-class QListView;
-class QStackedWidget;
-class QStandardItemModel;
-class QToolButton;
 
 namespace sorvik::purchases {
 
@@ -20,7 +13,7 @@ namespace sorvik::purchases {
 // shown), export it as a PDF, and delete it with its batches, the items
 // nothing else names, the stock and the supplier's balance. Closes with
 // true after a delete.
-class PurchaseDetailScreen : public QWidget
+class PurchaseDetailScreen : public documents::DocumentDetailFrame
 {
     Q_OBJECT
 public:
@@ -41,6 +34,9 @@ Q_SIGNALS:
     void itemsFetched();
 
 private:
+    void editRequested() override { editBill(); }
+    void deleteRequested() override { deletePurchase(); }
+    void pdfRequested() override { generatePdf(); }
     void showPurchase();
     void showLines();
     void showFigures();
@@ -48,16 +44,6 @@ private:
     backend::Record m_purchase;
     PurchaseDetailLines m_lines;
     bool m_loading = true;
-
-    QLabel *m_title = nullptr;
-    QLabel *m_supplier = nullptr;
-    QLabel *m_total = nullptr;
-    QLabel *m_figures = nullptr;
-    QLabel *m_date = nullptr;
-    QToolButton *m_pdf = nullptr;
-    QStackedWidget *m_body = nullptr;
-    QListView *m_list = nullptr;
-    QStandardItemModel *m_lineRows = nullptr;
 };
 
 } // namespace sorvik::purchases

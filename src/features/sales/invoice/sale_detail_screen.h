@@ -2,18 +2,9 @@
 
 #include "backend/query.h"
 #include "core/records/sale_bill.h"
-
-#include <QWidget>
+#include "shared/desktop/documents/document_detail_frame.h"
 
 #include <QCoro/QCoroTask>
-
-class QLabel;
-
-namespace sorvik {
-class ElidedLabel;
-}
-class QStackedWidget;
-class QVBoxLayout;
 
 namespace sorvik::sales {
 
@@ -22,7 +13,7 @@ namespace sorvik::sales {
 // After an edit that saved it reads the stored header and lines again, and
 // prints only once they have arrived, so it never shows or prints figures
 // the invoice no longer has.
-class SaleDetailScreen : public QWidget
+class SaleDetailScreen : public documents::DocumentDetailFrame
 {
     Q_OBJECT
 public:
@@ -50,6 +41,9 @@ Q_SIGNALS:
     void cameUpToDate();
 
 private:
+    void editRequested() override { editInvoice(); }
+    void deleteRequested() override { deleteSale(); }
+    void pdfRequested() override { generatePdf(); }
     void showLines();
     void showHeader();
     QCoro::Task<void> fetchHeader();
@@ -59,13 +53,6 @@ private:
     backend::Records m_lines;
     bool m_loading = true;
     bool m_editorOpen = false;
-
-    QLabel *m_title = nullptr;
-    ElidedLabel *m_customer = nullptr;
-    QLabel *m_total = nullptr;
-    QLabel *m_date = nullptr;
-    QStackedWidget *m_body = nullptr;
-    QVBoxLayout *m_linesLayout = nullptr;
 };
 
 } // namespace sorvik::sales

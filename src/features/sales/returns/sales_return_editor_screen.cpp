@@ -1,121 +1,65 @@
-#include "core/documents/document_number_fields.h"
-
-#include "backend/schema/text_lengths.h"
-#include "core/error_text.h"
-#include "core/records/record_fields.h"
-#include "features/sales/returns/credit_note_accent.h"
 #include "features/sales/returns/sales_return_editor_screen.h"
-#include "shared/desktop/access_denied_page.h"
 
 #include "backend/backend_error.h"
 #include "core/app_globals.h"
 #include "core/debug_log.h"
-#include "core/number_format.h"
-#include "core/staff_permissions.h"
+#include "core/error_text.h"
+#include "core/records/record_fields.h"
+#include "features/sales/returns/credit_note_accent.h"
 #include "features/sales/returns/sales_return_loader.h"
 #include "features/sales/returns/sales_return_pdf.h"
 #include "features/sales/returns/sales_return_saver.h"
 #include "features/sales/returns/sales_return_sheets.h"
-#include "shared/desktop/app_theme.h"
 #include "shared/desktop/document_widgets.h"
-#include "shared/desktop/focus_release.h"
-#include "shared/desktop/leave_guard.h"
-#include "shared/desktop/loader_parts.h"
 #include "shared/desktop/navigator.h"
-#include "shared/desktop/rate_choices.h"
 #include "shared/desktop/screen_guard.h"
-#include "shared/desktop/shown_as_written.h"
 #include "shared/desktop/snack_bar.h"
 
-#include <QComboBox>
 #include <QDateTime>
-#include <QHBoxLayout>
-#include <QIcon>
-#include <QLabel>
-#include <QLineEdit>
-#include <QPlainTextEdit>
 #include <QPointer>
-#include <QPushButton>
-#include <QScrollArea>
-#include <QToolButton>
-#include <QVBoxLayout>
 
 namespace sorvik::sales {
 
 namespace {
 
-QWidget *totalsRow(const QString &label, QLabel **value, QLabel **labelOut = nullptr)
+documents::ReturnNoteEditorKind creditNoteKind()
 {
-    auto *row = new QWidget;
-    auto *layout = new QHBoxLayout(row);
-    layout->setContentsMargins(0, 2, 0, 2);
-    auto *name = new QLabel(label);
-    layout->addWidget(name);
-    layout->addStretch(1);
-    *value = new QLabel;
-    layout->addWidget(*value);
-    if (labelOut)
-        *labelOut = name;
-    return row;
-}
-
-// One line of the note: a flat button (a click opens the line editor) with
-// the line's texts and a delete symbol.
-QPushButton *makeLineTile(const SalesReturnLine &line, QToolButton **remove)
-{
-    auto *tile = new QPushButton;
-    tile->setObjectName(QStringLiteral("returnLineTile"));
-    tile->setCursor(Qt::PointingHandCursor);
-    tile->setMinimumHeight(64);
-    theme::setRole(tile, "returnLineTile");
-    auto *row = new QHBoxLayout(tile);
-    auto *texts = new QVBoxLayout;
-    auto *name = new QLabel(line.itemName);
-    name->setObjectName(QStringLiteral("lineName"));
-    theme::setRole(name, "saleDetailScreenName");
-    texts->addWidget(name);
-    QString details = QStringLiteral("Batch: ") + line.batchNo + QStringLiteral(" · Qty: ")
-        + fmt::plainDecimal(line.quantity) + QStringLiteral(" · ") + fmt::rupeesPrice(line.salePrice);
-    if (line.gstRate > Decimal())
-        details += QStringLiteral(" · GST: ") + fmt::plainDecimal(line.gstRate) + QStringLiteral("%");
-    auto *detailLabel = new QLabel(details);
-    detailLabel->setObjectName(QStringLiteral("lineDetails"));
-    theme::setRole(detailLabel, "saleDetailScreenDetails");
-    texts->addWidget(detailLabel);
-    row->addLayout(texts, 1);
-    auto *amount = new QLabel(fmt::rupees2(line.totalPrice));
-    amount->setObjectName(QStringLiteral("lineAmount"));
-    theme::setRole(amount, "saleDetailScreenName");
-    row->addWidget(amount);
-    *remove = new QToolButton;
-    (*remove)->setObjectName(QStringLiteral("removeLineButton"));
-    (*remove)->setIcon(QIcon(QStringLiteral(":/images/sales_icon_delete.svg")));
-    (*remove)->setToolTip(QStringLiteral("Remove"));
-    (*remove)->setAutoRaise(true);
-    row->addWidget(*remove);
-    return tile;
+    documents::ReturnNoteEditorKind kind;
+    kind.look = { "salesBar", "salesContent", "salesBottomBar", "creditNoteAmount", false, ui::kRed };
+    kind.screenName = QStringLiteral("AddSalesReturnScreen");
+    kind.screenRole = "addSalesReturnScreen";
+    kind.newTitle = QStringLiteral("Sales Return");
+    kind.editTitle = QStringLiteral("Edit Sales Return");
+    kind.caption = QStringLiteral("Credit Note");
+    kind.banner = QStringLiteral(
+        "A credit note reverses a sale. Stock is added back and customer balance is reduced.");
+    kind.bannerRole = "salesReturnEditorScreenBanner";
+    kind.permissionArea = QStringLiteral("sales");
+    kind.deniedReason = [](bool editing) {
+        return QStringLiteral("You don't have permission to ")
+            + (editing ? QStringLiteral("edit") : QStringLiteral("create")) + QStringLiteral(" sales.");
+    };
+    kind.partyHint = QStringLiteral("Select Customer");
+    kind.partyBoxName = QStringLiteral("customerDropdown");
+    kind.addButtonName = QStringLiteral("addItemButton");
+    kind.totalLabel = QStringLiteral("Credit Note Total");
+    kind.accent = QColor(kCreditNoteAccent);
+    kind.billRates = salesReturnGstRates();
+    kind.lastPickableDay = salesReturnLastPickableDay(QDate::currentDate());
+    return kind;
 }
 
 } // namespace
 
 AddSalesReturnScreen::AddSalesReturnScreen(std::optional<QString> returnId, QWidget *parent)
-    : QWidget(parent)
+    : ReturnNoteEditorFrame(creditNoteKind(), returnId.has_value(), parent)
 {
-    setObjectName(QStringLiteral("AddSalesReturnScreen"));
-    setAttribute(Qt::WA_StyledBackground);
-    theme::setRole(this, "addSalesReturnScreen");
     m_draft.returnId = returnId;
     m_draft.returnDate = QDateTime::currentDateTime();
-    const QString action = returnId ? QStringLiteral("edit") : QStringLiteral("create");
-    m_denied = !StaffPermissions::hasAccess(QStringLiteral("sales"), action);
-    if (m_denied) {
-        buildDenied();
+    if (!build())
         return;
-    }
-    buildEditor();
-    guardLeaving(
-        this, [this] { return m_lineWork.unsaved(m_draft.returnId.has_value(), m_draft.lines.size()); });
-    m_pendingLoads = 3;
+    showDate(m_draft.returnDate.date());
+    expectLoads(3);
     if (returnId)
         loadReturnForEdit();
     else
@@ -124,207 +68,37 @@ AddSalesReturnScreen::AddSalesReturnScreen(std::optional<QString> returnId, QWid
     prefetchItems();
 }
 
-void AddSalesReturnScreen::buildDenied()
+documents::ReturnLineView AddSalesReturnScreen::lineView(int index) const
 {
-    QToolButton *back = nullptr;
-    QWidget *bar = ui::makeTitleBar(
-        m_draft.returnId ? QStringLiteral("Edit Sales Return") : QStringLiteral("Sales Return"),
-        QStringLiteral("Credit Note"), &back);
-    connect(back, &QToolButton::clicked, this, [this] { leaveScreen(this); });
-    const QString reason = QStringLiteral("You don't have permission to ")
-        + (m_draft.returnId ? QStringLiteral("edit") : QStringLiteral("create")) + QStringLiteral(" sales.");
-    auto *layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(new AccessDeniedPage(bar, reason));
+    const SalesReturnLine &line = m_draft.lines.at(index);
+    return { line.itemName,
+        documents::returnLineDetails(line.batchNo, line.quantity, line.salePrice, line.gstRate),
+        line.totalPrice };
 }
 
-void AddSalesReturnScreen::buildEditor()
+void AddSalesReturnScreen::fieldsChanged()
 {
-    const bool editing = m_draft.returnId.has_value();
-    const QString saveText = editing ? QStringLiteral("UPDATE") : QStringLiteral("SAVE");
-    auto *layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(0);
-
-    QToolButton *back = nullptr;
-    QWidget *bar
-        = ui::makeTitleBar(editing ? QStringLiteral("Edit Sales Return") : QStringLiteral("Sales Return"),
-            QStringLiteral("Credit Note"), &back);
-    connect(back, &QToolButton::clicked, this, [this] { leaveScreen(this); });
-    auto *barSpinner = new ArcSpinner(18, QColor(kCreditNoteAccent), 1000);
-    bar->layout()->addWidget(barSpinner);
-    m_busyControls << barSpinner;
-    auto *printButton = new QToolButton;
-    printButton->setObjectName(QStringLiteral("barPrintButton"));
-    printButton->setIcon(QIcon(QStringLiteral(":/images/sales_icon_print.svg")));
-    printButton->setIconSize(QSize(22, 22));
-    printButton->setToolTip(QStringLiteral("Save & Print"));
-    printButton->setAutoRaise(true);
-    bar->layout()->addWidget(printButton);
-    QPushButton *barSave = ui::makeFilledButton(saveText, kCreditNoteAccent, QStringLiteral("barSaveButton"));
-    bar->layout()->addWidget(barSave);
-    m_saveControls << printButton << barSave;
-    connect(printButton, &QToolButton::clicked, this, [this] { saveReturn(true); });
-    connect(barSave, &QPushButton::clicked, this, [this] { saveReturn(false); });
-    layout->addWidget(bar);
-
-    auto *scroll = new QScrollArea;
-    scroll->setWidgetResizable(true);
-    scroll->setFrameShape(QFrame::NoFrame);
-    auto *page = new QWidget;
-    auto *content = new QVBoxLayout(page);
-    content->setContentsMargins(16, 16, 16, 16);
-    content->setSpacing(10);
-
-    auto *banner = new QLabel(QStringLiteral(
-        "A credit note reverses a sale. Stock is added back and customer balance is reduced."));
-    banner->setWordWrap(true);
-    theme::setRole(banner, "salesReturnEditorScreenBanner");
-    content->addWidget(banner);
-
-    auto *numberRow = new QHBoxLayout;
-    m_number = new QLineEdit(m_draft.returnNumber);
-    m_number->setObjectName(QStringLiteral("returnNumberField"));
-    m_number->setMaxLength(int(backend::schema::kNumberLength));
-    m_number->setPlaceholderText(QStringLiteral("Return No."));
-    m_number->setMinimumHeight(40);
-    numberRow->addWidget(m_number, 2);
-    connect(m_number, &QLineEdit::textChanged, this,
-        [this](const QString &text) { m_draft.returnNumber = text; });
-    m_dateButton = new QPushButton;
-    m_dateButton->setObjectName(QStringLiteral("returnDateButton"));
-    m_dateButton->setMinimumHeight(40);
-    numberRow->addWidget(m_dateButton, 1);
-    connect(m_dateButton, &QPushButton::clicked, this, [this] { selectDate(); });
-    content->addLayout(numberRow);
-
-    m_customerBox = new QComboBox;
-    m_customerBox->setObjectName(QStringLiteral("customerDropdown"));
-    m_customerBox->setPlaceholderText(QStringLiteral("Select Customer"));
-    m_customerBox->setMinimumHeight(40);
-    content->addWidget(m_customerBox);
-    connect(m_customerBox, &QComboBox::activated, this, [this](int index) {
-        if (index >= 0 && index < m_customers.size())
-            m_draft.customer = m_customers.at(index);
-    });
-
-    auto *itemsRow = new QHBoxLayout;
-    itemsRow->addWidget(ui::makeSectionLabel(QStringLiteral("RETURN ITEMS")));
-    itemsRow->addStretch(1);
-    QPushButton *addItem = ui::makeFilledButton(
-        QStringLiteral("Add Item"), kCreditNoteAccent, QStringLiteral("addItemButton"));
-    itemsRow->addWidget(addItem);
-    connect(addItem, &QPushButton::clicked, this, [this] { showItemSelectorModal(); });
-    content->addLayout(itemsRow);
-
-    auto *linesBox = new QWidget;
-    m_linesLayout = new QVBoxLayout(linesBox);
-    m_linesLayout->setContentsMargins(0, 0, 0, 0);
-    content->addWidget(linesBox);
-
-    m_totalsSection = buildTotalsSection();
-    content->addWidget(m_totalsSection);
-
-    m_notes = new QPlainTextEdit;
-    m_notes->setObjectName(QStringLiteral("notesField"));
-    m_notes->setPlaceholderText(QStringLiteral("Notes (optional)"));
-    m_notes->setFixedHeight(QFontMetrics(m_notes->font()).lineSpacing() * 3 + 16);
-    content->addWidget(m_notes);
-    connect(m_notes, &QPlainTextEdit::textChanged, this, [this] { m_draft.notes = m_notes->toPlainText(); });
-
-    auto *bottom = new QHBoxLayout;
-    auto *bottomSpinner = new ArcSpinner(28, QColor(kCreditNoteAccent), 1000);
-    bottom->addWidget(bottomSpinner, 1, Qt::AlignHCenter);
-    m_busyControls << bottomSpinner;
-    auto *save = new QPushButton(saveText);
-    save->setObjectName(QStringLiteral("saveButton"));
-    save->setMinimumHeight(44);
-    theme::setRole(save, "creditNoteOutlineButton");
-    QPushButton *savePrint = ui::makeFilledButton(ui::shownAsWritten(QStringLiteral("SAVE & PRINT")),
-        kCreditNoteAccent, QStringLiteral("savePrintButton"));
-    savePrint->setMinimumHeight(44);
-    bottom->addWidget(save, 1);
-    bottom->addWidget(savePrint, 1);
-    m_saveControls << save << savePrint;
-    connect(save, &QPushButton::clicked, this, [this] { saveReturn(false); });
-    connect(savePrint, &QPushButton::clicked, this, [this] { saveReturn(true); });
-    content->addLayout(bottom);
-    content->addStretch(1);
-
-    scroll->setWidget(page);
-    layout->addWidget(scroll, 1);
-    installFocusRelease(this);
-
-    refreshDate();
-    refreshLines();
-    setBusy(false);
+    m_draft.returnNumber = typedNumber();
+    const MoneyReading typed = typedDiscount();
+    m_draft.discount = typed.value.value_or(Money());
+    m_draft.inputProblem = typed.error; // refused at "Save": never saved as 0
+    m_draft.billGstPercent = chosenBillRate();
+    m_draft.notes = typedNotes();
 }
 
-QWidget *AddSalesReturnScreen::buildTotalsSection()
+void AddSalesReturnScreen::partyChosen(int index)
 {
-    QWidget *card = ui::makeRoundedCard();
-    auto *layout = new QVBoxLayout(card);
-    auto *inputs = new QHBoxLayout;
-    auto *discountColumn = new QVBoxLayout;
-    discountColumn->addWidget(new QLabel(QStringLiteral("Discount (₹)")));
-    m_discount = new QLineEdit;
-    m_discount->setObjectName(QStringLiteral("discountField"));
-    m_discount->setPlaceholderText(QStringLiteral("Discount (₹)"));
-    discountColumn->addWidget(m_discount);
-    inputs->addLayout(discountColumn);
-    auto *gstColumn = new QVBoxLayout;
-    gstColumn->addWidget(new QLabel(QStringLiteral("Global GST")));
-    m_globalGst = new QComboBox;
-    m_globalGst->setObjectName(QStringLiteral("globalGstDropdown"));
-    addRateChoices(m_globalGst, salesReturnGstRates(), QStringLiteral("None"));
-    gstColumn->addWidget(m_globalGst);
-    inputs->addLayout(gstColumn);
-    layout->addLayout(inputs);
-    connect(m_discount, &QLineEdit::textChanged, this, [this](const QString &text) {
-        const MoneyReading typed = readMoney(text, documents::discountField());
-        m_draft.discount = typed.value.value_or(Money());
-        m_draft.inputProblem = typed.error; // refused at "Save": never saved as 0
-        refreshTotals();
-    });
-    connect(m_globalGst, &QComboBox::activated, this, [this](int index) {
-        m_draft.billGstPercent = rateAt(m_globalGst, index);
-        refreshTotals();
-    });
-
-    layout->addWidget(totalsRow(QStringLiteral("Subtotal"), &m_subtotal));
-    m_subtotal->setObjectName(QStringLiteral("subtotalValue"));
-    m_itemTaxRow = totalsRow(QStringLiteral("Item-Level GST"), &m_itemTax);
-    m_itemTax->setObjectName(QStringLiteral("itemTaxValue"));
-    layout->addWidget(m_itemTaxRow);
-    m_globalTaxRow = totalsRow(QString(), &m_globalTax, &m_globalTaxLabel);
-    m_globalTax->setObjectName(QStringLiteral("globalTaxValue"));
-    layout->addWidget(m_globalTaxRow);
-    m_discountRow = totalsRow(QStringLiteral("Discount"), &m_discountShown);
-    m_discountShown->setObjectName(QStringLiteral("discountValue"));
-    layout->addWidget(m_discountRow);
-    auto *rule = new QFrame;
-    rule->setFrameShape(QFrame::HLine);
-    layout->addWidget(rule);
-    QLabel *totalLabel = nullptr;
-    layout->addWidget(totalsRow(QStringLiteral("Credit Note Total"), &m_grandTotal, &totalLabel));
-    m_grandTotal->setObjectName(QStringLiteral("grandTotalValue"));
-    theme::setRole(totalLabel, "creditNoteAmount");
-    theme::setRole(m_grandTotal, "creditNoteAmount");
-    return card;
-}
-
-void AddSalesReturnScreen::refreshDate()
-{
-    m_dateButton->setText(m_draft.returnDate.date().toString(QStringLiteral("dd/MM/yyyy")));
+    if (index >= 0 && index < m_customers.size())
+        m_draft.customer = m_customers.at(index);
 }
 
 void AddSalesReturnScreen::refreshCustomers()
 {
-    m_customerBox->clear();
+    QStringList names;
     int chosen = -1;
     for (int i = 0; i < m_customers.size(); ++i) {
         const backend::Record &customer = m_customers.at(i);
-        m_customerBox->addItem(records::textOf(customer.value(QStringLiteral("party_name"))));
+        names << records::textOf(customer.value(QStringLiteral("party_name")));
         if (m_draft.customer
             && records::textOf(customer.value(QStringLiteral("id")))
                 == records::textOf(m_draft.customer->value(QStringLiteral("id"))))
@@ -334,54 +108,7 @@ void AddSalesReturnScreen::refreshCustomers()
     // stays chosen for the save.
     if (chosen >= 0)
         m_draft.customer = m_customers.at(chosen);
-    m_customerBox->setCurrentIndex(chosen);
-}
-
-void AddSalesReturnScreen::refreshLines()
-{
-    while (QLayoutItem *item = m_linesLayout->takeAt(0)) {
-        delete item->widget();
-        delete item;
-    }
-    for (int i = 0; i < m_draft.lines.size(); ++i) {
-        QToolButton *remove = nullptr;
-        QPushButton *tile = makeLineTile(m_draft.lines.at(i), &remove);
-        m_linesLayout->addWidget(tile);
-        connect(tile, &QPushButton::clicked, this, [this, i] { showEditItemModal(i); });
-        connect(remove, &QToolButton::clicked, this, [this, i] { removeLine(i); });
-    }
-    m_totalsSection->setVisible(!m_draft.lines.isEmpty());
-    refreshTotals();
-}
-
-void AddSalesReturnScreen::refreshTotals()
-{
-    const SalesReturnTotals t = m_draft.totals();
-    m_subtotal->setText(fmt::rupees2(t.subtotal));
-    m_itemTax->setText(fmt::rupees2(t.itemLevelTax));
-    m_itemTaxRow->setVisible(t.itemLevelTax > Money());
-    m_globalTaxLabel->setText(
-        QStringLiteral("Global GST (") + fmt::plainDecimal(m_draft.billGstPercent) + QStringLiteral("%)"));
-    m_globalTax->setText(fmt::rupees2(t.globalTaxAmount));
-    m_globalTaxRow->setVisible(t.globalTaxAmount > Money());
-    m_discountShown->setText(QStringLiteral("- ") + fmt::rupees2(t.discount));
-    m_discountRow->setVisible(t.discount > Money());
-    m_grandTotal->setText(fmt::rupees2(t.grandTotal));
-}
-
-void AddSalesReturnScreen::setBusy(bool busy)
-{
-    m_busy = busy;
-    for (QWidget *control : std::as_const(m_saveControls))
-        control->setVisible(!busy);
-    for (QWidget *spinner : std::as_const(m_busyControls))
-        spinner->setVisible(busy);
-}
-
-void AddSalesReturnScreen::loadFinished()
-{
-    if (--m_pendingLoads == 0)
-        Q_EMIT loaded();
+    showParties(names, chosen);
 }
 
 void AddSalesReturnScreen::selectCustomer(const QJsonObject &customer)
@@ -393,8 +120,8 @@ void AddSalesReturnScreen::selectCustomer(const QJsonObject &customer)
 void AddSalesReturnScreen::appendLine(const SalesReturnLine &line)
 {
     m_draft.lines.append(line);
-    m_lineWork.edited();
-    refreshLines();
+    lineWork().edited();
+    showLinesAndTotals();
 }
 
 void AddSalesReturnScreen::replaceLine(int index, const SalesReturnLine &line)
@@ -402,8 +129,8 @@ void AddSalesReturnScreen::replaceLine(int index, const SalesReturnLine &line)
     if (index < 0 || index >= m_draft.lines.size())
         return;
     m_draft.lines[index] = line;
-    m_lineWork.edited();
-    refreshLines();
+    lineWork().edited();
+    showLinesAndTotals();
 }
 
 void AddSalesReturnScreen::removeLine(int index)
@@ -411,14 +138,14 @@ void AddSalesReturnScreen::removeLine(int index)
     if (index < 0 || index >= m_draft.lines.size())
         return;
     m_draft.lines.removeAt(index);
-    m_lineWork.edited();
-    refreshLines();
+    lineWork().edited();
+    showLinesAndTotals();
 }
 
 QCoro::Task<void> AddSalesReturnScreen::proposeNumber()
 {
     QPointer<AddSalesReturnScreen> self(this);
-    m_number->setEnabled(false); // typing now would be overwritten
+    lockNumber(true); // typing now would be overwritten
     documents::ProposedNumber proposed { proposedReturnNumber(QDateTime::currentMSecsSinceEpoch()),
         QStringLiteral("CR") };
     if (AppGlobals::currentCompanyId) {
@@ -427,10 +154,10 @@ QCoro::Task<void> AddSalesReturnScreen::proposeNumber()
     }
     if (!self)
         co_return;
+    showNumber(proposed.number);
     m_draft.proposedNumber = proposed;
-    m_number->setText(proposed.number);
-    m_number->setEnabled(true);
-    loadFinished();
+    lockNumber(false);
+    markLoadDone();
 }
 
 QCoro::Task<void> AddSalesReturnScreen::fetchCustomers()
@@ -451,14 +178,14 @@ QCoro::Task<void> AddSalesReturnScreen::fetchCustomers()
         m_customers = *rows;
         refreshCustomers();
     }
-    loadFinished();
+    markLoadDone();
 }
 
 QCoro::Task<void> AddSalesReturnScreen::prefetchItems()
 {
     QPointer<AddSalesReturnScreen> self(this);
     if (!AppGlobals::currentCompanyId) {
-        loadFinished();
+        markLoadDone();
         co_return;
     }
     std::optional<backend::Records> rows;
@@ -472,7 +199,7 @@ QCoro::Task<void> AddSalesReturnScreen::prefetchItems()
         co_return;
     if (rows)
         m_catalogue = *rows;
-    loadFinished();
+    markLoadDone();
 }
 
 QCoro::Task<void> AddSalesReturnScreen::loadReturnForEdit()
@@ -492,18 +219,14 @@ QCoro::Task<void> AddSalesReturnScreen::loadReturnForEdit()
         co_return;
     if (stored) {
         m_draft = *stored;
-        m_number->setText(m_draft.returnNumber);
-        m_discount->setText(m_draft.discount > Money() ? fmt::fixed2(m_draft.discount) : QString());
-        selectRate(m_globalGst, m_draft.billGstPercent);
-        m_notes->setPlainText(m_draft.notes);
+        showStored(m_draft.returnNumber, m_draft.discount, m_draft.billGstPercent, m_draft.notes);
         refreshCustomers();
-        refreshDate();
-        refreshLines();
+        showDate(m_draft.returnDate.date());
     } else {
         showSnackBar(this, QStringLiteral("Error loading credit note: ") + failure, SnackKind::Error);
     }
     setBusy(false);
-    loadFinished();
+    markLoadDone();
 }
 
 QCoro::Task<void> AddSalesReturnScreen::showItemSelectorModal()
@@ -513,7 +236,7 @@ QCoro::Task<void> AddSalesReturnScreen::showItemSelectorModal()
     clearFocus();
     if (QWidget *focused = focusWidget())
         focused->clearFocus();
-    ++m_pendingLoads;
+    expectOneMoreLoad();
     prefetchItems(); // fresh catalogue for the next opening
     auto showBottomSheetTask = Navigator::instance().showBottomSheet(sheet);
     const QVariant result = co_await showBottomSheetTask;
@@ -535,21 +258,9 @@ QCoro::Task<void> AddSalesReturnScreen::showEditItemModal(int index)
     replaceLine(index, result.value<SalesReturnLine>());
 }
 
-QCoro::Task<void> AddSalesReturnScreen::selectDate()
-{
-    QPointer<AddSalesReturnScreen> self(this);
-    auto showDialogTask
-        = Navigator::instance().showDialog(makeSalesReturnDateDialog(m_draft.returnDate.date()));
-    const QVariant picked = co_await showDialogTask;
-    if (!stillShown(self) || picked.typeId() != QMetaType::QDate)
-        co_return;
-    m_draft.returnDate = QDateTime(picked.toDate(), QTime(0, 0));
-    refreshDate();
-}
-
 QCoro::Task<void> AddSalesReturnScreen::saveReturn(bool andPrint)
 {
-    if (m_busy || m_denied)
+    if (busy() || accessDenied())
         co_return;
     if (const auto problem = salesReturnProblem(m_draft)) {
         showSnackBar(this, *problem, SnackKind::Warning);

@@ -2,21 +2,11 @@
 
 #include "backend/query.h"
 #include "features/sales/returns/sales_return_draft.h"
-#include "shared/desktop/documents/document_editor_lines.h"
-
-#include <QWidget>
+#include "shared/desktop/documents/return_note_editor_frame.h"
 
 #include <QCoro/QCoroTask>
 
 #include <optional>
-
-class QComboBox;
-class QLabel;
-class QLineEdit;
-class QPlainTextEdit;
-class QPushButton;
-class QToolButton;
-class QVBoxLayout;
 
 namespace sorvik::sales {
 
@@ -24,7 +14,7 @@ namespace sorvik::sales {
 // company's customers and products, lets the user pick the customer, the date
 // and the lines, shows the totals, and saves (optionally printing). Closes
 // with true after a save.
-class AddSalesReturnScreen : public QWidget
+class AddSalesReturnScreen : public documents::ReturnNoteEditorFrame
 {
     Q_OBJECT
 public:
@@ -34,9 +24,6 @@ public:
     const SalesReturnDraft &draft() const { return m_draft; }
     const backend::Records &customers() const { return m_customers; }
     const backend::Records &catalogue() const { return m_catalogue; }
-    bool busy() const { return m_busy; }
-    bool accessDenied() const { return m_denied; }
-    bool loadsPending() const { return m_pendingLoads > 0; }
 
     // The editor's actions, public for tests that drive the screen.
     void selectCustomer(const QJsonObject &customer);
@@ -47,54 +34,29 @@ public:
     QCoro::Task<void> generatePdf();
     QCoro::Task<void> showItemSelectorModal();
     QCoro::Task<void> showEditItemModal(int index);
-    QCoro::Task<void> selectDate();
-
-Q_SIGNALS:
-    // Once the opening loads (customers, products and a stored note) have answered.
-    void loaded();
 
 private:
-    void buildDenied();
-    void buildEditor();
-    QWidget *buildTotalsSection();
+    int lineCount() const override { return int(m_draft.lines.size()); }
+    documents::ReturnLineView lineView(int index) const override;
+    documents::DocumentTotals currentTotals() const override { return m_draft.totals(); }
+    Decimal billRate() const override { return m_draft.billGstPercent; }
+    void fieldsChanged() override;
+    void partyChosen(int index) override;
+    void dateChosen(const QDateTime &day) override { m_draft.returnDate = day; }
+    void addRequested() override { showItemSelectorModal(); }
+    void editRequested(int index) override { showEditItemModal(index); }
+    void removeRequested(int index) override { removeLine(index); }
+    void saveRequested(bool andPrint) override { saveReturn(andPrint); }
+
     void refreshCustomers();
-    void refreshLines();
-    void refreshTotals();
-    void refreshDate();
-    void setBusy(bool busy);
-    void loadFinished();
     QCoro::Task<void> proposeNumber();
     QCoro::Task<void> fetchCustomers();
     QCoro::Task<void> prefetchItems();
     QCoro::Task<void> loadReturnForEdit();
 
     SalesReturnDraft m_draft;
-    documents::DocumentEditorLines m_lineWork;
     backend::Records m_customers;
     backend::Records m_catalogue;
-    bool m_busy = false;
-    bool m_denied = false;
-    int m_pendingLoads = 0;
-
-    QLineEdit *m_number = nullptr;
-    QPushButton *m_dateButton = nullptr;
-    QComboBox *m_customerBox = nullptr;
-    QVBoxLayout *m_linesLayout = nullptr;
-    QWidget *m_totalsSection = nullptr;
-    QLineEdit *m_discount = nullptr;
-    QComboBox *m_globalGst = nullptr;
-    QLabel *m_subtotal = nullptr;
-    QLabel *m_itemTax = nullptr;
-    QWidget *m_itemTaxRow = nullptr;
-    QLabel *m_globalTaxLabel = nullptr;
-    QLabel *m_globalTax = nullptr;
-    QWidget *m_globalTaxRow = nullptr;
-    QLabel *m_discountShown = nullptr;
-    QWidget *m_discountRow = nullptr;
-    QLabel *m_grandTotal = nullptr;
-    QPlainTextEdit *m_notes = nullptr;
-    QList<QWidget *> m_saveControls;
-    QList<QWidget *> m_busyControls;
 };
 
 } // namespace sorvik::sales

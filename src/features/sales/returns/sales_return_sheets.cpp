@@ -16,9 +16,7 @@
 #include "shared/desktop/screen_guard.h"
 #include "shared/desktop/snack_bar.h"
 
-#include <QCalendarWidget>
 #include <QComboBox>
-#include <QDialog>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -339,33 +337,6 @@ void SalesReturnLineSheet::updateItem()
 QDate salesReturnLastPickableDay(QDate today)
 {
     return std::max(QDate(2030, 1, 1), today.addYears(5));
-}
-
-QDialog *makeSalesReturnDateDialog(QDate current)
-{
-    auto *dialog = new QDialog;
-    dialog->setObjectName(QStringLiteral("returnDateDialog"));
-    auto *layout = new QVBoxLayout(dialog);
-    auto *calendar = new QCalendarWidget;
-    calendar->setObjectName(QStringLiteral("returnDateCalendar"));
-    calendar->setMinimumDate(QDate(2020, 1, 1));
-    calendar->setMaximumDate(salesReturnLastPickableDay(QDate::currentDate()));
-    calendar->setSelectedDate(current);
-    layout->addWidget(calendar);
-    auto *buttons = new QHBoxLayout;
-    buttons->addStretch(1);
-    auto *cancel = new QPushButton(QStringLiteral("Cancel"));
-    auto *ok
-        = ui::makeFilledButton(QStringLiteral("OK"), kCreditNoteAccent, QStringLiteral("pickDateButton"));
-    buttons->addWidget(cancel);
-    buttons->addWidget(ok);
-    layout->addLayout(buttons);
-    QObject::connect(cancel, &QPushButton::clicked, dialog, &QDialog::reject);
-    QObject::connect(ok, &QPushButton::clicked, dialog,
-        [dialog, calendar] { Navigator::instance().pop(dialog, calendar->selectedDate()); });
-    QObject::connect(calendar, &QCalendarWidget::activated, dialog,
-        [dialog](QDate day) { Navigator::instance().pop(dialog, day); });
-    return dialog;
 }
 
 } // namespace sorvik::sales

@@ -8,7 +8,6 @@
 #include <QWidget>
 
 class QComboBox;
-class QDialog;
 class QLabel;
 class QLineEdit;
 class QListWidget;
@@ -82,9 +81,6 @@ private:
 // The last day the return-date picker offers: 1 January 2030, but never
 // less than five years after today, so today stays pickable.
 QDate salesReturnLastPickableDay(QDate today);
-
-// A calendar from 1 January 2020; closes with the picked QDate.
-QDialog *makeSalesReturnDateDialog(QDate current);
 
 } // namespace sorvik::sales
 

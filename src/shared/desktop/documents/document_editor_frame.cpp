@@ -64,7 +64,7 @@ DocumentEditorFrame::DocumentEditorFrame(const DocumentEditorLook &look, QWidget
 {
 }
 
-QWidget *DocumentEditorFrame::buildBar(const QString &title, QWidget *action)
+QWidget *DocumentEditorFrame::buildBar(const QString &title, QWidget *action, const QString &caption)
 {
     auto *bar = new QFrame(this);
     bar->setObjectName(QString::fromLatin1(m_look.barRole));
@@ -81,7 +81,20 @@ QWidget *DocumentEditorFrame::buildBar(const QString &title, QWidget *action)
     if (m_look.centredTitle)
         label->setAlignment(Qt::AlignCenter);
     theme::setRole(label, "sectionTitle");
-    layout->addWidget(label, 1);
+    if (caption.isEmpty()) {
+        layout->addWidget(label, 1);
+    } else {
+        auto *texts = new QVBoxLayout;
+        texts->setSpacing(0);
+        texts->addWidget(label);
+        auto *under = new QLabel(caption, bar);
+        under->setObjectName(QStringLiteral("subtitleText"));
+        if (m_look.centredTitle)
+            under->setAlignment(Qt::AlignCenter);
+        theme::setRole(under, "mutedCaption");
+        texts->addWidget(under);
+        layout->addLayout(texts, 1);
+    }
     if (action)
         layout->addWidget(action);
     return bar;
@@ -150,7 +163,8 @@ void DocumentEditorFrame::showLines(
         m_linesLayout->addWidget(tile(i));
 }
 
-void DocumentEditorFrame::buildTotalsBlock(QWidget *card, QVBoxLayout *layout, const QString &notesCaption)
+void DocumentEditorFrame::buildTotalsBlock(
+    QWidget *card, QVBoxLayout *layout, const QString &notesCaption, const QString &grandLabel)
 {
     m_calcBox = new QWidget(card);
     m_calcLayout = new QVBoxLayout(m_calcBox);
@@ -158,19 +172,30 @@ void DocumentEditorFrame::buildTotalsBlock(QWidget *card, QVBoxLayout *layout, c
     layout->addWidget(m_calcBox);
 
     auto *grand = new QHBoxLayout;
-    auto *grandLabel = new QLabel(QStringLiteral("Grand Total"), card);
-    theme::setRole(grandLabel, "sectionTitle");
-    grand->addWidget(grandLabel, 1);
+    auto *grandName = new QLabel(grandLabel, card);
+    theme::setRole(grandName, "sectionTitle");
+    grand->addWidget(grandName, 1);
     m_grandTotal = new QLabel(card);
     m_grandTotal->setObjectName(QStringLiteral("grandTotalAmount"));
     theme::setRole(m_grandTotal, m_look.grandTotalRole);
     grand->addWidget(m_grandTotal);
     layout->addLayout(grand);
 
+    if (notesCaption.isEmpty())
+        return;
     m_notes = new QPlainTextEdit(card);
     m_notes->setObjectName(QStringLiteral("notesField"));
     m_notes->setFixedHeight(m_notes->fontMetrics().lineSpacing() * 2 + 16);
     layout->addWidget(ui::labeled(notesCaption, m_notes, card));
+}
+
+QPlainTextEdit *DocumentEditorFrame::buildNotesField(QWidget *parent, const QString &placeholder, int lines)
+{
+    m_notes = new QPlainTextEdit(parent);
+    m_notes->setObjectName(QStringLiteral("notesField"));
+    m_notes->setPlaceholderText(placeholder);
+    m_notes->setFixedHeight(m_notes->fontMetrics().lineSpacing() * lines + 16);
+    return m_notes;
 }
 
 void DocumentEditorFrame::showTotals(const QList<EditorTotalRow> &rows, Money grandTotal)
@@ -214,13 +239,17 @@ QWidget *DocumentEditorFrame::buildSaveBar(const QList<QPushButton *> &buttons, 
     return bar;
 }
 
-QCoro::Task<std::optional<QDateTime>> DocumentEditorFrame::pickBillDate(QDate current)
+QCoro::Task<std::optional<QDateTime>> DocumentEditorFrame::pickBillDate(
+    QDate current, std::optional<QDate> last)
 {
     Navigator *nav = Navigator::current();
     if (!nav)
         co_return std::nullopt;
     QPointer<DocumentEditorFrame> self(this);
-    auto *dialog = new DatePickerDialog(current, documentDateBounds(QDate::currentDate()));
+    DateBounds bounds = documentDateBounds(QDate::currentDate());
+    if (last)
+        bounds.last = *last;
+    auto *dialog = new DatePickerDialog(current, bounds);
     auto chosen = std::make_shared<QDate>();
     connect(dialog, &QDialog::accepted, dialog, [dialog, chosen] { *chosen = dialog->selectedDate(); });
     co_await nav->showDialog(dialog);

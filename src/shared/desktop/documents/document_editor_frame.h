@@ -56,6 +56,7 @@ class DocumentEditorFrame : public QWidget
 public:
     // Resolves once the opening loads have answered (tests, and the benchmark).
     QCoro::Task<void> whenLoaded();
+    bool loadsPending() const { return m_pendingLoads > 0; }
 
 Q_SIGNALS:
     void loaded();
@@ -63,8 +64,9 @@ Q_SIGNALS:
 protected:
     DocumentEditorFrame(const DocumentEditorLook &look, QWidget *parent);
 
-    // The title bar; `action` (if any) sits at its right.
-    QWidget *buildBar(const QString &title, QWidget *action = nullptr);
+    // The title bar; `action` (if any) sits at its right, `caption` (if
+    // any) under the title.
+    QWidget *buildBar(const QString &title, QWidget *action = nullptr, const QString &caption = QString());
     void buildDenied(QWidget *bar, const QString &reason);
     void buildBody(QWidget *bar, const QList<QWidget *> &cards, QWidget *saveBar);
     // Leaving asks while `unsaved` holds (see document_editor_lines.h).
@@ -78,18 +80,25 @@ protected:
     // The parent for line tiles and the empty view.
     QWidget *linesBox() const { return m_linesBox; }
 
-    // The calculation rows, the grand total and the notes field, added to a totals card.
-    void buildTotalsBlock(QWidget *card, QVBoxLayout *layout, const QString &notesCaption);
+    // The calculation rows, the grand total (under `grandLabel`) and, with a
+    // caption, the notes field, added to a totals card.
+    void buildTotalsBlock(QWidget *card, QVBoxLayout *layout, const QString &notesCaption,
+        const QString &grandLabel = QStringLiteral("Grand Total"));
+    // The notes field on its own: `lines` lines high, `placeholder` inside.
+    QPlainTextEdit *buildNotesField(QWidget *parent, const QString &placeholder, int lines);
     void showTotals(const QList<EditorTotalRow> &rows, Money grandTotal);
 
     // The save bar: "Grand Total" and its amount, then `buttons`.
     QWidget *buildSaveBar(const QList<QPushButton *> &buttons, int buttonStretch);
 
     // The date picker over the window; the chosen day at midnight, or none.
-    QCoro::Task<std::optional<QDateTime>> pickBillDate(QDate current);
+    // Without `last` it offers the documents' span.
+    QCoro::Task<std::optional<QDateTime>> pickBillDate(
+        QDate current, std::optional<QDate> last = std::nullopt);
 
     // The opening loads: `count` of them, each reporting markLoadDone().
     void expectLoads(int count) { m_pendingLoads = count; }
+    void expectOneMoreLoad() { ++m_pendingLoads; }
     void markLoadDone();
 
     QPlainTextEdit *notesField() const { return m_notes; }
