@@ -48,15 +48,10 @@ ReportDefinition billList(const QString &title, const QString &table, const Retu
     report.total = [table, side](ReportPeriod period) { return billsLessNotes(table, side, period); };
     report.rows = [table, side](ReportPeriod period) {
         backend::Query bills = periodQuery(table, period,
-            QStringLiteral("bill_number, bill_date, total_amount, party_id, parties(party_name)"));
-        // Newest first, bills without a date last, as the (company, date) index gives them.
-        bills.order(kBillDate, false, false);
+            QStringLiteral("id, bill_number, bill_date, total_amount, party_id, parties(party_name)"));
         const backend::Query notes = returnsQuery(side, period,
             QStringLiteral("id, return_number, return_date, total_amount, party_id, parties(party_name)"));
-        return newestFirst({ windowedRows([bills](int offset, int count) {
-                                return queryWindow(bills, offset, count, billRow);
-                            }),
-            noteRows(notes, noteRow) });
+        return newestFirst({ newestFirstRows(bills, kBillDate, billRow), noteRows(notes, noteRow) });
     };
     return report;
 }
@@ -119,11 +114,9 @@ QCoro::Task<ReportValue> discountTotal(ReportPeriod period)
 
 RowReader discountedRows(const QString &table, const ReportPeriod &period, RowMaker toRow)
 {
-    backend::Query bills = discountedBills(
-        table, period, QStringLiteral("bill_date, bill_number, total_amount, discount_amount"));
-    bills.order(kBillDate, false, false);
-    return windowedRows(
-        [bills, toRow](int offset, int count) { return queryWindow(bills, offset, count, toRow); });
+    const backend::Query bills = discountedBills(
+        table, period, QStringLiteral("id, bill_date, bill_number, total_amount, discount_amount"));
+    return newestFirstRows(bills, kBillDate, toRow);
 }
 
 RowReader discountedNotes(const ReturnSide &side, const ReportPeriod &period, RowMaker toRow)

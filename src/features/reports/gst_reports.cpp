@@ -83,11 +83,10 @@ RowReader notesOf(const ReturnSide &side, const ReportPeriod &period, RowMaker t
 
 RowReader billsOf(const QString &table, const ReportPeriod &period, RowMaker toRow)
 {
-    backend::Query bills = periodQuery(table, period,
-        QStringLiteral("bill_number, bill_date, total_amount, tax_amount, party_id, parties(party_name)"));
-    bills.order(QStringLiteral("bill_date"), false, false);
-    return windowedRows(
-        [bills, toRow](int offset, int count) { return queryWindow(bills, offset, count, toRow); });
+    const backend::Query bills = periodQuery(table, period,
+        QStringLiteral(
+            "id, bill_number, bill_date, total_amount, tax_amount, party_id, parties(party_name)"));
+    return newestFirstRows(bills, QStringLiteral("bill_date"), toRow);
 }
 
 QCoro::Task<ReportValue> netTax(Sides sides, ReportPeriod period)
