@@ -3,6 +3,7 @@
 #include "core/records/record_fields.h"
 #include "features/reports/report_reads.h"
 #include "features/reports/return_reads.h"
+#include "features/reports/sale_totals.h"
 
 namespace sorvik::reports {
 
@@ -30,8 +31,14 @@ ReportRow noteRow(const backend::Record &note)
 // The bills' totals less their side's notes', as the rows show them.
 QCoro::Task<ReportValue> billsLessNotes(QString table, ReturnSide side, ReportPeriod period)
 {
-    auto billsTask = sumOf(periodQuery(table, period, kTotalAmount), kTotalAmount);
-    const Money bills = co_await billsTask;
+    Money bills;
+    if (table == kSaleBills) {
+        auto billsTask = saleBillSums(period); // whole months from the kept totals
+        bills = (co_await billsTask).total;
+    } else {
+        auto billsTask = sumOf(periodQuery(table, period, kTotalAmount), kTotalAmount);
+        bills = co_await billsTask;
+    }
     auto notesTask = returnSums(side, period);
     const ReturnSums notes = co_await notesTask;
     co_return bills - notes.total;
@@ -101,8 +108,8 @@ backend::Query discountedBills(const QString &table, const ReportPeriod &period,
 
 QCoro::Task<ReportValue> discountTotal(ReportPeriod period)
 {
-    auto salesTask = sumOf(discountedBills(kSaleBills, period, kDiscount), kDiscount);
-    const Money sales = co_await salesTask;
+    auto salesTask = saleBillSums(period);
+    const Money sales = (co_await salesTask).discount;
     auto purchasesTask = sumOf(discountedBills(kPurchaseBills, period, kDiscount), kDiscount);
     const Money purchases = co_await purchasesTask;
     auto creditTask = returnSums(creditNotes(), period);

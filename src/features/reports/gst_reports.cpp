@@ -6,6 +6,7 @@
 #include "core/records/record_fields.h"
 #include "features/reports/report_reads.h"
 #include "features/reports/return_reads.h"
+#include "features/reports/sale_totals.h"
 
 #include <QJsonArray>
 
@@ -94,8 +95,8 @@ QCoro::Task<ReportValue> netTax(Sides sides, ReportPeriod period)
     Money net;
     // Credit notes lower the output tax, debit notes the input tax.
     if (sides.sales) {
-        auto salesTask = sumOf(periodQuery(kSaleBills, period, kTax), kTax);
-        net += co_await salesTask;
+        auto salesTask = saleBillSums(period); // whole months from the kept totals
+        net += (co_await salesTask).tax;
         auto creditTask = returnSums(creditNotes(), period);
         net -= (co_await creditTask).tax;
     }

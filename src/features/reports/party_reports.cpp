@@ -4,6 +4,7 @@
 #include "core/records/record_fields.h"
 #include "features/reports/report_reads.h"
 #include "features/reports/return_reads.h"
+#include "features/reports/sale_totals.h"
 
 #include <QJsonArray>
 
@@ -72,8 +73,8 @@ QCoro::Task<ReportRows> partyAggregateRows(ReportPeriod period, backend::Records
 
 QCoro::Task<ReportValue> billVolume(ReportPeriod period)
 {
-    auto salesTask = sumOf(periodQuery(kSaleBills, period, kTotalAmount), kTotalAmount);
-    const Money sales = co_await salesTask;
+    auto salesTask = saleBillSums(period);
+    const Money sales = (co_await salesTask).total;
     auto purchasesTask = sumOf(periodQuery(kPurchaseBills, period, kTotalAmount), kTotalAmount);
     const Money purchases = co_await purchasesTask;
     auto creditTask = returnSums(creditNotes(), period);
@@ -156,8 +157,9 @@ ReportDefinition saleLines(bool itemFirst)
         { QStringLiteral("Qty Sold"), ValueFormat::Quantity },
         { QStringLiteral("Amount"), ValueFormat::Money } };
     report.totalLabel = QStringLiteral("TOTAL SALES");
-    report.total = [](ReportPeriod period) {
-        return periodSum(QStringLiteral("sale_bill_items"), QStringLiteral("total_price"), period);
+    report.total = [](ReportPeriod period) -> QCoro::Task<ReportValue> {
+        auto totalTask = saleLinesTotal(period);
+        co_return co_await totalTask;
     };
     report.rows = [itemFirst](ReportPeriod period) {
         // Bill by bill, newest first.
