@@ -3,6 +3,7 @@
 #include "core/records/record_fields.h"
 #include "features/reports/report_reads.h"
 #include "features/reports/return_reads.h"
+#include "features/reports/sale_totals.h"
 
 namespace sorvik::reports {
 
@@ -30,8 +31,14 @@ ReportRow noteRow(const backend::Record &note)
 // The bills' totals less their side's notes', as the rows show them.
 QCoro::Task<ReportValue> billsLessNotes(QString table, ReturnSide side, ReportPeriod period)
 {
-    auto billsTask = sumOf(periodQuery(table, period, kTotalAmount), kTotalAmount);
-    const Money bills = co_await billsTask;
+    Money bills;
+    if (table == kSaleBills) {
+        auto billsTask = saleBillSums(period); // whole months from the kept totals
+        bills = (co_await billsTask).total;
+    } else {
+        auto billsTask = sumOf(periodQuery(table, period, kTotalAmount), kTotalAmount);
+        bills = co_await billsTask;
+    }
     auto notesTask = returnSums(side, period);
     const ReturnSums notes = co_await notesTask;
     co_return bills - notes.total;
@@ -48,15 +55,10 @@ ReportDefinition billList(const QString &title, const QString &table, const Retu
     report.total = [table, side](ReportPeriod period) { return billsLessNotes(table, side, period); };
     report.rows = [table, side](ReportPeriod period) {
         backend::Query bills = periodQuery(table, period,
-            QStringLiteral("bill_number, bill_date, total_amount, party_id, parties(party_name)"));
-        // Newest first, bills without a date last, as the (company, date) index gives them.
-        bills.order(kBillDate, false, false);
+            QStringLiteral("id, bill_number, bill_date, total_amount, party_id, parties(party_name)"));
         const backend::Query notes = returnsQuery(side, period,
             QStringLiteral("id, return_number, return_date, total_amount, party_id, parties(party_name)"));
-        return newestFirst({ windowedRows([bills](int offset, int count) {
-                                return queryWindow(bills, offset, count, billRow);
-                            }),
-            noteRows(notes, noteRow) });
+        return newestFirst({ newestFirstRows(bills, kBillDate, billRow), noteRows(notes, noteRow) });
     };
     return report;
 }
@@ -106,8 +108,8 @@ backend::Query discountedBills(const QString &table, const ReportPeriod &period,
 
 QCoro::Task<ReportValue> discountTotal(ReportPeriod period)
 {
-    auto salesTask = sumOf(discountedBills(kSaleBills, period, kDiscount), kDiscount);
-    const Money sales = co_await salesTask;
+    auto salesTask = saleBillSums(period);
+    const Money sales = (co_await salesTask).discount;
     auto purchasesTask = sumOf(discountedBills(kPurchaseBills, period, kDiscount), kDiscount);
     const Money purchases = co_await purchasesTask;
     auto creditTask = returnSums(creditNotes(), period);
@@ -119,11 +121,9 @@ QCoro::Task<ReportValue> discountTotal(ReportPeriod period)
 
 RowReader discountedRows(const QString &table, const ReportPeriod &period, RowMaker toRow)
 {
-    backend::Query bills = discountedBills(
-        table, period, QStringLiteral("bill_date, bill_number, total_amount, discount_amount"));
-    bills.order(kBillDate, false, false);
-    return windowedRows(
-        [bills, toRow](int offset, int count) { return queryWindow(bills, offset, count, toRow); });
+    const backend::Query bills = discountedBills(
+        table, period, QStringLiteral("id, bill_date, bill_number, total_amount, discount_amount"));
+    return newestFirstRows(bills, kBillDate, toRow);
 }
 
 RowReader discountedNotes(const ReturnSide &side, const ReportPeriod &period, RowMaker toRow)

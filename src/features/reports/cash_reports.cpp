@@ -25,18 +25,11 @@ const QString kCashPaymentDate = QStringLiteral("payment_date");
 const QString kCashEntryDate = QStringLiteral("created_at");
 const QString kCashPaymentIn = QStringLiteral("Payment In");
 
-backend::Query newestFirstOf(
-    const QString &table, const ReportPeriod &period, const QString &columns, const QString &dateColumn)
+// The period's rows of `table` newest first; the columns include "id".
+RowReader cashRowsOf(const QString &table, const ReportPeriod &period, const QString &columns,
+    const QString &dateColumn, RowMaker toRow)
 {
-    backend::Query query = periodQuery(table, period, columns, dateColumn);
-    query.order(dateColumn, false, false).order(QStringLiteral("id"));
-    return query;
-}
-
-RowReader cashRowsOf(backend::Query query, RowMaker toRow)
-{
-    return windowedRows(
-        [query, toRow](int offset, int count) { return queryWindow(query, offset, count, toRow); });
+    return newestFirstRows(periodQuery(table, period, columns, dateColumn), dateColumn, toRow);
 }
 
 // A deduction as the reports write it: "-₹30.00", "-₹0.00".
@@ -311,10 +304,9 @@ QString particularOf(const backend::Record &entry)
 struct StatementState
 {
     QString account;
-    std::optional<backend::Query> entries;
+    PageRead entries;
     Money balanceAfterNext;
     bool started = false;
-    int offset = 0;
     bool exhausted = false;
     bool openingShown = false;
 };
@@ -337,11 +329,8 @@ QCoro::Task<ReportRows> nextStatementRows(
         state->started = true;
     }
     if (!state->exhausted) {
-        backend::Query window = *state->entries;
-        window.range(state->offset, state->offset + count - 1);
-        auto readTask = window.execute();
+        auto readTask = state->entries(count);
         const backend::Records entries = co_await readTask;
-        state->offset += count;
         state->exhausted = entries.size() < count;
         for (const backend::Record &entry : entries) {
             const bool in = entryIsIn(entry);
@@ -416,25 +405,17 @@ ReportDefinition dayBookReport(const QString &title)
     report.total = dayBookNet;
     report.rows = [](ReportPeriod period) {
         const QString billColumns = QStringLiteral("id, party_id, bill_date, bill_number, total_amount");
-        return newestFirst(
-            { cashRowsOf(newestFirstOf(kSaleBills, period, billColumns, kCashBillDate), daySaleRow),
-                cashRowsOf(newestFirstOf(kPurchaseBills, period, billColumns, kCashBillDate), dayPurchaseRow),
-                cashRowsOf(newestFirstOf(kCashExpenses, period,
-                               QStringLiteral("id, expense_date, category, amount"), kCashExpenseDate),
-                    dayExpenseRow),
-                cashRowsOf(newestFirstOf(kCashPayments, period,
-                               QStringLiteral("id, payment_date, payment_type, note, amount, payment_status, "
-                                              "transfer_status, status"),
-                               kCashPaymentDate),
-                    dayPaymentRow),
-                cashRowsOf(
-                    [&] {
-                        backend::Query entries = manualEntries(
-                            period, QStringLiteral("id, created_at, account, type, note, amount"));
-                        entries.order(kCashEntryDate, false, false).order(QStringLiteral("id"));
-                        return entries;
-                    }(),
-                    dayManualEntryRow) });
+        return newestFirst({ cashRowsOf(kSaleBills, period, billColumns, kCashBillDate, daySaleRow),
+            cashRowsOf(kPurchaseBills, period, billColumns, kCashBillDate, dayPurchaseRow),
+            cashRowsOf(kCashExpenses, period, QStringLiteral("id, expense_date, category, amount"),
+                kCashExpenseDate, dayExpenseRow),
+            cashRowsOf(kCashPayments, period,
+                QStringLiteral("id, payment_date, payment_type, note, amount, payment_status, "
+                               "transfer_status, status"),
+                kCashPaymentDate, dayPaymentRow),
+            newestFirstRows(
+                manualEntries(period, QStringLiteral("id, created_at, account, type, note, amount")),
+                kCashEntryDate, dayManualEntryRow) });
     };
     return report;
 }
@@ -465,9 +446,10 @@ ReportDefinition bankStatementReport()
     report.rows = [](ReportPeriod period) -> RowReader {
         auto state = std::make_shared<StatementState>();
         state->account = QStringLiteral("bank");
-        state->entries = accountEntries(
-            state->account, period, QStringLiteral("id, created_at, type, amount, note, source, category"));
-        state->entries->order(kCashEntryDate, false, false).order(QStringLiteral("id"));
+        state->entries
+            = orderedPages(accountEntries(state->account, period,
+                               QStringLiteral("id, created_at, type, amount, note, source, category")),
+                { kCashEntryDate, false });
         return [state, period](int count) { return nextStatementRows(state, period, count); };
     };
     return report;
@@ -483,9 +465,8 @@ ReportDefinition expenseReport(const QString &title)
     report.totalLabel = QStringLiteral("TOTAL EXPENSES");
     report.total = expenseTotalValue;
     report.rows = [](ReportPeriod period) {
-        return cashRowsOf(newestFirstOf(kCashExpenses, period,
-                              QStringLiteral("id, expense_date, category, note, amount"), kCashExpenseDate),
-            expenseRow);
+        return cashRowsOf(kCashExpenses, period, QStringLiteral("id, expense_date, category, note, amount"),
+            kCashExpenseDate, expenseRow);
     };
     return report;
 }

@@ -6,6 +6,7 @@
 #include "core/records/record_fields.h"
 #include "features/reports/report_reads.h"
 #include "features/reports/return_reads.h"
+#include "features/reports/sale_totals.h"
 
 #include <QJsonArray>
 
@@ -83,11 +84,10 @@ RowReader notesOf(const ReturnSide &side, const ReportPeriod &period, RowMaker t
 
 RowReader billsOf(const QString &table, const ReportPeriod &period, RowMaker toRow)
 {
-    backend::Query bills = periodQuery(table, period,
-        QStringLiteral("bill_number, bill_date, total_amount, tax_amount, party_id, parties(party_name)"));
-    bills.order(QStringLiteral("bill_date"), false, false);
-    return windowedRows(
-        [bills, toRow](int offset, int count) { return queryWindow(bills, offset, count, toRow); });
+    const backend::Query bills = periodQuery(table, period,
+        QStringLiteral(
+            "id, bill_number, bill_date, total_amount, tax_amount, party_id, parties(party_name)"));
+    return newestFirstRows(bills, QStringLiteral("bill_date"), toRow);
 }
 
 QCoro::Task<ReportValue> netTax(Sides sides, ReportPeriod period)
@@ -95,8 +95,8 @@ QCoro::Task<ReportValue> netTax(Sides sides, ReportPeriod period)
     Money net;
     // Credit notes lower the output tax, debit notes the input tax.
     if (sides.sales) {
-        auto salesTask = sumOf(periodQuery(kSaleBills, period, kTax), kTax);
-        net += co_await salesTask;
+        auto salesTask = saleBillSums(period); // whole months from the kept totals
+        net += (co_await salesTask).tax;
         auto creditTask = returnSums(creditNotes(), period);
         net -= (co_await creditTask).tax;
     }

@@ -4,6 +4,7 @@
 #include "core/records/record_fields.h"
 #include "features/reports/report_reads.h"
 #include "features/reports/return_reads.h"
+#include "features/reports/sale_totals.h"
 
 #include <QJsonArray>
 
@@ -47,17 +48,9 @@ QCoro::Task<QHash<QString, Money>> partyNet(
     co_return net;
 }
 
-QCoro::Task<SourceWindow> partyAggregateWindow(ReportPeriod period, int offset, int count)
+// One page of parties, A to Z: the rows of those with sales or purchases.
+QCoro::Task<ReportRows> partyAggregateRows(ReportPeriod period, backend::Records parties)
 {
-    auto partiesTask = backend::backend()
-                           .from(QStringLiteral("parties"))
-                           .select(QStringLiteral("id, party_name, party_type"))
-                           .eq(QStringLiteral("company_id"), period.companyId)
-                           .order(QStringLiteral("party_name"))
-                           .order(QStringLiteral("id"))
-                           .range(offset, offset + count - 1)
-                           .execute();
-    const backend::Records parties = co_await partiesTask;
     QJsonArray ids;
     for (const backend::Record &party : parties)
         ids.append(idOf(party));
@@ -65,24 +58,23 @@ QCoro::Task<SourceWindow> partyAggregateWindow(ReportPeriod period, int offset, 
     const QHash<QString, Money> sales = co_await salesTask;
     auto purchasesTask = partyNet(kPurchaseBills, debitNotes(), period, ids);
     const QHash<QString, Money> purchases = co_await purchasesTask;
-    SourceWindow window;
-    window.exhausted = parties.size() < count;
+    ReportRows rows;
     for (const backend::Record &party : parties) {
         const Money sold = sales.value(idOf(party));
         const Money bought = purchases.value(idOf(party));
         // Returns may leave a party's figure below 0; nothing at all has no row.
         if (sold.isZero() && bought.isZero())
             continue;
-        window.rows.append({ { records::textField(party, QStringLiteral("party_name")),
+        rows.append({ { records::textField(party, QStringLiteral("party_name")),
             records::textField(party, QStringLiteral("party_type")), sold, bought } });
     }
-    co_return window;
+    co_return rows;
 }
 
 QCoro::Task<ReportValue> billVolume(ReportPeriod period)
 {
-    auto salesTask = sumOf(periodQuery(kSaleBills, period, kTotalAmount), kTotalAmount);
-    const Money sales = co_await salesTask;
+    auto salesTask = saleBillSums(period);
+    const Money sales = (co_await salesTask).total;
     auto purchasesTask = sumOf(periodQuery(kPurchaseBills, period, kTotalAmount), kTotalAmount);
     const Money purchases = co_await purchasesTask;
     auto creditTask = returnSums(creditNotes(), period);
@@ -115,39 +107,43 @@ QCoro::Task<ReportValue> balancesTotal(ReportPeriod period)
     co_return total;
 }
 
-// One window of the period's sale lines with their item and party names:
-// the bills' parties are read once for the window.
-QCoro::Task<SourceWindow> saleLineWindow(ReportPeriod period, bool itemFirst, int offset, int count)
+// The sale lines of one page of the period's bills, bill by bill as the
+// page gives them, each bill's lines as they were entered.
+QCoro::Task<ReportRows> saleLineRows(ReportPeriod period, bool itemFirst, backend::Records bills)
 {
-    backend::Query lines = periodQuery(QStringLiteral("sale_bill_items"), period,
-        QStringLiteral("quantity, total_price, items(name), sale_bills(party_id)"));
-    // Bill by bill, newest first; equal keys keep the order written, so a
-    // bill's lines come as they were entered.
-    lines.order(QStringLiteral("bill_date"), false, false)
-        .order(QStringLiteral("sale_bill_id"))
-        .range(offset, offset + count - 1);
-    auto linesTask = lines.execute();
-    const backend::Records rows = co_await linesTask;
+    QStringList billIds;
     QStringList partyIds;
-    for (const backend::Record &line : rows)
-        partyIds.append(records::textField(line.value(QStringLiteral("sale_bills")).toObject(), kPartyId));
+    for (const backend::Record &bill : bills) {
+        billIds.append(idOf(bill));
+        partyIds.append(idOf(bill, kPartyId));
+    }
     auto namesTask = partyNames(period.companyId, partyIds);
     const QHash<QString, QString> names = co_await namesTask;
-    SourceWindow window;
-    window.exhausted = rows.size() < count;
-    for (qsizetype i = 0; i < rows.size(); ++i) {
-        const backend::Record &line = rows.at(i);
-        const QString party = partyNameOr(names, partyIds.at(i));
-        const QString item = records::embeddedText(line, QStringLiteral("items"), QStringLiteral("name"));
-        const ReportValue quantity
-            = records::optionalDecimalField(line, QStringLiteral("quantity")).value_or(Decimal());
-        const Money amount = moneyOf(line, QStringLiteral("total_price"));
-        if (itemFirst)
-            window.rows.append({ { item, party, quantity, amount } });
-        else
-            window.rows.append({ { party, item, quantity, amount } });
+    QHash<QString, ReportRows> byBill;
+    if (!billIds.isEmpty()) {
+        auto linesTask = backend::backend()
+                             .from(QStringLiteral("sale_bill_items"))
+                             .select(QStringLiteral("sale_bill_id, quantity, total_price, items(name)"))
+                             .in(QStringLiteral("sale_bill_id"), QJsonArray::fromStringList(billIds))
+                             .execute();
+        const backend::Records lines = co_await linesTask;
+        for (const backend::Record &line : lines) {
+            const QString billId = idOf(line, QStringLiteral("sale_bill_id"));
+            const QString party = partyNameOr(names, partyIds.at(billIds.indexOf(billId)));
+            const QString item = records::embeddedText(line, QStringLiteral("items"), QStringLiteral("name"));
+            const ReportValue quantity
+                = records::optionalDecimalField(line, QStringLiteral("quantity")).value_or(Decimal());
+            const Money amount = moneyOf(line, QStringLiteral("total_price"));
+            if (itemFirst)
+                byBill[billId].append({ { item, party, quantity, amount } });
+            else
+                byBill[billId].append({ { party, item, quantity, amount } });
+        }
     }
-    co_return window;
+    ReportRows rows;
+    for (const QString &billId : std::as_const(billIds))
+        rows += byBill.value(billId);
+    co_return rows;
 }
 
 ReportDefinition saleLines(bool itemFirst)
@@ -161,13 +157,16 @@ ReportDefinition saleLines(bool itemFirst)
         { QStringLiteral("Qty Sold"), ValueFormat::Quantity },
         { QStringLiteral("Amount"), ValueFormat::Money } };
     report.totalLabel = QStringLiteral("TOTAL SALES");
-    report.total = [](ReportPeriod period) {
-        return periodSum(QStringLiteral("sale_bill_items"), QStringLiteral("total_price"), period);
+    report.total = [](ReportPeriod period) -> QCoro::Task<ReportValue> {
+        auto totalTask = saleLinesTotal(period);
+        co_return co_await totalTask;
     };
     report.rows = [itemFirst](ReportPeriod period) {
-        return windowedRows([period, itemFirst](int offset, int count) {
-            return saleLineWindow(period, itemFirst, offset, count);
-        });
+        // Bill by bill, newest first.
+        return newestFirstRows(periodQuery(kSaleBills, period, QStringLiteral("id, bill_date, party_id")),
+            QStringLiteral("bill_date"), PageRows([period, itemFirst](backend::Records bills) {
+                return saleLineRows(period, itemFirst, std::move(bills));
+            }));
     };
     return report;
 }
@@ -184,8 +183,10 @@ ReportDefinition partyAggregates(const QString &title, const QString &totalLabel
     report.totalLabel = totalLabel;
     report.total = billVolume;
     report.rows = [](ReportPeriod period) {
-        return windowedRows(
-            [period](int offset, int count) { return partyAggregateWindow(period, offset, count); });
+        return orderedRows(companyParties(period.companyId, QStringLiteral("id, party_name, party_type")),
+            { QStringLiteral("party_name"), true }, PageRows([period](backend::Records parties) {
+                return partyAggregateRows(period, std::move(parties));
+            }));
     };
     return report;
 }
@@ -200,13 +201,10 @@ ReportDefinition allPartiesReport()
     report.totalLabel = QStringLiteral("NET RECEIVABLES");
     report.total = balancesTotal;
     report.rows = [](ReportPeriod period) {
-        backend::Query parties = companyParties(
-            period.companyId, QStringLiteral("id, party_name, party_type, phone_number, balance"));
         // Z to A, parties without a name last.
-        parties.order(QStringLiteral("party_name"), false, false).order(QStringLiteral("id"));
-        return windowedRows([parties](int offset, int count) {
-            return queryWindow(parties, offset, count, partyBalanceRow);
-        });
+        return orderedRows(companyParties(period.companyId,
+                               QStringLiteral("id, party_name, party_type, phone_number, balance")),
+            { QStringLiteral("party_name"), false }, partyBalanceRow);
     };
     return report;
 }

@@ -4,6 +4,7 @@
 #include "core/debug_log.h"
 #include "core/error_text.h"
 #include "core/number_format.h"
+#include "core/ordered_pages.h"
 #include "core/records/record_fields.h"
 #include "features/reports/report_reads.h"
 #include "shared/desktop/app_theme.h"
@@ -97,10 +98,14 @@ QCoro::Task<void> PartyStatementModel::loadNextWindow()
     const int generation = m_generation;
     QPointer<PartyStatementModel> self(this);
     m_loadingMore = true;
+    // Z to A, parties without a name last; each window after the last row held.
+    const paging::KeyOrder order { kStatementName, false };
     backend::Query window = partiesQuery();
-    window.order(kStatementName, false, false)
-        .order(QStringLiteral("id"))
-        .range(int(m_parties.size()), int(m_parties.size()) + kWindowRows - 1);
+    if (!m_parties.isEmpty())
+        paging::startAfter(window, order, m_parties.last().value(kStatementName),
+            records::textField(m_parties.last(), QStringLiteral("id")));
+    paging::orderBy(window, order);
+    window.limit(kWindowRows);
     backend::Records rows;
     try {
         auto readTask = window.execute();

@@ -144,34 +144,25 @@ struct ItemProfitShare
     std::weak_ptr<ItemProfitReader> waiting; // the newest reader that has not read yet
 };
 
-QCoro::Task<SourceWindow> itemProfitWindow(std::shared_ptr<ItemProfitReader> reader, int offset, int count)
+// One page of items, A to Z: the rows of those sold.
+QCoro::Task<ReportRows> itemProfitRows(std::shared_ptr<ItemProfitReader> reader, backend::Records items)
 {
     if (!reader->sales) {
         auto salesTask = itemSales(reader->companyId);
         reader->sales = co_await salesTask;
     }
-    auto itemsTask = backend::backend()
-                         .from(QStringLiteral("items"))
-                         .select(QStringLiteral("id, name"))
-                         .eq(QStringLiteral("company_id"), reader->companyId)
-                         .order(QStringLiteral("name"))
-                         .order(QStringLiteral("id"))
-                         .range(offset, offset + count - 1)
-                         .execute();
-    const backend::Records items = co_await itemsTask;
     const ItemSales &byItem = *reader->sales;
-    SourceWindow window;
-    window.exhausted = items.size() < count;
+    ReportRows rows;
     for (const backend::Record &item : items) {
         const auto found = byItem.constFind(records::textField(item, QStringLiteral("id")));
         if (found == byItem.constEnd())
             continue; // never sold
         const Money revenue = found->amount;
         const Money cost = estimatedCost(revenue);
-        window.rows.append({ { records::textField(item, QStringLiteral("name")), found->quantity, revenue,
-            cost, revenue - cost } });
+        rows.append({ { records::textField(item, QStringLiteral("name")), found->quantity, revenue, cost,
+            revenue - cost } });
     }
-    co_return window;
+    co_return rows;
 }
 
 // Each item's profit as its row shows it, added up: one grouped read.
@@ -243,8 +234,10 @@ ReportDefinition itemWiseProfitReport()
     report.rows = [share](ReportPeriod period) {
         auto reader = std::make_shared<ItemProfitReader>(ItemProfitReader { period.companyId, std::nullopt });
         share->waiting = reader;
-        return windowedRows(
-            [reader](int offset, int count) { return itemProfitWindow(reader, offset, count); });
+        backend::Query items = backend::backend().from(QStringLiteral("items"));
+        items.select(QStringLiteral("id, name")).eq(QStringLiteral("company_id"), period.companyId);
+        return orderedRows(items, { QStringLiteral("name"), true },
+            PageRows([reader](backend::Records page) { return itemProfitRows(reader, std::move(page)); }));
     };
     return report;
 }

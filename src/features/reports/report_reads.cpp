@@ -1,7 +1,7 @@
 #include "features/reports/report_reads.h"
 
 #include "backend/backend_client.h"
-#include "core/newest_first_pages.h"
+#include "core/ordered_pages.h"
 #include "core/records/record_fields.h"
 
 #include <QJsonArray>
@@ -68,26 +68,26 @@ QCoro::Task<ReportRows> nextMergedRows(std::shared_ptr<MergeState> state, int co
     co_return merged;
 }
 
-// Where a newest-first read goes on from.
+// Where a read in a key order goes on from.
 struct PageCursor
 {
     backend::Query query;
-    QString dateColumn;
-    std::optional<QJsonValue> lastDate; // none before the first page
+    paging::KeyOrder order;
+    std::optional<QJsonValue> lastValue; // none before the first page
     QString lastId;
 };
 
 QCoro::Task<backend::Records> nextPage(std::shared_ptr<PageCursor> cursor, int count)
 {
     backend::Query page = cursor->query;
-    if (cursor->lastDate)
-        paging::startAfter(page, cursor->dateColumn, *cursor->lastDate, cursor->lastId);
-    paging::orderNewestFirst(page, cursor->dateColumn);
+    if (cursor->lastValue)
+        paging::startAfter(page, cursor->order, *cursor->lastValue, cursor->lastId);
+    paging::orderBy(page, cursor->order);
     page.limit(count);
     auto readTask = page.execute();
     backend::Records rows = co_await readTask;
     if (!rows.isEmpty()) {
-        cursor->lastDate = rows.last().value(cursor->dateColumn);
+        cursor->lastValue = rows.last().value(cursor->order.column);
         cursor->lastId = records::textField(rows.last(), QStringLiteral("id"));
     }
     co_return rows;
@@ -114,26 +114,42 @@ QCoro::Task<ReportRows> eachRow(backend::Records records, RowMaker toRow)
 
 } // namespace
 
-RowReader newestFirstRows(backend::Query query, QString dateColumn, PageRows toRows)
+PageRead orderedPages(backend::Query query, paging::KeyOrder order)
 {
-    auto cursor = std::make_shared<PageCursor>(
-        PageCursor { std::move(query), std::move(dateColumn), std::nullopt, {} });
+    auto cursor
+        = std::make_shared<PageCursor>(PageCursor { std::move(query), std::move(order), std::nullopt, {} });
+    return [cursor](int count) { return nextPage(cursor, count); };
+}
+
+RowReader orderedRows(backend::Query query, paging::KeyOrder order, PageRows toRows)
+{
+    auto cursor
+        = std::make_shared<PageCursor>(PageCursor { std::move(query), std::move(order), std::nullopt, {} });
     // Windows come one after the other, so the cursor stands for the offset.
     return windowedRows([cursor, toRows](int, int count) { return nextPageWindow(cursor, count, toRows); });
 }
 
+RowReader orderedRows(backend::Query query, paging::KeyOrder order, RowMaker toRow)
+{
+    return orderedRows(std::move(query), std::move(order),
+        PageRows([toRow](backend::Records records) { return eachRow(std::move(records), toRow); }));
+}
+
+RowReader newestFirstRows(backend::Query query, QString dateColumn, PageRows toRows)
+{
+    return orderedRows(std::move(query), { std::move(dateColumn), false }, std::move(toRows));
+}
+
 RowReader newestFirstRows(backend::Query query, QString dateColumn, RowMaker toRow)
 {
-    return newestFirstRows(std::move(query), std::move(dateColumn),
-        PageRows([toRow](backend::Records records) { return eachRow(std::move(records), toRow); }));
+    return orderedRows(std::move(query), { std::move(dateColumn), false }, toRow);
 }
 
 QCoro::Task<void> forEachPage(backend::Query query, QString dateColumn, int pageRows, PageTaker take)
 {
-    auto cursor = std::make_shared<PageCursor>(
-        PageCursor { std::move(query), std::move(dateColumn), std::nullopt, {} });
+    const PageRead next = orderedPages(std::move(query), { std::move(dateColumn), false });
     for (;;) {
-        auto pageTask = nextPage(cursor, pageRows);
+        auto pageTask = next(pageRows);
         const backend::Records rows = co_await pageTask;
         auto takeTask = take(rows);
         co_await takeTask;
@@ -181,18 +197,6 @@ backend::Query periodQuery(
     if (!period.endIso.isEmpty())
         query.lte(dateColumn, period.endIso);
     return query;
-}
-
-QCoro::Task<SourceWindow> queryWindow(backend::Query query, int offset, int count, RowMaker toRow)
-{
-    query.range(offset, offset + count - 1);
-    auto readTask = query.execute();
-    const backend::Records records = co_await readTask;
-    SourceWindow window;
-    window.exhausted = records.size() < count;
-    for (const backend::Record &record : records)
-        window.rows.append(toRow(record));
-    co_return window;
 }
 
 QCoro::Task<Money> sumOf(backend::Query query, QString column)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "backend/query.h"
+#include "core/ordered_pages.h"
 #include "features/reports/report_definition.h"
 
 #include <QHash>
@@ -42,12 +43,18 @@ QCoro::Task<ReportRows> readAll(RowReader reader);
 // A company's rows of `table` with `dateColumn` inside the period.
 backend::Query periodQuery(const QString &table, const ReportPeriod &period, const QString &columns,
     const QString &dateColumn = QStringLiteral("bill_date"));
-// One window of an ordered query, each row made by `toRow`.
 using RowMaker = ReportRow (*)(const backend::Record &);
-QCoro::Task<SourceWindow> queryWindow(backend::Query query, int offset, int count, RowMaker toRow);
 // Report rows of a page of source rows, read with what the page needs (its
 // documents' costs, say).
 using PageRows = std::function<QCoro::Task<ReportRows>(backend::Records)>;
+// The query's rows in `order` (`core/ordered_pages.h`), `count` at a
+// time, each page after the last row of the one before. The query selects
+// "id" and the order's column.
+using PageRead = std::function<QCoro::Task<backend::Records>(int count)>;
+PageRead orderedPages(backend::Query query, paging::KeyOrder order);
+// The same as report rows, a window at a time.
+RowReader orderedRows(backend::Query query, paging::KeyOrder order, PageRows toRows);
+RowReader orderedRows(backend::Query query, paging::KeyOrder order, RowMaker toRow);
 // The query's rows newest first (by `dateColumn`, undated last, then id
 // from the highest), a window at a time, each after the last row of the
 // one before. The query selects "id" and `dateColumn`.

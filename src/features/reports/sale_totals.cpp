@@ -169,4 +169,21 @@ BillGroup allBills(const QList<BillGroup> &groups)
     return all;
 }
 
+QCoro::Task<BillGroup> saleBillSums(ReportPeriod period)
+{
+    auto groupsTask = billGroups(period);
+    const QList<BillGroup> groups = co_await groupsTask;
+    co_return allBills(groups);
+}
+
+QCoro::Task<Money> saleLinesTotal(ReportPeriod period)
+{
+    auto groupsTask = soldGroups(period, 0);
+    const QList<SoldGroup> groups = co_await groupsTask;
+    Money total;
+    for (const SoldGroup &group : groups)
+        total += group.amount;
+    co_return total;
+}
+
 } // namespace sorvik::reports

@@ -52,5 +52,9 @@ struct BillGroup
 QCoro::Task<QList<BillGroup>> billGroups(ReportPeriod period);
 // All the groups as one.
 BillGroup allBills(const QList<BillGroup> &groups);
+// The period's sale bills added up, from the kept totals as above.
+QCoro::Task<BillGroup> saleBillSums(ReportPeriod period);
+// What the period's sale lines add up to, from the kept totals as above.
+QCoro::Task<Money> saleLinesTotal(ReportPeriod period);
 
 } // namespace sorvik::reports

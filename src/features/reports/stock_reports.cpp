@@ -25,18 +25,7 @@ backend::Query stockCompanyRows(const QString &table, const QString &companyId, 
 }
 
 // Z before A, items without a name last; the id keeps windows apart.
-backend::Query itemsByName(const QString &companyId, const QString &columns)
-{
-    backend::Query items = stockCompanyRows(kStockItems, companyId, columns);
-    items.order(QStringLiteral("name"), false, false).order(QStringLiteral("id"));
-    return items;
-}
-
-RowReader stockRowsOf(backend::Query query, RowMaker toRow)
-{
-    return windowedRows(
-        [query, toRow](int offset, int count) { return queryWindow(query, offset, count, toRow); });
-}
+const paging::KeyOrder kItemsByName { QStringLiteral("name"), false };
 
 Decimal stockOf(const backend::Record &row, const QString &column = kItemStock)
 {
@@ -56,38 +45,33 @@ QCoro::Task<ReportValue> stockValueTotal(ReportPeriod period)
 struct ValuedItems
 {
     QString companyId;
-    backend::Query query;
     RowMaker toRow;
     std::optional<stock::StockValues> values;
 };
 
-QCoro::Task<SourceWindow> valuedItemsWindow(std::shared_ptr<ValuedItems> state, int offset, int count)
+QCoro::Task<ReportRows> valuedItemsPage(std::shared_ptr<ValuedItems> state, backend::Records items)
 {
     if (!state->values) {
         auto valuesTask = stock::loadStockValues(state->companyId);
         state->values = co_await valuesTask;
     }
-    backend::Query window = state->query;
-    window.range(offset, offset + count - 1);
-    auto readTask = window.execute();
-    const backend::Records items = co_await readTask;
-    SourceWindow rows;
-    rows.exhausted = items.size() < count;
+    ReportRows rows;
     for (const backend::Record &item : items) {
         ReportRow row = state->toRow(item);
         const Money correction
             = state->values->itemCorrection.value(records::textField(item, QStringLiteral("id")));
         row.cells.last() = std::get<Money>(row.cells.last()) + correction;
-        rows.rows.append(row);
+        rows.append(row);
     }
     co_return rows;
 }
 
-RowReader valuedItemRows(const QString &companyId, backend::Query query, RowMaker toRow)
+// The company's items Z to A with the columns asked (and "id", "name").
+RowReader valuedItemRows(const QString &companyId, const QString &columns, RowMaker toRow)
 {
-    auto state
-        = std::make_shared<ValuedItems>(ValuedItems { companyId, std::move(query), toRow, std::nullopt });
-    return windowedRows([state](int offset, int count) { return valuedItemsWindow(state, offset, count); });
+    auto state = std::make_shared<ValuedItems>(ValuedItems { companyId, toRow, std::nullopt });
+    return orderedRows(stockCompanyRows(kStockItems, companyId, columns), kItemsByName,
+        PageRows([state](backend::Records items) { return valuedItemsPage(state, std::move(items)); }));
 }
 
 ReportRow stockSummaryRow(const backend::Record &item)
@@ -221,9 +205,7 @@ ReportDefinition stockSummaryReport(const QString &title)
     report.total = stockValueTotal;
     report.rows = [](ReportPeriod period) {
         return valuedItemRows(period.companyId,
-            itemsByName(
-                period.companyId, QStringLiteral("id, name, category, current_stock, stock_value_paise")),
-            stockSummaryRow);
+            QStringLiteral("id, name, category, current_stock, stock_value_paise"), stockSummaryRow);
     };
     return report;
 }
@@ -242,9 +224,8 @@ ReportDefinition lowStockReport()
     };
     report.rows = [](ReportPeriod period) {
         // The highest listed stock first, items without one last.
-        backend::Query items = lowStockItems(period.companyId, QStringLiteral("id, name, current_stock"));
-        items.order(kItemStock, false, false).order(QStringLiteral("id"));
-        return stockRowsOf(items, lowStockRow);
+        return orderedRows(lowStockItems(period.companyId, QStringLiteral("id, name, current_stock")),
+            { kItemStock, false }, lowStockRow);
     };
     return report;
 }
@@ -261,8 +242,7 @@ ReportDefinition itemDetailReport()
     report.total = stockValueTotal;
     report.rows = [](ReportPeriod period) {
         return valuedItemRows(period.companyId,
-            itemsByName(period.companyId,
-                QStringLiteral("id, name, category, current_stock, purchase_price, stock_value_paise")),
+            QStringLiteral("id, name, category, current_stock, purchase_price, stock_value_paise"),
             itemDetailRow);
     };
     return report;
@@ -307,10 +287,11 @@ ReportDefinition batchReport(const QString &title, const QString &businessCatego
     };
     report.rows = [clothing](ReportPeriod period) {
         // An item's batches together, oldest first.
-        backend::Query batches = stockCompanyRows(kStockBatches, period.companyId,
-            QStringLiteral("id, item_id, batch_no, batch_stock, expiry_date, items(name, sku, size)"));
-        batches.order(QStringLiteral("created_at")).order(QStringLiteral("id"));
-        return stockRowsOf(batches, clothing ? variationRow : batchRow);
+        const backend::Query batches = stockCompanyRows(kStockBatches, period.companyId,
+            QStringLiteral(
+                "id, created_at, item_id, batch_no, batch_stock, expiry_date, items(name, sku, size)"));
+        return orderedRows(
+            batches, { QStringLiteral("created_at"), true }, clothing ? variationRow : batchRow);
     };
     return report;
 }
