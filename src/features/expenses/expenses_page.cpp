@@ -9,7 +9,7 @@ namespace sorvik::expenses {
 
 using Expenses = backend::columns::Expenses;
 
-QCoro::Task<backend::Records> fetchExpensesPage(ExpensesQuery query, int from, int count)
+QCoro::Task<backend::Records> fetchExpensesPage(ExpensesQuery query, paging::LastRow last, int count)
 {
     const QString dateColumn = Expenses::expenseDate;
     backend::Query select = backend::backend().from(kExpensesTable);
@@ -26,7 +26,9 @@ QCoro::Task<backend::Records> fetchExpensesPage(ExpensesQuery query, int from, i
             either.append({ column, backend::FilterOp::ILike, pattern, false, {} });
         select.anyOf(either);
     }
-    select.order(dateColumn, false).order(Expenses::id, false).range(from, from + count - 1);
+    paging::startAfterRow(select, dateColumn, last);
+    paging::orderNewestFirst(select, dateColumn);
+    select.limit(count);
     const backend::Records rows = co_await select.execute();
     co_return rows;
 }

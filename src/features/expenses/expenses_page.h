@@ -1,6 +1,7 @@
 #pragma once
 
 #include "backend/query.h"
+#include "core/newest_first_pages.h"
 
 #include <QCoro/QCoroTask>
 #include <QDate>
@@ -18,7 +19,8 @@ struct ExpensesQuery
     QDate today = QDate::currentDate();
 };
 
-// `count` rows after the first `from`. Throws BackendError.
-QCoro::Task<backend::Records> fetchExpensesPage(ExpensesQuery query, int from, int count);
+// `count` rows after `last` (from the newest when none), newest date first,
+// undated last, then by id. Throws BackendError.
+QCoro::Task<backend::Records> fetchExpensesPage(ExpensesQuery query, paging::LastRow last, int count);
 
 } // namespace sorvik::expenses

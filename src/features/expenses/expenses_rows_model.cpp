@@ -29,7 +29,7 @@ QCoro::Task<void> ExpensesRowsModel::load(ExpensesQuery query)
     Q_EMIT loadingChanged();
     std::optional<backend::Records> page;
     try {
-        auto pageTask = fetchExpensesPage(query, 0, kPage);
+        auto pageTask = fetchExpensesPage(query, std::nullopt, kPage);
         page = co_await pageTask;
     } catch (const std::exception &error) {
         logError(QStringLiteral("Error fetching expenses: "), errorText(error));
@@ -80,7 +80,7 @@ QCoro::Task<void> ExpensesRowsModel::loadNextPage()
     m_fetching = true;
     std::optional<backend::Records> page;
     try {
-        auto pageTask = fetchExpensesPage(m_query, int(m_rows.size()), kPage);
+        auto pageTask = fetchExpensesPage(m_query, paging::lastRowOf(m_rows), kPage);
         page = co_await pageTask;
     } catch (const std::exception &error) {
         logError(QStringLiteral("Error fetching expenses: "), errorText(error));

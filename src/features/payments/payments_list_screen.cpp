@@ -261,7 +261,7 @@ QCoro::Task<void> PaymentsListScreen::fetchMore()
     request.range = periodRange(m_period, QDate::currentDate());
     request.pendingOnly = m_pendingOnly;
     request.search = m_search;
-    request.offset = m_model->rowCount();
+    request.last = paging::lastRowOf(m_model->rows());
     try {
         const backend::Records rows = co_await payments::loadPaymentsWindow(request);
         if (!stillShown(self) || generation != m_generation)
