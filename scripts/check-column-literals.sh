@@ -24,8 +24,6 @@ ALLOWED = (
     "src/features/dashboard/dashboard_cards.cpp",
     "src/features/dashboard/dashboard_data_loader.cpp",
     "src/features/dashboard/dashboard_targets.cpp",
-    "src/features/expenses/add_expense_screen.cpp",
-    "src/features/expenses/expenses_list_screen.cpp",
     "src/features/inventory/add_item_form.cpp",
     "src/features/inventory/batch_edit_sheet.cpp",
     "src/features/inventory/edit_item_screen.cpp",

@@ -98,7 +98,19 @@ QList<ListUnderTest> lists()
                 expenses::ExpensesQuery query;
                 query.companyId = c;
                 query.period = QStringLiteral("All Time");
-                return awaitRows(expenses::fetchExpensesPage(query, std::move(last), n));
+                std::optional<expenses::Expense> after;
+                if (last)
+                    after = expenses::Expense::fromRecord(*last);
+                Records rows;
+                for (const expenses::Expense &expense :
+                    test::await(expenses::fetchExpensesPage(query, after, n))) {
+                    Record row = expense.toRecord();
+                    row.insert("id", expense.id);
+                    if (expense.expenseDate.isEmpty())
+                        row.insert("expense_date", QJsonValue());
+                    rows.append(row);
+                }
+                return rows;
             },
             "expense_date" },
         { "payments",

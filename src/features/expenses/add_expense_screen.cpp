@@ -58,10 +58,10 @@ std::optional<QString> signedInUserId()
 
 } // namespace
 
-AddExpenseScreen::AddExpenseScreen(std::optional<QJsonObject> expense, QWidget *parent)
+AddExpenseScreen::AddExpenseScreen(std::optional<expenses::Expense> expense, QWidget *parent)
     : QWidget(parent)
     , m_editing(expense.has_value())
-    , m_form(expenses::ExpenseForm::fromRecord(expense))
+    , m_form(expenses::ExpenseForm::fromExpense(expense))
 {
     setObjectName(u"AddExpenseScreen"_s);
     setAttribute(Qt::WA_StyledBackground);
@@ -70,7 +70,7 @@ AddExpenseScreen::AddExpenseScreen(std::optional<QJsonObject> expense, QWidget *
     outer->setSpacing(0);
 
     const QString action = m_editing ? u"edit"_s : u"create"_s;
-    if (!StaffPermissions::hasAccess(u"expenses"_s, action)) {
+    if (!StaffPermissions::hasAccess(expenses::kExpensesArea, action)) {
         auto *bar = buildBar(nullptr);
         outer->addWidget(
             new AccessDeniedPage(bar, u"You don't have permission to "_s + action + u" expenses."_s));
@@ -99,7 +99,7 @@ QWidget *AddExpenseScreen::buildBar(QWidget *parent)
     title->setObjectName(u"screenTitle"_s);
     theme::setRole(title, "sectionTitle");
     layout->addWidget(title, 1);
-    if (parent && m_editing && StaffPermissions::hasAccess(u"expenses"_s, u"delete"_s)) {
+    if (parent && m_editing && StaffPermissions::hasAccess(expenses::kExpensesArea, u"delete"_s)) {
         auto *remove = new QToolButton;
         remove->setObjectName(u"deleteExpenseButton"_s);
         remove->setText(u"Delete"_s);

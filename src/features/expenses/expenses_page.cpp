@@ -2,14 +2,14 @@
 
 #include "backend/backend_client.h"
 #include "backend/schema/expense_columns.h"
-#include "core/expenses/expense.h"
+#include "core/newest_first_pages.h"
 #include "core/period_presets.h"
 
 namespace sorvik::expenses {
 
 using Expenses = backend::columns::Expenses;
 
-QCoro::Task<backend::Records> fetchExpensesPage(ExpensesQuery query, paging::LastRow last, int count)
+QCoro::Task<QList<Expense>> fetchExpensesPage(ExpensesQuery query, std::optional<Expense> last, int count)
 {
     const QString dateColumn = Expenses::expenseDate;
     backend::Query select = backend::backend().from(kExpensesTable);
@@ -26,11 +26,20 @@ QCoro::Task<backend::Records> fetchExpensesPage(ExpensesQuery query, paging::Las
             either.append({ column, backend::FilterOp::ILike, pattern, false, {} });
         select.anyOf(either);
     }
-    paging::startAfterRow(select, dateColumn, last);
+    if (last) {
+        // An expense read without a date holds "".
+        const QJsonValue lastDate
+            = last->expenseDate.isEmpty() ? QJsonValue() : QJsonValue(last->expenseDate);
+        paging::startAfter(select, dateColumn, lastDate, last->id);
+    }
     paging::orderNewestFirst(select, dateColumn);
     select.limit(count);
     const backend::Records rows = co_await select.execute();
-    co_return rows;
+    QList<Expense> page;
+    page.reserve(rows.size());
+    for (const backend::Record &row : rows)
+        page.append(Expense::fromRecord(row));
+    co_return page;
 }
 
 } // namespace sorvik::expenses

@@ -1,7 +1,6 @@
 #pragma once
 
-#include "backend/query.h"
-#include "core/newest_first_pages.h"
+#include "core/expenses/expense.h"
 
 #include <QCoro/QCoroTask>
 #include <QDate>
@@ -19,8 +18,9 @@ struct ExpensesQuery
     QDate today = QDate::currentDate();
 };
 
-// `count` rows after `last` (from the newest when none), newest date first,
-// undated last, then by id. Throws BackendError.
-QCoro::Task<backend::Records> fetchExpensesPage(ExpensesQuery query, paging::LastRow last, int count);
+// `count` expenses after `last` (from the newest when none), newest date
+// first, undated last, then by id. Throws BackendError, and
+// records::RecordValueError for a stored amount that is no number.
+QCoro::Task<QList<Expense>> fetchExpensesPage(ExpensesQuery query, std::optional<Expense> last, int count);
 
 } // namespace sorvik::expenses
