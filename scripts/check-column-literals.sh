@@ -41,8 +41,6 @@ ALLOWED = (
     "src/features/parties/party_ledger_data.cpp",
     "src/features/parties/party_ledger_screen.cpp",
     "src/features/parties/party_options_sheet.cpp",
-    "src/features/payments/payments_list_screen.cpp",
-    "src/features/payments/record_payment_screen.cpp",
     "src/features/settings/company_profile.cpp",
     "src/features/settings/settings_columns.cpp",
     "src/features/settings/settings_store.cpp",

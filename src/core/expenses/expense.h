@@ -18,8 +18,6 @@ inline const QString kCash = QStringLiteral("Cash");
 inline const QString kBank = QStringLiteral("Bank");
 // An expense's fund entries carry this source type.
 inline const QString kExpenseSource = QStringLiteral("expense");
-// What staff permissions name the expenses by.
-inline const QString kExpensesArea = QStringLiteral("expenses");
 
 // The largest expense the editor takes: ₹100 crore.
 inline constexpr Money kMaxExpenseAmount = Money::fromPaise(100'000'000'000LL);
