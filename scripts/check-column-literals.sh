@@ -23,8 +23,6 @@ ALLOWED = (
     "src/features/dashboard/dashboard_cards.cpp",
     "src/features/dashboard/dashboard_data_loader.cpp",
     "src/features/dashboard/dashboard_targets.cpp",
-    "src/features/expenses/add_expense_screen.cpp",
-    "src/features/expenses/expenses_list_screen.cpp",
     "src/features/inventory/add_item_form.cpp",
     "src/features/inventory/batch_edit_sheet.cpp",
     "src/features/inventory/edit_item_screen.cpp",
@@ -42,8 +40,6 @@ ALLOWED = (
     "src/features/parties/party_ledger_data.cpp",
     "src/features/parties/party_ledger_screen.cpp",
     "src/features/parties/party_options_sheet.cpp",
-    "src/features/payments/payments_list_screen.cpp",
-    "src/features/payments/record_payment_screen.cpp",
 )
 
 literal = re.compile(r'"((?:\\.|[^"\\\n])*)"')

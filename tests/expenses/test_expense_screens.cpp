@@ -192,7 +192,7 @@ private Q_SLOTS:
         auto *screen = new ExpensesListScreen;
         w.navigator->push(screen);
         QVERIFY(settled(screen));
-        const Record row = screen->rows()->rowAt(0);
+        const expenses::Expense row = screen->rows()->rowAt(0);
         test::await(f.real->from("expenses").remove().eq("id", id).execute());
         QTest::ignoreMessage(QtWarningMsg, QRegularExpression("Error deleting expense: "));
         test::await(screen->deleteExpense(row));
@@ -211,7 +211,7 @@ private Q_SLOTS:
         e.expenseDate = "2026-03-01T10:00:00.000";
         e.paymentMode = expenses::kCash;
         const expenses::Expense saved = test::awaitOrFail(expenses::saveExpense(e), "save");
-        auto *editor = new AddExpenseScreen(f.row("expenses", saved.id));
+        auto *editor = new AddExpenseScreen(saved);
         QCOMPARE(editor->form().amount, QStringLiteral("30"));
         QCOMPARE(editor->form().mode, expenses::kCash);
         // The editor's own delete, past its confirmation.

@@ -369,14 +369,19 @@ private Q_SLOTS:
         QCOMPARE(toPayCountText(1), QStringLiteral("1 party"));
 
         const QString company = f.companyId();
-        auto names = [company](const QString &search, int from = 0, int count = 50) {
+        auto page = [company](const QString &search, paging::LastRow last = {}, int count = 50) {
+            return test::awaitOrFail(fetchToPayPage(company, search, std::move(last), count), "page");
+        };
+        auto namesOf = [](const Records &rows) {
             QStringList out;
-            for (const Record &row : test::awaitOrFail(fetchToPayPage(company, search, from, count), "page"))
+            for (const Record &row : rows)
                 out << row.value("party_name").toString();
             return out;
         };
+        auto names = [page, namesOf](const QString &search) { return namesOf(page(search)); };
         QCOMPARE(names(""), QStringList({ "Zeta Supplies", "Mohan Supplies", "Kiran", "Anand Advance" }));
-        QCOMPARE(names("", 1, 2), QStringList({ "Mohan Supplies", "Kiran" }));
+        const Records first = page("", {}, 1);
+        QCOMPARE(namesOf(page("", paging::lastRowOf(first), 2)), QStringList({ "Mohan Supplies", "Kiran" }));
         QCOMPARE(names("supplier"), QStringList({ "Zeta Supplies", "Mohan Supplies", "Kiran" }));
         QCOMPARE(names("12345"), QStringList({ "Kiran" }));
         QCOMPARE(names("nobody"), QStringList());

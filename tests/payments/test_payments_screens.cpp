@@ -241,9 +241,9 @@ private Q_SLOTS:
             amountsOf(test::awaitOrFail(loadPaymentsWindow(request), "march")), (QStringList { "10", "30" }));
         request.range.reset();
         request.limit = 2;
-        QCOMPARE(
-            amountsOf(test::awaitOrFail(loadPaymentsWindow(request), "first")), (QStringList { "20", "10" }));
-        request.offset = 2;
+        const Records first = test::awaitOrFail(loadPaymentsWindow(request), "first");
+        QCOMPARE(amountsOf(first), (QStringList { "20", "10" }));
+        request.last = paging::lastRowOf(first);
         QCOMPARE(amountsOf(test::awaitOrFail(loadPaymentsWindow(request), "next")).join(","),
             QStringLiteral("30"));
     }

@@ -492,12 +492,12 @@ void TestPurchaseDocuments::purchaseListWindowAndSummary()
         QCOMPARE(summary.count, c.count);
         QCOMPARE(summary.total, c.total);
         QCOMPARE(billCountText(summary.count), c.countText);
-        const Records page = awaitOrFail(fetchPurchasePage(filter, 0, 1), "page");
+        const Records page = awaitOrFail(fetchPurchasePage(filter, std::nullopt, 1), "page");
         QCOMPARE(page.size(), qMin<qint64>(1, c.count)); // a window, not the whole period
     }
     // Newest bill date first.
     const PurchaseFilter all = awaitOrFail(purchaseFilterFor(f->company, "All Time", today, {}), "filter");
-    const Records rows = awaitOrFail(fetchPurchasePage(all, 0, 10), "page");
+    const Records rows = awaitOrFail(fetchPurchasePage(all, std::nullopt, 10), "page");
     QCOMPARE(rows.last().value("bill_number").toString(), QStringLiteral("PB-3"));
     QCOMPARE(purchaseSupplierName(rows.first()).isEmpty(), false);
     QCOMPARE(purchaseSupplierName(Record {}), QStringLiteral("Walk-in Supplier"));
@@ -582,7 +582,7 @@ void TestPurchaseDocuments::debitNoteListMonthsAndSummary()
         const DebitNoteFilter filter
             = awaitOrFail(debitNoteFilterFor(f->company, c.search, c.month), "filter");
         QStringList numbers;
-        for (const Record &row : awaitOrFail(fetchDebitNotePage(filter, 0, 10), "page"))
+        for (const Record &row : awaitOrFail(fetchDebitNotePage(filter, std::nullopt, 10), "page"))
             numbers << row.value("return_number").toString();
         QCOMPARE(numbers, c.numbers);
         const DebitNoteSummary summary = awaitOrFail(fetchDebitNoteSummary(filter), "summary");

@@ -76,15 +76,15 @@ QCoro::Task<ListFilter> withPartiesNamed(ListFilter filter)
     co_return filter;
 }
 
-QCoro::Task<backend::Records> fetchListPage(ListSource source, ListFilter filter, int from, int count)
+QCoro::Task<backend::Records> fetchListPage(
+    ListSource source, ListFilter filter, paging::LastRow last, int count)
 {
     backend::Query query = listQuery(source, filter, QStringLiteral("*, parties(party_name)"));
-    // Undated last, so that the (company, date) index gives the order.
-    if (source.undatedLast)
-        query.order(source.dateColumn, false, false);
-    else
-        query.order(source.dateColumn, false);
-    query.range(from, from + count - 1);
+    // Each page seeks past the last row instead of counting past every
+    // earlier one; undated last lets the (company, date) index give the order.
+    paging::startAfterRow(query, source.dateColumn, last, source.undated);
+    paging::orderNewestFirst(query, source.dateColumn, source.undated);
+    query.limit(count);
     auto queryTask = query.execute();
     co_return co_await queryTask;
 }

@@ -2,6 +2,7 @@
 
 #include "backend/query.h"
 #include "core/money.h"
+#include "core/newest_first_pages.h"
 
 #include <QCoro/QCoroTask>
 #include <QJsonArray>
@@ -40,7 +41,7 @@ struct ListSource
     QString table;
     QString dateColumn;
     QString numberColumn;
-    bool undatedLast = true; // where rows without a date go, newest first
+    paging::Undated undated = paging::Undated::Last; // where rows without a date go
 };
 
 // Which documents a list keeps: the company's, dated from `start` to `end`
@@ -61,9 +62,11 @@ struct ListFilter
 // Throws BackendError.
 QCoro::Task<ListFilter> withPartiesNamed(ListFilter filter);
 
-// Rows from..from+count-1 of the filter's documents, newest date first, the
-// party's name embedded. Throws BackendError.
-QCoro::Task<backend::Records> fetchListPage(ListSource source, ListFilter filter, int from, int count);
+// `count` of the filter's documents after `last` (from the newest when
+// none), newest date first, then by id; the party's name
+// embedded. Throws BackendError.
+QCoro::Task<backend::Records> fetchListPage(
+    ListSource source, ListFilter filter, paging::LastRow last, int count);
 
 // How many documents the filter keeps and their total, from the backend's
 // aggregates without reading the rows. Throws BackendError.

@@ -5,6 +5,7 @@
 #include "core/error_text.h"
 #include "core/funds/fund_amounts.h"
 #include "core/funds/funds_mirror.h"
+#include "core/newest_first_pages.h"
 #include "core/permission_check.h"
 #include "core/preferences.h"
 #include "core/records/record_fields.h"
@@ -275,14 +276,17 @@ QCoro::Task<FundsSnapshot> FundsService::openings(QString companyId)
     co_return local;
 }
 
-QCoro::Task<QList<FundEntry>> FundsService::entriesPage(QString companyId, int from, int count)
+QCoro::Task<QList<FundEntry>> FundsService::entriesPage(
+    QString companyId, std::optional<FundEntry> last, int count)
 {
     backend::Query query = client().from(kEntriesTable);
-    query.select(entrySelectList())
-        .eq(kCompanyId, companyId)
-        .order(kCreatedAt, false, false)
-        .order(kId, false)
-        .range(from, from + count - 1);
+    query.select(entrySelectList()).eq(kCompanyId, companyId);
+    if (last) {
+        const QJsonValue lastDate = last->createdAt ? QJsonValue(*last->createdAt) : QJsonValue();
+        paging::startAfter(query, kCreatedAt, lastDate, last->id);
+    }
+    paging::orderNewestFirst(query, kCreatedAt);
+    query.limit(count);
     const Records rows = co_await query.execute();
     co_return entriesOf(rows);
 }

@@ -76,9 +76,11 @@ public:
     // copy's when the backend cannot be read. The entries stay empty.
     static QCoro::Task<FundsSnapshot> openings(QString companyId);
 
-    // A window of the company's entries, newest first: `count` entries
-    // after the first `from`. Throws BackendError.
-    static QCoro::Task<QList<FundEntry>> entriesPage(QString companyId, int from, int count);
+    // A window of the company's entries, newest first (undated last, then by
+    // id): `count` entries after `last`, from the newest when none. Throws
+    // BackendError.
+    static QCoro::Task<QList<FundEntry>> entriesPage(
+        QString companyId, std::optional<FundEntry> last, int count);
 
     // Note the order: bank before cash.
     static QCoro::Task<void> saveOpenings(QString companyId, Money openingBank, Money openingCash);

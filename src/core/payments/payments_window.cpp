@@ -82,8 +82,9 @@ QCoro::Task<backend::Records> loadPaymentsWindow(PaymentsWindowRequest request)
             alternatives << columnIn(QStringLiteral("party_id"), ids);
         query.anyOf(alternatives);
     }
-    query.order(QStringLiteral("payment_date"), false, false).order(QStringLiteral("id"), false);
-    query.range(request.offset, request.offset + request.limit - 1);
+    paging::startAfterRow(query, QStringLiteral("payment_date"), request.last);
+    paging::orderNewestFirst(query, QStringLiteral("payment_date"));
+    query.limit(request.limit);
     co_return co_await query.execute();
 }
 

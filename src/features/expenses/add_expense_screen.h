@@ -24,8 +24,9 @@ class AddExpenseScreen : public QWidget
 {
     Q_OBJECT
 public:
-    // `expense`: the stored row to edit; none for a new expense.
-    explicit AddExpenseScreen(std::optional<QJsonObject> expense = std::nullopt, QWidget *parent = nullptr);
+    // `expense`: the stored expense to edit; none for a new one.
+    explicit AddExpenseScreen(
+        std::optional<expenses::Expense> expense = std::nullopt, QWidget *parent = nullptr);
 
     bool isEditing() const { return m_editing; }
     const expenses::ExpenseForm &form() const { return m_form; }

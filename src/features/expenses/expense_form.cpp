@@ -1,28 +1,22 @@
 #include "features/expenses/expense_form.h"
 
-#include "backend/schema/expense_columns.h"
 #include "core/number_format.h"
-#include "core/records/record_fields.h"
 
 namespace sorvik::expenses {
 
-using Expenses = backend::columns::Expenses;
-
-ExpenseForm ExpenseForm::fromRecord(const std::optional<QJsonObject> &row)
+ExpenseForm ExpenseForm::fromExpense(const std::optional<Expense> &expense)
 {
     ExpenseForm form;
-    if (!row)
+    if (!expense)
         return form;
-    form.id = records::textField(*row, Expenses::id);
-    const QJsonValue amount = row->value(Expenses::amount);
-    form.amount = amount.isDouble() ? fmt::asStored(amount.toDouble()) : records::textOf(amount);
-    form.note = records::textField(*row, Expenses::note);
-    form.category = records::optionalTextField(*row, Expenses::category).value_or(QStringLiteral("Other"));
-    const QString stored = records::textField(*row, Expenses::expenseDate);
-    QDateTime when = QDateTime::fromString(stored, Qt::ISODateWithMs);
+    form.id = expense->id;
+    form.amount = fmt::asStored(expense->amount.toStored());
+    form.note = expense->note;
+    form.category = expense->category;
+    const QDateTime when = expense->date();
     if (when.isValid())
         form.date = when;
-    form.mode = expenseModeOf(*row);
+    form.mode = expense->paymentMode;
     return form;
 }
 

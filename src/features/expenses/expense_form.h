@@ -21,8 +21,8 @@ struct ExpenseForm
     QDateTime date = QDateTime::currentDateTime();
     QString note;
 
-    // The editor's start values for a stored row (or a new expense).
-    static ExpenseForm fromRecord(const std::optional<QJsonObject> &row);
+    // The editor's start values for a stored expense (or a new one).
+    static ExpenseForm fromExpense(const std::optional<Expense> &expense);
 };
 
 struct ExpenseFormReading

@@ -1,10 +1,11 @@
 #include "features/expenses/expenses_list_screen.h"
 
 #include "backend/backend_client.h"
+#include "backend/schema/expense_columns.h"
 #include "core/app_globals.h"
 #include "core/expenses/expense_writes.h"
 #include "core/period_presets.h"
-#include "core/records/record_fields.h"
+#include "core/permission_areas.h"
 #include "core/staff_permissions.h"
 #include "features/expenses/add_expense_screen.h"
 #include "features/expenses/expenses_rows_model.h"
@@ -35,6 +36,7 @@
 namespace sorvik {
 
 using namespace Qt::StringLiterals;
+using Expenses = backend::columns::Expenses;
 
 namespace {
 
@@ -137,7 +139,7 @@ ExpensesListScreen::ExpensesListScreen(QWidget *parent)
     connect(m_rows, &expenses::ExpensesRowsModel::loadingChanged, this, &ExpensesListScreen::showPage);
     connect(m_rows, &QAbstractItemModel::modelReset, this, &ExpensesListScreen::showPage);
 
-    if (StaffPermissions::hasAccess(u"expenses"_s, u"create"_s)) {
+    if (StaffPermissions::hasAccess(permission_areas::kExpenses, u"create"_s)) {
         m_addButton = new QPushButton(u"+  Add Expense"_s, this);
         m_addButton->setObjectName(u"addExpenseButton"_s);
         m_addButton->setMinimumHeight(48);
@@ -213,14 +215,14 @@ void ExpensesListScreen::subscribeRealtime()
     const QString companyId = m_query.companyId;
     m_channel = backend::backend().channel(u"expenses_list_live_"_s + companyId);
     QPointer<ExpensesListScreen> self(this);
-    m_channel->on(expenses::kExpensesTable, u"company_id"_s, companyId, [self](const backend::ChangeEvent &) {
+    m_channel->on(Expenses::table, Expenses::companyId, companyId, [self](const backend::ChangeEvent &) {
         if (stillShown(self))
             self->fetchExpenses();
     });
     m_channel->subscribe();
 }
 
-QWidget *ExpensesListScreen::makeOptionsSheet(const backend::Record &row)
+QWidget *ExpensesListScreen::makeOptionsSheet(const expenses::Expense &expense)
 {
     auto *sheet = new QWidget;
     sheet->setObjectName(u"expenseOptionsSheet"_s);
@@ -231,30 +233,30 @@ QWidget *ExpensesListScreen::makeOptionsSheet(const backend::Record &row)
     summary->setObjectName(u"financeCard"_s);
     theme::setRole(summary, "financeCard");
     auto *summaryLayout = new QVBoxLayout(summary);
-    auto *category = new QLabel(expenses::shownExpenseCategory(row));
+    auto *category = new QLabel(expenses::shownExpenseCategory(expense));
     theme::setRole(category, "financeFigure");
     summaryLayout->addWidget(category);
-    const QString note = records::textField(row, u"note"_s);
+    const QString &note = expense.note;
     if (!note.isEmpty()) {
         auto *noteLabel = new QLabel(note);
         theme::setRole(noteLabel, "financeMuted");
         summaryLayout->addWidget(noteLabel);
     }
     auto *dateAndAmount
-        = new QLabel(expenses::shownExpenseDate(row) + u"   "_s + expenses::shownExpenseAmount(row));
+        = new QLabel(expenses::shownExpenseDate(expense) + u"   "_s + expenses::shownExpenseAmount(expense));
     summaryLayout->addWidget(dateAndAmount);
     layout->addWidget(summary);
 
     auto *options = new QLabel(u"OPTIONS"_s);
     theme::setRole(options, "financeCaption");
     layout->addWidget(options);
-    if (StaffPermissions::hasAccess(u"expenses"_s, u"edit"_s)) {
+    if (StaffPermissions::hasAccess(permission_areas::kExpenses, u"edit"_s)) {
         auto *edit = new QPushButton(u"Edit Expense"_s);
         edit->setObjectName(u"editExpenseOption"_s);
         connect(edit, &QPushButton::clicked, sheet, [sheet] { Navigator::instance().pop(sheet, u"edit"_s); });
         layout->addWidget(edit);
     }
-    if (StaffPermissions::hasAccess(u"expenses"_s, u"delete"_s)) {
+    if (StaffPermissions::hasAccess(permission_areas::kExpenses, u"delete"_s)) {
         auto *remove = new QPushButton(u"Delete Expense"_s);
         remove->setObjectName(u"deleteExpenseOption"_s);
         theme::setRole(remove, "financeDangerButton");
@@ -265,36 +267,36 @@ QWidget *ExpensesListScreen::makeOptionsSheet(const backend::Record &row)
     return sheet;
 }
 
-QCoro::Task<void> ExpensesListScreen::showExpenseOptions(backend::Record row)
+QCoro::Task<void> ExpensesListScreen::showExpenseOptions(expenses::Expense expense)
 {
     QPointer<ExpensesListScreen> self(this);
-    auto showing = Navigator::instance().showBottomSheet(makeOptionsSheet(row));
+    auto showing = Navigator::instance().showBottomSheet(makeOptionsSheet(expense));
     const QVariant choice = co_await showing;
     if (!stillShown(self))
         co_return;
     if (choice.toString() == QLatin1String("edit")) {
-        co_await openEditor(row);
+        co_await openEditor(expense);
     } else if (choice.toString() == QLatin1String("delete")) {
-        const QString text = u"Delete "_s + expenses::shownExpenseCategory(row) + u" expense of ₹"_s
-            + expenses::shownExpenseAmount(row).mid(1) + u"? This cannot be undone."_s;
+        const QString text = u"Delete "_s + expenses::shownExpenseCategory(expense) + u" expense of ₹"_s
+            + expenses::shownExpenseAmount(expense).mid(1) + u"? This cannot be undone."_s;
         auto asking = askConfirmation(u"Delete Expense?"_s, text, u"Delete"_s, theme::twRed600);
         const bool confirmed = co_await asking;
         if (confirmed && stillShown(self))
-            co_await deleteExpense(row);
+            co_await deleteExpense(expense);
     }
 }
 
-QCoro::Task<void> ExpensesListScreen::openEditor(std::optional<backend::Record> row)
+QCoro::Task<void> ExpensesListScreen::openEditor(std::optional<expenses::Expense> expense)
 {
     QPointer<ExpensesListScreen> self(this);
-    auto *editor = new AddExpenseScreen(row);
+    auto *editor = new AddExpenseScreen(expense);
     auto opening = Navigator::instance().push(editor);
     co_await opening;
     if (stillShown(self))
         co_await fetchExpenses();
 }
 
-QCoro::Task<void> ExpensesListScreen::deleteExpense(backend::Record row)
+QCoro::Task<void> ExpensesListScreen::deleteExpense(expenses::Expense expense)
 {
     QPointer<ExpensesListScreen> self(this);
     auto *loader = new QDialog;
@@ -303,7 +305,7 @@ QCoro::Task<void> ExpensesListScreen::deleteExpense(backend::Record row)
     QPointer<QDialog> loaderGuard(loader);
     Navigator::instance().showDialog(loader, false);
 
-    auto deleting = expenses::deleteExpense(records::textField(row, u"id"_s));
+    auto deleting = expenses::deleteExpense(expense.id);
     auto step = resultIfShown(
         this, std::move(deleting), StepFailure { .logContext = u"Error deleting expense: "_s });
     const std::optional<expenses::Expense> deleted = co_await step;

@@ -42,8 +42,8 @@ public:
     QPushButton *addButton() const { return m_addButton; }
 
     QCoro::Task<void> fetchExpenses();
-    QCoro::Task<void> deleteExpense(backend::Record row);
-    QCoro::Task<void> openEditor(std::optional<backend::Record> row);
+    QCoro::Task<void> deleteExpense(expenses::Expense expense);
+    QCoro::Task<void> openEditor(std::optional<expenses::Expense> expense);
 
 Q_SIGNALS:
     // A delete ended (either way).
@@ -55,8 +55,8 @@ protected:
 private:
     void subscribeRealtime();
     void showPage();
-    QCoro::Task<void> showExpenseOptions(backend::Record row);
-    QWidget *makeOptionsSheet(const backend::Record &row);
+    QCoro::Task<void> showExpenseOptions(expenses::Expense expense);
+    QWidget *makeOptionsSheet(const expenses::Expense &expense);
 
     expenses::ExpensesQuery m_query;
     expenses::ExpensesRowsModel *m_rows = nullptr;

@@ -2,14 +2,14 @@
 
 #include "backend/backend_client.h"
 #include "backend/schema/expense_columns.h"
-#include "core/expenses/expense.h"
+#include "core/newest_first_pages.h"
 #include "core/period_presets.h"
 
 namespace sorvik::expenses {
 
 using Expenses = backend::columns::Expenses;
 
-QCoro::Task<backend::Records> fetchExpensesPage(ExpensesQuery query, int from, int count)
+QCoro::Task<QList<Expense>> fetchExpensesPage(ExpensesQuery query, std::optional<Expense> last, int count)
 {
     const QString dateColumn = Expenses::expenseDate;
     backend::Query select = backend::backend().from(kExpensesTable);
@@ -26,9 +26,20 @@ QCoro::Task<backend::Records> fetchExpensesPage(ExpensesQuery query, int from, i
             either.append({ column, backend::FilterOp::ILike, pattern, false, {} });
         select.anyOf(either);
     }
-    select.order(dateColumn, false).order(Expenses::id, false).range(from, from + count - 1);
+    if (last) {
+        // An expense read without a date holds "".
+        const QJsonValue lastDate
+            = last->expenseDate.isEmpty() ? QJsonValue() : QJsonValue(last->expenseDate);
+        paging::startAfter(select, dateColumn, lastDate, last->id);
+    }
+    paging::orderNewestFirst(select, dateColumn);
+    select.limit(count);
     const backend::Records rows = co_await select.execute();
-    co_return rows;
+    QList<Expense> page;
+    page.reserve(rows.size());
+    for (const backend::Record &row : rows)
+        page.append(Expense::fromRecord(row));
+    co_return page;
 }
 
 } // namespace sorvik::expenses

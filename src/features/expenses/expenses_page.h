@@ -1,6 +1,6 @@
 #pragma once
 
-#include "backend/query.h"
+#include "core/expenses/expense.h"
 
 #include <QCoro/QCoroTask>
 #include <QDate>
@@ -18,7 +18,9 @@ struct ExpensesQuery
     QDate today = QDate::currentDate();
 };
 
-// `count` rows after the first `from`. Throws BackendError.
-QCoro::Task<backend::Records> fetchExpensesPage(ExpensesQuery query, int from, int count);
+// `count` expenses after `last` (from the newest when none), newest date
+// first, undated last, then by id. Throws BackendError, and
+// records::RecordValueError for a stored amount that is no number.
+QCoro::Task<QList<Expense>> fetchExpensesPage(ExpensesQuery query, std::optional<Expense> last, int count);
 
 } // namespace sorvik::expenses

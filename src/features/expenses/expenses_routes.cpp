@@ -12,7 +12,10 @@ void registerExpensesRoutes(ScreenRoutes &table)
 {
     table.add(routes::kExpensesList, [](const QVariant &) -> QWidget * { return new ExpensesListScreen; });
     table.add(routes::kAddExpense, [](const QVariant &expense) -> QWidget * {
-        return new AddExpenseScreen(expense.isValid() ? std::optional(expense.toJsonObject()) : std::nullopt);
+        // A stored row handed on by the route, read here into its record.
+        return new AddExpenseScreen(expense.isValid()
+                ? std::optional(expenses::Expense::fromRecord(expense.toJsonObject()))
+                : std::nullopt);
     });
 }
 

@@ -1,11 +1,9 @@
 #include "features/expenses/expenses_rows_model.h"
 
-#include "backend/schema/expense_columns.h"
 #include "core/debug_log.h"
 #include "core/error_text.h"
 #include "core/expenses/expense.h"
 #include "core/number_format.h"
-#include "core/records/record_fields.h"
 #include "shared/desktop/app_theme.h"
 
 #include <QPainter>
@@ -14,7 +12,17 @@
 
 namespace sorvik::expenses {
 
-using Expenses = backend::columns::Expenses;
+namespace {
+
+// Where the next page starts; none before the first.
+std::optional<Expense> lastExpenseOf(const QList<Expense> &rows)
+{
+    if (rows.isEmpty())
+        return std::nullopt;
+    return rows.last();
+}
+
+} // namespace
 
 ExpensesRowsModel::ExpensesRowsModel(QObject *parent)
     : QAbstractListModel(parent)
@@ -27,9 +35,9 @@ QCoro::Task<void> ExpensesRowsModel::load(ExpensesQuery query)
     QPointer<ExpensesRowsModel> self(this);
     m_loading = true;
     Q_EMIT loadingChanged();
-    std::optional<backend::Records> page;
+    std::optional<QList<Expense>> page;
     try {
-        auto pageTask = fetchExpensesPage(query, 0, kPage);
+        auto pageTask = fetchExpensesPage(query, std::nullopt, kPage);
         page = co_await pageTask;
     } catch (const std::exception &error) {
         logError(QStringLiteral("Error fetching expenses: "), errorText(error));
@@ -78,9 +86,9 @@ QCoro::Task<void> ExpensesRowsModel::loadNextPage()
     const int generation = m_generation;
     QPointer<ExpensesRowsModel> self(this);
     m_fetching = true;
-    std::optional<backend::Records> page;
+    std::optional<QList<Expense>> page;
     try {
-        auto pageTask = fetchExpensesPage(m_query, int(m_rows.size()), kPage);
+        auto pageTask = fetchExpensesPage(m_query, lastExpenseOf(m_rows), kPage);
         page = co_await pageTask;
     } catch (const std::exception &error) {
         logError(QStringLiteral("Error fetching expenses: "), errorText(error));
@@ -96,22 +104,19 @@ QCoro::Task<void> ExpensesRowsModel::loadNextPage()
     }
 }
 
-QString shownExpenseCategory(const backend::Record &row)
+QString shownExpenseCategory(const Expense &expense)
 {
-    return records::optionalTextField(row, Expenses::category).value_or(QStringLiteral("Other"));
+    return expense.category;
 }
 
-QString shownExpenseDate(const backend::Record &row)
+QString shownExpenseDate(const Expense &expense)
 {
-    return records::textField(row, Expenses::expenseDate).section(QLatin1Char('T'), 0, 0);
+    return expense.expenseDate.section(QLatin1Char('T'), 0, 0);
 }
 
-QString shownExpenseAmount(const backend::Record &row)
+QString shownExpenseAmount(const Expense &expense)
 {
-    const QJsonValue amount = row.value(Expenses::amount);
-    // Stored amounts are whole paise; shown with two decimals like every amount.
-    return amount.isDouble() ? fmt::rupees2(Money::fromStored(amount.toDouble()))
-                             : QStringLiteral("₹") + records::textOf(amount);
+    return fmt::rupees2(expense.amount);
 }
 
 void ExpenseCardDelegate::paint(
@@ -120,9 +125,9 @@ void ExpenseCardDelegate::paint(
     const auto *model = qobject_cast<const ExpensesRowsModel *>(index.model());
     if (!model || index.row() >= model->rowCount())
         return;
-    const backend::Record &row = model->rowAt(index.row());
-    const QString mode = expenseModeOf(row);
-    const QString note = records::textField(row, Expenses::note);
+    const Expense &expense = model->rowAt(index.row());
+    const QString &mode = expense.paymentMode;
+    const QString &note = expense.note;
 
     painter->save();
     painter->setRenderHint(QPainter::Antialiasing);
@@ -138,7 +143,7 @@ void ExpenseCardDelegate::paint(
     const int amountWidth = 150;
     const QRect text(card.left() + 16, card.top() + 10, card.width() - amountWidth - 40, card.height() - 20);
 
-    const QString category = shownExpenseCategory(row);
+    const QString category = shownExpenseCategory(expense);
     painter->setFont(bold);
     painter->setPen(theme::text);
     const int categoryWidth = std::min(QFontMetrics(bold).horizontalAdvance(category), text.width() - 80);
@@ -163,13 +168,13 @@ void ExpenseCardDelegate::paint(
             metrics.elidedText(note, Qt::ElideRight, text.width()));
         y += line;
     }
-    painter->drawText(
-        QRect(text.left(), y, text.width(), line), Qt::AlignLeft | Qt::AlignVCenter, shownExpenseDate(row));
+    painter->drawText(QRect(text.left(), y, text.width(), line), Qt::AlignLeft | Qt::AlignVCenter,
+        shownExpenseDate(expense));
 
     painter->setFont(bold);
     painter->setPen(theme::twRed600);
     const QRect right(card.right() - amountWidth - 36, card.top(), amountWidth, card.height());
-    painter->drawText(right, Qt::AlignRight | Qt::AlignVCenter, shownExpenseAmount(row));
+    painter->drawText(right, Qt::AlignRight | Qt::AlignVCenter, shownExpenseAmount(expense));
     painter->setPen(theme::mutedText);
     painter->drawText(
         QRect(card.right() - 30, card.top(), 22, card.height()), Qt::AlignCenter, QStringLiteral("⋮"));

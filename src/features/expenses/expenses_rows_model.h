@@ -20,7 +20,7 @@ public:
     explicit ExpensesRowsModel(QObject *parent = nullptr);
 
     QCoro::Task<void> load(ExpensesQuery query);
-    const backend::Record &rowAt(int row) const { return m_rows.at(row); }
+    const Expense &rowAt(int row) const { return m_rows.at(row); }
     bool loading() const { return m_loading; }
 
     int rowCount(const QModelIndex &parent = {}) const override;
@@ -35,7 +35,7 @@ private:
     QCoro::Task<void> loadNextPage();
 
     ExpensesQuery m_query;
-    backend::Records m_rows;
+    QList<Expense> m_rows;
     int m_generation = 0;
     bool m_loading = false;
     bool m_fetching = false;
@@ -43,9 +43,9 @@ private:
 };
 
 // What a row shows.
-QString shownExpenseCategory(const backend::Record &row); // "Other" when missing
-QString shownExpenseDate(const backend::Record &row); // the part before "T"
-QString shownExpenseAmount(const backend::Record &row); // "₹" and the amount as stored
+QString shownExpenseCategory(const Expense &expense); // "Other" when missing
+QString shownExpenseDate(const Expense &expense); // the part before "T"
+QString shownExpenseAmount(const Expense &expense); // "₹" and the amount, two decimals
 
 // One card: the category in bold, the mode pill, the note, the date and the
 // amount in red.

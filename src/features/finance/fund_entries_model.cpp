@@ -23,7 +23,7 @@ QCoro::Task<void> FundEntriesModel::load(QString companyId)
     QPointer<FundEntriesModel> self(this);
     std::optional<QList<FundEntry>> page;
     try {
-        auto pageTask = FundsService::entriesPage(companyId, 0, kPage);
+        auto pageTask = FundsService::entriesPage(companyId, std::nullopt, kPage);
         page = co_await pageTask;
     } catch (const std::exception &error) {
         logError(QStringLiteral("Error loading fund entries: "), errorText(error));
@@ -72,7 +72,10 @@ QCoro::Task<void> FundEntriesModel::loadNextPage()
     m_fetching = true;
     std::optional<QList<FundEntry>> page;
     try {
-        auto pageTask = FundsService::entriesPage(m_companyId, int(m_entries.size()), kPage);
+        std::optional<FundEntry> last;
+        if (!m_entries.isEmpty())
+            last = m_entries.last();
+        auto pageTask = FundsService::entriesPage(m_companyId, std::move(last), kPage);
         page = co_await pageTask;
     } catch (const std::exception &error) {
         logError(QStringLiteral("Error loading fund entries: "), errorText(error));

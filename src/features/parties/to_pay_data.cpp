@@ -29,7 +29,8 @@ QCoro::Task<ToPaySummary> fetchToPaySummary(QString companyId)
     co_return summary;
 }
 
-QCoro::Task<backend::Records> fetchToPayPage(QString companyId, QString search, int from, int count)
+QCoro::Task<backend::Records> fetchToPayPage(
+    QString companyId, QString search, paging::LastRow last, int count)
 {
     backend::Query query = toPayQuery(
         companyId, QStringLiteral("id, party_name, party_type, phone_number, address, balance, gstin"));
@@ -40,8 +41,11 @@ QCoro::Task<backend::Records> fetchToPayPage(QString companyId, QString search, 
             either.append({ column, backend::FilterOp::ILike, pattern, false, {} });
         query.anyOf(either);
     }
-    query.order(Parties::partyName, false, false).order(Parties::id, false);
-    query.range(from, from + count - 1);
+    // Z to A as the newest-first pages run on a date: a page seeks past the
+    // last name and id instead of counting past every earlier party.
+    paging::startAfterRow(query, Parties::partyName, last);
+    paging::orderNewestFirst(query, Parties::partyName);
+    query.limit(count);
     auto pageTask = query.execute();
     co_return co_await pageTask;
 }

@@ -2,6 +2,7 @@
 
 #include "backend/query.h"
 #include "core/money.h"
+#include "core/newest_first_pages.h"
 
 #include <QCoro/QCoroTask>
 #include <QString>
@@ -19,9 +20,10 @@ struct ToPaySummary
 
 QCoro::Task<ToPaySummary> fetchToPaySummary(QString companyId);
 
-// Rows from..from+count-1 of the listed parties whose name, phone or type
-// holds `search` (any case; empty matches all).
-QCoro::Task<backend::Records> fetchToPayPage(QString companyId, QString search, int from, int count);
+// `count` of the listed parties after `last` (from the first when none)
+// whose name, phone or type holds `search` (any case; empty matches all).
+QCoro::Task<backend::Records> fetchToPayPage(
+    QString companyId, QString search, paging::LastRow last, int count);
 
 // "3 parties", "1 party".
 QString toPayCountText(qint64 count);

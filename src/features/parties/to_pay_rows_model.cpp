@@ -29,7 +29,7 @@ QCoro::Task<void> ToPayRowsModel::load(QString companyId, QString search)
     Q_EMIT loadingChanged();
     std::optional<backend::Records> page;
     try {
-        auto pageTask = fetchToPayPage(companyId, search, 0, kPage);
+        auto pageTask = fetchToPayPage(companyId, search, std::nullopt, kPage);
         page = co_await pageTask;
     } catch (const std::exception &error) {
         logError(QStringLiteral("ToPayPartiesScreen fetch: "), errorText(error));
@@ -81,7 +81,7 @@ QCoro::Task<void> ToPayRowsModel::loadNextPage()
     m_fetching = true;
     std::optional<backend::Records> page;
     try {
-        auto pageTask = fetchToPayPage(m_companyId, m_search, int(m_rows.size()), kPage);
+        auto pageTask = fetchToPayPage(m_companyId, m_search, paging::lastRowOf(m_rows), kPage);
         page = co_await pageTask;
     } catch (const std::exception &error) {
         logError(QStringLiteral("ToPayPartiesScreen fetch: "), errorText(error));

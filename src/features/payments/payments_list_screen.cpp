@@ -2,6 +2,8 @@
 
 #include "backend/backend_client.h"
 #include "backend/realtime.h"
+#include "backend/schema/party_columns.h"
+#include "backend/schema/payment_columns.h"
 #include "core/app_globals.h"
 #include "core/debug_log.h"
 #include "core/number_format.h"
@@ -11,6 +13,7 @@
 #include "core/payments/payment_writes.h"
 #include "core/payments/payments_window.h"
 #include "core/period_presets.h"
+#include "core/permission_areas.h"
 #include "core/records/record_fields.h"
 #include "core/staff_permissions.h"
 #include "features/payments/payment_card_delegate.h"
@@ -42,6 +45,9 @@
 
 namespace sorvik {
 
+using Parties = backend::columns::Parties;
+using Payments = backend::columns::PartyPayments;
+
 namespace {
 
 const QString kNoRowsDeleted
@@ -56,13 +62,12 @@ QWidget *makePaymentOptionsSheet(const backend::Record &payment)
     layout->setContentsMargins(20, 20, 20, 20);
     const QString mode = payments::paymentModeOf(payment);
     const QString status = payments::paymentStatusOf(payment);
-    const QString note = records::textField(payment, QStringLiteral("note"));
+    const QString note = records::textField(payment, Payments::note);
     auto *summary = ui::coloured(payments::paymentPartyName(payment) + QLatin1Char('\n')
-            + (note.isEmpty() ? records::textField(payment, QStringLiteral("payment_type")) : note)
-            + QStringLiteral("\nDate: ") + records::datePart(payment, QStringLiteral("payment_date"))
+            + (note.isEmpty() ? records::textField(payment, Payments::paymentType) : note)
+            + QStringLiteral("\nDate: ") + records::datePart(payment, Payments::paymentDate)
             + QStringLiteral("  \u2022  ") + mode + QStringLiteral("  \u2022  ") + status
-            + QStringLiteral("\n\u20B9")
-            + fmt::asStored(records::numberField(payment, QStringLiteral("amount"))),
+            + QStringLiteral("\n\u20B9") + fmt::asStored(records::numberField(payment, Payments::amount)),
         payments::isPaymentIn(payment) ? ui::kGreen : ui::kRed, true);
     summary->setObjectName(QStringLiteral("paymentSummary"));
     layout->addWidget(summary);
@@ -76,7 +81,7 @@ QWidget *makePaymentOptionsSheet(const backend::Record &payment)
             [sheet, choice] { Navigator::instance().pop(sheet, choice); });
         return button;
     };
-    if (StaffPermissions::hasAccess(QStringLiteral("parties"), QStringLiteral("edit")))
+    if (StaffPermissions::hasAccess(permission_areas::kParties, QStringLiteral("edit")))
         addChoice(
             QStringLiteral("Edit Payment"), QStringLiteral("editPaymentButton"), QStringLiteral("edit"));
     if (payments::isPendingPayment(payment)
@@ -84,7 +89,7 @@ QWidget *makePaymentOptionsSheet(const backend::Record &payment)
         addChoice(QStringLiteral("Mark Completed"), QStringLiteral("markCompletedButton"),
             QStringLiteral("complete"));
     addChoice(QStringLiteral("Generate PDF"), QStringLiteral("generatePdfButton"), QStringLiteral("pdf"));
-    if (StaffPermissions::hasAccess(QStringLiteral("parties"), QStringLiteral("delete"))) {
+    if (StaffPermissions::hasAccess(permission_areas::kParties, QStringLiteral("delete"))) {
         QPushButton *remove = addChoice(QStringLiteral("Delete Payment"),
             QStringLiteral("deletePaymentButton"), QStringLiteral("delete"));
         theme::setRole(remove, "paymentsDelete");
@@ -261,7 +266,7 @@ QCoro::Task<void> PaymentsListScreen::fetchMore()
     request.range = periodRange(m_period, QDate::currentDate());
     request.pendingOnly = m_pendingOnly;
     request.search = m_search;
-    request.offset = m_model->rowCount();
+    request.last = paging::lastRowOf(m_model->rows());
     try {
         const backend::Records rows = co_await payments::loadPaymentsWindow(request);
         if (!stillShown(self) || generation != m_generation)
@@ -283,11 +288,10 @@ void PaymentsListScreen::subscribeRealtime()
     const QString companyId = *AppGlobals::currentCompanyId;
     m_channel = backend::backend().channel(QStringLiteral("payments_list_live_") + companyId);
     QPointer<PaymentsListScreen> self(this);
-    m_channel->on(QStringLiteral("party_payments"), QStringLiteral("company_id"), companyId,
-        [self](const backend::ChangeEvent &) {
-            if (stillShown(self))
-                self->fetchPayments();
-        });
+    m_channel->on(Payments::table, Payments::companyId, companyId, [self](const backend::ChangeEvent &) {
+        if (stillShown(self))
+            self->fetchPayments();
+    });
     m_channel->subscribe();
 }
 
@@ -309,7 +313,7 @@ QCoro::Task<void> PaymentsListScreen::showPaymentOptions(backend::Record payment
     if (!stillShown(self))
         co_return;
     if (choice == QLatin1String("edit"))
-        co_await openRecordPayment(records::textField(payment, QStringLiteral("id")));
+        co_await openRecordPayment(records::textField(payment, Payments::id));
     else if (choice == QLatin1String("complete"))
         co_await markPaymentCompleted(payment);
     else if (choice == QLatin1String("pdf"))
@@ -324,9 +328,8 @@ QCoro::Task<void> PaymentsListScreen::deletePayment(backend::Record payment, boo
     if (!confirmed) {
         auto confirmTask = ui::confirmDelete(QStringLiteral("Delete Payment?"),
             QStringLiteral("Delete payment of \u20B9")
-                + fmt::asStored(records::numberField(payment, QStringLiteral("amount")))
-                + QStringLiteral(" from ") + payments::paymentPartyName(payment)
-                + QStringLiteral("? This cannot be undone."));
+                + fmt::asStored(records::numberField(payment, Payments::amount)) + QStringLiteral(" from ")
+                + payments::paymentPartyName(payment) + QStringLiteral("? This cannot be undone."));
         confirmed = co_await confirmTask;
         if (!confirmed || !stillShown(self))
             co_return;
@@ -335,7 +338,7 @@ QCoro::Task<void> PaymentsListScreen::deletePayment(backend::Record payment, boo
         = showLoaderDialog(new DeleteLoader(QStringLiteral("Deleting payment...")));
     std::optional<QString> failure;
     try {
-        auto deleteTask = payments::deletePartyPayment(records::textField(payment, QStringLiteral("id")));
+        auto deleteTask = payments::deletePartyPayment(records::textField(payment, Payments::id));
         const std::optional<payments::PartyPayment> deleted = co_await deleteTask;
         if (!deleted)
             failure = QStringLiteral("Exception: ") + kNoRowsDeleted;
@@ -360,7 +363,7 @@ QCoro::Task<void> PaymentsListScreen::markPaymentCompleted(backend::Record payme
     QPointer<PaymentsListScreen> self(this);
     StepFailure failure;
     failure.logContext = QStringLiteral("Mark completed error: ");
-    auto completeTask = payments::markPaymentCompleted(records::textField(payment, QStringLiteral("id")));
+    auto completeTask = payments::markPaymentCompleted(records::textField(payment, Payments::id));
     const std::optional<payments::PartyPayment> done
         = co_await resultIfShown(this, std::move(completeTask), failure);
     if (!done || !stillShown(self))
@@ -372,7 +375,7 @@ QCoro::Task<void> PaymentsListScreen::markPaymentCompleted(backend::Record payme
 QCoro::Task<void> PaymentsListScreen::generatePaymentPdf(backend::Record payment)
 {
     QPointer<PaymentsListScreen> self(this);
-    const QString partyId = records::textField(payment, QStringLiteral("party_id"));
+    const QString partyId = records::textField(payment, Payments::partyId);
     // The balance kept with the payment; payments saved before it was kept
     // print today's.
     const std::optional<Money> kept = records::optionalMoneyField(payment, payments::kBalanceAfterColumn);
@@ -380,12 +383,12 @@ QCoro::Task<void> PaymentsListScreen::generatePaymentPdf(backend::Record payment
     if (!kept && !partyId.isEmpty()) {
         try {
             const std::optional<backend::Record> party = co_await backend::backend()
-                                                             .from(QStringLiteral("parties"))
-                                                             .select(QStringLiteral("balance"))
-                                                             .eq(QStringLiteral("id"), partyId)
+                                                             .from(Parties::table)
+                                                             .select(Parties::balance)
+                                                             .eq(Parties::id, partyId)
                                                              .maybeSingle();
             if (party)
-                balance = records::optionalMoneyField(*party, QStringLiteral("balance")).value_or(Money());
+                balance = records::optionalMoneyField(*party, Parties::balance).value_or(Money());
         } catch (const std::exception &error) {
             logError(QStringLiteral("Receipt balance: "), describeError(error));
             co_return; // no document, no message
@@ -393,14 +396,13 @@ QCoro::Task<void> PaymentsListScreen::generatePaymentPdf(backend::Record payment
     }
     if (!stillShown(self))
         co_return;
-    const std::optional<Money> amount = records::optionalMoneyField(payment, QStringLiteral("amount"));
+    const std::optional<Money> amount = records::optionalMoneyField(payment, Payments::amount);
     const QString type
-        = records::optionalTextField(payment, QStringLiteral("payment_type")).value_or(payments::kPaymentIn);
+        = records::optionalTextField(payment, Payments::paymentType).value_or(payments::kPaymentIn);
     auto pdfTask = pdf::PdfGenerator::generatePaymentReceiptPdf(this,
-        records::optionalTextField(payment, QStringLiteral("note")), partyId,
-        payments::paymentPartyName(payment), records::textField(payment, QStringLiteral("payment_date")),
-        amount.value_or(Money()), balance, payments::paymentModeOf(payment), type,
-        records::optionalTextField(payment, QStringLiteral("receipt_number")));
+        records::optionalTextField(payment, Payments::note), partyId, payments::paymentPartyName(payment),
+        records::textField(payment, Payments::paymentDate), amount.value_or(Money()), balance,
+        payments::paymentModeOf(payment), type, records::optionalTextField(payment, Payments::receiptNumber));
     co_await pdfTask;
 }
 

@@ -1,6 +1,8 @@
 #include "features/payments/record_payment_screen.h"
 
 #include "backend/backend_client.h"
+#include "backend/schema/party_columns.h"
+#include "backend/schema/payment_columns.h"
 #include "backend/schema/text_lengths.h"
 #include "core/app_globals.h"
 #include "core/debug_log.h"
@@ -40,6 +42,9 @@
 
 namespace sorvik {
 
+using Parties = backend::columns::Parties;
+using Payments = backend::columns::PartyPayments;
+
 namespace {
 
 constexpr int kOfferNameRole = Qt::UserRole + 1;
@@ -54,10 +59,10 @@ DateBounds paymentDateBounds()
 QCoro::Task<QList<QJsonObject>> loadPaymentParties(QString companyId)
 {
     const backend::Records rows = co_await backend::backend()
-                                      .from(QStringLiteral("parties"))
+                                      .from(Parties::table)
                                       .select(QStringLiteral("id, party_name, party_type, balance"))
-                                      .eq(QStringLiteral("company_id"), companyId)
-                                      .order(QStringLiteral("party_name"), false, false)
+                                      .eq(Parties::companyId, companyId)
+                                      .order(Parties::partyName, false, false)
                                       .execute();
     co_return QList<QJsonObject>(rows.begin(), rows.end());
 }
@@ -65,7 +70,7 @@ QCoro::Task<QList<QJsonObject>> loadPaymentParties(QString companyId)
 QCoro::Task<std::optional<QJsonObject>> loadStoredPayment(QString paymentId)
 {
     co_return co_await backend::backend()
-        .from(QStringLiteral("party_payments"))
+        .from(Payments::table)
         .select(QStringLiteral("*, parties(id, party_name, party_type, balance)"))
         .eq(QStringLiteral("id"), paymentId)
         .maybeSingle();
@@ -232,7 +237,7 @@ void RecordPaymentScreen::chooseParty(const QString &partyId)
     for (const QJsonObject &party : std::as_const(m_state.parties)) {
         if (records::textField(party, QStringLiteral("id")) == partyId) {
             m_state.party = party;
-            m_partyField->setText(records::textField(party, QStringLiteral("party_name")));
+            m_partyField->setText(records::textField(party, Parties::partyName));
         }
     }
 }
@@ -241,7 +246,7 @@ void RecordPaymentScreen::refreshOffers()
 {
     m_offers->clear();
     for (const QJsonObject &party : std::as_const(m_state.parties)) {
-        const QString name = records::textField(party, QStringLiteral("party_name"));
+        const QString name = records::textField(party, Parties::partyName);
         auto *entry = new QStandardItem(
             name + QStringLiteral("   ") + balances::pickerBalanceText(balances::partyBalance(party)));
         entry->setData(name, kOfferNameRole);
@@ -334,7 +339,7 @@ QCoro::Task<void> RecordPaymentScreen::loadPaymentForEdit()
         std::optional<QString> proposed;
         if (receipt.isEmpty()) {
             receipt = co_await payments::PaymentReceiptNumberService::generateNextReceiptNumber(
-                records::textField(*row, QStringLiteral("company_id")));
+                records::textField(*row, Payments::companyId));
             proposed = receipt;
         }
         if (!stillShown(self))
@@ -342,8 +347,7 @@ QCoro::Task<void> RecordPaymentScreen::loadPaymentForEdit()
         m_state.takeStored(*row);
         m_state.receipt = receipt;
         m_state.proposedReceipt = proposed;
-        m_partyField->setText(records::textField(
-            row->value(QStringLiteral("parties")).toObject(), QStringLiteral("party_name")));
+        m_partyField->setText(records::textField(row->value(Parties::table).toObject(), Parties::partyName));
     } catch (const std::exception &error) {
         StepFailure failure;
         failure.logContext = QStringLiteral("Error loading payment for edit: ");
@@ -376,8 +380,7 @@ QCoro::Task<void> RecordPaymentScreen::savePayment(bool withReceipt)
         co_return;
     }
     const payments::PaymentDraft draft = std::get<payments::PaymentDraft>(read);
-    const std::optional<QString> partyName
-        = records::optionalTextField(*m_state.party, QStringLiteral("party_name"));
+    const std::optional<QString> partyName = records::optionalTextField(*m_state.party, Parties::partyName);
     QPointer<RecordPaymentScreen> self(this);
     setBusy(true);
     StepFailure failure;

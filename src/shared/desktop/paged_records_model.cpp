@@ -23,7 +23,7 @@ QCoro::Task<void> PagedRecordsModel::load(PageRead read)
     const int generation = ++m_generation;
     QPointer<PagedRecordsModel> self(this);
     m_loadingMore = false;
-    auto pageTask = read(0, m_firstPage);
+    auto pageTask = read(std::nullopt, m_firstPage);
     backend::Records rows = co_await pageTask;
     if (!self || generation != m_generation)
         co_return;
@@ -78,7 +78,7 @@ QCoro::Task<void> PagedRecordsModel::loadNextPage()
     m_loadingMore = true;
     std::optional<backend::Records> page;
     try {
-        auto pageTask = m_read(int(m_rows.size()), m_nextPage);
+        auto pageTask = m_read(paging::lastRowOf(m_rows), m_nextPage);
         page = co_await pageTask;
     } catch (const std::exception &error) {
         logError(m_failureLog, errorText(error));

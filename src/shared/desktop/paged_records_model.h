@@ -1,6 +1,7 @@
 #pragma once
 
 #include "backend/query.h"
+#include "core/newest_first_pages.h"
 
 #include <QAbstractListModel>
 
@@ -18,8 +19,9 @@ class PagedRecordsModel : public QAbstractListModel
 {
     Q_OBJECT
 public:
-    // Rows from..from+count-1 of one filtered, ordered read.
-    using PageRead = std::function<QCoro::Task<backend::Records>(int from, int count)>;
+    // `count` rows of one filtered, ordered read after its row `last` (from
+    // the first row when none).
+    using PageRead = std::function<QCoro::Task<backend::Records>(paging::LastRow last, int count)>;
     struct RowTexts
     {
         std::function<QString(const backend::Record &)> title;

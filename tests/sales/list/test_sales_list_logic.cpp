@@ -51,11 +51,12 @@ void TestSalesListLogic::thisMonthCoversItsLastMillisecond()
 
     const SalesFilter thisMonth
         = awaitOrFail(salesFilterFor(env.companyId(), "This Month", today, {}), "filter");
-    const backend::Records month = awaitOrFail(fetchSalesPage(thisMonth, 0, kSalesFirstPage), "read");
+    const backend::Records month
+        = awaitOrFail(fetchSalesPage(thisMonth, std::nullopt, kSalesFirstPage), "read");
     QCOMPARE(numbersOf(month, "bill_number"), QStringList({ "INV-2", "INV-1" }));
 
     const SalesFilter allTime = awaitOrFail(salesFilterFor(env.companyId(), "All Time", today, {}), "filter");
-    const backend::Records all = awaitOrFail(fetchSalesPage(allTime, 0, kSalesFirstPage), "read");
+    const backend::Records all = awaitOrFail(fetchSalesPage(allTime, std::nullopt, kSalesFirstPage), "read");
     QCOMPARE(numbersOf(all, "bill_number"), QStringList({ "INV-3", "INV-2", "INV-1", "INV-4" }));
     const SalesSummary summary = awaitOrFail(fetchSalesSummary(allTime), "summary");
     QCOMPARE(summary.total, Money::fromRupees(100));
@@ -85,8 +86,9 @@ void TestSalesListLogic::pagesFollowOnAndTheSummaryCoversThemAll()
     const SalesFilter filter
         = awaitOrFail(salesFilterFor(env.companyId(), "All Time", QDate(2025, 1, 1), {}), "filter");
     backend::Records paged;
-    for (int from = 0;; from += 8) {
-        const backend::Records page = awaitOrFail(fetchSalesPage(filter, from, 8), "page");
+    for (;;) {
+        const paging::LastRow last = paging::lastRowOf(paged);
+        const backend::Records page = awaitOrFail(fetchSalesPage(filter, last, 8), "page");
         paged += page;
         if (page.size() < 8)
             break;
@@ -184,7 +186,7 @@ void TestSalesListLogic::searchMatchesNumberOrCustomer()
     env.sale("INV-101", "2025-03-03T10:00:00.000", 10);
     const SalesFilter filter
         = awaitOrFail(salesFilterFor(env.companyId(), "All Time", QDate(2025, 6, 1), search), "filter");
-    const backend::Records rows = awaitOrFail(fetchSalesPage(filter, 0, kSalesFirstPage), "read");
+    const backend::Records rows = awaitOrFail(fetchSalesPage(filter, std::nullopt, kSalesFirstPage), "read");
     QCOMPARE(numbersOf(rows, "bill_number"), shown);
     QCOMPARE(awaitOrFail(fetchSalesSummary(filter), "summary").count, qint64(shown.size()));
     if (search.isEmpty()) {

@@ -288,7 +288,7 @@ void TestSalesReturnLogic::creditNoteFilters()
     const CreditNoteFilter filter
         = awaitOrFail(creditNoteFilterFor(env.companyId(), search, chosen), "filter");
     const backend::Records filtered
-        = awaitOrFail(fetchSalesReturnsPage(filter, 0, kCreditNotesFirstPage), "read");
+        = awaitOrFail(fetchSalesReturnsPage(filter, std::nullopt, kCreditNotesFirstPage), "read");
     QCOMPARE(numbersOf(filtered, "return_number"), shown);
     // The count and total come from the backend's sums, yet equal the rows'.
     const CreditNotesSummary summary = awaitOrFail(fetchSalesReturnsSummary(filter), "summary");
@@ -323,8 +323,9 @@ void TestSalesReturnLogic::creditNotePagesFollowOn()
     }
     const CreditNoteFilter filter = awaitOrFail(creditNoteFilterFor(env.companyId(), {}, 3), "filter");
     backend::Records paged;
-    for (int from = 0;; from += 2) {
-        const backend::Records page = awaitOrFail(fetchSalesReturnsPage(filter, from, 2), "page");
+    for (;;) {
+        const paging::LastRow last = paging::lastRowOf(paged);
+        const backend::Records page = awaitOrFail(fetchSalesReturnsPage(filter, last, 2), "page");
         paged += page;
         if (page.size() < 2)
             break;

@@ -29,9 +29,9 @@ QCoro::Task<PurchaseFilter> purchaseFilterFor(QString companyId, QString period,
     return documents::withPartiesNamed(filter);
 }
 
-QCoro::Task<backend::Records> fetchPurchasePage(PurchaseFilter filter, int from, int count)
+QCoro::Task<backend::Records> fetchPurchasePage(PurchaseFilter filter, paging::LastRow last, int count)
 {
-    return documents::fetchListPage(purchaseSource(), std::move(filter), from, count);
+    return documents::fetchListPage(purchaseSource(), std::move(filter), std::move(last), count);
 }
 
 QCoro::Task<PurchaseSummary> fetchPurchaseSummary(PurchaseFilter filter)

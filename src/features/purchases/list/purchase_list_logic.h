@@ -29,9 +29,9 @@ QCoro::Task<PurchaseFilter> purchaseFilterFor(QString companyId, QString period,
 inline constexpr int kPurchaseFirstPage = 50;
 inline constexpr int kPurchaseNextPage = 100;
 
-// Rows from..from+count-1 of the filter's bills, newest bill date first (a
+// `count` of the filter's bills after `last`, newest bill date first (a
 // bill without a date last), the supplier's name embedded. Throws BackendError.
-QCoro::Task<backend::Records> fetchPurchasePage(PurchaseFilter filter, int from, int count);
+QCoro::Task<backend::Records> fetchPurchasePage(PurchaseFilter filter, paging::LastRow last, int count);
 
 using PurchaseSummary = documents::ListSummary;
 // How many bills the filter keeps and their total. Throws BackendError.

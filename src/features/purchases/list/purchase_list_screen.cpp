@@ -79,7 +79,8 @@ QCoro::Task<ui::DocumentListRead> readPurchases(
     auto filterTask = purchaseFilterFor(companyId, period, today, search);
     const PurchaseFilter filter = co_await filterTask;
     co_return ui::DocumentListRead {
-        [filter](int from, int count) { return fetchPurchasePage(filter, from, count); },
+        [filter](
+            paging::LastRow last, int count) { return fetchPurchasePage(filter, std::move(last), count); },
         [filter] { return fetchPurchaseSummary(filter); },
     };
 }

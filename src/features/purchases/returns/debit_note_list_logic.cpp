@@ -23,9 +23,9 @@ QCoro::Task<DebitNoteFilter> debitNoteFilterFor(QString companyId, QString searc
     return documents::withPartiesNamed({ companyId, std::nullopt, std::nullopt, month, search, {} });
 }
 
-QCoro::Task<backend::Records> fetchDebitNotePage(DebitNoteFilter filter, int from, int count)
+QCoro::Task<backend::Records> fetchDebitNotePage(DebitNoteFilter filter, paging::LastRow last, int count)
 {
-    return documents::fetchListPage(debitNotesSource(), std::move(filter), from, count);
+    return documents::fetchListPage(debitNotesSource(), std::move(filter), std::move(last), count);
 }
 
 QCoro::Task<DebitNoteSummary> fetchDebitNoteSummary(DebitNoteFilter filter)

@@ -27,9 +27,9 @@ QCoro::Task<DebitNoteFilter> debitNoteFilterFor(QString companyId, QString searc
 inline constexpr int kDebitNoteFirstPage = 50;
 inline constexpr int kDebitNoteNextPage = 100;
 
-// Notes from..from+count-1, newest return date first (undated last), the
+// `count` notes after `last`, newest return date first (undated last), the
 // supplier's name embedded. Throws BackendError.
-QCoro::Task<backend::Records> fetchDebitNotePage(DebitNoteFilter filter, int from, int count);
+QCoro::Task<backend::Records> fetchDebitNotePage(DebitNoteFilter filter, paging::LastRow last, int count);
 
 using DebitNoteSummary = documents::ListSummary;
 QCoro::Task<DebitNoteSummary> fetchDebitNoteSummary(DebitNoteFilter filter);

@@ -67,7 +67,8 @@ QCoro::Task<ui::DocumentListRead> readDebitNotes(QString companyId, QString sear
     auto filterTask = debitNoteFilterFor(companyId, search, month);
     const DebitNoteFilter filter = co_await filterTask;
     co_return ui::DocumentListRead {
-        [filter](int from, int count) { return fetchDebitNotePage(filter, from, count); },
+        [filter](
+            paging::LastRow last, int count) { return fetchDebitNotePage(filter, std::move(last), count); },
         [filter] { return fetchDebitNoteSummary(filter); },
     };
 }

@@ -37,9 +37,9 @@ QCoro::Task<SalesFilter> salesFilterFor(QString companyId, QString period, QDate
     return documents::withPartiesNamed({ companyId, bounds.start, bounds.end, std::nullopt, search, {} });
 }
 
-QCoro::Task<backend::Records> fetchSalesPage(SalesFilter filter, int from, int count)
+QCoro::Task<backend::Records> fetchSalesPage(SalesFilter filter, paging::LastRow last, int count)
 {
-    return documents::fetchListPage(salesSource(), std::move(filter), from, count);
+    return documents::fetchListPage(salesSource(), std::move(filter), std::move(last), count);
 }
 
 QCoro::Task<SalesSummary> fetchSalesSummary(SalesFilter filter)

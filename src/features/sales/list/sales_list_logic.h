@@ -39,10 +39,10 @@ QCoro::Task<SalesFilter> salesFilterFor(QString companyId, QString period, QDate
 inline constexpr int kSalesFirstPage = 50;
 inline constexpr int kSalesNextPage = 100;
 
-// Rows from..from+count-1 of the filter's invoices, newest bill date first
+// `count` of the filter's invoices after `last`, newest bill date first
 // (an invoice without a date last), with the customer's name embedded.
 // Throws BackendError.
-QCoro::Task<backend::Records> fetchSalesPage(SalesFilter filter, int from, int count);
+QCoro::Task<backend::Records> fetchSalesPage(SalesFilter filter, paging::LastRow last, int count);
 
 // How many invoices the filter keeps and their total, from the backend's
 // aggregates without reading the rows. Throws BackendError.

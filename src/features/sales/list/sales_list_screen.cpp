@@ -88,7 +88,7 @@ QCoro::Task<ui::DocumentListRead> readSales(QString companyId, QString period, Q
     auto filterTask = salesFilterFor(companyId, period, today, search);
     const SalesFilter filter = co_await filterTask;
     co_return ui::DocumentListRead {
-        [filter](int from, int count) { return fetchSalesPage(filter, from, count); },
+        [filter](paging::LastRow last, int count) { return fetchSalesPage(filter, std::move(last), count); },
         [filter] { return fetchSalesSummary(filter); },
     };
 }

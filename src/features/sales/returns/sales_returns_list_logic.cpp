@@ -14,7 +14,7 @@ documents::ListSource creditNotesSource()
 {
     // Undated notes keep the backend's own place in the order.
     return { CreditNoteListColumns::table, CreditNoteListColumns::returnDate,
-        CreditNoteListColumns::returnNumber, false };
+        CreditNoteListColumns::returnNumber, paging::Undated::First };
 }
 
 } // namespace
@@ -24,9 +24,9 @@ QCoro::Task<CreditNoteFilter> creditNoteFilterFor(QString companyId, QString sea
     return documents::withPartiesNamed({ companyId, std::nullopt, std::nullopt, month, search, {} });
 }
 
-QCoro::Task<backend::Records> fetchSalesReturnsPage(CreditNoteFilter filter, int from, int count)
+QCoro::Task<backend::Records> fetchSalesReturnsPage(CreditNoteFilter filter, paging::LastRow last, int count)
 {
-    return documents::fetchListPage(creditNotesSource(), std::move(filter), from, count);
+    return documents::fetchListPage(creditNotesSource(), std::move(filter), std::move(last), count);
 }
 
 QCoro::Task<CreditNotesSummary> fetchSalesReturnsSummary(CreditNoteFilter filter)

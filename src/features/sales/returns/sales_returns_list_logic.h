@@ -30,9 +30,9 @@ QCoro::Task<CreditNoteFilter> creditNoteFilterFor(
 inline constexpr int kCreditNotesFirstPage = 50;
 inline constexpr int kCreditNotesNextPage = 100;
 
-// Notes from..from+count-1 of the filter's, newest return date first, with
+// `count` of the filter's notes after `last`, newest return date first, with
 // the customer's name embedded. Throws BackendError.
-QCoro::Task<backend::Records> fetchSalesReturnsPage(CreditNoteFilter filter, int from, int count);
+QCoro::Task<backend::Records> fetchSalesReturnsPage(CreditNoteFilter filter, paging::LastRow last, int count);
 
 // How many notes the filter keeps and their total, from the backend's
 // aggregates without reading the rows. Throws BackendError.

@@ -48,7 +48,9 @@ QCoro::Task<ui::DocumentListRead> readCreditNotes(QString companyId, QString sea
     auto filterTask = creditNoteFilterFor(companyId, search, month);
     const CreditNoteFilter filter = co_await filterTask;
     co_return ui::DocumentListRead {
-        [filter](int from, int count) { return fetchSalesReturnsPage(filter, from, count); },
+        [filter](paging::LastRow last, int count) {
+            return fetchSalesReturnsPage(filter, std::move(last), count);
+        },
         [filter] { return fetchSalesReturnsSummary(filter); },
     };
 }
