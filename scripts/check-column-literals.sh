@@ -32,7 +32,6 @@ ALLOWED = (
     "src/features/inventory/item_edit_forms.cpp",
     "src/features/inventory/item_edit_forms.h",
     "src/features/inventory/item_import_rows.cpp",
-    "src/features/inventory/item_import_save.cpp",
     "src/features/inventory/product_export.cpp",
     "src/features/inventory/product_row_view.cpp",
     "src/features/parties/ledger_party_edit_sheet.cpp",
