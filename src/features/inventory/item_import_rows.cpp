@@ -87,9 +87,8 @@ bool names(ImportField field, const QString &h, const QStringList &words)
     case ImportField::PurchasePrice:
         return isOneOf(h, "purchaseprice buyprice costprice cost rate");
     case ImportField::CurrentStock:
-        return isOneOf(h,
-                   "openingstock currentstock currentstockquantity openingstockquantity stockquantity qty "
-                   "quantity")
+        return isOneOf(h, "qty quantity openingstock currentstock stockquantity")
+            || isOneOf(h, "currentstockquantity openingstockquantity")
             || (h.contains(QLatin1String("stock"))
                 && (h.contains(QLatin1String("current")) || h.contains(QLatin1String("opening"))));
     case ImportField::BatchNo:
