@@ -23,23 +23,6 @@ ALLOWED = (
     "src/features/dashboard/dashboard_cards.cpp",
     "src/features/dashboard/dashboard_data_loader.cpp",
     "src/features/dashboard/dashboard_targets.cpp",
-    "src/features/inventory/add_item_form.cpp",
-    "src/features/inventory/batch_edit_sheet.cpp",
-    "src/features/inventory/edit_item_screen.cpp",
-    "src/features/inventory/item_edit_forms.cpp",
-    "src/features/inventory/item_edit_forms.h",
-    "src/features/inventory/item_import_rows.cpp",
-    "src/features/inventory/item_import_save.cpp",
-    "src/features/inventory/product_export.cpp",
-    "src/features/inventory/product_row_view.cpp",
-    "src/features/parties/ledger_party_edit_sheet.cpp",
-    "src/features/parties/ledger_payment_save.cpp",
-    "src/features/parties/ledger_payment_sheet.cpp",
-    "src/features/parties/parties_screen.cpp",
-    "src/features/parties/party_form_state.cpp",
-    "src/features/parties/party_ledger_data.cpp",
-    "src/features/parties/party_ledger_screen.cpp",
-    "src/features/parties/party_options_sheet.cpp",
 )
 
 literal = re.compile(r'"((?:\\.|[^"\\\n])*)"')

@@ -18,3 +18,8 @@ public:
 namespace sorvik {
 using ::StaffPermissions;
 }
+
+// Areas of the permission map, where a screen names one in several places.
+namespace sorvik::permissionAreas {
+inline const QString parties = QStringLiteral("parties");
+}

@@ -990,6 +990,16 @@ private Q_SLOTS:
         QCOMPARE(row.value("unit").toString(), QString("dozen"));
         QCOMPARE(row.value("hsn_code").toString(), QString("0406"));
 
+        // No code stored: the field starts empty and the save stores none, never "-".
+        const QString salt = db.insert("items",
+            { { "company_id", db.companyId() }, { "name", "Salt" }, { "weight", 1 }, { "unit", "kg" } });
+        auto *plain = new EditItemScreen(db.row("items", salt));
+        QCoro::Task<QVariant> plainClosing = window.navigator().push(plain);
+        QCOMPARE(plain->findChild<QLineEdit *>("hsnField")->text(), QString());
+        test::await(plain->saveMasterItem());
+        QCOMPARE(test::await(std::move(plainClosing)), QVariant(true));
+        QCOMPARE(db.row("items", salt).value("hsn_code").toString(), QString());
+
         // An older row keeps its code under "hsn": shown, and written back there.
         EditItemScreen older(Record { { "id", "x" }, { "name", "Ghee" }, { "hsn", "0405" } });
         QCOMPARE(older.findChild<QLineEdit *>("hsnField")->text(), QString("0405"));

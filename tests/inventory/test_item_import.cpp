@@ -383,7 +383,10 @@ private Q_SLOTS:
     void aNameAlreadyHeldIsListedNotDuplicated()
     {
         test::InventoryTestBackend db;
-        test::await(importItem(productRow("Paracetamol 650", "5"), ItemImportOptions {}, db.companyId()));
+        QCOMPARE(
+            test::await(importItem(productRow("Paracetamol 650", "5"), ItemImportOptions {}, db.companyId()))
+                .kind,
+            ItemImportResult::Kind::Made);
         const QList<ItemImportRow> rows { productRow("paracetamol 650", "3"),
             productRow("Cetirizine_10", "2"), productRow("CETIRIZINE_10", "1"), productRow("Cetirizine%10") };
         const ItemImportOutcome outcome = test::await(importItems(rows, ItemImportOptions {}));
@@ -423,6 +426,7 @@ private Q_SLOTS:
             QCOMPARE(batches[0].value("batch_no").toString(), QStringLiteral("B%1").arg(n));
             QCOMPARE(batches[0].value("batch_stock").toDouble(), double(n));
             QCOMPARE(batches[0].value("purchase_price").toDouble(), 10.5);
+            QCOMPARE(item.value("purchase_price").toDouble(), 10.5); // as Add Product keeps it
             QCOMPARE(batches[0].value("expiry_date").toString(), expiryMonthIso(QDate(2027, 3, 1)));
             QCOMPARE(item.value("current_stock").toDouble(), double(n));
             QCOMPARE(item.value("company_id").toString(), db.companyId());
@@ -462,7 +466,7 @@ private Q_SLOTS:
         QFETCH(double, batchStock);
         QFETCH(double, itemStock);
         test::InventoryTestBackend db;
-        const QString id = test::await(importItem(row, options, db.companyId()));
+        const QString id = test::await(importItem(row, options, db.companyId())).itemId;
         const Record item = db.maybeRow("items", id).value_or(Record());
         QCOMPARE(item.value("current_stock").toDouble(), itemStock);
         const Records batches = db.rows("batches", "item_id", id);
@@ -587,7 +591,7 @@ private Q_SLOTS:
         QCOMPARE(window.overlay<ConfirmDialog>()->findChild<QLabel *>("confirmText")->text(),
             QStringLiteral(
                 "Import 10 products into your inventory?\n\nA product whose name is already in your "
-                "inventory is not imported again."));
+                "inventory is not added a second time."));
         window.overlay<ConfirmDialog>()->findChild<QPushButton *>("confirmActionButton")->click();
         QTRY_VERIFY_WITH_TIMEOUT(
             window.overlay<QDialog>() && window.overlay<QDialog>()->objectName() == "importResultDialog",
@@ -601,6 +605,107 @@ private Q_SLOTS:
         QCOMPARE(test::await(std::move(closing)), QVariant(true));
         QCOMPARE(db.rows("items").size(), 9);
         QCOMPARE(db.rows("batches").size(), 9);
+    }
+
+    // Rows naming a product already held (or an earlier row): asked once,
+    // their stock goes to that product as a batch through its stock, or
+    // they are kept out and listed; never a second product.
+    void aNameAlreadyHeldIsAskedOnce_data()
+    {
+        QTest::addColumn<QString>("button");
+        QTest::addColumn<QStringList>("paracetamol"); // its batches, "number=stock"
+        QTest::addColumn<double>("paracetamolStock");
+        QTest::addColumn<QStringList>("cetirizine");
+        QTest::addColumn<QString>("added");
+        QTest::addColumn<QString>("keptOut");
+        QTest::newRow("Add Stock") << "confirmActionButton" << QStringList { "OPENING=5", "PCM-9=20" } << 25.0
+                                   << QStringList { "CT-1=4", "CT-2=6" }
+                                   << "Stock added to 2 products already in your inventory: paracetamol "
+                                      "650, CETIRIZINE 10"
+                                   << "1 product is already in your inventory and not imported: "
+                                      "Paracetamol 650";
+        QTest::newRow("Keep Out") << "confirmCancelButton" << QStringList {} << 5.0
+                                  << QStringList { "CT-1=4" } << "<missing>"
+                                  << "3 products are already in your inventory and not imported: "
+                                     "paracetamol 650, CETIRIZINE 10, Paracetamol 650";
+    }
+    void aNameAlreadyHeldIsAskedOnce()
+    {
+        QFETCH(QString, button);
+        QFETCH(QStringList, paracetamol);
+        QFETCH(double, paracetamolStock);
+        QFETCH(QStringList, cetirizine);
+        QFETCH(QString, added);
+        QFETCH(QString, keptOut);
+        test::InventoryTestBackend db;
+        test::TestWindow window;
+        const QString held = db.insert("items",
+            { { "company_id", db.companyId() }, { "name", "Paracetamol 650" }, { "current_stock", 5 },
+                { "purchase_price", 1.1 } });
+        QList<QVariantList> sheet { { QStringLiteral("Name"), QStringLiteral("Category"),
+            QStringLiteral("HSN"), QStringLiteral("GST"), QStringLiteral("Sale Price"), QStringLiteral("MRP"),
+            QStringLiteral("Opening Stock"), QStringLiteral("Batch No"), QStringLiteral("Expiry"),
+            QStringLiteral("Purchase Price") } };
+        const auto line = [](const char *name, double stock, const char *batch, QVariant expiry = {},
+                              QVariant price = {}) {
+            return QVariantList { QString::fromUtf8(name), {}, {}, {}, {}, {}, stock,
+                batch ? QVariant(QString::fromUtf8(batch)) : QVariant(), expiry, price };
+        };
+        sheet << line("paracetamol 650", 20, "PCM-9", QStringLiteral("6/27"), 1.25)
+              << line("Cetirizine 10", 4, "CT-1") << line("CETIRIZINE 10", 6, "CT-2")
+              << line("Paracetamol 650", 0, nullptr, {}, QStringLiteral("x"))
+              << line("Paracetamol 650 ", 0, nullptr);
+        PickedFile picked(test::xlsxWorkbook(sheet));
+        auto *pushed = new BulkImportScreen;
+        QCoro::Task<QVariant> closing = window.navigator().push(pushed);
+        test::await(pushed->pickAndParseExcel());
+        QCOMPARE(pushed->rowsModel().validRows().size(), 4); // the unreadable price stays out
+
+        QCoro::Task<void> importing = pushed->importRows();
+        QTRY_VERIFY_WITH_TIMEOUT(window.overlay<ConfirmDialog>(), 30000);
+        window.overlay<ConfirmDialog>()->findChild<QPushButton *>("confirmActionButton")->click();
+        QTRY_VERIFY_WITH_TIMEOUT(window.overlay<ConfirmDialog>()
+                && window.overlay<ConfirmDialog>()->windowTitle() == "Already in Inventory",
+            30000);
+        ConfirmDialog *asked = window.overlay<ConfirmDialog>();
+        QCOMPARE(asked->findChild<QLabel *>("confirmText")->text(),
+            QStringLiteral("3 products are already in your inventory: paracetamol 650, CETIRIZINE 10, "
+                           "Paracetamol 650\n\nAdd their stock to the existing products as a new batch, "
+                           "or keep these rows out of the import?"));
+        QCOMPARE(asked->findChild<QPushButton *>("confirmCancelButton")->text(), QStringLiteral("Keep Out"));
+        asked->findChild<QPushButton *>(button)->click();
+        QTRY_VERIFY_WITH_TIMEOUT(
+            window.overlay<QDialog>() && window.overlay<QDialog>()->objectName() == "importResultDialog",
+            30000);
+        QDialog *result = window.overlay<QDialog>();
+        QCOMPARE(labelText(result, "importedText"), QStringLiteral("1 product imported successfully!"));
+        QCOMPARE(labelText(result, "stockAddedText"), added);
+        QCOMPARE(labelText(result, "existingText"), keptOut);
+        window.navigator().closeTopmost();
+        test::await(std::move(importing));
+        QCOMPARE(test::await(std::move(closing)), QVariant(true));
+
+        const auto batchesOf = [&db](const QString &item) {
+            QStringList out;
+            for (const Record &row : db.rows("batches", "item_id", item))
+                out << QStringLiteral("%1=%2")
+                           .arg(row.value("batch_no").toString())
+                           .arg(row.value("batch_stock").toDouble());
+            out.sort();
+            return out;
+        };
+        QCOMPARE(db.rows("items").size(), 2);
+        QCOMPARE(batchesOf(held), paracetamol);
+        QCOMPARE(db.number("items", held, "current_stock"), paracetamolStock);
+        for (const Record &batch : db.rows("batches", "batch_no", "PCM-9")) {
+            QCOMPARE(batch.value("expiry_date").toString(), expiryMonthIso(QDate(2027, 6, 1)));
+            QCOMPARE(batch.value("purchase_price").toDouble(), 1.25);
+        }
+        for (const Record &batch : db.rows("batches", "batch_no", "OPENING"))
+            QCOMPARE(batch.value("purchase_price").toDouble(), 1.1);
+        const Records cetirizines = db.rows("items", "name", "Cetirizine 10");
+        QCOMPARE(cetirizines.size(), 1);
+        QCOMPARE(batchesOf(cetirizines[0].value("id").toString()), cetirizine);
     }
 
     void pluralFormsAsShown()

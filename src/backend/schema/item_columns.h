@@ -30,6 +30,10 @@ struct Items
     static inline const QString currentStock = QStringLiteral("current_stock");
     static inline const QString minimumStockQuantity = QStringLiteral("minimum_stock_quantity");
     static inline const QString createdAt = QStringLiteral("created_at");
+    // Read by the product export when a row carries them; no table declares
+    // them and nothing here writes them.
+    static inline const QString batchNumber = QStringLiteral("batch_number");
+    static inline const QString expiryDate = QStringLiteral("expiry_date");
 };
 
 // `batches`: one batch of an item; it goes with its item.

@@ -4,6 +4,7 @@
 
 #include "backend/backend_client.h"
 #include "backend/schema/item_columns.h"
+#include "core/opening_batch.h"
 #include "core/stock_movements.h"
 
 #include <memory>
@@ -32,6 +33,16 @@ QCoro::Task<QString> insertItemWithBatches(
     }
     co_await stock::settleItemStock(tx, itemId);
     co_return itemId;
+}
+
+QCoro::Task<QString> addBatchToItem(backend::Transaction &tx, QString itemId, backend::Record batch)
+{
+    co_await stock::keepStockOutsideBatches(tx, itemId);
+    batch.insert(Batches::itemId, itemId);
+    const backend::Record inserted
+        = co_await tx.from(Batches::table).insert(batch).select(Batches::id).single();
+    co_await stock::settleItemStock(tx, itemId);
+    co_return inserted.value(Batches::id).toString();
 }
 
 bool isBulkEditColumn(const QString &column)

@@ -24,6 +24,12 @@ namespace sorvik::items {
 QCoro::Task<QString> insertItemWithBatches(
     backend::Transaction &tx, backend::Record item, backend::Records batches);
 
+// Gives an existing item one more batch (its `item_id` set here) inside the
+// caller's transaction: stock the item held outside batches first becomes
+// its "OPENING" batch, then the item holds the sum of its batches. Returns
+// the new batch's id.
+QCoro::Task<QString> addBatchToItem(backend::Transaction &tx, QString itemId, backend::Record batch);
+
 // The columns the bulk edit may set on many items at once.
 bool isBulkEditColumn(const QString &column);
 

@@ -1,5 +1,6 @@
 #include "features/inventory/add_item_form.h"
 
+#include "backend/schema/item_columns.h"
 #include "core/business_category.h"
 #include "core/documents/received_goods.h"
 #include "core/number_format.h"
@@ -9,6 +10,9 @@
 #include <QJsonValue>
 
 namespace sorvik::inventory {
+
+using Items = backend::columns::Items;
+using Batches = backend::columns::Batches;
 
 namespace {
 
@@ -125,38 +129,38 @@ backend::Record newItemRow(const AddItemForm &form, const QString &businessCateg
 {
     const CategoryTraits traits = categoryTraits(businessCategory);
     backend::Record row;
-    row.insert(QStringLiteral("company_id"), companyId);
-    row.insert(QStringLiteral("user_id"), userId ? QJsonValue(*userId) : QJsonValue(QJsonValue::Null));
-    row.insert(QStringLiteral("name"), form.name.trimmed());
+    row.insert(Items::companyId, companyId);
+    row.insert(Items::userId, userId ? QJsonValue(*userId) : QJsonValue(QJsonValue::Null));
+    row.insert(Items::name, form.name.trimmed());
     // An input of blanks is not empty: it is stored as "" rather than "Uncategorized".
-    row.insert(QStringLiteral("category"),
-        form.category.isEmpty() ? QStringLiteral("Uncategorized") : form.category.trimmed());
-    row.insert(QStringLiteral("hsn_code"), form.hsnCode.trimmed());
-    row.insert(QStringLiteral("gst_rate"), form.gstRate);
-    row.insert(QStringLiteral("tax_included"), form.taxIncluded);
-    row.insert(QStringLiteral("default_mrp"), readDecimal(form.mrp));
-    row.insert(QStringLiteral("sale_price"), readDecimal(form.salePrice));
+    row.insert(
+        Items::category, form.category.isEmpty() ? QStringLiteral("Uncategorized") : form.category.trimmed());
+    row.insert(Items::hsnCode, form.hsnCode.trimmed());
+    row.insert(Items::gstRate, form.gstRate);
+    row.insert(Items::taxIncluded, form.taxIncluded);
+    row.insert(Items::defaultMrp, readDecimal(form.mrp));
+    row.insert(Items::salePrice, readDecimal(form.salePrice));
     // The typed cost is the item's purchase price too: stock outside batches
     // is valued at it.
-    row.insert(QStringLiteral("purchase_price"), readDecimal(form.costPrice));
+    row.insert(Items::purchasePrice, readDecimal(form.costPrice));
     // Kept apart too: the price comes back to it when the purchases that
     // replaced it are deleted.
     row.insert(documents::kOwnPurchasePriceColumn, readDecimal(form.costPrice));
-    row.insert(QStringLiteral("track_inventory"), form.trackInventory);
+    row.insert(Items::trackInventory, form.trackInventory);
     // Stored as typed; an empty field stores nothing rather than 0.
     const NumberReading lowStock = readNumber(form.lowStockAlert, lowStockField());
-    row.insert(QStringLiteral("minimum_stock_quantity"),
+    row.insert(Items::minimumStockQuantity,
         hasLowStockField(form, traits) && lowStock.ok() && !form.lowStockAlert.trimmed().isEmpty()
             ? QJsonValue(lowStock.value->toStored())
             : QJsonValue(QJsonValue::Null));
-    row.insert(QStringLiteral("sku"),
+    row.insert(Items::sku,
         traits.sizeVariations ? textOrNull(form.masterSku.trimmed()) : QJsonValue(QJsonValue::Null));
     if (traits.weightAndUnit) {
-        row.insert(QStringLiteral("weight"), readDecimal(form.weight));
-        row.insert(QStringLiteral("unit"), form.unit);
+        row.insert(Items::weight, readDecimal(form.weight));
+        row.insert(Items::unit, form.unit);
     } else {
-        row.insert(QStringLiteral("weight"), QJsonValue::Null);
-        row.insert(QStringLiteral("unit"), QJsonValue::Null);
+        row.insert(Items::weight, QJsonValue::Null);
+        row.insert(Items::unit, QJsonValue::Null);
     }
     return row;
 }
@@ -170,13 +174,13 @@ backend::Records newBatchRows(
 
     auto batch = [&](const QString &batchNo, int stock) {
         backend::Record row;
-        row.insert(QStringLiteral("company_id"), companyId);
-        row.insert(QStringLiteral("item_id"), itemId);
-        row.insert(QStringLiteral("batch_no"), batchNo);
-        row.insert(QStringLiteral("mrp"), readDecimal(form.mrp));
-        row.insert(QStringLiteral("sale_price"), readDecimal(form.salePrice));
-        row.insert(QStringLiteral("purchase_price"), readDecimal(form.costPrice));
-        row.insert(QStringLiteral("batch_stock"), stock);
+        row.insert(Batches::companyId, companyId);
+        row.insert(Batches::itemId, itemId);
+        row.insert(Batches::batchNo, batchNo);
+        row.insert(Batches::mrp, readDecimal(form.mrp));
+        row.insert(Batches::salePrice, readDecimal(form.salePrice));
+        row.insert(Batches::purchasePrice, readDecimal(form.costPrice));
+        row.insert(Batches::batchStock, stock);
         return row;
     };
 
@@ -184,13 +188,13 @@ backend::Records newBatchRows(
     if (traits.sizeVariations) {
         for (const SizeVariation &variation : form.variations) {
             backend::Record row = batch(variationBatchNo(variation), variation.stock);
-            row.insert(QStringLiteral("size"), variationSize(variation));
-            row.insert(QStringLiteral("color"), textOrNull(variation.color));
+            row.insert(Batches::size, variationSize(variation));
+            row.insert(Batches::color, textOrNull(variation.color));
             rows.append(row);
         }
     } else {
         backend::Record row = batch(form.batchNumber.trimmed(), readWholeNumber(form.openingStock));
-        row.insert(QStringLiteral("expiry_date"),
+        row.insert(Batches::expiryDate,
             form.expiryMonth ? QJsonValue(expiryMonthIso(*form.expiryMonth)) : QJsonValue(QJsonValue::Null));
         rows.append(row);
     }

@@ -1,6 +1,7 @@
 #include "features/inventory/batch_edit_sheet.h"
 
 #include "backend/backend_error.h"
+#include "backend/schema/item_columns.h"
 #include "backend/schema/text_lengths.h"
 #include "core/app_globals.h"
 #include "core/debug_log.h"
@@ -27,6 +28,8 @@
 
 namespace sorvik::inventory {
 
+using Batches = backend::columns::Batches;
+
 namespace {
 
 const QString kSaveSheetText = QStringLiteral("SAVE BATCH");
@@ -34,7 +37,7 @@ constexpr int kStillReferencedMs = 5000;
 
 std::optional<QDate> sheetExpiryMonth(const backend::Record &batch)
 {
-    const QString text = textOf(batch.value(QStringLiteral("expiry_date"))).trimmed();
+    const QString text = textOf(batch.value(Batches::expiryDate)).trimmed();
     if (text.isEmpty())
         return std::nullopt;
     const QDateTime at = QDateTime::fromString(text, Qt::ISODateWithMs);
@@ -46,9 +49,9 @@ std::optional<QDate> sheetExpiryMonth(const backend::Record &batch)
     return std::nullopt;
 }
 
-QString sheetStoredText(const backend::Record &batch, const char *column)
+QString sheetStoredText(const backend::Record &batch, const QString &column)
 {
-    return textOf(batch.value(QLatin1String(column)));
+    return textOf(batch.value(column));
 }
 
 } // namespace
@@ -68,26 +71,26 @@ BatchEditSheet::BatchEditSheet(
     theme::setRole(title, "sectionTitle");
     layout->addWidget(title);
 
-    const auto field = [this](const char *name, const char *column, bool isNumber) {
+    const auto field = [this](const char *name, const QString &column, bool isNumber) {
         QLineEdit *edit = inputField(QLatin1String(name), this, isNumber);
         edit->setText(sheetStoredText(m_batch, column));
         return edit;
     };
     if (m_category == QLatin1String("Clothing")) {
-        m_size = field("batchSizeField", "size", false);
-        m_color = field("batchColorField", "color", false);
+        m_size = field("batchSizeField", Batches::size, false);
+        m_color = field("batchColorField", Batches::color, false);
         auto *pair = new QHBoxLayout;
         pair->addWidget(captioned(QStringLiteral("Size (e.g. M, L)"), m_size, this), 1);
         pair->addWidget(captioned(QStringLiteral("Color (e.g. Red)"), m_color, this), 1);
         layout->addLayout(pair);
     } else {
-        m_batchNo = field("batchNumberField", "batch_no", false);
+        m_batchNo = field("batchNumberField", Batches::batchNo, false);
         m_batchNo->setMaxLength(int(backend::schema::kNumberLength));
         layout->addWidget(captioned(QStringLiteral("Batch Number"), m_batchNo, this));
     }
-    m_stock = field("batchStockField", "batch_stock", true);
-    m_purchasePrice = field("batchPurchasePriceField", "purchase_price", true);
-    m_mrp = field("batchMrpField", "mrp", true);
+    m_stock = field("batchStockField", Batches::batchStock, true);
+    m_purchasePrice = field("batchPurchasePriceField", Batches::purchasePrice, true);
+    m_mrp = field("batchMrpField", Batches::mrp, true);
     auto *pair = new QHBoxLayout;
     pair->addWidget(captioned(QStringLiteral("Current Stock"), m_stock, this), 1);
     pair->addWidget(captioned(QStringLiteral("Purchase Price"), m_purchasePrice, this), 1);
@@ -143,9 +146,9 @@ QCoro::Task<void> BatchEditSheet::saveBatch()
     if (m_saving)
         co_return;
     BatchSheetInput input;
-    input.batchNo = m_batchNo ? m_batchNo->text() : sheetStoredText(m_batch, "batch_no");
+    input.batchNo = m_batchNo ? m_batchNo->text() : sheetStoredText(m_batch, Batches::batchNo);
     input.stock = m_stock->text();
-    input.storedStock = sheetStoredText(m_batch, "batch_stock");
+    input.storedStock = sheetStoredText(m_batch, Batches::batchStock);
     input.purchasePrice = m_purchasePrice->text();
     input.mrp = m_mrp->text();
     input.size = m_size ? m_size->text() : QString();
@@ -158,7 +161,7 @@ QCoro::Task<void> BatchEditSheet::saveBatch()
     }
     setSaving(true);
     auto saving = savedIfShown(
-        this, items::saveItemBatch(m_itemId, textOf(m_batch.value(QStringLiteral("id"))), *read.row),
+        this, items::saveItemBatch(m_itemId, textOf(m_batch.value(Batches::id)), *read.row),
         [this] { setSaving(false); },
         StepFailure { .logContext = QStringLiteral("Error updating batch: "),
             .snackPrefix = QStringLiteral("Error updating batch: "),
@@ -173,7 +176,7 @@ QCoro::Task<void> BatchEditSheet::deleteBatch()
     if (m_saving)
         co_return;
     QPointer<QWidget> self(this);
-    const QString number = sheetStoredText(m_batch, "batch_no");
+    const QString number = sheetStoredText(m_batch, Batches::batchNo);
     const QString question = number.isEmpty()
         ? QStringLiteral("Delete this batch? This will remove it permanently.")
         : QStringLiteral("Delete batch '") + number + QStringLiteral("'? This will remove it permanently.");
@@ -183,7 +186,7 @@ QCoro::Task<void> BatchEditSheet::deleteBatch()
     if (!confirmed || !stillShown(self))
         co_return;
     setSaving(true);
-    auto deleting = items::deleteItemBatch(m_itemId, textOf(m_batch.value(QStringLiteral("id"))));
+    auto deleting = items::deleteItemBatch(m_itemId, textOf(m_batch.value(Batches::id)));
     try {
         co_await deleting;
     } catch (const backend::BackendError &error) {

@@ -1,5 +1,6 @@
 #include "features/inventory/bulk_import_screen.h"
 
+#include "core/app_globals.h"
 #include "core/staff_permissions.h"
 #include "features/inventory/bulk_import_card_delegate.h"
 #include "features/inventory/bulk_import_edit_sheet.h"
@@ -93,6 +94,12 @@ QDialog *importResultDialog(const inventory::ItemImportOutcome &outcome)
         failed->setObjectName(QStringLiteral("failedText"));
         theme::setRole(failed, "dangerText");
         layout->addWidget(failed);
+    }
+    if (!outcome.stockAdded.isEmpty()) {
+        auto *added = new QLabel(inventory::stockAddedText(outcome.stockAdded), dialog);
+        added->setObjectName(QStringLiteral("stockAddedText"));
+        added->setWordWrap(true);
+        layout->addWidget(added);
     }
     if (!outcome.existing.isEmpty()) {
         auto *existing = new QLabel(inventory::existingText(outcome.existing), dialog);
@@ -372,7 +379,28 @@ QCoro::Task<void> BulkImportScreen::importRows()
 
     m_importing = true;
     refresh();
-    QCoro::Task<inventory::ItemImportOutcome> running = inventory::importItems(rows, chosen);
+    // Rows whose product is already held: one choice for all of them.
+    inventory::HeldName held = inventory::HeldName::KeptOut;
+    QStringList heldNames;
+    try {
+        QCoro::Task<QStringList> finding
+            = inventory::heldNames(rows, AppGlobals::currentCompanyId.value_or(QString()));
+        heldNames = co_await std::move(finding);
+    } catch (const std::exception &) {
+        heldNames.clear(); // each row checks its name again as it is saved
+    }
+    if (!stillShown(self))
+        co_return;
+    if (!heldNames.isEmpty()) {
+        QCoro::Task<bool> choosing
+            = askConfirmation(QStringLiteral("Already in Inventory"), inventory::heldNamesText(heldNames),
+                QStringLiteral("Add Stock"), theme::accent, QStringLiteral("Keep Out"));
+        const bool addStock = co_await std::move(choosing);
+        if (!stillShown(self))
+            co_return;
+        held = addStock ? inventory::HeldName::StockAdded : inventory::HeldName::KeptOut;
+    }
+    QCoro::Task<inventory::ItemImportOutcome> running = inventory::importItems(rows, chosen, held);
     const inventory::ItemImportOutcome outcome = co_await std::move(running);
     if (!stillShown(self))
         co_return;

@@ -11,6 +11,16 @@ QString plural(int n)
     return n == 1 ? QString() : QStringLiteral("s");
 }
 
+// The names, the first ten of them when there are more.
+QString namesText(const QStringList &names)
+{
+    const int shown = 10;
+    if (names.size() <= shown)
+        return names.join(QStringLiteral(", "));
+    return names.mid(0, shown).join(QStringLiteral(", "))
+        + QStringLiteral(" and %1 more").arg(names.size() - shown);
+}
+
 } // namespace
 
 QString validRowsBadge(int valid)
@@ -32,7 +42,7 @@ QString confirmImportText(int valid)
 {
     return QStringLiteral(
         "Import %1 product%2 into your inventory?\n\nA product whose name is already in your "
-        "inventory is not imported again.")
+        "inventory is not added a second time.")
         .arg(valid)
         .arg(plural(valid));
 }
@@ -52,7 +62,28 @@ QString existingText(const QStringList &names)
     return QStringLiteral("%1 product%2 already in your inventory and not imported: %3")
         .arg(names.size())
         .arg(names.size() == 1 ? QStringLiteral(" is") : QStringLiteral("s are"))
-        .arg(names.join(QStringLiteral(", ")));
+        .arg(namesText(names));
+}
+
+QString heldNamesText(const QStringList &names)
+{
+    const bool one = names.size() == 1;
+    return QStringLiteral("%1 product%2 already in your inventory: %3\n\nAdd %4 stock to the existing "
+                          "product%5 as a new batch, or keep %6 out of the import?")
+        .arg(names.size())
+        .arg(one ? QStringLiteral(" is") : QStringLiteral("s are"))
+        .arg(namesText(names))
+        .arg(one ? QStringLiteral("its") : QStringLiteral("their"))
+        .arg(plural(names.size()))
+        .arg(one ? QStringLiteral("this row") : QStringLiteral("these rows"));
+}
+
+QString stockAddedText(const QStringList &names)
+{
+    return QStringLiteral("Stock added to %1 product%2 already in your inventory: %3")
+        .arg(names.size())
+        .arg(plural(names.size()))
+        .arg(namesText(names));
 }
 
 QString unusedHeadersText(const QStringList &headers)

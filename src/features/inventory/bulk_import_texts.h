@@ -18,6 +18,10 @@ QString importedText(int succeeded); // "3 products imported successfully!"
 QString failedText(int failed); // "1 failed."
 // "2 products are already in your inventory and not imported: Tea, Salt"
 QString existingText(const QStringList &names);
+// "2 products are already in your inventory: A, B\n\nAdd their stock ..."
+QString heldNamesText(const QStringList &names);
+// "Stock added to 2 products already in your inventory: A, B"
+QString stockAddedText(const QStringList &names);
 // "Not imported: \"Remarks\", \"Sl No\" match no field."
 QString unusedHeadersText(const QStringList &headers);
 

@@ -1,6 +1,7 @@
 #include "features/inventory/edit_item_screen.h"
 
 #include "backend/backend_error.h"
+#include "backend/schema/item_columns.h"
 #include "backend/schema/text_lengths.h"
 #include "core/app_globals.h"
 #include "core/business_category.h"
@@ -38,6 +39,8 @@
 
 namespace sorvik {
 
+using Items = backend::columns::Items;
+
 namespace {
 
 const QString kSaveMasterText = QStringLiteral("SAVE MASTER DETAILS");
@@ -45,9 +48,9 @@ const QString kTaxExclusiveText = QStringLiteral("Exclusive (Extra)");
 const QString kTaxInclusiveText = QStringLiteral("Inclusive (In MRP)");
 
 // A stored number as the input starts with it.
-QString masterStartText(const backend::Record &item, const char *column, const QString &ifMissing)
+QString masterStartText(const backend::Record &item, const QString &column, const QString &ifMissing)
 {
-    const QJsonValue value = item.value(QLatin1String(column));
+    const QJsonValue value = item.value(column);
     return inventory::isEmptyValue(value) ? ifMissing : inventory::textOf(value);
 }
 
@@ -56,7 +59,7 @@ QString masterStartText(const backend::Record &item, const char *column, const Q
 EditItemScreen::EditItemScreen(backend::Record item, QWidget *parent)
     : QWidget(parent)
     , m_item(std::move(item))
-    , m_itemId(inventory::textOf(m_item.value(QStringLiteral("id"))))
+    , m_itemId(inventory::textOf(m_item.value(Items::id)))
     , m_category(AppGlobals::currentBusinessCategory)
 {
     setObjectName(QStringLiteral("EditItemScreen"));
@@ -180,13 +183,13 @@ QWidget *EditItemScreen::buildMasterCard(QWidget *parent)
 
     m_name = inventory::inputField(QStringLiteral("nameField"), card);
     m_name->setMaxLength(int(backend::schema::kNameLength));
-    m_name->setText(masterStartText(m_item, "name", QString()));
+    m_name->setText(masterStartText(m_item, Items::name, QString()));
     m_headerName->setText(m_name->text());
     connect(m_name, &QLineEdit::textChanged, m_headerName, &QLabel::setText);
     layout->addWidget(inventory::captioned(QStringLiteral("PRODUCT NAME"), m_name, card));
 
     m_salePrice = inventory::inputField(QStringLiteral("salePriceField"), card, true);
-    m_salePrice->setText(masterStartText(m_item, "sale_price", QStringLiteral("0")));
+    m_salePrice->setText(masterStartText(m_item, Items::salePrice, QStringLiteral("0")));
     auto *priceBox = new QWidget(card);
     auto *priceRow = new QHBoxLayout(priceBox);
     priceRow->setContentsMargins(0, 0, 0, 0);
@@ -200,11 +203,11 @@ QWidget *EditItemScreen::buildMasterCard(QWidget *parent)
     layout->addLayout(first);
 
     m_gst = inventory::inputField(QStringLiteral("gstField"), card, true);
-    m_gst->setText(masterStartText(m_item, "gst_rate", QStringLiteral("0")));
+    m_gst->setText(masterStartText(m_item, Items::gstRate, QStringLiteral("0")));
     m_taxType = new QComboBox(card);
     m_taxType->setObjectName(QStringLiteral("taxTypeBox"));
     m_taxType->addItems({ kTaxExclusiveText, kTaxInclusiveText });
-    m_taxType->setCurrentIndex(records::flagField(m_item, QStringLiteral("tax_included")) ? 1 : 0);
+    m_taxType->setCurrentIndex(records::flagField(m_item, Items::taxIncluded) ? 1 : 0);
     auto *second = new QHBoxLayout;
     second->addWidget(inventory::captioned(QStringLiteral("GST RATE (%)"), m_gst, card), 1);
     second->addWidget(inventory::captioned(QStringLiteral("TAX TYPE"), m_taxType, card), 1);
@@ -212,11 +215,11 @@ QWidget *EditItemScreen::buildMasterCard(QWidget *parent)
 
     if (inventory::keepsWeight(m_category)) {
         m_weight = inventory::inputField(QStringLiteral("weightField"), card, true);
-        m_weight->setText(masterStartText(m_item, "weight", QString()));
+        m_weight->setText(masterStartText(m_item, Items::weight, QString()));
         m_unit = new QComboBox(card);
         m_unit->setObjectName(QStringLiteral("unitBox"));
         m_unit->addItems(weightUnits());
-        const QString unit = masterStartText(m_item, "unit", QStringLiteral("kg"));
+        const QString unit = masterStartText(m_item, Items::unit, QStringLiteral("kg"));
         // A unit this list does not offer stays the item's own: a save writes it back.
         if (m_unit->findText(unit) < 0)
             m_unit->addItem(unit);
@@ -317,7 +320,7 @@ QCoro::Task<void> EditItemScreen::editBatchSheet(backend::Record batch)
 QCoro::Task<void> EditItemScreen::addBatch()
 {
     QPointer<QWidget> self(this);
-    const QString name = inventory::textOf(m_item.value(QStringLiteral("name")));
+    const QString name = inventory::textOf(m_item.value(Items::name));
     auto pushing = Navigator::instance().push(new AddBatchScreen(m_itemId, name));
     const QVariant result = co_await pushing;
     if (stillShown(self) && result.typeId() == QMetaType::Bool && result.toBool())

@@ -1,9 +1,13 @@
 #include "features/inventory/item_edit_forms.h"
 
+#include "backend/schema/item_columns.h"
 #include "features/inventory/add_item_form.h"
 #include "features/inventory/inventory_fields.h"
 
 namespace sorvik::inventory {
+
+using Items = backend::columns::Items;
+using Batches = backend::columns::Batches;
 
 namespace {
 
@@ -21,7 +25,7 @@ QJsonValue formExpiryValue(const std::optional<QDate> &month)
 // message, or "" when all read.
 struct FormNumberInput
 {
-    const char *column;
+    const QString &column;
     const QString &text;
     NumberField field;
 };
@@ -32,7 +36,7 @@ QString readFormNumbers(backend::Record &row, std::initializer_list<FormNumberIn
         const NumberReading reading = readNumber(input.text, input.field);
         if (!reading.ok())
             return reading.error;
-        row.insert(QLatin1String(input.column), reading.value->toStored());
+        row.insert(input.column, reading.value->toStored());
     }
     return {};
 }
@@ -45,41 +49,42 @@ FormRow readNewBatch(const NewBatchInput &input, const QString &companyId, const
     if (batchNo.isEmpty())
         return refusedForm(QStringLiteral("Batch Number is required"));
     backend::Record row {
-        { QStringLiteral("company_id"), companyId },
-        { QStringLiteral("item_id"), itemId },
-        { QStringLiteral("batch_no"), batchNo },
+        { Batches::companyId, companyId },
+        { Batches::itemId, itemId },
+        { Batches::batchNo, batchNo },
     };
     const QString error = readFormNumbers(row,
-        { { "mrp", input.mrp, emptyAsZero(unitPriceField(QStringLiteral("Batch MRP"))) },
-            { "batch_stock", input.stock, stockQuantityField(QStringLiteral("Batch Stock")) },
-            { "sale_price", input.salePrice, emptyAsZero(unitPriceField(QStringLiteral("Sale Price"))) } });
+        { { Batches::mrp, input.mrp, emptyAsZero(unitPriceField(QStringLiteral("Batch MRP"))) },
+            { Batches::batchStock, input.stock, stockQuantityField(QStringLiteral("Batch Stock")) },
+            { Batches::salePrice, input.salePrice,
+                emptyAsZero(unitPriceField(QStringLiteral("Sale Price"))) } });
     if (!error.isEmpty())
         return refusedForm(error);
-    row.insert(QStringLiteral("purchase_price"), 0);
-    row.insert(QStringLiteral("expiry_date"), formExpiryValue(input.expiryMonth));
+    row.insert(Batches::purchasePrice, 0);
+    row.insert(Batches::expiryDate, formExpiryValue(input.expiryMonth));
     return FormRow { row, {} };
 }
 
 FormRow readBatchSheet(const BatchSheetInput &input, const QString &businessCategory)
 {
-    backend::Record row { { QStringLiteral("batch_no"), input.batchNo.trimmed() } };
+    backend::Record row { { Batches::batchNo, input.batchNo.trimmed() } };
     QString error;
     if (input.stock.trimmed() != input.storedStock.trimmed())
         error = readFormNumbers(row,
-            { { "batch_stock", input.stock,
+            { { Batches::batchStock, input.stock,
                 emptyAsZero(stockQuantityField(QStringLiteral("Current Stock"))) } });
     if (error.isEmpty()) {
         error = readFormNumbers(row,
-            { { "purchase_price", input.purchasePrice,
+            { { Batches::purchasePrice, input.purchasePrice,
                   emptyAsZero(unitPriceField(QStringLiteral("Purchase Price"))) },
-                { "mrp", input.mrp, emptyAsZero(unitPriceField(QStringLiteral("MRP"))) } });
+                { Batches::mrp, input.mrp, emptyAsZero(unitPriceField(QStringLiteral("MRP"))) } });
     }
     if (!error.isEmpty())
         return refusedForm(error);
     const bool clothing = businessCategory == QLatin1String("Clothing");
-    row.insert(QStringLiteral("size"), clothing ? QJsonValue(input.size) : QJsonValue(QJsonValue::Null));
-    row.insert(QStringLiteral("color"), clothing ? QJsonValue(input.color) : QJsonValue(QJsonValue::Null));
-    row.insert(QStringLiteral("expiry_date"), formExpiryValue(input.expiryMonth));
+    row.insert(Batches::size, clothing ? QJsonValue(input.size) : QJsonValue(QJsonValue::Null));
+    row.insert(Batches::color, clothing ? QJsonValue(input.color) : QJsonValue(QJsonValue::Null));
+    row.insert(Batches::expiryDate, formExpiryValue(input.expiryMonth));
     return FormRow { row, {} };
 }
 
@@ -94,20 +99,20 @@ FormRow readMasterDetails(const MasterInput &input, const QString &businessCateg
     if (name.isEmpty())
         return refusedForm(QStringLiteral("Name cannot be empty"));
     backend::Record row {
-        { QStringLiteral("name"), name },
+        { Items::name, name },
         { input.hsnColumn, input.hsnCode.trimmed() },
-        { QStringLiteral("tax_included"), input.taxIncluded },
+        { Items::taxIncluded, input.taxIncluded },
     };
     QString error = readFormNumbers(row,
-        { { "sale_price", input.salePrice, emptyAsZero(unitPriceField(QStringLiteral("Sale Price"))) },
-            { "gst_rate", input.gstRate, emptyAsZero(taxRateField(QStringLiteral("GST Rate"))) } });
+        { { Items::salePrice, input.salePrice, emptyAsZero(unitPriceField(QStringLiteral("Sale Price"))) },
+            { Items::gstRate, input.gstRate, emptyAsZero(taxRateField(QStringLiteral("GST Rate"))) } });
     if (error.isEmpty() && keepsWeight(businessCategory)) {
-        error = readFormNumbers(
-            row, { { "weight", input.weight, emptyAsZero(stockQuantityField(QStringLiteral("Weight"))) } });
-        row.insert(QStringLiteral("unit"), input.unit);
+        error = readFormNumbers(row,
+            { { Items::weight, input.weight, emptyAsZero(stockQuantityField(QStringLiteral("Weight"))) } });
+        row.insert(Items::unit, input.unit);
     } else {
-        row.insert(QStringLiteral("weight"), QJsonValue::Null);
-        row.insert(QStringLiteral("unit"), QJsonValue::Null);
+        row.insert(Items::weight, QJsonValue::Null);
+        row.insert(Items::unit, QJsonValue::Null);
     }
     if (!error.isEmpty())
         return refusedForm(error);

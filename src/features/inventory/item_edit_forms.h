@@ -1,6 +1,7 @@
 #pragma once
 
 #include "backend/query.h"
+#include "backend/schema/item_columns.h"
 
 #include <QDate>
 #include <QString>
@@ -63,7 +64,7 @@ struct MasterInput
     bool taxIncluded = false;
     QString weight;
     QString unit;
-    QString hsnColumn = QStringLiteral("hsn_code"); // where the item keeps its code
+    QString hsnColumn = backend::columns::Items::hsnCode; // where the item keeps its code
 };
 
 // Whether the business keeps a weight and unit per item.

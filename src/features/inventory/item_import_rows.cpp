@@ -41,22 +41,29 @@ QStringList headerWords(const QString &cell)
     return words;
 }
 
-bool hasWord(const QStringList &words, std::initializer_list<const char *> wanted)
+// Header spellings are written as one text of blank-separated words.
+QStringList spellings(const char *words)
 {
-    for (const char *word : wanted) {
-        if (words.contains(QLatin1String(word)))
-            return true;
-    }
-    return false;
+    return QString::fromLatin1(words).split(QLatin1Char(' '), Qt::SkipEmptyParts);
 }
 
-bool isOneOf(const QString &text, std::initializer_list<const char *> words)
+bool hasWord(const QStringList &words, const char *wanted)
 {
-    for (const char *word : words) {
-        if (text == QLatin1String(word))
-            return true;
-    }
-    return false;
+    const QStringList listed = spellings(wanted);
+    return std::any_of(
+        listed.begin(), listed.end(), [&words](const QString &word) { return words.contains(word); });
+}
+
+bool isOneOf(const QString &text, const char *words)
+{
+    return spellings(words).contains(text);
+}
+
+bool containsOneOf(const QString &text, const char *words)
+{
+    const QStringList listed = spellings(words);
+    return std::any_of(
+        listed.begin(), listed.end(), [&text](const QString &word) { return text.contains(word); });
 }
 
 // The header tests in the order fields are tried: the header's letters run
@@ -65,35 +72,31 @@ bool names(ImportField field, const QString &h, const QStringList &words)
 {
     switch (field) {
     case ImportField::Name:
-        return isOneOf(h, { "name", "productname", "product", "itemname", "item" });
+        return isOneOf(h, "name productname product itemname item");
     case ImportField::Category:
-        return h.contains(QLatin1String("category"));
+        return containsOneOf(h, "category categories");
     case ImportField::HsnCode:
         return h.contains(QLatin1String("hsn")) || h == QLatin1String("sac")
             || h.contains(QLatin1String("saccode"));
     case ImportField::GstRate:
-        return h.contains(QLatin1String("gstrate"))
-            || isOneOf(h, { "gst", "taxrate", "taxpercentage", "tax" });
+        return h.contains(QLatin1String("gstrate")) || isOneOf(h, "gst taxrate taxpercentage tax");
     case ImportField::SalePrice:
-        return isOneOf(h, { "saleprice", "sellingprice", "salesprice", "defaultsaleprice" });
+        return isOneOf(h, "saleprice sellingprice salesprice defaultsaleprice");
     case ImportField::Mrp:
-        return h.contains(QLatin1String("mrp"));
+        return containsOneOf(h, "mrp maximumretailprice");
     case ImportField::PurchasePrice:
-        return isOneOf(h, { "purchaseprice", "buyprice", "costprice", "cost", "rate" });
+        return isOneOf(h, "purchaseprice buyprice costprice cost rate");
     case ImportField::CurrentStock:
-        return isOneOf(h,
-                   { "openingstock", "currentstock", "currentstockquantity", "openingstockquantity",
-                       "stockquantity", "qty", "quantity" })
+        return isOneOf(h, "qty quantity openingstock currentstock stockquantity")
+            || isOneOf(h, "currentstockquantity openingstockquantity")
             || (h.contains(QLatin1String("stock"))
                 && (h.contains(QLatin1String("current")) || h.contains(QLatin1String("opening"))));
     case ImportField::BatchNo:
-        return isOneOf(h, { "batch", "batchno", "batchnumber", "lot", "lotno", "lotnumber" })
-            || (hasWord(words, { "batch", "lot" }) && !hasWord(words, { "expiry", "exp", "expires" }));
+        return isOneOf(h, "batch batchno batchnumber lot lotno lotnumber")
+            || (hasWord(words, "batch lot") && !hasWord(words, "expiry exp expires"));
     case ImportField::ExpiryDate:
-        return isOneOf(h,
-                   { "expiry", "exp", "expdate", "expirydate", "expirymonth", "expiryyy", "expiryyear",
-                       "expirymm" })
-            || hasWord(words, { "expiry", "exp", "expires", "expdate", "expirydate" });
+        return isOneOf(h, "expiry exp expdate expirydate expirymonth expiryyy expiryyear expirymm")
+            || hasWord(words, "expiry exp expires expdate expirydate");
     }
     return false;
 }

@@ -2,13 +2,18 @@
 
 #include "backend/backend_client.h"
 #include "backend/conflict_retry.h"
+#include "backend/schema/item_columns.h"
 #include "core/app_globals.h"
 #include "core/items/item_writes.h"
 #include "features/inventory/add_item_form.h"
 
 #include <QJsonValue>
+#include <QSet>
 
 namespace sorvik::inventory {
+
+using Items = backend::columns::Items;
+using Batches = backend::columns::Batches;
 
 namespace {
 
@@ -25,20 +30,24 @@ backend::Record importItemRow(
     const ItemImportRow &row, const ItemImportOptions &options, const QString &companyId)
 {
     backend::Record item;
-    item.insert(QStringLiteral("company_id"), companyId);
-    item.insert(QStringLiteral("name"), row.name);
+    item.insert(Items::companyId, companyId);
+    item.insert(Items::name, row.name);
     if (options.category)
-        item.insert(QStringLiteral("category"), textOrNull(row.category));
+        item.insert(Items::category, textOrNull(row.category));
     if (options.hsn)
-        item.insert(QStringLiteral("hsn_code"), textOrNull(row.hsnCode));
+        item.insert(Items::hsnCode, textOrNull(row.hsnCode));
     if (options.gst)
-        item.insert(QStringLiteral("gst_rate"), row.gstRate.toStored());
+        item.insert(Items::gstRate, row.gstRate.toStored());
     if (options.salePrice)
-        item.insert(QStringLiteral("sale_price"), row.salePrice.toStored());
+        item.insert(Items::salePrice, row.salePrice.toStored());
     if (options.mrp)
-        item.insert(QStringLiteral("default_mrp"), row.mrp.toStored());
+        item.insert(Items::defaultMrp, row.mrp.toStored());
     if (options.stockQuantity)
-        item.insert(QStringLiteral("current_stock"), row.currentStock.toStored());
+        item.insert(Items::currentStock, row.currentStock.toStored());
+    // The item's own cost, as Add Product keeps it: stock it holds outside
+    // batches is valued at it.
+    if (options.purchasePrice)
+        item.insert(Items::purchasePrice, row.purchasePrice.toStored());
     return item;
 }
 
@@ -55,75 +64,113 @@ std::optional<backend::Record> importBatchRow(
         return std::nullopt;
 
     backend::Record batch;
-    batch.insert(QStringLiteral("company_id"), companyId);
-    batch.insert(
-        QStringLiteral("batch_no"), options.batchNo && !batchText.isEmpty() ? batchText : kNoBatchNumber);
-    batch.insert(QStringLiteral("batch_stock"), options.stockQuantity ? row.currentStock.toStored() : 0.0);
+    batch.insert(Batches::companyId, companyId);
+    batch.insert(Batches::batchNo, options.batchNo && !batchText.isEmpty() ? batchText : kNoBatchNumber);
+    batch.insert(Batches::batchStock, options.stockQuantity ? row.currentStock.toStored() : 0.0);
     if (options.mrp)
-        batch.insert(QStringLiteral("mrp"), row.mrp.toStored());
+        batch.insert(Batches::mrp, row.mrp.toStored());
     if (options.salePrice)
-        batch.insert(QStringLiteral("sale_price"), row.salePrice.toStored());
+        batch.insert(Batches::salePrice, row.salePrice.toStored());
     if (options.purchasePrice)
-        batch.insert(QStringLiteral("purchase_price"), row.purchasePrice.toStored());
+        batch.insert(Batches::purchasePrice, row.purchasePrice.toStored());
     if (options.expiry)
-        batch.insert(QStringLiteral("expiry_date"),
+        batch.insert(Batches::expiryDate,
             row.expiryMonth ? QJsonValue(expiryMonthIso(*row.expiryMonth)) : QJsonValue(QJsonValue::Null));
     return batch;
 }
 
 namespace {
 
-// Whether the company holds a product of this name, compared without case:
-// an import never makes a second product of a name.
-QCoro::Task<bool> nameTaken(backend::Transaction &tx, QString name, QString companyId)
+// The oldest product of the company with this name, compared without case,
+// or "" when it holds none.
+QCoro::Task<QString> heldItemId(backend::Query query, QString name, QString companyId)
 {
-    backend::Query query = tx.from(QStringLiteral("items"))
-                               .select(QStringLiteral("id"))
-                               .eq(QStringLiteral("company_id"), companyId)
-                               .ilike(QStringLiteral("name"), backend::exactPattern(name.trimmed()))
-                               .limit(1);
-    const backend::Records found = co_await query.execute();
-    co_return !found.isEmpty();
+    const backend::Records found = co_await query.select(Items::id)
+                                       .eq(Items::companyId, companyId)
+                                       .ilike(Items::name, backend::exactPattern(name.trimmed()))
+                                       .order(Items::createdAt, true)
+                                       .limit(1)
+                                       .execute();
+    co_return found.isEmpty() ? QString() : found.first().value(Items::id).toString();
 }
 
-QCoro::Task<QString> importItemOnce(ItemImportRow row, ItemImportOptions options, QString companyId)
+QString nameKey(const QString &name)
 {
+    return name.trimmed().toCaseFolded();
+}
+
+QCoro::Task<ItemImportResult> importItemOnce(
+    ItemImportRow row, ItemImportOptions options, QString companyId, HeldName held)
+{
+    using Kind = ItemImportResult::Kind;
     std::unique_ptr<backend::Transaction> transaction = co_await backend::backend().begin();
     backend::Transaction &tx = *transaction;
-    QCoro::Task<bool> checking = nameTaken(tx, row.name, companyId);
-    if (co_await std::move(checking))
-        co_return QString();
+    QCoro::Task<QString> checking = heldItemId(tx.from(Items::table), row.name, companyId);
+    const QString heldId = co_await std::move(checking);
+    const std::optional<backend::Record> batch = importBatchRow(row, options, companyId);
+    if (!heldId.isEmpty()) {
+        if (held == HeldName::KeptOut || !batch)
+            co_return ItemImportResult { Kind::KeptOut, {} };
+        co_await items::addBatchToItem(tx, heldId, *batch);
+        co_await tx.commit();
+        co_return ItemImportResult { Kind::StockAdded, heldId };
+    }
     const backend::Record item = importItemRow(row, options, companyId);
     backend::Records batches;
-    if (const std::optional<backend::Record> batch = importBatchRow(row, options, companyId))
+    if (batch)
         batches.append(*batch);
     const QString itemId = co_await items::insertItemWithBatches(tx, item, batches);
     co_await tx.commit();
-    co_return itemId;
+    co_return ItemImportResult { Kind::Made, itemId };
 }
 
 } // namespace
 
-QCoro::Task<QString> importItem(ItemImportRow row, ItemImportOptions options, QString companyId)
+QCoro::Task<ItemImportResult> importItem(
+    ItemImportRow row, ItemImportOptions options, QString companyId, HeldName held)
 {
     if (companyId.isEmpty())
         throw backend::BackendError(QStringLiteral("No company selected"));
-    const std::function<QCoro::Task<QString>()> attempt
-        = [row, options, companyId] { return importItemOnce(row, options, companyId); };
+    const std::function<QCoro::Task<ItemImportResult>()> attempt
+        = [row, options, companyId, held] { return importItemOnce(row, options, companyId, held); };
     co_return co_await backend::retryOnConflict(attempt);
 }
 
-QCoro::Task<ItemImportOutcome> importItems(QList<ItemImportRow> rows, ItemImportOptions options)
+QCoro::Task<QStringList> heldNames(QList<ItemImportRow> rows, QString companyId)
 {
+    QStringList held;
+    QSet<QString> seen;
+    for (const ItemImportRow &row : rows) {
+        const QString key = nameKey(row.name);
+        bool repeated = seen.contains(key);
+        seen.insert(key);
+        if (!repeated && !companyId.isEmpty()) {
+            QCoro::Task<QString> looking
+                = heldItemId(backend::backend().from(Items::table), row.name, companyId);
+            const QString found = co_await std::move(looking);
+            repeated = !found.isEmpty();
+        }
+        if (repeated)
+            held.append(row.name.trimmed());
+    }
+    co_return held;
+}
+
+QCoro::Task<ItemImportOutcome> importItems(
+    QList<ItemImportRow> rows, ItemImportOptions options, HeldName held)
+{
+    using Kind = ItemImportResult::Kind;
     ItemImportOutcome outcome;
     for (const ItemImportRow &row : rows) {
         try {
             // No temporaries inside the co_await: g++ 12 may destroy them twice.
             const QString companyId = AppGlobals::currentCompanyId.value_or(QString());
-            QCoro::Task<QString> saving = importItem(row, options, companyId);
-            const QString id = co_await std::move(saving);
-            if (id.isEmpty())
-                outcome.existing.append(row.name);
+            QCoro::Task<ItemImportResult> saving = importItem(row, options, companyId, held);
+            const ItemImportResult result = co_await std::move(saving);
+            if (result.kind == Kind::KeptOut)
+                outcome.existing.append(row.name.trimmed());
+            else if (result.kind == Kind::StockAdded)
+                outcome.stockAdded.append(row.name.trimmed());
             else
                 ++outcome.succeeded;
         } catch (const std::exception &) {

@@ -32,22 +32,45 @@ backend::Record importItemRow(
 std::optional<backend::Record> importBatchRow(
     const ItemImportRow &row, const ItemImportOptions &options, const QString &companyId);
 
-// One product with its batch in one transaction, returning its id; "" when
-// the company already holds a product of that name (compared without case),
-// which is then left as it is. A failure throws BackendError and leaves
+// What the import does with a row whose name the company already holds
+// (compared without case), asked once before a run.
+enum class HeldName {
+    KeptOut, // the row is left out and listed
+    StockAdded, // the row's batch is added to the product already held
+};
+
+struct ItemImportResult
+{
+    enum class Kind { Made, StockAdded, KeptOut };
+    Kind kind = Kind::KeptOut;
+    QString itemId; // the new or the existing product; "" when kept out
+};
+
+// One product with its batch in one transaction. A name already held makes
+// no second product: the row's batch goes to the product already held (the
+// oldest of that name) when `held` says so and the row brings a batch,
+// else the row is kept out. A failure throws BackendError and leaves
 // nothing of the row.
-QCoro::Task<QString> importItem(ItemImportRow row, ItemImportOptions options, QString companyId);
+QCoro::Task<ItemImportResult> importItem(
+    ItemImportRow row, ItemImportOptions options, QString companyId, HeldName held = HeldName::KeptOut);
+
+// The names of `rows` that the company already holds or that an earlier row
+// of the list repeats (compared without case, trimmed), in row order: the
+// rows the held-name choice applies to.
+QCoro::Task<QStringList> heldNames(QList<ItemImportRow> rows, QString companyId);
 
 struct ItemImportOutcome
 {
     int succeeded = 0;
     int failed = 0;
     QStringList existing; // names already held, not imported again
+    QStringList stockAdded; // names already held that took the row's batch
 };
 
 // Imports the rows one after the other, each for the company current at
 // its turn; a failed row is counted, a name already held is listed, and the
 // run goes on.
-QCoro::Task<ItemImportOutcome> importItems(QList<ItemImportRow> rows, ItemImportOptions options);
+QCoro::Task<ItemImportOutcome> importItems(
+    QList<ItemImportRow> rows, ItemImportOptions options, HeldName held = HeldName::KeptOut);
 
 } // namespace sorvik::inventory

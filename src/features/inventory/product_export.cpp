@@ -10,6 +10,8 @@
 
 namespace sorvik::inventory {
 
+using Items = backend::columns::Items;
+
 namespace {
 
 const QString kExportUncategorized = QStringLiteral("Uncategorized");
@@ -17,9 +19,9 @@ const QString kExportUncategorized = QStringLiteral("Uncategorized");
 // A exportCell as the value was stored: numbers in their shortest form, texts as
 // they are, `ifMissing` for a missing or null value.
 QString exportCell(
-    const backend::Record &item, const char *column, const QString &ifMissing = QStringLiteral("-"))
+    const backend::Record &item, const QString &column, const QString &ifMissing = QStringLiteral("-"))
 {
-    const QJsonValue value = item.value(QLatin1String(column));
+    const QJsonValue value = item.value(column);
     if (isEmptyValue(value))
         return ifMissing;
     if (value.isDouble())
@@ -29,7 +31,7 @@ QString exportCell(
 
 QString exportCategoryOf(const backend::Record &item)
 {
-    return exportCell(item, "category", kExportUncategorized);
+    return exportCell(item, Items::category, kExportUncategorized);
 }
 
 bool exportsClothing(const QString &businessCategory)
@@ -56,14 +58,14 @@ QList<QStringList> exportRows(const backend::Records &items, const QString &busi
     QList<QStringList> rows;
     rows.reserve(items.size());
     for (const backend::Record &item : items) {
-        rows.append({ exportCell(item, "name"), exportCell(item, "category"),
-            clothing ? exportCell(item, "sku") : exportCell(item, "batch_number"),
-            clothing ? exportCell(item, "size")
-                     : AppGlobals::batchExpiryMmYy(item.value(QStringLiteral("expiry_date")).toVariant()),
-            exportCell(item, "current_stock", QStringLiteral("0")),
-            rupee + exportCell(item, "purchase_price", QStringLiteral("0")),
-            rupee + exportCell(item, "sale_price", QStringLiteral("0")), exportCell(item, "hsn_code"),
-            exportCell(item, "gst_rate", QStringLiteral("0")) + QLatin1Char('%') });
+        rows.append({ exportCell(item, Items::name), exportCell(item, Items::category),
+            clothing ? exportCell(item, Items::sku) : exportCell(item, Items::batchNumber),
+            clothing ? exportCell(item, Items::size)
+                     : AppGlobals::batchExpiryMmYy(item.value(Items::expiryDate).toVariant()),
+            exportCell(item, Items::currentStock, QStringLiteral("0")),
+            rupee + exportCell(item, Items::purchasePrice, QStringLiteral("0")),
+            rupee + exportCell(item, Items::salePrice, QStringLiteral("0")), exportCell(item, Items::hsnCode),
+            exportCell(item, Items::gstRate, QStringLiteral("0")) + QLatin1Char('%') });
     }
     return rows;
 }
@@ -114,7 +116,7 @@ backend::Records itemsCreatedBetween(const backend::Records &items, QDate first,
     backend::Records kept;
     for (const backend::Record &item : items) {
         const QDateTime created
-            = QDateTime::fromString(textOf(item.value(QStringLiteral("created_at"))), Qt::ISODateWithMs);
+            = QDateTime::fromString(textOf(item.value(Items::createdAt)), Qt::ISODateWithMs);
         if (created.isValid() && created >= from && created <= to)
             kept.append(item);
     }

@@ -7,21 +7,23 @@
 
 namespace sorvik::inventory {
 
+using Items = backend::columns::Items;
+
 namespace {
 
 QString detailLine(const backend::Record &item, const QString &businessCategory)
 {
     if (categoryTraits(businessCategory).weightAndUnit) {
-        const QJsonValue weight = item.value(QStringLiteral("weight"));
+        const QJsonValue weight = item.value(Items::weight);
         const QString weightText = isEmptyValue(weight) ? QStringLiteral("-") : textOf(weight);
-        return weightText + QLatin1Char(' ') + textOf(item.value(QStringLiteral("unit")));
+        return weightText + QLatin1Char(' ') + textOf(item.value(Items::unit));
     }
     if (categoryTraits(businessCategory).sizeVariations) {
-        const QString sku = textOf(item.value(QStringLiteral("sku")));
+        const QString sku = textOf(item.value(Items::sku));
         if (!sku.isEmpty())
             return QStringLiteral("SKU: ") + sku;
     }
-    const QJsonValue hsn = item.value(QStringLiteral("hsn_code"));
+    const QJsonValue hsn = item.value(Items::hsnCode);
     return QStringLiteral("HSN: ") + (isEmptyValue(hsn) ? QStringLiteral("N/A") : textOf(hsn));
 }
 
@@ -30,10 +32,10 @@ QString detailLine(const backend::Record &item, const QString &businessCategory)
 ProductRowView productRowView(const backend::Record &item, const QString &businessCategory)
 {
     ProductRowView view;
-    const QJsonValue name = item.value(QStringLiteral("name"));
+    const QJsonValue name = item.value(Items::name);
     view.name = isEmptyValue(name) ? QStringLiteral("Unknown") : textOf(name);
     view.detailLine = detailLine(item, businessCategory);
-    view.priceText = fmt::rupees2(numberOf(item.value(QStringLiteral("sale_price")), 0));
+    view.priceText = fmt::rupees2(numberOf(item.value(Items::salePrice), 0));
     view.stockText = stock::stockLabel(item);
     view.lowStock = stock::isLowStock(item);
     view.stockColor = view.lowStock ? rowColors::lowStock : rowColors::inStock;
@@ -50,7 +52,7 @@ const ProductCardColors &productCardColors()
 
 bool isCustomerCategory(const backend::Record &item)
 {
-    return !textOf(item.value(QStringLiteral("category"))).isEmpty();
+    return !textOf(item.value(Items::category)).isEmpty();
 }
 
 } // namespace sorvik::inventory

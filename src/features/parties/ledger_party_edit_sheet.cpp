@@ -1,5 +1,7 @@
 #include "features/parties/ledger_party_edit_sheet.h"
 
+#include "backend/schema/party_columns.h"
+
 #include "core/records/record_fields.h"
 #include "features/parties/party_writes.h"
 #include "shared/desktop/navigator.h"
@@ -13,6 +15,8 @@
 #include <QVBoxLayout>
 
 namespace sorvik {
+
+using Parties = backend::columns::Parties;
 
 namespace {
 
@@ -42,16 +46,16 @@ LedgerPartyEditSheet::LedgerPartyEditSheet(std::shared_ptr<backend::Record> part
     layout->addWidget(title);
 
     auto *form = new QFormLayout;
-    const auto text
-        = [this](const char *column) { return records::textField(*m_party, QLatin1String(column)); };
+    const auto text = [this](const QString &column) { return records::textField(*m_party, column); };
     m_name = editSheetField(
-        form, QStringLiteral("Party Name *"), QStringLiteral("editPartyName"), text("party_name"));
+        form, QStringLiteral("Party Name *"), QStringLiteral("editPartyName"), text(Parties::partyName));
     m_phone = editSheetField(
-        form, QStringLiteral("Phone"), QStringLiteral("editPartyPhone"), text("phone_number"));
+        form, QStringLiteral("Phone"), QStringLiteral("editPartyPhone"), text(Parties::phoneNumber));
     m_phone->setInputMethodHints(Qt::ImhDialableCharactersOnly);
     m_address = editSheetField(
-        form, QStringLiteral("Address"), QStringLiteral("editPartyAddress"), text("address"));
-    m_gstin = editSheetField(form, QStringLiteral("GSTIN"), QStringLiteral("editPartyGstin"), text("gstin"));
+        form, QStringLiteral("Address"), QStringLiteral("editPartyAddress"), text(Parties::address));
+    m_gstin = editSheetField(
+        form, QStringLiteral("GSTIN"), QStringLiteral("editPartyGstin"), text(Parties::gstin));
     layout->addLayout(form);
 
     m_saveButton = new QPushButton(QStringLiteral("SAVE CHANGES"));

@@ -1,9 +1,13 @@
 #include "features/parties/ledger_payment_save.h"
 
+#include "backend/schema/party_columns.h"
+
 #include "core/payments/payment_amount.h"
 #include "core/records/record_fields.h"
 
 namespace sorvik::parties {
+
+using Parties = backend::columns::Parties;
 
 QStringList ledgerPaymentModes()
 {
@@ -38,7 +42,7 @@ QCoro::Task<payments::RecordedPayment> saveLedgerPayment(
     LedgerPaymentDraft draft, QString companyId, backend::Record party)
 {
     const QString partyId = records::textField(party, QStringLiteral("id"));
-    const std::optional<QString> partyName = records::optionalTextField(party, QStringLiteral("party_name"));
+    const std::optional<QString> partyName = records::optionalTextField(party, Parties::partyName);
     auto saveTask = payments::recordPartyPayment(ledgerPayment(draft, companyId, partyId), partyName);
     co_return co_await saveTask;
 }

@@ -1,5 +1,7 @@
 #include "features/parties/ledger_payment_sheet.h"
 
+#include "backend/schema/party_columns.h"
+
 #include "core/app_globals.h"
 #include "core/number_format.h"
 #include "core/party_balance_words.h"
@@ -25,6 +27,8 @@
 
 namespace sorvik {
 
+using Parties = backend::columns::Parties;
+
 namespace {
 
 QLabel *paymentCaption(const QString &text)
@@ -42,7 +46,7 @@ QLabel *paymentCaption(const QString &text)
 
 QString paymentPartyName(const backend::Record &party)
 {
-    return records::textField(party, QStringLiteral("party_name"));
+    return records::textField(party, Parties::partyName);
 }
 
 } // namespace
@@ -161,7 +165,7 @@ void LedgerPaymentSheet::refresh()
     m_outTab->setChecked(!m_moneyIn);
     parties::paintText(m_inTab, m_moneyIn ? parties::receiveGreen() : theme::mutedText);
     parties::paintText(m_outTab, m_moneyIn ? theme::mutedText : parties::payRed());
-    const QString name = records::textField(*m_party, QStringLiteral("party_name"));
+    const QString name = records::textField(*m_party, Parties::partyName);
     m_strip->setText(
         (m_moneyIn ? QStringLiteral("\u2193 Money received from ") : QStringLiteral("\u2191 Money given to "))
         + (name.isEmpty() ? QStringLiteral("party") : name));
@@ -225,7 +229,7 @@ QCoro::Task<void> LedgerPaymentSheet::record()
     m_recordButton->setEnabled(true);
     if (!saved)
         co_return;
-    party->insert(QStringLiteral("balance"), saved->partyBalance.toStored());
+    party->insert(Parties::balance, saved->partyBalance.toStored());
     Navigator::instance().pop(this, draft.moneyIn);
 }
 

@@ -1,5 +1,7 @@
 #include "features/parties/parties_screen.h"
 
+#include "backend/schema/party_columns.h"
+
 #include "backend/backend_client.h"
 #include "core/app_globals.h"
 #include "core/debug_log.h"
@@ -38,9 +40,11 @@
 
 namespace sorvik {
 
+using Parties = backend::columns::Parties;
+
 namespace {
 
-const QString kArea = QStringLiteral("parties");
+const QString kArea = permissionAreas::parties;
 constexpr int kMaxContentWidth = 1320;
 enum TabPage { SpinnerPage, EmptyPage, ListPage };
 
@@ -206,10 +210,10 @@ QCoro::Task<void> PartiesScreen::fetchParties()
     setLoading(true);
     try {
         const backend::Records rows = co_await backend::backend()
-                                          .from(QStringLiteral("parties"))
+                                          .from(Parties::table)
                                           .select(QStringLiteral("*"))
-                                          .eq(QStringLiteral("company_id"), *companyId)
-                                          .order(QStringLiteral("party_name"), false, false)
+                                          .eq(Parties::companyId, *companyId)
+                                          .order(Parties::partyName, false, false)
                                           .execute();
         if (!stillShown(self))
             co_return;
@@ -229,11 +233,10 @@ void PartiesScreen::subscribeRealtime()
         return;
     QPointer<PartiesScreen> self(this);
     m_channel = backend::backend().channel(QStringLiteral("parties_list_live_") + *companyId);
-    m_channel->on(QStringLiteral("parties"), QStringLiteral("company_id"), *companyId,
-        [self](const backend::ChangeEvent &) {
-            if (stillShown(self))
-                self->fetchParties();
-        });
+    m_channel->on(Parties::table, Parties::companyId, *companyId, [self](const backend::ChangeEvent &) {
+        if (stillShown(self))
+            self->fetchParties();
+    });
     // Changes made while the link was down were never announced.
     m_channel->onReconnect([self] {
         if (stillShown(self))
@@ -310,7 +313,7 @@ QCoro::Task<bool> PartiesScreen::deleteParty(backend::Record party)
     QPointer<PartiesScreen> self(this);
     const QString question = QStringLiteral("Are you sure you want to delete '%1'? Their transaction history "
                                             "will remain but the contact will be removed.")
-                                 .arg(parties::columnText(party, QStringLiteral("party_name")));
+                                 .arg(parties::columnText(party, Parties::partyName));
     auto asking = askConfirmation(
         QStringLiteral("Delete Party?"), question, QStringLiteral("Delete"), parties::payRed());
     const bool confirmed = co_await asking;

@@ -1,9 +1,13 @@
 #include "features/parties/party_form_state.h"
 
+#include "backend/schema/party_columns.h"
+
 #include "core/party_balance_words.h"
 #include "features/parties/party_list_filter.h"
 
 namespace sorvik::parties {
+
+using Parties = backend::columns::Parties;
 
 PartyFormState PartyFormState::forNew()
 {
@@ -16,12 +20,12 @@ PartyFormState PartyFormState::forEdit(const backend::Record &party)
     state.editMode = true;
     state.partyId = columnText(party, QStringLiteral("id"));
     // Only the two exact types are ever written.
-    state.partyType = columnText(party, QStringLiteral("party_type")) == kSupplier ? kSupplier : kCustomer;
-    state.name = columnText(party, QStringLiteral("party_name"));
-    state.phone = columnText(party, QStringLiteral("phone_number"));
-    state.address = columnText(party, QStringLiteral("address"));
-    state.gstin = columnText(party, QStringLiteral("gstin"));
-    state.dlNumber = columnText(party, QStringLiteral("dl_number"));
+    state.partyType = columnText(party, Parties::partyType) == kSupplier ? kSupplier : kCustomer;
+    state.name = columnText(party, Parties::partyName);
+    state.phone = columnText(party, Parties::phoneNumber);
+    state.address = columnText(party, Parties::address);
+    state.gstin = columnText(party, Parties::gstin);
+    state.dlNumber = columnText(party, Parties::dlNumber);
     state.gstType = gstTypeForStoredGstin(state.gstin);
     const Money stored = balances::partyBalance(party);
     state.balanceType = state.openedBalanceType = balanceTypeFor(stored);
@@ -53,18 +57,18 @@ bool PartyFormState::balanceChanged() const
 backend::Record PartyFormState::row(const QString &companyId, const std::optional<QString> &userId) const
 {
     backend::Record row {
-        { QStringLiteral("company_id"), companyId },
-        { QStringLiteral("user_id"), userId ? QJsonValue(*userId) : QJsonValue(QJsonValue::Null) },
-        { QStringLiteral("party_name"), name.trimmed() },
-        { QStringLiteral("party_type"), partyType },
-        { QStringLiteral("phone_number"), phone.trimmed() },
-        { QStringLiteral("address"), address.trimmed() },
-        { QStringLiteral("gstin"), gstin.trimmed() },
-        { QStringLiteral("dl_number"), dlNumber.trimmed() },
+        { Parties::companyId, companyId },
+        { Parties::userId, userId ? QJsonValue(*userId) : QJsonValue(QJsonValue::Null) },
+        { Parties::partyName, name.trimmed() },
+        { Parties::partyType, partyType },
+        { Parties::phoneNumber, phone.trimmed() },
+        { Parties::address, address.trimmed() },
+        { Parties::gstin, gstin.trimmed() },
+        { Parties::dlNumber, dlNumber.trimmed() },
     };
     // A refused amount writes no balance; the form refuses the save first.
     if (const std::optional<Money> typed = balance(); typed && (!editMode || balanceChanged()))
-        row.insert(QStringLiteral("balance"), typed->toStored());
+        row.insert(Parties::balance, typed->toStored());
     return row;
 }
 

@@ -1,6 +1,10 @@
 #include "features/parties/party_ledger_data.h"
 
 #include "backend/backend_client.h"
+#include "backend/schema/party_columns.h"
+#include "backend/schema/payment_columns.h"
+#include "backend/schema/purchase_columns.h"
+#include "backend/schema/purchase_return_columns.h"
 #include "backend/schema/sales_columns.h"
 #include "core/documents/purchase_kinds.h"
 #include "core/documents/sales_kinds.h"
@@ -25,10 +29,13 @@ using records::textField;
 
 using Source = PartyLedgerPager::Source;
 
-const QString kPayments = QStringLiteral("party_payments");
-const QString kPaymentDate = QStringLiteral("payment_date");
-const QString kPartyId = QStringLiteral("party_id");
-const QString kTotal = QStringLiteral("total_amount");
+using LedgerPayments = backend::columns::PartyPayments;
+using LedgerParties = backend::columns::Parties;
+
+const QString kPayments = LedgerPayments::table;
+const QString kPaymentDate = LedgerPayments::paymentDate;
+const QString kPartyId = LedgerPayments::partyId;
+const QString kTotal = backend::columns::SaleBills::totalAmount;
 const QString kId = QStringLiteral("id");
 
 } // namespace
@@ -56,10 +63,10 @@ const QList<Source> &ledgerSources()
             LedgerEntry::Kind::Bill },
         { &documents::creditNoteKind(), NoteColumns::returnDate, false, QStringLiteral("Credit Note"),
             LedgerEntry::Kind::Note },
-        { &documents::purchaseBillKind(), QStringLiteral("bill_date"), true,
+        { &documents::purchaseBillKind(), backend::columns::PurchaseBills::billDate, true,
             QStringLiteral("Purchase Invoice"), LedgerEntry::Kind::Bill },
-        { &documents::debitNoteKind(), QStringLiteral("return_date"), false, QStringLiteral("Debit Note"),
-            LedgerEntry::Kind::Note },
+        { &documents::debitNoteKind(), backend::columns::PurchaseReturns::returnDate, false,
+            QStringLiteral("Debit Note"), LedgerEntry::Kind::Note },
         { nullptr, kPaymentDate, false, {}, LedgerEntry::Kind::Payment },
     };
     return sources;
@@ -132,8 +139,8 @@ QCoro::Task<Money> sourceMoves(const Source *source, QString partyId, std::optio
         const Money total = moneyField(group, QStringLiteral("total"));
         moved += source->kind
             ? documents::applied(source->kind->balance, total)
-            : payments::balanceMove(total, optionalTextField(group, QStringLiteral("balance_effect")),
-                textField(group, QStringLiteral("payment_type")));
+            : payments::balanceMove(total, optionalTextField(group, LedgerPayments::balanceEffect),
+                textField(group, LedgerPayments::paymentType));
     }
     co_return moved;
 }
@@ -189,7 +196,7 @@ PartyLedgerPager::PartyLedgerPager(QString partyId, std::optional<LedgerRange> r
 
 QCoro::Task<LedgerHead> PartyLedgerPager::start()
 {
-    backend::Query partyRead = backend::backend().from(QStringLiteral("parties"));
+    backend::Query partyRead = backend::backend().from(LedgerParties::table);
     partyRead.select(QStringLiteral("balance, created_at, party_name, phone_number, address, gstin"))
         .eq(kId, m_partyId);
     auto partyTask = partyRead.maybeSingle();
@@ -197,9 +204,9 @@ QCoro::Task<LedgerHead> PartyLedgerPager::start()
 
     LedgerHead head;
     head.party = party;
-    head.balance = party ? moneyField(*party, QStringLiteral("balance")) : Money();
+    head.balance = party ? moneyField(*party, LedgerParties::balance) : Money();
     head.createdAt
-        = party ? optionalTextField(*party, QStringLiteral("created_at")).value_or(QString()) : QString();
+        = party ? optionalTextField(*party, LedgerParties::createdAt).value_or(QString()) : QString();
     if (head.createdAt.isEmpty())
         head.createdAt = fmt::localIsoMs(QDateTime::currentDateTime());
 
@@ -237,9 +244,11 @@ QCoro::Task<void> PartyLedgerPager::fill(Stream &stream)
         page.select(
             QStringLiteral("id, %1, total_amount, %2").arg(source.kind->numberColumn, source.dateColumn));
     else
-        page.select(QStringLiteral(
-            "id, amount, payment_type, payment_date, created_at, note, payment_mode, payment_method, mode, "
-            "balance_effect"));
+        page.select(QStringList { LedgerPayments::id, LedgerPayments::amount, LedgerPayments::paymentType,
+            LedgerPayments::paymentDate, LedgerPayments::createdAt, LedgerPayments::note,
+            LedgerPayments::paymentMode, LedgerPayments::paymentMethod, LedgerPayments::mode,
+            LedgerPayments::balanceEffect }
+                        .join(QStringLiteral(", ")));
     page.eq(kPartyId, m_partyId);
     if (m_range) {
         page.gte(source.dateColumn, boundFirst(source, m_range->first));

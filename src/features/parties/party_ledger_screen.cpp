@@ -1,5 +1,7 @@
 #include "features/parties/party_ledger_screen.h"
 
+#include "backend/schema/party_columns.h"
+
 #include "backend/backend_client.h"
 #include "core/debug_log.h"
 #include "core/documents/sales_kinds.h"
@@ -39,9 +41,11 @@
 
 namespace sorvik {
 
+using Parties = backend::columns::Parties;
+
 namespace {
 
-const QString kLedgerArea = QStringLiteral("parties");
+const QString kLedgerArea = permissionAreas::parties;
 enum LedgerPage { LedgerSpinnerPage, LedgerEmptyPage, LedgerListPage };
 enum LedgerPaymentAction { EditLedgerPayment = 1, DeleteLedgerPayment };
 
@@ -155,10 +159,10 @@ PartyLedgerScreen::PartyLedgerScreen(std::shared_ptr<backend::Record> party, QWi
     connect(
         m_model, &parties::PartyLedgerRowsModel::headLoaded, this, [this](const parties::LedgerHead &head) {
             m_balance = head.balance;
-            m_party->insert(QStringLiteral("balance"), head.balance.toStored());
+            m_party->insert(Parties::balance, head.balance.toStored());
             if (head.party) {
-                for (const char *column : { "party_name", "phone_number", "address", "gstin" }) {
-                    const QString key = QString::fromLatin1(column);
+                for (const QString &key :
+                    { Parties::partyName, Parties::phoneNumber, Parties::address, Parties::gstin }) {
                     m_party->insert(key, head.party->value(key));
                 }
             }
@@ -173,21 +177,21 @@ PartyLedgerScreen::PartyLedgerScreen(std::shared_ptr<backend::Record> party, QWi
 
 bool PartyLedgerScreen::isCustomer() const
 {
-    return records::textField(*m_party, QStringLiteral("party_type")) == QStringLiteral("Customer");
+    return records::textField(*m_party, Parties::partyType) == QStringLiteral("Customer");
 }
 
 void PartyLedgerScreen::showHead()
 {
-    const QString name = records::textField(*m_party, QStringLiteral("party_name"));
+    const QString name = records::textField(*m_party, Parties::partyName);
     m_title->setText(name.isEmpty() ? QStringLiteral("Ledger") : name);
-    m_typeLabel->setText(records::textField(*m_party, QStringLiteral("party_type")));
+    m_typeLabel->setText(records::textField(*m_party, Parties::partyType));
     m_amount->setText(balances::balanceAmountText(m_balance));
     m_status->setText(balances::ledgerBalanceLabel(m_balance));
     const QColor tone = parties::toneColor(balances::balanceTone(m_balance));
     parties::paintText(
         m_amount, balances::balanceTone(m_balance) == balances::BalanceTone::Settled ? theme::text : tone);
     parties::paintText(m_status, tone);
-    const QString phone = records::textField(*m_party, QStringLiteral("phone_number"));
+    const QString phone = records::textField(*m_party, Parties::phoneNumber);
     m_phone->setText(phone);
     m_phone->setVisible(!phone.isEmpty());
 }

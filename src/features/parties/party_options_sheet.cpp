@@ -1,5 +1,7 @@
 #include "features/parties/party_options_sheet.h"
 
+#include "backend/schema/party_columns.h"
+
 #include "core/party_balance_words.h"
 #include "features/parties/party_avatar.h"
 #include "features/parties/party_colors.h"
@@ -14,6 +16,8 @@
 #include <QVBoxLayout>
 
 namespace sorvik {
+
+using Parties = backend::columns::Parties;
 
 namespace {
 
@@ -48,8 +52,8 @@ PartyOptionsSheet::PartyOptionsSheet(
     : QWidget(parent)
 {
     setObjectName(QStringLiteral("partyOptionsSheet"));
-    const QString type = parties::columnText(party, QStringLiteral("party_type"));
-    const QString name = parties::columnText(party, QStringLiteral("party_name"));
+    const QString type = parties::columnText(party, Parties::partyType);
+    const QString name = parties::columnText(party, Parties::partyName);
     const QColor accent = parties::partyAccent(type);
 
     auto *layout = new QVBoxLayout(this);

@@ -11,7 +11,7 @@
 namespace sorvik {
 
 ConfirmDialog::ConfirmDialog(const QString &title, const QString &text, const QString &actionText,
-    const QColor &actionColour, QWidget *parent)
+    const QColor &actionColour, QWidget *parent, const QString &cancelText)
     : QDialog(parent)
 {
     setObjectName(QStringLiteral("confirmDialog"));
@@ -24,7 +24,7 @@ ConfirmDialog::ConfirmDialog(const QString &title, const QString &text, const QS
     body->setObjectName(QStringLiteral("confirmText"));
     body->setWordWrap(true);
 
-    auto *cancel = new QPushButton(QStringLiteral("Cancel"), this);
+    auto *cancel = new QPushButton(cancelText, this);
     cancel->setObjectName(QStringLiteral("confirmCancelButton"));
     connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
     auto *action = new QPushButton(actionText, this);
@@ -43,9 +43,10 @@ ConfirmDialog::ConfirmDialog(const QString &title, const QString &text, const QS
     layout->addLayout(buttons);
 }
 
-QCoro::Task<bool> askConfirmation(QString title, QString text, QString actionText, QColor actionColour)
+QCoro::Task<bool> askConfirmation(
+    QString title, QString text, QString actionText, QColor actionColour, QString cancelText)
 {
-    auto *dialog = new ConfirmDialog(title, text, actionText, actionColour);
+    auto *dialog = new ConfirmDialog(title, text, actionText, actionColour, nullptr, cancelText);
     auto showing = Navigator::instance().showDialog(dialog);
     const QVariant result = co_await showing;
     co_return result.typeId() == QMetaType::Bool &&result.toBool();

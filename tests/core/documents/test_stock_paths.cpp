@@ -322,9 +322,10 @@ private slots:
 };
 
 // Sales, credit notes, purchases and debit notes with and without batches,
-// their edits and deletes, batch stock edits and deletes, item deletes (and
-// their undo), all tallied on the side: every item holds its tally, and an
-// item with batches their sum. Undone in the end, every figure is back.
+// their edits and deletes, batches added by hand, batch stock edits and
+// deletes, item deletes (and their undo), all tallied on the side: every
+// item holds its tally, and an item with batches their sum. Undone in the
+// end, every figure is back.
 void TestStockPaths::seededRunUndoneLeavesEveryFigure()
 {
     StockEnv env;
@@ -364,6 +365,7 @@ void TestStockPaths::seededRunUndoneLeavesEveryFigure()
     QList<Live> live;
     QList<std::pair<QString, Decimal>> batchEdits; // batch, how far its stock was moved
     QList<Record> deletedBatches;
+    QList<std::pair<QString, QString>> addedBatches; // item, batch
     const QList<const DocumentKind *> kinds { &invoiceKind(), &creditNoteKind(), &purchaseBillKind(),
         &debitNoteKind() };
 
@@ -426,6 +428,20 @@ void TestStockPaths::seededRunUndoneLeavesEveryFigure()
             const Live doc = live.takeAt(below(live.size()));
             env.remove(*doc.kind, doc.id);
             count(*doc.kind, doc.lines, -1);
+        } else if (pick < 79) {
+            // A batch added by hand, to a loose item too: what it held
+            // outside batches becomes its "OPENING" batch.
+            const QString item = items[below(items.size())];
+            const Decimal stock = Decimal::fromInt(below(12));
+            const Record row { { "company_id", env.company }, { "item_id", item },
+                { "batch_no", QStringLiteral("H%1").arg(step) }, { "batch_stock", stock.toStored() } };
+            const QString batch
+                = awaitOrFail(items::addItemBatch(item, row), "add batch").value("id").toString();
+            batchesOf[item] << batch;
+            if (!batched.contains(item))
+                batched << item;
+            addedBatches << std::pair { item, batch };
+            tally[item] = tally[item] + stock;
         } else if (pick < 85) {
             // A batch counted again by hand.
             const QString item = batched[below(batched.size())];
@@ -479,6 +495,7 @@ void TestStockPaths::seededRunUndoneLeavesEveryFigure()
     }
     verifyTally(160);
     QVERIFY(start != figures());
+    QVERIFY(!addedBatches.isEmpty());
 
     // Undone: documents newest first, deleted batches put back, counts
     // moved back.
@@ -495,6 +512,8 @@ void TestStockPaths::seededRunUndoneLeavesEveryFigure()
                         Record { { "batch_stock", (now - it->second).toStored() } }),
             "count back");
     }
+    for (auto it = addedBatches.rbegin(); it != addedBatches.rend(); ++it)
+        awaitOrFail(items::deleteItemBatch(it->first, it->second), "added batch gone");
     const QMap<QString, double> end = figures();
     for (auto it = start.begin(); it != start.end(); ++it)
         QVERIFY2(end.value(it.key()) == it.value(),
