@@ -205,11 +205,15 @@ void TestDashboardData::lowStockAndStockValue()
     const DashboardFigures &f = loader.figures();
     QCOMPARE(f.stockValue, Money::fromRupees(5 * 10 + (2 * 3 + 4 * 4) + 0 - 4));
     QStringList low;
-    for (const QJsonObject &item : f.lowStockItems)
-        low << item.value("name").toString();
+    QStringList stocks;
+    for (const LowStockItem &item : f.lowStockItems) {
+        low << item.name.value_or("none");
+        stocks << item.stock.value_or("none");
+    }
     low.sort();
+    stocks.sort();
     QCOMPARE(low, (QStringList { "At threshold", "Negative", "No price" }));
-    QVERIFY(f.lowStockItems.first().contains("company_id")); // whole rows
+    QCOMPARE(stocks, (QStringList { "-1", "2", "5" }));
     QCOMPARE(loader.settings().lowStockThreshold, 5);
     QCOMPARE(loader.settings().nearExpiryDays, 90);
 }
@@ -232,12 +236,13 @@ void TestDashboardData::nearExpiryNewestFirstWithNames()
     loader.setClock([] { return at(2026, 11, 15); });
     sorvik::test::await(loader.fetchDashboardData());
 
-    const QList<QJsonObject> &batches = loader.figures().nearExpiryBatches;
+    const QList<NearExpiryBatch> &batches = loader.figures().nearExpiryBatches;
     QCOMPARE(batches.size(), 2);
-    QCOMPARE(batches[0].value("batch_no").toString(), QStringLiteral("P1"));
-    QCOMPARE(batches[0].value("item_name").toString(), QStringLiteral("Paracetamol"));
-    QCOMPARE(batches[1].value("batch_no").toString(), QStringLiteral("S1"));
-    QCOMPARE(batches[1].value("item_name").toString(), QStringLiteral("Cough Syrup"));
+    QCOMPARE(batches[0].batchNo.value_or("none"), QStringLiteral("P1"));
+    QCOMPARE(batches[0].itemName, QStringLiteral("Paracetamol"));
+    QCOMPARE(batches[0].expiryDate.toString(), QStringLiteral("2027-01-01T00:00:00.000"));
+    QCOMPARE(batches[1].batchNo.value_or("none"), QStringLiteral("S1"));
+    QCOMPARE(batches[1].itemName, QStringLiteral("Cough Syrup"));
 }
 
 void TestDashboardData::pendingTransfersOfAllDates()

@@ -29,4 +29,14 @@ struct PartyPayments
     static inline const QString createdAt = QStringLiteral("created_at");
 };
 
+// `party_payment_kind_totals`: the count and sum of the company's payments
+// per status and mode columns, kept in step by the backend (totals_tables.cpp).
+struct PartyPaymentKindTotals
+{
+    static inline const QString table = QStringLiteral("party_payment_kind_totals");
+    static inline const QString companyId = QStringLiteral("company_id");
+    static inline const QString rowCount = QStringLiteral("row_count");
+    static inline const QString amountPaise = QStringLiteral("amount_paise");
+};
+
 } // namespace sorvik::backend::columns

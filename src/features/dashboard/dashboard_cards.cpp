@@ -118,7 +118,7 @@ CardScheme purchasesScheme()
 }
 CardScheme expensesScheme()
 {
-    return { theme::twRed600, theme::twRed100, "expenses" };
+    return { theme::twRed600, theme::twRed100, "expense" };
 }
 CardScheme stockScheme()
 {

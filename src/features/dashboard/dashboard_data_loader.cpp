@@ -1,6 +1,14 @@
 #include "features/dashboard/dashboard_data_loader.h"
 
 #include "backend/backend_client.h"
+#include "backend/schema/company_columns.h"
+#include "backend/schema/expense_columns.h"
+#include "backend/schema/item_columns.h"
+#include "backend/schema/party_columns.h"
+#include "backend/schema/payment_columns.h"
+#include "backend/schema/purchase_columns.h"
+#include "backend/schema/sales_columns.h"
+#include "backend/schema/settings_columns.h"
 #include "core/app_globals.h"
 #include "core/debug_log.h"
 #include "core/error_text.h"
@@ -24,36 +32,38 @@ using backend::Records;
 
 namespace {
 
+namespace cols = backend::columns;
+
 using records::moneyField;
 using records::numberOf;
 using records::optionalDecimalField;
 using records::textOf;
 
 // A settings switch: true when null or missing.
-bool readSwitch(const Record &row, const char *column, bool &target, QString &failure)
+bool readSwitch(const Record &row, const QString &column, bool &target, QString &failure)
 {
-    const QJsonValue value = row.value(QLatin1String(column));
+    const QJsonValue value = row.value(column);
     if (value.isNull() || value.isUndefined())
         target = true;
     else if (value.isBool())
         target = value.toBool();
     else {
-        failure = QStringLiteral("%1 is not a boolean").arg(QLatin1String(column));
+        failure = QStringLiteral("%1 is not a boolean").arg(column);
         return false;
     }
     return true;
 }
 
-bool readWhole(const Record &row, const char *column, int fallback, int &target, QString &failure)
+bool readWhole(const Record &row, const QString &column, int fallback, int &target, QString &failure)
 {
-    const QJsonValue value = row.value(QLatin1String(column));
+    const QJsonValue value = row.value(column);
     if (value.isNull() || value.isUndefined())
         target = fallback;
     else if (value.isDouble() && value.toDouble() == double(qint64(value.toDouble()))
         && std::abs(value.toDouble()) < 1e9)
         target = int(value.toDouble());
     else {
-        failure = QStringLiteral("%1 is not a whole number").arg(QLatin1String(column));
+        failure = QStringLiteral("%1 is not a whole number").arg(column);
         return false;
     }
     return true;
@@ -61,8 +71,46 @@ bool readWhole(const Record &row, const char *column, int fallback, int &target,
 
 // The kinds of payments the backend keeps counted: a handful of groups
 // however many payments there are.
-const QString kPaymentKinds = QStringLiteral(
-    "payment_status, transfer_status, status, payment_mode, payment_method, mode, row_count, amount_paise");
+QString paymentKindColumns()
+{
+    using Payments = cols::PartyPayments;
+    using Kinds = cols::PartyPaymentKindTotals;
+    return QStringList { Payments::paymentStatus, Payments::transferStatus, Payments::status,
+        Payments::paymentMode, Payments::paymentMethod, Payments::mode, Kinds::rowCount, Kinds::amountPaise }
+        .join(QStringLiteral(", "));
+}
+
+// Lists are built outside co_await expressions: g++ 12 fails on braced lists inside one.
+QString lowStockColumns()
+{
+    using Items = cols::Items;
+    return QStringList { Items::id, Items::name, Items::currentStock }.join(QStringLiteral(", "));
+}
+
+QString nearExpiryColumns()
+{
+    using Items = cols::Items;
+    return QStringList { cols::Batches::batchNo, cols::Batches::expiryDate,
+        Items::table + QLatin1Char('(') + Items::name + QLatin1Char(')') }
+        .join(QStringLiteral(", "));
+}
+
+LowStockItem lowStockItemOf(const Record &row)
+{
+    return { records::optionalTextField(row, cols::Items::name),
+        records::optionalTextField(row, cols::Items::currentStock) };
+}
+
+// The item's name: "Unknown" without an item, "-" for an item without a name.
+NearExpiryBatch nearExpiryBatchOf(const Record &row)
+{
+    const QJsonValue item = row.value(cols::Items::table);
+    const std::optional<QString> name = item.isObject()
+        ? records::optionalTextField(item.toObject(), cols::Items::name)
+        : std::optional<QString>(QStringLiteral("Unknown"));
+    return { name.value_or(QStringLiteral("-")), records::optionalTextField(row, cols::Batches::batchNo),
+        row.value(cols::Batches::expiryDate).toVariant() };
+}
 
 } // namespace
 
@@ -140,9 +188,9 @@ QCoro::Task<void> DashboardDataLoader::loadDashboardSettings()
     QString failure;
     try {
         row = co_await backend::backend()
-                  .from(QStringLiteral("dashboard_settings"))
+                  .from(cols::DashboardSettings::table)
                   .select(QStringLiteral("*"))
-                  .eq(QStringLiteral("company_id"), company)
+                  .eq(cols::DashboardSettings::companyId, company)
                   .maybeSingle();
     } catch (const std::exception &error) {
         failure = errorText(error);
@@ -152,15 +200,16 @@ QCoro::Task<void> DashboardDataLoader::loadDashboardSettings()
     if (failure.isEmpty() && row) {
         // Applied in order; a value of the wrong kind stops here and keeps
         // what was applied before it.
+        using Columns = cols::DashboardSettings;
         DashboardSettings &s = m_settings;
-        const bool applied = readSwitch(*row, "show_sales_chart", s.showSalesChart, failure)
-            && readSwitch(*row, "show_stock_value", s.showStockValue, failure)
-            && readSwitch(*row, "show_low_stock_warnings", s.showLowStockWarnings, failure)
-            && readSwitch(*row, "show_near_expiry", s.showNearExpiry, failure)
-            && readWhole(*row, "low_stock_threshold", 5, s.lowStockThreshold, failure)
-            && readWhole(*row, "near_expiry_days", 90, s.nearExpiryDays, failure);
+        const bool applied = readSwitch(*row, Columns::showSalesChart, s.showSalesChart, failure)
+            && readSwitch(*row, Columns::showStockValue, s.showStockValue, failure)
+            && readSwitch(*row, Columns::showLowStockWarnings, s.showLowStockWarnings, failure)
+            && readSwitch(*row, Columns::showNearExpiry, s.showNearExpiry, failure)
+            && readWhole(*row, Columns::lowStockThreshold, 5, s.lowStockThreshold, failure)
+            && readWhole(*row, Columns::nearExpiryDays, 90, s.nearExpiryDays, failure);
         if (applied && !m_defaultPeriodConsidered) {
-            const QJsonValue stored = row->value(QLatin1String("default_period"));
+            const QJsonValue stored = row->value(Columns::defaultPeriod);
             if (stored.isNull() || stored.isUndefined() || stored.isString()) {
                 const QString period = stored.isString() ? stored.toString() : QStringLiteral("This Month");
                 if (periodPresetNames().contains(period) && period != m_chosenPeriod) {
@@ -169,7 +218,7 @@ QCoro::Task<void> DashboardDataLoader::loadDashboardSettings()
                 }
                 m_defaultPeriodConsidered = true;
             } else {
-                failure = QStringLiteral("default_period is not a text");
+                failure = Columns::defaultPeriod + QStringLiteral(" is not a text");
             }
         }
     }
@@ -219,10 +268,11 @@ QCoro::Task<void> DashboardDataLoader::fetchDashboardData()
 
         // The stock of every item for the low ones; whole rows only for
         // those the dashboard lists.
-        const Records items = co_await client.from(QStringLiteral("items"))
-                                  .select(QStringLiteral("id, current_stock"))
-                                  .eq(QStringLiteral("company_id"), company)
-                                  .order(QStringLiteral("created_at"), false)
+        using Items = cols::Items;
+        const Records items = co_await client.from(Items::table)
+                                  .select(Items::id + QStringLiteral(", ") + Items::currentStock)
+                                  .eq(Items::companyId, company)
+                                  .order(Items::createdAt, false)
                                   .execute();
         if (!self)
             co_return; // the main window closed meanwhile
@@ -230,60 +280,65 @@ QCoro::Task<void> DashboardDataLoader::fetchDashboardData()
         QJsonArray lowIds;
         QHash<QString, int> listPosition;
         for (const Record &item : items) {
-            const Decimal stock = records::decimalField(item, QStringLiteral("current_stock"));
+            const Decimal stock = records::decimalField(item, Items::currentStock);
             if (stock <= Decimal::fromInt(settings.lowStockThreshold)) {
-                listPosition.insert(textOf(item.value(QLatin1String("id"))), int(lowIds.size()));
-                lowIds.append(item.value(QLatin1String("id")));
+                listPosition.insert(textOf(item.value(Items::id)), int(lowIds.size()));
+                lowIds.append(item.value(Items::id));
             }
         }
         if (!lowIds.isEmpty()) {
-            Records low = co_await client.from(QStringLiteral("items"))
-                              .select(QStringLiteral("*"))
-                              .eq(QStringLiteral("company_id"), company)
-                              .in(QStringLiteral("id"), lowIds)
+            Records low = co_await client.from(Items::table)
+                              .select(lowStockColumns())
+                              .eq(Items::companyId, company)
+                              .in(Items::id, lowIds)
                               .execute();
             if (!self)
                 co_return; // the main window closed meanwhile
             std::sort(low.begin(), low.end(), [&](const Record &a, const Record &b) {
-                return listPosition.value(textOf(a.value(QLatin1String("id"))))
-                    < listPosition.value(textOf(b.value(QLatin1String("id"))));
+                return listPosition.value(textOf(a.value(Items::id)))
+                    < listPosition.value(textOf(b.value(Items::id)));
             });
-            f.lowStockItems = low;
+            for (const Record &item : low)
+                f.lowStockItems.append(lowStockItemOf(item));
         }
 
         // Sums by day, computed by the backend.
-        const Records salesDays
-            = co_await inPeriod(client.from(QStringLiteral("sale_bills"))
-                                    .select(QStringLiteral("bill_date::date, total_amount.sum()"))
-                                    .eq(QStringLiteral("company_id"), company),
-                QStringLiteral("bill_date"))
-                  .order(QStringLiteral("bill_date"), true)
-                  .execute();
+        using Sales = cols::SaleBills;
+        const Records salesDays = co_await inPeriod(client.from(Sales::table)
+                                                        .select(Sales::billDate + QStringLiteral("::date, ")
+                                                            + Sales::totalAmount + QStringLiteral(".sum()"))
+                                                        .eq(Sales::companyId, company),
+            Sales::billDate)
+                                      .order(Sales::billDate, true)
+                                      .execute();
         if (!self)
             co_return; // the main window closed meanwhile
         QMap<QString, Money> byDay;
         for (const Record &day : salesDays) {
             const Money amount = moneyField(day, QStringLiteral("sum"));
             f.totalSales += amount;
-            byDay[textOf(day.value(QLatin1String("bill_date")))] += amount;
+            byDay[textOf(day.value(Sales::billDate))] += amount;
         }
         for (auto it = byDay.cbegin(); it != byDay.cend(); ++it)
             f.salesByDay.append({ it.key(), it.value() });
 
-        const Record expenses = co_await inPeriod(client.from(QStringLiteral("expenses"))
-                                                      .select(QStringLiteral("amount.sum()"))
-                                                      .eq(QStringLiteral("company_id"), company),
-            QStringLiteral("expense_date"))
+        using Expenses = cols::Expenses;
+        const Record expenses = co_await inPeriod(client.from(Expenses::table)
+                                                      .select(Expenses::amount + QStringLiteral(".sum()"))
+                                                      .eq(Expenses::companyId, company),
+            Expenses::expenseDate)
                                     .single();
         if (!self)
             co_return; // the main window closed meanwhile
         f.totalExpenses = moneyField(expenses, QStringLiteral("sum"));
 
-        const Record purchases = co_await inPeriod(client.from(QStringLiteral("purchase_bills"))
-                                                       .select(QStringLiteral("total_amount.sum()"))
-                                                       .eq(QStringLiteral("company_id"), company),
-            QStringLiteral("bill_date"))
-                                     .single();
+        using Purchases = cols::PurchaseBills;
+        const Record purchases
+            = co_await inPeriod(client.from(Purchases::table)
+                                    .select(Purchases::totalAmount + QStringLiteral(".sum()"))
+                                    .eq(Purchases::companyId, company),
+                Purchases::billDate)
+                  .single();
         if (!self)
             co_return; // the main window closed meanwhile
         f.totalPurchases = moneyField(purchases, QStringLiteral("sum"));
@@ -295,14 +350,16 @@ QCoro::Task<void> DashboardDataLoader::fetchDashboardData()
     std::optional<std::optional<QString>> logo; // set when the company row was read
     if (complete) {
         try {
-            const Records parties = co_await client.from(QStringLiteral("parties"))
-                                        .select(QStringLiteral("party_type, balance.sum()"))
-                                        .eq(QStringLiteral("company_id"), company)
+            using Parties = cols::Parties;
+            const Records parties = co_await client.from(Parties::table)
+                                        .select(Parties::partyType + QStringLiteral(", ") + Parties::balance
+                                            + QStringLiteral(".sum()"))
+                                        .eq(Parties::companyId, company)
                                         .execute();
             if (!self)
                 co_return; // the main window closed meanwhile
             for (const Record &party : parties) {
-                const QString type = textOf(party.value(QLatin1String("party_type")));
+                const QString type = textOf(party.value(Parties::partyType));
                 const Money balance = moneyField(party, QStringLiteral("sum"));
                 if (type == QLatin1String("Customer"))
                     f.customerBalanceSum += balance;
@@ -315,26 +372,18 @@ QCoro::Task<void> DashboardDataLoader::fetchDashboardData()
 
         try {
             const QString limit = fmt::localIsoMs(nowTime.addSecs(qint64(settings.nearExpiryDays) * 86400));
-            const Records batches
-                = co_await client.from(QStringLiteral("batches"))
-                      .select(QStringLiteral("batch_no, batch_stock, expiry_date, item_id, items(name)"))
-                      .eq(QStringLiteral("company_id"), company)
-                      .notFilter(QStringLiteral("expiry_date"), backend::FilterOp::Is, QJsonValue())
-                      .lte(QStringLiteral("expiry_date"), limit)
-                      .order(QStringLiteral("expiry_date"), false)
-                      .execute();
+            using Batches = cols::Batches;
+            const Records batches = co_await client.from(Batches::table)
+                                        .select(nearExpiryColumns())
+                                        .eq(Batches::companyId, company)
+                                        .notFilter(Batches::expiryDate, backend::FilterOp::Is, QJsonValue())
+                                        .lte(Batches::expiryDate, limit)
+                                        .order(Batches::expiryDate, false)
+                                        .execute();
             if (!self)
                 co_return; // the main window closed meanwhile
-            for (Record batch : batches) {
-                // The item's name: "Unknown" without an item, "-" for an item without a name.
-                const QJsonValue item = batch.take(QLatin1String("items"));
-                const QJsonValue name = item.toObject().value(QLatin1String("name"));
-                batch.insert(QStringLiteral("item_name"),
-                    !item.isObject()                          ? QStringLiteral("Unknown")
-                        : name.isNull() || name.isUndefined() ? QStringLiteral("-")
-                                                              : textOf(name));
-                f.nearExpiryBatches.append(batch);
-            }
+            for (const Record &batch : batches)
+                f.nearExpiryBatches.append(nearExpiryBatchOf(batch));
         } catch (const std::exception &error) {
             logError(QStringLiteral("Near expiry: "), errorText(error));
         }
@@ -358,10 +407,9 @@ QCoro::Task<void> DashboardDataLoader::fetchDashboardData()
         // groups however many payments there are.
         QString pendingFailure;
         try {
-            backend::Query kindQuery = client.from(QStringLiteral("party_payment_kind_totals"));
-            kindQuery.select(kPaymentKinds)
-                .eq(QStringLiteral("company_id"), company)
-                .gt(QStringLiteral("row_count"), 0);
+            using Kinds = cols::PartyPaymentKindTotals;
+            backend::Query kindQuery = client.from(Kinds::table);
+            kindQuery.select(paymentKindColumns()).eq(Kinds::companyId, company).gt(Kinds::rowCount, 0);
             const Records kinds = co_await kindQuery.execute();
             if (!self)
                 co_return; // the main window closed meanwhile
@@ -373,9 +421,8 @@ QCoro::Task<void> DashboardDataLoader::fetchDashboardData()
                 const bool transfer
                     = mode.contains(QLatin1String("bank")) || mode.contains(QLatin1String("cheque"));
                 if (transfer) {
-                    f.pendingCount += int(numberOf(kind.value(QLatin1String("row_count"))));
-                    f.pendingAmount
-                        += Money::fromPaise(kind.value(QLatin1String("amount_paise")).toInteger());
+                    f.pendingCount += int(numberOf(kind.value(Kinds::rowCount)));
+                    f.pendingAmount += Money::fromPaise(kind.value(Kinds::amountPaise).toInteger());
                 }
             }
         } catch (const std::exception &error) {
@@ -387,14 +434,15 @@ QCoro::Task<void> DashboardDataLoader::fetchDashboardData()
             logError(QStringLiteral("Pending payments: "), pendingFailure);
 
         try {
-            const std::optional<Record> row = co_await client.from(QStringLiteral("companies"))
-                                                  .select(QStringLiteral("logo"))
-                                                  .eq(QStringLiteral("id"), company)
+            using Companies = cols::Companies;
+            const std::optional<Record> row = co_await client.from(Companies::table)
+                                                  .select(Companies::logo)
+                                                  .eq(Companies::id, company)
                                                   .maybeSingle();
             if (!self)
                 co_return; // the main window closed meanwhile
             if (row) {
-                const QJsonValue value = row->value(QLatin1String("logo"));
+                const QJsonValue value = row->value(Companies::logo);
                 logo = value.isNull() || value.isUndefined() ? std::optional<QString>() : textOf(value);
             }
         } catch (const std::exception &error) {

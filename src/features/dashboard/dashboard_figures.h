@@ -3,9 +3,9 @@
 #include "core/money.h"
 
 #include <QDateTime>
-#include <QJsonObject>
 #include <QList>
 #include <QString>
+#include <QVariant>
 
 #include <optional>
 
@@ -29,6 +29,21 @@ struct SalesDay
     Money amount;
 };
 
+// An item at or below the low-stock threshold; missing values stay missing.
+struct LowStockItem
+{
+    std::optional<QString> name;
+    std::optional<QString> stock; // as stored: "5", "2.5"
+};
+
+// A batch whose expiry falls within the near-expiry days.
+struct NearExpiryBatch
+{
+    QString itemName; // "Unknown" without an item, "-" for an item without a name
+    std::optional<QString> batchNo;
+    QVariant expiryDate; // as stored
+};
+
 // Everything one load reads. Period figures: total sales, purchases,
 // expenses and the sales by day; the rest is the company's present state.
 struct DashboardFigures
@@ -38,8 +53,8 @@ struct DashboardFigures
     Money totalPurchases;
     Money totalExpenses;
     QList<SalesDay> salesByDay; // ascending by day
-    QList<QJsonObject> lowStockItems; // whole items rows
-    QList<QJsonObject> nearExpiryBatches; // batch_no, batch_stock, expiry_date, item_id, item_name
+    QList<LowStockItem> lowStockItems; // in the items' order, newest first
+    QList<NearExpiryBatch> nearExpiryBatches; // the latest expiry first
     Money customerBalanceSum; // signed
     Money supplierBalanceSum; // signed
     Money cashBalance;

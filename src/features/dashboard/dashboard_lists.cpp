@@ -1,8 +1,6 @@
 #include "features/dashboard/dashboard_lists.h"
 
-#include "backend/schema/item_columns.h"
 #include "core/app_globals.h"
-#include "core/number_format.h"
 #include "features/dashboard/dashboard_cards.h"
 #include "features/dashboard/dashboard_texts.h"
 #include "shared/desktop/app_theme.h"
@@ -16,21 +14,7 @@
 
 namespace sorvik {
 
-using Items = backend::columns::Items;
-using Batches = backend::columns::Batches;
-
 namespace {
-
-QString textOr(const QJsonValue &value, const QString &fallback)
-{
-    if (value.isNull() || value.isUndefined())
-        return fallback;
-    if (value.isString())
-        return value.toString();
-    if (value.isDouble())
-        return fmt::asStored(value.toDouble());
-    return value.toVariant().toString();
-}
 
 QFrame *sectionCard(const QString &name)
 {
@@ -51,7 +35,7 @@ QLabel *tag(const QString &text, const QString &name)
 
 } // namespace
 
-QWidget *buildNearExpirySection(const QList<QJsonObject> &batches, int nearExpiryDays)
+QWidget *buildNearExpirySection(const QList<NearExpiryBatch> &batches, int nearExpiryDays)
 {
     auto *section = new QWidget;
     section->setObjectName(QStringLiteral("nearExpirySection"));
@@ -72,23 +56,21 @@ QWidget *buildNearExpirySection(const QList<QJsonObject> &batches, int nearExpir
     layout->addLayout(head);
 
     for (qsizetype i = 0; i < batches.size() && i < kNearExpiryRowsShown; ++i) {
-        const QJsonObject &batch = batches[i];
+        const NearExpiryBatch &batch = batches[i];
         auto *row = new QFrame;
         row->setObjectName(QStringLiteral("nearExpiryRow"));
         auto *rowLayout = new QHBoxLayout(row);
         rowLayout->setContentsMargins(0, 0, 0, 0);
         auto *texts = new QVBoxLayout;
-        auto *name = new QLabel(textOr(batch.value(QLatin1String("item_name")), QStringLiteral("-")));
+        auto *name = new QLabel(batch.itemName);
         name->setObjectName(QStringLiteral("nearExpiryName"));
         theme::setRole(name, "dashboardListsName");
-        auto *number = new QLabel(
-            QStringLiteral("Batch: ") + textOr(batch.value(Batches::batchNo), QStringLiteral("-")));
+        auto *number = new QLabel(QStringLiteral("Batch: ") + batch.batchNo.value_or(QStringLiteral("-")));
         theme::setRole(number, "dashCaption");
         texts->addWidget(name);
         texts->addWidget(number);
         rowLayout->addLayout(texts, 1);
-        const QString expiry
-            = AppGlobals::batchExpiryMmYy(batch.value(Batches::expiryDate).toVariant(), QStringLiteral("-"));
+        const QString expiry = AppGlobals::batchExpiryMmYy(batch.expiryDate, QStringLiteral("-"));
         rowLayout->addWidget(tag(QStringLiteral("Exp: ") + expiry, QStringLiteral("nearExpiryTag")));
         layout->addWidget(row);
     }
@@ -96,7 +78,7 @@ QWidget *buildNearExpirySection(const QList<QJsonObject> &batches, int nearExpir
     return section;
 }
 
-QWidget *buildLowStockSection(const QList<QJsonObject> &items)
+QWidget *buildLowStockSection(const QList<LowStockItem> &items)
 {
     auto *section = new QWidget;
     section->setObjectName(QStringLiteral("lowStockSection"));
@@ -134,11 +116,9 @@ QWidget *buildLowStockSection(const QList<QJsonObject> &items)
     table->horizontalHeader()->setMinimumSectionSize(90);
     theme::setRole(table, "dashboardListsTable");
     for (int row = 0; row < items.size(); ++row) {
-        const QJsonObject &item = items[row];
-        table->setItem(
-            row, 0, new QTableWidgetItem(textOr(item.value(Items::name), QStringLiteral("Unknown"))));
-        table->setItem(
-            row, 1, new QTableWidgetItem(textOr(item.value(Items::currentStock), QStringLiteral("0"))));
+        const LowStockItem &item = items[row];
+        table->setItem(row, 0, new QTableWidgetItem(item.name.value_or(QStringLiteral("Unknown"))));
+        table->setItem(row, 1, new QTableWidgetItem(item.stock.value_or(QStringLiteral("0"))));
         auto *status = new QTableWidgetItem(QStringLiteral("Low"));
         status->setForeground(theme::twRed600);
         QFont bold = status->font();

@@ -1,6 +1,7 @@
 #pragma once
 
-#include <QJsonObject>
+#include "features/dashboard/dashboard_figures.h"
+
 #include <QList>
 
 class QWidget;
@@ -11,9 +12,9 @@ inline constexpr int kNearExpiryRowsShown = 8;
 
 // "NEAR EXPIRY": the first eight batches in the order given, each with its
 // item's name, its batch number and its expiry month.
-QWidget *buildNearExpirySection(const QList<QJsonObject> &batches, int nearExpiryDays);
+QWidget *buildNearExpirySection(const QList<NearExpiryBatch> &batches, int nearExpiryDays);
 
 // "LOW STOCK": every low item in a Product / Stock / Status table.
-QWidget *buildLowStockSection(const QList<QJsonObject> &items);
+QWidget *buildLowStockSection(const QList<LowStockItem> &items);
 
 } // namespace sorvik

@@ -1,6 +1,7 @@
 #include "features/dashboard/dashboard_targets.h"
 
 #include "core/payments/payment_save.h"
+#include "core/permission_names.h"
 #include "core/staff_permissions.h"
 
 #include <array>
@@ -15,26 +16,28 @@ struct TargetRow
 {
     DashboardTarget target;
     Route route;
-    const char *area;
-    const char *action;
+    QString area;
+    QString action;
 };
 
 // Built on first use: the route names are other files' constants.
 const std::array<TargetRow, std::size_t(kLastDashboardTarget) + 1> &targetRows()
 {
+    using namespace permission;
     static const std::array<TargetRow, std::size_t(kLastDashboardTarget) + 1> rows { {
-        { DashboardTarget::ProductsList, { routes::kProductsList }, "inventory", "view" },
-        { DashboardTarget::SalesList, { routes::kSalesList }, "sales", "view" },
-        { DashboardTarget::PurchaseList, { routes::kPurchaseList }, "purchases", "view" },
-        { DashboardTarget::ExpensesList, { routes::kExpensesList }, "expenses", "view" },
-        { DashboardTarget::NewInvoice, { routes::kNewInvoice }, "sales", "create" },
-        { DashboardTarget::RecordPayment, { routes::kRecordPayment }, "parties", "edit" },
-        { DashboardTarget::AddProduct, { routes::kAddItem }, "inventory", "create" },
-        { DashboardTarget::AddExpense, { routes::kAddExpense }, "expenses", "create" },
-        { DashboardTarget::Parties, { routes::kParties }, "parties", "view" },
-        { DashboardTarget::ToPayParties, { routes::kToPayParties }, "parties", "view" },
-        { DashboardTarget::CashInHand, { routes::kCashInHand }, "cash_in_hand", "view" },
-        { DashboardTarget::PendingPayments, { routes::kPaymentsList, true }, "payment_logs", "view" },
+        { DashboardTarget::ProductsList, { routes::kProductsList }, area::inventory, action::view },
+        { DashboardTarget::SalesList, { routes::kSalesList }, area::sales, action::view },
+        { DashboardTarget::PurchaseList, { routes::kPurchaseList }, area::purchases, action::view },
+        { DashboardTarget::ExpensesList, { routes::kExpensesList }, area::expenses, action::view },
+        { DashboardTarget::NewInvoice, { routes::kNewInvoice }, area::sales, action::create },
+        { DashboardTarget::RecordPayment, { routes::kRecordPayment }, area::parties, action::edit },
+        { DashboardTarget::AddProduct, { routes::kAddItem }, area::inventory, action::create },
+        { DashboardTarget::AddExpense, { routes::kAddExpense }, area::expenses, action::create },
+        { DashboardTarget::Parties, { routes::kParties }, area::parties, action::view },
+        { DashboardTarget::ToPayParties, { routes::kToPayParties }, area::parties, action::view },
+        { DashboardTarget::CashInHand, { routes::kCashInHand }, area::cashInHand, action::view },
+        { DashboardTarget::PendingPayments, { routes::kPaymentsList, true }, area::paymentLogs,
+            action::view },
     } };
     return rows;
 }
@@ -51,7 +54,7 @@ const TargetRow &rowFor(DashboardTarget target)
 DashboardPermission permissionFor(DashboardTarget target)
 {
     const TargetRow &row = rowFor(target);
-    return { QString::fromLatin1(row.area), QString::fromLatin1(row.action) };
+    return { row.area, row.action };
 }
 
 Route routeFor(DashboardTarget target)

@@ -3,6 +3,7 @@
 #include "core/app_globals.h"
 #include "core/business_category.h"
 #include "core/number_format.h"
+#include "core/permission_names.h"
 #include "core/staff_permissions.h"
 #include "features/dashboard/dashboard_cards.h"
 #include "features/dashboard/dashboard_goal.h"
@@ -83,7 +84,7 @@ void DashboardView::rebuild()
     const bool loading = m_data->isLoading();
     m_skeleton->setVisible(loading);
     if (!loading) {
-        m_body = StaffPermissions::hasAccess(QStringLiteral("dashboard"), QStringLiteral("view"))
+        m_body = StaffPermissions::hasAccess(permission::area::dashboard, permission::action::view)
             ? buildDashboardBody()
             : buildWelcome();
         m_layout->addWidget(m_body);

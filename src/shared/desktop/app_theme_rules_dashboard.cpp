@@ -39,7 +39,7 @@ QFrame[role="dashboardCard"] { background: white; border: 1px solid @gray200; bo
 QLabel[role="dashboardIcon"] { border-radius: 9px; }
 QLabel[role="dashboardIcon"][scheme="sales"] { background: @twGreen100; color: @twGreen600; }
 QLabel[role="dashboardIcon"][scheme="purchases"] { background: @twBlue100; color: @twBlue600; }
-QLabel[role="dashboardIcon"][scheme="expenses"] { background: @twRed100; color: @twRed600; }
+QLabel[role="dashboardIcon"][scheme="expense"] { background: @twRed100; color: @twRed600; }
 QLabel[role="dashboardIcon"][scheme="stock"] { background: @indigo100; color: @indigo600; }
 QLabel[role="dashboardIcon"][scheme="receive"] { background: @emerald100; color: @emerald600; }
 QLabel[role="dashboardIcon"][scheme="pay"] { background: @twOrange100; color: @twOrange600; }

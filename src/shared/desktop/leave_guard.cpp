@@ -26,8 +26,7 @@ QCoro::Task<void> LeaveGuard::leave()
     if (!screen)
         co_return;
     if (holdsWork()) {
-        const bool discard = co_await askConfirmation(discardQuestionTitle(),
-            QStringLiteral("What you entered here will be lost."), QStringLiteral("Discard"), ui::kRed);
+        const bool discard = co_await askDiscardWork();
         if (!discard)
             co_return;
     }
@@ -57,6 +56,12 @@ void leaveScreen(QWidget *screen)
 QString discardQuestionTitle()
 {
     return QStringLiteral("Discard this bill?");
+}
+
+QCoro::Task<bool> askDiscardWork()
+{
+    return askConfirmation(discardQuestionTitle(), QStringLiteral("What you entered here will be lost."),
+        QStringLiteral("Discard"), ui::kRed);
 }
 
 } // namespace sorvik

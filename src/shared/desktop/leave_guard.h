@@ -40,5 +40,7 @@ void leaveScreen(QWidget *screen);
 
 // The question's texts, for tests that answer it.
 QString discardQuestionTitle();
+// Asks "Discard this bill?"; true when the user chose Discard.
+QCoro::Task<bool> askDiscardWork();
 
 } // namespace sorvik

@@ -525,8 +525,40 @@ void Navigator::fitDialog(QDialog *dialog) const
         dialog->resize(wanted);
 }
 
+bool Navigator::screensHoldWork() const
+{
+    return std::any_of(m_routes.begin(), m_routes.end(), [](const Entry &entry) {
+        const LeaveGuard *guard = entry.kind == Kind::Screen ? LeaveGuard::of(entry.widget) : nullptr;
+        return guard && guard->holdsWork();
+    });
+}
+
+QCoro::Task<void> Navigator::confirmWindowClose()
+{
+    QPointer<Navigator> self(this);
+    m_askingToClose = true;
+    const bool discard = co_await askDiscardWork();
+    if (!self)
+        co_return;
+    m_askingToClose = false;
+    if (!discard || !m_window)
+        co_return;
+    m_closeConfirmed = true;
+    m_window->close();
+    m_closeConfirmed = false;
+}
+
 bool Navigator::eventFilter(QObject *watched, QEvent *event)
 {
+    // The window's close button or Alt+F4 while an editor holds lines: the
+    // same question as leaving the editor; Cancel keeps window and lines.
+    if (watched == m_window && event->type() == QEvent::Close && !m_closeConfirmed
+        && (m_askingToClose || screensHoldWork())) {
+        event->ignore();
+        if (!m_askingToClose)
+            confirmWindowClose();
+        return true;
+    }
     if (watched == m_window && event->type() == QEvent::Resize) {
         for (const Entry &entry : m_routes)
             placeSheet(entry);

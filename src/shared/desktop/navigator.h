@@ -109,6 +109,10 @@ private:
     static QCoro::Task<QVariant> awaitResult(std::shared_ptr<NavigatorRouteResult> result);
     // Resumes the code awaiting routes that have closed, oldest first.
     void resumeClosedRoutes();
+    // Whether closing the window would lose a screen's unsaved work.
+    bool screensHoldWork() const;
+    // Closing the window with unsaved work asks first; Discard closes it.
+    QCoro::Task<void> confirmWindowClose();
 
     QPointer<QWidget> m_window;
     QStackedWidget *m_stack = nullptr;
@@ -119,6 +123,8 @@ private:
     // Closed routes whose awaiting code has yet to resume.
     std::vector<std::shared_ptr<NavigatorRouteResult>> m_closedRoutes;
     ScreenRoutes m_screenRoutes;
+    bool m_askingToClose = false;
+    bool m_closeConfirmed = false;
 };
 
 } // namespace sorvik

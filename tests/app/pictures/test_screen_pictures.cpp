@@ -99,6 +99,20 @@ void TestScreenPictures::longValuesKeepButtonsInside()
                 { "receipt_number", QStringLiteral("RCP-%1").arg(++receipt) },
                 { "payment_date", today + QStringLiteral("T10:30:00.000") } });
 
+    // Bills of this month, so the report shows its rows and total.
+    const QList<std::tuple<QString, QString, QString, double>> bills {
+        { "sale_bills", asha, "INV-101", 18450.75 },
+        { "sale_bills", asha, "INV-102", 2360 },
+        { "sale_bills", longSupplier, "INV-103", 940.5 },
+        { "purchase_bills", ravi, "PB-7781", 12890 },
+        { "purchase_bills", longSupplier, "PB-7782", 30512.4 },
+    };
+    for (const auto &[table, party, number, total] : bills)
+        company.insert(table,
+            backend::Record { { "company_id", company.company }, { "party_id", party },
+                { "bill_number", number }, { "total_amount", total },
+                { "bill_date", today + QStringLiteral("T11:00:00.000") } });
+
     QWidget main;
     main.resize(1366, 768);
     auto *navigator = new Navigator(&main);

@@ -150,6 +150,8 @@ private slots:
     void leavingWithWorkAsks_data();
     void leavingWithWorkAsks();
     void leavingWithoutWorkDoesNotAsk();
+    void closingTheWindowWithWorkAsks_data() { leavingWithWorkAsks_data(); }
+    void closingTheWindowWithWorkAsks();
     void storedInvoiceLeavesUnaskedUntilItsLinesChange();
 };
 
@@ -201,6 +203,36 @@ void TestEditorLeaving::leavingWithWorkAsks()
     QCOMPARE(env.navigator->topScreen()->objectName(), QString("root"));
 }
 
+void TestEditorLeaving::closingTheWindowWithWorkAsks()
+{
+    QFETCH(QString, kind);
+    const LeavingCase c = cases().value(kind);
+    ScreenTestEnv env;
+    QWidget *screen = c.open(env);
+    env.navigator->push(screen);
+    QPointer<QWidget> guard(screen);
+    const int work = c.work(screen);
+
+    // The window's close button (or Alt+F4) asks; Cancel keeps the window,
+    // the screen and its work. A second close while asking asks no more.
+    QVERIFY(!env.window->close());
+    QTRY_VERIFY(openQuestion(env));
+    QVERIFY(!env.window->close());
+    QCOMPARE(env.navigator->openOverlays().size(), 1);
+    QVERIFY(env.clickInOverlay("confirmCancelButton"));
+    QTRY_VERIFY(!env.topOverlay());
+    QVERIFY(env.window->isVisible());
+    QVERIFY(guard);
+    QCOMPARE(env.navigator->topScreen(), screen);
+    QCOMPARE(c.work(screen), work);
+
+    // Discard closes the window. A close that comes before the Cancel has
+    // been taken in is refused without a second question.
+    QTRY_VERIFY((env.window->close(), openQuestion(env)));
+    QVERIFY(env.clickInOverlay("confirmActionButton"));
+    QTRY_VERIFY(!env.window->isVisible());
+}
+
 void TestEditorLeaving::leavingWithoutWorkDoesNotAsk()
 {
     ScreenTestEnv env;
@@ -222,6 +254,10 @@ void TestEditorLeaving::leavingWithoutWorkDoesNotAsk()
     screen->deleteItemRow(0);
     screen->findChild<QToolButton *>("backButton")->click();
     QTRY_VERIFY(!guard);
+    QVERIFY(!env.topOverlay());
+
+    // Nothing to lose: the window closes unasked.
+    QVERIFY(env.window->close());
     QVERIFY(!env.topOverlay());
 }
 
