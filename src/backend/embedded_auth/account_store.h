@@ -38,6 +38,18 @@ struct StoredResetToken
     bool used = false;
 };
 
+// What a store that checks passwords itself answered (the shared server).
+struct PasswordCheck
+{
+    enum class Outcome { Passed, Refused, Locked, Legacy };
+    Outcome outcome = Outcome::Refused;
+    // Passed and Legacy: the account; for Legacy with the hash an older
+    // program made, which only the program can check.
+    StoredUser user = {};
+    // Locked: how long entry stays locked.
+    int waitSeconds = 0;
+};
+
 // Where the accounts, their sessions and their reset links are kept: the
 // installation's own database file, or the shop's server. Tokens are stored
 // only as digests. Every call may wait on a network, so each is a task;
@@ -71,6 +83,27 @@ public:
     virtual QCoro::Task<bool> consumeResetToken(QString tokenHash, QDateTime now) = 0;
     // Ends every unused link of the account (after its password changed).
     virtual QCoro::Task<void> invalidateResetTokensOf(QString userId, QDateTime now) = 0;
+
+    // True when the store checks passwords itself and never gives a hash
+    // back but a legacy one (the shared server): then the calls below
+    // replace insertUser, the hash in userBy...() and updatePasswordHash.
+    virtual bool checksPasswords() const { return false; }
+    // Adds the account with the password hashed by the store and, when
+    // given, starts its session; false when the address is taken.
+    virtual QCoro::Task<bool> insertUserWithPassword(
+        StoredUser user, QString password, std::optional<StoredSession> session, QDateTime now);
+    // Checks the password under the store's attempt limit; a Passed check
+    // starts the session when one is given.
+    virtual QCoro::Task<PasswordCheck> checkPassword(
+        QString email, QString password, std::optional<StoredSession> session, QDateTime now);
+    // After the program checked the password against a legacy hash: the
+    // store hashes it its own way, only while that legacy hash is still the
+    // account's, and starts the session when given. Nullopt when it changed.
+    virtual QCoro::Task<std::optional<StoredUser>> moveLegacyPassword(QString email, QByteArray legacyHash,
+        QString password, std::optional<StoredSession> session, QDateTime now);
+    // The account of the session holding `accessToken` takes the password;
+    // false when it is the current one already.
+    virtual QCoro::Task<bool> setPassword(QString accessToken, QString password, QDateTime now);
 
     // The store could not be reached or read: that says nothing about the
     // account or session asked about (unlike "no such session").

@@ -199,7 +199,7 @@ QCoro::Task<void> EmbeddedAuth::endCurrentSessionRow()
         co_await m_store->deleteSession(row->id);
 }
 
-QCoro::Task<AuthSession> EmbeddedAuth::startSession(AuthUser user, bool recovery)
+AuthSession EmbeddedAuth::newSession(AuthUser user, bool recovery, StoredSession &row) const
 {
     AuthSession session;
     session.accessToken = auth_crypto::randomToken();
@@ -208,16 +208,56 @@ QCoro::Task<AuthSession> EmbeddedAuth::startSession(AuthUser user, bool recovery
     session.user = user;
     session.recovery = recovery;
 
-    StoredSession row;
+    row = StoredSession {};
     row.id = QUuid::createUuid().toString(QUuid::WithoutBraces);
     row.userId = user.id;
     row.accessTokenHash = auth_crypto::tokenDigest(session.accessToken);
     row.serverTokenDigest = auth_crypto::serverTokenDigest(session.accessToken);
     row.accessExpiresAt = session.expiresAt;
     row.refreshTokenHash = auth_crypto::tokenDigest(session.refreshToken);
+    return session;
+}
+
+QCoro::Task<AuthSession> EmbeddedAuth::startSession(AuthUser user, bool recovery)
+{
+    StoredSession row;
+    const AuthSession session = newSession(user, recovery, row);
     const QDateTime at = now();
     co_await m_store->insertSession(row, at);
     co_return session;
+}
+
+QCoro::Task<std::optional<AuthUser>> EmbeddedAuth::checkOnStore(
+    QString email, QString password, std::optional<StoredSession> session)
+{
+    // Twice at most: a legacy hash another machine moved over meanwhile is
+    // checked again the store's way.
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        const QDateTime at = now();
+        const PasswordCheck check = co_await m_store->checkPassword(email, password, session, at);
+        switch (check.outcome) {
+        case PasswordCheck::Outcome::Passed:
+            co_return AuthUser { check.user.id, check.user.email };
+        case PasswordCheck::Outcome::Refused:
+            co_return std::nullopt;
+        case PasswordCheck::Outcome::Locked:
+            throw BackendError(
+                QStringLiteral("Too many sign-in attempts. Try again in %1 seconds.").arg(check.waitSeconds),
+                QStringLiteral("over_request_rate_limit"));
+        case PasswordCheck::Outcome::Legacy:
+            break;
+        }
+        const QByteArray legacyHash = check.user.passwordHash;
+        const bool ok = co_await verifyInBackground(legacyHash, password);
+        if (!ok)
+            co_return std::nullopt;
+        const QDateTime movedAt = now();
+        const auto moved
+            = co_await m_store->moveLegacyPassword(email, legacyHash, password, session, movedAt);
+        if (moved)
+            co_return AuthUser { moved->id, moved->email };
+    }
+    co_return std::nullopt;
 }
 
 QCoro::Task<AuthSession> EmbeddedAuth::rotate(QString refreshToken, bool recovery)
@@ -264,6 +304,20 @@ QCoro::Task<std::optional<AuthSession>> EmbeddedAuth::signUp(const QString &emai
     if (existing)
         throw alreadyRegistered();
 
+    if (m_store->checksPasswords()) {
+        const StoredUser user { QUuid::createUuid().toString(QUuid::WithoutBraces), address, {} };
+        StoredSession row;
+        const AuthSession session = newSession(AuthUser { user.id, user.email }, false, row);
+        const QDateTime at = now();
+        const bool inserted = co_await m_store->insertUserWithPassword(user, secret, row, at);
+        if (!inserted)
+            throw alreadyRegistered();
+        co_await endCurrentSessionRow();
+        setSession(session);
+        emitEvent(AuthEvent::SignedIn);
+        co_return session;
+    }
+
     const QByteArray hash = co_await hashInBackground(secret, m_options.hashCost);
     if (hash.isEmpty())
         throw BackendError(
@@ -288,6 +342,20 @@ QCoro::Task<AuthSession> EmbeddedAuth::signInWithPassword(const QString &email, 
     const QString address = email.trimmed();
     const QString secret = password;
     co_await nextTurn();
+
+    if (m_store->checksPasswords()) {
+        // The store's check starts the new session's row itself.
+        StoredSession row;
+        AuthSession session = newSession(AuthUser {}, false, row);
+        const auto user = co_await checkOnStore(address, secret, row);
+        if (!user)
+            throw invalidCredentials();
+        co_await endCurrentSessionRow();
+        session.user = *user;
+        setSession(session);
+        emitEvent(AuthEvent::SignedIn);
+        co_return session;
+    }
 
     // Plain locals around each co_await: g++ 12 mishandles temporaries in
     // more complex co_await expressions.
@@ -439,6 +507,8 @@ QCoro::Task<AuthUser> EmbeddedAuth::updateUser(
     if (newPassword) {
         if (newPassword->size() < kMinPasswordLength)
             throw weakPassword();
+    }
+    if (newPassword && !m_store->checksPasswords()) {
         const QByteArray currentHash = user->passwordHash;
         const QString candidate = *newPassword;
         const bool unchanged = co_await verifyInBackground(currentHash, candidate);
@@ -452,6 +522,16 @@ QCoro::Task<AuthUser> EmbeddedAuth::updateUser(
                 QStringLiteral("Could not hash the password"), QStringLiteral("unexpected_failure"));
     }
 
+    if (newPassword && m_store->checksPasswords()) {
+        // The store hashes it, and tells a password that is the current one.
+        const QString accessToken = m_session ? m_session->accessToken : QString();
+        const QDateTime at = now();
+        const bool changed = co_await m_store->setPassword(accessToken, *newPassword, at);
+        if (!changed)
+            throw BackendError(QStringLiteral("New password should be different from the old password."),
+                QStringLiteral("same_password"));
+    }
+
     if (newEmail) {
         const QDateTime at = now();
         const bool changed = co_await m_store->updateEmail(user->id, *newEmail, at);
@@ -461,7 +541,8 @@ QCoro::Task<AuthUser> EmbeddedAuth::updateUser(
     }
     if (newPassword) {
         const QDateTime at = now();
-        co_await m_store->updatePasswordHash(user->id, newHash, at);
+        if (!m_store->checksPasswords())
+            co_await m_store->updatePasswordHash(user->id, newHash, at);
         co_await m_store->invalidateResetTokensOf(user->id, at);
         // Whoever held the old password may hold a session too.
         co_await m_store->deleteSessionsOfUserExcept(user->id, currentRow->id);
@@ -579,8 +660,7 @@ QCoro::Task<AuthUser> EmbeddedAuth::changeEmail(QString newEmail, QString curren
     const auto user = co_await m_store->userById(userId);
     if (!user)
         throw userNotFound();
-    const QByteArray storedHash = user->passwordHash;
-    const bool ok = co_await verifyInBackground(storedHash, currentPassword);
+    const bool ok = co_await passwordMatches(*user, currentPassword);
     if (!ok)
         throw BackendError(
             QStringLiteral("Current password is incorrect"), QStringLiteral("invalid_credentials"));
@@ -600,10 +680,20 @@ QCoro::Task<void> EmbeddedAuth::confirmPassword(QString password)
     const auto user = co_await m_store->userById(userId);
     if (!user)
         throw userNotFound();
-    const QByteArray storedHash = user->passwordHash;
-    const bool ok = co_await verifyInBackground(storedHash, password);
+    const bool ok = co_await passwordMatches(*user, password);
     if (!ok)
         throw invalidCredentials();
+}
+
+QCoro::Task<bool> EmbeddedAuth::passwordMatches(StoredUser user, QString password)
+{
+    if (m_store->checksPasswords()) {
+        const std::optional<StoredSession> checkOnly;
+        const auto checked = co_await checkOnStore(user.email, password, checkOnly);
+        co_return checked && checked->id == user.id;
+    }
+    const bool ok = co_await verifyInBackground(user.passwordHash, password);
+    co_return ok;
 }
 
 } // namespace sorvik::backend

@@ -14,6 +14,8 @@ namespace sorvik::backend {
 
 class AccountStore;
 class SessionStore;
+struct StoredSession;
+struct StoredUser;
 
 struct EmbeddedAuthOptions
 {
@@ -67,7 +69,15 @@ public:
 
 private:
     QDateTime now() const;
+    // New tokens for `user`, and the row that keeps their digests.
+    AuthSession newSession(AuthUser user, bool recovery, StoredSession &row) const;
     QCoro::Task<AuthSession> startSession(AuthUser user, bool recovery);
+    // A store that checks passwords itself (the shared server): the account
+    // when the password is right (the session started when given), a legacy
+    // hash checked here and moved over; nullopt when wrong.
+    QCoro::Task<std::optional<AuthUser>> checkOnStore(
+        QString email, QString password, std::optional<StoredSession> session);
+    QCoro::Task<bool> passwordMatches(StoredUser user, QString password);
     QCoro::Task<AuthSession> rotate(QString refreshToken, bool recovery);
     void setSession(std::optional<AuthSession> session);
     // Ends the stored row of the session being replaced or signed out.

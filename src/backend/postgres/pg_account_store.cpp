@@ -1,6 +1,8 @@
 #include "backend/postgres/pg_account_store.h"
 
+#include "backend/postgres/pg_account_functions.h"
 #include "backend/postgres/pg_company_boundary.h"
+#include "backend/postgres/pg_schema_sql.h"
 
 #include <exception>
 
@@ -22,9 +24,24 @@ bool isUniqueViolation(const BackendError &error)
     return error.code() == QLatin1String("23505");
 }
 
+// The hash stays on the server: the machines may not read it.
 StoredUser readUser(const PgResult &result)
 {
-    return StoredUser { result.text(0, 0), result.text(0, 1), result.bytes(0, 2) };
+    return StoredUser { result.text(0, 0), result.text(0, 1), QByteArray() };
+}
+
+// The session columns the account functions take, after their own values;
+// a missing session leaves them null (a check only).
+PgParams withSession(PgParams params, const std::optional<StoredSession> &session, const QDateTime &now)
+{
+    if (session) {
+        params << text(session->id) << text(session->accessTokenHash) << text(session->serverTokenDigest)
+               << text(AccountStore::isoUtc(session->accessExpiresAt)) << text(session->refreshTokenHash);
+    } else {
+        params << std::nullopt << std::nullopt << std::nullopt << std::nullopt << std::nullopt;
+    }
+    params << text(AccountStore::isoUtc(now));
+    return params;
 }
 
 int affectedRows(const PgResult &result)
@@ -51,8 +68,16 @@ QCoro::Task<void> PgAccountStore::createTables()
     co_await m_connection.exec(kTablesLock);
     std::exception_ptr failure;
     try {
-        const QString tables = QString::fromLatin1(accountTablesSql()) + serverSessionColumnSql();
+        const QString tables
+            = createdWhenMissing(QStringLiteral("auth_reset_tokens"), QString::fromLatin1(accountTablesSql()))
+            + u';' + serverSessionColumnSql();
         co_await m_connection.exec(tables);
+        // A database whose schema this program never upgraded (the
+        // accounts alone) gets the functions that check passwords here.
+        const QString readFunctions = accountFunctionsPresentSql();
+        const PgResult present = co_await m_connection.exec(readFunctions);
+        if (present.text(0, 0) != QLatin1String("t"))
+            co_await createFunctions();
     } catch (...) {
         failure = std::current_exception();
     }
@@ -66,6 +91,29 @@ QCoro::Task<void> PgAccountStore::createTables()
     m_tablesReady = true;
 }
 
+QCoro::Task<void> PgAccountStore::createFunctions()
+{
+    const QString begin = QStringLiteral("BEGIN");
+    co_await m_connection.exec(begin);
+    std::exception_ptr failure;
+    try {
+        for (const QString &statement : accountFunctionsSql() + machinesGrantsSql())
+            co_await m_connection.exec(statement);
+        const QString commit = QStringLiteral("COMMIT");
+        co_await m_connection.exec(commit);
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    if (failure) {
+        try {
+            const QString rollback = QStringLiteral("ROLLBACK");
+            co_await m_connection.exec(rollback);
+        } catch (const BackendError &) {
+        }
+        std::rethrow_exception(failure);
+    }
+}
+
 QCoro::Task<PgResult> PgAccountStore::run(QString sql, PgParams params)
 {
     if (!m_tablesReady)
@@ -76,8 +124,7 @@ QCoro::Task<PgResult> PgAccountStore::run(QString sql, PgParams params)
 
 QCoro::Task<std::optional<StoredUser>> PgAccountStore::userByEmail(QString email)
 {
-    const QString sql
-        = QStringLiteral("SELECT id, email, password_hash FROM auth_users WHERE email_key = $1");
+    const QString sql = QStringLiteral("SELECT id, email FROM auth_users WHERE email_key = $1");
     PgParams params { text(emailKey(email)) };
     const PgResult result = co_await run(sql, params);
     if (result.rows() == 0)
@@ -87,7 +134,7 @@ QCoro::Task<std::optional<StoredUser>> PgAccountStore::userByEmail(QString email
 
 QCoro::Task<std::optional<StoredUser>> PgAccountStore::userById(QString id)
 {
-    const QString sql = QStringLiteral("SELECT id, email, password_hash FROM auth_users WHERE id = $1");
+    const QString sql = QStringLiteral("SELECT id, email FROM auth_users WHERE id = $1");
     PgParams params { text(id) };
     const PgResult result = co_await run(sql, params);
     if (result.rows() == 0)
@@ -139,6 +186,58 @@ QCoro::Task<bool> PgAccountStore::updateEmail(QString userId, QString email, QDa
     if (changed != 1)
         throw userNotFound();
     co_return true;
+}
+
+QCoro::Task<bool> PgAccountStore::insertUserWithPassword(
+    StoredUser user, QString password, std::optional<StoredSession> session, QDateTime now)
+{
+    const QString sql = QStringLiteral("SELECT sorvik_sign_up($1, $2, $3, $4, $5, $6, $7, $8, $9, $10)");
+    PgParams params { text(user.id), text(user.email.trimmed()), text(emailKey(user.email)), text(password) };
+    const PgResult result = co_await run(sql, withSession(params, session, now));
+    co_return result.text(0, 0) == QLatin1String("t");
+}
+
+QCoro::Task<PasswordCheck> PgAccountStore::checkPassword(
+    QString email, QString password, std::optional<StoredSession> session, QDateTime now)
+{
+    const QString sql = QStringLiteral("SELECT outcome, user_id, email, legacy_hash, wait_seconds"
+                                       " FROM sorvik_sign_in($1, $2, $3, $4, $5, $6, $7, $8)");
+    PgParams params { text(emailKey(email)), text(password) };
+    const PgResult result = co_await run(sql, withSession(params, session, now));
+    PasswordCheck check;
+    const QString outcome = result.text(0, 0);
+    if (outcome == QLatin1String("passed"))
+        check.outcome = PasswordCheck::Outcome::Passed;
+    else if (outcome == QLatin1String("legacy"))
+        check.outcome = PasswordCheck::Outcome::Legacy;
+    else if (outcome == QLatin1String("locked"))
+        check.outcome = PasswordCheck::Outcome::Locked;
+    check.user = StoredUser { result.text(0, 1), result.text(0, 2), result.bytes(0, 3) };
+    check.waitSeconds = result.text(0, 4).toInt();
+    co_return check;
+}
+
+QCoro::Task<std::optional<StoredUser>> PgAccountStore::moveLegacyPassword(QString email,
+    QByteArray legacyHash, QString password, std::optional<StoredSession> session, QDateTime now)
+{
+    const QString sql = QStringLiteral(
+        "SELECT user_id, email FROM sorvik_move_password($1, $2, $3, $4, $5, $6, $7, $8, $9)");
+    PgParams params { text(emailKey(email)), legacyHash, text(password) };
+    const PgResult result = co_await run(sql, withSession(params, session, now));
+    if (result.rows() == 0)
+        co_return std::nullopt;
+    co_return readUser(result);
+}
+
+QCoro::Task<bool> PgAccountStore::setPassword(QString accessToken, QString password, QDateTime now)
+{
+    const QString sql = QStringLiteral("SELECT sorvik_set_password($1, $2, $3)");
+    PgParams params { text(accessToken), text(password), text(isoUtc(now)) };
+    const PgResult result = co_await run(sql, params);
+    const QString outcome = result.text(0, 0);
+    if (outcome == QLatin1String("no_session"))
+        throw BackendError(QStringLiteral("Auth session missing!"), QStringLiteral("session_not_found"));
+    co_return outcome == QLatin1String("changed");
 }
 
 QCoro::Task<void> PgAccountStore::insertSession(StoredSession session, QDateTime now)

@@ -21,6 +21,17 @@ public:
     QCoro::Task<void> updatePasswordHash(QString userId, QByteArray hash, QDateTime now) override;
     QCoro::Task<bool> updateEmail(QString userId, QString email, QDateTime now) override;
 
+    // Passwords are checked and hashed by the server's functions
+    // (pg_account_functions.h); no machine reads a password hash.
+    bool checksPasswords() const override { return true; }
+    QCoro::Task<bool> insertUserWithPassword(
+        StoredUser user, QString password, std::optional<StoredSession> session, QDateTime now) override;
+    QCoro::Task<PasswordCheck> checkPassword(
+        QString email, QString password, std::optional<StoredSession> session, QDateTime now) override;
+    QCoro::Task<std::optional<StoredUser>> moveLegacyPassword(QString email, QByteArray legacyHash,
+        QString password, std::optional<StoredSession> session, QDateTime now) override;
+    QCoro::Task<bool> setPassword(QString accessToken, QString password, QDateTime now) override;
+
     QCoro::Task<void> insertSession(StoredSession session, QDateTime now) override;
     QCoro::Task<std::optional<StoredSession>> sessionByRefreshHash(QString refreshHash) override;
     QCoro::Task<void> rotateSession(StoredSession session) override;
@@ -40,6 +51,7 @@ private:
     // One statement, after the tables were made sure of on this connection.
     QCoro::Task<PgResult> run(QString sql, PgParams params);
     QCoro::Task<void> createTables();
+    QCoro::Task<void> createFunctions();
 
     PgConnection m_connection;
     bool m_tablesReady = false;

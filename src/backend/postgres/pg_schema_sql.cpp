@@ -3,6 +3,7 @@
 #include "backend/embedded/schema_registry.h"
 #include "backend/embedded/schema_sql.h"
 #include "backend/embedded_auth/account_store.h"
+#include "backend/postgres/pg_account_functions.h"
 #include "backend/postgres/pg_company_boundary.h"
 #include "backend/postgres/pg_storage.h"
 #include "backend/postgres/pg_values.h"
@@ -374,6 +375,12 @@ QList<PgStatement> renderSchemaStep(const SchemaStep &step)
     return statements;
 }
 
+QString createdWhenMissing(const QString &table, const QString &ddl)
+{
+    return QStringLiteral("DO $missing$ BEGIN IF to_regclass('%1') IS NULL THEN %2 END IF; END $missing$")
+        .arg(table, ddl); // names and statements of our own
+}
+
 QCoro::Task<void> applySchemaSteps(PgConnection &connection, QList<SchemaStep> steps)
 {
     // One number for the whole program: any two machines migrating wait for each other.
@@ -386,12 +393,14 @@ QCoro::Task<void> applySchemaSteps(PgConnection &connection, QList<SchemaStep> s
     co_await connection.exec(lock);
     std::exception_ptr failure;
     try {
-        const QString versionTable
-            = QStringLiteral("CREATE TABLE IF NOT EXISTS sorvik_schema_version (version integer NOT NULL)");
+        const QString versionTable = createdWhenMissing(QStringLiteral("sorvik_schema_version"),
+            QStringLiteral("CREATE TABLE sorvik_schema_version (version integer NOT NULL);"));
         co_await connection.exec(versionTable);
         // Made here too, under the lock: machines starting together on a
         // new database would otherwise race to create it.
-        co_await connection.exec(PgStorage::tableSql());
+        const QString storageTable
+            = createdWhenMissing(QStringLiteral("sorvik_storage_objects"), PgStorage::tableSql() + u';');
+        co_await connection.exec(storageTable);
         const QString readVersion
             = QStringLiteral("SELECT coalesce(max(version), 0) FROM sorvik_schema_version");
         const PgResult current = co_await connection.exec(readVersion);
@@ -419,11 +428,15 @@ QCoro::Task<void> applySchemaSteps(PgConnection &connection, QList<SchemaStep> s
         const QStringList boundary = companyBoundarySql(embedded::SchemaRegistry(steps));
         const auto policies = std::count_if(boundary.begin(), boundary.end(),
             [](const QString &sql) { return sql.startsWith(QLatin1String("CREATE POLICY")); });
+        // ...and whenever the account functions are missing (made before them).
         const QString readPolicies
             = QStringLiteral("SELECT count(*) FROM pg_policies WHERE policyname = 'sorvik_company' "
                              "AND schemaname = current_schema()");
         const PgResult present = co_await connection.exec(readPolicies);
-        if (last > applied || present.text(0, 0).toLongLong() != policies) {
+        const QString readFunctions = accountFunctionsPresentSql();
+        const PgResult functions = co_await connection.exec(readFunctions);
+        if (last > applied || present.text(0, 0).toLongLong() != policies
+            || functions.text(0, 0) != QLatin1String("t")) {
             const QString begin = QStringLiteral("BEGIN");
             co_await connection.exec(begin);
             try {
@@ -441,7 +454,10 @@ QCoro::Task<void> applySchemaSteps(PgConnection &connection, QList<SchemaStep> s
                 const QString accounts = QStringLiteral("SELECT pg_advisory_xact_lock(7309261521); ")
                     + QString::fromLatin1(accountTablesSql()) + serverSessionColumnSql();
                 co_await connection.exec(accounts);
-                for (const QString &statement : boundary)
+                // The account functions first: they pin the search path
+                // the boundary's functions keep too.
+                const QStringList statements = accountFunctionsSql() + boundary + machinesGrantsSql();
+                for (const QString &statement : statements)
                     co_await connection.exec(statement);
                 const QString record = QStringLiteral("DELETE FROM sorvik_schema_version; "
                                                       "INSERT INTO sorvik_schema_version VALUES (%1); COMMIT")

@@ -30,6 +30,10 @@ QList<PgStatement> renderSchemaStep(const SchemaStep &step);
 // every start, before any step.
 QString changeNotifierFunctionSql();
 
+// Runs `ddl` (statements ending in ";") only when `table` is missing: a
+// machine whose role may not create tables passes over tables that exist.
+QString createdWhenMissing(const QString &table, const QString &ddl);
+
 // Applies the steps the database has not seen, once, under an advisory
 // lock, so that several machines starting together do not race.
 QCoro::Task<void> applySchemaSteps(PgConnection &connection, QList<SchemaStep> steps);

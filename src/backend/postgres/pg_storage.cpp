@@ -2,6 +2,7 @@
 
 #include "backend/backend_error.h"
 #include "backend/postgres/pg_connection.h"
+#include "backend/postgres/pg_schema_sql.h"
 #include "backend/storage_address.h"
 
 #include <QDir>
@@ -47,7 +48,8 @@ QString PgStorage::tableSql()
 
 QCoro::Task<void> PgStorage::prepare()
 {
-    co_await m_connection.exec(tableSql());
+    const QString table = createdWhenMissing(QStringLiteral("sorvik_storage_objects"), tableSql() + u';');
+    co_await m_connection.exec(table);
 }
 
 QCoro::Task<void> PgStorage::upload(const QString &bucket, const QString &path, const QByteArray &bytes,

@@ -93,7 +93,9 @@ QCoro::Task<std::optional<Money>> lockParties(Transaction &tx, QStringList parti
     co_return balance;
 }
 
-QCoro::Task<SavedDocument> saveIn(Transaction &tx, const DocumentKind &kind, DocumentDraft draft)
+// `edited`: the header an edit wrote, for a look-up after a lost COMMIT.
+QCoro::Task<SavedDocument> saveIn(
+    Transaction &tx, const DocumentKind &kind, DocumentDraft draft, Record *edited)
 {
     SavedDocument saved;
     saved.totals = draftTotals(draft);
@@ -190,6 +192,7 @@ QCoro::Task<SavedDocument> saveIn(Transaction &tx, const DocumentKind &kind, Doc
             co_await postings::postToParty(tx, stored->partyId, -storedPosting);
 
         const Record header = headerWithBalance(kind, kind.headerRow(draft, saved.totals, false), saved);
+        *edited = header;
         const Records updated = co_await tx.from(kind.headerTable)
                                     .update(header)
                                     .eq(kSavedId, saved.id)
@@ -267,26 +270,65 @@ QCoro::Task<std::optional<bool>> keptAfterLostCommit(const DocumentKind *kind, Q
     }
 }
 
+// The same values, numbers compared as numbers (a stored amount comes back
+// as the server writes it).
+bool sameValue(const QJsonValue &written, const QJsonValue &stored)
+{
+    if (written.isDouble() && stored.isDouble())
+        return written.toDouble() == stored.toDouble();
+    if (written.isNull() || written.isUndefined())
+        return stored.isNull() || stored.isUndefined();
+    return written == stored;
+}
+
+// An edit whose COMMIT got no answer, looked up on a new session: the lost
+// save held the document's row until it ended, so reading that row in a
+// transaction waits for it; the edit was kept when the row holds every
+// value it wrote. Nothing when the server cannot tell yet.
+QCoro::Task<std::optional<bool>> editKeptAfterLostCommit(const DocumentKind *kind, QString id, Record header)
+{
+    try {
+        std::unique_ptr<Transaction> tx = co_await backend::backend().begin();
+        const Records found = co_await tx->from(kind->headerTable)
+                                  .select(header.keys().join(u','))
+                                  .eq(kSavedId, id)
+                                  .execute();
+        co_await tx->rollback();
+        if (found.isEmpty())
+            co_return false;
+        const Record &stored = found.first();
+        for (auto it = header.constBegin(); it != header.constEnd(); ++it) {
+            if (!sameValue(it.value(), stored.value(it.key())))
+                co_return false;
+        }
+        co_return true;
+    } catch (const BackendError &) {
+        co_return std::nullopt;
+    }
+}
+
 // One whole save in its own transaction, which rolls back in its destructor
 // when a step throws. The draft is a parameter, not a capture, so the running
 // save owns its copy.
 QCoro::Task<SavedDocument> saveOnce(const DocumentKind *kind, DocumentDraft draft)
 {
     std::unique_ptr<Transaction> tx = co_await backend::backend().begin();
-    auto saveTask = saveIn(*tx, *kind, draft);
+    Record edited;
+    auto saveTask = saveIn(*tx, *kind, draft, &edited);
     SavedDocument saved = co_await saveTask;
     std::optional<BackendError> unanswered;
     try {
         co_await tx->commit();
     } catch (const BackendError &error) {
-        if (error.code() != QLatin1String(kCommitUnanswered) || !saved.created)
+        if (error.code() != QLatin1String(kCommitUnanswered))
             throw;
         unanswered = error;
     }
     if (!unanswered)
         co_return saved;
     tx.reset();
-    auto lookUp = keptAfterLostCommit(kind, draft.partyId, saved.id);
+    auto lookUp = saved.created ? keptAfterLostCommit(kind, draft.partyId, saved.id)
+                                : editKeptAfterLostCommit(kind, saved.id, edited);
     const std::optional<bool> kept = co_await lookUp;
     if (!kept)
         throw *unanswered;

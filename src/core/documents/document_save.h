@@ -32,10 +32,11 @@ struct SavedDocument
 // Throws BackendError; runs again whole when another machine's save wins a
 // conflict, or takes the proposed number first (document_numbers.h). A
 // typed number another document holds is refused with numberTakenMessage().
-// A new document whose COMMIT the server never answered is looked up again
-// on a new session: kept, it is returned as saved; not kept, the save fails
-// saying so; when the server cannot tell yet, the "may or may not have been
-// saved" error stands.
+// A save whose COMMIT the server never answered is looked up again on a new
+// session (a new document by its row, an edit by the values it wrote):
+// kept, it is returned as saved; not kept, the save fails saying so; when
+// the server cannot tell yet, the "may or may not have been saved" error
+// stands.
 // Kinds live as long as the program.
 QCoro::Task<SavedDocument> saveDocument(const DocumentKind &kind, DocumentDraft draft);
 

@@ -813,6 +813,44 @@ private slots:
         }
         cluster->execute(database, QStringLiteral("DROP TRIGGER late_commit ON sale_bills"));
         QCOMPARE(env.save(env.draft("INV-1")).number, QString("INV-1"));
+
+        // An edit too: the document is read again, and the save says
+        // whether the edit was kept; stock and balance follow what is stored.
+        DocumentDraft edit = env.draft("EDIT-1");
+        edit.id = env.save(edit).id;
+        const double stockBefore = env.stock();
+        int quantity = 1;
+        for (const auto &c : cases) {
+            cluster->execute(database,
+                QStringLiteral("CREATE OR REPLACE FUNCTION late_commit() RETURNS trigger "
+                               "LANGUAGE plpgsql AS $fn$ BEGIN %1; RETURN NULL; END $fn$")
+                    .arg(QString::fromLatin1(c.fate)));
+            cluster->execute(database,
+                // On the new lines: the old ones' delete checks what is deferred before it.
+                QStringLiteral("DROP TRIGGER IF EXISTS late_commit ON sale_bill_items; "
+                               "CREATE CONSTRAINT TRIGGER late_commit AFTER INSERT ON sale_bill_items "
+                               "DEFERRABLE INITIALLY DEFERRED FOR EACH ROW EXECUTE FUNCTION late_commit()"));
+            const int stored = quantity;
+            const int wanted = quantity + 1;
+            edit.lines[0].quantity = Decimal::fromInt(wanted);
+            edit.lines[0].total = lineTotal(edit.lines[0].quantity, edit.lines[0].unitPrice);
+            edit.notes = QStringLiteral("edit %1").arg(wanted);
+            const auto outcome = outcomeOf(saveDocument(invoiceKind(), edit));
+            QVERIFY2(bool(outcome.error) == !c.kept,
+                outcome.error ? qPrintable(outcome.error->message()) : "kept");
+            if (outcome.error)
+                QVERIFY2(
+                    outcome.error->message().contains("was not kept"), qPrintable(outcome.error->message()));
+            if (c.kept)
+                quantity = wanted;
+            const Record header = awaitOrFail(
+                server->from("sale_bills").select("total_amount, notes").eq("id", *edit.id).single(), "read");
+            QCOMPARE(header.value("total_amount").toDouble(), 10.0 * quantity);
+            QCOMPARE(env.stock(), stockBefore + 1 - quantity);
+            if (!c.kept)
+                QCOMPARE(header.value("notes").toString(), QStringLiteral("edit %1").arg(stored));
+        }
+        cluster->execute(database, QStringLiteral("DROP TRIGGER late_commit ON sale_bill_items"));
     }
 
     // Machines starting together on a new database all start: the schema

@@ -1,0 +1,269 @@
+#include "backend/postgres/pg_account_functions.h"
+
+namespace sorvik::backend::postgres {
+
+namespace {
+
+// The definer functions resolve names in the tables' schema, then
+// pgcrypto's, and temporary objects last, so a session's own temporary
+// table can never stand in for the accounts'. Set for the upgrade's
+// transaction; `SET search_path FROM CURRENT` keeps it in each function.
+QString pinnedSearchPathSql()
+{
+    return QStringLiteral(
+        "SELECT set_config('search_path', concat_ws(', ', quote_ident(current_schema()), "
+        "(SELECT quote_ident(n.nspname) FROM pg_extension e JOIN pg_namespace n ON n.oid = e.extnamespace "
+        "WHERE e.extname = 'pgcrypto' AND n.nspname <> current_schema()), 'pg_temp'), true)");
+}
+
+// Ruling of the staff PIN applied to every secret: five wrong in a row lock
+// the account for 30 s, and each further lock lasts twice as long. Kept by
+// subject (an account's id) so that two machines share one count.
+QStringList attemptsSql()
+{
+    return {
+        QStringLiteral("CREATE TABLE IF NOT EXISTS sorvik_sign_in_attempts (kind text NOT NULL, "
+                       "subject text NOT NULL, failures integer NOT NULL DEFAULT 0, "
+                       "lockouts integer NOT NULL DEFAULT 0, locked_until timestamptz, "
+                       "PRIMARY KEY (kind, subject))"),
+        // Seconds the subject is still locked (0: it may try). Locks the
+        // subject's row to the end of the check, so parallel guesses queue.
+        QStringLiteral(R"(CREATE OR REPLACE FUNCTION sorvik_attempt_wait(p_kind text, p_subject text)
+RETURNS integer LANGUAGE plpgsql SECURITY DEFINER SET search_path FROM CURRENT AS $fn$
+DECLARE
+    left_over interval;
+BEGIN
+    INSERT INTO sorvik_sign_in_attempts (kind, subject) VALUES (p_kind, p_subject) ON CONFLICT DO NOTHING;
+    SELECT locked_until - clock_timestamp() INTO left_over FROM sorvik_sign_in_attempts
+    WHERE kind = p_kind AND subject = p_subject FOR UPDATE;
+    IF left_over > interval '0' THEN
+        RETURN ceil(extract(epoch FROM left_over))::integer;
+    END IF;
+    RETURN 0;
+END
+$fn$)"),
+        QStringLiteral(R"(CREATE OR REPLACE FUNCTION sorvik_attempt_failed(p_kind text, p_subject text)
+RETURNS void LANGUAGE plpgsql SECURITY DEFINER SET search_path FROM CURRENT AS $fn$
+BEGIN
+    UPDATE sorvik_sign_in_attempts SET failures = failures + 1 WHERE kind = p_kind AND subject = p_subject;
+    UPDATE sorvik_sign_in_attempts
+    SET failures = 0, lockouts = lockouts + 1,
+        locked_until = clock_timestamp() + interval '30 seconds' * power(2, least(lockouts, 10))
+    WHERE kind = p_kind AND subject = p_subject AND failures >= 5;
+END
+$fn$)"),
+        QStringLiteral(R"(CREATE OR REPLACE FUNCTION sorvik_attempt_passed(p_kind text, p_subject text)
+RETURNS void LANGUAGE sql SECURITY DEFINER SET search_path FROM CURRENT AS $fn$
+DELETE FROM sorvik_sign_in_attempts WHERE kind = p_kind AND subject = p_subject
+$fn$)"),
+    };
+}
+
+// A new session row, the same columns the program writes after a check.
+const char *insertSessionSql()
+{
+    return R"(
+    IF p_session_id IS NOT NULL THEN
+        INSERT INTO auth_sessions (id, user_id, access_token_hash, access_expires_at, refresh_token_hash,
+                                   created_at, access_token_sha256)
+        VALUES (p_session_id, u.id, p_access_hash, p_expires_at, p_refresh_hash, p_now, p_access_sha256);
+    END IF;)";
+}
+
+// The session columns every function that may start a session takes; a
+// null p_session_id checks the password only.
+const char *sessionParams()
+{
+    return "p_session_id text, p_access_hash text, p_access_sha256 text, p_expires_at text, "
+           "p_refresh_hash text, p_now text";
+}
+
+QString signUpSql()
+{
+    return QStringLiteral(
+        R"(CREATE OR REPLACE FUNCTION sorvik_sign_up(p_id text, p_email text, p_email_key text,
+    p_password text, %1)
+RETURNS boolean LANGUAGE plpgsql SECURITY DEFINER SET search_path FROM CURRENT AS $fn$
+DECLARE
+    u auth_users%ROWTYPE;
+BEGIN
+    INSERT INTO auth_users (id, email, email_key, password_hash, created_at, updated_at)
+    VALUES (p_id, p_email, p_email_key, crypt(p_password, gen_salt('bf', 10)), p_now, p_now)
+    ON CONFLICT (email_key) DO NOTHING
+    RETURNING * INTO u;
+    IF NOT FOUND THEN
+        RETURN false;
+    END IF;%2
+    RETURN true;
+END
+$fn$)")
+        .arg(QLatin1String(sessionParams()), QLatin1String(insertSessionSql()));
+}
+
+// outcome: 'passed' (the session, when given, is started), 'refused'
+// (unknown address or wrong password), 'locked' (wait_seconds), or
+// 'legacy': the hash was made by an older program and only the program
+// can check it; the attempt is counted until sorvik_move_password says
+// the password was right.
+QString signInSql()
+{
+    return QStringLiteral(R"(CREATE OR REPLACE FUNCTION sorvik_sign_in(p_email_key text, p_password text, %1)
+RETURNS TABLE (outcome text, user_id text, email text, legacy_hash text, wait_seconds integer)
+LANGUAGE plpgsql SECURITY DEFINER SET search_path FROM CURRENT AS $fn$
+DECLARE
+    u auth_users%ROWTYPE;
+    locked_for integer;
+BEGIN
+    SELECT * INTO u FROM auth_users WHERE auth_users.email_key = p_email_key;
+    IF NOT FOUND THEN
+        -- As slow as a wrong password: the time tells nothing of the address.
+        PERFORM crypt(p_password, gen_salt('bf', 10));
+        RETURN QUERY SELECT 'refused'::text, NULL::text, NULL::text, NULL::text, 0;
+        RETURN;
+    END IF;
+    locked_for := sorvik_attempt_wait('password', u.id);
+    IF locked_for > 0 THEN
+        RETURN QUERY SELECT 'locked'::text, NULL::text, NULL::text, NULL::text, locked_for;
+        RETURN;
+    END IF;
+    IF left(u.password_hash, 4) <> '$2a$' THEN
+        PERFORM sorvik_attempt_failed('password', u.id);
+        RETURN QUERY SELECT 'legacy'::text, u.id, u.email, u.password_hash, 0;
+        RETURN;
+    END IF;
+    IF crypt(p_password, u.password_hash) <> u.password_hash THEN
+        PERFORM sorvik_attempt_failed('password', u.id);
+        RETURN QUERY SELECT 'refused'::text, NULL::text, NULL::text, NULL::text, 0;
+        RETURN;
+    END IF;
+    PERFORM sorvik_attempt_passed('password', u.id);%2
+    RETURN QUERY SELECT 'passed'::text, u.id, u.email, NULL::text, 0;
+END
+$fn$)")
+        .arg(QLatin1String(sessionParams()), QLatin1String(insertSessionSql()));
+}
+
+// The program checked the password against the legacy hash it was given:
+// the hash becomes pgcrypto's, only while it is still the one checked
+// (no row when it changed meanwhile).
+QString movePasswordSql()
+{
+    return QStringLiteral(
+        R"(CREATE OR REPLACE FUNCTION sorvik_move_password(p_email_key text, p_legacy_hash text,
+    p_password text, %1)
+RETURNS TABLE (user_id text, email text)
+LANGUAGE plpgsql SECURITY DEFINER SET search_path FROM CURRENT AS $fn$
+DECLARE
+    u auth_users%ROWTYPE;
+BEGIN
+    UPDATE auth_users SET password_hash = crypt(p_password, gen_salt('bf', 10)), updated_at = p_now
+    WHERE auth_users.email_key = p_email_key AND password_hash = p_legacy_hash
+      AND left(password_hash, 4) <> '$2a$'
+    RETURNING * INTO u;
+    IF NOT FOUND THEN
+        RETURN;
+    END IF;
+    PERFORM sorvik_attempt_passed('password', u.id);%2
+    RETURN QUERY SELECT u.id, u.email;
+END
+$fn$)")
+        .arg(QLatin1String(sessionParams()), QLatin1String(insertSessionSql()));
+}
+
+// The account of the session whose access token is given takes a new
+// password: 'changed', 'same' (it is the current one), or 'no_session'.
+QString setPasswordSql()
+{
+    return QStringLiteral(
+        R"(CREATE OR REPLACE FUNCTION sorvik_set_password(p_access_token text, p_password text,
+    p_now text)
+RETURNS text LANGUAGE plpgsql SECURITY DEFINER SET search_path FROM CURRENT AS $fn$
+DECLARE
+    u auth_users%ROWTYPE;
+BEGIN
+    SELECT a.* INTO u FROM auth_users a JOIN auth_sessions s ON s.user_id = a.id
+    WHERE s.access_token_sha256 = encode(sha256(convert_to(p_access_token, 'UTF8')), 'hex')
+    FOR UPDATE OF a;
+    IF NOT FOUND THEN
+        RETURN 'no_session';
+    END IF;
+    IF left(u.password_hash, 4) = '$2a$' AND crypt(p_password, u.password_hash) = u.password_hash THEN
+        RETURN 'same';
+    END IF;
+    UPDATE auth_users SET password_hash = crypt(p_password, gen_salt('bf', 10)), updated_at = p_now
+    WHERE id = u.id;
+    RETURN 'changed';
+END
+$fn$)");
+}
+
+QStringList grantFunctionSql(const QString &signature, bool toMachines)
+{
+    QStringList statements {
+        QStringLiteral("REVOKE ALL ON FUNCTION %1 FROM PUBLIC").arg(signature),
+    };
+    if (toMachines)
+        statements << QStringLiteral(
+            "DO $do$ BEGIN IF EXISTS (SELECT 1 FROM pg_roles WHERE rolname = '%1') THEN "
+            "GRANT EXECUTE ON FUNCTION %2 TO %1; END IF; END $do$")
+                          .arg(QLatin1String(kMachinesRole), signature);
+    return statements;
+}
+
+} // namespace
+
+QString accountFunctionsPresentSql()
+{
+    return QStringLiteral(
+        "SELECT count(DISTINCT proname) = 4 FROM pg_proc WHERE proname IN "
+        "('sorvik_sign_up', 'sorvik_sign_in', 'sorvik_move_password', 'sorvik_set_password') "
+        "AND pronamespace = current_schema()::regnamespace");
+}
+
+QStringList accountFunctionsSql()
+{
+    QStringList statements { QStringLiteral("CREATE EXTENSION IF NOT EXISTS pgcrypto"),
+        pinnedSearchPathSql() };
+    statements += attemptsSql();
+    statements << signUpSql() << signInSql() << movePasswordSql() << setPasswordSql();
+    const QString session = QStringLiteral("text, text, text, text, text, text");
+    for (const QString &helper : { QStringLiteral("sorvik_attempt_wait(text, text)"),
+             QStringLiteral("sorvik_attempt_failed(text, text)"),
+             QStringLiteral("sorvik_attempt_passed(text, text)") })
+        statements += grantFunctionSql(helper, false);
+    statements
+        += grantFunctionSql(QStringLiteral("sorvik_sign_up(text, text, text, text, %1)").arg(session), true);
+    statements += grantFunctionSql(QStringLiteral("sorvik_sign_in(text, text, %1)").arg(session), true);
+    statements
+        += grantFunctionSql(QStringLiteral("sorvik_move_password(text, text, text, %1)").arg(session), true);
+    statements += grantFunctionSql(QStringLiteral("sorvik_set_password(text, text, text)"), true);
+    return statements;
+}
+
+QStringList machinesGrantsSql()
+{
+    // The machines get every table of the schema, then lose what only the
+    // definer functions use: the password hashes, the attempt counts, the
+    // members table and the schema's version.
+    return { QStringLiteral(R"(DO $do$
+BEGIN
+    IF NOT EXISTS (SELECT 1 FROM pg_roles WHERE rolname = '%1') THEN
+        RETURN;
+    END IF;
+    EXECUTE format('GRANT USAGE ON SCHEMA %I TO %1', current_schema());
+    EXECUTE format('GRANT SELECT, INSERT, UPDATE, DELETE ON ALL TABLES IN SCHEMA %I TO %1', current_schema());
+    EXECUTE format('GRANT USAGE, SELECT ON ALL SEQUENCES IN SCHEMA %I TO %1', current_schema());
+    REVOKE ALL ON auth_users, sorvik_sign_in_attempts FROM %1;
+    REVOKE INSERT, UPDATE, DELETE ON sorvik_schema_version FROM %1;
+    IF to_regclass('sorvik_company_members') IS NOT NULL THEN
+        REVOKE ALL ON sorvik_company_members FROM %1;
+    END IF;
+    GRANT SELECT (id, email, email_key, created_at, updated_at), UPDATE (email, email_key, updated_at)
+        ON auth_users TO %1;
+END
+$do$)")
+                 .arg(QLatin1String(kMachinesRole)),
+        QStringLiteral("REVOKE ALL ON auth_users, sorvik_sign_in_attempts FROM PUBLIC") };
+}
+
+} // namespace sorvik::backend::postgres
