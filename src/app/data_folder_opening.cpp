@@ -1,5 +1,6 @@
 #include "app/data_folder_opening.h"
 
+#include "app/database_upgrade.h"
 #include "app/server_setting.h"
 #include "backend/embedded/database_check.h"
 #include "backend/embedded/embedded_backend.h"
@@ -60,10 +61,18 @@ void showDamagedDatabase(const QString &databasePath, const backend::BackendErro
     QTimer::singleShot(0, qApp, [] { QCoreApplication::exit(1); });
 }
 
-OpenedDataFolder openDataFolder(const QString &dataDir, DatabaseDamageHandler onDamage)
+OpenedDataFolder openDataFolder(
+    const QString &dataDir, DatabaseDamageHandler onDamage, SplashView *upgradeWindow)
 {
     OpenedDataFolder opened;
     opened.databasePath = QDir(dataDir).filePath(QStringLiteral("sorvik.db"));
+    if (upgradeWindow) {
+        if (auto failure = upgradeShowingProgress(dataDir, *upgradeWindow)) {
+            logError(QStringLiteral("Error upgrading the database: "), failure->toString());
+            opened.failure = failure;
+            return opened;
+        }
+    }
     try {
         // The business connection first: it checks the file before anything
         // (the account tables included) may write to it.

@@ -13,6 +13,8 @@ class QMessageBox;
 
 namespace sorvik {
 
+class SplashView;
+
 namespace backend {
 class BackendClient;
 }
@@ -36,7 +38,10 @@ using DatabaseDamageHandler
 // program with exit code 1.
 void showDamagedDatabase(const QString &databasePath, const backend::BackendError &failure);
 
-OpenedDataFolder openDataFolder(const QString &dataDir, DatabaseDamageHandler onDamage = showDamagedDatabase);
+// A database from an earlier release is upgraded first, off the window's
+// thread, its steps shown on `upgradeWindow` when there is one.
+OpenedDataFolder openDataFolder(const QString &dataDir, DatabaseDamageHandler onDamage = showDamagedDatabase,
+    SplashView *upgradeWindow = nullptr);
 
 // The same for a shop's shared server: the preferences and the sign-in
 // accounts stay in the data folder, the business data live on the server.

@@ -99,9 +99,11 @@ int main(int argc, char *argv[])
 
     // 3. The backend client with the session saved by an earlier run, behind
     // a window painted first.
-    std::unique_ptr<QWidget> openingWindow = showOpeningWindow();
+    std::unique_ptr<SplashView> openingWindow = showOpeningWindow();
     const std::optional<QString> server = serverAddressSetting(arguments);
-    const OpenedDataFolder opened = server ? openServer(dataDir, *server) : openDataFolder(dataDir);
+    const OpenedDataFolder opened = server
+        ? openServer(dataDir, *server)
+        : openDataFolder(dataDir, showDamagedDatabase, openingWindow.get());
     if (!opened.client) {
         openingWindow.reset();
         if (server)

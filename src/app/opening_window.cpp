@@ -8,7 +8,7 @@
 
 namespace sorvik {
 
-std::unique_ptr<QWidget> showOpeningWindow()
+std::unique_ptr<SplashView> showOpeningWindow()
 {
     auto window = std::make_unique<SplashView>(StartupGateLogic::kEntranceMs);
     window->setWindowFlag(Qt::SplashScreen);

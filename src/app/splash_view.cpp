@@ -3,6 +3,7 @@
 #include "app/startup_gate_logic.h"
 #include "shared/desktop/app_theme.h"
 
+#include <QCloseEvent>
 #include <QPainter>
 #include <QPainterPath>
 #include <QSvgRenderer>
@@ -13,17 +14,18 @@ namespace sorvik {
 SplashView::SplashView(int entranceMs, QWidget *parent)
     : QWidget(parent)
     , m_logo(new QSvgRenderer(QStringLiteral(":/images/logo.svg"), this))
+    , m_entrance(new QVariantAnimation(this))
+    , m_status(QStringLiteral("Preparing your workspace..."))
 {
     setObjectName(QStringLiteral("startupSplash"));
-    auto *entrance = new QVariantAnimation(this);
-    entrance->setStartValue(0.0);
-    entrance->setEndValue(1.0);
-    entrance->setDuration(entranceMs);
-    connect(entrance, &QVariantAnimation::valueChanged, this, [this](const QVariant &v) {
+    m_entrance->setStartValue(0.0);
+    m_entrance->setEndValue(1.0);
+    m_entrance->setDuration(entranceMs);
+    connect(m_entrance, &QVariantAnimation::valueChanged, this, [this](const QVariant &v) {
         m_progress = v.toDouble();
         update();
     });
-    entrance->start();
+    m_entrance->start();
 
     auto *spinner = new QVariantAnimation(this);
     spinner->setStartValue(0);
@@ -35,6 +37,40 @@ SplashView::SplashView(int entranceMs, QWidget *parent)
         update();
     });
     spinner->start();
+}
+
+QString SplashView::upgradeText(int step, int of)
+{
+    return QStringLiteral("Upgrading your data (step %1 of %2) \u2014 do not close").arg(step).arg(of);
+}
+
+void SplashView::showUpgradeStep(int step, int of)
+{
+    // Shown whole at once: the entrance would hide the words for a second.
+    m_entrance->stop();
+    m_progress = 1;
+    m_upgraded = of > 0 ? double(step - 1) / of : 0;
+    m_status = upgradeText(step, of);
+    update();
+    Q_EMIT statusChanged(m_status);
+}
+
+void SplashView::endUpgrade()
+{
+    if (m_upgraded < 0)
+        return;
+    m_upgraded = -1;
+    m_status = QStringLiteral("Preparing your workspace...");
+    update();
+    Q_EMIT statusChanged(m_status);
+}
+
+void SplashView::closeEvent(QCloseEvent *event)
+{
+    if (m_upgraded >= 0)
+        event->ignore();
+    else
+        QWidget::closeEvent(event);
 }
 
 void SplashView::paintEvent(QPaintEvent *)
@@ -70,11 +106,21 @@ void SplashView::paintEvent(QPaintEvent *)
     line.setPixelSize(15);
     p.setFont(line);
     p.setPen(theme::mutedText);
-    p.drawText(QRectF(-300, 38, 600, 24), Qt::AlignCenter, QStringLiteral("Preparing your workspace..."));
+    p.drawText(QRectF(-300, 38, 600, 24), Qt::AlignCenter, m_status);
 
+    double spinnerTop = 80;
+    if (m_upgraded >= 0) {
+        const QRectF bar(-120, 76, 240, 6);
+        p.setPen(Qt::NoPen);
+        p.setBrush(theme::divider);
+        p.drawRoundedRect(bar, 3, 3);
+        p.setBrush(theme::green600);
+        p.drawRoundedRect(QRectF(bar.topLeft(), QSizeF(bar.width() * m_upgraded, bar.height())), 3, 3);
+        spinnerTop = 96;
+    }
     p.setPen(QPen(theme::green600, 3, Qt::SolidLine, Qt::RoundCap));
     p.setBrush(Qt::NoBrush);
-    p.drawArc(QRectF(-12, 80, 24, 24), -m_spin * 16, 270 * 16);
+    p.drawArc(QRectF(-12, spinnerTop, 24, 24), -m_spin * 16, 270 * 16);
 }
 
 } // namespace sorvik

@@ -18,13 +18,29 @@ public:
 
     double progress() const { return m_progress; }
 
+    // While the data are upgraded: the line names the step, a bar shows how
+    // far the upgrade has come, and closing is refused (a step cut short is
+    // done again from its start at the next start, but the owner must not
+    // think the program hung).
+    void showUpgradeStep(int step, int of);
+    void endUpgrade();
+    static QString upgradeText(int step, int of);
+    QString statusText() const { return m_status; }
+
+Q_SIGNALS:
+    void statusChanged(const QString &text);
+
 protected:
     void paintEvent(QPaintEvent *event) override;
+    void closeEvent(QCloseEvent *event) override;
 
 private:
     double m_progress = 0; // entrance, 0..1 before the curve
     int m_spin = 0;
     QSvgRenderer *m_logo;
+    QVariantAnimation *m_entrance;
+    QString m_status;
+    double m_upgraded = -1; // share of the upgrade's steps done; -1 when none runs
 };
 
 } // namespace sorvik

@@ -70,8 +70,8 @@ struct EmbeddedCore
 
     // The fast checks before anything may write; the quick check of the
     // whole file too when a schema step is about to write.
-    static std::unique_ptr<SqliteDatabase> openDatabase(
-        const QString &dataDir, const QString &path, const QList<SchemaStep> &steps)
+    static std::unique_ptr<SqliteDatabase> openDatabase(const QString &dataDir, const QString &path,
+        const QList<SchemaStep> &steps, const SchemaProgress &progress = {})
     {
         if (!makeOwnerOnlyFolder(dataDir))
             throw BackendError(QStringLiteral("Could not create the data folder %1").arg(dataDir),
@@ -88,7 +88,7 @@ struct EmbeddedCore
             if (!QFileInfo::exists(path))
                 createDatabaseBeside(path, steps);
             auto db = std::make_unique<SqliteDatabase>(path);
-            applySchemaSteps(*db, steps);
+            applySchemaSteps(*db, steps, progress);
             return db;
         } catch (const SqliteFailure &failure) {
             throw BackendError(
@@ -491,6 +491,18 @@ QString EmbeddedBackend::databasePath() const
 QFuture<QString> EmbeddedBackend::wholeFileCheck() const
 {
     return m_core->wholeCheck;
+}
+
+void upgradeEmbeddedDatabase(
+    const QString &dataDir, const SchemaProgress &progress, const QList<SchemaStep> &steps)
+{
+    const QString path = QDir(dataDir).filePath(QStringLiteral("sorvik.db"));
+    if (!QFileInfo::exists(path))
+        return;
+    const int latest = steps.isEmpty() ? 0 : steps.last().version;
+    if (checkDatabaseQuickly(path) >= latest)
+        return;
+    EmbeddedCore::openDatabase(dataDir, path, steps, progress);
 }
 
 std::shared_ptr<EmbeddedBackend> openEmbeddedBackend(const QString &dataDir)

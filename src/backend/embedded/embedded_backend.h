@@ -1,6 +1,7 @@
 #pragma once
 
 #include "backend/backend_client.h"
+#include "backend/embedded/schema_migrator.h"
 #include "backend/schema.h"
 
 #include <QFuture>
@@ -58,6 +59,14 @@ private:
     std::shared_ptr<EmbeddedCore> m_core;
     std::unique_ptr<AuthClient> m_auth;
 };
+
+// Brings an existing database up to the latest schema step before the
+// backend is made, on the calling thread (any thread: it uses a connection
+// of its own), telling `progress` before each step. A missing or current
+// file is left for the backend. Throws BackendError as the backend's
+// constructor does; the backend made afterwards finds nothing left to apply.
+void upgradeEmbeddedDatabase(
+    const QString &dataDir, const SchemaProgress &progress, const QList<SchemaStep> &steps = schemaSteps());
 
 // What start-up calls.
 std::shared_ptr<EmbeddedBackend> openEmbeddedBackend(const QString &dataDir);

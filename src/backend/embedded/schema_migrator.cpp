@@ -253,24 +253,30 @@ QStringList keepLastDigitRun(const LastDigitRun &digits)
 
 } // namespace
 
-void applySchemaSteps(SqliteDatabase &db, const QList<SchemaStep> &steps)
+void applySchemaSteps(SqliteDatabase &db, const QList<SchemaStep> &steps, const SchemaProgress &progress)
 {
     qint64 applied = 0;
     db.run(QStringLiteral("PRAGMA user_version"), {}, [&](const SqlRow &row) { applied = row.integer(0); });
 
     int last = int(applied);
+    int pending = 0;
     for (const SchemaStep &step : steps) {
         if (step.version <= last && step.version > applied)
             throw SqliteFailure(1, QStringLiteral("schema step %1 is out of order").arg(step.version));
-        if (step.version > applied)
+        if (step.version > applied) {
             last = step.version;
+            ++pending;
+        }
     }
 
     // Each step commits with its number: an upgrade stopped halfway goes on
     // from the last whole step, and a step is never seen in part.
+    int done = 0;
     for (const SchemaStep &step : steps) {
         if (step.version <= applied)
             continue;
+        if (progress)
+            progress(++done, pending);
         db.exec(QStringLiteral("BEGIN IMMEDIATE"));
         try {
             for (const SchemaStatement &statement : renderSchemaStep(step, sqliteDialect())) {

@@ -1,0 +1,144 @@
+// A shop's file from an earlier release opened by today's program: the steps
+// run off the window's thread while the opening window names each one.
+#include "app/data_folder_opening.h"
+#include "app/splash_view.h"
+#include "backend/backend_client.h"
+#include "backend/schema.h"
+#include "support/backend_drain.h"
+#include "support/test_support.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+
+#include <sqlite3.h>
+
+using namespace sorvik;
+
+namespace {
+
+constexpr int kInvoices = 20000;
+
+qint64 sqliteNumber(const QString &path, const char *sql)
+{
+    sqlite3 *db = nullptr;
+    qint64 value = -1;
+    if (sqlite3_open_v2(QFile::encodeName(path).constData(), &db, SQLITE_OPEN_READONLY, nullptr)
+        == SQLITE_OK) {
+        sqlite3_stmt *statement = nullptr;
+        if (sqlite3_prepare_v2(db, sql, -1, &statement, nullptr) == SQLITE_OK
+            && sqlite3_step(statement) == SQLITE_ROW)
+            value = sqlite3_column_int64(statement, 0);
+        sqlite3_finalize(statement);
+    }
+    sqlite3_close_v2(db);
+    return value;
+}
+
+// A file as the release before unique numbers left it, with enough invoices
+// (one number in fifty repeated) that each later step takes a while.
+bool makeOldShop(const QString &dir)
+{
+    QList<backend::SchemaStep> before = backend::schemaSteps();
+    while (!before.isEmpty() && before.last().version >= 7)
+        before.removeLast();
+    {
+        backend::embedded::EmbeddedBackend old(dir, before);
+    }
+    sqlite3 *db = nullptr;
+    sqlite3_open(QFile::encodeName(QDir(dir).filePath(QStringLiteral("sorvik.db"))).constData(), &db);
+    const QByteArray sql
+        = "BEGIN;"
+          "INSERT INTO companies (id, company_name, name) VALUES ('c1', 'Old shop', 'Old shop');"
+          "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < "
+        + QByteArray::number(kInvoices)
+        + ") INSERT INTO sale_bills (id, company_id, bill_number, created_at) "
+          "SELECT 'b' || i, 'c1', 'INV-' || (CASE WHEN i % 50 = 0 THEN i - 1 ELSE i END), "
+          "'2025-01-01T00:00:00.000Z' FROM n;"
+          "COMMIT;";
+    const bool made = sqlite3_exec(db, sql.constData(), nullptr, nullptr, nullptr) == SQLITE_OK;
+    sqlite3_close(db);
+    return made;
+}
+
+} // namespace
+
+class TestDatabaseUpgrade : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void initTestCase() { test::requireIsolatedHome(); }
+
+    void stepsRunOffTheWindowsThreadAndAreShown()
+    {
+        QTemporaryDir dir;
+        QVERIFY(makeOldShop(dir.path()));
+        const QString path = QDir(dir.path()).filePath(QStringLiteral("sorvik.db"));
+        const int latest = backend::schemaSteps().last().version;
+        int pending = 0;
+        for (const backend::SchemaStep &step : backend::schemaSteps())
+            pending += step.version >= 7 ? 1 : 0;
+
+        SplashView window(1100);
+        window.show();
+        // Counts the turns of the window's event loop.
+        int ticks = 0;
+        QTimer turning;
+        turning.setInterval(0);
+        connect(&turning, &QTimer::timeout, this, [&ticks] { ++ticks; });
+        turning.start();
+        QStringList texts;
+        QList<int> ticksAtText;
+        bool closedMidStep = false;
+        connect(&window, &SplashView::statusChanged, this, [&](const QString &text) {
+            texts << text;
+            ticksAtText << ticks;
+            if (texts.size() == 2)
+                closedMidStep = window.close();
+        });
+
+        OpenedDataFolder opened = openDataFolder(dir.path(), showDamagedDatabase, &window);
+        QVERIFY(opened.client);
+        QVERIFY(!opened.failure);
+
+        QStringList expected;
+        for (int step = 1; step <= pending; ++step)
+            expected << QStringLiteral("Upgrading your data (step %1 of %2) \u2014 do not close")
+                            .arg(step)
+                            .arg(pending);
+        expected << QStringLiteral("Preparing your workspace...");
+        QCOMPARE(texts, expected);
+        // The loop turned while the steps ran, not only after them.
+        QVERIFY2(ticksAtText.last() > ticksAtText.first(), qPrintable(QString::number(ticks)));
+        QVERIFY(!closedMidStep);
+        QVERIFY(window.isVisible());
+        QVERIFY(window.close()); // once the steps are done it closes as before
+
+        QCOMPARE(sqliteNumber(path, "PRAGMA user_version"), qint64(latest));
+        QCOMPARE(sqliteNumber(path, "SELECT count(*) FROM sale_bills"), qint64(kInvoices));
+        QCOMPARE(sqliteNumber(path, "SELECT count(*) FROM sale_bills WHERE duplicate_number"),
+            qint64(kInvoices / 50));
+        test::finishBackendWork(dynamic_cast<backend::embedded::EmbeddedBackend &>(*opened.client));
+    }
+
+    void currentFileShowsNoUpgrade()
+    {
+        QTemporaryDir dir;
+        {
+            backend::embedded::EmbeddedBackend made(dir.path());
+        }
+        SplashView window(1100);
+        QStringList texts;
+        connect(&window, &SplashView::statusChanged, this, [&texts](const QString &text) { texts << text; });
+        OpenedDataFolder opened = openDataFolder(dir.path(), showDamagedDatabase, &window);
+        QVERIFY(opened.client);
+        QVERIFY(texts.isEmpty());
+        test::finishBackendWork(dynamic_cast<backend::embedded::EmbeddedBackend &>(*opened.client));
+    }
+};
+
+QTEST_MAIN(TestDatabaseUpgrade)
+#include "test_database_upgrade.moc"
