@@ -17,8 +17,6 @@ features = os.path.join(root, "src", "features")
 
 # Folders and files whose literals are still being replaced.
 ALLOWED = (
-    "src/features/sales/",
-    "src/features/purchases/",
     "src/features/reports/",
     "src/features/auth/company_selection_logic.cpp",
     "src/features/dashboard/dashboard_cards.cpp",
@@ -44,6 +42,8 @@ ALLOWED = (
     "src/features/parties/party_ledger_screen.cpp",
     "src/features/parties/party_options_sheet.cpp",
     "src/features/payments/payments_list_screen.cpp",
+    # The AI service's reply: its keys are the reply's format, not columns.
+    "src/features/purchases/import/ai_reply_rows.cpp",
     "src/features/payments/record_payment_screen.cpp",
     "src/features/settings/company_profile.cpp",
     "src/features/settings/settings_columns.cpp",
