@@ -1,5 +1,9 @@
 #include "features/purchases/purchase_editor_loader.h"
 
+#include "backend/schema/item_columns.h"
+#include "backend/schema/party_columns.h"
+#include "backend/schema/purchase_columns.h"
+
 #include "backend/backend_client.h"
 #include "core/records/item.h"
 #include "core/records/purchase_bill.h"
@@ -51,14 +55,14 @@ QCoro::Task<QHash<QString, Record>> rowsById(QString table, QString columns, QSt
 QCoro::Task<LoadedBill> loadBillForEdit(QString purchaseId)
 {
     const Record header = co_await backend::backend()
-                              .from(QStringLiteral("purchase_bills"))
+                              .from(backend::columns::PurchaseBills::table)
                               .select(QStringLiteral("*, parties(id, party_name)"))
                               .eq(kLoaderId, purchaseId)
                               .single();
     const Records stored = co_await backend::backend()
-                               .from(QStringLiteral("purchase_bill_items"))
+                               .from(backend::columns::PurchaseBillItems::table)
                                .select(QStringLiteral("*"))
-                               .eq(QStringLiteral("purchase_bill_id"), purchaseId)
+                               .eq(backend::columns::PurchaseBillItems::purchaseBillId, purchaseId)
                                .execute();
     records::PurchaseLines lines;
     QStringList itemIds, batchIds;
@@ -68,16 +72,17 @@ QCoro::Task<LoadedBill> loadBillForEdit(QString purchaseId)
         batchIds.append(lines.last().batchId.value_or(QString()));
     }
     const QHash<QString, Record> items
-        = co_await rowsById(QStringLiteral("items"), QStringLiteral("*"), itemIds);
-    const QHash<QString, Record> batches
-        = co_await rowsById(QStringLiteral("batches"), QStringLiteral("id, mrp, sale_price"), batchIds);
+        = co_await rowsById(backend::columns::Items::table, QStringLiteral("*"), itemIds);
+    const QHash<QString, Record> batches = co_await rowsById(
+        backend::columns::Batches::table, QStringLiteral("id, mrp, sale_price"), batchIds);
 
     const records::PurchaseBill bill = records::PurchaseBill::fromRecord(header);
     LoadedBill loaded;
-    const QString supplierId = records::embeddedText(header, QStringLiteral("parties"), kLoaderId);
+    const QString supplierId = records::embeddedText(header, backend::columns::Parties::table, kLoaderId);
     if (!supplierId.isEmpty())
         loaded.supplier = ChosenSupplier { supplierId,
-            records::embeddedText(header, QStringLiteral("parties"), QStringLiteral("party_name")) };
+            records::embeddedText(
+                header, backend::columns::Parties::table, backend::columns::Parties::partyName) };
     loaded.billNumber = bill.billNumber;
     const QDate date = QDate::fromString(bill.billDate, Qt::ISODate);
     loaded.billDate = date.isValid() ? QDateTime(date, QTime(0, 0)) : QDateTime::currentDateTime();
@@ -89,16 +94,16 @@ QCoro::Task<LoadedBill> loadBillForEdit(QString purchaseId)
         const Record batch = batches.value(line.batchId.value_or(QString()));
         PurchaseItemRow row;
         row.itemId = line.itemId;
-        row.itemName = dashWhenEmpty(records::textField(item, QStringLiteral("name")));
+        row.itemName = dashWhenEmpty(records::textField(item, backend::columns::Items::name));
         // Kept as stored: the screen shows "-" for an empty one, the save writes it back empty.
-        row.sku = records::textField(item, QStringLiteral("sku"));
-        row.size = records::textField(item, QStringLiteral("size"));
+        row.sku = records::textField(item, backend::columns::Items::sku);
+        row.size = records::textField(item, backend::columns::Items::size);
         row.hsn = records::itemHsn(item).value_or(QString());
         row.gstRate = line.taxRate;
         row.batchNo = line.batchNo.value_or(QStringLiteral("-"));
         row.expiryDate = line.expiryDate;
-        row.mrp = records::decimalField(batch, QStringLiteral("mrp"));
-        row.salePrice = records::decimalField(batch, QStringLiteral("sale_price"));
+        row.mrp = records::decimalField(batch, backend::columns::Batches::mrp);
+        row.salePrice = records::decimalField(batch, backend::columns::Items::salePrice);
         row.purchasePrice = line.purchasePrice;
         row.quantity = line.quantity;
         row.freeQuantity = line.freeQuantity;

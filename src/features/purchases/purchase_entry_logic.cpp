@@ -1,5 +1,7 @@
 #include "features/purchases/purchase_entry_logic.h"
 
+#include "backend/schema/item_columns.h"
+
 #include "core/documents/document_number_fields.h"
 #include "core/documents/line_checks.h"
 #include "core/number_format.h"
@@ -32,7 +34,7 @@ QList<EntryOption> entryOptions(const QList<QJsonObject> &catalogue, const QStri
     const QString lower = wanted.toLower();
     bool sameName = false;
     for (const QJsonObject &item : catalogue) {
-        const QString name = records::textField(item, QStringLiteral("name"));
+        const QString name = records::textField(item, backend::columns::Items::name);
         const QString nameLower = name.toLower();
         if (!nameLower.contains(lower))
             continue;
@@ -107,8 +109,8 @@ EntryReading readEntry(const EntryInputs &in)
     PurchaseItemRow row;
     if (in.item) {
         row.itemId = records::textField(*in.item, QStringLiteral("id"));
-        row.itemName = records::textField(*in.item, QStringLiteral("name"));
-        row.sku = records::textField(*in.item, QStringLiteral("sku"));
+        row.itemName = records::textField(*in.item, backend::columns::Items::name);
+        row.sku = records::textField(*in.item, backend::columns::Items::sku);
     } else {
         row.itemName = in.name.trimmed();
     }

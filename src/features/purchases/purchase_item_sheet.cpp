@@ -1,5 +1,7 @@
 #include "features/purchases/purchase_item_sheet.h"
 
+#include "backend/schema/item_columns.h"
+
 #include "backend/schema/text_lengths.h"
 #include "core/business_category.h"
 #include "core/number_format.h"
@@ -35,9 +37,9 @@ const QList<Decimal> &lineRates()
     return rates;
 }
 
-QString numberText(const QJsonObject &item, const char *column, const QString &whenEmpty)
+QString numberText(const QJsonObject &item, const QString &column, const QString &whenEmpty)
 {
-    const std::optional<QString> text = records::optionalTextField(item, QString::fromLatin1(column));
+    const std::optional<QString> text = records::optionalTextField(item, column);
     return text && !text->isEmpty() ? *text : whenEmpty;
 }
 
@@ -230,9 +232,9 @@ void PurchaseItemSheet::search(const QString &text)
     for (const EntryOption &option : m_options) {
         QString shown = option.name;
         if (option.item) {
-            const double stock = records::numberField(*option.item, QStringLiteral("current_stock"));
+            const double stock = records::numberField(*option.item, backend::columns::Items::currentStock);
             shown += QStringLiteral("   Qty: ") + fmt::fixed0(stock);
-            const QString sku = records::textField(*option.item, QStringLiteral("sku"));
+            const QString sku = records::textField(*option.item, backend::columns::Items::sku);
             if (!sku.isEmpty())
                 shown += QStringLiteral(" · SKU: ") + sku;
         } else {
@@ -265,9 +267,10 @@ void PurchaseItemSheet::pick(const EntryOption &option)
     if (option.item) {
         const QJsonObject &item = *option.item;
         selectRate(
-            m_gst, records::optionalDecimalField(item, QStringLiteral("gst_rate")).value_or(Decimal()));
-        m_mrp->setText(numberText(item, "default_mrp", QStringLiteral("0")));
-        m_selling->setText(numberText(item, "sale_price", QStringLiteral("0"))); // after the MRP's echo
+            m_gst, records::optionalDecimalField(item, backend::columns::Items::gstRate).value_or(Decimal()));
+        m_mrp->setText(numberText(item, backend::columns::Items::defaultMrp, QStringLiteral("0")));
+        m_selling->setText(numberText(
+            item, backend::columns::Items::salePrice, QStringLiteral("0"))); // after the MRP's echo
         m_hsn->setText(records::itemHsn(item).value_or(QString()));
     } else {
         selectRate(m_gst, Decimal());
@@ -318,7 +321,8 @@ EntryReading PurchaseItemSheet::submit()
     if (m_editing) {
         in.item = m_editing->itemId
             ? std::optional(QJsonObject { { QStringLiteral("id"), *m_editing->itemId },
-                { QStringLiteral("name"), m_editing->itemName }, { QStringLiteral("sku"), m_editing->sku } })
+                { backend::columns::Items::name, m_editing->itemName },
+                { backend::columns::Items::sku, m_editing->sku } })
             : std::nullopt;
         in.name = m_editing->itemName;
     } else if (m_picked) {

@@ -1,5 +1,9 @@
 #include "features/purchases/common/purchase_reads.h"
 
+#include "backend/schema/item_columns.h"
+#include "backend/schema/party_columns.h"
+#include "backend/schema/purchase_columns.h"
+
 #include "backend/backend_client.h"
 
 namespace sorvik::purchases {
@@ -7,21 +11,21 @@ namespace sorvik::purchases {
 QCoro::Task<QList<QJsonObject>> loadSuppliers(QString companyId)
 {
     co_return co_await backend::backend()
-        .from(QStringLiteral("parties"))
+        .from(backend::columns::Parties::table)
         .select(QStringLiteral("id, party_name, balance"))
-        .eq(QStringLiteral("company_id"), companyId)
-        .eq(QStringLiteral("party_type"), QStringLiteral("Supplier"))
-        .order(QStringLiteral("party_name"), false, false)
+        .eq(backend::columns::Parties::companyId, companyId)
+        .eq(backend::columns::Parties::partyType, QStringLiteral("Supplier"))
+        .order(backend::columns::Parties::partyName, false, false)
         .execute();
 }
 
 QCoro::Task<QList<QJsonObject>> loadItemCatalogue(QString companyId)
 {
     co_return co_await backend::backend()
-        .from(QStringLiteral("items"))
+        .from(backend::columns::Items::table)
         .select(QStringLiteral("id, name, sku, current_stock, gst_rate, default_mrp, sale_price, hsn_code"))
-        .eq(QStringLiteral("company_id"), companyId)
-        .order(QStringLiteral("name"))
+        .eq(backend::columns::Items::companyId, companyId)
+        .order(backend::columns::Items::name)
         .execute();
 }
 

@@ -1,5 +1,7 @@
 #include "features/purchases/common/purchase_texts.h"
 
+#include "backend/schema/party_columns.h"
+
 #include "core/number_format.h"
 #include "core/records/record_fields.h"
 
@@ -7,7 +9,8 @@ namespace sorvik::purchases {
 
 QString purchaseSupplierName(const backend::Record &bill)
 {
-    const QString name = records::embeddedText(bill, QStringLiteral("parties"), QStringLiteral("party_name"));
+    const QString name
+        = records::embeddedText(bill, backend::columns::Parties::table, backend::columns::Parties::partyName);
     return name.isEmpty() ? QStringLiteral("Walk-in Supplier") : name;
 }
 

@@ -1,5 +1,7 @@
 #include "features/purchases/detail/purchase_detail_data.h"
 
+#include "backend/schema/item_columns.h"
+
 #include "backend/backend_client.h"
 #include "backend/schema/purchase_columns.h"
 #include "core/business_category.h"
@@ -41,12 +43,12 @@ QCoro::Task<PurchaseDetailLines> fetchPurchaseDetailLines(QString billId)
     for (const backend::Record &row : rows) {
         PurchaseDetailLine shown;
         shown.line = records::PurchaseLine::fromRecord(row);
-        const QJsonObject item = row.value(QStringLiteral("items")).toObject();
+        const QJsonObject item = row.value(backend::columns::Items::table).toObject();
         if (!item.isEmpty()) {
-            shown.itemName = shownOrDash(records::textOf(item.value(QStringLiteral("name"))));
-            shown.sku = shownOrDash(records::textOf(item.value(QStringLiteral("sku"))));
-            shown.size = shownOrDash(records::textOf(item.value(QStringLiteral("size"))));
-            shown.hsn = shownOrDash(records::textOf(item.value(QStringLiteral("hsn_code"))));
+            shown.itemName = shownOrDash(records::textOf(item.value(backend::columns::Items::name)));
+            shown.sku = shownOrDash(records::textOf(item.value(backend::columns::Items::sku)));
+            shown.size = shownOrDash(records::textOf(item.value(backend::columns::Items::size)));
+            shown.hsn = shownOrDash(records::textOf(item.value(backend::columns::Items::hsnCode)));
         }
         lines.append(shown);
     }

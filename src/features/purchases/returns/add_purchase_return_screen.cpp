@@ -1,5 +1,7 @@
 #include "features/purchases/returns/add_purchase_return_screen.h"
 
+#include "backend/schema/party_columns.h"
+
 #include "core/app_globals.h"
 #include "core/debug_log.h"
 #include "core/documents/stock_shortfalls.h"
@@ -167,7 +169,7 @@ void AddPurchaseReturnScreen::refreshSupplierChoices()
     int chosen = -1;
     for (const QJsonObject &supplier : std::as_const(m_suppliers)) {
         const QString id = records::textOf(supplier.value(QStringLiteral("id")));
-        names << records::textOf(supplier.value(QStringLiteral("party_name")));
+        names << records::textOf(supplier.value(backend::columns::Parties::partyName));
         m_choiceIds << id;
         if (m_draft.supplier && m_draft.supplier->id == id)
             chosen = int(m_choiceIds.size()) - 1;
@@ -191,7 +193,7 @@ void AddPurchaseReturnScreen::selectSupplier(int index)
     QString name;
     for (const QJsonObject &supplier : std::as_const(m_suppliers))
         if (records::textOf(supplier.value(QStringLiteral("id"))) == id)
-            name = records::textOf(supplier.value(QStringLiteral("party_name")));
+            name = records::textOf(supplier.value(backend::columns::Parties::partyName));
     if (name.isEmpty() && m_draft.supplier && m_draft.supplier->id == id)
         name = m_draft.supplier->name;
     m_draft.supplier = DebitNoteSupplier { id, name };

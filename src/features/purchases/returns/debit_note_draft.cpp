@@ -1,5 +1,7 @@
 #include "features/purchases/returns/debit_note_draft.h"
 
+#include "backend/schema/purchase_return_columns.h"
+
 namespace sorvik::purchases {
 
 DebitNoteLine DebitNoteLine::make(QString itemId, QString itemName, std::optional<QString> batchId,
@@ -29,8 +31,8 @@ documents::DocumentTotals DebitNoteDraft::totals() const
 documents::NumberSeries debitNoteSeries()
 {
     documents::NumberSeries series;
-    series.table = QStringLiteral("purchase_returns");
-    series.numberColumn = QStringLiteral("return_number");
+    series.table = backend::columns::PurchaseReturns::table;
+    series.numberColumn = backend::columns::PurchaseReturns::returnNumber;
     series.prefix = QStringLiteral("DR");
     return series;
 }

@@ -1,5 +1,8 @@
 #include "features/purchases/returns/debit_note_item_sheet.h"
 
+#include "backend/schema/item_columns.h"
+#include "backend/schema/purchase_return_columns.h"
+
 #include "core/debug_log.h"
 #include "core/documents/line_checks.h"
 #include "core/error_text.h"
@@ -144,12 +147,12 @@ void DebitNoteItemSheet::filterCatalogue(const QString &text)
     m_matches->clear();
     for (int i = 0; i < m_catalogue.size(); ++i) {
         const QJsonObject &item = m_catalogue.at(i);
-        const QString name = records::textOf(item.value(QStringLiteral("name")));
-        const QString sku = records::textOf(item.value(QStringLiteral("sku")));
+        const QString name = records::textOf(item.value(backend::columns::Items::name));
+        const QString sku = records::textOf(item.value(backend::columns::Items::sku));
         if (!needle.isEmpty() && !name.toLower().contains(needle) && !sku.toLower().contains(needle))
             continue;
-        auto *row = new QStandardItem(
-            name + QStringLiteral("   Stock: ") + stockText(item.value(QStringLiteral("current_stock"))));
+        auto *row = new QStandardItem(name + QStringLiteral("   Stock: ")
+            + stockText(item.value(backend::columns::Items::currentStock)));
         row->setData(i, kCatalogueIndexRole);
         m_matches->appendRow(row);
     }
@@ -176,15 +179,16 @@ QCoro::Task<void> DebitNoteItemSheet::chooseItem(QJsonObject item)
         co_return;
     m_item = item;
     m_batches = batches;
-    m_itemName->setText(records::textOf(item.value(QStringLiteral("name"))));
+    m_itemName->setText(records::textOf(item.value(backend::columns::Items::name)));
     m_batch->clear();
     for (const backend::Record &batch : std::as_const(m_batches)) {
-        m_batch->addItem(records::textOf(batch.value(QStringLiteral("batch_no"))) + QStringLiteral(" (Qty: ")
-            + stockText(batch.value(QStringLiteral("batch_stock"))) + QStringLiteral(")"));
+        m_batch->addItem(records::textOf(batch.value(backend::columns::Batches::batchNo))
+            + QStringLiteral(" (Qty: ") + stockText(batch.value(backend::columns::Batches::batchStock))
+            + QStringLiteral(")"));
     }
     m_batch->parentWidget()->setVisible(!m_batches.isEmpty());
     chooseBatch(0);
-    const QString rate = records::textOf(item.value(QStringLiteral("gst_rate")));
+    const QString rate = records::textOf(item.value(backend::columns::Items::gstRate));
     selectRate(m_rate, Decimal::parse(rate).value_or(Decimal()));
     m_pages->setCurrentIndex(1);
 }
@@ -196,7 +200,8 @@ void DebitNoteItemSheet::chooseBatch(int index)
         return;
     }
     m_batch->setCurrentIndex(index);
-    const QString price = records::textOf(m_batches.at(index).value(QStringLiteral("purchase_price")));
+    const QString price
+        = records::textOf(m_batches.at(index).value(backend::columns::Batches::purchasePrice));
     m_price->setText(price.isEmpty() ? QStringLiteral("0") : price);
 }
 
@@ -221,12 +226,13 @@ bool DebitNoteItemSheet::confirm()
         const bool batched = at >= 0 && at < m_batches.size();
         const backend::Record batch = batched ? m_batches.at(at) : backend::Record();
         line = DebitNoteLine::make(records::textOf(m_item.value(QStringLiteral("id"))),
-            records::textOf(m_item.value(QStringLiteral("name"))),
+            records::textOf(m_item.value(backend::columns::Items::name)),
             batched ? std::optional(records::textOf(batch.value(QStringLiteral("id")))) : std::nullopt,
-            batched ? records::textOf(batch.value(QStringLiteral("batch_no"))) : QString(),
+            batched ? records::textOf(batch.value(backend::columns::Batches::batchNo)) : QString(),
             read.figures->paid, read.figures->price, chosenRate(m_rate));
         // Sent back exactly as typed: the batch may go below zero.
-        if (batched && read.figures->paid > records::decimalField(batch, QStringLiteral("batch_stock")))
+        if (batched
+            && read.figures->paid > records::decimalField(batch, backend::columns::Batches::batchStock))
             showSnackBar(
                 this, QStringLiteral("Warning: Returning more than available stock."), SnackKind::Warning);
     }

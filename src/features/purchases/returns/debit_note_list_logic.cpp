@@ -1,5 +1,7 @@
 #include "features/purchases/returns/debit_note_list_logic.h"
 
+#include "backend/schema/party_columns.h"
+
 #include "backend/schema/purchase_return_columns.h"
 #include "core/documents/document_list_reads.h"
 #include "core/records/record_fields.h"
@@ -48,7 +50,8 @@ QStringList debitNoteMonthLabels()
 
 QString debitNoteSubtitle(const backend::Record &note)
 {
-    QString party = records::embeddedText(note, QStringLiteral("parties"), QStringLiteral("party_name"));
+    QString party
+        = records::embeddedText(note, backend::columns::Parties::table, backend::columns::Parties::partyName);
     if (party.isEmpty())
         party = QStringLiteral("-");
     return party + QStringLiteral(" · ") + records::datePart(note.value(DebitNoteListColumns::returnDate));

@@ -1,5 +1,9 @@
 #include "features/purchases/returns/debit_note_loader.h"
 
+#include "backend/schema/item_columns.h"
+#include "backend/schema/party_columns.h"
+#include "backend/schema/purchase_return_columns.h"
+
 #include "backend/backend_client.h"
 #include "core/records/purchase_return.h"
 #include "core/records/record_fields.h"
@@ -9,15 +13,15 @@ namespace sorvik::purchases {
 QCoro::Task<DebitNoteDraft> loadDebitNoteForEdit(QString returnId)
 {
     auto headerTask = backend::backend()
-                          .from(QStringLiteral("purchase_returns"))
+                          .from(backend::columns::PurchaseReturns::table)
                           .select(QStringLiteral("*, parties(id, party_name)"))
                           .eq(QStringLiteral("id"), returnId)
                           .single();
     const backend::Record header = co_await headerTask;
     auto linesTask = backend::backend()
-                         .from(QStringLiteral("purchase_return_items"))
+                         .from(backend::columns::PurchaseReturnItems::table)
                          .select(QStringLiteral("*, items(name), batches(batch_no)"))
-                         .eq(QStringLiteral("return_id"), returnId)
+                         .eq(backend::columns::PurchaseReturnItems::returnId, returnId)
                          .execute();
     const backend::Records lines = co_await linesTask;
 
@@ -26,10 +30,10 @@ QCoro::Task<DebitNoteDraft> loadDebitNoteForEdit(QString returnId)
     draft.returnId = returnId;
     draft.companyId = note.companyId.value_or(QString());
     draft.returnNumber = note.returnNumber;
-    const QJsonObject party = header.value(QStringLiteral("parties")).toObject();
+    const QJsonObject party = header.value(backend::columns::Parties::table).toObject();
     if (!party.isEmpty())
         draft.supplier = DebitNoteSupplier { records::textOf(party.value(QStringLiteral("id"))),
-            records::textOf(party.value(QStringLiteral("party_name"))) };
+            records::textOf(party.value(backend::columns::Parties::partyName)) };
     const QDateTime date = QDateTime::fromString(note.returnDate, Qt::ISODateWithMs);
     draft.returnDate = date.isValid() ? date : QDateTime::currentDateTime();
     draft.discount = note.discountAmount;
@@ -39,11 +43,13 @@ QCoro::Task<DebitNoteDraft> loadDebitNoteForEdit(QString returnId)
         const records::PurchaseReturnItem stored = records::PurchaseReturnItem::fromRecord(row);
         DebitNoteLine line;
         line.itemId = stored.itemId.value_or(QString());
-        line.itemName = records::embeddedText(row, QStringLiteral("items"), QStringLiteral("name"));
+        line.itemName
+            = records::embeddedText(row, backend::columns::Items::table, backend::columns::Items::name);
         if (line.itemName.isEmpty())
             line.itemName = QStringLiteral("-");
         line.batchId = stored.batchId;
-        line.batchNo = records::embeddedText(row, QStringLiteral("batches"), QStringLiteral("batch_no"));
+        line.batchNo = records::embeddedText(
+            row, backend::columns::Batches::table, backend::columns::Batches::batchNo);
         if (line.batchNo.isEmpty())
             line.batchNo = QStringLiteral("-");
         line.quantity = stored.quantity;
@@ -59,11 +65,11 @@ QCoro::Task<DebitNoteDraft> loadDebitNoteForEdit(QString returnId)
 QCoro::Task<backend::Records> fetchReturnableBatches(QString itemId)
 {
     auto readTask = backend::backend()
-                        .from(QStringLiteral("batches"))
+                        .from(backend::columns::Batches::table)
                         .select(QStringLiteral("*"))
-                        .eq(QStringLiteral("item_id"), itemId)
-                        .gt(QStringLiteral("batch_stock"), 0)
-                        .order(QStringLiteral("created_at"), false)
+                        .eq(backend::columns::Batches::itemId, itemId)
+                        .gt(backend::columns::Batches::batchStock, 0)
+                        .order(backend::columns::Batches::createdAt, false)
                         .execute();
     co_return co_await readTask;
 }

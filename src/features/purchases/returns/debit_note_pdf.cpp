@@ -1,5 +1,9 @@
 #include "features/purchases/returns/debit_note_pdf.h"
 
+#include "backend/schema/item_columns.h"
+#include "backend/schema/party_columns.h"
+#include "backend/schema/purchase_return_columns.h"
+
 #include "backend/backend_client.h"
 #include "core/records/purchase_return.h"
 #include "core/records/record_fields.h"
@@ -44,8 +48,9 @@ pdf::InvoicePdfRequest debitNoteEditorPdf(const DebitNoteDraft &draft)
 
 QCoro::Task<backend::Records> fetchDebitNotePrintLines(QString noteId)
 {
-    backend::Query query = backend::backend().from(QStringLiteral("purchase_return_items"));
-    query.select(QStringLiteral("*, items(name), batches(batch_no)")).eq(QStringLiteral("return_id"), noteId);
+    backend::Query query = backend::backend().from(backend::columns::PurchaseReturnItems::table);
+    query.select(QStringLiteral("*, items(name), batches(batch_no)"))
+        .eq(backend::columns::PurchaseReturnItems::returnId, noteId);
     auto queryTask = query.execute();
     co_return co_await queryTask;
 }
@@ -63,18 +68,19 @@ pdf::InvoicePdfRequest debitNoteReprintPdf(const backend::Record &noteRow, const
 {
     const records::PurchaseReturn note = records::PurchaseReturn::fromRecord(noteRow);
     pdf::InvoicePdfRequest request;
-    request.partyName
-        = debitOrText(records::embeddedText(noteRow, QStringLiteral("parties"), QStringLiteral("party_name")),
-            QStringLiteral("Supplier"));
+    request.partyName = debitOrText(records::embeddedText(noteRow, backend::columns::Parties::table,
+                                        backend::columns::Parties::partyName),
+        QStringLiteral("Supplier"));
     for (const backend::Record &row : lineRows) {
         const records::PurchaseReturnItem line = records::PurchaseReturnItem::fromRecord(row);
-        request.rows.append(
-            { debitOrText(records::embeddedText(row, QStringLiteral("items"), QStringLiteral("name")),
-                  QStringLiteral("-")),
-                debitOrText(records::embeddedText(row, QStringLiteral("batches"), QStringLiteral("batch_no")),
-                    QStringLiteral("-")),
-                pdf::PdfCell::number(line.quantity), pdf::PdfCell::rupees(line.purchasePrice),
-                pdf::PdfCell::rupees(line.totalAmount.value_or(Money())) });
+        request.rows.append({ debitOrText(records::embeddedText(row, backend::columns::Items::table,
+                                              backend::columns::Items::name),
+                                  QStringLiteral("-")),
+            debitOrText(records::embeddedText(
+                            row, backend::columns::Batches::table, backend::columns::Batches::batchNo),
+                QStringLiteral("-")),
+            pdf::PdfCell::number(line.quantity), pdf::PdfCell::rupees(line.purchasePrice),
+            pdf::PdfCell::rupees(line.totalAmount.value_or(Money())) });
     }
     request.totalDue = note.totalAmount;
     request.headers = { QStringLiteral("Item"), QStringLiteral("Batch"), QStringLiteral("Qty"),

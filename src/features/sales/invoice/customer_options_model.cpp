@@ -1,5 +1,7 @@
 #include "features/sales/invoice/customer_options_model.h"
 
+#include "backend/schema/party_columns.h"
+
 #include "core/records/record_fields.h"
 #include "features/sales/invoice/customer_picker_logic.h"
 
@@ -29,7 +31,8 @@ QVariant CustomerOptionsModel::data(const QModelIndex &index, int role) const
     switch (role) {
     case Qt::DisplayRole:
     case Qt::ToolTipRole:
-        return records::optionalText(customer.value(QStringLiteral("party_name"))).value_or(QString());
+        return records::optionalText(customer.value(backend::columns::Parties::partyName))
+            .value_or(QString());
     case RecordRole:
         return customer;
     case BalanceTextRole:

@@ -1,5 +1,7 @@
 #include "features/sales/invoice/customer_picker.h"
 
+#include "backend/schema/party_columns.h"
+
 #include "core/records/record_fields.h"
 #include "features/sales/common/sales_icons.h"
 #include "features/sales/invoice/customer_options_model.h"
@@ -92,7 +94,8 @@ void CustomerPicker::chooseOption(const QModelIndex &index)
     if (!index.isValid() || index.model() != m_shown)
         return;
     const QJsonObject chosen = index.data(CustomerOptionsModel::RecordRole).toJsonObject();
-    m_field->setText(records::optionalText(chosen.value(QStringLiteral("party_name"))).value_or(QString()));
+    m_field->setText(
+        records::optionalText(chosen.value(backend::columns::Parties::partyName)).value_or(QString()));
     hideOptions();
     Q_EMIT customerChosen(chosen);
 }

@@ -1,5 +1,7 @@
 #include "features/sales/invoice/customer_picker_logic.h"
 
+#include "backend/schema/party_columns.h"
+
 #include "core/records/record_fields.h"
 #include "features/sales/common/sale_item_row.h"
 
@@ -29,7 +31,7 @@ QJsonObject draftCustomer(const records::Party &customer)
 {
     QJsonObject row { { QStringLiteral("id"), customer.id } };
     if (!customer.partyName.isEmpty())
-        row.insert(QStringLiteral("party_name"), customer.partyName);
+        row.insert(backend::columns::Parties::partyName, customer.partyName);
     return row;
 }
 
@@ -42,13 +44,15 @@ bool customerMatches(const QJsonObject &customer, const QString &typedLower)
 
 QString customerSearchText(const QJsonObject &customer)
 {
-    return records::optionalText(customer.value(QStringLiteral("party_name"))).value_or(QString()).toLower();
+    return records::optionalText(customer.value(backend::columns::Parties::partyName))
+        .value_or(QString())
+        .toLower();
 }
 
 BalanceChip customerBalanceChip(const QJsonObject &customer)
 {
     // Read to the paisa, so a stored remainder below one paisa is no balance.
-    const Money balance = records::moneyField(customer, QStringLiteral("balance"));
+    const Money balance = records::moneyField(customer, backend::columns::Parties::balance);
     return { balances::pickerBalanceText(balance), balances::balanceTone(balance) };
 }
 

@@ -1,5 +1,8 @@
 #include "features/sales/invoice/item_selector_logic.h"
 
+#include "backend/schema/item_columns.h"
+#include "backend/schema/sales_columns.h"
+
 #include "core/app_globals.h"
 #include "core/business_category.h"
 #include "core/documents/document_totals.h"
@@ -13,7 +16,7 @@ namespace sorvik::sales {
 
 QString productName(const QJsonObject &item)
 {
-    return records::optionalText(item.value(QStringLiteral("name"))).value_or(QString());
+    return records::optionalText(item.value(backend::columns::Items::name)).value_or(QString());
 }
 
 QList<ProductOption> searchProductOptions(const QList<QJsonObject> &items, const QString &text)
@@ -53,7 +56,7 @@ QString productSearchName(const QJsonObject &item)
 
 StockTag productStockTag(const QJsonObject &item)
 {
-    const double stock = records::numberOf(item.value(QStringLiteral("current_stock")));
+    const double stock = records::numberOf(item.value(backend::columns::Items::currentStock));
     return StockTag { QStringLiteral("Qty: ") + fmt::fixed0(stock), stock <= 0 };
 }
 
@@ -64,20 +67,21 @@ bool takesNewestBatch(const QString &businessCategory)
 
 QString batchLabel(const QJsonObject &batch, const QString &businessCategory)
 {
-    QString label
-        = records::optionalText(batch.value(QStringLiteral("batch_no"))).value_or(QStringLiteral("null"))
+    QString label = records::optionalText(batch.value(backend::columns::Batches::batchNo))
+                        .value_or(QStringLiteral("null"))
         + QStringLiteral(" (Stock: ")
-        + records::optionalText(batch.value(QStringLiteral("batch_stock"))).value_or(QStringLiteral("null"))
+        + records::optionalText(batch.value(backend::columns::Batches::batchStock))
+              .value_or(QStringLiteral("null"))
         + QLatin1Char(')');
     if (categoryTraits(businessCategory).sizeVariations) {
-        const auto size = records::optionalText(batch.value(QStringLiteral("size")));
+        const auto size = records::optionalText(batch.value(backend::columns::Batches::size));
         label += QStringLiteral(" | ") + size.value_or(QStringLiteral("Free Size"));
-        const auto color = records::optionalText(batch.value(QStringLiteral("color")));
+        const auto color = records::optionalText(batch.value(backend::columns::Batches::color));
         if (color && !color->isEmpty())
             label += QStringLiteral(", ") + *color;
         return label;
     }
-    const QJsonValue expiry = batch.value(QStringLiteral("expiry_date"));
+    const QJsonValue expiry = batch.value(backend::columns::Batches::expiryDate);
     if (!expiry.isNull() && !expiry.isUndefined())
         label += QStringLiteral(" | Exp: ") + AppGlobals::batchExpiryMmYy(expiry.toVariant());
     return label;
@@ -90,24 +94,25 @@ QString meatShopTotalStock(const QList<QJsonObject> &batches)
     // Summed exactly: batches of 0.1 and 0.2 kg make 0.3, not 0.30000000000000004.
     Decimal total;
     for (const QJsonObject &batch : batches)
-        total = total + records::decimalField(batch, QStringLiteral("batch_stock"));
+        total = total + records::decimalField(batch, backend::columns::Batches::batchStock);
     return QStringLiteral("Total Stock: ") + fmt::plainDecimal(total);
 }
 
 QString batchPriceText(const QJsonObject &batch)
 {
-    return records::optionalText(batch.value(QStringLiteral("sale_price"))).value_or(QStringLiteral("0"));
+    return records::optionalText(batch.value(backend::columns::Batches::salePrice))
+        .value_or(QStringLiteral("0"));
 }
 
 QString itemOwnStock(const QJsonObject &item)
 {
     return QStringLiteral("Total Stock: ")
-        + fmt::plainDecimal(records::decimalField(item, QStringLiteral("current_stock")));
+        + fmt::plainDecimal(records::decimalField(item, backend::columns::Items::currentStock));
 }
 
 QString itemPriceText(const QJsonObject &item)
 {
-    return records::optionalText(item.value(QStringLiteral("sale_price"))).value_or(QString());
+    return records::optionalText(item.value(backend::columns::Items::salePrice)).value_or(QString());
 }
 
 ItemSelectionResult buildSelectedLine(const ItemSelection &s)
@@ -133,16 +138,16 @@ ItemSelectionResult buildSelectedLine(const ItemSelection &s)
     SaleItemRow line;
     line.itemId = records::optionalText(product.value(QStringLiteral("id"))).value_or(QString());
     line.itemName = productName(product);
-    line.sku = records::optionalText(product.value(QStringLiteral("sku")));
-    line.size = records::optionalText(product.value(QStringLiteral("size")));
+    line.sku = records::optionalText(product.value(backend::columns::Items::sku));
+    line.size = records::optionalText(product.value(backend::columns::Items::size));
     const QString typedHsn = s.hsnText.trimmed();
     line.hsn = !typedHsn.isEmpty() ? typedHsn : records::itemHsn(product).value_or(QStringLiteral("-"));
     line.gstRate = s.gstRate;
     if (batch) {
         line.batchId = records::optionalText(batch->value(QStringLiteral("id")));
-        line.batchNo = records::optionalText(batch->value(QStringLiteral("batch_no")));
-        line.expiryDate = records::optionalText(batch->value(QStringLiteral("expiry_date")));
-        line.mrp = records::decimalField(*batch, QStringLiteral("mrp"));
+        line.batchNo = records::optionalText(batch->value(backend::columns::Batches::batchNo));
+        line.expiryDate = records::optionalText(batch->value(backend::columns::Batches::expiryDate));
+        line.mrp = records::decimalField(*batch, backend::columns::Batches::mrp);
     }
     const documents::LineFiguresReading typed
         = documents::readInvoiceLine(s.paidText, s.freeText, s.priceText);
@@ -156,8 +161,8 @@ ItemSelectionResult buildSelectedLine(const ItemSelection &s)
     line.totalPrice = documents::lineTotal(typed.figures->paid, typed.figures->price);
 
     const std::optional<Decimal> stock = batch
-        ? records::optionalDecimalField(*batch, QStringLiteral("batch_stock"))
-        : batchless ? records::optionalDecimalField(product, QStringLiteral("current_stock"))
+        ? records::optionalDecimalField(*batch, backend::columns::Batches::batchStock)
+        : batchless ? records::optionalDecimalField(product, backend::columns::Items::currentStock)
                     : std::nullopt;
     if (stock)
         result.overStock = line.quantity + line.freeQuantity > *stock;

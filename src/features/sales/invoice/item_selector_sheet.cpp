@@ -1,5 +1,8 @@
 #include "features/sales/invoice/item_selector_sheet.h"
 
+#include "backend/schema/item_columns.h"
+#include "backend/schema/sales_columns.h"
+
 #include "backend/backend_client.h"
 #include "core/app_globals.h"
 #include "core/debug_log.h"
@@ -182,10 +185,10 @@ QCoro::Task<void> ItemSelectorSheet::loadBatches(QString itemId)
     showBatchArea();
     try {
         const backend::Records rows = co_await backend::backend()
-                                          .from(QStringLiteral("batches"))
+                                          .from(backend::columns::Batches::table)
                                           .select(QStringLiteral("*"))
-                                          .eq(QStringLiteral("item_id"), itemId)
-                                          .order(QStringLiteral("created_at"), false, false)
+                                          .eq(backend::columns::Batches::itemId, itemId)
+                                          .order(backend::columns::Batches::createdAt, false, false)
                                           .execute();
         if (!self)
             co_return;

@@ -1,5 +1,8 @@
 #include "features/sales/invoice/party_quick_add.h"
 
+#include "backend/schema/party_columns.h"
+#include "backend/schema/sales_columns.h"
+
 #include "backend/backend_client.h"
 
 namespace sorvik::sales {
@@ -27,13 +30,14 @@ QCoro::Task<QJsonObject> PartyQuickAdd::insert(
     std::optional<QString> companyId, QString name, QString partyType, Money balance)
 {
     const backend::Record row {
-        { QStringLiteral("company_id"), companyId ? QJsonValue(*companyId) : QJsonValue(QJsonValue::Null) },
-        { QStringLiteral("party_name"), name },
-        { QStringLiteral("party_type"), partyType },
-        { QStringLiteral("balance"), balance.toStored() },
+        { backend::columns::Parties::companyId,
+            companyId ? QJsonValue(*companyId) : QJsonValue(QJsonValue::Null) },
+        { backend::columns::Parties::partyName, name },
+        { backend::columns::Parties::partyType, partyType },
+        { backend::columns::Parties::balance, balance.toStored() },
     };
     const backend::Query query = backend::backend()
-                                     .from(QStringLiteral("parties"))
+                                     .from(backend::columns::Parties::table)
                                      .insert(row)
                                      .select(QStringLiteral("id, party_name"));
     const QJsonObject added = co_await query.single();

@@ -1,5 +1,7 @@
 #include "features/sales/invoice/product_options_model.h"
 
+#include "backend/schema/item_columns.h"
+
 #include "core/records/record_fields.h"
 
 namespace sorvik::sales {
@@ -42,7 +44,7 @@ QVariant ProductOptionsModel::data(const QModelIndex &index, int role) const
         return option.item && productStockTag(*option.item).empty;
     case SkuRole:
         return option.item
-            ? records::optionalText(option.item->value(QStringLiteral("sku"))).value_or(QString())
+            ? records::optionalText(option.item->value(backend::columns::Items::sku)).value_or(QString())
             : QString();
     default:
         return {};

@@ -1,5 +1,8 @@
 #include "features/sales/invoice/sale_detail_lines.h"
 
+#include "backend/schema/item_columns.h"
+#include "backend/schema/party_columns.h"
+
 #include "backend/backend_client.h"
 #include "backend/backend_error.h"
 #include "backend/schema/sales_columns.h"
@@ -31,11 +34,12 @@ QString orDash(const QString &text)
 
 backend::Record saleDetailLine(backend::Record line)
 {
-    const QJsonValue itemValue = line.value(QStringLiteral("items"));
-    const QJsonValue batchValue = line.value(QStringLiteral("batches"));
+    const QJsonValue itemValue = line.value(backend::columns::Items::table);
+    const QJsonValue batchValue = line.value(backend::columns::Batches::table);
     if (itemValue.isObject()) {
         const QJsonObject item = itemValue.toObject();
-        line.insert(QStringLiteral("item_name"), orDash(records::textOf(item.value(QStringLiteral("name")))));
+        line.insert(
+            QStringLiteral("item_name"), orDash(records::textOf(item.value(backend::columns::Items::name))));
         const QString hsn = records::itemHsn(item).value_or(QString());
         line.insert(QStringLiteral("hsn"), orDash(hsn));
     } else {
@@ -44,16 +48,17 @@ backend::Record saleDetailLine(backend::Record line)
     }
     if (batchValue.isObject()) {
         const QJsonObject batch = batchValue.toObject();
-        line.insert(
-            QStringLiteral("batch_no"), orDash(records::textOf(batch.value(QStringLiteral("batch_no")))));
-        const QString expiry = records::textOf(batch.value(QStringLiteral("expiry_date")));
-        line.insert(QStringLiteral("expiry_date"),
+        line.insert(backend::columns::Batches::batchNo,
+            orDash(records::textOf(batch.value(backend::columns::Batches::batchNo))));
+        const QString expiry = records::textOf(batch.value(backend::columns::Batches::expiryDate));
+        line.insert(backend::columns::Batches::expiryDate,
             expiry.trimmed().isEmpty() ? QJsonValue() : QJsonValue(AppGlobals::batchExpiryMmYy(expiry)));
-        line.insert(QStringLiteral("mrp"), records::numberOf(batch.value(QStringLiteral("mrp"))));
+        line.insert(
+            backend::columns::Batches::mrp, records::numberOf(batch.value(backend::columns::Batches::mrp)));
     } else {
-        line.insert(QStringLiteral("batch_no"), QStringLiteral("-"));
-        line.insert(QStringLiteral("expiry_date"), QJsonValue());
-        line.insert(QStringLiteral("mrp"), 0.0);
+        line.insert(backend::columns::Batches::batchNo, QStringLiteral("-"));
+        line.insert(backend::columns::Batches::expiryDate, QJsonValue());
+        line.insert(backend::columns::Batches::mrp, 0.0);
     }
     return line;
 }
@@ -82,7 +87,8 @@ QCoro::Task<std::optional<backend::Record>> fetchSaleDetailHeader(QString saleId
 
 QString saleDetailPartyName(const backend::Record &sale)
 {
-    const QString name = records::embeddedText(sale, QStringLiteral("parties"), QStringLiteral("party_name"));
+    const QString name
+        = records::embeddedText(sale, backend::columns::Parties::table, backend::columns::Parties::partyName);
     return name.isEmpty() ? QStringLiteral("Walk-in Customer") : name;
 }
 
@@ -115,13 +121,13 @@ InvoicePdfArgs saleDetailPdfArgs(
     Money subtotal;
     for (const backend::Record &row : lines) {
         const records::SaleLine line = records::SaleLine::fromRecord(row);
-        const QJsonValue expiry = row.value(QStringLiteral("expiry_date"));
+        const QJsonValue expiry = row.value(backend::columns::Batches::expiryDate);
         args.rows.append({
             orDash(records::textOf(row.value(QStringLiteral("item_name")))),
             orDash(records::textOf(row.value(QStringLiteral("hsn")))),
-            orDash(records::textOf(row.value(QStringLiteral("batch_no")))),
+            orDash(records::textOf(row.value(backend::columns::Batches::batchNo))),
             AppGlobals::batchExpiryMmYy(expiry.isString() ? QVariant(expiry.toString()) : QVariant()),
-            pdf::PdfCell::rupees(records::decimalField(row, QStringLiteral("mrp"))),
+            pdf::PdfCell::rupees(records::decimalField(row, backend::columns::Batches::mrp)),
             pdf::PdfCell::number(line.quantity),
             pdf::PdfCell::number(line.freeQuantity),
             pdf::PdfCell::rupees(line.salePrice.value_or(Decimal())),
@@ -153,12 +159,12 @@ QCoro::Task<std::optional<Money>> saleDetailPreviousBalance(backend::Record sale
         co_return records::moneyField(sale, DetailBillColumns::previousBalance);
     std::optional<Money> previous;
     try {
-        backend::Query query = backend::backend().from(QStringLiteral("parties"));
-        query.select(QStringLiteral("balance")).eq(QStringLiteral("id"), partyId);
+        backend::Query query = backend::backend().from(backend::columns::Parties::table);
+        query.select(backend::columns::Parties::balance).eq(QStringLiteral("id"), partyId);
         auto queryTask = query.maybeSingle();
         const std::optional<backend::Record> party = co_await queryTask;
         if (party)
-            previous = records::moneyField(*party, QStringLiteral("balance"))
+            previous = records::moneyField(*party, backend::columns::Parties::balance)
                 - records::moneyField(sale, DetailBillColumns::totalAmount);
     } catch (const std::exception &error) {
         logError(QStringLiteral("Error fetching previous balance: "), errorText(error));

@@ -1,5 +1,8 @@
 #include "features/sales/invoice/sale_detail_screen.h"
 
+#include "backend/schema/item_columns.h"
+#include "backend/schema/sales_columns.h"
+
 #include "backend/backend_error.h"
 #include "core/app_globals.h"
 #include "core/debug_log.h"
@@ -30,15 +33,16 @@ const documents::DocumentDetailKind kInvoiceDetail { QStringLiteral("SaleDetailS
 
 documents::DetailLineView lineView(const backend::Record &line)
 {
-    QString details = QStringLiteral("Batch: ") + records::textOf(line.value(QStringLiteral("batch_no")))
-        + QStringLiteral(" | Qty: ") + records::textOf(line.value(QStringLiteral("quantity")))
-        + QStringLiteral(" + ") + records::textOf(line.value(QStringLiteral("free_quantity")))
+    QString details = QStringLiteral("Batch: ")
+        + records::textOf(line.value(backend::columns::Batches::batchNo)) + QStringLiteral(" | Qty: ")
+        + records::textOf(line.value(backend::columns::SaleBillItems::quantity)) + QStringLiteral(" + ")
+        + records::textOf(line.value(backend::columns::SaleBillItems::freeQuantity))
         + QStringLiteral(" free");
-    const QJsonValue expiry = line.value(QStringLiteral("expiry_date"));
+    const QJsonValue expiry = line.value(backend::columns::Batches::expiryDate);
     if (expiry.isString())
         details += QStringLiteral("  ·  Exp: ") + expiry.toString();
     return { records::textOf(line.value(QStringLiteral("item_name"))), details,
-        fmt::rupees2(records::moneyField(line, QStringLiteral("total_price"))) };
+        fmt::rupees2(records::moneyField(line, backend::columns::SaleBillItems::totalPrice)) };
 }
 
 } // namespace

@@ -1,5 +1,8 @@
 #include "features/sales/invoice/sale_editor_loader.h"
 
+#include "backend/schema/item_columns.h"
+#include "backend/schema/party_columns.h"
+
 #include "backend/backend_client.h"
 #include "backend/schema/sales_columns.h"
 #include "core/records/item.h"
@@ -26,11 +29,11 @@ QCoro::Task<QList<QJsonObject>> SaleEditorLoader::fetchCustomers(std::optional<Q
         throw backend::BackendError(QStringLiteral("No company selected"));
     // Named locals, not `co_return co_await <temporary>`: g++ 12 may destroy it twice.
     const backend::Query query = backend::backend()
-                                     .from(QStringLiteral("parties"))
+                                     .from(backend::columns::Parties::table)
                                      .select(QStringLiteral("id, party_name, balance"))
-                                     .eq(QStringLiteral("company_id"), *companyId)
-                                     .eq(QStringLiteral("party_type"), QStringLiteral("Customer"))
-                                     .order(QStringLiteral("party_name"), false);
+                                     .eq(backend::columns::Parties::companyId, *companyId)
+                                     .eq(backend::columns::Parties::partyType, QStringLiteral("Customer"))
+                                     .order(backend::columns::Parties::partyName, false);
     const QList<QJsonObject> rows = co_await query.execute();
     co_return rows;
 }
@@ -38,10 +41,10 @@ QCoro::Task<QList<QJsonObject>> SaleEditorLoader::fetchCustomers(std::optional<Q
 QCoro::Task<QList<QJsonObject>> SaleEditorLoader::fetchItems(QString companyId)
 {
     const backend::Query query = backend::backend()
-                                     .from(QStringLiteral("items"))
+                                     .from(backend::columns::Items::table)
                                      .select(QStringLiteral("*"))
-                                     .eq(QStringLiteral("company_id"), companyId)
-                                     .order(QStringLiteral("name"), true);
+                                     .eq(backend::columns::Items::companyId, companyId)
+                                     .order(backend::columns::Items::name, true);
     const QList<QJsonObject> rows = co_await query.execute();
     co_return rows;
 }
@@ -66,11 +69,11 @@ StoredSaleBill SaleEditorLoader::billFromRows(
     const QJsonObject &bill, const QList<QJsonObject> &lines, const QDateTime &now)
 {
     StoredSaleBill stored;
-    const QJsonValue party = bill.value(QStringLiteral("parties"));
+    const QJsonValue party = bill.value(backend::columns::Parties::table);
     if (party.isObject()) {
         const QJsonObject p = party.toObject();
         stored.customer = QJsonObject { { QStringLiteral("id"), p.value(QStringLiteral("id")) },
-            { QStringLiteral("party_name"), p.value(QStringLiteral("party_name")) } };
+            { backend::columns::Parties::partyName, p.value(backend::columns::Parties::partyName) } };
     }
     const records::SaleBill header = records::SaleBill::fromRecord(bill);
     stored.billNumber = header.billNumber;
@@ -86,26 +89,27 @@ StoredSaleBill SaleEditorLoader::billFromRows(
 
 SaleItemRow SaleEditorLoader::rowFromStoredLine(const QJsonObject &line)
 {
-    const QJsonObject item = line.value(QStringLiteral("items")).toObject();
-    const QJsonObject batch = line.value(QStringLiteral("batches")).toObject();
+    const QJsonObject item = line.value(backend::columns::Items::table).toObject();
+    const QJsonObject batch = line.value(backend::columns::Batches::table).toObject();
     const QString dash = QStringLiteral("-");
     const records::SaleLine stored = records::SaleLine::fromRecord(line);
 
     SaleItemRow row;
     row.itemId = stored.itemId.value_or(QString());
-    row.itemName = textOr(item.value(QStringLiteral("name")), dash);
-    row.sku = textOr(item.value(QStringLiteral("sku")), dash);
-    row.size = textOr(item.value(QStringLiteral("size")), dash);
+    row.itemName = textOr(item.value(backend::columns::Items::name), dash);
+    row.sku = textOr(item.value(backend::columns::Items::sku), dash);
+    row.size = textOr(item.value(backend::columns::Items::size), dash);
     row.hsn = records::itemHsn(item).value_or(dash);
     row.gstRate = stored.taxRate;
     row.batchId = stored.batchId;
-    row.batchNo = textOr(batch.value(QStringLiteral("batch_no")), dash);
-    row.expiryDate = records::optionalText(batch.value(QStringLiteral("expiry_date")));
-    row.mrp = records::decimalField(batch, QStringLiteral("mrp"));
+    row.batchNo = textOr(batch.value(backend::columns::Batches::batchNo), dash);
+    row.expiryDate = records::optionalText(batch.value(backend::columns::Batches::expiryDate));
+    row.mrp = records::decimalField(batch, backend::columns::Batches::mrp);
     row.quantity = stored.quantity;
     row.freeQuantity = stored.freeQuantity;
     // A line without its own price takes its batch's.
-    row.salePrice = stored.salePrice.value_or(records::decimalField(batch, QStringLiteral("sale_price")));
+    row.salePrice
+        = stored.salePrice.value_or(records::decimalField(batch, backend::columns::Batches::salePrice));
     row.totalPrice = stored.totalPrice; // as stored, not recomputed
     return row;
 }

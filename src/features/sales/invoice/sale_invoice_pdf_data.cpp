@@ -1,5 +1,7 @@
 #include "features/sales/invoice/sale_invoice_pdf_data.h"
 
+#include "backend/schema/party_columns.h"
+
 #include "core/app_globals.h"
 #include "core/business_category.h"
 #include "core/documents/sales_kinds.h"
@@ -48,7 +50,7 @@ SaleInvoicePdfData buildSaleInvoicePdfData(const SaleBillDraft &draft, const QSt
 
     const SaleTotals totals = computeSaleTotals(draft.lines, draft.discount, draft.billTaxPercent);
     const QJsonObject customer = draft.customer.value_or(QJsonObject());
-    pdf.partyName = records::optionalText(customer.value(QStringLiteral("party_name")))
+    pdf.partyName = records::optionalText(customer.value(backend::columns::Parties::partyName))
                         .value_or(QStringLiteral("Unknown Customer"));
     pdf.partyId = records::optionalText(customer.value(QStringLiteral("id"))).value_or(QString());
     pdf.totalDue = totals.grandTotal;

@@ -1,5 +1,7 @@
 #include "features/sales/list/sales_list_logic.h"
 
+#include "backend/schema/party_columns.h"
+
 #include "backend/schema/sales_columns.h"
 #include "core/documents/document_list_reads.h"
 #include "core/number_format.h"
@@ -51,7 +53,7 @@ Money salesTotal(const backend::Records &rows)
 {
     Money total;
     for (const backend::Record &row : rows)
-        total += records::moneyField(row, QStringLiteral("total_amount"));
+        total += records::moneyField(row, backend::columns::SaleBills::totalAmount);
     return total;
 }
 
@@ -69,7 +71,8 @@ QString formatSalesMoney(const QJsonValue &value)
 
 QString saleCustomerName(const backend::Record &row)
 {
-    const QString name = records::embeddedText(row, QStringLiteral("parties"), QStringLiteral("party_name"));
+    const QString name
+        = records::embeddedText(row, backend::columns::Parties::table, backend::columns::Parties::partyName);
     return name.isEmpty() ? QStringLiteral("Cash Sale") : name;
 }
 

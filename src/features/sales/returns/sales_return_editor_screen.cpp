@@ -1,5 +1,7 @@
 #include "features/sales/returns/sales_return_editor_screen.h"
 
+#include "backend/schema/party_columns.h"
+
 #include "backend/backend_error.h"
 #include "core/app_globals.h"
 #include "core/debug_log.h"
@@ -98,7 +100,7 @@ void AddSalesReturnScreen::refreshCustomers()
     int chosen = -1;
     for (int i = 0; i < m_customers.size(); ++i) {
         const backend::Record &customer = m_customers.at(i);
-        names << records::textOf(customer.value(QStringLiteral("party_name")));
+        names << records::textOf(customer.value(backend::columns::Parties::partyName));
         if (m_draft.customer
             && records::textOf(customer.value(QStringLiteral("id")))
                 == records::textOf(m_draft.customer->value(QStringLiteral("id"))))

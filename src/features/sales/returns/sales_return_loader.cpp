@@ -1,5 +1,8 @@
 #include "features/sales/returns/sales_return_loader.h"
 
+#include "backend/schema/item_columns.h"
+#include "backend/schema/party_columns.h"
+
 #include "backend/backend_client.h"
 #include "backend/schema/sales_columns.h"
 #include "core/records/record_fields.h"
@@ -16,31 +19,31 @@ using CreditNoteLineReadColumns = backend::columns::SalesReturnItems;
 
 QCoro::Task<backend::Records> fetchReturnCustomers(QString companyId)
 {
-    backend::Query query = backend::backend().from(QStringLiteral("parties"));
+    backend::Query query = backend::backend().from(backend::columns::Parties::table);
     query.select(QStringLiteral("id, party_name, balance"))
-        .eq(QStringLiteral("company_id"), companyId)
-        .eq(QStringLiteral("party_type"), QStringLiteral("Customer"))
-        .order(QStringLiteral("party_name"), false, false);
+        .eq(backend::columns::Parties::companyId, companyId)
+        .eq(backend::columns::Parties::partyType, QStringLiteral("Customer"))
+        .order(backend::columns::Parties::partyName, false, false);
     auto queryTask = query.execute();
     co_return co_await queryTask;
 }
 
 QCoro::Task<backend::Records> fetchReturnCatalogue(QString companyId)
 {
-    backend::Query query = backend::backend().from(QStringLiteral("items"));
+    backend::Query query = backend::backend().from(backend::columns::Items::table);
     query.select(QStringLiteral("*"))
-        .eq(QStringLiteral("company_id"), companyId)
-        .order(QStringLiteral("name"));
+        .eq(backend::columns::Items::companyId, companyId)
+        .order(backend::columns::Items::name);
     auto queryTask = query.execute();
     co_return co_await queryTask;
 }
 
 QCoro::Task<backend::Records> fetchReturnBatches(QString itemId)
 {
-    backend::Query query = backend::backend().from(QStringLiteral("batches"));
+    backend::Query query = backend::backend().from(backend::columns::Batches::table);
     query.select(QStringLiteral("*"))
-        .eq(QStringLiteral("item_id"), itemId)
-        .order(QStringLiteral("created_at"), false);
+        .eq(backend::columns::Batches::itemId, itemId)
+        .order(backend::columns::Batches::createdAt, false);
     auto queryTask = query.execute();
     co_return co_await queryTask;
 }
@@ -60,11 +63,11 @@ QCoro::Task<SalesReturnDraft> loadSalesReturnDraft(QString returnId)
 
     SalesReturnDraft draft;
     draft.returnId = returnId;
-    const QJsonValue party = note.value(QStringLiteral("parties"));
+    const QJsonValue party = note.value(backend::columns::Parties::table);
     if (party.isObject()) {
         const QJsonObject embedded = party.toObject();
         draft.customer = QJsonObject { { QStringLiteral("id"), embedded.value(QStringLiteral("id")) },
-            { QStringLiteral("party_name"), embedded.value(QStringLiteral("party_name")) } };
+            { backend::columns::Parties::partyName, embedded.value(backend::columns::Parties::partyName) } };
     }
     const records::SalesReturn stored = records::SalesReturn::fromRecord(note);
     draft.returnNumber = stored.returnNumber;
@@ -77,12 +80,13 @@ QCoro::Task<SalesReturnDraft> loadSalesReturnDraft(QString returnId)
         const records::SalesReturnItem item = records::SalesReturnItem::fromRecord(row);
         SalesReturnLine l;
         l.itemId = item.itemId.value_or(QString());
-        const QString name = records::embeddedText(row, QStringLiteral("items"), QStringLiteral("name"));
+        const QString name
+            = records::embeddedText(row, backend::columns::Items::table, backend::columns::Items::name);
         l.itemName = name.isEmpty() ? QStringLiteral("-") : name;
         if (item.batchId && !item.batchId->isEmpty())
             l.batchId = item.batchId;
-        const QString batchNo
-            = records::embeddedText(row, QStringLiteral("batches"), QStringLiteral("batch_no"));
+        const QString batchNo = records::embeddedText(
+            row, backend::columns::Batches::table, backend::columns::Batches::batchNo);
         l.batchNo = batchNo.isEmpty() ? QStringLiteral("-") : batchNo;
         l.quantity = item.quantity;
         l.salePrice = item.salePrice;

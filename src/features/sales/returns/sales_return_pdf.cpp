@@ -1,5 +1,8 @@
 #include "features/sales/returns/sales_return_pdf.h"
 
+#include "backend/schema/item_columns.h"
+#include "backend/schema/party_columns.h"
+
 #include "backend/backend_client.h"
 #include "backend/schema/sales_columns.h"
 #include "core/documents/sales_kinds.h"
@@ -27,8 +30,8 @@ InvoicePdfArgs salesReturnEditorPdfArgs(const SalesReturnDraft &draft)
     const SalesReturnTotals totals = draft.totals();
     const QJsonObject customer = draft.customer.value_or(QJsonObject());
     InvoicePdfArgs args;
-    args.partyName
-        = orText(records::textOf(customer.value(QStringLiteral("party_name"))), QStringLiteral("Customer"));
+    args.partyName = orText(
+        records::textOf(customer.value(backend::columns::Parties::partyName)), QStringLiteral("Customer"));
     for (const SalesReturnLine &line : draft.lines) {
         args.rows.append(
             { orText(line.itemName, QStringLiteral("-")), orText(line.batchNo, QStringLiteral("-")),
@@ -71,14 +74,16 @@ InvoicePdfArgs salesReturnReprintArgs(const backend::Record &noteRow, const back
 {
     const records::SalesReturn note = records::SalesReturn::fromRecord(noteRow);
     InvoicePdfArgs args;
-    args.partyName
-        = orText(records::embeddedText(noteRow, QStringLiteral("parties"), QStringLiteral("party_name")),
-            QStringLiteral("Customer"));
+    args.partyName = orText(records::embeddedText(noteRow, backend::columns::Parties::table,
+                                backend::columns::Parties::partyName),
+        QStringLiteral("Customer"));
     for (const backend::Record &row : lineRows) {
         const records::SalesReturnItem line = records::SalesReturnItem::fromRecord(row);
-        args.rows.append({ orText(records::embeddedText(row, QStringLiteral("items"), QStringLiteral("name")),
+        args.rows.append({ orText(records::embeddedText(
+                                      row, backend::columns::Items::table, backend::columns::Items::name),
                                QStringLiteral("-")),
-            orText(records::embeddedText(row, QStringLiteral("batches"), QStringLiteral("batch_no")),
+            orText(records::embeddedText(
+                       row, backend::columns::Batches::table, backend::columns::Batches::batchNo),
                 QStringLiteral("-")),
             pdf::PdfCell::number(line.quantity), pdf::PdfCell::rupees(line.salePrice),
             pdf::PdfCell::rupees(line.totalAmount.value_or(Money())) });

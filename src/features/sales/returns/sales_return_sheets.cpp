@@ -1,5 +1,8 @@
 #include "features/sales/returns/sales_return_sheets.h"
 
+#include "backend/schema/item_columns.h"
+#include "backend/schema/sales_columns.h"
+
 #include "backend/backend_error.h"
 #include "core/debug_log.h"
 #include "core/documents/document_totals.h"
@@ -171,11 +174,11 @@ void SalesReturnItemSheet::showResults()
     }
     for (int i = 0; i < m_catalogue.size(); ++i) {
         const backend::Record &product = m_catalogue.at(i);
-        const QString name = records::textOf(product.value(QStringLiteral("name")));
-        const QString sku = records::textOf(product.value(QStringLiteral("sku")));
+        const QString name = records::textOf(product.value(backend::columns::Items::name));
+        const QString sku = records::textOf(product.value(backend::columns::Items::sku));
         if (!m_search.isEmpty() && !name.toLower().contains(m_search) && !sku.toLower().contains(m_search))
             continue;
-        const QJsonValue stock = product.value(QStringLiteral("current_stock"));
+        const QJsonValue stock = product.value(backend::columns::Items::currentStock);
         auto *item = new QListWidgetItem(name + QStringLiteral("\nSKU: ")
             + (sku.isEmpty() ? QStringLiteral("-") : sku) + QStringLiteral(" · Stock: ")
             + (stock.isDouble() ? records::textOf(stock) : QStringLiteral("0")));
@@ -203,8 +206,8 @@ void SalesReturnItemSheet::chooseProduct(const backend::Record &product)
     m_batch.reset();
     m_batches.clear();
     m_rate->clear();
-    fillGstRateChoices(m_rate, records::decimalField(product, QStringLiteral("gst_rate")));
-    m_searchField->setText(records::textOf(product.value(QStringLiteral("name"))));
+    fillGstRateChoices(m_rate, records::decimalField(product, backend::columns::Items::gstRate));
+    m_searchField->setText(records::textOf(product.value(backend::columns::Items::name)));
     m_clear->setVisible(true);
     m_batchBox->clear();
     m_batchHeading->hide();
@@ -230,9 +233,9 @@ QCoro::Task<void> SalesReturnItemSheet::loadBatches(QString itemId)
     m_batches = *rows;
     m_batchBox->clear();
     for (const backend::Record &batch : m_batches)
-        m_batchBox->addItem(records::textOf(batch.value(QStringLiteral("batch_no")))
-            + QStringLiteral(" (Stock: ") + records::textOf(batch.value(QStringLiteral("batch_stock")))
-            + QStringLiteral(")"));
+        m_batchBox->addItem(records::textOf(batch.value(backend::columns::Batches::batchNo))
+            + QStringLiteral(" (Stock: ")
+            + records::textOf(batch.value(backend::columns::Batches::batchStock)) + QStringLiteral(")"));
     const bool any = !m_batches.isEmpty();
     m_batchHeading->setVisible(any);
     m_batchBox->setVisible(any);
@@ -252,7 +255,7 @@ void SalesReturnItemSheet::chooseBatch(int index)
         return;
     m_batch = m_batches.at(index);
     m_batchBox->setCurrentIndex(index);
-    const QJsonValue price = m_batch->value(QStringLiteral("sale_price"));
+    const QJsonValue price = m_batch->value(backend::columns::Batches::salePrice);
     m_price->setText(price.isDouble() || price.isString() ? records::textOf(price) : QStringLiteral("0"));
 }
 
@@ -276,12 +279,12 @@ void SalesReturnItemSheet::addToReturn()
     QString batchNo = QStringLiteral("-");
     if (m_batch) {
         batchId = records::textOf(m_batch->value(QStringLiteral("id")));
-        batchNo = records::textOf(m_batch->value(QStringLiteral("batch_no")));
+        batchNo = records::textOf(m_batch->value(backend::columns::Batches::batchNo));
     }
     const SalesReturnLine line
         = SalesReturnLine::make(records::textOf(m_product->value(QStringLiteral("id"))),
-            records::textOf(m_product->value(QStringLiteral("name"))), batchId, batchNo, quantity, price,
-            chosenRate(m_rate));
+            records::textOf(m_product->value(backend::columns::Items::name)), batchId, batchNo, quantity,
+            price, chosenRate(m_rate));
     Navigator::instance().pop(this, QVariant::fromValue(line));
 }
 

@@ -1,5 +1,7 @@
 #include "features/sales/returns/sales_returns_list_screen.h"
 
+#include "backend/schema/party_columns.h"
+
 #include "backend/schema/sales_columns.h"
 #include "core/number_format.h"
 #include "core/records/record_fields.h"
@@ -28,7 +30,7 @@ QString creditNoteNumber(const backend::Record &note)
 QString creditNotePartyAndDate(const backend::Record &note)
 {
     const QString party
-        = records::embeddedText(note, QStringLiteral("parties"), QStringLiteral("party_name"));
+        = records::embeddedText(note, backend::columns::Parties::table, backend::columns::Parties::partyName);
     return (party.isEmpty() ? QStringLiteral("-") : party) + QStringLiteral(" · ")
         + records::datePart(note.value(CreditNoteListColumns::returnDate));
 }
