@@ -122,9 +122,16 @@ QList<ListUnderTest> lists()
             [](const QString &c, LastRow last, int n) {
                 payments::PaymentsWindowRequest request;
                 request.companyId = c;
-                request.last = std::move(last);
+                if (last)
+                    request.last = payments::PartyPayment::fromRecord(*last);
                 request.limit = n;
-                return awaitRows(payments::loadPaymentsWindow(request));
+                Records rows;
+                for (const payments::PartyPayment &payment :
+                    test::await(payments::loadPaymentsWindow(request)))
+                    rows.append({ { "id", payment.id },
+                        { "payment_date",
+                            payment.paymentDate.isEmpty() ? QJsonValue() : payment.paymentDate } });
+                return rows;
             },
             "payment_date" },
         { "fund entries",

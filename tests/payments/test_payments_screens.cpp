@@ -59,12 +59,11 @@ PaymentDraft draftFor(const QString &company, const QString &party, qint64 rupee
     return d;
 }
 
-QStringList amountsOf(const Records &rows)
+QStringList amountsOf(const QList<PartyPayment> &payments)
 {
     QStringList out;
-    for (const Record &row : rows)
-        out << QString::number(row.value("amount").toDouble())
-                + (row.value("payment_date").isNull() ? "?" : "");
+    for (const PartyPayment &payment : payments)
+        out << QString::number(payment.amount.toStored()) + (payment.paymentDate.isEmpty() ? "?" : "");
     return out;
 }
 
@@ -241,9 +240,9 @@ private Q_SLOTS:
             amountsOf(test::awaitOrFail(loadPaymentsWindow(request), "march")), (QStringList { "10", "30" }));
         request.range.reset();
         request.limit = 2;
-        const Records first = test::awaitOrFail(loadPaymentsWindow(request), "first");
+        const QList<PartyPayment> first = test::awaitOrFail(loadPaymentsWindow(request), "first");
         QCOMPARE(amountsOf(first), (QStringList { "20", "10" }));
-        request.last = paging::lastRowOf(first);
+        request.last = first.last();
         QCOMPARE(amountsOf(test::awaitOrFail(loadPaymentsWindow(request), "next")).join(","),
             QStringLiteral("30"));
     }
@@ -273,11 +272,11 @@ private Q_SLOTS:
         request.companyId = f.company;
         request.pendingOnly = true;
         request.limit = 1000;
-        const Records pending = test::awaitOrFail(loadPaymentsWindow(request), "pending");
+        const QList<PartyPayment> pending = test::awaitOrFail(loadPaymentsWindow(request), "pending");
         QVERIFY(expected > 0);
         QCOMPARE(pending.size(), expected);
-        for (const Record &row : pending)
-            QVERIFY(isPendingPayment(row));
+        for (const PartyPayment &payment : pending)
+            QVERIFY(payment.isPending());
     }
 
     // Each role's preset and the payment screens agree: whoever the preset
@@ -343,7 +342,7 @@ private Q_SLOTS:
         QFETCH(QStringList, parts);
         QFETCH(bool, moneyIn);
         PaymentsListModel model;
-        model.setRows({ row });
+        model.setRows({ PartyPayment::fromRecord(row) });
         const QModelIndex card = model.index(0);
         QCOMPARE((QStringList { card.data().toString(), card.data(PaymentsListModel::DetailRole).toString(),
                      card.data(PaymentsListModel::DateLineRole).toString(),
@@ -396,7 +395,10 @@ private Q_SLOTS:
         QTRY_VERIFY(w.snacks().contains("Payment deleted"));
         QCOMPARE(f.number("parties", other, "balance"), 0.0); // the Payment Out of 300 taken back
         QVERIFY(f.rows("company_fund_entries", "source_id", cash.payment.id).isEmpty());
-        test::await(history->deletePayment(Record { { "id", cash.payment.id }, { "amount", 300.0 } }, true));
+        PartyPayment gone;
+        gone.id = cash.payment.id;
+        gone.amount = Money::fromRupees(300);
+        test::await(history->deletePayment(gone, true));
         QCOMPARE(w.snacks().last(),
             QStringLiteral(
                 "Error: Exception: Could not delete. Check permissions or if the item still exists."));

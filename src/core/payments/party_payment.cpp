@@ -46,6 +46,12 @@ bool isPendingPayment(const QJsonObject &row)
         && paymentStatusOf(row) == QLatin1String("Pending");
 }
 
+bool PartyPayment::isPending() const
+{
+    return (paymentMode == QLatin1String("Bank") || paymentMode == QLatin1String("Cheque"))
+        && paymentStatus == QLatin1String("Pending");
+}
+
 bool isUnclearedPayment(const QJsonObject &row)
 {
     return paymentStatusOf(row) == QLatin1String("Pending");
@@ -88,6 +94,9 @@ PartyPayment PartyPayment::fromRecord(const QJsonObject &row)
     p.receiptNumber = optionalTextField(row, QStringLiteral("receipt_number"));
     p.createdAt = textField(row, QStringLiteral("created_at"));
     p.balanceAfter = optionalMoneyField(row, kBalanceAfterColumn);
+    const QJsonValue party = row.value(QStringLiteral("parties"));
+    if (party.isObject())
+        p.partyName = optionalTextField(party.toObject(), QStringLiteral("party_name"));
     return p;
 }
 

@@ -37,6 +37,8 @@ struct PartyPayment
     // The party's balance right after this payment was saved, as its
     // receipt printed it; none for payments saved before it was kept.
     std::optional<Money> balanceAfter;
+    // The party's name when the row was read with `parties(party_name)`.
+    std::optional<QString> partyName;
 
     // Throws records::RecordValueError for an amount that is no number.
     static PartyPayment fromRecord(const QJsonObject &row);
@@ -46,6 +48,8 @@ struct PartyPayment
 
     // What the payment does to its party's balance (see balanceMove).
     Money move() const;
+    // isPendingPayment on the mode and status read above.
+    bool isPending() const;
 };
 
 // The first of `payment_mode`, `payment_method`, `mode` that is set, else "Cash".

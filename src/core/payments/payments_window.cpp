@@ -1,6 +1,7 @@
 #include "core/payments/payments_window.h"
 
 #include "backend/backend_client.h"
+#include "core/newest_first_pages.h"
 
 #include <QJsonArray>
 
@@ -53,7 +54,7 @@ void keepUnclearedOnly(backend::Query &query)
         QJsonArray { QStringLiteral("Pending") });
 }
 
-QCoro::Task<backend::Records> loadPaymentsWindow(PaymentsWindowRequest request)
+QCoro::Task<QList<PartyPayment>> loadPaymentsWindow(PaymentsWindowRequest request)
 {
     backend::BackendClient &client = backend::backend();
     backend::Query query = client.from(QStringLiteral("party_payments"));
@@ -82,10 +83,20 @@ QCoro::Task<backend::Records> loadPaymentsWindow(PaymentsWindowRequest request)
             alternatives << columnIn(QStringLiteral("party_id"), ids);
         query.anyOf(alternatives);
     }
-    paging::startAfterRow(query, QStringLiteral("payment_date"), request.last);
+    if (request.last) {
+        // A payment read without a date holds "".
+        const QString &lastDate = request.last->paymentDate;
+        paging::startAfter(query, QStringLiteral("payment_date"),
+            lastDate.isEmpty() ? QJsonValue() : QJsonValue(lastDate), request.last->id);
+    }
     paging::orderNewestFirst(query, QStringLiteral("payment_date"));
     query.limit(request.limit);
-    co_return co_await query.execute();
+    const backend::Records rows = co_await query.execute();
+    QList<PartyPayment> window;
+    window.reserve(rows.size());
+    for (const backend::Record &row : rows)
+        window.append(PartyPayment::fromRecord(row));
+    co_return window;
 }
 
 } // namespace sorvik::payments

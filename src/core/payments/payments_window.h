@@ -1,7 +1,7 @@
 #pragma once
 
 #include "backend/query.h"
-#include "core/newest_first_pages.h"
+#include "core/payments/party_payment.h"
 #include "core/period_presets.h"
 
 #include <QCoro/QCoroTask>
@@ -22,7 +22,7 @@ struct PaymentsWindowRequest
     std::optional<DateRange> range; // none: all time
     bool pendingOnly = false;
     QString search; // party name or note, any case; empty for all
-    paging::LastRow last; // the window starts after this row; none for the first
+    std::optional<PartyPayment> last; // the window starts after it; none for the first
     int limit = kPaymentsWindowRows;
 };
 
@@ -37,8 +37,9 @@ void keepPendingOnly(backend::Query &query);
 // no money yet (it has no fund entry until it is completed).
 void keepUnclearedOnly(backend::Query &query);
 
-// The window's rows, newest payment date first (undated last, then by id),
-// each with `parties(party_name)`. Throws BackendError.
-QCoro::Task<backend::Records> loadPaymentsWindow(PaymentsWindowRequest request);
+// The window's payments, newest payment date first (undated last, then by
+// id), each with its party's name. Throws BackendError, and
+// records::RecordValueError for a stored amount that is no number.
+QCoro::Task<QList<PartyPayment>> loadPaymentsWindow(PaymentsWindowRequest request);
 
 } // namespace sorvik::payments

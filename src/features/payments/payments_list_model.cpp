@@ -1,60 +1,62 @@
 #include "features/payments/payments_list_model.h"
 
-#include "backend/schema/party_columns.h"
-#include "backend/schema/payment_columns.h"
 #include "core/number_format.h"
-#include "core/payments/party_payment.h"
-#include "core/records/record_fields.h"
 
 namespace sorvik::payments {
 
-using Parties = backend::columns::Parties;
-using Payments = backend::columns::PartyPayments;
-
-QString paymentPartyName(const backend::Record &row)
+QString paymentPartyName(const PartyPayment &payment)
 {
-    const QString name = records::embeddedText(row, Parties::table, Parties::partyName);
+    const QString name = payment.partyName.value_or(QString());
     return name.isEmpty() ? QStringLiteral("Unknown") : name;
 }
 
-bool isPaymentIn(const backend::Record &row)
+bool isPaymentIn(const PartyPayment &payment)
 {
-    return records::textField(row, Payments::paymentType) == kPaymentIn;
+    return payment.paymentType == kPaymentIn;
 }
 
-QString paymentDetail(const backend::Record &row)
+QString paymentDetail(const PartyPayment &payment)
 {
-    const QString note = records::textField(row, Payments::note);
-    return note.isEmpty() ? records::textField(row, Payments::paymentType) : note;
+    const QString note = payment.note.value_or(QString());
+    return note.isEmpty() ? payment.paymentType : note;
 }
 
-QString paymentAmountAsStored(const backend::Record &row)
+QString paymentAmountAsStored(const PartyPayment &payment)
 {
-    return QStringLiteral("\u20B9") + fmt::asStored(records::numberField(row, Payments::amount));
+    return QStringLiteral("\u20B9") + fmt::asStored(payment.amount.toStored());
 }
 
-QString paymentCardText(const backend::Record &row)
+namespace {
+
+QString paymentDay(const PartyPayment &payment)
 {
-    const QString receipt = records::textField(row, Payments::receiptNumber);
-    QString text = (isPaymentIn(row) ? QStringLiteral("\u2193 ") : QStringLiteral("\u2191 "))
-        + paymentPartyName(row) + QStringLiteral("    ") + paymentAmountAsStored(row);
-    text += QLatin1Char('\n') + paymentDetail(row);
-    text += QStringLiteral("\nDate: ") + records::datePart(row, Payments::paymentDate);
+    return payment.paymentDate.section(QLatin1Char('T'), 0, 0);
+}
+
+} // namespace
+
+QString paymentCardText(const PartyPayment &payment)
+{
+    const QString receipt = payment.receiptNumber.value_or(QString());
+    QString text = (isPaymentIn(payment) ? QStringLiteral("\u2193 ") : QStringLiteral("\u2191 "))
+        + paymentPartyName(payment) + QStringLiteral("    ") + paymentAmountAsStored(payment);
+    text += QLatin1Char('\n') + paymentDetail(payment);
+    text += QStringLiteral("\nDate: ") + paymentDay(payment);
     if (!receipt.isEmpty())
         text += QStringLiteral("   Receipt: ") + receipt;
-    text += QStringLiteral("   [") + paymentModeOf(row) + QStringLiteral("]  [") + paymentStatusOf(row)
+    text += QStringLiteral("   [") + payment.paymentMode + QStringLiteral("]  [") + payment.paymentStatus
         + QLatin1Char(']');
     return text;
 }
 
-void PaymentsListModel::setRows(backend::Records rows)
+void PaymentsListModel::setRows(QList<PartyPayment> rows)
 {
     beginResetModel();
     m_rows = std::move(rows);
     endResetModel();
 }
 
-void PaymentsListModel::appendRows(const backend::Records &rows)
+void PaymentsListModel::appendRows(const QList<PartyPayment> &rows)
 {
     if (rows.isEmpty())
         return;
@@ -72,25 +74,23 @@ QVariant PaymentsListModel::data(const QModelIndex &index, int role) const
 {
     if (!index.isValid() || index.row() >= m_rows.size())
         return {};
-    const backend::Record &row = m_rows.at(index.row());
+    const PartyPayment &row = m_rows.at(index.row());
     switch (role) {
     case Qt::DisplayRole:
         return paymentPartyName(row);
     case Qt::ToolTipRole:
     case Qt::AccessibleTextRole:
         return paymentCardText(row);
-    case RecordRole:
-        return row;
     case DetailRole:
         return paymentDetail(row);
     case DateLineRole:
-        return QStringLiteral("Date: ") + records::datePart(row, Payments::paymentDate);
+        return QStringLiteral("Date: ") + paymentDay(row);
     case ReceiptRole:
-        return records::textField(row, Payments::receiptNumber);
+        return row.receiptNumber.value_or(QString());
     case ModeRole:
-        return paymentModeOf(row);
+        return row.paymentMode;
     case StatusRole:
-        return paymentStatusOf(row);
+        return row.paymentStatus;
     case AmountRole:
         return paymentAmountAsStored(row);
     case MoneyInRole:

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "backend/query.h"
+#include "core/payments/party_payment.h"
 
 #include <QAbstractListModel>
 
@@ -13,8 +13,7 @@ class PaymentsListModel : public QAbstractListModel
     Q_OBJECT
 public:
     enum Role {
-        RecordRole = Qt::UserRole + 1,
-        DetailRole, // the note, else the payment type
+        DetailRole = Qt::UserRole + 1, // the note, else the payment type
         DateLineRole, // "Date: " and the day
         ReceiptRole, // empty when the payment has none
         ModeRole,
@@ -25,25 +24,25 @@ public:
 
     using QAbstractListModel::QAbstractListModel;
 
-    void setRows(backend::Records rows);
-    void appendRows(const backend::Records &rows);
-    const backend::Records &rows() const { return m_rows; }
+    void setRows(QList<PartyPayment> rows);
+    void appendRows(const QList<PartyPayment> &rows);
+    const QList<PartyPayment> &rows() const { return m_rows; }
 
     int rowCount(const QModelIndex &parent = {}) const override;
     QVariant data(const QModelIndex &index, int role = Qt::DisplayRole) const override;
 
 private:
-    backend::Records m_rows;
+    QList<PartyPayment> m_rows;
 };
 
-// "Unknown" when the embedded party has no name.
-QString paymentPartyName(const backend::Record &row);
+// "Unknown" when the payment's party has no name.
+QString paymentPartyName(const PartyPayment &payment);
 // The card's text: party, note or type, date, receipt, mode and status, amount as stored.
-QString paymentCardText(const backend::Record &row);
+QString paymentCardText(const PartyPayment &payment);
 // The note, else the payment type.
-QString paymentDetail(const backend::Record &row);
-// "₹" and the amount as the backend gives it, unformatted.
-QString paymentAmountAsStored(const backend::Record &row);
-bool isPaymentIn(const backend::Record &row);
+QString paymentDetail(const PartyPayment &payment);
+// "₹" and the amount as stored, unformatted.
+QString paymentAmountAsStored(const PartyPayment &payment);
+bool isPaymentIn(const PartyPayment &payment);
 
 } // namespace sorvik::payments

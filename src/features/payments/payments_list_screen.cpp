@@ -54,20 +54,20 @@ const QString kNoRowsDeleted
     = QStringLiteral("Could not delete. Check permissions or if the item still exists.");
 
 // The options of one payment; closes with "edit", "complete", "pdf" or "delete".
-QWidget *makePaymentOptionsSheet(const backend::Record &payment)
+QWidget *makePaymentOptionsSheet(const payments::PartyPayment &payment)
 {
     auto *sheet = new QWidget;
     sheet->setObjectName(QStringLiteral("paymentOptionsSheet"));
     auto *layout = new QVBoxLayout(sheet);
     layout->setContentsMargins(20, 20, 20, 20);
-    const QString mode = payments::paymentModeOf(payment);
-    const QString status = payments::paymentStatusOf(payment);
-    const QString note = records::textField(payment, Payments::note);
+    const QString &mode = payment.paymentMode;
+    const QString &status = payment.paymentStatus;
+    const QString note = payment.note.value_or(QString());
     auto *summary = ui::coloured(payments::paymentPartyName(payment) + QLatin1Char('\n')
-            + (note.isEmpty() ? records::textField(payment, Payments::paymentType) : note)
-            + QStringLiteral("\nDate: ") + records::datePart(payment, Payments::paymentDate)
-            + QStringLiteral("  \u2022  ") + mode + QStringLiteral("  \u2022  ") + status
-            + QStringLiteral("\n\u20B9") + fmt::asStored(records::numberField(payment, Payments::amount)),
+            + (note.isEmpty() ? payment.paymentType : note) + QStringLiteral("\nDate: ")
+            + payment.paymentDate.section(QLatin1Char('T'), 0, 0) + QStringLiteral("  \u2022  ") + mode
+            + QStringLiteral("  \u2022  ") + status + QStringLiteral("\n\u20B9")
+            + fmt::asStored(payment.amount.toStored()),
         payments::isPaymentIn(payment) ? ui::kGreen : ui::kRed, true);
     summary->setObjectName(QStringLiteral("paymentSummary"));
     layout->addWidget(summary);
@@ -84,7 +84,7 @@ QWidget *makePaymentOptionsSheet(const backend::Record &payment)
     if (StaffPermissions::hasAccess(permission_areas::kParties, QStringLiteral("edit")))
         addChoice(
             QStringLiteral("Edit Payment"), QStringLiteral("editPaymentButton"), QStringLiteral("edit"));
-    if (payments::isPendingPayment(payment)
+    if (payment.isPending()
         && StaffPermissions::hasAccess(QStringLiteral("payment_logs"), QStringLiteral("edit")))
         addChoice(QStringLiteral("Mark Completed"), QStringLiteral("markCompletedButton"),
             QStringLiteral("complete"));
@@ -158,7 +158,8 @@ PaymentsListScreen::PaymentsListScreen(bool pendingOnly, QWidget *parent)
     m_list->setUniformItemSizes(true);
     m_list->setEditTriggers(QAbstractItemView::NoEditTriggers);
     connect(m_list, &QListView::clicked, this, [this](const QModelIndex &index) {
-        showPaymentOptions(index.data(payments::PaymentsListModel::RecordRole).toJsonObject());
+        if (index.row() < m_model->rows().size())
+            showPaymentOptions(m_model->rows().at(index.row()));
     });
     connect(m_list->verticalScrollBar(), &QScrollBar::valueChanged, this, [this](int value) {
         if (value >= m_list->verticalScrollBar()->maximum() - 4)
@@ -192,7 +193,7 @@ void PaymentsListScreen::resizeEvent(QResizeEvent *event)
     ui::placeFloatingButton(m_recordButton);
 }
 
-const backend::Records &PaymentsListScreen::shownPayments() const
+const QList<payments::PartyPayment> &PaymentsListScreen::shownPayments() const
 {
     return m_model->rows();
 }
@@ -237,7 +238,7 @@ QCoro::Task<void> PaymentsListScreen::fetchPayments()
     request.pendingOnly = m_pendingOnly;
     request.search = m_search;
     try {
-        const backend::Records rows = co_await payments::loadPaymentsWindow(request);
+        const QList<payments::PartyPayment> rows = co_await payments::loadPaymentsWindow(request);
         // Overlapping loads: the newest asked wins.
         if (!stillShown(self) || generation != m_generation)
             co_return;
@@ -266,9 +267,10 @@ QCoro::Task<void> PaymentsListScreen::fetchMore()
     request.range = periodRange(m_period, QDate::currentDate());
     request.pendingOnly = m_pendingOnly;
     request.search = m_search;
-    request.last = paging::lastRowOf(m_model->rows());
+    if (!m_model->rows().isEmpty())
+        request.last = m_model->rows().last();
     try {
-        const backend::Records rows = co_await payments::loadPaymentsWindow(request);
+        const QList<payments::PartyPayment> rows = co_await payments::loadPaymentsWindow(request);
         if (!stillShown(self) || generation != m_generation)
             co_return;
         m_model->appendRows(rows);
@@ -305,7 +307,7 @@ QCoro::Task<void> PaymentsListScreen::openRecordPayment(QVariant paymentId)
         fetchPayments();
 }
 
-QCoro::Task<void> PaymentsListScreen::showPaymentOptions(backend::Record payment)
+QCoro::Task<void> PaymentsListScreen::showPaymentOptions(payments::PartyPayment payment)
 {
     QPointer<PaymentsListScreen> self(this);
     auto sheetTask = Navigator::instance().showBottomSheet(makePaymentOptionsSheet(payment));
@@ -313,7 +315,7 @@ QCoro::Task<void> PaymentsListScreen::showPaymentOptions(backend::Record payment
     if (!stillShown(self))
         co_return;
     if (choice == QLatin1String("edit"))
-        co_await openRecordPayment(records::textField(payment, Payments::id));
+        co_await openRecordPayment(payment.id);
     else if (choice == QLatin1String("complete"))
         co_await markPaymentCompleted(payment);
     else if (choice == QLatin1String("pdf"))
@@ -322,14 +324,14 @@ QCoro::Task<void> PaymentsListScreen::showPaymentOptions(backend::Record payment
         co_await deletePayment(payment);
 }
 
-QCoro::Task<void> PaymentsListScreen::deletePayment(backend::Record payment, bool confirmed)
+QCoro::Task<void> PaymentsListScreen::deletePayment(payments::PartyPayment payment, bool confirmed)
 {
     QPointer<PaymentsListScreen> self(this);
     if (!confirmed) {
         auto confirmTask = ui::confirmDelete(QStringLiteral("Delete Payment?"),
-            QStringLiteral("Delete payment of \u20B9")
-                + fmt::asStored(records::numberField(payment, Payments::amount)) + QStringLiteral(" from ")
-                + payments::paymentPartyName(payment) + QStringLiteral("? This cannot be undone."));
+            QStringLiteral("Delete payment of \u20B9") + fmt::asStored(payment.amount.toStored())
+                + QStringLiteral(" from ") + payments::paymentPartyName(payment)
+                + QStringLiteral("? This cannot be undone."));
         confirmed = co_await confirmTask;
         if (!confirmed || !stillShown(self))
             co_return;
@@ -338,7 +340,7 @@ QCoro::Task<void> PaymentsListScreen::deletePayment(backend::Record payment, boo
         = showLoaderDialog(new DeleteLoader(QStringLiteral("Deleting payment...")));
     std::optional<QString> failure;
     try {
-        auto deleteTask = payments::deletePartyPayment(records::textField(payment, Payments::id));
+        auto deleteTask = payments::deletePartyPayment(payment.id);
         const std::optional<payments::PartyPayment> deleted = co_await deleteTask;
         if (!deleted)
             failure = QStringLiteral("Exception: ") + kNoRowsDeleted;
@@ -356,14 +358,14 @@ QCoro::Task<void> PaymentsListScreen::deletePayment(backend::Record payment, boo
     fetchPayments();
 }
 
-QCoro::Task<void> PaymentsListScreen::markPaymentCompleted(backend::Record payment)
+QCoro::Task<void> PaymentsListScreen::markPaymentCompleted(payments::PartyPayment payment)
 {
-    if (payments::paymentModeOf(payment) == QLatin1String("Cash"))
+    if (payment.paymentMode == QLatin1String("Cash"))
         co_return;
     QPointer<PaymentsListScreen> self(this);
     StepFailure failure;
     failure.logContext = QStringLiteral("Mark completed error: ");
-    auto completeTask = payments::markPaymentCompleted(records::textField(payment, Payments::id));
+    auto completeTask = payments::markPaymentCompleted(payment.id);
     const std::optional<payments::PartyPayment> done
         = co_await resultIfShown(this, std::move(completeTask), failure);
     if (!done || !stillShown(self))
@@ -372,13 +374,13 @@ QCoro::Task<void> PaymentsListScreen::markPaymentCompleted(backend::Record payme
     fetchPayments();
 }
 
-QCoro::Task<void> PaymentsListScreen::generatePaymentPdf(backend::Record payment)
+QCoro::Task<void> PaymentsListScreen::generatePaymentPdf(payments::PartyPayment payment)
 {
     QPointer<PaymentsListScreen> self(this);
-    const QString partyId = records::textField(payment, Payments::partyId);
+    const QString &partyId = payment.partyId;
     // The balance kept with the payment; payments saved before it was kept
     // print today's.
-    const std::optional<Money> kept = records::optionalMoneyField(payment, payments::kBalanceAfterColumn);
+    const std::optional<Money> &kept = payment.balanceAfter;
     Money balance = kept.value_or(Money());
     if (!kept && !partyId.isEmpty()) {
         try {
@@ -396,13 +398,11 @@ QCoro::Task<void> PaymentsListScreen::generatePaymentPdf(backend::Record payment
     }
     if (!stillShown(self))
         co_return;
-    const std::optional<Money> amount = records::optionalMoneyField(payment, Payments::amount);
-    const QString type
-        = records::optionalTextField(payment, Payments::paymentType).value_or(payments::kPaymentIn);
-    auto pdfTask = pdf::PdfGenerator::generatePaymentReceiptPdf(this,
-        records::optionalTextField(payment, Payments::note), partyId, payments::paymentPartyName(payment),
-        records::textField(payment, Payments::paymentDate), amount.value_or(Money()), balance,
-        payments::paymentModeOf(payment), type, records::optionalTextField(payment, Payments::receiptNumber));
+    // A payment stored without a type prints as money in.
+    const QString type = payment.paymentType.isEmpty() ? payments::kPaymentIn : payment.paymentType;
+    auto pdfTask = pdf::PdfGenerator::generatePaymentReceiptPdf(this, payment.note, partyId,
+        payments::paymentPartyName(payment), payment.paymentDate, payment.amount, balance,
+        payment.paymentMode, type, payment.receiptNumber);
     co_await pdfTask;
 }
 

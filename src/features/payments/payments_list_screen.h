@@ -1,6 +1,7 @@
 #pragma once
 
 #include "backend/query.h"
+#include "core/payments/party_payment.h"
 
 #include <QCoro/QCoroTask>
 #include <QWidget>
@@ -36,14 +37,14 @@ public:
 
     bool pendingOnly() const { return m_pendingOnly; }
     bool loading() const { return m_loading; }
-    const backend::Records &shownPayments() const;
+    const QList<payments::PartyPayment> &shownPayments() const;
     void setPeriod(const QString &preset);
     void setSearch(const QString &text);
 
     QCoro::Task<void> fetchPayments();
-    QCoro::Task<void> deletePayment(backend::Record payment, bool confirmed = false);
-    QCoro::Task<void> markPaymentCompleted(backend::Record payment);
-    QCoro::Task<void> generatePaymentPdf(backend::Record payment);
+    QCoro::Task<void> deletePayment(payments::PartyPayment payment, bool confirmed = false);
+    QCoro::Task<void> markPaymentCompleted(payments::PartyPayment payment);
+    QCoro::Task<void> generatePaymentPdf(payments::PartyPayment payment);
 
 Q_SIGNALS:
     void paymentsFetched();
@@ -53,7 +54,7 @@ protected:
 
 private:
     QCoro::Task<void> fetchMore();
-    QCoro::Task<void> showPaymentOptions(backend::Record payment);
+    QCoro::Task<void> showPaymentOptions(payments::PartyPayment payment);
     QCoro::Task<void> openRecordPayment(QVariant paymentId);
     void subscribeRealtime();
     void showRows();
