@@ -1,0 +1,79 @@
+// What an owner reads when a save or a typed figure is refused: the reason
+// in plain words, never a database code or a bare ten-digit bound.
+#include "core/number_reader.h"
+#include "features/inventory/inventory_fields.h"
+#include "features/payments/record_payment_screen.h"
+#include "screen_test_env.h"
+#include "shared/xlsx/import_cells.h"
+
+#include <QLineEdit>
+#include <QtTest>
+
+#include <functional>
+
+using namespace sorvik;
+using namespace sorvik::test;
+
+namespace {
+
+// A receipt number typed over the proposal that another payment holds.
+QString duplicateReceiptRefusal()
+{
+    ScreenTestEnv env;
+    const QString party = env.customer("Anil", 0);
+    env.insert("party_payments",
+        { { "company_id", env.companyId() }, { "party_id", party }, { "amount", 100.0 },
+            { "payment_type", "Payment In" }, { "payment_mode", "Cash" }, { "receipt_number", "RCP-1" },
+            { "payment_date", "2026-03-10T09:00:00.000" } });
+    auto *screen = new RecordPaymentScreen;
+    env.navigator->push(screen);
+    auto *receipt = screen->findChild<QLineEdit *>("receiptNumberField");
+    if (!QTest::qWaitFor([receipt] { return receipt->text() == "RCP-2"; }))
+        return "no proposal: " + receipt->text();
+    screen->chooseParty(party);
+    QTest::keyClicks(screen->findChild<QLineEdit *>("amountField"), "250");
+    receipt->clear();
+    QTest::keyClicks(receipt, "RCP-1");
+    await(screen->savePayment(false));
+    return env.snacks().value(0);
+}
+
+QString refusalOf(const NumberField &field, const QString &typed)
+{
+    return readNumber(typed, field).error;
+}
+
+} // namespace
+
+class TestOwnerMessages : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void refusalsInPlainWords_data()
+    {
+        QTest::addColumn<std::function<QString()>>("shown");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("receipt number held by another payment")
+            << std::function<QString()>(duplicateReceiptRefusal)
+            << "Error: This bill number already exists. Please use a unique bill number.";
+        QTest::newRow("product price beyond range") << std::function<QString()>([] {
+            return refusalOf(inventory::unitPriceField("Sale Price"), "1,00,00,00,000.5");
+        }) << "Sale Price cannot be above ₹100 crore";
+        QTest::newRow("imported price beyond range") << std::function<QString()>([] {
+            return refusalOf(xlsx::importPriceField("Purchase Price"), "2000000000");
+        }) << "Purchase Price cannot be above ₹100 crore";
+        QTest::newRow("amount with too many digits") << std::function<QString()>([] {
+            return refusalOf(NumberField { "Amount" }, "99999999999999999999999999");
+        }) << "Amount cannot be above ₹100 crore";
+    }
+    void refusalsInPlainWords()
+    {
+        QFETCH(std::function<QString()>, shown);
+        QFETCH(QString, expected);
+        QCOMPARE(shown(), expected);
+    }
+};
+
+QTEST_MAIN(TestOwnerMessages)
+#include "test_owner_messages.moc"
