@@ -19,7 +19,6 @@ features = os.path.join(root, "src", "features")
 ALLOWED = (
     "src/features/sales/",
     "src/features/purchases/",
-    "src/features/reports/",
     "src/features/auth/company_selection_logic.cpp",
     "src/features/dashboard/dashboard_cards.cpp",
     "src/features/dashboard/dashboard_data_loader.cpp",

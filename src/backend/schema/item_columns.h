@@ -30,6 +30,8 @@ struct Items
     static inline const QString currentStock = QStringLiteral("current_stock");
     static inline const QString minimumStockQuantity = QStringLiteral("minimum_stock_quantity");
     static inline const QString createdAt = QStringLiteral("created_at");
+    // Stock × purchase price in whole paise, kept by the database (step 8).
+    static inline const QString stockValuePaise = QStringLiteral("stock_value_paise");
 };
 
 // `batches`: one batch of an item; it goes with its item.
@@ -49,6 +51,8 @@ struct Batches
     static inline const QString size = QStringLiteral("size");
     static inline const QString color = QStringLiteral("color");
     static inline const QString createdAt = QStringLiteral("created_at");
+    // Stock × purchase price in whole paise, kept by the database (step 8).
+    static inline const QString stockValuePaise = QStringLiteral("stock_value_paise");
 };
 
 } // namespace sorvik::backend::columns
