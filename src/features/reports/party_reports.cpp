@@ -11,6 +11,8 @@
 
 #include <QJsonArray>
 
+#include <algorithm>
+
 namespace sorvik::reports {
 
 using backend::columns::Items;
@@ -152,6 +154,21 @@ QCoro::Task<ReportRows> saleLineRows(ReportPeriod period, bool itemFirst, backen
     co_return rows;
 }
 
+// A bill has a few lines: a window of rows reads about a third as many bills.
+constexpr int kLinesPerBill = 3;
+
+QCoro::Task<SourceWindow> saleLineWindow(PageRead bills, ReportPeriod period, bool itemFirst, int count)
+{
+    const int asked = std::max(1, count / kLinesPerBill);
+    auto billsTask = bills(asked);
+    backend::Records page = co_await billsTask;
+    SourceWindow window;
+    window.exhausted = page.size() < asked;
+    auto rowsTask = saleLineRows(period, itemFirst, std::move(page));
+    window.rows = co_await rowsTask;
+    co_return window;
+}
+
 ReportDefinition saleLines(bool itemFirst)
 {
     ReportDefinition report;
@@ -169,10 +186,11 @@ ReportDefinition saleLines(bool itemFirst)
     };
     report.rows = [itemFirst](ReportPeriod period) {
         // Bill by bill, newest first.
-        return newestFirstRows(periodQuery(kSaleBills, period, QStringLiteral("id, bill_date, party_id")),
-            SaleBills::billDate, PageRows([period, itemFirst](backend::Records bills) {
-                return saleLineRows(period, itemFirst, std::move(bills));
-            }));
+        const PageRead bills
+            = orderedPages(periodQuery(kSaleBills, period, QStringLiteral("id, bill_date, party_id")),
+                { SaleBills::billDate, false });
+        return windowedRows([bills, period, itemFirst](
+                                int, int count) { return saleLineWindow(bills, period, itemFirst, count); });
     };
     return report;
 }
