@@ -17,7 +17,6 @@ features = os.path.join(root, "src", "features")
 
 # Folders and files whose literals are still being replaced.
 ALLOWED = (
-    "src/features/reports/",
     # The AI service's reply: its keys are the reply's format, not columns.
     "src/features/purchases/import/ai_reply_rows.cpp",
 )

@@ -6,6 +6,12 @@
 // declaration (company_tables.cpp).
 namespace sorvik::backend::columns {
 
+// Every table of a company's books keys its rows by the company.
+struct CompanyRows
+{
+    static inline const QString companyId = QStringLiteral("company_id");
+};
+
 // `companies`: one workspace. The profile writes each pair (companyName and
 // name, businessCategory and category, billingAddress and address, gstin and
 // gstNumber, drugLicenseNo and dlNo) with the same text.

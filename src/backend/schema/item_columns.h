@@ -34,6 +34,8 @@ struct Items
     // them and nothing here writes them.
     static inline const QString batchNumber = QStringLiteral("batch_number");
     static inline const QString expiryDate = QStringLiteral("expiry_date");
+    // Stock × purchase price in whole paise, kept by the database (step 8).
+    static inline const QString stockValuePaise = QStringLiteral("stock_value_paise");
 };
 
 // `batches`: one batch of an item; it goes with its item.
@@ -53,6 +55,8 @@ struct Batches
     static inline const QString size = QStringLiteral("size");
     static inline const QString color = QStringLiteral("color");
     static inline const QString createdAt = QStringLiteral("created_at");
+    // Stock × purchase price in whole paise, kept by the database (step 8).
+    static inline const QString stockValuePaise = QStringLiteral("stock_value_paise");
 };
 
 } // namespace sorvik::backend::columns

@@ -1,5 +1,6 @@
 #include "features/reports/bill_reports.h"
 
+#include "backend/schema/sales_columns.h"
 #include "core/records/record_fields.h"
 #include "features/reports/report_reads.h"
 #include "features/reports/return_reads.h"
@@ -7,15 +8,17 @@
 
 namespace sorvik::reports {
 
+using backend::columns::SaleBills;
+
 namespace {
 
-const QString kBillDate = QStringLiteral("bill_date");
-const QString kDiscount = QStringLiteral("discount_amount");
+const QString kBillDate = SaleBills::billDate;
+const QString kDiscount = SaleBills::discountAmount;
 
 ReportRow billRow(const backend::Record &bill)
 {
     const QString date = records::textField(bill, kBillDate);
-    return { { date, records::textField(bill, QStringLiteral("bill_number")), embeddedPartyName(bill),
+    return { { date, records::textField(bill, SaleBills::billNumber), embeddedPartyName(bill),
                  moneyOf(bill, kTotalAmount) },
         sortKeyOf(date) };
 }
@@ -66,8 +69,8 @@ ReportDefinition billList(const QString &title, const QString &table, const Retu
 ReportRow discountRow(const backend::Record &bill, const QString &type)
 {
     const QString date = records::textField(bill, kBillDate);
-    return { { date, type, records::textField(bill, QStringLiteral("bill_number")),
-                 moneyOf(bill, kTotalAmount), moneyOf(bill, kDiscount) },
+    return { { date, type, records::textField(bill, SaleBills::billNumber), moneyOf(bill, kTotalAmount),
+                 moneyOf(bill, kDiscount) },
         sortKeyOf(date) };
 }
 

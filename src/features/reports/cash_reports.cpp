@@ -1,6 +1,10 @@
 #include "features/reports/cash_reports.h"
 
 #include "backend/backend_client.h"
+#include "backend/schema/expense_columns.h"
+#include "backend/schema/fund_columns.h"
+#include "backend/schema/payment_columns.h"
+#include "backend/schema/sales_columns.h"
 #include "core/funds/funds_service.h"
 #include "core/number_format.h"
 #include "core/payments/party_payment.h"
@@ -13,16 +17,21 @@
 
 namespace sorvik::reports {
 
+using backend::columns::CompanyFundEntries;
+using backend::columns::Expenses;
+using backend::columns::PartyPayments;
+using backend::columns::SaleBills;
+
 namespace {
 
-const QString kCashExpenses = QStringLiteral("expenses");
-const QString kCashPayments = QStringLiteral("party_payments");
-const QString kCashFundEntries = QStringLiteral("company_fund_entries");
-const QString kCashAmount = QStringLiteral("amount");
-const QString kCashBillDate = QStringLiteral("bill_date");
-const QString kCashExpenseDate = QStringLiteral("expense_date");
-const QString kCashPaymentDate = QStringLiteral("payment_date");
-const QString kCashEntryDate = QStringLiteral("created_at");
+const QString kCashExpenses = Expenses::table;
+const QString kCashPayments = PartyPayments::table;
+const QString kCashFundEntries = CompanyFundEntries::table;
+const QString kCashAmount = CompanyFundEntries::amount;
+const QString kCashBillDate = SaleBills::billDate;
+const QString kCashExpenseDate = Expenses::expenseDate;
+const QString kCashPaymentDate = PartyPayments::paymentDate;
+const QString kCashEntryDate = CompanyFundEntries::createdAt;
 const QString kCashPaymentIn = QStringLiteral("Payment In");
 
 // The period's rows of `table` newest first; the columns include "id".
@@ -55,53 +64,53 @@ ReportRow cashRow(
 // without one was settled on the spot.
 bool settledOnTheSpot(const backend::Record &bill)
 {
-    return records::textField(bill, QStringLiteral("party_id")).isEmpty();
+    return records::textField(bill, SaleBills::partyId).isEmpty();
 }
 
 ReportRow daySaleRow(const backend::Record &bill)
 {
     return cashRow(records::textField(bill, kCashBillDate), QStringLiteral("Sale"),
-        records::textField(bill, QStringLiteral("bill_number")), moneyOf(bill, kTotalAmount),
+        records::textField(bill, SaleBills::billNumber), moneyOf(bill, kTotalAmount),
         settledOnTheSpot(bill) ? Moved::In : Moved::None);
 }
 
 ReportRow dayPurchaseRow(const backend::Record &bill)
 {
     return cashRow(records::textField(bill, kCashBillDate), QStringLiteral("Purchase"),
-        records::textField(bill, QStringLiteral("bill_number")), moneyOf(bill, kTotalAmount),
+        records::textField(bill, SaleBills::billNumber), moneyOf(bill, kTotalAmount),
         settledOnTheSpot(bill) ? Moved::Out : Moved::None);
 }
 
 ReportRow dayExpenseRow(const backend::Record &expense)
 {
     return cashRow(records::textField(expense, kCashExpenseDate), QStringLiteral("Expense"),
-        records::textField(expense, QStringLiteral("category")), moneyOf(expense, kCashAmount), Moved::Out);
+        records::textField(expense, Expenses::category), moneyOf(expense, kCashAmount), Moved::Out);
 }
 
 // An uncleared payment is listed, marked, and moves nothing until completed.
 ReportRow dayPaymentRow(const backend::Record &payment)
 {
-    const QString type = records::textField(payment, QStringLiteral("payment_type"));
+    const QString type = records::textField(payment, PartyPayments::paymentType);
     const bool uncleared = payments::isUnclearedPayment(payment);
     const Moved moved = uncleared ? Moved::None : (type == kCashPaymentIn ? Moved::In : Moved::Out);
     return cashRow(records::textField(payment, kCashPaymentDate),
         uncleared ? type + QStringLiteral(" (Pending)") : type,
-        records::textField(payment, QStringLiteral("note")), moneyOf(payment, kCashAmount), moved);
+        records::textField(payment, PartyPayments::note), moneyOf(payment, kCashAmount), moved);
 }
 
 // A fund entry without a type is money in, as the funds count it.
 bool entryIsIn(const backend::Record &entry)
 {
-    const QJsonValue type = entry.value(QStringLiteral("type"));
+    const QJsonValue type = entry.value(CompanyFundEntries::type);
     return type.isNull() || type.isUndefined() || type.toString() == QStringLiteral("in");
 }
 
 ReportRow dayManualEntryRow(const backend::Record &entry)
 {
-    const bool bank = records::textField(entry, QStringLiteral("account")) == QStringLiteral("bank");
+    const bool bank = records::textField(entry, CompanyFundEntries::account) == QStringLiteral("bank");
     return cashRow(records::textField(entry, kCashEntryDate),
         bank ? QStringLiteral("Bank Entry") : QStringLiteral("Cash Entry"),
-        records::textField(entry, QStringLiteral("note")), moneyOf(entry, kCashAmount),
+        records::textField(entry, CompanyFundEntries::note), moneyOf(entry, kCashAmount),
         entryIsIn(entry) ? Moved::In : Moved::Out);
 }
 
@@ -109,7 +118,7 @@ ReportRow dayManualEntryRow(const backend::Record &entry)
 backend::Query manualEntries(const ReportPeriod &period, const QString &columns)
 {
     backend::Query entries = periodQuery(kCashFundEntries, period, columns, kCashEntryDate);
-    entries.is(QStringLiteral("source_type"), QJsonValue::Null);
+    entries.is(CompanyFundEntries::sourceType, QJsonValue::Null);
     return entries;
 }
 
@@ -118,7 +127,7 @@ QCoro::Task<Money> entriesNet(backend::Query entries)
 {
     auto allTask = sumOf(entries, kCashAmount);
     const Money all = co_await allTask;
-    entries.neq(QStringLiteral("type"), QStringLiteral("in"));
+    entries.neq(CompanyFundEntries::type, QStringLiteral("in"));
     auto outTask = sumOf(entries, kCashAmount);
     const Money out = co_await outTask;
     co_return all - out - out;
@@ -134,7 +143,7 @@ QCoro::Task<PaymentSums> paymentSumsOf(backend::Query payments)
 {
     auto allTask = sumOf(payments, kCashAmount);
     const Money all = co_await allTask;
-    payments.eq(QStringLiteral("payment_type"), kCashPaymentIn);
+    payments.eq(PartyPayments::paymentType, kCashPaymentIn);
     auto inTask = sumOf(payments, kCashAmount);
     const Money in = co_await inTask;
     co_return PaymentSums { in, all - in };
@@ -164,7 +173,7 @@ QCoro::Task<Money> periodAmount(QString table, QString dateColumn, ReportPeriod 
 QCoro::Task<Money> walkInTotal(QString table, ReportPeriod period)
 {
     backend::Query bills = periodQuery(table, period, kTotalAmount);
-    bills.is(QStringLiteral("party_id"), QJsonValue::Null);
+    bills.is(SaleBills::partyId, QJsonValue::Null);
     auto sumTask = sumOf(bills, kTotalAmount);
     const Money sum = co_await sumTask;
     co_return sum;
@@ -196,8 +205,8 @@ QCoro::Task<Money> expensesTotal(ReportPeriod period)
 backend::Query cashEntries(const ReportPeriod &period, const QString &sourceType)
 {
     backend::Query entries = periodQuery(kCashFundEntries, period, kCashAmount, kCashEntryDate);
-    entries.eq(QStringLiteral("account"), QStringLiteral("cash"))
-        .eq(QStringLiteral("source_type"), sourceType);
+    entries.eq(CompanyFundEntries::account, QStringLiteral("cash"))
+        .eq(CompanyFundEntries::sourceType, sourceType);
     return entries;
 }
 
@@ -212,7 +221,7 @@ QCoro::Task<CashFigures> cashFigures(ReportPeriod period)
     backend::Query payments = cashEntries(period, QStringLiteral("party_payment"));
     auto allTask = sumOf(payments, kCashAmount);
     const Money all = co_await allTask;
-    payments.eq(QStringLiteral("type"), QStringLiteral("in"));
+    payments.eq(CompanyFundEntries::type, QStringLiteral("in"));
     auto inTask = sumOf(payments, kCashAmount);
     const Money in = co_await inTask;
     auto expensesTask = entriesNet(cashEntries(period, QStringLiteral("expense")));
@@ -247,7 +256,7 @@ QCoro::Task<ReportValue> cashflowNet(ReportPeriod period)
 backend::Query accountEntries(const QString &account, const ReportPeriod &period, const QString &columns)
 {
     backend::Query entries = periodQuery(kCashFundEntries, period, columns, kCashEntryDate);
-    entries.eq(QStringLiteral("account"), account);
+    entries.eq(CompanyFundEntries::account, account);
     return entries;
 }
 
@@ -262,8 +271,8 @@ QCoro::Task<Money> broughtForward(QString account, ReportPeriod period)
         co_return opening;
     backend::Query earlier = backend::backend().from(kCashFundEntries);
     earlier.select(kCashAmount)
-        .eq(QStringLiteral("company_id"), period.companyId)
-        .eq(QStringLiteral("account"), account)
+        .eq(CompanyFundEntries::companyId, period.companyId)
+        .eq(CompanyFundEntries::account, account)
         .lt(kCashEntryDate, period.startIso);
     auto earlierTask = entriesNet(earlier);
     const Money before = co_await earlierTask;
@@ -289,8 +298,9 @@ QCoro::Task<ReportValue> bankClosing(ReportPeriod period)
 
 QString particularOf(const backend::Record &entry)
 {
-    for (const char *column : { "note", "source", "category" }) {
-        const QString text = records::textField(entry, QString::fromLatin1(column));
+    for (const QString &column :
+        { CompanyFundEntries::note, CompanyFundEntries::source, CompanyFundEntries::category }) {
+        const QString text = records::textField(entry, column);
         if (!text.isEmpty())
             return text;
     }
@@ -351,10 +361,10 @@ QCoro::Task<ReportRows> nextStatementRows(
 
 ReportRow expenseRow(const backend::Record &expense)
 {
-    const QString category = records::textField(expense, QStringLiteral("category"));
+    const QString category = records::textField(expense, Expenses::category);
     return { { records::textField(expense, kCashExpenseDate),
         category.isEmpty() ? QStringLiteral("General") : category,
-        records::textField(expense, QStringLiteral("note")), moneyOf(expense, kCashAmount) } };
+        records::textField(expense, Expenses::note), moneyOf(expense, kCashAmount) } };
 }
 
 // The categories' sums in one grouped read (a company has few); none and
@@ -367,11 +377,11 @@ QCoro::Task<SourceWindow> expenseCategoryWindow(ReportPeriod period, int offset)
         co_return window;
     backend::Query groups
         = periodQuery(kCashExpenses, period, QStringLiteral("category, sum:amount.sum()"), kCashExpenseDate);
-    groups.order(QStringLiteral("category"), true, true);
+    groups.order(Expenses::category, true, true);
     auto readTask = groups.execute();
     const backend::Records rows = co_await readTask;
     for (const backend::Record &group : rows) {
-        const QString category = records::textField(group, QStringLiteral("category"));
+        const QString category = records::textField(group, Expenses::category);
         const Money sum = moneyOf(group, QStringLiteral("sum"));
         if (category.isEmpty() && !window.rows.isEmpty()
             && std::get<QString>(window.rows.first().cells.first()) == QStringLiteral("Uncategorized")) {

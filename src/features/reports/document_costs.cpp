@@ -1,6 +1,8 @@
 #include "features/reports/document_costs.h"
 
 #include "backend/backend_client.h"
+#include "backend/schema/item_columns.h"
+#include "backend/schema/sales_columns.h"
 #include "core/records/record_fields.h"
 #include "features/reports/report_reads.h"
 
@@ -9,6 +11,12 @@
 #include <memory>
 
 namespace sorvik::reports {
+
+using backend::columns::Batches;
+using backend::columns::SaleBillItems;
+using backend::columns::SaleBills;
+using backend::columns::SalesReturnItems;
+using backend::columns::SalesReturns;
 
 namespace {
 
@@ -32,22 +40,22 @@ QCoro::Task<void> addCosts(CostedDocuments kind, backend::Records documents, std
 
 const CostedDocuments &costedInvoices()
 {
-    static const CostedDocuments kind { kSaleBills, QStringLiteral("bill_date"),
-        QStringLiteral("sale_bill_items"), QStringLiteral("sale_bill_id"), true };
+    static const CostedDocuments kind { kSaleBills, SaleBills::billDate, SaleBillItems::table,
+        SaleBillItems::saleBillId, true };
     return kind;
 }
 
 const CostedDocuments &costedCreditNotes()
 {
-    static const CostedDocuments kind { QStringLiteral("sales_returns"), QStringLiteral("return_date"),
-        QStringLiteral("sales_return_items"), QStringLiteral("return_id"), false };
+    static const CostedDocuments kind { SalesReturns::table, SalesReturns::returnDate,
+        SalesReturnItems::table, SalesReturnItems::returnId, false };
     return kind;
 }
 
 QCoro::Task<QHash<QString, Money>> documentCosts(CostedDocuments kind, QStringList ids)
 {
-    const QString quantity = QStringLiteral("quantity");
-    const QString free = QStringLiteral("free_quantity");
+    const QString quantity = SaleBillItems::quantity;
+    const QString free = SaleBillItems::freeQuantity;
     const QString columns
         = QStringLiteral("%1, quantity, %2batches(purchase_price)")
               .arg(kind.parentColumn, kind.freeUnits ? free + QStringLiteral(", ") : QString());
@@ -62,13 +70,13 @@ QCoro::Task<QHash<QString, Money>> documentCosts(CostedDocuments kind, QStringLi
                             .execute();
         const backend::Records lines = co_await readTask;
         for (const backend::Record &line : lines) {
-            const QJsonValue batch = line.value(QStringLiteral("batches"));
+            const QJsonValue batch = line.value(Batches::table);
             if (!batch.isObject())
                 continue; // no batch: no cost
             Decimal units = records::decimalField(line, quantity);
             if (kind.freeUnits)
                 units = units + records::decimalField(line, free);
-            const Decimal price = records::decimalField(batch.toObject(), QStringLiteral("purchase_price"));
+            const Decimal price = records::decimalField(batch.toObject(), Batches::purchasePrice);
             Exact &sum = exact[records::textField(line, kind.parentColumn)];
             sum = sum + Exact(units) * Exact(price);
         }

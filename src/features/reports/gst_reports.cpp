@@ -1,6 +1,7 @@
 #include "features/reports/gst_reports.h"
 
 #include "backend/backend_client.h"
+#include "backend/schema/item_columns.h"
 #include "backend/schema/sales_columns.h"
 #include "core/documents/tax_shares.h"
 #include "core/records/record_fields.h"
@@ -18,9 +19,15 @@
 
 namespace sorvik::reports {
 
+using backend::columns::Items;
+using backend::columns::SaleBillItems;
+using backend::columns::SaleBills;
+using backend::columns::SalesReturnItems;
+using backend::columns::SalesReturns;
+
 namespace {
 
-const QString kTax = QStringLiteral("tax_amount");
+const QString kTax = SaleBills::taxAmount;
 const QString kNetLabel = QStringLiteral("NET GST PAYABLE (Sales - Purchase)");
 
 struct Sides
@@ -36,10 +43,10 @@ Sides sidesOf(const QString &title)
 
 ReportRow gstRow(const backend::Record &bill, const QString &type)
 {
-    const QString date = records::textField(bill, QStringLiteral("bill_date"));
-    const Money total = moneyOf(bill, QStringLiteral("total_amount"));
+    const QString date = records::textField(bill, SaleBills::billDate);
+    const Money total = moneyOf(bill, SaleBills::totalAmount);
     const Money tax = moneyOf(bill, kTax);
-    return { { date, type, records::textField(bill, QStringLiteral("bill_number")), embeddedPartyName(bill),
+    return { { date, type, records::textField(bill, SaleBills::billNumber), embeddedPartyName(bill),
                  total - tax, tax, total },
         sortKeyOf(date) };
 }
@@ -58,7 +65,7 @@ ReportRow purchaseRow(const backend::Record &bill)
 ReportRow gstNoteRow(const backend::Record &note, const QString &type)
 {
     const QString date = returnDateOf(note);
-    const Money total = moneyOf(note, QStringLiteral("total_amount"));
+    const Money total = moneyOf(note, SaleBills::totalAmount);
     const Money tax = moneyOf(note, kTax);
     return { { date, type, returnNumberOf(note), embeddedPartyName(note), tax - total, -tax, -total },
         sortKeyOf(date) };
@@ -87,7 +94,7 @@ RowReader billsOf(const QString &table, const ReportPeriod &period, RowMaker toR
     const backend::Query bills = periodQuery(table, period,
         QStringLiteral(
             "id, bill_number, bill_date, total_amount, tax_amount, party_id, parties(party_name)"));
-    return newestFirstRows(bills, QStringLiteral("bill_date"), toRow);
+    return newestFirstRows(bills, SaleBills::billDate, toRow);
 }
 
 QCoro::Task<ReportValue> netTax(Sides sides, ReportPeriod period)
@@ -138,15 +145,15 @@ QCoro::Task<void> readHsnCodes(QString companyId, QStringList itemIds, QHash<QSt
     for (qsizetype from = 0; from < missing.size(); from += kItemsPerRead) {
         auto readTask
             = backend::backend()
-                  .from(QStringLiteral("items"))
+                  .from(Items::table)
                   .select(QStringLiteral("id, hsn_code"))
-                  .eq(QStringLiteral("company_id"), companyId)
+                  .eq(Items::companyId, companyId)
                   .in(QStringLiteral("id"), QJsonArray::fromStringList(missing.mid(from, kItemsPerRead)))
                   .execute();
         const backend::Records items = co_await readTask;
         for (const backend::Record &item : items)
             codes.insert(records::textField(item, QStringLiteral("id")),
-                records::textField(item, QStringLiteral("hsn_code")).trimmed());
+                records::textField(item, Items::hsnCode).trimmed());
     }
     for (const QString &id : std::as_const(missing))
         codes.insert(id, codes.value(id)); // gone items count under no code, and are not asked for again
@@ -174,16 +181,15 @@ struct HsnSource
 
 const HsnSource &hsnInvoices()
 {
-    static const HsnSource source { kSaleBills, QStringLiteral("bill_date"),
-        QStringLiteral("sale_bill_items"), QStringLiteral("sale_bill_id"), QStringLiteral("total_price"), 1 };
+    static const HsnSource source { kSaleBills, SaleBills::billDate, SaleBillItems::table,
+        SaleBillItems::saleBillId, SaleBillItems::totalPrice, 1 };
     return source;
 }
 
 const HsnSource &hsnCreditNotes()
 {
-    static const HsnSource source { creditNotes().table, QStringLiteral("return_date"),
-        QStringLiteral("sales_return_items"), QStringLiteral("return_id"), QStringLiteral("total_amount"),
-        -1 };
+    static const HsnSource source { creditNotes().table, SalesReturns::returnDate, SalesReturnItems::table,
+        SalesReturnItems::returnId, SalesReturnItems::totalAmount, -1 };
     return source;
 }
 
@@ -207,7 +213,7 @@ QCoro::Task<void> shareOutDocuments(
         // the parent index alone.
         auto linesTask = backend::backend()
                              .from(source.lineTable)
-                             .select(QStringLiteral("%1, item_id, tax_rate, amount:%2.sum()")
+                             .select(QStringLiteral("%1, item_id, tax_rate, summed:%2.sum()")
                                          .arg(source.parentColumn, source.lineAmount))
                              .in(source.parentColumn, batch)
                              .execute();
@@ -215,11 +221,11 @@ QCoro::Task<void> shareOutDocuments(
         QHash<QString, QList<documents::ShareLine>> linesOf;
         QStringList itemIds;
         for (const backend::Record &sum : lineSums) {
-            const QString itemId = records::textField(sum, QStringLiteral("item_id"));
+            const QString itemId = records::textField(sum, SaleBillItems::itemId);
             itemIds.append(itemId);
             linesOf[records::textField(sum, source.parentColumn)].append(
-                { itemId, records::optionalDecimalField(sum, QStringLiteral("tax_rate")).value_or(Decimal()),
-                    moneyOf(sum, QStringLiteral("amount")) });
+                { itemId, records::optionalDecimalField(sum, SaleBillItems::taxRate).value_or(Decimal()),
+                    moneyOf(sum, QStringLiteral("summed")) });
         }
         auto codesTask = readHsnCodes(companyId, itemIds, codes);
         co_await codesTask;
@@ -228,8 +234,8 @@ QCoro::Task<void> shareOutDocuments(
             if (lines == linesOf.constEnd())
                 continue;
             const Money tax = moneyOf(document, kTax);
-            const Decimal billRate = records::optionalDecimalField(document, QStringLiteral("tax_percentage"))
-                                         .value_or(Decimal());
+            const Decimal billRate
+                = records::optionalDecimalField(document, SaleBills::taxPercentage).value_or(Decimal());
             const QList<documents::TaxShare> shares
                 = documents::taxShares(moneyOf(document, kTotalAmount), tax, billRate, *lines);
             for (qsizetype i = 0; i < lines->size(); ++i)
@@ -254,7 +260,7 @@ QCoro::Task<void> addUpLines(
     QStringList itemIds;
     bool unshared = false;
     for (const backend::Record &sum : sums) {
-        itemIds.append(records::textField(sum, QStringLiteral("item_id")));
+        itemIds.append(records::textField(sum, SaleBillItems::itemId));
         unshared = unshared
             || records::numberField(sum, QStringLiteral("n"))
                 != records::numberField(sum, QStringLiteral("k"));
@@ -265,7 +271,7 @@ QCoro::Task<void> addUpLines(
         if (records::numberField(sum, QStringLiteral("k")) == 0)
             continue;
         addShares(groups,
-            { codes.value(records::textField(sum, QStringLiteral("item_id"))),
+            { codes.value(records::textField(sum, SaleBillItems::itemId)),
                 records::optionalDecimalField(sum, LineTaxShares::chargedRate).value_or(Decimal()) },
             moneyOf(sum, QStringLiteral("t")), moneyOf(sum, QStringLiteral("x")), source.sign);
     }

@@ -1,11 +1,16 @@
 #include "features/reports/month_split.h"
 
 #include "backend/backend_client.h"
+#include "backend/schema/company_columns.h"
+#include "backend/schema/totals_columns.h"
 #include "core/period_presets.h"
 
 #include <QDate>
 
 namespace sorvik::reports {
+
+using backend::columns::CompanyRows;
+using backend::columns::KeptTotals;
 
 namespace {
 
@@ -67,11 +72,11 @@ backend::Query monthTotalsQuery(
     const QString &totals, const QString &companyId, const MonthSplit &split, const QString &columns)
 {
     backend::Query query = backend::backend().from(totals);
-    query.select(columns).eq(QStringLiteral("company_id"), companyId);
+    query.select(columns).eq(KeptTotals::companyId, companyId);
     if (!split.firstMonth.isEmpty())
-        query.gte(QStringLiteral("month"), split.firstMonth);
+        query.gte(KeptTotals::month, split.firstMonth);
     if (!split.lastMonth.isEmpty())
-        query.lte(QStringLiteral("month"), split.lastMonth);
+        query.lte(KeptTotals::month, split.lastMonth);
     return query;
 }
 
@@ -79,7 +84,7 @@ backend::Query edgeQuery(const QString &table, const QString &companyId, const D
     const QString &columns, const QString &dateColumn)
 {
     backend::Query query = backend::backend().from(table);
-    query.select(columns).eq(QStringLiteral("company_id"), companyId);
+    query.select(columns).eq(CompanyRows::companyId, companyId);
     if (!edge.atLeast.isEmpty())
         query.gte(dateColumn, edge.atLeast);
     if (!edge.below.isEmpty())

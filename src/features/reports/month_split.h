@@ -1,6 +1,7 @@
 #pragma once
 
 #include "backend/query.h"
+#include "backend/schema/sales_columns.h"
 #include "features/reports/report_definition.h"
 
 #include <QList>
@@ -41,6 +42,6 @@ backend::Query monthTotalsQuery(
     const QString &totals, const QString &companyId, const MonthSplit &split, const QString &columns);
 // The company's rows of `table` inside one edge.
 backend::Query edgeQuery(const QString &table, const QString &companyId, const DateBounds &edge,
-    const QString &columns, const QString &dateColumn = QStringLiteral("bill_date"));
+    const QString &columns, const QString &dateColumn = backend::columns::SaleBills::billDate);
 
 } // namespace sorvik::reports

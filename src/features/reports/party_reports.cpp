@@ -1,6 +1,9 @@
 #include "features/reports/party_reports.h"
 
 #include "backend/backend_client.h"
+#include "backend/schema/item_columns.h"
+#include "backend/schema/party_columns.h"
+#include "backend/schema/sales_columns.h"
 #include "core/records/record_fields.h"
 #include "features/reports/report_reads.h"
 #include "features/reports/return_reads.h"
@@ -8,11 +11,18 @@
 
 #include <QJsonArray>
 
+#include <algorithm>
+
 namespace sorvik::reports {
+
+using backend::columns::Items;
+using backend::columns::Parties;
+using backend::columns::SaleBillItems;
+using backend::columns::SaleBills;
 
 namespace {
 
-const QString kPartyId = QStringLiteral("party_id");
+const QString kPartyId = SaleBills::partyId;
 
 QString idOf(const backend::Record &row, const QString &column = QStringLiteral("id"))
 {
@@ -65,8 +75,8 @@ QCoro::Task<ReportRows> partyAggregateRows(ReportPeriod period, backend::Records
         // Returns may leave a party's figure below 0; nothing at all has no row.
         if (sold.isZero() && bought.isZero())
             continue;
-        rows.append({ { records::textField(party, QStringLiteral("party_name")),
-            records::textField(party, QStringLiteral("party_type")), sold, bought } });
+        rows.append({ { records::textField(party, Parties::partyName),
+            records::textField(party, Parties::partyType), sold, bought } });
     }
     co_return rows;
 }
@@ -86,23 +96,21 @@ QCoro::Task<ReportValue> billVolume(ReportPeriod period)
 
 backend::Query companyParties(const QString &companyId, const QString &columns)
 {
-    backend::Query parties = backend::backend().from(QStringLiteral("parties"));
-    parties.select(columns).eq(QStringLiteral("company_id"), companyId);
+    backend::Query parties = backend::backend().from(Parties::table);
+    parties.select(columns).eq(Parties::companyId, companyId);
     return parties;
 }
 
 ReportRow partyBalanceRow(const backend::Record &party)
 {
-    const QString phone = records::textField(party, QStringLiteral("phone_number"));
-    return { { records::textField(party, QStringLiteral("party_name")),
-        records::textField(party, QStringLiteral("party_type")), phone.isEmpty() ? QString() : phone,
-        moneyOf(party, QStringLiteral("balance")) } };
+    const QString phone = records::textField(party, Parties::phoneNumber);
+    return { { records::textField(party, Parties::partyName), records::textField(party, Parties::partyType),
+        phone.isEmpty() ? QString() : phone, moneyOf(party, Parties::balance) } };
 }
 
 QCoro::Task<ReportValue> balancesTotal(ReportPeriod period)
 {
-    auto sumTask
-        = sumOf(companyParties(period.companyId, QStringLiteral("balance")), QStringLiteral("balance"));
+    auto sumTask = sumOf(companyParties(period.companyId, Parties::balance), Parties::balance);
     const Money total = co_await sumTask;
     co_return total;
 }
@@ -122,18 +130,18 @@ QCoro::Task<ReportRows> saleLineRows(ReportPeriod period, bool itemFirst, backen
     QHash<QString, ReportRows> byBill;
     if (!billIds.isEmpty()) {
         auto linesTask = backend::backend()
-                             .from(QStringLiteral("sale_bill_items"))
+                             .from(SaleBillItems::table)
                              .select(QStringLiteral("sale_bill_id, quantity, total_price, items(name)"))
-                             .in(QStringLiteral("sale_bill_id"), QJsonArray::fromStringList(billIds))
+                             .in(SaleBillItems::saleBillId, QJsonArray::fromStringList(billIds))
                              .execute();
         const backend::Records lines = co_await linesTask;
         for (const backend::Record &line : lines) {
-            const QString billId = idOf(line, QStringLiteral("sale_bill_id"));
+            const QString billId = idOf(line, SaleBillItems::saleBillId);
             const QString party = partyNameOr(names, partyIds.at(billIds.indexOf(billId)));
-            const QString item = records::embeddedText(line, QStringLiteral("items"), QStringLiteral("name"));
+            const QString item = records::embeddedText(line, Items::table, Items::name);
             const ReportValue quantity
-                = records::optionalDecimalField(line, QStringLiteral("quantity")).value_or(Decimal());
-            const Money amount = moneyOf(line, QStringLiteral("total_price"));
+                = records::optionalDecimalField(line, SaleBillItems::quantity).value_or(Decimal());
+            const Money amount = moneyOf(line, SaleBillItems::totalPrice);
             if (itemFirst)
                 byBill[billId].append({ { item, party, quantity, amount } });
             else
@@ -144,6 +152,21 @@ QCoro::Task<ReportRows> saleLineRows(ReportPeriod period, bool itemFirst, backen
     for (const QString &billId : std::as_const(billIds))
         rows += byBill.value(billId);
     co_return rows;
+}
+
+// A bill has a few lines: a window of rows reads about a third as many bills.
+constexpr int kLinesPerBill = 3;
+
+QCoro::Task<SourceWindow> saleLineWindow(PageRead bills, ReportPeriod period, bool itemFirst, int count)
+{
+    const int asked = std::max(1, count / kLinesPerBill);
+    auto billsTask = bills(asked);
+    backend::Records page = co_await billsTask;
+    SourceWindow window;
+    window.exhausted = page.size() < asked;
+    auto rowsTask = saleLineRows(period, itemFirst, std::move(page));
+    window.rows = co_await rowsTask;
+    co_return window;
 }
 
 ReportDefinition saleLines(bool itemFirst)
@@ -163,10 +186,11 @@ ReportDefinition saleLines(bool itemFirst)
     };
     report.rows = [itemFirst](ReportPeriod period) {
         // Bill by bill, newest first.
-        return newestFirstRows(periodQuery(kSaleBills, period, QStringLiteral("id, bill_date, party_id")),
-            QStringLiteral("bill_date"), PageRows([period, itemFirst](backend::Records bills) {
-                return saleLineRows(period, itemFirst, std::move(bills));
-            }));
+        const PageRead bills
+            = orderedPages(periodQuery(kSaleBills, period, QStringLiteral("id, bill_date, party_id")),
+                { SaleBills::billDate, false });
+        return windowedRows([bills, period, itemFirst](
+                                int, int count) { return saleLineWindow(bills, period, itemFirst, count); });
     };
     return report;
 }
@@ -184,7 +208,7 @@ ReportDefinition partyAggregates(const QString &title, const QString &totalLabel
     report.total = billVolume;
     report.rows = [](ReportPeriod period) {
         return orderedRows(companyParties(period.companyId, QStringLiteral("id, party_name, party_type")),
-            { QStringLiteral("party_name"), true }, PageRows([period](backend::Records parties) {
+            { Parties::partyName, true }, PageRows([period](backend::Records parties) {
                 return partyAggregateRows(period, std::move(parties));
             }));
     };
@@ -204,7 +228,7 @@ ReportDefinition allPartiesReport()
         // Z to A, parties without a name last.
         return orderedRows(companyParties(period.companyId,
                                QStringLiteral("id, party_name, party_type, phone_number, balance")),
-            { QStringLiteral("party_name"), false }, partyBalanceRow);
+            { Parties::partyName, false }, partyBalanceRow);
     };
     return report;
 }

@@ -1,6 +1,7 @@
 #include "features/reports/party_statement_model.h"
 
 #include "backend/backend_client.h"
+#include "backend/schema/party_columns.h"
 #include "core/debug_log.h"
 #include "core/error_text.h"
 #include "core/number_format.h"
@@ -14,11 +15,13 @@
 
 namespace sorvik::reports {
 
+using backend::columns::Parties;
+
 namespace {
 
-const QString kStatementName = QStringLiteral("party_name");
-const QString kStatementType = QStringLiteral("party_type");
-const QString kStatementBalance = QStringLiteral("balance");
+const QString kStatementName = Parties::partyName;
+const QString kStatementType = Parties::partyType;
+const QString kStatementBalance = Parties::balance;
 
 QColor standingColour(PartyStanding standing)
 {
@@ -59,8 +62,8 @@ QString standingText(PartyStanding standing)
 
 backend::Query PartyStatementModel::partiesQuery() const
 {
-    backend::Query parties = backend::backend().from(QStringLiteral("parties"));
-    parties.select(QStringLiteral("*")).eq(QStringLiteral("company_id"), m_companyId);
+    backend::Query parties = backend::backend().from(Parties::table);
+    parties.select(QStringLiteral("*")).eq(Parties::companyId, m_companyId);
     if (!m_search.isEmpty()) {
         const QString pattern = backend::containsPattern(m_search);
         parties.anyOf({ { kStatementName, backend::FilterOp::ILike, pattern, false, {} },

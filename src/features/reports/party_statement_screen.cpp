@@ -151,7 +151,7 @@ QCoro::Task<void> PartyStatementScreen::load()
 void PartyStatementScreen::showState()
 {
     const qint64 count = m_model->matchCount();
-    m_countLine->setText(u"%1 %2 found"_s.arg(count).arg(count == 1 ? u"party"_s : u"parties"_s));
+    m_countLine->setText((count == 1 ? u"%1 party found"_s : u"%1 parties found"_s).arg(count));
     if (m_loading)
         m_pages->setCurrentIndex(StatementSpinnerPage);
     else

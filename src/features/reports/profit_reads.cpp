@@ -1,6 +1,7 @@
 #include "features/reports/profit_reads.h"
 
 #include "backend/backend_client.h"
+#include "backend/schema/item_columns.h"
 #include "core/records/record_fields.h"
 #include "features/reports/report_reads.h"
 #include "features/reports/sale_totals.h"
@@ -8,6 +9,8 @@
 #include <QJsonArray>
 
 namespace sorvik::reports {
+
+using backend::columns::Batches;
 
 namespace {
 
@@ -19,7 +22,7 @@ QHash<QString, Decimal> purchasePrices(const backend::Records &batches)
     QHash<QString, Decimal> prices;
     for (const backend::Record &batch : batches)
         prices.insert(records::textField(batch, QStringLiteral("id")),
-            records::decimalField(batch, QStringLiteral("purchase_price")));
+            records::decimalField(batch, Batches::purchasePrice));
     return prices;
 }
 
@@ -29,9 +32,9 @@ QCoro::Task<QHash<QString, Decimal>> batchPrices(QString companyId, QStringList 
     for (qsizetype from = 0; from < ids.size(); from += kCostIdsPerRead) {
         auto readTask
             = backend::backend()
-                  .from(QStringLiteral("batches"))
+                  .from(Batches::table)
                   .select(QStringLiteral("id, purchase_price"))
-                  .eq(QStringLiteral("company_id"), companyId)
+                  .eq(Batches::companyId, companyId)
                   .in(QStringLiteral("id"), QJsonArray::fromStringList(ids.mid(from, kCostIdsPerRead)))
                   .execute();
         const backend::Records batches = co_await readTask;

@@ -1,6 +1,8 @@
 #include "features/reports/profit_reports.h"
 
 #include "backend/backend_client.h"
+#include "backend/schema/item_columns.h"
+#include "backend/schema/sales_columns.h"
 #include "core/records/record_fields.h"
 #include "features/reports/document_costs.h"
 #include "features/reports/profit_reads.h"
@@ -14,9 +16,14 @@
 
 namespace sorvik::reports {
 
+using backend::columns::Items;
+using backend::columns::SaleBills;
+using backend::columns::SalesReturnItems;
+using backend::columns::SalesReturns;
+
 namespace {
 
-const QString kProfitBillDate = QStringLiteral("bill_date");
+const QString kProfitBillDate = SaleBills::billDate;
 
 // The documents a profit row is made of: sales as they are, credit notes
 // taking back their revenue (without tax) and the cost of the goods they
@@ -40,7 +47,7 @@ QCoro::Task<ReportRows> profitRows(ProfitSource source, backend::Records documen
     for (const backend::Record &document : documents) {
         const QString date = records::textField(document, source.costed->dateColumn);
         // Tax collected is owed, not earned.
-        Money revenue = moneyOf(document, kTotalAmount) - moneyOf(document, QStringLiteral("tax_amount"));
+        Money revenue = moneyOf(document, kTotalAmount) - moneyOf(document, SaleBills::taxAmount);
         Money cost = costs.value(records::textField(document, QStringLiteral("id")));
         if (source.takesBack) {
             revenue = -revenue;
@@ -71,7 +78,7 @@ ReportRow debitNoteInfoRow(const backend::Record &note)
 ReportRow purchaseInfoRow(const backend::Record &bill)
 {
     const QString date = records::textField(bill, kProfitBillDate);
-    return { { date, records::textField(bill, QStringLiteral("bill_number")), QStringLiteral("Purchase"),
+    return { { date, records::textField(bill, SaleBills::billNumber), QStringLiteral("Purchase"),
                  ReportValue(), moneyOf(bill, kTotalAmount), ReportValue() },
         sortKeyOf(date) };
 }
@@ -109,13 +116,13 @@ QCoro::Task<ItemSales> itemSales(QString companyId)
             byItem.insert(group.itemId, group);
     }
     auto returnedTask = backend::backend()
-                            .from(QStringLiteral("sales_return_items"))
+                            .from(SalesReturnItems::table)
                             .select(QStringLiteral("item_id, q:quantity.sum(), a:total_amount.sum()"))
-                            .eq(QStringLiteral("company_id"), companyId)
+                            .eq(SalesReturnItems::companyId, companyId)
                             .execute();
     const backend::Records returned = co_await returnedTask;
     for (const backend::Record &group : returned) {
-        const QString itemId = records::textField(group, QStringLiteral("item_id"));
+        const QString itemId = records::textField(group, SalesReturnItems::itemId);
         if (itemId.isEmpty())
             continue;
         SoldGroup &item = byItem[itemId];
@@ -159,8 +166,8 @@ QCoro::Task<ReportRows> itemProfitRows(std::shared_ptr<ItemProfitReader> reader,
             continue; // never sold
         const Money revenue = found->amount;
         const Money cost = estimatedCost(revenue);
-        rows.append({ { records::textField(item, QStringLiteral("name")), found->quantity, revenue, cost,
-            revenue - cost } });
+        rows.append(
+            { { records::textField(item, Items::name), found->quantity, revenue, cost, revenue - cost } });
     }
     co_return rows;
 }
@@ -208,13 +215,13 @@ ReportDefinition billWiseProfitReport()
             QStringLiteral("id, return_date, return_number, total_amount, tax_amount"));
         const backend::Query debits = returnsQuery(
             debitNotes(), period, QStringLiteral("id, return_date, return_number, total_amount"));
-        return newestFirst({ profitRowsOf({ &costedInvoices(), QStringLiteral("bill_number"),
-                                              QStringLiteral("Sale"), false },
-                                 sales),
-            profitRowsOf(
-                { &costedCreditNotes(), QStringLiteral("return_number"), creditNotes().type, true }, credits),
-            newestFirstRows(purchases, kProfitBillDate, purchaseInfoRow),
-            noteRows(debits, debitNoteInfoRow) });
+        return newestFirst(
+            { profitRowsOf(
+                  { &costedInvoices(), SaleBills::billNumber, QStringLiteral("Sale"), false }, sales),
+                profitRowsOf(
+                    { &costedCreditNotes(), SalesReturns::returnNumber, creditNotes().type, true }, credits),
+                newestFirstRows(purchases, kProfitBillDate, purchaseInfoRow),
+                noteRows(debits, debitNoteInfoRow) });
     };
     return report;
 }
@@ -234,9 +241,9 @@ ReportDefinition itemWiseProfitReport()
     report.rows = [share](ReportPeriod period) {
         auto reader = std::make_shared<ItemProfitReader>(ItemProfitReader { period.companyId, std::nullopt });
         share->waiting = reader;
-        backend::Query items = backend::backend().from(QStringLiteral("items"));
-        items.select(QStringLiteral("id, name")).eq(QStringLiteral("company_id"), period.companyId);
-        return orderedRows(items, { QStringLiteral("name"), true },
+        backend::Query items = backend::backend().from(Items::table);
+        items.select(QStringLiteral("id, name")).eq(Items::companyId, period.companyId);
+        return orderedRows(items, { Items::name, true },
             PageRows([reader](backend::Records page) { return itemProfitRows(reader, std::move(page)); }));
     };
     return report;

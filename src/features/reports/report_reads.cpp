@@ -1,6 +1,8 @@
 #include "features/reports/report_reads.h"
 
 #include "backend/backend_client.h"
+#include "backend/schema/company_columns.h"
+#include "backend/schema/party_columns.h"
 #include "core/ordered_pages.h"
 #include "core/records/record_fields.h"
 
@@ -10,6 +12,9 @@
 #include <optional>
 
 namespace sorvik::reports {
+
+using backend::columns::CompanyRows;
+using backend::columns::Parties;
 
 namespace {
 
@@ -190,7 +195,7 @@ backend::Query periodQuery(
     const QString &table, const ReportPeriod &period, const QString &columns, const QString &dateColumn)
 {
     backend::Query query = backend::backend().from(table);
-    query.select(columns).eq(QStringLiteral("company_id"), period.companyId);
+    query.select(columns).eq(CompanyRows::companyId, period.companyId);
     // No bounds (all time) filter no dates, so rows without one count too.
     if (!period.startIso.isEmpty())
         query.gte(dateColumn, period.startIso);
@@ -230,15 +235,15 @@ QCoro::Task<QHash<QString, QString>> partyNames(QString companyId, QStringList i
     if (ids.isEmpty())
         co_return names;
     auto readTask = backend::backend()
-                        .from(QStringLiteral("parties"))
+                        .from(Parties::table)
                         .select(QStringLiteral("id, party_name"))
-                        .eq(QStringLiteral("company_id"), companyId)
+                        .eq(Parties::companyId, companyId)
                         .in(QStringLiteral("id"), QJsonArray::fromStringList(ids))
                         .execute();
     const backend::Records parties = co_await readTask;
     for (const backend::Record &party : parties)
-        names.insert(records::textField(party, QStringLiteral("id")),
-            records::textField(party, QStringLiteral("party_name")));
+        names.insert(
+            records::textField(party, QStringLiteral("id")), records::textField(party, Parties::partyName));
     co_return names;
 }
 
@@ -260,8 +265,8 @@ Money paiseOf(const backend::Record &row, const QString &column)
 
 QString embeddedPartyName(const backend::Record &bill)
 {
-    const QJsonValue party = bill.value(QStringLiteral("parties"));
-    return party.isObject() ? records::textField(party.toObject(), QStringLiteral("party_name"))
+    const QJsonValue party = bill.value(Parties::table);
+    return party.isObject() ? records::textField(party.toObject(), Parties::partyName)
                             : QStringLiteral("Unknown");
 }
 

@@ -1,6 +1,8 @@
 #pragma once
 
 #include "backend/query.h"
+#include "backend/schema/purchase_columns.h"
+#include "backend/schema/sales_columns.h"
 #include "core/ordered_pages.h"
 #include "features/reports/report_definition.h"
 
@@ -14,9 +16,9 @@
 namespace sorvik::reports {
 
 // The tables and columns several reports read.
-inline const QString kSaleBills = QStringLiteral("sale_bills");
-inline const QString kPurchaseBills = QStringLiteral("purchase_bills");
-inline const QString kTotalAmount = QStringLiteral("total_amount");
+inline const QString kSaleBills = backend::columns::SaleBills::table;
+inline const QString kPurchaseBills = backend::columns::PurchaseBills::table;
+inline const QString kTotalAmount = backend::columns::SaleBills::totalAmount;
 
 // Rows a reader asks for at a time.
 inline constexpr int kWindowRows = 200;
@@ -42,7 +44,7 @@ QCoro::Task<ReportRows> readAll(RowReader reader);
 
 // A company's rows of `table` with `dateColumn` inside the period.
 backend::Query periodQuery(const QString &table, const ReportPeriod &period, const QString &columns,
-    const QString &dateColumn = QStringLiteral("bill_date"));
+    const QString &dateColumn = backend::columns::SaleBills::billDate);
 using RowMaker = ReportRow (*)(const backend::Record &);
 // Report rows of a page of source rows, read with what the page needs (its
 // documents' costs, say).

@@ -1,6 +1,8 @@
 #include "features/reports/return_reads.h"
 
 #include "backend/backend_client.h"
+#include "backend/schema/purchase_return_columns.h"
+#include "backend/schema/sales_columns.h"
 #include "core/records/record_fields.h"
 #include "features/reports/report_reads.h"
 
@@ -8,21 +10,24 @@
 
 namespace sorvik::reports {
 
+using backend::columns::PurchaseReturns;
+using backend::columns::SalesReturns;
+
 namespace {
 
-const QString kReturnDate = QStringLiteral("return_date");
+const QString kReturnDate = SalesReturns::returnDate;
 
 } // namespace
 
 const ReturnSide &creditNotes()
 {
-    static const ReturnSide side { QStringLiteral("sales_returns"), QStringLiteral("Credit Note") };
+    static const ReturnSide side { SalesReturns::table, QStringLiteral("Credit Note") };
     return side;
 }
 
 const ReturnSide &debitNotes()
 {
-    static const ReturnSide side { QStringLiteral("purchase_returns"), QStringLiteral("Debit Note") };
+    static const ReturnSide side { PurchaseReturns::table, QStringLiteral("Debit Note") };
     return side;
 }
 
@@ -55,7 +60,7 @@ QCoro::Task<ReturnSums> returnSums(ReturnSide side, ReportPeriod period)
 
 QString returnNumberOf(const backend::Record &note)
 {
-    return records::textField(note, QStringLiteral("return_number"));
+    return records::textField(note, SalesReturns::returnNumber);
 }
 
 QString returnDateOf(const backend::Record &note)

@@ -1,6 +1,8 @@
 #include "features/reports/sale_totals.h"
 
 #include "backend/backend_client.h"
+#include "backend/schema/sales_columns.h"
+#include "backend/schema/totals_columns.h"
 #include "core/records/record_fields.h"
 #include "features/reports/month_split.h"
 #include "features/reports/report_reads.h"
@@ -9,16 +11,21 @@
 
 namespace sorvik::reports {
 
+using backend::columns::SaleBillItems;
+using backend::columns::SaleBillMonthTotals;
+using backend::columns::SaleLineMonthTotals;
+using backend::columns::SaleLineTotals;
+
 namespace {
 
-const QString kLines = QStringLiteral("sale_bill_items");
-const QString kLineTotals = QStringLiteral("sale_line_totals");
-const QString kLineMonthTotals = QStringLiteral("sale_line_month_totals");
-const QString kBillMonthTotals = QStringLiteral("sale_bill_month_totals");
-const QString kItem = QStringLiteral("item_id");
-const QString kBatch = QStringLiteral("batch_id");
-const QString kRate = QStringLiteral("tax_rate");
-const QString kPercentage = QStringLiteral("tax_percentage");
+const QString kLines = SaleBillItems::table;
+const QString kLineTotals = SaleLineTotals::table;
+const QString kLineMonthTotals = SaleLineMonthTotals::table;
+const QString kBillMonthTotals = SaleBillMonthTotals::table;
+const QString kItem = SaleLineTotals::itemId;
+const QString kBatch = SaleLineTotals::batchId;
+const QString kRate = SaleLineMonthTotals::taxRate;
+const QString kPercentage = SaleBillMonthTotals::taxPercentage;
 
 QString groupColumns(unsigned by)
 {

@@ -1,6 +1,8 @@
 #include "features/reports/statement_figures.h"
 
 #include "backend/backend_client.h"
+#include "backend/schema/expense_columns.h"
+#include "backend/schema/party_columns.h"
 #include "core/error_text.h"
 #include "core/funds/funds_service.h"
 #include "core/records/record_fields.h"
@@ -13,23 +15,26 @@
 
 namespace sorvik::reports {
 
+using backend::columns::Expenses;
+using backend::columns::Parties;
+
 namespace {
 
 // Σ balance of the parties of one type (any case) whose balance lies on
 // one side of zero: one sum per type, as a company has few.
 QCoro::Task<Money> partyBalances(QString companyId, QString type, bool aboveZero)
 {
-    backend::Query sums = backend::backend().from(QStringLiteral("parties"));
-    sums.select(QStringLiteral("party_type, sum:balance.sum()")).eq(QStringLiteral("company_id"), companyId);
+    backend::Query sums = backend::backend().from(Parties::table);
+    sums.select(QStringLiteral("party_type, sum:balance.sum()")).eq(Parties::companyId, companyId);
     if (aboveZero)
-        sums.gt(QStringLiteral("balance"), 0);
+        sums.gt(Parties::balance, 0);
     else
-        sums.lt(QStringLiteral("balance"), 0);
+        sums.lt(Parties::balance, 0);
     auto readTask = sums.execute();
     const backend::Records groups = co_await readTask;
     Money total;
     for (const backend::Record &group : groups) {
-        if (records::textField(group, QStringLiteral("party_type")).compare(type, Qt::CaseInsensitive) == 0)
+        if (records::textField(group, Parties::partyType).compare(type, Qt::CaseInsensitive) == 0)
             total += moneyOf(group, QStringLiteral("sum"));
     }
     co_return total;
@@ -48,9 +53,8 @@ QCoro::Task<ProfitAndLoss> loadProfitAndLoss(QString companyId, std::optional<Da
     const BillGroup bills = allBills(co_await billsTask);
     auto costTask = costOfGoodsSold(period);
     const Money cost = co_await costTask;
-    auto expensesTask = sumOf(periodQuery(QStringLiteral("expenses"), period, QStringLiteral("amount"),
-                                  QStringLiteral("expense_date")),
-        QStringLiteral("amount"));
+    auto expensesTask = sumOf(
+        periodQuery(Expenses::table, period, Expenses::amount, Expenses::expenseDate), Expenses::amount);
     const Money expenses = co_await expensesTask;
     // Credit notes take back sales, their tax and discount, and the cost of
     // the goods they put back into batches.
@@ -80,9 +84,9 @@ QCoro::Task<BalanceSheet> loadBalanceSheet(QString companyId)
     sheet.receivables = co_await receivablesTask;
     auto payablesTask = partyBalances(companyId, QStringLiteral("supplier"), false);
     sheet.payables = -(co_await payablesTask);
-    backend::Query expenses = backend::backend().from(QStringLiteral("expenses"));
-    expenses.eq(QStringLiteral("company_id"), companyId);
-    auto expensesTask = sumOf(expenses, QStringLiteral("amount"));
+    backend::Query expenses = backend::backend().from(Expenses::table);
+    expenses.eq(Expenses::companyId, companyId);
+    auto expensesTask = sumOf(expenses, Expenses::amount);
     sheet.expenses = co_await expensesTask;
     try {
         auto fundsTask = FundsService::balances(companyId);

@@ -1,6 +1,7 @@
 #include "features/reports/stock_reports.h"
 
 #include "backend/backend_client.h"
+#include "backend/schema/item_columns.h"
 #include "core/app_globals.h"
 #include "core/records/record_fields.h"
 #include "core/stock_value.h"
@@ -8,24 +9,27 @@
 
 namespace sorvik::reports {
 
+using backend::columns::Batches;
+using backend::columns::Items;
+
 namespace {
 
-const QString kStockItems = QStringLiteral("items");
-const QString kStockBatches = QStringLiteral("batches");
-const QString kItemStock = QStringLiteral("current_stock");
-const QString kStockValue = QStringLiteral("stock_value_paise");
+const QString kStockItems = Items::table;
+const QString kStockBatches = Batches::table;
+const QString kItemStock = Items::currentStock;
+const QString kStockValue = Items::stockValuePaise;
 // Whole stocks of 5 or less are low; the threshold is fixed for this report.
 constexpr int kLowStockBelow = 6;
 
 backend::Query stockCompanyRows(const QString &table, const QString &companyId, const QString &columns)
 {
     backend::Query query = backend::backend().from(table);
-    query.select(columns).eq(QStringLiteral("company_id"), companyId);
+    query.select(columns).eq(Items::companyId, companyId);
     return query;
 }
 
 // Z before A, items without a name last; the id keeps windows apart.
-const paging::KeyOrder kItemsByName { QStringLiteral("name"), false };
+const paging::KeyOrder kItemsByName { Items::name, false };
 
 Decimal stockOf(const backend::Record &row, const QString &column = kItemStock)
 {
@@ -76,24 +80,23 @@ RowReader valuedItemRows(const QString &companyId, const QString &columns, RowMa
 
 ReportRow stockSummaryRow(const backend::Record &item)
 {
-    const QString category = records::textField(item, QStringLiteral("category"));
-    return { { records::textField(item, QStringLiteral("name")),
+    const QString category = records::textField(item, Items::category);
+    return { { records::textField(item, Items::name),
         category.isEmpty() ? QStringLiteral("Uncategorized") : category, wholeRounded(stockOf(item)),
         paiseOf(item, kStockValue) } };
 }
 
 ReportRow itemDetailRow(const backend::Record &item)
 {
-    const QString category = records::textField(item, QStringLiteral("category"));
-    return { { records::textField(item, QStringLiteral("name")),
-        category.isEmpty() ? ReportValue() : category, wholeRounded(stockOf(item)),
-        moneyOf(item, QStringLiteral("purchase_price")), paiseOf(item, kStockValue) } };
+    const QString category = records::textField(item, Items::category);
+    return { { records::textField(item, Items::name), category.isEmpty() ? ReportValue() : category,
+        wholeRounded(stockOf(item)), moneyOf(item, Items::purchasePrice), paiseOf(item, kStockValue) } };
 }
 
 ReportRow lowStockRow(const backend::Record &item)
 {
     const Decimal stock = wholeCut(stockOf(item));
-    return { { records::textField(item, QStringLiteral("name")), stock,
+    return { { records::textField(item, Items::name), stock,
         stock > Decimal() ? QStringLiteral("Low") : QStringLiteral("Out of Stock") } };
 }
 
@@ -125,7 +128,7 @@ QCoro::Task<SourceWindow> categoryWindow(ReportPeriod period, int offset, int co
     backend::Query groups = stockCompanyRows(kStockItems, period.companyId,
         QStringLiteral(
             "category, products:count(), stock:current_stock.sum(), value:stock_value_paise.sum()"));
-    groups.order(QStringLiteral("category"), true, true);
+    groups.order(Items::category, true, true);
     auto readTask = groups.execute();
     const backend::Records rows = co_await readTask;
     auto valuesTask = stock::loadStockValues(period.companyId);
@@ -133,7 +136,7 @@ QCoro::Task<SourceWindow> categoryWindow(ReportPeriod period, int offset, int co
     Q_UNUSED(count);
     bool noCategoryCorrected = false; // none and "" share one correction
     for (const backend::Record &group : rows) {
-        QString category = records::textField(group, QStringLiteral("category"));
+        QString category = records::textField(group, Items::category);
         const qint64 products = qRound64(records::numberField(group, QStringLiteral("products")));
         const Decimal stock = stockOf(group, QStringLiteral("stock"));
         Money value = paiseOf(group, QStringLiteral("value"));
@@ -164,19 +167,18 @@ QString itemText(const backend::Record &batch, const QString &column, const QStr
 
 ReportRow batchRow(const backend::Record &batch)
 {
-    const QString number = records::textField(batch, QStringLiteral("batch_no"));
-    return { { itemText(batch, QStringLiteral("name"), QStringLiteral("Unknown")),
-        number.isEmpty() ? ReportValue() : number, stockOf(batch, QStringLiteral("batch_stock")),
+    const QString number = records::textField(batch, Batches::batchNo);
+    return { { itemText(batch, Items::name, QStringLiteral("Unknown")),
+        number.isEmpty() ? ReportValue() : number, stockOf(batch, Batches::batchStock),
         AppGlobals::batchExpiryMmYy(
-            batch.value(QStringLiteral("expiry_date")).toVariant(), QStringLiteral("No Expiry")) } };
+            batch.value(Batches::expiryDate).toVariant(), QStringLiteral("No Expiry")) } };
 }
 
 ReportRow variationRow(const backend::Record &batch)
 {
-    return { { itemText(batch, QStringLiteral("name"), QStringLiteral("Unknown")),
-        itemText(batch, QStringLiteral("sku"), QStringLiteral("-")),
-        itemText(batch, QStringLiteral("size"), QStringLiteral("-")),
-        stockOf(batch, QStringLiteral("batch_stock")) } };
+    return { { itemText(batch, Items::name, QStringLiteral("Unknown")),
+        itemText(batch, Items::sku, QStringLiteral("-")), itemText(batch, Items::size, QStringLiteral("-")),
+        stockOf(batch, Batches::batchStock) } };
 }
 
 } // namespace
@@ -290,8 +292,7 @@ ReportDefinition batchReport(const QString &title, const QString &businessCatego
         const backend::Query batches = stockCompanyRows(kStockBatches, period.companyId,
             QStringLiteral(
                 "id, created_at, item_id, batch_no, batch_stock, expiry_date, items(name, sku, size)"));
-        return orderedRows(
-            batches, { QStringLiteral("created_at"), true }, clothing ? variationRow : batchRow);
+        return orderedRows(batches, { Batches::createdAt, true }, clothing ? variationRow : batchRow);
     };
     return report;
 }

@@ -1,0 +1,47 @@
+#pragma once
+
+#include <QString>
+
+// The column names of the totals the database keeps (totals_tables.cpp,
+// `saleReportTotals`): each kept table holds its keys, a row count and an
+// amount in whole paise, and its other sums in whole units (paise, or
+// millionths of a quantity).
+namespace sorvik::backend::columns {
+
+// What every kept totals table has beside its keys.
+struct KeptTotals
+{
+    static inline const QString companyId = QStringLiteral("company_id");
+    // "YYYY-MM" of the row's date; null for a row without a date.
+    static inline const QString month = QStringLiteral("month");
+    static inline const QString rowCount = QStringLiteral("row_count");
+    static inline const QString amountPaise = QStringLiteral("amount_paise");
+};
+
+// `sale_line_totals`: every sale line of all time, by item and batch.
+struct SaleLineTotals : KeptTotals
+{
+    static inline const QString table = QStringLiteral("sale_line_totals");
+    static inline const QString itemId = QStringLiteral("item_id");
+    static inline const QString batchId = QStringLiteral("batch_id");
+    static inline const QString quantityMicros = QStringLiteral("quantity_micros");
+    static inline const QString freeQuantityMicros = QStringLiteral("free_quantity_micros");
+};
+
+// `sale_line_month_totals`: the sale lines by month, item, batch and rate.
+struct SaleLineMonthTotals : SaleLineTotals
+{
+    static inline const QString table = QStringLiteral("sale_line_month_totals");
+    static inline const QString taxRate = QStringLiteral("tax_rate");
+};
+
+// `sale_bill_month_totals`: the sale bills by month and bill tax percentage.
+struct SaleBillMonthTotals : KeptTotals
+{
+    static inline const QString table = QStringLiteral("sale_bill_month_totals");
+    static inline const QString taxPercentage = QStringLiteral("tax_percentage");
+    static inline const QString taxPaise = QStringLiteral("tax_paise");
+    static inline const QString discountPaise = QStringLiteral("discount_paise");
+};
+
+} // namespace sorvik::backend::columns
