@@ -225,6 +225,8 @@ QCoro::Task<void> counterRun(NumbersEnv &env, std::shared_ptr<backend::BackendCl
             draft.partyId = env.customer;
             draft.amount = amount;
             draft.paymentDate = QDateTime(QDate(2026, 12, 14), QTime(10, 0));
+            if (edit)
+                draft.receiptNumber = target->number; // kept as stored
             const std::optional<QString> id = edit ? std::optional(target->id) : std::nullopt;
             const payments::SavedPayment saved
                 = co_await payments::savePayment(draft, QStringLiteral("Ravi"), id);
