@@ -556,15 +556,11 @@ private slots:
         QCOMPARE(env.balance(), 550.0);
     }
 
-    // Counters at once (two connections on the server; on the embedded
-    // backend two callers of one file) each run a seeded mix of invoice
-    // saves, edits and deletes and credit note saves and deletes on one item
-    // and one customer: nothing fails, no number repeats, and stock and
-    // balance are exactly what the surviving documents say.
-    // Counters at once on one item and one customer, each a seeded mix of
-    // invoice saves, edits and deletes and credit note saves and deletes:
-    // nothing fails, no number repeats, stock and balance match the
-    // documents left. On the server each counter is its own process with its
+    // Counters at once on one item and one customer (on the server once
+    // more, each with its own customer), each a seeded mix of invoices,
+    // credit notes, payments and expenses saved, edited and deleted:
+    // nothing fails, no number repeats, no deadlock, and stock, balance,
+    // expenses and fund entries match what is left. On the server each counter is its own process with its
     // own connection, as counters of a shop are; the embedded file belongs to
     // one program, so there the counters share it.
     void countersWithMixedOperations()
