@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Counters at once on one item and one customer, at full size: each counter
-# runs a seeded mix of invoice saves, edits and deletes and credit note saves
-# and deletes; the run fails on any failed operation, repeated number or
-# stock or balance off by a paisa. Once on the embedded backend (the counters
+# runs a seeded mix of invoices, credit notes, payments and expenses saved,
+# edited and deleted; the run fails on any failed operation, repeated number,
+# server deadlock, or stock, balance, expense or fund figure off by a paisa. Once on the embedded backend (the counters
 # share the program's one file), once on a throwaway PostgreSQL cluster (each
 # counter its own process with its own connection).
 #   scripts/run-counters.sh [build folder] [counters] [operations each]

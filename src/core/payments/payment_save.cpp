@@ -78,6 +78,19 @@ QCoro::Task<PaymentWrite> saveOnce(
         before = PartyPayment::fromRecord(*row);
     }
 
+    // The parties by id before the number's counter, in the order every
+    // writer keeps (document_save.cpp lockParties).
+    QStringList parties { draft.partyId };
+    if (before && !before->partyId.isEmpty())
+        parties << before->partyId;
+    parties.removeAll(QString());
+    parties.removeDuplicates();
+    parties.sort();
+    for (const QString &party : std::as_const(parties)) {
+        auto lockTask = postings::readPartyBalance(*tx, party);
+        co_await lockTask;
+    }
+
     // The number: a proposal (shown and left, or made here for an empty
     // field) moves on to a free one; a typed one must be free.
     documents::NumberRequest request;

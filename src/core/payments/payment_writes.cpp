@@ -59,6 +59,21 @@ QCoro::Task<Deleted> deleteOnce(QString paymentId)
 {
     std::unique_ptr<backend::Transaction> tx = co_await backend::backend().begin();
 
+    // The payment, then its party, before the delete moves the kept totals:
+    // the order a save keeps.
+    auto readTask = tx->from(QStringLiteral("party_payments"))
+                        .select(QStringLiteral("party_id"))
+                        .eq(QStringLiteral("id"), paymentId)
+                        .maybeSingle();
+    const std::optional<backend::Record> held = co_await readTask;
+    if (!held)
+        co_return Deleted {}; // already gone: nothing to take back
+    const QString heldParty = held->value(QStringLiteral("party_id")).toString();
+    if (!heldParty.isEmpty()) {
+        auto lockTask = postings::readPartyBalance(*tx, heldParty);
+        co_await lockTask;
+    }
+
     backend::Query removal = tx->from(QStringLiteral("party_payments"));
     removal.remove().eq(QStringLiteral("id"), paymentId).select();
     auto removalTask = removal.execute();

@@ -30,11 +30,11 @@ QCoro::Task<QString> nextReceiptFrom(backend::Query query, QString companyId)
 
 documents::NumberSeries receiptSeries()
 {
-    // The proposal is already one indexed max() of the kept digits.
-    documents::NumberSeries series { QStringLiteral("party_payments"), QStringLiteral("receipt_number"),
+    // The proposal is already one indexed max() of the kept digits; the
+    // series' counter row is still taken at the claim, so that counters
+    // saving at once take their numbers one after the other.
+    return documents::NumberSeries { QStringLiteral("party_payments"), QStringLiteral("receipt_number"),
         kReceiptPrefix, 1 };
-    series.counted = false;
-    return series;
 }
 
 std::optional<qint64> lastDigitRun(const QString &text)

@@ -13,6 +13,9 @@
 #include "core/documents/document_save.h"
 #include "core/documents/purchase_kinds.h"
 #include "core/documents/sales_kinds.h"
+#include "core/expenses/expense_writes.h"
+#include "core/payments/payment_save.h"
+#include "core/preferences.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -46,6 +49,14 @@ NumberSeries invoices(const QString &prefix = QStringLiteral("INV"), qint64 star
 
 // The program's schema on the backend under test, installed as the
 // process-wide client, with one company, customer and item.
+// Payments and expenses keep this machine's funds copy in the preferences.
+void usePreferences()
+{
+    static QTemporaryDir folder;
+    if (!Preferences::hasInstance())
+        Preferences::setInstance(std::make_shared<Preferences>(folder.filePath("preferences.json")));
+}
+
 struct NumbersEnv
 {
     QTemporaryDir dir;
@@ -58,6 +69,7 @@ struct NumbersEnv
         : client(on ? std::move(on) : openTestBackend(dir.path(), backend::schemaSteps()))
     {
         backend::setBackend(client);
+        usePreferences();
         company = insert(
             "companies", Record { { "name", "Sharma Traders" }, { "company_name", "Sharma Traders" } });
         customer = insert("parties",
@@ -74,6 +86,7 @@ struct NumbersEnv
         , item(std::move(item))
     {
         backend::setBackend(client);
+        usePreferences();
     }
     ~NumbersEnv() { backend::setBackend(nullptr); }
 
@@ -133,23 +146,25 @@ struct NumbersEnv
     }
 };
 
-// A document a counter leaves standing.
+// A document, payment or expense a counter leaves standing.
 struct CounterDocument
 {
-    bool credit = false;
+    enum Kind { Invoice, Credit, Payment, Expense };
+    Kind kind = Invoice;
     int units = 0;
     Money total;
 };
 
-// One counter's seeded mix on its own client: invoice saves, edits and
-// deletes, credit note saves and deletes, each on the counter's own
-// documents. What stands at the end is added to `live`.
+// One counter's seeded mix on its own client: invoices and credit notes
+// saved, edited and deleted, payments of the customer and expenses
+// recorded, edited and deleted, each on the counter's own rows. What stands
+// at the end is added to `live`.
 QCoro::Task<void> counterRun(NumbersEnv &env, std::shared_ptr<backend::BackendClient> on, quint32 seed,
     int opsEach, std::vector<CounterDocument> *live, qint64 *slowestMs = nullptr)
 {
     struct Own
     {
-        const DocumentKind *kind;
+        CounterDocument::Kind kind;
         QString id;
         QString number;
         int units;
@@ -163,41 +178,103 @@ QCoro::Task<void> counterRun(NumbersEnv &env, std::shared_ptr<backend::BackendCl
             *slowestMs = std::max(*slowestMs, clock.elapsed());
         clock.start();
         backend::setBackend(on); // each step begins on its own counter's connection
-        const int pick = int(rng.bounded(5));
-        const bool credit = pick == 3 || pick == 4;
+        const auto kind = CounterDocument::Kind(rng.bounded(4));
+        const int action = int(rng.bounded(3)); // 0 new, 1 edit, 2 delete
         std::vector<Own>::iterator target = own.end();
         for (auto it = own.begin(); it != own.end(); ++it) {
-            if ((it->kind == &creditNoteKind()) == credit)
+            if (it->kind == kind)
                 target = it;
         }
         const int units = 1 + int(rng.bounded(4));
-        if ((pick == 2 || pick == 4) && target != own.end()) {
-            Record row { { "id", target->id } };
-            co_await deleteDocument(*target->kind, row);
+        const Money amount = Money::fromPaise(units * 1234);
+        const bool document = kind == CounterDocument::Invoice || kind == CounterDocument::Credit;
+        const DocumentKind &documentKind = kind == CounterDocument::Credit ? creditNoteKind() : invoiceKind();
+        if (action == 2 && target != own.end()) {
+            if (document) {
+                Record row { { "id", target->id } };
+                co_await deleteDocument(documentKind, row);
+            } else if (kind == CounterDocument::Payment) {
+                co_await payments::deletePartyPayment(target->id);
+            } else {
+                co_await expenses::deleteExpense(target->id);
+            }
             own.erase(target);
-        } else if (pick == 1 && target != own.end()) {
-            DocumentDraft edit = env.draft(target->number);
-            edit.id = target->id;
-            edit.lines.first().quantity = Decimal::fromInt(units);
-            edit.lines.first().total = lineTotal(edit.lines.first().quantity, edit.lines.first().unitPrice);
-            const SavedDocument saved = co_await saveDocument(*target->kind, edit);
-            target->units = units;
-            target->total = saved.totals.grandTotal;
-        } else {
-            const DocumentKind &kind = credit ? creditNoteKind() : invoiceKind();
-            const QString prefix = credit ? QStringLiteral("CN") : QStringLiteral("INV");
-            DocumentDraft draft = env.draft(prefix + QStringLiteral("-1"), prefix);
+            continue;
+        }
+        const bool edit = action == 1 && target != own.end();
+        if (document) {
+            const QString prefix
+                = kind == CounterDocument::Credit ? QStringLiteral("CN") : QStringLiteral("INV");
+            DocumentDraft draft
+                = edit ? env.draft(target->number) : env.draft(prefix + QStringLiteral("-1"), prefix);
+            if (edit)
+                draft.id = target->id;
             draft.lines.first().quantity = Decimal::fromInt(units);
             draft.lines.first().total
                 = lineTotal(draft.lines.first().quantity, draft.lines.first().unitPrice);
-            const SavedDocument saved = co_await saveDocument(kind, draft);
-            own.push_back(Own { &kind, saved.id, saved.number, units, saved.totals.grandTotal });
+            const SavedDocument saved = co_await saveDocument(documentKind, draft);
+            if (edit) {
+                target->units = units;
+                target->total = saved.totals.grandTotal;
+            } else {
+                own.push_back(Own { kind, saved.id, saved.number, units, saved.totals.grandTotal });
+            }
+        } else if (kind == CounterDocument::Payment) {
+            payments::PaymentDraft draft;
+            draft.companyId = env.company;
+            draft.partyId = env.customer;
+            draft.amount = amount;
+            draft.paymentDate = QDateTime(QDate(2026, 12, 14), QTime(10, 0));
+            if (edit)
+                draft.receiptNumber = target->number; // kept as stored
+            const std::optional<QString> id = edit ? std::optional(target->id) : std::nullopt;
+            const payments::SavedPayment saved
+                = co_await payments::savePayment(draft, QStringLiteral("Ravi"), id);
+            if (edit)
+                target->total = amount;
+            else
+                own.push_back(Own { kind, saved.payment.id, saved.receiptNumber, 0, amount });
+        } else {
+            expenses::Expense expense;
+            expense.id = edit ? target->id : QString();
+            expense.companyId = env.company;
+            expense.category = QStringLiteral("Tea");
+            expense.amount = amount;
+            expense.expenseDate = QStringLiteral("2026-12-14T11:00:00.000");
+            expense.paymentMode = QStringLiteral("Cash");
+            const expenses::Expense saved = co_await expenses::saveExpense(expense);
+            if (edit)
+                target->total = amount;
+            else
+                own.push_back(Own { kind, saved.id, {}, 0, amount });
         }
     }
     if (slowestMs && opsEach > 0)
         *slowestMs = std::max(*slowestMs, clock.elapsed());
     for (const Own &doc : own)
-        live->push_back(CounterDocument { doc.kind == &creditNoteKind(), doc.units, doc.total });
+        live->push_back(CounterDocument { doc.kind, doc.units, doc.total });
+}
+
+// How a counter's row moves the customer's balance and the item's stock.
+Money balanceMove(const CounterDocument &doc)
+{
+    switch (doc.kind) {
+    case CounterDocument::Invoice:
+        return doc.total;
+    case CounterDocument::Credit:
+    case CounterDocument::Payment: // money in from the customer
+        return -doc.total;
+    case CounterDocument::Expense:
+        break;
+    }
+    return Money();
+}
+
+int stockMove(const CounterDocument &doc)
+{
+    return doc.kind == CounterDocument::Invoice ? -doc.units
+        : doc.kind == CounterDocument::Credit   ? doc.units
+                                                : 0;
 }
 
 // The counters as processes of this test program (counterProcess), all at
@@ -236,7 +313,7 @@ std::vector<CounterDocument> runCounterProcesses(
         if (!file.open(QIODevice::ReadOnly))
             return {};
         for (const QJsonValue doc : QJsonDocument::fromJson(file.readAll()).array())
-            live.push_back(CounterDocument { doc["credit"].toBool(), doc["units"].toInt(),
+            live.push_back(CounterDocument { CounterDocument::Kind(doc["kind"].toInt()), doc["units"].toInt(),
                 Money::fromPaise(doc["paise"].toString().toLongLong()) });
     }
     return live;
@@ -479,15 +556,11 @@ private slots:
         QCOMPARE(env.balance(), 550.0);
     }
 
-    // Counters at once (two connections on the server; on the embedded
-    // backend two callers of one file) each run a seeded mix of invoice
-    // saves, edits and deletes and credit note saves and deletes on one item
-    // and one customer: nothing fails, no number repeats, and stock and
-    // balance are exactly what the surviving documents say.
-    // Counters at once on one item and one customer, each a seeded mix of
-    // invoice saves, edits and deletes and credit note saves and deletes:
-    // nothing fails, no number repeats, stock and balance match the
-    // documents left. On the server each counter is its own process with its
+    // Counters at once on one item and one customer (on the server once
+    // more, each with its own customer), each a seeded mix of invoices,
+    // credit notes, payments and expenses saved, edited and deleted:
+    // nothing fails, no number repeats, no deadlock, and stock, balance,
+    // expenses and fund entries match what is left. On the server each counter is its own process with its
     // own connection, as counters of a shop are; the embedded file belongs to
     // one program, so there the counters share it.
     void countersWithMixedOperations()
@@ -525,19 +598,35 @@ private slots:
 
             double stock = 100.0;
             Money balance;
+            Money spent;
             for (const CounterDocument &doc : live) {
-                stock += doc.credit ? doc.units : -doc.units;
-                balance = doc.credit ? balance - doc.total : balance + doc.total;
+                stock += stockMove(doc);
+                balance = balance + balanceMove(doc);
+                if (doc.kind == CounterDocument::Expense)
+                    spent = spent + doc.total;
             }
+            const auto standing = [&live](CounterDocument::Kind kind) {
+                return qsizetype(std::count_if(
+                    live.begin(), live.end(), [kind](const CounterDocument &d) { return d.kind == kind; }));
+            };
             for (const DocumentKind *kind : { &invoiceKind(), &creditNoteKind() }) {
                 const QStringList numbers = env->numbers(kind->headerTable, kind->numberColumn);
                 QCOMPARE(QSet<QString>(numbers.begin(), numbers.end()).size(), numbers.size());
-                const bool credit = kind == &creditNoteKind();
                 QCOMPARE(numbers.size(),
-                    qsizetype(std::count_if(live.begin(), live.end(),
-                        [credit](const CounterDocument &d) { return d.credit == credit; })));
+                    standing(kind == &creditNoteKind() ? CounterDocument::Credit : CounterDocument::Invoice));
             }
+            const QStringList receipts = env->numbers("party_payments", "receipt_number");
+            QCOMPARE(QSet<QString>(receipts.begin(), receipts.end()).size(), receipts.size());
+            QCOMPARE(receipts.size(), standing(CounterDocument::Payment));
             QCOMPARE(env->stock(), stock);
+            // Every payment (cash) and expense stands with its one fund entry.
+            const Record expenseSum = awaitOrFail(
+                env->client->from("expenses").select("amount.sum(), count()").execute(), "expenses")
+                                          .first();
+            QCOMPARE(Money::fromStored(expenseSum.value("sum").toDouble()), spent);
+            QCOMPARE(qsizetype(expenseSum.value("count").toInteger()), standing(CounterDocument::Expense));
+            QCOMPARE(qsizetype(awaitOrFail(env->client->from("company_fund_entries").count(), "entries")),
+                standing(CounterDocument::Expense) + standing(CounterDocument::Payment));
             // Each counter checked its own customer's balance itself.
             if (!ownCustomers)
                 QCOMPARE(Money::fromStored(env->balance()), balance);
@@ -574,12 +663,12 @@ private slots:
         if (qEnvironmentVariableIsSet("SORVIK_COUNTER_OWN_CUSTOMER")) {
             Money balance;
             for (const CounterDocument &doc : live)
-                balance = doc.credit ? balance - doc.total : balance + doc.total;
+                balance = balance + balanceMove(doc);
             QCOMPARE(Money::fromStored(env.balance()), balance);
         }
         QJsonArray out;
         for (const CounterDocument &doc : live)
-            out.append(QJsonObject { { "credit", doc.credit }, { "units", doc.units },
+            out.append(QJsonObject { { "kind", int(doc.kind) }, { "units", doc.units },
                 { "paise", QString::number(doc.total.paise()) } });
         QFile file(qEnvironmentVariable("SORVIK_COUNTER_OUT"));
         QVERIFY(file.open(QIODevice::WriteOnly));
