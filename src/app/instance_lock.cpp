@@ -5,12 +5,15 @@
 
 #include <QCoreApplication>
 #include <QCryptographicHash>
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QFileInfo>
+#include <QLocalSocket>
 #include <QSysInfo>
 #include <QTemporaryFile>
 #include <QThread>
 
+#include <algorithm>
 #include <cerrno>
 #include <csignal>
 #include <unistd.h>
@@ -35,6 +38,11 @@ QString whyFolderCannotBeWritten(const QString &folder)
 // How long a lock file may lack its owner's details while its writer is
 // still at it.
 constexpr unsigned long kHalfWrittenLockWaitMs = 300;
+// How long a live holder's socket may take to answer, and the pause
+// between calls: a holder that has just taken the lock listens a moment
+// later.
+constexpr int kHolderAnswerWaitMs = 1000;
+constexpr unsigned long kHolderCallPauseMs = 50;
 
 QString canonicalFolder(const QString &dataDir)
 {
@@ -108,7 +116,7 @@ InstanceLock::Outcome InstanceLock::take()
     // Only a lock that is there and held counts as another program: a full
     // disk or a read-only folder must not pass for one.
     if (m_lock.error() == QLockFile::LockFailedError)
-        return Outcome::HeldByAnother;
+        return holderAnswers() ? Outcome::HeldByAnother : Outcome::NotAnswering;
     m_problem = whyFolderCannotBeWritten(m_folder);
     return Outcome::Unusable;
 }
@@ -141,6 +149,23 @@ bool InstanceLock::holderIsGone() const
         return true;
     const QString program = programOfProcess(pid);
     return !program.isEmpty() && !application.isEmpty() && program != application;
+}
+
+bool InstanceLock::holderAnswers() const
+{
+    const QString server = instanceServerName(m_folder);
+    const QDeadlineTimer deadline(kHolderAnswerWaitMs);
+    while (true) {
+        QLocalSocket call;
+        call.connectToServer(server);
+        if (call.waitForConnected(int(std::max<qint64>(1, deadline.remainingTime())))) {
+            call.disconnectFromServer();
+            return true;
+        }
+        if (deadline.hasExpired())
+            return false;
+        QThread::msleep(kHolderCallPauseMs);
+    }
 }
 
 QString instanceServerName(const QString &dataDir)

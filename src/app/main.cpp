@@ -82,6 +82,8 @@ int main(int argc, char *argv[])
     case InstanceLock::Outcome::HeldByAnother:
         if (handOverToRunningInstance(relay, link))
             return 0;
+        [[fallthrough]];
+    case InstanceLock::Outcome::NotAnswering:
         dataFolderErrorWindow(
             dataDir, QStringLiteral("another Sorvik ERP holds this folder but does not answer"))
             ->exec();

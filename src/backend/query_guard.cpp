@@ -1,6 +1,7 @@
 #include "backend/query_guard.h"
 
 #include "backend/backend_error.h"
+#include "backend/stored_text.h"
 
 #include <QJsonArray>
 
@@ -48,7 +49,11 @@ void checkQuerySpec(const QuerySpec &spec)
             QStringLiteral("Add a filter such as eq(\"id\", ...)."));
     }
     for (const Record &row : spec.rows) {
+        const QCborMap stored = QCborMap::fromJsonObject(row);
         for (auto it = row.begin(); it != row.end(); ++it) {
+            // A plain ASCII text is valid however long, and is not copied to find that out.
+            if (it.value().isString() && measureStoredText(stored, it.key()).surelyValid)
+                continue;
             if (!holdsValidText(it.value()))
                 refuseText(spec.table, it.key());
         }

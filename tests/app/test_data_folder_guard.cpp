@@ -18,6 +18,7 @@
 #include <QHostInfo>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QLocalServer>
 #include <QMessageBox>
 #include <QProcess>
 #include <QSysInfo>
@@ -280,27 +281,50 @@ private Q_SLOTS:
     // program and the boot it was written in.
     void aLiveHolderIsToldFromAReusedNumber_data()
     {
+        using Outcome = InstanceLock::Outcome;
         QTest::addColumn<QString>("program");
         QTest::addColumn<QByteArray>("boot");
-        QTest::addColumn<bool>("taken");
-        QTest::newRow("the live holder") << "sleep" << QSysInfo::bootUniqueId() << false;
-        QTest::newRow("another program under its number") << "sorvik" << QSysInfo::bootUniqueId() << true;
-        QTest::newRow("written before a restart") << "sleep" << QByteArray("0123-earlier-boot") << true;
+        QTest::addColumn<bool>("listening"); // the holder's socket takes calls
+        QTest::addColumn<Outcome>("outcome");
+        QTest::newRow("the live holder, answering")
+            << "sleep" << QSysInfo::bootUniqueId() << true << Outcome::HeldByAnother;
+        QTest::newRow("the live holder, silent")
+            << "sleep" << QSysInfo::bootUniqueId() << false << Outcome::NotAnswering;
+        QTest::newRow("another program under its number")
+            << "sorvik" << QSysInfo::bootUniqueId() << true << Outcome::Taken;
+        QTest::newRow("written before a restart")
+            << "sleep" << QByteArray("0123-earlier-boot") << true << Outcome::Taken;
     }
     void aLiveHolderIsToldFromAReusedNumber()
     {
         QFETCH(QString, program);
         QFETCH(QByteArray, boot);
-        QFETCH(bool, taken);
+        QFETCH(bool, listening);
+        QFETCH(InstanceLock::Outcome, outcome);
         QProcess other;
         other.start(QStringLiteral("sleep"), { "60" });
         QVERIFY(other.waitForStarted());
         QTemporaryDir dir;
         writeLockNaming(dir.path(), other.processId(), program, boot);
-        InstanceLock lock(dir.path());
-        QCOMPARE(lock.take(), taken ? InstanceLock::Outcome::Taken : InstanceLock::Outcome::HeldByAnother);
+        // The holder's socket, as its single-instance relay listens on it.
+        QLocalServer socket;
+        if (listening) {
+            QLocalServer::removeServer(instanceServerName(dir.path()));
+            QVERIFY(socket.listen(instanceServerName(dir.path())));
+        }
+        QElapsedTimer asked;
+        asked.start();
+        {
+            InstanceLock lock(dir.path());
+            QCOMPARE(lock.take(), outcome);
+        }
+        // A silent holder is not waited for as long as a handover is.
+        QVERIFY(asked.elapsed() < 3000);
         other.kill();
-        other.waitForFinished();
+        QVERIFY(other.waitForFinished());
+        // Its process gone, the same lock is stale whatever the socket does.
+        InstanceLock after(dir.path());
+        QCOMPARE(after.take(), InstanceLock::Outcome::Taken);
     }
 
     void aFolderThatCannotBeMadeSaysWhy()
@@ -331,6 +355,10 @@ private Q_SLOTS:
         QCOMPARE(InstanceLock::lockFilePath(link), InstanceLock::lockFilePath(dir.path()));
         InstanceLock first(dir.path());
         QVERIFY(first.tryAcquire());
+        // The holder listens as the program does; the call through the link reaches it.
+        QLocalServer socket;
+        QLocalServer::removeServer(instanceServerName(dir.path()));
+        QVERIFY(socket.listen(instanceServerName(dir.path())));
         InstanceLock throughTheLink(link);
         QCOMPARE(throughTheLink.take(), InstanceLock::Outcome::HeldByAnother);
     }

@@ -7,7 +7,9 @@
 #include "backend/embedded/embedded_storage.h"
 #include "backend/embedded/write_rules.h"
 #include "backend/schema.h"
+#include "backend/stored_text.h"
 
+#include <QCborMap>
 #include <QCryptographicHash>
 #include <QDir>
 #include <QDirIterator>
@@ -398,6 +400,33 @@ private Q_SLOTS:
         QVERIFY(refused.error->details().contains("sale_bill_items"));
         QVERIFY(!outcomeOf(backend.from("companies").select("id").execute()).error);
         QCOMPARE(digestOf(path), before);
+    }
+
+    // Texts are measured where the row keeps them: the count is QString's,
+    // and only plain ASCII passes as valid without a copy.
+    void storedTextsAreMeasuredAsQStringCounts_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<bool>("surelyValid");
+        QTest::newRow("empty") << QString() << true;
+        QTest::newRow("ascii") << QStringLiteral("Tea 500 g") << true;
+        QTest::newRow("rupee signs") << QString(40, QChar(0x20B9)) << false;
+        QTest::newRow("emoji, two units each") << QStringLiteral("\U0001F600\U0001F600 ok") << false;
+        QTest::newRow("lone high surrogate")
+            << (QStringLiteral("ab") + QChar(0xD800) + QStringLiteral("cd")) << false;
+        QTest::newRow("a question mark") << QStringLiteral("why?") << false;
+    }
+    void storedTextsAreMeasuredAsQStringCounts()
+    {
+        QFETCH(QString, text);
+        QFETCH(bool, surelyValid);
+        const Record row { { "name", text } };
+        const sorvik::backend::StoredText measured
+            = sorvik::backend::measureStoredText(QCborMap::fromJsonObject(row), "name");
+        QCOMPARE(measured.length, text.size());
+        QCOMPARE(measured.surelyValid, surelyValid);
+        if (surelyValid)
+            QCOMPARE(measured.start, text);
     }
 
     // A value beyond its column is refused on insert and on update with a

@@ -618,6 +618,13 @@ void TestPurchaseImport::aiValues_data()
     QTest::newRow("batch trimmed") << R"({"batch_no": " B1 "})"
                                    << "batch"
                                    << "B1";
+    // Texts longer than their columns take are refused as the reply is read.
+    QTest::newRow("name of 150") << QStringLiteral(R"({"item_name": "%1"})").arg(QString(150, 'n')) << "name"
+                                 << QString(150, 'n');
+    QTest::newRow("name of 151") << QStringLiteral(R"({"item_name": "%1"})").arg(QString(151, 'n')) << "name"
+                                 << "refused: Longer than 150 characters.";
+    QTest::newRow("batch of 51") << QStringLiteral(R"({"batch_no": "%1"})").arg(QString(51, 'b')) << "batch"
+                                 << "refused: Longer than 50 characters.";
 }
 
 void TestPurchaseImport::aiValues()

@@ -165,10 +165,12 @@ struct QueryEngine::Call
         };
         QList<Prepared> prepared;
         for (const Record &sent : spec.rows) {
+            // The sent values are measured before the row is copied to take
+            // its defaults: a huge text is refused without a copy of it.
+            requireWithinLimits(table, sent);
             Prepared item;
             item.row = withDefaults(table, sent);
             requireNotNull(table, item.row, true);
-            requireWithinLimits(table, item.row);
             item.values = storedValues(item.row, item.names);
             item.payload = sent.keys();
             prepared << item;

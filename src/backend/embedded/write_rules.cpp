@@ -6,6 +6,7 @@
 #include "backend/embedded/value_codec.h"
 #include "backend/row_ids.h"
 #include "backend/schema/text_lengths.h"
+#include "backend/stored_text.h"
 
 #include <QJsonDocument>
 
@@ -51,26 +52,27 @@ QString cutShort(const QString &text)
     return text.size() <= kShownCharacters ? text : text.left(kShownCharacters) + QStringLiteral("…");
 }
 
-qsizetype lengthOf(ColumnKind kind, const QJsonValue &value)
+// A value's length and the start shown in the refusal. A text is measured
+// where the row keeps it, never copied whole (see measureStoredText).
+struct MeasuredValue
 {
-    if (value.isString())
-        return value.toString().size();
-    if (kind == ColumnKind::Json && value.isObject())
-        return QJsonDocument(value.toObject()).toJson(QJsonDocument::Compact).size();
-    if (kind == ColumnKind::Json && value.isArray())
-        return QJsonDocument(value.toArray()).toJson(QJsonDocument::Compact).size();
-    return 0;
-}
+    qsizetype length = 0;
+    QString shown;
+};
 
-QString shownValue(const QJsonValue &value)
+MeasuredValue measured(ColumnKind kind, const QCborMap &stored, const QString &key, const QJsonValue &value)
 {
-    if (value.isString())
-        return QStringLiteral("\"%1\"").arg(cutShort(value.toString()));
-    if (value.isObject())
-        return QStringLiteral("{…}");
-    if (value.isArray())
-        return QStringLiteral("[…]");
-    return cutShort(value.toVariant().toString());
+    if (value.isString()) {
+        const StoredText text = measureStoredText(stored, key);
+        return { text.length, QStringLiteral("\"%1\"").arg(cutShort(text.start)) };
+    }
+    if (kind == ColumnKind::Json && value.isObject())
+        return { QJsonDocument(value.toObject()).toJson(QJsonDocument::Compact).size(),
+            QStringLiteral("{…}") };
+    if (kind == ColumnKind::Json && value.isArray())
+        return { QJsonDocument(value.toArray()).toJson(QJsonDocument::Compact).size(),
+            QStringLiteral("[…]") };
+    return {};
 }
 
 } // namespace
@@ -93,6 +95,7 @@ ColumnLimits limitsOf(ColumnKind kind)
 
 void requireWithinLimits(const TableInfo &table, const Record &row)
 {
+    const QCborMap stored = QCborMap::fromJsonObject(row);
     for (auto it = row.begin(); it != row.end(); ++it) {
         const ColumnDef *column = table.column(it.key());
         const QJsonValue value = it.value();
@@ -102,14 +105,14 @@ void requireWithinLimits(const TableInfo &table, const Record &row)
         if (const qsizetype length = schema::textLengthOf(table.def.name, column->name); length > 0)
             limits.maxLength = length;
         if (limits.maxLength > 0) {
-            const qsizetype length = lengthOf(column->kind, value);
-            if (length > limits.maxLength)
+            const MeasuredValue text = measured(column->kind, stored, it.key(), value);
+            if (text.length > limits.maxLength)
                 throw BackendError(
                     QStringLiteral("value too long for column \"%1\" (%2 characters, at most %3): %4")
                         .arg(column->name)
-                        .arg(length)
+                        .arg(text.length)
                         .arg(limits.maxLength)
-                        .arg(shownValue(value)),
+                        .arg(text.shown),
                     QStringLiteral("22001"));
         }
         if (limits.maxMagnitude > 0) {

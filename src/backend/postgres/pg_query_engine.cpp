@@ -286,9 +286,10 @@ QList<InsertGroup> insertGroups(const TableInfo &table, const QuerySpec &spec)
     QList<InsertGroup> groups;
     for (const Record &sent : spec.rows) {
         // Converted up front, so that a bad value refuses the call before any SQL runs.
+        // Measured before the copy that takes the defaults (see the embedded engine).
+        embedded::requireWithinLimits(table, sent);
         const Record row = embedded::withDefaults(table, sent);
         embedded::requireNotNull(table, row, true);
-        embedded::requireWithinLimits(table, row);
         const QStringList columns = row.keys();
         const QStringList sentColumns = spec.operation == Operation::Upsert ? sent.keys() : QStringList();
         if (groups.isEmpty() || groups.last().columns != columns || groups.last().sentColumns != sentColumns

@@ -1,5 +1,6 @@
 #include "features/purchases/import/ai_reply_rows.h"
 
+#include "backend/schema/text_lengths.h"
 #include "shared/xlsx/import_cells.h"
 
 #include <QDate>
@@ -51,6 +52,8 @@ int aiYear(int written)
     return written < 100 ? 2000 + written : written;
 }
 
+constexpr qsizetype kShownText = 20;
+
 class AiLineReader
 {
 public:
@@ -85,6 +88,20 @@ public:
             return take(key, text, xlsx::readImportNumber(text, field));
         unit = match.captured(2).trimmed();
         return take(key, text, xlsx::readImportNumber(match.captured(1), field));
+    }
+
+    // A text field as the reply gave it; one longer than its column takes
+    // refuses the line here rather than at the save.
+    std::optional<QString> text(const QString &key, qsizetype maxLength)
+    {
+        std::optional<QString> value = aiValueText(m_line.value(key));
+        if (value && value->size() > maxLength) {
+            m_refused = true;
+            m_problems.append({ m_place, key, value->left(kShownText) + QStringLiteral("…"),
+                QStringLiteral("Longer than %1 characters.").arg(maxLength) });
+            return std::nullopt;
+        }
+        return value;
     }
 
     bool refused() const { return m_refused; }
@@ -169,8 +186,8 @@ PurchaseImportReading readAiReply(const QString &answerText, qint64 nowMs)
         const QJsonObject line = lines.at(i).toObject();
         AiLineReader read(line, int(i + 1), reading.problems);
         PurchaseItemRow row;
-        row.itemName
-            = aiValueText(line.value(QLatin1String("item_name"))).value_or(QStringLiteral("Unknown Item"));
+        row.itemName = read.text(QStringLiteral("item_name"), backend::schema::kNameLength)
+                           .value_or(QStringLiteral("Unknown Item"));
         row.gstRate = read.gst(QStringLiteral("gst_rate"));
         row.expiryDate = aiExpiryMonth(line.value(QLatin1String("expiry_date")));
         for (const char *key : { "hsn", "hsn_sac", "hsn_code" }) {
@@ -188,12 +205,13 @@ PurchaseImportReading readAiReply(const QString &answerText, qint64 nowMs)
         // The unit stays with the line, in its name, rather than being lost.
         if (!unit.isEmpty())
             row.itemName += QStringLiteral(" (") + unit + QLatin1Char(')');
+        const QString batch = read.text(QStringLiteral("batch_no"), backend::schema::kNumberLength)
+                                  .value_or(QString())
+                                  .trimmed();
         if (read.refused()) {
             ++reading.refusedRows;
             continue;
         }
-        const QString batch
-            = aiValueText(line.value(QLatin1String("batch_no"))).value_or(QString()).trimmed();
         row.batchNo
             = batch.isEmpty() ? QStringLiteral("AI-%1-%2").arg(nowMs).arg(reading.rows.size() + 1) : batch;
         row.totalPrice = documents::lineTotal(row.quantity, row.purchasePrice);
