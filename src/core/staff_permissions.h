@@ -18,8 +18,3 @@ public:
 namespace sorvik {
 using ::StaffPermissions;
 }
-
-// Areas of the permission map, where a screen names one in several places.
-namespace sorvik::permissionAreas {
-inline const QString parties = QStringLiteral("parties");
-}

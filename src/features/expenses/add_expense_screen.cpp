@@ -4,7 +4,7 @@
 #include "backend/backend_client.h"
 #include "core/app_globals.h"
 #include "core/expenses/expense_writes.h"
-#include "core/permission_areas.h"
+#include "core/permission_names.h"
 #include "core/staff_permissions.h"
 #include "shared/desktop/access_denied_page.h"
 #include "shared/desktop/app_theme.h"
@@ -71,7 +71,7 @@ AddExpenseScreen::AddExpenseScreen(std::optional<expenses::Expense> expense, QWi
     outer->setSpacing(0);
 
     const QString action = m_editing ? u"edit"_s : u"create"_s;
-    if (!StaffPermissions::hasAccess(permission_areas::kExpenses, action)) {
+    if (!StaffPermissions::hasAccess(permission::area::expenses, action)) {
         auto *bar = buildBar(nullptr);
         outer->addWidget(
             new AccessDeniedPage(bar, u"You don't have permission to "_s + action + u" expenses."_s));
@@ -100,7 +100,7 @@ QWidget *AddExpenseScreen::buildBar(QWidget *parent)
     title->setObjectName(u"screenTitle"_s);
     theme::setRole(title, "sectionTitle");
     layout->addWidget(title, 1);
-    if (parent && m_editing && StaffPermissions::hasAccess(permission_areas::kExpenses, u"delete"_s)) {
+    if (parent && m_editing && StaffPermissions::hasAccess(permission::area::expenses, u"delete"_s)) {
         auto *remove = new QToolButton;
         remove->setObjectName(u"deleteExpenseButton"_s);
         remove->setText(u"Delete"_s);

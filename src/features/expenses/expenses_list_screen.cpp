@@ -5,7 +5,7 @@
 #include "core/app_globals.h"
 #include "core/expenses/expense_writes.h"
 #include "core/period_presets.h"
-#include "core/permission_areas.h"
+#include "core/permission_names.h"
 #include "core/staff_permissions.h"
 #include "features/expenses/add_expense_screen.h"
 #include "features/expenses/expenses_rows_model.h"
@@ -139,7 +139,7 @@ ExpensesListScreen::ExpensesListScreen(QWidget *parent)
     connect(m_rows, &expenses::ExpensesRowsModel::loadingChanged, this, &ExpensesListScreen::showPage);
     connect(m_rows, &QAbstractItemModel::modelReset, this, &ExpensesListScreen::showPage);
 
-    if (StaffPermissions::hasAccess(permission_areas::kExpenses, u"create"_s)) {
+    if (StaffPermissions::hasAccess(permission::area::expenses, u"create"_s)) {
         m_addButton = new QPushButton(u"+  Add Expense"_s, this);
         m_addButton->setObjectName(u"addExpenseButton"_s);
         m_addButton->setMinimumHeight(48);
@@ -250,13 +250,13 @@ QWidget *ExpensesListScreen::makeOptionsSheet(const expenses::Expense &expense)
     auto *options = new QLabel(u"OPTIONS"_s);
     theme::setRole(options, "financeCaption");
     layout->addWidget(options);
-    if (StaffPermissions::hasAccess(permission_areas::kExpenses, u"edit"_s)) {
+    if (StaffPermissions::hasAccess(permission::area::expenses, u"edit"_s)) {
         auto *edit = new QPushButton(u"Edit Expense"_s);
         edit->setObjectName(u"editExpenseOption"_s);
         connect(edit, &QPushButton::clicked, sheet, [sheet] { Navigator::instance().pop(sheet, u"edit"_s); });
         layout->addWidget(edit);
     }
-    if (StaffPermissions::hasAccess(permission_areas::kExpenses, u"delete"_s)) {
+    if (StaffPermissions::hasAccess(permission::area::expenses, u"delete"_s)) {
         auto *remove = new QPushButton(u"Delete Expense"_s);
         remove->setObjectName(u"deleteExpenseOption"_s);
         theme::setRole(remove, "financeDangerButton");

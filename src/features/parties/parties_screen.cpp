@@ -6,6 +6,7 @@
 #include "core/app_globals.h"
 #include "core/debug_log.h"
 #include "core/error_text.h"
+#include "core/permission_names.h"
 #include "core/staff_permissions.h"
 #include "features/parties/party_card_delegate.h"
 #include "features/parties/party_colors.h"
@@ -44,7 +45,7 @@ using Parties = backend::columns::Parties;
 
 namespace {
 
-const QString kArea = permissionAreas::parties;
+const QString kArea = permission::area::parties;
 constexpr int kMaxContentWidth = 1320;
 enum TabPage { SpinnerPage, EmptyPage, ListPage };
 

@@ -9,6 +9,7 @@
 #include "core/number_format.h"
 #include "core/party_balance_words.h"
 #include "core/payments/payment_writes.h"
+#include "core/permission_names.h"
 #include "core/records/record_fields.h"
 #include "core/staff_permissions.h"
 #include "features/parties/ledger_labels.h"
@@ -45,7 +46,7 @@ using Parties = backend::columns::Parties;
 
 namespace {
 
-const QString kLedgerArea = permissionAreas::parties;
+const QString kLedgerArea = permission::area::parties;
 enum LedgerPage { LedgerSpinnerPage, LedgerEmptyPage, LedgerListPage };
 enum LedgerPaymentAction { EditLedgerPayment = 1, DeleteLedgerPayment };
 

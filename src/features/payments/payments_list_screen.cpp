@@ -13,7 +13,7 @@
 #include "core/payments/payment_writes.h"
 #include "core/payments/payments_window.h"
 #include "core/period_presets.h"
-#include "core/permission_areas.h"
+#include "core/permission_names.h"
 #include "core/records/record_fields.h"
 #include "core/staff_permissions.h"
 #include "features/payments/payment_card_delegate.h"
@@ -81,7 +81,7 @@ QWidget *makePaymentOptionsSheet(const payments::PartyPayment &payment)
             [sheet, choice] { Navigator::instance().pop(sheet, choice); });
         return button;
     };
-    if (StaffPermissions::hasAccess(permission_areas::kParties, QStringLiteral("edit")))
+    if (StaffPermissions::hasAccess(permission::area::parties, QStringLiteral("edit")))
         addChoice(
             QStringLiteral("Edit Payment"), QStringLiteral("editPaymentButton"), QStringLiteral("edit"));
     if (payment.isPending()
@@ -89,7 +89,7 @@ QWidget *makePaymentOptionsSheet(const payments::PartyPayment &payment)
         addChoice(QStringLiteral("Mark Completed"), QStringLiteral("markCompletedButton"),
             QStringLiteral("complete"));
     addChoice(QStringLiteral("Generate PDF"), QStringLiteral("generatePdfButton"), QStringLiteral("pdf"));
-    if (StaffPermissions::hasAccess(permission_areas::kParties, QStringLiteral("delete"))) {
+    if (StaffPermissions::hasAccess(permission::area::parties, QStringLiteral("delete"))) {
         QPushButton *remove = addChoice(QStringLiteral("Delete Payment"),
             QStringLiteral("deletePaymentButton"), QStringLiteral("delete"));
         theme::setRole(remove, "paymentsDelete");

@@ -1,6 +1,6 @@
 #include "features/staff/staff_permission_map.h"
 
-#include "core/permission_areas.h"
+#include "core/permission_names.h"
 
 #include <QHash>
 #include <QSet>
@@ -19,15 +19,15 @@ using PresetRow = QHash<QString, QStringList>;
 const PresetRow &managerPreset()
 {
     static const PresetRow preset {
-        { permission_areas::kSales, { u"view"_s, u"create"_s, u"edit"_s } },
-        { permission_areas::kPurchases, { u"view"_s, u"create"_s, u"edit"_s } },
-        { permission_areas::kInventory, { u"view"_s, u"create"_s, u"edit"_s } },
-        { permission_areas::kParties, { u"view"_s, u"create"_s } },
-        { permission_areas::kExpenses, { u"view"_s, u"create"_s, u"edit"_s } },
-        { permission_areas::kDashboard, { u"view"_s } },
-        { permission_areas::kCashInHand, { u"view"_s, u"create"_s } },
-        { permission_areas::kPaymentLogs, { u"view"_s, u"create"_s } },
-        { permission_areas::kReports, { u"view"_s } },
+        { permission::area::sales, { u"view"_s, u"create"_s, u"edit"_s } },
+        { permission::area::purchases, { u"view"_s, u"create"_s, u"edit"_s } },
+        { permission::area::inventory, { u"view"_s, u"create"_s, u"edit"_s } },
+        { permission::area::parties, { u"view"_s, u"create"_s } },
+        { permission::area::expenses, { u"view"_s, u"create"_s, u"edit"_s } },
+        { permission::area::dashboard, { u"view"_s } },
+        { permission::area::cashInHand, { u"view"_s, u"create"_s } },
+        { permission::area::paymentLogs, { u"view"_s, u"create"_s } },
+        { permission::area::reports, { u"view"_s } },
     };
     return preset;
 }
@@ -35,13 +35,13 @@ const PresetRow &managerPreset()
 const PresetRow &cashierPreset()
 {
     static const PresetRow preset {
-        { permission_areas::kSales, { u"view"_s, u"create"_s } },
-        { permission_areas::kInventory, { u"view"_s } },
-        { permission_areas::kParties, { u"view"_s } },
-        { permission_areas::kExpenses, { u"view"_s, u"create"_s } },
-        { permission_areas::kDashboard, { u"view"_s } },
-        { permission_areas::kCashInHand, { u"view"_s, u"create"_s } },
-        { permission_areas::kPaymentLogs, { u"view"_s, u"create"_s } },
+        { permission::area::sales, { u"view"_s, u"create"_s } },
+        { permission::area::inventory, { u"view"_s } },
+        { permission::area::parties, { u"view"_s } },
+        { permission::area::expenses, { u"view"_s, u"create"_s } },
+        { permission::area::dashboard, { u"view"_s } },
+        { permission::area::cashInHand, { u"view"_s, u"create"_s } },
+        { permission::area::paymentLogs, { u"view"_s, u"create"_s } },
     };
     return preset;
 }
@@ -49,14 +49,14 @@ const PresetRow &cashierPreset()
 const PresetRow &viewOnlyPreset()
 {
     static const PresetRow preset {
-        { permission_areas::kSales, { u"view"_s } },
-        { permission_areas::kPurchases, { u"view"_s } },
-        { permission_areas::kInventory, { u"view"_s } },
-        { permission_areas::kParties, { u"view"_s } },
-        { permission_areas::kExpenses, { u"view"_s } },
-        { permission_areas::kDashboard, { u"view"_s } },
-        { permission_areas::kPaymentLogs, { u"view"_s } },
-        { permission_areas::kReports, { u"view"_s } },
+        { permission::area::sales, { u"view"_s } },
+        { permission::area::purchases, { u"view"_s } },
+        { permission::area::inventory, { u"view"_s } },
+        { permission::area::parties, { u"view"_s } },
+        { permission::area::expenses, { u"view"_s } },
+        { permission::area::dashboard, { u"view"_s } },
+        { permission::area::paymentLogs, { u"view"_s } },
+        { permission::area::reports, { u"view"_s } },
     };
     return preset;
 }
@@ -79,17 +79,17 @@ QJsonObject mapFromPreset(const PresetRow &preset)
 const QList<PermissionArea> &permissionAreas()
 {
     static const QList<PermissionArea> areas {
-        { permission_areas::kSales, kFourActions },
-        { permission_areas::kPurchases, kFourActions },
-        { permission_areas::kInventory, kFourActions },
-        { permission_areas::kParties, kFourActions },
-        { permission_areas::kExpenses, kFourActions },
-        { permission_areas::kDashboard, kFourActions },
-        { permission_areas::kCashInHand, kFourActions },
-        { permission_areas::kPaymentLogs, kFourActions },
-        { permission_areas::kStaffManagement, kFourActions },
-        { permission_areas::kReports, kFourActions },
-        { permission_areas::kSettings, { u"view"_s, u"edit"_s } },
+        { permission::area::sales, kFourActions },
+        { permission::area::purchases, kFourActions },
+        { permission::area::inventory, kFourActions },
+        { permission::area::parties, kFourActions },
+        { permission::area::expenses, kFourActions },
+        { permission::area::dashboard, kFourActions },
+        { permission::area::cashInHand, kFourActions },
+        { permission::area::paymentLogs, kFourActions },
+        { permission::area::staffManagement, kFourActions },
+        { permission::area::reports, kFourActions },
+        { permission::area::settings, { u"view"_s, u"edit"_s } },
     };
     return areas;
 }
