@@ -228,6 +228,17 @@ private Q_SLOTS:
                      QStringLiteral("SELECT sorvik_attempt_passed('password', 'anyone')"),
                      QStringLiteral("SELECT * FROM sorvik_company_members") })
                 QCOMPARE(failureCode(session.exec(sql)), QStringLiteral("42501"));
+            // A temporary table of the session's own never stands in for
+            // the accounts' in the functions the boundary calls.
+            await(session.exec(QStringLiteral(
+                "CREATE TEMP TABLE IF NOT EXISTS auth_sessions (user_id text, access_token_sha256 text)")));
+            await(session.exec(QStringLiteral(
+                "INSERT INTO auth_sessions VALUES ('%1', encode(sha256('forged'::bytea), 'hex')); "
+                "SELECT set_config('sorvik.session', 'forged', false)")
+                                   .arg(made->user.id))); // an id the server made
+            const postgres::PgResult forged
+                = await(session.exec(QStringLiteral("SELECT sorvik_session_user() IS NULL")));
+            QCOMPARE(forged.text(0, 0), QStringLiteral("t"));
             // What the program reads of an account stays readable.
             const postgres::PgResult readable
                 = await(session.exec(QStringLiteral("SELECT id, email FROM auth_users")));
