@@ -1,24 +1,12 @@
 #include "core/newest_first_pages.h"
 
+#include "core/ordered_pages.h"
+
 namespace sorvik::paging {
 
 namespace {
 
 const QString kId = QStringLiteral("id");
-
-// Whether the query already bounds the date, which leaves out the rows
-// without one.
-bool datesBounded(const backend::Query &query, const QString &dateColumn)
-{
-    for (const backend::Filter &filter : query.spec().filters) {
-        if (filter.column == dateColumn && filter.anyOf.empty() && !filter.negated
-            && (filter.op == backend::FilterOp::Gte || filter.op == backend::FilterOp::Lte
-                || filter.op == backend::FilterOp::Gt || filter.op == backend::FilterOp::Lt
-                || filter.op == backend::FilterOp::Eq))
-            return true;
-    }
-    return false;
-}
 
 } // namespace
 
@@ -67,7 +55,7 @@ void startAfter(backend::Query &page, const QString &dateColumn, const QJsonValu
         return;
     }
     // Without undated rows the date is a plain range the date index seeks.
-    if (datesBounded(page, dateColumn)) {
+    if (valueRequired(page, dateColumn)) {
         page.lte(dateColumn, lastDate);
         page.anyOf({ Filter { dateColumn, FilterOp::Lt, lastDate, false, {} }, lowerId });
         return;

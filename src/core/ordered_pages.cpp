@@ -6,8 +6,8 @@ namespace {
 
 const QString kOrderedId = QStringLiteral("id");
 
-// Whether a filter of the query already leaves out the rows without a
-// value in the column.
+} // namespace
+
 bool valueRequired(const backend::Query &query, const QString &column)
 {
     for (const backend::Filter &filter : query.spec().filters) {
@@ -19,8 +19,6 @@ bool valueRequired(const backend::Query &query, const QString &column)
     }
     return false;
 }
-
-} // namespace
 
 void orderBy(backend::Query &query, const KeyOrder &order)
 {

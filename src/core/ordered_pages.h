@@ -26,4 +26,8 @@ void orderBy(backend::Query &query, const KeyOrder &order);
 void startAfter(
     backend::Query &page, const KeyOrder &order, const QJsonValue &lastValue, const QString &lastId);
 
+// Whether a filter of the query already leaves out the rows without a
+// value in the column (a range or an equality on it).
+bool valueRequired(const backend::Query &query, const QString &column);
+
 } // namespace sorvik::paging
