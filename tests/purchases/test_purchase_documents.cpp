@@ -28,13 +28,16 @@
 #include "shared/desktop/app_fonts.h"
 #include "shared/pdf/pdf_generator.h"
 #include "shared/platform/recording_share_service.h"
+#include "support/backend_drain.h"
 #include "support/losing_commits.h"
 
+#include <QAbstractButton>
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QToolButton>
 #include <QtTest>
 
 using namespace sorvik;
@@ -168,6 +171,8 @@ private slots:
     void debitNoteListMonthsAndSummary();
     void debitNoteReprintShowsItsTax();
     void screensShowWhatIsStored();
+    void debitNoteSavesFromTheTitleBarAndTheBottom_data();
+    void debitNoteSavesFromTheTitleBarAndTheBottom();
     void printedDocumentsAddUp();
 };
 
@@ -658,9 +663,16 @@ void TestPurchaseDocuments::screensShowWhatIsStored()
         QSignalSpy loaded(&editor, &AddPurchaseReturnScreen::loaded);
         QVERIFY(loaded.wait(5000));
         QCOMPARE(editor.findChild<QLineEdit *>("returnNumberField")->text(), QStringLiteral("DR-13"));
-        // The save actions stand once, in the save bar.
+        // The save actions stand in both places, once each.
+        QCOMPARE(editor.findChildren<QToolButton *>("barPrintButton").size(), 1);
+        QCOMPARE(
+            editor.findChild<QToolButton *>("barPrintButton")->toolTip(), QStringLiteral("Save & Print"));
+        QCOMPARE(editor.findChildren<QPushButton *>("barSaveButton").size(), 1);
+        QCOMPARE(editor.findChild<QPushButton *>("barSaveButton")->text(), QStringLiteral("SAVE"));
         QCOMPARE(editor.findChildren<QPushButton *>("saveButton").size(), 1);
+        QCOMPARE(editor.findChild<QPushButton *>("saveButton")->text(), QStringLiteral("SAVE"));
         QCOMPARE(editor.findChildren<QPushButton *>("savePrintButton").size(), 1);
+        QCOMPARE(editor.findChild<QPushButton *>("savePrintButton")->text(), QStringLiteral("SAVE && PRINT"));
         auto *suppliers = editor.findChild<QComboBox *>("supplierDropdown");
         QCOMPARE(suppliers->itemText(0), QStringLiteral("Ravi"));
         Q_EMIT suppliers->activated(0);
@@ -679,6 +691,55 @@ void TestPurchaseDocuments::screensShowWhatIsStored()
         QVERIFY(!discount->isVisibleTo(&editor));
         QCOMPARE(editor.draft().discount, Money::fromRupees(10));
     }
+}
+
+void TestPurchaseDocuments::debitNoteSavesFromTheTitleBarAndTheBottom_data()
+{
+    QTest::addColumn<QString>("button");
+    QTest::addColumn<bool>("prints");
+    QTest::newRow("title bar print") << "barPrintButton" << true;
+    QTest::newRow("title bar SAVE") << "barSaveButton" << false;
+    QTest::newRow("bottom SAVE & PRINT") << "savePrintButton" << true;
+    QTest::newRow("bottom SAVE") << "saveButton" << false;
+}
+
+// Each of the four actions runs its save; one busy state hides all four
+// behind the two rings while it runs.
+void TestPurchaseDocuments::debitNoteSavesFromTheTitleBarAndTheBottom()
+{
+    QFETCH(QString, button);
+    QFETCH(bool, prints);
+    const QString ravi = f->addCustomer("Ravi", 0, "Supplier");
+    const QString soap = f->addItem("Soap", 10);
+    const QString b1 = f->addBatch(soap, "B1", 10);
+    AddPurchaseReturnScreen editor;
+    QSignalSpy loaded(&editor, &AddPurchaseReturnScreen::loaded);
+    QVERIFY(loaded.wait(5000));
+    Q_EMIT editor.findChild<QComboBox *>("supplierDropdown")->activated(0);
+    editor.appendLine(debitLine(soap, b1, "2", "10"));
+    const QList<QWidget *> actions { editor.findChild<QToolButton *>("barPrintButton"),
+        editor.findChild<QPushButton *>("barSaveButton"), editor.findChild<QPushButton *>("saveButton"),
+        editor.findChild<QPushButton *>("savePrintButton") };
+    const QList<QWidget *> rings { editor.findChild<QWidget *>("barBusyRing"),
+        editor.findChild<QWidget *>("saveBusyRing") };
+    for (QWidget *action : actions)
+        QVERIFY(action->isVisibleTo(&editor));
+    for (QWidget *ring : rings)
+        QVERIFY(!ring->isVisibleTo(&editor));
+
+    const qsizetype before = m_share->documents().size();
+    editor.findChild<QAbstractButton *>(button)->click();
+    QVERIFY(editor.busy());
+    for (QWidget *action : actions)
+        QVERIFY(!action->isVisibleTo(&editor));
+    for (QWidget *ring : rings)
+        QVERIFY(ring->isVisibleTo(&editor));
+    QTRY_COMPARE(f->number("batches", b1, "batch_stock"), 8.0);
+    QTRY_VERIFY(!editor.busy());
+    QTRY_COMPARE(m_share->documents().size(), before + (prints ? 1 : 0));
+    if (prints)
+        QVERIFY(pdfreader::text(m_share->documents().last().bytes).contains("DEBIT NOTE"));
+    finishBackendWork(*f->real);
 }
 
 // Read back with pdftotext: the bill's SUBTOTAL - DISCOUNT + TAX is its

@@ -9,6 +9,7 @@
 #include "shared/desktop/app_fonts.h"
 #include "support/await.h"
 
+#include <QAbstractButton>
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -95,6 +96,8 @@ private slots:
     void saveRefusesIncompleteNotes();
     void productWithoutBatchesGivesALineWithoutBatch();
     void saveAndPrintSharesTheNote();
+    void savesFromTheTitleBarAndTheBottom_data();
+    void savesFromTheTitleBarAndTheBottom();
     void editLoadsTheStoredNote();
     void storedBillRateIsKept();
     void staffWithoutRightSeesAccessDenied();
@@ -236,6 +239,58 @@ void TestSalesReturnScreens::saveAndPrintSharesTheNote()
     QCOMPARE(sorvik::test::await(std::move(*closed)), QVariant(true));
 }
 
+void TestSalesReturnScreens::savesFromTheTitleBarAndTheBottom_data()
+{
+    QTest::addColumn<QString>("button");
+    QTest::addColumn<bool>("prints");
+    QTest::newRow("title bar print") << "barPrintButton" << true;
+    QTest::newRow("title bar SAVE") << "barSaveButton" << false;
+    QTest::newRow("bottom SAVE & PRINT") << "savePrintButton" << true;
+    QTest::newRow("bottom SAVE") << "saveButton" << false;
+}
+
+// Both places offer both saves and share one busy state: a click hides
+// all four actions behind the two rings until the save is done.
+void TestSalesReturnScreens::savesFromTheTitleBarAndTheBottom()
+{
+    QFETCH(QString, button);
+    QFETCH(bool, prints);
+    ScreenTestEnv env;
+    const QString customer = env.customer("Ravi", 500);
+    const QString item = env.item("Paracetamol");
+    const QString batch = env.batch(item, "B1", 3, 50);
+    std::optional<QCoro::Task<QVariant>> closed;
+    AddSalesReturnScreen *editor = openEditor(env, std::nullopt, &closed);
+    auto *barPrint = editor->findChild<QToolButton *>("barPrintButton");
+    QVERIFY(barPrint);
+    QCOMPARE(barPrint->toolTip(), QStringLiteral("Save & Print"));
+    QCOMPARE(editor->findChild<QPushButton *>("barSaveButton")->text(), QStringLiteral("SAVE"));
+    QCOMPARE(editor->findChild<QPushButton *>("saveButton")->text(), QStringLiteral("SAVE"));
+    QCOMPARE(editor->findChild<QPushButton *>("savePrintButton")->text(), QStringLiteral("SAVE && PRINT"));
+    const QList<QAbstractButton *> actions { barPrint, editor->findChild<QPushButton *>("barSaveButton"),
+        editor->findChild<QPushButton *>("saveButton"), editor->findChild<QPushButton *>("savePrintButton") };
+    const QList<QWidget *> rings { editor->findChild<QWidget *>("barBusyRing"),
+        editor->findChild<QWidget *>("saveBusyRing") };
+    for (QAbstractButton *action : actions)
+        QVERIFY(action->isVisibleTo(editor));
+    for (QWidget *ring : rings)
+        QVERIFY(!ring->isVisibleTo(editor));
+
+    editor->selectCustomer(QJsonObject { { "id", customer }, { "party_name", "Ravi" } });
+    editor->appendLine(SalesReturnLine::make(item, "Paracetamol", batch, "B1", Decimal::fromStored(2),
+        Decimal::fromStored(50), Decimal::fromStored(0)));
+    editor->findChild<QAbstractButton *>(button)->click();
+    QVERIFY(editor->busy());
+    for (QAbstractButton *action : actions)
+        QVERIFY(!action->isVisibleTo(editor));
+    for (QWidget *ring : rings)
+        QVERIFY(ring->isVisibleTo(editor));
+
+    QCOMPARE(sorvik::test::await(std::move(*closed)), QVariant(true));
+    QCOMPARE(env.number("batches", batch, "batch_stock"), 5.0);
+    QCOMPARE(env.share->documents().size(), prints ? 1 : 0);
+}
+
 void TestSalesReturnScreens::editLoadsTheStoredNote()
 {
     ScreenTestEnv env;
@@ -252,6 +307,7 @@ void TestSalesReturnScreens::editLoadsTheStoredNote()
     QCOMPARE(editor->findChild<QComboBox *>("customerDropdown")->currentText(), QStringLiteral("Ravi"));
     QCOMPARE(editor->draft().lines.size(), 1);
     QCOMPARE(editor->findChild<QPushButton *>("saveButton")->text(), QStringLiteral("UPDATE"));
+    QCOMPARE(editor->findChild<QPushButton *>("barSaveButton")->text(), QStringLiteral("UPDATE"));
     sorvik::test::await(editor->saveReturn(false));
     QVERIFY(env.snacks().contains("Credit Note updated successfully!"));
 }
@@ -291,6 +347,8 @@ void TestSalesReturnScreens::staffWithoutRightSeesAccessDenied()
     QCOMPARE(labelText(editor, "accessDeniedMessage"),
         QStringLiteral("You don't have permission to create sales."));
     QVERIFY(!editor->findChild<QPushButton *>("saveButton"));
+    QVERIFY(!editor->findChild<QPushButton *>("barSaveButton"));
+    QVERIFY(!editor->findChild<QToolButton *>("barPrintButton"));
 
     SalesReturnsListScreen *list = openList(env);
     QVERIFY(!list->findChild<QPushButton *>("newCreditNoteButton"));

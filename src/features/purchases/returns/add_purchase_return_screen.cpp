@@ -46,6 +46,7 @@ documents::ReturnNoteEditorKind debitNoteKind()
     kind.addButtonName = QStringLiteral("addReturnItemButton");
     kind.totalLabel = QStringLiteral("Debit Note Total");
     kind.accent = theme::accent;
+    kind.printColour = ui::kDark;
     kind.billRates = billTaxRates();
     return kind;
 }

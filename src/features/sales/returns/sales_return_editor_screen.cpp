@@ -46,6 +46,7 @@ documents::ReturnNoteEditorKind creditNoteKind()
     kind.addButtonName = QStringLiteral("addItemButton");
     kind.totalLabel = QStringLiteral("Credit Note Total");
     kind.accent = QColor(kCreditNoteAccent);
+    kind.printColour = kind.accent;
     kind.billRates = salesReturnGstRates();
     kind.lastPickableDay = salesReturnLastPickableDay(QDate::currentDate());
     return kind;

@@ -54,13 +54,12 @@ bool ReturnNoteEditorFrame::build()
         buildDenied(buildBar(title, nullptr, m_kind.caption), m_kind.deniedReason(m_editing));
         return false;
     }
-    auto *barSpinner = new ArcSpinner(18, m_kind.accent, 1000);
-    m_busyControls << barSpinner;
-
     const QString saveText = m_editing ? QStringLiteral("UPDATE") : QStringLiteral("SAVE");
+    QWidget *barActions = buildBarActions(saveText);
+
     QPushButton *save = ui::makeFilledButton(saveText, m_kind.accent, QStringLiteral("saveButton"));
-    QPushButton *savePrint = ui::makeFilledButton(
-        ui::shownAsWritten(QStringLiteral("SAVE & PRINT")), ui::kDark, QStringLiteral("savePrintButton"));
+    QPushButton *savePrint = ui::makeFilledButton(ui::shownAsWritten(QStringLiteral("SAVE & PRINT")),
+        m_kind.printColour, QStringLiteral("savePrintButton"));
     savePrint->setToolTip(QStringLiteral("Save & Print"));
     for (QPushButton *button : { save, savePrint })
         button->setMinimumHeight(44);
@@ -69,6 +68,7 @@ bool ReturnNoteEditorFrame::build()
     m_saveControls << save << savePrint;
     QWidget *saveBar = buildSaveBar({ save, savePrint }, 0);
     auto *bottomSpinner = new ArcSpinner(28, m_kind.accent, 1000, saveBar);
+    bottomSpinner->setObjectName(QStringLiteral("saveBusyRing"));
     saveBar->layout()->addWidget(bottomSpinner);
     m_busyControls << bottomSpinner;
 
@@ -80,7 +80,7 @@ bool ReturnNoteEditorFrame::build()
     notesLayout->addWidget(notes);
     connect(notes, &QPlainTextEdit::textChanged, this, [this] { fieldsChanged(); });
 
-    buildBody(buildBar(title, barSpinner, m_kind.caption),
+    buildBody(buildBar(title, barActions, m_kind.caption),
         { buildHeaderCard(), buildLinesCard(QStringLiteral("RETURN ITEMS"), add), buildTotalsCard(),
             notesCard },
         saveBar);
@@ -89,6 +89,32 @@ bool ReturnNoteEditorFrame::build()
     showLinesAndTotals();
     setBusy(false);
     return true;
+}
+
+// At the right of the title bar: a small ring while busy, otherwise the
+// print button and SAVE/UPDATE, the same saves as the bottom bar's.
+QWidget *ReturnNoteEditorFrame::buildBarActions(const QString &saveText)
+{
+    auto *actions = new QWidget(this);
+    auto *layout = new QHBoxLayout(actions);
+    layout->setContentsMargins(0, 0, 0, 0);
+    auto *spinner = new ArcSpinner(18, m_kind.accent, 1000, actions);
+    spinner->setObjectName(QStringLiteral("barBusyRing"));
+    layout->addWidget(spinner);
+    auto *print = new QToolButton(actions);
+    print->setObjectName(QStringLiteral("barPrintButton"));
+    print->setIcon(QIcon(QStringLiteral(":/images/sales_icon_print.svg")));
+    print->setIconSize(QSize(22, 22));
+    print->setToolTip(QStringLiteral("Save & Print"));
+    print->setAutoRaise(true);
+    layout->addWidget(print);
+    QPushButton *save = ui::makeFilledButton(saveText, m_kind.accent, QStringLiteral("barSaveButton"));
+    layout->addWidget(save);
+    connect(print, &QToolButton::clicked, this, [this] { saveRequested(true); });
+    connect(save, &QPushButton::clicked, this, [this] { saveRequested(false); });
+    m_saveControls << print << save;
+    m_busyControls << spinner;
+    return actions;
 }
 
 QWidget *ReturnNoteEditorFrame::buildHeaderCard()

@@ -43,6 +43,7 @@ struct ReturnNoteEditorKind
     QString addButtonName; // "Add Item"'s object name
     QString totalLabel; // the note's grand total
     QColor accent; // its buttons and progress rings
+    QColor printColour; // the bottom "SAVE & PRINT" button
     QList<Decimal> billRates; // the "Global GST" choices besides "None"
     std::optional<QDate> lastPickableDay; // none: the documents' span
 };
@@ -61,7 +62,8 @@ QString returnLineDetails(const QString &batchNo, Decimal quantity, Decimal pric
 // The editor of a return note (a credit or a debit note): the banner, the
 // number and date, the party drop-down, the line tiles with "Add Item", the
 // discount, bill GST and totals while there are lines, the notes, and the
-// save bar. The kind's editor keeps the draft and answers the hooks below.
+// save actions twice (title bar and save bar) under one busy state. The
+// kind's editor keeps the draft and answers the hooks below.
 class ReturnNoteEditorFrame : public DocumentEditorFrame
 {
     Q_OBJECT
@@ -109,6 +111,7 @@ protected:
 
 private:
     QCoro::Task<void> chooseDate();
+    QWidget *buildBarActions(const QString &saveText);
     QWidget *buildHeaderCard();
     QWidget *buildTotalsCard();
     QWidget *makeLineTile(int index);
