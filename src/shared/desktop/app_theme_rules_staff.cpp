@@ -18,12 +18,6 @@ QPushButton[role="addEditStaffScreenChip"]:checked, *[role="addEditStaffScreenCh
 QPushButton[role="pinLoginScreenEntry"], *[role="pinLoginScreenEntry"] QPushButton { text-align:left; background:@slate50; border:1px solid @dashBorder; border-radius:12px; }
 QPushButton[role="pinLoginScreenKey"], *[role="pinLoginScreenKey"] QPushButton { border-radius:32px; font-size:22px; background:@slate100; }
 QPushButton[role="removeStaffDialogRemove"], *[role="removeStaffDialogRemove"] QPushButton { color: @twRed600; font-weight: bold; }
-QFrame[role="staffCard"]#staffCard, *[role="staffCard"] QFrame#staffCard { background: white; border: 1px solid @gray200; border-radius: 12px; }
-QFrame[role="staffCard"]#staffCard:focus, *[role="staffCard"] QFrame#staffCard:focus { border-color: @twGreen600; }
-QLabel[role="staffCardTitle"], *[role="staffCardTitle"] QLabel { font-weight: bold; font-size: 15px; }
-QLabel[role="staffCardPhoneLabel"], *[role="staffCardPhoneLabel"] QLabel { color: @gray500; }
-QLabel[role="staffCardBadge"], *[role="staffCardBadge"] QLabel { background: @twGreen100; color: @twGreen800; border-radius: 6px; padding: 2px 8px; font-size: 11px; font-weight: bold; }
-QLabel[role="staffCardChevron"], *[role="staffCardChevron"] QLabel { font-size: 22px; color: @gray400; }
 QFrame[role="staffTitleBar"]#staffTitleBar, *[role="staffTitleBar"] QFrame#staffTitleBar { background: white; border-bottom: 1px solid @border; }
 QProgressBar[role="staffListScreenSpinner"]::chunk, *[role="staffListScreenSpinner"] QProgressBar::chunk { background: @twGreen600; }
 QLabel[role="staffListScreenEmptyText"], *[role="staffListScreenEmptyText"] QLabel { color: @grey888; }
