@@ -87,8 +87,7 @@ void CompanyCardDelegate::paint(
     QPainterPath ground;
     ground.addRoundedRect(card, kCompanyCardRadius, kCompanyCardRadius);
     painter->fillPath(ground, theme::white);
-    const bool focused = option.state.testFlag(QStyle::State_HasFocus);
-    painter->setPen(QPen(highlighted || focused ? theme::successBright : theme::dashBorder, border));
+    painter->setPen(QPen(highlighted ? theme::successBright : theme::dashBorder, border));
     painter->drawPath(ground);
 
     const int left = row.left() + kLeftPad;
