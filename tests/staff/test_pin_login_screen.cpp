@@ -5,6 +5,7 @@
 #include "core/preferences.h"
 #include "features/staff/pin_login_controller.h"
 #include "features/staff/pin_login_screen.h"
+#include "features/staff/pin_staff_model.h"
 #include "shared/desktop/navigator.h"
 #include "shared/desktop/snack_bar.h"
 #include "support/company_fixture.h"
@@ -16,6 +17,7 @@
 #include <QDialog>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListView>
 #include <QPushButton>
 #include <QTest>
 
@@ -46,6 +48,17 @@ private:
         auto *button = screen->findChild<QPushButton *>(name);
         QVERIFY2(button, qPrintable(name));
         QTest::mouseClick(button, Qt::LeftButton);
+    }
+
+    // Picks the member in `row` of the staff list, as a click would.
+    static void clickStaff(QWidget *screen, int row)
+    {
+        auto *list = screen->findChild<QListView *>(QStringLiteral("staffEntries"));
+        QVERIFY(list);
+        QTRY_VERIFY(list->isVisible());
+        const QRect entry = list->visualRect(list->model()->index(row, 0));
+        QVERIFY(list->viewport()->rect().contains(entry));
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, entry.center());
     }
 
     static int filledDots(QWidget *screen)
@@ -89,7 +102,10 @@ private slots:
     void wrongThenRightPin()
     {
         PinLoginScreen *screen = openScreen();
-        click(screen, "staffEntry_0");
+        const QModelIndex asha = screen->findChild<QListView *>("staffEntries")->model()->index(0, 0);
+        QCOMPARE(asha.data().toString(), QStringLiteral("Asha"));
+        QCOMPARE(asha.data(staff::PinStaffModel::RoleLineRole).toString(), QStringLiteral("Cashier"));
+        clickStaff(screen, 0);
         QTRY_VERIFY(screen->findChild<QWidget *>("pinPad"));
 
         for (const char *key : { "key_1", "key_2", "key_4" })
@@ -115,7 +131,7 @@ private slots:
         PinLoginScreen *screen = openScreen();
         m_window->activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(m_window.get()));
-        click(screen, "staffEntry_0");
+        clickStaff(screen, 0);
         QTRY_VERIFY(screen->findChild<QWidget *>("pinPad"));
         const auto type = [](Qt::Key key) {
             QWidget *focused = QApplication::focusWidget();

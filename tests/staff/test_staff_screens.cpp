@@ -5,9 +5,9 @@
 #include "features/sales/invoice/add_sale_screen.h"
 #include "features/staff/add_edit_staff_screen.h"
 #include "features/staff/pin_login_controller.h"
-#include "features/staff/staff_card.h"
 #include "features/staff/staff_list_screen.h"
 #include "features/staff/staff_permission_map.h"
+#include "features/staff/staff_rows_model.h"
 #include "shared/desktop/navigator.h"
 #include "shared/desktop/snack_bar.h"
 #include "support/await.h"
@@ -17,6 +17,7 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListView>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTest>
@@ -94,14 +95,23 @@ private:
             .toString();
     }
 
-    static QStringList cardTexts(StaffListScreen *list, const char *name)
+    // One text of every card (the title by default), read from the list's view.
+    static QStringList cardTexts(StaffListScreen *list, int role = Qt::DisplayRole)
     {
-        QStringList texts;
-        for (auto *card : list->findChildren<staff::StaffCard *>()) {
-            if (auto *label = card->findChild<QLabel *>(name))
-                texts << label->text();
-        }
-        return texts;
+        QStringList titles;
+        const QAbstractItemModel *rows = list->findChild<QListView *>("staffList")->model();
+        for (int row = 0; row < rows->rowCount(); ++row)
+            titles << rows->index(row, 0).data(role).toString();
+        return titles;
+    }
+
+    // Clicks the card in `row` of the list's view.
+    static void clickCard(StaffListScreen *list, int row = 0)
+    {
+        auto *view = list->findChild<QListView *>("staffList");
+        QTRY_VERIFY(view->isVisible());
+        const QRect card = view->visualRect(view->model()->index(row, 0));
+        QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, card.center());
     }
 
     // Signs in with `digits` on the PIN screen's controller; true on success.
@@ -230,8 +240,8 @@ private slots:
         const QString hash = pin::hashPin("4321", 1000);
         const QString id = insertStaff("Meera", hash, staff::presetPermissions("Manager"));
         StaffListScreen *list = openList();
-        QCOMPARE(cardTexts(list, "staffCardTitle"), QStringList { "Meera" });
-        QTest::mouseClick(list->findChild<staff::StaffCard *>(), Qt::LeftButton);
+        QCOMPARE(cardTexts(list), QStringList { "Meera" });
+        clickCard(list);
         AddEditStaffScreen *editor = topEditor();
         QVERIFY(editor && editor->isEditing());
         QCOMPARE(editor->findChild<QLineEdit *>("staffPinField")->text(), QString()); // never shown back
@@ -240,10 +250,10 @@ private slots:
         Record row = storedRow(id);
         QCOMPARE(row.value("name").toString(), QStringLiteral("Meera K"));
         QCOMPARE(row.value("pin").toString(), hash);
-        QCOMPARE(cardTexts(list, "staffCardTitle"), QStringList { "Meera K" });
+        QCOMPARE(cardTexts(list), QStringList { "Meera K" });
 
         // A new PIN replaces the hash with the new PIN's.
-        QTest::mouseClick(list->findChild<staff::StaffCard *>(), Qt::LeftButton);
+        clickCard(list);
         fill(topEditor(), "staffPinField", "9876");
         saveAndReturnTo(list);
         row = storedRow(id);
@@ -255,7 +265,7 @@ private slots:
     {
         const QString id = insertStaff("Meera", pin::hashPin("4321", 1000), {});
         StaffListScreen *list = openList();
-        QTest::mouseClick(list->findChild<staff::StaffCard *>(), Qt::LeftButton);
+        clickCard(list);
         AddEditStaffScreen *editor = topEditor();
         sorvik::test::await(backend::backend().from("company_users").remove().eq("id", id).execute());
         fill(editor, "staffNameField", "Meera K");
@@ -284,13 +294,13 @@ private slots:
         const staff::StaffMember member = list->staffRows().first();
         QCOMPARE(member.role, QStringLiteral("Sub Admin"));
         QCOMPARE(member.permissions.toObject(), staff::presetPermissions("Sub Admin"));
-        QCOMPARE(cardTexts(list, "staffRoleBadge"), QStringList { "View Only" });
-        QCOMPARE(cardTexts(list, "staffPermissionSummary"),
+        QCOMPARE(cardTexts(list, staff::StaffRowsModel::BadgeRole), QStringList { "View Only" });
+        QCOMPARE(cardTexts(list, staff::StaffRowsModel::SummaryRole),
             QStringList {
                 "DASHBOARD, EXPENSES, INVENTORY, PARTIES, PAYMENT_LOGS, PURCHASES, REPORTS, SALES" });
 
         // Opened again it shows the stored role and the stored toggles.
-        QTest::mouseClick(list->findChild<staff::StaffCard *>(), Qt::LeftButton);
+        clickCard(list);
         editor = topEditor();
         QCOMPARE(editor->role(), QStringLiteral("Sub Admin"));
         QCOMPARE(editor->findChild<QComboBox *>("staffRoleBox")->currentText(), QStringLiteral("Sub Admin"));
@@ -314,7 +324,7 @@ private slots:
         // Without settings edit: no "ADD STAFF", and the staff editor refuses too.
         StaffListScreen *list = openList();
         QVERIFY(!list->addButton());
-        QTest::mouseClick(list->findChild<staff::StaffCard *>(), Qt::LeftButton);
+        clickCard(list);
         AddEditStaffScreen *editor = topEditor();
         QVERIFY(editor->isAccessDenied());
         QCOMPARE(editor->findChild<QLabel *>("screenTitle")->text(), QStringLiteral("Edit Staff"));
@@ -351,7 +361,7 @@ private slots:
         Preferences::instance().setString(rememberedKey, id);
         StaffListScreen *list = openList();
         QCOMPARE(list->staffRows().size(), 2);
-        QTest::mouseClick(list->findChildren<staff::StaffCard *>().first(), Qt::LeftButton);
+        clickCard(list);
         AddEditStaffScreen *editor = topEditor();
 
         // Cancelling changes nothing.
@@ -373,7 +383,7 @@ private slots:
         const backend::Records rows = storedRows();
         QCOMPARE(rows.size(), 1);
         QCOMPARE(rows.first().value("id").toString(), kept);
-        QCOMPARE(cardTexts(list, "staffCardTitle"), QStringList { "Zoya" });
+        QCOMPARE(cardTexts(list), QStringList { "Zoya" });
         QVERIFY(!Preferences::instance().getString(rememberedKey));
     }
 
@@ -383,7 +393,7 @@ private slots:
         StaffListScreen *list = openList();
         const QString laterId = insertStaff("Zoya", pin::hashPin("1111", 1000), {});
         Q_UNUSED(laterId);
-        QTest::mouseClick(list->findChild<staff::StaffCard *>(), Qt::LeftButton);
+        clickCard(list);
         click(topEditor(), "backButton");
         QTRY_COMPARE(m_nav->topScreen(), list);
         QTest::qWait(50);

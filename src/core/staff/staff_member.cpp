@@ -2,6 +2,8 @@
 
 #include "backend/schema/company_columns.h"
 
+#include <QStringList>
+
 namespace sorvik::staff {
 
 namespace {
@@ -25,6 +27,14 @@ StaffMember StaffMember::fromRow(const QJsonObject &row)
     member.phone = memberText(row, Users::phone);
     member.permissions = row.value(Users::permissions);
     return member;
+}
+
+QString StaffMember::selectedColumns()
+{
+    using Users = backend::columns::CompanyUsers;
+    return QStringList { Users::id, Users::name, Users::userEmail, Users::role, Users::phone,
+        Users::permissions }
+        .join(QStringLiteral(", "));
 }
 
 } // namespace sorvik::staff

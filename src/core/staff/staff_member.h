@@ -20,6 +20,8 @@ struct StaffMember
     QJsonValue permissions; // the stored map as it is; undefined or null when none
 
     static StaffMember fromRow(const QJsonObject &row);
+    // The columns fromRow reads, for a select that leaves the PIN hash behind.
+    static QString selectedColumns();
 };
 
 using StaffMembers = QList<StaffMember>;

@@ -5,10 +5,11 @@
 #include "core/app_globals.h"
 #include "core/debug_log.h"
 #include "core/error_text.h"
+#include "features/auth/company_card_list.h"
+#include "features/auth/company_cards_model.h"
 #include "features/auth/company_management_dialogs.h"
 #include "features/auth/company_management_service.h"
 #include "features/auth/company_management_sheet.h"
-#include "features/auth/company_selection_card.h"
 #include "features/auth/login_screen.h"
 #include "shared/desktop/animated_loader.h"
 #include "shared/desktop/app_theme.h"
@@ -24,8 +25,8 @@
 #include <QLabel>
 #include <QPointer>
 #include <QPushButton>
-#include <QScrollArea>
 #include <QStackedLayout>
+#include <QStackedWidget>
 #include <QSvgRenderer>
 #include <QSvgWidget>
 #include <QTabWidget>
@@ -45,7 +46,7 @@ QString loadFailureText(const QString &error)
     return QStringLiteral("Could not load the workspaces.\nError: %1").arg(error);
 }
 
-QWidget *emptyState(const QString &text, QWidget *parent)
+QWidget *emptyState(QLabel *label, QWidget *parent)
 {
     auto *box = new QWidget(parent);
     box->setObjectName(QStringLiteral("emptyState"));
@@ -56,7 +57,7 @@ QWidget *emptyState(const QString &text, QWidget *parent)
     const QSize natural = picture->renderer()->defaultSize();
     const int height = natural.width() > 0 ? 200 * natural.height() / natural.width() : 150;
     picture->setFixedSize(200, height);
-    auto *label = new QLabel(text, box);
+    label->setParent(box);
     label->setObjectName(QStringLiteral("emptyText"));
     label->setAlignment(Qt::AlignCenter);
     theme::setRole(label, "companySelectionScreenLabel");
@@ -66,31 +67,36 @@ QWidget *emptyState(const QString &text, QWidget *parent)
     return box;
 }
 
-QVBoxLayout *scrollPage(QTabWidget *tabs, const QString &title, const QString &objectName)
-{
-    auto *scroll = new QScrollArea(tabs);
-    scroll->setObjectName(objectName);
-    scroll->setWidgetResizable(true);
-    scroll->setFrameShape(QFrame::NoFrame);
-    auto *inner = new QWidget(scroll);
-    auto *layout = new QVBoxLayout(inner);
-    layout->setContentsMargins(20, 16, 20, 16);
-    layout->setSpacing(12);
-    scroll->setWidget(inner);
-    tabs->addTab(scroll, title);
-    return layout;
-}
-
-void clearLayout(QVBoxLayout *layout)
-{
-    while (QLayoutItem *item = layout->takeAt(0)) {
-        if (QWidget *widget = item->widget())
-            widget->deleteLater();
-        delete item;
-    }
-}
-
 } // namespace
+
+CompanySelectionScreen::TabPage CompanySelectionScreen::addTabPage(
+    const QString &title, const QString &objectName, bool shared)
+{
+    TabPage tab;
+    auto *page = new QWidget(m_tabs);
+    page->setObjectName(objectName);
+    auto *layout = new QVBoxLayout(page);
+    layout->setContentsMargins(20, 16, 20, 4);
+    tab.pages = new QStackedWidget(page);
+    tab.emptyText = new QLabel;
+    tab.pages->addWidget(emptyState(tab.emptyText, tab.pages));
+    // One view over the tab's companies: a load resets the model, never a
+    // widget per company.
+    tab.list = new CompanyCardList(shared, tab.pages);
+    tab.list->setObjectName(objectName + QStringLiteral("List"));
+    connect(tab.list, &CompanyCardList::openRequested, this, [this, list = tab.list](int row) {
+        selectCompany(
+            CompanySelectionLogic::choiceForCard(list->cards()->company(row), list->cards()->isShared()));
+    });
+    connect(tab.list, &CompanyCardList::renameRequested, this,
+        [this](const QString &id, const QString &name) { renameCompany(id, name); });
+    connect(tab.list, &CompanyCardList::deleteRequested, this,
+        [this](const QString &id, const QString &name) { deleteCompany(id, name); });
+    tab.pages->addWidget(tab.list);
+    layout->addWidget(tab.pages);
+    m_tabs->addTab(page, title);
+    return tab;
+}
 
 CompanySelectionScreen::CompanySelectionScreen(bool manualSelection, QWidget *parent)
     : QWidget(parent)
@@ -147,9 +153,8 @@ CompanySelectionScreen::CompanySelectionScreen(bool manualSelection, QWidget *pa
 
     m_tabs = new QTabWidget(m_content);
     m_tabs->setObjectName(QStringLiteral("workspaceTabs"));
-    m_ownPage = scrollPage(m_tabs, QStringLiteral("My Workspaces"), QStringLiteral("myWorkspacesPage"));
-    m_sharedPage
-        = scrollPage(m_tabs, QStringLiteral("Shared With Me"), QStringLiteral("sharedWorkspacesPage"));
+    m_ownPage = addTabPage(QStringLiteral("My Workspaces"), QStringLiteral("myWorkspacesPage"), false);
+    m_sharedPage = addTabPage(QStringLiteral("Shared With Me"), QStringLiteral("sharedWorkspacesPage"), true);
 
     auto *bottom = new QFrame(m_content);
     bottom->setObjectName(QStringLiteral("bottomBar"));
@@ -180,9 +185,9 @@ CompanySelectionScreen::CompanySelectionScreen(bool manualSelection, QWidget *pa
     initialize();
 }
 
-QList<CompanySelectionCard *> CompanySelectionScreen::cards() const
+CompanyCardList *CompanySelectionScreen::cardList(bool shared) const
 {
-    return m_content->findChildren<CompanySelectionCard *>();
+    return shared ? m_sharedPage.list : m_ownPage.list;
 }
 
 void CompanySelectionScreen::initialize()
@@ -211,38 +216,20 @@ void CompanySelectionScreen::rebuildLists()
 {
     const std::optional<backend::AuthUser> user = CompanySelectionLogic::signedInUser();
     m_email->setText(user && !user->email.isEmpty() ? user->email : QStringLiteral("Unknown User"));
-    fillPage(m_ownPage, m_lists.own, false,
+    fillPage(m_ownPage, m_lists.own,
         m_lists.ownError.isEmpty() ? QStringLiteral("No workspaces found. Create one!")
                                    : loadFailureText(m_lists.ownError));
-    fillPage(m_sharedPage, m_lists.shared, true,
+    fillPage(m_sharedPage, m_lists.shared,
         m_lists.sharedError.isEmpty() ? QStringLiteral("No shared workspaces.")
                                       : loadFailureText(m_lists.sharedError));
 }
 
 void CompanySelectionScreen::fillPage(
-    QVBoxLayout *page, const records::CompanySummaries &companies, bool shared, const QString &emptyText)
+    const TabPage &page, const records::CompanySummaries &companies, const QString &emptyText)
 {
-    clearLayout(page);
-    if (companies.isEmpty()) {
-        page->addWidget(emptyState(emptyText, page->parentWidget()), 1);
-        return;
-    }
-    for (const records::CompanySummary &company : companies)
-        page->addWidget(buildCompanyCard(company, shared));
-    page->addStretch(1);
-}
-
-QWidget *CompanySelectionScreen::buildCompanyCard(const records::CompanySummary &company, bool shared)
-{
-    const QString id = company.id;
-    auto *card = new CompanySelectionCard(company, shared, m_highlightedId && *m_highlightedId == id);
-    const CompanyChoice choice = CompanySelectionLogic::choiceForCard(company, shared);
-    connect(card, &CompanySelectionCard::openRequested, this, [this, choice] { selectCompany(choice); });
-    connect(card, &CompanySelectionCard::renameRequested, this,
-        [this, id, name = card->displayName()] { renameCompany(id, name); });
-    connect(card, &CompanySelectionCard::deleteRequested, this,
-        [this, id, name = card->displayName()] { deleteCompany(id, name); });
-    return card;
+    page.list->cards()->setCompanies(companies, m_highlightedId);
+    page.emptyText->setText(emptyText);
+    page.pages->setCurrentWidget(companies.isEmpty() ? page.pages->widget(0) : page.list);
 }
 
 QCoro::Task<void> CompanySelectionScreen::fetchCompanies(bool autoSelect)

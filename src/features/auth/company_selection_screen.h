@@ -10,12 +10,12 @@
 
 class QLabel;
 class QStackedLayout;
+class QStackedWidget;
 class QTabWidget;
-class QVBoxLayout;
 
 namespace sorvik {
 
-class CompanySelectionCard;
+class CompanyCardList;
 
 // The workspace chooser between sign-in and the main window: own and shared
 // companies, the remembered company opened by itself, and the creation,
@@ -36,7 +36,8 @@ public:
     // The waiting card is shown (loading, selecting, or waiting to select).
     bool isBusy() const { return m_loading || m_autoSelecting; }
     const CompanyLists &lists() const { return m_lists; }
-    QList<CompanySelectionCard *> cards() const;
+    // The cards of the "My Workspaces" tab, or of "Shared With Me".
+    CompanyCardList *cardList(bool shared) const;
 
     // Reloads both lists; with autoSelect, opens the remembered company.
     QCoro::Task<void> fetchCompanies(bool autoSelect = false);
@@ -46,9 +47,17 @@ signals:
     void listsShown();
 
 private:
+    // One tab: its cards, or the picture and text shown when it has none.
+    struct TabPage
+    {
+        QStackedWidget *pages = nullptr;
+        QLabel *emptyText = nullptr;
+        CompanyCardList *list = nullptr;
+    };
+
     void initialize();
+    TabPage addTabPage(const QString &title, const QString &objectName, bool shared);
     QCoro::Task<void> selectCompany(CompanyChoice choice);
-    QWidget *buildCompanyCard(const records::CompanySummary &company, bool shared);
     QCoro::Task<void> showAddCompanyModal();
     QCoro::Task<void> renameCompany(QString companyId, QString displayName);
     QCoro::Task<void> deleteCompany(QString companyId, QString displayName);
@@ -58,8 +67,7 @@ private:
     void setAutoSelecting(bool autoSelecting);
     void updateBusyView();
     void rebuildLists();
-    void fillPage(
-        QVBoxLayout *page, const records::CompanySummaries &companies, bool shared, const QString &emptyText);
+    void fillPage(const TabPage &page, const records::CompanySummaries &companies, const QString &emptyText);
 
     bool m_manualSelection;
     std::chrono::milliseconds m_autoSelectDelay { 400 };
@@ -73,8 +81,8 @@ private:
     QWidget *m_content = nullptr;
     QTabWidget *m_tabs = nullptr;
     QLabel *m_email = nullptr;
-    QVBoxLayout *m_ownPage = nullptr;
-    QVBoxLayout *m_sharedPage = nullptr;
+    TabPage m_ownPage;
+    TabPage m_sharedPage;
 };
 
 } // namespace sorvik

@@ -3,8 +3,11 @@
 #include "core/app_globals.h"
 #include "features/staff/owner_password_dialog.h"
 #include "features/staff/pin_login_controller.h"
+#include "features/staff/pin_staff_delegate.h"
+#include "features/staff/pin_staff_model.h"
 #include "shared/desktop/animated_loader.h"
 #include "shared/desktop/app_theme.h"
+#include "shared/desktop/list_tap_filter.h"
 #include "shared/desktop/navigator.h"
 #include "shared/desktop/screen_guard.h"
 #include "shared/desktop/snack_bar.h"
@@ -17,6 +20,7 @@
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QListView>
 #include <QMouseEvent>
 #include <QPointer>
 #include <QPushButton>
@@ -247,35 +251,35 @@ QWidget *PinLoginScreen::buildStaffSelection()
         const QString title = AppGlobals::currentCompanyName.value_or(QString());
         layout->addWidget(label(title.isEmpty() ? u"Workspace"_s : title, "pinTitle"));
         layout->addWidget(label(u"Who is logging in today?"_s, "pinMuted"));
-        for (int i = 0; i < staff.size(); ++i)
-            layout->addWidget(staffEntry(staff.at(i), i));
+        layout->addWidget(buildStaffList(staff));
     }
     layout->addWidget(buildOwnerBypassButton());
     return body;
 }
 
-QWidget *PinLoginScreen::staffEntry(const QJsonObject &staff, int index)
+QWidget *PinLoginScreen::buildStaffList(const QList<QJsonObject> &staff)
 {
-    const QString name = PinLoginController::listName(staff);
-    auto *entry = new QPushButton;
-    entry->setObjectName(u"staffEntry_%1"_s.arg(index));
-    entry->setAccessibleName(name);
-    entry->setCursor(Qt::PointingHandCursor);
-    entry->setMinimumHeight(64);
-    theme::setRole(entry, "pinLoginScreenEntry");
-    auto *row = new QHBoxLayout(entry);
-    auto *avatar = new QLabel(name.left(1).toUpper());
-    avatar->setFixedSize(40, 40);
-    avatar->setAlignment(Qt::AlignCenter);
-    theme::setRole(avatar, "pinLoginScreenAvatar");
-    auto *texts = new QVBoxLayout;
-    texts->addWidget(label(name, "strong", Qt::AlignLeft));
-    texts->addWidget(label(PinLoginController::roleLine(staff), "pinMuted", Qt::AlignLeft));
-    row->addWidget(avatar);
-    row->addLayout(texts, 1);
-    row->addWidget(new QLabel(u"›"_s));
-    connect(entry, &QPushButton::clicked, this, [this, index] { m_controller->selectStaff(index); });
-    return entry;
+    // One view over the members, as tall as they are: the page scrolls.
+    auto *list = new QListView;
+    list->setObjectName(u"staffEntries"_s);
+    list->setModel(new staff::PinStaffModel(staff, list));
+    auto *delegate = new staff::PinStaffDelegate(list);
+    list->setItemDelegate(delegate);
+    list->setUniformItemSizes(true);
+    list->setSelectionMode(QAbstractItemView::NoSelection);
+    list->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    list->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    list->setFrameShape(QFrame::NoFrame);
+    list->viewport()->setAutoFillBackground(false);
+    list->viewport()->setCursor(Qt::PointingHandCursor);
+    list->ensurePolished(); // the theme's font decides the height
+    list->setFixedHeight(int(staff.size()) * staff::PinStaffDelegate::rowHeight(list->font()));
+    auto *taps = new ListTapFilter(list);
+    connect(taps, &ListTapFilter::tapped, this, [this](const QModelIndex &index) {
+        if (index.isValid())
+            m_controller->selectStaff(index.row());
+    });
+    return list;
 }
 
 QPushButton *PinLoginScreen::buildOwnerBypassButton()

@@ -42,7 +42,7 @@ private:
     QWidget *buildPinPad();
     QPushButton *buildOwnerBypassButton();
     QPushButton *keyBtn(const QString &text, const QString &objectName);
-    QWidget *staffEntry(const QJsonObject &staff, int index);
+    QWidget *buildStaffList(const QList<QJsonObject> &staff);
     void openMainWindow();
 
     PinLoginController *m_controller = nullptr;

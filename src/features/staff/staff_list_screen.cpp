@@ -6,9 +6,11 @@
 #include "core/error_text.h"
 #include "core/staff_permissions.h"
 #include "features/staff/add_edit_staff_screen.h"
-#include "features/staff/staff_card.h"
+#include "features/staff/staff_card_delegate.h"
+#include "features/staff/staff_rows_model.h"
 #include "features/staff/staff_writes.h"
 #include "shared/desktop/app_theme.h"
+#include "shared/desktop/list_tap_filter.h"
 #include "shared/desktop/navigator.h"
 #include "shared/desktop/responsive.h"
 #include "shared/desktop/screen_guard.h"
@@ -17,10 +19,10 @@
 #include <QHBoxLayout>
 #include <QIcon>
 #include <QLabel>
+#include <QListView>
 #include <QPointer>
 #include <QProgressBar>
 #include <QPushButton>
-#include <QScrollArea>
 #include <QStackedWidget>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -91,14 +93,32 @@ StaffListScreen::StaffListScreen(QWidget *parent)
     emptyLayout->addWidget(emptyText);
     emptyLayout->addStretch(1);
 
-    m_list = new QScrollArea;
+    // One view over the members: a read resets the model, never a widget
+    // per member.
+    auto *listPage = new QWidget;
+    auto *listLayout = new QVBoxLayout(listPage);
+    listLayout->setContentsMargins(0, 8, 0, 72); // room under the last card for "ADD STAFF"
+    m_rows = new staff::StaffRowsModel(listPage);
+    m_list = new QListView;
     m_list->setObjectName(u"staffList"_s);
-    m_list->setWidgetResizable(true);
+    m_list->setModel(m_rows);
+    m_list->setItemDelegate(new staff::StaffCardDelegate(m_list));
+    m_list->setSelectionMode(QAbstractItemView::NoSelection);
+    m_list->setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
+    m_list->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     m_list->setFrameShape(QFrame::NoFrame);
+    m_list->viewport()->setAutoFillBackground(false);
+    m_list->viewport()->setCursor(Qt::PointingHandCursor);
+    auto *taps = new ListTapFilter(m_list);
+    connect(taps, &ListTapFilter::tapped, this, [this](const QModelIndex &index) {
+        if (index.isValid())
+            openEditor(m_rows->member(index.row()));
+    });
+    listLayout->addWidget(m_list);
 
     m_pages->insertWidget(SpinnerPage, spinnerPage);
     m_pages->insertWidget(EmptyPage, emptyPage);
-    m_pages->insertWidget(ListPage, m_list);
+    m_pages->insertWidget(ListPage, listPage);
     content->addWidget(m_pages, 1);
     centring->addWidget(m_content);
     outer->addLayout(centring, 1);
@@ -130,23 +150,8 @@ void StaffListScreen::showRows()
         m_pages->setCurrentIndex(SpinnerPage);
         return;
     }
-    delete m_list->takeWidget();
-    if (m_staff.isEmpty()) {
-        m_pages->setCurrentIndex(EmptyPage);
-        return;
-    }
-    auto *cards = new QWidget;
-    auto *layout = new QVBoxLayout(cards);
-    layout->setContentsMargins(0, 8, 0, 72); // room under the last card for "ADD STAFF"
-    layout->setSpacing(8);
-    for (const staff::StaffMember &member : std::as_const(m_staff)) {
-        auto *card = new staff::StaffCard(member);
-        connect(card, &staff::StaffCard::clicked, this, [this, member] { openEditor(member); });
-        layout->addWidget(card);
-    }
-    layout->addStretch(1);
-    m_list->setWidget(cards);
-    m_pages->setCurrentIndex(ListPage);
+    m_rows->setMembers(m_staff);
+    m_pages->setCurrentIndex(m_staff.isEmpty() ? EmptyPage : ListPage);
 }
 
 QCoro::Task<void> StaffListScreen::loadStaff()

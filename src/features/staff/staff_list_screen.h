@@ -9,8 +9,12 @@
 
 class QLabel;
 class QPushButton;
-class QScrollArea;
+class QListView;
 class QStackedWidget;
+
+namespace sorvik::staff {
+class StaffRowsModel;
+}
 
 namespace sorvik {
 
@@ -47,7 +51,8 @@ private:
 
     QWidget *m_content = nullptr;
     QStackedWidget *m_pages = nullptr;
-    QScrollArea *m_list = nullptr;
+    staff::StaffRowsModel *m_rows = nullptr;
+    QListView *m_list = nullptr;
     QPushButton *m_addButton = nullptr;
 };
 

@@ -22,7 +22,7 @@ QCoro::Task<StaffMembers> fetchStaff(QString companyId)
 {
     auto reading = backend::backend()
                        .from(Users::table)
-                       .select()
+                       .select(StaffMember::selectedColumns())
                        .eq(Users::companyId, companyId)
                        .order(Users::createdAt, true)
                        .execute();

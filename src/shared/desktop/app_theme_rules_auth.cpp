@@ -24,9 +24,6 @@ QWidget[role="authFormWidgetsCaption"] { color: @grey800; font-weight: 600; }
 QWidget[role="authDividerLine"] { color: @greyD0; }
 QWidget[role="authFormWidgetsTitle"] { font-size: 26px; font-weight: 700; color: @text; }
 QWidget[role="companyManagementSheetTitle"] { font-size: 18px; font-weight: bold; color: @dashText; }
-QWidget[role="companySelectionCardName"] { font-size: 16px; font-weight: bold; color: @dashText; }
-QWidget[role="companySelectionCardBadge"] { background: @green50; color: @successBright; border-radius: 8px; padding: 2px 8px;font-size: 11px; font-weight: bold; }
-QWidget[role="companySelectionCardRole"] { color: @slate600; }
 QWidget[role="companySelectionScreenLabel"] { color: @dashMutedText; font-size: 15px; }
 QWidget[role="companySelectionScreen"]#CompanySelectionScreen, *[role="companySelectionScreen"] QWidget#CompanySelectionScreen { background: @slate50; }
 QWidget[role="resetPasswordScreenHeading"] { font-size: 22px; font-weight: 700; color: @text; }
@@ -37,10 +34,6 @@ QLineEdit[role="authField"]:focus, QLineEdit[role="authPasswordField"]:focus { b
 QLineEdit[role="authPasswordField"] { lineedit-password-character: 8226; }
 QPushButton[role="workspaceDialogText"] { border: none; padding: 8px 14px; color: @slate600; }
 QPushButton[role="workspaceDialogSave"] { background: @successBright; color: white; border-radius: 8px; padding: 8px 18px; font-weight: bold; }
-QFrame[role="companyCard"]#companyCard { background: white; border-radius: 14px; border: 1px solid @dashBorder; }
-QFrame[role="companyCard"]#companyCard[highlighted="true"] { border: 2px solid @successBright; }
-QWidget[role="companyCardHint"] { color: @slate400; font-size: 12px; }
-QWidget[role="companyCardHint"][highlighted="true"] { color: @successBright; }
 )css");
 }
 

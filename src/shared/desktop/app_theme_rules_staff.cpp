@@ -15,22 +15,14 @@ QLabel[role="addEditStaffScreenTitle"], *[role="addEditStaffScreenTitle"] QLabel
 QPushButton[role="addEditStaffScreenChip"], *[role="addEditStaffScreenChip"] QPushButton { border: 1px solid @gray300; border-radius: 14px; padding: 4px 12px; }
 QPushButton[role="addEditStaffScreenChip"]:checked, *[role="addEditStaffScreenChip"] QPushButton:checked { background: @twGreen100; border-color: @twGreen600; color: @twGreen800; }
 *[role="pinLoginCard"]#pinLoginCard, *[role="pinLoginCard"] #pinLoginCard { background:white; border-radius:16px; }
-QPushButton[role="pinLoginScreenEntry"], *[role="pinLoginScreenEntry"] QPushButton { text-align:left; background:@slate50; border:1px solid @dashBorder; border-radius:12px; }
 QPushButton[role="pinLoginScreenKey"], *[role="pinLoginScreenKey"] QPushButton { border-radius:32px; font-size:22px; background:@slate100; }
 QPushButton[role="removeStaffDialogRemove"], *[role="removeStaffDialogRemove"] QPushButton { color: @twRed600; font-weight: bold; }
-QFrame[role="staffCard"]#staffCard, *[role="staffCard"] QFrame#staffCard { background: white; border: 1px solid @gray200; border-radius: 12px; }
-QFrame[role="staffCard"]#staffCard:focus, *[role="staffCard"] QFrame#staffCard:focus { border-color: @twGreen600; }
-QLabel[role="staffCardTitle"], *[role="staffCardTitle"] QLabel { font-weight: bold; font-size: 15px; }
-QLabel[role="staffCardPhoneLabel"], *[role="staffCardPhoneLabel"] QLabel { color: @gray500; }
-QLabel[role="staffCardBadge"], *[role="staffCardBadge"] QLabel { background: @twGreen100; color: @twGreen800; border-radius: 6px; padding: 2px 8px; font-size: 11px; font-weight: bold; }
-QLabel[role="staffCardChevron"], *[role="staffCardChevron"] QLabel { font-size: 22px; color: @gray400; }
 QFrame[role="staffTitleBar"]#staffTitleBar, *[role="staffTitleBar"] QFrame#staffTitleBar { background: white; border-bottom: 1px solid @border; }
 QProgressBar[role="staffListScreenSpinner"]::chunk, *[role="staffListScreenSpinner"] QProgressBar::chunk { background: @twGreen600; }
 QLabel[role="staffListScreenEmptyText"], *[role="staffListScreenEmptyText"] QLabel { color: @grey888; }
 QPushButton[role="staffListScreenAddButton"], *[role="staffListScreenAddButton"] QPushButton { background: @twGreen600; color: white; border-radius: 22px; padding: 0 18px; font-weight: bold; }
 QWidget[role="pinLoginScreenResult"] { background:@green50; border-radius:36px; font-size:32px; }
 QWidget[role="pinLoginScreenExit"] { color:white; background:@twRed500; padding:6px 14px; }
-QWidget[role="pinLoginScreenAvatar"] { background:@green50; color:@successBright; border-radius:20px; font-weight:bold; }
 QWidget[role="pinLoginScreenDivider"] { color:@dashBorder; }
 QLabel[role="pinDot"][filled="true"] { background: @successBright; border-radius: 8px; }
 QLabel[role="pinDot"][filled="false"] { border: 2px solid @slate300; border-radius: 8px; }

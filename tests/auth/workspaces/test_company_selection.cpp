@@ -1,7 +1,9 @@
 #include "app/shell/home_screen.h"
+#include "features/auth/company_card_delegate.h"
+#include "features/auth/company_card_list.h"
+#include "features/auth/company_cards_model.h"
 #include "features/auth/company_management_dialogs.h"
 #include "features/auth/company_management_sheet.h"
-#include "features/auth/company_selection_card.h"
 #include "features/auth/company_selection_screen.h"
 #include "features/auth/login_screen.h"
 #include "features/staff/pin_login_controller.h"
@@ -12,10 +14,10 @@
 #include <QAction>
 #include <QComboBox>
 #include <QLabel>
-#include <QLayout>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPushButton>
-#include <QScrollArea>
+#include <QTabWidget>
 #include <QTest>
 
 #include <sqlite3.h>
@@ -31,36 +33,65 @@ const QString kLastCompanyKey = QStringLiteral("last_company_id_user-1");
 
 QString emptyText(CompanySelectionScreen *screen, const QString &page)
 {
-    auto *scroll = screen->findChild<QScrollArea *>(page);
-    auto *label = scroll ? scroll->findChild<QLabel *>(QStringLiteral("emptyText")) : nullptr;
-    return label ? label->text() : QString();
+    auto *tab = screen->findChild<QWidget *>(page);
+    auto *label = tab ? tab->findChild<QLabel *>(QStringLiteral("emptyText")) : nullptr;
+    return label && label->isVisibleTo(tab) ? label->text() : QString();
 }
 
-// The live cards (deleted ones of an earlier build left out).
-QList<CompanySelectionCard *> cards(CompanySelectionScreen *screen, bool shared)
+// The names on one tab's cards, top down.
+QStringList cards(CompanySelectionScreen *screen, bool shared)
 {
-    QList<CompanySelectionCard *> result;
-    for (CompanySelectionCard *card : screen->cards()) {
-        if (card->isShared() == shared && card->parentWidget() && card->parentWidget()->layout()
-            && card->parentWidget()->layout()->indexOf(card) >= 0)
-            result.append(card);
+    QStringList names;
+    const CompanyCardsModel *rows = screen->cardList(shared)->cards();
+    for (int row = 0; row < rows->rowCount(); ++row)
+        names << rows->index(row).data().toString();
+    return names;
+}
+
+// The card of the company named `name` (invalid when none).
+QModelIndex card(CompanySelectionScreen *screen, const QString &name, bool shared = false)
+{
+    const CompanyCardsModel *rows = screen->cardList(shared)->cards();
+    const QModelIndexList found = rows->match(rows->index(0), Qt::DisplayRole, name, 1, Qt::MatchExactly);
+    return found.isEmpty() ? QModelIndex() : found.first();
+}
+
+CompanyCardList *listOf(const QModelIndex &card)
+{
+    return qobject_cast<CompanyCardList *>(card.model()->parent());
+}
+
+void clickAt(const QModelIndex &card, const QPoint &point)
+{
+    CompanyCardList *list = listOf(card);
+    QVERIFY(list->isVisible());
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, point);
+}
+
+void clickCard(const QModelIndex &card)
+{
+    clickAt(card, listOf(card)->visualRect(card).center());
+}
+
+// Opens the card's menu by its mark; null when the card has no menu.
+QMenu *openMenu(const QModelIndex &card)
+{
+    CompanyCardList *list = listOf(card);
+    clickAt(card, CompanyCardDelegate::menuArea(list->visualRect(card)).center());
+    return list->findChild<QMenu *>(QStringLiteral("companyMenu"));
+}
+
+void choose(const QModelIndex &card, const QString &entry)
+{
+    QMenu *menu = openMenu(card);
+    QVERIFY(menu);
+    for (QAction *action : menu->actions()) {
+        if (action->text() == entry) {
+            action->trigger();
+            return;
+        }
     }
-    return result;
-}
-
-CompanySelectionCard *card(CompanySelectionScreen *screen, const QString &name, bool shared = false)
-{
-    for (CompanySelectionCard *c : cards(screen, shared)) {
-        if (c->displayName() == name)
-            return c;
-    }
-    return nullptr;
-}
-
-QString cardText(CompanySelectionCard *card, const QString &objectName)
-{
-    auto *label = card->findChild<QLabel *>(objectName);
-    return label ? label->text() : QString();
+    QFAIL(qPrintable(entry));
 }
 
 } // namespace
@@ -157,7 +188,7 @@ void TestCompanySelection::createTrimsNameAndStoresCategoryAndOwner()
     QCOMPARE(rows[0].value("company_name").toString(), QString("Acme"));
     QCOMPARE(rows[0].value("business_category").toString(), QString("Pharmacy"));
     QVERIFY(rows[0].value("name").isNull()); // the alias is not written
-    QCOMPARE(cards(screen, false).first()->displayName(), QString("Acme"));
+    QCOMPARE(cards(screen, false).first(), QString("Acme"));
     // A new company is not opened by itself.
     QCOMPARE(m_env->top(), screen);
 
@@ -169,7 +200,7 @@ void TestCompanySelection::createTrimsNameAndStoresCategoryAndOwner()
     QTest::keyClicks(sheet->nameField(), "Bolt");
     QTest::mouseClick(sheet->createButton(), Qt::LeftButton);
     QTRY_COMPARE(cards(screen, false).size(), 2);
-    QCOMPARE(cards(screen, false).first()->displayName(), QString("Bolt"));
+    QCOMPARE(cards(screen, false).first(), QString("Bolt"));
 }
 
 void TestCompanySelection::blankNameCreatesNothing()
@@ -226,10 +257,13 @@ void TestCompanySelection::automaticSelection()
             rememberedIndex == -1 ? std::nullopt : std::optional<QString>(remembered));
         if (rememberedIndex >= 0) {
             // "Switch Company" highlights the company that was open.
-            QVERIFY(card(screen, companies[rememberedIndex])->isHighlighted());
-            QCOMPARE(cardText(card(screen, companies[rememberedIndex]), "cardHint"),
-                QString("This is your active workspace"));
-            QVERIFY(card(screen, companies[rememberedIndex])->findChild<QLabel *>("currentlyOpenBadge"));
+            const QModelIndex open = card(screen, companies[rememberedIndex]);
+            QVERIFY(open.data(CompanyCardsModel::HighlightedRole).toBool());
+            QCOMPARE(
+                open.data(CompanyCardsModel::HintRole).toString(), QString("This is your active workspace"));
+            const QModelIndex other = card(screen, companies[1 - rememberedIndex]);
+            QVERIFY(!other.data(CompanyCardsModel::HighlightedRole).toBool());
+            QCOMPARE(other.data(CompanyCardsModel::HintRole).toString(), QString("Tap to open workspace"));
         }
         return;
     }
@@ -281,7 +315,7 @@ void TestCompanySelection::staffTestDecidesOwnerModeOrPin()
 
     CompanySelectionScreen *screen = open();
     QTRY_VERIFY(!screen->isBusy());
-    QTest::mouseClick(card(screen, "Acme"), Qt::LeftButton);
+    clickCard(card(screen, "Acme"));
     QCOMPARE(AppGlobals::currentCompanyId, std::optional<QString>(id));
     QCOMPARE(AppGlobals::currentCompanyName, std::optional<QString>("Acme"));
     QCOMPARE(AppGlobals::currentUserRole, std::optional<QString>("Owner"));
@@ -324,13 +358,24 @@ void TestCompanySelection::sharedCompanies()
     QTRY_VERIFY(!screen->isBusy());
     QCOMPARE(emptyText(screen, "myWorkspacesPage"), QString("No workspaces found. Create one!"));
     QCOMPARE(cards(screen, true).size(), 1);
-    CompanySelectionCard *shared = card(screen, "Other Shop", true);
-    QVERIFY(shared);
-    QCOMPARE(cardText(shared, "sharedRole"), "Shared Role: " + role);
-    QCOMPARE(shared->renameAction() != nullptr, hasMenu);
-    QCOMPARE(shared->deleteAction() != nullptr, hasMenu);
+    const QModelIndex shared = card(screen, "Other Shop", true);
+    QVERIFY(shared.isValid());
+    screen->findChild<QTabWidget *>("workspaceTabs")->setCurrentIndex(1);
+    QCOMPARE(shared.data(CompanyCardsModel::SharedRoleRole).toString(), "Shared Role: " + role);
+    QCOMPARE(shared.data(CompanyCardsModel::HasMenuRole).toBool(), hasMenu);
+    // Without a menu its mark is part of the card: a click there opens the company.
+    if (hasMenu) {
+        QMenu *menu = openMenu(shared);
+        QVERIFY(menu);
+        QVERIFY(menu->isVisible());
+        menu->close();
+        QTest::qWait(20);
+        QCOMPARE(m_env->top(), screen);
+        clickCard(shared);
+    } else {
+        QVERIFY(!openMenu(shared));
+    }
 
-    QTest::mouseClick(shared, Qt::LeftButton);
     QCOMPARE(AppGlobals::currentUserRole, std::optional<QString>(role));
     QCOMPARE(AppGlobals::currentBusinessCategory, QString("Clothing"));
     if (ownerMode)
@@ -345,7 +390,7 @@ void TestCompanySelection::renameCompany()
         "companies", { { "user_id", kUser }, { "company_name", "Acme" }, { "name", "Old Alias" } });
     CompanySelectionScreen *screen = open(true);
     QTRY_VERIFY(!screen->isBusy());
-    card(screen, "Acme")->renameAction()->trigger();
+    choose(card(screen, "Acme"), "Rename Workspace");
     auto *dialog = m_env->openOverlay<RenameWorkspaceDialog>();
     QVERIFY(dialog);
     QCOMPARE(dialog->nameField()->text(), QString("Acme"));
@@ -353,7 +398,7 @@ void TestCompanySelection::renameCompany()
     QTest::mouseClick(button(dialog, "saveButton"), Qt::LeftButton);
 
     QTRY_VERIFY(m_env->snackTexts().contains("Workspace renamed successfully"));
-    QTRY_VERIFY(card(screen, "Acme Traders"));
+    QTRY_VERIFY(card(screen, "Acme Traders").isValid());
     QVERIFY(!screen->isBusy());
     const backend::Records rows = m_env->rows("companies", "id", id);
     QCOMPARE(rows[0].value("company_name").toString(), QString("Acme Traders"));
@@ -365,7 +410,7 @@ void TestCompanySelection::renameKeepsDialogOnBlankAndSkipsSameName()
     const QString id = m_env->addCompany(kUser, "Acme");
     CompanySelectionScreen *screen = open(true);
     QTRY_VERIFY(!screen->isBusy());
-    card(screen, "Acme")->renameAction()->trigger();
+    choose(card(screen, "Acme"), "Rename Workspace");
     auto *dialog = m_env->openOverlay<RenameWorkspaceDialog>();
     dialog->nameField()->setText("   ");
     QTest::mouseClick(button(dialog, "saveButton"), Qt::LeftButton);
@@ -387,7 +432,7 @@ void TestCompanySelection::renameOfVanishedCompanyFails()
     QTRY_VERIFY(!screen->isBusy());
     // Deleted elsewhere while the chooser shows it.
     awaitOrFail(m_env->backend->from("companies").remove().eq("id", id).execute(), "test setup");
-    card(screen, "Acme")->renameAction()->trigger();
+    choose(card(screen, "Acme"), "Rename Workspace");
     auto *dialog = m_env->openOverlay<RenameWorkspaceDialog>();
     dialog->nameField()->setText("Acme Two");
     QTest::ignoreMessage(QtWarningMsg, QRegularExpression("Error renaming company: "));
@@ -411,8 +456,8 @@ void TestCompanySelection::deleteCompanyTakesItsRows()
 
     CompanySelectionScreen *screen = open(true);
     QTRY_VERIFY(!screen->isBusy());
-    QVERIFY(card(screen, "Acme")->isHighlighted());
-    card(screen, "Acme")->deleteAction()->trigger();
+    QVERIFY(card(screen, "Acme").data(CompanyCardsModel::HighlightedRole).toBool());
+    choose(card(screen, "Acme"), "Delete Workspace");
     auto *dialog = m_env->openOverlay<ConfirmDialog>();
     QVERIFY(dialog);
     QCOMPARE(dialog->windowTitle(), QString("Delete Workspace?"));
@@ -425,8 +470,8 @@ void TestCompanySelection::deleteCompanyTakesItsRows()
 
     QTRY_VERIFY(m_env->snackTexts().contains("Workspace deleted successfully"));
     QTRY_COMPARE(cards(screen, false).size(), 1);
-    QVERIFY(!card(screen, "Acme"));
-    QVERIFY(!cards(screen, false).first()->isHighlighted());
+    QVERIFY(!card(screen, "Acme").isValid());
+    QVERIFY(!card(screen, "Bolt").data(CompanyCardsModel::HighlightedRole).toBool());
     for (const QString table : { "companies" })
         QVERIFY(m_env->rows(table, "id", acme).isEmpty());
     for (const QString table : { "company_users", "parties", "items", "sale_bills" })
@@ -442,7 +487,7 @@ void TestCompanySelection::deleteCancelledKeepsCompany()
     const QString acme = m_env->addCompany(kUser, "Acme");
     CompanySelectionScreen *screen = open(true);
     QTRY_VERIFY(!screen->isBusy());
-    card(screen, "Acme")->deleteAction()->trigger();
+    choose(card(screen, "Acme"), "Delete Workspace");
     auto *dialog = m_env->openOverlay<ConfirmDialog>();
     QTest::mouseClick(button(dialog, "confirmCancelButton"), Qt::LeftButton);
     QTRY_VERIFY(m_env->navigator->openOverlays().isEmpty());
