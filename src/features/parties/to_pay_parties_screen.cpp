@@ -91,10 +91,17 @@ ToPayPartiesScreen::ToPayPartiesScreen(QWidget *parent)
     layout->addWidget(m_searchField);
 
     m_pages = new QStackedWidget;
+    // A narrow bar, as on the parties screen: the busy animation repaints its
+    // whole width every frame, and a full-width one kept the window's thread
+    // from the page that had already arrived.
+    auto *spinnerPage = new QWidget;
+    auto *spinnerLayout = new QVBoxLayout(spinnerPage);
     auto *spinner = new QProgressBar;
     spinner->setRange(0, 0);
     spinner->setTextVisible(false);
-    m_pages->addWidget(spinner);
+    spinner->setFixedWidth(160);
+    spinnerLayout->addWidget(spinner, 0, Qt::AlignCenter);
+    m_pages->addWidget(spinnerPage);
     auto *empty = new QWidget;
     auto *emptyLayout = new QVBoxLayout(empty);
     emptyLayout->addStretch(1);
