@@ -10,6 +10,7 @@
 #include "features/expenses/add_expense_screen.h"
 #include "features/expenses/expenses_rows_model.h"
 #include "shared/desktop/app_theme.h"
+#include "shared/desktop/busy_page.h"
 #include "shared/desktop/confirm_dialog.h"
 #include "shared/desktop/delete_loader.h"
 #include "shared/desktop/document_widgets.h"
@@ -97,13 +98,7 @@ ExpensesListScreen::ExpensesListScreen(QWidget *parent)
     content->addWidget(m_periods);
 
     m_pages = new QStackedWidget;
-    auto *spinnerPage = new QWidget;
-    auto *spinnerLayout = new QVBoxLayout(spinnerPage);
-    auto *spinner = new QProgressBar;
-    spinner->setRange(0, 0);
-    spinner->setTextVisible(false);
-    spinner->setFixedWidth(160);
-    spinnerLayout->addWidget(spinner, 0, Qt::AlignCenter);
+    auto *spinnerPage = busyPage();
 
     auto *emptyPage = new QWidget;
     auto *emptyLayout = new QVBoxLayout(emptyPage);

@@ -8,6 +8,7 @@
 #include "features/finance/fund_entries_model.h"
 #include "features/finance/fund_entry_delete.h"
 #include "shared/desktop/app_theme.h"
+#include "shared/desktop/busy_page.h"
 #include "shared/desktop/confirm_dialog.h"
 #include "shared/desktop/navigator.h"
 #include "shared/desktop/screen_guard.h"
@@ -94,13 +95,7 @@ CashInHandScreen::CashInHandScreen(QWidget *parent)
     outer->addWidget(bar);
 
     m_pages = new QStackedWidget;
-    auto *spinnerPage = new QWidget;
-    auto *spinnerLayout = new QVBoxLayout(spinnerPage);
-    auto *spinner = new QProgressBar;
-    spinner->setRange(0, 0);
-    spinner->setTextVisible(false);
-    spinner->setFixedWidth(160);
-    spinnerLayout->addWidget(spinner, 0, Qt::AlignCenter);
+    auto *spinnerPage = busyPage();
 
     auto *content = new QWidget;
     auto *layout = new QVBoxLayout(content);

@@ -17,6 +17,7 @@
 #include "features/parties/party_types.h"
 #include "features/parties/party_writes.h"
 #include "shared/desktop/app_theme.h"
+#include "shared/desktop/busy_page.h"
 #include "shared/desktop/confirm_dialog.h"
 #include "shared/desktop/document_widgets.h"
 #include "shared/desktop/focus_release.h"
@@ -150,14 +151,7 @@ PartiesScreen::TabView PartiesScreen::buildTab(const QString &objectName)
     tab.pages = new QStackedWidget;
     tab.pages->setObjectName(objectName);
 
-    auto *spinnerPage = new QWidget;
-    auto *spinnerLayout = new QVBoxLayout(spinnerPage);
-    auto *spinner = new QProgressBar;
-    spinner->setObjectName(QStringLiteral("partiesSpinner"));
-    spinner->setRange(0, 0);
-    spinner->setTextVisible(false);
-    spinner->setFixedWidth(160);
-    spinnerLayout->addWidget(spinner, 0, Qt::AlignCenter);
+    auto *spinnerPage = busyPage(QStringLiteral("partiesSpinner"));
 
     auto *emptyPage = new QWidget;
     auto *emptyLayout = new QVBoxLayout(emptyPage);

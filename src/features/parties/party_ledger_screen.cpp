@@ -19,6 +19,7 @@
 #include "features/parties/party_colors.h"
 #include "features/parties/party_ledger_row_delegate.h"
 #include "features/parties/party_ledger_rows_model.h"
+#include "shared/desktop/busy_page.h"
 #include "shared/desktop/confirm_dialog.h"
 #include "shared/desktop/date_bounds.h"
 #include "shared/desktop/date_picker_dialog.h"
@@ -138,10 +139,7 @@ PartyLedgerScreen::PartyLedgerScreen(std::shared_ptr<backend::Record> party, QWi
     layout->addLayout(historyBar);
 
     m_pages = new QStackedWidget;
-    auto *spinner = new QProgressBar;
-    spinner->setRange(0, 0);
-    spinner->setTextVisible(false);
-    m_pages->addWidget(spinner);
+    m_pages->addWidget(busyPage());
     m_empty = new QLabel;
     m_empty->setObjectName(QStringLiteral("ledgerEmptyText"));
     m_empty->setAlignment(Qt::AlignCenter);

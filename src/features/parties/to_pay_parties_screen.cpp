@@ -9,6 +9,7 @@
 #include "features/parties/party_ledger_screen.h"
 #include "features/parties/to_pay_data.h"
 #include "features/parties/to_pay_rows_model.h"
+#include "shared/desktop/busy_page.h"
 #include "shared/desktop/list_tap_filter.h"
 #include "shared/desktop/navigator.h"
 #include "shared/desktop/screen_guard.h"
@@ -91,16 +92,7 @@ ToPayPartiesScreen::ToPayPartiesScreen(QWidget *parent)
     layout->addWidget(m_searchField);
 
     m_pages = new QStackedWidget;
-    // A narrow bar, as on the parties screen: the busy animation repaints its
-    // whole width every frame, and a full-width one kept the window's thread
-    // from the page that had already arrived.
-    auto *spinnerPage = new QWidget;
-    auto *spinnerLayout = new QVBoxLayout(spinnerPage);
-    auto *spinner = new QProgressBar;
-    spinner->setRange(0, 0);
-    spinner->setTextVisible(false);
-    spinner->setFixedWidth(160);
-    spinnerLayout->addWidget(spinner, 0, Qt::AlignCenter);
+    auto *spinnerPage = busyPage();
     m_pages->addWidget(spinnerPage);
     auto *empty = new QWidget;
     auto *emptyLayout = new QVBoxLayout(empty);

@@ -5,6 +5,7 @@
 #include "core/error_text.h"
 #include "features/reports/party_statement_model.h"
 #include "shared/desktop/app_theme.h"
+#include "shared/desktop/busy_page.h"
 #include "shared/desktop/fitted_columns.h"
 #include "shared/desktop/navigator.h"
 #include "shared/desktop/screen_routes.h"
@@ -72,13 +73,7 @@ PartyStatementScreen::PartyStatementScreen(QWidget *parent)
     column->addWidget(m_countLine);
 
     m_pages = new QStackedWidget;
-    auto *spinnerPage = new QWidget;
-    auto *spinnerLayout = new QVBoxLayout(spinnerPage);
-    auto *spinner = new QProgressBar;
-    spinner->setRange(0, 0);
-    spinner->setTextVisible(false);
-    spinner->setFixedWidth(160);
-    spinnerLayout->addWidget(spinner, 0, Qt::AlignCenter);
+    auto *spinnerPage = busyPage();
 
     m_table = new QTableView;
     m_table->setObjectName(u"partyStatementList"_s);

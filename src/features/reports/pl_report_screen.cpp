@@ -6,6 +6,7 @@
 #include "core/number_format.h"
 #include "features/reports/statement_widgets.h"
 #include "shared/desktop/app_theme.h"
+#include "shared/desktop/busy_page.h"
 #include "shared/desktop/navigator.h"
 
 #include <QComboBox>
@@ -73,13 +74,7 @@ PlReportScreen::PlReportScreen(QWidget *parent)
     layout->addWidget(bar);
 
     m_pages = new QStackedWidget;
-    auto *spinnerPage = new QWidget;
-    auto *spinnerLayout = new QVBoxLayout(spinnerPage);
-    auto *spinner = new QProgressBar;
-    spinner->setRange(0, 0);
-    spinner->setTextVisible(false);
-    spinner->setFixedWidth(160);
-    spinnerLayout->addWidget(spinner, 0, Qt::AlignCenter);
+    auto *spinnerPage = busyPage();
 
     auto *content = new QWidget;
     auto *column = new QVBoxLayout(content);
