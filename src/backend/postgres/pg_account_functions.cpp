@@ -16,7 +16,7 @@ QString pinnedSearchPathSql()
         "WHERE e.extname = 'pgcrypto' AND n.nspname <> current_schema()), 'pg_temp'), true)");
 }
 
-// Ruling of the staff PIN applied to every secret: five wrong in a row lock
+// The staff PIN's lock-out, applied to every secret: five wrong in a row lock
 // the account for 30 s, and each further lock lasts twice as long. Kept by
 // subject (an account's id) so that two machines share one count.
 QStringList attemptsSql()
