@@ -2,6 +2,7 @@
 
 #include "core/preferences.h"
 #include "support/await.h"
+#include "support/backend_drain.h"
 
 #include <QDir>
 
@@ -24,7 +25,9 @@ TestBackend::TestBackend(Prefs prefs)
 
 TestBackend::~TestBackend()
 {
-    // Closed before its folder goes.
+    // What screens started on the backend's threads ends first, then the
+    // backend closes, before its folder goes.
+    finishBackendWork(*m_client);
     backend::setBackend(nullptr);
     m_client.reset();
     if (m_prefs == Prefs::InFolder)
