@@ -8,6 +8,7 @@
 #include "features/reports/report_reads.h"
 #include "features/reports/report_rows_model.h"
 #include "shared/desktop/app_theme.h"
+#include "shared/desktop/busy_page.h"
 #include "shared/desktop/date_picker_dialog.h"
 #include "shared/desktop/fitted_columns.h"
 #include "shared/desktop/navigator.h"
@@ -53,14 +54,7 @@ GenericReportViewer::GenericReportViewer(QString reportName, QWidget *parent)
         layout->addWidget(buildDatePanel());
 
     m_pages = new QStackedWidget;
-    auto *spinner = new QProgressBar;
-    spinner->setObjectName(u"reportSpinner"_s);
-    spinner->setRange(0, 0);
-    spinner->setTextVisible(false);
-    spinner->setFixedWidth(160);
-    auto *spinnerPage = new QWidget;
-    auto *spinnerLayout = new QVBoxLayout(spinnerPage);
-    spinnerLayout->addWidget(spinner, 0, Qt::AlignCenter);
+    auto *spinnerPage = busyPage(u"reportSpinner"_s);
 
     auto *emptyPage = new QWidget;
     auto *emptyLayout = new QVBoxLayout(emptyPage);

@@ -10,6 +10,7 @@
 #include "features/staff/staff_rows_model.h"
 #include "features/staff/staff_writes.h"
 #include "shared/desktop/app_theme.h"
+#include "shared/desktop/busy_page.h"
 #include "shared/desktop/list_tap_filter.h"
 #include "shared/desktop/navigator.h"
 #include "shared/desktop/responsive.h"
@@ -69,15 +70,8 @@ StaffListScreen::StaffListScreen(QWidget *parent)
     content->setContentsMargins(16, 8, 16, 8);
     m_pages = new QStackedWidget;
 
-    auto *spinnerPage = new QWidget;
-    auto *spinnerLayout = new QVBoxLayout(spinnerPage);
-    auto *spinner = new QProgressBar;
-    spinner->setObjectName(u"staffSpinner"_s);
-    spinner->setRange(0, 0);
-    spinner->setTextVisible(false);
-    spinner->setFixedWidth(160);
-    theme::setRole(spinner, "staffListScreenSpinner");
-    spinnerLayout->addWidget(spinner, 0, Qt::AlignCenter);
+    auto *spinnerPage = busyPage(u"staffSpinner"_s);
+    theme::setRole(spinnerPage, "staffListScreenSpinner");
 
     auto *emptyPage = new QWidget;
     auto *emptyLayout = new QVBoxLayout(emptyPage);
