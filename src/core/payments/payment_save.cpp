@@ -92,12 +92,15 @@ QCoro::Task<PaymentWrite> saveOnce(
     }
 
     // The number: a proposal (shown and left, or made here for an empty
-    // field) moves on to a free one; a typed one must be free.
+    // field) moves on to a free one; a typed one must be free. An edit sent
+    // with the field empty keeps the receipt already printed.
     documents::NumberRequest request;
     request.companyId = draft.companyId;
     request.number = draft.receiptNumber.trimmed();
     if (draft.proposedReceipt)
         request.proposed = documents::ProposedNumber { *draft.proposedReceipt, kReceiptPrefix };
+    if (request.number.isEmpty() && before)
+        request.number = before->receiptNumber.value_or(QString()).trimmed();
     if (request.number.isEmpty()) {
         auto proposeTask = PaymentReceiptNumberService::generateNextReceiptNumber(*tx, draft.companyId);
         request.number = co_await proposeTask;

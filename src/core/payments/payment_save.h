@@ -33,7 +33,7 @@ struct PaymentDraft
     QString note; // stored trimmed, "" when empty
     QString mode = QStringLiteral("Cash"); // any stored mode is kept as it is
     QString status = kStatusCompleted; // "Cash" is always completed
-    QString receiptNumber; // as the field holds it; empty gets a new one
+    QString receiptNumber; // as the field holds it; empty: an edit keeps its own, a new one gets one
     std::optional<QString> proposedReceipt; // the proposal shown, if still shown
 };
 

@@ -364,6 +364,17 @@ private Q_SLOTS:
         edit.receiptNumber = QStringLiteral("RCP-1");
         QCOMPARE(saved(edit, first.payment.id).receiptNumber, QStringLiteral("RCP-1"));
         QCOMPARE(f.number("parties", party, "balance"), -35.0);
+
+        // An edit sent with the field empty keeps the stored receipt too.
+        edit.receiptNumber.clear();
+        edit.amount = Money::fromRupees(12);
+        QCOMPARE(saved(edit, first.payment.id).receiptNumber, QStringLiteral("RCP-1"));
+        QCOMPARE(f.number("parties", party, "balance"), -32.0);
+        QStringList receipts;
+        for (const Record &row : rowsOf(f, "party_payments"))
+            receipts << row.value("receipt_number").toString();
+        receipts.sort();
+        QCOMPARE(receipts, (QStringList { "RCP-1", "RCP-2" }));
     }
 
     // An edit moves the balance by the change of the signed effect; a move
