@@ -1,10 +1,13 @@
 #!/usr/bin/env bash
-# Counters at once on one item and one customer, at full size: each counter
-# runs a seeded mix of invoices, credit notes, payments and expenses saved,
-# edited and deleted; the run fails on any failed operation, repeated number,
-# server deadlock, or stock, balance, expense or fund figure off by a paisa. Once on the embedded backend (the counters
-# share the program's one file), once on a throwaway PostgreSQL cluster (each
-# counter its own process with its own connection).
+# Counters at once on one item, one customer and one supplier, at full size:
+# each counter runs a seeded mix of invoices, credit notes, purchase bills,
+# debit notes, payments and expenses saved, edited and deleted; the run fails
+# on any failed operation, repeated number, server deadlock, or stock,
+# balance, expense, fund or kept-total figure off by a paisa. Once on the
+# embedded backend (the counters share the program's one file), once on a
+# throwaway PostgreSQL cluster (each counter its own process with its own
+# connection; there once more with each counter on its own customer and
+# supplier).
 #   scripts/run-counters.sh [build folder] [counters] [operations each]
 set -euo pipefail
 build=${1:-build}

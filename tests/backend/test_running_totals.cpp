@@ -7,6 +7,7 @@
 #include "backend_fixture.h"
 
 #include "backend/schema.h"
+#include "support/kept_totals.h"
 
 #include <QJsonArray>
 #include <QRandomGenerator>
@@ -17,134 +18,9 @@
 
 using namespace sorvik::backend;
 using sorvik::test::await;
+using namespace sorvik::test::kept_totals;
 
 namespace {
-
-struct Figures
-{
-    qint64 rows = 0;
-    qint64 paise = 0;
-    QList<qint64> sums; // the further sums, in the totals' order
-    bool operator==(const Figures &other) const = default;
-};
-
-using TotalsByKey = QMap<QString, Figures>;
-
-// Nulls and empty text stay apart; numbers read as numbers.
-QString keyPart(const QJsonValue &value)
-{
-    if (value.isNull() || value.isUndefined())
-        return QStringLiteral("<null>");
-    if (value.isDouble())
-        return QString::number(value.toDouble());
-    return QLatin1Char('"') + value.toString() + QLatin1Char('"');
-}
-
-// A source row's value of a key: a "month" key is its date's month.
-QJsonValue sourceKey(const Record &row, const RunningTotals &totals, const QString &key)
-{
-    if (key == QLatin1String("month") && !totals.monthOf.isEmpty()) {
-        const QJsonValue date = row.value(totals.monthOf);
-        return date.isString() ? QJsonValue(date.toString().left(7)) : QJsonValue();
-    }
-    return row.value(key);
-}
-
-qint64 unitsOf(const QJsonValue &value, int places)
-{
-    return std::llround(value.toDouble() * std::pow(10.0, places));
-}
-
-TotalsByKey recomputed(BackendClient &client, const RunningTotals &totals)
-{
-    TotalsByKey byKey;
-    const Records rows = await(client.from(totals.source).select(QStringLiteral("*")).execute());
-    for (const Record &row : rows) {
-        if (totals.keys.contains(QStringLiteral("company_id"))
-            && row.value(QStringLiteral("company_id")).isNull())
-            continue; // rows without a company are not counted
-        QStringList parts;
-        for (const QString &key : totals.keys)
-            parts << keyPart(sourceKey(row, totals, key));
-        Figures &figures = byKey[parts.join(QLatin1Char('|'))];
-        figures.rows += 1;
-        figures.paise += unitsOf(row.value(totals.amount), 2);
-        figures.sums.resize(totals.sums.size());
-        for (qsizetype i = 0; i < totals.sums.size(); ++i)
-            figures.sums[i] += unitsOf(row.value(totals.sums.at(i).source), totals.sums.at(i).places);
-    }
-    return byKey;
-}
-
-TotalsByKey kept(BackendClient &client, const RunningTotals &totals)
-{
-    TotalsByKey byKey;
-    const Records rows = await(client.from(totals.table).select(QStringLiteral("*")).execute());
-    for (const Record &row : rows) {
-        QStringList parts;
-        for (const QString &key : totals.keys)
-            parts << keyPart(row.value(key));
-        const QString key = parts.join(QLatin1Char('|'));
-        if (byKey.contains(key))
-            qWarning("two totals rows for %s", qPrintable(key));
-        Figures figures { qint64(row.value(QStringLiteral("row_count")).toDouble()),
-            qint64(row.value(QStringLiteral("amount_paise")).toDouble()), {} };
-        bool empty = figures.rows == 0 && figures.paise == 0;
-        for (const KeptSum &sum : totals.sums) {
-            figures.sums << qint64(row.value(sum.column).toDouble());
-            empty = empty && figures.sums.constLast() == 0;
-        }
-        if (empty)
-            continue; // a key whose rows all went
-        byKey.insert(key, figures);
-    }
-    return byKey;
-}
-
-QString describe(const TotalsByKey &byKey)
-{
-    QStringList lines;
-    for (auto it = byKey.cbegin(); it != byKey.cend(); ++it) {
-        QStringList sums;
-        for (const qint64 sum : it->sums)
-            sums << QString::number(sum);
-        lines << QStringLiteral("%1: %2 rows, %3 paise %4")
-                     .arg(it.key())
-                     .arg(it->rows)
-                     .arg(it->paise)
-                     .arg(sums.join(QLatin1Char(',')));
-    }
-    return lines.join(QStringLiteral("; "));
-}
-
-QList<RunningTotals> totalsOf(const QString &source)
-{
-    QList<RunningTotals> found;
-    for (const SchemaStep &step : schemaSteps()) {
-        for (const SchemaChange &change : step.changes) {
-            if (const auto *totals = std::get_if<RunningTotals>(&change); totals && totals->source == source)
-                found << *totals;
-        }
-    }
-    if (found.isEmpty())
-        qFatal("no running totals for %s", qPrintable(source));
-    return found;
-}
-
-// What differs between each of the source's kept totals and a
-// recomputation; empty when none.
-QString outOfStep(BackendClient &client, const QString &source, const QString &when)
-{
-    QStringList problems;
-    for (const RunningTotals &totals : totalsOf(source)) {
-        const TotalsByKey expected = recomputed(client, totals);
-        const TotalsByKey actual = kept(client, totals);
-        if (actual != expected)
-            problems << QStringLiteral("%1 after %2\n  kept:       %3\n  recomputed: %4")
-                            .arg(totals.table, when, describe(actual), describe(expected));
-    }
-    return problems.join(QLatin1Char('\n'));
-}
 
 #define VERIFY_IN_STEP(client, source, when)                                                                 \
     do {                                                                                                     \

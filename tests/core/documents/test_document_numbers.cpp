@@ -16,6 +16,7 @@
 #include "core/expenses/expense_writes.h"
 #include "core/payments/payment_save.h"
 #include "core/preferences.h"
+#include "support/kept_totals.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -48,7 +49,8 @@ NumberSeries invoices(const QString &prefix = QStringLiteral("INV"), qint64 star
 }
 
 // The program's schema on the backend under test, installed as the
-// process-wide client, with one company, customer and item.
+// process-wide client, with one company, customer and item (and for the
+// counters a supplier and a batch of the item).
 // Payments and expenses keep this machine's funds copy in the preferences.
 void usePreferences()
 {
@@ -64,6 +66,8 @@ struct NumbersEnv
     QString company;
     QString customer;
     QString item;
+    QString supplier;
+    QString batch; // the item's batch that debit notes send back from
 
     explicit NumbersEnv(std::shared_ptr<backend::BackendClient> on = {})
         : client(on ? std::move(on) : openTestBackend(dir.path(), backend::schemaSteps()))
@@ -79,16 +83,36 @@ struct NumbersEnv
             "items", Record { { "company_id", company }, { "name", "Soap" }, { "current_stock", 100.0 } });
     }
     // Joins rows another process made: a counter process on the same database.
-    NumbersEnv(std::shared_ptr<backend::BackendClient> on, QString company, QString customer, QString item)
+    NumbersEnv(std::shared_ptr<backend::BackendClient> on, const QStringList &rows)
         : client(std::move(on))
-        , company(std::move(company))
-        , customer(std::move(customer))
-        , item(std::move(item))
+        , company(rows.value(0))
+        , customer(rows.value(1))
+        , item(rows.value(2))
+        , supplier(rows.value(3))
+        , batch(rows.value(4))
     {
         backend::setBackend(client);
         usePreferences();
     }
     ~NumbersEnv() { backend::setBackend(nullptr); }
+
+    QStringList rows() const { return { company, customer, item, supplier, batch }; }
+
+    QString addParty(const QString &name, const char *type)
+    {
+        return insert("parties",
+            Record { { "company_id", company }, { "party_name", name }, { "party_type", type },
+                { "balance", 0.0 } });
+    }
+
+    // The item's stock as one batch, so it holds the sum of its batches.
+    void addPurchaseRoles()
+    {
+        supplier = addParty(QStringLiteral("Mehta Distributors"), "Supplier");
+        batch = insert("batches",
+            Record { { "company_id", company }, { "item_id", item }, { "batch_no", "B1" },
+                { "batch_stock", 100.0 } });
+    }
 
     QString insert(const char *table, const Record &row)
     {
@@ -138,10 +162,20 @@ struct NumbersEnv
             .value("current_stock")
             .toDouble();
     }
-    double balance()
+    double balance(const QString &party = {})
     {
-        return awaitOrFail(client->from("parties").select("balance").eq("id", customer).single(), "balance")
+        return awaitOrFail(
+            client->from("parties").select("balance").eq("id", party.isEmpty() ? customer : party).single(),
+            "balance")
             .value("balance")
+            .toDouble();
+    }
+    double batchesHeld()
+    {
+        return awaitOrFail(
+            client->from("batches").select("batch_stock.sum()").eq("item_id", item).execute(), "batches")
+            .first()
+            .value("sum")
             .toDouble();
     }
 };
@@ -149,16 +183,46 @@ struct NumbersEnv
 // A document, payment or expense a counter leaves standing.
 struct CounterDocument
 {
-    enum Kind { Invoice, Credit, Payment, Expense };
+    enum Kind { Invoice, Credit, Payment, Expense, Purchase, Debit };
     Kind kind = Invoice;
     int units = 0;
     Money total;
 };
 
-// One counter's seeded mix on its own client: invoices and credit notes
-// saved, edited and deleted, payments of the customer and expenses
-// recorded, edited and deleted, each on the counter's own rows. What stands
-// at the end is added to `live`.
+const DocumentKind &counterKind(CounterDocument::Kind kind)
+{
+    switch (kind) {
+    case CounterDocument::Credit:
+        return creditNoteKind();
+    case CounterDocument::Purchase:
+        return purchaseBillKind();
+    case CounterDocument::Debit:
+        return debitNoteKind();
+    default:
+        return invoiceKind();
+    }
+}
+
+QString counterPrefix(CounterDocument::Kind kind)
+{
+    switch (kind) {
+    case CounterDocument::Credit:
+        return QStringLiteral("CN");
+    case CounterDocument::Purchase:
+        return QStringLiteral("PUR");
+    case CounterDocument::Debit:
+        return QStringLiteral("DN");
+    default:
+        return QStringLiteral("INV");
+    }
+}
+
+// One counter's seeded mix on its own client: invoices and credit notes to
+// the customer, purchase bills (each line a batch of its own) and debit
+// notes (from the shared batch) of the supplier, all on the one item, saved,
+// edited and deleted; payments of the customer and expenses recorded,
+// edited and deleted; each on the counter's own rows. What stands at the end
+// is added to `live`.
 QCoro::Task<void> counterRun(NumbersEnv &env, std::shared_ptr<backend::BackendClient> on, quint32 seed,
     int opsEach, std::vector<CounterDocument> *live, qint64 *slowestMs = nullptr)
 {
@@ -178,7 +242,7 @@ QCoro::Task<void> counterRun(NumbersEnv &env, std::shared_ptr<backend::BackendCl
             *slowestMs = std::max(*slowestMs, clock.elapsed());
         clock.start();
         backend::setBackend(on); // each step begins on its own counter's connection
-        const auto kind = CounterDocument::Kind(rng.bounded(4));
+        const auto kind = CounterDocument::Kind(rng.bounded(6));
         const int action = int(rng.bounded(3)); // 0 new, 1 edit, 2 delete
         std::vector<Own>::iterator target = own.end();
         for (auto it = own.begin(); it != own.end(); ++it) {
@@ -187,8 +251,8 @@ QCoro::Task<void> counterRun(NumbersEnv &env, std::shared_ptr<backend::BackendCl
         }
         const int units = 1 + int(rng.bounded(4));
         const Money amount = Money::fromPaise(units * 1234);
-        const bool document = kind == CounterDocument::Invoice || kind == CounterDocument::Credit;
-        const DocumentKind &documentKind = kind == CounterDocument::Credit ? creditNoteKind() : invoiceKind();
+        const bool document = kind != CounterDocument::Payment && kind != CounterDocument::Expense;
+        const DocumentKind &documentKind = counterKind(kind);
         if (action == 2 && target != own.end()) {
             if (document) {
                 Record row { { "id", target->id } };
@@ -203,15 +267,24 @@ QCoro::Task<void> counterRun(NumbersEnv &env, std::shared_ptr<backend::BackendCl
         }
         const bool edit = action == 1 && target != own.end();
         if (document) {
-            const QString prefix
-                = kind == CounterDocument::Credit ? QStringLiteral("CN") : QStringLiteral("INV");
+            const QString prefix = counterPrefix(kind);
             DocumentDraft draft
                 = edit ? env.draft(target->number) : env.draft(prefix + QStringLiteral("-1"), prefix);
             if (edit)
                 draft.id = target->id;
-            draft.lines.first().quantity = Decimal::fromInt(units);
-            draft.lines.first().total
-                = lineTotal(draft.lines.first().quantity, draft.lines.first().unitPrice);
+            DocumentLine &line = draft.lines.first();
+            line.quantity = Decimal::fromInt(units);
+            line.total = lineTotal(line.quantity, line.unitPrice);
+            if (kind == CounterDocument::Purchase || kind == CounterDocument::Debit)
+                draft.partyId = env.supplier;
+            if (kind == CounterDocument::Debit)
+                line.batchId = env.batch;
+            if (kind == CounterDocument::Purchase) {
+                ReceivedBatch received;
+                received.itemName = QStringLiteral("Soap");
+                received.batchNo = QStringLiteral("C%1-%2").arg(seed).arg(op);
+                draft.received = { received };
+            }
             const SavedDocument saved = co_await saveDocument(documentKind, draft);
             if (edit) {
                 target->units = units;
@@ -255,7 +328,8 @@ QCoro::Task<void> counterRun(NumbersEnv &env, std::shared_ptr<backend::BackendCl
         live->push_back(CounterDocument { doc.kind, doc.units, doc.total });
 }
 
-// How a counter's row moves the customer's balance and the item's stock.
+// How a counter's row moves the customer's balance, the supplier's and the
+// item's stock.
 Money balanceMove(const CounterDocument &doc)
 {
     switch (doc.kind) {
@@ -264,17 +338,30 @@ Money balanceMove(const CounterDocument &doc)
     case CounterDocument::Credit:
     case CounterDocument::Payment: // money in from the customer
         return -doc.total;
-    case CounterDocument::Expense:
-        break;
+    default:
+        return Money();
     }
-    return Money();
+}
+
+Money supplierMove(const CounterDocument &doc)
+{
+    return doc.kind == CounterDocument::Purchase ? -doc.total
+        : doc.kind == CounterDocument::Debit     ? doc.total
+                                                 : Money();
 }
 
 int stockMove(const CounterDocument &doc)
 {
-    return doc.kind == CounterDocument::Invoice ? -doc.units
-        : doc.kind == CounterDocument::Credit   ? doc.units
-                                                : 0;
+    switch (doc.kind) {
+    case CounterDocument::Invoice:
+    case CounterDocument::Debit:
+        return -doc.units;
+    case CounterDocument::Credit:
+    case CounterDocument::Purchase:
+        return doc.units;
+    default:
+        return 0;
+    }
 }
 
 // The counters as processes of this test program (counterProcess), all at
@@ -288,8 +375,7 @@ std::vector<CounterDocument> runCounterProcesses(
         auto process = std::make_unique<QProcess>();
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
         environment.insert("SORVIK_COUNTER_URI", uri);
-        environment.insert(
-            "SORVIK_COUNTER_ROWS", QStringList { env.company, env.customer, env.item }.join(','));
+        environment.insert("SORVIK_COUNTER_ROWS", env.rows().join(','));
         environment.insert("SORVIK_COUNTER_SEED", QString::number(29 + c));
         environment.insert("SORVIK_COUNTER_OPS", QString::number(opsEach));
         environment.insert("SORVIK_COUNTER_OUT", outputs.filePath(QString::number(c)));
@@ -556,11 +642,13 @@ private slots:
         QCOMPARE(env.balance(), 550.0);
     }
 
-    // Counters at once on one item and one customer (on the server once
-    // more, each with its own customer), each a seeded mix of invoices,
-    // credit notes, payments and expenses saved, edited and deleted:
-    // nothing fails, no number repeats, no deadlock, and stock, balance,
-    // expenses and fund entries match what is left. On the server each counter is its own process with its
+    // Counters at once on one item, one customer and one supplier (on the
+    // server once more, each with its own customer and supplier), each a
+    // seeded mix of invoices, credit notes, purchase bills, debit notes,
+    // payments and expenses saved, edited and deleted: nothing fails, no
+    // number repeats, no deadlock, and stock (the item's and its batches'),
+    // balances, expenses, fund entries and every kept total match what is
+    // left. On the server each counter is its own process with its
     // own connection, as counters of a shop are; the embedded file belongs to
     // one program, so there the counters share it.
     void countersWithMixedOperations()
@@ -584,10 +672,12 @@ private slots:
                 const QString uri
                     = PostgresCluster::shared()->uri(emptiedServerDatabase(backend::schemaSteps()));
                 env = std::make_unique<NumbersEnv>(await(backend::postgres::PostgresBackend::connect(uri)));
+                env->addPurchaseRoles();
                 live = runCounterProcesses(*env, uri, counterCount, opsEach, ownCustomers);
                 QVERIFY(!live.empty());
             } else {
                 env = std::make_unique<NumbersEnv>();
+                env->addPurchaseRoles();
                 std::vector<QCoro::Task<void>> running;
                 for (quint32 c = 0; c < quint32(counterCount); ++c)
                     running.push_back(counterRun(*env, env->client, 29 + c, opsEach, &live));
@@ -598,10 +688,12 @@ private slots:
 
             double stock = 100.0;
             Money balance;
+            Money owed;
             Money spent;
             for (const CounterDocument &doc : live) {
                 stock += stockMove(doc);
                 balance = balance + balanceMove(doc);
+                owed = owed + supplierMove(doc);
                 if (doc.kind == CounterDocument::Expense)
                     spent = spent + doc.total;
             }
@@ -609,16 +701,28 @@ private slots:
                 return qsizetype(std::count_if(
                     live.begin(), live.end(), [kind](const CounterDocument &d) { return d.kind == kind; }));
             };
-            for (const DocumentKind *kind : { &invoiceKind(), &creditNoteKind() }) {
-                const QStringList numbers = env->numbers(kind->headerTable, kind->numberColumn);
+            for (const auto kind : { CounterDocument::Invoice, CounterDocument::Credit,
+                     CounterDocument::Purchase, CounterDocument::Debit }) {
+                const DocumentKind &of = counterKind(kind);
+                QStringList numbers; // within the number's scope: a supplier's bills are its own
+                const QString scope
+                    = of.numberScopeColumn.isEmpty() ? QString() : of.numberScopeColumn + ", ";
+                for (const Record &row :
+                    awaitOrFail(env->client->from(of.headerTable).select(scope + of.numberColumn).execute(),
+                        "numbers"))
+                    numbers << row.value(of.numberScopeColumn).toString() + '/'
+                            + row.value(of.numberColumn).toString();
                 QCOMPARE(QSet<QString>(numbers.begin(), numbers.end()).size(), numbers.size());
-                QCOMPARE(numbers.size(),
-                    standing(kind == &creditNoteKind() ? CounterDocument::Credit : CounterDocument::Invoice));
+                QCOMPARE(numbers.size(), standing(kind));
             }
             const QStringList receipts = env->numbers("party_payments", "receipt_number");
             QCOMPARE(QSet<QString>(receipts.begin(), receipts.end()).size(), receipts.size());
             QCOMPARE(receipts.size(), standing(CounterDocument::Payment));
             QCOMPARE(env->stock(), stock);
+            QCOMPARE(env->batchesHeld(), stock);
+            const QString totals
+                = kept_totals::everyTotalOutOfStep(*env->client, QStringLiteral("the counters"));
+            QVERIFY2(totals.isEmpty(), qPrintable(totals));
             // Every payment (cash) and expense stands with its one fund entry.
             const Record expenseSum = awaitOrFail(
                 env->client->from("expenses").select("amount.sum(), count()").execute(), "expenses")
@@ -628,8 +732,10 @@ private slots:
             QCOMPARE(qsizetype(awaitOrFail(env->client->from("company_fund_entries").count(), "entries")),
                 standing(CounterDocument::Expense) + standing(CounterDocument::Payment));
             // Each counter checked its own customer's balance itself.
-            if (!ownCustomers)
+            if (!ownCustomers) {
                 QCOMPARE(Money::fromStored(env->balance()), balance);
+                QCOMPARE(Money::fromStored(env->balance(env->supplier)), owed);
+            }
             if (onServer())
                 QCOMPARE(serverDeadlocks() - deadlocksBefore, qsizetype(0));
             qInfo("%d counters x %d operations%s: %d documents stand, %lld ms", counterCount, opsEach,
@@ -646,12 +752,11 @@ private slots:
         if (uri.isEmpty())
             QSKIP("run by countersWithMixedOperations");
         const QStringList ids = qEnvironmentVariable("SORVIK_COUNTER_ROWS").split(QLatin1Char(','));
-        QCOMPARE(ids.size(), 3);
-        NumbersEnv env(await(backend::postgres::PostgresBackend::connect(uri)), ids[0], ids[1], ids[2]);
+        QCOMPARE(ids.size(), 5);
+        NumbersEnv env(await(backend::postgres::PostgresBackend::connect(uri)), ids);
         if (qEnvironmentVariableIsSet("SORVIK_COUNTER_OWN_CUSTOMER")) {
-            env.customer = env.insert("parties",
-                Record { { "company_id", env.company }, { "party_name", "Counter customer" },
-                    { "party_type", "Customer" }, { "balance", 0.0 } });
+            env.customer = env.addParty(QStringLiteral("Counter customer"), "Customer");
+            env.supplier = env.addParty(QStringLiteral("Counter supplier"), "Supplier");
         }
         std::vector<CounterDocument> live;
         qint64 slowest = 0;
@@ -662,9 +767,13 @@ private slots:
             qPrintable(qEnvironmentVariable("SORVIK_COUNTER_SEED")), static_cast<long long>(slowest));
         if (qEnvironmentVariableIsSet("SORVIK_COUNTER_OWN_CUSTOMER")) {
             Money balance;
-            for (const CounterDocument &doc : live)
+            Money owed;
+            for (const CounterDocument &doc : live) {
                 balance = balance + balanceMove(doc);
+                owed = owed + supplierMove(doc);
+            }
             QCOMPARE(Money::fromStored(env.balance()), balance);
+            QCOMPARE(Money::fromStored(env.balance(env.supplier)), owed);
         }
         QJsonArray out;
         for (const CounterDocument &doc : live)
