@@ -1,9 +1,8 @@
-// The first bill of the day and the invoice editor, on the benchmark
-// history (Arg: invoices) right after the program started with nothing of
-// the file in the page cache (a reboot): the backend opened, then one
-// ten-line invoice saved (or the editor opened to its loaded state). Beside
-// each figure the longest time the event loop went without turning while it
-// ran (`gap_ms`: how long the window could not paint or take a key), and the
+// The first bill of the day, on the benchmark history (Arg: invoices) right
+// after the program started with nothing of the file in the page cache (a
+// reboot): the backend opened, then one ten-line invoice saved. Beside each
+// figure the longest time the event loop went without turning while it ran
+// (`gap_ms`: how long the window could not paint or take a key), and the
 // open itself (`open_ms`) and the pages the save added to the WAL
 // (`wal_pages`). The whole-file checks alone, cold, show what a
 // first save that waited for them would have cost.
@@ -12,21 +11,16 @@
 #include "backend/embedded/embedded_backend.h"
 #include "core/app_globals.h"
 #include "core/documents/document_totals.h"
-#include "core/preferences.h"
-#include "features/sales/invoice/add_sale_screen.h"
 #include "features/sales/invoice/sale_bill_saver.h"
 #include "support/event_loop_gaps.h"
-#include "support/history_data.h"
+#include "support/history_copy.h"
 #include "support/page_cache.h"
 #include "support/sales_data.h"
 #include "support/screen_bench_main.h"
 
 #include <QApplication>
-#include <QDir>
 #include <QElapsedTimer>
-#include <QFile>
 #include <QFileInfo>
-#include <QTemporaryDir>
 
 #include <QCoro/QCoroTask>
 
@@ -44,52 +38,6 @@ constexpr int kBatchKind = 14;
 double msSince(const QElapsedTimer &timer)
 {
     return double(timer.nsecsElapsed()) / 1e6;
-}
-
-// A copy of the history, so the bills saved here never enter the cached one.
-struct HistoryCopy
-{
-    explicit HistoryCopy(int invoices)
-        : data(bench::historyData(invoices))
-    {
-        const QString from = QDir(data.folder).filePath(QStringLiteral("sorvik.db"));
-        if (!QFile::copy(from, databasePath()))
-            qFatal("cannot copy %s", qPrintable(from));
-        Preferences::setInstance(
-            std::make_shared<Preferences>(QDir(folder.path()).filePath(QStringLiteral("preferences.json"))));
-    }
-    ~HistoryCopy()
-    {
-        AppGlobals::currentCompanyId.reset();
-        backend::setBackend(nullptr);
-        Preferences::setInstance(nullptr);
-    }
-    QString databasePath() const { return QDir(folder.path()).filePath(QStringLiteral("sorvik.db")); }
-
-    bench::HistoryData data;
-    QTemporaryDir folder;
-};
-
-// Opens the copy as the program does at start; returns the time it took.
-double openCold(HistoryCopy &copy, std::shared_ptr<backend::embedded::EmbeddedBackend> &client)
-{
-    bench::dropFromPageCache(copy.databasePath());
-    QElapsedTimer timer;
-    timer.start();
-    client = std::make_shared<backend::embedded::EmbeddedBackend>(copy.folder.path());
-    backend::setBackend(client);
-    AppGlobals::currentCompanyId = copy.data.company;
-    return msSince(timer);
-}
-
-// Closes it as the program does at quit: the background check is stopped
-// and waited for, so it reads nothing into the next round's cold cache.
-void close(std::shared_ptr<backend::embedded::EmbeddedBackend> &client)
-{
-    QFuture<QString> check = client->wholeFileCheck();
-    backend::setBackend(nullptr);
-    client.reset();
-    check.waitForFinished();
 }
 
 sales::SaleBillDraft tenLineDraft(const QString &company)
@@ -127,7 +75,7 @@ QCoro::Task<QString> saved(sales::SaleBillDraft draft)
 
 void firstSaveAfterColdStart(benchmark::State &state)
 {
-    HistoryCopy copy(int(state.range(0)));
+    bench::HistoryCopy copy(int(state.range(0)));
     sales::SaleBillDraft draft = tenLineDraft(copy.data.company);
     bench::EventLoopGaps gaps;
     double openMs = 0;
@@ -136,7 +84,7 @@ void firstSaveAfterColdStart(benchmark::State &state)
     int number = 0;
     for (auto _ : state) {
         std::shared_ptr<backend::embedded::EmbeddedBackend> client;
-        openMs += openCold(copy, client);
+        openMs += bench::openCopy(copy, client, true);
         draft.billNumber = QStringLiteral("FIRST-%1").arg(++number);
         QElapsedTimer timer;
         timer.start();
@@ -148,7 +96,7 @@ void firstSaveAfterColdStart(benchmark::State &state)
         walPages
             += double(std::max<qint64>(0, QFileInfo(copy.databasePath() + QStringLiteral("-wal")).size() - 32)
                 / (4096 + 24));
-        close(client);
+        bench::closeCopy(client);
         if (!error.isEmpty()) {
             state.SkipWithError(qPrintable(error));
             break;
@@ -160,47 +108,11 @@ void firstSaveAfterColdStart(benchmark::State &state)
     state.counters["goal_ms"] = 1000;
 }
 
-void invoiceEditorOpen(benchmark::State &state)
-{
-    HistoryCopy copy(int(state.range(0)));
-    const bool cold = state.range(1) != 0;
-    bench::EventLoopGaps gaps;
-    double longestGap = 0;
-    std::shared_ptr<backend::embedded::EmbeddedBackend> client;
-    if (!cold)
-        openCold(copy, client);
-    for (auto _ : state) {
-        if (cold) {
-            state.PauseTiming();
-            if (client)
-                close(client);
-            openCold(copy, client);
-            state.ResumeTiming();
-        }
-        QElapsedTimer timer;
-        timer.start();
-        gaps.start();
-        {
-            sales::AddSaleScreen screen;
-            screen.resize(1280, 720);
-            screen.show();
-            QCoro::waitFor(screen.whenLoaded());
-            QApplication::processEvents();
-            benchmark::DoNotOptimize(screen.grab());
-        }
-        longestGap = std::max(longestGap, gaps.stop());
-        state.SetIterationTime(msSince(timer) / 1000.0);
-    }
-    close(client);
-    state.counters["gap_ms"] = longestGap;
-    state.counters["goal_ms"] = 100;
-}
-
 // What the first save waited for before: the quick check of the whole file
 // (Arg 1: 0) read cold; and the full integrity check now run beside work (1).
 void wholeFileCheckCold(benchmark::State &state)
 {
-    HistoryCopy copy(int(state.range(0)));
+    bench::HistoryCopy copy(int(state.range(0)));
     for (auto _ : state) {
         bench::dropFromPageCache(copy.databasePath());
         QElapsedTimer timer;
@@ -218,12 +130,6 @@ void wholeFileCheckCold(benchmark::State &state)
 
 BENCHMARK(firstSaveAfterColdStart)
     ->Arg(100000)
-    ->UseManualTime()
-    ->Unit(benchmark::kMillisecond)
-    ->Iterations(5);
-BENCHMARK(invoiceEditorOpen)
-    ->Args({ 100000, 0 })
-    ->Args({ 100000, 1 })
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond)
     ->Iterations(5);

@@ -1,0 +1,107 @@
+// The invoice and purchase-bill editors opened on the benchmark history
+// (Args: invoices, case) until their opening reads have answered and the
+// screen is painted: on a warm file whose whole-file check has ended (0);
+// right after a start with nothing of the file in the page cache, as after
+// a reboot, the whole-file check reading beside it (1); right after a start
+// on a warm file, the check reading beside it (2). Beside each figure the
+// longest time the event loop went without turning (`gap_ms`).
+#include "backend/embedded/embedded_backend.h"
+#include "features/purchases/add_purchase_screen.h"
+#include "features/sales/invoice/add_sale_screen.h"
+#include "support/event_loop_gaps.h"
+#include "support/history_copy.h"
+#include "support/screen_bench_main.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+
+#include <benchmark/benchmark.h>
+
+using namespace sorvik;
+
+namespace {
+
+enum class OpenCase { Warm = 0, Cold = 1, DuringCheck = 2 };
+
+// Shows a fresh editor and waits for its opening reads; the time to its
+// first painted frame with them, in milliseconds.
+template <typename Editor> double openEditor()
+{
+    QElapsedTimer timer;
+    timer.start();
+    Editor screen;
+    screen.resize(1280, 720);
+    screen.show();
+    QCoro::waitFor(screen.whenLoaded());
+    QApplication::processEvents();
+    benchmark::DoNotOptimize(screen.grab());
+    return double(timer.nsecsElapsed()) / 1e6;
+}
+
+template <typename Editor> void editorOpen(benchmark::State &state)
+{
+    bench::HistoryCopy copy(int(state.range(0)));
+    const auto openCase = OpenCase(state.range(1));
+    std::shared_ptr<backend::embedded::EmbeddedBackend> client;
+    bench::openCopy(copy, client, false);
+    // The first open of a copy pays once what a shop paid long ago (its
+    // number counter, the connections' caches).
+    openEditor<Editor>();
+    if (openCase == OpenCase::Warm)
+        client->wholeFileCheck().waitForFinished();
+    bench::EventLoopGaps gaps;
+    double longestGap = 0;
+    bool checking = true;
+    for (auto _ : state) {
+        if (openCase != OpenCase::Warm) {
+            state.PauseTiming();
+            bench::closeCopy(client);
+            bench::openCopy(copy, client, openCase == OpenCase::Cold);
+            state.ResumeTiming();
+        }
+        gaps.start();
+        const double ms = openEditor<Editor>();
+        longestGap = std::max(longestGap, gaps.stop());
+        state.SetIterationTime(ms / 1000.0);
+        if (openCase != OpenCase::Warm)
+            checking = checking && !client->wholeFileCheck().isFinished();
+    }
+    bench::closeCopy(client);
+    if (!checking)
+        state.SkipWithError("the whole-file check ended before the editor opened");
+    state.counters["gap_ms"] = longestGap;
+    state.counters["goal_ms"] = 100;
+    state.counters["goal_gap_ms"] = 50;
+}
+
+void invoiceEditorOpen(benchmark::State &state)
+{
+    editorOpen<sales::AddSaleScreen>(state);
+}
+
+void purchaseEditorOpen(benchmark::State &state)
+{
+    editorOpen<purchases::AddPurchaseScreen>(state);
+}
+
+} // namespace
+
+BENCHMARK(invoiceEditorOpen)
+    ->Args({ 100000, 0 })
+    ->Args({ 100000, 1 })
+    ->Args({ 100000, 2 })
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(5);
+BENCHMARK(purchaseEditorOpen)
+    ->Args({ 100000, 0 })
+    ->Args({ 100000, 1 })
+    ->Args({ 100000, 2 })
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(5);
+
+int main(int argc, char **argv)
+{
+    return sorvik::bench::runScreenBenchmarks(argc, argv);
+}
