@@ -1,51 +1,43 @@
 #include "features/purchases/returns/debit_note_saver.h"
 
-#include "backend/backend_error.h"
 #include "core/documents/document_delete.h"
-#include "core/documents/document_save.h"
 #include "core/documents/purchase_kinds.h"
-#include "core/documents/stock_shortfalls.h"
 
 namespace sorvik::purchases {
 
 namespace {
 
-documents::DocumentDraft debitDocumentDraft(const DebitNoteDraft &draft)
+void completeDebitNote(documents::DocumentDraft &document, const DebitNoteDraft &draft)
 {
-    documents::DocumentDraft document;
-    document.id = draft.returnId;
     document.companyId = draft.companyId;
     document.partyId = draft.supplier ? draft.supplier->id : QString();
-    document.number = draft.returnNumber.trimmed();
-    document.proposedNumber = draft.proposedNumber;
-    document.date = draft.returnDate;
-    document.notes = draft.notes;
-    document.discount = draft.discount;
-    document.billTaxPercent = draft.billGstPercent;
     for (const DebitNoteLine &line : draft.lines) {
         document.lines.append(documents::DocumentLine { line.itemId, line.batchId, line.quantity, Decimal(),
             line.purchasePrice, line.gstRate, line.totalPrice });
     }
-    return document;
+}
+
+documents::SavedDocument debitNoteOutcome(const documents::SavedDocument &saved, const QString &)
+{
+    return saved;
 }
 
 } // namespace
 
-QCoro::Task<QString> DebitNoteSaver::stockWarning(DebitNoteDraft draft)
+const documents::DraftSaving<DebitNoteDraft, documents::SavedDocument> &debitNoteSaving()
 {
-    auto readTask = documents::stockShortfalls(documents::debitNoteKind(), debitDocumentDraft(draft));
-    const QList<documents::StockShortfall> shortfalls = co_await readTask;
-    co_return documents::shortfallWarning(
-        QStringLiteral("Warning: Returning more than available stock."), shortfalls);
-}
-
-QCoro::Task<DebitNoteSaver::Saved> DebitNoteSaver::save(DebitNoteDraft draft)
-{
-    if (const auto problem = debitNoteProblem(draft))
-        throw backend::BackendError(*problem);
-    auto saveTask = documents::saveDocument(documents::debitNoteKind(), debitDocumentDraft(draft));
-    const documents::SavedDocument saved = co_await saveTask;
-    co_return Saved { saved.id, saved.number };
+    static const documents::DraftSaving<DebitNoteDraft, documents::SavedDocument> saving {
+        .kind = documents::debitNoteKind,
+        .texts = { .shortfallLead = QStringLiteral("Warning: Returning more than available stock."),
+            .created = QStringLiteral("Debit Note saved successfully!"),
+            .updated = QStringLiteral("Debit Note updated successfully!") },
+        .header = { &DebitNoteDraft::returnId, &DebitNoteDraft::returnNumber, &DebitNoteDraft::returnDate,
+            &DebitNoteDraft::billGstPercent },
+        .problem = debitNoteProblem,
+        .complete = completeDebitNote,
+        .outcome = debitNoteOutcome,
+    };
+    return saving;
 }
 
 QCoro::Task<void> DebitNoteSaver::deleteNote(backend::Record note)

@@ -1,39 +1,25 @@
 #include "features/sales/invoice/sale_bill_saver.h"
 
-#include "backend/backend_error.h"
-#include "core/documents/document_save.h"
 #include "core/documents/draft_checks.h"
 #include "core/documents/sales_kinds.h"
-#include "core/documents/stock_shortfalls.h"
 #include "core/records/record_fields.h"
 
 namespace sorvik::sales {
 
 namespace {
 
-documents::DocumentDraft documentDraft(const SaleBillDraft &draft)
+void completeInvoice(documents::DocumentDraft &document, const SaleBillDraft &draft)
 {
-    documents::DocumentDraft document;
-    document.id = draft.saleId;
     document.companyId = draft.companyId;
     document.userId = draft.userId;
-    document.partyId = records::textOf(draft.customer->value(QStringLiteral("id")));
-    document.number = draft.billNumber;
-    document.proposedNumber = draft.proposedNumber;
-    document.date = draft.billDate;
-    document.notes = draft.notes;
-    document.discount = draft.discount;
-    document.billTaxPercent = draft.billTaxPercent;
+    document.partyId = records::textOf(draft.customer.value_or(QJsonObject()).value(QStringLiteral("id")));
     for (const SaleItemRow &line : draft.lines) {
         document.lines.append(documents::DocumentLine { line.itemId, line.batchId, line.quantity,
             line.freeQuantity, line.salePrice, line.gstRate, line.totalPrice });
     }
-    return document;
 }
 
-} // namespace
-
-std::optional<QString> SaleBillSaver::validate(const SaleBillDraft &draft)
+std::optional<QString> invoiceProblem(const SaleBillDraft &draft)
 {
     if (draft.lines.isEmpty())
         return QStringLiteral("Invoice is empty! Add items first.");
@@ -42,32 +28,31 @@ std::optional<QString> SaleBillSaver::validate(const SaleBillDraft &draft)
     if (!draft.inputProblem.isEmpty())
         return draft.inputProblem;
     // What the one save would refuse, shown before it runs.
-    return documents::draftProblem(documents::invoiceKind(), documentDraft(draft));
+    return documents::draftProblem(documents::invoiceKind(), SaleBillSaver::document(draft));
 }
 
-QCoro::Task<QString> SaleBillSaver::stockWarning(SaleBillDraft draft)
+SaleSaveOutcome invoiceOutcome(const documents::SavedDocument &saved, const QString &message)
 {
-    auto readTask = documents::stockShortfalls(documents::invoiceKind(), documentDraft(draft));
-    const QList<documents::StockShortfall> shortfalls = co_await readTask;
-    co_return documents::shortfallWarning(
-        QStringLiteral("Warning: Selling more than available stock."), shortfalls);
+    return SaleSaveOutcome { saved.id, saved.number, saved.created, saved.balanceBefore.value_or(Money()),
+        message };
 }
 
-QCoro::Task<SaleSaveOutcome> SaleBillSaver::save(SaleBillDraft draft)
-{
-    if (const auto problem = validate(draft))
-        throw backend::BackendError(*problem);
-    auto saveTask = documents::saveDocument(documents::invoiceKind(), documentDraft(draft));
-    const documents::SavedDocument saved = co_await saveTask;
+} // namespace
 
-    SaleSaveOutcome outcome;
-    outcome.saleId = saved.id;
-    outcome.billNumber = saved.number;
-    outcome.created = saved.created;
-    outcome.balanceBefore = saved.balanceBefore.value_or(Money());
-    outcome.message = outcome.created ? QStringLiteral("Invoice Generated Successfully!")
-                                      : QStringLiteral("Invoice Updated Successfully!");
-    co_return outcome;
+const documents::DraftSaving<SaleBillDraft, SaleSaveOutcome> &invoiceSaving()
+{
+    static const documents::DraftSaving<SaleBillDraft, SaleSaveOutcome> saving {
+        .kind = documents::invoiceKind,
+        .texts = { .shortfallLead = QStringLiteral("Warning: Selling more than available stock."),
+            .created = QStringLiteral("Invoice Generated Successfully!"),
+            .updated = QStringLiteral("Invoice Updated Successfully!") },
+        .header = { &SaleBillDraft::saleId, &SaleBillDraft::billNumber, &SaleBillDraft::billDate,
+            &SaleBillDraft::billTaxPercent },
+        .problem = invoiceProblem,
+        .complete = completeInvoice,
+        .outcome = invoiceOutcome,
+    };
+    return saving;
 }
 
 } // namespace sorvik::sales

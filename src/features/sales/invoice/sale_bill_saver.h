@@ -1,8 +1,7 @@
 #pragma once
 
+#include "core/documents/draft_saver.h"
 #include "features/sales/common/sale_bill_draft.h"
-
-#include <QCoro/QCoroTask>
 
 namespace sorvik::sales {
 
@@ -15,22 +14,12 @@ struct SaleSaveOutcome
     QString message; // the success text to show
 };
 
-// Stores an invoice through the one document save (core/documents): header,
+// The invoice as a kind of the one document save (core/documents): header,
 // lines, the stock of its products and batches and the customer's balance,
-// all in one backend transaction. Any failure that ends the save rolls every
-// write back and throws BackendError.
-class SaleBillSaver
-{
-public:
-    // The validation message, or nothing when the draft can be saved.
-    static std::optional<QString> validate(const SaleBillDraft &draft);
+// all in one backend transaction. Its checks: items, a customer, the typed
+// figures, then what the one save would refuse.
+const documents::DraftSaving<SaleBillDraft, SaleSaveOutcome> &invoiceSaving();
 
-    // Throws BackendError (nothing stored) on failure; validate() first.
-    static QCoro::Task<SaleSaveOutcome> save(SaleBillDraft draft);
-
-    // What the invoice would take below zero, with the figures, to show
-    // before it is saved; "" when nothing. Throws BackendError.
-    static QCoro::Task<QString> stockWarning(SaleBillDraft draft);
-};
+using SaleBillSaver = documents::DraftSaver<SaleBillDraft, SaleSaveOutcome, &invoiceSaving>;
 
 } // namespace sorvik::sales

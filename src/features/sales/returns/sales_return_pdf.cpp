@@ -1,104 +1,49 @@
 #include "features/sales/returns/sales_return_pdf.h"
 
-#include "backend/schema/item_columns.h"
 #include "backend/schema/party_columns.h"
 
-#include "backend/backend_client.h"
-#include "backend/schema/sales_columns.h"
 #include "core/documents/sales_kinds.h"
-#include "core/number_format.h"
 #include "core/records/record_fields.h"
 #include "core/records/sales_return.h"
+#include "shared/pdf/note_pdf.h"
 
 namespace sorvik::sales {
 
 namespace {
 
-using CreditNotePdfLineColumns = backend::columns::SalesReturnItems;
-
-const QString kCreditNote = QStringLiteral("CREDIT NOTE");
-
-QString orText(const QString &text, const QString &fallback)
+const pdf::NotePdfKind &creditNotePdf()
 {
-    return text.isEmpty() ? fallback : text;
+    static const pdf::NotePdfKind kind { documents::creditNoteKind, QStringLiteral("CREDIT NOTE"),
+        QStringLiteral("Customer"), QStringLiteral("Sale Price") };
+    return kind;
 }
 
 } // namespace
 
 InvoicePdfArgs salesReturnEditorPdfArgs(const SalesReturnDraft &draft)
 {
-    const SalesReturnTotals totals = draft.totals();
     const QJsonObject customer = draft.customer.value_or(QJsonObject());
-    InvoicePdfArgs args;
-    args.partyName = orText(
-        records::textOf(customer.value(backend::columns::Parties::partyName)), QStringLiteral("Customer"));
-    for (const SalesReturnLine &line : draft.lines) {
-        args.rows.append(
-            { orText(line.itemName, QStringLiteral("-")), orText(line.batchNo, QStringLiteral("-")),
-                pdf::PdfCell::quantity(line.quantity), pdf::PdfCell::rupees(line.salePrice),
-                pdf::PdfCell::percent(line.gstRate, 1), pdf::PdfCell::rupees(line.totalPrice) });
-    }
-    args.totalDue = totals.grandTotal;
-    args.amountToPay = documents::paymentQrAmount(documents::creditNoteKind(), totals.grandTotal);
-    args.headers = { QStringLiteral("Item"), QStringLiteral("Batch"), QStringLiteral("Qty"),
-        QStringLiteral("Sale Price"), QStringLiteral("Tax %"), QStringLiteral("Total") };
-    args.dateText = draft.returnDate.date().toString(QStringLiteral("dd/MM/yyyy"));
-    args.partyId = records::textOf(customer.value(QStringLiteral("id")));
-    args.subtotal = totals.subtotal;
-    args.titleText = QStringLiteral("CREDIT NOTE #") + draft.returnNumber.trimmed();
-    args.discount = totals.discount;
-    args.tax = totals.totalCalculatedTax;
-    args.documentTitleOverride = kCreditNote;
-    return args;
+    return pdf::editedNotePdf(creditNotePdf(),
+        pdf::editedNoteFigures(draft, &SalesReturnLine::salePrice,
+            records::textOf(customer.value(backend::columns::Parties::partyName)),
+            records::textOf(customer.value(QStringLiteral("id")))));
 }
 
 QCoro::Task<backend::Records> fetchSalesReturnPrintLines(QString noteId)
 {
-    backend::Query query = backend::backend().from(CreditNotePdfLineColumns::table);
-    query.select(QStringLiteral("*, items(name), batches(batch_no)"))
-        .eq(CreditNotePdfLineColumns::returnId, noteId);
-    auto queryTask = query.execute();
-    co_return co_await queryTask;
+    return pdf::fetchNotePrintLines(creditNotePdf(), std::move(noteId));
 }
 
 QString salesReturnListDateText(const QJsonValue &returnDate)
 {
-    const QString day = records::datePart(returnDate);
-    const QStringList pieces = day.split(QLatin1Char('-'));
-    if (pieces.size() != 3)
-        return day;
-    return pieces[2] + QLatin1Char('/') + pieces[1] + QLatin1Char('/') + pieces[0];
+    return pdf::noteDateText(returnDate);
 }
 
 InvoicePdfArgs salesReturnReprintArgs(const backend::Record &noteRow, const backend::Records &lineRows)
 {
-    const records::SalesReturn note = records::SalesReturn::fromRecord(noteRow);
-    InvoicePdfArgs args;
-    args.partyName = orText(records::embeddedText(noteRow, backend::columns::Parties::table,
-                                backend::columns::Parties::partyName),
-        QStringLiteral("Customer"));
-    for (const backend::Record &row : lineRows) {
-        const records::SalesReturnItem line = records::SalesReturnItem::fromRecord(row);
-        args.rows.append({ orText(records::embeddedText(
-                                      row, backend::columns::Items::table, backend::columns::Items::name),
-                               QStringLiteral("-")),
-            orText(records::embeddedText(
-                       row, backend::columns::Batches::table, backend::columns::Batches::batchNo),
-                QStringLiteral("-")),
-            pdf::PdfCell::number(line.quantity), pdf::PdfCell::rupees(line.salePrice),
-            pdf::PdfCell::rupees(line.totalAmount.value_or(Money())) });
-    }
-    args.totalDue = note.totalAmount;
-    args.headers = { QStringLiteral("Item"), QStringLiteral("Batch"), QStringLiteral("Qty"),
-        QStringLiteral("Sale Price"), QStringLiteral("Total") };
-    args.dateText = salesReturnListDateText(QJsonValue(note.returnDate));
-    args.partyId = note.partyId.value_or(QString());
-    args.subtotal = note.subTotal.value_or(note.totalAmount);
-    args.titleText = QStringLiteral("CREDIT NOTE #") + note.returnNumber;
-    args.discount = note.discountAmount;
-    args.tax = note.taxAmount;
-    args.documentTitleOverride = kCreditNote;
-    return args;
+    return pdf::storedNotePdf(creditNotePdf(),
+        pdf::storedNoteFigures<records::SalesReturn, records::SalesReturnItem>(
+            noteRow, lineRows, &records::SalesReturnItem::salePrice));
 }
 
 } // namespace sorvik::sales

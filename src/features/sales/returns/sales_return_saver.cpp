@@ -1,7 +1,5 @@
 #include "features/sales/returns/sales_return_saver.h"
 
-#include "backend/backend_error.h"
-#include "core/documents/document_save.h"
 #include "core/documents/sales_kinds.h"
 #include "core/records/record_fields.h"
 
@@ -9,26 +7,37 @@ namespace sorvik::sales {
 
 namespace {
 
-documents::DocumentDraft documentDraft(const SalesReturnDraft &draft, const QString &companyId)
+void completeCreditNote(documents::DocumentDraft &document, const SalesReturnDraft &draft)
 {
-    documents::DocumentDraft document;
-    document.id = draft.returnId;
-    document.companyId = companyId;
     document.partyId = records::textOf(draft.customer.value_or(QJsonObject()).value(QStringLiteral("id")));
-    document.number = draft.returnNumber;
-    document.proposedNumber = draft.proposedNumber;
-    document.date = draft.returnDate;
-    document.notes = draft.notes;
-    document.discount = draft.discount;
-    document.billTaxPercent = draft.billGstPercent;
     for (const SalesReturnLine &line : draft.lines) {
         document.lines.append(documents::DocumentLine { line.itemId, line.batchId, line.quantity, Decimal(),
             line.salePrice, line.gstRate, line.totalPrice });
     }
-    return document;
+}
+
+documents::SavedDocument creditNoteOutcome(const documents::SavedDocument &saved, const QString &)
+{
+    return saved;
 }
 
 } // namespace
+
+const documents::DraftSaving<SalesReturnDraft, documents::SavedDocument> &creditNoteSaving()
+{
+    static const documents::DraftSaving<SalesReturnDraft, documents::SavedDocument> saving {
+        .kind = documents::creditNoteKind,
+        .texts = { .shortfallLead = {},
+            .created = QStringLiteral("Credit Note saved successfully!"),
+            .updated = QStringLiteral("Credit Note updated successfully!") },
+        .header = { &SalesReturnDraft::returnId, &SalesReturnDraft::returnNumber,
+            &SalesReturnDraft::returnDate, &SalesReturnDraft::billGstPercent },
+        .problem = salesReturnProblem,
+        .complete = completeCreditNote,
+        .outcome = creditNoteOutcome,
+    };
+    return saving;
+}
 
 QCoro::Task<QString> SalesReturnSaver::save(SalesReturnDraft draft, QString companyId)
 {
@@ -39,11 +48,13 @@ QCoro::Task<QString> SalesReturnSaver::save(SalesReturnDraft draft, QString comp
 
 QCoro::Task<SalesReturnSaver::Saved> SalesReturnSaver::saveNote(SalesReturnDraft draft, QString companyId)
 {
-    if (const auto problem = salesReturnProblem(draft))
+    if (const auto problem = validate(draft))
         throw backend::BackendError(*problem);
-    auto saveTask = documents::saveDocument(documents::creditNoteKind(), documentDraft(draft, companyId));
-    const documents::SavedDocument saved = co_await saveTask;
-    co_return Saved { saved.id, saved.number };
+    documents::DocumentDraft note = document(draft);
+    note.companyId = companyId;
+    auto saveTask = documents::saveDocument(documents::creditNoteKind(), std::move(note));
+    const Saved saved = co_await saveTask;
+    co_return saved;
 }
 
 } // namespace sorvik::sales

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/documents/draft_saver.h"
 #include "features/sales/returns/sales_return_draft.h"
 
 #include <QString>
@@ -13,27 +14,18 @@
 // leaves the books as they were.
 namespace sorvik::sales {
 
+const documents::DraftSaving<SalesReturnDraft, documents::SavedDocument> &creditNoteSaving();
+
 class SalesReturnSaver
+    : public documents::DraftSaver<SalesReturnDraft, documents::SavedDocument, &creditNoteSaving>
 {
 public:
-    SalesReturnSaver() = delete;
+    using Saved = documents::SavedDocument;
 
     // The note's id. Throws BackendError: salesReturnProblem() or the
     // draft's figures (nothing written), or the failing step.
     static QCoro::Task<QString> save(SalesReturnDraft draft, QString companyId);
-
-    struct Saved
-    {
-        QString id;
-        QString number; // as stored: a proposal taken meanwhile has moved on
-    };
     static QCoro::Task<Saved> saveNote(SalesReturnDraft draft, QString companyId);
-
-    static QString successMessage(bool editing)
-    {
-        return editing ? QStringLiteral("Credit Note updated successfully!")
-                       : QStringLiteral("Credit Note saved successfully!");
-    }
 };
 
 } // namespace sorvik::sales

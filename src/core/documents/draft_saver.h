@@ -1,0 +1,102 @@
+#pragma once
+
+#include "backend/backend_error.h"
+#include "core/documents/document_save.h"
+#include "core/documents/stock_shortfalls.h"
+
+#include <QDateTime>
+#include <QString>
+
+#include <QCoro/QCoroTask>
+
+#include <optional>
+
+// What stands between an editor's draft and the one save, for every kind:
+// the draft's own refusals first, the stock-below-zero warning, the success
+// text. A kind's saver is a DraftSaving (its kind, texts and the mapping of
+// its draft) and DraftSaver does the rest.
+namespace sorvik::documents {
+
+// Where a draft keeps the header fields each kind names its own way; every
+// draft calls the rest `proposedNumber`, `notes` and `discount`.
+template <class Draft> struct DraftHeaderFields
+{
+    std::optional<QString> Draft::*id;
+    QString Draft::*number;
+    QDateTime Draft::*date;
+    Decimal Draft::*billTaxPercent;
+};
+
+struct SaveTexts
+{
+    QString shortfallLead; // leads the stock-below-zero warning
+    QString created;
+    QString updated;
+
+    QString success(bool wasCreated) const { return wasCreated ? created : updated; }
+};
+
+template <class Draft, class Outcome> struct DraftSaving
+{
+    const DocumentKind &(*kind)();
+    SaveTexts texts;
+    DraftHeaderFields<Draft> header;
+    // The editor's checks in order (those the one save would make too
+    // included where the editor shows them before it runs).
+    std::optional<QString> (*problem)(const Draft &draft);
+    // The rest of the document: its party, company, user and lines. Runs
+    // only on a draft problem() let through.
+    void (*complete)(DocumentDraft &document, const Draft &draft);
+    Outcome (*outcome)(const SavedDocument &saved, const QString &message);
+};
+
+template <class Draft, class Outcome, const DraftSaving<Draft, Outcome> &(*describe)()> class DraftSaver
+{
+public:
+    DraftSaver() = delete;
+
+    // The message that stops the save, or nothing when it can run.
+    static std::optional<QString> validate(const Draft &draft) { return describe().problem(draft); }
+
+    static DocumentDraft document(const Draft &draft)
+    {
+        const DraftHeaderFields<Draft> &fields = describe().header;
+        DocumentDraft document;
+        document.id = draft.*fields.id;
+        // The one save trims the number wherever it reads it.
+        document.number = (draft.*fields.number).trimmed();
+        document.proposedNumber = draft.proposedNumber;
+        document.date = draft.*fields.date;
+        document.notes = draft.notes;
+        document.discount = draft.discount;
+        document.billTaxPercent = draft.*fields.billTaxPercent;
+        describe().complete(document, draft);
+        return document;
+    }
+
+    // Throws BackendError: validate()'s message (nothing written) or the
+    // one save's.
+    static QCoro::Task<Outcome> save(Draft draft)
+    {
+        const DraftSaving<Draft, Outcome> &saving = describe();
+        if (const std::optional<QString> problem = saving.problem(draft))
+            throw backend::BackendError(*problem);
+        auto saveTask = saveDocument(saving.kind(), document(draft));
+        const SavedDocument saved = co_await saveTask;
+        co_return saving.outcome(saved, saving.texts.success(saved.created));
+    }
+
+    // What the draft would take below zero, with the figures, to show before
+    // it is saved; "" when nothing. Throws BackendError; validate() first.
+    static QCoro::Task<QString> stockWarning(Draft draft)
+    {
+        const DraftSaving<Draft, Outcome> &saving = describe();
+        auto readTask = stockShortfalls(saving.kind(), document(draft));
+        const QList<StockShortfall> shortfalls = co_await readTask;
+        co_return shortfallWarning(saving.texts.shortfallLead, shortfalls);
+    }
+
+    static QString successMessage(bool editing) { return describe().texts.success(!editing); }
+};
+
+} // namespace sorvik::documents
