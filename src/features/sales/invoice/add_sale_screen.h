@@ -3,8 +3,7 @@
 #include "core/records/party.h"
 #include "features/sales/common/sale_bill_draft.h"
 #include "features/sales/common/sale_item_row.h"
-#include "shared/desktop/documents/document_editor_frame.h"
-#include "shared/desktop/documents/document_editor_lines.h"
+#include "shared/desktop/documents/invoice_editor_frame.h"
 
 #include <QDateTime>
 #include <QJsonObject>
@@ -15,12 +14,7 @@
 
 #include <optional>
 
-class QComboBox;
-class QLabel;
 class QLineEdit;
-class QPlainTextEdit;
-class QPushButton;
-class QVBoxLayout;
 
 namespace sorvik::sales {
 
@@ -28,32 +22,21 @@ class CustomerPicker;
 class QuickAddPartyDialog;
 
 // What the invoice editor holds while it is open.
-struct AddSaleScreenState
+struct AddSaleScreenState : documents::InvoiceEditorState
 {
     bool autoNumbering = true;
-    // The number shown when the editor opened; saved as it is, it moves on
-    // to the next free one should another counter take it first.
-    std::optional<documents::ProposedNumber> proposedNumber;
     bool includeHsn = true;
-    bool discountInputShown = true;
-    bool billTaxInputShown = true;
     QString defaultNotes = QStringLiteral("Thank you for your business!");
     QList<records::Party> customers;
     std::optional<records::Party> selectedCustomer;
-    QDateTime billDate = QDateTime::currentDateTime();
     SaleItemRows lines;
-    // The product search: stored `items` rows, as the item selector reads
-    // them (with the older HSN columns that records::Item does not carry).
-    QList<QJsonObject> items;
-    Money discount;
-    QString discountProblem; // the reader's message for a discount that is no amount
-    Decimal billTaxPercent; // percent
-    bool busy = false;
+    // `items`: stored `items` rows, as the item selector reads them (with
+    // the older HSN columns that records::Item does not carry).
 };
 
 // The sales invoice editor: a new invoice (no id) or a stored one. Closes
 // with true after a successful save.
-class AddSaleScreen : public documents::DocumentEditorFrame
+class AddSaleScreen : public documents::InvoiceEditorFrame
 {
     Q_OBJECT
 public:
@@ -61,7 +44,6 @@ public:
 
     const std::optional<QString> &saleId() const { return m_saleId; }
     const AddSaleScreenState &state() const { return m_state; }
-    bool accessDenied() const { return m_denied; }
 
     // The state the save would store.
     SaleBillDraft draft() const;
@@ -81,46 +63,34 @@ public:
         QString name, QString partyType, QString balanceText, QString *problem = nullptr);
 
 private:
-    void buildEditor();
-    QWidget *buildBar(bool withPdfAction);
-    QWidget *buildCustomerCard();
-    QWidget *buildItemsCard();
-    QWidget *buildTotalsCard();
-    QWidget *buildBottomBar();
-    QWidget *lineBlock(int index, const SaleItemRow &line);
+    QWidget *buildPartyPicker(QWidget *card) override;
+    QLineEdit *partyField() const override;
+    std::optional<QString> chosenPartyName() const override;
+    QWidget *barAction() override;
+    QWidget *emptyLinesIcon(QWidget *parent) override;
+    int lineCount() const override { return int(m_state.lines.size()); }
+    documents::InvoiceLineView lineView(int index) const override;
+    documents::DocumentTotals currentTotals() const override { return totals(); }
+    QCoro::Task<QList<QJsonObject>> fetchCatalogue(QString company) override;
+    QCoro::Task<void> readStored() override;
+    void addRequested() override { showItemSelectorModal(); }
+    void editRequested(int index) override { editItemRow(index); }
+    void removeRequested(int index) override { deleteItemRow(index); }
+    void saveRequested(bool andPrint) override { saveSaleBill(andPrint); }
 
-    void initState();
+    QCoro::Task<void> loadSettingsThenBill();
     QCoro::Task<void> loadBillSettings();
     QCoro::Task<void> proposeBillNumber();
-    QCoro::Task<void> loadBillForEdit();
     QCoro::Task<void> loadCustomers();
-    QCoro::Task<void> prefetchItems();
     QCoro::Task<void> generatePdf(std::optional<Money> previousBal);
-    QCoro::Task<void> selectDate();
     QCoro::Task<void> quickAddCustomer(QString typed);
     QCoro::Task<void> addFromQuickAddDialog(QPointer<QuickAddPartyDialog> dialog);
     QCoro::Task<void> showItemSelectorModal();
     QCoro::Task<void> editItemRow(int index);
 
-    void refreshLines();
-    void refreshTotals();
-    void refreshBusy();
-    void refreshDate();
-
     std::optional<QString> m_saleId;
     AddSaleScreenState m_state;
-    documents::DocumentEditorLines m_lineWork;
-    bool m_denied = false;
-
     CustomerPicker *m_customerPicker = nullptr;
-    QLineEdit *m_billNumber = nullptr;
-    QPushButton *m_dateButton = nullptr;
-    QComboBox *m_billTax = nullptr;
-    QWidget *m_billTaxBox = nullptr;
-    QLineEdit *m_discountField = nullptr;
-    QWidget *m_discountBox = nullptr;
-    QPushButton *m_save = nullptr;
-    QPushButton *m_savePrint = nullptr;
 };
 
 } // namespace sorvik::sales
