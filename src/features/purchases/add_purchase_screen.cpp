@@ -219,15 +219,9 @@ documents::DocumentTotals AddPurchaseScreen::totals() const
 PurchaseBillDraft AddPurchaseScreen::draft() const
 {
     PurchaseBillDraft d;
+    fillDraft(d);
     d.purchaseId = m_purchaseId;
-    d.companyId = AppGlobals::currentCompanyId;
     d.supplier = m_state.supplier;
-    d.billNumber = numberField() ? numberField()->text() : QString();
-    d.proposedNumber = m_state.proposedNumber;
-    d.billDate = m_state.billDate;
-    d.discount = m_state.discount;
-    d.billTaxPercent = m_state.billTaxPercent;
-    d.notes = notesField() ? notesField()->toPlainText() : QString();
     d.discountEnabled = m_state.discountOn;
     d.taxEnabled = m_state.billTaxOn;
     d.businessCategory = AppGlobals::currentBusinessCategory;
@@ -340,21 +334,17 @@ QCoro::Task<void> AddPurchaseScreen::savePurchaseBill()
 QCoro::Task<void> AddPurchaseScreen::showItemSelectorModal()
 {
     return openAddSheet([this](const QList<QJsonObject> &catalogue) {
-        auto *sheet = new PurchaseItemSheet(catalogue, AppGlobals::currentBusinessCategory);
-        connect(sheet, &PurchaseItemSheet::rowReady, this, &AddPurchaseScreen::appendRow);
-        connect(sheet, &PurchaseItemSheet::closeRequested, sheet, [sheet] { closeSheet(sheet); });
-        return sheet;
+        return lineSheet(new PurchaseItemSheet(catalogue, AppGlobals::currentBusinessCategory),
+            &PurchaseItemSheet::rowReady, [this](const PurchaseItemRow &row) { appendRow(row); });
     });
 }
 
 QCoro::Task<void> AddPurchaseScreen::editItemRow(int index)
 {
     return openEditSheet(index, [this, index] {
-        auto *sheet = new PurchaseItemSheet(m_state.rows.at(index), AppGlobals::currentBusinessCategory);
-        connect(sheet, &PurchaseItemSheet::rowReady, this,
+        return lineSheet(new PurchaseItemSheet(m_state.rows.at(index), AppGlobals::currentBusinessCategory),
+            &PurchaseItemSheet::rowReady,
             [this, index](const PurchaseItemRow &row) { replaceRow(index, row); });
-        connect(sheet, &PurchaseItemSheet::closeRequested, sheet, [sheet] { closeSheet(sheet); });
-        return sheet;
     });
 }
 
