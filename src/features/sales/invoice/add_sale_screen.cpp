@@ -172,20 +172,14 @@ SaleTotals AddSaleScreen::totals() const
 SaleBillDraft AddSaleScreen::draft() const
 {
     SaleBillDraft d;
+    fillDraft(d);
     d.saleId = m_saleId;
-    d.companyId = AppGlobals::currentCompanyId;
     const std::optional<records::Party> customer = m_customerPicker
         ? choiceShownAs(m_state.selectedCustomer, m_customerPicker->text())
         : m_state.selectedCustomer;
     if (customer)
         d.customer = draftCustomer(*customer);
-    d.billNumber = numberField() ? numberField()->text() : QString();
-    d.proposedNumber = m_state.proposedNumber;
-    d.billDate = m_state.billDate;
-    d.discount = m_state.discount;
     d.inputProblem = m_state.discountProblem;
-    d.billTaxPercent = m_state.billTaxPercent;
-    d.notes = notesField() ? notesField()->toPlainText() : QString();
     d.lines = m_state.lines;
     return d;
 }
@@ -411,21 +405,17 @@ QCoro::Task<bool> AddSaleScreen::finishQuickAdd(
 QCoro::Task<void> AddSaleScreen::showItemSelectorModal()
 {
     return openAddSheet([this](const QList<QJsonObject> &catalogue) {
-        auto *sheet = new ItemSelectorSheet(catalogue, AppGlobals::currentBusinessCategory);
-        connect(sheet, &ItemSelectorSheet::lineAdded, this, &AddSaleScreen::appendLine);
-        connect(sheet, &ItemSelectorSheet::closeRequested, sheet, [sheet] { closeSheet(sheet); });
-        return sheet;
+        return lineSheet(new ItemSelectorSheet(catalogue, AppGlobals::currentBusinessCategory),
+            &ItemSelectorSheet::lineAdded, [this](const SaleItemRow &line) { appendLine(line); });
     });
 }
 
 QCoro::Task<void> AddSaleScreen::editItemRow(int index)
 {
     return openEditSheet(index, [this, index] {
-        auto *sheet = new LineEditorSheet(m_state.lines.at(index), AppGlobals::currentBusinessCategory);
-        connect(sheet, &LineEditorSheet::lineUpdated, this,
+        return lineSheet(new LineEditorSheet(m_state.lines.at(index), AppGlobals::currentBusinessCategory),
+            &LineEditorSheet::lineUpdated,
             [this, index](const SaleItemRow &line) { replaceLine(index, line); });
-        connect(sheet, &LineEditorSheet::closeRequested, sheet, [sheet] { closeSheet(sheet); });
-        return sheet;
     });
 }
 

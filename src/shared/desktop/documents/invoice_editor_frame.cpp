@@ -393,6 +393,16 @@ void InvoiceEditorFrame::closeSheet(QWidget *sheet)
         nav->pop(sheet);
 }
 
+std::optional<QString> InvoiceEditorFrame::currentCompany()
+{
+    return AppGlobals::currentCompanyId;
+}
+
+QString InvoiceEditorFrame::typedNotes() const
+{
+    return notesField() ? notesField()->toPlainText() : QString();
+}
+
 void InvoiceEditorFrame::finishSave()
 {
     setBusy(false);

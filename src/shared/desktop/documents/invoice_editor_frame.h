@@ -11,6 +11,7 @@
 #include <QDateTime>
 #include <QIcon>
 #include <QJsonObject>
+#include <QLineEdit>
 #include <QList>
 #include <QPointer>
 #include <QString>
@@ -23,7 +24,6 @@
 
 class QComboBox;
 class QLabel;
-class QLineEdit;
 class QPushButton;
 
 namespace sorvik::documents {
@@ -183,7 +183,13 @@ protected:
     QCoro::Task<void> openAddSheet(std::function<QWidget *(const QList<QJsonObject> &)> makeSheet);
     // The sheet `makeSheet` builds for line `index`.
     QCoro::Task<void> openEditSheet(int index, std::function<QWidget *()> makeSheet);
-    static void closeSheet(QWidget *sheet);
+    // A kind's line sheet: what it sends on `ready` goes to `take`, and it
+    // closes when it asks to.
+    template <typename Sheet, typename Signal, typename Take>
+    Sheet *lineSheet(Sheet *sheet, Signal ready, Take take);
+
+    // The figures every kind's draft takes from the editor.
+    template <typename Draft> void fillDraft(Draft &draft) const;
 
     // One save of `draft` through `Saver`: checks it, warns of short stock,
     // stores it and says so. The outcome, the editor still busy; none when
@@ -204,6 +210,9 @@ private:
     QWidget *makeEmptyLines();
     void refreshDate();
     QCoro::Task<void> selectDate();
+    static void closeSheet(QWidget *sheet);
+    static std::optional<QString> currentCompany();
+    QString typedNotes() const;
 
     bool refuse(const std::optional<QString> &problem);
     std::optional<QString> signedInUser() const;
@@ -250,6 +259,25 @@ template <typename Line> void InvoiceEditorFrame::removeFrom(QList<Line> &lines,
         return;
     lines.removeAt(index);
     linesEdited();
+}
+
+template <typename Sheet, typename Signal, typename Take>
+Sheet *InvoiceEditorFrame::lineSheet(Sheet *sheet, Signal ready, Take take)
+{
+    connect(sheet, ready, this, take);
+    connect(sheet, &Sheet::closeRequested, sheet, [sheet] { closeSheet(sheet); });
+    return sheet;
+}
+
+template <typename Draft> void InvoiceEditorFrame::fillDraft(Draft &draft) const
+{
+    draft.companyId = currentCompany();
+    draft.billNumber = m_number ? m_number->text() : QString();
+    draft.proposedNumber = m_state->proposedNumber;
+    draft.billDate = m_state->billDate;
+    draft.discount = m_state->discount;
+    draft.billTaxPercent = m_state->billTaxPercent;
+    draft.notes = typedNotes();
 }
 
 template <typename Saver, typename Draft>
