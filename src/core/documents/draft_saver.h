@@ -50,6 +50,22 @@ template <class Draft, class Outcome> struct DraftSaving
     Outcome (*outcome)(const SavedDocument &saved, const QString &message);
 };
 
+// The outcome of a kind whose screen takes the saved document as it is.
+inline SavedDocument savedAsIs(const SavedDocument &saved, const QString &)
+{
+    return saved;
+}
+
+// A return note's lines: the units it returns (none free) at `unitPrice`.
+template <class Line>
+void appendReturnedLines(DocumentDraft &document, const QList<Line> &lines, Decimal Line::*unitPrice)
+{
+    for (const Line &line : lines) {
+        document.lines.append(DocumentLine { line.itemId, line.batchId, line.quantity, Decimal(),
+            line.*unitPrice, line.gstRate, line.totalPrice });
+    }
+}
+
 template <class Draft, class Outcome, const DraftSaving<Draft, Outcome> &(*describe)()> class DraftSaver
 {
 public:

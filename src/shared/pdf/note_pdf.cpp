@@ -1,7 +1,5 @@
 #include "shared/pdf/note_pdf.h"
 
-#include "backend/backend_client.h"
-
 namespace sorvik::pdf {
 
 namespace {
@@ -55,16 +53,6 @@ InvoicePdfRequest storedNotePdf(const NotePdfKind &kind, const NotePdfFigures &n
     request.headers = { QStringLiteral("Item"), QStringLiteral("Batch"), QStringLiteral("Qty"),
         kind.priceHeader, QStringLiteral("Total") };
     return request;
-}
-
-QCoro::Task<backend::Records> fetchNotePrintLines(const NotePdfKind &kind, QString noteId)
-{
-    const documents::DocumentKind &document = kind.kind();
-    backend::Query query = backend::backend().from(document.lineTable);
-    query.select(QStringLiteral("*, items(name), batches(batch_no)")).eq(document.parentColumn, noteId);
-    auto queryTask = query.execute();
-    const backend::Records lines = co_await queryTask;
-    co_return lines;
 }
 
 QString noteDateText(const QJsonValue &returnDate)

@@ -7,8 +7,6 @@
 #include "core/records/record_fields.h"
 #include "shared/pdf/pdf_requests.h"
 
-#include <QCoro/QCoroTask>
-
 // The printed credit or debit note: one layout, the kind's texts. The
 // editor's copy shows each line's rate and the figures as computed; the
 // stored copy prints what is stored.
@@ -48,9 +46,6 @@ struct NotePdfFigures
 InvoicePdfRequest editedNotePdf(const NotePdfKind &kind, const NotePdfFigures &note);
 InvoicePdfRequest storedNotePdf(const NotePdfKind &kind, const NotePdfFigures &note);
 
-// The stored note's lines with items(name) and batches(batch_no). Throws BackendError.
-QCoro::Task<backend::Records> fetchNotePrintLines(const NotePdfKind &kind, QString noteId);
-
 // "2025-03-07T..." -> "07/03/2025"; a date part that is not three pieces stays as it is.
 QString noteDateText(const QJsonValue &returnDate);
 
@@ -72,7 +67,7 @@ NotePdfFigures editedNoteFigures(
 }
 
 // The stored note from its header row (with parties(party_name)) and its
-// fetchNotePrintLines(). Throws RecordValueError when a stored figure is no
+// lines (documents::fetchReturnedLines). Throws RecordValueError when a stored figure is no
 // usable number.
 template <class Note, class Line>
 NotePdfFigures storedNoteFigures(

@@ -96,6 +96,7 @@ private slots:
     void saveRefusesIncompleteNotes();
     void productWithoutBatchesGivesALineWithoutBatch();
     void saveAndPrintSharesTheNote();
+    void refusedSaveKeepsTheEditor();
     void savesFromTheTitleBarAndTheBottom_data();
     void savesFromTheTitleBarAndTheBottom();
     void editLoadsTheStoredNote();
@@ -217,6 +218,30 @@ void TestSalesReturnScreens::saveRefusesIncompleteNotes()
     QCOMPARE(env.snacks().last(), QStringLiteral("Select a customer"));
     QVERIFY(env.rows(backend::backend().from("sales_returns").select()).isEmpty());
     QCOMPARE(env.navigator->topScreen(), editor);
+}
+
+// A number another note holds: the refusal shows, nothing is written and
+// the editor stays open and usable.
+void TestSalesReturnScreens::refusedSaveKeepsTheEditor()
+{
+    ScreenTestEnv env;
+    const QString customer = env.customer("Ravi", 500);
+    const QString item = env.item("Paracetamol");
+    const QString batch = env.batch(item, "B1", 3, 50);
+    note(env, "CR-5", "2025-03-01T00:00:00.000", 10, customer);
+    AddSalesReturnScreen *editor = openEditor(env);
+    editor->findChild<QLineEdit *>("returnNumberField")->setText("CR-5");
+    editor->selectCustomer(QJsonObject { { "id", customer }, { "party_name", "Ravi" } });
+    editor->appendLine(SalesReturnLine::make(item, "Paracetamol", batch, "B1", Decimal::fromStored(2),
+        Decimal::fromStored(50), Decimal::fromStored(0)));
+    sorvik::test::await(editor->saveReturn(true));
+    QVERIFY(env.snacks().last().startsWith("Error: This bill number already exists"));
+    QVERIFY(!editor->busy());
+    QCOMPARE(env.navigator->topScreen(), editor);
+    QCOMPARE(env.rows(backend::backend().from("sales_returns").select()).size(), 1);
+    QCOMPARE(env.number("batches", batch, "batch_stock"), 3.0);
+    QCOMPARE(env.number("parties", customer, "balance"), 500.0);
+    QVERIFY(env.share->documents().isEmpty());
 }
 
 void TestSalesReturnScreens::saveAndPrintSharesTheNote()

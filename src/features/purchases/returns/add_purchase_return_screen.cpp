@@ -259,49 +259,40 @@ QCoro::Task<void> AddPurchaseReturnScreen::editLine(int index)
 
 QCoro::Task<void> AddPurchaseReturnScreen::saveReturn(bool andPrint)
 {
-    if (accessDenied() || busy())
-        co_return;
+    return runSave(andPrint);
+}
+
+std::optional<QString> AddPurchaseReturnScreen::saveProblem()
+{
     fieldsChanged();
-    if (m_draft.lines.isEmpty()) {
-        showSnackBar(this, QStringLiteral("Add at least one item"), SnackKind::Warning);
-        co_return;
-    }
-    if (!m_draft.supplier) {
-        showSnackBar(this, QStringLiteral("Select a supplier"), SnackKind::Warning);
-        co_return;
-    }
-    QPointer<AddPurchaseReturnScreen> self(this);
-    setBusy(true);
-    auto warningTask = DebitNoteSaver::stockWarning(m_draft);
-    const QString warning = co_await documents::stockWarningBeforeSave(std::move(warningTask));
-    if (!stillShown(self))
-        co_return;
-    if (!warning.isEmpty())
-        showSnackBar(this, warning, SnackKind::Warning);
-    std::optional<DebitNoteSaver::Saved> saved;
-    try {
-        auto saveTask = DebitNoteSaver::save(m_draft);
-        saved = co_await saveTask;
-    } catch (const std::exception &error) {
-        if (stillShown(self))
-            showSnackBar(this, QStringLiteral("Error: ") + errorText(error), SnackKind::Error);
-    }
-    if (!stillShown(self))
-        co_return;
-    setBusy(false);
-    if (!saved)
-        co_return;
-    showSnackBar(this, DebitNoteSaver::successMessage(m_returnId.has_value()), SnackKind::Success);
-    if (andPrint) {
-        // After the commit: the printed balance already holds the note.
-        DebitNoteDraft printed = m_draft;
-        printed.returnNumber = saved->number;
-        auto pdfTask = pdf::PdfGenerator::generateAndShareInvoicePdf(this, debitNoteEditorPdf(printed));
-        co_await pdfTask;
-        if (!stillShown(self))
-            co_return;
-    }
-    closeEditorScreen(this, true);
+    // The rest of debitNoteProblem() the save refuses, as an error.
+    if (m_draft.lines.isEmpty())
+        return QStringLiteral("Add at least one item");
+    if (!m_draft.supplier)
+        return QStringLiteral("Select a supplier");
+    return std::nullopt;
+}
+
+QCoro::Task<QString> AddPurchaseReturnScreen::stockWarning()
+{
+    return DebitNoteSaver::stockWarning(m_draft);
+}
+
+QCoro::Task<documents::SavedDocument> AddPurchaseReturnScreen::storeNote()
+{
+    return DebitNoteSaver::save(m_draft);
+}
+
+QString AddPurchaseReturnScreen::savedMessage() const
+{
+    return DebitNoteSaver::successMessage(m_returnId.has_value());
+}
+
+QCoro::Task<void> AddPurchaseReturnScreen::printStored(documents::SavedDocument saved)
+{
+    DebitNoteDraft printed = m_draft;
+    printed.returnNumber = saved.number;
+    return pdf::PdfGenerator::generateAndShareInvoicePdf(this, debitNoteEditorPdf(printed));
 }
 
 } // namespace sorvik::purchases

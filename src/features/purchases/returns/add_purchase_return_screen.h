@@ -45,6 +45,11 @@ private:
     void editRequested(int index) override { editLine(index); }
     void removeRequested(int index) override { removeLine(index); }
     void saveRequested(bool andPrint) override { saveReturn(andPrint); }
+    std::optional<QString> saveProblem() override;
+    QCoro::Task<QString> stockWarning() override;
+    QCoro::Task<documents::SavedDocument> storeNote() override;
+    QString savedMessage() const override;
+    QCoro::Task<void> printStored(documents::SavedDocument saved) override;
 
     QCoro::Task<void> start();
     QCoro::Task<void> fetchSuppliers();

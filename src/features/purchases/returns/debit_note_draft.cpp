@@ -1,31 +1,20 @@
 #include "features/purchases/returns/debit_note_draft.h"
 
 #include "backend/schema/purchase_return_columns.h"
+#include "core/documents/return_notes.h"
 
 namespace sorvik::purchases {
 
 DebitNoteLine DebitNoteLine::make(QString itemId, QString itemName, std::optional<QString> batchId,
     QString batchNo, Decimal quantity, Decimal purchasePrice, Decimal gstRate)
 {
-    DebitNoteLine line;
-    line.itemId = std::move(itemId);
-    line.itemName = std::move(itemName);
-    line.batchId = std::move(batchId);
-    line.batchNo = batchNo.isEmpty() ? QStringLiteral("-") : std::move(batchNo);
-    line.quantity = quantity;
-    line.purchasePrice = purchasePrice;
-    line.gstRate = gstRate;
-    line.totalPrice = documents::lineTotal(quantity, purchasePrice);
-    return line;
+    return documents::returnedLine(&DebitNoteLine::purchasePrice, std::move(itemId), std::move(itemName),
+        std::move(batchId), std::move(batchNo), quantity, purchasePrice, gstRate);
 }
 
 documents::DocumentTotals DebitNoteDraft::totals() const
 {
-    QList<documents::TaxedAmount> amounts;
-    amounts.reserve(lines.size());
-    for (const DebitNoteLine &line : lines)
-        amounts.append(documents::TaxedAmount { line.totalPrice, line.gstRate });
-    return documents::computeDocumentTotals(amounts, discount, billGstPercent);
+    return documents::returnedTotals(lines, discount, billGstPercent);
 }
 
 documents::NumberSeries debitNoteSeries()

@@ -1,6 +1,7 @@
 #include "features/purchases/returns/debit_note_pdf.h"
 
 #include "core/documents/purchase_kinds.h"
+#include "core/documents/return_notes.h"
 #include "core/records/purchase_return.h"
 #include "shared/pdf/note_pdf.h"
 
@@ -26,7 +27,7 @@ pdf::InvoicePdfRequest debitNoteEditorPdf(const DebitNoteDraft &draft)
 
 QCoro::Task<backend::Records> fetchDebitNotePrintLines(QString noteId)
 {
-    return pdf::fetchNotePrintLines(debitNotePdf(), std::move(noteId));
+    return documents::fetchReturnedLines(documents::debitNoteKind(), std::move(noteId));
 }
 
 QString debitNoteDateText(const QJsonValue &returnDate)

@@ -11,15 +11,7 @@ void completeDebitNote(documents::DocumentDraft &document, const DebitNoteDraft 
 {
     document.companyId = draft.companyId;
     document.partyId = draft.supplier ? draft.supplier->id : QString();
-    for (const DebitNoteLine &line : draft.lines) {
-        document.lines.append(documents::DocumentLine { line.itemId, line.batchId, line.quantity, Decimal(),
-            line.purchasePrice, line.gstRate, line.totalPrice });
-    }
-}
-
-documents::SavedDocument debitNoteOutcome(const documents::SavedDocument &saved, const QString &)
-{
-    return saved;
+    documents::appendReturnedLines(document, draft.lines, &DebitNoteLine::purchasePrice);
 }
 
 } // namespace
@@ -35,7 +27,7 @@ const documents::DraftSaving<DebitNoteDraft, documents::SavedDocument> &debitNot
             &DebitNoteDraft::billGstPercent },
         .problem = debitNoteProblem,
         .complete = completeDebitNote,
-        .outcome = debitNoteOutcome,
+        .outcome = documents::savedAsIs,
     };
     return saving;
 }

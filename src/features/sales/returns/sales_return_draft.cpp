@@ -2,6 +2,7 @@
 
 #include "backend/schema/sales_columns.h"
 #include "core/debug_log.h"
+#include "core/documents/return_notes.h"
 #include "core/error_text.h"
 
 namespace sorvik::sales {
@@ -15,26 +16,14 @@ using CreditNoteNumberColumns = backend::columns::SalesReturns;
 SalesReturnLine SalesReturnLine::make(QString itemId, QString itemName, std::optional<QString> batchId,
     QString batchNo, Decimal quantity, Decimal salePrice, Decimal gstRate)
 {
-    SalesReturnLine line;
-    line.itemId = std::move(itemId);
-    line.itemName = std::move(itemName);
-    line.batchId = std::move(batchId);
-    line.batchNo = batchNo.isEmpty() ? QStringLiteral("-") : std::move(batchNo);
-    line.quantity = quantity;
-    line.salePrice = salePrice;
-    line.gstRate = gstRate;
-    line.totalPrice = documents::lineTotal(quantity, salePrice);
-    return line;
+    return documents::returnedLine(&SalesReturnLine::salePrice, std::move(itemId), std::move(itemName),
+        std::move(batchId), std::move(batchNo), quantity, salePrice, gstRate);
 }
 
 SalesReturnTotals salesReturnTotals(
     const QList<SalesReturnLine> &lines, Money discount, Decimal billGstPercent)
 {
-    QList<documents::TaxedAmount> amounts;
-    amounts.reserve(lines.size());
-    for (const SalesReturnLine &line : lines)
-        amounts.append(documents::TaxedAmount { line.totalPrice, line.gstRate });
-    return documents::computeDocumentTotals(amounts, discount, billGstPercent);
+    return documents::returnedTotals(lines, discount, billGstPercent);
 }
 
 QString proposedReturnNumber(qint64 msSinceEpoch)

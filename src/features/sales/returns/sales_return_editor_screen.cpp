@@ -24,6 +24,15 @@ namespace sorvik::sales {
 
 namespace {
 
+QCoro::Task<documents::SavedDocument> saveCreditNote(SalesReturnDraft draft, std::optional<QString> companyId)
+{
+    if (!companyId)
+        throw backend::BackendError(QStringLiteral("No company selected"));
+    auto saveTask = SalesReturnSaver::saveNote(std::move(draft), *companyId);
+    const documents::SavedDocument saved = co_await saveTask;
+    co_return saved;
+}
+
 documents::ReturnNoteEditorKind creditNoteKind()
 {
     documents::ReturnNoteEditorKind kind;
@@ -263,44 +272,34 @@ QCoro::Task<void> AddSalesReturnScreen::showEditItemModal(int index)
 
 QCoro::Task<void> AddSalesReturnScreen::saveReturn(bool andPrint)
 {
-    if (busy() || accessDenied())
-        co_return;
-    if (const auto problem = salesReturnProblem(m_draft)) {
-        showSnackBar(this, *problem, SnackKind::Warning);
-        co_return;
-    }
-    QPointer<AddSalesReturnScreen> self(this);
-    setBusy(true);
-    std::optional<QString> failure;
-    try {
-        if (!AppGlobals::currentCompanyId)
-            throw backend::BackendError(QStringLiteral("No company selected"));
-        auto task = SalesReturnSaver::saveNote(m_draft, *AppGlobals::currentCompanyId);
-        const SalesReturnSaver::Saved saved = co_await task;
-        // The printed copy shows the number stored, which may have moved on.
-        if (self) {
-            m_draft.returnNumber = saved.number;
-            m_draft.proposedNumber.reset();
-        }
-    } catch (const std::exception &error) {
-        failure = errorText(error);
-    }
-    if (!stillShown(self))
-        co_return;
-    if (failure) {
-        showSnackBar(this, QStringLiteral("Error: ") + *failure, SnackKind::Error);
-        setBusy(false);
-        co_return;
-    }
-    showSnackBar(this, SalesReturnSaver::successMessage(m_draft.returnId.has_value()), SnackKind::Success);
-    if (andPrint) {
-        auto generatePdfTask = generatePdf();
-        co_await generatePdfTask;
-        if (!stillShown(self))
-            co_return;
-    }
-    setBusy(false);
-    Navigator::instance().pop(this, true);
+    return runSave(andPrint);
+}
+
+std::optional<QString> AddSalesReturnScreen::saveProblem()
+{
+    return salesReturnProblem(m_draft);
+}
+
+QCoro::Task<documents::SavedDocument> AddSalesReturnScreen::storeNote()
+{
+    return saveCreditNote(m_draft, AppGlobals::currentCompanyId);
+}
+
+void AddSalesReturnScreen::noteStored(const documents::SavedDocument &saved)
+{
+    // The printed copy shows the number stored, which may have moved on.
+    m_draft.returnNumber = saved.number;
+    m_draft.proposedNumber.reset();
+}
+
+QString AddSalesReturnScreen::savedMessage() const
+{
+    return SalesReturnSaver::successMessage(m_draft.returnId.has_value());
+}
+
+QCoro::Task<void> AddSalesReturnScreen::printStored(documents::SavedDocument)
+{
+    return generatePdf();
 }
 
 QCoro::Task<void> AddSalesReturnScreen::generatePdf()

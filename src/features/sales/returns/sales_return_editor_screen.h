@@ -47,6 +47,11 @@ private:
     void editRequested(int index) override { showEditItemModal(index); }
     void removeRequested(int index) override { removeLine(index); }
     void saveRequested(bool andPrint) override { saveReturn(andPrint); }
+    std::optional<QString> saveProblem() override;
+    QCoro::Task<documents::SavedDocument> storeNote() override;
+    void noteStored(const documents::SavedDocument &saved) override;
+    QString savedMessage() const override;
+    QCoro::Task<void> printStored(documents::SavedDocument saved) override;
 
     void refreshCustomers();
     QCoro::Task<void> proposeNumber();

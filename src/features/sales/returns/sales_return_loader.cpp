@@ -5,17 +5,12 @@
 
 #include "backend/backend_client.h"
 #include "backend/schema/sales_columns.h"
+#include "core/documents/return_notes.h"
+#include "core/documents/sales_kinds.h"
 #include "core/records/record_fields.h"
 #include "core/records/sales_return.h"
 
 namespace sorvik::sales {
-
-namespace {
-
-using CreditNoteReadColumns = backend::columns::SalesReturns;
-using CreditNoteLineReadColumns = backend::columns::SalesReturnItems;
-
-} // namespace
 
 QCoro::Task<backend::Records> fetchReturnCustomers(QString companyId)
 {
@@ -50,15 +45,9 @@ QCoro::Task<backend::Records> fetchReturnBatches(QString itemId)
 
 QCoro::Task<SalesReturnDraft> loadSalesReturnDraft(QString returnId)
 {
-    backend::Query readNote = backend::backend().from(CreditNoteReadColumns::table);
-    readNote.select(QStringLiteral("*, parties(id, party_name)")).eq(CreditNoteReadColumns::id, returnId);
-    auto readNoteTask = readNote.single();
+    auto readNoteTask = documents::fetchReturnNote(documents::creditNoteKind(), returnId);
     const backend::Record note = co_await readNoteTask;
-
-    backend::Query readLines = backend::backend().from(CreditNoteLineReadColumns::table);
-    readLines.select(QStringLiteral("*, items(name), batches(batch_no)"))
-        .eq(CreditNoteLineReadColumns::returnId, returnId);
-    auto readLinesTask = readLines.execute();
+    auto readLinesTask = documents::fetchReturnedLines(documents::creditNoteKind(), returnId);
     const backend::Records lines = co_await readLinesTask;
 
     SalesReturnDraft draft;
@@ -69,31 +58,9 @@ QCoro::Task<SalesReturnDraft> loadSalesReturnDraft(QString returnId)
         draft.customer = QJsonObject { { QStringLiteral("id"), embedded.value(QStringLiteral("id")) },
             { backend::columns::Parties::partyName, embedded.value(backend::columns::Parties::partyName) } };
     }
-    const records::SalesReturn stored = records::SalesReturn::fromRecord(note);
-    draft.returnNumber = stored.returnNumber;
-    const QDateTime date = QDateTime::fromString(stored.returnDate, Qt::ISODateWithMs);
-    draft.returnDate = date.isValid() ? date.toLocalTime() : QDateTime::currentDateTime();
-    draft.discount = stored.discountAmount;
-    draft.billGstPercent = stored.taxPercentage;
-    draft.notes = stored.notes;
-    for (const backend::Record &row : lines) {
-        const records::SalesReturnItem item = records::SalesReturnItem::fromRecord(row);
-        SalesReturnLine l;
-        l.itemId = item.itemId.value_or(QString());
-        const QString name
-            = records::embeddedText(row, backend::columns::Items::table, backend::columns::Items::name);
-        l.itemName = name.isEmpty() ? QStringLiteral("-") : name;
-        if (item.batchId && !item.batchId->isEmpty())
-            l.batchId = item.batchId;
-        const QString batchNo = records::embeddedText(
-            row, backend::columns::Batches::table, backend::columns::Batches::batchNo);
-        l.batchNo = batchNo.isEmpty() ? QStringLiteral("-") : batchNo;
-        l.quantity = item.quantity;
-        l.salePrice = item.salePrice;
-        l.gstRate = item.taxRate;
-        l.totalPrice = item.totalAmount.value_or(documents::lineTotal(l.quantity, l.salePrice));
-        draft.lines.append(l);
-    }
+    documents::takeStoredNote(draft, records::SalesReturn::fromRecord(note));
+    draft.lines = documents::storedReturnedLines<SalesReturnLine, records::SalesReturnItem>(
+        lines, &SalesReturnLine::salePrice, &records::SalesReturnItem::salePrice);
     co_return draft;
 }
 

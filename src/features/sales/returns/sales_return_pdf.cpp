@@ -2,6 +2,7 @@
 
 #include "backend/schema/party_columns.h"
 
+#include "core/documents/return_notes.h"
 #include "core/documents/sales_kinds.h"
 #include "core/records/record_fields.h"
 #include "core/records/sales_return.h"
@@ -31,7 +32,7 @@ InvoicePdfArgs salesReturnEditorPdfArgs(const SalesReturnDraft &draft)
 
 QCoro::Task<backend::Records> fetchSalesReturnPrintLines(QString noteId)
 {
-    return pdf::fetchNotePrintLines(creditNotePdf(), std::move(noteId));
+    return documents::fetchReturnedLines(documents::creditNoteKind(), std::move(noteId));
 }
 
 QString salesReturnListDateText(const QJsonValue &returnDate)

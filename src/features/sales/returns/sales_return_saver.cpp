@@ -10,15 +10,7 @@ namespace {
 void completeCreditNote(documents::DocumentDraft &document, const SalesReturnDraft &draft)
 {
     document.partyId = records::textOf(draft.customer.value_or(QJsonObject()).value(QStringLiteral("id")));
-    for (const SalesReturnLine &line : draft.lines) {
-        document.lines.append(documents::DocumentLine { line.itemId, line.batchId, line.quantity, Decimal(),
-            line.salePrice, line.gstRate, line.totalPrice });
-    }
-}
-
-documents::SavedDocument creditNoteOutcome(const documents::SavedDocument &saved, const QString &)
-{
-    return saved;
+    documents::appendReturnedLines(document, draft.lines, &SalesReturnLine::salePrice);
 }
 
 } // namespace
@@ -34,7 +26,7 @@ const documents::DraftSaving<SalesReturnDraft, documents::SavedDocument> &credit
             &SalesReturnDraft::returnDate, &SalesReturnDraft::billGstPercent },
         .problem = salesReturnProblem,
         .complete = completeCreditNote,
-        .outcome = creditNoteOutcome,
+        .outcome = documents::savedAsIs,
     };
     return saving;
 }

@@ -2,14 +2,19 @@
 
 #include "backend/schema/text_lengths.h"
 #include "core/documents/document_number_fields.h"
+#include "core/documents/stock_shortfalls.h"
+#include "core/error_text.h"
 #include "core/number_format.h"
 #include "core/staff_permissions.h"
 #include "shared/desktop/app_theme.h"
 #include "shared/desktop/document_widgets.h"
 #include "shared/desktop/focus_release.h"
 #include "shared/desktop/loader_parts.h"
+#include "shared/desktop/navigator.h"
 #include "shared/desktop/rate_choices.h"
+#include "shared/desktop/screen_guard.h"
 #include "shared/desktop/shown_as_written.h"
+#include "shared/desktop/snack_bar.h"
 
 #include <QComboBox>
 #include <QFrame>
@@ -305,6 +310,55 @@ Decimal ReturnNoteEditorFrame::chosenBillRate() const
 QString ReturnNoteEditorFrame::typedNotes() const
 {
     return notesField() ? notesField()->toPlainText() : QString();
+}
+
+QCoro::Task<QString> ReturnNoteEditorFrame::stockWarning()
+{
+    co_return QString();
+}
+
+QCoro::Task<void> ReturnNoteEditorFrame::runSave(bool andPrint)
+{
+    if (busy() || accessDenied())
+        co_return;
+    if (const std::optional<QString> problem = saveProblem()) {
+        showSnackBar(this, *problem, SnackKind::Warning);
+        co_return;
+    }
+    QPointer<ReturnNoteEditorFrame> self(this);
+    setBusy(true);
+    const QString warning = co_await stockWarningBeforeSave(stockWarning());
+    if (!stillShown(self))
+        co_return;
+    if (!warning.isEmpty())
+        showSnackBar(this, warning, SnackKind::Warning);
+    std::optional<SavedDocument> saved;
+    QString failure;
+    try {
+        auto saveTask = storeNote();
+        saved = co_await saveTask;
+    } catch (const std::exception &error) {
+        failure = errorText(error); // any failure, not only the backend's
+    }
+    if (!stillShown(self))
+        co_return;
+    if (!saved) {
+        showSnackBar(this, QStringLiteral("Error: ") + failure, SnackKind::Error);
+        setBusy(false);
+        co_return;
+    }
+    noteStored(*saved);
+    showSnackBar(this, savedMessage(), SnackKind::Success);
+    if (andPrint) {
+        // After the commit: the printed balance already holds the note.
+        auto printTask = printStored(*saved);
+        co_await printTask;
+        if (!stillShown(self))
+            co_return;
+    }
+    setBusy(false);
+    if (Navigator *nav = Navigator::current())
+        nav->pop(this, true);
 }
 
 QCoro::Task<void> ReturnNoteEditorFrame::chooseDate()

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/documents/document_save.h"
 #include "core/documents/document_totals.h"
 #include "core/money.h"
 #include "core/number_reader.h"
@@ -90,6 +91,20 @@ protected:
     virtual void editRequested(int index) = 0;
     virtual void removeRequested(int index) = 0;
     virtual void saveRequested(bool andPrint) = 0;
+
+    // The note's save as every kind runs it: the kind's check stops it with
+    // a warning; then, busy, its stock warning, the save, the success text,
+    // the printed copy when asked, and the editor closes with true. A
+    // failure shows "Error: " and the message and leaves the editor as it was.
+    QCoro::Task<void> runSave(bool andPrint);
+
+    // What the kind's save answers.
+    virtual std::optional<QString> saveProblem() = 0; // reads the typed fields where it needs to
+    virtual QCoro::Task<QString> stockWarning(); // none: the note only brings stock back
+    virtual QCoro::Task<SavedDocument> storeNote() = 0; // throws on failure
+    virtual void noteStored(const SavedDocument &) { } // the number stored may have moved on
+    virtual QString savedMessage() const = 0;
+    virtual QCoro::Task<void> printStored(SavedDocument saved) = 0;
 
     // What the frame shows.
     void showLinesAndTotals();
