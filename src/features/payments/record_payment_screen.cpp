@@ -56,18 +56,6 @@ DateBounds paymentDateBounds()
     return DateBounds { QDate(2020, 1, 1), QDate::currentDate().addDays(365) };
 }
 
-// A party as the picker offers it; a balance that is no number shows as
-// settled (nothing is written from it).
-records::Party pickerPartyOf(QJsonObject row)
-{
-    try {
-        return records::Party::fromRecord(row);
-    } catch (const records::RecordValueError &) {
-        row.remove(Parties::balance);
-        return records::Party::fromRecord(row);
-    }
-}
-
 QCoro::Task<QList<records::Party>> loadPaymentParties(QString companyId)
 {
     const backend::Records rows = co_await backend::backend()
@@ -79,7 +67,7 @@ QCoro::Task<QList<records::Party>> loadPaymentParties(QString companyId)
     QList<records::Party> parties;
     parties.reserve(rows.size());
     for (const backend::Record &row : rows)
-        parties.append(pickerPartyOf(row));
+        parties.append(records::Party::offeredFrom(row));
     co_return parties;
 }
 
@@ -95,7 +83,8 @@ QCoro::Task<std::optional<payments::StoredPayment>> loadStoredPayment(QString pa
     if (!row)
         co_return std::nullopt;
     co_return payments::StoredPayment { payments::PartyPayment::fromRecord(*row),
-        pickerPartyOf(row->value(Parties::table).toObject()), payments::storedReceiptNumberOf(*row) };
+        records::Party::offeredFrom(row->value(Parties::table).toObject()),
+        payments::storedReceiptNumberOf(*row) };
 }
 
 } // namespace

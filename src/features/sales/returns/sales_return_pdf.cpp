@@ -28,10 +28,9 @@ QString orText(const QString &text, const QString &fallback)
 InvoicePdfArgs salesReturnEditorPdfArgs(const SalesReturnDraft &draft)
 {
     const SalesReturnTotals totals = draft.totals();
-    const QJsonObject customer = draft.customer.value_or(QJsonObject());
+    const records::Party customer = draft.customer.value_or(records::Party());
     InvoicePdfArgs args;
-    args.partyName = orText(
-        records::textOf(customer.value(backend::columns::Parties::partyName)), QStringLiteral("Customer"));
+    args.partyName = orText(customer.partyName, QStringLiteral("Customer"));
     for (const SalesReturnLine &line : draft.lines) {
         args.rows.append(
             { orText(line.itemName, QStringLiteral("-")), orText(line.batchNo, QStringLiteral("-")),
@@ -43,7 +42,7 @@ InvoicePdfArgs salesReturnEditorPdfArgs(const SalesReturnDraft &draft)
     args.headers = { QStringLiteral("Item"), QStringLiteral("Batch"), QStringLiteral("Qty"),
         QStringLiteral("Sale Price"), QStringLiteral("Tax %"), QStringLiteral("Total") };
     args.dateText = draft.returnDate.date().toString(QStringLiteral("dd/MM/yyyy"));
-    args.partyId = records::textOf(customer.value(QStringLiteral("id")));
+    args.partyId = customer.id;
     args.subtotal = totals.subtotal;
     args.titleText = QStringLiteral("CREDIT NOTE #") + draft.returnNumber.trimmed();
     args.discount = totals.discount;

@@ -14,7 +14,7 @@ documents::DocumentDraft documentDraft(const SalesReturnDraft &draft, const QStr
     documents::DocumentDraft document;
     document.id = draft.returnId;
     document.companyId = companyId;
-    document.partyId = records::textOf(draft.customer.value_or(QJsonObject()).value(QStringLiteral("id")));
+    document.partyId = draft.customer ? draft.customer->id : QString();
     document.number = draft.returnNumber;
     document.proposedNumber = draft.proposedNumber;
     document.date = draft.returnDate;
