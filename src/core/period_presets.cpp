@@ -18,6 +18,14 @@ QStringList periodPresetNames()
         QStringLiteral("This Year"), QStringLiteral("All Time") };
 }
 
+QStringList monthChoiceNames()
+{
+    return { QStringLiteral("All"), QStringLiteral("Jan"), QStringLiteral("Feb"), QStringLiteral("Mar"),
+        QStringLiteral("Apr"), QStringLiteral("May"), QStringLiteral("Jun"), QStringLiteral("Jul"),
+        QStringLiteral("Aug"), QStringLiteral("Sep"), QStringLiteral("Oct"), QStringLiteral("Nov"),
+        QStringLiteral("Dec") };
+}
+
 std::optional<DateRange> periodRange(const QString &preset, QDate today)
 {
     if (!today.isValid())

@@ -29,4 +29,7 @@ std::optional<DateRange> periodRange(const QString &preset, QDate today);
 QString rangeStartIso(QDate day); // "YYYY-MM-DDT00:00:00.000"
 QString rangeEndIso(QDate day); // "YYYY-MM-DDT23:59:59.999"
 
+// The month choices of a list: "All", then "Jan" .. "Dec".
+QStringList monthChoiceNames();
+
 } // namespace sorvik

@@ -104,8 +104,11 @@ private Q_SLOTS:
         QFETCH(QString, amount);
         QFETCH(QString, refusal);
         PaymentFormState state;
-        if (party)
-            state.party = QJsonObject { { "id", "p-1" }, { "party_name", "Ram Traders" } };
+        if (party) {
+            state.party = records::Party();
+            state.party->id = "p-1";
+            state.party->partyName = "Ram Traders";
+        }
         state.amountText = amount;
         state.note = "  cheque 12  ";
         const std::variant<QString, PaymentDraft> read = formDraft(state, "c-1");
@@ -131,8 +134,10 @@ private Q_SLOTS:
         state.chooseMode("Bank");
         QCOMPARE(state.status, kStatusCompleted);
 
-        const QList<QJsonObject> parties { { { "party_name", "Ram Traders" } }, { { "party_name", "Shyam" } },
-            { { "party_name", "ramesh" } } };
+        QList<records::Party> parties(3);
+        parties[0].partyName = "Ram Traders";
+        parties[1].partyName = "Shyam";
+        parties[2].partyName = "ramesh";
         QCOMPARE(partyOffers(parties, "RAM").size(), 2);
         QVERIFY(partyOffers(parties, "").isEmpty());
     }

@@ -1,6 +1,7 @@
 #include "core/documents/document_list_reads.h"
 
 #include "backend/backend_client.h"
+#include "core/period_presets.h"
 #include "core/records/record_fields.h"
 
 namespace sorvik::documents {
@@ -74,6 +75,23 @@ QCoro::Task<ListFilter> withPartiesNamed(ListFilter filter)
         co_return filter;
     filter.partyIds = co_await partyIdsNamed(filter.companyId, filter.search);
     co_return filter;
+}
+
+QCoro::Task<ListFilter> periodFilter(QString companyId, QString period, QDate today, QString search)
+{
+    ListFilter filter { std::move(companyId), std::nullopt, std::nullopt, std::nullopt, std::move(search),
+        {} };
+    if (const auto range = periodRange(period, today)) {
+        filter.start = rangeStartIso(range->start);
+        filter.end = rangeEndIso(range->end);
+    }
+    return withPartiesNamed(std::move(filter));
+}
+
+QCoro::Task<ListFilter> monthFilter(QString companyId, QString search, std::optional<int> month)
+{
+    return withPartiesNamed(
+        { std::move(companyId), std::nullopt, std::nullopt, month, std::move(search), {} });
 }
 
 QCoro::Task<backend::Records> fetchListPage(

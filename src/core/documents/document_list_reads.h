@@ -5,6 +5,7 @@
 #include "core/newest_first_pages.h"
 
 #include <QCoro/QCoroTask>
+#include <QDate>
 #include <QJsonArray>
 #include <QString>
 
@@ -61,6 +62,14 @@ struct ListFilter
 // The filter with the parties its search names (a search reads them first).
 // Throws BackendError.
 QCoro::Task<ListFilter> withPartiesNamed(ListFilter filter);
+
+// The filter of a period preset ("All Time" and an unknown name leave the
+// dates open) and a search, with the parties it names. Throws BackendError.
+QCoro::Task<ListFilter> periodFilter(QString companyId, QString period, QDate today, QString search);
+
+// The filter of a search and a month (1..12) of any year, or of every month,
+// with the parties the search names. Throws BackendError.
+QCoro::Task<ListFilter> monthFilter(QString companyId, QString search, std::optional<int> month);
 
 // `count` of the filter's documents after `last` (from the newest when
 // none), newest date first, then by id; the party's name

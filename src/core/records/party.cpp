@@ -21,6 +21,16 @@ Party Party::fromRecord(const QJsonObject &row)
     return party;
 }
 
+Party Party::offeredFrom(QJsonObject row)
+{
+    try {
+        return fromRecord(row);
+    } catch (const RecordValueError &) {
+        row.remove(Parties::balance);
+        return fromRecord(row);
+    }
+}
+
 QJsonObject Party::toRecord() const
 {
     QJsonObject row {

@@ -22,6 +22,9 @@ struct Party
     Money balance; // missing counts 0
 
     static Party fromRecord(const QJsonObject &row);
+    // As fromRecord, but a balance that is no number reads 0: for a party a
+    // picker offers, from which nothing is written.
+    static Party offeredFrom(QJsonObject row);
     QJsonObject toRecord() const;
 };
 

@@ -1,15 +1,9 @@
 #include "features/payments/record_payment_form.h"
 
-#include "backend/schema/party_columns.h"
-#include "backend/schema/payment_columns.h"
 #include "core/number_format.h"
 #include "core/payments/payment_amount.h"
-#include "core/records/record_fields.h"
 
 namespace sorvik::payments {
-
-using Parties = backend::columns::Parties;
-using Payments = backend::columns::PartyPayments;
 
 QStringList formPaymentModes()
 {
@@ -23,34 +17,30 @@ void PaymentFormState::chooseMode(const QString &chosen)
         status = kStatusCompleted;
 }
 
-void PaymentFormState::takeStored(const QJsonObject &row)
+void PaymentFormState::takeStored(const StoredPayment &stored)
 {
-    const QJsonObject embedded = row.value(Parties::table).toObject();
-    const QString partyId = records::textField(embedded, Parties::id);
-    party = embedded;
-    for (const QJsonObject &loaded : std::as_const(parties)) {
-        if (!partyId.isEmpty() && records::textField(loaded, Parties::id) == partyId)
+    party = stored.party;
+    for (const records::Party &loaded : std::as_const(parties)) {
+        if (!stored.party.id.isEmpty() && loaded.id == stored.party.id)
             party = loaded;
     }
-    const std::optional<Money> amount = records::optionalMoneyField(row, Payments::amount);
-    amountText = amount ? fmt::asStored(amount->toStored()) : QString();
-    note = records::optionalTextField(row, Payments::note).value_or(QString());
-    const QDateTime stored
-        = QDateTime::fromString(records::textField(row, Payments::paymentDate), Qt::ISODateWithMs);
-    date = stored.isValid() ? stored : QDateTime::currentDateTime();
-    mode = paymentModeOf(row);
-    status = paymentStatusOf(row);
-    moneyIn = records::textField(row, Payments::balanceEffect).toLower() == QLatin1String("credit");
+    amountText = fmt::asStored(stored.payment.amount.toStored());
+    note = stored.payment.note.value_or(QString());
+    const QDateTime storedDate = QDateTime::fromString(stored.payment.paymentDate, Qt::ISODateWithMs);
+    date = storedDate.isValid() ? storedDate : QDateTime::currentDateTime();
+    mode = stored.payment.paymentMode;
+    status = stored.payment.paymentStatus;
+    moneyIn = stored.payment.balanceEffect.value_or(QString()).toLower() == QLatin1String("credit");
 }
 
-QList<QJsonObject> partyOffers(const QList<QJsonObject> &parties, const QString &text)
+QList<records::Party> partyOffers(const QList<records::Party> &parties, const QString &text)
 {
-    QList<QJsonObject> offers;
+    QList<records::Party> offers;
     const QString wanted = text.toLower();
     if (wanted.isEmpty())
         return offers;
-    for (const QJsonObject &party : parties) {
-        if (records::textField(party, Parties::partyName).toLower().contains(wanted))
+    for (const records::Party &party : parties) {
+        if (party.partyName.toLower().contains(wanted))
             offers << party;
     }
     return offers;
@@ -65,7 +55,7 @@ std::variant<QString, PaymentDraft> formDraft(const PaymentFormState &state, con
         return kInvalidAmount;
     PaymentDraft draft;
     draft.companyId = companyId;
-    draft.partyId = records::textField(*state.party, Parties::id);
+    draft.partyId = state.party->id;
     draft.moneyIn = state.moneyIn;
     draft.amount = *amount;
     draft.paymentDate = state.date;

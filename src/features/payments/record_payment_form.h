@@ -1,9 +1,10 @@
 #pragma once
 
+#include "core/payments/party_payment.h"
 #include "core/payments/payment_save.h"
+#include "core/records/party.h"
 
 #include <QDateTime>
-#include <QJsonObject>
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -23,10 +24,18 @@ inline const QString kUpdatedMessage = QStringLiteral("Payment Updated Successfu
 // "Cash", "Bank", "Cheque".
 QStringList formPaymentModes();
 
+// A stored payment as its edit reads it.
+struct StoredPayment
+{
+    PartyPayment payment;
+    records::Party party; // as embedded; empty when the row names none
+    QString receipt; // storedReceiptNumberOf the row
+};
+
 struct PaymentFormState
 {
-    QList<QJsonObject> parties; // as loaded: name Z to A, nameless last
-    std::optional<QJsonObject> party; // the chosen party; typing after a choice drops it
+    QList<records::Party> parties; // as loaded: name Z to A, nameless last
+    std::optional<records::Party> party; // the chosen party; typing after a choice drops it
     bool moneyIn = true;
     QString amountText;
     QString note;
@@ -40,14 +49,14 @@ struct PaymentFormState
     void chooseMode(const QString &chosen);
     // The status choice is shown for any mode but "Cash".
     bool showsStatus() const { return mode != QLatin1String("Cash"); }
-    // Takes the stored row of an edit (with its party embedded as
-    // `parties`): the loaded party of that id, else the embedded one.
-    void takeStored(const QJsonObject &row);
+    // Takes the stored payment of an edit: the loaded party of its
+    // party's id, else the embedded one.
+    void takeStored(const StoredPayment &stored);
 };
 
 // The loaded parties whose name holds the text (any case), in loaded order;
 // none for an empty text.
-QList<QJsonObject> partyOffers(const QList<QJsonObject> &parties, const QString &text);
+QList<records::Party> partyOffers(const QList<records::Party> &parties, const QString &text);
 
 // The draft of a save, or the message that refuses it.
 std::variant<QString, PaymentDraft> formDraft(const PaymentFormState &state, const QString &companyId);

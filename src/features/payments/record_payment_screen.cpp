@@ -56,7 +56,7 @@ DateBounds paymentDateBounds()
     return DateBounds { QDate(2020, 1, 1), QDate::currentDate().addDays(365) };
 }
 
-QCoro::Task<QList<QJsonObject>> loadPaymentParties(QString companyId)
+QCoro::Task<QList<records::Party>> loadPaymentParties(QString companyId)
 {
     const backend::Records rows = co_await backend::backend()
                                       .from(Parties::table)
@@ -64,16 +64,27 @@ QCoro::Task<QList<QJsonObject>> loadPaymentParties(QString companyId)
                                       .eq(Parties::companyId, companyId)
                                       .order(Parties::partyName, false, false)
                                       .execute();
-    co_return QList<QJsonObject>(rows.begin(), rows.end());
+    QList<records::Party> parties;
+    parties.reserve(rows.size());
+    for (const backend::Record &row : rows)
+        parties.append(records::Party::offeredFrom(row));
+    co_return parties;
 }
 
-QCoro::Task<std::optional<QJsonObject>> loadStoredPayment(QString paymentId)
+// Throws RecordValueError for an amount that is no number.
+QCoro::Task<std::optional<payments::StoredPayment>> loadStoredPayment(QString paymentId)
 {
-    co_return co_await backend::backend()
-        .from(Payments::table)
-        .select(QStringLiteral("*, parties(id, party_name, party_type, balance)"))
-        .eq(QStringLiteral("id"), paymentId)
-        .maybeSingle();
+    const std::optional<backend::Record> row
+        = co_await backend::backend()
+              .from(Payments::table)
+              .select(QStringLiteral("*, parties(id, party_name, party_type, balance)"))
+              .eq(Payments::id, paymentId)
+              .maybeSingle();
+    if (!row)
+        co_return std::nullopt;
+    co_return payments::StoredPayment { payments::PartyPayment::fromRecord(*row),
+        records::Party::offeredFrom(row->value(Parties::table).toObject()),
+        payments::storedReceiptNumberOf(*row) };
 }
 
 } // namespace
@@ -234,10 +245,10 @@ void RecordPaymentScreen::buildForm()
 
 void RecordPaymentScreen::chooseParty(const QString &partyId)
 {
-    for (const QJsonObject &party : std::as_const(m_state.parties)) {
-        if (records::textField(party, QStringLiteral("id")) == partyId) {
+    for (const records::Party &party : std::as_const(m_state.parties)) {
+        if (party.id == partyId) {
             m_state.party = party;
-            m_partyField->setText(records::textField(party, Parties::partyName));
+            m_partyField->setText(party.partyName);
         }
     }
 }
@@ -245,12 +256,11 @@ void RecordPaymentScreen::chooseParty(const QString &partyId)
 void RecordPaymentScreen::refreshOffers()
 {
     m_offers->clear();
-    for (const QJsonObject &party : std::as_const(m_state.parties)) {
-        const QString name = records::textField(party, Parties::partyName);
+    for (const records::Party &party : std::as_const(m_state.parties)) {
         auto *entry = new QStandardItem(
-            name + QStringLiteral("   ") + balances::pickerBalanceText(balances::partyBalance(party)));
-        entry->setData(name, kOfferNameRole);
-        entry->setData(records::textField(party, QStringLiteral("id")), kOfferIdRole);
+            party.partyName + QStringLiteral("   ") + balances::pickerBalanceText(party.balance));
+        entry->setData(party.partyName, kOfferNameRole);
+        entry->setData(party.id, kOfferIdRole);
         m_offers->appendRow(entry);
     }
 }
@@ -293,7 +303,7 @@ QCoro::Task<void> RecordPaymentScreen::fetchPartiesForSearch()
         co_return; // stays on its spinner
     QPointer<RecordPaymentScreen> self(this);
     try {
-        const QList<QJsonObject> parties = co_await loadPaymentParties(*company);
+        const QList<records::Party> parties = co_await loadPaymentParties(*company);
         if (!stillShown(self))
             co_return;
         m_state.parties = parties;
@@ -332,22 +342,22 @@ QCoro::Task<void> RecordPaymentScreen::loadPaymentForEdit()
 {
     QPointer<RecordPaymentScreen> self(this);
     try {
-        const std::optional<QJsonObject> row = co_await loadStoredPayment(*m_paymentId);
-        if (!row)
+        const std::optional<payments::StoredPayment> stored = co_await loadStoredPayment(*m_paymentId);
+        if (!stored)
             throw backend::BackendError(QStringLiteral("The payment was not found."));
-        QString receipt = payments::storedReceiptNumberOf(*row);
+        QString receipt = stored->receipt;
         std::optional<QString> proposed;
         if (receipt.isEmpty()) {
             receipt = co_await payments::PaymentReceiptNumberService::generateNextReceiptNumber(
-                records::textField(*row, Payments::companyId));
+                stored->payment.companyId);
             proposed = receipt;
         }
         if (!stillShown(self))
             co_return;
-        m_state.takeStored(*row);
+        m_state.takeStored(*stored);
         m_state.receipt = receipt;
         m_state.proposedReceipt = proposed;
-        m_partyField->setText(records::textField(row->value(Parties::table).toObject(), Parties::partyName));
+        m_partyField->setText(stored->party.partyName);
     } catch (const std::exception &error) {
         StepFailure failure;
         failure.logContext = QStringLiteral("Error loading payment for edit: ");
@@ -380,7 +390,9 @@ QCoro::Task<void> RecordPaymentScreen::savePayment(bool withReceipt)
         co_return;
     }
     const payments::PaymentDraft draft = std::get<payments::PaymentDraft>(read);
-    const std::optional<QString> partyName = records::optionalTextField(*m_state.party, Parties::partyName);
+    const std::optional<QString> partyName = m_state.party->partyName.isEmpty()
+        ? std::nullopt
+        : std::optional<QString>(m_state.party->partyName);
     QPointer<RecordPaymentScreen> self(this);
     setBusy(true);
     StepFailure failure;

@@ -63,7 +63,7 @@ sales::SalesReturnDraft creditNoteDraft(
     d.returnId = std::move(returnId);
     numberDraft(d.returnNumber, d.proposedNumber, QStringLiteral("CR"), QStringLiteral("sales_returns"),
         QStringLiteral("return_number"), d.returnId);
-    d.customer = QJsonObject { { QStringLiteral("id"), customer } };
+    d.customer = records::Party::fromRecord(QJsonObject { { QStringLiteral("id"), customer } });
     d.returnDate = QDateTime(QDate(2026, 12, 14), QTime(0, 0));
     d.lines = lines;
     return d;

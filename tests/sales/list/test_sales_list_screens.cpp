@@ -350,7 +350,7 @@ void TestSalesListScreens::reprintKeepsTheBalanceItWasPrintedAgainst()
 
     SalesReturnDraft note;
     note.returnNumber = "CR-1";
-    note.customer = QJsonObject { { "id", customer }, { "party_name", "Ravi" } };
+    note.customer = records::Party::fromRecord(QJsonObject { { "id", customer }, { "party_name", "Ravi" } });
     note.lines = { SalesReturnLine::make(
         item, "Paracetamol", batch, "B1", Decimal::fromStored(1), Decimal::fromStored(40), Decimal()) };
     sorvik::test::await(SalesReturnSaver::save(note, env.companyId()));

@@ -23,6 +23,18 @@ using sorvik::test::failureOf;
 using sorvik::test::numbersOf;
 using sorvik::test::SalesTestEnv;
 
+namespace {
+
+records::Party creditCustomer(const QString &id, const QString &name = QString())
+{
+    records::Party customer;
+    customer.id = id;
+    customer.partyName = name;
+    return customer;
+}
+
+} // namespace
+
 class TestSalesReturnLogic : public QObject
 {
     Q_OBJECT
@@ -91,7 +103,7 @@ void TestSalesReturnLogic::returnNumberAndChecks()
     draft.lines.append(SalesReturnLine::make(
         "a", "A", {}, "-", Decimal::fromStored(1), Decimal::fromStored(1), Decimal::fromStored(0)));
     QCOMPARE(salesReturnProblem(draft).value_or(QString()), QStringLiteral("Select a customer"));
-    draft.customer = QJsonObject { { "id", "p1" } };
+    draft.customer = creditCustomer("p1");
     QVERIFY(!salesReturnProblem(draft));
 }
 
@@ -106,7 +118,7 @@ void TestSalesReturnLogic::creditNoteSaveGivesStockBackAndLowersBalance()
 
     SalesReturnDraft draft;
     draft.returnNumber = "  " + proposedReturnNumber(QDateTime::currentMSecsSinceEpoch()) + " ";
-    draft.customer = QJsonObject { { "id", customer }, { "party_name", "Ravi" } };
+    draft.customer = creditCustomer(customer, "Ravi");
     draft.returnDate = QDateTime(QDate(2025, 1, 15), QTime(0, 0));
     draft.lines = { SalesReturnLine::make(item, "Paracetamol", batch, "B1", Decimal::fromStored(2),
                         Decimal::fromStored(50), Decimal::fromStored(0)),
@@ -140,7 +152,7 @@ void TestSalesReturnLogic::creditNoteEditMovesToAnotherCustomer()
 
     SalesReturnDraft draft;
     draft.returnNumber = "CR-000001";
-    draft.customer = QJsonObject { { "id", a } };
+    draft.customer = creditCustomer(a);
     draft.lines = { SalesReturnLine::make(item, "Paracetamol", batch, "B1", Decimal::fromStored(2),
         Decimal::fromStored(50), Decimal::fromStored(0)) };
     const QString saved = awaitOrFail(SalesReturnSaver::save(draft, env.companyId()), "save");
@@ -148,10 +160,10 @@ void TestSalesReturnLogic::creditNoteEditMovesToAnotherCustomer()
     QCOMPARE(env.number("batches", batch, "batch_stock"), 5.0);
 
     SalesReturnDraft edit = awaitOrFail(loadSalesReturnDraft(saved), "load");
-    QCOMPARE(edit.customer->value("id").toString(), a);
+    QCOMPARE(edit.customer->id, a);
     QCOMPARE(edit.lines.size(), 1);
     QCOMPARE(edit.lines[0].batchNo, QStringLiteral("B1"));
-    edit.customer = QJsonObject { { "id", b } };
+    edit.customer = creditCustomer(b);
     edit.lines[0] = SalesReturnLine::make(item, "Paracetamol", batch, "B1", Decimal::fromStored(1),
         Decimal::fromStored(30), Decimal::fromStored(0));
     QCOMPARE(awaitOrFail(SalesReturnSaver::save(edit, env.companyId()), "update"), saved);
@@ -173,7 +185,7 @@ void TestSalesReturnLogic::creditNoteSaveThatFailsWritesNothing()
     const QString batch = env.batch(item, "B1", 3);
     SalesReturnDraft draft;
     draft.returnNumber = "CR-1";
-    draft.customer = QJsonObject { { "id", customer } };
+    draft.customer = creditCustomer(customer);
     draft.lines = { SalesReturnLine::make(item, "Paracetamol", batch, "B1", Decimal::fromStored(2),
                         Decimal::fromStored(50), Decimal::fromStored(0)),
         SalesReturnLine::make("no-such-item", "Ghost", std::nullopt, "-", Decimal::fromStored(1),
@@ -195,7 +207,7 @@ void TestSalesReturnLogic::creditNoteUnchangedEditKeepsTheStockItFound()
     const QString batch = env.batch(item, "B1", 3);
     SalesReturnDraft draft;
     draft.returnNumber = "CR-1";
-    draft.customer = QJsonObject { { "id", customer } };
+    draft.customer = creditCustomer(customer);
     draft.lines = { SalesReturnLine::make(item, "Paracetamol", batch, "B1", Decimal::fromStored(2),
         Decimal::fromStored(50), Decimal::fromStored(0)) };
     const QString saved = awaitOrFail(SalesReturnSaver::save(draft, env.companyId()), "save");
@@ -236,7 +248,7 @@ void TestSalesReturnLogic::creditNoteDeleteReversesIt()
     const QString batch = env.batch(item, "B1", batchBefore);
     SalesReturnDraft draft;
     draft.returnNumber = "CR-1";
-    draft.customer = QJsonObject { { "id", customer } };
+    draft.customer = creditCustomer(customer);
     draft.lines = { SalesReturnLine::make(item, "Paracetamol", batch, "B1", Decimal::fromStored(2),
         Decimal::fromStored(price), Decimal::fromStored(0)) };
     const QString saved = awaitOrFail(SalesReturnSaver::save(draft, env.companyId()), "save");
@@ -410,7 +422,7 @@ void TestSalesReturnLogic::documentWritesRunAgainAfterLosingAConflict()
     env.saleLine(sale, item, batch, 5, 1, 50);
     SalesReturnDraft draft;
     draft.returnNumber = "CR-1";
-    draft.customer = QJsonObject { { "id", customer } };
+    draft.customer = creditCustomer(customer);
     draft.lines = { SalesReturnLine::make(item, "Paracetamol", batch, "B1", Decimal::fromStored(2),
         Decimal::fromStored(50), Decimal::fromStored(0)) };
     QString note;

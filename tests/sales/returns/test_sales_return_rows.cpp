@@ -71,7 +71,7 @@ void TestSalesReturnRows::storedAsSaved()
     const QString customer = env.customer("Ravi", 0);
     SalesReturnDraft draft;
     draft.returnNumber = " CR-42 ";
-    draft.customer = QJsonObject { { "id", customer }, { "party_name", "Ravi" } };
+    draft.customer = records::Party::fromRecord(QJsonObject { { "id", customer }, { "party_name", "Ravi" } });
     draft.returnDate = QDateTime(QDate(2026, 12, 14), QTime(0, 0));
     draft.notes = " torn box ";
     draft.discount = Money::fromPaise(discountPaise);

@@ -27,6 +27,14 @@ using sorvik::test::ScreenTestEnv;
 
 namespace {
 
+records::Party pickedCustomer(const QString &id, const QString &name = QString())
+{
+    records::Party customer;
+    customer.id = id;
+    customer.partyName = name;
+    return customer;
+}
+
 QString labelText(QWidget *screen, const QString &name)
 {
     auto *label = screen->findChild<QLabel *>(name);
@@ -123,11 +131,11 @@ void TestSalesReturnScreens::newNoteThroughTheItemSheet()
     QCOMPARE(editor->findChild<QLineEdit *>("returnNumberField")->text(), QStringLiteral("CR-1"));
     QCOMPARE(editor->draft().returnNumber, QStringLiteral("CR-1"));
     QCOMPARE(editor->customers().size(), 2);
-    QCOMPARE(editor->customers().first().value("party_name").toString(),
+    QCOMPARE(editor->customers().first().partyName,
         QStringLiteral("Ravi")); // name descending
     auto *customers = editor->findChild<QComboBox *>("customerDropdown");
     customers->activated(0);
-    QCOMPARE(editor->draft().customer->value("id").toString(), customer);
+    QCOMPARE(editor->draft().customer->id, customer);
 
     QCoro::Task<void> picking = editor->showItemSelectorModal();
     QTRY_VERIFY(env.topOverlay() && env.topOverlay()->objectName() == "salesReturnItemSheet");
@@ -208,10 +216,10 @@ void TestSalesReturnScreens::saveRefusesIncompleteNotes()
     const QString customer = env.customer("Ravi", 500);
     const QString item = env.item("Paracetamol");
     AddSalesReturnScreen *editor = openEditor(env);
-    editor->selectCustomer(QJsonObject { { "id", customer } });
+    editor->selectCustomer(pickedCustomer(customer));
     sorvik::test::await(editor->saveReturn(false));
     QCOMPARE(env.snacks().last(), QStringLiteral("Add at least one item"));
-    editor->selectCustomer(QJsonObject());
+    editor->selectCustomer(records::Party());
     editor->appendLine(SalesReturnLine::make(item, "Paracetamol", std::nullopt, "-", Decimal::fromStored(1),
         Decimal::fromStored(10), Decimal::fromStored(0)));
     sorvik::test::await(editor->saveReturn(false));
@@ -231,7 +239,7 @@ void TestSalesReturnScreens::refusedSaveKeepsTheEditor()
     note(env, "CR-5", "2025-03-01T00:00:00.000", 10, customer);
     AddSalesReturnScreen *editor = openEditor(env);
     editor->findChild<QLineEdit *>("returnNumberField")->setText("CR-5");
-    editor->selectCustomer(QJsonObject { { "id", customer }, { "party_name", "Ravi" } });
+    editor->selectCustomer(pickedCustomer(customer, "Ravi"));
     editor->appendLine(SalesReturnLine::make(item, "Paracetamol", batch, "B1", Decimal::fromStored(2),
         Decimal::fromStored(50), Decimal::fromStored(0)));
     sorvik::test::await(editor->saveReturn(true));
@@ -252,7 +260,7 @@ void TestSalesReturnScreens::saveAndPrintSharesTheNote()
     const QString batch = env.batch(item, "B1", 3, 50);
     std::optional<QCoro::Task<QVariant>> closed;
     AddSalesReturnScreen *editor = openEditor(env, std::nullopt, &closed);
-    editor->selectCustomer(QJsonObject { { "id", customer }, { "party_name", "Ravi" } });
+    editor->selectCustomer(pickedCustomer(customer, "Ravi"));
     editor->appendLine(SalesReturnLine::make(item, "Paracetamol", batch, "B1", Decimal::fromStored(2),
         Decimal::fromStored(50), Decimal::fromStored(12)));
     sorvik::test::await(editor->saveReturn(true));
@@ -301,7 +309,7 @@ void TestSalesReturnScreens::savesFromTheTitleBarAndTheBottom()
     for (QWidget *ring : rings)
         QVERIFY(!ring->isVisibleTo(editor));
 
-    editor->selectCustomer(QJsonObject { { "id", customer }, { "party_name", "Ravi" } });
+    editor->selectCustomer(pickedCustomer(customer, "Ravi"));
     editor->appendLine(SalesReturnLine::make(item, "Paracetamol", batch, "B1", Decimal::fromStored(2),
         Decimal::fromStored(50), Decimal::fromStored(0)));
     editor->findChild<QAbstractButton *>(button)->click();

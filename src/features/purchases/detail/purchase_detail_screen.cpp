@@ -72,14 +72,14 @@ void PurchaseDetailScreen::showLines()
     QList<documents::DetailLineView> rows;
     for (const PurchaseDetailLine &shown : std::as_const(m_lines))
         rows.append({ shown.itemName, detailLineText(shown, clothing), fmt::rupees2(shown.line.totalPrice) });
-    DocumentDetailFrame::showLines(rows, m_loading);
+    DocumentDetailFrame::showLines(rows, loading());
     showFigures();
 }
 
 // The figures between the lines and the total, as the bill's PDF prints them.
 void PurchaseDetailScreen::showFigures()
 {
-    if (m_loading || m_lines.isEmpty()) {
+    if (loading() || m_lines.isEmpty()) {
         DocumentDetailFrame::showFigures(QString());
         return;
     }
@@ -101,24 +101,11 @@ void PurchaseDetailScreen::showFigures()
 
 QCoro::Task<void> PurchaseDetailScreen::fetchItems()
 {
-    QPointer<PurchaseDetailScreen> self(this);
-    m_loading = true;
-    m_lines.clear();
-    showLines();
-    PurchaseDetailLines lines;
-    try {
-        auto readTask
-            = fetchPurchaseDetailLines(records::textOf(m_purchase.value(PurchaseDetailColumns::id)));
-        lines = co_await readTask;
-    } catch (const std::exception &error) {
-        logError(QStringLiteral("Error fetching purchase items: "), errorText(error));
-    }
-    if (!stillShown(self))
-        co_return;
-    m_lines = lines;
-    m_loading = false;
-    showLines();
-    Q_EMIT itemsFetched();
+    const QString id = records::textOf(m_purchase.value(PurchaseDetailColumns::id));
+    auto readTask = readLines<PurchaseDetailLines>([id] { return fetchPurchaseDetailLines(id); },
+        QStringLiteral("Error fetching purchase items: "),
+        [this](PurchaseDetailLines lines) { m_lines = std::move(lines); });
+    co_await readTask;
 }
 
 QCoro::Task<void> PurchaseDetailScreen::editBill()
@@ -151,28 +138,13 @@ QCoro::Task<void> PurchaseDetailScreen::editBill()
 
 QCoro::Task<void> PurchaseDetailScreen::deletePurchase()
 {
-    QPointer<PurchaseDetailScreen> self(this);
-    auto confirmTask = ui::confirmDelete(QStringLiteral("Delete Purchase Bill?"),
+    const backend::Record purchase = m_purchase;
+    return deleteDocument(
+        QStringLiteral("Delete Purchase Bill?"),
         QStringLiteral("Delete bill #") + records::textOf(m_purchase.value(PurchaseDetailColumns::billNumber))
-            + QStringLiteral("? This cannot be undone."));
-    const bool confirmed = co_await confirmTask;
-    if (!confirmed || !stillShown(self))
-        co_return;
-    std::optional<QString> failure;
-    try {
-        auto deleteTask = deletePurchaseBill(m_purchase, PurchaseDeleteFrom::Detail);
-        co_await deleteTask;
-    } catch (const std::exception &error) {
-        failure = purchaseDeleteFailureText(error);
-    }
-    if (!stillShown(self))
-        co_return;
-    if (failure) {
-        showSnackBar(this, QStringLiteral("Error: ") + *failure, SnackKind::Error);
-        co_return;
-    }
-    showSnackBar(this, QStringLiteral("Purchase bill deleted and balance updated"), SnackKind::Success);
-    Navigator::instance().pop(this, true);
+            + QStringLiteral("? This cannot be undone."),
+        [purchase] { return deletePurchaseBill(purchase, PurchaseDeleteFrom::Detail); },
+        purchaseDeleteFailureText, QStringLiteral("Purchase bill deleted and balance updated"));
 }
 
 QCoro::Task<void> PurchaseDetailScreen::generatePdf()

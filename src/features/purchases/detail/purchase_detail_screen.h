@@ -22,7 +22,6 @@ public:
 
     const backend::Record &purchase() const { return m_purchase; }
     const PurchaseDetailLines &lines() const { return m_lines; }
-    bool loading() const { return m_loading; }
 
     // The screen's actions, public for tests that drive them.
     QCoro::Task<void> fetchItems();
@@ -30,20 +29,17 @@ public:
     QCoro::Task<void> deletePurchase();
     QCoro::Task<void> generatePdf();
 
-Q_SIGNALS:
-    void itemsFetched();
-
 private:
     void editRequested() override { editBill(); }
     void deleteRequested() override { deletePurchase(); }
     void pdfRequested() override { generatePdf(); }
+    void linesChanged() override { showLines(); }
     void showPurchase();
     void showLines();
     void showFigures();
 
     backend::Record m_purchase;
     PurchaseDetailLines m_lines;
-    bool m_loading = true;
 };
 
 } // namespace sorvik::purchases

@@ -2,7 +2,6 @@
 
 #include "backend/schema/purchase_columns.h"
 #include "core/documents/document_list_reads.h"
-#include "core/period_presets.h"
 #include "core/records/record_fields.h"
 
 namespace sorvik::purchases {
@@ -11,32 +10,26 @@ namespace {
 
 using PurchaseListColumns = backend::columns::PurchaseBills;
 
-documents::ListSource purchaseSource()
+} // namespace
+
+documents::ListSource purchaseListSource()
 {
     return { PurchaseListColumns::table, PurchaseListColumns::billDate, PurchaseListColumns::billNumber };
 }
 
-} // namespace
-
 QCoro::Task<PurchaseFilter> purchaseFilterFor(QString companyId, QString period, QDate today, QString search)
 {
-    const auto range = periodRange(period, today);
-    PurchaseFilter filter { companyId, {}, {}, std::nullopt, search, {} };
-    if (range) {
-        filter.start = rangeStartIso(range->start);
-        filter.end = rangeEndIso(range->end);
-    }
-    return documents::withPartiesNamed(filter);
+    return documents::periodFilter(std::move(companyId), std::move(period), today, std::move(search));
 }
 
 QCoro::Task<backend::Records> fetchPurchasePage(PurchaseFilter filter, paging::LastRow last, int count)
 {
-    return documents::fetchListPage(purchaseSource(), std::move(filter), std::move(last), count);
+    return documents::fetchListPage(purchaseListSource(), std::move(filter), std::move(last), count);
 }
 
 QCoro::Task<PurchaseSummary> fetchPurchaseSummary(PurchaseFilter filter)
 {
-    return documents::fetchListSummary(purchaseSource(), std::move(filter));
+    return documents::fetchListSummary(purchaseListSource(), std::move(filter));
 }
 
 QString billCountText(qint64 count)

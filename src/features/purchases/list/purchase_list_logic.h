@@ -18,6 +18,9 @@
 // backend's aggregates, and the texts of a row.
 namespace sorvik::purchases {
 
+// Where the list reads: the bills by bill date, searched by bill number.
+documents::ListSource purchaseListSource();
+
 // The company's bills of a period whose bill number or supplier name
 // contains the search, ignoring case (untrimmed; empty keeps every bill).
 using PurchaseFilter = documents::ListFilter;

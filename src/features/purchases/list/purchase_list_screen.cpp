@@ -3,12 +3,10 @@
 #include "backend/schema/purchase_columns.h"
 #include "core/number_format.h"
 #include "core/records/record_fields.h"
-#include "core/staff_permissions.h"
 #include "features/purchases/common/purchase_bill_delete.h"
 #include "features/purchases/list/purchase_list_logic.h"
 #include "shared/desktop/app_theme.h"
 #include "shared/desktop/document_widgets.h"
-#include "shared/desktop/elided_label.h"
 #include "shared/desktop/navigator.h"
 #include "shared/desktop/screen_guard.h"
 #include "shared/desktop/screen_routes.h"
@@ -16,7 +14,6 @@
 #include <QComboBox>
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QLineEdit>
 #include <QPointer>
 #include <QPushButton>
 #include <QToolButton>
@@ -33,56 +30,15 @@ QString purchaseRowAmount(const backend::Record &bill)
     return purchaseAmountText(bill.value(PurchaseListColumns::totalAmount));
 }
 
-// The options sheet of one bill; closes with "view" or "delete".
-QWidget *makePurchaseOptionsSheet(const backend::Record &bill)
+ui::DocumentOptionsCard purchaseOptionsCard(const backend::Record &bill)
 {
-    auto *sheet = new QWidget;
-    sheet->setObjectName(QStringLiteral("purchaseOptionsSheet"));
-    auto *layout = new QVBoxLayout(sheet);
-    layout->setContentsMargins(20, 20, 20, 20);
-    QWidget *card = ui::makeRoundedCard();
-    auto *cardLayout = new QHBoxLayout(card);
-    auto *texts = new QVBoxLayout;
-    auto *name = new ElidedLabel(purchaseSupplierName(bill));
-    name->setObjectName(QStringLiteral("optionsSupplier"));
-    texts->addWidget(name);
     QString number = records::textOf(bill.value(PurchaseListColumns::billNumber));
     if (number.isEmpty())
         number = QStringLiteral("N/A");
-    texts->addWidget(new QLabel(QStringLiteral("Bill: ") + number + QStringLiteral("  •  ")
-        + records::datePart(bill.value(PurchaseListColumns::billDate))));
-    cardLayout->addLayout(texts, 1);
-    cardLayout->addWidget(ui::coloured(purchaseRowAmount(bill), theme::text, true));
-    layout->addWidget(card);
-    layout->addWidget(ui::makeSectionLabel(QStringLiteral("OPTIONS")));
-
-    auto *view = new QPushButton(QStringLiteral("View Details"));
-    view->setObjectName(QStringLiteral("viewDetailsButton"));
-    view->setMinimumHeight(44);
-    layout->addWidget(view);
-    QObject::connect(view, &QPushButton::clicked, sheet,
-        [sheet] { Navigator::instance().pop(sheet, QStringLiteral("view")); });
-    if (StaffPermissions::hasAccess(QStringLiteral("purchases"), QStringLiteral("delete"))) {
-        QPushButton *remove = ui::makeFilledButton(
-            QStringLiteral("Delete Bill"), theme::danger, QStringLiteral("deleteBillButton"));
-        remove->setMinimumHeight(44);
-        layout->addWidget(remove);
-        QObject::connect(remove, &QPushButton::clicked, sheet,
-            [sheet] { Navigator::instance().pop(sheet, QStringLiteral("delete")); });
-    }
-    return sheet;
-}
-
-QCoro::Task<ui::DocumentListRead> readPurchases(
-    QString companyId, QString period, QDate today, QString search)
-{
-    auto filterTask = purchaseFilterFor(companyId, period, today, search);
-    const PurchaseFilter filter = co_await filterTask;
-    co_return ui::DocumentListRead {
-        [filter](
-            paging::LastRow last, int count) { return fetchPurchasePage(filter, std::move(last), count); },
-        [filter] { return fetchPurchaseSummary(filter); },
-    };
+    return { purchaseSupplierName(bill),
+        QStringLiteral("Bill: ") + number + QStringLiteral("  •  ")
+            + records::datePart(bill.value(PurchaseListColumns::billDate)),
+        purchaseRowAmount(bill), QString() };
 }
 
 ui::DocumentListKind purchaseListKind()
@@ -99,12 +55,14 @@ ui::DocumentListKind purchaseListKind()
     kind.firstPage = kPurchaseFirstPage;
     kind.nextPage = kPurchaseNextPage;
     kind.failureLog = QStringLiteral("Error fetching purchases: ");
-    kind.read = readPurchases;
+    kind.source = purchaseListSource();
     kind.channelPrefix = QStringLiteral("purchase_bills_live_");
-    kind.liveTable = PurchaseListColumns::table;
     kind.liveCompanyColumn = PurchaseListColumns::companyId;
     kind.quietReloads = true;
-    kind.optionsSheet = makePurchaseOptionsSheet;
+    kind.optionsName = QStringLiteral("purchaseOptionsSheet");
+    kind.optionsPartyName = QStringLiteral("optionsSupplier");
+    kind.optionsCard = purchaseOptionsCard;
+    kind.viewText = QStringLiteral("View Details");
     kind.detailScreen = [](const backend::Record &bill) {
         return Navigator::instance().routes().build(routes::kPurchaseDetail, bill);
     };

@@ -1,10 +1,9 @@
 #include "features/purchases/returns/debit_note_list_logic.h"
 
-#include "backend/schema/party_columns.h"
-
 #include "backend/schema/purchase_return_columns.h"
 #include "core/documents/document_list_reads.h"
-#include "core/records/record_fields.h"
+#include "core/documents/list_row_texts.h"
+#include "core/period_presets.h"
 
 namespace sorvik::purchases {
 
@@ -12,17 +11,17 @@ namespace {
 
 using DebitNoteListColumns = backend::columns::PurchaseReturns;
 
+} // namespace
+
 documents::ListSource debitNotesSource()
 {
     return { DebitNoteListColumns::table, DebitNoteListColumns::returnDate,
         DebitNoteListColumns::returnNumber };
 }
 
-} // namespace
-
 QCoro::Task<DebitNoteFilter> debitNoteFilterFor(QString companyId, QString search, std::optional<int> month)
 {
-    return documents::withPartiesNamed({ companyId, std::nullopt, std::nullopt, month, search, {} });
+    return documents::monthFilter(std::move(companyId), std::move(search), month);
 }
 
 QCoro::Task<backend::Records> fetchDebitNotePage(DebitNoteFilter filter, paging::LastRow last, int count)
@@ -42,19 +41,12 @@ QString debitNoteCountText(qint64 count)
 
 QStringList debitNoteMonthLabels()
 {
-    return { QStringLiteral("All"), QStringLiteral("Jan"), QStringLiteral("Feb"), QStringLiteral("Mar"),
-        QStringLiteral("Apr"), QStringLiteral("May"), QStringLiteral("Jun"), QStringLiteral("Jul"),
-        QStringLiteral("Aug"), QStringLiteral("Sep"), QStringLiteral("Oct"), QStringLiteral("Nov"),
-        QStringLiteral("Dec") };
+    return monthChoiceNames();
 }
 
 QString debitNoteSubtitle(const backend::Record &note)
 {
-    QString party
-        = records::embeddedText(note, backend::columns::Parties::table, backend::columns::Parties::partyName);
-    if (party.isEmpty())
-        party = QStringLiteral("-");
-    return party + QStringLiteral(" · ") + records::datePart(note.value(DebitNoteListColumns::returnDate));
+    return documents::notePartyAndDate(note, DebitNoteListColumns::returnDate);
 }
 
 } // namespace sorvik::purchases

@@ -16,6 +16,10 @@
 // applied by the backend), a window of notes, their count and total.
 namespace sorvik::purchases {
 
+// Where the list reads: the notes by return date (undated last), searched
+// by return number.
+documents::ListSource debitNotesSource();
+
 // The company's notes whose number or supplier's name holds the search
 // (ignoring case) and, with a month (1..12), dated in that month of any
 // year (notes without a date drop out).

@@ -1,7 +1,7 @@
 #include "features/purchases/returns/purchase_returns_list_screen.h"
 
 #include "backend/schema/purchase_return_columns.h"
-#include "core/records/record_fields.h"
+#include "core/documents/list_row_texts.h"
 #include "core/staff_permissions.h"
 #include "features/purchases/common/purchase_texts.h"
 #include "features/purchases/returns/add_purchase_return_screen.h"
@@ -29,12 +29,6 @@ bool mayOnDebitNotes(const char *action)
     return StaffPermissions::hasAccess(QStringLiteral("purchases"), QString::fromLatin1(action));
 }
 
-QString debitNoteTitle(const backend::Record &note)
-{
-    const QString number = records::textOf(note.value(DebitNoteListColumns::returnNumber));
-    return number.isEmpty() ? QStringLiteral("-") : number;
-}
-
 // The options of one note; closes with "edit", "print" or "delete".
 QWidget *makeDebitNoteOptionsSheet(const backend::Record &note)
 {
@@ -42,7 +36,8 @@ QWidget *makeDebitNoteOptionsSheet(const backend::Record &note)
     sheet->setObjectName(QStringLiteral("debitNoteOptionsSheet"));
     auto *layout = new QVBoxLayout(sheet);
     layout->setContentsMargins(20, 20, 20, 20);
-    layout->addWidget(ui::coloured(debitNoteTitle(note), theme::text, true));
+    layout->addWidget(
+        ui::coloured(documents::noteNumberText(note, DebitNoteListColumns::returnNumber), theme::text, true));
     layout->addWidget(new QLabel(debitNoteSubtitle(note)));
     auto addChoice = [&](const QString &text, const QString &choice, const QString &name, bool danger) {
         QPushButton *button
@@ -62,24 +57,6 @@ QWidget *makeDebitNoteOptionsSheet(const backend::Record &note)
     return sheet;
 }
 
-QCoro::Task<ui::DocumentListRead> readDebitNotes(QString companyId, QString search, std::optional<int> month)
-{
-    auto filterTask = debitNoteFilterFor(companyId, search, month);
-    const DebitNoteFilter filter = co_await filterTask;
-    co_return ui::DocumentListRead {
-        [filter](
-            paging::LastRow last, int count) { return fetchDebitNotePage(filter, std::move(last), count); },
-        [filter] { return fetchDebitNoteSummary(filter); },
-    };
-}
-
-QCoro::Task<pdf::InvoicePdfRequest> reprintDebitNote(backend::Record note)
-{
-    auto linesTask = fetchDebitNotePrintLines(records::textOf(note.value(DebitNoteListColumns::id)));
-    const backend::Records lines = co_await linesTask;
-    co_return debitNoteReprintPdf(note, lines);
-}
-
 ui::ReturnsListKind debitNotesKind()
 {
     ui::ReturnsListKind kind;
@@ -89,7 +66,6 @@ ui::ReturnsListKind debitNotesKind()
     kind.permissionArea = QStringLiteral("purchases");
     kind.searchName = QStringLiteral("debitNoteSearchField");
     kind.searchPlaceholder = QStringLiteral("Search by return no. or party...");
-    kind.monthLabels = debitNoteMonthLabels();
     kind.chipNamePrefix = QStringLiteral("monthChip");
     kind.totalHeading = QStringLiteral("TOTAL DEBITS");
     kind.totalName = QStringLiteral("debitTotalLabel");
@@ -97,22 +73,23 @@ ui::ReturnsListKind debitNotesKind()
     kind.countText = debitNoteCountText;
     kind.emptyText = QStringLiteral("No debit notes found.");
     kind.listName = QStringLiteral("debitNoteList");
-    kind.rowTexts = { debitNoteTitle, debitNoteSubtitle, [](const backend::Record &note) {
-                         return purchaseAmountText(note.value(DebitNoteListColumns::totalAmount));
-                     } };
+    kind.amountText = [](const backend::Record &note) {
+        return purchaseAmountText(note.value(DebitNoteListColumns::totalAmount));
+    };
     kind.firstPage = kDebitNoteFirstPage;
     kind.nextPage = kDebitNoteNextPage;
     kind.failureLog = QStringLiteral("Error fetching purchase returns: ");
-    kind.read = readDebitNotes;
+    kind.source = debitNotesSource();
+    kind.idColumn = DebitNoteListColumns::id;
     kind.quietReloads = true;
     kind.floatingText = QStringLiteral("+ New Debit Note");
     kind.floatingName = QStringLiteral("newDebitNoteButton");
     kind.floatingColour = theme::accent;
     kind.editor
         = [](std::optional<QString> returnId) { return new AddPurchaseReturnScreen(std::move(returnId)); };
-    kind.reprint = reprintDebitNote;
+    kind.printLines = fetchDebitNotePrintLines;
+    kind.reprint = debitNoteReprintPdf;
     kind.deleteTitle = QStringLiteral("Delete Debit Note?");
-    kind.numberColumn = DebitNoteListColumns::returnNumber;
     kind.remove = DebitNoteSaver::deleteNote;
     kind.deletedText = QStringLiteral("Debit note deleted");
     return kind;
@@ -137,7 +114,7 @@ QCoro::Task<void> PurchaseReturnsListScreen::showOptions(backend::Record note)
     if (!stillShown(self))
         co_return;
     if (choice == QLatin1String("edit")) {
-        auto editTask = openEditor(records::textOf(note.value(DebitNoteListColumns::id)));
+        auto editTask = editReturn(note);
         co_await editTask;
     } else if (choice == QLatin1String("print")) {
         auto printTask = printReturn(note);

@@ -4,7 +4,6 @@
 #include "backend/schema/sales_columns.h"
 
 #include "backend/backend_error.h"
-#include "core/app_globals.h"
 #include "core/debug_log.h"
 #include "core/documents/document_delete.h"
 #include "core/error_text.h"
@@ -16,7 +15,6 @@
 #include "shared/desktop/document_widgets.h"
 #include "shared/desktop/navigator.h"
 #include "shared/desktop/screen_guard.h"
-#include "shared/desktop/snack_bar.h"
 
 #include <QPointer>
 
@@ -45,6 +43,16 @@ documents::DetailLineView lineView(const backend::Record &line)
         fmt::rupees2(records::moneyField(line, backend::columns::SaleBillItems::totalPrice)) };
 }
 
+// A document already gone says only its message; any other failure all of it.
+QString saleDeleteFailureText(const std::exception &error)
+{
+    const auto *backendError = dynamic_cast<const backend::BackendError *>(&error);
+    if (!backendError)
+        return QString::fromUtf8(error.what());
+    const bool gone = documents::deleteRefusalOf(error) == documents::DeleteRefused::Reason::Gone;
+    return gone ? backendError->message() : backendError->toString();
+}
+
 } // namespace
 
 SaleDetailScreen::SaleDetailScreen(backend::Record sale, QWidget *parent)
@@ -67,7 +75,7 @@ void SaleDetailScreen::showHeader()
 QCoro::Task<void> SaleDetailScreen::fetchHeader()
 {
     QPointer<SaleDetailScreen> self(this);
-    m_loading = true;
+    markLoading();
     showLines();
     std::optional<backend::Record> stored;
     try {
@@ -88,29 +96,17 @@ void SaleDetailScreen::showLines()
     QList<documents::DetailLineView> shown;
     for (const backend::Record &line : std::as_const(m_lines))
         shown.append(lineView(line));
-    DocumentDetailFrame::showLines(shown, m_loading);
+    DocumentDetailFrame::showLines(shown, loading());
 }
 
 QCoro::Task<void> SaleDetailScreen::fetchItems()
 {
-    QPointer<SaleDetailScreen> self(this);
-    m_loading = true;
-    m_lines.clear();
-    showLines();
-    backend::Records lines;
-    try {
-        auto task = fetchSaleDetailLines(m_bill.id);
-        lines = co_await task;
-    } catch (const std::exception &error) {
-        logError(QStringLiteral("Error fetching sale items: "), errorText(error));
-    }
-    if (!stillShown(self))
-        co_return;
-    m_lines = lines;
-    m_loading = false;
-    showLines();
-    Q_EMIT itemsFetched();
-    if (upToDate())
+    const QString id = m_bill.id;
+    auto readTask = readLines<backend::Records>([id] { return fetchSaleDetailLines(id); },
+        QStringLiteral("Error fetching sale items: "),
+        [this](backend::Records lines) { m_lines = std::move(lines); });
+    const bool shown = co_await readTask;
+    if (shown && upToDate())
         Q_EMIT cameUpToDate();
 }
 
@@ -148,7 +144,7 @@ QCoro::Task<void> SaleDetailScreen::editInvoice()
             Q_EMIT cameUpToDate();
         co_return;
     }
-    m_loading = true; // the reload starts now, before anything can print
+    markLoading(); // the reload starts now, before anything can print
     m_editorOpen = false;
     auto headerTask = fetchHeader();
     co_await headerTask;
@@ -160,31 +156,12 @@ QCoro::Task<void> SaleDetailScreen::editInvoice()
 
 QCoro::Task<void> SaleDetailScreen::deleteSale()
 {
-    QPointer<SaleDetailScreen> self(this);
-    const QString number = m_bill.billNumber;
-    auto confirmDeleteTask = ui::confirmDelete(QStringLiteral("Delete Invoice?"),
-        QStringLiteral("Delete invoice #") + number + QStringLiteral("? This cannot be undone."));
-    const bool confirmed = co_await confirmDeleteTask;
-    if (!confirmed || !stillShown(self) || !AppGlobals::currentCompanyId)
-        co_return;
-    std::optional<QString> failure;
-    try {
-        auto task = SaleDeleter::deleteSale(m_sale);
-        co_await task;
-    } catch (const backend::BackendError &error) {
-        const bool gone = documents::deleteRefusalOf(error) == documents::DeleteRefused::Reason::Gone;
-        failure = gone ? error.message() : error.toString();
-    } catch (const std::exception &error) {
-        failure = QString::fromUtf8(error.what());
-    }
-    if (!stillShown(self))
-        co_return;
-    if (failure) {
-        showSnackBar(this, QStringLiteral("Error: ") + *failure, SnackKind::Error);
-        co_return;
-    }
-    showSnackBar(this, QStringLiteral("Invoice deleted, stock and balance restored"), SnackKind::Success);
-    Navigator::instance().pop(this, true);
+    const backend::Record sale = m_sale;
+    return deleteDocument(
+        QStringLiteral("Delete Invoice?"),
+        QStringLiteral("Delete invoice #") + m_bill.billNumber + QStringLiteral("? This cannot be undone."),
+        [sale] { return SaleDeleter::deleteSale(sale); }, saleDeleteFailureText,
+        QStringLiteral("Invoice deleted, stock and balance restored"));
 }
 
 } // namespace sorvik::sales

@@ -24,10 +24,9 @@ public:
     const backend::Record &sale() const { return m_sale; }
     const records::SaleBill &bill() const { return m_bill; }
     const backend::Records &lines() const { return m_lines; }
-    bool loading() const { return m_loading; }
     // False while the editor opened from here is open or the stored invoice
     // is being read again; printing waits for it.
-    bool upToDate() const { return !m_loading && !m_editorOpen; }
+    bool upToDate() const { return !loading() && !m_editorOpen; }
 
     // The screen's actions, public for tests that drive it.
     QCoro::Task<void> fetchItems();
@@ -36,7 +35,6 @@ public:
     QCoro::Task<void> editInvoice();
 
 Q_SIGNALS:
-    void itemsFetched();
     // upToDate() became true.
     void cameUpToDate();
 
@@ -44,6 +42,7 @@ private:
     void editRequested() override { editInvoice(); }
     void deleteRequested() override { deleteSale(); }
     void pdfRequested() override { generatePdf(); }
+    void linesChanged() override { showLines(); }
     void showLines();
     void showHeader();
     QCoro::Task<void> fetchHeader();
@@ -51,7 +50,6 @@ private:
     backend::Record m_sale;
     records::SaleBill m_bill; // m_sale's header
     backend::Records m_lines;
-    bool m_loading = true;
     bool m_editorOpen = false;
 };
 

@@ -1,7 +1,6 @@
 #include "features/sales/list/sales_list_logic.h"
 
 #include "backend/schema/party_columns.h"
-
 #include "backend/schema/sales_columns.h"
 #include "core/documents/document_list_reads.h"
 #include "core/number_format.h"
@@ -24,29 +23,24 @@ PeriodBounds salesPeriodBounds(const QString &period, QDate today)
     return { rangeStartIso(range->start), rangeEndIso(range->end) };
 }
 
-namespace {
-
-documents::ListSource salesSource()
+documents::ListSource salesListSource()
 {
     return { SalesListColumns::table, SalesListColumns::billDate, SalesListColumns::billNumber };
 }
 
-} // namespace
-
 QCoro::Task<SalesFilter> salesFilterFor(QString companyId, QString period, QDate today, QString search)
 {
-    const PeriodBounds bounds = salesPeriodBounds(period, today);
-    return documents::withPartiesNamed({ companyId, bounds.start, bounds.end, std::nullopt, search, {} });
+    return documents::periodFilter(std::move(companyId), std::move(period), today, std::move(search));
 }
 
 QCoro::Task<backend::Records> fetchSalesPage(SalesFilter filter, paging::LastRow last, int count)
 {
-    return documents::fetchListPage(salesSource(), std::move(filter), std::move(last), count);
+    return documents::fetchListPage(salesListSource(), std::move(filter), std::move(last), count);
 }
 
 QCoro::Task<SalesSummary> fetchSalesSummary(SalesFilter filter)
 {
-    return documents::fetchListSummary(salesSource(), std::move(filter));
+    return documents::fetchListSummary(salesListSource(), std::move(filter));
 }
 
 Money salesTotal(const backend::Records &rows)

@@ -26,6 +26,9 @@ struct PeriodBounds
 // No bounds for "All Time"; the end covers the whole last day.
 PeriodBounds salesPeriodBounds(const QString &period, QDate today);
 
+// Where the list reads: the invoices by bill date, searched by bill number.
+documents::ListSource salesListSource();
+
 // Which invoices the list shows: the company's of a period whose bill
 // number or customer name contains the search, ignoring case (the text is
 // used untrimmed; an empty one keeps every invoice).

@@ -3,21 +3,16 @@
 #include "backend/schema/sales_columns.h"
 #include "core/number_format.h"
 #include "core/records/record_fields.h"
-#include "core/staff_permissions.h"
 #include "features/sales/common/sale_deleter.h"
 #include "features/sales/common/sale_screens.h"
 #include "features/sales/list/sales_list_logic.h"
 #include "shared/desktop/app_theme.h"
 #include "shared/desktop/document_widgets.h"
-#include "shared/desktop/elided_label.h"
-#include "shared/desktop/navigator.h"
-#include "shared/desktop/shown_as_written.h"
 
 #include <QComboBox>
 #include <QHBoxLayout>
 #include <QIcon>
 #include <QLabel>
-#include <QLineEdit>
 #include <QPushButton>
 #include <QVBoxLayout>
 
@@ -38,59 +33,11 @@ QString salesAmountText(const backend::Record &row)
     return QStringLiteral("₹") + formatSalesMoney(row.value(SalesListColumns::totalAmount));
 }
 
-// The options sheet of one invoice; closes with "view" or "delete".
-QWidget *makeSaleOptionsSheet(const backend::Record &row)
+ui::DocumentOptionsCard saleOptionsCard(const backend::Record &row)
 {
-    auto *sheet = new QWidget;
-    sheet->setObjectName(QStringLiteral("saleOptionsSheet"));
-    auto *layout = new QVBoxLayout(sheet);
-    layout->setContentsMargins(20, 20, 20, 20);
-    QWidget *card = ui::makeRoundedCard();
-    auto *cardLayout = new QHBoxLayout(card);
-    auto *texts = new QVBoxLayout;
-    auto *name = new ElidedLabel(saleCustomerName(row));
-    name->setObjectName(QStringLiteral("optionsCustomer"));
-    theme::setRole(name, "salesListScreenName");
-    texts->addWidget(name);
-    texts->addWidget(
-        new QLabel(QStringLiteral("Bill: ") + records::textOf(row.value(SalesListColumns::billNumber))));
-    cardLayout->addLayout(texts, 1);
-    auto *amounts = new QVBoxLayout;
-    auto *amount = new QLabel(salesAmountText(row));
-    theme::setRole(amount, "salesListScreenAmount");
-    amounts->addWidget(amount, 0, Qt::AlignRight);
-    amounts->addWidget(
-        new QLabel(records::datePart(row.value(SalesListColumns::billDate))), 0, Qt::AlignRight);
-    cardLayout->addLayout(amounts);
-    layout->addWidget(card);
-    layout->addWidget(ui::makeSectionLabel(QStringLiteral("OPTIONS")));
-
-    auto *view = new QPushButton(ui::shownAsWritten(QStringLiteral("View Details & Print")));
-    view->setObjectName(QStringLiteral("viewDetailsButton"));
-    view->setMinimumHeight(44);
-    layout->addWidget(view);
-    QObject::connect(view, &QPushButton::clicked, sheet,
-        [sheet] { Navigator::instance().pop(sheet, QStringLiteral("view")); });
-    if (StaffPermissions::hasAccess(QStringLiteral("sales"), QStringLiteral("delete"))) {
-        auto *remove = new QPushButton(QStringLiteral("Delete Bill"));
-        remove->setObjectName(QStringLiteral("deleteBillButton"));
-        remove->setMinimumHeight(44);
-        theme::setRole(remove, "salesListScreenRemove");
-        layout->addWidget(remove);
-        QObject::connect(remove, &QPushButton::clicked, sheet,
-            [sheet] { Navigator::instance().pop(sheet, QStringLiteral("delete")); });
-    }
-    return sheet;
-}
-
-QCoro::Task<ui::DocumentListRead> readSales(QString companyId, QString period, QDate today, QString search)
-{
-    auto filterTask = salesFilterFor(companyId, period, today, search);
-    const SalesFilter filter = co_await filterTask;
-    co_return ui::DocumentListRead {
-        [filter](paging::LastRow last, int count) { return fetchSalesPage(filter, std::move(last), count); },
-        [filter] { return fetchSalesSummary(filter); },
-    };
+    return { saleCustomerName(row),
+        QStringLiteral("Bill: ") + records::textOf(row.value(SalesListColumns::billNumber)),
+        salesAmountText(row), records::datePart(row.value(SalesListColumns::billDate)) };
 }
 
 ui::DocumentListKind salesListKind()
@@ -108,11 +55,16 @@ ui::DocumentListKind salesListKind()
     kind.firstPage = kSalesFirstPage;
     kind.nextPage = kSalesNextPage;
     kind.failureLog = QStringLiteral("Error fetching sales: ");
-    kind.read = readSales;
+    kind.source = salesListSource();
     kind.channelPrefix = QStringLiteral("sales_list_live_");
-    kind.liveTable = SalesListColumns::table;
     kind.liveCompanyColumn = SalesListColumns::companyId;
-    kind.optionsSheet = makeSaleOptionsSheet;
+    kind.optionsName = QStringLiteral("saleOptionsSheet");
+    kind.optionsPartyName = QStringLiteral("optionsCustomer");
+    kind.optionsPartyRole = "salesListScreenName";
+    kind.optionsAmountRole = "salesListScreenAmount";
+    kind.optionsCard = saleOptionsCard;
+    kind.viewText = QStringLiteral("View Details & Print");
+    kind.deleteRole = "salesListScreenRemove";
     kind.detailScreen = makeSaleDetailScreen;
     kind.newScreen = [] { return makeSaleEditorScreen(std::nullopt); };
     kind.deleteTitle = QStringLiteral("Delete Invoice?");

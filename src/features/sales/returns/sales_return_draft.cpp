@@ -51,7 +51,7 @@ std::optional<QString> salesReturnProblem(const SalesReturnDraft &draft)
 {
     if (draft.lines.isEmpty())
         return QStringLiteral("Add at least one item");
-    if (!draft.customer || draft.customer->value(QStringLiteral("id")).toString().isEmpty())
+    if (!draft.customer || draft.customer->id.isEmpty())
         return QStringLiteral("Select a customer");
     if (!draft.inputProblem.isEmpty())
         return draft.inputProblem;

@@ -3,6 +3,7 @@
 #include "core/documents/document_numbers.h"
 
 #include "core/documents/document_totals.h"
+#include "core/records/party.h"
 
 #include <QDateTime>
 #include <QJsonObject>
@@ -42,7 +43,7 @@ struct SalesReturnDraft
     std::optional<QString> returnId; // set when editing a stored note
     QString returnNumber;
     std::optional<documents::ProposedNumber> proposedNumber; // what the editor proposed, if anything
-    std::optional<QJsonObject> customer; // id, party_name, balance
+    std::optional<records::Party> customer;
     QDateTime returnDate = QDateTime::currentDateTime();
     QString notes;
     QList<SalesReturnLine> lines;

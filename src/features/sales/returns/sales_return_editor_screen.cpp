@@ -109,11 +109,9 @@ void AddSalesReturnScreen::refreshCustomers()
     QStringList names;
     int chosen = -1;
     for (int i = 0; i < m_customers.size(); ++i) {
-        const backend::Record &customer = m_customers.at(i);
-        names << records::textOf(customer.value(backend::columns::Parties::partyName));
-        if (m_draft.customer
-            && records::textOf(customer.value(QStringLiteral("id")))
-                == records::textOf(m_draft.customer->value(QStringLiteral("id"))))
+        const records::Party &customer = m_customers.at(i);
+        names << customer.partyName;
+        if (m_draft.customer && customer.id == m_draft.customer->id)
             chosen = i;
     }
     // The picker shows only a list entry; a chosen party outside the list
@@ -123,7 +121,7 @@ void AddSalesReturnScreen::refreshCustomers()
     showParties(names, chosen);
 }
 
-void AddSalesReturnScreen::selectCustomer(const QJsonObject &customer)
+void AddSalesReturnScreen::selectCustomer(const records::Party &customer)
 {
     m_draft.customer = customer;
     refreshCustomers();
@@ -175,7 +173,7 @@ QCoro::Task<void> AddSalesReturnScreen::proposeNumber()
 QCoro::Task<void> AddSalesReturnScreen::fetchCustomers()
 {
     QPointer<AddSalesReturnScreen> self(this);
-    std::optional<backend::Records> rows;
+    std::optional<QList<records::Party>> rows;
     try {
         if (!AppGlobals::currentCompanyId)
             throw backend::BackendError(QStringLiteral("No company selected"));

@@ -22,11 +22,11 @@ public:
 
     const std::optional<QString> &returnId() const { return m_draft.returnId; }
     const SalesReturnDraft &draft() const { return m_draft; }
-    const backend::Records &customers() const { return m_customers; }
+    const QList<records::Party> &customers() const { return m_customers; }
     const backend::Records &catalogue() const { return m_catalogue; }
 
     // The editor's actions, public for tests that drive the screen.
-    void selectCustomer(const QJsonObject &customer);
+    void selectCustomer(const records::Party &customer);
     void appendLine(const SalesReturnLine &line);
     void replaceLine(int index, const SalesReturnLine &line);
     void removeLine(int index);
@@ -60,7 +60,7 @@ private:
     QCoro::Task<void> loadReturnForEdit();
 
     SalesReturnDraft m_draft;
-    backend::Records m_customers;
+    QList<records::Party> m_customers;
     backend::Records m_catalogue;
 };
 

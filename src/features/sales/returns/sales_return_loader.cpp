@@ -12,7 +12,7 @@
 
 namespace sorvik::sales {
 
-QCoro::Task<backend::Records> fetchReturnCustomers(QString companyId)
+QCoro::Task<QList<records::Party>> fetchReturnCustomers(QString companyId)
 {
     backend::Query query = backend::backend().from(backend::columns::Parties::table);
     query.select(QStringLiteral("id, party_name, balance"))
@@ -20,7 +20,12 @@ QCoro::Task<backend::Records> fetchReturnCustomers(QString companyId)
         .eq(backend::columns::Parties::partyType, QStringLiteral("Customer"))
         .order(backend::columns::Parties::partyName, false, false);
     auto queryTask = query.execute();
-    co_return co_await queryTask;
+    const backend::Records rows = co_await queryTask;
+    QList<records::Party> customers;
+    customers.reserve(rows.size());
+    for (const backend::Record &row : rows)
+        customers.append(records::Party::offeredFrom(row));
+    co_return customers;
 }
 
 QCoro::Task<backend::Records> fetchReturnCatalogue(QString companyId)
@@ -53,11 +58,8 @@ QCoro::Task<SalesReturnDraft> loadSalesReturnDraft(QString returnId)
     SalesReturnDraft draft;
     draft.returnId = returnId;
     const QJsonValue party = note.value(backend::columns::Parties::table);
-    if (party.isObject()) {
-        const QJsonObject embedded = party.toObject();
-        draft.customer = QJsonObject { { QStringLiteral("id"), embedded.value(QStringLiteral("id")) },
-            { backend::columns::Parties::partyName, embedded.value(backend::columns::Parties::partyName) } };
-    }
+    if (party.isObject())
+        draft.customer = records::Party::offeredFrom(party.toObject());
     documents::takeStoredNote(draft, records::SalesReturn::fromRecord(note));
     draft.lines = documents::storedReturnedLines<SalesReturnLine, records::SalesReturnItem>(
         lines, &SalesReturnLine::salePrice, &records::SalesReturnItem::salePrice);

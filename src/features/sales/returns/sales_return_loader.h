@@ -11,7 +11,7 @@ namespace sorvik::sales {
 
 // id, party_name, balance of the company's customers, by name descending,
 // nameless ones last.
-QCoro::Task<backend::Records> fetchReturnCustomers(QString companyId);
+QCoro::Task<QList<records::Party>> fetchReturnCustomers(QString companyId);
 QCoro::Task<backend::Records> fetchReturnCatalogue(QString companyId);
 // Newest first.
 QCoro::Task<backend::Records> fetchReturnBatches(QString itemId);

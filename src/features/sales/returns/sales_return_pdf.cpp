@@ -23,11 +23,9 @@ const pdf::NotePdfKind &creditNotePdf()
 
 InvoicePdfArgs salesReturnEditorPdfArgs(const SalesReturnDraft &draft)
 {
-    const QJsonObject customer = draft.customer.value_or(QJsonObject());
+    const records::Party customer = draft.customer.value_or(records::Party());
     return pdf::editedNotePdf(creditNotePdf(),
-        pdf::editedNoteFigures(draft, &SalesReturnLine::salePrice,
-            records::textOf(customer.value(backend::columns::Parties::partyName)),
-            records::textOf(customer.value(QStringLiteral("id")))));
+        pdf::editedNoteFigures(draft, &SalesReturnLine::salePrice, customer.partyName, customer.id));
 }
 
 QCoro::Task<backend::Records> fetchSalesReturnPrintLines(QString noteId)

@@ -9,7 +9,7 @@ namespace {
 
 void completeCreditNote(documents::DocumentDraft &document, const SalesReturnDraft &draft)
 {
-    document.partyId = records::textOf(draft.customer.value_or(QJsonObject()).value(QStringLiteral("id")));
+    document.partyId = draft.customer ? draft.customer->id : QString();
     documents::appendReturnedLines(document, draft.lines, &SalesReturnLine::salePrice);
 }
 

@@ -2,6 +2,7 @@
 
 #include "backend/schema/sales_columns.h"
 #include "core/documents/document_list_reads.h"
+#include "core/period_presets.h"
 #include "core/records/record_fields.h"
 
 namespace sorvik::sales {
@@ -10,6 +11,8 @@ namespace {
 
 using CreditNoteListColumns = backend::columns::SalesReturns;
 
+} // namespace
+
 documents::ListSource creditNotesSource()
 {
     // Undated notes keep the backend's own place in the order.
@@ -17,11 +20,9 @@ documents::ListSource creditNotesSource()
         CreditNoteListColumns::returnNumber, paging::Undated::First };
 }
 
-} // namespace
-
 QCoro::Task<CreditNoteFilter> creditNoteFilterFor(QString companyId, QString search, std::optional<int> month)
 {
-    return documents::withPartiesNamed({ companyId, std::nullopt, std::nullopt, month, search, {} });
+    return documents::monthFilter(std::move(companyId), std::move(search), month);
 }
 
 QCoro::Task<backend::Records> fetchSalesReturnsPage(CreditNoteFilter filter, paging::LastRow last, int count)
@@ -44,10 +45,7 @@ Money salesReturnsTotal(const backend::Records &notes)
 
 QStringList salesReturnMonthLabels()
 {
-    return { QStringLiteral("All"), QStringLiteral("Jan"), QStringLiteral("Feb"), QStringLiteral("Mar"),
-        QStringLiteral("Apr"), QStringLiteral("May"), QStringLiteral("Jun"), QStringLiteral("Jul"),
-        QStringLiteral("Aug"), QStringLiteral("Sep"), QStringLiteral("Oct"), QStringLiteral("Nov"),
-        QStringLiteral("Dec") };
+    return monthChoiceNames();
 }
 
 } // namespace sorvik::sales

@@ -15,6 +15,10 @@
 // them, their count and total.
 namespace sorvik::sales {
 
+// Where the list reads: the notes by return date (undated first), searched
+// by return number.
+documents::ListSource creditNotesSource();
+
 // Which notes the list shows: the company's whose return number or
 // customer name contains the search (ignoring case; empty keeps every note)
 // and, with a month (1..12), whose return date falls in that month of any

@@ -1,7 +1,5 @@
 #include "features/sales/returns/sales_returns_list_screen.h"
 
-#include "backend/schema/party_columns.h"
-
 #include "backend/schema/sales_columns.h"
 #include "core/number_format.h"
 #include "core/records/record_fields.h"
@@ -21,20 +19,6 @@ namespace {
 
 using CreditNoteListColumns = backend::columns::SalesReturns;
 
-QString creditNoteNumber(const backend::Record &note)
-{
-    const QString number = records::textOf(note.value(CreditNoteListColumns::returnNumber));
-    return number.isEmpty() ? QStringLiteral("-") : number;
-}
-
-QString creditNotePartyAndDate(const backend::Record &note)
-{
-    const QString party
-        = records::embeddedText(note, backend::columns::Parties::table, backend::columns::Parties::partyName);
-    return (party.isEmpty() ? QStringLiteral("-") : party) + QStringLiteral(" · ")
-        + records::datePart(note.value(CreditNoteListColumns::returnDate));
-}
-
 QString creditNoteAmountText(const backend::Record &note)
 {
     // Painted: a damaged cell shows no amount rather than ending the paint.
@@ -43,25 +27,6 @@ QString creditNoteAmountText(const backend::Record &note)
     } catch (const std::exception &) {
         return QString();
     }
-}
-
-QCoro::Task<ui::DocumentListRead> readCreditNotes(QString companyId, QString search, std::optional<int> month)
-{
-    auto filterTask = creditNoteFilterFor(companyId, search, month);
-    const CreditNoteFilter filter = co_await filterTask;
-    co_return ui::DocumentListRead {
-        [filter](paging::LastRow last, int count) {
-            return fetchSalesReturnsPage(filter, std::move(last), count);
-        },
-        [filter] { return fetchSalesReturnsSummary(filter); },
-    };
-}
-
-QCoro::Task<pdf::InvoicePdfRequest> reprintCreditNote(backend::Record note)
-{
-    auto linesTask = fetchSalesReturnPrintLines(records::textOf(note.value(CreditNoteListColumns::id)));
-    const backend::Records lines = co_await linesTask;
-    co_return salesReturnReprintArgs(note, lines);
 }
 
 ui::ReturnsListKind creditNotesKind()
@@ -73,7 +38,6 @@ ui::ReturnsListKind creditNotesKind()
     kind.permissionArea = QStringLiteral("sales");
     kind.searchName = QStringLiteral("returnsSearchField");
     kind.searchPlaceholder = QStringLiteral("Search by return no. or party...");
-    kind.monthLabels = salesReturnMonthLabels();
     kind.chipNamePrefix = QStringLiteral("monthChip_");
     kind.chipRole = "creditNoteMonthChip";
     kind.totalHeading = QStringLiteral("TOTAL CREDITS");
@@ -85,19 +49,20 @@ ui::ReturnsListKind creditNotesKind()
     kind.emptyRole = "salesListScreenText";
     kind.listName = QStringLiteral("returnsList");
     kind.listRole = "salesReturnsListScreenList";
-    kind.rowTexts = { creditNoteNumber, creditNotePartyAndDate, creditNoteAmountText };
+    kind.amountText = creditNoteAmountText;
     kind.firstPage = kCreditNotesFirstPage;
     kind.nextPage = kCreditNotesNextPage;
     kind.failureLog = QStringLiteral("Error fetching sales returns: ");
-    kind.read = readCreditNotes;
+    kind.source = creditNotesSource();
+    kind.idColumn = CreditNoteListColumns::id;
     kind.floatingText = QStringLiteral("+ New Credit Note");
     kind.floatingName = QStringLiteral("newCreditNoteButton");
     kind.floatingColour = kCreditNoteAccent;
     kind.editor
         = [](std::optional<QString> returnId) { return new AddSalesReturnScreen(std::move(returnId)); };
-    kind.reprint = reprintCreditNote;
+    kind.printLines = fetchSalesReturnPrintLines;
+    kind.reprint = salesReturnReprintArgs;
     kind.deleteTitle = QStringLiteral("Delete Credit Note?");
-    kind.numberColumn = CreditNoteListColumns::returnNumber;
     kind.remove = SalesReturnDeleter::deleteReturn;
     kind.deletedText = QStringLiteral("Credit note deleted");
     return kind;
@@ -124,7 +89,7 @@ SalesReturnsListScreen::SalesReturnsListScreen(QWidget *parent)
                 return;
             switch (action) {
             case CreditNoteRowDelegate::Action::Edit:
-                openEditor(records::textOf(note->value(CreditNoteListColumns::id)));
+                editReturn(*note);
                 break;
             case CreditNoteRowDelegate::Action::Print:
                 printReturn(*note);

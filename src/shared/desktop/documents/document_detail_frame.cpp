@@ -1,11 +1,15 @@
 #include "shared/desktop/documents/document_detail_frame.h"
 
+#include "core/app_globals.h"
+#include "core/debug_log.h"
+#include "core/error_text.h"
 #include "core/staff_permissions.h"
 #include "shared/desktop/app_theme.h"
 #include "shared/desktop/document_row_delegate.h"
 #include "shared/desktop/document_widgets.h"
 #include "shared/desktop/elided_label.h"
 #include "shared/desktop/navigator.h"
+#include "shared/desktop/snack_bar.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -158,6 +162,37 @@ void DocumentDetailFrame::showLines(const QList<DetailLineView> &lines, bool loa
     if (m_kind.pdfNeedsLines)
         m_pdf->setEnabled(!lines.isEmpty());
     m_body->setCurrentIndex(loading ? DetailLoadingPage : DetailLinesPage);
+}
+
+void DocumentDetailFrame::logReadFailure(const QString &failureLog, const std::exception &error)
+{
+    logError(failureLog, errorText(error));
+}
+
+QCoro::Task<void> DocumentDetailFrame::deleteDocument(QString title, QString question,
+    std::function<QCoro::Task<void>()> remove, std::function<QString(const std::exception &)> failureText,
+    QString deletedText)
+{
+    QPointer<DocumentDetailFrame> self(this);
+    auto confirmTask = ui::confirmDelete(title, question);
+    const bool confirmed = co_await confirmTask;
+    if (!confirmed || !stillShown(self) || !AppGlobals::currentCompanyId)
+        co_return;
+    std::optional<QString> failure;
+    try {
+        auto deleteTask = remove();
+        co_await deleteTask;
+    } catch (const std::exception &error) {
+        failure = failureText(error);
+    }
+    if (!stillShown(self))
+        co_return;
+    if (failure) {
+        showSnackBar(this, QStringLiteral("Error: ") + *failure, SnackKind::Error);
+        co_return;
+    }
+    showSnackBar(this, deletedText, SnackKind::Success);
+    Navigator::instance().pop(this, true);
 }
 
 void DocumentDetailFrame::showFigures(const QString &text)

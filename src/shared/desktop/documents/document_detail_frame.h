@@ -1,8 +1,16 @@
 #pragma once
 
+#include "shared/desktop/screen_guard.h"
+
 #include <QList>
+#include <QPointer>
 #include <QString>
 #include <QWidget>
+
+#include <QCoro/QCoroTask>
+
+#include <exception>
+#include <functional>
 
 class QLabel;
 class QListView;
@@ -50,8 +58,33 @@ struct DetailLineView
 class DocumentDetailFrame : public QWidget
 {
     Q_OBJECT
+public:
+    // While the lines are read (again).
+    bool loading() const { return m_loading; }
+
+Q_SIGNALS:
+    // After each read of the lines has answered.
+    void itemsFetched();
+
 protected:
     DocumentDetailFrame(const DocumentDetailKind &kind, QWidget *parent);
+
+    // Reads the lines again behind the spinner: `take` gets none at once,
+    // then what `read` answers (none after a failure, logged after
+    // `failureLog`) unless the screen closed meanwhile; each time
+    // linesChanged() shows them. False when the screen closed.
+    template <typename Lines>
+    QCoro::Task<bool> readLines(
+        std::function<QCoro::Task<Lines>()> read, QString failureLog, std::function<void(Lines)> take);
+    // Marks the lines stale (an edit saved) until the next read.
+    void markLoading() { m_loading = true; }
+    virtual void linesChanged() = 0;
+
+    // Asks first; after the delete says `deletedText` and closes with true,
+    // else shows "Error: " and `failureText` of what it threw.
+    QCoro::Task<void> deleteDocument(QString title, QString question,
+        std::function<QCoro::Task<void>()> remove, std::function<QString(const std::exception &)> failureText,
+        QString deletedText);
 
     virtual void editRequested() = 0;
     virtual void deleteRequested() = 0;
@@ -65,8 +98,11 @@ protected:
     bool mayEdit() const { return m_mayEdit; }
 
 private:
+    void logReadFailure(const QString &failureLog, const std::exception &error);
+
     DocumentDetailKind m_kind;
     bool m_mayEdit = false;
+    bool m_loading = true;
     QLabel *m_title = nullptr;
     ElidedLabel *m_party = nullptr;
     QLabel *m_total = nullptr;
@@ -77,5 +113,29 @@ private:
     QListView *m_list = nullptr;
     QStandardItemModel *m_lineRows = nullptr;
 };
+
+template <typename Lines>
+QCoro::Task<bool> DocumentDetailFrame::readLines(
+    std::function<QCoro::Task<Lines>()> read, QString failureLog, std::function<void(Lines)> take)
+{
+    QPointer<DocumentDetailFrame> self(this);
+    m_loading = true;
+    take(Lines());
+    linesChanged();
+    Lines lines;
+    try {
+        auto readTask = read();
+        lines = co_await readTask;
+    } catch (const std::exception &error) {
+        logReadFailure(failureLog, error);
+    }
+    if (!stillShown(self))
+        co_return false;
+    take(std::move(lines));
+    m_loading = false;
+    linesChanged();
+    Q_EMIT itemsFetched();
+    co_return true;
+}
 
 } // namespace sorvik::documents

@@ -24,6 +24,18 @@ struct DocumentListRead
     std::function<QCoro::Task<documents::ListSummary>()> summary;
 };
 
+// The read of the source's documents the filter keeps.
+DocumentListRead documentListRead(documents::ListSource source, documents::ListFilter filter);
+
+// The card at the top of a row's options sheet.
+struct DocumentOptionsCard
+{
+    QString party;
+    QString line; // under the party's name
+    QString amount;
+    QString amountNote; // under the amount; empty for none
+};
+
 // What one kind of document list is: its texts, the read it pages, where a
 // row and the new-document action lead, and its delete.
 struct DocumentListKind
@@ -42,23 +54,26 @@ struct DocumentListKind
     int nextPage = 100;
     QString failureLog; // put before a failed read's error in the log
 
-    // The read of a period and search; a search may first read the parties
-    // it names. Throws BackendError.
-    std::function<QCoro::Task<DocumentListRead>(
-        QString companyId, QString period, QDate today, QString search)>
-        read;
+    // Where the rows are read; the kit keeps those of the period whose number
+    // or party's name holds the search.
+    documents::ListSource source;
 
-    // The realtime channel (its name before the company id) and the table
-    // whose rows of the company it follows.
+    // The realtime channel (its name before the company id) and the column
+    // by which it follows the company's rows of the source's table.
     QString channelPrefix;
-    QString liveTable;
     QString liveCompanyColumn;
     // Whether a change elsewhere, a closed screen or a delete reads again
     // behind the rows shown (true) or over the loading spinner.
     bool quietReloads = false;
 
-    // A row's options; the sheet closes with "view" or "delete".
-    std::function<QWidget *(const backend::Record &)> optionsSheet;
+    // A row's options sheet: its names, its card and the view's text.
+    QString optionsName;
+    QString optionsPartyName;
+    const char *optionsPartyRole = nullptr;
+    const char *optionsAmountRole = nullptr; // none: bold in the amount colour
+    std::function<DocumentOptionsCard(const backend::Record &)> optionsCard;
+    QString viewText;
+    const char *deleteRole = nullptr; // none: filled in the danger colour
     // The screens a row and the new-document action open (none: nothing opens).
     std::function<QWidget *(const backend::Record &)> detailScreen;
     bool reloadAfterDetailOnlyWhenChanged = false; // the detail closes with true after a change

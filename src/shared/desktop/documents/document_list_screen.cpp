@@ -11,6 +11,7 @@
 #include "shared/desktop/delete_loader.h"
 #include "shared/desktop/document_row_delegate.h"
 #include "shared/desktop/document_widgets.h"
+#include "shared/desktop/documents/document_options_sheet.h"
 #include "shared/desktop/focus_release.h"
 #include "shared/desktop/loader_dialog.h"
 #include "shared/desktop/navigator.h"
@@ -29,6 +30,16 @@
 #include <QVBoxLayout>
 
 namespace sorvik::ui {
+
+DocumentListRead documentListRead(documents::ListSource source, documents::ListFilter filter)
+{
+    return {
+        [source, filter](paging::LastRow last, int count) {
+            return documents::fetchListPage(source, filter, std::move(last), count);
+        },
+        [source, filter] { return documents::fetchListSummary(source, filter); },
+    };
+}
 
 namespace {
 
@@ -191,8 +202,9 @@ QCoro::Task<void> DocumentListScreen::reload(bool showSpinner)
     std::optional<documents::ListSummary> summary;
     try {
         // The search stays applied across reloads (a realtime event, a return).
-        auto readTask = m_kind.read(companyId, m_period, QDate::currentDate(), m_searchText);
-        const DocumentListRead read = co_await readTask;
+        auto filterTask = documents::periodFilter(companyId, m_period, QDate::currentDate(), m_searchText);
+        const documents::ListFilter filter = co_await filterTask;
+        const DocumentListRead read = documentListRead(m_kind.source, filter);
         if (!stillShown(self) || generation != m_generation)
             co_return;
         // The first rows are shown before the count and total are summed.
@@ -224,7 +236,7 @@ void DocumentListScreen::subscribeRealtime()
     m_channel = backend::backend().channel(m_kind.channelPrefix + companyId);
     QPointer<DocumentListScreen> self(this);
     m_channel->on(
-        m_kind.liveTable, m_kind.liveCompanyColumn, companyId, [self](const backend::ChangeEvent &) {
+        m_kind.source.table, m_kind.liveCompanyColumn, companyId, [self](const backend::ChangeEvent &) {
             if (stillShown(self))
                 self->readAgain();
         });
@@ -239,7 +251,7 @@ void DocumentListScreen::subscribeRealtime()
 QCoro::Task<void> DocumentListScreen::showOptions(backend::Record row)
 {
     QPointer<DocumentListScreen> self(this);
-    auto sheetTask = Navigator::instance().showBottomSheet(m_kind.optionsSheet(row));
+    auto sheetTask = Navigator::instance().showBottomSheet(makeDocumentOptionsSheet(m_kind, row));
     const QVariant choice = co_await sheetTask;
     if (!stillShown(self))
         co_return;

@@ -6,7 +6,6 @@
 
 #include <QColor>
 #include <QString>
-#include <QStringList>
 
 #include <QCoro/QCoroTask>
 
@@ -28,7 +27,6 @@ struct ReturnsListKind
 
     QString searchName;
     QString searchPlaceholder;
-    QStringList monthLabels; // "All" first, then the twelve months
     QString chipNamePrefix; // before a chip's label in its object name
     const char *chipRole = nullptr;
 
@@ -42,13 +40,15 @@ struct ReturnsListKind
     const char *emptyRole = nullptr;
     QString listName;
     const char *listRole = nullptr;
-    PagedRecordsModel::RowTexts rowTexts;
+    // A row shows the note's number, its party and date, and this amount.
+    std::function<QString(const backend::Record &)> amountText;
     int firstPage = 50;
     int nextPage = 100;
     QString failureLog; // put before a failed read's error in the log
-    // The read of a search and a month (1..12, none for all). Throws BackendError.
-    std::function<QCoro::Task<DocumentListRead>(QString companyId, QString search, std::optional<int> month)>
-        read;
+    // Where the notes are read; the kit keeps those of the chosen month whose
+    // number or party's name holds the search.
+    documents::ListSource source;
+    QString idColumn; // the note's id, for its editor and its lines
     // Whether reading again keeps the rows shown (true) or shows the spinner.
     bool quietReloads = false;
 
@@ -57,11 +57,12 @@ struct ReturnsListKind
     QColor floatingColour;
     // The editor of a new note (no id) or a stored one.
     std::function<QWidget *(std::optional<QString> returnId)> editor;
-    // The note's document to print again. Throws BackendError or RecordValueError.
-    std::function<QCoro::Task<pdf::InvoicePdfRequest>(backend::Record note)> reprint;
+    // The stored lines of a note and its document to print again from them.
+    // Throw BackendError or RecordValueError.
+    std::function<QCoro::Task<backend::Records>(QString noteId)> printLines;
+    std::function<pdf::InvoicePdfRequest(const backend::Record &note, const backend::Records &lines)> reprint;
 
     QString deleteTitle;
-    QString numberColumn; // named in the delete's question
     std::function<QCoro::Task<void>(backend::Record note)> remove; // throws BackendError
     QString deletedText;
 };

@@ -2,8 +2,10 @@
 
 #include "core/app_globals.h"
 #include "core/debug_log.h"
+#include "core/documents/list_row_texts.h"
 #include "core/error_text.h"
 #include "core/number_format.h"
+#include "core/period_presets.h"
 #include "core/records/record_fields.h"
 #include "core/staff_permissions.h"
 #include "shared/desktop/app_theme.h"
@@ -80,9 +82,10 @@ ReturnsListScreen::ReturnsListScreen(ReturnsListKind kind, QWidget *parent)
     auto *chips = new QHBoxLayout(chipRow);
     chips->setContentsMargins(0, 0, 0, 0);
     m_chips = new QButtonGroup(this);
-    for (int month = 0; month < m_kind.monthLabels.size(); ++month) {
-        auto *chip = new QPushButton(m_kind.monthLabels.at(month));
-        chip->setObjectName(m_kind.chipNamePrefix + m_kind.monthLabels.at(month));
+    const QStringList months = monthChoiceNames();
+    for (int month = 0; month < months.size(); ++month) {
+        auto *chip = new QPushButton(months.at(month));
+        chip->setObjectName(m_kind.chipNamePrefix + months.at(month));
         chip->setCheckable(true);
         chip->setChecked(month == 0);
         chip->setCursor(Qt::PointingHandCursor);
@@ -129,8 +132,15 @@ ReturnsListScreen::ReturnsListScreen(ReturnsListKind kind, QWidget *parent)
     m_list->setEditTriggers(QAbstractItemView::NoEditTriggers);
     m_list->setSelectionMode(QAbstractItemView::NoSelection);
     m_list->setItemDelegate(new DocumentRowDelegate(theme::text, m_list));
-    m_rows = new PagedRecordsModel(
-        m_kind.rowTexts, m_kind.firstPage, m_kind.nextPage, m_kind.failureLog, m_list);
+    const documents::ListSource source = m_kind.source;
+    const PagedRecordsModel::RowTexts rowTexts {
+        [source](
+            const backend::Record &note) { return documents::noteNumberText(note, source.numberColumn); },
+        [source](
+            const backend::Record &note) { return documents::notePartyAndDate(note, source.dateColumn); },
+        m_kind.amountText,
+    };
+    m_rows = new PagedRecordsModel(rowTexts, m_kind.firstPage, m_kind.nextPage, m_kind.failureLog, m_list);
     m_list->setModel(m_rows);
     m_body->addWidget(m_list);
     content->addWidget(m_body, 1);
@@ -215,8 +225,9 @@ QCoro::Task<void> ReturnsListScreen::reload(bool showSpinner)
     }
     std::optional<documents::ListSummary> summary;
     try {
-        auto readTask = m_kind.read(*AppGlobals::currentCompanyId, m_search, m_month);
-        const DocumentListRead read = co_await readTask;
+        auto filterTask = documents::monthFilter(*AppGlobals::currentCompanyId, m_search, m_month);
+        const documents::ListFilter filter = co_await filterTask;
+        const DocumentListRead read = documentListRead(m_kind.source, filter);
         if (!stillShown(self) || generation != m_generation)
             co_return;
         // The first notes are shown before the count and total are summed.
@@ -249,6 +260,11 @@ QCoro::Task<void> ReturnsListScreen::openEditor(std::optional<QString> returnId)
         fetch();
 }
 
+QCoro::Task<void> ReturnsListScreen::editReturn(backend::Record note)
+{
+    return openEditor(records::textOf(note.value(m_kind.idColumn)));
+}
+
 QCoro::Task<void> ReturnsListScreen::printReturn(backend::Record note)
 {
     QPointer<ReturnsListScreen> self(this);
@@ -256,8 +272,9 @@ QCoro::Task<void> ReturnsListScreen::printReturn(backend::Record note)
     QString failure;
     try {
         // A stored figure that is no number is refused here, not mid-print.
-        auto reprintTask = m_kind.reprint(note);
-        request = co_await reprintTask;
+        auto linesTask = m_kind.printLines(records::textOf(note.value(m_kind.idColumn)));
+        const backend::Records lines = co_await linesTask;
+        request = m_kind.reprint(note, lines);
     } catch (const std::exception &error) {
         failure = errorText(error);
     }
@@ -275,7 +292,7 @@ QCoro::Task<void> ReturnsListScreen::deleteReturn(backend::Record note)
 {
     QPointer<ReturnsListScreen> self(this);
     auto confirmTask = confirmDelete(m_kind.deleteTitle,
-        QStringLiteral("Delete ") + records::textOf(note.value(m_kind.numberColumn))
+        QStringLiteral("Delete ") + records::textOf(note.value(m_kind.source.numberColumn))
             + QStringLiteral("? Stock and balance will be reversed."));
     const bool confirmed = co_await confirmTask;
     if (!confirmed || !stillShown(self) || !AppGlobals::currentCompanyId)

@@ -43,6 +43,7 @@ public:
     void setSearch(const QString &text);
     void chooseMonth(std::optional<int> month);
     QCoro::Task<void> openEditor(std::optional<QString> returnId);
+    QCoro::Task<void> editReturn(backend::Record note);
     QCoro::Task<void> printReturn(backend::Record note);
     QCoro::Task<void> deleteReturn(backend::Record note);
 
