@@ -1,6 +1,7 @@
 #include "backend/embedded/embedded_backend.h"
 
 #include "backend/auth_client.h"
+#include "backend/embedded/background_priority.h"
 #include "backend/embedded/connection_worker.h"
 #include "backend/embedded/database_check.h"
 #include "backend/embedded/embedded_storage.h"
@@ -16,6 +17,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QThreadPool>
 #include <QtConcurrent/QtConcurrentRun>
 
 #include <QCoro/QCoroFuture>
@@ -45,19 +47,24 @@ struct EmbeddedCore
         , hub(&context)
         , lock(&context)
         , storage(QDir(dataDir).filePath(QStringLiteral("storage")), &context)
-        , writer(std::move(db), registry, trace)
+        , writer(std::move(db), registry, trace, userWork)
     {
         for (int n = 0; n < kReaders; ++n)
             readers.push_back(std::make_unique<ConnectionWorker>(
-                [path = databasePath] { return openReader(path); }, registry, trace));
+                [path = databasePath] { return openReader(path); }, registry, trace, userWork));
         // On its own read-only connection and thread, beside normal work:
         // the file is read whole while the program runs, and nothing waits
         // for it (see refuseWritesToDamage). It stops when the program quits
         // or the backend goes: the program ends without waiting for the rest
-        // of the file.
+        // of the file. It runs last for the processor and the disk, and
+        // steps aside while any read or write of the program's is queued or
+        // running.
         if (existed) {
             wholeCheck = QtConcurrent::run(
-                [path = databasePath, stop = stopCheck] { return fullDatabaseProblems(path, stop.get()); });
+                &checkThreads(), [path = databasePath, stop = stopCheck, work = userWork] {
+                    lowerThisThreadsPriority();
+                    return fullDatabaseProblems(path, stop.get(), work.get());
+                });
             if (QCoreApplication::instance()) {
                 QObject::connect(QCoreApplication::instance(), &QCoreApplication::aboutToQuit, &context,
                     [stop = stopCheck] { *stop = true; });
@@ -137,6 +144,14 @@ struct EmbeddedCore
 #endif
     }
 
+    // Threads for whole-file checks only: each lowers its own priority for
+    // good, which no other work may inherit.
+    static QThreadPool &checkThreads()
+    {
+        static QThreadPool pool;
+        return pool;
+    }
+
     // Reads outside a transaction run on connections of their own, beside the
     // writer: WAL lets them read the last commit while a save goes on.
     static std::unique_ptr<SqliteDatabase> openReader(const QString &path)
@@ -175,6 +190,7 @@ struct EmbeddedCore
     EmbeddedStorage storage;
     quint64 lastToken = 0;
     StatementTrace trace;
+    ConnectionWorker::SharedCount userWork = std::make_shared<std::atomic<int>>(0);
     // Last, so that they end (finishing what is queued) before the rest goes.
     ConnectionWorker writer;
     std::vector<std::unique_ptr<ConnectionWorker>> readers;
