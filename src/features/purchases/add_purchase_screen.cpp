@@ -437,7 +437,11 @@ void AddPurchaseScreen::selectSupplier(const QJsonObject &supplier)
 
 void AddPurchaseScreen::startLoads()
 {
-    expectLoads(m_purchaseId ? 4 : 3);
+    expectLoads(m_purchaseId ? 3 : 2);
+    // The picker's catalogue is read once the editor has what it shows, so
+    // the opening reads never queue behind it.
+    connect(
+        this, &DocumentEditorFrame::loaded, this, [this] { prefetchItems(); }, Qt::SingleShotConnection);
     // Each load runs on its own and finishes in any order.
     auto run = [](QPointer<AddPurchaseScreen> self,
                    QCoro::Task<void> (AddPurchaseScreen::*load)()) -> QCoro::Task<void> {
@@ -449,7 +453,6 @@ void AddPurchaseScreen::startLoads()
         run(QPointer<AddPurchaseScreen>(this), &AddPurchaseScreen::loadBillForEdit);
     run(QPointer<AddPurchaseScreen>(this), &AddPurchaseScreen::fetchSuppliers);
     run(QPointer<AddPurchaseScreen>(this), &AddPurchaseScreen::loadPurchaseSettings);
-    run(QPointer<AddPurchaseScreen>(this), &AddPurchaseScreen::prefetchItems);
 }
 
 QCoro::Task<void> AddPurchaseScreen::fetchSuppliers()
@@ -477,8 +480,10 @@ QCoro::Task<void> AddPurchaseScreen::prefetchItems()
     QPointer<AddPurchaseScreen> self(this);
     try {
         const QList<QJsonObject> rows = co_await loadItemCatalogue(*company);
-        if (self)
+        if (self) {
             m_state.items = rows;
+            m_itemsRead = true;
+        }
     } catch (const backend::BackendError &e) {
         logError(QStringLiteral("Items prefetch error: "), e.toString());
     }
@@ -604,8 +609,14 @@ QCoro::Task<void> AddPurchaseScreen::selectDate()
 
 QCoro::Task<void> AddPurchaseScreen::showItemSelectorModal()
 {
-    const QList<QJsonObject> catalogue = m_state.items;
     QPointer<AddPurchaseScreen> self(this);
+    if (!m_itemsRead) {
+        QCoro::Task<void> reading = prefetchItems();
+        co_await reading;
+        if (!self)
+            co_return;
+    }
+    const QList<QJsonObject> catalogue = m_state.items;
     prefetchItems(); // renews the catalogue for the next opening, not this one
     Navigator *nav = Navigator::current();
     if (!stillShown(self) || !nav)

@@ -97,6 +97,7 @@ private:
     AddPurchaseScreenState m_state;
     documents::DocumentEditorLines m_lineWork;
     bool m_denied = false;
+    bool m_itemsRead = false; // the picker's catalogue has arrived once
 
     QLineEdit *m_supplierField = nullptr;
     QCompleter *m_supplierCompleter = nullptr;

@@ -389,7 +389,11 @@ void AddSaleScreen::selectCustomer(const QJsonObject &row)
 
 void AddSaleScreen::initState()
 {
-    expectLoads(3);
+    expectLoads(2);
+    // The picker's catalogue is read once the editor has what it shows, so
+    // the opening reads never queue behind it.
+    connect(
+        this, &DocumentEditorFrame::loaded, this, [this] { prefetchItems(); }, Qt::SingleShotConnection);
     // Each load runs on its own; the number or the stored invoice follows the settings.
     [](QPointer<AddSaleScreen> self) -> QCoro::Task<void> {
         co_await self->loadBillSettings();
@@ -404,11 +408,6 @@ void AddSaleScreen::initState()
     }(QPointer<AddSaleScreen>(this));
     [](QPointer<AddSaleScreen> self) -> QCoro::Task<void> {
         co_await self->loadCustomers();
-        if (self)
-            self->markLoadDone();
-    }(QPointer<AddSaleScreen>(this));
-    [](QPointer<AddSaleScreen> self) -> QCoro::Task<void> {
-        co_await self->prefetchItems();
         if (self)
             self->markLoadDone();
     }(QPointer<AddSaleScreen>(this));
@@ -511,8 +510,10 @@ QCoro::Task<void> AddSaleScreen::prefetchItems()
     QPointer<AddSaleScreen> self(this);
     try {
         const QList<QJsonObject> rows = co_await SaleEditorLoader::fetchItems(*company);
-        if (self)
+        if (self) {
             m_state.items = rows;
+            m_itemsRead = true;
+        }
     } catch (const std::exception &e) {
         logError(QStringLiteral("Items prefetch error: "), errorText(e));
     }
@@ -661,8 +662,14 @@ QCoro::Task<bool> AddSaleScreen::finishQuickAdd(
 
 QCoro::Task<void> AddSaleScreen::showItemSelectorModal()
 {
-    const QList<QJsonObject> searchList = m_state.items;
     QPointer<AddSaleScreen> self(this);
+    if (!m_itemsRead) {
+        QCoro::Task<void> reading = prefetchItems();
+        co_await reading;
+        if (!self)
+            co_return;
+    }
+    const QList<QJsonObject> searchList = m_state.items;
     prefetchItems(); // renews the list for the next opening, not this one
     Navigator *nav = Navigator::current();
     if (!stillShown(self) || !nav)

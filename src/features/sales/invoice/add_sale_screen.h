@@ -111,6 +111,7 @@ private:
     AddSaleScreenState m_state;
     documents::DocumentEditorLines m_lineWork;
     bool m_denied = false;
+    bool m_itemsRead = false; // the picker's catalogue has arrived once
 
     CustomerPicker *m_customerPicker = nullptr;
     QLineEdit *m_billNumber = nullptr;
