@@ -65,6 +65,12 @@ template <typename Editor> void editorOpen(benchmark::State &state)
         state.SetIterationTime(ms / 1000.0);
         if (openCase != OpenCase::Warm)
             checking = checking && !client->wholeFileCheck().isFinished();
+        // What the editor reads after its first frame (the picker's
+        // catalogue) ends before the next round.
+        state.PauseTiming();
+        while (client->workInFlight())
+            QApplication::processEvents(QEventLoop::WaitForMoreEvents, 5);
+        state.ResumeTiming();
     }
     bench::closeCopy(client);
     if (!checking)

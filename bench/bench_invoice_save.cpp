@@ -7,8 +7,9 @@
 // floor for the invoice: the same rows (the header, ten lines, ten items, ten
 // batches, the customer) written by hand on a bare SQLite connection in one
 // transaction, flushed to disk the same way (WAL, synchronous=FULL): the save
-// should cost at most twice that. Each also counts the pages one save adds
-// to the WAL (`wal_pages`), the invoice's beside the raw transaction's.
+// should cost at most 1.5 times that; the purchase has its own floor the
+// same way. Each runs at 1 and 1,000 batches per item, and counts the pages
+// one save adds to the WAL (`wal_pages`, within 1.3 times the floor's).
 #include "backend/backend_client.h"
 #include "backend/embedded/embedded_backend.h"
 #include "backend/row_ids.h"
@@ -235,10 +236,11 @@ void writeCopy(sqlite3 *db, QHash<QString, sqlite3_stmt *> &prepared, const QStr
     checkSqlite(sqlite3_step(statement), db, "insert");
 }
 
+// Arg: batches per item.
 void rawTenLineTransaction(benchmark::State &state)
 {
     InvoiceBench bench;
-    openInvoiceBench(bench);
+    openInvoiceBench(bench, int(state.range(0)) - 1);
     if (!saveInvoice(state, bench.draft, 1))
         return;
     sqlite3 *db = nullptr;
@@ -309,21 +311,30 @@ void rawTenLineTransaction(benchmark::State &state)
     backend::setBackend(nullptr);
 }
 
-void tenLinePurchaseSave(benchmark::State &state)
+struct PurchaseBench
 {
     QTemporaryDir dir;
-    auto client = std::make_shared<backend::embedded::EmbeddedBackend>(dir.path());
-    backend::setBackend(client);
+    std::shared_ptr<backend::embedded::EmbeddedBackend> client;
+    purchases::PurchaseBillDraft draft;
+    QString supplier;
+    QStringList items;
+};
 
+// A company, a supplier and ten items with a batch each (and `olderBatches`
+// more); the draft receives a new batch of each item.
+void openPurchaseBench(PurchaseBench &bench, int olderBatches)
+{
+    bench.client = std::make_shared<backend::embedded::EmbeddedBackend>(bench.dir.path());
+    backend::setBackend(bench.client);
+    auto &client = bench.client;
     const QString company = insert(*client, "companies", Record { { "company_name", "Bench Traders" } });
     AppGlobals::currentCompanyId = company;
-    const QString supplier = insert(*client, "parties",
+    bench.supplier = insert(*client, "parties",
         Record { { "company_id", company }, { "party_name", "Wholesaler" }, { "party_type", "Supplier" },
             { "balance", 0 } });
-    QStringList items;
-    purchases::PurchaseBillDraft draft;
+    purchases::PurchaseBillDraft &draft = bench.draft;
     draft.companyId = company;
-    draft.supplier = purchases::ChosenSupplier { supplier, QStringLiteral("Wholesaler") };
+    draft.supplier = purchases::ChosenSupplier { bench.supplier, QStringLiteral("Wholesaler") };
     draft.billDate = QDateTime::currentDateTime();
     draft.discount = Money::fromStored(10);
     draft.businessCategory = QStringLiteral("General");
@@ -334,7 +345,7 @@ void tenLinePurchaseSave(benchmark::State &state)
         insert(*client, "batches",
             Record { { "company_id", company }, { "item_id", item }, { "batch_no", QString("B%1").arg(i) },
                 { "batch_stock", 100 } });
-        items << item;
+        bench.items << item;
         purchases::PurchaseItemRow row;
         row.itemId = item;
         row.itemName = QString("Item %1").arg(i);
@@ -347,25 +358,126 @@ void tenLinePurchaseSave(benchmark::State &state)
         row.gstRate = Decimal::fromStored((i % 2) ? 18 : 5);
         draft.rows.append(row);
     }
+    addOlderBatches(*client, company, bench.items, olderBatches);
+}
 
-    addOlderBatches(*client, company, items, int(state.range(1)) - 1);
-    const bool newPrices = state.range(0) != 0;
-    int number = 0;
-    for (auto _ : state) {
-        draft.billNumber = QString("PUR-%1").arg(++number);
-        if (newPrices) {
-            for (int i = 0; i < draft.rows.size(); ++i) {
-                purchases::PurchaseItemRow &row = draft.rows[i];
-                row.purchasePrice = Decimal::fromStored(7.25 + i + (number % 100) / 100.0);
-                row.totalPrice = lineTotal(row.quantity, row.purchasePrice);
-            }
-        }
-        QString error;
-        if (!QCoro::waitFor(orNothing(purchases::PurchaseBillSaver::save(draft), &error))) {
-            state.SkipWithError(qPrintable(error));
-            break;
+bool savePurchase(benchmark::State &state, purchases::PurchaseBillDraft &draft, int number, bool newPrices)
+{
+    draft.billNumber = QString("PUR-%1").arg(number);
+    if (newPrices) {
+        for (int i = 0; i < draft.rows.size(); ++i) {
+            purchases::PurchaseItemRow &row = draft.rows[i];
+            row.purchasePrice = Decimal::fromStored(7.25 + i + (number % 100) / 100.0);
+            row.totalPrice = lineTotal(row.quantity, row.purchasePrice);
         }
     }
+    QString error;
+    if (!QCoro::waitFor(orNothing(purchases::PurchaseBillSaver::save(draft), &error))) {
+        state.SkipWithError(qPrintable(error));
+        return false;
+    }
+    return true;
+}
+
+// Args: new prices or not, batches per item before the first save.
+void tenLinePurchaseSave(benchmark::State &state)
+{
+    PurchaseBench bench;
+    openPurchaseBench(bench, int(state.range(1)) - 1);
+    const bool newPrices = state.range(0) != 0;
+    int number = 0;
+    if (!savePurchase(state, bench.draft, ++number, newPrices))
+        return;
+    state.counters["wal_pages"] = walPagesPerSave(
+        bench.client->databasePath(), [&] { savePurchase(state, bench.draft, ++number, newPrices); });
+    for (auto _ : state) {
+        if (!savePurchase(state, bench.draft, ++number, newPrices))
+            break;
+    }
+    backend::setBackend(nullptr);
+}
+
+// The floor for the purchase: the rows one save writes (the header, ten new
+// batches, ten lines, the items' stock and the supplier's balance) written
+// by hand in one transaction on a bare connection, flushed the same way.
+// Arg: batches per item before the first save.
+void rawTenLinePurchaseTransaction(benchmark::State &state)
+{
+    PurchaseBench bench;
+    openPurchaseBench(bench, int(state.range(0)) - 1);
+    if (!savePurchase(state, bench.draft, 1, false))
+        return;
+    sqlite3 *db = nullptr;
+    checkSqlite(sqlite3_open(bench.client->databasePath().toUtf8().constData(), &db), db, "open");
+    for (const char *pragma :
+        { "PRAGMA journal_mode=WAL", "PRAGMA synchronous=FULL", "PRAGMA foreign_keys=ON" })
+        checkSqlite(sqlite3_exec(db, pragma, nullptr, nullptr, nullptr), db, pragma);
+    sqlite3_busy_timeout(db, 5000);
+    const QString billId = [&] {
+        QList<RowCopy> ids = copyRows(db,
+            QStringLiteral("SELECT id FROM purchase_bills WHERE bill_number = ?"), QStringLiteral("PUR-1"));
+        return QString::fromUtf8(
+            reinterpret_cast<const char *>(sqlite3_value_text(ids.first().values.first())));
+    }();
+    const QList<RowCopy> header
+        = copyRows(db, QStringLiteral("SELECT * FROM purchase_bills WHERE id = ?"), billId);
+    const QList<RowCopy> lines = copyRows(db,
+        QStringLiteral("SELECT * FROM purchase_bill_items WHERE purchase_bill_id = ? ORDER BY item_id"),
+        billId);
+    const QList<RowCopy> batches = copyRows(db,
+        QStringLiteral("SELECT * FROM batches WHERE id IN (SELECT batch_id FROM purchase_bill_items "
+                       "WHERE purchase_bill_id = ?) ORDER BY item_id"),
+        billId);
+    QHash<QString, sqlite3_stmt *> prepared;
+    sqlite3_stmt *stock = nullptr;
+    sqlite3_stmt *balance = nullptr;
+    checkSqlite(sqlite3_prepare_v2(db, "UPDATE items SET current_stock = current_stock + 22 WHERE id = ?", -1,
+                    &stock, nullptr),
+        db, "p");
+    checkSqlite(sqlite3_prepare_v2(
+                    db, "UPDATE parties SET balance = balance - 100 WHERE id = ?", -1, &balance, nullptr),
+        db, "p");
+    auto runOn = [db](sqlite3_stmt *statement, const QString &id) {
+        sqlite3_reset(statement);
+        const QByteArray bound = id.toUtf8();
+        sqlite3_bind_text(statement, 1, bound.constData(), -1, SQLITE_TRANSIENT);
+        checkSqlite(sqlite3_step(statement), db, "update");
+    };
+    QStringList items = bench.items;
+    items.sort();
+    int number = 1;
+    const auto oneTransaction = [&] {
+        checkSqlite(sqlite3_exec(db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), db, "begin");
+        const QByteArray newBill = backend::newRowId().toUtf8();
+        writeCopy(db, prepared, QStringLiteral("purchase_bills"), header.first(),
+            { { QStringLiteral("id"), newBill },
+                { QStringLiteral("bill_number"), QString("PUR-%1").arg(++number).toUtf8() } });
+        for (qsizetype i = 0; i < lines.size(); ++i) {
+            const QByteArray newBatch = backend::newRowId().toUtf8();
+            writeCopy(db, prepared, QStringLiteral("batches"), batches.at(i),
+                { { QStringLiteral("id"), newBatch } });
+            writeCopy(db, prepared, QStringLiteral("purchase_bill_items"), lines.at(i),
+                { { QStringLiteral("id"), backend::newRowId().toUtf8() },
+                    { QStringLiteral("purchase_bill_id"), newBill },
+                    { QStringLiteral("batch_id"), newBatch } });
+        }
+        for (const QString &item : std::as_const(items))
+            runOn(stock, item);
+        runOn(balance, bench.supplier);
+        checkSqlite(sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr), db, "commit");
+    };
+    state.counters["wal_pages"] = walPagesPerSave(bench.client->databasePath(), oneTransaction);
+    for (auto _ : state)
+        oneTransaction();
+    for (sqlite3_stmt *statement : prepared)
+        sqlite3_finalize(statement);
+    for (sqlite3_stmt *statement : { stock, balance })
+        sqlite3_finalize(statement);
+    for (const RowCopy &row : header + lines + batches) {
+        for (sqlite3_value *value : row.values)
+            sqlite3_value_free(value);
+    }
+    sqlite3_close(db);
     backend::setBackend(nullptr);
 }
 
@@ -374,16 +486,16 @@ void tenLinePurchaseSave(benchmark::State &state)
 // 1 and 1,000 batches per item: the save's cost stays flat. 1,000 first:
 // the program's first case also pays its one-time start.
 BENCHMARK(tenLineInvoiceSave)->Arg(1000)->Arg(1)->Unit(benchmark::kMillisecond);
-BENCHMARK(rawTenLineTransaction)->Unit(benchmark::kMillisecond);
+BENCHMARK(rawTenLineTransaction)->Arg(1000)->Arg(1)->Unit(benchmark::kMillisecond);
 // Each save adds a batch to each of the ten items: a fixed count of saves
 // keeps the figures comparable (50, about a year of weekly purchases).
-// Args: new prices or not, batches per item before the first save.
 BENCHMARK(tenLinePurchaseSave)
     ->Args({ 0, 1 })
     ->Args({ 1, 1 })
     ->Args({ 0, 1000 })
     ->Unit(benchmark::kMillisecond)
     ->Iterations(50);
+BENCHMARK(rawTenLinePurchaseTransaction)->Arg(1)->Arg(1000)->Unit(benchmark::kMillisecond)->Iterations(50);
 
 int main(int argc, char **argv)
 {

@@ -19,6 +19,7 @@
 #include <QtEndian>
 #include <QtTest>
 
+#include <future>
 #include <sqlite3.h>
 #include <sys/stat.h>
 
@@ -343,6 +344,37 @@ private Q_SLOTS:
         QVERIFY(!embedded::wholeDatabaseProblems(damagedPath, &running).isEmpty());
         QVERIFY(embedded::wholeDatabaseProblems(damagedPath, &running) != embedded::wholeCheckStopped());
         QCOMPARE(embedded::wholeDatabaseProblems(damagedPath, &stopped), embedded::wholeCheckStopped());
+    }
+
+    // The check steps aside while the program's own reads and writes are in
+    // flight: held by them it still ends when the program closes, and once
+    // they are done it goes on to the same findings as a check alone.
+    void theWholeFileCheckStepsAsideForTheProgramsWork()
+    {
+        if (sorvik::test::onServer())
+            QSKIP("a check of the embedded backend's own files");
+        QTemporaryDir sound;
+        makeDamagedDatabase(sound.path(), "none");
+        const QString path = QDir(sound.path()).filePath("sorvik.db");
+        QTemporaryDir damaged;
+        makeDamagedDatabase(damaged.path(), "page");
+        const QString damagedPath = QDir(damaged.path()).filePath("sorvik.db");
+
+        std::atomic_bool stop { false };
+        std::atomic<int> work { 1 };
+        auto held = std::async(
+            std::launch::async, [&] { return embedded::fullDatabaseProblems(path, &stop, &work); });
+        stop = true;
+        QCOMPARE(held.get(), embedded::wholeCheckStopped());
+
+        stop = false;
+        auto released = std::async(
+            std::launch::async, [&] { return embedded::fullDatabaseProblems(path, &stop, &work); });
+        work = 0;
+        QCOMPARE(released.get(), QString());
+        QCOMPARE(embedded::fullDatabaseProblems(damagedPath, &stop, &work),
+            embedded::fullDatabaseProblems(damagedPath));
+        QVERIFY(!embedded::fullDatabaseProblems(damagedPath).isEmpty());
     }
 
     // Bytes flipped inside a page of invoice lines leave every page well

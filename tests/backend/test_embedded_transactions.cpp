@@ -1,5 +1,6 @@
 // The embedded backend's timing: calls complete from the event loop,
 // transactions hold other calls back, realtime follows the reply or commit.
+#include "backend/deferred_write.h"
 #include "backend_fixture.h"
 #include "support/await.h"
 
@@ -205,6 +206,47 @@ private Q_SLOTS:
         transaction.reset();
         drain();
         QCOMPARE(count("items"), 1);
+    }
+
+    // Writes sent without waiting for their answer: the next call sees them
+    // and the commit keeps them, with their events; a failed one is thrown
+    // by the next call or the commit, and the transaction keeps nothing.
+    void deferredWritesAreSeenAndTheirFailureEndsTheTransaction()
+    {
+        Received received;
+        auto channel = f->backend->channel("live");
+        channel->on("items", "company_id", companyA, std::ref(received));
+        channel->subscribe();
+        const auto sent = [](Transaction &tx, const Record &row) {
+            return failureOf(executeDeferred(tx, tx.from("items").insert(row)));
+        };
+        const Record soap { { "company_id", companyA }, { "name", "soap" } };
+        auto kept = std::move(*outcomeOf(f->backend->begin()).value);
+        QVERIFY(!sent(*kept, soap));
+        QCOMPARE(f->rows(kept->from("items").select("name")).size(), 1);
+        QVERIFY(!failureOf(kept->commit()));
+        drain();
+        QCOMPARE(count("items"), 1);
+        QCOMPARE(received.events.size(), 1);
+
+        // Only the database finds it: the id is taken.
+        const Record broken { { "id", f->rows(f->backend->from("items").select("id")).first().value("id") },
+            { "company_id", companyA }, { "name", "again" } };
+        auto failedBeforeARead = std::move(*outcomeOf(f->backend->begin()).value);
+        QVERIFY(!sent(*failedBeforeARead, soap));
+        sent(*failedBeforeARead, broken);
+        QVERIFY(failureOf(failedBeforeARead->from("items").select("id").execute()));
+        QVERIFY(failureOf(failedBeforeARead->commit()));
+        failedBeforeARead.reset();
+
+        auto failedBeforeTheCommit = std::move(*outcomeOf(f->backend->begin()).value);
+        QVERIFY(!sent(*failedBeforeTheCommit, soap));
+        sent(*failedBeforeTheCommit, broken);
+        QVERIFY(failureOf(failedBeforeTheCommit->commit()));
+        failedBeforeTheCommit.reset();
+        drain();
+        QCOMPARE(count("items"), 1);
+        QCOMPARE(received.events.size(), 1);
     }
 
     void endedTransactionRefusesCalls()

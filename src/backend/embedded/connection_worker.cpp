@@ -22,22 +22,25 @@ void StatementTrace::report(const QString &sql) const
         m_observer(sql);
 }
 
-ConnectionWorker::ConnectionWorker(Opener open, const SchemaRegistry &registry, const StatementTrace &trace)
+ConnectionWorker::ConnectionWorker(
+    Opener open, const SchemaRegistry &registry, const StatementTrace &trace, SharedCount busy)
     : m_open(std::move(open))
     , m_registry(registry)
     , m_trace(trace)
+    , m_busy(std::move(busy))
     , m_thread([this] { loop(); })
 {
 }
 
-ConnectionWorker::ConnectionWorker(
-    std::unique_ptr<SqliteDatabase> db, const SchemaRegistry &registry, const StatementTrace &trace)
+ConnectionWorker::ConnectionWorker(std::unique_ptr<SqliteDatabase> db, const SchemaRegistry &registry,
+    const StatementTrace &trace, SharedCount busy)
     : m_registry(registry)
     , m_trace(trace)
     , m_db(std::move(db))
 {
     m_engine = std::make_unique<QueryEngine>(*m_db, m_registry);
     m_connection = std::make_unique<Connection>(Connection { *m_db, *m_engine });
+    m_busy = std::move(busy);
     m_thread = std::thread([this] { loop(); });
 }
 
@@ -54,6 +57,8 @@ ConnectionWorker::~ConnectionWorker()
 void ConnectionWorker::post(Job job, std::function<void(std::exception_ptr)> onError)
 {
     ++m_pending;
+    if (m_busy)
+        ++*m_busy;
     {
         std::lock_guard guard(m_mutex);
         m_jobs.emplace_back(std::move(job), std::move(onError));
@@ -99,6 +104,8 @@ void ConnectionWorker::loop()
         // The job's captures go here, on this thread, before it counts as done.
         next = {};
         --m_pending;
+        if (m_busy)
+            --*m_busy;
     }
 }
 

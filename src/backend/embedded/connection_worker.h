@@ -6,6 +6,7 @@
 #include <QMetaObject>
 #include <QObject>
 
+#include <atomic>
 #include <condition_variable>
 #include <coroutine>
 #include <deque>
@@ -50,11 +51,16 @@ public:
     using Opener = std::function<std::unique_ptr<SqliteDatabase>()>;
     using Job = std::function<void(Connection &)>;
 
+    // Jobs queued or running on any of a backend's workers, shared with the
+    // whole-file check, which steps aside while it is above zero.
+    using SharedCount = std::shared_ptr<std::atomic<int>>;
+
     // The connection is opened by the worker itself, at its first job.
-    ConnectionWorker(Opener open, const SchemaRegistry &registry, const StatementTrace &trace);
-    // An open connection handed over (the writer, opened with the schema steps).
     ConnectionWorker(
-        std::unique_ptr<SqliteDatabase> db, const SchemaRegistry &registry, const StatementTrace &trace);
+        Opener open, const SchemaRegistry &registry, const StatementTrace &trace, SharedCount busy = {});
+    // An open connection handed over (the writer, opened with the schema steps).
+    ConnectionWorker(std::unique_ptr<SqliteDatabase> db, const SchemaRegistry &registry,
+        const StatementTrace &trace, SharedCount busy = {});
     // Runs what is queued, then ends the thread.
     ~ConnectionWorker();
     ConnectionWorker(const ConnectionWorker &) = delete;
@@ -84,6 +90,7 @@ private:
     std::deque<std::pair<Job, std::function<void(std::exception_ptr)>>> m_jobs;
     bool m_stopping = false;
     std::atomic<int> m_pending { 0 };
+    SharedCount m_busy;
     std::thread m_thread;
 };
 

@@ -113,6 +113,18 @@ public:
         });
     }
 
+    // Pauses the running statement between its steps while `work` is above
+    // zero; `stop` ends the pause (and the statement).
+    void stepAsideFor(const std::atomic<int> *work, const std::atomic_bool *stop)
+    {
+        if (!m_db || !work)
+            return;
+        m_work = work;
+        m_stop = stop;
+        constexpr int kStepsBetweenLooks = 256;
+        sqlite3_progress_handler(m_db, kStepsBetweenLooks, &ReadOnlyCheck::waitWhileBusy, this);
+    }
+
     // The lines of a quick check that are not "ok".
     void quickCheck(const QByteArray &sql)
     {
@@ -127,6 +139,15 @@ public:
     bool sound() const { return m_problems.isEmpty(); }
 
 private:
+    static int waitWhileBusy(void *self)
+    {
+        const auto *check = static_cast<const ReadOnlyCheck *>(self);
+        const auto stopping = [check] { return check->m_stop && check->m_stop->load(); };
+        while (check->m_work->load() > 0 && !stopping())
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        return stopping() ? 1 : 0;
+    }
+
     void fail()
     {
         m_problems << (m_db ? QString::fromUtf8(sqlite3_errmsg(m_db))
@@ -135,6 +156,8 @@ private:
 
     sqlite3 *m_db = nullptr;
     std::jthread m_watcher; // ended and joined before the connection closes
+    const std::atomic<int> *m_work = nullptr;
+    const std::atomic_bool *m_stop = nullptr;
     int m_rc = SQLITE_OK;
     QStringList m_problems;
 };
@@ -356,12 +379,14 @@ QString wholeDatabaseProblems(const QString &path, const std::atomic_bool *stop)
     });
 }
 
-QString fullDatabaseProblems(const QString &path, const std::atomic_bool *stop)
+QString fullDatabaseProblems(
+    const QString &path, const std::atomic_bool *stop, const std::atomic<int> *userWork)
 {
-    return leavingNoFiles(path, [&path, stop] {
+    return leavingNoFiles(path, [&path, stop, userWork] {
         ReadOnlyCheck check(path);
         if (stop)
             check.stopWhen(stop);
+        check.stepAsideFor(userWork, stop);
         // The quick check first: it ends sooner on a damaged page, and the
         // full check adds what it cannot see (rows their indexes disagree with).
         check.quickCheck("PRAGMA quick_check(20)");

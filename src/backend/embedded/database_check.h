@@ -31,8 +31,11 @@ QString wholeDatabaseProblems(const QString &path, const std::atomic_bool *stop 
 // then SQLite's integrity check, which also finds rows their indexes
 // disagree with. What it found starts with the damaged tables' names
 // ("damaged tables: a, b; found: ..."), empty when all is well. Reads only;
-// `stop` as above.
-QString fullDatabaseProblems(const QString &path, const std::atomic_bool *stop = nullptr);
+// `stop` as above. While `userWork` (the program's own reads and writes
+// queued or running) is above zero it pauses between its steps, so that
+// they need not share the disk and the processor with it.
+QString fullDatabaseProblems(
+    const QString &path, const std::atomic_bool *stop = nullptr, const std::atomic<int> *userWork = nullptr);
 
 // A check stopped before it ended (the program is closing): no damage found,
 // and no pass either.

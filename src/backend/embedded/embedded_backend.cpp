@@ -1,6 +1,8 @@
 #include "backend/embedded/embedded_backend.h"
 
 #include "backend/auth_client.h"
+#include "backend/deferred_write.h"
+#include "backend/embedded/background_priority.h"
 #include "backend/embedded/connection_worker.h"
 #include "backend/embedded/database_check.h"
 #include "backend/embedded/embedded_storage.h"
@@ -16,11 +18,13 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QThreadPool>
 #include <QtConcurrent/QtConcurrentRun>
 
 #include <QCoro/QCoroFuture>
 
 #include <filesystem>
+#include <mutex>
 #include <system_error>
 
 #include <sqlite3.h>
@@ -45,19 +49,24 @@ struct EmbeddedCore
         , hub(&context)
         , lock(&context)
         , storage(QDir(dataDir).filePath(QStringLiteral("storage")), &context)
-        , writer(std::move(db), registry, trace)
+        , writer(std::move(db), registry, trace, userWork)
     {
         for (int n = 0; n < kReaders; ++n)
             readers.push_back(std::make_unique<ConnectionWorker>(
-                [path = databasePath] { return openReader(path); }, registry, trace));
+                [path = databasePath] { return openReader(path); }, registry, trace, userWork));
         // On its own read-only connection and thread, beside normal work:
         // the file is read whole while the program runs, and nothing waits
         // for it (see refuseWritesToDamage). It stops when the program quits
         // or the backend goes: the program ends without waiting for the rest
-        // of the file.
+        // of the file. It runs last for the processor and the disk, and
+        // steps aside while any read or write of the program's is queued or
+        // running.
         if (existed) {
             wholeCheck = QtConcurrent::run(
-                [path = databasePath, stop = stopCheck] { return fullDatabaseProblems(path, stop.get()); });
+                &checkThreads(), [path = databasePath, stop = stopCheck, work = userWork] {
+                    lowerThisThreadsPriority();
+                    return fullDatabaseProblems(path, stop.get(), work.get());
+                });
             if (QCoreApplication::instance()) {
                 QObject::connect(QCoreApplication::instance(), &QCoreApplication::aboutToQuit, &context,
                     [stop = stopCheck] { *stop = true; });
@@ -137,6 +146,14 @@ struct EmbeddedCore
 #endif
     }
 
+    // Threads for whole-file checks only: each lowers its own priority for
+    // good, which no other work may inherit.
+    static QThreadPool &checkThreads()
+    {
+        static QThreadPool pool;
+        return pool;
+    }
+
     // Reads outside a transaction run on connections of their own, beside the
     // writer: WAL lets them read the last commit while a save goes on.
     static std::unique_ptr<SqliteDatabase> openReader(const QString &path)
@@ -175,12 +192,47 @@ struct EmbeddedCore
     EmbeddedStorage storage;
     quint64 lastToken = 0;
     StatementTrace trace;
+    ConnectionWorker::SharedCount userWork = std::make_shared<std::atomic<int>>(0);
     // Last, so that they end (finishing what is queued) before the rest goes.
     ConnectionWorker writer;
     std::vector<std::unique_ptr<ConnectionWorker>> readers;
 };
 
 namespace {
+
+// What the writes sent without waiting left behind: written on the writer's
+// thread, read on the backend's once a later call or the commit has come
+// back from the writer.
+class DeferredOutcome
+{
+public:
+    void fail(std::exception_ptr error)
+    {
+        std::lock_guard guard(m_mutex);
+        if (!m_error)
+            m_error = std::move(error);
+    }
+    std::exception_ptr error() const
+    {
+        std::lock_guard guard(m_mutex);
+        return m_error;
+    }
+    void add(const QList<ChangeEvent> &events)
+    {
+        std::lock_guard guard(m_mutex);
+        m_events += events;
+    }
+    QList<ChangeEvent> takeEvents()
+    {
+        std::lock_guard guard(m_mutex);
+        return std::exchange(m_events, {});
+    }
+
+private:
+    mutable std::mutex m_mutex;
+    std::exception_ptr m_error;
+    QList<ChangeEvent> m_events;
+};
 
 // One open transaction's state, shared by its handle and its queries.
 struct TransactionState
@@ -191,6 +243,7 @@ struct TransactionState
     // A write failed inside it: it may have left part of itself behind, so
     // the transaction can only roll back.
     bool failed = false;
+    std::shared_ptr<DeferredOutcome> deferred = std::make_shared<DeferredOutcome>();
 };
 
 BackendError transactionAborted()
@@ -206,9 +259,19 @@ BackendError transactionEnded()
 }
 
 // Runs on the writer: ends the open transaction; a failed COMMIT rolls back
-// what is left.
-void finishOnWriter(Connection &connection, bool commit)
+// what is left, and so does a COMMIT after a write sent without waiting
+// failed (its failure is thrown).
+void finishOnWriter(Connection &connection, bool commit, const DeferredOutcome *deferred = nullptr)
 {
+    if (commit && deferred && deferred->error()) {
+        if (connection.db.inTransaction()) {
+            try {
+                connection.db.exec(QStringLiteral("ROLLBACK"));
+            } catch (const SqliteFailure &) {
+            }
+        }
+        std::rethrow_exception(deferred->error());
+    }
     try {
         connection.db.exec(commit ? QStringLiteral("COMMIT") : QStringLiteral("ROLLBACK"));
     } catch (const SqliteFailure &failure) {
@@ -229,13 +292,15 @@ QCoro::Task<void> endTransaction(
     state->open = false;
     try {
         OnWorker finish { core->writer, &core->context,
-            [commit](Connection &connection) { finishOnWriter(connection, commit); } };
+            [commit, deferred = state->deferred.get()](
+                Connection &connection) { finishOnWriter(connection, commit, deferred); } };
         co_await finish;
     } catch (...) {
         core->lock.release();
         throw;
     }
     core->lock.release();
+    state->events += state->deferred->takeEvents();
     if (commit)
         core->hub.publish(state->events);
     state->events.clear();
@@ -302,9 +367,16 @@ private:
         bool lost = false; // SQLite ended the transaction by itself (a full disk)
         bool writeFailed = false;
         ConnectionWorker &worker = transaction ? core->writer : core->workerFor(spec);
+        const DeferredOutcome *deferred = transaction ? transaction->deferred.get() : nullptr;
         try {
             OnWorker call { worker, &core->context,
                 [&, inTransaction = bool(transaction)](Connection &connection) {
+                    // A write sent earlier without waiting failed: this call
+                    // throws its failure, and the transaction can only roll back.
+                    if (deferred && deferred->error()) {
+                        writeFailed = true;
+                        std::rethrow_exception(deferred->error());
+                    }
                     if (inTransaction && !connection.db.inTransaction()) {
                         lost = true;
                         return;
@@ -329,18 +401,53 @@ private:
             throw BackendError(
                 QStringLiteral("The transaction was rolled back by the database"), QStringLiteral("40000"));
         }
-        if (transaction)
+        if (transaction) {
+            transaction->events += transaction->deferred->takeEvents();
             transaction->events += result.events;
-        else
+        } else {
             core->hub.publish(result.events);
+        }
         co_return std::move(result.rows);
     }
 
+public:
+    // Sends a write in a transaction to the writer without waiting for it:
+    // jobs run in order there, so every later call sees it, and its failure
+    // is thrown by the transaction's next call or its commit.
+    static QCoro::Task<void> defer(
+        std::shared_ptr<EmbeddedCore> core, std::shared_ptr<TransactionState> transaction, QuerySpec spec)
+    {
+        co_await NextTurn { &core->context };
+        refuseWritesToDamage(*core);
+        if (!transaction->open)
+            throw transactionEnded();
+        if (transaction->failed)
+            throw transactionAborted();
+        const bool wantsEvents = core->hub.wantsEvents(spec.table);
+        core->writer.post(
+            [spec = std::move(spec), wantsEvents, deferred = transaction->deferred](Connection &connection) {
+                if (deferred->error())
+                    return;
+                if (!connection.db.inTransaction()) {
+                    deferred->fail(std::make_exception_ptr(
+                        BackendError(QStringLiteral("The transaction was rolled back by the database"),
+                            QStringLiteral("40000"))));
+                    return;
+                }
+                try {
+                    deferred->add(connection.engine.run(spec, wantsEvents).events);
+                } catch (...) {
+                    deferred->fail(std::current_exception());
+                }
+            });
+    }
+
+private:
     std::shared_ptr<EmbeddedCore> m_core;
     std::shared_ptr<TransactionState> m_transaction;
 };
 
-class EmbeddedTransaction : public Transaction
+class EmbeddedTransaction : public Transaction, public DeferringTransaction
 {
 public:
     EmbeddedTransaction(std::shared_ptr<EmbeddedCore> core, std::shared_ptr<TransactionState> state)
@@ -357,6 +464,10 @@ public:
     }
 
     Query from(const QString &table) override { return Query(m_executor, table); }
+    QCoro::Task<void> executeDeferred(QuerySpec spec) override
+    {
+        return CoreExecutor::defer(m_core, m_state, std::move(spec));
+    }
 
     QCoro::Task<void> commit() override { return finish(m_core, m_state, true); }
     QCoro::Task<void> rollback() override { return finish(m_core, m_state, false); }

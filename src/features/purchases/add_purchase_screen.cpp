@@ -111,8 +111,7 @@ AddPurchaseScreen::AddPurchaseScreen(
     QList<std::function<QCoro::Task<void>()>> loads;
     if (m_purchaseId)
         loads << [this] { return loadStored(); };
-    loads << [this] { return fetchSuppliers(); } << [this] { return loadPurchaseSettings(); }
-          << [this] { return prefetchItems(); };
+    loads << [this] { return fetchSuppliers(); } << [this] { return loadPurchaseSettings(); };
     startLoads(loads);
 }
 

@@ -155,7 +155,8 @@ void TestAddSaleScreen::newInvoiceLoads()
     for (const records::Party &c : screen.state().customers)
         names << c.partyName;
     QCOMPARE(names, QStringList({ "Zoya", "Mira", "Anil" })); // Z before A, customers only
-    QCOMPARE(screen.state().items.size(), 1);
+    // The picker's catalogue follows the opening reads.
+    QTRY_COMPARE(screen.state().items.size(), 1);
     QCOMPARE(screen.findChild<QPlainTextEdit *>("notesField")->toPlainText(),
         QString("Thank you for your business!"));
     QCOMPARE(screen.findChild<QLabel *>("grandTotalAmount")->text(), QString("₹0.00"));

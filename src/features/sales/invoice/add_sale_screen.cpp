@@ -88,8 +88,7 @@ AddSaleScreen::AddSaleScreen(std::optional<QString> saleId, QWidget *parent)
     if (!build(m_state))
         return;
     notesField()->setPlaceholderText(m_state.defaultNotes);
-    startLoads({ [this] { return loadSettingsThenBill(); }, [this] { return loadCustomers(); },
-        [this] { return prefetchItems(); } });
+    startLoads({ [this] { return loadSettingsThenBill(); }, [this] { return loadCustomers(); } });
 }
 
 // ---------------------------------------------------------------- the kind's parts

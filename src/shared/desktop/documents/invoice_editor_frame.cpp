@@ -298,6 +298,10 @@ void InvoiceEditorFrame::linesEdited()
 void InvoiceEditorFrame::startLoads(const QList<std::function<QCoro::Task<void>()>> &loads)
 {
     expectLoads(int(loads.size()));
+    // The picker's catalogue is read once the editor has what it shows, so
+    // the opening reads never queue behind it.
+    connect(
+        this, &DocumentEditorFrame::loaded, this, [this] { prefetchItems(); }, Qt::SingleShotConnection);
     for (const std::function<QCoro::Task<void>()> &load : loads) {
         [](QPointer<InvoiceEditorFrame> self, std::function<QCoro::Task<void>()> load) -> QCoro::Task<void> {
             QCoro::Task<void> loading = load();
@@ -317,8 +321,10 @@ QCoro::Task<void> InvoiceEditorFrame::prefetchItems()
     try {
         QCoro::Task<QList<QJsonObject>> fetching = fetchCatalogue(*company);
         const QList<QJsonObject> rows = co_await fetching;
-        if (self)
+        if (self) {
             m_state->items = rows;
+            m_itemsRead = true;
+        }
     } catch (const std::exception &e) {
         logError(QStringLiteral("Items prefetch error: "), errorText(e));
     }
@@ -368,8 +374,14 @@ QCoro::Task<void> InvoiceEditorFrame::selectDate()
 QCoro::Task<void> InvoiceEditorFrame::openAddSheet(
     std::function<QWidget *(const QList<QJsonObject> &)> makeSheet)
 {
-    const QList<QJsonObject> catalogue = m_state->items;
     QPointer<InvoiceEditorFrame> self(this);
+    if (!m_itemsRead) {
+        QCoro::Task<void> reading = prefetchItems();
+        co_await reading;
+        if (!self)
+            co_return;
+    }
+    const QList<QJsonObject> catalogue = m_state->items;
     prefetchItems(); // renews the catalogue for the next opening, not this one
     Navigator *nav = Navigator::current();
     if (!stillShown(self) || !nav)

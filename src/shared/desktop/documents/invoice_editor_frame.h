@@ -157,7 +157,8 @@ protected:
     virtual void removeRequested(int index) = 0;
     virtual void saveRequested(bool andPrint) = 0;
 
-    // The opening loads, each on its own, finishing in any order.
+    // The opening loads, each on its own, finishing in any order; the
+    // picker's catalogue is read after them.
     void startLoads(const QList<std::function<QCoro::Task<void>()>> &loads);
     QCoro::Task<void> prefetchItems();
     // Reads the stored bill (readStored) while busy; a failure is shown.
@@ -226,6 +227,7 @@ private:
     bool m_denied = false;
     InvoiceEditorState *m_state = nullptr;
     DocumentEditorLines m_lineWork;
+    bool m_itemsRead = false; // the picker's catalogue has arrived once
 
     QLineEdit *m_number = nullptr;
     QPushButton *m_dateButton = nullptr;
