@@ -12,6 +12,7 @@
 namespace sorvik::backend {
 
 class AuthClient;
+class StaffPins;
 
 // A handle on one open transaction. Its queries run inside it; calls made
 // outside it wait until it ends. Destroyed without commit(), it rolls back.
@@ -22,6 +23,9 @@ public:
     virtual Query from(const QString &table) = 0;
     virtual QCoro::Task<void> commit() = 0;
     virtual QCoro::Task<void> rollback() = 0;
+    // The backend's PIN store inside this transaction; null when the program
+    // keeps PINs itself (see BackendClient::staffPins()).
+    virtual StaffPins *staffPins() { return nullptr; }
 };
 
 // The backend the whole program talks to. Nothing above src/backend/ knows
@@ -34,6 +38,10 @@ public:
     virtual Query from(const QString &table) = 0;
     virtual AuthClient &auth() = 0;
     virtual StorageClient &storage() = 0;
+    // Staff PINs checked and stored by the backend itself (the shared
+    // server, where no session reads a PIN hash); null when the program
+    // keeps them in the `pin` column and checks them (the embedded database).
+    virtual StaffPins *staffPins() { return nullptr; }
 
     // A new channel; call subscribe() after adding callbacks. The channel
     // lives while the caller holds it: keep the pointer, and call

@@ -84,7 +84,7 @@ private:
     static int indexOf(const PinLoginController &controller, const QString &staffId)
     {
         for (int i = 0; i < controller.staff().size(); ++i) {
-            if (controller.staff().at(i).value("id").toString() == staffId)
+            if (controller.staff().at(i).id == staffId)
                 return i;
         }
         return -1;
@@ -152,9 +152,10 @@ private slots:
         QFETCH(QString, list);
         QFETCH(QString, pad);
         QFETCH(QString, role);
-        QCOMPARE(PinLoginController::listName(row), list);
-        QCOMPARE(PinLoginController::padName(row), pad);
-        QCOMPARE(PinLoginController::roleLine(row), role);
+        const staff::StaffMember member = staff::StaffMember::fromRow(row);
+        QCOMPARE(PinLoginController::listName(member), list);
+        QCOMPARE(PinLoginController::padName(member), pad);
+        QCOMPARE(PinLoginController::roleLine(member), role);
     }
 
     void staffListedByNameDescending()
@@ -167,8 +168,8 @@ private slots:
         QVERIFY(!controller->isLoading());
         QVERIFY(!controller->isAutoLoggingIn());
         QStringList names;
-        for (const QJsonObject &row : controller->staff())
-            names << row.value("name").toString(QStringLiteral("<none>"));
+        for (const staff::StaffMember &member : controller->staff())
+            names << (member.hasName ? member.name : QStringLiteral("<none>"));
         QCOMPARE(names, QStringList({ "Zoya", "Meera", "Asha", "<none>" }));
     }
 

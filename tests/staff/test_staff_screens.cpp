@@ -121,7 +121,7 @@ private:
         sorvik::test::await(controller.checkRememberedUser());
         int index = -1;
         for (int i = 0; i < controller.staff().size(); ++i) {
-            if (controller.staff().at(i).value("id").toString() == staffId)
+            if (controller.staff().at(i).id == staffId)
                 index = i;
         }
         if (index < 0)

@@ -40,4 +40,26 @@ QCoro::Task<bool> AccountStore::setPassword(QString, QString, QDateTime)
     co_return false;
 }
 
+QCoro::Task<ResetLinkUse> AccountStore::useResetLink(
+    QString tokenHash, QString email, StoredSession session, QDateTime now)
+{
+    using Outcome = ResetLinkUse::Outcome;
+    const auto token = co_await resetToken(tokenHash);
+    if (!token)
+        co_return ResetLinkUse { Outcome::Unknown };
+    if (token->used)
+        co_return ResetLinkUse { Outcome::Used };
+    if (token->expiresAt <= now)
+        co_return ResetLinkUse { Outcome::Expired };
+    const auto user = co_await userById(token->userId);
+    if (!user || emailKey(user->email) != emailKey(email))
+        co_return ResetLinkUse { Outcome::OtherAccount };
+    const bool consumed = co_await consumeResetToken(tokenHash, now);
+    if (!consumed)
+        co_return ResetLinkUse { Outcome::Used };
+    session.userId = user->id;
+    co_await insertSession(session, now);
+    co_return ResetLinkUse { Outcome::Passed, StoredUser { user->id, user->email, {} } };
+}
+
 } // namespace sorvik::backend

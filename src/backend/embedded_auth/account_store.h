@@ -50,6 +50,14 @@ struct PasswordCheck
     int waitSeconds = 0;
 };
 
+// What using a reset link came to: Passed starts the recovery session.
+struct ResetLinkUse
+{
+    enum class Outcome { Passed, Unknown, Used, Expired, OtherAccount };
+    Outcome outcome = Outcome::Unknown;
+    StoredUser user = {}; // Passed: the account, without its hash
+};
+
 // Where the accounts, their sessions and their reset links are kept: the
 // installation's own database file, or the shop's server. Tokens are stored
 // only as digests. Every call may wait on a network, so each is a task;
@@ -83,6 +91,11 @@ public:
     virtual QCoro::Task<bool> consumeResetToken(QString tokenHash, QDateTime now) = 0;
     // Ends every unused link of the account (after its password changed).
     virtual QCoro::Task<void> invalidateResetTokensOf(QString userId, QDateTime now) = 0;
+    // Uses the link of `tokenHash` once, within its expiry, for the account
+    // of `email` alone, and then starts `session` for that account. This
+    // default reads, marks and inserts through the calls above.
+    virtual QCoro::Task<ResetLinkUse> useResetLink(
+        QString tokenHash, QString email, StoredSession session, QDateTime now);
 
     // True when the store checks passwords itself and never gives a hash
     // back but a legacy one (the shared server): then the calls below

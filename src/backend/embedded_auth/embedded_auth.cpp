@@ -459,24 +459,25 @@ QCoro::Task<AuthSession> EmbeddedAuth::recoverFromLink(const QUrl &link)
     if (!parsed)
         rejectLink(QStringLiteral("it is not a complete reset link"));
     const QString digest = auth_crypto::tokenDigest(parsed->token);
-    const auto token = co_await m_store->resetToken(digest);
-    if (!token)
-        rejectLink(QStringLiteral("it is unknown"));
-    if (token->used)
-        rejectLink(QStringLiteral("it has already been used"));
-    if (token->expiresAt <= now())
-        rejectLink(QStringLiteral("it has expired"));
-    const auto user = co_await m_store->userById(token->userId);
-    if (!user || AccountStore::emailKey(user->email) != AccountStore::emailKey(parsed->email))
-        rejectLink(QStringLiteral("it does not belong to the account it names"));
+    StoredSession row;
+    AuthSession session = newSession(AuthUser {}, true, row);
     const QDateTime at = now();
-    const bool consumed = co_await m_store->consumeResetToken(digest, at);
-    if (!consumed)
+    const ResetLinkUse use = co_await m_store->useResetLink(digest, parsed->email, row, at);
+    switch (use.outcome) {
+    case ResetLinkUse::Outcome::Passed:
+        break;
+    case ResetLinkUse::Outcome::Unknown:
+        rejectLink(QStringLiteral("it is unknown"));
+    case ResetLinkUse::Outcome::Used:
         rejectLink(QStringLiteral("it has already been used"));
+    case ResetLinkUse::Outcome::Expired:
+        rejectLink(QStringLiteral("it has expired"));
+    case ResetLinkUse::Outcome::OtherAccount:
+        rejectLink(QStringLiteral("it does not belong to the account it names"));
+    }
 
     co_await endCurrentSessionRow();
-    const AuthUser recovered { user->id, user->email };
-    const AuthSession session = co_await startSession(recovered, true);
+    session.user = AuthUser { use.user.id, use.user.email };
     setSession(session);
     qInfo().noquote() << QStringLiteral("Password recovery session started");
     emitEvent(AuthEvent::PasswordRecovery);

@@ -171,7 +171,8 @@ $fn$)")
 }
 
 // The account of the session whose access token is given takes a new
-// password: 'changed', 'same' (it is the current one), or 'no_session'.
+// password: 'changed', 'same' (it is the current one), or 'no_session'. A
+// change ends the account's other sessions and its unused reset links.
 QString setPasswordSql()
 {
     return QStringLiteral(
@@ -192,9 +193,104 @@ BEGIN
     END IF;
     UPDATE auth_users SET password_hash = crypt(p_password, gen_salt('bf', 10)), updated_at = p_now
     WHERE id = u.id;
+    UPDATE auth_reset_tokens SET used_at = p_now WHERE user_id = u.id AND used_at IS NULL;
+    DELETE FROM auth_sessions WHERE user_id = u.id
+      AND access_token_sha256 IS DISTINCT FROM encode(sha256(convert_to(p_access_token, 'UTF8')), 'hex');
     RETURN 'changed';
 END
 $fn$)");
+}
+
+// Sessions are started by the functions that check a secret; these keep
+// them for the holder of their tokens: a row is found by its refresh
+// token's digest, and its id (a random one no machine can read otherwise)
+// renews or ends it.
+QStringList sessionFunctionsSql()
+{
+    return {
+        QStringLiteral(R"(CREATE OR REPLACE FUNCTION sorvik_session_by_refresh(p_refresh_hash text)
+RETURNS TABLE (id text, user_id text, access_token_hash text, access_expires_at text,
+    refresh_token_hash text)
+LANGUAGE sql STABLE SECURITY DEFINER SET search_path FROM CURRENT AS $fn$
+SELECT s.id, s.user_id, s.access_token_hash, s.access_expires_at, s.refresh_token_hash
+FROM auth_sessions s WHERE s.refresh_token_hash = p_refresh_hash
+$fn$)"),
+        QStringLiteral(R"(CREATE OR REPLACE FUNCTION sorvik_rotate_session(p_id text, p_access_hash text,
+    p_access_sha256 text, p_expires_at text, p_refresh_hash text)
+RETURNS boolean LANGUAGE plpgsql SECURITY DEFINER SET search_path FROM CURRENT AS $fn$
+BEGIN
+    UPDATE auth_sessions SET access_token_hash = p_access_hash, access_expires_at = p_expires_at,
+        refresh_token_hash = p_refresh_hash, access_token_sha256 = p_access_sha256
+    WHERE id = p_id;
+    RETURN FOUND;
+END
+$fn$)"),
+        QStringLiteral(R"(CREATE OR REPLACE FUNCTION sorvik_end_session(p_id text)
+RETURNS void LANGUAGE sql SECURITY DEFINER SET search_path FROM CURRENT AS $fn$
+DELETE FROM auth_sessions WHERE id = p_id
+$fn$)"),
+    };
+}
+
+// A reset link is made for an account known by its address, and lasts an
+// hour at most by the server's clock whatever the machine asks.
+QString addResetLinkSql()
+{
+    return QStringLiteral(R"(CREATE OR REPLACE FUNCTION sorvik_add_reset_link(p_token_hash text,
+    p_email_key text, p_expires_at text, p_now text)
+RETURNS TABLE (user_id text, email text)
+LANGUAGE plpgsql SECURITY DEFINER SET search_path FROM CURRENT AS $fn$
+DECLARE
+    u auth_users%ROWTYPE;
+BEGIN
+    SELECT * INTO u FROM auth_users WHERE auth_users.email_key = p_email_key;
+    IF NOT FOUND THEN
+        RETURN;
+    END IF;
+    INSERT INTO auth_reset_tokens (token_hash, user_id, expires_at, created_at)
+    VALUES (p_token_hash, u.id, to_char(least(p_expires_at::timestamptz, clock_timestamp() + interval '1 hour')
+        AT TIME ZONE 'UTC', 'YYYY-MM-DD"T"HH24:MI:SS.MS"Z"'), p_now);
+    RETURN QUERY SELECT u.id, u.email;
+END
+$fn$)");
+}
+
+// outcome: 'passed' (the link is used up and the session started),
+// 'unknown', 'used', 'expired' (by the server's clock), or 'other_account'
+// (the link names another address than its account's).
+QString useResetLinkSql()
+{
+    return QStringLiteral(R"(CREATE OR REPLACE FUNCTION sorvik_use_reset_link(p_token_hash text,
+    p_email_key text, %1)
+RETURNS TABLE (outcome text, user_id text, email text)
+LANGUAGE plpgsql SECURITY DEFINER SET search_path FROM CURRENT AS $fn$
+DECLARE
+    t auth_reset_tokens%ROWTYPE;
+    u auth_users%ROWTYPE;
+BEGIN
+    SELECT * INTO t FROM auth_reset_tokens WHERE token_hash = p_token_hash FOR UPDATE;
+    IF NOT FOUND THEN
+        RETURN QUERY SELECT 'unknown'::text, NULL::text, NULL::text;
+        RETURN;
+    END IF;
+    IF t.used_at IS NOT NULL THEN
+        RETURN QUERY SELECT 'used'::text, NULL::text, NULL::text;
+        RETURN;
+    END IF;
+    IF t.expires_at::timestamptz <= clock_timestamp() THEN
+        RETURN QUERY SELECT 'expired'::text, NULL::text, NULL::text;
+        RETURN;
+    END IF;
+    SELECT * INTO u FROM auth_users WHERE id = t.user_id;
+    IF NOT FOUND OR u.email_key <> p_email_key THEN
+        RETURN QUERY SELECT 'other_account'::text, NULL::text, NULL::text;
+        RETURN;
+    END IF;
+    UPDATE auth_reset_tokens SET used_at = p_now WHERE token_hash = p_token_hash;%2
+    RETURN QUERY SELECT 'passed'::text, u.id, u.email;
+END
+$fn$)")
+        .arg(QLatin1String(sessionParams()), QLatin1String(insertSessionSql()));
 }
 
 QStringList grantFunctionSql(const QString &signature, bool toMachines)
@@ -212,11 +308,18 @@ QStringList grantFunctionSql(const QString &signature, bool toMachines)
 
 } // namespace
 
+QStringList machinesMayCallSql(const QString &signature)
+{
+    return grantFunctionSql(signature, true);
+}
+
 QString accountFunctionsPresentSql()
 {
     return QStringLiteral(
-        "SELECT count(DISTINCT proname) = 4 FROM pg_proc WHERE proname IN "
-        "('sorvik_sign_up', 'sorvik_sign_in', 'sorvik_move_password', 'sorvik_set_password') "
+        "SELECT count(DISTINCT proname) = 9 FROM pg_proc WHERE proname IN "
+        "('sorvik_sign_up', 'sorvik_sign_in', 'sorvik_move_password', 'sorvik_set_password', "
+        "'sorvik_session_by_refresh', 'sorvik_rotate_session', 'sorvik_end_session', "
+        "'sorvik_add_reset_link', 'sorvik_use_reset_link') "
         "AND pronamespace = current_schema()::regnamespace");
 }
 
@@ -226,6 +329,8 @@ QStringList accountFunctionsSql()
         pinnedSearchPathSql() };
     statements += attemptsSql();
     statements << signUpSql() << signInSql() << movePasswordSql() << setPasswordSql();
+    statements += sessionFunctionsSql();
+    statements << addResetLinkSql() << useResetLinkSql();
     const QString session = QStringLiteral("text, text, text, text, text, text");
     for (const QString &helper : { QStringLiteral("sorvik_attempt_wait(text, text)"),
              QStringLiteral("sorvik_attempt_failed(text, text)"),
@@ -237,14 +342,21 @@ QStringList accountFunctionsSql()
     statements
         += grantFunctionSql(QStringLiteral("sorvik_move_password(text, text, text, %1)").arg(session), true);
     statements += grantFunctionSql(QStringLiteral("sorvik_set_password(text, text, text)"), true);
+    for (const QString &signature : { QStringLiteral("sorvik_session_by_refresh(text)"),
+             QStringLiteral("sorvik_rotate_session(text, text, text, text, text)"),
+             QStringLiteral("sorvik_end_session(text)"),
+             QStringLiteral("sorvik_add_reset_link(text, text, text, text)"),
+             QStringLiteral("sorvik_use_reset_link(text, text, %1)").arg(session) })
+        statements += grantFunctionSql(signature, true);
     return statements;
 }
 
 QStringList machinesGrantsSql()
 {
     // The machines get every table of the schema, then lose what only the
-    // definer functions use: the password hashes, the attempt counts, the
-    // members table and the schema's version.
+    // definer functions use: the password hashes, the sessions and reset
+    // links, the attempt counts, the members table, the schema's version
+    // and the staff PINs.
     return { QStringLiteral(R"(DO $do$
 BEGIN
     IF NOT EXISTS (SELECT 1 FROM pg_roles WHERE rolname = '%1') THEN
@@ -253,17 +365,26 @@ BEGIN
     EXECUTE format('GRANT USAGE ON SCHEMA %I TO %1', current_schema());
     EXECUTE format('GRANT SELECT, INSERT, UPDATE, DELETE ON ALL TABLES IN SCHEMA %I TO %1', current_schema());
     EXECUTE format('GRANT USAGE, SELECT ON ALL SEQUENCES IN SCHEMA %I TO %1', current_schema());
-    REVOKE ALL ON auth_users, sorvik_sign_in_attempts FROM %1;
+    REVOKE ALL ON auth_users, auth_sessions, auth_reset_tokens, sorvik_sign_in_attempts FROM %1;
     REVOKE INSERT, UPDATE, DELETE ON sorvik_schema_version FROM %1;
     IF to_regclass('sorvik_company_members') IS NOT NULL THEN
         REVOKE ALL ON sorvik_company_members FROM %1;
     END IF;
     GRANT SELECT (id, email, email_key, created_at, updated_at), UPDATE (email, email_key, updated_at)
         ON auth_users TO %1;
+    IF to_regclass('company_users') IS NOT NULL THEN
+        REVOKE SELECT, INSERT, UPDATE, REFERENCES ON company_users FROM %1;
+        EXECUTE (SELECT format('GRANT SELECT (%s), INSERT (%s), UPDATE (%s) ON company_users TO %1', c, c, c)
+                 FROM (SELECT string_agg(quote_ident(column_name), ', ') AS c
+                       FROM information_schema.columns
+                       WHERE table_schema = current_schema() AND table_name = 'company_users'
+                         AND column_name <> 'pin') AS kept);
+    END IF;
 END
 $do$)")
                  .arg(QLatin1String(kMachinesRole)),
-        QStringLiteral("REVOKE ALL ON auth_users, sorvik_sign_in_attempts FROM PUBLIC") };
+        QStringLiteral("REVOKE ALL ON auth_users, auth_sessions, auth_reset_tokens, sorvik_sign_in_attempts "
+                       "FROM PUBLIC") };
 }
 
 } // namespace sorvik::backend::postgres

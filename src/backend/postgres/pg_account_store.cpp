@@ -44,6 +44,12 @@ PgParams withSession(PgParams params, const std::optional<StoredSession> &sessio
     return params;
 }
 
+BackendError sessionsStartOnTheServer()
+{
+    return BackendError(QStringLiteral("Sessions and reset links are kept by the server's functions"),
+        QStringLiteral("not_supported"));
+}
+
 int affectedRows(const PgResult &result)
 {
     // "UPDATE n" / "DELETE n"
@@ -240,23 +246,19 @@ QCoro::Task<bool> PgAccountStore::setPassword(QString accessToken, QString passw
     co_return outcome == QLatin1String("changed");
 }
 
-QCoro::Task<void> PgAccountStore::insertSession(StoredSession session, QDateTime now)
+// The machines may not write the sessions and reset links: the definer
+// functions do, for the holders of their tokens. A session starts only with
+// a check (sign-up, sign-in, a reset link), never on its own.
+QCoro::Task<void> PgAccountStore::insertSession(StoredSession, QDateTime)
 {
-    const QString sql
-        = QStringLiteral("INSERT INTO auth_sessions (id, user_id, access_token_hash, access_expires_at,"
-                         " refresh_token_hash, created_at, access_token_sha256)"
-                         " VALUES ($1, $2, $3, $4, $5, $6, $7)");
-    PgParams params { text(session.id), text(session.userId), text(session.accessTokenHash),
-        text(isoUtc(session.accessExpiresAt)), text(session.refreshTokenHash), text(isoUtc(now)),
-        text(session.serverTokenDigest) };
-    co_await run(sql, params);
+    throw sessionsStartOnTheServer();
+    co_return;
 }
 
 QCoro::Task<std::optional<StoredSession>> PgAccountStore::sessionByRefreshHash(QString refreshHash)
 {
-    const QString sql
-        = QStringLiteral("SELECT id, user_id, access_token_hash, access_expires_at, refresh_token_hash"
-                         " FROM auth_sessions WHERE refresh_token_hash = $1");
+    const QString sql = QStringLiteral("SELECT id, user_id, access_token_hash, access_expires_at,"
+                                       " refresh_token_hash FROM sorvik_session_by_refresh($1)");
     PgParams params { text(refreshHash) };
     const PgResult result = co_await run(sql, params);
     if (result.rows() == 0)
@@ -267,67 +269,78 @@ QCoro::Task<std::optional<StoredSession>> PgAccountStore::sessionByRefreshHash(Q
 
 QCoro::Task<void> PgAccountStore::rotateSession(StoredSession session)
 {
-    const QString sql
-        = QStringLiteral("UPDATE auth_sessions SET access_token_hash = $2, access_expires_at = $3,"
-                         " refresh_token_hash = $4, access_token_sha256 = $5 WHERE id = $1");
-    PgParams params { text(session.id), text(session.accessTokenHash), text(isoUtc(session.accessExpiresAt)),
-        text(session.refreshTokenHash), text(session.serverTokenDigest) };
+    const QString sql = QStringLiteral("SELECT sorvik_rotate_session($1, $2, $3, $4, $5)");
+    PgParams params { text(session.id), text(session.accessTokenHash), text(session.serverTokenDigest),
+        text(isoUtc(session.accessExpiresAt)), text(session.refreshTokenHash) };
     const PgResult result = co_await run(sql, params);
-    if (affectedRows(result) != 1)
+    if (result.text(0, 0) != QLatin1String("t"))
         throw refreshTokenNotFound();
 }
 
 QCoro::Task<void> PgAccountStore::deleteSession(QString sessionId)
 {
-    const QString sql = QStringLiteral("DELETE FROM auth_sessions WHERE id = $1");
+    const QString sql = QStringLiteral("SELECT sorvik_end_session($1)");
     PgParams params { text(sessionId) };
     co_await run(sql, params);
 }
 
-QCoro::Task<void> PgAccountStore::deleteSessionsOfUserExcept(QString userId, QString keptSessionId)
+QCoro::Task<void> PgAccountStore::deleteSessionsOfUserExcept(QString, QString)
 {
-    const QString sql = QStringLiteral("DELETE FROM auth_sessions WHERE user_id = $1 AND id <> $2");
-    PgParams params { text(userId), text(keptSessionId) };
-    co_await run(sql, params);
+    // Only after a password change, whose function ended them already.
+    co_return;
 }
 
 QCoro::Task<void> PgAccountStore::insertResetToken(
     QString tokenHash, QString userId, QDateTime expiresAt, QDateTime now)
 {
-    const QString sql
-        = QStringLiteral("INSERT INTO auth_reset_tokens (token_hash, user_id, expires_at, created_at)"
-                         " VALUES ($1, $2, $3, $4)");
-    PgParams params { text(tokenHash), text(userId), text(isoUtc(expiresAt)), text(isoUtc(now)) };
-    co_await run(sql, params);
-}
-
-QCoro::Task<std::optional<StoredResetToken>> PgAccountStore::resetToken(QString tokenHash)
-{
-    const QString sql
-        = QStringLiteral("SELECT user_id, expires_at, used_at FROM auth_reset_tokens WHERE token_hash = $1");
-    PgParams params { text(tokenHash) };
+    const auto user = co_await userById(userId);
+    if (!user)
+        throw userNotFound();
+    const QString sql = QStringLiteral("SELECT user_id FROM sorvik_add_reset_link($1, $2, $3, $4)");
+    PgParams params { text(tokenHash), text(emailKey(user->email)), text(isoUtc(expiresAt)),
+        text(isoUtc(now)) };
     const PgResult result = co_await run(sql, params);
-    if (result.rows() == 0)
-        co_return std::nullopt;
-    co_return StoredResetToken { result.text(0, 0), fromIsoUtc(result.text(0, 1)), !result.isNull(0, 2) };
+    if (result.rows() == 0 || result.text(0, 0) != userId)
+        throw userNotFound();
 }
 
-QCoro::Task<bool> PgAccountStore::consumeResetToken(QString tokenHash, QDateTime now)
+QCoro::Task<std::optional<StoredResetToken>> PgAccountStore::resetToken(QString)
 {
-    // One statement: of two machines using the same link at once, one wins.
+    throw sessionsStartOnTheServer();
+    co_return std::nullopt;
+}
+
+QCoro::Task<bool> PgAccountStore::consumeResetToken(QString, QDateTime)
+{
+    throw sessionsStartOnTheServer();
+    co_return false;
+}
+
+QCoro::Task<void> PgAccountStore::invalidateResetTokensOf(QString, QDateTime)
+{
+    // Only after a password change, whose function ended them already.
+    co_return;
+}
+
+QCoro::Task<ResetLinkUse> PgAccountStore::useResetLink(
+    QString tokenHash, QString email, StoredSession session, QDateTime now)
+{
     const QString sql = QStringLiteral(
-        "UPDATE auth_reset_tokens SET used_at = $2 WHERE token_hash = $1 AND used_at IS NULL");
-    PgParams params { text(tokenHash), text(isoUtc(now)) };
-    const PgResult result = co_await run(sql, params);
-    co_return affectedRows(result) == 1;
-}
-
-QCoro::Task<void> PgAccountStore::invalidateResetTokensOf(QString userId, QDateTime now)
-{
-    const QString sql
-        = QStringLiteral("UPDATE auth_reset_tokens SET used_at = $2 WHERE user_id = $1 AND used_at IS NULL");
-    PgParams params { text(userId), text(isoUtc(now)) };
-    co_await run(sql, params);
+        "SELECT outcome, user_id, email FROM sorvik_use_reset_link($1, $2, $3, $4, $5, $6, $7, $8)");
+    PgParams params { text(tokenHash), text(emailKey(email)) };
+    const PgResult result = co_await run(sql, withSession(params, session, now));
+    const QString outcome = result.text(0, 0);
+    ResetLinkUse use;
+    if (outcome == QLatin1String("passed"))
+        use = ResetLinkUse { ResetLinkUse::Outcome::Passed,
+            StoredUser { result.text(0, 1), result.text(0, 2), {} } };
+    else if (outcome == QLatin1String("used"))
+        use.outcome = ResetLinkUse::Outcome::Used;
+    else if (outcome == QLatin1String("expired"))
+        use.outcome = ResetLinkUse::Outcome::Expired;
+    else if (outcome == QLatin1String("other_account"))
+        use.outcome = ResetLinkUse::Outcome::OtherAccount;
+    co_return use;
 }
 
 } // namespace sorvik::backend::postgres

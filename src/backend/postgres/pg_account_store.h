@@ -43,6 +43,8 @@ public:
     QCoro::Task<std::optional<StoredResetToken>> resetToken(QString tokenHash) override;
     QCoro::Task<bool> consumeResetToken(QString tokenHash, QDateTime now) override;
     QCoro::Task<void> invalidateResetTokensOf(QString userId, QDateTime now) override;
+    QCoro::Task<ResetLinkUse> useResetLink(
+        QString tokenHash, QString email, StoredSession session, QDateTime now) override;
 
     // Whatever the server or the connection reported (a SQLSTATE code).
     bool isStoreFailure(const BackendError &error) const override;

@@ -9,11 +9,13 @@ using embedded::quoted;
 
 QString serverSessionColumnSql()
 {
-    // Altered only when missing: a role that does not own the table reads it.
+    // Altered only when missing: a role that does not own the table (nor
+    // may read it, so information_schema hides its columns) reads it.
     return QStringLiteral(R"(DO $do$
 BEGIN
-    IF NOT EXISTS (SELECT 1 FROM information_schema.columns WHERE table_schema = current_schema()
-                   AND table_name = 'auth_sessions' AND column_name = 'access_token_sha256') THEN
+    IF NOT EXISTS (SELECT 1 FROM pg_attribute
+                   WHERE attrelid = to_regclass(quote_ident(current_schema()) || '.auth_sessions')
+                     AND attname = 'access_token_sha256' AND NOT attisdropped) THEN
         ALTER TABLE auth_sessions ADD COLUMN access_token_sha256 text;
         CREATE INDEX ix_auth_sessions_sha256 ON auth_sessions (access_token_sha256);
     END IF;

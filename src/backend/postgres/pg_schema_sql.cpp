@@ -5,6 +5,7 @@
 #include "backend/embedded_auth/account_store.h"
 #include "backend/postgres/pg_account_functions.h"
 #include "backend/postgres/pg_company_boundary.h"
+#include "backend/postgres/pg_staff_pin_functions.h"
 #include "backend/postgres/pg_storage.h"
 #include "backend/postgres/pg_values.h"
 #include "backend/postgres/pg_wait_limits.h"
@@ -435,8 +436,15 @@ QCoro::Task<void> applySchemaSteps(PgConnection &connection, QList<SchemaStep> s
         const PgResult present = co_await connection.exec(readPolicies);
         const QString readFunctions = accountFunctionsPresentSql();
         const PgResult functions = co_await connection.exec(readFunctions);
+        // ...and the staff PIN functions, where there is a boundary.
+        bool pinFunctionsMissing = false;
+        if (!boundary.isEmpty()) {
+            const QString readPinFunctions = staffPinFunctionsPresentSql();
+            const PgResult pinFunctions = co_await connection.exec(readPinFunctions);
+            pinFunctionsMissing = pinFunctions.text(0, 0) != QLatin1String("t");
+        }
         if (last > applied || present.text(0, 0).toLongLong() != policies
-            || functions.text(0, 0) != QLatin1String("t")) {
+            || functions.text(0, 0) != QLatin1String("t") || pinFunctionsMissing) {
             const QString begin = QStringLiteral("BEGIN");
             co_await connection.exec(begin);
             try {
@@ -456,7 +464,10 @@ QCoro::Task<void> applySchemaSteps(PgConnection &connection, QList<SchemaStep> s
                 co_await connection.exec(accounts);
                 // The account functions first: they pin the search path
                 // the boundary's functions keep too.
-                const QStringList statements = accountFunctionsSql() + boundary + machinesGrantsSql();
+                QStringList statements = accountFunctionsSql() + boundary;
+                if (!boundary.isEmpty())
+                    statements += staffPinFunctionsSql();
+                statements += machinesGrantsSql();
                 for (const QString &statement : statements)
                     co_await connection.exec(statement);
                 const QString record = QStringLiteral("DELETE FROM sorvik_schema_version; "

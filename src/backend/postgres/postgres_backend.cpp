@@ -9,6 +9,7 @@
 #include "backend/postgres/pg_connection.h"
 #include "backend/postgres/pg_query_engine.h"
 #include "backend/postgres/pg_schema_sql.h"
+#include "backend/postgres/pg_staff_pins.h"
 #include "backend/postgres/pg_storage.h"
 #include "backend/postgres/pg_values.h"
 
@@ -185,6 +186,40 @@ QCoro::Task<void> rollbackOn(std::shared_ptr<PgCore> core, std::shared_ptr<Trans
     letGo(*core, *state);
 }
 
+// One statement of the backend's own (a server function's call), in the
+// transaction when given, else in its turn among the calls outside one.
+QCoro::Task<PgResult> runStatement(
+    std::shared_ptr<PgCore> core, std::shared_ptr<TransactionState> transaction, QString sql, PgParams params)
+{
+    co_await NextTurn { &core->context };
+    if (!transaction) {
+        while (core->lock.isHeld())
+            co_await core->lock.released();
+        co_return co_await core->connection.run(sql, params);
+    }
+    if (!transaction->open)
+        throw transactionEnded();
+    if (core->connection.session() != transaction->session || !core->connection.isOpen()) {
+        letGo(*core, *transaction);
+        throw sessionLost(*core);
+    }
+    try {
+        co_return co_await core->connection.run(sql, params);
+    } catch (const BackendError &error) {
+        if (isConnectionFailure(error) || core->connection.session() != transaction->session)
+            letGo(*core, *transaction);
+        throw;
+    }
+}
+
+PgStaffPins::Runner statementRunner(
+    std::shared_ptr<PgCore> core, std::shared_ptr<TransactionState> transaction)
+{
+    return [core = std::move(core), transaction = std::move(transaction)](QString sql, PgParams params) {
+        return runStatement(core, transaction, std::move(sql), std::move(params));
+    };
+}
+
 class PgExecutor : public QueryExecutor
 {
 public:
@@ -247,6 +282,7 @@ public:
         : m_core(std::move(core))
         , m_state(std::move(state))
         , m_executor(std::make_shared<PgExecutor>(m_core, m_state))
+        , m_pins(statementRunner(m_core, m_state))
     {
     }
 
@@ -263,6 +299,7 @@ public:
     }
     QCoro::Task<void> commit() override { return commitOn(m_core, m_state); }
     QCoro::Task<void> rollback() override { return finishRollback(m_core, m_state); }
+    StaffPins *staffPins() override { return &m_pins; }
 
 private:
     static QCoro::Task<void> discardRows(std::shared_ptr<PgExecutor> executor, QuerySpec spec)
@@ -318,6 +355,7 @@ private:
     std::shared_ptr<PgCore> m_core;
     std::shared_ptr<TransactionState> m_state;
     std::shared_ptr<PgExecutor> m_executor;
+    PgStaffPins m_pins;
 };
 
 QCoro::Task<std::unique_ptr<Transaction>> beginOn(std::shared_ptr<PgCore> core)
@@ -358,7 +396,13 @@ QCoro::Task<std::shared_ptr<PostgresBackend>> PostgresBackend::connect(
 
 PostgresBackend::PostgresBackend(std::shared_ptr<PgCore> core)
     : m_core(std::move(core))
+    , m_pins(std::make_unique<PgStaffPins>(statementRunner(m_core, nullptr)))
 {
+}
+
+StaffPins *PostgresBackend::staffPins()
+{
+    return m_pins.get();
 }
 
 PostgresBackend::~PostgresBackend() = default;

@@ -2,6 +2,7 @@
 
 #include "backend/backend_client.h"
 #include "backend/schema.h"
+#include "backend/staff_pins.h"
 
 #include <QString>
 
@@ -36,6 +37,8 @@ public:
     // account service (EmbeddedAuth) every machine of the shop shares.
     std::unique_ptr<AccountStore> accountStore() const;
     StorageClient &storage() override;
+    // Checked and stored by the server's functions: no session reads a PIN hash.
+    StaffPins *staffPins() override;
 
     std::shared_ptr<Channel> channel(const QString &name) override;
     void removeChannel(const std::shared_ptr<Channel> &channel) override;
@@ -55,6 +58,7 @@ private:
 
     std::shared_ptr<PgCore> m_core;
     std::unique_ptr<AuthClient> m_auth;
+    std::unique_ptr<StaffPins> m_pins;
 };
 
 } // namespace sorvik::backend::postgres

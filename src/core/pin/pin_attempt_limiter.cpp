@@ -52,7 +52,12 @@ std::optional<QString> PinAttemptLimiter::lockMessage() const
     const auto seconds = secondsLocked();
     if (!seconds)
         return std::nullopt;
-    return QStringLiteral("Too many attempts. Try again in %1 s.").arg(*seconds);
+    return lockMessageFor(*seconds);
+}
+
+QString lockMessageFor(int seconds)
+{
+    return QStringLiteral("Too many attempts. Try again in %1 s.").arg(seconds);
 }
 
 void PinAttemptLimiter::recordFailure()

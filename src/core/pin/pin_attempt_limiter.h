@@ -52,4 +52,7 @@ private:
     AttemptState m_state;
 };
 
+// "Too many attempts. Try again in N s.", whoever keeps the lock.
+QString lockMessageFor(int seconds);
+
 } // namespace sorvik::pin

@@ -26,6 +26,8 @@ StaffMember StaffMember::fromRow(const QJsonObject &row)
     member.role = memberText(row, Users::role);
     member.phone = memberText(row, Users::phone);
     member.permissions = row.value(Users::permissions);
+    member.hasName = row.value(Users::name).isString();
+    member.hasRole = row.value(Users::role).isString();
     return member;
 }
 

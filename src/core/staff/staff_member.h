@@ -18,6 +18,9 @@ struct StaffMember
     QString role;
     QString phone;
     QJsonValue permissions; // the stored map as it is; undefined or null when none
+    // The row held the name (the role) as text, even an empty one.
+    bool hasName = false;
+    bool hasRole = false;
 
     static StaffMember fromRow(const QJsonObject &row);
     // The columns fromRow reads, for a select that leaves the PIN hash behind.

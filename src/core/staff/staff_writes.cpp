@@ -3,6 +3,7 @@
 #include "backend/backend_client.h"
 #include "backend/backend_error.h"
 #include "backend/schema/company_columns.h"
+#include "backend/staff_pins.h"
 #include "core/pin/pin_hasher.h"
 
 #include <QCoro/QCoroFuture>
@@ -55,7 +56,9 @@ QCoro::Task<QString> saveStaffMember(
 {
     if (const std::optional<QString> problem = staffMemberProblem(details, pin, !staffId))
         throw backend::BackendError(*problem, QStringLiteral("23514"));
-    if (!pin.isEmpty()) {
+    // A backend that keeps PINs itself stores it after the row, in the same
+    // transaction; otherwise it goes in the row, hashed here first.
+    if (!pin.isEmpty() && !backend::backend().staffPins()) {
         auto hashing = hashedOffThread(pin);
         const QString hashed = co_await hashing;
         details.insert(Users::pin, hashed);
@@ -63,6 +66,8 @@ QCoro::Task<QString> saveStaffMember(
 
     // The transaction rolls back in its destructor when a step throws.
     std::unique_ptr<backend::Transaction> tx = co_await backend::backend().begin();
+    backend::StaffPins *pins = tx->staffPins();
+
     backend::Query query = tx->from(Users::table);
     if (staffId) {
         query.update(details).eq(Users::id, *staffId).eq(Users::companyId, companyId).select(Users::id);
@@ -76,8 +81,15 @@ QCoro::Task<QString> saveStaffMember(
     if (written.isEmpty())
         throw StaffNotStored(
             staffId ? "The staff member no longer exists." : "The staff member was not saved.");
+    const QString id = written.first().value(Users::id).toString();
+    if (!pin.isEmpty() && pins) {
+        auto storing = pins->setPin(companyId, id, pin);
+        const bool stored = co_await storing;
+        if (!stored)
+            throw StaffNotStored("The staff member no longer exists.");
+    }
     co_await tx->commit();
-    co_return written.first().value(Users::id).toString();
+    co_return id;
 }
 
 QCoro::Task<void> deleteStaffMember(QString staffId, QString companyId)
@@ -90,15 +102,25 @@ QCoro::Task<void> deleteStaffMember(QString staffId, QString companyId)
     co_await tx->commit();
 }
 
-QCoro::Task<void> storeStaffPin(QString staffId, QString pin)
+QCoro::Task<void> storeStaffPin(QString staffId, QString companyId, QString pin)
 {
     if (!isFourDigits(pin))
         throw backend::BackendError(QStringLiteral("A PIN is four digits."), QStringLiteral("23514"));
+    if (backend::StaffPins *pins = backend::backend().staffPins()) {
+        auto storing = pins->setPin(companyId, staffId, pin);
+        const bool stored = co_await storing;
+        if (!stored)
+            throw StaffNotStored("The staff member no longer exists.");
+        co_return;
+    }
     auto hashing = hashedOffThread(pin);
     const QString hashed = co_await hashing;
     std::unique_ptr<backend::Transaction> tx = co_await backend::backend().begin();
     backend::Query query = tx->from(Users::table);
-    query.update({ { Users::pin, hashed } }).eq(Users::id, staffId).select(Users::id);
+    query.update({ { Users::pin, hashed } })
+        .eq(Users::id, staffId)
+        .eq(Users::companyId, companyId)
+        .select(Users::id);
     auto writing = query.execute();
     const backend::Records written = co_await writing;
     if (written.isEmpty())

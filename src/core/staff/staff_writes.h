@@ -9,7 +9,8 @@
 #include <stdexcept>
 
 // The owner of writes to `company_users`: a staff member's save and removal
-// and the PIN a sign-in rewrites hashed. PINs are stored only as
+// and the PIN a sign-in rewrites hashed. PINs are stored only hashed: by
+// the backend when it keeps them itself (backend::StaffPins), else as
 // pin::hashPin() gives them, hashed off the UI thread. Each write is one
 // transaction; a backend refusal throws backend::BackendError, a write that
 // stored no row StaffNotStored, and either leaves the rows as they were.
@@ -36,8 +37,8 @@ QCoro::Task<QString> saveStaffMember(
 // Removes the member of the company; one already gone is no error.
 QCoro::Task<void> deleteStaffMember(QString staffId, QString companyId);
 
-// Stores `pin` hashed for the member: a PIN kept from before hashing is
-// rewritten at its next match.
-QCoro::Task<void> storeStaffPin(QString staffId, QString pin);
+// Stores `pin` hashed for the member of the company: a PIN kept from before
+// hashing is rewritten at its next match.
+QCoro::Task<void> storeStaffPin(QString staffId, QString companyId, QString pin);
 
 } // namespace sorvik::staff

@@ -7,15 +7,12 @@
 #include "core/app_globals.h"
 #include "core/debug_log.h"
 #include "core/error_text.h"
-#include "core/pin/pin_hasher.h"
 #include "core/preferences.h"
-#include "core/staff/staff_writes.h"
+#include "core/staff/staff_pin_sign_in.h"
 
-#include <QCoro/QCoroFuture>
 #include <QCoro/QCoroTimer>
 #include <QJsonDocument>
 #include <QPointer>
-#include <QtConcurrent/QtConcurrentRun>
 
 #include <chrono>
 #include <stdexcept>
@@ -30,17 +27,13 @@ namespace {
 
 const QString kStaffFallbackName = u"Staff"_s;
 
-QString idText(const QJsonObject &row)
+staff::StaffMembers membersOf(const backend::Records &rows)
 {
-    const QJsonValue id = row.value(CompanyUsers::id);
-    if (id.isNull() || id.isUndefined())
-        return {};
-    return id.isString() ? id.toString() : id.toVariant().toString();
-}
-
-bool isBlank(const QJsonValue &value)
-{
-    return !value.isString() || value.toString().isEmpty();
+    staff::StaffMembers members;
+    members.reserve(rows.size());
+    for (const backend::Record &row : rows)
+        members.append(staff::StaffMember::fromRow(row));
+    return members;
 }
 
 } // namespace
@@ -55,31 +48,28 @@ QString PinLoginController::rememberedOwnerKey(const QString &companyId)
     return u"remembered_owner_"_s + companyId;
 }
 
-QString PinLoginController::listName(const QJsonObject &staff)
+QString PinLoginController::listName(const staff::StaffMember &staff)
 {
-    if (!isBlank(staff.value(CompanyUsers::name)))
-        return staff.value(CompanyUsers::name).toString();
-    if (!isBlank(staff.value(CompanyUsers::role)))
-        return staff.value(CompanyUsers::role).toString();
+    if (!staff.name.isEmpty())
+        return staff.name;
+    if (!staff.role.isEmpty())
+        return staff.role;
     return kStaffFallbackName;
 }
 
-QString PinLoginController::padName(const QJsonObject &staff)
+QString PinLoginController::padName(const staff::StaffMember &staff)
 {
     // An empty name is shown as it is here; only a missing one falls back.
-    const QJsonValue name = staff.value(CompanyUsers::name);
-    if (name.isString())
-        return name.toString();
-    const QJsonValue role = staff.value(CompanyUsers::role);
-    if (role.isString())
-        return role.toString();
+    if (staff.hasName)
+        return staff.name;
+    if (staff.hasRole)
+        return staff.role;
     return kStaffFallbackName;
 }
 
-QString PinLoginController::roleLine(const QJsonObject &staff)
+QString PinLoginController::roleLine(const staff::StaffMember &staff)
 {
-    const QJsonValue role = staff.value(CompanyUsers::role);
-    return isBlank(role) ? kStaffFallbackName : role.toString();
+    return staff.role.isEmpty() ? kStaffFallbackName : staff.role;
 }
 
 QString PinLoginController::attemptsKey(const QString &companyId)
@@ -124,11 +114,11 @@ void PinLoginController::enterOwnerMode()
     AppGlobals::clearStaff();
 }
 
-void PinLoginController::loadStaffToGlobals(const QJsonObject &staff)
+void PinLoginController::loadStaffToGlobals(const staff::StaffMember &staff)
 {
-    const QString id = idText(staff);
+    const QString id = staff.id;
     AppGlobals::activeStaffId = id.isEmpty() ? std::nullopt : std::optional<QString>(id);
-    AppGlobals::activeStaffPermissions = staff.value(CompanyUsers::permissions).toObject();
+    AppGlobals::activeStaffPermissions = staff.permissions.toObject();
     ActiveStaff::name = id.isEmpty() ? QString() : listName(staff);
     ActiveStaff::role = id.isEmpty() ? QString() : roleLine(staff);
 }
@@ -161,20 +151,23 @@ QCoro::Task<bool> PinLoginController::signedInUserOwnsCompany()
     co_return false;
 }
 
-QCoro::Task<std::optional<QJsonObject>> PinLoginController::rememberedStaffRow(QString staffId)
+QCoro::Task<std::optional<staff::StaffMember>> PinLoginController::rememberedStaffMember(QString staffId)
 {
-    for (const QJsonObject &row : std::as_const(m_staff)) {
-        if (idText(row) == staffId)
-            co_return row;
+    for (const staff::StaffMember &member : std::as_const(m_staff)) {
+        if (member.id == staffId)
+            co_return member;
     }
     const QString company = companyId();
     try {
-        co_return co_await backend::backend()
-            .from(CompanyUsers::table)
-            .select()
-            .eq(CompanyUsers::id, staffId)
-            .eq(CompanyUsers::companyId, company)
-            .maybeSingle();
+        const std::optional<backend::Record> row = co_await backend::backend()
+                                                       .from(CompanyUsers::table)
+                                                       .select(staff::StaffMember::selectedColumns())
+                                                       .eq(CompanyUsers::id, staffId)
+                                                       .eq(CompanyUsers::companyId, company)
+                                                       .maybeSingle();
+        if (row)
+            co_return staff::StaffMember::fromRow(*row);
+        co_return std::nullopt;
     } catch (const std::exception &) {
         // Counts as gone.
     }
@@ -198,15 +191,15 @@ QCoro::Task<void> PinLoginController::checkRememberedUser()
     const QString company = companyId();
     try {
         // Into a local first: the controller may be gone when the rows arrive.
-        const QList<QJsonObject> staff = co_await backend::backend()
-                                             .from(CompanyUsers::table)
-                                             .select()
-                                             .eq(CompanyUsers::companyId, company)
-                                             .order(CompanyUsers::name, false, false)
-                                             .execute();
+        const backend::Records rows = co_await backend::backend()
+                                          .from(CompanyUsers::table)
+                                          .select(staff::StaffMember::selectedColumns())
+                                          .eq(CompanyUsers::companyId, company)
+                                          .order(CompanyUsers::name, false, false)
+                                          .execute();
         if (!self)
             co_return;
-        m_staff = staff;
+        m_staff = membersOf(rows);
 
         if (m_staff.isEmpty() && !m_isSwitchingUser) {
             const bool owner = co_await signedInUserOwnsCompany();
@@ -233,11 +226,11 @@ QCoro::Task<void> PinLoginController::checkRememberedUser()
                 enterOwnerMode();
                 co_await signInAfterDelay();
             } else if (const auto staffId = preferences.getString(rememberedStaffKey(company))) {
-                const std::optional<QJsonObject> row = co_await rememberedStaffRow(*staffId);
+                const std::optional<staff::StaffMember> member = co_await rememberedStaffMember(*staffId);
                 if (!self)
                     co_return;
-                if (row) {
-                    loadStaffToGlobals(*row);
+                if (member) {
+                    loadStaffToGlobals(*member);
                     co_await signInAfterDelay();
                 } else {
                     logInfo(u"Remembered staff %1 no longer exists. Clearing."_s.arg(*staffId));
@@ -302,7 +295,10 @@ QCoro::Task<void> PinLoginController::verifyPin()
 {
     if (m_enteredPin.size() != 4 || m_isLoading || !m_selected)
         co_return;
-    if (const auto locked = m_limiter.lockMessage()) {
+    // The shared server keeps its own limit per staff member; the embedded
+    // database's is kept here, per company on this machine.
+    const bool limitedHere = !staff::backendLimitsPinAttempts();
+    if (const auto locked = m_limiter.lockMessage(); locked && limitedHere) {
         m_enteredPin.clear();
         Q_EMIT changed();
         Q_EMIT errorMessage(*locked);
@@ -312,42 +308,37 @@ QCoro::Task<void> PinLoginController::verifyPin()
     QPointer<PinLoginController> self(this);
     setLoading(true);
     const QString entered = m_enteredPin;
-    const QJsonObject staff = *m_selected;
-    const QString stored = staff.value(CompanyUsers::pin).toString();
+    const staff::StaffMember member = *m_selected;
     const QString company = companyId();
     try {
-        // Hashing takes a few hundred milliseconds: keep it off the UI thread.
-        // (g++ 12 destroys temporaries of a co_await expression twice: keep them out.)
-        QFuture<pin::PinCheck> checking = QtConcurrent::run(&pin::verifyPin, entered, stored);
-        const pin::PinCheck check = co_await checking;
+        auto checking = staff::signInWithPin(company, member.id, entered);
+        const staff::PinSignIn check = co_await checking;
         if (!self)
             co_return;
-        if (!check.matches) {
-            m_limiter.recordFailure();
-            saveAttempts();
+        if (check.outcome != staff::PinSignIn::Outcome::Passed) {
+            std::optional<QString> locked;
+            if (check.outcome == staff::PinSignIn::Outcome::Locked) {
+                locked = pin::lockMessageFor(check.waitSeconds);
+            } else if (limitedHere) {
+                m_limiter.recordFailure();
+                saveAttempts();
+                locked = m_limiter.lockMessage();
+            }
             m_enteredPin.clear();
             setLoading(false);
-            Q_EMIT errorMessage(m_limiter.lockMessage().value_or(u"Invalid PIN. Try again."_s));
+            Q_EMIT errorMessage(locked.value_or(u"Invalid PIN. Try again."_s));
             co_return;
         }
 
-        m_limiter.recordSuccess();
-        saveAttempts();
-        loadStaffToGlobals(staff);
-        if (check.needsRehash) {
-            try {
-                auto storing = staff::storeStaffPin(idText(staff), entered);
-                co_await storing;
-            } catch (const std::exception &error) {
-                logError(u"Error storing the staff PIN hashed: "_s, errorText(error));
-            }
-            if (!self)
-                co_return;
+        if (limitedHere) {
+            m_limiter.recordSuccess();
+            saveAttempts();
         }
+        loadStaffToGlobals(member);
 
         Preferences &preferences = Preferences::instance();
         if (m_keepLoggedIn) {
-            preferences.setString(rememberedStaffKey(company), idText(staff));
+            preferences.setString(rememberedStaffKey(company), member.id);
             preferences.remove(rememberedOwnerKey(company));
         } else {
             preferences.remove(rememberedStaffKey(company));

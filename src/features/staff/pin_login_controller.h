@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/pin/pin_attempt_limiter.h"
+#include "core/staff/staff_member.h"
 
 #include <QCoro/QCoroTask>
 #include <QJsonObject>
@@ -29,9 +30,9 @@ public:
     static QString attemptsKey(const QString &companyId);
 
     // Names shown for a staff row: on the list, on the PIN pad, and its role line.
-    static QString listName(const QJsonObject &staff);
-    static QString padName(const QJsonObject &staff);
-    static QString roleLine(const QJsonObject &staff);
+    static QString listName(const staff::StaffMember &staff);
+    static QString padName(const staff::StaffMember &staff);
+    static QString roleLine(const staff::StaffMember &staff);
 
     explicit PinLoginController(
         bool isSwitchingUser, pin::Clock clock = pin::systemClock(), QObject *parent = nullptr);
@@ -41,14 +42,14 @@ public:
     bool isAutoLoggingIn() const { return m_isAutoLoggingIn; }
     bool showsPinPad() const { return m_showPinPad; }
     bool keepLoggedIn() const { return m_keepLoggedIn; }
-    const QList<QJsonObject> &staff() const { return m_staff; }
-    const std::optional<QJsonObject> &selectedStaff() const { return m_selected; }
+    const staff::StaffMembers &staff() const { return m_staff; }
+    const std::optional<staff::StaffMember> &selectedStaff() const { return m_selected; }
     int enteredDigits() const { return static_cast<int>(m_enteredPin.size()); }
 
     // Loads the staff list and performs the automatic sign-ins.
     QCoro::Task<void> checkRememberedUser();
-    // Makes the row the active staff member with its permission map.
-    static void loadStaffToGlobals(const QJsonObject &staff);
+    // Makes the member the active one with its permission map.
+    static void loadStaffToGlobals(const staff::StaffMember &staff);
 
     void selectStaff(int index);
     void backToStaffList();
@@ -77,7 +78,7 @@ private:
     // The user_id of the current company's row; throws when it cannot be read as one row.
     static QCoro::Task<QString> companyOwnerId();
     static QCoro::Task<bool> signedInUserOwnsCompany();
-    QCoro::Task<std::optional<QJsonObject>> rememberedStaffRow(QString staffId);
+    QCoro::Task<std::optional<staff::StaffMember>> rememberedStaffMember(QString staffId);
     QCoro::Task<void> signInAfterDelay();
     void setLoading(bool loading);
     static pin::AttemptState storedAttempts();
@@ -88,8 +89,8 @@ private:
     bool m_isAutoLoggingIn = false;
     bool m_showPinPad = false;
     bool m_keepLoggedIn = true;
-    QList<QJsonObject> m_staff;
-    std::optional<QJsonObject> m_selected;
+    staff::StaffMembers m_staff;
+    std::optional<staff::StaffMember> m_selected;
     QString m_enteredPin;
     pin::PinAttemptLimiter m_limiter;
 };

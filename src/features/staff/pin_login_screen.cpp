@@ -257,7 +257,7 @@ QWidget *PinLoginScreen::buildStaffSelection()
     return body;
 }
 
-QWidget *PinLoginScreen::buildStaffList(const QList<QJsonObject> &staff)
+QWidget *PinLoginScreen::buildStaffList(const staff::StaffMembers &staff)
 {
     // One view over the members, as tall as they are: the page scrolls.
     auto *list = new QListView;
@@ -303,7 +303,7 @@ QPushButton *PinLoginScreen::keyBtn(const QString &text, const QString &objectNa
 
 QWidget *PinLoginScreen::buildPinPad()
 {
-    const QJsonObject staff = *m_controller->selectedStaff();
+    const staff::StaffMember staff = *m_controller->selectedStaff();
     auto *body = new QWidget;
     body->setObjectName(u"pinPad"_s);
     auto *outer = new QVBoxLayout(body);

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/staff/staff_member.h"
+
 #include <QCoro/QCoroTask>
 #include <QJsonObject>
 #include <QWidget>
@@ -42,7 +44,7 @@ private:
     QWidget *buildPinPad();
     QPushButton *buildOwnerBypassButton();
     QPushButton *keyBtn(const QString &text, const QString &objectName);
-    QWidget *buildStaffList(const QList<QJsonObject> &staff);
+    QWidget *buildStaffList(const staff::StaffMembers &staff);
     void openMainWindow();
 
     PinLoginController *m_controller = nullptr;

@@ -4,7 +4,7 @@
 
 namespace sorvik::staff {
 
-PinStaffModel::PinStaffModel(QList<QJsonObject> staff, QObject *parent)
+PinStaffModel::PinStaffModel(StaffMembers staff, QObject *parent)
     : QAbstractListModel(parent)
     , m_staff(std::move(staff))
 {
@@ -19,7 +19,7 @@ QVariant PinStaffModel::data(const QModelIndex &index, int role) const
 {
     if (!checkIndex(index, CheckIndexOption::IndexIsValid | CheckIndexOption::ParentIsInvalid))
         return {};
-    const QJsonObject &member = m_staff.at(index.row());
+    const StaffMember &member = m_staff.at(index.row());
     switch (role) {
     case Qt::DisplayRole:
     case Qt::AccessibleTextRole:

@@ -1,7 +1,8 @@
 #pragma once
 
+#include "core/staff/staff_member.h"
+
 #include <QAbstractListModel>
-#include <QJsonObject>
 
 namespace sorvik::staff {
 
@@ -15,13 +16,13 @@ public:
         RoleLineRole = Qt::UserRole + 1, // the role, or "Staff"
     };
 
-    explicit PinStaffModel(QList<QJsonObject> staff, QObject *parent = nullptr);
+    explicit PinStaffModel(StaffMembers staff, QObject *parent = nullptr);
 
     int rowCount(const QModelIndex &parent = {}) const override;
     QVariant data(const QModelIndex &index, int role = Qt::DisplayRole) const override;
 
 private:
-    QList<QJsonObject> m_staff;
+    StaffMembers m_staff;
 };
 
 } // namespace sorvik::staff

@@ -333,9 +333,9 @@ void TestHomeScreen::drawerEntryClosesDrawer()
 
 void TestHomeScreen::sidebarNamesTheStaffAtTheCounter()
 {
-    PinLoginController::loadStaffToGlobals(
+    PinLoginController::loadStaffToGlobals(staff::StaffMember::fromRow(
         QJsonObject { { "id", "staff-7" }, { "name", "Asha" }, { "role", "Cashier" },
-            { "permissions", QJsonObject { { "sales", QJsonObject { { "view", true } } } } } });
+            { "permissions", QJsonObject { { "sales", QJsonObject { { "view", true } } } } } }));
     HomeScreen *home = open();
     QCOMPARE(home->sidebar()->findChild<QLabel *>("sidebarRole")->text(), QString("Asha · Cashier"));
 

@@ -120,11 +120,11 @@ private Q_SLOTS:
         test::CompanyFixture f;
         const QString id = f.insert(
             Users::table, { { "company_id", f.companyId() }, { "name", "Old" }, { "pin", "4321" } });
-        test::awaitOrFail(storeStaffPin(id, "4321"), "rehash");
+        test::awaitOrFail(storeStaffPin(id, f.companyId(), "4321"), "rehash");
         const QString stored = f.row(Users::table, id).value(Users::pin).toString();
         QVERIFY(stored != QLatin1String("4321"));
         QVERIFY(pin::verifyPin("4321", stored).matches);
-        QVERIFY(test::failureOf(storeStaffPin(id, "43")));
+        QVERIFY(test::failureOf(storeStaffPin(id, f.companyId(), "43")));
     }
 };
 
