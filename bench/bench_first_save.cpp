@@ -4,7 +4,7 @@
 // figure the longest time the event loop went without turning while it ran
 // (`gap_ms`: how long the window could not paint or take a key), and the
 // open itself (`open_ms`) and the pages the save added to the WAL
-// (`wal_pages`). The whole-file checks alone, cold, show what a
+// (`wal_pages`), with the history file's size (`file_MiB`). The whole-file checks alone, cold, show what a
 // first save that waited for them would have cost.
 #include "backend/backend_client.h"
 #include "backend/embedded/database_check.h"
@@ -106,6 +106,9 @@ void firstSaveAfterColdStart(benchmark::State &state)
     state.counters["wal_pages"] = benchmark::Counter(walPages, benchmark::Counter::kAvgIterations);
     state.counters["gap_ms"] = longestGap;
     state.counters["goal_ms"] = 1000;
+    // The history's file as the program keeps it, before this run's bills.
+    const QString history = QDir(copy.data.folder).filePath(QStringLiteral("sorvik.db"));
+    state.counters["file_MiB"] = double(QFileInfo(history).size()) / (1024.0 * 1024.0);
 }
 
 // What the first save waited for before: the quick check of the whole file
@@ -130,12 +133,15 @@ void wholeFileCheckCold(benchmark::State &state)
 
 BENCHMARK(firstSaveAfterColdStart)
     ->Arg(100000)
+    ->Arg(1000000)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond)
     ->Iterations(5);
 BENCHMARK(wholeFileCheckCold)
     ->Args({ 100000, 0 })
     ->Args({ 100000, 1 })
+    ->Args({ 1000000, 0 })
+    ->Args({ 1000000, 1 })
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond)
     ->Iterations(2);

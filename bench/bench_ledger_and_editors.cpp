@@ -298,9 +298,9 @@ BENCHMARK(paymentsListFirstRows)
 BENCHMARK(recordPaymentLoad)->Arg(100000)->Unit(benchmark::kMillisecond)->Iterations(10);
 BENCHMARK(businessFundsLoad)->Arg(100000)->Unit(benchmark::kMillisecond)->Iterations(10);
 BENCHMARK(expensesListFirstRows)->Arg(100000)->Unit(benchmark::kMillisecond)->Iterations(10);
-BENCHMARK(customerLedger)->Arg(100000)->Unit(benchmark::kMillisecond)->Iterations(10);
-BENCHMARK(customerLedgerDeepWindow)->Arg(100000)->Unit(benchmark::kMillisecond)->Iterations(10);
-BENCHMARK(customerLedgerToOldest)->Arg(100000)->Unit(benchmark::kMillisecond)->Iterations(2);
+BENCHMARK(customerLedger)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond)->Iterations(10);
+BENCHMARK(customerLedgerDeepWindow)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond)->Iterations(10);
+BENCHMARK(customerLedgerToOldest)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond)->Iterations(2);
 BENCHMARK(toPayList)->Arg(100000)->Unit(benchmark::kMillisecond)->Iterations(10);
 BENCHMARK(purchaseEditorLoad)->Arg(100000)->Unit(benchmark::kMillisecond)->Iterations(10);
 

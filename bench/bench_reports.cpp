@@ -113,13 +113,18 @@ void profitAndLossLoads(benchmark::State &state)
     const QString preset = periodPresetNames().at(int(state.range(1)));
     state.SetLabel("Profit & Loss / " + preset.toStdString());
     double peak = 0;
+    double longestGap = 0;
+    bench::EventLoopGaps gaps;
     bench::resetPeakMemory();
     for (auto _ : state) {
+        gaps.start();
         const reports::ProfitAndLoss figures
             = QCoro::waitFor(reports::loadProfitAndLoss(history.company(), periodRange(preset, kToday)));
+        longestGap = std::max(longestGap, gaps.stop());
         benchmark::DoNotOptimize(figures);
         peak = std::max(peak, bench::peakMemoryMb());
     }
+    state.counters["gap_ms"] = longestGap;
     reportCounters(state, peak);
 }
 
@@ -135,12 +140,17 @@ void balanceSheetLoads(benchmark::State &state)
     const bench::OpenHistory history(int(state.range(0)));
     state.SetLabel("Balance Sheet");
     double peak = 0;
+    double longestGap = 0;
+    bench::EventLoopGaps gaps;
     bench::resetPeakMemory();
     for (auto _ : state) {
+        gaps.start();
         const reports::BalanceSheet figures = QCoro::waitFor(reports::loadBalanceSheet(history.company()));
+        longestGap = std::max(longestGap, gaps.stop());
         benchmark::DoNotOptimize(figures);
         peak = std::max(peak, bench::peakMemoryMb());
     }
+    state.counters["gap_ms"] = longestGap;
     reportCounters(state, peak);
 }
 
@@ -151,14 +161,19 @@ void partyStatementLoads(benchmark::State &state)
     state.SetLabel("Party Statement");
     double peak = 0;
     int rows = 0;
+    double longestGap = 0;
+    bench::EventLoopGaps gaps;
     bench::resetPeakMemory();
     for (auto _ : state) {
+        gaps.start();
         reports::PartyStatementModel model;
         QCoro::waitFor(model.load(history.company(), QString()));
+        longestGap = std::max(longestGap, gaps.stop());
         rows = model.rowCount();
         peak = std::max(peak, bench::peakMemoryMb());
     }
     state.counters["rows"] = rows;
+    state.counters["gap_ms"] = longestGap;
     reportCounters(state, peak);
 }
 

@@ -9,8 +9,9 @@ namespace sorvik::bench {
 
 // The benchmark history opened as the program opens it, for one benchmark:
 // its own preferences, the embedded backend on the history's folder, the
-// history's company chosen. The whole-file check of opening runs once,
-// before, so it is part of no figure.
+// history's company chosen. The whole-file check of opening runs once per
+// history and process, before, so it is part of no figure; the backend is
+// kept for the next benchmark on the same history.
 class OpenHistory
 {
 public:
@@ -25,5 +26,8 @@ private:
     QTemporaryDir m_preferences;
     HistoryData m_data;
 };
+
+// Closes the backend kept open, before the application ends.
+void closeOpenHistory();
 
 } // namespace sorvik::bench

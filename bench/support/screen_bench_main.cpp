@@ -1,5 +1,7 @@
 #include "support/screen_bench_main.h"
 
+#include "support/open_history.h"
+
 #include "shared/desktop/app_fonts.h"
 #include "shared/desktop/app_theme.h"
 
@@ -55,6 +57,7 @@ int runScreenBenchmarks(int argc, char **argv)
     if (benchmark::ReportUnrecognizedArguments(argc, argv))
         return 1;
     benchmark::RunSpecifiedBenchmarks();
+    closeOpenHistory();
     benchmark::Shutdown();
     return 0;
 }

@@ -348,15 +348,19 @@ QCoro::Task<void> restorePurchasePrices(Transaction &tx, QStringList itemIds)
             = co_await tx.from(kGoodsItems).select(QStringLiteral("*")).eq(kGoodsId, itemId).maybeSingle();
         if (!item)
             continue; // removed with its last use
-        const Records latest = co_await tx.from(QStringLiteral("purchase_bill_items"))
-                                   .select(price)
-                                   .eq(QStringLiteral("item_id"), itemId)
-                                   .gt(price, 0)
-                                   .order(QStringLiteral("bill_date"), false)
-                                   .order(QStringLiteral("created_at"), false)
-                                   .order(kGoodsId, false)
-                                   .limit(1)
-                                   .execute();
+        // An aggregate (a group per line), so the server locks no other
+        // bill's line: documents come before items in the lock order, and
+        // the item's own lock already keeps its lines from changing.
+        const Records latest
+            = co_await tx.from(QStringLiteral("purchase_bill_items"))
+                  .select(QStringLiteral("bill_date, created_at, id, purchase_price, count()"))
+                  .eq(QStringLiteral("item_id"), itemId)
+                  .gt(price, 0)
+                  .order(QStringLiteral("bill_date"), false)
+                  .order(QStringLiteral("created_at"), false)
+                  .order(kGoodsId, false)
+                  .limit(1)
+                  .execute();
         std::optional<Decimal> restored = records::optionalDecimalField(*item, kOwnPurchasePriceColumn);
         if (!latest.isEmpty())
             restored = records::decimalField(latest.first(), price);

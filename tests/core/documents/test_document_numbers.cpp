@@ -405,13 +405,32 @@ std::vector<CounterDocument> runCounterProcesses(
     return live;
 }
 
-// Deadlocks the throwaway server has logged so far.
-qsizetype serverDeadlocks()
+// The throwaway server's log from `from` bytes on.
+QByteArray serverLog(qint64 from = 0)
 {
     QFile log(QDir(PostgresCluster::shared()->socketDir()).filePath("server.log"));
-    if (!log.open(QIODevice::ReadOnly))
-        return 0;
-    return log.readAll().count("deadlock detected");
+    if (!log.open(QIODevice::ReadOnly) || !log.seek(from))
+        return {};
+    return log.readAll();
+}
+
+// The deadlocks logged in `log`, each with the lines the server wrote
+// about it (who waited for whom, in which statement).
+QStringList deadlocksIn(const QByteArray &log)
+{
+    QStringList found;
+    const QList<QByteArray> lines = log.split('\n');
+    for (qsizetype i = 0; i < lines.size(); ++i) {
+        if (!lines.at(i).contains("deadlock detected"))
+            continue;
+        QByteArray report = lines.at(i);
+        for (qsizetype j = i + 1; j < lines.size() && j <= i + 12 && !lines.at(j).contains(" LOG: ")
+             && !lines.at(j).contains("deadlock detected");
+             ++j)
+            report += '\n' + lines.at(j);
+        found << QString::fromUtf8(report);
+    }
+    return found;
 }
 
 } // namespace
@@ -666,9 +685,9 @@ private slots:
             QElapsedTimer clock;
             clock.start();
             std::unique_ptr<NumbersEnv> env;
-            qsizetype deadlocksBefore = 0;
+            qint64 logBefore = 0;
             if (onServer()) {
-                deadlocksBefore = serverDeadlocks();
+                logBefore = serverLog().size();
                 const QString uri
                     = PostgresCluster::shared()->uri(emptiedServerDatabase(backend::schemaSteps()));
                 env = std::make_unique<NumbersEnv>(await(backend::postgres::PostgresBackend::connect(uri)));
@@ -736,8 +755,12 @@ private slots:
                 QCOMPARE(Money::fromStored(env->balance()), balance);
                 QCOMPARE(Money::fromStored(env->balance(env->supplier)), owed);
             }
-            if (onServer())
-                QCOMPARE(serverDeadlocks() - deadlocksBefore, qsizetype(0));
+            if (onServer()) {
+                const QStringList deadlocks = deadlocksIn(serverLog(logBefore));
+                QVERIFY2(deadlocks.isEmpty(),
+                    qPrintable(QStringLiteral("%1 deadlocks, the first:\n").arg(deadlocks.size())
+                        + deadlocks.mid(0, 3).join(u'\n')));
+            }
             qInfo("%d counters x %d operations%s: %d documents stand, %lld ms", counterCount, opsEach,
                 ownCustomers ? " (each its own customer)" : "", int(live.size()), qint64(clock.elapsed()));
         }
