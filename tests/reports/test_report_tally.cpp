@@ -1,6 +1,6 @@
 // A seeded run of sales, credit notes, purchases and debit notes over three
-// years, with edits that move documents to other months, deletes and batch
-// price changes between saves and reads (sales and credit notes go through
+// years, with edits that move documents to other months, deletes, batch
+// price changes and purchases saved and deleted between saves and reads (sales and credit notes go through
 // the one save, which keeps each one's cost of goods), read
 // back through the sale, purchase, tax, party and profit reports and the P&L over
 // a month, a part of a year, a year and all time. The test keeps its own
@@ -9,8 +9,10 @@
 #include "report_sums.h"
 #include "reports_fixture.h"
 
+#include "core/documents/document_delete.h"
 #include "core/documents/document_save.h"
 #include "core/documents/document_totals.h"
+#include "core/documents/purchase_kinds.h"
 #include "core/documents/sales_kinds.h"
 #include "core/items/batch_writes.h"
 #include "features/reports/report_library.h"
@@ -138,6 +140,9 @@ public:
         for (const auto &stock : kStock) {
             Stock kept { QString::fromLatin1(stock.name),
                 env.item(QString::fromLatin1(stock.name), QString::fromLatin1(stock.hsn)), {}, {} };
+            // The cost typed on Add Product, which a deleted purchase puts back.
+            env.update(QStringLiteral("items"), kept.id,
+                { { "purchase_price", 5.0 }, { "own_purchase_price", 5.0 } });
             for (const char *price : stock.prices) {
                 kept.prices.append(decimal(price));
                 kept.batches.append(env.batch(kept.id, QStringLiteral("B%1").arg(kept.batches.size()), 1000,
@@ -160,8 +165,10 @@ public:
             addHeader(Kind::Purchase);
         else if (pick < 72)
             addHeader(Kind::DebitNote);
-        else if (pick < 77)
+        else if (pick < 75)
             repriceBatch();
+        else if (pick < 77)
+            purchaseComesAndGoes();
         else if (pick < 88)
             moveOne();
         else
@@ -355,6 +362,48 @@ private:
         document.id = await(documents::saveDocument(kindOf(kind), draft)).id;
         draft.id = document.id;
         m_documents.append(document);
+    }
+
+    // A purchase through the one save gives an item a new batch and its
+    // price; deleted, it takes the batch away and puts the price back, and
+    // no document's cost moves.
+    void purchaseComesAndGoes()
+    {
+        const Stock &stock = m_stock.at(m_random.bounded(qsizetype(m_stock.size())));
+        const double before = itemPrice(stock.id);
+        documents::DocumentDraft draft;
+        draft.companyId = m_env.companyId();
+        draft.partyId = m_parties.first().second;
+        draft.number = QStringLiteral("T-%1").arg(++m_numbers);
+        draft.date = anyMoment();
+        draft.businessCategory = QStringLiteral("Pharmacy");
+        documents::DocumentLine line;
+        line.itemId = stock.id;
+        line.quantity = decimal("2");
+        line.unitPrice = decimal("777.77");
+        line.total = documents::lineTotal(line.quantity, line.unitPrice);
+        draft.lines.append(line);
+        draft.received.append({ stock.name, {}, {}, QStringLiteral("T%1").arg(m_numbers), {}, {}, {}, {} });
+        const QString id = await(documents::saveDocument(documents::purchaseBillKind(), draft)).id;
+        QVERIFY(itemPrice(stock.id) == 777.77);
+        const backend::Record stored = await(backend::backend()
+                                                 .from(QStringLiteral("purchase_bills"))
+                                                 .select()
+                                                 .eq(QStringLiteral("id"), id)
+                                                 .single());
+        await(documents::deleteDocument(documents::purchaseBillKind(), stored));
+        QVERIFY(itemPrice(stock.id) == before);
+    }
+
+    static double itemPrice(const QString &itemId)
+    {
+        return await(backend::backend()
+                         .from(QStringLiteral("items"))
+                         .select(QStringLiteral("purchase_price"))
+                         .eq(QStringLiteral("id"), itemId)
+                         .single())
+            .value(QStringLiteral("purchase_price"))
+            .toDouble();
     }
 
     static const documents::DocumentKind &kindOf(Kind kind)
