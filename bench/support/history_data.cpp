@@ -332,6 +332,17 @@ void generate(const QString &folder, int invoices)
                 QStringLiteral("out"), QStringLiteral("cash"), 300.0, QStringLiteral("Expense: Rent"),
                 QStringLiteral("Cash"), QStringLiteral("Rent"), when });
     }
+    // What the program's save keeps on each invoice and credit note: its
+    // goods at their batches' prices, rounded once per document.
+    db.exec(QStringLiteral(
+        "UPDATE sale_bills SET cost_amount = coalesce((SELECT round(round(sum((coalesce(l.quantity, 0) + "
+        "coalesce(l.free_quantity, 0)) * coalesce(b.purchase_price, 0)) * 100, 4)) / 100.0 FROM "
+        "sale_bill_items "
+        "AS l JOIN batches AS b ON b.id = l.batch_id WHERE l.sale_bill_id = sale_bills.id), 0)"));
+    db.exec(QStringLiteral(
+        "UPDATE sales_returns SET cost_amount = coalesce((SELECT round(round(sum(coalesce(l.quantity, 0) * "
+        "coalesce(b.purchase_price, 0)) * 100, 4)) / 100.0 FROM sales_return_items AS l JOIN batches AS b ON "
+        "b.id = l.batch_id WHERE l.return_id = sales_returns.id), 0)"));
     db.exec(QStringLiteral("COMMIT"));
 }
 

@@ -164,8 +164,24 @@ struct DropUniqueKey
     QString table;
     QStringList columns;
 };
+// A document's cost of goods filled in once for the documents already
+// there: Σ over its lines of the units times the purchase price of the
+// line's batch (a line without a batch costs nothing), rounded to the paisa
+// once per document. The number column is added (AddColumn) before; from
+// then on the program keeps it as it writes documents and prices.
+struct DocumentCostFill
+{
+    QString table; // e.g. "sale_bills"
+    QString column; // e.g. "cost_amount"
+    QString lines; // e.g. "sale_bill_items"
+    QString parentKey; // e.g. "sale_bill_id"
+    QStringList units; // the line columns whose sum is costed, e.g. "quantity"
+    QString batches = QStringLiteral("batches");
+    QString batchKey = QStringLiteral("batch_id");
+    QString price = QStringLiteral("purchase_price");
+};
 using SchemaChange = std::variant<TableDef, AddColumn, AddIndex, RunningTotals, CopiedFromParent,
-    UniqueFromNow, KeptValue, LastDigitRun, DropIndex, DropUniqueKey>;
+    UniqueFromNow, KeptValue, LastDigitRun, DropIndex, DropUniqueKey, DocumentCostFill>;
 
 // The table a RunningTotals change keeps: a text id, the keys as text (the
 // company's column refers to its company; number keys as numbers), the two

@@ -334,6 +334,31 @@ SchemaStep lineTaxSharesStep()
     return step;
 }
 
+// Step 17: each invoice's and credit note's cost of goods, kept on its row
+// (rounded once per document, as its profit row shows it) and filled here
+// for the documents already there; and the documents' amount, tax and cost
+// per month and party kept by the database, so a period's profit reads
+// whole months from those totals.
+SchemaStep documentCostsStep()
+{
+    using columns::SaleBillItems;
+    using columns::SaleBills;
+    using columns::SalesReturnItems;
+    using columns::SalesReturns;
+    SchemaStep step { 17, {} };
+    step.changes.append(AddColumn { SaleBills::table, schema::number(SaleBills::costAmount) });
+    step.changes.append(AddColumn { SalesReturns::table, schema::number(SalesReturns::costAmount) });
+    step.changes.append(DocumentCostFill { SaleBills::table, SaleBills::costAmount, SaleBillItems::table,
+        SaleBillItems::saleBillId, { SaleBillItems::quantity, SaleBillItems::freeQuantity } });
+    step.changes.append(DocumentCostFill { SalesReturns::table, SalesReturns::costAmount,
+        SalesReturnItems::table, SalesReturnItems::returnId, { SalesReturnItems::quantity } });
+    for (const RunningTotals &totals : schema::partyProfitTotals())
+        step.changes.append(totalsTable(totals));
+    for (const RunningTotals &totals : schema::partyProfitTotals())
+        step.changes.append(totals);
+    return step;
+}
+
 } // namespace
 
 const QList<SchemaStep> &schemaSteps()
@@ -342,7 +367,7 @@ const QList<SchemaStep> &schemaSteps()
         lineCompanyAndDateStep(), billPreviousBalanceStep(), paymentKindTotalsStep(),
         uniqueDocumentNumbersStep(), stockValuesStep(), receiptNumbersStep(), uniqueDebitNoteNumbersStep(),
         saleLineReportIndexesStep(), saleReportTotalsStep(), numberCountersStep(), leanerIndexesStep(),
-        keptFiguresStep(), lineTaxSharesStep() };
+        keptFiguresStep(), lineTaxSharesStep(), documentCostsStep() };
     return steps;
 }
 

@@ -83,6 +83,8 @@ const QStringList kAllTables = {
     "sale_line_month_totals",
     "sale_bill_month_totals",
     "document_number_counters",
+    "sale_party_month_totals",
+    "credit_note_party_month_totals",
 };
 
 const QStringList kSettingsTables = { "bill_settings", "purchase_settings", "sales_settings", "tax_settings",

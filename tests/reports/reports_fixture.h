@@ -1,5 +1,8 @@
 #pragma once
 
+#include "backend/backend_client.h"
+#include "core/documents/goods_cost.h"
+#include "core/documents/sales_kinds.h"
 #include "core/period_presets.h"
 #include "features/reports/report_definition.h"
 #include "features/reports/report_reads.h"
@@ -101,8 +104,26 @@ struct ReportsFixture : CompanyFixture
         insert(QStringLiteral("sale_bill_items"),
             { { "sale_bill_id", billId }, { "item_id", itemId }, { "batch_id", batchId },
                 { "quantity", quantity }, { "free_quantity", free }, { "total_price", total } });
+        keepCost(documents::invoiceKind(), billId);
     }
 
+    // The document's cost of goods from its lines written here, kept on it
+    // as the one save keeps it.
+    static void keepCost(const documents::DocumentKind &kind, const QString &id)
+    {
+        await(keptCost(&kind, QStringList { id }));
+    }
+
+private:
+    static QCoro::Task<void> keptCost(const documents::DocumentKind *kind, QStringList ids)
+    {
+        std::unique_ptr<backend::Transaction> tx = co_await backend::backend().begin();
+        auto keepTask = documents::keepDocumentCosts(*tx, *kind, ids); // outside co_await: g++ 12
+        co_await keepTask;
+        co_await tx->commit();
+    }
+
+public:
     QString expense(const QString &date, const QString &category, double amount, const QString &note = {},
         const QString &mode = QStringLiteral("Cash")) const
     {
@@ -176,6 +197,7 @@ struct ReportsFixture : CompanyFixture
         if (!batchId.isEmpty())
             row.insert(QStringLiteral("batch_id"), batchId);
         insert(QStringLiteral("sales_return_items"), row);
+        keepCost(documents::creditNoteKind(), noteId);
     }
 
     void saleLine(

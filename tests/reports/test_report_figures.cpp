@@ -68,6 +68,7 @@ void TestReportFigures::seedSaleAndReturns(const ReportsFixture &env) const
     env.insert(QStringLiteral("sale_bill_items"),
         { { "sale_bill_id", bill }, { "item_id", soap }, { "batch_id", batch }, { "quantity", 1 },
             { "total_price", 1100 }, { "tax_rate", 18 } });
+    ReportsFixture::keepCost(documents::invoiceKind(), bill);
     const QString note = env.creditNote(
         QStringLiteral("CN-1"), QStringLiteral("2026-03-10T10:00:00.000"), 590, 90, 50, customer);
     env.creditLine(note, soap, batch, 0.5, 550, 18, 99);

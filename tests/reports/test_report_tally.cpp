@@ -1,5 +1,7 @@
 // A seeded run of sales, credit notes, purchases and debit notes over three
-// years, with edits that move documents to other months and deletes, read
+// years, with edits that move documents to other months, deletes, batch
+// price changes and purchases saved and deleted between saves and reads (sales and credit notes go through
+// the one save, which keeps each one's cost of goods), read
 // back through the sale, purchase, tax, party and profit reports and the P&L over
 // a month, a part of a year, a year and all time. The test keeps its own
 // tally of what happened; every figure must equal it, and every report's
@@ -7,7 +9,12 @@
 #include "report_sums.h"
 #include "reports_fixture.h"
 
+#include "core/documents/document_delete.h"
+#include "core/documents/document_save.h"
 #include "core/documents/document_totals.h"
+#include "core/documents/purchase_kinds.h"
+#include "core/documents/sales_kinds.h"
+#include "core/items/batch_writes.h"
 #include "features/reports/report_library.h"
 #include "features/reports/statement_figures.h"
 
@@ -31,6 +38,7 @@ struct TallyLine
     int batch = -1; // none
     Decimal quantity;
     Decimal free;
+    Decimal price;
     Money amount;
     Decimal rate;
 };
@@ -45,6 +53,7 @@ struct TallyDocument
     Money tax;
     Money discount;
     int party = 0; // the place in the tally's parties
+    documents::DocumentDraft draft; // as saved, for a sale or credit note
 };
 
 struct Stock
@@ -131,6 +140,9 @@ public:
         for (const auto &stock : kStock) {
             Stock kept { QString::fromLatin1(stock.name),
                 env.item(QString::fromLatin1(stock.name), QString::fromLatin1(stock.hsn)), {}, {} };
+            // The cost typed on Add Product, which a deleted purchase puts back.
+            env.update(QStringLiteral("items"), kept.id,
+                { { "purchase_price", 5.0 }, { "own_purchase_price", 5.0 } });
             for (const char *price : stock.prices) {
                 kept.prices.append(decimal(price));
                 kept.batches.append(env.batch(kept.id, QStringLiteral("B%1").arg(kept.batches.size()), 1000,
@@ -151,8 +163,12 @@ public:
             addCreditNote();
         else if (pick < 65)
             addHeader(Kind::Purchase);
-        else if (pick < 75)
+        else if (pick < 72)
             addHeader(Kind::DebitNote);
+        else if (pick < 75)
+            repriceBatch();
+        else if (pick < 77)
+            purchaseComesAndGoes();
         else if (pick < 88)
             moveOne();
         else
@@ -294,7 +310,8 @@ private:
         line.batch = stock.batches.isEmpty() ? -1 : int(m_random.bounded(qsizetype(stock.batches.size())));
         line.quantity = kQuantities.at(m_random.bounded(kQuantities.size()));
         line.free = withFree && m_random.bounded(4) == 0 ? decimal("1") : Decimal();
-        line.amount = documents::lineTotal(line.quantity, kPrices.at(m_random.bounded(kPrices.size())));
+        line.price = kPrices.at(m_random.bounded(kPrices.size()));
+        line.amount = documents::lineTotal(line.quantity, line.price);
         line.rate = kRates.at(m_random.bounded(kRates.size()));
         return line;
     }
@@ -311,38 +328,103 @@ private:
             document.lines.append(anyLine(kind == Kind::Sale));
             taxed.append({ document.lines.last().amount, document.lines.last().rate });
         }
-        const Money discount = m_random.bounded(3) == 0 ? anyMoney(500) : Money();
+        // A discount up to the lines' amount, as the save allows.
+        Money subtotal;
+        for (const TallyLine &line : std::as_const(document.lines))
+            subtotal += line.amount;
+        const Money discount = m_random.bounded(3) == 0 ? std::min(anyMoney(500), subtotal) : Money();
         const Decimal billRate = m_random.bounded(4) == 0 ? decimal("5") : Decimal();
         const documents::DocumentTotals totals = documents::computeDocumentTotals(taxed, discount, billRate);
         document.total = totals.grandTotal;
         document.tax = totals.totalCalculatedTax;
         document.discount = totals.discount;
-        const bool sale = kind == Kind::Sale;
         document.party = int(m_random.bounded(qsizetype(m_parties.size())));
-        backend::Record header { { "company_id", m_env.companyId() },
-            { "party_id", m_parties.at(document.party).second },
-            { sale ? "bill_number" : "return_number", QStringLiteral("D-%1").arg(++m_numbers) },
-            { dateColumn(kind), storedDate(kind, document.when) },
-            { "total_amount", document.total.toStored() }, { "tax_amount", document.tax.toStored() },
-            { "tax_percentage", billRate.toStored() }, { "discount_amount", document.discount.toStored() } };
-        document.id = m_env.insert(headerTable(kind), header);
+        documents::DocumentDraft &draft = document.draft;
+        draft.companyId = m_env.companyId();
+        draft.partyId = m_parties.at(document.party).second;
+        draft.number = QStringLiteral("D-%1").arg(++m_numbers);
+        draft.date = document.when;
+        draft.discount = discount;
+        draft.billTaxPercent = billRate;
         for (const TallyLine &line : document.lines) {
             const Stock &stock = m_stock.at(line.item);
-            backend::Record row { { sale ? "sale_bill_id" : "return_id", document.id },
-                { "item_id", stock.id }, { "quantity", line.quantity.toStored() },
-                { "tax_rate", line.rate.toStored() },
-                { sale ? "total_price" : "total_amount", line.amount.toStored() } };
+            documents::DocumentLine saved;
+            saved.itemId = stock.id;
             if (line.batch >= 0)
-                row.insert(QStringLiteral("batch_id"), stock.batches.at(line.batch));
-            if (sale)
-                row.insert(QStringLiteral("free_quantity"), line.free.toStored());
-            else
-                row.insert(
-                    QStringLiteral("tax_amount"), documents::lineTax({ line.amount, line.rate }).toStored());
-            m_env.insert(
-                sale ? QStringLiteral("sale_bill_items") : QStringLiteral("sales_return_items"), row);
+                saved.batchId = stock.batches.at(line.batch);
+            saved.quantity = line.quantity;
+            saved.freeQuantity = line.free;
+            saved.unitPrice = line.price;
+            saved.gstRate = line.rate;
+            saved.total = line.amount;
+            draft.lines.append(saved);
         }
+        document.id = await(documents::saveDocument(kindOf(kind), draft)).id;
+        draft.id = document.id;
         m_documents.append(document);
+    }
+
+    // A purchase through the one save gives an item a new batch and its
+    // price; deleted, it takes the batch away and puts the price back, and
+    // no document's cost moves.
+    void purchaseComesAndGoes()
+    {
+        const Stock &stock = m_stock.at(m_random.bounded(qsizetype(m_stock.size())));
+        const double before = itemPrice(stock.id);
+        documents::DocumentDraft draft;
+        draft.companyId = m_env.companyId();
+        draft.partyId = m_parties.first().second;
+        draft.number = QStringLiteral("T-%1").arg(++m_numbers);
+        draft.date = anyMoment();
+        draft.businessCategory = QStringLiteral("Pharmacy");
+        documents::DocumentLine line;
+        line.itemId = stock.id;
+        line.quantity = decimal("2");
+        line.unitPrice = decimal("777.77");
+        line.total = documents::lineTotal(line.quantity, line.unitPrice);
+        draft.lines.append(line);
+        draft.received.append({ stock.name, {}, {}, QStringLiteral("T%1").arg(m_numbers), {}, {}, {}, {} });
+        const QString id = await(documents::saveDocument(documents::purchaseBillKind(), draft)).id;
+        QVERIFY(itemPrice(stock.id) == 777.77);
+        const backend::Record stored = await(backend::backend()
+                                                 .from(QStringLiteral("purchase_bills"))
+                                                 .select()
+                                                 .eq(QStringLiteral("id"), id)
+                                                 .single());
+        await(documents::deleteDocument(documents::purchaseBillKind(), stored));
+        QVERIFY(itemPrice(stock.id) == before);
+    }
+
+    static double itemPrice(const QString &itemId)
+    {
+        return await(backend::backend()
+                         .from(QStringLiteral("items"))
+                         .select(QStringLiteral("purchase_price"))
+                         .eq(QStringLiteral("id"), itemId)
+                         .single())
+            .value(QStringLiteral("purchase_price"))
+            .toDouble();
+    }
+
+    static const documents::DocumentKind &kindOf(Kind kind)
+    {
+        return kind == Kind::Sale ? documents::invoiceKind() : documents::creditNoteKind();
+    }
+
+    // A batch's purchase price changes between saves and reads: the costs
+    // kept on its documents follow.
+    void repriceBatch()
+    {
+        static const QList<Decimal> kNewPrices { decimal("0.333"), decimal("7.5"), decimal("48.125"),
+            decimal("100.005") };
+        Stock &stock = m_stock[m_random.bounded(qsizetype(m_stock.size()))];
+        if (stock.batches.isEmpty())
+            return;
+        const qsizetype batch = m_random.bounded(stock.batches.size());
+        stock.prices[batch] = kNewPrices.at(m_random.bounded(kNewPrices.size()));
+        backend::Record change;
+        change.insert(QStringLiteral("purchase_price"), stock.prices.at(batch).toStored());
+        await(items::saveItemBatch(stock.id, stock.batches.at(batch), change));
     }
 
     void addSale() { addLined(Kind::Sale); }
@@ -376,6 +458,12 @@ private:
             return;
         TallyDocument &document = m_documents[m_random.bounded(m_documents.size())];
         document.when = anyMoment();
+        if (document.kind == Kind::Sale || document.kind == Kind::CreditNote) {
+            // An edit through the one save, which writes the lines again.
+            document.draft.date = document.when;
+            await(documents::saveDocument(kindOf(document.kind), document.draft));
+            return;
+        }
         m_env.update(headerTable(document.kind), document.id,
             { { dateColumn(document.kind), storedDate(document.kind, document.when) } });
     }

@@ -41,6 +41,11 @@ const SchemaDialect &sqliteDialect()
         d.copiedFromParent = &keepCopiesOfParent;
         d.keptValue = &keepRowValue;
         d.lastDigitRun = &keepLastDigitRun;
+        // The inner rounding drops the binary noise of the products, as
+        // keptValueOf's does.
+        d.exactNumber = [](const QString &value) { return value; };
+        d.roundedCost
+            = [](const QString &sum) { return QStringLiteral("round(round(%1 * 100, 4)) / 100.0").arg(sum); };
         return d;
     }();
     return dialect;

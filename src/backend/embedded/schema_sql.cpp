@@ -160,6 +160,33 @@ QList<SchemaStatement> uniqueFromNow(const UniqueFromNow &unique)
     return { { markRepeats, std::nullopt }, { index, std::nullopt } };
 }
 
+QList<SchemaStatement> documentCostFill(const DocumentCostFill &fill, const SchemaDialect &dialect)
+{
+    const QString table = quoted(fill.table);
+    QStringList units;
+    for (const QString &column : fill.units)
+        units << QStringLiteral("coalesce(%1, 0)")
+                     .arg(dialect.exactNumber(QStringLiteral("l.") + quoted(column)));
+    const QString price = QStringLiteral("coalesce(%1, 0)")
+                              .arg(dialect.exactNumber(QStringLiteral("b.") + quoted(fill.price)));
+    const QString sum = QStringLiteral("sum((%1) * %2)").arg(units.join(QStringLiteral(" + ")), price);
+    const QString cost = QStringLiteral("coalesce((SELECT %1 FROM %2 AS l JOIN %3 AS b ON b.\"id\" = l.%4 "
+                                        "WHERE l.%5 = %6.\"id\"), 0)")
+                             .arg(dialect.roundedCost(sum), quoted(fill.lines), quoted(fill.batches),
+                                 quoted(fill.batchKey), quoted(fill.parentKey), table);
+    QList<SchemaStatement> statements;
+    if (dialect.beforeFill)
+        for (const QString &sql : dialect.beforeFill(fill.table))
+            statements << SchemaStatement { sql, std::nullopt };
+    statements << SchemaStatement {
+        QStringLiteral("UPDATE %1 SET %2 = %3").arg(table, quoted(fill.column), cost), std::nullopt
+    };
+    if (dialect.afterFill)
+        for (const QString &sql : dialect.afterFill(fill.table))
+            statements << SchemaStatement { sql, std::nullopt };
+    return statements;
+}
+
 } // namespace
 
 QList<SchemaStatement> renderSchemaStep(const SchemaStep &step, const SchemaDialect &dialect)
@@ -200,6 +227,8 @@ QList<SchemaStatement> renderSchemaStep(const SchemaStep &step, const SchemaDial
         } else if (const auto *digits = std::get_if<LastDigitRun>(&change)) {
             for (const QString &sql : dialect.lastDigitRun(*digits))
                 statements << SchemaStatement { sql, std::nullopt };
+        } else if (const auto *cost = std::get_if<DocumentCostFill>(&change)) {
+            statements += documentCostFill(*cost, dialect);
         }
     }
     return statements;

@@ -39,6 +39,13 @@ struct SchemaDialect
     std::function<QStringList(const KeptValue &kept)> keptValue;
     // The triggers (and the first fill) that keep a column's last digit run.
     std::function<QStringList(const LastDigitRun &digits)> lastDigitRun;
+    // A stored number as the fill of a document's cost computes with it.
+    std::function<QString(const QString &value)> exactNumber;
+    // A sum of such products rounded to the paisa, half away from zero.
+    std::function<QString(const QString &sum)> roundedCost;
+    // Statements around a fill of existing rows (change notices held off).
+    std::function<QStringList(const QString &table)> beforeFill;
+    std::function<QStringList(const QString &table)> afterFill;
 };
 
 struct SchemaStatement

@@ -77,6 +77,20 @@ const embedded::SchemaDialect &serverDialect()
         d.copiedFromParent = &keepCopiesOfParent;
         d.keptValue = &keepRowValue;
         d.lastDigitRun = &keepLastDigitRun;
+        // Exact in numeric, rounded half away from zero.
+        d.exactNumber = [](const QString &value) { return value + QStringLiteral("::numeric"); };
+        d.roundedCost
+            = [](const QString &sum) { return QStringLiteral("round(%1, 2)::double precision").arg(sum); };
+        d.beforeFill = [](const QString &table) {
+            return QStringList {
+                QStringLiteral("ALTER TABLE %1 DISABLE TRIGGER sorvik_changes").arg(quoted(table))
+            };
+        };
+        d.afterFill = [](const QString &table) {
+            return QStringList {
+                QStringLiteral("ALTER TABLE %1 ENABLE TRIGGER sorvik_changes").arg(quoted(table))
+            };
+        };
         return d;
     }();
     return dialect;

@@ -26,6 +26,9 @@ struct SaleBills
     static inline const QString createdAt = QStringLiteral("created_at");
     // The customer's balance before the bill, kept at its save (step 5).
     static inline const QString previousBalance = QStringLiteral("previous_balance");
+    // What its goods cost at their batches' purchase prices, rounded once
+    // for the bill (step 17); kept at its save and when a price changes.
+    static inline const QString costAmount = QStringLiteral("cost_amount");
 };
 
 // `sale_bill_items`: one line of an invoice. `companyId` and `billDate` are
@@ -74,6 +77,8 @@ struct SalesReturns
     static inline const QString discountAmount = QStringLiteral("discount_amount");
     static inline const QString notes = QStringLiteral("notes");
     static inline const QString createdAt = QStringLiteral("created_at");
+    // What the goods it takes back cost, as an invoice's (step 17).
+    static inline const QString costAmount = QStringLiteral("cost_amount");
 };
 
 // `sales_return_items`: one line of a credit note. `companyId` and

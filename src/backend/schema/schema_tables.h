@@ -24,5 +24,8 @@ RunningTotals paymentKindTotals();
 // and batch over all time and per month (with their rate), the bills per
 // month and bill tax.
 QList<RunningTotals> saleReportTotals();
+// The invoices' and the credit notes' amount, tax and cost of goods per
+// month and party.
+QList<RunningTotals> partyProfitTotals();
 
 } // namespace sorvik::backend::schema

@@ -44,4 +44,22 @@ struct SaleBillMonthTotals : KeptTotals
     static inline const QString discountPaise = QStringLiteral("discount_paise");
 };
 
+// `sale_party_month_totals` (invoices) and `credit_note_party_month_totals`
+// (credit notes, kept apart and positive, as their documents store them):
+// each party's documents by month, their amount, tax and cost of goods.
+struct PartyMonthTotals : KeptTotals
+{
+    static inline const QString partyId = QStringLiteral("party_id");
+    static inline const QString taxPaise = QStringLiteral("tax_paise");
+    static inline const QString costPaise = QStringLiteral("cost_paise");
+};
+struct SalePartyMonthTotals : PartyMonthTotals
+{
+    static inline const QString table = QStringLiteral("sale_party_month_totals");
+};
+struct CreditNotePartyMonthTotals : PartyMonthTotals
+{
+    static inline const QString table = QStringLiteral("credit_note_party_month_totals");
+};
+
 } // namespace sorvik::backend::columns

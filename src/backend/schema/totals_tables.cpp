@@ -1,5 +1,6 @@
 #include "backend/schema/schema_columns.h"
 #include "backend/schema/schema_tables.h"
+#include "backend/schema/totals_columns.h"
 
 namespace sorvik::backend {
 
@@ -86,6 +87,20 @@ QList<RunningTotals> saleReportTotals()
             { QStringLiteral("discount_paise"), QStringLiteral("discount_amount"), 2 } },
         { QStringLiteral("tax_percentage") }, QStringLiteral("bill_date") };
     return { allTime, monthly, bills };
+}
+
+QList<RunningTotals> partyProfitTotals()
+{
+    using columns::PartyMonthTotals;
+    const QStringList keys { PartyMonthTotals::companyId, PartyMonthTotals::month,
+        PartyMonthTotals::partyId };
+    const QString total = QStringLiteral("total_amount");
+    const QList<KeptSum> sums { { PartyMonthTotals::taxPaise, QStringLiteral("tax_amount"), 2 },
+        { PartyMonthTotals::costPaise, QStringLiteral("cost_amount"), 2 } };
+    return { { columns::SalePartyMonthTotals::table, QStringLiteral("sale_bills"), keys, total, sums, {},
+                 QStringLiteral("bill_date") },
+        { columns::CreditNotePartyMonthTotals::table, QStringLiteral("sales_returns"), keys, total, sums, {},
+            QStringLiteral("return_date") } };
 }
 
 } // namespace schema

@@ -70,6 +70,9 @@ struct DocumentKind
     // Its lines keep their share of the taxable amount and tax and the rate
     // charged (tax_shares.h), which the summary by HSN adds up.
     bool linesCarryTaxShares = false;
+    // The header column that keeps what its goods cost (goods_cost.h);
+    // empty for a kind whose cost no report reads.
+    QString costColumn = {};
 };
 
 // What a printed copy may ask for by QR: the total, where the kind carries

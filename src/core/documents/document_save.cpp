@@ -8,6 +8,7 @@
 #include "backend/schema/sales_columns.h"
 #include "core/documents/document_numbers.h"
 #include "core/documents/draft_checks.h"
+#include "core/documents/goods_cost.h"
 #include "core/documents/received_goods.h"
 #include "core/documents/stored_document.h"
 #include "core/documents/tax_shares.h"
@@ -48,11 +49,15 @@ QCoro::Task<QString> claimedNumber(Transaction &tx, const DocumentKind &kind, co
     co_return co_await claimNumber(tx, series, request);
 }
 
-// The balance a reprint shows, kept on the header at every save.
-Record headerWithBalance(const DocumentKind &kind, Record header, const SavedDocument &saved)
+// The balance a reprint shows and the goods' cost, kept on the header at
+// every save.
+Record headerWithKept(
+    const DocumentKind &kind, Record header, const SavedDocument &saved, std::optional<Money> cost)
 {
     if (!kind.balanceBeforeColumn.isEmpty() && saved.balanceBefore)
         header.insert(kind.balanceBeforeColumn, saved.balanceBefore->toStored());
+    if (cost)
+        header.insert(kind.costColumn, cost->toStored());
     return header;
 }
 
@@ -164,6 +169,12 @@ QCoro::Task<SavedDocument> saveIn(
     const QStringList emptied = co_await movesTask;
     if (kind.linesReceiveGoods)
         co_await updateReceivedItems(tx, draft);
+    // Priced once the batches are held, so no price changes under it.
+    std::optional<Money> cost;
+    if (!kind.costColumn.isEmpty()) {
+        auto costTask = draftGoodsCost(tx, kind, draft);
+        cost = co_await costTask;
+    }
 
     if (!draft.id) {
         // The number's counter comes after the document, parties, items and
@@ -171,7 +182,7 @@ QCoro::Task<SavedDocument> saveIn(
         // in the last flights, so it is held only until the commit.
         draft.number
             = co_await claimedNumber(tx, kind, draft, draft.companyId.value_or(QString()), std::nullopt);
-        Record header = headerWithBalance(kind, kind.headerRow(draft, saved.totals, true), saved);
+        Record header = headerWithKept(kind, kind.headerRow(draft, saved.totals, true), saved, cost);
         // The id is made here, so the insert need not wait for the server's
         // answer: it goes with the next read, and a failure ends the save there.
         if (records::textField(header, kSavedId).isEmpty())
@@ -191,7 +202,7 @@ QCoro::Task<SavedDocument> saveIn(
         else if (!stored->partyId.isEmpty() && !storedPosting.isZero())
             co_await postings::postToParty(tx, stored->partyId, -storedPosting);
 
-        const Record header = headerWithBalance(kind, kind.headerRow(draft, saved.totals, false), saved);
+        const Record header = headerWithKept(kind, kind.headerRow(draft, saved.totals, false), saved, cost);
         *edited = header;
         const Records updated = co_await tx.from(kind.headerTable)
                                     .update(header)

@@ -101,6 +101,7 @@ const DocumentKind &invoiceKind()
         .headerRow = invoiceHeader,
         .lineRow = invoiceLine,
         .linesCarryTaxShares = true,
+        .costColumn = InvoiceColumns::costAmount,
     };
     return kind;
 }
@@ -125,6 +126,7 @@ const DocumentKind &creditNoteKind()
         .headerRow = creditNoteHeader,
         .lineRow = creditNoteLine,
         .linesCarryTaxShares = true,
+        .costColumn = CreditNoteColumns::costAmount,
     };
     return kind;
 }

@@ -2,6 +2,7 @@
 
 #include "backend/backend_client.h"
 #include "backend/conflict_retry.h"
+#include "core/documents/goods_cost.h"
 #include "core/opening_batch.h"
 #include "core/stock_movements.h"
 
@@ -19,6 +20,7 @@ namespace {
 const QString kBatchWriteId = QStringLiteral("id");
 const QString kItemsTable = QStringLiteral("items");
 const QString kBatchesTable = QStringLiteral("batches");
+const QString kBatchPrice = QStringLiteral("purchase_price");
 
 // Runs `write` in a fresh transaction, settles the item's stock and commits;
 // the whole of it again after a conflict.
@@ -72,6 +74,11 @@ QCoro::Task<Record> saveItemBatch(QString itemId, QString batchId, Record change
             = co_await tx.from(kBatchesTable).update(changes).eq(kBatchWriteId, batchId).select().execute();
         if (written.isEmpty())
             throw BackendError(QStringLiteral("The batch no longer exists."));
+        // What the documents of this batch cost follows its price.
+        if (changes.contains(kBatchPrice)) {
+            auto repriceTask = documents::repriceDocumentsOfBatch(tx, batchId);
+            co_await repriceTask;
+        }
         co_return written.first();
     };
     co_return co_await inItemTransaction(itemId, write);

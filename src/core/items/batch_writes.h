@@ -24,7 +24,8 @@ QCoro::Task<backend::Record> addItemBatch(QString itemId, backend::Record batch)
 
 // Writes `changes` to the batch: only the columns given, so a batch whose
 // stock is left out keeps the stock stored at the write, whatever it is. The
-// stored row; a batch that is gone is an error.
+// stored row; a batch that is gone is an error. A new purchase price prices
+// again every invoice and credit note of the batch.
 QCoro::Task<backend::Record> saveItemBatch(QString itemId, QString batchId, backend::Record changes);
 
 // Deletes the batch ("23503" while a document line refers to it); an item

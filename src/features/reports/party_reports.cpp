@@ -5,6 +5,7 @@
 #include "backend/schema/party_columns.h"
 #include "backend/schema/sales_columns.h"
 #include "core/records/record_fields.h"
+#include "features/reports/party_profit_totals.h"
 #include "features/reports/report_reads.h"
 #include "features/reports/return_reads.h"
 #include "features/reports/sale_totals.h"
@@ -62,9 +63,12 @@ QCoro::Task<QHash<QString, Money>> partyNet(
 QCoro::Task<ReportRows> partyAggregateRows(ReportPeriod period, backend::Records parties)
 {
     QJsonArray ids;
-    for (const backend::Record &party : parties)
+    QStringList partyIds;
+    for (const backend::Record &party : parties) {
         ids.append(idOf(party));
-    auto salesTask = partyNet(kSaleBills, creditNotes(), period, ids);
+        partyIds.append(idOf(party));
+    }
+    auto salesTask = partySalesNet(period, partyIds);
     const QHash<QString, Money> sales = co_await salesTask;
     auto purchasesTask = partyNet(kPurchaseBills, debitNotes(), period, ids);
     const QHash<QString, Money> purchases = co_await purchasesTask;
@@ -87,8 +91,8 @@ QCoro::Task<ReportValue> billVolume(ReportPeriod period)
     const Money sales = (co_await salesTask).total;
     auto purchasesTask = sumOf(periodQuery(kPurchaseBills, period, kTotalAmount), kTotalAmount);
     const Money purchases = co_await purchasesTask;
-    auto creditTask = returnSums(creditNotes(), period);
-    const Money credited = (co_await creditTask).total;
+    auto creditTask = periodProfitFigures(creditNoteProfits(), period);
+    const Money credited = (co_await creditTask).amount;
     auto debitTask = returnSums(debitNotes(), period);
     const Money debited = (co_await debitTask).total;
     co_return sales - credited + purchases - debited;

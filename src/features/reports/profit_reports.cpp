@@ -4,7 +4,7 @@
 #include "backend/schema/item_columns.h"
 #include "backend/schema/sales_columns.h"
 #include "core/records/record_fields.h"
-#include "features/reports/document_costs.h"
+#include "features/reports/party_profit_totals.h"
 #include "features/reports/profit_reads.h"
 #include "features/reports/report_reads.h"
 #include "features/reports/return_reads.h"
@@ -27,42 +27,46 @@ const QString kProfitBillDate = SaleBills::billDate;
 
 // The documents a profit row is made of: sales as they are, credit notes
 // taking back their revenue (without tax) and the cost of the goods they
-// put back, a row of negative figures.
+// put back, a row of negative figures. Each document's cost is the one
+// kept on it, rounded per document.
 struct ProfitSource
 {
-    const CostedDocuments *costed;
+    QString dateColumn;
     QString numberColumn;
+    QString costColumn;
     QString type;
     bool takesBack;
 };
 
+ReportRow profitRow(const ProfitSource &source, const backend::Record &document)
+{
+    const QString date = records::textField(document, source.dateColumn);
+    ProfitFigures figures { moneyOf(document, kTotalAmount), moneyOf(document, SaleBills::taxAmount),
+        moneyOf(document, source.costColumn) };
+    Money revenue = figures.revenue();
+    Money cost = figures.cost;
+    if (source.takesBack) {
+        revenue = -revenue;
+        cost = -cost;
+    }
+    return { { date, records::textField(document, source.numberColumn), source.type, revenue, cost,
+                 revenue - cost },
+        sortKeyOf(date) };
+}
+
 QCoro::Task<ReportRows> profitRows(ProfitSource source, backend::Records documents)
 {
-    QStringList ids;
-    for (const backend::Record &document : documents)
-        ids.append(records::textField(document, QStringLiteral("id")));
-    auto costsTask = documentCosts(*source.costed, ids);
-    const QHash<QString, Money> costs = co_await costsTask;
     ReportRows rows;
-    for (const backend::Record &document : documents) {
-        const QString date = records::textField(document, source.costed->dateColumn);
-        // Tax collected is owed, not earned.
-        Money revenue = moneyOf(document, kTotalAmount) - moneyOf(document, SaleBills::taxAmount);
-        Money cost = costs.value(records::textField(document, QStringLiteral("id")));
-        if (source.takesBack) {
-            revenue = -revenue;
-            cost = -cost;
-        }
-        rows.append({ { date, records::textField(document, source.numberColumn), source.type, revenue, cost,
-                          revenue - cost },
-            sortKeyOf(date) });
-    }
+    rows.reserve(documents.size());
+    for (const backend::Record &document : documents)
+        rows.append(profitRow(source, document));
     co_return rows;
 }
 
 RowReader profitRowsOf(ProfitSource source, backend::Query documents)
 {
-    return newestFirstRows(std::move(documents), source.costed->dateColumn,
+    const QString dateColumn = source.dateColumn;
+    return newestFirstRows(std::move(documents), dateColumn,
         PageRows([source](backend::Records page) { return profitRows(source, std::move(page)); }));
 }
 
@@ -88,15 +92,11 @@ ReportRow purchaseInfoRow(const backend::Record &bill)
 // stock, whose cost counts when it is sold, not again here.
 QCoro::Task<ReportValue> salesProfit(ReportPeriod period)
 {
-    auto billsTask = billGroups(period);
-    const BillGroup bills = allBills(co_await billsTask);
-    auto costTask = periodCosts(costedInvoices(), period);
-    const Money cost = co_await costTask;
-    auto notesTask = returnSums(creditNotes(), period);
-    const ReturnSums notes = co_await notesTask;
-    auto returnedTask = periodCosts(costedCreditNotes(), period);
-    const Money returned = co_await returnedTask;
-    co_return (bills.total - bills.tax - cost) - (notes.total - notes.tax - returned);
+    auto billsTask = periodProfitFigures(invoiceProfits(), period);
+    const ProfitFigures bills = co_await billsTask;
+    auto notesTask = periodProfitFigures(creditNoteProfits(), period);
+    const ProfitFigures notes = co_await notesTask;
+    co_return bills.profit() - notes.profit();
 }
 
 // Every sold item's quantity and revenue over all lines, by item: as many
@@ -207,21 +207,22 @@ ReportDefinition billWiseProfitReport()
     report.totalLabel = QStringLiteral("NET PROFIT");
     report.total = salesProfit;
     report.rows = [](ReportPeriod period) {
-        const backend::Query sales = periodQuery(
-            kSaleBills, period, QStringLiteral("id, bill_date, bill_number, total_amount, tax_amount"));
+        const backend::Query sales = periodQuery(kSaleBills, period,
+            QStringLiteral("id, bill_date, bill_number, total_amount, tax_amount, cost_amount"));
         const backend::Query purchases
             = periodQuery(kPurchaseBills, period, QStringLiteral("id, bill_date, bill_number, total_amount"));
         const backend::Query credits = returnsQuery(creditNotes(), period,
-            QStringLiteral("id, return_date, return_number, total_amount, tax_amount"));
+            QStringLiteral("id, return_date, return_number, total_amount, tax_amount, cost_amount"));
         const backend::Query debits = returnsQuery(
             debitNotes(), period, QStringLiteral("id, return_date, return_number, total_amount"));
-        return newestFirst(
-            { profitRowsOf(
-                  { &costedInvoices(), SaleBills::billNumber, QStringLiteral("Sale"), false }, sales),
-                profitRowsOf(
-                    { &costedCreditNotes(), SalesReturns::returnNumber, creditNotes().type, true }, credits),
-                newestFirstRows(purchases, kProfitBillDate, purchaseInfoRow),
-                noteRows(debits, debitNoteInfoRow) });
+        return newestFirst({ profitRowsOf({ SaleBills::billDate, SaleBills::billNumber, SaleBills::costAmount,
+                                              QStringLiteral("Sale"), false },
+                                 sales),
+            profitRowsOf({ SalesReturns::returnDate, SalesReturns::returnNumber, SalesReturns::costAmount,
+                             creditNotes().type, true },
+                credits),
+            newestFirstRows(purchases, kProfitBillDate, purchaseInfoRow),
+            noteRows(debits, debitNoteInfoRow) });
     };
     return report;
 }

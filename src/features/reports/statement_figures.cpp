@@ -7,7 +7,7 @@
 #include "core/funds/funds_service.h"
 #include "core/records/record_fields.h"
 #include "core/stock_value.h"
-#include "features/reports/document_costs.h"
+#include "features/reports/party_profit_totals.h"
 #include "features/reports/profit_reads.h"
 #include "features/reports/report_reads.h"
 #include "features/reports/return_reads.h"
@@ -60,8 +60,8 @@ QCoro::Task<ProfitAndLoss> loadProfitAndLoss(QString companyId, std::optional<Da
     // the goods they put back into batches.
     auto notesTask = returnSums(creditNotes(), period);
     const ReturnSums notes = co_await notesTask;
-    auto returnedTask = periodCosts(costedCreditNotes(), period);
-    const Money returned = co_await returnedTask;
+    auto returnedTask = periodProfitFigures(creditNoteProfits(), period);
+    const Money returned = (co_await returnedTask).cost;
 
     ProfitAndLoss figures;
     figures.taxCollected = bills.tax - notes.tax;

@@ -1,0 +1,137 @@
+#include "core/documents/goods_cost.h"
+
+#include "backend/backend_client.h"
+#include "backend/deferred_write.h"
+#include "backend/schema/item_columns.h"
+#include "core/documents/sales_kinds.h"
+#include "core/records/record_fields.h"
+
+#include <QJsonArray>
+
+namespace sorvik::documents {
+
+using backend::Record;
+using backend::Records;
+using backend::Transaction;
+using backend::columns::Batches;
+
+namespace {
+
+const QString kCostedId = QStringLiteral("id");
+const QString kLineBatch = QStringLiteral("batch_id");
+const QString kLineQuantity = QStringLiteral("quantity");
+const QString kLineFree = QStringLiteral("free_quantity");
+// Ids sent in one filter.
+constexpr qsizetype kCostedIdsPerRead = 500;
+
+Decimal costedUnits(const DocumentKind &kind, const DocumentLine &line)
+{
+    return kind.linesCarryFreeQuantity ? line.units() : line.quantity;
+}
+
+// Each stored document's cost from its lines, by document id.
+QCoro::Task<QHash<QString, Money>> storedCosts(Transaction &tx, const DocumentKind &kind, QStringList ids)
+{
+    const QString columns
+        = QStringLiteral("%1, %2%3, batches(purchase_price)")
+              .arg(kind.parentColumn, kLineQuantity,
+                  kind.linesCarryFreeQuantity ? QStringLiteral(", ") + kLineFree : QString());
+    QHash<QString, Exact> exact;
+    for (qsizetype from = 0; from < ids.size(); from += kCostedIdsPerRead) {
+        const Records lines
+            = co_await tx.from(kind.lineTable)
+                  .select(columns)
+                  .in(kind.parentColumn, QJsonArray::fromStringList(ids.mid(from, kCostedIdsPerRead)))
+                  .execute();
+        for (const Record &line : lines) {
+            Exact &sum = exact[records::textField(line, kind.parentColumn)];
+            const QJsonValue batch = line.value(Batches::table);
+            if (!batch.isObject())
+                continue;
+            Decimal units = records::decimalField(line, kLineQuantity);
+            if (kind.linesCarryFreeQuantity)
+                units = units + records::decimalField(line, kLineFree);
+            sum = sum + Exact(units) * Exact(records::decimalField(batch.toObject(), Batches::purchasePrice));
+        }
+    }
+    QHash<QString, Money> costs;
+    for (const QString &id : std::as_const(ids))
+        costs.insert(id, roundToPaisa(exact.value(id)));
+    co_return costs;
+}
+
+QCoro::Task<void> repriceKind(Transaction &tx, const DocumentKind &kind, QString batchId)
+{
+    const Records named
+        = co_await tx.from(kind.lineTable).select(kind.parentColumn).eq(kLineBatch, batchId).execute();
+    QStringList ids;
+    for (const Record &line : named)
+        ids.append(records::textField(line, kind.parentColumn));
+    ids.removeDuplicates();
+    auto keepTask = keepDocumentCosts(tx, kind, ids); // outside co_await: g++ 12
+    co_await keepTask;
+}
+
+} // namespace
+
+QCoro::Task<Money> draftGoodsCost(Transaction &tx, const DocumentKind &kind, DocumentDraft draft)
+{
+    QStringList batchIds;
+    for (const DocumentLine &line : std::as_const(draft.lines)) {
+        if (line.batchId && !line.batchId->isEmpty())
+            batchIds.append(*line.batchId);
+    }
+    batchIds.removeDuplicates();
+    QHash<QString, Decimal> prices;
+    for (qsizetype from = 0; from < batchIds.size(); from += kCostedIdsPerRead) {
+        const Records batches
+            = co_await tx.from(Batches::table)
+                  .select(QStringLiteral("id, purchase_price"))
+                  .in(kCostedId, QJsonArray::fromStringList(batchIds.mid(from, kCostedIdsPerRead)))
+                  .execute();
+        for (const Record &batch : batches)
+            prices.insert(
+                records::textField(batch, kCostedId), records::decimalField(batch, Batches::purchasePrice));
+    }
+    Exact cost;
+    for (const DocumentLine &line : std::as_const(draft.lines)) {
+        const auto price = line.batchId ? prices.constFind(*line.batchId) : prices.constEnd();
+        if (price != prices.constEnd())
+            cost = cost + Exact(costedUnits(kind, line)) * Exact(*price);
+    }
+    co_return roundToPaisa(cost);
+}
+
+QCoro::Task<void> keepDocumentCosts(Transaction &tx, const DocumentKind &kind, QStringList ids)
+{
+    if (ids.isEmpty())
+        co_return;
+    auto costsTask = storedCosts(tx, kind, ids);
+    const QHash<QString, Money> costs = co_await costsTask;
+    for (qsizetype from = 0; from < ids.size(); from += kCostedIdsPerRead) {
+        const Records stored
+            = co_await tx.from(kind.headerTable)
+                  .select(QStringLiteral("id, ") + kind.costColumn)
+                  .in(kCostedId, QJsonArray::fromStringList(ids.mid(from, kCostedIdsPerRead)))
+                  .execute();
+        for (const Record &document : stored) {
+            const QString id = records::textField(document, kCostedId);
+            const Money cost = costs.value(id);
+            if (records::optionalMoneyField(document, kind.costColumn) == cost)
+                continue;
+            Record change;
+            change.insert(kind.costColumn, cost.toStored());
+            co_await backend::executeDeferred(tx, tx.from(kind.headerTable).update(change).eq(kCostedId, id));
+        }
+    }
+}
+
+QCoro::Task<void> repriceDocumentsOfBatch(Transaction &tx, QString batchId)
+{
+    for (const DocumentKind *kind : { &invoiceKind(), &creditNoteKind() }) {
+        auto kindTask = repriceKind(tx, *kind, batchId); // outside co_await: g++ 12
+        co_await kindTask;
+    }
+}
+
+} // namespace sorvik::documents
