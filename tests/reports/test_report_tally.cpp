@@ -1,7 +1,7 @@
 // A seeded run of sales, credit notes, purchases and debit notes over three
-// years, with edits that move documents to other months and deletes, read
-// back through the sale, purchase, tax, party and profit reports and the P&L over
-// a month, a part of a year, a year and all time. The test keeps its own
+// years, with edits that move documents to other months (and parties) and
+// deletes, read back through the sale, purchase, tax, party and profit
+// reports and the P&L over a month, a part of a year, a year and all time. The test keeps its own
 // tally of what happened; every figure must equal it, and every report's
 // rows must add up to its total. Deleting everything brings all back to 0.
 #include "report_sums.h"
@@ -376,8 +376,12 @@ private:
             return;
         TallyDocument &document = m_documents[m_random.bounded(m_documents.size())];
         document.when = anyMoment();
-        m_env.update(headerTable(document.kind), document.id,
-            { { dateColumn(document.kind), storedDate(document.kind, document.when) } });
+        backend::Record changes { { dateColumn(document.kind), storedDate(document.kind, document.when) } };
+        if (m_random.bounded(3) == 0) { // now and then to another party too
+            document.party = int(m_random.bounded(qsizetype(m_parties.size())));
+            changes.insert(QStringLiteral("party_id"), m_parties.at(document.party).second);
+        }
+        m_env.update(headerTable(document.kind), document.id, changes);
     }
 
     void deleteOne()

@@ -24,5 +24,8 @@ RunningTotals paymentKindTotals();
 // and batch over all time and per month (with their rate), the bills per
 // month and bill tax.
 QList<RunningTotals> saleReportTotals();
+// The same for the purchase side: bills and debit notes per month (amount,
+// tax, discount) and per party and month.
+QList<RunningTotals> purchaseReportTotals();
 
 } // namespace sorvik::backend::schema

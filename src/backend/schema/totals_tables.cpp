@@ -88,6 +88,32 @@ QList<RunningTotals> saleReportTotals()
     return { allTime, monthly, bills };
 }
 
+QList<RunningTotals> purchaseReportTotals()
+{
+    const QString company = QStringLiteral("company_id");
+    const QString month = QStringLiteral("month");
+    const QString party = QStringLiteral("party_id");
+    const QString total = QStringLiteral("total_amount");
+    const QList<KeptSum> taxAndDiscount { { QStringLiteral("tax_paise"), QStringLiteral("tax_amount"), 2 },
+        { QStringLiteral("discount_paise"), QStringLiteral("discount_amount"), 2 } };
+    const QString bills = QStringLiteral("purchase_bills");
+    const QString notes = QStringLiteral("purchase_returns");
+    const QString billDate = QStringLiteral("bill_date");
+    const QString noteDate = QStringLiteral("return_date");
+    // The party comes before the month, so a window of parties reads its
+    // own totals rows through the index.
+    return {
+        { QStringLiteral("purchase_bill_month_totals"), bills, { company, month }, total, taxAndDiscount, {},
+            billDate },
+        { QStringLiteral("purchase_return_month_totals"), notes, { company, month }, total, taxAndDiscount,
+            {}, noteDate },
+        { QStringLiteral("purchase_party_month_totals"), bills, { company, party, month }, total, {}, {},
+            billDate },
+        { QStringLiteral("purchase_return_party_month_totals"), notes, { company, party, month }, total, {},
+            {}, noteDate },
+    };
+}
+
 } // namespace schema
 
 } // namespace sorvik::backend
