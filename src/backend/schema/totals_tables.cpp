@@ -1,5 +1,6 @@
 #include "backend/schema/schema_columns.h"
 #include "backend/schema/schema_tables.h"
+#include "backend/schema/totals_columns.h"
 
 namespace sorvik::backend {
 
@@ -94,8 +95,9 @@ QList<RunningTotals> purchaseReportTotals()
     const QString month = QStringLiteral("month");
     const QString party = QStringLiteral("party_id");
     const QString total = QStringLiteral("total_amount");
-    const QList<KeptSum> taxAndDiscount { { QStringLiteral("tax_paise"), QStringLiteral("tax_amount"), 2 },
-        { QStringLiteral("discount_paise"), QStringLiteral("discount_amount"), 2 } };
+    using columns::PurchaseMonthTotals;
+    const QList<KeptSum> taxAndDiscount { { PurchaseMonthTotals::taxPaise, QStringLiteral("tax_amount"), 2 },
+        { PurchaseMonthTotals::discountPaise, QStringLiteral("discount_amount"), 2 } };
     const QString bills = QStringLiteral("purchase_bills");
     const QString notes = QStringLiteral("purchase_returns");
     const QString billDate = QStringLiteral("bill_date");
@@ -103,14 +105,12 @@ QList<RunningTotals> purchaseReportTotals()
     // The party comes before the month, so a window of parties reads its
     // own totals rows through the index.
     return {
-        { QStringLiteral("purchase_bill_month_totals"), bills, { company, month }, total, taxAndDiscount, {},
+        { PurchaseMonthTotals::bills, bills, { company, month }, total, taxAndDiscount, {}, billDate },
+        { PurchaseMonthTotals::notes, notes, { company, month }, total, taxAndDiscount, {}, noteDate },
+        { columns::PurchasePartyMonthTotals::bills, bills, { company, party, month }, total, {}, {},
             billDate },
-        { QStringLiteral("purchase_return_month_totals"), notes, { company, month }, total, taxAndDiscount,
-            {}, noteDate },
-        { QStringLiteral("purchase_party_month_totals"), bills, { company, party, month }, total, {}, {},
-            billDate },
-        { QStringLiteral("purchase_return_party_month_totals"), notes, { company, party, month }, total, {},
-            {}, noteDate },
+        { columns::PurchasePartyMonthTotals::notes, notes, { company, party, month }, total, {}, {},
+            noteDate },
     };
 }
 
