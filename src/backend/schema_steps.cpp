@@ -359,6 +359,19 @@ SchemaStep documentCostsStep()
     return step;
 }
 
+// Step 18: what the reports add up over purchase bills and debit notes,
+// kept per month and per party and month as the sale side's are, so a
+// year or the whole history of purchases reads a few totals rows.
+SchemaStep purchaseReportTotalsStep()
+{
+    SchemaStep step { 18, {} };
+    for (const RunningTotals &totals : schema::purchaseReportTotals())
+        step.changes.append(totalsTable(totals));
+    for (const RunningTotals &totals : schema::purchaseReportTotals())
+        step.changes.append(totals);
+    return step;
+}
+
 } // namespace
 
 const QList<SchemaStep> &schemaSteps()
@@ -367,7 +380,7 @@ const QList<SchemaStep> &schemaSteps()
         lineCompanyAndDateStep(), billPreviousBalanceStep(), paymentKindTotalsStep(),
         uniqueDocumentNumbersStep(), stockValuesStep(), receiptNumbersStep(), uniqueDebitNoteNumbersStep(),
         saleLineReportIndexesStep(), saleReportTotalsStep(), numberCountersStep(), leanerIndexesStep(),
-        keptFiguresStep(), lineTaxSharesStep(), documentCostsStep() };
+        keptFiguresStep(), lineTaxSharesStep(), documentCostsStep(), purchaseReportTotalsStep() };
     return steps;
 }
 

@@ -2,8 +2,9 @@
 // and direction, payments by status): after any mix of inserts, updates,
 // deletes and rolled-back transactions they equal a recomputation from the
 // rows, and a database that had rows before the totals existed starts right.
-// Items and batches keep their stock value (stock times purchase price, in
-// paise) the same way, on both backends.
+// Sales and purchases keep their report totals per month (and party) the
+// same way. Items and batches keep their stock value (stock times purchase
+// price, in paise) the same way, on both backends.
 #include "backend_fixture.h"
 
 #include "backend/schema.h"
@@ -302,6 +303,102 @@ RandomSaleWriter saleWriter(BackendClient &client, QRandomGenerator &random, con
     return RandomSaleWriter(random, companies, items, batches);
 }
 
+// Random purchase bills and debit notes of a few parties (and none):
+// saved, edited to another month, party, company or amount, and deleted.
+class RandomPurchaseWriter
+{
+public:
+    RandomPurchaseWriter(QRandomGenerator &random, QStringList companies, QList<QJsonValue> parties)
+        : m_random(random)
+        , m_companies(std::move(companies))
+        , m_parties(std::move(parties))
+    {
+        m_parties << QJsonValue();
+    }
+
+    template <typename From> QCoro::Task<void> write(From from)
+    {
+        const bool bills = m_random.bounded(3) != 0;
+        const QString table = bills ? QStringLiteral("purchase_bills") : QStringLiteral("purchase_returns");
+        QStringList &ids = bills ? m_bills : m_notes;
+        const int action = ids.isEmpty() ? 0 : int(m_random.bounded(10));
+        if (action < 4) {
+            Record row = values(bills);
+            row.insert(bills ? QStringLiteral("bill_number") : QStringLiteral("return_number"),
+                QStringLiteral("P-%1").arg(++m_numbers));
+            Query query = from(table);
+            query.insert(row).select(QStringLiteral("id"));
+            const Record written = co_await query.single();
+            ids << written.value(QStringLiteral("id")).toString();
+        } else if (action < 8) {
+            Record changes = values(bills);
+            if (m_random.bounded(2) == 0) // now only the date, so the document moves month
+                changes = Record { { dateColumn(bills), changes.value(dateColumn(bills)) } };
+            Query query = from(table);
+            query.update(changes).eq(
+                QStringLiteral("id"), ids.at(int(m_random.bounded(quint32(ids.size())))));
+            co_await query.execute();
+        } else {
+            Query query = from(table);
+            query.remove().eq(QStringLiteral("id"), ids.takeAt(int(m_random.bounded(quint32(ids.size())))));
+            co_await query.execute();
+        }
+    }
+
+    QPair<QStringList, QStringList> ids() const { return { m_bills, m_notes }; }
+    void restore(const QPair<QStringList, QStringList> &ids)
+    {
+        m_bills = ids.first;
+        m_notes = ids.second;
+    }
+
+private:
+    static QString dateColumn(bool bills)
+    {
+        return bills ? QStringLiteral("bill_date") : QStringLiteral("return_date");
+    }
+
+    Record values(bool bills)
+    {
+        // Bills keep a date alone, notes a date and time; the ends of months.
+        static const QList<QJsonValue> days { QStringLiteral("2026-01-31"), QStringLiteral("2026-02-01"),
+            QStringLiteral("2025-12-15"), QJsonValue() };
+        static const QList<QJsonValue> moments { QStringLiteral("2026-01-31T23:59:59.999"),
+            QStringLiteral("2026-02-01T00:00:00.000"), QStringLiteral("2025-12-15T10:00:00.000"),
+            QJsonValue() };
+        return { { QStringLiteral("company_id"),
+                     m_companies.at(int(m_random.bounded(quint32(m_companies.size())))) },
+            { QStringLiteral("party_id"), pick(m_random, m_parties) },
+            { dateColumn(bills), pick(m_random, bills ? days : moments) },
+            { QStringLiteral("total_amount"), randomAmount(m_random) },
+            { QStringLiteral("tax_amount"), randomAmount(m_random) },
+            { QStringLiteral("discount_amount"), pick(m_random, { 0.0, 12.5, 0.005, QJsonValue() }) } };
+    }
+
+    QRandomGenerator &m_random;
+    QStringList m_companies;
+    QList<QJsonValue> m_parties;
+    QStringList m_bills;
+    QStringList m_notes;
+    int m_numbers = 0;
+};
+
+// Two parties of the first company and a writer of purchases on them.
+RandomPurchaseWriter purchaseWriter(
+    BackendClient &client, QRandomGenerator &random, const QStringList &companies)
+{
+    QList<QJsonValue> parties;
+    for (const QString &name : { QStringLiteral("Mehta Supplies"), QStringLiteral("Ravi Agencies") }) {
+        const Record party = await(client.from(QStringLiteral("parties"))
+                                       .insert(Record { { QStringLiteral("company_id"), companies.first() },
+                                           { QStringLiteral("party_name"), name } })
+                                       .select(QStringLiteral("id"))
+                                       .single());
+        parties << party.value(QStringLiteral("id"));
+    }
+    return RandomPurchaseWriter(random, companies, parties);
+}
+
 // The schema's steps before the first that holds such a change.
 template <typename Marks> QList<SchemaStep> stepsBeforeFirst(Marks marks)
 {
@@ -490,6 +587,69 @@ private Q_SLOTS:
                   .execute());
         VERIFY_IN_STEP(*client, "sale_bill_items", QStringLiteral("the company's delete"));
         VERIFY_IN_STEP(*client, "sale_bills", QStringLiteral("the company's delete"));
+    }
+
+    // The purchase bills' and debit notes' totals, per month and per party
+    // and month, follow random saves, edits that move a document to another
+    // month, party or company, deletes and rolled-back transactions.
+    void purchaseTotalsStayInStepWithRandomWrites()
+    {
+        QTemporaryDir dir;
+        const auto client = sorvik::test::openTestBackend(dir.path(), schemaSteps());
+        const QStringList companies = twoCompanies(*client);
+        QRandomGenerator random(20261216);
+        RandomPurchaseWriter writer = purchaseWriter(*client, random, companies);
+        const auto direct = [&](const QString &table) { return client->from(table); };
+        for (int round = 0; round < 15; ++round) {
+            for (int i = 0; i < 15; ++i)
+                await(writer.write(direct));
+            const auto before = writer.ids();
+            std::unique_ptr<Transaction> transaction = await(client->begin());
+            Transaction *open = transaction.get();
+            const auto inside = [open](const QString &table) { return open->from(table); };
+            for (int i = 0; i < 5; ++i)
+                await(writer.write(inside));
+            if (round % 3 != 0) {
+                await(transaction->commit());
+            } else {
+                await(transaction->rollback());
+                writer.restore(before);
+            }
+            const QString when = QStringLiteral("round %1").arg(round);
+            VERIFY_IN_STEP(*client, "purchase_bills", when);
+            VERIFY_IN_STEP(*client, "purchase_returns", when);
+        }
+        await(client->from(QStringLiteral("companies"))
+                  .remove()
+                  .eq(QStringLiteral("id"), companies.last())
+                  .execute());
+        VERIFY_IN_STEP(*client, "purchase_bills", QStringLiteral("the company's delete"));
+        VERIFY_IN_STEP(*client, "purchase_returns", QStringLiteral("the company's delete"));
+    }
+
+    // Purchases saved before their totals existed are counted when the step
+    // runs, and later writes move them from there, on both backends.
+    void existingPurchasesAreCountedWhenTheStepRuns()
+    {
+        const QList<SchemaStep> before = stepsBeforeFirst([](const SchemaChange &change) {
+            const auto *totals = std::get_if<RunningTotals>(&change);
+            return totals && totals->source == QLatin1String("purchase_bills");
+        });
+        QVERIFY(before.size() < schemaSteps().size());
+        sorvik::test::UpgradedDatabase database(before);
+        std::shared_ptr<BackendClient> older = database.older();
+        QRandomGenerator random(18);
+        RandomPurchaseWriter writer = purchaseWriter(*older, random, twoCompanies(*older));
+        for (int i = 0; i < 120; ++i)
+            await(writer.write([&](const QString &table) { return older->from(table); }));
+        older.reset();
+        const std::shared_ptr<BackendClient> current = database.upgraded(schemaSteps());
+        VERIFY_IN_STEP(*current, "purchase_bills", QStringLiteral("the step"));
+        VERIFY_IN_STEP(*current, "purchase_returns", QStringLiteral("the step"));
+        for (int i = 0; i < 60; ++i)
+            await(writer.write([&](const QString &table) { return current->from(table); }));
+        VERIFY_IN_STEP(*current, "purchase_bills", QStringLiteral("writes after the step"));
+        VERIFY_IN_STEP(*current, "purchase_returns", QStringLiteral("writes after the step"));
     }
 
     // Sales saved before the sale totals existed are counted when their step

@@ -85,6 +85,10 @@ const QStringList kAllTables = {
     "document_number_counters",
     "sale_party_month_totals",
     "credit_note_party_month_totals",
+    "purchase_bill_month_totals",
+    "purchase_return_month_totals",
+    "purchase_party_month_totals",
+    "purchase_return_party_month_totals",
 };
 
 const QStringList kSettingsTables = { "bill_settings", "purchase_settings", "sales_settings", "tax_settings",
@@ -263,6 +267,11 @@ private Q_SLOTS:
         row("sale_line_totals", { "company_id", "item_id", "batch_id" });
         row("sale_line_month_totals", { "company_id", "month", "item_id", "batch_id", "tax_rate" });
         row("sale_bill_month_totals", { "company_id", "month", "tax_percentage" });
+        row("purchase_bill_month_totals", { "company_id", "month" });
+        row("purchase_return_month_totals", { "company_id", "month" });
+        // A window of parties reads its own rows.
+        row("purchase_party_month_totals", { "company_id", "party_id", "month" });
+        row("purchase_return_party_month_totals", { "company_id", "party_id", "month" });
         row("sales_return_items", { "return_id" });
         row("purchase_bill_items", { "purchase_bill_id" });
         row("purchase_return_items", { "return_id" });

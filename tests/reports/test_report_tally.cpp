@@ -1,9 +1,10 @@
 // A seeded run of sales, credit notes, purchases and debit notes over three
-// years, with edits that move documents to other months, deletes, batch
-// price changes and purchases saved and deleted between saves and reads (sales and credit notes go through
-// the one save, which keeps each one's cost of goods), read
-// back through the sale, purchase, tax, party and profit reports and the P&L over
-// a month, a part of a year, a year and all time. The test keeps its own
+// years, with edits that move documents to other months (and parties),
+// deletes, batch price changes and purchases saved and deleted between saves
+// and reads (sales and credit notes go through the one save, which keeps
+// each one's cost of goods), read back through the sale, purchase, tax,
+// party and profit reports and the P&L over a month, a part of a year, a
+// year and all time. The test keeps its own
 // tally of what happened; every figure must equal it, and every report's
 // rows must add up to its total. Deleting everything brings all back to 0.
 #include "report_sums.h"
@@ -458,14 +459,20 @@ private:
             return;
         TallyDocument &document = m_documents[m_random.bounded(m_documents.size())];
         document.when = anyMoment();
+        const bool otherParty = m_random.bounded(3) == 0; // now and then to another party too
+        if (otherParty)
+            document.party = int(m_random.bounded(qsizetype(m_parties.size())));
         if (document.kind == Kind::Sale || document.kind == Kind::CreditNote) {
             // An edit through the one save, which writes the lines again.
             document.draft.date = document.when;
+            document.draft.partyId = m_parties.at(document.party).second;
             await(documents::saveDocument(kindOf(document.kind), document.draft));
             return;
         }
-        m_env.update(headerTable(document.kind), document.id,
-            { { dateColumn(document.kind), storedDate(document.kind, document.when) } });
+        backend::Record changes { { dateColumn(document.kind), storedDate(document.kind, document.when) } };
+        if (otherParty)
+            changes.insert(QStringLiteral("party_id"), m_parties.at(document.party).second);
+        m_env.update(headerTable(document.kind), document.id, changes);
     }
 
     void deleteOne()

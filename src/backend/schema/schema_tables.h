@@ -27,5 +27,8 @@ QList<RunningTotals> saleReportTotals();
 // The invoices' and the credit notes' amount, tax and cost of goods per
 // month and party.
 QList<RunningTotals> partyProfitTotals();
+// The same for the purchase side: bills and debit notes per month (amount,
+// tax, discount) and per party and month.
+QList<RunningTotals> purchaseReportTotals();
 
 } // namespace sorvik::backend::schema

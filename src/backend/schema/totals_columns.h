@@ -3,7 +3,7 @@
 #include <QString>
 
 // The column names of the totals the database keeps (totals_tables.cpp,
-// `saleReportTotals`): each kept table holds its keys, a row count and an
+// `saleReportTotals`, `purchaseReportTotals`): each kept table holds its keys, a row count and an
 // amount in whole paise, and its other sums in whole units (paise, or
 // millionths of a quantity).
 namespace sorvik::backend::columns {
@@ -60,6 +60,25 @@ struct SalePartyMonthTotals : PartyMonthTotals
 struct CreditNotePartyMonthTotals : PartyMonthTotals
 {
     static inline const QString table = QStringLiteral("credit_note_party_month_totals");
+};
+
+// `purchase_bill_month_totals` and `purchase_return_month_totals`: the
+// purchase bills and the debit notes by month.
+struct PurchaseMonthTotals : KeptTotals
+{
+    static inline const QString bills = QStringLiteral("purchase_bill_month_totals");
+    static inline const QString notes = QStringLiteral("purchase_return_month_totals");
+    static inline const QString taxPaise = QStringLiteral("tax_paise");
+    static inline const QString discountPaise = QStringLiteral("discount_paise");
+};
+
+// `purchase_party_month_totals` and `purchase_return_party_month_totals`:
+// the purchase bills and the debit notes by party and month.
+struct PurchasePartyMonthTotals : KeptTotals
+{
+    static inline const QString bills = QStringLiteral("purchase_party_month_totals");
+    static inline const QString notes = QStringLiteral("purchase_return_party_month_totals");
+    static inline const QString partyId = QStringLiteral("party_id");
 };
 
 } // namespace sorvik::backend::columns

@@ -103,6 +103,31 @@ QList<RunningTotals> partyProfitTotals()
             QStringLiteral("return_date") } };
 }
 
+QList<RunningTotals> purchaseReportTotals()
+{
+    const QString company = QStringLiteral("company_id");
+    const QString month = QStringLiteral("month");
+    const QString party = QStringLiteral("party_id");
+    const QString total = QStringLiteral("total_amount");
+    using columns::PurchaseMonthTotals;
+    const QList<KeptSum> taxAndDiscount { { PurchaseMonthTotals::taxPaise, QStringLiteral("tax_amount"), 2 },
+        { PurchaseMonthTotals::discountPaise, QStringLiteral("discount_amount"), 2 } };
+    const QString bills = QStringLiteral("purchase_bills");
+    const QString notes = QStringLiteral("purchase_returns");
+    const QString billDate = QStringLiteral("bill_date");
+    const QString noteDate = QStringLiteral("return_date");
+    // The party comes before the month, so a window of parties reads its
+    // own totals rows through the index.
+    return {
+        { PurchaseMonthTotals::bills, bills, { company, month }, total, taxAndDiscount, {}, billDate },
+        { PurchaseMonthTotals::notes, notes, { company, month }, total, taxAndDiscount, {}, noteDate },
+        { columns::PurchasePartyMonthTotals::bills, bills, { company, party, month }, total, {}, {},
+            billDate },
+        { columns::PurchasePartyMonthTotals::notes, notes, { company, party, month }, total, {}, {},
+            noteDate },
+    };
+}
+
 } // namespace schema
 
 } // namespace sorvik::backend

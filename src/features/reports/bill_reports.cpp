@@ -2,6 +2,7 @@
 
 #include "backend/schema/sales_columns.h"
 #include "core/records/record_fields.h"
+#include "features/reports/kept_document_sums.h"
 #include "features/reports/report_reads.h"
 #include "features/reports/return_reads.h"
 #include "features/reports/sale_totals.h"
@@ -39,8 +40,8 @@ QCoro::Task<ReportValue> billsLessNotes(QString table, ReturnSide side, ReportPe
         auto billsTask = saleBillSums(period); // whole months from the kept totals
         bills = (co_await billsTask).total;
     } else {
-        auto billsTask = sumOf(periodQuery(table, period, kTotalAmount), kTotalAmount);
-        bills = co_await billsTask;
+        auto billsTask = documentSums(keptPurchaseBills(), period);
+        bills = (co_await billsTask).total;
     }
     auto notesTask = returnSums(side, period);
     const ReturnSums notes = co_await notesTask;
@@ -113,8 +114,8 @@ QCoro::Task<ReportValue> discountTotal(ReportPeriod period)
 {
     auto salesTask = saleBillSums(period);
     const Money sales = (co_await salesTask).discount;
-    auto purchasesTask = sumOf(discountedBills(kPurchaseBills, period, kDiscount), kDiscount);
-    const Money purchases = co_await purchasesTask;
+    auto purchasesTask = documentSums(keptPurchaseBills(), period);
+    const Money purchases = (co_await purchasesTask).discount;
     auto creditTask = returnSums(creditNotes(), period);
     const Money credited = (co_await creditTask).discount;
     auto debitTask = returnSums(debitNotes(), period);

@@ -5,6 +5,7 @@
 #include "backend/schema/sales_columns.h"
 #include "core/documents/tax_shares.h"
 #include "core/records/record_fields.h"
+#include "features/reports/kept_document_sums.h"
 #include "features/reports/report_reads.h"
 #include "features/reports/return_reads.h"
 #include "features/reports/sale_totals.h"
@@ -108,8 +109,8 @@ QCoro::Task<ReportValue> netTax(Sides sides, ReportPeriod period)
         net -= (co_await creditTask).tax;
     }
     if (sides.purchases) {
-        auto purchasesTask = sumOf(periodQuery(kPurchaseBills, period, kTax), kTax);
-        net -= co_await purchasesTask;
+        auto purchasesTask = documentSums(keptPurchaseBills(), period);
+        net -= (co_await purchasesTask).tax;
         auto debitTask = returnSums(debitNotes(), period);
         net += (co_await debitTask).tax;
     }

@@ -72,7 +72,8 @@ backend::Query monthTotalsQuery(
     const QString &totals, const QString &companyId, const MonthSplit &split, const QString &columns)
 {
     backend::Query query = backend::backend().from(totals);
-    query.select(columns).eq(KeptTotals::companyId, companyId);
+    // A key whose rows all went keeps its totals row at 0: never listed.
+    query.select(columns).eq(KeptTotals::companyId, companyId).gt(KeptTotals::rowCount, 0);
     if (!split.firstMonth.isEmpty())
         query.gte(KeptTotals::month, split.firstMonth);
     if (!split.lastMonth.isEmpty())

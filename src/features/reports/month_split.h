@@ -36,8 +36,9 @@ struct MonthSplit
 // keep their months whole.
 MonthSplit splitByMonths(const ReportPeriod &period);
 
-// The company's kept totals rows of the split's months. The whole history
-// filters no month, so totals kept without months serve it too.
+// The company's kept totals rows of the split's months, those of no rows
+// left out. The whole history filters no month, so totals kept without
+// months serve it too.
 backend::Query monthTotalsQuery(
     const QString &totals, const QString &companyId, const MonthSplit &split, const QString &columns);
 // The company's rows of `table` inside one edge.

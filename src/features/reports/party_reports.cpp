@@ -5,6 +5,7 @@
 #include "backend/schema/party_columns.h"
 #include "backend/schema/sales_columns.h"
 #include "core/records/record_fields.h"
+#include "features/reports/kept_document_sums.h"
 #include "features/reports/party_profit_totals.h"
 #include "features/reports/report_reads.h"
 #include "features/reports/return_reads.h"
@@ -59,6 +60,19 @@ QCoro::Task<QHash<QString, Money>> partyNet(
     co_return net;
 }
 
+// Each of these parties' purchase bills in the period less its debit
+// notes, by party id: whole months from the kept totals.
+QCoro::Task<QHash<QString, Money>> partyPurchases(ReportPeriod period, QJsonArray partyIds)
+{
+    auto billsTask = partyTotals(keptPurchaseBills(), period, partyIds);
+    QHash<QString, Money> net = co_await billsTask;
+    auto notesTask = partyTotals(keptDebitNotes(), period, partyIds);
+    const QHash<QString, Money> notes = co_await notesTask;
+    for (auto it = notes.cbegin(); it != notes.cend(); ++it)
+        net[it.key()] -= it.value();
+    co_return net;
+}
+
 // One page of parties, A to Z: the rows of those with sales or purchases.
 QCoro::Task<ReportRows> partyAggregateRows(ReportPeriod period, backend::Records parties)
 {
@@ -70,7 +84,7 @@ QCoro::Task<ReportRows> partyAggregateRows(ReportPeriod period, backend::Records
     }
     auto salesTask = partySalesNet(period, partyIds);
     const QHash<QString, Money> sales = co_await salesTask;
-    auto purchasesTask = partyNet(kPurchaseBills, debitNotes(), period, ids);
+    auto purchasesTask = partyPurchases(period, ids);
     const QHash<QString, Money> purchases = co_await purchasesTask;
     ReportRows rows;
     for (const backend::Record &party : parties) {
@@ -89,8 +103,8 @@ QCoro::Task<ReportValue> billVolume(ReportPeriod period)
 {
     auto salesTask = saleBillSums(period);
     const Money sales = (co_await salesTask).total;
-    auto purchasesTask = sumOf(periodQuery(kPurchaseBills, period, kTotalAmount), kTotalAmount);
-    const Money purchases = co_await purchasesTask;
+    auto purchasesTask = documentSums(keptPurchaseBills(), period);
+    const Money purchases = (co_await purchasesTask).total;
     auto creditTask = periodProfitFigures(creditNoteProfits(), period);
     const Money credited = (co_await creditTask).amount;
     auto debitTask = returnSums(debitNotes(), period);

@@ -27,7 +27,7 @@ const ReturnSide &creditNotes()
 
 const ReturnSide &debitNotes()
 {
-    static const ReturnSide side { PurchaseReturns::table, QStringLiteral("Debit Note") };
+    static const ReturnSide side { PurchaseReturns::table, QStringLiteral("Debit Note"), keptDebitNotes() };
     return side;
 }
 
@@ -48,6 +48,11 @@ RowReader noteRows(backend::Query notes, PageRows toRows)
 
 QCoro::Task<ReturnSums> returnSums(ReturnSide side, ReportPeriod period)
 {
+    if (side.kept) {
+        auto keptTask = documentSums(*side.kept, period);
+        const DocumentSums sums = co_await keptTask;
+        co_return ReturnSums { sums.documents, sums.total, sums.tax, sums.discount };
+    }
     auto readTask = returnsQuery(side, period,
         QStringLiteral("n:count(), a:total_amount.sum(), t:tax_amount.sum(), "
                        "d:discount_amount.sum()"))

@@ -1,10 +1,13 @@
 #pragma once
 
 #include "backend/query.h"
+#include "features/reports/kept_document_sums.h"
 #include "features/reports/report_reads.h"
 
 #include <QHash>
 #include <QStringList>
+
+#include <optional>
 
 // Credit notes and debit notes as the reports count them: what they take
 // back from the period's sales and purchases.
@@ -16,6 +19,7 @@ struct ReturnSide
 {
     QString table;
     QString type; // the row's "Type" text
+    std::optional<KeptDocuments> kept = std::nullopt; // the totals kept of the notes, if any
 };
 const ReturnSide &creditNotes();
 const ReturnSide &debitNotes();
@@ -35,7 +39,8 @@ struct ReturnSums
     Money discount;
 };
 
-// The period's notes of one side added up.
+// The period's notes of one side added up (whole months from the kept
+// totals where the side has them).
 QCoro::Task<ReturnSums> returnSums(ReturnSide side, ReportPeriod period);
 
 // A note's number, date and party as a report row begins them.

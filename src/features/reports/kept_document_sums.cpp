@@ -1,0 +1,99 @@
+#include "features/reports/kept_document_sums.h"
+
+#include "backend/schema/purchase_columns.h"
+#include "backend/schema/purchase_return_columns.h"
+#include "backend/schema/totals_columns.h"
+#include "core/records/record_fields.h"
+#include "features/reports/month_split.h"
+#include "features/reports/report_reads.h"
+
+namespace sorvik::reports {
+
+using backend::columns::PurchaseBills;
+using backend::columns::PurchaseMonthTotals;
+using backend::columns::PurchasePartyMonthTotals;
+using backend::columns::PurchaseReturns;
+
+namespace {
+
+const QString kKeptParty = PurchasePartyMonthTotals::partyId;
+const QString kDocumentParty = PurchaseBills::partyId; // debit notes name theirs alike
+
+qint64 countOf(const backend::Record &row)
+{
+    return qRound64(records::numberField(row, QStringLiteral("n")));
+}
+
+} // namespace
+
+const KeptDocuments &keptPurchaseBills()
+{
+    static const KeptDocuments kind { PurchaseBills::table, PurchaseBills::billDate,
+        PurchaseMonthTotals::bills, PurchasePartyMonthTotals::bills };
+    return kind;
+}
+
+const KeptDocuments &keptDebitNotes()
+{
+    static const KeptDocuments kind { PurchaseReturns::table, PurchaseReturns::returnDate,
+        PurchaseMonthTotals::notes, PurchasePartyMonthTotals::notes };
+    return kind;
+}
+
+QCoro::Task<DocumentSums> documentSums(KeptDocuments kind, ReportPeriod period)
+{
+    const MonthSplit split = splitByMonths(period);
+    DocumentSums sums;
+    if (split.months) {
+        auto readTask = monthTotalsQuery(kind.monthTotals, period.companyId, split,
+            QStringLiteral(
+                "n:row_count.sum(), a:amount_paise.sum(), t:tax_paise.sum(), d:discount_paise.sum()"))
+                            .single();
+        const backend::Record row = co_await readTask;
+        sums.documents += countOf(row);
+        sums.total += paiseOf(row, QStringLiteral("a"));
+        sums.tax += paiseOf(row, QStringLiteral("t"));
+        sums.discount += paiseOf(row, QStringLiteral("d"));
+    }
+    for (const DateBounds &edge : split.edges) {
+        auto readTask = edgeQuery(kind.table, period.companyId, edge,
+            QStringLiteral("n:count(), a:total_amount.sum(), t:tax_amount.sum(), d:discount_amount.sum()"),
+            kind.dateColumn)
+                            .single();
+        const backend::Record row = co_await readTask;
+        sums.documents += countOf(row);
+        sums.total += moneyOf(row, QStringLiteral("a"));
+        sums.tax += moneyOf(row, QStringLiteral("t"));
+        sums.discount += moneyOf(row, QStringLiteral("d"));
+    }
+    co_return sums;
+}
+
+QCoro::Task<QHash<QString, Money>> partyTotals(KeptDocuments kind, ReportPeriod period, QJsonArray partyIds)
+{
+    QHash<QString, Money> byParty;
+    if (partyIds.isEmpty())
+        co_return byParty;
+    const MonthSplit split = splitByMonths(period);
+    if (split.months) {
+        auto readTask = monthTotalsQuery(
+            kind.partyMonthTotals, period.companyId, split, QStringLiteral("party_id, a:amount_paise.sum()"))
+                            .in(kKeptParty, partyIds)
+                            .execute();
+        const backend::Records rows = co_await readTask;
+        for (const backend::Record &row : rows)
+            byParty[records::textField(row, kKeptParty)] += paiseOf(row, QStringLiteral("a"));
+    }
+    for (const DateBounds &edge : split.edges) {
+        auto readTask = edgeQuery(kind.table, period.companyId, edge,
+            QStringLiteral("party_id, a:total_amount.sum()"), kind.dateColumn)
+                            .in(kDocumentParty, partyIds)
+                            .execute();
+        const backend::Records rows = co_await readTask;
+        for (const backend::Record &row : rows)
+            byParty[records::textField(row, kDocumentParty)] += moneyOf(row, QStringLiteral("a"));
+    }
+    co_return byParty;
+}
+
+} // namespace sorvik::reports
