@@ -156,9 +156,12 @@ QCoro::Task<SavedDocument> saveIn(
         moves.append(stock::reversed(storedMoves));
     }
 
+    Records receivedItems;
     if (kind.linesReceiveGoods) {
         auto receiveTask = receiveGoods(tx, draft);
-        draft = co_await receiveTask;
+        ReceivedGoods received = co_await receiveTask;
+        draft = std::move(received.draft);
+        receivedItems = std::move(received.items);
     }
     for (const DocumentLine &line : std::as_const(draft.lines))
         moves.append(stock::StockMove {
@@ -168,7 +171,7 @@ QCoro::Task<SavedDocument> saveIn(
     auto movesTask = stock::applyStockMoves(tx, moves); // outside co_await: g++ 12
     const QStringList emptied = co_await movesTask;
     if (kind.linesReceiveGoods)
-        co_await updateReceivedItems(tx, draft);
+        co_await updateReceivedItems(tx, draft, receivedItems);
     // Priced once the batches are held, so no price changes under it.
     std::optional<Money> cost;
     if (!kind.costColumn.isEmpty()) {

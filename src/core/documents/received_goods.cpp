@@ -82,14 +82,14 @@ QCoro::Task<QString> createReceivedItem(
 
 // Stock an item holds outside batches becomes its "OPENING" batch, at the
 // item's purchase price, before its first batch arrives: one read of the
-// items (by id, the one lock order), then a look-up of one batch of each
-// item that holds stock.
-QCoro::Task<void> openingBatchesFor(Transaction &tx, QStringList itemIds)
+// items (by id, the one lock order; every column, so the save reads them
+// once), then a look-up of one batch of each item that holds stock.
+QCoro::Task<Records> openingBatchesFor(Transaction &tx, QStringList itemIds)
 {
     itemIds.sort();
     const QJsonArray ids = goodsIdArray(itemIds); // outside co_await: g++ 12
     const Records items = co_await tx.from(kGoodsItems)
-                              .select(QStringLiteral("id, company_id, current_stock, purchase_price"))
+                              .select(QStringLiteral("*"))
                               .in(kGoodsId, ids)
                               .order(kGoodsId)
                               .execute();
@@ -104,7 +104,7 @@ QCoro::Task<void> openingBatchesFor(Transaction &tx, QStringList itemIds)
         itemOf.insert(holding.last(), item);
     }
     if (holding.isEmpty())
-        co_return;
+        co_return items;
     // Whether each has a batch of its own company: one indexed look-up per
     // item, so an item with a long history of batches costs no more.
     QSet<QString> batched;
@@ -133,10 +133,11 @@ QCoro::Task<void> openingBatchesFor(Transaction &tx, QStringList itemIds)
         openings.append(opening.toRecord());
     }
     if (openings.isEmpty())
-        co_return;
+        co_return items;
     const Records inserted = co_await tx.from(kGoodsBatches).insert(openings).select(kGoodsId).execute();
     if (inserted.size() != openings.size())
         throw BackendError(QStringLiteral("Could not save the new batches."));
+    co_return items;
 }
 
 Record newReceivedBatch(const DocumentDraft &draft, const DocumentLine &line, const ReceivedBatch &received)
@@ -215,7 +216,7 @@ bool receivedChangeIsStored(const Record &change, const Record &stored)
 
 } // namespace
 
-QCoro::Task<DocumentDraft> receiveGoods(Transaction &tx, DocumentDraft draft)
+QCoro::Task<ReceivedGoods> receiveGoods(Transaction &tx, DocumentDraft draft)
 {
     if (draft.received.size() != draft.lines.size())
         throw BackendError(QStringLiteral("Every received line needs its product."));
@@ -245,7 +246,7 @@ QCoro::Task<DocumentDraft> receiveGoods(Transaction &tx, DocumentDraft draft)
     }
 
     auto openingTask = openingBatchesFor(tx, items);
-    co_await openingTask;
+    Records stored = co_await openingTask;
 
     Records batches;
     for (qsizetype i = 0; i < draft.lines.size(); ++i)
@@ -255,10 +256,10 @@ QCoro::Task<DocumentDraft> receiveGoods(Transaction &tx, DocumentDraft draft)
         throw BackendError(QStringLiteral("Could not save the new batches."));
     for (qsizetype i = 0; i < draft.lines.size(); ++i)
         draft.lines[i].batchId = records::textField(inserted.at(i), kGoodsId);
-    co_return draft;
+    co_return ReceivedGoods { std::move(draft), std::move(stored) };
 }
 
-QCoro::Task<void> updateReceivedItems(Transaction &tx, DocumentDraft draft)
+QCoro::Task<void> updateReceivedItems(Transaction &tx, DocumentDraft draft, Records storedItems)
 {
     QStringList items;
     QHash<QString, Decimal> priceOf;
@@ -289,15 +290,9 @@ QCoro::Task<void> updateReceivedItems(Transaction &tx, DocumentDraft draft)
     // those items are left as they are.
     QStringList changing = changeOf.keys();
     changing.sort(); // the one lock order: items by id
-    const QJsonArray ids = goodsIdArray(changing); // outside co_await: g++ 12
-    const Records stored = co_await tx.from(kGoodsItems)
-                               .select(QStringLiteral("*"))
-                               .in(kGoodsId, ids)
-                               .order(kGoodsId)
-                               .execute();
-    for (const Record &row : stored) {
+    for (const Record &row : std::as_const(storedItems)) {
         const QString itemId = records::textField(row, kGoodsId);
-        if (receivedChangeIsStored(changeOf.value(itemId), row))
+        if (changeOf.contains(itemId) && receivedChangeIsStored(changeOf.value(itemId), row))
             changeOf.remove(itemId);
     }
 

@@ -21,15 +21,23 @@ namespace sorvik::documents {
 // holding the sum of its batches. Then every line gets a new, empty batch of
 // its own ("GEN-" and the time in ms, no expiry, where the category
 // generates numbers and the line has none). Returns the draft with each
-// line's item and batch set.
-QCoro::Task<DocumentDraft> receiveGoods(backend::Transaction &tx, DocumentDraft draft);
+// line's item and batch set, and the item rows as read then (every column,
+// items by id), which the later steps of the save compare against.
+struct ReceivedGoods
+{
+    DocumentDraft draft;
+    backend::Records items;
+};
+QCoro::Task<ReceivedGoods> receiveGoods(backend::Transaction &tx, DocumentDraft draft);
 
 // After the stock moved: each item's purchase price (its last line's, when
 // above 0) and HSN code (its last line's non-empty one), written only where
 // they differ from what the item holds, items taking the same values in one
 // write. The code goes to hsn_code; a database without that column gets it
-// under hsn_sac or hsn, whichever it has.
-QCoro::Task<void> updateReceivedItems(backend::Transaction &tx, DocumentDraft draft);
+// under hsn_sac or hsn, whichever it has. `storedItems`: receiveGoods' rows;
+// the stock moves in between change neither price nor code.
+QCoro::Task<void> updateReceivedItems(
+    backend::Transaction &tx, DocumentDraft draft, backend::Records storedItems);
 
 // The column holding the cost typed on the item itself (Add Product), which
 // an item falls back to when no purchase of it remains.
