@@ -84,14 +84,16 @@ void keepTaxShares(Records &rows, const DocumentDraft &draft, const DocumentTota
 // stored document first, then the parties by id, then the items and
 // batches by id (the stock owner reads them in that order), then a new
 // document's number counter, and last the kept totals its rows move.
-QCoro::Task<std::optional<Money>> lockParties(Transaction &tx, QStringList parties, QString balanceOf)
+QCoro::Task<std::optional<postings::ReadBalance>> lockParties(
+    Transaction &tx, QStringList parties, QString balanceOf)
 {
     parties.removeAll(QString());
     parties.removeDuplicates();
     parties.sort();
-    std::optional<Money> balance;
+    std::optional<postings::ReadBalance> balance;
     for (const QString &party : std::as_const(parties)) {
-        const std::optional<Money> read = co_await postings::readPartyBalance(tx, party);
+        const std::optional<postings::ReadBalance> read
+            = co_await postings::readPartyBalanceAsStored(tx, party);
         if (party == balanceOf)
             balance = read;
     }
@@ -125,18 +127,18 @@ QCoro::Task<SavedDocument> saveIn(
 
     const QStringList parties { party, stored ? stored->partyId : QString() };
     auto lockTask = lockParties(tx, parties, party); // built before the co_await: g++ 12
-    const std::optional<Money> partyBalance = co_await lockTask;
+    const std::optional<postings::ReadBalance> partyBalance = co_await lockTask;
     // The guard is the balance as read; what the document prints as its
     // previous balance is that balance without this document, so an edit
     // takes off what the stored one already posted to the same party.
-    std::optional<Money> guard;
+    std::optional<postings::ReadBalance> guard;
     if (kind.guardsBalance && !party.isEmpty()) {
         guard = partyBalance;
         if (!guard)
             throw BackendError(QStringLiteral("The party no longer exists."));
-        saved.balanceBefore = *guard;
+        saved.balanceBefore = guard->balance;
         if (stored && stored->partyId == party)
-            saved.balanceBefore = *guard - applied(kind.balance, stored->total);
+            saved.balanceBefore = guard->balance - applied(kind.balance, stored->total);
     }
 
     // What this document posts to its party, less what the stored one
