@@ -2,7 +2,6 @@
 
 #include "core/money.h"
 
-#include <QJsonValue>
 #include <QString>
 
 #include <QCoro/QCoroTask>
@@ -26,21 +25,9 @@ QCoro::Task<std::optional<Money>> readPartyBalance(backend::Transaction &tx, QSt
 // a posting never lands nowhere.
 QCoro::Task<void> postToParty(backend::Transaction &tx, QString partyId, Money amount);
 
-// A party's balance as read (and so locked) in this transaction, with the
-// stored value it came from, for a posting guarded against a later move.
-struct ReadBalance
-{
-    Money balance;
-    QJsonValue stored;
-};
-
-// As readPartyBalance, keeping the stored value.
-QCoro::Task<std::optional<ReadBalance>> readPartyBalanceAsStored(backend::Transaction &tx, QString partyId);
-
-// Writes `before` + `amount` only when the stored balance is still the one
-// read: a database that keeps balances itself has already posted the change.
-// One write that waits for no answer; the caller read the party first.
+// Writes `before` + `amount` only when the stored balance is still `before`:
+// a database that keeps balances itself has already posted the change.
 QCoro::Task<void> postToPartyUnlessMoved(
-    backend::Transaction &tx, QString partyId, ReadBalance before, Money amount);
+    backend::Transaction &tx, QString partyId, Money before, Money amount);
 
 } // namespace sorvik::postings

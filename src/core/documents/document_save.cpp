@@ -84,16 +84,14 @@ void keepTaxShares(Records &rows, const DocumentDraft &draft, const DocumentTota
 // stored document first, then the parties by id, then the items and
 // batches by id (the stock owner reads them in that order), then a new
 // document's number counter, and last the kept totals its rows move.
-QCoro::Task<std::optional<postings::ReadBalance>> lockParties(
-    Transaction &tx, QStringList parties, QString balanceOf)
+QCoro::Task<std::optional<Money>> lockParties(Transaction &tx, QStringList parties, QString balanceOf)
 {
     parties.removeAll(QString());
     parties.removeDuplicates();
     parties.sort();
-    std::optional<postings::ReadBalance> balance;
+    std::optional<Money> balance;
     for (const QString &party : std::as_const(parties)) {
-        const std::optional<postings::ReadBalance> read
-            = co_await postings::readPartyBalanceAsStored(tx, party);
+        const std::optional<Money> read = co_await postings::readPartyBalance(tx, party);
         if (party == balanceOf)
             balance = read;
     }
@@ -127,18 +125,18 @@ QCoro::Task<SavedDocument> saveIn(
 
     const QStringList parties { party, stored ? stored->partyId : QString() };
     auto lockTask = lockParties(tx, parties, party); // built before the co_await: g++ 12
-    const std::optional<postings::ReadBalance> partyBalance = co_await lockTask;
+    const std::optional<Money> partyBalance = co_await lockTask;
     // The guard is the balance as read; what the document prints as its
     // previous balance is that balance without this document, so an edit
     // takes off what the stored one already posted to the same party.
-    std::optional<postings::ReadBalance> guard;
+    std::optional<Money> guard;
     if (kind.guardsBalance && !party.isEmpty()) {
         guard = partyBalance;
         if (!guard)
             throw BackendError(QStringLiteral("The party no longer exists."));
-        saved.balanceBefore = guard->balance;
+        saved.balanceBefore = *guard;
         if (stored && stored->partyId == party)
-            saved.balanceBefore = guard->balance - applied(kind.balance, stored->total);
+            saved.balanceBefore = *guard - applied(kind.balance, stored->total);
     }
 
     // What this document posts to its party, less what the stored one
