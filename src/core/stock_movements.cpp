@@ -97,6 +97,21 @@ bool belongsTo(const records::Batch &batch, const records::Item &item)
 
 // Where units outside batches go, per item: its "OPENING" batch, or whether
 // it has any batch of its own company at all.
+// The caller's rows for every one of `itemIds`; nothing when one is missing.
+QHash<QString, records::Item> itemsAlreadyRead(const QList<QJsonObject> &rows, const QStringList &itemIds)
+{
+    QHash<QString, records::Item> items;
+    for (const QJsonObject &row : rows) {
+        const records::Item item = records::Item::fromRecord(row);
+        items.insert(item.id, item);
+    }
+    for (const QString &itemId : itemIds) {
+        if (!items.contains(itemId))
+            return {};
+    }
+    return items;
+}
+
 struct OutsideHolders
 {
     QHash<QString, records::Batch> opening;
@@ -220,6 +235,12 @@ StockMoves reversed(const StockMoves &moves)
 
 QCoro::Task<QStringList> applyStockMoves(Transaction &tx, StockMoves moves)
 {
+    auto applyTask = applyStockMoves(tx, std::move(moves), QList<QJsonObject>()); // outside co_await: g++ 12
+    co_return co_await applyTask;
+}
+
+QCoro::Task<QStringList> applyStockMoves(Transaction &tx, StockMoves moves, QList<QJsonObject> itemsRead)
+{
     OrderedSums noBatch; // per item: units that name no batch
     OrderedSums perBatch;
     QHash<QString, QString> itemOfBatch;
@@ -244,7 +265,9 @@ QCoro::Task<QStringList> applyStockMoves(Transaction &tx, StockMoves moves)
 
     // Items before their batches, each by id: the one lock order of every
     // writer, so two moves on one item never wait for each other in a circle.
-    const QHash<QString, records::Item> items = co_await readItems(tx, noBatch.keys());
+    QHash<QString, records::Item> items = itemsAlreadyRead(itemsRead, noBatch.keys());
+    if (items.isEmpty())
+        items = co_await readItems(tx, noBatch.keys());
 
     QStringList moving;
     for (const QString &batchId : perBatch.keys()) {

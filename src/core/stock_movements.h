@@ -2,6 +2,7 @@
 
 #include "core/money.h"
 
+#include <QJsonObject>
 #include <QList>
 #include <QString>
 
@@ -48,6 +49,12 @@ StockMoves reversed(const StockMoves &moves);
 // names them (an "OPENING" batch, or one the undone document made): the
 // caller hands them to removeUnnamedBatches after it has written its lines.
 QCoro::Task<QStringList> applyStockMoves(backend::Transaction &tx, StockMoves moves);
+
+// The same, for a caller that already read (and so locked) the moves' items
+// in this transaction, every column, and wrote none of them since: those
+// rows stand in for the items' read. When one is missing, all are read.
+QCoro::Task<QStringList> applyStockMoves(
+    backend::Transaction &tx, StockMoves moves, QList<QJsonObject> itemsRead);
 
 // Removes those of `batchIds` that no document line names.
 QCoro::Task<void> removeUnnamedBatches(backend::Transaction &tx, QStringList batchIds);

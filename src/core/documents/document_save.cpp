@@ -168,7 +168,7 @@ QCoro::Task<SavedDocument> saveIn(
             line.itemId, line.batchId.value_or(QString()), applied(kind.stock, line.units()) });
 
     // Items and batches before any row that moves a kept total.
-    auto movesTask = stock::applyStockMoves(tx, moves); // outside co_await: g++ 12
+    auto movesTask = stock::applyStockMoves(tx, moves, receivedItems); // outside co_await: g++ 12
     const QStringList emptied = co_await movesTask;
     if (kind.linesReceiveGoods)
         co_await updateReceivedItems(tx, draft, receivedItems);
