@@ -2,6 +2,7 @@
 
 #include "core/number_format.h"
 #include "core/staff_permissions.h"
+#include "features/purchases/detail/purchase_detail_screen.h"
 #include "features/sales/invoice/add_sale_screen.h"
 #include "features/sales/invoice/sale_bill_saver.h"
 #include "features/sales/invoice/sale_detail_screen.h"
@@ -11,6 +12,7 @@
 #include "pdf/pdf_reader.h"
 #include "shared/desktop/app_fonts.h"
 #include "shared/desktop/document_row_delegate.h"
+#include "shared/desktop/screen_routes.h"
 #include "support/await.h"
 
 #include <QLabel>
@@ -79,6 +81,7 @@ private slots:
     void reprintKeepsTheBalanceItWasPrintedAgainst();
     void detailDeleteClosesWithTrue();
     void detailEditReadsTheStoredInvoiceAgain();
+    void purchaseDetailEditReadsTheStoredBillAgain();
     void longCustomerNamesAreCutNotTheAmounts();
     void scrollingPagesInMoreRows();
 };
@@ -459,6 +462,43 @@ void TestSalesListScreens::detailEditReadsTheStoredInvoiceAgain()
         QVERIFY2(text.contains(figure), qPrintable(figure + QStringLiteral(" in ") + text));
     QVERIFY2(!text.contains(QStringLiteral("₹100.00")),
         qPrintable(text)); // nothing of the invoice before the edit
+}
+
+// A purchase bill's detail as an invoice's: an editor closed unsaved leaves
+// it as shown, one that saved leaves only the stored bill shown.
+void TestSalesListScreens::purchaseDetailEditReadsTheStoredBillAgain()
+{
+    ScreenTestEnv env;
+    const QString supplier = env.customer("Mehta Traders", 0);
+    const QString bill = env.insert("purchase_bills",
+        { { "company_id", env.companyId() }, { "party_id", supplier }, { "bill_number", "PB-9" },
+            { "bill_date", "2025-03-07T10:00:00.000" }, { "total_amount", 100 } });
+    backend::Record row = env.row("purchase_bills", bill);
+    row.insert("parties", QJsonObject { { "party_name", "Mehta Traders" } });
+    QPointer<QWidget> editor;
+    env.navigator->routes().add(routes::kNewPurchase, [&editor](const QVariant &id) -> QWidget * {
+        editor = new QWidget;
+        editor->setObjectName(id.toString());
+        return editor;
+    });
+    auto *detail = new purchases::PurchaseDetailScreen(row);
+    QSignalSpy fetched(detail, &purchases::PurchaseDetailScreen::itemsFetched);
+    env.navigator->push(detail);
+    QVERIFY(fetched.wait(5000));
+    for (const bool saved : { false, true }) {
+        env.update("purchase_bills", bill, { { "total_amount", saved ? 250 : 175 } });
+        fetched.clear();
+        QCoro::Task<void> editing = detail->editBill();
+        QTRY_COMPARE(env.navigator->topScreen(), editor.data());
+        QCOMPARE(editor->objectName(), bill);
+        QVERIFY(!detail->upToDate());
+        env.navigator->pop(editor, saved);
+        sorvik::test::await(editing);
+        QVERIFY(detail->upToDate());
+        QCOMPARE(fetched.size(), saved ? 1 : 0);
+        QCOMPARE(
+            labelText(detail, "detailTotal"), saved ? QStringLiteral("₹250.00") : QStringLiteral("₹100.00"));
+    }
 }
 
 void TestSalesListScreens::longCustomerNamesAreCutNotTheAmounts()

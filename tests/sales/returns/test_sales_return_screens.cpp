@@ -14,7 +14,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListView>
-#include <QListWidget>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QSignalSpy>
@@ -140,10 +139,10 @@ void TestSalesReturnScreens::newNoteThroughTheItemSheet()
     QCoro::Task<void> picking = editor->showItemSelectorModal();
     QTRY_VERIFY(env.topOverlay() && env.topOverlay()->objectName() == "salesReturnItemSheet");
     auto *sheet = qobject_cast<SalesReturnItemSheet *>(env.topOverlay());
-    auto *results = sheet->findChild<QListWidget *>("productResults");
-    QCOMPARE(results->count(), 1);
+    auto *results = sheet->findChild<QListView *>("productResults");
+    QCOMPARE(results->model()->rowCount(), 1);
     QSignalSpy batchesLoaded(sheet, &SalesReturnItemSheet::batchesLoaded);
-    results->itemClicked(results->item(0));
+    results->clicked(results->model()->index(0, 0));
     QVERIFY(batchesLoaded.wait(5000));
     QCOMPARE(sheet->findChild<QLineEdit *>("unitPriceField")->text(), QStringLiteral("50"));
     QCOMPARE(sheet->findChild<QComboBox *>("batchDropdown")->currentText(), QStringLiteral("B1 (Stock: 3)"));
@@ -190,11 +189,11 @@ void TestSalesReturnScreens::productWithoutBatchesGivesALineWithoutBatch()
     auto *sheet = qobject_cast<SalesReturnItemSheet *>(env.topOverlay());
     auto *search = sheet->findChild<QLineEdit *>("productSearchField");
     search->textEdited("bd-");
-    auto *results = sheet->findChild<QListWidget *>("productResults");
-    QCOMPARE(results->count(), 1);
-    QVERIFY(results->item(0)->text().startsWith("Bandage\nSKU: BD-1"));
+    auto *results = sheet->findChild<QListView *>("productResults");
+    QCOMPARE(results->model()->rowCount(), 1);
+    QVERIFY(results->model()->index(0, 0).data().toString().startsWith("Bandage\nSKU: BD-1"));
     QSignalSpy batchesLoaded(sheet, &SalesReturnItemSheet::batchesLoaded);
-    results->itemClicked(results->item(0));
+    results->clicked(results->model()->index(0, 0));
     QVERIFY(batchesLoaded.wait(5000));
     QVERIFY(sheet->findChild<QLabel *>("noBatchesText")->isVisibleTo(sheet));
     QCOMPARE(sheet->findChild<QComboBox *>("gstRateDropdown")->currentText(), QStringLiteral("7.0%"));

@@ -110,30 +110,15 @@ QCoro::Task<void> PurchaseDetailScreen::fetchItems()
 
 QCoro::Task<void> PurchaseDetailScreen::editBill()
 {
-    QPointer<PurchaseDetailScreen> self(this);
     const QString id = records::textOf(m_purchase.value(PurchaseDetailColumns::id));
-    QWidget *editor = Navigator::instance().routes().build(routes::kNewPurchase, id);
-    if (!editor)
-        co_return;
-    auto pushTask = Navigator::instance().push(editor);
-    const QVariant result = co_await pushTask;
-    if (!stillShown(self) || !result.toBool())
-        co_return;
-    // Only what is stored is shown and printed.
-    try {
-        auto readTask = fetchStoredPurchaseBill(id);
-        const std::optional<backend::Record> stored = co_await readTask;
-        if (stillShown(self) && stored) {
-            m_purchase = *stored;
+    return editThenReadAgain(
+        Navigator::instance().routes().build(routes::kNewPurchase, id),
+        [id] { return fetchStoredPurchaseBill(id); }, QStringLiteral("Error fetching purchase: "),
+        [this](backend::Record stored) {
+            m_purchase = std::move(stored);
             showPurchase();
-        }
-    } catch (const std::exception &error) {
-        logError(QStringLiteral("Error fetching purchase: "), errorText(error));
-    }
-    if (!stillShown(self))
-        co_return;
-    auto fetchTask = fetchItems();
-    co_await fetchTask;
+        },
+        [this] { return fetchItems(); });
 }
 
 QCoro::Task<void> PurchaseDetailScreen::deletePurchase()

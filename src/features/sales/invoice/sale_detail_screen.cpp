@@ -18,8 +18,6 @@
 
 #include <QPointer>
 
-#include <QCoro/QCoroSignal>
-
 namespace sorvik::sales {
 
 namespace {
@@ -71,22 +69,9 @@ void SaleDetailScreen::showHeader()
         QStringLiteral("Date: ") + records::datePart(QJsonValue(m_bill.billDate)));
 }
 
-// The stored header after an edit; a failed read keeps the one shown.
-QCoro::Task<void> SaleDetailScreen::fetchHeader()
+void SaleDetailScreen::takeHeader(backend::Record stored)
 {
-    QPointer<SaleDetailScreen> self(this);
-    markLoading();
-    showLines();
-    std::optional<backend::Record> stored;
-    try {
-        auto task = fetchSaleDetailHeader(m_bill.id);
-        stored = co_await task;
-    } catch (const std::exception &error) {
-        logError(QStringLiteral("Error fetching sale: "), errorText(error));
-    }
-    if (!stillShown(self) || !stored)
-        co_return;
-    m_sale = *stored;
+    m_sale = std::move(stored);
     m_bill = records::SaleBill::fromRecord(m_sale);
     showHeader();
 }
@@ -105,21 +90,16 @@ QCoro::Task<void> SaleDetailScreen::fetchItems()
     auto readTask = readLines<backend::Records>([id] { return fetchSaleDetailLines(id); },
         QStringLiteral("Error fetching sale items: "),
         [this](backend::Records lines) { m_lines = std::move(lines); });
-    const bool shown = co_await readTask;
-    if (shown && upToDate())
-        Q_EMIT cameUpToDate();
+    co_await readTask;
 }
 
 QCoro::Task<void> SaleDetailScreen::generatePdf()
 {
     QPointer<SaleDetailScreen> self(this);
     // Print only the stored invoice: wait for an edit and its reload.
-    while (!upToDate()) {
-        auto ready = qCoro(this, &SaleDetailScreen::cameUpToDate);
-        co_await ready;
-        if (!stillShown(self))
-            co_return;
-    }
+    auto readyTask = untilUpToDate();
+    if (!co_await readyTask)
+        co_return;
     const backend::Record sale = m_sale;
     const backend::Records lines = m_lines;
     auto balanceTask = saleDetailPreviousBalance(sale);
@@ -132,26 +112,11 @@ QCoro::Task<void> SaleDetailScreen::generatePdf()
 
 QCoro::Task<void> SaleDetailScreen::editInvoice()
 {
-    QPointer<SaleDetailScreen> self(this);
-    auto pushTask = Navigator::instance().push(makeSaleEditorScreen(m_bill.id));
-    m_editorOpen = true;
-    const QVariant result = co_await pushTask;
-    if (!stillShown(self))
-        co_return;
-    if (!result.toBool()) {
-        m_editorOpen = false;
-        if (upToDate())
-            Q_EMIT cameUpToDate();
-        co_return;
-    }
-    markLoading(); // the reload starts now, before anything can print
-    m_editorOpen = false;
-    auto headerTask = fetchHeader();
-    co_await headerTask;
-    if (!stillShown(self))
-        co_return;
-    auto linesTask = fetchItems();
-    co_await linesTask;
+    const QString id = m_bill.id;
+    return editThenReadAgain(
+        makeSaleEditorScreen(id), [id] { return fetchSaleDetailHeader(id); },
+        QStringLiteral("Error fetching sale: "),
+        [this](backend::Record stored) { takeHeader(std::move(stored)); }, [this] { return fetchItems(); });
 }
 
 QCoro::Task<void> SaleDetailScreen::deleteSale()

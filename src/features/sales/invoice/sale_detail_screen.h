@@ -11,8 +11,8 @@ namespace sorvik::sales {
 // One sales invoice: its customer, total and date and its lines. From here
 // the user edits, prints or deletes it. Closes with true after a delete.
 // After an edit that saved it reads the stored header and lines again, and
-// prints only once they have arrived, so it never shows or prints figures
-// the invoice no longer has.
+// prints only once the screen is up to date, so it never shows or prints
+// figures the invoice no longer has.
 class SaleDetailScreen : public documents::DocumentDetailFrame
 {
     Q_OBJECT
@@ -24,19 +24,12 @@ public:
     const backend::Record &sale() const { return m_sale; }
     const records::SaleBill &bill() const { return m_bill; }
     const backend::Records &lines() const { return m_lines; }
-    // False while the editor opened from here is open or the stored invoice
-    // is being read again; printing waits for it.
-    bool upToDate() const { return !loading() && !m_editorOpen; }
 
     // The screen's actions, public for tests that drive it.
     QCoro::Task<void> fetchItems();
     QCoro::Task<void> generatePdf();
     QCoro::Task<void> deleteSale();
     QCoro::Task<void> editInvoice();
-
-Q_SIGNALS:
-    // upToDate() became true.
-    void cameUpToDate();
 
 private:
     void editRequested() override { editInvoice(); }
@@ -45,12 +38,11 @@ private:
     void linesChanged() override { showLines(); }
     void showLines();
     void showHeader();
-    QCoro::Task<void> fetchHeader();
+    void takeHeader(backend::Record stored);
 
     backend::Record m_sale;
     records::SaleBill m_bill; // m_sale's header
     backend::Records m_lines;
-    bool m_editorOpen = false;
 };
 
 } // namespace sorvik::sales

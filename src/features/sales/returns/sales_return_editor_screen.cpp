@@ -198,7 +198,7 @@ QCoro::Task<void> AddSalesReturnScreen::prefetchItems()
         markLoadDone();
         co_return;
     }
-    std::optional<backend::Records> rows;
+    std::optional<QList<records::Item>> rows;
     try {
         auto task = fetchReturnCatalogue(*AppGlobals::currentCompanyId);
         rows = co_await task;

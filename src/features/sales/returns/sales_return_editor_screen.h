@@ -1,6 +1,7 @@
 #pragma once
 
 #include "backend/query.h"
+#include "core/records/item.h"
 #include "features/sales/returns/sales_return_draft.h"
 #include "shared/desktop/documents/return_note_editor_frame.h"
 
@@ -23,7 +24,7 @@ public:
     const std::optional<QString> &returnId() const { return m_draft.returnId; }
     const SalesReturnDraft &draft() const { return m_draft; }
     const QList<records::Party> &customers() const { return m_customers; }
-    const backend::Records &catalogue() const { return m_catalogue; }
+    const QList<records::Item> &catalogue() const { return m_catalogue; }
 
     // The editor's actions, public for tests that drive the screen.
     void selectCustomer(const records::Party &customer);
@@ -61,7 +62,7 @@ private:
 
     SalesReturnDraft m_draft;
     QList<records::Party> m_customers;
-    backend::Records m_catalogue;
+    QList<records::Item> m_catalogue;
 };
 
 } // namespace sorvik::sales

@@ -28,24 +28,34 @@ QCoro::Task<QList<records::Party>> fetchReturnCustomers(QString companyId)
     co_return customers;
 }
 
-QCoro::Task<backend::Records> fetchReturnCatalogue(QString companyId)
+QCoro::Task<QList<records::Item>> fetchReturnCatalogue(QString companyId)
 {
     backend::Query query = backend::backend().from(backend::columns::Items::table);
     query.select(QStringLiteral("*"))
         .eq(backend::columns::Items::companyId, companyId)
         .order(backend::columns::Items::name);
     auto queryTask = query.execute();
-    co_return co_await queryTask;
+    const backend::Records rows = co_await queryTask;
+    QList<records::Item> items;
+    items.reserve(rows.size());
+    for (const backend::Record &row : rows)
+        items.append(records::Item::fromRecord(row));
+    co_return items;
 }
 
-QCoro::Task<backend::Records> fetchReturnBatches(QString itemId)
+QCoro::Task<QList<records::Batch>> fetchReturnBatches(QString itemId)
 {
     backend::Query query = backend::backend().from(backend::columns::Batches::table);
     query.select(QStringLiteral("*"))
         .eq(backend::columns::Batches::itemId, itemId)
         .order(backend::columns::Batches::createdAt, false);
     auto queryTask = query.execute();
-    co_return co_await queryTask;
+    const backend::Records rows = co_await queryTask;
+    QList<records::Batch> batches;
+    batches.reserve(rows.size());
+    for (const backend::Record &row : rows)
+        batches.append(records::Batch::fromRecord(row));
+    co_return batches;
 }
 
 QCoro::Task<SalesReturnDraft> loadSalesReturnDraft(QString returnId)

@@ -1,8 +1,5 @@
 #include "features/sales/returns/sales_return_sheets.h"
 
-#include "backend/schema/item_columns.h"
-#include "backend/schema/sales_columns.h"
-
 #include "backend/backend_error.h"
 #include "core/debug_log.h"
 #include "core/documents/document_totals.h"
@@ -23,15 +20,19 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
-#include <QListWidget>
+#include <QListView>
 #include <QPointer>
 #include <QPushButton>
+#include <QStandardItemModel>
 #include <QToolButton>
 #include <QVBoxLayout>
 
 namespace sorvik::sales {
 
 namespace {
+
+// Which catalogue entry a result row shows.
+constexpr int kCatalogueRowRole = Qt::UserRole + 1;
 
 QLabel *heading(const QString &text)
 {
@@ -64,7 +65,7 @@ void fillGstRateChoices(QComboBox *box, Decimal current)
     selectRate(box, current);
 }
 
-SalesReturnItemSheet::SalesReturnItemSheet(backend::Records catalogue, QWidget *parent)
+SalesReturnItemSheet::SalesReturnItemSheet(QList<records::Item> catalogue, QWidget *parent)
     : QWidget(parent)
     , m_catalogue(std::move(catalogue))
 {
@@ -103,19 +104,18 @@ SalesReturnItemSheet::SalesReturnItemSheet(backend::Records catalogue, QWidget *
     });
     connect(m_clear, &QToolButton::clicked, this, &SalesReturnItemSheet::clearSearch);
 
-    m_results = new QListWidget;
+    m_matches = new QStandardItemModel(this);
+    m_results = new QListView;
     m_results->setObjectName(QStringLiteral("productResults"));
+    m_results->setModel(m_matches);
+    m_results->setEditTriggers(QAbstractItemView::NoEditTriggers);
     m_results->setMaximumHeight(200);
     layout->addWidget(m_results);
     m_noResults = new QLabel(QStringLiteral("No products found"));
     m_noResults->setObjectName(QStringLiteral("noProductsText"));
     theme::setRole(m_noResults, "muted");
     layout->addWidget(m_noResults);
-    connect(m_results, &QListWidget::itemClicked, this, [this](QListWidgetItem *item) {
-        const int row = item->data(Qt::UserRole).toInt();
-        if (row >= 0 && row < m_catalogue.size())
-            chooseProduct(m_catalogue.at(row));
-    });
+    connect(m_results, &QListView::clicked, this, &SalesReturnItemSheet::chooseResult);
 
     m_details = new QWidget;
     auto *details = new QVBoxLayout(m_details);
@@ -164,7 +164,7 @@ SalesReturnItemSheet::SalesReturnItemSheet(backend::Records catalogue, QWidget *
 
 void SalesReturnItemSheet::showResults()
 {
-    m_results->clear();
+    m_matches->clear();
     const bool choosing = !m_product;
     m_results->setVisible(choosing);
     m_details->setVisible(!choosing);
@@ -173,19 +173,25 @@ void SalesReturnItemSheet::showResults()
         return;
     }
     for (int i = 0; i < m_catalogue.size(); ++i) {
-        const backend::Record &product = m_catalogue.at(i);
-        const QString name = records::textOf(product.value(backend::columns::Items::name));
-        const QString sku = records::textOf(product.value(backend::columns::Items::sku));
-        if (!m_search.isEmpty() && !name.toLower().contains(m_search) && !sku.toLower().contains(m_search))
+        const records::Item &product = m_catalogue.at(i);
+        const QString sku = product.sku.value_or(QString());
+        if (!m_search.isEmpty() && !product.name.toLower().contains(m_search)
+            && !sku.toLower().contains(m_search))
             continue;
-        const QJsonValue stock = product.value(backend::columns::Items::currentStock);
-        auto *item = new QListWidgetItem(name + QStringLiteral("\nSKU: ")
+        auto *row = new QStandardItem(product.name + QStringLiteral("\nSKU: ")
             + (sku.isEmpty() ? QStringLiteral("-") : sku) + QStringLiteral(" · Stock: ")
-            + (stock.isDouble() ? records::textOf(stock) : QStringLiteral("0")));
-        item->setData(Qt::UserRole, i);
-        m_results->addItem(item);
+            + product.currentStock.toText());
+        row->setData(i, kCatalogueRowRole);
+        m_matches->appendRow(row);
     }
-    m_noResults->setVisible(m_results->count() == 0);
+    m_noResults->setVisible(m_matches->rowCount() == 0);
+}
+
+void SalesReturnItemSheet::chooseResult(const QModelIndex &index)
+{
+    const int row = index.data(kCatalogueRowRole).toInt();
+    if (index.isValid() && row >= 0 && row < m_catalogue.size())
+        chooseProduct(m_catalogue.at(row));
 }
 
 void SalesReturnItemSheet::clearSearch()
@@ -200,28 +206,28 @@ void SalesReturnItemSheet::clearSearch()
     showResults();
 }
 
-void SalesReturnItemSheet::chooseProduct(const backend::Record &product)
+void SalesReturnItemSheet::chooseProduct(const records::Item &product)
 {
     m_product = product;
     m_batch.reset();
     m_batches.clear();
     m_rate->clear();
-    fillGstRateChoices(m_rate, records::decimalField(product, backend::columns::Items::gstRate));
-    m_searchField->setText(records::textOf(product.value(backend::columns::Items::name)));
+    fillGstRateChoices(m_rate, product.gstRate.value_or(Decimal()));
+    m_searchField->setText(product.name);
     m_clear->setVisible(true);
     m_batchBox->clear();
     m_batchHeading->hide();
     m_batchBox->hide();
     m_noBatches->hide();
     showResults();
-    loadBatches(records::textOf(product.value(QStringLiteral("id"))));
+    loadBatches(product.id);
 }
 
 QCoro::Task<void> SalesReturnItemSheet::loadBatches(QString itemId)
 {
     QPointer<SalesReturnItemSheet> self(this);
     const int request = ++m_batchRequest;
-    std::optional<backend::Records> rows;
+    std::optional<QList<records::Batch>> rows;
     try {
         auto task = fetchReturnBatches(itemId);
         rows = co_await task;
@@ -232,10 +238,9 @@ QCoro::Task<void> SalesReturnItemSheet::loadBatches(QString itemId)
         co_return;
     m_batches = *rows;
     m_batchBox->clear();
-    for (const backend::Record &batch : m_batches)
-        m_batchBox->addItem(records::textOf(batch.value(backend::columns::Batches::batchNo))
-            + QStringLiteral(" (Stock: ")
-            + records::textOf(batch.value(backend::columns::Batches::batchStock)) + QStringLiteral(")"));
+    for (const records::Batch &batch : std::as_const(m_batches))
+        m_batchBox->addItem(
+            batch.batchNo + QStringLiteral(" (Stock: ") + batch.batchStock.toText() + QStringLiteral(")"));
     const bool any = !m_batches.isEmpty();
     m_batchHeading->setVisible(any);
     m_batchBox->setVisible(any);
@@ -255,8 +260,7 @@ void SalesReturnItemSheet::chooseBatch(int index)
         return;
     m_batch = m_batches.at(index);
     m_batchBox->setCurrentIndex(index);
-    const QJsonValue price = m_batch->value(backend::columns::Batches::salePrice);
-    m_price->setText(price.isDouble() || price.isString() ? records::textOf(price) : QStringLiteral("0"));
+    m_price->setText(m_batch->salePrice.value_or(Decimal()).toText());
 }
 
 void SalesReturnItemSheet::addToReturn()
@@ -278,13 +282,11 @@ void SalesReturnItemSheet::addToReturn()
     std::optional<QString> batchId;
     QString batchNo = QStringLiteral("-");
     if (m_batch) {
-        batchId = records::textOf(m_batch->value(QStringLiteral("id")));
-        batchNo = records::textOf(m_batch->value(backend::columns::Batches::batchNo));
+        batchId = m_batch->id;
+        batchNo = m_batch->batchNo;
     }
-    const SalesReturnLine line
-        = SalesReturnLine::make(records::textOf(m_product->value(QStringLiteral("id"))),
-            records::textOf(m_product->value(backend::columns::Items::name)), batchId, batchNo, quantity,
-            price, chosenRate(m_rate));
+    const SalesReturnLine line = SalesReturnLine::make(
+        m_product->id, m_product->name, batchId, batchNo, quantity, price, chosenRate(m_rate));
     Navigator::instance().pop(this, QVariant::fromValue(line));
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
-#include "backend/query.h"
+#include "core/records/batch.h"
+#include "core/records/item.h"
 #include "features/sales/returns/sales_return_draft.h"
 
 #include <QDate>
@@ -10,8 +11,10 @@
 class QComboBox;
 class QLabel;
 class QLineEdit;
-class QListWidget;
+class QListView;
+class QModelIndex;
 class QPushButton;
+class QStandardItemModel;
 class QToolButton;
 
 namespace sorvik::sales {
@@ -26,11 +29,11 @@ class SalesReturnItemSheet : public QWidget
 {
     Q_OBJECT
 public:
-    explicit SalesReturnItemSheet(backend::Records catalogue, QWidget *parent = nullptr);
+    explicit SalesReturnItemSheet(QList<records::Item> catalogue, QWidget *parent = nullptr);
 
     // What a click on a result does (public for tests).
-    void chooseProduct(const backend::Record &product);
-    const backend::Records &batches() const { return m_batches; }
+    void chooseProduct(const records::Item &product);
+    const QList<records::Batch> &batches() const { return m_batches; }
     void addToReturn();
 
 Q_SIGNALS:
@@ -39,19 +42,21 @@ Q_SIGNALS:
 private:
     void showResults();
     void clearSearch();
+    void chooseResult(const QModelIndex &index);
     void chooseBatch(int index);
     QCoro::Task<void> loadBatches(QString itemId);
 
-    backend::Records m_catalogue;
+    QList<records::Item> m_catalogue;
     QString m_search;
-    std::optional<backend::Record> m_product;
-    std::optional<backend::Record> m_batch;
-    backend::Records m_batches;
+    std::optional<records::Item> m_product;
+    std::optional<records::Batch> m_batch;
+    QList<records::Batch> m_batches;
     int m_batchRequest = 0;
 
     QLineEdit *m_searchField = nullptr;
     QToolButton *m_clear = nullptr;
-    QListWidget *m_results = nullptr;
+    QStandardItemModel *m_matches = nullptr;
+    QListView *m_results = nullptr;
     QLabel *m_noResults = nullptr;
     QWidget *m_details = nullptr;
     QLabel *m_batchHeading = nullptr;

@@ -21,6 +21,8 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include <QCoro/QCoroSignal>
+
 namespace sorvik::documents {
 
 namespace {
@@ -167,6 +169,54 @@ void DocumentDetailFrame::showLines(const QList<DetailLineView> &lines, bool loa
 void DocumentDetailFrame::logReadFailure(const QString &failureLog, const std::exception &error)
 {
     logError(failureLog, errorText(error));
+}
+
+QCoro::Task<void> DocumentDetailFrame::editThenReadAgain(QWidget *editor,
+    std::function<QCoro::Task<std::optional<backend::Record>>()> readHeader, QString failureLog,
+    std::function<void(backend::Record)> takeHeader, std::function<QCoro::Task<void>()> readLinesAgain)
+{
+    if (!editor)
+        co_return;
+    QPointer<DocumentDetailFrame> self(this);
+    auto pushTask = Navigator::instance().push(editor);
+    m_editorOpen = true;
+    const QVariant result = co_await pushTask;
+    if (!stillShown(self))
+        co_return;
+    if (!result.toBool()) {
+        m_editorOpen = false;
+        if (upToDate())
+            Q_EMIT cameUpToDate();
+        co_return;
+    }
+    m_loading = true; // stale from now, before anything can print
+    m_editorOpen = false;
+    linesChanged();
+    std::optional<backend::Record> stored;
+    try {
+        auto readTask = readHeader();
+        stored = co_await readTask;
+    } catch (const std::exception &error) {
+        logReadFailure(failureLog, error);
+    }
+    if (!stillShown(self))
+        co_return;
+    if (stored)
+        takeHeader(std::move(*stored));
+    auto linesTask = readLinesAgain();
+    co_await linesTask;
+}
+
+QCoro::Task<bool> DocumentDetailFrame::untilUpToDate()
+{
+    QPointer<DocumentDetailFrame> self(this);
+    while (!upToDate()) {
+        auto ready = qCoro(this, &DocumentDetailFrame::cameUpToDate);
+        co_await ready;
+        if (!stillShown(self))
+            co_return false;
+    }
+    co_return true;
 }
 
 QCoro::Task<void> DocumentDetailFrame::deleteDocument(QString title, QString question,

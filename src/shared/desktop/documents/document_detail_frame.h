@@ -1,5 +1,6 @@
 #pragma once
 
+#include "backend/query.h"
 #include "shared/desktop/screen_guard.h"
 
 #include <QList>
@@ -11,6 +12,7 @@
 
 #include <exception>
 #include <functional>
+#include <optional>
 
 class QLabel;
 class QListView;
@@ -61,10 +63,15 @@ class DocumentDetailFrame : public QWidget
 public:
     // While the lines are read (again).
     bool loading() const { return m_loading; }
+    // False while the editor opened from here is open or the stored
+    // document is being read again after it saved.
+    bool upToDate() const { return !m_loading && !m_editorOpen; }
 
 Q_SIGNALS:
     // After each read of the lines has answered.
     void itemsFetched();
+    // upToDate() became true.
+    void cameUpToDate();
 
 protected:
     DocumentDetailFrame(const DocumentDetailKind &kind, QWidget *parent);
@@ -76,9 +83,18 @@ protected:
     template <typename Lines>
     QCoro::Task<bool> readLines(
         std::function<QCoro::Task<Lines>()> read, QString failureLog, std::function<void(Lines)> take);
-    // Marks the lines stale (an edit saved) until the next read.
-    void markLoading() { m_loading = true; }
     virtual void linesChanged() = 0;
+
+    // Opens `editor`, the kind's editor on this document (none: nothing
+    // happens). When it closes having saved, only what is stored is shown:
+    // the header is read again (`readHeader`; `takeHeader` shows it; none or
+    // a failure, logged after `failureLog`, keeps the one shown), then the
+    // lines (`readLinesAgain`). Until they arrive the screen is not up to date.
+    QCoro::Task<void> editThenReadAgain(QWidget *editor,
+        std::function<QCoro::Task<std::optional<backend::Record>>()> readHeader, QString failureLog,
+        std::function<void(backend::Record)> takeHeader, std::function<QCoro::Task<void>()> readLinesAgain);
+    // Waits until upToDate(); false when the screen closed meanwhile.
+    QCoro::Task<bool> untilUpToDate();
 
     // Asks first; after the delete says `deletedText` and closes with true,
     // else shows "Error: " and `failureText` of what it threw.
@@ -103,6 +119,7 @@ private:
     DocumentDetailKind m_kind;
     bool m_mayEdit = false;
     bool m_loading = true;
+    bool m_editorOpen = false;
     QLabel *m_title = nullptr;
     ElidedLabel *m_party = nullptr;
     QLabel *m_total = nullptr;
@@ -135,6 +152,8 @@ QCoro::Task<bool> DocumentDetailFrame::readLines(
     m_loading = false;
     linesChanged();
     Q_EMIT itemsFetched();
+    if (upToDate())
+        Q_EMIT cameUpToDate();
     co_return true;
 }
 
