@@ -144,13 +144,17 @@ QCoro::Task<void> editPrices(CostEnv *env, std::shared_ptr<backend::BackendClien
     }
 }
 
+// Saves new bills and edits its own ones (so their last lines are known).
 QCoro::Task<void> editBills(CostEnv *env, std::shared_ptr<backend::BackendClient> on, quint32 seed, int edits,
     QList<RacedBill> *bills)
 {
     QRandomGenerator random(seed);
     for (int i = 0; i < edits; ++i) {
-        // Its own bills (every other one), so the last edit is known.
-        RacedBill &bill = (*bills)[2 * random.bounded(int(bills->size()) / 2) + int(seed % 2)];
+        const bool added = random.bounded(4) == 0;
+        const int at = added ? -1 : random.bounded(int(bills->size()));
+        RacedBill bill = added ? RacedBill { random.bounded(3) ? &invoiceKind() : &creditNoteKind(),
+            QString(), QStringLiteral("N-%1").arg(++env->numbers), {} }
+                               : bills->at(at);
         QList<CostLine> lines;
         for (const QString &batch : { env->first, env->second }) {
             if (random.bounded(3) > 0)
@@ -160,10 +164,17 @@ QCoro::Task<void> editBills(CostEnv *env, std::shared_ptr<backend::BackendClient
         if (lines.isEmpty())
             lines.append({ env->first, "1", "0" });
         DocumentDraft draft = env->draft(lines, bill.number);
-        draft.id = bill.id;
+        if (!added)
+            draft.id = bill.id;
         backend::setBackend(on);
-        co_await saveDocument(*bill.kind, draft);
+        const SavedDocument saved = co_await saveDocument(*bill.kind, draft);
         bill.lines = lines;
+        if (added) {
+            bill.id = saved.id;
+            bills->append(bill);
+        } else {
+            (*bills)[at] = bill;
+        }
     }
 }
 
@@ -222,7 +233,7 @@ private slots:
     }
 
     // Three connections at once: one edits the batches' prices, two edit
-    // the invoices and credit notes naming them (each its own half). No deadlock on the server,
+    // and save invoices and credit notes naming them. No deadlock on the server,
     // and every bill keeps the cost of its last lines at the last prices.
     void priceEditsBesideBillEditsNeverDeadlock()
     {
@@ -234,11 +245,12 @@ private slots:
         for (int i = 0; i < 3; ++i)
             connections.push_back(await(backend::postgres::PostgresBackend::connect(uri)));
         CostEnv env(connections.front());
-        QList<RacedBill> bills;
+        QList<RacedBill> bills[2]; // each bill racer's own
         for (int i = 0; i < 6; ++i) {
             const DocumentKind &kind = i % 3 == 2 ? creditNoteKind() : invoiceKind();
             const QList<CostLine> lines { { env.first, "1", "0" }, { env.second, "1", "0" } };
-            bills.append({ &kind, env.save(kind, lines), QStringLiteral("N-%1").arg(env.numbers), lines });
+            bills[i % 2].append(
+                { &kind, env.save(kind, lines), QStringLiteral("N-%1").arg(env.numbers), lines });
         }
         QHash<QString, qint64> prices { { env.first, 10000 }, { env.second, 2500 } };
         QFile log(QDir(PostgresCluster::shared()->socketDir()).filePath("server.log"));
@@ -247,8 +259,8 @@ private slots:
         constexpr int kEdits = 25;
         std::vector<QCoro::Task<void>> racers;
         racers.push_back(editPrices(&env, connections[0], 7, kEdits, &prices));
-        racers.push_back(editBills(&env, connections[1], 11, kEdits, &bills));
-        racers.push_back(editBills(&env, connections[2], 13, kEdits, &bills));
+        racers.push_back(editBills(&env, connections[1], 11, kEdits, &bills[0]));
+        racers.push_back(editBills(&env, connections[2], 13, kEdits, &bills[1]));
         for (QCoro::Task<void> &racer : racers)
             awaitOrFail(std::move(racer), "race");
         backend::setBackend(env.client);
@@ -258,7 +270,7 @@ private slots:
         QVERIFY2(!written.contains("deadlock detected"), written.constData());
 
         Money invoices;
-        for (const RacedBill &bill : std::as_const(bills)) {
+        for (const RacedBill &bill : bills[0] + bills[1]) {
             qint64 milli = 0;
             for (const CostLine &line : bill.lines) {
                 qint64 units = QByteArray(line.quantity).toLongLong();
