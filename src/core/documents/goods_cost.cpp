@@ -8,6 +8,8 @@
 
 #include <QJsonArray>
 
+#include <algorithm>
+
 namespace sorvik::documents {
 
 using backend::Record;
@@ -60,16 +62,46 @@ QCoro::Task<QHash<QString, Money>> storedCosts(Transaction &tx, const DocumentKi
     co_return costs;
 }
 
-QCoro::Task<void> repriceKind(Transaction &tx, const DocumentKind &kind, QString batchId)
+// The documents of the kind with a line of the batch: an aggregate (a group
+// per document), so the server locks no line.
+QCoro::Task<QStringList> kindOfBatch(Transaction &tx, const DocumentKind &kind, QString batchId)
 {
-    const Records named
-        = co_await tx.from(kind.lineTable).select(kind.parentColumn).eq(kLineBatch, batchId).execute();
+    const Records named = co_await tx.from(kind.lineTable)
+                              .select(kind.parentColumn + QStringLiteral(", count()"))
+                              .eq(kLineBatch, batchId)
+                              .execute();
     QStringList ids;
     for (const Record &line : named)
         ids.append(records::textField(line, kind.parentColumn));
     ids.removeDuplicates();
-    auto keepTask = keepDocumentCosts(tx, kind, ids); // outside co_await: g++ 12
-    co_await keepTask;
+    ids.sort();
+    co_return ids;
+}
+
+QCoro::Task<void> lockKind(Transaction &tx, const DocumentKind &kind, QStringList ids)
+{
+    for (qsizetype from = 0; from < ids.size(); from += kCostedIdsPerRead) {
+        co_await tx.from(kind.headerTable)
+            .select(kCostedId)
+            .in(kCostedId, QJsonArray::fromStringList(ids.mid(from, kCostedIdsPerRead)))
+            .order(kCostedId) // the one lock order: documents by id
+            .execute();
+    }
+}
+
+void addMissing(QStringList &held, const QStringList &more)
+{
+    for (const QString &id : more) {
+        if (!held.contains(id))
+            held.append(id);
+    }
+    held.sort();
+}
+
+bool holdsAll(const QStringList &held, const QStringList &other)
+{
+    return std::all_of(
+        other.cbegin(), other.cend(), [&held](const QString &id) { return held.contains(id); });
 }
 
 } // namespace
@@ -126,12 +158,41 @@ QCoro::Task<void> keepDocumentCosts(Transaction &tx, const DocumentKind &kind, Q
     }
 }
 
-QCoro::Task<void> repriceDocumentsOfBatch(Transaction &tx, QString batchId)
+void CostedDocuments::add(const CostedDocuments &more)
 {
-    for (const DocumentKind *kind : { &invoiceKind(), &creditNoteKind() }) {
-        auto kindTask = repriceKind(tx, *kind, batchId); // outside co_await: g++ 12
-        co_await kindTask;
-    }
+    addMissing(invoices, more.invoices);
+    addMissing(creditNotes, more.creditNotes);
+}
+
+bool CostedDocuments::holds(const CostedDocuments &other) const
+{
+    return holdsAll(invoices, other.invoices) && holdsAll(creditNotes, other.creditNotes);
+}
+
+QCoro::Task<CostedDocuments> documentsOfBatch(Transaction &tx, QString batchId)
+{
+    CostedDocuments found;
+    auto invoicesTask = kindOfBatch(tx, invoiceKind(), batchId); // outside co_await: g++ 12
+    found.invoices = co_await invoicesTask;
+    auto notesTask = kindOfBatch(tx, creditNoteKind(), batchId);
+    found.creditNotes = co_await notesTask;
+    co_return found;
+}
+
+QCoro::Task<void> lockCostedDocuments(Transaction &tx, CostedDocuments documents)
+{
+    auto invoicesTask = lockKind(tx, invoiceKind(), documents.invoices); // outside co_await: g++ 12
+    co_await invoicesTask;
+    auto notesTask = lockKind(tx, creditNoteKind(), documents.creditNotes);
+    co_await notesTask;
+}
+
+QCoro::Task<void> keepCostedDocuments(Transaction &tx, CostedDocuments documents)
+{
+    auto invoicesTask = keepDocumentCosts(tx, invoiceKind(), documents.invoices); // outside co_await: g++ 12
+    co_await invoicesTask;
+    auto notesTask = keepDocumentCosts(tx, creditNoteKind(), documents.creditNotes);
+    co_await notesTask;
 }
 
 } // namespace sorvik::documents

@@ -23,9 +23,29 @@ QCoro::Task<Money> draftGoodsCost(backend::Transaction &tx, const DocumentKind &
 // only the costs that changed.
 QCoro::Task<void> keepDocumentCosts(backend::Transaction &tx, const DocumentKind &kind, QStringList ids);
 
-// Prices again, from their stored lines, every document of a costed kind
-// (invoices, credit notes) with a line of the batch; writes only the costs
+// The documents of each costed kind (invoices, credit notes) with a line of
+// one batch, by id.
+struct CostedDocuments
+{
+    QStringList invoices;
+    QStringList creditNotes;
+
+    // Takes in the ids of `more` not held yet.
+    void add(const CostedDocuments &more);
+    // Whether every id of `other` is held here.
+    bool holds(const CostedDocuments &other) const;
+};
+
+// Every document of a costed kind with a line of the batch, found without
+// locking a row: documents come before batches in the one lock order, so
+// the batch owner locks them (lockCostedDocuments) before the batch.
+QCoro::Task<CostedDocuments> documentsOfBatch(backend::Transaction &tx, QString batchId);
+
+// Locks the documents inside `tx`, each kind by id.
+QCoro::Task<void> lockCostedDocuments(backend::Transaction &tx, CostedDocuments documents);
+
+// Prices the documents again from their stored lines; writes only the costs
 // that changed.
-QCoro::Task<void> repriceDocumentsOfBatch(backend::Transaction &tx, QString batchId);
+QCoro::Task<void> keepCostedDocuments(backend::Transaction &tx, CostedDocuments documents);
 
 } // namespace sorvik::documents

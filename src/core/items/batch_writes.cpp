@@ -21,6 +21,8 @@ const QString kBatchWriteId = QStringLiteral("id");
 const QString kItemsTable = QStringLiteral("items");
 const QString kBatchesTable = QStringLiteral("batches");
 const QString kBatchPrice = QStringLiteral("purchase_price");
+// Ran into another machine's save: the whole edit runs again.
+const QString kNamedMeanwhile = QStringLiteral("40001");
 
 // Runs `write` in a fresh transaction, settles the item's stock and commits;
 // the whole of it again after a conflict.
@@ -37,6 +39,17 @@ QCoro::Task<T> inItemTransaction(QString itemId, std::function<QCoro::Task<T>(Tr
         co_return result;
     };
     co_return co_await backend::retryOnConflict(attempt);
+}
+
+// The item, then its batches by id (as the stock owner reads them).
+QCoro::Task<void> lockItemAndBatches(Transaction &tx, QString itemId)
+{
+    co_await tx.from(kItemsTable).select(kBatchWriteId).eq(kBatchWriteId, itemId).execute();
+    co_await tx.from(kBatchesTable)
+        .select(kBatchWriteId)
+        .eq(QStringLiteral("item_id"), itemId)
+        .order(kBatchWriteId)
+        .execute();
 }
 
 } // namespace
@@ -68,20 +81,50 @@ QCoro::Task<Record> addItemBatch(QString itemId, Record batch)
 
 QCoro::Task<Record> saveItemBatch(QString itemId, QString batchId, Record changes)
 {
-    const std::function<QCoro::Task<Record>(Transaction &)> write
-        = [batchId, changes](Transaction &tx) -> QCoro::Task<Record> {
+    // What the documents of this batch cost follows its price.
+    const bool reprices = changes.contains(kBatchPrice);
+    // The documents to lock first, kept from one try to the next.
+    auto held = std::make_shared<documents::CostedDocuments>();
+    const std::function<QCoro::Task<Record>()> attempt
+        = [itemId, batchId, changes, reprices, held]() -> QCoro::Task<Record> {
+        std::unique_ptr<Transaction> transaction = co_await backend::backend().begin();
+        Transaction &tx = *transaction;
+        // The one lock order of every writer: the documents, then the
+        // item, then its batches by id.
+        if (reprices) {
+            auto foundTask = documents::documentsOfBatch(tx, batchId); // outside co_await: g++ 12
+            held->add(co_await foundTask);
+            auto lockTask = documents::lockCostedDocuments(tx, *held);
+            co_await lockTask;
+        }
+        auto itemTask = lockItemAndBatches(tx, itemId);
+        co_await itemTask;
+        documents::CostedDocuments naming;
+        if (reprices) {
+            // A bill saved before the batch was held may name it now:
+            // start again holding it too (after a pause, as after a conflict),
+            // never locking it out of order.
+            auto namingTask = documents::documentsOfBatch(tx, batchId);
+            naming = co_await namingTask;
+            if (!held->holds(naming)) {
+                held->add(naming);
+                co_await tx.rollback();
+                throw BackendError(QStringLiteral("New bills named the batch meanwhile."), kNamedMeanwhile);
+            }
+        }
         const Records written
             = co_await tx.from(kBatchesTable).update(changes).eq(kBatchWriteId, batchId).select().execute();
         if (written.isEmpty())
             throw BackendError(QStringLiteral("The batch no longer exists."));
-        // What the documents of this batch cost follows its price.
-        if (changes.contains(kBatchPrice)) {
-            auto repriceTask = documents::repriceDocumentsOfBatch(tx, batchId);
-            co_await repriceTask;
+        if (reprices) {
+            auto keepTask = documents::keepCostedDocuments(tx, naming);
+            co_await keepTask;
         }
+        co_await stock::settleItemStock(tx, itemId, stock::WithoutBatches::KeepsStock);
+        co_await tx.commit();
         co_return written.first();
     };
-    co_return co_await inItemTransaction(itemId, write);
+    co_return co_await backend::retryOnConflict(attempt);
 }
 
 QCoro::Task<void> deleteItemBatch(QString itemId, QString batchId)

@@ -2,14 +2,19 @@
 // priced at the save from the batches it names, rounded once per document,
 // and priced again when a batch's purchase price changes through the batch
 // owner, with the kept totals per month and party following; on the backend
-// under test (the embedded one, or a throwaway PostgreSQL database).
+// under test (the embedded one, or a throwaway PostgreSQL database). On the
+// server, price edits beside edits of the bills they price never deadlock.
 #include "backend/schema.h"
 #include "backend_fixture.h"
 #include "core/documents/document_save.h"
 #include "core/documents/sales_kinds.h"
 #include "core/items/batch_writes.h"
 
+#include <QDir>
+#include <QRandomGenerator>
 #include <QtTest>
+
+#include <vector>
 
 using namespace sorvik;
 using namespace sorvik::documents;
@@ -28,7 +33,7 @@ struct CostLine
 struct CostEnv
 {
     QTemporaryDir dir;
-    std::shared_ptr<backend::BackendClient> client = openTestBackend(dir.path(), backend::schemaSteps());
+    std::shared_ptr<backend::BackendClient> client;
     QString company;
     QString customer;
     QString item;
@@ -36,7 +41,8 @@ struct CostEnv
     QString second; // bought at ₹2.50
     int numbers = 0;
 
-    CostEnv()
+    explicit CostEnv(std::shared_ptr<backend::BackendClient> on = nullptr)
+        : client(on ? std::move(on) : openTestBackend(dir.path(), backend::schemaSteps()))
     {
         backend::setBackend(client);
         company = insert("companies", Record { { "name", "Sharma Traders" } });
@@ -64,10 +70,15 @@ struct CostEnv
     }
     QString save(const DocumentKind &kind, const QList<CostLine> &lines)
     {
+        return awaitOrFail(saveDocument(kind, draft(lines, QStringLiteral("N-%1").arg(++numbers))), "save")
+            .id;
+    }
+    DocumentDraft draft(const QList<CostLine> &lines, const QString &number)
+    {
         DocumentDraft d;
         d.companyId = company;
         d.partyId = customer;
-        d.number = QStringLiteral("N-%1").arg(++numbers);
+        d.number = number;
         d.date = QDateTime(QDate(2026, 12, 14), QTime(9, 30));
         for (const CostLine &l : lines) {
             DocumentLine line;
@@ -80,7 +91,7 @@ struct CostEnv
             line.total = lineTotal(line.quantity, line.unitPrice);
             d.lines << line;
         }
-        return awaitOrFail(saveDocument(kind, d), "save").id;
+        return d;
     }
     Money cost(const DocumentKind &kind, const QString &id)
     {
@@ -104,6 +115,67 @@ struct CostEnv
 Money paise(qint64 value)
 {
     return Money::fromPaise(value);
+}
+
+// A bill of the race below and the lines it was last saved with.
+struct RacedBill
+{
+    const DocumentKind *kind;
+    QString id;
+    QString number;
+    QList<CostLine> lines;
+};
+
+// Prices in thousandths of a rupee; units are whole.
+const qint64 kRacePrices[] = { 10000, 2500, 333, 1005, 7777, 0, 12345 };
+
+QCoro::Task<void> editPrices(CostEnv *env, std::shared_ptr<backend::BackendClient> on, quint32 seed,
+    int edits, QHash<QString, qint64> *last)
+{
+    QRandomGenerator random(seed);
+    for (int i = 0; i < edits; ++i) {
+        const QString batch = random.bounded(2) ? env->first : env->second;
+        const qint64 milli = kRacePrices[random.bounded(int(std::size(kRacePrices)))];
+        Record change;
+        change.insert("purchase_price", double(milli) / 1000);
+        backend::setBackend(on); // the save begins on the connection installed now
+        co_await items::saveItemBatch(env->item, batch, change);
+        last->insert(batch, milli);
+    }
+}
+
+// Saves new bills and edits its own ones (so their last lines are known).
+QCoro::Task<void> editBills(CostEnv *env, std::shared_ptr<backend::BackendClient> on, quint32 seed, int edits,
+    QList<RacedBill> *bills)
+{
+    QRandomGenerator random(seed);
+    for (int i = 0; i < edits; ++i) {
+        const bool added = random.bounded(4) == 0;
+        const int at = added ? -1 : random.bounded(int(bills->size()));
+        RacedBill bill = added ? RacedBill { random.bounded(3) ? &invoiceKind() : &creditNoteKind(),
+            QString(), QStringLiteral("N-%1").arg(++env->numbers), {} }
+                               : bills->at(at);
+        QList<CostLine> lines;
+        for (const QString &batch : { env->first, env->second }) {
+            if (random.bounded(3) > 0)
+                lines.append({ batch, random.bounded(2) ? "1" : "2",
+                    bill.kind->linesCarryFreeQuantity && random.bounded(2) ? "1" : "0" });
+        }
+        if (lines.isEmpty())
+            lines.append({ env->first, "1", "0" });
+        DocumentDraft draft = env->draft(lines, bill.number);
+        if (!added)
+            draft.id = bill.id;
+        backend::setBackend(on);
+        const SavedDocument saved = co_await saveDocument(*bill.kind, draft);
+        bill.lines = lines;
+        if (added) {
+            bill.id = saved.id;
+            bills->append(bill);
+        } else {
+            (*bills)[at] = bill;
+        }
+    }
 }
 
 } // namespace
@@ -158,6 +230,60 @@ private slots:
         QCOMPARE(env.cost(invoiceKind(), alone), paise(secondOnly));
         QCOMPARE(env.cost(creditNoteKind(), back), paise(note));
         QCOMPARE(env.keptInvoiceCost(), paise(mixed) + paise(secondOnly));
+    }
+
+    // Three connections at once: one edits the batches' prices, two edit
+    // and save invoices and credit notes naming them. No deadlock on the server,
+    // and every bill keeps the cost of its last lines at the last prices.
+    void priceEditsBesideBillEditsNeverDeadlock()
+    {
+        if (!onServer())
+            QSKIP("several connections need the server");
+        const QString database = emptiedServerDatabase(backend::schemaSteps());
+        const QString uri = PostgresCluster::shared()->uri(database);
+        std::vector<std::shared_ptr<backend::BackendClient>> connections;
+        for (int i = 0; i < 3; ++i)
+            connections.push_back(await(backend::postgres::PostgresBackend::connect(uri)));
+        CostEnv env(connections.front());
+        QList<RacedBill> bills[2]; // each bill racer's own
+        for (int i = 0; i < 6; ++i) {
+            const DocumentKind &kind = i % 3 == 2 ? creditNoteKind() : invoiceKind();
+            const QList<CostLine> lines { { env.first, "1", "0" }, { env.second, "1", "0" } };
+            bills[i % 2].append(
+                { &kind, env.save(kind, lines), QStringLiteral("N-%1").arg(env.numbers), lines });
+        }
+        QHash<QString, qint64> prices { { env.first, 10000 }, { env.second, 2500 } };
+        QFile log(QDir(PostgresCluster::shared()->socketDir()).filePath("server.log"));
+        const qint64 logBefore = log.size();
+
+        constexpr int kEdits = 25;
+        std::vector<QCoro::Task<void>> racers;
+        racers.push_back(editPrices(&env, connections[0], 7, kEdits, &prices));
+        racers.push_back(editBills(&env, connections[1], 11, kEdits, &bills[0]));
+        racers.push_back(editBills(&env, connections[2], 13, kEdits, &bills[1]));
+        for (QCoro::Task<void> &racer : racers)
+            awaitOrFail(std::move(racer), "race");
+        backend::setBackend(env.client);
+
+        QVERIFY(log.open(QIODevice::ReadOnly) && log.seek(logBefore));
+        const QByteArray written = log.readAll();
+        QVERIFY2(!written.contains("deadlock detected"), written.constData());
+
+        Money invoices;
+        for (const RacedBill &bill : bills[0] + bills[1]) {
+            qint64 milli = 0;
+            for (const CostLine &line : bill.lines) {
+                qint64 units = QByteArray(line.quantity).toLongLong();
+                if (bill.kind->linesCarryFreeQuantity)
+                    units += QByteArray(line.free).toLongLong();
+                milli += units * prices.value(line.batch);
+            }
+            const Money expected = paise((milli + 5) / 10); // half a paisa rounds up
+            QCOMPARE(env.cost(*bill.kind, bill.id), expected);
+            if (bill.kind == &invoiceKind())
+                invoices = invoices + expected;
+        }
+        QCOMPARE(env.keptInvoiceCost(), invoices);
     }
 };
 
