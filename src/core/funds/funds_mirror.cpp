@@ -239,6 +239,82 @@ void FundsMirror::rewrite(const FundsSnapshot &snapshot)
         logError(QStringLiteral("Error saving the funds copy: "), file.errorString());
 }
 
+namespace {
+
+// What the copy is like now: an append or a rewrite changes one of these.
+QPair<qint64, QDateTime> journalStamp(const QString &path)
+{
+    const QFileInfo info(path);
+    if (!info.exists())
+        return { -1, QDateTime() };
+    return { info.size(), info.lastModified() };
+}
+
+} // namespace
+
+FundsCopyRebuild::FundsCopyRebuild(const FundsMirror &mirror, Money openingBank, Money openingCash)
+    : m_filePath(mirror.filePath())
+    , m_openingsLine(
+          QJsonDocument(openingsLine(openingBank, openingCash)).toJson(QJsonDocument::Compact) + '\n')
+{
+    const QPair<qint64, QDateTime> stamp = journalStamp(m_filePath);
+    m_sizeBefore = stamp.first;
+    m_modifiedBefore = stamp.second;
+    const QFileInfo info(m_filePath);
+    QDir().mkpath(info.absolutePath());
+    m_pages.setFileTemplate(info.absolutePath() + QStringLiteral("/rebuild-XXXXXX"));
+    m_failed = !m_pages.open();
+}
+
+bool FundsCopyRebuild::addNewestFirst(const QList<FundEntry> &page)
+{
+    if (m_failed)
+        return false;
+    // Within the copy the oldest comes first: replayed lines put each entry first.
+    QByteArray text;
+    for (auto it = page.crbegin(); it != page.crend(); ++it)
+        text += QJsonDocument(addLine(*it)).toJson(QJsonDocument::Compact) + '\n';
+    const qint64 offset = m_pages.size();
+    if (!m_pages.seek(offset) || m_pages.write(text) != text.size()) {
+        m_failed = true;
+        return false;
+    }
+    m_chunks.append({ offset, text.size() });
+    return true;
+}
+
+bool FundsCopyRebuild::commit()
+{
+    if (m_failed || !m_pages.flush())
+        return false;
+    const QPair<qint64, QDateTime> stamp = journalStamp(m_filePath);
+    if (stamp.first != m_sizeBefore || stamp.second != m_modifiedBefore)
+        return false; // a save wrote to the copy meanwhile
+    QSaveFile file(m_filePath);
+    if (!file.open(QIODevice::WriteOnly)) {
+        logError(QStringLiteral("Error saving the funds copy: "), file.errorString());
+        return false;
+    }
+    file.setPermissions(kOwnerOnly);
+    bool written = file.write(m_openingsLine) == m_openingsLine.size();
+    // The oldest page was read last.
+    for (auto it = m_chunks.crbegin(); written && it != m_chunks.crend(); ++it) {
+        written = m_pages.seek(it->first);
+        const QByteArray chunk = written ? m_pages.read(it->second) : QByteArray();
+        written = written && chunk.size() == it->second && file.write(chunk) == chunk.size();
+    }
+    if (!written) {
+        file.cancelWriting();
+        logError(QStringLiteral("Error saving the funds copy: "), file.errorString());
+        return false;
+    }
+    if (!file.commit()) {
+        logError(QStringLiteral("Error saving the funds copy: "), file.errorString());
+        return false;
+    }
+    return true;
+}
+
 void FundsMirror::writeOpenings(Money openingBank, Money openingCash)
 {
     append({ openingsLine(openingBank, openingCash) });

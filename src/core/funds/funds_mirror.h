@@ -2,9 +2,13 @@
 
 #include "core/funds/funds_snapshot.h"
 
+#include <QByteArray>
+#include <QDateTime>
 #include <QJsonObject>
 #include <QList>
+#include <QPair>
 #include <QString>
+#include <QTemporaryFile>
 
 #include <optional>
 
@@ -61,6 +65,31 @@ private:
 
     QString m_companyId;
     QString m_filePath;
+};
+
+// The whole copy built anew from the entries a page at a time, newest page
+// first, holding one page in memory however long the history: the pages go
+// to a scratch file and are put in the copy's order at the end. It lands
+// whole, and only if nothing was written to the copy meanwhile, so a line a
+// save appended is never overwritten (the next start builds again).
+class FundsCopyRebuild
+{
+public:
+    FundsCopyRebuild(const FundsMirror &mirror, Money openingBank, Money openingCash);
+
+    // The next page, newest first. False when the scratch file failed.
+    bool addNewestFirst(const QList<FundEntry> &page);
+    // Replaces the copy. False when it was not replaced.
+    bool commit();
+
+private:
+    QString m_filePath;
+    QByteArray m_openingsLine;
+    QTemporaryFile m_pages;
+    QList<QPair<qint64, qint64>> m_chunks; // offset and size of each page's lines
+    qint64 m_sizeBefore = -1;
+    QDateTime m_modifiedBefore;
+    bool m_failed = false;
 };
 
 } // namespace sorvik

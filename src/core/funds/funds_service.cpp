@@ -199,21 +199,35 @@ QCoro::Task<FundsSnapshot> FundsService::load(QString companyId)
 
 QCoro::Task<void> FundsService::refreshCopy(QString companyId)
 {
-    FundsSnapshot snapshot;
+    // A page at a time: a long history costs the same memory as a short one,
+    // and the reads leave room for the screen's own between them.
+    constexpr int kPage = 2000;
     try {
-        const StoredFunds stored = co_await readStoredFunds(companyId);
-        const std::optional<Record> &openings = stored.openings;
-        const Records &rows = stored.entries;
-        if (!openings && rows.isEmpty())
+        const std::optional<Record> openings = co_await client()
+                                                   .from(kOpeningsTable)
+                                                   .select(kOpeningCash + QStringLiteral(", ") + kOpeningBank)
+                                                   .eq(kCompanyId, companyId)
+                                                   .maybeSingle();
+        QList<FundEntry> page = co_await entriesPage(companyId, std::nullopt, kPage);
+        if (!openings && page.isEmpty())
             co_return;
-        snapshot.openingCash = openingValue(openings, kOpeningCash);
-        snapshot.openingBank = openingValue(openings, kOpeningBank);
-        snapshot.entries = entriesOf(rows);
+        FundsCopyRebuild rebuild(FundsMirror(Preferences::instance(), companyId),
+            openingValue(openings, kOpeningBank), openingValue(openings, kOpeningCash));
+        while (!page.isEmpty()) {
+            if (!rebuild.addNewestFirst(page)) {
+                logError(
+                    QStringLiteral("Error refreshing the funds copy: "), QStringLiteral("no scratch space"));
+                co_return;
+            }
+            if (page.size() < kPage)
+                break;
+            const FundEntry last = page.last();
+            page = co_await entriesPage(companyId, last, kPage);
+        }
+        rebuild.commit();
     } catch (const std::exception &error) {
         logError(QStringLiteral("Error refreshing the funds copy: "), errorText(error));
-        co_return;
     }
-    FundsMirror(Preferences::instance(), companyId).writeAll(snapshot);
 }
 
 QCoro::Task<FundsBalances> FundsService::balances(QString companyId)

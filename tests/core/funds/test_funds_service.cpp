@@ -363,6 +363,45 @@ private slots:
         QCOMPARE(fileBytes(mirror().filePath()), before);
     }
 
+    // A history longer than one page (with ties on the date across the
+    // pages' edges) is copied whole and in the database's order; a rebuild
+    // that a save's line overtook leaves that line in place.
+    void longHistoryIsCopiedWholeAndASaveMeanwhileIsKept()
+    {
+        sorvik::test::await(FundsService::saveOpenings(m_company, rupees(10), rupees(20)));
+        Records rows;
+        for (int i = 0; i < 4500; ++i) {
+            const QDateTime when = QDateTime(QDate(2025, 1, 1), QTime(9, 0)).addSecs(60 * (i / 7));
+            rows << Record { { "company_id", m_company }, { "type", i % 5 == 0 ? "out" : "in" },
+                { "account", i % 2 ? "bank" : "cash" }, { "amount", 1 + (i % 97) / 4.0 },
+                { "source", QStringLiteral("Row %1").arg(i) },
+                { "created_at", when.toString(QStringLiteral("yyyy-MM-ddTHH:mm:ss.zzz")) } };
+        }
+        sorvik::test::await(backend::backend().from("company_fund_entries").insert(rows).execute());
+
+        sorvik::test::await(FundsService::refreshCopy(m_company));
+        const FundsSnapshot database = sorvik::test::await(FundsService::load(m_company));
+        const FundsSnapshot copy = mirror().read();
+        QCOMPARE(copy.entries.size(), 4500);
+        QList<QString> copied, stored;
+        for (const FundEntry &entry : copy.entries)
+            copied << entry.id;
+        for (const FundEntry &entry : database.entries)
+            stored << entry.id;
+        QCOMPARE(copied, stored);
+        QCOMPARE(copy.cashBalance(), database.cashBalance());
+        QCOMPARE(copy.bankBalance(), database.bankBalance());
+
+        FundsCopyRebuild rebuild(mirror(), Money(), Money());
+        QVERIFY(rebuild.addNewestFirst(database.entries.mid(0, 10)));
+        mirror().addEntry(entry(
+            R"({"id":"saved-meanwhile","amount":5,"source":"Saved meanwhile","created_at":"2026-12-01T10:00:00.000"})"));
+        QVERIFY(!rebuild.commit());
+        const FundsSnapshot kept = mirror().read();
+        QCOMPARE(kept.entries.size(), 4501);
+        QCOMPARE(kept.entries.first().source, QStringLiteral("Saved meanwhile"));
+    }
+
     void loadSendsUpTheMirrorWhenTheBackendIsEmpty()
     {
         Preferences::instance().setDouble(FundsMirror::openingCashKey(m_company), 1000);
