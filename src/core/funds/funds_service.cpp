@@ -136,14 +136,20 @@ struct StoredFunds
     Records entries;
 };
 
+// The company's one row of openings, if it has one.
+QCoro::Task<std::optional<Record>> readOpenings(QString companyId)
+{
+    co_return co_await client()
+        .from(kOpeningsTable)
+        .select(kOpeningCash + QStringLiteral(", ") + kOpeningBank)
+        .eq(kCompanyId, companyId)
+        .maybeSingle();
+}
+
 QCoro::Task<StoredFunds> readStoredFunds(QString companyId)
 {
     StoredFunds stored;
-    stored.openings = co_await client()
-                          .from(kOpeningsTable)
-                          .select(kOpeningCash + QStringLiteral(", ") + kOpeningBank)
-                          .eq(kCompanyId, companyId)
-                          .maybeSingle();
+    stored.openings = co_await readOpenings(companyId);
     stored.entries = co_await client()
                          .from(kEntriesTable)
                          .select(entrySelectList())
@@ -203,11 +209,7 @@ QCoro::Task<void> FundsService::refreshCopy(QString companyId)
     // and the reads leave room for the screen's own between them.
     constexpr int kPage = 2000;
     try {
-        const std::optional<Record> openings = co_await client()
-                                                   .from(kOpeningsTable)
-                                                   .select(kOpeningCash + QStringLiteral(", ") + kOpeningBank)
-                                                   .eq(kCompanyId, companyId)
-                                                   .maybeSingle();
+        const std::optional<Record> openings = co_await readOpenings(companyId);
         QList<FundEntry> page = co_await entriesPage(companyId, std::nullopt, kPage);
         if (!openings && page.isEmpty())
             co_return;
@@ -233,11 +235,7 @@ QCoro::Task<void> FundsService::refreshCopy(QString companyId)
 QCoro::Task<FundsBalances> FundsService::balances(QString companyId)
 {
     try {
-        const std::optional<Record> openings = co_await client()
-                                                   .from(kOpeningsTable)
-                                                   .select(kOpeningCash + QStringLiteral(", ") + kOpeningBank)
-                                                   .eq(kCompanyId, companyId)
-                                                   .maybeSingle();
+        const std::optional<Record> openings = co_await readOpenings(companyId);
         // One row per account and direction, kept in step with the entries
         // by the backend, so the balance costs the same at any history size.
         const QString sums = kAccount + QStringLiteral(", ") + kType + QStringLiteral(", ") + kAmountPaise;
@@ -273,11 +271,7 @@ QCoro::Task<FundsBalances> FundsService::balances(QString companyId)
 QCoro::Task<FundsSnapshot> FundsService::openings(QString companyId)
 {
     try {
-        const std::optional<Record> row = co_await client()
-                                              .from(kOpeningsTable)
-                                              .select(kOpeningCash + QStringLiteral(", ") + kOpeningBank)
-                                              .eq(kCompanyId, companyId)
-                                              .maybeSingle();
+        const std::optional<Record> row = co_await readOpenings(companyId);
         FundsSnapshot snapshot;
         snapshot.openingCash = openingValue(row, kOpeningCash);
         snapshot.openingBank = openingValue(row, kOpeningBank);
