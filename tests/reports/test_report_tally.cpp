@@ -7,6 +7,13 @@
 // year and all time. The test keeps its own
 // tally of what happened; every figure must equal it, and every report's
 // rows must add up to its total. Deleting everything brings all back to 0.
+//
+// Money that moves runs beside them through the owners the screens use:
+// payments in and out (cash, UPI, cheque and bank, some left pending and
+// completed later), expenses and fund entries, saved, edited and deleted.
+// The day book, cashflow, bank statement, every party's ledger and balance,
+// the P&L's expenses and the balance sheet must agree with the tally too.
+// SORVIK_TALLY_SEED and SORVIK_TALLY_STEPS run it longer by hand.
 #include "report_sums.h"
 #include "reports_fixture.h"
 
@@ -15,9 +22,19 @@
 #include "core/documents/document_totals.h"
 #include "core/documents/purchase_kinds.h"
 #include "core/documents/sales_kinds.h"
+#include "core/expenses/expense_writes.h"
+#include "core/funds/funds_service.h"
 #include "core/items/batch_writes.h"
+#include "core/party_postings.h"
+#include "core/payments/payment_save.h"
+#include "core/payments/payment_writes.h"
+#include "features/parties/party_ledger_data.h"
+#include "features/reports/cash_reports.h"
 #include "features/reports/report_library.h"
 #include "features/reports/statement_figures.h"
+
+#include "core/number_format.h"
+#include "core/records/record_fields.h"
 
 #include <QRandomGenerator>
 #include <QTest>
@@ -125,6 +142,82 @@ struct Expected
     QMap<QString, std::pair<Money, Money>> byParty;
 };
 
+// ---- Money that moves: payments, expenses and fund entries ----
+
+const Money kOpeningCash = Money::fromPaise(150025);
+const Money kOpeningBank = Money::fromPaise(14579950);
+
+// A longer run by hand: SORVIK_TALLY_SEED=7 SORVIK_TALLY_STEPS=2000.
+quint32 tallySeed()
+{
+    bool given = false;
+    const uint seed = qEnvironmentVariable("SORVIK_TALLY_SEED").toUInt(&given);
+    return given ? seed : 20261215u;
+}
+
+int tallySteps()
+{
+    const int steps = qEnvironmentVariableIntValue("SORVIK_TALLY_STEPS");
+    return steps > 0 ? steps : 100;
+}
+
+enum class MoneyKind { Payment, Expense, Entry };
+
+// A move on a party's balance, by the id of what made it.
+struct PartyMoveAt
+{
+    QString id;
+    QDate day;
+    Money move;
+};
+
+struct TallyMoney
+{
+    MoneyKind kind = MoneyKind::Payment;
+    QString id;
+    QDateTime when;
+    Money amount;
+    bool in = false; // an expense is money out
+    QString mode; // a payment's or an expense's
+    bool bankEntry = false; // a manual entry's account
+    bool pending = false; // a payment not yet cleared
+    int party = -1; // a payment's
+    FundEntry entry; // a manual entry as added, which its delete names
+
+    bool onBank() const
+    {
+        switch (kind) {
+        case MoneyKind::Payment:
+            return mode != QLatin1String("Cash");
+        case MoneyKind::Expense:
+            return mode == QLatin1String("Bank");
+        case MoneyKind::Entry:
+            return bankEntry;
+        }
+        return false;
+    }
+    // What it moved in (+) or out (−) of cash or bank: nothing while pending.
+    Money cashMove() const { return pending ? Money() : (in ? amount : -amount); }
+    Money partyMove() const { return kind != MoneyKind::Payment ? Money() : (in ? -amount : amount); }
+};
+
+// The cash reports over one period, tallied.
+struct CashExpected
+{
+    qint64 dayBookRows = 0; // sales, purchases, payments, expenses, manual entries
+    qint64 pendingRows = 0;
+    Money amounts; // the day book's Amount column
+    Money cashIn; // its Cash In (+) column
+    Money cashOut;
+    Money tillIn; // cash payments in, as the cashflow counts them
+    Money tillOut;
+    Money tillExpenses;
+    qint64 bankRows = 0;
+    Money bankBefore; // bank moves before the period
+    Money bankDuring;
+    Money expenses;
+};
+
 class Tally
 {
 public:
@@ -151,14 +244,32 @@ public:
             }
             m_stock.append(kept);
         }
-        for (const char *name : { "Asha", "Bharat", "Chetan" })
-            m_parties.append({ QString::fromLatin1(name), env.party(QString::fromLatin1(name)) });
+        // Customers and suppliers, each recorded with an opening balance.
+        const struct
+        {
+            const char *name;
+            bool supplier;
+            qint64 openingPaise;
+        } kParties[] = { { "Asha", false, 250000 }, { "Bharat", false, 0 }, { "Chetan", false, -12345 },
+            { "Devika", true, -4500075 }, { "Esha", true, 0 } };
+        for (const auto &party : kParties) {
+            const QString name = QString::fromLatin1(party.name);
+            const Money opening = Money::fromPaise(party.openingPaise);
+            m_parties.append({ name,
+                env.party(name, party.supplier ? QStringLiteral("Supplier") : QStringLiteral("Customer"), {},
+                    opening.toStored()) });
+            m_openings.append(opening);
+            m_suppliers.append(party.supplier);
+        }
+        await(FundsService::saveOpenings(env.companyId(), kOpeningBank, kOpeningCash));
     }
 
     void step()
     {
-        const int pick = int(m_random.bounded(100));
-        if (pick < 35)
+        const int pick = int(m_random.bounded(150));
+        if (pick >= 100)
+            moveMoney();
+        else if (pick < 35)
             addSale();
         else if (pick < 50)
             addCreditNote();
@@ -180,6 +291,8 @@ public:
     {
         while (alive() > 0)
             deleteOne();
+        while (!m_money.isEmpty())
+            deleteMoney(m_money.size() - 1);
     }
 
     Expected expected(const Period &period) const
@@ -266,7 +379,332 @@ public:
 
     qsizetype alive() const { return m_documents.size(); }
 
+    // ---- Money that moves: what the cash reports, ledgers and balance sheet must show ----
+
+    CashExpected cashExpected(const Period &period) const
+    {
+        CashExpected e;
+        for (const TallyDocument &document : m_documents) {
+            if ((document.kind == Kind::Sale || document.kind == Kind::Purchase)
+                && inside(period, document)) {
+                ++e.dayBookRows;
+                e.amounts += document.total; // every bill has a party: it moved no money itself
+            }
+        }
+        for (const TallyMoney &money : m_money) {
+            if (!within(period, money.when)) {
+                if (money.onBank() && period.from.isValid() && money.when.date() < period.from)
+                    e.bankBefore += money.cashMove();
+                continue;
+            }
+            ++e.dayBookRows;
+            e.amounts += money.amount;
+            (money.in ? e.cashIn : e.cashOut) += money.cashMove().abs();
+            e.pendingRows += money.pending ? 1 : 0;
+            if (money.kind == MoneyKind::Expense)
+                e.expenses += money.amount;
+            if (money.pending)
+                continue;
+            if (money.onBank()) {
+                ++e.bankRows;
+                e.bankDuring += money.cashMove();
+            } else if (money.kind == MoneyKind::Payment) {
+                (money.in ? e.tillIn : e.tillOut) += money.amount;
+            } else if (money.kind == MoneyKind::Expense) {
+                e.tillExpenses += money.amount;
+            }
+        }
+        return e;
+    }
+
+    qsizetype partyCount() const { return m_parties.size(); }
+    const QString &partyName(int party) const { return m_parties.at(party).first; }
+    const QString &partyId(int party) const { return m_parties.at(party).second; }
+    bool isSupplier(int party) const { return m_suppliers.at(party); }
+    Money openingOf(int party) const { return m_openings.at(party); }
+    Money balanceOf(int party) const
+    {
+        Money balance = m_openings.at(party);
+        for (const PartyMoveAt &move : movesOf(party))
+            balance += move.move;
+        return balance;
+    }
+
+    // Every document and payment that moved the party's balance.
+    QList<PartyMoveAt> movesOf(int party) const
+    {
+        QList<PartyMoveAt> moves;
+        for (const TallyDocument &document : m_documents)
+            if (document.party == party)
+                moves.append({ document.id, document.when.date(), partyMove(document) });
+        for (const TallyMoney &money : m_money)
+            if (money.kind == MoneyKind::Payment && money.party == party)
+                moves.append({ money.id, money.when.date(), money.partyMove() });
+        return moves;
+    }
+
+    // Cash or bank now: the opening and every move that cleared.
+    Money fundBalance(bool bank) const
+    {
+        Money balance = bank ? kOpeningBank : kOpeningCash;
+        for (const TallyMoney &money : m_money)
+            if (money.onBank() == bank)
+                balance += money.cashMove();
+        return balance;
+    }
+
+    Money allExpenses() const
+    {
+        Money sum;
+        for (const TallyMoney &money : m_money)
+            if (money.kind == MoneyKind::Expense)
+                sum += money.amount;
+        return sum;
+    }
+
 private:
+    static bool within(const Period &period, const QDateTime &when)
+    {
+        return !period.from.isValid() || (when.date() >= period.from && when.date() <= period.to);
+    }
+
+    static Money partyMove(const TallyDocument &document)
+    {
+        const bool raises = document.kind == Kind::Sale || document.kind == Kind::DebitNote;
+        return raises ? document.total : -document.total;
+    }
+
+    int anyParty(Kind kind)
+    {
+        const bool supplier = kind == Kind::Purchase || kind == Kind::DebitNote;
+        QList<int> fitting;
+        for (int party = 0; party < m_parties.size(); ++party)
+            if (m_suppliers.at(party) == supplier)
+                fitting.append(party);
+        return fitting.at(m_random.bounded(fitting.size()));
+    }
+
+    static void postToParty(const QString &partyId, Money amount) { await(posted(partyId, amount)); }
+
+    static QCoro::Task<void> posted(QString partyId, Money amount)
+    {
+        std::unique_ptr<backend::Transaction> tx = co_await backend::backend().begin();
+        auto postTask = postings::postToParty(*tx, partyId, amount); // outside co_await: g++ 12
+        co_await postTask;
+        co_await tx->commit();
+    }
+
+    // An invoice keeps and returns the customer's balance without it, also
+    // after an edit.
+    void checkPreviousBalance(const TallyDocument &document, const documents::SavedDocument &saved) const
+    {
+        if (document.kind != Kind::Sale)
+            return;
+        const Money without = balanceOf(document.party) - document.total;
+        QVERIFY2(saved.balanceBefore && *saved.balanceBefore == without,
+            qPrintable(QStringLiteral("previous balance of %1: %2, tally %3")
+                           .arg(document.draft.number)
+                           .arg(saved.balanceBefore.value_or(Money()).toStored())
+                           .arg(without.toStored())));
+        const backend::Record stored = await(backend::backend()
+                                                 .from(backend::columns::SaleBills::table)
+                                                 .select(backend::columns::SaleBills::previousBalance)
+                                                 .eq(QStringLiteral("id"), document.id)
+                                                 .single());
+        QVERIFY2(records::moneyField(stored, backend::columns::SaleBills::previousBalance) == without,
+            "stored previous balance");
+    }
+
+    void moveMoney()
+    {
+        const int pick = int(m_random.bounded(100));
+        if (pick < 28)
+            addPayment();
+        else if (pick < 43)
+            editPayment();
+        else if (pick < 52)
+            completePending();
+        else if (pick < 66)
+            addExpense();
+        else if (pick < 74)
+            editExpense();
+        else if (pick < 86)
+            addEntry();
+        else if (!m_money.isEmpty())
+            deleteMoney(m_random.bounded(m_money.size()));
+    }
+
+    qsizetype anyMoneyOf(MoneyKind kind, bool pendingOnly = false)
+    {
+        QList<qsizetype> fitting;
+        for (qsizetype i = 0; i < m_money.size(); ++i)
+            if (m_money.at(i).kind == kind && (!pendingOnly || m_money.at(i).pending))
+                fitting.append(i);
+        return fitting.isEmpty() ? -1 : fitting.at(m_random.bounded(fitting.size()));
+    }
+
+    QString anyPaymentMode()
+    {
+        static const QStringList kModes { QStringLiteral("Cash"), QStringLiteral("UPI"),
+            QStringLiteral("Cheque"), QStringLiteral("Bank") };
+        return kModes.at(m_random.bounded(kModes.size()));
+    }
+
+    void addPayment()
+    {
+        TallyMoney payment;
+        payment.kind = MoneyKind::Payment;
+        payment.party = int(m_random.bounded(qsizetype(m_parties.size())));
+        payment.in = m_random.bounded(2) == 0;
+        payment.when = anyMoment();
+        payment.amount = anyMoney(5000000);
+        payment.mode = anyPaymentMode();
+        payment.pending = payment.mode != QLatin1String("Cash") && m_random.bounded(3) == 0;
+        m_money.append(payment);
+        savePayment(m_money.size() - 1);
+    }
+
+    // An edit of the amount, the date (often to another month), the party,
+    // the mode or the status: a pending one is mostly completed by it.
+    void editPayment()
+    {
+        const qsizetype index = anyMoneyOf(MoneyKind::Payment);
+        if (index < 0)
+            return;
+        TallyMoney &payment = m_money[index];
+        if (m_random.bounded(2) == 0)
+            payment.amount = anyMoney(5000000);
+        if (m_random.bounded(2) == 0)
+            payment.when = anyMoment();
+        if (m_random.bounded(5) == 0)
+            payment.party = int(m_random.bounded(qsizetype(m_parties.size())));
+        if (m_random.bounded(4) == 0)
+            payment.mode = anyPaymentMode();
+        if (payment.mode == QLatin1String("Cash"))
+            payment.pending = false; // cash is always completed
+        else
+            payment.pending = m_random.bounded(payment.pending ? 3 : 6) == 0;
+        savePayment(index);
+    }
+
+    // Through the payment form's save; its receipt keeps the party's balance after it.
+    void savePayment(qsizetype index)
+    {
+        TallyMoney &payment = m_money[index];
+        payments::PaymentDraft draft;
+        draft.companyId = m_env.companyId();
+        draft.partyId = m_parties.at(payment.party).second;
+        draft.moneyIn = payment.in;
+        draft.amount = payment.amount;
+        draft.paymentDate = payment.when;
+        draft.mode = payment.mode;
+        draft.status = payment.pending ? payments::kStatusPending : payments::kStatusCompleted;
+        const std::optional<QString> edited
+            = payment.id.isEmpty() ? std::nullopt : std::optional<QString>(payment.id);
+        const payments::SavedPayment saved
+            = await(payments::savePayment(draft, m_parties.at(payment.party).first, edited));
+        payment.id = saved.payment.id;
+        const Money balance = balanceOf(payment.party);
+        QVERIFY2(saved.partyBalance == balance, "the party's balance after a payment");
+        const payments::PartyPayment stored
+            = payments::PartyPayment::fromRecord(await(backend::backend()
+                                                           .from(QStringLiteral("party_payments"))
+                                                           .select()
+                                                           .eq(QStringLiteral("id"), payment.id)
+                                                           .single()));
+        QVERIFY2(stored.balanceAfter == balance, "the balance a receipt prints");
+        QVERIFY2((stored.paymentStatus == payments::kStatusPending) == payment.pending, "a payment's status");
+    }
+
+    void completePending()
+    {
+        const qsizetype index = anyMoneyOf(MoneyKind::Payment, true);
+        if (index < 0)
+            return;
+        await(payments::markPaymentCompleted(m_money.at(index).id));
+        m_money[index].pending = false;
+    }
+
+    void addExpense()
+    {
+        TallyMoney expense;
+        expense.kind = MoneyKind::Expense;
+        expense.when = anyMoment();
+        expense.amount = anyMoney(5000000);
+        expense.mode = m_random.bounded(3) == 0 ? expenses::kBank : expenses::kCash;
+        m_money.append(expense);
+        saveExpense(m_money.size() - 1);
+    }
+
+    void editExpense()
+    {
+        const qsizetype index = anyMoneyOf(MoneyKind::Expense);
+        if (index < 0)
+            return;
+        TallyMoney &expense = m_money[index];
+        if (m_random.bounded(2) == 0)
+            expense.amount = anyMoney(5000000);
+        if (m_random.bounded(2) == 0)
+            expense.when = anyMoment();
+        if (m_random.bounded(4) == 0)
+            expense.mode = expense.mode == expenses::kBank ? expenses::kCash : expenses::kBank;
+        saveExpense(index);
+    }
+
+    void saveExpense(qsizetype index)
+    {
+        TallyMoney &kept = m_money[index];
+        const QStringList &categories = expenses::expenseCategories();
+        expenses::Expense expense;
+        expense.id = kept.id;
+        expense.companyId = m_env.companyId();
+        expense.category = categories.at(m_random.bounded(categories.size()));
+        expense.amount = kept.amount;
+        expense.expenseDate = expenses::expenseDateText(kept.when);
+        expense.paymentMode = kept.mode;
+        kept.id = await(expenses::saveExpense(expense)).id;
+    }
+
+    // A manual entry on the funds screen: added or deleted, never edited.
+    void addEntry()
+    {
+        TallyMoney entry;
+        entry.kind = MoneyKind::Entry;
+        entry.when = anyMoment();
+        entry.amount = anyMoney(5000000);
+        entry.in = m_random.bounded(2) == 0;
+        entry.bankEntry = m_random.bounded(2) == 0;
+        FundEntry added;
+        added.type = entry.in ? QStringLiteral("in") : QStringLiteral("out");
+        added.account = entry.bankEntry ? QStringLiteral("bank") : QStringLiteral("cash");
+        added.amount = entry.amount;
+        added.note = QStringLiteral("Entry %1").arg(++m_numbers);
+        added.createdAt = fundEntryTime(entry.when);
+        entry.entry = await(FundsService::addEntry(m_env.companyId(), added));
+        entry.id = entry.entry.id;
+        m_money.append(entry);
+    }
+
+    void deleteMoney(qsizetype index)
+    {
+        const TallyMoney gone = m_money.takeAt(index);
+        switch (gone.kind) {
+        case MoneyKind::Payment:
+            QVERIFY(await(payments::deletePartyPayment(gone.id)).has_value());
+            break;
+        case MoneyKind::Expense:
+            await(expenses::deleteExpense(gone.id));
+            break;
+        case MoneyKind::Entry:
+            await(FundsService::removeEntry(m_env.companyId(), gone.entry));
+            break;
+        }
+    }
+
+    QList<TallyMoney> m_money;
+
+    // ---- end of money that moves ----
+
     static bool inside(const Period &period, const TallyDocument &document)
     {
         if (!period.from.isValid())
@@ -339,7 +777,7 @@ private:
         document.total = totals.grandTotal;
         document.tax = totals.totalCalculatedTax;
         document.discount = totals.discount;
-        document.party = int(m_random.bounded(qsizetype(m_parties.size())));
+        document.party = anyParty(kind);
         documents::DocumentDraft &draft = document.draft;
         draft.companyId = m_env.companyId();
         draft.partyId = m_parties.at(document.party).second;
@@ -360,9 +798,11 @@ private:
             saved.total = line.amount;
             draft.lines.append(saved);
         }
-        document.id = await(documents::saveDocument(kindOf(kind), draft)).id;
+        const documents::SavedDocument saved = await(documents::saveDocument(kindOf(kind), draft));
+        document.id = saved.id;
         draft.id = document.id;
         m_documents.append(document);
+        checkPreviousBalance(m_documents.last(), saved);
     }
 
     // A purchase through the one save gives an item a new batch and its
@@ -409,7 +849,17 @@ private:
 
     static const documents::DocumentKind &kindOf(Kind kind)
     {
-        return kind == Kind::Sale ? documents::invoiceKind() : documents::creditNoteKind();
+        switch (kind) {
+        case Kind::Sale:
+            return documents::invoiceKind();
+        case Kind::CreditNote:
+            return documents::creditNoteKind();
+        case Kind::Purchase:
+            return documents::purchaseBillKind();
+        case Kind::DebitNote:
+            return documents::debitNoteKind();
+        }
+        return documents::invoiceKind();
     }
 
     // A batch's purchase price changes between saves and reads: the costs
@@ -441,7 +891,7 @@ private:
         const Money taxable = anyMoney(500000);
         document.tax = roundToPaisa(Exact(taxable) * Exact::fraction(18, 100));
         document.total = taxable + document.tax;
-        document.party = int(m_random.bounded(qsizetype(m_parties.size())));
+        document.party = anyParty(kind);
         backend::Record header { { "company_id", m_env.companyId() },
             { "party_id", m_parties.at(document.party).second },
             { kind == Kind::Purchase ? "bill_number" : "return_number",
@@ -451,6 +901,8 @@ private:
             { "discount_amount", document.discount.toStored() } };
         document.id = m_env.insert(headerTable(kind), header);
         m_documents.append(document);
+        // Written as a header alone: its total posts as the one save posts it.
+        postToParty(m_parties.at(document.party).second, partyMove(document));
     }
 
     void moveOne()
@@ -460,19 +912,25 @@ private:
         TallyDocument &document = m_documents[m_random.bounded(m_documents.size())];
         document.when = anyMoment();
         const bool otherParty = m_random.bounded(3) == 0; // now and then to another party too
+        const int formerParty = document.party;
         if (otherParty)
-            document.party = int(m_random.bounded(qsizetype(m_parties.size())));
+            document.party = anyParty(document.kind);
         if (document.kind == Kind::Sale || document.kind == Kind::CreditNote) {
             // An edit through the one save, which writes the lines again.
             document.draft.date = document.when;
             document.draft.partyId = m_parties.at(document.party).second;
-            await(documents::saveDocument(kindOf(document.kind), document.draft));
+            checkPreviousBalance(
+                document, await(documents::saveDocument(kindOf(document.kind), document.draft)));
             return;
         }
         backend::Record changes { { dateColumn(document.kind), storedDate(document.kind, document.when) } };
         if (otherParty)
             changes.insert(QStringLiteral("party_id"), m_parties.at(document.party).second);
         m_env.update(headerTable(document.kind), document.id, changes);
+        if (document.party != formerParty) {
+            postToParty(m_parties.at(formerParty).second, -partyMove(document));
+            postToParty(m_parties.at(document.party).second, partyMove(document));
+        }
     }
 
     void deleteOne()
@@ -481,18 +939,17 @@ private:
             return;
         const qsizetype index = m_random.bounded(m_documents.size());
         const TallyDocument document = m_documents.takeAt(index);
-        await(backend::backend()
-                  .from(headerTable(document.kind))
-                  .eq(QStringLiteral("id"), document.id)
-                  .remove()
-                  .execute());
+        // The one delete: its stock and its party's balance go back too.
+        await(documents::deleteDocument(kindOf(document.kind), { { QStringLiteral("id"), document.id } }));
     }
 
     const ReportsFixture &m_env;
-    QRandomGenerator m_random { 20261215 };
+    QRandomGenerator m_random { tallySeed() };
     QList<Stock> m_stock;
     QList<TallyDocument> m_documents;
     QList<std::pair<QString, QString>> m_parties; // name, id
+    QList<Money> m_openings; // each party's recorded opening balance
+    QList<bool> m_suppliers;
     int m_numbers = 0;
 };
 
@@ -517,6 +974,7 @@ private slots:
 
 private:
     static void check(const ReportsFixture &env, const Tally &tally, const QString &stage);
+    static void checkMoney(const ReportsFixture &env, const Tally &tally, const QString &stage);
 };
 
 void TestReportTally::check(const ReportsFixture &env, const Tally &tally, const QString &stage)
@@ -617,19 +1075,228 @@ void TestReportTally::check(const ReportsFixture &env, const Tally &tally, const
     QCOMPARE(shownRowsSum(QStringLiteral("Item Wise Profit & Loss"), items.rows), moneyTotal(items.total));
 }
 
+// ---- Money that moves: the cash reports, ledgers and balance sheet against the tally ----
+
+namespace {
+
+Money cellMoney(const ReportRow &row, int column)
+{
+    const auto *money = std::get_if<Money>(&row.cells.at(column));
+    return money ? *money : Money();
+}
+
+QByteArray differs(const QString &where, const char *what, Money shown, Money tallied)
+{
+    return (where
+        + QStringLiteral(" / %1: shown %2, tally %3")
+              .arg(QString::fromLatin1(what), fmt::fixed2(shown), fmt::fixed2(tallied)))
+        .toUtf8();
+}
+
+} // namespace
+
+void TestReportTally::checkMoney(const ReportsFixture &env, const Tally &tally, const QString &stage)
+{
+    for (const Period &period : kPeriods) {
+        const QString where = stage + QStringLiteral(" / ") + QString::fromLatin1(period.name);
+        const CashExpected e = tally.cashExpected(period);
+        const ReportPeriod range = reportPeriodOf(env, period);
+
+        // Day Book and All Transactions: every bill, payment, expense and
+        // manual entry listed; the cash columns hold only money that moved
+        // and add up to the net.
+        for (const char *name : { "Day Book", "All Transactions" }) {
+            const QString what = where + QStringLiteral(" / ") + QString::fromLatin1(name);
+            const ReportResult book = await(runReport(*findReport(QString::fromLatin1(name)), range));
+            QVERIFY2(book.rows.size() == e.dayBookRows, qPrintable(what + QStringLiteral(": row count")));
+            Money amounts, in, out;
+            qint64 pending = 0;
+            for (const ReportRow &row : book.rows) {
+                amounts += cellMoney(row, 3);
+                in += cellMoney(row, 4);
+                out += cellMoney(row, 5);
+                pending += std::get<QString>(row.cells.at(1)).endsWith(QLatin1String("(Pending)")) ? 1 : 0;
+            }
+            QVERIFY2(amounts == e.amounts, differs(what, "Amount column", amounts, e.amounts));
+            QVERIFY2(in == e.cashIn, differs(what, "Cash In column", in, e.cashIn));
+            QVERIFY2(out == e.cashOut, differs(what, "Cash Out column", out, e.cashOut));
+            QVERIFY2(pending == e.pendingRows, qPrintable(what + QStringLiteral(": pending rows")));
+            QVERIFY2(moneyTotal(book.total) == e.cashIn - e.cashOut,
+                differs(what, "NET CASHFLOW", moneyTotal(book.total), e.cashIn - e.cashOut));
+        }
+
+        // Cashflow: the till's own money, its three rows making its total.
+        const ReportDefinition cashflow = *findReport(QStringLiteral("Cashflow"));
+        const ReportResult flow = await(runReport(cashflow, range));
+        QCOMPARE(flow.rows.size(), 3);
+        QVERIFY2(cellMoney(flow.rows.at(0), 1) == e.tillIn,
+            differs(where, "cash received", cellMoney(flow.rows.at(0), 1), e.tillIn));
+        QCOMPARE(
+            rowTexts(flow.rows.at(1), cashflow.columns).at(1), QStringLiteral("-₹") + fmt::fixed2(e.tillOut));
+        QCOMPARE(rowTexts(flow.rows.at(2), cashflow.columns).at(1),
+            QStringLiteral("-₹") + fmt::fixed2(e.tillExpenses));
+        const Money cashNet = e.tillIn - e.tillOut - e.tillExpenses;
+        QVERIFY2(moneyTotal(flow.total) == cashNet,
+            differs(where, "NET CASH IN HAND", moneyTotal(flow.total), cashNet));
+
+        // Bank Statement: from the balance brought forward, each row's
+        // balance the one before it plus its move, to the closing balance.
+        const ReportResult bank = await(runReport(*findReport(QStringLiteral("Bank Statement")), range));
+        QVERIFY2(bank.rows.size() == e.bankRows + 1, qPrintable(where + QStringLiteral(": bank rows")));
+        const Money broughtForward = kOpeningBank + e.bankBefore;
+        QVERIFY2(cellMoney(bank.rows.last(), 4) == broughtForward,
+            differs(where, "bank brought forward", cellMoney(bank.rows.last(), 4), broughtForward));
+        Money running = broughtForward;
+        for (qsizetype i = bank.rows.size() - 2; i >= 0; --i) {
+            running += cellMoney(bank.rows.at(i), 2) - cellMoney(bank.rows.at(i), 3);
+            QVERIFY2(cellMoney(bank.rows.at(i), 4) == running,
+                qPrintable(where + QStringLiteral(": bank running")));
+        }
+        QVERIFY2(moneyTotal(bank.total) == broughtForward + e.bankDuring,
+            differs(where, "CLOSING BALANCE", moneyTotal(bank.total), broughtForward + e.bankDuring));
+        QVERIFY2(
+            running == moneyTotal(bank.total), differs(where, "bank rows", running, moneyTotal(bank.total)));
+
+        // The P&L takes the period's expenses off its gross profit.
+        const ProfitAndLoss pl = await(loadProfitAndLoss(env.companyId(),
+            period.from.isValid() ? std::optional<DateRange>(DateRange { period.from, period.to })
+                                  : std::nullopt));
+        QVERIFY2(pl.expenses == e.expenses, differs(where, "P&L expenses", pl.expenses, e.expenses));
+        QVERIFY2(
+            pl.netProfit == pl.grossProfit - pl.expenses, qPrintable(where + QStringLiteral(": P&L net")));
+        const ReportResult spent
+            = await(runReport(*findReport(QStringLiteral("Expense Transaction Report")), range));
+        Money spentRows;
+        for (const ReportRow &row : spent.rows)
+            spentRows += cellMoney(row, 3);
+        QVERIFY2(moneyTotal(spent.total) == e.expenses && spentRows == e.expenses,
+            differs(where, "TOTAL EXPENSES", moneyTotal(spent.total), e.expenses));
+
+        // Every party's ledger: the documents and payments of the range with
+        // the moves they made, from the recorded opening to the balance.
+        for (int party = 0; party < tally.partyCount(); ++party) {
+            const QString what = where + QStringLiteral(" / ledger of ") + tally.partyName(party);
+            std::optional<parties::LedgerRange> ledgerRange;
+            if (period.from.isValid())
+                ledgerRange = parties::LedgerRange { period.from, period.to };
+            parties::PartyLedgerPager pager(tally.partyId(party), ledgerRange, 7);
+            const parties::LedgerHead head = await(pager.start());
+            parties::LedgerEntries entries;
+            while (!pager.atEnd())
+                entries += await(pager.next());
+            QVERIFY2(head.opening == tally.openingOf(party),
+                differs(what, "opening", head.opening, tally.openingOf(party)));
+            QVERIFY2(head.balance == tally.balanceOf(party),
+                differs(what, "balance", head.balance, tally.balanceOf(party)));
+            QHash<QString, Money> listed;
+            Money before, later;
+            for (const PartyMoveAt &move : tally.movesOf(party)) {
+                if (period.from.isValid() && move.day < period.from)
+                    before += move.move;
+                else if (period.from.isValid() && move.day > period.to)
+                    later += move.move;
+                else
+                    listed.insert(move.id, move.move);
+            }
+            qsizetype shown = 0;
+            for (const parties::LedgerEntry &entry : std::as_const(entries)) {
+                if (entry.kind == parties::LedgerEntry::Kind::Opening)
+                    continue;
+                ++shown;
+                const QString id = entry.billId.isEmpty() ? entry.paymentId : entry.billId;
+                QVERIFY2(listed.contains(id), qPrintable(what + QStringLiteral(": a row the tally lacks")));
+                QVERIFY2(entry.delta == listed.value(id),
+                    differs(what, "a row's move", entry.delta, listed.value(id)));
+            }
+            QVERIFY2(shown == listed.size(), qPrintable(what + QStringLiteral(": row count")));
+            for (qsizetype i = 0; i + 1 < entries.size(); ++i)
+                QVERIFY2(entries.at(i).running - entries.at(i).delta == entries.at(i + 1).running,
+                    qPrintable(what + QStringLiteral(": running balance")));
+            if (shown > 0) {
+                QVERIFY2(entries.first().running == head.balance - later,
+                    differs(
+                        what, "balance at the range's end", entries.first().running, head.balance - later));
+                const parties::LedgerEntry &oldest = entries.at(shown - 1);
+                QVERIFY2(oldest.running - oldest.delta == tally.openingOf(party) + before,
+                    differs(what, "balance at the range's start", oldest.running - oldest.delta,
+                        tally.openingOf(party) + before));
+            }
+            if (!period.from.isValid()) {
+                QVERIFY2(!entries.isEmpty() && entries.last().kind == parties::LedgerEntry::Kind::Opening
+                        && entries.last().running == tally.openingOf(party),
+                    qPrintable(what + QStringLiteral(": the opening row")));
+            }
+        }
+    }
+
+    // The parties' balances as the party statement lists them.
+    const ReportResult partiesReport
+        = await(runReport(*findReport(QStringLiteral("All Parties Report")), { env.companyId(), {}, {} }));
+    QCOMPARE(partiesReport.rows.size(), tally.partyCount());
+    Money balances;
+    for (int party = 0; party < tally.partyCount(); ++party)
+        balances += tally.balanceOf(party);
+    Money balanceRows;
+    for (const ReportRow &row : partiesReport.rows) {
+        const QString name = std::get<QString>(row.cells.at(0));
+        for (int party = 0; party < tally.partyCount(); ++party)
+            if (tally.partyName(party) == name)
+                QVERIFY2(cellMoney(row, 3) == tally.balanceOf(party),
+                    differs(stage + QStringLiteral(" / ") + name, "party balance", cellMoney(row, 3),
+                        tally.balanceOf(party)));
+        balanceRows += cellMoney(row, 3);
+    }
+    QVERIFY2(moneyTotal(partiesReport.total) == balances && balanceRows == balances,
+        differs(stage, "NET RECEIVABLES", moneyTotal(partiesReport.total), balances));
+
+    // The balance sheet: the funds' real balances and the parties' sides.
+    const BalanceSheet sheet = await(loadBalanceSheet(env.companyId()));
+    QVERIFY2(!sheet.fundsError, qPrintable(stage + QStringLiteral(": funds unread")));
+    Money receivables, payables;
+    for (int party = 0; party < tally.partyCount(); ++party) {
+        const Money balance = tally.balanceOf(party);
+        if (!tally.isSupplier(party) && balance > Money())
+            receivables += balance;
+        if (tally.isSupplier(party) && balance < Money())
+            payables -= balance;
+    }
+    QVERIFY2(sheet.cashInHand == tally.fundBalance(false),
+        differs(stage, "balance sheet cash", sheet.cashInHand, tally.fundBalance(false)));
+    QVERIFY2(sheet.bankBalance == tally.fundBalance(true),
+        differs(stage, "balance sheet bank", sheet.bankBalance, tally.fundBalance(true)));
+    QVERIFY2(sheet.receivables == receivables, differs(stage, "receivables", sheet.receivables, receivables));
+    QVERIFY2(sheet.payables == payables, differs(stage, "payables", sheet.payables, payables));
+    QVERIFY2(sheet.expenses == tally.allExpenses(),
+        differs(stage, "expenses", sheet.expenses, tally.allExpenses()));
+    QCOMPARE(sheet.totalAssets, sheet.stockValue + receivables + sheet.cashInHand + sheet.bankBalance);
+    QCOMPARE(sheet.totalLiabilities, payables);
+    QCOMPARE(sheet.netWorth, sheet.totalAssets - payables);
+}
+
+// ---- end of money that moves ----
+
 void TestReportTally::reportsAgreeWithTheTally()
 {
     ReportsFixture env;
     Tally tally(env);
     for (int round = 1; round <= 3; ++round) {
-        for (int i = 0; i < 80; ++i)
+        for (int i = 0; i < tallySteps(); ++i) {
             tally.step();
+            if (QTest::currentTestFailed())
+                return;
+        }
         check(env, tally, QStringLiteral("round %1").arg(round));
+        if (QTest::currentTestFailed())
+            return;
+        checkMoney(env, tally, QStringLiteral("round %1").arg(round));
         if (QTest::currentTestFailed())
             return;
     }
     tally.deleteAll();
     check(env, tally, QStringLiteral("all deleted"));
+    if (QTest::currentTestFailed())
+        return;
+    checkMoney(env, tally, QStringLiteral("all deleted"));
 }
 
 QTEST_GUILESS_MAIN(TestReportTally)
