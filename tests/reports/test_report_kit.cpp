@@ -329,10 +329,12 @@ void TestReportKit::partyAggregatesSkipIdlePartiesButCountEveryBill()
         const ReportDefinition report = *findReport(QString::fromUtf8(title));
         QCOMPARE(report.totalLabel, QString::fromUtf8(label));
         const auto shown = shownReport(report, env.period(kMarch1, kMarch31));
+        // The bill without a party last, under the name it prints: the rows
+        // add up to the total, which counts every bill in range.
         QCOMPARE(shown.rows,
             (QList<QStringList> { { "Asha", "Customer", "₹300.30", "₹5.00" },
-                { "Kiran Traders", "Supplier", "₹0.00", "₹300.30" } }));
-        // Every bill in range, the one without a party too: more than the cells.
+                { "Kiran Traders", "Supplier", "₹0.00", "₹300.30" },
+                { "Walk-in Customer", "Customer", "₹40.00", "₹0.00" } }));
         QCOMPARE(shown.total, QString("₹645.60"));
     }
 }

@@ -105,7 +105,8 @@ void TestReportPaging::everyRowOnceAcrossWindows()
         { "Bank Statement", 1, numbered("F-") << QStringLiteral("Opening Balance") },
         { "Party Report by Items", 3, amounts() },
         { "Item Report by Party", 3, amounts() },
-        { "Sale/Purchase by Party", 2, amounts() },
+        // The purchases without a party close the list, under "Walk-in Supplier".
+        { "Sale/Purchase by Party", 2, amounts() << QStringLiteral("₹0.00") },
         { "All Parties Report", 3, amounts() },
         { "Stock Summary Report", 3, amounts() },
         { "Item Detail Report", 3, amounts() },

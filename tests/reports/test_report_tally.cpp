@@ -301,7 +301,11 @@ public:
         for (const TallyDocument &document : m_documents) {
             if (!inside(period, document))
                 continue;
-            auto &[partySales, partyPurchases] = e.byParty[m_parties.at(document.party).first];
+            // A bill without a party counts under the name it prints.
+            auto &[partySales, partyPurchases] = e.byParty[document.party < 0
+                    ? (document.kind == Kind::Purchase ? QStringLiteral("Walk-in Supplier")
+                                                       : QStringLiteral("Walk-in Customer"))
+                    : m_parties.at(document.party).first];
             switch (document.kind) {
             case Kind::Sale:
                 partySales += document.total;
@@ -388,7 +392,11 @@ public:
             if ((document.kind == Kind::Sale || document.kind == Kind::Purchase)
                 && inside(period, document)) {
                 ++e.dayBookRows;
-                e.amounts += document.total; // every bill has a party: it moved no money itself
+                e.amounts += document.total;
+                // A bill to a party moves money through its payments; one
+                // without was settled on the spot.
+                if (document.party < 0)
+                    (document.kind == Kind::Sale ? e.cashIn : e.cashOut) += document.total;
             }
         }
         for (const TallyMoney &money : m_money) {
@@ -474,6 +482,18 @@ private:
         return raises ? document.total : -document.total;
     }
 
+    QString partyIdOf(int party) const { return party < 0 ? QString() : m_parties.at(party).second; }
+
+    // A purchase bill written as a header alone (as an import or an older
+    // program leaves them) is now and then one settled on the spot, without
+    // a party; the editors always name one.
+    int anyBillParty(Kind kind)
+    {
+        if (kind == Kind::Purchase && m_random.bounded(5) == 0)
+            return -1;
+        return anyParty(kind);
+    }
+
     int anyParty(Kind kind)
     {
         const bool supplier = kind == Kind::Purchase || kind == Kind::DebitNote;
@@ -484,7 +504,11 @@ private:
         return fitting.at(m_random.bounded(fitting.size()));
     }
 
-    static void postToParty(const QString &partyId, Money amount) { await(posted(partyId, amount)); }
+    static void postToParty(const QString &partyId, Money amount)
+    {
+        if (!partyId.isEmpty())
+            await(posted(partyId, amount));
+    }
 
     static QCoro::Task<void> posted(QString partyId, Money amount)
     {
@@ -498,7 +522,7 @@ private:
     // after an edit.
     void checkPreviousBalance(const TallyDocument &document, const documents::SavedDocument &saved) const
     {
-        if (document.kind != Kind::Sale)
+        if (document.kind != Kind::Sale || document.party < 0)
             return;
         const Money without = balanceOf(document.party) - document.total;
         QVERIFY2(saved.balanceBefore && *saved.balanceBefore == without,
@@ -726,6 +750,14 @@ private:
 
     QDateTime anyMoment()
     {
+        // Now and then the first or last instant of a day a checked period starts or ends on.
+        if (m_random.bounded(8) == 0) {
+            static const QList<QDate> kEdges { QDate(2025, 1, 1), QDate(2025, 2, 10), QDate(2025, 2, 28),
+                QDate(2025, 3, 1), QDate(2025, 3, 31), QDate(2025, 4, 1), QDate(2025, 8, 20),
+                QDate(2025, 12, 31) };
+            const QDate day = kEdges.at(m_random.bounded(kEdges.size()));
+            return QDateTime(day, m_random.bounded(2) == 0 ? QTime(0, 0) : QTime(23, 59, 59, 999));
+        }
         const QDate first(2024, 1, 1);
         const QDate day = first.addDays(m_random.bounded(first.daysTo(QDate(2026, 12, 31)) + 1));
         return QDateTime(day, QTime(int(m_random.bounded(24)), int(m_random.bounded(60)), 0, 0));
@@ -777,10 +809,10 @@ private:
         document.total = totals.grandTotal;
         document.tax = totals.totalCalculatedTax;
         document.discount = totals.discount;
-        document.party = anyParty(kind);
+        document.party = anyBillParty(kind);
         documents::DocumentDraft &draft = document.draft;
         draft.companyId = m_env.companyId();
-        draft.partyId = m_parties.at(document.party).second;
+        draft.partyId = partyIdOf(document.party);
         draft.number = QStringLiteral("D-%1").arg(++m_numbers);
         draft.date = document.when;
         draft.discount = discount;
@@ -891,18 +923,19 @@ private:
         const Money taxable = anyMoney(500000);
         document.tax = roundToPaisa(Exact(taxable) * Exact::fraction(18, 100));
         document.total = taxable + document.tax;
-        document.party = anyParty(kind);
+        document.party = anyBillParty(kind);
         backend::Record header { { "company_id", m_env.companyId() },
-            { "party_id", m_parties.at(document.party).second },
             { kind == Kind::Purchase ? "bill_number" : "return_number",
                 QStringLiteral("P-%1").arg(++m_numbers) },
             { dateColumn(kind), storedDate(kind, document.when) },
             { "total_amount", document.total.toStored() }, { "tax_amount", document.tax.toStored() },
             { "discount_amount", document.discount.toStored() } };
+        if (document.party >= 0)
+            header.insert(QStringLiteral("party_id"), partyIdOf(document.party));
         document.id = m_env.insert(headerTable(kind), header);
         m_documents.append(document);
         // Written as a header alone: its total posts as the one save posts it.
-        postToParty(m_parties.at(document.party).second, partyMove(document));
+        postToParty(partyIdOf(document.party), partyMove(document));
     }
 
     void moveOne()
@@ -911,14 +944,15 @@ private:
             return;
         TallyDocument &document = m_documents[m_random.bounded(m_documents.size())];
         document.when = anyMoment();
-        const bool otherParty = m_random.bounded(3) == 0; // now and then to another party too
+        // Now and then to another party too; a bill without one stays so.
+        const bool otherParty = document.party >= 0 && m_random.bounded(3) == 0;
         const int formerParty = document.party;
         if (otherParty)
             document.party = anyParty(document.kind);
         if (document.kind == Kind::Sale || document.kind == Kind::CreditNote) {
             // An edit through the one save, which writes the lines again.
             document.draft.date = document.when;
-            document.draft.partyId = m_parties.at(document.party).second;
+            document.draft.partyId = partyIdOf(document.party);
             checkPreviousBalance(
                 document, await(documents::saveDocument(kindOf(document.kind), document.draft)));
             return;

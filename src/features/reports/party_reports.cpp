@@ -14,6 +14,7 @@
 #include <QJsonArray>
 
 #include <algorithm>
+#include <memory>
 
 namespace sorvik::reports {
 
@@ -96,6 +97,64 @@ QCoro::Task<ReportRows> partyAggregateRows(ReportPeriod period, backend::Records
         rows.append({ { records::textField(party, Parties::partyName),
             records::textField(party, Parties::partyType), sold, bought } });
     }
+    co_return rows;
+}
+
+// The sum of the totals of the query's documents that name no party.
+QCoro::Task<Money> walkInSum(backend::Query documents)
+{
+    documents.is(kPartyId, QJsonValue::Null);
+    auto sumTask = sumOf(documents, kTotalAmount);
+    co_return co_await sumTask;
+}
+
+// The period's bills without a party, net of notes without one, under the
+// names their bills print, so the rows add up to the volume, which counts
+// every bill. Nothing at all has no row.
+QCoro::Task<ReportRows> walkInRows(ReportPeriod period)
+{
+    auto soldTask = walkInSum(periodQuery(kSaleBills, period, kTotalAmount));
+    const Money sold = co_await soldTask;
+    auto creditedTask = walkInSum(returnsQuery(creditNotes(), period, kTotalAmount));
+    const Money credited = co_await creditedTask;
+    auto boughtTask = walkInSum(periodQuery(kPurchaseBills, period, kTotalAmount));
+    const Money bought = co_await boughtTask;
+    auto debitedTask = walkInSum(returnsQuery(debitNotes(), period, kTotalAmount));
+    const Money debited = co_await debitedTask;
+    ReportRows rows;
+    if (!(sold - credited).isZero())
+        rows.append(
+            { { QStringLiteral("Walk-in Customer"), QStringLiteral("Customer"), sold - credited, Money() } });
+    if (!(bought - debited).isZero())
+        rows.append({ { QStringLiteral("Walk-in Supplier"), QStringLiteral("Supplier"), Money(),
+            bought - debited } });
+    co_return rows;
+}
+
+// The parties' rows, then once they ran out the walk-in rows.
+struct PartyRowsState
+{
+    RowReader parties;
+    bool partiesDone = false;
+    bool walkInsRead = false;
+    ReportRows walkIns;
+};
+
+QCoro::Task<ReportRows> nextPartyRows(std::shared_ptr<PartyRowsState> state, ReportPeriod period, int count)
+{
+    ReportRows rows;
+    if (!state->partiesDone) {
+        auto readTask = state->parties(count);
+        rows = co_await readTask;
+        state->partiesDone = rows.size() < count;
+    }
+    if (state->partiesDone && !state->walkInsRead) {
+        auto walkInTask = walkInRows(period);
+        state->walkIns = co_await walkInTask;
+        state->walkInsRead = true;
+    }
+    while (rows.size() < count && !state->walkIns.isEmpty())
+        rows.append(state->walkIns.takeFirst());
     co_return rows;
 }
 
@@ -224,11 +283,14 @@ ReportDefinition partyAggregates(const QString &title, const QString &totalLabel
         { QStringLiteral("Total Purchases"), ValueFormat::Money } };
     report.totalLabel = totalLabel;
     report.total = billVolume;
-    report.rows = [](ReportPeriod period) {
-        return orderedRows(companyParties(period.companyId, QStringLiteral("id, party_name, party_type")),
-            { Parties::partyName, true }, PageRows([period](backend::Records parties) {
-                return partyAggregateRows(period, std::move(parties));
-            }));
+    report.rows = [](ReportPeriod period) -> RowReader {
+        auto state = std::make_shared<PartyRowsState>();
+        state->parties
+            = orderedRows(companyParties(period.companyId, QStringLiteral("id, party_name, party_type")),
+                { Parties::partyName, true }, PageRows([period](backend::Records parties) {
+                    return partyAggregateRows(period, std::move(parties));
+                }));
+        return [state, period](int count) { return nextPartyRows(state, period, count); };
     };
     return report;
 }
