@@ -28,8 +28,10 @@
 #include "core/party_postings.h"
 #include "core/payments/payment_save.h"
 #include "core/payments/payment_writes.h"
+#include "features/finance/fund_entry_delete.h"
 #include "features/parties/party_ledger_data.h"
 #include "features/reports/cash_reports.h"
+#include "features/reports/party_statement_model.h"
 #include "features/reports/report_library.h"
 #include "features/reports/statement_figures.h"
 
@@ -602,6 +604,8 @@ private:
             payment.when = anyMoment();
         if (m_random.bounded(5) == 0)
             payment.party = int(m_random.bounded(qsizetype(m_parties.size())));
+        if (m_random.bounded(6) == 0)
+            payment.in = !payment.in;
         if (m_random.bounded(4) == 0)
             payment.mode = anyPaymentMode();
         if (payment.mode == QLatin1String("Cash"))
@@ -712,6 +716,16 @@ private:
     void deleteMoney(qsizetype index)
     {
         const TallyMoney gone = m_money.takeAt(index);
+        // Now and then from the funds screen, through the entry it made.
+        if (gone.kind != MoneyKind::Entry && !gone.pending && m_random.bounded(3) == 0) {
+            const backend::Record entry = await(backend::backend()
+                                                    .from(QStringLiteral("company_fund_entries"))
+                                                    .select()
+                                                    .eq(fund_keys::kSourceId, gone.id)
+                                                    .single());
+            await(finance::deleteFundEntry(m_env.companyId(), FundEntry::fromRecord(entry)));
+            return;
+        }
         switch (gone.kind) {
         case MoneyKind::Payment:
             QVERIFY(await(payments::deletePartyPayment(gone.id)).has_value());
@@ -720,7 +734,7 @@ private:
             await(expenses::deleteExpense(gone.id));
             break;
         case MoneyKind::Entry:
-            await(FundsService::removeEntry(m_env.companyId(), gone.entry));
+            await(finance::deleteFundEntry(m_env.companyId(), gone.entry));
             break;
         }
     }
@@ -1282,6 +1296,19 @@ void TestReportTally::checkMoney(const ReportsFixture &env, const Tally &tally, 
     }
     QVERIFY2(moneyTotal(partiesReport.total) == balances && balanceRows == balances,
         differs(stage, "NET RECEIVABLES", moneyTotal(partiesReport.total), balances));
+
+    // The party statement's list: each party's balance.
+    PartyStatementModel statement;
+    QVERIFY(await(statement.load(env.companyId(), {})));
+    QCOMPARE(statement.rowCount(), int(tally.partyCount()));
+    for (int row = 0; row < statement.rowCount(); ++row) {
+        const QString id = records::textField(statement.party(row), QStringLiteral("id"));
+        for (int party = 0; party < tally.partyCount(); ++party)
+            if (tally.partyId(party) == id)
+                QVERIFY2(statement.balance(row) == tally.balanceOf(party),
+                    differs(stage + QStringLiteral(" / statement of ") + tally.partyName(party), "balance",
+                        statement.balance(row), tally.balanceOf(party)));
+    }
 
     // The balance sheet: the funds' real balances and the parties' sides.
     const BalanceSheet sheet = await(loadBalanceSheet(env.companyId()));
