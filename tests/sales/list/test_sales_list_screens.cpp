@@ -82,6 +82,7 @@ private slots:
     void detailDeleteClosesWithTrue();
     void detailEditReadsTheStoredInvoiceAgain();
     void purchaseDetailEditReadsTheStoredBillAgain();
+    void purchaseDetailPrintsOnlyTheStoredBill();
     void longCustomerNamesAreCutNotTheAmounts();
     void scrollingPagesInMoreRows();
 };
@@ -499,6 +500,41 @@ void TestSalesListScreens::purchaseDetailEditReadsTheStoredBillAgain()
         QCOMPARE(
             labelText(detail, "detailTotal"), saved ? QStringLiteral("₹250.00") : QStringLiteral("₹100.00"));
     }
+}
+
+// As the invoice's: a PDF asked for while the bill is being edited waits
+// for the stored bill instead of printing the one shown before.
+void TestSalesListScreens::purchaseDetailPrintsOnlyTheStoredBill()
+{
+    ScreenTestEnv env;
+    const QString supplier = env.customer("Mehta Traders", 0);
+    const QString bill = env.insert("purchase_bills",
+        { { "company_id", env.companyId() }, { "party_id", supplier }, { "bill_number", "PB-9" },
+            { "bill_date", "2025-03-07T10:00:00.000" }, { "total_amount", 100 } });
+    backend::Record row = env.row("purchase_bills", bill);
+    row.insert("parties", QJsonObject { { "party_name", "Mehta Traders" } });
+    QPointer<QWidget> editor;
+    env.navigator->routes().add(routes::kNewPurchase, [&editor](const QVariant &) -> QWidget * {
+        editor = new QWidget;
+        return editor;
+    });
+    auto *detail = new purchases::PurchaseDetailScreen(row);
+    QSignalSpy fetched(detail, &purchases::PurchaseDetailScreen::itemsFetched);
+    env.navigator->push(detail);
+    QVERIFY(fetched.wait(5000));
+
+    QCoro::Task<void> editing = detail->editBill();
+    QTRY_COMPARE(env.navigator->topScreen(), editor.data());
+    QCoro::Task<void> printing = detail->generatePdf();
+    QTest::qWait(50);
+    QCOMPARE(env.share->documents().size(), 0);
+    env.update("purchase_bills", bill, { { "bill_number", "PB-10" }, { "total_amount", 250 } });
+    env.navigator->pop(editor, true);
+    sorvik::test::await(editing);
+    sorvik::test::await(printing);
+    QTRY_COMPARE(env.share->documents().size(), 1);
+    const QString text = pdfreader::squeezed(pdfreader::text(env.share->documents().first().bytes));
+    QVERIFY2(text.contains("PB-10") && !text.contains("PB-9"), qPrintable(text));
 }
 
 void TestSalesListScreens::longCustomerNamesAreCutNotTheAmounts()

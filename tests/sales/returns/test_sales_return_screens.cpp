@@ -1,6 +1,7 @@
 #include "screen_test_env.h"
 
 #include "core/number_format.h"
+#include "features/purchases/returns/add_purchase_return_screen.h"
 #include "features/sales/returns/credit_note_row_delegate.h"
 #include "features/sales/returns/sales_return_editor_screen.h"
 #include "features/sales/returns/sales_return_sheets.h"
@@ -8,6 +9,7 @@
 #include "pdf/pdf_reader.h"
 #include "shared/desktop/app_fonts.h"
 #include "support/await.h"
+#include "support/backend_drain.h"
 
 #include <QAbstractButton>
 #include <QComboBox>
@@ -102,6 +104,7 @@ private slots:
     void newNoteProposesOneAfterTheHighest();
     void saveRefusesIncompleteNotes();
     void productWithoutBatchesGivesALineWithoutBatch();
+    void bothNoteSheetsPickOneOfSeveralBatches();
     void saveAndPrintSharesTheNote();
     void refusedSaveKeepsTheEditor();
     void savesFromTheTitleBarAndTheBottom_data();
@@ -207,6 +210,89 @@ void TestSalesReturnScreens::productWithoutBatchesGivesALineWithoutBatch()
     QCOMPARE(line.quantity, Decimal::fromStored(1.0)); // blank reads 1
     QCOMPARE(line.salePrice, Decimal::fromStored(0.0));
     QCOMPARE(line.gstRate, Decimal::fromStored(7.0));
+}
+
+namespace {
+
+QStringList choices(QComboBox *box)
+{
+    QStringList texts;
+    for (int i = 0; i < box->count(); ++i)
+        texts << box->itemText(i);
+    return texts;
+}
+
+} // namespace
+
+// One product with several batches, found by its SKU and picked in both
+// notes' item sheets; the debit note offers only batches holding stock.
+void TestSalesReturnScreens::bothNoteSheetsPickOneOfSeveralBatches()
+{
+    ScreenTestEnv env;
+    env.item("Bandage");
+    const QString item = env.insert("items",
+        { { "company_id", env.companyId() }, { "name", "Paracetamol" }, { "sku", "PCM-5" },
+            { "current_stock", 8.0 }, { "gst_rate", 12.0 } });
+    const auto batchOf
+        = [&](const char *number, double stock, double sale, double purchase, const char *made) {
+              return env.insert("batches",
+                  { { "company_id", env.companyId() }, { "item_id", item }, { "batch_no", number },
+                      { "batch_stock", stock }, { "sale_price", sale }, { "purchase_price", purchase },
+                      { "created_at", made } });
+          };
+    const QString b1 = batchOf("B1", 3, 50, 40, "2025-01-01T00:00:00.000");
+    batchOf("B2", 5, 55, 42, "2025-02-01T00:00:00.000");
+    batchOf("B0", 0, 60, 45, "2025-03-01T00:00:00.000");
+
+    AddSalesReturnScreen *credit = openEditor(env);
+    QCoro::Task<void> picking = credit->showItemSelectorModal();
+    QTRY_VERIFY(env.topOverlay() && env.topOverlay()->objectName() == "salesReturnItemSheet");
+    auto *sheet = qobject_cast<SalesReturnItemSheet *>(env.topOverlay());
+    sheet->findChild<QLineEdit *>("productSearchField")->textEdited("pcm");
+    auto *results = sheet->findChild<QListView *>("productResults");
+    QCOMPARE(results->model()->rowCount(), 1);
+    QCOMPARE(results->model()->index(0, 0).data().toString(),
+        QStringLiteral("Paracetamol\nSKU: PCM-5 · Stock: 8"));
+    QSignalSpy batchesLoaded(sheet, &SalesReturnItemSheet::batchesLoaded);
+    results->clicked(results->model()->index(0, 0));
+    QVERIFY(batchesLoaded.wait(5000));
+    auto *creditBatches = sheet->findChild<QComboBox *>("batchDropdown");
+    QCOMPARE(choices(creditBatches), (QStringList { "B0 (Stock: 0)", "B2 (Stock: 5)", "B1 (Stock: 3)" }));
+    Q_EMIT creditBatches->activated(2);
+    QCOMPARE(sheet->findChild<QLineEdit *>("unitPriceField")->text(), QStringLiteral("50"));
+    sheet->findChild<QPushButton *>("addToReturnButton")->click();
+    sorvik::test::await(picking);
+    QCOMPARE(credit->draft().lines.size(), 1);
+    QCOMPARE(credit->draft().lines.first().batchId.value_or(QString()), b1);
+    QCOMPARE(credit->draft().lines.first().gstRate, Decimal::fromInt(12));
+
+    auto *debit = new purchases::AddPurchaseReturnScreen;
+    QSignalSpy loaded(debit, &purchases::AddPurchaseReturnScreen::loaded);
+    env.navigator->push(debit);
+    QVERIFY(loaded.wait(5000));
+    sorvik::test::finishBackendWork(*env.client()); // the catalogue is read after the load
+    picking = debit->showItemSelectorModal();
+    QTRY_VERIFY(env.topOverlay() && env.topOverlay()->objectName() == "debitNoteItemSheet");
+    QWidget *debitSheet = env.topOverlay();
+    debitSheet->findChild<QLineEdit *>("itemSearchField")->setText("PCM");
+    auto *matches = debitSheet->findChild<QListView *>("itemMatches");
+    QCOMPARE(matches->model()->rowCount(), 1);
+    QCOMPARE(matches->model()->index(0, 0).data().toString(), QStringLiteral("Paracetamol   Stock: 8"));
+    matches->clicked(matches->model()->index(0, 0));
+    auto *debitBatches = debitSheet->findChild<QComboBox *>("batchDropdown");
+    QTRY_COMPARE(debitBatches->count(), 2);
+    QCOMPARE(choices(debitBatches), (QStringList { "B2 (Qty: 5)", "B1 (Qty: 3)" }));
+    QCOMPARE(debitSheet->findChild<QLineEdit *>("purchasePriceField")->text(), QStringLiteral("42"));
+    Q_EMIT debitBatches->activated(1);
+    QCOMPARE(debitSheet->findChild<QLineEdit *>("purchasePriceField")->text(), QStringLiteral("40"));
+    debitSheet->findChild<QPushButton *>("confirmReturnItemButton")->click();
+    sorvik::test::await(picking);
+    QCOMPARE(debit->draft().lines.size(), 1);
+    const purchases::DebitNoteLine line = debit->draft().lines.first();
+    QCOMPARE(line.batchId.value_or(QString()), b1);
+    QCOMPARE(line.batchNo, QStringLiteral("B1"));
+    QCOMPARE(line.purchasePrice, Decimal::fromInt(40));
+    QCOMPARE(line.gstRate, Decimal::fromInt(12));
 }
 
 void TestSalesReturnScreens::saveRefusesIncompleteNotes()

@@ -134,6 +134,10 @@ QCoro::Task<void> PurchaseDetailScreen::deletePurchase()
 
 QCoro::Task<void> PurchaseDetailScreen::generatePdf()
 {
+    // Print only the stored bill: wait for an edit and its reload.
+    auto readyTask = untilUpToDate();
+    if (!co_await readyTask)
+        co_return;
     std::optional<pdf::PurchaseBillPdfRequest> request;
     try {
         request = purchaseDetailPdf(m_purchase, m_lines, AppGlobals::currentBusinessCategory);

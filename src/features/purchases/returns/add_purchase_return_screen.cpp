@@ -1,14 +1,11 @@
 #include "features/purchases/returns/add_purchase_return_screen.h"
 
-#include "backend/schema/party_columns.h"
-
 #include "core/app_globals.h"
 #include "core/debug_log.h"
 #include "core/documents/stock_shortfalls.h"
 #include "core/error_text.h"
-#include "core/records/record_fields.h"
+#include "core/items/catalogue_reads.h"
 #include "features/purchases/common/purchase_editor_parts.h"
-#include "features/purchases/common/purchase_reads.h"
 #include "features/purchases/returns/debit_note_item_sheet.h"
 #include "features/purchases/returns/debit_note_loader.h"
 #include "features/purchases/returns/debit_note_pdf.h"
@@ -137,8 +134,8 @@ QCoro::Task<void> AddPurchaseReturnScreen::fetchSuppliers()
         co_return;
     QPointer<AddPurchaseReturnScreen> self(this);
     try {
-        auto readTask = loadSuppliers(m_draft.companyId);
-        const QList<QJsonObject> rows = co_await readTask;
+        auto readTask = items::fetchOfferedParties(m_draft.companyId, QStringLiteral("Supplier"));
+        const QList<records::Party> rows = co_await readTask;
         if (!stillShown(self))
             co_return;
         m_suppliers = rows;
@@ -154,8 +151,8 @@ QCoro::Task<void> AddPurchaseReturnScreen::prefetchItems()
         co_return;
     QPointer<AddPurchaseReturnScreen> self(this);
     try {
-        auto readTask = loadItemCatalogue(m_draft.companyId);
-        const QList<QJsonObject> rows = co_await readTask;
+        auto readTask = items::fetchCatalogue(m_draft.companyId);
+        const QList<records::Item> rows = co_await readTask;
         if (stillShown(self))
             m_catalogue = rows;
     } catch (const std::exception &error) {
@@ -168,9 +165,9 @@ void AddPurchaseReturnScreen::refreshSupplierChoices()
     QStringList names;
     m_choiceIds.clear();
     int chosen = -1;
-    for (const QJsonObject &supplier : std::as_const(m_suppliers)) {
-        const QString id = records::textOf(supplier.value(QStringLiteral("id")));
-        names << records::textOf(supplier.value(backend::columns::Parties::partyName));
+    for (const records::Party &supplier : std::as_const(m_suppliers)) {
+        const QString &id = supplier.id;
+        names << supplier.partyName;
         m_choiceIds << id;
         if (m_draft.supplier && m_draft.supplier->id == id)
             chosen = int(m_choiceIds.size()) - 1;
@@ -192,9 +189,9 @@ void AddPurchaseReturnScreen::selectSupplier(int index)
     }
     const QString &id = m_choiceIds.at(index);
     QString name;
-    for (const QJsonObject &supplier : std::as_const(m_suppliers))
-        if (records::textOf(supplier.value(QStringLiteral("id"))) == id)
-            name = records::textOf(supplier.value(backend::columns::Parties::partyName));
+    for (const records::Party &supplier : std::as_const(m_suppliers))
+        if (supplier.id == id)
+            name = supplier.partyName;
     if (name.isEmpty() && m_draft.supplier && m_draft.supplier->id == id)
         name = m_draft.supplier->name;
     m_draft.supplier = DebitNoteSupplier { id, name };
@@ -218,7 +215,7 @@ void AddPurchaseReturnScreen::removeLine(int index)
 
 QCoro::Task<void> AddPurchaseReturnScreen::showItemSelectorModal()
 {
-    const QList<QJsonObject> catalogue = m_catalogue;
+    const QList<records::Item> catalogue = m_catalogue;
     QPointer<AddPurchaseReturnScreen> self(this);
     prefetchItems(); // renews the catalogue for the next opening, not this one
     Navigator *nav = Navigator::current();

@@ -3,7 +3,8 @@
 #include "features/purchases/returns/debit_note_draft.h"
 #include "shared/desktop/documents/return_note_editor_frame.h"
 
-#include <QJsonObject>
+#include "core/records/item.h"
+#include "core/records/party.h"
 
 #include <QCoro/QCoroTask>
 
@@ -23,7 +24,7 @@ public:
         std::optional<QString> returnId = std::nullopt, QWidget *parent = nullptr);
 
     const DebitNoteDraft &draft() const { return m_draft; }
-    const QList<QJsonObject> &suppliers() const { return m_suppliers; }
+    const QList<records::Party> &suppliers() const { return m_suppliers; }
 
     // The editor's actions, public for tests that drive the screen.
     QCoro::Task<void> saveReturn(bool andPrint);
@@ -58,9 +59,9 @@ private:
 
     std::optional<QString> m_returnId;
     DebitNoteDraft m_draft;
-    QList<QJsonObject> m_suppliers;
+    QList<records::Party> m_suppliers;
     QList<QString> m_choiceIds; // the drop-down's entries' supplier ids
-    QList<QJsonObject> m_catalogue;
+    QList<records::Item> m_catalogue;
 };
 
 } // namespace sorvik::purchases

@@ -1,16 +1,13 @@
 #include "features/purchases/returns/debit_note_item_sheet.h"
 
-#include "backend/schema/item_columns.h"
-#include "backend/schema/purchase_return_columns.h"
-
 #include "core/debug_log.h"
 #include "core/documents/line_checks.h"
 #include "core/error_text.h"
+#include "core/items/catalogue_reads.h"
 #include "core/number_format.h"
-#include "core/records/record_fields.h"
 #include "features/purchases/common/purchase_editor_parts.h"
-#include "features/purchases/returns/debit_note_loader.h"
 #include "shared/desktop/document_widgets.h"
+#include "shared/desktop/documents/catalogue_results.h"
 #include "shared/desktop/rate_choices.h"
 #include "shared/desktop/screen_guard.h"
 #include "shared/desktop/snack_bar.h"
@@ -18,31 +15,25 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
-#include <QListView>
 #include <QPointer>
 #include <QPushButton>
 #include <QStackedWidget>
-#include <QStandardItemModel>
 #include <QVBoxLayout>
 
 namespace sorvik::purchases {
 
 namespace {
 
-constexpr int kCatalogueIndexRole = Qt::UserRole + 1;
-
-QString stockText(const QJsonValue &value)
+QString debitNoteResultRow(const records::Item &item)
 {
-    const QString text = records::textOf(value);
-    return text.isEmpty() ? QStringLiteral("0") : text;
+    return item.name + QStringLiteral("   Stock: ") + item.currentStock.toText();
 }
 
 } // namespace
 
-DebitNoteItemSheet::DebitNoteItemSheet(QList<QJsonObject> catalogue, Done done, QWidget *parent)
+DebitNoteItemSheet::DebitNoteItemSheet(QList<records::Item> catalogue, Done done, QWidget *parent)
     : QWidget(parent)
     , m_done(std::move(done))
-    , m_catalogue(std::move(catalogue))
 {
     setObjectName(QStringLiteral("debitNoteItemSheet"));
     auto *layout = new QVBoxLayout(this);
@@ -57,25 +48,18 @@ DebitNoteItemSheet::DebitNoteItemSheet(QList<QJsonObject> catalogue, Done done, 
     search->setObjectName(QStringLiteral("itemSearchField"));
     search->setPlaceholderText(QStringLiteral("Search product..."));
     pickLayout->addWidget(search);
-    m_matches = new QStandardItemModel(this);
-    m_matchList = new QListView;
-    m_matchList->setObjectName(QStringLiteral("itemMatches"));
-    m_matchList->setModel(m_matches);
-    m_matchList->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    m_matchList->setFixedHeight(220);
-    pickLayout->addWidget(m_matchList);
+    m_matches = new documents::CatalogueResults(
+        { QStringLiteral("itemMatches"), 220, true, debitNoteResultRow, QStringLiteral("No products found") },
+        std::move(catalogue));
+    pickLayout->addWidget(m_matches);
     m_pages->addWidget(pick);
-    connect(search, &QLineEdit::textChanged, this, &DebitNoteItemSheet::filterCatalogue);
-    connect(m_matchList, &QListView::clicked, this, [this](const QModelIndex &index) {
-        const int at = index.data(kCatalogueIndexRole).toInt();
-        if (at >= 0 && at < m_catalogue.size())
-            chooseItem(m_catalogue.at(at));
-    });
+    connect(search, &QLineEdit::textChanged, m_matches, &documents::CatalogueResults::search);
+    connect(m_matches, &documents::CatalogueResults::chosen, this,
+        [this](const records::Item &item) { chooseItem(item); });
 
     auto *figures = new QWidget;
     buildFigures(figures);
     m_pages->addWidget(figures);
-    filterCatalogue(QString());
 }
 
 DebitNoteItemSheet::DebitNoteItemSheet(DebitNoteLine row, Done done, QWidget *parent)
@@ -134,42 +118,19 @@ void DebitNoteItemSheet::buildFigures(QWidget *page)
         backToItems->setFlat(true);
         layout->addWidget(backToItems);
         connect(backToItems, &QPushButton::clicked, this, [this] {
-            m_item = {};
+            m_item.reset();
             m_batches.clear();
             m_pages->setCurrentIndex(0);
         });
     }
 }
 
-void DebitNoteItemSheet::filterCatalogue(const QString &text)
-{
-    const QString needle = text.toLower();
-    m_matches->clear();
-    for (int i = 0; i < m_catalogue.size(); ++i) {
-        const QJsonObject &item = m_catalogue.at(i);
-        const QString name = records::textOf(item.value(backend::columns::Items::name));
-        const QString sku = records::textOf(item.value(backend::columns::Items::sku));
-        if (!needle.isEmpty() && !name.toLower().contains(needle) && !sku.toLower().contains(needle))
-            continue;
-        auto *row = new QStandardItem(name + QStringLiteral("   Stock: ")
-            + stockText(item.value(backend::columns::Items::currentStock)));
-        row->setData(i, kCatalogueIndexRole);
-        m_matches->appendRow(row);
-    }
-    if (m_matches->rowCount() == 0) {
-        auto *none = new QStandardItem(QStringLiteral("No products found"));
-        none->setData(-1, kCatalogueIndexRole);
-        none->setEnabled(false);
-        m_matches->appendRow(none);
-    }
-}
-
-QCoro::Task<void> DebitNoteItemSheet::chooseItem(QJsonObject item)
+QCoro::Task<void> DebitNoteItemSheet::chooseItem(records::Item item)
 {
     QPointer<DebitNoteItemSheet> self(this);
-    backend::Records batches;
+    QList<records::Batch> batches;
     try {
-        auto batchesTask = fetchReturnableBatches(records::textOf(item.value(QStringLiteral("id"))));
+        auto batchesTask = items::fetchItemBatches(item.id, items::BatchChoice::InStock);
         batches = co_await batchesTask;
     } catch (const std::exception &error) {
         logError(QStringLiteral("Error fetching batches: "), errorText(error));
@@ -177,19 +138,16 @@ QCoro::Task<void> DebitNoteItemSheet::chooseItem(QJsonObject item)
     }
     if (!stillShown(self))
         co_return;
-    m_item = item;
-    m_batches = batches;
-    m_itemName->setText(records::textOf(item.value(backend::columns::Items::name)));
+    m_itemName->setText(item.name);
+    selectRate(m_rate, item.gstRate.value_or(Decimal()));
+    m_item = std::move(item);
+    m_batches = std::move(batches);
     m_batch->clear();
-    for (const backend::Record &batch : std::as_const(m_batches)) {
-        m_batch->addItem(records::textOf(batch.value(backend::columns::Batches::batchNo))
-            + QStringLiteral(" (Qty: ") + stockText(batch.value(backend::columns::Batches::batchStock))
-            + QStringLiteral(")"));
-    }
+    for (const records::Batch &batch : std::as_const(m_batches))
+        m_batch->addItem(
+            batch.batchNo + QStringLiteral(" (Qty: ") + batch.batchStock.toText() + QStringLiteral(")"));
     m_batch->parentWidget()->setVisible(!m_batches.isEmpty());
     chooseBatch(0);
-    const QString rate = records::textOf(item.value(backend::columns::Items::gstRate));
-    selectRate(m_rate, Decimal::parse(rate).value_or(Decimal()));
     m_pages->setCurrentIndex(1);
 }
 
@@ -200,9 +158,7 @@ void DebitNoteItemSheet::chooseBatch(int index)
         return;
     }
     m_batch->setCurrentIndex(index);
-    const QString price
-        = records::textOf(m_batches.at(index).value(backend::columns::Batches::purchasePrice));
-    m_price->setText(price.isEmpty() ? QStringLiteral("0") : price);
+    m_price->setText(m_batches.at(index).purchasePrice.value_or(Decimal()).toText());
 }
 
 bool DebitNoteItemSheet::confirm()
@@ -222,17 +178,14 @@ bool DebitNoteItemSheet::confirm()
         line.gstRate = chosenRate(m_rate);
         line.totalPrice = documents::lineTotal(line.quantity, line.purchasePrice);
     } else {
+        if (!m_item)
+            return false;
         const int at = m_batch->currentIndex();
-        const bool batched = at >= 0 && at < m_batches.size();
-        const backend::Record batch = batched ? m_batches.at(at) : backend::Record();
-        line = DebitNoteLine::make(records::textOf(m_item.value(QStringLiteral("id"))),
-            records::textOf(m_item.value(backend::columns::Items::name)),
-            batched ? std::optional(records::textOf(batch.value(QStringLiteral("id")))) : std::nullopt,
-            batched ? records::textOf(batch.value(backend::columns::Batches::batchNo)) : QString(),
-            read.figures->paid, read.figures->price, chosenRate(m_rate));
+        const records::Batch *batch = at >= 0 && at < m_batches.size() ? &m_batches.at(at) : nullptr;
+        line = DebitNoteLine::make(m_item->id, m_item->name, batch ? std::optional(batch->id) : std::nullopt,
+            batch ? batch->batchNo : QString(), read.figures->paid, read.figures->price, chosenRate(m_rate));
         // Sent back exactly as typed: the batch may go below zero.
-        if (batched
-            && read.figures->paid > records::decimalField(batch, backend::columns::Batches::batchStock))
+        if (batch && read.figures->paid > batch->batchStock)
             showSnackBar(
                 this, QStringLiteral("Warning: Returning more than available stock."), SnackKind::Warning);
     }

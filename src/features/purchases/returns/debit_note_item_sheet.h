@@ -1,6 +1,7 @@
 #pragma once
 
-#include "backend/query.h"
+#include "core/records/batch.h"
+#include "core/records/item.h"
 #include "features/purchases/returns/debit_note_draft.h"
 
 #include <QWidget>
@@ -12,10 +13,12 @@
 class QComboBox;
 class QLabel;
 class QLineEdit;
-class QListView;
 class QPushButton;
 class QStackedWidget;
-class QStandardItemModel;
+
+namespace sorvik::documents {
+class CatalogueResults;
+}
 
 namespace sorvik::purchases {
 
@@ -30,29 +33,27 @@ class DebitNoteItemSheet : public QWidget
 public:
     using Done = std::function<void(const DebitNoteLine &)>;
 
-    // Picking a new row from `catalogue` (the company's `items` rows).
-    DebitNoteItemSheet(QList<QJsonObject> catalogue, Done done, QWidget *parent = nullptr);
+    // Picking a new row from the company's `catalogue`.
+    DebitNoteItemSheet(QList<records::Item> catalogue, Done done, QWidget *parent = nullptr);
     // Changing `row`.
     DebitNoteItemSheet(DebitNoteLine row, Done done, QWidget *parent = nullptr);
 
     // The sheet's steps, public for tests that drive it.
-    QCoro::Task<void> chooseItem(QJsonObject item);
+    QCoro::Task<void> chooseItem(records::Item item);
+    const QList<records::Batch> &batches() const { return m_batches; }
     void chooseBatch(int index);
     bool confirm(); // false: a figure was refused and shown
 
 private:
     void buildFigures(QWidget *page);
-    void filterCatalogue(const QString &text);
 
     Done m_done;
-    QList<QJsonObject> m_catalogue;
     std::optional<DebitNoteLine> m_editing;
-    QJsonObject m_item;
-    backend::Records m_batches;
+    std::optional<records::Item> m_item;
+    QList<records::Batch> m_batches;
 
     QStackedWidget *m_pages = nullptr;
-    QStandardItemModel *m_matches = nullptr;
-    QListView *m_matchList = nullptr;
+    documents::CatalogueResults *m_matches = nullptr;
     QLabel *m_itemName = nullptr;
     QComboBox *m_batch = nullptr;
     QLineEdit *m_quantity = nullptr;

@@ -1,6 +1,5 @@
 #include "features/purchases/returns/debit_note_loader.h"
 
-#include "backend/schema/item_columns.h"
 #include "backend/schema/party_columns.h"
 #include "backend/schema/purchase_return_columns.h"
 
@@ -31,18 +30,6 @@ QCoro::Task<DebitNoteDraft> loadDebitNoteForEdit(QString returnId)
     draft.lines = documents::storedReturnedLines<DebitNoteLine, records::PurchaseReturnItem>(
         lines, &DebitNoteLine::purchasePrice, &records::PurchaseReturnItem::purchasePrice);
     co_return draft;
-}
-
-QCoro::Task<backend::Records> fetchReturnableBatches(QString itemId)
-{
-    auto readTask = backend::backend()
-                        .from(backend::columns::Batches::table)
-                        .select(QStringLiteral("*"))
-                        .eq(backend::columns::Batches::itemId, itemId)
-                        .gt(backend::columns::Batches::batchStock, 0)
-                        .order(backend::columns::Batches::createdAt, false)
-                        .execute();
-    co_return co_await readTask;
 }
 
 } // namespace sorvik::purchases

@@ -5,16 +5,12 @@
 
 #include <QCoro/QCoroTask>
 
-// What the debit-note editor reads: a stored note for edit, and the
-// batches with stock of an item for the picker.
+// What the debit-note editor reads: a stored note for edit.
 namespace sorvik::purchases {
 
 // The stored note as the editor holds it (supplier, number, date, figures,
 // lines with their item and batch names). Throws BackendError when the note
 // or its lines cannot be read, RecordValueError on a damaged figure.
 QCoro::Task<DebitNoteDraft> loadDebitNoteForEdit(QString returnId);
-
-// The item's batches with stock above 0, newest first. Throws BackendError.
-QCoro::Task<backend::Records> fetchReturnableBatches(QString itemId);
 
 } // namespace sorvik::purchases

@@ -6,6 +6,7 @@
 #include "core/app_globals.h"
 #include "core/debug_log.h"
 #include "core/error_text.h"
+#include "core/items/catalogue_reads.h"
 #include "core/records/record_fields.h"
 #include "features/sales/returns/credit_note_accent.h"
 #include "features/sales/returns/sales_return_loader.h"
@@ -177,7 +178,7 @@ QCoro::Task<void> AddSalesReturnScreen::fetchCustomers()
     try {
         if (!AppGlobals::currentCompanyId)
             throw backend::BackendError(QStringLiteral("No company selected"));
-        auto task = fetchReturnCustomers(*AppGlobals::currentCompanyId);
+        auto task = items::fetchOfferedParties(*AppGlobals::currentCompanyId, QStringLiteral("Customer"));
         rows = co_await task;
     } catch (const std::exception &error) {
         logError(QStringLiteral("Error fetching customers: "), errorText(error));
@@ -200,7 +201,7 @@ QCoro::Task<void> AddSalesReturnScreen::prefetchItems()
     }
     std::optional<QList<records::Item>> rows;
     try {
-        auto task = fetchReturnCatalogue(*AppGlobals::currentCompanyId);
+        auto task = items::fetchCatalogue(*AppGlobals::currentCompanyId);
         rows = co_await task;
     } catch (const std::exception &error) {
         logError(QStringLiteral("Items prefetch error: "), errorText(error));

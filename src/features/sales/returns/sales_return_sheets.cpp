@@ -5,12 +5,13 @@
 #include "core/documents/document_totals.h"
 #include "core/documents/line_checks.h"
 #include "core/error_text.h"
+#include "core/items/catalogue_reads.h"
 #include "core/number_format.h"
 #include "core/records/record_fields.h"
 #include "features/sales/returns/credit_note_accent.h"
-#include "features/sales/returns/sales_return_loader.h"
 #include "shared/desktop/app_theme.h"
 #include "shared/desktop/document_widgets.h"
+#include "shared/desktop/documents/catalogue_results.h"
 #include "shared/desktop/navigator.h"
 #include "shared/desktop/rate_choices.h"
 #include "shared/desktop/screen_guard.h"
@@ -20,19 +21,14 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
-#include <QListView>
 #include <QPointer>
 #include <QPushButton>
-#include <QStandardItemModel>
 #include <QToolButton>
 #include <QVBoxLayout>
 
 namespace sorvik::sales {
 
 namespace {
-
-// Which catalogue entry a result row shows.
-constexpr int kCatalogueRowRole = Qt::UserRole + 1;
 
 QLabel *heading(const QString &text)
 {
@@ -46,6 +42,13 @@ QLineEdit *numberField(const QString &placeholder, const QString &objectName, co
     field->setPlaceholderText(placeholder);
     field->setMinimumHeight(38);
     return field;
+}
+
+QString creditNoteResultRow(const records::Item &product)
+{
+    const QString sku = product.sku.value_or(QString());
+    return product.name + QStringLiteral("\nSKU: ") + (sku.isEmpty() ? QStringLiteral("-") : sku)
+        + QStringLiteral(" · Stock: ") + product.currentStock.toText();
 }
 
 QLabel *fieldLabel(const QString &text)
@@ -67,7 +70,6 @@ void fillGstRateChoices(QComboBox *box, Decimal current)
 
 SalesReturnItemSheet::SalesReturnItemSheet(QList<records::Item> catalogue, QWidget *parent)
     : QWidget(parent)
-    , m_catalogue(std::move(catalogue))
 {
     setObjectName(QStringLiteral("salesReturnItemSheet"));
     auto *layout = new QVBoxLayout(this);
@@ -104,18 +106,15 @@ SalesReturnItemSheet::SalesReturnItemSheet(QList<records::Item> catalogue, QWidg
     });
     connect(m_clear, &QToolButton::clicked, this, &SalesReturnItemSheet::clearSearch);
 
-    m_matches = new QStandardItemModel(this);
-    m_results = new QListView;
-    m_results->setObjectName(QStringLiteral("productResults"));
-    m_results->setModel(m_matches);
-    m_results->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    m_results->setMaximumHeight(200);
+    m_results = new documents::CatalogueResults(
+        { QStringLiteral("productResults"), 200, false, creditNoteResultRow, QString() },
+        std::move(catalogue));
     layout->addWidget(m_results);
     m_noResults = new QLabel(QStringLiteral("No products found"));
     m_noResults->setObjectName(QStringLiteral("noProductsText"));
     theme::setRole(m_noResults, "muted");
     layout->addWidget(m_noResults);
-    connect(m_results, &QListView::clicked, this, &SalesReturnItemSheet::chooseResult);
+    connect(m_results, &documents::CatalogueResults::chosen, this, &SalesReturnItemSheet::chooseProduct);
 
     m_details = new QWidget;
     auto *details = new QVBoxLayout(m_details);
@@ -164,34 +163,10 @@ SalesReturnItemSheet::SalesReturnItemSheet(QList<records::Item> catalogue, QWidg
 
 void SalesReturnItemSheet::showResults()
 {
-    m_matches->clear();
     const bool choosing = !m_product;
     m_results->setVisible(choosing);
     m_details->setVisible(!choosing);
-    if (!choosing) {
-        m_noResults->hide();
-        return;
-    }
-    for (int i = 0; i < m_catalogue.size(); ++i) {
-        const records::Item &product = m_catalogue.at(i);
-        const QString sku = product.sku.value_or(QString());
-        if (!m_search.isEmpty() && !product.name.toLower().contains(m_search)
-            && !sku.toLower().contains(m_search))
-            continue;
-        auto *row = new QStandardItem(product.name + QStringLiteral("\nSKU: ")
-            + (sku.isEmpty() ? QStringLiteral("-") : sku) + QStringLiteral(" · Stock: ")
-            + product.currentStock.toText());
-        row->setData(i, kCatalogueRowRole);
-        m_matches->appendRow(row);
-    }
-    m_noResults->setVisible(m_matches->rowCount() == 0);
-}
-
-void SalesReturnItemSheet::chooseResult(const QModelIndex &index)
-{
-    const int row = index.data(kCatalogueRowRole).toInt();
-    if (index.isValid() && row >= 0 && row < m_catalogue.size())
-        chooseProduct(m_catalogue.at(row));
+    m_noResults->setVisible(choosing && m_results->search(m_search) == 0);
 }
 
 void SalesReturnItemSheet::clearSearch()
@@ -229,7 +204,7 @@ QCoro::Task<void> SalesReturnItemSheet::loadBatches(QString itemId)
     const int request = ++m_batchRequest;
     std::optional<QList<records::Batch>> rows;
     try {
-        auto task = fetchReturnBatches(itemId);
+        auto task = items::fetchItemBatches(itemId, items::BatchChoice::All);
         rows = co_await task;
     } catch (const std::exception &error) {
         logError(QStringLiteral("Error fetching batches: "), errorText(error));

@@ -11,11 +11,12 @@
 class QComboBox;
 class QLabel;
 class QLineEdit;
-class QListView;
-class QModelIndex;
 class QPushButton;
-class QStandardItemModel;
 class QToolButton;
+
+namespace sorvik::documents {
+class CatalogueResults;
+}
 
 namespace sorvik::sales {
 
@@ -42,11 +43,9 @@ Q_SIGNALS:
 private:
     void showResults();
     void clearSearch();
-    void chooseResult(const QModelIndex &index);
     void chooseBatch(int index);
     QCoro::Task<void> loadBatches(QString itemId);
 
-    QList<records::Item> m_catalogue;
     QString m_search;
     std::optional<records::Item> m_product;
     std::optional<records::Batch> m_batch;
@@ -55,8 +54,7 @@ private:
 
     QLineEdit *m_searchField = nullptr;
     QToolButton *m_clear = nullptr;
-    QStandardItemModel *m_matches = nullptr;
-    QListView *m_results = nullptr;
+    documents::CatalogueResults *m_results = nullptr;
     QLabel *m_noResults = nullptr;
     QWidget *m_details = nullptr;
     QLabel *m_batchHeading = nullptr;

@@ -1,0 +1,65 @@
+#include "core/items/catalogue_reads.h"
+
+#include "backend/backend_client.h"
+#include "backend/schema/item_columns.h"
+#include "backend/schema/party_columns.h"
+
+namespace sorvik::items {
+
+namespace {
+
+// The rows `query` answers, each made a record by `typed`.
+template <typename Record>
+QCoro::Task<QList<Record>> typedRows(backend::Query query, Record (*typed)(QJsonObject))
+{
+    auto queryTask = query.execute();
+    const backend::Records rows = co_await queryTask;
+    QList<Record> records;
+    records.reserve(rows.size());
+    for (const backend::Record &row : rows)
+        records.append(typed(row));
+    co_return records;
+}
+
+records::Item catalogueItem(QJsonObject row)
+{
+    return records::Item::fromRecord(row);
+}
+
+records::Batch itemBatch(QJsonObject row)
+{
+    return records::Batch::fromRecord(row);
+}
+
+} // namespace
+
+QCoro::Task<QList<records::Item>> fetchCatalogue(QString companyId)
+{
+    backend::Query query = backend::backend().from(backend::columns::Items::table);
+    query.select(QStringLiteral("*"))
+        .eq(backend::columns::Items::companyId, companyId)
+        .order(backend::columns::Items::name);
+    return typedRows(std::move(query), catalogueItem);
+}
+
+QCoro::Task<QList<records::Batch>> fetchItemBatches(QString itemId, BatchChoice choice)
+{
+    backend::Query query = backend::backend().from(backend::columns::Batches::table);
+    query.select(QStringLiteral("*")).eq(backend::columns::Batches::itemId, itemId);
+    if (choice == BatchChoice::InStock)
+        query.gt(backend::columns::Batches::batchStock, 0);
+    query.order(backend::columns::Batches::createdAt, false);
+    return typedRows(std::move(query), itemBatch);
+}
+
+QCoro::Task<QList<records::Party>> fetchOfferedParties(QString companyId, QString partyType)
+{
+    backend::Query query = backend::backend().from(backend::columns::Parties::table);
+    query.select(QStringLiteral("id, party_name, balance"))
+        .eq(backend::columns::Parties::companyId, companyId)
+        .eq(backend::columns::Parties::partyType, partyType)
+        .order(backend::columns::Parties::partyName, false, false);
+    return typedRows(std::move(query), records::Party::offeredFrom);
+}
+
+} // namespace sorvik::items
