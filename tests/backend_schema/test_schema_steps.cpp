@@ -92,6 +92,8 @@ const QStringList kAllTables = {
     "sale_line_share_month_totals",
     "credit_note_line_month_totals",
     "credit_note_month_totals",
+    "sale_line_share_totals",
+    "credit_note_line_share_totals",
 };
 
 const QStringList kSettingsTables = { "bill_settings", "purchase_settings", "sales_settings", "tax_settings",
@@ -279,6 +281,8 @@ private Q_SLOTS:
         row("sale_line_share_month_totals", { "company_id", "month", "item_id", "charged_rate" });
         row("credit_note_line_month_totals", { "company_id", "month", "item_id", "charged_rate" });
         row("credit_note_month_totals", { "company_id", "month" });
+        row("sale_line_share_totals", { "company_id", "item_id", "charged_rate" });
+        row("credit_note_line_share_totals", { "company_id", "item_id", "charged_rate" });
         row("sales_return_items", { "return_id" });
         row("purchase_bill_items", { "purchase_bill_id" });
         row("purchase_return_items", { "return_id" });

@@ -87,10 +87,14 @@ struct PurchasePartyMonthTotals : KeptTotals
 // their documents' taxable amount and tax and their quantity. Lines that
 // keep no shares (saved before lines kept them) count in `unshared_lines`
 // under no rate, and their month's figures come from the lines themselves.
+// `sale_line_share_totals` and `credit_note_line_share_totals` keep the
+// same over all time, without the month.
 struct LineShareMonthTotals : KeptTotals
 {
     static inline const QString invoiceLines = QStringLiteral("sale_line_share_month_totals");
     static inline const QString creditNoteLines = QStringLiteral("credit_note_line_month_totals");
+    static inline const QString allInvoiceLines = QStringLiteral("sale_line_share_totals");
+    static inline const QString allCreditNoteLines = QStringLiteral("credit_note_line_share_totals");
     static inline const QString itemId = QStringLiteral("item_id");
     static inline const QString chargedRate = QStringLiteral("charged_rate");
     static inline const QString taxablePaise = QStringLiteral("taxable_share_paise");

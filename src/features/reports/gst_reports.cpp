@@ -183,14 +183,16 @@ struct HsnSource
     QString lineTable;
     QString parentColumn;
     QString lineAmount;
-    QString lineTotals;
+    QString lineTotals; // per month
+    QString allTimeTotals;
     int sign;
 };
 
 const HsnSource &hsnInvoices()
 {
     static const HsnSource source { kSaleBills, SaleBills::billDate, SaleBillItems::table,
-        SaleBillItems::saleBillId, SaleBillItems::totalPrice, LineShareMonthTotals::invoiceLines, 1 };
+        SaleBillItems::saleBillId, SaleBillItems::totalPrice, LineShareMonthTotals::invoiceLines,
+        LineShareMonthTotals::allInvoiceLines, 1 };
     return source;
 }
 
@@ -198,7 +200,7 @@ const HsnSource &hsnCreditNotes()
 {
     static const HsnSource source { creditNotes().table, SalesReturns::returnDate, SalesReturnItems::table,
         SalesReturnItems::returnId, SalesReturnItems::totalAmount, LineShareMonthTotals::creditNoteLines,
-        -1 };
+        LineShareMonthTotals::allCreditNoteLines, -1 };
     return source;
 }
 
@@ -327,12 +329,21 @@ QCoro::Task<void> addUpEdge(
 QCoro::Task<void> addUpMonths(
     QString companyId, HsnSource source, MonthSplit split, QHash<QString, QString> &codes, HsnGroups &groups)
 {
-    auto sumsTask = monthTotalsQuery(source.lineTotals, companyId, split,
+    const bool allTime = split.firstMonth.isEmpty() && split.lastMonth.isEmpty();
+    auto sumsTask = monthTotalsQuery(allTime ? source.allTimeTotals : source.lineTotals, companyId, split,
         QStringLiteral("item_id, charged_rate, t:taxable_share_paise.sum(), x:tax_share_paise.sum()"))
                         .execute();
     backend::Records sums = co_await sumsTask;
     auto addTask = addShareSums(companyId, std::move(sums), true, source.sign, codes, groups);
     co_await addTask;
+    if (allTime) {
+        // Most files hold no line without shares: one row says so.
+        auto countTask = monthTotalsQuery(
+            source.allTimeTotals, companyId, split, QStringLiteral("u:unshared_lines.sum()"))
+                             .single();
+        if (records::numberField(co_await countTask, QStringLiteral("u")) == 0)
+            co_return;
+    }
     auto monthsTask = monthTotalsQuery(source.lineTotals, companyId, split, QStringLiteral("month, count()"))
                           .gt(LineShareMonthTotals::unsharedLines, 0)
                           .execute();

@@ -120,7 +120,7 @@ QCoro::Task<ItemSales> itemSales(QString companyId)
     // The credit notes' lines of all time, by item, from their kept totals.
     MonthSplit allTime;
     allTime.months = true;
-    auto returnedTask = monthTotalsQuery(LineShareMonthTotals::creditNoteLines, companyId, allTime,
+    auto returnedTask = monthTotalsQuery(LineShareMonthTotals::allCreditNoteLines, companyId, allTime,
         QStringLiteral("item_id, q:quantity_micros.sum(), a:amount_paise.sum()"))
                             .execute();
     const backend::Records returned = co_await returnedTask;
