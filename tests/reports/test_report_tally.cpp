@@ -690,7 +690,11 @@ void TestReportTally::reportsAgreeWithTheTally()
 // without shares from their documents, shared out as they were made.
 void TestReportTally::checkHsnGroups(const ReportsFixture &env, const Tally &tally, const QString &stage)
 {
-    for (const Period &period : kPeriods) {
+    // Most of the history with days at both ends, as the viewer's "All
+    // Time" sends it: read as all time less the months outside.
+    QList<Period> periods(std::begin(kPeriods), std::end(kPeriods));
+    periods.append({ "most of the history", QDate(2024, 2, 10), QDate(2026, 11, 20) });
+    for (const Period &period : std::as_const(periods)) {
         const QString where = stage + QStringLiteral(" / ") + QString::fromLatin1(period.name);
         const auto expected = tally.hsnGroups(period);
         const ReportResult result = await(

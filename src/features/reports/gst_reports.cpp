@@ -323,27 +323,77 @@ QCoro::Task<void> addUpEdge(
     co_await unsharedTask;
 }
 
+// A "YYYY-MM" as a count of months; -1 when it is none.
+int monthIndex(const QString &month)
+{
+    const QDate first = QDate::fromString(month + QStringLiteral("-01"), Qt::ISODate);
+    return first.isValid() ? first.year() * 12 + first.month() - 1 : -1;
+}
+
+// Whether the split's whole months are most of the months kept (`first` to
+// `last`), so the all-time totals less the months outside read fewer rows:
+// the viewer's "All Time" runs from 2020 to today.
+bool mostOfTheMonths(const MonthSplit &split, const QString &first, const QString &last)
+{
+    const int kept = monthIndex(first);
+    const int lastKept = monthIndex(last);
+    if (kept < 0 || lastKept < 0)
+        return false;
+    const int from = split.firstMonth.isEmpty() ? kept : std::max(kept, monthIndex(split.firstMonth));
+    const int to = split.lastMonth.isEmpty() ? lastKept : std::min(lastKept, monthIndex(split.lastMonth));
+    const int inside = std::max(0, to - from + 1);
+    return lastKept - kept + 1 - inside < inside;
+}
+
 // The lines of one kind in the split's whole months, from the totals kept
 // of their shares; the months that still hold lines without shares share
 // out those lines' documents.
 QCoro::Task<void> addUpMonths(
     QString companyId, HsnSource source, MonthSplit split, QHash<QString, QString> &codes, HsnGroups &groups)
 {
+    const QString shareSums
+        = QStringLiteral("item_id, charged_rate, t:taxable_share_paise.sum(), x:tax_share_paise.sum()");
+    const MonthSplit everything { true, {}, {}, {} };
     const bool allTime = split.firstMonth.isEmpty() && split.lastMonth.isEmpty();
-    auto sumsTask = monthTotalsQuery(allTime ? source.allTimeTotals : source.lineTotals, companyId, split,
-        QStringLiteral("item_id, charged_rate, t:taxable_share_paise.sum(), x:tax_share_paise.sum()"))
+    bool fromAllTime = allTime;
+    if (!allTime) {
+        auto spanTask = monthTotalsQuery(
+            source.lineTotals, companyId, everything, QStringLiteral("first:month.min(), last:month.max()"))
+                            .single();
+        const backend::Record span = co_await spanTask;
+        fromAllTime = mostOfTheMonths(split, records::textField(span, QStringLiteral("first")),
+            records::textField(span, QStringLiteral("last")));
+    }
+    auto sumsTask = monthTotalsQuery(fromAllTime ? source.allTimeTotals : source.lineTotals, companyId,
+        fromAllTime ? everything : split, shareSums)
                         .execute();
     backend::Records sums = co_await sumsTask;
     auto addTask = addShareSums(companyId, std::move(sums), true, source.sign, codes, groups);
     co_await addTask;
-    if (allTime) {
-        // Most files hold no line without shares: one row says so.
-        auto countTask = monthTotalsQuery(
-            source.allTimeTotals, companyId, split, QStringLiteral("u:unshared_lines.sum()"))
-                             .single();
-        if (records::numberField(co_await countTask, QStringLiteral("u")) == 0)
-            co_return;
+    if (fromAllTime && !allTime) {
+        // Taken off: the months before, after, and lines without a date.
+        QList<backend::Query> outside;
+        if (!split.firstMonth.isEmpty())
+            outside << monthTotalsQuery(source.lineTotals, companyId, everything, shareSums)
+                           .lt(LineShareMonthTotals::month, split.firstMonth);
+        if (!split.lastMonth.isEmpty())
+            outside << monthTotalsQuery(source.lineTotals, companyId, everything, shareSums)
+                           .gt(LineShareMonthTotals::month, split.lastMonth);
+        outside << monthTotalsQuery(source.lineTotals, companyId, everything, shareSums)
+                       .is(LineShareMonthTotals::month, QJsonValue::Null);
+        for (backend::Query &query : outside) {
+            auto outsideTask = query.execute();
+            backend::Records taken = co_await outsideTask;
+            auto takeTask = addShareSums(companyId, std::move(taken), true, -source.sign, codes, groups);
+            co_await takeTask;
+        }
     }
+    // Most files hold no line without shares: one row says so.
+    auto countTask = monthTotalsQuery(
+        source.allTimeTotals, companyId, everything, QStringLiteral("u:unshared_lines.sum()"))
+                         .single();
+    if (records::numberField(co_await countTask, QStringLiteral("u")) == 0)
+        co_return;
     auto monthsTask = monthTotalsQuery(source.lineTotals, companyId, split, QStringLiteral("month, count()"))
                           .gt(LineShareMonthTotals::unsharedLines, 0)
                           .execute();
