@@ -89,6 +89,9 @@ struct KeptSum
     QString column; // in the totals, e.g. "quantity_micros"
     QString source; // e.g. "quantity"
     int places = 2;
+    // Counts the rows whose source is null instead of summing it (lines
+    // saved before a column existed), so readers know where they still lie.
+    bool countsNulls = false;
 };
 // Counts and paise sums of a table's rows per key, kept in step by the
 // database itself on every insert, update and delete (and filled from the

@@ -372,6 +372,21 @@ SchemaStep purchaseReportTotalsStep()
     return step;
 }
 
+// Step 19: the sale and credit-note lines' kept tax shares per month, item
+// and rate charged, and the credit notes per month, kept by the database,
+// so the summary by HSN and the credit notes' sums read whole months from
+// totals. Lines that keep no shares are counted apart: only their months
+// read lines.
+SchemaStep lineShareTotalsStep()
+{
+    SchemaStep step { 19, {} };
+    for (const RunningTotals &totals : schema::lineShareTotals())
+        step.changes.append(totalsTable(totals));
+    for (const RunningTotals &totals : schema::lineShareTotals())
+        step.changes.append(totals);
+    return step;
+}
+
 } // namespace
 
 const QList<SchemaStep> &schemaSteps()
@@ -380,7 +395,8 @@ const QList<SchemaStep> &schemaSteps()
         lineCompanyAndDateStep(), billPreviousBalanceStep(), paymentKindTotalsStep(),
         uniqueDocumentNumbersStep(), stockValuesStep(), receiptNumbersStep(), uniqueDebitNoteNumbersStep(),
         saleLineReportIndexesStep(), saleReportTotalsStep(), numberCountersStep(), leanerIndexesStep(),
-        keptFiguresStep(), lineTaxSharesStep(), documentCostsStep(), purchaseReportTotalsStep() };
+        keptFiguresStep(), lineTaxSharesStep(), documentCostsStep(), purchaseReportTotalsStep(),
+        lineShareTotalsStep() };
     return steps;
 }
 

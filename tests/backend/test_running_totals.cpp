@@ -153,18 +153,45 @@ private:
     QStringList m_paymentIds;
 };
 
-// Random sale bills and lines: lines written with and without their
-// company and date, edited (quantities, rate, batch), moved to another
-// bill; bills moved to another month or company; lines and bills deleted.
+// Where one kind of sale document (invoices or credit notes) and its lines live.
+struct SaleDocuments
+{
+    QString bills;
+    QString lines;
+    QString parent; // the lines' column naming their document
+    QString date;
+    QString lineAmount;
+    bool freeQuantity; // invoice lines give some away
+};
+
+SaleDocuments invoices()
+{
+    return { QStringLiteral("sale_bills"), QStringLiteral("sale_bill_items"), QStringLiteral("sale_bill_id"),
+        QStringLiteral("bill_date"), QStringLiteral("total_price"), true };
+}
+
+SaleDocuments creditNotes()
+{
+    return { QStringLiteral("sales_returns"), QStringLiteral("sales_return_items"),
+        QStringLiteral("return_id"), QStringLiteral("return_date"), QStringLiteral("total_amount"), false };
+}
+
+// Random sale bills (or credit notes) and lines: lines written with and
+// without their company and date, edited (quantities, rate, batch, tax
+// shares), moved to another bill; bills moved to another month or company;
+// lines and bills deleted. With `shares`, lines keep tax shares, or none
+// now and then as lines saved before they were kept.
 class RandomSaleWriter
 {
 public:
-    RandomSaleWriter(
-        QRandomGenerator &random, QStringList companies, QList<QJsonValue> items, QList<QJsonValue> batches)
+    RandomSaleWriter(QRandomGenerator &random, QStringList companies, QList<QJsonValue> items,
+        QList<QJsonValue> batches, SaleDocuments documents = invoices(), bool shares = false)
         : m_random(random)
         , m_companies(std::move(companies))
         , m_items(std::move(items))
         , m_batches(std::move(batches))
+        , m_documents(std::move(documents))
+        , m_shares(shares)
     {
         m_items << QJsonValue();
         m_batches << QJsonValue();
@@ -173,8 +200,8 @@ public:
     template <typename From> QCoro::Task<void> write(From from)
     {
         const int action = m_bills.isEmpty() ? 0 : int(m_random.bounded(12));
-        const QString lines = QStringLiteral("sale_bill_items");
-        const QString bills = QStringLiteral("sale_bills");
+        const QString lines = m_documents.lines;
+        const QString bills = m_documents.bills;
         if (action < 2) {
             Query query = from(bills);
             query.insert(billValues()).select(QStringLiteral("id"));
@@ -182,19 +209,18 @@ public:
             m_bills << written.value(QStringLiteral("id")).toString();
         } else if (action < 6 || m_lines.isEmpty()) {
             Record row = lineValues();
-            row.insert(QStringLiteral("sale_bill_id"), someBill());
+            row.insert(m_documents.parent, someBill());
             if (m_random.bounded(3) == 0) { // a stale copy the database replaces
                 row.insert(QStringLiteral("company_id"), someCompany());
-                row.insert(QStringLiteral("bill_date"), QStringLiteral("2020-01-01T10:00:00.000"));
+                row.insert(m_documents.date, QStringLiteral("2020-01-01T10:00:00.000"));
             }
             Query query = from(lines);
             query.insert(row).select(QStringLiteral("id"));
             const Record written = co_await query.single();
             m_lines << written.value(QStringLiteral("id")).toString();
         } else if (action < 8) {
-            Record changes = m_random.bounded(4) == 0
-                ? Record { { QStringLiteral("sale_bill_id"), someBill() } }
-                : lineValues();
+            Record changes
+                = m_random.bounded(4) == 0 ? Record { { m_documents.parent, someBill() } } : lineValues();
             Query query = from(lines);
             query.update(changes).eq(
                 QStringLiteral("id"), m_lines.at(int(m_random.bounded(quint32(m_lines.size())))));
@@ -243,8 +269,7 @@ private:
         static const QList<QJsonValue> dates { QStringLiteral("2026-01-31T23:59:59.999"),
             QStringLiteral("2026-02-01T00:00:00.000"), QStringLiteral("2026-02-14T10:00:00.000Z"),
             QStringLiteral("2025-12-31T18:30:00.000Z"), QJsonValue() };
-        return { { QStringLiteral("company_id"), someCompany() },
-            { QStringLiteral("bill_date"), pick(m_random, dates) },
+        return { { QStringLiteral("company_id"), someCompany() }, { m_documents.date, pick(m_random, dates) },
             { QStringLiteral("total_amount"), randomAmount(m_random) },
             { QStringLiteral("tax_amount"), randomAmount(m_random) },
             { QStringLiteral("discount_amount"), pick(m_random, { 0.0, 12.5, QJsonValue() }) },
@@ -253,18 +278,31 @@ private:
 
     Record lineValues()
     {
-        return { { QStringLiteral("item_id"), pick(m_random, m_items) },
+        Record line { { QStringLiteral("item_id"), pick(m_random, m_items) },
             { QStringLiteral("batch_id"), pick(m_random, m_batches) },
             { QStringLiteral("quantity"), pick(m_random, { 1.0, 0.5, 0.333333, 2.75, -1.0, QJsonValue() }) },
-            { QStringLiteral("free_quantity"), pick(m_random, { 0.0, 1.0, 0.125, QJsonValue() }) },
             { QStringLiteral("tax_rate"), pick(m_random, { 0.0, 5.0, 12.0, 18.0, QJsonValue() }) },
-            { QStringLiteral("total_price"), randomAmount(m_random) } };
+            { m_documents.lineAmount, randomAmount(m_random) } };
+        if (m_documents.freeQuantity)
+            line.insert(QStringLiteral("free_quantity"), pick(m_random, { 0.0, 1.0, 0.125, QJsonValue() }));
+        if (m_shares) {
+            // Shares are whole paise, as saves keep them.
+            const bool kept = m_random.bounded(4) != 0;
+            const auto paise = [this] { return double(qint64(m_random.bounded(2000000)) - 100000) / 100.0; };
+            line.insert(QStringLiteral("taxable_share"), kept ? paise() : QJsonValue());
+            line.insert(QStringLiteral("tax_share"), kept ? paise() : QJsonValue());
+            line.insert(
+                QStringLiteral("charged_rate"), kept ? pick(m_random, { 5.0, 18.0, 23.5 }) : QJsonValue());
+        }
+        return line;
     }
 
     QRandomGenerator &m_random;
     QStringList m_companies;
     QList<QJsonValue> m_items;
     QList<QJsonValue> m_batches;
+    SaleDocuments m_documents;
+    bool m_shares;
     QStringList m_bills;
     QStringList m_lines;
 };
@@ -281,8 +319,10 @@ QStringList twoCompanies(BackendClient &client)
     return ids;
 }
 
-// Two items with a batch each, of the first company, and a writer of sales on them.
-RandomSaleWriter saleWriter(BackendClient &client, QRandomGenerator &random, const QStringList &companies)
+// Two items with a batch each, of the first company, and a writer of sales
+// (or credit notes) on them.
+RandomSaleWriter saleWriter(BackendClient &client, QRandomGenerator &random, const QStringList &companies,
+    const SaleDocuments &documents = invoices(), bool shares = false)
 {
     QList<QJsonValue> items;
     QList<QJsonValue> batches;
@@ -300,7 +340,7 @@ RandomSaleWriter saleWriter(BackendClient &client, QRandomGenerator &random, con
                                        .single());
         batches << batch.value(QStringLiteral("id"));
     }
-    return RandomSaleWriter(random, companies, items, batches);
+    return RandomSaleWriter(random, companies, items, batches, documents, shares);
 }
 
 // Random purchase bills and debit notes of a few parties (and none):
@@ -538,23 +578,39 @@ private Q_SLOTS:
         VERIFY_IN_STEP(*client, "party_payments", QStringLiteral("the company's delete"));
     }
 
-    // The sale lines' totals (all time and per month) and the bills' per
-    // month follow random bills and lines, also when a bill's date or
-    // company moves its lines and when a transaction rolls back.
+    // The sale lines' totals (all time, per month, and their tax shares per
+    // month, item and rate) and the bills' per month follow random bills and
+    // lines, also when a bill's date or company moves its lines and when a
+    // transaction rolls back; the credit notes' and their lines' the same.
+    void saleTotalsStayInStepWithRandomWrites_data()
+    {
+        QTest::addColumn<bool>("notes");
+        QTest::newRow("invoices") << false;
+        QTest::newRow("credit notes") << true;
+    }
+
     void saleTotalsStayInStepWithRandomWrites()
     {
+        QFETCH(bool, notes);
+        const SaleDocuments documents = notes ? creditNotes() : invoices();
         QTemporaryDir dir;
         const auto client = sorvik::test::openTestBackend(dir.path(), schemaSteps());
         const QStringList companies = twoCompanies(*client);
-        QRandomGenerator random(20261215);
-        RandomSaleWriter writer = saleWriter(*client, random, companies);
+        QRandomGenerator random(notes ? 20261217 : 20261215);
+        RandomSaleWriter writer = saleWriter(*client, random, companies, documents, true);
         const auto direct = [&](const QString &table) { return client->from(table); };
         const auto existingLines = [&] {
             QStringList ids;
             for (const Record &row :
-                await(client->from(QStringLiteral("sale_bill_items")).select(QStringLiteral("id")).execute()))
+                await(client->from(documents.lines).select(QStringLiteral("id")).execute()))
                 ids << row.value(QStringLiteral("id")).toString();
             return ids;
+        };
+        const auto verifyInStep = [&](const QString &when) {
+            for (const QString &source : { documents.lines, documents.bills }) {
+                const QString problem = outOfStep(*client, source, when);
+                QVERIFY2(problem.isEmpty(), qPrintable(problem));
+            }
         };
         for (int round = 0; round < 20; ++round) {
             for (int i = 0; i < 15; ++i)
@@ -576,17 +632,16 @@ private Q_SLOTS:
             for (const QString &id : lines)
                 gone.removeAll(id);
             writer.forget(gone);
-            const QString when = QStringLiteral("round %1").arg(round);
-            VERIFY_IN_STEP(*client, "sale_bill_items", when);
-            VERIFY_IN_STEP(*client, "sale_bills", when);
+            verifyInStep(QStringLiteral("round %1").arg(round));
+            if (QTest::currentTestFailed())
+                return;
         }
         // The items belong to the first company; the other one goes.
         await(client->from(QStringLiteral("companies"))
                   .remove()
                   .eq(QStringLiteral("id"), companies.last())
                   .execute());
-        VERIFY_IN_STEP(*client, "sale_bill_items", QStringLiteral("the company's delete"));
-        VERIFY_IN_STEP(*client, "sale_bills", QStringLiteral("the company's delete"));
+        verifyInStep(QStringLiteral("the company's delete"));
     }
 
     // The purchase bills' and debit notes' totals, per month and per party
@@ -672,6 +727,37 @@ private Q_SLOTS:
         const std::shared_ptr<BackendClient> current = database.upgraded(schemaSteps());
         VERIFY_IN_STEP(*current, "sale_bill_items", QStringLiteral("the step"));
         VERIFY_IN_STEP(*current, "sale_bills", QStringLiteral("the step"));
+    }
+
+    // Lines saved with and without tax shares, and credit notes, before
+    // their totals existed are counted when the step runs (the lines
+    // without shares apart), and later writes move them from there.
+    void existingLineSharesAreCountedWhenTheStepRuns()
+    {
+        const QList<SchemaStep> before = stepsBeforeFirst([](const SchemaChange &change) {
+            const auto *totals = std::get_if<RunningTotals>(&change);
+            return totals && totals->source == QLatin1String("sales_return_items");
+        });
+        QVERIFY(before.size() < schemaSteps().size());
+        sorvik::test::UpgradedDatabase database(before);
+        std::shared_ptr<BackendClient> older = database.older();
+        QRandomGenerator random(19);
+        const QStringList companies = twoCompanies(*older);
+        RandomSaleWriter sales = saleWriter(*older, random, companies, invoices(), true);
+        RandomSaleWriter notes = saleWriter(*older, random, companies, creditNotes(), true);
+        for (int i = 0; i < 100; ++i) {
+            await(sales.write([&](const QString &table) { return older->from(table); }));
+            await(notes.write([&](const QString &table) { return older->from(table); }));
+        }
+        older.reset();
+        const std::shared_ptr<BackendClient> current = database.upgraded(schemaSteps());
+        VERIFY_IN_STEP(*current, "sale_bill_items", QStringLiteral("the step"));
+        VERIFY_IN_STEP(*current, "sales_return_items", QStringLiteral("the step"));
+        VERIFY_IN_STEP(*current, "sales_returns", QStringLiteral("the step"));
+        for (int i = 0; i < 40; ++i)
+            await(notes.write([&](const QString &table) { return current->from(table); }));
+        VERIFY_IN_STEP(*current, "sales_return_items", QStringLiteral("writes after the step"));
+        VERIFY_IN_STEP(*current, "sales_returns", QStringLiteral("writes after the step"));
     }
 
     // Rows written before the totals existed are counted when the step runs,

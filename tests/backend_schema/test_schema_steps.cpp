@@ -89,6 +89,11 @@ const QStringList kAllTables = {
     "purchase_return_month_totals",
     "purchase_party_month_totals",
     "purchase_return_party_month_totals",
+    "sale_line_share_month_totals",
+    "credit_note_line_month_totals",
+    "credit_note_month_totals",
+    "sale_line_share_totals",
+    "credit_note_line_share_totals",
 };
 
 const QStringList kSettingsTables = { "bill_settings", "purchase_settings", "sales_settings", "tax_settings",
@@ -272,6 +277,12 @@ private Q_SLOTS:
         // A window of parties reads its own rows.
         row("purchase_party_month_totals", { "company_id", "party_id", "month" });
         row("purchase_return_party_month_totals", { "company_id", "party_id", "month" });
+        // The summary by HSN and the credit notes' sums read theirs.
+        row("sale_line_share_month_totals", { "company_id", "month", "item_id", "charged_rate" });
+        row("credit_note_line_month_totals", { "company_id", "month", "item_id", "charged_rate" });
+        row("credit_note_month_totals", { "company_id", "month" });
+        row("sale_line_share_totals", { "company_id", "item_id", "charged_rate" });
+        row("credit_note_line_share_totals", { "company_id", "item_id", "charged_rate" });
         row("sales_return_items", { "return_id" });
         row("purchase_bill_items", { "purchase_bill_id" });
         row("purchase_return_items", { "return_id" });

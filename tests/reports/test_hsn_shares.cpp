@@ -6,11 +6,16 @@
 #include "reports_fixture.h"
 
 #include "backend/backend_client.h"
+#include "backend/embedded/embedded_backend.h"
+#include "backend/schema.h"
 #include "backend/schema/sales_columns.h"
+#include "backend/schema/totals_columns.h"
 #include "core/documents/document_save.h"
 #include "core/documents/sales_kinds.h"
 #include "features/reports/report_library.h"
+#include "support/backend_drain.h"
 
+#include <QTemporaryDir>
 #include <QTest>
 
 using namespace sorvik;
@@ -98,6 +103,57 @@ QStringList shown(const ReportResult &result)
     return rows << QString::number(moneyTotal(result.total).paise());
 }
 
+// A document written as an older version of the program wrote it: its
+// header's figures and lines that keep no shares.
+struct OldDocument
+{
+    bool creditNote;
+    const char *date;
+    double total;
+    double tax;
+    QList<std::pair<double, double>> lines; // amount, GST rate; one each
+};
+
+struct OldFileCase
+{
+    const char *name;
+    QList<OldDocument> documents;
+    // The summary's rows ("HSN|rate|taxable|tax|total" in paise) and its
+    // total, over March 2026, part of it and all time.
+    QStringList month;
+    QStringList days;
+    QStringList allTime;
+};
+
+const QList<OldFileCase> kOldFiles = {
+    { "0.10 at 5% twice",
+        { { false, "2026-03-05T10:00:00.000", 0.11, 0.01, { { 0.10, 5 } } },
+            { false, "2026-03-25T10:00:00.000", 0.11, 0.01, { { 0.10, 5 } } } },
+        { "8305|5%|20|2|22", "2" }, { "8305|5%|10|1|11", "1" }, { "8305|5%|20|2|22", "2" } },
+    { "credit note netted, other months",
+        { { false, "2026-03-05T10:00:00.000", 0.11, 0.01, { { 0.10, 5 } } },
+            { false, "2026-02-10T10:00:00.000", 112.11, 12.01, { { 50, 12 }, { 50, 12 }, { 0.10, 5 } } },
+            { true, "2026-03-25T10:00:00.000", 0.11, 0.01, { { 0.10, 5 } } },
+            { true, "2026-04-02T10:00:00.000", 56, 6, { { 50, 12 } } } },
+        { "0" }, { "8305|5%|10|1|11", "1" }, { "8305|5%|10|1|11", "8305|12%|5000|600|5600", "601" } },
+};
+
+// The steps an older file was made with: those before the one that keeps
+// the line shares' totals.
+QList<backend::SchemaStep> stepsBeforeShareTotals()
+{
+    QList<backend::SchemaStep> before;
+    for (const backend::SchemaStep &step : backend::schemaSteps()) {
+        for (const backend::SchemaChange &change : step.changes) {
+            const auto *totals = std::get_if<backend::RunningTotals>(&change);
+            if (totals && totals->table == backend::columns::LineShareMonthTotals::invoiceLines)
+                return before;
+        }
+        before << step;
+    }
+    return before;
+}
+
 } // namespace
 
 class TestHsnShares : public QObject
@@ -105,7 +161,70 @@ class TestHsnShares : public QObject
     Q_OBJECT
 private slots:
     void linesKeepTheSharesTheirDocumentPrinted();
+    void olderFilesSummedAfterTheUpgrade();
 };
+
+// A file whose lines keep no shares is upgraded: its months are shared out
+// from their documents as the bills printed them, whole months included.
+void TestHsnShares::olderFilesSummedAfterTheUpgrade()
+{
+    using backend::embedded::EmbeddedBackend;
+    for (const OldFileCase &c : kOldFiles) {
+        const QString name = QString::fromLatin1(c.name);
+        QTemporaryDir dir;
+        QString company;
+        {
+            const auto older = std::make_shared<EmbeddedBackend>(dir.path(), stepsBeforeShareTotals());
+            const auto insert = [&](const QString &table, const backend::Record &row) {
+                return await(older->from(table).insert(row).select(QStringLiteral("id")).single())
+                    .value(QStringLiteral("id"))
+                    .toString();
+            };
+            company = insert(QStringLiteral("companies"), { { "name", "Old Traders" } });
+            const QString item = insert(QStringLiteral("items"),
+                { { "company_id", company }, { "name", "Clip" }, { "hsn_code", "8305" } });
+            int number = 0;
+            for (const OldDocument &document : c.documents) {
+                const QString id = insert(
+                    document.creditNote ? QStringLiteral("sales_returns") : QStringLiteral("sale_bills"),
+                    { { "company_id", company },
+                        { document.creditNote ? "return_number" : "bill_number",
+                            QStringLiteral("OLD-%1").arg(++number) },
+                        { document.creditNote ? "return_date" : "bill_date", document.date },
+                        { "total_amount", document.total }, { "tax_amount", document.tax },
+                        { "tax_percentage", 0.0 } });
+                for (const auto &[amount, rate] : document.lines)
+                    insert(document.creditNote ? QStringLiteral("sales_return_items")
+                                               : QStringLiteral("sale_bill_items"),
+                        { { document.creditNote ? "return_id" : "sale_bill_id", id }, { "item_id", item },
+                            { "quantity", 1.0 }, { "sale_price", amount }, { "tax_rate", rate },
+                            { document.creditNote ? "total_amount" : "total_price", amount } });
+            }
+            sorvik::test::finishBackendWork(*older);
+        }
+        const auto current = std::make_shared<EmbeddedBackend>(dir.path(), backend::schemaSteps());
+        backend::setBackend(current);
+        const ReportDefinition report = *findReport(QStringLiteral("Sale Summary by HSN"));
+        const auto summary = [&](const QString &from, const QString &to) {
+            return shown(await(runReport(report, { company, from, to })));
+        };
+        QCOMPARE(summary(rangeStartIso(QDate(2026, 3, 1)), rangeEndIso(QDate(2026, 3, 31))), c.month);
+        QCOMPARE(summary(rangeStartIso(QDate(2026, 3, 1)), rangeEndIso(QDate(2026, 3, 20))), c.days);
+        QCOMPARE(summary({}, {}), c.allTime);
+        // The upgrade counted the lines without shares of each month.
+        const backend::Record unshared
+            = await(current->from(backend::columns::LineShareMonthTotals::invoiceLines)
+                        .select(QStringLiteral("u:unshared_lines.sum()"))
+                        .eq(QStringLiteral("company_id"), company)
+                        .single());
+        qint64 lines = 0;
+        for (const OldDocument &document : c.documents)
+            lines += document.creditNote ? 0 : document.lines.size();
+        QVERIFY2(qRound64(unshared.value(QStringLiteral("u")).toDouble()) == lines, qPrintable(name));
+        sorvik::test::finishBackendWork(*current);
+        backend::setBackend(nullptr);
+    }
+}
 
 void TestHsnShares::linesKeepTheSharesTheirDocumentPrinted()
 {

@@ -24,6 +24,7 @@
 #include "core/documents/sales_kinds.h"
 #include "core/expenses/expense_writes.h"
 #include "core/funds/funds_service.h"
+#include "core/documents/tax_shares.h"
 #include "core/items/batch_writes.h"
 #include "core/party_postings.h"
 #include "core/payments/payment_save.h"
@@ -80,6 +81,7 @@ struct Stock
 {
     QString name;
     QString id;
+    QString hsn;
     QList<QString> batches;
     QList<Decimal> prices; // each batch's purchase price
 };
@@ -235,7 +237,8 @@ public:
             { "Shampoo", "3401", { "48.125", "45" } }, { "Pen", "9608", {} } };
         for (const auto &stock : kStock) {
             Stock kept { QString::fromLatin1(stock.name),
-                env.item(QString::fromLatin1(stock.name), QString::fromLatin1(stock.hsn)), {}, {} };
+                env.item(QString::fromLatin1(stock.name), QString::fromLatin1(stock.hsn)),
+                QString::fromLatin1(stock.hsn), {}, {} };
             // The cost typed on Add Product, which a deleted purchase puts back.
             env.update(QStringLiteral("items"), kept.id,
                 { { "purchase_price", 5.0 }, { "own_purchase_price", 5.0 } });
@@ -381,6 +384,54 @@ public:
         net.removeIf(
             [](const auto &entry) { return entry.value().first.isZero() && entry.value().second.isZero(); });
         return net;
+    }
+
+    // The summary by HSN: each HSN and rate charged, its taxable amount and
+    // tax, from each sale and credit note shared out as it was made.
+    QMap<std::pair<QString, QString>, std::pair<Money, Money>> hsnGroups(const Period &period) const
+    {
+        QMap<std::pair<QString, QString>, std::pair<Money, Money>> groups;
+        for (const TallyDocument &document : m_documents) {
+            if ((document.kind != Kind::Sale && document.kind != Kind::CreditNote)
+                || !inside(period, document))
+                continue;
+            QList<documents::ShareLine> lines;
+            for (const TallyLine &line : document.lines)
+                lines.append({ m_stock.at(line.item).id, line.rate, line.amount });
+            const Decimal billRate = document.draft.billTaxPercent;
+            const QList<documents::TaxShare> shares
+                = documents::taxShares(document.total, document.tax, billRate, lines);
+            for (qsizetype i = 0; i < lines.size(); ++i) {
+                auto &[taxable, tax] = groups[{ m_stock.at(document.lines.at(i).item).hsn,
+                    (lines.at(i).rate + billRate).toText() + QStringLiteral("%") }];
+                const bool sale = document.kind == Kind::Sale;
+                taxable += sale ? shares.at(i).taxable : -shares.at(i).taxable;
+                tax += sale ? shares.at(i).tax : -shares.at(i).tax;
+            }
+        }
+        groups.removeIf(
+            [](const auto &entry) { return entry.value().first.isZero() && entry.value().second.isZero(); });
+        return groups;
+    }
+
+    // Every `nth` sale and credit note loses its lines' kept shares, as
+    // lines saved before they were kept have none.
+    void forgetShares(int nth) const
+    {
+        int seen = 0;
+        for (const TallyDocument &document : m_documents) {
+            if (document.kind != Kind::Sale && document.kind != Kind::CreditNote)
+                continue;
+            if (seen++ % nth != 0)
+                continue;
+            const bool sale = document.kind == Kind::Sale;
+            await(backend::backend()
+                      .from(sale ? QStringLiteral("sale_bill_items") : QStringLiteral("sales_return_items"))
+                      .update({ { "taxable_share", QJsonValue() }, { "tax_share", QJsonValue() },
+                          { "charged_rate", QJsonValue() } })
+                      .eq(sale ? QStringLiteral("sale_bill_id") : QStringLiteral("return_id"), document.id)
+                      .execute());
+        }
     }
 
     qsizetype alive() const { return m_documents.size(); }
@@ -1019,10 +1070,12 @@ class TestReportTally : public QObject
     Q_OBJECT
 private slots:
     void reportsAgreeWithTheTally();
+    void hsnSummaryAgreesByGroup();
 
 private:
     static void check(const ReportsFixture &env, const Tally &tally, const QString &stage);
     static void checkMoney(const ReportsFixture &env, const Tally &tally, const QString &stage);
+    static void checkHsnGroups(const ReportsFixture &env, const Tally &tally, const QString &stage);
 };
 
 void TestReportTally::check(const ReportsFixture &env, const Tally &tally, const QString &stage)
@@ -1358,6 +1411,52 @@ void TestReportTally::reportsAgreeWithTheTally()
     if (QTest::currentTestFailed())
         return;
     checkMoney(env, tally, QStringLiteral("all deleted"));
+}
+
+// The summary by HSN, group by group, over each period: whole months from
+// the totals kept of the lines' shares, and the months that hold lines
+// without shares from their documents, shared out as they were made.
+void TestReportTally::checkHsnGroups(const ReportsFixture &env, const Tally &tally, const QString &stage)
+{
+    // Most of the history with days at both ends, as the viewer's "All
+    // Time" sends it: read as all time less the months outside.
+    QList<Period> periods(std::begin(kPeriods), std::end(kPeriods));
+    periods.append({ "most of the history", QDate(2024, 2, 10), QDate(2026, 11, 20) });
+    for (const Period &period : std::as_const(periods)) {
+        const QString where = stage + QStringLiteral(" / ") + QString::fromLatin1(period.name);
+        const auto expected = tally.hsnGroups(period);
+        const ReportResult result = await(
+            runReport(*findReport(QStringLiteral("Sale Summary by HSN")), reportPeriodOf(env, period)));
+        QVERIFY2(result.rows.size() == expected.size(),
+            qPrintable(where
+                + QStringLiteral(": %1 groups, tally %2").arg(result.rows.size()).arg(expected.size())));
+        for (const ReportRow &row : result.rows) {
+            const auto found = expected.constFind(
+                { std::get<QString>(row.cells.at(0)), std::get<QString>(row.cells.at(1)) });
+            QVERIFY2(
+                found != expected.constEnd(), qPrintable(where + QStringLiteral(": a group of nothing")));
+            QVERIFY2(std::get<Money>(row.cells.at(2)) == found->first,
+                qPrintable(where + QStringLiteral(": taxable of ") + std::get<QString>(row.cells.at(0))));
+            QVERIFY2(std::get<Money>(row.cells.at(3)) == found->second,
+                qPrintable(where + QStringLiteral(": tax of ") + std::get<QString>(row.cells.at(0))));
+        }
+    }
+}
+
+void TestReportTally::hsnSummaryAgreesByGroup()
+{
+    ReportsFixture env;
+    Tally tally(env);
+    for (int i = 0; i < 120; ++i)
+        tally.step();
+    checkHsnGroups(env, tally, QStringLiteral("kept shares"));
+    tally.forgetShares(3);
+    checkHsnGroups(env, tally, QStringLiteral("some lines without shares"));
+    for (int i = 0; i < 60; ++i) // edits save lines with shares again
+        tally.step();
+    checkHsnGroups(env, tally, QStringLiteral("after more saves"));
+    tally.deleteAll();
+    checkHsnGroups(env, tally, QStringLiteral("all deleted"));
 }
 
 QTEST_GUILESS_MAIN(TestReportTally)

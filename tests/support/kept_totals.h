@@ -73,8 +73,12 @@ inline TotalsByKey recomputed(BackendClient &client, const RunningTotals &totals
         figures.rows += 1;
         figures.paise += unitsOf(row.value(totals.amount), 2);
         figures.sums.resize(totals.sums.size());
-        for (qsizetype i = 0; i < totals.sums.size(); ++i)
-            figures.sums[i] += unitsOf(row.value(totals.sums.at(i).source), totals.sums.at(i).places);
+        for (qsizetype i = 0; i < totals.sums.size(); ++i) {
+            const KeptSum &sum = totals.sums.at(i);
+            const QJsonValue value = row.value(sum.source);
+            figures.sums[i] += sum.countsNulls ? qint64(value.isNull() || value.isUndefined())
+                                               : unitsOf(value, sum.places);
+        }
     }
     return byKey;
 }

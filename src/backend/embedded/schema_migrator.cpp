@@ -99,6 +99,14 @@ QString paiseOf(const QString &amount)
     return unitsOf(amount, 2);
 }
 
+// What one source row (`row` "NEW.", "OLD." or "") adds to a kept sum.
+QString keptUnits(const KeptSum &sum, const QString &row)
+{
+    if (sum.countsNulls)
+        return QStringLiteral("(CASE WHEN %1%2 IS NULL THEN 1 ELSE 0 END)").arg(row, quoted(sum.source));
+    return unitsOf(row + quoted(sum.source), sum.places);
+}
+
 // "figure = figure + units" for the count, the paise and each further sum of
 // a source row (`row` "NEW." or "OLD."); `sign` "+" or "-".
 QString movedFigures(const RunningTotals &totals, const QString &row, const QString &sign)
@@ -107,8 +115,7 @@ QString movedFigures(const RunningTotals &totals, const QString &row, const QStr
         QStringLiteral("\"amount_paise\" = \"amount_paise\" %1 %2")
             .arg(sign, paiseOf(row + quoted(totals.amount))) };
     for (const KeptSum &sum : totals.sums)
-        moves << QStringLiteral("%1 = %1 %2 %3")
-                     .arg(quoted(sum.column), sign, unitsOf(row + quoted(sum.source), sum.places));
+        moves << QStringLiteral("%1 = %1 %2 %3").arg(quoted(sum.column), sign, keptUnits(sum, row));
     return moves.join(QStringLiteral(", "));
 }
 
@@ -131,7 +138,7 @@ QStringList keepRunningTotals(const RunningTotals &totals)
     for (const KeptSum &sum : totals.sums) {
         figureColumns << quoted(sum.column);
         zeros << QStringLiteral("0");
-        firstSums << QStringLiteral("coalesce(sum(%1), 0)").arg(unitsOf(quoted(sum.source), sum.places));
+        firstSums << QStringLiteral("coalesce(sum(%1), 0)").arg(keptUnits(sum, QString()));
     }
     const QString keys = keyColumns.join(QStringLiteral(", "));
     const QString add = QStringLiteral(

@@ -109,6 +109,14 @@ QString paiseOf(const QString &amount)
     return unitsOf(amount, 2);
 }
 
+// What one source row (`row` "NEW.", "OLD." or "") adds to a kept sum.
+QString keptUnits(const KeptSum &sum, const QString &row)
+{
+    if (sum.countsNulls)
+        return QStringLiteral("(CASE WHEN %1%2 IS NULL THEN 1 ELSE 0 END)").arg(row, quoted(sum.source));
+    return unitsOf(row + quoted(sum.source), sum.places);
+}
+
 // A key's value on a source row (`row` "NEW.", "OLD." or ""): the column,
 // or for a "month" key the month of its date (a date's text is ISO too).
 QString keySource(const RunningTotals &totals, const QString &key, const QString &row)
@@ -151,11 +159,10 @@ QStringList keepRunningTotals(const RunningTotals &totals)
     for (const KeptSum &sum : totals.sums) {
         const QString column = quoted(sum.column);
         figures << column;
-        taken << QStringLiteral("%1 = %1 - %2")
-                     .arg(column, unitsOf(QStringLiteral("OLD.") + quoted(sum.source), sum.places));
-        added << unitsOf(QStringLiteral("NEW.") + quoted(sum.source), sum.places);
+        taken << QStringLiteral("%1 = %1 - %2").arg(column, keptUnits(sum, QStringLiteral("OLD.")));
+        added << keptUnits(sum, QStringLiteral("NEW."));
         merged << QStringLiteral("%1 = t.%1 + excluded.%1").arg(column);
-        firstSums << QStringLiteral("coalesce(sum(%1), 0)").arg(unitsOf(quoted(sum.source), sum.places));
+        firstSums << QStringLiteral("coalesce(sum(%1), 0)").arg(keptUnits(sum, QString()));
     }
     const bool byCompany = totals.keys.contains(QStringLiteral("company_id"));
     const QString keys = keyColumns.join(QStringLiteral(", "));

@@ -30,5 +30,9 @@ QList<RunningTotals> partyProfitTotals();
 // The same for the purchase side: bills and debit notes per month (amount,
 // tax, discount) and per party and month.
 QList<RunningTotals> purchaseReportTotals();
+// The sale and credit-note lines' kept tax shares and quantity per month,
+// item and rate charged (with a count of the lines that keep no shares),
+// and the credit notes per month (amount, tax, discount).
+QList<RunningTotals> lineShareTotals();
 
 } // namespace sorvik::backend::schema

@@ -81,4 +81,35 @@ struct PurchasePartyMonthTotals : KeptTotals
     static inline const QString partyId = QStringLiteral("party_id");
 };
 
+// `sale_line_share_month_totals` (invoice lines) and
+// `credit_note_line_month_totals` (credit-note lines, positive as stored):
+// the lines by month, item and rate charged, with their kept shares of
+// their documents' taxable amount and tax and their quantity. Lines that
+// keep no shares (saved before lines kept them) count in `unshared_lines`
+// under no rate, and their month's figures come from the lines themselves.
+// `sale_line_share_totals` and `credit_note_line_share_totals` keep the
+// same over all time, without the month.
+struct LineShareMonthTotals : KeptTotals
+{
+    static inline const QString invoiceLines = QStringLiteral("sale_line_share_month_totals");
+    static inline const QString creditNoteLines = QStringLiteral("credit_note_line_month_totals");
+    static inline const QString allInvoiceLines = QStringLiteral("sale_line_share_totals");
+    static inline const QString allCreditNoteLines = QStringLiteral("credit_note_line_share_totals");
+    static inline const QString itemId = QStringLiteral("item_id");
+    static inline const QString chargedRate = QStringLiteral("charged_rate");
+    static inline const QString taxablePaise = QStringLiteral("taxable_share_paise");
+    static inline const QString taxPaise = QStringLiteral("tax_share_paise");
+    static inline const QString quantityMicros = QStringLiteral("quantity_micros");
+    static inline const QString unsharedLines = QStringLiteral("unshared_lines");
+};
+
+// `credit_note_month_totals`: the credit notes by month, as the purchase
+// side's documents are kept.
+struct CreditNoteMonthTotals : KeptTotals
+{
+    static inline const QString table = QStringLiteral("credit_note_month_totals");
+    static inline const QString taxPaise = QStringLiteral("tax_paise");
+    static inline const QString discountPaise = QStringLiteral("discount_paise");
+};
+
 } // namespace sorvik::backend::columns

@@ -1,3 +1,4 @@
+#include "backend/schema/sales_columns.h"
 #include "backend/schema/schema_columns.h"
 #include "backend/schema/schema_tables.h"
 #include "backend/schema/totals_columns.h"
@@ -125,6 +126,39 @@ QList<RunningTotals> purchaseReportTotals()
             billDate },
         { columns::PurchasePartyMonthTotals::notes, notes, { company, party, month }, total, {}, {},
             noteDate },
+    };
+}
+
+QList<RunningTotals> lineShareTotals()
+{
+    using columns::LineShareMonthTotals;
+    using columns::LineTaxShares;
+    const QStringList keys { LineShareMonthTotals::companyId, LineShareMonthTotals::month,
+        LineShareMonthTotals::itemId, LineShareMonthTotals::chargedRate };
+    // Over all time too: a shop sells most of its items most months, so
+    // the months' rows would be nearly as many as the lines.
+    const QStringList allTimeKeys { LineShareMonthTotals::companyId, LineShareMonthTotals::itemId,
+        LineShareMonthTotals::chargedRate };
+    const QList<KeptSum> sums { { LineShareMonthTotals::taxablePaise, LineTaxShares::taxableShare, 2 },
+        { LineShareMonthTotals::taxPaise, LineTaxShares::taxShare, 2 },
+        { LineShareMonthTotals::quantityMicros, QStringLiteral("quantity"), 6 },
+        { LineShareMonthTotals::unsharedLines, LineTaxShares::taxableShare, 0, true } };
+    const QStringList rate { LineShareMonthTotals::chargedRate };
+    using columns::CreditNoteMonthTotals;
+    const QList<KeptSum> noteSums { { CreditNoteMonthTotals::taxPaise, QStringLiteral("tax_amount"), 2 },
+        { CreditNoteMonthTotals::discountPaise, QStringLiteral("discount_amount"), 2 } };
+    return {
+        { LineShareMonthTotals::invoiceLines, QStringLiteral("sale_bill_items"), keys,
+            QStringLiteral("total_price"), sums, rate, QStringLiteral("bill_date") },
+        { LineShareMonthTotals::creditNoteLines, QStringLiteral("sales_return_items"), keys,
+            QStringLiteral("total_amount"), sums, rate, QStringLiteral("return_date") },
+        { LineShareMonthTotals::allInvoiceLines, QStringLiteral("sale_bill_items"), allTimeKeys,
+            QStringLiteral("total_price"), sums, rate },
+        { LineShareMonthTotals::allCreditNoteLines, QStringLiteral("sales_return_items"), allTimeKeys,
+            QStringLiteral("total_amount"), sums, rate },
+        { CreditNoteMonthTotals::table, QStringLiteral("sales_returns"),
+            { CreditNoteMonthTotals::companyId, CreditNoteMonthTotals::month },
+            QStringLiteral("total_amount"), noteSums, {}, QStringLiteral("return_date") },
     };
 }
 

@@ -3,13 +3,17 @@
 #include "backend/backend_client.h"
 #include "backend/schema/item_columns.h"
 #include "backend/schema/sales_columns.h"
+#include "backend/schema/totals_columns.h"
 #include "core/documents/tax_shares.h"
+#include "core/period_presets.h"
 #include "core/records/record_fields.h"
 #include "features/reports/kept_document_sums.h"
+#include "features/reports/month_split.h"
 #include "features/reports/report_reads.h"
 #include "features/reports/return_reads.h"
 #include "features/reports/sale_totals.h"
 
+#include <QDate>
 #include <QJsonArray>
 
 #include <algorithm>
@@ -21,6 +25,7 @@
 namespace sorvik::reports {
 
 using backend::columns::Items;
+using backend::columns::LineShareMonthTotals;
 using backend::columns::SaleBillItems;
 using backend::columns::SaleBills;
 using backend::columns::SalesReturnItems;
@@ -169,7 +174,8 @@ void addShares(HsnGroups &groups, const HsnKey &key, Money taxable, Money tax, i
     charged.tax += sign < 0 ? -tax : tax;
 }
 
-// Where one kind of document and its lines are read.
+// Where one kind of document and its lines are read, and the totals kept
+// of its lines' shares.
 struct HsnSource
 {
     QString table;
@@ -177,20 +183,24 @@ struct HsnSource
     QString lineTable;
     QString parentColumn;
     QString lineAmount;
+    QString lineTotals; // per month
+    QString allTimeTotals;
     int sign;
 };
 
 const HsnSource &hsnInvoices()
 {
     static const HsnSource source { kSaleBills, SaleBills::billDate, SaleBillItems::table,
-        SaleBillItems::saleBillId, SaleBillItems::totalPrice, 1 };
+        SaleBillItems::saleBillId, SaleBillItems::totalPrice, LineShareMonthTotals::invoiceLines,
+        LineShareMonthTotals::allInvoiceLines, 1 };
     return source;
 }
 
 const HsnSource &hsnCreditNotes()
 {
     static const HsnSource source { creditNotes().table, SalesReturns::returnDate, SalesReturnItems::table,
-        SalesReturnItems::returnId, SalesReturnItems::totalAmount, -1 };
+        SalesReturnItems::returnId, SalesReturnItems::totalAmount, LineShareMonthTotals::creditNoteLines,
+        LineShareMonthTotals::allCreditNoteLines, -1 };
     return source;
 }
 
@@ -246,48 +256,161 @@ QCoro::Task<void> shareOutDocuments(
     }
 }
 
-// The period's lines of one kind added up by item and rate charged from
-// their kept shares, and the documents whose lines keep none shared out.
-QCoro::Task<void> addUpLines(
-    ReportPeriod period, HsnSource source, QHash<QString, QString> &codes, HsnGroups &groups)
+// Adds sums of kept shares by item and rate charged ("t" the taxable
+// share, "x" the tax share) to their groups.
+QCoro::Task<void> addShareSums(QString companyId, backend::Records sums, bool inPaise, int sign,
+    QHash<QString, QString> &codes, HsnGroups &groups)
 {
     using backend::columns::LineTaxShares;
-    auto sumsTask = periodQuery(source.lineTable, period,
-        QStringLiteral("item_id, %1, t:%2.sum(), x:%3.sum(), n:count(), k:%2.count()")
-            .arg(LineTaxShares::chargedRate, LineTaxShares::taxableShare, LineTaxShares::taxShare),
-        source.dateColumn)
-                        .execute();
-    const backend::Records sums = co_await sumsTask;
     QStringList itemIds;
-    bool unshared = false;
-    for (const backend::Record &sum : sums) {
+    for (const backend::Record &sum : sums)
         itemIds.append(records::textField(sum, SaleBillItems::itemId));
-        unshared = unshared
-            || records::numberField(sum, QStringLiteral("n"))
-                != records::numberField(sum, QStringLiteral("k"));
-    }
-    auto codesTask = readHsnCodes(period.companyId, itemIds, codes);
+    auto codesTask = readHsnCodes(companyId, itemIds, codes);
     co_await codesTask;
-    for (const backend::Record &sum : sums) {
-        if (records::numberField(sum, QStringLiteral("k")) == 0)
-            continue;
+    const auto amount = [inPaise](const backend::Record &sum, const QString &column) {
+        return inPaise ? paiseOf(sum, column) : moneyOf(sum, column);
+    };
+    for (const backend::Record &sum : sums)
         addShares(groups,
             { codes.value(records::textField(sum, SaleBillItems::itemId)),
                 records::optionalDecimalField(sum, LineTaxShares::chargedRate).value_or(Decimal()) },
-            moneyOf(sum, QStringLiteral("t")), moneyOf(sum, QStringLiteral("x")), source.sign);
-    }
-    if (!unshared)
-        co_return;
-    auto unsharedTask = periodQuery(
-        source.lineTable, period, QStringLiteral("%1, count()").arg(source.parentColumn), source.dateColumn)
-                            .is(LineTaxShares::taxableShare, QJsonValue::Null)
-                            .execute();
+            amount(sum, QStringLiteral("t")), amount(sum, QStringLiteral("x")), sign);
+}
+
+// The documents of one kind whose lines keep no shares, among the lines
+// `lines` selects, shared out.
+QCoro::Task<void> shareOutUnshared(QString companyId, HsnSource source, backend::Query lines,
+    QHash<QString, QString> &codes, HsnGroups &groups)
+{
+    using backend::columns::LineTaxShares;
+    auto unsharedTask = lines.is(LineTaxShares::taxableShare, QJsonValue::Null).execute();
     const backend::Records unsharedRows = co_await unsharedTask;
     QStringList ids;
     for (const backend::Record &row : unsharedRows)
         ids.append(records::textField(row, source.parentColumn));
-    auto documentsTask = shareOutDocuments(period.companyId, source, ids, codes, groups);
+    auto documentsTask = shareOutDocuments(companyId, source, ids, codes, groups);
     co_await documentsTask;
+}
+
+// The lines of one kind inside an edge of the period, added up by item and
+// rate charged from their kept shares, and the documents whose lines keep
+// none shared out.
+QCoro::Task<void> addUpEdge(
+    QString companyId, HsnSource source, DateBounds edge, QHash<QString, QString> &codes, HsnGroups &groups)
+{
+    using backend::columns::LineTaxShares;
+    auto sumsTask = edgeQuery(source.lineTable, companyId, edge,
+        QStringLiteral("item_id, %1, t:%2.sum(), x:%3.sum(), n:count(), k:%2.count()")
+            .arg(LineTaxShares::chargedRate, LineTaxShares::taxableShare, LineTaxShares::taxShare),
+        source.dateColumn)
+                        .execute();
+    backend::Records sums = co_await sumsTask;
+    bool unshared = false;
+    for (const backend::Record &sum : std::as_const(sums))
+        unshared = unshared
+            || records::numberField(sum, QStringLiteral("n"))
+                != records::numberField(sum, QStringLiteral("k"));
+    sums.removeIf(
+        [](const backend::Record &sum) { return records::numberField(sum, QStringLiteral("k")) == 0; });
+    auto addTask = addShareSums(companyId, std::move(sums), false, source.sign, codes, groups);
+    co_await addTask;
+    if (!unshared)
+        co_return;
+    auto unsharedTask = shareOutUnshared(companyId, source,
+        edgeQuery(source.lineTable, companyId, edge, QStringLiteral("%1, count()").arg(source.parentColumn),
+            source.dateColumn),
+        codes, groups);
+    co_await unsharedTask;
+}
+
+// A "YYYY-MM" as a count of months; -1 when it is none.
+int monthIndex(const QString &month)
+{
+    const QDate first = QDate::fromString(month + QStringLiteral("-01"), Qt::ISODate);
+    return first.isValid() ? first.year() * 12 + first.month() - 1 : -1;
+}
+
+// Whether the split's whole months are most of the months kept (`first` to
+// `last`), so the all-time totals less the months outside read fewer rows:
+// the viewer's "All Time" runs from 2020 to today.
+bool mostOfTheMonths(const MonthSplit &split, const QString &first, const QString &last)
+{
+    const int kept = monthIndex(first);
+    const int lastKept = monthIndex(last);
+    if (kept < 0 || lastKept < 0)
+        return false;
+    const int from = split.firstMonth.isEmpty() ? kept : std::max(kept, monthIndex(split.firstMonth));
+    const int to = split.lastMonth.isEmpty() ? lastKept : std::min(lastKept, monthIndex(split.lastMonth));
+    const int inside = std::max(0, to - from + 1);
+    return lastKept - kept + 1 - inside < inside;
+}
+
+// The lines of one kind in the split's whole months, from the totals kept
+// of their shares; the months that still hold lines without shares share
+// out those lines' documents.
+QCoro::Task<void> addUpMonths(
+    QString companyId, HsnSource source, MonthSplit split, QHash<QString, QString> &codes, HsnGroups &groups)
+{
+    const QString shareSums
+        = QStringLiteral("item_id, charged_rate, t:taxable_share_paise.sum(), x:tax_share_paise.sum()");
+    const MonthSplit everything { true, {}, {}, {} };
+    const bool allTime = split.firstMonth.isEmpty() && split.lastMonth.isEmpty();
+    bool fromAllTime = allTime;
+    if (!allTime) {
+        auto spanTask = monthTotalsQuery(
+            source.lineTotals, companyId, everything, QStringLiteral("first:month.min(), last:month.max()"))
+                            .single();
+        const backend::Record span = co_await spanTask;
+        fromAllTime = mostOfTheMonths(split, records::textField(span, QStringLiteral("first")),
+            records::textField(span, QStringLiteral("last")));
+    }
+    auto sumsTask = monthTotalsQuery(fromAllTime ? source.allTimeTotals : source.lineTotals, companyId,
+        fromAllTime ? everything : split, shareSums)
+                        .execute();
+    backend::Records sums = co_await sumsTask;
+    auto addTask = addShareSums(companyId, std::move(sums), true, source.sign, codes, groups);
+    co_await addTask;
+    if (fromAllTime && !allTime) {
+        // Taken off: the months before, after, and lines without a date.
+        QList<backend::Query> outside;
+        if (!split.firstMonth.isEmpty())
+            outside << monthTotalsQuery(source.lineTotals, companyId, everything, shareSums)
+                           .lt(LineShareMonthTotals::month, split.firstMonth);
+        if (!split.lastMonth.isEmpty())
+            outside << monthTotalsQuery(source.lineTotals, companyId, everything, shareSums)
+                           .gt(LineShareMonthTotals::month, split.lastMonth);
+        outside << monthTotalsQuery(source.lineTotals, companyId, everything, shareSums)
+                       .is(LineShareMonthTotals::month, QJsonValue::Null);
+        for (backend::Query &query : outside) {
+            auto outsideTask = query.execute();
+            backend::Records taken = co_await outsideTask;
+            auto takeTask = addShareSums(companyId, std::move(taken), true, -source.sign, codes, groups);
+            co_await takeTask;
+        }
+    }
+    // Most files hold no line without shares: one row says so.
+    auto countTask = monthTotalsQuery(
+        source.allTimeTotals, companyId, everything, QStringLiteral("u:unshared_lines.sum()"))
+                         .single();
+    if (records::numberField(co_await countTask, QStringLiteral("u")) == 0)
+        co_return;
+    auto monthsTask = monthTotalsQuery(source.lineTotals, companyId, split, QStringLiteral("month, count()"))
+                          .gt(LineShareMonthTotals::unsharedLines, 0)
+                          .execute();
+    const backend::Records unsharedMonths = co_await monthsTask;
+    const QString parents = QStringLiteral("%1, count()").arg(source.parentColumn);
+    for (const backend::Record &row : unsharedMonths) {
+        const QString month = records::textField(row, LineShareMonthTotals::month);
+        const QDate first = QDate::fromString(month + QStringLiteral("-01"), Qt::ISODate);
+        backend::Query lines = first.isValid()
+            ? edgeQuery(source.lineTable, companyId,
+                { rangeStartIso(first), rangeStartIso(first.addMonths(1)), QString() }, parents,
+                source.dateColumn)
+            : edgeQuery(source.lineTable, companyId, {}, parents, source.dateColumn)
+                  .is(source.dateColumn, QJsonValue::Null);
+        auto unsharedTask = shareOutUnshared(companyId, source, std::move(lines), codes, groups);
+        co_await unsharedTask;
+    }
 }
 
 // The period's invoices less its credit notes, by HSN and the rate charged.
@@ -295,10 +418,17 @@ QCoro::Task<HsnGroups> hsnGroups(ReportPeriod period)
 {
     HsnGroups groups;
     QHash<QString, QString> codes;
-    auto invoicesTask = addUpLines(period, hsnInvoices(), codes, groups);
-    co_await invoicesTask;
-    auto notesTask = addUpLines(period, hsnCreditNotes(), codes, groups);
-    co_await notesTask;
+    const MonthSplit split = splitByMonths(period);
+    for (const HsnSource *source : { &hsnInvoices(), &hsnCreditNotes() }) {
+        if (split.months) {
+            auto monthsTask = addUpMonths(period.companyId, *source, split, codes, groups);
+            co_await monthsTask;
+        }
+        for (const DateBounds &edge : split.edges) {
+            auto edgeTask = addUpEdge(period.companyId, *source, edge, codes, groups);
+            co_await edgeTask;
+        }
+    }
     std::erase_if(
         groups, [](const auto &entry) { return entry.second.taxable.isZero() && entry.second.tax.isZero(); });
     co_return groups;

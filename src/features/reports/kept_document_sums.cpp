@@ -2,6 +2,7 @@
 
 #include "backend/schema/purchase_columns.h"
 #include "backend/schema/purchase_return_columns.h"
+#include "backend/schema/sales_columns.h"
 #include "backend/schema/totals_columns.h"
 #include "core/records/record_fields.h"
 #include "features/reports/month_split.h"
@@ -13,6 +14,7 @@ using backend::columns::PurchaseBills;
 using backend::columns::PurchaseMonthTotals;
 using backend::columns::PurchasePartyMonthTotals;
 using backend::columns::PurchaseReturns;
+using backend::columns::SalesReturns;
 
 namespace {
 
@@ -37,6 +39,13 @@ const KeptDocuments &keptDebitNotes()
 {
     static const KeptDocuments kind { PurchaseReturns::table, PurchaseReturns::returnDate,
         PurchaseMonthTotals::notes, PurchasePartyMonthTotals::notes };
+    return kind;
+}
+
+const KeptDocuments &keptCreditNotes()
+{
+    static const KeptDocuments kind { SalesReturns::table, SalesReturns::returnDate,
+        backend::columns::CreditNoteMonthTotals::table, backend::columns::CreditNotePartyMonthTotals::table };
     return kind;
 }
 

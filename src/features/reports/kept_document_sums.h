@@ -7,7 +7,7 @@
 #include <QJsonArray>
 #include <QString>
 
-// What a period's documents of one kind (purchase bills, debit notes) add
+// What a period's documents of one kind (purchase bills, debit notes, credit notes) add
 // up to, whole and per party, read from the totals the database keeps per
 // month (and per party and month) and from the rows of the days outside
 // whole months.
@@ -23,6 +23,7 @@ struct KeptDocuments
 };
 const KeptDocuments &keptPurchaseBills();
 const KeptDocuments &keptDebitNotes();
+const KeptDocuments &keptCreditNotes();
 
 struct DocumentSums
 {

@@ -3,7 +3,9 @@
 #include "backend/backend_client.h"
 #include "backend/schema/item_columns.h"
 #include "backend/schema/sales_columns.h"
+#include "backend/schema/totals_columns.h"
 #include "core/records/record_fields.h"
+#include "features/reports/month_split.h"
 #include "features/reports/party_profit_totals.h"
 #include "features/reports/profit_reads.h"
 #include "features/reports/report_reads.h"
@@ -17,8 +19,8 @@
 namespace sorvik::reports {
 
 using backend::columns::Items;
+using backend::columns::LineShareMonthTotals;
 using backend::columns::SaleBills;
-using backend::columns::SalesReturnItems;
 using backend::columns::SalesReturns;
 
 namespace {
@@ -115,20 +117,22 @@ QCoro::Task<ItemSales> itemSales(QString companyId)
         if (!group.itemId.isEmpty())
             byItem.insert(group.itemId, group);
     }
-    auto returnedTask = backend::backend()
-                            .from(SalesReturnItems::table)
-                            .select(QStringLiteral("item_id, q:quantity.sum(), a:total_amount.sum()"))
-                            .eq(SalesReturnItems::companyId, companyId)
+    // The credit notes' lines of all time, by item, from their kept totals.
+    MonthSplit allTime;
+    allTime.months = true;
+    auto returnedTask = monthTotalsQuery(LineShareMonthTotals::allCreditNoteLines, companyId, allTime,
+        QStringLiteral("item_id, q:quantity_micros.sum(), a:amount_paise.sum()"))
                             .execute();
     const backend::Records returned = co_await returnedTask;
     for (const backend::Record &group : returned) {
-        const QString itemId = records::textField(group, SalesReturnItems::itemId);
+        const QString itemId = records::textField(group, LineShareMonthTotals::itemId);
         if (itemId.isEmpty())
             continue;
         SoldGroup &item = byItem[itemId];
         item.itemId = itemId;
-        item.quantity = item.quantity - records::decimalField(group, QStringLiteral("q"));
-        item.amount -= moneyOf(group, QStringLiteral("a"));
+        item.quantity
+            = item.quantity - Decimal::fromUnits(qRound64(records::numberField(group, QStringLiteral("q"))));
+        item.amount -= paiseOf(group, QStringLiteral("a"));
     }
     for (auto it = byItem.begin(); it != byItem.end();) {
         if (it->quantity.isZero() && it->free.isZero() && it->amount.isZero())

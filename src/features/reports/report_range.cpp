@@ -15,7 +15,7 @@ bool showsDateFilter(const QString &reportName)
     return true;
 }
 
-DateBounds pickableDays(QDate today)
+sorvik::DateBounds pickableDays(QDate today)
 {
     return { QDate(2020, 1, 1), today };
 }

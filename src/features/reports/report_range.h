@@ -12,7 +12,7 @@ DateRange openingRange(QDate today);
 // which take no range.
 bool showsDateFilter(const QString &reportName);
 // The days the pickers offer: 1 January 2020 to today.
-DateBounds pickableDays(QDate today);
+sorvik::DateBounds pickableDays(QDate today);
 // What a load sends: midnight of the first day to the last millisecond of
 // the last.
 ReportPeriod reportPeriod(const QString &companyId, const DateRange &range);

@@ -21,7 +21,7 @@ const QString kReturnDate = SalesReturns::returnDate;
 
 const ReturnSide &creditNotes()
 {
-    static const ReturnSide side { SalesReturns::table, QStringLiteral("Credit Note") };
+    static const ReturnSide side { SalesReturns::table, QStringLiteral("Credit Note"), keptCreditNotes() };
     return side;
 }
 
