@@ -372,6 +372,19 @@ SchemaStep purchaseReportTotalsStep()
     return step;
 }
 
+// Step 19: what the cash reports add up over payments, expenses and cash
+// and bank entries, kept per month, so a period's cash figures and a
+// balance carried forward over the whole history read a few totals rows.
+SchemaStep cashReportTotalsStep()
+{
+    SchemaStep step { 19, {} };
+    for (const RunningTotals &totals : schema::cashReportTotals())
+        step.changes.append(totalsTable(totals));
+    for (const RunningTotals &totals : schema::cashReportTotals())
+        step.changes.append(totals);
+    return step;
+}
+
 } // namespace
 
 const QList<SchemaStep> &schemaSteps()
@@ -380,7 +393,8 @@ const QList<SchemaStep> &schemaSteps()
         lineCompanyAndDateStep(), billPreviousBalanceStep(), paymentKindTotalsStep(),
         uniqueDocumentNumbersStep(), stockValuesStep(), receiptNumbersStep(), uniqueDebitNoteNumbersStep(),
         saleLineReportIndexesStep(), saleReportTotalsStep(), numberCountersStep(), leanerIndexesStep(),
-        keptFiguresStep(), lineTaxSharesStep(), documentCostsStep(), purchaseReportTotalsStep() };
+        keptFiguresStep(), lineTaxSharesStep(), documentCostsStep(), purchaseReportTotalsStep(),
+        cashReportTotalsStep() };
     return steps;
 }
 

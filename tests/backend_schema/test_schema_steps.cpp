@@ -89,6 +89,9 @@ const QStringList kAllTables = {
     "purchase_return_month_totals",
     "purchase_party_month_totals",
     "purchase_return_party_month_totals",
+    "party_payment_month_totals",
+    "expense_month_totals",
+    "fund_entry_month_totals",
 };
 
 const QStringList kSettingsTables = { "bill_settings", "purchase_settings", "sales_settings", "tax_settings",
@@ -272,6 +275,10 @@ private Q_SLOTS:
         // A window of parties reads its own rows.
         row("purchase_party_month_totals", { "company_id", "party_id", "month" });
         row("purchase_return_party_month_totals", { "company_id", "party_id", "month" });
+        // The cash reports' sums and balances carried forward read theirs.
+        row("party_payment_month_totals", { "company_id", "month" });
+        row("expense_month_totals", { "company_id", "month" });
+        row("fund_entry_month_totals", { "company_id", "month" });
         row("sales_return_items", { "return_id" });
         row("purchase_bill_items", { "purchase_bill_id" });
         row("purchase_return_items", { "return_id" });

@@ -30,5 +30,9 @@ QList<RunningTotals> partyProfitTotals();
 // The same for the purchase side: bills and debit notes per month (amount,
 // tax, discount) and per party and month.
 QList<RunningTotals> purchaseReportTotals();
+// What the cash reports add up per month: the payments by direction and
+// status, the expenses by category, the cash and bank entries by account,
+// direction and source.
+QList<RunningTotals> cashReportTotals();
 
 } // namespace sorvik::backend::schema
